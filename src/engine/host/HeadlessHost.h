@@ -1,0 +1,47 @@
+// A host without a window, whose clock moves only when a frame begins. It rasterises nothing
+// until a picture is asked for.
+#pragma once
+
+#include <memory>
+
+#include "engine/host/Host.h"
+
+namespace Velmora {
+
+class Bitmap;
+class Display;
+
+class HeadlessHost final : public Host {
+ public:
+  static constexpr int FramesPerSecond = 60;
+
+  /// The wall clock starts at the real time; see `SetWallTimeMs`.
+  explicit HeadlessHost(int width = 720, int height = 1280);
+  ~HeadlessHost() override;
+
+  double BeginFrame() override;
+  double RealTime() const override { return static_cast<double>(_frames) / FramesPerSecond; }
+  /// While on, a frame takes as long as it stands for: for waiting on something outside.
+  void SetRealPace(bool on) { _realPace = on; }
+
+  void Resize(int width, int height);
+  void Present(const DrawList& list) override {}
+  bool SaveScreenshot(const DrawList& list, const std::filesystem::path& file) override;
+  /// The window's pixels with `list` drawn; empty, with the cause logged, when it cannot draw.
+  Bitmap Capture(const DrawList& list);
+
+  std::string Clipboard() const override { return _clipboard; }
+  void SetClipboard(const std::string& text) override { _clipboard = text; }
+  void OpenUrl(const std::string& url) override;
+
+ private:
+  int64_t SystemTimeMs() const override { return _startMs + _frames * 1000 / FramesPerSecond; }
+
+  std::unique_ptr<Display> _display;
+  std::string _clipboard;
+  int64_t _startMs;
+  int64_t _frames = 0;
+  bool _realPace = false;
+};
+
+}  // namespace Velmora
