@@ -1,0 +1,38 @@
+// What the room service asks of the game server: who a client is, and its web hooks.
+#pragma once
+
+#include <string>
+
+#include "base/WireValue.h"
+#include "protocol/RoomHookResult.h"
+
+namespace Velmora::Backend {
+
+struct RoomHookCall {
+  std::string MatchId;  ///< The room's name.
+  std::string UserId;   ///< Who acts; already authenticated.
+  /// "Pvp" or "CoOp" for a quick match; the match type for a friend's or a temporary room.
+  std::string Lobby;
+};
+
+/// Called on whichever thread serves the rooms. The hooks answer a `RoomHookResult`.
+class IRoomHooks {
+ public:
+  virtual ~IRoomHooks() = default;
+
+  /// Whether `token` is a live session of that user.
+  virtual bool Authenticate(const std::string& userId, const std::string& token) = 0;
+
+  /// A refused room is not made.
+  virtual int OnRoomCreated(const RoomHookCall& call) = 0;
+  /// A second player has come in, or either has come back. A refused player joins all the same;
+  /// both clients are told, and leave.
+  virtual int OnRoomJoined(const RoomHookCall& call, bool isRejoin) = 0;
+  /// An event raised with the forward flag: a server check, its id first.
+  virtual int OnEvent(const RoomHookCall& call, uint8_t code, const WireList& payload) = 0;
+  /// The last active player has gone. The match may well live on: a game against the computer is
+  /// played under the id of a closed room, and claims come later.
+  virtual int OnRoomClosed(const std::string& matchId) = 0;
+};
+
+}  // namespace Velmora::Backend

@@ -1,0 +1,83 @@
+// The room properties that hold a match's slowly changing state, and the mapping between actor
+// numbers and boards. Group 0 is always the local board. Keys name a board by the order of the two
+// actor numbers, so they mean the same on both clients whoever is master.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "base/WireValue.h"
+#include "game/Namespace.h"
+
+namespace Lumaris::RelayHelper {
+
+namespace CustomProperty {
+inline constexpr const char* GameType = "GT";
+inline constexpr const char* RoomNumber = "RN";  ///< The only text; all others are ints.
+inline constexpr const char* RoomStatus = "RS";
+inline constexpr const char* RandomSeed = "RD";
+inline constexpr const char* BossType = "BT";
+inline constexpr const char* BossPhase = "BP";
+inline constexpr const char* BossSpawnTime = "BST";
+inline constexpr const char* CurrentWave = "CW";
+inline constexpr const char* CurrentPhase = "CP";
+inline constexpr const char* CurrentWaveEnemyCount = "EC";
+inline constexpr const char* RemovedBossCountPvpLowerActor = "RBCL";
+inline constexpr const char* RemovedBossCountPvpHigherActor = "RBCH";
+inline constexpr const char* RemovedBossCountCoop = "RBC";
+inline constexpr const char* WaveStepLowerActor = "WSL";
+inline constexpr const char* WaveStepHigherActor = "WSH";
+inline constexpr const char* RemainHeartLowerActor = "RHL";
+inline constexpr const char* RemainHeartHigherActor = "RHH";
+}  // namespace CustomProperty
+
+inline constexpr const char* LobbySqlFilterTypeTrophy = "C0";
+inline constexpr const char* LobbySqlFilterTypeStatic = "C1";
+
+enum class RoomState { WaitForPlayer, ReadyForMatch, Playing };
+
+/// Set when both players are in the room, and kept between matches.
+inline int LocalActorNumber = 0;
+inline int RemoteActorNumber = 0;
+
+/// Whether this client decides enemies, hits and waves: in local play, or as the room's master.
+bool HasAuthority();
+
+/// Skipped in local play, outside a room and, if `masterOnly`, on the other client.
+void SetRoomProperty(WireTable properties, bool masterOnly);
+void SetRoomProperty(std::string_view key, WireValue value, bool masterOnly);
+template <typename Enum>
+  requires std::is_enum_v<Enum>
+void SetRoomProperty(std::string_view key, Enum value, bool masterOnly) {
+  SetRoomProperty(key, WireValue(static_cast<int>(value)), masterOnly);
+}
+
+/// A missing key is logged as an error and answered with `fallback`.
+int GetRoomProperty(std::string_view key, int fallback);
+std::string GetRoomProperty(std::string_view key, std::string fallback);
+/// The peer may have written any number: check the value before using it as an index.
+template <typename Enum>
+  requires std::is_enum_v<Enum>
+Enum GetRoomProperty(std::string_view key, Enum fallback) {
+  return static_cast<Enum>(GetRoomProperty(key, static_cast<int>(fallback)));
+}
+/// For keys that a room may rightly lack, such as those of a boss that has not come yet.
+bool HasRoomProperty(std::string_view key);
+
+/// Applies a changed property to the running match.
+void OnRoomPropertyUpdated(std::string_view key, const WireValue& value);
+/// Shows a board's hearts, and ends the match at 0.
+void SetHpValue(int groupId, int hp);
+
+// In local play the actor numbers are the group ids.
+bool IsLowerActorNumber(int actorNumber);
+bool IsHigherActorNumber(int actorNumber);
+int GetActorNoByGroupId(int groupId);
+int GetGroupIdByActorNo(int actorNumber);
+bool IsLowerActorNumberByGroupId(int groupId);
+bool IsHigherActorNumberByGroupId(int groupId);
+/// -1, logged, for an id that belongs to neither player.
+int GetGroupIdBySharedId(int sharedId);
+
+}  // namespace Lumaris::RelayHelper

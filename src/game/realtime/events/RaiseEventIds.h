@@ -1,0 +1,75 @@
+// The numbers that name the events of a two-player match.
+#pragma once
+
+#include <cstdint>
+
+namespace Lumaris {
+
+struct RaiseEventIds {
+  static constexpr uint8_t SyncSharedObject = 3;
+  static constexpr uint8_t SyncSharedObjectDetailInfo = 4;
+  static constexpr uint8_t Match3CustomEvent = 101;
+  static constexpr uint8_t Match3ServerCheck = 102;
+  static constexpr uint8_t MasterStatus = 151;
+};
+
+/// The first element of a `SyncSharedObjectDetailInfo` payload.
+struct RaiseSyncSharedObjectDetailSubIds {
+  static constexpr uint8_t EnemyObject = 1;
+};
+
+/// The first element of a `Match3CustomEvent` payload.
+struct RaiseMatch3EventSubIds {
+  static constexpr uint8_t ReadyForMatch3Game = 1;
+  static constexpr uint8_t LoadMatch3Complete = 2;
+  static constexpr uint8_t RejoinMatch3Game = 3;
+  static constexpr uint8_t RejoinMatch3GameComplete = 4;
+  static constexpr uint8_t PauseGame = 6;
+  static constexpr uint8_t Swap = 11;
+  static constexpr uint8_t SwapWithData = 12;
+  static constexpr uint8_t Shuffle = 13;
+  static constexpr uint8_t HitEnemy = 14;
+  static constexpr uint8_t EnemySkillCreateWood = 15;
+  static constexpr uint8_t CreateAnchorByMaster = 16;
+  static constexpr uint8_t AttackEndPoint = 17;
+  static constexpr uint8_t AttackMultiTargetBy = 18;
+  static constexpr uint8_t SpawnEnemyEvent = 19;
+  static constexpr uint8_t SpawnEnemyOneGroupOnly = 20;
+  static constexpr uint8_t SpawnBossEnemy = 21;
+  static constexpr uint8_t CreateIceBox = 22;
+  static constexpr uint8_t CreateRainbowBlock = 23;
+  static constexpr uint8_t SyncBlockData = 24;
+  static constexpr uint8_t MoveBackByMagnet = 25;
+  static constexpr uint8_t MoveBackByWormhole = 26;
+  static constexpr uint8_t SetBossMovable = 27;
+  static constexpr uint8_t CreateLineTracer = 28;
+  static constexpr uint8_t RequestSharedObjectDetailInfoEvent = 29;
+  static constexpr uint8_t Surrender = 30;
+  static constexpr uint8_t EnemySkillMortarAttack = 31;
+  static constexpr uint8_t HealEnemy = 32;
+  static constexpr uint8_t AttackTopSideTargetBy = 33;
+  static constexpr uint8_t DisplayEmoticon = 34;
+  static constexpr uint8_t AttackMultiShotBy = 35;
+  static constexpr uint8_t CreateHackedBox = 36;
+  static constexpr uint8_t SendAbsorbData = 37;
+  static constexpr uint8_t SendSleepData = 38;
+};
+
+/// The first element of a server check, and the values that follow it.
+struct RaiseServerCheckEventId {
+  static constexpr int Shuffle = 1001;          ///< Shuffle count.
+  static constexpr int MergeGalaxy = 1002;      ///< Merge count, buff count, skill type, level.
+  static constexpr int AttackEndPoint = 1003;   ///< The goal's user id, hearts taken.
+  static constexpr int Surrender = 1004;        ///< User id.
+  static constexpr int RemoveBossEnemy = 1005;  ///< The board's user id.
+  static constexpr int NewWaveBegin = 1006;     ///< Wave, counted from 1.
+  static constexpr int ChallengeScore = 1007;   ///< Seconds played.
+  // Each of these four carries a user id. The game server knows the last two by one number.
+  static constexpr int NetworkOpponentDisconnected = 2001;
+  static constexpr int NetworkOpponentReconnected = 2002;
+  static constexpr int NetworkMasterSwitched = 2003;
+  static constexpr int NetworkAppClosed = 2003;
+  static constexpr int StartGame = 5000;
+};
+
+}  // namespace Lumaris

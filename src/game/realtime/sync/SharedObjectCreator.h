@@ -1,0 +1,25 @@
+// Hands out shared ids: counter + (actor + 1) * 10000, with a counter from 1 to 9999 for each
+// board and object group.
+#pragma once
+
+#include <vector>
+
+#include "game/realtime/sync/SharedObjectType.h"
+
+namespace Lumaris::SharedObjectCreator {
+
+/// The size of one actor's block of ids.
+inline constexpr int MaxSharedObjectCount = 10000;
+
+void Init();
+/// Keeps the counters that exist.
+void InitByRejoin();
+void Clear();
+
+int GenerateSharedId(int groupId, ESharedObjectGroup sharedGroup);
+/// One new id for each board, by group id.
+std::vector<int> GenerateSharedIdsByGroup(ESharedObjectGroup sharedGroup);
+/// Follows the master's counter, so that this client can go on from there if it takes over.
+void UpdateSharedId(int groupId, ESharedObjectGroup sharedGroup, int sharedId);
+
+}  // namespace Lumaris::SharedObjectCreator

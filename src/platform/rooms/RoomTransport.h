@@ -1,0 +1,27 @@
+// A reliable, ordered link that carries packets to the room service and back.
+#pragma once
+
+#include "protocol/RoomMessages.h"
+
+namespace Velmora {
+
+class IRoomTransport {
+ public:
+  struct Arrivals {
+    std::vector<RoomPacket> Packets;
+    /// The link broke, or was never made, after those packets. Reported once.
+    bool IsLost = false;
+  };
+
+  virtual ~IRoomTransport() = default;
+
+  /// Starts a new link. Packets may be sent at once.
+  virtual void Open() = 0;
+  /// Ends the link once all that was sent has left. Nothing more arrives from it.
+  virtual void Close() = 0;
+  virtual void Send(RoomPacket packet) = 0;
+  /// Serves the link and hands over what has come, waiting at most `waitMs` for anything.
+  virtual Arrivals Receive(int waitMs) = 0;
+};
+
+}  // namespace Velmora
