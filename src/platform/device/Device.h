@@ -1,0 +1,35 @@
+// The device that the game runs on.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace Velmora {
+
+enum class ERuntimePlatform { Linux, MacOS, Android, IPhone };
+
+namespace Device {
+
+ERuntimePlatform RuntimePlatform();
+std::string RuntimePlatformName();
+bool IsApple();
+bool IsMobile();
+
+/// Made at random the first time a profile is used, so that each profile is its own guest.
+std::string UniqueIdentifier();
+std::string Model();
+std::string OperatingSystem();
+/// The language's English name, such as "Korean". "English" when it is not known.
+std::string SystemLanguage();
+/// Minutes east of UTC.
+int UtcOffsetMinutes();
+/// The first IPv4 address of the device's host name.
+std::optional<std::string> LocalIpAddress();
+
+void InitializeVibration();
+/// A short buzz. A desktop has no motor, so it is only counted.
+void Vibrate();
+int VibrationCount();
+
+}  // namespace Device
+}  // namespace Velmora

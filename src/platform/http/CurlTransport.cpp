@@ -1,0 +1,144 @@
+#include "platform/http/CurlTransport.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <list>
+#include <optional>
+
+namespace Velmora {
+namespace {
+
+constexpr size_t MaxBodyBytes = 64 << 20;
+constexpr long MaxRedirects = 5;
+// Addresses come from the server too, so no other scheme may be opened.
+constexpr const char* Protocols = "http,https";
+
+std::string ErrorText(CURLcode code) {
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT: return HttpError::Timeout;
+    case CURLE_COULDNT_RESOLVE_HOST: return HttpError::UnresolvedHost;
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING: return HttpError::ReceiveFailed;
+    case CURLE_COULDNT_CONNECT: return HttpError::CannotConnect;
+    default: return curl_easy_strerror(code);
+  }
+}
+
+/// One request in flight. The library holds its address, so it never moves.
+class Transfer {
+ public:
+  Transfer(CURLM* multi, HttpRequest request, HttpTransport::Completion done)
+      : _multi(multi), _request(std::move(request)), _done(std::move(done)) {
+    for (const auto& [name, value] : _request.Headers) {
+      _headers = curl_slist_append(_headers, (name + ": " + value).c_str());
+    }
+    // Otherwise a large body waits for a "100 Continue" first.
+    _headers = curl_slist_append(_headers, "Expect:");
+
+    curl_easy_setopt(_easy, CURLOPT_URL, _request.Url.c_str());
+    curl_easy_setopt(_easy, CURLOPT_PROTOCOLS_STR, Protocols);
+    curl_easy_setopt(_easy, CURLOPT_REDIR_PROTOCOLS_STR, Protocols);
+    curl_easy_setopt(_easy, CURLOPT_HTTPHEADER, _headers);
+    curl_easy_setopt(_easy, CURLOPT_TIMEOUT, static_cast<long>(_request.TimeoutSeconds));
+    curl_easy_setopt(_easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(_easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(_easy, CURLOPT_WRITEFUNCTION, &Transfer::Receive);
+    curl_easy_setopt(_easy, CURLOPT_WRITEDATA, this);
+    if (_request.Method == EHttpMethod::Post) {
+      curl_easy_setopt(_easy, CURLOPT_POSTFIELDSIZE, static_cast<long>(_request.Body.size()));
+      curl_easy_setopt(_easy, CURLOPT_POSTFIELDS, _request.Body.c_str());
+    } else if (!_request.IsProbe) {
+      curl_easy_setopt(_easy, CURLOPT_FOLLOWLOCATION, 1L);
+      curl_easy_setopt(_easy, CURLOPT_MAXREDIRS, MaxRedirects);
+    }
+    if (curl_multi_add_handle(_multi, _easy) != CURLM_OK) _result = CURLE_FAILED_INIT;
+  }
+
+  ~Transfer() {
+    curl_multi_remove_handle(_multi, _easy);
+    curl_easy_cleanup(_easy);
+    curl_slist_free_all(_headers);
+  }
+
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+
+  bool IsProbe() const { return _request.IsProbe; }
+  bool HasEnded() const { return _result.has_value(); }
+
+  void Hear(const CURLMsg& message) {
+    if (message.msg == CURLMSG_DONE && message.easy_handle == _easy) _result = message.data.result;
+  }
+
+  void Complete() {
+    if (_result != CURLE_OK) return _done(HttpResponse::Failure(ErrorText(*_result)));
+    long status = 0;
+    curl_easy_getinfo(_easy, CURLINFO_RESPONSE_CODE, &status);
+    _done(HttpResponse::Answer(static_cast<int>(status), std::move(_body)));
+  }
+
+ private:
+  static size_t Receive(char* data, size_t, size_t size, void* transfer) {
+    std::string& body = static_cast<Transfer*>(transfer)->_body;
+    if (body.size() + size > MaxBodyBytes) return 0;
+    body.append(data, size);
+    return size;
+  }
+
+  CURLM* _multi;
+  CURL* _easy = curl_easy_init();
+  curl_slist* _headers = nullptr;
+  HttpRequest _request;
+  HttpTransport::Completion _done;
+  std::string _body;
+  std::optional<CURLcode> _result;
+};
+
+class CurlTransport final : public HttpTransport {
+ public:
+  CurlTransport() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    _multi = curl_multi_init();
+  }
+
+  ~CurlTransport() override {
+    _transfers.clear();
+    curl_multi_cleanup(_multi);
+    curl_global_cleanup();
+  }
+
+  void Send(HttpRequest request, Completion done) override {
+    _transfers.emplace_back(_multi, std::move(request), std::move(done));
+  }
+
+  void Poll() override {
+    if (_transfers.empty()) return;
+    int count = 0;
+    curl_multi_perform(_multi, &count);
+    while (const CURLMsg* message = curl_multi_info_read(_multi, &count)) {
+      for (Transfer& transfer : _transfers) transfer.Hear(*message);
+    }
+
+    // Taken out first, since a completion may send the next request.
+    std::list<Transfer> ended;
+    for (auto next = _transfers.begin(); next != _transfers.end();) {
+      const auto transfer = next++;
+      if (transfer->HasEnded()) ended.splice(ended.end(), _transfers, transfer);
+    }
+    for (Transfer& transfer : ended) transfer.Complete();
+  }
+
+  bool IsBusy() const override { return !std::ranges::all_of(_transfers, &Transfer::IsProbe); }
+
+ private:
+  CURLM* _multi = nullptr;
+  std::list<Transfer> _transfers;
+};
+
+}  // namespace
+
+std::unique_ptr<HttpTransport> MakeCurlTransport() { return std::make_unique<CurlTransport>(); }
+
+}  // namespace Velmora
