@@ -10,9 +10,7 @@
 #include <string>
 #include <string_view>
 
-namespace Velmora {
-class Json;
-}
+#include "backend/rooms/RoomHooks.h"
 
 namespace Velmora::Backend {
 
@@ -21,25 +19,7 @@ struct Answer {
   std::string Body;
 };
 
-/// What the game server tells the room service. The client reacts to the numbers.
-enum class EHookResult {
-  Ok = 0,
-  MatchTypeOrIDOrUserIDError = 11,
-  CreateRoomFailByMatchId = 13,
-  NotMatchWithServer = 14,
-  NotDefinedErrorOnCreate = 15,
-  JoinMatchTypeOrIDOrUserIDError = 21,
-  JoinRoomFailByMatchId = 22,
-  NotDefinedErrorOnJoin = 24,
-  NotEnoughTicketByHost = 25,
-  NotEnoughTicketByGuest = 26,
-  NotExistMatchIdUserId = 31,
-  EventCodeError = 32,
-  NotParamOnEventData = 33,
-  CloseFailByMatchId = 33,
-};
-
-class GameServer {
+class GameServer final : public IRoomHooks {
  public:
   static constexpr size_t MaxBodyBytes = 64 * 1024;
 
@@ -58,22 +38,16 @@ class GameServer {
 
   /// Throws std::runtime_error if the database or the sheets cannot be read.
   explicit GameServer(Options options);
-  ~GameServer();
+  ~GameServer() override;
 
   /// One HTTP request, in one transaction. Never throws.
   Answer Handle(std::string_view method, std::string_view path, std::string_view body);
 
-  /// The user id that a session token stands for, if it is genuine and has not expired.
-  std::optional<std::string> CheckToken(std::string_view token);
-
-  // The web hooks. A room is named after its match id.
-
-  EHookResult OnRoomCreate(std::string_view roomName, std::string_view userId);
-  /// Call it for the second player's join, and for a rejoin too, which costs nothing.
-  EHookResult OnRoomJoin(std::string_view roomName, std::string_view userId);
-  /// A forwarded server check (event 102): an array of its id and its values.
-  EHookResult OnRoomEvent(std::string_view roomName, std::string_view userId, const Json& check);
-  EHookResult OnRoomClose(std::string_view roomName);
+  bool Authenticate(const std::string& userId, const std::string& token) override;
+  int OnRoomCreated(const RoomHookCall& call) override;
+  int OnRoomJoined(const RoomHookCall& call, bool isRejoin) override;
+  int OnEvent(const RoomHookCall& call, uint8_t code, const WireList& payload) override;
+  int OnRoomClosed(const std::string& matchId) override;
 
  private:
   struct State;
