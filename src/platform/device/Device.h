@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "base/DateTime.h"
+
 namespace Velmora {
 
 enum class ERuntimePlatform { Linux, MacOS, Android, IPhone };
@@ -21,6 +23,9 @@ std::string Model();
 std::string OperatingSystem();
 /// The language's English name, such as "Korean". "English" when it is not known.
 std::string SystemLanguage();
+/// The device's own clock, which the player can set. Game rules read `TimeManager` instead.
+DateTime UtcNow();
+DateTime LocalNow();
 /// Minutes east of UTC.
 int UtcOffsetMinutes();
 /// The first IPv4 address of the device's host name.

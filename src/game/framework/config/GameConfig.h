@@ -14,7 +14,7 @@ inline constexpr float HoldTouchTimeThreshold = 0.7f;
 inline constexpr int DeckCount = 3;
 inline constexpr int EmoticonCount = 5;
 
-/// The screen's size when `SetGameConfig` ran.
+/// The screen's size when it was last set.
 inline int OriginResolutionWidth = ResolutionWidth;
 inline int OriginResolutionHeight = ResolutionHeight;
 
@@ -22,7 +22,8 @@ inline int OriginResolutionHeight = ResolutionHeight;
 inline bool LocalTest = false;
 
 void SetGameConfig();
-/// Goes back to the screen's own size or, with `fitStandard`, to its width at the reference aspect.
+/// The game always draws at its window's own size, which the player chooses, and the cameras fit
+/// the reference space to that. So this only brings the remembered size up to date.
 void SetResolution(bool fitStandard);
 
 }  // namespace Velmora::GameConfig

@@ -44,7 +44,7 @@ class VmGameConfig : public VelmoraConfigAsset<VmGameConfig> {
   }
   /// The pass phrase of the per-user store.
   static const std::string& EncodePassword() { return Instance()->encodePassword; }
-  /// The key of enciphered plain local files: 32 characters.
+  /// The key of enciphered plain local files.
   static const std::string& AesKey() { return Instance()->aesKey; }
 
   void Load(const Json& json);

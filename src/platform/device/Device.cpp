@@ -1,0 +1,124 @@
+#include "platform/device/Device.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <sys/utsname.h>
+
+#include <ctime>
+
+#include "base/Crypto.h"
+#include "base/Files.h"
+#include "base/Log.h"
+#include "base/ScopeGuard.h"
+#include "base/Text.h"
+#include "engine/host/Host.h"
+#include "platform/Platform.h"
+
+namespace Velmora::Device {
+namespace {
+
+constexpr const char* IdentifierFile = "device-id";
+constexpr size_t IdentifierBytes = 16;
+
+struct Identity {
+  std::string identifier;
+};
+
+bool vibrationReady = false;
+int vibrationCount = 0;
+
+utsname System() {
+  utsname system{};
+  uname(&system);
+  return system;
+}
+
+// A file of its own, so that deleting the preferences does not lose the guest account.
+std::string ReadOrMakeIdentifier() {
+  const std::string fresh = ToHex(Crypto::RandomBytes(IdentifierBytes));
+  if (Platform::ProfileFolder().empty()) return fresh;
+
+  const std::filesystem::path file = Platform::ProfileFolder() / IdentifierFile;
+  const std::string stored = Trim(Files::Read(file).value_or(""));
+  if (!stored.empty()) return stored;
+  if (const std::error_code error = Files::Write(file, fresh, Files::EAccess::OwnerOnly)) {
+    Log::Error("[Device] Can't write {} : {}", file.string(), error.message());
+  }
+  return fresh;
+}
+
+}  // namespace
+
+ERuntimePlatform RuntimePlatform() {
+#if defined(__ANDROID__)
+  return ERuntimePlatform::Android;
+#elif defined(__ENVIRONMENT_IPHONE_OS_VERSION_MIN_REQUIRED__)
+  return ERuntimePlatform::IPhone;
+#elif defined(__APPLE__)
+  return ERuntimePlatform::MacOS;
+#else
+  return ERuntimePlatform::Linux;
+#endif
+}
+
+std::string RuntimePlatformName() { return EnumName(RuntimePlatform()); }
+
+bool IsApple() {
+  return RuntimePlatform() == ERuntimePlatform::IPhone ||
+         RuntimePlatform() == ERuntimePlatform::MacOS;
+}
+
+bool IsMobile() {
+  return RuntimePlatform() == ERuntimePlatform::IPhone ||
+         RuntimePlatform() == ERuntimePlatform::Android;
+}
+
+std::string UniqueIdentifier() {
+  if (!Platform::Find<Identity>()) {
+    Platform::Install(std::make_shared<Identity>(ReadOrMakeIdentifier()));
+  }
+  return Platform::Find<Identity>()->identifier;
+}
+
+std::string Model() { return fmt::format("PC ({})", System().machine); }
+
+std::string OperatingSystem() {
+  const utsname system = System();
+  return fmt::format("{} {}", system.sysname, system.release);
+}
+
+std::string SystemLanguage() {
+  if (!Platform::Options().Language.empty()) return Platform::Options().Language;
+  return Host::Exists() ? Host::Current().Language() : "English";
+}
+
+DateTime UtcNow() { return DateTime::FromUnixMilliseconds(Host::Current().WallTimeMs()); }
+
+DateTime LocalNow() { return UtcNow().AddMinutes(UtcOffsetMinutes()); }
+
+int UtcOffsetMinutes() {
+  const std::time_t now = Host::Exists() ? UtcNow().UnixSeconds() : std::time(nullptr);
+  std::tm local{};
+  return localtime_r(&now, &local) ? static_cast<int>(local.tm_gmtoff / 60) : 0;
+}
+
+std::optional<std::string> LocalIpAddress() {
+  const addrinfo wanted{.ai_family = AF_INET};
+  addrinfo* found = nullptr;
+  if (getaddrinfo(System().nodename, nullptr, &wanted, &found) != 0) return std::nullopt;
+  const ScopeGuard release([&] { freeaddrinfo(found); });
+
+  char text[INET_ADDRSTRLEN] = {};
+  inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text);
+  return text;
+}
+
+void InitializeVibration() { vibrationReady = true; }
+
+void Vibrate() {
+  if (vibrationReady) ++vibrationCount;
+}
+
+int VibrationCount() { return vibrationCount; }
+
+}  // namespace Velmora::Device
