@@ -1,7 +1,5 @@
 #include "game/framework/assets/AssetsKey.h"
 
-#include "game/skills/EBlockSkillType.h"
-
 namespace Velmora {
 
 std::string AssetsKey::GetGaugeBlockKey(Lumaris::EBlockSkillType type) {

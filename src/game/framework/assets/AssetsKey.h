@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "game/framework/GameTypes.h"
+#include "game/skills/EBlockSkillType.h"
 
 namespace Velmora::AssetsKey {
 
