@@ -1,0 +1,11 @@
+#include "game/Components.h"
+
+#include "engine/assets/ComponentTable.h"
+
+namespace Lumaris {
+
+void RegisterEventsComponents() {
+  // Keep sorted by name.
+}
+
+}  // namespace Lumaris

@@ -1,0 +1,11 @@
+#include "game/Components.h"
+
+#include "engine/assets/ComponentTable.h"
+
+namespace Lumaris {
+
+void RegisterMatchComponents() {
+  // Keep sorted by name.
+}
+
+}  // namespace Lumaris
