@@ -58,7 +58,7 @@ class WireWriter {
   template <typename... T>
   void Write(const std::variant<T...>& value) {
     Write(static_cast<uint8_t>(value.index()));
-    std::visit([this](const auto& held) { Write(held); }, value);
+    std::visit([&](const auto& held) { this->Write(held); }, value);
   }
   template <WireRecord T>
   void Write(const T& record) {

@@ -22,8 +22,6 @@ enum class EClientState {
   Disconnected,
 };
 
-const char* ToString(EClientState state);
-
 /// Holds back what arrives, in game time and in order, to play over a slow link on purpose.
 struct LinkDelay {
   int DelayMs = 0;
@@ -93,6 +91,8 @@ class RoomClient {
   bool SendInRoom(const RoomMessage::ToService& message);
   bool Enter(const RoomMessage::ToService& request);
   void CloseLink();
+  /// Reported after what has already arrived.
+  void LoseLink(EDisconnectCause cause);
   void ForgetRoom();
   void EndConnection(EDisconnectCause cause);
   double NextDelay();

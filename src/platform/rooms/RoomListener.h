@@ -8,8 +8,6 @@ namespace Velmora {
 
 enum class EDisconnectCause { ByClientLogic, ConnectionLost, AuthenticationFailed, ProtocolError };
 
-const char* ToString(EDisconnectCause cause);
-
 class IRoomListener {
  public:
   virtual ~IRoomListener() = default;

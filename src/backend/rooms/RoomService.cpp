@@ -1,0 +1,295 @@
+#include "backend/rooms/RoomService.h"
+
+#include <algorithm>
+
+#include "backend/rooms/LobbyFilter.h"
+#include "base/Log.h"
+#include "base/WireCodec.h"
+
+namespace Velmora::Backend {
+namespace {
+
+using namespace RoomMessage;
+
+// These keep the description of a whole room well inside one packet, so that no player can make
+// the service send another a packet that is too large.
+constexpr size_t MaxTableBytes = 8 * 1024;
+constexpr size_t MaxTableEntries = 64;
+constexpr size_t MaxNameLength = 256;
+
+bool Fits(const WireTable& table) {
+  return table.size() <= MaxTableEntries && WireCodec::Encode(table).size() <= MaxTableBytes;
+}
+
+bool IsName(const std::string& text) { return !text.empty() && text.size() <= MaxNameLength; }
+
+const char* Explain(int16_t code) {
+  switch (code) {
+    case RoomReturnCode::RoomNameTaken: return "a room of that name exists";
+    case RoomReturnCode::RoomFull: return "the room is full";
+    case RoomReturnCode::NoRandomMatchFound: return "no room matches";
+    case RoomReturnCode::RoomDoesNotExist: return "the room does not exist";
+    case RoomReturnCode::RefusedByGameServer: return "the game server refused";
+    case RoomReturnCode::SlotIsInactive: return "the user's slot waits for a rejoin";
+    case RoomReturnCode::NoSlotToRejoin: return "the user has no slot in the room";
+    case RoomReturnCode::UserStillActive: return "the user is still active in the room";
+    default: return "the request is not valid";
+  }
+}
+
+/// A hook that throws has refused, with the code `onFailure`.
+template <typename Hook>
+int Ask(int onFailure, Hook hook) {
+  try {
+    return hook();
+  } catch (const std::exception& error) {
+    Log::Error("[RoomService] A hook failed: {}", error.what());
+    return onFailure;
+  }
+}
+
+ErrorInfo HookError(std::string_view hook, int result) {
+  return {fmt::format("The game server refused the {} hook. ResultCode='{}'", hook, result)};
+}
+
+}  // namespace
+
+RoomService::PeerId RoomService::Attach(Link link) {
+  const PeerId id = ++_lastPeerId;
+  _peers.emplace(id, Peer{.Connection = std::move(link)});
+  return id;
+}
+
+void RoomService::OnPacket(PeerId id, std::span<const uint8_t> packet) {
+  const auto found = _peers.find(id);
+  if (found == _peers.end()) return;
+  Peer& peer = found->second;
+
+  const std::optional<ToService> message = DecodeToService(packet);
+  // A hello comes first, and only once.
+  if (message && std::holds_alternative<Hello>(*message) != peer.Identity.has_value()) {
+    std::visit([&](const auto& request) { Handle(peer, request); }, *message);
+  } else {
+    peer.IsCondemned = true;
+  }
+  if (!peer.IsCondemned) return;
+
+  Log::Warning("[RoomService] Dropping peer {} for a packet that it may not send", id);
+  peer.Connection.Close();
+  Detach(id);
+}
+
+void RoomService::Detach(PeerId id) {
+  const auto found = _peers.find(id);
+  if (found == _peers.end()) return;
+  Leave(found->second);
+  _peers.erase(found);
+}
+
+void RoomService::Handle(Peer& peer, const Hello& message) {
+  const bool isAuthenticated =
+      IsName(message.UserId) && message.NickName.size() <= MaxNameLength &&
+      Fits(message.Properties) &&
+      Ask(false, [&] { return _hooks.Authenticate(message.UserId, message.Token); });
+  Send(peer, Welcome{isAuthenticated, Region});
+  peer.IsCondemned = !isAuthenticated;
+  if (!isAuthenticated) return;
+  peer.Identity = message;
+  peer.Identity->Token.clear();
+}
+
+void RoomService::Handle(Peer& peer, const Echo& message) { Send(peer, message); }
+
+void RoomService::Handle(Peer& peer, const CreateRoom& message) {
+  if (peer.CurrentRoom || !IsName(message.Name) || !Fits(message.Options.Properties)) {
+    return Refuse(peer, EEntry::Create, RoomReturnCode::InvalidOperation);
+  }
+  if (FindRoom(peer, message.Name)) {
+    return Refuse(peer, EEntry::Create, RoomReturnCode::RoomNameTaken);
+  }
+  const int result = Ask(RoomHookResult::NotDefinedErrorOnCreate, [&] {
+    return _hooks.OnRoomCreated({message.Name, peer.Identity->UserId, message.Lobby.Name});
+  });
+  if (result != RoomHookResult::Accepted) {
+    Send(peer, HookError("create", result));
+    return Refuse(peer, EEntry::Create, RoomReturnCode::RefusedByGameServer);
+  }
+  _rooms.push_back({peer.Identity->GameVersion, message.Name, message.Lobby, message.Options});
+  Seat(peer, _rooms.back(), true);
+}
+
+void RoomService::Handle(Peer& peer, const JoinRandomRoom& message) {
+  const std::optional<LobbyFilter> filter = LobbyFilter::Parse(message.Filter);
+  const bool mayFilter = message.Filter.empty() || message.Lobby.Kind == ELobbyKind::Filtered;
+  if (peer.CurrentRoom || !filter || !mayFilter) {
+    return Refuse(peer, EEntry::JoinRandom, RoomReturnCode::InvalidOperation);
+  }
+  const auto room = std::ranges::find_if(_rooms, [&](const Room& candidate) {
+    return candidate.Options.IsVisible && candidate.Lobby == message.Lobby &&
+           candidate.GameVersion == peer.Identity->GameVersion &&
+           CheckJoin(peer, &candidate, false) == 0 && filter->Matches(candidate.ListedProperties());
+  });
+  if (room == _rooms.end()) {
+    return Refuse(peer, EEntry::JoinRandom, RoomReturnCode::NoRandomMatchFound);
+  }
+  Join(peer, *room, false);
+}
+
+void RoomService::Handle(Peer& peer, const JoinRoom& message) {
+  Room* room = FindRoom(peer, message.Name);
+  if (const int16_t code = CheckJoin(peer, room, message.IsRejoin)) {
+    return Refuse(peer, EEntry::Join, code);
+  }
+  Join(peer, *room, message.IsRejoin);
+}
+
+void RoomService::Handle(Peer& peer, const LeaveRoom& message) {
+  Leave(peer);
+  Send(peer, message);
+}
+
+void RoomService::Handle(Peer& peer, const SetProperties& message) {
+  Room* room = peer.CurrentRoom;
+  if (!room) return;
+  WireTable merged = room->Options.Properties;
+  merged.Merge(message.Changes);
+  peer.IsCondemned = !Fits(merged);
+  if (peer.IsCondemned) return;
+  room->Options.Properties = std::move(merged);
+  room->Broadcast(SetProperties{message.Changes, peer.ActorNumber});
+}
+
+void RoomService::Handle(Peer& peer, const SetMaster& message) {
+  Room* room = peer.CurrentRoom;
+  if (!room || room->MasterActorNumber == message.ActorNumber) return;
+  const std::vector<Peer*> active = room->ActivePeers();
+  if (std::ranges::find(active, message.ActorNumber, &Peer::ActorNumber) == active.end()) return;
+  room->MasterActorNumber = message.ActorNumber;
+  room->Broadcast(message);
+}
+
+void RoomService::Handle(Peer& peer, const Instantiate& message) {
+  if (peer.CurrentRoom) peer.CurrentRoom->Broadcast(message);
+}
+
+void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
+  if (!peer.CurrentRoom) return;
+  peer.CurrentRoom->Broadcast(RoomEvent{message.Code, peer.ActorNumber, message.Payload},
+                              message.Receivers == EReceivers::All ? nullptr : &peer);
+  if (!message.ForwardToGameServer) return;
+  const int result = Ask(RoomHookResult::EventFailByMatchId, [&] {
+    return _hooks.OnEvent(HookCall(peer, *peer.CurrentRoom), message.Code, message.Payload);
+  });
+  if (result != RoomHookResult::Accepted) Send(peer, HookError("event", result));
+}
+
+RoomService::Room* RoomService::FindRoom(const Peer& seeker, const std::string& name) {
+  const auto room = std::ranges::find_if(_rooms, [&](const Room& candidate) {
+    return candidate.Name == name && candidate.GameVersion == seeker.Identity->GameVersion;
+  });
+  return room == _rooms.end() ? nullptr : &*room;
+}
+
+int16_t RoomService::CheckJoin(const Peer& peer, const Room* room, bool isRejoin) {
+  if (peer.CurrentRoom) return RoomReturnCode::InvalidOperation;
+  if (!room) return RoomReturnCode::RoomDoesNotExist;
+  if (const int actor = room->ActorOf(peer.Identity->UserId)) {
+    if (room->Slots[actor - 1].Occupant) return RoomReturnCode::UserStillActive;
+    return isRejoin ? 0 : RoomReturnCode::SlotIsInactive;
+  }
+  if (isRejoin) return RoomReturnCode::NoSlotToRejoin;
+  return room->Slots.size() < MaxRoomPlayers ? 0 : RoomReturnCode::RoomFull;
+}
+
+void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
+  const std::string& userId = peer.Identity->UserId;
+  if (room.ActorOf(userId) == 0) room.Slots.push_back({userId});
+  peer.CurrentRoom = &room;
+  peer.ActorNumber = room.ActorOf(userId);
+  room.Slots[peer.ActorNumber - 1].Occupant = &peer;
+  Send(peer, Joined{room.Describe(), peer.ActorNumber, hasCreated});
+  room.Broadcast(PlayerEntered{DescribePlayer(peer)}, &peer);
+}
+
+void RoomService::Join(Peer& peer, Room& room, bool isRejoin) {
+  // Asked first, so that a refusal follows the join at once however slow the game server is: the
+  // clients give it only a moment before they start the match.
+  const int result = Ask(RoomHookResult::NotDefinedErrorOnJoin,
+                         [&] { return _hooks.OnRoomJoined(HookCall(peer, room), isRejoin); });
+  Seat(peer, room, false);
+  if (result == RoomHookResult::Accepted) return;
+  // The match of whoever stayed goes on, whatever becomes of a rejoin.
+  if (isRejoin) return Send(peer, HookError("join", result));
+  room.Broadcast(HookError("join", result));
+}
+
+void RoomService::Leave(Peer& peer) {
+  Room* room = std::exchange(peer.CurrentRoom, nullptr);
+  if (!room) return;
+  room->Slots[peer.ActorNumber - 1].Occupant = nullptr;
+
+  const std::vector<Peer*> staying = room->ActivePeers();
+  if (staying.empty()) {
+    // Nobody is left to hear of a refusal.
+    Ask(RoomHookResult::CloseFailByMatchId, [&] { return _hooks.OnRoomClosed(room->Name); });
+    _rooms.remove_if([room](const Room& other) { return &other == room; });
+    return;
+  }
+  if (room->MasterActorNumber == peer.ActorNumber) {
+    room->MasterActorNumber = staying.front()->ActorNumber;
+    room->Broadcast(SetMaster{room->MasterActorNumber});
+  }
+  room->Broadcast(PlayerLeft{peer.ActorNumber});
+}
+
+RoomPlayer RoomService::DescribePlayer(const Peer& peer) {
+  const Hello& identity = *peer.Identity;
+  return {peer.ActorNumber, identity.UserId, identity.NickName, identity.Properties};
+}
+
+RoomHookCall RoomService::HookCall(const Peer& peer, const Room& room) {
+  return {room.Name, peer.Identity->UserId, room.Lobby.Name};
+}
+
+void RoomService::Send(const Peer& peer, const ToClient& message) {
+  peer.Connection.Send(EncodeToClient(message));
+}
+
+void RoomService::Refuse(const Peer& peer, EEntry entry, int16_t code) {
+  Send(peer, EntryFailed{entry, code, Explain(code)});
+}
+
+std::vector<RoomService::Peer*> RoomService::Room::ActivePeers() const {
+  std::vector<Peer*> peers;
+  for (const Slot& slot : Slots) {
+    if (slot.Occupant) peers.push_back(slot.Occupant);
+  }
+  return peers;
+}
+
+int RoomService::Room::ActorOf(const std::string& userId) const {
+  const auto slot = std::ranges::find(Slots, userId, &Slot::UserId);
+  return slot == Slots.end() ? 0 : static_cast<int>(slot - Slots.begin()) + 1;
+}
+
+WireTable RoomService::Room::ListedProperties() const {
+  WireTable listed;
+  for (const std::string& key : Options.LobbyKeys) {
+    if (const WireValue* value = Options.Properties.Find(key)) listed.Set(key, *value);
+  }
+  return listed;
+}
+
+RoomInfo RoomService::Room::Describe() const {
+  RoomInfo info{Name, Options.IsVisible, Options.Properties, {}, MasterActorNumber};
+  for (const Peer* peer : ActivePeers()) info.Players.push_back(DescribePlayer(*peer));
+  return info;
+}
+
+void RoomService::Room::Broadcast(const ToClient& message, const Peer* except) const {
+  for (const Peer* peer : ActivePeers()) {
+    if (peer != except) Send(*peer, message);
+  }
+}
+
+}  // namespace Velmora::Backend

@@ -1,0 +1,103 @@
+// The room service: rooms of two with properties, a master and events, whatever carries its
+// packets. Packets are dealt with one at a time, which gives each room its one order.
+#pragma once
+
+#include <functional>
+#include <list>
+#include <map>
+
+#include "backend/rooms/RoomHooks.h"
+#include "protocol/RoomMessages.h"
+
+namespace Velmora::Backend {
+
+class RoomService {
+ public:
+  using PeerId = uint64_t;
+
+  /// The way back to one client. Neither function may call into the service.
+  struct Link {
+    std::function<void(RoomPacket)> Send;
+    /// The service has dropped the peer; what it sent before should still arrive.
+    std::function<void()> Close;
+  };
+
+  static constexpr const char* Region = "local";
+
+  explicit RoomService(IRoomHooks& hooks) : _hooks(hooks) {}
+
+  PeerId Attach(Link link);
+  /// A malformed or oversized packet drops its sender, and nobody else.
+  void OnPacket(PeerId id, std::span<const uint8_t> packet);
+  /// The link is gone. Its player keeps the slot for as long as the room lasts.
+  void Detach(PeerId id);
+
+  size_t RoomCount() const { return _rooms.size(); }
+
+ private:
+  struct Room;
+
+  struct Peer {
+    Link Connection;
+    /// Set once it is authenticated.
+    std::optional<RoomMessage::Hello> Identity;
+    Room* CurrentRoom = nullptr;
+    int ActorNumber = 0;
+    /// It broke the protocol, and goes once its packet has been dealt with.
+    bool IsCondemned = false;
+  };
+
+  struct Slot {
+    std::string UserId;
+    /// Null while the player is inactive.
+    Peer* Occupant = nullptr;
+  };
+
+  struct Room {
+    std::string GameVersion;
+    std::string Name;
+    RoomLobby Lobby;
+    RoomOptions Options;
+    /// By actor number, less one.
+    std::vector<Slot> Slots;
+    int MasterActorNumber = 1;
+
+    std::vector<Peer*> ActivePeers() const;
+    /// 0 for a user without a slot.
+    int ActorOf(const std::string& userId) const;
+    WireTable ListedProperties() const;
+    RoomInfo Describe() const;
+    void Broadcast(const RoomMessage::ToClient& message, const Peer* except = nullptr) const;
+  };
+
+  void Handle(Peer& peer, const RoomMessage::Hello& message);
+  void Handle(Peer& peer, const RoomMessage::Echo& message);
+  void Handle(Peer& peer, const RoomMessage::CreateRoom& message);
+  void Handle(Peer& peer, const RoomMessage::JoinRandomRoom& message);
+  void Handle(Peer& peer, const RoomMessage::JoinRoom& message);
+  void Handle(Peer& peer, const RoomMessage::LeaveRoom& message);
+  void Handle(Peer& peer, const RoomMessage::SetProperties& message);
+  void Handle(Peer& peer, const RoomMessage::SetMaster& message);
+  void Handle(Peer& peer, const RoomMessage::Instantiate& message);
+  void Handle(Peer& peer, const RoomMessage::RaiseEvent& message);
+
+  Room* FindRoom(const Peer& seeker, const std::string& name);
+  /// 0 if the peer may enter.
+  static int16_t CheckJoin(const Peer& peer, const Room* room, bool isRejoin);
+  static void Seat(Peer& peer, Room& room, bool hasCreated);
+  void Join(Peer& peer, Room& room, bool isRejoin);
+  void Leave(Peer& peer);
+
+  static RoomPlayer DescribePlayer(const Peer& peer);
+  static RoomHookCall HookCall(const Peer& peer, const Room& room);
+  static void Send(const Peer& peer, const RoomMessage::ToClient& message);
+  static void Refuse(const Peer& peer, RoomMessage::EEntry entry, int16_t code);
+
+  IRoomHooks& _hooks;
+  PeerId _lastPeerId = 0;
+  std::map<PeerId, Peer> _peers;
+  /// Oldest first, the order in which random joins fill them.
+  std::list<Room> _rooms;
+};
+
+}  // namespace Velmora::Backend

@@ -1,0 +1,115 @@
+#include "platform/rooms/EnetRoomTransport.h"
+
+#include <enet/enet.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "base/Log.h"
+#include "base/Numbers.h"
+
+namespace Velmora {
+namespace {
+
+/// The open link, and earlier ones that are still saying goodbye.
+constexpr size_t MaxLinks = 8;
+constexpr size_t ChannelCount = 1;
+/// How long closing waits for the service to confirm. The app may be about to be suspended or to
+/// quit, and its last events and its leaving should not wait for the service's time-out.
+constexpr std::chrono::milliseconds CloseWait{100};
+constexpr int CloseStepMs = 2;
+
+std::optional<ENetAddress> Resolve(const std::string& text) {
+  const size_t colon = text.rfind(':');
+  if (colon == std::string::npos) return std::nullopt;
+  const int port = ToInt(std::string_view(text).substr(colon + 1));
+  if (port < 1 || port > UINT16_MAX) return std::nullopt;
+  ENetAddress address{.port = static_cast<uint16_t>(port)};
+  if (enet_address_set_host(&address, text.substr(0, colon).c_str()) != 0) return std::nullopt;
+  return address;
+}
+
+class EnetRoomTransport final : public IRoomTransport {
+ public:
+  explicit EnetRoomTransport(std::string address) : _address(std::move(address)) {
+    if (enet_initialize() == 0) _host = enet_host_create(nullptr, MaxLinks, ChannelCount, 0, 0);
+    if (_host) _host->maximumPacketSize = MaxRoomPacketSize;
+  }
+
+  ~EnetRoomTransport() override {
+    Close();
+    if (_host) enet_host_destroy(_host);
+  }
+
+  void Open() override {
+    Close();
+    const std::optional<ENetAddress> address = Resolve(_address);
+    if (_host && address) _peer = enet_host_connect(_host, &*address, ChannelCount, 0);
+    if (_peer) return enet_peer_timeout(_peer, 0, RoomLinkTimeoutMs, RoomLinkTimeoutMs);
+    Log::Warning("[Rooms] Cannot reach the room service at '{}'", _address);
+    _arrivals.IsLost = true;
+  }
+
+  void Close() override {
+    ENetPeer* peer = std::exchange(_peer, nullptr);
+    _unsent.clear();
+    _arrivals = {};
+    if (!peer) return;
+    enet_peer_disconnect_later(peer, 0);
+    const auto deadline = std::chrono::steady_clock::now() + CloseWait;
+    while (peer->state != ENET_PEER_STATE_DISCONNECTED &&
+           std::chrono::steady_clock::now() < deadline) {
+      Service(CloseStepMs);
+    }
+  }
+
+  void Send(RoomPacket bytes) override {
+    if (!_peer) return;
+    if (_peer->state != ENET_PEER_STATE_CONNECTED) return _unsent.push_back(std::move(bytes));
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (packet && enet_peer_send(_peer, 0, packet) == 0) return;
+    enet_packet_destroy(packet);
+    Log::Error("[Rooms] Cannot send a packet of {} bytes", bytes.size());
+  }
+
+  Arrivals Receive(int waitMs) override {
+    if (_host) Service(waitMs);
+    return std::exchange(_arrivals, {});
+  }
+
+ private:
+  void Service(int waitMs) {
+    ENetEvent event{};
+    while (enet_host_service(_host, &event, std::exchange(waitMs, 0)) > 0) {
+      if (event.peer == _peer) OnEvent(event);
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+  }
+
+  void OnEvent(const ENetEvent& event) {
+    if (event.type == ENET_EVENT_TYPE_CONNECT) {
+      for (RoomPacket& packet : std::exchange(_unsent, {})) Send(std::move(packet));
+    } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+      const uint8_t* data = event.packet->data;
+      _arrivals.Packets.emplace_back(data, data + event.packet->dataLength);
+    } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
+      _peer = nullptr;
+      _arrivals.IsLost = true;
+    }
+  }
+
+  std::string _address;
+  ENetHost* _host = nullptr;
+  ENetPeer* _peer = nullptr;
+  /// Sent before the link was up.
+  std::vector<RoomPacket> _unsent;
+  Arrivals _arrivals;
+};
+
+}  // namespace
+
+std::unique_ptr<IRoomTransport> MakeEnetRoomTransport(std::string address) {
+  return std::make_unique<EnetRoomTransport>(std::move(address));
+}
+
+}  // namespace Velmora

@@ -1,0 +1,306 @@
+#include "platform/rooms/RoomClient.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "base/Log.h"
+#include "base/Text.h"
+
+namespace Velmora {
+namespace {
+
+using namespace RoomMessage;
+
+constexpr int MaxLinkDelayMs = 60'000;
+constexpr int RoundTripStepMs = 20;
+/// Longer than a link takes to be reported lost, so only a service that hangs runs into it.
+constexpr std::chrono::milliseconds RoundTripLimit{3 * RoomLinkTimeoutMs};
+
+}  // namespace
+
+std::optional<LinkDelay> LinkDelay::Parse(std::string_view text) {
+  const size_t plus = text.find('+');
+  const int delay = ParseInt(text.substr(0, plus)).value_or(-1);
+  const int jitter = plus == text.npos ? 0 : ParseInt(text.substr(plus + 1)).value_or(-1);
+  if (std::min(delay, jitter) < 0 || std::max(delay, jitter) > MaxLinkDelayMs) return std::nullopt;
+  return LinkDelay{delay, jitter};
+}
+
+void RoomClient::SetTransport(std::unique_ptr<IRoomTransport> transport, LinkDelay delay) {
+  CloseLink();
+  _inbox.clear();
+  ForgetRoom();
+  _state = EClientState::NotYetConnected;
+  _transport = std::move(transport);
+  _delay = delay;
+}
+
+void RoomClient::AddListener(IRoomListener* listener) {
+  RemoveListener(listener);
+  _listeners.push_back(listener);
+}
+
+void RoomClient::RemoveListener(IRoomListener* listener) { std::erase(_listeners, listener); }
+
+void RoomClient::Poll(double now) {
+  Serve();
+  for (Arrival& arrival : _inbox) {
+    if (!arrival.Due) arrival.Due = now + NextDelay();
+  }
+  // What the listeners cause from here on has no due time yet, and so waits for the next poll.
+  while (!_inbox.empty() && _inbox.front().Due && *_inbox.front().Due <= now) {
+    const auto content = std::move(_inbox.front().Content);
+    _inbox.pop_front();
+    if (const auto* cause = std::get_if<EDisconnectCause>(&content)) {
+      EndConnection(*cause);
+    } else {
+      std::visit([this](const auto& message) { Handle(message); }, std::get<ToClient>(content));
+    }
+  }
+}
+
+void RoomClient::Serve(int waitMs) {
+  if (!_transport) return;
+  const IRoomTransport::Arrivals arrivals = _transport->Receive(waitMs);
+  for (const RoomPacket& packet : arrivals.Packets) {
+    std::optional<ToClient> message = DecodeToClient(packet);
+    if (!message) return LoseLink(EDisconnectCause::ProtocolError);
+    if (const Echo* echo = std::get_if<Echo>(&*message)) {
+      _echoReturned = echo->Serial;
+    } else {
+      _inbox.push_back({std::move(*message)});
+    }
+  }
+  if (arrivals.IsLost) LoseLink(EDisconnectCause::ConnectionLost);
+}
+
+bool RoomClient::RoundTrip() {
+  if (!_isLinkOpen) return false;
+  Send(Echo{++_echoSent});
+  const auto deadline = std::chrono::steady_clock::now() + RoundTripLimit;
+  while (_isLinkOpen && _echoReturned != _echoSent) {
+    if (std::chrono::steady_clock::now() > deadline) LoseLink(EDisconnectCause::ConnectionLost);
+    Serve(RoundTripStepMs);
+  }
+  return _isLinkOpen;
+}
+
+bool RoomClient::Connect() {
+  if (!IsOffline()) return false;
+  _state = EClientState::Connecting;
+  if (!_transport) {
+    LoseLink(EDisconnectCause::ConnectionLost);
+    return true;
+  }
+  _transport->Open();
+  _isLinkOpen = true;
+  Send(Identity);
+  return true;
+}
+
+void RoomClient::Disconnect() {
+  if (IsOffline() || _state == EClientState::Disconnecting) return;
+  CloseLink();
+  ForgetRoom();
+  _state = EClientState::Disconnecting;
+  _inbox.clear();
+  _inbox.push_back({EDisconnectCause::ByClientLogic});
+}
+
+bool RoomClient::CreateRoom(std::string name, RoomOptions options, RoomLobby lobby) {
+  return Enter(RoomMessage::CreateRoom{std::move(name), std::move(options), std::move(lobby)});
+}
+
+bool RoomClient::JoinRandomRoom(RoomLobby lobby, std::string filter) {
+  return Enter(RoomMessage::JoinRandomRoom{std::move(lobby), std::move(filter)});
+}
+
+bool RoomClient::JoinRoom(std::string name) {
+  return Enter(RoomMessage::JoinRoom{std::move(name), false});
+}
+
+bool RoomClient::RejoinRoom(std::string name) {
+  return Enter(RoomMessage::JoinRoom{std::move(name), true});
+}
+
+bool RoomClient::LeaveRoom() {
+  if (!SendInRoom(RoomMessage::LeaveRoom{})) return false;
+  ForgetRoom();
+  _state = EClientState::Leaving;
+  return true;
+}
+
+bool RoomClient::SetRoomProperties(WireTable changes) {
+  if (!_room) return false;
+  _room->Properties.Merge(changes);
+  for (const auto& [key, value] : changes) ++_pendingWrites[key];
+  return SendInRoom(SetProperties{std::move(changes)});
+}
+
+bool RoomClient::SetMasterClient(int actorNumber) { return SendInRoom(SetMaster{actorNumber}); }
+
+bool RoomClient::RaiseEvent(uint8_t code, WireList payload, EReceivers receivers,
+                            bool forwardToGameServer) {
+  return SendInRoom(
+      RoomMessage::RaiseEvent{code, std::move(payload), receivers, forwardToGameServer});
+}
+
+bool RoomClient::Instantiate(std::string templateName) {
+  return SendInRoom(RoomMessage::Instantiate{std::move(templateName)});
+}
+
+bool RoomClient::IsOffline() const {
+  return _state == EClientState::NotYetConnected || _state == EClientState::Disconnected;
+}
+
+const RoomPlayer* RoomClient::OtherPlayer() const {
+  if (!_room) return nullptr;
+  for (const RoomPlayer& player : _room->Players) {
+    if (player.ActorNumber != _actorNumber) return &player;
+  }
+  return nullptr;
+}
+
+void RoomClient::Send(const ToService& message) {
+  if (_isLinkOpen) _transport->Send(EncodeToService(message));
+}
+
+bool RoomClient::SendInRoom(const ToService& message) {
+  if (!_room) return false;
+  Send(message);
+  return true;
+}
+
+bool RoomClient::Enter(const ToService& request) {
+  if (_state != EClientState::ConnectedToMasterServer) return false;
+  _state = EClientState::Joining;
+  Send(request);
+  return true;
+}
+
+void RoomClient::CloseLink() {
+  if (std::exchange(_isLinkOpen, false)) _transport->Close();
+}
+
+void RoomClient::LoseLink(EDisconnectCause cause) {
+  CloseLink();
+  _inbox.push_back({cause});
+}
+
+void RoomClient::ForgetRoom() {
+  _room.reset();
+  _pendingWrites.clear();
+}
+
+void RoomClient::EndConnection(EDisconnectCause cause) {
+  CloseLink();
+  ForgetRoom();
+  _inbox.clear();
+  _state = EClientState::Disconnected;
+  Notify(&IRoomListener::OnDisconnected, cause);
+}
+
+double RoomClient::NextDelay() {
+  // The client's own disconnect does not come over the link.
+  if (_state == EClientState::Disconnecting) return 0;
+  return (_delay.DelayMs + _jitter() % (_delay.JitterMs + 1)) / 1000.0;
+}
+
+const RoomPlayer* RoomClient::FindPlayer(int actorNumber) const {
+  if (!_room) return nullptr;
+  const auto player = std::ranges::find(_room->Players, actorNumber, &RoomPlayer::ActorNumber);
+  return player == _room->Players.end() ? nullptr : &*player;
+}
+
+template <typename... Parameters, typename... Arguments>
+void RoomClient::Notify(void (IRoomListener::*callback)(Parameters...),
+                        const Arguments&... arguments) {
+  for (IRoomListener* listener : std::vector(_listeners)) {
+    if (std::ranges::find(_listeners, listener) == _listeners.end()) continue;
+    try {
+      (listener->*callback)(arguments...);
+    } catch (const std::exception& error) {
+      Log::Error("[RoomClient] A listener failed: {}", error.what());
+    }
+  }
+}
+
+void RoomClient::Handle(const Welcome& message) {
+  if (_state != EClientState::Connecting) return;
+  if (!message.IsAuthenticated) return EndConnection(EDisconnectCause::AuthenticationFailed);
+  _region = message.Region;
+  _state = EClientState::ConnectedToMasterServer;
+  Notify(&IRoomListener::OnConnectedToMaster);
+}
+
+void RoomClient::Handle(const Joined& message) {
+  if (_state != EClientState::Joining) return;
+  _room = message.Room;
+  _actorNumber = message.ActorNumber;
+  _state = EClientState::Joined;
+  if (message.HasCreated) Notify(&IRoomListener::OnCreatedRoom);
+  if (_room) Notify(&IRoomListener::OnJoinedRoom);
+}
+
+void RoomClient::Handle(const EntryFailed& message) {
+  if (_state != EClientState::Joining) return;
+  _state = EClientState::ConnectedToMasterServer;
+  static constexpr std::array CallbackByEntry{&IRoomListener::OnCreateRoomFailed,
+                                              &IRoomListener::OnJoinRoomFailed,
+                                              &IRoomListener::OnJoinRandomFailed};
+  Notify(CallbackByEntry[ToInt(message.Entry)], message.Code, message.Message);
+}
+
+void RoomClient::Handle(const RoomMessage::LeaveRoom&) {
+  if (_state != EClientState::Leaving) return;
+  _state = EClientState::ConnectedToMasterServer;
+  Notify(&IRoomListener::OnLeftRoom);
+}
+
+void RoomClient::Handle(const PlayerEntered& message) {
+  if (!_room || FindPlayer(message.Player.ActorNumber)) return;
+  _room->Players.push_back(message.Player);
+  std::ranges::sort(_room->Players, {}, &RoomPlayer::ActorNumber);
+  Notify(&IRoomListener::OnPlayerEnteredRoom, message.Player);
+}
+
+void RoomClient::Handle(const PlayerLeft& message) {
+  const RoomPlayer* found = FindPlayer(message.ActorNumber);
+  if (!found) return;
+  const RoomPlayer player = *found;
+  _room->Players.erase(_room->Players.begin() + (found - _room->Players.data()));
+  Notify(&IRoomListener::OnPlayerLeftRoom, player);
+}
+
+void RoomClient::Handle(const SetMaster& message) {
+  const RoomPlayer* master = FindPlayer(message.ActorNumber);
+  if (!master) return;
+  _room->MasterActorNumber = message.ActorNumber;
+  // A copy, since a listener may leave the room.
+  Notify(&IRoomListener::OnMasterClientSwitched, RoomPlayer(*master));
+}
+
+void RoomClient::Handle(const SetProperties& message) {
+  if (!_room) return;
+  for (const auto& [key, value] : message.Changes) {
+    int& pending = _pendingWrites[key];
+    if (message.Sender == _actorNumber && pending > 0) --pending;
+    // A write of this client's that is still under way comes later in the service's order.
+    if (pending == 0) _room->Properties.Set(key, value);
+  }
+  Notify(&IRoomListener::OnRoomPropertiesUpdate, message.Changes);
+}
+
+void RoomClient::Handle(const RoomMessage::Instantiate& message) {
+  if (_room) Notify(&IRoomListener::OnInstantiated, message.TemplateName);
+}
+
+void RoomClient::Handle(const ErrorInfo& message) {
+  if (_state != EClientState::Leaving) Notify(&IRoomListener::OnErrorInfo, message.Text);
+}
+
+void RoomClient::Handle(const RoomEvent& event) {
+  if (_room) Notify(&IRoomListener::OnEvent, event);
+}
+
+}  // namespace Velmora
