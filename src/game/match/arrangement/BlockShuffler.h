@@ -1,0 +1,71 @@
+// Rearranges a board's movable blocks: when no move is left, when paid for, or as the peer did.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "engine/tasks/Task.h"
+#include "game/framework/events/ObserverManager.h"
+#include "game/match/arrangement/BlockArranger.h"
+#include "game/match/board/BlockData.h"
+#include "game/match/board/BlockStatus.h"
+
+namespace Lumaris {
+
+class BlockObject;
+
+class BlockShuffler : public Match3SceneController<BlockShuffler>,
+                      public ObserverManager::IReceiver {
+ public:
+  /// Seconds of the jump to the centre, and of the jump back.
+  static constexpr float ShuffleTime = 0.2f;
+
+  void Init(int groupId, bool rejoin) override;
+  void StopGameByMapTool() override;
+  void Dispose() override;
+  void OnReceive(EObserverKey key, Hashtable& param) override;
+
+  /// Whether the match still runs and the board has no move.
+  bool ShuffleRequired() const;
+  /// Waits for a stable board first. `postShuffleCallback` learns whether it could be shuffled.
+  void Shuffle(std::function<void()> preShuffleCallback,
+               std::function<void(bool)> postShuffleCallback);
+  bool IsShufflableIndex(int index, const BlockDataPtr& blockData) const;
+
+  /// The peer's shuffle of its board. A message that describes no board is logged and dropped.
+  void ShuffleByRemote(bool byCoin, std::vector<int> blockIds, std::vector<int> types,
+                       std::vector<uint8_t> levels, std::vector<uint8_t> galaxyPowerData,
+                       std::vector<uint8_t> gaugeData);
+  void SendShuffledDataToRemote(bool byUser) const;
+
+  bool IsShuffling = false;
+
+ private:
+  struct BlockInfo {
+    Ref<BlockObject> Obj;
+    BlockDataPtr Data;
+  };
+
+  Task<bool> AwaitOwnTurn();
+  Task<> ShuffleAsync(std::function<void()> preCallback, std::function<void(bool)> callback);
+  Task<> ShuffleRpc(BlockStatus received);
+  bool ReadyForShuffle();
+  /// Gives true if the match ended meanwhile.
+  Task<bool> ShuffleBlocks(BlockArranger::Types types, std::optional<BlockStatus> received);
+  void Gather();
+  Task<BlockInfo> TakeRandomBlock(int index, EBlockType type);
+  Task<BlockInfo> TakeReceivedBlock(BlockData wanted);
+  Task<BlockInfo> CreateBlock(BlockData wanted);
+  void Place(int index, const BlockInfo& block);
+  void ReleaseLeftovers();
+  void JumpTo(const Ref<BlockObject>& view, Vec3 position) const;
+
+  std::vector<int> _shuffleRequiredIndexes;
+  BlockArranger::Counts _shuffleBlocks;
+  /// The blocks that wait in the centre for a cell.
+  std::map<EBlockType, std::vector<BlockInfo>> _gathered;
+};
+
+}  // namespace Lumaris
