@@ -1,0 +1,45 @@
+// Runs the tutorials, and knows which of them the player has still to play.
+#pragma once
+
+#include <string>
+
+#include "game/Namespace.h"
+#include "game/framework/singleton/Singleton.h"
+
+namespace Lumaris {
+
+class TutorialManager : public Singleton<TutorialManager> {
+ public:
+  enum class ETutorialType {
+    FirstGame = 0,
+    ChangeDeck = 1,
+    GalaxyPower = 2,
+    Done = 3,
+    EventSupportTower = 201,
+    EventChallengeMode = 202,
+  };
+
+  static bool IsFirstGameTutorial() { return IsRunning(ETutorialType::FirstGame); }
+  static bool IsDeckChangeTutorial() { return IsRunning(ETutorialType::ChangeDeck); }
+  static bool IsGalaxyPowerTutorial() { return IsRunning(ETutorialType::GalaxyPower); }
+  static bool IsSupportTowerTutorial() { return IsRunning(ETutorialType::EventSupportTower); }
+  static bool IsChallengeModeTutorial() { return IsRunning(ETutorialType::EventChallengeMode); }
+
+  // TODO(#12): the scripts.
+  bool IsSwappableIndexes(int lhs, int rhs) const { return true; }
+  int GetCurrentSceneTouchIndex() const { return -1; }
+  std::string GetCustomData(const std::string& key, std::string fallback) const { return fallback; }
+
+  static inline bool IsTutorial = false;
+  /// The next tutorial that the player has to play.
+  ETutorialType TutorialLevel = ETutorialType::FirstGame;
+  /// The one that is prepared or running.
+  ETutorialType TutorialType = ETutorialType::FirstGame;
+
+ private:
+  static bool IsRunning(ETutorialType type) {
+    return IsTutorial && Instance()->TutorialType == type;
+  }
+};
+
+}  // namespace Lumaris

@@ -1,0 +1,125 @@
+// Every visual effect of a match, and the template that plays it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "game/Namespace.h"
+
+namespace Lumaris {
+
+enum class EEffectType {
+  NotDefined = -1,
+  GalaxyPower = 0,
+  SpecialMatchCoinEffect = 1,
+  SpecialMatchRainbowEffect = 2,
+  TowerInfoTargetEffect = 3,
+  IceBoxEffect = 4,
+  TrapEnemyEffect = 5,
+  ShotgunCartridgeEffect = 6,
+  HackedBoxEffect = 7,
+  PoisonNormal = 8,
+  RockNormal = 9,
+  SuicideBombNormal = 10,
+  MineNormal = 11,
+  GrenadeNormal = 12,
+  SpiderWebNormal = 13,
+  EnemyHpEffect = 14,
+  BossMortarAttack = 15,
+  TutorialArrow = 16,
+  NotEnoughCoin = 17,
+  ShuffleEffect = 18,
+  SkillClockAttack = 19,
+  SkillClockSleep = 20,
+  VolcanoExplosion = 21,
+  BulletDestroy0 = 22,
+  BulletDestroy1 = 23,
+  BulletGalaxyDestroy0 = 24,
+  BulletGalaxyDestroy1 = 25,
+  SuicideBombDestroy = 26,
+  SkillFire = 27,
+  SkillIce = 28,
+  SkillIceCrystal = 29,
+  SkillWormhole = 30,
+  SkillWormholeSpawn = 31,
+  SkillElectric = 32,
+  SkillElectricBolt = 33,
+  SkillLock = 34,
+  SkillLightning = 35,
+  SkillLightningBolt = 36,
+  SkillMagnet = 37,
+  SkillSniper = 38,
+  SkillHeat = 39,
+  SkillAbsorb = 40,
+  SkillAbsorbEnd = 41,
+  SkillMineDestroy = 42,
+  SkillBless = 43,
+  SkillMeteo = 44,
+  SkillMeteoExplosion = 45,
+  SkillWind = 46,
+  SkillCritical = 47,
+  SkillCoin = 48,
+  SkillCrack = 49,
+  SkillFireWall = 50,
+  SkillPredator = 51,
+  SkillRampage = 52,
+  SkillSolarAttack = 53,
+  SkillSolarBlockBg = 54,
+  SkillTrap = 55,
+  SkillRocketExplosion = 56,
+  SkillShieldHit = 57,
+  BossMeteoObject = 58,
+  BossMeteoSmokeOnBoss = 59,
+  BossMeteoSmokeOnBlock = 60,
+  BossMeteoDestroyed = 61,
+  BossMeteoHalo = 62,
+  BossMortarObject = 63,
+  BossMortarSmokeOnBoss = 64,
+  BossMortarSmokeOnBlock = 65,
+  BossMortarDestroyed = 66,
+  BossMortarHalo = 67,
+  BossChillObject = 68,
+  BossChillSmokeOnBoss = 69,
+  BossChillSmokeOnBlock = 70,
+  BossChillDestroyed = 71,
+  BossChillHalo = 72,
+  BossHackObject = 73,
+  BossHackSmokeOnBoss = 74,
+  BossHackSmokeOnBlock = 75,
+  BossHackDestroyed = 76,
+  BossHackHalo = 77,
+  EndPointCollision = 78,
+  LoseLifeLocal = 79,
+  LoseLifeRemote = 80,
+  BlockMerge = 81,
+  BlockMergeMaxLevel = 82,
+  BlockDestroyRed = 83,
+  BlockDestroyYellow = 84,
+  BlockDestroyGreen = 85,
+  BlockDestroyPurple = 86,
+  BlockDestroyBlue = 87,
+  BlockDestroyExtra = 88,
+  GalaxyPowerHalo = 89,
+  GalaxyPowerCreate = 90,
+  GalaxyPowerMerge = 91,
+  GalaxyPowerBullet = 92,
+  SwitchFloorEffect = 93,
+  SwitchEffect = 94,
+  LaserBullet = 95,
+  SpiderWeb = 96,
+  FireworksBullet = 97,
+  RocketBullet = 98,
+  SwitchTrailEffect = 99,
+};
+
+namespace EEffectTypeExtensions {
+
+/// Relative to the assets' directory; empty for a type without a template.
+std::string_view GetAssetName(EEffectType type);
+std::string GetAssetKey(EEffectType type);
+constexpr bool IsBoltEffect(EEffectType type) {
+  return type == EEffectType::SkillElectricBolt || type == EEffectType::SkillLightningBolt;
+}
+
+}  // namespace EEffectTypeExtensions
+}  // namespace Lumaris

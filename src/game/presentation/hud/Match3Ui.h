@@ -1,0 +1,64 @@
+// The in-game HUD.
+#pragma once
+
+#include <functional>
+
+#include "engine/tasks/Task.h"
+#include "game/Namespace.h"
+#include "game/framework/singleton/SceneSingleton.h"
+
+namespace Lumaris {
+
+// TODO(#8): build the HUD and its panels.
+
+class Match3ShuffleUi : public Component {
+ public:
+  void Shuffle() {}
+};
+
+class Match3MiddleHeartUi : public Component {
+ public:
+  void UpdateHeartHp(int groupId, int hp) {}
+};
+
+class Match3StaticUi : public Component {
+ public:
+  Vec3 BossIconPosition() const { return {}; }
+};
+
+class Match3UiEffect : public Component {
+ public:
+  void DisplayGetAttackedEffect(int groupId) {}
+};
+
+class Match3Ui : public SceneSingleton<Match3Ui> {
+ public:
+  void Init() {}
+  void Rejoin() {}
+  void Dispose() {}
+
+  void DisplaySpawnBoss(int type, int hp) {}
+  void DisplayBossTypeUi(int type) {}
+  void SetBossIconVisible(bool visible, bool scaleTween) {}
+  void DisplayNotEnoughCoinEffect(Vec3 worldPosition) {}
+  void ShuffleEffect(Vec3 worldPosition) {}
+  void SetMasterOrSlave(bool isMaster) {}
+  void ShowEmoticon(int groupId, int emoticonType) {}
+  Task<> DisplayGalaxyPowerBonusEffect(std::function<void()> callback) {
+    callback();
+    return {};
+  }
+
+  Ref<Match3ShuffleUi> ShuffleUi(int groupId) { return Panel<Match3ShuffleUi>(); }
+  Ref<Match3MiddleHeartUi> HeartUi() { return Panel<Match3MiddleHeartUi>(); }
+  Ref<Match3StaticUi> StaticUi() { return Panel<Match3StaticUi>(); }
+  Ref<Match3UiEffect> EffectUi() { return Panel<Match3UiEffect>(); }
+
+ private:
+  template <typename T>
+  Ref<T> Panel() {
+    return GetNode()->GetOrAddComponent<T>();
+  }
+};
+
+}  // namespace Lumaris

@@ -1,0 +1,34 @@
+// Explains the tower that the player holds a finger on.
+#pragma once
+
+#include "game/match/Match3ControllerBase.h"
+
+namespace Lumaris {
+
+class BlockObject;
+
+/// Something that can be lifted above the tower info's dimming.
+class ITowerInfoFocusable {
+ public:
+  virtual void SetTowerInfoFocus() = 0;
+  virtual void ReleaseTowerInfoFocus() = 0;
+
+ protected:
+  ~ITowerInfoFocusable() = default;
+};
+
+// TODO(#8): show the overlay.
+class TowerInfoController : public Match3ControllerBase {
+ public:
+  void DisplayTowerInfo(int blockIndex) {}
+  void HideTowerInfo() {}
+  /// A target is an `ITowerInfoFocusable`.
+  void AddTarget(Ref<Component> target) {}
+  void RemoveTarget(Ref<Component> target) {}
+  bool IsDisplayingBlock(Ref<BlockObject> block) const { return false; }
+  bool IsDisplayingBlock(int blockObjectId) const { return false; }
+
+  bool IsDisplaying = false;
+};
+
+}  // namespace Lumaris
