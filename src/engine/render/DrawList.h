@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
@@ -63,7 +62,7 @@ class DrawList {
     _vertexCount += 4;
     return &_vertices[_vertexCount - 4];
   }
-  /// Cuts `worldRect` out of every quad from the one numbered `firstQuad` on.
+  /// Cuts `worldRect` out of the last batch's quads, from the list's `firstQuad` on.
   void CutOut(int firstQuad, const Rect& worldRect);
 
   int QuadCount() const { return static_cast<int>(_vertexCount / 4); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/Geometry.h"
+#include "engine/render/Letters.h"
 
 namespace Velmora {
 
@@ -38,7 +39,7 @@ struct TextPaint {
   Color color;
   /// How far the outline reaches beyond the letters; shrinks with the text.
   float outline = 0;
-  Color outlineColor = Color::FromHex(0x140c33);
+  Color outlineColor = Color::FromHex(0x140d38);
   /// The shadow's offset; zero for none.
   Vec2 shadow{};
   Color shadowColor{0, 0, 0, 0.5f};
@@ -68,26 +69,15 @@ class TextLayout {
   /// `boxMin` is the bottom left of the box in the local space of `toWorld`.
   void Draw(DrawList& list, const Affine& toWorld, Vec2 boxMin, const TextPaint& paint) const;
 
-  struct Letter {
-    char32_t code;
-    uint32_t offset;
-    /// Before shrinking.
-    float size, advance;
-    Color color;
-    bool hasColor;
-    int line;
-    /// On the baseline.
-    Vec2 position;
-  };
-
  private:
-  void Place();
+  void Place(const std::vector<TextLine>& lines);
 
   std::string _text;
   TextStyle _style;
   Vec2 _box{};
   std::vector<Letter> _letters;
   Vec2 _size{};
+  /// The same, from the bottom left of the box.
   Rect _bounds;
   /// Where the letter after the last would go.
   Vec2 _end{};

@@ -1,0 +1,208 @@
+#include "engine/host/Display.h"
+
+#include <SDL.h>
+
+#include "base/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/TextureAtlas.h"
+
+#if __has_feature(address_sanitizer)
+// The memory of a graphics driver that has been unloaded would be reported as leaked.
+extern "C" __attribute__((weak)) int dlclose(void*) { return 0; }
+#endif
+
+namespace Velmora {
+namespace {
+
+constexpr SDL_Color MarginColor{8, 5, 24, 255};
+constexpr float DesktopShare = 0.9f;
+constexpr Vec2 SmallestWindow{180, 320};
+constexpr int QuadCorners[] = {0, 1, 2, 0, 2, 3};
+constexpr int IndicesPerQuad = std::size(QuadCorners);
+
+[[noreturn]] void Fail(std::string_view what) {
+  throw std::runtime_error(fmt::format("{}: {}", what, SDL_GetError()));
+}
+
+Vec2 SizeThatFitsDesktop() {
+  SDL_Rect desktop;
+  if (SDL_GetDisplayUsableBounds(0, &desktop) != 0) return ReferenceScreen;
+  const float share = std::min(1.f, desktop.h * DesktopShare / ReferenceScreen.y);
+  return glm::round(ReferenceScreen * share);
+}
+
+SDL_Rect ToPixels(const Rect& rect) {
+  const glm::ivec2 min(glm::round(rect.Min()));
+  const glm::ivec2 max(glm::round(rect.Max()));
+  return {min.x, min.y, max.x - min.x, max.y - min.y};
+}
+
+}  // namespace
+
+bool Display::HasDesktop() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const std::string_view driver = SDL_GetCurrentVideoDriver();
+  const bool isSeen = driver != "offscreen" && driver != "dummy" && driver != "evdev";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return isSeen;
+}
+
+std::unique_ptr<Display> Display::OpenWindow(const std::string& title, Vec2 size) {
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_IME_SUPPORT_EXTENDED_TEXT, "1");
+  SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  std::unique_ptr<Display> display(new Display);
+  if (size.x <= 0 || size.y <= 0) size = SizeThatFitsDesktop();
+  display->CreateOrThrow(title, size, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI,
+                         SDL_RENDERER_PRESENTVSYNC);
+  const glm::ivec2 smallest(glm::min(SmallestWindow, size));
+  SDL_SetWindowMinimumSize(display->_window, smallest.x, smallest.y);
+  return display;
+}
+
+std::unique_ptr<Display> Display::OpenOffscreen(Vec2 size) {
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
+  // Nobody polls for the quit event that a signal would be turned into.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  std::unique_ptr<Display> display(new Display);
+  display->CreateOrThrow("", size, SDL_WINDOW_HIDDEN, 0);
+  return display;
+}
+
+Display::Display() {
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("Cannot start the video system");
+}
+
+Display::~Display() {
+  Close();
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (SDL_WasInit(0) == 0) SDL_Quit();
+}
+
+bool Display::Create(const std::string& title, Vec2 size, uint32_t windowFlags,
+                     uint32_t rendererFlags) {
+  Close();
+  _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             static_cast<int>(size.x), static_cast<int>(size.y), windowFlags);
+  if (_window) _renderer = SDL_CreateRenderer(_window, -1, rendererFlags);
+  return _renderer != nullptr;
+}
+
+void Display::CreateOrThrow(const std::string& title, Vec2 size, uint32_t windowFlags,
+                            uint32_t vsync) {
+  if (Create(title, size, windowFlags, SDL_RENDERER_ACCELERATED | vsync)) return;
+  Log::Warning("[Host] Drawing in software, without filtering: {}", SDL_GetError());
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+  if (!Create(title, size, windowFlags, SDL_RENDERER_SOFTWARE)) Fail("Cannot open a window");
+}
+
+void Display::Close() {
+  DropTextures();
+  if (_renderer) SDL_DestroyRenderer(std::exchange(_renderer, nullptr));
+  if (_window) SDL_DestroyWindow(std::exchange(_window, nullptr));
+}
+
+Vec2 Display::PixelSize() const {
+  glm::ivec2 size{};
+  SDL_GetRendererOutputSize(_renderer, &size.x, &size.y);
+  return size;
+}
+
+float Display::PixelsPerPoint() const {
+  int width = 0;
+  SDL_GetWindowSize(_window, &width, nullptr);
+  return width > 0 ? PixelSize().x / static_cast<float>(width) : 1;
+}
+
+void Display::DropTextures() {
+  for (const auto& [source, uploaded] : _textures) {
+    if (uploaded.texture) SDL_DestroyTexture(uploaded.texture);
+  }
+  _textures.clear();
+}
+
+SDL_Texture* Display::Upload(const Texture& texture) {
+  const int generation = TextureAtlas::Instance().Generation();
+  if (std::exchange(_atlasGeneration, generation) != generation) DropTextures();
+
+  const auto [entry, isNew] = _textures.try_emplace(&texture);
+  Uploaded& uploaded = entry->second;
+  if (isNew) {
+    uploaded.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32,
+                                         SDL_TEXTUREACCESS_STATIC, texture.size.x, texture.size.y);
+    if (!uploaded.texture) Log::Error("[Host] Cannot make a texture: {}", SDL_GetError());
+    SDL_SetTextureScaleMode(uploaded.texture, SDL_ScaleModeLinear);
+  }
+  if (!uploaded.texture) return nullptr;
+
+  while (uploaded.patchCount < texture.patches.size()) {
+    const Texture::Patch& patch = texture.patches[uploaded.patchCount++];
+    const Bitmap bitmap = patch.paint();
+    if (bitmap.IsEmpty()) continue;
+    const SDL_Rect area{patch.corner.x, patch.corner.y, std::min(patch.size.x, bitmap.Width()),
+                        std::min(patch.size.y, bitmap.Height())};
+    SDL_UpdateTexture(uploaded.texture, &area, &bitmap.At(0, 0), bitmap.Width() * 4);
+  }
+  return uploaded.texture;
+}
+
+void Display::UploadAll() {
+  for (const auto& texture : TextureAtlas::Instance().Textures()) Upload(*texture);
+}
+
+const int* Display::IndicesFor(int quadCount) {
+  for (int quad = static_cast<int>(_indices.size()) / IndicesPerQuad; quad < quadCount; ++quad) {
+    for (const int corner : QuadCorners) _indices.push_back(quad * 4 + corner);
+  }
+  return _indices.data();
+}
+
+void Display::Draw(const DrawList& list) {
+  SDL_SetRenderDrawColor(_renderer, MarginColor.r, MarginColor.g, MarginColor.b, MarginColor.a);
+  SDL_RenderClear(_renderer);
+  const Vec2 screen = list.ScreenSize();
+  const SDL_Rect viewport =
+      ToPixels({std::floor((PixelSize().x - screen.x) / 2), 0, screen.x, screen.y});
+  SDL_RenderSetViewport(_renderer, &viewport);
+
+  for (const DrawBatch& batch : list.Batches()) {
+    const SDL_Rect clip = ToPixels(batch.clip);
+    SDL_Texture* texture = Upload(*batch.texture);
+    if (!texture || batch.quadCount == 0 || SDL_RectEmpty(&clip)) continue;
+    SDL_RenderSetClipRect(_renderer, &clip);
+    SDL_SetTextureBlendMode(
+        texture, batch.blend == EBlend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    const Vertex& first = list.Vertices()[static_cast<size_t>(batch.firstQuad) * 4];
+    SDL_RenderGeometryRaw(_renderer, texture, &first.position.x, sizeof(Vertex),
+                          reinterpret_cast<const SDL_Color*>(&first.color), sizeof(Vertex),
+                          &first.uv.x, sizeof(Vertex), batch.quadCount * 4,
+                          IndicesFor(batch.quadCount), batch.quadCount * IndicesPerQuad,
+                          sizeof(int));
+  }
+  SDL_RenderSetClipRect(_renderer, nullptr);
+  SDL_RenderSetViewport(_renderer, nullptr);
+}
+
+void Display::Show() { SDL_RenderPresent(_renderer); }
+
+Bitmap Display::ReadPixels() {
+  const glm::ivec2 size(PixelSize());
+  Bitmap bitmap(size.x, size.y);
+  if (bitmap.IsEmpty()) return bitmap;
+  // Read as a format without alpha and then widened, so that the picture is opaque.
+  std::vector<uint32_t> pixels(static_cast<size_t>(size.x) * size.y);
+  const int pitch = size.x * 4;
+  if (SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_XBGR8888, pixels.data(), pitch)) {
+    Log::Error("[Host] Cannot read the screen: {}", SDL_GetError());
+    return {};
+  }
+  SDL_ConvertPixels(size.x, size.y, SDL_PIXELFORMAT_XBGR8888, pixels.data(), pitch,
+                    SDL_PIXELFORMAT_RGBA32, &bitmap.At(0, 0), pitch);
+  return bitmap;
+}
+
+}  // namespace Velmora

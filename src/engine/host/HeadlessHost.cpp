@@ -1,0 +1,47 @@
+#include "engine/host/HeadlessHost.h"
+
+#include <thread>
+
+#include "base/Log.h"
+#include "engine/host/Display.h"
+#include "engine/host/SystemClock.h"
+
+namespace Velmora {
+
+HeadlessHost::HeadlessHost(int width, int height) : _startMs(SystemClock::WallMs()) {
+  Resize(width, height);
+}
+
+HeadlessHost::~HeadlessHost() = default;
+
+double HeadlessHost::BeginFrame() {
+  constexpr double FrameTime = 1.0 / FramesPerSecond;
+  if (_realPace) std::this_thread::sleep_for(std::chrono::duration<double>(FrameTime));
+  ++_frames;
+  return FrameTime;
+}
+
+void HeadlessHost::Resize(int width, int height) {
+  _display.reset();
+  SetWindowSize({width, height});
+}
+
+Bitmap HeadlessHost::Capture(const DrawList& list) {
+  try {
+    if (!_display) _display = Display::OpenOffscreen(WindowSize());
+  } catch (const std::runtime_error& error) {
+    Log::Error("[Host] {}", error.what());
+    return {};
+  }
+  _display->Draw(list);
+  return _display->ReadPixels();
+}
+
+bool HeadlessHost::SaveScreenshot(const DrawList& list, const std::filesystem::path& file) {
+  const Bitmap picture = Capture(list);
+  return !picture.IsEmpty() && picture.SavePng(file);
+}
+
+void HeadlessHost::OpenUrl(const std::string& url) { Log::Info("[Host] Open {}", url); }
+
+}  // namespace Velmora
