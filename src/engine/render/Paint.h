@@ -47,8 +47,8 @@ struct RibbonPoint {
 
 /// A band through `points`, with the sprite stretched along it from its left to its right.
 /// `frame` is the part of the sprite to use, in shares of its size.
-void Ribbon(DrawList& list, const Sprite& sprite, std::span<const RibbonPoint> points,
-            EBlend blend, const Rect& frame = {0, 0, 1, 1});
+void Ribbon(DrawList& list, const Sprite& sprite, std::span<const RibbonPoint> points, EBlend blend,
+            const Rect& frame = {0, 0, 1, 1});
 
 }  // namespace Paint
 }  // namespace Velmora

@@ -60,4 +60,7 @@ class Sprite {
   std::shared_ptr<Picture> _picture;
 };
 
+/// A name as for `Sprite::Find`; "none" and the empty text are the null sprite.
+bool ParseValue(std::string_view text, Sprite& sprite);
+
 }  // namespace Velmora
