@@ -1,0 +1,82 @@
+// App-wide functions: the player's country, reports to the team's chat, development-only logging.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/Log.h"
+#include "engine/tasks/Task.h"
+#include "game/framework/config/SlackConfig.h"
+#include "platform/http/HttpTransport.h"
+
+namespace Velmora::VelmoraUtils {
+
+/// Two upper-case letters. It may change once, when the lookup by address ends.
+inline std::string CountryCode = "US";
+
+void Initialize();
+std::string GetCountryCodeBySystemLanguage();
+/// Looks the country up and remembers it for every later start.
+Task<> SetCountryCodeByIp();
+/// Falls back on the system language's country. Throws when the answer is not JSON.
+Task<std::string> GetCountryCodeByIpAddress();
+std::string GetCountryLocaleKey();
+std::string GetCurrencyCodeByCountryCode(std::string_view countryCode);
+
+/// A failure is logged as information, so that it is never reported in its turn.
+Task<> PostToSlackWebHookAsync(SlackConfig::EWebHookType type, std::string title,
+                               std::string content);
+/// The post, without its address.
+HttpRequest CreateSlackWebHookForm(std::string_view title, std::string_view content);
+
+/// "block_skill_lv" gives "BlockSkillLv".
+std::string SnakeToPascal(std::string_view value);
+/// Throws when the device has no IPv4 address.
+std::string GetLocalIpAddress();
+
+#ifdef VM_DEV
+inline constexpr bool IsDevBuild = true;
+#else
+inline constexpr bool IsDevBuild = false;
+#endif
+#ifdef VM_SERVICE
+inline constexpr bool IsDevOrStageBuild = false;
+#else
+inline constexpr bool IsDevOrStageBuild = true;
+#endif
+/// The unoptimised build that the game is worked on in.
+#ifdef __OPTIMIZE__
+inline constexpr bool IsEditorBuild = false;
+#else
+inline constexpr bool IsEditorBuild = true;
+#endif
+
+constexpr bool IsDebugBuild() { return IsDevBuild || IsEditorBuild; }
+
+/// Writes to the log in the builds where `Enabled`, and is no code at all in the others.
+template <bool Enabled, ELogLevel Level>
+struct BuildLog {
+  std::string_view prefix;
+  void operator()(std::string_view message) const {
+    if constexpr (Enabled || IsEditorBuild) Log::Write(Level, std::string(prefix).append(message));
+  }
+};
+
+inline constexpr BuildLog<IsDevBuild, ELogLevel::Info> LogDev{};
+inline constexpr BuildLog<IsDevBuild, ELogLevel::Warning> LogWarningDev{};
+inline constexpr BuildLog<IsDevBuild, ELogLevel::Error> LogErrorDev{};
+inline constexpr BuildLog<IsDevOrStageBuild, ELogLevel::Info> LogDevStage{};
+inline constexpr BuildLog<IsDevOrStageBuild, ELogLevel::Warning> LogWarningDevStage{};
+inline constexpr BuildLog<IsDevOrStageBuild, ELogLevel::Error> LogErrorDevStage{};
+inline constexpr BuildLog<false, ELogLevel::Info> EditorLog{"[EDITOR_ONLY] "};
+inline constexpr BuildLog<false, ELogLevel::Warning> EditorLogWarning{"[EDITOR_ONLY] "};
+inline constexpr BuildLog<false, ELogLevel::Error> EditorLogError{"[EDITOR_ONLY] "};
+
+/// An on-screen notice, in development builds only.
+void ShowNotificationDev(std::string_view message);
+
+inline void EditorAssert(bool condition) {
+  if (IsEditorBuild && !condition) throw std::logic_error("Assertion failed");
+}
+
+}  // namespace Velmora::VelmoraUtils

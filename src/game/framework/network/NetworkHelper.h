@@ -1,0 +1,23 @@
+// Whether the game server can be reached, and waits that hold a flow until it can.
+#pragma once
+
+#include <string>
+
+#include "engine/lifetime/Signal.h"
+#include "engine/tasks/Task.h"
+
+namespace Velmora::NetworkHelper {
+
+/// Hears whether the network is now connected.
+inline Signal<bool> OnOnlineStatusChange;
+
+/// Starts probing, once: an app reset does not end it.
+void Initialize();
+/// False too before the first probe has ended.
+bool IsInternetAvailable();
+/// Has no time limit and cannot be cancelled.
+Task<> WaitForInternetAvailable(bool showErrorPopup = true, bool showErrorNotification = false);
+/// Empty unless the echo service is configured and answers an IP address.
+Task<std::string> GetPublicIp();
+
+}  // namespace Velmora::NetworkHelper
