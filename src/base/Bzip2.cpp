@@ -23,7 +23,8 @@ Bytes Compress(ByteView data) {
   Bytes stream(data.size() + data.size() / 100 + 601);
   auto size = static_cast<unsigned>(stream.size());
   if (!std::in_range<unsigned>(stream.size()) ||
-      BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(stream.data()), &size, AsInput(data), data.size(), BlockSize, 0, 0) != BZ_OK) {
+      BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(stream.data()), &size, AsInput(data),
+                               data.size(), BlockSize, 0, 0) != BZ_OK) {
     throw std::runtime_error("bzip2 could not compress the data");
   }
   stream.resize(size);
@@ -32,7 +33,8 @@ Bytes Compress(ByteView data) {
 
 std::optional<Bytes> Decompress(ByteView stream, size_t maxSize) {
   bz_stream state{};
-  if (!std::in_range<unsigned>(stream.size()) || BZ2_bzDecompressInit(&state, 0, 0) != BZ_OK) return std::nullopt;
+  if (!std::in_range<unsigned>(stream.size()) || BZ2_bzDecompressInit(&state, 0, 0) != BZ_OK)
+    return std::nullopt;
   const ScopeGuard release([&] { BZ2_bzDecompressEnd(&state); });
   state.next_in = AsInput(stream);
   state.avail_in = stream.size();

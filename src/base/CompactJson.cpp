@@ -18,7 +18,8 @@ class Writer {
     switch (node.Kind()) {
       case Json::EKind::Null: return WriteTagged(ETag::Null, 0, 0);
       case Json::EKind::Bool: return WriteTagged(ETag::Boolean, node.AsBool(), 1);
-      case Json::EKind::Number: return WriteTagged(ETag::Number, std::bit_cast<uint64_t>(node.AsDouble()), 8);
+      case Json::EKind::Number:
+        return WriteTagged(ETag::Number, std::bit_cast<uint64_t>(node.AsDouble()), 8);
       case Json::EKind::String:
         WriteTagged(ETag::String, 0, 0);
         return WriteString(node.AsString());
@@ -71,7 +72,9 @@ class Reader {
   }
 
  private:
-  [[noreturn]] static void Fail(const std::string& cause) { throw Error("Error deserializing JSON. " + cause); }
+  [[noreturn]] static void Fail(const std::string& cause) {
+    throw Error("Error deserializing JSON. " + cause);
+  }
 
   ByteView Take(uint64_t size) {
     if (size > _rest.size()) Fail("The data ends early");
@@ -130,7 +133,9 @@ Bytes ToNodeBytes(const Json& tree) {
 
 std::string ToBinaryForm(const Json& tree) { return ToBase64(ToNodeBytes(tree)); }
 
-std::string ToCompressedForm(const Json& tree) { return ToBase64(Bzip2::Compress(ToNodeBytes(tree))); }
+std::string ToCompressedForm(const Json& tree) {
+  return ToBase64(Bzip2::Compress(ToNodeBytes(tree)));
+}
 
 Json FromNodeBytes(ByteView bytes) { return Reader(bytes).ReadNode(0); }
 

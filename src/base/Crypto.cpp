@@ -30,7 +30,8 @@ Bytes Digest(const EVP_MD* kind, ByteView data) {
 CipherContext RunGcm(Bytes& data, std::string_view secret, ByteView nonce, bool encrypt) {
   CipherContext context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
   const Bytes key = Sha256(AsBytes(secret));
-  Require(context && EVP_CipherInit(context.get(), EVP_aes_256_gcm(), key.data(), nonce.data(), encrypt) == 1);
+  Require(context &&
+          EVP_CipherInit(context.get(), EVP_aes_256_gcm(), key.data(), nonce.data(), encrypt) == 1);
   int size = static_cast<int>(data.size());
   Require(size == 0 || EVP_CipherUpdate(context.get(), data.data(), &size, data.data(), size) == 1);
   return context;
@@ -56,13 +57,16 @@ Bytes Sha256(ByteView data) { return Digest(EVP_sha256(), data); }
 
 Bytes HmacSha256(ByteView key, ByteView data) {
   Bytes digest(EVP_MD_get_size(EVP_sha256()));
-  Require(HMAC(EVP_sha256(), key.empty() ? "" : AsText(key).data(), static_cast<int>(key.size()), data.data(), data.size(), digest.data(), nullptr));
+  Require(HMAC(EVP_sha256(), key.empty() ? "" : AsText(key).data(), static_cast<int>(key.size()),
+               data.data(), data.size(), digest.data(), nullptr));
   return digest;
 }
 
 Bytes Pbkdf2HmacSha1(std::string_view password, ByteView salt, int iterations, size_t size) {
   Bytes key(size);
-  Require(PKCS5_PBKDF2_HMAC_SHA1(password.data(), static_cast<int>(password.size()), salt.data(), static_cast<int>(salt.size()), iterations, static_cast<int>(size), key.data()) == 1);
+  Require(PKCS5_PBKDF2_HMAC_SHA1(password.data(), static_cast<int>(password.size()), salt.data(),
+                                 static_cast<int>(salt.size()), iterations, static_cast<int>(size),
+                                 key.data()) == 1);
   return key;
 }
 
@@ -75,7 +79,8 @@ Bytes AesEncrypt(ByteView plain, std::string_view secret) {
   Bytes data(plain.begin(), plain.end());
   const CipherContext context = RunGcm(data, secret, sealed, true);
   uint8_t tag[TagSize];
-  Require(FinishGcm(context) && EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, TagSize, tag) == 1);
+  Require(FinishGcm(context) &&
+          EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, TagSize, tag) == 1);
   sealed.insert(sealed.end(), data.begin(), data.end());
   sealed.insert(sealed.end(), tag, tag + TagSize);
   return sealed;

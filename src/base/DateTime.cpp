@@ -16,7 +16,9 @@ chrono::sys_days DayOf(DateTime time) {
   return chrono::sys_days(chrono::days(time.Date().UnixMilliseconds() / MillisecondsPerDay));
 }
 
-std::string Padded(int value, size_t width) { return fmt::format("{:0{}}", std::abs(value), width); }
+std::string Padded(int value, size_t width) {
+  return fmt::format("{:0{}}", std::abs(value), width);
+}
 
 std::string Fraction(int milliseconds, size_t width) {
   std::string digits = Padded(milliseconds, 3);
@@ -68,7 +70,9 @@ class DateReader {
     return true;
   }
 
-  std::string_view NextDigits() const { return _rest.substr(0, _rest.find_first_not_of("0123456789")); }
+  std::string_view NextDigits() const {
+    return _rest.substr(0, _rest.find_first_not_of("0123456789"));
+  }
 
   int ReadNumber(size_t maxDigits, int max) {
     const std::string_view digits = NextDigits().substr(0, maxDigits);
@@ -143,7 +147,9 @@ TimeSpan TimeSpan::operator+(TimeSpan other) const {
   return FromMilliseconds(static_cast<double>(_milliseconds + other._milliseconds));
 }
 
-TimeSpan TimeSpan::operator-() const { return FromMilliseconds(static_cast<double>(-_milliseconds)); }
+TimeSpan TimeSpan::operator-() const {
+  return FromMilliseconds(static_cast<double>(-_milliseconds));
+}
 
 std::string TimeSpan::ToString() const {
   return (_milliseconds < 0 ? "-" : "") + ToString(Days() != 0 ? "d.hh:mm:ss" : "hh:mm:ss");
@@ -162,11 +168,13 @@ std::string TimeSpan::ToString(std::string_view pattern) const {
   });
 }
 
-DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond) {
+DateTime::DateTime(int year, int month, int day, int hour, int minute, int second,
+                   int millisecond) {
   const auto firstOfMonth = chrono::year(Clamp(year, 0, 10'000)) / chrono::January / 1 +
                             chrono::months(Clamp(month, -120'000, 120'000) - 1);
   const int64_t days = chrono::sys_days(firstOfMonth).time_since_epoch().count() + int64_t{day} - 1;
-  *this = FromUnixMilliseconds(days * MillisecondsPerDay + TimeSpan(hour, minute, second).TotalMilliseconds() + millisecond);
+  *this = FromUnixMilliseconds(days * MillisecondsPerDay +
+                               TimeSpan(hour, minute, second).TotalMilliseconds() + millisecond);
 }
 
 DateTime DateTime::MaxValue() { return FromUnixMilliseconds(Last); }
@@ -189,14 +197,19 @@ int64_t DateTime::UnixSeconds() const { return (_unixMilliseconds - Millisecond(
 
 int DateTime::Year() const { return static_cast<int>(chrono::year_month_day(DayOf(*this)).year()); }
 
-int DateTime::Month() const { return static_cast<unsigned>(chrono::year_month_day(DayOf(*this)).month()); }
+int DateTime::Month() const {
+  return static_cast<unsigned>(chrono::year_month_day(DayOf(*this)).month());
+}
 
-int DateTime::Day() const { return static_cast<unsigned>(chrono::year_month_day(DayOf(*this)).day()); }
+int DateTime::Day() const {
+  return static_cast<unsigned>(chrono::year_month_day(DayOf(*this)).day());
+}
 
 int DateTime::DayOfWeek() const { return chrono::weekday(DayOf(*this)).c_encoding(); }
 
 TimeSpan DateTime::TimeOfDay() const {
-  return TimeSpan::FromMilliseconds(static_cast<double>((_unixMilliseconds - First) % MillisecondsPerDay));
+  return TimeSpan::FromMilliseconds(
+      static_cast<double>((_unixMilliseconds - First) % MillisecondsPerDay));
 }
 
 std::string DateTime::ToString(std::string_view pattern) const {
@@ -225,7 +238,8 @@ DateTime DateTime::operator+(TimeSpan span) const {
 }
 
 TimeSpan DateTime::operator-(DateTime other) const {
-  return TimeSpan::FromMilliseconds(static_cast<double>(_unixMilliseconds - other._unixMilliseconds));
+  return TimeSpan::FromMilliseconds(
+      static_cast<double>(_unixMilliseconds - other._unixMilliseconds));
 }
 
 }  // namespace Velmora

@@ -93,7 +93,8 @@ void AppendQuoted(std::string& text, std::string_view content) {
 }
 
 template <typename T>
-std::vector<T> ConvertItems(const Json& array, T (Json::*convert)() const, std::vector<T> fallback) {
+std::vector<T> ConvertItems(const Json& array, T (Json::*convert)() const,
+                            std::vector<T> fallback) {
   if (!array.IsArray()) return fallback;
   std::vector<T> values;
   for (const Json& item : array.Items()) values.push_back((item.*convert)());
@@ -266,7 +267,8 @@ double Json::AsDouble() const {
 
 bool Json::AsBool() const {
   if (const auto* flag = If<bool>()) return *flag;
-  if (const auto* text = If<std::string>()) return !text->empty() && !EqualsIgnoreCase(*text, "false");
+  if (const auto* text = If<std::string>())
+    return !text->empty() && !EqualsIgnoreCase(*text, "false");
   return IsNumber();
 }
 
@@ -319,15 +321,18 @@ std::vector<bool> Json::GetBoolList(std::string_view key, std::vector<bool> fall
   return ConvertItems((*this)[key], &Json::AsBool, std::move(fallback));
 }
 
-std::vector<std::string> Json::GetStringList(std::string_view key, std::vector<std::string> fallback) const {
+std::vector<std::string> Json::GetStringList(std::string_view key,
+                                             std::vector<std::string> fallback) const {
   return ConvertItems((*this)[key], &Json::AsString, std::move(fallback));
 }
 
-std::vector<int> Json::GetIntList(std::string_view key, std::string_view fallback, char delimiter) const {
+std::vector<int> Json::GetIntList(std::string_view key, std::string_view fallback,
+                                  char delimiter) const {
   return ConvertParts<int>(GetString(key, fallback), delimiter, ToInt);
 }
 
-std::vector<float> Json::GetFloatList(std::string_view key, std::string_view fallback, char delimiter) const {
+std::vector<float> Json::GetFloatList(std::string_view key, std::string_view fallback,
+                                      char delimiter) const {
   return ConvertParts<float>(GetString(key, fallback), delimiter, ToFloat);
 }
 

@@ -91,9 +91,15 @@ std::optional<Picture> ReadPicture(std::string_view pattern) {
   if (first == pattern.npos) return std::nullopt;
   auto sides = Split(pattern.substr(first, last + 1 - first), '.');
   sides.resize(2);
-  const auto zerosIn = [](const std::string& side) { return static_cast<int>(std::ranges::count(side, '0')); };
-  return Picture{zerosIn(sides[0]), zerosIn(sides[1]), static_cast<int>(sides[1].size()), Contains(sides[0], ","),
-                 std::string(pattern.substr(0, first)), std::string(pattern.substr(last + 1))};
+  const auto zerosIn = [](const std::string& side) {
+    return static_cast<int>(std::ranges::count(side, '0'));
+  };
+  return Picture{zerosIn(sides[0]),
+                 zerosIn(sides[1]),
+                 static_cast<int>(sides[1].size()),
+                 Contains(sides[0], ","),
+                 std::string(pattern.substr(0, first)),
+                 std::string(pattern.substr(last + 1))};
 }
 
 std::string Draw(Decimal number, const Picture& picture) {
@@ -105,7 +111,8 @@ std::string Draw(Decimal number, const Picture& picture) {
   whole.insert(0, std::max<ptrdiff_t>(0, picture.minWholeDigits - std::ssize(whole)), '0');
   fraction.append(std::max<ptrdiff_t>(0, picture.minDecimals - std::ssize(fraction)), '0');
   for (auto at = std::ssize(whole) - 3; picture.grouped && at > 0; at -= 3) whole.insert(at, ",");
-  return (showsSign ? "-" : "") + picture.prefix + whole + (fraction.empty() ? "" : ".") + fraction + picture.suffix;
+  return (showsSign ? "-" : "") + picture.prefix + whole + (fraction.empty() ? "" : ".") +
+         fraction + picture.suffix;
 }
 
 template <typename T>
@@ -139,8 +146,12 @@ std::string FormatNumber(int64_t value, std::string_view pattern) {
   return picture ? Draw(Decimal(std::to_string(value)), *picture) : std::to_string(value);
 }
 
-std::string FormatNumber(double value, std::string_view pattern) { return FormatReal(value, pattern); }
-std::string FormatNumber(float value, std::string_view pattern) { return FormatReal(value, pattern); }
+std::string FormatNumber(double value, std::string_view pattern) {
+  return FormatReal(value, pattern);
+}
+std::string FormatNumber(float value, std::string_view pattern) {
+  return FormatReal(value, pattern);
+}
 
 int TruncateToInt(double value) { return Truncate<int>(value); }
 int64_t TruncateToLong(double value) { return Truncate<int64_t>(value); }

@@ -52,7 +52,8 @@ constexpr ByteTable InverseSubstitution = [] {
 constexpr MixTable MakeMixTable(std::array<uint8_t, 4> factors) {
   MixTable table{};
   for (int value = 0; value < 256; ++value) {
-    for (int row = 0; row < 4; ++row) table[value] |= uint32_t{Multiply(value, factors[row])} << 8 * row;
+    for (int row = 0; row < 4; ++row)
+      table[value] |= uint32_t{Multiply(value, factors[row])} << 8 * row;
   }
   return table;
 }

@@ -24,7 +24,8 @@ std::optional<char32_t> TakeCodePoint(std::string_view& text) {
 }
 
 /// Fills what stands between the braces of "{index,width:pattern}".
-std::optional<std::string> FillPlaceholder(std::string_view placeholder, std::span<const FormatArgument> arguments) {
+std::optional<std::string> FillPlaceholder(std::string_view placeholder,
+                                           std::span<const FormatArgument> arguments) {
   const size_t colon = placeholder.find(':');
   const auto head = Split(placeholder.substr(0, colon), ',');
   const auto index = ParseInt(head[0]);
@@ -32,7 +33,8 @@ std::optional<std::string> FillPlaceholder(std::string_view placeholder, std::sp
   if (!index || *index < 0 || *index >= std::ssize(arguments)) return std::nullopt;
   if (!width || *width < -MaxFieldWidth || *width > MaxFieldWidth) return std::nullopt;
 
-  const std::string text = arguments[*index].Print(colon == placeholder.npos ? "" : placeholder.substr(colon + 1));
+  const std::string text =
+      arguments[*index].Print(colon == placeholder.npos ? "" : placeholder.substr(colon + 1));
   if (*width == 0) return text;
   const std::string padding(std::max(0, std::abs(*width) - Utf16Length(text)), ' ');
   return *width < 0 ? text + padding : padding + text;
@@ -58,7 +60,8 @@ std::string FormatArguments(std::string_view format, std::span<const FormatArgum
   while (!format.empty()) {
     const size_t close = format[0] == '{' ? format.find_first_of("{}", 1) : format.npos;
     const bool isClosed = close != format.npos && format[close] == '}';
-    if (const auto filled = isClosed ? FillPlaceholder(format.substr(1, close - 1), arguments) : std::nullopt) {
+    if (const auto filled =
+            isClosed ? FillPlaceholder(format.substr(1, close - 1), arguments) : std::nullopt) {
       text += *filled;
       format.remove_prefix(close + 1);
       continue;
@@ -150,7 +153,8 @@ std::u16string ToUtf16(std::string_view text) {
 std::string ToUtf8(char32_t codePoint) {
   const auto value = static_cast<utf8proc_int32_t>(codePoint);
   uint8_t bytes[4];
-  const size_t length = utf8proc_encode_char(utf8proc_codepoint_valid(value) ? value : ReplacementCharacter, bytes);
+  const size_t length =
+      utf8proc_encode_char(utf8proc_codepoint_valid(value) ? value : ReplacementCharacter, bytes);
   return std::string(AsText({bytes, length}));
 }
 
@@ -164,7 +168,8 @@ std::string ToUtf8(std::u16string_view text) {
   std::string bytes;
   for (size_t i = 0; i < text.size(); ++i) {
     char32_t codePoint = text[i];
-    if ((codePoint & 0xFC00) == FirstHighSurrogate && i + 1 < text.size() && (text[i + 1] & 0xFC00) == FirstLowSurrogate) {
+    if ((codePoint & 0xFC00) == FirstHighSurrogate && i + 1 < text.size() &&
+        (text[i + 1] & 0xFC00) == FirstLowSurrogate) {
       codePoint = FirstSupplementary + ((codePoint & 0x3FF) << 10) + (text[++i] & 0x3FF);
     }
     bytes += ToUtf8(codePoint);
@@ -196,9 +201,13 @@ std::string_view WithoutByteOrderMark(std::string_view text) {
   return text.substr(text.starts_with(ByteOrderMark) ? ByteOrderMark.size() : 0);
 }
 
-bool IsLetter(char32_t codePoint) { return IsInCategories(codePoint, UTF8PROC_CATEGORY_LU, UTF8PROC_CATEGORY_LO); }
+bool IsLetter(char32_t codePoint) {
+  return IsInCategories(codePoint, UTF8PROC_CATEGORY_LU, UTF8PROC_CATEGORY_LO);
+}
 
-bool IsDigit(char32_t codePoint) { return IsInCategories(codePoint, UTF8PROC_CATEGORY_ND, UTF8PROC_CATEGORY_ND); }
+bool IsDigit(char32_t codePoint) {
+  return IsInCategories(codePoint, UTF8PROC_CATEGORY_ND, UTF8PROC_CATEGORY_ND);
+}
 
 bool IsLetterOrDigit(char32_t codePoint) { return IsLetter(codePoint) || IsDigit(codePoint); }
 
@@ -208,7 +217,9 @@ bool IsWhiteSpace(char32_t codePoint) {
          IsInCategories(codePoint, UTF8PROC_CATEGORY_ZS, UTF8PROC_CATEGORY_ZP);
 }
 
-bool IsControl(char32_t codePoint) { return IsInCategories(codePoint, UTF8PROC_CATEGORY_CC, UTF8PROC_CATEGORY_CC); }
+bool IsControl(char32_t codePoint) {
+  return IsInCategories(codePoint, UTF8PROC_CATEGORY_CC, UTF8PROC_CATEGORY_CC);
+}
 
 int32_t TextHash(std::string_view text) {
   // FNV-1a, a code unit at a time.
@@ -233,7 +244,8 @@ std::string PercentEncode(std::string_view text) {
 std::string PercentDecode(std::string_view text) {
   std::string decoded;
   while (!text.empty()) {
-    const auto byte = text[0] == '%' && text.size() >= 3 ? FromHex(text.substr(1, 2)) : std::nullopt;
+    const auto byte =
+        text[0] == '%' && text.size() >= 3 ? FromHex(text.substr(1, 2)) : std::nullopt;
     decoded += byte ? static_cast<char>(byte->front()) : text[0];
     text.remove_prefix(byte ? 3 : 1);
   }

@@ -1,8 +1,8 @@
 // Matches text against a grammar in W3C-style EBNF, giving a tree of named matches.
 //
-// A grammar has rules (name ::= expression) made of names, quoted texts, ASCII sets ([a-z], [^#x9]),
-// groups, `|`, `?`, `*` and `+`, with /* comments */. The first alternative that matches is taken
-// and repetition is greedy, so a longer form goes before a form that it begins with.
+// A grammar has rules (name ::= expression) made of names, quoted texts, ASCII sets ([a-z],
+// [^#x9]), groups, `|`, `?`, `*` and `+`, with /* comments */. The first alternative that matches
+// is taken and repetition is greedy, so a longer form goes before a form that it begins with.
 #pragma once
 
 #include <bitset>

@@ -1,0 +1,83 @@
+// The tables of all sheets, and the cache that keeps them between runs.
+#pragma once
+
+#include "game/data/records/EventRecords.h"
+#include "game/data/records/RuleRecords.h"
+#include "game/data/records/ShopRecords.h"
+#include "game/data/records/StaticSystem.h"
+#include "game/data/records/TextRecords.h"
+#include "game/data/records/WaveSheetRecords.h"
+#include "game/data/statics/StaticTable.h"
+
+namespace Velmora {
+
+class VelmoraStatics {
+  // Before the tables, which enter themselves here in the order of the cache.
+  std::vector<StaticTableBase*> _staticDictionaries;
+
+ public:
+  /// The version of a sheet that is not held, or not announced.
+  static constexpr int NoVersion = -1;
+
+  VelmoraStatics();
+  virtual ~VelmoraStatics();
+  VelmoraStatics(const VelmoraStatics&) = delete;
+  VelmoraStatics& operator=(const VelmoraStatics&) = delete;
+
+  /// Empties the tables and fills them from the cache.
+  void Initialize();
+  virtual void Clear();
+  /// Drops the rows that are meant for another market or game version.
+  virtual void CheckAvailableData();
+
+  /// Replaces a table by a downloaded sheet; an unknown name is ignored. A sheet that repeats a
+  /// column throws std::invalid_argument and leaves the table as it was.
+  void ParseStatics(std::string_view name, const Json& sheet);
+  void LoadFromJson();
+  void SaveToJson() const;
+  int GetCachedStaticVersion(std::string_view name) const;
+  const std::vector<StaticTableBase*>& Tables() const { return _staticDictionaries; }
+
+  StaticTable<StaticAds> Ads{"ads", _staticDictionaries};
+  StaticTable<StaticBlockLv> BlockLv{"block_lv", _staticDictionaries};
+  StaticTable<StaticBlockSkill> BlockSkill{"block_skill", _staticDictionaries};
+  StaticTable<StaticClassBox> ClassBox{"class_box", _staticDictionaries};
+  StaticTable<StaticCredits> Credits{"credits", _staticDictionaries};
+  StaticTable<StaticDailyShop> DailyShop{"daily_shop", _staticDictionaries};
+  StaticTable<StaticEmoticon> Emoticon{"emoticon", _staticDictionaries};
+  StaticTable<StaticEnemy> Enemy{"enemy", _staticDictionaries};
+  StaticTable<StaticEventReward> EventReward{"event_reward", _staticDictionaries};
+  StaticTable<StaticEvents> Events{"events", _staticDictionaries};
+  StaticTable<StaticInvite> Invite{"invite", _staticDictionaries};
+  StaticTable<StaticLocale> Locale{"locale", _staticDictionaries};
+  StaticTable<StaticMessage> Message{"message", _staticDictionaries};
+  StaticTable<StaticPayment> Payment{"payment", _staticDictionaries};
+  StaticTable<StaticPriceExchange> PriceExchange{"price_exchange", _staticDictionaries};
+  StaticTable<StaticPurchase> Purchase{"purchase", _staticDictionaries};
+  StaticTable<StaticPush> Push{"push", _staticDictionaries};
+  StaticTable<StaticRewardBox> RewardBox{"reward_box", _staticDictionaries};
+  StaticTable<StaticSeasonPass> SeasonPass{"season_pass", _staticDictionaries};
+  StaticTable<StaticSolomodeReward> SolomodeReward{"solomode_reward", _staticDictionaries};
+  StaticTable<StaticStageData> StageData{"stage_data", _staticDictionaries};
+  StaticTable<StaticSystem> System{"system", _staticDictionaries};
+  StaticTable<StaticTest> Test{"test", _staticDictionaries};
+  StaticTable<StaticUpdateNote> UpdateNote{"update_note", _staticDictionaries};
+  StaticTable<StaticUserClass> UserClass{"user_class", _staticDictionaries};
+  StaticTable<StaticWaveCoop> WaveCoop{"wave_coop", _staticDictionaries};
+  StaticTable<StaticWaveNormal> WaveNormal{"wave_normal", _staticDictionaries};
+  StaticTable<StaticWaveSingleChallenge> WaveSingleChallenge{"wave_single_challenge",
+                                                             _staticDictionaries};
+  StaticTable<StaticWaveSingleSupport> WaveSingleSupport{"wave_single_support",
+                                                         _staticDictionaries};
+
+ protected:
+  OrderedMap<std::string, int> _localStaticVersionInfo;
+
+ private:
+  void ClearTables();
+
+  /// The locale table is emptied once its texts are in use, so the cache is written from this.
+  Json _localeRows = Json::Array();
+};
+
+}  // namespace Velmora
