@@ -27,18 +27,14 @@ bool ParseValue(std::string_view text, Color& value);
 
 /// The items of a list: between semicolons if it has any, else between spaces.
 std::vector<std::string_view> SplitItems(std::string_view text);
-bool IsSameName(std::string_view a, std::string_view b);
 
 /// An enumerator's name, in any letter case.
 template <typename T>
   requires std::is_enum_v<T>
 bool ParseValue(std::string_view text, T& value) {
-  for (const T candidate : EnumValues<T>()) {
-    if (!IsSameName(EnumName(candidate), text)) continue;
-    value = candidate;
-    return true;
-  }
-  return false;
+  const std::optional<T> found = EnumFromName<T>(text, true);
+  if (found) value = *found;
+  return found.has_value();
 }
 
 template <typename T>

@@ -25,8 +25,6 @@ class Work : public std::enable_shared_from_this<Work> {
  public:
   virtual ~Work() = default;
   virtual void Stop() = 0;
-  /// Its owner's memory is about to go: let go of everything that points into it.
-  virtual void Abandon() { Stop(); }
   virtual bool StopsOnDeactivation() const { return false; }
 };
 

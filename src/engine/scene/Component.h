@@ -65,6 +65,7 @@ class Component : public Owner {
  private:
   friend class Node;
   friend class Scene;
+  friend class TemplateBuilder;
 
   // Private so that no override calls them: they take the component off the frame's lists.
   /// Every frame while active and enabled, in creation order.

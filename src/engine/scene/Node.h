@@ -80,6 +80,7 @@ class Node final : public Owner {
   void SetRotation(float degrees);
   /// The product of the scales from the root down.
   Vec2 WorldScale() const;
+  void SetWorldPlacement(Vec3 position, float degrees, Vec2 scale);
   const Affine& WorldTransform() const {
     if (_isWorldStale) RefreshWorld();
     return _world;
@@ -159,6 +160,7 @@ class Node final : public Owner {
   void RefreshActive();
   void MarkActive(std::vector<Ref<Component>>& affected);
   void NotifyChildrenChanged();
+  void NotifyDestroyTree();
   void RetireTree();
   std::vector<Component*> CollectComponents(bool includeInactive) const;
   Component* FindPropertyHolder(EProperty property) const;

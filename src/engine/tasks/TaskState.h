@@ -21,7 +21,6 @@ class TaskState : public Work {
   void Begin(std::coroutine_handle<> frame, const Owner* object, bool isRoutine);
   void Resume();
   void Stop() override;
-  void Abandon() override;
   bool StopsOnDeactivation() const override { return _isRoutine; }
 
   /// Suspends this task until `other` has ended.
@@ -49,7 +48,6 @@ class TaskState : public Work {
   };
 
   void LeaveOwner();
-  void DestroyFrame();
 
   std::coroutine_handle<> _frame;
   Ref<Owner> _owner;

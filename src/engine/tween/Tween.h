@@ -108,5 +108,6 @@ bool IsTweening(Ref<Owner> target);
 
 /// For the engine.
 void AdvanceTweens();
+void KillAllTweens();
 
 }  // namespace Velmora
