@@ -1,0 +1,89 @@
+#include "engine/Engine.h"
+
+#include "engine/Random.h"
+#include "engine/Time.h"
+#include "engine/animation/Animator.h"
+#include "engine/assets/ComponentTable.h"
+#include "engine/host/Host.h"
+#include "engine/input/Input.h"
+#include "engine/render/Components.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/tasks/Wait.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Ui.h"
+
+namespace Velmora {
+namespace {
+
+Engine* current = nullptr;
+
+}  // namespace
+
+Engine::Engine(Host& host, uint64_t seed) : _host(host), _drawList(std::make_unique<DrawList>()) {
+  if (current) throw std::logic_error("Another engine is running");
+  current = this;
+  Time::Reset(host.WallTimeMs());
+  Random::Seed(seed);
+  REGISTER_COMPONENT(Animator);
+  RegisterRenderComponents();
+  Ui::RegisterComponents();
+}
+
+Engine::~Engine() {
+  Scene::DestroyAll();
+  Owner::Run().StopWork();
+  Owner::Process().StopWork();
+  KillAllTweens();
+  Scheduler::Clear();
+  Owner::FreeRetired();
+  Ui::Reset();
+  Input::Reset();
+  current = nullptr;
+}
+
+Engine& Engine::Current() {
+  if (!current) throw std::logic_error("No engine is running");
+  return *current;
+}
+
+void Engine::Step() {
+  const double frameSeconds = _host.BeginFrame();
+  Time::Advance(frameSeconds, _host.RealTime(), _host.WallTimeMs());
+
+  for (const HostEvent& event : _host.PollEvents()) Dispatch(event);
+  if (_hasQuit) return;
+  Input::BeginFrame();
+  Ui::DispatchInput();
+  Polling.Emit();
+  Scheduler::RunDueTasks();
+  Scene::StartComponents();
+  Scene::UpdateComponents();
+  AdvanceTweens();
+  Scene::AnimateComponents();
+  Ui::UpdateLayout();
+  Owner::FreeRetired();
+  Renderer::DrawScene(*_drawList);
+  _host.Present(*_drawList);
+}
+
+void Engine::Quit() {
+  if (!std::exchange(_hasQuit, true)) Scene::NotifyQuit();
+}
+
+void Engine::Dispatch(const HostEvent& event) {
+  switch (event.type) {
+    case EHostEvent::Background: return SetInBackground(true);
+    case EHostEvent::Foreground: return SetInBackground(false);
+    case EHostEvent::LowMemory: return Scene::NotifyLowMemory();
+    case EHostEvent::Quit: return Quit();
+    default: return Input::Push(event);
+  }
+}
+
+void Engine::SetInBackground(bool inBackground) {
+  if (inBackground != std::exchange(_isInBackground, inBackground)) Scene::NotifyPause(inBackground);
+}
+
+}  // namespace Velmora
