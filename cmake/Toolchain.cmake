@@ -11,6 +11,8 @@ set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 add_compile_options(
   -Wall -Wextra -Werror -Wno-unused-parameter -Wno-missing-field-initializers
   -Wno-missing-designated-field-initializers
+  # The standard library of Debian 12 trips this warning itself, in std::stable_sort.
+  -Wno-deprecated-declarations
   # Both clients of a match must compute the same floats.
   -ffp-contract=off
   -ffile-prefix-map=${PROJECT_SOURCE_DIR}/=

@@ -83,7 +83,8 @@ void Engine::Dispatch(const HostEvent& event) {
 }
 
 void Engine::SetInBackground(bool inBackground) {
-  if (inBackground != std::exchange(_isInBackground, inBackground)) Scene::NotifyPause(inBackground);
+  if (inBackground != std::exchange(_isInBackground, inBackground))
+    Scene::NotifyPause(inBackground);
 }
 
 }  // namespace Velmora

@@ -29,9 +29,7 @@ class Actor : public Component {
     co_return 7;
   }
 
-  Task<> Follow(Task<int> other) {
-    trace->push_back(std::to_string(co_await other));
-  }
+  Task<> Follow(Task<int> other) { trace->push_back(std::to_string(co_await other)); }
 
   Task<> Survive(Task<int> other) {
     trace->push_back((co_await Outcome(other)) ? "value" : "none");

@@ -37,7 +37,9 @@ TEST_F(TemplateTest, FieldsBindToTheNearestIdAlsoInAClone) {
         <Slot id="second" ease="outBack" tint="#f00" active="false">
           <Node id="icon"/><Node id="stars[]" at="1 0"/><Node id="stars[]" at="2 0"/>
         </Slot>
-      </Node>)", "slots.xml").Instantiate();
+      </Node>)",
+                                         "slots.xml")
+                             .Instantiate();
   const Ref<Slot> second = root->Find("second")->GetComponent<Slot>();
   for (const Ref<Slot>& slot : {second, Clone(second, nullptr)}) {
     EXPECT_EQ(slot->icon->Parent(), slot->GetNode());

@@ -1,7 +1,7 @@
 #include "engine/tween/Tween.h"
 
-#include "engine/assets/Template.h"
 #include "engine/animation/Animator.h"
+#include "engine/assets/Template.h"
 #include "support/EngineTest.h"
 
 namespace Velmora {
@@ -87,7 +87,9 @@ TEST_F(TweenTest, AnAnimatorPlaysChainsAndRebinds) {
           </State>
           <State name="hide"><Track node="body" property="active" keys="0"/></State>
         </Component>
-      </Node>)", "hop.xml").Instantiate<Animator>();
+      </Node>)",
+                                                 "hop.xml")
+                                     .Instantiate<Animator>();
   node = animator->GetNode()->Find("body");
   animator->Play("hop");
   EXPECT_EQ(animator->StateLength(), 1);

@@ -75,7 +75,8 @@ void Animator::BindFields(Fields& fields) {
   if (!_initial.empty() && !HasState(_initial)) fields.Fail("no state is named " + _initial);
 
   for (const AnimationState& state : *_states) {
-    if (!state.next.empty() && !HasState(state.next)) fields.Fail("no state is named " + state.next);
+    if (!state.next.empty() && !HasState(state.next))
+      fields.Fail("no state is named " + state.next);
     std::vector<size_t>& indexes = _channelOfTrack.emplace_back();
     for (const AnimationTrack& track : state.tracks) {
       Ref<Node> node = track.node.empty() ? GetNode() : OwnNode().Find(track.node);

@@ -152,7 +152,8 @@ Ref<Node> Template::Instantiate(Ref<Node> parent, bool inWorldSpace) const {
   const bool isAnchored = std::ranges::any_of(node.ComponentList(), [](const Component* component) {
     return component->GetProperty(EProperty::Position).has_value();
   });
-  if (inWorldSpace && !isAnchored) node.SetWorldPlacement(node.LocalPosition(), node.LocalRotation(), node.LocalScale());
+  if (inWorldSpace && !isAnchored)
+    node.SetWorldPlacement(node.LocalPosition(), node.LocalRotation(), node.LocalScale());
   const Ref<Node> instance = &node;
   builder.Wake();
   return instance;
