@@ -16,8 +16,6 @@ class PlayerInfo {
   using SkillTypeMap = std::map<EBlockType, EBlockSkillType>;
   using SkillLevelMap = std::map<EBlockSkillType, int>;
 
-  static constexpr size_t EmoticonCount = 5;
-
   std::string UserId;
   int Level = 0;
   int Trophy = 0;
@@ -46,6 +44,8 @@ class PlayerInfo {
   int GetSkillLevel(EBlockSkillType type) const;
 
  private:
+  /// Level, trophies and winning rate; the local account's own where `properties` has none.
+  void TakeStanding(const WireTable& properties);
   void TakeAiIdentity();
 };
 

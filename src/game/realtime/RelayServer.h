@@ -3,11 +3,15 @@
 // dropped player back. Its bodies are in RelayServer.cpp and, by topic, RelayServer*.cpp.
 #pragma once
 
+#include <cmath>
+#include <functional>
 #include <map>
-#include <memory>
 
+#include "base/Bytes.h"
+#include "engine/lifetime/Signal.h"
 #include "engine/scene/Component.h"
 #include "engine/tasks/Task.h"
+#include "game/realtime/MatchingRange.h"
 #include "game/realtime/PlayerInfo.h"
 #include "game/realtime/RelayErrorProcessor.h"
 #include "game/realtime/events/RelayMatch3Events.h"
@@ -15,9 +19,17 @@
 
 namespace Lumaris {
 
+struct Match3RejoinData;
+
 class RelayServer : public Component, private IRoomListener {
  public:
   enum class RejoinResult { NotDefined = -1, Fail, Success, Retry };
+
+  static constexpr int DelayForReceiveRejoinData = 10000;
+  /// The try that is the first with the full trophy window, or else goes to the computer.
+  static constexpr int MaxTryCountToPlayWithPerson = 3;
+  static constexpr int MinTimeToWaitForOpponent = 3000;
+  static constexpr int MaxTimeToWaitForOpponent = 5000;
 
   PlayerInfo LocalPlayerInfo;
   PlayerInfo RemotePlayerInfo;
@@ -59,21 +71,117 @@ class RelayServer : public Component, private IRoomListener {
 
   /// Starts the heartbeat of a two-player match that has just been built.
   void CheckMasterStatus();
+  void OnReceiveMasterStatus();
 
-  /// True once the match runs again.
+  /// True once the match runs again; false, and offline, when it cannot be rejoined. A run that a
+  /// newer one replaces is stopped, and with it whoever awaits it, so only one of them settles.
   Task<bool> TryRejoin(std::string roomName);
+  void OnReceiveMatch3CurrentStatus(ByteView snapshot);
+  void OnReceiveRejoinComplete(bool complete);
 
  private:
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // The connection and the room.
+  void OnConnectedToMaster() override;
+  void OnDisconnected(EDisconnectCause cause) override;
+  void OnJoinedRoom() override;
+  void OnJoinRoomFailed(int code, const std::string& message) override;
+  void OnPlayerEnteredRoom(const RoomPlayer& player) override;
+  void OnPlayerLeftRoom(const RoomPlayer& player) override;
+  void OnRoomPropertiesUpdate(const WireTable& changes) override;
+  void OnInstantiated(const std::string& templateName) override;
+  void OnErrorInfo(const std::string& info) override;
+  void OnNetworkStatusChanged(bool isConnected);
+  Task<> InterruptMatch();
+  Task<> MeetHost();
+  Task<> MeetGuest();
+  bool AcceptOpponent(const RoomPlayer& opponent);
+  void PrepareMatch();
+  bool LeaveIfJoinRefused();
+  void TakeActorNumbers();
+  void EndPendingSteps();
+  /// These two give true if the room or the connection was given up meanwhile.
+  Task<bool> WaitUnlessLeft(std::function<bool()> condition, double maxSeconds = INFINITY);
+  Task<bool> DelayUnlessLeft(int milliseconds);
+
+  // Matchmaking.
+  void OnCreatedRoom() override;
+  void OnCreateRoomFailed(int code, const std::string& message) override;
+  void OnJoinRandomFailed(int code, const std::string& message) override;
+  Task<> JoinWhenConnected(std::string roomName);
+  void JoinRandomRoom(int tryCount);
+  Task<> CreateRandomRoom();
+  Task<> WaitAndFindNewRoom();
+  Task<> LeaveAndSearchAgain();
+  void FailPrivateRoom();
+  MatchingRange GetMatchingTrophyRange(int level);
+
+  // The master's heartbeat.
+  void OnMasterClientSwitched(const RoomPlayer& master) override;
+  Routine CheckMasterStatusRoutine();
+
+  // Coming back to a match.
+  Task<bool> RunRejoin(std::string roomName);
+  Task<RejoinResult> Reconnect(std::string roomName);
+  void OnRejoinRefused(int code, const std::string& message);
+  Task<> WaitForSnapshot();
+  Task<> RebuildMatch(std::shared_ptr<Match3RejoinData> snapshot);
+  /// Only the first result of an attempt counts.
+  void EndRejoinAttempt(RejoinResult result);
+  void AbandonRejoin();
+  Task<> TryRejoinWhenNetworkAvailable(std::string alertKey, bool hasBeenReady);
+
+  // Letting the opponent come back.
+  void OnOpponentReturned(const RoomPlayer& opponent);
+  Task<> SendMatch3CurrentStatus();
+  void ReleaseHeldMatch();
+
+  RelayErrorProcessor _errorProcessor;
+  Subscription _polling;
+  Subscription _networkStatus;
   bool _isConnected = false;
   bool _isTryingConnectingToServer = false;
-  bool _isTryingCreatingPrivateRoom = false;
-  bool _isJoiningRoom = false;
   bool _isTryingReconnect = false;
+  bool _isJoiningRoom = false;
   bool _isReadyForGame = false;
-  bool _playingWithFriend = false;
   bool _opponentMatch3LoadComplete = false;
   bool _opponentLeave = false;
   std::string _currentRoomName;
+  /// Connects that have timed out in this run; each lengthens the next one's wait.
+  int _retryCountByBadNetwork = 0;
+  /// Grows whenever a room or connection is given up. Steps begun before that go no further.
+  int _departureCount = 0;
+
+  bool _playingWithFriend = false;
+  bool _isTryingCreatingPrivateRoom = false;
+  bool _isCreatingTmpRoom = false;
+  bool _tmpRoomCreated = false;
+  int _joinTryCount = 1;
+  /// Cancellation ids, each 0 outside its wait: ids are reused from one match to the next.
+  int _taskCancelTokenId = 0;
+  int _waitForOpponentCancellationId = 0;
+  std::map<int, MatchingRange> _matchingTrophyRange;
+
+  Task<> _masterStatusCheckRoutine;
+  double _masterStatusCheckLastTime = 0;
+
+  Task<bool> _rejoinRun;
+  Task<RejoinResult> _rejoinAttempt;
+  RejoinResult _rejoinResult = RejoinResult::NotDefined;
+  /// The attempt failed only because the service has not yet noticed that this player dropped.
+  bool _isStillCountedActive = false;
+  /// What the next attempt must wait for after a lost connection: the player, then the network.
+  Task<> _rejoinPause;
+  bool _readyForReceiveCurrentStatusOnRejoin = false;
+  Task<> _snapshotWait;
+  Task<> _rebuild;
+  bool _isRebuilding = false;
+
+  Task<> _snapshotOffer;
+  /// The match is paused behind the loading overlay for the opponent's return.
+  bool _isHoldingMatch = false;
 };
 
 }  // namespace Lumaris

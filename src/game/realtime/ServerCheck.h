@@ -12,6 +12,11 @@ namespace Lumaris::ServerCheck {
 /// or challenge match, without waiting for the answer. Nothing in a two-player match.
 void Post(const WireList& check);
 
+/// The user id on that board's card.
+std::string UserIdOf(int groupId);
+/// The check of an enemy that has reached that board's goal.
+WireList GoalHit(int groupId, bool isBoss);
+
 // Each of these knows in which kinds of match, and by which route, its check is sent.
 
 /// After a paid shuffle on either board. Counts it if it was the local player's.

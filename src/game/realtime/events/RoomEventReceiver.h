@@ -1,6 +1,8 @@
 // The base of the objects that hear the room's events between `Initialize` and `Dispose`.
 #pragma once
 
+#include <optional>
+
 #include "game/Namespace.h"
 #include "platform/rooms/RoomListener.h"
 
@@ -15,6 +17,9 @@ class RoomEventReceiver : public IRoomListener {
 
  protected:
   static bool IsFromOtherPlayer(const RoomEvent& event);
+  /// The byte with which the payload begins.
+  static std::optional<uint8_t> KindOf(const RoomEvent& event);
+  static void LogMalformed(const RoomEvent& event);
 };
 
 }  // namespace Lumaris

@@ -19,6 +19,8 @@ std::string Encode(int groupId, std::span<const BlockDataPtr> cells);
 /// Calls back for every cell of that board in `Match3::RejoinData`, with null for an empty one.
 void Decode(int groupId, const std::function<void(int, BlockDataPtr)>& callback);
 
+/// One block, with the seconds that its boxes have left.
+std::string EncodeToken(const BlockData& block, float iceSeconds, float hackedSeconds);
 /// One cell, without its skill type. Null for an empty one.
 BlockDataPtr DecodeToken(int index, std::string_view token);
 /// Whether the text has a token for each of `cellCount` cells, and only blocks that can exist.

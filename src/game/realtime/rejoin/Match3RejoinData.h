@@ -35,6 +35,9 @@ struct Match3RejoinData {
   /// Null for anything but a whole snapshot of a two-player match with sizes in bounds.
   static std::shared_ptr<Match3RejoinData> Decode(ByteView bytes);
 
+  /// Whether it holds the boards of these two actors.
+  bool IsFor(int actorNumber, int otherActorNumber) const;
+
   /// Empty, and logged, when the key is missing.
   static std::string GetData(const Texts& texts, int key);
 

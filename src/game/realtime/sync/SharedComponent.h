@@ -28,8 +28,6 @@ class SharedComponent : public GroupableComponent {
   virtual bool IsSyncBlocked() const { return false; }
 
  private:
-  void Register(ESharedObjectType type, int groupId, int sharedId);
-
   int _syncRequestTime = 0;
 };
 

@@ -11,15 +11,14 @@ namespace Lumaris::SharedObjectCreator {
 /// The size of one actor's block of ids.
 inline constexpr int MaxSharedObjectCount = 10000;
 
-void Init();
-/// Keeps the counters that exist.
-void InitByRejoin();
+/// Starts every counter over.
 void Clear();
 
 int GenerateSharedId(int groupId, ESharedObjectGroup sharedGroup);
 /// One new id for each board, by group id.
 std::vector<int> GenerateSharedIdsByGroup(ESharedObjectGroup sharedGroup);
 /// Follows the master's counter, so that this client can go on from there if it takes over.
-void UpdateSharedId(int groupId, ESharedObjectGroup sharedGroup, int sharedId);
+/// The id itself tells whose counter it came from.
+void UpdateSharedId(ESharedObjectGroup sharedGroup, int sharedId);
 
 }  // namespace Lumaris::SharedObjectCreator

@@ -5,52 +5,51 @@
 #include <map>
 #include <vector>
 
-#include "base/WireValue.h"
 #include "engine/tasks/Task.h"
-#include "game/framework/SceneSingleton.h"
+#include "game/framework/singletons/SceneSingleton.h"
 #include "game/realtime/sync/SharedComponent.h"
 
 namespace Lumaris {
+
+struct SharedObjectPositionEvent;
 
 class SharedObjectSyncSystem : public SceneSingleton<SharedObjectSyncSystem> {
  public:
   void Init();
   /// Keeps the counters and registrations that exist.
-  void InitByRejoin();
+  void InitByRejoin() { _isInitialized = true; }
   void Clear();
   /// Registrations are ignored from here until the next `Init`.
   void Dispose();
 
-  void Add(SharedComponent* target);
+  void Add(Ref<SharedComponent> target);
   /// Call when the object is destroyed or pooled.
-  void RemoveTarget(const SharedComponent* target);
+  void RemoveTarget(Ref<SharedComponent> target);
   int Count(ESharedObjectGroup sharedGroup) const;
 
-  /// A position report.
-  void OnEvent(const WireList& payload);
+  void OnEvent(const SharedObjectPositionEvent& report);
   void OnRequestSharedObjectDetailInfo(ESharedObjectGroup sharedGroup, int sharedId);
 
-  /// Sends the local board's resting blocks every three seconds. No match starts it.
+  /// Sends the local board's resting blocks every three seconds, until `Clear`. No match starts
+  /// it, and the other client takes no notice.
   Task<> SyncBlockData();
 
  private:
   struct SyncData {
-    int GroupId = 0;
     int SharedId = 0;
     Ref<SharedComponent> Object;
   };
   struct Registry {
     /// In order of registration.
     std::vector<SyncData> Objects;
-    int CancellationId = 0;
+    Task<> SendLoop;
   };
 
-  Task<> SendSyncData(ESharedObjectGroup sharedGroup, int cancellationId);
-  static void SendEvent(ESharedObjectGroup sharedGroup, const SyncData& data);
+  Ref<SharedComponent> Find(ESharedObjectGroup sharedGroup, int sharedId);
+  Task<> SendSyncData(ESharedObjectGroup sharedGroup);
 
   bool _isInitialized = false;
   std::map<ESharedObjectGroup, Registry> _registries;
-  bool _isSyncing = false;
 };
 
 }  // namespace Lumaris

@@ -16,7 +16,7 @@ class SyncEvents : public RoomEventReceiver {
   void OnEvent(const RoomEvent& event) override;
 
  private:
-  static void OnDetailInfoEvent(const WireList& payload);
+  static void OnDetailInfoEvent(const RoomEvent& event);
   static void OnReceiveSyncEnemyObjectDetail(const SyncEnemyObjectEvent& event);
 };
 

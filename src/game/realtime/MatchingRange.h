@@ -1,0 +1,25 @@
+// How far apart in trophies the players of a versus quick match may be.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/Namespace.h"
+
+namespace Lumaris {
+
+struct MatchingRange {
+  int Min = 50;
+  int Max = 200;
+
+  /// The level's entry in a table such as "1-5:30-100,6:40-150".
+  static std::optional<MatchingRange> Find(std::string_view table, int level);
+
+  /// The lobby filter for a window that is `widening` (0 to 1) of the way from `Min` to `Max`.
+  std::string ToFilter(int trophy, float widening, int staticVersion) const;
+
+  bool operator==(const MatchingRange&) const = default;
+};
+
+}  // namespace Lumaris
