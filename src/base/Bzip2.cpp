@@ -10,7 +10,6 @@
 namespace Velmora::Bzip2 {
 namespace {
 
-constexpr int BlockSize = 9;
 constexpr size_t ChunkSize = 16 << 10;
 
 /// The library wants writable, non-null input, though it only reads it.
@@ -18,13 +17,13 @@ char* AsInput(ByteView data) { return const_cast<char*>(data.empty() ? "" : AsTe
 
 }  // namespace
 
-Bytes Compress(ByteView data) {
+Bytes Compress(ByteView data, int blockSize) {
   // The library's own bound on how much incompressible data grows.
   Bytes stream(data.size() + data.size() / 100 + 601);
   auto size = static_cast<unsigned>(stream.size());
   if (!std::in_range<unsigned>(stream.size()) ||
       BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(stream.data()), &size, AsInput(data),
-                               data.size(), BlockSize, 0, 0) != BZ_OK) {
+                               data.size(), blockSize, 0, 0) != BZ_OK) {
     throw std::runtime_error("bzip2 could not compress the data");
   }
   stream.resize(size);

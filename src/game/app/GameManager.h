@@ -3,9 +3,11 @@
 
 #include "engine/tasks/Task.h"
 #include "game/Namespace.h"
-#include "game/framework/singleton/SceneSingleton.h"
+#include "game/framework/singletons/SceneSingleton.h"
 
 namespace Lumaris {
+
+struct Match3RejoinData;
 
 class GameManager : public SceneSingleton<GameManager> {
  public:
@@ -29,6 +31,12 @@ class GameManager : public SceneSingleton<GameManager> {
   void EndGame(int winnerGroupId) { Status = EStatus::InGameEnd; }
   void PauseGame(bool tellPeer) { Status = EStatus::InGamePause; }
   void ResumeGame(bool tellPeer) { Status = EStatus::InGamePlaying; }
+
+  // TODO(#10): leaving a match and coming back to it.
+  Task<> ReadyForReset(bool disposeMatch) { return {}; }
+  Task<> Rejoin(std::string roomName, bool hasBeenReady) { return {}; }
+  Task<> RejoinOnAiPlay(bool checkNetwork) { return {}; }
+  Task<> RejoinInGame(std::shared_ptr<Match3RejoinData> snapshot) { return {}; }
 
   EStatus Status = EStatus::Lobby;
 };

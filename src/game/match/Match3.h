@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/framework/singleton/SceneDoubleton.h"
+#include "game/framework/singletons/SceneDoubleton.h"
 #include "game/match/Groupable.h"
 #include "game/match/Match3BridgeData.h"
 

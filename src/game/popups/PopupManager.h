@@ -6,7 +6,7 @@
 
 #include "engine/tasks/Task.h"
 #include "game/Namespace.h"
-#include "game/framework/singleton/SceneSingleton.h"
+#include "game/framework/singletons/SceneSingleton.h"
 
 namespace Lumaris {
 
@@ -16,6 +16,16 @@ enum class EEnemyType;
 class PopupManager : public SceneSingleton<PopupManager> {
  public:
   void CloseAllPopup() {}
+  void ShowAlertOneButton(std::string title, std::string contents,
+                          std::function<void()> closeCallback, std::string ok) {
+    if (closeCallback) closeCallback();
+  }
+  Task<> ShowPopupNetworkErrorOneButton(std::string contents, std::string buttonText = "") {
+    return {};
+  }
+  void ShowLoading(bool showCancel) {}
+  void HideLoading() {}
+  Task<> AwaitAllPopupClosed() { return {}; }
   void SetSystemDimmed(bool dimmed) {}
   void ShowNotification(std::string text, float seconds) {}
   /// Ends when the popup has closed.

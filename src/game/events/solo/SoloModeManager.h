@@ -2,9 +2,23 @@
 #pragma once
 
 #include "game/Namespace.h"
-#include "game/framework/singleton/Singleton.h"
+#include "game/framework/singletons/Singleton.h"
+#include "game/skills/EBlockSkillType.h"
 
 namespace Lumaris {
+
+// TODO(#12): the two mode controllers.
+class SoloModeControllerSupportTower : public Owner {
+ public:
+  EBlockSkillType SupportSkillType = EBlockSkillType::None;
+  int SupportTowerLevel = 7;
+};
+
+class SoloModeControllerChallengeMode : public Owner {
+ public:
+  /// Whole seconds.
+  int PlayTime() const { return 0; }
+};
 
 // TODO(#11): the events.
 class SoloModeManager : public Singleton<SoloModeManager> {
@@ -15,6 +29,8 @@ class SoloModeManager : public Singleton<SoloModeManager> {
 
   int BoardSizeRow = 9;
   int BoardSizeCol = 6;
+  Ref<SoloModeControllerSupportTower> SupportTower;
+  Ref<SoloModeControllerChallengeMode> ChallengeMode;
 };
 
 }  // namespace Lumaris

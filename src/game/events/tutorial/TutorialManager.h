@@ -4,7 +4,7 @@
 #include <string>
 
 #include "game/Namespace.h"
-#include "game/framework/singleton/Singleton.h"
+#include "game/framework/singletons/Singleton.h"
 
 namespace Lumaris {
 

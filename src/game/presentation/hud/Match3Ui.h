@@ -5,7 +5,7 @@
 
 #include "engine/tasks/Task.h"
 #include "game/Namespace.h"
-#include "game/framework/singleton/SceneSingleton.h"
+#include "game/framework/singletons/SceneSingleton.h"
 
 namespace Lumaris {
 
