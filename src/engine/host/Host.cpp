@@ -1,7 +1,5 @@
 #include "engine/host/Host.h"
 
-#include <SDL.h>
-
 #include <cmath>
 #include <stdexcept>
 
@@ -80,14 +78,6 @@ Vec2 Host::WindowToScreen(Vec2 point) const {
 
 Vec2 Host::ScreenToWindow(Vec2 point) const {
   return {point.x + ScreenLeft(), _windowSize.y - point.y};
-}
-
-std::filesystem::path Host::ExecutableFolder() {
-  static const std::filesystem::path folder = [] {
-    const std::unique_ptr<char, decltype(&SDL_free)> path(SDL_GetBasePath(), SDL_free);
-    return std::filesystem::path(path ? path.get() : "./").parent_path();
-  }();
-  return folder;
 }
 
 }  // namespace Velmora

@@ -68,7 +68,6 @@ class Host {
   /// "Korean", "Japanese" or "English": the system's choice unless one was set.
   const std::string& Language() const { return _language; }
   void SetLanguage(std::string language) { _language = std::move(language); }
-  static std::filesystem::path ExecutableFolder();
 
  protected:
   Host();

@@ -18,7 +18,6 @@ struct ValueRange {
 };
 bool ParseValue(std::string_view text, ValueRange& range);
 
-/// Written "time: count", or as a count alone for the start.
 struct ParticleBurst {
   float time = 0;
   int count = 0;

@@ -50,8 +50,6 @@ class SpriteRenderer : public TintedRenderer {
 /// An upright rectangle, of its sprite's size, that is cut out of the sprites which ask for it.
 class SpriteMask : public Component {
  public:
-  static const std::vector<SpriteMask*>& All();
-
   void BindFields(Fields& fields) override;
 
   const Sprite& GetSprite() const { return _sprite; }

@@ -56,7 +56,9 @@ class TextLayout {
   void Set(std::string_view text, const TextStyle& style, Vec2 box);
 
   /// Of the text as placed.
-  Vec2 Size() const { return _size; }
+  Vec2 Size() const { return _bounds.Size(); }
+  /// The same, from the bottom left of the box.
+  Rect Bounds() const { return _bounds; }
   /// The font size after shrinking.
   float FontSize() const { return _style.size * _shrink; }
   int LineCount() const { return _lineCount; }
@@ -76,8 +78,6 @@ class TextLayout {
   TextStyle _style;
   Vec2 _box{};
   std::vector<Letter> _letters;
-  Vec2 _size{};
-  /// The same, from the bottom left of the box.
   Rect _bounds;
   /// Where the letter after the last would go.
   Vec2 _end{};
