@@ -25,7 +25,7 @@ void ParticleSettings::BindFields(Fields& fields) {
     }
   }
 
-  if (!(duration > 0)) fields.Fail("duration must be above 0");
+  if (!(duration >= 0.01f)) fields.Fail("duration must be at least 0.01");
   if (!(lifetime.min > 0 && lifetime.max > 0)) fields.Fail("lifetime must be above 0");
   for (const ParticleBurst& burst : bursts) {
     if (burst.time < 0 || burst.time >= duration) fields.Fail("a burst lies outside the duration");

@@ -125,7 +125,8 @@ void ParticleSystem::Move(float seconds) {
     particle.position = center + turn.ApplyToVector(particle.position - center);
     particle.velocity = turn.ApplyToVector(particle.velocity);
   }
-  std::erase_if(_particles, [](const Particle& particle) { return particle.age >= particle.lifetime; });
+  std::erase_if(_particles,
+                [](const Particle& particle) { return particle.age >= particle.lifetime; });
 }
 
 void ParticleSystem::EmitOnSchedule(float seconds) {

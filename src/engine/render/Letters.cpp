@@ -12,7 +12,8 @@ constexpr float LargestTaggedSize = 400;
 /// Text that was measured to fit must still fit after rounding.
 constexpr float WidthSlack = 0.01f;
 constexpr std::u32string_view NeverFirst =
-    U"、。，．・：；？！ー々ゝゞヽヾ〜～…‥）」』】〕〉》］｝％ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ,.:;?!)]}%";
+    U"、。，．・：；？！ー々ゝゞヽヾ〜～…‥）」』】〕〉》］｝％ぁぃぅぇぉっゃゅょゎァィゥェォッャュ"
+    U"ョヮヵヶ,.:;?!)]}%";
 constexpr std::u32string_view NeverLast = U"（「『【〔〈《［｛([{";
 
 /// The open <color> and <size> tags.
