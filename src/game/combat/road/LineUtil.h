@@ -48,6 +48,9 @@ bool IsHorizontalLine(int groupId, int lineIndex);
 /// fractions dropped.
 int GetLineIndex(Vec2 localPosition, int groupId, bool doubleCheck = false);
 
+/// The sum of the x and y differences: the walking distance between points of one segment.
+float GetGridDistance(Vec2 a, Vec2 b);
+
 /// The z that records an enemy's progress: 0 at the start, smaller further along.
 float GetProgressDepth(Vec2 localPosition, int groupId, int lineIndex);
 

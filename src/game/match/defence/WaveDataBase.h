@@ -57,6 +57,8 @@ class WaveTable : public WaveDataBase {
  protected:
   /// What a wave that is in no row pays.
   static constexpr int FallbackPoint = 100;
+  /// A generated boss pays as much as this many enemies of the wave before it.
+  static constexpr int BossPointScale = 10;
   /// The tables that are not pruned by phase are pruned once they are longer than this.
   static constexpr size_t MaxRowCount = 50;
 
@@ -70,13 +72,14 @@ class WaveTable : public WaveDataBase {
   const Row* FindReferenceRow() const;
   const Row& LastRow() const { return Data.rbegin()->second; }
 
-  /// A generated normal wave, the `index`th of its set, with its child row.
-  Row MakeWave(const Row& reference, const UnlimitedDataBase& settings, int index, int wave,
-               int phase, int hp) const;
-  /// A generated boss wave that follows the last row.
-  Row MakeBossWave(EEnemyType type, int phase, int hp) const;
+  /// Appends a normal wave, the `index`th of its generated set, with its child row.
+  Row& AddWave(const Row& reference, const UnlimitedDataBase& settings, int index, int phase,
+               int hp);
+  Row& AddBossWave(EEnemyType type, int phase, int hp);
 
  private:
+  Row& Append(int phase);
+
   const char* _name;
   float _usualDelay;
 };

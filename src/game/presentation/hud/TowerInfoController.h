@@ -2,20 +2,11 @@
 #pragma once
 
 #include "game/match/Match3ControllerBase.h"
+#include "game/presentation/hud/ITowerInfoFocusable.h"
 
 namespace Lumaris {
 
 class BlockObject;
-
-/// Something that can be lifted above the tower info's dimming.
-class ITowerInfoFocusable {
- public:
-  virtual void SetTowerInfoFocus() = 0;
-  virtual void ReleaseTowerInfoFocus() = 0;
-
- protected:
-  ~ITowerInfoFocusable() = default;
-};
 
 // TODO(#8): show the overlay.
 class TowerInfoController : public Match3ControllerBase {

@@ -1,0 +1,61 @@
+// The twin bosses that shut towers in boxes: ice stops a tower, a hack makes its hits heal.
+// The authority picks the cells on both boards, and the peer replays its choice.
+#pragma once
+
+#include <functional>
+
+#include "game/combat/bosses/EnemySkillBase.h"
+
+namespace Lumaris {
+
+class BlockWrapper;
+
+class EnemyBossBox : public EnemyCellSkillBase {
+ protected:
+  struct Kind {
+    EEffectType aura;
+    EEffectType smoke;
+    EEffectType box;
+    const char* sound;
+    EObserverKey createdKey;
+    Task<> (BlockWrapper::*setBox)(int cell, float seconds);
+    void (*sendDataToRemote)(int groupId, int bossId, const std::vector<int>& cells);
+  };
+
+  explicit EnemyBossBox(const Kind& kind)
+      : EnemyCellSkillBase(kind.aura, kind.smoke, true), _kind(kind) {}
+
+  void CreateBoxByRpc(std::vector<int> targets, std::function<void()> callback) const;
+
+ private:
+  static Task<> CreateBoxAt(Kind kind, int groupId, std::vector<int> targets, int seconds);
+  static Task<> Replay(Kind kind, int groupId, std::vector<int> targets, int seconds,
+                       std::function<void()> callback);
+
+  void ParseData(const Json& info) override;
+  int CountSpoiledCells() const override;
+  Task<> Attack(int attackIndex) override;
+  bool HasBox(int cell) const;
+  std::vector<int> GetTargets(int count) const;
+
+  Kind _kind;
+  int _boxSeconds = 0;
+};
+
+class EnemyBossChill final : public EnemyBossBox {
+ public:
+  EnemyBossChill();
+  void CreateIceBoxByRpc(std::vector<int> targets, std::function<void()> callback = {}) const {
+    CreateBoxByRpc(std::move(targets), std::move(callback));
+  }
+};
+
+class EnemyBossHack final : public EnemyBossBox {
+ public:
+  EnemyBossHack();
+  void CreateHackedBoxByRpc(std::vector<int> targets, std::function<void()> callback = {}) const {
+    CreateBoxByRpc(std::move(targets), std::move(callback));
+  }
+};
+
+}  // namespace Lumaris

@@ -1,0 +1,27 @@
+// The boss that turns plain blocks into meteors. Each client picks the cells of its own board.
+#pragma once
+
+#include <cstdint>
+
+#include "game/combat/bosses/EnemySkillBase.h"
+
+namespace Lumaris {
+
+class EnemyBossMeteo final : public EnemyCellSkillBase {
+ public:
+  EnemyBossMeteo();
+
+  void CreateMeteoBlockByRpc(const std::vector<uint8_t>& cells) const;
+
+ private:
+  static Task<> Replay(int groupId, std::vector<int> cells);
+
+  void ParseData(const Json& info) override;
+  int CountSpoiledCells() const override;
+  Task<> Attack(int attackIndex) override;
+  Task<> CreateMeteoBlock(std::vector<int> targets);
+  std::vector<int> GetCandidates() const;
+  void AvoidAllBoxOnFirstRowCase(std::vector<int>& candidates) const;
+};
+
+}  // namespace Lumaris

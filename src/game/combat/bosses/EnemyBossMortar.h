@@ -1,0 +1,37 @@
+// The boss that clears the road ahead of it and downgrades the row or column beside it. Each client
+// fires on its own board.
+#pragma once
+
+#include "game/combat/bosses/EnemySkillBase.h"
+
+namespace Lumaris {
+
+class EnemyBossMortar final : public EnemySkillBase {
+ public:
+  struct StruckLine {
+    /// -1 when the boss is beside no line.
+    int Index = -1;
+    bool IsRow = true;
+  };
+
+  EnemyBossMortar();
+
+  /// The row or column that a boss at this local position on that segment fires along.
+  static StruckLine GetStruckLine(Vec2 position, int lineIndex);
+
+  /// Both clients number cells alike, so rows and columns are replayed as they come.
+  void MortarAttackByRpc(const std::vector<int>& anchorIds, const std::vector<int>& tracerIds,
+                         const std::vector<int>& cells, bool isRow);
+
+ private:
+  void ParseData(const Json& info) override;
+  Task<> Attack(int attackIndex) override;
+  void RemoveObstaclesAndBlocks();
+  /// Of the cells, those that could be downgraded.
+  std::vector<int> DowngradeBlocks(const std::vector<int>& cells) const;
+  bool IsDowngradable(int cell) const;
+  void DowngradeBlockByIndex(int cell) const;
+  Task<> DisplayMortarEffect();
+};
+
+}  // namespace Lumaris

@@ -1,0 +1,101 @@
+// What the four boss skills share: a cycle of cool times and attacks, for as long as the boss
+// lives.
+//
+// The boss owns its skill, so no attack outlasts the boss object's return to the pool.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "base/Json.h"
+#include "base/ScopeGuard.h"
+#include "engine/tasks/Task.h"
+#include "game/combat/enemies/EnemyData.h"
+#include "game/framework/events/EObserverKey.h"
+#include "game/match/Groupable.h"
+
+namespace Lumaris {
+
+class EnemyObject;
+enum class EEffectType;
+
+class EnemySkillBase : public GroupableObject {
+ public:
+  void Initialize(int groupId, Ref<EnemyObject> target, std::string_view skillInfo);
+  /// Waits out pauses, and ends with the boss or the match.
+  Task<> Process();
+  void Clear() { StopWork(); }
+  /// Whether the boss or the match is over.
+  bool AsyncCancelAction() const;
+
+  Ref<EnemyObject> BossEnemyObject;
+  int EnemyId = 0;
+
+ protected:
+  /// `aura` stays on the boss, `smoke` shows each attack. With `sharesLock` the peer is told when
+  /// the boss stops and goes on.
+  EnemySkillBase(EEffectType aura, EEffectType smoke, bool sharesLock)
+      : _aura(aura), _smoke(smoke), _sharesLock(sharesLock) {}
+
+  /// The numbers of a comma list; pieces that are no numbers are skipped.
+  static std::vector<float> ReadList(const Json& info, std::string_view key,
+                                     std::string_view fallback);
+  /// The entry for an attack; the last one repeats.
+  static float EntryFor(const std::vector<float>& list, int attackIndex);
+  /// Keeps the player's hands off the board until the result goes out of scope.
+  static ScopeGuard<void (*)()> BlockTouch();
+  static void DisplaySmokeOnBlock(EEffectType smoke, int groupId, int cell);
+
+  virtual void ParseData(const Json& info) = 0;
+  /// False skips the attack without counting it.
+  virtual bool CanAttack() const { return true; }
+  /// Runs while the boss stands still.
+  virtual Task<> Attack(int attackIndex) = 0;
+
+  /// Waits until the board rests and the match runs. Gives true if the attack is off.
+  Task<bool> AwaitAttackChance();
+  void DisplaySmokeOnBoss() const;
+  /// Board 1 of a two-player match is attacked by the peer, which reports what it struck.
+  bool IsAttackedByPeer() const;
+
+  /// Seconds, of which only the whole ones count.
+  std::vector<float> _coolTimeInfo;
+
+ private:
+  static void PreAttack();
+  Task<bool> WaitOutPause();
+  void SetBossMovable(bool movable, bool sendRemote) const;
+
+  EEffectType _aura;
+  EEffectType _smoke;
+  bool _sharesLock;
+};
+
+/// A skill that spoils a number of cells with each attack, up to a limit for the board.
+class EnemyCellSkillBase : public EnemySkillBase {
+ protected:
+  using EnemySkillBase::EnemySkillBase;
+
+  static void NotifyCellsChanged(EObserverKey key, int groupId, const std::vector<int>& cells);
+
+  void ParseCounts(const Json& info);
+  bool CanAttack() const override;
+  virtual int CountSpoiledCells() const = 0;
+  /// How many cells an attack may take now.
+  int GetAttackCount(int attackIndex) const;
+  /// Up to `count` of them, from this client's own random source.
+  static std::vector<int> DrawCells(std::vector<int> candidates, int count);
+
+ private:
+  std::vector<float> _countInfo;
+  int _maxCount = 0;
+};
+
+namespace EnemyDataExtensions {
+/// Empty for anything but the four bosses.
+Owned<EnemySkillBase> CreateSkillController(EEnemyType type);
+/// The enemy sheet's JSON for the type in the current mode; empty without a row.
+std::string GetSkillInfo(EEnemyType type);
+}  // namespace EnemyDataExtensions
+
+}  // namespace Lumaris

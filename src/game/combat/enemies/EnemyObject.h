@@ -1,0 +1,139 @@
+// One enemy on one board: its values, its picture, and the hits and heals that change it.
+//
+// Only the authority changes hit points; the peer's copy follows through `Hit_Rpc` and `Heal_Rpc`.
+// The object is pooled a second after its end, so whoever keeps it longer holds a `Lease`.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/lifetime/Signal.h"
+#include "engine/tasks/Task.h"
+#include "game/combat/enemies/EnemyData.h"
+#include "game/combat/enemies/EnemyHitData.h"
+#include "game/framework/pools/IPoolObject.h"
+#include "game/presentation/effects/IEnemyEffect.h"
+#include "game/presentation/hud/ITowerInfoFocusable.h"
+#include "game/realtime/sync/SharedComponent.h"
+
+namespace Velmora {
+class SpriteRenderer;
+}
+
+namespace Lumaris {
+
+class EnemySkillBase;
+class SpriteAtlasFont;
+enum class EEffectType;
+
+class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInfoFocusable {
+ public:
+  static constexpr int EnemyDefaultSize = 70;
+
+  EnemyObject();
+  ~EnemyObject() override;
+
+  /// Makes a pooled object a live enemy, standing at the board's spawn point.
+  void Init(int groupId, int waveId, const Lumaris::EnemyData& data, int sharedId);
+  /// Ends the enemy. Only a kill pays points.
+  void SetDestroy(bool destroyedByHit);
+  /// Takes the enemy out of play before it is gathered into a boss.
+  void PreUnite();
+  void Clear();
+  void Dispose() { Clear(); }
+  void OnBeforePushToPool() override;
+
+  /// False if the enemy is gone or shielded.
+  bool Hit(const EnemyHitData& hit);
+  void Hit_Rpc(const EnemyHitData& hit, bool destroyed, bool isHacked);
+  void Heal(const EnemyHealData& heal);
+  void Heal_Rpc(const EnemyHealData& heal);
+  /// The larger crack stays; a percentage of 0 or less always takes.
+  void SetCrack(float percent);
+
+  /// Holds or releases one cause.
+  void MoveLock(bool movable, EMoveLockBy by);
+  bool IsMoveLockedBy(EMoveLockBy by) const;
+  bool MoveLocked() const { return !_moveLockedBy.empty(); }
+  /// Ends the sleep that the clock and sleep skills cause.
+  void AwakeEnemyObject();
+  void UpdateEnemyCircleRotateData() { ++EnemyData.CircleLineRotateCount; }
+  /// Turns the picture the short way round.
+  void Rotate(int angle, float seconds);
+
+  void AddSkillEffect(EEffectType type, IEnemyEffect* effect);
+  void RemoveSkillEffect(EEffectType type, const IEnemyEffect* effect);
+  void ClearSkillEffects(EEffectType type);
+  bool HasSkillEffectByType(EEffectType type) const;
+  bool HasBoltEffects() const;
+  void RemoveBoltEffects();
+  /// Whether an effect of the type may be played on the enemy now.
+  bool SkillAttackable(EEffectType type) const;
+
+  /// With `includeMidBoss`, a big enemy counts too.
+  bool IsBoss(bool includeMidBoss = false) const;
+  Vec3 Position() const;
+  Vec3 LocalPosition() const;
+  /// The segment of its own board's road that it stands on, or -1.
+  int LineIndex() const;
+  Rect GetRect(bool worldPosition) const;
+  Ref<Node> SpriteTransform() const;
+
+  /// On a spare object: a boss that gathers its hit points at the board's centre, then moves to
+  /// the spawn point.
+  Task<> DisplayTmpBoss(int groupId, EEnemyType type, int hp, int additionalHp,
+                        float hpIncreasingTime, float moveToStartPointTime);
+
+  void SyncObjectData() override;
+  bool IsSyncBlocked() const override { return MoveLocked(); }
+  void SetTowerInfoFocus() override;
+  void ReleaseTowerInfoFocus() override;
+  void BindFields(Fields& fields) override;
+
+  Lumaris::EnemyData EnemyData;
+  /// Only bosses have one.
+  Owned<EnemySkillBase> EnemySkill;
+  /// The shared id.
+  int Id = 0;
+  int WaveId = 0;
+  /// Killed, gathered into a boss or arrived at the goal.
+  bool Destroyed = true;
+  Vec2 Size{EnemyDefaultSize};
+  Vec2 RelativeScale{1};
+  /// Emitted once; subscriptions end with it.
+  Signal<> OnDestroyed;
+
+ private:
+  struct AttachedEffect {
+    /// Tells whether `effect` still exists.
+    Ref<Owner> owner;
+    IEnemyEffect* effect;
+  };
+
+  void SetDamage(const EnemyHitData& hit, bool destroyed, bool isHacked);
+  void SetHeal(const EnemyHealData& heal);
+  void PayHalfHpBonus();
+  void NotifyKiller(const EnemyHitData& hit);
+  void CountRemovedBoss() const;
+  void LeavePlay();
+
+  void EnterLayer(int groupId);
+  void DrawEnemy();
+  void DrawHp();
+  void FadeInImages();
+  Task<> DisplayHaloEffect(EEnemyType type, float seconds);
+  Task<> DisplayHpIncrease(int oldValue, int newValue, float seconds);
+
+  Ref<SpriteRenderer> sprite;
+  Ref<SpriteAtlasFont> txtHp;
+  /// From `Init` until `SetDestroy` or `Clear`; a gathered enemy is destroyed but still in use.
+  bool _isInUse = false;
+  std::vector<EMoveLockBy> _moveLockedBy;
+  std::map<EEffectType, std::vector<AttachedEffect>> _skillEffects;
+  /// The real time at which an effect of each type was last attached.
+  std::map<EEffectType, double> _skillDisplayTime;
+};
+
+using EnemyList = std::vector<Ref<EnemyObject>>;
+
+}  // namespace Lumaris

@@ -1,0 +1,105 @@
+// Owns the enemies of one board: spawns and removes them, slows and pushes them, takes the
+// authority's hits, and answers every question about them.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/targeting/EnemyTargetFindSystem.h"
+#include "game/match/Match3ControllerBase.h"
+
+namespace Lumaris {
+
+class Match3EnemyMoveController;
+
+class Match3EnemyController : public Match3SceneController<Match3EnemyController> {
+ public:
+  using EnemyAction = EnemyTargetFindSystem::EnemyAction;
+
+  Match3EnemyController();
+  ~Match3EnemyController() override;
+
+  void Init(int groupId, bool rejoin) override;
+  void StopGameByMapTool() override;
+  void Dispose() override;
+
+  Task<> SpawnEnemy(int waveId, EnemyData data, int sharedId, int delayMs = 0);
+  /// An enemy that is already on its way, at a local position.
+  Task<> CreateEnemy(int waveId, EnemyData data, int sharedId, Vec2 position);
+  /// For `EnemyObject::SetDestroy`. Only the return to the pool waits.
+  Task<> RemoveEnemy(Ref<EnemyObject> target, bool destroyedByHit);
+  /// Ends every enemy, without paying for any.
+  void RemoveAll();
+  /// Gathers the enemies at the board's centre, and answers the hit points they add to the boss.
+  int Unite(float seconds);
+
+  /// The stronger slow stays.
+  void MakeSlow(Ref<EnemyObject> target, float percent);
+  /// 0 for an enemy at full speed, 100 for one that is not walking.
+  float GetSpeedPercent(Ref<EnemyObject> target) const;
+  void MoveBack(int targetId, int distance, int count);
+  /// Ignored while another push runs. Any slow is lost.
+  Task<> MoveBack(Ref<EnemyObject> target, int distance, int count);
+  void MoveBackToStartPoint(Ref<EnemyObject> target);
+  void Pause();
+  void Resume();
+  /// The enemies stay where they stand, for good.
+  void StopAll();
+
+  // From the authority. `groupId` is the attacker's board.
+  void Hit_RPC(int groupId, int enemyId, int attackDamage, int enemyHitBy, int srcBlockSkillType,
+               int srcBlockId, bool isCritical, bool destroyed, bool isHacked);
+  void Heal_RPC(int groupId, int enemyId, int healAmount, int enemyHealBy, int srcBlockSkillType,
+                int srcBlockId);
+  void OnUpdateEnemyPositionBySyncSystem(int enemyId);
+
+  void AddEnemyInShield(int enemyId);
+  void RemoveEnemyInShield(int enemyId);
+  bool HasEnemyInShield(int enemyId) const;
+
+  std::string ToRejoinData() const;
+  void CreateEnemiesByRejoin();
+
+  /// Zero for an enemy that is not walking on this board.
+  Vec3 GetEnemyNextLocalPositionAfter(int checkerGroupId, int enemyId, float seconds) const;
+  /// The enemies on the segment of `position` that will then cover an end of the range around it.
+  EnemyList GetEnemiesAroundAfter(int groupId, Vec2 position, int range, float seconds) const;
+  int GetAllEnemiesHp() const;
+  Ref<EnemyObject> GetActiveBoss() const;
+
+  // See EnemyTargetFindSystem.
+  Ref<EnemyObject> GetEnemyById(int id) const;
+  EnemyList GetEnemyById(std::span<const int> ids) const;
+  EnemyTargetData GetTarget(const BlockData& tower) const;
+  EnemyList GetTargetsAround(Vec3 worldPosition, int range) const;
+  EnemyList GetTargetsAroundByCircle(Vec3 worldPosition, int range) const;
+  EnemyList GetChainTarget(Ref<EnemyObject> target, int count) const;
+  Ref<EnemyObject> GetAheadTarget() const;
+  EnemyList GetAttackableEnemies() const;
+  int GetAttackableEnemyCount() const;
+  void ForEachAttackableEnemies(const EnemyAction& action) const;
+  void ForEachAllEnemies(const EnemyAction& action) const;
+  bool HasEnemies() const;
+
+  /// In order of arrival. A hit may shorten it: copy it before a walk that hits.
+  EnemyList Enemies;
+  /// With the new count, after every arrival and removal.
+  Signal<int> OnEnemyCountChanged;
+
+ private:
+  void OnUpdate() override;
+  void Add(Ref<EnemyObject> enemy);
+  void StartWalking(Ref<EnemyObject> enemy, int lineIndex);
+
+  /// Shared by both boards.
+  static inline EnemyTargetFindSystem _targetFinder;
+
+  Owned<Match3EnemyMoveController> _moveController;
+  /// Killed on the authority before their spawn arrived here.
+  std::vector<int> _removedEnemiesBeforeSpawn;
+  std::vector<int> _enemiesInShields;
+};
+
+}  // namespace Lumaris

@@ -1,0 +1,121 @@
+// The clock of the defence: waves of enemies, and the bosses between them.
+//
+// Both clients run it, but only the authority spawns and writes the room's properties. Its bodies
+// are in WaveSystem.cpp and, for the boss phases, WaveSystemBoss.cpp.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/tasks/Task.h"
+#include "game/combat/waves/EWaveStep.h"
+#include "game/framework/singletons/SceneSingleton.h"
+#include "game/match/defence/WaveRecords.h"
+
+namespace Lumaris {
+
+class WaveSystem : public SceneSingleton<WaveSystem> {
+ public:
+  using EStep = EWaveStep;
+
+  void Init();
+  /// For a rejoined match; `RejoinWave` brings the values later.
+  void Rejoin();
+  void ClearData();
+  void Dispose() { ClearData(); }
+  void ClearByMapTool() { ClearData(); }
+
+  /// In a tutorial the waves then stand until `Resume`.
+  void StartNormalWave(int waveId);
+  /// Takes the state from the room and goes on from there.
+  void RejoinWave();
+  void Pause() { IsPaused = true; }
+  void Resume() { IsPaused = false; }
+
+  void SetStep(EStep step);
+  void SetStep(int groupId, EStep step, bool masterOnly);
+  void SetWaveStepByRoomProperty(int groupId, EStep step);
+
+  /// Picks the versus phase's boss, shows the roulette and starts the countdown. Calls back when
+  /// the roulette has closed, or at once when there is none.
+  Task<> StartBossProcess(std::function<void()> onRandomBossPopupClosed);
+  void OnBossRemainTimeChanged(int remainTime);
+  /// Before `RejoinWave`, in versus.
+  void SetBossRemainTimeOnRejoin();
+  /// A boss has left a board, killed or at the goal.
+  void OnBossDestroyed(int groupId, int targetId, bool isDestroyedByHit);
+
+  int CurrentWave() const { return _currentWave; }
+  int PhaseIndex() const { return _phaseIndex; }
+  /// The base hit points of the current wave's enemies.
+  int GetLastEnemyHp() const;
+  static bool CheckAllPlayerRemovedEnemies();
+
+  /// By group id.
+  std::vector<EStep> Step;
+  /// Nothing spawns, and the countdown stands.
+  bool IsPaused = false;
+  /// Survives `ClearData`, for the claim.
+  int LastGameWave = 0;
+  int RemovedBossCount = 0;
+
+ private:
+  struct WaveEnemyInfo {
+    Lumaris::EnemyData EnemyData;
+    int EnemyHpDelta = 0;
+    float Delay = 0;
+    int AllEnemyCount = 0;
+    float TotalTime = 0;
+    std::vector<DefenceEnemyData> ChildData;
+  };
+  struct ChildSpawn {
+    /// Seconds after the wave's start.
+    float Time;
+    EnemyData Data;
+  };
+
+  static bool IsGameOver();
+  static bool HasAnyGoalFallen();
+  static WaveEnemyInfo GetEnemyInfoAt(int waveId, bool rejoin);
+  /// On both boards; in co-op the partner's comes half of `delay` later.
+  static void SpawnEnemy(int waveId, const EnemyData& data, float delay);
+
+  void StopWaves();
+  Routine WaveRoutine(bool rejoin);
+  Routine SpawnRoutine(WaveEnemyInfo info);
+  void RunChildWave(int waveId, const std::vector<DefenceEnemyData>& children, float totalTime);
+  Routine RunChildWaveRoutine(int waveId, std::vector<ChildSpawn> schedule);
+  Routine WaitAllPlayerRemoveEnemiesRoutine(std::function<void()> callback = {});
+  void AdvanceWave();
+  void AdvancePhase();
+  void RestorePhase();
+  bool IsAnyBoardIn(EStep step) const;
+
+  Task<> ShowBossRoulette(EEnemyType type);
+  void BossWaveRoutine(EEnemyType type, const DefenceEnemyBossData& data, float delay);
+  Routine WaitForBossSpawnTime(float spawnTime);
+  Task<> StartBossStep(EEnemyType type, DefenceEnemyBossData data);
+  /// Gives the hit points that each board adds to its boss; nothing if the match was torn down.
+  Task<std::vector<int>> DisplayEnemyAssemble(EEnemyType type, int hp);
+  Task<> DisplayTmpBoss(int groupId, EEnemyType type, int hp, int additionalHp);
+  void ConfirmBossStep();
+  bool HasBossArrived() const;
+  bool MaySpawnBoss() const;
+  Routine CoOpBossWaveRoutine(int waveId, EnemyData data);
+  Task<> GoToNextPhase();
+
+  int _currentWave = 0;
+  int _phaseIndex = 0;
+  bool _isPhaseRestored = false;
+  /// The screen is dimmed for a roulette that has not closed yet.
+  bool _isRoulettePending = false;
+  EEnemyType _currentBossType = EEnemyType::BossMeteo;
+  DefenceEnemyBossData _currentBossData;
+  Routine _waveRoutine;
+  /// The part of the wave routine that is running.
+  Routine _spawnRoutine;
+  Routine _childrenWaveRoutine;
+  Routine _bossWaveRoutine;
+};
+
+}  // namespace Lumaris
