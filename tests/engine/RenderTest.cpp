@@ -112,7 +112,7 @@ TEST_F(RenderTest, PaintsEveryKindOfQuadInAWideWindow) {
       {{295, 900}, Green}, {{145, 720}, Black}, {{155, 720}, White},  {{445, 745}, White},
       {{445, 685}, White}, {{415, 655}, Black}, {{390, 740}, Black},  {{100, 500}, Yellow},
       {{100, 300}, Black}, {{100, 315}, White}, {{100, 285}, White},  {{300, 300}, White},
-      {{107, 93}, Blue},   {{50, 115}, Black},  {{500, 100}, Red},    {{545, 100}, Green},
+      {{105, 95}, Blue},   {{50, 115}, Black},  {{500, 100}, Red},    {{545, 100}, Green},
   };
   for (const auto& [point, color] : expected) {
     EXPECT_EQ(PixelAt(point), color) << point.x << " " << point.y;

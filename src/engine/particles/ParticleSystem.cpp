@@ -19,6 +19,7 @@ constexpr const char* GlowSvg = R"svg(<svg width="64" height="64">
     <stop offset="0" stop-color="#fff"/>
     <stop offset="0.3" stop-color="#fff" stop-opacity="0.75"/>
     <stop offset="0.6" stop-color="#fff" stop-opacity="0.22"/>
+    <stop offset="0.8" stop-color="#fff" stop-opacity="0.05"/>
     <stop offset="1" stop-color="#fff" stop-opacity="0"/>
   </radialGradient></defs>
   <circle cx="32" cy="32" r="32" fill="url(#glow)"/>

@@ -3,6 +3,25 @@
 #include "engine/assets/Fields.h"
 
 namespace Velmora {
+namespace {
+
+/// Its edges fade, where those of a bare quad would show steps.
+constexpr const char* BandSvg = R"svg(<svg width="4" height="32">
+  <defs><linearGradient id="band" x2="0" y2="1">
+    <stop offset="0" stop-color="#fff" stop-opacity="0"/>
+    <stop offset="0.14" stop-color="#fff"/>
+    <stop offset="0.86" stop-color="#fff"/>
+    <stop offset="1" stop-color="#fff" stop-opacity="0"/>
+  </linearGradient></defs>
+  <rect width="4" height="32" fill="url(#band)"/>
+</svg>)svg";
+
+const Sprite& Band() {
+  static const Sprite band = Sprite::FromSvg("band", BandSvg);
+  return band;
+}
+
+}  // namespace
 
 void RibbonRenderer::BindFields(Fields& fields) {
   TintedRenderer::BindFields(fields);
@@ -21,7 +40,7 @@ void RibbonRenderer::DrawRibbon(DrawList& list, std::span<const Stop> stops, flo
   }
   const Vec2 min = glm::clamp(TextureOffset, 0.f, 1.f);
   const Vec2 max = glm::clamp(TextureOffset + TextureScale, 0.f, 1.f);
-  Paint::Ribbon(list, _sprite, points, _blend, Rect::FromCorners(min, max));
+  Paint::Ribbon(list, _sprite ? _sprite : Band(), points, _blend, Rect::FromCorners(min, max));
 }
 
 void LineRenderer::BindFields(Fields& fields) {

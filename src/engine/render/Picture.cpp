@@ -11,6 +11,9 @@ namespace {
 constexpr int BaseLevel = 2;
 /// How far a level is stretched before the next one takes over.
 constexpr float Stretch = 1.25f;
+/// In a small window, the half pixel of blur that comes of lying between pixels shows. There a
+/// picture at its own size already takes the next level.
+constexpr float SmallWindowStretch = 0.95f;
 /// A picture of more pixels is slow to rasterise, so it is not done again for a closer look.
 constexpr float LargePicture = 640 * 640;
 constexpr float LongestSide = 4000;
@@ -116,7 +119,7 @@ void Picture::ChooseLevels() {
   while (!_svg.empty() && _highestLevel + 1 < LevelCount && !isLarge(_highestLevel + 1)) {
     ++_highestLevel;
   }
-  const float reach = ScaleOf(_lowestLevel) * Stretch;
+  const float reach = ScaleOf(_lowestLevel) * (ScaleOf(BaseLevel) < 1 ? SmallWindowStretch : Stretch);
   _lowestReach = reach * reach;
 }
 
