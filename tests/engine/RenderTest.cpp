@@ -101,7 +101,7 @@ TEST_F(RenderTest, PaintsEveryKindOfQuadInAWideWindow) {
     <Sprite at="100 300" size="100" solid="true" rotation="30" maskInteraction="visibleOutsideMask"/>
     <Sprite at="300 300" size="100" solid="true"/>
     <LineRenderer points="0 100; 100 100; 100 200" width="20" color="#00f"/>
-    <WorldText at="500 100" text="■" fontSize="100" color="#f00" outline="10" outlineColor="#0f0"/>)");
+    <WorldText at="500 100" text="■" font="100" color="#f00" outline="10" outlineColor="#0f0"/>)");
   const Sprite framed = Sprite::FromSvg("framed", Framed);
   for (const char* id : {"sliced", "tiled", "flipped"}) Get<SpriteRenderer>(id)->SetSprite(framed);
   Capture();

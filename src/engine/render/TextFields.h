@@ -6,23 +6,15 @@
 
 namespace Velmora {
 
+/// All but the smallest size, whose default differs from kind to kind.
 inline void BindTextStyle(Fields& fields, TextStyle& style) {
-  fields.Optional("fontSize", style.size);
-  fields.Optional("minFontSize", style.minSize);
+  fields.Optional("font", style.size);
   fields.Optional("lineSpacing", style.lineSpacing);
   fields.Optional("align", style.align);
-  fields.Optional("verticalAlign", style.verticalAlign);
+  fields.Optional("valign", style.verticalAlign);
   fields.Optional("bold", style.bold);
   fields.Optional("wrap", style.wrap);
   fields.Optional("rich", style.rich);
-}
-
-/// All but the colour.
-inline void BindTextPaint(Fields& fields, TextPaint& paint) {
-  fields.Optional("outline", paint.outline);
-  fields.Optional("outlineColor", paint.outlineColor);
-  fields.Optional("shadow", paint.shadow);
-  fields.Optional("shadowColor", paint.shadowColor);
 }
 
 }  // namespace Velmora

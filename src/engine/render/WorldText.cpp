@@ -8,7 +8,11 @@ void WorldText::BindFields(Fields& fields) {
   TintedRenderer::BindFields(fields);
   BIND_OPTIONAL(_text, _size);
   BindTextStyle(fields, _style);
-  BindTextPaint(fields, _paint);
+  fields.Optional("minFont", _style.minSize);
+  fields.Optional("outline", _paint.outline);
+  fields.Optional("outlineColor", _paint.outlineColor);
+  fields.Optional("shadow", _paint.shadow);
+  fields.Optional("shadowColor", _paint.shadowColor);
 }
 
 void WorldText::Draw(DrawList& list, float alpha) {
