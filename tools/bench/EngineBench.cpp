@@ -1,6 +1,9 @@
 // What a frame costs the engine. Only the figures of a release build mean anything.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <fmt/core.h>
+
+#include <bit>
 
 #include "engine/Engine.h"
 #include "engine/Random.h"
