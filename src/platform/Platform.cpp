@@ -43,7 +43,7 @@ void Platform::Start(LaunchOptions options) {
 void Platform::Shutdown() {
   SavePreferences();
   // A service may look another one up while it goes, so the table is emptied first.
-  const State ended = std::exchange(Current(), {});
+  const State ended = std::exchange(Current(), State());
 }
 
 void Platform::Poll() {

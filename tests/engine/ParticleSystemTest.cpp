@@ -49,7 +49,8 @@ TEST_F(ParticleSystemTest, EmitsOnSchedule) {
 }
 
 TEST_F(ParticleSystemTest, AnEffectStopsAndRestartsWithItsChildren) {
-  const auto effect = Make("", R"(<ParticleSystem id="sparks" burst="4" loop="true" lifetime="0.5"/>)");
+  const auto effect =
+      Make("", R"(<ParticleSystem id="sparks" burst="4" loop="true" lifetime="0.5"/>)");
   const auto sparks = effect->GetNode()->Find("sparks")->GetComponent<ParticleSystem>();
   Step();
   effect->Stop();

@@ -119,7 +119,8 @@ void Picture::ChooseLevels() {
   while (!_svg.empty() && _highestLevel + 1 < LevelCount && !isLarge(_highestLevel + 1)) {
     ++_highestLevel;
   }
-  const float reach = ScaleOf(_lowestLevel) * (ScaleOf(BaseLevel) < 1 ? SmallWindowStretch : Stretch);
+  const float reach =
+      ScaleOf(_lowestLevel) * (ScaleOf(BaseLevel) < 1 ? SmallWindowStretch : Stretch);
   _lowestReach = reach * reach;
 }
 
