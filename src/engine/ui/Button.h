@@ -35,6 +35,7 @@ class Control : public Widget, public IPressHandler {
 
   Sprite _disabledSprite;
   float _pressScale;
+  float _shownScale = 1;
   bool _interactable = true;
   bool _isPressed = false;
 };

@@ -9,8 +9,6 @@ enum class EScreenMatchMode {
   MatchWidthOrHeight,
   /// The whole reference resolution shows, with room to spare on one axis.
   Expand,
-  /// The reference resolution covers the screen, and is cropped on one axis.
-  Shrink,
 };
 
 class CanvasScaler : public Widget {

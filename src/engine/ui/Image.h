@@ -31,6 +31,7 @@ class Image : public Graphic {
 
  private:
   Rect FitAspect(const Rect& rect, Vec2 spriteSize) const;
+  Rect FilledPart(Rect rect) const;
 
   Sprite _sprite, _overrideSprite;
   EImageType _type = EImageType::Sliced;

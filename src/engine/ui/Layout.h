@@ -75,8 +75,8 @@ class GridLayout : public Layout {
   void BindFields(Fields& fields) override;
 
  private:
-  int ColumnCount(int itemCount) const;
-  float SpanOf(int axis, int cells) const;
+  int ColumnCount() const;
+  float SpanOf(int axis, int itemCount) const;
 
   Vec2 _cellSize{100, 100};
   int _columns = 0;

@@ -87,8 +87,8 @@ class RectTransform final : public Component {
   Color drawTint;
 
   Rect HitRect() const;
-  /// Sizes the sides that the template left open.
-  void DefaultSizeTo(Vec2 size);
+  /// Sizes the sides that the template left open. A background may still fill its parent.
+  void DefaultSizeTo(Vec2 size, bool isBackground);
   /// The size that a row, a column or `fit` should give it.
   float PreferredSide(int axis) const;
   float Grow() const { return _grow; }

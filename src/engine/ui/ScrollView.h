@@ -48,7 +48,8 @@ class ScrollView : public Widget, public IDragHandler, public IWheelHandler {
  private:
   void Advance(float seconds);
   void ReportChange();
-  void Coast(int axis, float seconds);
+  /// How far the content moves of itself in that time.
+  float Coast(int axis, float seconds);
   bool Scrolls(int axis) const { return axis == 0 ? _horizontal : _vertical; }
   /// In the view's space, and never smaller than the view.
   Rect ContentBounds() const;

@@ -27,6 +27,7 @@ class Text : public Graphic {
   /// The size before any shrinking.
   float FontSize() const { return _style.size; }
   void SetFontSize(float size);
+  ETextAlign Alignment() const { return _style.align; }
   void SetAlignment(ETextAlign align) { _style.align = align; }
   Color OutlineColor() const { return _outlineColor; }
   void SetOutlineColor(Color color) { _outlineColor = color; }
@@ -36,6 +37,8 @@ class Text : public Graphic {
   float PreferredHeight() const;
   /// Where the caret before the byte `offset` stands, around the pivot.
   Rect CaretAt(size_t offset);
+  /// What the letters cover, around the pivot.
+  Rect InkRect();
 
   void BindFields(Fields& fields) override;
   void Draw(DrawList& list, const Affine& toWorld, const Rect& rect, Color color) override;
