@@ -1,6 +1,7 @@
 #include "engine/ui/Graphic.h"
 
 #include "engine/assets/Fields.h"
+#include "engine/render/Renderer.h"
 
 namespace Velmora {
 
@@ -12,13 +13,13 @@ void Graphic::BindFields(Fields& fields) {
 void Graphic::OnAttach() { OwnRect().roles.graphic = this; }
 
 std::optional<PropertyValue> Graphic::GetProperty(EProperty property) const {
-  if (property == EProperty::Color) return PropertyValue(_color.r, _color.g, _color.b, _color.a);
+  if (property == EProperty::Color) return ToPropertyValue(_color);
   if (property == EProperty::Alpha) return PropertyValue(_color.a);
   return {};
 }
 
 void Graphic::SetProperty(EProperty property, PropertyValue value) {
-  if (property == EProperty::Color) _color = {value.x, value.y, value.z, value.w};
+  if (property == EProperty::Color) _color = ToColor(value);
   if (property == EProperty::Alpha) _color.a = value.x;
 }
 

@@ -8,8 +8,9 @@ namespace Velmora {
 
 void Image::BindFields(Fields& fields) {
   Graphic::BindFields(fields);
-  BIND_OPTIONAL(_sprite, _type, _blend, _fill, _keepAspect, _clockwise);
+  BIND_OPTIONAL(_sprite, _blend, _fill, _keepAspect, _clockwise);
   BIND_OPTIONAL(_borderScale, _tileSize, _textureOffset);
+  fields.Optional("mode", _type);
   if (_type == EImageType::Radial) _fillFrom = EFillOrigin::Top;
   BIND_OPTIONAL(_fillFrom);
   // One that waits for the game to give it a sprite must not show as a white box meanwhile.

@@ -22,7 +22,7 @@ void RectTransform::BindFields(Fields& fields) {
   fields.Optional("ignoreLayout", _ignoresLayout);
   fields.Optional("blocks", _blocksPointer);
   fields.Optional("hitSlop", _hitSlop);
-  fields.Optional("at", _anchored);
+  _anchored = OwnNode().LocalPosition();
 
   if (!isPinned && !isAnchored && !_isSized[0] && !_isSized[1] && !fields.Element().Find("at")) {
     _anchors = {{0, 0}, {1, 1}};
@@ -33,7 +33,8 @@ void RectTransform::BindFields(Fields& fields) {
     _sizeDelta[axis] = -margin.Total()[axis];
     _anchored[axis] += margin.Min()[axis] + _sizeDelta[axis] * _pivot[axis];
   }
-  _appliedPosition = OwnNode().LocalPosition();
+  _isPlaced = true;
+  Apply(_anchored);
 }
 
 void RectTransform::DefaultSizeTo(Vec2 size, bool isBackground) {
@@ -42,6 +43,7 @@ void RectTransform::DefaultSizeTo(Vec2 size, bool isBackground) {
     if (_isSized[axis] || _anchors.min[axis] != _anchors.max[axis]) continue;
     _sizeDelta[axis] = size[axis];
   }
+  Apply(_anchored);
 }
 
 void RectTransform::OnAttach() {

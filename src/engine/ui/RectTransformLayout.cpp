@@ -72,8 +72,10 @@ void RectTransform::RebuildStaleLayouts() {
   for (int pass = 0; pass < MaxPassesPerFrame && !staleRoots.empty(); ++pass) {
     for (const Ref<RectTransform>& root : std::exchange(staleRoots, {})) {
       if (!root) continue;
-      root->RebuildLayout();
+      const bool isStillRoot = !root->LayoutParent();
+      if (isStillRoot) root->RebuildLayout();
       root->_isQueued = false;
+      if (!isStillRoot) root->MarkLayoutStale();
     }
   }
 }
