@@ -120,27 +120,32 @@ void RecyclingList::PlaceHeadAt(RecyclingCell& cell, float head) const {
 
 void RecyclingList::OnScrolled(Vec2 position) {
   if (!_isLoaded) return;
-  ReuseCells();
+  ReuseCells(position - _scrollPosition);
   FillCells();
+  _scrollPosition = position;
 }
 
-// Where the cells lie decides, not which way the last step went: that way a jump, or a content
-// that changed its size, also brings the cells along instead of making new ones.
-void RecyclingList::ReuseCells() {
+// Each loop also ends when a cell without size or spacing fails to advance its edge.
+void RecyclingList::ReuseCells(Vec2 scrollVector) {
   if (_cells.empty()) return;
-  while (ActiveHeadEdge() >= TailOf(*_cells.front())) {
+  const float advance = scrollVector[Axis()] * Forward();
+  while (advance > 0 && ActiveHeadEdge() >= CellsHeadEdge() + SizeOf(*_cells.front())) {
     const float tail = CellsTailEdge();
     MoveCellFirstToLast();
     if (CellsTailEdge() <= tail) return;
   }
-  while (ActiveHeadEdge() < CellsHeadEdge() - spacing) {
+  while (advance < 0 && ActiveTailEdge() <= CellsTailEdge() - SizeOf(*_cells.back())) {
     const float head = CellsHeadEdge();
-    if (ActiveTailEdge() <= HeadOf(*_cells.back())) {
-      MoveCellLastToFirst();
-    } else {
-      CreateCellBeforeFirst();
-    }
+    MoveCellLastToFirst();
     if (CellsHeadEdge() >= head) return;
+  }
+  if (advance < 0) CoverHead();
+}
+
+// On the way back the view may need one cell more than it ever did on the way out.
+void RecyclingList::CoverHead() {
+  while (_cells.front()->dataIndex > 0 && ActiveHeadEdge() < CellsHeadEdge() - spacing) {
+    Prepend(NewCell(), _cells.front()->dataIndex - 1, CellsHeadEdge() - spacing);
   }
 }
 
@@ -179,10 +184,6 @@ void RecyclingList::Prepend(Ref<RecyclingCell> cell, int index, float tail) {
   PlaceHeadAt(*cell, tail - cell->GetRect()->Size()[Axis()]);
   _cells.push_front(cell);
   SetSiblingOrder(*cell, false);
-}
-
-void RecyclingList::CreateCellBeforeFirst() {
-  Prepend(NewCell(), _cells.front()->dataIndex - 1, CellsHeadEdge() - spacing);
 }
 
 void RecyclingList::MoveCellFirstToLast() {

@@ -1,8 +1,9 @@
 // A list of any length that keeps only the cells which cover its viewport, and binds them to other
 // records as it scrolls. It sits on a scroll view:
 //
-//   <ScrollView component="MailList" cellObject="Mail/Cell"
-//   defaultCellSize="120"><Panel/></ScrollView>
+//   <ScrollView component="MailList" cellObject="Mail/Cell" defaultCellSize="120">
+//     <Rect/>
+//   </ScrollView>
 #pragma once
 
 #include <deque>
@@ -82,7 +83,8 @@ class RecyclingList : public Widget, public IDragHandler {
   float TailOf(const RecyclingCell& cell) const;
   float CellsHeadEdge() const { return HeadOf(*_cells.front()); }
   float CellsTailEdge() const { return TailOf(*_cells.back()); }
-  float ActiveHeadEdge() const;
+  float ViewHeadEdge() const;
+  float ActiveHeadEdge() const { return ViewHeadEdge() - activePadding; }
   float ActiveTailEdge() const;
   void PlaceHeadAt(RecyclingCell& cell, float head) const;
 
@@ -90,6 +92,10 @@ class RecyclingList : public Widget, public IDragHandler {
   void ReuseCells(Vec2 scrollVector);
   void FillCells();
   void CreateCell(int index);
+  void CoverHead();
+  Ref<RecyclingCell> NewCell();
+  void Append(Ref<RecyclingCell> cell, int index, float head);
+  void Prepend(Ref<RecyclingCell> cell, int index, float tail);
   void UpdateCell(RecyclingCell& cell, int index);
   void UpdateCells();
   void MoveCellFirstToLast();
