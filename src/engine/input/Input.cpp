@@ -29,18 +29,14 @@ bool Apply(const HostEvent& event) {
       state.isReleased = true;
       state.position = event.position;
       return true;
-    case EHostEvent::PointerMove:
-      state.position = event.position;
-      return true;
+    case EHostEvent::PointerMove: state.position = event.position; return true;
     case EHostEvent::KeyDown:
       if (event.key == EKey::Escape) state.isBackPressed = true;
       return true;
     case EHostEvent::Wheel:
     case EHostEvent::Text:
-    case EHostEvent::Composition:
-      return true;
-    default:
-      return false;
+    case EHostEvent::Composition: return true;
+    default: return false;
   }
 }
 

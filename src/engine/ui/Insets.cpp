@@ -13,22 +13,14 @@ struct NamedAnchors {
 };
 
 constexpr NamedAnchors AnchorNames[] = {
-    {"center", 0.5f, 0.5f, 0.5f, 0.5f},
-    {"top", 0.5f, 1, 0.5f, 1},
-    {"bottom", 0.5f, 0, 0.5f, 0},
-    {"left", 0, 0.5f, 0, 0.5f},
-    {"right", 1, 0.5f, 1, 0.5f},
-    {"top-left", 0, 1, 0, 1},
-    {"top-right", 1, 1, 1, 1},
-    {"bottom-left", 0, 0, 0, 0},
-    {"bottom-right", 1, 0, 1, 0},
-    {"fill", 0, 0, 1, 1},
-    {"fill-x", 0, 0.5f, 1, 0.5f},
-    {"fill-y", 0.5f, 0, 0.5f, 1},
-    {"fill-top", 0, 1, 1, 1},
-    {"fill-bottom", 0, 0, 1, 0},
-    {"fill-left", 0, 0, 0, 1},
-    {"fill-right", 1, 0, 1, 1},
+    {"center", 0.5f, 0.5f, 0.5f, 0.5f}, {"top", 0.5f, 1, 0.5f, 1},
+    {"bottom", 0.5f, 0, 0.5f, 0},       {"left", 0, 0.5f, 0, 0.5f},
+    {"right", 1, 0.5f, 1, 0.5f},        {"top-left", 0, 1, 0, 1},
+    {"top-right", 1, 1, 1, 1},          {"bottom-left", 0, 0, 0, 0},
+    {"bottom-right", 1, 0, 1, 0},       {"fill", 0, 0, 1, 1},
+    {"fill-x", 0, 0.5f, 1, 0.5f},       {"fill-y", 0.5f, 0, 0.5f, 1},
+    {"fill-top", 0, 1, 1, 1},           {"fill-bottom", 0, 0, 1, 0},
+    {"fill-left", 0, 0, 0, 1},          {"fill-right", 1, 0, 1, 1},
 };
 
 /// Four numbers, of which one or two may stand for all by repeating.

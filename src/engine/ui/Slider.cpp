@@ -35,7 +35,8 @@ void Slider::SetValueWithoutNotify(float value) {
   _value = value > _min ? std::min(value, _max) : _min;
   const float share = (_value - _min) / (_max - _min);
   if (_fill) _fill->SetFillAmount(share);
-  if (_handle) _handle->SetAnchors({share, _handle->AnchorMin().y}, {share, _handle->AnchorMax().y});
+  if (_handle)
+    _handle->SetAnchors({share, _handle->AnchorMin().y}, {share, _handle->AnchorMax().y});
 }
 
 void Slider::OnPointerDown(const PointerEvent& event) { Follow(event); }

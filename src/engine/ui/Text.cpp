@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/assets/Fields.h"
-#include "engine/render/TextFields.h"
 #include "engine/scene/Scene.h"
 
 namespace Velmora {
@@ -29,10 +28,15 @@ void Text::Relocalize() {
 
 void Text::BindFields(Fields& fields) {
   Graphic::BindFields(fields);
-  BIND_OPTIONAL(_text, _key, _outline);
-  fields.Optional("minFontSize", _minFontSize);
-  BindTextStyle(fields, _style);
-  BindTextPaint(fields, _paint);
+  BIND_OPTIONAL(_text, _key, _outline, _outlineColor, _shadow, _shadowColor);
+  fields.Optional("font", _style.size);
+  fields.Optional("minFont", _minFontSize);
+  fields.Optional("align", _style.align);
+  fields.Optional("valign", _style.verticalAlign);
+  fields.Optional("bold", _style.bold);
+  fields.Optional("wrap", _style.wrap);
+  fields.Optional("rich", _style.rich);
+  fields.Optional("lineSpacing", _style.lineSpacing);
 }
 
 void Text::OnAttach() {
@@ -102,9 +106,12 @@ Rect Text::InkRect() {
 void Text::Draw(DrawList& list, const Affine& toWorld, const Rect& rect, Color color) {
   if (_text.empty()) return;
   Shape();
-  _paint.color = color;
-  _paint.outline = _outline.value_or(_style.size * DefaultOutline);
-  _layout.Draw(list, toWorld, rect.Min(), _paint);
+  _layout.Draw(list, toWorld, rect.Min(),
+               {.color = color,
+                .outline = _outline.value_or(_style.size * DefaultOutline),
+                .outlineColor = _outlineColor,
+                .shadow = _shadow,
+                .shadowColor = _shadowColor});
 }
 
 }  // namespace Velmora

@@ -29,8 +29,8 @@ class Text : public Graphic {
   void SetFontSize(float size);
   ETextAlign Alignment() const { return _style.align; }
   void SetAlignment(ETextAlign align) { _style.align = align; }
-  Color OutlineColor() const { return _paint.outlineColor; }
-  void SetOutlineColor(Color color) { _paint.outlineColor = color; }
+  Color OutlineColor() const { return _outlineColor; }
+  void SetOutlineColor(Color color) { _outlineColor = color; }
 
   /// On one line, and wrapped at the present width.
   float PreferredWidth() const;
@@ -57,7 +57,9 @@ class Text : public Graphic {
   TextStyle _style;
   /// The smallest size to shrink to, and the outline's reach; both follow the size unless given.
   std::optional<float> _minFontSize, _outline;
-  TextPaint _paint;
+  Color _outlineColor = TextPaint{}.outlineColor;
+  Vec2 _shadow{};
+  Color _shadowColor = TextPaint{}.shadowColor;
   TextLayout _layout;
 };
 

@@ -79,13 +79,11 @@ void Release(Vec2 position) {
 
 void Dispatch(const HostEvent& event) {
   switch (event.type) {
-    case EHostEvent::PointerDown:
-      return Press(event.position);
+    case EHostEvent::PointerDown: return Press(event.position);
     case EHostEvent::PointerMove:
       if (gesture.hit.GetLifeline()) Move(event.position);
       return;
-    case EHostEvent::PointerUp:
-      return Release(event.position);
+    case EHostEvent::PointerUp: return Release(event.position);
     case EHostEvent::Wheel:
       return HandlerSet<IWheelHandler>(FindHandlerNode<IWheelHandler>(HitTest(event.position)))
           .Send(&IWheelHandler::OnWheel, event.wheel);
