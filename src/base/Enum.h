@@ -117,8 +117,9 @@ const std::vector<E>& EnumValues() {
 
 /// Enums print by name in the log.
 template <Velmora::ScopedEnum E>
-struct fmt::formatter<E> : fmt::formatter<fmt::string_view> {
+struct fmt::formatter<E> {
+  constexpr auto parse(fmt::format_parse_context& context) { return context.begin(); }
   auto format(E value, fmt::format_context& context) const {
-    return fmt::formatter<fmt::string_view>::format(Velmora::EnumName(value), context);
+    return fmt::format_to(context.out(), "{}", Velmora::EnumName(value));
   }
 };

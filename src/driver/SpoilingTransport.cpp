@@ -1,0 +1,38 @@
+#include "driver/SpoilingTransport.h"
+
+#include "engine/Time.h"
+
+namespace Lumaris {
+
+void SpoilingTransport::Spoil(EFault fault, std::optional<int> count, int status) {
+  _fault = fault;
+  _left = count;
+  _status = status;
+}
+
+void SpoilingTransport::Send(HttpRequest request, Completion done) {
+  const bool isSpared = _fault == EFault::None || (_left && (*_left <= 0 || request.IsProbe));
+  if (isSpared) return _inner->Send(std::move(request), std::move(done));
+  if (_left) --*_left;
+
+  Spoiled spoiled{Time::RealSinceStart(), HttpResponse::Answer(_status, ""), std::move(done)};
+  if (_fault == EFault::Down) spoiled.response = HttpResponse::Failure(HttpError::UnresolvedHost);
+  if (_fault == EFault::Stall) {
+    spoiled.response = HttpResponse::Failure(HttpError::Timeout);
+    spoiled.dueAt += request.TimeoutSeconds;
+  }
+  _spoiled.push_back(std::move(spoiled));
+}
+
+void SpoilingTransport::Poll() {
+  _inner->Poll();
+  for (Spoiled& spoiled : std::exchange(_spoiled, {})) {
+    if (Time::RealSinceStart() > spoiled.dueAt) {
+      spoiled.done(std::move(spoiled.response));
+    } else {
+      _spoiled.push_back(std::move(spoiled));
+    }
+  }
+}
+
+}  // namespace Lumaris
