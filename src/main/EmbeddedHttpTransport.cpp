@@ -2,6 +2,7 @@
 
 #include "backend/GameServer.h"
 #include "engine/Time.h"
+#include "platform/http/CurlTransport.h"
 
 namespace Velmora {
 
@@ -10,7 +11,7 @@ void EmbeddedHttpTransport::Send(HttpRequest request, Completion done) {
     _pending.push_back({std::move(request), std::move(done), Time::Frame()});
     return;
   }
-  if (!_network) _network = std::make_unique<CurlTransport>();
+  if (!_network) _network = MakeCurlTransport();
   _network->Send(std::move(request), std::move(done));
 }
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/http/CurlTransport.h"
+#include "platform/http/HttpTransport.h"
 
 namespace Velmora {
 
@@ -35,7 +35,7 @@ class EmbeddedHttpTransport final : public HttpTransport {
 
   std::function<Backend::GameServer&()> _server;
   std::vector<Pending> _pending;
-  std::unique_ptr<CurlTransport> _network;
+  std::unique_ptr<HttpTransport> _network;
 };
 
 }  // namespace Velmora
