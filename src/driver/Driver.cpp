@@ -268,7 +268,9 @@ void Driver::Shot(const Arguments& arguments, Json&) {
   }
 }
 
-void Driver::Tree(const Arguments&, Json& reply) { reply.Set("nodes", ScreenProbe::DescribeTree()); }
+void Driver::Tree(const Arguments&, Json& reply) {
+  reply.Set("nodes", ScreenProbe::DescribeTree());
+}
 
 void Driver::State(const Arguments&, Json& reply) {
   reply.Set("time", Round(_host.RealTime(), 3))

@@ -72,7 +72,8 @@ Backend::GameServer& Client::EmbeddedServer() {
       .Clock = [this] { return _host->WallTimeMs(); },
       .Seed = _options.Seed,
   };
-  if (!Platform::ProfileFolder().empty()) server.Database = Platform::ProfileFolder() / DatabaseFile;
+  if (!Platform::ProfileFolder().empty())
+    server.Database = Platform::ProfileFolder() / DatabaseFile;
   _server = std::make_unique<Backend::GameServer>(std::move(server));
   return *_server;
 }
