@@ -33,6 +33,7 @@ class GameManager : public SceneSingleton<GameManager> {
   void ResumeGame(bool tellPeer) { Status = EStatus::InGamePlaying; }
 
   // TODO(#10): leaving a match and coming back to it.
+  void ResetApp() {}
   Task<> ReadyForReset(bool disposeMatch) { return {}; }
   Task<> Rejoin(std::string roomName, bool hasBeenReady) { return {}; }
   Task<> RejoinOnAiPlay(bool checkNetwork) { return {}; }

@@ -23,6 +23,12 @@ class PopupManager : public SceneSingleton<PopupManager> {
   Task<> ShowPopupNetworkErrorOneButton(std::string contents, std::string buttonText = "") {
     return {};
   }
+  /// The callback gets true for OK and false for Retry.
+  void ShowPopupNetworkError(std::function<void(bool)> callback, std::string contents,
+                             std::string title, std::string okText = "",
+                             std::string retryText = "") {
+    callback(true);
+  }
   void ShowLoading(bool showCancel) {}
   void HideLoading() {}
   Task<> AwaitAllPopupClosed() { return {}; }
