@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/assets/Fields.h"
+#include "engine/render/TextFields.h"
 #include "engine/scene/Scene.h"
 
 namespace Velmora {
@@ -29,14 +30,8 @@ void Text::Relocalize() {
 void Text::BindFields(Fields& fields) {
   Graphic::BindFields(fields);
   BIND_OPTIONAL(_text, _key, _outline, _outlineColor, _shadow, _shadowColor);
-  fields.Optional("font", _style.size);
   fields.Optional("minFont", _minFontSize);
-  fields.Optional("align", _style.align);
-  fields.Optional("valign", _style.verticalAlign);
-  fields.Optional("bold", _style.bold);
-  fields.Optional("wrap", _style.wrap);
-  fields.Optional("rich", _style.rich);
-  fields.Optional("lineSpacing", _style.lineSpacing);
+  BindTextStyle(fields, _style);
 }
 
 void Text::OnAttach() {
