@@ -79,6 +79,18 @@ TEST_F(RenderTest, PaintsByCameraLayerOrderDepthAndAge) {
   EXPECT_THAT(PaintedColors(), ElementsAre(Black, Green, Blue, White, Yellow));
 }
 
+TEST_F(RenderTest, RenderersBelowACanvasLieAmongItsWidgetsUnlessSortedThemselves) {
+  Show(R"(<Canvas camera="camera">
+      <Sprite solid="true" size="9" color="#ff0" order="1"/>
+      <Image size="9" color="#f00"/>
+      <ParticleSystem id="sparks" burst="1" startColor="#0f0" z="5"/>
+      <Image size="9" color="#00f"/>
+    </Canvas>)");
+  EXPECT_THAT(PaintedColors(), ElementsAre(Black, Red, Green, Blue, Yellow));
+  root->FindDescendant("sparks")->SetParent(root);
+  EXPECT_THAT(PaintedColors(), ElementsAre(Black, Green, Red, Blue, Yellow));
+}
+
 TEST_F(RenderTest, ACameraMapsItsViewportToTheWorld) {
   host.Resize(1080, 2400);
   Show(R"(<Camera id="half" at="100 50" orthographicSize="300" viewport="0 0.5 1 0.5"/>)");
