@@ -79,7 +79,7 @@ class Audio {
  private:
   friend class SoundManager;
 
-  void Update(float level);
+  void Update();
   void BeginFade(float target);
   void ApplySettings();
 

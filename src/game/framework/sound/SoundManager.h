@@ -132,6 +132,8 @@ class SoundManager : public SceneSingleton<SoundManager> {
   static int GetPlayingAudioCount(AudioType type, const std::string& clipId);
   /// A copy of the live channels.
   static Channels GetAudioTypeDictionary(AudioType type);
+  /// The level of that type times the level of the whole game.
+  static float LevelOf(AudioType type);
   static bool RestoreAudioFromPool(AudioType type, int audioId);
 
  private:
@@ -142,6 +144,8 @@ class SoundManager : public SceneSingleton<SoundManager> {
   void LoadGroup(const char* label, AudioPlace place);
   void ReadPlayInfos(const Json& entries, SoundType type);
 
+  static void MoveToPool(Channels& table, int audioId);
+  /// Logs an error when the clip was released with its group.
   static AudioClipPtr FindClip(const std::string& clipId);
   static const SoundPlayInfo* FindPlayInfo(const std::string& clipId);
   static float VolumeOf(const std::string& clipId);

@@ -1,0 +1,81 @@
+#include "game/framework/network/NetworkHelper.h"
+
+#include "base/Text.h"
+#include "engine/tasks/Wait.h"
+#include "game/framework/config/NetworkConfig.h"
+#include "game/framework/locale/LocaleUtil.h"
+#include "game/popups/PopupManager.h"
+#include "game/server/ApiConfig.h"
+#include "platform/Platform.h"
+#include "platform/http/ConnectivityChecker.h"
+#include "platform/http/Http.h"
+
+namespace Velmora::NetworkHelper {
+namespace {
+
+using EStatus = ConnectivityChecker::EStatus;
+
+constexpr double ProbeIntervalSeconds = 0.5;
+constexpr double RetrySeconds = 1;
+constexpr float NotificationSeconds = 2;
+
+/// Lives in the check loop, and so exactly as long as the engine.
+Ref<ConnectivityChecker> checker;
+std::string publicIpCache;
+
+EStatus LastStatus() { return checker ? checker->Status() : EStatus::Pending; }
+
+std::string ProbeUrl() {
+  const std::string& configured = NetworkConfig::Instance()->probeUrl;
+  if (!configured.empty() && Platform::Options().ServerUrl.empty()) return configured;
+  return TrimEnd(Lumaris::ApiConfig::Instance()->GetUrl(), "/") + "/ping";
+}
+
+Task<> CheckInternetAsync() {
+  ConnectivityChecker own;
+  checker = &own;
+  own.StatusChanged.Subscribe(&own, [] { OnOnlineStatusChange.Emit(IsInternetAvailable()); });
+  while (true) {
+    own.Probe(ProbeUrl());
+    co_await WaitSeconds(ProbeIntervalSeconds, EClock::Unscaled);
+  }
+}
+
+void Notify(std::string_view key) {
+  Lumaris::PopupManager::Instance()->ShowNotification(LocaleUtil::ToLocale(key),
+                                                      NotificationSeconds);
+}
+
+}  // namespace
+
+void Initialize() {
+  if (!checker) Spawn(Owner::Process(), &CheckInternetAsync);
+}
+
+bool IsInternetAvailable() { return LastStatus() == EStatus::Connected; }
+
+Task<> WaitForInternetAvailable(bool showErrorPopup, bool showErrorNotification) {
+  if (IsInternetAvailable()) co_return;
+  while (true) {
+    while (LastStatus() == EStatus::Pending) co_await NextFrame();
+    if (IsInternetAvailable()) break;
+    if (showErrorPopup) {
+      co_await Outcome(Lumaris::PopupManager::Instance()->ShowPopupNetworkErrorOneButton(
+          LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"), ""));
+    }
+    if (showErrorNotification) Notify("NETWORK_ERROR_BAD_STATUS");
+    co_await WaitSeconds(RetrySeconds, EClock::Unscaled);
+  }
+  Notify("NETWORK_STATUS_RECONNECTED");
+}
+
+Task<std::string> GetPublicIp() {
+  const std::string url = NetworkConfig::Instance()->publicIpUrl;
+  if (!publicIpCache.empty() || url.empty()) co_return publicIpCache;
+  const std::string answer = Trim((co_await Http::Get(url)).Body);
+  // It goes into another address, so an error page must not pass for one.
+  if (Http::IsIpAddress(answer)) publicIpCache = answer;
+  co_return publicIpCache;
+}
+
+}  // namespace Velmora::NetworkHelper
