@@ -32,6 +32,7 @@ Engine::Engine(Host& host, uint64_t seed) : _host(host), _drawList(std::make_uni
 }
 
 Engine::~Engine() {
+  _isShuttingDown = true;
   Scene::DestroyAll();
   Owner::Run().StopWork();
   Owner::Process().StopWork();
@@ -69,8 +70,12 @@ void Engine::Step() {
 }
 
 void Engine::Quit() {
-  if (!std::exchange(_hasQuit, true)) Scene::NotifyQuit();
+  if (std::exchange(_hasQuit, true)) return;
+  Scene::NotifyQuit();
+  _isShuttingDown = true;
 }
+
+bool Engine::IsShuttingDown() { return !current || current->_isShuttingDown; }
 
 void Engine::Dispatch(const HostEvent& event) {
   switch (event.type) {

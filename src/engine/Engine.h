@@ -29,6 +29,8 @@ class Engine {
   /// Tells the components, and asks whoever runs the loop to end it.
   void Quit();
   bool HasQuit() const { return _hasQuit; }
+  /// True once the components have heard of the quit, while the engine goes, and without one.
+  static bool IsShuttingDown();
   bool IsInBackground() const { return _isInBackground; }
 
   /// The place in the frame for network completions: after input, before due tasks.
@@ -41,6 +43,7 @@ class Engine {
   Host& _host;
   std::unique_ptr<DrawList> _drawList;
   bool _hasQuit = false;
+  bool _isShuttingDown = false;
   bool _isInBackground = false;
 };
 

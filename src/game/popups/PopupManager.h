@@ -6,15 +6,22 @@
 
 #include "engine/tasks/Task.h"
 #include "game/Namespace.h"
+#include "game/framework/events/Hashtable.h"
 #include "game/framework/singletons/SceneSingleton.h"
 
 namespace Lumaris {
 
+class PopupBase;
 enum class EEnemyType;
 
 // TODO(#5): the popups.
 class PopupManager : public SceneSingleton<PopupManager> {
  public:
+  bool HasOpenedPopup() const { return false; }
+  Ref<PopupBase> GetActiveLastPopup() const { return nullptr; }
+  void CloseLastPopupByBackButton(std::function<void(const Hashtable&)> callback) {}
+  void ShowAlertTwoButton(std::string title, std::string contents,
+                          std::function<void(bool)> callback, std::string ok, std::string cancel) {}
   void CloseAllPopup() {}
   void ShowAlertOneButton(std::string title, std::string contents,
                           std::function<void()> closeCallback, std::string ok) {

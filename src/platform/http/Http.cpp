@@ -2,7 +2,6 @@
 
 #include <arpa/inet.h>
 
-#include "base/Files.h"
 #include "engine/tasks/Wait.h"
 #include "platform/Platform.h"
 
@@ -26,14 +25,6 @@ Task<HttpResponse> Send(HttpRequest request) {
 }
 
 Task<HttpResponse> Get(std::string url) { return Send({.Url = std::move(url)}); }
-
-Task<HttpResponse> GetLocalFile(std::string url) {
-  constexpr std::string_view Scheme = "file://";
-  co_await NextFrame();
-  auto content = url.starts_with(Scheme) ? Files::Read(url.substr(Scheme.size())) : std::nullopt;
-  co_return content ? HttpResponse::Answer(200, std::move(*content))
-                    : HttpResponse::Answer(404, "");
-}
 
 bool IsIpAddress(const std::string& text) {
   if (text.find('\0') != std::string::npos) return false;

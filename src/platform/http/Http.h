@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 
 #include "engine/tasks/Task.h"
 #include "platform/http/HttpTransport.h"
@@ -12,9 +11,6 @@ namespace Velmora::Http {
 /// Never throws: see `HttpResponse::Failed`.
 Task<HttpResponse> Send(HttpRequest request);
 Task<HttpResponse> Get(std::string url);
-
-/// Reads a "file://" address as `Get` would. Apart from it, since the server chooses addresses too.
-Task<HttpResponse> GetLocalFile(std::string url);
 
 /// Whether the text is exactly one IPv4 or IPv6 address.
 bool IsIpAddress(const std::string& text);

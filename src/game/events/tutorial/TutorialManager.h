@@ -19,6 +19,20 @@ class TutorialManager : public Singleton<TutorialManager> {
     EventChallengeMode = 202,
   };
 
+  enum class EDimmedTarget {
+    None = -1,
+    Blocks = 0,
+    CoinUi = 1,
+    GalaxyPowerUi = 2,
+    ShuffleUi = 3,
+    HeartUi = 4,
+    EndPoint = 5,
+    SwitchUi = 6,
+    AllBlocks = 7,
+    ChallengeModeEnemyLine = 8,
+    ChallengeModeEnemyInfo = 9,
+  };
+
   static bool IsFirstGameTutorial() { return IsRunning(ETutorialType::FirstGame); }
   static bool IsDeckChangeTutorial() { return IsRunning(ETutorialType::ChangeDeck); }
   static bool IsGalaxyPowerTutorial() { return IsRunning(ETutorialType::GalaxyPower); }

@@ -3,13 +3,13 @@
 #include "base/CompactJson.h"
 #include "base/Log.h"
 #include "base/Text.h"
+#include "engine/tasks/Wait.h"
 #include "engine/ui/Text.h"
 #include "game/data/statics/Statics.h"
 #include "game/data/store/PathUtil.h"
 #include "game/framework/config/PreferenceKey.h"
 #include "platform/Platform.h"
 #include "platform/device/Device.h"
-#include "platform/http/Http.h"
 
 namespace Velmora {
 namespace {
@@ -31,10 +31,11 @@ Json Unpack(std::string_view text) {
   }
 }
 
-void ReadBuiltInFile(const HttpResponse& file, const std::string& language) {
-  if (file.Failed()) return Log::Info("[LocaleUtil] - {}", file.Error);
-  if (IsNullOrEmpty(file.Body)) return Log::Error("[LocaleUtil] data from file is null");
-  const Json tree = Unpack(file.Body);
+void ReadBuiltInFile(const std::string& language) {
+  const std::optional<std::string> file = PathUtil::ReadStreamingAsset(LocaleUtil::FilePath());
+  if (!file) return Log::Info("[LocaleUtil] - Can't read {}", LocaleUtil::FilePath());
+  if (IsNullOrEmpty(*file)) return Log::Error("[LocaleUtil] data from file is null");
+  const Json tree = Unpack(*file);
   if (!tree) return Log::Error("[LocaleUtil] jsonNode == null");
 
   LocaleUtil::CurrentLanguage = language;
@@ -44,9 +45,9 @@ void ReadBuiltInFile(const HttpResponse& file, const std::string& language) {
 
 Task<> LoadBuiltInFile() {
   const std::string language = LocaleUtil::PlayingLanguage();
-  const HttpResponse file = co_await Http::GetLocalFile(LocaleUtil::FilePath());
+  co_await NextFrame();
   LocaleUtil::Initialized = true;
-  ReadBuiltInFile(file, language);
+  ReadBuiltInFile(language);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ void Adopt(Ref<Node> node) {
   orphans.push_back(std::move(node));
 }
 
-bool IsShuttingDown() { return Engine::Current().HasQuit(); }
+bool IsShuttingDown() { return Engine::IsShuttingDown(); }
 
 std::string FullNameOf(const std::type_info& type) {
   const std::unique_ptr<char, decltype(&std::free)> name(

@@ -14,7 +14,7 @@ void Set(Ref<Node> root);
 /// Puts `node` under the root: now, or as soon as there is one.
 void Adopt(Ref<Node> node);
 
-/// From the end of the frame's quit notifications on, no singleton is handed out or made.
+/// Once every component has had its `OnQuit`, no singleton is handed out or made.
 bool IsShuttingDown();
 
 /// "Lumaris::Match3" and "Match3".

@@ -8,7 +8,7 @@ namespace Velmora {
 void MultiUVScroll::BindFields(Fields& fields) {
   BIND_OPTIONAL(ignoreTimeScale);
   for (const auto& child : fields.Element().children) {
-    fields.ReadChild(child, [&](Fields& texture) {
+    fields.ReadChild(*child, [&](Fields& texture) {
       TextureInfo& info = textureInfo.emplace_back();
       texture.Required("speed", info.speed);
       texture.Optional("propName", info.propName);

@@ -89,7 +89,20 @@ std::string ToListString(std::span<const Lumaris::EBlockType> types, char delimi
   return Join(ToIntArray(types), {&delimiter, 1});
 }
 
-//CANVAS
+std::pair<Ref<Canvas>, Ref<GraphicRaycaster>> AddCanvasAndGraphicRaycaster(
+    Ref<Node> target, int sortingOrder, bool addGraphicRaycaster) {
+  const Ref<Canvas> canvas = target->GetOrAddComponent<Canvas>();
+  canvas->SetOverrideSorting(true);
+  canvas->SetSortingOrder(sortingOrder);
+  return {canvas, addGraphicRaycaster ? target->GetOrAddComponent<GraphicRaycaster>() : nullptr};
+}
+
+void RemoveCanvasAndGraphicRaycaster(Ref<Node> target) {
+  if (const auto raycaster = target->GetComponent<GraphicRaycaster>()) {
+    raycaster->DestroyComponent();
+  }
+  if (const auto canvas = target->GetComponent<Canvas>()) canvas->DestroyComponent();
+}
 
 void DisplayDigitTransition(Ref<Text> target, int oldValue, int newValue, float seconds,
                             std::string lhs, std::string rhs) {

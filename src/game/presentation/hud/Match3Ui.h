@@ -33,6 +33,8 @@ class Match3UiEffect : public Component {
 
 class Match3Ui : public SceneSingleton<Match3Ui> {
  public:
+  enum class EUiElement { Coin, Rainbow, Shuffle, Heart, EndPoint, Switch, ChallengeModeEnemyInfo };
+
   void Init() {}
   void Rejoin() {}
   void Dispose() {}
