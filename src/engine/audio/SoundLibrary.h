@@ -4,9 +4,13 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundRecipe.h"
 #include "engine/tasks/Task.h"
 
 namespace Velmora::SoundLibrary {
+
+/// Throws `SoundRecipe::Error`, also for a key that names nothing.
+SoundRecipe ReadRecipe(const std::string& key);
 
 /// The clip of the recipe under `key`, with or without its ".sound", on a later frame. Null when
 /// there is none, and for a bad recipe, which is logged.
