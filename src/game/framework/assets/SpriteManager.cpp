@@ -60,7 +60,7 @@ Sprite SpriteManager::GetBulletByBlockType(Lumaris::EBlockType type) const {
 }
 
 Sprite SpriteManager::GetEnemySprite(Lumaris::EEnemyType type) const {
-  return Get(Numbered("enemy_", Lumaris::IsNormal(type) ? Lumaris::EEnemyType::Normal : type));
+  return Get(Numbered("enemy_", Lumaris::EnemyDataExtensions::IsNormal(type) ? Lumaris::EEnemyType::Normal : type));
 }
 
 Sprite SpriteManager::GetBlockSkillByType(Lumaris::EBlockSkillType type) const {
