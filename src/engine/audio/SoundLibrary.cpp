@@ -14,7 +14,9 @@ namespace {
 
 using Clip = std::shared_future<AudioClipPtr>;
 
-std::string FileOf(const std::string& key) { return key.ends_with(".sound") ? key : key + ".sound"; }
+std::string FileOf(const std::string& key) {
+  return key.ends_with(".sound") ? key : key + ".sound";
+}
 
 Clip MakeClip(SoundRecipe recipe) {
   const bool isHeard = Host::Current().Audio() != nullptr;

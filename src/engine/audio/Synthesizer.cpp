@@ -45,12 +45,9 @@ class Oscillator {
       phase = Wrap(phase + fmDepth * std::sin(2 * Pi * _modulator) / (2 * Pi));
     }
     switch (voice.wave) {
-      case EWave::Sine:
-        return std::sin(2 * Pi * phase);
-      case EWave::Triangle:
-        return 1 - 4 * std::abs(Wrap(phase + 0.25f) - 0.5f);
-      case EWave::Saw:
-        return 2 * phase - 1 - SmoothEdge(phase, step);
+      case EWave::Sine: return std::sin(2 * Pi * phase);
+      case EWave::Triangle: return 1 - 4 * std::abs(Wrap(phase + 0.25f) - 0.5f);
+      case EWave::Saw: return 2 * phase - 1 - SmoothEdge(phase, step);
       case EWave::Square:
         return (phase < 0.5f ? 1 : -1) + SmoothEdge(phase, step) -
                SmoothEdge(Wrap(phase + 0.5f), step);

@@ -83,18 +83,21 @@ struct ArgumentOrder<EServerApi::UserInitV2> {
 class VelmoraServer {
   template <EServerApi Api, typename Keys = ArgumentOrder<Api>::Keys>
   struct Forms;
+  /// Makes a method's body wait for its arguments, by when `Forms` is defined.
+  template <EServerApi Api, typename...>
+  static constexpr EServerApi Deferred = Api;
 
  public:
   std::string DeviceId;
 
-#define VELMORA_ENDPOINT_METHODS(id, name, ...)                                \
-  template <typename... Args>                                                  \
-  auto name(Args&&... args) const {                                            \
-    return Forms<EServerApi::name>{*this}.Call(std::forward<Args>(args)...);   \
-  }                                                                            \
-  template <typename... Args>                                                  \
-  RequestParams Get##name##Params(Args&&... args) const {                      \
-    return Forms<EServerApi::name>{*this}.Params(std::forward<Args>(args)...); \
+#define VELMORA_ENDPOINT_METHODS(id, name, ...)                                                   \
+  template <typename... Args>                                                                     \
+  auto name(Args&&... args) const {                                                               \
+    return Forms<Deferred<EServerApi::name, Args...>>{*this}.Call(std::forward<Args>(args)...);   \
+  }                                                                                               \
+  template <typename... Args>                                                                     \
+  RequestParams Get##name##Params(Args&&... args) const {                                         \
+    return Forms<Deferred<EServerApi::name, Args...>>{*this}.Params(std::forward<Args>(args)...); \
   }
   VELMORA_ENDPOINTS(VELMORA_ENDPOINT_METHODS)
 #undef VELMORA_ENDPOINT_METHODS

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace Velmora::PathUtil {
@@ -11,5 +12,8 @@ std::filesystem::path LocalFilePath();
 
 /// The folder of shipped data files, as a "file://" location.
 std::string StreamingAssetPath();
+
+/// The shipped file at a location below StreamingAssetPath(), in its packed form if it has one.
+std::optional<std::string> ReadStreamingAsset(std::string_view location);
 
 }  // namespace Velmora::PathUtil

@@ -89,13 +89,13 @@ void VelmoraAppManager::OnBackKey() {
 void VelmoraAppManager::ReportError(std::string_view message) {
   std::string report;
   if (const auto model = Lumaris::ServerModel::Existing(); model && Device::IsMobile()) {
-    report = fmt::format("Id : {0}, Version : {1}\n", model->UserInit.UserId,
-                         VmGameConfig::Version());
+    report =
+        fmt::format("Id : {0}, Version : {1}\n", model->UserInit.UserId, VmGameConfig::Version());
   }
   report += fmt::format("Type : Error\n{}\n", message);
-  VelmoraUtils::PostToSlackWebHookAsync(SlackConfig::EWebHookType::Exception,
-                                        fmt::format("[{}] 오류 알림", Device::RuntimePlatformName()),
-                                        std::move(report));
+  VelmoraUtils::PostToSlackWebHookAsync(
+      SlackConfig::EWebHookType::Exception,
+      fmt::format("[{}] 오류 알림", Device::RuntimePlatformName()), std::move(report));
 }
 
 }  // namespace Velmora

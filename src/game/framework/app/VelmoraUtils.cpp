@@ -16,8 +16,12 @@ namespace {
 using Pair = std::pair<std::string_view, std::string_view>;
 
 constexpr Pair CountryByLanguage[] = {
-    {"Chinese", "CN"},  {"ChineseSimplified", "CN"}, {"ChineseTraditional", "CN"},
-    {"Japanese", "JP"}, {"Korean", "KR"},            {"Thai", "TH"},
+    {"Chinese", "CN"},
+    {"ChineseSimplified", "CN"},
+    {"ChineseTraditional", "CN"},
+    {"Japanese", "JP"},
+    {"Korean", "KR"},
+    {"Thai", "TH"},
 };
 constexpr Pair LanguageByCountry[] = {{"KR", "Korean"}, {"JP", "Japanese"}};
 constexpr Pair CurrencyByCountry[] = {

@@ -60,7 +60,8 @@ Sprite SpriteManager::GetBulletByBlockType(Lumaris::EBlockType type) const {
 }
 
 Sprite SpriteManager::GetEnemySprite(Lumaris::EEnemyType type) const {
-  return Get(Numbered("enemy_", Lumaris::EnemyDataExtensions::IsNormal(type) ? Lumaris::EEnemyType::Normal : type));
+  return Get(Numbered(
+      "enemy_", Lumaris::EnemyDataExtensions::IsNormal(type) ? Lumaris::EEnemyType::Normal : type));
 }
 
 Sprite SpriteManager::GetBlockSkillByType(Lumaris::EBlockSkillType type) const {
@@ -120,9 +121,8 @@ void SpriteManager::RemoveAtlas(const std::string& atlasName) {
 }
 
 Task<Sprite> SpriteManager::LoadLevelIcon(int level, std::function<void(Sprite)> callback) {
-  const Sprite icon = co_await AssetsUtil::LoadAsset<Sprite>(
-      Format("{0}/Lobby/Textures/LevelIcons/ui_level_icon_{1}.png", AssetsKey::LocalDirectory,
-             level));
+  const Sprite icon = co_await AssetsUtil::LoadAsset<Sprite>(Format(
+      "{0}/Lobby/Textures/LevelIcons/ui_level_icon_{1}.png", AssetsKey::LocalDirectory, level));
   if (callback) callback(icon);
   co_return icon;
 }

@@ -1,8 +1,8 @@
 #include "game/framework/sound/Audio.h"
 
 #include "base/Numbers.h"
-#include "engine/Time.h"
 #include "engine/Engine.h"
+#include "engine/Time.h"
 #include "game/framework/sound/SoundManager.h"
 
 namespace Velmora {

@@ -76,7 +76,8 @@ int SoundManager::PrepareMusic(AudioClipPtr clip, float volume, bool loop, bool 
 }
 
 int SoundManager::PlaySound(AudioClipPtr clip, float volume, bool loop, Ref<Node> sourceTransform) {
-  return PlayAudio({.Clip = clip, .Volume = volume, .Loop = loop, .SourceTransform = sourceTransform});
+  return PlayAudio(
+      {.Clip = clip, .Volume = volume, .Loop = loop, .SourceTransform = sourceTransform});
 }
 
 int SoundManager::PrepareSound(AudioClipPtr clip, float volume, bool loop,

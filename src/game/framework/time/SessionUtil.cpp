@@ -22,8 +22,8 @@ void SessionUtil::SessionUpdater::ResetData() {
   PreferenceStore& preferences = Platform::Preferences();
   if (const int count = preferences.GetInt(_timeKey); count > 0) {
     const std::string history = SessionTimeData();
-    preferences.SetString(
-        _dataKey, fmt::format("{}{}{}:{}", history, history.empty() ? "" : ",", Time::WallMs(), count));
+    preferences.SetString(_dataKey, fmt::format("{}{}{}:{}", history, history.empty() ? "" : ",",
+                                                Time::WallMs(), count));
   }
   preferences.SetInt(_timeKey, 0);
   preferences.Save();
