@@ -1,15 +1,123 @@
-// The base of every popup.
+// The base of every popup: its opening and closing, its dimming, and the results that it hands to
+// whoever opened it. A popup class names its template:
+//
+//   static constexpr PopupAttribute Attribute{.AssetKey = "Popup/Lobby/PopupNickname"};
 #pragma once
 
-#include "engine/scene/Component.h"
-#include "game/Namespace.h"
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/tasks/Task.h"
+#include "game/framework/events/Hashtable.h"
+#include "game/ui/UiItem.h"
+
+namespace Velmora {
+class Animator;
+class Image;
+}  // namespace Velmora
 
 namespace Lumaris {
 
-// TODO(#5): opening, closing and results.
-class PopupBase : public Component {
+struct PopupAttribute {
+  std::string_view AssetKey;
+  /// Loaded for as long as the popup exists.
+  std::string_view Atlas;
+  /// Every close keeps it for reuse.
+  bool DontDestroyed = false;
+  bool AllowDuplication = false;
+  /// Darkens the screen even when something else already does.
+  bool ForceDimmed = false;
+};
+
+/// Hears the popup's `CallbackParams`. One that captures `this` goes through `Guarded`.
+using PopupCallback = std::function<void(const Hashtable&)>;
+
+/// A popup that stays until the game flow lets it go.
+class IPopupNotifyClosable {
  public:
-  bool PopupClosableByBackButton() const { return true; }
+  virtual ~IPopupNotifyClosable() = default;
+  virtual void NotifyClosable() = 0;
+};
+
+class PopupBase : public UiItem {
+ public:
+  static constexpr const char* AnimNameShow = "PopupAnimation_ShowNormal";
+  static constexpr const char* AnimNameHide = "PopupAnimation_HideNormal";
+  static constexpr const char* DimmedContainer = "[DIMMED]";
+  static constexpr float DimmedAlphaValue = 0.8f;
+
+  void BindFields(Fields& fields) override;
+  void Initialize(const PopupAttribute& attribute);
+
+  Task<> OpenPopup(Action onOpened = nullptr, PopupCallback onClosed = nullptr);
+  /// Opens once no other popup is open.
+  Task<> ReservePopup(Action onOpened = nullptr, PopupCallback onClosed = nullptr);
+  /// A request during a close is ignored, with its callback.
+  Task<> ClosePopup(PopupCallback onClosed = nullptr, bool destroy = true);
+  virtual void ClosePopupByBackButton(PopupCallback onClosed, bool destroy);
+  void DestroyPopup();
+
+  /// Ends when `popup` has closed, with its results. Without a popup it ends at once, with none.
+  static Task<Hashtable> AwaitClosed(Ref<PopupBase> popup);
+
+  void SetDimmedBackground(float start, float end, float duration);
+  Task<> DisplayPopupAnimation(std::string label, Action callback = nullptr);
+
+  template <typename T>
+  void AddCallbackParam(std::string key, T value) {
+    CallbackParams.Set(std::move(key), std::move(value));
+  }
+
+  bool PopupClosableByBackButton() const;
+  bool BlockClosePopupByBackButton() const { return blockClosePopupByBackButton; }
+  bool IsOpening() const { return _isOpening; }
+  bool IsClosing() const { return _isClosing; }
+  int DimmedImageCount() const { return static_cast<int>(_dimmedImages.size()); }
+  std::string_view AssetKey() const { return _popupAttribute.AssetKey; }
+  Ref<Animator> GetAnimator() const { return _popupAnimator; }
+
+  Hashtable CallbackParams;
+  Signal<> OnPopupOpened;
+  Signal<const Hashtable&> OnPopupClosed;
+
+ protected:
+  /// The place to bind buttons and fill texts.
+  virtual void PreOpen() {}
+  virtual void OnPostActive() {}
+  /// After the opening animation.
+  virtual void PostOpen() {}
+  virtual void PreClose() {}
+  /// After the closing animation, before the callbacks.
+  virtual void PostClose() {}
+  virtual void OnDimmedBgClicked() { ClosePopup(); }
+  virtual std::string GetAnimationOpenLabel() const { return AnimNameShow; }
+  virtual std::string GetAnimationCloseLabel() const { return AnimNameHide; }
+  virtual bool IsClosableByBackButton() const { return true; }
+
+  /// Makes `button` close this popup.
+  void SetCloseButton(Ref<Button> button);
+
+ private:
+  /// Answers the state's length in seconds.
+  float PlayAnimation(const std::string& label);
+  Task<> Hide();
+  void AddCloseCallback(PopupCallback onClosed);
+
+  bool disableOpenAnim = false;
+  bool disableCloseAnim = false;
+  bool blockClosePopupByTouchOutside = false;
+  bool blockClosePopupByBackButton = false;
+
+  PopupAttribute _popupAttribute;
+  /// Empty unless the root has an animator with states.
+  Ref<Animator> _popupAnimator;
+  std::vector<Ref<Image>> _dimmedImages;
+  std::vector<PopupCallback> _onClosed;
+  bool _isOpening = false;
+  bool _isClosing = false;
+  bool _isReserved = false;
 };
 
 }  // namespace Lumaris

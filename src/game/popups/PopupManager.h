@@ -1,49 +1,203 @@
-// Opens, stacks and closes the popups.
+// Opens, stacks, caches and closes the popups. Callers never make one themselves: each has an
+// entry here, defined beside the popup's own code.
+//
+// An entry is refused while another popup is being created, or when one of its class is already
+// open or reserved. It then shows nothing, calls no callback, and gives no popup.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
+#include <typeindex>
+#include <vector>
 
-#include "engine/tasks/Task.h"
-#include "game/Namespace.h"
-#include "game/framework/events/Hashtable.h"
+#include "engine/lifetime/Guarded.h"
+#include "engine/tasks/Wait.h"
 #include "game/framework/singletons/SceneSingleton.h"
+#include "game/popups/PopupBase.h"
+
+namespace Velmora {
+class Camera;
+class Canvas;
+}  // namespace Velmora
 
 namespace Lumaris {
 
-class PopupBase;
+class Notification;
+class PopupAlert;
+class PopupLoading;
 enum class EEnemyType;
 
-// TODO(#5): the popups.
 class PopupManager : public SceneSingleton<PopupManager> {
  public:
-  bool HasOpenedPopup() const { return false; }
-  Ref<PopupBase> GetActiveLastPopup() const { return nullptr; }
-  void CloseLastPopupByBackButton(std::function<void(const Hashtable&)> callback) {}
-  void ShowAlertTwoButton(std::string title, std::string contents,
-                          std::function<void(bool)> callback, std::string ok, std::string cancel) {}
-  void CloseAllPopup() {}
-  void ShowAlertOneButton(std::string title, std::string contents,
-                          std::function<void()> closeCallback, std::string ok) {
-    if (closeCallback) closeCallback();
+  static constexpr std::string_view ResourcePath = "Popup/PopupManager";
+  using Action = std::function<void()>;
+  template <typename T>
+  using Shown = Task<Ref<T>>;
+
+  void BindFields(Fields& fields) override;
+  Task<> Initialize();
+  void UpdateCamera(bool isInGame);
+
+  // The stack
+
+  int ActivePopupCount() const { return static_cast<int>(_currentPopups.size()); }
+  bool HasOpenedPopup() const { return !_currentPopups.empty(); }
+  /// The top one last.
+  const std::vector<Ref<PopupBase>>& ActivePopups() const { return _currentPopups; }
+  /// Throws when none is open.
+  Ref<PopupBase> GetActiveLastPopup() const;
+  bool HasOpenedSamePopup(Ref<PopupBase> popup) const;
+  template <typename T>
+  Ref<T> GetActivePopupByType() const {
+    return FindByType(_currentPopups, typeid(T)).As<T>();
   }
-  Task<> ShowPopupNetworkErrorOneButton(std::string contents, std::string buttonText = "") {
-    return {};
+  template <typename T>
+  bool HasSameTypePopup() const {
+    return static_cast<bool>(FindByType(_currentPopups, typeid(T)));
   }
-  /// The callback gets true for OK and false for Retry.
-  void ShowPopupNetworkError(std::function<void(bool)> callback, std::string contents,
-                             std::string title, std::string okText = "",
-                             std::string retryText = "") {
-    callback(true);
+
+  /// The callback also runs when the popup refuses or is closing already.
+  void CloseLastPopupByBackButton(PopupCallback callback);
+  void CloseLastPopup(PopupCallback callback = nullptr);
+  void ClosePopup(Ref<PopupBase> popup, PopupCallback callback = nullptr);
+  template <typename T>
+  void ClosePopupByType(PopupCallback callback = nullptr) {
+    if (const auto popup = FindByType(_currentPopups, typeid(T))) popup->ClosePopup(callback);
   }
-  void ShowLoading(bool showCancel) {}
-  void HideLoading() {}
-  Task<> AwaitAllPopupClosed() { return {}; }
-  void SetSystemDimmed(bool dimmed) {}
-  void ShowNotification(std::string text, float seconds) {}
-  /// Ends when the popup has closed.
+  /// Reserved popups too.
+  void CloseAllPopup();
+  Task<> AwaitAllPopupClosed();
+  void ClearAllCachedPopups();
+
+  /// Whether something other than `exclude` darkens the screen.
+  bool IsDimmed(Ref<PopupBase> exclude) const;
+  void SetSystemDimmed(bool dimmed);
+
+  Ref<Canvas> PopupCanvas() const { return canvas; }
+  Ref<Camera> PopupCamera() const { return camera; }
+  Ref<Camera> UpperPopupCamera() const { return upperPopupCamera; }
+  Vec2 CanvasSize() const;
+
+  // For the popups themselves.
+  void AddActivePopup(Ref<PopupBase> popup);
+  void AddReservedPopup(Ref<PopupBase> popup);
+  void RemoveActivePopup(Ref<PopupBase> popup);
+  void CachePopup(Ref<PopupBase> popup);
+
+  // Creation
+
+  /// Inactive and not yet set up. Empty when refused.
+  template <typename T>
+  Shown<T> CreatePopupAsync() {
+    co_return (co_await CreatePopupAsync(typeid(T), T::Attribute)).template As<T>();
+  }
+
+  /// For a caller that cannot go on without its popup: calls the entry `show` as soon as it would
+  /// not be refused.
+  template <typename T>
+  Shown<T> Insist(std::function<Shown<T>()> show) {
+    const auto isAccepted = [this] { return !_isCreating && !IsDuplicate(typeid(T), T::Attribute); };
+    if (!isAccepted()) co_await WaitFor(isAccepted);
+    co_return co_await show();
+  }
+
+  // Alerts and overlays. Titles and contents are finished texts; `ok` and `cancel` are keys.
+
+  Shown<PopupAlert> ShowAlertOneButton(std::string title, std::string contents,
+                                       Action closeCallback = nullptr,
+                                       std::string ok = "POPUP_BTN_OK");
+  /// Any way of closing but the first button counts as false.
+  Shown<PopupAlert> ShowAlertTwoButton(std::string title, std::string contents,
+                                       std::function<void(bool)> callback,
+                                       std::string ok = "POPUP_BTN_OK",
+                                       std::string cancel = "POPUP_BTN_CANCEL");
+  /// `title` is a key, the button texts are not. Any way of closing but Retry counts as true.
+  Shown<PopupAlert> ShowPopupNetworkError(std::function<void(bool)> callback, std::string contents,
+                                          std::string title = "POPUP_ALERT_TITLE",
+                                          std::string okText = "", std::string retryText = "");
+  /// Ends when the alert has closed.
+  Task<> ShowPopupNetworkErrorOneButton(std::string contents, std::string buttonText = "");
+  /// A one-button alert under the usual title, with the text of `contentsKey`.
+  Shown<PopupAlert> ShowAlert(std::string_view contentsKey, Action closeCallback = nullptr);
+  void ShowNotification(std::string text, float seconds);
+  /// Requests nest: the overlay goes with the last `HideLoading`.
+  void ShowLoading(bool showCancel = false);
+  void HideLoading();
+
+  // Start-up and account
+
+  // Matchmaking
+
+  // In a match
+
+  // TODO(#8): the intro, which ends when its popup has closed, and the roulette.
   Task<> ShowPopupDefenceStart() { return {}; }
-  void ShowPopupRandomBoss(EEnemyType target, std::function<void()> onClose) { onClose(); }
+  void ShowPopupRandomBoss(EEnemyType target, Action onClose) { onClose(); }
+
+  // Towers and rewards
+
+  // Shop and season pass
+
+  // Profile and settings
+
+  // Events
+
+ private:
+  using PopupList = std::vector<Ref<PopupBase>>;
+
+  struct ShowOptions {
+    PopupCallback onClosed;
+    /// Waits until no popup is open.
+    bool reserve = false;
+  };
+
+  /// The body of an entry: creates the popup, lets `setUp` prepare it, and starts opening it.
+  template <typename T>
+  Shown<T> ShowWith(std::function<void(T&)> setUp, ShowOptions options = {}) {
+    const Ref<T> popup = co_await CreatePopupAsync<T>();
+    if (popup) Present(popup, [&] { setUp(*popup); }, std::move(options));
+    co_return popup;
+  }
+
+  /// The same for a popup whose `SetUp`, if it has one, takes `arguments`.
+  template <typename T, typename... Arguments>
+  Shown<T> Show(Arguments... arguments) {
+    return ShowWith<T>([=](T& popup) {
+      if constexpr (sizeof...(arguments) > 0 || requires { popup.SetUp(); }) {
+        popup.SetUp(arguments...);
+      }
+    });
+  }
+
+  /// A close callback that has no use for the results.
+  static PopupCallback IgnoringResults(Action callback);
+
+  Task<Ref<PopupBase>> CreatePopupAsync(std::type_index type, PopupAttribute attribute);
+  void Present(Ref<PopupBase> popup, const Action& setUp, ShowOptions options);
+  bool IsDuplicate(std::type_index type, const PopupAttribute& attribute) const;
+  /// The topmost of exactly that class.
+  static Ref<PopupBase> FindByType(const PopupList& popups, std::type_index type);
+
+  Ref<Camera> camera;
+  Ref<Camera> upperPopupCamera;
+  Ref<Canvas> canvas;
+  Ref<Node> popupContainer;
+  /// Above the loading overlay, whose request may be waiting on an alert.
+  Ref<Node> alertContainer;
+  Ref<Node> cachedPopupContainer;
+  Ref<Image> imgDimmed;
+  Ref<Notification> notification;
+
+  PopupList _currentPopups;
+  PopupList _reservedPopups;
+  std::map<std::type_index, Ref<PopupBase>> _cachedPopup;
+  Ref<PopupLoading> _popupLoading;
+  /// Requests beyond the first.
+  int _popupLoadingCount = 0;
+  bool _isCreating = false;
+  bool _isSystemDimmed = false;
 };
 
 }  // namespace Lumaris

@@ -1,0 +1,96 @@
+// The popup manager's entries for alerts, the toast and the loading overlay.
+
+#include "base/Text.h"
+#include "engine/ui/Canvas.h"
+#include "game/framework/locale/LocaleUtil.h"
+#include "game/popups/PopupManager.h"
+#include "game/popups/common/Notification.h"
+#include "game/popups/common/PopupAlert.h"
+#include "game/popups/common/PopupLoading.h"
+
+namespace Lumaris {
+namespace {
+
+std::string TextOr(const std::string& text, std::string_view fallbackKey) {
+  return IsNullOrEmpty(text) ? LocaleUtil::ToLocale(fallbackKey) : text;
+}
+
+PopupCallback ReportChoice(std::function<void(bool)> callback, bool withoutChoice) {
+  if (!callback) return nullptr;
+  return [=](const Hashtable& results) {
+    callback(results.Get(PopupAlert::KeyChoice, withoutChoice));
+  };
+}
+
+}  // namespace
+
+PopupManager::Shown<PopupAlert> PopupManager::ShowAlertOneButton(std::string title,
+                                                                 std::string contents,
+                                                                 Action closeCallback,
+                                                                 std::string ok) {
+  return ShowWith<PopupAlert>(
+      [=](PopupAlert& alert) { alert.SetUpOneButton(title, contents, LocaleUtil::ToLocale(ok)); },
+      {IgnoringResults(std::move(closeCallback))});
+}
+
+PopupManager::Shown<PopupAlert> PopupManager::ShowAlert(std::string_view contentsKey,
+                                                        Action closeCallback) {
+  return ShowAlertOneButton(LocaleUtil::ToLocale("POPUP_ALERT_TITLE"),
+                            LocaleUtil::ToLocale(contentsKey), std::move(closeCallback));
+}
+
+PopupManager::Shown<PopupAlert> PopupManager::ShowAlertTwoButton(
+    std::string title, std::string contents, std::function<void(bool)> callback, std::string ok,
+    std::string cancel) {
+  const auto setUp = [=](PopupAlert& alert) {
+    alert.SetUpTwoButton(title, contents, LocaleUtil::ToLocale(ok), LocaleUtil::ToLocale(cancel));
+  };
+  return ShowWith<PopupAlert>(setUp, {ReportChoice(std::move(callback), false)});
+}
+
+PopupManager::Shown<PopupAlert> PopupManager::ShowPopupNetworkError(
+    std::function<void(bool)> callback, std::string contents, std::string title, std::string okText,
+    std::string retryText) {
+  const auto setUp = [=](PopupAlert& alert) {
+    alert.SetUpTwoButton(LocaleUtil::ToLocale(title), contents, TextOr(okText, "POPUP_BTN_OK"),
+                         TextOr(retryText, "POPUP_BTN_RETRY"));
+  };
+  return ShowWith<PopupAlert>(setUp, {ReportChoice(std::move(callback), true)});
+}
+
+Task<> PopupManager::ShowPopupNetworkErrorOneButton(std::string contents, std::string buttonText) {
+  co_await PopupBase::AwaitClosed(co_await ShowWith<PopupAlert>([=](PopupAlert& alert) {
+    alert.SetUpOneButton(LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), contents,
+                         TextOr(buttonText, "POPUP_BTN_OK"));
+  }));
+}
+
+void PopupManager::ShowNotification(std::string text, float seconds) {
+  if (!IsNullOrEmpty(text)) notification->Show(std::move(text), seconds);
+}
+
+void PopupManager::ShowLoading(bool showCancel) {
+  if (!_popupLoading) return;
+  if (HasSameTypePopup<PopupLoading>()) {
+    ++_popupLoadingCount;
+    return;
+  }
+  const Ref<Node> overlay = _popupLoading->GetNode();
+  overlay->SetParent(canvas->GetNode(), false);
+  overlay->SetSiblingIndex(alertContainer->SiblingIndex());
+  overlay->SetLocalScale(1);
+  RectOf(overlay)->Fill();
+  _popupLoading->SetUp(showCancel);
+  _popupLoading->OpenPopup();
+}
+
+void PopupManager::HideLoading() {
+  if (!_popupLoading) return;
+  if (_popupLoadingCount > 0) {
+    --_popupLoadingCount;
+  } else {
+    _popupLoading->ClosePopup(nullptr, false);
+  }
+}
+
+}  // namespace Lumaris

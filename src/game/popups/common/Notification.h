@@ -1,0 +1,20 @@
+// The toast: a line of text that slides in from the top edge, stays a while and leaves.
+#pragma once
+
+#include "engine/ui/Text.h"
+#include "game/Namespace.h"
+
+namespace Lumaris {
+
+class Notification : public Component {
+ public:
+  void BindFields(Fields& fields) override;
+  /// A new text starts over from wherever the box is.
+  void Show(std::string text, float seconds);
+
+ private:
+  Ref<Node> container;
+  Ref<Text> txtContents;
+};
+
+}  // namespace Lumaris
