@@ -98,7 +98,9 @@ class PopupManager : public SceneSingleton<PopupManager> {
   /// not be refused.
   template <typename T>
   Shown<T> Insist(std::function<Shown<T>()> show) {
-    const auto isAccepted = [this] { return !_isCreating && !IsDuplicate(typeid(T), T::Attribute); };
+    const auto isAccepted = [this] {
+      return !_isCreating && !IsDuplicate(typeid(T), T::Attribute);
+    };
     if (!isAccepted()) co_await WaitFor(isAccepted);
     co_return co_await show();
   }
@@ -150,7 +152,7 @@ class PopupManager : public SceneSingleton<PopupManager> {
   struct ShowOptions {
     PopupCallback onClosed;
     /// Waits until no popup is open.
-    bool reserve = false;
+    bool reserve;
   };
 
   /// The body of an entry: creates the popup, lets `setUp` prepare it, and starts opening it.

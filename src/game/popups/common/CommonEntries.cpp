@@ -39,9 +39,11 @@ PopupManager::Shown<PopupAlert> PopupManager::ShowAlert(std::string_view content
                             LocaleUtil::ToLocale(contentsKey), std::move(closeCallback));
 }
 
-PopupManager::Shown<PopupAlert> PopupManager::ShowAlertTwoButton(
-    std::string title, std::string contents, std::function<void(bool)> callback, std::string ok,
-    std::string cancel) {
+PopupManager::Shown<PopupAlert> PopupManager::ShowAlertTwoButton(std::string title,
+                                                                 std::string contents,
+                                                                 std::function<void(bool)> callback,
+                                                                 std::string ok,
+                                                                 std::string cancel) {
   const auto setUp = [=](PopupAlert& alert) {
     alert.SetUpTwoButton(title, contents, LocaleUtil::ToLocale(ok), LocaleUtil::ToLocale(cancel));
   };

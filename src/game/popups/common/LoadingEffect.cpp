@@ -16,7 +16,8 @@ Task<Ref<LoadingEffect>> LoadingEffect::DisplayAt(Ref<Node> parent, Vec3 worldPo
 
 Task<Ref<LoadingEffect>> LoadingEffect::DisplayAt(Ref<Node> parent, Vec2 anchoredPosition,
                                                   float size) {
-  const auto [success, effect] = co_await AssetsUtil::InstantiateAsync<LoadingEffect>(AssetKey, parent);
+  const auto [success, effect] =
+      co_await AssetsUtil::InstantiateAsync<LoadingEffect>(AssetKey, parent);
   if (!success) co_return nullptr;
   RectOf(effect)->SetAnchoredPosition(anchoredPosition);
   effect->Display(size);

@@ -1,0 +1,94 @@
+#include <gmock/gmock.h>
+
+#include "driver/GameProbe.h"
+#include "game/popups/PopupManager.h"
+#include "game/popups/common/PopupAlert.h"
+#include "support/GameTest.h"
+
+namespace Lumaris {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class PopupWithoutTemplate : public PopupBase {
+ public:
+  static constexpr PopupAttribute Attribute{.AssetKey = "Popup/Missing"};
+};
+
+class PopupFrameworkTest : public GameTest {
+ protected:
+  void SetUp() override {
+    Open();
+    popups = PopupManager::Instance();
+    Await(popups->Initialize());
+  }
+
+  void Ask() {
+    popups->ShowAlertTwoButton("Title", "Sure?", [this](bool ok) { answers.push_back(ok); });
+  }
+
+  Ref<PopupManager> popups;
+  std::vector<bool> answers;
+};
+
+TEST_F(PopupFrameworkTest, AQuestionIsAnsweredOnceHoweverItCloses) {
+  for (const char* way : {"tap btnOk", "tap btnCancel", "tap 10 10"}) {
+    Ask();
+    Ask();
+    Do("wait 0.5");
+    Ask();
+    Do(way);
+    Do("wait 0.5");
+    EXPECT_THAT(GameProbe::Popups(), IsEmpty());
+  }
+  EXPECT_THAT(answers, ElementsAre(true, false, false));
+}
+
+TEST_F(PopupFrameworkTest, AnAlertTakesTapsAboveTheNestedLoadingOverlay) {
+  popups->ShowLoading();
+  popups->ShowLoading();
+  const Task<> alert = popups->ShowPopupNetworkErrorOneButton("Down");
+  Do("wait 0.5 \n tap btnOk");
+  Await(alert);
+  popups->HideLoading();
+  Do("wait 0.5");
+  EXPECT_THAT(GameProbe::Popups(), ElementsAre("PopupLoading"));
+  popups->HideLoading();
+  EXPECT_THAT(GameProbe::Popups(), IsEmpty());
+}
+
+TEST_F(PopupFrameworkTest, AFailedCreationDoesNotBlockTheNext) {
+  Testing::ExpectError("Popup/Missing");
+  const auto missing = popups->CreatePopupAsync<PopupWithoutTemplate>();
+  const auto alert = popups->Insist<PopupAlert>([&] { return popups->ShowAlert("KEY"); });
+  EXPECT_FALSE(Await(missing));
+  EXPECT_TRUE(Await(alert));
+}
+
+TEST_F(PopupFrameworkTest, AReservedPopupIsADuplicateAndClosesWithTheRest) {
+  popups->ShowLoading();
+  int closes = 0;
+  const Ref<PopupAlert> reserved = Await(popups->CreatePopupAsync<PopupAlert>());
+  reserved->ReservePopup(nullptr, [&](const Hashtable&) { ++closes; });
+  EXPECT_FALSE(Await(popups->ShowAlert("KEY")));
+  EXPECT_EQ(popups->ActivePopupCount(), 1);
+
+  popups->CloseAllPopup();
+  Do("wait 1");
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(reserved);
+  EXPECT_FALSE(popups->HasOpenedPopup());
+}
+
+TEST_F(PopupFrameworkTest, TheBackKeyIsAnsweredEvenByAPopupThatIsClosing) {
+  const Ref<PopupAlert> alert = Await(popups->ShowAlert("KEY"));
+  alert->ClosePopup();
+  int replies = 0;
+  popups->CloseLastPopupByBackButton([&](const Hashtable&) { ++replies; });
+  Do("wait 1");
+  EXPECT_EQ(replies, 1);
+}
+
+}  // namespace
+}  // namespace Lumaris
