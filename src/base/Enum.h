@@ -120,6 +120,8 @@ template <Velmora::ScopedEnum E>
 struct fmt::formatter<E> {
   constexpr auto parse(fmt::format_parse_context& context) { return context.begin(); }
   auto format(E value, fmt::format_context& context) const {
-    return fmt::format_to(context.out(), "{}", Velmora::EnumName(value));
+    auto out = context.out();
+    for (const char letter : Velmora::EnumName(value)) *out++ = letter;
+    return out;
   }
 };
