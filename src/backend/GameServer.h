@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "backend/Refusal.h"
 #include "backend/rooms/RoomHooks.h"
 
 namespace Velmora::Backend {
@@ -42,6 +43,8 @@ class GameServer final : public IRoomHooks {
 
   /// One HTTP request, in one transaction. Never throws.
   Answer Handle(std::string_view method, std::string_view path, std::string_view body);
+  /// The error answer for a request that never got as far as `Handle`.
+  Answer Refuse(const Refusal& refusal);
 
   bool Authenticate(const std::string& userId, const std::string& token) override;
   int OnRoomCreated(const RoomHookCall& call) override;

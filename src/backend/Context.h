@@ -1,0 +1,48 @@
+// What one request or web hook works with. It lives as long as its transaction.
+#pragma once
+
+#include <map>
+
+#include "backend/Dice.h"
+#include "backend/Refusal.h"
+#include "backend/Signer.h"
+#include "backend/store/Catalog.h"
+#include "backend/store/Database.h"
+#include "backend/store/Player.h"
+
+namespace Velmora::Backend {
+
+class Context {
+ public:
+  Context(Database& database, const Catalog& sheets, Dice& random, const Signer& tokens,
+          int64_t now)
+      : Db(database), Sheets(sheets), Random(random), Tokens(tokens), Now(now) {}
+
+  // An account is read once, and whatever was changed in it is written back by `SavePlayers`.
+
+  /// Null when there is no such account.
+  Player* FindPlayer(const std::string& id);
+  Player* FindByPlatform(std::string_view name, std::string_view id);
+  Player& AddPlayer(const std::string& id, Json document);
+  /// The `Player` stays readable until the request ends.
+  void DeletePlayer(const Player& player);
+  void SavePlayers();
+
+  Database& Db;
+  const Catalog& Sheets;
+  Dice& Random;
+  const Signer& Tokens;
+  /// Unix milliseconds.
+  const int64_t Now;
+
+ private:
+  struct Loaded {
+    Player Account;
+    std::string Stored;
+    bool IsDeleted = false;
+  };
+
+  std::map<std::string, Loaded> _players;
+};
+
+}  // namespace Velmora::Backend

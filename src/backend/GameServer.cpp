@@ -1,0 +1,256 @@
+#include "backend/GameServer.h"
+
+#include <chrono>
+#include <mutex>
+
+#include "backend/handlers/Handlers.h"
+#include "backend/handlers/RoomHandlers.h"
+#include "backend/rules/Accounts.h"
+#include "base/Crypto.h"
+#include "base/Log.h"
+#include "base/Numbers.h"
+#include "protocol/Endpoint.h"
+
+namespace Velmora::Backend {
+namespace {
+
+constexpr size_t KeyBytes = 32;
+/// Texts that end up in an account are names and ids. These keys carry longer ones.
+constexpr std::string_view LongTextKeys[] = {"token", "platform_token", "identity_token", "payload",
+                                             "aux",   "message",        "push_token",     "statiks"};
+constexpr size_t MaxShortTextBytes = 256;
+constexpr int64_t MaxClockJumpSeconds = 10 * 366 * 24 * 3600;
+
+Json Dispatch(EServerApi api, Request& request) {
+  switch (api) {
+#define VELMORA_ROUTE(id, name, ...) \
+  case EServerApi::name: return Handle##name(request);
+    VELMORA_ENDPOINTS(VELMORA_ROUTE)
+#undef VELMORA_ROUTE
+    case EServerApi::NotDefined: break;
+  }
+  throw Refusals::NoSuchPath;
+}
+
+bool IsWhole(const Json& value) { return value.IsNumber() && ParseLong(value.AsString()); }
+
+bool IsOfKind(const Json& value, const RequestKey& key) {
+  switch (key.Kind) {
+    case EKeyKind::Text:
+      return value.IsString() && (value.AsString().size() <= MaxShortTextBytes ||
+                                  std::ranges::count(LongTextKeys, key.Name) > 0);
+    case EKeyKind::Integer: return IsWhole(value);
+    case EKeyKind::Flag: return value.IsBool();
+    case EKeyKind::IdList:
+      return value.IsArray() && std::ranges::all_of(value.Items(), [](const Json& item) {
+               return ParseLong(item.AsString()).has_value();
+             });
+    case EKeyKind::EventList:
+      return value.IsArray() && std::ranges::all_of(value.Items(), [](const Json& item) {
+               return item.IsString() || IsWhole(item);
+             });
+  }
+  return false;
+}
+
+/// The endpoint's keys out of the body, each checked. Other keys are dropped.
+Json ReadBody(const Endpoint& endpoint, std::string_view text) {
+  const Json body = text.empty() ? Json::Object() : Json::Parse(text);
+  Require(body.IsObject(), Refusals::BadInput);
+  Json checked = Json::Object();
+  for (const RequestKey& key : endpoint.Keys()) {
+    if (key.IsOptional && !body.Has(key.Name)) continue;
+    const Json value = body[key.Name];
+    Require(IsOfKind(value, key), key.Name == "token" ? Refusals::BadToken : Refusals::BadInput);
+    checked.Set(key.Name, value);
+  }
+  return checked;
+}
+
+Player* FindByToken(Context& context, std::string_view token) {
+  const auto id = context.Tokens.Verify(Signer::EUse::Session, token, context.Now);
+  return id ? context.FindPlayer(*id) : nullptr;
+}
+
+Json Serve(EServerApi api, Request& request) {
+  if (!request.Body.Has("token")) return Dispatch(api, request);
+  request.Sender = FindByToken(request, request.Text("token"));
+  Require(request.Sender != nullptr, Refusals::BadToken);
+  // The client does not route this answer, so it would miss what a new day brings.
+  if (api == EServerApi::Statik) return Dispatch(api, request);
+
+  const Json before = request.Me().Sections().Clone();
+  Accounts::CatchUp(request, request.Me());
+  Json answer = Dispatch(api, request);
+  const Json after = request.Me().Sections();
+  for (const auto& [key, section] : after.Members()) {
+    if (section != before[key]) answer.Set(key, section);
+  }
+  return answer;
+}
+
+int64_t SystemTime() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+Bytes SigningKey(Database& database) {
+  if (!database.Meta("key")) database.SetMeta("key", ToHex(Crypto::RandomBytes(KeyBytes)));
+  std::optional<Bytes> key = FromHex(database.Meta("key").AsString());
+  if (!key || key->size() != KeyBytes) throw std::runtime_error("database: the key is damaged");
+  return *key;
+}
+
+/// Differs at every start on one database, or a repeated seed would repeat its ids.
+uint64_t SeedOfThisStart(Database& database, std::optional<uint64_t> seed) {
+  const uint64_t starts = database.Meta("starts").AsLong();
+  database.SetMeta("starts", starts + 1);
+  std::random_device device;
+  return seed.value_or(uint64_t{device()} << 32 | device()) + starts * 0x9e3779b97f4a7c15;
+}
+
+}  // namespace
+
+struct GameServer::State {
+  explicit State(Options options)
+      : Settings(std::move(options)),
+        Db(Settings.Database),
+        Tokens(SigningKey(Db)),
+        Random(SeedOfThisStart(Db, Settings.Seed)),
+        LastTime(Db.Meta("time").AsLong()),
+        Sheets(ReadSheets()) {}
+
+  Catalog ReadSheets() {
+    if (!Db.Meta("first_start")) Db.SetMeta("first_start", Now());
+    return Catalog(Settings.Content, Db.Meta("first_start").AsLong());
+  }
+
+  /// Runs on from the last stored time when the host's clock is behind it.
+  int64_t Now() {
+    const int64_t host = Settings.Clock ? Settings.Clock() : SystemTime();
+    ClockLead = std::max(ClockLead, LastTime - host);
+    return LastTime = host + ClockLead;
+  }
+
+  /// Runs `work` in one transaction, which an exception rolls back.
+  template <typename Work>
+  auto Transact(Work work) {
+    Transaction transaction(Db);
+    Request request(Db, Sheets, Random, Tokens, Now());
+    Sheets.AdvanceTo(request.Now);
+    auto result = work(request);
+    request.SavePlayers();
+    Db.SetMeta("time", request.Now);
+    transaction.Commit();
+    return result;
+  }
+
+  template <typename Work>
+  int RunHook(int onFailure, Work work) {
+    const std::lock_guard lock(Mutex);
+    try {
+      return Transact(work);
+    } catch (const Refusal& refusal) {
+      Log::Warning("[GameServer] A web hook was refused: {}", refusal.Message);
+    } catch (const std::exception& error) {
+      Log::Error("[GameServer] A web hook failed: {}", error.what());
+    }
+    return onFailure;
+  }
+
+  Json AdvanceClock(std::string_view body) {
+    const Json seconds = Json::Parse(body)["seconds"];
+    Require(IsWhole(seconds) && seconds.AsLong() >= 0 && seconds.AsLong() <= MaxClockJumpSeconds,
+            Refusals::BadInput);
+    ClockLead += seconds.AsLong() * 1000;
+    Db.SetMeta("time", Now());
+    return {};
+  }
+
+  Json Route(std::string_view method, std::string_view path, std::string_view body) {
+    Require(body.size() <= MaxBodyBytes, Refusals::TooLarge);
+    if (path == "/ping" || path == "/maintenance") return Json::Object({{"status", true}});
+
+    const Endpoint* endpoint = EndpointTable::FindByPath(path);
+    const bool isClock = path == "/test/clock";
+    const bool isDevelopment = isClock || (endpoint && endpoint->IsDevelopment());
+    Require(isDevelopment ? Settings.IsDev : endpoint != nullptr, Refusals::NoSuchPath);
+    Require(method == "POST", Refusals::WrongMethod);
+    if (isClock) return AdvanceClock(body);
+
+    const Json checked = ReadBody(*endpoint, body);
+    if (endpoint->Api == EServerApi::TestStatikParse) Sheets = ReadSheets();
+    return Transact([&](Request& request) {
+      request.Body = checked;
+      return Serve(endpoint->Api, request);
+    });
+  }
+
+  Answer Refuse(const Refusal& refusal) {
+    const Json error =
+        Json::Object({{"code", refusal.Code}, {"until", 0}, {"message", refusal.Message}});
+    return {refusal.Status, Json::Object({{"error", error}, {"time", Now()}}).Dump()};
+  }
+
+  std::mutex Mutex;
+  Options Settings;
+  Database Db;
+  Signer Tokens;
+  Dice Random;
+  int64_t LastTime;
+  int64_t ClockLead = 0;
+  Catalog Sheets;
+};
+
+GameServer::GameServer(Options options) : _state(std::make_unique<State>(std::move(options))) {}
+
+GameServer::~GameServer() = default;
+
+Answer GameServer::Handle(std::string_view method, std::string_view path, std::string_view body) {
+  const std::lock_guard lock(_state->Mutex);
+  try {
+    Json answer = _state->Route(method, path, body);
+    return {EServerResponseCode::Ok, answer.Set("time", _state->Now()).Dump()};
+  } catch (const Refusal& refusal) {
+    return _state->Refuse(refusal);
+  } catch (const std::exception& error) {
+    Log::Error("[GameServer] {} failed: {}", path, error.what());
+    return _state->Refuse(Refusals::Internal);
+  }
+}
+
+Answer GameServer::Refuse(const Refusal& refusal) {
+  const std::lock_guard lock(_state->Mutex);
+  return _state->Refuse(refusal);
+}
+
+bool GameServer::Authenticate(const std::string& userId, const std::string& token) {
+  return _state->RunHook(false, [&](Context& context) {
+    const Player* player = FindByToken(context, token);
+    return player && player->Id == userId;
+  });
+}
+
+int GameServer::OnRoomCreated(const RoomHookCall& call) {
+  return _state->RunHook(RoomHookResult::NotDefinedErrorOnCreate,
+                         [&](Context& context) { return HandleRoomCreated(context, call); });
+}
+
+int GameServer::OnRoomJoined(const RoomHookCall& call, bool isRejoin) {
+  return _state->RunHook(RoomHookResult::NotDefinedErrorOnJoin, [&](Context& context) {
+    return HandleRoomJoined(context, call, isRejoin);
+  });
+}
+
+int GameServer::OnEvent(const RoomHookCall& call, uint8_t code, const WireList& payload) {
+  return _state->RunHook(RoomHookResult::EventFailByMatchId, [&](Context& context) {
+    return HandleRoomEvent(context, call, code, payload);
+  });
+}
+
+int GameServer::OnRoomClosed(const std::string& matchId) {
+  return _state->RunHook(RoomHookResult::CloseFailByMatchId,
+                         [&](Context& context) { return HandleRoomClosed(context, matchId); });
+}
+
+}  // namespace Velmora::Backend

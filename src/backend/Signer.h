@@ -1,0 +1,28 @@
+// Signed tokens: a header, a JSON payload and an HMAC-SHA256 of both, joined by dots.
+#pragma once
+
+#include "base/Bytes.h"
+#include "base/Json.h"
+
+namespace Velmora::Backend {
+
+class Signer {
+ public:
+  /// What a token is good for. One kind never passes as another.
+  enum class EUse { Session, AppleSession };
+
+  explicit Signer(Bytes key) : _key(std::move(key)) {}
+
+  /// `payload` gains the subject, the use and the expiry.
+  std::string Issue(EUse use, std::string_view subject, int64_t now,
+                    Json payload = Json::Object()) const;
+  /// The subject of a token that is genuine and has not expired.
+  std::optional<std::string> Verify(EUse use, std::string_view token, int64_t now) const;
+
+ private:
+  std::string Signature(std::string_view text) const;
+
+  Bytes _key;
+};
+
+}  // namespace Velmora::Backend

@@ -1,0 +1,120 @@
+// The profile, consents, emoticons, the key-value store, reports and log lines.
+#include "backend/handlers/Handlers.h"
+#include "backend/rules/Accounts.h"
+#include "backend/rules/Wallet.h"
+#include "base/Text.h"
+
+namespace Velmora::Backend {
+namespace {
+
+constexpr std::string_view ReportTypes[] = {"nickname", "manner", "macro", "hacktool"};
+constexpr size_t MaxKvBytes = 16 * 1024;
+/// The entries are stored inside the account's document, which must stay readable.
+constexpr int MaxKvDepth = 16;
+constexpr int MaxStoredTextLength = 2000;
+constexpr int LogLinesKept = 10'000;
+
+bool IsValidNickname(const Request& request, const std::string& name) {
+  const int maxLength = ToInt(request.Sheets.Setting("nickname_max_length", "8"));
+  return !IsNullOrEmpty(name) && Utf16Length(name) <= maxLength &&
+         std::ranges::all_of(ToUtf32(name), IsLetterOrDigit);
+}
+
+int DepthOf(const Json& node) {
+  int below = 0;
+  for (const Json& item : node.Items()) below = std::max(below, DepthOf(item));
+  for (const auto& [key, member] : node.Members()) below = std::max(below, DepthOf(member));
+  return below + 1;
+}
+
+Json EmoticonAnswer(const Player& player) {
+  // The client takes emoticons only as a part of the snapshot.
+  return Json::Object({{"user_init", Json::Object({{"emoticon", player.Emoticon()}})}});
+}
+
+}  // namespace
+
+Json HandleAccount(Request& request) { return request.Me().Sections({"account"}); }
+
+Json HandleAccountDevicePushTokenUpdate(Request& request) {
+  request.Me().Device().Set("push_token", request.Text("push_token")).Set("updated", request.Now);
+  return {};
+}
+
+Json HandleAccountInfoUpdate(Request& request) {
+  for (const char* consent : {"agree_push", "agree_push_night", "agree_tos"}) {
+    if (!request.Body[consent]) continue;
+    request.Me().Info().Set(
+        consent, Json::Object({{"agree", request.Body[consent]}, {"updated", request.Now}}));
+  }
+  return {};
+}
+
+Json HandleAccountProfileNicknameUpdate(Request& request) {
+  Json profile = request.Me().Profile();
+  const std::string oldName = profile.GetText("nickname");
+  const std::string name = request.Text("nickname");
+  Require(IsValidNickname(request, name) && name != oldName, Refusals::BadNickname);
+  if (!oldName.empty()) {
+    Wallet::Pay(request, request.Me(), request.Sheets.Setting("change_nickname_price", "dia=>100"));
+  }
+  profile.Set("nickname", name).Set("updated", request.Now);
+  return {};
+}
+
+Json HandleEmoticon(Request& request) { return EmoticonAnswer(request.Me()); }
+
+Json HandleEmoticonEnabledUpdate(Request& request) {
+  Json emoticon = request.Me().Emoticon();
+  const std::vector<int64_t> ids = request.Body.GetLongList("enabled");
+  Require(ids.size() <= Accounts::EmoticonSlots, Refusals::BadInput);
+  for (const int64_t id : ids) {
+    Require(std::ranges::count(ids, id) == 1, Refusals::BadInput);
+    Require(!FindItem(emoticon["list"], "id", id).IsNull(), Refusals::NoSuchItem);
+  }
+  emoticon.Set("enabled", Json::ArrayOf(ids)).Set("updated", request.Now);
+  return EmoticonAnswer(request.Me());
+}
+
+Json HandleKv(Request& request) { return Json::Object({{"kv", request.Me().Kv()}}); }
+
+Json HandleKvPut(Request& request) {
+  const Json payload = Json::Parse(request.Text("payload"));
+  Require(payload.IsObject() && DepthOf(payload) <= MaxKvDepth, Refusals::BadInput);
+  Json entries = request.Me().Kv();
+  for (const auto& [name, value] : payload.Members()) entries.Set(name, value);
+  Require(entries.Dump().size() <= MaxKvBytes, Refusals::TooLarge);
+  return HandleKv(request);
+}
+
+// The answer holds the whole entry that the path leads into: callers change what they got and put
+// it back, and a put replaces an entry, so the members beside the path must come along.
+Json HandleKvGet(Request& request) {
+  const std::string name = Split(request.Text("path"), '.').front();
+  Json entries = Json::Object();
+  if (request.Me().Kv().Has(name)) entries.Set(name, request.Me().Kv()[name]);
+  return Json::Object({{"kv", entries}});
+}
+
+Json HandleUserReport(Request& request) {
+  const std::string type = request.Text("report_type");
+  const std::string target = request.Text("target_user_id");
+  Require(std::ranges::count(ReportTypes, type) > 0, Refusals::BadInput);
+  // A computer player can be reported like anyone else, to no effect.
+  if (!request.FindPlayer(target)) return {};
+  request.Db.Run("REPLACE INTO reports VALUES (?, ?, ?, ?, ?)",
+                 {request.Me().Id, target, type,
+                  TruncateUtf16(request.Text("message"), MaxStoredTextLength), request.Now});
+  return {};
+}
+
+Json HandleLogAppend(Request& request) {
+  request.Db.Run("INSERT INTO client_logs VALUES (NULL, ?, ?, ?, ?)",
+                 {request.Me().Id, TruncateUtf16(request.Text("topic"), MaxStoredTextLength),
+                  request.Number("client_timestamp"),
+                  TruncateUtf16(request.Text("aux"), MaxStoredTextLength)});
+  request.Db.Run("DELETE FROM client_logs WHERE id <= last_insert_rowid() - ?", {LogLinesKept});
+  return {};
+}
+
+}  // namespace Velmora::Backend

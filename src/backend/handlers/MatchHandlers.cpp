@@ -1,0 +1,170 @@
+// Creating, relaying and claiming versus and co-op matches; statistics and rankings.
+#include "backend/handlers/Handlers.h"
+#include "backend/rules/Accounts.h"
+#include "backend/rules/Bots.h"
+#include "backend/rules/Matches.h"
+#include "backend/rules/Rankings.h"
+#include "backend/rules/Wallet.h"
+#include "backend/store/Calendar.h"
+#include "base/Text.h"
+
+namespace Velmora::Backend {
+namespace {
+
+using EStatus = MatchRecord::EStatus;
+
+constexpr int64_t MatchLifetimeMs = 30 * Calendar::DayMs;
+constexpr int FirstRoomNumber = 100'000;
+constexpr int LastRoomNumber = 999'999;
+constexpr int AiTrophySpread = 30;
+constexpr const char* DefaultRegion = "local";
+
+void ReadType(const Request& request, MatchRecord& match) {
+  const std::string type = request.Text("match_type");
+  match.IsCoop = type.starts_with("coop");
+  match.IsWithFriend = type.ends_with("_friend");
+  Require(match.Type() == type, Refusals::BadInput);
+}
+
+std::string FreeRoomNumber(Request& request) {
+  for (;;) {
+    std::string number = std::to_string(request.Random.Between(FirstRoomNumber, LastRoomNumber));
+    if (!MatchRecord::FindByNumber(request.Db, number)) return number;
+  }
+}
+
+MatchRecord OwnMatch(Request& request) {
+  auto match = MatchRecord::Find(request.Db, request.Text("match_id"));
+  Require(match.has_value(), Refusals::NoSuchMatch);
+  Require(match->Has(request.Me().Id), Refusals::NotYourMatch);
+  return *match;
+}
+
+Json MakeOpponent(Request& request, bool isTutorial) {
+  const int trophy = SaturateToInt(request.Me().Trophy());
+  Json card = Bots::Make(request.Sheets, request.Random, 1, trophy - AiTrophySpread,
+                         trophy + AiTrophySpread)[0];
+  if (!isTutorial) return card;
+  std::vector<int> towers;
+  for (const std::string& id :
+       Split(request.Sheets.Setting("tutorial_ai_block_skills", "1,3,5,7,13"), ',')) {
+    towers.push_back(ToInt(id));
+  }
+  return card.Set("match_deck", Bots::Deck(request.Sheets, towers, 0));
+}
+
+/// Tickets are taken in a web hook, of which the client hears nothing until now.
+Json ClaimAnswer(const Player& player) {
+  return Wallet::Receipt(player).Set("match", player.Match()).Set("coop_ticket", player.CoopTicket());
+}
+
+Json Settle(Request& request, MatchRecord match, const Matches::Claim& claim) {
+  Matches::Settle(request, match, request.Me(), claim);
+  match.Save(request.Db);
+  return ClaimAnswer(request.Me());
+}
+
+}  // namespace
+
+Json HandleMatchCreateV2(Request& request) {
+  request.Db.Run("DELETE FROM matches WHERE created < ?", {request.Now - MatchLifetimeMs});
+  MatchRecord match{.Id = request.Random.NewId('m'),
+                    .Number = FreeRoomNumber(request),
+                    .Region = request.Body.GetText("region", DefaultRegion),
+                    .Created = request.Now,
+                    .HostId = request.Me().Id};
+  ReadType(request, match);
+  match.Save(request.Db);
+  return Json::Object({{"match_id", match.Id}, {"match_num", match.Number}});
+}
+
+Json HandleMatchTranslateV2(Request& request) {
+  const auto match = MatchRecord::FindByNumber(request.Db, Trim(request.Text("match_num")));
+  Require(match.has_value(), Refusals::NoSuchMatch);
+  return Json::Object(
+      {{"match_id", match->Id}, {"match_type", match->Type()}, {"region", match->Region}});
+}
+
+Json HandleMatchCancel(Request& request) {
+  MatchRecord match = OwnMatch(request);
+  Matches::CallOffUnplayed(request, match);
+  Require(match.Status != EStatus::Started, Refusals::WrongMatchState);
+  if (match.HostId == request.Me().Id) match.Status = EStatus::Cancelled;
+  match.Save(request.Db);
+  return {};
+}
+
+Json HandleMatchAi(Request& request) {
+  MatchRecord match = OwnMatch(request);
+  Require(match.HostId == request.Me().Id, Refusals::NotYourMatch);
+  // A guest may have come in just as the host gave up waiting.
+  Matches::CallOffUnplayed(request, match);
+  Require(match.Status == EStatus::Waiting, Refusals::WrongMatchState);
+  ReadType(request, match);
+  Require(!match.IsWithFriend, Refusals::BadInput);
+
+  const bool isTutorial = request.Body.GetBool("is_tutorial");
+  if (!isTutorial) Matches::TakeTicket(request, match, request.Me());
+  match.Status = EStatus::Started;
+  match.IsAgainstAi = true;
+  match.Host = request.Me().Card();
+  match.Guest = MakeOpponent(request, isTutorial);
+  match.Save(request.Db);
+  return Json::Object({{"ai", match.Guest.Clone().Set("critical", 100).Set("win_rate", 50)}});
+}
+
+Json HandleMatchRelay(Request& request) {
+  MatchRecord match = OwnMatch(request);
+  Require(Matches::NoteCheck(match, request.Me().Id, request.Body["events"]), Refusals::BadInput);
+  match.Save(request.Db);
+  return {};
+}
+
+Json HandleMatchClaimPvp(Request& request) {
+  const MatchRecord match = OwnMatch(request);
+  const std::string result = request.Text("match_result");
+  Require(!match.IsCoop, Refusals::WrongMatchState);
+  Require(result == "win" || result == "lose", Refusals::BadInput);
+  return Settle(
+      request, match,
+      {.HasWon = result == "win", .BossesKilled = request.Count("boss_killed", Matches::MaxWave)});
+}
+
+Json HandleMatchClaimCoop(Request& request) {
+  const MatchRecord match = OwnMatch(request);
+  Require(match.IsCoop, Refusals::WrongMatchState);
+  return Settle(request, match,
+                {.Wave = request.Count("max_wave", Matches::MaxWave),
+                 .BossesKilled = request.Count("boss_killed", Matches::MaxWave)});
+}
+
+Json HandleMatchClaimDc(Request& request) {
+  Json own = request.Me().Match();
+  const std::string id = request.Text("match_id");
+  if (!id.empty() && own.GetText("unclaimed") == id && !MatchRecord::Find(request.Db, id)) {
+    // The player stayed away for longer than matches are kept.
+    own.Set("unclaimed", "");
+    return ClaimAnswer(request.Me());
+  }
+  const MatchRecord match = OwnMatch(request);
+  if (match.Status != EStatus::Started) return ClaimAnswer(request.Me());
+  return Settle(request, match, {});
+}
+
+Json HandleMatchStatistics(Request& request) {
+  return Json::Object({{"statistics", request.Me().Statistics()}});
+}
+
+Json HandleMatchStatisticsReset(Request& request) {
+  Wallet::Pay(request, request.Me(), request.Sheets.Setting("reset_match_price", "dia=>100"));
+  request.Me().Match().Set("statistics", Accounts::EmptyStatistics(request.Now));
+  return {};
+}
+
+Json HandleMatchHistories(Request& request) { return request.Me().Sections({"match"}); }
+
+Json HandleRanking(Request& request) {
+  return Json::Object({{"ranking", Rankings::Boards(request)}});
+}
+
+}  // namespace Velmora::Backend

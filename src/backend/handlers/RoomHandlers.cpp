@@ -1,0 +1,84 @@
+#include "backend/handlers/RoomHandlers.h"
+
+#include "backend/rules/Accounts.h"
+#include "backend/rules/Matches.h"
+#include "base/Text.h"
+
+namespace Velmora::Backend {
+namespace {
+
+using EStatus = MatchRecord::EStatus;
+using Result = RoomHookResult;
+
+constexpr uint8_t ServerCheckCode = 102;
+
+/// Only the numbers of a check are read.
+Json NumbersOf(const WireList& payload) {
+  Json check = Json::Array();
+  for (const WireValue& value : payload) {
+    const int32_t* number = std::get_if<int32_t>(&value);
+    check.Add(number ? Json(*number) : Json());
+  }
+  return check;
+}
+
+}  // namespace
+
+int HandleRoomCreated(Context& context, const RoomHookCall& call) {
+  const auto match = MatchRecord::Find(context.Db, call.MatchId);
+  if (!match || match->HostId != call.UserId) return Result::MatchTypeOrIDOrUserIDError;
+  if (match->Status != EStatus::Waiting) return Result::CreateRoomFailByMatchId;
+
+  const std::string lobby = ToLower(call.Lobby);
+  const bool isCoopLobby = lobby.starts_with("coop");
+  if (!isCoopLobby && !lobby.starts_with("pvp")) return Result::LobbyIdError;
+  return isCoopLobby == match->IsCoop ? Result::Accepted : Result::NotMatchWithServer;
+}
+
+int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) {
+  auto match = MatchRecord::Find(context.Db, call.MatchId);
+  Player* guest = context.FindPlayer(call.UserId);
+  if (!match || !guest) return Result::JoinMatchTypeOrIDOrUserIDError;
+
+  if (match->Status == EStatus::Started && match->Has(call.UserId)) {
+    const bool isOver = match->IsAgainstAi || match->HasSettled(call.UserId);
+    return isOver ? Result::JoinRoomFailByMatchId : Result::Accepted;
+  }
+  Player* host = context.FindPlayer(match->HostId);
+  if (!host || host == guest || isRejoin) return Result::JoinRoomFailByMatchId;
+
+  // An earlier guest may have come and gone.
+  Matches::CallOffUnplayed(context, *match);
+  match->Save(context.Db);
+  if (match->Status != EStatus::Waiting) return Result::JoinRoomFailByMatchId;
+
+  for (Player* player : {host, guest}) Accounts::CatchUp(context, *player);
+  if (!Matches::CanAfford(*match, *host)) return Result::NotEnoughTicketByHost;
+  if (!Matches::CanAfford(*match, *guest)) return Result::NotEnoughTicketByGuest;
+  Matches::Start(context, *match, *host, *guest);
+  match->Save(context.Db);
+  return Result::Accepted;
+}
+
+int HandleRoomEvent(Context& context, const RoomHookCall& call, uint8_t code,
+                    const WireList& payload) {
+  auto match = MatchRecord::Find(context.Db, call.MatchId);
+  if (!match || !match->Has(call.UserId)) return Result::NotExistMatchIdUserId;
+  if (code != ServerCheckCode) return Result::EventCodeError;
+  if (!Matches::NoteCheck(*match, call.UserId, NumbersOf(payload))) {
+    return Result::NotParamOnEventData;
+  }
+  match->Save(context.Db);
+  return Result::Accepted;
+}
+
+int HandleRoomClosed(Context& context, const std::string& matchId) {
+  auto match = MatchRecord::Find(context.Db, matchId);
+  if (!match) return Result::CloseFailByMatchId;
+  Matches::CallOffUnplayed(context, *match);
+  match->Number.clear();
+  match->Save(context.Db);
+  return Result::Accepted;
+}
+
+}  // namespace Velmora::Backend

@@ -1,0 +1,174 @@
+// Logging in, tokens, linking and deleting accounts, and the sheets.
+#include "backend/handlers/Handlers.h"
+#include "backend/rules/Accounts.h"
+#include "backend/rules/Rankings.h"
+#include "base/Text.h"
+
+namespace Velmora::Backend {
+namespace {
+
+using EUse = Signer::EUse;
+
+constexpr std::string_view Guest = "guest";
+constexpr std::string_view Apple = "apple";
+constexpr std::string_view Platforms[] = {Guest, "google", Apple, "kakao", "line", "facebook"};
+constexpr int64_t MaxTimezoneOffset = 16 * 60;
+constexpr int MaxInvitesListed = 100;
+
+std::string NewToken(const Request& request, const Player& player) {
+  return request.Tokens.Issue(EUse::Session, player.Id, request.Now,
+                              Json::Object({{"version", request.Sheets.Versions()}}));
+}
+
+/// A guest's id is its own secret, and an Apple session is one that this server issued. No provider
+/// can be asked from here, so of the others' credentials only the presence is checked.
+void CheckSignIn(const Request& request) {
+  const std::string name = request.Text("platform_name");
+  const std::string id = request.Text("platform_id");
+  const std::string credential = request.Text("platform_token");
+  Require(std::ranges::count(Platforms, name) > 0 && !id.empty(), Refusals::BadInput);
+  if (name == Apple) {
+    Require(request.Tokens.Verify(EUse::AppleSession, credential, request.Now) == id,
+            Refusals::AppleSessionOver);
+  }
+  Require(name == Guest || !credential.empty(), Refusals::BadSignIn);
+}
+
+Player* FindSignedIn(Request& request) {
+  return request.FindByPlatform(request.Text("platform_name"), request.Text("platform_id"));
+}
+
+void RecordInvitation(Request& request, Player& newcomer) {
+  const Player* inviter = request.FindPlayer(request.Text("invite_uid"));
+  if (!inviter || inviter == &newcomer) return;
+  const auto entry = [&](const std::string& userId) {
+    return Json::Object({{"user_id", userId}, {"created", request.Now}, {"reward", Json::Array()}});
+  };
+  newcomer.Invite().Set("invited", true).Set("self", entry(inviter->Id));
+  Json invites = inviter->Invite().Set("updated", request.Now)["invites"];
+  if (invites.Count() < MaxInvitesListed) invites.Add(entry(newcomer.Id));
+}
+
+void RecordDevice(const Request& request, Player& player, int64_t timezoneOffset) {
+  Json device = player.Device();
+  for (const char* key : {"push_token", "os", "device_id", "locale"}) {
+    if (request.Body[key]) device.Set(key, request.Body[key]);
+  }
+  device.Set("timezone_offset", timezoneOffset).Set("timezone", -timezoneOffset / 60);
+  device.Set("updated", request.Now);
+  player.Info().Set("last_login", request.Now);
+}
+
+Json Snapshot(Request& request, const Player& player, bool isNew) {
+  Json snapshot = Accounts::Mailbox(request, player);
+  for (const char* key :
+       {"account", "attr", "match", "tower", "daily_shop", "special_offer", "emoticon"}) {
+    snapshot.Set(key, player.Document[key]);
+  }
+  const bool isApple = player.Platform().GetText("name") == Apple;
+  const std::string platformId = player.Platform().GetText("id");
+  snapshot.Set("session",
+               isApple ? request.Tokens.Issue(EUse::AppleSession, platformId, request.Now) : "");
+  snapshot.Set("user_id", player.Id).Set("token", NewToken(request, player)).Set("new", isNew);
+  return snapshot.Set("ranking", Rankings::Boards(request));
+}
+
+Json Summary(const Player& player) {
+  return Json::Object({{"account", Json::Object({{"profile", player.Profile()}})},
+                       {"tower", player.Document["tower"]},
+                       {"attr", Json::Object({{"currency", player.Currency()}})},
+                       {"match", Json::Object({{"statistics", player.Statistics()}})}});
+}
+
+void CheckLinkable(const Request& request) {
+  CheckSignIn(request);
+  Require(request.Text("platform_name") != Guest, Refusals::BadInput);
+  Require(request.Me().Platform().GetText("name") == Guest, Refusals::AlreadyLinked);
+}
+
+Json Download(const Request& request, const std::vector<std::string>& names) {
+  Json sheets = Json::Object();
+  for (const std::string& name : names) {
+    if (const Json sheet = request.Sheets.Download(name)) sheets.Set(name, sheet);
+  }
+  return Json::Object({{"statik", sheets}});
+}
+
+}  // namespace
+
+Json HandleUserInitV2(Request& request) {
+  CheckSignIn(request);
+  const int64_t timezoneOffset = request.Number("timezone_offset");
+  Require(timezoneOffset >= -MaxTimezoneOffset && timezoneOffset <= MaxTimezoneOffset,
+          Refusals::BadInput);
+
+  Player* player = FindSignedIn(request);
+  const bool isNew = !player;
+  if (isNew) {
+    player = &Accounts::Create(request, request.Text("platform_name"), request.Text("platform_id"));
+    RecordInvitation(request, *player);
+  }
+  RecordDevice(request, *player, timezoneOffset);
+  Accounts::CatchUp(request, *player);
+  return Json::Object({{"user_init", Snapshot(request, *player, isNew)}});
+}
+
+Json HandleUserInit(Request& request) { return HandleUserInitV2(request); }
+
+Json HandleUserRefresh(Request& request) {
+  return Json::Object({{"token", NewToken(request, request.Me())}});
+}
+
+Json HandleAppleAuth(Request& request) {
+  for (const char* key : {"apple_id", "identity_token", "code"}) {
+    Require(!request.Text(key).empty(), Refusals::BadSignIn);
+  }
+  return Json::Object({{"session", request.Tokens.Issue(EUse::AppleSession,
+                                                        request.Text("apple_id"), request.Now)}});
+}
+
+Json HandleUserUnregister(Request& request) {
+  Require(FindSignedIn(request) == &request.Me(), Refusals::NotYourAccount);
+  request.DeletePlayer(request.Me());
+  return {};
+}
+
+Json HandleLinkCheck(Request& request) {
+  CheckLinkable(request);
+  const Player* other = FindSignedIn(request);
+  if (!other) return Json::Object({{"success", true}});
+  return Json::Object({{"success", false},
+                       {Guest, Summary(request.Me())},
+                       {request.Text("platform_name"), Summary(*other)}});
+}
+
+Json HandleLinkPlatform(Request& request) {
+  CheckLinkable(request);
+  Json platform = request.Me().Platform();
+  Require(platform.GetText("id") == request.Text("guest_platform_id"), Refusals::NotYourAccount);
+
+  const Player* other = FindSignedIn(request);
+  if (request.Text("follows") == Guest) {
+    if (other) request.DeletePlayer(*other);
+    platform.Set("name", request.Text("platform_name")).Set("id", request.Text("platform_id"));
+    request.Me().Info().Set("updated", request.Now);
+  } else {
+    Require(other && request.Text("follows") == request.Text("platform_name"), Refusals::BadInput);
+    request.DeletePlayer(request.Me());
+  }
+  return Json::Object({{"success", true}});
+}
+
+Json HandleStatik(Request& request) {
+  std::vector<std::string> names;
+  const Json versions = request.Sheets.Versions();
+  for (const auto& [name, version] : versions.Members()) names.push_back(name);
+  return Download(request, names);
+}
+
+Json HandleStatikGet(Request& request) {
+  const std::vector<std::string> names = SplitNonEmpty(request.Text("statiks"), ',');
+  return names.empty() ? HandleStatik(request) : Download(request, names);
+}
+
+}  // namespace Velmora::Backend

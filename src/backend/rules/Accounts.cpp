@@ -1,0 +1,261 @@
+#include "backend/rules/Accounts.h"
+
+#include "backend/rules/Wallet.h"
+#include "backend/store/Calendar.h"
+
+namespace Velmora::Backend::Accounts {
+namespace {
+
+using Calendar::DayMs;
+
+constexpr int StarterDeck[DeckSize] = {1, 2, 5, 8, 9};
+/// The deck tutorial presents this tower as its gift and has the player equip it.
+constexpr int TutorialTower = 19;
+constexpr const char* StarterFunds[] = {"gold=>200", "dia=>50"};
+constexpr const char* WelcomeGift = "dia=>100";
+
+constexpr int DailyCoopTickets = 5;
+constexpr int DailySoloTickets = 5;
+constexpr int DailyShopSlots = 6;
+/// On an account's first day, the first slot comes from the `daily_shop` rows of this slot.
+constexpr int WelcomeSlot = 0;
+constexpr int SpecialOfferPaymentType = 201;
+constexpr int64_t MailLifetimeMs = 30 * DayMs;
+constexpr int MaxMailItems = 50;
+
+/// By EAdType, from 1.
+constexpr const char* AdKeys[] = {"ad_box",      "coop_ticket", "daily_shop_refresh", "ad_message",
+                                  "solo_ticket", "solo_galaxy", "challenge_ticket",
+                                  "challenge_galaxy"};
+
+/// The player's day as the client counts it: its zone in whole hours, and its countdowns ending at
+/// 23:59:59, when it asks for what the new day brings.
+int64_t DayOf(const Player& player, int64_t time) {
+  const int64_t hoursBehindUtc = player.Device().GetLong("timezone_offset") / 60;
+  return (time - hoursBehindUtc * 3600'000 + 1000) / DayMs;
+}
+
+int64_t RunningSeason(const Context& context) {
+  for (const Json& event : context.Sheets.Where("events", "type", Calendar::SeasonPass)) {
+    if (Calendar::IsRunning(event, context.Now)) return event.GetLong("sub_type");
+  }
+  return 0;
+}
+
+Json Zeroes(std::initializer_list<std::string_view> keys) {
+  Json object = Json::Object();
+  for (const std::string_view key : keys) object.Set(key, 0);
+  return object;
+}
+
+Json NewAccountSection(std::string_view platformName, std::string_view platformId, int64_t now) {
+  Json info;
+  for (const char* consent : {"agree_tos", "agree_push", "agree_push_night"}) {
+    info.Set(consent, Json::Object({{"agree", false}, {"updated", 0}}));
+  }
+  info.Set("platform", Json::Object({{"id", platformId}, {"name", platformName}}));
+  info.Set("status", "normal").Set("last_login", now).Set("updated", now).Set("created", now);
+  return Json::Object(
+      {{"info", info},
+       {"device", Json::Object({{"push_token", ""}})},
+       {"profile", Json::Object({{"nickname", ""}, {"pic", ""}, {"updated", now}})}});
+}
+
+Json NewAttrSection(int64_t now) {
+  Json ads;
+  for (const char* key : AdKeys) {
+    ads.Set(key, Zeroes({"daily_count", "updated"}).Set("created", now));
+  }
+  return Json::Object(
+      {{"currency",
+        Zeroes({"trophy", "coop_key", "gold", "dia_google", "dia_ios", "dia_free", "updated"})},
+       {"coop_ticket", Zeroes({"count", "extended", "refill"}).Set("max", DailyCoopTickets)},
+       {"season_pass", Json::Object()},
+       {"ads", ads}});
+}
+
+Json NewTowerSection(int64_t now) {
+  Json decks;
+  for (const char* name : DeckNames) decks.Set(name, Json::ArrayOf(StarterDeck));
+  decks.Set("active", DeckNames[0]).Set("updated", now);
+  return Json::Object({{"blocks", Json::Array()}, {"decks", decks}});
+}
+
+Json NewEmoticonSection(int64_t now) {
+  Json enabled;
+  Json list;
+  for (int id = 1; id <= EmoticonSlots; ++id) {
+    enabled.Add(id);
+    list.Add(Json::Object({{"id", id}, {"created", now}}));
+  }
+  return Json::Object({{"updated", now}, {"enabled", enabled}, {"list", list}});
+}
+
+Json NewDocument(Json account, int64_t now) {
+  const Json nobody = Json::Object({{"user_id", ""}, {"created", 0}, {"reward", Json::Array()}});
+  return Json::Object(
+      {{"account", account},
+       {"attr", NewAttrSection(now)},
+       {"tower", NewTowerSection(now)},
+       {"match", Json::Object({{"statistics", EmptyStatistics(now)},
+                               {"histories", Json::Array()},
+                               {"unclaimed", ""}})},
+       {"daily_shop", Json::Object()},
+       {"special_offer", Json::Object()},
+       {"emoticon", NewEmoticonSection(now)},
+       {"message", Json::Array()},
+       {"invite",
+        Json::Object(
+            {{"updated", now}, {"invited", false}, {"self", nobody}, {"invites", Json::Array()}})},
+       {"kv", Json::Object()},
+       {"private", Json::Object({{"day", -1},
+                                 {"accepted_notices", Json::Object()},
+                                 {"solomode", Json::Object()},
+                                 {"challenge", Json::Object()}})}});
+}
+
+void StartDay(Context& context, Player& player) {
+  Json tickets = player.CoopTicket();
+  RaiseTo(tickets, "count", tickets.GetLong("max"));
+  tickets.Set("refill", 0).Set("updated", context.Now);
+  for (const int type : {Calendar::SupportTower, Calendar::ChallengeMode}) {
+    RaiseTo(SoloState(player, type), "tickets", DailySoloTickets);
+  }
+  ResetAds(context, player);
+  player.DailyShop().Remove("items");
+  RenewDailyShop(context, player);
+  NextSpecialOffer(context, player);
+}
+
+Json RollSlot(Context& context, int slot, bool isWelcome) {
+  const std::vector<Json> rows =
+      context.Sheets.Where("daily_shop", "slot", isWelcome ? WelcomeSlot : slot);
+  if (rows.empty()) return {};
+  const Json row = context.Random.Pick(rows);
+  return Json::Object({{"slot_id", slot},
+                       {"price", row["price"]},
+                       {"reward", Wallet::Decide(context, row.GetText("reward"))},
+                       {"enabled", true},
+                       {"updated", context.Now},
+                       {"_is_welcome_box", isWelcome}});
+}
+
+Json UnexpiredMail(const Player& player, int64_t now) {
+  Json mail = Json::Array();
+  for (const Json& item : player.Mail().Items()) {
+    if (item.GetLong("expires") >= now) mail.Add(item);
+  }
+  return mail;
+}
+
+}  // namespace
+
+Player& Create(Context& context, std::string_view platformName, std::string_view platformId) {
+  const Json account = NewAccountSection(platformName, platformId, context.Now);
+  Player& player = context.AddPlayer(context.Random.NewId('u'), NewDocument(account, context.Now));
+  for (const int tower : StarterDeck) Wallet::GrantCards(context, player, tower, 1);
+  Wallet::GrantCards(context, player, TutorialTower, 1);
+  for (const char* funds : StarterFunds) Wallet::Grant(context, player, funds);
+  SendMail(context, player, EMail::Welcome, WelcomeGift);
+  return player;
+}
+
+void CatchUp(Context& context, Player& player) {
+  // Only a later day counts, so that changing the time zone back and forth earns nothing.
+  const int64_t day = DayOf(player, context.Now);
+  if (day > player.Private().GetLong("day")) {
+    player.Private().Set("day", day);
+    StartDay(context, player);
+  }
+  if (player.SeasonPass().GetLong("season", -1) != RunningSeason(context)) {
+    StartSeason(context, player);
+  }
+}
+
+void RenewDailyShop(Context& context, Player& player) {
+  Json shop = player.DailyShop();
+  const bool isFirstShop = !shop.Has("shop_id");
+  // The first slot is the day's gift: a renewal within the day leaves it as it is.
+  const Json gift = FindItem(shop["items"], "slot_id", 1);
+  Json items = Json::Array();
+  for (int slot = 1; slot <= DailyShopSlots; ++slot) {
+    const Json item = slot == 1 && gift ? gift : RollSlot(context, slot, slot == 1 && isFirstShop);
+    if (item) items.Add(item);
+  }
+  shop.Set("items", items).Set("created", context.Now).Set("shop_id", context.Random.NewId('s'));
+}
+
+void NextSpecialOffer(Context& context, Player& player) {
+  const std::vector<Json> offers = context.Sheets.Where("payment", "type", SpecialOfferPaymentType);
+  if (offers.empty()) return;
+  const size_t turn = player.Private().GetLong("offers_shown");
+  Increase(player.Private(), "offers_shown", 1);
+  Json offer = player.SpecialOffer();
+  offer.Set("offer_name", offers[turn % offers.size()]["product_name"]).Set("enabled", true);
+  offer.Set("created", context.Now).Set("purchased_at", 0);
+}
+
+void ResetAds(Context& context, Player& player) {
+  for (const Json& row : context.Sheets.Rows("ads")) {
+    if (Json counter = AdCounter(player, row.GetLong("id"))) {
+      counter.Set("daily_count", row.GetLong("daily_count")).Set("updated", 0);
+    }
+  }
+}
+
+void StartSeason(Context& context, Player& player) {
+  Json pass = player.SeasonPass();
+  pass.Set("season", RunningSeason(context)).Set("enabled", false).Set("exp", 0);
+  pass.Set("claimed_free", Json::Array()).Set("claimed_paid", Json::Array());
+  pass.Set("updated", context.Now).Set("created", context.Now);
+}
+
+Json EmptyStatistics(int64_t now) {
+  return Json::Object({{"pvp", Zeroes({"win", "lose", "played", "max_trophy", "max_win_streak",
+                                       "current_win_streak", "boss_killed"})},
+                       {"coop", Zeroes({"max_wave", "played", "boss_killed"})},
+                       {"updated", now}});
+}
+
+Json AdCounter(const Player& player, int64_t type) {
+  if (type < 1 || type > std::ssize(AdKeys)) return {};
+  return player.Ads()[AdKeys[type - 1]];
+}
+
+Json SoloState(const Player& player, int eventType) {
+  return player.Private()[eventType == Calendar::SupportTower ? "solomode" : "challenge"];
+}
+
+void SendMail(Context& context, Player& player, EMail mail, std::string_view reward,
+              const Player* sender) {
+  Json mailbox = UnexpiredMail(player, context.Now);
+  if (mailbox.Count() >= MaxMailItems) return;
+  Json attributes = Json::Object({{"reward", reward}});
+  if (sender) {
+    attributes.Set("user_id", sender->Id).Set("trophy", sender->Trophy());
+    attributes.Set("name", sender->Profile()["nickname"]);
+  }
+  const Json row = context.Sheets.Row("message", static_cast<int>(mail));
+  mailbox.Add(Json::Object({{"sid", mail},
+                            {"uid", context.Random.NewId('l')},
+                            {"expires", context.Now + MailLifetimeMs},
+                            {"type", row.GetInt("type")},
+                            {"attributes", attributes}}));
+  player.Document.Set("message", mailbox);
+}
+
+Json Mailbox(const Context& context, const Player& player) {
+  const int64_t created = player.Info().GetLong("created");
+  Json notices = Json::Array();
+  for (const Json& written : context.Sheets.Notices().Items()) {
+    const int64_t expires = created + written.GetInt("days") * DayMs;
+    if (expires < context.Now) continue;
+    if (player.Private()["accepted_notices"].Has(written.GetText("id"))) continue;
+    Json notice = written.Clone();
+    notice.Remove("days");
+    notices.Add(notice.Set("created", created).Set("updated", created).Set("expires", expires));
+  }
+  return Json::Object({{"message", UnexpiredMail(player, context.Now)}, {"msg_notice", notices}});
+}
+
+}  // namespace Velmora::Backend::Accounts

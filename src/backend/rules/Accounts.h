@@ -1,0 +1,37 @@
+// Making an account, and keeping it in step with the calendar.
+#pragma once
+
+#include "backend/Context.h"
+
+namespace Velmora::Backend::Accounts {
+
+inline constexpr int DeckSize = 5;
+inline constexpr const char* DeckNames[] = {"deck_1", "deck_2", "deck_3"};
+inline constexpr int EmoticonSlots = 5;
+
+Player& Create(Context& context, std::string_view platformName, std::string_view platformId);
+
+/// Does what a new day or a new season brings, if one has begun since the player's last request.
+void CatchUp(Context& context, Player& player);
+
+void RenewDailyShop(Context& context, Player& player);
+void NextSpecialOffer(Context& context, Player& player);
+void ResetAds(Context& context, Player& player);
+void StartSeason(Context& context, Player& player);
+Json EmptyStatistics(int64_t now);
+
+/// The player's counter of one kind of ad; null for a number that is no kind.
+Json AdCounter(const Player& player, int64_t type);
+/// The player's tickets and match in progress in one kind of solo event.
+Json SoloState(const Player& player, int eventType);
+
+/// Rows of the `message` sheet.
+enum class EMail { Welcome = 1, Invited = 2, FriendJoined = 3 };
+/// `sender` may be null.
+void SendMail(Context& context, Player& player, EMail mail, std::string_view reward,
+              const Player* sender = nullptr);
+
+/// The mail that has not expired and the notices not yet accepted, under the client's keys.
+Json Mailbox(const Context& context, const Player& player);
+
+}  // namespace Velmora::Backend::Accounts

@@ -1,0 +1,37 @@
+// What a match costs, who won it and what it pays. The caller saves the record.
+#pragma once
+
+#include "backend/Context.h"
+#include "backend/store/MatchRecord.h"
+
+namespace Velmora::Backend::Matches {
+
+/// What one player says of a finished match. The default is that of a player who dropped out.
+struct Claim {
+  /// Nothing when the player does not know.
+  std::optional<bool> HasWon;
+  int64_t Wave = 0;
+  int64_t BossesKilled = 0;
+};
+
+/// Beyond what any match reaches.
+inline constexpr int64_t MaxWave = 999;
+
+/// Whether the player has what it takes to start: a ticket, for co-op.
+bool CanAfford(const MatchRecord& match, const Player& player);
+void TakeTicket(Context& context, const MatchRecord& match, Player& player);
+
+/// Starts a match of two people, which both must then claim.
+void Start(Context& context, MatchRecord& match, Player& host, Player& guest);
+/// Undoes `Start` if play never began, so that nobody loses a match that did not take place.
+void CallOffUnplayed(Context& context, MatchRecord& match);
+
+/// Takes note of a server check from one of the players. False if it is malformed.
+bool NoteCheck(MatchRecord& match, const std::string& senderId, const Json& check);
+
+/// Pays one player's side of the match, once.
+void Settle(Context& context, MatchRecord& match, Player& player, const Claim& claim);
+
+void GrantSeasonExp(Context& context, Player& player, int64_t amount);
+
+}  // namespace Velmora::Backend::Matches

@@ -1,0 +1,65 @@
+// The sheets, both as the client downloads them and as rows for the rules.
+#pragma once
+
+#include <filesystem>
+#include <map>
+
+#include "base/Json.h"
+
+namespace Velmora::Backend {
+
+class Catalog {
+ public:
+  /// `firstStart` anchors the event calendar. Throws std::runtime_error for an unreadable sheet.
+  Catalog(const std::filesystem::path& folder, int64_t firstStart);
+
+  /// Brings the sheets that follow the calendar up to date.
+  void AdvanceTo(int64_t now);
+
+  /// Sheet name to version. A version is a digest of the sheet's content.
+  Json Versions() const;
+  /// The header, then the rows. Null for a name that is no sheet.
+  Json Download(std::string_view sheet) const;
+
+  /// Each row is an object of texts by column name.
+  const std::vector<Json>& Rows(std::string_view sheet) const;
+  /// The rows whose `column` holds that number.
+  std::vector<Json> Where(std::string_view sheet, std::string_view column, int64_t value) const;
+  /// The row with that id, or null.
+  Json Row(std::string_view sheet, int64_t id) const;
+  /// A value of the `system` sheet.
+  std::string Setting(std::string_view key, std::string_view fallback) const;
+
+  /// The `user_class` row for a trophy count.
+  Json ClassOf(int64_t trophy) const;
+  /// The ids of all towers of one rareness, 1 to 4.
+  std::vector<int> TowersOf(int rareness) const;
+  /// "normal", "rare", "hero" or "legend"; empty for an id that is no tower.
+  std::string_view RarenessName(int64_t tower) const;
+  /// The level at which a tower is first owned.
+  int FirstLevel(int64_t tower) const;
+
+  /// The announcements of content/backend/notices.json.
+  const Json& Notices() const { return _notices; }
+
+  static constexpr std::string_view RarenessNames[] = {"normal", "rare", "hero", "legend"};
+
+ private:
+  struct Sheet {
+    Json Download;
+    std::vector<Json> Rows;
+    int Version = 0;
+  };
+
+  void Put(const std::string& name, Json download);
+  void PutRows(const std::string& name, const std::vector<Json>& rows);
+
+  std::map<std::string, Sheet, std::less<>> _sheets;
+  /// The calendar's sheets as they are written, from which each edition is made.
+  std::map<std::string, std::vector<Json>> _patterns;
+  Json _notices;
+  int64_t _firstStart;
+  int64_t _nextChange = std::numeric_limits<int64_t>::min();
+};
+
+}  // namespace Velmora::Backend

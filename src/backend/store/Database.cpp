@@ -1,0 +1,137 @@
+#include "backend/store/Database.h"
+
+#include <sqlite3.h>
+
+#include "base/Files.h"
+
+namespace Velmora::Backend {
+namespace {
+
+constexpr int BusyTimeoutMs = 2000;
+
+// With a write-ahead log, a commit has reached the operating system when it returns, so it outlives
+// a killed process without a disk flush in the middle of a frame.
+constexpr const char* Schema = R"sql(
+  PRAGMA journal_mode = WAL;
+  PRAGMA synchronous = NORMAL;
+  PRAGMA foreign_keys = ON;
+  CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value);
+  CREATE TABLE IF NOT EXISTS players (
+    id TEXT PRIMARY KEY, platform_name TEXT NOT NULL, platform_id TEXT NOT NULL,
+    document TEXT NOT NULL, UNIQUE (platform_name, platform_id));
+  CREATE TABLE IF NOT EXISTS matches (
+    id TEXT PRIMARY KEY, number TEXT UNIQUE, created INTEGER NOT NULL, document TEXT NOT NULL);
+  CREATE INDEX IF NOT EXISTS matches_by_age ON matches (created);
+  CREATE TABLE IF NOT EXISTS pvp_board (
+    player TEXT PRIMARY KEY REFERENCES players ON DELETE CASCADE,
+    trophy INTEGER NOT NULL, updated INTEGER NOT NULL);
+  CREATE TABLE IF NOT EXISTS coop_board (
+    pair TEXT PRIMARY KEY, host TEXT REFERENCES players ON DELETE CASCADE,
+    guest TEXT REFERENCES players ON DELETE CASCADE,
+    max_wave INTEGER NOT NULL, updated INTEGER NOT NULL, document TEXT NOT NULL);
+  CREATE TABLE IF NOT EXISTS event_entries (
+    event INTEGER NOT NULL, player TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
+    group_number INTEGER NOT NULL, score INTEGER NOT NULL DEFAULT 0,
+    updated INTEGER NOT NULL DEFAULT 0, claimed_rank INTEGER NOT NULL DEFAULT 0,
+    claimed_at INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (event, player));
+  CREATE TABLE IF NOT EXISTS reports (
+    reporter TEXT NOT NULL REFERENCES players ON DELETE CASCADE, target TEXT NOT NULL,
+    type TEXT NOT NULL, message TEXT NOT NULL, created INTEGER NOT NULL,
+    PRIMARY KEY (reporter, target, type));
+  CREATE TABLE IF NOT EXISTS client_logs (
+    id INTEGER PRIMARY KEY, player TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
+    topic TEXT NOT NULL, client_time INTEGER NOT NULL, message TEXT NOT NULL);
+)sql";
+
+[[noreturn]] void Fail(sqlite3* handle) {
+  throw std::runtime_error(fmt::format("database: {}", sqlite3_errmsg(handle)));
+}
+
+int Bind(sqlite3_stmt* statement, int index, const Json& value) {
+  if (value.IsNull()) return sqlite3_bind_null(statement, index);
+  if (value.IsNumber()) return sqlite3_bind_int64(statement, index, value.AsLong());
+  const std::string text = value.IsString() ? value.AsString() : value.Dump();
+  return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT,
+                             SQLITE_UTF8);
+}
+
+Json ReadColumn(sqlite3_stmt* statement, int column) {
+  const int type = sqlite3_column_type(statement, column);
+  if (type == SQLITE_NULL) return {};
+  if (type == SQLITE_INTEGER) return sqlite3_column_int64(statement, column);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return std::string(text, sqlite3_column_bytes(statement, column));
+}
+
+}  // namespace
+
+Database::Database(const std::filesystem::path& path) : _handle(nullptr, sqlite3_close) {
+  // The file holds the key that signs the tokens.
+  if (path != ":memory:" && !std::filesystem::exists(path)) {
+    if (const auto error = Files::Write(path, "", Files::EAccess::OwnerOnly)) {
+      throw std::runtime_error(fmt::format("database: {}: {}", path.string(), error.message()));
+    }
+  }
+  sqlite3* handle = nullptr;
+  const int opened = sqlite3_open(path.c_str(), &handle);
+  _handle.reset(handle);
+  if (opened != SQLITE_OK) Fail(handle);
+  sqlite3_busy_timeout(handle, BusyTimeoutMs);
+  if (sqlite3_exec(handle, Schema, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(handle);
+}
+
+std::vector<Json> Database::Run(const char* sql, Values values) {
+  sqlite3_stmt* statement = nullptr;
+  if (sqlite3_prepare_v2(_handle.get(), sql, -1, &statement, nullptr) != SQLITE_OK) {
+    Fail(_handle.get());
+  }
+  const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> owner(statement, sqlite3_finalize);
+  int index = 0;
+  for (const Json& value : values) {
+    if (Bind(statement, ++index, value) != SQLITE_OK) Fail(_handle.get());
+  }
+
+  std::vector<Json> rows;
+  for (int step; (step = sqlite3_step(statement)) != SQLITE_DONE;) {
+    if (step != SQLITE_ROW) Fail(_handle.get());
+    Json& row = rows.emplace_back();
+    for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+      row.Set(sqlite3_column_name(statement, column), ReadColumn(statement, column));
+    }
+  }
+  return rows;
+}
+
+Json Database::Value(const char* sql, Values values) {
+  const std::vector<Json> rows = Run(sql, values);
+  return rows.empty() ? Json() : rows[0].Members().begin()->second;
+}
+
+Json Database::Document(const char* sql, Values values) {
+  const Json text = Value(sql, values);
+  if (!text) return {};
+  Json document = Json::Parse(text.AsString());
+  if (!document) throw std::runtime_error("database: a stored document is damaged");
+  return document;
+}
+
+Json Database::Meta(std::string_view key) {
+  return Value("SELECT value FROM meta WHERE key = ?", {key});
+}
+
+void Database::SetMeta(std::string_view key, Json value) {
+  Run("REPLACE INTO meta VALUES (?, ?)", {key, value});
+}
+
+Transaction::Transaction(Database& database) : _database(database) {
+  _database.Run("BEGIN IMMEDIATE");
+}
+
+Transaction::~Transaction() {
+  sqlite3* handle = _database._handle.get();
+  if (!sqlite3_get_autocommit(handle)) sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::Commit() { _database.Run("COMMIT"); }
+
+}  // namespace Velmora::Backend

@@ -1,0 +1,53 @@
+// A thin cover over SQLite. Values reach a statement only as bound parameters.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <vector>
+
+#include "base/Json.h"
+
+struct sqlite3;
+
+namespace Velmora::Backend {
+
+/// Every failure throws std::runtime_error.
+class Database {
+ public:
+  /// Integers and texts. An array or an object is stored as its JSON text.
+  using Values = std::initializer_list<Json>;
+
+  /// Opens the file, and makes it and its tables if need be.
+  explicit Database(const std::filesystem::path& path);
+
+  /// Runs one statement and gives its rows, each an object by column name.
+  std::vector<Json> Run(const char* sql, Values values = {});
+  /// The first column of the first row, or null.
+  Json Value(const char* sql, Values values = {});
+  /// The JSON document in that column, or null.
+  Json Document(const char* sql, Values values = {});
+
+  // The server's own few named values.
+  Json Meta(std::string_view key);
+  void SetMeta(std::string_view key, Json value);
+
+ private:
+  friend class Transaction;
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> _handle;
+};
+
+/// Rolls back unless committed.
+class Transaction {
+ public:
+  explicit Transaction(Database& database);
+  ~Transaction();
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+
+  void Commit();
+
+ private:
+  Database& _database;
+};
+
+}  // namespace Velmora::Backend

@@ -1,0 +1,45 @@
+// One versus or co-op match, from its creation to the last claim.
+#pragma once
+
+#include "backend/store/Database.h"
+
+namespace Velmora::Backend {
+
+struct MatchRecord {
+  enum class EStatus { Waiting, Started, Cancelled };
+
+  std::string Id;
+  /// What a friend types. It is given up when the match stops waiting.
+  std::string Number;
+  std::string Region;
+  int64_t Created = 0;
+  EStatus Status = EStatus::Waiting;
+  bool IsCoop = false;
+  bool IsWithFriend = false;
+  bool IsAgainstAi = false;
+  std::string HostId;
+  /// The two players' cards as they were at the start.
+  Json Host;
+  Json Guest;
+  /// Whether any server check or claim has shown that play began.
+  bool HasBeenPlayed = false;
+  int64_t Wave = 0;
+  /// Empty until a surrender or a claim has told.
+  std::string LoserId;
+  /// The players who have claimed.
+  std::vector<std::string> Settled;
+
+  static std::optional<MatchRecord> Find(Database& database, std::string_view id);
+  static std::optional<MatchRecord> FindByNumber(Database& database, std::string_view number);
+  void Save(Database& database) const;
+
+  /// "pvp", "coop", "pvp_friend" or "coop_friend".
+  std::string Type() const;
+  std::string GuestId() const { return Guest.GetText("user_id"); }
+  bool Has(std::string_view userId) const { return userId == HostId || userId == GuestId(); }
+  bool HasSettled(std::string_view userId) const;
+  const Json& CardOf(std::string_view userId) const { return userId == HostId ? Host : Guest; }
+  const Json& OtherThan(std::string_view userId) const { return userId == HostId ? Guest : Host; }
+};
+
+}  // namespace Velmora::Backend
