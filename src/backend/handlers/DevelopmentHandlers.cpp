@@ -87,7 +87,7 @@ Json HandleTestRankingRolloverMonthly(Request& request) {
 }
 
 Json HandleTestStatik(Request& request) {
-  return Json::Object({{"version", request.Sheets.Versions()}});
+  return Json::Object({{"version", request.Sheets.Book().Versions()}});
 }
 
 // The server has read the sheets anew before this runs.

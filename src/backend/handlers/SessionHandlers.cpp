@@ -17,7 +17,7 @@ constexpr int MaxInvitesListed = 100;
 
 std::string NewToken(const Request& request, const Player& player) {
   return request.Tokens.Issue(EUse::Session, player.Id, request.Now,
-                              Json::Object({{"version", request.Sheets.Versions()}}));
+                              Json::Object({{"version", request.Sheets.Book().Versions()}}));
 }
 
 /// A guest's id is its own secret, and an Apple session is one that this server issued. No provider
@@ -87,11 +87,7 @@ void CheckLinkable(const Request& request) {
 }
 
 Json Download(const Request& request, const std::vector<std::string>& names) {
-  Json sheets = Json::Object();
-  for (const std::string& name : names) {
-    if (const Json sheet = request.Sheets.Download(name)) sheets.Set(name, sheet);
-  }
-  return Json::Object({{"statik", sheets}});
+  return Json::Object({{"statik", request.Sheets.Book().ToJson(names)}});
 }
 
 }  // namespace
@@ -160,10 +156,7 @@ Json HandleLinkPlatform(Request& request) {
 }
 
 Json HandleStatik(Request& request) {
-  std::vector<std::string> names;
-  const Json versions = request.Sheets.Versions();
-  for (const auto& [name, version] : versions.Members()) names.push_back(name);
-  return Download(request, names);
+  return Download(request, request.Sheets.Book().Names());
 }
 
 Json HandleStatikGet(Request& request) {

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <map>
 
-#include "base/Json.h"
+#include "protocol/sheets/SheetBook.h"
 
 namespace Velmora::Backend {
 
@@ -16,10 +16,7 @@ class Catalog {
   /// Brings the sheets that follow the calendar up to date.
   void AdvanceTo(int64_t now);
 
-  /// Sheet name to version. A version is a digest of the sheet's content.
-  Json Versions() const;
-  /// The header, then the rows. Null for a name that is no sheet.
-  Json Download(std::string_view sheet) const;
+  const SheetBook& Book() const { return _book; }
 
   /// Each row is an object of texts by column name.
   const std::vector<Json>& Rows(std::string_view sheet) const;
@@ -39,22 +36,17 @@ class Catalog {
   /// The level at which a tower is first owned.
   int FirstLevel(int64_t tower) const;
 
-  /// The announcements of content/backend/notices.json.
+  /// The announcements of content/notices.json.
   const Json& Notices() const { return _notices; }
 
   static constexpr std::string_view RarenessNames[] = {"normal", "rare", "hero", "legend"};
 
  private:
-  struct Sheet {
-    Json Download;
-    std::vector<Json> Rows;
-    int Version = 0;
-  };
+  void Replace(const std::string& name, const std::vector<Json>& rows);
 
-  void Put(const std::string& name, Json download);
-  void PutRows(const std::string& name, const std::vector<Json>& rows);
-
-  std::map<std::string, Sheet, std::less<>> _sheets;
+  SheetBook _book;
+  /// Made for a sheet when a rule first reads it.
+  mutable std::map<std::string, std::vector<Json>, std::less<>> _rows;
   /// The calendar's sheets as they are written, from which each edition is made.
   std::map<std::string, std::vector<Json>> _patterns;
   Json _notices;

@@ -4,12 +4,8 @@
 #include <optional>
 #include <utility>
 
-#include "engine/render/Sprite.h"
+#include "game/data/rewards/RewardInfos.h"
 #include "game/server/records/MessagePayloads.h"
-
-namespace Velmora {
-struct SimpleRewardInfo;
-}
 
 namespace Lumaris::Models {
 
@@ -49,6 +45,13 @@ struct MessageItem : MessageItemBase {
   void Fields(FieldVisitor& field) override;
   void ParseCustomData(const Json& data, EServerApi api) override;
   void SaveCustomData(Json& object) const override;
+
+ private:
+  /// The payload of that number, or null.
+  Record* Payload(int64_t type);
+  // By the type of the sheet's row; null for a type that has none.
+  const std::string* RewardOf(int displayType) const;
+  const ITitleBodyByLocaleGettable* TextsOf(int displayType) const;
 };
 
 }  // namespace Lumaris::Models

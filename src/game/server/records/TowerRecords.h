@@ -75,7 +75,8 @@ struct Decks : Record {
   void ParseCustomData(const Json& data, EServerApi api) override;
 
  private:
-  Task<> SendSelectionLater(int index);
+  static int CheckedIndex(int index);
+  static Task<> SendSelectionLater(int index, int ctsId);
 
   int _ctsId = 0;
 };

@@ -1,0 +1,175 @@
+#include "game/server/ServerRequester.h"
+
+#include "base/Text.h"
+#include "game/framework/config/VmGameConfig.h"
+#include "game/framework/locale/LocaleUtil.h"
+#include "game/framework/network/NetworkHelper.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/framework/time/TimeManager.h"
+#include "game/server/ApiConfig.h"
+#include "game/server/ServerModel.h"
+#include "platform/http/Http.h"
+#include "protocol/Endpoint.h"
+
+namespace Lumaris {
+namespace {
+
+using LocaleKey = const char*;
+using ServerApiExtensions::GetName;
+
+constexpr int MaxGatewayRetries = 3;
+constexpr int GatewayBackOffStepMs = 200;
+constexpr LocaleKey OkButton = "POPUP_BTN_OK";
+constexpr LocaleKey RetryButton = "POPUP_BTN_RETRY";
+
+/// The token is renewed behind the player's back.
+bool NetworkErrorPopupRequired(EServerApi api) { return api != EServerApi::UserRefresh; }
+
+bool IsNetworkUnavailableError(std::string_view error) {
+  return error == HttpError::Timeout || error == HttpError::UnresolvedHost ||
+         error == HttpError::ReceiveFailed;
+}
+
+HttpRequest CreateRequest(const std::string& serverUrl, EServerApi api, std::string body) {
+  HttpRequest request{.Method = EHttpMethod::Post,
+                      .Url = serverUrl + std::string(ServerApiExtensions::GetUrl(api)),
+                      .Headers = {{"Content-Type", "application/json"}},
+                      .Body = std::move(body),
+                      .TimeoutSeconds = ServerRequester::TimeOutThreshold};
+  if (VmGameConfig::IsDev()) {
+    request.Headers.emplace_back("X-Origin", VmGameConfig::RequestHeaderXOriginDev());
+  }
+  return request;
+}
+
+ResponseData LocalFailure(int code, std::string message, Json root = {}) {
+  return {.ResponseCode = code, .ErrorCode = code, .Message = message, .ResponseModels = root};
+}
+
+std::string BanText(int64_t until) {
+  const DateTime end = TimeManager::ConvertToLocalTime(DateTime::FromUnixMilliseconds(until));
+  return Format(LocaleUtil::ToLocale("SERVER_RESPONSE_USER_HAS_BEEN_BANNED"),
+                until < 1 ? "" : "( ~" + end.ToString("yyyy-MM-dd") + " )");
+}
+
+}  // namespace
+
+void ServerRequester::Request(ResponseCallback callback, EServerApi api,
+                              const RequestParams& params) {
+  if (const auto type = ServerApiExtensions::GetApiType(api); type == EServerApiType::NotDefined) {
+    Log::Error("Not defined api type");
+    const std::string message = Format("Not defined api type - {0}", type);
+    if (callback) callback(LocalFailure(EServerResponseCode::NotDefinedApi, message));
+    return;
+  }
+  _requestData.push_back({api, BuildRequestBody(params), std::move(callback)});
+  if (!_isRequesting) RunQueue();
+}
+
+Task<ResponseData> ServerRequester::RequestAsync(EServerApi api, RequestParams params, int ctsId) {
+  const auto slot = std::make_shared<std::optional<ResponseData>>();
+  Request([slot](const ResponseData& response) { *slot = response; }, api, params);
+  if (co_await TaskExtension::WaitUntil([slot] { return slot->has_value(); }, ctsId)) {
+    co_return ResponseData{.Message = fmt::format("API Canceled [{}]", GetName(api)),
+                           .CtsId = ctsId};
+  }
+  co_return **slot;
+}
+
+Task<> ServerRequester::RunQueue() {
+  _isRequesting = true;
+  while (!_requestData.empty()) {
+    RequestData request = std::move(_requestData.front());
+    _requestData.pop_front();
+
+    // Whatever a listener or a callback throws, the requests behind this one must still go out.
+    Verdict verdict;
+    try {
+      verdict = co_await Attempt(request);
+    } catch (const std::exception& error) {
+      Log::Error("[ServerRequester] Api : {}, Error : {}", GetName(request.Api), error.what());
+      verdict.Response.Message = error.what();
+    }
+
+    if (verdict.Next == ENext::Stall) co_return;
+    if (verdict.Next == ENext::Retry) {
+      ++request.RetryCount;
+      _requestData.push_front(std::move(request));
+    } else if (verdict.Next == ENext::Deliver && request.Callback) {
+      InvokeFor(*this, [&] { request.Callback(verdict.Response); });
+    }
+  }
+  _isRequesting = false;
+}
+
+Task<ServerRequester::Verdict> ServerRequester::Attempt(RequestData request) {
+  const std::string serverUrl = ApiConfig::Instance()->GetUrl();
+  if (serverUrl.empty()) co_return Verdict{.Response = {.Message = "No game server address"}};
+
+  co_await NetworkHelper::WaitForInternetAvailable(NetworkErrorPopupRequired(request.Api), false);
+  const HttpResponse response =
+      co_await Http::Send(CreateRequest(serverUrl, request.Api, request.JsonString));
+  const Json root = ServerModel::Instance()->ParseServerData(request.Api, response.Body);
+  co_return co_await (response.Failed() ? JudgeFailure(request, response, root)
+                                        : JudgeSuccess(request.Api, root));
+}
+
+Task<ServerRequester::Verdict> ServerRequester::JudgeFailure(RequestData request,
+                                                             HttpResponse response, Json root) {
+  if (response.Status == EServerResponseCode::BadGateway &&
+      request.RetryCount < MaxGatewayRetries) {
+    const int delayMs = (request.RetryCount + 1) * GatewayBackOffStepMs;
+    Log::Info("[ServerRequester] ResponseCode : 502. Retry to request after {}ms. API : {}",
+              delayMs, GetName(request.Api));
+    co_await TaskExtension::Delay(delayMs);
+    co_return Verdict{ENext::Retry};
+  }
+
+  // Without a body, the model still holds the error of an earlier response.
+  const Models::Error error = root ? ServerModel::Instance()->Error : Models::Error();
+  ResponseData failure{.ResponseCode = response.Status,
+                       .ErrorCode = SaturateToInt(error.Code),
+                       .ResponseModels = root};
+  switch (failure.ErrorCode) {
+    case EServerErrorCode::HashDoesNotMatched:
+      Prompts->ShowFatalError(LocaleUtil::ToLocale("UNKNOWN_ERROR_RESET"));
+      co_return Verdict{ENext::Stall};
+    case EServerErrorCode::ServerBan:
+      Prompts->ShowFatalError(BanText(error.Until));
+      co_return Verdict{ENext::Drop};
+    case EServerErrorCode::NotEnoughCurrency:
+      Prompts->ShowNotification(LocaleUtil::ToLocale("SERVER_RESPONSE_NOT_ENOUGH_CURRENCY"));
+      co_return Verdict{.Response = failure};
+    case EServerErrorCode::RewardAlreadyClaimed: co_return Verdict{.Response = failure};
+  }
+
+  failure.Message = error.GetErrorMessage(request.Api);
+  if (failure.Message.empty()) failure.Message = response.Error;
+  if (NetworkErrorPopupRequired(request.Api)) {
+    const bool willRetry = IsNetworkUnavailableError(failure.Message);
+    co_await Outcome(Prompts->ShowError(LocaleUtil::ToLocale(failure.Message),
+                                        willRetry ? RetryButton : OkButton));
+    if (willRetry) co_return Verdict{ENext::Retry};
+  }
+  Log::Warning("[ServerRequester] Api : {}, Error : {}", GetName(request.Api), failure.Message);
+  co_return Verdict{.Response = failure};
+}
+
+Task<ServerRequester::Verdict> ServerRequester::JudgeSuccess(EServerApi api, Json root) {
+  using namespace EServerResponseCode;
+  if (!root) {
+    if (NetworkErrorPopupRequired(api)) {
+      co_await Outcome(
+          Prompts->ShowError(LocaleUtil::ToLocale("SERVER_RESPONSE_PARSE_ERROR"), OkButton));
+    }
+    co_return Verdict{.Response = LocalFailure(ParseError, "parsing error")};
+  }
+  if (const Models::Error error = ServerModel::Instance()->Error; error.Code > 0) {
+    const std::string message = error.GetErrorMessage(api);
+    co_await Outcome(Prompts->ShowError(message, OkButton));
+    co_return Verdict{.Response = LocalFailure(ServerResponseError, message, root)};
+  }
+  co_return Verdict{.Response = {.Success = true, .ResponseCode = Ok, .ResponseModels = root}};
+}
+
+}  // namespace Lumaris

@@ -1,0 +1,81 @@
+#include "game/server/records/Record.h"
+
+#include "base/Text.h"
+
+namespace Lumaris::Models {
+namespace {
+
+/// A list whose key holds no array stays as it is.
+class Reader final : public FieldVisitor {
+ public:
+  Reader(const Json& data, EServerApi api) : _data(data), _api(api) {}
+
+  void operator()(std::string_view key, int64_t& value) override {
+    value = _data.GetLong(key, value);
+  }
+  void operator()(std::string_view key, int& value) override { value = _data.GetInt(key, value); }
+  void operator()(std::string_view key, bool& value) override { value = _data.GetBool(key, value); }
+  void operator()(std::string_view key, std::string& value) override {
+    value = _data.GetString(key, value);
+  }
+  void operator()(std::string_view key, Record& child) override {
+    if (_data.Has(key)) child.ParseData(_data[key], _api);
+  }
+  void operator()(std::string_view key, std::vector<int64_t>& numbers) override {
+    numbers = _data.GetLongList(key, numbers);
+  }
+
+ private:
+  void VisitList(std::string_view key, const RecordList& list) override {
+    const Json array = _data[key];
+    if (!array.IsArray()) return;
+    list.Reset(array.Count());
+    for (int index = 0; index < array.Count(); ++index) list.At(index).ParseData(array[index]);
+  }
+
+  const Json& _data;
+  EServerApi _api;
+};
+
+class Writer final : public FieldVisitor {
+ public:
+  void operator()(std::string_view key, int64_t& value) override { Object.Set(key, ToText(value)); }
+  void operator()(std::string_view key, int& value) override { Object.Set(key, ToText(value)); }
+  void operator()(std::string_view key, bool& value) override { Object.Set(key, ToText(value)); }
+  void operator()(std::string_view key, std::string& value) override { Object.Set(key, value); }
+  void operator()(std::string_view key, Record& child) override {
+    Object.Set(key, child.SaveAsJson());
+  }
+  void operator()(std::string_view key, std::vector<int64_t>& numbers) override {
+    Json array = Json::Array();
+    for (const int64_t number : numbers) array.Add(ToText(number));
+    Object.Set(key, array);
+  }
+
+  Json Object = Json::Object();
+
+ private:
+  void VisitList(std::string_view key, const RecordList& list) override {
+    Json array = Json::Array();
+    for (size_t index = 0; index < list.Size; ++index) array.Add(list.At(index).SaveAsJson());
+    Object.Set(key, array);
+  }
+};
+
+}  // namespace
+
+void Record::ParseData(const Json& data, EServerApi api) {
+  Reader reader(data, api);
+  Fields(reader);
+  ParseCustomData(data, api);
+}
+
+Json Record::SaveAsJson() const {
+  Writer writer;
+  // One field list serves both directions; the writer changes nothing.
+  const_cast<Record*>(this)->Fields(writer);
+  SaveCustomData(writer.Object);
+  return writer.Object;
+}
+
+}  // namespace Lumaris::Models
