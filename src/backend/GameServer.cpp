@@ -16,8 +16,9 @@ namespace {
 
 constexpr size_t KeyBytes = 32;
 /// Texts that end up in an account are names and ids. These keys carry longer ones.
-constexpr std::string_view LongTextKeys[] = {"token", "platform_token", "identity_token", "payload",
-                                             "aux",   "message",        "push_token",     "statiks"};
+constexpr std::string_view LongTextKeys[] = {
+    "token", "platform_token", "identity_token", "payload",
+    "aux",   "message",        "push_token",     "statiks"};
 constexpr size_t MaxShortTextBytes = 256;
 constexpr int64_t MaxClockJumpSeconds = 10 * 366 * 24 * 3600;
 

@@ -54,8 +54,8 @@ HttpFront::HttpFront(GameServer& server, const std::string& host, uint16_t port)
     AnswerPost(server, request, response, read);
   });
 
-  const int bound = port == 0 ? _http->bind_to_any_port(host)
-                              : (_http->bind_to_port(host, port) ? port : -1);
+  const int bound =
+      port == 0 ? _http->bind_to_any_port(host) : (_http->bind_to_port(host, port) ? port : -1);
   if (bound < 0) throw std::runtime_error(fmt::format("cannot listen on {}:{}", host, port));
   _port = static_cast<uint16_t>(bound);
   _listener = std::thread([this] { _http->listen_after_bind(); });

@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
   app.add_option("--http", arguments.Http, "Where the game server listens")->type_name("HOST:PORT");
   app.add_option("--rooms", arguments.Rooms, "Where the rooms are served")->type_name("HOST:PORT");
   app.add_option("--db", arguments.Database, "The database, made if missing")->type_name("FILE");
-  app.add_option("--now", arguments.Now, "Start the clock at this ISO 8601 time")->type_name("TIME");
+  app.add_option("--now", arguments.Now, "Start the clock at this ISO 8601 time")
+      ->type_name("TIME");
   app.add_flag("--dev", arguments.IsDev, "Serve the paths under /test/");
   app.set_version_flag("--version", ORBITILE_VERSION);
   CLI11_PARSE(app, argc, argv);

@@ -55,7 +55,9 @@ Json MakeOpponent(Request& request, bool isTutorial) {
 
 /// Tickets are taken in a web hook, of which the client hears nothing until now.
 Json ClaimAnswer(const Player& player) {
-  return Wallet::Receipt(player).Set("match", player.Match()).Set("coop_ticket", player.CoopTicket());
+  return Wallet::Receipt(player)
+      .Set("match", player.Match())
+      .Set("coop_ticket", player.CoopTicket());
 }
 
 Json Settle(Request& request, MatchRecord match, const Matches::Claim& claim) {

@@ -34,7 +34,8 @@ Json ClaimSeasonStep(Request& request, std::string_view claimsKey, std::string_v
 
 /// The mailbox as it is now, with what accepting an item has granted.
 Json MailReceipt(const Request& request) {
-  return Accounts::Mailbox(request, request.Me()).Set("diff", Wallet::Receipt(request.Me())["diff"]);
+  return Accounts::Mailbox(request, request.Me())
+      .Set("diff", Wallet::Receipt(request.Me())["diff"]);
 }
 
 /// The event pages redraw their tickets from the answer to the ad claim.
@@ -127,7 +128,8 @@ Json HandleInviteReward(Request& request) {
   Player* inviter = request.FindPlayer(self.GetText("user_id"));
   Accounts::SendMail(request, player, Accounts::EMail::Invited, InvitedReward, inviter);
   // Only the friends that the inviter's list had room for pay the inviter.
-  const Json entry = inviter ? FindItem(inviter->Invite()["invites"], "user_id", player.Id) : Json();
+  const Json entry =
+      inviter ? FindItem(inviter->Invite()["invites"], "user_id", player.Id) : Json();
   if (entry) {
     MarkClaimed(request, entry["reward"], id);
     Accounts::SendMail(request, *inviter, Accounts::EMail::FriendJoined, InviterReward, &player);

@@ -155,9 +155,7 @@ Json HandleLinkPlatform(Request& request) {
   return Json::Object({{"success", true}});
 }
 
-Json HandleStatik(Request& request) {
-  return Download(request, request.Sheets.Book().Names());
-}
+Json HandleStatik(Request& request) { return Download(request, request.Sheets.Book().Names()); }
 
 Json HandleStatikGet(Request& request) {
   const std::vector<std::string> names = SplitNonEmpty(request.Text("statiks"), ',');

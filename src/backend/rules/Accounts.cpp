@@ -24,9 +24,9 @@ constexpr int64_t MailLifetimeMs = 30 * DayMs;
 constexpr int MaxMailItems = 50;
 
 /// By EAdType, from 1.
-constexpr const char* AdKeys[] = {"ad_box",      "coop_ticket", "daily_shop_refresh", "ad_message",
-                                  "solo_ticket", "solo_galaxy", "challenge_ticket",
-                                  "challenge_galaxy"};
+constexpr const char* AdKeys[] = {"ad_box",           "coop_ticket",     "daily_shop_refresh",
+                                  "ad_message",       "solo_ticket",     "solo_galaxy",
+                                  "challenge_ticket", "challenge_galaxy"};
 
 /// The player's day as the client counts it: its zone in whole hours, and its countdowns ending at
 /// 23:59:59, when it asks for what the new day brings.

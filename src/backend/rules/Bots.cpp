@@ -5,8 +5,9 @@
 namespace Velmora::Backend::Bots {
 namespace {
 
-constexpr const char* NameStarts[] = {"Nova", "Luna", "Star", "Moon", "Sol", "Vega", "Lyra", "Sky",
-                                      "Zen",  "Neo",  "Orbi", "Mira", "Ion", "Halo", "Dusk", "Echo"};
+constexpr const char* NameStarts[] = {"Nova", "Luna", "Star", "Moon", "Sol",  "Vega",
+                                      "Lyra", "Sky",  "Zen",  "Neo",  "Orbi", "Mira",
+                                      "Ion",  "Halo", "Dusk", "Echo"};
 constexpr const char* NameEnds[] = {"Fox", "Cat", "Owl", "Bee", "Pop", "Jam",
                                     "Kid", "Ace", "Ray", "Dot", "77",  "Bun"};
 

@@ -31,9 +31,8 @@ Json CoopRow(std::string_view matchId, const Json& host, const Json& guest, int6
 
 Json PvpBoard(Context& context, const std::vector<Json>& bots) {
   std::vector<Json> rows;
-  for (const Json& entry :
-       context.Db.Run("SELECT * FROM pvp_board ORDER BY trophy DESC, updated LIMIT ?",
-                      {BoardRows})) {
+  for (const Json& entry : context.Db.Run(
+           "SELECT * FROM pvp_board ORDER BY trophy DESC, updated LIMIT ?", {BoardRows})) {
     Json card = context.FindPlayer(entry.GetText("player"))->Card();
     rows.push_back(card.Set("updated", entry["updated"]));
   }

@@ -85,7 +85,8 @@ class Roller {
   }
 
   void RollLucky(const RewardInfo& reward) {
-    const std::vector<std::string> range = Split(_row.GetText(reward.LuckyReferenceColumnName), '-');
+    const std::vector<std::string> range =
+        Split(_row.GetText(reward.LuckyReferenceColumnName), '-');
     for (int draw = 0; draw < ToInt(range.back()); ++draw) {
       if (draw < ToInt(range.front()) || _context.Random.Chance(LuckyPercent)) {
         RollAll(reward.LuckyTargets);

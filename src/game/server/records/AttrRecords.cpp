@@ -7,73 +7,76 @@
 namespace Lumaris::Models {
 
 void Currency::Fields(FieldVisitor& field) {
-field("trophy", Trophy);
-field("coop_key", CoopKey);
-field("gold", Gold);
-field("dia_google", DiaGoogle);
-field("dia_ios", DiaIos);
-field("dia_free", DiaFree);
-field("updated", Updated);
+  field("trophy", Trophy);
+  field("coop_key", CoopKey);
+  field("gold", Gold);
+  field("dia_google", DiaGoogle);
+  field("dia_ios", DiaIos);
+  field("dia_free", DiaFree);
+  field("updated", Updated);
 }
 
 void Currency::ParseCustomData(const Json& data, EServerApi api) {
-ObserverManager::Instance()->Notify(EObserverKey::LobbyCurrencyUpdated);
+  ObserverManager::Instance()->Notify(EObserverKey::LobbyCurrencyUpdated);
 }
 
-int Currency::Lv() const { return Statics::Instance()->GetUserLevelByTrophy(static_cast<int>(Trophy)); }
+int Currency::Lv() const {
+  return Statics::Instance()->GetUserLevelByTrophy(static_cast<int>(Trophy));
+}
 
-int64_t Currency::TotalDia() const { return SaturatingAdd(SaturatingAdd(DiaFree, DiaIos), DiaGoogle); }
+int64_t Currency::TotalDia() const {
+  return SaturatingAdd(SaturatingAdd(DiaFree, DiaIos), DiaGoogle);
+}
 
 void CoopTicket::Fields(FieldVisitor& field) {
-field("count", Count);
-field("max", Max);
-field("extended", Extended);
-field("refill", Refill);
-field("updated", Updated);
+  field("count", Count);
+  field("max", Max);
+  field("extended", Extended);
+  field("refill", Refill);
+  field("updated", Updated);
 }
 
 void CoopTicket::ParseCustomData(const Json& data, EServerApi api) {
-ObserverManager::Instance()->Notify(EObserverKey::LobbyCoopTicketUpdated);
+  ObserverManager::Instance()->Notify(EObserverKey::LobbyCoopTicketUpdated);
 }
 
-
 void ClaimedPass::Fields(FieldVisitor& field) {
-field("id", Id);
-field("updated", Updated);
+  field("id", Id);
+  field("updated", Updated);
 }
 
 void SeasonPass::Fields(FieldVisitor& field) {
-field("season", Season);
-field("enabled", Enabled);
-field("exp", Exp);
-field("claimed_free", ClaimedFree);
-field("claimed_paid", ClaimedPaid);
-field("updated", Updated);
-field("created", Created);
+  field("season", Season);
+  field("enabled", Enabled);
+  field("exp", Exp);
+  field("claimed_free", ClaimedFree);
+  field("claimed_paid", ClaimedPaid);
+  field("updated", Updated);
+  field("created", Created);
 }
 
 void Ad::Fields(FieldVisitor& field) {
-field("daily_count", DailyCount);
-field("updated", Updated);
-field("created", Created);
+  field("daily_count", DailyCount);
+  field("updated", Updated);
+  field("created", Created);
 }
 
 void Ads::Fields(FieldVisitor& field) {
-field("coop_ticket", CoopTicket);
-field("daily_shop_refresh", DailyShopRefresh);
-field("ad_box", AdBox);
-field("ad_message", AdMessage);
-field("solo_ticket", SoloTicket);
-field("solo_galaxy", SoloGalaxy);
-field("challenge_ticket", ChallengeTicket);
-field("challenge_galaxy", ChallengeGalaxy);
+  field("coop_ticket", CoopTicket);
+  field("daily_shop_refresh", DailyShopRefresh);
+  field("ad_box", AdBox);
+  field("ad_message", AdMessage);
+  field("solo_ticket", SoloTicket);
+  field("solo_galaxy", SoloGalaxy);
+  field("challenge_ticket", ChallengeTicket);
+  field("challenge_galaxy", ChallengeGalaxy);
 }
 
 void Attr::Fields(FieldVisitor& field) {
-field("currency", Currency);
-field("coop_ticket", CoopTicket);
-field("season_pass", SeasonPass);
-field("ads", Ads);
+  field("currency", Currency);
+  field("coop_ticket", CoopTicket);
+  field("season_pass", SeasonPass);
+  field("ads", Ads);
 }
 
 }  // namespace Lumaris::Models

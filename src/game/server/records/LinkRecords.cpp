@@ -1,41 +1,26 @@
 #include "game/server/records/LinkRecords.h"
 
-
 namespace Lumaris::Models {
 
-void LinkPropertiesAccountProfile::Fields(FieldVisitor& field) {
-field("nickname", Nickname);
-}
+void LinkPropertiesAccountProfile::Fields(FieldVisitor& field) { field("nickname", Nickname); }
 
-void LinkPropertiesAccount::Fields(FieldVisitor& field) {
-field("profile", Profile);
-}
+void LinkPropertiesAccount::Fields(FieldVisitor& field) { field("profile", Profile); }
 
-void LinkPropertiesTower::Fields(FieldVisitor& field) {
-field("decks", Decks);
-}
+void LinkPropertiesTower::Fields(FieldVisitor& field) { field("decks", Decks); }
 
-void LinkPropertiesAttrCurrency::Fields(FieldVisitor& field) {
-field("trophy", Trophy);
-}
+void LinkPropertiesAttrCurrency::Fields(FieldVisitor& field) { field("trophy", Trophy); }
 
-void LinkPropertiesAttr::Fields(FieldVisitor& field) {
-field("currency", Currency);
-}
+void LinkPropertiesAttr::Fields(FieldVisitor& field) { field("currency", Currency); }
 
-void LinkPropertiesMatchStatistics::Fields(FieldVisitor& field) {
-field("pvp", Pvp);
-}
+void LinkPropertiesMatchStatistics::Fields(FieldVisitor& field) { field("pvp", Pvp); }
 
-void LinkPropertiesMatch::Fields(FieldVisitor& field) {
-field("statistics", Statistics);
-}
+void LinkPropertiesMatch::Fields(FieldVisitor& field) { field("statistics", Statistics); }
 
 void LinkProperties::Fields(FieldVisitor& field) {
-field("account", Account);
-field("tower", Tower);
-field("attr", Attr);
-field("match", Match);
+  field("account", Account);
+  field("tower", Tower);
+  field("attr", Attr);
+  field("match", Match);
 }
 
 }  // namespace Lumaris::Models

@@ -5,61 +5,61 @@
 namespace Lumaris::Models {
 
 void PvpStatistics::Fields(FieldVisitor& field) {
-field("win", Win);
-field("lose", Lose);
-field("played", Played);
-field("max_trophy", MaxTrophy);
-field("max_win_streak", MaxWinStreak);
-field("current_win_streak", CurrentWinStreak);
-field("boss_killed", BossKilled);
+  field("win", Win);
+  field("lose", Lose);
+  field("played", Played);
+  field("max_trophy", MaxTrophy);
+  field("max_win_streak", MaxWinStreak);
+  field("current_win_streak", CurrentWinStreak);
+  field("boss_killed", BossKilled);
 }
 
 int PvpStatistics::WinningRate() const {
-if (Lose == 0) return Win != 0 ? 100 : 0;
-// In single precision, as on the other player's screen.
-const float share = static_cast<float>(Win) / static_cast<float>(SaturatingAdd(Win, Lose));
-return TruncateToInt(share * 100.0f);
+  if (Lose == 0) return Win != 0 ? 100 : 0;
+  // In single precision, as on the other player's screen.
+  const float share = static_cast<float>(Win) / static_cast<float>(SaturatingAdd(Win, Lose));
+  return TruncateToInt(share * 100.0f);
 }
 
 void CoopStatistics::Fields(FieldVisitor& field) {
-field("max_wave", MaxWave);
-field("played", Played);
-field("boss_killed", BossKilled);
+  field("max_wave", MaxWave);
+  field("played", Played);
+  field("boss_killed", BossKilled);
 }
 
 void Statistics::Fields(FieldVisitor& field) {
-field("pvp", Pvp);
-field("coop", Coop);
-field("updated", Updated);
+  field("pvp", Pvp);
+  field("coop", Coop);
+  field("updated", Updated);
 }
 
 void MatchHistory::Fields(FieldVisitor& field) {
-field("match_id", MatchId);
-field("match_type", MatchType);
-field("match_deck", MatchDeck);
-field("trophy", Trophy);
-field("op_id", OpId);
-field("op_nickname", OpNickname);
-field("op_match_deck", OpMatchDeck);
-field("op_trophy", OpTrophy);
-field("match_result", MatchResult);
-field("trophy_gain", TrophyGain);
-field("max_wave", MaxWave);
+  field("match_id", MatchId);
+  field("match_type", MatchType);
+  field("match_deck", MatchDeck);
+  field("trophy", Trophy);
+  field("op_id", OpId);
+  field("op_nickname", OpNickname);
+  field("op_match_deck", OpMatchDeck);
+  field("op_trophy", OpTrophy);
+  field("match_result", MatchResult);
+  field("trophy_gain", TrophyGain);
+  field("max_wave", MaxWave);
 }
 
 void Match::Fields(FieldVisitor& field) {
-field("statistics", Statistics);
-field("histories", Histories);
-field("unclaimed", Unclaimed);
+  field("statistics", Statistics);
+  field("histories", Histories);
+  field("unclaimed", Unclaimed);
 }
 
 void Ai::Fields(FieldVisitor& field) {
-field("user_id", UserId);
-field("nickname", Nickname);
-field("match_deck", MatchDeck);
-field("trophy", Trophy);
-field("critical", Critical);
-field("win_rate", WinRate);
+  field("user_id", UserId);
+  field("nickname", Nickname);
+  field("match_deck", MatchDeck);
+  field("trophy", Trophy);
+  field("critical", Critical);
+  field("win_rate", WinRate);
 }
 
 }  // namespace Lumaris::Models
