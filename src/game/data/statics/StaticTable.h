@@ -68,12 +68,21 @@ class StaticTable final
     return rows;
   }
 
-  // Defined beside the registry's constructor, so that only one file compiles them.
-  void SetRows(const Rows& rows) override;
-  Rows AllRows() const override;
+  void SetRows(const Rows& rows) override {
+    this->Clear();
+    for (const auto& row : rows) {
+      const Row record = std::static_pointer_cast<Record>(row);
+      this->Add(record->DictionaryKey(), record);
+    }
+  }
+
+  Rows AllRows() const override {
+    const std::vector<Row> rows = this->Values();
+    return {rows.begin(), rows.end()};
+  }
 
  private:
-  std::shared_ptr<StaticDataBase> NewRow() const override;
+  std::shared_ptr<StaticDataBase> NewRow() const override { return std::make_shared<Record>(); }
 };
 
 }  // namespace Velmora

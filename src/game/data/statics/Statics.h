@@ -7,24 +7,24 @@
 #include "engine/tasks/Task.h"
 #include "game/data/rewards/RewardTypes.h"
 #include "game/data/statics/VelmoraStatics.h"
+#include "game/framework/singletons/Singleton.h"
 #include "protocol/AdType.h"
 
 namespace Velmora {
 
 /// Lookups answer null, an empty list or the stated value when no row matches.
-class Statics : public VelmoraStatics, public Owner {
+class Statics : public Singleton<Statics>, public VelmoraStatics {
  public:
   using EBlockSkillType = Lumaris::EBlockSkillType;
   using EBlockSkillRareness = Lumaris::EBlockSkillRareness;
   using EventRows = std::vector<std::shared_ptr<StaticEvents>>;
   using PaymentRows = std::vector<std::shared_ptr<StaticPayment>>;
 
-  static Statics* Instance();
   /// Starts listening for the versions that each new token announces.
   void WarmUp();
   void Clear() override;
   /// Drops the registry; the next Instance() is a new one.
-  void Dispose();
+  void Dispose() override;
 
   /// Loads the cache, then synchronises unless a pending match needs the sheets it began with.
   Task<> Init(bool forceUpdate);

@@ -74,8 +74,6 @@ class VelmoraStatics {
   OrderedMap<std::string, int> _localStaticVersionInfo;
 
  private:
-  void ClearTables();
-
   /// The locale table is emptied once its texts are in use, so the cache is written from this.
   Json _localeRows = Json::Array();
 };

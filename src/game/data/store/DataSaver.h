@@ -45,6 +45,8 @@ class DataSaver {
 
   static void Initialize(std::string_view userId);
   static const std::string& Identifier() { return _identifier; }
+  /// False while no profile is open; the preferences then take the place of files.
+  static bool IOSupported();
   static std::filesystem::path EntryPath(std::string_view key);
 
   /// False, with an error, when the file cannot be written; the old value then stays.

@@ -1,0 +1,76 @@
+#include "game/data/statics/VelmoraStatics.h"
+
+#include "base/CompactJson.h"
+#include "base/Log.h"
+#include "base/Text.h"
+#include "game/data/store/DataSaver.h"
+
+namespace Velmora {
+namespace {
+
+Json ReadCache() {
+  if (!DataSaver::Exists(DataSaverKey::StaticData)) return {};
+  const std::string text = DataSaver::Load(DataSaverKey::StaticData, "");
+  if (IsNullOrEmpty(text)) return {};
+  try {
+    return CompactJson::FromCompressedForm(text);
+  } catch (const CompactJson::Error& error) {
+    Log::Error("[Statics] The cached sheets are damaged and will be downloaded again - {}", error.what());
+    return {};
+  }
+}
+
+}  // namespace
+
+VelmoraStatics::VelmoraStatics() = default;
+
+VelmoraStatics::~VelmoraStatics() = default;
+
+void VelmoraStatics::Initialize() {
+  VelmoraStatics::Clear();
+  LoadFromJson();
+}
+
+void VelmoraStatics::Clear() {
+  for (StaticTableBase* table : _staticDictionaries) table->SetRows({});
+  _localeRows = Json::Array();
+  _localStaticVersionInfo.Clear();
+}
+
+void VelmoraStatics::CheckAvailableData() {
+  for (StaticTableBase* table : _staticDictionaries) table->RemoveNotAvailableItems();
+}
+
+void VelmoraStatics::ParseStatics(std::string_view name, const Json& sheet) {
+  for (StaticTableBase* table : _staticDictionaries) {
+    if (table->SheetName() == name) table->Parse(sheet);
+  }
+  if (Locale.SheetName() == name) _localeRows = Locale.ToJsonArray();
+}
+
+void VelmoraStatics::LoadFromJson() {
+  const Json cache = ReadCache();
+  for (StaticTableBase* table : _staticDictionaries) {
+    if (!cache.Has(table->SheetName())) continue;
+    const Json sheet = cache[table->SheetName()];
+    table->Load(sheet["data"]);
+    const bool hasRows = !sheet["data"].Items().empty();
+    _localStaticVersionInfo.Set(table->SheetName(), hasRows ? sheet.GetInt("version", NoVersion) : NoVersion);
+    if (table == &Locale && hasRows) _localeRows = sheet["data"];
+  }
+}
+
+void VelmoraStatics::SaveToJson() const {
+  Json cache = Json::Object();
+  for (const StaticTableBase* table : _staticDictionaries) {
+    cache.Set(table->SheetName(), Json::Object({{"version", GetCachedStaticVersion(table->SheetName())},
+                                                {"data", table == &Locale ? _localeRows : table->ToJsonArray()}}));
+  }
+  DataSaver::Save(DataSaverKey::StaticData, CompactJson::ToCompressedForm(cache));
+}
+
+int VelmoraStatics::GetCachedStaticVersion(std::string_view name) const {
+  return _localStaticVersionInfo.Get(name, NoVersion);
+}
+
+}  // namespace Velmora
