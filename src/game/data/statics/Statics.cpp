@@ -3,7 +3,7 @@
 
 #include "base/Log.h"
 #include "base/Text.h"
-#include "game/app/account/UserTokenManager.h"
+#include "game/app/UserTokenManager.h"
 #include "game/data/statics/StaticsExtensions.h"
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
@@ -13,6 +13,7 @@ namespace {
 
 using Lumaris::Server;
 using Lumaris::ServerModel;
+using Lumaris::UserTokenManager;
 
 constexpr const char* DefaultMatchSheets = "wave_normal,wave_coop,enemy,stage_data,block_skill,system";
 
