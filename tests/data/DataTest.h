@@ -1,0 +1,24 @@
+// The client's services on a fresh profile, with short ways to fill the registry.
+#pragma once
+
+#include "game/data/statics/StaticsExtensions.h"
+#include "support/GameTest.h"
+
+namespace Lumaris {
+
+class DataTest : public GameTest {
+ protected:
+  DataTest() { Open(); }
+
+  static Statics& Sheets() { return *Statics::Instance(); }
+  static void Fill(std::string_view name, std::string_view sheet) {
+    Sheets().ParseStatics(name, Json::TryParse(sheet).value());
+  }
+  /// What the next start would hold before it asks the server.
+  static void ReloadFromCache() {
+    Sheets().Dispose();
+    Sheets().Initialize();
+  }
+};
+
+}  // namespace Lumaris

@@ -1,0 +1,118 @@
+#include <gmock/gmock.h>
+
+#include "data/DataTest.h"
+#include "game/framework/app/VelmoraUtils.h"
+#include "game/framework/config/VmGameConfig.h"
+#include "game/framework/locale/LocaleUtil.h"
+#include "game/framework/time/TimeManager.h"
+#include "game/match/Match3Config.h"
+
+namespace Lumaris {
+namespace {
+
+using testing::ElementsAre;
+using StaticsTest = DataTest;
+
+TEST_F(StaticsTest, ReadsRowsByTheirExactColumnNames) {
+  Fill("wave_normal", R"([["id","delay[f]","hp","extra[s]"], ["_note"], [5,"1.5","x","a","b"], [2], [5,9]])");
+  const auto& waves = Sheets().WaveNormal;
+  ASSERT_THAT(waves.Keys(), ElementsAre(5, 2));
+  EXPECT_EQ(waves.Get(5)->Delay, 1.5f);
+  EXPECT_EQ(waves.Get(5)->Hp, 0);
+  EXPECT_EQ(waves.Get(5)->Item("extra"), "a");
+  EXPECT_TRUE(waves.Get(2)->HasKey("delay") && !waves.Get(2)->HasKey("delay[f]"));
+
+  Fill("wave_coop", R"([["id","delay[f]","additional_data"], [1,1.5,"NULL"]])");
+  EXPECT_EQ(Sheets().WaveCoop.ToJsonArray().Dump(),
+            R"([{"id":1,"wave":0,"type":0,"hp":0,"hp_delta":0,"repeat":0,"delay":0,"point":0,"additional_data":""}])");
+  Fill("event_reward", R"([["id","reward"], [1,"null"]])");
+  EXPECT_EQ(Sheets().EventReward.ToJsonArray()[0].GetText("reward"), "null");
+}
+
+TEST_F(StaticsTest, FiltersAlikeAfterADownloadAndAfterAReload) {
+  const std::string here = VmGameConfig::MarketName(), now = VmGameConfig::Version();
+  // The enemy record has no field for either filter column; the event record has both.
+  Fill("enemy", Format(R"([["id","market_check","version_check"], [1,"x,{0}","{1}"], [2,"x","{1}"], [3,"","{1}"], [4,"{0}",">,{1}"], [5,"{0}","=<,{1}"], [6]])", here, now));
+  Fill("events", R"([["id"], [1]])");
+  Sheets().SaveToJson();
+  for (int start = 0; start < 2; ++start) {
+    Sheets().CheckAvailableData();
+    EXPECT_THAT(Sheets().Enemy.Keys(), ElementsAre(1, 5, 6));
+    EXPECT_THAT(Sheets().Events.Keys(), ElementsAre(1));
+    ReloadFromCache();
+  }
+}
+
+TEST_F(StaticsTest, LooksUpLevelsAndUpgrades) {
+  using enum EBlockSkillRareness;
+  EXPECT_EQ(Sheets().GetUserLevelByTrophy(50), 1);
+  Fill("user_class", R"([["id","trophy","win"], [1,0,30], [2,100], [3,200]])");
+  for (const auto& [trophies, level] : {std::pair{0, 1}, {50, 2}, {100, 2}, {101, 3}, {5000, 3}}) {
+    EXPECT_EQ(Sheets().GetUserLevelByTrophy(trophies), level);
+  }
+  Testing::ExpectError("level - 9. return level 1 trophy");
+  EXPECT_EQ(StaticUserClass::GetWinTrophyCount(9), 30);
+
+  Fill("block_lv", R"([["id","next_class","hero","price","legend_price"], [1,2,-1,5,50], [2,3,0,6,60], [3,4,8,7,70]])");
+  EXPECT_EQ(Sheets().GetMinClassLevelByRareness(Hero), 2);
+  EXPECT_EQ(Sheets().GetInitialClassByRareness(Hero), 3);
+  EXPECT_EQ(Sheets().GetRequiredDeckCountByClass(Hero, 3), 8);
+  EXPECT_EQ(Sheets().GetRequiredDeckCountByClass(Hero, 4), -1);
+  EXPECT_EQ(Sheets().GetPriceToUpgradeDeckByClass(Hero, 3), 6);
+  EXPECT_EQ(Sheets().GetPriceToUpgradeDeckByClass(Legend, 3), 60);
+  EXPECT_THROW(Sheets().GetPriceToUpgradeDeckByClass(NotDefined, 3), std::out_of_range);
+}
+
+TEST_F(StaticsTest, FallsBackWhereARowOrAColumnIsMissing) {
+  Fill("system", R"([["key","value"], ["word","x"]])");
+  EXPECT_EQ(StaticsExtensions::GetSystem("absent", 8), 8);
+  EXPECT_EQ(StaticsExtensions::GetSystem("word", 8), 0);
+
+  Fill("reward_box", R"([["id","type","name"], [1,5,"reward"]])");
+  Fill("class_box", R"([["id","type","name"], [1,5,"class"], [2,6,"class"]])");
+  EXPECT_EQ(Sheets().GetBoxNameByType(5), "reward");
+  EXPECT_EQ(Sheets().GetBoxNameByType(6), "class");
+
+  Fill("push", R"([["id","title_Korean","title_English","body_English"], [1,"제목","Title","Body"]])");
+  LocaleUtil::CurrentLanguage = "Korean";
+  EXPECT_EQ(Sheets().Push.Get(1)->GetTitle(), "제목");
+  EXPECT_EQ(Sheets().Push.Get(1)->GetBody(), "Body");
+
+  Fill("enemy", R"([["id","type","coop"], [7,2,"{\"speed\":150}"]])");
+  const auto enemy = StaticsExtensions::Get(Sheets().Enemy, EEnemyType::Big);
+  EXPECT_EQ(enemy->GetSpeed(), 100);
+  Match3Config::GameType = EGameType::CoOp;
+  EXPECT_EQ(enemy->GetSpeed(), 150);
+}
+
+TEST_F(StaticsTest, EventPeriodsIncludeBothEnds) {
+  const auto at = [](int seconds) { return TimeManager::Instance()->ServerTime().AddSeconds(seconds).ToIso8601(); };
+  Json sheet = Json::Array({Json::Array({"id", "type", "start_date", "end_date", "reward_date"})});
+  sheet.Add(Json::Array({1, 201, at(1), at(2), at(3)}));
+  sheet.Add(Json::Array({2, 201, at(0), at(1), at(2)}));
+  sheet.Add(Json::Array({3, 201, at(0), at(0), at(0)}));
+  sheet.Add(Json::Array({4, 202, at(0), at(1), at(2)}));
+  Sheets().ParseStatics("events", sheet);
+  const auto idsIn = [](bool eventPeriod, bool rewardPeriod) {
+    std::vector<int> ids;
+    for (const auto& event : Sheets().GetEnableEventsByType(StaticEvents::EventType::SupportTower, eventPeriod, rewardPeriod, false)) ids.push_back(event->Id);
+    return ids;
+  };
+  EXPECT_THAT(idsIn(true, true), ElementsAre(2, 3));
+  EXPECT_THAT(idsIn(false, true), ElementsAre(3));
+}
+
+TEST_F(StaticsTest, ShowsPricesForThePlayersCountry) {
+  Fill("price_exchange", R"([["id","kr[s]","us[s]","jp[s]"], [1,"5900","4.9","1200"]])");
+  for (const char* country : {"US", "FR", "ID"}) {
+    VelmoraUtils::CountryCode = country;
+    EXPECT_THAT(PriceExchangeExtension::ConvertPrice("5900"), testing::EndsWith(" 4.90")) << country;
+  }
+  VelmoraUtils::CountryCode = "JP";
+  EXPECT_EQ(PriceExchangeExtension::ConvertPrice("5900"), VelmoraUtils::GetCurrencyCodeByCountryCode("JP") + " 1,200");
+  EXPECT_EQ(PriceExchangeExtension::ConvertPrice("7000"), "₩ 7,000");
+  EXPECT_EQ(PriceExchangeExtension::ConvertPriceStyle("$", "12,00"), "$ 12,00");
+}
+
+}  // namespace
+}  // namespace Lumaris
