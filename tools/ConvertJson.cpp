@@ -20,7 +20,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 void WriteFile(const std::string& path, std::string_view text) {
-  if (const auto error = Files::Write(path, text)) throw std::runtime_error(path + ": " + error.message());
+  if (const auto error = Files::Write(path, text))
+    throw std::runtime_error(path + ": " + error.message());
 }
 
 Json ReadJson(const std::string& path) {
@@ -70,8 +71,10 @@ int main(int argc, char** argv) {
   bool isLocale = false;
   CLI::App app("Writes FILE_compressed and FILE_binary_compressed from a JSON text FILE.");
   app.add_option("FILE", inputs, "The file to convert");
-  auto* outputOption = app.add_option("-o,--output", output, "Write only the compressed form, to this path");
-  app.add_flag("--locale", isLocale, "Merge locale sheets (.tsv) into the built-in locale file")->needs(outputOption);
+  auto* outputOption =
+      app.add_option("-o,--output", output, "Write only the compressed form, to this path");
+  app.add_flag("--locale", isLocale, "Merge locale sheets (.tsv) into the built-in locale file")
+      ->needs(outputOption);
   CLI11_PARSE(app, argc, argv);
 
   try {

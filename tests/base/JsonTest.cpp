@@ -11,7 +11,8 @@ namespace {
 using testing::ElementsAre;
 
 TEST(Json, KeepsOrderAndExactNumbersThroughText) {
-  const std::string text = R"({"z":9007199254740993,"a":[1.5,-2,null,true],"m":{"한":"\"\\\n\u001F"}})";
+  const std::string text =
+      R"({"z":9007199254740993,"a":[1.5,-2,null,true],"m":{"한":"\"\\\n\u001F"}})";
   EXPECT_EQ(Json::Parse(text).Dump(), text);
   EXPECT_EQ(Json::Array({0.1f, 2.0, 1e300, NAN, "\xFF"}).Dump(), "[0.1,2,1e+300,null,\"\uFFFD\"]");
   EXPECT_EQ(Json::Parse(R"({"a":1,"b":2.0})"), Json::Object({{"b", 2}, {"a", 1}}));
@@ -21,7 +22,8 @@ TEST(Json, KeepsOrderAndExactNumbersThroughText) {
 TEST(Json, RefusesMalformedAndBottomlessText) {
   const auto nested = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
   EXPECT_TRUE(Json::TryParse(nested(Json::MaxDepth)));
-  for (const std::string& text : std::vector<std::string>{"", "{", "[1,]", "1 2", "1e999", nested(Json::MaxDepth + 1), nested(100'000)}) {
+  for (const std::string& text : std::vector<std::string>{
+           "", "{", "[1,]", "1 2", "1e999", nested(Json::MaxDepth + 1), nested(100'000)}) {
     std::string error;
     EXPECT_FALSE(Json::TryParse(text, &error)) << text.substr(0, 20);
     EXPECT_NE(error, "");
@@ -82,25 +84,31 @@ TEST(Json, GettersFallBackOnlyForWhatIsAbsent) {
 
 TEST(CompactJson, WritesTheFixedBytes) {
   const auto hexOf = [](const Json& tree) { return ToHex(CompactJson::ToNodeBytes(tree)); };
-  EXPECT_EQ(hexOf(Json::Parse(R"({"a":[1,true]})")), "02010000000161010200000004000000000000f03f0601");
+  EXPECT_EQ(hexOf(Json::Parse(R"({"a":[1,true]})")),
+            "02010000000161010200000004000000000000f03f0601");
   EXPECT_EQ(hexOf(Json::Parse(R"([{},"",null])")), "01030000000200000000030005");
   EXPECT_EQ(hexOf(std::string(300, 'x')).substr(0, 8), "03ac0278");
 }
 
 TEST(CompactJson, CompressedFormIsBlockSizeNineAndReadsBack) {
-  const Json tree = Json::Object({{"한", Json::Array({-0.25, std::string(128, 'x'), false, nullptr})}});
+  const Json tree =
+      Json::Object({{"한", Json::Array({-0.25, std::string(128, 'x'), false, nullptr})}});
   const std::string text = CompactJson::ToCompressedForm(tree);
   EXPECT_TRUE(AsText(*FromBase64(text)).starts_with("BZh9"));
   EXPECT_EQ(CompactJson::FromCompressedForm(text), tree);
-  EXPECT_THROW(CompactJson::FromCompressedForm(text.substr(0, text.size() - 8)), CompactJson::Error);
+  EXPECT_THROW(CompactJson::FromCompressedForm(text.substr(0, text.size() - 8)),
+               CompactJson::Error);
   EXPECT_THROW(CompactJson::FromCompressedForm("not Base64!"), CompactJson::Error);
 }
 
 TEST(CompactJson, RefusesDamagedAndHostileNodes) {
   std::string bottomless;
   for (int i = 0; i < 10'000; ++i) bottomless += "0101000000";
-  for (const std::string& hex : std::vector<std::string>{"", "07", "0400", "01ffffff7f05", "02ffffffff", "03ffffffff0f", "03808080808080", bottomless + "05"}) {
-    EXPECT_THROW(CompactJson::FromNodeBytes(*FromHex(hex)), CompactJson::Error) << hex.substr(0, 20);
+  for (const std::string& hex :
+       std::vector<std::string>{"", "07", "0400", "01ffffff7f05", "02ffffffff", "03ffffffff0f",
+                                "03808080808080", bottomless + "05"}) {
+    EXPECT_THROW(CompactJson::FromNodeBytes(*FromHex(hex)), CompactJson::Error)
+        << hex.substr(0, 20);
   }
 }
 

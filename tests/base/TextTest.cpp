@@ -19,7 +19,8 @@ TEST(Format, FillsPlaceholdersAndLeavesBadOnesAlone) {
   EXPECT_EQ(Format("{{{0}}} {1} {2}", ESparse::Boss, true, 0.1f), "{Boss} True 0.1");
   EXPECT_EQ(Format("[{0,3}|{0,-3:00}]", 7), "[  7|07 ]");
   EXPECT_EQ(Format(R"({0:hh\:mm\:ss})", TimeSpan(26, 3, 4)), "02:03:04");
-  for (const char* bad : {"{", "}", "{0", "{1}", "{-1}", "{x}", "{}", "{0,99999999}", "{99999999999}"}) {
+  for (const char* bad :
+       {"{", "}", "{0", "{1}", "{-1}", "{x}", "{}", "{0,99999999}", "{99999999999}"}) {
     EXPECT_EQ(Format(bad, 7), bad);
   }
 }
@@ -30,9 +31,21 @@ TEST(Numbers, FormatByPattern) {
     const char* pattern;
     const char* text;
   } cases[] = {
-      {1234567, "N0", "1,234,567"}, {-999.5, "N0", "-1,000"}, {0, "#,##0", "0"}, {1200, "#,##0.00", "1,200.00"},
-      {5, "00", "05"}, {123, "00", "123"}, {0.25, "F1", "0.3"}, {2.675, "0.00", "2.68"}, {-0.001, "0.00", "0.00"},
-      {1.5, "0.##", "1.5"}, {2, "0.##", "2"}, {1e-9, "F2", "0.00"}, {1e20, "F0", "100000000000000000000"}, {0.125, "0.0%", "12.5%"}, {1.5, "?", "1.5"},
+      {1234567, "N0", "1,234,567"},
+      {-999.5, "N0", "-1,000"},
+      {0, "#,##0", "0"},
+      {1200, "#,##0.00", "1,200.00"},
+      {5, "00", "05"},
+      {123, "00", "123"},
+      {0.25, "F1", "0.3"},
+      {2.675, "0.00", "2.68"},
+      {-0.001, "0.00", "0.00"},
+      {1.5, "0.##", "1.5"},
+      {2, "0.##", "2"},
+      {1e-9, "F2", "0.00"},
+      {1e20, "F0", "100000000000000000000"},
+      {0.125, "0.0%", "12.5%"},
+      {1.5, "?", "1.5"},
   };
   for (const auto& [value, pattern, text] : cases) EXPECT_EQ(FormatNumber(value, pattern), text);
   EXPECT_EQ(FormatNumber(INT64_MIN, "N0"), "-9,223,372,036,854,775,808");
@@ -44,8 +57,10 @@ TEST(Numbers, FormatByPattern) {
 TEST(Numbers, ParseOnlyWholeTexts) {
   EXPECT_EQ(ParseInt(" +12 "), 12);
   EXPECT_EQ(ParseFloat("-.5e1"), -5);
-  for (const char* text : {"", "-", "1.5", "1x", "+-1", "0x10", "2147483648"}) EXPECT_FALSE(ParseInt(text)) << text;
-  for (const char* text : {".", "nan", "-inf", "1,5", "1e99"}) EXPECT_FALSE(ParseFloat(text)) << text;
+  for (const char* text : {"", "-", "1.5", "1x", "+-1", "0x10", "2147483648"})
+    EXPECT_FALSE(ParseInt(text)) << text;
+  for (const char* text : {".", "nan", "-inf", "1,5", "1e99"})
+    EXPECT_FALSE(ParseFloat(text)) << text;
 }
 
 TEST(Numbers, ArithmeticIsDefinedAtTheEdges) {
@@ -105,10 +120,12 @@ TEST(OrderedMap, KeepsItsOrderThroughChangesAndCopies) {
 }
 
 TEST(DateTime, ReadsTheUsualFormsOnly) {
-  for (const char* text : {"2028-02-29T21:30:00Z", "2028-02-29 21:30", "2028/2/29 21:30:00.0004", "2/29/2028 9:30:00 pm", "2028-03-01T06:30:00+09:00"}) {
+  for (const char* text : {"2028-02-29T21:30:00Z", "2028-02-29 21:30", "2028/2/29 21:30:00.0004",
+                           "2/29/2028 9:30:00 pm", "2028-03-01T06:30:00+09:00"}) {
     EXPECT_EQ(DateTime::Parse(text), DateTime::FromUnixSeconds(1835472600)) << text;
   }
-  for (const char* text : {"", "soon", "2027-02-29", "2028-13-01", "2028-01-01 24:00", "2028-01-01 x"}) {
+  for (const char* text :
+       {"", "soon", "2027-02-29", "2028-13-01", "2028-01-01 24:00", "2028-01-01 x"}) {
     EXPECT_FALSE(DateTime::Parse(text)) << text;
   }
 }

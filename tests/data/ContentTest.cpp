@@ -42,7 +42,9 @@ TEST_F(ContentTest, EveryRowComesBackWholeFromTheCache) {
         ASSERT_TRUE(reloaded[i].Has(column)) << "the record has no column " << column;
         const Json value = reloaded[i][column];
         const std::string& cell = sheet.Rows()[i].Text(WithoutTypeMark(column));
-        const bool same = value.IsString() ? value.AsString() == cell : ParseFloat(cell.empty() ? "0" : cell) == value.AsFloat();
+        const bool same = value.IsString()
+                              ? value.AsString() == cell
+                              : ParseFloat(cell.empty() ? "0" : cell) == value.AsFloat();
         EXPECT_TRUE(same) << column << ": " << cell << " became " << value.Dump();
       }
     }

@@ -19,7 +19,9 @@ class DataSaverTest : public DataTest {
  protected:
   DataSaverTest() { DataSaver::Initialize("user"); }
 
-  static std::string FileOf(std::string_view key) { return Files::Read(DataSaver::EntryPath(key)).value(); }
+  static std::string FileOf(std::string_view key) {
+    return Files::Read(DataSaver::EntryPath(key)).value();
+  }
   static void Overwrite(std::string_view key, std::string_view content) {
     ASSERT_FALSE(Files::Write(DataSaver::EntryPath(key), content));
   }
@@ -30,8 +32,10 @@ TEST_F(DataSaverTest, WritesEveryLayerOfTheFileFormat) {
   const std::string file = FileOf("Level");
   ASSERT_TRUE(file.starts_with(ByteOrderMark));
   EXPECT_EQ(FromBase64(file.substr(3))->size(), 96u);
-  EXPECT_EQ(DataSaverSimpleEncoder().Decode(file.substr(3), VmGameConfig::EncodePassword()), "77u/NQ==");
-  EXPECT_EQ(DataSaver::EntryPath("Level").filename(), Format("{0}_{1}", TextHash("user"), TextHash("Level")));
+  EXPECT_EQ(DataSaverSimpleEncoder().Decode(file.substr(3), VmGameConfig::EncodePassword()),
+            "77u/NQ==");
+  EXPECT_EQ(DataSaver::EntryPath("Level").filename(),
+            Format("{0}_{1}", TextHash("user"), TextHash("Level")));
 
   DataSaver::Save("Level", 5);
   EXPECT_NE(FileOf("Level"), file);
@@ -40,8 +44,11 @@ TEST_F(DataSaverTest, WritesEveryLayerOfTheFileFormat) {
 
 TEST_F(DataSaverTest, KeepsUsersApartAndTextsWhole) {
   const std::string text = "\"한\"\n</value>&";
-  for (const DataSaverOptions& options : {DataSaverOptions{}, {.Encode = false}, {.Serializer = std::make_shared<DataSaverBinarySerializer>()},
-                                          {.Password = "other", .Serializer = std::make_shared<DataSaverXmlSerializer>()}}) {
+  for (const DataSaverOptions& options :
+       {DataSaverOptions{},
+        {.Encode = false},
+        {.Serializer = std::make_shared<DataSaverBinarySerializer>()},
+        {.Password = "other", .Serializer = std::make_shared<DataSaverXmlSerializer>()}}) {
     DataSaver::Save("Text", text, options);
     EXPECT_EQ(DataSaver::Load("Text", "", options), text);
   }
@@ -71,7 +78,8 @@ TEST_F(DataSaverTest, ADamagedFileCostsOnlyItsOwnEntry) {
 
 TEST_F(DataSaverTest, UnreadableJsonIsZeroOrTheDefaultText) {
   Testing::ExpectError("cannot be read");
-  Overwrite("Key", DataSaverSimpleEncoder().Encode(ToBase64(AsBytes("{oops")), VmGameConfig::EncodePassword()));
+  Overwrite("Key", DataSaverSimpleEncoder().Encode(ToBase64(AsBytes("{oops")),
+                                                   VmGameConfig::EncodePassword()));
   EXPECT_EQ(DataSaver::Load("Key", 7), 0);
   EXPECT_EQ(DataSaver::Load("Key", "default"), "default");
 }

@@ -15,13 +15,20 @@ class RewardTest : public DataTest {
  protected:
   RewardTest() { RewardParser::Initialize(); }
 
-  static RewardInfos Parse(std::string_view text) { return RewardParser::ParseRewardBnfStyle(text).value(); }
+  static RewardInfos Parse(std::string_view text) {
+    return RewardParser::ParseRewardBnfStyle(text).value();
+  }
 };
 
 TEST_F(RewardTest, FlattensWhatHasFixedAmounts) {
   using enum RewardParser::RewardType;
-  const auto rewards = RewardParser::Parse("dia=>100, trophy=>1, block:3=>rand(1,2), box:7=>1, rare:2=>10, shiny:1=>1, sample:1[gold=>1]").value();
-  EXPECT_THAT(rewards, testing::ElementsAre(Reward(dia, 100, 0), Reward(not_defined, 1, 0), Reward(block, 0, 3), Reward(box, 1, 7), Reward(rare, 2, 10)));
+  const auto rewards = RewardParser::Parse(
+                           "dia=>100, trophy=>1, block:3=>rand(1,2), box:7=>1, rare:2=>10, "
+                           "shiny:1=>1, sample:1[gold=>1]")
+                           .value();
+  EXPECT_THAT(rewards,
+              testing::ElementsAre(Reward(dia, 100, 0), Reward(not_defined, 1, 0),
+                                   Reward(block, 0, 3), Reward(box, 1, 7), Reward(rare, 2, 10)));
   EXPECT_EQ(rewards[3].SubId, 7);
   EXPECT_EQ(rewards[4].TotalCount, 10);
   EXPECT_FALSE(RewardParser::Parse(""));
@@ -39,7 +46,8 @@ TEST_F(RewardTest, APriceIsTheFirstPlainItem) {
 TEST_F(RewardTest, CountsCardsByRareness) {
   Fill("block_skill", R"([["id","rareness"], [4,3]])");
   Fill("class_box", R"([["id","legend_info"], [1,"3-7"]])");
-  RewardInfos rewards = Parse("rare:2=>10, block:4=>6, lucky?legend_info[legend:1=>1], normal:1=>2");
+  RewardInfos rewards =
+      Parse("rare:2=>10, block:4=>6, lucky?legend_info[legend:1=>1], normal:1=>2");
   const auto cardsOf = [&](Key key) {
     const auto [index, count] = rewards.GetRarenessItemExpCount(key);
     return Format("{0}: {1}", index, ToStringValue(count));
@@ -58,7 +66,9 @@ TEST_F(RewardTest, CountsCardsByRareness) {
 
 TEST_F(RewardTest, AmountsReadAsOnScreen) {
   LocaleUtil::Dictionary["TIMES"] = "x{0}";
-  const auto amountOf = [](std::string_view text) { return Parse(text).ToSimpleReward().value().CountInfo; };
+  const auto amountOf = [](std::string_view text) {
+    return Parse(text).ToSimpleReward().value().CountInfo;
+  };
   EXPECT_EQ(ToStringValue(amountOf("gold=>rand(1,5)"), "TIMES"), "x1 ~ 5");
   EXPECT_EQ(ToStringValue(amountOf("block:2=>pick(1,2)")), "1,2,");
   EXPECT_EQ(ToStringValue(nullptr, "TIMES"), "x0");

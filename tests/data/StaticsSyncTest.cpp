@@ -50,10 +50,13 @@ class StaticsSyncTest : public DataTest {
     server->Book.Set("locale", Sheet::Parse("key\tEnglish\nOK\tOkay", ""));
   }
 
-  void Publish(const std::string& name, int rowId) { server->Book.Set(name, Sheet::Parse(Format("id\n{0}", rowId), "")); }
+  void Publish(const std::string& name, int rowId) {
+    server->Book.Set(name, Sheet::Parse(Format("id\n{0}", rowId), ""));
+  }
 
   void Announce() {
-    UserTokenManager::Instance()->OnTokenRefreshed.Emit(Json::Object({{"version", server->Book.Versions()}}), EServerApi::UserInitV2);
+    UserTokenManager::Instance()->OnTokenRefreshed.Emit(
+        Json::Object({{"version", server->Book.Versions()}}), EServerApi::UserInitV2);
   }
 
   std::vector<std::string> AskedBy(Task<> task) {
@@ -97,7 +100,9 @@ TEST_F(StaticsSyncTest, AVersionRisesOnlyWithItsRows) {
   Publish("ads", 2);
   server->Tamper = [](Json& sheets) { sheets.Remove("ads"); };
   Restart();
-  server->Tamper = [](Json& sheets) { sheets.Set("ads", Json::Parse(R"([["id","id[i]"],[2,2]])")); };
+  server->Tamper = [](Json& sheets) {
+    sheets.Set("ads", Json::Parse(R"([["id","id[i]"],[2,2]])"));
+  };
   EXPECT_THROW(Restart(), std::invalid_argument);
   EXPECT_THAT(Sheets().Ads.Keys(), ElementsAre(1));
   EXPECT_THAT(Sheets().GetAllStaticsToUpdate(false), ElementsAre("ads"));
@@ -135,7 +140,8 @@ TEST_F(StaticsSyncTest, TheMatchVersionJoinsTheMatchSheetsVersions) {
   server->Book.Set("system", Sheet::Parse("key\tvalue\nmatch_sheets\tenemy,ads", ""));
   Restart();
   const Json versions = server->Book.Versions();
-  EXPECT_EQ(Sheets().GetMatchStaticVersionString(), TextHash(versions.GetText("enemy") + versions.GetText("ads")));
+  EXPECT_EQ(Sheets().GetMatchStaticVersionString(),
+            TextHash(versions.GetText("enemy") + versions.GetText("ads")));
 }
 
 }  // namespace

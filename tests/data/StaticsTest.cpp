@@ -14,7 +14,8 @@ using testing::ElementsAre;
 using StaticsTest = DataTest;
 
 TEST_F(StaticsTest, ReadsRowsByTheirExactColumnNames) {
-  Fill("wave_normal", R"([["id","delay[f]","hp","extra[s]"], ["_note"], [5,"1.5","x","a","b"], [2], [5,9]])");
+  Fill("wave_normal",
+       R"([["id","delay[f]","hp","extra[s]"], ["_note"], [5,"1.5","x","a","b"], [2], [5,9]])");
   const auto& waves = Sheets().WaveNormal;
   ASSERT_THAT(waves.Keys(), ElementsAre(5, 2));
   EXPECT_EQ(waves.Get(5)->Delay, 1.5f);
@@ -23,8 +24,9 @@ TEST_F(StaticsTest, ReadsRowsByTheirExactColumnNames) {
   EXPECT_TRUE(waves.Get(2)->HasKey("delay") && !waves.Get(2)->HasKey("delay[f]"));
 
   Fill("wave_coop", R"([["id","delay[f]","additional_data"], [1,1.5,"NULL"]])");
-  EXPECT_EQ(Sheets().WaveCoop.ToJsonArray().Dump(),
-            R"([{"id":1,"wave":0,"type":0,"hp":0,"hp_delta":0,"repeat":0,"delay":0,"point":0,"additional_data":""}])");
+  EXPECT_EQ(
+      Sheets().WaveCoop.ToJsonArray().Dump(),
+      R"([{"id":1,"wave":0,"type":0,"hp":0,"hp_delta":0,"repeat":0,"delay":0,"point":0,"additional_data":""}])");
   Fill("event_reward", R"([["id","reward"], [1,"null"]])");
   EXPECT_EQ(Sheets().EventReward.ToJsonArray()[0].GetText("reward"), "null");
 }
@@ -32,7 +34,11 @@ TEST_F(StaticsTest, ReadsRowsByTheirExactColumnNames) {
 TEST_F(StaticsTest, FiltersAlikeAfterADownloadAndAfterAReload) {
   const std::string here = VmGameConfig::MarketName(), now = VmGameConfig::Version();
   // The enemy record has no field for either filter column; the event record has both.
-  Fill("enemy", Format(R"([["id","market_check","version_check"], [1,"x,{0}","{1}"], [2,"x","{1}"], [3,"","{1}"], [4,"{0}",">,{1}"], [5,"{0}","=<,{1}"], [6]])", here, now));
+  Fill(
+      "enemy",
+      Format(
+          R"([["id","market_check","version_check"], [1,"x,{0}","{1}"], [2,"x","{1}"], [3,"","{1}"], [4,"{0}",">,{1}"], [5,"{0}","=<,{1}"], [6]])",
+          here, now));
   Fill("events", R"([["id"], [1]])");
   Sheets().SaveToJson();
   for (int start = 0; start < 2; ++start) {
@@ -53,7 +59,9 @@ TEST_F(StaticsTest, LooksUpLevelsAndUpgrades) {
   Testing::ExpectError("level - 9. return level 1 trophy");
   EXPECT_EQ(StaticUserClass::GetWinTrophyCount(9), 30);
 
-  Fill("block_lv", R"([["id","next_class","hero","price","legend_price"], [1,2,-1,5,50], [2,3,0,6,60], [3,4,8,7,70]])");
+  Fill(
+      "block_lv",
+      R"([["id","next_class","hero","price","legend_price"], [1,2,-1,5,50], [2,3,0,6,60], [3,4,8,7,70]])");
   EXPECT_EQ(Sheets().GetMinClassLevelByRareness(Hero), 2);
   EXPECT_EQ(Sheets().GetInitialClassByRareness(Hero), 3);
   EXPECT_EQ(Sheets().GetRequiredDeckCountByClass(Hero, 3), 8);
@@ -73,7 +81,8 @@ TEST_F(StaticsTest, FallsBackWhereARowOrAColumnIsMissing) {
   EXPECT_EQ(Sheets().GetBoxNameByType(5), "reward");
   EXPECT_EQ(Sheets().GetBoxNameByType(6), "class");
 
-  Fill("push", R"([["id","title_Korean","title_English","body_English"], [1,"제목","Title","Body"]])");
+  Fill("push",
+       R"([["id","title_Korean","title_English","body_English"], [1,"제목","Title","Body"]])");
   LocaleUtil::CurrentLanguage = "Korean";
   EXPECT_EQ(Sheets().Push.Get(1)->GetTitle(), "제목");
   EXPECT_EQ(Sheets().Push.Get(1)->GetBody(), "Body");
@@ -86,7 +95,9 @@ TEST_F(StaticsTest, FallsBackWhereARowOrAColumnIsMissing) {
 }
 
 TEST_F(StaticsTest, EventPeriodsIncludeBothEnds) {
-  const auto at = [](int seconds) { return TimeManager::Instance()->ServerTime().AddSeconds(seconds).ToIso8601(); };
+  const auto at = [](int seconds) {
+    return TimeManager::Instance()->ServerTime().AddSeconds(seconds).ToIso8601();
+  };
   Json sheet = Json::Array({Json::Array({"id", "type", "start_date", "end_date", "reward_date"})});
   sheet.Add(Json::Array({1, 201, at(1), at(2), at(3)}));
   sheet.Add(Json::Array({2, 201, at(0), at(1), at(2)}));
@@ -95,7 +106,9 @@ TEST_F(StaticsTest, EventPeriodsIncludeBothEnds) {
   Sheets().ParseStatics("events", sheet);
   const auto idsIn = [](bool eventPeriod, bool rewardPeriod) {
     std::vector<int> ids;
-    for (const auto& event : Sheets().GetEnableEventsByType(StaticEvents::EventType::SupportTower, eventPeriod, rewardPeriod, false)) ids.push_back(event->Id);
+    for (const auto& event : Sheets().GetEnableEventsByType(StaticEvents::EventType::SupportTower,
+                                                            eventPeriod, rewardPeriod, false))
+      ids.push_back(event->Id);
     return ids;
   };
   EXPECT_THAT(idsIn(true, true), ElementsAre(2, 3));
@@ -106,10 +119,12 @@ TEST_F(StaticsTest, ShowsPricesForThePlayersCountry) {
   Fill("price_exchange", R"([["id","kr[s]","us[s]","jp[s]"], [1,"5900","4.9","1200"]])");
   for (const char* country : {"US", "FR", "ID"}) {
     VelmoraUtils::CountryCode = country;
-    EXPECT_THAT(PriceExchangeExtension::ConvertPrice("5900"), testing::EndsWith(" 4.90")) << country;
+    EXPECT_THAT(PriceExchangeExtension::ConvertPrice("5900"), testing::EndsWith(" 4.90"))
+        << country;
   }
   VelmoraUtils::CountryCode = "JP";
-  EXPECT_EQ(PriceExchangeExtension::ConvertPrice("5900"), VelmoraUtils::GetCurrencyCodeByCountryCode("JP") + " 1,200");
+  EXPECT_EQ(PriceExchangeExtension::ConvertPrice("5900"),
+            VelmoraUtils::GetCurrencyCodeByCountryCode("JP") + " 1,200");
   EXPECT_EQ(PriceExchangeExtension::ConvertPrice("7000"), "₩ 7,000");
   EXPECT_EQ(PriceExchangeExtension::ConvertPriceStyle("$", "12,00"), "$ 12,00");
 }

@@ -8,10 +8,13 @@ namespace {
 using ERewardType = RewardInfo::ERewardType;
 using ESimpleRewardType = RewardInfo::ESimpleRewardType;
 
-std::vector<RewardInfo> Parse(std::string_view text) { return RewardGrammar::Shipped().Parse(text).value(); }
+std::vector<RewardInfo> Parse(std::string_view text) {
+  return RewardGrammar::Shipped().Parse(text).value();
+}
 
 TEST(RewardGrammar, ReadsItemsWithEveryKindOfCount) {
-  const auto rewards = Parse(" dia=>100, block:3 => rand(1, pick(5,7)),box:2=>1, class_box:4=>1, boxes=>2");
+  const auto rewards =
+      Parse(" dia=>100, block:3 => rand(1, pick(5,7)),box:2=>1, class_box:4=>1, boxes=>2");
   ASSERT_EQ(rewards.size(), 5u);
   EXPECT_EQ(rewards[0].SimpleItemName, "dia");
   EXPECT_EQ(rewards[0].SimpleRewardCountInfo->IntValue, 100);
@@ -42,13 +45,15 @@ TEST(RewardGrammar, ReadsNestedDraws) {
 TEST(RewardGrammar, RefusesPartialAndBottomlessTexts) {
   std::string bottomless;
   for (int i = 0; i < 50'000; ++i) bottomless += "sample:1[";
-  for (const std::string& text : std::vector<std::string>{"dia", "dia=>", "dia=>1,", "dia=>1 gold=>2", "dia=>rand(1)", bottomless}) {
+  for (const std::string& text : std::vector<std::string>{
+           "dia", "dia=>", "dia=>1,", "dia=>1 gold=>2", "dia=>rand(1)", bottomless}) {
     EXPECT_FALSE(RewardGrammar::Shipped().Parse(text)) << text.substr(0, 20);
   }
 }
 
 TEST(Ebnf, ReportsBadGrammarsAndSurvivesEndlessOnes) {
-  for (const char* text : {"", "a ::= b", "a ::= 'x", "a ::= ('x'", "a ::= 'x' a ::= 'y'", "a ::= *"}) {
+  for (const char* text :
+       {"", "a ::= b", "a ::= 'x", "a ::= ('x'", "a ::= 'x' a ::= 'y'", "a ::= *"}) {
     EXPECT_THROW(Ebnf::Grammar(text, "a"), Ebnf::Error) << text;
   }
   EXPECT_FALSE(Ebnf::Grammar("a ::= a 'x' | 'x'", "a").MatchAll("xx"));

@@ -6,8 +6,10 @@ namespace Velmora {
 namespace {
 
 TEST(Sheet, ReadsWhatEditorsWrite) {
-  const Sheet sheet = Sheet::Parse("\xEF\xBB\xBFid\tdelay[f]\tdata\r\n_ note\n\n2\t1.5\t{\"a\":1}\r\n1\n", "waves");
-  EXPECT_EQ(sheet.ToJson().Dump(), R"([["id","delay[f]","data"],["2","1.5","{\"a\":1}"],["1","",""]])");
+  const Sheet sheet =
+      Sheet::Parse("\xEF\xBB\xBFid\tdelay[f]\tdata\r\n_ note\n\n2\t1.5\t{\"a\":1}\r\n1\n", "waves");
+  EXPECT_EQ(sheet.ToJson().Dump(),
+            R"([["id","delay[f]","data"],["2","1.5","{\"a\":1}"],["1","",""]])");
   EXPECT_EQ(sheet.Find(2)->Float("delay"), 1.5f);
   EXPECT_EQ(sheet.Find(3), nullptr);
 }
@@ -22,10 +24,13 @@ TEST(Sheet, VersionFollowsTheRowsAndNotTheLayout) {
 }
 
 TEST(Sheet, MistakesNameTheirFileAndLine) {
-  const auto mentions = [](const char* text) { return testing::ThrowsMessage<SheetError>(testing::HasSubstr(text)); };
+  const auto mentions = [](const char* text) {
+    return testing::ThrowsMessage<SheetError>(testing::HasSubstr(text));
+  };
   EXPECT_THAT([] { Sheet::Parse("kr\tkr[s]", "a"); }, mentions("a:1: the column 'kr[s]'"));
   EXPECT_THAT([] { Sheet::Parse("id\n\n1\t2", "a"); }, mentions("a:3: 2 cells"));
-  EXPECT_THAT([] { Sheet::Parse("key\nOK", "a").Append("key\nOK", "b"); }, mentions("b:2: the key 'OK'"));
+  EXPECT_THAT([] { Sheet::Parse("key\nOK", "a").Append("key\nOK", "b"); },
+              mentions("b:2: the key 'OK'"));
   EXPECT_THAT([] { Sheet::Parse("key", "a").Append("id", "b"); }, mentions("b:1: the header"));
 }
 

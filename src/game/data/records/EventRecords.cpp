@@ -14,8 +14,12 @@ bool IsNowBetween(std::string_view first, std::string_view last, bool utcCheck) 
 
 }  // namespace
 
-bool StaticEvents::IsEventPeriod(bool utcCheck) const { return IsNowBetween(StartDate, EndDate, utcCheck); }
+bool StaticEvents::IsEventPeriod(bool utcCheck) const {
+  return IsNowBetween(StartDate, EndDate, utcCheck);
+}
 
-bool StaticEvents::IsRewardPeriod(bool utcCheck) const { return IsNowBetween(EndDate, RewardDate, utcCheck); }
+bool StaticEvents::IsRewardPeriod(bool utcCheck) const {
+  return IsNowBetween(EndDate, RewardDate, utcCheck);
+}
 
 }  // namespace Velmora

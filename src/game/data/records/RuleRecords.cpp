@@ -29,7 +29,9 @@ int StaticBlockLv::GetPriceToUpgradeDeckByClass(EBlockSkillRareness rareness) co
   return ByRareness(rareness, {Price, Price, Price, LegendPrice});
 }
 
-const std::string& StaticEnemy::GetSkillInfoByGameType() const { return CurrentModeCellAndSpeed().first; }
+const std::string& StaticEnemy::GetSkillInfoByGameType() const {
+  return CurrentModeCellAndSpeed().first;
+}
 
 int StaticEnemy::GetSpeed() const {
   const auto [cell, speed] = CurrentModeCellAndSpeed();

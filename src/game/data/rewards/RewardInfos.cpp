@@ -35,7 +35,8 @@ bool IsTowerOf(const RewardInfo& reward, RewardInfo::RarenessKey key) {
 SimpleRewardInfo::SimpleRewardInfo(ESimpleRewardType type, CountInfoPtr count, CountInfoPtr subId)
     : Type(type), CountInfo(std::move(count)), SubIdCountInfo(std::move(subId)) {}
 
-SimpleRewardInfo::SimpleRewardInfo(ESimpleRewardType type, std::string_view itemName, CountInfoPtr count)
+SimpleRewardInfo::SimpleRewardInfo(ESimpleRewardType type, std::string_view itemName,
+                                   CountInfoPtr count)
     : Type(type), CountInfo(std::move(count)) {
   const auto key = EnumFromName<ItemKey>(itemName);
   if (!key) throw std::invalid_argument(Format("'{0}' is not a reward item", itemName));
@@ -51,9 +52,12 @@ CountInfoPtr RewardInfos::GetSimpleItemCount(ItemKey key) const {
   return nullptr;
 }
 
-bool RewardInfos::HasRarenessItem(RewardInfo::RarenessKey key) const { return HasRareness(*this, key); }
+bool RewardInfos::HasRarenessItem(RewardInfo::RarenessKey key) const {
+  return HasRareness(*this, key);
+}
 
-std::pair<int, CountInfoPtr> RewardInfos::GetRarenessItemExpCount(RewardInfo::RarenessKey key) const {
+std::pair<int, CountInfoPtr> RewardInfos::GetRarenessItemExpCount(
+    RewardInfo::RarenessKey key) const {
   for (int i = 0; i < std::ssize(*this); ++i) {
     const RewardInfo& reward = (*this)[i];
     if (IsSampledFrom(reward, key)) return {i, reward.SamplingRarenessSubCountInfo};
@@ -66,7 +70,9 @@ std::pair<int, CountInfoPtr> RewardInfos::GetRarenessItemExpCount(RewardInfo::Ra
 
 CountInfoPtr RewardInfos::ReadLuckyCount(const std::string& column) const {
   if (!_refStatic) {
-    Log::Error("[lucky field error] ReferenceStatic has not been initialized - RewardInfo::SetReferenceStatic()");
+    Log::Error(
+        "[lucky field error] ReferenceStatic has not been initialized - "
+        "RewardInfo::SetReferenceStatic()");
     return nullptr;
   }
   if (const auto text = _refStatic->Cell(column)) return ParseLuckyCountInfo(*text);
@@ -94,30 +100,39 @@ std::optional<SimpleRewardInfo> RewardInfos::ToSimpleReward() const {
   if (type == ESimpleRewardType::SimpleItem) {
     return SimpleRewardInfo(type, reward.SimpleItemName, reward.SimpleRewardCountInfo);
   }
-  return SimpleRewardInfo(type, reward.SimpleRewardCountInfo, type == ESimpleRewardType::Block ? reward.BlockId : reward.BoxIdInfo);
+  return SimpleRewardInfo(type, reward.SimpleRewardCountInfo,
+                          type == ESimpleRewardType::Block ? reward.BlockId : reward.BoxIdInfo);
 }
 
 namespace CountInfoExtension {
 namespace {
 
-std::string BareText(const CountInfo& count, std::string_view prePostFix, std::string_view randDelimiter, std::string_view sampleDelimiter) {
-  const auto boundText = [](const CountInfoPtr& bound) { return bound ? ToStringValue(bound) : ""; };
+std::string BareText(const CountInfo& count, std::string_view prePostFix,
+                     std::string_view randDelimiter, std::string_view sampleDelimiter) {
+  const auto boundText = [](const CountInfoPtr& bound) {
+    return bound ? ToStringValue(bound) : "";
+  };
   switch (count.Type) {
     case CountInfo::CountType::Int: return std::to_string(count.IntValue);
     case CountInfo::CountType::Rand:
-      return Format("{0} {1} {2}", boundText(count.RandomMin), randDelimiter, boundText(count.RandomMax));
-    case CountInfo::CountType::Lucky: return Format("{0} {1} {2}", count.LuckyMin, randDelimiter, count.LuckyMax);
+      return Format("{0} {1} {2}", boundText(count.RandomMin), randDelimiter,
+                    boundText(count.RandomMax));
+    case CountInfo::CountType::Lucky:
+      return Format("{0} {1} {2}", count.LuckyMin, randDelimiter, count.LuckyMax);
     case CountInfo::CountType::Sample: break;
   }
   std::string text;
-  for (const CountInfoPtr& sample : count.Samples) text.append(ToStringValue(sample, prePostFix)).append(sampleDelimiter);
+  for (const CountInfoPtr& sample : count.Samples)
+    text.append(ToStringValue(sample, prePostFix)).append(sampleDelimiter);
   return text;
 }
 
 }  // namespace
 
-std::string ToStringValue(const CountInfoPtr& count, std::string_view prePostFix, std::string_view randDelimiter, std::string_view sampleDelimiter) {
-  const std::string text = count ? BareText(*count, prePostFix, randDelimiter, sampleDelimiter) : "0";
+std::string ToStringValue(const CountInfoPtr& count, std::string_view prePostFix,
+                          std::string_view randDelimiter, std::string_view sampleDelimiter) {
+  const std::string text =
+      count ? BareText(*count, prePostFix, randDelimiter, sampleDelimiter) : "0";
   return IsNullOrEmpty(prePostFix) ? text : Format(LocaleUtil::ToLocale(prePostFix), text);
 }
 
@@ -142,11 +157,14 @@ CurrencyRewardType ToCurrencyRewardType(ItemKey key) {
 
 ItemKey TranslateSimpleItemKey(std::string_view name) {
   const auto key = EnumFromName<ItemKey>(name);
-  if (!key || key == ItemKey::coop_ticket) throw std::out_of_range(Format("TranslateSimpleItemKey - {0}", name));
+  if (!key || key == ItemKey::coop_ticket)
+    throw std::out_of_range(Format("TranslateSimpleItemKey - {0}", name));
   return *key;
 }
 
-bool IsDia(ItemKey key) { return key == ItemKey::dia || key == ItemKey::dia_google || key == ItemKey::dia_ios; }
+bool IsDia(ItemKey key) {
+  return key == ItemKey::dia || key == ItemKey::dia_google || key == ItemKey::dia_ios;
+}
 
 }  // namespace RewardInfoExtension
 }  // namespace Velmora

@@ -14,13 +14,16 @@ constexpr std::string_view GrammarKey = "Resources/Data/RewardGrammar.txt";
 
 std::optional<RewardGrammar> grammar;
 
-bool IsRareness(RewardType type) { return type >= RewardType::normal && type <= RewardType::legend; }
+bool IsRareness(RewardType type) {
+  return type >= RewardType::normal && type <= RewardType::legend;
+}
 
 Reward FlattenSimple(const RewardInfo& info) {
   const int count = CountInfo::IntValueOf(info.SimpleRewardCountInfo);
   const int boxId = CountInfo::IntValueOf(info.BoxIdInfo);
   switch (info.SimpleRewardType) {
-    case ESimpleRewardType::Block: return {RewardType::block, count, CountInfo::IntValueOf(info.BlockId)};
+    case ESimpleRewardType::Block:
+      return {RewardType::block, count, CountInfo::IntValueOf(info.BlockId)};
     case ESimpleRewardType::Box: return {RewardType::box, count, boxId};
     case ESimpleRewardType::ClassBox: return {RewardType::class_box, count, boxId};
     case ESimpleRewardType::SimpleItem: break;
@@ -34,7 +37,8 @@ std::optional<Reward> Flatten(const RewardInfo& info) {
   if (info.RewardType == RewardInfo::ERewardType::Simple) return FlattenSimple(info);
   const auto type = EnumFromName<RewardType>(info.Rareness);
   if (!type || !IsRareness(*type)) return std::nullopt;
-  return Reward(*type, CountInfo::IntValueOf(info.SamplingRarenessCountInfo), CountInfo::IntValueOf(info.SamplingRarenessSubCountInfo));
+  return Reward(*type, CountInfo::IntValueOf(info.SamplingRarenessCountInfo),
+                CountInfo::IntValueOf(info.SamplingRarenessSubCountInfo));
 }
 
 }  // namespace
@@ -64,7 +68,8 @@ std::pair<std::string, int> ParsePriceBnfStyle(std::string_view text) {
     Log::Error("Statics::ClassBox - BnfParse Error '{}' priceInfo.Count == 0", text);
     return {"", 0};
   }
-  if (prices->size() > 1) Log::Warning("Static::ClassBox - price has item over 2. Display first item for price");
+  if (prices->size() > 1)
+    Log::Warning("Static::ClassBox - price has item over 2. Display first item for price");
   const RewardInfo& price = prices->front();
   if (!price.IsSimple(ESimpleRewardType::SimpleItem)) {
     throw std::out_of_range(Format("The price '{0}' is not a plain item", text));

@@ -13,7 +13,9 @@ using ItemKey = RewardInfo::SimpleItemKey;
 
 Sprite ItemSprite(ItemKey key) { return SpriteManager::Instance()->Get("reward_" + EnumName(key)); }
 
-Sprite BoxSprite(int boxType) { return SpriteManager::Instance()->Get(Format("reward_box_{0}", boxType)); }
+Sprite BoxSprite(int boxType) {
+  return SpriteManager::Instance()->Get(Format("reward_box_{0}", boxType));
+}
 
 Sprite TowerSprite(int towerType) {
   const auto type = EnumFromInt<Lumaris::EBlockSkillType>(towerType);
@@ -60,7 +62,9 @@ Sprite RewardParserExtension::ToSprite(RewardParser::RewardType type, int subId)
 }
 
 Sprite RewardParserExtension::ToSprite(const RewardInfos& rewards) {
-  const auto amount = [&](ItemKey key) -> int64_t { return CountInfoExtension::ToIntValue(rewards.GetSimpleItemCount(key)); };
+  const auto amount = [&](ItemKey key) -> int64_t {
+    return CountInfoExtension::ToIntValue(rewards.GetSimpleItemCount(key));
+  };
   const ItemKey platformDia = Device::IsApple() ? ItemKey::dia_ios : ItemKey::dia_google;
   if (amount(ItemKey::gold) > 0) return ItemSprite(ItemKey::gold);
   if (amount(ItemKey::dia) + amount(platformDia) > 0) return ItemSprite(ItemKey::dia);

@@ -7,9 +7,11 @@
 namespace Velmora {
 namespace {
 
-constexpr std::string_view FilterColumns[] = {StaticDataBase::CommonKeyMarketCheck, StaticDataBase::CommonKeyVersionCheck};
+constexpr std::string_view FilterColumns[] = {StaticDataBase::CommonKeyMarketCheck,
+                                              StaticDataBase::CommonKeyVersionCheck};
 
-void AddCell(StaticDataBase::Cells& cells, std::string_view column, std::optional<std::string> text) {
+void AddCell(StaticDataBase::Cells& cells, std::string_view column,
+             std::optional<std::string> text) {
   if (!cells.Add(std::string(column), std::move(text))) {
     throw std::invalid_argument(Format("The column '{0}' is repeated", column));
   }
@@ -35,7 +37,8 @@ void StaticDataBase::ParseStatic(const Cells& cells) {
 void StaticDataBase::ParseJson(const Json& header, const Json& row) {
   Cells cells;
   for (int i = 0; i < header.Count(); ++i) {
-    AddCell(cells, header[i].AsString(), i < row.Count() ? std::optional(row[i].AsString()) : std::nullopt);
+    AddCell(cells, header[i].AsString(),
+            i < row.Count() ? std::optional(row[i].AsString()) : std::nullopt);
   }
   ParseStatic(cells);
 }
@@ -50,7 +53,8 @@ Json StaticDataBase::ToJsonObject() {
   Json cached = Json::Object();
   for (const Column& column : Columns()) {
     const Json value = std::visit([](const auto* field) { return Json(*field); }, column.field);
-    cached.Set(column.name, value.IsString() && !column.keepsNullText ? CachedText(value.AsString()) : value);
+    cached.Set(column.name,
+               value.IsString() && !column.keepsNullText ? CachedText(value.AsString()) : value);
   }
   // The mere presence of these decides whether the row is kept, so it has to survive the cache.
   for (const std::string_view column : FilterColumns) {

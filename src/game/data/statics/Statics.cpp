@@ -15,13 +15,15 @@ using Lumaris::Server;
 using Lumaris::ServerModel;
 using Lumaris::UserTokenManager;
 
-constexpr const char* DefaultMatchSheets = "wave_normal,wave_coop,enemy,stage_data,block_skill,system";
+constexpr const char* DefaultMatchSheets =
+    "wave_normal,wave_coop,enemy,stage_data,block_skill,system";
 
 }  // namespace
 
 void Statics::WarmUp() {
   _serverStaticVersion.Clear();
-  UserTokenManager::Instance()->OnTokenRefreshed.Subscribe(this, [this](const Json& payload, EServerApi) { OnUserTokenRefreshed(payload); });
+  UserTokenManager::Instance()->OnTokenRefreshed.Subscribe(
+      this, [this](const Json& payload, EServerApi) { OnUserTokenRefreshed(payload); });
 }
 
 void Statics::Clear() {
@@ -45,7 +47,9 @@ Task<> Statics::Init(bool forceUpdate) {
 }
 
 Task<> Statics::UpdateStatic(bool updateEssentialStatic, bool forceUpdateAll) {
-  const std::vector<std::string> names = updateEssentialStatic && !forceUpdateAll ? GetEssentialStaticsToUpdate() : GetAllStaticsToUpdate(forceUpdateAll);
+  const std::vector<std::string> names = updateEssentialStatic && !forceUpdateAll
+                                             ? GetEssentialStaticsToUpdate()
+                                             : GetAllStaticsToUpdate(forceUpdateAll);
   if (names.empty()) {
     CheckAvailableData();
     co_return;
@@ -56,7 +60,9 @@ Task<> Statics::UpdateStatic(bool updateEssentialStatic, bool forceUpdateAll) {
   for (const std::string& name : names) asked.Set(name, GetStaticServerVersion(name));
 
   const std::string token = ServerModel::Instance()->Token();
-  const auto download = names.size() == _serverStaticVersion.size() ? Server::Instance()->Statik(token) : Server::Instance()->StatikGet(token, Join(names, ","));
+  const auto download = names.size() == _serverStaticVersion.size()
+                            ? Server::Instance()->Statik(token)
+                            : Server::Instance()->StatikGet(token, Join(names, ","));
   const Lumaris::ResponseData response = co_await download;
   if (response.Success) ApplyDownload(response.ResponseModels["statik"], asked);
 }
@@ -75,7 +81,8 @@ void Statics::ApplyDownload(const Json& sheets, const Versions& asked) {
 
 void Statics::OnUserTokenRefreshed(const Json& tokenPayload) {
   const Json versions = tokenPayload["version"];
-  for (const auto& [name, version] : versions.Members()) _serverStaticVersion.Set(name, version.AsInt());
+  for (const auto& [name, version] : versions.Members())
+    _serverStaticVersion.Set(name, version.AsInt());
 }
 
 std::vector<std::string> Statics::GetEssentialStaticsToUpdate() const {
@@ -90,7 +97,9 @@ std::vector<std::string> Statics::GetAllStaticsToUpdate(bool forceUpdate) const 
   return names;
 }
 
-int Statics::GetStaticServerVersion(std::string_view name) const { return _serverStaticVersion.Get(name, NoVersion); }
+int Statics::GetStaticServerVersion(std::string_view name) const {
+  return _serverStaticVersion.Get(name, NoVersion);
+}
 
 int Statics::GetMatchStaticVersionString() const {
   std::string digits;

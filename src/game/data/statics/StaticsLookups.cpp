@@ -4,15 +4,19 @@
 
 namespace Velmora {
 
-std::shared_ptr<StaticBlockSkill> Statics::GetBlockSkillType(EBlockSkillType type) const { return BlockSkill.Get(ToInt(type)); }
+std::shared_ptr<StaticBlockSkill> Statics::GetBlockSkillType(EBlockSkillType type) const {
+  return BlockSkill.Get(ToInt(type));
+}
 
 Statics::EBlockSkillRareness Statics::GetBlockSkillRarenessBySkillType(EBlockSkillType type) const {
   const auto row = GetBlockSkillType(type);
-  return EnumFromInt<EBlockSkillRareness>(row ? row->Rareness : -1).value_or(EBlockSkillRareness::NotDefined);
+  return EnumFromInt<EBlockSkillRareness>(row ? row->Rareness : -1)
+      .value_or(EBlockSkillRareness::NotDefined);
 }
 
 int Statics::GetRequiredDeckCountByClass(EBlockSkillRareness rareness, int currentLevel) const {
-  const auto row = BlockLv.First([&](const auto& row) { return row.NextClass == int64_t{currentLevel} + 1; });
+  const auto row =
+      BlockLv.First([&](const auto& row) { return row.NextClass == int64_t{currentLevel} + 1; });
   return row ? row->GetDeckCountByRareness(rareness) : -1;
 }
 
@@ -22,12 +26,14 @@ int Statics::GetPriceToUpgradeDeckByClass(EBlockSkillRareness rareness, int next
 }
 
 int Statics::GetInitialClassByRareness(EBlockSkillRareness rareness) const {
-  const auto row = BlockLv.First([&](const auto& row) { return row.GetDeckCountByRareness(rareness) > 0; });
+  const auto row =
+      BlockLv.First([&](const auto& row) { return row.GetDeckCountByRareness(rareness) > 0; });
   return row ? row->Id : 1;
 }
 
 int Statics::GetMinClassLevelByRareness(EBlockSkillRareness rareness) const {
-  const auto row = BlockLv.First([&](const auto& row) { return row.GetDeckCountByRareness(rareness) != -1; });
+  const auto row =
+      BlockLv.First([&](const auto& row) { return row.GetDeckCountByRareness(rareness) != -1; });
   return row ? row->Id : -1;
 }
 
@@ -39,12 +45,16 @@ Statics::PaymentRows Statics::GetPaymentByProductId(std::string_view productId) 
   return Payment.Where([&](const auto& row) { return row.ProductId == productId; });
 }
 
-std::shared_ptr<StaticClassBox> Statics::GetClassBoxByTypeAndUserClass(BoxRewardType type, int userClass) const {
+std::shared_ptr<StaticClassBox> Statics::GetClassBoxByTypeAndUserClass(BoxRewardType type,
+                                                                       int userClass) const {
   if (userClass < 0) userClass = Lumaris::ServerModel::Instance()->UserInit.Attr.Currency.Lv();
-  return ClassBox.First([&](const auto& row) { return row.Type == ToInt(type) && row.Class == userClass; });
+  return ClassBox.First(
+      [&](const auto& row) { return row.Type == ToInt(type) && row.Class == userClass; });
 }
 
-std::shared_ptr<StaticRewardBox> Statics::GetRewardBoxById(int id) const { return RewardBox.Get(id); }
+std::shared_ptr<StaticRewardBox> Statics::GetRewardBoxById(int id) const {
+  return RewardBox.Get(id);
+}
 
 std::shared_ptr<StaticRewardBox> Statics::GetRewardBoxByType(BoxRewardType type) const {
   return RewardBox.First([&](const auto& row) { return row.Type == ToInt(type); });
@@ -72,18 +82,22 @@ std::shared_ptr<StaticMessage> Statics::GetMessageById(int id) const {
   return row;
 }
 
-Statics::EventRows Statics::GetEventBy(const std::function<bool(const StaticEvents&)>& matches) const {
+Statics::EventRows Statics::GetEventBy(
+    const std::function<bool(const StaticEvents&)>& matches) const {
   return matches ? Events.Where(matches) : Events.Values();
 }
 
-Statics::EventRows Statics::GetEnableEventsByType(StaticEvents::EventType type, bool localTime) const {
+Statics::EventRows Statics::GetEnableEventsByType(StaticEvents::EventType type,
+                                                  bool localTime) const {
   return GetEnableEventsByType(type, true, false, localTime);
 }
 
-Statics::EventRows Statics::GetEnableEventsByType(StaticEvents::EventType type, bool eventPeriod, bool rewardPeriod, bool localTime) const {
+Statics::EventRows Statics::GetEnableEventsByType(StaticEvents::EventType type, bool eventPeriod,
+                                                  bool rewardPeriod, bool localTime) const {
   return GetEventBy([&](const StaticEvents& event) {
     if (event.Type != ToInt(type)) return false;
-    return (eventPeriod && event.IsEventPeriod(!localTime)) || (rewardPeriod && event.IsRewardPeriod(!localTime));
+    return (eventPeriod && event.IsEventPeriod(!localTime)) ||
+           (rewardPeriod && event.IsRewardPeriod(!localTime));
   });
 }
 

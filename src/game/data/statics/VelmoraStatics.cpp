@@ -15,7 +15,8 @@ Json ReadCache() {
   try {
     return CompactJson::FromCompressedForm(text);
   } catch (const CompactJson::Error& error) {
-    Log::Error("[Statics] The cached sheets are damaged and will be downloaded again - {}", error.what());
+    Log::Error("[Statics] The cached sheets are damaged and will be downloaded again - {}",
+               error.what());
     return {};
   }
 }
@@ -55,7 +56,8 @@ void VelmoraStatics::LoadFromJson() {
     const Json sheet = cache[table->SheetName()];
     table->Load(sheet["data"]);
     const bool hasRows = !sheet["data"].Items().empty();
-    _localStaticVersionInfo.Set(table->SheetName(), hasRows ? sheet.GetInt("version", NoVersion) : NoVersion);
+    _localStaticVersionInfo.Set(table->SheetName(),
+                                hasRows ? sheet.GetInt("version", NoVersion) : NoVersion);
     if (table == &Locale && hasRows) _localeRows = sheet["data"];
   }
 }
@@ -63,8 +65,9 @@ void VelmoraStatics::LoadFromJson() {
 void VelmoraStatics::SaveToJson() const {
   Json cache = Json::Object();
   for (const StaticTableBase* table : _staticDictionaries) {
-    cache.Set(table->SheetName(), Json::Object({{"version", GetCachedStaticVersion(table->SheetName())},
-                                                {"data", table == &Locale ? _localeRows : table->ToJsonArray()}}));
+    cache.Set(table->SheetName(),
+              Json::Object({{"version", GetCachedStaticVersion(table->SheetName())},
+                            {"data", table == &Locale ? _localeRows : table->ToJsonArray()}}));
   }
   DataSaver::Save(DataSaverKey::StaticData, CompactJson::ToCompressedForm(cache));
 }

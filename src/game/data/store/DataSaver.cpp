@@ -50,15 +50,20 @@ std::optional<std::string> OpenEntry(const fs::path& path, const DataSaverOption
   return bytes ? std::optional(std::string(AsText(*bytes))) : std::nullopt;
 }
 
-void Announce(const DataSaver::SaveHandler& hook, std::vector<DataSaver::SaveHandler> handlers, const Json& value, std::string_view key, const DataSaverOptions& options) {
+void Announce(const DataSaver::SaveHandler& hook, std::vector<DataSaver::SaveHandler> handlers,
+              const Json& value, std::string_view key, const DataSaverOptions& options) {
   if (hook) hook(value, key, options);
   for (const auto& handler : handlers) handler(value, key, options);
 }
 
 /// `absent` serves a missing or damaged file, and `unreadable` one that holds no such value.
-Json LoadValue(std::string_view key, const Json& absent, const Json& unreadable, const DataSaverOptions& given) {
+Json LoadValue(std::string_view key, const Json& absent, const Json& unreadable,
+               const DataSaverOptions& given) {
   if (!DataSaver::Exists(key)) {
-    Log::Warning("The specified identifier ({}) does not exists. please use Exists () to check for existent before calling Load.\nreturning the default(T) instance.", key);
+    Log::Warning(
+        "The specified identifier ({}) does not exists. please use Exists () to check for existent "
+        "before calling Load.\nreturning the default(T) instance.",
+        key);
     return absent;
   }
   const DataSaverOptions options = WithSettings(given);
@@ -88,7 +93,9 @@ std::vector<fs::path> ListEntry(std::string_view key, bool folders) {
 
 }  // namespace
 
-void DataSaver::Initialize(std::string_view userId) { _identifier = std::to_string(TextHash(userId)); }
+void DataSaver::Initialize(std::string_view userId) {
+  _identifier = std::to_string(TextHash(userId));
+}
 
 bool DataSaver::IOSupported() { return !PathUtil::LocalFilePath().empty(); }
 
@@ -116,7 +123,8 @@ int DataSaver::Load(std::string_view key, int defaultValue, const DataSaverOptio
   return LoadValue(key, defaultValue, 0, options).AsInt();
 }
 
-std::string DataSaver::Load(std::string_view key, std::string_view defaultValue, const DataSaverOptions& options) {
+std::string DataSaver::Load(std::string_view key, std::string_view defaultValue,
+                            const DataSaverOptions& options) {
   return LoadValue(key, defaultValue, defaultValue, options).AsString();
 }
 
@@ -136,7 +144,8 @@ void DataSaver::Delete(std::string_view key) {
   } else if (existed) {
     fs::remove(path, error);
   }
-  if (error) return Log::Error("[DataSaver] Delete - '{}' was not deleted: {}", key, error.message());
+  if (error)
+    return Log::Error("[DataSaver] Delete - '{}' was not deleted: {}", key, error.message());
   if (!VmGameConfig::IsDev()) return;
   if (existed) return Log::Info("[DataSaver] Delete - path : {}, key : {}", path, key);
   Log::Info("[DataSaver] Delete - Not exist file : {}, key : {}", path, key);
@@ -153,6 +162,8 @@ void DataSaver::DeleteAll() {
 
 std::vector<fs::path> DataSaver::GetFiles(std::string_view key) { return ListEntry(key, false); }
 
-std::vector<fs::path> DataSaver::GetDirectories(std::string_view key) { return ListEntry(key, true); }
+std::vector<fs::path> DataSaver::GetDirectories(std::string_view key) {
+  return ListEntry(key, true);
+}
 
 }  // namespace Velmora

@@ -11,7 +11,8 @@ constexpr size_t EntropySize = DataSaverSimpleEncoder::KeySize / 8;
 constexpr std::string_view XmlOpening = "<value>", XmlClosing = "</value>";
 
 Bytes DeriveKey(std::string_view password, ByteView salt) {
-  return Crypto::Pbkdf2HmacSha1(password, salt, DataSaverSimpleEncoder::DerivationIterations, EntropySize);
+  return Crypto::Pbkdf2HmacSha1(password, salt, DataSaverSimpleEncoder::DerivationIterations,
+                                EntropySize);
 }
 
 }  // namespace
@@ -43,7 +44,8 @@ std::optional<Json> DataSaverBinarySerializer::Deserialize(std::string_view byte
 std::string DataSaverXmlSerializer::Serialize(const Json& value, ETextEncoding encoding) const {
   // Markup can occur only inside strings, where JSON's own escapes hide it.
   std::string text = value.Dump();
-  for (const char markup : {'<', '>', '&'}) text = Replace(text, {&markup, 1}, Format("\\u{0:X4}", int{markup}));
+  for (const char markup : {'<', '>', '&'})
+    text = Replace(text, {&markup, 1}, Format("\\u{0:X4}", int{markup}));
   return EncodeText(Format("{0}{1}{2}", XmlOpening, text, XmlClosing), encoding);
 }
 
@@ -55,9 +57,12 @@ std::optional<Json> DataSaverXmlSerializer::Deserialize(std::string_view bytes) 
   return Json::TryParse(text);
 }
 
-Bytes DataSaverSimpleEncoder::Generate256BitsOfRandomEntropy() { return Crypto::RandomBytes(EntropySize); }
+Bytes DataSaverSimpleEncoder::Generate256BitsOfRandomEntropy() {
+  return Crypto::RandomBytes(EntropySize);
+}
 
-std::string DataSaverSimpleEncoder::Encode(std::string_view input, std::string_view password) const {
+std::string DataSaverSimpleEncoder::Encode(std::string_view input,
+                                           std::string_view password) const {
   const Bytes salt = Generate256BitsOfRandomEntropy();
   const Bytes iv = Generate256BitsOfRandomEntropy();
   const Bytes cipher = Crypto::Rijndael256Encrypt(AsBytes(input), DeriveKey(password, salt), iv);
@@ -67,13 +72,15 @@ std::string DataSaverSimpleEncoder::Encode(std::string_view input, std::string_v
   return ToBase64(block);
 }
 
-std::optional<std::string> DataSaverSimpleEncoder::Decode(std::string_view input, std::string_view password) const {
+std::optional<std::string> DataSaverSimpleEncoder::Decode(std::string_view input,
+                                                          std::string_view password) const {
   const auto bytes = FromBase64(input);
   if (!bytes || bytes->size() < 2 * EntropySize) return std::nullopt;
   const ByteView block = *bytes;
   const ByteView salt = block.first(EntropySize);
   const ByteView iv = block.subspan(EntropySize, EntropySize);
-  const auto plain = Crypto::Rijndael256Decrypt(block.subspan(2 * EntropySize), DeriveKey(password, salt), iv);
+  const auto plain =
+      Crypto::Rijndael256Decrypt(block.subspan(2 * EntropySize), DeriveKey(password, salt), iv);
   if (!plain) return std::nullopt;
   return std::string(AsText(*plain));
 }

@@ -11,7 +11,8 @@ namespace {
 
 using EResult = FileIOUtil::EResult;
 
-EResult Write(const StoredValue& target, const std::string& path, bool encrypt, std::string_view failurePrefix) {
+EResult Write(const StoredValue& target, const std::string& path, bool encrypt,
+              std::string_view failurePrefix) {
   if (path.empty()) return EResult::WrongFilePath;
   const auto bytes = FileIOUtil::SerializeData(target, encrypt);
   if (!bytes) return EResult::SerializeError;
@@ -24,7 +25,8 @@ EResult Write(const StoredValue& target, const std::string& path, bool encrypt, 
 Json ReadTree(const std::string& path, bool decrypt) {
   const auto content = Files::Read(path);
   if (!content) throw std::runtime_error("The file cannot be read");
-  const auto bytes = decrypt ? Crypto::AesDecrypt(AsBytes(*content), VmGameConfig::AesKey()) : ToBytes(*content);
+  const auto bytes =
+      decrypt ? Crypto::AesDecrypt(AsBytes(*content), VmGameConfig::AesKey()) : ToBytes(*content);
   if (!bytes) throw std::runtime_error("The file cannot be deciphered");
   return CompactJson::FromNodeBytes(*bytes);
 }
@@ -51,7 +53,8 @@ std::optional<Bytes> FileIOUtil::SerializeData(const StoredValue& target, bool e
   }
 }
 
-std::optional<StoredValue> FileIOUtil::LoadLike(const StoredValue& sample, const std::string& path, bool decrypt) {
+std::optional<StoredValue> FileIOUtil::LoadLike(const StoredValue& sample, const std::string& path,
+                                                bool decrypt) {
   std::error_code ignored;
   if (path.empty()) {
     Log::Error("FileIOController::Load() pPath is null");
@@ -63,7 +66,8 @@ std::optional<StoredValue> FileIOUtil::LoadLike(const StoredValue& sample, const
   }
   try {
     const auto value = Untag(ReadTree(path, decrypt));
-    if (!value || value->index() != sample.index()) throw std::runtime_error("The file holds another type");
+    if (!value || value->index() != sample.index())
+      throw std::runtime_error("The file holds another type");
     return value;
   } catch (const std::runtime_error& error) {
     Log::Error("FileIOController::Load() - {}", error.what());
@@ -73,18 +77,21 @@ std::optional<StoredValue> FileIOUtil::LoadLike(const StoredValue& sample, const
 
 bool FileIOUtil::DeleteFile(const std::string& path) {
   std::error_code ignored;
-  if (std::filesystem::is_regular_file(path, ignored)) return std::filesystem::remove(path, ignored);
+  if (std::filesystem::is_regular_file(path, ignored))
+    return std::filesystem::remove(path, ignored);
   Log::Warning("Not exist file - {}", path);
   return false;
 }
 
 Json FileIOUtil::Tag(const StoredValue& value) {
-  return Json::Array({value.index(), std::visit([](const auto& held) { return Json(held); }, value)});
+  return Json::Array(
+      {value.index(), std::visit([](const auto& held) { return Json(held); }, value)});
 }
 
 std::optional<StoredValue> FileIOUtil::Untag(const Json& tagged) {
   const Json value = tagged[1];
-  const StoredValue readings[] = {value.AsBool(), value.AsInt(), value.AsFloat(), value.AsString(), value};
+  const StoredValue readings[] = {value.AsBool(), value.AsInt(), value.AsFloat(), value.AsString(),
+                                  value};
   const int type = tagged[0].AsInt();
   if (!tagged[0].IsNumber() || type < 0 || type >= std::ssize(readings)) return std::nullopt;
   return readings[type];

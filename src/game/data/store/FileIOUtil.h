@@ -38,7 +38,8 @@ class FileIOUtil {
   static std::optional<StoredValue> Untag(const Json& tagged);
 
  private:
-  static std::optional<StoredValue> LoadLike(const StoredValue& sample, const std::string& path, bool decrypt);
+  static std::optional<StoredValue> LoadLike(const StoredValue& sample, const std::string& path,
+                                             bool decrypt);
 };
 
 }  // namespace Velmora

@@ -20,7 +20,8 @@ std::string LocalData::GetPath() const {
 
 bool LocalData::Save() const {
   Json entries = Json::Array();
-  for (const auto& [slot, value] : *_data) entries.Add(Json::Array({slot.first, FileIOUtil::Tag(value)}));
+  for (const auto& [slot, value] : *_data)
+    entries.Add(Json::Array({slot.first, FileIOUtil::Tag(value)}));
   return FileIOUtil::Save(entries, GetPath(), true) == FileIOUtil::EResult::Success;
 }
 
