@@ -70,6 +70,10 @@ void SoundManager::LoadLobbySounds() { LoadGroup("localSoundsSfxLobby", AudioPla
 void SoundManager::LoadInGameSounds() { LoadGroup("localSoundsSfxInGame", AudioPlace::InGame); }
 
 void SoundManager::LoadGroup(const char* label, AudioPlace place) {
+  // A released clip that is on its way back is merely late, and playing it is no error.
+  std::erase_if(_audioDataById, [&](const auto& entry) {
+    return entry.second.Place == place && !entry.second.Clip;
+  });
   const OwnerScope own(*this);
   AssetsUtil::LoadAssets<AudioClipPtr>(
       label, [this, place](AudioClipPtr clip) { AddAudioClip(std::move(clip), place); });
