@@ -19,17 +19,17 @@ constexpr float SoftVelocity = 0.5f;
 struct VoiceSetting {
   std::string_view name;
   float SoundVoice::* field;
-  float min, max;
+  double min, max;
 };
 
 constexpr VoiceSetting VoiceSettings[] = {
     {"gain", &SoundVoice::gain, 0, 8},
-    {"attack", &SoundVoice::attack, 0.0005f, 5},
-    {"decay", &SoundVoice::decay, 0.001f, 20},
+    {"attack", &SoundVoice::attack, 0.0005, 5},
+    {"decay", &SoundVoice::decay, 0.001, 20},
     {"sustain", &SoundVoice::sustain, 0, 1},
-    {"release", &SoundVoice::release, 0.002f, 5},
+    {"release", &SoundVoice::release, 0.002, 5},
     {"bend", &SoundVoice::bend, -72, 72},
-    {"bendTime", &SoundVoice::bendTime, 0.001f, 5},
+    {"bendTime", &SoundVoice::bendTime, 0.001, 5},
     {"glide", &SoundVoice::glide, -72, 72},
     {"vibrato", &SoundVoice::vibrato, 0, 24},
     {"tremolo", &SoundVoice::tremolo, 0, 1},
@@ -38,7 +38,7 @@ constexpr VoiceSetting VoiceSettings[] = {
     {"ratio", &SoundVoice::ratio, 0, 20},
     {"detune", &SoundVoice::detune, -24, 24},
     {"bright", &SoundVoice::bright, 0, 64},
-    {"resonance", &SoundVoice::resonance, 0, 0.95f},
+    {"resonance", &SoundVoice::resonance, 0, 0.95},
     {"drive", &SoundVoice::drive, 0, 20},
     {"echo", &SoundVoice::echo, 0, 1},
 };
