@@ -103,7 +103,7 @@ std::string* ServerModel::FindText(std::string_view key) {
 }
 
 int ServerModel::GetCriticalDamage() const {
-  const Statics* statics = Statics::Instance();
+  const auto statics = Statics::Instance();
   int64_t upgrades = 0;
   for (const Models::Block& block : UserInit.Tower.Blocks) {
     const EBlockSkillRareness rareness =

@@ -21,7 +21,7 @@ void Block::Fields(FieldVisitor& field) {
 }
 
 int Skill::CurrentExp() const {
-  const Statics* statics = Statics::Instance();
+  const auto statics = Statics::Instance();
   const EBlockSkillRareness rareness =
       statics->GetBlockSkillRarenessBySkillType(static_cast<EBlockSkillType>(Id));
   int64_t cards = Exp;
