@@ -8,7 +8,7 @@
 namespace Lumaris {
 
 void RecyclingList::BindFields(Fields& fields) {
-  BIND(cellObject);
+  if (!cellObject) BIND(cellObject);
   BIND_OPTIONAL(scrollDirection, scrollReverse, defaultCellSize, spacing, contentPadding);
   BIND_OPTIONAL(activePadding, scrollingNonItemCountHead, scrollingNonItemCountTail);
   BIND_OPTIONAL(reverseSibling);

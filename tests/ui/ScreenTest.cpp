@@ -1,0 +1,102 @@
+#include "engine/assets/Template.h"
+#include "engine/host/HeadlessHost.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Toggle.h"
+#include "game/ui/SafeArea.h"
+#include "game/ui/UiItem.h"
+#include "support/GameTest.h"
+
+namespace Lumaris {
+namespace {
+
+class ScreenTest : public GameTest {
+ protected:
+  ScreenTest() { Open(); }
+
+  HeadlessHost& Device() { return dynamic_cast<HeadlessHost&>(client->GetHost()); }
+
+  template <typename T>
+  Ref<T> Get(std::string_view id) const {
+    return root->FindDescendant(id)->GetComponent<T>();
+  }
+
+  Ref<Node> root;
+};
+
+TEST_F(ScreenTest, TheGalleryCanBePlayedOnShortAndTallScreens) {
+  for (const auto& [width, height] : {std::pair(720, 1280), {1080, 2400}}) {
+    Device().Resize(width, height);
+    root = Template::Load("Gallery/Gallery").Instantiate();
+    Do("wait 0.1\ntap tabKorean\ntap tglSwitch\ntap sldVolume\ntap infName\ntype 별똥별のStar!");
+    EXPECT_FALSE(Get<Toggle>("tabEnglish")->IsOn() || Get<Toggle>("tglSwitch")->IsOn());
+    EXPECT_NEAR(Get<Slider>("sldVolume")->Value(), 0.5, 0.01);
+    EXPECT_EQ(Get<InputField>("infName")->GetText(), "별똥별のStar");
+    Do(fmt::format("shot /tmp/ui/a{}.png", width));
+    EXPECT_FALSE(IsVisible("lastCard"));
+    Do("scroll scrCards -9\nuntil lastCard 1\nscroll scrList -9\nwait 1\ntap btnLast");
+    Do(fmt::format("shot /tmp/ui/b{}.png", width));
+    root->Destroy();
+  }
+}
+
+TEST_F(ScreenTest, AnItemKeepsOneBindingForEachButton) {
+  root = Template::Parse(R"(<Canvas><Button id="a"/></Canvas>)", "item").Instantiate();
+  const Ref<UiItem> item = root->AddComponent<UiItem>();
+  const Ref<Button> button = Get<Button>("a");
+  std::string heard;
+  const auto say = [&](const char* word) { return [&heard, word] { heard += word; }; };
+  const auto tap = [&] {
+    Do("tap a");
+    return std::exchange(heard, {});
+  };
+
+  item->SetButtonAction(button, say("first"));
+  item->SetButtonAction(button, [&](Ref<Button> pressed) { heard += pressed->GetNode()->Name(); });
+  EXPECT_EQ(tap(), "a");
+  item->SetButtonHoldAction(button, say("down "), say("up"));
+  EXPECT_EQ(tap(), "down up");
+
+  item->AddDisposable(button->Clicked.Subscribe(item, say("extra")));
+  item->RemoveButtonAction(button);
+  EXPECT_FALSE(item->HasButtonAction(button));
+  EXPECT_EQ(tap(), "extra");
+
+  item->SetButtonAction(button, say("gone"));
+  item->DisposeItems();
+  EXPECT_TRUE(item->HasButtonAction(button));
+  EXPECT_EQ(tap(), "");
+  item->SetButtonAction(button, say("again"));
+  EXPECT_EQ(tap(), "again");
+  EXPECT_THROW(item->SetButtonAction(nullptr, say("")), std::invalid_argument);
+}
+
+TEST_F(ScreenTest, TheCanvasAndTheSafeAreaFollowTheScreen) {
+  constexpr auto Xml = R"(<Canvas component="AutoCanvasScaler"><Rect id="safe" component="SafeArea"/>
+                            <Rect id="tall" component="SafeArea" conformY="false"/></Canvas>)";
+  root = Template::Parse(Xml, "safe").Instantiate();
+  Device().Resize(1080, 2340);
+  Device().SetSafeInsets(90, 0);
+  Do("wait 0.1");
+  EXPECT_NEAR(Get<RectTransform>("safe")->Height(), 1500, 0.01);
+  EXPECT_NEAR(Get<RectTransform>("tall")->Height(), 1560, 0.01);
+  EXPECT_NEAR(SafeArea::GetPositionBySafeArea(true, false).y, -30, 0.01);
+  const Ref<Node> camera = Node::Create("camera");
+  SafeArea::SetPositionBySafeArea(camera, true, true);
+  EXPECT_NEAR(camera->Position().y, 30, 0.01);
+
+  Get<SafeArea>("safe")->ApplySafeArea({-1, 0, 10, 10});
+  EXPECT_NEAR(Get<RectTransform>("safe")->Height(), 1500, 0.01);
+
+  Device().Resize(1536, 2048);
+  Do("wait 0.1");
+  EXPECT_LT(glm::distance(root->GetComponent<Canvas>()->Size(), Vec2(960, 1280)), 0.01);
+
+  Testing::ExpectError("Cannot apply safe area - no RectTransform found on camera");
+  camera->AddComponent<SafeArea>();
+  EXPECT_FALSE(camera);
+}
+
+}  // namespace
+}  // namespace Lumaris
