@@ -144,6 +144,8 @@ void Node::SetParent(Ref<Node> parent, bool keepWorldPlacement) {
   for (Component* component : CollectComponents(true)) {
     if (component->_isAttached) component->OnParentChanged();
   }
+  // A widget has just followed its anchors to the new parent.
+  if (keepWorldPlacement && Position() != position) SetPosition(position);
   RefreshActive();
 }
 

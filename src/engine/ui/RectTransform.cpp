@@ -52,16 +52,7 @@ void RectTransform::OnAttach() {
   MarkLayoutStale();
 }
 
-void RectTransform::OnParentChanged() {
-  Vec2 anchored = _anchored;
-  // A node that was moved to keep its place in the world stays there.
-  const Vec2 position = OwnNode().LocalPosition();
-  if (position != _appliedPosition) {
-    const Rect area = ParentArea();
-    anchored = position - area.Min() - area.Size() * glm::mix(_anchors.min, _anchors.max, _pivot);
-  }
-  ApplyAndMark(anchored);
-}
+void RectTransform::OnParentChanged() { ApplyAndMark(AnchoredPosition()); }
 
 Vec2 RectTransform::AnchoredPosition() const {
   const Vec2 position = OwnNode().LocalPosition();

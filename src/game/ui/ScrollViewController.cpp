@@ -152,10 +152,9 @@ void RecyclingList::CoverHead() {
 void RecyclingList::FillCells() {
   if (_cells.empty()) CreateCell(0);
   while (CellsTailEdge() + spacing <= ActiveTailEdge()) {
-    const float tail = CellsTailEdge();
-    CreateCell(_cells.back()->dataIndex + 1);
     // Cells without size or spacing would never cover the view.
-    if (CellsTailEdge() <= tail) return;
+    if (CellsTailEdge() + spacing <= HeadOf(*_cells.back())) return;
+    CreateCell(_cells.back()->dataIndex + 1);
   }
 }
 
