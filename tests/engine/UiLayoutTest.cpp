@@ -114,7 +114,8 @@ TEST_F(UiLayoutTest, KeysFollowTheLocalizerUntilATextIsSet) {
 }
 
 TEST_F(UiLayoutTest, WhatIsClippedFadedOrOffScreenIsNotVisible) {
-  Show(R"(<Clip size="100"><Text text="half" size="100" at="50 0"/><Text text="out" at="200 0"/></Clip>
+  Show(
+      R"(<Clip size="100"><Text text="half" size="100" at="50 0"/><Text text="out" at="200 0"/></Clip>
           <Group alpha="0"><Text text="faded"/></Group>
           <Text text="clear" alpha="0"/><Text text="far" at="900 0"/><Text text="boxless" at="0 0"/>)");
   std::vector<std::string> texts;

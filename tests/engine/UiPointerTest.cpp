@@ -44,7 +44,8 @@ TEST_F(UiPointerTest, APollerSeesEveryPressAndReleaseOfABurst) {
 }
 
 TEST_F(UiPointerTest, AButtonClicksOnlyWhenReleasedOverItAndInteractable) {
-  Show(R"(<Button id="a" size="200"><Panel blocks="true" size="50"/></Button><Image color="#fff"/>)");
+  Show(
+      R"(<Button id="a" size="200"><Panel blocks="true" size="50"/></Button><Image color="#fff"/>)");
   Record("a");
   Tap({0, 0});
   EXPECT_EQ(Heard(), "down up click ");
@@ -73,7 +74,8 @@ TEST_F(UiPointerTest, AScreenMayBeDestroyedInsideItsOwnPressOrClick) {
 }
 
 TEST_F(UiPointerTest, ALiftedCanvasTakesTapsAboveADimmerOnlyWithARaycaster) {
-  Show(R"(<Clip size="10" at="200 0"><Button id="a" size="900"/></Clip><Panel id="dim" style="dimmer"/>)");
+  Show(
+      R"(<Clip size="10" at="200 0"><Button id="a" size="900"/></Clip><Panel id="dim" style="dimmer"/>)");
   const Vec2 center = ToScreen({0, 0});
   const Ref<Canvas> lifted = Find("a")->AddComponent<Canvas>();
   lifted->SetSortingOrder(20);

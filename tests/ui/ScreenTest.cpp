@@ -33,10 +33,8 @@ TEST_F(ScreenTest, TheGalleryCanBePlayedOnShortAndTallScreens) {
     EXPECT_FALSE(Get<Toggle>("tabEnglish")->IsOn() || Get<Toggle>("tglSwitch")->IsOn());
     EXPECT_NEAR(Get<Slider>("sldVolume")->Value(), 0.5, 0.01);
     EXPECT_EQ(Get<InputField>("infName")->GetText(), "별똥별のStar");
-    Do(fmt::format("shot /tmp/ui/a{}.png", width));
     EXPECT_FALSE(IsVisible("lastCard"));
     Do("scroll scrCards -9\nuntil lastCard 1\nscroll scrList -9\nwait 1\ntap btnLast");
-    Do(fmt::format("shot /tmp/ui/b{}.png", width));
     root->Destroy();
   }
 }
@@ -73,7 +71,8 @@ TEST_F(ScreenTest, AnItemKeepsOneBindingForEachButton) {
 }
 
 TEST_F(ScreenTest, TheCanvasAndTheSafeAreaFollowTheScreen) {
-  constexpr auto Xml = R"(<Canvas component="AutoCanvasScaler"><Rect id="safe" component="SafeArea"/>
+  constexpr auto Xml =
+      R"(<Canvas component="AutoCanvasScaler"><Rect id="safe" component="SafeArea"/>
                             <Rect id="tall" component="SafeArea" conformY="false"/></Canvas>)";
   root = Template::Parse(Xml, "safe").Instantiate();
   Device().Resize(1080, 2340);

@@ -125,19 +125,21 @@ void RecyclingList::OnScrolled(Vec2 position) {
   _scrollPosition = position;
 }
 
-// Each loop also ends when a cell without size or spacing fails to advance its edge.
+// Cells without size or spacing would never cover the view, so every loop ends on one.
+bool RecyclingList::TakesRoom(const RecyclingCell& cell) const {
+  return cell.GetRect()->Size()[Axis()] + spacing > 0;
+}
+
 void RecyclingList::ReuseCells(Vec2 scrollVector) {
   if (_cells.empty()) return;
   const float advance = scrollVector[Axis()] * Forward();
-  while (advance > 0 && ActiveHeadEdge() >= CellsHeadEdge() + SizeOf(*_cells.front())) {
-    const float tail = CellsTailEdge();
+  while (advance > 0 && TakesRoom(*_cells.front()) &&
+         ActiveHeadEdge() >= CellsHeadEdge() + SizeOf(*_cells.front())) {
     MoveCellFirstToLast();
-    if (CellsTailEdge() <= tail) return;
   }
-  while (advance < 0 && ActiveTailEdge() <= CellsTailEdge() - SizeOf(*_cells.back())) {
-    const float head = CellsHeadEdge();
+  while (advance < 0 && TakesRoom(*_cells.back()) &&
+         ActiveTailEdge() <= CellsTailEdge() - SizeOf(*_cells.back())) {
     MoveCellLastToFirst();
-    if (CellsHeadEdge() >= head) return;
   }
   if (advance < 0) CoverHead();
 }
@@ -151,9 +153,7 @@ void RecyclingList::CoverHead() {
 
 void RecyclingList::FillCells() {
   if (_cells.empty()) CreateCell(0);
-  while (CellsTailEdge() + spacing <= ActiveTailEdge()) {
-    // Cells without size or spacing would never cover the view.
-    if (CellsTailEdge() + spacing <= HeadOf(*_cells.back())) return;
+  while (TakesRoom(*_cells.back()) && CellsTailEdge() + spacing <= ActiveTailEdge()) {
     CreateCell(_cells.back()->dataIndex + 1);
   }
 }

@@ -77,6 +77,7 @@ class RecyclingList : public Widget, public IDragHandler {
   /// 1 when later records lie to the right or above, else -1.
   float Forward() const { return IsVertical() == scrollReverse ? 1.f : -1.f; }
   float SizeOf(const RecyclingCell& cell) const;
+  bool TakesRoom(const RecyclingCell& cell) const;
 
   // Distances along the list, from the content's edge at record 0.
   float HeadOf(const RecyclingCell& cell) const;
