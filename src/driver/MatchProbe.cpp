@@ -1,9 +1,130 @@
 #include "driver/MatchProbe.h"
 
-namespace Lumaris::MatchProbe {
+#include "base/Numbers.h"
+#include "engine/host/Host.h"
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/Match3EnemyController.h"
+#include "game/combat/goal/EndPointController.h"
+#include "game/combat/points/Match3PointController.h"
+#include "game/combat/waves/WaveSystem.h"
+#include "game/match/Groupable.h"
+#include "game/match/Match3.h"
+#include "game/match/Match3Config.h"
+#include "game/match/ai/AISystem.h"
+#include "game/match/board/BlockLayerData.h"
+#include "game/match/board/BlockStableController.h"
+#include "game/match/board/BlockWrapper.h"
+#include "game/match/board/EBlockType.h"
+#include "game/match/board/IndexUtil.h"
+#include "game/match/finding/HintFinder.h"
+#include "game/match/finding/HintScore.h"
+#include "game/match/finding/MatchFindAlgorithm.h"
+#include "game/match/finding/MatchFinder.h"
+#include "game/match/input/BlockTouchController.h"
+#include "game/match/input/Match3SwapManager.h"
+#include "game/match/stage/StageData.h"
+#include "game/presentation/hud/Match3Camera.h"
+#include "game/realtime/RelayHelper.h"
 
-// TODO(#7): read the boards.
-Json Describe() { return {}; }
-std::optional<Move> BestMove() { return {}; }
+namespace Lumaris::MatchProbe {
+namespace {
+
+constexpr int Local = Match3Config::LocalUserGroupId;
+
+Vec2 ToScreen(int cell, int groupId) {
+  return Match3Camera::Main()->WorldToScreen(IndexUtil::ToWorldPosition(cell, groupId));
+}
+
+Json DescribeEnemies(int groupId) {
+  Json enemies = Json::Array();
+  for (const Ref<EnemyObject>& enemy : Match3::Enemies[groupId]->Enemies) {
+    if (enemy) enemies.Add(Json::Object({{"id", enemy->SharedId}, {"hp", enemy->EnemyData.Hp}}));
+  }
+  return enemies;
+}
+
+Json DescribeBoard(int groupId) {
+  Json cells = Json::Array();
+  Json types = Json::Array();
+  Json levels = Json::Array();
+  Match3::Blocks[groupId]->Data->ForEach([&](BlockDataPtr block, int cell) {
+    const Vec2 centre = Host::Current().ScreenToWindow(ToScreen(cell, groupId));
+    cells.Add(Json::Array({RoundToInt(centre.x), RoundToInt(centre.y)}));
+    types.Add(block ? block->Type : EBlockType::NotDefined);
+    levels.Add(block ? block->Level : 0);
+  });
+  return Json::Object({
+      {"rows", StageData::RowCount},
+      {"cols", StageData::ColCount},
+      {"cells", cells},
+      {"types", types},
+      {"levels", levels},
+      {"hp", Match3::EndPoints[groupId]->GoalHp},
+      {"points", Match3::Points[groupId]->Point},
+      {"enemies", DescribeEnemies(groupId)},
+  });
+}
+
+bool IsAllowed(int from, int to) {
+  const auto blocks = Match3::Blocks[Local];
+  return Match3SwapManager::IsSwappable(Local, blocks->DataAt(from), blocks->DataAt(to), to);
+}
+
+/// A galaxy power block goes to the highest tower beside it, which costs nothing.
+HintInfo FindMerge() {
+  const auto [tower, galaxy] = AISystem::CheckGalaxyPower(Local);
+  return IsAllowed(tower, galaxy) ? HintInfo{galaxy, tower} : HintInfo::Null();
+}
+
+/// The hint search counts boxed blocks into its matches, which a real swap does not.
+bool MatchesWithoutBoxes(const HintInfo& hint) {
+  std::vector<EBlockType> types = Match3::Blocks[Local]->Data->GetCurrentBlockTypes();
+  Match3::Blocks[Local]->Data->ForEach([&](BlockDataPtr block) {
+    if (block->IsBoxed()) types[block->Index] = EBlockType::NotDefined;
+  });
+  std::swap(types[hint.SrcIndex], types[hint.DstIndex]);
+  const auto finder = Match3::MatchFinders[Local];
+  finder->ClearMatchedIndexes();
+  return finder->Find(hint.DstIndex, types, EFindReason::Hint).IsNotNull();
+}
+
+HintInfo FindPaidMove() {
+  if (Match3::Points[Local]->Point < Match3::Points[Local]->Price) return HintInfo::Null();
+  const auto finder = Match3::HintFinders[Local];
+  finder->FindBest(-1);
+  for (const HintInfo& hint : finder->HintList) {
+    if (IsAllowed(hint.SrcIndex, hint.DstIndex) && MatchesWithoutBoxes(hint)) return hint;
+  }
+  return HintInfo::Null();
+}
+
+}  // namespace
+
+Json Describe() {
+  if (!Match3::Initialized) return {};
+  Json boards = Json::Array();
+  bool isStable = true;
+  GroupableObject::ForEachGroup([&](int groupId) {
+    boards.Add(DescribeBoard(groupId));
+    isStable = isStable && Match3::Stables[groupId]->IsStable();
+  });
+  return Json::Object({
+      {"wave", WaveSystem::Instance()->LastGameWave},
+      {"master", RelayHelper::HasAuthority()},
+      {"stable", isStable},
+      {"boards", boards},
+  });
+}
+
+std::optional<Move> BestMove() {
+  if (!Match3::Touch || Match3::Touch->IsTouchBlocked() || Match3::Touch->SwitchMode ||
+      !Match3::Stables[Local]->IsStable()) {
+    return std::nullopt;
+  }
+  HintInfo hint = FindMerge();
+  if (hint.IsNull()) hint = FindPaidMove();
+  if (hint.IsNull()) return std::nullopt;
+  return Move{ToScreen(hint.SrcIndex, Local), ToScreen(hint.DstIndex, Local)};
+}
 
 }  // namespace Lumaris::MatchProbe

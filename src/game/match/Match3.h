@@ -65,6 +65,9 @@ class PerGroup {
 
 class Match3 : public SceneDoubleton<Match3> {
  public:
+  static constexpr std::string_view ResourcePath = "Match3/Match3Defence";
+  static constexpr bool DontDestroyOnLoad = false;
+
   /// Starts a two-player match once both players are in the room. The master deals both boards.
   static void ReadyForMatch3();
 

@@ -1,11 +1,48 @@
 #include "game/Components.h"
 
 #include "engine/assets/ComponentTable.h"
+#include "game/presentation/board/BgLayer.h"
+#include "game/presentation/board/BlockBoxObject.h"
+#include "game/presentation/board/BlockCommonAnimation.h"
+#include "game/presentation/board/BlockGaugeObject.h"
+#include "game/presentation/board/BlockLayer.h"
+#include "game/presentation/board/BlockObject.h"
+#include "game/presentation/board/BlockParticleEffect.h"
+#include "game/presentation/board/BoardLayer.h"
+#include "game/presentation/board/BoardObject.h"
+#include "game/presentation/board/EnemyLine.h"
+#include "game/presentation/board/IceCrystalAnimation.h"
+#include "game/presentation/board/Match3Layer.h"
+#include "game/presentation/board/ObstacleLayer.h"
+#include "game/presentation/board/ObstacleObject.h"
+#include "game/presentation/effects/AnimationEffect.h"
+#include "game/presentation/hud/Match3Camera.h"
 
 namespace Lumaris {
 
 void RegisterPresentationComponents() {
   // Keep sorted by name.
+  REGISTER_COMPONENT(AnimationEffect);
+  REGISTER_COMPONENT(BgLayer);
+  REGISTER_COMPONENT(BlockCommonAnimation);
+  REGISTER_COMPONENT(BlockGaugeClock);
+  REGISTER_COMPONENT(BlockGaugeSolar);
+  REGISTER_COMPONENT(BlockGaugeSwitch);
+  REGISTER_COMPONENT(BlockLayer);
+  REGISTER_COMPONENT(BlockObject);
+  REGISTER_COMPONENT(BlockParticleEffect);
+  REGISTER_COMPONENT(BoardGrid);
+  REGISTER_COMPONENT(BoardLayer);
+  REGISTER_COMPONENT(BoardObject);
+  REGISTER_COMPONENT(EffectLayer);
+  REGISTER_COMPONENT(EnemyLine);
+  REGISTER_COMPONENT(HackedBoxObject);
+  REGISTER_COMPONENT(IceBoxObject);
+  REGISTER_COMPONENT(IceCrystalAnimation);
+  REGISTER_COMPONENT(Match3Camera);
+  REGISTER_COMPONENT(Match3Layer);
+  REGISTER_COMPONENT(ObstacleIceBox);
+  REGISTER_COMPONENT(ObstacleLayer);
 }
 
 }  // namespace Lumaris

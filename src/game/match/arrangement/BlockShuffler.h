@@ -48,16 +48,18 @@ class BlockShuffler : public Match3SceneController<BlockShuffler>,
     BlockDataPtr Data;
   };
 
-  Task<bool> AwaitOwnTurn();
   Task<> ShuffleAsync(std::function<void()> preCallback, std::function<void(bool)> callback);
   Task<> ShuffleRpc(BlockStatus received);
   bool ReadyForShuffle();
   /// Gives true if the match ended meanwhile.
   Task<bool> ShuffleBlocks(BlockArranger::Types types, std::optional<BlockStatus> received);
   void Gather();
-  Task<BlockInfo> TakeRandomBlock(int index, EBlockType type);
-  Task<BlockInfo> TakeReceivedBlock(BlockData wanted);
-  Task<BlockInfo> CreateBlock(BlockData wanted);
+  bool HasGathered(EBlockType type);
+  std::optional<BlockInfo> TakeAny(EBlockType type);
+  /// One of the same type, level and galaxy power, which takes over the wanted id.
+  std::optional<BlockInfo> TakeLike(const BlockData& wanted);
+  /// For a cell that no gathered block fits. Without an id the block gets a new one.
+  void CreateAt(int index, BlockDataPtr block);
   void Place(int index, const BlockInfo& block);
   void ReleaseLeftovers();
   void JumpTo(const Ref<BlockObject>& view, Vec3 position) const;

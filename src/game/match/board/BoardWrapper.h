@@ -1,7 +1,6 @@
 // The floor tiles of one board: their records and their views, changed together.
 #pragma once
 
-#include "engine/tasks/Task.h"
 #include "game/match/Groupable.h"
 #include "game/match/board/BoardData.h"
 
@@ -18,7 +17,7 @@ class BoardWrapper : public GroupableObject {
   void SetLayerData(Ref<BoardLayerData> data) { Data = std::move(data); }
 
   EBoardType GetTypeAt(int index) const;
-  Task<> CreateTileAt(int index, EBoardType type);
+  void CreateTileAt(int index, EBoardType type);
   /// On a random normal tile, if there is one.
   void CreateBossRewardTile();
   /// The cell is normal again once its tile has shrunk away.

@@ -5,7 +5,6 @@
 #include <set>
 #include <vector>
 
-#include "engine/tasks/Task.h"
 #include "game/match/Match3ControllerBase.h"
 #include "game/match/gravity/BlockSlidingUpdater.h"
 
@@ -45,7 +44,7 @@ class BlockSlider : public Match3SceneController<BlockSlider> {
  private:
   void OnUpdate() override;
   SlidingObject* GetObjectMovingTo(int index) const;
-  Task<> SlideFromSpawner(int spawner, int index, float speed);
+  void SlideFromSpawner(int spawner, int index, float speed);
   static void SortSlidableIndiceByPriority(int destination, std::vector<int>& candidates);
   int GetSlidableBlockIndexTo(int destination, const std::vector<int>& candidates) const;
   bool WillFallStraight(int index) const;

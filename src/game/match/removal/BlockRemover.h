@@ -21,6 +21,9 @@ struct BlockAroundRemover {
 
 class BlockRemover : public Match3ControllerBase {
  public:
+  /// Names the block's type in the table of `Match3RemoveBlockByGroup`.
+  static constexpr const char* Match3RemovedBlock = "Match3RemovedBlock";
+
   void Init(int groupId, bool rejoin) override;
 
   /// With one sound for all of them.

@@ -25,7 +25,7 @@ class BlockSpawner : public Match3SceneController<BlockSpawner> {
 
   /// A block standing at the spawner, ready to slide; nothing if that spawner does not feed
   /// `destination`.
-  Task<std::optional<SlidingObject>> CreateBlock(int spawnerIndex, int destination, float speed);
+  std::optional<SlidingObject> CreateBlock(int spawnerIndex, int destination, float speed);
 
   /// Changes one of the lowest blocks and tells the peer, once for each `galaxyPowerId`, which
   /// names one filling of the gauge. `callback` gets the cell, or -1 if no block would do.

@@ -1,0 +1,264 @@
+#include "game/match/arrangement/BlockShuffler.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/Log.h"
+#include "engine/tween/Tween.h"
+#include "game/app/GameManager.h"
+#include "game/combat/bullets/BulletController.h"
+#include "game/framework/config/GameConfig.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/framework/util/ProjectExtensionMethod.h"
+#include "game/framework/util/RandomUtil.h"
+#include "game/framework/util/TutorialTargets.h"
+#include "game/match/BoardSound.h"
+#include "game/match/Match3.h"
+#include "game/match/Match3Pool.h"
+#include "game/match/board/BlockLayerData.h"
+#include "game/match/board/BlockStableController.h"
+#include "game/match/board/BlockWrapper.h"
+#include "game/match/board/BusyIndexController.h"
+#include "game/match/board/IndexUtil.h"
+#include "game/match/board/ObstacleLayerData.h"
+#include "game/match/board/ObstacleWrapper.h"
+#include "game/match/finding/HintFinder.h"
+#include "game/match/finding/MatchFinder.h"
+#include "game/match/input/BlockTouchController.h"
+#include "game/match/removal/BlockTowerController.h"
+#include "game/match/stage/StageDataManager.h"
+#include "game/presentation/board/BlockLayer.h"
+#include "game/presentation/board/BlockObject.h"
+#include "game/presentation/board/BlockObjectPool.h"
+#include "game/presentation/board/ObstacleLayer.h"
+#include "game/presentation/hud/Match3Ui.h"
+#include "game/realtime/RelayWrapper.h"
+#include "game/server/records/TowerRecords.h"
+
+namespace Lumaris {
+namespace {
+
+constexpr float JumpHeight = 5;
+constexpr int PauseMs = 200;
+
+}  // namespace
+
+void BlockShuffler::Init(int groupId, bool rejoin) {
+  Match3SceneController::Init(groupId, rejoin);
+  ObserverManager::Instance()->Register(this, EObserverKey::Match3OnStableByGroup, groupId);
+}
+
+void BlockShuffler::StopGameByMapTool() {
+  StopWork();
+  ReleaseLeftovers();
+  IsShuffling = false;
+}
+
+void BlockShuffler::Dispose() { ObserverManager::Instance()->Unregister(this); }
+
+void BlockShuffler::OnReceive(EObserverKey key, Hashtable& param) {
+  // The other board is shuffled by whoever plays it.
+  if (!IsLocalBoard() || !ShuffleRequired()) return;
+  Match3::Touch->SetTouchEnable(false);
+  Shuffle([] { Match3::Ui()->ShuffleEffect(IndexUtil::GetBoardCenter()); },
+          [this](bool shuffled) {
+            if (!shuffled) Log::Warning("No indexes to shuffle");
+            Match3::Touch->SetTouchEnable(true);
+            if (!Match3Config::IsSingleMode() && !GameConfig::LocalTest) {
+              SendShuffledDataToRemote(false);
+            }
+          });
+}
+
+bool BlockShuffler::ShuffleRequired() const {
+  return GameManager::Instance()->Status != GameManager::EStatus::InGameEnd &&
+         Match3::HintFinders[GroupId]->Find(true).IsNull();
+}
+
+bool BlockShuffler::IsShufflableIndex(int index, const BlockDataPtr& blockData) const {
+  return blockData && EBlockTypeUtil::IsShufflable(blockData->Type) && !blockData->IsBoxed() &&
+         !Match3::Obstacles[GroupId]->HasObstacleAt(index);
+}
+
+void BlockShuffler::Shuffle(std::function<void()> preShuffleCallback,
+                            std::function<void(bool)> postShuffleCallback) {
+  PlayBoardSfx(GroupId, "sfx_shuffle");
+  IsShuffling = true;
+  ShuffleAsync(std::move(preShuffleCallback), std::move(postShuffleCallback));
+}
+
+Task<> BlockShuffler::ShuffleAsync(std::function<void()> preCallback,
+                                   std::function<void(bool)> callback) {
+  // Others wait for the same stable frame, and may have set the board moving again.
+  do {
+    if (co_await Match3::Stables[GroupId]->AwaitStable()) co_return;
+  } while (!Match3::Stables[GroupId]->IsStable());
+  BlockArranger::Types types;
+  if (ReadyForShuffle()) {
+    types = Match3::BlockArrangers[GroupId]->ArrangeWith(_shuffleRequiredIndexes, _shuffleBlocks);
+  }
+  if (!types.empty()) {
+    if (preCallback) preCallback();
+    if (co_await ShuffleBlocks(types, std::nullopt)) co_return;
+  }
+  IsShuffling = false;
+  if (callback) callback(!types.empty());
+}
+
+bool BlockShuffler::ReadyForShuffle() {
+  _shuffleRequiredIndexes.clear();
+  _shuffleBlocks.Clear();
+  for (const EBlockType type : StageDataManager::Current().SpawnableTypes)
+    _shuffleBlocks.Add(type, 0);
+  Match3::Blocks[GroupId]->ForEach([this](int cell, Ref<BlockObject>, BlockDataPtr block) {
+    if (!IsShufflableIndex(cell, block)) return;
+    _shuffleRequiredIndexes.push_back(cell);
+    ++_shuffleBlocks[block->Type];
+  });
+  return MatchFinder::HasMatchable(_shuffleRequiredIndexes);
+}
+
+void BlockShuffler::ShuffleByRemote(bool byCoin, std::vector<int> blockIds, std::vector<int> types,
+                                    std::vector<uint8_t> levels,
+                                    std::vector<uint8_t> galaxyPowerData,
+                                    std::vector<uint8_t> gaugeData) {
+  BlockStatus received{std::move(blockIds), std::move(types), std::move(levels),
+                       std::move(galaxyPowerData), std::move(gaugeData)};
+  if (!received.IsValid()) {
+    Log::Error("[BlockShuffler] Dropped a shuffle that describes no board");
+    return;
+  }
+  ShuffleRpc(std::move(received));
+  if (byCoin) ObserverManager::Instance()->Notify(EObserverKey::Match3ShuffleItemUsed, GroupId);
+}
+
+Task<> BlockShuffler::ShuffleRpc(BlockStatus received) {
+  do {
+    if (co_await Match3::Stables[GroupId]->AwaitStable()) co_return;
+  } while (!Match3::Stables[GroupId]->IsStable());
+  const BlockArranger::Types types = ProjectExtensionMethod::ToBlockTypeArray(received.Types);
+  ReadyForShuffle();
+  // Where the peer had no block, ours stays.
+  std::erase_if(_shuffleRequiredIndexes,
+                [&](int cell) { return types[cell] == EBlockType::NotDefined; });
+  co_await ShuffleBlocks(types, std::move(received));
+  IsShuffling = false;
+}
+
+void BlockShuffler::SendShuffledDataToRemote(bool byUser) const {
+  const BlockStatus& status =
+      Match3::Blocks[Match3Config::LocalUserGroupId]->GetCurrentBlockStatus(true);
+  RelayWrapper::Shuffle(byUser, status.BlockIds, status.Types, status.Levels, status.GalaxyPowers,
+                        status.GaugeData);
+}
+
+Task<bool> BlockShuffler::ShuffleBlocks(BlockArranger::Types types,
+                                        std::optional<BlockStatus> received) {
+  const std::vector<int> cells = _shuffleRequiredIndexes;
+  Gather();
+  if (co_await TaskExtension::Delay(PauseMs)) co_return true;
+
+  for (const int cell : cells) {
+    BlockDataPtr wanted = BlockData::Create(GroupId, -1, cell, types[cell]);
+    if (received) {
+      wanted->BlockId = received->IdAt(cell);
+      wanted->Level = received->Levels[cell];
+      wanted->GalaxyPower = received->GalaxyPowerAt(cell);
+      wanted->GaugeInfo = received->GaugeAt(cell);
+    }
+    const std::optional<BlockInfo> gathered = received ? TakeLike(*wanted) : TakeAny(types[cell]);
+    if (gathered) {
+      Place(cell, *gathered);
+    } else {
+      CreateAt(cell, std::move(wanted));
+    }
+  }
+  ReleaseLeftovers();
+
+  if (co_await TaskExtension::Delay(PauseMs)) co_return true;
+  for (const int cell : cells) {
+    if (const auto view = Match3::Blocks[GroupId]->ViewAt(cell)) CompleteTweens(view->GetNode());
+  }
+  Match3::BusyIndex[GroupId]->SetAsNormal(cells, false);
+  co_return false;
+}
+
+void BlockShuffler::Gather() {
+  const auto blocks = Match3::Blocks[GroupId];
+  for (const int cell : _shuffleRequiredIndexes) {
+    const BlockInfo block{blocks->ViewAt(cell), blocks->DataAt(cell)};
+    JumpTo(block.Obj, IndexUtil::GetCenterPosition());
+    _gathered[block.Data->Type].push_back(block);
+    blocks->Layer->SetNullAt(cell);
+    Match3::BusyIndex[GroupId]->SetAsBusy(cell, EBusyBy::Shuffle);
+  }
+}
+
+bool BlockShuffler::HasGathered(EBlockType type) {
+  if (!_gathered[type].empty()) return true;
+  Log::Error("[BlockShuffler] ShuffleBlocks => !data.ContainsKey(type) || data[type].Count == 0");
+  return false;
+}
+
+std::optional<BlockShuffler::BlockInfo> BlockShuffler::TakeAny(EBlockType type) {
+  if (!HasGathered(type)) return std::nullopt;
+  return RandomUtil::GetOneInList(_gathered[type], true);
+}
+
+std::optional<BlockShuffler::BlockInfo> BlockShuffler::TakeLike(const BlockData& wanted) {
+  if (!HasGathered(wanted.Type)) return std::nullopt;
+  std::vector<BlockInfo>& candidates = _gathered[wanted.Type];
+  const auto found = std::ranges::find_if(candidates, [&](const BlockInfo& block) {
+    return block.Data->Level == wanted.Level && block.Data->GalaxyPower == wanted.GalaxyPower;
+  });
+  if (found == candidates.end()) {
+    Log::Warning("BlockShuffler::Not Exist Data");
+    return std::nullopt;
+  }
+  const BlockInfo block = *found;
+  candidates.erase(found);
+  if (wanted.BlockId < 0 || wanted.BlockId == block.Data->BlockId) return block;
+  // A tower shoots under its id.
+  Match3::Bullets[GroupId]->UnRegisterBlock(block.Obj);
+  block.Obj->Id = block.Data->BlockId = wanted.BlockId;
+  Match3::TowerControllers[GroupId]->SyncShooting(block.Obj, block.Data);
+  return block;
+}
+
+void BlockShuffler::CreateAt(int index, BlockDataPtr block) {
+  const auto blocks = Match3::Blocks[GroupId];
+  const Ref<BlockObject> view =
+      Match3Pool::Block()->GetById(GroupId, IndexUtil::ColumnOf(index), block->BlockId);
+  if (!view) return blocks->SetNullAt(index);
+  block->BlockId = view->Id;
+  view->SetData(GroupId, *block);
+  Place(index, {view, block});
+  if (!block->IsTower()) return;
+  blocks->Data->SetLevelAt(index, block->Level);
+  Match3::TowerControllers[GroupId]->SyncShooting(view, block);
+}
+
+void BlockShuffler::Place(int index, const BlockInfo& block) {
+  const auto blocks = Match3::Blocks[GroupId];
+  block.Data->Index = index;
+  KillTweens(block.Obj->GetNode());
+  blocks->Layer->Place(block.Obj, IndexUtil::GetCenterPosition());
+  JumpTo(block.Obj, IndexUtil::ToPosition(index));
+  blocks->SetBlockAt(index, block.Obj, block.Data);
+}
+
+void BlockShuffler::ReleaseLeftovers() {
+  for (const auto& [type, leftovers] : std::exchange(_gathered, {})) {
+    for (const BlockInfo& block : leftovers) {
+      Match3::Bullets[GroupId]->UnRegisterBlock(block.Obj);
+      Match3Pool::Block()->Push(block.Obj);
+    }
+  }
+}
+
+void BlockShuffler::JumpTo(const Ref<BlockObject>& view, Vec3 position) const {
+  const Ref<Node> node = view->GetNode();
+  TweenJump(node, node->Parent()->TransformPoint(position), JumpHeight, 1, ShuffleTime);
+}
+
+}  // namespace Lumaris

@@ -1,0 +1,22 @@
+// Builds both boards of a two-board match. Board 1 is board 0's layout, turned about the centre.
+#pragma once
+
+#include "game/Namespace.h"
+#include "game/framework/singletons/SceneSingleton.h"
+
+namespace Lumaris {
+
+class Match3PvP : public SceneSingleton<Match3PvP> {
+ public:
+  static constexpr std::string_view ResourcePath = "Match3/Match3PvP";
+  static constexpr bool DontDestroyOnLoad = false;
+
+  void Init();
+  /// From `Match3::RejoinData`, with the enemies and lane objects.
+  void Rejoin();
+
+ private:
+  void BuildBoards(bool rejoin);
+};
+
+}  // namespace Lumaris

@@ -1,0 +1,211 @@
+#include "game/match/input/Match3SwapManager.h"
+
+#include "base/Log.h"
+#include "engine/tween/Tween.h"
+#include "game/combat/points/Match3PointController.h"
+#include "game/events/tutorial/TutorialManager.h"
+#include "game/framework/config/GameConfig.h"
+#include "game/framework/events/ObserverManager.h"
+#include "game/framework/util/EDirection.h"
+#include "game/match/BoardSound.h"
+#include "game/match/Match3.h"
+#include "game/match/Match3Config.h"
+#include "game/match/Match3Controller.h"
+#include "game/match/SyncRandom.h"
+#include "game/match/board/BlockLayerData.h"
+#include "game/match/board/BlockStableController.h"
+#include "game/match/board/BlockStatus.h"
+#include "game/match/board/BlockWrapper.h"
+#include "game/match/board/BusyIndexController.h"
+#include "game/match/board/IndexUtil.h"
+#include "game/match/board/ObstacleLayerData.h"
+#include "game/match/board/ObstacleWrapper.h"
+#include "game/match/finding/BlockRemovalData.h"
+#include "game/match/finding/MatchFinder.h"
+#include "game/match/gravity/BlockSlider.h"
+#include "game/match/removal/BlockRemover.h"
+#include "game/match/removal/Match3Remover.h"
+#include "game/presentation/board/BlockObject.h"
+#include "game/presentation/hud/Match3Ui.h"
+#include "game/presentation/hud/TowerInfoController.h"
+#include "game/realtime/RelayWrapper.h"
+
+namespace Lumaris::Match3SwapManager {
+namespace {
+
+constexpr int Local = Match3Config::LocalUserGroupId;
+constexpr int Remote = Match3Config::RemoteUserGroupId;
+/// The dragged block passes over the other one.
+constexpr float OverScale = 1.2f;
+constexpr float OverDepth = -4;
+constexpr float UnderScale = 0.7f;
+
+Tween AnimatePass(const Ref<BlockObject>& view, Vec2 to, float scale) {
+  const Ref<Node> node = view->GetNode();
+  constexpr float HalfTime = Match3Config::SwappingTime / 2;
+  if (scale == OverScale) node->SetLocalZ(OverDepth);
+  return Sequence(node)
+      .Append(TweenScale(node, scale, HalfTime))
+      .Append(TweenScale(node, 1.f, HalfTime))
+      .AppendCallback([node] { node->SetLocalZ(0); })
+      .Insert(0, TweenLocalMoveXY(node, to, Match3Config::SwappingTime));
+}
+
+bool CanPay(int groupId) {
+  return Match3::Points[groupId]->Point >= Match3::Points[groupId]->Price;
+}
+
+void ShowNotEnoughPoints(int oldIndex, int newIndex) {
+  const Ref<BlockObject> view = Match3::Blocks[Local]->ViewAt(oldIndex);
+  PlayBoardSfx(Local, "sfx_block_coinneed");
+  Match3::Ui()->DisplayNotEnoughCoinEffect(view->GetNode()->Position());
+  view->AnimateNotAbleToSwap(EDirectionUtil::GetDirectionAToB(oldIndex, newIndex));
+  ObserverManager::Instance()->NotifyGroupOnly(EObserverKey::DefenceNotEnoughPointToSwap, Local);
+}
+
+/// A board in motion has no snapshot worth sending.
+void TellPeer(int groupId, int oldIndex, int newIndex) {
+  if (groupId != Local || GameConfig::LocalTest) return;
+  if (!Match3::Stables[Local]->IsStable()) return RelayWrapper::Swap(oldIndex, newIndex);
+  const BlockStatus& before = Match3::Blocks[Local]->GetCurrentBlockStatus(false);
+  RelayWrapper::Swap(oldIndex, newIndex, Match3::Points[Local]->Point, before.Types, before.Levels,
+                     before.GalaxyPowers, before.GaugeData, SyncRandom::LocalRandomBlockDataTick());
+}
+
+void OnMatched(int groupId, int src, int dst, std::vector<BlockRemovalData> matches) {
+  if (matches.size() == 1) {
+    Match3::BlockSliders[groupId]->SlideBlockAt(matches[0].SrcIndex == src ? dst : src, -1, 0);
+  }
+  Match3::Removers[groupId]->Remove(std::move(matches));
+  ObserverManager::Instance()->Notify(EObserverKey::Match3MovesUpdated, groupId);
+}
+
+void OnSwapped(int groupId, int src, int dst, bool isReturn) {
+  const auto blocks = Match3::Blocks[groupId];
+  const auto slider = Match3::BlockSliders[groupId];
+  blocks->Swap(src, dst);
+  for (const int cell : {src, dst}) {
+    blocks->Data->SetStatus(cell, EBlockStatus::IDLE);
+    Match3::BusyIndex[groupId]->SetAsNormal(cell, false);
+  }
+
+  auto matches = Match3::MatchFinders[groupId]->GetMatchedBlockInfoBySwap(src, dst);
+  if (!matches.empty()) {
+    if (!isReturn) TellPeer(groupId, src, dst);
+    OnMatched(groupId, src, dst, std::move(matches));
+  } else if (isReturn) {
+    for (const int cell : {src, dst}) slider->SlideBlockAt(cell, -1, 0);
+  } else if (groupId != Local || !Match3TestController::FreeMove) {
+    return Swap(groupId, src, dst, true);
+  }
+  // A block may have been swapped with an empty cell.
+  for (const int cell : {src, dst}) slider->RequestSlidingAt(cell, 0);
+}
+
+void AnimateSwap(int groupId, int oldIndex, int newIndex, bool isReturn) {
+  const auto blocks = Match3::Blocks[groupId];
+  for (const int cell : {oldIndex, newIndex}) {
+    blocks->Data->SetStatus(cell, EBlockStatus::SWAPPING);
+    Match3::BusyIndex[groupId]->SetAsBusy(cell, EBusyBy::Swapping);
+  }
+  // The tween that is started last ends last, so both views have arrived when it calls back.
+  Tween last;
+  if (const auto view = blocks->ViewAt(newIndex)) {
+    last = AnimatePass(view, IndexUtil::ToPosition(oldIndex), UnderScale);
+  }
+  if (const auto view = blocks->ViewAt(oldIndex)) {
+    last = AnimatePass(view, IndexUtil::ToPosition(newIndex), OverScale);
+  }
+  last.OnComplete(blocks, [=] { OnSwapped(groupId, oldIndex, newIndex, isReturn); });
+  if (groupId == Local) ObserverManager::Instance()->Notify(EObserverKey::Match3StartSwapBlock);
+}
+
+bool AreNeighbours(int lhs, int rhs) {
+  return IndexUtil::IsOnBoard(lhs) && IndexUtil::IsOnBoard(rhs) &&
+         IndexUtil::IsCrossAdjacentIndex(lhs, rhs);
+}
+
+void LogDroppedSwap(int oldIndex, int newIndex) {
+  Log::Error("[Match3SwapManager] Dropped a malformed swap of cells {} and {}", oldIndex, newIndex);
+}
+
+}  // namespace
+
+void Swap(int groupId, int oldIndex, int newIndex, bool isReturn) {
+  const auto blocks = Match3::Blocks[groupId];
+  blocks->UpdateCurrentStatus();
+  if (isReturn) {
+    PlayBoardSfx(groupId, "sfx_block_notmade");
+    return AnimateSwap(groupId, oldIndex, newIndex, true);
+  }
+
+  const BlockDataPtr lhs = blocks->DataAt(oldIndex);
+  const BlockDataPtr rhs = blocks->DataAt(newIndex);
+  if (!IsSwappable(groupId, lhs, rhs, newIndex)) return;
+  const bool isMerge = IsMergeGalaxyPower(lhs, rhs);
+  if (!isMerge && !CanPay(groupId)) {
+    if (groupId == Local) ShowNotEnoughPoints(oldIndex, newIndex);
+    return;
+  }
+  PlayBoardSfx(groupId, "sfx_block_swipe");
+  if (!isMerge) return AnimateSwap(groupId, oldIndex, newIndex, false);
+  TellPeer(groupId, oldIndex, newIndex);
+  Match3::Removers[groupId]->BlockRemover->MergeRainbowBlock(oldIndex, newIndex);
+}
+
+void SwapByRpc(int oldIndex, int newIndex) {
+  if (!AreNeighbours(oldIndex, newIndex)) return LogDroppedSwap(oldIndex, newIndex);
+  Swap(Remote, oldIndex, newIndex);
+}
+
+void SwapByRpc(int oldIndex, int newIndex, int coin, std::vector<int> oldTypes,
+               std::vector<uint8_t> oldLevels, std::vector<uint8_t> oldGalaxyPowers,
+               std::vector<uint8_t> oldGauges, const std::vector<int>& randomTicks) {
+  const BlockStatus before{{},
+                           std::move(oldTypes),
+                           std::move(oldLevels),
+                           std::move(oldGalaxyPowers),
+                           std::move(oldGauges)};
+  if (!AreNeighbours(oldIndex, newIndex) || !before.IsValid() ||
+      !SyncRandom::AreValidRemoteTicks(randomTicks)) {
+    return LogDroppedSwap(oldIndex, newIndex);
+  }
+  Match3::Points[Remote]->Point = coin;
+  if (Match3::Stables[Remote]->IsStable()) {
+    SyncRandom::UpdateTicks(randomTicks);
+    Match3::Blocks[Remote]->UpdateBlockStatus(before);
+  }
+  Swap(Remote, oldIndex, newIndex);
+}
+
+bool IsMergeGalaxyPower(const BlockDataPtr& src, const BlockDataPtr& dst) {
+  if (!src || !dst) return false;
+  return (src->Type == EBlockType::GalaxyPower && IsNormalBlock(dst->Type)) ||
+         (dst->Type == EBlockType::GalaxyPower && IsNormalBlock(src->Type));
+}
+
+bool IsSwappableData(int groupId, const BlockData& data) {
+  return data.Status == EBlockStatus::IDLE && EBlockTypeUtil::IsSwappable(data.Type) &&
+         !data.IsBoxed() && !Match3::BusyIndex[groupId]->IsBusy(data.Index) &&
+         !Match3::Obstacles[groupId]->HasObstacleAt(data.Index);
+}
+
+bool IsSwappable(int groupId, const BlockDataPtr& lhs, const BlockDataPtr& rhs, int newIndex) {
+  if (!lhs || !IsSwappableData(groupId, *lhs) || !IndexUtil::IsOnBoard(newIndex)) return false;
+  if (groupId == Local && Match3::TowerInfo->IsDisplaying) return false;
+  if (!rhs) {
+    return !Match3::BusyIndex[groupId]->IsBusy(newIndex) && lhs->Type != EBlockType::GalaxyPower;
+  }
+  return IsSwappableData(groupId, *rhs) &&
+         (!TutorialManager::IsTutorial ||
+          TutorialManager::Instance()->IsSwappableIndexes(lhs->Index, rhs->Index));
+}
+
+void MoveBlock(int groupId, int srcIndex, int dstIndex, std::function<void()> callback) {
+  const auto blocks = Match3::Blocks[groupId];
+  const Vec3 destination = blocks->ViewAt(dstIndex)->GetNode()->LocalPosition();
+  const Tween move = AnimatePass(blocks->ViewAt(srcIndex), destination, OverScale);
+  if (callback) move.OnComplete(blocks, std::move(callback));
+}
+
+}  // namespace Lumaris::Match3SwapManager

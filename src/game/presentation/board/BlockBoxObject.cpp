@@ -1,0 +1,53 @@
+#include "game/presentation/board/BlockBoxObject.h"
+
+#include <algorithm>
+
+#include "base/Numbers.h"
+#include "engine/Time.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/match/Match3.h"
+#include "game/match/board/BlockWrapper.h"
+#include "game/match/removal/Match3Remover.h"
+#include "game/presentation/board/BlockObject.h"
+#include "game/presentation/effects/ParticleEffect.h"
+
+namespace Lumaris {
+namespace {
+
+constexpr Vec3 BoxPosition{0, 0, -1};
+
+Task<> PlaySmoke(EEffectType type, Ref<Node> parent) {
+  const Ref<ParticleEffect> smoke = co_await ParticleEffect::PlayAsync(type, parent, true);
+  if (smoke) smoke->GetNode()->SetLocalPosition({0, 0, 0});
+}
+
+/// For the block, since the box itself may be on its way back to the pool.
+void DisplaySmokeOnBlock(EEffectType type, const Ref<BlockObject>& block) {
+  Spawn(*block, [&] { return PlaySmoke(type, block->GetNode()); });
+}
+
+}  // namespace
+
+Task<> BlockBoxObject::Create(Ref<BlockObject> parent, BlockDataPtr data, float seconds,
+                              bool displayCreationEffect) {
+  parent->Attach(GetNode(), BoxPosition);
+  Play(displayCreationEffect ? "create" : "idle", nullptr, false);
+  if (displayCreationEffect) DisplaySmokeOnBlock(_smoke, parent);
+  _expectedEndTime = Time::RealSinceStart() + seconds;
+  if (co_await TaskExtension::Delay(RoundToInt(seconds * 1000.0))) co_return;
+  RemoveBox(parent, *data);
+}
+
+void BlockBoxObject::RemoveBox(const Ref<BlockObject>& parent, BlockData& data) {
+  FlagOf(data, Type) = false;
+  parent->RemoveAnimationEffect(Type);
+  DisplaySmokeOnBlock(_smoke, parent);
+  const int index = Match3::Blocks[parent->GroupId]->GetBlockIndexById(data.BlockId);
+  if (index != -1) Match3::Removers[parent->GroupId]->FindAndRemoveAt(index);
+}
+
+float BlockBoxObject::RemainTime() const {
+  return static_cast<float>(std::max(0.0, _expectedEndTime - Time::RealSinceStart()));
+}
+
+}  // namespace Lumaris

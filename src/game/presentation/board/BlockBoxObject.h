@@ -1,0 +1,45 @@
+// The boxes that bosses lock blocks in. Each runs its own timer, and then frees its block.
+#pragma once
+
+#include "game/match/board/BlockData.h"
+#include "game/presentation/effects/AnimationEffect.h"
+
+namespace Lumaris {
+
+class BlockObject;
+
+class BlockBoxObject : public AnimationEffect {
+ public:
+  /// The flag of a block's record that a box of this effect type stands for.
+  static bool& FlagOf(BlockData& data, EEffectType type) {
+    return type == EEffectType::IceBoxEffect ? data.HasIceBox : data.HasHacked;
+  }
+
+  /// The timer ends early, and frees nothing, if the box goes back to its pool.
+  Task<> Create(Ref<BlockObject> parent, BlockDataPtr data, float seconds,
+                bool displayCreationEffect);
+  /// Never negative.
+  float RemainTime() const;
+
+ protected:
+  explicit BlockBoxObject(EEffectType smoke) : _smoke(smoke) {}
+
+ private:
+  void RemoveBox(const Ref<BlockObject>& parent, BlockData& data);
+
+  EEffectType _smoke;
+  /// Real time.
+  double _expectedEndTime = 0;
+};
+
+class IceBoxObject : public BlockBoxObject {
+ public:
+  IceBoxObject() : BlockBoxObject(EEffectType::BossChillSmokeOnBlock) {}
+};
+
+class HackedBoxObject : public BlockBoxObject {
+ public:
+  HackedBoxObject() : BlockBoxObject(EEffectType::BossHackSmokeOnBlock) {}
+};
+
+}  // namespace Lumaris

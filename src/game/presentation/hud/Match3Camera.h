@@ -1,0 +1,32 @@
+// The cameras of a match, from the board's up to the one above every dimming.
+#pragma once
+
+#include <vector>
+
+#include "engine/render/Camera.h"
+#include "game/Namespace.h"
+#include "game/framework/singletons/SceneSingleton.h"
+
+namespace Lumaris {
+
+class Match3Camera : public SceneSingleton<Match3Camera> {
+ public:
+  static constexpr std::string_view ResourcePath = "Match3/Match3Camera";
+  static constexpr bool DontDestroyOnLoad = false;
+
+  /// Sees the boards and the lanes.
+  static Ref<Camera> Main() { return Instance()->main; }
+  static Ref<Camera> Ui() { return Instance()->ui; }
+  static Ref<Camera> UpperEffect() { return Instance()->upperEffect; }
+  static Ref<Camera> TowerInfo() { return Instance()->towerInfo; }
+  static Ref<Camera> HighestEffect() { return Instance()->highestEffect; }
+
+  // TODO(#8): fit the cameras to the screen and its safe area.
+  void Init() {}
+  void BindFields(Fields& fields) override;
+
+ private:
+  Ref<Camera> main, ui, upperEffect, towerInfo, highestEffect;
+};
+
+}  // namespace Lumaris
