@@ -11,6 +11,12 @@ namespace Lumaris {
 // TODO(#13): the push service.
 class PushMessageManager : public SceneSingleton<PushMessageManager> {
  public:
+  void Initialize() {}
+  void UpdatePushStatus(bool normal, bool night) {}
+  void UpdateSubscribeStatus() {}
+  /// Deletes the device's push token, and cancels every pending local notification.
+  Task<> Unregister() { return {}; }
+
   /// Empty until the push service has given one.
   std::string Token;
 };

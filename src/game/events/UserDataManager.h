@@ -9,6 +9,8 @@ namespace Lumaris {
 // TODO(#5): the rest of the session's data.
 class UserDataManager : public Singleton<UserDataManager> {
  public:
+  void Initialize() {}
+
   // On the local board, in the running match.
   int GalaxyPowerMergedCount = 0;
   int ShuffledCount = 0;

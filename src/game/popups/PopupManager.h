@@ -12,8 +12,10 @@
 #include <typeindex>
 #include <vector>
 
+#include "base/Json.h"
 #include "engine/lifetime/Guarded.h"
 #include "engine/tasks/Wait.h"
+#include "game/app/sns/Sns.h"
 #include "game/framework/singletons/SceneSingleton.h"
 #include "game/popups/PopupBase.h"
 
@@ -28,6 +30,7 @@ class Notification;
 class PopupAlert;
 class PopupLoading;
 enum class EEnemyType;
+enum class PushStatus;
 
 class PopupManager : public SceneSingleton<PopupManager> {
  public:
@@ -130,6 +133,27 @@ class PopupManager : public SceneSingleton<PopupManager> {
 
   // Start-up and account
 
+  Shown<PopupBase> ShowPopupTermsPrivacy();
+  Shown<PopupBase> ShowPopupServiceShutDown();
+  /// The times are Unix milliseconds.
+  void ShowPopupMaintenance(int64_t start, int64_t end);
+  /// `notice` is the system sheet's "app_maintenance" value.
+  void ShowPopupMaintenance(std::string notice);
+  /// The first nickname, which the arrival waits for, is asked for until the popup is shown.
+  void ShowPopupNickname(bool change, Action callback = nullptr);
+  void ShowPopupChangeLanguage();
+  void ShowPopupReport(std::string userId);
+  void ShowPopupResetMatchInfo();
+  void ShowPopupPushAlert(PushStatus status);
+  void ShowPopupCredit();
+  Shown<PopupBase> ShowPopupNoticeNewTower(std::vector<int> newTowerIds, Action callback = nullptr);
+
+  // Pages in the web view
+
+  void ShowPopupCancellation();
+  void ShowPopupRoyalBoxProbability();
+  void ShowPopupGameManual();
+
   // Matchmaking
 
   // In a match
@@ -143,6 +167,11 @@ class PopupManager : public SceneSingleton<PopupManager> {
   // Shop and season pass
 
   // Profile and settings
+
+  // TODO(#13): the choice between two accounts.
+  Shown<PopupBase> ShowPopupSnsLinkChoose(Sns::PlatformType platform, Json target1, Json target2) {
+    return {};
+  }
 
   // Events
 

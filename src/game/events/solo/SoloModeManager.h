@@ -23,6 +23,7 @@ class SoloModeControllerChallengeMode : public Owner {
 // TODO(#11): the events.
 class SoloModeManager : public Singleton<SoloModeManager> {
  public:
+  void Initialize() {}
   bool HasSwitchTutorialDone() const { return false; }
   bool HasGalaxyPowerBonus(int eventType) const { return false; }
   void SetGalaxyPowerBonus(bool active, int eventType, int eventId) {}

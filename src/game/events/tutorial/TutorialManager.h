@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/tasks/Task.h"
 #include "game/Namespace.h"
 #include "game/framework/singletons/Singleton.h"
 
@@ -40,6 +41,7 @@ class TutorialManager : public Singleton<TutorialManager> {
   static bool IsChallengeModeTutorial() { return IsRunning(ETutorialType::EventChallengeMode); }
 
   // TODO(#12): the scripts.
+  Task<> Initialize() { return {}; }
   bool IsSwappableIndexes(int lhs, int rhs) const { return true; }
   int GetCurrentSceneTouchIndex() const { return -1; }
   std::string GetCustomData(const std::string& key, std::string fallback) const { return fallback; }
