@@ -42,10 +42,10 @@ Client::Client(ClientOptions options) : _options(std::move(options)), _host(Make
   _engine->Polling.Subscribe(&Owner::Process(), Platform::Poll);
   RegisterGameComponents();
 
-  const auto network = std::make_shared<SpoilingTransport>(std::make_unique<EmbeddedHttpTransport>(
+  _network = std::make_shared<SpoilingTransport>(std::make_unique<EmbeddedHttpTransport>(
       [this]() -> Backend::GameServer& { return EmbeddedServer(); }));
-  Platform::Install<HttpTransport>(network);
-  _driver = std::make_unique<Driver>(*_engine, *_host, *network);
+  Platform::Install<HttpTransport>(_network);
+  _driver = std::make_unique<Driver>(*_engine, *_host, *_network);
 }
 
 Client::~Client() {
@@ -53,6 +53,7 @@ Client::~Client() {
   _engine.reset();
   RelayNetwork::Client().SetTransport(nullptr);
   Platform::Shutdown();
+  _network.reset();
 }
 
 void Client::Launch() {

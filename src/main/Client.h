@@ -51,6 +51,7 @@ class Client {
   std::unique_ptr<Backend::GameServer> _server;
   std::unique_ptr<Backend::RoomService> _rooms;
   std::unique_ptr<Engine> _engine;
+  std::shared_ptr<SpoilingTransport> _network;
   std::unique_ptr<Driver> _driver;
 };
 

@@ -3,6 +3,7 @@
 #include "data/DataTest.h"
 #include "game/app/UserTokenManager.h"
 #include "game/data/store/DataSaver.h"
+#include "game/framework/network/NetworkHelper.h"
 #include "game/server/ServerModel.h"
 #include "platform/Platform.h"
 #include "platform/http/HttpTransport.h"
@@ -44,6 +45,7 @@ class StaticsSyncTest : public DataTest {
  protected:
   StaticsSyncTest() {
     Platform::Install<HttpTransport>(server);
+    NetworkHelper::Initialize();
     ServerModel::Instance()->UserInit.Token = "token";
     Publish("ads", 1);
     Publish("enemy", 1);

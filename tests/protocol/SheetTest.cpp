@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "base/CompactJson.h"
 #include "protocol/sheets/Sheet.h"
 
 namespace Velmora {
@@ -12,6 +13,12 @@ TEST(Sheet, ReadsWhatEditorsWrite) {
             R"([["id","delay[f]","data"],["2","1.5","{\"a\":1}"],["1","",""]])");
   EXPECT_EQ(sheet.Find(2)->Float("delay"), 1.5f);
   EXPECT_EQ(sheet.Find(3), nullptr);
+}
+
+TEST(Sheet, PacksCellsMarkedCompact) {
+  const Sheet sheet = Sheet::Parse("id\tdata\n1\tcompact:[1,true]", "stages");
+  EXPECT_EQ(CompactJson::FromCompressedForm(sheet.Find(1)->Text("data")).Dump(), "[1,true]");
+  EXPECT_THROW(Sheet::Parse("id\tdata\n1\tcompact:[1,", "stages"), SheetError);
 }
 
 TEST(Sheet, VersionFollowsTheRowsAndNotTheLayout) {

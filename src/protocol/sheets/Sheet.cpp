@@ -2,9 +2,24 @@
 
 #include <set>
 
+#include "base/CompactJson.h"
 #include "base/Text.h"
 
 namespace Velmora {
+namespace {
+
+constexpr std::string_view CompactMark = "compact:";
+
+/// Lets editors write plain JSON where the client expects the compact form.
+void PackIfMarked(std::string& cell) {
+  if (!cell.starts_with(CompactMark)) return;
+  std::string error;
+  const auto tree = Json::TryParse(cell.substr(CompactMark.size()), &error);
+  if (!tree) throw SheetError(error);
+  cell = CompactJson::ToCompressedForm(*tree);
+}
+
+}  // namespace
 
 std::string_view WithoutTypeMark(std::string_view column) {
   for (const std::string_view mark : {"[i]", "[f]", "[s]"}) {
@@ -74,6 +89,7 @@ void Sheet::AddRow(std::vector<std::string> cells) {
   }
   cells.resize(_header.size());
   Digest(cells);
+  std::ranges::for_each(cells, PackIfMarked);
   SheetRow& row = _rows.emplace_back();
   for (size_t i = 0; i < cells.size(); ++i) {
     row._cells.Add(std::string(WithoutTypeMark(_header[i])), std::move(cells[i]));

@@ -34,6 +34,7 @@ class Sheet {
  public:
   /// Skips blank lines and rows that begin with "_", and pads short rows with empty cells. Throws
   /// SheetError, naming `source` and the line, for a repeated column or key or a row too long.
+  /// A cell of "compact:" and JSON text becomes the compact form of that JSON.
   static Sheet Parse(std::string_view text, std::string_view source);
 
   /// Adds the rows of further text with the same header.
