@@ -1,0 +1,185 @@
+#include "GameServerFixture.h"
+#include "backend/rules/Accounts.h"
+#include "backend/rules/Wallet.h"
+
+namespace Velmora::Backend {
+namespace {
+
+class EconomyTest : public GameServerTest {
+ protected:
+  Json BuyBox(const char* name, std::string previous = "") {
+    Json body = Json::Object({{"token", ann.Token}, {"box_name", name}});
+    if (!previous.empty()) body.Set("last_purchased_box_id", previous);
+    return Post("/purchase/box", body);
+  }
+
+  int ClaimSlot(const Json& shop, int slot) {
+    return CodeOf(ann, "/daily_shop/claim", {{"slot_id", slot}, {"shop_id", shop["shop_id"]}});
+  }
+
+  const User ann = LogIn("ann");
+};
+
+TEST_F(EconomyTest, ABoxAddsExactlyWhatItsDiffLists) {
+  SetCurrency(ann, {{"dia_free", 160}});
+  const Json before = Snapshot(ann);
+  const Json bought = BuyBox("PLATINUM_BOX");
+  EXPECT_EQ(bought["currency"].GetInt("dia_free"), 0);
+  EXPECT_EQ(bought["currency"].GetInt("gold"), before["attr"]["currency"].GetInt("gold") +
+                                                   bought["diff"]["attr"]["currency"].GetInt("gold"));
+  int cards = 0;
+  for (const Json& gain : bought["diff"]["tower"]["blocks"].Items()) {
+    const Json old = FindItem(before["tower"]["blocks"], "id", gain["id"]);
+    EXPECT_EQ(FindItem(bought["tower"]["blocks"], "id", gain["id"]).GetInt("exp"),
+              old.GetInt("exp") + gain.GetInt("exp"));
+    EXPECT_EQ(gain["created"] == gain["updated"], old.IsNull());
+    cards += gain.GetInt("exp");
+  }
+  EXPECT_EQ(cards, 50 + 12 + 2);
+}
+
+TEST_F(EconomyTest, OnlyTheNextBoxOfTheSameKindIsCheaper) {
+  SetCurrency(ann, {{"dia_free", 1000}});
+  const std::string first = BuyBox("GOLD_BOX").GetText("last_purchased_box_id");
+  EXPECT_EQ(BuyBox("DIA_BOX", first)["error"].GetInt("code"), 10305);
+  EXPECT_EQ(BuyBox("GOLD_BOX", first)["currency"].GetInt("dia_free"), 1000 - 60 - 50);
+  EXPECT_EQ(BuyBox("GOLD_BOX", first)["error"].GetInt("code"), 10305);
+}
+
+TEST_F(EconomyTest, ARefusedPurchaseChangesNothing) {
+  SetCurrency(ann, {{"dia_free", 20}, {"dia_google", 9}, {"coop_key", 39}, {"gold", 0}});
+  const Json before = Snapshot(ann);
+  EXPECT_EQ(BuyBox("GOLD_BOX")["error"].GetInt("code"), 10310);
+  EXPECT_EQ(BuyBox("COOP_BOX")["error"].GetInt("code"), 10310);
+  EXPECT_EQ(BuyBox("DAILY_LEGEND_BOX")["error"].GetInt("code"), 10302);
+  EXPECT_EQ(CodeOf(ann, "/purchase/gold", {{"id", 1}}), 10310);
+  EXPECT_EQ(CodeOf(ann, "/purchase/coop_ticket"), 10310);
+  EXPECT_EQ(ClaimSlot(before["daily_shop"], 2), 10310);
+  EXPECT_EQ(Snapshot(ann), before);
+}
+
+TEST_F(EconomyTest, TheWelcomeBoxPaysForAFirstUpgrade) {
+  const auto upgrade = [&](int id) {
+    return CodeOf(ann, "/tower/blocks/levelup", {{"block_id", id}});
+  };
+  EXPECT_EQ(upgrade(1), 10307);
+  EXPECT_EQ(upgrade(50), 10302);
+  EXPECT_EQ(ClaimSlot(Snapshot(ann)["daily_shop"], 1), 0);
+
+  const Json before = Snapshot(ann);
+  EXPECT_EQ(upgrade(1), 0);
+  const Json step = Rows(ann, "block_lv")[0];
+  const Json tower = Snapshot(ann)["tower"]["blocks"][0];
+  EXPECT_EQ(tower.GetInt("lv"), 2);
+  EXPECT_EQ(tower.GetInt("exp"), before["tower"]["blocks"][0].GetInt("exp") - step.GetInt("normal"));
+  EXPECT_EQ(Balance(ann, "gold"), before["attr"]["currency"].GetInt("gold") - step.GetInt("price"));
+}
+
+TEST_F(EconomyTest, ADeckIsFiveDifferentOwnedTowers) {
+  const auto update = [&](const char* name, Json deck) {
+    return CodeOf(ann, "/tower/decks/update", {{"deck_name", name}, {"deck", deck}});
+  };
+  EXPECT_EQ(update("deck_2", Json::Array({"1", "2", "5", "19", "9"})), 0);
+  EXPECT_EQ(update("active", Json::Array({"1", "2", "5", "19", "9"})), 10306);
+  EXPECT_EQ(update("deck_1", Json::Array({"1", "2", "5", "8"})), 10306);
+  EXPECT_EQ(update("deck_1", Json::Array({"1", "2", "5", "8", "8"})), 10306);
+  EXPECT_EQ(update("deck_1", Json::Array({"1", "2", "5", "8", "50"})), 10306);
+}
+
+TEST_F(EconomyTest, TheDayTurnsWhereThePlayersCountdownEnds) {
+  const User kim = LogIn("kim", {{"timezone_offset", -540}});
+  const Json shop = Ask(kim, "/daily_shop")["daily_shop"];
+  Ask(kim, "/test/attr/coop_ticket/count/update", {{"count", 0}});
+
+  now += 3 * Hour - 1001;
+  EXPECT_EQ(Ask(kim, "/attr/coop_ticket")["coop_ticket"].GetInt("count"), 0);
+  now += 1;
+  Ask(kim, "/statik");
+  const Json turned = Ask(kim, "/attr/coop_ticket");
+  EXPECT_EQ(turned["coop_ticket"].GetInt("count"), 5);
+  EXPECT_EQ(turned["daily_shop"]["items"].Count(), 6);
+  EXPECT_EQ(CodeOf(kim, "/daily_shop/claim", {{"slot_id", 1}, {"shop_id", shop["shop_id"]}}), 10305);
+
+  LogIn("kim", {{"timezone_offset", 0}});
+  EXPECT_EQ(Ask(LogIn("kim", {{"timezone_offset", -540}}), "/daily_shop")["daily_shop"],
+            turned["daily_shop"]);
+}
+
+TEST_F(EconomyTest, AdsAreLimitedAndARefreshDoesNotBringTheGiftBack) {
+  const Json shop = Snapshot(ann)["daily_shop"];
+  EXPECT_EQ(ClaimSlot(shop, 1), 0);
+  EXPECT_EQ(ClaimSlot(shop, 1), 10301);
+  const Json renewed = Ask(ann, "/attr/ads/claim", {{"id", 3}})["daily_shop"];
+  EXPECT_NE(renewed["shop_id"], shop["shop_id"]);
+  EXPECT_EQ(ClaimSlot(renewed, 1), 10301);
+  EXPECT_EQ(CodeOf(ann, "/attr/ads/claim", {{"id", 3}}), 10304) << "too soon";
+
+  for (int view = 1; view <= 3; ++view) {
+    EXPECT_EQ(Ask(ann, "/attr/ads/claim", {{"id", 2}})["coop_ticket"].GetInt("count"), 5 + view);
+  }
+  EXPECT_EQ(CodeOf(ann, "/attr/ads/claim", {{"id", 2}}), 10304);
+}
+
+TEST_F(EconomyTest, SeasonStepsAreEarnedClaimedOnceAndStartOver) {
+  const auto claim = [&](const User& user, int id) {
+    return CodeOf(user, "/attr/season_pass/claim/free", {{"id", id}});
+  };
+  EXPECT_EQ(claim(ann, 2), 10303);
+  Ask(ann, "/test/attr/season_pass/exp", {{"exp", 10}});
+  EXPECT_EQ(claim(ann, 2), 0);
+  EXPECT_EQ(claim(ann, 2), 10301);
+  EXPECT_EQ(claim(ann, 101), 10302) << "a step of the next season";
+  EXPECT_EQ(CodeOf(ann, "/attr/season_pass/claim/paid", {{"id", 2}}), 10303);
+
+  now += 28 * Day;
+  const Json pass = Snapshot(ann)["attr"]["season_pass"];
+  EXPECT_EQ(pass.GetInt("season"), 2);
+  EXPECT_EQ(pass.GetInt("exp"), 0);
+  EXPECT_EQ(claim(LogIn("ann"), 101), 0);
+}
+
+TEST_F(EconomyTest, AnInvitationMailsBothFriendsOnce) {
+  EXPECT_EQ(CodeOf(ann, "/invite/reward", {{"id", 1}}), 10303);
+  const User bob = LogIn("bob", {{"invite_uid", ann.Id}});
+  EXPECT_EQ(Ask(bob, "/invite/reward", {{"id", 1}})["message"].Count(), 2);
+  EXPECT_EQ(CodeOf(bob, "/invite/reward", {{"id", 1}}), 10301);
+
+  const Json uid = Ask(ann, "/message")["message"][1]["uid"];
+  EXPECT_NE(CodeOf(bob, "/message/accept", {{"uid", uid}}), 0);
+  const int64_t diamonds = Balance(ann, "dia_free");
+  EXPECT_EQ(Ask(ann, "/message/accept", {{"uid", uid}})["message"].Count(), 1);
+  EXPECT_EQ(CodeOf(ann, "/message/accept", {{"uid", uid}}), 10301);
+  EXPECT_EQ(Balance(ann, "dia_free"), diamonds + 100);
+}
+
+TEST(ShippedEconomy, EveryRewardCanBeGrantedAndEveryPricePaid) {
+  Database database(":memory:");
+  const Catalog sheets(SheetBook::ShippedFolder(), 0);
+  Dice random(1);
+  const Signer tokens({});
+  Context context(database, sheets, random, tokens, 0);
+  Player& player = Accounts::Create(context, "guest", "ann");
+  Wallet::Grant(context, player, "gold=>9999999, dia=>9999999, coop_key=>9999");
+
+  for (const char* sheet : {"ads", "class_box", "daily_shop", "event_reward", "payment", "purchase",
+                            "reward_box", "season_pass"}) {
+    ASSERT_FALSE(sheets.Rows(sheet).empty()) << sheet;
+    for (const Json& row : sheets.Rows(sheet)) {
+      SCOPED_TRACE(row.Dump());
+      for (const char* column : {"reward", "rewards", "free_rewards", "paid_rewards"}) {
+        EXPECT_NO_THROW(Wallet::Grant(context, player, row.GetText(column), row));
+      }
+      for (const char* column : {"price", "discount_price"}) {
+        if (row.GetText(column).empty() || row.Has("product_id")) continue;
+        EXPECT_NO_THROW(Wallet::Pay(context, player, row.GetText(column)));
+      }
+    }
+  }
+  for (const Json& userClass : sheets.Rows("user_class")) {
+    player.Currency().Set("trophy", userClass.GetInt("trophy"));
+    for (const int type : {1, 2, 3, 4, 8}) EXPECT_TRUE(Wallet::ClassBox(context, player, type));
+  }
+}
+
+}  // namespace
+}  // namespace Velmora::Backend

@@ -1,0 +1,170 @@
+#include "GameServerFixture.h"
+
+namespace Velmora::Backend {
+namespace {
+
+class MatchTest : public GameServerTest {
+ protected:
+  std::string Create(const User& host, std::string type) {
+    const std::string id = Ask(host, "/match/create/v2", {{"match_type", type}}).GetText("match_id");
+    EXPECT_EQ(server->OnRoomCreated({id, host.Id, type}), 0);
+    return id;
+  }
+
+  std::string Begin(std::string type) {
+    const std::string id = Create(ann, type);
+    EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, false), 0);
+    EXPECT_EQ(server->OnEvent({id, ann.Id}, 102, {1006, 1}), 0);
+    return id;
+  }
+
+  std::string BeginAgainstAi() {
+    const std::string id = Create(ann, "pvp");
+    server->OnRoomClosed(id);
+    const Json ai = Ask(ann, "/match/ai", {{"match_id", id}, {"match_type", "pvp"}})["ai"];
+    EXPECT_EQ(ai["match_deck"].Count(), 5);
+    return id;
+  }
+
+  Json Claim(const User& user, const std::string& id, const char* result) {
+    return Post("/match/claim/pvp", Json::Object({{"token", user.Token},
+                                                  {"match_id", id},
+                                                  {"match_result", result},
+                                                  {"boss_killed", 1}}));
+  }
+
+  static int Gain(const Json& answer, const char* key) {
+    return answer["diff"]["attr"]["currency"].GetInt(key);
+  }
+  static std::string Result(const Json& answer) {
+    return answer["match"]["histories"][0].GetText("match_result");
+  }
+  std::string Unclaimed(const User& user) { return Snapshot(user)["match"].GetText("unclaimed"); }
+  int Tickets(const User& user) { return Snapshot(user)["attr"]["coop_ticket"].GetInt("count"); }
+
+  const User ann = LogIn("ann");
+  const User bob = LogIn("bob");
+};
+
+TEST_F(MatchTest, WinsPayTheClassRateAndTheStreakBonusOnce) {
+  SetCurrency(ann, {{"trophy", 700}, {"gold", 0}});
+  const Json rates = Rows(ann, "user_class")[5];
+  for (int streak = 1; streak <= 3; ++streak) {
+    const std::string id = BeginAgainstAi();
+    const Json paid = Claim(ann, id, "win");
+    EXPECT_EQ(Gain(paid, "trophy"), rates.GetInt("win") + rates.GetInt("win_bonus") * (streak - 1));
+    EXPECT_EQ(paid["diff"]["tower"]["blocks"], Json::Array());
+    EXPECT_EQ(Claim(ann, id, "win")["error"].GetInt("code"), 10301);
+    EXPECT_EQ(Balance(ann, "gold"), paid["currency"].GetLong("gold"));
+  }
+  const Json lost = Claim(ann, BeginAgainstAi(), "lose");
+  EXPECT_EQ(Gain(lost, "trophy"), rates.GetInt("lose"));
+  const Json statistics = lost["match"]["statistics"]["pvp"];
+  EXPECT_EQ(statistics.GetInt("current_win_streak"), 0);
+  EXPECT_EQ(statistics.GetInt("max_win_streak"), 3);
+
+  const Json board = Ask(bob, "/ranking")["ranking"]["pvp_ranking"];
+  EXPECT_TRUE(std::ranges::is_sorted(board.Items(), std::greater(),
+                                     [](const Json& row) { return row.GetLong("trophy"); }));
+  EXPECT_EQ(std::ranges::count(board.Items(), ann.Id,
+                               [](const Json& row) { return row.GetText("user_id"); }),
+            1);
+}
+
+TEST_F(MatchTest, AMatchHasOneWinner) {
+  std::string id = Begin("pvp");
+  EXPECT_EQ(Unclaimed(bob), id);
+  EXPECT_EQ(Claim(LogIn("eve"), id, "win")["error"].GetInt("code"), 10202);
+  const Json first = Claim(bob, id, "win");
+  EXPECT_EQ(Result(first), "win");
+  EXPECT_EQ(first["match"]["unclaimed"], Json(""));
+  EXPECT_EQ(Result(Claim(ann, id, "win")), "lose");
+
+  id = Begin("pvp");
+  server->OnEvent({id, bob.Id}, 102, {1004, ann.Id});
+  EXPECT_EQ(Result(Claim(bob, id, "win")), "lose") << "a surrender counts against its sender";
+  EXPECT_EQ(Result(Ask(ann, "/match/claim/dc", {{"match_id", id}})), "win");
+
+  id = Begin("pvp");
+  EXPECT_EQ(Result(Ask(ann, "/match/claim/dc", {{"match_id", id}})), "lose");
+  EXPECT_EQ(server->OnRoomJoined({id, ann.Id}, true), RoomHookResult::JoinRoomFailByMatchId);
+  EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, true), 0);
+}
+
+TEST_F(MatchTest, ASurrenderMayArriveAfterTheClaim) {
+  const std::string id = BeginAgainstAi();
+  Claim(ann, id, "lose");
+  Ask(ann, "/match/relay", {{"match_id", id}, {"events", Json::Array({1004, ann.Id})}});
+  EXPECT_EQ(Snapshot(ann)["match"]["statistics"]["pvp"].GetInt("played"), 1);
+}
+
+TEST_F(MatchTest, AMatchThatNeverBeganCostsNothing) {
+  const int tickets = Tickets(ann);
+  const std::string abandoned = Create(ann, "coop");
+  server->OnRoomClosed(abandoned);
+  EXPECT_EQ(Unclaimed(ann), "");
+  EXPECT_EQ(CodeOf(ann, "/match/claim/coop",
+                   {{"match_id", abandoned}, {"max_wave", 9}, {"boss_killed", 0}}),
+            10203);
+
+  const std::string brief = Create(ann, "coop");
+  server->OnRoomJoined({brief, bob.Id}, false);
+  EXPECT_EQ(Tickets(bob), tickets - 1);
+  Ask(ann, "/match/ai", {{"match_id", brief}, {"match_type", "coop"}});
+  EXPECT_EQ(Unclaimed(bob), "");
+  EXPECT_EQ(Tickets(bob), tickets);
+  EXPECT_EQ(Tickets(ann), tickets - 1);
+}
+
+TEST_F(MatchTest, StartingAnotherMatchSettlesTheLastAsLost) {
+  Begin("pvp");
+  const std::string next = Begin("pvp");
+  EXPECT_EQ(Unclaimed(ann), next);
+  EXPECT_EQ(Snapshot(ann)["match"]["statistics"]["pvp"].GetInt("lose"), 1);
+}
+
+TEST_F(MatchTest, CoopTakesTicketsAndPaysKeysByWave) {
+  const std::string id = Begin("coop");
+  const Json paid =
+      Ask(ann, "/match/claim/coop", {{"match_id", id}, {"max_wave", 7}, {"boss_killed", 1}});
+  EXPECT_EQ(Gain(paid, "coop_key"), 14);
+  EXPECT_EQ(paid["coop_ticket"].GetInt("count"), 4);
+  EXPECT_EQ(Gain(Ask(bob, "/match/claim/dc", {{"match_id", id}}), "coop_key"), 14);
+
+  Ask(bob, "/test/attr/coop_ticket/count/update", {{"count", 0}});
+  EXPECT_EQ(server->OnRoomJoined({Create(ann, "coop"), bob.Id}, false), 26);
+  EXPECT_EQ(server->OnRoomJoined({Create(bob, "coop"), ann.Id}, false), 25);
+  EXPECT_EQ(Tickets(ann), 4);
+
+  Ask(bob, "/user/unregister", {{"platform_name", "guest"}, {"platform_id", "bob"}});
+  EXPECT_THAT(Ask(ann, "/ranking").Dump(), testing::Not(testing::HasSubstr(bob.Id)));
+}
+
+TEST_F(MatchTest, AFriendFindsTheRoomByNumberAndPlaysForNothing) {
+  const Json made = Ask(ann, "/match/create/v2", {{"match_type", "pvp_friend"}, {"region", "eu"}});
+  const Json found = Ask(bob, "/match/translate/v2", {{"match_num", made["match_num"]}});
+  EXPECT_EQ(found["match_id"], made["match_id"]);
+  EXPECT_EQ(found["region"], Json("eu"));
+  EXPECT_EQ(CodeOf(bob, "/match/cancel", {{"match_id", made["match_id"]}}), 10202);
+  Ask(ann, "/match/cancel", {{"match_id", made["match_id"]}});
+  EXPECT_EQ(CodeOf(bob, "/match/translate/v2", {{"match_num", made["match_num"]}}), 10201);
+
+  const Json won = Claim(ann, Begin("pvp_friend"), "win");
+  EXPECT_EQ(Result(won), "win");
+  EXPECT_EQ(Gain(won, "trophy"), 0);
+}
+
+TEST_F(MatchTest, HooksRefuseWhatDoesNotFitTheMatch) {
+  const std::string id = Ask(ann, "/match/create/v2", {{"match_type", "pvp"}}).GetText("match_id");
+  EXPECT_EQ(server->OnRoomCreated({id, bob.Id, "Pvp"}), 11);
+  EXPECT_EQ(server->OnRoomCreated({id, ann.Id, "CoOp"}), 14);
+  EXPECT_EQ(server->OnRoomJoined({"other", bob.Id}, false), 21);
+  EXPECT_EQ(server->OnRoomJoined({id, ann.Id}, false), 22);
+  EXPECT_EQ(server->OnEvent({id, bob.Id}, 102, {5000}), 31);
+  EXPECT_EQ(server->OnEvent({id, ann.Id}, 101, {5000}), 32);
+  EXPECT_EQ(server->OnEvent({id, ann.Id}, 102, {}), 33);
+  EXPECT_EQ(server->OnRoomJoined({Begin("pvp"), LogIn("eve").Id}, false), 22);
+}
+
+}  // namespace
+}  // namespace Velmora::Backend

@@ -1,0 +1,218 @@
+#include "GameServerFixture.h"
+#include "base/Bytes.h"
+#include "base/Files.h"
+#include "base/Text.h"
+#include "protocol/Endpoint.h"
+#include "support/TemporaryFolder.h"
+
+namespace Velmora::Backend {
+namespace {
+
+using SessionTest = GameServerTest;
+
+Json PayloadOf(const std::string& token) {
+  return Json::Parse(AsText(*FromBase64Url(Split(token, '.').at(1))));
+}
+
+TEST_F(SessionTest, ANewAccountIsReadyForTheTutorials) {
+  const Json account = PostLogin("ann")["user_init"];
+  EXPECT_EQ(account["new"], Json(true));
+  EXPECT_EQ(account["account"]["profile"]["nickname"], Json(""));
+  EXPECT_EQ(account["emoticon"]["enabled"].Count(), 5);
+
+  std::vector<int> owned;
+  for (const Json& block : account["tower"]["blocks"].Items()) owned.push_back(block.GetInt("id"));
+  EXPECT_THAT(owned, testing::Contains(19));
+  for (const char* name : {"deck_1", "deck_2", "deck_3"}) {
+    const std::vector<int> deck = account["tower"]["decks"].GetIntList(name);
+    EXPECT_THAT(deck, testing::AllOf(testing::SizeIs(5), testing::IsSubsetOf(owned),
+                                     testing::Not(testing::Contains(19))));
+  }
+
+  const Json again = PostLogin("ann")["user_init"];
+  EXPECT_EQ(again["new"], Json(false));
+  EXPECT_EQ(again["user_id"], account["user_id"]);
+}
+
+TEST_F(SessionTest, EveryPathWithATokenKeyRefusesForgedExpiredAndForeignTokens) {
+  const User old = LogIn("ann");
+  now += 3 * Day;
+  const User ann = LogIn("ann");
+  std::vector<std::string> parts = Split(ann.Token, '.');
+  parts[1] = ToBase64Url(AsBytes(PayloadOf(ann.Token).Set("sub", LogIn("bob").Id).Dump()));
+  const std::string appleSession =
+      Post("/apple/auth", Json::Object({{"apple_id", ann.Id}, {"identity_token", "t"}, {"code", "c"}}))
+          .GetText("session");
+
+  const Json samples[] = {"x", 1, true, Json::Array(), Json::Array()};
+  for (const Endpoint& endpoint : EndpointTable::All) {
+    Json body = Json::Object();
+    for (const RequestKey& key : endpoint.Keys()) body.Set(key.Name, samples[int(key.Kind)]);
+    if (!body.Has("token")) continue;
+    for (const std::string& token : {old.Token, Join(parts, "."), appleSession, std::string()}) {
+      EXPECT_EQ(Post(endpoint.Path, body.Set("token", token))["error"].GetInt("code"), 10002)
+          << endpoint.Path;
+    }
+    // With a good token, whatever the values mean, the path is served and nothing breaks.
+    const int code = Post(endpoint.Path, body.Set("token", ann.Token))["error"].GetInt("code");
+    EXPECT_THAT(code, testing::Not(testing::AnyOf(10000, 10002))) << endpoint.Path;
+  }
+  EXPECT_TRUE(server->Authenticate(ann.Id, ann.Token));
+  EXPECT_FALSE(server->Authenticate(LogIn("bob").Id, ann.Token));
+}
+
+TEST_F(SessionTest, MalformedRequestsAreRefused) {
+  const std::string start = R"({"token":")" + LogIn("ann").Token + "\",";
+  const struct {
+    const char* method;
+    const char* path;
+    std::string body;
+    int status;
+  } cases[] = {
+      {"POST", "/purchase/gold", "<html>", 400},
+      {"POST", "/purchase/gold", "[]", 400},
+      {"POST", "/purchase/gold", start + R"("other":1})", 400},
+      {"POST", "/purchase/gold", start + R"("id":"1"})", 400},
+      {"POST", "/purchase/gold", start + R"("id":1.5})", 400},
+      {"POST", "/purchase/gold", start + R"("id":1e40})", 400},
+      {"POST", "/account/info/update", start + R"("agree_push":"yes"})", 400},
+      {"POST", "/tower/decks/update", start + R"("deck_name":"deck_1","deck":[{}]})", 400},
+      {"POST", "/kv/put", start + R"("payload":"[1]"})", 400},
+      {"POST", "/kv/put", std::string(1 << 20, ' '), 413},
+      {"GET", "/account", "", 405},
+      {"POST", "/nowhere", "{}", 404},
+  };
+  for (const auto& [method, path, body, status] : cases) {
+    const Answer answer = server->Handle(method, path, body);
+    EXPECT_EQ(answer.Status, status) << body.substr(body.size() - std::min<size_t>(body.size(), 40));
+    EXPECT_GT(Json::Parse(answer.Body)["error"].GetInt("code"), 0);
+  }
+}
+
+TEST_F(SessionTest, DevelopmentPathsAreHiddenFromPlayers) {
+  options.IsDev = false;
+  const User ann = LogIn("ann");
+  EXPECT_NE(CodeOf(ann, "/test/tower/all"), 0);
+  EXPECT_NE(CodeOf(ann, "/test/clock", {{"seconds", 1}}), 0);
+}
+
+TEST_F(SessionTest, AccountsTokensAndTheClockOutliveARestart) {
+  const Testing::TemporaryFolder folder;
+  options.Database = folder.Path() / "backend.db";
+  const User ann = LogIn("ann");
+  const int64_t later = Ask(ann, "/test/clock", {{"seconds", 60}}).GetLong("time");
+  EXPECT_EQ(later, now + 60'000);
+
+  now -= Day;
+  Start();
+  EXPECT_EQ(Ask(ann, "/account").GetLong("time"), later);
+  now += 500;
+  EXPECT_EQ(Ask(ann, "/account").GetLong("time"), later + 500);
+  EXPECT_NE(LogIn("bob").Id, ann.Id);
+
+  options.Database = ":memory:";
+  Start();
+  ASSERT_EQ(LogIn("ann").Id, ann.Id);
+  EXPECT_EQ(CodeOf(ann, "/account"), 10002) << "the key must not come from the seed";
+}
+
+TEST_F(SessionTest, ASheetsVersionFollowsItsContent) {
+  const Testing::TemporaryFolder folder;
+  std::filesystem::copy(options.Content / "", folder.Path(),
+                        std::filesystem::copy_options::recursive);
+  options.Content = folder.Path();
+  const User ann = LogIn("ann");
+  ASSERT_FALSE(Files::Write(folder.Path() / "invite.tsv", "id\n1\n2\n"));
+  Ask(ann, "/test/statik/parse");
+
+  Json before = PayloadOf(ann.Token)["version"];
+  Json after = PayloadOf(Ask(ann, "/user/refresh").GetText("token"))["version"];
+  EXPECT_NE(before["invite"], after["invite"]);
+  EXPECT_EQ(before.Set("invite", 0), after.Set("invite", 0));
+  EXPECT_EQ(Rows(ann, "invite").size(), 2u);
+}
+
+TEST_F(SessionTest, KeyValueEntriesMergeByName) {
+  const User ann = LogIn("ann");
+  EXPECT_EQ(Ask(ann, "/kv/get", {{"path", "tutorial.events"}})["kv"], Json::Object());
+  Ask(ann, "/kv/put", {{"payload", R"({"tutorial":{"level":3}})"}});
+  Ask(ann, "/kv/put", {{"payload", R"({"push_topics":{"tz":9}})"}});
+  EXPECT_EQ(Ask(ann, "/kv/get", {{"path", "tutorial.events"}})["kv"].Dump(),
+            R"({"tutorial":{"level":3}})");
+  EXPECT_EQ(Ask(ann, "/kv")["kv"].Count(), 2);
+  EXPECT_EQ(Ask(LogIn("bob"), "/kv")["kv"].Count(), 0);
+
+  const std::string deep = "{\"a\":" + std::string(62, '[') + std::string(62, ']') + "}";
+  EXPECT_NE(CodeOf(ann, "/kv/put", {{"payload", deep}}), 0);
+}
+
+TEST_F(SessionTest, LinkingKeepsTheChosenAccount) {
+  const auto link = [&](const User& user, const char* path, const char* follows) {
+    return Post(path, Json::Object({{"token", user.Token},
+                                    {"guest_platform_id", user.PlatformId},
+                                    {"platform_name", "facebook"},
+                                    {"platform_id", "social"},
+                                    {"platform_token", "credential"},
+                                    {"follows", follows}}));
+  };
+  const auto socialId = [&] {
+    return LogIn("social", {{"platform_name", "facebook"}, {"platform_token", "credential"}}).Id;
+  };
+  const User ann = LogIn("ann");
+  Ask(ann, "/account/profile/nickname/update", {{"nickname", "Ann"}});
+  EXPECT_EQ(link(ann, "/link/check", "")["success"], Json(true));
+  link(ann, "/link/platform", "guest");
+  EXPECT_EQ(socialId(), ann.Id);
+
+  const User bob = LogIn("bob");
+  const Json clash = link(bob, "/link/check", "");
+  EXPECT_EQ(clash["success"], Json(false));
+  EXPECT_EQ(clash["facebook"]["account"]["profile"]["nickname"], Json("Ann"));
+  link(bob, "/link/platform", "facebook");
+  EXPECT_EQ(socialId(), ann.Id);
+  EXPECT_EQ(CodeOf(bob, "/account"), 10002);
+
+  const User cat = LogIn("cat");
+  link(cat, "/link/platform", "guest");
+  EXPECT_EQ(socialId(), cat.Id);
+  EXPECT_EQ(CodeOf(ann, "/account"), 10002);
+}
+
+TEST_F(SessionTest, AnAppleLoginNeedsThatUsersSession) {
+  const Json session =
+      Post("/apple/auth",
+           Json::Object({{"apple_id", "ann"}, {"identity_token", "t"}, {"code", "c"}}))["session"];
+  const auto logIn = [&](const char* id) {
+    return PostLogin(id, {{"platform_name", "apple"}, {"platform_token", session}});
+  };
+  EXPECT_NE(logIn("ann")["user_init"].GetText("session"), "");
+  EXPECT_EQ(logIn("bob")["error"].GetInt("code"), 10102);
+}
+
+TEST_F(SessionTest, OnlyOnesOwnAccountCanBeDeleted) {
+  const User ann = LogIn("ann");
+  const User bob = LogIn("bob");
+  EXPECT_EQ(CodeOf(ann, "/user/unregister", {{"platform_name", "guest"}, {"platform_id", "bob"}}),
+            10103);
+  Ask(ann, "/user/unregister", {{"platform_name", "guest"}, {"platform_id", "ann"}});
+  EXPECT_NE(LogIn("ann").Id, ann.Id);
+  EXPECT_EQ(LogIn("bob").Id, bob.Id);
+}
+
+TEST_F(SessionTest, OnlyTheFirstNicknameIsFree) {
+  const User ann = LogIn("ann");
+  const auto rename = [&](const char* name) {
+    return CodeOf(ann, "/account/profile/nickname/update", {{"nickname", name}});
+  };
+  SetCurrency(ann, {{"dia_free", 99}});
+  for (const char* bad : {"", "a b", "ninechars", "x';--", "null"}) EXPECT_EQ(rename(bad), 10105);
+  EXPECT_EQ(rename("별빛7"), 0);
+  EXPECT_EQ(rename("Ann"), 10310);
+  SetCurrency(ann, {{"dia_ios", 5}});
+  EXPECT_EQ(rename("Ann"), 0);
+  EXPECT_EQ(Balance(ann, "dia_free"), 0);
+  EXPECT_EQ(Balance(ann, "dia_ios"), 4);
+}
+
+}  // namespace
+}  // namespace Velmora::Backend

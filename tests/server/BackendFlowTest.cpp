@@ -1,0 +1,160 @@
+// The real client against the real backend, embedded and as its own process.
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <regex>
+#include <thread>
+
+#include "base/Files.h"
+#include "game/data/rewards/RewardParser.h"
+#include "game/data/statics/Statics.h"
+#include "game/data/store/DataSaver.h"
+#include "game/framework/locale/LocaleUtil.h"
+#include "game/framework/network/NetworkHelper.h"
+#include "game/framework/time/TimeManager.h"
+#include "game/server/Server.h"
+#include "game/server/ServerModel.h"
+#include "platform/http/Http.h"
+#include "support/GameTest.h"
+
+namespace Lumaris {
+namespace {
+
+/// A running orbitile-backend, killed without warning when this goes.
+class BackendProcess {
+ public:
+  explicit BackendProcess(const std::filesystem::path& folder) : _log(folder / "backend.log") {
+    const std::string program = Files::ExecutableFolder() / "orbitile-backend";
+    const std::string database = folder / "remote.db";
+    const char* arguments[] = {program.c_str(), "--http", ":0", "--rooms", ":0", "--db",
+                               database.c_str(), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, _log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int error = posix_spawn(&_id, program.c_str(), &actions, nullptr,
+                                  const_cast<char**>(arguments), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error) throw std::runtime_error(program + " cannot be started");
+
+    while (Url.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const std::string log = Log();
+      if (waitpid(_id, nullptr, WNOHANG) != 0) throw std::runtime_error(log);
+      std::smatch found;
+      if (std::regex_search(log, found, std::regex("--server (\\S+) "))) Url = found[1];
+    }
+  }
+
+  ~BackendProcess() {
+    kill(_id, SIGKILL);
+    waitpid(_id, nullptr, 0);
+  }
+
+  std::string Log() const { return Files::Read(_log).value_or(""); }
+
+  std::string Url;
+
+ private:
+  std::filesystem::path _log;
+  pid_t _id = 0;
+};
+
+class BackendFlowTest : public GameTest {
+ protected:
+  /// Starts the backend and the client anew, and goes as far as having the sheets.
+  void Boot(bool overSocket) {
+    if (overSocket) {
+      backend.reset();
+      options.Launch.ServerUrl = backend.emplace(profile.Path()).Url;
+    }
+    Open();
+    NetworkHelper::Initialize();
+    // Frames do not wait for the probe, so they may outrun a real socket by far.
+    RunUntil(NetworkHelper::IsInternetAvailable, 1e6);
+    RewardParser::Initialize();
+    Statics::Instance()->WarmUp();
+    server = Server::Instance();
+    model = ServerModel::Instance();
+    ASSERT_TRUE(Await(server->Init("guest", "device", "")).Success);
+    DataSaver::Initialize(model->UserInit.UserId);
+    TimeManager::Instance()->Initialize();
+    Await(Statics::Instance()->Init(false));
+  }
+
+  std::optional<BackendProcess> backend;
+  Ref<Server> server;
+  Ref<ServerModel> model;
+};
+
+class BothRoutesTest : public BackendFlowTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(BothRoutesTest, LoginSheetsDeckAndRefreshWorkAndOutliveAKill) {
+  std::string log;
+  const Log::Listener listener([&](ELogLevel, std::string_view line) { log += line; });
+  Boot(GetParam());
+  EXPECT_TRUE(model->UserInit.New);
+  EXPECT_EQ(Statics::Instance()->BlockSkill.size(), 50u);
+  EXPECT_EQ(model->GetCriticalDamage(), 100);
+
+  const std::string firstToken = model->Token();
+  EXPECT_NE(Await(server->UserRefresh(firstToken)).GetResponseModelData("token"), "");
+  const std::vector<int64_t> deck = {9, 2, 5, 19, 1};
+  EXPECT_TRUE(Await(server->TowerDecksUpdate(model->Token(), "deck_1", deck)).Success);
+  EXPECT_TRUE(model->UserInit.Tower.Decks.IsEquipped(EBlockSkillType::SuicideBomb));
+  if (backend) log += backend->Log();
+  EXPECT_THAT(log, testing::Not(testing::HasSubstr(Split(firstToken, '.')[0])));
+
+  Boot(GetParam());
+  EXPECT_FALSE(model->UserInit.New);
+  EXPECT_EQ(model->UserInit.Tower.Decks.Deck1, deck);
+}
+
+INSTANTIATE_TEST_SUITE_P(Route, BothRoutesTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Socket" : "Embedded"; });
+
+TEST_F(BackendFlowTest, TheHttpFrontRefusesAHugeBodyAndGoesOn) {
+  Boot(true);
+  const HttpResponse refused = Await(Http::Send({.Method = EHttpMethod::Post,
+                                                 .Url = backend->Url + "/kv/put",
+                                                 .Body = std::string(4 << 20, 'x')}));
+  EXPECT_EQ(refused.Status, 413);
+  EXPECT_TRUE(Json::Parse(refused.Body).Has("error"));
+  EXPECT_TRUE(Json::Parse(Await(Http::Get(backend->Url + "/maintenance")).Body).GetBool("status"));
+}
+
+TEST_F(BackendFlowTest, TheClientReadsWhatTheBackendPaysAndMails) {
+  Boot(false);
+  LocaleUtil::CurrentLanguage = "English";
+  LocaleUtil::UpdateLocale();
+  const Models::UserInit& user = model->UserInit;
+  const Models::MessageItem mail = user.Message.at(0);
+  EXPECT_TRUE(mail.IsAvailable());
+  EXPECT_THAT(mail.GetSpriteAndBody().second, testing::EndsWith(": 100 Diamonds"));
+  EXPECT_EQ(mail.GetRewardInfo()->CountInfo->IntValue, 100);
+  Await(server->MessageAccept(model->Token(), mail.Uid));
+  EXPECT_TRUE(user.Message.empty());
+  EXPECT_EQ(model->ConsumeDiaDiff(), 100);
+
+  Await(server->DailyShopClaim(model->Token(), 1, user.DailyShop.ShopId));
+  EXPECT_FALSE(user.DailyShop.GetSlotById(1)->Enabled);
+  Await(server->TowerBlocksLevelup(model->Token(), EBlockSkillType::Fire));
+  EXPECT_EQ(user.Tower.GetSkillLevelBySkillType(EBlockSkillType::Fire), 2);
+  EXPECT_EQ(model->GetCriticalDamage(), 103);
+
+  const std::pair<const char*, const char*> rewards[] = {
+      {"dia=>5, gold=>20", "20 Gold"},
+      {"dia=>5, dia_google=>2, dia_ios=>9", "7 Diamonds"},
+      {"normal:2=>9, class_box:8=>1", "Co-op Box"},
+      {"box:999=>1, class_box:1=>1, rare:2=>9", "Rare Tower x2"},
+      {"block:1=>4", "Normal Tower x4"},
+      {"", ""},
+  };
+  for (const auto& [expression, words] : rewards) {
+    EXPECT_EQ(Models::MessageItem::RewardToString(expression).second, words);
+  }
+}
+
+}  // namespace
+}  // namespace Lumaris

@@ -1,0 +1,279 @@
+#include <gmock/gmock.h>
+
+#include "game/app/InviteLinkReceiver.h"
+#include "game/data/store/DataSaver.h"
+#include "game/framework/config/PreferenceKey.h"
+#include "game/framework/locale/LocaleUtil.h"
+#include "game/framework/network/NetworkHelper.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/server/ApiConfig.h"
+#include "game/server/Server.h"
+#include "game/server/ServerModel.h"
+#include "game/server/ServerRequester.h"
+#include "support/GameTest.h"
+
+namespace Lumaris {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+/// Gives the scripted answers in order, then empty successes.
+class ScriptedServer final : public HttpTransport {
+ public:
+  struct Seen {
+    HttpRequest Request;
+    double Time;
+  };
+
+  explicit ScriptedServer(Host& host) : _host(host) {}
+
+  void Send(HttpRequest request, Completion done) override {
+    HttpResponse response = HttpResponse::Answer(200, "{}");
+    if (!request.IsProbe) {
+      if (Requests.size() < Script.size()) response = Script[Requests.size()];
+      Requests.push_back({request, _host.RealTime()});
+    }
+    _due.push_back([=] { done(response); });
+  }
+
+  void Poll() override {
+    for (const auto& complete : std::exchange(_due, {})) complete();
+  }
+
+  std::vector<HttpResponse> Script;
+  std::vector<Seen> Requests;
+
+ private:
+  Host& _host;
+  std::vector<std::function<void()>> _due;
+};
+
+struct RecordedPrompts : ServerPrompts {
+  Task<> ShowError(std::string text, std::string buttonKey) override {
+    Shown += text + " <" + buttonKey + ">";
+    return {};
+  }
+  void ShowFatalError(std::string text) override { Shown += "reset: " + text; }
+  void ShowNotification(std::string text) override { Shown += "toast: " + text; }
+  Task<bool> OfferRetry(std::string text) override { return Reply(RetriesWanted-- > 0); }
+  static Task<bool> Reply(bool answer) { co_return answer; }
+
+  std::string Shown;
+  int RetriesWanted = 0;
+};
+
+HttpResponse ErrorAnswer(int status, int code, int64_t until = 0) {
+  const Json error = Json::Object({{"code", code}, {"until", until}});
+  return HttpResponse::Answer(status, Json::Object({{"error", error}}).Dump());
+}
+
+class RequestPipelineTest : public GameTest {
+ protected:
+  void SetUp() override {
+    Open();
+    network = std::make_shared<ScriptedServer>(client->GetHost());
+    Platform::Install<HttpTransport>(network);
+    NetworkHelper::Initialize();
+    RunUntil(NetworkHelper::IsInternetAvailable);
+    server = Server::Instance();
+    ServerRequester::Instance()->Prompts = prompts;
+    LocaleUtil::Dictionary = {{"SERVER_RESPONSE_ERROR_7", "general"},
+                              {"API_USER_REFRESH_ERROR_7", "specific"},
+                              {"SERVER_RESPONSE_USER_HAS_BEEN_BANNED", "banned {0}"}};
+  }
+
+  void Script(std::vector<HttpResponse> answers) {
+    network->Script = std::move(answers);
+    network->Requests.clear();
+    prompts->Shown.clear();
+  }
+
+  std::vector<std::string> Bodies() const {
+    std::vector<std::string> bodies;
+    for (const auto& seen : network->Requests) bodies.push_back(seen.Request.Body);
+    return bodies;
+  }
+
+  std::shared_ptr<ScriptedServer> network;
+  std::shared_ptr<RecordedPrompts> prompts = std::make_shared<RecordedPrompts>();
+  Ref<Server> server;
+};
+
+TEST_F(RequestPipelineTest, BodiesHaveTheirKeysInOrderAndTheirTypes) {
+  server->DeviceId = "D";
+  const std::pair<RequestParams, std::string> cases[] = {
+      {server->GetUserInitV2Params("guest", "P", "a", "1.0", "", -540, "", std::nullopt, "Korean"),
+       R"({"platform_name":"guest","platform_id":"P","os":"a","device_id":"D",)"
+       R"("game_version":"1.0","timezone_offset":-540,"locale":"Korean"})"},
+      {server->GetUserInitParams("apple", "P", "i", "secret", "push", 0),
+       R"({"platform_name":"apple","platform_id":"P","platform_token":"secret","os":"i",)"
+       R"("device_id":"D","push_token":"push","timezone_offset":0})"},
+      {server->GetTowerDecksUpdateParams("T", "", std::vector<int64_t>{5, -12}),
+       R"({"token":"T","deck_name":"","deck":["5","-12"]})"},
+      {server->GetAccountInfoUpdateParams("T", false, true, false),
+       R"({"token":"T","agree_push":false,"agree_push_night":true,"agree_tos":false})"},
+      {server->GetMatchRelayParams("T", std::nullopt, ServerEventList{1005, "u1"}),
+       R"({"token":"T","events":[1005,"u1"]})"},
+      {server->GetSolomodeMatchRelayParams("T", -1, "", ServerEventList()),
+       R"({"token":"T","seq":-1,"events":[]})"},
+      {server->GetAttrAdsClaimParams("T", EAdType::AdMessage), R"({"token":"T","id":4})"},
+      {server->GetTestStatikParams(), "{}"},
+  };
+  for (const auto& [params, body] : cases) EXPECT_EQ(BuildRequestBody(params), body);
+
+  const std::optional<Batch> batch = server->KvGet(nullptr, "T", "tutorial", true);
+  EXPECT_EQ(batch->Api, "KvGet/v1");
+  EXPECT_EQ(batch->Data.Dump(), R"({"token":"T","path":"tutorial"})");
+  EXPECT_TRUE(network->Requests.empty());
+}
+
+TEST_F(RequestPipelineTest, ABadGatewayIsRetriedThriceWithGrowingPauses) {
+  const HttpResponse badGateway = HttpResponse::Answer(502, "<html>");
+  Script({badGateway, badGateway, badGateway, ErrorAnswer(502, 7)});
+  EXPECT_EQ(Await(server->KvGet("T", "p")).ErrorCode, 7);
+  ASSERT_EQ(network->Requests.size(), 4u);
+  for (int retry = 1; retry <= 3; ++retry) {
+    const auto& [request, time] = network->Requests[retry];
+    EXPECT_NEAR(time - network->Requests[retry - 1].Time, 0.2 * retry + 0.03, 0.035);
+    EXPECT_EQ(request.Body, R"({"token":"T","path":"p"})");
+    EXPECT_EQ(request.Url, "http://embedded/kv/get");
+  }
+
+  Script({HttpResponse::Failure(HttpError::Timeout), badGateway, badGateway, badGateway});
+  EXPECT_EQ(Await(server->Account("T")).ResponseCode, 502) << "the time-out used up one retry";
+}
+
+TEST_F(RequestPipelineTest, EachFailureHasItsPromptAndItsOutcome) {
+  using enum EServerApi;
+  const HttpResponse timeout = HttpResponse::Failure(HttpError::Timeout);
+  const struct {
+    EServerApi api;
+    HttpResponse answer;
+    std::string shown;
+    /// Success, response code, error code and message.
+    std::string outcome;
+  } rows[] = {
+      {Account, HttpResponse::Answer(201, "{}"), "", "true 200 0 "},
+      {Account, ErrorAnswer(400, 10301), "", "false 400 10301 "},
+      // The error before it must not pass for this failure's.
+      {Account, HttpResponse::Failure("broken"), "broken <POPUP_BTN_OK>", "false 0 0 broken"},
+      {Account, ErrorAnswer(400, 10310), "toast: SERVER_RESPONSE_NOT_ENOUGH_CURRENCY",
+       "false 400 10310 "},
+      {Account, timeout, "Request timeout <POPUP_BTN_RETRY>", "true 200 0 "},
+      {Account, ErrorAnswer(403, 10309, 86'400'000), "reset: banned ( ~1970-01-02 )", "none"},
+      {Account, ErrorAnswer(403, 10309), "reset: banned ", "none"},
+      {Account, ErrorAnswer(404, 7), "general <POPUP_BTN_OK>", "false 404 7 general"},
+      {Account, ErrorAnswer(500, 8), "UNKNOWN_ERROR\n[CODE:8] <POPUP_BTN_OK>",
+       "false 500 8 UNKNOWN_ERROR\n[CODE:8]"},
+      {Account, HttpResponse::Answer(200, "<html>"), "SERVER_RESPONSE_PARSE_ERROR <POPUP_BTN_OK>",
+       "false 1002 1002 parsing error"},
+      {Statik, ErrorAnswer(200, 7), "general <POPUP_BTN_OK>", "false 1003 1003 general"},
+      {UserRefresh, timeout, "", "false 0 0 Request timeout"},
+      {UserRefresh, ErrorAnswer(400, 7), "", "false 400 7 specific"},
+      {UserRefresh, HttpResponse::Answer(200, ""), "", "false 1002 1002 parsing error"},
+      {UserRefresh, ErrorAnswer(200, 7), "specific <POPUP_BTN_OK>", "false 1003 1003 specific"},
+      {static_cast<EServerApi>(6), {}, "", "false 1001 1001 Not defined api type - NotDefined"},
+      {Account, ErrorAnswer(401, 10002), "reset: UNKNOWN_ERROR_RESET", "none"},
+      // Nothing is sent after that one.
+      {Account, HttpResponse::Answer(200, "{}"), "", "none"},
+  };
+  Testing::ExpectError("Not defined api type");
+  std::string outcome;
+  for (const auto& row : rows) {
+    Script({row.answer});
+    outcome = "none";
+    ServerRequester::Instance()->Request(
+        [&](const ResponseData& response) {
+          outcome = fmt::format("{} {} {} {}", response.Success, response.ResponseCode,
+                                response.ErrorCode, response.Message);
+        },
+        row.api, {});
+    Do("wait 0.2");
+    EXPECT_EQ(prompts->Shown, row.shown);
+    EXPECT_EQ(outcome, row.outcome);
+  }
+}
+
+TEST_F(RequestPipelineTest, WithoutAnAddressTheCallerIsReleased) {
+  const ApiConfig configured = std::exchange(*ApiConfig::Instance(), {});
+  EXPECT_FALSE(Await(server->Account("T"), 1).Success);
+  *ApiConfig::Instance() = configured;
+}
+
+TEST_F(RequestPipelineTest, RequestsGoOneAtATimeAndARetryKeepsItsPlace) {
+  Testing::ExpectError("callback");
+  Script({HttpResponse::Answer(502, "")});
+  server->Kv(
+      [&](const ResponseData&) {
+        server->Kv("3");
+        throw std::runtime_error("callback");
+      },
+      "1", false);
+  server->Kv("2");
+  EXPECT_EQ(network->Requests.size(), 1u);
+  Do("wait 1");
+  EXPECT_THAT(Bodies(), ElementsAre(HasSubstr("1"), HasSubstr("1"), HasSubstr("2"), HasSubstr("3")));
+}
+
+TEST_F(RequestPipelineTest, ACancelledWaitLeavesItsRequestRunning) {
+  Script({HttpResponse::Answer(502, ""), HttpResponse::Answer(200, R"({"region":"eu"})")});
+  const int id = TaskExtension::GenerateCancellationTokenId();
+  const Task<ResponseData> request = server->MatchCreateV2("T", "pvp", "", id);
+  TaskExtension::Cancel(id);
+  const ResponseData response = Await(request, 0.1);
+  EXPECT_EQ(response.Message, "API Canceled [MatchCreateV2]");
+  EXPECT_EQ(response.CtsId, id);
+  EXPECT_TRUE(RunUntil([] { return ServerModel::Instance()->Region == "eu"; }));
+}
+
+TEST_F(RequestPipelineTest, AnInvitationIsUsedUpByTheFirstLoginThatSucceeds) {
+  Testing::ExpectError("[Server] Fail to UserInit general");
+  InviteLinkReceiver::HasAppOpenedByDynamicLinks = true;
+  Platform::Preferences().SetString(PreferenceKey::DynamicLinkInviterUid, "friend");
+  Script({ErrorAnswer(500, 7)});
+  server->SendLog("topic", "before the login");
+  EXPECT_FALSE(Await(server->Init("guest", "P", "")).Success);
+  EXPECT_FALSE(ServerModel::Instance()->Initialized);
+  for (int login = 0; login < 2; ++login) EXPECT_TRUE(Await(server->Init("guest", "P", "")).Success);
+  EXPECT_THAT(Bodies(), ElementsAre(HasSubstr("friend"), HasSubstr("friend")));
+  EXPECT_FALSE(Platform::Preferences().HasKey(PreferenceKey::DynamicLinkInviterUid));
+  InviteLinkReceiver::HasAppOpenedByDynamicLinks = false;
+}
+
+TEST_F(RequestPipelineTest, TheRequestLoopGoesOnWhileThePlayerRetries) {
+  for (const int retries : {1, 2}) {
+    Script({ErrorAnswer(500, 7), ErrorAnswer(500, 7)});
+    prompts->RetriesWanted = retries;
+    EXPECT_EQ(Await(server->RequestLoop([&] { return server->Account("T"); })), retries == 2);
+    EXPECT_EQ(std::ssize(network->Requests), retries + 1);
+  }
+}
+
+TEST_F(RequestPipelineTest, TheDeckChoiceIsKeptOnTheDeviceAndSentOncePerBurst) {
+  DataSaver::Initialize("ann");
+  Models::Decks& decks = ServerModel::Instance()->UserInit.Tower.Decks;
+  decks.Active = "deck_2";
+  Await(decks.UpdatePlayingDeckIndex());
+  EXPECT_EQ(decks.PlayingDeckIndex, 1);
+
+  decks.UpdatePlayingDeckIndex(0);
+  Do("wait 0.9");
+  decks.UpdatePlayingDeckIndex(2);
+  Do("wait 0.9");
+  EXPECT_TRUE(network->Requests.empty());
+  Do("wait 2");
+  EXPECT_THAT(Bodies(), ElementsAre(HasSubstr("deck_3")));
+
+  decks.PlayingDeckIndex = 0;
+  Await(decks.UpdatePlayingDeckIndex());
+  EXPECT_THAT(Bodies(), ElementsAre(HasSubstr("deck_3"), HasSubstr("deck_3")));
+
+  DataSaver::DeleteAll();
+  decks.Active = "deck_9";
+  Await(decks.UpdatePlayingDeckIndex());
+  EXPECT_EQ(decks.PlayingDeckIndex, 0);
+}
+
+}  // namespace
+}  // namespace Lumaris

@@ -1,0 +1,145 @@
+#include "game/server/ServerModel.h"
+
+#include <gmock/gmock.h>
+
+#include "game/framework/app/VelmoraUtils.h"
+#include "game/framework/events/ObserverManager.h"
+#include "game/framework/locale/LocaleUtil.h"
+#include "support/GameTest.h"
+
+namespace Lumaris {
+namespace {
+
+using namespace Models;
+using testing::ElementsAre;
+
+class ServerModelTest : public GameTest {
+ protected:
+  void SetUp() override {
+    Open();
+    model = ServerModel::Instance();
+  }
+
+  Json Route(std::string_view body, EServerApi api = EServerApi::Account) {
+    return model->ParseServerData(api, body);
+  }
+
+  template <typename T>
+  static T Read(std::string_view text) {
+    return FromJson<T>(Json::Parse(text));
+  }
+
+  Ref<ServerModel> model;
+};
+
+TEST_F(ServerModelTest, AnAnswerRefinesOnlyWhatItNames) {
+  Route(R"({"time":5,"user_init":{"user_id":"ann","attr":{"currency":{"gold":7,"trophy":"12"}},
+            "match":{"histories":[{},{}],"unclaimed":"m1"},"message":[{"sid":1}]}})");
+  Route(R"({"token":"T","currency":{"gold":0},"match":{"histories":"broken"},"nickname":"x",
+            "coop_ranking_item":{"host":{"trophy":1}},"coop_ranking_item_host":{"trophy":2}})");
+  const UserInit& user = model->UserInit;
+  EXPECT_EQ(model->Token(), "T");
+  EXPECT_EQ(user.UserId, "ann");
+  EXPECT_EQ(user.Attr.Currency.Gold, 0);
+  EXPECT_EQ(user.Attr.Currency.Trophy, 12);
+  EXPECT_EQ(user.Match.Histories.size(), 2u);
+  EXPECT_EQ(user.Match.Unclaimed, "m1");
+  EXPECT_EQ(user.Account.Profile.Nickname, "");
+  EXPECT_EQ(model->CoopRankingItem.Host.Trophy, 2);
+
+  Route(R"({"message":[]})");
+  EXPECT_TRUE(user.Message.empty());
+  Route(R"({"time":9,"currency":{"gold":1}})", EServerApi::Statik);
+  EXPECT_EQ(model->Time, 5);
+  EXPECT_EQ(user.Attr.Currency.Gold, 0);
+}
+
+TEST_F(ServerModelTest, RecordsAnnounceEveryParse) {
+  using enum EObserverKey;
+  struct Ear : Owner, ObserverManager::IReceiver {
+    void OnReceive(EObserverKey key, Hashtable&) override { Heard.push_back(key); }
+    std::vector<EObserverKey> Heard;
+  } ear;
+  const std::vector keys = {LobbyCurrencyUpdated, LobbyCoopTicketUpdated, LobbyTowerModelUpdated,
+                            LobbySoloTicketUpdated, LobbyChallengeTicketUpdated};
+  for (const EObserverKey key : keys) ObserverManager::Instance()->Register(key, &ear);
+  Route(R"({"attr":{"ads":{}},"decks":{}})");
+  Route(R"({"attr":{"coop_ticket":{},"currency":3},"tower":{},"solomode":{},"challenge":{}})");
+  EXPECT_EQ(ear.Heard, keys);
+}
+
+TEST_F(ServerModelTest, ADiffIsConsumedOnce) {
+  Route(R"({"reward":{"diff":{"attr":{"currency":{"trophy":3}},"tower":{"blocks":[{"id":4}]}}}})");
+  Route(R"({"diff":{"attr":{"currency":{"dia_free":5,"dia_ios":2,"gold":-100}}}})");
+  Route("{}");
+  EXPECT_EQ(model->ConsumeDiaDiff(), 7);
+  EXPECT_EQ(model->ConsumeDiaDiff(), 0);
+  EXPECT_EQ(model->ConsumeGoldDiff(), -100);
+  EXPECT_EQ(model->ConsumeTrophyDiff(), 0);
+  EXPECT_EQ(model->Diff.Consume(Diff::Type::Tower), 0);
+  EXPECT_EQ(model->GetTowerDiff().Count(), 1);
+}
+
+TEST_F(ServerModelTest, AShortDeckOrABadIndexIsNotReadPastTheEnd) {
+  Decks& decks = model->UserInit.Tower.Decks;
+  Route(R"({"decks":{"deck_1":[3,"7",12,1,5,9]}})");
+  Route(R"({"decks":{"deck_1":[2,4]}})");
+  EXPECT_THAT(decks.Deck1, ElementsAre(3, 7, 12, 1, 5));
+  EXPECT_EQ(decks.PlayingDeckInfo().at(EBlockType::NormalPurple), EBlockSkillType::Ice);
+  EXPECT_TRUE(decks.IsEquipped(EBlockSkillType::Laser));
+  EXPECT_FALSE(decks.IsEquipped(EBlockSkillType::Poison));
+  EXPECT_EQ(decks.GetDeckByIndex(3), decks.GetDeckByIndex(0));
+}
+
+TEST_F(ServerModelTest, KeyValueEntriesAccumulateApartFromTheAnswer) {
+  Json answer = Route(R"({"kv":{"tutorial":{"level":3,"events":"201"}}})")["kv"]["tutorial"];
+  answer.Set("events", "edited by a caller");
+  Route(R"({"kv":{"tutorial":{"level":4},"push_topics":1}})");
+  EXPECT_EQ(model->Kv.KvNode.Dump(), R"({"tutorial":{"level":4,"events":"201"},"push_topics":1})");
+}
+
+TEST_F(ServerModelTest, AGroupRanksByScoreThenByWhoCameFirst) {
+  EXPECT_EQ(model->SoloModeGroup.GetUserRank(), -1);
+  Route(R"({"user_init":{"user_id":"ann"},"solomode_group":{"info":[{"score":120,"updated":5},
+            {"score":300,"updated":9,"user_id":"ann"},{"score":300,"updated":4}]}})");
+  EXPECT_EQ(model->SoloModeGroup.GetUserRank(), 2);
+  EXPECT_EQ(model->SoloModeGroup.InfoSorted[0].Updated, 4);
+}
+
+TEST_F(ServerModelTest, TheWinningRateIsCutOffInSinglePrecision) {
+  for (const auto [win, lose, rate] : {std::array{0, 0, 0}, {3, 0, 100}, {2, 1, 66}, {53, 47, 52}}) {
+    EXPECT_EQ(FromJson<PvpStatistics>(Json::Object({{"win", win}, {"lose", lose}})).WinningRate(),
+              rate);
+  }
+}
+
+TEST_F(ServerModelTest, RecordsAreSavedAsTexts) {
+  EXPECT_EQ(Read<DailyShop>(R"({"items":[{"slot_id":12,"_is_welcome_box":true}]})").SaveAsJson().Dump(),
+            R"({"items":[{"slot_id":"12","price":"","reward":"","enabled":"False","updated":"0",)"
+            R"("_is_welcome_box":"True"}],"created":"0","shop_id":""})");
+  const Json mail = Read<MessageItem>(R"({"type":1,"attributes":{"reward":"x"}})").SaveAsJson();
+  EXPECT_EQ(mail["attributes"].Dump(), R"({"type":"1","attributes":{"reward":"x"}})");
+}
+
+TEST_F(ServerModelTest, NoticesAreChosenByPlatformOrVersionAndWordedByCountry) {
+  const std::pair<const char*, bool> cases[] = {
+      {R"({"version_min":"1.0.0","version_max":"null"})", true},
+      {R"({"version_min":"999.0.0"})", false},
+      {R"({"version_max":"0.9.9"})", false},
+      {R"({"os":"a"})", false},
+      {R"({"os":"A"})", true},
+  };
+  for (const auto& [text, isAvailable] : cases) {
+    const Json notice = Json::Parse(text).Set("expires", *options.NowMs + 1000);
+    EXPECT_EQ(FromJson<MsgNoticeItem>(notice).IsAvailable(), isAvailable) << text;
+  }
+
+  const std::string country = std::exchange(VelmoraUtils::CountryCode, "KR");
+  const auto notice = Read<MsgNoticeItem>(
+      R"({"Korean":{"title":null,"body":"본문"},"English":{"title":"Title","body":"Body"}})");
+  EXPECT_EQ(notice.GetTitle() + notice.GetBody(), "Title본문");
+  VelmoraUtils::CountryCode = country;
+}
+
+}  // namespace
+}  // namespace Lumaris
