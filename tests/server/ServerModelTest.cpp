@@ -56,13 +56,13 @@ TEST_F(ServerModelTest, AnAnswerRefinesOnlyWhatItNames) {
 
 TEST_F(ServerModelTest, RecordsAnnounceEveryParse) {
   using enum EObserverKey;
-  struct Ear : Owner, ObserverManager::IReceiver {
+  struct Ear : ObserverManager::IReceiver {
     void OnReceive(EObserverKey key, Hashtable&) override { Heard.push_back(key); }
     std::vector<EObserverKey> Heard;
   } ear;
   const std::vector keys = {LobbyCurrencyUpdated, LobbyCoopTicketUpdated, LobbyTowerModelUpdated,
                             LobbySoloTicketUpdated, LobbyChallengeTicketUpdated};
-  for (const EObserverKey key : keys) ObserverManager::Instance()->Register(key, &ear);
+  for (const EObserverKey key : keys) ObserverManager::Instance()->Register(&ear, key);
   Route(R"({"attr":{"ads":{}},"decks":{}})");
   Route(R"({"attr":{"coop_ticket":{},"currency":3},"tower":{},"solomode":{},"challenge":{}})");
   EXPECT_EQ(ear.Heard, keys);
