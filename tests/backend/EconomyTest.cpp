@@ -25,8 +25,9 @@ TEST_F(EconomyTest, ABoxAddsExactlyWhatItsDiffLists) {
   const Json before = Snapshot(ann);
   const Json bought = BuyBox("PLATINUM_BOX");
   EXPECT_EQ(bought["currency"].GetInt("dia_free"), 0);
-  EXPECT_EQ(bought["currency"].GetInt("gold"), before["attr"]["currency"].GetInt("gold") +
-                                                   bought["diff"]["attr"]["currency"].GetInt("gold"));
+  EXPECT_EQ(bought["currency"].GetInt("gold"),
+            before["attr"]["currency"].GetInt("gold") +
+                bought["diff"]["attr"]["currency"].GetInt("gold"));
   int cards = 0;
   for (const Json& gain : bought["diff"]["tower"]["blocks"].Items()) {
     const Json old = FindItem(before["tower"]["blocks"], "id", gain["id"]);
@@ -71,7 +72,8 @@ TEST_F(EconomyTest, TheWelcomeBoxPaysForAFirstUpgrade) {
   const Json step = Rows(ann, "block_lv")[0];
   const Json tower = Snapshot(ann)["tower"]["blocks"][0];
   EXPECT_EQ(tower.GetInt("lv"), 2);
-  EXPECT_EQ(tower.GetInt("exp"), before["tower"]["blocks"][0].GetInt("exp") - step.GetInt("normal"));
+  EXPECT_EQ(tower.GetInt("exp"),
+            before["tower"]["blocks"][0].GetInt("exp") - step.GetInt("normal"));
   EXPECT_EQ(Balance(ann, "gold"), before["attr"]["currency"].GetInt("gold") - step.GetInt("price"));
 }
 
@@ -98,7 +100,8 @@ TEST_F(EconomyTest, TheDayTurnsWhereThePlayersCountdownEnds) {
   const Json turned = Ask(kim, "/attr/coop_ticket");
   EXPECT_EQ(turned["coop_ticket"].GetInt("count"), 5);
   EXPECT_EQ(turned["daily_shop"]["items"].Count(), 6);
-  EXPECT_EQ(CodeOf(kim, "/daily_shop/claim", {{"slot_id", 1}, {"shop_id", shop["shop_id"]}}), 10305);
+  EXPECT_EQ(CodeOf(kim, "/daily_shop/claim", {{"slot_id", 1}, {"shop_id", shop["shop_id"]}}),
+            10305);
 
   LogIn("kim", {{"timezone_offset", 0}});
   EXPECT_EQ(Ask(LogIn("kim", {{"timezone_offset", -540}}), "/daily_shop")["daily_shop"],

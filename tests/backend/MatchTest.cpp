@@ -6,7 +6,8 @@ namespace {
 class MatchTest : public GameServerTest {
  protected:
   std::string Create(const User& host, std::string type) {
-    const std::string id = Ask(host, "/match/create/v2", {{"match_type", type}}).GetText("match_id");
+    const std::string id =
+        Ask(host, "/match/create/v2", {{"match_type", type}}).GetText("match_id");
     EXPECT_EQ(server->OnRoomCreated({id, host.Id, type}), 0);
     return id;
   }

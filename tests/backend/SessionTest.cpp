@@ -41,7 +41,8 @@ TEST_F(SessionTest, EveryPathWithATokenKeyRefusesForgedExpiredAndForeignTokens) 
   std::vector<std::string> parts = Split(ann.Token, '.');
   parts[1] = ToBase64Url(AsBytes(PayloadOf(ann.Token).Set("sub", LogIn("bob").Id).Dump()));
   const std::string appleSession =
-      Post("/apple/auth", Json::Object({{"apple_id", ann.Id}, {"identity_token", "t"}, {"code", "c"}}))
+      Post("/apple/auth",
+           Json::Object({{"apple_id", ann.Id}, {"identity_token", "t"}, {"code", "c"}}))
           .GetText("session");
 
   const Json samples[] = {"x", 1, true, Json::Array(), Json::Array()};
@@ -84,7 +85,8 @@ TEST_F(SessionTest, MalformedRequestsAreRefused) {
   };
   for (const auto& [method, path, body, status] : cases) {
     const Answer answer = server->Handle(method, path, body);
-    EXPECT_EQ(answer.Status, status) << body.substr(body.size() - std::min<size_t>(body.size(), 40));
+    EXPECT_EQ(answer.Status, status)
+        << body.substr(body.size() - std::min<size_t>(body.size(), 40));
     EXPECT_GT(Json::Parse(answer.Body)["error"].GetInt("code"), 0);
   }
 }

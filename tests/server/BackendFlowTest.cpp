@@ -28,8 +28,8 @@ class BackendProcess {
   explicit BackendProcess(const std::filesystem::path& folder) : _log(folder / "backend.log") {
     const std::string program = Files::ExecutableFolder() / "orbitile-backend";
     const std::string database = folder / "remote.db";
-    const char* arguments[] = {program.c_str(), "--http", ":0", "--rooms", ":0", "--db",
-                               database.c_str(), nullptr};
+    const char* arguments[] = {program.c_str(), "--http",         ":0",   "--rooms", ":0",
+                               "--db",          database.c_str(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 2, _log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

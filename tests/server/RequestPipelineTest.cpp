@@ -213,7 +213,8 @@ TEST_F(RequestPipelineTest, RequestsGoOneAtATimeAndARetryKeepsItsPlace) {
   server->Kv("2");
   EXPECT_EQ(network->Requests.size(), 1u);
   Do("wait 1");
-  EXPECT_THAT(Bodies(), ElementsAre(HasSubstr("1"), HasSubstr("1"), HasSubstr("2"), HasSubstr("3")));
+  EXPECT_THAT(Bodies(),
+              ElementsAre(HasSubstr("1"), HasSubstr("1"), HasSubstr("2"), HasSubstr("3")));
 }
 
 TEST_F(RequestPipelineTest, ACancelledWaitLeavesItsRequestRunning) {
@@ -235,7 +236,8 @@ TEST_F(RequestPipelineTest, AnInvitationIsUsedUpByTheFirstLoginThatSucceeds) {
   server->SendLog("topic", "before the login");
   EXPECT_FALSE(Await(server->Init("guest", "P", "")).Success);
   EXPECT_FALSE(ServerModel::Instance()->Initialized);
-  for (int login = 0; login < 2; ++login) EXPECT_TRUE(Await(server->Init("guest", "P", "")).Success);
+  for (int login = 0; login < 2; ++login)
+    EXPECT_TRUE(Await(server->Init("guest", "P", "")).Success);
   EXPECT_THAT(Bodies(), ElementsAre(HasSubstr("friend"), HasSubstr("friend")));
   EXPECT_FALSE(Platform::Preferences().HasKey(PreferenceKey::DynamicLinkInviterUid));
   InviteLinkReceiver::HasAppOpenedByDynamicLinks = false;

@@ -107,16 +107,18 @@ TEST_F(ServerModelTest, AGroupRanksByScoreThenByWhoCameFirst) {
 }
 
 TEST_F(ServerModelTest, TheWinningRateIsCutOffInSinglePrecision) {
-  for (const auto [win, lose, rate] : {std::array{0, 0, 0}, {3, 0, 100}, {2, 1, 66}, {53, 47, 52}}) {
+  for (const auto [win, lose, rate] :
+       {std::array{0, 0, 0}, {3, 0, 100}, {2, 1, 66}, {53, 47, 52}}) {
     EXPECT_EQ(FromJson<PvpStatistics>(Json::Object({{"win", win}, {"lose", lose}})).WinningRate(),
               rate);
   }
 }
 
 TEST_F(ServerModelTest, RecordsAreSavedAsTexts) {
-  EXPECT_EQ(Read<DailyShop>(R"({"items":[{"slot_id":12,"_is_welcome_box":true}]})").SaveAsJson().Dump(),
-            R"({"items":[{"slot_id":"12","price":"","reward":"","enabled":"False","updated":"0",)"
-            R"("_is_welcome_box":"True"}],"created":"0","shop_id":""})");
+  EXPECT_EQ(
+      Read<DailyShop>(R"({"items":[{"slot_id":12,"_is_welcome_box":true}]})").SaveAsJson().Dump(),
+      R"({"items":[{"slot_id":"12","price":"","reward":"","enabled":"False","updated":"0",)"
+      R"("_is_welcome_box":"True"}],"created":"0","shop_id":""})");
   const Json mail = Read<MessageItem>(R"({"type":1,"attributes":{"reward":"x"}})").SaveAsJson();
   EXPECT_EQ(mail["attributes"].Dump(), R"({"type":"1","attributes":{"reward":"x"}})");
 }
