@@ -1,11 +1,10 @@
 #include "game/Components.h"
 
 #include "engine/assets/ComponentTable.h"
+#include "game/realtime/RelayServer.h"
 
 namespace Lumaris {
 
-void RegisterRealtimeComponents() {
-  // Keep sorted by name.
-}
+void RegisterRealtimeComponents() { REGISTER_COMPONENT(RelayServer); }
 
 }  // namespace Lumaris

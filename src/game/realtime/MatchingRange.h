@@ -17,7 +17,7 @@ struct MatchingRange {
   static std::optional<MatchingRange> Find(std::string_view table, int level);
 
   /// The lobby filter for a window that is `widening` (0 to 1) of the way from `Min` to `Max`.
-  std::string ToFilter(int trophy, float widening, int staticVersion) const;
+  std::string ToFilter(int trophy, double widening, int staticVersion) const;
 
   bool operator==(const MatchingRange&) const = default;
 };

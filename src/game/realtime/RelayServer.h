@@ -79,6 +79,10 @@ class RelayServer : public Component, private IRoomListener {
   void OnReceiveMatch3CurrentStatus(ByteView snapshot);
   void OnReceiveRejoinComplete(bool complete);
 
+  /// Between Base64 text and its bytes packed like a snapshot. Empty for malformed input.
+  static Bytes StringToByteZip(std::string_view base64);
+  static std::string ByteZipToString(ByteView packed);
+
  private:
   void OnEnable() override;
   void OnDisable() override;

@@ -16,6 +16,8 @@ namespace Lumaris {
 struct Match3RejoinData {
   using Texts = std::map<int, std::string>;
 
+  static constexpr int CompressionBlockSize = 3;
+
   Texts BlockData;
   Texts ObstacleData;
   Texts PointData;
@@ -26,7 +28,7 @@ struct Match3RejoinData {
   std::map<int, Texts> SkillData;
   int RandomBossTick = 0;
   std::map<int, std::vector<int>> RandomBlockDataTick;
-  /// By the sender's group id, then by column.
+  /// The lower actor's board and then the higher's, by column.
   std::vector<std::vector<int>> BlockIdTick;
 
   /// The running match, encoded.

@@ -1,0 +1,132 @@
+#include "game/realtime/RelayHelper.h"
+
+#include "base/Enum.h"
+#include "base/Log.h"
+#include "game/app/GameManager.h"
+#include "game/combat/waves/WaveSystem.h"
+#include "game/framework/config/GameConfig.h"
+#include "game/match/Match3.h"
+#include "game/presentation/hud/Match3Ui.h"
+#include "game/realtime/sync/SharedObjectCreator.h"
+#include "platform/rooms/RelayNetwork.h"
+#include "platform/rooms/RoomClient.h"
+
+namespace Lumaris::RelayHelper {
+namespace {
+
+template <typename T>
+T ReadProperty(std::string_view key, T fallback) {
+  const RoomInfo* room = RelayNetwork::CurrentRoom();
+  if (const T* value = room ? room->Properties.FindAs<T>(key) : nullptr) return *value;
+  Log::Error("[RelayHelper] The room has no property {}", key);
+  return fallback;
+}
+
+int LowerActorGroup() { return IsLowerActorNumberByGroupId(0) ? 0 : 1; }
+
+bool ApplyHearts(int groupId, int hearts) {
+  if (hearts < 0 || hearts > Match3Config::TotalGoalHp) return false;
+  SetHpValue(groupId, hearts);
+  return true;
+}
+
+bool ApplyWaveStep(int groupId, int number) {
+  const std::optional<EWaveStep> step = EnumFromInt<EWaveStep>(number);
+  if (step) WaveSystem::Instance()->SetWaveStepByRoomProperty(groupId, *step);
+  return step.has_value();
+}
+
+/// The properties that act as they change. `Apply` answers whether the value was a possible one.
+constexpr struct {
+  std::string_view Key;
+  bool (*Apply)(int value);
+} LiveProperties[] = {
+    {CustomProperty::RemainHeartLowerActor,
+     [](int value) { return ApplyHearts(LowerActorGroup(), value); }},
+    {CustomProperty::RemainHeartHigherActor,
+     [](int value) { return ApplyHearts(1 - LowerActorGroup(), value); }},
+    {CustomProperty::WaveStepLowerActor,
+     [](int value) { return ApplyWaveStep(LowerActorGroup(), value); }},
+    {CustomProperty::WaveStepHigherActor,
+     [](int value) { return ApplyWaveStep(1 - LowerActorGroup(), value); }},
+    {CustomProperty::BossSpawnTime,
+     [](int value) {
+       WaveSystem::Instance()->OnBossRemainTimeChanged(value);
+       return true;
+     }},
+};
+
+}  // namespace
+
+bool HasAuthority() { return GameConfig::LocalTest || RelayNetwork::IsMasterClient(); }
+
+void SetRoomProperty(WireTable properties, bool masterOnly) {
+  if (GameConfig::LocalTest || (masterOnly && !RelayNetwork::IsMasterClient())) return;
+  RelayNetwork::Client().SetRoomProperties(std::move(properties));
+}
+
+void SetRoomProperty(std::string_view key, WireValue value, bool masterOnly) {
+  SetRoomProperty(WireTable{{std::string(key), std::move(value)}}, masterOnly);
+}
+
+int GetRoomProperty(std::string_view key, int fallback) { return ReadProperty(key, fallback); }
+
+std::string GetRoomProperty(std::string_view key, std::string fallback) {
+  return ReadProperty(key, std::move(fallback));
+}
+
+bool HasRoomProperty(std::string_view key) {
+  const RoomInfo* room = RelayNetwork::CurrentRoom();
+  return room && room->Properties.Find(key);
+}
+
+void OnRoomPropertyUpdated(std::string_view key, const WireValue& value) {
+  // A match that is still to be rebuilt reads the room when it is.
+  if (!Match3::Initialized) return;
+  for (const auto& property : LiveProperties) {
+    if (property.Key != key) continue;
+    const int* number = std::get_if<int>(&value);
+    if (!number || !property.Apply(*number)) {
+      Log::Error("[RelayHelper] Ignoring an impossible value of the room property {}", key);
+    }
+  }
+}
+
+void SetHpValue(int groupId, int hp) {
+  if (Match3Ui::Initialized()) Match3Ui::Instance()->HeartUi()->UpdateHeartHp(groupId, hp);
+  if (hp == 0) GameManager::Instance()->EndGame(groupId == 0 ? 1 : 0);
+}
+
+bool IsLowerActorNumber(int actorNumber) {
+  if (GameConfig::LocalTest) return actorNumber == 0;
+  return actorNumber == LocalActorNumber ? LocalActorNumber < RemoteActorNumber
+                                         : RemoteActorNumber < LocalActorNumber;
+}
+
+bool IsHigherActorNumber(int actorNumber) { return !IsLowerActorNumber(actorNumber); }
+
+int GetActorNoByGroupId(int groupId) {
+  if (GameConfig::LocalTest) return groupId;
+  return groupId == 0 ? LocalActorNumber : RemoteActorNumber;
+}
+
+int GetGroupIdByActorNo(int actorNumber) {
+  return GameConfig::LocalTest || actorNumber == LocalActorNumber ? 0 : 1;
+}
+
+bool IsLowerActorNumberByGroupId(int groupId) {
+  return IsLowerActorNumber(GetActorNoByGroupId(groupId));
+}
+
+bool IsHigherActorNumberByGroupId(int groupId) { return !IsLowerActorNumberByGroupId(groupId); }
+
+int GetGroupIdBySharedId(int sharedId) {
+  const int actorNumber = sharedId / SharedObjectCreator::MaxSharedObjectCount - 1;
+  if (GameConfig::LocalTest) return actorNumber;
+  if (actorNumber == LocalActorNumber) return 0;
+  if (actorNumber == RemoteActorNumber) return 1;
+  Log::Error("[RelayHelper] GetGroupIdBySharedId() - shared id error - {0}", sharedId);
+  return -1;
+}
+
+}  // namespace Lumaris::RelayHelper

@@ -1,0 +1,36 @@
+#include "game/realtime/RelayNotices.h"
+
+#include "game/framework/locale/LocaleUtil.h"
+#include "game/popups/PopupManager.h"
+#include "game/server/Server.h"
+
+namespace Lumaris::RelayNotices {
+namespace {
+
+constexpr int NotificationSeconds = 2;
+
+}  // namespace
+
+void LogStatus(std::string_view text) {
+  Server::Instance()->SendLog(ServerLogKey::GameStatus, text);
+}
+
+void Notify(std::string_view textKey) {
+  PopupManager::Instance()->ShowNotification(LocaleUtil::ToLocale(textKey), NotificationSeconds);
+}
+
+Task<> Alert(std::string text) {
+  const Completion<> closed;
+  PopupManager::Instance()->ShowAlertOneButton(LocaleUtil::ToLocale("POPUP_ALERT_TITLE"),
+                                               std::move(text), [closed] { closed.Set(); },
+                                               "POPUP_BTN_OK");
+  return closed.GetTask();
+}
+
+Task<> AlertAlone(std::string text) {
+  PopupManager::Instance()->CloseAllPopup();
+  co_await PopupManager::Instance()->AwaitAllPopupClosed();
+  co_await Alert(std::move(text));
+}
+
+}  // namespace Lumaris::RelayNotices

@@ -1,0 +1,294 @@
+// The connection, and the way from a room that has just filled to the start of its match.
+#include "game/realtime/RelayServer.h"
+
+#include "base/Log.h"
+#include "base/Text.h"
+#include "engine/Engine.h"
+#include "engine/tasks/Wait.h"
+#include "game/app/GameManager.h"
+#include "game/framework/network/NetworkHelper.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/framework/config/GameConfig.h"
+#include "game/framework/config/VmGameConfig.h"
+#include "game/framework/events/ObserverManager.h"
+#include "game/framework/locale/LocaleUtil.h"
+#include "game/match/Match3.h"
+#include "game/match/Match3Config.h"
+#include "game/match/RelayMatch3Starter.h"
+#include "game/match/ai/AISystem.h"
+#include "game/realtime/RelayHelper.h"
+#include "game/realtime/RelayNotices.h"
+#include "game/realtime/RelayWrapper.h"
+#include "game/server/ServerModel.h"
+#include "platform/rooms/RelayNetwork.h"
+#include "platform/rooms/RoomClient.h"
+
+namespace Lumaris {
+namespace {
+
+using RelayNetwork::Client;
+using namespace RelayNotices;
+
+constexpr int DisconnectSettleMs = 200;
+constexpr double ConnectTimeoutSeconds = 10;
+constexpr double ConnectTimeoutGrowthSeconds = 2;
+/// How long the game server's refusal of a join is given to arrive.
+constexpr int JoinVerdictMs = 300;
+
+}  // namespace
+
+void RelayServer::OnEnable() {
+  Client().AddListener(this);
+  Match3Events.Initialize();
+  SyncEvents.Initialize();
+  // Polled for this object, so that whatever the callbacks start ends with it.
+  _polling = Engine::Current().Polling.Subscribe(this, [] { Client().Poll(Time::Now(EClock::Unscaled)); });
+  _networkStatus = NetworkHelper::OnOnlineStatusChange.Subscribe(
+      this, [this](bool isConnected) { OnNetworkStatusChanged(isConnected); });
+}
+
+void RelayServer::OnDisable() {
+  Client().RemoveListener(this);
+  Match3Events.Dispose();
+  SyncEvents.Dispose();
+  _polling.Dispose();
+  _networkStatus.Dispose();
+  // The client outlives an app reset, but the account that it speaks for may not.
+  Client().Disconnect();
+}
+
+Task<bool> RelayServer::Connect(bool reconnect) {
+  if (_isTryingConnectingToServer) co_return false;
+  const bool wasOnline = !Client().IsOffline();
+  if (wasOnline) LeaveRoom(true);
+
+  _isTryingConnectingToServer = true;
+  _isTryingReconnect = reconnect;
+  _isConnected = false;
+  _isReadyForGame = false;
+  _readyForReceiveCurrentStatusOnRejoin = false;
+  _joinTryCount = 1;
+  if (wasOnline && co_await DelayUnlessLeft(DisconnectSettleMs)) co_return false;
+
+  const auto model = ServerModel::Instance();
+  Client().Identity = {.GameVersion = VmGameConfig::RelayGameVersion(),
+                       .UserId = model->UserInit.UserId,
+                       .Token = model->Token(),
+                       .NickName = model->UserInit.Account.Profile.Nickname,
+                       .Properties = LocalPlayerInfo.GetProperties()};
+  Client().Connect();
+
+  const double timeout = ConnectTimeoutSeconds + ConnectTimeoutGrowthSeconds * _retryCountByBadNetwork;
+  if (co_await WaitUnlessLeft([this] { return _isConnected; }, timeout)) co_return false;
+  if (_isConnected) co_return true;
+
+  LogStatus(Format(
+      "[RelayServer] Connect (rejoin : {0}) => cancel to connect. relay network state : {1}",
+      reconnect, Client().State()));
+  Notify("NETWORK_ERROR_BAD_STATUS");
+  _isTryingConnectingToServer = false;
+  ++_retryCountByBadNetwork;
+  co_return false;
+}
+
+void RelayServer::LeaveRoom(bool disconnectToServer) {
+  EndPendingSteps();
+  _opponentLeave = false;
+  if (disconnectToServer || !Client().LeaveRoom()) Client().Disconnect();
+}
+
+void RelayServer::OnOpponentMatch3LoadCompleteByAiSystem() {
+  const auto ai = AISystem::Instance();
+  RemotePlayerInfo.SetAi(ai->CriticalDamage, ai->SkillTypes, ai->SkillLevels);
+  _opponentMatch3LoadComplete = true;
+}
+
+void RelayServer::OnConnectedToMaster() {
+  _isConnected = true;
+  _isTryingConnectingToServer = false;
+}
+
+void RelayServer::OnDisconnected(EDisconnectCause cause) {
+  _isConnected = false;
+  // `LeaveRoom` has done the rest, and a new connect may be waiting for this already.
+  if (cause == EDisconnectCause::ByClientLogic) return;
+
+  LeaveRoom(true);
+  if (Match3::Initialized || _isRebuilding) {
+    LogStatus(Format("[RelayServer] OnDisconnected => cause : {0}. (Match3.Initialized)", cause));
+    AbandonRejoin();
+    TryRejoinWhenNetworkAvailable("NETWORK_STATUS_DISCONNECTED_REJOIN", false);
+  } else if (_isTryingReconnect) {
+    LogStatus(Format("[RelayServer] OnDisconnected => IsTryingReconnect. cause : {0}", cause));
+    _rejoinPause = TryRejoinWhenNetworkAvailable("NETWORK_ERROR_BAD_STATUS", true);
+  } else {
+    _isReadyForGame = false;
+    AlertAlone(LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"));
+  }
+}
+
+void RelayServer::OnJoinedRoom() {
+  _isJoiningRoom = false;
+  if (Client().IsMasterClient() && !_isTryingReconnect) {
+    RelayHelper::LocalActorNumber = Client().LocalActorNumber();
+    return;
+  }
+  _readyForReceiveCurrentStatusOnRejoin = false;
+  if (!Client().OtherPlayer()) {
+    Log::Error("[RelayServer] OnJoinedRoom => Opponent Player is null");
+    EndRejoinAttempt(RejoinResult::Fail);
+    LeaveRoom(true);
+    return;
+  }
+  if (AcceptOpponent(*Client().OtherPlayer())) MeetHost();
+}
+
+void RelayServer::OnJoinRoomFailed(int code, const std::string& message) {
+  if (_isTryingReconnect) return OnRejoinRefused(code, message);
+  _isJoiningRoom = false;
+  if (_isTryingCreatingPrivateRoom || _playingWithFriend) {
+    ObserverManager::Instance()->NotifyByValue(EObserverKey::RelayOnJoinRoomFailed, code);
+  } else {
+    CreateRandomRoom();
+  }
+}
+
+void RelayServer::OnPlayerEnteredRoom(const RoomPlayer& player) {
+  if (_opponentLeave) return OnOpponentReturned(player);
+  TaskExtension::Cancel(std::exchange(_waitForOpponentCancellationId, 0));
+  RelayHelper::RemoteActorNumber = player.ActorNumber;
+  if (AcceptOpponent(player)) MeetGuest();
+}
+
+void RelayServer::OnPlayerLeftRoom(const RoomPlayer& player) {
+  // A rejoin at start-up runs while the status is still the lobby's.
+  if (!GameManager::Instance()->IsLobby() || _rejoinRun.IsRunning()) {
+    _opponentLeave = true;
+    RelayWrapper::SendServerCheckEvent(
+        {RaiseServerCheckEventId::NetworkOpponentDisconnected, player.UserId});
+    ObserverManager::Instance()->Notify(EObserverKey::RelayOnOpponentLeftRoom);
+    return;
+  }
+  _isReadyForGame = false;
+  // After a refusal the search popup is gone, so no search may go on behind the player's back.
+  if (LeaveIfJoinRefused()) return;
+  if (_playingWithFriend) {
+    Notify("NETWORK_STATUS_DISCONNECTED_INGAME");
+    LeaveRoom(true);
+    return;
+  }
+  RemotePlayerInfo.Clear();
+  LeaveAndSearchAgain();
+}
+
+void RelayServer::OnRoomPropertiesUpdate(const WireTable& changes) {
+  for (const auto& [key, value] : changes) RelayHelper::OnRoomPropertyUpdated(key, value);
+}
+
+void RelayServer::OnInstantiated(const std::string& templateName) {
+  if (templateName != RelayMatch3Starter::TemplateName || !_isReadyForGame) return;
+  // The host's wait for a refusal may have ended before this client's own.
+  TakeActorNumbers();
+  RelayMatch3Starter::OnNetworkInstantiate();
+}
+
+void RelayServer::OnErrorInfo(const std::string& info) { _errorProcessor.OnError(info); }
+
+void RelayServer::OnNetworkStatusChanged(bool isConnected) {
+  if (isConnected || (GameConfig::LocalTest && !Match3Config::AiPlay)) return;
+  if (GameConfig::LocalTest || Match3::Initialized) {
+    InterruptMatch();
+  } else {
+    AlertAlone(LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"));
+  }
+}
+
+Task<> RelayServer::InterruptMatch() {
+  const bool isLocal = GameConfig::LocalTest;
+  const bool disposes = !Match3Config::AiPlay;
+  if (!isLocal) {
+    AbandonRejoin();
+    LeaveRoom(true);
+  }
+  co_await GameManager::Instance()->ReadyForReset(disposes);
+  co_await Alert(LocaleUtil::ToLocale("NETWORK_STATUS_DISCONNECTED_REJOIN"));
+  if (isLocal) {
+    GameManager::Instance()->RejoinOnAiPlay(true);
+    co_return;
+  }
+  LogStatus("[RelayServer] OnNetworkStatusChanged() => Rejoin - " + _currentRoomName);
+  GameManager::Instance()->Rejoin(_currentRoomName, disposes);
+}
+
+Task<> RelayServer::MeetHost() {
+  PrepareMatch();
+  if (!_isTryingReconnect) RelayWrapper::SendServerCheckEvent({RaiseServerCheckEventId::StartGame});
+  if (co_await DelayUnlessLeft(JoinVerdictMs) || LeaveIfJoinRefused()) co_return;
+  TakeActorNumbers();
+  if (_isTryingReconnect) _snapshotWait = WaitForSnapshot();
+}
+
+Task<> RelayServer::MeetGuest() {
+  if (co_await DelayUnlessLeft(JoinVerdictMs) || LeaveIfJoinRefused()) co_return;
+  if (Client().OtherPlayer()) PrepareMatch();
+}
+
+bool RelayServer::AcceptOpponent(const RoomPlayer& opponent) {
+  if (RemotePlayerInfo.SetRemotePlayer(opponent.Properties)) {
+    // The service has checked this id; the one on the card is only the opponent's word.
+    RemotePlayerInfo.UserId = opponent.UserId;
+    return true;
+  }
+  EndRejoinAttempt(RejoinResult::Fail);
+  LeaveRoom(true);
+  if (!_isTryingReconnect) Connect(false);
+  return false;
+}
+
+void RelayServer::PrepareMatch() {
+  _opponentMatch3LoadComplete = false;
+  _isReadyForGame = true;
+  _currentRoomName = Client().CurrentRoom()->Name;
+  Match3::ReadyForMatch3();
+}
+
+bool RelayServer::LeaveIfJoinRefused() {
+  if (!_errorProcessor.JoinError) return false;
+  _isReadyForGame = false;
+  _currentRoomName.clear();
+  EndRejoinAttempt(RejoinResult::Fail);
+  LeaveRoom(true);
+  return true;
+}
+
+void RelayServer::TakeActorNumbers() {
+  RelayHelper::LocalActorNumber = Client().LocalActorNumber();
+  if (const RoomPlayer* other = Client().OtherPlayer()) {
+    RelayHelper::RemoteActorNumber = other->ActorNumber;
+  }
+}
+
+void RelayServer::EndPendingSteps() {
+  ++_departureCount;
+  TaskExtension::Cancel(std::exchange(_taskCancelTokenId, 0));
+  TaskExtension::Cancel(std::exchange(_waitForOpponentCancellationId, 0));
+  _snapshotWait.Stop();
+  _snapshotOffer.Stop();
+  ReleaseHeldMatch();
+  _isTryingConnectingToServer = false;
+  _isJoiningRoom = false;
+  _isTryingCreatingPrivateRoom = false;
+}
+
+Task<bool> RelayServer::WaitUnlessLeft(std::function<bool()> condition, double maxSeconds) {
+  const int departures = _departureCount;
+  const double end = Time::Now() + maxSeconds;
+  co_await WaitFor([&] { return _departureCount != departures || Time::Now() >= end || condition(); });
+  co_return _departureCount != departures;
+}
+
+Task<bool> RelayServer::DelayUnlessLeft(int milliseconds) {
+  return WaitUnlessLeft([] { return false; }, milliseconds / 1000.0);
+}
+
+}  // namespace Lumaris

@@ -1,0 +1,62 @@
+// The service moves the master role only when the master leaves. One that merely stalls would
+// freeze the match, so the master keeps announcing itself and the other client takes over when
+// that stops.
+#include "engine/tasks/Wait.h"
+#include "game/framework/config/GameConfig.h"
+#include "game/framework/config/VmGameConfig.h"
+#include "game/match/Match3.h"
+#include "game/match/Match3Config.h"
+#include "game/presentation/hud/Match3Ui.h"
+#include "game/realtime/RelayServer.h"
+#include "game/realtime/RelayWrapper.h"
+#include "platform/rooms/RelayNetwork.h"
+#include "platform/rooms/RoomClient.h"
+
+namespace Lumaris {
+namespace {
+
+using RelayNetwork::Client;
+
+constexpr double HeartbeatSeconds = 0.5;
+constexpr double CheckSeconds = 1;
+constexpr double MaxSilenceSeconds = 1;
+
+}  // namespace
+
+void RelayServer::CheckMasterStatus() {
+  if (GameConfig::LocalTest || Match3Config::AiPlay) return;
+  _masterStatusCheckRoutine.Stop();
+  _masterStatusCheckRoutine = CheckMasterStatusRoutine();
+}
+
+Routine RelayServer::CheckMasterStatusRoutine() {
+  _masterStatusCheckLastTime = Time::RealSinceStart();
+  while (Match3::Initialized) {
+    if (Client().IsMasterClient()) {
+      co_await WaitSeconds(HeartbeatSeconds);
+      Match3Events.SendMasterStatus();
+      continue;
+    }
+    co_await WaitSeconds(CheckSeconds);
+    if (Client().State() != EClientState::Joined) {
+      _masterStatusCheckLastTime = Time::RealSinceStart();
+    } else if (Time::RealSinceStart() - _masterStatusCheckLastTime > MaxSilenceSeconds) {
+      Client().SetMasterClient(Client().LocalActorNumber());
+    }
+  }
+}
+
+void RelayServer::OnReceiveMasterStatus() { _masterStatusCheckLastTime = Time::RealSinceStart(); }
+
+void RelayServer::OnMasterClientSwitched(const RoomPlayer& master) {
+  // Both start afresh in their new roles. Otherwise the old master, which has never heard a
+  // heartbeat, would take the role back before the new one had sent its first.
+  if (_masterStatusCheckRoutine.IsRunning()) CheckMasterStatus();
+  if (!Match3::Initialized) return;
+  RelayWrapper::SendServerCheckEvent({RaiseServerCheckEventId::NetworkMasterSwitched, master.UserId});
+  if (!VmGameConfig::IsLive() && Match3Ui::Initialized()) {
+    Match3Ui::Instance()->SetMasterOrSlave(Client().IsMasterClient());
+  }
+}
+
+}  // namespace Lumaris

@@ -1,0 +1,237 @@
+// Quick matches, friends' rooms and the temporary rooms that only fetch a match id.
+#include "base/Log.h"
+#include "base/ScopeGuard.h"
+#include "base/Text.h"
+#include "game/app/GameManager.h"
+#include "game/data/statics/StaticsExtensions.h"
+#include "game/events/tutorial/TutorialManager.h"
+#include "game/framework/util/RandomUtil.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/framework/events/ObserverManager.h"
+#include "game/framework/locale/LocaleUtil.h"
+#include "game/match/Match3Config.h"
+#include "game/popups/PopupManager.h"
+#include "game/realtime/RelayHelper.h"
+#include "game/realtime/RelayNotices.h"
+#include "game/realtime/RelayServer.h"
+#include "game/server/Server.h"
+#include "game/server/ServerModel.h"
+#include "platform/rooms/RelayNetwork.h"
+#include "platform/rooms/RoomClient.h"
+
+namespace Lumaris {
+namespace {
+
+using RelayNetwork::Client;
+using namespace RelayHelper;
+
+constexpr int DefaultAiMatchableMaxLevel = 12;
+
+int PlayerLevel() { return ServerModel::Instance()->UserInit.Attr.Currency.Lv(); }
+
+int PlayerTrophy() {
+  return static_cast<int>(ServerModel::Instance()->UserInit.Attr.Currency.Trophy);
+}
+
+bool IsOnTheWayOut() {
+  return Client().IsOffline() || Client().State() == EClientState::Disconnecting;
+}
+
+std::string GetRoomType() { return EnumName(Match3Config::GameType); }
+
+RoomLobby QuickMatchLobby() {
+  return {GetRoomType(), Match3Config::IsPvpMode() ? ELobbyKind::Filtered : ELobbyKind::Default};
+}
+
+std::string MatchType() { return Match3Config::IsPvpMode() ? "pvp" : "coop"; }
+
+WireTable GetDefaultRoomCustomProperties() {
+  WireTable properties{{CustomProperty::GameType, ToInt(Match3Config::GameType)},
+                       {CustomProperty::RemainHeartLowerActor, Match3Config::TotalGoalHp},
+                       {CustomProperty::RemainHeartHigherActor, Match3Config::TotalGoalHp}};
+  if (Match3Config::IsCoOpMode()) {
+    properties.Set(CustomProperty::RemovedBossCountCoop, 0);
+  } else {
+    properties.Set(CustomProperty::RemovedBossCountPvpLowerActor, 0);
+    properties.Set(CustomProperty::RemovedBossCountPvpHigherActor, 0);
+  }
+  return properties;
+}
+
+Task<ResponseData> RequestMatch(std::string matchType, int cancellationId) {
+  std::string region = Client().Region();
+  if (region.ends_with("/*")) region.resize(region.size() - 2);
+  return Server::Instance()->MatchCreateV2(ServerModel::Instance()->Token(), std::move(matchType),
+                                           std::move(region), cancellationId);
+}
+
+std::string TextOf(const ResponseData& response, std::string_view key) {
+  return TrimQuotation(response.GetResponseModelData(key));
+}
+
+}  // namespace
+
+void RelayServer::JoinMatch(std::string roomName) {
+  _playingWithFriend = !roomName.empty();
+  JoinWhenConnected(std::move(roomName));
+}
+
+Task<> RelayServer::JoinWhenConnected(std::string roomName) {
+  if (!_isConnected && !co_await Connect(false)) co_return;
+  if (_isJoiningRoom) co_return;
+  _isJoiningRoom = true;
+  if (co_await WaitUnlessLeft([] { return Client().State() != EClientState::Joining; })) co_return;
+
+  if (IsOnTheWayOut()) {
+    Log::Warning(
+        "[RelayServer] JoinMatch => NetworkClientStage is  or 'Disconnected'. try to join match "
+        "again");
+    _isJoiningRoom = false;
+    if (!co_await WaitUnlessLeft([] { return Client().IsOffline(); })) JoinMatch(roomName);
+    co_return;
+  }
+  if (roomName.empty()) {
+    JoinRandomRoom(1);
+    co_return;
+  }
+  _errorProcessor.Clear();
+  _isJoiningRoom = Client().JoinRoom(roomName);
+}
+
+void RelayServer::JoinRandomRoom(int tryCount) {
+  _errorProcessor.Clear();
+  std::string filter;
+  if (Match3Config::IsPvpMode()) {
+    const double widening = static_cast<double>(tryCount) / MaxTryCountToPlayWithPerson;
+    filter = GetMatchingTrophyRange(PlayerLevel())
+                 .ToFilter(PlayerTrophy(), widening,
+                           Statics::Instance()->GetMatchStaticVersionString());
+  }
+  _isJoiningRoom = Client().JoinRandomRoom(QuickMatchLobby(), std::move(filter));
+}
+
+MatchingRange RelayServer::GetMatchingTrophyRange(int level) {
+  if (!_matchingTrophyRange.contains(level)) {
+    const std::string table = StaticsExtensions::GetSystem(StaticSystem::KeyMatchingRange, "");
+    const std::optional<MatchingRange> range = MatchingRange::Find(table, level);
+    if (!range) return {};
+    _matchingTrophyRange[level] = *range;
+  }
+  return _matchingTrophyRange[level];
+}
+
+void RelayServer::OnJoinRandomFailed(int code, const std::string& message) {
+  _isJoiningRoom = false;
+  CreateRandomRoom();
+}
+
+Task<> RelayServer::CreateRandomRoom() {
+  const int departures = _departureCount;
+  _taskCancelTokenId = TaskExtension::GenerateCancellationTokenId();
+  const ResponseData response = co_await RequestMatch(MatchType(), _taskCancelTokenId);
+  if (_departureCount != departures) co_return;
+  _taskCancelTokenId = 0;
+  if (!response.Success) co_return;
+
+  RoomOptions options{.Properties = GetDefaultRoomCustomProperties()};
+  if (Match3Config::IsPvpMode()) {
+    options.Properties.Set(LobbySqlFilterTypeTrophy, PlayerTrophy());
+    options.Properties.Set(LobbySqlFilterTypeStatic,
+                           Statics::Instance()->GetMatchStaticVersionString());
+    options.LobbyKeys = {LobbySqlFilterTypeTrophy, LobbySqlFilterTypeStatic};
+  }
+  _errorProcessor.Clear();
+  Client().CreateRoom(TextOf(response, "match_id"), std::move(options), QuickMatchLobby());
+}
+
+Task<> RelayServer::WaitAndFindNewRoom() {
+  const int id = _waitForOpponentCancellationId = TaskExtension::GenerateCancellationTokenId();
+  const bool wasCutShort = co_await TaskExtension::Delay(
+      RandomUtil::GetInt(MinTimeToWaitForOpponent, MaxTimeToWaitForOpponent), id);
+  // Whoever ends the wait takes its id, perhaps in the very frame in which it ran out.
+  if (_waitForOpponentCancellationId != id) co_return;
+  _waitForOpponentCancellationId = 0;
+  if (wasCutShort) co_return;
+
+  const int aiMaxLevel =
+      StaticsExtensions::GetSystem(StaticSystem::AiMatchableMaxLevel, DefaultAiMatchableMaxLevel);
+  if (++_joinTryCount < MaxTryCountToPlayWithPerson || PlayerLevel() > aiMaxLevel) {
+    LeaveAndSearchAgain();
+    co_return;
+  }
+  const std::string roomId = RelayNetwork::InRoom() ? Client().CurrentRoom()->Name : "";
+  LeaveRoom(true);
+  if (roomId.empty()) {
+    RelayNotices::Alert(LocaleUtil::ToLocale("ERROR_UNKNOWN_PLZ_RETRY"));
+  } else {
+    GameManager::Instance()->PlayWithAi(roomId);
+  }
+}
+
+Task<> RelayServer::LeaveAndSearchAgain() {
+  EndPendingSteps();
+  Client().LeaveRoom();
+  const auto isOut = [] { return Client().State() == EClientState::ConnectedToMasterServer; };
+  if (!co_await WaitUnlessLeft(isOut)) JoinRandomRoom(_joinTryCount);
+}
+
+Task<bool> RelayServer::CreatePrivateRoom() {
+  if ((!_isConnected || IsOnTheWayOut()) && !co_await Connect(false)) co_return false;
+  if (_isTryingCreatingPrivateRoom) co_return true;
+  _isTryingCreatingPrivateRoom = true;
+  _playingWithFriend = true;
+
+  const std::string matchType = MatchType() + (TutorialManager::IsTutorial ? "" : "_friend");
+  const int departures = _departureCount;
+  const ResponseData response = co_await RequestMatch(matchType, -1);
+  if (_departureCount != departures) co_return false;
+  if (!response.Success) {
+    LeaveRoom(true);
+    PopupManager::Instance()->ShowAlertOneButton(
+        LocaleUtil::ToLocale("서버 오류"), LocaleUtil::ToLocale(response.Message),
+        [] { PopupManager::Instance()->CloseAllPopup(); });
+    co_return false;
+  }
+
+  RoomOptions options{.IsVisible = false, .Properties = GetDefaultRoomCustomProperties()};
+  options.Properties.Set(CustomProperty::RoomNumber, TextOf(response, "match_num"));
+  _errorProcessor.Clear();
+  if (Client().CreateRoom(TextOf(response, "match_id"), std::move(options), {matchType})) {
+    co_return true;
+  }
+  FailPrivateRoom();
+  co_return false;
+}
+
+Task<std::string> RelayServer::GetTmpRoomNumber() {
+  if (_isCreatingTmpRoom) co_return "";
+  const ScopedFlag creating(_isCreatingTmpRoom);
+  _tmpRoomCreated = false;
+  if (!co_await CreatePrivateRoom()) co_return "";
+  if (co_await WaitUnlessLeft([this] { return _tmpRoomCreated; })) co_return "";
+  std::string name = Client().CurrentRoom()->Name;
+  LeaveRoom(true);
+  co_return name;
+}
+
+void RelayServer::OnCreatedRoom() {
+  if (!std::exchange(_isTryingCreatingPrivateRoom, false)) {
+    WaitAndFindNewRoom();
+  } else if (_isCreatingTmpRoom) {
+    _tmpRoomCreated = true;
+  } else {
+    ObserverManager::Instance()->Notify(EObserverKey::RelayOnCreatedPrivateRoom);
+  }
+}
+
+void RelayServer::OnCreateRoomFailed(int code, const std::string& message) {
+  Log::Warning("[RelayServer] OnCreateRoomFailed => code : {}, msg : {}", code, message);
+  if (_isTryingCreatingPrivateRoom) FailPrivateRoom();
+}
+
+void RelayServer::FailPrivateRoom() {
+  LeaveRoom(true);
+  RelayNotices::AlertAlone(LocaleUtil::ToLocale("ERROR_UNKNOWN_PLZ_RETRY"));
+}
+
+}  // namespace Lumaris

@@ -1,0 +1,252 @@
+// Both sides of a rejoin. Whoever stayed pauses, waits for the boards to rest and sends a snapshot;
+// whoever returns rebuilds the match from it and confirms; then both resume.
+#include "base/Bzip2.h"
+#include "base/Log.h"
+#include "base/ScopeGuard.h"
+#include "base/Text.h"
+#include "engine/tasks/Wait.h"
+#include "game/app/GameManager.h"
+#include "game/app/LoadingView.h"
+#include "game/combat/waves/WaveSystem.h"
+#include "game/framework/network/NetworkHelper.h"
+#include "game/framework/locale/LocaleUtil.h"
+#include "game/match/Match3.h"
+#include "game/match/board/BlockStableController.h"
+#include "game/match/input/BlockTouchController.h"
+#include "game/popups/PopupManager.h"
+#include "game/realtime/RelayHelper.h"
+#include "game/realtime/RelayNotices.h"
+#include "game/realtime/RelayServer.h"
+#include "game/realtime/RelayWrapper.h"
+#include "game/realtime/rejoin/Match3RejoinData.h"
+#include "platform/rooms/RelayNetwork.h"
+#include "platform/rooms/RoomClient.h"
+
+namespace Lumaris {
+namespace {
+
+using EStatus = GameManager::EStatus;
+using RelayNetwork::Client;
+using namespace RelayNotices;
+
+constexpr int MaxRejoinRetries = 3;
+constexpr double StillActiveRestartSeconds = 0.3;
+constexpr double JoinAnswerSeconds = 10;
+constexpr double MatchEndNoticeSeconds = 1.5;
+constexpr double ReadyForSnapshotSeconds = 5;
+constexpr double ResumeAloneSeconds = 5;
+
+EStatus Status() { return GameManager::Instance()->Status; }
+
+void SetTouchEnable(bool enable) {
+  if (Match3::Touch) Match3::Touch->SetTouchEnable(enable);
+}
+
+/// Waves have begun, and the local board is not in the middle of assembling a boss.
+bool CanTakeSnapshot() {
+  if (!Match3::Initialized) return false;
+  const auto& steps = WaveSystem::Instance()->Step;
+  return std::ranges::find(steps, EWaveStep::Ready) == steps.end() &&
+         steps[0] != EWaveStep::BossAssemble;
+}
+
+/// False if the rebuilding threw or was stopped; the attempt must end either way.
+Task<bool> TryRejoinInGame(std::shared_ptr<Match3RejoinData> snapshot) {
+  try {
+    co_return (co_await Outcome(GameManager::Instance()->RejoinInGame(snapshot))).has_value();
+  } catch (const std::exception& error) {
+    Log::Error("[RelayServer] The match could not be rebuilt: {}", error.what());
+  }
+  co_await GameManager::Instance()->ReadyForReset(true);
+  co_return false;
+}
+
+}  // namespace
+
+Task<bool> RelayServer::TryRejoin(std::string roomName) {
+  if (roomName.empty()) {
+    Log::Error("[RelayServer] CheckRejoin() Error - room name is empty");
+    LogStatus("[RelayServer] CheckRejoin() => room name is empty");
+    return {};
+  }
+  AbandonRejoin();
+  LocalPlayerInfo.InitializeLocalPlayer();
+  _rejoinRun = RunRejoin(std::move(roomName));
+  return _rejoinRun;
+}
+
+Task<bool> RelayServer::RunRejoin(std::string roomName) {
+  for (int retries = 0; retries <= MaxRejoinRetries;) {
+    _rejoinAttempt = Reconnect(roomName);
+    const RejoinResult result = co_await _rejoinAttempt;
+    if (result == RejoinResult::Success) co_return true;
+    if (result == RejoinResult::Fail) break;
+
+    if (_isStillCountedActive) {
+      // The run starts over. That ends when the service drops the old link, or the room goes.
+      retries = 0;
+      co_await WaitSeconds(StillActiveRestartSeconds);
+      co_await NetworkHelper::WaitForInternetAvailable(true, false);
+    } else if (_opponentLeave) {
+      LeaveRoom(true);
+      co_await WaitSeconds(MatchEndNoticeSeconds);
+      Notify("MATCH_END_AFTER_REJOIN");
+      break;
+    } else if (++retries <= MaxRejoinRetries) {
+      co_await Outcome(_rejoinPause);
+    }
+  }
+  _isTryingReconnect = false;
+  _rejoinPause.Stop();
+  LeaveRoom(true);
+  co_return false;
+}
+
+Task<RelayServer::RejoinResult> RelayServer::Reconnect(std::string roomName) {
+  LogStatus("[Relay] Reconnect => room : " + roomName);
+  _rejoinResult = RejoinResult::NotDefined;
+  _isStillCountedActive = false;
+  // A connect that is under way was not made for this.
+  if (_isTryingConnectingToServer) LeaveRoom(true);
+  if (!co_await Connect(true)) co_return RejoinResult::Retry;
+
+  _errorProcessor.Clear();
+  Client().RejoinRoom(roomName);
+  co_await WaitUnlessLeft([] { return Client().State() != EClientState::Joining; }, JoinAnswerSeconds);
+  if (RelayNetwork::InRoom()) {
+    co_await WaitUnlessLeft([this] { return _rejoinResult != RejoinResult::NotDefined; });
+  }
+  co_return _rejoinResult == RejoinResult::NotDefined ? RejoinResult::Retry : _rejoinResult;
+}
+
+void RelayServer::OnRejoinRefused(int code, const std::string& message) {
+  LogStatus(Format("[RelayServer] OnJoinRoomFailed => Rejoin, code : {0}, msg : {1}", code, message));
+  _isStillCountedActive = code == RoomReturnCode::UserStillActive;
+  if (_isStillCountedActive) return LeaveRoom(true);
+  PopupManager::Instance()->HideLoading();
+  EndRejoinAttempt(RejoinResult::Fail);
+}
+
+Task<> RelayServer::WaitForSnapshot() {
+  LoadingView::Instance()->UpdateStep(LoadingView::ELoadingStep::RejoinRoomSuccess);
+  _readyForReceiveCurrentStatusOnRejoin = true;
+  co_await WaitSeconds(DelayForReceiveRejoinData / 1000.0);
+  LogStatus("[RelayServer] OnJoinedRoom => Rejoin, Fail to receive rejoin data from host");
+  Notify("NETWORK_STATUS_DISCONNECTED_INGAME");
+  EndRejoinAttempt(RejoinResult::Retry);
+}
+
+void RelayServer::OnReceiveMatch3CurrentStatus(ByteView snapshot) {
+  if (!_rejoinAttempt.IsRunning() || _rebuild.IsRunning()) return;
+  const std::shared_ptr<Match3RejoinData> data = Match3RejoinData::Decode(snapshot);
+  const RoomPlayer* host = Client().OtherPlayer();
+  if (!data || !host || !data->IsFor(Client().LocalActorNumber(), host->ActorNumber)) {
+    Log::Error("[RelayServer] The rejoin snapshot is malformed");
+    return;
+  }
+  _rebuild = RebuildMatch(data);
+}
+
+Task<> RelayServer::RebuildMatch(std::shared_ptr<Match3RejoinData> snapshot) {
+  // The host answers at once, while this client still gives a refusal time to arrive.
+  const auto isReady = [this] { return _readyForReceiveCurrentStatusOnRejoin; };
+  if (co_await WaitUnlessLeft(isReady, ReadyForSnapshotSeconds)) co_return;
+  if (!isReady()) {
+    constexpr std::string_view Where = "[RelayServer] OnReceiveMatch3CurrentStatus() => ";
+    LogStatus(Format("{0}Cancel to wait '_readyForReceiveCurrentStatusOnRejoin'", Where));
+    co_await PopupManager::Instance()->ShowPopupNetworkErrorOneButton(
+        LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"), "");
+    LogStatus(Format("{0}Rejoin - {1}", Where, _currentRoomName));
+    EndRejoinAttempt(RejoinResult::Retry);
+    co_return;
+  }
+  if (!_snapshotWait.IsRunning()) co_return;
+  _snapshotWait.Stop();
+
+  const ScopedFlag rebuilding(_isRebuilding);
+  LoadingView::Instance()->UpdateStep(LoadingView::ELoadingStep::ReceiveCurrentRoomStatus);
+  if (!co_await TryRejoinInGame(snapshot)) {
+    EndRejoinAttempt(RejoinResult::Fail);
+    co_return;
+  }
+
+  Match3Events.SendRejoinComplete(true);
+  PopupManager::Instance()->ShowLoading(false);
+  co_await WaitUnlessLeft([] { return Status() != EStatus::InGamePause; }, ResumeAloneSeconds);
+  if (Status() == EStatus::InGamePause) GameManager::Instance()->ResumeGame(true);
+  EndRejoinAttempt(RejoinResult::Success);
+  PopupManager::Instance()->HideLoading();
+  SetTouchEnable(Status() != EStatus::InGameEnd);
+}
+
+void RelayServer::EndRejoinAttempt(RejoinResult result) {
+  if (_rejoinResult == RejoinResult::NotDefined) _rejoinResult = result;
+}
+
+void RelayServer::AbandonRejoin() {
+  _rejoinRun.Stop();
+  _rejoinAttempt.Stop();
+  _rejoinPause.Stop();
+  _snapshotWait.Stop();
+  _rebuild.Stop();
+}
+
+Task<> RelayServer::TryRejoinWhenNetworkAvailable(std::string alertKey, bool hasBeenReady) {
+  co_await Outcome(Alert(LocaleUtil::ToLocale(alertKey)));
+  co_await NetworkHelper::WaitForInternetAvailable(false, true);
+  LogStatus("[RelayServer] TryRejoinWhenNetworkAvailable => " + _currentRoomName);
+  // A run that is under way goes on by itself, and knows its room even before it has been in it.
+  if (!_rejoinRun.IsRunning()) GameManager::Instance()->Rejoin(_currentRoomName, hasBeenReady);
+}
+
+void RelayServer::OnOpponentReturned(const RoomPlayer& opponent) {
+  _opponentLeave = false;
+  Notify("NETWORK_STATUS_RECONNECTED_INGAME");
+  RelayWrapper::SendServerCheckEvent(
+      {RaiseServerCheckEventId::NetworkOpponentReconnected, opponent.UserId});
+  // An earlier offer's time-out must not resume the match under this one.
+  _snapshotOffer.Stop();
+  _snapshotOffer = SendMatch3CurrentStatus();
+}
+
+Task<> RelayServer::SendMatch3CurrentStatus() {
+  const auto isOver = [] { return Status() == EStatus::InGameEnd; };
+  if (co_await WaitUnlessLeft([isOver] { return isOver() || CanTakeSnapshot(); }) || isOver()) co_return;
+
+  if (!std::exchange(_isHoldingMatch, true)) PopupManager::Instance()->ShowLoading(false);
+  GameManager::Instance()->PauseGame(false);
+  SetTouchEnable(false);
+  for (int groupId = 0; groupId < Match3Config::PlayerCount; ++groupId) {
+    co_await Match3::Stables[groupId]->AwaitStable();
+  }
+  if (!isOver()) Match3Events.SendRejoinMatch3Data(Match3RejoinData::CreateRejoinData());
+
+  co_await WaitSeconds(ResumeAloneSeconds);
+  ReleaseHeldMatch();
+  if (Status() != EStatus::InGamePause) co_return;
+  Notify("NETWORK_STATUS_DISCONNECTED_INGAME");
+  GameManager::Instance()->ResumeGame(true);
+}
+
+void RelayServer::OnReceiveRejoinComplete(bool complete) {
+  _snapshotOffer.Stop();
+  ReleaseHeldMatch();
+  GameManager::Instance()->ResumeGame(complete);
+}
+
+void RelayServer::ReleaseHeldMatch() {
+  if (!std::exchange(_isHoldingMatch, false)) return;
+  PopupManager::Instance()->HideLoading();
+  SetTouchEnable(Status() != EStatus::InGameEnd);
+}
+
+Bytes RelayServer::StringToByteZip(std::string_view base64) {
+  const std::optional<Bytes> bytes = FromBase64(base64);
+  return bytes ? Bzip2::Compress(*bytes, Match3RejoinData::CompressionBlockSize) : Bytes();
+}
+
+std::string RelayServer::ByteZipToString(ByteView packed) {
+  return ToBase64(Bzip2::Decompress(packed).value_or(Bytes()));
+}
+
+}  // namespace Lumaris

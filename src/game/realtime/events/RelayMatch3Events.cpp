@@ -1,0 +1,339 @@
+#include "game/realtime/events/RelayMatch3Events.h"
+
+#include <algorithm>
+
+#include "base/Numbers.h"
+#include "game/app/GameManager.h"
+#include "game/combat/bosses/EnemyBossBox.h"
+#include "game/combat/bosses/EnemyBossMeteo.h"
+#include "game/combat/bosses/EnemyBossMortar.h"
+#include "game/combat/bullets/BulletController.h"
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/Match3EnemyController.h"
+#include "game/combat/goal/EndPointController.h"
+#include "game/combat/waves/WaveSystem.h"
+#include "game/framework/locale/LocaleUtil.h"
+#include "game/framework/util/ProjectExtensionMethod.h"
+#include "game/match/Match3.h"
+#include "game/match/arrangement/BlockShuffler.h"
+#include "game/match/input/BlockTouchController.h"
+#include "game/match/input/Match3SwapManager.h"
+#include "game/match/spawning/BlockSpawner.h"
+#include "game/match/spawning/Match3Spawner.h"
+#include "game/popups/PopupManager.h"
+#include "game/presentation/hud/Match3Ui.h"
+#include "game/realtime/RelayNotices.h"
+#include "game/realtime/RelayServer.h"
+#include "game/realtime/events/RaiseEvents.h"
+#include "game/realtime/sync/SharedObjectSyncSystem.h"
+#include "game/server/Server.h"
+#include "game/skills/Match3BlockSkillController.h"
+#include "game/skills/hit/SkillAbsorb.h"
+#include "game/skills/hit/SkillSleep.h"
+#include "game/skills/hit/SkillWormhole.h"
+#include "game/skills/tracers/SkillLineTracerBase.h"
+
+namespace Lumaris {
+namespace {
+
+using SubId = RaiseMatch3EventSubIds;
+using ProjectExtensionMethod::ToIntArray;
+
+constexpr int OwnBoard = Match3Config::LocalUserGroupId;
+constexpr int SendersBoard = Match3Config::RemoteUserGroupId;
+
+Ref<RelayServer> Relay() { return Server::Instance()->Relay; }
+
+Ref<Match3EnemyController> EnemiesOf(SenderGroup group) {
+  return Match3::Enemies[group.Receiving()];
+}
+
+Ref<BulletController> BulletsOf(SenderGroup group) { return Match3::Bullets[group.Receiving()]; }
+
+/// Empty if the boss is gone, or is of another kind.
+template <typename Skill>
+Ref<Skill> FindBossSkill(SenderGroup group, int bossId) {
+  const Ref<EnemyObject> boss = EnemiesOf(group)->GetEnemyById(bossId);
+  return boss ? dynamic_cast<Skill*>(boss->EnemySkill.get()) : nullptr;
+}
+
+template <typename Skill>
+Ref<Skill> FindBlockSkill(int groupId, EBlockSkillType type) {
+  return Match3::Skills[groupId]->GetController<Skill>(type);
+}
+
+std::vector<int> OrNone(const OptionalInts& values) { return values.value_or(std::vector<int>()); }
+
+// The match's flow.
+
+void OnEventInitMatch3(const InitMatch3Event& event) {
+  auto boards = Match3BridgeData::ParseBridgeData(event.MasterTypes, event.SlaveTypes);
+  if (!boards) return;
+  Match3::BridgeData = std::move(boards);
+  GameManager::Instance()->InitRelayMatch3Starter();
+}
+
+void OnEventLoadMatch3Complete(const LoadMatch3CompleteEvent&) {
+  Relay()->OnOpponentMatch3LoadComplete();
+}
+
+void OnEventRejoinMatch3(const RejoinMatch3Event& event) {
+  Relay()->OnReceiveMatch3CurrentStatus(event.SerializedData);
+}
+
+void OnEventRejoinMatch3Complete(const RejoinMatch3CompleteEvent& event) {
+  Relay()->OnReceiveRejoinComplete(event.Complete);
+}
+
+void OnEventPauseGame(const PauseGameEvent& event) {
+  if (event.Pause) {
+    GameManager::Instance()->PauseGame(false);
+  } else {
+    GameManager::Instance()->ResumeGame(false);
+  }
+}
+
+Task<> AcceptSurrender() {
+  Match3::Touch->SetTouchEnable(false);
+  const Task<> alert = RelayNotices::AlertAlone(LocaleUtil::ToLocale("OPPONENT_SURRENDER"));
+  GameManager::Instance()->PauseGame(false);
+  co_await alert;
+  if (Match3::Initialized) GameManager::Instance()->EndGame(OwnBoard);
+}
+
+void OnEventSurrender(const SurrenderEvent&) {
+  // Otherwise it would close the end popup of a match that was decided while it was on its way.
+  if (GameManager::Instance()->Status != GameManager::EStatus::InGameEnd) AcceptSurrender();
+}
+
+void OnEventDisplayEmoticon(const DisplayEmoticonEvent& event) {
+  if (Match3Ui::Initialized()) Match3Ui::Instance()->ShowEmoticon(SendersBoard, event.EmoticonId);
+}
+
+// The sender's board.
+
+void OnEventSwap(const SwapEvent& event) { Match3SwapManager::SwapByRpc(event.From, event.To); }
+
+void OnEventSwapWithData(const SwapWithDataEvent& event) {
+  Match3SwapManager::SwapByRpc(event.From, event.To, event.Coins, event.Types, event.Levels,
+                               event.GalaxyPowers, event.Gauges, event.RandomTicks);
+}
+
+void OnEventShuffle(const ShuffleEvent& event) {
+  Match3::BlockShufflers[SendersBoard]->ShuffleByRemote(
+      event.IsPaid, event.BlockIds, event.Types, event.Levels, event.GalaxyPowers, event.Gauges);
+}
+
+void OnEventCreateRainbowBlock(const CreateRainbowBlockEvent& event) {
+  Match3::Spawners[SendersBoard]->Block->CreateRainbowBlockRpc(event.Cell, event.GalaxyPowerId);
+}
+
+/// Checked like any other, but swaps carry all the repair that a mirror needs.
+void OnEventSyncBlockData(const SyncBlockDataEvent&) {}
+
+// Enemies.
+
+void OnEventSpawnEnemy(const SpawnEnemyEvent& event) {
+  if (WaveSystem::Instance()->IsPaused) return;
+  for (const int sent : {1, 0}) {
+    EnemiesOf(sent)->SpawnEnemy(event.WaveId, EnemyData(event.Type, event.Hp),
+                                event.SharedIds[sent], event.DelaysMs[sent]);
+  }
+}
+
+void OnEventSpawnEnemyOneGroupOnly(const SpawnEnemyOneGroupOnlyEvent& event) {
+  EnemiesOf(event.Group)->SpawnEnemy(event.WaveId, event.Data(), event.SharedId, 0);
+}
+
+void OnEventSpawnBossEnemy(const SpawnBossEnemyEvent& event) {
+  for (const int sent : {0, 1}) {
+    const EnemyData boss(event.Type, SaturatingAdd(event.Hp, event.AdditionalHp[sent]));
+    EnemiesOf(sent)->SpawnEnemy(event.WaveDataId, boss, event.SharedIds[sent], 0);
+  }
+}
+
+void OnEventHitEnemy(const HitEnemyEvent& event) {
+  EnemiesOf(event.Group)->Hit_RPC(event.Group.Receiving(), event.EnemyId, event.AttackDamage,
+                                  ToInt(event.HitBy), ToInt(event.SrcBlockSkillType), event.SrcBlockId,
+                                  event.IsCritical, event.IsDestroyed, event.IsHacked);
+}
+
+void OnEventHealEnemy(const HealEnemyEvent& event) {
+  EnemiesOf(event.Group)->Heal_RPC(event.Group.Receiving(), event.EnemyId, event.HealAmount,
+                                   ToInt(event.HealBy), ToInt(event.SrcBlockSkillType), event.SrcBlockId);
+}
+
+void OnEventAttackEndPoint(const AttackEndPointEvent& event) {
+  Match3::EndPoints[event.Group.Receiving()]->SyncAttackEndPoint(event.EnemyId, event.Type, event.GoalHp);
+}
+
+void OnEventMoveBackByMagnet(const MoveBackByMagnetEvent& event) {
+  EnemiesOf(event.Group)->MoveBack(event.EnemyId, event.Length, event.BonusBuffCount);
+}
+
+void OnEventMoveBackByWormhole(const MoveBackByWormholeEvent& event) {
+  const Ref<EnemyObject> enemy = EnemiesOf(event.Group)->GetEnemyById(event.EnemyId);
+  if (!enemy) return;
+  EnemiesOf(event.Group)->MoveBackToStartPoint(enemy);
+  const auto wormhole = FindBlockSkill<SkillWormhole>(OwnBoard, EBlockSkillType::Wormhole);
+  if (wormhole && enemy->IsBoss(true)) wormhole->AddExcludeTarget(event.EnemyId);
+}
+
+void OnRequestSharedObjectDetailInfo(const RequestSharedObjectDetailInfoEvent& event) {
+  SharedObjectSyncSystem::Instance()->OnRequestSharedObjectDetailInfo(event.SharedGroup, event.SharedId);
+}
+
+// Bosses' skills.
+
+void OnEventSetBossMovable(const SetBossMovableEvent& event) {
+  const Ref<EnemyObject> boss = EnemiesOf(event.Group)->GetEnemyById(event.EnemyId);
+  if (boss) boss->MoveLock(event.Movable, event.Reason);
+}
+
+void OnEventEnemySkillCreateWood(const BossCellsEvent& event) {
+  const auto boss = FindBossSkill<EnemyBossMeteo>(event.Group, event.BossId);
+  if (boss) boss->CreateMeteoBlockByRpc(event.Cells);
+}
+
+void OnEventSendCreatedIceBoxInfoToRemote(const CreateIceBoxEvent& event) {
+  const auto boss = FindBossSkill<EnemyBossChill>(event.Group, event.BossId);
+  if (boss) boss->CreateIceBoxByRpc(ToIntArray(event.Cells));
+}
+
+void OnEventSendCreatedHackedBoxInfoToRemote(const CreateHackedBoxEvent& event) {
+  const auto boss = FindBossSkill<EnemyBossHack>(event.Group, event.BossId);
+  if (boss) boss->CreateHackedBoxByRpc(ToIntArray(event.Cells));
+}
+
+void OnEventEnemySkillMortarAttack(const MortarAttackEvent& event) {
+  const auto boss = FindBossSkill<EnemyBossMortar>(event.Group, event.BossId);
+  if (!boss) return;
+  boss->MortarAttackByRpc(OrNone(event.AnchorIds), OrNone(event.TracerIds), OrNone(event.Cells), event.IsRow);
+}
+
+// Towers and their skills.
+
+void OnEventAttackMultiTargetBy(const AttackMultiTargetByEvent& event) {
+  BulletsOf(event.Group)->AttackMultiTargetsByRpc(event.Cell, event.TargetIds);
+}
+
+void OnEventAttackTopSideTargetBy(const AttackTopSideTargetTargetByEvent& event) {
+  BulletsOf(event.Group)->AttackTopSideTargetsByRpc(event.Cell, OrNone(event.TargetIds));
+}
+
+void OnEventAttackMultiShotBy(const AttackMultiShotByEvent& event) {
+  BulletsOf(event.Group)->AttackMultiShotByRpc(event.Cell, event.TargetId, event.ShotCount);
+}
+
+void OnEventCreateAnchorByMaster(const CreateAnchorEvent& event) {
+  const int groupId = event.Group.Receiving();
+  const Vec3 destination = Match3Config::IsCoOpMode()
+                               ? ProjectExtensionMethod::ConvertCoOpSlavePos(event.Destination)
+                               : event.Destination;
+  Match3::Skills[groupId]->CreateAnchorByMaster(event.Type, groupId, event.SharedId, event.Level,
+                                                event.Value, event.CriticalRatio, event.Source,
+                                                destination, event.SrcBlockId);
+}
+
+void OnEventCreateLineTracer(const CreateLineTracerEvent& event) {
+  const auto skill = FindBlockSkill<SkillLineTracerBase>(
+      event.Group.Receiving(), LineTracerExtension::GetRelatedSkillType(event.Type));
+  if (!skill) return;
+  skill->SpawnTracerByMaster(event.SharedId, event.Level, event.Damage, event.CriticalRatio, event.SrcBlockId);
+}
+
+void OnEventSendAbsorbData(const SendAbsorbDataEvent& event) {
+  const auto skill = FindBlockSkill<SkillAbsorb>(event.Group.Receiving(), EBlockSkillType::Absorb);
+  if (!skill) return;
+  skill->OnSendAbsorbData(event.EnemyId, event.SrcBlockId, event.BonusBuffKey, event.BonusBuffCount);
+}
+
+void OnEventSendSleepData(const SendSleepDataEvent& event) {
+  const auto skill = FindBlockSkill<SkillSleep>(event.Group.Receiving(), EBlockSkillType::Sleep);
+  if (skill) skill->OnSendSleepData(event.EnemyId);
+}
+
+template <typename Event>
+bool ParseAndApply(void (*handler)(const Event&), const WireList& payload) {
+  const std::optional<Event> event = Event::Parse(payload);
+  if (event) handler(*event);
+  return event.has_value();
+}
+
+/// False for a malformed payload.
+template <auto Handler>
+bool Run(const WireList& payload) {
+  return ParseAndApply(Handler, payload);
+}
+
+enum class EWhen { InMatch, BeforeMatch, Always };
+
+struct Route {
+  uint8_t Id;
+  bool (*Run)(const WireList&);
+  EWhen When = EWhen::InMatch;
+};
+
+constexpr Route Routes[] = {
+    {SubId::ReadyForMatch3Game, Run<OnEventInitMatch3>, EWhen::BeforeMatch},
+    {SubId::LoadMatch3Complete, Run<OnEventLoadMatch3Complete>, EWhen::Always},
+    {SubId::RejoinMatch3Game, Run<OnEventRejoinMatch3>, EWhen::Always},
+    {SubId::RejoinMatch3GameComplete, Run<OnEventRejoinMatch3Complete>},
+    {SubId::PauseGame, Run<OnEventPauseGame>},
+    {SubId::Swap, Run<OnEventSwap>},
+    {SubId::SwapWithData, Run<OnEventSwapWithData>},
+    {SubId::Shuffle, Run<OnEventShuffle>},
+    {SubId::HitEnemy, Run<OnEventHitEnemy>},
+    {SubId::EnemySkillCreateWood, Run<OnEventEnemySkillCreateWood>},
+    {SubId::CreateAnchorByMaster, Run<OnEventCreateAnchorByMaster>},
+    {SubId::AttackEndPoint, Run<OnEventAttackEndPoint>},
+    {SubId::AttackMultiTargetBy, Run<OnEventAttackMultiTargetBy>},
+    {SubId::SpawnEnemyEvent, Run<OnEventSpawnEnemy>},
+    {SubId::SpawnEnemyOneGroupOnly, Run<OnEventSpawnEnemyOneGroupOnly>},
+    {SubId::SpawnBossEnemy, Run<OnEventSpawnBossEnemy>},
+    {SubId::CreateIceBox, Run<OnEventSendCreatedIceBoxInfoToRemote>},
+    {SubId::CreateRainbowBlock, Run<OnEventCreateRainbowBlock>},
+    {SubId::SyncBlockData, Run<OnEventSyncBlockData>},
+    {SubId::MoveBackByMagnet, Run<OnEventMoveBackByMagnet>},
+    {SubId::MoveBackByWormhole, Run<OnEventMoveBackByWormhole>},
+    {SubId::SetBossMovable, Run<OnEventSetBossMovable>},
+    {SubId::CreateLineTracer, Run<OnEventCreateLineTracer>},
+    {SubId::RequestSharedObjectDetailInfoEvent, Run<OnRequestSharedObjectDetailInfo>},
+    {SubId::Surrender, Run<OnEventSurrender>},
+    {SubId::EnemySkillMortarAttack, Run<OnEventEnemySkillMortarAttack>},
+    {SubId::HealEnemy, Run<OnEventHealEnemy>},
+    {SubId::AttackTopSideTargetBy, Run<OnEventAttackTopSideTargetBy>},
+    {SubId::DisplayEmoticon, Run<OnEventDisplayEmoticon>},
+    {SubId::AttackMultiShotBy, Run<OnEventAttackMultiShotBy>},
+    {SubId::CreateHackedBox, Run<OnEventSendCreatedHackedBoxInfoToRemote>},
+    {SubId::SendAbsorbData, Run<OnEventSendAbsorbData>},
+    {SubId::SendSleepData, Run<OnEventSendSleepData>},
+};
+
+bool IsNow(EWhen when) {
+  if (when == EWhen::InMatch) return Match3::Initialized;
+  // A match that is loading or being rejoined has begun, although it has no boards.
+  return when == EWhen::Always || (!Match3::Initialized && GameManager::Instance()->IsLobby() &&
+                                   !Relay()->IsTryingReconnect());
+}
+
+}  // namespace
+
+// Whether the sender is the master is deliberately not asked: the old master's events that were on
+// their way at a takeover still count.
+void RelayMatch3Events::OnEvent(const RoomEvent& event) {
+  if (event.Code == RaiseEventIds::MasterStatus && IsFromOtherPlayer(event)) {
+    if (!MasterStatusEvent::Parse(event.Payload)) return LogMalformed(event);
+    return Relay()->OnReceiveMasterStatus();
+  }
+  if (event.Code != RaiseEventIds::Match3CustomEvent) return;
+
+  const std::optional<uint8_t> subId = KindOf(event);
+  if (!subId) return LogMalformed(event);
+  const Route* route = std::ranges::find(Routes, *subId, &Route::Id);
+  if (route == std::end(Routes) || !IsNow(route->When)) return;
+  if (*subId != SubId::ReadyForMatch3Game && !IsFromOtherPlayer(event)) return;
+  if (!route->Run(event.Payload)) LogMalformed(event);
+}
+
+}  // namespace Lumaris

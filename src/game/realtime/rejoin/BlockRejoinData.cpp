@@ -1,0 +1,116 @@
+#include "game/realtime/rejoin/BlockRejoinData.h"
+
+#include "base/Text.h"
+#include "game/match/Match3.h"
+#include "game/match/board/BlockWrapper.h"
+#include "game/match/stage/StageData.h"
+#include "game/presentation/board/BlockObject.h"
+#include "game/realtime/RelayHelper.h"
+#include "game/realtime/rejoin/Match3RejoinData.h"
+#include "game/skills/EBlockSkillTypeExtension.h"
+#include "game/skills/Match3BlockSkillController.h"
+
+namespace Lumaris::BlockRejoinData {
+namespace {
+
+constexpr int MaxGalaxyPower = 1'000'000;
+constexpr float MaxBoxSeconds = 3600;
+
+std::string Entry(int kind, const std::string& value) { return Format(":{0}-{1}\n", kind, value); }
+
+/// Never negative and never with an exponent, since either would add a "-" to the entry.
+std::string SecondsText(float seconds) { return FormatNumber(std::max(seconds, 0.f), "0.####"); }
+
+void ReadEntry(BlockData& block, std::string_view entry) {
+  const std::vector<std::string> items = Split(entry, '-');
+  if (items.size() != 2) return;
+  switch (ToInt(items[0])) {
+    case AdditionalDataIdIceBox:
+      block.HasIceBox = true;
+      block.IceBoxInitialFrozenTime = ToFloat(items[1]);
+      break;
+    case AdditionalDataIdGaugeData: block.GaugeInfo = static_cast<uint8_t>(ToInt(items[1])); break;
+    case AdditionalDataIdHackedBox:
+      block.HasHacked = true;
+      block.HackedBoxInitialFrozenTime = ToFloat(items[1]);
+      break;
+  }
+}
+
+bool CanExist(const BlockData& block) {
+  return IsPlaceableBlock(block.Type) && block.Level <= Match3Config::MaxBlockLevel &&
+         block.GalaxyPower >= 1 && block.GalaxyPower <= MaxGalaxyPower &&
+         block.IceBoxInitialFrozenTime <= MaxBoxSeconds &&
+         block.HackedBoxInitialFrozenTime <= MaxBoxSeconds;
+}
+
+}  // namespace
+
+std::string EncodeToken(const BlockData& block, float iceSeconds, float hackedSeconds) {
+  std::string token = Format("{0}-{1}", block.BlockId, ToInt(block.Type));
+  if (IsNormalBlock(block.Type)) {
+    token += Format("-{0}", block.Level);
+    if (block.GalaxyPower > 1) token += Format("-{0}", block.GalaxyPower);
+  }
+  if (block.HasIceBox) token += Entry(AdditionalDataIdIceBox, SecondsText(iceSeconds));
+  if (block.GaugeInfo != 0 && EBlockSkillTypeExtension::IsGaugeBlock(block.SkillType)) {
+    token += Entry(AdditionalDataIdGaugeData, ToText(block.GaugeInfo));
+  }
+  if (block.HasHacked) token += Entry(AdditionalDataIdHackedBox, SecondsText(hackedSeconds));
+  return token;
+}
+
+BlockDataPtr DecodeToken(int index, std::string_view token) {
+  const std::vector<std::string> parts = Split(token, ':');
+  const std::vector<std::string> numbers = Split(parts[0], '-');
+  if (numbers.size() < 2) return nullptr;
+
+  auto block = std::make_shared<BlockData>();
+  block->Index = index;
+  block->BlockId = ToInt(numbers[0]);
+  block->Type = static_cast<EBlockType>(ToInt(numbers[1]));
+  block->Level = numbers.size() > 2 ? ToInt(numbers[2]) : 1;
+  block->GalaxyPower = numbers.size() > 3 ? ToInt(numbers[3]) : 1;
+  for (const std::string& entry : std::span(parts).subspan(1)) ReadEntry(*block, entry);
+  return block;
+}
+
+std::string Encode(int groupId, std::span<const BlockDataPtr> cells) {
+  std::string text;
+  for (int index = 0; index < std::ssize(cells); ++index) {
+    if (!cells[index]) {
+      text += "0,";
+      continue;
+    }
+    const Ref<BlockObject> view = Match3::Blocks[groupId]->ViewAt(index);
+    text += EncodeToken(*cells[index], view ? view->GetIceBoxRemainTime() : 0,
+                        view ? view->GetHackedBoxRemainTime() : 0);
+    text += ',';
+  }
+  return text;
+}
+
+void Decode(int groupId, const std::function<void(int, BlockDataPtr)>& callback) {
+  const int actorNumber = RelayHelper::GetActorNoByGroupId(groupId);
+  std::vector<std::string> tokens =
+      Split(Match3RejoinData::GetData(Match3::RejoinData->BlockData, actorNumber), ',');
+  tokens.resize(StageData::BlockTotal);
+  for (int index = 0; index < StageData::BlockTotal; ++index) {
+    const BlockDataPtr block = DecodeToken(index, tokens[index]);
+    if (block) {
+      block->SkillType = Match3BlockSkillController::GetBlockSkillTypeByBlockType(groupId, block->Type);
+    }
+    callback(index, block);
+  }
+}
+
+bool IsValid(std::string_view text, int cellCount) {
+  const std::vector<std::string> tokens = Split(text, ',');
+  if (std::ssize(tokens) != cellCount + 1 || !tokens.back().empty()) return false;
+  return std::ranges::all_of(tokens, [](const std::string& token) {
+    const BlockDataPtr block = DecodeToken(0, token);
+    return !block || CanExist(*block);
+  });
+}
+
+}  // namespace Lumaris::BlockRejoinData
