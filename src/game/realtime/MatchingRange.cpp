@@ -33,8 +33,8 @@ std::string MatchingRange::ToFilter(int trophy, double widening, int staticVersi
   const auto low = static_cast<float>(trophy - reach);
   const auto high = static_cast<float>(trophy + reach);
   const char* trophyKey = RelayHelper::LobbySqlFilterTypeTrophy;
-  return Format("{0} > {1} AND {2} <= {3} AND {4} == {5}", trophyKey, low, trophyKey,
-                high, RelayHelper::LobbySqlFilterTypeStatic, staticVersion);
+  return Format("{0} > {1} AND {2} <= {3} AND {4} == {5}", trophyKey, low, trophyKey, high,
+                RelayHelper::LobbySqlFilterTypeStatic, staticVersion);
 }
 
 }  // namespace Lumaris

@@ -21,9 +21,9 @@ void Notify(std::string_view textKey) {
 
 Task<> Alert(std::string text) {
   const Completion<> closed;
-  PopupManager::Instance()->ShowAlertOneButton(LocaleUtil::ToLocale("POPUP_ALERT_TITLE"),
-                                               std::move(text), [closed] { closed.Set(); },
-                                               "POPUP_BTN_OK");
+  PopupManager::Instance()->ShowAlertOneButton(
+      LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), std::move(text), [closed] { closed.Set(); },
+      "POPUP_BTN_OK");
   return closed.GetTask();
 }
 

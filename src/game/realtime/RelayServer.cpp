@@ -6,12 +6,12 @@
 #include "engine/Engine.h"
 #include "engine/tasks/Wait.h"
 #include "game/app/GameManager.h"
-#include "game/framework/network/NetworkHelper.h"
-#include "game/framework/tasks/TaskExtension.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/framework/events/ObserverManager.h"
 #include "game/framework/locale/LocaleUtil.h"
+#include "game/framework/network/NetworkHelper.h"
+#include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
 #include "game/match/RelayMatch3Starter.h"
@@ -42,7 +42,8 @@ void RelayServer::OnEnable() {
   Match3Events.Initialize();
   SyncEvents.Initialize();
   // Polled for this object, so that whatever the callbacks start ends with it.
-  _polling = Engine::Current().Polling.Subscribe(this, [] { Client().Poll(Time::Now(EClock::Unscaled)); });
+  _polling =
+      Engine::Current().Polling.Subscribe(this, [] { Client().Poll(Time::Now(EClock::Unscaled)); });
   _networkStatus = NetworkHelper::OnOnlineStatusChange.Subscribe(
       this, [this](bool isConnected) { OnNetworkStatusChanged(isConnected); });
 }
@@ -78,13 +79,14 @@ Task<bool> RelayServer::Connect(bool reconnect) {
                        .Properties = LocalPlayerInfo.GetProperties()};
   Client().Connect();
 
-  const double timeout = ConnectTimeoutSeconds + ConnectTimeoutGrowthSeconds * _retryCountByBadNetwork;
+  const double timeout =
+      ConnectTimeoutSeconds + ConnectTimeoutGrowthSeconds * _retryCountByBadNetwork;
   if (co_await WaitUnlessLeft([this] { return _isConnected; }, timeout)) co_return false;
   if (_isConnected) co_return true;
 
-  LogStatus(Format(
-      "[RelayServer] Connect (rejoin : {0}) => cancel to connect. relay network state : {1}",
-      reconnect, Client().State()));
+  LogStatus(
+      Format("[RelayServer] Connect (rejoin : {0}) => cancel to connect. relay network state : {1}",
+             reconnect, Client().State()));
   Notify("NETWORK_ERROR_BAD_STATUS");
   _isTryingConnectingToServer = false;
   ++_retryCountByBadNetwork;
@@ -283,7 +285,8 @@ void RelayServer::EndPendingSteps() {
 Task<bool> RelayServer::WaitUnlessLeft(std::function<bool()> condition, double maxSeconds) {
   const int departures = _departureCount;
   const double end = Time::Now() + maxSeconds;
-  co_await WaitFor([&] { return _departureCount != departures || Time::Now() >= end || condition(); });
+  co_await WaitFor(
+      [&] { return _departureCount != departures || Time::Now() >= end || condition(); });
   co_return _departureCount != departures;
 }
 

@@ -53,7 +53,8 @@ void RelayServer::OnMasterClientSwitched(const RoomPlayer& master) {
   // heartbeat, would take the role back before the new one had sent its first.
   if (_masterStatusCheckRoutine.IsRunning()) CheckMasterStatus();
   if (!Match3::Initialized) return;
-  RelayWrapper::SendServerCheckEvent({RaiseServerCheckEventId::NetworkMasterSwitched, master.UserId});
+  RelayWrapper::SendServerCheckEvent(
+      {RaiseServerCheckEventId::NetworkMasterSwitched, master.UserId});
   if (!VmGameConfig::IsLive() && Match3Ui::Initialized()) {
     Match3Ui::Instance()->SetMasterOrSlave(Client().IsMasterClient());
   }

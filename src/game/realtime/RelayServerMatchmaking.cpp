@@ -5,10 +5,10 @@
 #include "game/app/GameManager.h"
 #include "game/data/statics/StaticsExtensions.h"
 #include "game/events/tutorial/TutorialManager.h"
-#include "game/framework/util/RandomUtil.h"
-#include "game/framework/tasks/TaskExtension.h"
 #include "game/framework/events/ObserverManager.h"
 #include "game/framework/locale/LocaleUtil.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/framework/util/RandomUtil.h"
 #include "game/match/Match3Config.h"
 #include "game/popups/PopupManager.h"
 #include "game/realtime/RelayHelper.h"
@@ -103,9 +103,9 @@ void RelayServer::JoinRandomRoom(int tryCount) {
   std::string filter;
   if (Match3Config::IsPvpMode()) {
     const double widening = static_cast<double>(tryCount) / MaxTryCountToPlayWithPerson;
-    filter = GetMatchingTrophyRange(PlayerLevel())
-                 .ToFilter(PlayerTrophy(), widening,
-                           Statics::Instance()->GetMatchStaticVersionString());
+    filter =
+        GetMatchingTrophyRange(PlayerLevel())
+            .ToFilter(PlayerTrophy(), widening, Statics::Instance()->GetMatchStaticVersionString());
   }
   _isJoiningRoom = Client().JoinRandomRoom(QuickMatchLobby(), std::move(filter));
 }
@@ -187,9 +187,9 @@ Task<bool> RelayServer::CreatePrivateRoom() {
   if (_departureCount != departures) co_return false;
   if (!response.Success) {
     LeaveRoom(true);
-    PopupManager::Instance()->ShowAlertOneButton(
-        LocaleUtil::ToLocale("서버 오류"), LocaleUtil::ToLocale(response.Message),
-        [] { PopupManager::Instance()->CloseAllPopup(); });
+    PopupManager::Instance()->ShowAlertOneButton(LocaleUtil::ToLocale("서버 오류"),
+                                                 LocaleUtil::ToLocale(response.Message),
+                                                 [] { PopupManager::Instance()->CloseAllPopup(); });
     co_return false;
   }
 

@@ -8,8 +8,8 @@
 #include "game/app/GameManager.h"
 #include "game/app/LoadingView.h"
 #include "game/combat/waves/WaveSystem.h"
-#include "game/framework/network/NetworkHelper.h"
 #include "game/framework/locale/LocaleUtil.h"
+#include "game/framework/network/NetworkHelper.h"
 #include "game/match/Match3.h"
 #include "game/match/board/BlockStableController.h"
 #include "game/match/input/BlockTouchController.h"
@@ -112,7 +112,8 @@ Task<RelayServer::RejoinResult> RelayServer::Reconnect(std::string roomName) {
 
   _errorProcessor.Clear();
   Client().RejoinRoom(roomName);
-  co_await WaitUnlessLeft([] { return Client().State() != EClientState::Joining; }, JoinAnswerSeconds);
+  co_await WaitUnlessLeft([] { return Client().State() != EClientState::Joining; },
+                          JoinAnswerSeconds);
   if (RelayNetwork::InRoom()) {
     co_await WaitUnlessLeft([this] { return _rejoinResult != RejoinResult::NotDefined; });
   }
@@ -120,7 +121,8 @@ Task<RelayServer::RejoinResult> RelayServer::Reconnect(std::string roomName) {
 }
 
 void RelayServer::OnRejoinRefused(int code, const std::string& message) {
-  LogStatus(Format("[RelayServer] OnJoinRoomFailed => Rejoin, code : {0}, msg : {1}", code, message));
+  LogStatus(
+      Format("[RelayServer] OnJoinRoomFailed => Rejoin, code : {0}, msg : {1}", code, message));
   _isStillCountedActive = code == RoomReturnCode::UserStillActive;
   if (_isStillCountedActive) return LeaveRoom(true);
   PopupManager::Instance()->HideLoading();
@@ -211,7 +213,8 @@ void RelayServer::OnOpponentReturned(const RoomPlayer& opponent) {
 
 Task<> RelayServer::SendMatch3CurrentStatus() {
   const auto isOver = [] { return Status() == EStatus::InGameEnd; };
-  if (co_await WaitUnlessLeft([isOver] { return isOver() || CanTakeSnapshot(); }) || isOver()) co_return;
+  if (co_await WaitUnlessLeft([isOver] { return isOver() || CanTakeSnapshot(); }) || isOver())
+    co_return;
 
   if (!std::exchange(_isHoldingMatch, true)) PopupManager::Instance()->ShowLoading(false);
   GameManager::Instance()->PauseGame(false);

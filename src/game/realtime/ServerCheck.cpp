@@ -32,7 +32,8 @@ ServerEventList ToEventList(const WireList& check) {
 /// The season of the running solo event, or -1 when it is over.
 int CurrentEventSeq() {
   const auto events = Statics::Instance()->GetEnableEventsByType(
-      static_cast<StaticEvents::EventType>(Match3Config::EventGameTypeToEventType()), true, true, false);
+      static_cast<StaticEvents::EventType>(Match3Config::EventGameTypeToEventType()), true, true,
+      false);
   return events.empty() ? -1 : events.front()->Seq;
 }
 

@@ -3,8 +3,8 @@
 #include "game/app/GameManager.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/targeting/EnemyTargetFindSystem.h"
-#include "game/framework/util/ProjectExtensionMethod.h"
 #include "game/framework/config/GameConfig.h"
+#include "game/framework/util/ProjectExtensionMethod.h"
 #include "game/realtime/events/RaiseEvents.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "platform/rooms/RoomClient.h"
@@ -105,7 +105,8 @@ void Match3EventSender::SpawnEnemy(int waveId, const EnemyData& data, const Ints
 
 void Match3EventSender::SpawnEnemyOneGroupOnly(int groupId, int waveId, const EnemyData& data,
                                                int sharedId) {
-  Raise<SpawnEnemyOneGroupOnlyEvent>(SubId::SpawnEnemyOneGroupOnly, groupId, waveId, data, sharedId);
+  Raise<SpawnEnemyOneGroupOnlyEvent>(SubId::SpawnEnemyOneGroupOnly, groupId, waveId, data,
+                                     sharedId);
 }
 
 void Match3EventSender::SpawnBossEnemy(int waveDataId, EEnemyType type, int hp,
@@ -135,7 +136,8 @@ void Match3EventSender::MoveBackByWormhole(const EnemyObject& enemy) {
   Raise<MoveBackByWormholeEvent>(SubId::MoveBackByWormhole, enemy.GroupId, enemy.SharedId);
 }
 
-void Match3EventSender::RequestSharedObjectDetailInfo(ESharedObjectGroup sharedGroup, int sharedId) {
+void Match3EventSender::RequestSharedObjectDetailInfo(ESharedObjectGroup sharedGroup,
+                                                      int sharedId) {
   Raise<RequestSharedObjectDetailInfoEvent>(SubId::RequestSharedObjectDetailInfoEvent, sharedGroup,
                                             sharedId);
 }
@@ -149,7 +151,8 @@ void Match3EventSender::EnemySkillCreateWood(int groupId, int bossId, const Byte
 }
 
 void Match3EventSender::EnemySkillMortarAttack(int groupId, int bossId, const Ints& anchorIds,
-                                               const Ints& tracerIds, const Ints& cells, bool isRow) {
+                                               const Ints& tracerIds, const Ints& cells,
+                                               bool isRow) {
   Raise<MortarAttackEvent>(SubId::EnemySkillMortarAttack, groupId, bossId, anchorIds, tracerIds,
                            cells, isRow);
 }
@@ -158,7 +161,8 @@ void Match3EventSender::SendCreatedIceBoxInfoToRemote(int groupId, int bossId, c
   Raise<CreateIceBoxEvent>(SubId::CreateIceBox, groupId, bossId, ToByteArray(cells));
 }
 
-void Match3EventSender::SendCreatedHackedBoxInfoToRemote(int groupId, int bossId, const Ints& cells) {
+void Match3EventSender::SendCreatedHackedBoxInfoToRemote(int groupId, int bossId,
+                                                         const Ints& cells) {
   Raise<CreateHackedBoxEvent>(SubId::CreateHackedBox, groupId, bossId, ToByteArray(cells));
 }
 
@@ -174,7 +178,8 @@ void Match3EventSender::AttackMultiShotBy(int groupId, int cell, const EnemyTarg
                                 count);
 }
 
-void Match3EventSender::AttackTopSideTargetBy(int groupId, int cell, const EnemyTargetData& targets) {
+void Match3EventSender::AttackTopSideTargetBy(int groupId, int cell,
+                                              const EnemyTargetData& targets) {
   Raise<AttackTopSideTargetTargetByEvent>(SubId::AttackTopSideTargetBy, groupId, cell,
                                           MultiTargetIds(targets));
 }

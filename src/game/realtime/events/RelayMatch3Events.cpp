@@ -153,18 +153,21 @@ void OnEventSpawnBossEnemy(const SpawnBossEnemyEvent& event) {
 }
 
 void OnEventHitEnemy(const HitEnemyEvent& event) {
-  EnemiesOf(event.Group)->Hit_RPC(event.Group.Receiving(), event.EnemyId, event.AttackDamage,
-                                  ToInt(event.HitBy), ToInt(event.SrcBlockSkillType), event.SrcBlockId,
-                                  event.IsCritical, event.IsDestroyed, event.IsHacked);
+  EnemiesOf(event.Group)
+      ->Hit_RPC(event.Group.Receiving(), event.EnemyId, event.AttackDamage, ToInt(event.HitBy),
+                ToInt(event.SrcBlockSkillType), event.SrcBlockId, event.IsCritical,
+                event.IsDestroyed, event.IsHacked);
 }
 
 void OnEventHealEnemy(const HealEnemyEvent& event) {
-  EnemiesOf(event.Group)->Heal_RPC(event.Group.Receiving(), event.EnemyId, event.HealAmount,
-                                   ToInt(event.HealBy), ToInt(event.SrcBlockSkillType), event.SrcBlockId);
+  EnemiesOf(event.Group)
+      ->Heal_RPC(event.Group.Receiving(), event.EnemyId, event.HealAmount, ToInt(event.HealBy),
+                 ToInt(event.SrcBlockSkillType), event.SrcBlockId);
 }
 
 void OnEventAttackEndPoint(const AttackEndPointEvent& event) {
-  Match3::EndPoints[event.Group.Receiving()]->SyncAttackEndPoint(event.EnemyId, event.Type, event.GoalHp);
+  Match3::EndPoints[event.Group.Receiving()]->SyncAttackEndPoint(event.EnemyId, event.Type,
+                                                                 event.GoalHp);
 }
 
 void OnEventMoveBackByMagnet(const MoveBackByMagnetEvent& event) {
@@ -180,7 +183,8 @@ void OnEventMoveBackByWormhole(const MoveBackByWormholeEvent& event) {
 }
 
 void OnRequestSharedObjectDetailInfo(const RequestSharedObjectDetailInfoEvent& event) {
-  SharedObjectSyncSystem::Instance()->OnRequestSharedObjectDetailInfo(event.SharedGroup, event.SharedId);
+  SharedObjectSyncSystem::Instance()->OnRequestSharedObjectDetailInfo(event.SharedGroup,
+                                                                      event.SharedId);
 }
 
 // Bosses' skills.
@@ -208,7 +212,8 @@ void OnEventSendCreatedHackedBoxInfoToRemote(const CreateHackedBoxEvent& event) 
 void OnEventEnemySkillMortarAttack(const MortarAttackEvent& event) {
   const auto boss = FindBossSkill<EnemyBossMortar>(event.Group, event.BossId);
   if (!boss) return;
-  boss->MortarAttackByRpc(OrNone(event.AnchorIds), OrNone(event.TracerIds), OrNone(event.Cells), event.IsRow);
+  boss->MortarAttackByRpc(OrNone(event.AnchorIds), OrNone(event.TracerIds), OrNone(event.Cells),
+                          event.IsRow);
 }
 
 // Towers and their skills.
@@ -239,13 +244,15 @@ void OnEventCreateLineTracer(const CreateLineTracerEvent& event) {
   const auto skill = FindBlockSkill<SkillLineTracerBase>(
       event.Group.Receiving(), LineTracerExtension::GetRelatedSkillType(event.Type));
   if (!skill) return;
-  skill->SpawnTracerByMaster(event.SharedId, event.Level, event.Damage, event.CriticalRatio, event.SrcBlockId);
+  skill->SpawnTracerByMaster(event.SharedId, event.Level, event.Damage, event.CriticalRatio,
+                             event.SrcBlockId);
 }
 
 void OnEventSendAbsorbData(const SendAbsorbDataEvent& event) {
   const auto skill = FindBlockSkill<SkillAbsorb>(event.Group.Receiving(), EBlockSkillType::Absorb);
   if (!skill) return;
-  skill->OnSendAbsorbData(event.EnemyId, event.SrcBlockId, event.BonusBuffKey, event.BonusBuffCount);
+  skill->OnSendAbsorbData(event.EnemyId, event.SrcBlockId, event.BonusBuffKey,
+                          event.BonusBuffCount);
 }
 
 void OnEventSendSleepData(const SendSleepDataEvent& event) {

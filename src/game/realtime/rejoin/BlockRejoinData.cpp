@@ -98,7 +98,8 @@ void Decode(int groupId, const std::function<void(int, BlockDataPtr)>& callback)
   for (int index = 0; index < StageData::BlockTotal; ++index) {
     const BlockDataPtr block = DecodeToken(index, tokens[index]);
     if (block) {
-      block->SkillType = Match3BlockSkillController::GetBlockSkillTypeByBlockType(groupId, block->Type);
+      block->SkillType =
+          Match3BlockSkillController::GetBlockSkillTypeByBlockType(groupId, block->Type);
     }
     callback(index, block);
   }

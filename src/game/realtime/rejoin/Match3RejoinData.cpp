@@ -79,7 +79,8 @@ Bytes Match3RejoinData::CreateRejoinData() {
     data.LineAnchors[actor] = skills->GetLineAnchorRejoinData();
     data.LineTracers[actor] = skills->GetLineTracerRejoinData();
     Texts& skillTexts = data.SkillData[actor];
-    skills->ForEach([&](auto& skill) { skillTexts[ToInt(skill.SkillType)] = skill.GetRejoinData(); });
+    skills->ForEach(
+        [&](auto& skill) { skillTexts[ToInt(skill.SkillType)] = skill.GetRejoinData(); });
   }
   data.RandomBossTick = SyncRandom::RandomBossTick;
   data.RandomBlockDataTick = SyncRandom::RandomBlockDataTick;

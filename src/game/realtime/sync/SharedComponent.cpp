@@ -1,8 +1,8 @@
 #include "game/realtime/sync/SharedComponent.h"
 
 #include "game/combat/enemies/Match3EnemyController.h"
-#include "game/framework/util/ProjectExtensionMethod.h"
 #include "game/framework/config/GameConfig.h"
+#include "game/framework/util/ProjectExtensionMethod.h"
 #include "game/match/Match3.h"
 #include "game/realtime/sync/SharedObjectCreator.h"
 #include "game/realtime/sync/SharedObjectSyncSystem.h"
@@ -12,7 +12,8 @@ namespace Lumaris {
 using SharedObjectTypeExtensions::ToGroup;
 
 void SharedComponent::RegisterSharedObject(ESharedObjectType type, int groupId) {
-  RegisterSharedObject(type, groupId, SharedObjectCreator::GenerateSharedId(groupId, ToGroup(type)));
+  RegisterSharedObject(type, groupId,
+                       SharedObjectCreator::GenerateSharedId(groupId, ToGroup(type)));
 }
 
 void SharedComponent::RegisterSharedObject(ESharedObjectType type, int groupId, int sharedId) {
