@@ -15,10 +15,17 @@ HeadlessHost::HeadlessHost(int width, int height) : _startMs(SystemClock::WallMs
 HeadlessHost::~HeadlessHost() = default;
 
 double HeadlessHost::BeginFrame() {
-  constexpr double FrameTime = 1.0 / FramesPerSecond;
-  if (_realPace) std::this_thread::sleep_for(std::chrono::duration<double>(FrameTime));
+  const double frameTime = 1.0 / _rate;
+  if (_realPace) std::this_thread::sleep_for(std::chrono::duration<double>(frameTime));
   ++_frames;
-  return FrameTime;
+  return frameTime;
+}
+
+void HeadlessHost::SetFrameRate(int framesPerSecond) {
+  _earlierTime = RealTime();
+  _startMs = SystemTimeMs();
+  _frames = 0;
+  _rate = framesPerSecond;
 }
 
 void HeadlessHost::Resize(int width, int height) {

@@ -20,7 +20,9 @@ class HeadlessHost final : public Host {
   ~HeadlessHost() override;
 
   double BeginFrame() override;
-  double RealTime() const override { return static_cast<double>(_frames) / FramesPerSecond; }
+  double RealTime() const override { return _earlierTime + static_cast<double>(_frames) / _rate; }
+  /// For checking that the game does not depend on the length of its frames.
+  void SetFrameRate(int framesPerSecond);
   /// While on, a frame takes as long as it stands for: for waiting on something outside.
   void SetRealPace(bool on) { _realPace = on; }
 
@@ -35,12 +37,15 @@ class HeadlessHost final : public Host {
   void OpenUrl(const std::string& url) override;
 
  private:
-  int64_t SystemTimeMs() const override { return _startMs + _frames * 1000 / FramesPerSecond; }
+  int64_t SystemTimeMs() const override { return _startMs + _frames * 1000 / _rate; }
 
   std::unique_ptr<Display> _display;
   std::string _clipboard;
   int64_t _startMs;
+  /// Since the rate was last set.
   int64_t _frames = 0;
+  int _rate = FramesPerSecond;
+  double _earlierTime = 0;
   bool _realPace = false;
 };
 

@@ -2,9 +2,7 @@
 
 #include <set>
 
-#include "base/CompactJson.h"
 #include "base/Files.h"
-#include "base/Text.h"
 
 namespace Velmora {
 namespace {
@@ -19,30 +17,12 @@ std::set<fs::path> EntriesOf(const fs::path& folder) {
   return {begin(entries), end(entries)};
 }
 
-std::string ReadFile(const fs::path& file) {
-  const auto text = Files::Read(file);
-  if (!text) throw SheetError(file.string() + ": cannot be read");
-  return *text;
-}
-
-/// A cell "@name.json" stands for the compact form of that file, which lies beside the sheet.
-std::string WithPackedFiles(const std::string& text, const fs::path& folder) {
-  std::string packed = text;
-  for (const std::string& cell : Split(Replace(text, "\n", "\t"), '\t')) {
-    if (!cell.starts_with('@') || !cell.ends_with(".json")) continue;
-    const fs::path file = folder / fs::path(cell.substr(1)).filename();
-    std::string error;
-    const std::optional<Json> tree = Json::TryParse(ReadFile(file), &error);
-    if (!tree) throw SheetError(file.string() + ": " + error);
-    packed = Replace(packed, cell, CompactJson::ToCompressedForm(*tree));
-  }
-  return packed;
-}
-
 void AppendIfSheet(std::map<std::string, Sheet, std::less<>>& sheets, const std::string& name,
                    const fs::path& file) {
   if (file.extension() != ".tsv") return;
-  sheets[name].Append(WithPackedFiles(ReadFile(file), file.parent_path()), file.string());
+  const auto text = Files::Read(file);
+  if (!text) throw SheetError(file.string() + ": cannot be read");
+  sheets[name].Append(*text, file.string());
 }
 
 }  // namespace

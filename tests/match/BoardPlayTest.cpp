@@ -1,0 +1,260 @@
+#include "support/MatchTest.h"
+
+#include <tuple>
+
+#include "game/combat/points/Match3PointController.h"
+#include "game/match/SyncRandom.h"
+#include "game/match/board/BlockStableController.h"
+#include "game/match/board/BoardData.h"
+#include "game/match/board/BoardWrapper.h"
+#include "game/match/board/BusyIndexController.h"
+#include "game/match/board/IndexUtil.h"
+#include "game/match/board/ObstacleData.h"
+#include "game/match/board/ObstacleWrapper.h"
+#include "game/match/finding/BlockRemovalData.h"
+#include "game/match/finding/HintFinder.h"
+#include "game/match/gravity/BlockSlider.h"
+#include "game/match/input/BlockTouchController.h"
+#include "game/match/input/Match3SwapManager.h"
+#include "game/match/removal/BlockTowerController.h"
+#include "game/match/removal/ELevelChangeBy.h"
+#include "game/match/removal/Match3Remover.h"
+#include "game/match/removal/ObstacleRemover.h"
+#include "game/match/spawning/BlockSpawner.h"
+#include "game/match/spawning/Match3Spawner.h"
+#include "game/match/spawning/ObstacleSpawner.h"
+#include "game/presentation/board/BlockObject.h"
+#include "game/presentation/effects/EEffectType.h"
+#include "game/presentation/hud/Match3Camera.h"
+
+namespace Lumaris {
+namespace {
+
+using enum EBlockType;
+
+class BoardPlayTest : public MatchTest {
+ protected:
+  void SetUp() override {
+    MatchTest::SetUp();
+    StartMatch();
+    // Gray matches nothing else here, so that no refill sets off a cascade.
+    SetRefills({"x", "y", "x", "y", "x", "y"});
+  }
+  void TearDown() override {
+    Settle();
+    ExpectSound();
+    MatchTest::TearDown();
+  }
+
+  /// Adds a spare move in the bottom row, which keeps the board from being shuffled.
+  static void SetTop(std::string layout) {
+    for (size_t cells = SplitNonEmpty(layout, ' ').size(); cells < 24; ++cells) layout += " .";
+    SetBoard(layout + " y y . y");
+  }
+
+  void Touch(EHostEvent type, int cell, Vec2 offset = {}) {
+    const Vec2 point = Vec2(IndexUtil::ToPosition(cell)) + offset;
+    client->GetHost().Inject(
+        {.type = type, .position = Match3Camera::Main()->WorldToScreen(point)});
+    Step();
+  }
+  void Tap(int cell) {
+    Touch(EHostEvent::PointerDown, cell);
+    Touch(EHostEvent::PointerUp, cell);
+  }
+};
+
+TEST_F(BoardPlayTest, AMatchRaisesATowerAndIsChargedOnce) {
+  SetTop("r r4 . r");
+  Match3::Blocks[0]->SetGalaxyPowerValue(0, 2);
+  Match3::Blocks[0]->SetGalaxyPowerValue(1, 3);
+  const int moved = Block(3).BlockId;
+  SetPoints(25);
+  Swap(3, 2);
+  EXPECT_EQ(std::tuple(Block(2).BlockId, Block(2).Level, Block(2).GalaxyPower),
+            std::tuple(moved, 5, 5));
+  EXPECT_GT(Block(2).AttackDamage, 0);
+  EXPECT_EQ(Block(0).Type, NormalGray);
+  EXPECT_EQ(Match3::Points[0]->Point, 15);
+}
+
+TEST_F(BoardPlayTest, ASwapWithoutAMatchReturnsEvenIfThePointsHaveGone) {
+  SetTop("r y");
+  Match3SwapManager::Swap(0, 0, 1);
+  SetPoints(0);
+  Settle();
+  EXPECT_EQ(Block(0).Type, NormalRed);
+  EXPECT_EQ(Match3::Points[0]->Point, 0);
+}
+
+TEST_F(BoardPlayTest, SomeSwapsAreRefused) {
+  SetTop("r r . r M");
+  Match3SwapManager::Swap(0, 3, 4);
+  Block(2).HasIceBox = true;
+  Match3SwapManager::Swap(0, 3, 2);
+  Block(2).HasIceBox = false;
+  SetPoints(Match3::Points[0]->Price - 1);
+  Match3SwapManager::Swap(0, 3, 2);
+  EXPECT_TRUE(Match3::Stables[0]->IsStable());
+}
+
+TEST_F(BoardPlayTest, FallingBlocksCascadeAndKnockOutMeteors) {
+  SetTop(
+      "y . . . . . "
+      "r y1 y M . . "
+      "r . . . . . "
+      ". r . . . . ");
+  SetRefills({"xr"});
+  Swap(19, 18);
+  EXPECT_EQ(Block(18).Level, 1);
+  // The yellow block has fallen past its row, and the meteor still stands.
+  EXPECT_EQ(Block(12).Type, NormalYellow);
+  EXPECT_EQ(Block(9).Type, Meteo);
+
+  SetTop(
+      "y . . . . . "
+      "r . . . . . "
+      "r y1 y M . . "
+      ". r . . . . ");
+  SetRefills({"xrx", "x", "r", "x"});
+  Swap(19, 18);
+  EXPECT_EQ(Block(12).Level, 2);
+  EXPECT_EQ(Match3::Blocks[0]->GetBlockCountByType(Meteo), 0);
+}
+
+TEST_F(BoardPlayTest, BonusTilesAddUpAndAreSpent) {
+  SetTop("r r . r");
+  Match3::Boards[0]->CreateTileAt(0, EBoardType::AttackDamageUpX3);
+  Match3::Boards[0]->CreateTileAt(1, EBoardType::AttackDamageUpX3);
+  Match3::Boards[0]->CreateTileAt(2, EBoardType::UpgradeToMaxLevel);
+  Swap(3, 2);
+  EXPECT_EQ(Block(2).GalaxyPower, 7);
+  EXPECT_EQ(Block(2).Level, 7);
+  for (const int cell : {0, 1, 2})
+    EXPECT_EQ(Match3::Boards[0]->GetTypeAt(cell), EBoardType::Normal);
+}
+
+TEST_F(BoardPlayTest, AGalaxyPowerBlockMergesEitherWayForFree) {
+  SetPoints(0);
+  for (const auto& [from, to] : {std::pair(0, 1), std::pair(1, 0)}) {
+    SetTop("G r2");
+    const int tower = Block(1).BlockId;
+    Swap(from, to);
+    EXPECT_EQ(std::pair(Block(to).BlockId, Block(to).GalaxyPower), std::pair(tower, 2));
+    EXPECT_FALSE(Match3::Blocks[0]->HasGalaxyPowerBlock());
+    EXPECT_TRUE(Match3::Touch->IsTouchable);
+  }
+}
+
+TEST_F(BoardPlayTest, EachFillingOfTheGaugeChangesOneOfTheLowestBlocks) {
+  SetTop("");
+  for (const int cell : IndexUtil::AllIndexes()) {
+    if (cell != 8) Match3::TowerControllers[0]->UpgradeAt(cell, ELevelChangeBy::SkillBless, 1);
+  }
+  Match3::Spawners[0]->Block->CreateRainbowBlock(6);
+  Match3::Spawners[0]->Block->CreateRainbowBlock(6);
+  Settle();
+  EXPECT_EQ(Block(8).Type, GalaxyPower);
+  EXPECT_EQ(Match3::Blocks[0]->GetBlockCountByType(GalaxyPower), 1);
+}
+
+TEST_F(BoardPlayTest, ATowerLoweredToNothingStopsShooting) {
+  SetTop("r1");
+  for (int hit = 0; hit < 2; ++hit) Match3::TowerControllers[0]->Downgrade(0);
+  EXPECT_EQ(Block(0).Level, 0);
+}
+
+TEST_F(BoardPlayTest, ABoardWithoutAMoveIsShuffledAroundItsFixedBlocks) {
+  SetBoard("M . . . . . . g3");
+  const int tower = Block(7).BlockId;
+  const int hacked = Block(20).BlockId;
+  Match3::Blocks[0]->SetHackedBox(20, 60);
+  Match3::Stables[0]->CheckStableAndNotify();
+  RunFor(0.6);
+  EXPECT_TRUE(Match3::HintFinders[0]->Find(true).IsNotNull());
+  EXPECT_EQ(Match3::Blocks[0]->GetBlockDataById(tower)->Level, 3);
+  EXPECT_EQ(Block(0).Type, Meteo);
+  EXPECT_EQ(Block(20).BlockId, hacked);
+  EXPECT_TRUE(Match3::Touch->IsTouchable);
+}
+
+TEST_F(BoardPlayTest, AThawedBlockCompletesItsMatch) {
+  SetTop("r r r");
+  Match3::Blocks[0]->SetIceBox(1, 2.5f);
+  RunFor(1);
+  EXPECT_NEAR(Match3::Blocks[0]->ViewAt(1)->GetIceBoxRemainTime(), 1.5, 0.1);
+  Match3::Removers[0]->FindAndRemoveAt(0);
+  EXPECT_EQ(Block(0).Level, 0);
+  RunFor(1.6);
+  EXPECT_EQ(Block(1).Level, 1);
+}
+
+TEST_F(BoardPlayTest, ABoxTimerEndsWithItsView) {
+  SetTop("r");
+  const Ref<BlockObject> view = Match3::Blocks[0]->ViewAt(0);
+  Await(Match3::Blocks[0]->SetIceBox(0, 1));
+  Match3::Removers[0]->RemoveAtWithoutAction(0, true);
+  Settle();
+  ASSERT_EQ(Match3::Blocks[0]->ViewAt(0), view);
+  Match3::Blocks[0]->SetIceBox(0, 5);
+  RunFor(2);
+  EXPECT_TRUE(view->HasAnimationEffect(EEffectType::IceBoxEffect));
+}
+
+TEST_F(BoardPlayTest, BlocksSlideRoundAnObstacle) {
+  SetTop(". . . . . . . . r . . . . x . x");
+  Match3::Spawners[0]->Obstacle->CreateObstacle(8, EObstacleType::IceBox);
+  Settle();
+  const int held = Block(8).BlockId;
+  Match3::Removers[0]->Remove(14, EBlockRemovalType::RemoveByMortar);
+  Settle();
+  EXPECT_EQ(Block(8).BlockId, held);
+
+  Match3::Removers[0]->Remove(8, EBlockRemovalType::RemoveByMortar);
+  Settle();
+  EXPECT_EQ(Block(8).BlockId, held);
+  EXPECT_FALSE(Match3::Obstacles[0]->HasObstacleAt(8));
+}
+
+TEST_F(BoardPlayTest, ACellIsRefilledOnceHoweverOftenItAsks) {
+  SetTop("");
+  SetRefills({""});
+  Match3::Removers[0]->RemoveAtWithoutAction(0, true);
+  Match3::BlockSliders[0]->RequestSlidingAt(0, 0);
+  EXPECT_EQ(SyncRandom::LocalRandomBlockDataTick()[0], 1);
+}
+
+TEST_F(BoardPlayTest, ADragOf28UnitsSwapsAndOneOf27DoesNot) {
+  SetTop("r r . r");
+  Touch(EHostEvent::PointerDown, 3);
+  Touch(EHostEvent::PointerMove, 3, {-27, 0});
+  Touch(EHostEvent::PointerUp, 3, {-27, 0});
+  EXPECT_TRUE(Match3::Stables[0]->IsStable());
+  Touch(EHostEvent::PointerDown, 3);
+  Touch(EHostEvent::PointerMove, 3, {-28, 0});
+  EXPECT_TRUE(Match3::BusyIndex[0]->IsSwapping(2));
+}
+
+TEST_F(BoardPlayTest, AFlickSwapsButNeverAcrossTheEdge) {
+  SetTop("r r . r");
+  Touch(EHostEvent::PointerDown, 5);
+  Touch(EHostEvent::PointerMove, 5, {35, 0});
+  Touch(EHostEvent::PointerMove, 6);
+  Touch(EHostEvent::PointerUp, 6, {-60, 0});
+  EXPECT_TRUE(Match3::Stables[0]->IsStable());
+  Touch(EHostEvent::PointerDown, 3);
+  Touch(EHostEvent::PointerUp, 0);
+  EXPECT_TRUE(Match3::BusyIndex[0]->IsSwapping(2));
+}
+
+TEST_F(BoardPlayTest, TwoTapsSwitchAnyTwoBlocks) {
+  SetTop("r r . . M . . . . . . . . . . . r2");
+  Match3::Touch->SetSwitchMode(true);
+  for (const int cell : {4, 16, 2}) Tap(cell);
+  Settle();
+  EXPECT_EQ(Block(2).Level, 3);
+  EXPECT_FALSE(Match3::Touch->SwitchMode);
+}
+
+}  // namespace
+}  // namespace Lumaris

@@ -1,0 +1,146 @@
+#include "support/MatchTest.h"
+
+#include "game/combat/bullets/BulletController.h"
+#include "game/combat/points/Match3PointController.h"
+#include "game/match/Match3Pool.h"
+#include "game/match/SyncRandom.h"
+#include "game/match/arrangement/BlockShuffler.h"
+#include "game/match/board/BlockLayerData.h"
+#include "game/match/board/ObstacleLayerData.h"
+#include "game/match/board/ObstacleWrapper.h"
+#include "game/match/input/Match3SwapManager.h"
+#include "game/match/spawning/BlockSpawner.h"
+#include "game/match/spawning/Match3Spawner.h"
+#include "game/presentation/board/BlockObjectPool.h"
+#include "game/realtime/rejoin/Match3RejoinData.h"
+#include "game/skills/Match3BlockSkillController.h"
+
+namespace Lumaris {
+namespace {
+
+using enum EBlockType;
+
+/// What the other client's messages do to board 1.
+class PeerBoardTest : public MatchTest {
+ protected:
+  void SetUp() override {
+    MatchTest::SetUp();
+    StartMatch(EGameType::Pvp);
+    SetRefills({"x", "y", "x", "y", "x", "y"});
+  }
+
+  /// The peer's board, as it would send it.
+  static BlockStatus Snapshot(std::string_view layout) {
+    SetBoard(layout, 0);
+    return Match3::Blocks[0]->GetCurrentBlockStatus(true);
+  }
+  void ReceiveSwap(int from, int to, const BlockStatus& status,
+                   std::vector<int> ticks = std::vector(6, 0)) {
+    Match3SwapManager::SwapByRpc(from, to, 77, status.Types, status.Levels, status.GalaxyPowers,
+                                 status.GaugeData, ticks);
+    Settle();
+  }
+  void ReceiveShuffle(const BlockStatus& status) {
+    Match3::BlockShufflers[1]->ShuffleByRemote(false, status.BlockIds, status.Types, status.Levels,
+                                               status.GalaxyPowers, status.GaugeData);
+    Settle();
+  }
+  static const BlockStatus& Board() { return Match3::Blocks[1]->GetCurrentBlockStatus(true); }
+};
+
+TEST_F(PeerBoardTest, ASwapFirstBringsTheBoardAndItsTowersIntoLine) {
+  SetBoard("g2 b . . y1 G M", 1);
+  BlockStatus status = Snapshot("r r . r y6 b3 g . p");
+  status.Types[8] = -1;
+  status.GalaxyPowers = {5, 4};
+  ReceiveSwap(3, 2, status);
+
+  EXPECT_EQ(std::pair(Block(2, 1).Type, Block(2, 1).Level), std::pair(NormalRed, 1));
+  EXPECT_EQ(Block(5, 1).GalaxyPower, 4);
+  EXPECT_EQ(Match3::Points[1]->Point, 67);
+  ExpectSound(1);
+  for (const auto& tower : Match3::Bullets[1]->ShootingBlocks()) {
+    EXPECT_EQ(tower.RespawnDelay, Match3::Skills[1]->GetRespawnDelay(*tower.BlockData));
+  }
+}
+
+TEST_F(PeerBoardTest, AShuffleIsMadeToFit) {
+  SetBoard("g2 b4", 1);
+  BlockStatus status = Snapshot("b g p5 . . . . . . . . . g2");
+  ReceiveShuffle(status);
+  EXPECT_EQ(Board().Types, status.Types);
+  EXPECT_EQ(Board().Levels, status.Levels);
+  EXPECT_EQ(Board().BlockIds, status.BlockIds);
+  EXPECT_GT(Block(2, 1).AttackDamage, 0);
+  ExpectSound(1);
+
+  status.BlockIds.clear();
+  status.Types[0] = ToInt(NormalRed);
+  status.Types[29] = -1;
+  Testing::ExpectError("!data.ContainsKey(type)");
+  ReceiveShuffle(status);
+  EXPECT_EQ(Block(0, 1).Type, NormalRed);
+  ExpectSound(1);
+}
+
+TEST_F(PeerBoardTest, MalformedMessagesChangeNothing) {
+  const BlockStatus good = Snapshot("r r . r");
+  const BlockStatus before = Board();
+  const std::function<void(BlockStatus&)> faults[] = {
+      [](BlockStatus& status) { status.Types.pop_back(); },
+      [](BlockStatus& status) { status.Levels.clear(); },
+      [](BlockStatus& status) { status.Types[29] = 7; },
+      [](BlockStatus& status) { status.Levels[29] = 8; },
+      [](BlockStatus& status) { status.GalaxyPowers = {3}; },
+      [](BlockStatus& status) { status.GaugeData = {30, 1}; },
+  };
+  Testing::ExpectError("Dropped");
+  for (const auto& spoil : faults) {
+    BlockStatus status = good;
+    spoil(status);
+    ReceiveSwap(3, 2, status);
+    ReceiveShuffle(status);
+  }
+  ReceiveSwap(3, 2, good, {0, 0});
+  for (const auto& [from, to] : {std::pair(5, 6), {0, 2}, {29, 35}, {-1, 0}})
+    ReceiveSwap(from, to, good);
+  Match3::Spawners[1]->Block->CreateRainbowBlockRpc(30, 1);
+  EXPECT_FALSE(Match3BridgeData::ParseBridgeData(good.Types, {1, 2, 3}));
+
+  EXPECT_EQ(Board().Types, before.Types);
+  EXPECT_NE(Match3::Points[1]->Point, 77);
+}
+
+TEST_F(PeerBoardTest, ARejoinBringsBackTowersBoxesAndObstacles) {
+  SetBoard("r3 G M");
+  Await(Match3::Blocks[0]->SetHackedBox(7, 2));
+  const int tower = Block(0).BlockId;
+  const auto snapshot = std::make_shared<Match3RejoinData>();
+  for (const int groupId : {0, 1}) {
+    snapshot->BlockData[groupId] = Match3::Blocks[groupId]->Data->ToRejoinData();
+    snapshot->PointData[groupId] = Match3::Points[groupId]->ToRejoinData();
+    snapshot->EnemyData[groupId] = snapshot->LineAnchors[groupId] = snapshot->LineTracers[groupId] =
+        "";
+    snapshot->SkillData[groupId] = {};
+  }
+  snapshot->ObstacleData = {{0, "12-1-0.5,99-1-3"}, {1, ""}};
+  snapshot->RandomBlockDataTick = SyncRandom::RandomBlockDataTick;
+  snapshot->BlockIdTick = Match3Pool::Block()->BlockIdTick();
+  DisposeMatch();
+
+  Match3::RejoinData = snapshot;
+  Testing::ExpectError("99-1-3");
+  RejoinMatch();
+  ExpectSound();
+  EXPECT_EQ(Block(0).BlockId, tower);
+  EXPECT_GT(Block(0).AttackDamage, 0);
+  EXPECT_TRUE(Match3::Obstacles[0]->Data->ToRejoinData().starts_with("12-1-0.4"));
+  RunFor(1);
+  EXPECT_FALSE(Match3::Obstacles[0]->HasObstacleAt(12));
+  EXPECT_TRUE(Block(7).HasHacked);
+  RunFor(1.1);
+  EXPECT_FALSE(Block(7).HasHacked);
+}
+
+}  // namespace
+}  // namespace Lumaris

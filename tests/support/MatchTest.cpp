@@ -1,0 +1,238 @@
+#include "support/MatchTest.h"
+
+#include <cmath>
+#include <set>
+#include <stdexcept>
+#include <tuple>
+
+#include "game/app/GameManager.h"
+#include "game/combat/bullets/BulletController.h"
+#include "game/combat/points/Match3PointController.h"
+#include "game/combat/road/LineUtil.h"
+#include "game/combat/waves/WaveSystem.h"
+#include "game/data/statics/StaticTable.h"
+#include "game/data/statics/Statics.h"
+#include "game/framework/assets/SpriteManager.h"
+#include "game/framework/config/GameConfig.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/framework/util/EDirection.h"
+#include "game/match/BlockInfoSystem.h"
+#include "game/match/Match3Pool.h"
+#include "game/match/SyncRandom.h"
+#include "game/match/ai/AISystem.h"
+#include "game/match/board/BlockStableController.h"
+#include "game/match/board/BusyIndexController.h"
+#include "game/match/board/IndexUtil.h"
+#include "game/match/flow/FlowSystem.h"
+#include "game/match/flow/Match3PvP.h"
+#include "game/match/input/Match3SwapManager.h"
+#include "game/match/stage/StageData.h"
+#include "game/match/stage/StageDataManager.h"
+#include "game/presentation/board/BlockLayer.h"
+#include "game/presentation/board/BlockObject.h"
+#include "game/presentation/hud/Match3Camera.h"
+#include "game/presentation/hud/Match3Ui.h"
+#include "game/realtime/PlayerInfo.h"
+#include "game/realtime/RelayServer.h"
+#include "game/realtime/sync/SharedObjectSyncSystem.h"
+#include "game/server/Server.h"
+#include "protocol/sheets/SheetBook.h"
+
+namespace Lumaris {
+namespace {
+
+constexpr int QuietFrames = 4;
+
+EBlockType TypeOfLetter(char letter) {
+  if (letter == 'G') return EBlockType::GalaxyPower;
+  if (letter == 'M') return EBlockType::Meteo;
+  return static_cast<EBlockType>(std::string_view("rygbpx").find(letter) + 1);
+}
+
+EBlockType PatternAt(int cell) {
+  return TypeOfLetter("gbp"[(IndexUtil::RowOf(cell) + IndexUtil::ColumnOf(cell)) % 3]);
+}
+
+void DealCard(PlayerInfo& card, const std::vector<EBlockSkillType>& deck) {
+  card.Clear();
+  card.CriticalDamage = 100;
+  for (int colour = 1; const EBlockSkillType skill : deck) {
+    card.SkillTypes[static_cast<EBlockType>(colour++)] = skill;
+    card.SkillLevels[skill] = 1;
+  }
+}
+
+}  // namespace
+
+void MatchTest::SetUp() {
+  using enum EBlockSkillType;
+  decks[0] = decks[1] = {Fire, Light, Ice, Power, Electric};
+  Open();
+  const SheetBook book = SheetBook::Load(SheetBook::ShippedFolder());
+  for (StaticTableBase* table : Statics::Instance()->Tables()) {
+    if (book.Has(table->SheetName())) table->Parse(book.Get(table->SheetName()).ToJson());
+  }
+  BlockInfoSystem::Initialize();
+  for (const char* atlas :
+       {"BlockSpriteAtlas", "EnemySpriteAtlas", "UiInGameSpriteAtlas", "UiCommon"}) {
+    if (!Sprite::LoadAtlas(atlas).empty()) SpriteManager::Instance()->LoadPermanentAtlas(atlas);
+  }
+  Server::Instance()->InitRelayServer(Node::Create("Relay")->AddComponent<RelayServer>());
+}
+
+void MatchTest::TearDown() {
+  if (Match3::Initialized) DisposeMatch();
+}
+
+void MatchTest::StartMatch(EGameType type) {
+  Match3Config::SetSingleGameType(ESingleGameType::None);
+  Match3Config::SetGameType(type);
+  BuildMatch(false);
+}
+
+void MatchTest::StartEvent(ESingleGameType event, int rows, int columns) {
+  Match3Config::SetSingleGameType(event);
+  Match3Config::UpdateBoardSize(rows, columns);
+  BuildMatch(false);
+}
+
+void MatchTest::RejoinMatch() { BuildMatch(true); }
+
+void MatchTest::BuildMatch(bool rejoin) {
+  GameManager::Instance()->Status = GameManager::EStatus::InGameReady;
+  GameConfig::LocalTest = true;
+  Match3Config::AiPlay = Match3Config::IsMultiGame();
+  for (const int groupId : {0, 1}) {
+    DealCard(Server::Instance()->Relay->GetPlayerInfoByGroup(groupId), decks[groupId]);
+  }
+  StageDataManager::Instance()->InitStageData(EStageDataType::Normal);
+  StageDataManager::Instance()->UpdateDataByStatic();
+  rejoin ? SyncRandom::Reinit() : SyncRandom::Init();
+  Match3Pool::Instance()->Init(rejoin);
+  IndexUtil::Init();
+  LineUtil::Init();
+  Match3Camera::Instance()->Init();
+  SharedObjectSyncSystem::Instance()->Init();
+  WaveSystem::Instance()->Init();
+  if (Match3Config::IsSingleMode()) {
+    Match3::First()->Init(0, false);
+  } else {
+    rejoin ? Match3PvP::Instance()->Rejoin() : Match3PvP::Instance()->Init();
+  }
+  GameManager::Instance()->Status = GameManager::EStatus::InGamePlaying;
+  Step();
+}
+
+void MatchTest::StartWaves() { Await(FlowSystem::Instance()->StartGame()); }
+
+void MatchTest::DisposeMatch() {
+  GameManager::Instance()->Status = GameManager::EStatus::InGameEnd;
+  WaveSystem::Instance()->Pause();
+  GroupableObject::ForEachGroup([](int groupId) { Match3::GetInstance(groupId)->StopGame(); });
+  TaskExtension::CancelAll();
+  SharedObjectSyncSystem::Instance()->Dispose();
+  WaveSystem::Instance()->Dispose();
+  Match3Pool::Instance()->Clear();
+  Step();
+  GroupableObject::ForEachGroup([](int groupId) {
+    const Ref<Match3> board = Match3::GetInstance(groupId);
+    board->Dispose();
+    board->DestroyNode();
+  });
+  Step();
+  const auto destroy = [](const auto&... objects) {
+    ((objects ? objects->DestroyNode() : void()), ...);
+  };
+  destroy(Match3Ui::Existing(), Match3Camera::Existing(), Match3PvP::Existing(),
+          FlowSystem::Existing(), AISystem::Existing());
+  Match3Pool::Instance()->Dispose();
+  Step();
+}
+
+void MatchTest::SetBoard(std::string_view layout, int groupId) {
+  std::vector<std::string> cells = SplitNonEmpty(layout, ' ');
+  cells.resize(StageData::BlockTotal, ".");
+  BlockStatus status;
+  for (int cell = 0; const std::string& text : cells) {
+    status.Types.push_back(ToInt(text == "." ? PatternAt(cell) : TypeOfLetter(text[0])));
+    status.Levels.push_back(ToInt(text.substr(1)));
+    ++cell;
+  }
+  Match3::Blocks[groupId]->UpdateBlockStatus(status);
+}
+
+void MatchTest::SetRefills(std::vector<std::string_view> columns) {
+  for (int column = 0; const std::string_view letters : columns) {
+    std::vector<EBlockType> types;
+    for (const char letter : letters) types.push_back(TypeOfLetter(letter));
+    types.push_back(EBlockType::NotDefined);
+    const int index = IndexUtil::ToSpawnerIndex(EBlockSpawnerSide::Top, column);
+    StageDataManager::Current().BlockSpawnerData[index] = {
+        {index, EDirection::Bottom, column++, types}};
+  }
+}
+
+BlockData& MatchTest::Block(int cell, int groupId) {
+  const BlockDataPtr block = Match3::Blocks[groupId]->DataAt(cell);
+  if (!block) throw std::runtime_error(Format("Cell {0} is empty", cell));
+  return *block;
+}
+
+void MatchTest::SetPoints(int points, int groupId) { Match3::Points[groupId]->Point = points; }
+
+void MatchTest::Swap(int from, int to, int groupId) {
+  Match3SwapManager::Swap(groupId, from, to);
+  Settle();
+}
+
+void MatchTest::Settle() {
+  int quietFrames = 0;
+  const bool settled = RunUntil([&] {
+    ++quietFrames;
+    GroupableObject::ForEachGroup([&](int groupId) {
+      if (!Match3::Stables[groupId]->IsStable()) quietFrames = 0;
+    });
+    return quietFrames > QuietFrames;
+  });
+  if (!settled) throw std::runtime_error("The boards do not settle");
+}
+
+void MatchTest::Step(int frames) {
+  for (int frame = 0; frame < frames; ++frame) client->GetDriver().Step();
+}
+
+void MatchTest::RunFor(double seconds) {
+  RunUntil([] { return false; }, seconds - 1e-6);
+}
+
+void MatchTest::ExpectSound(int groupId) {
+  const auto blocks = Match3::Blocks[groupId];
+  std::set<int> ids;
+  std::set<int> towerIds;
+  for (const int cell : IndexUtil::AllIndexes()) {
+    SCOPED_TRACE(Format("board {0}, cell {1}", groupId, cell));
+    const BlockDataPtr block = blocks->DataAt(cell);
+    const Ref<BlockObject> view = blocks->ViewAt(cell);
+    ASSERT_TRUE(block && view);
+    const int level = IsNormalBlock(block->Type) ? block->Level : 0;
+    EXPECT_TRUE(ids.insert(block->BlockId).second);
+    EXPECT_EQ(block->Index, cell);
+    EXPECT_EQ(block->Status, EBlockStatus::IDLE);
+    EXPECT_FALSE(Match3::BusyIndex[groupId]->IsBusy(cell));
+    EXPECT_EQ(std::tuple(view->Id, view->Type(), view->Level(), view->GalaxyPower()),
+              std::tuple(block->BlockId, block->Type, level, block->GalaxyPower));
+    EXPECT_TRUE(view->ActiveInHierarchy());
+    EXPECT_LT(glm::distance(view->GetNode()->LocalPosition(), IndexUtil::ToPosition(cell)), 0.01f);
+    EXPECT_NEAR(view->GetNode()->LocalScale().x, 1, 0.001f);
+    EXPECT_NEAR(std::remainder(view->GetNode()->Rotation(), 360.f), 0, 0.01f);
+    if (level > 0 && block->SkillType != EBlockSkillType::None) towerIds.insert(block->BlockId);
+  }
+  EXPECT_EQ(std::ssize(blocks->Layer->GetNode()->GetComponentsInChildren<BlockObject>(true)),
+            StageData::BlockTotal);
+
+  std::set<int> shootingIds;
+  for (const auto& tower : Match3::Bullets[groupId]->ShootingBlocks()) shootingIds.insert(tower.Id);
+  EXPECT_EQ(shootingIds, towerIds);
+}
+
+}  // namespace Lumaris
