@@ -1,0 +1,76 @@
+#include "base/ScopeGuard.h"
+#include "engine/Engine.h"
+#include "game/app/GameLoader.h"
+#include "game/framework/app/VelmoraAppManager.h"
+#include "game/framework/config/SlackConfig.h"
+#include "game/framework/config/VmGameConfig.h"
+#include "game/framework/singletons/AppRoot.h"
+#include "game/popups/PopupManager.h"
+#include "support/FakeHttp.h"
+#include "support/GameTest.h"
+
+namespace Lumaris {
+namespace {
+
+/// The app root with its boot stopped, so that nothing else is on the screen or the network.
+class AppRootTest : public GameTest {
+ protected:
+  void StartRoot() {
+    Launch();
+    ASSERT_TRUE(RunUntil([] { return static_cast<bool>(VelmoraAppManager::Instance()); }, 1));
+    root = VelmoraAppManager::Instance();
+    root->StopWork();
+    Owner::Run().StopWork();
+  }
+
+  Ref<VelmoraAppManager> root;
+};
+
+TEST_F(AppRootTest, TheBackKeyUsesUpCallbacksThenAsksToQuit) {
+  StartRoot();
+  Await(PopupManager::Instance()->Initialize());
+  std::string calls;
+  const Ref<Node> removed = Node::Create("removed"), dead = Node::Create("dead");
+  root->AddBackButtonCallback(removed, [&] { calls += 'r'; });
+  root->AddBackButtonCallback(dead, [&] { calls += 'd'; });
+  root->AddBackButtonCallback(root, [&] { calls += 'a'; });
+  root->AddBackButtonCallback(root, [&] { calls += 'b'; });
+  root->RemoveBackButtonCallback(removed);
+  dead->Destroy();
+
+  GameLoader::GameLoaded = false;
+  Do("back");
+  EXPECT_EQ(calls, "");
+  const ScopedFlag loaded(GameLoader::GameLoaded);
+  Do("back\nback");
+  EXPECT_EQ(calls, "ab");
+
+  Do("back\nuntil PopupAlert\nwait 1\nback\nwait 1");
+  EXPECT_FALSE(PopupManager::Instance()->HasOpenedPopup());
+  EXPECT_FALSE(Engine::Current().HasQuit());
+  Do("back\nuntil PopupAlert\nwait 1\ntap PopupAlert/btnOk");
+  EXPECT_TRUE(RunUntil([] { return Engine::Current().HasQuit(); }, 2));
+}
+
+TEST_F(AppRootTest, AnErrorIsReportedOnceEvenWhenTheReportFails) {
+  VmGameConfig::SetServiceType(EServiceType::Dev);
+  StartRoot();
+  Testing::FakeHttp& http = Testing::FakeHttp::Install();
+  http.Answer = [](const HttpRequest&) { return HttpResponse::Answer(500, "no"); };
+  std::string& url = SlackConfig::Instance()->urlByWebHookType.at(0).url;
+  url = "http://hook";
+  const ScopeGuard turnOff([&] { url.clear(); });
+
+  Testing::ExpectError("broken");
+  Log::Warning("only a warning");
+  Log::Error("a \"broken\" thing");
+  Do("wait 1");
+  std::erase_if(http.Requests, [](const HttpRequest& request) { return request.IsProbe; });
+  ASSERT_EQ(http.Requests.size(), 1u);
+  EXPECT_EQ(PercentDecode(http.Requests[0].Body),
+            R"(payload={"attachments":[{"title":"[Linux] 오류 알림",)"
+            R"("text":"Type : Error\na \"broken\" thing\n"}]})");
+}
+
+}  // namespace
+}  // namespace Lumaris

@@ -1,0 +1,88 @@
+#include "game/data/statics/Statics.h"
+#include "game/framework/config/PreferenceKey.h"
+#include "game/framework/locale/LocaleUtil.h"
+#include "game/framework/time/SessionUtil.h"
+#include "game/framework/time/TimeManager.h"
+#include "game/server/ServerModel.h"
+#include "platform/Platform.h"
+#include "support/EngineTest.h"
+
+namespace Lumaris {
+namespace {
+
+class LocaleAndClockTest : public Testing::EngineTest {
+ protected:
+  void TearDown() override {
+    SingletonDisposer::DisposeAll();
+    Platform::Shutdown();
+  }
+};
+
+TEST_F(LocaleAndClockTest, BuiltInTextsArePlainAndFallBackOnEnglish) {
+  LocaleUtil::CurrentLanguage = "Korean";
+  LocaleUtil::LoadFromJson(Json::Parse(R"({"data": [
+      {"key": "A", "English": "a", "Korean": "가", "sharingKey": ["A2"]},
+      {"key": "A", "Korean": "again", "sharingKey": ["A3"]},
+      {"key": "B", "English": "\"b\" \\ c\\nd", "sharingKey": ["A"]}]})"));
+  LocaleUtil::LoadFromJson(Json::Parse(R"({"data": 1})"));
+
+  EXPECT_EQ(LocaleUtil::ToLocale("A"), "가");
+  EXPECT_EQ(LocaleUtil::ToLocale("A2"), "가");
+  EXPECT_EQ(LocaleUtil::ToLocale("A3"), "A3");
+  EXPECT_EQ(LocaleUtil::ToLocale("B"), "\"b\" \\ c\nd");
+}
+
+TEST_F(LocaleAndClockTest, TheSheetIsLaidOverTheShippedTexts) {
+  Platform::Preferences().SetString(PreferenceKey::PlayingLanguage, "Japanese");
+  LocaleUtil::LoadLocalLocaleFile();
+  ASSERT_TRUE(RunUntil([] { return LocaleUtil::Initialized; }));
+  EXPECT_EQ(LocaleUtil::ToLocale("POPUP_BTN_CANCEL"), "キャンセル");
+
+  Statics::Instance()->ParseStatics(
+      "locale", Json::Parse(R"([["key", "English"], ["POPUP_BTN_OK", "Fine\\nthen"]])"));
+  LocaleUtil::UpdateLocale();
+  EXPECT_EQ(LocaleUtil::ToLocale("POPUP_BTN_OK"), "Fine\nthen");
+  EXPECT_EQ(LocaleUtil::ToLocale("POPUP_BTN_CANCEL"), "キャンセル");
+  EXPECT_TRUE(Statics::Instance()->Locale.AllRows().empty());
+}
+
+TEST_F(LocaleAndClockTest, ServerTimeRunsOnFromTheLastNewTimestamp) {
+  const DateTime noon(2026, 3, 4, 12);
+  const Ref<TimeManager> clock = TimeManager::Instance();
+  const auto model = ServerModel::Instance();
+  model->Time = noon.UnixMilliseconds();
+  clock->UpdateData();
+  EXPECT_EQ(clock->ServerTime(), DateTime::MinValue());
+
+  model->Initialized = true;
+  model->UserInit.Account.Device.TimezoneOffset = -570;
+  clock->Initialize();
+  EXPECT_EQ(TimeManager::GetRemainTimeToMidnight(), TimeSpan(2, 59, 59));
+
+  Time::SetScale(0);
+  host.SkipWallTime(3600);
+  RunFor(2.5);
+  EXPECT_NEAR((clock->ServerTime() - noon).TotalSeconds(), 2, 0.05);
+
+  model->Time -= 60'000;
+  RunFor(1);
+  EXPECT_EQ(clock->ServerTime(), noon.AddMinutes(-1));
+  clock->Stop();
+  RunFor(2);
+  EXPECT_EQ(clock->ServerTime(), noon.AddMinutes(-1));
+}
+
+TEST_F(LocaleAndClockTest, OnlyALongAbsenceEndsASession) {
+  const auto session = SessionUtil::Instance();
+  session->Initialize("app");
+  for (const double away : {4.0, 6.5}) {
+    EXPECT_FALSE(session->GetSessionData());
+    session->OnApplicationFocus(false);
+    RunFor(away);
+    session->OnApplicationFocus(true);
+  }
+  EXPECT_EQ(session->GetSessionData().Dump(), fmt::format(R"({{"{}":"9"}})", Time::WallMs()));
+}
+
+}  // namespace
+}  // namespace Lumaris

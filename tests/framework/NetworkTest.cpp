@@ -1,0 +1,83 @@
+#include "game/framework/app/VelmoraUtils.h"
+#include "game/framework/config/NetworkConfig.h"
+#include "game/framework/config/PreferenceKey.h"
+#include "game/framework/network/NetworkHelper.h"
+#include "game/popups/PopupManager.h"
+#include "support/FakeHttp.h"
+#include "support/GameTest.h"
+
+namespace Lumaris {
+namespace {
+
+class NetworkTest : public GameTest {
+ protected:
+  void SetUp() override {
+    options.Launch.Language = "Thai";
+    Open();
+    http = &Testing::FakeHttp::Install();
+  }
+  void TearDown() override { *NetworkConfig::Instance() = {}; }
+
+  Testing::FakeHttp* http = nullptr;
+};
+
+TEST_F(NetworkTest, AProbeSlowerThanItsIntervalStillConnects) {
+  http->DelaySeconds = 1.3;
+  NetworkHelper::Initialize();
+  NetworkHelper::Initialize();
+  EXPECT_FALSE(NetworkHelper::IsInternetAvailable());
+  EXPECT_TRUE(RunUntil(NetworkHelper::IsInternetAvailable, 1.4));
+  ASSERT_EQ(http->Requests.size(), 1u);
+  EXPECT_TRUE(http->Requests[0].Url.ends_with("/ping"));
+}
+
+TEST_F(NetworkTest, AFlowWaitsBehindThePopupUntilTheNetworkIsBack) {
+  Await(PopupManager::Instance()->Initialize());
+  std::vector<bool> changes;
+  NetworkHelper::OnOnlineStatusChange.Subscribe(&Owner::Run(), [&](bool on) { changes.push_back(on); });
+  int status = 302;
+  http->Answer = [&](const HttpRequest&) { return HttpResponse::Answer(status, ""); };
+  NetworkHelper::Initialize();
+
+  const Task<> wait = NetworkHelper::WaitForInternetAvailable(true, false);
+  Do("until PopupAlert\nwait 1\ntap PopupAlert/btnOk\nwait 2\nuntil PopupAlert");
+  status = 204;
+  Do("wait 2");
+  EXPECT_TRUE(wait.IsRunning());
+  Do("tap PopupAlert/btnOk");
+  Await(wait, 2);
+  EXPECT_EQ(changes, (std::vector{false, true}));
+  NetworkHelper::OnOnlineStatusChange.Clear();
+}
+
+TEST_F(NetworkTest, TheCountryIsLookedUpOnceAndOnlyByARealAddress) {
+  VelmoraUtils::Initialize();
+  Do("wait 0.2");
+  EXPECT_EQ(VelmoraUtils::CountryCode, "TH");
+  EXPECT_TRUE(http->Requests.empty());
+
+  *NetworkConfig::Instance() = {{}, "", "http://echo", "http://geo"};
+  std::string echo = "../admin?x=1", geo = "<html>";
+  http->Answer = [&](const HttpRequest& request) {
+    return HttpResponse::Answer(200, request.Url == "http://echo" ? echo : geo);
+  };
+  Testing::ExpectError("is not JSON");
+  VelmoraUtils::Initialize();
+  Do("wait 0.2");
+  EXPECT_EQ(http->Requests.back().Url, "http://geo/json/");
+  EXPECT_FALSE(Platform::Preferences().HasKey(PreferenceKey::LocationByIpAddress));
+
+  echo = " 203.0.113.9\n";
+  geo = R"({"country_code": "KR"})";
+  VelmoraUtils::Initialize();
+  Do("wait 0.2");
+  EXPECT_EQ(http->Requests.back().Url, "http://geo/json/203.0.113.9");
+
+  http->Requests.clear();
+  VelmoraUtils::Initialize();
+  EXPECT_EQ(VelmoraUtils::GetCountryLocaleKey(), "Korean");
+  EXPECT_TRUE(http->Requests.empty());
+}
+
+}  // namespace
+}  // namespace Lumaris

@@ -1,0 +1,79 @@
+#include "platform/http/CurlTransport.h"
+
+#include <arpa/inet.h>
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include <thread>
+
+namespace Velmora {
+namespace {
+
+/// A one-connection server on the loopback, run between polls of the transport.
+class CurlTransportTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    sockaddr_in address{.sin_family = AF_INET, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    socklen_t size = sizeof address;
+    auto* generic = reinterpret_cast<sockaddr*>(&address);
+    ASSERT_EQ(bind(listener, generic, size), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    getsockname(listener, generic, &size);
+    url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/path";
+    setenv("no_proxy", "*", 1);
+  }
+  void TearDown() override { close(listener); }
+
+  /// Sends `reply` and hangs up once the whole request is in. An empty one is never sent.
+  HttpResponse Exchange(const HttpRequest& request, const std::string& reply) {
+    std::optional<HttpResponse> response;
+    transport->Send(request, [&](HttpResponse answer) { response = std::move(answer); });
+    EXPECT_TRUE(transport->IsBusy());
+    int connection = -1;
+    for (; !response; std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+      transport->Poll();
+      if (connection < 0) connection = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+      char buffer[1024];
+      const ssize_t count = read(connection, buffer, sizeof buffer);
+      if (count <= 0) continue;
+      received.append(buffer, count);
+      if (reply.empty() || !received.ends_with("\r\n\r\n" + request.Body)) continue;
+      EXPECT_EQ(write(connection, reply.data(), reply.size()), std::ssize(reply));
+      shutdown(connection, SHUT_WR);
+    }
+    close(connection);
+    return *response;
+  }
+
+  const int listener = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  const std::unique_ptr<HttpTransport> transport = MakeCurlTransport();
+  std::string url, received;
+};
+
+TEST_F(CurlTransportTest, PostsAndGivesTheBodyOfAnErrorStatus) {
+  const HttpResponse response =
+      Exchange({EHttpMethod::Post, url, {{"X-Origin", "here"}}, "{}"},
+               "HTTP/1.1 502 Bad Gateway\r\nContent-Length: 4\r\n\r\noops");
+  EXPECT_THAT(received, testing::StartsWith("POST /path "));
+  EXPECT_THAT(received, testing::HasSubstr("\r\nX-Origin: here\r\n"));
+  EXPECT_EQ(response.Status, 502);
+  EXPECT_EQ(response.Body, "oops");
+  EXPECT_FALSE(transport->IsBusy());
+}
+
+TEST_F(CurlTransportTest, FailuresHaveTheTextsThatThePipelineCompares) {
+  EXPECT_EQ(Exchange({.Url = url}, "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\ncut").Error,
+            "Failed to receive data");
+  EXPECT_EQ(Exchange({.Url = url, .TimeoutSeconds = 1}, "").Error, "Request timeout");
+  // Such names are refused without asking any name server.
+  EXPECT_EQ(Exchange({.Url = "http://nowhere.onion/"}, "").Error, "Cannot resolve destination host");
+}
+
+TEST_F(CurlTransportTest, OpensNoLocalFile) {
+  const HttpResponse response = Exchange({.Url = "file:///etc/passwd"}, "");
+  EXPECT_TRUE(response.Failed());
+  EXPECT_EQ(response.Body, "");
+}
+
+}  // namespace
+}  // namespace Velmora
