@@ -2,6 +2,7 @@
 
 #include "base/Json.h"
 #include "engine/assets/Assets.h"
+#include "engine/Time.h"
 #include "game/framework/config/PreferenceKey.h"
 #include "platform/Platform.h"
 #include "support/EngineTest.h"

@@ -20,6 +20,8 @@ void RegisterFrameworkComponents() {
   REGISTER_COMPONENT(MultiUVScroll);
   REGISTER_COMPONENT(ScrollRectEx);
   REGISTER_COMPONENT(VelmoraAppManager);
+
+  ComponentTable::AddTag("ScrollRectEx", {"RectTransform", "Image", "Clip", "ScrollRectEx"});
 }
 
 }  // namespace Lumaris
