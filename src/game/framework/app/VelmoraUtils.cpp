@@ -2,6 +2,8 @@
 
 #include "base/Json.h"
 #include "base/Text.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/tasks/Wait.h"
 #include "game/framework/config/NetworkConfig.h"
 #include "game/framework/config/PreferenceKey.h"
 #include "game/framework/network/NetworkHelper.h"
@@ -107,6 +109,14 @@ std::string SnakeToPascal(std::string_view value) {
 std::string GetLocalIpAddress() {
   if (const std::optional<std::string> address = Device::LocalIpAddress()) return *address;
   throw std::runtime_error("No network adapters with an IPv4 address in the system!");
+}
+
+void DrawLine(Vec3 start, Vec3 end, Color color, float seconds) {
+  if (!IsEditorBuild) return;
+  const Ref<LineRenderer> line = Node::Create("DebugLine")->AddComponent<LineRenderer>();
+  line->SetPositions({start, end});
+  line->SetColor(color);
+  CallAfter(line, seconds, [line] { line->DestroyNode(); }, EClock::Unscaled);
 }
 
 void ShowNotificationDev(std::string_view message) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/Geometry.h"
 #include "base/Log.h"
 #include "engine/tasks/Task.h"
 #include "game/framework/config/SlackConfig.h"
@@ -74,6 +75,12 @@ inline constexpr BuildLog<false, ELogLevel::Error> EditorLogError{"[EDITOR_ONLY]
 
 /// An on-screen notice, in development builds only.
 void ShowNotificationDev(std::string_view message);
+
+/// A line in the world, shown for at least a frame, in the editor build only.
+void DrawLine(Vec3 start, Vec3 end, Color color, float seconds = 0);
+inline void DrawRay(Vec3 start, Vec3 direction, Color color, float seconds = 0) {
+  DrawLine(start, start + direction, color, seconds);
+}
 
 inline void EditorAssert(bool condition) {
   if (IsEditorBuild && !condition) throw std::logic_error("Assertion failed");
