@@ -12,6 +12,7 @@
 #include "game/Components.h"
 #include "game/framework/app/GameStarter.h"
 #include "game/framework/config/VmGameConfig.h"
+#include "game/framework/singletons/Singleton.h"
 #include "main/EmbeddedHttpTransport.h"
 #include "main/EmbeddedRoomTransport.h"
 #include "platform/rooms/EnetRoomTransport.h"
@@ -50,6 +51,7 @@ Client::Client(ClientOptions options) : _options(std::move(options)), _host(Make
 
 Client::~Client() {
   _engine->Quit();
+  SingletonDisposer::DisposeAll();
   _engine.reset();
   RelayNetwork::Client().SetTransport(nullptr);
   Platform::Shutdown();

@@ -20,7 +20,8 @@ int RisingCrossings(const std::vector<float>& samples, double from, double to) {
 }
 
 TEST(SynthesizerTest, NotesHaveTheirPitchAndPlace) {
-  const auto samples = Render("tempo 120\nvoice a sustain=1\nplay a step=1 A4 -\nplay a step=1 . Bb3");
+  const auto samples =
+      Render("tempo 120\nvoice a sustain=1\nplay a step=1 A4 -\nplay a step=1 . Bb3");
   EXPECT_NEAR(RisingCrossings(samples, 0, 1), 440, 1);
   EXPECT_NEAR(RisingCrossings(samples, 1.5, 2), 233.08 / 2, 1);
   EXPECT_NEAR(samples.at(1.3 * AudioClip::SampleRate), 0, 1e-4);
@@ -36,10 +37,10 @@ TEST(SynthesizerTest, ALoopRingsOnAcrossItsSeam) {
 
 TEST(SynthesizerTest, ABadRecipeNamesItsLineAndCause) {
   const std::pair<const char*, const char*> cases[] = {
-      {"play b C4", "unknown voice 'b'"},       {"play a H4", "'H4' is not a note"},
-      {"play a C4+", "'' is not a note"},       {"play a step=0 C4", "'0' is not a number"},
-      {"play a C4 |", "a bar is not four"},     {"play a at=500 C4", "the line runs past"},
-      {"voice a wave=x", "unknown setting"},    {"use Missing", "cannot read Missing"},
+      {"play b C4", "unknown voice 'b'"},    {"play a H4", "'H4' is not a note"},
+      {"play a C4+", "'' is not a note"},    {"play a step=0 C4", "'0' is not a number"},
+      {"play a C4 |", "a bar is not four"},  {"play a at=500 C4", "the line runs past"},
+      {"voice a wave=x", "unknown setting"}, {"use Missing", "cannot read Missing"},
   };
   for (const auto& [line, cause] : cases) {
     EXPECT_THAT([&] { Render(std::string("voice a gain=1\n") + line); },

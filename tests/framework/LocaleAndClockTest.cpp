@@ -1,5 +1,5 @@
-#include "game/data/statics/Statics.h"
 #include "engine/Time.h"
+#include "game/data/statics/Statics.h"
 #include "game/framework/config/PreferenceKey.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/time/SessionUtil.h"

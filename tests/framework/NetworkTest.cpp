@@ -34,7 +34,8 @@ TEST_F(NetworkTest, AProbeSlowerThanItsIntervalStillConnects) {
 TEST_F(NetworkTest, AFlowWaitsBehindThePopupUntilTheNetworkIsBack) {
   Await(PopupManager::Instance()->Initialize());
   std::vector<bool> changes;
-  NetworkHelper::OnOnlineStatusChange.Subscribe(&Owner::Run(), [&](bool on) { changes.push_back(on); });
+  NetworkHelper::OnOnlineStatusChange.Subscribe(&Owner::Run(),
+                                                [&](bool on) { changes.push_back(on); });
   int status = 302;
   http->Answer = [&](const HttpRequest&) { return HttpResponse::Answer(status, ""); };
   NetworkHelper::Initialize();

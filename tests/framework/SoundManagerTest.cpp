@@ -1,8 +1,8 @@
 #include "game/framework/sound/SoundManager.h"
 
 #include "base/Json.h"
-#include "engine/assets/Assets.h"
 #include "engine/Time.h"
+#include "engine/assets/Assets.h"
 #include "game/framework/config/PreferenceKey.h"
 #include "platform/Platform.h"
 #include "support/EngineTest.h"
@@ -91,7 +91,8 @@ TEST_F(SoundManagerTest, EveryShippedSoundHasAClipUntilItsGroupIsReleased) {
       ++entries;
     }
   }
-  EXPECT_EQ(entries, Assets::List("LocalSounds/Sfx").size() + Assets::List("LocalSounds/Bgm").size());
+  EXPECT_EQ(entries,
+            Assets::List("LocalSounds/Sfx").size() + Assets::List("LocalSounds/Bgm").size());
 
   sound->ReleaseSoundsByGroup(AudioPlace::Lobby);
   Testing::ExpectError("Audio clip is null");

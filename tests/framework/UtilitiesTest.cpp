@@ -26,7 +26,8 @@ TEST(UtilitiesTest, DelimitedLists) {
       {"1, 2,3,", {1, 2, 3}}, {"1,2,null", {1, 2}}, {"1,,3", {}}, {"1,x", {}}, {"\"1\"", {}}};
   for (const auto& [text, list] : strict) EXPECT_EQ(ToIntList(text), list) << text;
 
-  EXPECT_EQ(ToList<EDirection4>("\"left,1,\""), (std::vector{EDirection4::Left, EDirection4::Right}));
+  EXPECT_EQ(ToList<EDirection4>("\"left,1,\""),
+            (std::vector{EDirection4::Left, EDirection4::Right}));
   EXPECT_THROW(ToList<int>("1,,3"), std::invalid_argument);
   EXPECT_THROW(ToIntDictionaryBySplit("1:2;1:3", ':', ';'), std::invalid_argument);
   EXPECT_EQ(ToString(ToVector2List("1:2;;9;3.5:x", ':', ';'), ':', ';'), "1:2;3.5:0;");
@@ -54,7 +55,7 @@ TEST(UtilitiesTest, Directions) {
   using enum EDirection;
   ASSERT_EQ(StageData::ColCount, 6);
   const std::pair<int, EDirection> fromEight[] = {
-      {7, Left},    {9, Right},    {2, Top},         {14, Bottom}, {1, TopLeft},
+      {7, Left},     {9, Right},       {2, Top},          {14, Bottom}, {1, TopLeft},
       {3, TopRight}, {13, BottomLeft}, {15, BottomRight}, {10, None}};
   for (const auto& [cell, direction] : fromEight) {
     EXPECT_EQ(EDirectionUtil::GetDirectionAToB(8, cell), direction) << cell;
@@ -84,8 +85,8 @@ TEST(UtilitiesTest, SyncedPicksDrawOnceEachSoThatPeersStayInStep) {
   peer.Step();
   EXPECT_EQ(RandomUtil::GetInt(900, 2, &used), peer.Next(2, 900));
   EXPECT_THROW(RandomUtil::GetOneInList(one, true), std::out_of_range);
-  EXPECT_TRUE(std::ranges::is_permutation(RandomUtil::GetIntListByCount(2, 5, 9, false),
-                                          Ints{2, 3, 4}));
+  EXPECT_TRUE(
+      std::ranges::is_permutation(RandomUtil::GetIntListByCount(2, 5, 9, false), Ints{2, 3, 4}));
 }
 
 class SceneUtilitiesTest : public Testing::EngineTest {
@@ -130,7 +131,8 @@ TEST_F(SceneUtilitiesTest, TheCameraKeepsTheReferenceWidthInView) {
 
 TEST_F(SceneUtilitiesTest, ADragIsASwipeOrAScrollFromItsFirstMovementOn) {
   const auto view = Build(R"(<Canvas><ScrollRectEx size="600 600"><Group size="600 3000"/>
-                             </ScrollRectEx></Canvas>)")->GetComponentInChildren<ScrollRectEx>();
+                             </ScrollRectEx></Canvas>)")
+                        ->GetComponentInChildren<ScrollRectEx>();
   Step();
   for (const bool sideways : {true, false}) {
     const Vec2 start{360, 640}, first = start + (sideways ? Vec2(40, 15) : Vec2(40, 25));

@@ -66,7 +66,8 @@ TEST_F(CurlTransportTest, FailuresHaveTheTextsThatThePipelineCompares) {
             "Failed to receive data");
   EXPECT_EQ(Exchange({.Url = url, .TimeoutSeconds = 1}, "").Error, "Request timeout");
   // Such names are refused without asking any name server.
-  EXPECT_EQ(Exchange({.Url = "http://nowhere.onion/"}, "").Error, "Cannot resolve destination host");
+  EXPECT_EQ(Exchange({.Url = "http://nowhere.onion/"}, "").Error,
+            "Cannot resolve destination host");
 }
 
 TEST_F(CurlTransportTest, OpensNoLocalFile) {
