@@ -1,7 +1,7 @@
 // The real client against the real backend, embedded and as its own process.
 #include <fcntl.h>
 #include <gmock/gmock.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 
 #include <regex>
@@ -30,13 +30,16 @@ class BackendProcess {
     const std::string database = folder / "remote.db";
     const char* arguments[] = {program.c_str(), "--http",         ":0",   "--rooms", ":0",
                                "--db",          database.c_str(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, _log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    const int error = posix_spawn(&_id, program.c_str(), &actions, nullptr,
-                                  const_cast<char**>(arguments), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (error) throw std::runtime_error(program + " cannot be started");
+    std::filesystem::remove(_log);
+    _id = fork();
+    if (_id < 0) throw std::runtime_error(program + " cannot be started");
+    if (_id == 0) {
+      // A test that crashes must not leave it behind.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      dup2(creat(_log.c_str(), 0600), STDERR_FILENO);
+      execv(program.c_str(), const_cast<char**>(arguments));
+      _exit(1);
+    }
 
     while (Url.empty()) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
