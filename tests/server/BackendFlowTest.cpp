@@ -134,7 +134,9 @@ TEST_F(BackendFlowTest, TheClientReadsWhatTheBackendPaysAndMails) {
   const Models::UserInit& user = model->UserInit;
   const Models::MessageItem mail = user.Message.at(0);
   EXPECT_TRUE(mail.IsAvailable());
-  EXPECT_FALSE(Models::FromJson<Models::MessageItem>(Json::Object({{"expires", *options.NowMs - 1}})).IsAvailable());
+  EXPECT_FALSE(
+      Models::FromJson<Models::MessageItem>(Json::Object({{"expires", *options.NowMs - 1}}))
+          .IsAvailable());
   EXPECT_THAT(mail.GetSpriteAndBody().second, testing::EndsWith(": 100 Diamonds"));
   EXPECT_EQ(mail.GetRewardInfo()->CountInfo->IntValue, 100);
   Await(server->MessageAccept(model->Token(), mail.Uid));
