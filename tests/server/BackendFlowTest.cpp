@@ -14,6 +14,7 @@
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/network/NetworkHelper.h"
 #include "game/framework/time/TimeManager.h"
+#include "game/popups/PopupManager.h"
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
 #include "platform/http/Http.h"
@@ -125,6 +126,18 @@ TEST_F(BackendFlowTest, TheHttpFrontRefusesAHugeBodyAndGoesOn) {
   EXPECT_EQ(refused.Status, 413);
   EXPECT_TRUE(Json::Parse(refused.Body).Has("error"));
   EXPECT_TRUE(Json::Parse(Await(Http::Get(backend->Url + "/maintenance")).Body).GetBool("status"));
+}
+
+TEST_F(BackendFlowTest, ARefusalIsExplainedInAPopupBeforeTheCallerResumes) {
+  Boot(false);
+  PopupManager::Instance()->Initialize();
+  LocaleUtil::LoadLocalLocaleFile();
+  const Task<ResponseData> request = server->MatchTranslateV2(model->Token(), "1");
+  Do("until PopupAlert\nwait 1");
+  EXPECT_THAT(Do("tree").Dump(), testing::HasSubstr("No room has that number."));
+  EXPECT_TRUE(request.IsRunning());
+  Do("tap PopupAlert/btnOk");
+  EXPECT_EQ(Await(request).ErrorCode, 10201);
 }
 
 TEST_F(BackendFlowTest, TheClientReadsWhatTheBackendPaysAndMails) {
