@@ -10,6 +10,7 @@
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
 #include "game/server/ServerRequester.h"
+#include "support/FakeHttp.h"
 #include "support/GameTest.h"
 
 namespace Lumaris {
@@ -17,37 +18,6 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
-
-/// Gives the scripted answers in order, then empty successes.
-class ScriptedServer final : public HttpTransport {
- public:
-  struct Seen {
-    HttpRequest Request;
-    double Time;
-  };
-
-  explicit ScriptedServer(Host& host) : _host(host) {}
-
-  void Send(HttpRequest request, Completion done) override {
-    HttpResponse response = HttpResponse::Answer(200, "{}");
-    if (!request.IsProbe) {
-      if (Requests.size() < Script.size()) response = Script[Requests.size()];
-      Requests.push_back({request, _host.RealTime()});
-    }
-    _due.push_back([=] { done(response); });
-  }
-
-  void Poll() override {
-    for (const auto& complete : std::exchange(_due, {})) complete();
-  }
-
-  std::vector<HttpResponse> Script;
-  std::vector<Seen> Requests;
-
- private:
-  Host& _host;
-  std::vector<std::function<void()>> _due;
-};
 
 struct RecordedPrompts : ServerPrompts {
   Task<> ShowError(std::string text, std::string buttonKey) override {
@@ -72,8 +42,12 @@ class RequestPipelineTest : public GameTest {
  protected:
   void SetUp() override {
     Open();
-    network = std::make_shared<ScriptedServer>(client->GetHost());
-    Platform::Install<HttpTransport>(network);
+    Testing::FakeHttp::Install().Answer = [this](const HttpRequest& request) {
+      const HttpResponse success = HttpResponse::Answer(200, "{}");
+      if (request.IsProbe) return success;
+      requests.push_back({request, client->GetHost().RealTime()});
+      return requests.size() <= script.size() ? script[requests.size() - 1] : success;
+    };
     NetworkHelper::Initialize();
     RunUntil(NetworkHelper::IsInternetAvailable);
     server = Server::Instance();
@@ -84,18 +58,25 @@ class RequestPipelineTest : public GameTest {
   }
 
   void Script(std::vector<HttpResponse> answers) {
-    network->Script = std::move(answers);
-    network->Requests.clear();
+    script = std::move(answers);
+    requests.clear();
     prompts->Shown.clear();
   }
 
   std::vector<std::string> Bodies() const {
     std::vector<std::string> bodies;
-    for (const auto& seen : network->Requests) bodies.push_back(seen.Request.Body);
+    for (const auto& seen : requests) bodies.push_back(seen.Request.Body);
     return bodies;
   }
 
-  std::shared_ptr<ScriptedServer> network;
+  struct Seen {
+    HttpRequest Request;
+    double Time;
+  };
+
+  /// The answers, in order. Empty successes follow.
+  std::vector<HttpResponse> script;
+  std::vector<Seen> requests;
   std::shared_ptr<RecordedPrompts> prompts = std::make_shared<RecordedPrompts>();
   Ref<Server> server;
 };
@@ -125,17 +106,17 @@ TEST_F(RequestPipelineTest, BodiesHaveTheirKeysInOrderAndTheirTypes) {
   const std::optional<Batch> batch = server->KvGet(nullptr, "T", "tutorial", true);
   EXPECT_EQ(batch->Api, "KvGet/v1");
   EXPECT_EQ(batch->Data.Dump(), R"({"token":"T","path":"tutorial"})");
-  EXPECT_TRUE(network->Requests.empty());
+  EXPECT_TRUE(requests.empty());
 }
 
 TEST_F(RequestPipelineTest, ABadGatewayIsRetriedThriceWithGrowingPauses) {
   const HttpResponse badGateway = HttpResponse::Answer(502, "<html>");
   Script({badGateway, badGateway, badGateway, ErrorAnswer(502, 7)});
   EXPECT_EQ(Await(server->KvGet("T", "p")).ErrorCode, 7);
-  ASSERT_EQ(network->Requests.size(), 4u);
+  ASSERT_EQ(requests.size(), 4u);
   for (int retry = 1; retry <= 3; ++retry) {
-    const auto& [request, time] = network->Requests[retry];
-    EXPECT_NEAR(time - network->Requests[retry - 1].Time, 0.2 * retry + 0.03, 0.035);
+    const auto& [request, time] = requests[retry];
+    EXPECT_NEAR(time - requests[retry - 1].Time, 0.2 * retry + 0.03, 0.035);
     EXPECT_EQ(request.Body, R"({"token":"T","path":"p"})");
     EXPECT_EQ(request.Url, "http://embedded/kv/get");
   }
@@ -211,7 +192,7 @@ TEST_F(RequestPipelineTest, RequestsGoOneAtATimeAndARetryKeepsItsPlace) {
       },
       "1", false);
   server->Kv("2");
-  EXPECT_EQ(network->Requests.size(), 1u);
+  EXPECT_EQ(requests.size(), 1u);
   Do("wait 1");
   EXPECT_THAT(Bodies(),
               ElementsAre(HasSubstr("1"), HasSubstr("1"), HasSubstr("2"), HasSubstr("3")));
@@ -248,7 +229,7 @@ TEST_F(RequestPipelineTest, TheRequestLoopGoesOnWhileThePlayerRetries) {
     Script({ErrorAnswer(500, 7), ErrorAnswer(500, 7)});
     prompts->RetriesWanted = retries;
     EXPECT_EQ(Await(server->RequestLoop([&] { return server->Account("T"); })), retries == 2);
-    EXPECT_EQ(std::ssize(network->Requests), retries + 1);
+    EXPECT_EQ(std::ssize(requests), retries + 1);
   }
 }
 
@@ -263,7 +244,7 @@ TEST_F(RequestPipelineTest, TheDeckChoiceIsKeptOnTheDeviceAndSentOncePerBurst) {
   Do("wait 0.9");
   decks.UpdatePlayingDeckIndex(2);
   Do("wait 0.9");
-  EXPECT_TRUE(network->Requests.empty());
+  EXPECT_TRUE(requests.empty());
   Do("wait 2");
   EXPECT_THAT(Bodies(), ElementsAre(HasSubstr("deck_3")));
 
