@@ -155,6 +155,12 @@ class PopupManager : public SceneSingleton<PopupManager> {
   void ShowPopupGameManual();
 
   // Matchmaking
+  void ShowPopupMatchReady(bool reserve);
+  void ShowPopupMatchWithFriend();
+  void ReservePopupMatchQuick();
+  /// The search follows the game type in force, whatever `isPvp` says.
+  void ShowPopupMatchQuick(bool isPvp);
+  void ShowPopupMatchWithFriendReady(bool isCreateRoom);
 
   // In a match
 
@@ -174,6 +180,9 @@ class PopupManager : public SceneSingleton<PopupManager> {
   }
 
   // Events
+  // TODO(#11): the results of the two solo events.
+  Shown<PopupBase> ShowPopupSoloSupportTowerEnd() { return {}; }
+  Shown<PopupBase> ShowPopupEventChallengeModeEnd() { return {}; }
 
  private:
   using PopupList = std::vector<Ref<PopupBase>>;
