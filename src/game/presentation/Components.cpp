@@ -16,6 +16,8 @@
 #include "game/presentation/board/ObstacleLayer.h"
 #include "game/presentation/board/ObstacleObject.h"
 #include "game/presentation/effects/AnimationEffect.h"
+#include "game/presentation/effects/BoltEffect.h"
+#include "game/presentation/effects/ParticleEffect.h"
 #include "game/presentation/hud/Match3Camera.h"
 
 namespace Lumaris {
@@ -34,6 +36,7 @@ void RegisterPresentationComponents() {
   REGISTER_COMPONENT(BoardGrid);
   REGISTER_COMPONENT(BoardLayer);
   REGISTER_COMPONENT(BoardObject);
+  REGISTER_COMPONENT(BoltEffect);
   REGISTER_COMPONENT(EffectLayer);
   REGISTER_COMPONENT(EnemyLine);
   REGISTER_COMPONENT(HackedBoxObject);
@@ -43,6 +46,7 @@ void RegisterPresentationComponents() {
   REGISTER_COMPONENT(Match3Layer);
   REGISTER_COMPONENT(ObstacleIceBox);
   REGISTER_COMPONENT(ObstacleLayer);
+  REGISTER_COMPONENT(ParticleEffect);
 }
 
 }  // namespace Lumaris

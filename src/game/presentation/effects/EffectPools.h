@@ -20,6 +20,11 @@ class EffectPool : public DictionaryComponentPoolAsync<EEffectType, Effect> {
   void Push(Ref<Effect> effect) {
     if (effect) Push(effect->Type, effect);
   }
+  void Reset() { this->PushAllActiveObjects(); }
+
+ protected:
+  /// Makes one and records it as handed out. `name` is the pool's, for the log.
+  Task<Ref<Effect>> Instantiate(EEffectType type, std::string name, std::string component);
 };
 
 class Match3EffectPool : public EffectPool<AnimationEffect> {
@@ -33,21 +38,34 @@ class Match3EffectPool : public EffectPool<AnimationEffect> {
   static inline int _effectId = 0;
 };
 
-// TODO(#7): make, hide and reset the effects of these three.
-
 class ParticleEffectPool : public EffectPool<ParticleEffect> {
  public:
   using EffectPool::EffectPool;
+  using EffectPool::Push;
+
+  Task<Ref<ParticleEffect>> Create(EEffectType type) override;
+  void Push(EEffectType type, Ref<ParticleEffect> effect) override;
+  void Clear() override;
 };
 
 class BoltEffectPool : public EffectPool<BoltEffect> {
  public:
   using EffectPool::EffectPool;
+  using EffectPool::Push;
+
+  Task<Ref<BoltEffect>> Create(EEffectType type) override;
+  /// Under the bolt's own type, whichever is given.
+  void Push(EEffectType type, Ref<BoltEffect> effect) override;
 };
 
+/// Hands its trails out hidden, so that they can be placed before they start to draw.
 class TrailEffectPool : public EffectPool<TrailEffect> {
  public:
   using EffectPool::EffectPool;
+  using EffectPool::Push;
+
+  Task<Ref<TrailEffect>> Create(EEffectType type) override;
+  void Push(EEffectType type, Ref<TrailEffect> effect) override;
 };
 
 }  // namespace Lumaris

@@ -1,39 +1,74 @@
 // A board's one-shot visual effects. Positions are in the world unless named local.
+//
+// Nobody needs to wait for one: it shows when its pool has delivered it, and goes back by itself.
 #pragma once
 
+#include "engine/tasks/Task.h"
 #include "game/framework/util/EDirection.h"
 #include "game/match/Match3ControllerBase.h"
 #include "game/match/board/EBlockType.h"
+#include "game/presentation/effects/EEffectType.h"
 
 namespace Lumaris {
 
+class AnimationEffect;
+class BlockObject;
 class EnemyObject;
+class ParticleEffect;
+enum class EEnemyHpEffectType;
 enum class EEnemyType;
 
 class Match3EffectController : public Match3SceneController<Match3EffectController> {
  public:
   void Init(int groupId, bool rejoin) override;
 
-  // TODO(#7): play the effects.
-  void DisplayCoinEffect(Vec3 localPosition, int count) {}
-  void DisplayRainbowEffect(Vec3 localPosition, int count) {}
-  template <typename Colour>
-  void DisplayEnemyHpEffect(Vec3 position, int srcBlockId, int amount, Colour colour) {}
-  void DisplayBulletDestroy(Vec3 position, bool arrived, EBlockType srcBlockType) {}
-  void DisplayBulletGalaxyDestroy(Vec3 position, bool arrived) {}
-  void DisplayBlockMerge(Vec3 position, bool isMaxLevel) {}
-  void DisplayBlockDestroy(Vec3 position, EBlockType type) {}
-  void DisplayShieldHitEffect(Vec3 position) {}
-  void DisplayWormholeEffect(Vec3 position) {}
-  void DisplayWormholeSpawnEffect(Vec3 position) {}
-  void DisplayMagnetEffect(Ref<EnemyObject> enemy, EDirection movingDirection) {}
-  void DisplayMineDestroyEffect(Vec3 position) {}
-  void DisplayGalaxyPowerCreateEffect(Vec2 position) {}
-  void DisplaySwitchEffect(int lhs, int rhs) {}
-  void DisplayBossDestroyedEffect(Vec3 position, EEnemyType type) {}
+  Task<Ref<AnimationEffect>> GetEffect(EEffectType type);
+  Task<Ref<AnimationEffect>> GetEffect(EEffectType type, Ref<Node> parent, Vec3 localPosition);
+
+  // The board
+
+  void DisplayCoinEffect(Vec3 localPosition, int count);
+  void DisplayRainbowEffect(Vec3 localPosition, int count);
+  void DisplayBlockMerge(Vec3 position, bool isMaxLevel);
+  void DisplayBlockDestroy(Vec3 position, EBlockType type);
+  void DisplayGalaxyPowerCreateEffect(Vec2 position);
+  void DisplayHackingBoxExplosionEffect(Vec3 position);
+  /// Always on the local board, the only one that can switch.
+  Task<> DisplaySwitchEffect(int lhs, int rhs);
+
+  // Bullets and enemies
+
+  Task<> DisplayEnemyHpEffect(Vec3 position, int srcBlockId, int hp, EEnemyHpEffectType type);
+  Task<> DisplayBulletDestroy(Vec3 position, bool arrived, EBlockType srcBlockType);
+  void DisplayBulletGalaxyDestroy(Vec3 position, bool arrived);
+  void DisplayBossDestroyedEffect(Vec3 position, EEnemyType type);
+
+  // Skills
+
+  void DisplayBlessEffect(Vec3 position);
+  void DisplayCoinParticleEffect(Vec3 position);
+  void DisplayLineTracerSuicideBombDestroy(Vec3 position);
+  void DisplayMeteoExplosionEffect(Vec3 position);
+  void DisplayMineDestroyEffect(Vec3 position);
+  void DisplayRocketAttackEffect(Vec3 position);
+  void DisplayShieldHitEffect(Vec3 position);
+  void DisplaySolarAttackEffect(Vec3 position);
+  void DisplayVolcanoEffect(Vec3 position);
+  void DisplayWormholeEffect(Vec3 position);
+  void DisplayWormholeSpawnEffect(Vec3 position);
+  /// A meteor falls on the position, and bursts there.
+  Task<> DisplayMeteoEffect(Vec3 position);
+  Task<> DisplayMagnetEffect(Ref<EnemyObject> enemy, EDirection movingDirection);
+  Task<> DisplayIceParticleEffect(Ref<EnemyObject> enemy);
+  void DisplaySkillSniperEffect(Ref<EnemyObject> enemy);
+  void DisplaySkillHeatEffect(Ref<BlockObject> block);
 
   Ref<Node> EffectLayerTransform;
   Ref<Node> UpperEffectLayerTransform;
+
+ private:
+  Task<Ref<ParticleEffect>> PlayAt(EEffectType type, Vec3 position, bool autoPooling = true);
+  Task<> DisplaySpecialMatch(EEffectType type, Vec3 localPosition, int count);
 };
 
 }  // namespace Lumaris
