@@ -1,6 +1,5 @@
-#include "game/Components.h"
-
 #include "engine/assets/ComponentTable.h"
+#include "game/Components.h"
 
 namespace Lumaris {
 

@@ -15,7 +15,7 @@ class CrossingAnchor : public DamagingAnchor {
 
   int SrcGroupId() const { return GetSrcGroupIdByCrossingAnchor(GroupId); }
   Task<bool> Fly(Vec3 src, Vec3 dst) override;
-  virtual float FlightDepth() const { return 0; }
+  virtual float GetArrivalDepth() const { return FlightDepth; }
 
  private:
   const char* _landingSound;
@@ -42,7 +42,7 @@ class LineAnchorShield final : public CrossingAnchor {
   std::string GetOwnRejoinData() const override;
   void Restore(Vec3 position, const RejoinFields& fields) override;
   void OnLaunch(Vec3 dst) override;
-  float FlightDepth() const override;
+  float GetArrivalDepth() const override;
   void OnSettled(Vec3 dst) override;
   void OnCollisionIn(Ref<EnemyObject> enemy) override;
   void OnCollisionOut(Ref<EnemyObject> enemy) override;

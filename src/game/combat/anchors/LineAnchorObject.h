@@ -58,6 +58,12 @@ class LineAnchorObject : public SharedComponent, public IPoolObject {
 
  protected:
   static constexpr int DefaultRemovalMs = 420;
+  /// In front of the board that it flies over.
+  static constexpr float FlightDepth = -40;
+
+  static float GetFlightSeconds(Vec2 from, Vec2 to, int speed);
+  /// Each with a leading colon.
+  static std::string ToRejoinIds(const std::vector<int>& ids);
 
   /// `stateStem` starts the names of the animator's states; `ownFieldCount` is the least number of
   /// rejoin fields that the kind adds.

@@ -14,12 +14,12 @@ class EnemyBossMeteo final : public EnemyCellSkillBase {
   void CreateMeteoBlockByRpc(const std::vector<uint8_t>& cells) const;
 
  private:
+  static Task<> CreateMeteoBlock(int groupId, int bossId, std::vector<int> targets);
   static Task<> Replay(int groupId, std::vector<int> cells);
 
   void ParseData(const Json& info) override;
   int CountSpoiledCells() const override;
   Task<> Attack(int attackIndex) override;
-  Task<> CreateMeteoBlock(std::vector<int> targets);
   std::vector<int> GetCandidates() const;
   void AvoidAllBoxOnFirstRowCase(std::vector<int>& candidates) const;
 };

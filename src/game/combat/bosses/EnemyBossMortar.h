@@ -2,6 +2,7 @@
 // fires on its own board.
 #pragma once
 
+#include "base/Geometry.h"
 #include "game/combat/bosses/EnemySkillBase.h"
 
 namespace Lumaris {
@@ -31,7 +32,8 @@ class EnemyBossMortar final : public EnemySkillBase {
   std::vector<int> DowngradeBlocks(const std::vector<int>& cells) const;
   bool IsDowngradable(int cell) const;
   void DowngradeBlockByIndex(int cell) const;
-  Task<> DisplayMortarEffect();
+  void DisplayMortarEffect();
+  Task<> DisplayBeam(Vec3 muzzle, int rotation, float length);
 };
 
 }  // namespace Lumaris

@@ -76,8 +76,8 @@ class BulletController : public Match3SceneController<BulletController> {
   void FireAtTopSide(const ShootingBlockData& tower, const EnemyList& targets);
   Task<> CreateBullet(ShootingBlockData tower, Ref<EnemyObject> target,
                       bool includeNullTarget = false);
-  /// A listed bullet that stands on the tower; empty if there is none to be had.
-  Task<Ref<BulletObject>> TakeBullet(Ref<BlockObject> tower);
+  /// A listed bullet that is ready for launch; empty if there is none to be had.
+  Task<Ref<BulletObject>> TakeBullet(Vec2 worldPosition);
 
   std::vector<Ref<BulletObject>> _activeBullets;
   std::vector<ShootingBlockData> _shootingBlocks;

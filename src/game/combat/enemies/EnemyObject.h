@@ -77,6 +77,8 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
   /// The segment of its own board's road that it stands on, or -1.
   int LineIndex() const;
   Rect GetRect(bool worldPosition) const;
+  /// Only touching it does not count.
+  bool Overlaps(const Rect& worldRect) const;
   Ref<Node> SpriteTransform() const;
 
   /// On a spare object: a boss that gathers its hit points at the board's centre, then moves to

@@ -90,6 +90,8 @@ class Match3EnemyController : public Match3SceneController<Match3EnemyController
 
  private:
   void OnUpdate() override;
+  void OnDestroy() override;
+  void PayForKill(const EnemyObject& enemy) const;
   void Add(Ref<EnemyObject> enemy);
   void StartWalking(Ref<EnemyObject> enemy, int lineIndex);
 

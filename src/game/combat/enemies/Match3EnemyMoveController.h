@@ -62,6 +62,8 @@ class Match3EnemyMoveController : public GroupableObject {
   static Tween MoveBackRemainStep(EnemyObject& enemy, int lineIndex, int distance);
 
   EnemyMoveData* Find(const Ref<EnemyObject>& target);
+  /// False at the end of an open road.
+  bool TurnCorner(EnemyMoveData& data) const;
   void ReachGoal(Ref<EnemyObject> enemy);
 
   std::vector<EnemyMoveData> _targets;

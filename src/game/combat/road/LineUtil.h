@@ -36,6 +36,8 @@ Vec2 GetCornerAt(int groupId, int index);
 Vec3 GetEndPoint(int groupId);
 bool IsCircleLine(int groupId);
 Vec3 GetLineTracerStartingPoint(int groupId);
+/// The point of the road's top side straight above a position.
+Vec2 GetTopSidePoint(int groupId, Vec2 position);
 /// Whether the enemies of both co-op players walk the segment.
 bool IsShareLine(int lineIndex);
 

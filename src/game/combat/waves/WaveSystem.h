@@ -60,6 +60,9 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   int RemovedBossCount = 0;
 
  private:
+  /// Long enough for the enemies of a rejoin snapshot to come from their pool.
+  static constexpr double RestoreSeconds = 0.1;
+
   struct WaveEnemyInfo {
     Lumaris::EnemyData EnemyData;
     int EnemyHpDelta = 0;
@@ -83,6 +86,7 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   void StopWaves();
   Routine WaveRoutine(bool rejoin);
   Routine SpawnRoutine(WaveEnemyInfo info);
+  Routine WaitForRestoredEnemies();
   void RunChildWave(int waveId, const std::vector<DefenceEnemyData>& children, float totalTime);
   Routine RunChildWaveRoutine(int waveId, std::vector<ChildSpawn> schedule);
   Routine WaitAllPlayerRemoveEnemiesRoutine(std::function<void()> callback = {});
@@ -91,7 +95,7 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   void RestorePhase();
   bool IsAnyBoardIn(EStep step) const;
 
-  Task<> ShowBossRoulette(EEnemyType type);
+  Task<> ShowBossRoulette(EEnemyType type, bool skipSpin);
   void BossWaveRoutine(EEnemyType type, const DefenceEnemyBossData& data, float delay);
   Routine WaitForBossSpawnTime(float spawnTime);
   Task<> StartBossStep(EEnemyType type, DefenceEnemyBossData data);

@@ -52,4 +52,7 @@ class DefenceData {
   int SwitchBlockPriceDelta = 0;
 };
 
+/// The loaded stage's. Throws when no stage is loaded.
+DefenceData& CurrentDefenceData();
+
 }  // namespace Lumaris

@@ -1,13 +1,18 @@
 // Answers, for one board, how much faster a tower shoots and whether a hit is critical.
 #pragma once
 
+#include <vector>
+
 #include "game/match/Match3ControllerBase.h"
 
 namespace Lumaris {
 
+class IAttackSpeedBuffable;
+
 class BuffController : public Match3SceneController<BuffController> {
  public:
   void Init(int groupId, bool rejoin) override;
+  void Dispose() override { _attackSpeedBuffables.clear(); }
 
   /// In percent. 1, not 0, on a board without any skill that buffs speed.
   float GetAttackSpeedBuffAt(int cell) const;
@@ -22,6 +27,8 @@ class BuffController : public Match3SceneController<BuffController> {
   int GetCriticalDamage(int damage) const;
 
  private:
+  /// The board's registry owns them, and is disposed of together with this.
+  std::vector<const IAttackSpeedBuffable*> _attackSpeedBuffables;
   /// The base chance, in percent.
   int _criticalDamageRatio = 0;
 };

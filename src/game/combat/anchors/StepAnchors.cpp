@@ -1,0 +1,91 @@
+#include "game/combat/anchors/StepAnchors.h"
+
+#include "base/Numbers.h"
+#include "engine/scene/Node.h"
+#include "game/combat/enemies/EnemyData.h"
+#include "game/combat/enemies/EnemyHitData.h"
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/EnemyTrapAnimation.h"
+#include "game/combat/enemies/Match3EnemyController.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/match/Match3.h"
+#include "game/presentation/effects/Match3EffectController.h"
+
+namespace Lumaris {
+namespace {
+
+/// It belongs to the enemy: it outlasts the trap, and ends when the enemy's object is reused.
+Task<> HoldEnemy(Ref<EnemyObject> enemy, float seconds) {
+  enemy->MoveLock(false, EMoveLockBy::SkillTrap);
+  EnemyTrapAnimation::Display(enemy, TruncateToInt(seconds * 1000));
+  co_await TaskExtension::Delay(RoundToInt(seconds * 1000));
+  enemy->MoveLock(true, EMoveLockBy::SkillTrap);
+}
+
+}  // namespace
+
+Task<> StepAnchor::Lay(int srcBlockId, Vec2 src, Vec2 dst, bool byRejoinData) {
+  SrcBlockId = srcBlockId;
+  PlayState("idle");
+  if (!byRejoinData) {
+    PlaceOnRoadOf(GroupId, {src, FlightDepth});
+    if (!co_await Move({src, 0}, {dst, FlightDepth}, MovingSpeed)) co_return;
+  }
+  Settle();
+  RunCollisionCheck(ECollisionMethodType::OnlyOneFirstTarget,
+                    ECollisionCheckWay::TargetRectContainsAnchorPos);
+}
+
+void LineAnchorMine::Create(int srcBlockId, Vec2 src, Vec2 dst, int damage, int criticalRatio,
+                            int range, bool byRejoinData) {
+  _damage = damage;
+  _criticalRatio = criticalRatio;
+  _range = range;
+  Lay(srcBlockId, src, dst, byRejoinData);
+}
+
+void LineAnchorMine::OnCollideWith(Ref<EnemyObject> enemy) {
+  for (const auto& target : Match3::Enemies[GroupId]->GetTargetsAround(enemy->Position(), _range)) {
+    Strike(*target, _damage, _criticalRatio, EEnemyHitBy::SkillMine);
+  }
+  Remove();
+}
+
+void LineAnchorMine::Remove() {
+  Match3::Effects[GroupId]->DisplayMineDestroyEffect(OwnNode().Position());
+  PlayLocalSound("sfx_hit_type_explosion");
+  PlayRemoval();
+}
+
+std::string LineAnchorMine::GetOwnRejoinData() const {
+  return fmt::format("{}:{}:{}", _damage, _criticalRatio, _range);
+}
+
+void LineAnchorMine::Restore(Vec3 position, const RejoinFields& fields) {
+  Create(SrcBlockId, {}, position, ToInt(fields[0]), ToInt(fields[1]), ToInt(fields[2]), true);
+}
+
+void LineAnchorTrap::Create(int srcBlockId, Vec2 src, Vec2 dst, float stunDuration,
+                            bool byRejoinData) {
+  _stunDuration = stunDuration;
+  Lay(srcBlockId, src, dst, byRejoinData);
+}
+
+void LineAnchorTrap::OnCollideWith(Ref<EnemyObject> enemy) {
+  PlayLocalSound("sfx_hit_type_trap");
+  Spawn(*enemy, [&] { return HoldEnemy(enemy, _stunDuration); });
+  Remove();
+}
+
+void LineAnchorTrap::Remove() {
+  PlayLocalSound("sfx_hit_type_explosion");
+  PlayRemoval();
+}
+
+std::string LineAnchorTrap::GetOwnRejoinData() const { return NumberText(_stunDuration); }
+
+void LineAnchorTrap::Restore(Vec3 position, const RejoinFields& fields) {
+  Create(SrcBlockId, {}, position, ToFloat(fields[0]), true);
+}
+
+}  // namespace Lumaris

@@ -1,0 +1,116 @@
+#include "game/combat/bosses/EnemyBossBox.h"
+
+#include <algorithm>
+
+#include "game/combat/enemies/Match3EnemyController.h"
+#include "game/framework/events/EObserverKey.h"
+#include "game/framework/sound/SoundManager.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/match/Match3.h"
+#include "game/match/board/BlockStableController.h"
+#include "game/match/board/BlockWrapper.h"
+#include "game/match/board/BusyIndexController.h"
+#include "game/match/board/IndexUtil.h"
+#include "game/match/board/ObstacleData.h"
+#include "game/match/board/ObstacleWrapper.h"
+#include "game/presentation/board/BlockObject.h"
+#include "game/presentation/effects/EEffectType.h"
+#include "game/realtime/RelayHelper.h"
+#include "game/realtime/RelayWrapper.h"
+
+namespace Lumaris {
+namespace {
+
+constexpr int DefaultBoxSeconds = 5;
+/// The player sees the new boxes for this long before touching the board again.
+constexpr int HoldMs = 500;
+
+}  // namespace
+
+EnemyBossChill::EnemyBossChill()
+    : EnemyBossBox({.aura = EEffectType::BossChillObject,
+                    .smoke = EEffectType::BossChillSmokeOnBoss,
+                    .box = EEffectType::IceBoxEffect,
+                    .sound = "sfx_boss_freeze",
+                    .createdKey = EObserverKey::Match3IceBoxCreated,
+                    .setBox = &BlockWrapper::SetIceBox,
+                    .sendDataToRemote = RelayWrapper::SendCreatedIceBoxInfoToRemote}) {}
+
+EnemyBossHack::EnemyBossHack()
+    : EnemyBossBox({.aura = EEffectType::BossHackObject,
+                    .smoke = EEffectType::BossHackSmokeOnBoss,
+                    .box = EEffectType::HackedBoxEffect,
+                    .sound = "sfx_boss_hacking",
+                    .createdKey = EObserverKey::Match3HackedBoxCreated,
+                    .setBox = &BlockWrapper::SetHackedBox,
+                    .sendDataToRemote = RelayWrapper::SendCreatedHackedBoxInfoToRemote}) {}
+
+void EnemyBossBox::ParseData(const Json& info) {
+  _coolTimeInfo = ReadList(info, "cool_time", "5");
+  _boxSeconds = info.GetInt("clear_time", DefaultBoxSeconds);
+  ParseCounts(info);
+}
+
+bool EnemyBossBox::HasBox(int cell) const {
+  const Ref<BlockObject> view = Match3::Blocks[GroupId]->ViewAt(cell);
+  return view && view->HasAnimationEffect(_kind.box);
+}
+
+int EnemyBossBox::CountSpoiledCells() const {
+  return static_cast<int>(
+      std::ranges::count_if(IndexUtil::AllIndexes(), [this](int cell) { return HasBox(cell); }));
+}
+
+std::vector<int> EnemyBossBox::GetTargets(int count) const {
+  const Ref<BlockWrapper> blocks = Match3::Blocks[GroupId];
+  const auto isCandidate = [&](int cell) {
+    const BlockDataPtr block = blocks->DataAt(cell);
+    return block && block->IsTower() && !Match3::BusyIndex[GroupId]->IsBusy(cell) &&
+           !HasBox(cell) &&
+           Match3::Obstacles[GroupId]->GetObstacleTypeAt(cell) != EObstacleType::IceBox;
+  };
+  return DrawCells(blocks->GetAllBlockIndexesBy(isCandidate, false), count);
+}
+
+Task<> EnemyBossBox::Attack(int attackIndex) {
+  if (!RelayHelper::HasAuthority()) co_return;
+  const auto touchBlock = BlockTouch();
+  if (co_await AwaitAttackChance()) co_return;
+
+  DisplaySmokeOnBoss();
+  const std::vector<int> targets = GetTargets(GetAttackCount(attackIndex));
+  if (targets.empty()) co_return;
+  if (IsLocalBoard()) SoundManager::PlaySfx(_kind.sound);
+  // Sent first: the peer finds the boss by its id, and it may die while the boxes are fetched.
+  _kind.sendDataToRemote(GroupId, EnemyId, targets);
+  co_await CreateBoxAt(_kind, GroupId, targets, _boxSeconds);
+  co_await TaskExtension::Delay(HoldMs);
+}
+
+Task<> EnemyBossBox::CreateBoxAt(Kind kind, int groupId, std::vector<int> targets, int seconds) {
+  const Ref<BlockWrapper> blocks = Match3::Blocks[groupId];
+  for (const int cell : targets) {
+    const BlockDataPtr block = blocks->DataAt(cell);
+    if (block && !block->IsBoxed())
+      co_await (*blocks.*kind.setBox)(cell, static_cast<float>(seconds));
+  }
+  NotifyCellsChanged(kind.createdKey, groupId, targets);
+}
+
+void EnemyBossBox::CreateBoxByRpc(std::vector<int> targets, std::function<void()> callback) const {
+  std::erase_if(targets, [](int cell) { return !IndexUtil::IsOnBoard(cell); });
+  // The authority has placed these boxes, so they must come even if the boss dies first.
+  Spawn(*Match3::Enemies[GroupId],
+        [&] { return Replay(_kind, GroupId, targets, _boxSeconds, callback); });
+}
+
+Task<> EnemyBossBox::Replay(Kind kind, int groupId, std::vector<int> targets, int seconds,
+                            std::function<void()> callback) {
+  const auto touchBlock = BlockTouch();
+  if (co_await Match3::Stables[groupId]->AwaitStable()) co_return;
+  co_await CreateBoxAt(kind, groupId, std::move(targets), seconds);
+  if (callback) callback();
+  co_await TaskExtension::Delay(HoldMs);
+}
+
+}  // namespace Lumaris

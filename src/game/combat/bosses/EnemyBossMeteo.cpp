@@ -1,0 +1,113 @@
+#include "game/combat/bosses/EnemyBossMeteo.h"
+
+#include <algorithm>
+
+#include "base/Numbers.h"
+#include "game/combat/enemies/Match3EnemyController.h"
+#include "game/framework/events/EObserverKey.h"
+#include "game/framework/sound/SoundManager.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/framework/util/ProjectExtensionMethod.h"
+#include "game/match/Match3.h"
+#include "game/match/Match3Config.h"
+#include "game/match/board/BlockStableController.h"
+#include "game/match/board/BlockTypeExtension.h"
+#include "game/match/board/BlockWrapper.h"
+#include "game/match/board/BusyIndexController.h"
+#include "game/match/board/EBlockType.h"
+#include "game/match/board/IndexUtil.h"
+#include "game/match/stage/StageData.h"
+#include "game/presentation/effects/EEffectType.h"
+#include "game/realtime/RelayWrapper.h"
+
+namespace Lumaris {
+namespace {
+
+constexpr int MsPerMeteor = 100;
+/// Once the two top rows hold more meteors than a row has cells, this many rows get no more.
+constexpr int SparedRowCount = 3;
+
+}  // namespace
+
+EnemyBossMeteo::EnemyBossMeteo()
+    : EnemyCellSkillBase(EEffectType::BossMeteoObject, EEffectType::BossMeteoSmokeOnBoss, false) {}
+
+void EnemyBossMeteo::ParseData(const Json& info) {
+  _coolTimeInfo = ReadList(info, "time", "5");
+  ParseCounts(info);
+}
+
+int EnemyBossMeteo::CountSpoiledCells() const {
+  return Match3::Blocks[GroupId]->GetBlockCountByType(EBlockType::Meteo);
+}
+
+Task<> EnemyBossMeteo::Attack(int attackIndex) {
+  const int count = GetAttackCount(attackIndex);
+  if (IsAttackedByPeer()) {
+    co_await TaskExtension::Delay(SaturatingMultiply(count, MsPerMeteor));
+    co_return;
+  }
+  if (co_await AwaitAttackChance()) co_return;
+
+  DisplaySmokeOnBoss();
+  std::vector<int> targets = DrawCells(GetCandidates(), count);
+  if (targets.empty()) co_return;
+  // The board sees this through, so that no cell stays marked when the boss dies meanwhile.
+  co_await Spawn(*Match3::Enemies[GroupId],
+                 [&] { return CreateMeteoBlock(GroupId, EnemyId, std::move(targets)); });
+}
+
+std::vector<int> EnemyBossMeteo::GetCandidates() const {
+  const Ref<BlockWrapper> blocks = Match3::Blocks[GroupId];
+  const auto isCandidate = [&](int cell) {
+    const BlockDataPtr block = blocks->DataAt(cell);
+    return block && !block->IsTower() && block->GalaxyPower <= 1 && !block->HasHacked &&
+           BlockTypeExtension::IsMeteoBlockCreatableType(block->Type) &&
+           !Match3::BusyIndex[GroupId]->IsBusy(cell);
+  };
+  std::vector<int> candidates = blocks->GetAllBlockIndexesBy(isCandidate, false);
+  AvoidAllBoxOnFirstRowCase(candidates);
+  return candidates;
+}
+
+void EnemyBossMeteo::AvoidAllBoxOnFirstRowCase(std::vector<int>& candidates) const {
+  int meteorsAtTop = 0;
+  for (int cell = 0; cell < 2 * StageData::ColCount; ++cell) {
+    const BlockDataPtr block = Match3::Blocks[GroupId]->DataAt(cell);
+    if (block && block->Type == EBlockType::Meteo) ++meteorsAtTop;
+  }
+  if (meteorsAtTop <= StageData::ColCount) return;
+  std::erase_if(candidates, [](int cell) { return IndexUtil::RowOf(cell) < SparedRowCount; });
+}
+
+Task<> EnemyBossMeteo::CreateMeteoBlock(int groupId, int bossId, std::vector<int> targets) {
+  const auto touchBlock = BlockTouch();
+  Match3::BusyIndex[groupId]->SetAsBusy(targets, EBusyBy::CreatingObject);
+  for (const int cell : targets) {
+    DisplaySmokeOnBlock(EEffectType::BossMeteoSmokeOnBlock, groupId, cell);
+    if (co_await TaskExtension::Delay(MsPerMeteor)) co_return;
+    Match3::Blocks[groupId]->ChangeBlock(cell, EBlockType::Meteo);
+  }
+  Match3::BusyIndex[groupId]->SetAsNormal(targets, false);
+  NotifyCellsChanged(EObserverKey::Match3MeteoBlockCreated, groupId, targets);
+  RelayWrapper::EnemySkillCreateMeteoBlock(groupId, bossId,
+                                           ProjectExtensionMethod::ToByteArray(targets));
+  if (groupId == Match3Config::LocalUserGroupId) SoundManager::PlaySfx("sfx_boss_rock");
+}
+
+void EnemyBossMeteo::CreateMeteoBlockByRpc(const std::vector<uint8_t>& cells) const {
+  Spawn(*Match3::Enemies[GroupId], [&] { return Replay(GroupId, {cells.begin(), cells.end()}); });
+}
+
+Task<> EnemyBossMeteo::Replay(int groupId, std::vector<int> cells) {
+  if (co_await Match3::Stables[groupId]->AwaitStable()) co_return;
+  const Ref<BlockWrapper> blocks = Match3::Blocks[groupId];
+  std::erase_if(cells, [&](int cell) { return !blocks->DataAt(cell); });
+  for (const int cell : cells) {
+    DisplaySmokeOnBlock(EEffectType::BossMeteoSmokeOnBlock, groupId, cell);
+    blocks->ChangeBlock(cell, EBlockType::Meteo);
+  }
+  NotifyCellsChanged(EObserverKey::Match3MeteoBlockCreated, groupId, cells);
+}
+
+}  // namespace Lumaris

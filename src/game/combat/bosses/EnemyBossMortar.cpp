@@ -1,0 +1,200 @@
+#include "game/combat/bosses/EnemyBossMortar.h"
+
+#include <algorithm>
+
+#include "base/Numbers.h"
+#include "engine/lifetime/Owner.h"
+#include "engine/ui/Insets.h"
+#include "game/combat/anchors/LineAnchorObject.h"
+#include "game/combat/bosses/BossMortarAttackEffect.h"
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/road/LineUtil.h"
+#include "game/framework/sound/SoundManager.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/match/Match3.h"
+#include "game/match/Match3Config.h"
+#include "game/match/Match3Pool.h"
+#include "game/match/board/BlockWrapper.h"
+#include "game/match/board/BusyIndexController.h"
+#include "game/match/board/IndexUtil.h"
+#include "game/match/finding/BlockRemovalData.h"
+#include "game/match/removal/BlockTowerController.h"
+#include "game/match/removal/Match3Remover.h"
+#include "game/match/stage/StageData.h"
+#include "game/presentation/effects/AnimationEffect.h"
+#include "game/presentation/effects/EEffectType.h"
+#include "game/presentation/effects/EffectPools.h"
+#include "game/realtime/RelayWrapper.h"
+#include "game/realtime/sync/SharedComponent.h"
+#include "game/skills/Match3BlockSkillController.h"
+#include "game/skills/tracers/LineTracerObject.h"
+
+namespace Lumaris {
+namespace {
+
+constexpr int HoldMs = 500;
+/// The segment along the bottom of the loop road, on which road objects are spared.
+constexpr int BottomLine = 3;
+
+/// The width of the beam's picture.
+constexpr float BeamLength = 510;
+constexpr float RoadBeamOvershoot = 50, BoardBeamOvershoot = 150;
+constexpr Vec3 RoadMuzzle{0, 37, -0.1f}, BoardMuzzle{32, -3.5f, -0.1f};
+
+/// The row or column that `offset`, measured from the first one's outer edge, lies beside or whose
+/// edge the boss overlaps.
+int GetClosestLineIndex(float offset, int count, int cellSize, int bossHalfSize) {
+  const auto extent = static_cast<float>(count * cellSize);
+  const auto reach = static_cast<float>(bossHalfSize);
+  if (offset < -reach || offset > extent + reach) return -1;
+  return std::clamp(FloorToInt(offset / static_cast<float>(cellSize)), 0, count - 1);
+}
+
+bool StandsAhead(const EnemyObject& boss, const SharedComponent& object) {
+  const int line = boss.LineIndex();
+  const Ref<Node> node = object.GetNode();
+  if (line == BottomLine || LineUtil::GetLineIndex(node->LocalPosition(), object.GroupId) != line)
+    return false;
+  // In the world, where board 1 is turned and both co-op roads share a segment.
+  const Vec2 forward =
+      LineUtil::GetDirectionVector(boss.GroupId, line) * (boss.IsLocalBoard() ? 1.f : -1.f);
+  return glm::dot(Vec2(node->Position() - boss.Position()), forward) > 0;
+}
+
+/// Removes the anchors or tracers within the boss's reach that `isStruck` picks, and answers their
+/// shared ids.
+template <typename Registry, typename Filter>
+std::vector<int> RemoveLineObstacles(int bossGroupId,
+                                     Registry Match3BlockSkillController::* registry,
+                                     Filter isStruck) {
+  std::vector<int> ids;
+  GroupableObject::ForEachGroup([&](int groupId) {
+    if (groupId != bossGroupId && !Match3Config::IsCoOpMode()) return;
+    for (const auto& objects : (*Match3::Skills[groupId].*registry).Values()) {
+      for (const auto& object : objects) {
+        if (!object || !isStruck(*object)) continue;
+        ids.push_back(object->SharedId);
+        object->Remove();
+      }
+    }
+  });
+  return ids;
+}
+
+auto IsAmong(const std::vector<int>& ids) {
+  return [&ids](const SharedComponent& object) {
+    return std::ranges::find(ids, object.SharedId) != ids.end();
+  };
+}
+
+constexpr auto Anchors = &Match3BlockSkillController::ActiveLineAnchors;
+constexpr auto Tracers = &Match3BlockSkillController::ActiveLineTracers;
+
+}  // namespace
+
+EnemyBossMortar::EnemyBossMortar()
+    : EnemySkillBase(EEffectType::BossMortarObject, EEffectType::BossMortarSmokeOnBoss, false) {}
+
+void EnemyBossMortar::ParseData(const Json& info) {
+  _coolTimeInfo = ReadList(info, "cool_time", "");
+}
+
+EnemyBossMortar::StruckLine EnemyBossMortar::GetStruckLine(Vec2 position, int lineIndex) {
+  if (lineIndex < 0) return {};
+  const Vec2 first = IndexUtil::ToPosition(0);
+  if (lineIndex % 2 == 0) {
+    const float fromTop = first.y + Match3Config::BlockHalfHeight - position.y;
+    return {GetClosestLineIndex(fromTop, StageData::RowCount, Match3Config::BlockHeight,
+                                Match3Config::EnemyBossSizeHalfHeight),
+            true};
+  }
+  const float fromLeft = position.x - (first.x - Match3Config::BlockHalfWidth);
+  return {GetClosestLineIndex(fromLeft, StageData::ColCount, Match3Config::BlockWidth,
+                              Match3Config::EnemyBossSizeHalfWidth),
+          false};
+}
+
+Task<> EnemyBossMortar::Attack(int) {
+  if (IsAttackedByPeer()) {
+    co_await TaskExtension::Delay(HoldMs);
+    co_return;
+  }
+  const auto touchBlock = BlockTouch();
+  if (co_await AwaitAttackChance()) co_return;
+  RemoveObstaclesAndBlocks();
+  co_await TaskExtension::Delay(HoldMs);
+}
+
+void EnemyBossMortar::RemoveObstaclesAndBlocks() {
+  DisplayMortarEffect();
+  const auto isAhead = [this](const SharedComponent& object) {
+    return StandsAhead(*BossEnemyObject, object);
+  };
+  const std::vector<int> anchorIds = RemoveLineObstacles(GroupId, Anchors, isAhead);
+  const std::vector<int> tracerIds = RemoveLineObstacles(GroupId, Tracers, isAhead);
+
+  const StruckLine line =
+      GetStruckLine(BossEnemyObject->LocalPosition(), BossEnemyObject->LineIndex());
+  std::vector<int> cells = IndexUtil::AllIndexes();
+  std::erase_if(cells, [line](int cell) {
+    return (line.IsRow ? IndexUtil::RowOf(cell) : IndexUtil::ColumnOf(cell)) != line.Index;
+  });
+  RelayWrapper::EnemySkillMortarAttack(GroupId, EnemyId, anchorIds, tracerIds,
+                                       DowngradeBlocks(cells), line.IsRow);
+}
+
+void EnemyBossMortar::MortarAttackByRpc(const std::vector<int>& anchorIds,
+                                        const std::vector<int>& tracerIds,
+                                        const std::vector<int>& cells, bool) {
+  DisplayMortarEffect();
+  RemoveLineObstacles(GroupId, Anchors, IsAmong(anchorIds));
+  RemoveLineObstacles(GroupId, Tracers, IsAmong(tracerIds));
+  DowngradeBlocks(cells);
+}
+
+std::vector<int> EnemyBossMortar::DowngradeBlocks(const std::vector<int>& cells) const {
+  std::vector<int> struck;
+  for (const int cell : cells) {
+    if (!IsDowngradable(cell)) continue;
+    struck.push_back(cell);
+    DowngradeBlockByIndex(cell);
+  }
+  return struck;
+}
+
+bool EnemyBossMortar::IsDowngradable(int cell) const {
+  return Match3::Blocks[GroupId]->DataAt(cell) && !Match3::BusyIndex[GroupId]->IsBusy(cell);
+}
+
+void EnemyBossMortar::DowngradeBlockByIndex(int cell) const {
+  // What the board starts here must not end with the boss.
+  const OwnerScope scope(*Match3::Removers[GroupId]);
+  if (Match3::Blocks[GroupId]->DataAt(cell)->IsTower()) {
+    Match3::TowerControllers[GroupId]->Downgrade(cell);
+  } else {
+    Match3::Removers[GroupId]->Remove(cell, EBlockRemovalType::RemoveByMortar);
+  }
+  DisplaySmokeOnBlock(EEffectType::BossMortarSmokeOnBlock, GroupId, cell);
+}
+
+void EnemyBossMortar::DisplayMortarEffect() {
+  if (IsLocalBoard()) SoundManager::PlaySfx("sfx_boss_grinder");
+  const int line = BossEnemyObject->LineIndex();
+  const float road = glm::distance(Vec2(BossEnemyObject->LocalPosition()),
+                                   LineUtil::GetCornerAt(GroupId, line + 1));
+  const int cellCount = line == 1 ? StageData::RowCount : StageData::ColCount;
+  const auto board = static_cast<float>(cellCount * Match3Config::BlockWidth);
+  DisplayBeam(RoadMuzzle, 90, road + RoadBeamOvershoot);
+  DisplayBeam(BoardMuzzle, 0, board + BoardBeamOvershoot);
+  DisplaySmokeOnBoss();
+}
+
+Task<> EnemyBossMortar::DisplayBeam(Vec3 muzzle, int rotation, float length) {
+  const Ref<AnimationEffect> effect =
+      co_await Match3Pool::Effect()->Get(EEffectType::BossMortarAttack);
+  const auto beam = effect.As<BossMortarAttackEffect>();
+  if (beam)
+    beam->Display(BossEnemyObject->SpriteTransform(), muzzle, rotation, length / BeamLength);
+}
+
+}  // namespace Lumaris

@@ -1,0 +1,72 @@
+#include "game/combat/enemies/EnemyHpEffect.h"
+
+#include <algorithm>
+#include <array>
+
+#include "base/Enum.h"
+#include "engine/assets/Fields.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/tasks/Wait.h"
+#include "game/match/Match3.h"
+#include "game/match/Match3Config.h"
+#include "game/presentation/effects/Match3EffectController.h"
+#include "game/presentation/hud/TowerInfoController.h"
+
+namespace Lumaris {
+namespace {
+
+struct Look {
+  const char* digits;
+  int fontSize;
+  Color color;
+};
+
+/// By `EnemyHpEffect::EType`.
+constexpr std::array<Look, 4> Looks{{
+    {"NotoSans", 25, Color::White()},
+    {"NotoSansCri", 30, Color::White()},
+    {"NotoSansGp", 25, Color::White()},
+    {"NotoSansGp", 25, Color::FromHex(0x51FF51)},
+}};
+
+constexpr double SolidSeconds = 0.5;
+constexpr float FadeSeconds = 0.3f;
+
+}  // namespace
+
+void EnemyHpEffect::BindFields(Fields& fields) {
+  AnimationEffect::BindFields(fields);
+  BIND(txtHp);
+}
+
+Task<> EnemyHpEffect::Display(int hp, EType type) {
+  const Look& look = Looks.at(ToInt(type));
+  txtHp->SetSpriteAtlasPrefix(look.digits);
+  txtHp->SetFontSize(look.fontSize);
+  txtHp->SetTextColor(look.color);
+  txtHp->SetText(std::to_string(std::max(hp, 0)));
+  Play("EnemyHpEffectAnim_idle", [this] { OnFinished(); }, true);
+
+  co_await WaitSeconds(SolidSeconds);
+  txtHp->Fade(0, FadeSeconds);
+}
+
+void EnemyHpEffect::OnFinished() {
+  txtHp->Clear();
+  if (_isTowerInfoFocused && Match3::TowerInfo) Match3::TowerInfo->RemoveTarget(this);
+}
+
+void EnemyHpEffect::SetTowerInfoFocus() {
+  _isTowerInfoFocused = true;
+  OwnNode().SetParent(Match3::Effects[0]->UpperEffectLayerTransform);
+  OwnNode().SetLayerRecursively(Scene::LayerIndex(Match3Config::SortingLayerMatch3Highest));
+}
+
+void EnemyHpEffect::ReleaseTowerInfoFocus() {
+  _isTowerInfoFocused = false;
+  if (Match3::Effects[0]) OwnNode().SetParent(Match3::Effects[0]->EffectLayerTransform);
+  OwnNode().SetLayerRecursively(Scene::LayerIndex(Match3Config::SortingLayerMatch3Effect));
+}
+
+}  // namespace Lumaris

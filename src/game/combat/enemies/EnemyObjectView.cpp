@@ -1,0 +1,152 @@
+// What an enemy looks like: its picture, its number, and the show of a boss being assembled.
+#include <algorithm>
+#include <cmath>
+
+#include "base/Numbers.h"
+#include "engine/assets/Fields.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/tasks/Wait.h"
+#include "engine/tween/Tween.h"
+#include "game/combat/enemies/EnemyLayer.h"
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/framework/assets/SpriteManager.h"
+#include "game/match/Match3.h"
+#include "game/match/Match3Config.h"
+#include "game/match/Match3Pool.h"
+#include "game/presentation/effects/EEffectType.h"
+#include "game/presentation/effects/EffectPools.h"
+#include "game/presentation/effects/ParticleEffect.h"
+
+namespace Lumaris {
+namespace {
+
+constexpr float FadeInSeconds = 0.5f;
+constexpr float TmpBossFadeInSeconds = 0.2f;
+
+constexpr int FontSize = 20, BossFontSize = 35;
+constexpr int NumberWidth = 50, BossNumberWidth = 70;
+/// Below this a boss's number needs no extra room.
+constexpr int LongNumber = 1000;
+constexpr Vec3 NumberPosition{0, 0, -0.005f};
+constexpr Vec3 GhostNumberPosition{5, 6, -0.005f};
+
+constexpr int CountStepMs = 50;
+constexpr int CountHoldMs = 300;
+
+EEffectType GetBossHaloEffectByType(EEnemyType type) {
+  switch (type) {
+    case EEnemyType::BossChill: return EEffectType::BossChillHalo;
+    case EEnemyType::BossMortar: return EEffectType::BossMortarHalo;
+    case EEnemyType::BossHack: return EEffectType::BossHackHalo;
+    default: return EEffectType::BossMeteoHalo;
+  }
+}
+
+/// Big and small enemies fall back on the plain one's picture unless they have their own.
+Sprite FindPicture(EEnemyType type) {
+  const Ref<SpriteManager> sprites = SpriteManager::Instance();
+  const Sprite own = sprites->Get(fmt::format("enemy_{}", ToInt(type)));
+  return own ? own : sprites->GetEnemySprite(type);
+}
+
+}  // namespace
+
+void EnemyObject::BindFields(Fields& fields) { BIND(sprite, txtHp); }
+
+Ref<Node> EnemyObject::SpriteTransform() const { return sprite->GetNode(); }
+
+void EnemyObject::EnterLayer(int groupId) {
+  SetGroup(groupId);
+  OwnNode().SetParent(Match3::EnemyLayer[groupId]->Layer->GetNode());
+  // Upright on both boards, so that the number can be read.
+  OwnNode().SetRotation(0);
+  SetActive(true);
+}
+
+void EnemyObject::DrawEnemy() {
+  const Sprite picture = FindPicture(EnemyData.Type);
+  sprite->SetSprite(picture);
+  sprite->SetAlpha(1);
+
+  const int width = picture ? TruncateToInt(picture.Size().x) : EnemyDefaultSize;
+  Size = Vec2(EnemyDataExtensions::GetSize(EnemyData.Type, width));
+  RelativeScale = Size / Vec2(EnemyDefaultSize);
+  OwnNode().SetLocalScale(Size / Vec2(width));
+
+  const bool isGhost = EnemyDataExtensions::IsEnemyBySkill(EnemyData.Type);
+  const bool isMirrored = IsBoss() && !IsLocalBoard() && Match3Config::IsCoOpMode();
+  SpriteTransform()->SetLocalRotation(isGhost || IsLocalBoard() ? 0 : 180);
+  SpriteTransform()->SetLocalScale({isMirrored ? -1 : 1, 1});
+
+  txtHp->GetNode()->SetLocalPosition(isGhost ? GhostNumberPosition : NumberPosition);
+  txtHp->SetBestFitMaxSize(IsBoss() ? BossNumberWidth : NumberWidth);
+  txtHp->SetFontSize(IsBoss() ? BossFontSize : FontSize);
+}
+
+void EnemyObject::DrawHp() {
+  if (EnemyData.Hp < LongNumber) txtHp->SetBestFitMaxSize(NumberWidth);
+  txtHp->SetText(std::to_string(std::max(EnemyData.Hp, 0)));
+}
+
+void EnemyObject::FadeInImages() {
+  sprite->SetAlpha(0);
+  TweenAlpha(sprite, 1, FadeInSeconds);
+  txtHp->SetAlpha(0);
+  txtHp->Fade(1, FadeInSeconds);
+}
+
+void EnemyObject::Rotate(int angle, float seconds) {
+  const Ref<Node> picture = SpriteTransform();
+  KillTweens(picture);
+  if (seconds <= 0) return picture->SetLocalRotation(static_cast<float>(angle));
+  const float from = picture->LocalRotation();
+  TweenRotation(picture, from + std::remainder(static_cast<float>(angle) - from, 360.f), seconds);
+}
+
+Task<> EnemyObject::DisplayTmpBoss(int groupId, EEnemyType type, int hp, int additionalHp,
+                                   float hpIncreasingTime, float moveToStartPointTime) {
+  EnemyData = {type, hp};
+  EnterLayer(groupId);
+  OwnNode().SetPosition(EnemyLayer::GetAssemblePosition(groupId));
+  OwnNode().SetLocalZ(0);
+  DrawEnemy();
+
+  DisplayHaloEffect(type, hpIncreasingTime + moveToStartPointTime);
+  sprite->SetAlpha(0);
+  TweenAlpha(sprite, 1, TmpBossFadeInSeconds);
+
+  const Vec3 spawnPoint = Match3::EnemyLayer[groupId]->Layer->MovingPositions.front();
+  co_await DisplayHpIncrease(0, SaturatingAdd(hp, additionalHp), hpIncreasingTime);
+  co_await TweenLocalMove(GetNode(), spawnPoint, moveToStartPointTime);
+}
+
+Task<> EnemyObject::DisplayHaloEffect(EEnemyType type, float seconds) {
+  const Ref<ParticleEffect> halo =
+      co_await ParticleEffect::PlayAsync(GetBossHaloEffectByType(type), GetNode(), false);
+  if (!halo) co_return;
+  halo->GetNode()->SetLocalPosition({});
+  CallAfter(halo, seconds, [halo] { Match3Pool::ParticleEffect()->Push(halo); });
+}
+
+Task<> EnemyObject::DisplayHpIncrease(int oldValue, int newValue, float seconds) {
+  const int totalMs = RoundToInt(seconds * 1000);
+  for (int passedMs = 0; passedMs < totalMs; passedMs += CountStepMs) {
+    const double value = std::lerp(oldValue, newValue, static_cast<double>(passedMs) / totalMs);
+    txtHp->SetText(std::to_string(TruncateToInt(value)));
+    co_await WaitSeconds(CountStepMs / 1000.0);
+  }
+  txtHp->SetText(std::to_string(newValue));
+  co_await WaitSeconds(CountHoldMs / 1000.0);
+}
+
+void EnemyObject::SetTowerInfoFocus() {
+  OwnNode().SetLayerRecursively(Scene::LayerIndex(Match3Config::SortingLayerMatch3Highest));
+}
+
+void EnemyObject::ReleaseTowerInfoFocus() {
+  OwnNode().SetLayerRecursively(Scene::LayerIndex(Match3Config::SortingLayerDefault));
+}
+
+}  // namespace Lumaris

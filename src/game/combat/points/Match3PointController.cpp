@@ -1,0 +1,185 @@
+#include "game/combat/points/Match3PointController.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+#include "base/Log.h"
+#include "base/Numbers.h"
+#include "base/Text.h"
+#include "engine/tasks/Wait.h"
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/events/solo/SoloModeManager.h"
+#include "game/events/tutorial/TutorialManager.h"
+#include "game/framework/events/EObserverKey.h"
+#include "game/framework/events/Hashtable.h"
+#include "game/framework/sound/SoundManager.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/match/Match3.h"
+#include "game/match/defence/DefenceData.h"
+#include "game/presentation/effects/Match3EffectController.h"
+#include "game/realtime/RelayHelper.h"
+#include "game/realtime/rejoin/Match3RejoinData.h"
+#include "game/skills/Match3BlockSkillController.h"
+#include "game/skills/merge/SkillGhost.h"
+
+namespace Lumaris {
+namespace {
+
+/// How long a coin or gauge effect flies.
+constexpr int EffectFlightMs = 1430;
+constexpr int FirstGameTutorialPoint = 5;
+constexpr int TutorialFirstGaugeMax = 1, TutorialSecondGaugeMax = 3;
+constexpr float GhostPvpPointScale = 0.5f, DefaultGhostCoOpPointScale = 2;
+
+/// The fields of the rejoin text, in order.
+constexpr std::array RejoinFields{&Match3PointController::Point,
+                                  &Match3PointController::Price,
+                                  &Match3PointController::PriceDelta,
+                                  &Match3PointController::ShufflePrice,
+                                  &Match3PointController::ShufflePriceDelta,
+                                  &Match3PointController::GalaxyPowerCurrent,
+                                  &Match3PointController::GalaxyPowerMax,
+                                  &Match3PointController::GalaxyPowerMaxDelta,
+                                  &Match3PointController::SwitchBlockPrice,
+                                  &Match3PointController::SwitchBlockPriceDelta};
+
+bool IsEventTutorial() {
+  return TutorialManager::IsSupportTowerTutorial() || TutorialManager::IsChallengeModeTutorial();
+}
+
+float GetPointScale(const EnemyObject& enemy) {
+  if (enemy.EnemyData.Type == EEnemyType::GhostPvp) return GhostPvpPointScale;
+  const auto skill =
+      Match3::Skills[enemy.GroupId]->GetController<SkillGhost>(EBlockSkillType::Ghost);
+  return skill ? skill->CoOpPointMultiply : DefaultGhostCoOpPointScale;
+}
+
+}  // namespace
+
+void Match3PointController::Init(int groupId, bool rejoin) {
+  Match3SceneController::Init(groupId, rejoin);
+  SetPointPriceData();
+  ObserverManager* bus = ObserverManager::Instance();
+  bus->Register(this, EObserverKey::Match3MovesUpdated, groupId);
+  bus->Register(this, EObserverKey::Match3ShuffleItemUsed, groupId);
+  bus->Register(this, EObserverKey::Match3BlockPreSwitch);
+  if (rejoin) InitWithRejoinData();
+}
+
+void Match3PointController::Dispose() { ObserverManager::Instance()->Unregister(this); }
+
+void Match3PointController::SetPointPriceData() {
+  const DefenceData& stage = CurrentDefenceData();
+  Point = stage.InitialPoint;
+  Price = stage.InitialMovePrice;
+  PriceDelta = stage.MovePriceDelta;
+  ShufflePrice = stage.InitialShufflePrice;
+  ShufflePriceDelta = stage.ShufflePriceDelta;
+  SwitchBlockPrice = stage.InitialSwitchBlockPrice;
+  SwitchBlockPriceDelta = stage.SwitchBlockPriceDelta;
+  GalaxyPowerCurrent = 0;
+  GalaxyPowerCached = 0;
+  GalaxyPowerMax = stage.InitialRainbowGaugeMax;
+  GalaxyPowerMaxDelta = stage.RainbowGaugeMaxDelta;
+  Match4GalaxyPowerExp = stage.Match4GalaxyPowerExp;
+  Match5GalaxyPowerExp = stage.Match5GalaxyPowerExp;
+
+  if (TutorialManager::IsFirstGameTutorial()) {
+    Point = FirstGameTutorialPoint;
+    ShufflePrice = FirstGameTutorialShufflePrice;
+  }
+  if (TutorialManager::IsGalaxyPowerTutorial()) GalaxyPowerMax = TutorialFirstGaugeMax;
+  if (IsEventTutorial() && !SoloModeManager::Instance()->HasSwitchTutorialDone()) {
+    SwitchBlockPrice = SwitchPriceForTutorial;
+  }
+}
+
+void Match3PointController::OnReceive(EObserverKey key, Hashtable&) {
+  const DefenceData& stage = CurrentDefenceData();
+  if (key == EObserverKey::Match3MovesUpdated) {
+    Purchase(Price, SaturatingAdd(Price, PriceDelta), EObserverKey::DefenceUpdateMovePrice);
+  } else if (key == EObserverKey::Match3ShuffleItemUsed) {
+    const int base =
+        TutorialManager::IsFirstGameTutorial() ? stage.InitialShufflePrice : ShufflePrice;
+    Purchase(ShufflePrice, SaturatingAdd(base, ShufflePriceDelta),
+             EObserverKey::DefenceUpdateShufflePrice);
+  } else if (key == EObserverKey::Match3BlockPreSwitch) {
+    const int next = IsEventTutorial() ? stage.InitialSwitchBlockPrice
+                                       : SaturatingAdd(SwitchBlockPrice, SwitchBlockPriceDelta);
+    Purchase(SwitchBlockPrice, next, EObserverKey::DefenceUpdateSwitchBlockPrice);
+  }
+}
+
+void Match3PointController::Purchase(int& price, int nextPrice, EObserverKey priceKey) {
+  AddPoint(SaturatingSubtract(0, std::exchange(price, nextPrice)));
+  ObserverManager::Instance()->NotifyGroupOnlyByValue(priceKey, GroupId, price);
+}
+
+void Match3PointController::AddPoint(int amount) {
+  Point = SaturatingAdd(Point, amount);
+  ObserverManager::Instance()->NotifyGroupOnlyByValue(EObserverKey::DefenceUpdatePoint, GroupId,
+                                                      Point);
+}
+
+void Match3PointController::UpdatePointByEnemyDestroy(const EnemyObject& enemy) {
+  AddPoint(GetPoint(enemy));
+}
+
+int Match3PointController::GetPoint(const EnemyObject& target) const {
+  const int point = CurrentDefenceData().GetEnemyPointAt(target.WaveId, target.EnemyData.Type);
+  if (!EnemyDataExtensions::IsEnemyBySkill(target.EnemyData.Type)) return point;
+  return RoundToInt(static_cast<float>(point) * GetPointScale(target));
+}
+
+int Match3PointController::GetHalfPoint(const EnemyObject& target) const {
+  return CurrentDefenceData().GetEnemyHalfPointAt(target);
+}
+
+Task<> Match3PointController::AddBonusCoin(EBonusPointBy, Vec3 position, int bonusCoin) {
+  Match3::Effects[GroupId]->DisplayCoinEffect(position, bonusCoin);
+  if (!co_await TaskExtension::Delay(EffectFlightMs)) AddPoint(bonusCoin);
+}
+
+Task<> Match3PointController::AddRainbowPoint(EBonusPointBy, Vec3 position, int point) {
+  if (IsLocalBoard()) SoundManager::PlaySfx("sfx_galaxy_get");
+  Match3::Effects[GroupId]->DisplayRainbowEffect(position, point);
+  co_await WaitSeconds(EffectFlightMs / 1000.0);
+
+  if (GalaxyPowerCurrent == GalaxyPowerMax) {
+    GalaxyPowerCached = SaturatingAdd(GalaxyPowerCached, point);
+  } else {
+    GalaxyPowerCurrent = std::min(SaturatingAdd(GalaxyPowerCurrent, point), GalaxyPowerMax);
+  }
+  ObserverManager::Instance()->Notify(EObserverKey::DefenceUpdateRainbowGauge, GroupId);
+}
+
+int Match3PointController::GetSpecialMatchRainbowPoint(int removingIndexCount) const {
+  return TruncateToInt(removingIndexCount == 4 ? Match4GalaxyPowerExp : Match5GalaxyPowerExp);
+}
+
+void Match3PointController::SetRainbowNextLevel() {
+  GalaxyPowerCurrent = std::max(std::exchange(GalaxyPowerCached, 0), 0);
+  const bool isFirstLesson =
+      TutorialManager::IsGalaxyPowerTutorial() && GalaxyPowerMax <= TutorialFirstGaugeMax;
+  GalaxyPowerMax =
+      isFirstLesson ? TutorialSecondGaugeMax : SaturatingAdd(GalaxyPowerMax, GalaxyPowerMaxDelta);
+}
+
+std::string Match3PointController::ToRejoinData() const {
+  std::vector<int> values;
+  for (const auto field : RejoinFields) values.push_back(this->*field);
+  return Join(values, ",");
+}
+
+void Match3PointController::InitWithRejoinData() {
+  const int actor = RelayHelper::GetActorNoByGroupId(GroupId);
+  const auto values = Split(Match3RejoinData::GetData(Match3::RejoinData->PointData, actor), ',');
+  if (values.size() != RejoinFields.size()) {
+    Log::Error("[Match3PointController] Rejoin - splitData length is wrong");
+    return;
+  }
+  for (size_t i = 0; i < values.size(); ++i) this->*RejoinFields[i] = ToInt(values[i]);
+}
+
+}  // namespace Lumaris

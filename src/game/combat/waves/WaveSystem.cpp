@@ -1,0 +1,311 @@
+#include "game/combat/waves/WaveSystem.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/Enum.h"
+#include "base/Log.h"
+#include "base/Numbers.h"
+#include "base/WireValue.h"
+#include "engine/Time.h"
+#include "engine/tasks/Wait.h"
+#include "game/app/GameManager.h"
+#include "game/combat/enemies/Match3EnemyController.h"
+#include "game/combat/goal/EndPointController.h"
+#include "game/events/tutorial/TutorialManager.h"
+#include "game/framework/events/EObserverKey.h"
+#include "game/framework/events/ObserverManager.h"
+#include "game/framework/util/RandomUtil.h"
+#include "game/match/Match3.h"
+#include "game/match/Match3Config.h"
+#include "game/match/defence/DefenceData.h"
+#include "game/match/stage/StageDataManager.h"
+#include "game/popups/PopupManager.h"
+#include "game/realtime/RelayHelper.h"
+#include "game/realtime/RelayWrapper.h"
+#include "game/realtime/ServerCheck.h"
+#include "game/realtime/sync/SharedObjectCreator.h"
+#include "game/realtime/sync/SharedObjectType.h"
+#include "game/server/Server.h"
+
+namespace Lumaris {
+namespace {
+
+namespace Key = RelayHelper::CustomProperty;
+
+constexpr double ChallengeStartDelay = 1.5;
+constexpr int FirstGameTutorialHp = 30;
+/// Child enemies come no earlier in their wave than this.
+constexpr float EarliestChildTime = 1;
+/// Stands for a child enemy's spawn interval, of which the co-op partner's comes half later.
+constexpr float ChildDelay = 1;
+/// Far more than any match lasts; the room's number is the peer's to write.
+constexpr int MaxPhaseIndex = 10'000;
+
+const char* StepKeyOf(int groupId) {
+  return RelayHelper::IsLowerActorNumberByGroupId(groupId) ? Key::WaveStepLowerActor
+                                                           : Key::WaveStepHigherActor;
+}
+
+int ReadRemovedBossCount() {
+  const char* key = Key::RemovedBossCountCoop;
+  if (!Match3Config::IsCoOpMode()) {
+    key = RelayHelper::IsLowerActorNumberByGroupId(0) ? Key::RemovedBossCountPvpLowerActor
+                                                      : Key::RemovedBossCountPvpHigherActor;
+  }
+  return RelayHelper::HasRoomProperty(key) ? RelayHelper::GetRoomProperty(key, 0) : 0;
+}
+
+}  // namespace
+
+void WaveSystem::Init() {
+  Rejoin();
+  ClearData();
+}
+
+void WaveSystem::Rejoin() {
+  Step.assign(Match3Config::PlayerCount, EStep::Ready);
+  _isPhaseRestored = false;
+}
+
+void WaveSystem::ClearData() {
+  LastGameWave = _currentWave;
+  RemovedBossCount = 0;
+  _currentWave = 0;
+  _phaseIndex = 0;
+  IsPaused = false;
+  StopWork();
+  if (std::exchange(_isRoulettePending, false)) PopupManager::Instance()->SetSystemDimmed(false);
+}
+
+bool WaveSystem::IsGameOver() {
+  return !Match3::Initialized || GameManager::Instance()->Status == GameManager::EStatus::InGameEnd;
+}
+
+bool WaveSystem::HasAnyGoalFallen() {
+  bool hasFallen = false;
+  GroupableObject::ForEachGroup(
+      [&](int groupId) { hasFallen |= Match3::EndPoints[groupId]->GoalHp <= 0; });
+  return hasFallen;
+}
+
+bool WaveSystem::CheckAllPlayerRemovedEnemies() {
+  bool hasEnemies = false;
+  GroupableObject::ForEachGroup([&](int groupId) {
+    const Ref<Match3EnemyController> board = Match3::Enemies[groupId];
+    hasEnemies |= board && board->HasEnemies();
+  });
+  return !hasEnemies;
+}
+
+Routine WaveSystem::WaitAllPlayerRemoveEnemiesRoutine(std::function<void()> callback) {
+  if (!CheckAllPlayerRemovedEnemies()) co_await WaitFor(CheckAllPlayerRemovedEnemies);
+  if (callback) callback();
+}
+
+int WaveSystem::GetLastEnemyHp() const { return CurrentDefenceData().GetEnemyHpAt(_currentWave); }
+
+void WaveSystem::SetStep(EStep step) {
+  std::ranges::fill(Step, step);
+  WireTable properties;
+  GroupableObject::ForEachGroup(
+      [&](int groupId) { properties.Set(StepKeyOf(groupId), ToInt(step)); });
+  RelayHelper::SetRoomProperty(std::move(properties), true);
+}
+
+void WaveSystem::SetStep(int groupId, EStep step, bool masterOnly) {
+  SetWaveStepByRoomProperty(groupId, step);
+  RelayHelper::SetRoomProperty(StepKeyOf(groupId), step, masterOnly);
+}
+
+void WaveSystem::SetWaveStepByRoomProperty(int groupId, EStep step) {
+  if (groupId >= 0 && groupId < std::ssize(Step)) Step[groupId] = step;
+}
+
+bool WaveSystem::IsAnyBoardIn(EStep step) const {
+  return std::ranges::find(Step, step) != Step.end();
+}
+
+void WaveSystem::StartNormalWave(int waveId) {
+  if (TutorialManager::IsTutorial) IsPaused = true;
+  _currentWave = waveId;
+  SetStep(EStep::Wave);
+  StopWaves();
+  _waveRoutine = WaveRoutine(false);
+}
+
+void WaveSystem::StopWaves() {
+  _waveRoutine.Stop();
+  _spawnRoutine.Stop();
+  _childrenWaveRoutine.Stop();
+}
+
+WaveSystem::WaveEnemyInfo WaveSystem::GetEnemyInfoAt(int waveId, bool rejoin) {
+  const DefenceData& stage = CurrentDefenceData();
+  int count = stage.GetRepeatCount(waveId);
+  if (rejoin && RelayHelper::HasRoomProperty(Key::CurrentWaveEnemyCount)) {
+    count = RelayHelper::GetRoomProperty(Key::CurrentWaveEnemyCount, count);
+  }
+  const float delay = stage.GetEnemyDelayAt(waveId);
+  const auto children = rejoin ? std::span<const DefenceEnemyData>() : stage.GetChildData(waveId);
+  return {.EnemyData = {stage.GetEnemyTypeAt(waveId), stage.GetEnemyHpAt(waveId)},
+          .EnemyHpDelta = Match3Config::IsCoopWaveStyle() ? stage.GetEnemyHpDeltaAt(waveId) : 0,
+          .Delay = delay,
+          .AllEnemyCount = count,
+          .TotalTime = delay * static_cast<float>(count),
+          .ChildData = {children.begin(), children.end()}};
+}
+
+Routine WaveSystem::WaveRoutine(bool rejoin) {
+  if (Match3Config::IsSingleChallengeMode()) co_await WaitSeconds(ChallengeStartDelay);
+  const bool isCoopStyle = Match3Config::IsCoopWaveStyle();
+  for (; !IsGameOver(); rejoin = false) {
+    ServerCheck::ReportNewWave(_currentWave);
+    const WaveEnemyInfo info = GetEnemyInfoAt(_currentWave, rejoin);
+    const bool isBossWave = isCoopStyle && EnemyDataExtensions::IsBoss(info.EnemyData.Type);
+    if (!isBossWave) {
+      _spawnRoutine = SpawnRoutine(info);
+    } else if (!rejoin) {
+      _spawnRoutine = CoOpBossWaveRoutine(_currentWave, info.EnemyData);
+    } else {
+      _spawnRoutine = WaitForRestoredEnemies();
+    }
+    co_await _spawnRoutine;
+
+    if (isCoopStyle) co_await WaitAllPlayerRemoveEnemiesRoutine();
+    if (IsGameOver() || (isCoopStyle && HasAnyGoalFallen())) co_return;
+    if (isCoopStyle) SetStep(EStep::Wave);
+    if (isBossWave) {
+      AdvancePhase();
+      StageDataManager::Instance()->UpdateDefenceData();
+    }
+    AdvanceWave();
+  }
+}
+
+Routine WaveSystem::WaitForRestoredEnemies() { co_await WaitSeconds(RestoreSeconds); }
+
+Routine WaveSystem::SpawnRoutine(WaveEnemyInfo info) {
+  if (Match3Config::IsCoopWaveStyle()) co_await WaitSeconds(Match3Config::WaveCoopDelay);
+  // A run of empty waves must not hold up the frame.
+  if (info.AllEnemyCount <= 0) co_await NextFrame();
+  if (!info.ChildData.empty()) RunChildWave(_currentWave, info.ChildData, info.TotalTime);
+
+  const bool isChallenge = Match3Config::IsSingleChallengeMode();
+  const bool isLesson = TutorialManager::IsFirstGameTutorial() && _currentWave == 0;
+  double catchUp = 0;
+  for (int spawned = 0; spawned < info.AllEnemyCount; ++spawned) {
+    while (IsPaused) co_await NextFrame();
+    if (isChallenge)
+      info.EnemyData.Type = EnemyDataExtensions::ResolveRandomBoss(info.EnemyData.Type);
+
+    EnemyData enemy = info.EnemyData;
+    enemy.Hp = isLesson ? FirstGameTutorialHp
+                        : SaturateToInt(enemy.Hp + int64_t{info.EnemyHpDelta} * spawned);
+    enemy.OriginHp = enemy.Hp;
+    SpawnEnemy(_currentWave, enemy, info.Delay);
+    RelayHelper::SetRoomProperty(Key::CurrentWaveEnemyCount, info.AllEnemyCount - spawned - 1,
+                                 true);
+
+    // The challenge is scored by time, so late wake-ups must not add up.
+    const double wakeUp = Time::Now() + info.Delay - catchUp;
+    co_await WaitSeconds(info.Delay - catchUp);
+    if (isChallenge) catchUp = Time::Now() - wakeUp;
+  }
+}
+
+void WaveSystem::SpawnEnemy(int waveId, const EnemyData& data, float delay) {
+  if (!RelayHelper::HasAuthority() || !Match3::Initialized) return;
+  std::vector<int> delaysMs(Match3Config::PlayerCount, 0);
+  if (Match3Config::IsCoOpMode()) delaysMs[1] = TruncateToInt(delay * 500);
+  const std::vector<int> ids =
+      SharedObjectCreator::GenerateSharedIdsByGroup(ESharedObjectGroup::Enemy);
+  GroupableObject::ForEachGroup([&](int groupId) {
+    Match3::Enemies[groupId]->SpawnEnemy(waveId, data, ids[groupId], delaysMs[groupId]);
+  });
+  RelayWrapper::SpawnEnemy(waveId, data, ids, delaysMs);
+}
+
+void WaveSystem::RunChildWave(int waveId, const std::vector<DefenceEnemyData>& children,
+                              float totalTime) {
+  std::vector<ChildSpawn> schedule;
+  for (const DefenceEnemyData& child : children) {
+    const int count = child.MaxRepeatCount == 0
+                          ? child.RepeatCount
+                          : RandomUtil::GetInt(child.RepeatCount, child.MaxRepeatCount);
+    for (int i = 0; i < count; ++i) {
+      schedule.push_back(
+          {RandomUtil::GetFloat(EarliestChildTime, totalTime), {child.Type, child.Hp}});
+    }
+  }
+  std::ranges::stable_sort(schedule, {}, &ChildSpawn::Time);
+  _childrenWaveRoutine.Stop();
+  _childrenWaveRoutine = RunChildWaveRoutine(waveId, std::move(schedule));
+}
+
+Routine WaveSystem::RunChildWaveRoutine(int waveId, std::vector<ChildSpawn> schedule) {
+  float elapsed = 0;
+  for (const ChildSpawn& child : schedule) {
+    do {
+      co_await WaitSeconds(child.Time - elapsed);
+    } while (IsPaused);
+    if (IsGameOver()) co_return;
+    elapsed = child.Time;
+    SpawnEnemy(waveId, child.Data, ChildDelay);
+  }
+}
+
+void WaveSystem::AdvanceWave() {
+  _currentWave = SaturatingAdd(_currentWave, 1);
+  LastGameWave = _currentWave;
+  ObserverManager::Instance()->NotifyByValue(EObserverKey::DefenceUpdateWaveId, _currentWave);
+}
+
+void WaveSystem::AdvancePhase() {
+  ++_phaseIndex;
+  RelayHelper::SetRoomProperty(Key::CurrentPhase, _phaseIndex, true);
+}
+
+void WaveSystem::RestorePhase() {
+  if (std::exchange(_isPhaseRestored, true)) return;
+  _phaseIndex = std::clamp(RelayHelper::GetRoomProperty(Key::CurrentPhase, 0), 0, MaxPhaseIndex);
+  for (int phase = 0; phase < _phaseIndex; ++phase)
+    StageDataManager::Instance()->UpdateDefenceData();
+}
+
+void WaveSystem::RejoinWave() {
+  RestorePhase();
+  _currentWave = RelayHelper::GetRoomProperty(Key::CurrentWave, 0);
+  LastGameWave = _currentWave;
+  RemovedBossCount = ReadRemovedBossCount();
+  Log::Info("[WaveSystem] Rejoin => PI : {0}, CW : {1}, RBC : {2}", _phaseIndex, _currentWave,
+            RemovedBossCount);
+  Server::Instance()->SendLog(
+      ServerLogKey::GameStatus,
+      fmt::format("[WaveSystem] RejoinWave => Phase : {0}, Wave : {1}, RemovedBossCount : {2}",
+                  _phaseIndex, _currentWave, RemovedBossCount));
+  ObserverManager::Instance()->NotifyByValue(EObserverKey::DefenceSetWaveId, _currentWave);
+  Log::Info("[WaveSystem] RejoinWave - currentWave : {0}", _currentWave);
+
+  GroupableObject::ForEachGroup([this](int groupId) {
+    SetWaveStepByRoomProperty(groupId,
+                              RelayHelper::GetRoomProperty(StepKeyOf(groupId), EStep::Wave));
+  });
+  const bool isOtherFighting = Step.back() == EStep::Boss;
+  const bool isWaiting = Step.front() == EStep::Wait;
+  // The master spawns no boss until this board has reported, and it has no assembly left to show.
+  if (Step.front() == EStep::BossAssemble || (isOtherFighting && !isWaiting))
+    SetStep(0, EStep::Boss, false);
+
+  StopWaves();
+  if (!Match3Config::IsPvpMode()) {
+    _waveRoutine = WaveRoutine(true);
+  } else if (isWaiting && isOtherFighting) {
+    CallAfter(this, RestoreSeconds,
+              [this] { WaitAllPlayerRemoveEnemiesRoutine([this] { GoToNextPhase(); }); });
+  } else if (!IsAnyBoardIn(EStep::BossAssemble) && !IsAnyBoardIn(EStep::Boss)) {
+    _waveRoutine = WaveRoutine(true);
+  }
+}
+
+}  // namespace Lumaris
