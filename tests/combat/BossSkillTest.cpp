@@ -1,0 +1,120 @@
+#include "support/CombatTest.h"
+
+namespace Lumaris {
+namespace {
+
+using enum EEnemyType;
+
+class BossSkillTest : public CombatTest {
+ protected:
+  /// On a board whose top row is towers, with the boss beside that row.
+  void Start(EEnemyType type, const std::string& info, int groupId = 0) {
+    SetEnemyInfo(type, info);
+    StartMatch(EGameType::CoOp);
+    SetBoard("r3 y1 . y2 r1 y1", groupId);
+    boss = AddStandingEnemy({groupId == 0 ? 56 : 664, IndexUtil::ToPosition(0).y}, 1000, type, groupId);
+  }
+
+  static int Count(bool BlockData::*flag, int groupId = 0) {
+    return std::ranges::count_if(IndexUtil::AllIndexes(), [&](int cell) { return Block(cell, groupId).*flag; });
+  }
+  static int Meteors(int groupId = 0) { return Match3::Blocks[groupId]->GetBlockCountByType(EBlockType::Meteo); }
+  bool IsBossFree() const { return !boss->IsMoveLockedBy(EMoveLockBy::BossUseSkill) && Match3::Touch->IsTouchable; }
+
+  Ref<EnemyObject> boss;
+};
+
+TEST_F(BossSkillTest, ChillFreezesMoreEachTimeUpToItsLimit) {
+  Start(BossChill, R"({"cool_time":"2.9,1","count":"1,2","max":4,"clear_time":30})");
+  RunFor(2.2);
+  EXPECT_EQ(Count(&BlockData::HasIceBox), 1);
+  EXPECT_FALSE(Match3::Touch->IsTouchable);
+  EXPECT_TRUE(boss->IsMoveLockedBy(EMoveLockBy::BossUseSkill));
+  RunFor(1.7);
+  EXPECT_EQ(Count(&BlockData::HasIceBox), 3);
+  RunFor(5);
+  EXPECT_EQ(Count(&BlockData::HasIceBox), 4);
+  EXPECT_FALSE(Block(2).HasIceBox);
+  EXPECT_TRUE(IsBossFree());
+}
+
+TEST_F(BossSkillTest, APauseOnlyPostponesAnAttack) {
+  Start(BossHack, R"({"cool_time":"1,60"})");
+  Match3::BusyIndex[0]->SetAsBusy(29, EBusyBy::Swapping);
+  RunFor(1.5);
+  GameManager::Instance()->Status = GameManager::EStatus::InGamePause;
+  Match3::BusyIndex[0]->SetAsNormal(29, false);
+  RunFor(3);
+  EXPECT_EQ(Count(&BlockData::HasHacked), 0);
+  GameManager::Instance()->Status = GameManager::EStatus::InGamePlaying;
+  RunFor(1);
+  EXPECT_EQ(Count(&BlockData::HasHacked), 1);
+  EXPECT_TRUE(IsBossFree());
+}
+
+TEST_F(BossSkillTest, ADeadBossGivesTouchBackAndNeverActsThroughItsSuccessor) {
+  Start(BossChill, R"({"cool_time":"1"})");
+  Match3::BusyIndex[0]->SetAsBusy(29, EBusyBy::Swapping);
+  RunFor(1.5);
+  Kill(boss);
+  RunFor(1.2);
+  EXPECT_TRUE(Match3::Touch->IsTouchable);
+
+  SetEnemyInfo(BossChill, R"({"cool_time":"60"})");
+  ASSERT_EQ(AddStandingEnemy({56, 100}, 10, BossChill), boss);
+  Match3::BusyIndex[0]->SetAsNormal(29, false);
+  RunFor(3);
+  EXPECT_EQ(Count(&BlockData::HasIceBox), 0);
+}
+
+TEST_F(BossSkillTest, MeteorsSpareTowersAndACrowdedTop) {
+  Start(BossMeteo, R"({"time":"1","count":"40","max":24})");
+  SetBoard("M M M M M M M . . . . . . . . . . . y1");
+  RunFor(4);
+  EXPECT_EQ(Meteors(), 7 + 11);
+  EXPECT_EQ(Block(18).Level, 1);
+  for (int cell = 7; cell < 18; ++cell) EXPECT_NE(Block(cell).Type, EBlockType::Meteo);
+  Kill(boss);
+  Settle();
+  ExpectSound();
+}
+
+TEST_F(BossSkillTest, MeteorsOnThePeersBoardComeOnlyByMessage) {
+  Start(BossMeteo, R"({"time":"1"})", 1);
+  GameConfig::LocalTest = false;
+  RunFor(3);
+  EXPECT_EQ(Meteors(1), 0);
+  dynamic_cast<EnemyBossMeteo&>(*boss->EnemySkill).CreateMeteoBlockByRpc({8, 200});
+  Step(3);
+  EXPECT_EQ(Meteors(1), 1);
+}
+
+TEST_F(BossSkillTest, TheMortarDowngradesItsRowAndClearsTheRoadAhead) {
+  Start(BossMortar, R"({"cool_time":"1,60"})");
+  std::vector<Ref<LineAnchorObject>> mines;
+  for (const Vec2 position : {Vec2(56, 620), Vec2(56, 200), Vec2(300, 640)}) {
+    mines.push_back(Await(Match3Pool::LineAnchor()->Get(ELineAnchorType::Mine)));
+    mines.back()->RegisterSharedObject(ESharedObjectType::LineAnchorMine, 0);
+    mines.back().As<LineAnchorMine>()->Create(-1, position, position, 1, 0, 1);
+  }
+  const int plainBlock = Block(2).BlockId;
+  RunFor(2);
+  Settle();
+  EXPECT_EQ(Block(0).Level, 2);
+  EXPECT_EQ(Block(1).Level, 0);
+  EXPECT_FALSE(Match3::Blocks[0]->GetBlockDataById(plainBlock));
+  EXPECT_EQ(Match3::Skills[0]->ActiveLineAnchors[ELineAnchorType::Mine], (std::vector{mines[1], mines[2]}));
+  EXPECT_TRUE(IsBossFree());
+  ExpectSound();
+}
+
+TEST_F(BossSkillTest, AReplayedColumnKeepsItsCellsInCoOp) {
+  Start(BossMortar, "{}", 1);
+  dynamic_cast<EnemyBossMortar&>(*boss->EnemySkill).MortarAttackByRpc({}, {}, {0, -3, 99}, false);
+  EXPECT_EQ(Block(0, 1).Level, 2);
+  EXPECT_EQ(Block(5, 1).Level, 1);
+}
+
+}  // namespace
+
+}  // namespace Lumaris

@@ -1,0 +1,191 @@
+#include <limits>
+#include "support/CombatTest.h"
+
+namespace Lumaris {
+namespace {
+
+using enum EEnemyType;
+using EnemyTest = CombatTest;
+
+TEST_F(EnemyTest, CriticalAndCrackSharesAreAddedToAHit) {
+  StartMatch(EGameType::Pvp);
+  SetBoard("r1");
+  const auto enemy = AddStandingEnemy({56, 100});
+  for (const auto& [percent, damage, total] : {std::tuple(25.f, 100, 125), {12.5f, 20, 22}, {12.5f, 28, 32}}) {
+    enemy->SetCrack(0);
+    enemy->SetCrack(percent);
+    enemy->SetCrack(percent - 1);
+    EXPECT_EQ(EnemyHitData::CreateBySkill(0, *enemy, damage, 0, EEnemyHitBy::SkillFire, -1).AttackDamage, total);
+  }
+
+  enemy->SetCrack(0);
+  SetCriticalDamage(150);
+  const BulletData bullet{Block(0).BlockId, Block(0).SkillType, Match3::Blocks[0]->DataAt(0)};
+  const auto forcedCritical = [&] { return EnemyHitData::CreateByBullet(0, *enemy, bullet, 10, true, EEnemyHitBy::Block); };
+  EXPECT_EQ(forcedCritical().AttackDamage, 25);
+  EXPECT_EQ(EnemyHitByExtension::ToHpEffectType(forcedCritical()), EEnemyHpEffectType::Yellow);
+  Block(0).HasHacked = true;
+  EXPECT_EQ(forcedCritical().AttackDamage, 10);
+}
+
+TEST_F(EnemyTest, AHackedTowerHealsWithoutOverflow) {
+  StartMatch(EGameType::Pvp);
+  Block(0).HasHacked = true;
+  const auto enemy = AddStandingEnemy({56, 100}, 50);
+  Hit(enemy, 70, Block(0).BlockId);
+  EXPECT_EQ(enemy->EnemyData.Hp, 120);
+  Hit(enemy, 20, Block(0).BlockId, EEnemyHitBy::SkillShotgun);
+  EXPECT_EQ(enemy->EnemyData.Hp, 100);
+  Hit(enemy, std::numeric_limits<int>::max(), Block(0).BlockId);
+  EXPECT_EQ(enemy->EnemyData.Hp, std::numeric_limits<int>::max());
+}
+
+TEST_F(EnemyTest, ABossPaysItsHalfBonusOnceAndItsPointsWhenKilled) {
+  StartMatch(EGameType::Pvp);
+  SetPoints(0);
+  const auto boss = AddStandingEnemy({56, 100}, 101, BossMortar);
+  const int bonus = Match3::Points[0]->GetHalfPoint(*boss);
+  Hit(boss, 51);
+  EXPECT_FALSE(boss->EnemyData.BossHalfBonusReceived);
+  for (int round = 0; round < 2; ++round) {
+    Hit(boss, 1);
+    boss->Heal({.HealAmount = 1});
+  }
+  RunFor(1.5);
+  EXPECT_GT(bonus, 0);
+  EXPECT_EQ(Match3::Points[0]->Point, bonus);
+
+  Kill(boss);
+  EXPECT_FALSE(Hit(boss, 1));
+  EXPECT_EQ(Match3::Points[0]->Point, bonus * 3);
+  EXPECT_EQ(WaveSystem::Instance()->RemovedBossCount, 1);
+}
+
+TEST_F(EnemyTest, TheStrongerSlowStaysUntilAPushEnds) {
+  StartMatch(EGameType::Pvp);
+  const auto board = Match3::Enemies[0];
+  const auto enemy = AddEnemy({56, 100});
+  board->MakeSlow(enemy, 30);
+  board->MakeSlow(enemy, 20);
+  RunFor(1);
+  EXPECT_NEAR(PlaceOf(enemy).y, 170, 2);
+  board->MakeSlow(enemy, 40);
+  EXPECT_NEAR(board->GetSpeedPercent(enemy), 40, 0.001);
+  Await(board->MoveBack(enemy, 10, 1));
+  EXPECT_EQ(board->GetSpeedPercent(enemy), 0);
+}
+
+TEST_F(EnemyTest, APushGoesBackRoundCornersButNotOffTheRoad) {
+  StartMatch(EGameType::Pvp);
+  const std::tuple<Vec2, int, int, Vec2> cases[] = {{{664, 400}, 200, 1, {619, 555}}, {{56, 300}, 1000, 1, {56, 35}},
+      {{664, 500}, 700, 1, {56, 518}}, {{300, 555}, 50, 3, {150, 555}}};
+  for (const auto& [from, distance, count, to] : cases) {
+    const auto enemy = AddStandingEnemy(from);
+    const Task<> push = Match3::Enemies[0]->MoveBack(enemy, distance, count);
+    Match3::Enemies[0]->MoveBack(enemy, 500, 1);
+    Await(push);
+    EXPECT_EQ(PlaceOf(enemy), to);
+    EXPECT_FALSE(enemy->IsMoveLockedBy(EMoveLockBy::MoveBack));
+  }
+
+  const auto doomed = AddEnemy({664, 400});
+  const Task<> push = Match3::Enemies[0]->MoveBack(doomed, 300, 3);
+  Kill(doomed);
+  Step(3);
+  EXPECT_FALSE(push.IsRunning());
+}
+
+TEST_F(EnemyTest, AWormholeEndsAPush) {
+  StartMatch(EGameType::Pvp);
+  const auto enemy = AddEnemy({664, 400});
+  Match3::Enemies[0]->MoveBack(enemy, 300, 1);
+  Step(2);
+  Match3::Enemies[0]->MoveBackToStartPoint(enemy);
+  RunFor(1);
+  EXPECT_EQ(PlaceOf(enemy).x, 56);
+  EXPECT_NEAR(PlaceOf(enemy).y, 135, 3);
+}
+
+TEST_F(EnemyTest, ArrivalsCostTheGoalAndPayNothing) {
+  StartMatch(EGameType::Pvp);
+  SetPoints(0, 1);
+  const auto goal = Match3::EndPoints[1];
+  const int id = AddEnemy({664, 70}, 10, Normal, 1)->Id;
+  RunFor(0.3);
+  goal->AttackEndPoint(id, Normal);
+  goal->SyncAttackEndPoint(id + 1, Normal, 3);
+  EXPECT_EQ(goal->GoalHp, 2);
+  EXPECT_EQ(Match3::Points[1]->Point, 0);
+  EXPECT_FALSE(Match3::Enemies[1]->HasEnemies());
+
+  AddEnemy({664, 70}, 10, BossMortar, 1);
+  RunFor(0.3);
+  EXPECT_EQ(goal->GoalHp, 0);
+  EXPECT_EQ(GameManager::Instance()->Status, GameManager::EStatus::InGameEnd);
+}
+
+TEST_F(EnemyTest, OnTheLoopEnemiesCountLaps) {
+  StartEvent(ESingleGameType::ChallengeMode);
+  const auto lapping = AddEnemy({70, 280});
+  AddEnemy({400, 280});
+  RunFor(0.5);
+  EXPECT_EQ(lapping->EnemyData.CircleLineRotateCount, 1);
+  EXPECT_EQ(Match3::Enemies[0]->GetAheadTarget(), lapping);
+  EXPECT_EQ(Match3::EndPoints[0]->GoalHp, 50);
+}
+
+TEST_F(EnemyTest, ThePeerFollowsTheAuthoritysHits) {
+  StartMatch(EGameType::Pvp);
+  const auto enemy = AddStandingEnemy({56, 100}, 50);
+  GameConfig::LocalTest = false;
+  EXPECT_TRUE(Hit(enemy, 99));
+  EXPECT_EQ(enemy->EnemyData.Hp, 50);
+  Match3::Enemies[0]->Hit_RPC(0, enemy->Id, 60, 1, 0, -1, false, false, false);
+  EXPECT_FALSE(enemy->Destroyed);
+  Match3::Enemies[0]->Hit_RPC(0, enemy->Id, 1, 1, 0, -1, false, true, false);
+  EXPECT_TRUE(enemy->Destroyed);
+}
+
+TEST_F(EnemyTest, AKillThatOvertakesItsSpawnLeavesNothingBehind) {
+  SetEnemyInfo(BossMeteo, R"({"time":"0"})");
+  StartMatch(EGameType::CoOp);
+  Match3::Enemies[0]->Hit_RPC(0, 10007, 5, 1, 0, -1, false, true, false);
+  Match3::Enemies[0]->SpawnEnemy(0, {BossMeteo, 5}, 10007);
+  RunFor(2);
+  EXPECT_EQ(WaveSystem::Instance()->RemovedBossCount, 1);
+  EXPECT_TRUE(Match3::Enemies[0]->Enemies.empty());
+  EXPECT_EQ(SharedObjectSyncSystem::Instance()->Count(ESharedObjectGroup::Enemy), 0);
+  EXPECT_EQ(Match3::Blocks[0]->GetBlockCountByType(EBlockType::Meteo), 0);
+}
+
+TEST_F(EnemyTest, RejoinTextsAreWrittenAndRead) {
+  StartMatch(EGameType::CoOp);
+  Hit(AddStandingEnemy({56, 312.5f}, 50), 10);
+  EXPECT_EQ(Match3::Enemies[0]->ToRejoinData(), "10001:0:56.00:312.50:1:40:50:0,");
+
+  Match3::RejoinData = std::make_shared<Match3RejoinData>();
+  Match3::RejoinData->EnemyData[1] = "7:1:3,,20005:3:56.00:312.50:1001:301:600:1,";
+  Match3::Enemies[1]->CreateEnemiesByRejoin();
+  Step(2);
+  ASSERT_EQ(Match3::Enemies[1]->Enemies.size(), 1u);
+  const auto boss = Match3::Enemies[1]->GetActiveBoss();
+  EXPECT_EQ(PlaceOf(boss).x, 664);
+  EXPECT_EQ(boss->EnemyData.BossBonusHpThreshold, 150);
+  EXPECT_EQ(boss->EnemyData.OriginHp, 600);
+  EXPECT_TRUE(boss->EnemyData.BossHalfBonusReceived);
+}
+
+TEST_F(EnemyTest, EveryKindHasItsOwnPictureAndHitBox) {
+  StartMatch(EGameType::Pvp);
+  const std::pair<EEnemyType, float> kinds[] = {{Normal, 70}, {Big, 90}, {Small, 50}, {GhostPvp, 70}, {GhostCoOp, 70},
+      {BossMeteo, 110}, {BossChill, 110}, {BossMortar, 110}, {BossHack, 110}};
+  for (const auto& [type, size] : kinds) {
+    const auto enemy = AddEnemy({56, 100}, 10, type);
+    EXPECT_EQ(enemy->Size, Vec2(size));
+    EXPECT_EQ(enemy->SpriteTransform()->GetComponent<SpriteRenderer>()->GetSprite().Name(), Format("enemy_{0}", ToInt(type)));
+  }
+}
+
+}  // namespace
+
+}  // namespace Lumaris

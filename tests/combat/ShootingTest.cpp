@@ -1,0 +1,118 @@
+#include "support/CombatTest.h"
+
+namespace Lumaris {
+namespace {
+
+/// A red tower deals 10 every second at level 1, and 20 twice a second above that.
+class ShootingTest : public CombatTest {
+ protected:
+  void Start(EEnemyTargetingWay way = EEnemyTargetingWay::Front) {
+    StaticBlockSkill& row = SkillRow(EBlockSkillType::Wind);
+    row.AttackDamage = "10,20";
+    row.AttackSpeed = "1,0.5";
+    row.SkillInfo = R"({"increase_percent":"0"})";
+    row.PopupInfo = Json::Object({{"target", way}}).Dump();
+    BlockInfoSystem::Initialize();
+    decks[0][0] = decks[1][0] = EBlockSkillType::Wind;
+    StartMatch(EGameType::Pvp);
+    SetCriticalDamage(0);
+    SetBoard("r1");
+    enemy = AddStandingEnemy({56, 460});
+    bullets = Match3::Bullets[0];
+    bullets->Run();
+  }
+
+  int Damage() const { return enemy->EnemyData.OriginHp - enemy->EnemyData.Hp; }
+
+  Ref<EnemyObject> enemy;
+  Ref<BulletController> bullets;
+};
+
+TEST_F(ShootingTest, ATowerFiresAtItsLevelsPaceWithItsGalaxyPower) {
+  Start();
+  RunFor(0.9);
+  EXPECT_EQ(Damage() + bullets->ActiveBulletCount(), 0);
+  RunFor(1.4);
+  EXPECT_EQ(Damage(), 20);
+
+  SetBoard("r2");
+  Match3::Blocks[0]->SetGalaxyPowerValue(0, 3);
+  RunFor(0.95);
+  EXPECT_EQ(Damage(), 20 + 2 * 60);
+}
+
+TEST_F(ShootingTest, PausedStoppedAndFrozenTimeFiresNothing) {
+  Start();
+  bullets->Pause();
+  RunFor(10);
+  bullets->Resume();
+  bullets->Stop();
+  RunFor(5);
+  bullets->Run();
+  RunFor(0.9);
+  EXPECT_EQ(Damage(), 0);
+
+  Block(0).HasIceBox = true;
+  RunFor(0.3);
+  Block(0).HasIceBox = false;
+  RunFor(0.7);
+  EXPECT_EQ(Damage(), 0);
+  RunFor(0.4);
+  EXPECT_EQ(Damage(), 10);
+}
+
+TEST_F(ShootingTest, BulletsMeetWalkingEnemiesOnBothBoards) {
+  Start();
+  SetBoard("r1", 1);
+  Match3::Bullets[1]->Run();
+  Kill(enemy);
+  for (const int groupId : {0, 1}) {
+    const auto walker = AddEnemy({664, 500}, 1000, EEnemyType::Normal, groupId);
+    const auto layer = Match3::Effects[groupId]->EffectLayerTransform;
+    Vec2 lastSeen{};
+    ASSERT_TRUE(RunUntil([&] {
+      if (const auto bullet = layer->GetComponentInChildren<BulletObject>()) lastSeen = bullet->GetNode()->Position();
+      return walker->EnemyData.Hp < 1000;
+    }, 3));
+    // A bullet covers 23 units a frame.
+    EXPECT_LT(glm::distance(lastSeen, Vec2(walker->Position())), 30);
+  }
+}
+
+TEST_F(ShootingTest, ABulletThatEndsEarlyIsUnlistedAndForgetsItsFixedDamage) {
+  Start();
+  Step(30);
+  const auto dead = AddStandingEnemy({664, 200});
+  Kill(dead);
+  bullets->CreateBullets(Block(0).BlockId, {dead}, 400, EEnemyHitBy::SkillShotgun);
+  EXPECT_EQ(bullets->ActiveBulletCount(), 0);
+
+  bullets->CreateBullets(Block(0).BlockId, {enemy}, 400, EEnemyHitBy::SkillShotgun);
+  GameManager::Instance()->Status = GameManager::EStatus::InGamePause;
+  RunFor(0.2);
+  GameManager::Instance()->Status = GameManager::EStatus::InGamePlaying;
+  RunFor(0.6);
+  EXPECT_EQ(Damage(), 10);
+  bullets->CreateBullets(Block(0).BlockId, {enemy}, 400, EEnemyHitBy::SkillShotgun);
+  RunFor(0.2);
+  EXPECT_EQ(Damage(), 410);
+}
+
+TEST_F(ShootingTest, ThePeerFiresChanceShotsOnlyWhenTold) {
+  Start(EEnemyTargetingWay::Random);
+  GameConfig::LocalTest = false;
+  EXPECT_FALSE(RunUntil([&] { return bullets->ActiveBulletCount() > 0; }, 2.5));
+  bullets->AttackMultiTargetsByRpc(1, {enemy->Id});
+  bullets->AttackMultiTargetsByRpc(0, {enemy->Id, 12345});
+  EXPECT_EQ(bullets->ActiveBulletCount(), 1);
+
+  RunFor(0.3);
+  bullets->AttackMultiShotByRpc(0, enemy->Id, 200);
+  bullets->Stop();
+  RunFor(0.3);
+  EXPECT_FALSE(RunUntil([&] { return bullets->ActiveBulletCount() > 0; }, 0.5));
+}
+
+}  // namespace
+
+}  // namespace Lumaris

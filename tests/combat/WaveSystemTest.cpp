@@ -1,0 +1,145 @@
+#include "support/CombatTest.h"
+#include "game/match/defence/WaveData.h"
+
+namespace Lumaris {
+namespace {
+
+using EStep = WaveSystem::EStep;
+
+class WaveSystemTest : public CombatTest {
+ protected:
+  struct Arrival {
+    int hp;
+    double time;
+  };
+
+  void Start(EGameType type) {
+    StartMatch(type);
+    waves = WaveSystem::Instance();
+    GroupableObject::ForEachGroup([this](int groupId) {
+      Match3::Enemies[groupId]->OnEnemyCountChanged.Subscribe(waves, [this, groupId, known = 0](int count) mutable {
+        const bool isNew = count > std::exchange(known, count);
+        if (isNew) arrivals[groupId].push_back({Match3::Enemies[groupId]->Enemies.back()->EnemyData.Hp, Time::Now()});
+      });
+    });
+  }
+
+  /// Two phases of empty waves, with a mortar of 500 hit points after 3 s.
+  PvpWaveData& StartShortVersus() {
+    Start(EGameType::Pvp);
+    auto& table = Table<PvpWaveData>();
+    for (auto& [wave, row] : table.Data) {
+      row.RepeatCount = 0;
+      row.ChildDefenceEnemyData.clear();
+    }
+    for (auto& [phase, boss] : table.EnemyBossData) boss = {phase, EEnemyType::BossMortar, 500, 3};
+    return table;
+  }
+
+  template <typename Waves>
+  static Waves& Table() { return dynamic_cast<Waves&>(*CurrentDefenceData().WaveData); }
+  static Ref<EnemyObject> Boss(int groupId) { return Match3::Enemies[groupId]->GetActiveBoss(); }
+  static void KillAll() { Match3::Enemies[0]->ForEachAllEnemies(Kill); }
+
+  Ref<WaveSystem> waves;
+  std::vector<Arrival> arrivals[2];
+};
+
+TEST_F(WaveSystemTest, CoOpEnemiesGrowAndReachThePartnerHalfAnIntervalLater) {
+  Start(EGameType::CoOp);
+  auto& table = Table<CoopWaveData>().Data;
+  table[0] = {{EEnemyType::Normal, 100, 3, 1}, 0, 20};
+  table[1] = {{EEnemyType::BossRandom1, 700, 1, 1}, 1};
+  waves->StartNormalWave(0);
+  RunFor(7);
+  ASSERT_EQ(arrivals[1].size(), 3u);
+  EXPECT_EQ(arrivals[1][2].hp, 140);
+  EXPECT_NEAR(arrivals[1][2].time - arrivals[0][2].time, 0.5, 0.04);
+  EXPECT_EQ(waves->CurrentWave(), 0);
+
+  KillAll();
+  ASSERT_TRUE(RunUntil([] { return Boss(1) != nullptr; }, 4));
+  EXPECT_EQ(Boss(0)->EnemyData.Type, Boss(1)->EnemyData.Type);
+  EXPECT_NE(Boss(0)->EnemyData.Type, EEnemyType::BossRandom1);
+  KillAll();
+  RunFor(1);
+  EXPECT_EQ(std::pair(waves->PhaseIndex(), waves->CurrentWave()), std::pair(1, 2));
+  EXPECT_EQ(waves->RemovedBossCount, 2);
+}
+
+TEST_F(WaveSystemTest, ChildrenComeDuringTheirWaveAndNothingDuringAPause) {
+  Start(EGameType::Pvp);
+  DefenceEnemyData& wave = Table<PvpWaveData>().Data[0];
+  wave = {{EEnemyType::Normal, 100, 2, 2}};
+  wave.ChildDefenceEnemyData = {{{EEnemyType::Small, 7, 3}}};
+  waves->StartNormalWave(0);
+  waves->Pause();
+  RunFor(3);
+  EXPECT_EQ(arrivals[0].size(), 1u);
+  waves->Resume();
+  RunFor(8);
+  EXPECT_EQ(std::ranges::count(arrivals[0], 7, &Arrival::hp), 3);
+  EXPECT_EQ(arrivals[0].size(), arrivals[1].size());
+}
+
+TEST_F(WaveSystemTest, WhatIsLeftJoinsTheBossAndTheNextPhaseWaitsForBoth) {
+  StartShortVersus();
+  CurrentDefenceData().BossAssembleHpScale = 1.5f;
+  for (const float y : {100, 200, 300}) AddStandingEnemy({56, y}, 40);
+  Await(waves->StartBossProcess({}));
+  waves->StartNormalWave(0);
+  waves->Pause();
+  RunFor(10);
+  waves->Resume();
+  RunFor(2.5);
+  EXPECT_EQ(waves->Step[0], EStep::Wave);
+
+  ASSERT_TRUE(RunUntil([] { return Boss(0) && Boss(1); }, 4));
+  EXPECT_EQ(Boss(0)->EnemyData.Hp, 680);
+  EXPECT_EQ(Boss(1)->EnemyData.Hp, 500);
+  EXPECT_EQ(Match3::Enemies[0]->Enemies.size(), 1u);
+  Kill(Boss(0));
+  RunFor(1);
+  EXPECT_EQ(waves->Step[0], EStep::Wait);
+  EXPECT_EQ(waves->PhaseIndex(), 0);
+  Kill(Boss(1));
+  Step(2);
+  EXPECT_EQ(waves->PhaseIndex(), 1);
+  EXPECT_EQ(waves->CurrentWave(), CurrentDefenceData().GetFirstWaveIdAtPhase(1));
+  EXPECT_TRUE(RunUntil([&] { return waves->Step[0] == EStep::Wave; }));
+  EXPECT_TRUE(Match3::Touch->IsTouchable);
+}
+
+TEST_F(WaveSystemTest, APeerThatGainsAuthorityLateStillGetsItsBoss) {
+  StartShortVersus();
+  GameConfig::LocalTest = false;
+  Await(waves->StartBossProcess({}));
+  RunFor(10);
+  EXPECT_FALSE(Boss(0));
+  waves->SetWaveStepByRoomProperty(0, EStep::BossAssemble);
+  Step(2);
+  EXPECT_EQ(waves->Step[0], EStep::Boss);
+  GameConfig::LocalTest = true;
+  Step(4);
+  EXPECT_TRUE(Boss(0));
+}
+
+TEST_F(WaveSystemTest, ACancelledAssemblySpawnsNoBoss) {
+  StartShortVersus();
+  Await(waves->StartBossProcess({}));
+  ASSERT_TRUE(RunUntil([&] { return waves->Step[0] == EStep::BossAssemble; }));
+  TaskExtension::CancelAll();
+  RunFor(4);
+  EXPECT_FALSE(Boss(0));
+}
+
+TEST_F(WaveSystemTest, APhaseWithoutABossStillStarts) {
+  StartShortVersus().EnemyBossData.clear();
+  bool hasCalledBack = false;
+  Await(waves->StartBossProcess([&] { hasCalledBack = true; }));
+  EXPECT_TRUE(hasCalledBack);
+}
+
+}  // namespace
+
+}  // namespace Lumaris

@@ -1,0 +1,46 @@
+#include "support/CombatTest.h"
+#include "game/realtime/RelayServer.h"
+
+namespace Lumaris {
+
+void CombatTest::SetUp() {
+  MatchTest::SetUp();
+  for (const auto& [id, row] : Statics::Instance()->Enemy) {
+    const auto type = static_cast<EEnemyType>(row->Type);
+    if (type != EEnemyType::BossRandom1) SetEnemyInfo(type, "{}");
+  }
+}
+
+void CombatTest::SetEnemyInfo(EEnemyType type, const std::string& info) {
+  StaticEnemy& row = *StaticsExtensions::Get(Statics::Instance()->Enemy, type);
+  row.Pvp = row.Coop = row.SingleSupport = row.SingleChallenge = info;
+}
+
+StaticBlockSkill& CombatTest::SkillRow(EBlockSkillType type) { return *Statics::Instance()->GetBlockSkillType(type); }
+
+void CombatTest::SetCriticalDamage(int percent) {
+  for (const int groupId : {0, 1}) Server::Instance()->Relay->GetPlayerInfoByGroup(groupId).CriticalDamage = percent;
+}
+
+Ref<EnemyObject> CombatTest::AddEnemy(Vec2 position, int hp, EEnemyType type, int groupId) {
+  const int id = SharedObjectCreator::GenerateSharedId(groupId, ESharedObjectGroup::Enemy);
+  const Ref<Match3EnemyController> board = Match3::Enemies[groupId];
+  Await(board->CreateEnemy(0, {type, hp}, id, position));
+  const Ref<EnemyObject> enemy = board->GetEnemyById(id);
+  const int line = LineUtil::GetLineIndex(position, groupId);
+  enemy->GetNode()->SetLocalPosition({position, LineUtil::GetProgressDepth(position, groupId, line)});
+  board->OnUpdateEnemyPositionBySyncSystem(id);
+  return enemy;
+}
+
+Ref<EnemyObject> CombatTest::AddStandingEnemy(Vec2 position, int hp, EEnemyType type, int groupId) {
+  const Ref<EnemyObject> enemy = AddEnemy(position, hp, type, groupId);
+  enemy->MoveLock(false, EMoveLockBy::WaySkill);
+  return enemy;
+}
+
+bool CombatTest::Hit(Ref<EnemyObject> enemy, int damage, int srcBlockId, EEnemyHitBy by) {
+  return enemy->Hit(EnemyHitData::CreateBySkill(enemy->GroupId, *enemy, damage, 0, by, srcBlockId));
+}
+
+}  // namespace Lumaris

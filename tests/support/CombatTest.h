@@ -1,0 +1,32 @@
+// A local match in which a test places the enemies and chooses the numbers, so that it does not
+// depend on the game's balance. Every enemy walks at 100 units a second unless told otherwise.
+#pragma once
+
+#include "game/data/statics/Statics.h"
+#include "game/combat/enemies/Match3EnemyController.h"
+#include "support/MatchTest.h"
+
+namespace Lumaris {
+
+class CombatTest : public MatchTest {
+ protected:
+  void SetUp() override;
+
+  /// Replaces the enemy sheet's JSON for the type, in every mode.
+  static void SetEnemyInfo(EEnemyType type, const std::string& info);
+  /// To be changed before the match starts.
+  static StaticBlockSkill& SkillRow(EBlockSkillType type);
+  /// In percent; 0 rules critical hits out.
+  static void SetCriticalDamage(int percent);
+
+  /// A walking enemy at a local position.
+  Ref<EnemyObject> AddEnemy(Vec2 position, int hp = 1000, EEnemyType type = EEnemyType::Normal, int groupId = 0);
+  /// The same, but it stands there.
+  Ref<EnemyObject> AddStandingEnemy(Vec2 position, int hp = 1000, EEnemyType type = EEnemyType::Normal, int groupId = 0);
+  /// A skill's hit from the enemy's own board.
+  static bool Hit(Ref<EnemyObject> enemy, int damage, int srcBlockId = -1, EEnemyHitBy by = EEnemyHitBy::SkillFire);
+  static void Kill(Ref<EnemyObject> enemy) { Hit(enemy, enemy->EnemyData.Hp); }
+  static Vec2 PlaceOf(const Ref<EnemyObject>& enemy) { return enemy->LocalPosition(); }
+};
+
+}  // namespace Lumaris
