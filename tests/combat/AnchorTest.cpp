@@ -1,7 +1,20 @@
-#include "support/CombatTest.h"
+#include "base/Text.h"
 #include "game/combat/anchors/CrossingAnchors.h"
+#include "game/combat/anchors/ELineAnchorType.h"
+#include "game/combat/anchors/LineAnchorObject.h"
+#include "game/combat/anchors/LineAnchorPool.h"
 #include "game/combat/anchors/RoadAnchors.h"
 #include "game/combat/anchors/StepAnchors.h"
+#include "game/combat/enemies/EnemyData.h"
+#include "game/match/Match3.h"
+#include "game/match/Match3Pool.h"
+#include "game/presentation/effects/EEffectType.h"
+#include "game/realtime/rejoin/Match3RejoinData.h"
+#include "game/realtime/sync/SharedObjectSyncSystem.h"
+#include "game/realtime/sync/SharedObjectType.h"
+#include "game/server/records/TowerRecords.h"
+#include "game/skills/Match3BlockSkillController.h"
+#include "support/CombatTest.h"
 
 namespace Lumaris {
 namespace {
@@ -24,7 +37,8 @@ class AnchorTest : public CombatTest {
   }
 
   static void ExpectAllPooled() {
-    for (const auto& [type, anchors] : Match3Pool::LineAnchor()->ActiveItems()) EXPECT_TRUE(anchors.empty());
+    for (const auto& [type, anchors] : Match3Pool::LineAnchor()->ActiveItems())
+      EXPECT_TRUE(anchors.empty());
     EXPECT_EQ(SharedObjectSyncSystem::Instance()->Count(ESharedObjectGroup::LineAnchor), 0);
   }
 };
@@ -32,7 +46,8 @@ class AnchorTest : public CombatTest {
 TEST_F(AnchorTest, AMineBlastsAroundTheEnemyThatStepsOnIt) {
   Start();
   Take<LineAnchorMine>(ELineAnchorType::Mine)->Create(-1, Tower, OnRoad, 40, 0, 100);
-  const EnemyList enemies{AddEnemy({56, 200}), AddStandingEnemy({56, 190}), AddStandingEnemy({56, 370})};
+  const EnemyList enemies{AddEnemy({56, 200}), AddStandingEnemy({56, 190}),
+                          AddStandingEnemy({56, 370})};
   RunFor(1.5);
   EXPECT_EQ(enemies[0]->EnemyData.Hp, 960);
   EXPECT_EQ(enemies[1]->EnemyData.Hp, 960);
@@ -58,7 +73,8 @@ TEST_F(AnchorTest, PoisonAndWebNoticeEachEntryOnce) {
   const auto web = Take<LineAnchorSpiderWeb>(ELineAnchorType::SpiderWeb);
   web->Create(-1, Tower, OnRoad, 20, 4);
   const auto enemy = AddStandingEnemy({56, 215});
-  for (const auto& [y, hp, isOnWeb] : {std::tuple(215, 1000, false), {216, 993, true}, {400, 993, false}, {300, 986, true}}) {
+  for (const auto& [y, hp, isOnWeb] :
+       {std::tuple(215, 1000, false), {216, 993, true}, {400, 993, false}, {300, 986, true}}) {
     enemy->GetNode()->SetLocalXY({56, y});
     RunFor(0.5);
     EXPECT_EQ(enemy->EnemyData.Hp, hp);
@@ -111,8 +127,10 @@ TEST_F(AnchorTest, EveryKindComesBackFromItsRejoinText) {
   Start();
   const auto enemy = AddStandingEnemy({400, 555});
   const std::string text =
-      "0-10001:56:300:-1:40:5:100,10002:56:350:7:40:5:100;1-10003:400:555:7:20:9.00:10001;2-10004:56:100:7:3:5:9.00;"
-      "3-10005:400:555:7:9.00:10001;4-10006:664:300:7:3:5:9.00;5-10007:664:200:7:3:5:9.00;6-10008:200:555:7:1.5;"
+      "0-10001:56:300:-1:40:5:100,10002:56:350:7:40:5:100;1-10003:400:555:7:20:9.00:10001;2-10004:"
+      "56:100:7:3:5:9.00;"
+      "3-10005:400:555:7:9.00:10001;4-10006:664:300:7:3:5:9.00;5-10007:664:200:7:3:5:9.00;6-10008:"
+      "200:555:7:1.5;"
       "7-10009:400:555:7:3:5:9.00:10001;";
   Match3::RejoinData = std::make_shared<Match3RejoinData>();
   Match3::RejoinData->LineAnchors[0] = text + "9-1:2:3:4:5;2-1:2:3:4;nonsense;";

@@ -1,3 +1,25 @@
+#include <algorithm>
+
+#include "game/app/GameManager.h"
+#include "game/combat/anchors/ELineAnchorType.h"
+#include "game/combat/anchors/LineAnchorObject.h"
+#include "game/combat/anchors/LineAnchorPool.h"
+#include "game/combat/anchors/StepAnchors.h"
+#include "game/combat/bosses/EnemyBossMeteo.h"
+#include "game/combat/bosses/EnemyBossMortar.h"
+#include "game/combat/enemies/EnemyData.h"
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/framework/config/GameConfig.h"
+#include "game/match/Match3.h"
+#include "game/match/Match3Pool.h"
+#include "game/match/board/BlockData.h"
+#include "game/match/board/BlockWrapper.h"
+#include "game/match/board/BusyIndexController.h"
+#include "game/match/board/EBlockType.h"
+#include "game/match/board/IndexUtil.h"
+#include "game/match/input/BlockTouchController.h"
+#include "game/realtime/sync/SharedObjectType.h"
+#include "game/skills/Match3BlockSkillController.h"
 #include "support/CombatTest.h"
 
 namespace Lumaris {
@@ -12,14 +34,20 @@ class BossSkillTest : public CombatTest {
     SetEnemyInfo(type, info);
     StartMatch(EGameType::CoOp);
     SetBoard("r3 y1 . y2 r1 y1", groupId);
-    boss = AddStandingEnemy({groupId == 0 ? 56 : 664, IndexUtil::ToPosition(0).y}, 1000, type, groupId);
+    boss = AddStandingEnemy({groupId == 0 ? 56 : 664, IndexUtil::ToPosition(0).y}, 1000, type,
+                            groupId);
   }
 
-  static int Count(bool BlockData::*flag, int groupId = 0) {
-    return std::ranges::count_if(IndexUtil::AllIndexes(), [&](int cell) { return Block(cell, groupId).*flag; });
+  static int Count(bool BlockData::* flag, int groupId = 0) {
+    return std::ranges::count_if(IndexUtil::AllIndexes(),
+                                 [&](int cell) { return Block(cell, groupId).*flag; });
   }
-  static int Meteors(int groupId = 0) { return Match3::Blocks[groupId]->GetBlockCountByType(EBlockType::Meteo); }
-  bool IsBossFree() const { return !boss->IsMoveLockedBy(EMoveLockBy::BossUseSkill) && Match3::Touch->IsTouchable; }
+  static int Meteors(int groupId = 0) {
+    return Match3::Blocks[groupId]->GetBlockCountByType(EBlockType::Meteo);
+  }
+  bool IsBossFree() const {
+    return !boss->IsMoveLockedBy(EMoveLockBy::BossUseSkill) && Match3::Touch->IsTouchable;
+  }
 
   Ref<EnemyObject> boss;
 };
@@ -103,7 +131,8 @@ TEST_F(BossSkillTest, TheMortarDowngradesItsRowAndClearsTheRoadAhead) {
   EXPECT_EQ(Block(0).Level, 2);
   EXPECT_EQ(Block(1).Level, 0);
   EXPECT_FALSE(Match3::Blocks[0]->GetBlockDataById(plainBlock));
-  EXPECT_EQ(Match3::Skills[0]->ActiveLineAnchors[ELineAnchorType::Mine], (std::vector{mines[1], mines[2]}));
+  EXPECT_EQ(Match3::Skills[0]->ActiveLineAnchors[ELineAnchorType::Mine],
+            (std::vector{mines[1], mines[2]}));
   EXPECT_TRUE(IsBossFree());
   ExpectSound();
 }

@@ -1,4 +1,22 @@
 #include <limits>
+
+#include "base/Text.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/app/GameManager.h"
+#include "game/combat/bullets/BulletData.h"
+#include "game/combat/enemies/EnemyData.h"
+#include "game/combat/enemies/EnemyHitData.h"
+#include "game/combat/enemies/Match3EnemyController.h"
+#include "game/combat/goal/EndPointController.h"
+#include "game/combat/points/Match3PointController.h"
+#include "game/combat/waves/WaveSystem.h"
+#include "game/framework/config/GameConfig.h"
+#include "game/match/Match3.h"
+#include "game/match/board/BlockWrapper.h"
+#include "game/match/board/EBlockType.h"
+#include "game/realtime/rejoin/Match3RejoinData.h"
+#include "game/realtime/sync/SharedObjectSyncSystem.h"
+#include "game/realtime/sync/SharedObjectType.h"
 #include "support/CombatTest.h"
 
 namespace Lumaris {
@@ -11,17 +29,22 @@ TEST_F(EnemyTest, CriticalAndCrackSharesAreAddedToAHit) {
   StartMatch(EGameType::Pvp);
   SetBoard("r1");
   const auto enemy = AddStandingEnemy({56, 100});
-  for (const auto& [percent, damage, total] : {std::tuple(25.f, 100, 125), {12.5f, 20, 22}, {12.5f, 28, 32}}) {
+  for (const auto& [percent, damage, total] :
+       {std::tuple(25.f, 100, 125), {12.5f, 20, 22}, {12.5f, 28, 32}}) {
     enemy->SetCrack(0);
     enemy->SetCrack(percent);
     enemy->SetCrack(percent - 1);
-    EXPECT_EQ(EnemyHitData::CreateBySkill(0, *enemy, damage, 0, EEnemyHitBy::SkillFire, -1).AttackDamage, total);
+    EXPECT_EQ(
+        EnemyHitData::CreateBySkill(0, *enemy, damage, 0, EEnemyHitBy::SkillFire, -1).AttackDamage,
+        total);
   }
 
   enemy->SetCrack(0);
   SetCriticalDamage(150);
   const BulletData bullet{Block(0).BlockId, Block(0).SkillType, Match3::Blocks[0]->DataAt(0)};
-  const auto forcedCritical = [&] { return EnemyHitData::CreateByBullet(0, *enemy, bullet, 10, true, EEnemyHitBy::Block); };
+  const auto forcedCritical = [&] {
+    return EnemyHitData::CreateByBullet(0, *enemy, bullet, 10, true, EEnemyHitBy::Block);
+  };
   EXPECT_EQ(forcedCritical().AttackDamage, 25);
   EXPECT_EQ(EnemyHitByExtension::ToHpEffectType(forcedCritical()), EEnemyHpEffectType::Yellow);
   Block(0).HasHacked = true;
@@ -77,8 +100,10 @@ TEST_F(EnemyTest, TheStrongerSlowStaysUntilAPushEnds) {
 
 TEST_F(EnemyTest, APushGoesBackRoundCornersButNotOffTheRoad) {
   StartMatch(EGameType::Pvp);
-  const std::tuple<Vec2, int, int, Vec2> cases[] = {{{664, 400}, 200, 1, {619, 555}}, {{56, 300}, 1000, 1, {56, 35}},
-      {{664, 500}, 700, 1, {56, 518}}, {{300, 555}, 50, 3, {150, 555}}};
+  const std::tuple<Vec2, int, int, Vec2> cases[] = {{{664, 400}, 200, 1, {619, 555}},
+                                                    {{56, 300}, 1000, 1, {56, 35}},
+                                                    {{664, 500}, 700, 1, {56, 518}},
+                                                    {{300, 555}, 50, 3, {150, 555}}};
   for (const auto& [from, distance, count, to] : cases) {
     const auto enemy = AddStandingEnemy(from);
     const Task<> push = Match3::Enemies[0]->MoveBack(enemy, distance, count);
@@ -177,12 +202,14 @@ TEST_F(EnemyTest, RejoinTextsAreWrittenAndRead) {
 
 TEST_F(EnemyTest, EveryKindHasItsOwnPictureAndHitBox) {
   StartMatch(EGameType::Pvp);
-  const std::pair<EEnemyType, float> kinds[] = {{Normal, 70}, {Big, 90}, {Small, 50}, {GhostPvp, 70}, {GhostCoOp, 70},
+  const std::pair<EEnemyType, float> kinds[] = {
+      {Normal, 70},     {Big, 90},        {Small, 50},       {GhostPvp, 70}, {GhostCoOp, 70},
       {BossMeteo, 110}, {BossChill, 110}, {BossMortar, 110}, {BossHack, 110}};
   for (const auto& [type, size] : kinds) {
     const auto enemy = AddEnemy({56, 100}, 10, type);
     EXPECT_EQ(enemy->Size, Vec2(size));
-    EXPECT_EQ(enemy->SpriteTransform()->GetComponent<SpriteRenderer>()->GetSprite().Name(), Format("enemy_{0}", ToInt(type)));
+    EXPECT_EQ(enemy->SpriteTransform()->GetComponent<SpriteRenderer>()->GetSprite().Name(),
+              Format("enemy_{0}", ToInt(type)));
   }
 }
 

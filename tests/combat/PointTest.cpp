@@ -1,3 +1,8 @@
+#include "game/combat/points/Match3PointController.h"
+#include "game/framework/events/EObserverKey.h"
+#include "game/framework/events/ObserverManager.h"
+#include "game/match/Match3.h"
+#include "game/realtime/rejoin/Match3RejoinData.h"
 #include "support/CombatTest.h"
 
 namespace Lumaris {
@@ -11,7 +16,8 @@ TEST_F(PointTest, EachPurchaseRaisesItsPriceOnItsOwnBoard) {
   Match3::RejoinData->PointData[0] = "30,5,1,4,3,0,10,2,0,0";
   Match3::Points[0]->InitWithRejoinData();
   const std::string other = Match3::Points[1]->ToRejoinData();
-  for (int move = 0; move < 3; ++move) ObserverManager::Instance()->Notify(EObserverKey::Match3MovesUpdated, 0);
+  for (int move = 0; move < 3; ++move)
+    ObserverManager::Instance()->Notify(EObserverKey::Match3MovesUpdated, 0);
   ObserverManager::Instance()->Notify(EObserverKey::Match3ShuffleItemUsed, 0);
   EXPECT_EQ(Match3::Points[0]->ToRejoinData(), "8,8,1,7,3,0,10,2,0,0");
 
@@ -28,7 +34,8 @@ TEST_F(PointTest, AFullGaugeKeepsFurtherPointsForTheNext) {
   Match3PointController& points = *Match3::Points[0];
   points.GalaxyPowerMax = 10;
   points.GalaxyPowerCurrent = 9;
-  for (int match = 0; match < 2; ++match) Await(points.AddRainbowPoint(EBonusPointBy::SpecialBlockMatched, {}, 3));
+  for (int match = 0; match < 2; ++match)
+    Await(points.AddRainbowPoint(EBonusPointBy::SpecialBlockMatched, {}, 3));
   EXPECT_EQ(points.GalaxyPowerCurrent, 10);
   points.SetRainbowNextLevel();
   EXPECT_EQ(points.GalaxyPowerCurrent, 3);

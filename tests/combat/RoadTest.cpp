@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+
+#include "game/combat/bosses/EnemyBossMortar.h"
+#include "game/combat/road/LineUtil.h"
 #include "game/match/Match3Config.h"
+#include "game/match/board/IndexUtil.h"
 
 namespace Lumaris {
 namespace {
@@ -15,8 +19,9 @@ void BuildRoad(EGameType type, ESingleGameType event = ESingleGameType::None) {
 TEST(RoadTest, VersusPositionsFallOnTheirSegments) {
   BuildRoad(EGameType::Pvp);
   EXPECT_EQ(LineUtil::TotalLength(), 1658);
-  const std::pair<Vec2, int> cases[] = {{{56, 0}, 0}, {{56, 555}, 1}, {{664, 555}, 2}, {{664, 60}, 2},
-      {{56.4f, 300}, 0}, {{55.6f, 300}, -1}, {{56, -1}, -1}, {{300, 300}, -1}};
+  const std::pair<Vec2, int> cases[] = {{{56, 0}, 0},   {{56, 555}, 1},    {{664, 555}, 2},
+                                        {{664, 60}, 2}, {{56.4f, 300}, 0}, {{55.6f, 300}, -1},
+                                        {{56, -1}, -1}, {{300, 300}, -1}};
   for (const auto& [position, line] : cases) {
     EXPECT_EQ(LineUtil::GetLineIndex(position, 0), line) << position.x << ' ' << position.y;
   }
@@ -64,12 +69,15 @@ TEST(RoadTest, RandomPointsLieOnTheRoadClearOfItsStart) {
 TEST(RoadTest, TheMortarStrikesTheLineBesideIt) {
   BuildRoad(EGameType::Pvp);
   // Row centres run from y 460 down, column centres from x 160.
-  const std::tuple<Vec2, int, bool> cases[] = {{{56, 420}, 1, true}, {{56, 340}, 2, true}, {{664, 530}, 0, true},
-      {{56, 60}, 4, true}, {{56, 20}, -1, true}, {{200, 555}, 1, false}, {{280, 555}, 2, false},
-      {{100, 555}, 0, false}, {{60, 555}, -1, false}, {{300, 300}, -1, true}};
+  const std::tuple<Vec2, int, bool> cases[] = {{{56, 420}, 1, true},   {{56, 340}, 2, true},
+                                               {{664, 530}, 0, true},  {{56, 60}, 4, true},
+                                               {{56, 20}, -1, true},   {{200, 555}, 1, false},
+                                               {{280, 555}, 2, false}, {{100, 555}, 0, false},
+                                               {{60, 555}, -1, false}, {{300, 300}, -1, true}};
   for (const auto& [position, index, isRow] : cases) {
     const auto line = EnemyBossMortar::GetStruckLine(position, LineUtil::GetLineIndex(position, 0));
-    EXPECT_EQ(std::pair(line.Index, line.IsRow), std::pair(index, isRow)) << position.x << ' ' << position.y;
+    EXPECT_EQ(std::pair(line.Index, line.IsRow), std::pair(index, isRow))
+        << position.x << ' ' << position.y;
   }
 }
 

@@ -1,3 +1,15 @@
+#include "game/app/GameManager.h"
+#include "game/combat/bullets/BulletController.h"
+#include "game/combat/bullets/BulletObject.h"
+#include "game/combat/enemies/EnemyHitData.h"
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/targeting/EEnemyTargetingWay.h"
+#include "game/data/records/RuleRecords.h"
+#include "game/framework/config/GameConfig.h"
+#include "game/match/BlockInfoSystem.h"
+#include "game/match/Match3.h"
+#include "game/match/board/BlockWrapper.h"
+#include "game/presentation/effects/Match3EffectController.h"
 #include "support/CombatTest.h"
 
 namespace Lumaris {
@@ -70,10 +82,13 @@ TEST_F(ShootingTest, BulletsMeetWalkingEnemiesOnBothBoards) {
     const auto walker = AddEnemy({664, 500}, 1000, EEnemyType::Normal, groupId);
     const auto layer = Match3::Effects[groupId]->EffectLayerTransform;
     Vec2 lastSeen{};
-    ASSERT_TRUE(RunUntil([&] {
-      if (const auto bullet = layer->GetComponentInChildren<BulletObject>()) lastSeen = bullet->GetNode()->Position();
-      return walker->EnemyData.Hp < 1000;
-    }, 3));
+    ASSERT_TRUE(RunUntil(
+        [&] {
+          if (const auto bullet = layer->GetComponentInChildren<BulletObject>())
+            lastSeen = bullet->GetNode()->Position();
+          return walker->EnemyData.Hp < 1000;
+        },
+        3));
     // A bullet covers 23 units a frame.
     EXPECT_LT(glm::distance(lastSeen, Vec2(walker->Position())), 30);
   }

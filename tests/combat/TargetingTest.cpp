@@ -1,3 +1,9 @@
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/Match3EnemyController.h"
+#include "game/combat/points/Match3PointController.h"
+#include "game/combat/targeting/EEnemyTargetingWay.h"
+#include "game/match/BlockInfoSystem.h"
+#include "game/match/Match3.h"
 #include "support/CombatTest.h"
 
 namespace Lumaris {
@@ -9,7 +15,9 @@ class TargetingTest : public CombatTest {
   static Ref<EnemyObject> TargetOf(EEnemyTargetingWay way, uint8_t gauge = 0) {
     SkillRow(EBlockSkillType::Fire).PopupInfo = Json::Object({{"target", way}}).Dump();
     BlockInfoSystem::Initialize();
-    return Match3::Enemies[0]->GetTarget({.Level = 1, .SkillType = EBlockSkillType::Fire, .GaugeInfo = gauge}).Target;
+    return Match3::Enemies[0]
+        ->GetTarget({.Level = 1, .SkillType = EBlockSkillType::Fire, .GaugeInfo = gauge})
+        .Target;
   }
 };
 

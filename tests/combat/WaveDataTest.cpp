@@ -1,6 +1,11 @@
 #include <limits>
-#include "support/CombatTest.h"
+
+#include "base/Log.h"
+#include "base/Text.h"
+#include "game/data/statics/StaticTable.h"
+#include "game/data/statics/Statics.h"
 #include "game/match/defence/WaveData.h"
+#include "support/CombatTest.h"
 
 namespace Lumaris {
 namespace {
@@ -39,8 +44,10 @@ class WaveDataTest : public CombatTest {
 };
 
 TEST_F(WaveDataTest, CoOpWavesGrowAndTheirBossesCycle) {
-  SetSheet(Statics::Instance()->WaveCoop, {"8 0 1 1000 50 10 20", "9 0 1003 5000 0 1 205",
-      R"(-9999 0 0 0 0 0 0 {"boss_data":{},"wave_data":{"enemy_count":3,"child":{"info":[{}],"wave":[{"idx":1}]}}})"});
+  SetSheet(
+      Statics::Instance()->WaveCoop,
+      {"8 0 1 1000 50 10 20", "9 0 1003 5000 0 1 205",
+       R"(-9999 0 0 0 0 0 0 {"boss_data":{},"wave_data":{"enemy_count":3,"child":{"info":[{}],"wave":[{"idx":1}]}}})"});
   auto waves = Import<CoopWaveData>();
   waves.UpdateDefenceData();
   EXPECT_EQ(waves.GetEnemyHpAt(10), 1170);
@@ -60,8 +67,10 @@ TEST_F(WaveDataTest, CoOpWavesGrowAndTheirBossesCycle) {
 }
 
 TEST_F(WaveDataTest, VersusAddsAPhaseAndDropsTheOldest) {
-  SetSheet(Statics::Instance()->WaveNormal, {"0 2 1 10 0 1 5", "-1 2 1001 99 0 1 7", "28 3 1 500 0 8 15", "29 3 1 900 0 2 99",
-      R"(-9999 0 0 0 0 0 0 {"boss_data":{},"wave_data":{"enemy_count":2,"hp_delta_extra":50}})"});
+  SetSheet(
+      Statics::Instance()->WaveNormal,
+      {"0 2 1 10 0 1 5", "-1 2 1001 99 0 1 7", "28 3 1 500 0 8 15", "29 3 1 900 0 2 99",
+       R"(-9999 0 0 0 0 0 0 {"boss_data":{},"wave_data":{"enemy_count":2,"hp_delta_extra":50}})"});
   auto waves = Import<PvpWaveData>();
   EXPECT_EQ(waves.GetEnemyHalfPointAt(2), 4);
   EXPECT_EQ(waves.FindBoss(2)->SpawnTime, 60);
@@ -79,8 +88,10 @@ TEST_F(WaveDataTest, VersusAddsAPhaseAndDropsTheOldest) {
 }
 
 TEST_F(WaveDataTest, TheChallengeGrowsByPhase) {
-  SetSheet(Statics::Instance()->WaveSingleChallenge, {"4 2 1 100 0 5 10", "5 2 1101 900 0 1 100",
-      R"(-9999 0 0 0 0 0 0 {"boss_data":{},"wave_data":{"enemy_count":3,"hp_delta_extra":1,"hp_delta_phase":30,"hp_delta_extra_phase":4}})"});
+  SetSheet(
+      Statics::Instance()->WaveSingleChallenge,
+      {"4 2 1 100 0 5 10", "5 2 1101 900 0 1 100",
+       R"(-9999 0 0 0 0 0 0 {"boss_data":{},"wave_data":{"enemy_count":3,"hp_delta_extra":1,"hp_delta_phase":30,"hp_delta_extra_phase":4}})"});
   auto waves = Import<SingleChallengeWaveData>();
   waves.UpdateDefenceData();
   EXPECT_EQ(waves.GetEnemyHpAt(6), 138);

@@ -1,5 +1,18 @@
-#include "support/CombatTest.h"
+#include <algorithm>
+#include <utility>
+
+#include "engine/Time.h"
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/Match3EnemyController.h"
+#include "game/combat/waves/WaveSystem.h"
+#include "game/framework/config/GameConfig.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/match/Match3.h"
+#include "game/match/defence/DefenceData.h"
 #include "game/match/defence/WaveData.h"
+#include "game/match/defence/WaveRecords.h"
+#include "game/match/input/BlockTouchController.h"
+#include "support/CombatTest.h"
 
 namespace Lumaris {
 namespace {
@@ -17,10 +30,13 @@ class WaveSystemTest : public CombatTest {
     StartMatch(type);
     waves = WaveSystem::Instance();
     GroupableObject::ForEachGroup([this](int groupId) {
-      Match3::Enemies[groupId]->OnEnemyCountChanged.Subscribe(waves, [this, groupId, known = 0](int count) mutable {
-        const bool isNew = count > std::exchange(known, count);
-        if (isNew) arrivals[groupId].push_back({Match3::Enemies[groupId]->Enemies.back()->EnemyData.Hp, Time::Now()});
-      });
+      Match3::Enemies[groupId]->OnEnemyCountChanged.Subscribe(
+          waves, [this, groupId, known = 0](int count) mutable {
+            const bool isNew = count > std::exchange(known, count);
+            if (isNew)
+              arrivals[groupId].push_back(
+                  {Match3::Enemies[groupId]->Enemies.back()->EnemyData.Hp, Time::Now()});
+          });
     });
   }
 
@@ -37,7 +53,9 @@ class WaveSystemTest : public CombatTest {
   }
 
   template <typename Waves>
-  static Waves& Table() { return dynamic_cast<Waves&>(*CurrentDefenceData().WaveData); }
+  static Waves& Table() {
+    return dynamic_cast<Waves&>(*CurrentDefenceData().WaveData);
+  }
   static Ref<EnemyObject> Boss(int groupId) { return Match3::Enemies[groupId]->GetActiveBoss(); }
   static void KillAll() { Match3::Enemies[0]->ForEachAllEnemies(Kill); }
 

@@ -1,6 +1,19 @@
-#include "support/CombatTest.h"
+#include "game/combat/bullets/BulletController.h"
+#include "game/data/records/RuleRecords.h"
+#include "game/data/statics/Statics.h"
+#include "game/framework/locale/LocaleUtil.h"
+#include "game/match/Match3.h"
+#include "game/match/Match3Pool.h"
+#include "game/presentation/effects/EEffectType.h"
+#include "game/presentation/effects/EffectPools.h"
+#include "game/realtime/RelayServer.h"
+#include "game/server/Server.h"
+#include "game/skills/EBlockSkillType.h"
+#include "game/skills/EBlockSkillTypeExtension.h"
 #include "game/skills/UpdatableBlockSkillBase.h"
+#include "game/skills/buffs/BuffController.h"
 #include "game/skills/buffs/BuffSkills.h"
+#include "support/CombatTest.h"
 
 namespace Lumaris {
 namespace {
@@ -14,7 +27,9 @@ class SkillFrameworkTest : public CombatTest {
       wholes = ReadIntList(info, delta, "time", "");
       decimals = ReadFloatList(info, delta, "time", "");
     }
-    void AddActiveDataByRejoinData(int blockId, BlockDataPtr block) override { AddActiveData(blockId, block->Level); }
+    void AddActiveDataByRejoinData(int blockId, BlockDataPtr block) override {
+      AddActiveData(blockId, block->Level);
+    }
 
     std::vector<int> wholes;
     std::vector<float> decimals;
@@ -22,7 +37,8 @@ class SkillFrameworkTest : public CombatTest {
 
   /// On a card of the third class.
   Owned<ProbeSkill> MakeProbe(const StaticBlockSkill& row) {
-    const int firstClass = Statics::Instance()->GetInitialClassByRareness(EBlockSkillTypeExtension::ToRareness(Fire));
+    const int firstClass =
+        Statics::Instance()->GetInitialClassByRareness(EBlockSkillTypeExtension::ToRareness(Fire));
     Server::Instance()->Relay->LocalPlayerInfo.SkillLevels[Fire] = firstClass + 2;
     auto skill = MakeOwned<ProbeSkill>();
     skill->Init(0, Fire, row);
@@ -66,7 +82,8 @@ TEST_F(SkillFrameworkTest, TheCardsClassRaisesEveryNumber) {
 TEST_F(SkillFrameworkTest, TheTowerInfoFillsItsPlaceholders) {
   Testing::ExpectError("SkillInfo doesn't have key 'gone'");
   StaticBlockSkill row = ProbeRow();
-  row.TowerInfo = "attack_damage,skill_info.time[NL],skill_info.[NL]time,skill_info.chance[GP],skill_info.gone";
+  row.TowerInfo =
+      "attack_damage,skill_info.time[NL],skill_info.[NL]time,skill_info.chance[GP],skill_info.gone";
   LocaleUtil::Dictionary["INGAME_TOWER_INFO_1"] = "[0] [1] [2] [3] [4] [0]";
   const auto skill = MakeProbe(row);
   EXPECT_EQ(skill->GetTowerInfo({.Level = 2, .GalaxyPower = 3}), "90 7 6 7.5 .. 90");
@@ -101,13 +118,16 @@ TEST_F(SkillFrameworkTest, WindAndCriticalBuffTheTowersAroundThem) {
   SetBoard("r2 . r5 . . . . y2");
   EXPECT_EQ(Match3::Buffs[1]->GetAttackSpeedBuffAt(0), 1);
   EXPECT_EQ(Match3::Buffs[0]->GetAttackSpeedBuffAt(29), 0);
-  EXPECT_FLOAT_EQ(Match3::Bullets[0]->GetRespawnDelay(Match3::Bullets[0]->ShootingBlocks()[0]), 1.2f / 1.5f);
+  EXPECT_FLOAT_EQ(Match3::Bullets[0]->GetRespawnDelay(Match3::Bullets[0]->ShootingBlocks()[0]),
+                  1.2f / 1.5f);
   Block(0).GalaxyPower = 3;
   EXPECT_EQ(Match3::Buffs[0]->GetAttackSpeedBuffAt(1), 80 * 3);
   EXPECT_EQ(Match3::Buffs[0]->GetCriticalBuffAt(14), 5);
   EXPECT_EQ(Match3::Buffs[0]->GetCriticalBuffAt(15), 0);
 
-  const auto shown = [] { return Match3Pool::ParticleEffect()->ActiveItems().at(EEffectType::SkillWind).size(); };
+  const auto shown = [] {
+    return Match3Pool::ParticleEffect()->ActiveItems().at(EEffectType::SkillWind).size();
+  };
   RunFor(1.2);
   EXPECT_EQ(shown(), 6u);
   SetBoard("r2");

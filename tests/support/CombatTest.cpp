@@ -1,5 +1,17 @@
 #include "support/CombatTest.h"
+#include "game/combat/enemies/EnemyData.h"
+#include "game/combat/enemies/EnemyHitData.h"
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/Match3EnemyController.h"
+#include "game/combat/road/LineUtil.h"
+#include "game/data/records/RuleRecords.h"
+#include "game/data/statics/Statics.h"
+#include "game/data/statics/StaticsExtensions.h"
+#include "game/match/Match3.h"
 #include "game/realtime/RelayServer.h"
+#include "game/realtime/sync/SharedObjectCreator.h"
+#include "game/realtime/sync/SharedObjectType.h"
+#include "game/server/Server.h"
 
 namespace Lumaris {
 
@@ -16,10 +28,13 @@ void CombatTest::SetEnemyInfo(EEnemyType type, const std::string& info) {
   row.Pvp = row.Coop = row.SingleSupport = row.SingleChallenge = info;
 }
 
-StaticBlockSkill& CombatTest::SkillRow(EBlockSkillType type) { return *Statics::Instance()->GetBlockSkillType(type); }
+StaticBlockSkill& CombatTest::SkillRow(EBlockSkillType type) {
+  return *Statics::Instance()->GetBlockSkillType(type);
+}
 
 void CombatTest::SetCriticalDamage(int percent) {
-  for (const int groupId : {0, 1}) Server::Instance()->Relay->GetPlayerInfoByGroup(groupId).CriticalDamage = percent;
+  for (const int groupId : {0, 1})
+    Server::Instance()->Relay->GetPlayerInfoByGroup(groupId).CriticalDamage = percent;
 }
 
 Ref<EnemyObject> CombatTest::AddEnemy(Vec2 position, int hp, EEnemyType type, int groupId) {
@@ -28,7 +43,8 @@ Ref<EnemyObject> CombatTest::AddEnemy(Vec2 position, int hp, EEnemyType type, in
   Await(board->CreateEnemy(0, {type, hp}, id, position));
   const Ref<EnemyObject> enemy = board->GetEnemyById(id);
   const int line = LineUtil::GetLineIndex(position, groupId);
-  enemy->GetNode()->SetLocalPosition({position, LineUtil::GetProgressDepth(position, groupId, line)});
+  enemy->GetNode()->SetLocalPosition(
+      {position, LineUtil::GetProgressDepth(position, groupId, line)});
   board->OnUpdateEnemyPositionBySyncSystem(id);
   return enemy;
 }

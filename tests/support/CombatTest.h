@@ -2,8 +2,8 @@
 // depend on the game's balance. Every enemy walks at 100 units a second unless told otherwise.
 #pragma once
 
-#include "game/data/statics/Statics.h"
 #include "game/combat/enemies/Match3EnemyController.h"
+#include "game/data/statics/Statics.h"
 #include "support/MatchTest.h"
 
 namespace Lumaris {
@@ -20,11 +20,14 @@ class CombatTest : public MatchTest {
   static void SetCriticalDamage(int percent);
 
   /// A walking enemy at a local position.
-  Ref<EnemyObject> AddEnemy(Vec2 position, int hp = 1000, EEnemyType type = EEnemyType::Normal, int groupId = 0);
+  Ref<EnemyObject> AddEnemy(Vec2 position, int hp = 1000, EEnemyType type = EEnemyType::Normal,
+                            int groupId = 0);
   /// The same, but it stands there.
-  Ref<EnemyObject> AddStandingEnemy(Vec2 position, int hp = 1000, EEnemyType type = EEnemyType::Normal, int groupId = 0);
+  Ref<EnemyObject> AddStandingEnemy(Vec2 position, int hp = 1000,
+                                    EEnemyType type = EEnemyType::Normal, int groupId = 0);
   /// A skill's hit from the enemy's own board.
-  static bool Hit(Ref<EnemyObject> enemy, int damage, int srcBlockId = -1, EEnemyHitBy by = EEnemyHitBy::SkillFire);
+  static bool Hit(Ref<EnemyObject> enemy, int damage, int srcBlockId = -1,
+                  EEnemyHitBy by = EEnemyHitBy::SkillFire);
   static void Kill(Ref<EnemyObject> enemy) { Hit(enemy, enemy->EnemyData.Hp); }
   static Vec2 PlaceOf(const Ref<EnemyObject>& enemy) { return enemy->LocalPosition(); }
 };

@@ -1,5 +1,5 @@
-#include "engine/assets/ComponentTable.h"
 #include "game/Components.h"
+#include "engine/assets/ComponentTable.h"
 #include "game/combat/anchors/CrossingAnchors.h"
 #include "game/combat/anchors/RoadAnchors.h"
 #include "game/combat/anchors/StepAnchors.h"

@@ -1,5 +1,5 @@
-#include "engine/assets/ComponentTable.h"
 #include "game/Components.h"
+#include "engine/assets/ComponentTable.h"
 
 namespace Lumaris {
 

@@ -12,6 +12,7 @@
 #include "game/match/Match3Config.h"
 #include "game/presentation/effects/Match3EffectController.h"
 #include "game/presentation/hud/TowerInfoController.h"
+#include "game/ui/SpriteAtlasFont.h"
 
 namespace Lumaris {
 namespace {

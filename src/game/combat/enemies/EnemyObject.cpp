@@ -31,6 +31,7 @@
 #include "game/realtime/sync/SharedObjectType.h"
 #include "game/realtime/sync/SyncEvents.h"
 #include "game/skills/Match3BlockSkillController.h"
+#include "game/ui/SpriteAtlasFont.h"
 
 namespace Lumaris {
 namespace {

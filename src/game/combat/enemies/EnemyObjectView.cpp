@@ -18,6 +18,7 @@
 #include "game/presentation/effects/EEffectType.h"
 #include "game/presentation/effects/EffectPools.h"
 #include "game/presentation/effects/ParticleEffect.h"
+#include "game/ui/SpriteAtlasFont.h"
 
 namespace Lumaris {
 namespace {

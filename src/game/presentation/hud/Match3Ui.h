@@ -9,6 +9,8 @@
 
 namespace Lumaris {
 
+enum class EEnemyType;
+
 // TODO(#8): build the HUD and its panels.
 
 class Match3ShuffleUi : public Component {
@@ -39,8 +41,8 @@ class Match3Ui : public SceneSingleton<Match3Ui> {
   void Rejoin() {}
   void Dispose() {}
 
-  void DisplaySpawnBoss(int type, int hp) {}
-  void DisplayBossTypeUi(int type) {}
+  void DisplaySpawnBoss(EEnemyType type, int hp) {}
+  void DisplayBossTypeUi(EEnemyType type) {}
   void SetBossIconVisible(bool visible, bool scaleTween) {}
   void DisplayNotEnoughCoinEffect(Vec3 worldPosition) {}
   void ShuffleEffect(Vec3 worldPosition) {}
