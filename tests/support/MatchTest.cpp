@@ -100,8 +100,8 @@ void MatchTest::RejoinMatch() { BuildMatch(true); }
 
 void MatchTest::BuildMatch(bool rejoin) {
   GameManager::Instance()->Status = GameManager::EStatus::InGameReady;
-  GameConfig::LocalTest = true;
-  Match3Config::AiPlay = Match3Config::IsMultiGame();
+  GameConfig::LocalTest = !isNetworked;
+  Match3Config::AiPlay = Match3Config::IsMultiGame() && !isNetworked;
   for (const int groupId : {0, 1}) {
     DealCard(Server::Instance()->Relay->GetPlayerInfoByGroup(groupId), decks[groupId]);
   }

@@ -52,6 +52,8 @@ class MatchTest : public GameTest {
 
   /// The skills of the five colours, by group; set them before the match starts.
   std::vector<EBlockSkillType> decks[2];
+  /// Makes the next match one against a peer, for a fixture that has put the client in a room.
+  bool isNetworked = false;
 
  private:
   void BuildMatch(bool rejoin);

@@ -154,11 +154,10 @@ Task<> RelayServer::RebuildMatch(std::shared_ptr<Match3RejoinData> snapshot) {
   const auto isReady = [this] { return _readyForReceiveCurrentStatusOnRejoin; };
   if (co_await WaitUnlessLeft(isReady, ReadyForSnapshotSeconds)) co_return;
   if (!isReady()) {
-    constexpr std::string_view Where = "[RelayServer] OnReceiveMatch3CurrentStatus() => ";
-    LogStatus(Format("{0}Cancel to wait '_readyForReceiveCurrentStatusOnRejoin'", Where));
+    LogStatus("[RelayServer] OnReceiveMatch3CurrentStatus() => Cancel to wait '_readyForReceiveCurrentStatusOnRejoin'");
     co_await PopupManager::Instance()->ShowPopupNetworkErrorOneButton(
         LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"), "");
-    LogStatus(Format("{0}Rejoin - {1}", Where, _currentRoomName));
+    LogStatus("[RelayServer] OnReceiveMatch3CurrentStatus() => Rejoin - " + _currentRoomName);
     EndRejoinAttempt(RejoinResult::Retry);
     co_return;
   }

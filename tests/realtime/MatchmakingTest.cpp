@@ -1,0 +1,217 @@
+#include "engine/Time.h"
+#include "game/data/statics/Statics.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/realtime/RelayErrorProcessor.h"
+#include "game/realtime/RelayHelper.h"
+#include "realtime/RelayTest.h"
+
+namespace Lumaris {
+namespace {
+
+using namespace RoomMessage;
+using testing::ElementsAre;
+
+class Matchmaking : public RelayTest {
+ protected:
+  /// The trophy windows searched so far.
+  Testing::Lines Windows() const {
+    Testing::Lines windows;
+    for (const JoinRandomRoom& search : link->All<JoinRandomRoom>()) {
+      windows.push_back(search.Filter.substr(0, search.Filter.find(" AND C1")));
+    }
+    return windows;
+  }
+
+  static void UseDefaultRulesAtLevel(int level) {
+    Statics::Instance()->System.Clear();
+    for (const auto& [id, row] : Statics::Instance()->UserClass) row->Trophy = id < level ? 0 : 9999;
+  }
+
+  bool WaitsInRoom(const std::string& name) {
+    return RunUntil([&] { return Rooms().CurrentRoom() && Rooms().CurrentRoom()->Name == name; });
+  }
+
+  void OfferVersusRoom(int staticVersion) {
+    ConnectPeer();
+    peer.CreateRoom("theirs", {true, {{"C0", 1150}, {"C1", staticVersion}}, {"C0", "C1"}},
+                    {"Pvp", ELobbyKind::Filtered});
+  }
+};
+
+TEST_F(Matchmaking, ALowLevelPlayerGivesUpAfterTwoWideningTries) {
+  UseDefaultRulesAtLevel(12);
+  relay->JoinMatch("");
+  ASSERT_TRUE(WaitsInRoom("m2"));
+  RunFor(2.9);
+  EXPECT_TRUE(RelayNetwork::InRoom());
+  EXPECT_TRUE(RunUntil([] { return !RelayNetwork::InRoom(); }, 2.2));
+  EXPECT_EQ(Rooms().State(), EClientState::Disconnecting);
+  EXPECT_THAT(Windows(), ElementsAre("C0 > 1100 AND C0 <= 1300", "C0 > 1050 AND C0 <= 1350"));
+  EXPECT_THAT(hooks.Calls, ElementsAre("create m1 me Pvp", "close m1", "create m2 me Pvp", "close m2"));
+}
+
+TEST_F(Matchmaking, AHigherLevelPlayerGoesOnAtTheFullWindow) {
+  UseDefaultRulesAtLevel(13);
+  relay->JoinMatch("");
+  ASSERT_TRUE(WaitsInRoom("m4"));
+  EXPECT_EQ(Windows().at(2), "C0 > 1000 AND C0 <= 1400");
+  EXPECT_EQ(Windows().at(3), "C0 > 1000 AND C0 <= 1400");
+}
+
+TEST_F(Matchmaking, AQuickMatchMeetsAPlayerWithTheSameSheetsAndTakesTheirCard) {
+  OfferVersusRoom(Statics::Instance()->GetMatchStaticVersionString());
+  relay->JoinMatch("");
+  RunFor(1);
+  EXPECT_TRUE(relay->IsReadyForGame());
+  EXPECT_EQ(relay->CurrentRoomName(), "theirs");
+  EXPECT_EQ(std::pair(RelayHelper::LocalActorNumber, RelayHelper::RemoteActorNumber), std::pair(2, 1));
+  EXPECT_THAT(hooks.Checks, ElementsAre(WireList{5000}));
+
+  const PlayerInfo& card = relay->GetPlayerInfoByGroup(1);
+  EXPECT_EQ(card.NickName, "Nick peer");
+  EXPECT_EQ(card.GetProperties(), peer.Identity.Properties);
+  EXPECT_THAT(card.EmoticonIds, ElementsAre(7, 8, 0, 0, 0));
+  EXPECT_EQ(peer.OtherPlayer()->Properties, relay->LocalPlayerInfo.GetProperties());
+}
+
+TEST_F(Matchmaking, AQuickMatchPassesOverAPlayerWithOtherSheets) {
+  OfferVersusRoom(Statics::Instance()->GetMatchStaticVersionString() ^ 1);
+  relay->JoinMatch("");
+  EXPECT_TRUE(WaitsInRoom("m1"));
+}
+
+TEST_F(Matchmaking, ASearchCancelledAtAnyFrameStaysCancelledAndANewOneWorks) {
+  for (const bool searchesAgainAtOnce : {false, true}) {
+    for (int frames = 0; frames < 20; ++frames) {
+      SCOPED_TRACE(frames);
+      relay->JoinMatch("");
+      RunFor(frames / 60.0);
+      relay->LeaveRoom(true);
+      if (searchesAgainAtOnce) {
+        relay->JoinMatch("");
+        ASSERT_TRUE(RunUntil(RelayNetwork::InRoom, 1));
+        relay->LeaveRoom(true);
+      }
+      RunFor(0.5);
+      ASSERT_TRUE(Rooms().IsOffline());
+      ASSERT_EQ(service.RoomCount(), 0u);
+    }
+  }
+}
+
+TEST_F(Matchmaking, TheEndedWaitForAnOpponentCancelsNobodyElsesWait) {
+  Match3Config::SetGameType(EGameType::CoOp);
+  TaskExtension::Reset();
+  relay->JoinMatch("");
+  ASSERT_TRUE(WaitsInRoom("m1"));
+  ConnectPeer();
+  peer.JoinRandomRoom({"CoOp"}, "");
+  RunFor(0.1);
+  ASSERT_TRUE(Rooms().OtherPlayer());
+
+  TaskExtension::Reset();
+  std::vector<Task<bool>> strangers;
+  for (int i = 0; i < 10; ++i) {
+    strangers.push_back(TaskExtension::Delay(100, TaskExtension::GenerateCancellationTokenId()));
+  }
+  relay->LeaveRoom(true);
+  for (const Task<bool>& wait : strangers) EXPECT_FALSE(Await(wait));
+}
+
+TEST_F(Matchmaking, AnOpponentWhoLeavesBeforeTheStartIsSearchedForAgain) {
+  OfferVersusRoom(Statics::Instance()->GetMatchStaticVersionString());
+  relay->JoinMatch("");
+  ASSERT_TRUE(WaitsInRoom("theirs"));
+  peer.Disconnect();
+  ASSERT_TRUE(WaitsInRoom("m1"));
+  EXPECT_FALSE(relay->IsReadyForGame());
+  EXPECT_EQ(Windows().at(0), Windows().at(1));
+}
+
+TEST_F(Matchmaking, AFriendsRoomIsHiddenAndItsHostDealsBothBoards) {
+  HostPeer();
+  EXPECT_FALSE(peer.CurrentRoom()->IsVisible);
+  EXPECT_EQ(peer.CurrentRoom()->Properties,
+            (WireTable{{"GT", 1}, {"RHL", 3}, {"RHH", 3}, {"RBCL", 0}, {"RBCH", 0}, {"RN", "1001"}}));
+  EXPECT_EQ(hooks.Calls.front(), "create m1 me pvp_friend");
+  ASSERT_TRUE(RunUntil([&] { return relay->IsReadyForGame(); }, 0.4));
+  peer.Poll(Time::Now());
+  EXPECT_EQ(peer.Events.at(0).Payload.at(0), WireValue(uint8_t{1}));
+  EXPECT_EQ(peer.CurrentRoom()->Properties.GetOr("RS", 0), 1);
+}
+
+TEST_F(Matchmaking, ARefusedJoinStartsNoMatchAndDoesNotSpoilTheNextOne) {
+  hooks.JoinResult = RoomHookResult::NotEnoughTicketByGuest;
+  HostPeer();
+  RunFor(0.5);
+  EXPECT_FALSE(relay->IsReadyForGame());
+  EXPECT_TRUE(Rooms().IsOffline());
+  EXPECT_TRUE(peer.Events.empty());
+
+  hooks.JoinResult = 0;
+  peer.LeaveRoom();
+  JoinPeer();
+  RunFor(0.5);
+  EXPECT_TRUE(relay->IsReadyForGame());
+}
+
+TEST_F(Matchmaking, AMalformedCardIsRefused) {
+  Testing::ExpectError("card is malformed");
+  Testing::ExpectError("doesn't have essential property");
+  const WireTable good = peer.Identity.Properties;
+  const WireTable::Entry spoilers[] = {
+      {"skill_types", Bytes{1, 2}}, {"skill_types", Bytes{1, 2, 3, 4, 51}}, {"skill_levels", 5},
+      {"skill_levels", Bytes{}},    {"emoticons", Bytes{1}},               {"critical_damage", -1}};
+  for (const auto& [key, value] : spoilers) {
+    peer.Identity.Properties = good;
+    peer.Identity.Properties.Set(key, value);
+    EXPECT_FALSE(PlayerInfo().SetRemotePlayer(peer.Identity.Properties)) << key;
+  }
+  HostPeer();
+  RunFor(0.5);
+  EXPECT_FALSE(relay->IsReadyForGame());
+  EXPECT_EQ(Rooms().State(), EClientState::ConnectedToMasterServer);
+}
+
+TEST_F(Matchmaking, ATemporaryRoomAnswersEvenWhenRefusedAndLeavesNothingSet) {
+  Testing::AllowError("[ServerRequester]");
+  hooks.CreateResult = RoomHookResult::NotMatchWithServer;
+  EXPECT_EQ(Await(relay->GetTmpRoomNumber()), "");
+  hooks.CreateResult = 0;
+
+  ConnectPeer();
+  peer.CreateRoom("m2", {}, {});
+  EXPECT_EQ(Await(relay->GetTmpRoomNumber()), "");
+
+  refusesMatches = true;
+  EXPECT_EQ(Await(relay->GetTmpRoomNumber()), "");
+  refusesMatches = false;
+
+  EXPECT_FALSE(relay->IsTryingCreatingPrivateRoom());
+  EXPECT_EQ(Await(relay->GetTmpRoomNumber()), "m3");
+  EXPECT_EQ(hooks.Calls.back(), "close m3");
+}
+
+TEST_F(Matchmaking, EachConnectThatTimesOutMakesTheNextWaitLonger) {
+  link->LosesWelcome = true;
+  for (const double seconds : {10.0, 12.2}) {
+    const double start = Time::Now();
+    const Task<bool> connecting = relay->Connect(false);
+    EXPECT_FALSE(relay->Connect(true).Result());
+    EXPECT_FALSE(Await(connecting));
+    EXPECT_NEAR(Time::Now() - start, seconds, 0.1);
+  }
+  EXPECT_EQ(CountRequests("/log/append", "(rejoin : False) => cancel to connect"), 1);
+}
+
+TEST(RelayErrorProcessor, ReadsTheFirstWholeResultCode) {
+  const std::pair<const char*, int> cases[] = {
+      {"refused ResultCode='25' Message='x'", 25}, {"ResultCode='x' ResultCode='13'", 13},
+      {"ResultCode=''", -1},  {"ResultCode='25", -1}, {"ResultCode='99999999999'", -1}, {"", -1}};
+  for (const auto& [text, code] : cases) {
+    EXPECT_EQ(RelayErrorProcessor::GetErrorCode(text), code) << text;
+  }
+}
+
+}  // namespace
+}  // namespace Lumaris

@@ -1,0 +1,182 @@
+#include "game/app/GameManager.h"
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/Match3EnemyController.h"
+#include "game/combat/waves/WaveSystem.h"
+#include "game/realtime/events/RaiseEvents.h"
+#include "game/realtime/rejoin/Match3RejoinData.h"
+#include "realtime/RelayTest.h"
+
+namespace Lumaris {
+namespace {
+
+using testing::Contains;
+
+/// The game has been in the peer's room "theirs", as actor 2.
+class Rejoin : public RelayTest {
+ protected:
+  void SetUp() override {
+    RelayTest::SetUp();
+    JoinPeer();
+    relay->LeaveRoom(true);
+    RunFor(0.1);
+  }
+
+  int Attempts() const { return CountRequests("/log/append", "[Relay] Reconnect"); }
+};
+
+TEST_F(Rejoin, FailsAtOnceWhenTheRoomIsGoneOrTheJoinIsRefused) {
+  hooks.JoinResult = RoomHookResult::JoinRoomFailByMatchId;
+  EXPECT_FALSE(Await(relay->TryRejoin("theirs"), 1));
+  peer.Disconnect();
+  EXPECT_FALSE(Await(relay->TryRejoin("theirs"), 1));
+  EXPECT_FALSE(relay->IsTryingReconnect());
+  RunFor(0.2);
+  EXPECT_EQ(Attempts(), 2);
+  EXPECT_TRUE(Rooms().IsOffline());
+}
+
+TEST_F(Rejoin, GivesUpAfterFourAttemptsWithoutAUsableSnapshot) {
+  Testing::ExpectError("snapshot is malformed");
+  const Task<bool> rejoin = relay->TryRejoin("theirs");
+  RunFor(1);
+  peer.RaiseEvent(101, {uint8_t{3}, Bytes{'B', 'Z', 'h', '3', 0}}, EReceivers::Others);
+  EXPECT_FALSE(Await(rejoin, 45));
+  EXPECT_EQ(Attempts(), 4);
+  EXPECT_FALSE(RelayNetwork::InRoom());
+}
+
+TEST_F(Rejoin, EndsWithoutSearchingForAStrangerWhenTheOpponentLeaves) {
+  const Task<bool> rejoin = relay->TryRejoin("theirs");
+  RunFor(1);
+  peer.Disconnect();
+  EXPECT_FALSE(Await(rejoin, 12));
+  EXPECT_EQ(Attempts(), 1);
+  EXPECT_EQ(matchCount, 0);
+}
+
+TEST_F(Rejoin, KeepsStartingOverUntilTheOldLinkIsDropped) {
+  Testing::RecordingClient oldLink("me", std::make_unique<EmbeddedRoomTransport>(service));
+  oldLink.Identity.GameVersion = peer.Identity.GameVersion;
+  oldLink.Connect();
+  oldLink.Poll(0);
+  oldLink.RejoinRoom("theirs");
+
+  const Task<bool> rejoin = relay->TryRejoin("theirs");
+  RunFor(5);
+  EXPECT_TRUE(rejoin.IsRunning());
+  EXPECT_GT(Attempts(), 4);
+  oldLink.Disconnect();
+  EXPECT_TRUE(RunUntil(RelayNetwork::InRoom, 1));
+}
+
+TEST_F(Rejoin, ANewRunStopsTheOldOneWithoutAnAnswer) {
+  const Task<bool> first = relay->TryRejoin("theirs");
+  RunFor(1);
+  peer.Disconnect();
+  EXPECT_FALSE(Await(relay->TryRejoin("theirs")));
+  EXPECT_TRUE(first.IsStopped());
+}
+
+/// The peer has dropped out of a running match, and has just come back.
+class OpponentsRejoin : public RelayTest {
+ protected:
+  void SetUp() override {
+    RelayTest::SetUp();
+    PlayAsGuest();
+    WaveSystem::Instance()->Step.assign(2, EWaveStep::Wave);
+    SetBoard("r3 y1 M G");
+    PeerSends({uint8_t{19}, 0, 1, 500, std::vector{20001, 30001}, std::vector{0, 0}});
+    peer.LeaveRoom();
+    Step(3);
+    ASSERT_TRUE(relay->OpponentLeave());
+    peer.RejoinRoom("theirs");
+    ASSERT_TRUE(RunUntil([&] { return Snapshot() != nullptr; }, 1));
+  }
+
+  std::shared_ptr<Match3RejoinData> Snapshot() const {
+    for (const RoomEvent& event : peer.Events) {
+      const auto offer = RejoinMatch3Event::Parse(event.Payload);
+      if (offer && offer->Id == 3) return Match3RejoinData::Decode(offer->SerializedData);
+    }
+    return nullptr;
+  }
+
+  static bool IsPaused() {
+    return GameManager::Instance()->Status == GameManager::EStatus::InGamePause;
+  }
+};
+
+TEST_F(OpponentsRejoin, HoldsTheMatchUntilTheyConfirm) {
+  EXPECT_THAT(hooks.Checks, testing::ElementsAre(WireList{2003, "me"}, WireList{2001, "peer"},
+                                                 WireList{2002, "peer"}));
+  RunFor(4);
+  EXPECT_TRUE(IsPaused());
+  PeerSends({uint8_t{4}, true});
+  EXPECT_FALSE(IsPaused());
+  EXPECT_TRUE(RunUntil([] { return !IsVisible("PopupLoading"); }, 1));
+}
+
+TEST_F(OpponentsRejoin, ResumesAloneAfterFiveSeconds) {
+  EXPECT_TRUE(RunUntil([] { return !IsPaused(); }, 5.1));
+}
+
+TEST_F(OpponentsRejoin, SendsASnapshotThatRebuildsTheSameMatch) {
+  const auto snapshot = Snapshot();
+  const int towerId = Block(0).BlockId;
+  DisposeMatch();
+  Match3::RejoinData = snapshot;
+  RejoinMatch();
+  Step(3);
+
+  ExpectSound(0);
+  ExpectSound(1);
+  EXPECT_EQ(std::tuple(Block(0).BlockId, Block(0).Level, Block(2).Type),
+            std::tuple(towerId, 3, EBlockType::Meteo));
+  const auto again = Match3RejoinData::Decode(Match3RejoinData::CreateRejoinData());
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->RandomBlockDataTick, snapshot->RandomBlockDataTick);
+  EXPECT_EQ(again->BlockIdTick, snapshot->BlockIdTick);
+  EXPECT_EQ(again->PointData, snapshot->PointData);
+  EXPECT_TRUE(Match3::Enemies[0]->GetEnemyById(30001));
+  EXPECT_TRUE(Match3::Enemies[1]->GetEnemyById(20001));
+}
+
+class Heartbeat : public RelayTest {
+ protected:
+  void SetUp() override {
+    RelayTest::SetUp();
+    PlayAsGuest();
+    relay->CheckMasterStatus();
+    relay->CheckMasterStatus();
+  }
+
+  void BeatFor(int seconds) {
+    for (int beat = 0; beat < 2 * seconds; ++beat) {
+      RunFor(0.5);
+      peer.RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
+    }
+  }
+};
+
+TEST_F(Heartbeat, ASilentMasterIsReplacedWithinTwoSeconds) {
+  BeatFor(5);
+  RunFor(0.9);
+  EXPECT_FALSE(Rooms().IsMasterClient());
+  ASSERT_TRUE(RunUntil(RelayNetwork::IsMasterClient, 1.2));
+  EXPECT_THAT(hooks.Checks, Contains(WireList{2003, "me"}));
+
+  peer.Events.clear();
+  RunFor(2.2);
+  EXPECT_EQ(std::ranges::count(peer.Events, RaiseEventIds::MasterStatus, &RoomEvent::Code), 4);
+}
+
+TEST_F(Heartbeat, AReplacedMasterDoesNotTakeTheRoleStraightBack) {
+  ASSERT_TRUE(RunUntil(RelayNetwork::IsMasterClient, 2.2));
+  RunFor(5);
+  peer.SetMasterClient(peer.LocalActorNumber());
+  BeatFor(3);
+  EXPECT_FALSE(Rooms().IsMasterClient());
+}
+
+}  // namespace
+}  // namespace Lumaris

@@ -1,0 +1,82 @@
+// The game's relay against the real room service, with a scripted game server and a second player
+// that the test plays by hand.
+#pragma once
+
+#include <gmock/gmock.h>
+
+#include "game/framework/config/VmGameConfig.h"
+#include "game/match/Match3Config.h"
+#include "game/realtime/RelayServer.h"
+#include "game/server/Server.h"
+#include "game/server/ServerModel.h"
+#include "main/EmbeddedRoomTransport.h"
+#include "platform/rooms/RelayNetwork.h"
+#include "realtime/RoomTestTools.h"
+#include "support/FakeHttp.h"
+#include "support/MatchTest.h"
+
+namespace Lumaris {
+
+/// Keeps what the game sends to the service.
+struct TappedTransport : IRoomTransport {
+  EmbeddedRoomTransport Link;
+  std::vector<RoomMessage::ToService> Sent;
+  bool LosesWelcome = false;
+
+  explicit TappedTransport(Backend::RoomService& service) : Link(service) {}
+  void Open() override { Link.Open(); }
+  void Close() override { Link.Close(); }
+  Arrivals Receive(int waitMs) override {
+    Arrivals arrivals = Link.Receive(waitMs);
+    std::erase_if(arrivals.Packets, [this](const RoomPacket& packet) {
+      return LosesWelcome && std::holds_alternative<RoomMessage::Welcome>(RoomMessage::DecodeToClient(packet).value());
+    });
+    return arrivals;
+  }
+  void Send(RoomPacket packet) override {
+    Sent.push_back(RoomMessage::DecodeToService(packet).value());
+    Link.Send(std::move(packet));
+  }
+
+  template <typename Message>
+  std::vector<Message> All() const {
+    std::vector<Message> found;
+    for (const auto& message : Sent) {
+      if (const auto* wanted = std::get_if<Message>(&message)) found.push_back(*wanted);
+    }
+    return found;
+  }
+};
+
+class RelayTest : public MatchTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  static RoomClient& Rooms() { return RelayNetwork::Client(); }
+  /// How many requests to `path` have had `text` in their body.
+  int CountRequests(std::string_view path, std::string_view text = "") const;
+
+  /// Connects `peer`, with a good card unless the test has changed it.
+  void ConnectPeer();
+  /// The game hosts the friend's room "m1", which the peer has joined.
+  void HostPeer();
+  /// The peer hosts "theirs", which the game has joined.
+  void JoinPeer();
+  /// And the boards are built, without waves. The peer is actor 1 and master, the game actor 2.
+  void PlayAsGuest(EGameType type = EGameType::Pvp);
+  /// Runs until the game has dealt with it.
+  void PeerSends(WireList payload, uint8_t code = RaiseEventIds::Match3CustomEvent);
+
+  Testing::FakeRoomHooks hooks;
+  Backend::RoomService service{hooks};
+  /// Hands out the match ids "m1", "m2" and so on, and agrees to everything else.
+  Testing::FakeHttp* gameServer = nullptr;
+  int matchCount = 0;
+  bool refusesMatches = false;
+  TappedTransport* link = nullptr;
+  Testing::RecordingClient peer{"peer", std::make_unique<EmbeddedRoomTransport>(service)};
+  Ref<RelayServer> relay;
+};
+
+}  // namespace Lumaris

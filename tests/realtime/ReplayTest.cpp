@@ -1,0 +1,141 @@
+#include "game/app/GameManager.h"
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/Match3EnemyController.h"
+#include "game/combat/waves/WaveSystem.h"
+#include "game/framework/config/GameConfig.h"
+#include "game/match/ai/AISystem.h"
+#include "game/realtime/RelayWrapper.h"
+#include "game/realtime/ServerCheck.h"
+#include "game/realtime/events/RaiseEvents.h"
+#include "game/realtime/sync/SharedObjectCreator.h"
+#include "realtime/RelayTest.h"
+
+namespace Lumaris {
+namespace {
+
+using Ints = std::vector<int>;
+using SubId = RaiseMatch3EventSubIds;
+using testing::ElementsAre;
+
+// The first enemies of the peer's board, and of the game's.
+constexpr int Theirs = 20001;
+constexpr int Mine = 30001;
+
+class Replay : public RelayTest {
+ protected:
+  void PeerSpawns(int offset = 0) {
+    PeerSends(SpawnEnemyEvent::Create(SubId::SpawnEnemyEvent, 0, EEnemyType::Normal, 100,
+                                      Ints{Theirs + offset, Mine + offset}, Ints{0, 0}));
+  }
+
+  static Ref<EnemyObject> Enemy(int groupId, int id) {
+    return Match3::Enemies[groupId]->GetEnemyById(id);
+  }
+
+  static GameManager::EStatus Status() { return GameManager::Instance()->Status; }
+};
+
+TEST_F(Replay, TheSendersBoardsAreTheReceiversTheOtherWayRound) {
+  PlayAsGuest();
+  PeerSpawns();
+  PeerSends(HitEnemyEvent::Create(0, 0, Theirs, {.AttackDamage = 30}, false, false));
+  PeerSends(HitEnemyEvent::Create(0, 1, Mine, {.AttackDamage = 10}, false, false));
+  EXPECT_EQ(Enemy(1, Theirs)->EnemyData.Hp, 70);
+  EXPECT_EQ(Enemy(0, Mine)->EnemyData.Hp, 90);
+
+  WaveSystem::Instance()->Pause();
+  PeerSpawns(1);
+  EXPECT_FALSE(Enemy(0, Mine + 1));
+  PeerSends(SpawnBossEnemyEvent::Create(SubId::SpawnBossEnemy, 0, EEnemyType::BossChill, 1000,
+                                        Ints{5, INT32_MAX}, Ints{Theirs + 2, Mine + 2}));
+  EXPECT_EQ(Enemy(1, Theirs + 2)->EnemyData.Hp, 1005);
+  EXPECT_EQ(Enemy(0, Mine + 2)->EnemyData.Hp, INT32_MAX);
+}
+
+TEST_F(Replay, ABadOrUntimelyEventChangesNothing) {
+  Testing::ExpectError("malformed event 101/19");
+  Testing::ExpectError("malformed event 101/0");
+  Testing::ExpectError("room property RHH");
+  PlayAsGuest();
+  const Ints dealt = Match3::BridgeData->BlockTypesMaster;
+
+  PeerSends({uint8_t{19}, 0, 1, 100, Ints{Theirs, Mine}, Ints{0}});
+  PeerSends({});
+  PeerSends({uint8_t{99}, 1});
+  PeerSends({uint8_t{1}, Ints(30, 2), Ints(30, 2)});
+  peer.SetRoomProperties({{"RHH", uint8_t{0}}});
+  Rooms().RaiseEvent(101, {uint8_t{6}, true}, EReceivers::All);
+  Step(3);
+
+  EXPECT_FALSE(Match3::Enemies[0]->HasEnemies() || Match3::Enemies[1]->HasEnemies());
+  EXPECT_EQ(Match3::BridgeData->BlockTypesMaster, dealt);
+  EXPECT_EQ(Status(), GameManager::EStatus::InGamePlaying);
+}
+
+TEST_F(Replay, ACopyIsMovedAfterThreeReportsThatDisagreeMirroredInCoOp) {
+  PlayAsGuest(EGameType::CoOp);
+  PeerSpawns();
+  Match3::Enemies[0]->Pause();
+  const Ref<Node> enemy = Enemy(0, Mine)->GetNode();
+  const Vec3 start = enemy->LocalPosition();
+  const auto report = [&](int offset) {
+    PeerSends(SharedObjectPositionEvent::Create(1, 3, Mine, 720 - start.x, start.y + offset),
+              RaiseEventIds::SyncSharedObject);
+  };
+  for (const int offset : {60, 60, 40, 60}) report(offset);
+  EXPECT_EQ(enemy->LocalPosition(), start);
+  report(60);
+  EXPECT_NEAR(enemy->LocalPosition().x, start.x, 1);
+  EXPECT_NEAR(enemy->LocalPosition().y, start.y + 60, 1);
+}
+
+TEST_F(Replay, ANewMasterGoesOnFromTheHighestIdAndReportsPositions) {
+  using namespace SharedObjectCreator;
+  PlayAsGuest();
+  PeerSpawns(9997);
+  PeerSpawns(9990);
+  Rooms().SetMasterClient(Rooms().LocalActorNumber());
+  RunFor(0.6);
+  EXPECT_EQ(std::ranges::count(peer.Events, RaiseEventIds::SyncSharedObject, &RoomEvent::Code), 4);
+  EXPECT_THAT(GenerateSharedIdsByGroup(ESharedObjectGroup::Enemy), ElementsAre(39999, 29999));
+  EXPECT_THAT(GenerateSharedIdsByGroup(ESharedObjectGroup::Enemy), ElementsAre(Mine, Theirs));
+}
+
+TEST_F(Replay, ASurrenderEndsTheMatchOnceItsAlertIsClosed) {
+  PlayAsGuest();
+  peer.SetRoomProperties({{"RHL", 1}, {"WSL", 3}});
+  Step(3);
+  EXPECT_EQ(WaveSystem::Instance()->Step[1], EWaveStep::Boss);
+
+  PeerSends({SubId::Surrender});
+  EXPECT_EQ(Status(), GameManager::EStatus::InGamePause);
+  Do("until PopupAlert\nwait 1\ntap PopupAlert/btnOk");
+  EXPECT_TRUE(RunUntil([] { return Status() == GameManager::EStatus::InGameEnd; }, 1));
+}
+
+TEST_F(Replay, ChecksGoThroughTheRoomFromTheMasterAndOverHttpWithoutARoom) {
+  PlayAsGuest();
+  ServerCheck::ReportNewWave(1);
+  Rooms().SetMasterClient(Rooms().LocalActorNumber());
+  Step(3);
+  ServerCheck::ReportNewWave(2);
+  RelayWrapper::AttackEndPoint(1, Theirs, EEnemyType::BossHack, 1);
+  Step(3);
+  EXPECT_THAT(hooks.Checks, ElementsAre(WireList{2003, "me"}, WireList{1006, 3}, WireList{1003, "peer", 2}));
+  EXPECT_EQ(peer.CurrentRoom()->Properties.GetOr("CW", 0), 2);
+  EXPECT_EQ(CountRequests("/match/relay"), 0);
+
+  GameConfig::LocalTest = Match3Config::AiPlay = true;
+  AISystem::Instance()->RoomName = "m9";
+  ServerCheck::ReportBossRemoved(1);
+  RelayWrapper::MergeGalaxyPower(1, 9, EBlockSkillType::Fire, 9);
+  RelayWrapper::MergeGalaxyPower(0, 4, EBlockSkillType::Ice, 2);
+  RunFor(0.5);
+  EXPECT_EQ(hooks.Checks.size(), 3u);
+  EXPECT_EQ(CountRequests("/match/relay"), 2);
+  EXPECT_EQ(CountRequests("/match/relay", R"("match_id":"m9","events":[1005,"peer"])"), 1);
+  EXPECT_EQ(CountRequests("/match/relay", "[1002,1,4,5,2]"), 1);
+}
+
+}  // namespace
+}  // namespace Lumaris

@@ -1,0 +1,299 @@
+#include <gmock/gmock.h>
+
+#include <list>
+#include <random>
+
+#include "backend/rooms/EnetRoomServer.h"
+#include "main/EmbeddedRoomTransport.h"
+#include "platform/rooms/EnetRoomTransport.h"
+#include "realtime/RoomTestTools.h"
+
+namespace Velmora::Testing {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
+
+/// Serves the service whenever its client waits, so that one thread can play both ends.
+class ServedTransport : public IRoomTransport {
+ public:
+  explicit ServedTransport(Backend::EnetRoomServer& server)
+      : _server(server),
+        _link(MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", server.Port()))) {}
+
+  void Open() override { _link->Open(); }
+  void Close() override { _link->Close(); }
+  void Send(RoomPacket packet) override { _link->Send(std::move(packet)); }
+  Arrivals Receive(int waitMs) override {
+    _server.Poll(0);
+    return _link->Receive(std::min(waitMs, 1));
+  }
+
+ private:
+  Backend::EnetRoomServer& _server;
+  std::unique_ptr<IRoomTransport> _link;
+};
+
+/// Every test runs over both routes.
+class Rooms : public testing::TestWithParam<std::string> {
+ protected:
+  Rooms() {
+    if (GetParam() == "Enet") _server.emplace(service, "127.0.0.1", 0);
+  }
+
+  std::unique_ptr<IRoomTransport> MakeTransport() {
+    if (_server) return std::make_unique<ServedTransport>(*_server);
+    return std::make_unique<EmbeddedRoomTransport>(service);
+  }
+
+  RecordingClient& Add(const std::string& userId, LinkDelay delay = {}) {
+    auto transport = MakeTransport();
+    lastLink = transport.get();
+    return _clients.emplace_back(userId, std::move(transport), delay);
+  }
+
+  RecordingClient& Connected(const std::string& userId, const std::string& version = "1") {
+    RecordingClient& client = Add(userId);
+    client.Identity.GameVersion = version;
+    client.Connect();
+    Settle();
+    EXPECT_THAT(client.Heard(), ElementsAre("connected"));
+    return client;
+  }
+
+  /// Ann has made "room", and Bob has joined it.
+  std::pair<RecordingClient&, RecordingClient&> Pair() {
+    RecordingClient& ann = Connected("ann");
+    RecordingClient& bob = Connected("bob");
+    ann.CreateRoom("room", {}, {"CoOp"});
+    Settle();
+    bob.JoinRoom("room");
+    Settle();
+    EXPECT_THAT(ann.Heard(), ElementsAre("created", "joined room as 1", "bob in"));
+    EXPECT_THAT(bob.Heard(), ElementsAre("joined room as 2"));
+    return {ann, bob};
+  }
+
+  /// The first round gets everything to the service, the second gets it to everyone.
+  void Settle() {
+    for (int round = 0; round < 2; ++round) {
+      for (RecordingClient& client : _clients) client.RoundTrip();
+    }
+    for (RecordingClient& client : _clients) client.Poll(now);
+  }
+
+  Lines After(bool accepted, RecordingClient& client) {
+    EXPECT_TRUE(accepted);
+    Settle();
+    return client.Heard();
+  }
+
+  FakeRoomHooks hooks;
+  Backend::RoomService service{hooks};
+  IRoomTransport* lastLink = nullptr;
+  double now = 0;
+
+ private:
+  std::optional<Backend::EnetRoomServer> _server;
+  std::list<RecordingClient> _clients;
+};
+
+INSTANTIATE_TEST_SUITE_P(Routes, Rooms, testing::Values("Embedded", "Enet"),
+                         [](const auto& route) { return route.param; });
+
+TEST_P(Rooms, KeepsOneOrderOverEventsPropertiesAndObjects) {
+  auto [ann, bob] = Pair();
+  EXPECT_EQ(bob.OtherPlayer()->NickName, "Nick ann");
+  EXPECT_EQ(ann.OtherPlayer()->Properties.GetOr("level", 0), 3);
+
+  const WireList payload{uint8_t{1}, 1, std::vector<uint8_t>(20'000, 7)};
+  ann.RaiseEvent(101, payload, EReceivers::All);
+  ann.SetRoomProperties({{"RS", 1}, {"RD", 77}});
+  ann.Instantiate("Starter");
+  ann.RaiseEvent(102, {5000}, EReceivers::Others, true);
+  ann.RoundTrip();
+  EXPECT_THAT(ann.Heard(), IsEmpty()) << "only a poll delivers";
+
+  Settle();
+  EXPECT_THAT(ann.Heard(), ElementsAre("event 101 from 1", "set 2", "object Starter"));
+  EXPECT_THAT(bob.Heard(),
+              ElementsAre("event 101 from 1", "set 2", "object Starter", "event 102 from 1"));
+  EXPECT_EQ(bob.Events[0].Payload, payload);
+  EXPECT_EQ(bob.CurrentRoom()->Properties.GetOr("RD", 0), 77);
+  EXPECT_THAT(hooks.Checks, ElementsAre(WireList{5000}));
+}
+
+TEST_P(Rooms, AWriterReadsItsOwnWritesAndBothEndWithTheLast) {
+  auto [ann, bob] = Pair();
+  bob.SetRoomProperties({{"RBC", 10}});
+  bob.RoundTrip();
+  for (int boss = 0; boss < 2; ++boss) {
+    ann.SetRoomProperties({{"RBC", ann.CurrentRoom()->Properties.GetOr("RBC", 0) + 1}});
+  }
+  Settle();
+  EXPECT_EQ(ann.CurrentRoom()->Properties.GetOr("RBC", 0), 2);
+  EXPECT_EQ(bob.CurrentRoom()->Properties, ann.CurrentRoom()->Properties);
+}
+
+TEST_P(Rooms, ARandomJoinFindsOnlyAnOpenRoomOfItsLobbyVersionAndFilter) {
+  const auto offer = [&](const char* name, const char* version, RoomLobby lobby, bool visible,
+                         int sheets) {
+    RecordingClient& host = Connected(name, version);
+    host.CreateRoom(name, {visible, {{"C0", 1200}, {"C1", sheets}}, {"C0", "C1"}}, lobby);
+    Settle();
+  };
+  offer("newer", "2", Versus, true, -7);
+  offer("coop", "1", {"CoOp"}, true, -7);
+  offer("hidden", "1", Versus, false, -7);
+  offer("sheets", "1", Versus, true, 8);
+  offer("fits", "1", Versus, true, -7);
+
+  const std::string filter = "C0 > 1100.5 AND C0 <= 1300 AND C1 == -7";
+  RecordingClient& first = Connected("first");
+  EXPECT_THAT(After(first.JoinRandomRoom(Versus, filter), first), ElementsAre("joined fits as 2"));
+  RecordingClient& late = Connected("late");
+  EXPECT_THAT(After(late.JoinRandomRoom(Versus, filter), late), ElementsAre("no match 32760"));
+  EXPECT_THAT(After(late.JoinRandomRoom(Versus, "1 OR 1"), late), ElementsAre("no match -2"));
+  EXPECT_THAT(After(late.JoinRoom("fits"), late), ElementsAre("no join 32765"));
+  EXPECT_THAT(After(late.JoinRoom("newer"), late), ElementsAre("no join 32758"));
+  EXPECT_THAT(After(late.CreateRoom("coop", {}, {}), late), ElementsAre("no create 32766"));
+  EXPECT_THAT(After(late.JoinRoom("hidden"), late), ElementsAre("joined hidden as 2"));
+}
+
+TEST_P(Rooms, ADroppedMasterKeepsItsSlotButNotItsRole) {
+  auto [ann, bob] = Pair();
+  RecordingClient& annAgain = Connected("ann");
+  EXPECT_THAT(After(annAgain.RejoinRoom("room"), annAgain), ElementsAre("no join 32746"));
+
+  ann.RaiseEvent(102, {2003}, EReceivers::Others, true);
+  ann.Disconnect();
+  Settle();
+  EXPECT_THAT(ann.Heard(), ElementsAre("disconnected ByClientLogic"));
+  EXPECT_THAT(bob.Heard(), ElementsAre("event 102 from 1", "master bob", "ann out"));
+  EXPECT_EQ(bob.CurrentRoom()->Players.size(), 1u);
+
+  RecordingClient& cat = Connected("cat");
+  EXPECT_THAT(After(cat.JoinRoom("room"), cat), ElementsAre("no join 32765"));
+  EXPECT_THAT(After(cat.RejoinRoom("room"), cat), ElementsAre("no join 32748"));
+
+  bob.SetRoomProperties({{"CW", 4}});
+  Settle();
+  EXPECT_THAT(After(annAgain.RejoinRoom("room"), annAgain), ElementsAre("joined room as 1"));
+  EXPECT_EQ(annAgain.CurrentRoom()->Properties.GetOr("CW", 0), 4);
+  EXPECT_FALSE(annAgain.IsMasterClient());
+  EXPECT_THAT(After(annAgain.SetMasterClient(1), bob), ElementsAre("set 1", "ann in", "master ann"));
+  EXPECT_TRUE(annAgain.IsMasterClient());
+
+  annAgain.LeaveRoom();
+  EXPECT_THAT(After(bob.LeaveRoom(), bob), ElementsAre("left"));
+  EXPECT_THAT(After(bob.RejoinRoom("room"), bob), ElementsAre("no join 32758"));
+  EXPECT_THAT(hooks.Calls, ElementsAre("create room ann CoOp", "join room bob", "rejoin room ann",
+                                       "close room"));
+}
+
+TEST_P(Rooms, TheGameServersRefusalsReachTheClients) {
+  RecordingClient& forger = Add("ann");
+  forger.Identity.Token = FakeRoomHooks::BadToken;
+  EXPECT_THAT(After(forger.Connect(), forger), ElementsAre("disconnected AuthenticationFailed"));
+
+  RecordingClient& ann = Connected("ann");
+  hooks.CreateResult = RoomHookResult::CreateRoomFailByMatchId;
+  EXPECT_THAT(After(ann.CreateRoom("room", {}, {}), ann),
+              ElementsAre("ResultCode='13'", "no create 32752"));
+  hooks.CreateResult = 0;
+  After(ann.CreateRoom("room", {}, {}), ann);
+
+  RecordingClient& bob = Connected("bob");
+  hooks.JoinResult = RoomHookResult::NotEnoughTicketByGuest;
+  EXPECT_THAT(After(bob.JoinRoom("room"), bob), ElementsAre("joined room as 2", "ResultCode='26'"));
+  EXPECT_THAT(ann.Heard(), ElementsAre("bob in", "ResultCode='26'"));
+}
+
+TEST_P(Rooms, AHostilePacketDropsItsSenderAndNobodyElse) {
+  using namespace RoomMessage;
+  RoomPacket truncated = EncodeToService(Instantiate{"Starter"});
+  truncated.pop_back();
+  const RoomPacket packets[] = {
+      {0xff},
+      truncated,
+      {1, 0, 0, 0, 99},
+      EncodeToService(Hello{"1", "ann", "token"}),
+      EncodeToService(RaiseEvent{1, {std::vector<uint8_t>(MaxRoomPacketSize - 100)}}),
+      EncodeToService(SetProperties{{{"bloat", std::string(20'000, 'x')}}}),
+  };
+  auto [ann, bob] = Pair();
+  for (const RoomPacket& packet : packets) {
+    lastLink->Send(packet);
+    Settle();
+    EXPECT_THAT(bob.Heard(), ElementsAre("disconnected ConnectionLost"));
+    EXPECT_THAT(ann.Heard(), ElementsAre("bob out"));
+    After(bob.Connect(), bob);
+    EXPECT_THAT(After(bob.RejoinRoom("room"), bob), ElementsAre("joined room as 2"));
+    ann.Heard();
+  }
+}
+
+TEST_P(Rooms, ALinkDelayHoldsMessagesBackInGameTimeAndInOrder) {
+  RecordingClient& ann = Add("ann", LinkDelay::Parse("150+50").value());
+  const auto runFor = [&](double seconds) {
+    Settle();
+    now += seconds;
+    Settle();
+  };
+  ann.Connect();
+  runFor(0.201);
+  ann.CreateRoom("room", {}, {});
+  runFor(0.201);
+  for (int i = 0; i < 20; ++i) ann.RaiseEvent(1, {i}, EReceivers::All);
+  runFor(0.149);
+  EXPECT_THAT(ann.Events, IsEmpty());
+  runFor(0.052);
+  ASSERT_EQ(ann.Events.size(), 20u);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(ann.Events[i].Payload, WireList{i});
+}
+
+TEST(RoomClient, RefusesABadLinkDelayAndReportsABadAddress) {
+  for (const char* text : {"", "fast", "-1", "10+", "10+-5", "999999"}) {
+    EXPECT_FALSE(LinkDelay::Parse(text)) << text;
+  }
+  RecordingClient client("ann", MakeEnetRoomTransport("no port"));
+  client.Connect();
+  client.Poll(0);
+  EXPECT_THAT(client.Heard(), ElementsAre("disconnected ConnectionLost"));
+}
+
+TEST(RoomService, SurvivesCorruptedTrafficAndLeavesNoRoomBehind) {
+  using namespace RoomMessage;
+  const ToService script[] = {
+      CreateRoom{"room", {true, {{"C0", 1}}, {"C0"}}, Versus},
+      JoinRandomRoom{Versus, "C0 > 0"},
+      JoinRoom{"room", true},
+      SetProperties{{{"RHL", 2}}},
+      SetMaster{2},
+      RaiseEvent{101, {uint8_t{1}, Vec3(1, 2, 3), "text"}, EReceivers::All, true},
+      LeaveRoom{},
+  };
+  FakeRoomHooks hooks;
+  Backend::RoomService service(hooks);
+  std::array<Backend::RoomService::PeerId, 3> peers{};
+  std::mt19937 random(1);
+  for (int step = 0; step < 5000; ++step) {
+    const size_t user = random() % peers.size();
+    if (peers[user] == 0) {
+      peers[user] = service.Attach({[](RoomPacket packet) { EXPECT_TRUE(DecodeToClient(packet)); },
+                                    [&peers, user] { peers[user] = 0; }});
+      service.OnPacket(peers[user], EncodeToService(Hello{"1", std::to_string(user), "token"}));
+    }
+    RoomPacket packet = EncodeToService(script[random() % std::size(script)]);
+    if (random() % 4 == 0) packet[random() % packet.size()] = static_cast<uint8_t>(random());
+    service.OnPacket(peers[user], packet);
+  }
+  EXPECT_FALSE(hooks.Checks.empty());
+  for (const auto peer : peers) service.Detach(peer);
+  EXPECT_EQ(service.RoomCount(), 0u);
+}
+
+}  // namespace
+}  // namespace Velmora::Testing
