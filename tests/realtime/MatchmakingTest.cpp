@@ -1,6 +1,7 @@
 #include "engine/Time.h"
 #include "game/data/statics/Statics.h"
 #include "game/framework/tasks/TaskExtension.h"
+#include "game/popups/PopupManager.h"
 #include "game/realtime/RelayErrorProcessor.h"
 #include "game/realtime/RelayHelper.h"
 #include "realtime/RelayTest.h"
@@ -24,7 +25,8 @@ class Matchmaking : public RelayTest {
 
   static void UseDefaultRulesAtLevel(int level) {
     Statics::Instance()->System.Clear();
-    for (const auto& [id, row] : Statics::Instance()->UserClass) row->Trophy = id < level ? 0 : 9999;
+    for (const auto& [id, row] : Statics::Instance()->UserClass)
+      row->Trophy = id < level ? 0 : 9999;
   }
 
   bool WaitsInRoom(const std::string& name) {
@@ -47,7 +49,8 @@ TEST_F(Matchmaking, ALowLevelPlayerGivesUpAfterTwoWideningTries) {
   EXPECT_TRUE(RunUntil([] { return !RelayNetwork::InRoom(); }, 2.2));
   EXPECT_EQ(Rooms().State(), EClientState::Disconnecting);
   EXPECT_THAT(Windows(), ElementsAre("C0 > 1100 AND C0 <= 1300", "C0 > 1050 AND C0 <= 1350"));
-  EXPECT_THAT(hooks.Calls, ElementsAre("create m1 me Pvp", "close m1", "create m2 me Pvp", "close m2"));
+  EXPECT_THAT(hooks.Calls,
+              ElementsAre("create m1 me Pvp", "close m1", "create m2 me Pvp", "close m2"));
 }
 
 TEST_F(Matchmaking, AHigherLevelPlayerGoesOnAtTheFullWindow) {
@@ -64,7 +67,8 @@ TEST_F(Matchmaking, AQuickMatchMeetsAPlayerWithTheSameSheetsAndTakesTheirCard) {
   RunFor(1);
   EXPECT_TRUE(relay->IsReadyForGame());
   EXPECT_EQ(relay->CurrentRoomName(), "theirs");
-  EXPECT_EQ(std::pair(RelayHelper::LocalActorNumber, RelayHelper::RemoteActorNumber), std::pair(2, 1));
+  EXPECT_EQ(std::pair(RelayHelper::LocalActorNumber, RelayHelper::RemoteActorNumber),
+            std::pair(2, 1));
   EXPECT_THAT(hooks.Checks, ElementsAre(WireList{5000}));
 
   const PlayerInfo& card = relay->GetPlayerInfoByGroup(1);
@@ -131,8 +135,9 @@ TEST_F(Matchmaking, AnOpponentWhoLeavesBeforeTheStartIsSearchedForAgain) {
 TEST_F(Matchmaking, AFriendsRoomIsHiddenAndItsHostDealsBothBoards) {
   HostPeer();
   EXPECT_FALSE(peer.CurrentRoom()->IsVisible);
-  EXPECT_EQ(peer.CurrentRoom()->Properties,
-            (WireTable{{"GT", 1}, {"RHL", 3}, {"RHH", 3}, {"RBCL", 0}, {"RBCH", 0}, {"RN", "1001"}}));
+  EXPECT_EQ(
+      peer.CurrentRoom()->Properties,
+      (WireTable{{"GT", 1}, {"RHL", 3}, {"RHH", 3}, {"RBCL", 0}, {"RBCH", 0}, {"RN", "1001"}}));
   EXPECT_EQ(hooks.Calls.front(), "create m1 me pvp_friend");
   ASSERT_TRUE(RunUntil([&] { return relay->IsReadyForGame(); }, 0.4));
   peer.Poll(Time::Now());
@@ -147,6 +152,7 @@ TEST_F(Matchmaking, ARefusedJoinStartsNoMatchAndDoesNotSpoilTheNextOne) {
   EXPECT_FALSE(relay->IsReadyForGame());
   EXPECT_TRUE(Rooms().IsOffline());
   EXPECT_TRUE(peer.Events.empty());
+  EXPECT_THAT(Do("wait 1\ntree").Dump(), testing::HasSubstr("[CODE_26]"));
 
   hooks.JoinResult = 0;
   peer.LeaveRoom();
@@ -160,8 +166,9 @@ TEST_F(Matchmaking, AMalformedCardIsRefused) {
   Testing::ExpectError("doesn't have essential property");
   const WireTable good = peer.Identity.Properties;
   const WireTable::Entry spoilers[] = {
-      {"skill_types", Bytes{1, 2}}, {"skill_types", Bytes{1, 2, 3, 4, 51}}, {"skill_levels", 5},
-      {"skill_levels", Bytes{}},    {"emoticons", Bytes{1}},               {"critical_damage", -1}};
+      {"skill_types", Bytes{1, 2}}, {"skill_types", Bytes{1, 2, 3, 4, 51}},
+      {"skill_levels", 5},          {"skill_levels", Bytes{}},
+      {"emoticons", Bytes{1}},      {"critical_damage", -1}};
   for (const auto& [key, value] : spoilers) {
     peer.Identity.Properties = good;
     peer.Identity.Properties.Set(key, value);
@@ -184,7 +191,12 @@ TEST_F(Matchmaking, ATemporaryRoomAnswersEvenWhenRefusedAndLeavesNothingSet) {
   EXPECT_EQ(Await(relay->GetTmpRoomNumber()), "");
 
   refusesMatches = true;
-  EXPECT_EQ(Await(relay->GetTmpRoomNumber()), "");
+  const Task<std::string> refused = relay->GetTmpRoomNumber();
+  RunUntil([&] {
+    PopupManager::Instance()->CloseAllPopup();
+    return !refused.IsRunning();
+  });
+  EXPECT_EQ(refused.Result(), "");
   refusesMatches = false;
 
   EXPECT_FALSE(relay->IsTryingCreatingPrivateRoom());
@@ -201,13 +213,16 @@ TEST_F(Matchmaking, EachConnectThatTimesOutMakesTheNextWaitLonger) {
     EXPECT_FALSE(Await(connecting));
     EXPECT_NEAR(Time::Now() - start, seconds, 0.1);
   }
-  EXPECT_EQ(CountRequests("/log/append", "(rejoin : False) => cancel to connect"), 1);
+  EXPECT_EQ(CountRequests("/log/append", "(rejoin : False) => cancel to connect"), 2);
 }
 
 TEST(RelayErrorProcessor, ReadsTheFirstWholeResultCode) {
-  const std::pair<const char*, int> cases[] = {
-      {"refused ResultCode='25' Message='x'", 25}, {"ResultCode='x' ResultCode='13'", 13},
-      {"ResultCode=''", -1},  {"ResultCode='25", -1}, {"ResultCode='99999999999'", -1}, {"", -1}};
+  const std::pair<const char*, int> cases[] = {{"refused ResultCode='25' Message='x'", 25},
+                                               {"ResultCode='x' ResultCode='13'", 13},
+                                               {"ResultCode=''", -1},
+                                               {"ResultCode='25", -1},
+                                               {"ResultCode='99999999999'", -1},
+                                               {"", -1}};
   for (const auto& [text, code] : cases) {
     EXPECT_EQ(RelayErrorProcessor::GetErrorCode(text), code) << text;
   }

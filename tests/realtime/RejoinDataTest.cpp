@@ -18,7 +18,11 @@ std::string BoardWith(std::string firstToken) {
 Match3RejoinData Snapshot() {
   const Match3RejoinData::Texts texts{{1, "a"}, {2, ""}};
   return {{{1, BoardWith("57-3-2:1-4.5\n")}, {2, BoardWith("0")}},
-          texts, texts, texts, texts, texts,
+          texts,
+          texts,
+          texts,
+          texts,
+          texts,
           {{1, {{26, "state"}}}, {2, {}}},
           3,
           {{1, std::vector(6, 40)}, {2, std::vector(12, 0)}},
@@ -46,7 +50,8 @@ TEST(BlockRejoinData, ReadsATokenBack) {
   const BlockDataPtr block = DecodeToken(7, "12-5-4-3:1-2.5\n:2-6\n:9-1\n:3-1-1\n");
   EXPECT_EQ(std::tuple(block->Index, block->BlockId, block->Type, block->Level, block->GalaxyPower),
             std::tuple(7, 12, EBlockType::NormalPurple, 4, 3));
-  EXPECT_EQ(std::tuple(block->HasIceBox, block->IceBoxInitialFrozenTime, block->GaugeInfo, block->HasHacked),
+  EXPECT_EQ(std::tuple(block->HasIceBox, block->IceBoxInitialFrozenTime, block->GaugeInfo,
+                       block->HasHacked),
             std::tuple(true, 2.5f, 6, false));
 }
 

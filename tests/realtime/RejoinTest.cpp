@@ -69,6 +69,17 @@ TEST_F(Rejoin, KeepsStartingOverUntilTheOldLinkIsDropped) {
   EXPECT_TRUE(RunUntil(RelayNetwork::InRoom, 1));
 }
 
+TEST_F(Rejoin, GoesOnAfterALostConnectionOnceThePlayerHasSeenTheAlert) {
+  const Task<bool> rejoin = relay->TryRejoin("theirs");
+  RunFor(1);
+  link->Link.Send({0xff});
+  Do("until PopupAlert\nwait 20");
+  EXPECT_EQ(Attempts(), 1);
+  Do("tap PopupAlert/btnOk");
+  EXPECT_TRUE(RunUntil(RelayNetwork::InRoom, 2));
+  EXPECT_TRUE(rejoin.IsRunning());
+}
+
 TEST_F(Rejoin, ANewRunStopsTheOldOneWithoutAnAnswer) {
   const Task<bool> first = relay->TryRejoin("theirs");
   RunFor(1);

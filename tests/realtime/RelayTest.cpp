@@ -7,12 +7,14 @@
 #include "game/framework/network/NetworkHelper.h"
 #include "game/framework/util/ProjectExtensionMethod.h"
 #include "game/match/arrangement/BlockArranger.h"
+#include "game/popups/PopupManager.h"
 
 namespace Lumaris {
 
 void RelayTest::SetUp() {
   MatchTest::SetUp();
   isNetworked = true;
+  PopupManager::Instance()->Initialize();
   NetworkHelper::Initialize();
   Statics::Instance()->WarmUp();
   ASSERT_TRUE(Await(Server::Instance()->Init("guest", "device", "")).Success);
@@ -23,7 +25,8 @@ void RelayTest::SetUp() {
   gameServer->Answer = [this](const HttpRequest& request) {
     if (!request.Url.ends_with("/match/create/v2")) return HttpResponse::Answer(200, "{}");
     if (refusesMatches) return HttpResponse::Answer(500, R"({"error":{"code":1}})");
-    return HttpResponse::Answer(200, fmt::format(R"({{"match_id":"m{0}","match_num":"100{0}"}})", ++matchCount));
+    return HttpResponse::Answer(
+        200, fmt::format(R"({{"match_id":"m{0}","match_num":"100{0}"}})", ++matchCount));
   };
   auto transport = std::make_unique<TappedTransport>(service);
   link = transport.get();
@@ -74,7 +77,8 @@ void RelayTest::HostPeer() {
 
 void RelayTest::JoinPeer() {
   ConnectPeer();
-  peer.CreateRoom("theirs", {.Properties = {{"GT", 1}, {"RD", 7}, {"RHL", 3}, {"RHH", 3}}}, {"pvp_friend"});
+  peer.CreateRoom("theirs", {.Properties = {{"GT", 1}, {"RD", 7}, {"RHL", 3}, {"RHH", 3}}},
+                  {"pvp_friend"});
   relay->JoinMatch("theirs");
   ASSERT_TRUE(RunUntil([&] { return relay->IsReadyForGame(); }));
 }
@@ -82,9 +86,7 @@ void RelayTest::JoinPeer() {
 void RelayTest::PlayAsGuest(EGameType type) {
   JoinPeer();
   RunFor(0.4);
-  const auto deal = [] {
-    return ProjectExtensionMethod::ToIntArray(BlockArranger().ArrangeV2());
-  };
+  const auto deal = [] { return ProjectExtensionMethod::ToIntArray(BlockArranger().ArrangeV2()); };
   Match3::BridgeData = Match3BridgeData::ParseBridgeData(deal(), deal());
   StartMatch(type);
   hooks.Checks.clear();

@@ -29,7 +29,8 @@ struct TappedTransport : IRoomTransport {
   Arrivals Receive(int waitMs) override {
     Arrivals arrivals = Link.Receive(waitMs);
     std::erase_if(arrivals.Packets, [this](const RoomPacket& packet) {
-      return LosesWelcome && std::holds_alternative<RoomMessage::Welcome>(RoomMessage::DecodeToClient(packet).value());
+      return LosesWelcome && std::holds_alternative<RoomMessage::Welcome>(
+                                 RoomMessage::DecodeToClient(packet).value());
     });
     return arrivals;
   }

@@ -46,7 +46,7 @@ TEST_F(Replay, TheSendersBoardsAreTheReceiversTheOtherWayRound) {
   WaveSystem::Instance()->Pause();
   PeerSpawns(1);
   EXPECT_FALSE(Enemy(0, Mine + 1));
-  PeerSends(SpawnBossEnemyEvent::Create(SubId::SpawnBossEnemy, 0, EEnemyType::BossChill, 1000,
+  PeerSends(SpawnBossEnemyEvent::Create(SubId::SpawnBossEnemy, 0, EEnemyType::BossMeteo, 1000,
                                         Ints{5, INT32_MAX}, Ints{Theirs + 2, Mine + 2}));
   EXPECT_EQ(Enemy(1, Theirs + 2)->EnemyData.Hp, 1005);
   EXPECT_EQ(Enemy(0, Mine + 2)->EnemyData.Hp, INT32_MAX);
@@ -121,7 +121,8 @@ TEST_F(Replay, ChecksGoThroughTheRoomFromTheMasterAndOverHttpWithoutARoom) {
   ServerCheck::ReportNewWave(2);
   RelayWrapper::AttackEndPoint(1, Theirs, EEnemyType::BossHack, 1);
   Step(3);
-  EXPECT_THAT(hooks.Checks, ElementsAre(WireList{2003, "me"}, WireList{1006, 3}, WireList{1003, "peer", 2}));
+  EXPECT_THAT(hooks.Checks,
+              ElementsAre(WireList{2003, "me"}, WireList{1006, 3}, WireList{1003, "peer", 2}));
   EXPECT_EQ(peer.CurrentRoom()->Properties.GetOr("CW", 0), 2);
   EXPECT_EQ(CountRequests("/match/relay"), 0);
 

@@ -20,8 +20,7 @@ const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
 class ServedTransport : public IRoomTransport {
  public:
   explicit ServedTransport(Backend::EnetRoomServer& server)
-      : _server(server),
-        _link(MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", server.Port()))) {}
+      : _server(server), _link(MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", server.Port()))) {}
 
   void Open() override { _link->Open(); }
   void Close() override { _link->Close(); }
@@ -183,7 +182,8 @@ TEST_P(Rooms, ADroppedMasterKeepsItsSlotButNotItsRole) {
   EXPECT_THAT(After(annAgain.RejoinRoom("room"), annAgain), ElementsAre("joined room as 1"));
   EXPECT_EQ(annAgain.CurrentRoom()->Properties.GetOr("CW", 0), 4);
   EXPECT_FALSE(annAgain.IsMasterClient());
-  EXPECT_THAT(After(annAgain.SetMasterClient(1), bob), ElementsAre("set 1", "ann in", "master ann"));
+  EXPECT_THAT(After(annAgain.SetMasterClient(1), bob),
+              ElementsAre("set 1", "ann in", "master ann"));
   EXPECT_TRUE(annAgain.IsMasterClient());
 
   annAgain.LeaveRoom();

@@ -2,6 +2,7 @@
 
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/popups/PopupManager.h"
+#include "game/popups/common/PopupAlert.h"
 #include "game/server/Server.h"
 
 namespace Lumaris::RelayNotices {
@@ -19,11 +20,14 @@ void Notify(std::string_view textKey) {
   PopupManager::Instance()->ShowNotification(LocaleUtil::ToLocale(textKey), NotificationSeconds);
 }
 
-Task<> Alert(std::string text) {
+Task<> Alert(std::string text, std::string titleKey) {
   const Completion<> closed;
-  PopupManager::Instance()->ShowAlertOneButton(
-      LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), std::move(text), [closed] { closed.Set(); },
-      "POPUP_BTN_OK");
+  // It waits its turn behind another alert, since a flow goes on only from its closing.
+  const Ref<PopupManager> popups = PopupManager::Instance();
+  popups->Insist<PopupAlert>([=] {
+    return popups->ShowAlertOneButton(LocaleUtil::ToLocale(titleKey), text,
+                                      [closed] { closed.Set(); });
+  });
   return closed.GetTask();
 }
 

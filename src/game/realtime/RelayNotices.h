@@ -13,7 +13,7 @@ void LogStatus(std::string_view text);
 /// A two-second notification.
 void Notify(std::string_view textKey);
 /// An alert with one button. The task ends when it has been closed.
-Task<> Alert(std::string text);
+Task<> Alert(std::string text, std::string titleKey = "POPUP_ALERT_TITLE");
 /// The same, once every other popup has been closed.
 Task<> AlertAlone(std::string text);
 

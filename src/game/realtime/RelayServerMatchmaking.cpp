@@ -69,6 +69,11 @@ std::string TextOf(const ResponseData& response, std::string_view key) {
   return TrimQuotation(response.GetResponseModelData(key));
 }
 
+Task<> ReportServerError(std::string messageKey) {
+  co_await RelayNotices::Alert(LocaleUtil::ToLocale(messageKey), "서버 오류");
+  PopupManager::Instance()->CloseAllPopup();
+}
+
 }  // namespace
 
 void RelayServer::JoinMatch(std::string roomName) {
@@ -187,9 +192,7 @@ Task<bool> RelayServer::CreatePrivateRoom() {
   if (_departureCount != departures) co_return false;
   if (!response.Success) {
     LeaveRoom(true);
-    PopupManager::Instance()->ShowAlertOneButton(LocaleUtil::ToLocale("서버 오류"),
-                                                 LocaleUtil::ToLocale(response.Message),
-                                                 [] { PopupManager::Instance()->CloseAllPopup(); });
+    ReportServerError(response.Message);
     co_return false;
   }
 

@@ -38,6 +38,10 @@ constexpr double ResumeAloneSeconds = 5;
 
 EStatus Status() { return GameManager::Instance()->Status; }
 
+void ShowStep(LoadingView::ELoadingStep step) {
+  if (const auto view = LoadingView::Existing()) view->UpdateStep(step);
+}
+
 void SetTouchEnable(bool enable) {
   if (Match3::Touch) Match3::Touch->SetTouchEnable(enable);
 }
@@ -130,7 +134,7 @@ void RelayServer::OnRejoinRefused(int code, const std::string& message) {
 }
 
 Task<> RelayServer::WaitForSnapshot() {
-  LoadingView::Instance()->UpdateStep(LoadingView::ELoadingStep::RejoinRoomSuccess);
+  ShowStep(LoadingView::ELoadingStep::RejoinRoomSuccess);
   _readyForReceiveCurrentStatusOnRejoin = true;
   co_await WaitSeconds(DelayForReceiveRejoinData / 1000.0);
   LogStatus("[RelayServer] OnJoinedRoom => Rejoin, Fail to receive rejoin data from host");
@@ -154,7 +158,9 @@ Task<> RelayServer::RebuildMatch(std::shared_ptr<Match3RejoinData> snapshot) {
   const auto isReady = [this] { return _readyForReceiveCurrentStatusOnRejoin; };
   if (co_await WaitUnlessLeft(isReady, ReadyForSnapshotSeconds)) co_return;
   if (!isReady()) {
-    LogStatus("[RelayServer] OnReceiveMatch3CurrentStatus() => Cancel to wait '_readyForReceiveCurrentStatusOnRejoin'");
+    LogStatus(
+        "[RelayServer] OnReceiveMatch3CurrentStatus() => Cancel to wait "
+        "'_readyForReceiveCurrentStatusOnRejoin'");
     co_await PopupManager::Instance()->ShowPopupNetworkErrorOneButton(
         LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"), "");
     LogStatus("[RelayServer] OnReceiveMatch3CurrentStatus() => Rejoin - " + _currentRoomName);
@@ -165,7 +171,7 @@ Task<> RelayServer::RebuildMatch(std::shared_ptr<Match3RejoinData> snapshot) {
   _snapshotWait.Stop();
 
   const ScopedFlag rebuilding(_isRebuilding);
-  LoadingView::Instance()->UpdateStep(LoadingView::ELoadingStep::ReceiveCurrentRoomStatus);
+  ShowStep(LoadingView::ELoadingStep::ReceiveCurrentRoomStatus);
   if (!co_await TryRejoinInGame(snapshot)) {
     EndRejoinAttempt(RejoinResult::Fail);
     co_return;
