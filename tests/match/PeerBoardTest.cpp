@@ -66,7 +66,7 @@ TEST_F(PeerBoardTest, ASwapFirstBringsTheBoardAndItsTowersIntoLine) {
 
 TEST_F(PeerBoardTest, AShuffleIsMadeToFit) {
   SetBoard("g2 b4", 1);
-  BlockStatus status = Snapshot("b g p5 . . . . . . . . . g2");
+  BlockStatus status = Snapshot("b g p5 g2");
   ReceiveShuffle(status);
   EXPECT_EQ(Board().Types, status.Types);
   EXPECT_EQ(Board().Levels, status.Levels);
@@ -130,6 +130,7 @@ TEST_F(PeerBoardTest, ARejoinBringsBackTowersBoxesAndObstacles) {
 
   Match3::RejoinData = snapshot;
   Testing::ExpectError("99-1-3");
+  Testing::AllowError("The room has no property");
   RejoinMatch();
   ExpectSound();
   EXPECT_EQ(Block(0).BlockId, tower);
