@@ -146,6 +146,13 @@ TEST_F(BoardPlayTest, AGalaxyPowerBlockMergesEitherWayForFree) {
   }
 }
 
+TEST_F(BoardPlayTest, TwoMergesAtOnceDoNotWaitForEachOther) {
+  SetTop("G r2 . . G y1");
+  Match3SwapManager::Swap(0, 0, 1);
+  Swap(4, 5);
+  EXPECT_EQ(std::pair(Block(1).GalaxyPower, Block(5).GalaxyPower), std::pair(2, 2));
+}
+
 TEST_F(BoardPlayTest, EachFillingOfTheGaugeChangesOneOfTheLowestBlocks) {
   SetTop("");
   for (const int cell : IndexUtil::AllIndexes()) {

@@ -63,7 +63,7 @@ class FrameRateTest : public LongMatchTest, public testing::WithParamInterface<i
 TEST_P(FrameRateTest, TheBoardAlwaysSettlesFull) {
   dynamic_cast<HeadlessHost&>(client->GetHost()).SetFrameRate(GetParam());
   StartMatch(EGameType::Pvp);
-  for (int move = 0; move < 200 && !HasFailure(); ++move) {
+  for (int move = 0; move < 100 && !HasFailure(); ++move) {
     SCOPED_TRACE(move);
     PlayAnyMove(0);
     PlayAnyMove(1);

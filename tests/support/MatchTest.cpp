@@ -53,6 +53,17 @@ EBlockType PatternAt(int cell) {
   return TypeOfLetter("gbp"[(IndexUtil::RowOf(cell) + IndexUtil::ColumnOf(cell)) % 3]);
 }
 
+std::string DescribeBusyCells() {
+  std::string text;
+  GroupableObject::ForEachGroup([&](int groupId) {
+    for (const int cell : IndexUtil::AllIndexes()) {
+      const auto mark = Match3::BusyIndex[groupId]->GetData(cell);
+      if (mark.IsBusy) text += Format(" board {0}, cell {1}: {2};", groupId, cell, mark.BusyBy);
+    }
+  });
+  return text;
+}
+
 void DealCard(PlayerInfo& card, const std::vector<EBlockSkillType>& deck) {
   card.Clear();
   card.CriticalDamage = 100;
@@ -194,7 +205,7 @@ void MatchTest::Settle() {
     });
     return quietFrames > QuietFrames;
   });
-  if (!settled) throw std::runtime_error("The boards do not settle");
+  if (!settled) throw std::runtime_error("The boards do not settle:" + DescribeBusyCells());
 }
 
 void MatchTest::Step(int frames) {

@@ -104,6 +104,10 @@ void BlockWrapper::UpdateBlockAttackDamage() {
 
 Task<bool> BlockWrapper::CreateGalaxyPowerBlock(int index) {
   const auto busy = Match3::BusyIndex[GroupId];
+  // The peer's choice can fall on a cell that is still in motion here.
+  while (busy->IsBusy(index) || !DataAt(index)) {
+    if (co_await TaskExtension::Yield()) co_return true;
+  }
   busy->SetAsBusy(index, EBusyBy::CreatingObject);
   Match3::Effects[GroupId]->DisplayGalaxyPowerCreateEffect(
       IndexUtil::ToWorldPosition(index, GroupId));
@@ -114,9 +118,7 @@ Task<bool> BlockWrapper::CreateGalaxyPowerBlock(int index) {
   if (view) view->SetActive(true);
   if (cancelled) co_return true;
   ChangeBlock(index, EBlockType::GalaxyPower);
-  // The peer's choice can fall on a cell that is still in motion here, and has been claimed since.
-  if (busy->GetData(index).BusyBy == EBusyBy::CreatingObject) busy->SetAsNormal(index, true);
-  if (!DataAt(index)) Match3::BlockSliders[GroupId]->RequestSlidingAt(index, 0);
+  busy->SetAsNormal(index, true);
   co_return false;
 }
 

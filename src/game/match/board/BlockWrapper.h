@@ -46,7 +46,7 @@ class BlockWrapper : public GroupableObject {
   /// Works out every tower's attack damage again, after a rejoin.
   void UpdateBlockAttackDamage();
 
-  /// Gives true if the match ended first.
+  /// Starts once a block rests on the cell. Gives true if the match ended first.
   Task<bool> CreateGalaxyPowerBlock(int index);
   // These end once the box is on; it then runs its own timer.
   Task<> SetIceBox(int index, float frozenTime);

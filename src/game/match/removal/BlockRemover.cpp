@@ -157,13 +157,13 @@ Task<> BlockRemover::MergeRainbowBlock(int srcIndex, int dstIndex) {
   const auto blocks = Match3::Blocks[GroupId];
   const int galaxyIndex =
       blocks->GetBlockTypeAtOrMovingTo(srcIndex) == EBlockType::GalaxyPower ? srcIndex : dstIndex;
-  const std::vector<int> cells{srcIndex, dstIndex};
-  Match3::BusyIndex[GroupId]->SetAsBusy(cells, EBusyBy::MergeGalaxyPower);
+  Match3::BusyIndex[GroupId]->SetAsBusy(std::array{srcIndex, dstIndex}, EBusyBy::MergeGalaxyPower);
 
   const Completion<> moved;
   Match3SwapManager::MoveBlock(GroupId, srcIndex, dstIndex, [moved] { moved.Set(); });
-  if (co_await TaskExtension::WaitUntil([&moved] { return moved.IsSet(); })) co_return;
-  if (co_await Match3::Stables[GroupId]->AwaitStable(cells)) co_return;
+  if (co_await TaskExtension::WaitUntil([&] { return moved.IsSet() && IsStableButForMerges(); })) {
+    co_return;
+  }
 
   SpendGalaxyBlock(galaxyIndex, srcIndex, dstIndex);
   NotifyRemoved(EBlockType::GalaxyPower);
@@ -175,6 +175,16 @@ Task<> BlockRemover::MergeRainbowBlock(int srcIndex, int dstIndex) {
   if (const BlockDataPtr block = blocks->DataAt(dstIndex)) {
     RelayWrapper::MergeGalaxyPower(GroupId, block->GalaxyPower, block->SkillType, block->Level);
   }
+}
+
+// Cells below a merge wait for it, as may a second merge of the peer's: it cannot wait for them.
+bool BlockRemover::IsStableButForMerges() const {
+  const auto isHeldUp = [this](int cell) {
+    const EBusyBy reason = Match3::BusyIndex[GroupId]->GetData(cell).BusyBy;
+    return reason == EBusyBy::MergeGalaxyPower || reason == EBusyBy::WaitForSliding;
+  };
+  return Match3::Stables[GroupId]->IsStable(
+      Match3::Blocks[GroupId]->GetAllBlockIndexesBy(isHeldUp, false));
 }
 
 void BlockRemover::SpendGalaxyBlock(int galaxyIndex, int srcIndex, int dstIndex) {

@@ -45,6 +45,7 @@ class BlockRemover : public Match3ControllerBase {
 
  private:
   void RemoveBlocks(const BlockRemovalData& data);
+  bool IsStableButForMerges() const;
   void SpendGalaxyBlock(int galaxyIndex, int srcIndex, int dstIndex);
   void NotifyRemoved(EBlockType type) const;
 };
