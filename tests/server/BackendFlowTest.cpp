@@ -1,13 +1,6 @@
 // The real client against the real backend, embedded and as its own process.
-#include <fcntl.h>
 #include <gmock/gmock.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 
-#include <regex>
-#include <thread>
-
-#include "base/Files.h"
 #include "game/data/rewards/RewardParser.h"
 #include "game/data/statics/Statics.h"
 #include "game/data/store/DataSaver.h"
@@ -18,52 +11,11 @@
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
 #include "platform/http/Http.h"
+#include "support/BackendProcess.h"
 #include "support/GameTest.h"
 
 namespace Lumaris {
 namespace {
-
-/// A running orbitile-backend, killed without warning when this goes.
-class BackendProcess {
- public:
-  explicit BackendProcess(const std::filesystem::path& folder) : _log(folder / "backend.log") {
-    const std::string program = Files::ExecutableFolder() / "orbitile-backend";
-    const std::string database = folder / "remote.db";
-    const char* arguments[] = {program.c_str(), "--http",         ":0",   "--rooms", ":0",
-                               "--db",          database.c_str(), nullptr};
-    std::filesystem::remove(_log);
-    _id = fork();
-    if (_id < 0) throw std::runtime_error(program + " cannot be started");
-    if (_id == 0) {
-      // A test that crashes must not leave it behind.
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      dup2(creat(_log.c_str(), 0600), STDERR_FILENO);
-      execv(program.c_str(), const_cast<char**>(arguments));
-      _exit(1);
-    }
-
-    while (Url.empty()) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      const std::string log = Log();
-      if (waitpid(_id, nullptr, WNOHANG) != 0) throw std::runtime_error(log);
-      std::smatch found;
-      if (std::regex_search(log, found, std::regex("--server (\\S+) "))) Url = found[1];
-    }
-  }
-
-  ~BackendProcess() {
-    kill(_id, SIGKILL);
-    waitpid(_id, nullptr, 0);
-  }
-
-  std::string Log() const { return Files::Read(_log).value_or(""); }
-
-  std::string Url;
-
- private:
-  std::filesystem::path _log;
-  pid_t _id = 0;
-};
 
 class BackendFlowTest : public GameTest {
  protected:

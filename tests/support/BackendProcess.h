@@ -1,0 +1,62 @@
+// A running orbitile-backend, killed without warning when this goes.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <regex>
+#include <thread>
+
+#include "base/Files.h"
+#include "game/Namespace.h"
+
+namespace Lumaris {
+
+class BackendProcess {
+ public:
+  explicit BackendProcess(const std::filesystem::path& folder) : _log(folder / "backend.log") {
+    const std::string program = Files::ExecutableFolder() / "orbitile-backend";
+    const std::string database = folder / "remote.db";
+    const char* arguments[] = {program.c_str(), "--http",         ":0",   "--rooms", ":0",
+                               "--db",          database.c_str(), nullptr};
+    std::filesystem::remove(_log);
+    _id = fork();
+    if (_id < 0) throw std::runtime_error(program + " cannot be started");
+    if (_id == 0) {
+      // A test that crashes must not leave it behind.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      dup2(creat(_log.c_str(), 0600), STDERR_FILENO);
+      execv(program.c_str(), const_cast<char**>(arguments));
+      _exit(1);
+    }
+
+    while (Url.empty()) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      const std::string log = Log();
+      if (waitpid(_id, nullptr, WNOHANG) != 0) throw std::runtime_error(log);
+      std::smatch found;
+      if (!std::regex_search(log, found, std::regex("--server (\\S+) --rooms (\\S+)\n"))) continue;
+      Url = found[1];
+      RoomsAddress = found[2];
+    }
+  }
+
+  ~BackendProcess() {
+    kill(_id, SIGKILL);
+    waitpid(_id, nullptr, 0);
+  }
+
+  std::string Log() const { return Files::Read(_log).value_or(""); }
+
+  std::string Url;
+  std::string RoomsAddress;
+
+ private:
+  std::filesystem::path _log;
+  pid_t _id = 0;
+};
+
+}  // namespace Lumaris
