@@ -1,11 +1,17 @@
 #include "driver/GameProbe.h"
 
+#include "base/Enum.h"
+#include "game/app/GameLoader.h"
+#include "game/app/GameManager.h"
 #include "game/popups/PopupManager.h"
 
 namespace Lumaris::GameProbe {
 
-// TODO(#5): "Boot" only until the game has loaded.
-std::string Status() { return "Boot"; }
+std::string Status() {
+  if (!GameLoader::HasHandedOver) return "Boot";
+  const Ref<GameManager> game = GameManager::Existing();
+  return EnumName(game ? game->Status : GameManager::EStatus::Lobby);
+}
 
 std::vector<std::string> Popups() {
   std::vector<std::string> names;

@@ -10,9 +10,11 @@
 #include "engine/host/HeadlessHost.h"
 #include "engine/host/WindowHost.h"
 #include "game/Components.h"
+#include "game/app/GameLoader.h"
+#include "game/app/GameManager.h"
+#include "platform/signin/DesktopSignIn.h"
 #include "game/framework/app/GameStarter.h"
 #include "game/framework/config/VmGameConfig.h"
-#include "game/framework/singletons/Singleton.h"
 #include "main/EmbeddedHttpTransport.h"
 #include "main/EmbeddedRoomTransport.h"
 #include "platform/rooms/EnetRoomTransport.h"
@@ -46,12 +48,16 @@ Client::Client(ClientOptions options) : _options(std::move(options)), _host(Make
   _network = std::make_shared<SpoilingTransport>(std::make_unique<EmbeddedHttpTransport>(
       [this]() -> Backend::GameServer& { return EmbeddedServer(); }));
   Platform::Install<HttpTransport>(_network);
+  Platform::Install<AppleSignInService>(std::make_shared<DesktopAppleSignIn>());
+  Platform::Install<FacebookService>(std::make_shared<DesktopFacebook>());
   _driver = std::make_unique<Driver>(*_engine, *_host, *_network);
 }
 
 Client::~Client() {
   _engine->Quit();
-  SingletonDisposer::DisposeAll();
+  GameManager::EndRun();
+  // What outlasts an app reset still ends with the program.
+  GameLoader::GameLoaded = Sns::HasLogout = false;
   _engine.reset();
   RelayNetwork::Client().SetTransport(nullptr);
   Platform::Shutdown();

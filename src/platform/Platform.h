@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <typeindex>
 
@@ -50,6 +51,13 @@ class Platform {
   template <typename Service>
   static Service* Find() {
     return static_cast<Service*>(Find(typeid(Service)));
+  }
+
+  /// For a service that the program always installs.
+  template <typename Service>
+  static Service& Require() {
+    if (Service* service = Find<Service>()) return *service;
+    throw std::logic_error(std::string("No service is installed for ") + typeid(Service).name());
   }
 
  private:

@@ -1,17 +1,77 @@
-// The boot sequence.
+// The start-up screen, and the sequence that leads from launch to the lobby: maintenance check,
+// terms, sign-in, and the account's data behind a progress bar. It runs again after an app reset.
 #pragma once
 
+#include <functional>
+#include <vector>
+
+#include "engine/lifetime/Signal.h"
+#include "engine/scene/Component.h"
+#include "engine/tasks/Task.h"
 #include "game/Namespace.h"
+#include "game/app/sns/Sns.h"
+
+namespace Velmora {
+class Button;
+class Image;
+class Text;
+}  // namespace Velmora
 
 namespace Lumaris {
 
-// TODO(#5): warm up, sign in and load the game.
-class GameLoader {
+class GameLoader : public Component {
  public:
-  /// Starts the boot and returns at once.
-  static void OnAppInitialized() {}
+  static constexpr const char* AssetKey = "Assets/Orbitile/AA/Local/GameLoader/GameLoader";
 
+  /// The first boot has handed over to the lobby or a match. An app reset leaves it set.
   static inline bool GameLoaded = false;
+  /// The same for the latest boot alone.
+  static inline bool HasHandedOver = false;
+  /// Hears each percentage that the bar is given.
+  static inline Signal<int> Progressed;
+
+  /// Runs the whole boot. The caller does not wait for it.
+  static Task<> OnAppInitialized();
+
+  /// Whether this build is at least as new as the server asks.
+  static bool CheckMinVersion();
+  /// Asks for an update, in the system's dialog or in the game's own alert.
+  static void DisplayInduceUpdatePopup(bool showNativeUi);
+
+  void BindFields(Fields& fields) override;
+
+ private:
+  void OnEnable() override;
+  void OnDisable() override;
+
+  static void WarmUp();
+  Task<> Load();
+  /// True when the boot may go on.
+  static Task<bool> CheckMaintenance();
+  static Task<> CheckTermsAndPrivacy();
+
+  Task<bool> LoginSns(Sns::PlatformType type);
+  Task<> OnBtnSnsLoginClicked(Sns::PlatformType type);
+
+  Task<> LoadGame();
+  /// False stops the boot.
+  static Task<bool> LoadGameData(std::function<void(int)> report);
+  static void LoadAssetSingletons();
+  static Task<> WaitAssetSingletonsInit();
+  /// True when an unfinished match was rejoined.
+  Task<bool> ProcessUnclaimedMatch();
+  /// Destroys the loader.
+  void HandOver();
+
+  void ShowLoginButtons(bool show);
+  void UpdateLoadingBar(int value);
+
+  Ref<Node> objLoadingBar, objBtnLoginContainer;
+  Ref<Image> imgLoadingSlider;
+  Ref<Text> txtLog, txtVersion;
+  Ref<Button> btnGuestLogin, btnAppleLogin, btnFacebookLogin;
+
+  std::vector<Subscription> _disposables;
 };
 
 }  // namespace Lumaris

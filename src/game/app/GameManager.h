@@ -33,11 +33,19 @@ class GameManager : public SceneSingleton<GameManager> {
   void ResumeGame(bool tellPeer) { Status = EStatus::InGamePlaying; }
 
   // TODO(#10): leaving a match and coming back to it.
-  void ResetApp() {}
   Task<> ReadyForReset(bool disposeMatch) { return {}; }
   Task<> Rejoin(std::string roomName, bool hasBeenReady) { return {}; }
   Task<> RejoinOnAiPlay(bool checkNetwork) { return {}; }
   Task<> RejoinInGame(std::shared_ptr<Match3RejoinData> snapshot) { return {}; }
+
+  /// Closes the popups, drops everything and boots again. Ignored while a reset is under way.
+  static void ResetApp();
+  /// Tells the player, even if another alert is up, and resets the app once that is closed.
+  static void AlertAndResetApp(std::string contents);
+  /// Once the server has deleted the account: forgets all that the device holds, and resets.
+  Task<> Unregister();
+  /// Drops the scene, the singletons and every static that belongs to one run of the app.
+  static void EndRun();
 
   EStatus Status = EStatus::Lobby;
 };

@@ -1,6 +1,16 @@
 #include "game/Components.h"
 
 #include "engine/assets/ComponentTable.h"
+#include "game/popups/account/PopupTermsPrivacy.h"
+#include "game/popups/account/PopupServiceShutDown.h"
+#include "game/popups/account/PopupResetMatchInfo.h"
+#include "game/popups/account/PopupReport.h"
+#include "game/popups/account/PopupPushAlert.h"
+#include "game/popups/account/PopupNoticeNewTower.h"
+#include "game/popups/account/PopupNickname.h"
+#include "game/popups/account/PopupMaintenance.h"
+#include "game/popups/account/PopupCredit.h"
+#include "game/popups/account/PopupChangeLanguage.h"
 #include "game/popups/PopupManager.h"
 #include "game/popups/common/LoadingEffect.h"
 #include "game/popups/common/Notification.h"
@@ -14,8 +24,19 @@ void RegisterPopupsComponents() {
   REGISTER_COMPONENT(LoadingEffect);
   REGISTER_COMPONENT(Notification);
   REGISTER_COMPONENT(PopupAlert);
+  REGISTER_COMPONENT(PopupChangeLanguage);
+  REGISTER_COMPONENT(PopupCredit);
   REGISTER_COMPONENT(PopupLoading);
+  REGISTER_COMPONENT(PopupMaintenance);
   REGISTER_COMPONENT(PopupManager);
+  REGISTER_COMPONENT(PopupNickname);
+  REGISTER_COMPONENT(PopupNoticeNewTower);
+  REGISTER_COMPONENT(PopupNoticeNewTowerItem);
+  REGISTER_COMPONENT(PopupPushAlert);
+  REGISTER_COMPONENT(PopupReport);
+  REGISTER_COMPONENT(PopupResetMatchInfo);
+  REGISTER_COMPONENT(PopupServiceShutDown);
+  REGISTER_COMPONENT(PopupTermsPrivacy);
 }
 
 }  // namespace Lumaris

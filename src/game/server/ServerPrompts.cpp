@@ -27,9 +27,7 @@ Task<> ServerPrompts::ShowError(std::string text, std::string buttonKey) {
 
 void ServerPrompts::ShowFatalError(std::string text) {
   PopupManager::Instance()->HideLoading();
-  PopupManager::Instance()->ShowAlertOneButton(
-      LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), std::move(text),
-      [] { GameManager::Instance()->ResetApp(); }, "POPUP_BTN_OK");
+  GameManager::AlertAndResetApp(std::move(text));
 }
 
 void ServerPrompts::ShowNotification(std::string text) {

@@ -113,6 +113,14 @@ std::optional<std::string> LocalIpAddress() {
   return text;
 }
 
+void OpenUrl(std::string_view url) {
+  const std::string lower = ToLower(url);
+  for (const char* scheme : {"http://", "https://", "mailto:"}) {
+    if (lower.starts_with(scheme)) return Host::Current().OpenUrl(std::string(url));
+  }
+  Log::Warning("[Device] Will not open {}", url);
+}
+
 void InitializeVibration() { vibrationReady = true; }
 
 void Vibrate() {

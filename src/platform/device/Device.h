@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/DateTime.h"
 
@@ -30,6 +31,9 @@ DateTime LocalNow();
 int UtcOffsetMinutes();
 /// The first IPv4 address of the device's host name.
 std::optional<std::string> LocalIpAddress();
+
+/// Hands an http, https or mailto address to the system. Any other is logged and left alone.
+void OpenUrl(std::string_view url);
 
 void InitializeVibration();
 /// A short buzz. A desktop has no motor, so it is only counted.

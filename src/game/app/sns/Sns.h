@@ -68,6 +68,7 @@ class Sns : public SceneSingleton<Sns> {
 
   Owned<ISnsController> _controller;
   PlatformType _currentPlatformType = PlatformType::guest;
+  bool _isLinking = false;
 };
 
 namespace SnsExtension {

@@ -64,7 +64,9 @@ Task<> Statics::UpdateStatic(bool updateEssentialStatic, bool forceUpdateAll) {
                             ? Server::Instance()->Statik(token)
                             : Server::Instance()->StatikGet(token, Join(names, ","));
   const Lumaris::ResponseData response = co_await download;
-  if (response.Success) ApplyDownload(response.ResponseModels["statik"], asked);
+  if (!response.Success) co_return;
+  ApplyDownload(response.ResponseModels["statik"], asked);
+  if (forceUpdateAll) _hasForcedUpdateCompleted = true;
 }
 
 Task<> Statics::UpdateStaticAfterRejoinFail() { return UpdateStatic(true, _forceUpdateHasSkipped); }

@@ -31,6 +31,8 @@ class Statics : public Singleton<Statics>, public VelmoraStatics {
   /// Downloads the changed match sheets, every changed sheet, or (forced) every sheet.
   Task<> UpdateStatic(bool updateEssentialStatic, bool forceUpdateAll);
   Task<> UpdateStaticAfterRejoinFail();
+  /// Whether a forced download of every sheet has succeeded in this run.
+  bool HasForcedUpdateCompleted() const { return _hasForcedUpdateCompleted; }
   void OnUserTokenRefreshed(const Json& tokenPayload);
   std::vector<std::string> GetEssentialStaticsToUpdate() const;
   std::vector<std::string> GetAllStaticsToUpdate(bool forceUpdate) const;
@@ -75,6 +77,7 @@ class Statics : public Singleton<Statics>, public VelmoraStatics {
 
   Versions _serverStaticVersion;
   bool _forceUpdateHasSkipped = false;
+  bool _hasForcedUpdateCompleted = false;
 };
 
 }  // namespace Velmora

@@ -12,6 +12,7 @@
 #include "game/popups/PopupManager.h"
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
+#include "platform/desktop/SystemPanel.h"
 #include "platform/device/Device.h"
 
 namespace Velmora {
@@ -69,6 +70,7 @@ void VelmoraAppManager::OnLowMemory() {
 }
 
 void VelmoraAppManager::OnBackKey() {
+  if (SystemPanel::IsAnyOpen()) return;
   const Ref<PopupManager> popups = PopupManager::Instance();
   if (popups->HasOpenedPopup()) {
     if (_hasClosingPopup || !popups->GetActiveLastPopup()->PopupClosableByBackButton()) return;

@@ -1,0 +1,182 @@
+// The boot up to the sign-in, and the screen. What follows is in GameLoaderLoading.cpp.
+#include "game/app/GameLoader.h"
+
+#include "engine/assets/Fields.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/app/AdManager.h"
+#include "game/app/GameSplash.h"
+#include "game/app/PushMessageManager.h"
+#include "game/app/UserTokenManager.h"
+#include "game/data/rewards/RewardParser.h"
+#include "game/data/statics/Statics.h"
+#include "game/framework/assets/AssetsUtil.h"
+#include "game/framework/assets/SpriteManager.h"
+#include "game/framework/config/GameConfig.h"
+#include "game/framework/config/PreferenceKey.h"
+#include "game/framework/config/VmGameConfig.h"
+#include "game/framework/locale/LocaleUtil.h"
+#include "game/framework/network/NetworkHelper.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/popups/PopupManager.h"
+#include "game/popups/account/PopupTermsPrivacy.h"
+#include "game/server/ApiConfig.h"
+#include "game/server/Server.h"
+#include "game/server/ServerModel.h"
+#include "platform/Platform.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/device/Device.h"
+#include "platform/http/Http.h"
+
+namespace Lumaris {
+namespace {
+
+using PlatformType = Sns::PlatformType;
+
+constexpr float BarTweenSeconds = 0.1f;
+constexpr float NotificationSeconds = 2;
+
+void ShowCheckFailure(std::string_view reason) {
+  PopupManager::Instance()->ShowAlertOneButton(
+      LocaleUtil::ToLocale("POPUP_ALERT_TITLE"),
+      LocaleUtil::ToLocale("UNKNOWN_ERROR") + "\n" + LocaleUtil::ToLocale(reason));
+}
+
+void ShowLoginFailure(std::string_view reason) {
+  PopupManager::Instance()->ShowAlertOneButton(LocaleUtil::ToLocale("오류"),
+                                               LocaleUtil::ToLocale(reason));
+}
+
+}  // namespace
+
+Task<> GameLoader::OnAppInitialized() {
+  WarmUp();
+  const auto loader = co_await AssetsUtil::InstantiateAsync<GameLoader>(AssetKey);
+  if (!loader.Data) co_return;
+  // Nothing is asked of the player while the splash covers the screen.
+  co_await WaitFor([] { return !Scene::Find<GameSplash>(); });
+  loader.Data->Load();
+}
+
+void GameLoader::BindFields(Fields& fields) {
+  BIND(objLoadingBar, objBtnLoginContainer, imgLoadingSlider, txtLog, txtVersion);
+  BIND(btnGuestLogin, btnAppleLogin, btnFacebookLogin);
+}
+
+void GameLoader::OnEnable() {
+  for (const auto& [button, type] : {std::pair(btnGuestLogin, PlatformType::guest),
+                                     std::pair(btnFacebookLogin, PlatformType::facebook),
+                                     std::pair(btnAppleLogin, PlatformType::apple)}) {
+    _disposables.push_back(
+        button->Clicked.Subscribe(this, [this, type] { OnBtnSnsLoginClicked(type); }));
+  }
+}
+
+void GameLoader::OnDisable() {
+  for (Subscription& subscription : std::exchange(_disposables, {})) subscription.Dispose();
+}
+
+void GameLoader::WarmUp() {
+  GameConfig::SetGameConfig();
+  PopupManager::Instance()->Initialize();
+  TaskExtension::Initialize();
+  RewardParser::Initialize();
+  NetworkHelper::Initialize();
+  UserTokenManager::Instance()->Initialize();
+  PushMessageManager::Instance()->Initialize();
+  AdManager::Instance()->Initialize();
+  Statics::Instance()->WarmUp();
+  LocaleUtil::LoadLocalLocaleFile();
+}
+
+Task<> GameLoader::Load() {
+  SpriteManager::Instance()->Init();
+  SetActive(true);
+  txtVersion->SetText(VmGameConfig::Version());
+  if (!co_await CheckMaintenance()) co_return;
+  co_await CheckTermsAndPrivacy();
+
+  const PlatformType cached = Sns::GetCachedPlatformType();
+  const bool isCached = ToInt(cached) >= 0;
+  if (!isCached && Sns::HasLogout) co_return ShowLoginButtons(true);
+  if (!co_await LoginSns(isCached ? cached : PlatformType::guest)) co_return ShowLoginButtons(true);
+  LoadGame();
+}
+
+Task<bool> GameLoader::CheckMaintenance() {
+  HttpRequest request{.Url = ApiConfig::Instance()->GetMaintenanceCheckUrl()};
+  if (VmGameConfig::IsDev()) {
+    request.Headers.emplace_back("X-Origin", VmGameConfig::RequestHeaderXOriginDev());
+  }
+  const HttpResponse response = co_await Http::Send(std::move(request));
+  const std::optional<Json> body = Json::TryParse(response.Body);
+  if (response.Failed() || !body) {
+    ShowCheckFailure(response.Failed() ? response.Error : "SERVER_RESPONSE_PARSE_ERROR");
+    co_return false;
+  }
+  if (body->GetBool("status", true)) co_return true;
+  PopupManager::Instance()->ShowPopupMaintenance(body->GetLong("start"), body->GetLong("end"));
+  co_return false;
+}
+
+Task<> GameLoader::CheckTermsAndPrivacy() {
+  if (!LocaleUtil::Initialized) co_await WaitFor([] { return LocaleUtil::Initialized; });
+  if (PopupTermsPrivacy::HasAgreed()) co_return;
+  Analytics::LogEventToBoth("title_terms");
+  // Only the agreement lets the boot go on, whatever else may have closed the popup.
+  while (!PopupTermsPrivacy::HasAgreed()) {
+    co_await PopupBase::AwaitClosed(co_await PopupManager::Instance()->ShowPopupTermsPrivacy());
+    co_await NextFrame();
+  }
+}
+
+Task<bool> GameLoader::LoginSns(PlatformType type) {
+  ShowLoginButtons(false);
+  UpdateLoadingBar(10);
+  const Ref<Sns> sns = Sns::Instance();
+  if (const std::string failure = co_await sns->Login(type); !failure.empty()) {
+    PopupManager::Instance()->ShowNotification(LocaleUtil::ToLocale(failure), NotificationSeconds);
+    co_return false;
+  }
+
+  UpdateLoadingBar(20);
+  const ResponseData response = co_await Server::Instance()->Init(
+      EnumName(type), sns->GetPlatformId(), sns->GetPlatformToken());
+  if (response.Success) {
+    if (type == PlatformType::apple && Device::RuntimePlatform() == ERuntimePlatform::IPhone) {
+      Sns::SetAppleSessionId(ServerModel::Instance()->UserInit.Session);
+    }
+    co_return true;
+  }
+
+  if (!Sns::NeedsAppleReLogin(type, response.ErrorCode)) {
+    ShowLoginFailure(response.Message);
+  } else if (!(co_await sns->ReLoginWithApple()).empty()) {
+    ShowLoginFailure("UNKNOWN_ERROR_RESET");
+  }
+  co_return false;
+}
+
+Task<> GameLoader::OnBtnSnsLoginClicked(PlatformType type) {
+  if (!co_await LoginSns(type)) co_return ShowLoginButtons(true);
+  Sns::CacheUserId(type, Sns::Instance()->GetPlatformId());
+  LoadGame();
+}
+
+void GameLoader::ShowLoginButtons(bool show) {
+  objBtnLoginContainer->SetActive(show);
+  objLoadingBar->SetActive(!show);
+}
+
+void GameLoader::UpdateLoadingBar(int value) {
+  txtLog->SetText(fmt::format("{}%", value));
+  const Ref<RectTransform> fill = imgLoadingSlider->GetRect();
+  const float fullWidth = RectOf(fill->GetNode()->Parent())->Width();
+  KillTweens(fill);
+  TweenSize(fill, {fullWidth * value * 0.01f, fill->Height()}, BarTweenSeconds);
+  Progressed.Emit(value);
+}
+
+}  // namespace Lumaris

@@ -1,0 +1,105 @@
+#include "platform/signin/DesktopSignIn.h"
+
+#include "base/Crypto.h"
+#include "platform/Platform.h"
+#include "platform/desktop/NativeDialog.h"
+#include "platform/device/Device.h"
+
+namespace Velmora {
+namespace {
+
+/// In the order of the dialog's buttons.
+enum class EOutcome { Succeed, Fail, Cancel };
+
+constexpr const char* FacebookExpiryKey = "StandInFacebookExpiry";
+constexpr const char* AppleAuthorizedKey = "StandInAppleAuthorized";
+constexpr const char* StandInCredential = "stand-in";
+constexpr const char* StandInFailure = "The stand-in was told to fail";
+constexpr int FacebookSessionDays = 60;
+constexpr size_t UserIdLength = 20;
+
+PreferenceStore& Store() { return Platform::SecondPreferences(); }
+
+std::string UserIdAt(std::string_view provider) {
+  const Bytes digest = Crypto::HmacSha256(AsBytes(Device::UniqueIdentifier()), AsBytes(provider));
+  return ToHex(digest).substr(0, UserIdLength);
+}
+
+void AskOutcome(std::string titleKey, std::function<void(EOutcome)> done) {
+  NativeDialog::Show(std::move(titleKey), "STAND_IN_SIGN_IN_CONTENTS",
+                     {"STAND_IN_SIGN_IN_SUCCEED", "STAND_IN_SIGN_IN_FAIL", "POPUP_BTN_CANCEL"},
+                     [done](int button) { done(static_cast<EOutcome>(button)); });
+}
+
+bool IsAppleAuthorized() { return Store().GetInt(AppleAuthorizedKey) == 1; }
+
+AppleSignInService::Credential AppleCredential() {
+  return {.User = UserIdAt("apple"),
+          .IdentityToken = StandInCredential,
+          .AuthorizationCode = StandInCredential};
+}
+
+}  // namespace
+
+void DesktopFacebook::Init(std::function<void()> done) {
+  _isInitialized = true;
+  done();
+}
+
+std::optional<FacebookService::AccessToken> DesktopFacebook::CurrentAccessToken() const {
+  const std::optional<DateTime> expiry = DateTime::Parse(Store().GetString(FacebookExpiryKey));
+  if (!expiry) return std::nullopt;
+  return AccessToken{StandInCredential, *expiry};
+}
+
+void DesktopFacebook::LogInWithReadPermissions(std::vector<std::string>,
+                                               std::function<void(const std::string&)> done) {
+  LogOut();
+  AskOutcome("STAND_IN_SIGN_IN_FACEBOOK", [done](EOutcome outcome) {
+    if (outcome == EOutcome::Succeed) {
+      const DateTime expiry = Device::LocalNow().AddDays(FacebookSessionDays);
+      Store().SetString(FacebookExpiryKey, expiry.ToString());
+    }
+    done(outcome == EOutcome::Fail ? StandInFailure : "");
+  });
+}
+
+void DesktopFacebook::LogOut() { Store().DeleteKey(FacebookExpiryKey); }
+
+void DesktopFacebook::GraphGet(std::string, std::function<void(const GraphResult&)> done) {
+  done({.Fields = Json::Object({{"id", UserIdAt("facebook")}})});
+}
+
+void DesktopAppleSignIn::Update() {
+  for (const auto& answer : std::exchange(_answers, {})) answer();
+}
+
+void DesktopAppleSignIn::GetCredentialState(std::string user,
+                                            std::function<void(ECredentialState)> done,
+                                            ErrorCallback) {
+  const bool isKnown = IsAppleAuthorized() && user == UserIdAt("apple");
+  _answers.push_back(
+      [=] { done(isKnown ? ECredentialState::Authorized : ECredentialState::NotFound); });
+}
+
+void DesktopAppleSignIn::QuickLogin(CredentialCallback done, ErrorCallback failed) {
+  _answers.push_back([=] { IsAppleAuthorized() ? done(AppleCredential()) : failed({}); });
+}
+
+void DesktopAppleSignIn::LoginWithAppleId(std::string, CredentialCallback done,
+                                          ErrorCallback failed) {
+  const auto answer = [=](EOutcome outcome) {
+    if (outcome == EOutcome::Fail) {
+      return failed({.AuthorizationCode = EAuthorizationError::Failed, .Text = StandInFailure});
+    }
+    if (outcome == EOutcome::Cancel) {
+      return failed({.AuthorizationCode = EAuthorizationError::Canceled, .Text = "Not signed in"});
+    }
+    Store().SetInt(AppleAuthorizedKey, 1);
+    done(AppleCredential());
+  };
+  AskOutcome("STAND_IN_SIGN_IN_APPLE",
+             [this, answer](EOutcome outcome) { _answers.push_back([=] { answer(outcome); }); });
+}
+
+}  // namespace Velmora
