@@ -12,13 +12,13 @@
 #include "game/Components.h"
 #include "game/app/GameLoader.h"
 #include "game/app/GameManager.h"
-#include "platform/signin/DesktopSignIn.h"
 #include "game/framework/app/GameStarter.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "main/EmbeddedHttpTransport.h"
 #include "main/EmbeddedRoomTransport.h"
 #include "platform/rooms/EnetRoomTransport.h"
 #include "platform/rooms/RelayNetwork.h"
+#include "platform/signin/DesktopSignIn.h"
 
 namespace Lumaris {
 namespace {

@@ -1,12 +1,12 @@
 #include "game/Components.h"
 
 #include "engine/assets/ComponentTable.h"
-#include "platform/desktop/WebView.h"
-#include "platform/desktop/NativeDialog.h"
-#include "game/app/ShortLoading.h"
-#include "game/app/LoadingView.h"
-#include "game/app/GameSplash.h"
 #include "game/app/GameLoader.h"
+#include "game/app/GameSplash.h"
+#include "game/app/LoadingView.h"
+#include "game/app/ShortLoading.h"
+#include "platform/desktop/NativeDialog.h"
+#include "platform/desktop/WebView.h"
 
 namespace Lumaris {
 

@@ -1,4 +1,5 @@
 // The boot from the sign-in on: the account's data, the version gate and the way into the lobby.
+#include "base/Text.h"
 #include "engine/assets/Template.h"
 #include "game/app/GameLoader.h"
 #include "game/app/GameManager.h"
@@ -169,7 +170,8 @@ Task<bool> GameLoader::ProcessUnclaimedMatch() {
 
   Log::Info("Unclaimed data exists. Try to rejoin - {0}", matchId);
   UpdateLoadingBar(90);
-  const std::optional<bool> hasRejoined = co_await Outcome(Server::Instance()->Relay->TryRejoin(matchId));
+  const std::optional<bool> hasRejoined =
+      co_await Outcome(Server::Instance()->Relay->TryRejoin(matchId));
   UpdateLoadingBar(95);
   // An attempt without an answer was replaced by a newer one, which sees the match through.
   if (hasRejoined.value_or(true)) co_return true;

@@ -2,6 +2,7 @@
 
 #include "base/Bytes.h"
 #include "base/Text.h"
+#include "engine/tasks/Wait.h"
 #include "game/app/GameManager.h"
 #include "game/data/statics/Statics.h"
 #include "game/framework/locale/LocaleUtil.h"
@@ -58,7 +59,7 @@ Task<bool> UserTokenManager::RefreshToken() {
   ReportFailure("The first attempt failed", response);
   Log::Error("[UserTokenManager] RefreshToken => Error : {}", response.Message);
 
-  if (response.ErrorCode != ToInt(EServerErrorCode::HashDoesNotMatched)) {
+  if (response.ErrorCode != EServerErrorCode::HashDoesNotMatched) {
     if (ParseTokenNode(token) && Now() < ExpiryInstant()) {
       response = co_await Server::Instance()->UserRefresh(token);
       if (response.Success) co_return true;

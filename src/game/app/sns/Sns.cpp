@@ -1,6 +1,7 @@
 // Signing in and out. The linking conversation is in SnsLinking.cpp.
 #include "game/app/sns/Sns.h"
 
+#include "base/Enum.h"
 #include "game/app/sns/SnsAppleController.h"
 #include "game/app/sns/SnsFbController.h"
 #include "game/app/sns/SnsGuestController.h"
@@ -92,8 +93,9 @@ void Sns::CacheSessionExpiration(const std::string& expiry) {
 
 void Sns::RemoveCachedPlatformData() {
   Log::Info("[SNS] RemoveCachedPlatformData");
-  for (const char* key : {PreferenceKey::LastPlayedPlatformInfo, PreferenceKey::LastPlayedPlatformId,
-                          PreferenceKey::PlatformSessionTime}) {
+  for (const char* key :
+       {PreferenceKey::LastPlayedPlatformInfo, PreferenceKey::LastPlayedPlatformId,
+        PreferenceKey::PlatformSessionTime}) {
     Platform::Preferences().DeleteKey(key);
   }
 }
@@ -107,7 +109,7 @@ void Sns::SetAppleSessionId(const std::string& session) {
 }
 
 bool Sns::NeedsAppleReLogin(PlatformType type, int errorCode) {
-  return type == PlatformType::apple && errorCode == ToInt(EServerErrorCode::AppleReLoginRequired);
+  return type == PlatformType::apple && errorCode == EServerErrorCode::AppleReLoginRequired;
 }
 
 Task<std::string> Sns::ReLoginWithApple() {

@@ -76,12 +76,11 @@ void SnsAppleController::QuickLogin() {
 
 void SnsAppleController::SignInWithApple() {
   const std::string failed = "[SNSAppleController] Sign in with Apple failed => ";
-  Manager().LoginWithAppleId(
-      GenerateSHA256NonceFromRawNonce(GenerateRandomString(RawNonceLength)),
-      Exchanging(failed + "Unknown - credential is not AppleIdCredential"),
-      Guarded(this, [this, failed](const Service::Error& error) {
-        Fail(failed + EnumName(error.AuthorizationCode) + ", " + error.Text);
-      }));
+  Manager().LoginWithAppleId(GenerateSHA256NonceFromRawNonce(GenerateRandomString(RawNonceLength)),
+                             Exchanging(failed + "Unknown - credential is not AppleIdCredential"),
+                             Guarded(this, [this, failed](const Service::Error& error) {
+                               Fail(failed + EnumName(error.AuthorizationCode) + ", " + error.Text);
+                             }));
 }
 
 AppleSignInService::CredentialCallback SnsAppleController::Exchanging(
@@ -97,9 +96,9 @@ Task<> SnsAppleController::RequestAppleSession(Service::Credential credential) {
   const Lumaris::ResponseData response = co_await Lumaris::Server::Instance()->AppleAuth(
       _id, credential.IdentityToken, credential.AuthorizationCode);
   if (!response.Success || !response.ResponseModels.Has("session")) {
-    co_return Fail(Format("[SNSAppleController] RequestAppleSession => AppleAuth Failed - {0} : {1}",
-                          response.Success ? "session is not exist" : "error code",
-                          response.ErrorCode));
+    co_return Fail(
+        Format("[SNSAppleController] RequestAppleSession => AppleAuth Failed - {0} : {1}",
+               response.Success ? "session is not exist" : "error code", response.ErrorCode));
   }
   Sns::SetAppleSessionId(response.ResponseModels.GetText("session"));
   _loginCallback(Sns::LoginResult::Success, "");

@@ -1,6 +1,7 @@
 #include "game/app/sns/SnsFbController.h"
 
 #include "engine/lifetime/Guarded.h"
+#include "engine/tasks/Wait.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "platform/Platform.h"
 #include "platform/device/Device.h"

@@ -1,4 +1,5 @@
 // Linking the guest account to a provider's identity.
+#include "base/Enum.h"
 #include "base/ScopeGuard.h"
 #include "game/app/GameManager.h"
 #include "game/app/sns/Sns.h"

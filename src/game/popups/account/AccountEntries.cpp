@@ -1,4 +1,5 @@
 // The entries of the start-up and account popups, and of the web pages.
+#include "base/Text.h"
 #include "game/app/WebPageConfig.h"
 #include "game/data/statics/StaticsExtensions.h"
 #include "game/framework/app/VelmoraUtils.h"

@@ -1,6 +1,7 @@
 #include "game/popups/account/PopupNickname.h"
 
 #include "base/ScopeGuard.h"
+#include "base/Text.h"
 #include "engine/assets/Fields.h"
 #include "engine/ui/InputField.h"
 #include "game/framework/events/ObserverManager.h"
@@ -75,7 +76,8 @@ Task<> PopupNickname::OnSubmitClicked() {
 
   const ScopedFlag submitting(_isSubmitting);
   popups->ShowLoading();
-  const ResponseData response = co_await Server::Instance()->AccountProfileNicknameUpdate(ServerModel::Instance()->Token(), name);
+  const ResponseData response = co_await Server::Instance()->AccountProfileNicknameUpdate(
+      ServerModel::Instance()->Token(), name);
   popups->HideLoading();
   if (!response.Success) co_return;
 

@@ -30,7 +30,8 @@ Task<> PopupResetMatchInfo::OnSubmitClicked() {
 
   const ScopedFlag submitting(_isSubmitting);
   PopupManager::Instance()->ShowLoading();
-  const ResponseData response = co_await Server::Instance()->MatchStatisticsReset(ServerModel::Instance()->Token());
+  const ResponseData response =
+      co_await Server::Instance()->MatchStatisticsReset(ServerModel::Instance()->Token());
   PopupManager::Instance()->HideLoading();
   if (!response.Success) co_return;
   SetUpdated(true);
