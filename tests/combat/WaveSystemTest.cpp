@@ -40,13 +40,13 @@ class WaveSystemTest : public CombatTest {
     });
   }
 
-  /// Two phases of empty waves, with a mortar of 500 hit points after 3 s.
+  /// Waves of one idle enemy without hit points, and a mortar of 500 hit points after 3 s.
   PvpWaveData& StartShortVersus() {
+    SetEnemyInfo(EEnemyType::Normal, R"({"speed":0})");
     Start(EGameType::Pvp);
     auto& table = Table<PvpWaveData>();
     for (auto& [wave, row] : table.Data) {
-      row.RepeatCount = 0;
-      row.ChildDefenceEnemyData.clear();
+      row = {{EEnemyType::Normal, 0, 1, 1000}, wave, row.Phase};
     }
     for (auto& [phase, boss] : table.EnemyBossData) boss = {phase, EEnemyType::BossMortar, 500, 3};
     return table;
@@ -86,8 +86,7 @@ TEST_F(WaveSystemTest, CoOpEnemiesGrowAndReachThePartnerHalfAnIntervalLater) {
 }
 
 TEST_F(WaveSystemTest, ChildrenComeDuringTheirWaveAndNothingDuringAPause) {
-  Start(EGameType::Pvp);
-  DefenceEnemyData& wave = Table<PvpWaveData>().Data[0];
+  DefenceEnemyData& wave = StartShortVersus().Data[0];
   wave = {{EEnemyType::Normal, 100, 2, 2}};
   wave.ChildDefenceEnemyData = {{{EEnemyType::Small, 7, 3}}};
   waves->StartNormalWave(0);
@@ -149,6 +148,14 @@ TEST_F(WaveSystemTest, ACancelledAssemblySpawnsNoBoss) {
   TaskExtension::CancelAll();
   RunFor(4);
   EXPECT_FALSE(Boss(0));
+}
+
+TEST_F(WaveSystemTest, EmptyWavesPassAFrameAtATime) {
+  for (auto& [wave, row] : StartShortVersus().Data) row.RepeatCount = 0;
+  waves->StartNormalWave(0);
+  Step(5);
+  EXPECT_GT(waves->CurrentWave(), 0);
+  EXPECT_LE(waves->CurrentWave(), 5);
 }
 
 TEST_F(WaveSystemTest, APhaseWithoutABossStillStarts) {
