@@ -97,7 +97,8 @@ TEST_F(BossSkillTest, ADeadBossGivesTouchBackAndNeverActsThroughItsSuccessor) {
 
 TEST_F(BossSkillTest, MeteorsSpareTowersAndACrowdedTop) {
   Start(BossMeteo, R"({"time":"1","count":"40","max":24})");
-  SetBoard("M M M M M M M . . . . . . . . . . . y1");
+  // With a move, so that the board is not shuffled.
+  SetBoard("M M M M M M M . . . . . r r . r . . y1");
   RunFor(4);
   EXPECT_EQ(Meteors(), 7 + 11);
   EXPECT_EQ(Block(18).Level, 1);
