@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "engine/Time.h"
+#include "game/combat/bullets/BulletController.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/waves/WaveSystem.h"
@@ -12,6 +13,7 @@
 #include "game/match/defence/WaveData.h"
 #include "game/match/defence/WaveRecords.h"
 #include "game/match/input/BlockTouchController.h"
+#include "game/ui/SpriteAtlasFontManager.h"
 #include "support/CombatTest.h"
 
 namespace Lumaris {
@@ -148,6 +150,27 @@ TEST_F(WaveSystemTest, ACancelledAssemblySpawnsNoBoss) {
   TaskExtension::CancelAll();
   RunFor(4);
   EXPECT_FALSE(Boss(0));
+}
+
+TEST_F(WaveSystemTest, AMatchThatEndsAtAnyMomentLeavesNothingBehind) {
+  SetEnemyInfo(EEnemyType::BossMortar, R"({"cool_time":"1"})");
+  const auto playFor = [&](double seconds) {
+    StartShortVersus();
+    SetBoard("r1 y2 g3");
+    Match3::Bullets[0]->Run();
+    AddEnemy({56, 100});
+    Await(waves->StartBossProcess({}));
+    waves->StartNormalWave(0);
+    RunFor(seconds);
+    DisposeMatch();
+    SpriteAtlasFontManager::Instance()->ReleasePool();
+    RunFor(1);
+    const Json state = Do("state");
+    return std::pair(state.GetInt("nodes"), state.GetInt("tasks"));
+  };
+  // The waves, the gathering, the growing boss, and its first shot.
+  const auto leftOver = playFor(0.1);
+  for (const double seconds : {3.8, 4.6, 6.6}) EXPECT_EQ(playFor(seconds), leftOver) << seconds;
 }
 
 TEST_F(WaveSystemTest, EmptyWavesPassAFrameAtATime) {

@@ -166,8 +166,10 @@ Task<> WaveSystem::StartBossStep(EEnemyType type, DefenceEnemyBossData data) {
   Match3Ui::Instance()->DisplaySpawnBoss(type, remainHp.front());
 
   // Both clients wait, since the opponent may leave, or authority change hands, at any moment.
+  const int phase = _phaseIndex;
   for (ConfirmBossStep(); !MaySpawnBoss(); ConfirmBossStep()) {
-    if (co_await TaskExtension::Yield() || IsGameOver() || HasBossArrived()) co_return;
+    if (co_await TaskExtension::Yield() || IsGameOver()) co_return;
+    if (HasBossArrived() || _phaseIndex != phase) co_return;
   }
   const std::vector<int> ids =
       SharedObjectCreator::GenerateSharedIdsByGroup(ESharedObjectGroup::Enemy);
