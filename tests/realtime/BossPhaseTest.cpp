@@ -1,0 +1,40 @@
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/Match3EnemyController.h"
+#include "game/combat/waves/EWaveStep.h"
+#include "game/combat/waves/WaveSystem.h"
+#include "game/match/Match3.h"
+#include "game/match/defence/DefenceData.h"
+#include "game/match/defence/WaveData.h"
+#include "realtime/RelayTest.h"
+
+namespace Lumaris {
+namespace {
+
+using BossPhase = RelayTest;
+
+Ref<EnemyObject> Boss() { return Match3::Enemies[0]->GetActiveBoss(); }
+
+TEST_F(BossPhase, AfterARejoinTheRoomsPhaseGetsItsBossThoughTheMasterLeavesLate) {
+  PlayAsGuest();
+  peer.SetRoomProperties(
+      {{"CP", 4}, {"CW", 25}, {"EC", 1}, {"BST", 2}, {"BT", 1004}, {"WSL", 1}, {"WSH", 1}});
+  Step(3);
+  const Ref<WaveSystem> waves = WaveSystem::Instance();
+  waves->Rejoin();
+  waves->SetBossRemainTimeOnRejoin();
+  waves->RejoinWave();
+  const auto& bosses = dynamic_cast<PvpWaveData&>(*CurrentDefenceData().WaveData).EnemyBossData;
+  EXPECT_EQ(bosses.begin()->first, 4);
+
+  ASSERT_TRUE(RunUntil([&] { return waves->Step[0] == EWaveStep::Boss; }, 6));
+  RunFor(0.5);
+  EXPECT_FALSE(Boss());
+  peer.Disconnect();
+  ASSERT_TRUE(RunUntil([] { return Boss() != nullptr; }, 2));
+  EXPECT_EQ(Boss()->EnemyData.Type, EEnemyType::BossMortar);
+  EXPECT_EQ(Boss()->EnemyData.Hp, bosses.at(4).Hp);
+}
+
+}  // namespace
+
+}  // namespace Lumaris
