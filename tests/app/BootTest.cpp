@@ -1,13 +1,198 @@
-#include "support/HomeTest.h"
+#include <gmock/gmock.h>
+
+#include "base/ScopeGuard.h"
+#include "engine/ui/RectTransform.h"
+#include "game/app/GameLoader.h"
+#include "game/app/GameManager.h"
+#include "game/app/LoadingView.h"
+#include "game/framework/app/VelmoraAppManager.h"
+#include "game/framework/config/VmGameConfig.h"
+#include "game/framework/locale/LocaleUtil.h"
+#include "game/match/Match3.h"
+#include "game/match/Match3Config.h"
+#include "game/popups/PopupManager.h"
+#include "support/InterceptedTest.h"
 
 namespace Lumaris {
 namespace {
 
-using BootTest = HomeTest;
+using testing::ElementsAre;
+using testing::HasSubstr;
 
-TEST_F(BootTest, AKnownPlayerReachesHome) {
+class BootTest : public InterceptedTest {
+ protected:
+  BootTest() {
+    GameLoader::Progressed.Subscribe(&_listener, [this](int value) { progress.push_back(value); });
+  }
+
+  static int CountRoots(std::string_view name) {
+    return std::ranges::count_if(Scene::Roots(), [&](auto root) { return root->Name() == name; });
+  }
+
+  static std::string LastPlayedVersion() {
+    return Platform::Preferences().GetString(PreferenceKey::LastPlayedGameVersion);
+  }
+
+  std::vector<int> progress;
+
+ private:
+  Owner _listener;
+};
+
+TEST_F(BootTest, ANewcomerAcceptsTheTermsOnceAndDownloadsTheSheetsOnce) {
+  LaunchIntercepted(false);
+  Do("until PopupTermsPrivacy\nwait 0.5\nback\ntap 360 20\ntap tglTerms\ntap btnAgree\nwait 1");
+  EXPECT_THAT(GameProbe::Popups(), ElementsAre("PopupTermsPrivacy"));
+  PopupManager::Instance()->CloseAllPopup();
+  Do("wait 1\nuntil PopupTermsPrivacy 1");
+  EXPECT_TRUE(Sent("/user/init/v2").empty());
+
+  Do("tap tglAgreeAll\ntap btnAgree");
+  ASSERT_TRUE(RunUntil([] { return GameProbe::Status() == "Lobby"; }));
+  EXPECT_THAT(progress, ElementsAre(10, 20, 25, 30, 35, 40, 45, 50, 60, 70, 75, 80, 85));
+  EXPECT_FALSE(IsVisible("GameLoader"));
+  EXPECT_EQ(Sent("/statik").size(), 1u);
+  const std::string userId = Me().UserId;
+
+  LaunchIntercepted(false);
+  ASSERT_TRUE(RunUntil([] { return GameProbe::Status() == "Lobby"; }));
+  EXPECT_EQ(Me().UserId, userId);
+  EXPECT_EQ(Sent("/statik").size() + Sent("/statik/get").size(), 0u);
+}
+
+TEST_F(BootTest, ANewVersionForcesTheDownloadUntilOneSucceeds) {
+  Testing::AllowError("[ServerRequester]");
   ReachHome();
-  EXPECT_EQ(Me().Account.Profile.Nickname, "Comet");
+  Platform::Preferences().SetString(PreferenceKey::LastPlayedGameVersion, "0.9.0");
+
+  LaunchIntercepted();
+  Script("/statik", {Refused()});
+  DismissAlert();
+  AwaitHome();
+  EXPECT_EQ(LastPlayedVersion(), "0.9.0");
+
+  LaunchIntercepted();
+  AwaitHome();
+  EXPECT_EQ(Sent("/statik").size(), 1u);
+  EXPECT_EQ(LastPlayedVersion(), VmGameConfig::Version());
+}
+
+TEST_F(BootTest, WithoutAnySheetsTheBootStartsOver) {
+  Testing::AllowError("[ServerRequester]");
+  LaunchIntercepted();
+  Script("/statik", {Refused()});
+  DismissAlert();
+  EXPECT_EQ(progress.back(), 35);
+  DismissAlert();
+  AwaitHome();
+}
+
+TEST_F(BootTest, MaintenanceHoldsTheBootUntilARestartFindsItOver) {
+  const int64_t hour = 3'600'000;
+  const auto until = [&](int64_t end) {
+    return Ok(Json::Object({{"status", false}, {"start", 1}, {"end", end}}).Dump());
+  };
+  Script("/maintenance", {until(*options.NowMs + hour), until(*options.NowMs - hour), Ok("{}")});
+  LaunchIntercepted();
+
+  Do("until PopupMaintenance\nwait 0.5\nback\ntap 360 20\nwait 0.5");
+  EXPECT_THAT(TextOf("txtContents"), HasSubstr("/2026 "));
+  Do("tap btnReset\nwait 2");
+  EXPECT_EQ(TextOf("txtContents"), LocaleUtil::ToLocale("APP_MAINTENANCE_INFO"));
+  EXPECT_EQ(CountRoots("GameLoader"), 1);
+  EXPECT_TRUE(progress.empty());
+  Do("tap btnReset");
+  AwaitHome();
+}
+
+TEST_F(BootTest, AFailedMaintenanceCheckEndsInAnAlert) {
+  const std::pair<HttpResponse, const char*> cases[] = {
+      {HttpResponse::Failure(HttpError::CannotConnect), HttpError::CannotConnect},
+      {Ok("<html>Please log in to this network</html>"), "SERVER_RESPONSE_PARSE_ERROR"},
+  };
+  for (const auto& [answer, reason] : cases) {
+    Script("/maintenance", {answer});
+    LaunchIntercepted();
+    Do("until PopupAlert\nwait 0.5");
+    EXPECT_THAT(TextOf("txtContents"), HasSubstr(LocaleUtil::ToLocale(reason)));
+    DismissAlert();
+    EXPECT_TRUE(progress.empty());
+  }
+}
+
+TEST_F(BootTest, ATooOldBuildStopsAtTheUpdateDialog) {
+  const ScopeGuard restore(
+      [saved = *VmGameConfig::Instance()] { *VmGameConfig::Instance() = saved; });
+  VmGameConfig::Instance()->devGameVersion = VmGameConfig::Instance()->serviceGameVersion = "0.9.9";
+  LaunchIntercepted();
+  Do("until NativeDialog\nwait 0.5\ntap NativeDialog/btnOk\nwait 2");
+  EXPECT_EQ(TextOf("txtLog"), "40%");
+}
+
+TEST_F(BootTest, ARefusedLoginOffersTheButtons) {
+  Testing::ExpectError("Fail to UserInit");
+  Testing::AllowError("[ServerRequester]");
+  LaunchIntercepted();
+  Script("/user/init/v2", {Refused(Backend::Refusals::BadSignIn)});
+  DismissAlert();
+  DismissAlert();
+  Do("tap btnGuestLogin");
+  AwaitHome();
+  EXPECT_EQ(Sns::GetCachedPlatformType(), Sns::PlatformType::guest);
+}
+
+TEST_F(BootTest, AMatchThatCannotBeRejoinedIsSettled) {
+  Testing::AllowError("[RelayServer]");
+  Open();
+  Enrol();
+  const Json login = LogInAsGuest();
+  Json(login["user_init"]["match"]).Set("unclaimed", "lost-match");
+  Script("/user/init/v2", {Ok(login.Dump())});
+  Script("/match/claim/dc", {Ok("{}")});
+  Intercept();
+  client->Launch();
+  AwaitHome();
+  EXPECT_THAT(std::vector(progress.end() - 3, progress.end()), ElementsAre(85, 90, 95));
+  EXPECT_EQ(Sent("/match/claim/dc").size(), 1u);
+}
+
+TEST_F(BootTest, ResetsDoNotOverlapAndLeaveNothingBehind) {
+  LaunchIntercepted();
+  AwaitHome();
+  const Ref<Node> stray = Node::Create("board");
+  Match3::Initialized = Match3Config::AiPlay = true;
+  // An alert that opens another as it closes must not hold the reset up.
+  PopupManager::Instance()->ShowAlert("UNKNOWN_ERROR", [] { GameManager::AlertAndResetApp(""); });
+  Do("wait 0.5");
+
+  GameManager::ResetApp();
+  GameManager::ResetApp();
+  AwaitRestart();
+  GameManager::ResetApp();
+  EXPECT_FALSE(stray || Match3::Initialized || Match3Config::AiPlay);
+  EXPECT_TRUE(GameLoader::GameLoaded);
+  AwaitHome();
+  EXPECT_EQ(CountRoots("[VELMORA]"), 1);
+  EXPECT_EQ(Sent("/user/init/v2").size(), 2u);
+}
+
+TEST_F(BootTest, TheLoadingViewFollowsItsSteps) {
+  ReachHome();
+  const Ref<LoadingView> view = LoadingView::Instance();
+  const auto fillWidth = [&] {
+    return RectOf(view->GetNode()->FindDescendant("imgSlider"))->Width();
+  };
+  Await(view->Show());
+  view->UpdateStep(LoadingView::ELoadingStep::LoadUtilities);
+  view->UpdateStep(LoadingView::ELoadingStep::WaitForOpponentLoad);
+  Do("wait 0.4");
+  EXPECT_NEAR(fillWidth(), 280, 0.01);
+  EXPECT_EQ(TextOf("txtGauge"), LocaleUtil::ToLocale("NETWORK_STATUS_WAITING"));
+
+  view->Hide();
+  Await(view->Show());
+  EXPECT_EQ(fillWidth(), 0);
+  EXPECT_EQ(TextOf("txtGauge"), "0%");
 }
 
 }  // namespace

@@ -26,11 +26,7 @@ class HomeTest : public GameTest {
   /// nickname and that many tutorials behind it. Gives a token for `Post`.
   std::string Enrol(int tutorialLevel = AllTutorials) {
     Platform::Preferences().SetInt(PreferenceKey::TermsPrivacyPolicyAgreements, 1);
-    const Json login = Post("/user/init/v2", Json::Object({{"platform_name", "guest"},
-                                                           {"platform_id", Sns::GetGuestUniqueId()},
-                                                           {"os", "a"},
-                                                           {"device_id", "test"},
-                                                           {"game_version", "1.0.0"}}));
+    const Json login = LogInAsGuest();
     const std::string token = login["user_init"].GetText("token");
     if (login["user_init"].GetBool("new")) {
       Post("/account/profile/nickname/update",
@@ -41,6 +37,14 @@ class HomeTest : public GameTest {
     Post("/kv/put", Json::Object({{"token", token},
                                   {"payload", Json::Object({{"tutorial", tutorial}}).Dump()}}));
     return token;
+  }
+
+  Json LogInAsGuest() {
+    return Post("/user/init/v2", Json::Object({{"platform_name", "guest"},
+                                               {"platform_id", Sns::GetGuestUniqueId()},
+                                               {"os", "a"},
+                                               {"device_id", "test"},
+                                               {"game_version", "1.0.0"}}));
   }
 
   /// Runs the boot to its end, then presses the back key until no popup comes any more.

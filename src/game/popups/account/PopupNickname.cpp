@@ -52,8 +52,6 @@ void PopupNickname::PreOpen() {
   Analytics::LogEventToBoth("lobby_name");
 }
 
-void PopupNickname::PostOpen() { infNickname->Focus(); }
-
 void PopupNickname::OnDimmedBgClicked() {
   if (_isNicknameChangePopup) ClosePopup();
 }

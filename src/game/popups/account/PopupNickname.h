@@ -20,7 +20,6 @@ class PopupNickname : public PopupBase {
 
  private:
   void PreOpen() override;
-  void PostOpen() override;
   void OnDimmedBgClicked() override;
   bool IsClosableByBackButton() const override { return _isNicknameChangePopup; }
 

@@ -55,7 +55,8 @@ std::vector<int> PopupNoticeNewTower::NewTowerNoticeRequired() {
   const std::string version =
       notice.GetString("version", notice.GetString(isIos ? "ios_version" : "aos_version"));
   if (version.empty() || version != VmGameConfig::Version()) return {};
-  if (DataSaver::Load(DataSaverKey::DoNotShowNewTowerNoticeVersion, "") == version) return {};
+  const char* key = DataSaverKey::DoNotShowNewTowerNoticeVersion;
+  if (DataSaver::Exists(key) && DataSaver::Load(key, "") == version) return {};
   return ExtensionMethod::ToIntList(notice.GetString("towers"));
 }
 
@@ -82,6 +83,10 @@ void PopupNoticeNewTower::SetUp(const std::vector<int>& towerIds) {
     (isFirst ? towerItemReference : Clone(towerItemReference, towerItemContainer))->SetUp(*type);
   }
   towerItemReference->SetActive(shown > 0);
+
+  // A few towers stand in the middle of the view; more of them scroll.
+  const Ref<RectTransform> row = RectOf(towerItemContainer);
+  row->SetWidth(std::max(row->Width(), shown * RectOf(towerItemReference->GetNode())->Width()));
 }
 
 void PopupNoticeNewTower::OnOkClicked() {

@@ -1,0 +1,146 @@
+#include <gmock/gmock.h>
+
+#include "game/app/GameManager.h"
+#include "game/app/sns/SnsAppleController.h"
+#include "game/framework/locale/LocaleUtil.h"
+#include "game/popups/PopupManager.h"
+#include "platform/signin/DesktopSignIn.h"
+#include "support/InterceptedTest.h"
+
+namespace Lumaris {
+namespace {
+
+using enum Sns::PlatformType;
+using testing::HasSubstr;
+
+class SnsTest : public InterceptedTest {
+ protected:
+  void SetUp() override {
+    LaunchIntercepted();
+    AwaitHome();
+    guestUserId = Me().UserId;
+  }
+
+  void Choose(std::string_view button) {
+    Do(fmt::format("until NativeDialog\nwait 0.3\ntap NativeDialog/{}", button));
+  }
+
+  void SignOut() {
+    Sns::Instance()->Logout();
+    GameManager::ResetApp();
+    Do("until btnGuestLogin\nwait 0.5");
+  }
+
+  void ExpectBackAtTheGuest() {
+    Do("wait 1");
+    EXPECT_EQ(Sns::Instance()->GetPlatformName(), "guest");
+    EXPECT_EQ(Sns::GetCachedPlatformType(), NotDefined);
+    EXPECT_THAT(GameProbe::Popups(), testing::IsEmpty());
+    EXPECT_EQ(Sent("/user/init/v2").size(), 1u);
+  }
+
+  std::string guestUserId;
+};
+
+TEST_F(SnsTest, ALinkedAccountIsReachedThroughItsProviderFromThenOn) {
+  Sns::Instance()->TryToLinkSns(facebook);
+  Choose("btnOk");
+  AwaitRestart();
+  AwaitHome();
+  EXPECT_EQ(Sent("/user/init/v2").back().GetText("platform_name"), "facebook");
+  EXPECT_EQ(Me().UserId, guestUserId);
+
+  SignOut();
+  Do("tap btnFacebookLogin");
+  Choose("btnCancel");
+  Do("until btnGuestLogin\nwait 0.6");
+  EXPECT_EQ(TextOf("txtContents"), LocaleUtil::ToLocale("SNS_ERROR_LOGIN_CANCELED"));
+  Do("tap btnFacebookLogin");
+  Choose("btnOk");
+  AwaitHome();
+  EXPECT_EQ(Me().UserId, guestUserId);
+  EXPECT_EQ(Sns::GetCachedPlatformType(), facebook);
+}
+
+TEST_F(SnsTest, ALapsedAppleSessionIsRenewedAtEachStepOfALink) {
+  Testing::AllowError("[ServerRequester]");
+  Script("/link/check", {Refused(Backend::Refusals::AppleSessionOver)});
+  Script("/link/platform", {Refused(Backend::Refusals::AppleSessionOver)});
+  Sns::Instance()->TryToLinkSns(apple);
+  Choose("btnOk");
+  DismissAlert();
+  DismissAlert();
+  AwaitRestart();
+  AwaitHome();
+  EXPECT_EQ(Sent("/apple/auth").size(), 3u);
+  EXPECT_EQ(Sns::Instance()->GetPlatformType(), apple);
+  EXPECT_EQ(Me().UserId, guestUserId);
+}
+
+TEST_F(SnsTest, EveryLinkThatIsNotMadeEndsAtTheGuest) {
+  Testing::AllowError("[ServerRequester]");
+  Sns::Instance()->TryToLinkSns(apple);
+  Choose("btnFail");
+  ExpectBackAtTheGuest();
+
+  Script("/link/check", {Ok("{}"), Ok(R"({"success":false})")});
+  for (const char* step : {"[API_SNS_CHECK]", "[API_SNS_LINK]"}) {
+    Sns::Instance()->TryToLinkSns(facebook);
+    Do("wait 0.3");
+    if (IsVisible("NativeDialog")) Choose("btnOk");
+    ExpectBackAtTheGuest();
+    EXPECT_THAT(TextOf("container/txtContents"), HasSubstr(LocaleUtil::ToLocale(step)));
+  }
+
+  Script("/link/platform", {Ok(R"({"success":false})")});
+  Sns::Instance()->TryToLinkSns(facebook);
+  DismissAlert();
+  ExpectBackAtTheGuest();
+
+  // The choice between two accounts, whether it fails to open or is closed.
+  Script("/link/check", {Ok(R"({"success":false,"guest":{},"facebook":{}})")});
+  Sns::Instance()->TryToLinkSns(facebook);
+  Do("wait 1");
+  PopupManager::Instance()->CloseAllPopup();
+  ExpectBackAtTheGuest();
+}
+
+TEST_F(SnsTest, ATransferredAppleIdSignsInAfresh) {
+  struct Transferring : DesktopAppleSignIn {
+    void GetCredentialState(std::string, std::function<void(ECredentialState)> done,
+                            ErrorCallback) override {
+      done(ECredentialState::Transferred);
+    }
+  };
+  Platform::Install<AppleSignInService>(std::make_shared<Transferring>());
+  Sns::CacheUserId(apple, "before");
+  Sns::SetAppleSessionId("stale");
+
+  const Task<std::string> login = Sns::Instance()->Login(apple);
+  Choose("btnOk");
+  EXPECT_EQ(Await(login), "");
+  EXPECT_NE(Sns::Instance()->GetPlatformId(), "before");
+  EXPECT_NE(Sns::Instance()->GetPlatformToken(), "stale");
+}
+
+TEST_F(SnsTest, AProviderWithoutAControllerFailsCleanly) {
+  EXPECT_EQ(Await(Sns::Instance()->Login(kakao)), "[SNS] InitializeError");
+  Testing::ExpectError("[SNS] not initialized");
+  Sns::Instance()->Logout();
+  EXPECT_FALSE(Sns::HasLogout);
+}
+
+TEST_F(SnsTest, UnregisteringForgetsTheDeviceAndNeverLogsTheGuestId) {
+  std::string log;
+  const Log::Listener listener([&](ELogLevel, std::string_view line) { log += line; });
+  GameManager::Instance()->Unregister();
+  Do("until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
+  Do("until btnGuestLogin\nwait 0.5\ntap btnGuestLogin");
+  AwaitHome();
+  EXPECT_EQ(Sent("/statik").size(), 2u);
+  EXPECT_THAT(log, HasSubstr("CacheUserId - guest"));
+  EXPECT_THAT(log, testing::Not(HasSubstr(Sns::GetGuestUniqueId())));
+}
+
+}  // namespace
+}  // namespace Lumaris

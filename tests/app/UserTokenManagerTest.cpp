@@ -1,0 +1,87 @@
+#include "game/app/UserTokenManager.h"
+
+#include "base/Bytes.h"
+#include "game/framework/network/NetworkHelper.h"
+#include "game/framework/time/TimeManager.h"
+#include "game/popups/PopupManager.h"
+#include "game/server/Server.h"
+#include "support/InterceptedTest.h"
+
+namespace Lumaris {
+namespace {
+
+/// Logged in without a boot, so that minutes pass quickly.
+class UserTokenManagerTest : public InterceptedTest {
+ protected:
+  void SetUp() override {
+    Open();
+    Intercept();
+    NetworkHelper::Initialize();
+    Await(PopupManager::Instance()->Initialize());
+    Await(Server::Instance()->Init("guest", "somebody", ""));
+    TimeManager::Instance()->Initialize();
+    tokens = UserTokenManager::Instance();
+  }
+
+  static std::string TokenWith(std::string_view payload) {
+    return "head." + ToBase64Url(AsBytes(payload)) + ".signature";
+  }
+
+  void ExpireIn(int seconds) {
+    const int64_t expiry = TimeManager::Instance()->ServerTime().UnixSeconds() + seconds;
+    tokens->UpdateToken(TokenWith(Json::Object({{"exp", expiry}}).Dump()), EServerApi::UserRefresh);
+  }
+
+  Ref<UserTokenManager> tokens;
+};
+
+TEST_F(UserTokenManagerTest, ATokenThatDoesNotDecodeLeavesTheExpiryAlone) {
+  ExpireIn(-5);
+  const std::pair<std::string, const char*> cases[] = {
+      {"one.two", "split error"},
+      {"a.abcde.c", "decoding error"},
+      {"a..c", "decoding error"},
+      {TokenWith("{oops"), "parse error"},
+  };
+  for (const auto& [token, error] : cases) {
+    Testing::ExpectError(error);
+    tokens->UpdateToken(token, EServerApi::UserRefresh);
+    EXPECT_TRUE(tokens->HasTokenExpired()) << token;
+  }
+  tokens->UpdateToken(TokenWith("{}"), EServerApi::UserRefresh);
+  EXPECT_FALSE(tokens->HasTokenExpired());
+}
+
+TEST_F(UserTokenManagerTest, TheFirstCheckWithTenMinutesOrLessLeftRenews) {
+  tokens->Initialize();
+  ExpireIn(11 * 60 + 5);
+  const std::string before = Me().Token;
+  Do("wait 119");
+  EXPECT_TRUE(Sent("/user/refresh").empty());
+  Do("wait 2");
+  EXPECT_NE(Me().Token, before);
+  Do("wait 61");
+  EXPECT_EQ(Sent("/user/refresh").size(), 1u);
+}
+
+TEST_F(UserTokenManagerTest, ARenewalIsTriedTwiceOnlyWhileTheTokenIsGood) {
+  Testing::ExpectError("RefreshToken => Error");
+  Testing::AllowError("[ServerRequester]");
+  Script("/user/refresh", {Refused()});
+  EXPECT_TRUE(Await(tokens->RefreshToken()));
+  EXPECT_EQ(Sent("/user/refresh").size(), 2u);
+
+  // The alert that leads to the reset waits its turn behind another.
+  PopupManager::Instance()->ShowAlert("SOMETHING_ELSE");
+  ExpireIn(-1);
+  Script("/user/refresh", {Refused()});
+  EXPECT_FALSE(Await(tokens->RefreshToken()));
+  DismissAlert();
+  EXPECT_EQ(Sent("/user/refresh").size(), 3u);
+  EXPECT_EQ(Sent("/log/append").size(), 3u);
+  DismissAlert();
+  EXPECT_FALSE(tokens);
+}
+
+}  // namespace
+}  // namespace Lumaris

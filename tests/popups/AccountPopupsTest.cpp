@@ -1,0 +1,187 @@
+#include <gmock/gmock.h>
+
+#include "engine/ui/InputField.h"
+#include "game/data/statics/Statics.h"
+#include "game/framework/app/VelmoraUtils.h"
+#include "game/framework/locale/LocaleUtil.h"
+#include "game/popups/PopupManager.h"
+#include "game/popups/account/PopupNoticeNewTower.h"
+#include "platform/desktop/WebView.h"
+#include "support/InterceptedTest.h"
+
+namespace Lumaris {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+constexpr const char* NicknamePath = "/account/profile/nickname/update";
+
+class AccountPopupsTest : public InterceptedTest {
+ protected:
+  void SetUp() override {
+    LaunchIntercepted();
+    AwaitHome();
+    popups = PopupManager::Instance();
+  }
+
+  void Enter(const std::string& text) {
+    Scene::Find<InputField>()->SetText("");
+    Do("tap infNickname\ntype " + text);
+  }
+
+  void GrantDiamonds() {
+    Post("/test/attr/currency/update", Json::Object({{"token", Me().Token}, {"dia_free", 1000}}));
+  }
+
+  static void SetSystemValue(const std::string& key, std::string value) {
+    const auto row = std::make_shared<StaticSystem>();
+    row->Key = key;
+    row->Value = std::move(value);
+    Statics::Instance()->System.Set(key, row);
+  }
+
+  Ref<PopupManager> popups;
+};
+
+TEST_F(AccountPopupsTest, TheFirstNicknameIsAskedForUntilAGoodOneIsGiven) {
+  GrantDiamonds();
+  int closed = 0;
+  // Another popup's creation would refuse it.
+  popups->ShowPopupCredit();
+  popups->ShowPopupNickname(false, [&] { ++closed; });
+  Do("until PopupNickname\nwait 0.5\nback\ntap 360 20\nwait 0.5");
+
+  for (const char* name : {"a b", "ninechars", "no!"}) {
+    Enter(name);
+    Do("tap btnSubmit");
+    DismissAlert();
+  }
+  EXPECT_THAT(Sent(NicknamePath), IsEmpty());
+
+  Enter("별똥별여행자12");
+  Do("tap btnSubmit\nwait 1");
+  EXPECT_EQ(Me().Account.Profile.Nickname, "별똥별여행자12");
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(AccountPopupsTest, PaidServicesAreBoughtOnce) {
+  GrantDiamonds();
+  popups->ShowPopupNickname(true);
+  Do("wait 0.5");
+  EXPECT_EQ(TextOf("txtChangeNicknamePrice"), "100");
+  Enter("Comet");
+  Do("tap btnChangeNickname");
+  DismissAlert();
+  Enter("Nova");
+  Do("tap btnChangeNickname\nuntil txtNicknameUpdated\nwait 0.6\ntap btnSubmit\nwait 0.5");
+  EXPECT_EQ(Sent(NicknamePath).size(), 1u);
+
+  popups->ShowPopupResetMatchInfo();
+  Do("wait 0.5\ntap btnSubmit\nuntil txtConfirm\nwait 0.6\ntap btnSubmit\nwait 0.5");
+  EXPECT_EQ(Sent("/match/statistics/reset").size(), 1u);
+  EXPECT_THAT(GameProbe::Popups(), IsEmpty());
+}
+
+TEST_F(AccountPopupsTest, AReportIsSentOnceAndThankedForOnlyWhenItArrived) {
+  Testing::AllowError("[ServerRequester]");
+  Script("/user/report", {Refused()});
+  popups->ShowPopupReport("rival");
+  Do("wait 0.5\ntap tglMacro\ntap tglBadManner\ntap btnSubmit");
+  DismissAlert();
+  EXPECT_THAT(GameProbe::Popups(), ElementsAre("PopupReport"));
+
+  SetDelay(0.5);
+  Do("tap tglMacro\ntap btnSubmit\ntap btnSubmit");
+  DismissAlert();
+  Do("wait 1");
+  EXPECT_THAT(GameProbe::Popups(), IsEmpty());
+  const std::vector<Json> sent = Sent("/user/report");
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].GetText("report_type"), "manner");
+  EXPECT_EQ(sent[1].GetText("report_type"), "macro");
+}
+
+TEST_F(AccountPopupsTest, AnotherLanguageRestartsTheAppInIt) {
+  popups->ShowPopupChangeLanguage();
+  Do("wait 0.5\ntap btnEnglish\nwait 1\ntap btnJapanese");
+  AwaitRestart();
+  AwaitHome();
+  EXPECT_EQ(Sent("/user/init/v2").size(), 2u);
+  EXPECT_EQ(LocaleUtil::ToLocale("POPUP_TERMS_VIEW"), "見る");
+  EXPECT_EQ(LocaleUtil::ToLocale("POPUP_LANGUAGE_TITLE"), "言語");
+}
+
+TEST_F(AccountPopupsTest, AMaintenanceNoticeNamesOnlyAnEndThatLiesAhead) {
+  const std::pair<const char*, bool> cases[] = {
+      {"maintenance_in(2026-03-20 12:00)", true},
+      {"maintenance_in(2026-03-01 12:00)", false},
+      {"maintenance(2026-03-20 12:00)", false},
+      {"maintenance_in)soon(", false},
+      {"maintenance_in(soon)", false},
+  };
+  for (const auto& [notice, hasTime] : cases) {
+    popups->ShowPopupMaintenance(notice);
+    Do("wait 0.5");
+    EXPECT_EQ(Contains(TextOf("txtContents"), "/2026"), hasTime) << notice;
+    popups->CloseAllPopup();
+    Do("wait 0.5");
+  }
+}
+
+TEST_F(AccountPopupsTest, NewTowersAreAnnouncedForThisVersionUntilSwitchedOff) {
+  const std::pair<const char*, std::vector<int>> cases[] = {
+      {"nonsense", {}},
+      {R"({"version":"1.0.0"})", {}},
+      {R"({"version":"2.0.0","aos_version":"1.0.0","towers":"3"})", {}},
+      {R"({"version":"1.0.0","towers":"3,x"})", {}},
+      {R"({"aos_version":"1.0.0","towers":"3,"})", {3}},
+      {R"({"version":"1.0.0","towers":"3,22"})", {3, 22}},
+  };
+  for (const auto& [notice, towers] : cases) {
+    SetSystemValue(StaticSystem::NewTowerNotice, notice);
+    EXPECT_EQ(PopupNoticeNewTower::NewTowerNoticeRequired(), towers) << notice;
+  }
+
+  const Task<> shown = PopupNoticeNewTower::DisplayNewTowerNotice({3, 22});
+  EXPECT_TRUE(PopupNoticeNewTower::DisplayNewTowerNotice({3}).IsDone())
+      << "a refusal must not hang";
+  Do("wait 0.5\nuntil txtSkillType[1] 1\ntap tglDoNotShow\ntap btnOk");
+  Await(shown);
+  EXPECT_THAT(PopupNoticeNewTower::NewTowerNoticeRequired(), IsEmpty());
+}
+
+TEST_F(AccountPopupsTest, EveryCountryHasItsPagesAndBackClosesOnlyThePage) {
+  popups->ShowPopupCredit();
+  std::set<std::string> titles;
+  for (const char* country : {"KR", "JP", "US"}) {
+    VelmoraUtils::CountryCode = country;
+    for (const auto show :
+         {&PopupManager::ShowPopupCancellation, &PopupManager::ShowPopupRoyalBoxProbability,
+          &PopupManager::ShowPopupGameManual}) {
+      ((*popups).*show)();
+      Do("until WebView 1");
+      titles.insert(TextOf("Image/txtTitle"));
+      Do("back\nwait 0.3");
+    }
+  }
+  EXPECT_EQ(titles.size(), 9u);
+  EXPECT_THAT(GameProbe::Popups(), ElementsAre("PopupCredit"));
+}
+
+TEST_F(AccountPopupsTest, OnlyWebAndMailAddressesReachTheSystem) {
+  std::string opened;
+  const Log::Listener listener([&](ELogLevel, std::string_view line) {
+    if (line.starts_with("[Host] Open")) opened += line;
+  });
+  for (const char* url : {"file:///etc/passwd", "--help", "javascript:1", "https://example.org"}) {
+    WebView::Open(url);
+  }
+  EXPECT_EQ(opened, "[Host] Open https://example.org");
+  Testing::ExpectError("[WebView]");
+  WebView::Open("page:../../packages");
+}
+
+}  // namespace
+}  // namespace Lumaris

@@ -1,0 +1,79 @@
+// The whole game on its embedded backend, with a say in any answer and a record of each request.
+#pragma once
+
+#include <map>
+
+#include "main/EmbeddedHttpTransport.h"
+#include "support/FakeHttp.h"
+#include "support/HomeTest.h"
+
+namespace Lumaris {
+
+class InterceptedTest : public HomeTest {
+ protected:
+  /// Takes effect until the next `Open`.
+  void Intercept() {
+    _http = &Testing::FakeHttp::Install();
+    _http->Answer = [this](const HttpRequest& request) { return AnswerTo(request); };
+  }
+
+  void LaunchIntercepted(bool isKnownPlayer = true) {
+    Open();
+    if (isKnownPlayer) Enrol();
+    Intercept();
+    client->Launch();
+  }
+
+  /// The next requests for `path` get these answers in place of the backend's.
+  void Script(const std::string& path, std::vector<HttpResponse> answers) {
+    _scripts[path] = std::move(answers);
+  }
+
+  static HttpResponse Ok(std::string body) { return HttpResponse::Answer(200, std::move(body)); }
+
+  HttpResponse Refused(const Backend::Refusal& refusal = Backend::Refusals::BadInput) {
+    const Backend::Answer answer = client->EmbeddedServer().Refuse(refusal);
+    return HttpResponse::Answer(answer.Status, answer.Body);
+  }
+
+  /// The bodies sent to `path` so far.
+  std::vector<Json> Sent(std::string_view path) const {
+    std::vector<Json> bodies;
+    for (const HttpRequest& request : _http->Requests) {
+      if (PathOf(request) == path) bodies.push_back(Json::Parse(request.Body));
+    }
+    return bodies;
+  }
+
+  void SetDelay(double seconds) { _http->DelaySeconds = seconds; }
+
+  void DismissAlert() { Do("until PopupAlert\nwait 0.5\ntap PopupAlert/btnOk\nwait 0.5"); }
+
+  void AwaitRestart() {
+    if (!RunUntil([] { return GameProbe::Status() == "Boot"; }, 5)) {
+      throw std::runtime_error("The app did not restart");
+    }
+  }
+
+ private:
+  static std::string PathOf(const HttpRequest& request) {
+    return request.Url.substr(EmbeddedHttpTransport::Origin.size());
+  }
+
+  HttpResponse AnswerTo(const HttpRequest& request) {
+    std::vector<HttpResponse>& script = _scripts[PathOf(request)];
+    if (!script.empty()) {
+      const HttpResponse next = script.front();
+      script.erase(script.begin());
+      return next;
+    }
+    const Backend::Answer answer = client->EmbeddedServer().Handle(
+        request.Method == EHttpMethod::Get ? "GET" : "POST", PathOf(request), request.Body);
+    return HttpResponse::Answer(answer.Status, answer.Body);
+  }
+
+  Testing::FakeHttp* _http = nullptr;
+  std::map<std::string, std::vector<HttpResponse>> _scripts;
+};
+
+}  // namespace Lumaris
