@@ -7,6 +7,8 @@
 #include "base/DateTime.h"
 #include "base/Log.h"
 #include "base/Text.h"
+#include "game/framework/config/VmGameConfig.h"
+#include "game/presentation/devtools/VelmoraUtilTool.h"
 #include "main/Client.h"
 
 namespace Lumaris {
@@ -72,10 +74,18 @@ int Main(int argc, char** argv) {
   std::string script;
   CLI::App app("Orbitile: match three, hold the lane.", "orbitile");
   DeclareOptions(app, options, script);
+  bool isStageTool = false;
+  if (VmGameConfig().serviceType != EServiceType::Service) {
+    app.add_flag("--stage-tool", isStageTool, "Deploy the sheets, or compress JSON files");
+  }
   CLI11_PARSE(app, argc, argv);
 
   Client client(options);
-  client.Launch();
+  if (isStageTool) {
+    VelmoraUtilTool::Open();
+  } else {
+    client.Launch();
+  }
   if (!script.empty()) return client.GetDriver().Run(script);
   client.Run();
   return 0;

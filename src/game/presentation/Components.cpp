@@ -15,10 +15,15 @@
 #include "game/presentation/board/Match3Layer.h"
 #include "game/presentation/board/ObstacleLayer.h"
 #include "game/presentation/board/ObstacleObject.h"
+#include "game/presentation/devtools/FileDialog.h"
+#include "game/presentation/devtools/Match3TestUi.h"
+#include "game/presentation/devtools/VelmoraUtilTool.h"
 #include "game/presentation/effects/AnimationEffect.h"
 #include "game/presentation/effects/BoltEffect.h"
 #include "game/presentation/effects/ParticleEffect.h"
 #include "game/presentation/hud/Match3Camera.h"
+#include "game/presentation/hud/emoticons/EmoticonObject.h"
+#include "game/presentation/hud/emoticons/Match3EmoticonUi.h"
 
 namespace Lumaris {
 
@@ -38,15 +43,20 @@ void RegisterPresentationComponents() {
   REGISTER_COMPONENT(BoardObject);
   REGISTER_COMPONENT(BoltEffect);
   REGISTER_COMPONENT(EffectLayer);
+  REGISTER_COMPONENT(EmoticonObject);
   REGISTER_COMPONENT(EnemyLine);
+  REGISTER_COMPONENT(FileDialog);
   REGISTER_COMPONENT(HackedBoxObject);
   REGISTER_COMPONENT(IceBoxObject);
   REGISTER_COMPONENT(IceCrystalAnimation);
   REGISTER_COMPONENT(Match3Camera);
+  REGISTER_COMPONENT(Match3EmoticonUi);
   REGISTER_COMPONENT(Match3Layer);
+  REGISTER_COMPONENT(Match3TestUi);
   REGISTER_COMPONENT(ObstacleIceBox);
   REGISTER_COMPONENT(ObstacleLayer);
   REGISTER_COMPONENT(ParticleEffect);
+  REGISTER_COMPONENT(VelmoraUtilTool);
 }
 
 }  // namespace Lumaris

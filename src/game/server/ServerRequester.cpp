@@ -30,18 +30,6 @@ bool IsNetworkUnavailableError(std::string_view error) {
          error == HttpError::ReceiveFailed;
 }
 
-HttpRequest CreateRequest(const std::string& serverUrl, EServerApi api, std::string body) {
-  HttpRequest request{.Method = EHttpMethod::Post,
-                      .Url = serverUrl + std::string(ServerApiExtensions::GetUrl(api)),
-                      .Headers = {{"Content-Type", "application/json"}},
-                      .Body = std::move(body),
-                      .TimeoutSeconds = ServerRequester::TimeOutThreshold};
-  if (VmGameConfig::IsDev()) {
-    request.Headers.emplace_back("X-Origin", VmGameConfig::RequestHeaderXOriginDev());
-  }
-  return request;
-}
-
 ResponseData LocalFailure(int code, std::string message, Json root = {}) {
   return {.ResponseCode = code, .ErrorCode = code, .Message = message, .ResponseModels = root};
 }
@@ -53,6 +41,19 @@ std::string BanText(int64_t until) {
 }
 
 }  // namespace
+
+HttpRequest ServerRequester::CreateRequest(const std::string& serverUrl, EServerApi api,
+                                           std::string body) {
+  HttpRequest request{.Method = EHttpMethod::Post,
+                      .Url = serverUrl + std::string(ServerApiExtensions::GetUrl(api)),
+                      .Headers = {{"Content-Type", "application/json"}},
+                      .Body = std::move(body),
+                      .TimeoutSeconds = ServerRequester::TimeOutThreshold};
+  if (VmGameConfig::IsDev()) {
+    request.Headers.emplace_back("X-Origin", VmGameConfig::RequestHeaderXOriginDev());
+  }
+  return request;
+}
 
 void ServerRequester::Request(ResponseCallback callback, EServerApi api,
                               const RequestParams& params) {

@@ -17,6 +17,9 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   /// Seconds.
   static constexpr int TimeOutThreshold = 10;
 
+  /// A JSON post with the headers that the server expects of this build.
+  static HttpRequest CreateRequest(const std::string& serverUrl, EServerApi api, std::string body);
+
   /// Empties the queue.
   void Initialize() { _requestData.clear(); }
 

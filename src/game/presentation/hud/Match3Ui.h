@@ -6,6 +6,7 @@
 #include "engine/tasks/Task.h"
 #include "game/Namespace.h"
 #include "game/framework/singletons/SceneSingleton.h"
+#include "game/presentation/hud/emoticons/Match3EmoticonUi.h"
 
 namespace Lumaris {
 
@@ -54,6 +55,7 @@ class Match3Ui : public SceneSingleton<Match3Ui> {
   }
 
   Ref<Match3ShuffleUi> ShuffleUi(int groupId) { return Panel<Match3ShuffleUi>(); }
+  Ref<Match3EmoticonUi> EmoticonUi(int groupId) { return nullptr; }
   Ref<Match3MiddleHeartUi> HeartUi() { return Panel<Match3MiddleHeartUi>(); }
   Ref<Match3StaticUi> StaticUi() { return Panel<Match3StaticUi>(); }
   Ref<Match3UiEffect> EffectUi() { return Panel<Match3UiEffect>(); }

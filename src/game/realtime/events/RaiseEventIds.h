@@ -13,6 +13,11 @@ struct RaiseEventIds {
   static constexpr uint8_t MasterStatus = 151;
 };
 
+namespace RaiseEventIdExtension {
+/// No event of a match needs the room service to forward it constantly.
+constexpr bool IsHttpForwardConstWebFlagRequired(uint8_t eventId) { return false; }
+}  // namespace RaiseEventIdExtension
+
 /// The first element of a `SyncSharedObjectDetailInfo` payload.
 struct RaiseSyncSharedObjectDetailSubIds {
   static constexpr uint8_t EnemyObject = 1;

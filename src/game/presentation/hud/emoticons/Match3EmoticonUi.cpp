@@ -1,0 +1,159 @@
+#include "game/presentation/hud/emoticons/Match3EmoticonUi.h"
+
+#include "base/Enum.h"
+#include "base/Log.h"
+#include "base/Numbers.h"
+#include "base/Text.h"
+#include "engine/animation/Animator.h"
+#include "engine/assets/Fields.h"
+#include "engine/assets/Template.h"
+#include "engine/tasks/Wait.h"
+#include "engine/ui/Image.h"
+#include "game/data/statics/Statics.h"
+#include "game/data/statics/StaticsExtensions.h"
+#include "game/events/tutorial/TutorialManager.h"
+#include "game/framework/assets/SpriteManager.h"
+#include "game/framework/util/RandomUtil.h"
+#include "game/framework/util/SceneExtensions.h"
+#include "game/presentation/hud/emoticons/EmoticonObject.h"
+#include "game/realtime/RelayServer.h"
+#include "game/server/Server.h"
+
+namespace Lumaris {
+namespace {
+
+constexpr float EntryScale = 0.3f;
+constexpr float BubbleScale = 0.5f;
+constexpr Vec2 LocalBubblePosition{-160, 50};
+constexpr Vec2 RemoteBubblePosition{-160, -170};
+/// Long enough for the list to close.
+constexpr double BubbleDelaySeconds = 0.17;
+
+constexpr int DefaultAiAnswerPercent = 20;
+constexpr double AiAnswerSeconds = 2.5;
+
+void MoveEntry(const EmoticonObject& entry, const Ref<Node>& parent, Vec2 anchor, float scale) {
+  const Ref<Node> node = entry.GetNode();
+  node->SetParent(parent, false);
+  node->SetLocalScale(scale);
+  RectOf(node)->SetAnchors(anchor, anchor);
+}
+
+}  // namespace
+
+void Match3EmoticonUi::BindFields(Fields& fields) {
+  Match3UiBaseGroupable::BindFields(fields);
+  BIND(btnEmoticon, imgShow, rtListContainer, rtDisplayingContainer, animator);
+}
+
+void Match3EmoticonUi::OnAwake() {
+  btnEmoticon->Clicked.Subscribe(this, [this] { OnClickToggle(); });
+}
+
+void Match3EmoticonUi::Init(int groupId) {
+  Match3UiBaseGroupable::Init(groupId);
+  const bool isHidden = Match3Config::IsSoloEvent() || TutorialManager::IsTutorial;
+  OwnNode().GetComponent<Canvas>()->SetEnabled(!isHidden);
+  if (Match3Config::IsSoloEvent()) return;
+  ShowMuted(false);
+  ReadyForEmoticons();
+}
+
+void Match3EmoticonUi::Clear() { ShowMuted(false); }
+
+void Match3EmoticonUi::ReadyForEmoticons() {
+  HideEmoticonList();
+  ExtensionMethod::DestroySceneObjectList(_emoticonObjects);
+  _isEmoticonActive = false;
+
+  const std::vector<int>& ids =
+      Server::Instance()->Relay->GetPlayerInfoByGroup(GroupId).EmoticonIds;
+  if (ids.empty()) return Log::Error("emoticon list is null");
+  const Template widget = Template::Load(EmoticonObject::AssetKey);
+  for (const int id : ids) {
+    // A card with fewer than five emoticons travels padded with zeros.
+    if (id == 0) continue;
+    const Ref<EmoticonObject> entry = widget.Instantiate<EmoticonObject>(rtListContainer);
+    entry->GetNode()->SetLocalScale(EntryScale);
+    entry->Init(GroupId, static_cast<EEmoticonType>(id));
+    _emoticonObjects.push_back(entry);
+  }
+}
+
+void Match3EmoticonUi::OnClickToggle() {
+  if (!IsLocalBoard()) return TurnOffRemoteEmoticon();
+  if (_isPanelActive) return HideEmoticonList();
+  DisplayEmoticonList();
+}
+
+void Match3EmoticonUi::DisplayEmoticonList() {
+  if (_isPanelActive || _isEmoticonActive) return;
+  animator->Rebind();
+  animator->Play("EmoticonUIAnim_show");
+  _isPanelActive = true;
+  for (const auto& entry : _emoticonObjects) {
+    entry->Display(EmoticonObject::DisplayType::Panel, nullptr);
+  }
+}
+
+void Match3EmoticonUi::HideEmoticonList() {
+  if (!_isPanelActive) return;
+  animator->Rebind();
+  animator->Play("EmoticonUIAnim_hide");
+  _isPanelActive = false;
+  for (const auto& entry : _emoticonObjects) entry->Stop();
+}
+
+void Match3EmoticonUi::TurnOffRemoteEmoticon() { ShowMuted(!_turnOff); }
+
+void Match3EmoticonUi::ShowMuted(bool muted) {
+  _turnOff = muted;
+  imgShow->SetSprite(SpriteManager::Instance()->Get(muted ? "ui_emo_off" : "ui_emo_show"));
+}
+
+int Match3EmoticonUi::GetTargetEmoticonIndex(EEmoticonType type) const {
+  for (int index = 0; index < std::ssize(_emoticonObjects); ++index) {
+    if (_emoticonObjects[index]->EmoticonType == type) return index;
+  }
+  return -1;
+}
+
+Task<> Match3EmoticonUi::DisplayEmoticon(EEmoticonType type) {
+  if (_turnOff || _isEmoticonActive) co_return;
+  HideEmoticonList();
+  co_await WaitSeconds(BubbleDelaySeconds);
+
+  // Another may have come during the wait.
+  const int index = GetTargetEmoticonIndex(type);
+  if (_turnOff || _isEmoticonActive || index < 0) co_return;
+  HideEmoticonList();
+  _isEmoticonActive = true;
+  const Ref<EmoticonObject> bubble = _emoticonObjects[index];
+  MoveEntry(*bubble, rtDisplayingContainer, {0.5f, 0.5f}, BubbleScale);
+  RectOf(bubble)->SetAnchoredPosition(IsLocalBoard() ? LocalBubblePosition : RemoteBubblePosition);
+  bubble->Display(EmoticonObject::DisplayType::Normal, [this, index] { ReturnToList(index); });
+}
+
+void Match3EmoticonUi::ReturnToList(int index) {
+  EmoticonObject& entry = *_emoticonObjects[index];
+  MoveEntry(entry, rtListContainer, {0, 1}, EntryScale);
+  entry.GetNode()->SetSiblingIndex(index);
+  entry.DisplayArrow(false);
+  _isEmoticonActive = false;
+}
+
+Task<> Match3EmoticonUi::DisplayAiEmoticon(EEmoticonType userEmoticonType) {
+  if (TutorialManager::IsTutorial) co_return;
+  const int percent = StaticsExtensions::GetSystem(StaticSystem::AiEmoticonResponseProbability,
+                                                   DefaultAiAnswerPercent);
+  if (RandomUtil::GetInt(0, 100) >= percent) co_return;
+  co_await WaitSeconds(AiAnswerSeconds);
+
+  for (const auto& [id, row] : Statics::Instance()->Emoticon) {
+    if (id != ToInt(userEmoticonType) || IsNullOrEmpty(row->AiResponse)) continue;
+    const std::string answer = RandomUtil::GetOneInList(Split(row->AiResponse, ','));
+    DisplayEmoticon(static_cast<EEmoticonType>(ToInt(answer)));
+  }
+}
+
+}  // namespace Lumaris

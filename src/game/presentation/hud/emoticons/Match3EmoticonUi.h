@@ -1,0 +1,54 @@
+// One side's emoticons. The player's button opens a list to choose from; the opponent's mutes them.
+#pragma once
+
+#include <vector>
+
+#include "engine/tasks/Task.h"
+#include "game/presentation/hud/Match3UiBase.h"
+#include "game/presentation/hud/emoticons/EEmoticonType.h"
+
+namespace Velmora {
+class Animator;
+class Image;
+}  // namespace Velmora
+
+namespace Lumaris {
+
+class EmoticonObject;
+
+class Match3EmoticonUi : public Match3UiBaseGroupable {
+ public:
+  void Init(int groupId) override;
+  void Clear() override;
+
+  void DisplayEmoticonList();
+  void HideEmoticonList();
+  /// Mutes this side, or lets it speak again.
+  void TurnOffRemoteEmoticon();
+  /// Dropped while another is shown, while muted, and when this side does not own it.
+  Task<> DisplayEmoticon(EEmoticonType type);
+  /// The computer's answer to the player's emoticon, if it feels like giving one.
+  Task<> DisplayAiEmoticon(EEmoticonType userEmoticonType);
+  /// -1 for one that this side does not own.
+  int GetTargetEmoticonIndex(EEmoticonType type) const;
+
+  void BindFields(Fields& fields) override;
+
+ private:
+  void OnAwake() override;
+  void OnClickToggle();
+  void ReadyForEmoticons();
+  void ReturnToList(int index);
+  void ShowMuted(bool muted);
+
+  Ref<Button> btnEmoticon;
+  Ref<Image> imgShow;
+  Ref<Node> rtListContainer, rtDisplayingContainer;
+  Ref<Animator> animator;
+  std::vector<Ref<EmoticonObject>> _emoticonObjects;
+  bool _isPanelActive = false;
+  bool _isEmoticonActive = false;
+  bool _turnOff = false;
+};
+
+}  // namespace Lumaris
