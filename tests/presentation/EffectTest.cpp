@@ -1,0 +1,257 @@
+#include <set>
+
+#include "base/Enum.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/LineRenderer.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/match/Match3Pool.h"
+#include "game/presentation/effects/EffectPools.h"
+#include "game/presentation/effects/Match3EffectController.h"
+#include "support/CombatTest.h"
+
+namespace Lumaris {
+namespace {
+
+using enum EEffectType;
+
+constexpr int TypeCount = 100;
+const std::set<int> Animations{0, 1, 2, 3, 4, 5, 6, 7, 14, 15, 16, 17, 18, 29, 49, 93};
+const std::set<int> Trails{95, 96, 97, 98, 99};
+/// What stays on an enemy, a block or a bullet until its user takes it away.
+const std::set<int> Loops{20, 27, 28, 44, 46, 47, 50, 52, 54, 58, 62, 63, 67, 68, 72, 73, 77, 89, 92};
+
+class EffectTest : public CombatTest {
+ protected:
+  void SetUp() override {
+    CombatTest::SetUp();
+    StartMatch(EGameType::Pvp);
+  }
+
+  static Ref<Node> Layer(int groupId = 0) { return Match3::Effects[groupId]->EffectLayerTransform; }
+  static Ref<ParticleEffectPool> Particles() { return Match3Pool::ParticleEffect(); }
+
+  template <typename Pool>
+  static auto Out(const Ref<Pool>& pool, EEffectType type) {
+    const auto& out = pool->ActiveItems();
+    return out.contains(type) ? out.at(type) : typename std::decay_t<decltype(out)>::mapped_type();
+  }
+
+  Ref<ParticleEffect> PlayOn(Ref<EnemyObject> enemy, EEffectType type, float time = 0) {
+    return Await(ParticleEffect::PlayOnEnemyAsync(type, enemy, time, true)).Effect;
+  }
+
+  Ref<EnemyObject> AddEnemyAtDepth(float x, float depth) {
+    const Ref<EnemyObject> enemy = AddStandingEnemy({x, 560});
+    enemy->GetNode()->SetLocalZ(depth);
+    return enemy;
+  }
+};
+
+int ParticleCountOf(const ParticleEffect& effect) {
+  int count = 0;
+  for (const auto& system : effect.ParticleSystems) count += system->ParticleCount();
+  return count;
+}
+
+TEST_F(EffectTest, EveryParticleEffectShowsAndThenReturnsOrLoops) {
+  struct Watch {
+    Lease<ParticleEffect> effect;
+    int most = 0, last = 0;
+  };
+  std::map<int, Watch> watches;
+  for (int number = 0; number < TypeCount; ++number) {
+    const auto type = static_cast<EEffectType>(number);
+    if (Animations.contains(number) || Trails.contains(number)) continue;
+    if (EEffectTypeExtensions::IsBoltEffect(type)) continue;
+    if (EEffectTypeExtensions::GetAssetName(type).empty()) continue;
+    Spawn(Owner::Run(), [&] { return ParticleEffect::PlayAsync(type, Layer(), true); });
+    watches[number];
+  }
+  Step();
+  for (auto& [number, watch] : watches) {
+    watch.effect = Out(Particles(), static_cast<EEffectType>(number)).at(0);
+  }
+  for (int frame = 0; frame < 120; ++frame) {
+    Step();
+    for (auto& [number, watch] : watches) {
+      if (watch.effect) watch.last = ParticleCountOf(*watch.effect.Lock());
+      watch.most = std::max(watch.most, watch.last);
+    }
+  }
+  for (const auto& [number, watch] : watches) {
+    const auto type = static_cast<EEffectType>(number);
+    SCOPED_TRACE(EEffectTypeExtensions::GetAssetName(type));
+    EXPECT_GT(watch.most, 0);
+    EXPECT_LE(watch.most, 40);
+    EXPECT_EQ(Particles()->GetPoolCount(type), Loops.contains(number) ? 0 : 1);
+    // The wisp is cut short on purpose, when it arrives.
+    if (Loops.contains(number) || type == SkillAbsorb) continue;
+    EXPECT_EQ(watch.last, 0) << "put away while it still shows";
+  }
+}
+
+TEST_F(EffectTest, EveryOtherEffectComesFromItsPool) {
+  int lastId = 0;
+  for (const int number : Animations) {
+    const auto effect = Await(Match3Pool::Effect()->Get(static_cast<EEffectType>(number)));
+    ASSERT_TRUE(effect) << number;
+    if (lastId != 0) EXPECT_EQ(effect->Id, lastId + 1);
+    lastId = effect->Id;
+  }
+  for (const int number : Trails) {
+    const auto type = static_cast<EEffectType>(number);
+    const auto trail = Await(Match3Pool::TrailEffect()->Get(type));
+    ASSERT_TRUE(trail) << number;
+    EXPECT_FALSE(trail->ActiveSelf());
+    trail->Display(0.1f, true);
+    RunFor(0.15);
+    EXPECT_EQ(Match3Pool::TrailEffect()->GetPoolCount(type), 1);
+  }
+  Testing::ExpectError("ParticleEffectPoolV2 - instantiate error");
+  Testing::AllowError("no such template");
+  EXPECT_FALSE(Await(ParticleEffect::PlayAsync(PoisonNormal, Layer(), true)));
+}
+
+TEST_F(EffectTest, OnlyTheLatestFiniteAnimationCallsBack) {
+  std::string calls;
+  const auto play = [&](EEffectType type, const char* state, char mark) {
+    return Await(AnimationEffect::Play(
+        type, state, Layer(), {}, [&calls, mark] { calls += mark; }, true, false));
+  };
+  play(SkillCrack, "SkillCrackEffect_idle", 'L');
+  play(TutorialArrow, "TutorialArrowAnim_swap", 'L');
+  play(ShotgunCartridgeEffect, "ShotgunCartridgeEffect_idle", '1')
+      ->Play("ShotgunCartridgeEffect_idle", [&] { calls += '2'; }, true);
+  RunFor(2);
+  EXPECT_EQ(calls, "2");
+  EXPECT_EQ(Match3Pool::Effect()->GetPoolCount(ShotgunCartridgeEffect), 1);
+  EXPECT_EQ(AnimationEffect::ActiveCountByType(SkillCrack), 1);
+}
+
+TEST_F(EffectTest, AnEffectGoesWithItsEnemyUnlessItKeepsPlaying) {
+  const Ref<EnemyObject> enemy = AddStandingEnemy({200, 560});
+  const Ref<ParticleEffect> fire = PlayOn(enemy, SkillFire);
+  const Ref<ParticleEffect> sights = PlayOn(enemy, SkillSniper);
+  EXPECT_FALSE(PlayOn(enemy, SkillFire)) << "a loop is never doubled";
+  const Vec2 place = enemy->Position();
+
+  Kill(enemy);
+  EXPECT_EQ(Particles()->GetPoolCount(SkillFire), 1);
+  EXPECT_EQ(sights->GetNode()->Parent(), Layer());
+  EXPECT_LT(glm::distance(Vec2(sights->GetNode()->Position()), place), 0.01f);
+  RunFor(1);
+  EXPECT_EQ(Particles()->GetPoolCount(SkillSniper), 1);
+
+  const Ref<EnemyObject> next = AddStandingEnemy({300, 560});
+  ASSERT_EQ(PlayOn(next, SkillFire), fire);
+  ParticleEffect::RemoveEffectOnEnemy(AddStandingEnemy({400, 560}), fire, true);
+  EXPECT_TRUE(fire->ActiveInHierarchy()) << "it is another enemy's now";
+}
+
+TEST_F(EffectTest, AnEffectWhoseHostGoesDuringTheFetchIsNotStranded) {
+  const Ref<EnemyObject> enemy = AddStandingEnemy({200, 560});
+  const auto onEnemy = ParticleEffect::PlayOnEnemyAsync(SkillFire, enemy, 0, true);
+  const Ref<Node> bullet = Node::Create("bullet");
+  Spawn(*bullet, [&] { return ParticleEffect::PlayAsync(GalaxyPowerBullet, bullet, false); });
+  Kill(enemy);
+  bullet->RecycleTree();
+
+  EXPECT_FALSE(Await(onEnemy).LoadSuccess);
+  EXPECT_EQ(Particles()->GetPoolCount(SkillFire), 1);
+  EXPECT_EQ(Particles()->GetPoolCount(GalaxyPowerBullet), 1);
+}
+
+TEST_F(EffectTest, AnEarlierWaitDoesNotEndTheNextUse) {
+  const Ref<EnemyObject> first = AddStandingEnemy({200, 560});
+  const Ref<EnemyObject> second = AddStandingEnemy({300, 560});
+  const Ref<ParticleEffect> lock = PlayOn(first, SkillLock, 0.5f);
+  ParticleEffect::RemoveEffectOnEnemy(first, lock, true);
+  EXPECT_FALSE(first->HasSkillEffectByType(SkillLock));
+
+  ASSERT_EQ(PlayOn(second, SkillLock, 1.5f), lock);
+  RunFor(1.4);
+  EXPECT_TRUE(lock->ActiveInHierarchy());
+  RunFor(0.2);
+  EXPECT_FALSE(lock->ActiveInHierarchy());
+  EXPECT_FALSE(second->HasSkillEffectByType(SkillLock));
+}
+
+TEST_F(EffectTest, ABoltJoinsTwoEnemiesUntilItsTimeIsUpOrOneGoes) {
+  const Ref<EnemyObject> from = AddEnemyAtDepth(200, 3);
+  const Ref<EnemyObject> to = AddEnemyAtDepth(400, 3.3f);
+  BoltEffect::DisplayBoltEffect(SkillElectricBolt, from, AddEnemyAtDepth(220, 3.2f), 1);
+  BoltEffect::DisplayBoltEffect(SkillElectricBolt, from, to, 1);
+  Step(2);
+  const auto bolts = Out(Match3Pool::BoltEffect(), SkillElectricBolt);
+  ASSERT_EQ(bolts.size(), 1u);
+  const auto line = bolts[0]->GetNode()->GetComponentInChildren<LineRenderer>();
+  ASSERT_EQ(line->PositionCount(), (1 << bolts[0]->Generations) + 1);
+  EXPECT_EQ(Vec2(line->GetPosition(0)), Vec2(from->Position()));
+  EXPECT_EQ(Vec2(line->GetPosition(line->PositionCount() - 1)), Vec2(to->Position()));
+  RunFor(1.1);
+  EXPECT_FALSE(from->HasBoltEffects() || to->HasBoltEffects());
+  EXPECT_EQ(Match3Pool::BoltEffect()->GetPoolCount(SkillElectricBolt), 1);
+
+  BoltEffect::DisplayBoltEffect(SkillLightningBolt, from, to, 1);
+  Step(2);
+  ASSERT_TRUE(from->HasBoltEffects());
+  Kill(to);
+  Step(2);
+  EXPECT_FALSE(from->HasBoltEffects());
+  EXPECT_EQ(Match3Pool::BoltEffect()->GetPoolCount(SkillLightningBolt), 1);
+}
+
+TEST_F(EffectTest, ABoltShowsItsFramesBackAndForth) {
+  const auto bolt = Await(Match3Pool::BoltEffect()->Get(SkillElectricBolt));
+  const auto line = bolt->GetNode()->GetComponentInChildren<LineRenderer>();
+  bolt->Columns = 4;
+  std::string frames;
+  for (int i = 0; i < 8; ++i) {
+    bolt->Trigger();
+    frames += std::to_string(static_cast<int>(line->TextureOffset.x * 4));
+  }
+  EXPECT_NE(std::string("012321012321012").find(frames), std::string::npos) << frames;
+}
+
+TEST_F(EffectTest, ATrailFliesOrIsTidiedAwayWithTheMatch) {
+  const Ref<TrailEffectPool> pool = Match3Pool::TrailEffect();
+  bool isOver = false;
+  TrailEffect::Play(
+      LaserBullet, Layer(), {}, {300, 400, 0}, 0.2f, 0.1f, [&] { isOver = true; }, false, true);
+  ASSERT_TRUE(RunUntil([&] { return isOver; }, 0.5));
+  const Ref<TrailEffect> trail = Out(pool, LaserBullet).at(0);
+  EXPECT_EQ(Vec2(trail->GetNode()->Position()), Vec2(300, 400));
+
+  trail->Display(0.1f, false);
+  RunFor(0.2);
+  EXPECT_TRUE(trail->ActiveInHierarchy());
+  trail->Display(10, false);
+  TaskExtension::CancelAll();
+  Step(2);
+  EXPECT_EQ(pool->GetPoolCount(LaserBullet), 1);
+}
+
+TEST_F(EffectTest, TheControllerChoosesPlacesAndColoursItsEffects) {
+  const Ref<Match3EffectController> effects = Match3::Effects[1];
+  effects->DisplayBlockDestroy({100, 900, 0}, EBlockType::NormalBlue);
+  effects->DisplayBlockDestroy({}, EBlockType::GalaxyPower);
+  effects->DisplayBossDestroyedEffect({}, EEnemyType::BossRandom1);
+  effects->DisplayBulletDestroy({}, false, EBlockType::NormalGreen);
+  effects->DisplayMeteoEffect({300, 900, 0});
+  effects->DisplayMagnetEffect(AddStandingEnemy({200, 560}), EDirection::Right);
+  Step(2);
+  EXPECT_EQ(Particles()->ActiveItems().size(), 4u);
+  const Ref<Node> shards = Out(Particles(), BlockDestroyPurple).at(0)->GetNode();
+  EXPECT_LT(glm::distance(Vec2(shards->Position()), Vec2(100, 900)), 0.01f);
+  EXPECT_NEAR(std::remainder(shards->Rotation(), 360), 0, 0.01) << "upright on the far board too";
+  EXPECT_EQ(Out(Particles(), BulletDestroy1).at(0)->ParticleSystems.back()->Settings.startColor,
+            std::vector{Color::FromHex(0x5EFDC3)});
+  EXPECT_EQ(Out(Particles(), SkillMagnet).at(0)->GetNode()->LocalRotation(), 90);
+
+  RunFor(0.25);
+  EXPECT_EQ(Particles()->GetPoolCount(SkillMeteo), 1);
+  EXPECT_EQ(Out(Particles(), SkillMeteoExplosion).size(), 1u);
+}
+
+}  // namespace
+}  // namespace Lumaris
