@@ -18,7 +18,8 @@ constexpr int TypeCount = 100;
 const std::set<int> Animations{0, 1, 2, 3, 4, 5, 6, 7, 14, 15, 16, 17, 18, 29, 49, 93};
 const std::set<int> Trails{95, 96, 97, 98, 99};
 /// What stays on an enemy, a block or a bullet until its user takes it away.
-const std::set<int> Loops{20, 27, 28, 44, 46, 47, 50, 52, 54, 58, 62, 63, 67, 68, 72, 73, 77, 89, 92};
+const std::set<int> Loops{20, 27, 28, 44, 46, 47, 50, 52, 54, 58,
+                          62, 63, 67, 68, 72, 73, 77, 89, 92};
 
 class EffectTest : public CombatTest {
  protected:

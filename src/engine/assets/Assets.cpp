@@ -38,6 +38,7 @@ std::optional<std::string> Locate(std::string_view key) {
   if (!StaysInside(given)) return std::nullopt;
   fs::path source = given;
   if (given.extension() == ".png") source.replace_extension(".svg");
+  if (given.extension() == ".asset") source.replace_extension(".xml");
   if (!given.has_extension()) source += ".xml";
 
   for (const char* folder : Folders) {
