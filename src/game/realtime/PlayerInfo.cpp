@@ -63,7 +63,7 @@ void PlayerInfo::InitializeLocalPlayer() {
     SkillLevels[skill] = user.Tower.GetSkillLevelBySkillType(skill);
   }
   if (Match3Config::IsSingleSupportTower()) {
-    const auto support = SoloModeManager::Instance()->SupportTower;
+    const auto& support = SoloModeManager::Instance()->SupportTower;
     SkillTypes[EBlockType::NormalGray] = support->SupportSkillType;
     SkillLevels[support->SupportSkillType] = support->SupportTowerLevel;
   }

@@ -1,37 +1,95 @@
-// The two solo events: starting their matches, their bonuses and their ranks.
+// The two solo events: starting their matches, their bonuses, their ranks and their seasons.
+//
+// Its bodies are in SoloModeManager.cpp and SoloModeManager{Bonus,Play}.cpp.
 #pragma once
 
-#include "game/Namespace.h"
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "game/events/solo/SoloModeControllers.h"
 #include "game/framework/singletons/Singleton.h"
-#include "game/skills/EBlockSkillType.h"
 
 namespace Lumaris {
 
-// TODO(#12): the two mode controllers.
-class SoloModeControllerSupportTower : public Owner {
- public:
-  EBlockSkillType SupportSkillType = EBlockSkillType::None;
-  int SupportTowerLevel = 7;
-};
-
-class SoloModeControllerChallengeMode : public Owner {
- public:
-  /// Whole seconds.
-  int PlayTime() const { return 0; }
-};
-
-// TODO(#11): the events.
 class SoloModeManager : public Singleton<SoloModeManager> {
  public:
-  void Initialize() {}
-  bool HasSwitchTutorialDone() const { return false; }
-  bool HasGalaxyPowerBonus(int eventType) const { return false; }
-  void SetGalaxyPowerBonus(bool active, int eventType, int eventId) {}
+  /// Seconds after which an event's records are loaded again.
+  static constexpr int SoloModeModelUpdateAvailableTime = 300;
+
+  /// Loads both events' records.
+  Task<> Initialize();
+
+  // A match
+
+  /// Spends a ticket and starts the match, through the event's tutorial if that is still to do.
+  /// When the server refuses, nothing has changed.
+  Task<> Play(ESingleGameType type, int eventId);
+  void OnInGameInitialized();
+  void OnInGameBegin();
+  void OnInGameEnd();
+  /// Either event's tutorial teaches the switch.
+  bool HasSwitchTutorialDone() const;
+  void SetLastSoloModeScoreDiff(EventType type, int diff) { _lastEventModeScoreDiff[type] = diff; }
+  int GetLastEventModeScoreDiff(EventType type) const;
+
+  // The galaxy power that an ad earns for the next match. It lapses with its edition.
+
+  void SetGalaxyPowerBonus(bool active, EventType type, int eventId);
+  bool HasGalaxyPowerBonus(EventType type) const;
+  /// Whether to offer it. The first answer of a day is stored, and stands for that day.
+  bool GalaxyPowerBonusAdAvailable(EventType type);
+
+  // Records and ranks
+
+  bool ModelUpdateRequired(EventType type) const;
+  /// Does nothing unless it is required.
+  Task<> UpdateModel(EventType type);
+  /// After every load of the records. A better rank than before leaves a rank-up to show.
+  void UpdateEventModelUpdateTime(EventType type);
+  int GetUserRankByType(EventType type) const;
+  int GetUserOldRankByType(EventType type) const;
+  bool RankUpdatedByType(EventType type) const;
+  /// The rank-up has been shown.
+  void UpdateRankInfo(EventType type) { _oldRankByEvent[type] = GetUserRankByType(type); }
+
+  // Alert marks
+
+  bool HasClaimableReward(EventType type) const;
+  bool CheckLobbyEventTabAlertIconRequired();
+  // The first season that a player sees is stored, and is not new.
+  bool CheckNewSoloModeEventBegin() { return CheckNewEventBegin(SoloEvent::SupportTower); }
+  bool CheckNewChallengeModeEventBegin() { return CheckNewEventBegin(SoloEvent::ChallengeMode); }
 
   int BoardSizeRow = 9;
   int BoardSizeCol = 6;
-  Ref<SoloModeControllerSupportTower> SupportTower;
-  Ref<SoloModeControllerChallengeMode> ChallengeMode;
+  // The controllers of each event's last match.
+  Owned<SoloModeControllerSupportTower> SupportTower;
+  Owned<SoloModeControllerChallengeMode> ChallengeMode;
+  /// Event types.
+  std::vector<int> CompletedTutorials;
+
+ private:
+  Task<bool> SetUpEvent(EventType type);
+  static int GetUserModelRankByEventType(EventType type);
+  static bool CheckNewEventBegin(const SoloEvent& event);
+
+  void SetBoardSize(const SoloEvent& event);
+  void InitController(const SoloEvent& event);
+  Task<> CheckTutorial();
+  void AddCompletedTutorials(std::string_view list);
+  Task<> ReadyStage();
+
+  static std::vector<int> ParseTutorialEvents(std::string_view list);
+  static void StoreBonusOffer(const char* key, bool isOffered);
+  static void ForgetRefusedBonusOffer();
+  static bool CheckRatio(const char* key);
+
+  Ref<ISoloModeController> _controller;
+  std::map<EventType, int> _userRankByEvent;
+  std::map<EventType, int> _oldRankByEvent;
+  std::map<EventType, DateTime> _modelUpdatedTime;
+  std::map<EventType, int> _lastEventModeScoreDiff;
 };
 
 }  // namespace Lumaris

@@ -83,7 +83,7 @@ Task<> FlowSystem::StartGame() {
 
 Task<> FlowSystem::GrantGalaxyPowerBonus() {
   if (!Match3Config::IsSoloEvent()) co_return;
-  const int eventType = Match3Config::EventGameTypeToEventType();
+  const auto eventType = static_cast<EventType>(Match3Config::EventGameTypeToEventType());
   if (!SoloModeManager::Instance()->HasGalaxyPowerBonus(eventType)) co_return;
   co_await Match3::Ui()->DisplayGalaxyPowerBonusEffect([] {
     Match3::Spawners[Match3Config::LocalUserGroupId]->Block->CreateRainbowBlock(BonusGalaxyPowerId);
