@@ -8,7 +8,7 @@
 
 #if __has_feature(address_sanitizer)
 // The memory of a graphics driver that has been unloaded would be reported as leaked.
-extern "C" __attribute__((weak)) int dlclose(void*) { return 0; }
+extern "C" int dlclose(void*) { return 0; }
 #endif
 
 namespace Velmora {
