@@ -12,10 +12,14 @@
 #include "game/Components.h"
 #include "game/app/GameLoader.h"
 #include "game/app/GameManager.h"
+#include "game/app/InviteLinkReceiver.h"
 #include "game/framework/app/GameStarter.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "main/EmbeddedHttpTransport.h"
 #include "main/EmbeddedRoomTransport.h"
+#include "platform/ads/DesktopAds.h"
+#include "platform/links/DesktopLinks.h"
+#include "platform/push/DesktopNotifications.h"
 #include "platform/rooms/EnetRoomTransport.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "platform/signin/DesktopSignIn.h"
@@ -50,6 +54,11 @@ Client::Client(ClientOptions options) : _options(std::move(options)), _host(Make
   Platform::Install<HttpTransport>(_network);
   Platform::Install<AppleSignInService>(std::make_shared<DesktopAppleSignIn>());
   Platform::Install<FacebookService>(std::make_shared<DesktopFacebook>());
+  Platform::Install<RewardedAdService>(std::make_shared<DesktopAds>());
+  Platform::Install<PushService>(std::make_shared<DesktopPush>());
+  Platform::Install<LocalNotificationService>(std::make_shared<DesktopLocalNotifications>());
+  Platform::Install<ShareSheet>(std::make_shared<DesktopShareSheet>());
+  Platform::Install<InviteLinkService>(std::make_shared<DesktopInviteLinks>(_options.Launch.Link));
   _driver = std::make_unique<Driver>(*_engine, *_host, *_network);
 }
 
@@ -57,7 +66,7 @@ Client::~Client() {
   _engine->Quit();
   GameManager::EndRun();
   // What outlasts an app reset still ends with the program.
-  GameLoader::GameLoaded = Sns::HasLogout = false;
+  GameLoader::GameLoaded = Sns::HasLogout = InviteLinkReceiver::HasAppOpenedByDynamicLinks = false;
   _engine.reset();
   RelayNetwork::Client().SetTransport(nullptr);
   Platform::Shutdown();

@@ -54,7 +54,7 @@ void RecordDevice(const Request& request, Player& player, int64_t timezoneOffset
   for (const char* key : {"push_token", "os", "device_id", "locale"}) {
     if (request.Body[key]) device.Set(key, request.Body[key]);
   }
-  device.Set("timezone_offset", timezoneOffset).Set("timezone", -timezoneOffset / 60);
+  device.Set("timezone_offset", timezoneOffset).Set("timezone", timezoneOffset);
   device.Set("updated", request.Now);
   player.Info().Set("last_login", request.Now);
 }

@@ -5,7 +5,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "engine/lifetime/Signal.h"
 #include "game/Namespace.h"
@@ -29,13 +28,31 @@ class AdManager : public SceneSingleton<AdManager> {
   };
   using Callback = std::function<void(bool)>;
 
-  void Initialize() {}
+  void Initialize();
 
   /// `callback` hears whether the ad was watched to its end. A request made during another is
   /// ignored, with its callback.
   Task<> Show(EPlacement placement, Callback callback);
   /// `Show` for a task. During another request it gives false at once.
   Task<bool> Watch(EPlacement placement);
+
+ private:
+  void OnEnable() override;
+  void OnDisable() override;
+
+  void SetReady();
+  /// Ends once every placement has an ad.
+  Task<> ReadyForRewardedAd();
+  Task<> ShowNotReadyAlert(EPlacement placement);
+  void OnRewardedAdCompleted();
+  void OnRewardedAdSkipped() { Finish(false); }
+  void Finish(bool isWatched);
+
+  EStatus _status = EStatus::None;
+  Callback _callback;
+  /// Only those that the service defines.
+  std::map<EPlacement, std::string> _placements;
+  Subscription _completed, _skipped;
 };
 
 }  // namespace Lumaris

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/app/AdManager.h"
+#include "game/app/AppServicesController.h"
 #include "game/app/GameSplash.h"
 #include "game/app/PushMessageManager.h"
 #include "game/app/UserTokenManager.h"
@@ -87,6 +88,7 @@ void GameLoader::WarmUp() {
   UserTokenManager::Instance()->Initialize();
   PushMessageManager::Instance()->Initialize();
   AdManager::Instance()->Initialize();
+  AppServicesController::Instance();
   Statics::Instance()->WarmUp();
   LocaleUtil::LoadLocalLocaleFile();
 }

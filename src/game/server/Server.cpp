@@ -26,7 +26,7 @@ Task<ResponseData> Server::Init(std::string platformName, std::string platformId
           : "";
   const ResponseData response = co_await UserInitV2(
       platformName, platformId, Device::IsApple() ? "i" : "a", VmGameConfig::Version(),
-      PushMessageManager::Instance()->Token, -Device::UtcOffsetMinutes(), inviteUid, token,
+      PushMessageManager::Token(), -Device::UtcOffsetMinutes(), inviteUid, token,
       LocaleUtil::CurrentLanguage);
 
   UserInitialized = response.Success;
