@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <typeindex>
 #include <vector>
 
 #include "base/Json.h"
+#include "base/ScopeGuard.h"
 #include "engine/lifetime/Guarded.h"
 #include "engine/tasks/Wait.h"
 #include "game/app/sns/Sns.h"
@@ -22,6 +24,11 @@
 namespace Velmora {
 class Camera;
 class Canvas;
+class StaticClassBox;
+class StaticRewardBox;
+namespace RewardParser {
+struct Reward;
+}
 }  // namespace Velmora
 
 namespace Lumaris {
@@ -29,6 +36,7 @@ namespace Lumaris {
 class Notification;
 class PopupAlert;
 class PopupLoading;
+enum class EBlockSkillType : uint8_t;
 enum class EEnemyType;
 enum class PushStatus;
 
@@ -130,6 +138,15 @@ class PopupManager : public SceneSingleton<PopupManager> {
   /// Requests nest: the overlay goes with the last `HideLoading`.
   void ShowLoading(bool showCancel = false);
   void HideLoading();
+  /// Keeps the overlay up until `request` has ended, whatever becomes of the caller.
+  template <typename T>
+  Task<T> WhileLoading(Task<T> request) {
+    ShowLoading();
+    const ScopeGuard hide([this] {
+      if (Exists()) HideLoading();
+    });
+    co_return co_await request;
+  }
 
   // Start-up and account
 
@@ -170,7 +187,23 @@ class PopupManager : public SceneSingleton<PopupManager> {
 
   // Towers and rewards
 
+  void ShowPopupSkillInfo(EBlockSkillType type, bool viewOnly);
+
   // Shop and season pass
+
+  Shown<PopupBase> ShowPopupBoxInfo(std::shared_ptr<StaticRewardBox> box);
+  Shown<PopupBase> ShowPopupBoxInfo(std::shared_ptr<StaticClassBox> box, bool purchasable);
+  /// Closes with "coop_box_open" when the player chose to open it.
+  Shown<PopupBase> ShowPopupCoopBoxInfo(std::shared_ptr<StaticClassBox> box, bool purchasable);
+  /// Closes with "ad_claimed" once the box has been granted.
+  Shown<PopupBase> ShowPopupAdBoxGoods(std::shared_ptr<StaticRewardBox> box);
+  Shown<PopupBase> ShowPopupDailyGoodsBox(const RewardParser::Reward& price,
+                                          const RewardParser::Reward& reward, Action onBuy);
+  // These two close with "purchase" when the player agreed.
+  Shown<PopupBase> ShowPopupDailyGoods(int slotId, const RewardParser::Reward& price,
+                                       const RewardParser::Reward& reward);
+  Shown<PopupBase> ShowPopupGoldGoods(int goodsId);
+  void ShowPopupBuyCoOpTicket();
 
   // Profile and settings
 
