@@ -1,4 +1,6 @@
 // The game's status, and the way of a match from "play" back to the lobby.
+//
+// Its bodies are in GameManager.cpp (the start) and GameManager{End,Rejoin,Reset}.cpp.
 #pragma once
 
 #include "engine/tasks/Task.h"
@@ -7,6 +9,7 @@
 
 namespace Lumaris {
 
+class PopupBase;
 struct Match3RejoinData;
 
 class GameManager : public SceneSingleton<GameManager> {
@@ -23,20 +26,41 @@ class GameManager : public SceneSingleton<GameManager> {
     return Status == EStatus::InGamePlaying || Status == EStatus::InGamePause;
   }
   bool IsLobby() const { return Status == EStatus::Lobby; }
+  /// Nothing but the return to the lobby leaves this status.
+  bool HasEnded() const { return Status == EStatus::InGameEnd; }
 
-  // TODO(#8): the life cycle of a match.
-  void InitRelayMatch3Starter() {}
-  Task<> PlayWithAi(std::string roomId) { return {}; }
-  Task<> PlayMultiGame() { return {}; }
-  void EndGame(int winnerGroupId) { Status = EStatus::InGameEnd; }
-  void PauseGame(bool tellPeer) { Status = EStatus::InGamePause; }
-  void ResumeGame(bool tellPeer) { Status = EStatus::InGamePlaying; }
+  // Starting a match.
+  /// The master has every client of the room start building.
+  void InitRelayMatch3Starter();
+  /// Without a `roomId` it gets a match id of its own. After a failure nothing has changed.
+  Task<> PlayWithAi(std::string roomId);
+  Task<> PlayMultiGame();
+  Task<> PlaySoloMode();
+  /// Builds the boards and the HUD. On a fresh start the stage must be loaded.
+  Task<> InitInGame(bool rejoin);
+  Task<> WaitForOpponentLoadComplete(float buildSeconds);
 
-  // TODO(#10): leaving a match and coming back to it.
-  Task<> ReadyForReset(bool disposeMatch) { return {}; }
-  Task<> Rejoin(std::string roomName, bool hasBeenReady) { return {}; }
-  Task<> RejoinOnAiPlay(bool checkNetwork) { return {}; }
-  Task<> RejoinInGame(std::shared_ptr<Match3RejoinData> snapshot) { return {}; }
+  void PauseGame(bool tellPeer);
+  void ResumeGame(bool tellPeer);
+
+  // Ending it.
+  /// Claims the result and shows it. Only a match's first call counts.
+  Task<> EndGame(int winnerGroupId);
+  /// Brings the lobby back behind `endPopup`, and enters it once that has closed.
+  Task<> LoadLobby(Ref<PopupBase> endPopup);
+  Task<> DisposeMatch3();
+  /// False, with the maintenance popup up, while the system sheet announces one.
+  bool CheckAppMaintenanceTime();
+
+  // Leaving it and coming back.
+  void OnApplicationStatusChanged(bool focused);
+  /// Covers the match with the loading view. The status stays, even when the match goes.
+  Task<> ReadyForReset(bool disposeMatch);
+  /// Ends in the match or, with a disconnect claim, in the lobby. One runs at a time.
+  Task<> Rejoin(std::string roomName, bool hasBeenReady);
+  Task<> RejoinOnAiPlay(bool checkNetwork);
+  /// Rebuilds the match from the snapshot of the player who stayed, and leaves it paused.
+  Task<> RejoinInGame(std::shared_ptr<Match3RejoinData> snapshot);
 
   /// Closes the popups, drops everything and boots again. Ignored while a reset is under way.
   static void ResetApp();
@@ -48,6 +72,32 @@ class GameManager : public SceneSingleton<GameManager> {
   static void EndRun();
 
   EStatus Status = EStatus::Lobby;
+
+ private:
+  void OnPause(bool paused) override { OnApplicationStatusChanged(!paused); }
+  void OnQuit() override;
+
+  Task<> StartMultiGame();
+  /// Gives the seconds that it took.
+  Task<float> BuildNewMatch();
+  /// False if the match ended before play began.
+  Task<bool> BeginMatch();
+  static Task<> ReleaseUnusedResources();
+  static void StopMatchSystems();
+  static void EnterLobby();
+
+  void OnBackground();
+  void OnForeground();
+  Task<> ShowRejoinScreen();
+  Task<> TakeMatchDown();
+  Task<> RunRejoin(std::string roomName, bool hasBeenReady);
+
+  bool _focusedOutWhileInGame = false;
+  /// A match that is half built can be neither ended nor taken down.
+  bool _isBuilding = false;
+  Task<> _start;
+  Task<> _disposal;
+  Task<> _rejoin;
 };
 
 }  // namespace Lumaris

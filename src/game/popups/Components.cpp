@@ -21,18 +21,28 @@ namespace Lumaris {
 
 void RegisterPopupsComponents() {
   ComponentTable::AddTag("Popup", {"RectTransform"});
+  REGISTER_COMPONENT(DefenceEndTitleWinLose);
+  REGISTER_COMPONENT(DefenceUserInfo);
+  REGISTER_COMPONENT(DefenceUserTowerInfo);
   REGISTER_COMPONENT(LoadingEffect);
   REGISTER_COMPONENT(Notification);
   REGISTER_COMPONENT(PopupAlert);
   REGISTER_COMPONENT(PopupChangeLanguage);
   REGISTER_COMPONENT(PopupCredit);
+  REGISTER_COMPONENT(PopupDefenceEnd);
+  REGISTER_COMPONENT(PopupDefenceStart);
   REGISTER_COMPONENT(PopupLoading);
   REGISTER_COMPONENT(PopupMaintenance);
   REGISTER_COMPONENT(PopupManager);
+  REGISTER_COMPONENT(PopupMatchReady);
+  REGISTER_COMPONENT(PopupMatchWaitForOpponent);
+  REGISTER_COMPONENT(PopupMatchWithFriend);
+  REGISTER_COMPONENT(PopupMatchWithFriendReady);
   REGISTER_COMPONENT(PopupNickname);
   REGISTER_COMPONENT(PopupNoticeNewTower);
   REGISTER_COMPONENT(PopupNoticeNewTowerItem);
   REGISTER_COMPONENT(PopupPushAlert);
+  REGISTER_COMPONENT(PopupRandomBoss);
   REGISTER_COMPONENT(PopupReport);
   REGISTER_COMPONENT(PopupResetMatchInfo);
   REGISTER_COMPONENT(PopupServiceShutDown);

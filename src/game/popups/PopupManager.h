@@ -181,9 +181,11 @@ class PopupManager : public SceneSingleton<PopupManager> {
 
   // In a match
 
-  // TODO(#8): the intro, which ends when its popup has closed, and the roulette.
-  Task<> ShowPopupDefenceStart() { return {}; }
-  void ShowPopupRandomBoss(EEnemyType target, Action onClose) { onClose(); }
+  /// Ends when the intro has closed.
+  Task<> ShowPopupDefenceStart();
+  // These two wait until they are not refused.
+  Task<> ShowPopupRandomBoss(EEnemyType target, Action onClose);
+  Shown<PopupBase> ShowPopupDefenceEnd(bool win);
 
   // Towers and rewards
 

@@ -42,10 +42,12 @@ void RegisterPresentationComponents() {
   REGISTER_COMPONENT(BoardLayer);
   REGISTER_COMPONENT(BoardObject);
   REGISTER_COMPONENT(BoltEffect);
+  REGISTER_COMPONENT(CoOpWaveDisplay);
   REGISTER_COMPONENT(EffectLayer);
   REGISTER_COMPONENT(EmoticonObject);
   REGISTER_COMPONENT(EnemyLine);
   REGISTER_COMPONENT(FileDialog);
+  REGISTER_COMPONENT(GalaxyPowerBonusEffect);
   REGISTER_COMPONENT(HackedBoxObject);
   REGISTER_COMPONENT(IceBoxObject);
   REGISTER_COMPONENT(IceCrystalAnimation);
@@ -57,6 +59,31 @@ void RegisterPresentationComponents() {
   REGISTER_COMPONENT(ObstacleLayer);
   REGISTER_COMPONENT(ParticleEffect);
   REGISTER_COMPONENT(VelmoraUtilTool);
+  REGISTER_COMPONENT(Match3ChallengeModeUi);
+  REGISTER_COMPONENT(Match3CoOpWaveUi);
+  REGISTER_COMPONENT(Match3CoinUi);
+  REGISTER_COMPONENT(Match3EmoticonUi);
+  REGISTER_COMPONENT(Match3Layer);
+  REGISTER_COMPONENT(Match3MiddleBossUi);
+  REGISTER_COMPONENT(Match3MiddleHeartUi);
+  REGISTER_COMPONENT(Match3RainbowUi);
+  REGISTER_COMPONENT(Match3ShuffleUi);
+  REGISTER_COMPONENT(Match3StaticUi);
+  REGISTER_COMPONENT(Match3SupportTowerUi);
+  REGISTER_COMPONENT(Match3SwitchBlockUi);
+  REGISTER_COMPONENT(Match3TestUi);
+  REGISTER_COMPONENT(Match3TimeSlider);
+  REGISTER_COMPONENT(Match3TowerInfoBubble);
+  REGISTER_COMPONENT(Match3TowerInfoUi);
+  REGISTER_COMPONENT(Match3Ui);
+  REGISTER_COMPONENT(Match3UiEffect);
+  REGISTER_COMPONENT(Match3UserInfoUi);
+  REGISTER_COMPONENT(Match3WaveUi);
+  REGISTER_COMPONENT(ObstacleIceBox);
+  REGISTER_COMPONENT(ObstacleLayer);
+  REGISTER_COMPONENT(ParticleEffect);
+  REGISTER_COMPONENT(SpecialMatchCoinEffect);
+  REGISTER_COMPONENT(SpecialMatchRainbowEffect);
 }
 
 }  // namespace Lumaris

@@ -6,6 +6,7 @@
 #include "game/combat/waves/WaveSystem.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/match/Match3.h"
+#include "game/presentation/hud/Match3MiddleHeartUi.h"
 #include "game/presentation/hud/Match3Ui.h"
 #include "game/realtime/sync/SharedObjectCreator.h"
 #include "platform/rooms/RelayNetwork.h"

@@ -4,6 +4,7 @@
 #include "game/match/Match3Config.h"
 #include "game/match/board/IndexUtil.h"
 #include "game/match/stage/StageData.h"
+#include "game/presentation/hud/Match3MiddleHeartUi.h"
 #include "game/presentation/hud/Match3Ui.h"
 
 namespace Lumaris {

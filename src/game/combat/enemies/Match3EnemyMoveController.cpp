@@ -17,6 +17,7 @@
 #include "game/framework/util/EDirection.h"
 #include "game/match/Match3.h"
 #include "game/presentation/effects/Match3EffectController.h"
+#include "game/presentation/hud/Match3UiEffect.h"
 #include "game/presentation/hud/Match3Ui.h"
 #include "game/realtime/ServerCheck.h"
 #include "game/realtime/sync/SharedObjectCreator.h"

@@ -5,6 +5,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
 #include "game/framework/assets/SpriteManager.h"
+#include "game/presentation/hud/Match3StaticUi.h"
 #include "game/presentation/hud/Match3Ui.h"
 
 namespace Lumaris {

@@ -15,6 +15,7 @@
 #include "game/match/finding/HintFinder.h"
 #include "game/match/finding/HintScore.h"
 #include "game/match/input/Match3SwapManager.h"
+#include "game/presentation/hud/Match3ShuffleUi.h"
 #include "game/presentation/hud/Match3Ui.h"
 #include "game/skills/BlockSkillControllerBase.h"
 #include "game/skills/EBlockSkillTypeExtension.h"

@@ -1,7 +1,7 @@
 // The cameras of a match, from the board's up to the one above every dimming.
 #pragma once
 
-#include <vector>
+#include <array>
 
 #include "engine/render/Camera.h"
 #include "game/Namespace.h"
@@ -21,12 +21,18 @@ class Match3Camera : public SceneSingleton<Match3Camera> {
   static Ref<Camera> TowerInfo() { return Instance()->towerInfo; }
   static Ref<Camera> HighestEffect() { return Instance()->highestEffect; }
 
-  // TODO(#8): fit the cameras to the screen and its safe area.
-  void Init() {}
+  /// Fits the cameras to the screen and its safe area.
+  void Init();
+  /// In shares of the screen.
+  void ChangeViewPort(float x, float y, float width, float height);
   void BindFields(Fields& fields) override;
 
  private:
-  Ref<Camera> main, ui, upperEffect, towerInfo, highestEffect;
+  void OnUpdate() override;
+  std::array<Ref<Camera>, 7> AllCameras() const;
+
+  Ref<Camera> main, ui, upperUi, effect, upperEffect, towerInfo, highestEffect;
+  Vec2 _screenSize{};
 };
 
 }  // namespace Lumaris

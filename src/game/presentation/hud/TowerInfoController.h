@@ -1,25 +1,44 @@
-// Explains the tower that the player holds a finger on.
+// Explains the tower that the player holds a finger on: lifts it, its targets and its bullets above
+// a dimming, and has the HUD show its text.
 #pragma once
 
+#include <vector>
+
+#include "engine/tasks/Task.h"
 #include "game/match/Match3ControllerBase.h"
 #include "game/presentation/hud/ITowerInfoFocusable.h"
 
+namespace Velmora {
+class Lease;
+}  // namespace Velmora
+
 namespace Lumaris {
 
+class AnimationEffect;
 class BlockObject;
 
-// TODO(#8): show the overlay.
 class TowerInfoController : public Match3ControllerBase {
  public:
-  void DisplayTowerInfo(int blockIndex) {}
-  void HideTowerInfo() {}
+  void StopGameByMapTool() override { Dispose(); }
+  void Dispose() override { _targets.clear(); }
+
+  void DisplayTowerInfo(int blockIndex);
+  /// Bullets and damage numbers stay lifted until they end.
+  void HideTowerInfo();
   /// A target is an `ITowerInfoFocusable`.
-  void AddTarget(Ref<Component> target) {}
-  void RemoveTarget(Ref<Component> target) {}
-  bool IsDisplayingBlock(Ref<BlockObject> block) const { return false; }
-  bool IsDisplayingBlock(int blockObjectId) const { return false; }
+  void AddTarget(Ref<Component> target);
+  void RemoveTarget(Ref<Component> target);
+  bool IsDisplayingBlock(Ref<BlockObject> block) const;
+  bool IsDisplayingBlock(int blockObjectId) const;
 
   bool IsDisplaying = false;
+
+ private:
+  Task<> ShowMarker(int blockIndex);
+
+  Ref<BlockObject> _target;
+  Lease<AnimationEffect> _effect;
+  std::vector<Ref<Component>> _targets;
 };
 
 }  // namespace Lumaris

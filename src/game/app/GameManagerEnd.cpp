@@ -1,0 +1,142 @@
+// From the end of a match to the lobby.
+
+#include "base/Log.h"
+#include "base/Numbers.h"
+#include "engine/Time.h"
+#include "engine/scene/Scene.h"
+#include "engine/tasks/Task.h"
+#include "engine/tasks/Wait.h"
+#include "game/app/GameManager.h"
+#include "game/app/MatchClaim.h"
+#include "game/app/UserTokenManager.h"
+#include "game/combat/waves/WaveSystem.h"
+#include "game/framework/config/GameConfig.h"
+#include "game/framework/events/ObserverManager.h"
+#include "game/framework/sound/SoundManager.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/lobby/ELobbyType.h"
+#include "game/lobby/LobbyMain.h"
+#include "game/match/Groupable.h"
+#include "game/match/Match3.h"
+#include "game/match/Match3Config.h"
+#include "game/match/Match3Pool.h"
+#include "game/match/ai/AISystem.h"
+#include "game/match/board/BlockStableController.h"
+#include "game/match/flow/FlowSystem.h"
+#include "game/match/flow/Match3PvP.h"
+#include "game/match/input/BlockTouchController.h"
+#include "game/popups/PopupBase.h"
+#include "game/popups/PopupManager.h"
+#include "game/presentation/hud/Match3Camera.h"
+#include "game/presentation/hud/Match3Ui.h"
+#include "game/presentation/hud/TowerInfoController.h"
+#include "game/realtime/RelayServer.h"
+#include "game/realtime/sync/SharedObjectSyncSystem.h"
+#include "game/server/Server.h"
+#include "game/ui/SpriteAtlasFontManager.h"
+
+namespace Lumaris {
+namespace {
+
+/// The result stays up at least this long while the lobby comes back behind it.
+constexpr int LobbyLoadSeconds = 2;
+
+Task<Ref<PopupBase>> ShowEndPopup(bool won) {
+  const Ref<PopupManager> popups = PopupManager::Instance();
+  if (Match3Config::IsSingleSupportTower()) return popups->ShowPopupSoloSupportTowerEnd();
+  if (Match3Config::IsSingleChallengeMode()) return popups->ShowPopupEventChallengeModeEnd();
+  return popups->ShowPopupDefenceEnd(won);
+}
+
+template <typename... Singletons>
+void DestroyExisting() {
+  ((Singletons::Existing() ? Singletons::Existing()->DestroyNode() : void()), ...);
+}
+
+}  // namespace
+
+Task<> GameManager::EndGame(int winnerGroupId) {
+  if (HasEnded() || (!Match3::Initialized && !_isBuilding)) co_return;
+  Status = EStatus::InGameEnd;
+  if (_isBuilding) co_await WaitFor([this] { return !_isBuilding; });
+
+  Match3::Touch->SetTouchEnable(false);
+  Match3::TowerInfo->HideTowerInfo();
+  PopupManager::Instance()->CloseAllPopup();
+  WaveSystem::Instance()->Pause();
+  GroupableObject::ForEachGroup([](int groupId) { Match3::GetInstance(groupId)->StopGame(); });
+
+  const bool won = winnerGroupId == Match3Config::LocalUserGroupId;
+  co_await Outcome(ClaimMatchResult(won));
+  ObserverManager::Instance()->NotifyByValue(EObserverKey::DefenceGameEnd, winnerGroupId);
+  if (const Ref<AISystem> ai = AISystem::Existing()) ai->Stop();
+  for (int groupId = 0; groupId < Match3Config::PlayerCount; ++groupId) {
+    if (const auto board = Match3::Stables[groupId]) co_await Outcome(board->AwaitStable());
+  }
+  StopMatchSystems();
+
+  const Ref<PopupBase> popup = co_await ShowEndPopup(won);
+  if (popup) {
+    popup->OnPopupOpened.Subscribe(this, [this, popup] { LoadLobby(popup); });
+  } else {
+    Log::Error("[GameManager] popup == null");
+    LoadLobby(nullptr);
+  }
+}
+
+void GameManager::StopMatchSystems() {
+  TaskExtension::CancelAll();
+  SharedObjectSyncSystem::Instance()->Dispose();
+  WaveSystem::Instance()->Dispose();
+  PopupManager::Instance()->SetSystemDimmed(false);
+}
+
+Task<> GameManager::LoadLobby(Ref<PopupBase> endPopup) {
+  const double start = Time::RealSinceStart();
+  Server::Instance()->Relay->LeaveRoom(true);
+  UserTokenManager::Instance()->RequestNewToken();
+  LobbyMain::Instance()->ShowLobby(Match3Config::IsSoloEvent() ? ELobbyType::Event
+                                                               : ELobbyType::Home);
+  SoundManager::Instance()->LoadLobbySounds();
+
+  co_await DisposeMatch3();
+  if (Match3Config::IsMultiGame() && Match3Config::AiPlay) {
+    Match3Config::AiPlay = false;
+    GameConfig::LocalTest = false;
+  }
+  co_await ReleaseUnusedResources();
+  const int remainingSeconds = LobbyLoadSeconds - RoundToInt(Time::RealSinceStart() - start);
+  if (remainingSeconds > 0) co_await WaitSeconds(remainingSeconds);
+  LobbyMain::Instance()->OnLobbyPostEnable();
+
+  if (auto* closable = dynamic_cast<IPopupNotifyClosable*>(endPopup.Get())) {
+    closable->NotifyClosable();
+    co_await WaitFor([endPopup] { return !endPopup; });
+  }
+  EnterLobby();
+}
+
+void GameManager::EnterLobby() {
+  SoundManager::LoadAndPlayBgm("LocalSounds/Bgm/bgm_lobby", "bgm_lobby");
+  LobbyMain::Instance()->OnLobbyEnable(false);
+}
+
+Task<> GameManager::DisposeMatch3() {
+  Match3Pool::Instance()->Clear();
+  co_await NextFrame();
+
+  for (const Ref<Match3>& board : Scene::FindAll<Match3>()) {
+    board->Dispose();
+    board->DestroyNode();
+  }
+  co_await NextFrame();
+
+  if (const Ref<Match3Ui> hud = Match3Ui::Existing()) hud->Dispose();
+  DestroyExisting<Match3Camera, Match3PvP>();
+  SoundManager::Instance()->ReleaseSoundsByGroup(AudioPlace::InGame);
+  Match3Pool::Instance()->Dispose();
+  SpriteAtlasFontManager::Instance()->ReleasePool();
+  DestroyExisting<FlowSystem, AISystem>();
+}
+
+}  // namespace Lumaris

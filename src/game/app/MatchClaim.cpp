@@ -1,0 +1,101 @@
+#include "game/app/MatchClaim.h"
+
+#include "base/Numbers.h"
+#include "game/combat/waves/WaveSystem.h"
+#include "game/data/records/EventRecords.h"
+#include "game/data/statics/Statics.h"
+#include "game/events/UserDataManager.h"
+#include "game/events/solo/SoloModeManager.h"
+#include "game/framework/config/GameConfig.h"
+#include "game/framework/time/TimeManager.h"
+#include "game/match/Match3Config.h"
+#include "game/match/ai/AISystem.h"
+#include "game/popups/PopupManager.h"
+#include "game/realtime/RelayServer.h"
+#include "game/server/ResponseData.h"
+#include "game/server/Server.h"
+#include "game/server/ServerModel.h"
+#include "platform/rooms/RelayNetwork.h"
+
+namespace Lumaris {
+namespace {
+
+using EventType = StaticEvents::EventType;
+
+int ReachedWave() { return WaveSystem::Instance()->LastGameWave + 1; }
+int RemovedBosses() { return WaveSystem::Instance()->RemovedBossCount; }
+std::string Token() { return ServerModel::Instance()->Token(); }
+
+std::string MatchId() {
+  if (Match3Config::AiPlay) return AISystem::Instance()->RoomName;
+  const auto* room = RelayNetwork::CurrentRoom();
+  return room ? room->Name : Server::Instance()->Relay->CurrentRoomName();
+}
+
+Task<ResponseData> ClaimTwoBoardMatch(bool won) {
+  const auto session = UserDataManager::Instance();
+  session->SetFriendMatch(IsFriendMatch());
+  if (Match3Config::IsCoOpMode()) {
+    session->SetCoOpResult(ReachedWave(), RemovedBosses());
+    return Server::Instance()->MatchClaimCoop(Token(), MatchId(), ReachedWave(), RemovedBosses());
+  }
+  if (!IsFriendMatch()) session->SetPvpResult(won, RemovedBosses());
+  return Server::Instance()->MatchClaimPvp(Token(), MatchId(), won ? "win" : "lose",
+                                           RemovedBosses());
+}
+
+const Models::EventStanding& StandingIn(EventType type) {
+  if (type == EventType::SupportTower) return ServerModel::Instance()->Solomode;
+  return ServerModel::Instance()->Challenge;
+}
+
+Task<ResponseData> PostEventClaim(EventType type, int eventId) {
+  const std::string& matchId = StandingIn(type).Unclaimed;
+  const int64_t finished = TruncateToLong(TimeManager::UnixTimeStampNow());
+  if (type == EventType::SupportTower) {
+    return Server::Instance()->SolomodeMatchClaim(Token(), eventId, matchId, RemovedBosses(),
+                                                  ReachedWave(), finished);
+  }
+  const int playTime = SoloModeManager::Instance()->ChallengeMode->PlayTime();
+  return Server::Instance()->ChallengeMatchClaim(Token(), eventId, matchId, RemovedBosses(),
+                                                 playTime, finished);
+}
+
+Task<> ClaimEventMatch(EventType type) {
+  SoloModeManager::Instance()->OnInGameEnd();
+  if (type == EventType::SupportTower) {
+    UserDataManager::Instance()->SetSingleSupportTowerResult(ReachedWave(), RemovedBosses());
+  } else {
+    UserDataManager::Instance()->SetSingleChallengeModeResult(ReachedWave(), RemovedBosses());
+  }
+
+  const int64_t oldScore = StandingIn(type).Score;
+  const auto events = Statics::Instance()->GetEnableEventsByType(type, false);
+  if (!events.empty()) {
+    PopupManager::Instance()->ShowLoading(false);
+    co_await PostEventClaim(type, events.front()->Id);
+    PopupManager::Instance()->HideLoading();
+  }
+  SoloModeManager::Instance()->UpdateEventModelUpdateTime(type);
+  SoloModeManager::Instance()->SetLastSoloModeScoreDiff(
+      type, static_cast<int>(WrappingSubtract(StandingIn(type).Score, oldScore)));
+}
+
+}  // namespace
+
+bool IsFriendMatch() {
+  const auto* room = RelayNetwork::CurrentRoom();
+  return !GameConfig::LocalTest && room && !room->IsVisible;
+}
+
+Task<> ClaimMatchResult(bool won) {
+  if (Match3Config::IsMultiGame()) {
+    if (!GameConfig::LocalTest || Match3Config::AiPlay) co_await ClaimTwoBoardMatch(won);
+  } else if (Match3Config::IsSingleSupportTower()) {
+    co_await ClaimEventMatch(EventType::SupportTower);
+  } else if (Match3Config::IsSingleChallengeMode()) {
+    co_await ClaimEventMatch(EventType::ChallengeMode);
+  }
+}
+
+}  // namespace Lumaris

@@ -1,0 +1,15 @@
+// Settles a finished match with the game server, and notes its result for the lobby.
+/// A private room. A match against the computer is never one.
+#pragma once
+
+#include "engine/tasks/Task.h"
+#include "game/Namespace.h"
+
+namespace Lumaris {
+
+bool IsFriendMatch();
+
+/// The request pipeline shows its own errors, and a failed claim does not hold anything up.
+Task<> ClaimMatchResult(bool won);
+
+}  // namespace Lumaris

@@ -1,0 +1,181 @@
+#include "game/popups/match/DefenceUserInfo.h"
+
+#include <utility>
+
+#include "base/Numbers.h"
+#include "base/Text.h"
+#include "engine/animation/Animator.h"
+#include "engine/assets/Fields.h"
+#include "engine/assets/Template.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Node.h"
+#include "engine/tasks/Wait.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/data/records/ShopRecords.h"
+#include "game/data/records/StaticSystem.h"
+#include "game/data/statics/Statics.h"
+#include "game/data/statics/StaticsExtensions.h"
+#include "game/framework/assets/SpriteManager.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/framework/util/ProjectExtensionMethod.h"
+#include "game/framework/util/SceneExtensions.h"
+#include "game/match/Match3Config.h"
+#include "game/match/stage/EventSupportTower.h"
+#include "game/popups/match/DefenceEndTitleWinLose.h"
+#include "game/popups/match/DefenceUserInfoEvents.h"
+#include "game/popups/match/DefenceUserTowerInfo.h"
+#include "game/presentation/hud/HudUtil.h"
+#include "game/realtime/PlayerInfo.h"
+#include "game/realtime/RelayServer.h"
+#include "game/server/Server.h"
+#include "game/server/ServerModel.h"
+#include "game/skills/EBlockSkillType.h"
+
+namespace Lumaris {
+namespace {
+
+constexpr const char* TowerKey =
+    "Assets/Orbitile/AA/Local/Popup/Match3/PopupDefenceStart/PopupDefenceStartUserSkillItem";
+constexpr const char* WinTitleKey =
+    "Assets/Orbitile/AA/Local/Popup/Match3/PopupDefenceEnd/PopupDefenceEndTitleWin";
+constexpr const char* LoseTitleKey =
+    "Assets/Orbitile/AA/Local/Popup/Match3/PopupDefenceEnd/PopupDefenceEndTitleLose";
+constexpr Vec2 WinTitlePosition{0, 194};
+constexpr Vec2 LoseTitlePosition{0, 175};
+constexpr int DefaultNicknameLength = 8;
+constexpr Color StreakArrowColor = Color::FromHex(0x0075EE);
+constexpr Color NoStreakColor = Color::FromHex(0x383838);
+constexpr double TotalsDelaySeconds = 1;
+constexpr float CountUpSeconds = 0.5f;
+
+std::string Shorten(const std::string& nickname) {
+  const int limit =
+      StaticsExtensions::GetSystem(StaticSystem::NicknameMaxLength, DefaultNicknameLength);
+  return Utf16Length(nickname) > limit ? TruncateUtf16(nickname, limit) + "..." : nickname;
+}
+
+int StreakBonus(int streak, int step, int most) {
+  return streak < 2 ? 0 : Clamp(SaturatingMultiply(step, streak - 1), step, most);
+}
+
+std::string Gain(int amount) { return Format("+{0}", amount); }
+
+}  // namespace
+
+void DefenceUserInfo::BindFields(Fields& fields) {
+  BIND(imgLevel, txtNickname, txtWinningRate, txtTrophy, objSkillContainer, objTitleContainer,
+       animUserInfo, objWinningStreakInfo, txtTrophyDefault, txtGoldDefault, imgWinIconStreak,
+       imgArrowStreak, imgTrophyStreak, imgGoldStreak, txtStreakCount, txtTrophyStreak,
+       txtGoldStreak, txtTrophyTotal, txtGoldTotal);
+  BIND_OPTIONAL(supportTowerInfo, challengeModeInfo);
+}
+
+Task<> DefenceUserInfo::SetUp(bool isLocalUser) {
+  // A copy, as leaving the room empties the card.
+  const PlayerInfo card = Server::Instance()->Relay->GetPlayerInfoByGroup(isLocalUser ? 0 : 1);
+  _lastLevel = card.Level;
+  ShowLevelIcon();
+  txtNickname->SetText(Shorten(card.NickName));
+  txtTrophy->SetText(ToText(card.Trophy));
+  txtWinningRate->SetText(Format("{0}%", card.WinningRate));
+
+  const EBlockSkillType lent = Match3Config::IsSingleSupportTower()
+                                   ? EventSupportTower::GetSupportSkillType()
+                                   : EBlockSkillType::None;
+  for (const auto& [colour, skill] : card.SkillTypes) {
+    if (skill == lent) continue;
+    const Ref<Node> node = co_await InstantiateAsync(TowerKey, objSkillContainer);
+    if (!node) co_return;
+    _userTowers.push_back(node->GetComponent<DefenceUserTowerInfo>());
+    _userTowers.back()->SetUp(skill);
+    _userTowers.back()->Show();
+  }
+}
+
+Task<> DefenceUserInfo::ShowLevelIcon() {
+  if (const Sprite icon = co_await SpriteManager::LoadLevelIcon(_lastLevel)) {
+    imgLevel->SetSprite(icon);
+  }
+}
+
+Task<> DefenceUserInfo::ShowWinLose(bool win, bool isMine) {
+  objWinningStreakInfo->SetActive(false);
+  const Ref<Node> node =
+      co_await InstantiateAsync(win ? WinTitleKey : LoseTitleKey, objTitleContainer);
+  if (!node) co_return;
+  _winLoseTitle = node->GetComponent<DefenceEndTitleWinLose>();
+  RectOf(node)->SetAnchoredPosition(win ? WinTitlePosition : LoseTitlePosition);
+  _winLoseTitle->Show(win, isMine);
+}
+
+Task<> DefenceUserInfo::ShowPvpResult(bool win) {
+  _showPvpResult = true;
+  const auto row = StaticUserClass::GetDataByLevel(_lastLevel);
+  if (!row) co_return;
+  const auto& statistics = ServerModel::Instance()->UserInit.Match.Statistics.Pvp;
+  const int streak = win ? SaturateToInt(statistics.CurrentWinStreak) : 0;
+  const int trophies = win ? row->Win : row->Lose;
+  const int gold = win ? row->GoldReward : 0;
+  const int trophyBonus = StreakBonus(streak, row->WinBonus, row->WinMax);
+  const int goldBonus = StreakBonus(streak, row->GoldBonus, row->GoldMax);
+
+  txtTrophyDefault->SetText(win ? Gain(trophies) : ToText(trophies));
+  txtGoldDefault->SetText(Gain(gold));
+  ShowStreak(streak, trophyBonus, goldBonus);
+  txtTrophyTotal->SetText("");
+  txtGoldTotal->SetText("");
+  objWinningStreakInfo->SetActive(true);
+  HudUtil::Restart(animUserInfo, "DefenceUserInfoAnim_pvpResult");
+  co_await WaitSeconds(TotalsDelaySeconds);
+  if (_isHiding) co_return;
+
+  const auto countUp = [this](Ref<Text> text, int total) {
+    _countUpIds.push_back(TaskExtension::GenerateCancellationTokenId());
+    ProjectExtensionMethod::SetTextAnimation(text, 0, total, CountUpSeconds, _countUpIds.back(),
+                                             total < 0 ? "" : "+");
+  };
+  countUp(txtTrophyTotal, SaturatingAdd(trophies, trophyBonus));
+  countUp(txtGoldTotal, SaturatingAdd(gold, goldBonus));
+}
+
+void DefenceUserInfo::ShowStreak(int streak, int trophyBonus, int goldBonus) {
+  const bool hasStreak = streak > 1;
+  for (const Ref<Graphic>& part :
+       std::vector<Ref<Graphic>>{imgWinIconStreak, imgTrophyStreak, imgGoldStreak, txtStreakCount,
+                                 txtTrophyStreak, txtGoldStreak}) {
+    part->SetColor(hasStreak ? Color::White() : NoStreakColor);
+  }
+  imgArrowStreak->SetColor(hasStreak ? StreakArrowColor : NoStreakColor);
+  txtStreakCount->SetText(hasStreak ? ToText(streak) : "");
+  txtTrophyStreak->SetText(Gain(trophyBonus));
+  txtGoldStreak->SetText(Gain(goldBonus));
+}
+
+void DefenceUserInfo::ShowSoloSupportResult(int wave) {
+  supportTowerInfo->SetUp(wave);
+  HudUtil::Restart(animUserInfo, "DefenceUserInfoAnim_supportTowerResult");
+}
+
+void DefenceUserInfo::ShowChallengeModeResult(int currentRecord, int lastBestRecord) {
+  challengeModeInfo->SetUp(currentRecord, lastBestRecord);
+  HudUtil::Restart(animUserInfo, "DefenceUserInfoAnim_challengeModeResult");
+}
+
+void DefenceUserInfo::Hide() {
+  _isHiding = true;
+  for (const int id : std::exchange(_countUpIds, {})) TaskExtension::Cancel(id);
+  if (_winLoseTitle) _winLoseTitle->Hide();
+  HudUtil::Restart(animUserInfo,
+                   _showPvpResult ? "DefenceUserInfoAnim_hidePvp" : "DefenceUserInfoAnim_hide");
+  for (const Ref<DefenceUserTowerInfo>& tower : _userTowers) tower->Hide();
+}
+
+void DefenceUserInfo::Destroy() {
+  if (_winLoseTitle) _winLoseTitle->DestroyNode();
+  ExtensionMethod::DestroySceneObjectList(_userTowers);
+}
+
+}  // namespace Lumaris

@@ -1,0 +1,59 @@
+// A player's panel in the intro and in the results: who they are, their deck, and what they won.
+#pragma once
+
+#include <vector>
+
+#include "engine/scene/Component.h"
+#include "engine/tasks/Task.h"
+#include "game/Namespace.h"
+
+namespace Velmora {
+class Animator;
+class Image;
+class Text;
+}  // namespace Velmora
+
+namespace Lumaris {
+
+class DefenceEndTitleWinLose;
+class DefenceUserInfoChallengeMode;
+class DefenceUserInfoSupportTower;
+class DefenceUserTowerInfo;
+
+class DefenceUserInfo : public Component {
+ public:
+  Task<> SetUp(bool isLocalUser);
+  Task<> ShowWinLose(bool win, bool isMine);
+  /// After the claim, whose answer has this match in the winning streak.
+  Task<> ShowPvpResult(bool win);
+  void ShowSoloSupportResult(int wave);
+  void ShowChallengeModeResult(int currentRecord, int lastBestRecord);
+  void Hide();
+  /// Destroys the title and the towers.
+  void Destroy();
+  void BindFields(Fields& fields) override;
+
+ private:
+  Task<> ShowLevelIcon();
+  void ShowStreak(int streak, int trophyBonus, int goldBonus);
+
+  Ref<Image> imgLevel;
+  Ref<Text> txtNickname, txtWinningRate, txtTrophy;
+  Ref<Node> objSkillContainer, objTitleContainer, objWinningStreakInfo;
+  Ref<Animator> animUserInfo;
+  Ref<Text> txtTrophyDefault, txtGoldDefault, txtTrophyTotal, txtGoldTotal;
+  Ref<Image> imgWinIconStreak, imgArrowStreak, imgTrophyStreak, imgGoldStreak;
+  Ref<Text> txtStreakCount, txtTrophyStreak, txtGoldStreak;
+  Ref<DefenceUserInfoSupportTower> supportTowerInfo;
+  Ref<DefenceUserInfoChallengeMode> challengeModeInfo;
+
+  /// From before the match, which sets its rewards.
+  int _lastLevel = 0;
+  bool _showPvpResult = false;
+  bool _isHiding = false;
+  std::vector<Ref<DefenceUserTowerInfo>> _userTowers;
+  Ref<DefenceEndTitleWinLose> _winLoseTitle;
+  std::vector<int> _countUpIds;
+};
+
+}  // namespace Lumaris

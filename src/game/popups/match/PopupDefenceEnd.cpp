@@ -1,0 +1,113 @@
+#include "game/popups/match/PopupDefenceEnd.h"
+
+#include "engine/assets/Fields.h"
+#include "engine/tasks/Wait.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/app/MatchClaim.h"
+#include "game/combat/waves/WaveSystem.h"
+#include "game/framework/sound/SoundManager.h"
+#include "game/match/Match3Config.h"
+#include "game/popups/match/DefenceUserInfo.h"
+#include "game/popups/matchmaking/MatchAnalytics.h"
+#include "game/presentation/hud/HudUtil.h"
+
+namespace Lumaris {
+namespace {
+
+constexpr Vec2 CoOpOkPosition{0, -508};
+constexpr Vec2 PvpOkPosition{0, -418};
+constexpr double UntouchableSeconds = 1;
+constexpr double AutoResultSeconds = 4;
+constexpr double RewardSoundSeconds = 0.1;
+constexpr double PanelMoveSeconds = 0.317;
+constexpr double RewardSeconds = 1.5;
+
+}  // namespace
+
+void PopupDefenceEnd::BindFields(Fields& fields) {
+  PopupMatchEndBase::BindFields(fields);
+  BIND(objCoOp, txtCoOpWave, objPvpReward, btnScreenTouch, userItem, opponentItem);
+}
+
+void PopupDefenceEnd::PreOpen() {
+  PopupMatchEndBase::PreOpen();
+  _isCoOp = Match3Config::IsCoOpMode();
+  _isMatchWithFriend = IsFriendMatch();
+  userItem->SetUp(true);
+  opponentItem->SetUp(false);
+  objCoOp->SetActive(_isCoOp);
+  objPvpReward->SetActive(!_isCoOp);
+  if (_isCoOp) {
+    txtCoOpWave->SetText(HudUtil::WaveText(WaveSystem::Instance()->LastGameWave + 1));
+    SoundManager::PlaySfx("sfx_result_coop");
+  } else {
+    SoundManager::PlaySfx(_win ? "sfx_result_victory" : "sfx_result_defeat");
+  }
+  btnOk->SetActive(_isCoOp);
+  btnOk->GetRect()->SetAnchoredPosition(_isCoOp ? CoOpOkPosition : PvpOkPosition);
+  LogMatchStep(Match3Config::IsGameWithFriend ? "friends_result" : "quick_match_result");
+}
+
+void PopupDefenceEnd::OnPostActive() {
+  if (_isCoOp) return;
+  userItem->ShowWinLose(_win, true);
+  opponentItem->ShowWinLose(!_win, false);
+}
+
+void PopupDefenceEnd::PostOpen() {
+  if (!_isCoOp) _presentation = OfferPvpResultView();
+}
+
+Task<> PopupDefenceEnd::OfferPvpResultView() {
+  co_await WaitSeconds(UntouchableSeconds);
+  btnScreenTouch->SetActive(true);
+  SetButtonAction(btnScreenTouch, [this] { OnBtnScreenTouchClicked(); });
+  if (_isMatchWithFriend) co_return;
+  co_await WaitSeconds(AutoResultSeconds);
+  _presentation = ShowPvpResultView();
+}
+
+void PopupDefenceEnd::OnBtnScreenTouchClicked() {
+  if (!_isMatchWithFriend) {
+    _presentation.Stop();
+    _presentation = ShowPvpResultView();
+  } else if (IsClosable()) {
+    ClosePopup();
+  }
+}
+
+Task<> PopupDefenceEnd::ShowPvpResultView() {
+  btnScreenTouch->SetActive(false);
+  HudUtil::Restart(GetAnimator(), "PopupDefenceEnd_pvpResult");
+  co_await WaitSeconds(RewardSoundSeconds);
+  SoundManager::PlaySfx("sfx_result_reward");
+  co_await WaitSeconds(PanelMoveSeconds);
+  opponentItem->SetActive(false);
+  userItem->ShowPvpResult(_win);
+  co_await WaitSeconds(RewardSeconds);
+  btnOk->SetActive(true);
+}
+
+void PopupDefenceEnd::PreClose() {
+  PopupMatchEndBase::PreClose();
+  _presentation.Stop();
+  btnScreenTouch->SetActive(false);
+  userItem->Hide();
+  opponentItem->Hide();
+}
+
+void PopupDefenceEnd::PostClose() {
+  userItem->Destroy();
+  opponentItem->Destroy();
+}
+
+std::string PopupDefenceEnd::GetAnimationOpenLabel() const {
+  return _isCoOp ? "PopupDefenceEnd_showCoop" : "PopupDefenceEnd_showPvp";
+}
+
+std::string PopupDefenceEnd::GetAnimationCloseLabel() const {
+  return _isCoOp ? "PopupDefenceEnd_hideCoop" : "PopupDefenceEnd_hidePvp";
+}
+
+}  // namespace Lumaris

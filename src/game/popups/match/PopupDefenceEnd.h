@@ -1,0 +1,52 @@
+// The result of a versus or co-op match.
+#pragma once
+
+#include <string>
+
+#include "engine/tasks/Task.h"
+#include "game/popups/PopupBase.h"
+#include "game/popups/match/PopupMatchEndBase.h"
+
+namespace Velmora {
+class Button;
+class Text;
+}  // namespace Velmora
+
+namespace Lumaris {
+
+class DefenceUserInfo;
+
+class PopupDefenceEnd : public PopupMatchEndBase {
+ public:
+  static constexpr PopupAttribute Attribute{.AssetKey =
+                                                "Popup/Match3/PopupDefenceEnd/PopupDefenceEnd"};
+
+  void SetUp(bool win) { _win = win; }
+  void BindFields(Fields& fields) override;
+
+ private:
+  void PreOpen() override;
+  void OnPostActive() override;
+  void PostOpen() override;
+  void PreClose() override;
+  void PostClose() override;
+  std::string GetAnimationOpenLabel() const override;
+  std::string GetAnimationCloseLabel() const override;
+
+  Task<> OfferPvpResultView();
+  void OnBtnScreenTouchClicked();
+  Task<> ShowPvpResultView();
+
+  Ref<Node> objCoOp, objPvpReward;
+  Ref<Text> txtCoOpWave;
+  Ref<Button> btnScreenTouch;
+  Ref<DefenceUserInfo> userItem, opponentItem;
+  bool _win = false;
+  bool _isCoOp = false;
+  /// Such a match has no stakes, and so no view of them.
+  bool _isMatchWithFriend = false;
+  /// The steps that lead up to the trophies, and then those that show them.
+  Task<> _presentation;
+};
+
+}  // namespace Lumaris

@@ -1,0 +1,26 @@
+// The popup manager's entries for the way into a two-player match.
+
+#include "game/popups/PopupManager.h"
+#include "game/popups/matchmaking/PopupMatchReady.h"
+#include "game/popups/matchmaking/PopupMatchWaitForOpponent.h"
+#include "game/popups/matchmaking/PopupMatchWithFriendReady.h"
+
+namespace Lumaris {
+
+void PopupManager::ShowPopupMatchReady(bool reserve) {
+  ShowWith<PopupMatchReady>([](PopupMatchReady& popup) { popup.SetUp(); }, {.reserve = reserve});
+}
+
+void PopupManager::ShowPopupMatchWithFriend() { Show<PopupMatchWithFriend>(); }
+
+void PopupManager::ReservePopupMatchQuick() {
+  ShowWith<PopupMatchWaitForOpponent>([](PopupMatchWaitForOpponent&) {}, {.reserve = true});
+}
+
+void PopupManager::ShowPopupMatchQuick(bool isPvp) { Show<PopupMatchWaitForOpponent>(); }
+
+void PopupManager::ShowPopupMatchWithFriendReady(bool isCreateRoom) {
+  Show<PopupMatchWithFriendReady>(isCreateRoom);
+}
+
+}  // namespace Lumaris

@@ -1,0 +1,56 @@
+// What the HUD's panels have in common.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/render/Sprite.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Graphic.h"
+#include "game/Namespace.h"
+#include "game/combat/enemies/EnemyData.h"
+#include "game/events/tutorial/TutorialManager.h"
+#include "game/framework/events/ObserverManager.h"
+
+namespace Velmora {
+class Animator;
+class Image;
+class RectTransform;
+}  // namespace Velmora
+
+namespace Lumaris {
+
+namespace HudUtil {
+
+inline constexpr float FadeSeconds = 0.3f;
+inline constexpr float DimmedAlpha = 0.8f;
+/// Where the top row sits in the solo events, from the top of the screen.
+inline constexpr float SingleTowerSupportPosY = -150;
+
+/// In place of whatever fade is running.
+Tween FadeTo(Ref<Graphic> graphic, float alpha, float seconds = FadeSeconds);
+Tween FillTo(Ref<Image> image, float amount, float seconds = FadeSeconds);
+/// From 0 to 1; full when nothing is needed.
+float ShareOf(int current, int needed);
+void Restart(Ref<Animator> animator, std::string_view state);
+
+void PlaceInTopRow(Ref<RectTransform> rect);
+/// The top row in the solo events, the middle of the screen in versus; else it stays.
+void PlaceBetweenBoards(Ref<RectTransform> rect);
+
+/// For the tutorial's requests to lift a panel of that board above its dimmer, and to lower it.
+void ListenForFocus(ObserverManager::IReceiver* panel, int groupId = -1);
+bool IsFocusOn(EObserverKey key, const Hashtable& param, TutorialManager::EDimmedTarget target);
+
+Sprite BossTypeSprite(EEnemyType type);
+/// "Wave 3".
+std::string WaveText(int waveNumber);
+/// Asks first, unless a popup is open.
+void ConfirmSurrender(std::function<void()> surrender);
+/// The same for a solo event, where nobody is to be told.
+void ConfirmGivingUp();
+
+}  // namespace HudUtil
+
+}  // namespace Lumaris

@@ -1,0 +1,57 @@
+// The wave number and the coming boss, in co-op and in the support-tower event.
+#pragma once
+
+#include "engine/scene/Component.h"
+#include "game/combat/enemies/EnemyData.h"
+#include "game/framework/events/ObserverManager.h"
+#include "game/presentation/hud/Match3UiBase.h"
+
+namespace Velmora {
+class Button;
+class Image;
+class RectTransform;
+class Text;
+}  // namespace Velmora
+
+namespace Lumaris {
+
+class Match3CoOpWaveUi : public Component {
+ public:
+  void Init() { _lastBossType = EEnemyType::NotDefined; }
+  void SetWave(int waveId, EEnemyType type);
+  /// With the boss that the stage has next.
+  void SetWave(int waveId);
+  void BindFields(Fields& fields) override;
+
+ private:
+  Ref<Image> imgBossType;
+  Ref<Text> txtWave;
+  EEnemyType _lastBossType = EEnemyType::NotDefined;
+};
+
+/// Co-op only.
+class Match3WaveUi : public Match3UiBase, public ObserverManager::IReceiver {
+ public:
+  void Init() override;
+  void Dispose() override { ObserverManager::Instance()->Unregister(this); }
+  void BindFields(Fields& fields) override;
+  void OnReceive(EObserverKey key, Hashtable& param) override;
+
+ protected:
+  void ShowWaves();
+
+  Ref<Match3CoOpWaveUi> coopWaveUi;
+};
+
+/// The same display, with a way to give up.
+class Match3SupportTowerUi : public Match3WaveUi {
+ public:
+  void Init() override;
+  void BindFields(Fields& fields) override;
+
+ private:
+  Ref<RectTransform> rtContainer;
+  Ref<Button> btnSurrender;
+};
+
+}  // namespace Lumaris

@@ -1,0 +1,79 @@
+#include "game/presentation/hud/SpecialMatchEffect.h"
+
+#include "base/Text.h"
+#include "engine/Time.h"
+#include "engine/assets/Fields.h"
+#include "engine/render/WorldText.h"
+#include "engine/scene/Node.h"
+#include "game/framework/tasks/TaskExtension.h"
+#include "game/framework/util/Bezier.h"
+#include "game/match/BoardSound.h"
+
+namespace Lumaris {
+namespace {
+
+// The first two add up to the time after which the point controller credits the bonus.
+constexpr int CreateMs = 830;
+constexpr float FlightsPerSecond = 1.67f;
+constexpr int ArriveMs = 1000;
+constexpr int ArrivalSpacingMs = 300;
+/// How far the flight bends away from its destination.
+constexpr float Bend = 100;
+
+}  // namespace
+
+void SpecialMatchEffect::BindFields(Fields& fields) {
+  AnimationEffect::BindFields(fields);
+  BIND(txtCoinCount);
+}
+
+void SpecialMatchEffect::Show(int groupId, Vec3 destination, int count,
+                              std::function<void()> callback) {
+  txtCoinCount->SetText(Format("+{0}", count));
+  // Board 1 is drawn upside down.
+  OwnNode().SetRotation(0);
+  SetActive(true);
+  Display(groupId, destination, std::move(callback));
+}
+
+Task<> SpecialMatchEffect::Display(int groupId, Vec2 destination, std::function<void()> callback) {
+  Play(_states.Create, nullptr, false);
+  if (co_await TaskExtension::Delay(CreateMs)) co_return;
+
+  Play(_states.Move, nullptr, false);
+  const Vec2 start = OwnNode().Position();
+  const Vec2 bend{start.x < destination.x ? -Bend : Bend, 0};
+  for (float t = 0; (t += Time::Delta() * FlightsPerSecond) < 1;) {
+    OwnNode().SetXY(Bezier::Bezier3(start, start + bend, destination + bend, destination, t));
+    if (co_await TaskExtension::Yield()) co_return;
+  }
+  if (!co_await Arrive(groupId) && callback) callback();
+}
+
+Task<bool> SpecialMatchEffect::PlayArrival() {
+  Play(_states.Arrive, nullptr, false);
+  return TaskExtension::Delay(ArriveMs);
+}
+
+SpecialMatchCoinEffect::SpecialMatchCoinEffect()
+    : SpecialMatchEffect({"SpecialMatchCoinEffect_create", "SpecialMatchCoinEffect_move",
+                          "SpecialMatchCoinEffect_arrive"}) {}
+
+Task<bool> SpecialMatchCoinEffect::Arrive(int groupId) {
+  PlayBoardSfx(groupId, "sfx_coin_get");
+  return PlayArrival();
+}
+
+SpecialMatchRainbowEffect::SpecialMatchRainbowEffect()
+    : SpecialMatchEffect({"SpecialMatchRainbowEffect_create", "SpecialMatchRainbowEffect_move",
+                          "SpecialMatchRainbowEffect_arrive"}) {}
+
+Task<bool> SpecialMatchRainbowEffect::Arrive(int groupId) {
+  int& arriving = DisplayingArriveEffectCount.at(groupId);
+  if (arriving > 0 && co_await TaskExtension::Delay(ArrivalSpacingMs)) co_return true;
+  ++arriving;
+  const ScopeGuard leave([&arriving] { --arriving; });
+  co_return co_await PlayArrival();
+}
+
+}  // namespace Lumaris

@@ -1,0 +1,58 @@
+// A bonus that shows its amount where it was earned, and then flies to its panel of the HUD.
+#pragma once
+
+#include <array>
+#include <functional>
+
+#include "engine/tasks/Task.h"
+#include "game/presentation/effects/AnimationEffect.h"
+
+namespace Velmora {
+class WorldText;
+}  // namespace Velmora
+
+namespace Lumaris {
+
+class SpecialMatchEffect : public AnimationEffect {
+ public:
+  /// `callback` runs after the arrival, but not when the match ends first.
+  void Show(int groupId, Vec3 destination, int count, std::function<void()> callback);
+  void BindFields(Fields& fields) override;
+
+ protected:
+  struct States {
+    const char *Create, *Move, *Arrive;
+  };
+
+  explicit SpecialMatchEffect(States states) : _states(states) {}
+  /// Gives true if it was cut short.
+  virtual Task<bool> Arrive(int groupId) = 0;
+  Task<bool> PlayArrival();
+
+ private:
+  Task<> Display(int groupId, Vec2 destination, std::function<void()> callback);
+
+  Ref<WorldText> txtCoinCount;
+  States _states;
+};
+
+class SpecialMatchCoinEffect : public SpecialMatchEffect {
+ public:
+  SpecialMatchCoinEffect();
+
+ private:
+  Task<bool> Arrive(int groupId) override;
+};
+
+class SpecialMatchRainbowEffect : public SpecialMatchEffect {
+ public:
+  SpecialMatchRainbowEffect();
+
+  /// By group.
+  static inline std::array<int, 2> DisplayingArriveEffectCount{};
+
+ private:
+  Task<bool> Arrive(int groupId) override;
+};
+
+}  // namespace Lumaris
