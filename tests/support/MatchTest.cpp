@@ -31,6 +31,7 @@
 #include "game/presentation/board/BlockLayer.h"
 #include "game/presentation/board/BlockObject.h"
 #include "game/presentation/hud/Match3Camera.h"
+#include "game/popups/PopupManager.h"
 #include "game/presentation/hud/Match3Ui.h"
 #include "game/realtime/PlayerInfo.h"
 #include "game/realtime/RelayServer.h"
@@ -130,6 +131,7 @@ void MatchTest::BuildMatch(bool rejoin) {
   } else {
     rejoin ? Match3PvP::Instance()->Rejoin() : Match3PvP::Instance()->Init();
   }
+  Await(Match3Ui::Build(rejoin));
   GameManager::Instance()->Status = GameManager::EStatus::InGamePlaying;
   Step();
 }
@@ -143,20 +145,8 @@ void MatchTest::DisposeMatch() {
   TaskExtension::CancelAll();
   SharedObjectSyncSystem::Instance()->Dispose();
   WaveSystem::Instance()->Dispose();
-  Match3Pool::Instance()->Clear();
-  Step();
-  GroupableObject::ForEachGroup([](int groupId) {
-    const Ref<Match3> board = Match3::GetInstance(groupId);
-    board->Dispose();
-    board->DestroyNode();
-  });
-  Step();
-  const auto destroy = [](const auto&... objects) {
-    ((objects ? objects->DestroyNode() : void()), ...);
-  };
-  destroy(Match3Ui::Existing(), Match3Camera::Existing(), Match3PvP::Existing(),
-          FlowSystem::Existing(), AISystem::Existing());
-  Match3Pool::Instance()->Dispose();
+  PopupManager::Instance()->CloseAllPopup();
+  Await(GameManager::Instance()->DisposeMatch3());
   Step();
 }
 

@@ -1,5 +1,6 @@
 #include "game/app/GameManager.h"
 
+#include "base/ScopeGuard.h"
 #include "base/Numbers.h"
 #include "engine/Time.h"
 #include "engine/scene/Node.h"

@@ -1,6 +1,7 @@
 // Leaving a match for the background or for good, and coming back to it.
 #include <utility>
 
+#include "base/ScopeGuard.h"
 #include "base/Enum.h"
 #include "base/Log.h"
 #include "base/Text.h"

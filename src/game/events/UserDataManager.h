@@ -3,6 +3,7 @@
 
 #include "game/Namespace.h"
 #include "game/framework/singletons/Singleton.h"
+#include "game/match/Match3Config.h"
 
 namespace Lumaris {
 
@@ -10,6 +11,15 @@ namespace Lumaris {
 class UserDataManager : public Singleton<UserDataManager> {
  public:
   void Initialize() {}
+  void ReadyForInGame() {}
+  void SetFriendMatch(bool withFriend) {}
+  void SetPvpResult(bool win, int removedBossCount) {}
+  void SetCoOpResult(int lastWave, int removedBossCount) {}
+  void SetSingleSupportTowerResult(int lastWave, int removedBossCount) {}
+  void SetSingleChallengeModeResult(int lastWave, int removedBossCount) {}
+
+  EGameType LastGameType = EGameType::Single;
+  bool LastPvpGameWin = false;
 
   // On the local board, in the running match.
   int GalaxyPowerMergedCount = 0;

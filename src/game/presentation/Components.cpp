@@ -1,5 +1,21 @@
 #include "game/Components.h"
 
+#include "game/presentation/hud/CoOpWaveDisplay.h"
+#include "game/presentation/hud/GalaxyPowerBonusEffect.h"
+#include "game/presentation/hud/Match3ChallengeModeUi.h"
+#include "game/presentation/hud/Match3CoinUi.h"
+#include "game/presentation/hud/Match3MiddleBossUi.h"
+#include "game/presentation/hud/Match3MiddleHeartUi.h"
+#include "game/presentation/hud/Match3RainbowUi.h"
+#include "game/presentation/hud/Match3ShuffleUi.h"
+#include "game/presentation/hud/Match3StaticUi.h"
+#include "game/presentation/hud/Match3SwitchBlockUi.h"
+#include "game/presentation/hud/Match3TimeSlider.h"
+#include "game/presentation/hud/Match3TowerInfoUi.h"
+#include "game/presentation/hud/Match3Ui.h"
+#include "game/presentation/hud/Match3UiEffect.h"
+#include "game/presentation/hud/Match3WaveUi.h"
+#include "game/presentation/hud/SpecialMatchEffect.h"
 #include "engine/assets/ComponentTable.h"
 #include "game/presentation/board/BgLayer.h"
 #include "game/presentation/board/BlockBoxObject.h"
@@ -62,8 +78,6 @@ void RegisterPresentationComponents() {
   REGISTER_COMPONENT(Match3ChallengeModeUi);
   REGISTER_COMPONENT(Match3CoOpWaveUi);
   REGISTER_COMPONENT(Match3CoinUi);
-  REGISTER_COMPONENT(Match3EmoticonUi);
-  REGISTER_COMPONENT(Match3Layer);
   REGISTER_COMPONENT(Match3MiddleBossUi);
   REGISTER_COMPONENT(Match3MiddleHeartUi);
   REGISTER_COMPONENT(Match3RainbowUi);
@@ -71,7 +85,6 @@ void RegisterPresentationComponents() {
   REGISTER_COMPONENT(Match3StaticUi);
   REGISTER_COMPONENT(Match3SupportTowerUi);
   REGISTER_COMPONENT(Match3SwitchBlockUi);
-  REGISTER_COMPONENT(Match3TestUi);
   REGISTER_COMPONENT(Match3TimeSlider);
   REGISTER_COMPONENT(Match3TowerInfoBubble);
   REGISTER_COMPONENT(Match3TowerInfoUi);
@@ -79,9 +92,6 @@ void RegisterPresentationComponents() {
   REGISTER_COMPONENT(Match3UiEffect);
   REGISTER_COMPONENT(Match3UserInfoUi);
   REGISTER_COMPONENT(Match3WaveUi);
-  REGISTER_COMPONENT(ObstacleIceBox);
-  REGISTER_COMPONENT(ObstacleLayer);
-  REGISTER_COMPONENT(ParticleEffect);
   REGISTER_COMPONENT(SpecialMatchCoinEffect);
   REGISTER_COMPONENT(SpecialMatchRainbowEffect);
 }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/ScopeGuard.h"
 #include "base/Text.h"
 #include "engine/assets/Fields.h"
 #include "engine/host/Host.h"

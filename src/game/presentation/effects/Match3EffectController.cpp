@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "game/presentation/hud/SpecialMatchEffect.h"
 #include "base/Enum.h"
 #include "engine/Random.h"
 #include "engine/tween/Tween.h"
@@ -108,10 +109,17 @@ void Match3EffectController::DisplayRainbowEffect(Vec3 localPosition, int count)
   DisplaySpecialMatch(EEffectType::SpecialMatchRainbowEffect, localPosition, count);
 }
 
-// TODO(#8): fly the effect to its gauge.
 Task<> Match3EffectController::DisplaySpecialMatch(EEffectType type, Vec3 localPosition,
                                                    int count) {
-  co_return;
+  const auto effect = (co_await Match3Pool::Effect()->Get(type)).As<SpecialMatchEffect>();
+  if (!effect) co_return;
+  const auto giveBack = [effect] { Match3Pool::Effect()->Push(effect); };
+  if (!Match3Ui::Initialized()) co_return giveBack();
+
+  using Element = Match3Ui::EUiElement;
+  const Element panel = type == EEffectType::SpecialMatchCoinEffect ? Element::Coin : Element::Rainbow;
+  ExtensionMethod::SetParentAndLocalPosition(effect->GetNode(), EffectLayerTransform, localPosition);
+  effect->Show(GroupId, Match3Ui::Instance()->GetUiPosition(GroupId, panel), count, giveBack);
 }
 
 void Match3EffectController::DisplayBlockMerge(Vec3 position, bool isMaxLevel) {

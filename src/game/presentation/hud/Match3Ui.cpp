@@ -13,9 +13,6 @@
 #include "game/app/GameManager.h"
 #include "game/combat/waves/PopupRandomBossItem.h"
 #include "game/data/records/StaticSystem.h"
-#include "game/data/statics/Statics.h"
-#include "game/data/statics/StaticsExtensions.h"
-#include "game/framework/config/VmGameConfig.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/match/Groupable.h"
 #include "game/match/Match3.h"
@@ -99,8 +96,7 @@ void Match3Ui::SetUp(bool rejoin) {
       rejoin ? panel->Rejoin(groupId) : panel->Init(groupId);
     }
   });
-  testUi->SetActive(!VmGameConfig::IsLive() &&
-                    StaticsExtensions::GetSystem(StaticSystem::DevIngameTestUi, 0) == 1);
+  testUi->SetActive(Match3TestUi::IsEnabled());
   if (!rejoin) ObserverManager::Instance()->Register(this, EObserverKey::RelayOnOpponentLeftRoom);
 }
 
@@ -209,7 +205,7 @@ void Match3Ui::SetDimmed(bool dimmed) { effectUi->SetDimmed(dimmed, HudUtil::Fad
 void Match3Ui::SetMasterOrSlave(bool isMaster) { testUi->SetMasterOrSlave(isMaster); }
 
 void Match3Ui::ShowEmoticon(int groupId, int emoticonType) {
-  emoticonUi.at(groupId)->DisplayEmoticon(emoticonType);
+  emoticonUi.at(groupId)->DisplayEmoticon(static_cast<EEmoticonType>(emoticonType));
 }
 
 }  // namespace Lumaris

@@ -8,10 +8,6 @@
 #include "game/match/Match3ControllerBase.h"
 #include "game/presentation/hud/ITowerInfoFocusable.h"
 
-namespace Velmora {
-class Lease;
-}  // namespace Velmora
-
 namespace Lumaris {
 
 class AnimationEffect;
