@@ -1,6 +1,8 @@
 #include "game/presentation/hud/Match3ShuffleUi.h"
 
 #include "engine/assets/Fields.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/lifetime/Guarded.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"

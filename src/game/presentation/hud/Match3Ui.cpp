@@ -1,6 +1,7 @@
 #include "game/presentation/hud/Match3Ui.h"
 
 #include "base/Log.h"
+#include "base/ScopeGuard.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/Template.h"
 #include "engine/lifetime/Guarded.h"

@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 #include "engine/Time.h"
+#include "base/ScopeGuard.h"
 #include "engine/assets/Fields.h"
 #include "engine/render/WorldText.h"
 #include "engine/scene/Node.h"
