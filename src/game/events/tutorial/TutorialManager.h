@@ -43,6 +43,8 @@ class TutorialManager : public Singleton<TutorialManager> {
   // TODO(#12): the scripts.
   Task<> Initialize() { return {}; }
   Task<bool> ReadyForTutorial(ETutorialType type) { return {}; }
+  Task<> LoadTutorialData() { return {}; }
+  void StartTutorial() {}
   bool IsSwappableIndexes(int lhs, int rhs) const { return true; }
   int GetCurrentSceneTouchIndex() const { return -1; }
   std::string GetCustomData(const std::string& key, std::string fallback) const { return fallback; }
