@@ -1,7 +1,7 @@
 #include "game/app/GameManager.h"
 
-#include "base/ScopeGuard.h"
 #include "base/Numbers.h"
+#include "base/ScopeGuard.h"
 #include "engine/Time.h"
 #include "engine/scene/Node.h"
 #include "engine/tasks/Task.h"

@@ -1,9 +1,9 @@
 // Leaving a match for the background or for good, and coming back to it.
 #include <utility>
 
-#include "base/ScopeGuard.h"
 #include "base/Enum.h"
 #include "base/Log.h"
+#include "base/ScopeGuard.h"
 #include "base/Text.h"
 #include "engine/tasks/Task.h"
 #include "engine/tasks/Wait.h"
@@ -81,7 +81,8 @@ void GameManager::OnForeground() {
   if (!ServerModel::Instance()->Initialized) return;
   TimeManager::Instance()->UpdateData();
   if (UserTokenManager::Instance()->HasTokenExpired()) return ResetApp();
-  if (!std::exchange(_focusedOutWhileInGame, false) || Match3Config::IsSingleChallengeMode()) return;
+  if (!std::exchange(_focusedOutWhileInGame, false) || Match3Config::IsSingleChallengeMode())
+    return;
   if (Match3Config::IsSingleSupportTower()) {
     RejoinOnAiPlay(false);
     return;

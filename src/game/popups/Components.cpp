@@ -1,14 +1,5 @@
 #include "game/Components.h"
 
-#include "game/popups/match/DefenceEndTitleWinLose.h"
-#include "game/popups/match/DefenceUserInfo.h"
-#include "game/popups/match/DefenceUserTowerInfo.h"
-#include "game/popups/match/PopupDefenceEnd.h"
-#include "game/popups/match/PopupDefenceStart.h"
-#include "game/popups/match/PopupRandomBoss.h"
-#include "game/popups/matchmaking/PopupMatchReady.h"
-#include "game/popups/matchmaking/PopupMatchWaitForOpponent.h"
-#include "game/popups/matchmaking/PopupMatchWithFriendReady.h"
 #include "engine/assets/ComponentTable.h"
 #include "game/popups/PopupManager.h"
 #include "game/popups/account/PopupChangeLanguage.h"
@@ -25,6 +16,15 @@
 #include "game/popups/common/Notification.h"
 #include "game/popups/common/PopupAlert.h"
 #include "game/popups/common/PopupLoading.h"
+#include "game/popups/match/DefenceEndTitleWinLose.h"
+#include "game/popups/match/DefenceUserInfo.h"
+#include "game/popups/match/DefenceUserTowerInfo.h"
+#include "game/popups/match/PopupDefenceEnd.h"
+#include "game/popups/match/PopupDefenceStart.h"
+#include "game/popups/match/PopupRandomBoss.h"
+#include "game/popups/matchmaking/PopupMatchReady.h"
+#include "game/popups/matchmaking/PopupMatchWaitForOpponent.h"
+#include "game/popups/matchmaking/PopupMatchWithFriendReady.h"
 
 namespace Lumaris {
 

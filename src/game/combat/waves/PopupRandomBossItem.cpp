@@ -25,7 +25,7 @@ void PopupRandomBossItem::SetUp(EEnemyType type) {
 }
 
 void PopupRandomBossItem::MoveToBossUiIcon() {
-  TweenSize(imgItem, IconSize, FlightSeconds);
+  TweenSize(imgItem->GetRect(), IconSize, FlightSeconds);
   TweenJump(GetNode(), Match3Ui::Instance()->StaticUi()->BossIconPosition(), JumpHeight, 1,
             FlightSeconds)
       .SetEase(EEase::Linear)

@@ -28,7 +28,8 @@ void DefenceEndTitleWinLose::BindFields(Fields& fields) {
 
 void DefenceEndTitleWinLose::Show(bool win, bool isMine) {
   _win = win;
-  HudUtil::Restart(animator, win ? "PopupDefenceEndTitleWin_show" : "PopupDefenceEndTitleLose_show");
+  HudUtil::Restart(animator,
+                   win ? "PopupDefenceEndTitleWin_show" : "PopupDefenceEndTitleLose_show");
   const Palette& palette = Palettes[win][isMine];
   for (const Ref<Graphic>& image : images) image->SetColor(Color::FromHex(palette.images));
   particleGlow->SetStartColor(Color::FromHex(palette.glow));
@@ -36,7 +37,8 @@ void DefenceEndTitleWinLose::Show(bool win, bool isMine) {
 }
 
 void DefenceEndTitleWinLose::Hide() {
-  HudUtil::Restart(animator, _win ? "PopupDefenceEndTitleWin_hide" : "PopupDefenceEndTitleLose_hide");
+  HudUtil::Restart(animator,
+                   _win ? "PopupDefenceEndTitleWin_hide" : "PopupDefenceEndTitleLose_hide");
 }
 
 }  // namespace Lumaris

@@ -19,7 +19,11 @@ void DefenceUserTowerInfo::SetUp(EBlockSkillType skillType) {
   imgBg->SetSprite(SpriteManager::Instance()->Get(Format("ui_deck_class_bg_{0}", rareness)));
 }
 
-void DefenceUserTowerInfo::Show() { HudUtil::Restart(animator, "PopupDefenceStartUserSkillItem_show"); }
-void DefenceUserTowerInfo::Hide() { HudUtil::Restart(animator, "PopupDefenceStartUserSkillItem_hide"); }
+void DefenceUserTowerInfo::Show() {
+  HudUtil::Restart(animator, "PopupDefenceStartUserSkillItem_show");
+}
+void DefenceUserTowerInfo::Hide() {
+  HudUtil::Restart(animator, "PopupDefenceStartUserSkillItem_hide");
+}
 
 }  // namespace Lumaris

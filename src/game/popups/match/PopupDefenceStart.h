@@ -11,8 +11,8 @@ class DefenceUserInfo;
 
 class PopupDefenceStart : public PopupBase {
  public:
-  static constexpr PopupAttribute Attribute{
-      .AssetKey = "Popup/Match3/PopupDefenceStart/PopupDefenceStart"};
+  static constexpr PopupAttribute Attribute{.AssetKey =
+                                                "Popup/Match3/PopupDefenceStart/PopupDefenceStart"};
 
   void BindFields(Fields& fields) override;
 

@@ -57,7 +57,8 @@ void PopupMatchWithFriendReady::SetUp(bool isCreateRoom) {
   btnCancel->SetActive(isCreateRoom);
   txtRoomNo->SetActive(false);
   objLoadingEffect->SetActive(isCreateRoom);
-  objLoadingEffect->SetAnchoredPosition(isCreateRoom ? HostBusyMarkPosition : GuestBusyMarkPosition);
+  objLoadingEffect->SetAnchoredPosition(isCreateRoom ? HostBusyMarkPosition
+                                                     : GuestBusyMarkPosition);
 }
 
 void PopupMatchWithFriendReady::PreOpen() {

@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "game/presentation/hud/SpecialMatchEffect.h"
 #include "base/Enum.h"
 #include "engine/Random.h"
 #include "engine/tween/Tween.h"
@@ -20,6 +19,7 @@
 #include "game/presentation/board/Match3Layer.h"
 #include "game/presentation/effects/EffectPools.h"
 #include "game/presentation/hud/Match3Ui.h"
+#include "game/presentation/hud/SpecialMatchEffect.h"
 #include "game/presentation/hud/TowerInfoController.h"
 
 namespace Lumaris {
@@ -117,8 +117,10 @@ Task<> Match3EffectController::DisplaySpecialMatch(EEffectType type, Vec3 localP
   if (!Match3Ui::Initialized()) co_return giveBack();
 
   using Element = Match3Ui::EUiElement;
-  const Element panel = type == EEffectType::SpecialMatchCoinEffect ? Element::Coin : Element::Rainbow;
-  ExtensionMethod::SetParentAndLocalPosition(effect->GetNode(), EffectLayerTransform, localPosition);
+  const Element panel =
+      type == EEffectType::SpecialMatchCoinEffect ? Element::Coin : Element::Rainbow;
+  ExtensionMethod::SetParentAndLocalPosition(effect->GetNode(), EffectLayerTransform,
+                                             localPosition);
   effect->Show(GroupId, Match3Ui::Instance()->GetUiPosition(GroupId, panel), count, giveBack);
 }
 

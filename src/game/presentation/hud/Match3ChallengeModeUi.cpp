@@ -108,7 +108,8 @@ void Match3ChallengeModeUi::ShowRanks() {
   if (hasAhead) ShowRank(_ahead, _userCurrentRank);
   if (hasBehind) ShowRank(_behind, _userCurrentRank + 1);
   const char* state = hasBehind ? "ChallengeModeUIAnim_idleRank1st" : "ChallengeModeUIAnim_noRank";
-  if (hasAhead) state = hasBehind ? "ChallengeModeUIAnim_idle" : "ChallengeModeUIAnim_idleRankBottom";
+  if (hasAhead)
+    state = hasBehind ? "ChallengeModeUIAnim_idle" : "ChallengeModeUIAnim_idleRankBottom";
   HudUtil::Restart(timerAnimator, state);
 }
 

@@ -16,7 +16,8 @@ void Match3MiddleBossUi::Init() {
 
 void Match3MiddleBossUi::OnReceive(EObserverKey key, Hashtable& param) {
   const int seconds = key == EObserverKey::Match3UiRemainBossTime ? param.Get(key, -1) : -1;
-  txtRemainBossTime->SetText(seconds < 0 ? "" : Format("{0:00}:{1:00}", seconds / 60, seconds % 60));
+  txtRemainBossTime->SetText(seconds < 0 ? ""
+                                         : Format("{0:00}:{1:00}", seconds / 60, seconds % 60));
 }
 
 }  // namespace Lumaris

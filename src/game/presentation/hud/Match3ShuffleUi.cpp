@@ -1,11 +1,11 @@
 #include "game/presentation/hud/Match3ShuffleUi.h"
 
 #include "engine/assets/Fields.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "engine/lifetime/Guarded.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/app/GameManager.h"
 #include "game/combat/points/Match3PointController.h"
 #include "game/events/tutorial/TutorialManager.h"

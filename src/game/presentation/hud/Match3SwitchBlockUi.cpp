@@ -1,10 +1,10 @@
 #include "game/presentation/hud/Match3SwitchBlockUi.h"
 
 #include "engine/assets/Fields.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/combat/points/Match3PointController.h"
 #include "game/events/tutorial/TutorialManager.h"
 #include "game/match/Match3.h"

@@ -139,23 +139,17 @@ void Match3Ui::OnReceive(EObserverKey key, Hashtable& param) {
 
 Vec3 Match3Ui::GetUiPosition(int groupId, EUiElement target) const {
   switch (target) {
-    case EUiElement::Coin:
-      return coinUi.at(groupId)->GetCurrentPointTextPosition();
-    case EUiElement::Rainbow:
-      return rainbowUi.at(groupId)->GetRainbowImagePosition();
-    case EUiElement::Shuffle:
-      return shuffleUi.at(groupId)->Position();
-    case EUiElement::Heart:
-      return heartUi->GetHeartUiPosition(groupId);
+    case EUiElement::Coin: return coinUi.at(groupId)->GetCurrentPointTextPosition();
+    case EUiElement::Rainbow: return rainbowUi.at(groupId)->GetRainbowImagePosition();
+    case EUiElement::Shuffle: return shuffleUi.at(groupId)->Position();
+    case EUiElement::Heart: return heartUi->GetHeartUiPosition(groupId);
     case EUiElement::EndPoint:
       return Match3::GetInstance(groupId)
           ->GetNode()
           ->GetComponentInChildren<BgLayer>()
           ->GetEndPointPosition();
-    case EUiElement::Switch:
-      return switchBlockUi->Position();
-    default:
-      return {0, 0, 0};
+    case EUiElement::Switch: return switchBlockUi->Position();
+    default: return {0, 0, 0};
   }
 }
 
@@ -188,7 +182,8 @@ Task<> Match3Ui::DisplayGalaxyPowerBonusEffect(std::function<void()> callback) {
   if (!node) co_return Log::Error("instantiate error {}", GalaxyPowerBonusKey);
   const Ref<GalaxyPowerBonusEffect> banner = node->GetComponent<GalaxyPowerBonusEffect>();
   if (!banner) {
-    co_return Log::Error("it doesn't have GalaxyPowerBonusEffect component {}", GalaxyPowerBonusKey);
+    co_return Log::Error("it doesn't have GalaxyPowerBonusEffect component {}",
+                         GalaxyPowerBonusKey);
   }
   banner->Display(GalaxyPowerBonusEffect::BonusType::SoloAdReward,
                   Guarded(this, [node, callback = std::move(callback)] {

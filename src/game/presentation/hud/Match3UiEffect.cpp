@@ -23,7 +23,9 @@ constexpr float FlashGap = 25;
 
 }  // namespace
 
-void Match3UiEffect::BindFields(Fields& fields) { BIND(imgDimmed, animGetAttacked, imgGetAttacked); }
+void Match3UiEffect::BindFields(Fields& fields) {
+  BIND(imgDimmed, animGetAttacked, imgGetAttacked);
+}
 
 void Match3UiEffect::Init() {
   imgDimmed->SetAlpha(0);

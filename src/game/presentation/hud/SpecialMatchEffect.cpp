@@ -1,8 +1,8 @@
 #include "game/presentation/hud/SpecialMatchEffect.h"
 
+#include "base/ScopeGuard.h"
 #include "base/Text.h"
 #include "engine/Time.h"
-#include "base/ScopeGuard.h"
 #include "engine/assets/Fields.h"
 #include "engine/render/WorldText.h"
 #include "engine/scene/Node.h"
