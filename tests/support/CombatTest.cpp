@@ -32,6 +32,10 @@ StaticBlockSkill& CombatTest::SkillRow(EBlockSkillType type) {
   return *Statics::Instance()->GetBlockSkillType(type);
 }
 
+void CombatTest::SetSystem(const std::string& key, int value) {
+  Statics::Instance()->System.Get(key)->Value = std::to_string(value);
+}
+
 void CombatTest::SetCriticalDamage(int percent) {
   for (const int groupId : {0, 1})
     Server::Instance()->Relay->GetPlayerInfoByGroup(groupId).CriticalDamage = percent;

@@ -16,6 +16,7 @@ class CombatTest : public MatchTest {
   static void SetEnemyInfo(EEnemyType type, const std::string& info);
   /// To be changed before the match starts.
   static StaticBlockSkill& SkillRow(EBlockSkillType type);
+  static void SetSystem(const std::string& key, int value);
   /// In percent; 0 rules critical hits out.
   static void SetCriticalDamage(int percent);
 

@@ -36,21 +36,29 @@ Ref<AnimationEffect> AnimationEffect::Play(std::string label, std::function<void
   animator->Rebind();
   animator->Play(label);
   AddActiveEffect();
-  if (!animator->StateLoops()) _play = FinishPlay(std::move(callback), autoPooling);
+  _callback = std::move(callback);
+  if (!animator->StateLoops()) _play = FinishPlay(autoPooling);
   return this;
 }
 
-Task<> AnimationEffect::FinishPlay(std::function<void()> callback, bool autoPooling) {
+Task<> AnimationEffect::FinishPlay(bool autoPooling) {
   if (co_await TaskExtension::Delay(RoundToInt(animator->StateLength() * 1000))) co_return;
   // Before the callback, which may start the next play or return the effect itself.
   _play = {};
   RemoveActiveEffect();
   const Lease<AnimationEffect> self(this);
-  if (callback) callback();
+  OnDisposed();
   if (autoPooling && self) Match3Pool::Effect()->Push(this);
 }
 
-void AnimationEffect::ClearAnimation() { std::exchange(_play, {}).Stop(); }
+void AnimationEffect::ClearAnimation() {
+  std::exchange(_play, {}).Stop();
+  _callback = nullptr;
+}
+
+void AnimationEffect::OnDisposed() {
+  if (const auto callback = std::exchange(_callback, nullptr)) callback();
+}
 
 void AnimationEffect::OnEnemyDestroyed(Ref<EnemyObject> enemy) { Match3Pool::Effect()->Push(this); }
 

@@ -32,6 +32,8 @@ class AnimationEffect : public Component, public IPoolObject, public IEnemyEffec
   Ref<AnimationEffect> Play(std::string label, std::function<void()> callback, bool autoPooling);
   /// Ends the running play without its callback.
   void ClearAnimation();
+  /// Runs the callback of the running play at once.
+  void OnDisposed();
 
   void OnBeforePushToPool() override { ClearAnimation(); }
   void OnEnemyDestroyed(Ref<EnemyObject> enemy) override;
@@ -45,7 +47,7 @@ class AnimationEffect : public Component, public IPoolObject, public IEnemyEffec
   Ref<Animator> animator;
 
  private:
-  Task<> FinishPlay(std::function<void()> callback, bool autoPooling);
+  Task<> FinishPlay(bool autoPooling);
   void AddActiveEffect();
   void RemoveActiveEffect();
 
@@ -53,6 +55,7 @@ class AnimationEffect : public Component, public IPoolObject, public IEnemyEffec
   static inline std::vector<Lease<AnimationEffect>> ActiveEffects;
 
   Task<> _play;
+  std::function<void()> _callback;
 };
 
 }  // namespace Lumaris
