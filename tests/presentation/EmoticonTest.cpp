@@ -91,7 +91,7 @@ TEST_F(EmoticonTest, TheComputerAnswersUnlessItIsMuted) {
 }
 
 TEST_F(EmoticonTest, ASoloEventHasNone) {
-  StartEvent(ESingleGameType::SupportTower);
+  StartEvent(ESingleGameType::ChallengeMode);
   EXPECT_FALSE(IsVisible("btnEmoticon"));
 }
 

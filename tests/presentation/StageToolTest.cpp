@@ -49,6 +49,7 @@ TEST_F(StageToolTest, WritesBothCompactFormsOfJsonOnly) {
 TEST_F(StageToolTest, DoesNotOpenInTheLiveService) {
   VmGameConfig::SetServiceType(EServiceType::Service);
   EXPECT_THROW(VelmoraUtilTool::Open(), std::logic_error);
+  VmGameConfig::SetServiceType(EServiceType::Dev);
 }
 
 }  // namespace

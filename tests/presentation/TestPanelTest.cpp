@@ -13,6 +13,7 @@ TEST_F(TestPanelTest, NeverShowsInTheLiveService) {
   VmGameConfig::SetServiceType(EServiceType::Service);
   StartMatch(EGameType::Pvp);
   EXPECT_FALSE(IsVisible("btnWinPvp"));
+  VmGameConfig::SetServiceType(EServiceType::Dev);
 }
 
 TEST_F(TestPanelTest, ForcesAMatchAlong) {

@@ -68,7 +68,7 @@ std::string DescribeBusyCells() {
 void DealCard(PlayerInfo& card, const std::vector<EBlockSkillType>& deck) {
   card.Clear();
   card.CriticalDamage = 100;
-  card.EmoticonIds = {1};
+  card.EmoticonIds = {1, 2, 3, 4, 5};
   for (int colour = 1; const EBlockSkillType skill : deck) {
     card.SkillTypes[static_cast<EBlockType>(colour++)] = skill;
     card.SkillLevels[skill] = 1;
