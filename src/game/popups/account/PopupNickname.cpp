@@ -73,10 +73,8 @@ Task<> PopupNickname::OnSubmitClicked() {
   }
 
   const ScopedFlag submitting(_isSubmitting);
-  popups->ShowLoading();
-  const ResponseData response = co_await Server::Instance()->AccountProfileNicknameUpdate(
-      ServerModel::Instance()->Token(), name);
-  popups->HideLoading();
+  const ResponseData response = co_await popups->WhileLoading(
+      Server::Instance()->AccountProfileNicknameUpdate(ServerModel::Instance()->Token(), name));
   if (!response.Success) co_return;
 
   _hasNicknameChanged = true;

@@ -29,10 +29,8 @@ Task<> PopupResetMatchInfo::OnSubmitClicked() {
   if (_matchInfoUpdated) co_return co_await ClosePopup();
 
   const ScopedFlag submitting(_isSubmitting);
-  PopupManager::Instance()->ShowLoading();
-  const ResponseData response =
-      co_await Server::Instance()->MatchStatisticsReset(ServerModel::Instance()->Token());
-  PopupManager::Instance()->HideLoading();
+  const ResponseData response = co_await PopupManager::Instance()->WhileLoading(
+      Server::Instance()->MatchStatisticsReset(ServerModel::Instance()->Token()));
   if (!response.Success) co_return;
   SetUpdated(true);
   ObserverManager::Instance()->Notify(EObserverKey::LobbyMatchStatisticsUpdated);
