@@ -139,17 +139,31 @@ auto BlockSkillControllerBase::ParseTowerInfoEntry(const std::string& text) cons
 }
 
 std::string BlockSkillControllerBase::GetTowerInfo(const BlockData& block) const {
-  if (_towerInfo.empty() || !block.IsTower()) return {};
-  std::string text = LocaleUtil::ToLocale(fmt::format("INGAME_TOWER_INFO_{0}", ToInt(SkillType)));
+  std::vector<TowerInfoValue> values;
   int level = block.Level;
-  for (size_t i = 0; i < _towerInfo.size(); ++i) {
-    const TowerInfoEntry& entry = _towerInfo[i];
+  for (int i = 0; const TowerInfoEntry& entry : _towerInfo) {
     if (entry.ShowsNextLevel && entry.Values.size() > 1) ++level;
-    float value = GetSkillDataByLevel(entry.Values, level);
-    if (entry.ScalesWithGalaxyPower) value *= static_cast<float>(block.GalaxyPower);
-    text = Replace(text, fmt::format("[{0}]", i), entry.Values.empty() ? ".." : NumberText(value));
+    values.push_back(GetTowerInfoValue(i++, level, entry.ScalesWithGalaxyPower ? block.GalaxyPower : 1));
   }
+  return FillTowerInfo(block, "", values);
+}
+
+std::string BlockSkillControllerBase::FillTowerInfo(const BlockData& block, std::string_view keySuffix, const std::vector<TowerInfoValue>& values) const {
+  if (_towerInfo.empty() || !block.IsTower()) return {};
+  std::string text = LocaleUtil::ToLocale(fmt::format("INGAME_TOWER_INFO_{0}{1}", ToInt(SkillType), keySuffix));
+  for (const auto& [entry, value] : values) text = Replace(text, fmt::format("[{0}]", entry), value);
   return text;
+}
+
+auto BlockSkillControllerBase::GetTowerInfoValue(int entry, int level, int multiplier) const -> TowerInfoValue {
+  if (entry >= std::ssize(_towerInfo) || _towerInfo[entry].Values.empty()) return {entry, ".."};
+  const float value = GetSkillDataByLevel(_towerInfo[entry].Values, level);
+  return {entry, NumberText(value * static_cast<float>(multiplier))};
+}
+
+const char* BlockSkillControllerBase::GetTowerInfoModeSuffix() {
+  if (Match3Config::IsSoloEvent()) return "_SUPPORT_TOWER";
+  return Match3Config::IsCoOpMode() ? "_COOP" : "_PVP";
 }
 
 }  // namespace Lumaris

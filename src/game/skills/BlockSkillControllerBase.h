@@ -87,6 +87,16 @@ class BlockSkillControllerBase : public GroupableObject {
   std::vector<float> ReadFloatList(const Json& info, const Json& delta, std::string_view key,
                                    std::string_view fallback) const;
 
+  /// A placeholder's number, and what replaces it.
+  using TowerInfoValue = std::pair<int, std::string>;
+  /// For a skill with a text of its own. Empty for a plain block, and for a row without tower info.
+  std::string FillTowerInfo(const BlockData& block, std::string_view keySuffix,
+                            const std::vector<TowerInfoValue>& values) const;
+  /// An entry of the row's tower info at a level, for its own placeholder; ".." if it has none.
+  TowerInfoValue GetTowerInfoValue(int entry, int level, int multiplier = 1) const;
+  /// For the skills that act differently on an opponent and on a partner.
+  static const char* GetTowerInfoModeSuffix();
+
  private:
   /// What fills one placeholder of the tower info text.
   struct TowerInfoEntry {

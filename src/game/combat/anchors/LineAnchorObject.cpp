@@ -25,7 +25,7 @@
 #include "game/realtime/sync/SharedObjectSyncSystem.h"
 #include "game/realtime/sync/SharedObjectType.h"
 #include "game/skills/Match3BlockSkillController.h"
-#include "game/skills/buffs/BuffController.h"
+#include "game/skills/SkillUtil.h"
 
 namespace Lumaris {
 namespace {
@@ -192,9 +192,7 @@ void LineAnchorObject::ReturnToPool() { Match3Pool::LineAnchor()->Push(this); }
 
 void LineAnchorObject::Strike(EnemyObject& enemy, int damage, int criticalRatio,
                               EEnemyHitBy by) const {
-  const int critical =
-      Match3::Buffs[GroupId]->GetCriticalDamageByCriticalRatio(damage, criticalRatio);
-  enemy.Hit(EnemyHitData::CreateBySkill(GroupId, enemy, damage, critical, by, -1));
+  StrikeByRatio(GroupId, enemy, damage, criticalRatio, by);
 }
 
 EnemyList LineAnchorObject::FindEnemies(const RejoinFields& fields, size_t first) const {

@@ -57,6 +57,7 @@ void LineAnchorFireWall::OnRemove() {
 void LineAnchorSpiderWeb::Create(int srcBlockId, Vec2 src, Vec2 dst, int speedDecrement,
                                  float duration, bool byRejoinData) {
   _speedDecrement = speedDecrement;
+  if (const auto skill = Skill()) skill->Add(this);
   Place(srcBlockId, {src, 0}, {dst, 0}, duration, byRejoinData);
 }
 
@@ -94,10 +95,12 @@ void LineAnchorSpiderWeb::OnCollisionOut(Ref<EnemyObject> enemy) {
   std::erase(_enemiesOnWeb, enemy->Id);
 }
 
+Ref<SkillSpiderWeb> LineAnchorSpiderWeb::Skill() const {
+  return Match3::Skills[GroupId]->GetController<SkillSpiderWeb>(EBlockSkillType::SpiderWeb);
+}
+
 void LineAnchorSpiderWeb::OnRemove() {
-  const auto skill =
-      Match3::Skills[GroupId]->GetController<SkillSpiderWeb>(EBlockSkillType::SpiderWeb);
-  if (skill) skill->Remove(this);
+  if (const auto skill = Skill()) skill->Remove(this);
 }
 
 int LineAnchorSpiderWeb::ToLifetimeMs(float seconds) const { return RoundToInt(seconds * 1000); }

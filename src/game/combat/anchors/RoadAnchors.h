@@ -7,6 +7,7 @@
 namespace Lumaris {
 
 class SkillFireWall;
+class SkillSpiderWeb;
 
 /// Hits each enemy as it enters.
 class LineAnchorPoison final : public DamagingAnchor {
@@ -45,6 +46,7 @@ class LineAnchorSpiderWeb final : public TimedAnchor {
   bool HasEnemy(int enemyId) const;
 
  private:
+  Ref<SkillSpiderWeb> Skill() const;
   std::string GetOwnRejoinData() const override;
   void Restore(Vec3 position, const RejoinFields& fields) override;
   Task<bool> Fly(Vec3 src, Vec3 dst) override;

@@ -223,10 +223,6 @@ void BulletObject::DisplayDestroyEffect(bool arrived) const {
 
 bool BulletObject::HasSkillDamage() const {
   const BlockData& tower = *BulletData.SrcBlockData;
-  // TODO(#9): drop this test once every skill has its class.
-  const auto* skill = Match3::Skills[GroupId]->GetController(tower.SkillType).Get();
-  if (!skill || typeid(*skill) == typeid(BlockSkillControllerBase)) return false;
-
   if (tower.SkillType == EBlockSkillType::Solar) {
     return tower.GaugeInfo == EBlockSkillTypeExtension::GetMaxGaugeValue(tower.SkillType);
   }

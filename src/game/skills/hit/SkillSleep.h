@@ -1,14 +1,24 @@
-// The skill whose hits put an enemy to sleep.
+// The skill whose hits may put an enemy to sleep until it is next hurt. The authority rolls.
 #pragma once
 
+#include "engine/tasks/Task.h"
 #include "game/skills/BlockSkillControllerBase.h"
 
 namespace Lumaris {
 
-// TODO(#9): the skill itself.
-class SkillSleep : public BlockSkillControllerBase {
+class SkillSleep final : public BlockSkillControllerBase {
  public:
-  void OnSendSleepData(int enemyId) {}
+  void OnSendSleepData(int enemyId);
+
+  void PostBulletDestroy(Ref<EnemyObject> target, const BulletData& bullet, bool hit) override;
+  std::string GetRejoinData() const override;
+  void UpdateByRejoinData(const std::string& text) override;
+
+ private:
+  void ParseSkillInfoData(const Json& info, const Json& delta) override;
+  Task<> Sleep(Ref<EnemyObject> enemy);
+
+  std::vector<int> _ratios;
 };
 
 }  // namespace Lumaris
