@@ -5,12 +5,12 @@
 #include "base/Numbers.h"
 #include "engine/render/Sprite.h"
 #include "game/combat/points/Match3PointController.h"
+#include "game/data/statics/Statics.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/match/BlockInfoSystem.h"
 #include "game/presentation/effects/Match3EffectController.h"
-#include "game/data/statics/Statics.h"
-#include "game/skills/anchors/SkillSpiderWeb.h"
 #include "game/skills/EBlockSkillTypeExtension.h"
+#include "game/skills/anchors/SkillSpiderWeb.h"
 #include "game/skills/buffs/BuffController.h"
 #include "skills/SkillTest.h"
 
@@ -35,10 +35,13 @@ class EverySkillTest : public SkillTest, public testing::WithParamInterface<EBlo
   }
 
   int Value(std::string_view key) const {
-    return TruncateToInt(BlockSkillControllerBase::GetSkillDataByLevel(*GetSkill().GetSkillInfoByKey(key), Level));
+    return TruncateToInt(
+        BlockSkillControllerBase::GetSkillDataByLevel(*GetSkill().GetSkillInfoByKey(key), Level));
   }
   int Base() const { return GetSkill().GetAttackDamageByLevel(Level); }
-  int Boosted(std::string_view key) const { return Base() + RoundToInt(Base() * Value(key) / 100.); }
+  int Boosted(std::string_view key) const {
+    return Base() + RoundToInt(Base() * Value(key) / 100.);
+  }
 
   template <typename Test>
   bool Anyone(Test test) {
@@ -58,7 +61,8 @@ class EverySkillTest : public SkillTest, public testing::WithParamInterface<EBlo
   /// The most bullets that are in the air at once.
   int LargestVolley(double seconds) {
     int most = 0;
-    RunUntil([&] { return (most = std::max(most, Match3::Bullets[0]->ActiveBulletCount())) < 0; }, seconds);
+    RunUntil([&] { return (most = std::max(most, Match3::Bullets[0]->ActiveBulletCount())) < 0; },
+             seconds);
     return most;
   }
   float SlowOf(const Ref<EnemyObject>& enemy) { return Match3::Enemies[0]->GetSpeedPercent(enemy); }
@@ -75,29 +79,50 @@ void EverySkillTest::ExpectFromMerge() {
   const auto buffs = Match3::Buffs[0];
   const int points = Match3::Points[0]->Point;
   switch (skillType) {
-    case Wind: EXPECT_EQ(buffs->GetAttackSpeedBuffAt(TowerCell + 1), Value("increase_percent")); break;
+    case Wind:
+      EXPECT_EQ(buffs->GetAttackSpeedBuffAt(TowerCell + 1), Value("increase_percent"));
+      break;
     case Critical: EXPECT_EQ(buffs->GetCriticalBuffAt(TowerCell + 1), Value("ratio")); break;
-    case Rampage: EXPECT_EQ(buffs->GetAttackSpeedBuffAt(TowerCell), Value("speed_increment")); break;
+    case Rampage:
+      EXPECT_EQ(buffs->GetAttackSpeedBuffAt(TowerCell), Value("speed_increment"));
+      break;
     case Heat: {
-      const auto delay = [] { return Match3::Bullets[0]->GetRespawnDelay(Match3::Bullets[0]->ShootingBlocks()[0]); };
+      const auto delay = [] {
+        return Match3::Bullets[0]->GetRespawnDelay(Match3::Bullets[0]->ShootingBlocks()[0]);
+      };
       const float cool = delay();
       ASSERT_TRUE(RunUntil([&] { return delay() != cool; }));
       EXPECT_NEAR(cool / delay(), 1 + Value("speed_buff") / 100., 0.001);
       EXPECT_TRUE(RunUntil([&] { return delay() == cool; }, Value("active_time") + 0.1));
       break;
     }
-    case Coin: EXPECT_TRUE(RunUntil([&] { return Match3::Points[0]->Point == points + Value("coin"); })); break;
-    case Gold: RunFor(3); EXPECT_EQ(Match3::Points[0]->Point, points + 3 * Value("gold")); break;
-    case Bless: EXPECT_EQ(std::tuple(Block(3).Level, Block(8).Level, Block(9).Level), std::tuple(1, 1, 0)); break;
+    case Coin:
+      EXPECT_TRUE(RunUntil([&] { return Match3::Points[0]->Point == points + Value("coin"); }));
+      break;
+    case Gold:
+      RunFor(3);
+      EXPECT_EQ(Match3::Points[0]->Point, points + 3 * Value("gold"));
+      break;
+    case Bless:
+      EXPECT_EQ(std::tuple(Block(3).Level, Block(8).Level, Block(9).Level), std::tuple(1, 1, 0));
+      break;
     case Ghost:
       RunFor(1);
       ASSERT_EQ(Match3::Enemies[1]->Enemies.size(), 3);
       EXPECT_EQ(Match3::Enemies[1]->Enemies[0]->EnemyData.Type, EEnemyType::GhostPvp);
       break;
-    case Meteo: case Mine: case Poison: EXPECT_TRUE(AnyoneLoses(Value("damage"))); break;
+    case Meteo:
+    case Mine:
+    case Poison: EXPECT_TRUE(AnyoneLoses(Value("damage"))); break;
     case Predator: EXPECT_EQ(Match3::Enemies[0]->Enemies.size(), road.size() - 1); break;
-    case Shotgun: RunFor(1); EXPECT_EQ(TotalLost(), Value("damage") * std::ssize(road)); break;
-    case SuicideBomb: RunFor(2); EXPECT_EQ(Lost(front), 3 * Value("damage")); break;
+    case Shotgun:
+      RunFor(1);
+      EXPECT_EQ(TotalLost(), Value("damage") * std::ssize(road));
+      break;
+    case SuicideBomb:
+      RunFor(2);
+      EXPECT_EQ(Lost(front), 3 * Value("damage"));
+      break;
     case Storm:
       EXPECT_EQ(NextHit(front), Value("damage"));
       EXPECT_NEAR(NextHit(road[1]), Value("damage") * (1 - Value("damage_decrement") / 100.), 1);
@@ -113,14 +138,24 @@ void EverySkillTest::ExpectFromMerge() {
       EXPECT_NEAR(PlaceOf(front).y, y + Value("knock_back_length"), 1);
       break;
     }
-    case FireWall: EXPECT_TRUE(AnyoneLoses(Value("damage")) && AnyoneLoses(2 * Value("damage"))); break;
+    case FireWall:
+      EXPECT_TRUE(AnyoneLoses(Value("damage")) && AnyoneLoses(2 * Value("damage")));
+      break;
     case Rock: EXPECT_TRUE(AnyoneIsHeld(EMoveLockBy::SkillRock)); break;
     case Trap: EXPECT_TRUE(AnyoneIsHeld(EMoveLockBy::SkillTrap)); break;
     case SpiderWeb:
-      EXPECT_TRUE(Anyone([&](const auto& enemy) { return GetSkill<SkillSpiderWeb>().GetSpeedDecrement(enemy->Id) == Value("speed_decrement"); }));
+      EXPECT_TRUE(Anyone([&](const auto& enemy) {
+        return GetSkill<SkillSpiderWeb>().GetSpeedDecrement(enemy->Id) == Value("speed_decrement");
+      }));
       break;
-    case Potion: road = FillRoad(1); EXPECT_TRUE(AnyoneLoses(-Value("pvp"))); break;
-    case Shield: road = FillRoad(1); EXPECT_TRUE(Anyone([](const auto& enemy) { return !Hit(enemy, 1); })); break;
+    case Potion:
+      road = FillRoad(1);
+      EXPECT_TRUE(AnyoneLoses(-Value("pvp")));
+      break;
+    case Shield:
+      road = FillRoad(1);
+      EXPECT_TRUE(Anyone([](const auto& enemy) { return !Hit(enemy, 1); }));
+      break;
     case Clock:
       Raise(TowerCell);
       Raise(TowerCell);
@@ -136,20 +171,36 @@ void EverySkillTest::ExpectFromShots() {
   const Ref<EnemyObject> front = road[0];
   Match3::Bullets[0]->Run();
   switch (skillType) {
-    case Light: EXPECT_EQ(NextHit(front), Base()); EXPECT_EQ(NextHit(front), Base()); EXPECT_EQ(TotalLost(), 2 * Base()); break;
+    case Light:
+      EXPECT_EQ(NextHit(front), Base());
+      EXPECT_EQ(NextHit(front), Base());
+      EXPECT_EQ(TotalLost(), 2 * Base());
+      break;
     case Fire:
       EXPECT_EQ(NextHit(front), Base());
       Match3::Bullets[0]->Stop();
       EXPECT_EQ(NextHit(front), Value("damage"));
       break;
-    case Lightning: NextHit(front); EXPECT_EQ(TotalLost(), Value("count") * Base()); break;
+    case Lightning:
+      NextHit(front);
+      EXPECT_EQ(TotalLost(), Value("count") * Base());
+      break;
     case Electric:
       EXPECT_EQ(NextHit(front), Base());
       EXPECT_TRUE(Base() > Lost(road[1]) && Lost(road[1]) > Lost(road[2]) && Lost(road[2]) > 0);
       break;
-    case Volcano: EXPECT_EQ(NextHit(road[1]), Base()); EXPECT_EQ(Lost(front), Base()); break;
-    case Laser: EXPECT_EQ(NextHit(front), Base()); EXPECT_EQ(NextHit(front), Base() + Value("increase_range")); break;
-    case Ice: NextHit(front); EXPECT_EQ(SlowOf(front), Value("slow_percent")); break;
+    case Volcano:
+      EXPECT_EQ(NextHit(road[1]), Base());
+      EXPECT_EQ(Lost(front), Base());
+      break;
+    case Laser:
+      EXPECT_EQ(NextHit(front), Base());
+      EXPECT_EQ(NextHit(front), Base() + Value("increase_range"));
+      break;
+    case Ice:
+      NextHit(front);
+      EXPECT_EQ(SlowOf(front), Value("slow_percent"));
+      break;
     case Crack:
       EXPECT_EQ(NextHit(front), Base());
       EXPECT_FLOAT_EQ(front->EnemyData.CrackPercent, Value("additional_damage") / 100.f);
@@ -171,9 +222,17 @@ void EverySkillTest::ExpectFromShots() {
       EXPECT_EQ(NextHit(front), Base() * Value("boss_buff"));
       break;
     case Synergy: EXPECT_EQ(NextHit(front), Base() + Value("damage")); break;
-    case Energy: SetPoints(1000); EXPECT_EQ(NextHit(front), Base() + 10 * Value("damage_percent")); break;
-    case Infinity: Raise(TowerCell); EXPECT_EQ(NextHit(front), Base() + Value("damage_increment")); break;
-    case Random: EXPECT_GT(std::set({NextHit(front), NextHit(front), NextHit(front)}).size(), 1); break;
+    case Energy:
+      SetPoints(1000);
+      EXPECT_EQ(NextHit(front), Base() + 10 * Value("damage_percent"));
+      break;
+    case Infinity:
+      Raise(TowerCell);
+      EXPECT_EQ(NextHit(front), Base() + Value("damage_increment"));
+      break;
+    case Random:
+      EXPECT_GT(std::set({NextHit(front), NextHit(front), NextHit(front)}).size(), 1);
+      break;
     case IceCrusher:
       EXPECT_EQ(NextHit(front), Base());
       Match3::Effects[0]->DisplayIceParticleEffect(front);
@@ -195,7 +254,9 @@ void EverySkillTest::ExpectFromShots() {
       for (int shot = 1; shot < Value("active_count"); ++shot) NextHit(road[1]);
       EXPECT_EQ(NextHit(road[1]), 2 * Base());
       break;
-    case Fireworks: EXPECT_EQ(LargestVolley(GetSkill().GetAttackSpeedByLevel(Level) * 1.2), Value("count")); break;
+    case Fireworks:
+      EXPECT_EQ(LargestVolley(GetSkill().GetAttackSpeedByLevel(Level) * 1.2), Value("count"));
+      break;
     case Rocket:
       RunFor(GetSkill().GetAttackSpeedByLevel(Level) * 1.9);
       EXPECT_GT(TotalLost(), Value("count") * Base());
@@ -218,17 +279,21 @@ TEST_P(EverySkillTest, ActsInItsOwnWay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, EverySkillTest, testing::ValuesIn([] {
-  std::vector<EBlockSkillType> types;
-  for (int id = 1; id <= BlockSkillTypeCount; ++id) types.push_back(static_cast<EBlockSkillType>(id));
-  return types;
-}()), [](const auto& info) { return ToText(info.param); });
+                           std::vector<EBlockSkillType> types;
+                           for (int id = 1; id <= BlockSkillTypeCount; ++id)
+                             types.push_back(static_cast<EBlockSkillType>(id));
+                           return types;
+                         }()),
+                         [](const auto& info) { return ToText(info.param); });
 
 TEST_F(SkillTest, EverySkillHasItsPicturesAndTexts) {
   for (const auto& [id, row] : Statics::Instance()->BlockSkill) {
     const auto type = static_cast<EBlockSkillType>(row->Id);
     SCOPED_TRACE(ToText(type));
-    EXPECT_TRUE(EBlockSkillTypeExtension::ToSprite(type) && EBlockSkillTypeExtension::ToUiSprite(type));
-    std::vector keys{Format("BLOCK_INFO_NAME_{0}", row->Id), Format("POPUP_SKILL_INFO_CONTENTS_{0}", row->Id)};
+    EXPECT_TRUE(EBlockSkillTypeExtension::ToSprite(type) &&
+                EBlockSkillTypeExtension::ToUiSprite(type));
+    std::vector keys{Format("BLOCK_INFO_NAME_{0}", row->Id),
+                     Format("POPUP_SKILL_INFO_CONTENTS_{0}", row->Id)};
     for (int entry = 1; const BlockSkillInfo& info : BlockInfoSystem::Get(type).SkillInfos) {
       EXPECT_TRUE(Json::Parse(row->SkillInfo).Has(info.SkillInfo)) << info.SkillInfo;
       keys.push_back(Format("POPUP_SKILL_INFO_SPECIAL_ABILITY_{0}_{1}", row->Id, entry++));
@@ -240,13 +305,17 @@ TEST_F(SkillTest, EverySkillHasItsPicturesAndTexts) {
 TEST_F(SkillTest, EveryTowerTextIsFilledInEveryMode) {
   Start(Light);
   for (const auto& [id, row] : Statics::Instance()->BlockSkill) {
-    const auto skill = EBlockSkillTypeExtension::CreateController(static_cast<EBlockSkillType>(row->Id), 0, *row);
+    const auto skill =
+        EBlockSkillTypeExtension::CreateController(static_cast<EBlockSkillType>(row->Id), 0, *row);
     for (const EGameType mode : {EGameType::CoOp, EGameType::Single, EGameType::Pvp}) {
       Match3Config::GameType = mode;
       Match3Config::SingleGameType = ESingleGameType::SupportTower;
-      for (const BlockData& block : {BlockData{.Level = 1}, BlockData{.Level = 7, .GaugeInfo = 15}}) {
+      for (const BlockData& block :
+           {BlockData{.Level = 1}, BlockData{.Level = 7, .GaugeInfo = 15}}) {
         const std::string text = skill->GetTowerInfo(block);
-        EXPECT_FALSE(text.empty() || Contains(text, "[") || Contains(text, "..") || Contains(text, "INGAME")) << text;
+        EXPECT_FALSE(text.empty() || Contains(text, "[") || Contains(text, "..") ||
+                     Contains(text, "INGAME"))
+            << text;
       }
     }
     EXPECT_EQ(skill->GetTowerInfo({}), "");

@@ -13,14 +13,16 @@ namespace {
 constexpr int DeckSize = 5;
 constexpr int Rounds = BlockSkillTypeCount / (2 * DeckSize);
 
-class RandomDeckTest : public MatchTest, public testing::WithParamInterface<std::tuple<EGameType, int>> {};
+class RandomDeckTest : public MatchTest,
+                       public testing::WithParamInterface<std::tuple<EGameType, int>> {};
 
 TEST_P(RandomDeckTest, AMatchPlaysAndEndsCleanly) {
   const auto [mode, round] = GetParam();
   Random::Seed(ToInt(mode));
   const std::vector<int> skills = RandomUtil::GetIntList(1, BlockSkillTypeCount + 1);
   for (int slot = 0; slot < 2 * DeckSize; ++slot) {
-    decks[slot / DeckSize][slot % DeckSize] = static_cast<EBlockSkillType>(skills[round * 2 * DeckSize + slot]);
+    decks[slot / DeckSize][slot % DeckSize] =
+        static_cast<EBlockSkillType>(skills[round * 2 * DeckSize + slot]);
   }
   StartMatch(mode);
   for (const int groupId : {0, 1}) SetPoints(100'000, groupId);
@@ -34,7 +36,13 @@ TEST_P(RandomDeckTest, AMatchPlaysAndEndsCleanly) {
   EXPECT_TRUE(Scene::FindAll<SharedComponent>().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(, RandomDeckTest, testing::Combine(testing::Values(EGameType::Pvp, EGameType::CoOp), testing::Range(0, Rounds)), [](const auto& info) { return Format("{0}{1}", std::get<0>(info.param), std::get<1>(info.param)); });
+INSTANTIATE_TEST_SUITE_P(, RandomDeckTest,
+                         testing::Combine(testing::Values(EGameType::Pvp, EGameType::CoOp),
+                                          testing::Range(0, Rounds)),
+                         [](const auto& info) {
+                           return Format("{0}{1}", std::get<0>(info.param),
+                                         std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace Lumaris

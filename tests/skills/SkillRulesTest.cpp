@@ -3,8 +3,8 @@
 
 #include "game/combat/anchors/LineAnchorObject.h"
 #include "game/framework/tasks/TaskExtension.h"
-#include "game/match/removal/Match3Remover.h"
 #include "game/match/finding/BlockRemovalData.h"
+#include "game/match/removal/Match3Remover.h"
 #include "game/presentation/effects/EEffectType.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "game/realtime/sync/SharedObjectSyncSystem.h"
@@ -36,9 +36,15 @@ class SkillRulesTest : public SkillTest {
     return Block(0).GaugeInfo;
   }
 
-  static int DamageOf(int cell, Ref<EnemyObject> target = nullptr) { return Match3::Skills[0]->GetSkillDamage(target, BulletOf(cell)); }
-  static int AnchorCount(ELineAnchorType type) { return std::ssize(Match3::Skills[0]->ActiveLineAnchors.Get(type)); }
-  static int AnchorsThrown() { return SharedObjectSyncSystem::Instance()->Count(ESharedObjectGroup::LineAnchor); }
+  static int DamageOf(int cell, Ref<EnemyObject> target = nullptr) {
+    return Match3::Skills[0]->GetSkillDamage(target, BulletOf(cell));
+  }
+  static int AnchorCount(ELineAnchorType type) {
+    return std::ssize(Match3::Skills[0]->ActiveLineAnchors.Get(type));
+  }
+  static int AnchorsThrown() {
+    return SharedObjectSyncSystem::Instance()->Count(ESharedObjectGroup::LineAnchor);
+  }
 
   /// Kills the enemy, and gives the next one that its object serves.
   Ref<EnemyObject> Reuse(Ref<EnemyObject> enemy) {
@@ -109,7 +115,8 @@ TEST_F(SkillRulesTest, SolarGathersMarksAndStrikesWithAllFour) {
 
   const EnemyList enemies{Stand(100), Stand(130), Stand(160)};
   Arrive(enemies[0]);
-  EXPECT_EQ(std::tuple(Lost(enemies[0]), Lost(enemies[1]), Lost(enemies[2])), std::tuple(325, 325, 0));
+  EXPECT_EQ(std::tuple(Lost(enemies[0]), Lost(enemies[1]), Lost(enemies[2])),
+            std::tuple(325, 325, 0));
 }
 
 TEST_F(SkillRulesTest, SwitchTakesTheOppositeOfItsHighestTower) {
@@ -166,7 +173,8 @@ TEST_F(SkillRulesTest, AStormIsSpentOnlyByHitsThatAreTaken) {
   Match3::Enemies[0]->AddEnemyInShield(enemies[0]->Id);
   GetSkill<SkillLineTracerBase>().SpawnTracer(1, 400, 0, -1);
   RunFor(4);
-  EXPECT_EQ(std::tuple(Lost(enemies[0]), Lost(enemies[1]), Lost(enemies[2]), Lost(enemies[3])), std::tuple(0, 400, 200, 0));
+  EXPECT_EQ(std::tuple(Lost(enemies[0]), Lost(enemies[1]), Lost(enemies[2]), Lost(enemies[3])),
+            std::tuple(0, 400, 200, 0));
   EXPECT_EQ(Match3::Skills[0]->GetActiveLineTracerCount(ELineTracerType::Storm), 0);
 }
 
@@ -182,7 +190,9 @@ TEST_F(SkillRulesTest, ATracerPausesAndEndsWhereEnemiesEnter) {
   skills->Resume();
   RunFor(LineUtil::TotalLength() / 150. - 1.2);
   ASSERT_EQ(skills->GetActiveLineTracerCount(ELineTracerType::Wave), 1);
-  EXPECT_NEAR(std::abs(std::remainder(skills->ActiveLineTracers[ELineTracerType::Wave][0]->GetNode()->Rotation(), 360)), 180, 0.01);
+  EXPECT_NEAR(std::abs(std::remainder(
+                  skills->ActiveLineTracers[ELineTracerType::Wave][0]->GetNode()->Rotation(), 360)),
+              180, 0.01);
   RunFor(0.5);
   EXPECT_EQ(skills->GetLineTracerRejoinData(), "3-;");
 }
@@ -364,7 +374,8 @@ TEST_F(SkillRulesTest, ARestoredTracerStaysForAsLongAsItIsReported) {
 }
 
 TEST_F(SkillRulesTest, RejoinTextsComeBackAsTheyWereWritten) {
-  for (const EBlockSkillType type : {Poison, Rock, Coin, SnowBall, Storm, Heat, Absorb, Infinity, SpiderWeb, FireWall, Potion, Shield, Wave, Clock, Sleep}) {
+  for (const EBlockSkillType type : {Poison, Rock, Coin, SnowBall, Storm, Heat, Absorb, Infinity,
+                                     SpiderWeb, FireWall, Potion, Shield, Wave, Clock, Sleep}) {
     SCOPED_TRACE(ToText(type));
     StartPlain(type, R"({"ratio":100})");
     const auto enemy = Stand(100);

@@ -6,6 +6,7 @@
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/road/LineUtil.h"
 #include "game/data/records/RuleRecords.h"
+#include "game/framework/locale/LocaleUtil.h"
 #include "game/match/Match3.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/removal/BlockTowerController.h"
@@ -53,10 +54,14 @@ class SkillTest : public CombatTest {
   }
 
   /// By one level, without a match.
-  static void Raise(int cell) { Match3::TowerControllers[0]->UpgradeAt(cell, ELevelChangeBy::NotDefined, 1); }
+  static void Raise(int cell) {
+    Match3::TowerControllers[0]->UpgradeAt(cell, ELevelChangeBy::NotDefined, 1);
+  }
 
   template <typename Skill = BlockSkillControllerBase>
-  Skill& GetSkill() const { return *Match3::Skills[0]->GetCapability<Skill>(skillType); }
+  Skill& GetSkill() const {
+    return *Match3::Skills[0]->GetCapability<Skill>(skillType);
+  }
 
   /// A bullet of the tower arrives now, with the skill's hooks but without its own hit.
   static void Arrive(Ref<EnemyObject> target, int cell = 0) {
@@ -64,7 +69,8 @@ class SkillTest : public CombatTest {
     Match3::Skills[0]->OnPostEnemyAttacked(target, BulletOf(cell), true);
   }
   static BulletData BulletOf(int cell) {
-    return Match3BlockSkillController::CreateBulletData(Block(cell).BlockId, Match3::Blocks[0]->DataAt(cell));
+    return Match3BlockSkillController::CreateBulletData(Block(cell).BlockId,
+                                                        Match3::Blocks[0]->DataAt(cell));
   }
 
   /// That far along the road from its start.
@@ -76,7 +82,9 @@ class SkillTest : public CombatTest {
     return AddStandingEnemy(RoadAt(LineUtil::TotalLength() - distance), hp, type);
   }
 
-  static int Lost(const Ref<EnemyObject>& enemy) { return enemy->EnemyData.OriginHp - enemy->EnemyData.Hp; }
+  static int Lost(const Ref<EnemyObject>& enemy) {
+    return enemy->EnemyData.OriginHp - enemy->EnemyData.Hp;
+  }
   /// What the enemy loses in the next frame in which it loses anything; 0 if none comes.
   int NextHit(const Ref<EnemyObject>& enemy, double seconds = 15) {
     const int before = Lost(enemy);
@@ -85,6 +93,12 @@ class SkillTest : public CombatTest {
   }
 
   EBlockSkillType skillType = EBlockSkillType::None;
+
+ protected:
+  void SetUp() override {
+    CombatTest::SetUp();
+    LocaleUtil::UpdateLocale();
+  }
 };
 
 }  // namespace Lumaris

@@ -143,19 +143,25 @@ std::string BlockSkillControllerBase::GetTowerInfo(const BlockData& block) const
   int level = block.Level;
   for (int i = 0; const TowerInfoEntry& entry : _towerInfo) {
     if (entry.ShowsNextLevel && entry.Values.size() > 1) ++level;
-    values.push_back(GetTowerInfoValue(i++, level, entry.ScalesWithGalaxyPower ? block.GalaxyPower : 1));
+    values.push_back(
+        GetTowerInfoValue(i++, level, entry.ScalesWithGalaxyPower ? block.GalaxyPower : 1));
   }
   return FillTowerInfo(block, "", values);
 }
 
-std::string BlockSkillControllerBase::FillTowerInfo(const BlockData& block, std::string_view keySuffix, const std::vector<TowerInfoValue>& values) const {
+std::string BlockSkillControllerBase::FillTowerInfo(
+    const BlockData& block, std::string_view keySuffix,
+    const std::vector<TowerInfoValue>& values) const {
   if (_towerInfo.empty() || !block.IsTower()) return {};
-  std::string text = LocaleUtil::ToLocale(fmt::format("INGAME_TOWER_INFO_{0}{1}", ToInt(SkillType), keySuffix));
-  for (const auto& [entry, value] : values) text = Replace(text, fmt::format("[{0}]", entry), value);
+  std::string text =
+      LocaleUtil::ToLocale(fmt::format("INGAME_TOWER_INFO_{0}{1}", ToInt(SkillType), keySuffix));
+  for (const auto& [entry, value] : values)
+    text = Replace(text, fmt::format("[{0}]", entry), value);
   return text;
 }
 
-auto BlockSkillControllerBase::GetTowerInfoValue(int entry, int level, int multiplier) const -> TowerInfoValue {
+auto BlockSkillControllerBase::GetTowerInfoValue(int entry, int level, int multiplier) const
+    -> TowerInfoValue {
   if (entry >= std::ssize(_towerInfo) || _towerInfo[entry].Values.empty()) return {entry, ".."};
   const float value = GetSkillDataByLevel(_towerInfo[entry].Values, level);
   return {entry, NumberText(value * static_cast<float>(multiplier))};

@@ -14,7 +14,8 @@ void Burns::Set(Burn burn) {
   _targets.Set(enemyId, std::move(burn));
 }
 
-void Burns::Update(int groupId, float now, EEnemyHitBy by, const std::function<bool(int)>& isRenewed) {
+void Burns::Update(int groupId, float now, EEnemyHitBy by,
+                   const std::function<bool(int)>& isRenewed) {
   for (const int enemyId : _targets.Keys()) {
     Burn* burn = Find(enemyId);
     if (!burn || !IsAlive(burn->Target)) {

@@ -35,7 +35,8 @@ class Burns {
   void Set(Burn burn);
   void Clear() { _targets.Clear(); }
   /// A burn that has run out starts over if `isRenewed(enemyId)`.
-  void Update(int groupId, float now, EEnemyHitBy by, const std::function<bool(int)>& isRenewed = {});
+  void Update(int groupId, float now, EEnemyHitBy by,
+              const std::function<bool(int)>& isRenewed = {});
 
  private:
   OrderedMap<int, Burn> _targets;

@@ -48,7 +48,16 @@ Owned<BlockSkillControllerBase> Make() {
 #define SKILL(Name) {EBlockSkillType::Name, Make<Skill##Name>}
 
 constexpr std::pair<EBlockSkillType, Factory> Factories[] = {
-SKILL(Absorb), SKILL(Bless), SKILL(Clock), SKILL(Coin), SKILL(Crack), SKILL(Critical), SKILL(Crossbow), SKILL(Double), SKILL(Electric), SKILL(Energy), SKILL(Fire), SKILL(FireWall), SKILL(Fireworks), SKILL(Ghost), SKILL(Gold), SKILL(Heat), SKILL(Ice), SKILL(IceCrusher), SKILL(Infinity), SKILL(Laser), SKILL(Light), SKILL(Lightning), SKILL(Lock), SKILL(Magnet), SKILL(Meteo), SKILL(Mine), SKILL(Poison), SKILL(Potion), SKILL(Power), SKILL(Predator), SKILL(Rampage), SKILL(Random), SKILL(Rock), SKILL(Rocket), SKILL(Shield), SKILL(Shotgun), SKILL(Sleep), SKILL(Sniper), SKILL(SnowBall), SKILL(Solar), SKILL(SpiderWeb), SKILL(Storm), SKILL(SuicideBomb), SKILL(Switch), SKILL(Synergy), SKILL(Trap), SKILL(Volcano), SKILL(Wave), SKILL(Wind), SKILL(Wormhole),
+    SKILL(Absorb),    SKILL(Bless),     SKILL(Clock),       SKILL(Coin),     SKILL(Crack),
+    SKILL(Critical),  SKILL(Crossbow),  SKILL(Double),      SKILL(Electric), SKILL(Energy),
+    SKILL(Fire),      SKILL(FireWall),  SKILL(Fireworks),   SKILL(Ghost),    SKILL(Gold),
+    SKILL(Heat),      SKILL(Ice),       SKILL(IceCrusher),  SKILL(Infinity), SKILL(Laser),
+    SKILL(Light),     SKILL(Lightning), SKILL(Lock),        SKILL(Magnet),   SKILL(Meteo),
+    SKILL(Mine),      SKILL(Poison),    SKILL(Potion),      SKILL(Power),    SKILL(Predator),
+    SKILL(Rampage),   SKILL(Random),    SKILL(Rock),        SKILL(Rocket),   SKILL(Shield),
+    SKILL(Shotgun),   SKILL(Sleep),     SKILL(Sniper),      SKILL(SnowBall), SKILL(Solar),
+    SKILL(SpiderWeb), SKILL(Storm),     SKILL(SuicideBomb), SKILL(Switch),   SKILL(Synergy),
+    SKILL(Trap),      SKILL(Volcano),   SKILL(Wave),        SKILL(Wind),     SKILL(Wormhole),
 };
 static_assert(std::size(Factories) == BlockSkillTypeCount);
 

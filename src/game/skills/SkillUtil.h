@@ -33,11 +33,14 @@ bool IsAlive(const Lease<EnemyObject>& enemy);
 /// With the critical chance of the place where the tower now stands.
 bool StrikeFromTower(int groupId, EnemyObject& enemy, int damage, EEnemyHitBy by, int srcBlockId);
 /// With a critical chance that was read when the cause set out.
-bool StrikeByRatio(int groupId, EnemyObject& enemy, int damage, int criticalRatio, EEnemyHitBy by, int srcBlockId = -1);
+bool StrikeByRatio(int groupId, EnemyObject& enemy, int damage, int criticalRatio, EEnemyHitBy by,
+                   int srcBlockId = -1);
 /// Everyone but `target` in the square of side `range` around it.
-void StrikeAround(int groupId, const EnemyObject& target, int range, int damage, EEnemyHitBy by, int srcBlockId);
+void StrikeAround(int groupId, const EnemyObject& target, int range, int damage, EEnemyHitBy by,
+                  int srcBlockId);
 
 /// Plays an effect at the enemy's size. Empty when it cannot be shown.
-Task<Ref<ParticleEffect>> ShowOnEnemy(EEffectType type, Ref<EnemyObject> enemy, float seconds = 0, float maxScale = std::numeric_limits<float>::max());
+Task<Ref<ParticleEffect>> ShowOnEnemy(EEffectType type, Ref<EnemyObject> enemy, float seconds = 0,
+                                      float maxScale = std::numeric_limits<float>::max());
 
 }  // namespace Lumaris

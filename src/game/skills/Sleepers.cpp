@@ -8,7 +8,9 @@
 
 namespace Lumaris {
 
-bool Sleepers::IsAsleep(const Ref<EnemyObject>& enemy) { return enemy && enemy->IsMoveLockedBy(EMoveLockBy::SkillClock); }
+bool Sleepers::IsAsleep(const Ref<EnemyObject>& enemy) {
+  return enemy && enemy->IsMoveLockedBy(EMoveLockBy::SkillClock);
+}
 
 std::string Sleepers::ToRejoinData(int groupId) {
   std::string text;
@@ -21,7 +23,8 @@ std::string Sleepers::ToRejoinData(int groupId) {
 EnemyList Sleepers::FromRejoinData(int groupId, const std::string& text) {
   EnemyList enemies;
   for (const std::string& piece : SplitNonEmpty(text, ',')) {
-    if (const auto enemy = Match3::Enemies[groupId]->GetEnemyById(ToInt(piece))) enemies.push_back(enemy);
+    if (const auto enemy = Match3::Enemies[groupId]->GetEnemyById(ToInt(piece)))
+      enemies.push_back(enemy);
   }
   return enemies;
 }

@@ -158,7 +158,9 @@ bool CreateLineTracerEvent::IsValid() const {
   return IsSharedId(SharedId) && IsAmount(Damage) && IsCount(CriticalRatio);
 }
 
-bool SendAbsorbDataEvent::IsValid() const { return IsCount(BonusBuffKey) && IsCount(BonusBuffCount); }
+bool SendAbsorbDataEvent::IsValid() const {
+  return IsCount(BonusBuffKey) && IsCount(BonusBuffCount);
+}
 
 bool SharedObjectPositionEvent::IsValid() const {
   return EnumFromInt<ESharedObjectGroup>(SharedGroup) && IsCoordinate(X) && IsCoordinate(Y);

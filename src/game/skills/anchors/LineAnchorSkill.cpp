@@ -26,7 +26,11 @@ Task<> LineAnchorSkill::CreateAnchors(int blockId, int level, int count) {
   const Ref<BlockObject> view = blocks->GetBlockObjectById(blockId);
   if (!view || !RelayHelper::HasAuthority()) co_return;
 
-  Throw next{.Level = level, .Data = GetData(level), .CriticalRatio = GetCriticalRatio(blocks->GetBlockIndexById(blockId)), .Src = view->GetNode()->LocalPosition(), .SrcBlockId = blockId};
+  Throw next{.Level = level,
+             .Data = GetData(level),
+             .CriticalRatio = GetCriticalRatio(blocks->GetBlockIndexById(blockId)),
+             .Src = view->GetNode()->LocalPosition(),
+             .SrcBlockId = blockId};
   for (int i = 0; i < count; ++i) {
     next.Dst = {LineUtil::GetRandomPositionOnEnemyRoad(GetTargetGroupId(), true), 0};
     OnThrow(next);
@@ -35,11 +39,13 @@ Task<> LineAnchorSkill::CreateAnchors(int blockId, int level, int count) {
   }
 }
 
-void LineAnchorSkill::CreateAnchor(int level, float data, int criticalRatio, Vec3 src, Vec3 dst, int srcBlockId) {
+void LineAnchorSkill::CreateAnchor(int level, float data, int criticalRatio, Vec3 src, Vec3 dst,
+                                   int srcBlockId) {
   Place(std::nullopt, {level, data, criticalRatio, src, dst, srcBlockId});
 }
 
-void LineAnchorSkill::CreateAnchorByMaster(int sharedId, int level, float data, int criticalRatio, Vec3 src, Vec3 dst, int srcBlockId) {
+void LineAnchorSkill::CreateAnchorByMaster(int sharedId, int level, float data, int criticalRatio,
+                                           Vec3 src, Vec3 dst, int srcBlockId) {
   Place(sharedId, {level, data, criticalRatio, src, dst, srcBlockId});
 }
 
@@ -52,16 +58,21 @@ Task<> LineAnchorSkill::Place(std::optional<int> sharedId, Throw values) {
     anchor->RegisterSharedObject(sharedType, GetTargetGroupId(), *sharedId);
   } else {
     anchor->RegisterSharedObject(sharedType, GetTargetGroupId());
-    RelayWrapper::CreateAnchor(_type, anchor->SharedId, GroupId, values.Level, values.Data, values.CriticalRatio, values.Src, values.Dst, values.SrcBlockId);
+    RelayWrapper::CreateAnchor(_type, anchor->SharedId, GroupId, values.Level, values.Data,
+                               values.CriticalRatio, values.Src, values.Dst, values.SrcBlockId);
   }
   StartAnchor(anchor, values);
 }
 
 void LineAnchorSkill::StartAnchor(Ref<LineAnchorObject> anchor, const Throw& values) const {
-  anchor.As<DamagingAnchor>()->Create(values.SrcBlockId, values.Src, values.Dst, TruncateToInt(values.Data), values.CriticalRatio, GetSkillDataByLevel(_durations, values.Level));
+  anchor.As<DamagingAnchor>()->Create(values.SrcBlockId, values.Src, values.Dst,
+                                      TruncateToInt(values.Data), values.CriticalRatio,
+                                      GetSkillDataByLevel(_durations, values.Level));
 }
 
-int LineAnchorSkill::GetCriticalRatio(int cell) const { return Match3::Buffs[GroupId]->GetCriticalBuffAt(cell); }
+int LineAnchorSkill::GetCriticalRatio(int cell) const {
+  return Match3::Buffs[GroupId]->GetCriticalBuffAt(cell);
+}
 
 int LineAnchorSkill::GetTargetGroupId() const {
   if (!LineAnchorTypeExtension::IsCrossingAnchor(_type)) return GroupId;

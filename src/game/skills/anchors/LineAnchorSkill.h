@@ -15,8 +15,10 @@ class LineAnchorObject;
 
 class LineAnchorSkill : public PeriodicSkill, public ILineAnchorCreatable {
  public:
-  void CreateAnchor(int level, float data, int criticalRatio, Vec3 src, Vec3 dst, int srcBlockId) override;
-  void CreateAnchorByMaster(int sharedId, int level, float data, int criticalRatio, Vec3 src, Vec3 dst, int srcBlockId) override;
+  void CreateAnchor(int level, float data, int criticalRatio, Vec3 src, Vec3 dst,
+                    int srcBlockId) override;
+  void CreateAnchorByMaster(int sharedId, int level, float data, int criticalRatio, Vec3 src,
+                            Vec3 dst, int srcBlockId) override;
 
  protected:
   struct Throw {
@@ -31,7 +33,8 @@ class LineAnchorSkill : public PeriodicSkill, public ILineAnchorCreatable {
 
   static constexpr int DefaultGapMs = 150;
 
-  explicit LineAnchorSkill(ELineAnchorType type, int gapMs = DefaultGapMs) : _type(type), _gapMs(gapMs) {}
+  explicit LineAnchorSkill(ELineAnchorType type, int gapMs = DefaultGapMs)
+      : _type(type), _gapMs(gapMs) {}
 
   /// One anchor for each point of the tower's galaxy power.
   void Act(int blockId, int level) override;

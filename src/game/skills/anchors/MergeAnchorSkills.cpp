@@ -10,7 +10,9 @@
 
 namespace Lumaris {
 
-void MergeAnchorSkill::OnBlockLevelUpgraded(Ref<BlockObject>, BlockDataPtr data, const std::vector<int>& removedBlockIndexes, ELevelChangeBy) {
+void MergeAnchorSkill::OnBlockLevelUpgraded(Ref<BlockObject>, BlockDataPtr data,
+                                            const std::vector<int>& removedBlockIndexes,
+                                            ELevelChangeBy) {
   CreateAnchors(data->BlockId, data->Level, MergeCount(*data, removedBlockIndexes));
 }
 
@@ -29,10 +31,14 @@ void SkillMine::ParseSkillInfoData(const Json& info, const Json& delta) {
   _damages = ReadIntList(info, delta, "damage", "175,225,275,325,375,425,475");
 }
 
-float SkillMine::GetData(int level) const { return static_cast<float>(GetSkillDataByLevel(_damages, level)); }
+float SkillMine::GetData(int level) const {
+  return static_cast<float>(GetSkillDataByLevel(_damages, level));
+}
 
 void SkillMine::StartAnchor(Ref<LineAnchorObject> anchor, const Throw& values) const {
-  anchor.As<LineAnchorMine>()->Create(values.SrcBlockId, values.Src, values.Dst, TruncateToInt(values.Data), values.CriticalRatio, GetSkillDataByLevel(_ranges, values.Level));
+  anchor.As<LineAnchorMine>()->Create(values.SrcBlockId, values.Src, values.Dst,
+                                      TruncateToInt(values.Data), values.CriticalRatio,
+                                      GetSkillDataByLevel(_ranges, values.Level));
 }
 
 void SkillTrap::ParseSkillInfoData(const Json& info, const Json& delta) {

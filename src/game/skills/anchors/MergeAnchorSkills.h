@@ -7,7 +7,9 @@ namespace Lumaris {
 
 class MergeAnchorSkill : public LineAnchorSkill {
  public:
-  void OnBlockLevelUpgraded(Ref<BlockObject> view, BlockDataPtr data, const std::vector<int>& removedBlockIndexes, ELevelChangeBy by) override;
+  void OnBlockLevelUpgraded(Ref<BlockObject> view, BlockDataPtr data,
+                            const std::vector<int>& removedBlockIndexes,
+                            ELevelChangeBy by) override;
 
  protected:
   using LineAnchorSkill::LineAnchorSkill;

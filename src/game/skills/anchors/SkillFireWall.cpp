@@ -15,7 +15,9 @@ void SkillFireWall::ParseSkillInfoData(const Json& info, const Json& delta) {
   _coolTimes = {info.GetFloat("cool_time", 3)};
 }
 
-float SkillFireWall::GetData(int level) const { return static_cast<float>(GetSkillDataByLevel(_damage, level)); }
+float SkillFireWall::GetData(int level) const {
+  return static_cast<float>(GetSkillDataByLevel(_damage, level));
+}
 
 void SkillFireWall::Update() {
   LineAnchorSkill::Update();
@@ -32,10 +34,12 @@ void SkillFireWall::UpdateFireWall() {
   std::erase_if(_targetsOnWall, [](const auto& entry) {
     return entry.second.Walls.empty() || !IsAlive(entry.second.Target);
   });
-  _burns.Update(GroupId, _advancedTime, EEnemyHitBy::SkillFireWall, [this](int enemyId) { return _targetsOnWall.contains(enemyId); });
+  _burns.Update(GroupId, _advancedTime, EEnemyHitBy::SkillFireWall,
+                [this](int enemyId) { return _targetsOnWall.contains(enemyId); });
 }
 
-Task<> SkillFireWall::OnEnemyEntered(int wallId, Ref<EnemyObject> enemy, int damage, int criticalRatio) {
+Task<> SkillFireWall::OnEnemyEntered(int wallId, Ref<EnemyObject> enemy, int damage,
+                                     int criticalRatio) {
   const Lease<EnemyObject> target = enemy;
   TargetOnWall& entry = _targetsOnWall[enemy->Id];
   entry.Target = target;
@@ -49,7 +53,13 @@ Task<> SkillFireWall::OnEnemyEntered(int wallId, Ref<EnemyObject> enemy, int dam
   if (!StrikeByRatio(GroupId, *enemy, damage, criticalRatio, EEnemyHitBy::SkillFireWall)) co_return;
   const auto effect = co_await ShowOnEnemy(EEffectType::SkillFireWall, enemy);
   if (!effect || !IsAlive(target)) co_return;
-  _burns.Set({.Target = target, .Damage = damage, .CriticalRatio = criticalRatio, .TotalTime = _dotDamageDuration, .LastAttackedTime = _advancedTime, .Effect = effect, .SrcFireWallId = wallId});
+  _burns.Set({.Target = target,
+              .Damage = damage,
+              .CriticalRatio = criticalRatio,
+              .TotalTime = _dotDamageDuration,
+              .LastAttackedTime = _advancedTime,
+              .Effect = effect,
+              .SrcFireWallId = wallId});
 }
 
 void SkillFireWall::OnEnemyLeft(int wallId, Ref<EnemyObject> enemy) {

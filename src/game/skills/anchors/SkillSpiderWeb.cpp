@@ -27,7 +27,9 @@ void SkillSpiderWeb::Act(int blockId, int level) {
 void SkillSpiderWeb::OnThrow(Throw&) { PlayBoardSfx(GroupId, "sfx_hit_type_web"); }
 
 void SkillSpiderWeb::StartAnchor(Ref<LineAnchorObject> anchor, const Throw& values) const {
-  anchor.As<LineAnchorSpiderWeb>()->Create(values.SrcBlockId, values.Src, values.Dst, GetSkillDataByLevel(_speedDecrements, values.Level), GetSkillDataByLevel(_durations, values.Level));
+  anchor.As<LineAnchorSpiderWeb>()->Create(values.SrcBlockId, values.Src, values.Dst,
+                                           GetSkillDataByLevel(_speedDecrements, values.Level),
+                                           GetSkillDataByLevel(_durations, values.Level));
 }
 
 int SkillSpiderWeb::GetSpeedDecrement(int enemyId) const {

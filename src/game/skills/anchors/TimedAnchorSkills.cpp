@@ -20,7 +20,9 @@ void SkillPoison::ParseSkillInfoData(const Json& info, const Json& delta) {
   _coolTimes = {info.GetFloat("cool_time", 4)};
 }
 
-float SkillPoison::GetData(int level) const { return static_cast<float>(GetSkillDataByLevel(_damage, level)); }
+float SkillPoison::GetData(int level) const {
+  return static_cast<float>(GetSkillDataByLevel(_damage, level));
+}
 
 void SkillRock::ParseSkillInfoData(const Json& info, const Json& delta) {
   _coolTimes = info.GetFloatList("cool_time", "5", ',');
@@ -28,7 +30,8 @@ void SkillRock::ParseSkillInfoData(const Json& info, const Json& delta) {
 }
 
 void SkillRock::StartAnchor(Ref<LineAnchorObject> anchor, const Throw& values) const {
-  anchor.As<LineAnchorRock>()->Create(values.SrcBlockId, values.Src, values.Dst, GetSkillDataByLevel(_durations, values.Level));
+  anchor.As<LineAnchorRock>()->Create(values.SrcBlockId, values.Src, values.Dst,
+                                      GetSkillDataByLevel(_durations, values.Level));
 }
 
 void SkillPotion::ParseSkillInfoData(const Json& info, const Json& delta) {
@@ -39,11 +42,14 @@ void SkillPotion::ParseSkillInfoData(const Json& info, const Json& delta) {
 }
 
 float SkillPotion::GetData(int level) const {
-  return static_cast<float>(GetSkillDataByLevel(Match3Config::IsPvpMode() ? _pvpDamage : _coopDamage, level));
+  return static_cast<float>(
+      GetSkillDataByLevel(Match3Config::IsPvpMode() ? _pvpDamage : _coopDamage, level));
 }
 
 std::string SkillPotion::GetTowerInfo(const BlockData& block) const {
-  return FillTowerInfo(block, GetTowerInfoModeSuffix(), {GetTowerInfoValue(ShowsCoOpValues() ? 1 : 0, block.Level), GetTowerInfoValue(2, block.Level), GetTowerInfoValue(3, block.Level)});
+  return FillTowerInfo(block, GetTowerInfoModeSuffix(),
+                       {GetTowerInfoValue(ShowsCoOpValues() ? 1 : 0, block.Level),
+                        GetTowerInfoValue(2, block.Level), GetTowerInfoValue(3, block.Level)});
 }
 
 void SkillShield::ParseSkillInfoData(const Json& info, const Json& delta) {
@@ -58,7 +64,8 @@ float SkillShield::GetData(int level) const {
 }
 
 std::string SkillShield::GetTowerInfo(const BlockData& block) const {
-  std::vector values{GetTowerInfoValue(0, block.Level, block.GalaxyPower), GetTowerInfoValue(1, block.Level), GetTowerInfoValue(2, block.Level)};
+  std::vector values{GetTowerInfoValue(0, block.Level, block.GalaxyPower),
+                     GetTowerInfoValue(1, block.Level), GetTowerInfoValue(2, block.Level)};
   if (ShowsCoOpValues()) values.push_back(GetTowerInfoValue(3, block.Level));
   return FillTowerInfo(block, GetTowerInfoModeSuffix(), values);
 }

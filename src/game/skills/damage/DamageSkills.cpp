@@ -13,10 +13,13 @@
 
 namespace Lumaris {
 
-void SkillPower::ParseSkillInfoData(const Json& info, const Json&) { _bossBuff = info.GetInt("boss_buff", 2); }
+void SkillPower::ParseSkillInfoData(const Json& info, const Json&) {
+  _bossBuff = info.GetInt("boss_buff", 2);
+}
 
 int SkillPower::GetDamage(Ref<EnemyObject> target, const BulletData& bullet) {
-  return SaturatingMultiply(bullet.SrcBlockData->AttackDamage, target->IsBoss(true) ? _bossBuff : 1);
+  return SaturatingMultiply(bullet.SrcBlockData->AttackDamage,
+                            target->IsBoss(true) ? _bossBuff : 1);
 }
 
 int BoardBonusSkill::GetDamage(Ref<EnemyObject>, const BulletData& bullet) {
@@ -25,7 +28,9 @@ int BoardBonusSkill::GetDamage(Ref<EnemyObject>, const BulletData& bullet) {
 
 std::string BoardBonusSkill::GetTowerInfo(const BlockData& block) const {
   const int damage = SaturatingAdd(block.AttackDamage, GetBonus(block));
-  return FillTowerInfo(block, "", {{0, std::to_string(SaturatingMultiply(damage, block.GalaxyPower))}, {1, GetTowerInfoValue(0, block.Level, block.GalaxyPower).second}});
+  return FillTowerInfo(block, "",
+                       {{0, std::to_string(SaturatingMultiply(damage, block.GalaxyPower))},
+                        {1, GetTowerInfoValue(0, block.Level, block.GalaxyPower).second}});
 }
 
 void SkillSynergy::ParseSkillInfoData(const Json& info, const Json& delta) {
@@ -33,7 +38,8 @@ void SkillSynergy::ParseSkillInfoData(const Json& info, const Json& delta) {
 }
 
 int SkillSynergy::GetBonus(const BlockData& tower) const {
-  return SaturatingMultiply(Match3::Blocks[GroupId]->GetBlockCountByType(tower.Type), GetSkillDataByLevel(_damages, tower.Level));
+  return SaturatingMultiply(Match3::Blocks[GroupId]->GetBlockCountByType(tower.Type),
+                            GetSkillDataByLevel(_damages, tower.Level));
 }
 
 void SkillEnergy::ParseSkillInfoData(const Json& info, const Json& delta) {
@@ -46,10 +52,12 @@ int SkillEnergy::GetBonus(const BlockData& tower) const {
 }
 
 void SkillRandom::ParseSkillInfoData(const Json& info, const Json& delta) {
-  const std::string text = info.GetString("random_damage", "0-100,0-250,0-400,0-550,0-700,0-850,0-1000");
+  const std::string text =
+      info.GetString("random_damage", "0-100,0-250,0-400,0-550,0-700,0-850,0-1000");
   const int raise = SaturatingMultiply(delta.GetInt("random_damage", 0), TowerLevel - 1);
   for (const Vec2 range : ExtensionMethod::ToRandomValueList(text)) {
-    _randomDamages.push_back({TruncateToInt(range.x), SaturatingAdd(TruncateToInt(range.y), raise)});
+    _randomDamages.push_back(
+        {TruncateToInt(range.x), SaturatingAdd(TruncateToInt(range.y), raise)});
   }
 }
 
@@ -61,13 +69,15 @@ int SkillRandom::GetDamage(Ref<EnemyObject>, const BulletData& bullet) {
 std::string SkillRandom::GetTowerInfo(const BlockData& block) const {
   const auto [lower, upper] = GetSkillDataByLevel(_randomDamages, block.Level);
   const auto total = [&](int bonus) {
-    return SaturatingMultiply(SaturatingAdd(GetAttackDamageByLevel(block.Level), bonus), block.GalaxyPower);
+    return SaturatingMultiply(SaturatingAdd(GetAttackDamageByLevel(block.Level), bonus),
+                              block.GalaxyPower);
   };
   return FillTowerInfo(block, "", {{0, fmt::format("{0} ~ {1}", total(lower), total(upper))}});
 }
 
 void SkillIceCrusher::ParseSkillInfoData(const Json& info, const Json& delta) {
-  _additionalDamage = ReadFloatList(info, delta, "additional_damage", "0.4,0.5,0.6,0.7,0.8,0.9,1.0");
+  _additionalDamage =
+      ReadFloatList(info, delta, "additional_damage", "0.4,0.5,0.6,0.7,0.8,0.9,1.0");
 }
 
 int SkillIceCrusher::GetDamage(Ref<EnemyObject> target, const BulletData& bullet) {

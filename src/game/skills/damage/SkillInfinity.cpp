@@ -16,7 +16,9 @@ void SkillInfinity::ParseSkillInfoData(const Json& info, const Json&) {
   _damageIncrements = info.GetIntList("damage_increment", "88", ',');
 }
 
-void SkillInfinity::OnBlockLevelUpgraded(Ref<BlockObject>, BlockDataPtr data, const std::vector<int>& removedBlockIndexes, ELevelChangeBy) {
+void SkillInfinity::OnBlockLevelUpgraded(Ref<BlockObject>, BlockDataPtr data,
+                                         const std::vector<int>& removedBlockIndexes,
+                                         ELevelChangeBy) {
   int inherited = removedBlockIndexes.empty() ? GetMatchCount(data->BlockId) : 0;
   for (const int cell : removedBlockIndexes) {
     const int blockId = Match3::Blocks[GroupId]->GetBlockIdByIndex(cell);
@@ -32,7 +34,8 @@ void SkillInfinity::OnBlockLevelDowngraded(Ref<BlockObject>, BlockDataPtr data) 
 
 int SkillInfinity::GetChainDamage(const BlockData& tower, int blockId) const {
   const int increment = GetSkillDataByLevel(_damageIncrements, tower.Level);
-  return SaturatingAdd(tower.AttackDamage, SaturatingMultiply(increment, GetMatchCount(blockId) - 1));
+  return SaturatingAdd(tower.AttackDamage,
+                       SaturatingMultiply(increment, GetMatchCount(blockId) - 1));
 }
 
 int SkillInfinity::GetDamage(Ref<EnemyObject>, const BulletData& bullet) {
@@ -41,8 +44,12 @@ int SkillInfinity::GetDamage(Ref<EnemyObject>, const BulletData& bullet) {
 }
 
 std::string SkillInfinity::GetTowerInfo(const BlockData& block) const {
-  const auto powered = [&](int value) { return std::to_string(SaturatingMultiply(value, block.GalaxyPower)); };
-  return FillTowerInfo(block, "", {{0, powered(GetChainDamage(block, block.BlockId))}, {1, powered(GetSkillDataByLevel(_damageIncrements, block.Level))}});
+  const auto powered = [&](int value) {
+    return std::to_string(SaturatingMultiply(value, block.GalaxyPower));
+  };
+  return FillTowerInfo(block, "",
+                       {{0, powered(GetChainDamage(block, block.BlockId))},
+                        {1, powered(GetSkillDataByLevel(_damageIncrements, block.Level))}});
 }
 
 std::string SkillInfinity::GetRejoinData() const {

@@ -6,11 +6,15 @@
 
 namespace Lumaris {
 
-class SkillInfinity final : public UpdatableBlockSkillBase<int>, public IBlockLevelChangeDetectable, public IBlockDamageUpgradable {
+class SkillInfinity final : public UpdatableBlockSkillBase<int>,
+                            public IBlockLevelChangeDetectable,
+                            public IBlockDamageUpgradable {
  public:
   int GetMatchCount(int blockId) const { return GetActiveData(blockId); }
 
-  void OnBlockLevelUpgraded(Ref<BlockObject> view, BlockDataPtr data, const std::vector<int>& removedBlockIndexes, ELevelChangeBy by) override;
+  void OnBlockLevelUpgraded(Ref<BlockObject> view, BlockDataPtr data,
+                            const std::vector<int>& removedBlockIndexes,
+                            ELevelChangeBy by) override;
   void OnBlockLevelDowngraded(Ref<BlockObject> view, BlockDataPtr data) override;
   int GetDamage(Ref<EnemyObject> target, const BulletData& bullet) override;
   std::string GetTowerInfo(const BlockData& block) const override;

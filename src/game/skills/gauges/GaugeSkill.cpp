@@ -13,7 +13,8 @@ void GaugeSkill::UpdateGauge(int index, const std::vector<int>& removedIndexes) 
   for (const int cell : removedIndexes) {
     if (const BlockDataPtr block = blocks->GetBlockDataAtOrMovingTo(cell)) merged.push_back(block);
   }
-  if (const BlockDataPtr tower = blocks->DataAt(index)) tower->GaugeInfo = GetNextGauge(*tower, merged);
+  if (const BlockDataPtr tower = blocks->DataAt(index))
+    tower->GaugeInfo = GetNextGauge(*tower, merged);
 }
 
 uint8_t GaugeSkill::DrawGauge(const BlockData& tower) const {

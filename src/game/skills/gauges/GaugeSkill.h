@@ -17,7 +17,8 @@ class GaugeSkill : public BlockSkillControllerBase, public IGaugeBlockControllab
 
  private:
   /// `merged` holds the tower itself too, and is empty for a raise without a match.
-  virtual uint8_t GetNextGauge(const BlockData& tower, const std::vector<BlockDataPtr>& merged) const = 0;
+  virtual uint8_t GetNextGauge(const BlockData& tower,
+                               const std::vector<BlockDataPtr>& merged) const = 0;
 };
 
 }  // namespace Lumaris

@@ -31,11 +31,13 @@ EnemyList EnemiesOf(int groupId) {
 
 void SkillClock::Init(int groupId, EBlockSkillType skillType, const StaticBlockSkill& row) {
   GaugeSkill::Init(groupId, skillType, row);
-  const Json checks = Json::Parse(StaticsExtensions::GetSystem(StaticSystem::IngameErrorCheck, std::string()));
+  const Json checks =
+      Json::Parse(StaticsExtensions::GetSystem(StaticSystem::IngameErrorCheck, std::string()));
   if (checks.GetInt("auto_awake", 0) == 1) _watchdog = CheckEnemyStatus();
 }
 
-uint8_t SkillClock::GetNextGauge(const BlockData& tower, const std::vector<BlockDataPtr>& merged) const {
+uint8_t SkillClock::GetNextGauge(const BlockData& tower,
+                                 const std::vector<BlockDataPtr>& merged) const {
   if (merged.empty()) return tower.GaugeInfo >= MaxGauge ? InitialTime : tower.GaugeInfo + 1;
   int marks = 0;
   bool hasBlank = false;
@@ -51,7 +53,8 @@ void SkillClock::UpdateGauge(int index, const std::vector<int>& removedIndexes) 
   GaugeSkill::UpdateGauge(index, removedIndexes);
   const BlockDataPtr tower = Match3::Blocks[GroupId]->DataAt(index);
   if (!tower || tower->GaugeInfo != MaxGauge) return;
-  for (const Ref<EnemyObject>& enemy : Match3::Enemies[GroupId]->GetAttackableEnemies()) Sleep(enemy);
+  for (const Ref<EnemyObject>& enemy : Match3::Enemies[GroupId]->GetAttackableEnemies())
+    Sleep(enemy);
 }
 
 Task<> SkillClock::Sleep(Ref<EnemyObject> enemy) {
@@ -65,7 +68,8 @@ Task<> SkillClock::Sleep(Ref<EnemyObject> enemy) {
   PlayBoardSfx(GroupId, "sfx_hit_type_timestop");
   if (co_await TaskExtension::Delay(DozeMs)) co_return;
   if (!IsAlive(target) || !Sleepers::IsAsleep(enemy)) co_return;
-  if (!enemy->HasSkillEffectByType(EEffectType::SkillClockSleep)) ShowOnEnemy(EEffectType::SkillClockSleep, enemy);
+  if (!enemy->HasSkillEffectByType(EEffectType::SkillClockSleep))
+    ShowOnEnemy(EEffectType::SkillClockSleep, enemy);
 }
 
 Task<> SkillClock::CheckEnemyStatus() {

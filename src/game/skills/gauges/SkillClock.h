@@ -21,7 +21,8 @@ class SkillClock final : public GaugeSkill {
   Task<> Sleep(Ref<EnemyObject> enemy);
 
  private:
-  uint8_t GetNextGauge(const BlockData& tower, const std::vector<BlockDataPtr>& merged) const override;
+  uint8_t GetNextGauge(const BlockData& tower,
+                       const std::vector<BlockDataPtr>& merged) const override;
   /// Wakes a road that sleeps unharmed, which would otherwise stall the match.
   Task<> CheckEnemyStatus();
 

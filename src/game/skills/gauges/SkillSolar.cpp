@@ -16,7 +16,8 @@ void SkillSolar::ParseSkillInfoData(const Json& info, const Json& delta) {
   _fullGaugeAttackRange = info.GetInt("range", 4);
 }
 
-uint8_t SkillSolar::GetNextGauge(const BlockData& tower, const std::vector<BlockDataPtr>& merged) const {
+uint8_t SkillSolar::GetNextGauge(const BlockData& tower,
+                                 const std::vector<BlockDataPtr>& merged) const {
   uint8_t marks = tower.GaugeInfo;
   for (const BlockDataPtr& block : merged) marks |= block->GaugeInfo;
   return marks != 0 ? marks : DrawGauge(tower);
@@ -30,7 +31,8 @@ void SkillSolar::PostBulletDestroy(Ref<EnemyObject> target, const BulletData& bu
 
   Match3::Effects[GroupId]->DisplaySolarAttackEffect(target->Position());
   StrikeFromTower(GroupId, *target, damage, EEnemyHitBy::SkillSolar, bullet.ShootingBlockId);
-  StrikeAround(GroupId, *target, _fullGaugeAttackRange, damage, EEnemyHitBy::SkillVolcano, bullet.ShootingBlockId);
+  StrikeAround(GroupId, *target, _fullGaugeAttackRange, damage, EEnemyHitBy::SkillVolcano,
+               bullet.ShootingBlockId);
   PlayBoardSfx(GroupId, "sfx_hit_type_sun");
 }
 

@@ -14,7 +14,8 @@ class SkillSolar final : public GaugeSkill {
 
  private:
   void ParseSkillInfoData(const Json& info, const Json& delta) override;
-  uint8_t GetNextGauge(const BlockData& tower, const std::vector<BlockDataPtr>& merged) const override;
+  uint8_t GetNextGauge(const BlockData& tower,
+                       const std::vector<BlockDataPtr>& merged) const override;
 
   /// In percent.
   std::vector<int> _fullGaugeAdditionalAmount;

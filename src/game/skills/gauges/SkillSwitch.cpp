@@ -15,8 +15,10 @@ void SkillSwitch::ParseSkillInfoData(const Json& info, const Json& delta) {
   _speedIncrement = ReadFloatList(info, delta, "speed_increment", "4,6,8,10,12,14,16");
 }
 
-uint8_t SkillSwitch::GetNextGauge(const BlockData& tower, const std::vector<BlockDataPtr>& merged) const {
-  const BlockData& highest = merged.empty() ? tower : **std::ranges::max_element(merged, {}, &BlockData::Level);
+uint8_t SkillSwitch::GetNextGauge(const BlockData& tower,
+                                  const std::vector<BlockDataPtr>& merged) const {
+  const BlockData& highest =
+      merged.empty() ? tower : **std::ranges::max_element(merged, {}, &BlockData::Level);
   if (!highest.IsTower()) return AttackMode;
   const bool isDisputed = std::ranges::any_of(merged, [&](const BlockDataPtr& block) {
     return block->Level == highest.Level && block->GaugeInfo != highest.GaugeInfo;
@@ -34,13 +36,16 @@ int SkillSwitch::GetDamage(Ref<EnemyObject>, const BulletData& bullet) {
 
 float SkillSwitch::GetAttackSpeedBuffAt(int index) const {
   const BlockDataPtr block = Match3::Blocks[GroupId]->DataAt(index);
-  const bool isFast = block && block->SkillType == SkillType && block->IsTower() && block->GaugeInfo == SpeedMode;
+  const bool isFast =
+      block && block->SkillType == SkillType && block->IsTower() && block->GaugeInfo == SpeedMode;
   return isFast ? GetSkillDataByLevel(_speedIncrement, block->Level) : 1;
 }
 
 std::string SkillSwitch::GetTowerInfo(const BlockData& block) const {
   const bool attacks = block.GaugeInfo == AttackMode;
-  return FillTowerInfo(block, attacks ? "_ATTACK_MODE" : "_SPEED_MODE", {GetTowerInfoValue(0, block.Level, block.GalaxyPower), GetTowerInfoValue(attacks ? 1 : 2, block.Level)});
+  return FillTowerInfo(block, attacks ? "_ATTACK_MODE" : "_SPEED_MODE",
+                       {GetTowerInfoValue(0, block.Level, block.GalaxyPower),
+                        GetTowerInfoValue(attacks ? 1 : 2, block.Level)});
 }
 
 }  // namespace Lumaris

@@ -6,7 +6,9 @@
 
 namespace Lumaris {
 
-class SkillSwitch final : public GaugeSkill, public IBlockDamageUpgradable, public IAttackSpeedBuffable {
+class SkillSwitch final : public GaugeSkill,
+                          public IBlockDamageUpgradable,
+                          public IAttackSpeedBuffable {
  public:
   static constexpr uint8_t AttackMode = 0, SpeedMode = 1;
 
@@ -17,7 +19,8 @@ class SkillSwitch final : public GaugeSkill, public IBlockDamageUpgradable, publ
 
  private:
   void ParseSkillInfoData(const Json& info, const Json& delta) override;
-  uint8_t GetNextGauge(const BlockData& tower, const std::vector<BlockDataPtr>& merged) const override;
+  uint8_t GetNextGauge(const BlockData& tower,
+                       const std::vector<BlockDataPtr>& merged) const override;
 
   // In percent.
   std::vector<float> _additionalDamage;

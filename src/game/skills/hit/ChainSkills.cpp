@@ -33,7 +33,8 @@ void ChainSkill::PostBulletDestroy(Ref<EnemyObject> target, const BulletData& bu
   const int count = GetSkillDataByLevel(_chainCount, bullet.SrcBlockData->Level);
   const EnemyList chain = Match3::Enemies[GroupId]->GetChainTarget(target, count);
   for (int link = 0; link < std::ssize(chain); ++link) {
-    if (link + 1 < std::ssize(chain)) BoltEffect::DisplayBoltEffect(_bolt, chain[link], chain[link + 1], BoltSeconds);
+    if (link + 1 < std::ssize(chain))
+      BoltEffect::DisplayBoltEffect(_bolt, chain[link], chain[link + 1], BoltSeconds);
     StrikeLink(chain[link], link, bullet);
   }
   PlaySound();
@@ -44,7 +45,8 @@ void SkillLightning::ParseSkillInfoData(const Json& info, const Json&) {
 }
 
 void SkillLightning::StrikeLink(Ref<EnemyObject> enemy, int, const BulletData& bullet) const {
-  StrikeFromTower(GroupId, *enemy, BlockDamage(bullet), EEnemyHitBy::SkillLightning, bullet.ShootingBlockId);
+  StrikeFromTower(GroupId, *enemy, BlockDamage(bullet), EEnemyHitBy::SkillLightning,
+                  bullet.ShootingBlockId);
   ShowOnEnemy(EEffectType::SkillLightning, enemy, 0, MaxSparkScale);
 }
 
@@ -61,7 +63,8 @@ int SkillElectric::GetLinkDamage(int damage, int link) const {
 
 void SkillElectric::StrikeLink(Ref<EnemyObject> enemy, int link, const BulletData& bullet) const {
   ShowOnEnemy(EEffectType::SkillElectric, enemy, 0, MaxSparkScale);
-  StrikeFromTower(GroupId, *enemy, GetLinkDamage(BlockDamage(bullet), link), EEnemyHitBy::SkillElectric, bullet.ShootingBlockId);
+  StrikeFromTower(GroupId, *enemy, GetLinkDamage(BlockDamage(bullet), link),
+                  EEnemyHitBy::SkillElectric, bullet.ShootingBlockId);
 }
 
 Task<> SkillElectric::PlaySound() {

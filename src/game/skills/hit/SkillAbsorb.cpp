@@ -47,7 +47,8 @@ bool SkillAbsorb::IsDecidedHere() const {
 
 void SkillAbsorb::PreBulletDestroy(Ref<EnemyObject> target, const BulletData& bullet) {
   if (!IsDecidedHere()) return;
-  if (RandomUtil::GetFloat(0, 100) > GetSkillDataByLevel(_ratios, bullet.SrcBlockData->Level)) return;
+  if (RandomUtil::GetFloat(0, 100) > GetSkillDataByLevel(_ratios, bullet.SrcBlockData->Level))
+    return;
 
   const int blockId = bullet.ShootingBlockId;
   const BlockDataPtr block = Match3::Blocks[GroupId]->GetBlockDataById(blockId);
@@ -66,7 +67,8 @@ void SkillAbsorb::OnSendAbsorbData(int enemyId, int srcBlockId, int key, int cou
 
 int SkillAbsorb::GetPlusDamage(int blockId, int increment) const {
   int units = 0;
-  for (const auto& [key, count] : _absorbData.Get(blockId)) units = SaturatingAdd(units, SaturatingMultiply(key, count));
+  for (const auto& [key, count] : _absorbData.Get(blockId))
+    units = SaturatingAdd(units, SaturatingMultiply(key, count));
   return SaturatingMultiply(units, increment);
 }
 
@@ -75,7 +77,9 @@ int SkillAbsorb::GetDamage(Ref<EnemyObject>, const BulletData& bullet) {
   return SaturatingAdd(BlockDamage(bullet), GetPlusDamage(bullet.ShootingBlockId, increment));
 }
 
-void SkillAbsorb::OnBlockLevelUpgraded(Ref<BlockObject>, BlockDataPtr data, const std::vector<int>& removedBlockIndexes, ELevelChangeBy) {
+void SkillAbsorb::OnBlockLevelUpgraded(Ref<BlockObject>, BlockDataPtr data,
+                                       const std::vector<int>& removedBlockIndexes,
+                                       ELevelChangeBy) {
   Counts& grown = _absorbData[data->BlockId];
   for (const int cell : removedBlockIndexes) {
     const Counts merged = _absorbData.Get(Match3::Blocks[GroupId]->GetBlockIdByIndex(cell));
@@ -95,7 +99,8 @@ Task<> SkillAbsorb::DisplayAbsorbEffect(Vec2 src, int blockId) {
   const Vec2 overSrc{src.x, height};
   const Vec2 overTower{end.x, height};
 
-  const Lease<ParticleEffect> effect = co_await ParticleEffect::PlayAsync(EEffectType::SkillAbsorb, Match3::Effects[GroupId]->EffectLayerTransform, false);
+  const Lease<ParticleEffect> effect = co_await ParticleEffect::PlayAsync(
+      EEffectType::SkillAbsorb, Match3::Effects[GroupId]->EffectLayerTransform, false);
   for (float t = 0; t < 1 && effect; t += Time::Delta() / FlightSeconds) {
     if (tower) end = tower->GetNode()->Position();
     effect->GetNode()->SetPosition({Bezier::Bezier3(src, overSrc, overTower, end, t), FlightDepth});
@@ -103,13 +108,18 @@ Task<> SkillAbsorb::DisplayAbsorbEffect(Vec2 src, int blockId) {
   }
   if (!effect) co_return;
   Match3Pool::ParticleEffect()->Push(effect.Lock());
-  if (tower) ParticleEffect::PlayOnBlockAsync(EEffectType::SkillAbsorbEnd, tower.Lock(), {}, 0, true);
+  if (tower)
+    ParticleEffect::PlayOnBlockAsync(EEffectType::SkillAbsorbEnd, tower.Lock(), {}, 0, true);
 }
 
 std::string SkillAbsorb::GetTowerInfo(const BlockData& block) const {
   const int increment = GetSkillDataByLevel(_damageIncrements, block.Level);
   const int base = SaturatingMultiply(GetAttackDamageByLevel(block.Level), block.GalaxyPower);
-  return FillTowerInfo(block, "", {{0, std::to_string(SaturatingAdd(base, GetPlusDamage(block.BlockId, increment)))}, {1, NumberText(GetSkillDataByLevel(_ratios, block.Level))}, {2, std::to_string(SaturatingMultiply(increment, block.GalaxyPower))}});
+  return FillTowerInfo(
+      block, "",
+      {{0, std::to_string(SaturatingAdd(base, GetPlusDamage(block.BlockId, increment)))},
+       {1, NumberText(GetSkillDataByLevel(_ratios, block.Level))},
+       {2, std::to_string(SaturatingMultiply(increment, block.GalaxyPower))}});
 }
 
 std::string SkillAbsorb::GetRejoinData() const {

@@ -9,7 +9,9 @@
 
 namespace Lumaris {
 
-class SkillAbsorb final : public BlockSkillControllerBase, public IBlockLevelChangeDetectable, public IBlockDamageUpgradable {
+class SkillAbsorb final : public BlockSkillControllerBase,
+                          public IBlockLevelChangeDetectable,
+                          public IBlockDamageUpgradable {
  public:
   /// `count` is the tower's whole count under `key`.
   void OnSendAbsorbData(int enemyId, int srcBlockId, int key, int count);
@@ -17,7 +19,9 @@ class SkillAbsorb final : public BlockSkillControllerBase, public IBlockLevelCha
 
   void PreBulletDestroy(Ref<EnemyObject> target, const BulletData& bullet) override;
   int GetDamage(Ref<EnemyObject> target, const BulletData& bullet) override;
-  void OnBlockLevelUpgraded(Ref<BlockObject> view, BlockDataPtr data, const std::vector<int>& removedBlockIndexes, ELevelChangeBy by) override;
+  void OnBlockLevelUpgraded(Ref<BlockObject> view, BlockDataPtr data,
+                            const std::vector<int>& removedBlockIndexes,
+                            ELevelChangeBy by) override;
   void OnBlockLevelDowngraded(Ref<BlockObject> view, BlockDataPtr data) override;
   void Clear() override { _absorbData.Clear(); }
   std::string GetTowerInfo(const BlockData& block) const override;

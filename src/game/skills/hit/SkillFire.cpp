@@ -21,7 +21,8 @@ void SkillFire::ParseSkillInfoData(const Json&, const Json&) {
   const std::vector<float>* durations = GetSkillInfoByKey("duration");
   const std::vector<float>* damages = GetSkillInfoByKey("damage");
   _durations = durations ? *durations : std::vector<float>{3};
-  _damages = damages ? ExtensionMethod::ToIntList(*damages) : std::vector{35, 65, 95, 125, 155, 185, 215};
+  _damages =
+      damages ? ExtensionMethod::ToIntList(*damages) : std::vector{35, 65, 95, 125, 155, 185, 215};
 }
 
 void SkillFire::PostBulletDestroy(Ref<EnemyObject> target, const BulletData& bullet, bool) {
@@ -35,14 +36,19 @@ void SkillFire::PostBulletDestroy(Ref<EnemyObject> target, const BulletData& bul
     burn->CriticalRatio = std::max(burn->CriticalRatio, criticalRatio);
     return;
   }
-  Ignite({.Target = target, .Damage = SaturatingMultiply(GetSkillDataByLevel(_damages, tower.Level), tower.GalaxyPower), .CriticalRatio = criticalRatio, .TotalTime = GetSkillDataByLevel(_durations, tower.Level)});
+  Ignite(
+      {.Target = target,
+       .Damage = SaturatingMultiply(GetSkillDataByLevel(_damages, tower.Level), tower.GalaxyPower),
+       .CriticalRatio = criticalRatio,
+       .TotalTime = GetSkillDataByLevel(_durations, tower.Level)});
 }
 
 Task<> SkillFire::Ignite(Burn burn) {
   burn.Effect = co_await ShowOnEnemy(EEffectType::SkillFire, burn.Target.Lock());
   if (!burn.Effect || !IsAlive(burn.Target)) co_return;
   // Another bullet may have lit the enemy while the effect was fetched.
-  if (_burns.Find(burn.Target->Id)) co_return ParticleEffect::RemoveEffectOnEnemy(burn.Target.Lock(), burn.Effect, true);
+  if (_burns.Find(burn.Target->Id))
+    co_return ParticleEffect::RemoveEffectOnEnemy(burn.Target.Lock(), burn.Effect, true);
   burn.LastAttackedTime = _advancedTime;
   _burns.Set(burn);
   PlayBoardSfx(GroupId, "sfx_hit_type_fire");

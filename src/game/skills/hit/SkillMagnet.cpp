@@ -32,7 +32,8 @@ void SkillMagnet::PostBulletDestroy(Ref<EnemyObject> target, const BulletData& b
   if (!RollPercent(GetSkillDataByLevel(_ratios, tower.Level)) || HasJustEntered(*target)) return;
 
   const int length = GetSkillDataByLevel(_knockBackLengths, tower.Level);
-  Match3::Enemies[target->GroupId]->MoveBack(target, SaturatingMultiply(length, tower.GalaxyPower), 1);
+  Match3::Enemies[target->GroupId]->MoveBack(target, SaturatingMultiply(length, tower.GalaxyPower),
+                                             1);
   RelayWrapper::MoveBackByMagnet(*target, length, tower.GalaxyPower);
 }
 

@@ -33,7 +33,9 @@ void SkillSniper::PreShootBullet(Ref<EnemyObject> target, const BulletData& bull
 
 void SkillSniper::PostBulletDestroy(Ref<EnemyObject> target, const BulletData& bullet, bool) {
   if (target->Destroyed) return;
-  target->Hit(EnemyHitData::CreateByBullet(GroupId, *target, bullet, BlockDamage(bullet), IsTurnToActivateSkill(bullet, true), EEnemyHitBy::Block));
+  target->Hit(EnemyHitData::CreateByBullet(GroupId, *target, bullet, BlockDamage(bullet),
+                                           IsTurnToActivateSkill(bullet, true),
+                                           EEnemyHitBy::Block));
 }
 
 std::string SkillSniper::GetTowerInfo(const BlockData& block) const {

@@ -10,11 +10,14 @@
 
 namespace Lumaris {
 
-void SkillVolcano::ParseSkillInfoData(const Json& info, const Json&) { _ranges = info.GetIntList("range", "200", ','); }
+void SkillVolcano::ParseSkillInfoData(const Json& info, const Json&) {
+  _ranges = info.GetIntList("range", "200", ',');
+}
 
 void SkillVolcano::PreBulletDestroy(Ref<EnemyObject> target, const BulletData& bullet) {
   Match3::Effects[GroupId]->DisplayVolcanoEffect(target->Position());
-  StrikeAround(GroupId, *target, GetSkillDataByLevel(_ranges, bullet.SrcBlockData->Level), BlockDamage(bullet), EEnemyHitBy::SkillVolcano, bullet.ShootingBlockId);
+  StrikeAround(GroupId, *target, GetSkillDataByLevel(_ranges, bullet.SrcBlockData->Level),
+               BlockDamage(bullet), EEnemyHitBy::SkillVolcano, bullet.ShootingBlockId);
   PlayBoardSfx(GroupId, "sfx_hit_type_volcano");
 }
 

@@ -49,7 +49,8 @@ void SkillMeteo::ParseSkillInfoData(const Json& info, const Json& delta) {
 Task<> SkillMeteo::OnMerged(Merge merge) {
   const Ref<EnemyObject> front = Match3::Enemies[GroupId]->GetAheadTarget();
   if (!front) {
-    const Vec2 spot = LineUtil::GetAheadLocalPositionFrom(LineUtil::GetCornerAt(GroupId, 0), IdleMeteoDistance, GroupId, GroupId);
+    const Vec2 spot = LineUtil::GetAheadLocalPositionFrom(LineUtil::GetCornerAt(GroupId, 0),
+                                                          IdleMeteoDistance, GroupId, GroupId);
     co_return DisplayMeteo(GroupId, IndexUtil::ToWorldPositionByGroup(spot, GroupId));
   }
 
@@ -58,11 +59,15 @@ Task<> SkillMeteo::OnMerged(Merge merge) {
   if (co_await TaskExtension::Delay(MeteoFallMs)) co_return;
 
   const BlockData& tower = merge.Tower;
-  const int damage = SaturatingMultiply(GetSkillDataByLevel(_damages, tower.Level), tower.GalaxyPower);
+  const int damage =
+      SaturatingMultiply(GetSkillDataByLevel(_damages, tower.Level), tower.GalaxyPower);
   const int radius = GetSkillDataByLevel(_ranges, tower.Level);
-  for (const Ref<EnemyObject>& enemy : Match3::Enemies[GroupId]->GetTargetsAroundByCircle(centre, radius)) {
-    const int bonus = enemy->IsBoss(true) ? PercentOf(enemy->EnemyData.OriginHp, _bossPercentDamage) : 0;
-    StrikeFromTower(GroupId, *enemy, SaturatingAdd(damage, bonus), EEnemyHitBy::SkillMeteo, tower.BlockId);
+  for (const Ref<EnemyObject>& enemy :
+       Match3::Enemies[GroupId]->GetTargetsAroundByCircle(centre, radius)) {
+    const int bonus =
+        enemy->IsBoss(true) ? PercentOf(enemy->EnemyData.OriginHp, _bossPercentDamage) : 0;
+    StrikeFromTower(GroupId, *enemy, SaturatingAdd(damage, bonus), EEnemyHitBy::SkillMeteo,
+                    tower.BlockId);
   }
 }
 
@@ -71,10 +76,13 @@ void SkillMeteo::DisplayMeteo(int groupId, Vec2 position) const {
   Match3::Effects[groupId]->DisplayMeteoEffect({position, MeteoDepth});
 }
 
-void SkillGold::ParseSkillInfoData(const Json& info, const Json&) { _golds = info.GetIntList("gold", "10,20,30,40,50,60,70", ','); }
+void SkillGold::ParseSkillInfoData(const Json& info, const Json&) {
+  _golds = info.GetIntList("gold", "10,20,30,40,50,60,70", ',');
+}
 
 Task<> SkillGold::OnMerged(Merge merge) {
-  const int amount = SaturatingMultiply(MergeCount(merge.Tower, merge.RemovedIndexes), GetSkillDataByLevel(_golds, merge.Tower.Level));
+  const int amount = SaturatingMultiply(MergeCount(merge.Tower, merge.RemovedIndexes),
+                                        GetSkillDataByLevel(_golds, merge.Tower.Level));
   const Ref<Node> node = merge.View->GetNode();
   Match3::Effects[GroupId]->DisplayCoinParticleEffect(node->Position());
   Match3::Points[GroupId]->AddBonusCoin(EBonusPointBy::GoldBlock, node->LocalPosition(), amount);
@@ -86,7 +94,8 @@ Task<> SkillBless::OnMerged(Merge merge) {
   if (merge.By == ELevelChangeBy::SkillBless) co_return;
   std::vector<int> targets = IndexUtil::GetCross4Indexes(merge.Tower.Index, false);
   std::erase_if(targets, [&](int cell) {
-    return std::ranges::count(merge.RemovedIndexes, cell) > 0 || !Match3::Blocks[GroupId]->GetBlockDataAtOrMovingTo(cell);
+    return std::ranges::count(merge.RemovedIndexes, cell) > 0 ||
+           !Match3::Blocks[GroupId]->GetBlockDataAtOrMovingTo(cell);
   });
 
   // A cell that another rule is working on stays that rule's to free.
@@ -96,7 +105,8 @@ Task<> SkillBless::OnMerged(Merge merge) {
   busy->SetAsBusy(held, EBusyBy::UpgradeTower);
   if (merge.View) Match3::Effects[GroupId]->DisplayBlessEffect(merge.View->GetNode()->Position());
   for (const int cell : targets) {
-    Match3::TowerControllers[GroupId]->UpgradeAt(cell, ELevelChangeBy::SkillBless, merge.Tower.GalaxyPower);
+    Match3::TowerControllers[GroupId]->UpgradeAt(cell, ELevelChangeBy::SkillBless,
+                                                 merge.Tower.GalaxyPower);
   }
   busy->SetAsNormal(held, false);
 }
@@ -112,11 +122,14 @@ Task<> SkillPredator::WarmUp() {
   co_await NextFrame();
   const auto effects = Match3::Effects[Match3Config::LocalUserGroupId];
   if (!effects) co_return;
-  const auto effect = co_await ParticleEffect::PlayAsync(EEffectType::SkillPredator, effects->EffectLayerTransform, true);
+  const auto effect = co_await ParticleEffect::PlayAsync(EEffectType::SkillPredator,
+                                                         effects->EffectLayerTransform, true);
   if (effect) effect->GetNode()->SetPosition(IndexUtil::HidePos);
 }
 
-void SkillPredator::ParseSkillInfoData(const Json& info, const Json&) { _bossDamagePercent = info.GetInt("damage_percent", 10); }
+void SkillPredator::ParseSkillInfoData(const Json& info, const Json&) {
+  _bossDamagePercent = info.GetInt("damage_percent", 10);
+}
 
 Task<> SkillPredator::OnMerged(Merge merge) {
   for (int i = 0; i < merge.Tower.GalaxyPower; ++i) {
@@ -128,20 +141,25 @@ Task<> SkillPredator::OnMerged(Merge merge) {
 Task<> SkillPredator::Strike(int srcBlockId) {
   const EnemyList enemies = Match3::Enemies[GroupId]->GetAttackableEnemies();
   if (enemies.empty()) co_return;
-  const Ref<EnemyObject> enemy = *std::ranges::max_element(enemies, {}, [](const Ref<EnemyObject>& other) { return other->EnemyData.Hp; });
+  const Ref<EnemyObject> enemy = *std::ranges::max_element(
+      enemies, {}, [](const Ref<EnemyObject>& other) { return other->EnemyData.Hp; });
 
   const bool isBoss = enemy->IsBoss(true);
-  const int damage = isBoss ? PercentOf(enemy->EnemyData.OriginHp, _bossDamagePercent) : enemy->EnemyData.Hp;
+  const int damage =
+      isBoss ? PercentOf(enemy->EnemyData.OriginHp, _bossDamagePercent) : enemy->EnemyData.Hp;
   const Vec2 position = enemy->Position();
   const Vec2 scale = enemy->RelativeScale;
-  if (!enemy->Hit(EnemyHitData::CreateBySkill(GroupId, *enemy, damage, 0, EEnemyHitBy::SkillPredator, srcBlockId))) co_return;
+  if (!enemy->Hit(EnemyHitData::CreateBySkill(GroupId, *enemy, damage, 0,
+                                              EEnemyHitBy::SkillPredator, srcBlockId)))
+    co_return;
 
   PlayBoardSfx(GroupId, "sfx_hit_type_prey");
   if (isBoss) {
     ParticleEffect::PlayOnEnemyAsync(EEffectType::SkillPredator, enemy, 0, true);
     co_return;
   }
-  const auto effect = co_await ParticleEffect::PlayAsync(EEffectType::SkillPredator, Match3::Effects[enemy->GroupId]->EffectLayerTransform, true);
+  const auto effect = co_await ParticleEffect::PlayAsync(
+      EEffectType::SkillPredator, Match3::Effects[enemy->GroupId]->EffectLayerTransform, true);
   if (!effect) co_return;
   effect->GetNode()->SetXY(position);
   effect->GetNode()->SetLocalZ(0);
@@ -154,9 +172,13 @@ void SkillShotgun::ParseSkillInfoData(const Json& info, const Json& delta) {
 
 Task<> SkillShotgun::OnMerged(Merge merge) {
   const BlockData& tower = merge.Tower;
-  const int damage = SaturatingMultiply(GetSkillDataByLevel(_shotgunDamage, tower.Level), tower.GalaxyPower);
-  Match3::Bullets[GroupId]->CreateBullets(tower.BlockId, Match3::Enemies[GroupId]->GetAttackableEnemies(), damage, EEnemyHitBy::SkillShotgun);
-  AnimationEffect::Play(EEffectType::ShotgunCartridgeEffect, "ShotgunCartridgeEffect_idle", merge.View->GetNode(), {}, {}, true, false);
+  const int damage =
+      SaturatingMultiply(GetSkillDataByLevel(_shotgunDamage, tower.Level), tower.GalaxyPower);
+  Match3::Bullets[GroupId]->CreateBullets(tower.BlockId,
+                                          Match3::Enemies[GroupId]->GetAttackableEnemies(), damage,
+                                          EEnemyHitBy::SkillShotgun);
+  AnimationEffect::Play(EEffectType::ShotgunCartridgeEffect, "ShotgunCartridgeEffect_idle",
+                        merge.View->GetNode(), {}, {}, true, false);
   PlayBoardSfx(GroupId, "sfx_hit_type_shotgun");
   co_return;
 }

@@ -10,7 +10,8 @@ namespace Lumaris {
 
 class MergeSkill : public BlockSkillControllerBase, public IBlockLevelChangeDetectable {
  public:
-  void OnBlockLevelUpgraded(Ref<BlockObject> view, BlockDataPtr data, const std::vector<int>& removedBlockIndexes, ELevelChangeBy by) final {
+  void OnBlockLevelUpgraded(Ref<BlockObject> view, BlockDataPtr data,
+                            const std::vector<int>& removedBlockIndexes, ELevelChangeBy by) final {
     OnMerged({view, *data, removedBlockIndexes, by});
   }
   void OnBlockLevelDowngraded(Ref<BlockObject>, BlockDataPtr) final {}

@@ -40,11 +40,13 @@ void SkillGhost::SpawnGhost(int level) const {
   const bool isVersus = Match3Config::IsPvpMode();
   const auto waves = WaveSystem::Instance();
   const int percent = GetSkillDataByLevel(isVersus ? _hpPercentPvp : _hpPercentCoOp, level);
-  const EnemyData ghost(isVersus ? EEnemyType::GhostPvp : EEnemyType::GhostCoOp, SaturateToInt(int64_t{waves->GetLastEnemyHp()} * percent / 100));
+  const EnemyData ghost(isVersus ? EEnemyType::GhostPvp : EEnemyType::GhostCoOp,
+                        SaturateToInt(int64_t{waves->GetLastEnemyHp()} * percent / 100));
 
   const int targetGroup = GetCrossTargetGroupId(GroupId);
   const int wave = std::max(waves->CurrentWave(), 0);
-  const int sharedId = SharedObjectCreator::GenerateSharedId(targetGroup, ESharedObjectGroup::Enemy);
+  const int sharedId =
+      SharedObjectCreator::GenerateSharedId(targetGroup, ESharedObjectGroup::Enemy);
   Match3::Enemies[targetGroup]->SpawnEnemy(wave, ghost, sharedId);
   RelayWrapper::SpawnEnemyOneGroupOnly(targetGroup, wave, ghost, sharedId);
 }
@@ -52,8 +54,10 @@ void SkillGhost::SpawnGhost(int level) const {
 std::string SkillGhost::GetTowerInfo(const BlockData& block) const {
   const bool helps = Match3Config::IsCoOpMode() || Match3Config::IsSoloEvent();
   // An opponent is sent the ghosts of the level that the next merge reaches.
-  const TowerInfoValue health = helps ? GetTowerInfoValue(2, block.Level) : GetTowerInfoValue(1, block.Level + 1);
-  return FillTowerInfo(block, GetTowerInfoModeSuffix(), {GetTowerInfoValue(0, block.Level, block.GalaxyPower), health});
+  const TowerInfoValue health =
+      helps ? GetTowerInfoValue(2, block.Level) : GetTowerInfoValue(1, block.Level + 1);
+  return FillTowerInfo(block, GetTowerInfoModeSuffix(),
+                       {GetTowerInfoValue(0, block.Level, block.GalaxyPower), health});
 }
 
 }  // namespace Lumaris

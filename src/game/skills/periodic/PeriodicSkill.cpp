@@ -20,7 +20,8 @@ void PeriodicSkill::OnReset() {
   _advancedTime = 0;
 }
 
-void PeriodicSkill::OnBlockLevelUpgraded(Ref<BlockObject>, BlockDataPtr data, const std::vector<int>&, ELevelChangeBy) {
+void PeriodicSkill::OnBlockLevelUpgraded(Ref<BlockObject>, BlockDataPtr data,
+                                         const std::vector<int>&, ELevelChangeBy) {
   StartTimer(*data);
 }
 
@@ -31,7 +32,8 @@ void PeriodicSkill::OnBlockLevelDowngraded(Ref<BlockObject>, BlockDataPtr data) 
 void PeriodicSkill::StartTimer(const BlockData& tower) {
   // A rejoin text may name any block.
   if (!tower.IsTower() || tower.SkillType != SkillType) return;
-  AddActiveData(tower.BlockId, {tower.Level, _advancedTime, GetSkillDataByLevel(_coolTimes, tower.Level)});
+  AddActiveData(tower.BlockId,
+                {tower.Level, _advancedTime, GetSkillDataByLevel(_coolTimes, tower.Level)});
 }
 
 }  // namespace Lumaris

@@ -14,11 +14,14 @@ struct TowerTimer {
   float CoolTime = 0;
 };
 
-class PeriodicSkill : public UpdatableBlockSkillBase<TowerTimer>, public IBlockLevelChangeDetectable {
+class PeriodicSkill : public UpdatableBlockSkillBase<TowerTimer>,
+                      public IBlockLevelChangeDetectable {
  public:
   void Update() override;
   void OnReset() override;
-  void OnBlockLevelUpgraded(Ref<BlockObject> view, BlockDataPtr data, const std::vector<int>& removedBlockIndexes, ELevelChangeBy by) override;
+  void OnBlockLevelUpgraded(Ref<BlockObject> view, BlockDataPtr data,
+                            const std::vector<int>& removedBlockIndexes,
+                            ELevelChangeBy by) override;
   void OnBlockLevelDowngraded(Ref<BlockObject> view, BlockDataPtr data) override;
 
  protected:

@@ -20,9 +20,11 @@ void SkillCoin::Act(int blockId, int level) {
   const auto blocks = Match3::Blocks[GroupId];
   const Ref<BlockObject> view = blocks->GetBlockObjectById(blockId);
   if (!view || !IsActivatable(blockId)) return;
-  const int coins = SaturatingMultiply(GetSkillDataByLevel(_coins, level), blocks->GetBlockGalaxyPowerById(blockId));
+  const int coins = SaturatingMultiply(GetSkillDataByLevel(_coins, level),
+                                       blocks->GetBlockGalaxyPowerById(blockId));
   Match3::Effects[GroupId]->DisplayCoinParticleEffect(view->GetNode()->Position());
-  Match3::Points[GroupId]->AddBonusCoin(EBonusPointBy::CoinBlock, view->GetNode()->LocalPosition(), coins);
+  Match3::Points[GroupId]->AddBonusCoin(EBonusPointBy::CoinBlock, view->GetNode()->LocalPosition(),
+                                        coins);
   PlayBoardSfx(GroupId, "sfx_hit_type_coin");
 }
 

@@ -49,10 +49,13 @@ void SalvoSkill::Init(int groupId, EBlockSkillType skillType, const StaticBlockS
 }
 
 Task<> SalvoSkill::FadeOut(Ref<TrailEffect> trail) {
-  return trail.As<AnimatedBulletEffect>()->Remove([trail] { Match3Pool::TrailEffect()->Push(trail); });
+  return trail.As<AnimatedBulletEffect>()->Remove(
+      [trail] { Match3Pool::TrailEffect()->Push(trail); });
 }
 
-void SkillFireworks::ParseSkillInfoData(const Json& info, const Json&) { _count = info.GetIntList("count", "1,2,3,4,5,6,7", ','); }
+void SkillFireworks::ParseSkillInfoData(const Json& info, const Json&) {
+  _count = info.GetIntList("count", "1,2,3,4,5,6,7", ',');
+}
 
 void SkillRocket::ParseSkillInfoData(const Json& info, const Json& delta) {
   _count = ReadIntList(info, delta, "count", "3");
@@ -61,7 +64,8 @@ void SkillRocket::ParseSkillInfoData(const Json& info, const Json& delta) {
 
 void SkillRocket::PreBulletDestroy(Ref<EnemyObject> target, const BulletData& bullet) {
   Match3::Effects[GroupId]->DisplayRocketAttackEffect(target->Position());
-  StrikeAround(GroupId, *target, GetSkillDataByLevel(_range, bullet.SrcBlockData->Level), BlockDamage(bullet), EEnemyHitBy::SkillRocket, bullet.ShootingBlockId);
+  StrikeAround(GroupId, *target, GetSkillDataByLevel(_range, bullet.SrcBlockData->Level),
+               BlockDamage(bullet), EEnemyHitBy::SkillRocket, bullet.ShootingBlockId);
   PlayBoardSfx(GroupId, "sfx_hit_type_rocket");
 }
 
@@ -73,8 +77,10 @@ void SkillLaser::PreBulletDestroy(Ref<EnemyObject> target, const BulletData& bul
   SkillLaserData& streak = _buffPercentById[bullet.ShootingBlockId];
   streak = {target->Id, streak.TargetId == target->Id ? streak.AttackedCount + 1 : 0};
   const int level = bullet.SrcBlockData->Level;
-  const int bonus = SaturatingMultiply(streak.AttackedCount, GetSkillDataByLevel(_damageIncreaseRange, level));
-  Match3::Bullets[GroupId]->UpdateShootingBlockDamage(bullet.ShootingBlockId, SaturatingAdd(GetAttackDamageByLevel(level), bonus));
+  const int bonus =
+      SaturatingMultiply(streak.AttackedCount, GetSkillDataByLevel(_damageIncreaseRange, level));
+  Match3::Bullets[GroupId]->UpdateShootingBlockDamage(
+      bullet.ShootingBlockId, SaturatingAdd(GetAttackDamageByLevel(level), bonus));
 }
 
 Task<> SkillLaser::FadeOut(Ref<TrailEffect> trail) {

@@ -41,18 +41,21 @@ enum RejoinField { IdField, XField, YField, BlockField, RejoinFieldCount };
 
 void LineTracerObject::BindFields(Fields& fields) { BIND(animator); }
 
-std::vector<Vec2> LineTracerObject::GetCornersToMove(int groupId, Vec2 src, ETracingDirection direction) {
+std::vector<Vec2> LineTracerObject::GetCornersToMove(int groupId, Vec2 src,
+                                                     ETracingDirection direction) {
   const std::span<const Vec2> road = LineUtil::GetCorners(groupId);
   const auto ahead = road.begin() + LineUtil::GetLineIndex(src, groupId, true) + 1;
   std::vector<Vec2> corners(ahead, road.end());
-  if (direction == ETracingDirection::ToStartPoint) corners.assign(std::reverse_iterator(ahead), road.rend());
+  if (direction == ETracingDirection::ToStartPoint)
+    corners.assign(std::reverse_iterator(ahead), road.rend());
   if (!corners.empty() && LineUtil::IsCircleLine(groupId)) corners.push_back(corners.front());
   return corners;
 }
 
 Vec3 LineTracerObject::GetStartPosition() const {
   constexpr int IdRange = SharedObjectCreator::MaxSharedObjectCount;
-  return {Vec2(LineUtil::GetLineTracerStartingPoint(GroupId)), BaseDepth + static_cast<float>(SharedId % IdRange) / IdRange};
+  return {Vec2(LineUtil::GetLineTracerStartingPoint(GroupId)),
+          BaseDepth + static_cast<float>(SharedId % IdRange) / IdRange};
 }
 
 void LineTracerObject::Run(const Launch& launch) {
@@ -141,7 +144,8 @@ Task<> LineTracerObject::Remove() {
 }
 
 void LineTracerObject::Clear() {
-  if (const auto sync = SharedObjectSyncSystem::Existing(); sync && _isOnRoad) sync->RemoveTarget(this);
+  if (const auto sync = SharedObjectSyncSystem::Existing(); sync && _isOnRoad)
+    sync->RemoveTarget(this);
   _isOnRoad = _isPaused = _isRestored = false;
   _moveRoutine.Stop();
   _collisionRoutine.Stop();
@@ -161,10 +165,12 @@ void LineTracerObject::Resume() {
 
 std::string LineTracerObject::GetRejoinData() const {
   const Vec3 position = OwnNode().LocalPosition();
-  return fmt::format("{0}:{1}:{2}:{3}", SharedId, TruncateToInt(position.x), TruncateToInt(position.y), SrcBlockId);
+  return fmt::format("{0}:{1}:{2}:{3}", SharedId, TruncateToInt(position.x),
+                     TruncateToInt(position.y), SrcBlockId);
 }
 
-void LineTracerObject::SetRejoinData(ESharedObjectType type, int groupId, const std::vector<std::string>& fields) {
+void LineTracerObject::SetRejoinData(ESharedObjectType type, int groupId,
+                                     const std::vector<std::string>& fields) {
   if (fields.size() < RejoinFieldCount) return Match3Pool::LineTracer()->Push(this);
   SrcBlockId = ToInt(fields[BlockField]);
   RegisterSharedObject(type, groupId, ToInt(fields[IdField]));

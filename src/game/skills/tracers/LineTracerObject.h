@@ -15,7 +15,7 @@
 namespace Velmora {
 class Animator;
 class Tween;
-}
+}  // namespace Velmora
 
 namespace Lumaris {
 
@@ -56,7 +56,8 @@ class LineTracerObject : public SharedComponent, public IPoolObject {
 
  protected:
   /// `stateStem` starts the names of the animator's states. The sound may be null.
-  LineTracerObject(const char* stateStem, const char* appearSound) : _stateStem(stateStem), _appearSound(appearSound) {}
+  LineTracerObject(const char* stateStem, const char* appearSound)
+      : _stateStem(stateStem), _appearSound(appearSound) {}
 
   /// It must be registered as a shared object first.
   void Run(const Launch& launch);

@@ -34,7 +34,8 @@ void LineTracerSnowBall::Run(const Launch& launch, float speedDecrement, int ran
 
 void LineTracerSnowBall::OnCollideWithEnemy(const EnemyList& enemies) {
   const Vec3 centre = enemies.front()->Position();
-  for (const Ref<EnemyObject>& enemy : Match3::Enemies[GroupId]->GetTargetsAroundByCircle(centre, _range)) {
+  for (const Ref<EnemyObject>& enemy :
+       Match3::Enemies[GroupId]->GetTargetsAroundByCircle(centre, _range)) {
     if (!Strike(*enemy, EEnemyHitBy::SkillSnowBall) || enemy->Destroyed) continue;
     Match3::Enemies[enemy->GroupId]->MakeSlow(enemy, _speedDecrement);
     Match3::Effects[GroupId]->DisplayIceParticleEffect(enemy);
@@ -51,7 +52,8 @@ void LineTracerStorm::Run(const Launch& launch, int damageDecrement) {
 
 void LineTracerStorm::OnCollideWithEnemy(const EnemyList& enemies) {
   for (const Ref<EnemyObject>& enemy : enemies) {
-    if (Strike(*enemy, EEnemyHitBy::SkillStorm)) _damage = SaturatingSubtract(_damage, _damageDecrement);
+    if (Strike(*enemy, EEnemyHitBy::SkillStorm))
+      _damage = SaturatingSubtract(_damage, _damageDecrement);
     if (_damage <= 0) break;
   }
   if (_damage <= 0) Remove();
@@ -89,9 +91,11 @@ void LineTracerWave::OnCollideWithEnemy(const EnemyList& enemies) {
 void LineTracerWave::RotateObject(Vec2 current, Vec2 nextCorner) {
   const Vec2 heading = nextCorner - current;
   const float rotation = OwnNode().LocalRotation();
-  const float turn = std::remainder(glm::degrees(std::atan2(heading.y, heading.x)) - 90 - rotation, 360.f);
+  const float turn =
+      std::remainder(glm::degrees(std::atan2(heading.y, heading.x)) - 90 - rotation, 360.f);
   if (std::abs(turn) < LeastTurnDegrees) return;
-  if (current == Vec2(LineUtil::GetLineTracerStartingPoint(GroupId))) return OwnNode().SetLocalRotation(rotation + turn);
+  if (current == Vec2(LineUtil::GetLineTracerStartingPoint(GroupId)))
+    return OwnNode().SetLocalRotation(rotation + turn);
   TweenRotation(GetNode(), rotation + turn, WaveTurnSeconds);
 }
 

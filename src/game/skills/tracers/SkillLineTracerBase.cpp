@@ -22,16 +22,21 @@ void SkillLineTracerBase::ParseSkillInfoData(const Json& info, const Json& delta
 void SkillLineTracerBase::Act(int blockId, int) {
   if (!RelayHelper::HasAuthority() || !IsActivatable(blockId)) return;
   const BlockDataPtr block = Match3::Blocks[GroupId]->GetBlockDataById(blockId);
-  const int damage = SaturatingMultiply(GetSkillDataByLevel(_damages, block->Level), block->GalaxyPower);
-  SpawnTracer(block->Level, damage, Match3::Buffs[GroupId]->GetCriticalBuffAt(block->Index), blockId);
+  const int damage =
+      SaturatingMultiply(GetSkillDataByLevel(_damages, block->Level), block->GalaxyPower);
+  SpawnTracer(block->Level, damage, Match3::Buffs[GroupId]->GetCriticalBuffAt(block->Index),
+              blockId);
 }
 
 void SkillLineTracerBase::SpawnTracer(int level, int damage, int criticalRatio, int srcBlockId) {
-  Spawn(std::nullopt, level, {.SrcBlockId = srcBlockId, .Damage = damage, .CriticalRatio = criticalRatio});
+  Spawn(std::nullopt, level,
+        {.SrcBlockId = srcBlockId, .Damage = damage, .CriticalRatio = criticalRatio});
 }
 
-void SkillLineTracerBase::SpawnTracerByMaster(int sharedId, int level, int damage, int criticalRatio, int srcBlockId) {
-  Spawn(sharedId, level, {.SrcBlockId = srcBlockId, .Damage = damage, .CriticalRatio = criticalRatio});
+void SkillLineTracerBase::SpawnTracerByMaster(int sharedId, int level, int damage,
+                                              int criticalRatio, int srcBlockId) {
+  Spawn(sharedId, level,
+        {.SrcBlockId = srcBlockId, .Damage = damage, .CriticalRatio = criticalRatio});
 }
 
 Task<> SkillLineTracerBase::Spawn(std::optional<int> sharedId, int level, Launch launch) {
@@ -53,9 +58,11 @@ Task<> SkillLineTracerBase::Spawn(std::optional<int> sharedId, int level, Launch
   if (!sharedId) SendRemote(*tracer, level, launch);
 }
 
-void SkillLineTracerBase::SendRemote(const LineTracerObject& tracer, int level, const Launch& launch) const {
+void SkillLineTracerBase::SendRemote(const LineTracerObject& tracer, int level,
+                                     const Launch& launch) const {
   const Ref<Node> node = tracer.GetNode();
-  RelayWrapper::CreateLineTracer(Type, GroupId, tracer.SharedId, node->Position(), node->Rotation(), level, launch.Damage, launch.CriticalRatio, launch.SrcBlockId);
+  RelayWrapper::CreateLineTracer(Type, GroupId, tracer.SharedId, node->Position(), node->Rotation(),
+                                 level, launch.Damage, launch.CriticalRatio, launch.SrcBlockId);
 }
 
 std::string SkillLineTracerBase::GetRejoinData() const {

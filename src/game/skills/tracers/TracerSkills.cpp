@@ -31,7 +31,8 @@ void SkillStorm::ParseSkillInfoData(const Json& info, const Json& delta) {
 }
 
 void SkillStorm::RunTracer(Ref<LineTracerObject> tracer, const Launch& launch, int level) const {
-  tracer.As<LineTracerStorm>()->Run(launch, PercentOf(launch.Damage, GetSkillDataByLevel(_damageDecrements, level)));
+  tracer.As<LineTracerStorm>()->Run(
+      launch, PercentOf(launch.Damage, GetSkillDataByLevel(_damageDecrements, level)));
 }
 
 void SkillWave::ParseSkillInfoData(const Json& info, const Json& delta) {
@@ -48,12 +49,17 @@ void SkillSuicideBomb::ParseSkillInfoData(const Json& info, const Json& delta) {
   _speeds = info.GetIntList("speed", "100", ',');
 }
 
-void SkillSuicideBomb::OnBlockLevelUpgraded(Ref<BlockObject>, BlockDataPtr data, const std::vector<int>& removedBlockIndexes, ELevelChangeBy) {
+void SkillSuicideBomb::OnBlockLevelUpgraded(Ref<BlockObject>, BlockDataPtr data,
+                                            const std::vector<int>& removedBlockIndexes,
+                                            ELevelChangeBy) {
   if (!RelayHelper::HasAuthority()) return;
-  CreateTracerAsync(data->BlockId, data->Level, GetSkillDataByLevel(_damages, data->Level), Match3::Buffs[GroupId]->GetCriticalBuffAt(data->Index), MergeCount(*data, removedBlockIndexes));
+  CreateTracerAsync(data->BlockId, data->Level, GetSkillDataByLevel(_damages, data->Level),
+                    Match3::Buffs[GroupId]->GetCriticalBuffAt(data->Index),
+                    MergeCount(*data, removedBlockIndexes));
 }
 
-Task<> SkillSuicideBomb::CreateTracerAsync(int srcBlockId, int level, int damage, int criticalRatio, int count) {
+Task<> SkillSuicideBomb::CreateTracerAsync(int srcBlockId, int level, int damage, int criticalRatio,
+                                           int count) {
   for (int i = 0; i < count; ++i) {
     SpawnTracer(level, damage, criticalRatio, srcBlockId);
     if (co_await TaskExtension::Delay(BombGapMs)) co_return;

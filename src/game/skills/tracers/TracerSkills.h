@@ -46,7 +46,9 @@ class SkillSuicideBomb final : public SkillLineTracerBase {
  public:
   SkillSuicideBomb() : SkillLineTracerBase(ELineTracerType::SuicideBomb) {}
 
-  void OnBlockLevelUpgraded(Ref<BlockObject> view, BlockDataPtr data, const std::vector<int>& removedBlockIndexes, ELevelChangeBy by) override;
+  void OnBlockLevelUpgraded(Ref<BlockObject> view, BlockDataPtr data,
+                            const std::vector<int>& removedBlockIndexes,
+                            ELevelChangeBy by) override;
 
  private:
   void ParseSkillInfoData(const Json& info, const Json& delta) override;
