@@ -61,7 +61,8 @@ std::string SkillInfinity::GetRejoinData() const {
 void SkillInfinity::UpdateByRejoinData(const std::string& text) {
   for (const std::string& piece : SplitNonEmpty(text, ',')) {
     const std::vector<std::string> parts = Split(piece, '-');
-    if (parts.size() == 2 && ToInt(parts[1]) > 0) AddActiveData(ToInt(parts[0]), ToInt(parts[1]));
+    if (parts.size() != 2 || !ParseInt(parts[0]) || ToInt(parts[1]) <= 0) continue;
+    AddActiveData(ToInt(parts[0]), ToInt(parts[1]));
   }
 }
 
