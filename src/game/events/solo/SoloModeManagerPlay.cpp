@@ -49,7 +49,7 @@ Task<> SoloModeManager::Play(ESingleGameType type, int eventId) {
 
   co_await ReadyStage();
   _userRankByEvent[event->Type] = event->Group().GetUserRank();
-  // TODO(#12): GameManager::Instance()->PlaySoloMode();
+  GameManager::Instance()->PlaySoloMode();
 }
 
 void SoloModeManager::SetBoardSize(const SoloEvent& event) {
