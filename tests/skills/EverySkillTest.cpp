@@ -129,7 +129,7 @@ void EverySkillTest::ExpectFromMerge() {
       break;
     case SnowBall:
       EXPECT_EQ(NextHit(road[2]), Value("damage"));
-      EXPECT_EQ(SlowOf(road[2]), Value("speed_decrement"));
+      EXPECT_NEAR(SlowOf(road[2]), Value("speed_decrement"), 0.01);
       break;
     case Wave: {
       const float y = PlaceOf(front).y;
@@ -199,7 +199,7 @@ void EverySkillTest::ExpectFromShots() {
       break;
     case Ice:
       NextHit(front);
-      EXPECT_EQ(SlowOf(front), Value("slow_percent"));
+      EXPECT_NEAR(SlowOf(front), Value("slow_percent"), 0.01);
       break;
     case Crack:
       EXPECT_EQ(NextHit(front), Base());

@@ -347,6 +347,18 @@ TEST_F(SkillRulesTest, ASeriesOutlivesItsTowerButNotItsMatch) {
   EXPECT_LE(AnchorsThrown(), 7);
 }
 
+TEST_F(SkillRulesTest, TheMastersObjectsKeepTheirIdsAndAPotionCrossesOver) {
+  decks[1] = {Potion, Wave, Light, Power, Ice};
+  StartMatch(EGameType::Pvp);
+  const auto sender = Match3::Skills[1];
+  sender->CreateAnchorByMaster(ELineAnchorType::Potion, 1, 10042, 2, 77.9f, 3, {300, 300, 0},
+                               {56, 400, 0}, 5);
+  sender->GetController<SkillLineTracerBase>(Wave)->SpawnTracerByMaster(20007, 1, 10, 0, 5);
+  ASSERT_TRUE(RunUntil([] { return AnchorCount(ELineAnchorType::Potion) > 0; }));
+  EXPECT_TRUE(Match3::Skills[0]->GetLineAnchorRejoinData().starts_with("5-10042:56:400:5:77:3:"));
+  EXPECT_TRUE(sender->GetLineTracerBySharedId(20007));
+}
+
 TEST_F(SkillRulesTest, ARestoredWebSlows) {
   StartPlain(SpiderWeb);
   const auto enemy = AddStandingEnemy({56, 460});

@@ -152,10 +152,12 @@ bool AttackTopSideTargetTargetByEvent::IsValid() const {
 
 bool AttackMultiShotByEvent::IsValid() const { return IsCell(Cell); }
 
-bool CreateAnchorEvent::IsValid() const { return IsSharedId(SharedId) && IsCount(CriticalRatio); }
+bool CreateAnchorEvent::IsValid() const {
+  return IsSharedId(SharedId) && IsLevel(Level) && Value >= 0 && IsCount(CriticalRatio);
+}
 
 bool CreateLineTracerEvent::IsValid() const {
-  return IsSharedId(SharedId) && IsAmount(Damage) && IsCount(CriticalRatio);
+  return IsSharedId(SharedId) && IsLevel(Level) && IsAmount(Damage) && IsCount(CriticalRatio);
 }
 
 bool SendAbsorbDataEvent::IsValid() const {
