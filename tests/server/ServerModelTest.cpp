@@ -70,14 +70,15 @@ TEST_F(ServerModelTest, RecordsAnnounceEveryParse) {
 
 TEST_F(ServerModelTest, ADiffIsConsumedOnce) {
   Route(R"({"reward":{"diff":{"attr":{"currency":{"trophy":3}},"tower":{"blocks":[{"id":4}]}}}})");
+  EXPECT_EQ(model->Diff.Consume(Diff::Type::Tower), 0);
+  EXPECT_EQ(model->GetTowerDiff().Count(), 1);
   Route(R"({"diff":{"attr":{"currency":{"dia_free":5,"dia_ios":2,"gold":-100}}}})");
   Route("{}");
   EXPECT_EQ(model->ConsumeDiaDiff(), 7);
   EXPECT_EQ(model->ConsumeDiaDiff(), 0);
   EXPECT_EQ(model->ConsumeGoldDiff(), -100);
   EXPECT_EQ(model->ConsumeTrophyDiff(), 0);
-  EXPECT_EQ(model->Diff.Consume(Diff::Type::Tower), 0);
-  EXPECT_EQ(model->GetTowerDiff().Count(), 1);
+  EXPECT_FALSE(model->GetTowerDiff()) << "the towers belonged to the reward before";
 }
 
 TEST_F(ServerModelTest, AShortDeckOrABadIndexIsNotReadPastTheEnd) {

@@ -103,9 +103,12 @@ const Element& FindStyle(std::string_view name, const Element& user) {
 std::string Substitute(std::string_view text, const Parameters& parameters) {
   std::string result;
   for (size_t sign; (sign = text.find('$')) != text.npos;) {
-    size_t end = sign + 1;
+    const bool isBraced = text.substr(sign).starts_with("${");
+    const size_t start = sign + (isBraced ? 2 : 1);
+    size_t end = start;
     while (end < text.size() && std::isalnum(static_cast<unsigned char>(text[end]))) ++end;
-    const auto found = parameters.find(text.substr(sign + 1, end - sign - 1));
+    const auto found = parameters.find(text.substr(start, end - start));
+    if (isBraced && text.substr(end).starts_with('}')) ++end;
     result += text.substr(0, sign);
     result += found == parameters.end() ? text.substr(sign, end - sign) : found->second;
     text.remove_prefix(end);

@@ -11,6 +11,7 @@
 #include "game/framework/events/ObserverManager.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/singletons/Singleton.h"
+#include "game/lobby/rewards/RewardEffect.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
 #include "game/popups/PopupManager.h"
@@ -38,6 +39,8 @@ void ResetStatics() {
   Match3Config::IsGameWithFriend = false;
   Match3Config::AiPlay = false;
   TutorialManager::IsTutorial = false;
+  TutorialManager::IsLoadingTutorial = false;
+  RewardEffect::IsDisplaying = false;
 }
 
 Task<> Restart() {

@@ -1,22 +1,130 @@
-// The root of the lobby: its five tabs, its bars and its arrival sequence.
+// The root of the lobby: five tabs in one strip, the bars above and below them, the dimmer and the
+// layer of the reward effects. See docs/lobby.md.
 #pragma once
 
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "base/Geometry.h"
+#include "engine/lifetime/Signal.h"
+#include "engine/tasks/Task.h"
 #include "game/Namespace.h"
 #include "game/framework/singletons/SceneSingleton.h"
 #include "game/lobby/ELobbyType.h"
 
+namespace Velmora {
+class Camera;
+class Canvas;
+class GraphicRaycaster;
+class Image;
+}  // namespace Velmora
+
 namespace Lumaris {
 
-// TODO(#5): the lobby.
+class LobbyDeck;
+class LobbyEvent;
+class LobbyHome;
+class LobbyRank;
+class LobbyShop;
+class LobbyTab;
+class LobbyTopUi;
+class LobbyTutorialView;
+class LobbyViewBase;
+class TabSlider;
+
 class LobbyMain : public SceneSingleton<LobbyMain> {
  public:
   static constexpr std::string_view AssetPath = "Assets/Orbitile/AA/Local/Lobby/LobbyMain";
 
-  Task<> Init() { return {}; }
-  void ShowLobby(ELobbyType type) { SetActive(true); }
-  void HideLobby() { SetActive(false); }
-  void OnLobbyPostEnable() {}
-  void OnLobbyEnable(bool appLoaded) {}
+  void BindFields(Fields& fields) override;
+
+  /// Ends when every tab is ready.
+  Task<> Init();
+  void ShowLobby(ELobbyType type);
+  /// The lobby stays active, but neither draws nor takes the pointer.
+  void HideLobby();
+
+  // The arrival, after start-up and after every match.
+
+  /// Holds the counters at their old values until the rewards fly.
+  void OnLobbyPostEnable();
+  /// `appLoaded` marks the first arrival after start-up.
+  Task<> OnLobbyEnable(bool appLoaded);
+  Task<> DisplayAdBox();
+  Task<> DisplayTutorial();
+
+  // Tabs
+
+  void MoveLobby(ELobbyType target);
+  ELobbyType CurrentLobbyType() const;
+  void SetCurrentLobbyType(ELobbyType type);
+  Ref<LobbyViewBase> CurrentLobbyView() const { return GetLobbyByType(CurrentLobbyType()); }
+  Ref<LobbyViewBase> GetLobbyByType(ELobbyType type) const { return _lobbyByType.at(type); }
+  void UpdateAllView();
+  /// Runs after each move that `MoveLobby` began, but not after a swipe.
+  void AddLobbyTabMovedCallback(std::function<void()> callback);
+  void ClearLobbyTabMovedCallbacks() { _onLobbyTabViewChanged.clear(); }
+
+  // Tutorials
+
+  void DisplayDimmedImage(bool show);
+  void HideTutorialView();
+  void DestroyTutorialView();
+
+  // Layout
+
+  Task<> SetResolution();
+  float GetMatchWidthOrHeight() const;
+  Vec2 CanvasSize() const;
+  /// The view canvas's rectangle, in its own units.
+  Rect ViewRect() const { return _viewRect; }
+  Ref<Node> EffectTransform() const;
+
+  Ref<Lumaris::LobbyShop> LobbyShop() const { return lobbyShop; }
+  Ref<Lumaris::LobbyDeck> LobbyDeck() const { return lobbyDeck; }
+  Ref<Lumaris::LobbyHome> LobbyHome() const { return lobbyHome; }
+  Ref<Lumaris::LobbyEvent> LobbyEvent() const { return lobbyEvent; }
+  Ref<Lumaris::LobbyRank> LobbyRank() const { return lobbyRank; }
+  Ref<LobbyTopUi> TopUi() const { return lobbyTopUi; }
+  Ref<Lumaris::LobbyTab> LobbyTab() const { return lobbyTab; }
+  Ref<Lumaris::TabSlider> TabSlider() const { return tabSlider; }
+
+ private:
+  void OnEnable() override;
+  void OnDisable() override;
+  // A window can change its shape at any time.
+  void OnUpdate() override;
+
+  void CollectCanvases();
+  void SetShown(bool shown);
+
+  Task<> AskForFirstNickname();
+  Task<> DisplayLastMatchRewards();
+  Task<> CongratulateOnNewClass();
+  Task<> DisplayNotices(bool appLoaded);
+
+  Ref<Camera> targetCamera;
+  Ref<Lumaris::LobbyShop> lobbyShop;
+  Ref<Lumaris::LobbyDeck> lobbyDeck;
+  Ref<Lumaris::LobbyHome> lobbyHome;
+  Ref<Lumaris::LobbyEvent> lobbyEvent;
+  Ref<Lumaris::LobbyRank> lobbyRank;
+  Ref<Lumaris::LobbyTab> lobbyTab;
+  Ref<LobbyTopUi> lobbyTopUi;
+  Ref<Lumaris::TabSlider> tabSlider;
+  Ref<Canvas> lobbyViewCanvas, effectCanvas;
+  Ref<Image> imgDimmed;
+
+  /// Walked from left to right.
+  std::map<ELobbyType, Ref<LobbyViewBase>> _lobbyByType;
+  Ref<LobbyTutorialView> _lobbyTutorialView;
+  std::vector<std::function<void()>> _onLobbyTabViewChanged;
+  std::vector<Ref<Canvas>> _allCanvases;
+  std::vector<Ref<GraphicRaycaster>> _allCanvasGraphicRaycasters;
+  Subscription _onlineStatus;
+  Rect _viewRect;
+  Vec2 _fittedScreen{};
 };
 
 }  // namespace Lumaris

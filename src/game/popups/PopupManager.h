@@ -24,6 +24,7 @@
 namespace Velmora {
 class Camera;
 class Canvas;
+enum class BoxRewardType;
 class StaticClassBox;
 class StaticRewardBox;
 namespace RewardParser {
@@ -39,6 +40,7 @@ class PopupLoading;
 enum class EBlockSkillType : uint8_t;
 enum class EEnemyType;
 enum class PushStatus;
+struct RewardData;
 
 class PopupManager : public SceneSingleton<PopupManager> {
  public:
@@ -190,6 +192,14 @@ class PopupManager : public SceneSingleton<PopupManager> {
   // Towers and rewards
 
   void ShowPopupSkillInfo(EBlockSkillType type, bool viewOnly);
+  void ShowPopupTowerLevelUp(EBlockSkillType type);
+  Shown<PopupBase> ShowPopupRewardBox(BoxRewardType boxType, std::vector<RewardData> rewards,
+                                      std::string purchaseId, std::string title,
+                                      std::string contents);
+  Shown<PopupBase> ShowPopupRewardBox(BoxRewardType boxType, const RewardData& reward,
+                                      std::string title, std::string contents);
+  Shown<PopupBase> ShowPopupBlockReward(std::vector<RewardData> rewards);
+  Shown<PopupBase> ShowUserClassLevelUp();
 
   // Shop and season pass
 
@@ -206,6 +216,8 @@ class PopupManager : public SceneSingleton<PopupManager> {
                                        const RewardParser::Reward& reward);
   Shown<PopupBase> ShowPopupGoldGoods(int goodsId);
   void ShowPopupBuyCoOpTicket();
+  void ShowPopupSeasonPass();
+  void ShowPopupSeasonPassInfo();
 
   // Profile and settings
 

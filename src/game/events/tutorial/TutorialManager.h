@@ -50,6 +50,8 @@ class TutorialManager : public Singleton<TutorialManager> {
   std::string GetCustomData(const std::string& key, std::string fallback) const { return fallback; }
 
   static inline bool IsTutorial = false;
+  /// The lobby takes no swipe, tab or play button meanwhile.
+  static inline bool IsLoadingTutorial = false;
   /// The next tutorial that the player has to play.
   ETutorialType TutorialLevel = ETutorialType::FirstGame;
   /// The one that is prepared or running.

@@ -6,7 +6,8 @@ namespace Lumaris::Models {
 
 void Diff::ParseData(const Json& data, EServerApi api) {
   if (data.IsNull()) return;
-  if (const Json blocks = data["tower"]["blocks"]; blocks.IsArray()) TowerDiff = blocks;
+  const Json blocks = data["tower"]["blocks"];
+  TowerDiff = blocks.IsArray() ? blocks : Json();
   _currencyDiff = {GetDiaDiff(data), GetGoldDiff(data), GetCoopKeyDiff(data), GetTrophyDiff(data)};
 }
 

@@ -11,8 +11,8 @@ class Diff final : public IServerModel {
  public:
   enum class Type { Dia, Gold, CoopKey, Trophy, Tower };
 
-  /// The changed towers, each {id, exp, updated, created}, with `exp` the cards gained. Null until
-  /// a difference has listed some.
+  /// The changed towers, each {id, exp, updated, created}, with `exp` the cards gained. Null when
+  /// the latest difference lists none.
   Json TowerDiff;
 
   void ParseData(const Json& data, EServerApi api = EServerApi::NotDefined) override;

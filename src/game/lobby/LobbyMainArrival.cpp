@@ -1,0 +1,159 @@
+// What the lobby does each time the player arrives in it.
+#include "game/lobby/LobbyMain.h"
+
+#include "base/Enum.h"
+#include "base/Log.h"
+#include "base/Numbers.h"
+#include "base/Text.h"
+#include "engine/scene/Node.h"
+#include "engine/tasks/Wait.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "game/app/GameLoader.h"
+#include "game/app/GameManager.h"
+#include "game/data/records/EventRecords.h"
+#include "game/data/rewards/RewardTypes.h"
+#include "game/data/statics/Statics.h"
+#include "game/data/store/DataSaver.h"
+#include "game/data/store/DataSaverKey.h"
+#include "game/events/UserDataManager.h"
+#include "game/events/solo/SoloModeManager.h"
+#include "game/events/tutorial/TutorialManager.h"
+#include "game/framework/assets/AssetsKey.h"
+#include "game/framework/assets/AssetsUtil.h"
+#include "game/framework/util/RandomUtil.h"
+#include "game/lobby/events/LobbyEvent.h"
+#include "game/lobby/home/LobbyHome.h"
+#include "game/lobby/tutorial/LobbyTutorialView.h"
+#include "game/match/Match3Config.h"
+#include "game/popups/PopupBase.h"
+#include "game/popups/PopupManager.h"
+#include "game/popups/account/PopupNoticeNewTower.h"
+#include "game/popups/rewards/RewardManager.h"
+#include "game/server/ServerModel.h"
+#include "game/ui/CanvasUtil.h"
+#include "platform/analytics/Analytics.h"
+
+namespace Lumaris {
+namespace {
+
+using ETutorialType = TutorialManager::ETutorialType;
+
+constexpr double DeckTutorialDelaySeconds = 0.2;
+
+const Models::Attr& Attr() { return ServerModel::Instance()->UserInit.Attr; }
+
+}  // namespace
+
+void LobbyMain::OnLobbyPostEnable() { RewardManager::Instance()->ReadyForCurrencyReward(); }
+
+Task<> LobbyMain::OnLobbyEnable(bool appLoaded) {
+  GameManager::Instance()->Status = GameManager::EStatus::Lobby;
+  co_await (appLoaded ? AskForFirstNickname() : DisplayLastMatchRewards());
+
+  const Ref<RewardManager> rewards = RewardManager::Instance();
+  if (rewards->HasLazyUpdateReward()) rewards->DisplayCurrencyRewards();
+
+  const ETutorialType level = TutorialManager::Instance()->TutorialLevel;
+  if (level != ETutorialType::FirstGame && level != ETutorialType::ChangeDeck) {
+    co_await DisplayNotices(appLoaded);
+    co_return;
+  }
+
+  TutorialManager::IsLoadingTutorial = true;
+  if (level == ETutorialType::ChangeDeck) co_await WaitSeconds(DeckTutorialDelaySeconds);
+  Analytics::LogEvent("lobby_tuto1_battle_victory_box");
+  Attribution::SendEvent("start_tutorial", {{"tutorial", "ChangeDeck"}});
+  DisplayTutorial();
+}
+
+Task<> LobbyMain::AskForFirstNickname() {
+  if (!IsNullOrEmpty(ServerModel::Instance()->UserInit.Account.Profile.Nickname)) co_return;
+  const Completion<> answered;
+  PopupManager::Instance()->ShowPopupNickname(false, [answered] { answered.Set(); });
+  co_await answered;
+}
+
+Task<> LobbyMain::DisplayLastMatchRewards() {
+  const Ref<RewardManager> rewards = RewardManager::Instance();
+  const Ref<UserDataManager> lastMatch = UserDataManager::Instance();
+
+  if (lastMatch->LastGameType == EGameType::Single) {
+    const int eventType = Match3Config::EventGameTypeToEventType();
+    if (eventType != ToInt(StaticEvents::EventType::SupportTower)) co_return;
+    rewards->DisplaySoloModeRewardEffect(SoloModeManager::Instance()->GetLastEventModeScoreDiff(
+                                             StaticEvents::EventType::SupportTower),
+                                         lobbyEvent->PlayButtonPosition());
+    co_return;
+  }
+  if (lastMatch->LastGameType == EGameType::CoOp) {
+    const Vec3 start = lobbyHome->CoOpPlayButton()->Position();
+    rewards->DisplayCurrencyRewards(CurrencyRewardType::CoopKey, start, true);
+    co_return;
+  }
+  if (lastMatch->WasLastGameWithFriend) co_return;
+
+  if (lastMatch->LastPvpGameWin) {
+    const Vec3 start = lobbyHome->PvpPlayButton()->Position();
+    rewards->DisplayCurrencyRewards(CurrencyRewardType::Trophy, start, true);
+    rewards->DisplayCurrencyRewards(CurrencyRewardType::Gold, start, true);
+    co_await CongratulateOnNewClass();
+  } else if (Attr().Ads.AdBox.DailyCount > 0 &&
+             RandomUtil::GetInt(0, 100) < lastMatch->SupportAdRewardBoxCountPercent) {
+    co_await DisplayAdBox();
+  }
+}
+
+Task<> LobbyMain::CongratulateOnNewClass() {
+  const int level = Attr().Currency.Lv();
+  const int levelAtLastArrival =
+      Statics::Instance()->GetUserLevelByTrophy(UserDataManager::Instance()->LastTrophyCount);
+  if (level <= DataSaver::Load(DataSaverKey::HighestClassLevel, 1)) co_return;
+  if (level == levelAtLastArrival) co_return;
+
+  Analytics::LogEvent("level_up", {{"level", ToText(level)}});
+  co_await PopupBase::AwaitClosed(co_await PopupManager::Instance()->ShowUserClassLevelUp());
+}
+
+Task<> LobbyMain::DisplayAdBox() {
+  const auto box = Statics::Instance()->GetRewardBoxByType(BoxRewardType::SupportAd);
+  if (!box) co_return;
+  Analytics::LogEventToBoth("lobby_battle_quick_match_defeat_ad_chest");
+
+  const Hashtable results =
+      co_await PopupBase::AwaitClosed(co_await PopupManager::Instance()->ShowPopupAdBoxGoods(box));
+  if (!results.Get("ad_claimed", false)) co_return;
+  co_await RewardManager::Instance()->DisplayBoxReward(BoxRewardType::SupportAd, "");
+}
+
+Task<> LobbyMain::DisplayNotices(bool appLoaded) {
+  UserDataManager::Instance()->LastTrophyCount = SaturateToInt(Attr().Currency.Trophy);
+  if (!GameManager::Instance()->CheckAppMaintenanceTime()) co_return;
+  if (!GameLoader::CheckMinVersion()) {
+    GameLoader::DisplayInduceUpdatePopup(false);
+    co_return;
+  }
+  if (appLoaded) {
+    const std::vector<int> newTowers = PopupNoticeNewTower::NewTowerNoticeRequired();
+    if (!newTowers.empty()) co_await PopupNoticeNewTower::DisplayNewTowerNotice(newTowers);
+  }
+  lobbyHome->DisplayButtonActiveAnimation();
+}
+
+Task<> LobbyMain::DisplayTutorial() {
+  const auto made = co_await AssetsUtil::InstantiateAsync<LobbyTutorialView>(
+      AssetsKey::LobbyTutorialCanvas, GetNode());
+  if (!made.Data) {
+    TutorialManager::IsLoadingTutorial = false;
+    Log::Error("[LobbyMain] DisplayTutorial => AA::InstantiateAsync Error");
+    co_return;
+  }
+  _lobbyTutorialView = made.Data;
+  const Ref<Node> node = made.Data->GetNode();
+  node->GetComponent<Canvas>()->SetCamera(targetCamera);
+  CanvasUtil::SetScreenMatch(node->GetComponent<CanvasScaler>(), GetMatchWidthOrHeight());
+  Canvas::FitAll();
+  _lobbyTutorialView->StartTutorial();
+}
+
+}  // namespace Lumaris

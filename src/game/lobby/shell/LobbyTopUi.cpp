@@ -1,0 +1,154 @@
+#include "game/lobby/shell/LobbyTopUi.h"
+
+#include "base/Log.h"
+#include "base/Numbers.h"
+#include "base/Text.h"
+#include "engine/assets/Fields.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/data/statics/Statics.h"
+#include "game/framework/assets/SpriteManager.h"
+#include "game/lobby/ELobbyType.h"
+#include "game/lobby/LobbyMain.h"
+#include "game/lobby/rewards/CurrencyDelivery.h"
+#include "game/lobby/shell/TabSlider.h"
+#include "game/popups/PopupManager.h"
+#include "game/server/ServerModel.h"
+
+namespace Lumaris {
+namespace {
+
+const Models::Currency& Currency() { return ServerModel::Instance()->UserInit.Attr.Currency; }
+
+int BalanceOf(CurrencyRewardType type) {
+  if (type == CurrencyRewardType::Dia) return SaturateToInt(Currency().TotalDia());
+  return SaturateToInt(type == CurrencyRewardType::Gold ? Currency().Gold : Currency().Trophy);
+}
+
+int TopTrophyOfClass(int level) {
+  const auto row = Statics::Instance()->UserClass.Get(level);
+  return row ? row->Trophy : 0;
+}
+
+}  // namespace
+
+void LobbyTopUi::BindFields(Fields& fields) {
+  BIND(imgLevel, imgExpSlider, imgDia, imgGold, imgTrophy, imgSettingNewIcon, imgNewMessage);
+  BIND(txtNickname, txtExp, txtDia, txtGold);
+  BIND(btnUserInfo, btnMessage, btnBuyDia, btnBuyCoin, btnSetting);
+}
+
+void LobbyTopUi::Init() {
+  UpdateView();
+  // TODO(#13): using Tab = PopupUserInfo::TabType;
+  // TODO(#13): SetButtonAction(btnUserInfo, [] {
+  // PopupManager::Instance()->ShowPopupUserInfo(Tab::TabProfile); });
+  // TODO(#13): SetButtonAction(btnMessage, [] {
+  // PopupManager::Instance()->ShowPopupUserInfo(Tab::TabMessage); });
+  SetButtonAction(btnBuyDia, [this] { MoveToShopItem(LobbyShop::Goods::Dia); });
+  SetButtonAction(btnBuyCoin, [this] { MoveToShopItem(LobbyShop::Goods::Gold); });
+  // TODO(#13): SetButtonAction(btnSetting, [] { PopupManager::Instance()->ShowPopupSetting(); });
+}
+
+void LobbyTopUi::OnEnable() {
+  using enum EObserverKey;
+  Listen({LobbyNickNameUpdated, LobbyCurrencyUpdated, LobbyCurrencyUpdateReady,
+          LobbyCurrencyUpdateProgress, LobbyCurrencyUpdateComplete, LobbySettingNewIconUpdate,
+          UnreadMessageUpdated});
+}
+
+void LobbyTopUi::OnReceive(EObserverKey key, Hashtable& param) {
+  using namespace CurrencyDelivery;
+  switch (key) {
+    case EObserverKey::LobbyNickNameUpdated: return UpdateNickname();
+    case EObserverKey::LobbyCurrencyUpdated: return UpdateView();
+    case EObserverKey::LobbyCurrencyUpdateReady:
+      return OnLobbyCurrencyUpdateReady(TypeOf(param), CountOf(param));
+    case EObserverKey::LobbyCurrencyUpdateProgress:
+      return OnLobbyCurrencyUpdateProgress(TypeOf(param), ProgressOf(param));
+    case EObserverKey::LobbyCurrencyUpdateComplete:
+      return OnLobbyCurrencyUpdateComplete(TypeOf(param));
+    case EObserverKey::LobbySettingNewIconUpdate:
+    case EObserverKey::UnreadMessageUpdated: return UpdateBadges();
+    default: return;
+  }
+}
+
+void LobbyTopUi::UpdateView() {
+  const int level = Currency().Lv();
+  Spawn(*this, [&] {
+    return SpriteManager::LoadLevelIcon(level, [this](Sprite icon) {
+      imgLevel->SetAlpha(1);
+      imgLevel->SetSprite(std::move(icon));
+    });
+  });
+  UpdateNickname();
+  if (!Statics::Instance()->UserClass.Contains(level)) {
+    Log::Error("Static::Userclass doesn't have item {0}", level);
+    return;
+  }
+  using enum CurrencyRewardType;
+  for (const CurrencyRewardType type : {Trophy, Dia, Gold}) {
+    ShowCount(type, BalanceOf(type));
+    // A delivery under way must not end on a balance that has changed since it began.
+    _oldAndNewValue[type].New = BalanceOf(type);
+  }
+  UpdateBadges();
+}
+
+void LobbyTopUi::UpdateNickname() {
+  const std::string& nickname = ServerModel::Instance()->UserInit.Account.Profile.Nickname;
+  txtNickname->SetText(IsNullOrEmpty(nickname) ? "" : nickname);
+}
+
+void LobbyTopUi::UpdateBadges() {
+  // TODO(#13): imgSettingNewIcon->SetActive(PopupSetting::CheckNewIconRequired());
+  // TODO(#13): imgNewMessage->SetActive(PopupUserInfoMessageView::HasUnreadMessage());
+}
+
+void LobbyTopUi::UpdateTrophyCount(int count) {
+  const int level = Statics::Instance()->GetUserLevelByTrophy(count);
+  const float share = InverseLerp(TopTrophyOfClass(level - 1), TopTrophyOfClass(level), count);
+  imgExpSlider->GetRect()->SetSizeDelta({share * TrophySliderMaxWidth, TrophySliderHeight});
+}
+
+void LobbyTopUi::MoveToShopItem(LobbyShop::Goods target) {
+  LobbyMain::Instance()->TabSlider()->MoveTab(
+      ELobbyType::Shop, [target] { LobbyMain::Instance()->LobbyShop()->ScrollTo(target, -1); });
+}
+
+void LobbyTopUi::OnLobbyCurrencyUpdateReady(CurrencyRewardType type, int count) {
+  if (!GetTargetText(type)) return;
+  _oldAndNewValue[type] = OldAndNewValue::Reaching(BalanceOf(type), count);
+  ShowCount(type, _oldAndNewValue[type].Old);
+}
+
+void LobbyTopUi::OnLobbyCurrencyUpdateProgress(CurrencyRewardType type, float progress) {
+  if (GetTargetText(type)) ShowCount(type, _oldAndNewValue[type].At(progress));
+}
+
+void LobbyTopUi::OnLobbyCurrencyUpdateComplete(CurrencyRewardType type) {
+  if (GetTargetText(type)) ShowCount(type, _oldAndNewValue[type].New);
+}
+
+void LobbyTopUi::ShowCount(CurrencyRewardType type, int count) {
+  GetTargetText(type)->SetText(ToText(count));
+  if (type == CurrencyRewardType::Trophy) UpdateTrophyCount(count);
+}
+
+Ref<Text> LobbyTopUi::GetTargetText(CurrencyRewardType type) const {
+  if (type == CurrencyRewardType::Dia) return txtDia;
+  if (type == CurrencyRewardType::Gold) return txtGold;
+  return type == CurrencyRewardType::Trophy ? txtExp : nullptr;
+}
+
+Vec3 LobbyTopUi::DiaIconPosition() const { return imgDia->GetNode()->Position(); }
+
+Vec3 LobbyTopUi::GoldIconPosition() const { return imgGold->GetNode()->Position(); }
+
+Vec3 LobbyTopUi::TrophyIconPosition() const { return imgTrophy->GetNode()->Position(); }
+
+}  // namespace Lumaris

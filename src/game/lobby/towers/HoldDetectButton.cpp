@@ -1,0 +1,61 @@
+#include "game/lobby/towers/HoldDetectButton.h"
+
+#include "engine/scene/Node.h"
+#include "engine/tasks/Wait.h"
+#include "game/events/tutorial/TutorialManager.h"
+#include "game/framework/ui/ScrollRectEx.h"
+#include "game/lobby/LobbyMain.h"
+#include "game/lobby/deck/LobbyDeck.h"
+#include "game/lobby/deck/LobbyDeckScrollView.h"
+
+namespace Lumaris {
+
+void HoldDetectButton::SetUp(std::function<void()> onClick, std::function<void()> onHold) {
+  _onClickCallback = std::move(onClick);
+  _onHoldCallback = std::move(onHold);
+  if (const auto list = LobbyMain::Instance()->LobbyDeck()->DeckScrollView()) {
+    _parentScrollRect = list->GetNode()->GetComponentInChildren<ScrollRectEx>(true);
+  }
+}
+
+void HoldDetectButton::OnPointerDown(const PointerEvent& event) {
+  _holdTouchDetector.Stop();
+  _holdTouchDetector = DetectHold();
+}
+
+Routine HoldDetectButton::DetectHold() {
+  co_await WaitSeconds(HoldSeconds);
+  // A copy, because the callback may set the button up anew.
+  if (const auto onHold = _onHoldCallback) onHold();
+}
+
+void HoldDetectButton::OnPointerClick(const PointerEvent& event) {
+  if (_isDragging) return;
+  if (const auto onClick = _onClickCallback) onClick();
+}
+
+bool HoldDetectButton::PassesDragsOn() const {
+  return _parentScrollRect && !TutorialManager::IsDeckChangeTutorial();
+}
+
+void HoldDetectButton::OnMayDrag(const PointerEvent& event) {
+  if (PassesDragsOn()) _parentScrollRect->OnMayDrag(event);
+}
+
+void HoldDetectButton::OnBeginDrag(const PointerEvent& event) {
+  if (!PassesDragsOn()) return;
+  _isDragging = true;
+  _parentScrollRect->OnBeginDrag(event);
+}
+
+void HoldDetectButton::OnDrag(const PointerEvent& event) {
+  if (!_isDragging) return;
+  _holdTouchDetector.Stop();
+  _parentScrollRect->OnDrag(event);
+}
+
+void HoldDetectButton::OnEndDrag(const PointerEvent& event) {
+  if (std::exchange(_isDragging, false)) _parentScrollRect->OnEndDrag(event);
+}
+
+}  // namespace Lumaris
