@@ -25,6 +25,12 @@
 #include "game/popups/matchmaking/PopupMatchReady.h"
 #include "game/popups/matchmaking/PopupMatchWaitForOpponent.h"
 #include "game/popups/matchmaking/PopupMatchWithFriendReady.h"
+#include "game/popups/rewards/PopupReward.h"
+#include "game/popups/rewards/PopupRewardBoxEffect.h"
+#include "game/popups/rewards/PopupRewardResultView.h"
+#include "game/popups/rewards/PopupUserClassUp.h"
+#include "game/popups/seasonpass/PopupSeasonPass.h"
+#include "game/popups/seasonpass/PopupSeasonPassInfo.h"
 
 namespace Lumaris {
 
@@ -54,8 +60,15 @@ void RegisterPopupsComponents() {
   REGISTER_COMPONENT(PopupRandomBoss);
   REGISTER_COMPONENT(PopupReport);
   REGISTER_COMPONENT(PopupResetMatchInfo);
+  REGISTER_COMPONENT(PopupReward);
+  REGISTER_COMPONENT(PopupRewardBoxEffect);
+  REGISTER_COMPONENT(PopupRewardResultView);
+  REGISTER_COMPONENT(PopupRewardResultViewItem);
+  REGISTER_COMPONENT(PopupSeasonPass);
+  REGISTER_COMPONENT(PopupSeasonPassInfo);
   REGISTER_COMPONENT(PopupServiceShutDown);
   REGISTER_COMPONENT(PopupTermsPrivacy);
+  REGISTER_COMPONENT(PopupUserClassUp);
 }
 
 }  // namespace Lumaris

@@ -65,6 +65,10 @@ void UiSeasonPassCell::Track::ShowReward(const std::string& expression) {
   if (isTower) {
     const int tower = CountInfo::IntValueOf(Reward->SubIdCountInfo);
     TowerLook::Show(Icon, TowerIcon, static_cast<EBlockSkillType>(tower));
+  } else if (Reward->Type == ERewardKind::SimpleItem &&
+             Reward->SimpleItemKey == RewardInfo::SimpleItemKey::coop_key) {
+    // Keys have no reward picture of their own.
+    Icon->SetSprite(Sprite::Find("Kit/icon_key"));
   } else {
     Icon->SetSprite(Reward->GetSprite());
   }

@@ -1,0 +1,44 @@
+// The popup manager's entries for rewards and the new class.
+#include "game/data/rewards/RewardTypes.h"
+#include "game/popups/PopupBase.h"
+#include "game/popups/PopupManager.h"
+#include "game/popups/rewards/PopupReward.h"
+#include "game/popups/rewards/PopupUserClassUp.h"
+#include "game/popups/rewards/RewardData.h"
+#include "game/skills/EBlockSkillType.h"
+
+namespace Lumaris {
+
+using ShownPopup = PopupManager::Shown<PopupBase>;
+
+void PopupManager::ShowPopupTowerLevelUp(EBlockSkillType type) {
+  ShowWith<PopupReward>([type](PopupReward& popup) { popup.SetUpLevelUp(type); });
+}
+
+ShownPopup PopupManager::ShowPopupRewardBox(BoxRewardType boxType, std::vector<RewardData> rewards,
+                                            std::string purchaseId, std::string title,
+                                            std::string contents) {
+  co_return co_await ShowWith<PopupReward>([=](PopupReward& popup) {
+    popup.SetUpRewardBox(boxType, rewards, purchaseId, title, contents);
+  });
+}
+
+ShownPopup PopupManager::ShowPopupRewardBox(BoxRewardType boxType, const RewardData& reward,
+                                            std::string title, std::string contents) {
+  return ShowPopupRewardBox(boxType, {reward}, "", std::move(title), std::move(contents));
+}
+
+ShownPopup PopupManager::ShowPopupBlockReward(std::vector<RewardData> rewards) {
+  co_return co_await ShowWith<PopupReward>(
+      [rewards](PopupReward& popup) { popup.SetUpBlockReward(rewards, "", ""); });
+}
+
+ShownPopup PopupManager::ShowUserClassLevelUp() {
+  const Ref<PopupUserClassUp> popup = co_await CreatePopupAsync<PopupUserClassUp>();
+  if (!popup) co_return nullptr;
+  co_await popup->SetUp();
+  popup->OpenPopup();
+  co_return popup;
+}
+
+}  // namespace Lumaris
