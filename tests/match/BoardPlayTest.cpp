@@ -4,6 +4,7 @@
 
 #include "game/combat/points/Match3PointController.h"
 #include "game/match/SyncRandom.h"
+#include "game/match/arrangement/BlockShuffler.h"
 #include "game/match/board/BlockStableController.h"
 #include "game/match/board/BoardData.h"
 #include "game/match/board/BoardWrapper.h"
@@ -194,6 +195,20 @@ TEST_F(BoardPlayTest, AThawedBlockCompletesItsMatch) {
   EXPECT_EQ(Block(0).Level, 0);
   RunFor(1.6);
   EXPECT_EQ(Block(1).Level, 1);
+}
+
+TEST_F(BoardPlayTest, ABlockThatThawsDuringAShuffleMatchesAfterIt) {
+  SetTop("r r r");
+  const auto blocks = Match3::Blocks[0];
+  const BlockStatus same = blocks->GetCurrentBlockStatus(true);
+  blocks->SetIceBox(1, 0.15f);
+  Match3::BlockShufflers[0]->ShuffleByRemote(false, same.BlockIds, same.Types, same.Levels, {}, {});
+  RunFor(0.3);
+  ASSERT_FALSE(Block(1).HasIceBox);
+  EXPECT_EQ(Block(1).Level, 0);
+  Settle();
+  EXPECT_EQ(Block(1).Level, 1);
+  EXPECT_EQ(blocks->GetBlockDataById(same.BlockIds[0]), nullptr);
 }
 
 TEST_F(BoardPlayTest, ABoxTimerEndsWithItsView) {

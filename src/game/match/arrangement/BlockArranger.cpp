@@ -102,7 +102,7 @@ bool WouldMakeLine(const Types& board, int cell, EBlockType type) {
 }
 
 /// The allowed colour with the most blocks left or, as often, the one that led before it.
-Counts::Entry* ChooseColour(Counts& counts, const Types& board, int cell) {
+Counts::Entry* GetType(Counts& counts, const Types& board, int cell) {
   Counts::Entry* best = nullptr;
   Counts::Entry* formerBest = nullptr;
   for (Counts::Entry& count : counts) {
@@ -121,7 +121,7 @@ Types TryFill(const std::vector<int>& cells, Counts counts, const PreparedMove& 
   counts[moveType] -= MatchSize;
   for (const int cell : cells) {
     if (Holds(move, cell)) continue;
-    Counts::Entry* colour = ChooseColour(counts, board, cell);
+    Counts::Entry* colour = GetType(counts, board, cell);
     if (!colour) return {};
     board[cell] = colour->first;
     --colour->second;

@@ -47,6 +47,11 @@ void Match3Remover::RemoveAtWithoutAction(int index, bool requestSliding) {
 }
 
 void Match3Remover::FindAndRemoveAt(int index) {
+  // A box can open while a shuffle or a switch has blocks in the air.
+  if (IsBeingRearranged()) {
+    FindAndRemoveOnceRearranged(index);
+    return;
+  }
   const auto isWaiting = [this](int cell) { return Holds(_waitingIndexes, cell); };
   if (isWaiting(index)) return;
   // The search takes its source on trust, and would raise a tower on a block that is going.
@@ -61,6 +66,19 @@ void Match3Remover::FindAndRemoveAt(int index) {
   } else {
     Remove(std::vector{std::move(match)});
   }
+}
+
+bool Match3Remover::IsBeingRearranged() const {
+  const auto busy = Match3::BusyIndex[GroupId];
+  return std::ranges::any_of(IndexUtil::AllIndexes(), [&](int cell) {
+    const EBusyBy reason = busy->GetData(cell).BusyBy;
+    return reason == EBusyBy::Shuffle || reason == EBusyBy::Switching;
+  });
+}
+
+Routine Match3Remover::FindAndRemoveOnceRearranged(int index) {
+  co_await WaitFor([this] { return !IsBeingRearranged(); });
+  FindAndRemoveAt(index);
 }
 
 bool Match3Remover::HasSlidingBlock(const BlockRemovalData& data) const {

@@ -31,6 +31,8 @@ class Match3Remover : public Match3SceneController<Match3Remover> {
 
  private:
   void OnDestroy() override { _controllers.Abandon(); }
+  bool IsBeingRearranged() const;
+  Routine FindAndRemoveOnceRearranged(int index);
   Routine WaitSlidingAndRemoveData(BlockRemovalData data);
 
   ControllerList _controllers;
