@@ -199,6 +199,8 @@ void RelayServer::OnErrorInfo(const std::string& info) { _errorProcessor.OnError
 
 void RelayServer::OnNetworkStatusChanged(bool isConnected) {
   if (isConnected || (GameConfig::LocalTest && !Match3Config::AiPlay)) return;
+  // There is nothing to rejoin, and the claim reports its own trouble.
+  if (GameManager::Instance()->HasEnded()) return;
   if (GameConfig::LocalTest || Match3::Initialized) {
     InterruptMatch();
   } else {

@@ -1,0 +1,179 @@
+// Whole matches of the real game against the computer, from the home screen and back.
+#include <gmock/gmock.h>
+
+#include "game/combat/bullets/BulletController.h"
+#include "game/combat/waves/WaveSystem.h"
+#include "game/framework/config/GameConfig.h"
+#include "game/match/Match3.h"
+#include "game/match/ai/AISystem.h"
+#include "platform/rooms/RelayNetwork.h"
+#include "support/PlayTest.h"
+
+namespace Lumaris {
+namespace {
+
+class MatchFlowTest : public PlayTest {
+ protected:
+  /// As the backend has it.
+  Json Stored(std::string_view path) {
+    return Post(path, Json::Object({{"token", ServerModel::Instance()->Token()}}));
+  }
+
+  static Ref<GameManager> Game() { return GameManager::Instance(); }
+  static const Models::PvpStatistics& Record() { return Me().Match.Statistics.Pvp; }
+};
+
+TEST_F(MatchFlowTest, OneMatchIsWonAndTheNextLostAndEachIsClaimedOnce) {
+  ReachHome();
+  StartComputerMatch();
+  // The computer's towers fall silent, so that its goal is overrun whatever the balance.
+  Do("autoplay on");
+  ASSERT_TRUE(RunUntil(
+      [] {
+        Match3::Bullets[1]->Pause();
+        return Game()->HasEnded();
+      },
+      200));
+  Do("autoplay off\nuntil PopupDefenceEnd/btnOk\nwait 0.5");
+  const int64_t won = Me().Attr.Currency.Trophy;
+  EXPECT_GT(won, 0);
+  EXPECT_EQ(TextOf("txtTrophyTotal"), Format("+{0}", won));
+  ReturnHome();
+
+  StartComputerMatch();
+  AwaitStatus(EStatus::InGameEnd, 200);
+  ReturnHome();
+  EXPECT_EQ(std::tuple(Record().Played, Record().Win, Record().Lose), std::tuple(2, 1, 1));
+  EXPECT_THAT(Stored("/attr/currency").Dump(),
+              testing::HasSubstr(Format("\"trophy\":{0}", Me().Attr.Currency.Trophy)));
+  EXPECT_FALSE(Match3Config::AiPlay || GameConfig::LocalTest || Match3::Initialized);
+}
+
+TEST_F(MatchFlowTest, SurrenderAsksFirstAndNothingReopensTheEndedMatch) {
+  ReachHome();
+  StartComputerMatch();
+  Do("wait 1\ntap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnCancel\nwait 1");
+  EXPECT_EQ(Status(), EStatus::InGamePlaying);
+
+  Surrender();
+  Game()->PauseGame(false);
+  Game()->ResumeGame(false);
+  Game()->EndGame(0);
+  EXPECT_EQ(Status(), EStatus::InGameEnd);
+
+  // An alert is on top when the lobby becomes ready.
+  Do("until PopupDefenceEnd\nwait 0.2");
+  PopupManager::Instance()->ShowAlert("POPUP_ALERT_TITLE");
+  Do("wait 5\ntap PopupAlert/btnOk");
+  ReturnHome();
+  EXPECT_EQ(std::tuple(Record().Played, Record().Lose), std::tuple(1, 1));
+}
+
+TEST_F(MatchFlowTest, AMatchThatEndsAtAnyMomentLeavesNothingBehind) {
+  ReachHome();
+  const auto endAfter = [this](double seconds) {
+    PressPlay();
+    Do("tap btnPlayQuick\nautoplay on");
+    AwaitStatus(EStatus::InGameReady);
+    Do(Format("wait {0}", seconds));
+    Game()->EndGame(1);
+    ReturnHome();
+    PopupManager::Instance()->ClearAllCachedPopups();
+    const Json state = Do("wait 3\nstate");
+    return std::pair(state.GetInt("nodes"), state.GetInt("tasks"));
+  };
+  const auto leftOver = endAfter(20);
+  // While it is built, while loading, in the intro, in the roulette, and as its boss flies off.
+  for (const double seconds : {0.03, 1.0, 2.5, 5.5, 7.2}) {
+    EXPECT_EQ(endAfter(seconds), leftOver) << seconds;
+  }
+  EXPECT_EQ(Record().Played, 6);
+}
+
+TEST_F(MatchFlowTest, TheSameSeedGivesTheSameMatch) {
+  const ClientOptions start = options;
+  const auto play = [&] {
+    const Testing::TemporaryFolder folder;
+    options = start;
+    options.Launch.ProfileFolder = folder.Path();
+    ReachHome();
+    StartComputerMatch();
+    const std::string match = Do("autoplay on\nwait 25\nstate")["match"].Dump();
+    client.reset();
+    return match;
+  };
+  EXPECT_EQ(play(), play());
+}
+
+TEST_F(MatchFlowTest, CoOpClaimsTheWaveThatWasReached) {
+  ReachHome();
+  StartComputerMatch(EGameType::CoOp);
+  Do("autoplay on");
+  ASSERT_TRUE(RunUntil([] { return WaveSystem::Instance()->LastGameWave == 1; }, 90));
+  Game()->EndGame(1);
+  Do("until PopupDefenceEnd\nwait 0.8");
+  EXPECT_EQ(TextOf("txtCoOpWave"), "Wave 2");
+
+  // OK before the lobby is ready only leaves a spinner.
+  Do("tap PopupDefenceEnd/btnOk\nwait 0.5");
+  EXPECT_TRUE(IsVisible("PopupDefenceEnd/LoadingEffect"));
+  AwaitStatus(EStatus::Lobby);
+  EXPECT_EQ(Me().Match.Statistics.Coop.MaxWave, 2);
+}
+
+TEST_F(MatchFlowTest, AComputerMatchRunsOnBehindTheLoadingViewInTheBackground) {
+  ReachHome();
+  StartComputerMatch();
+  Do("background\nwait 1\nforeground\nwait 0.5");
+  EXPECT_TRUE(IsVisible("LoadingView"));
+  Do("wait 1.5");
+  EXPECT_FALSE(IsVisible("LoadingView"));
+  EXPECT_EQ(Status(), EStatus::InGamePlaying);
+}
+
+TEST_F(MatchFlowTest, ARejoinThatFailsSettlesTheMatchOnceAndEndsAtHome) {
+  ReachHome();
+  StartComputerMatch();
+  const std::string matchId = AISystem::Instance()->RoomName;
+  Game()->ReadyForReset(true);
+  Game()->Rejoin(matchId, true);
+  Game()->Rejoin(matchId, false);
+  AwaitStatus(EStatus::Lobby);
+  Do("wait 5");
+  EXPECT_FALSE(Match3::Initialized || IsVisible("LoadingView"));
+  EXPECT_EQ(Record().Played, 1);
+}
+
+TEST_F(MatchFlowTest, ASearchCanBeCancelledAtAnyMomentAndBegunAgain) {
+  ReachHome();
+  PressPlay();
+  for (const char* cancel : {"back", "wait 0.6\ntap btnCancel", "wait 5.2\nback"}) {
+    Do(Format("tap btnPlayQuick\nuntil PopupMatchWaitForOpponent\n{0}\nwait 12", cancel));
+    EXPECT_THAT(GameProbe::Popups(), testing::ElementsAre("PopupMatchReady")) << cancel;
+    EXPECT_FALSE(RelayNetwork::InRoom());
+  }
+  Do("tap btnPlayQuick");
+  AwaitStatus(EStatus::InGamePlaying);
+}
+
+TEST_F(MatchFlowTest, AHostSharesTheNumberOfARoomThatEndsWithItsPopup) {
+  ReachHome();
+  PressPlay();
+  Do("tap btnPlayWithFriend\nwait 0.5\ntap btnCreateRoom\nuntil txtRoomNo\nwait 0.5\ntap btnCopyCode");
+  const std::string number = TextOf("txtRoomNo");
+  EXPECT_EQ(client->GetHost().Clipboard(), number);
+  Do("tap btnCancel\nwait 3");
+  EXPECT_FALSE(RelayNetwork::InRoom());
+
+  Do("tap btnJoinRoom\nwait 0.5\ntap btnCopyCode");
+  EXPECT_EQ(TextOf("txtInfRoomNo"), number);
+  Do("back\nwait 0.5");
+
+  // Leaving while the room is being made waits for it.
+  Do("tap btnCreateRoom\nuntil PopupMatchWithFriendReady\nback\nwait 2");
+  EXPECT_EQ(GameProbe::Popups().back(), "PopupMatchWithFriend");
+  EXPECT_FALSE(RelayNetwork::InRoom());
+}
+
+}  // namespace
+}  // namespace Lumaris
