@@ -117,6 +117,7 @@ void RelayServer::OnDisconnected(EDisconnectCause cause) {
   Log::Warning("[RelayServer] OnDisconnected => cause : {}", cause);
 
   LeaveRoom(true);
+  if (GameManager::Instance()->HasEnded()) return;
   if (Match3::Initialized || _isRebuilding) {
     LogStatus(Format("[RelayServer] OnDisconnected => cause : {0}. (Match3.Initialized)", cause));
     AbandonRejoin();
