@@ -3,6 +3,7 @@
 
 #include "game/combat/bullets/BulletController.h"
 #include "game/combat/waves/WaveSystem.h"
+#include "game/events/UserDataManager.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/match/Match3.h"
 #include "game/match/ai/AISystem.h"
@@ -76,7 +77,8 @@ TEST_F(MatchFlowTest, AMatchThatEndsAtAnyMomentLeavesNothingBehind) {
     Do("tap btnPlayQuick\nautoplay on");
     AwaitStatus(EStatus::InGameReady);
     Do(Format("wait {0}", seconds));
-    Game()->EndGame(1);
+    Await(Game()->EndGame(1));
+    UserDataManager::Instance()->ResetSupportAdRewardBoxPercentage();
     ReturnHome();
     PopupManager::Instance()->ClearAllCachedPopups();
     const Json state = Do("wait 3\nstate");
