@@ -5,6 +5,7 @@
 #include "game/combat/waves/WaveSystem.h"
 #include "game/events/UserDataManager.h"
 #include "game/framework/config/GameConfig.h"
+#include "game/lobby/LobbyMain.h"
 #include "game/match/Match3.h"
 #include "game/match/ai/AISystem.h"
 #include "platform/rooms/RelayNetwork.h"
@@ -12,6 +13,12 @@
 
 namespace Lumaris {
 namespace {
+
+int CountNodes(const Node& root) {
+  int count = 1;
+  for (const Node* child : root.ChildList()) count += CountNodes(*child);
+  return count;
+}
 
 class MatchFlowTest : public PlayTest {
  protected:
@@ -82,7 +89,8 @@ TEST_F(MatchFlowTest, AMatchThatEndsAtAnyMomentLeavesNothingBehind) {
     ReturnHome();
     PopupManager::Instance()->ClearAllCachedPopups();
     const Json state = Do("wait 3\nstate");
-    return std::pair(state.GetInt("nodes"), state.GetInt("tasks"));
+    // The lobby's lists make cells as the account grows.
+    return std::pair(state.GetInt("nodes") - CountNodes(*LobbyMain::Instance()->GetNode()), state.GetInt("tasks"));
   };
   const auto leftOver = endAfter(20);
   // While it is built, while loading, in the intro, in the roulette, and as its boss flies off.

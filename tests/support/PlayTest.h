@@ -39,7 +39,9 @@ class PlayTest : public HomeTest {
     AwaitStatus(EStatus::InGamePlaying);
   }
 
+  /// Also ends autoplay, whose drags would close the alert.
   void Surrender() {
+    Do("autoplay off\nwait 0.3");
     RunUntil([] { return GameProbe::Popups().empty(); });
     Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
     AwaitStatus(EStatus::InGameEnd);
