@@ -90,7 +90,8 @@ TEST_F(MatchFlowTest, AMatchThatEndsAtAnyMomentLeavesNothingBehind) {
     PopupManager::Instance()->ClearAllCachedPopups();
     const Json state = Do("wait 3\nstate");
     // The lobby's lists make cells as the account grows.
-    return std::pair(state.GetInt("nodes") - CountNodes(*LobbyMain::Instance()->GetNode()), state.GetInt("tasks"));
+    return std::pair(state.GetInt("nodes") - CountNodes(*LobbyMain::Instance()->GetNode()),
+                     state.GetInt("tasks"));
   };
   const auto leftOver = endAfter(20);
   // While it is built, while loading, in the intro, in the roulette, and as its boss flies off.
@@ -169,7 +170,8 @@ TEST_F(MatchFlowTest, ASearchCanBeCancelledAtAnyMomentAndBegunAgain) {
 TEST_F(MatchFlowTest, AHostSharesTheNumberOfARoomThatEndsWithItsPopup) {
   ReachHome();
   PressPlay();
-  Do("tap btnPlayWithFriend\nwait 0.5\ntap btnCreateRoom\nuntil txtRoomNo\nwait 0.5\ntap btnCopyCode");
+  Do("tap btnPlayWithFriend\nwait 0.5\ntap btnCreateRoom\nuntil txtRoomNo\nwait 0.5\ntap "
+     "btnCopyCode");
   const std::string number = TextOf("txtRoomNo");
   EXPECT_EQ(client->GetHost().Clipboard(), number);
   Do("tap btnCancel\nwait 3");
