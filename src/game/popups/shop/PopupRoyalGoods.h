@@ -55,7 +55,7 @@ class PopupRoyalGoods : public PopupBase {
   void HideTowerInfo();
   void OnBtnBuyClicked();
   void OnBtnCloseClicked();
-  void ShowSupportAd();
+  Task<> ShowSupportAd();
   Task<> ClaimAdReward();
 
   static inline bool _isPurchasing = false;

@@ -1,0 +1,37 @@
+// The season pass and the co-op pass, with the time left in the season.
+#pragma once
+
+#include "game/framework/events/ObserverManager.h"
+#include "game/ui/UiItem.h"
+
+namespace Velmora {
+class Text;
+}  // namespace Velmora
+
+namespace Lumaris {
+
+class OwnedLook;
+class ShopCountdown;
+
+class ShopPremiumGoodsContainer : public UiItem, public ObserverManager::IReceiver {
+ public:
+  void BindFields(Fields& fields) override;
+  void SetUp();
+  void OnReceive(EObserverKey key, Hashtable& param) override;
+
+ private:
+  void OnEnable() override;
+  void OnDisable() override;
+
+  void SetUpSeasonPassItem();
+  void SetUpPremiumCoOpItem();
+  void OnBtnBuySeasonPassClicked();
+
+  Ref<Text> txtTitle;
+  Ref<ShopCountdown> txtRemainTime;
+  Ref<Text> txtSeasonPassTitle, txtSeasonPassPrice, txtPremiumCoOpTitle, txtPremiumCoOpPrice;
+  Ref<Button> btnBuySeasonPass;
+  Ref<OwnedLook> seasonPass, coOpPass;
+};
+
+}  // namespace Lumaris
