@@ -25,13 +25,41 @@
 #include "game/lobby/towers/LobbyHomeSkillSlot.h"
 #include "game/lobby/towers/SimpleUserTowerInfo.h"
 #include "game/lobby/tutorial/LobbyTutorialView.h"
+#include "game/lobby/deck/LobbyDeckSkillItem.h"
+#include "game/lobby/deck/LobbyDeckCriticalInfo.h"
+#include "game/lobby/deck/LobbySkillChangeSkillView.h"
+#include "game/lobby/deck/LobbyDeckEquippedItem.h"
+#include "game/lobby/deck/LobbyDeckSkillContainer.h"
+#include "game/lobby/deck/LobbyDeckScrollView.h"
+#include "game/lobby/deck/LobbySkillItem.h"
+#include "game/lobby/shop/ShopLimitedGoodsContainer.h"
+#include "game/lobby/shop/ShopDailyGoodsContainer.h"
+#include "game/lobby/shop/ShopGoldGoodsContainer.h"
+#include "game/lobby/shop/LimitedGoodsItem.h"
+#include "game/lobby/shop/ShopRoyalGoodsContainer.h"
+#include "game/lobby/shop/ShopPremiumGoodsContainer.h"
+#include "game/lobby/shop/OwnedLook.h"
+#include "game/lobby/shop/ShopDiaGoodsContainer.h"
+#include "game/lobby/shop/ShopCountdown.h"
+#include "game/lobby/shop/DailyGoodsItem.h"
+#include "game/lobby/shop/ShopCancellationContainer.h"
 
 namespace Lumaris {
 
 void RegisterLobbyComponents() {
   // Keep sorted by name.
+  REGISTER_COMPONENT(DailyGoodsItem);
+  REGISTER_COMPONENT(DiaGoodsItem);
+  REGISTER_COMPONENT(GoldGoodsItem);
   REGISTER_COMPONENT(HoldDetectButton);
+  REGISTER_COMPONENT(LimitedGoodsItem);
   REGISTER_COMPONENT(LobbyDeck);
+  REGISTER_COMPONENT(LobbyDeckCriticalInfo);
+  REGISTER_COMPONENT(LobbyDeckEquipAnim);
+  REGISTER_COMPONENT(LobbyDeckEquippedItem);
+  REGISTER_COMPONENT(LobbyDeckScrollView);
+  REGISTER_COMPONENT(LobbyDeckSkillContainer);
+  REGISTER_COMPONENT(LobbyDeckSkillItem);
   REGISTER_COMPONENT(LobbyEvent);
   REGISTER_COMPONENT(LobbyHome);
   REGISTER_COMPONENT(LobbyHomeCoOpBox);
@@ -45,11 +73,23 @@ void RegisterLobbyComponents() {
   REGISTER_COMPONENT(LobbyRankSkillItem);
   REGISTER_COMPONENT(LobbyRankUserInfo);
   REGISTER_COMPONENT(LobbyShop);
+  REGISTER_COMPONENT(LobbySkillChangeSkillView);
+  REGISTER_COMPONENT(LobbySkillItem);
   REGISTER_COMPONENT(LobbyTab);
   REGISTER_COMPONENT(LobbyTabItem);
   REGISTER_COMPONENT(LobbyTopUi);
   REGISTER_COMPONENT(LobbyTutorialView);
+  REGISTER_COMPONENT(OwnedLook);
   REGISTER_COMPONENT(RewardParticle);
+  REGISTER_COMPONENT(RoyalGoodsItem);
+  REGISTER_COMPONENT(ShopCancellationContainer);
+  REGISTER_COMPONENT(ShopCountdown);
+  REGISTER_COMPONENT(ShopDailyGoodsContainer);
+  REGISTER_COMPONENT(ShopDiaGoodsContainer);
+  REGISTER_COMPONENT(ShopGoldGoodsContainer);
+  REGISTER_COMPONENT(ShopLimitedGoodsContainer);
+  REGISTER_COMPONENT(ShopPremiumGoodsContainer);
+  REGISTER_COMPONENT(ShopRoyalGoodsContainer);
   REGISTER_COMPONENT(SimpleUserTowerInfo);
   REGISTER_COMPONENT(TabSlider);
   REGISTER_COMPONENT(UiSeasonPass);

@@ -31,6 +31,14 @@
 #include "game/popups/rewards/PopupUserClassUp.h"
 #include "game/popups/seasonpass/PopupSeasonPass.h"
 #include "game/popups/seasonpass/PopupSeasonPassInfo.h"
+#include "game/popups/shop/RoyalRewardInfo.h"
+#include "game/popups/shop/PopupGoldGoods.h"
+#include "game/popups/shop/PopupBuyCoOpTicket.h"
+#include "game/popups/shop/PopupRoyalGoods.h"
+#include "game/popups/shop/PopupDailyGoods.h"
+#include "game/popups/shop/RoyalGoodsTowerInfo.h"
+#include "game/popups/towers/SkillInfoItem.h"
+#include "game/popups/towers/PopupSkillInfo.h"
 
 namespace Lumaris {
 
@@ -42,10 +50,13 @@ void RegisterPopupsComponents() {
   REGISTER_COMPONENT(LoadingEffect);
   REGISTER_COMPONENT(Notification);
   REGISTER_COMPONENT(PopupAlert);
+  REGISTER_COMPONENT(PopupBuyCoOpTicket);
   REGISTER_COMPONENT(PopupChangeLanguage);
   REGISTER_COMPONENT(PopupCredit);
+  REGISTER_COMPONENT(PopupDailyGoods);
   REGISTER_COMPONENT(PopupDefenceEnd);
   REGISTER_COMPONENT(PopupDefenceStart);
+  REGISTER_COMPONENT(PopupGoldGoods);
   REGISTER_COMPONENT(PopupLoading);
   REGISTER_COMPONENT(PopupMaintenance);
   REGISTER_COMPONENT(PopupManager);
@@ -66,9 +77,15 @@ void RegisterPopupsComponents() {
   REGISTER_COMPONENT(PopupRewardResultViewItem);
   REGISTER_COMPONENT(PopupSeasonPass);
   REGISTER_COMPONENT(PopupSeasonPassInfo);
+  REGISTER_COMPONENT(PopupRoyalGoods);
   REGISTER_COMPONENT(PopupServiceShutDown);
+  REGISTER_COMPONENT(PopupSkillInfo);
   REGISTER_COMPONENT(PopupTermsPrivacy);
   REGISTER_COMPONENT(PopupUserClassUp);
+  REGISTER_COMPONENT(RoyalGoodsTowerInfo);
+  REGISTER_COMPONENT(RoyalGoodsTowerInfoItem);
+  REGISTER_COMPONENT(RoyalRewardInfo);
+  REGISTER_COMPONENT(SkillInfoItem);
 }
 
 }  // namespace Lumaris

@@ -5,7 +5,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/events/tutorial/TutorialManager.h"
-#include "game/framework/assets/SpriteManager.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/util/ProjectExtensionMethod.h"
 #include "game/lobby/LobbyMain.h"
@@ -18,12 +17,12 @@
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
 #include "platform/analytics/Analytics.h"
+#include "game/lobby/towers/DeckTabs.h"
 
 namespace Lumaris {
 namespace {
 
 constexpr const char* SlotKey = "Lobby/Deck/LobbyDeckEquippedItem";
-constexpr Color IdleTabColor = Color::FromHex(0x8091B8);
 constexpr float NoticeSeconds = 2;
 
 Models::Tower& Towers() { return ServerModel::Instance()->UserInit.Tower; }
@@ -101,14 +100,9 @@ Ref<LobbyDeckEquippedItem> LobbyDeck::GetSkillSlot(EBlockType type) const {
 void LobbyDeck::SetScrollViewEnable(bool enable) { deckScrollView->SetScrollRectEnable(enable); }
 
 void LobbyDeck::OnEnable() {
-  for (const EObserverKey key :
-       {EObserverKey::ShowLobbyChangeSkillView, EObserverKey::ShowLobbyDeckView,
-        EObserverKey::LobbyUserDeckIndexUpdate, EObserverKey::LobbyTowerModelUpdated}) {
-    ObserverManager::Instance()->Register(this, key);
-  }
+  Listen({EObserverKey::ShowLobbyChangeSkillView, EObserverKey::ShowLobbyDeckView,
+        EObserverKey::LobbyUserDeckIndexUpdate, EObserverKey::LobbyTowerModelUpdated});
 }
-
-void LobbyDeck::OnDisable() { ObserverManager::Instance()->Unregister(this); }
 
 Task<> LobbyDeck::Build() {
   _currentDeckIndex = Towers().Decks.PlayingDeckIndex;
@@ -148,13 +142,7 @@ void LobbyDeck::UpdateEquippedSkills(int index) {
       slot->Init(blockType, tower, Towers().GetSkillLevelBySkillType(tower));
     }
   }
-  for (int tab = 0; tab < std::ssize(btnTabs); ++tab) {
-    const Ref<Image> image = btnTabs[tab]->GetImage();
-    image->SetSprite(SpriteManager::Instance()->GetUiSprite(
-        tab == index ? "ui_lobby_user_tower_btn_active" : "ui_lobby_user_tower_btn_inactive"));
-    image->SetNativeSize();
-    txtBtnTabs.at(tab)->SetColor(tab == index ? Color::White() : IdleTabColor);
-  }
+  DeckTabs::MarkSelected(btnTabs, txtBtnTabs, index);
 }
 
 Task<> LobbyDeck::UpdateCriticalDamageInfo() {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/tasks/Task.h"
-#include "game/framework/events/ObserverManager.h"
+#include "game/lobby/common/BusListener.h"
 #include "game/lobby/LobbyViewBase.h"
 #include "game/server/records/TowerRecords.h"
 
@@ -18,7 +18,7 @@ class LobbyDeckEquippedItem;
 class LobbyDeckScrollView;
 class LobbySkillChangeSkillView;
 
-class LobbyDeck : public LobbyViewBase, public ObserverManager::IReceiver {
+class LobbyDeck : public LobbyViewBase, public BusListener {
  public:
   void BindFields(Fields& fields) override;
   void Init() override { Build(); }
@@ -46,7 +46,7 @@ class LobbyDeck : public LobbyViewBase, public ObserverManager::IReceiver {
   using Deck = Models::Decks::Deck;
 
   void OnEnable() override;
-  void OnDisable() override;
+  void OnDisable() override { StopListening(); }
 
   Task<> Build();
   const Deck& ShownDeck() const;

@@ -12,7 +12,7 @@
 #include "game/lobby/deck/LobbyDeck.h"
 #include "game/lobby/deck/LobbyDeckScrollView.h"
 #include "game/lobby/deck/LobbySkillChangeSkillView.h"
-#include "game/lobby/deck/TowerProgress.h"
+#include "game/lobby/towers/TowerLook.h"
 #include "game/server/ServerModel.h"
 #include "game/skills/EBlockSkillTypeExtension.h"
 
@@ -23,11 +23,6 @@ constexpr const char* EquipAnimKey = "Lobby/Deck/LobbyDeckEquipAnim";
 constexpr double SecondsToImpact = 0.1;
 constexpr double SecondsAfterImpact = 0.4;
 
-void SizeFrame(Image& frame, EBlockSkillType type) {
-  const bool isLegend = EBlockSkillTypeExtension::ToRareness(type) == EBlockSkillRareness::Legend;
-  frame.GetRect()->SetSize({122, isLegend ? 148 : 142});
-}
-
 }  // namespace
 
 void LobbyDeckEquipAnim::BindFields(Fields& fields) {
@@ -35,8 +30,8 @@ void LobbyDeckEquipAnim::BindFields(Fields& fields) {
 }
 
 void LobbyDeckEquipAnim::Show(EBlockSkillType skillType, int level) {
-  ShowTower(skillType, *imgClassBg, *imgSkill);
-  SizeFrame(*imgClassBg, skillType);
+  TowerLook::Show(imgClassBg, imgSkill, skillType);
+  imgClassBg->GetRect()->SetSize(TowerLook::SlotFrameSize(skillType));
   txtClass->SetText(Format("Lv.{0}", level));
   animator->Rebind();
   animator->Play("LobbyDeckEquipAnim_show");
@@ -44,7 +39,7 @@ void LobbyDeckEquipAnim::Show(EBlockSkillType skillType, int level) {
 
 void LobbyDeckEquippedItem::Init(EBlockType blockType, EBlockSkillType skillType, int level) {
   SetBaseData(blockType, skillType, ToInt(EBlockSkillTypeExtension::ToRareness(skillType)), level);
-  SizeFrame(*imgClassBg, skillType);
+  imgClassBg->GetRect()->SetSize(TowerLook::SlotFrameSize(skillType));
 }
 
 Task<> LobbyDeckEquippedItem::Equip(EBlockSkillType type, bool swap) {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/tasks/Task.h"
-#include "game/lobby/slots/SkillSlotBase.h"
+#include "game/lobby/towers/SkillSlotBase.h"
 #include "game/ui/UiItem.h"
 
 namespace Velmora {

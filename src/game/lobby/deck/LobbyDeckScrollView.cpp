@@ -96,15 +96,12 @@ void LobbyDeckScrollView::OnReceive(EObserverKey key, Hashtable& param) {
 }
 
 void LobbyDeckScrollView::OnEnable() {
-  for (const EObserverKey key :
-       {EObserverKey::LobbyDraggingTabStart, EObserverKey::LobbyDraggingTabEnd,
-        EObserverKey::LobbyTowerModelUpdated}) {
-    ObserverManager::Instance()->Register(this, key);
-  }
+  Listen({EObserverKey::LobbyDraggingTabStart, EObserverKey::LobbyDraggingTabEnd,
+        EObserverKey::LobbyTowerModelUpdated});
 }
 
 void LobbyDeckScrollView::OnDisable() {
-  ObserverManager::Instance()->Unregister(this);
+  StopListening();
   _focusedTarget = nullptr;
 }
 

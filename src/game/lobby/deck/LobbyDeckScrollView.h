@@ -4,7 +4,7 @@
 #include "engine/scene/Component.h"
 #include "engine/tasks/Task.h"
 #include "game/Namespace.h"
-#include "game/framework/events/ObserverManager.h"
+#include "game/lobby/common/BusListener.h"
 #include "game/skills/EBlockSkillType.h"
 
 namespace Velmora {
@@ -17,7 +17,7 @@ namespace Lumaris {
 class LobbyDeckSkillContainer;
 class LobbyDeckSkillItem;
 
-class LobbyDeckScrollView : public Component, public ObserverManager::IReceiver {
+class LobbyDeckScrollView : public Component, public BusListener {
  public:
   void BindFields(Fields& fields) override;
   Ref<ScrollRectEx> ScrollRect() const { return _scrollRect; }

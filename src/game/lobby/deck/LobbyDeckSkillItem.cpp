@@ -14,10 +14,11 @@
 #include "game/framework/util/ProjectExtensionMethod.h"
 #include "game/lobby/deck/DeckSortingOrder.h"
 #include "game/lobby/deck/LobbyDeckScrollView.h"
-#include "game/lobby/slots/HoldDetectButton.h"
+#include "game/lobby/towers/HoldDetectButton.h"
 #include "game/popups/PopupManager.h"
 #include "game/server/ServerModel.h"
 #include "platform/analytics/Analytics.h"
+#include "game/lobby/towers/TowerLook.h"
 
 namespace Lumaris {
 namespace {
@@ -87,11 +88,11 @@ void LobbyDeckSkillItem::UpdateItem() {
 
   const TowerProgress progress = TowerProgress::Of(SkillType);
   _lastClickedTime.reset();
-  ShowTower(SkillType, *imgClass, *imgSkillSymbol);
+  TowerLook::ShowAtNativeSize(imgClass, imgSkillSymbol, SkillType);
   btnItem->SetUp([this] { OnClicked(); }, [this] { OnHoldItem(); });
   UpdateExp(progress);
   LayOut(progress.Rareness);
-  imgNew->SetActive(Holds(UserDataManager::Instance()->NewTowerIds, ToInt(SkillType)));
+  imgNew->SetActive(Holds(UserDataManager::Instance()->GetNewTowerIds(), ToInt(SkillType)));
 }
 
 void LobbyDeckSkillItem::SetExtraButtonVisible(bool isVisible) {
@@ -113,9 +114,9 @@ float LobbyDeckSkillItem::IsOutOfScrollView() const {
   const Ref<Node> list = OwnNode().GetComponentInParent<LobbyDeckScrollView>()->GetNode();
   const Rect view = RectOf(list)->LocalRect();
   const float y = list->InverseTransformPoint(OwnNode().Position()).y;
-  const float aboveTop = y + OverTopHeight - view.YMax();
+  const float aboveTop = y + OverTopHeight - view.Max().y;
   if (aboveTop > 0) return -aboveTop;
-  return std::max(0.f, view.YMin() - (y + OverBottomHeight));
+  return std::max(0.f, view.y - (y + OverBottomHeight));
 }
 
 void LobbyDeckSkillItem::FlickerEquippedBg() {
@@ -151,14 +152,9 @@ void LobbyDeckSkillItem::OnAwake() {
 
 void LobbyDeckSkillItem::OnEnable() {
   UpdateEquippedMarks();
-  for (const EObserverKey key :
-       {EObserverKey::LobbyDeckSkillItemTouched, EObserverKey::LobbyUiEquippedSkillUpdated,
-        EObserverKey::LobbyDeckTouchEquippedItem}) {
-    ObserverManager::Instance()->Register(this, key);
-  }
+  Listen({EObserverKey::LobbyDeckSkillItemTouched, EObserverKey::LobbyUiEquippedSkillUpdated,
+        EObserverKey::LobbyDeckTouchEquippedItem});
 }
-
-void LobbyDeckSkillItem::OnDisable() { ObserverManager::Instance()->Unregister(this); }
 
 void LobbyDeckSkillItem::LayOut(EBlockSkillRareness rareness) {
   const ItemLayout& layout = rareness == EBlockSkillRareness::Legend ? LegendLayout : UsualLayout;
@@ -202,7 +198,7 @@ void LobbyDeckSkillItem::OnClicked() {
   SoundManager::PlaySfx("sfx_ui_button");
   if (!IsOwned()) return ShowInfoPopup();
 
-  const double now = Time::RealTime();
+  const double now = Time::RealSinceStart();
   const bool isDoubleTap = _lastClickedTime && now - *_lastClickedTime <= DoubleTapSeconds;
   if (isTutorial && (isDoubleTap || _extraButtonActive)) return;
   if (isDoubleTap) {

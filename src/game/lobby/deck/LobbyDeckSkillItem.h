@@ -1,7 +1,7 @@
 // One tower of the deck tab's list, with the menu that a tap opens under it.
 #pragma once
 
-#include "game/framework/events/ObserverManager.h"
+#include "game/lobby/common/BusListener.h"
 #include "game/lobby/deck/TowerProgress.h"
 #include "game/ui/UiItem.h"
 
@@ -13,7 +13,7 @@ namespace Lumaris {
 
 class HoldDetectButton;
 
-class LobbyDeckSkillItem : public UiItem, public ObserverManager::IReceiver {
+class LobbyDeckSkillItem : public UiItem, public BusListener {
  public:
   /// How far it reaches from its pivot with its menu open.
   static constexpr float OverTopHeight = 120;
@@ -41,7 +41,7 @@ class LobbyDeckSkillItem : public UiItem, public ObserverManager::IReceiver {
  private:
   void OnAwake() override;
   void OnEnable() override;
-  void OnDisable() override;
+  void OnDisable() override { StopListening(); }
 
   void LayOut(EBlockSkillRareness rareness);
   void UpdateExp(const TowerProgress& progress);

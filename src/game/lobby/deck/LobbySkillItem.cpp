@@ -2,7 +2,8 @@
 
 #include "engine/assets/Fields.h"
 #include "engine/ui/Image.h"
-#include "game/lobby/slots/HoldDetectButton.h"
+#include "game/lobby/towers/HoldDetectButton.h"
+#include "game/lobby/towers/TowerLook.h"
 
 namespace Lumaris {
 namespace {
@@ -17,7 +18,7 @@ void LobbySkillItem::BindFields(Fields& fields) {
 }
 
 void LobbySkillItem::SetData(EBlockSkillType skillType) {
-  ShowTower(skillType, *imgClassBg, *imgSkillItem);
+  TowerLook::ShowAtNativeSize(imgClassBg, imgSkillItem, skillType);
   _gauge.Show(TowerProgress::Of(skillType), GaugeWidth);
   btnItem->SetUp([this] { Clicked.Emit(); }, [this] { Held.Emit(); });
 }

@@ -49,11 +49,4 @@ void CardGauge::Show(const TowerProgress& progress, float fullWidth) const {
   imgSlider->GetRect()->SetSize({fullWidth * share, BarHeight});
 }
 
-void ShowTower(EBlockSkillType type, Image& frame, Image& picture) {
-  frame.SetSprite(EBlockSkillTypeExtension::ToUiSprite(EBlockSkillTypeExtension::ToRareness(type)));
-  frame.SetNativeSize();
-  picture.SetSprite(SpriteManager::Instance()->GetUiDeckImage(type));
-  picture.SetNativeSize();
-}
-
 }  // namespace Lumaris

@@ -42,7 +42,4 @@ class CardGauge {
   Ref<Text> txtExp;
 };
 
-/// A tower's picture on the frame of its rareness, both at their own size.
-void ShowTower(EBlockSkillType type, Image& frame, Image& picture);
-
 }  // namespace Lumaris

@@ -167,7 +167,7 @@ Task<> DailyGoodsItem::DisplayReward(RewardParser::Reward reward) {
   } else if (IsBox(reward)) {
     co_await rewards->DisplayBoxReward(static_cast<BoxRewardType>(KindOf(reward)), "");
   } else if (reward.Type == RewardType::block) {
-    const PopupReward::RewardData cards{PopupReward::ContentsType::TowerReward,
+    const RewardData cards{RewardData::EContentsType::TowerReward,
                                         static_cast<EBlockSkillType>(reward.SubId), reward.Count};
     co_await rewards->DisplayBlockReward({cards});
   }

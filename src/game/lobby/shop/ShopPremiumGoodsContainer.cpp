@@ -37,11 +37,8 @@ void ShopPremiumGoodsContainer::OnReceive(EObserverKey key, Hashtable& param) {
 }
 
 void ShopPremiumGoodsContainer::OnEnable() {
-  ObserverManager::Instance()->Register(this, EObserverKey::LobbyShopSeasonPassPurchased);
-  ObserverManager::Instance()->Register(this, EObserverKey::LobbySeasonPassSeasonUpdated);
+  Listen({EObserverKey::LobbyShopSeasonPassPurchased, EObserverKey::LobbySeasonPassSeasonUpdated});
 }
-
-void ShopPremiumGoodsContainer::OnDisable() { ObserverManager::Instance()->Unregister(this); }
 
 void ShopPremiumGoodsContainer::SetUpSeasonPassItem() {
   txtSeasonPassTitle->SetKey("SEASON_PASS_ITEM_NAME");

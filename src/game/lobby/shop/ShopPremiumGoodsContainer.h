@@ -1,7 +1,7 @@
 // The season pass and the co-op pass, with the time left in the season.
 #pragma once
 
-#include "game/framework/events/ObserverManager.h"
+#include "game/lobby/common/BusListener.h"
 #include "game/ui/UiItem.h"
 
 namespace Velmora {
@@ -13,7 +13,7 @@ namespace Lumaris {
 class OwnedLook;
 class ShopCountdown;
 
-class ShopPremiumGoodsContainer : public UiItem, public ObserverManager::IReceiver {
+class ShopPremiumGoodsContainer : public UiItem, public BusListener {
  public:
   void BindFields(Fields& fields) override;
   void SetUp();
@@ -21,7 +21,7 @@ class ShopPremiumGoodsContainer : public UiItem, public ObserverManager::IReceiv
 
  private:
   void OnEnable() override;
-  void OnDisable() override;
+  void OnDisable() override { StopListening(); }
 
   void SetUpSeasonPassItem();
   void SetUpPremiumCoOpItem();

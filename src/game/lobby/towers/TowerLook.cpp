@@ -13,6 +13,12 @@ void TowerLook::Show(const Ref<Image>& frame, const Ref<Image>& picture, EBlockS
   picture->SetSprite(ToUiSprite(type));
 }
 
+void TowerLook::ShowAtNativeSize(const Ref<Image>& frame, const Ref<Image>& picture, EBlockSkillType type) {
+  Show(frame, picture, type);
+  frame->SetNativeSize();
+  picture->SetNativeSize();
+}
+
 bool TowerLook::IsLegend(EBlockSkillType type) {
   return ToRareness(type) == EBlockSkillRareness::Legend;
 }

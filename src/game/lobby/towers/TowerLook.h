@@ -16,6 +16,7 @@ namespace TowerLook {
 
 /// Sets the two sprites, and leaves their sizes alone.
 void Show(const Ref<Image>& frame, const Ref<Image>& picture, EBlockSkillType type);
+void ShowAtNativeSize(const Ref<Image>& frame, const Ref<Image>& picture, EBlockSkillType type);
 bool IsLegend(EBlockSkillType type);
 /// Of the frame in a slot. A legend's has a crest.
 Vec2 SlotFrameSize(EBlockSkillType type);

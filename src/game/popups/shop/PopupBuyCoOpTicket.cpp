@@ -6,7 +6,7 @@
 #include "game/lobby/LobbyMain.h"
 #include "game/lobby/home/LobbyHome.h"
 #include "game/lobby/shop/LobbyShop.h"
-#include "game/lobby/tabs/TabSlider.h"
+#include "game/lobby/shell/TabSlider.h"
 #include "game/popups/PopupManager.h"
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"

@@ -4,8 +4,8 @@
 #include "engine/assets/Fields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/lobby/deck/TowerProgress.h"
 #include "game/popups/PopupManager.h"
+#include "game/lobby/towers/TowerLook.h"
 
 namespace Lumaris {
 namespace {
@@ -48,7 +48,7 @@ void PopupDailyGoods::SetUp(int slotId, RewardParser::Reward price, RewardParser
   if (!isTower) return;
 
   const auto tower = static_cast<EBlockSkillType>(reward.SubId);
-  ShowTower(tower, *imgRewardClass, *imgReward);
+  TowerLook::ShowAtNativeSize(imgRewardClass, imgReward, tower);
   SetButtonAction(btnInfo, [tower] { PopupManager::Instance()->ShowPopupSkillInfo(tower, true); });
 }
 

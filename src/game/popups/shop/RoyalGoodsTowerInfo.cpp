@@ -7,7 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
-#include "game/lobby/deck/TowerProgress.h"
+#include "game/lobby/towers/TowerLook.h"
 
 namespace Lumaris {
 namespace {
@@ -31,7 +31,7 @@ void RoyalGoodsTowerInfoItem::BindFields(Fields& fields) {
 }
 
 void RoyalGoodsTowerInfoItem::SetUp(EBlockSkillType type, std::string chance) {
-  ShowTower(type, *imgClassBg, *imgSkillTypeBg);
+  TowerLook::ShowAtNativeSize(imgClassBg, imgSkillTypeBg, type);
   txtPercent->SetText(std::move(chance));
 }
 
@@ -78,11 +78,8 @@ void RoyalGoodsTowerInfo::OnReceive(EObserverKey key, Hashtable& param) {
 }
 
 void RoyalGoodsTowerInfo::OnEnable() {
-  ObserverManager::Instance()->Register(this, EObserverKey::LobbyShopRoyalGoodsShowTowerInfo);
-  ObserverManager::Instance()->Register(this, EObserverKey::LobbyShopRoyalGoodsHideTowerInfo);
+  Listen({EObserverKey::LobbyShopRoyalGoodsShowTowerInfo, EObserverKey::LobbyShopRoyalGoodsHideTowerInfo});
 }
-
-void RoyalGoodsTowerInfo::OnDisable() { ObserverManager::Instance()->Unregister(this); }
 
 void RoyalGoodsTowerInfo::SetItemCount(int count) {
   while (std::ssize(_items) > count) {

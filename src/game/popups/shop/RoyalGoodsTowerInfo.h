@@ -2,7 +2,7 @@
 #pragma once
 
 #include "game/data/rewards/RewardInfos.h"
-#include "game/framework/events/ObserverManager.h"
+#include "game/lobby/common/BusListener.h"
 #include "game/skills/EBlockSkillType.h"
 #include "game/ui/UiItem.h"
 
@@ -25,7 +25,7 @@ class RoyalGoodsTowerInfoItem : public UiItem {
   Ref<Text> txtPercent;
 };
 
-class RoyalGoodsTowerInfo : public UiItem, public ObserverManager::IReceiver {
+class RoyalGoodsTowerInfo : public UiItem, public BusListener {
  public:
   static constexpr int ColumnItemCount = 4;
 
@@ -44,7 +44,7 @@ class RoyalGoodsTowerInfo : public UiItem, public ObserverManager::IReceiver {
 
  private:
   void OnEnable() override;
-  void OnDisable() override;
+  void OnDisable() override { StopListening(); }
   void SetItemCount(int count);
   void FitBubble(int count);
 
