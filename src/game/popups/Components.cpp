@@ -34,11 +34,13 @@
 #include "game/popups/shop/RoyalRewardInfo.h"
 #include "game/popups/shop/PopupGoldGoods.h"
 #include "game/popups/shop/PopupBuyCoOpTicket.h"
-#include "game/popups/shop/PopupRoyalGoods.h"
 #include "game/popups/shop/PopupDailyGoods.h"
+#include "game/popups/shop/PopupGoldGoods.h"
+#include "game/popups/shop/PopupRoyalGoods.h"
 #include "game/popups/shop/RoyalGoodsTowerInfo.h"
-#include "game/popups/towers/SkillInfoItem.h"
+#include "game/popups/shop/RoyalRewardInfo.h"
 #include "game/popups/towers/PopupSkillInfo.h"
+#include "game/popups/towers/SkillInfoItem.h"
 
 namespace Lumaris {
 

@@ -1,5 +1,6 @@
 #include "game/lobby/deck/LobbyDeck.h"
 
+#include "base/Text.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/Template.h"
 #include "engine/ui/Image.h"
@@ -13,11 +14,11 @@
 #include "game/lobby/deck/LobbyDeckEquippedItem.h"
 #include "game/lobby/deck/LobbyDeckScrollView.h"
 #include "game/lobby/deck/LobbySkillChangeSkillView.h"
+#include "game/lobby/towers/DeckTabs.h"
 #include "game/popups/PopupManager.h"
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
 #include "platform/analytics/Analytics.h"
-#include "game/lobby/towers/DeckTabs.h"
 
 namespace Lumaris {
 namespace {
@@ -70,7 +71,8 @@ Task<> LobbyDeck::ChangeSkillBy(EBlockType targetBlockType, EBlockSkillType newS
   const Task<bool> request = other ? RequestSwapBlockSkillType(*other, targetBlockType)
                                    : RequestUpdateEquippedSkillType(targetBlockType, newSkillType);
   if (!co_await request) co_return;
-  ObserverManager::Instance()->NotifyByValue(EObserverKey::LobbyUiEquippedSkillUpdated, newSkillType);
+  ObserverManager::Instance()->NotifyByValue(EObserverKey::LobbyUiEquippedSkillUpdated,
+                                             newSkillType);
   SetChanging(false);
 }
 
@@ -101,7 +103,7 @@ void LobbyDeck::SetScrollViewEnable(bool enable) { deckScrollView->SetScrollRect
 
 void LobbyDeck::OnEnable() {
   Listen({EObserverKey::ShowLobbyChangeSkillView, EObserverKey::ShowLobbyDeckView,
-        EObserverKey::LobbyUserDeckIndexUpdate, EObserverKey::LobbyTowerModelUpdated});
+          EObserverKey::LobbyUserDeckIndexUpdate, EObserverKey::LobbyTowerModelUpdated});
 }
 
 Task<> LobbyDeck::Build() {
@@ -115,7 +117,8 @@ Task<> LobbyDeck::Build() {
   UpdateEquippedSkills(_currentDeckIndex);
   SetChanging(false);
   for (int index = 0; index < std::ssize(btnTabs); ++index) {
-    SetButtonAction(btnTabs[index], [=, this] { OnEquippedSkillTabTouched(index); }, ButtonType::Select);
+    SetButtonAction(
+        btnTabs[index], [=, this] { OnEquippedSkillTabTouched(index); }, ButtonType::Select);
   }
   UpdateCriticalDamageInfo();
   SetButtonAction(btnCriticalInfo, [this] {

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/tasks/Task.h"
-#include "game/lobby/common/BusListener.h"
 #include "game/lobby/LobbyViewBase.h"
+#include "game/lobby/common/BusListener.h"
 #include "game/server/records/TowerRecords.h"
 
 namespace Velmora {

@@ -1,5 +1,6 @@
 #include "game/lobby/deck/LobbyDeckCriticalInfo.h"
 
+#include "base/Text.h"
 #include "engine/assets/Fields.h"
 #include "engine/tasks/Wait.h"
 #include "engine/tween/Tween.h"

@@ -1,5 +1,6 @@
 #include "game/lobby/deck/LobbyDeckEquippedItem.h"
 
+#include "base/Text.h"
 #include "engine/animation/Animator.h"
 #include "engine/assets/Fields.h"
 #include "engine/ui/Image.h"

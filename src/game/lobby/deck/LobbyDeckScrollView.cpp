@@ -1,5 +1,6 @@
 #include "game/lobby/deck/LobbyDeckScrollView.h"
 
+#include "base/Numbers.h"
 #include "engine/assets/Fields.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Image.h"
@@ -97,7 +98,7 @@ void LobbyDeckScrollView::OnReceive(EObserverKey key, Hashtable& param) {
 
 void LobbyDeckScrollView::OnEnable() {
   Listen({EObserverKey::LobbyDraggingTabStart, EObserverKey::LobbyDraggingTabEnd,
-        EObserverKey::LobbyTowerModelUpdated});
+          EObserverKey::LobbyTowerModelUpdated});
 }
 
 void LobbyDeckScrollView::OnDisable() {

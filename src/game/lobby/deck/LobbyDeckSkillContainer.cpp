@@ -1,11 +1,12 @@
 #include "game/lobby/deck/LobbyDeckSkillContainer.h"
 
+#include "base/Text.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/ParseValue.h"
+#include "engine/assets/Template.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
-#include "engine/assets/Template.h"
 #include "game/framework/assets/SpriteManager.h"
 #include "game/lobby/deck/LobbyDeckSkillItem.h"
 #include "game/server/ServerModel.h"
@@ -35,11 +36,12 @@ Task<> LobbyDeckSkillContainer::SetData(EBlockSkillRareness rareness,
                                         std::vector<EBlockSkillType> skillIds) {
   _skillIds = std::move(skillIds);
   const SectionLook& look = rareness == EBlockSkillRareness::Legend ? LegendLook : UsualLook;
-  imgTitleBg->SetSprite(
-      SpriteManager::Instance()->GetUiSprite(Format("ui_deck_title_bg_class_{0}", ToInt(rareness))));
+  imgTitleBg->SetSprite(SpriteManager::Instance()->GetUiSprite(
+      Format("ui_deck_title_bg_class_{0}", ToInt(rareness))));
   imgTitleBg->GetRect()->SetSize(look.TitleSize);
   txtTitle->SetText(EBlockSkillTypeExtension::ToNameString(rareness));
-  if (Color outline; ParseValue(GetColorString(rareness), outline)) txtTitle->SetOutlineColor(outline);
+  if (Color outline; ParseValue(GetColorString(rareness), outline))
+    txtTitle->SetOutlineColor(outline);
 
   const size_t lineCount = (_skillIds.size() + ItemCountByLine - 1) / ItemCountByLine;
   layoutElement->SetPreferredHeight(TitleHeight + ItemHeight * lineCount + look.ExtraHeight);

@@ -1,6 +1,7 @@
 #include "game/lobby/deck/LobbyDeckSkillItem.h"
 
 #include "base/Ranges.h"
+#include "base/Text.h"
 #include "engine/Time.h"
 #include "engine/assets/Fields.h"
 #include "engine/tween/Tween.h"
@@ -15,10 +16,10 @@
 #include "game/lobby/deck/DeckSortingOrder.h"
 #include "game/lobby/deck/LobbyDeckScrollView.h"
 #include "game/lobby/towers/HoldDetectButton.h"
+#include "game/lobby/towers/TowerLook.h"
 #include "game/popups/PopupManager.h"
 #include "game/server/ServerModel.h"
 #include "platform/analytics/Analytics.h"
-#include "game/lobby/towers/TowerLook.h"
 
 namespace Lumaris {
 namespace {
@@ -153,7 +154,7 @@ void LobbyDeckSkillItem::OnAwake() {
 void LobbyDeckSkillItem::OnEnable() {
   UpdateEquippedMarks();
   Listen({EObserverKey::LobbyDeckSkillItemTouched, EObserverKey::LobbyUiEquippedSkillUpdated,
-        EObserverKey::LobbyDeckTouchEquippedItem});
+          EObserverKey::LobbyDeckTouchEquippedItem});
 }
 
 void LobbyDeckSkillItem::LayOut(EBlockSkillRareness rareness) {

@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/ScopeGuard.h"
+#include "base/Text.h"
 #include "engine/assets/Fields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -96,8 +97,9 @@ void DailyGoodsItem::ShowReward() {
     return txtRewardCount->GetRect()->SetAnchoredPosition({0, 0});
   }
   imgTowerBg->SetSprite(EBlockSkillTypeExtension::ToUiSprite(
-      isTower ? EBlockSkillTypeExtension::ToRareness(static_cast<EBlockSkillType>(_rewardInfo.SubId))
-              : EBlockSkillRareness::Normal));
+      isTower
+          ? EBlockSkillTypeExtension::ToRareness(static_cast<EBlockSkillType>(_rewardInfo.SubId))
+          : EBlockSkillRareness::Normal));
   txtGoodsName->SetKey(Format(look->NameKey, _rewardInfo.SubId));
   imgReward->GetRect()->SetSize(Vec2(look->PictureSide));
   txtRewardCount->GetRect()->SetAnchoredPosition({0, look->CountY});
@@ -139,7 +141,8 @@ Task<> DailyGoodsItem::DisplayPopup() {
     popups->ShowPopupDailyGoodsBox(_priceInfo, _rewardInfo, Guarded(this, claim));
     co_return;
   }
-  const Ref<PopupBase> popup = co_await popups->ShowPopupDailyGoods(_slotId, _priceInfo, _rewardInfo);
+  const Ref<PopupBase> popup =
+      co_await popups->ShowPopupDailyGoods(_slotId, _priceInfo, _rewardInfo);
   if ((co_await PopupBase::AwaitClosed(popup)).Get("purchase", false)) claim();
 }
 
@@ -168,7 +171,7 @@ Task<> DailyGoodsItem::DisplayReward(RewardParser::Reward reward) {
     co_await rewards->DisplayBoxReward(static_cast<BoxRewardType>(KindOf(reward)), "");
   } else if (reward.Type == RewardType::block) {
     const RewardData cards{RewardData::EContentsType::TowerReward,
-                                        static_cast<EBlockSkillType>(reward.SubId), reward.Count};
+                           static_cast<EBlockSkillType>(reward.SubId), reward.Count};
     co_await rewards->DisplayBlockReward({cards});
   }
 }

@@ -1,6 +1,7 @@
 #include "game/lobby/shop/LimitedGoodsItem.h"
 
 #include "base/Log.h"
+#include "base/Text.h"
 #include "engine/assets/Fields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -40,7 +41,8 @@ void LimitedGoodsItem::SetData(const StaticPayment& payment) {
   txtDiscountRate->SetText(
       Format("{0}\n{1}%", LocaleUtil::ToLocale("COMMON_DISCOUNT"), payment.DcPercent));
 
-  const RewardInfos rewards = RewardParser::ParseRewardBnfStyle(payment.Reward).value_or(RewardInfos());
+  const RewardInfos rewards =
+      RewardParser::ParseRewardBnfStyle(payment.Reward).value_or(RewardInfos());
   const auto amount = [&](ItemKey key) {
     return CountInfoExtension::ToIntValue(rewards.GetSimpleItemCount(key));
   };
@@ -82,7 +84,8 @@ void LimitedGoodsItem::ShowBox() {
     return SetPicture(imgGoodsBg, "bg_normal");
   }
   const int type = ToInt(_boxType);
-  txtTitle->SetKey("LOBBY_SHOP_LIMITED_PRODUCT_TITLE_" + Statics::Instance()->GetBoxNameByType(type));
+  txtTitle->SetKey("LOBBY_SHOP_LIMITED_PRODUCT_TITLE_" +
+                   Statics::Instance()->GetBoxNameByType(type));
   SetPicture(imgGoodsBg, Format("bg_box_{0}", type));
   imgBox->SetSprite(SpriteManager::Instance()->GetUiSprite(Format("reward_box_{0}", type)));
 }

@@ -1,5 +1,6 @@
 #include "game/lobby/shop/LobbyShop.h"
 
+#include "base/Numbers.h"
 #include "engine/assets/Fields.h"
 #include "engine/tween/Tween.h"
 #include "game/framework/ui/ScrollRectEx.h"
@@ -31,7 +32,8 @@ void LobbyShop::BindFields(Fields& fields) {
 
 void LobbyShop::Init() {
   _containers = {premiumGoodsContainer, limitedGoodsContainer, dailyGoodsContainer,
-                 royalGoodsContainer, diaGoodsContainer, goldGoodsContainer, cancellationContainer};
+                 royalGoodsContainer,   diaGoodsContainer,     goldGoodsContainer,
+                 cancellationContainer};
   // Set first, so that a section that fails does not keep the boot waiting.
   Initialized = true;
   premiumGoodsContainer->SetUp();

@@ -19,7 +19,8 @@ void ShopCancellationContainer::SetUp() {
   if (!isKorea) return;
   txtCancellation->SetKey("PURCHASE_CANCELLATION_INFO");
   SetButtonAction(
-      btnCancellation, [] { PopupManager::Instance()->ShowPopupCancellation(); }, ButtonType::Select);
+      btnCancellation, [] { PopupManager::Instance()->ShowPopupCancellation(); },
+      ButtonType::Select);
 }
 
 }  // namespace Lumaris

@@ -97,8 +97,9 @@ Task<> ShopDailyGoodsContainer::OnBtnRefreshClicked() {
 }
 
 Task<> ShopDailyGoodsContainer::ClaimAdReward() {
-  const ResponseData response = co_await PopupManager::Instance()->WhileLoading(
-      Server::Instance()->AttrAdsClaim(ServerModel::Instance()->Token(), EAdType::DailyShopRefresh));
+  const ResponseData response =
+      co_await PopupManager::Instance()->WhileLoading(Server::Instance()->AttrAdsClaim(
+          ServerModel::Instance()->Token(), EAdType::DailyShopRefresh));
   if (!response.Success) co_return;
   UpdateDailyGoodsItems();
   UpdateRefreshItemButton();

@@ -1,5 +1,6 @@
 #include "game/lobby/shop/ShopGoldGoodsContainer.h"
 
+#include "base/Text.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/Template.h"
 #include "engine/ui/Image.h"
@@ -26,7 +27,8 @@ void GoldGoodsItem::SetData(int goodsId) {
   if (!pack) return;
   _goodsId = goodsId;
   _goldCount = pack->Gold;
-  imgGolds->SetSprite(SpriteManager::Instance()->GetUiSprite(Format("lobby_shop_gold_{0}", goodsId - 1)));
+  imgGolds->SetSprite(
+      SpriteManager::Instance()->GetUiSprite(Format("lobby_shop_gold_{0}", goodsId - 1)));
   imgGolds->SetNativeSize();
   txtRewardCount->SetText(ToText(_goldCount));
   txtPrice->SetText(ToText(pack->Price));

@@ -1,6 +1,7 @@
 #include "game/lobby/shop/ShopLimitedGoodsContainer.h"
 
 #include "base/Log.h"
+#include "base/Text.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/Template.h"
 #include "engine/ui/Layout.h"
@@ -45,7 +46,8 @@ Task<> ShopLimitedGoodsContainer::SetUpSpecialOfferItem() {
   ExtensionMethod::DestroySceneObjectList(_items);
   const std::string name = ServerModel::Instance()->UserInit.SpecialOffer.OfferName;
   const auto payment = StaticsExtensions::GetByProductName(Statics::Instance()->Payment, name);
-  if (!payment) co_return Log::Error("[ShopLimitedGoodsContainer] Payment is null - offer : {}", name);
+  if (!payment)
+    co_return Log::Error("[ShopLimitedGoodsContainer] Payment is null - offer : {}", name);
   if (co_await AddOffer(payment)) layoutElement->SetPreferredHeight(ContainerHeight);
 }
 
@@ -71,7 +73,8 @@ void ShopLimitedGoodsContainer::StartCountdown() {
 }
 
 Task<> ShopLimitedGoodsContainer::ResetGoods() {
-  const ResponseData response = co_await Server::Instance()->SpecialOffer(ServerModel::Instance()->Token());
+  const ResponseData response =
+      co_await Server::Instance()->SpecialOffer(ServerModel::Instance()->Token());
   if (!response.Success) co_return;
   SetUpSpecialOfferItem();
   StartCountdown();

@@ -1,6 +1,7 @@
 #include "game/lobby/shop/ShopRoyalGoodsContainer.h"
 
 #include "base/Log.h"
+#include "base/Text.h"
 #include "engine/assets/Fields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -61,7 +62,8 @@ void ShopRoyalGoodsContainer::SetUp() {
     const auto type = static_cast<BoxRewardType>(number++);
     const auto box = Statics::Instance()->GetClassBoxByTypeAndUserClass(type, userClass);
     if (!box) {
-      return Log::Error("Statics::ClassBox doesn't have type - {}, class - {}", ToText(type), userClass);
+      return Log::Error("Statics::ClassBox doesn't have type - {}, class - {}", ToText(type),
+                        userClass);
     }
     item->SetUp(box);
   }

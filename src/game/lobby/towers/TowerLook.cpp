@@ -13,7 +13,8 @@ void TowerLook::Show(const Ref<Image>& frame, const Ref<Image>& picture, EBlockS
   picture->SetSprite(ToUiSprite(type));
 }
 
-void TowerLook::ShowAtNativeSize(const Ref<Image>& frame, const Ref<Image>& picture, EBlockSkillType type) {
+void TowerLook::ShowAtNativeSize(const Ref<Image>& frame, const Ref<Image>& picture,
+                                 EBlockSkillType type) {
   Show(frame, picture, type);
   frame->SetNativeSize();
   picture->SetNativeSize();

@@ -4,8 +4,8 @@
 #include "engine/assets/Fields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/popups/PopupManager.h"
 #include "game/lobby/towers/TowerLook.h"
+#include "game/popups/PopupManager.h"
 
 namespace Lumaris {
 namespace {
@@ -17,7 +17,7 @@ struct RewardLook {
 };
 
 constexpr RewardLook ItemLook{1.4f, -19, 55};
-constexpr RewardLook TowerLook{1, 35.7f, 40};
+constexpr RewardLook CardLook{1, 35.7f, 40};
 
 }  // namespace
 
@@ -36,7 +36,7 @@ void PopupDailyGoods::SetUp(int slotId, RewardParser::Reward price, RewardParser
   SetButtonAction(btnClose, [this] { Answer(false); });
 
   const bool isTower = reward.Type == RewardParser::RewardType::block;
-  const RewardLook& look = isTower ? TowerLook : ItemLook;
+  const RewardLook& look = isTower ? CardLook : ItemLook;
   imgReward->SetSprite(RewardParserExtension::ToSprite(reward.Type, reward.SubId));
   imgReward->SetNativeSize();
   imgReward->GetNode()->SetLocalScale(look.Scale);

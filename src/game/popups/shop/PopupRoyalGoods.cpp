@@ -2,6 +2,7 @@
 
 #include "base/Log.h"
 #include "base/ScopeGuard.h"
+#include "base/Text.h"
 #include "engine/assets/Fields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -47,8 +48,8 @@ constexpr float NoticeSeconds = 2;
 void PopupRoyalGoods::BindFields(Fields& fields) {
   PopupBase::BindFields(fields);
   BIND(txtTitle, txtGoldCount, txtPrice, objGold, objTowerRewards, rewardInfos, imgDividingLine,
-       imgBoxIcon, imgBtnBuy, imgBtnPayingTypeIcon, imgBtnAdIcon, btnHideTowerInfo, btnBuy, btnClose,
-       btnTypeSprites);
+       imgBoxIcon, imgBtnBuy, imgBtnPayingTypeIcon, imgBtnAdIcon, btnHideTowerInfo, btnBuy,
+       btnClose, btnTypeSprites);
 }
 
 template <typename BoxRow>
@@ -64,7 +65,8 @@ void PopupRoyalGoods::SetUpDefault(const std::shared_ptr<BoxRow>& box, Action ac
 
   if (action) SetButtonAction(btnBuy, std::move(action));
   _boxRewardType = static_cast<BoxRewardType>(box->Type);
-  imgBoxIcon->SetSprite(SpriteManager::Instance()->GetUiSprite(Format("reward_box_{0}", box->Type)));
+  imgBoxIcon->SetSprite(
+      SpriteManager::Instance()->GetUiSprite(Format("reward_box_{0}", box->Type)));
   imgBoxIcon->GetRect()->SetAnchoredPosition(GetBoxIconPosition(_boxRewardType));
   txtTitle->SetKey("COMMON_BOX_NAME_" + box->Name);
   RewardInfos rewards = RewardParser::ParseRewardBnfStyle(box->Rewards).value_or(RewardInfos());

@@ -49,7 +49,8 @@ void RoyalGoodsTowerInfo::SetUp(EBlockSkillRareness rareness, const std::vector<
 
   const std::string chance = Format("{0}%", 100.f / count);
   for (int i = 0; i < count; ++i) {
-    _items[i]->SetUp(static_cast<EBlockSkillType>(CountInfo::IntValueOf(towers[i].BlockId)), chance);
+    _items[i]->SetUp(static_cast<EBlockSkillType>(CountInfo::IntValueOf(towers[i].BlockId)),
+                     chance);
     _items[i]->SetActive(true);
   }
   FitBubble(count);
@@ -78,7 +79,8 @@ void RoyalGoodsTowerInfo::OnReceive(EObserverKey key, Hashtable& param) {
 }
 
 void RoyalGoodsTowerInfo::OnEnable() {
-  Listen({EObserverKey::LobbyShopRoyalGoodsShowTowerInfo, EObserverKey::LobbyShopRoyalGoodsHideTowerInfo});
+  Listen({EObserverKey::LobbyShopRoyalGoodsShowTowerInfo,
+          EObserverKey::LobbyShopRoyalGoodsHideTowerInfo});
 }
 
 void RoyalGoodsTowerInfo::SetItemCount(int count) {

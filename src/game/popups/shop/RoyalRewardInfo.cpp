@@ -23,7 +23,8 @@ void RoyalRewardInfo::SetUp(EBlockSkillRareness rareness, const RewardInfos& rew
   }
 
   const auto [place, count] = rewards.GetRarenessItemExpCount(KeyOf(rareness));
-  const bool isOneTower = place >= 0 && rewards[place].IsSimple(RewardInfo::ESimpleRewardType::Block);
+  const bool isOneTower =
+      place >= 0 && rewards[place].IsSimple(RewardInfo::ESimpleRewardType::Block);
   if (isOneTower) towerInfo->SetUp(rareness, rewards[place]);
   ShowCount(count, isOneTower);
 }

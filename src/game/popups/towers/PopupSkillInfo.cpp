@@ -2,6 +2,7 @@
 
 #include "base/Ranges.h"
 #include "base/ScopeGuard.h"
+#include "base/Text.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/Template.h"
 #include "engine/ui/Image.h"
@@ -99,7 +100,8 @@ void PopupSkillInfo::UpdateData() {
   if (btnUpgrade->ActiveSelf()) txtBtnUpgradeCoin->SetText(ToText(progress.UpgradePrice()));
 
   CreateInfoObjects(InfoItemCount);
-  FillRows(EBlockSkillTypeExtension::ToClassBase1(progress.Rareness, isPlayers ? progress.Level : 1));
+  FillRows(
+      EBlockSkillTypeExtension::ToClassBase1(progress.Rareness, isPlayers ? progress.Level : 1));
 }
 
 void PopupSkillInfo::CreateInfoObjects(int count) {

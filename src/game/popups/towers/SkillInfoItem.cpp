@@ -71,9 +71,11 @@ void SkillInfoItem::SetGalaxyPowerSkillActivationData() {
 std::string SkillInfoItem::GetTitleText(ESkillInfoType type) {
   switch (type) {
     case ESkillInfoType::Type: return LocaleUtil::ToLocale("BLOCK_INFO_COMMON_TYPE");
-    case ESkillInfoType::AttackDamage: return LocaleUtil::ToLocale("BLOCK_INFO_COMMON_ATTACK_DAMAGE");
+    case ESkillInfoType::AttackDamage:
+      return LocaleUtil::ToLocale("BLOCK_INFO_COMMON_ATTACK_DAMAGE");
     case ESkillInfoType::AttackSpeed: return LocaleUtil::ToLocale("BLOCK_INFO_COMMON_ATTACK_SPEED");
-    case ESkillInfoType::AttackTarget: return LocaleUtil::ToLocale("BLOCK_INFO_COMMON_ATTACK_TARGET");
+    case ESkillInfoType::AttackTarget:
+      return LocaleUtil::ToLocale("BLOCK_INFO_COMMON_ATTACK_TARGET");
     default: return LocaleUtil::ToLocale("POPUP_SKILL_INFO_ITEM_NOT_DEFINED_TYPE");
   }
 }
