@@ -227,9 +227,13 @@ class PopupManager : public SceneSingleton<PopupManager> {
   }
 
   // Events
-  // TODO(#11): the results of the two solo events.
-  Shown<PopupBase> ShowPopupSoloSupportTowerEnd() { return {}; }
-  Shown<PopupBase> ShowPopupEventChallengeModeEnd() { return {}; }
+
+  Shown<PopupBase> ShowPopupSupportTowerEventInfo();
+  Shown<PopupBase> ShowPopupSupportTowerGroupEventInfo();
+  Shown<PopupBase> ShowPopupChallengeModeEventInfo();
+  Shown<PopupBase> ShowPopupChallengeModeGroupEventInfo();
+  Shown<PopupBase> ShowPopupSoloSupportTowerEnd();
+  Shown<PopupBase> ShowPopupEventChallengeModeEnd();
 
  private:
   using PopupList = std::vector<Ref<PopupBase>>;

@@ -1,16 +1,69 @@
-// The event tab.
-// TODO(#12): the events.
+// The event tab: a choice of the two solo events, and the page of the one that was chosen.
 #pragma once
 
-#include "base/Geometry.h"
+#include <array>
+
+#include "game/events/solo/SoloEvent.h"
+#include "game/lobby/common/BusListener.h"
 #include "game/lobby/LobbyViewBase.h"
+
+namespace Velmora {
+class Image;
+class Text;
+}  // namespace Velmora
 
 namespace Lumaris {
 
-class LobbyEvent : public LobbyViewBase {
+class LobbyEventPage;
+
+class LobbyEvent : public LobbyViewBase, public BusListener {
  public:
-  Vec3 RankTabPosition() const { return {}; }
-  Vec3 PlayButtonPosition() const { return {}; }
+  enum class EventStatus { NotDefined, OnGoing, Reward, End };
+
+  void BindFields(Fields& fields) override;
+  void Init() override;
+  void UpdateView() override;
+  bool IsTabSlidingLocked() const override;
+  void OnReceive(EObserverKey key, Hashtable& param) override;
+
+  // Where the crowns of a support-tower match fly to, and from.
+  Vec3 RankTabPosition() const;
+  Vec3 PlayButtonPosition() const;
+
+  void DisplaySelectView();
+  void UpdateSkillSlots();
+  /// Starts an event's page and ranking over, if an edition of it is running.
+  Task<> ResetUi(EventType type);
+
+ private:
+  /// One event's button on the selection screen, and what it opens.
+  struct Choice {
+    const SoloEvent& Event;
+    const char* TitleKey;
+    Ref<Button> OpenButton;
+    Ref<Text> Title, RemainTime;
+    Ref<Image> Alert;
+    Ref<Node> Container;
+    Ref<LobbyEventPage> Page;
+    EventStatus Status = EventStatus::NotDefined;
+  };
+
+  void OnEnable() override;
+  void OnDisable() override { StopListening(); }
+
+  void OpenPage(const Choice& choice);
+  void UpdateUi();
+  void UpdateAlerts();
+  /// True when the status has moved on, so that a reset is due.
+  static bool CheckEventStatus(Choice& choice);
+  Routine UpdateEventRemainTimeRoutine(EventRow edition, Ref<Text> text);
+
+  Ref<Node> objSelectEvent;
+  std::array<Choice, 2> _choices{{{SoloEvent::ChallengeMode, "LOBBY_EVENT_CHALLENGE_MODE"},
+                                  {SoloEvent::SupportTower, "LOBBY_EVENT_SOLO_MODE"}}};
+  Choice& _challengeMode = _choices[0];
+  Choice& _supportTower = _choices[1];
+  Ref<LobbyEventPage> _activeEventView;
 };
 
 }  // namespace Lumaris

@@ -25,7 +25,7 @@
 #include "game/match/Match3Config.h"
 #include "game/match/stage/EventSupportTower.h"
 #include "game/popups/match/DefenceEndTitleWinLose.h"
-#include "game/popups/match/DefenceUserInfoEvents.h"
+#include "game/popups/events/DefenceUserInfoEvents.h"
 #include "game/popups/match/DefenceUserTowerInfo.h"
 #include "game/presentation/hud/HudUtil.h"
 #include "game/realtime/PlayerInfo.h"

@@ -1,0 +1,51 @@
+#include "game/popups/events/DefenceUserInfoEvents.h"
+
+#include "base/Text.h"
+#include "engine/assets/Fields.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "game/events/solo/SoloEvent.h"
+#include "game/presentation/hud/HudUtil.h"
+#include "game/server/ServerModel.h"
+
+namespace Lumaris {
+namespace {
+
+constexpr float PlainRecordAlpha = 0.6f;
+
+std::string GoldGained() {
+  return ToText(ServerModel::Instance()->Diff.GetCurrencyDiff(Models::Diff::Type::Gold));
+}
+
+}  // namespace
+
+void DefenceUserInfoSupportTower::BindFields(Fields& fields) {
+  BIND(objSoloRewardInfo, txtSoloWave, txtSoloReward, txtSoloGold);
+}
+
+void DefenceUserInfoSupportTower::SetUp(int wave) {
+  objSoloRewardInfo->SetActive(true);
+  txtSoloWave->SetText(HudUtil::WaveText(wave));
+  txtSoloReward->SetText(ToText(wave));
+  txtSoloGold->SetText(GoldGained());
+}
+
+void DefenceUserInfoChallengeMode::BindFields(Fields& fields) {
+  BIND(objChallengeModeRewardInfo, imgTxtRecordTitleBg, imgTxtRecordBg, txtCurrentRecordTitle,
+       txtCurrentRecord, txtLastBestRecord, txtChallengeModeRewardGold);
+}
+
+void DefenceUserInfoChallengeMode::SetUp(int currentRecord, int lastBestRecord) {
+  objChallengeModeRewardInfo->SetActive(true);
+  txtCurrentRecord->SetText(PlayTimeText(currentRecord));
+  txtLastBestRecord->SetText(PlayTimeText(lastBestRecord));
+  txtChallengeModeRewardGold->SetText(GoldGained());
+
+  const bool isNewRecord = currentRecord > lastBestRecord;
+  imgTxtRecordTitleBg->SetActive(isNewRecord);
+  imgTxtRecordBg->SetAlpha(isNewRecord ? 1 : PlainRecordAlpha);
+  txtCurrentRecordTitle->SetKey(isNewRecord ? "POPUP_EVENT_CHALLENGE_MODE_END_UPDATE_RECORD"
+                                            : "POPUP_EVENT_CHALLENGE_MODE_END_CUR_RECORD");
+}
+
+}  // namespace Lumaris
