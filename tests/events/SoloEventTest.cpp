@@ -1,0 +1,341 @@
+// Both solo events from the event tab, by touch: their matches, tickets, ranks and seasons.
+#include "engine/ui/Image.h"
+#include "game/app/GameManager.h"
+#include "game/data/statics/Statics.h"
+#include "game/data/store/DataSaver.h"
+#include "game/events/solo/SoloModeManager.h"
+#include "game/framework/time/TimeManager.h"
+#include "game/framework/ui/ScrollRectEx.h"
+#include "game/lobby/LobbyMain.h"
+#include "game/lobby/events/LobbyEvent.h"
+#include "game/lobby/events/LobbyEventRankScrollView.h"
+#include "game/lobby/rewards/RewardEffect.h"
+#include "support/HomeTest.h"
+
+namespace Lumaris {
+namespace {
+
+constexpr double LongestIdleMatch = 200;
+
+struct Twin {
+  const SoloEvent* Event;
+  const char* Name;
+  const char* PlayTab;
+  const char* StartButton;
+  const char* Path;
+  const char* ScoreKey;
+};
+
+const Twin Support{&SoloEvent::SupportTower, "SupportTower", "btnTabSoloMode", "btnStartSoloMode", "/solomode",
+                   "max_wave"};
+const Twin Challenge{&SoloEvent::ChallengeMode, "ChallengeMode", "btnTabChallengeMode", "btnStartGame", "/challenge",
+                     "score"};
+
+void PrintTo(const Twin& twin, std::ostream* out) { *out << twin.Name; }
+
+class SoloEventTest : public HomeTest {
+ protected:
+  void ReachPage(const Twin& twin) {
+    ReachHome();
+    OpenPage(twin);
+  }
+
+  void OpenTab() { Do("tap tabEvent\nwait 0.5"); }
+
+  void OpenPage(const Twin& twin) {
+    OpenTab();
+    Do(Format("tap btnEvent{0}\nwait 0.2", twin.Name));
+  }
+
+  /// Spends a ticket on a match with that result, which the client does not hear of.
+  void Score(const Twin& twin, int result) {
+    Json body = Json::Object({{"token", Me().Token}, {"id", twin.Event->Running()->Id}});
+    const std::string path = twin.Path;
+    const Json match = Post(path + "/match/create", body)[path.substr(1)];
+    body.Set("match_id", match["unclaimed"]).Set("boss_killed", 0).Set(twin.ScoreKey, result);
+    Post(path + "/match/claim", body);
+  }
+
+  void Reload(const Twin& twin) { Await(twin.Event->Load(twin.Event->RunningOrRewarding()->Id)); }
+
+  void SkipTo(DateTime moment) {
+    const DateTime now = DateTime::FromUnixMilliseconds(client->GetHost().WallTimeMs());
+    Do(Format("skip {0}", (moment - now).TotalSeconds()));
+  }
+
+  void RestartAt(DateTime moment) {
+    SkipTo(moment);
+    Launch();
+    AwaitHome();
+  }
+
+  void Start(const Twin& twin) {
+    Do(Format("tap {0}", twin.StartButton));
+    ASSERT_TRUE(RunUntil([] { return GameProbe::Status() == "InGamePlaying"; }));
+  }
+
+  void AwaitResult(const Twin& twin) {
+    Do(Format("until PopupEvent{0}End/btnOk {1}", twin.Name, LongestIdleMatch));
+  }
+
+  void CloseResult() {
+    Do("wait 0.3\ntap btnOk");
+    ASSERT_TRUE(RunUntil([] { return GameProbe::Status() == "Lobby"; }));
+    Do("wait 1");
+    ASSERT_TRUE(RunUntil([] { return !RewardEffect::IsDisplaying; }));
+  }
+
+  void WatchAd(std::string_view button) {
+    Do(Format("tap {0}\nuntil btnAdClose\nwait 6\ntap btnAdClose\nwait 1", button));
+  }
+
+  static Ref<LobbyEventRankScrollView> RankList() {
+    const Ref<Node> tab = LobbyMain::Instance()->LobbyEvent()->GetNode();
+    return tab->GetComponentInChildren<LobbyEventRankScrollView>();
+  }
+
+  static std::string Top() { return GameProbe::Popups().empty() ? "" : GameProbe::Popups().back(); }
+};
+
+TEST_F(SoloEventTest, SupportTowerMatchAddsItsWavesToTheScore) {
+  ReachPage(Support);
+  Score(Support, 7);
+  Reload(Support);
+  const int64_t gold = Me().Attr.Currency.Gold;
+
+  Start(Support);
+  EXPECT_EQ(ToInt(SoloModeManager::Instance()->SupportTower->SupportSkillType),
+            Support.Event->Running()->SubType);
+  AwaitResult(Support);
+  const int waves = ToInt(TextOf("txtSoloReward"));
+  EXPECT_GE(waves, 1);
+  EXPECT_EQ(Support.Event->Standing().Score, 7 + waves);
+  EXPECT_GT(Me().Attr.Currency.Gold, gold);
+  EXPECT_EQ(TextOf("txtSoloGold"), ToText(Me().Attr.Currency.Gold - gold));
+
+  CloseResult();
+  EXPECT_EQ(TextOf("txtBtnStartPlayCount"), "3 / 5");
+}
+
+TEST_F(SoloEventTest, ChallengeEndsAtFiftyEnemiesWithANewRecord) {
+  ReachPage(Challenge);
+  Score(Challenge, 5);
+  Start(Challenge);
+  ASSERT_TRUE(RunUntil([] { return GameProbe::Status() == "InGameEnd"; }, LongestIdleMatch));
+  EXPECT_EQ(Do("state")["match"]["boards"][0]["enemies"].Count(), 50);
+  const int seconds = SoloModeManager::Instance()->ChallengeMode->PlayTime();
+  EXPECT_GT(seconds, 30);
+
+  AwaitResult(Challenge);
+  EXPECT_EQ(Challenge.Event->Standing().Score, seconds);
+  EXPECT_EQ(TextOf("txtCurrentRecord"), PlayTimeText(seconds));
+  EXPECT_EQ(TextOf("txtCurrentRecordTitle"), "New record!");
+  EXPECT_EQ(TextOf("txtLastBestRecord"), "00:00:05");
+
+  CloseResult();
+  EXPECT_EQ(TextOf("txtBestRecord"), PlayTimeText(seconds));
+  EXPECT_LT(Challenge.Event->Group().GetUserRank(), 20);
+}
+
+TEST_F(SoloEventTest, OnlyTheSupportTowerEventBarsItsTower) {
+  ReachHome();
+  const auto own = Me().Tower.Decks.PlayingDeckInfo().begin()->second;
+  Support.Event->Running()->SubType = ToInt(own);
+  OpenPage(Support);
+  Do("tap btnStartSoloMode\nwait 0.5");
+  EXPECT_EQ(Top(), "PopupAlert");
+  EXPECT_EQ(Support.Event->Tickets(), 5);
+
+  Do("tap btnOk\nwait 0.5\ntap btnBack\ntap btnEventChallengeMode");
+  Start(Challenge);
+}
+
+TEST_F(SoloEventTest, TabRefreshesOnceWhenTheClockStandsOnTheEnd) {
+  ReachHome();
+  const EventRow edition = Support.Event->Running();
+  OpenTab();
+  EXPECT_EQ(TextOf("txtEventSupportTowerEventInfo"), "4 d left");
+
+  edition->EndDate = TimeManager::Instance()->ServerTime().ToIso8601();
+  ASSERT_EQ(EndOf(*edition), TimeManager::Instance()->ServerTime());
+  const Ref<LobbyEvent> tab = LobbyMain::Instance()->LobbyEvent();
+  tab->SetActive(false);
+  tab->SetActive(true);
+  Do("wait 2");
+  EXPECT_EQ(TextOf("txtEventSupportTowerEventInfo"), "Event ended");
+  const Ref<Node> button = tab->GetNode()->FindDescendant("btnEventSupportTower");
+  EXPECT_EQ(button->GetComponent<Image>()->GetColor(), Color::FromHex(0x525252));
+}
+
+class EitherSoloEventTest : public SoloEventTest, public testing::WithParamInterface<Twin> {
+ protected:
+  const Twin& twin = GetParam();
+  const SoloEvent& event = *twin.Event;
+};
+
+TEST_P(EitherSoloEventTest, RankRewardIsOfferedOnceAndTheNextSeasonStartsClean) {
+  ReachHome();
+  Score(twin, 900);
+  const EventRow edition = event.Running();
+  RestartAt(EndOf(*edition).AddSeconds(-90));
+  OpenPage(twin);
+  EXPECT_EQ(TextOf("txtEventRemainTime"), "2 min left");
+  Do("tap btnTabGroupRank\nwait 0.5\ntap btnReward[0]\nwait 0.5");
+  EXPECT_EQ(Top(), "PopupRoyalGoods");
+  EXPECT_FALSE(IsVisible("imgRewardClaimable"));
+
+  Do("back\nwait 0.5\nskip 90\nuntil imgRewardClaimable 5\nwait 1");
+  EXPECT_EQ(TextOf("txtEventRemainTime"), "Event ended");
+  EXPECT_TRUE(SoloModeManager::Instance()->HasClaimableReward(event.Type));
+  const int64_t gold = Me().Attr.Currency.Gold;
+  Do("tap btnReward[0]\nwait 2");
+  EXPECT_GT(Me().Attr.Currency.Gold, gold);
+
+  RestartAt(RewardEndOf(*edition).AddSeconds(-60));
+  OpenPage(twin);
+  EXPECT_FALSE(IsVisible("imgHasEventReward"));
+  Do("tap btnTabGroupRank\nwait 0.5\ntap btnReward[0]\nwait 0.5");
+  EXPECT_TRUE(IsVisible("imgCheck"));
+  EXPECT_EQ(Top(), "");
+
+  Do("skip 60\nuntil txtNoRecords 5");
+  EXPECT_EQ(event.Running()->Seq, edition->Seq + 1);
+  EXPECT_EQ(event.Standing().Score, 0);
+  EXPECT_FALSE(event.Standing().Reward.Claimed);
+  EXPECT_EQ(TextOf("txtEventRemainTime"), "5 d left");
+}
+
+TEST_P(EitherSoloEventTest, FourthPlaceWinsNothing) {
+  ReachHome();
+  Score(twin, 1);
+  RestartAt(EndOf(*event.Running()).AddHours(1));
+  ASSERT_GT(event.Group().GetUserRank(), 3);
+  EXPECT_FALSE(SoloModeManager::Instance()->HasClaimableReward(event.Type));
+  OpenPage(twin);
+  Do(Format("tap {0}\nwait 1\ntap btnTabGroupRank\nwait 0.5", twin.StartButton));
+  EXPECT_EQ(GameProbe::Status(), "Lobby");
+  EXPECT_FALSE(IsVisible("imgRewardClaimable"));
+}
+
+TEST_P(EitherSoloEventTest, PageThatWasSetUpWithoutAnEventPlaysALaterOne) {
+  Open();
+  Enrol();
+  client->Launch();
+  // The sheets arrive before the lobby is set up.
+  ASSERT_TRUE(RunUntil([&] { return Statics::Existing() && event.Running(); }));
+  const EventRow edition = event.Running();
+  const std::string start = std::exchange(edition->StartDate, edition->EndDate);
+  AwaitHome();
+  OpenTab();
+  EXPECT_EQ(TextOf(Format("txtEvent{0}EventInfo", twin.Name)), "Event ended");
+
+  edition->StartDate = start;
+  Do("tap tabHome\nwait 0.5");
+  OpenPage(twin);
+  EXPECT_EQ(TextOf("txtBtnStartPlayCount"), "5 / 5");
+  Start(twin);
+}
+
+TEST_P(EitherSoloEventTest, TicketsComeBackByAdAndAtMidnight) {
+  ReachPage(twin);
+  for (int ticket = 0; ticket < 5; ++ticket) Score(twin, 1);
+  Reload(twin);
+  Do(Format("tap {0}\nwait 1", twin.StartButton));
+  EXPECT_EQ(GameProbe::Status(), "Lobby");
+  EXPECT_EQ(TextOf("txtBtnStartPlayCount"), "0 / 5");
+  EXPECT_TRUE(TextOf("txtChargeRemainTime").starts_with("11:59:"));
+
+  WatchAd("btnAddTicketByAd");
+  EXPECT_EQ(TextOf("txtBtnStartPlayCount"), "1 / 5");
+  EXPECT_FALSE(IsVisible("txtChargeRemainTime"));
+
+  Score(twin, 1);
+  Reload(twin);
+  // Past the one second in which the time to midnight is zero.
+  SkipTo(TimeManager::GetServerMidnight().AddSeconds(30));
+  Do("wait 4");
+  EXPECT_EQ(TextOf("txtBtnStartPlayCount"), "5 / 5");
+}
+
+TEST_P(EitherSoloEventTest, GalaxyPowerBonusGoesToTheNextMatch) {
+  ReachHome();
+  DataSaver::Save(DataSaverKey::TutorialEvents, "201,202");
+  OpenPage(twin);
+  WatchAd("btnAddGalaxyPowerByAd");
+  EXPECT_TRUE(IsVisible("galaxyBadge"));
+  EXPECT_FALSE(IsVisible("btnAddGalaxyPowerByAd"));
+
+  Start(twin);
+  ASSERT_TRUE(RunUntil([&] { return !SoloModeManager::Instance()->HasGalaxyPowerBonus(event.Type); }));
+  const std::vector<int> types = Do("state")["match"]["boards"][0].GetIntList("types");
+  EXPECT_EQ(std::ranges::count(types, ToInt(EBlockType::GalaxyPower)), 1);
+}
+
+TEST_P(EitherSoloEventTest, BonusOfferIsDecidedOnceADay) {
+  ReachHome();
+  const Ref<SoloModeManager> manager = SoloModeManager::Instance();
+  DataSaver::Delete(DataSaverKey::TutorialEvents);
+  EXPECT_FALSE(manager->GalaxyPowerBonusAdAvailable(event.Type)) << "before the tutorial";
+  DataSaver::Save(DataSaverKey::TutorialEvents, ToText(ToInt(event.Type)));
+  Score(twin, 1);
+  Reload(twin);
+
+  const auto ratio = Statics::Instance()->System.First(
+      [](const StaticSystem& row) { return row.Key == StaticSystem::SoloGalaxyPowerBonusRatio; });
+  const struct {
+    const char* Stored;
+    const char* Percent;
+    bool Offered;
+    const char* StoredAfter;
+  } cases[] = {{"4:1", "0", true, "4:1"},   {"4:0", "100", false, "4:0"}, {"3:1", "0", false, "4:0"},
+               {"", "100", true, "4:1"},    {"4", "100", false, ""}};
+  for (const auto& day : cases) {
+    SCOPED_TRACE(day.Stored);
+    DataSaver::Save(event.BonusOfferKey, day.Stored);
+    ratio->Value = day.Percent;
+    EXPECT_EQ(manager->GalaxyPowerBonusAdAvailable(event.Type), day.Offered);
+    EXPECT_EQ(DataSaver::Load(event.BonusOfferKey, ""), day.StoredAfter);
+  }
+
+  manager->SetGalaxyPowerBonus(true, event.Type, event.Running()->Id + 1);
+  EXPECT_FALSE(manager->HasGalaxyPowerBonus(event.Type)) << "earned in another edition";
+}
+
+TEST_P(EitherSoloEventTest, RefusedMatchLeavesThePageAsItWas) {
+  ReachPage(twin);
+  for (int ticket = 0; ticket < 5; ++ticket) Score(twin, 1);
+  Testing::AllowError("match/create");
+  Do(Format("tap {0}\nuntil PopupAlert\nwait 0.5\ntap btnOk\nwait 1", twin.StartButton));
+  EXPECT_EQ(Top(), "");
+  EXPECT_EQ(GameProbe::Status(), "Lobby");
+  EXPECT_FALSE(Match3Config::IsSoloEvent());
+}
+
+TEST_P(EitherSoloEventTest, ClimbIsShownOnceEvenIfItsFirstShowingIsCutShort) {
+  ReachPage(twin);
+  const Ref<SoloModeManager> manager = SoloModeManager::Instance();
+  Start(twin);
+  Do("wait 5");
+  GameManager::Instance()->EndGame(Match3Config::RemoteUserGroupId);
+  AwaitResult(twin);
+  CloseResult();
+  Score(twin, 900);
+  Do("skip 300\nwait 1.5\ntap btnTabGroupRank\nwait 0.4");
+  ASSERT_TRUE(manager->RankUpdatedByType(event.Type));
+  EXPECT_FALSE(RankList()->ScrollRect->Enabled());
+
+  Do(Format("tap {0}\nwait 2\ntap btnTabGroupRank\nwait 0.2", twin.PlayTab));
+  EXPECT_GT(RankList()->ScrollRectYPosition(), 0);
+  Do("wait 1.5");
+  EXPECT_FALSE(manager->RankUpdatedByType(event.Type));
+  EXPECT_EQ(RankList()->ScrollRectYPosition(), 0);
+  EXPECT_TRUE(RankList()->ScrollRect->Enabled());
+  EXPECT_TRUE(RankList()->GetItemCellByRank(1)->ActiveSelf());
+  EXPECT_EQ(RankList()->GetNode()->GetComponentsInChildren<LobbyEventRankItem>(true).size(), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(, EitherSoloEventTest, testing::Values(Support, Challenge),
+                         testing::PrintToStringParamName());
+
+}  // namespace
+}  // namespace Lumaris
