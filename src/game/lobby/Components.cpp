@@ -43,6 +43,11 @@
 #include "game/lobby/towers/LobbyHomeSkillSlot.h"
 #include "game/lobby/towers/SimpleUserTowerInfo.h"
 #include "game/lobby/tutorial/LobbyTutorialView.h"
+#include "game/lobby/events/LobbyEventPage.h"
+#include "game/lobby/events/LobbyEventPlayViews.h"
+#include "game/lobby/events/LobbyEventRankScrollView.h"
+#include "game/lobby/events/LobbyEventRankView.h"
+#include "game/lobby/events/LobbyEventUserInfo.h"
 
 namespace Lumaris {
 
@@ -61,6 +66,18 @@ void RegisterLobbyComponents() {
   REGISTER_COMPONENT(LobbyDeckSkillContainer);
   REGISTER_COMPONENT(LobbyDeckSkillItem);
   REGISTER_COMPONENT(LobbyEvent);
+  REGISTER_COMPONENT(LobbyEventChallengeMode);
+  REGISTER_COMPONENT(LobbyEventChallengeModePlayView);
+  REGISTER_COMPONENT(LobbyEventChallengeModeRankItem);
+  REGISTER_COMPONENT(LobbyEventChallengeModeRankScrollView);
+  REGISTER_COMPONENT(LobbyEventChallengeModeRankView);
+  REGISTER_COMPONENT(LobbyEventChallengeModeUserInfo);
+  REGISTER_COMPONENT(LobbyEventRank);
+  REGISTER_COMPONENT(LobbyEventSolo);
+  REGISTER_COMPONENT(LobbyEventSupportTower);
+  REGISTER_COMPONENT(LobbyEventSupportTowerRankItem);
+  REGISTER_COMPONENT(LobbyEventSupportTowerRankScrollView);
+  REGISTER_COMPONENT(LobbyEventSupportTowerUserInfo);
   REGISTER_COMPONENT(LobbyHome);
   REGISTER_COMPONENT(LobbyHomeCoOpBox);
   REGISTER_COMPONENT(LobbyHomeSkillSlot);

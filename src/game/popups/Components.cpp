@@ -16,6 +16,9 @@
 #include "game/popups/common/Notification.h"
 #include "game/popups/common/PopupAlert.h"
 #include "game/popups/common/PopupLoading.h"
+#include "game/popups/events/DefenceUserInfoEvents.h"
+#include "game/popups/events/PopupEventEnd.h"
+#include "game/popups/events/PopupEventInfo.h"
 #include "game/popups/match/DefenceEndTitleWinLose.h"
 #include "game/popups/match/DefenceUserInfo.h"
 #include "game/popups/match/DefenceUserTowerInfo.h"
@@ -48,17 +51,23 @@ void RegisterPopupsComponents() {
   ComponentTable::AddTag("Popup", {"RectTransform"});
   REGISTER_COMPONENT(DefenceEndTitleWinLose);
   REGISTER_COMPONENT(DefenceUserInfo);
+  REGISTER_COMPONENT(DefenceUserInfoChallengeMode);
+  REGISTER_COMPONENT(DefenceUserInfoSupportTower);
   REGISTER_COMPONENT(DefenceUserTowerInfo);
   REGISTER_COMPONENT(LoadingEffect);
   REGISTER_COMPONENT(Notification);
   REGISTER_COMPONENT(PopupAlert);
   REGISTER_COMPONENT(PopupBuyCoOpTicket);
+  REGISTER_COMPONENT(PopupChallengeModeEventInfo);
+  REGISTER_COMPONENT(PopupChallengeModeGroupEventInfo);
   REGISTER_COMPONENT(PopupChangeLanguage);
   REGISTER_COMPONENT(PopupCredit);
   REGISTER_COMPONENT(PopupDailyGoods);
   REGISTER_COMPONENT(PopupDefenceEnd);
   REGISTER_COMPONENT(PopupDefenceStart);
   REGISTER_COMPONENT(PopupGoldGoods);
+  REGISTER_COMPONENT(PopupEventChallengeModeEnd);
+  REGISTER_COMPONENT(PopupEventSupportTowerEnd);
   REGISTER_COMPONENT(PopupLoading);
   REGISTER_COMPONENT(PopupMaintenance);
   REGISTER_COMPONENT(PopupManager);
@@ -82,6 +91,8 @@ void RegisterPopupsComponents() {
   REGISTER_COMPONENT(PopupRoyalGoods);
   REGISTER_COMPONENT(PopupServiceShutDown);
   REGISTER_COMPONENT(PopupSkillInfo);
+  REGISTER_COMPONENT(PopupSupportTowerEventInfo);
+  REGISTER_COMPONENT(PopupSupportTowerGroupEventInfo);
   REGISTER_COMPONENT(PopupTermsPrivacy);
   REGISTER_COMPONENT(PopupUserClassUp);
   REGISTER_COMPONENT(RoyalGoodsTowerInfo);
