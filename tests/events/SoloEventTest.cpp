@@ -26,9 +26,13 @@ struct Twin {
   const char* ScoreKey;
 };
 
-const Twin Support{&SoloEvent::SupportTower, "SupportTower", "btnTabSoloMode", "btnStartSoloMode", "/solomode",
-                   "max_wave"};
-const Twin Challenge{&SoloEvent::ChallengeMode, "ChallengeMode", "btnTabChallengeMode", "btnStartGame", "/challenge",
+const Twin Support{&SoloEvent::SupportTower, "SupportTower", "btnTabSoloMode",
+                   "btnStartSoloMode",       "/solomode",    "max_wave"};
+const Twin Challenge{&SoloEvent::ChallengeMode,
+                     "ChallengeMode",
+                     "btnTabChallengeMode",
+                     "btnStartGame",
+                     "/challenge",
                      "score"};
 
 void PrintTo(const Twin& twin, std::ostream* out) { *out << twin.Name; }
@@ -40,7 +44,7 @@ class SoloEventTest : public HomeTest {
     OpenPage(twin);
   }
 
-  void OpenTab() { Do("tap tabEvent\nwait 0.5"); }
+  void OpenTab() { Do("tap tabEvent/btnTab\nwait 0.5"); }
 
   void OpenPage(const Twin& twin) {
     OpenTab();
@@ -230,7 +234,7 @@ TEST_P(EitherSoloEventTest, PageThatWasSetUpWithoutAnEventPlaysALaterOne) {
   EXPECT_EQ(TextOf(Format("txtEvent{0}EventInfo", twin.Name)), "Event ended");
 
   edition->StartDate = start;
-  Do("tap tabHome\nwait 0.5");
+  Do("tap tabHome/btnTab\nwait 0.5");
   OpenPage(twin);
   EXPECT_EQ(TextOf("txtBtnStartPlayCount"), "5 / 5");
   Start(twin);
@@ -266,7 +270,8 @@ TEST_P(EitherSoloEventTest, GalaxyPowerBonusGoesToTheNextMatch) {
   EXPECT_FALSE(IsVisible("btnAddGalaxyPowerByAd"));
 
   Start(twin);
-  ASSERT_TRUE(RunUntil([&] { return !SoloModeManager::Instance()->HasGalaxyPowerBonus(event.Type); }));
+  ASSERT_TRUE(
+      RunUntil([&] { return !SoloModeManager::Instance()->HasGalaxyPowerBonus(event.Type); }));
   const std::vector<int> types = Do("state")["match"]["boards"][0].GetIntList("types");
   EXPECT_EQ(std::ranges::count(types, ToInt(EBlockType::GalaxyPower)), 1);
 }
@@ -287,8 +292,11 @@ TEST_P(EitherSoloEventTest, BonusOfferIsDecidedOnceADay) {
     const char* Percent;
     bool Offered;
     const char* StoredAfter;
-  } cases[] = {{"4:1", "0", true, "4:1"},   {"4:0", "100", false, "4:0"}, {"3:1", "0", false, "4:0"},
-               {"", "100", true, "4:1"},    {"4", "100", false, ""}};
+  } cases[] = {{"4:1", "0", true, "4:1"},
+               {"4:0", "100", false, "4:0"},
+               {"3:1", "0", false, "4:0"},
+               {"", "100", true, "4:1"},
+               {"4", "100", false, ""}};
   for (const auto& day : cases) {
     SCOPED_TRACE(day.Stored);
     DataSaver::Save(event.BonusOfferKey, day.Stored);

@@ -11,6 +11,11 @@
 #include "game/lobby/deck/LobbySkillChangeSkillView.h"
 #include "game/lobby/deck/LobbySkillItem.h"
 #include "game/lobby/events/LobbyEvent.h"
+#include "game/lobby/events/LobbyEventPage.h"
+#include "game/lobby/events/LobbyEventPlayViews.h"
+#include "game/lobby/events/LobbyEventRankScrollView.h"
+#include "game/lobby/events/LobbyEventRankView.h"
+#include "game/lobby/events/LobbyEventUserInfo.h"
 #include "game/lobby/home/LobbyHome.h"
 #include "game/lobby/home/LobbyHomeCoOpBox.h"
 #include "game/lobby/rank/LobbyRank.h"
@@ -43,11 +48,6 @@
 #include "game/lobby/towers/LobbyHomeSkillSlot.h"
 #include "game/lobby/towers/SimpleUserTowerInfo.h"
 #include "game/lobby/tutorial/LobbyTutorialView.h"
-#include "game/lobby/events/LobbyEventPage.h"
-#include "game/lobby/events/LobbyEventPlayViews.h"
-#include "game/lobby/events/LobbyEventRankScrollView.h"
-#include "game/lobby/events/LobbyEventRankView.h"
-#include "game/lobby/events/LobbyEventUserInfo.h"
 
 namespace Lumaris {
 

@@ -22,7 +22,8 @@ std::optional<double> NextLook(DateTime moment) {
 
 std::optional<double> Show(Ref<Text> text, const EventRow& edition) {
   const std::optional<double> wait = edition ? NextLook(EndOf(*edition)) : std::nullopt;
-  text->SetText(wait ? RemainTime::Describe(Until(EndOf(*edition)), TimeLeftKeyPrefix) : LocaleUtil::ToLocale(EndedKey));
+  text->SetText(wait ? RemainTime::Describe(Until(EndOf(*edition)), TimeLeftKeyPrefix)
+                     : LocaleUtil::ToLocale(EndedKey));
   return wait;
 }
 

@@ -48,8 +48,8 @@ void LobbyEvent::Init() {
 
 void LobbyEvent::OnEnable() {
   using enum EObserverKey;
-  Listen({LobbyTowerModelUpdated, LobbyUiEquippedSkillUpdated,
-                                 LobbyUserDeckIndexUpdate, LobbyEventRewardStatusUpdated});
+  Listen({LobbyTowerModelUpdated, LobbyUiEquippedSkillUpdated, LobbyUserDeckIndexUpdate,
+          LobbyEventRewardStatusUpdated});
   if (Initialized) UpdateUi();
 }
 

@@ -4,8 +4,8 @@
 #include <array>
 
 #include "game/events/solo/SoloEvent.h"
-#include "game/lobby/common/BusListener.h"
 #include "game/lobby/LobbyViewBase.h"
+#include "game/lobby/common/BusListener.h"
 
 namespace Velmora {
 class Image;

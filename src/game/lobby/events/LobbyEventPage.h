@@ -3,8 +3,8 @@
 
 #include "engine/render/Sprite.h"
 #include "game/events/solo/SoloEvent.h"
-#include "game/lobby/common/BusListener.h"
 #include "game/lobby/LobbyViewBase.h"
+#include "game/lobby/common/BusListener.h"
 
 namespace Velmora {
 class Image;

@@ -15,15 +15,15 @@
 #include "game/framework/time/TimeManager.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/lobby/events/LobbyEvent.h"
-#include "game/popups/PopupManager.h"
-#include "game/server/Server.h"
-#include "game/server/ServerModel.h"
-#include "platform/analytics/Analytics.h"
 #include "game/lobby/rewards/RewardEffect.h"
 #include "game/lobby/shell/LobbyTab.h"
 #include "game/lobby/shell/TabSlider.h"
 #include "game/lobby/towers/DeckTabs.h"
 #include "game/lobby/towers/LobbyHomeSkillSlot.h"
+#include "game/popups/PopupManager.h"
+#include "game/server/Server.h"
+#include "game/server/ServerModel.h"
+#include "platform/analytics/Analytics.h"
 
 namespace Lumaris {
 namespace {
@@ -61,7 +61,8 @@ void LobbyEventPlayView::BindFields(Fields& fields) {
 Task<> LobbyEventPlayView::Init() {
   co_await InitSkillSlots();
   for (int index = 0; index < std::ssize(btnTabs); ++index) {
-    SetButtonAction(btnTabs[index], [this, index] { OnSkillTabTouched(index); }, ButtonType::Select);
+    SetButtonAction(
+        btnTabs[index], [this, index] { OnSkillTabTouched(index); }, ButtonType::Select);
   }
   SetButtonAction(btnBack, [] { LobbyMain::Instance()->LobbyEvent()->DisplaySelectView(); });
 
@@ -83,8 +84,8 @@ void LobbyEventPlayView::InitEventUi(const EventRow& edition) {
 
 void LobbyEventPlayView::OnEnable() {
   using enum EObserverKey;
-  Listen({_traits.TicketUpdated, LobbyTowerModelUpdated,
-                                 LobbyUiEquippedSkillUpdated, LobbyUserDeckIndexUpdate});
+  Listen({_traits.TicketUpdated, LobbyTowerModelUpdated, LobbyUiEquippedSkillUpdated,
+          LobbyUserDeckIndexUpdate});
   // An edition that began while the page was closed has not been announced to it.
   SetNewEvent();
 }
@@ -258,7 +259,8 @@ Task<> LobbyEventPlayView::OnBtnGalaxyPowerBonusAdClicked() {
 Task<bool> LobbyEventPlayView::ClaimAdReward(RewardedAd ad, int64_t viewsLeft) {
   if (viewsLeft <= 0 || RewardEffect::IsDisplaying) co_return false;
   if (!co_await AdManager::Instance()->Watch(ad.Placement)) co_return false;
-  const auto claim = Server::Instance()->AttrAdsClaim(ServerModel::Instance()->Token(), ToInt(ad.Type));
+  const auto claim =
+      Server::Instance()->AttrAdsClaim(ServerModel::Instance()->Token(), ToInt(ad.Type));
   co_return (co_await PopupManager::Instance()->WhileLoading(claim)).Success;
 }
 

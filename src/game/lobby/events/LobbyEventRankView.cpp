@@ -50,7 +50,8 @@ void LobbyEventRankView::DisplayRank() {
 Task<> LobbyEventRankView::UpdateRank() {
   const EventRow edition = _event.RunningOrRewarding();
   if (!edition) co_return;
-  if ((co_await PopupManager::Instance()->WhileLoading(_event.Load(edition->Id))).Success) UpdateView();
+  if ((co_await PopupManager::Instance()->WhileLoading(_event.Load(edition->Id))).Success)
+    UpdateView();
 }
 
 }  // namespace Lumaris

@@ -7,8 +7,8 @@
 #include "game/data/statics/Statics.h"
 #include "game/events/solo/SoloEvent.h"
 #include "game/framework/assets/SpriteManager.h"
-#include "game/server/ServerModel.h"
 #include "game/lobby/rank/LobbyRankSkillItem.h"
+#include "game/server/ServerModel.h"
 
 namespace Lumaris {
 namespace {

@@ -30,7 +30,8 @@ void PopupGroupEventInfo::BindFields(Fields& fields) {
 
 Routine PopupGroupEventInfo::UpdateRemainTimeRoutine() {
   const EventRow edition = _event.Running();
-  while (const auto wait = EventCountdown::Show(txtRemainTime, edition)) co_await WaitSeconds(*wait);
+  while (const auto wait = EventCountdown::Show(txtRemainTime, edition))
+    co_await WaitSeconds(*wait);
 }
 
 }  // namespace Lumaris
