@@ -1,0 +1,135 @@
+#include "LobbyTest.h"
+#include "engine/ui/RectTransform.h"
+#include "game/data/statics/Statics.h"
+#include "game/events/tutorial/TutorialManager.h"
+#include "game/lobby/common/RemainTime.h"
+#include "game/lobby/home/LobbyHome.h"
+#include "game/lobby/seasonpass/UiSeasonPassScrollView.h"
+#include "game/popups/rewards/RewardManager.h"
+
+namespace Lumaris {
+namespace {
+
+using Popups = std::vector<std::string>;
+
+constexpr const char* ClaimFree = "/attr/season_pass/claim/free";
+
+class HomeTabTest : public LobbyTest {
+ protected:
+  static Ref<UiSeasonPassScrollView> Levels() {
+    return LobbyMain::Instance()->GetNode()->GetComponentInChildren<UiSeasonPassScrollView>();
+  }
+};
+
+TEST_F(HomeTabTest, CoOpNeedsATicketAndVersusDoesNot) {
+  Start({{SetTickets, Json::Object({{"count", 0}})}});
+  Do("tap btnStartCoOpMode\nwait 0.5");
+  EXPECT_EQ(GameProbe::Popups(), Popups{"PopupBuyCoOpTicket"});
+
+  Me().Attr.CoopTicket.Refill = 10;
+  Do("back\nwait 0.5\ntap btnStartCoOpMode\nwait 0.5");
+  EXPECT_EQ(GameProbe::Popups(), Popups()) << "the day's purchases are used up";
+  Do("tap btnStartPvPMode\nwait 0.5");
+  EXPECT_EQ(GameProbe::Popups(), Popups{"PopupMatchReady"});
+}
+
+TEST_F(HomeTabTest, TicketsAreRefilledOnceEvenWhenMidnightIsJumpedOver) {
+  Start({{SetTickets, Json::Object({{"count", 0}})}});
+  for (int i = 0; i < 3; ++i) LobbyMain::Instance()->UpdateAllView();
+  EXPECT_TRUE(TextOf("txtChargeRemainTime").starts_with("11:59:"));
+  SkipToNextDay();
+  EXPECT_EQ(Sent("/attr/coop_ticket").size(), 1u);
+  EXPECT_EQ(TextOf("txtBtnStartCoOpPlayCount"), "5 / 5");
+}
+
+TEST_F(HomeTabTest, ATutorialMatchThatFailsToStartGivesTheButtonsBack) {
+  Start();
+  TutorialManager::Instance()->TutorialLevel = TutorialManager::ETutorialType::GalaxyPower;
+  Script("/match/ai", {Refused(), Refused()});
+  for (size_t attempt = 1; attempt <= 2; ++attempt) {
+    Do("tap btnStartPvPMode\nwait 2");
+    AwaitHome();
+    EXPECT_EQ(Sent("/match/ai").size(), attempt);
+  }
+}
+
+TEST_F(HomeTabTest, TheChosenDeckReachesTheServerOnce) {
+  Start();
+  Do("tap LobbyHome/btnTabs[1]\ntap LobbyHome/btnTabs[2]\ntap LobbyHome/btnTabs[2]\nwait 2");
+  const auto sent = Sent("/tower/decks/active/update");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].GetText("deck_name"), "deck_3");
+}
+
+TEST_F(HomeTabTest, TheKeyBoxOpensAtFortyKeys) {
+  Start({{SetCurrency, Json::Object({{"coop_key", 45}})}});
+  EXPECT_EQ(TextOf("txtCoOpKey"), "45 / 40");
+  Do("tap btnOpenRewardBox\nwait 0.5\nback\nwait 0.5");
+  EXPECT_TRUE(Sent("/purchase/box").empty());
+
+  Do("tap btnOpenRewardBox\nwait 0.5\ntap PopupRoyalGoods/btnBuy\nuntil btnOpenAll\nwait 1");
+  Do("tap btnOpenAll\nwait 0.5");
+  EXPECT_FALSE(IsVisible("btnOpenAgain"));
+  Do("tap resultView/btnOk\nwait 2");
+  EXPECT_EQ(TextOf("txtCoOpKey"), "5 / 40");
+  const std::string gold = Gold();
+  Start();
+  EXPECT_EQ(gold, ToText(Me().Attr.Currency.Gold));
+}
+
+TEST_F(HomeTabTest, ASeasonRewardIsClaimedOnce) {
+  Start();
+  const int64_t before = Me().Attr.Currency.Gold;
+  Do("tap btnFreeItem[0]\nwait 2\ntap btnFreeItem[0]\nwait 1");
+  EXPECT_EQ(Sent(ClaimFree).size(), 1u);
+  EXPECT_EQ(Gold(), ToText(before + 100));
+  EXPECT_TRUE(IsVisible("imgFreeItemStatus"));
+
+  Do("tap btnFreeItem[1]\nwait 0.5");
+  EXPECT_TRUE(IsVisible("btnBubble"));
+  Do("wait 1.5");
+  EXPECT_FALSE(IsVisible("btnBubble"));
+
+  Do("tap btnPaidItem[0]\nwait 0.5");
+  EXPECT_EQ(GameProbe::Popups(), Popups{"PopupSeasonPass"});
+  EXPECT_EQ(Sent(ClaimFree).size(), 1u);
+}
+
+TEST_F(HomeTabTest, AClaimShowsItsOwnRewardWhenItsCellIsReusedMeanwhile) {
+  Start();
+  const int64_t before = Me().Attr.Currency.Gold;
+  SetDelay(1);
+  Do("tap btnFreeItem[0]");
+  Levels()->SetExp(700);
+  Do("wait 1.4");
+  EXPECT_EQ(Gold(), ToText(before)) << "held back for the flight of the gold";
+  Do("wait 2");
+  EXPECT_EQ(Gold(), ToText(before + 100));
+}
+
+TEST_F(HomeTabTest, TheSeasonBarFollowsTheExperience) {
+  Start();
+  const auto fillAt = [](int exp) {
+    Levels()->SetExp(exp);
+    return RectOf(Levels()->GetNode()->FindDescendant("imgSlider"))->Width();
+  };
+  const int last = Statics::Instance()->SeasonPass.Values().back()->Exp;
+  EXPECT_FLOAT_EQ(fillAt(0), 68);
+  EXPECT_FLOAT_EQ(fillAt(15), 68 + 1.5f * 130);
+  EXPECT_GT(fillAt(last), fillAt(last - 1));
+  EXPECT_EQ(fillAt(last), fillAt(last + 1));
+}
+
+TEST_F(HomeTabTest, ACountdownUsesOneUnit) {
+  Start();
+  const std::pair<TimeSpan, const char*> cases[] = {{{53, 0, 0}, "2d left"},
+                                                    {{23, 59, 59}, "23h left"},
+                                                    {{1, 0, 0}, "1m left"},
+                                                    {{0, 59, 30}, "60m left"}};
+  for (const auto& [left, text] : cases) {
+    EXPECT_EQ(RemainTime::Describe(left, "POPUP_SEASON_PASS_BUY_REMAIN_TIME"), text);
+  }
+}
+
+}  // namespace
+}  // namespace Lumaris

@@ -1,0 +1,146 @@
+#include "LobbyTest.h"
+#include "engine/ui/RectTransform.h"
+#include "game/events/UserDataManager.h"
+#include "game/framework/events/ObserverManager.h"
+#include "game/lobby/rewards/RewardEffect.h"
+#include "game/lobby/shell/LobbyTopUi.h"
+#include "game/lobby/shell/TabSlider.h"
+#include "game/popups/PopupManager.h"
+#include "game/popups/rewards/RewardManager.h"
+
+namespace Lumaris {
+namespace {
+
+using enum ELobbyType;
+using Popups = std::vector<std::string>;
+
+class ShellTest : public LobbyTest {
+ protected:
+  /// Comes back from a versus match that changed the currencies by `diff`.
+  void Arrive(bool won, std::string_view diff) {
+    const Ref<LobbyMain> lobby = LobbyMain::Instance();
+    lobby->HideLobby();
+    Do("wait 0.1");
+    const Json gains = Json::Parse(diff);
+    Me().Attr.Currency.Trophy += gains.GetInt("trophy");
+    Me().Attr.Currency.Gold += gains.GetInt("gold");
+    Receive(R"({"diff":{"attr":{"currency":)" + std::string(diff) + "}}}");
+    UserDataManager::Instance()->SetPvpResult(won, 0);
+    lobby->ShowLobby(Home);
+    lobby->OnLobbyPostEnable();
+    lobby->OnLobbyEnable(false);
+  }
+};
+
+TEST_F(ShellTest, ALongSwipeChangesTheTabAndStopsAtTheEnd) {
+  Start();
+  const std::pair<const char*, ELobbyType> steps[] = {
+      {"drag 450 560 300 560", Home},   // Too short to take the strip.
+      {"drag 600 260 200 260", Home},   // The season pass scrolls instead.
+      {"drag 500 560 100 560", Event},
+      {"tap tabRank/btnTab", Rank},
+      {"drag 600 700 100 700", Rank},
+      {"drag 300 1000 330 400", Rank},  // The ranking scrolls.
+      {"drag 100 700 600 700", Event},
+  };
+  for (const auto& [gesture, tab] : steps) {
+    Do(std::string(gesture) + "\nwait 0.5");
+    EXPECT_EQ(CurrentTab(), tab) << gesture;
+    EXPECT_FALSE(LobbyMain::Instance()->TabSlider()->IsDragging());
+  }
+}
+
+TEST_F(ShellTest, ASwipeDoesNotPressTheButtonUnderIt) {
+  Start();
+  Do("drag 690 1060 400 1060\nwait 0.5");
+  EXPECT_EQ(CurrentTab(), Event);
+  EXPECT_EQ(GameProbe::Popups(), Popups());
+}
+
+TEST_F(ShellTest, MoveCallbacksFollowTapsButNotSwipes) {
+  Start();
+  int calls = 0;
+  LobbyMain::Instance()->AddLobbyTabMovedCallback([&] { ++calls; });
+  Do("drag 500 560 100 560\nwait 0.5\ntap tabEvent/btnTab\nwait 0.5");
+  EXPECT_EQ(calls, 0);
+  Do("tap tabHome/btnTab\nwait 0.5");
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(ShellTest, AHiddenLobbyShowsNothing) {
+  Start();
+  LobbyMain::Instance()->HideLobby();
+  Do("wait 0.1");
+  EXPECT_FALSE(IsVisible("btnStartPvPMode"));
+  LobbyMain::Instance()->ShowLobby(Rank);
+  Do("wait 0.1");
+  EXPECT_TRUE(IsVisible("btnTabCoop"));
+}
+
+TEST_F(ShellTest, AWinHoldsTheCountersBackUntilItsRewardsArrive) {
+  Start();
+  const int64_t before = Me().Attr.Currency.Gold;
+  Arrive(true, R"({"trophy":30,"gold":40})");
+  Do("tap tabRank/btnTab\nwait 0.4");
+  EXPECT_EQ(Gold(), ToText(before));
+  EXPECT_EQ(CurrentTab(), Home) << "tabs wait for the flight";
+
+  Do("wait 1.5");
+  EXPECT_EQ(Gold(), ToText(before + 40));
+  EXPECT_EQ(TextOf("txtExp"), "30");
+  EXPECT_FALSE(RewardEffect::IsDisplaying);
+  EXPECT_EQ(GameProbe::Popups(), Popups());
+}
+
+TEST_F(ShellTest, ANewClassIsCelebratedOnce) {
+  Start({{SetCurrency, Json::Object({{"trophy", 50}})}});
+  Arrive(true, R"({"trophy":30})");
+  Do("until PopupUserClassUp\nwait 2\ntap PopupUserClassUp/btnClose\nwait 1");
+  Arrive(true, R"({"trophy":30})");
+  Do("wait 2");
+  EXPECT_EQ(GameProbe::Popups(), Popups());
+}
+
+TEST_F(ShellTest, DefeatsRaiseTheChanceOfAnAdBoxAndAWinEndsIt) {
+  Start();
+  const Ref<UserDataManager> data = UserDataManager::Instance();
+  data->SetPvpResult(true, 0);
+  for (int i = 0; i < 9; ++i) data->SetPvpResult(false, 0);
+  EXPECT_EQ(data->GetPvpSuccessiveWinDefeatValue(), -9);
+  EXPECT_EQ(data->SupportAdRewardBoxCountPercent, 90);
+
+  Arrive(false, "{}");
+  Do("until PopupRoyalGoods 2");
+
+  data->SetPvpResult(true, 0);
+  EXPECT_EQ(data->GetPvpSuccessiveWinDefeatValue(), 1);
+  EXPECT_EQ(data->SupportAdRewardBoxCountPercent, 0);
+}
+
+TEST_F(ShellTest, ANewTowerIsCountedUntilItIsSeenAlsoAfterARestart) {
+  const auto receiveTowers = [] {
+    Receive(R"({"diff":{"tower":{"blocks":[{"id":20,"created":7,"updated":7},
+        {"id":21,"created":7,"updated":7},{"id":1,"created":3,"updated":7},{"id":2}]}}})");
+    ObserverManager::Instance()->Notify(EObserverKey::LobbyTowerModelUpdated);
+  };
+  Start();
+  receiveTowers();
+  EXPECT_EQ(TextOf("txtNewDeckCount"), "2");
+  UserDataManager::Instance()->RemoveNewTowerId(20);
+  receiveTowers();
+  EXPECT_EQ(TextOf("txtNewDeckCount"), "1");
+  Start();
+  EXPECT_EQ(UserDataManager::Instance()->NewTowerIds, std::vector{21});
+}
+
+TEST_F(ShellTest, TheRankingIsFetchedOnceWhenItsDayIsOver) {
+  Start();
+  Do("tap tabRank/btnTab\nwait 1\ntap tabHome/btnTab\nwait 1");
+  EXPECT_EQ(Sent("/ranking").size(), 0u);
+  SkipToNextDay();
+  Do("tap tabRank/btnTab\nwait 1\ntap tabHome/btnTab\nwait 1\ntap tabRank/btnTab\nwait 1");
+  EXPECT_EQ(Sent("/ranking").size(), 1u);
+}
+
+}  // namespace
+}  // namespace Lumaris
