@@ -55,7 +55,7 @@ TEST_F(HomeTabTest, ATutorialMatchThatFailsToStartGivesTheButtonsBack) {
 
 TEST_F(HomeTabTest, TheChosenDeckReachesTheServerOnce) {
   Start();
-  Do("tap LobbyHome/btnTabs[1]\ntap LobbyHome/btnTabs[2]\ntap LobbyHome/btnTabs[2]\nwait 2");
+  Do("tap lobbyHome/btnTabs[1]\ntap lobbyHome/btnTabs[2]\ntap lobbyHome/btnTabs[2]\nwait 2");
   const auto sent = Sent("/tower/decks/active/update");
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].GetText("deck_name"), "deck_3");

@@ -1,6 +1,6 @@
 #include "LobbyTest.h"
-#include "engine/ui/RectTransform.h"
 #include "game/events/UserDataManager.h"
+#include "game/events/tutorial/TutorialManager.h"
 #include "game/framework/events/ObserverManager.h"
 #include "game/lobby/rewards/RewardEffect.h"
 #include "game/lobby/shell/LobbyTopUi.h"
@@ -94,6 +94,7 @@ TEST_F(ShellTest, AWinHoldsTheCountersBackUntilItsRewardsArrive) {
 
 TEST_F(ShellTest, ANewClassIsCelebratedOnce) {
   Start({{SetCurrency, Json::Object({{"trophy", 50}})}});
+  TutorialManager::Instance()->TutorialLevel = TutorialManager::ETutorialType::Done;
   Arrive(true, R"({"trophy":30})");
   Do("until PopupUserClassUp\nwait 2\ntap PopupUserClassUp/btnClose\nwait 1");
   Arrive(true, R"({"trophy":30})");

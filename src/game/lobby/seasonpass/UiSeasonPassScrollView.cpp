@@ -100,7 +100,6 @@ void UiSeasonPassScrollView::UpdateData(int seasonId) {
 void UiSeasonPassScrollView::SetExp(int exp) {
   const auto levels = LevelsOf(_season);
   if (levels.empty()) return;
-  _currentExp = exp;
   imgExpCurrent->SetActive(exp != 0);
   txtExpCurrent->SetText(ToText(exp));
 

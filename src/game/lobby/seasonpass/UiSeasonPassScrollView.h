@@ -56,7 +56,6 @@ class UiSeasonPassScrollView : public ScrollViewController<UiSeasonPassCellData>
   Task<> _bubbleRun;
   OldAndNewValue _delivery;
   int _season = -1;
-  int _currentExp = 0;
 };
 
 }  // namespace Lumaris
