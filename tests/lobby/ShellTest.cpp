@@ -35,12 +35,10 @@ class ShellTest : public LobbyTest {
 TEST_F(ShellTest, ALongSwipeChangesTheTabAndStopsAtTheEnd) {
   Start();
   const std::pair<const char*, ELobbyType> steps[] = {
-      {"drag 450 560 300 560", Home},   // Too short to take the strip.
-      {"drag 600 260 200 260", Home},   // The season pass scrolls instead.
-      {"drag 500 560 100 560", Event},
-      {"tap tabRank/btnTab", Rank},
-      {"drag 600 700 100 700", Rank},
-      {"drag 300 1000 330 400", Rank},  // The ranking scrolls.
+      {"drag 450 560 300 560", Home},  // Too short to take the strip.
+      {"drag 600 260 200 260", Home},  // The season pass scrolls instead.
+      {"drag 500 560 100 560", Event}, {"tap tabRank/btnTab", Rank},
+      {"drag 600 700 100 700", Rank},  {"drag 300 1000 330 400", Rank},  // The ranking scrolls.
       {"drag 100 700 600 700", Event},
   };
   for (const auto& [gesture, tab] : steps) {
