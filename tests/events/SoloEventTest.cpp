@@ -10,6 +10,7 @@
 #include "game/lobby/events/LobbyEvent.h"
 #include "game/lobby/events/LobbyEventRankScrollView.h"
 #include "game/lobby/rewards/RewardEffect.h"
+#include "game/server/ResponseData.h"
 #include "support/HomeTest.h"
 
 namespace Lumaris {
