@@ -34,8 +34,6 @@
 #include "game/popups/rewards/PopupUserClassUp.h"
 #include "game/popups/seasonpass/PopupSeasonPass.h"
 #include "game/popups/seasonpass/PopupSeasonPassInfo.h"
-#include "game/popups/shop/RoyalRewardInfo.h"
-#include "game/popups/shop/PopupGoldGoods.h"
 #include "game/popups/shop/PopupBuyCoOpTicket.h"
 #include "game/popups/shop/PopupDailyGoods.h"
 #include "game/popups/shop/PopupGoldGoods.h"

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/Numbers.h"
-#include "driver/MatchProbe.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/data/statics/Statics.h"
 #include "game/match/Match3.h"
