@@ -1,6 +1,8 @@
 #include "LobbyTest.h"
 #include "game/data/rewards/RewardTypes.h"
 #include "game/data/statics/Statics.h"
+#include "game/lobby/shop/DailyGoodsItem.h"
+#include "game/lobby/shop/LimitedGoodsItem.h"
 #include "game/lobby/shop/LobbyShop.h"
 
 namespace Lumaris {
@@ -98,6 +100,18 @@ TEST_F(ShopTabTest, AGoldPackIsBoughtWithDiamonds) {
   EXPECT_EQ(Me().Attr.Currency.Gold, gold + 1000);
   EXPECT_EQ(Me().Attr.Currency.TotalDia(), 40);
   ExpectCountersOfTheBackend();
+}
+
+TEST_F(ShopTabTest, TheNewDayReplacesTheGoodsWithoutStackingThem) {
+  Start();
+  const std::string shopId = Me().DailyShop.ShopId;
+  Show(Goods::Daily);
+  SkipToNextDay();
+  Do("wait 3");
+  EXPECT_NE(Me().DailyShop.ShopId, shopId);
+  const Ref<Node> shop = LobbyMain::Instance()->LobbyShop()->GetNode();
+  EXPECT_EQ(shop->GetComponentsInChildren<DailyGoodsItem>(true).size(), 6u);
+  EXPECT_EQ(shop->GetComponentsInChildren<LimitedGoodsItem>(true).size(), 1u);
 }
 
 }  // namespace
