@@ -1,4 +1,5 @@
 #include "LobbyTest.h"
+#include "game/app/GameManager.h"
 #include "game/data/rewards/RewardTypes.h"
 #include "game/data/statics/Statics.h"
 #include "game/lobby/shop/DailyGoodsItem.h"
@@ -69,6 +70,21 @@ TEST_F(ShopTabTest, ABoxIsPaidForInItsOwnCurrency) {
   EXPECT_EQ(Sent(BuyBox).size(), 1u);
   Do("wait 2\ntap PopupRoyalGoods/btnBuy\nwait 1");
   EXPECT_EQ(Sent(BuyBox).size(), 2u) << "a refused purchase leaves the way open";
+}
+
+TEST_F(ShopTabTest, APurchaseCutShortByAResetDoesNotBlockTheNext) {
+  StartWithDiamonds(200);
+  SetDelay(5);
+  Show(Goods::Royal);
+  Do("tap royalGoodsItems[0]\nwait 1\ntap PopupRoyalGoods/btnBuy\nwait 0.5");
+  GameManager::ResetApp();
+  AwaitRestart();
+  AwaitHome();
+  SetDelay(0);
+  Show(Goods::Royal);
+  Do("tap royalGoodsItems[0]\nwait 1\ntap PopupRoyalGoods/btnBuy");
+  OpenEveryCard();
+  EXPECT_EQ(Sent(BuyBox).size(), 2u);
 }
 
 TEST_F(ShopTabTest, ADailyGoodIsBoughtOnceAndTurnsGrey) {
