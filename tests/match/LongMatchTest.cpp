@@ -63,8 +63,8 @@ class FrameRateTest : public LongMatchTest, public testing::WithParamInterface<i
 TEST_P(FrameRateTest, TheBoardAlwaysSettlesFull) {
   dynamic_cast<HeadlessHost&>(client->GetHost()).SetFrameRate(GetParam());
   StartMatch(EGameType::Pvp);
-  for (int move = 0; move < 100 && !HasFailure(); ++move) {
-    SCOPED_TRACE(move);
+  for (int turn = 0; turn < 150 && !HasFailure(); ++turn) {
+    SCOPED_TRACE(turn);
     PlayAnyMove(0);
     PlayAnyMove(1);
     for (int disturbance = 0; disturbance < 2; ++disturbance) {
