@@ -35,10 +35,10 @@ class ServerModelTest : public GameTest {
 TEST_F(ServerModelTest, AnAnswerRefinesOnlyWhatItNames) {
   Route(R"({"time":5,"user_init":{"user_id":"ann","attr":{"currency":{"gold":7,"trophy":"12"}},
             "match":{"histories":[{},{}],"unclaimed":"m1"},"message":[{"sid":1}]}})");
-  Route(R"({"token":"T","currency":{"gold":0},"match":{"histories":"broken"},"nickname":"x",
+  Route(R"({"token":"h.e30.s","currency":{"gold":0},"match":{"histories":"broken"},"nickname":"x",
             "coop_ranking_item":{"host":{"trophy":1}},"coop_ranking_item_host":{"trophy":2}})");
   const UserInit& user = model->UserInit;
-  EXPECT_EQ(model->Token(), "T");
+  EXPECT_EQ(model->Token(), "h.e30.s");
   EXPECT_EQ(user.UserId, "ann");
   EXPECT_EQ(user.Attr.Currency.Gold, 0);
   EXPECT_EQ(user.Attr.Currency.Trophy, 12);
