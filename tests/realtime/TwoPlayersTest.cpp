@@ -27,6 +27,14 @@ class TwoPlayers : public testing::Test {
     }
   }
 
+  /// Neither game may have logged an error on the way.
+  void TearDown() override {
+    for (Player* player : {&ann, &bob}) {
+      EXPECT_EQ(player->Game->Do("state").GetInt("errors", -1), 0) << player->Name << "\n"
+                                                                   << player->Game->Log();
+    }
+  }
+
   /// Runs the commands one by one; the first that fails ends the test.
   void Do(Player& player, std::string_view script) {
     for (const std::string& command : Split(std::string(script), '\n')) {
