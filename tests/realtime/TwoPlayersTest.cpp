@@ -45,16 +45,16 @@ class TwoPlayers : public testing::Test {
     }
   }
 
-  /// Both through the terms and the name, at home; in turns, so that neither stalls the other.
-  void WelcomeBoth() {
+  /// Both through the terms and the name to the choice of a match; in turns, so that neither
+  /// stalls the other.
+  void WelcomeBoth(std::string_view modeButton = "btnStartPvPMode") {
     for (const std::string_view step :
          {"until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree",
           "until PopupNickname\nwait 1\ntap PopupNickname/infNickname", "type {0}",
           "tap PopupNickname/btnSubmit\nuntil PopupServiceShutDown\nwait 0.5",
-          "tap PopupServiceShutDown/btnOk\nwait 2\ntap btnStartPvPMode\nuntil PopupMatchReady\n"
-          "wait 0.5"}) {
+          "tap PopupServiceShutDown/btnOk\nwait 2\ntap {1}\nuntil PopupMatchReady\nwait 0.5"}) {
       for (Player* player : {&ann, &bob}) {
-        ASSERT_NO_FATAL_FAILURE(Do(*player, Format(step, player->Name)));
+        ASSERT_NO_FATAL_FAILURE(Do(*player, Format(step, player->Name, modeButton)));
       }
     }
   }
@@ -69,24 +69,24 @@ class TwoPlayers : public testing::Test {
     return texts;
   }
 
-  /// The match's opening popup shows both players' cards.
+  /// In a match the screen names both players, from their cards; the lobby names only its own.
   bool ShowsBothCards(Player& player) {
     bool hasAnn = false, hasBob = false;
     for (const std::string& line : Split(Texts(player), '\n')) {
-      if (line.find("/PopupDefenceStart/") == std::string::npos) continue;
       hasAnn = hasAnn || line.ends_with("= " + ann.Name);
       hasBob = hasBob || line.ends_with("= " + bob.Name);
     }
     return hasAnn && hasBob;
   }
 
-  /// Steps both in turns until each shows the start of a match with both players' cards.
+  /// Steps both in turns until each shows a match with both players' cards.
   bool BothSeeTheirMatch(double seconds = 60) {
     for (double time = 0; time < seconds; time += Turn) {
       bool bothSeeIt = true;
       for (Player* player : {&ann, &bob}) {
         player->Game->Do(Format("wait {0}", Turn));
-        bothSeeIt = ShowsBothCards(*player) && bothSeeIt;
+        const bool inMatch = player->Game->Do("state")["status"].AsString().starts_with("InGame");
+        bothSeeIt = inMatch && ShowsBothCards(*player) && bothSeeIt;
       }
       if (bothSeeIt) return true;
     }
@@ -98,13 +98,20 @@ class TwoPlayers : public testing::Test {
   Player ann{"Annika"}, bob{"Bertil"};
 };
 
-TEST_F(TwoPlayers, MeetByQuickMatchAndHoldEachOthersCards) {
-  ASSERT_NO_FATAL_FAILURE(WelcomeBoth());
+class QuickMatch : public TwoPlayers, public testing::WithParamInterface<const char*> {};
+
+TEST_P(QuickMatch, BringsTheTwoTogetherAndEachHoldsTheOthersCard) {
+  ASSERT_NO_FATAL_FAILURE(WelcomeBoth(GetParam()));
   Do(ann, "tap btnPlayQuick\nwait 0.5");
   Do(bob, "tap btnPlayQuick\nwait 0.5");
   EXPECT_TRUE(BothSeeTheirMatch()) << Texts(ann) << Texts(bob);
-  EXPECT_THAT(ann.Game->Do("state")["status"].AsString(), testing::StartsWith("InGame"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, QuickMatch, testing::Values("btnStartPvPMode", "btnStartCoOpMode"),
+                         [](const auto& info) {
+                           return std::string_view(info.param).ends_with("CoOpMode") ? "CoOp"
+                                                                                     : "Versus";
+                         });
 
 TEST_F(TwoPlayers, MeetByTheNumberThatTheHostPassesOn) {
   ASSERT_NO_FATAL_FAILURE(WelcomeBoth());
