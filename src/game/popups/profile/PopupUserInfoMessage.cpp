@@ -214,12 +214,14 @@ void PopupUserInfoMessageViewCell::SetMessageItem(const Models::MessageItem& mes
   if (longest > RewardImgSize) size *= RewardImgSize / longest;
   imgRewardIcon->GetRect()->SetSizeDelta(size);
   txtTitle->SetText(message.GetTitle());
-  txtBtnConfirm->SetText(Format(LocaleUtil::ToLocale("MESSAGE_BTN_KIND_{0}"), row->Kind));
+  txtBtnConfirm->SetText(LocaleUtil::ToLocale(Format("MESSAGE_BTN_KIND_{0}", row->Kind)));
   DisplayRemainTimeRoutine(GetEndDate(message.Expires));
 }
 
 void PopupUserInfoMessageViewCell::SetNoticeItem(const Models::MsgNoticeItem& notice) {
   ShowLook(0);
+  // A notice has no reward to show, and a reused cell must not keep another item's.
+  imgRewardIcon->SetSprite(Sprite());
   txtTitle->SetText(notice.GetTitle());
   txtContents->SetText(notice.GetBody());
   txtBtnConfirm->SetText(LocaleUtil::ToLocale("MESSAGE_BTN_KIND_{}"));

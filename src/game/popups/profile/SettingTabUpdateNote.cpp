@@ -67,8 +67,8 @@ void SettingTabUpdateNoteCell::UpdateContent(const SettingTabUpdateNoteItem& ite
   const Ref<RectTransform> background = imgBg->GetRect();
   background->SetSizeDelta(
       {background->SizeDelta().x, static_cast<float>(item.cellHeight) - BackgroundMargin});
-  background->SetOffsetMin({BackgroundInset, 0});
-  background->SetOffsetMax({-BackgroundInset, 0});
+  background->SetOffsetMin({BackgroundInset, background->OffsetMin().y});
+  background->SetOffsetMax({-BackgroundInset, background->OffsetMax().y});
 }
 
 }  // namespace Lumaris
