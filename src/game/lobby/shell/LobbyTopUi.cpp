@@ -46,12 +46,9 @@ void LobbyTopUi::BindFields(Fields& fields) {
 void LobbyTopUi::Init() {
   UpdateView();
   using Tab = PopupUserInfo::TabType;
-  SetButtonAction(btnUserInfo, [] {
-    PopupManager::Instance()->ShowPopupUserInfo(Tab::TabProfile);
-  });
-  SetButtonAction(btnMessage, [] {
-    PopupManager::Instance()->ShowPopupUserInfo(Tab::TabMessage);
-  });
+  SetButtonAction(btnUserInfo,
+                  [] { PopupManager::Instance()->ShowPopupUserInfo(Tab::TabProfile); });
+  SetButtonAction(btnMessage, [] { PopupManager::Instance()->ShowPopupUserInfo(Tab::TabMessage); });
   SetButtonAction(btnBuyDia, [this] { MoveToShopItem(LobbyShop::Goods::Dia); });
   SetButtonAction(btnBuyCoin, [this] { MoveToShopItem(LobbyShop::Goods::Gold); });
   SetButtonAction(btnSetting, [] { PopupManager::Instance()->ShowPopupSetting(); });

@@ -52,8 +52,7 @@ void PopupSetting::PreOpen() {
   txtTabUpdateNote->SetKey("POPUP_SETTING_UPDATE_NOTES");
   txtTabMatchHistory->SetKey("POPUP_SETTING_MATCH_HISTORIES");
   for (const auto& [tab, index] : _tabDictionary) {
-    SetButtonAction(
-        tab, [this, tab] { OnTabClicked(tab); }, ButtonType::Select);
+    SetButtonAction(tab, [this, tab] { OnTabClicked(tab); }, ButtonType::Select);
   }
   SetCloseButton(btnClose);
 
@@ -66,9 +65,8 @@ void PopupSetting::PreOpen() {
 
   objTestButtons->SetActive(VmGameConfig::IsDev());
   if (VmGameConfig::IsDev()) {
-    SetButtonAction(btnGetAllTowers, [] {
-      Server::Instance()->TestTowerAll(ServerModel::Instance()->Token());
-    });
+    SetButtonAction(btnGetAllTowers,
+                    [] { Server::Instance()->TestTowerAll(ServerModel::Instance()->Token()); });
     SetButtonAction(btnSpecialOfferNext, [this] { TestSpecialOfferNext(); });
   }
   imgUpdateNoteNewIcon->SetActive(CheckNewIconRequired());

@@ -110,10 +110,10 @@ Task<> PopupSnsLinkTarget::LinkSns(Sns::PlatformType target, Sns::PlatformType f
   if (_isLinking) co_return;
   const ScopedFlag linking(_isLinking);
   const Ref<Sns> sns = Sns::Instance();
-  const ResponseData response = co_await PopupManager::Instance()->WhileLoading(
-      Server::Instance()->LinkPlatform(ServerModel::Instance()->Token(), Sns::GetGuestUniqueId(),
-                                       EnumName(target), sns->GetPlatformId(),
-                                       sns->GetPlatformToken(), EnumName(follows)));
+  const ResponseData response =
+      co_await PopupManager::Instance()->WhileLoading(Server::Instance()->LinkPlatform(
+          ServerModel::Instance()->Token(), Sns::GetGuestUniqueId(), EnumName(target),
+          sns->GetPlatformId(), sns->GetPlatformToken(), EnumName(follows)));
   if (response.Success) {
     Sns::CacheUserId(target, sns->GetPlatformId());
     AddCallbackParam("linked", true);

@@ -41,8 +41,8 @@ void PopupUserInfo::SetUp(TabType tab) {
   tabMessage->SetActive(false);
   Analytics::LogEventToBoth("lobby_profile");
   if (tab == TabType::TabMessage) ShowTab(TabType::TabMessage);
-  rtInviteContainer->SetActive(
-      StaticsExtensions::GetSystem(StaticSystem::InviteBannerVisible, 0) == 1);
+  rtInviteContainer->SetActive(StaticsExtensions::GetSystem(StaticSystem::InviteBannerVisible, 0) ==
+                               1);
 }
 
 void PopupUserInfo::ShowTab(TabType tab) {

@@ -53,9 +53,8 @@ bool HasNew(const Json& cache, std::string_view key, const Items& items, IdOf id
   if (!seen.IsArray() || seen.Items().empty()) return !items.empty();
   for (const auto& item : items) {
     if (!item.IsAvailable()) continue;
-    const bool isSeen = std::ranges::any_of(seen.Items(), [&](const Json& id) {
-      return TrimQuotation(id.AsString()) == idOf(item);
-    });
+    const bool isSeen = std::ranges::any_of(
+        seen.Items(), [&](const Json& id) { return TrimQuotation(id.AsString()) == idOf(item); });
     if (!isSeen) return true;
   }
   return false;
@@ -128,8 +127,8 @@ bool PopupUserInfoMessageView::CheckAdMessageAvailable() {
   if (ad.Updated == 0) return true;
   const auto row = AdRow();
   const int64_t interval = row ? row->Interval : 0;
-  const DateTime next = TimeManager::ConvertToLocalTime(
-      DateTime::FromUnixMilliseconds(ad.Updated + interval * 1000));
+  const DateTime next =
+      TimeManager::ConvertToLocalTime(DateTime::FromUnixMilliseconds(ad.Updated + interval * 1000));
   return TimeManager::Instance()->LocalTime() >= next;
 }
 
@@ -252,9 +251,8 @@ std::string PopupUserInfoMessageViewCell::RemainTimeText(TimeSpan remaining) {
   }
   if (remaining.TotalMinutes() > 60) {
     const int hours = static_cast<int>(remaining.TotalHours());
-    return remaining.Minutes() != 0
-               ? text("MESSAGE_REMAIN_TIME_HH_MM", hours, remaining.Minutes())
-               : text("MESSAGE_REMAIN_TIME_HH", hours);
+    return remaining.Minutes() != 0 ? text("MESSAGE_REMAIN_TIME_HH_MM", hours, remaining.Minutes())
+                                    : text("MESSAGE_REMAIN_TIME_HH", hours);
   }
   const int minutes = static_cast<int>(remaining.TotalMinutes());
   return remaining.Seconds() != 0 ? text("MESSAGE_REMAIN_TIME_MM_SS", minutes, remaining.Seconds())

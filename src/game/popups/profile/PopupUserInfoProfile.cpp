@@ -176,13 +176,13 @@ void PopupUserInfoProfile::ResetMatchInfo() {
 }
 
 void PopupUserInfoProfile::ShowLogoutAlertPopup() {
-  PopupManager::Instance()->ShowAlertTwoButton(
-      LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), LocaleUtil::ToLocale("POPUP_SETTING_LOGOUT_ALERT"),
-      [](bool isOk) {
-        if (!isOk) return;
-        Sns::Instance()->Logout();
-        GameManager::ResetApp();
-      });
+  PopupManager::Instance()->ShowAlertTwoButton(LocaleUtil::ToLocale("POPUP_ALERT_TITLE"),
+                                               LocaleUtil::ToLocale("POPUP_SETTING_LOGOUT_ALERT"),
+                                               [](bool isOk) {
+                                                 if (!isOk) return;
+                                                 Sns::Instance()->Logout();
+                                                 GameManager::ResetApp();
+                                               });
 }
 
 }  // namespace Lumaris

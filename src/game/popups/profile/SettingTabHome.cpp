@@ -224,8 +224,9 @@ std::string SettingTabHome::SupportMailUrl(const std::string& address) {
   body += "Device Model : " + Device::Model() + "\n";
   body += "Device OS : " + Device::OperatingSystem() + "\n";
   body += std::string(Rule) + "\n";
-  return "mailto:" + Escape(address, "@") + "?subject=" +
-         EscapeURL(LocaleUtil::ToLocale("POPUP_SETTING_CS_SUBJECT")) + "&body=" + EscapeURL(body);
+  return "mailto:" + Escape(address, "@") +
+         "?subject=" + EscapeURL(LocaleUtil::ToLocale("POPUP_SETTING_CS_SUBJECT")) +
+         "&body=" + EscapeURL(body);
 }
 
 void SettingTabHome::OnBtnCsClicked() {
@@ -239,26 +240,26 @@ void SettingTabHome::CopyToClipboard() {
   const size_t colon = label.find(':');
   ExtensionMethod::CopyToClipboard(
       Trim(colon == std::string::npos ? label : label.substr(colon + 1)));
-  PopupManager::Instance()->ShowNotification(
-      LocaleUtil::ToLocale("POPUP_SETTING_USER_ID_COPIED"), NotificationSeconds);
+  PopupManager::Instance()->ShowNotification(LocaleUtil::ToLocale("POPUP_SETTING_USER_ID_COPIED"),
+                                             NotificationSeconds);
 }
 
 void SettingTabHome::ShowLogoutAlert() {
-  PopupManager::Instance()->ShowAlertTwoButton(
-      LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), LocaleUtil::ToLocale("POPUP_SETTING_LOGOUT_ALERT"),
-      [](bool isOk) {
-        if (!isOk) return;
-        Sns::Instance()->Logout();
-        GameManager::ResetApp();
-      });
+  PopupManager::Instance()->ShowAlertTwoButton(LocaleUtil::ToLocale("POPUP_ALERT_TITLE"),
+                                               LocaleUtil::ToLocale("POPUP_SETTING_LOGOUT_ALERT"),
+                                               [](bool isOk) {
+                                                 if (!isOk) return;
+                                                 Sns::Instance()->Logout();
+                                                 GameManager::ResetApp();
+                                               });
 }
 
 void SettingTabHome::ShowUnregisterAlert() {
-  PopupManager::Instance()->ShowAlertTwoButton(
-      LocaleUtil::ToLocale("POPUP_UNREGISTER_TITLE"),
-      LocaleUtil::ToLocale("POPUP_UNREGISTER_CONTENTS"), [this](bool isOk) {
-        if (isOk) ProcessUnregister();
-      });
+  PopupManager::Instance()->ShowAlertTwoButton(LocaleUtil::ToLocale("POPUP_UNREGISTER_TITLE"),
+                                               LocaleUtil::ToLocale("POPUP_UNREGISTER_CONTENTS"),
+                                               [this](bool isOk) {
+                                                 if (isOk) ProcessUnregister();
+                                               });
 }
 
 Task<> SettingTabHome::ProcessUnregister() {

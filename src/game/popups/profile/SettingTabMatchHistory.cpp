@@ -71,12 +71,12 @@ void SettingTabMatchHistoryCell::SetUp(const Models::MatchHistory& history) {
   imgIcon->SetSprite(SpriteManager::Instance()->Get(isVersus ? "icon_pvp" : "icon_co_op"));
   const bool isWin = history.MatchResult == "win";
   imgTitleBg->SetSprite(titleBgSprites.at(isVersus ? (isWin ? 0 : 1) : 2));
-  txtTitle->SetText(isVersus ? LocaleUtil::ToLocale(isWin ? "COMMON_TEXT_WIN"
-                                                          : "COMMON_TEXT_DEFEAT")
-                             : LocaleUtil::ToLocale("COMMON_TEXT_WAVE") + " " +
-                                   ToText(history.MaxWave));
-  txtTitle->SetOutlineColor(
-      CommonUtil::ParseColor(!isVersus ? "#1C61A4" : isWin ? "#7C6702" : "#AB2022"));
+  txtTitle->SetText(isVersus
+                        ? LocaleUtil::ToLocale(isWin ? "COMMON_TEXT_WIN" : "COMMON_TEXT_DEFEAT")
+                        : LocaleUtil::ToLocale("COMMON_TEXT_WAVE") + " " + ToText(history.MaxWave));
+  txtTitle->SetOutlineColor(CommonUtil::ParseColor(!isVersus ? "#1C61A4"
+                                                   : isWin   ? "#7C6702"
+                                                             : "#AB2022"));
   txtNickname->SetText(history.OpNickname);
   const int trophies = static_cast<int>(history.OpTrophy);
   Spawn(*this, [&] {
