@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "game/app/InviteReward.h"
 #include "game/app/PushMessageManager.h"
 #include "game/data/store/DataSaver.h"
 #include "game/framework/config/PreferenceKey.h"
@@ -141,6 +142,20 @@ TEST_F(ProfilePopupsTest, NightNotificationsWaitForTheMorning) {
   EXPECT_EQ(scheduled(1), DateTime(2030, 5, 2, 8, 30));
   EXPECT_EQ(scheduled(2), DateTime(2030, 5, 1, 9, 15));
   EXPECT_EQ(scheduled(3), DateTime(2030, 5, 1, 12, 0));
+}
+
+TEST_F(ProfilePopupsTest, AnInvitedPlayerClaimsTheTutorialRewardOnce) {
+  const auto state = [](std::string inviter, Json rewards) {
+    const Json self = Json::Object({{"user_id", inviter}, {"created", 1}, {"reward", rewards}});
+    return Ok(Json::Object({{"invite", Json::Object({{"invited", true}, {"self", self}})}}).Dump());
+  };
+  Script("/invite", {state("", Json::Array()), state("u0123456789abcdef", Json::Array()),
+                     state("u0123456789abcdef", Json::Array({Json::Object({{"id", 1}})}))});
+  Script("/invite/reward", {Ok("{}")});
+  for (int attempt = 0; attempt < 3; ++attempt) Await(InviteReward::ClaimAfterTutorials());
+
+  ASSERT_EQ(Sent("/invite/reward").size(), 1u);
+  EXPECT_EQ(Sent("/invite/reward")[0].GetInt("id"), 1);
 }
 
 }  // namespace
