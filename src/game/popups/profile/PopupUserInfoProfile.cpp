@@ -16,6 +16,7 @@
 #include "game/lobby/shop/LobbyShop.h"
 #include "game/popups/PopupManager.h"
 #include "game/popups/profile/PopupUserInfo.h"
+#include "game/popups/profile/SettingTabHome.h"
 #include "game/server/ServerModel.h"
 #include "platform/device/Device.h"
 
@@ -175,14 +176,6 @@ void PopupUserInfoProfile::ResetMatchInfo() {
   PopupManager::Instance()->ShowPopupResetMatchInfo();
 }
 
-void PopupUserInfoProfile::ShowLogoutAlertPopup() {
-  PopupManager::Instance()->ShowAlertTwoButton(LocaleUtil::ToLocale("POPUP_ALERT_TITLE"),
-                                               LocaleUtil::ToLocale("POPUP_SETTING_LOGOUT_ALERT"),
-                                               [](bool isOk) {
-                                                 if (!isOk) return;
-                                                 Sns::Instance()->Logout();
-                                                 GameManager::ResetApp();
-                                               });
-}
+void PopupUserInfoProfile::ShowLogoutAlertPopup() { SettingTabHome::ShowLogoutAlert(); }
 
 }  // namespace Lumaris

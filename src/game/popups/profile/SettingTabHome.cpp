@@ -90,7 +90,7 @@ void SettingTabHome::SetUp() {
   const auto popups = [] { return PopupManager::Instance(); };
   SetButtonAction(btnManual, [popups] { popups()->ShowPopupGameManual(); });
   SetButtonAction(btnLanguage, [popups] { popups()->ShowPopupChangeLanguage(); });
-  SetButtonAction(btnSns, [this, popups] {
+  SetButtonAction(btnSns, [popups] {
     if (Sns::Instance()->GetPlatformType() == Sns::PlatformType::guest) {
       popups()->ShowPopupSnsLink();
     } else {

@@ -27,6 +27,8 @@ class SettingTabHome : public UiItem, public ObserverManager::IReceiver {
   void UpdateSnsLinkButton();
   void OnReceive(EObserverKey key, Hashtable& param) override;
 
+  /// Asks first, then signs out and restarts the app.
+  static void ShowLogoutAlert();
   /// The support mail's address, subject and body, ready for the mail app.
   static std::string SupportMailUrl(const std::string& address);
   /// Form escaping with spaces as %20; the `@` of an address stays as it is.
@@ -45,7 +47,6 @@ class SettingTabHome : public UiItem, public ObserverManager::IReceiver {
   void AttachToggles();
   void OnBtnCsClicked();
   void CopyToClipboard();
-  void ShowLogoutAlert();
   void ShowUnregisterAlert();
   Task<> ProcessUnregister();
 
