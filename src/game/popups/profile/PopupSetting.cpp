@@ -10,6 +10,7 @@
 #include "game/framework/assets/SpriteManager.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/framework/events/ObserverManager.h"
+#include "game/popups/PopupManager.h"
 #include "game/popups/profile/SettingTabHome.h"
 #include "game/popups/profile/SettingTabMatchHistory.h"
 #include "game/popups/profile/SettingTabUpdateNote.h"
@@ -96,6 +97,17 @@ Task<> PopupSetting::TestSpecialOfferNext() {
   const ResponseData response =
       co_await Server::Instance()->TestSpecialOfferNext(ServerModel::Instance()->Token());
   if (response.Success) GameManager::ResetApp();
+}
+
+Task<> PopupSetting::TestUpdateAttr() {
+  constexpr int64_t Grant = 1000;
+  constexpr float NotificationSeconds = 2;
+  const Models::Currency& currency = ServerModel::Instance()->UserInit.Attr.Currency;
+  const ResponseData response = co_await Server::Instance()->TestAttrCurrencyUpdate(
+      ServerModel::Instance()->Token(), currency.Gold + Grant, currency.DiaGoogle + Grant,
+      currency.DiaIos + Grant, currency.DiaFree + Grant, currency.Trophy, currency.CoopKey);
+  PopupManager::Instance()->ShowNotification(response.Success ? "성공" : "오류",
+                                             NotificationSeconds);
 }
 
 }  // namespace Lumaris

@@ -32,6 +32,8 @@ class PopupSetting : public PopupBase {
   void PostClose() override;
   void OnTabClicked(Ref<Button> tab);
   Task<> TestSpecialOfferNext();
+  /// Adds a thousand of each currency but trophies and keys; bound to no button.
+  Task<> TestUpdateAttr();
 
   Ref<Button> btnTabSetting, btnTabUpdateNote, btnTabMatchHistory, btnClose;
   Ref<Button> btnGetAllTowers, btnSpecialOfferNext;
