@@ -125,6 +125,21 @@ TEST_F(ProfilePopupsTest, AMutedVolumeIsStoredAsOff) {
   EXPECT_EQ(Platform::Preferences().GetFloat(PreferenceKey::UserSettingSfxOn, 1), 0);
 }
 
+TEST_F(ProfilePopupsTest, NightPushesNeedTheNormalOnes) {
+  const Ref<PushMessageManager> push = PushMessageManager::Instance();
+  Await(push->UpdatePushStatus(false, false));
+  popups->ShowPopupSetting();
+  Do("until tglNightNotification\nwait 0.5\ntap tglNightNotification\nwait 1");
+  EXPECT_TRUE(push->NormalPushStatus());
+  EXPECT_TRUE(push->NightPushStatus());
+
+  Do("tap PopupPushAlert/btnClose\nwait 0.5\ntap tglNormalNotification\nwait 1");
+  EXPECT_FALSE(push->NormalPushStatus());
+  EXPECT_FALSE(push->NightPushStatus());
+  Do("tap PopupPushAlert/btnClose\nwait 0.5\ntap PopupSetting/btnClose\nwait 1");
+  EXPECT_FALSE(Me().Account.Info.AgreePushNight.Agree);
+}
+
 TEST_F(ProfilePopupsTest, NightNotificationsWaitForTheMorning) {
   const Ref<PushMessageManager> push = PushMessageManager::Instance();
   Await(push->UpdatePushStatus(true, false));
