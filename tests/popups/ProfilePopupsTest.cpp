@@ -2,7 +2,9 @@
 
 #include "game/app/InviteReward.h"
 #include "game/app/PushMessageManager.h"
+#include "game/data/statics/Statics.h"
 #include "game/data/store/DataSaver.h"
+#include "game/events/LocalPushManager.h"
 #include "game/framework/config/PreferenceKey.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/sound/SoundManager.h"
@@ -15,6 +17,7 @@
 #include "platform/Platform.h"
 #include "platform/device/Device.h"
 #include "platform/push/DesktopNotifications.h"
+#include "support/ExpectedErrors.h"
 #include "support/InterceptedTest.h"
 
 namespace Lumaris {
@@ -171,6 +174,22 @@ TEST_F(ProfilePopupsTest, AnInvitedPlayerClaimsTheTutorialRewardOnce) {
 
   ASSERT_EQ(Sent("/invite/reward").size(), 1u);
   EXPECT_EQ(Sent("/invite/reward")[0].GetInt("id"), 1);
+}
+
+TEST_F(ProfilePopupsTest, ADailyNotificationWithoutAGoodHourIsSkipped) {
+  Await(PushMessageManager::Instance()->UpdatePushStatus(true, true));
+  const auto pendingCount = [] { return DesktopLocalNotifications::Pending().size(); };
+  const size_t before = pendingCount();
+  const auto row = std::make_shared<StaticSystem>();
+  row->Key = StaticSystem::LocalPushTime;
+  row->Value = "2:24";
+  Statics::Instance()->System.Set(row->Key, row);
+
+  // A new manager, which has not read the hours yet.
+  LocalPushManager::Instance()->Dispose();
+  Testing::ExpectError("has no hour 24");
+  LocalPushManager::Instance()->AddCoopTicketRechargedLocalPush();
+  EXPECT_EQ(pendingCount(), before);
 }
 
 }  // namespace
