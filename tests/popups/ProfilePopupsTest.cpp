@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "game/app/AdManager.h"
 #include "game/app/InviteReward.h"
 #include "game/app/PushMessageManager.h"
 #include "game/data/statics/Statics.h"
@@ -190,6 +191,24 @@ TEST_F(ProfilePopupsTest, ADailyNotificationWithoutAGoodHourIsSkipped) {
   Testing::ExpectError("has no hour 24");
   LocalPushManager::Instance()->AddCoopTicketRechargedLocalPush();
   EXPECT_EQ(pendingCount(), before);
+}
+
+TEST_F(ProfilePopupsTest, AnAdThatCannotSayItIsNotReadyEndsTheAttempt) {
+  const Ref<AdManager> ads = AdManager::Instance();
+  constexpr auto Placement = AdManager::EPlacement::AdMessage;
+  Task<bool> noFill = ads->Watch(Placement);
+  Do("until NativeDialog\nwait 0.3\ntap NativeDialog/btnCancel\nwait 0.5");
+  EXPECT_FALSE(Await(std::move(noFill)));
+
+  // The open alert refuses the one that would say that no ad is ready.
+  popups->ShowAlertOneButton("title", "contents");
+  Do("wait 0.5");
+  EXPECT_FALSE(Await(ads->Watch(Placement)));
+
+  Do("tap PopupAlert/btnOk\nwait 16");
+  Task<bool> skipped = ads->Watch(Placement);
+  Do("until NativeDialog\nwait 0.3\ntap NativeDialog/btnFail\nwait 0.5");
+  EXPECT_FALSE(Await(std::move(skipped)));
 }
 
 }  // namespace
