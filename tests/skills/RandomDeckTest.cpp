@@ -16,7 +16,7 @@ constexpr int Rounds = BlockSkillTypeCount / DeckSize;
 /// Longer than a versus match lasts.
 constexpr double LongestMatchSeconds = 600;
 /// A co-op match that is still held after this long is given up, as the test panel does.
-constexpr double CoOpSeconds = 300;
+constexpr double CoOpSeconds = 180;
 
 class RandomDeckTest : public PlayTest, public testing::WithParamInterface<int> {};
 
