@@ -1,0 +1,178 @@
+// Two real clients against orbitile-backend, each in its own process, stepped in turns through the
+// driver as two people on two machines would play.
+#include <gmock/gmock.h>
+
+#include "backend/store/Database.h"
+#include "backend/store/MatchRecord.h"
+#include "support/BackendProcess.h"
+#include "support/ClientProcess.h"
+#include "support/TemporaryFolder.h"
+
+namespace Lumaris {
+namespace {
+
+using Backend::MatchRecord;
+
+// Two clients stay together when stepped in turns of at most this.
+constexpr double Turn = 0.25;
+constexpr int Local = 0, Remote = 1;
+
+struct Player {
+  std::string name;
+  std::unique_ptr<ClientProcess> client;
+};
+
+class TwoPlayers : public testing::Test {
+ protected:
+  /// Both accounts on the home screen; `flags` go to both clients.
+  void Open(std::vector<std::string> flags = {}) {
+    backend.emplace(folder.Path());
+    flags.insert(flags.end(), {"--server", backend->Url, "--rooms", backend->RoomsAddress});
+    int seed = 1;
+    for (Player* player : {&alpha, &beta}) {
+      std::vector<std::string> own = flags;
+      own.insert(own.end(), {"--seed", std::to_string(seed++)});
+      player->client = std::make_unique<ClientProcess>(folder.Path() / player->name, own);
+    }
+    Both(
+        "until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree\nuntil PopupNickname\n"
+        "wait 1\ntap PopupNickname/infNickname");
+    for (Player* player : {&alpha, &beta}) player->client->Do("type " + player->name);
+    Both("tap PopupNickname/btnSubmit\nwait 2");
+    for (Player* player : {&alpha, &beta}) CloseGreetings(*player->client);
+  }
+
+  /// The boot's notices, until the home screen is bare.
+  static void CloseGreetings(ClientProcess& client) {
+    client.Do("until PopupServiceShutDown 60\nwait 0.5\ntap PopupServiceShutDown/btnOk\nwait 1");
+    for (int presses = 0; client.Do("state")["popups"].Count() > 0; ++presses) {
+      if (presses > 10) throw std::runtime_error("The home screen keeps a popup");
+      client.Do("back\nwait 0.5");
+    }
+  }
+
+  void Both(std::string_view script) {
+    for (Player* player : {&alpha, &beta}) player->client->Do(script);
+  }
+
+  /// Both clients, a turn at a time.
+  void Play(double seconds) {
+    for (double played = 0; played < seconds - 1e-6; played += Turn) {
+      Both(Format("wait {0}", Turn));
+    }
+  }
+
+  /// Both press the same quick match a turn apart, and play until its first wave.
+  void StartQuickMatch(const char* mode) {
+    Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", mode));
+    alpha.client->Do("tap btnPlayQuick");
+    beta.client->Do(Format("wait {0}\ntap btnPlayQuick", Turn));
+    ASSERT_TRUE(PlayUntil(
+        [&] { return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying"; }, 60));
+  }
+
+  bool PlayUntil(const std::function<bool()>& done, double seconds) {
+    for (double played = 0; played < seconds; played += Turn) {
+      if (done()) return true;
+      Play(Turn);
+    }
+    return done();
+  }
+
+  /// Moves of the player's best, each made only when their board and its copy on the other side
+  /// both rest: a swap that reaches a copy in motion is applied to it as it stands.
+  void MoveAtRest(Player& player, double seconds) {
+    const Player& other = &player == &alpha ? beta : alpha;
+    for (double played = 0; played < seconds - 1e-6; played += Turn) {
+      const Json mine = State(player)["match"], theirs = State(other)["match"];
+      if (mine.IsNull() || theirs.IsNull()) return;
+      if (mine.GetBool("stable") && theirs.GetBool("stable")) {
+        // A drag takes ten frames, and the hand rests half a second after it.
+        player.client->Do("autoplay on\nwait 0.2\nautoplay off");
+      }
+      Play(Turn);
+    }
+  }
+
+  static Json State(const Player& player) { return player.client->Do("state"); }
+  static std::string Status(const Player& player) { return State(player).GetText("status"); }
+  static bool IsMaster(const Player& player) { return State(player)["match"].GetBool("master"); }
+
+  /// What the two copies of one board have to agree on.
+  static std::string Summary(const Json& board) {
+    std::vector<std::pair<int, int>> enemies;
+    for (const Json& enemy : board["enemies"].Items()) {
+      enemies.emplace_back(enemy.GetInt("id"), enemy.GetInt("hp"));
+    }
+    std::ranges::sort(enemies);
+    std::string text = Format("types {0}\nlevels {1}\nhearts {2}\nenemies", board["types"].Dump(),
+                              board["levels"].Dump(), board.GetInt("hp"));
+    for (const auto& [id, hp] : enemies) text += Format(" {0}:{1}", id, hp);
+    return text;
+  }
+
+  /// Stops both players' hands, and waits for a moment when both sides rest with nothing in
+  /// flight. Gives what still differs between each board and its copy.
+  std::string Disagreement(double patience = 10) {
+    Both("autoplay off");
+    std::string last;
+    for (double played = 0; played < patience; played += Turn) {
+      Play(Turn);
+      const Json mine = State(alpha)["match"], theirs = State(beta)["match"];
+      if (mine.IsNull() || theirs.IsNull()) return "a match has gone";
+      if (!mine.GetBool("stable") || !theirs.GetBool("stable")) continue;
+      last.clear();
+      for (const int group : {Local, Remote}) {
+        const std::string own = Summary(mine["boards"][group]);
+        const std::string copy = Summary(theirs["boards"][1 - group]);
+        if (own != copy) last += Format("board {0}:\n{1}\nits copy:\n{2}\n", group, own, copy);
+      }
+      if (last.empty()) return last;
+    }
+    return last.empty() ? "the boards never rested" : last;
+  }
+
+  /// The claims that the backend settled, for each name.
+  std::vector<MatchRecord> Settled() {
+    Backend::Database database(folder.Path() / "remote.db");
+    std::vector<MatchRecord> matches;
+    for (const Json& row : database.Run("SELECT id FROM matches")) {
+      auto match = MatchRecord::Find(database, row.GetText("id"));
+      if (match && !match->Settled.empty()) matches.push_back(*match);
+    }
+    return matches;
+  }
+
+  static std::string NameOf(const MatchRecord& match, std::string_view id) {
+    return (match.Host.GetText("user_id") == id ? match.Host : match.Guest).GetText("nickname");
+  }
+
+  const Testing::TemporaryFolder folder;
+  std::optional<BackendProcess> backend;
+  Player alpha{"Alpha"}, beta{"Beta"};
+};
+
+TEST_F(TwoPlayers, AVersusMatchStaysMirroredAndEndsInOneWinAndOneLoss) {
+  Open();
+  StartQuickMatch("btnStartPvPMode");
+  // Beta does nothing, and so loses.
+  while (Status(alpha) == "InGamePlaying") {
+    MoveAtRest(alpha, 5);
+    const std::string disagreement = Disagreement();
+    if (disagreement != "a match has gone") EXPECT_EQ(disagreement, "");
+  }
+  ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "InGameEnd"; }, 10));
+  Both("until PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+  ASSERT_TRUE(PlayUntil([&] { return Status(alpha) == "Lobby" && Status(beta) == "Lobby"; }, 30));
+
+  const std::vector<MatchRecord> matches = Settled();
+  ASSERT_EQ(matches.size(), 1u);
+  EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), "Beta");
+  for (const Player* player : {&alpha, &beta}) {
+    EXPECT_EQ(State(*player).GetInt("errors"), 0) << player->client->Log();
+  }
+}
+
+}  // namespace
+}  // namespace Lumaris
