@@ -147,6 +147,67 @@ class TwoPlayers : public testing::Test {
     return (match.Host.GetText("user_id") == id ? match.Host : match.Guest).GetText("nickname");
   }
 
+  /// Plays rounds of moves by `player`, checking the copies after each, until a side has ended.
+  void PlayToTheEnd(Player& player) {
+    for (int round = 0; Status(player) == "InGamePlaying"; ++round) {
+      ASSERT_LT(round, 60) << "The match does not end";
+      MoveAtRest(player, 5);
+      const std::string disagreement = Disagreement();
+      if (disagreement != "a match has gone") ASSERT_EQ(disagreement, "");
+    }
+  }
+
+  /// From the result to the home screen, for both.
+  void ReturnHome() {
+    ASSERT_TRUE(
+        PlayUntil([&] { return Status(alpha) == "InGameEnd" && Status(beta) == "InGameEnd"; }, 20));
+    Both("until PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+    ASSERT_TRUE(PlayUntil([&] { return Status(alpha) == "Lobby" && Status(beta) == "Lobby"; }, 30));
+  }
+
+  void ExpectNoErrors() {
+    for (const Player* player : {&alpha, &beta}) {
+      EXPECT_EQ(State(*player).GetInt("errors"), 0) << player->client->Log();
+    }
+  }
+
+  /// Starts the killed player's client again on its profile, and plays until its boot is over.
+  void Relaunch(Player& player) {
+    player.client->Restart();
+    ASSERT_TRUE(PlayUntil([&] { return Status(player) != "Boot"; }, 60));
+  }
+
+  /// Until the returning player is back in the match, with the notices of a boot closed.
+  void AwaitRejoin(Player& player) {
+    Play(2);
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          const Json state = State(player);
+          if (state["popups"].Count() > 0 &&
+              state["popups"][0].AsString() == "PopupServiceShutDown") {
+            player.client->Do("tap PopupServiceShutDown/btnOk");
+          }
+          return state.GetText("status") == "InGamePlaying" && state["popups"].Count() == 0 &&
+                 !state["match"].IsNull();
+        },
+        60));
+    Play(1);
+  }
+
+  static int Wave(const Player& player) { return State(player)["match"].GetInt("wave", -1); }
+
+  /// Of either board, as Alpha sees them.
+  int HighestEnemyId() const {
+    const Json boards = State(alpha)["match"]["boards"];
+    int highest = 0;
+    for (const Json& board : boards.Items()) {
+      for (const Json& enemy : board["enemies"].Items()) {
+        highest = std::max(highest, enemy.GetInt("id"));
+      }
+    }
+    return highest;
+  }
+
   const Testing::TemporaryFolder folder;
   std::optional<BackendProcess> backend;
   Player alpha{"Alpha"}, beta{"Beta"};
@@ -156,22 +217,122 @@ TEST_F(TwoPlayers, AVersusMatchStaysMirroredAndEndsInOneWinAndOneLoss) {
   Open();
   StartQuickMatch("btnStartPvPMode");
   // Beta does nothing, and so loses.
-  while (Status(alpha) == "InGamePlaying") {
-    MoveAtRest(alpha, 5);
-    const std::string disagreement = Disagreement();
-    if (disagreement != "a match has gone") EXPECT_EQ(disagreement, "");
-  }
-  ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "InGameEnd"; }, 10));
-  Both("until PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
-  ASSERT_TRUE(PlayUntil([&] { return Status(alpha) == "Lobby" && Status(beta) == "Lobby"; }, 30));
+  PlayToTheEnd(alpha);
+  ReturnHome();
 
   const std::vector<MatchRecord> matches = Settled();
   ASSERT_EQ(matches.size(), 1u);
   EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
   EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), "Beta");
-  for (const Player* player : {&alpha, &beta}) {
-    EXPECT_EQ(State(*player).GetInt("errors"), 0) << player->client->Log();
+  ExpectNoErrors();
+}
+
+TEST_F(TwoPlayers, ACoOpMatchStaysMirroredToItsEnd) {
+  Open();
+  StartQuickMatch("btnStartCoOpMode");
+  for (int round = 0; Status(alpha) == "InGamePlaying" && round < 4; ++round) {
+    MoveAtRest(round % 2 == 0 ? alpha : beta, 5);
+    ASSERT_EQ(Disagreement(), "");
   }
+  PlayToTheEnd(beta);
+  ReturnHome();
+
+  const std::vector<MatchRecord> matches = Settled();
+  ASSERT_EQ(matches.size(), 1u);
+  EXPECT_TRUE(matches[0].IsCoop);
+  EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  ExpectNoErrors();
+}
+
+TEST_F(TwoPlayers, AMasterThatStopsIsReplacedAndTheMatchGoesOn) {
+  Open();
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(alpha, 8);
+  Player& master = IsMaster(alpha) ? alpha : beta;
+  Player& other = &master == &alpha ? beta : alpha;
+  ASSERT_FALSE(IsMaster(other));
+  const int highest = HighestEnemyId();
+
+  other.client->Do("wait 2.5");
+  EXPECT_TRUE(IsMaster(other));
+  MoveAtRest(other, 4);
+  EXPECT_TRUE(IsMaster(other));
+  EXPECT_FALSE(IsMaster(master));
+  EXPECT_EQ(Disagreement(), "");
+  // What the new master spawns goes on from the highest id.
+  EXPECT_TRUE(PlayUntil([&] { return HighestEnemyId() > highest; }, 20)) << highest;
+  EXPECT_EQ(Disagreement(), "");
+  PlayToTheEnd(alpha);
+  ReturnHome();
+  ExpectNoErrors();
+}
+
+TEST_F(TwoPlayers, AKilledClientRestartsIntoTheSameMatch) {
+  Open();
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(alpha, 6);
+  beta.client->Kill();
+  alpha.client->Do("wait 1");
+  Relaunch(beta);
+  AwaitRejoin(beta);
+  EXPECT_EQ(Disagreement(), "");
+  EXPECT_EQ(Wave(beta), Wave(alpha));
+  // Refills after the return agree too, on both sides.
+  MoveAtRest(beta, 4);
+  EXPECT_EQ(Disagreement(), "");
+  MoveAtRest(alpha, 4);
+  EXPECT_EQ(Disagreement(), "");
+  ExpectNoErrors();
+}
+
+TEST_F(TwoPlayers, APlayerWhoGoesToTheBackgroundRejoinsOnReturn) {
+  Open();
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(alpha, 6);
+  beta.client->Do("background");
+  Play(1);
+  beta.client->Do("foreground");
+  AwaitRejoin(beta);
+  EXPECT_EQ(Disagreement(), "");
+  EXPECT_EQ(Wave(beta), Wave(alpha));
+  MoveAtRest(beta, 4);
+  EXPECT_EQ(Disagreement(), "");
+  ExpectNoErrors();
+}
+
+TEST_F(TwoPlayers, AReturnToARoomThatIsGoneSettlesTheMatchAtHome) {
+  Open();
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(alpha, 5);
+  beta.client->Kill();
+  // Alone, Alpha plays on against a board that nobody defends.
+  for (double played = 0; Status(alpha) == "InGamePlaying"; played += 1) {
+    ASSERT_LT(played, 300);
+    alpha.client->Do("autoplay on\nwait 1");
+  }
+  alpha.client->Do(
+      "autoplay off\nuntil PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+  alpha.client->Do("wait 5");
+
+  Relaunch(beta);
+  ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "Lobby"; }, 60)) << Status(beta);
+  const std::vector<MatchRecord> matches = Settled();
+  ASSERT_EQ(matches.size(), 1u);
+  EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), "Beta");
+  ExpectNoErrors();
+}
+
+TEST_F(TwoPlayers, ASlowLinkStillEndsInOneAgreedResult) {
+  Open({"--link-delay", "150+50"});
+  StartQuickMatch("btnStartPvPMode");
+  PlayToTheEnd(alpha);
+  ReturnHome();
+  const std::vector<MatchRecord> matches = Settled();
+  ASSERT_EQ(matches.size(), 1u);
+  EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), "Beta");
+  ExpectNoErrors();
 }
 
 }  // namespace
