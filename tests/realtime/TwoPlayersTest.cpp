@@ -119,7 +119,10 @@ class TwoPlayers : public testing::Test {
     for (double played = 0; played < patience; played += Turn) {
       Play(Turn);
       const Json mine = State(alpha)["match"], theirs = State(beta)["match"];
-      if (mine.IsNull() || theirs.IsNull()) return "a match has gone";
+      if (mine.IsNull() || theirs.IsNull()) {
+        if (std::getenv("TRACE")) fprintf(stderr, "GONE %s\n%s\n", State(alpha).Dump().substr(0, 300).c_str(), State(beta).Dump().substr(0, 300).c_str());
+        return "a match has gone";
+      }
       if (!mine.GetBool("stable") || !theirs.GetBool("stable")) continue;
       last.clear();
       for (const int group : {Local, Remote}) {
@@ -190,7 +193,8 @@ class TwoPlayers : public testing::Test {
           return state.GetText("status") == "InGamePlaying" && state["popups"].Count() == 0 &&
                  !state["match"].IsNull();
         },
-        60));
+        60))
+        << State(player).Dump() << player.client->Log();
     Play(1);
   }
 
@@ -270,7 +274,9 @@ TEST_F(TwoPlayers, AMasterThatStopsIsReplacedAndTheMatchGoesOn) {
 TEST_F(TwoPlayers, AKilledClientRestartsIntoTheSameMatch) {
   Open();
   StartQuickMatch("btnStartPvPMode");
-  MoveAtRest(alpha, 6);
+  // Beta builds some defence, to outlast the time away.
+  MoveAtRest(beta, 6);
+  MoveAtRest(alpha, 3);
   beta.client->Kill();
   alpha.client->Do("wait 1");
   Relaunch(beta);
