@@ -287,7 +287,9 @@ TEST_F(TwoPlayers, AKilledClientRestartsIntoTheSameMatch) {
   Relaunch(beta);
   AwaitRejoin(beta);
   EXPECT_EQ(Disagreement(), "");
-  EXPECT_EQ(Wave(beta), Wave(alpha));
+  // The last spawn of a wave leaves none to count, so the returner may turn the wave a spawn
+  // interval before the master does.
+  EXPECT_TRUE(PlayUntil([&] { return Wave(beta) == Wave(alpha); }, 5)) << Wave(beta);
   // Refills after the return agree too, on both sides.
   MoveAtRest(beta, 4);
   EXPECT_EQ(Disagreement(), "");
@@ -305,7 +307,9 @@ TEST_F(TwoPlayers, APlayerWhoGoesToTheBackgroundRejoinsOnReturn) {
   beta.client->Do("foreground");
   AwaitRejoin(beta);
   EXPECT_EQ(Disagreement(), "");
-  EXPECT_EQ(Wave(beta), Wave(alpha));
+  // The last spawn of a wave leaves none to count, so the returner may turn the wave a spawn
+  // interval before the master does.
+  EXPECT_TRUE(PlayUntil([&] { return Wave(beta) == Wave(alpha); }, 5)) << Wave(beta);
   MoveAtRest(beta, 4);
   EXPECT_EQ(Disagreement(), "");
   ExpectNoErrors();
