@@ -182,17 +182,19 @@ TEST_F(BootTest, TheLoadingViewFollowsItsSteps) {
   const auto fillWidth = [&] {
     return RectOf(view->GetNode()->FindDescendant("imgSlider"))->Width();
   };
+  // The home tab's tower slots have gauge texts of that name too.
+  const std::string gauge = view->GetNode()->FindDescendant("txtGauge")->Path();
   Await(view->Show());
   view->UpdateStep(LoadingView::ELoadingStep::LoadUtilities);
   view->UpdateStep(LoadingView::ELoadingStep::WaitForOpponentLoad);
   Do("wait 0.4");
   EXPECT_NEAR(fillWidth(), 280, 0.01);
-  EXPECT_EQ(TextOf("txtGauge"), LocaleUtil::ToLocale("NETWORK_STATUS_WAITING"));
+  EXPECT_EQ(TextOf(gauge), LocaleUtil::ToLocale("NETWORK_STATUS_WAITING"));
 
   view->Hide();
   Await(view->Show());
   EXPECT_EQ(fillWidth(), 0);
-  EXPECT_EQ(TextOf("txtGauge"), "0%");
+  EXPECT_EQ(TextOf(gauge), "0%");
 }
 
 }  // namespace

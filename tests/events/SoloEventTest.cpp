@@ -1,6 +1,9 @@
 // Both solo events from the event tab, by touch: their matches, tickets, ranks and seasons.
+#include <numeric>
+
 #include "engine/ui/Image.h"
 #include "game/app/GameManager.h"
+#include "game/app/UserTokenManager.h"
 #include "game/data/statics/Statics.h"
 #include "game/data/store/DataSaver.h"
 #include "game/events/solo/SoloModeManager.h"
@@ -11,6 +14,7 @@
 #include "game/lobby/events/LobbyEventRankScrollView.h"
 #include "game/lobby/rewards/RewardEffect.h"
 #include "game/server/ResponseData.h"
+#include "game/server/Server.h"
 #include "support/HomeTest.h"
 
 namespace Lumaris {
@@ -63,15 +67,24 @@ class SoloEventTest : public HomeTest {
 
   void Reload(const Twin& twin) { Await(twin.Event->Load(twin.Event->RunningOrRewarding()->Id)); }
 
-  void SkipTo(DateTime moment) {
-    const DateTime now = DateTime::FromUnixMilliseconds(client->GetHost().WallTimeMs());
-    Do(Format("skip {0}", (moment - now).TotalSeconds()));
+  /// Moves the server's clock on. The game's clock follows only an answer that carries the
+  /// server's time, as it would have followed a real wait, so one is fetched.
+  void Skip(double seconds) {
+    Do(Format("skip {0}", seconds));
+    Await(UserTokenManager::Instance()->RefreshToken());
   }
 
+  void SkipTo(DateTime moment) { Skip(SecondsTo(moment)); }
+
   void RestartAt(DateTime moment) {
-    SkipTo(moment);
+    Do(Format("skip {0}", SecondsTo(moment)));
     Launch();
     AwaitHome();
+  }
+
+  double SecondsTo(DateTime moment) {
+    const DateTime now = DateTime::FromUnixMilliseconds(client->GetHost().WallTimeMs());
+    return (moment - now).TotalSeconds();
   }
 
   void Start(const Twin& twin) {
@@ -90,8 +103,9 @@ class SoloEventTest : public HomeTest {
     ASSERT_TRUE(RunUntil([] { return !RewardEffect::IsDisplaying; }));
   }
 
+  /// Through the desktop's stand-in for the ad, whose first button watches it to its end.
   void WatchAd(std::string_view button) {
-    Do(Format("tap {0}\nuntil btnAdClose\nwait 6\ntap btnAdClose\nwait 1", button));
+    Do(Format("tap {0}\nuntil NativeDialog\nwait 0.3\ntap NativeDialog/btnOk\nwait 1", button));
   }
 
   static Ref<LobbyEventRankScrollView> RankList() {
@@ -106,6 +120,8 @@ TEST_F(SoloEventTest, SupportTowerMatchAddsItsWavesToTheScore) {
   ReachPage(Support);
   Score(Support, 7);
   Reload(Support);
+  // The earlier score paid gold behind the client's back.
+  Await(Server::Instance()->AttrCurrency(Me().Token));
   const int64_t gold = Me().Attr.Currency.Gold;
 
   Start(Support);
@@ -189,7 +205,9 @@ TEST_P(EitherSoloEventTest, RankRewardIsOfferedOnceAndTheNextSeasonStartsClean) 
   EXPECT_EQ(Top(), "PopupRoyalGoods");
   EXPECT_FALSE(IsVisible("imgRewardClaimable"));
 
-  Do("back\nwait 0.5\nskip 90\nuntil imgRewardClaimable 5\nwait 1");
+  Do("back\nwait 0.5");
+  Skip(90);
+  Do("until imgRewardClaimable 5\nwait 1");
   EXPECT_EQ(TextOf("txtEventRemainTime"), "Event ended");
   EXPECT_TRUE(SoloModeManager::Instance()->HasClaimableReward(event.Type));
   const int64_t gold = Me().Attr.Currency.Gold;
@@ -198,12 +216,14 @@ TEST_P(EitherSoloEventTest, RankRewardIsOfferedOnceAndTheNextSeasonStartsClean) 
 
   RestartAt(RewardEndOf(*edition).AddSeconds(-60));
   OpenPage(twin);
-  EXPECT_FALSE(IsVisible("imgHasEventReward"));
+  // The tab bar's mark may stand for the other event's new season.
+  EXPECT_FALSE(IsVisible(Format("event{0}/imgHasEventReward", twin.Name)));
   Do("tap btnTabGroupRank\nwait 0.5\ntap btnReward[0]\nwait 0.5");
   EXPECT_TRUE(IsVisible("imgCheck"));
   EXPECT_EQ(Top(), "");
 
-  Do("skip 60\nuntil txtNoRecords 5");
+  Skip(60);
+  Do("until txtNoRecords 5");
   EXPECT_EQ(event.Running()->Seq, edition->Seq + 1);
   EXPECT_EQ(event.Standing().Score, 0);
   EXPECT_FALSE(event.Standing().Reward.Claimed);
@@ -271,10 +291,14 @@ TEST_P(EitherSoloEventTest, GalaxyPowerBonusGoesToTheNextMatch) {
   EXPECT_FALSE(IsVisible("btnAddGalaxyPowerByAd"));
 
   Start(twin);
-  ASSERT_TRUE(
-      RunUntil([&] { return !SoloModeManager::Instance()->HasGalaxyPowerBonus(event.Type); }));
-  const std::vector<int> types = Do("state")["match"]["boards"][0].GetIntList("types");
-  EXPECT_EQ(std::ranges::count(types, ToInt(EBlockType::GalaxyPower)), 1);
+  // The bonus is spent when its banner begins, and the block comes when the banner ends.
+  const auto galaxyBlocks = [this] {
+    const std::vector<int> types = Do("state")["match"]["boards"][0].GetIntList("types");
+    return std::ranges::count(types, ToInt(EBlockType::GalaxyPower));
+  };
+  ASSERT_TRUE(RunUntil([&] { return galaxyBlocks() > 0; }));
+  EXPECT_FALSE(SoloModeManager::Instance()->HasGalaxyPowerBonus(event.Type));
+  EXPECT_EQ(galaxyBlocks(), 1);
 }
 
 TEST_P(EitherSoloEventTest, BonusOfferIsDecidedOnceADay) {
@@ -329,7 +353,8 @@ TEST_P(EitherSoloEventTest, ClimbIsShownOnceEvenIfItsFirstShowingIsCutShort) {
   AwaitResult(twin);
   CloseResult();
   Score(twin, 900);
-  Do("skip 300\nwait 1.5\ntap btnTabGroupRank\nwait 0.4");
+  Skip(300);
+  Do("wait 1.5\ntap btnTabGroupRank\nwait 0.4");
   ASSERT_TRUE(manager->RankUpdatedByType(event.Type));
   EXPECT_FALSE(RankList()->ScrollRect->Enabled());
 
@@ -340,7 +365,16 @@ TEST_P(EitherSoloEventTest, ClimbIsShownOnceEvenIfItsFirstShowingIsCutShort) {
   EXPECT_EQ(RankList()->ScrollRectYPosition(), 0);
   EXPECT_TRUE(RankList()->ScrollRect->Enabled());
   EXPECT_TRUE(RankList()->GetItemCellByRank(1)->ActiveSelf());
-  EXPECT_EQ(RankList()->GetNode()->GetComponentsInChildren<LobbyEventRankItem>(true).size(), 20);
+  // One row for each member, and none left over from the first showing. The list also keeps
+  // hidden cells beyond the records.
+  std::vector<int> ranks;
+  for (const auto& row : RankList()->GetNode()->GetComponentsInChildren<LobbyEventRankItem>()) {
+    ranks.push_back(row->Rank());
+  }
+  std::ranges::sort(ranks);
+  std::vector<int> members(20);
+  std::iota(members.begin(), members.end(), 1);
+  EXPECT_EQ(ranks, members);
 }
 
 INSTANTIATE_TEST_SUITE_P(, EitherSoloEventTest, testing::Values(Support, Challenge),

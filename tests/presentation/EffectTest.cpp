@@ -178,6 +178,10 @@ TEST_F(EffectTest, AnEarlierWaitDoesNotEndTheNextUse) {
 }
 
 TEST_F(EffectTest, ABoltJoinsTwoEnemiesUntilItsTimeIsUpOrOneGoes) {
+  // Both decks hold Electric, whose set-up preloads its bolts; the bolt shown is one of them.
+  RunFor(0.5);
+  const int idle = Match3Pool::BoltEffect()->GetPoolCount(SkillElectricBolt);
+  ASSERT_GE(idle, 4);
   const Ref<EnemyObject> from = AddEnemyAtDepth(200, 3);
   const Ref<EnemyObject> to = AddEnemyAtDepth(400, 3.3f);
   BoltEffect::DisplayBoltEffect(SkillElectricBolt, from, AddEnemyAtDepth(220, 3.2f), 1);
@@ -191,7 +195,8 @@ TEST_F(EffectTest, ABoltJoinsTwoEnemiesUntilItsTimeIsUpOrOneGoes) {
   EXPECT_EQ(Vec2(line->GetPosition(line->PositionCount() - 1)), Vec2(to->Position()));
   RunFor(1.1);
   EXPECT_FALSE(from->HasBoltEffects() || to->HasBoltEffects());
-  EXPECT_EQ(Match3Pool::BoltEffect()->GetPoolCount(SkillElectricBolt), 1);
+  EXPECT_TRUE(Out(Match3Pool::BoltEffect(), SkillElectricBolt).empty());
+  EXPECT_EQ(Match3Pool::BoltEffect()->GetPoolCount(SkillElectricBolt), idle);
 
   BoltEffect::DisplayBoltEffect(SkillLightningBolt, from, to, 1);
   Step(2);

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "game/app/UserTokenManager.h"
 #include "game/framework/app/VelmoraUtils.h"
 #include "game/framework/events/ObserverManager.h"
 #include "game/framework/locale/LocaleUtil.h"
@@ -33,12 +34,22 @@ class ServerModelTest : public GameTest {
 };
 
 TEST_F(ServerModelTest, AnAnswerRefinesOnlyWhatItNames) {
+  Owner listener;
+  std::vector<std::pair<int64_t, EServerApi>> heard;
+  UserTokenManager::Instance()->OnTokenRefreshed.Subscribe(
+      &listener, [&](const Json& payload, EServerApi api) {
+        heard.emplace_back(payload.GetLong("exp"), api);
+      });
   Route(R"({"time":5,"user_init":{"user_id":"ann","attr":{"currency":{"gold":7,"trophy":"12"}},
             "match":{"histories":[{},{}],"unclaimed":"m1"},"message":[{"sid":1}]}})");
-  Route(R"({"token":"T","currency":{"gold":0},"match":{"histories":"broken"},"nickname":"x",
-            "coop_ranking_item":{"host":{"trophy":1}},"coop_ranking_item_host":{"trophy":2}})");
+  EXPECT_TRUE(heard.empty()) << "that answer brought no token";
+  // A token as the server issues them: header, payload {"exp":99}, signature.
+  Route(R"({"token":"head.eyJleHAiOjk5fQ.sign","currency":{"gold":0},"match":{"histories":"broken"},
+            "nickname":"x","coop_ranking_item":{"host":{"trophy":1}},
+            "coop_ranking_item_host":{"trophy":2}})");
   const UserInit& user = model->UserInit;
-  EXPECT_EQ(model->Token(), "T");
+  EXPECT_EQ(model->Token(), "head.eyJleHAiOjk5fQ.sign");
+  EXPECT_THAT(heard, ElementsAre(std::pair<int64_t, EServerApi>(99, EServerApi::Account)));
   EXPECT_EQ(user.UserId, "ann");
   EXPECT_EQ(user.Attr.Currency.Gold, 0);
   EXPECT_EQ(user.Attr.Currency.Trophy, 12);
