@@ -194,6 +194,15 @@ class TwoPlayerMatch : public testing::Test {
     return (match.Host.GetText("user_id") == id ? match.Host : match.Guest).GetText("nickname");
   }
 
+  /// The backend knows of one match, which both have claimed and `loser` lost.
+  void ExpectOneVersusLostBy(std::string_view loser) {
+    const std::vector<MatchRecord> matches = Settled();
+    ASSERT_EQ(matches.size(), 1u);
+    EXPECT_FALSE(matches[0].IsCoop);
+    EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+    EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), loser);
+  }
+
   /// Plays rounds of moves by `player`, or of nobody's, checking the copies after each, until a
   /// side has ended.
   void PlayToTheEnd(Player* player) {
@@ -270,10 +279,7 @@ TEST_F(TwoPlayerMatch, AVersusMatchStaysMirroredAndEndsInOneWinAndOneLoss) {
   PlayToTheEnd(&alpha);
   ReturnHome();
 
-  const std::vector<MatchRecord> matches = Settled();
-  ASSERT_EQ(matches.size(), 1u);
-  EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
-  EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), "Beta");
+  ExpectOneVersusLostBy("Beta");
   ExpectNoErrors();
 }
 
@@ -374,10 +380,7 @@ TEST_F(TwoPlayerMatch, AReturnToARoomThatIsGoneSettlesTheMatchAtHome) {
 
   Relaunch(beta);
   ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "Lobby"; }, 60)) << Status(beta);
-  const std::vector<MatchRecord> matches = Settled();
-  ASSERT_EQ(matches.size(), 1u);
-  EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
-  EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), "Beta");
+  ExpectOneVersusLostBy("Beta");
   ExpectNoErrors();
 }
 
@@ -386,10 +389,7 @@ TEST_F(TwoPlayerMatch, ASlowLinkStillEndsInOneAgreedResult) {
   StartQuickMatch("btnStartPvPMode");
   PlayToTheEnd(&alpha);
   ReturnHome();
-  const std::vector<MatchRecord> matches = Settled();
-  ASSERT_EQ(matches.size(), 1u);
-  EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
-  EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), "Beta");
+  ExpectOneVersusLostBy("Beta");
   ExpectNoErrors();
 }
 
