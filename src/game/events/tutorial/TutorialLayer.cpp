@@ -176,21 +176,22 @@ void TutorialLayer::MaskBlocks(const std::vector<int>& indexes) {
 }
 
 Vec3 TutorialLayer::DimmedRowPosition(bool above) const {
-  // Every mask made so far counts, also those an earlier scene left inactive.
-  float rowY = above ? 0 : std::numeric_limits<float>::max();
+  // Only the holes of this scene: those an earlier scene left behind are not shown.
+  std::vector<Vec3> holes;
   for (const Ref<SpriteMask>& hole : _masks) {
-    const float y = hole->GetNode()->Position().y;
-    rowY = above ? std::max(rowY, y) : std::min(rowY, y);
+    if (hole->GetNode()->ActiveInHierarchy()) holes.push_back(hole->GetNode()->Position());
   }
+  if (holes.empty()) return ScreenCenter;
+  float rowY = above ? 0 : std::numeric_limits<float>::max();
+  for (const Vec3& at : holes) rowY = above ? std::max(rowY, at.y) : std::min(rowY, at.y);
   float sum = 0;
   int count = 0;
-  for (const Ref<SpriteMask>& hole : _masks) {
-    const Vec3 at = hole->GetNode()->Position();
+  for (const Vec3& at : holes) {
     if (std::abs(at.y - rowY) > RowTolerance) continue;
     sum += at.x;
     ++count;
   }
-  return {count > 0 ? sum / count : ScreenCenter.x, rowY, 0};
+  return {sum / count, rowY, 0};
 }
 
 std::optional<Vec3> TutorialLayer::PositionOf(const TutorialDataPosition& position,

@@ -64,7 +64,8 @@ TutorialManager::TutorialManager() : _sceneWork(MakeOwned<Owner>()) {}
 TutorialManager::~TutorialManager() = default;
 
 Task<> TutorialManager::Initialize() {
-  if (DataSaver::Load(DataSaverKey::TutorialLevel, -1) == ToInt(ETutorialType::Done)) {
+  if (DataSaver::Exists(DataSaverKey::TutorialLevel) &&
+      DataSaver::Load(DataSaverKey::TutorialLevel, 0) == ToInt(ETutorialType::Done)) {
     TutorialLevel = ETutorialType::Done;
     co_return;
   }

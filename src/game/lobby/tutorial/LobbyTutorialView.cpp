@@ -34,6 +34,15 @@ Task<> WaitDelay(float delay) {
   if (delay > 0) co_await WaitSeconds(RoundToInt(delay * 1000.0) / 1000.0);
 }
 
+/// A text beside a control near the edge would run off the screen; it moves in just enough.
+void KeepInside(const Ref<RectTransform>& rect) {
+  const Ref<RectTransform> parent = rect->GetNode()->Parent()->GetComponent<RectTransform>();
+  if (!parent) return;
+  const float room = std::max(0.0f, (parent->Size().x - rect->Size().x) / 2);
+  const Vec2 at = rect->AnchoredPosition();
+  rect->SetAnchoredPosition({std::clamp(at.x, -room, room), at.y});
+}
+
 }  // namespace
 
 void LobbyTutorialView::BindFields(Fields& fields) {
@@ -83,6 +92,7 @@ Task<> LobbyTutorialView::DisplayText(std::string text, Vec3 position, float del
   txtTutorial->SetText(std::move(text));
   node->SetPosition(position);
   node->SetLocalZ(0);
+  KeepInside(txtTutorial->GetRect());
   txtTutorial->SetAlpha(0);
   TweenAlpha(txtTutorial, 1, FadeSeconds);
   if (bgWidth <= 0 || bgHeight <= 0) {
