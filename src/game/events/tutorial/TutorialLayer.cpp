@@ -19,6 +19,7 @@
 #include "game/events/tutorial/TutorialData.h"
 #include "game/framework/assets/AssetsUtil.h"
 #include "game/framework/events/ObserverManager.h"
+#include "game/framework/util/SceneExtensions.h"
 #include "game/framework/util/TutorialTargets.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/match/Match3.h"
@@ -50,6 +51,7 @@ constexpr float MaskSpan = 1.2f;
 constexpr float TextHeight = 300;
 constexpr Vec3 ScreenCenter{360, 640, 0};
 constexpr float RowTolerance = 0.0001f;
+constexpr int ArrowSortingOrder = 20;
 
 bool IsHudTarget(EDimmedTarget target) {
   using enum EDimmedTarget;
@@ -98,6 +100,12 @@ Task<> TutorialLayer::Init() {
     Log::Error("can't instantiate tutorial arrow");
   } else {
     _tutorialArrow = arrow.Data;
+    // Above everything a scene lifts, the blocks of the switch included.
+    const Ref<Node> node = _tutorialArrow->GetNode();
+    ExtensionMethod::ChangeLayersRecursively(node, Match3Config::SortingLayerMatch3Highest);
+    for (const Ref<SpriteRenderer>& sprite : node->GetComponentsInChildren<SpriteRenderer>(true)) {
+      sprite->SetSortingOrder(ArrowSortingOrder);
+    }
     _tutorialArrow->SetActive(false);
   }
 
