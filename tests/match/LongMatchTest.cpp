@@ -11,6 +11,7 @@
 #include "game/match/finding/HintFinder.h"
 #include "game/match/finding/HintScore.h"
 #include "game/match/finding/MatchFinder.h"
+#include "game/match/input/BlockTouchController.h"
 #include "game/match/input/Match3SwapManager.h"
 #include "game/match/removal/Match3Remover.h"
 #include "game/match/spawning/BlockSpawner.h"
@@ -63,8 +64,8 @@ class FrameRateTest : public LongMatchTest, public testing::WithParamInterface<i
 TEST_P(FrameRateTest, TheBoardAlwaysSettlesFull) {
   dynamic_cast<HeadlessHost&>(client->GetHost()).SetFrameRate(GetParam());
   StartMatch(EGameType::Pvp);
-  for (int move = 0; move < 100 && !HasFailure(); ++move) {
-    SCOPED_TRACE(move);
+  for (int turn = 0; turn < 150 && !HasFailure(); ++turn) {
+    SCOPED_TRACE(turn);
     PlayAnyMove(0);
     PlayAnyMove(1);
     for (int disturbance = 0; disturbance < 2; ++disturbance) {
@@ -86,6 +87,9 @@ TEST_F(LongMatchTest, ABoardTornDownInMotionLeavesNothingBehind) {
   std::optional<std::pair<int, int>> idle;
   for (int frames = 1; frames < 60; frames += 4) {
     StartMatch(EGameType::Pvp);
+    Match3::Touch->SetSwitchMode(true);
+    for (const int cell : {0, 29}) Match3::Touch->Switch(cell);
+    ASSERT_TRUE(Match3::BusyIndex[0]->IsBusy(29)) << "the switch is under way";
     PlayAnyMove(0);
     Match3::BlockShufflers[1]->Shuffle({}, {});
     Match3::Spawners[0]->Block->CreateRainbowBlock(1);

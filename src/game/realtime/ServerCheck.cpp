@@ -1,5 +1,6 @@
 #include "game/realtime/ServerCheck.h"
 
+#include "base/Log.h"
 #include "game/data/statics/Statics.h"
 #include "game/events/UserDataManager.h"
 #include "game/events/solo/SoloModeManager.h"
@@ -82,7 +83,12 @@ void ReportBossRemoved(int groupId) { Report({Id::RemoveBossEnemy, UserIdOf(grou
 
 void ReportNewWave(int waveIndex) {
   if (Match3Config::IsSingleChallengeMode()) {
-    return Post({Id::ChallengeScore, SoloModeManager::Instance()->ChallengeMode->PlayTime()});
+    const auto& challenge = SoloModeManager::Instance()->ChallengeMode;
+    if (!challenge) {
+      Log::Error("[ServerCheck] A challenge wave began without its event's controller");
+      return;
+    }
+    return Post({Id::ChallengeScore, challenge->PlayTime()});
   }
   RelayHelper::SetRoomProperty(RelayHelper::CustomProperty::CurrentWave, waveIndex, true);
   Report({Id::NewWaveBegin, waveIndex + 1});

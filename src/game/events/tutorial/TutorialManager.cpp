@@ -10,6 +10,7 @@
 #include "engine/scene/Node.h"
 #include "engine/tasks/Wait.h"
 #include "game/app/GameManager.h"
+#include "game/app/InviteReward.h"
 #include "game/combat/points/Match3PointController.h"
 #include "game/data/store/DataSaver.h"
 #include "game/data/store/DataSaverKey.h"
@@ -42,7 +43,6 @@ constexpr const char* ScriptKeyFormat = "{0}/Data/Tutorial/ingame_tuto_{1}.json"
 constexpr int CoOpStartDelayMs = 2000;
 constexpr int CloseFadeMs = 300;
 constexpr int PointUnregisterDelayMs = 100;
-constexpr int InviteRewardId = 1;
 
 int Milliseconds(float seconds) { return RoundToInt(seconds * 1000.0); }
 
@@ -374,17 +374,7 @@ Task<> TutorialManager::SetTutorialDone() {
   if (!isEvent && TutorialLevel == ETutorialType::Done) co_await RequestTutorialReward();
 }
 
-Task<> TutorialManager::RequestTutorialReward() {
-  const ResponseData response = co_await Server::Instance()->Invite(Token());
-  if (!response.Success) co_return;
-  const Models::Invite& invite = ServerModel::Instance()->Invite;
-  if (invite.Self.UserId.empty()) co_return;
-  const bool claimed = std::ranges::any_of(
-      invite.Self.Reward,
-      [](const Models::InviteRewardItem& item) { return item.Id == InviteRewardId; });
-  if (claimed) co_return;
-  co_await Server::Instance()->InviteReward(Token(), InviteRewardId);
-}
+Task<> TutorialManager::RequestTutorialReward() { co_await InviteReward::ClaimAfterTutorials(); }
 
 bool TutorialManager::IsSwappableIndexes(int lhs, int rhs) const {
   if (!_currentSceneData || !_currentSceneData->Touch) return true;
