@@ -44,6 +44,7 @@ class TutorialManager : public Singleton<TutorialManager> {
   Task<> Initialize() { return {}; }
   Task<bool> ReadyForTutorial(ETutorialType type) { return {}; }
   Task<> LoadTutorialData() { return {}; }
+  // TODO(#12): once the last tutorial is finished, InviteReward::ClaimAfterTutorials().
   void StartTutorial() {}
   bool IsSwappableIndexes(int lhs, int rhs) const { return true; }
   int GetCurrentSceneTouchIndex() const { return -1; }
