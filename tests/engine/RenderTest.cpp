@@ -4,6 +4,7 @@
 #include "engine/host/Bitmap.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/render/TrailRenderer.h"
 #include "support/EngineTest.h"
 
@@ -148,6 +149,23 @@ TEST_F(RenderTest, ArtIsRasterisedForTheSizeItIsSeenAt) {
     EXPECT_EQ(PixelAt({200.1f, 200}), Green);
     EXPECT_NEAR(PixelAt({500, 525}) & 0xff, 191, 4);
   }
+}
+
+TEST_F(RenderTest, AFullAtlasPageTakesShortArtBesideItsTallRowsBeforeAnotherPage) {
+  TextureAtlas& atlas = TextureAtlas::Instance();
+  // A scale that it has not settled on starts it afresh.
+  for (const float scale : {3.f, 3.f}) atlas.BeginFrame(ReferenceScreen * scale);
+  const auto add = [&](glm::ivec2 size) { return atlas.Add(size, 0, [] { return Bitmap(); }); };
+  // Four rows, 2,016 pixels high, the last one half full.
+  Texture* page = add({1024, 504}).texture;
+  for (int i = 1; i < 7; ++i) ASSERT_EQ(add({1024, 504}).texture, page);
+
+  const AtlasRegion beside = add({40, 40});
+  EXPECT_EQ(beside.texture, page);
+  EXPECT_EQ(beside.uvTopLeft, Vec2(0.5f, 1512 / 2048.f));
+  EXPECT_EQ(atlas.Textures().size(), 1u);
+  EXPECT_NE(add({1024, 40}).texture, page);
+  for (const float scale : {1.f, 1.f}) atlas.BeginFrame(ReferenceScreen * scale);
 }
 
 TEST_F(RenderTest, BadPicturesGiveNoSprite) {
