@@ -7,11 +7,11 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
+#include "Measures.h"
 #include "base/Log.h"
 #include "driver/Driver.h"
 #include "driver/GameProbe.h"
@@ -36,23 +36,6 @@ constexpr int LongSessionDrawEvery = 600;
 constexpr const char* HomePopupButtons[] = {"uiSeasonPass/btnInfo", "LobbyHomeSkillSlot[0]",
                                             "btnOpenRewardBox"};
 constexpr const char* Tabs[] = {"tabShop", "tabDeck", "tabEvent", "tabRank", "tabHome"};
-
-double ThreadCpuSeconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-/// A line of /proc/self/status that counts kilobytes, such as "VmHWM", in megabytes.
-double StatusMegabytes(std::string_view field) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':') {
-      return std::stod(line.substr(field.size() + 1)) / 1024;
-    }
-  }
-  return 0;
-}
 
 /// From here on, "VmHWM" counts from the memory now resident.
 void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
