@@ -27,6 +27,7 @@ namespace {
 constexpr double Megabyte = 1024.0 * 1024.0;
 constexpr int MatchCount = 30;
 constexpr int EarlyMatchCount = 5;
+constexpr int MostPopupsAfterMatch = 5;
 /// The software renderer takes a tenth of a second or more for a busy frame, so only one frame in
 /// so many is drawn: once a second in a match, and every ten seconds in the long session.
 constexpr int MatchDrawEvery = 60;
@@ -109,6 +110,11 @@ class Session {
 
   /// Opens and closes what the home screen offers.
   void VisitHome() {
+    // What came after the last match, such as a new class, goes first.
+    for (int tries = 0; tries < MostPopupsAfterMatch && !GameProbe::Popups().empty(); ++tries) {
+      Do("back");
+      Do("wait 1");
+    }
     for (const char* button : HomePopupButtons) {
       Do(fmt::format("tap {}", button));
       Do("wait 1");
