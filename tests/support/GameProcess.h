@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "base/Files.h"
 #include "base/Json.h"
@@ -18,16 +20,20 @@ namespace Lumaris {
 
 class GameProcess {
  public:
-  /// Plays on `server` and `rooms` with its own profile in `folder`.
+  /// Plays on `server` and `rooms` with its own profile in `folder`; `flags` are added as they
+  /// stand.
   GameProcess(const std::filesystem::path& folder, const std::string& server,
-              const std::string& rooms)
+              const std::string& rooms, std::vector<std::string> flags = {})
       : _log(folder / "game.log") {
     const std::string program = Files::ExecutableFolder() / "orbitile";
     const std::string profile = folder / "profile";
-    const char* arguments[] = {program.c_str(), "--headless",   "--profile", profile.c_str(),
-                               "--server",      server.c_str(), "--rooms",   rooms.c_str(),
-                               "--language",    "English",      "--drive",   "-",
-                               nullptr};
+    std::vector<std::string> words = {program,      "--headless", "--profile", profile,
+                                      "--server",   server,       "--rooms",   rooms,
+                                      "--language", "English",    "--drive",   "-"};
+    words.insert(words.end(), flags.begin(), flags.end());
+    std::vector<char*> arguments;
+    for (std::string& word : words) arguments.push_back(word.data());
+    arguments.push_back(nullptr);
     // A game that has died must fail its test, not end the test program.
     signal(SIGPIPE, SIG_IGN);
     int commands[2];
@@ -41,7 +47,7 @@ class GameProcess {
       dup2(replies[1], STDOUT_FILENO);
       dup2(creat(_log.c_str(), 0600), STDERR_FILENO);
       for (const int end : {commands[0], commands[1], replies[0], replies[1]}) close(end);
-      execv(program.c_str(), const_cast<char**>(arguments));
+      execv(program.c_str(), arguments.data());
       _exit(1);
     }
     close(commands[0]);
@@ -53,8 +59,15 @@ class GameProcess {
   ~GameProcess() {
     fclose(_commands);
     fclose(_replies);
+    Kill();
+  }
+
+  /// Without a word to the room or the backend, as a crash would.
+  void Kill() {
+    if (_id <= 0) return;
     kill(_id, SIGKILL);
     waitpid(_id, nullptr, 0);
+    _id = 0;
   }
 
   GameProcess(const GameProcess&) = delete;
