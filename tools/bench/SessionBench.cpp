@@ -181,15 +181,10 @@ void MatchMemory(benchmark::State& state) {
     session.ForgetPeaks();
     session.PlayMatch();
     const double peak = StatusMegabytes("VmHWM");
-    state.counters["anon"] = StatusMegabytes("RssAnon");
-    state.counters["file"] = StatusMegabytes("RssFile");
-    state.counters["heap"] = HeapMegabytes();
-    for (const auto& t : TextureAtlas::Instance().Textures()) {
-      long area = 0;
-      for (auto& p : t->patches) area += (long)p.size.x * p.size.y;
-      fprintf(stderr, "tex %dx%d patches %zu fill %.2f\n", t->size.x, t->size.y, t->patches.size(),
-              area / double(t->size.x) / t->size.y);
-    }
+    // What the process mapped from files (code, fonts) and what it allocated itself.
+    state.counters["file_mb"] = StatusMegabytes("RssFile");
+    state.counters["anonymous_mb"] = StatusMegabytes("RssAnon");
+    state.counters["heap_mb"] = HeapMegabytes();
     state.counters["peak_mb"] = peak;
     state.counters["beyond_textures_mb"] = peak - session.PeakTextureMegabytes();
     session.Report(state);
