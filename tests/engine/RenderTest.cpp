@@ -156,15 +156,21 @@ TEST_F(RenderTest, AFullAtlasPageTakesShortArtBesideItsTallRowsBeforeAnotherPage
   // A scale that it has not settled on starts it afresh.
   for (const float scale : {3.f, 3.f}) atlas.BeginFrame(ReferenceScreen * scale);
   const auto add = [&](glm::ivec2 size) { return atlas.Add(size, 0, [] { return Bitmap(); }); };
-  // Four rows, 2,016 pixels high, the last one half full.
-  Texture* page = add({1024, 504}).texture;
-  for (int i = 1; i < 7; ++i) ASSERT_EQ(add({1024, 504}).texture, page);
+  constexpr int RowHeight = 504;
+  Texture* page = add({1, RowHeight}).texture;
+  const int pageSize = page->size.y;
+  const int rowCount = pageSize / RowHeight;
+  // Rows of two halves that fill the page but for less than a short row, the last half full.
+  for (int i = 0; i < 2 * rowCount - 1; ++i) {
+    ASSERT_EQ(add({i == 0 ? pageSize / 2 - 1 : pageSize / 2, RowHeight}).texture, page);
+  }
 
-  const AtlasRegion beside = add({40, 40});
+  const int shortHeight = pageSize % RowHeight + 8;
+  const AtlasRegion beside = add({40, shortHeight});
   EXPECT_EQ(beside.texture, page);
-  EXPECT_EQ(beside.uvTopLeft, Vec2(0.5f, 1512 / 2048.f));
+  EXPECT_EQ(beside.uvTopLeft, Vec2(0.5f, (rowCount - 1) * RowHeight / float(pageSize)));
   EXPECT_EQ(atlas.Textures().size(), 1u);
-  EXPECT_NE(add({1024, 40}).texture, page);
+  EXPECT_NE(add({pageSize / 2, shortHeight}).texture, page);
   for (const float scale : {1.f, 1.f}) atlas.BeginFrame(ReferenceScreen * scale);
 }
 
