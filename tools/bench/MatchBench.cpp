@@ -8,6 +8,7 @@
 #include <random>
 
 #include "Measures.h"
+#include "SkipTutorials.h"
 #include "base/Log.h"
 #include "driver/Driver.h"
 #include "driver/GameProbe.h"
@@ -48,7 +49,7 @@ class RunningMatch {
     Platform::Preferences().SetInt(PreferenceKey::TermsPrivacyPolicyAgreements, 1);
     client->Launch();
     RunUntil([] { return GameProbe::Status() != "Boot"; });
-    TutorialManager::IsTutorial = false;
+    SkipTutorials();
     Match3Config::SetGameType(EGameType::Pvp);
     Server::Instance()->Relay->LocalPlayerInfo.InitializeLocalPlayer();
     GameManager::Instance()->PlayWithAi("");

@@ -1,8 +1,9 @@
-// What a player's session costs: memory, and the slowest frames. A newcomer's client at 720x1280
-// plays through the real screens, and the software renderer draws its frames as a phone without a
-// graphics driver would. Aims: in a match at most 60 MB beyond the resident textures, and those at
-// most 80 MB; after 30 matches within 5% of the memory after 5; and outside loading screens no
-// frame's update and batching over 16 ms of CPU. Run each alone, as the process's peak is read.
+// What a player's session costs: memory, and the slowest frames. A client at 720x1280, past the
+// guided matches, plays through the real screens, and the software renderer draws its frames as a
+// phone without a graphics driver would. Aims: in a match at most 60 MB beyond the resident
+// textures, and those at most 80 MB; after 30 matches within 5% of the memory after 5; and outside
+// loading screens no frame's update and batching over 16 ms of CPU. Run each alone, as the
+// process's peak is read.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -12,6 +13,7 @@
 #include <random>
 
 #include "Measures.h"
+#include "SkipTutorials.h"
 #include "base/Log.h"
 #include "driver/Driver.h"
 #include "driver/GameProbe.h"
@@ -66,7 +68,10 @@ class Session {
                                   .Seed = 1});
     auto& host = dynamic_cast<HeadlessHost&>(_client->GetHost());
     _display = Display::OpenOffscreen(host.WindowSize());
-    host.OnFrameBegin = [this] { _frameStart = ThreadCpuSeconds(); };
+    host.OnFrameBegin = [this] {
+      if (GameProbe::Status() == "Boot") SkipTutorials();
+      _frameStart = ThreadCpuSeconds();
+    };
     host.OnPresent = [this](const DrawList& list) { EndFrame(list); };
     _client->Launch();
 
