@@ -141,6 +141,18 @@ void Display::DropTextures() {
   _textures.clear();
 }
 
+size_t Display::TextureBytes() const {
+  size_t bytes = 0;
+  for (const auto& [source, uploaded] : _textures) {
+    glm::ivec2 size{};
+    if (uploaded.texture &&
+        SDL_QueryTexture(uploaded.texture, nullptr, nullptr, &size.x, &size.y) == 0) {
+      bytes += size_t{4} * size.x * size.y;
+    }
+  }
+  return bytes;
+}
+
 SDL_Texture* Display::Upload(const Texture& texture) {
   const int generation = TextureAtlas::Instance().Generation();
   if (std::exchange(_atlasGeneration, generation) != generation) DropTextures();
