@@ -59,7 +59,13 @@ std::optional<Json> GameProcess::Send(const std::string& line, double seconds) {
     return std::nullopt;
   }
   const std::optional<std::string> reply = ReadLine(seconds);
-  if (!reply) return std::nullopt;
+  if (!reply) {
+    // A program that closed its output is dying; give it the time to tell how.
+    for (int i = 0; i < 100 && IsAlive() && !_isOpen; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+  }
   return Json::TryParse(*reply).value_or(Json::Object({{"ok", false}, {"error", *reply}}));
 }
 
@@ -79,7 +85,10 @@ std::optional<std::string> GameProcess::ReadLine(double seconds) {
     if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
     char chunk[4096];
     const ssize_t count = read(_output, chunk, sizeof chunk);
-    if (count <= 0) return std::nullopt;
+    if (count <= 0) {
+      _isOpen = false;
+      return std::nullopt;
+    }
     _buffered.append(chunk, static_cast<size_t>(count));
   }
 }

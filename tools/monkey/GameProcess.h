@@ -47,6 +47,7 @@ class GameProcess {
   int _input = -1, _output = -1;
   std::string _buffered;
   std::string _ending;
+  bool _isOpen = true;
 };
 
 }  // namespace Lumaris

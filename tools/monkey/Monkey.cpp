@@ -18,7 +18,8 @@ namespace Lumaris {
 namespace {
 
 constexpr double ReplySeconds = 180;  // of real time, under the sanitizers
-constexpr double LongestMatch = 900;  // of game time
+/// Of game time. A good co-op may hold out longer; then the player gives up, which must work.
+constexpr double LongestMatch = 900;
 constexpr int TrailLength = 30;
 constexpr const char* HomeButton = "btnStartPvPMode";
 
@@ -44,6 +45,9 @@ struct Fault : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+/// The player found the way to quit the game, which is no fault.
+struct Quit {};
+
 /// One client, with its profile, its commands and what it has shown so far.
 class Player {
  public:
@@ -60,7 +64,9 @@ class Player {
                                        ToText(_seed), "--language",        "English"};
     arguments.insert(arguments.end(), _server.begin(), _server.end());
     _process.reset();
-    _process = std::make_unique<GameProcess>("orbitile", arguments, _folder / "client.log");
+    // A log for each start, so that the one of a crash stays.
+    const std::string log = Format("client-{0}.log", ++_starts);
+    _process = std::make_unique<GameProcess>("orbitile", arguments, _folder / log);
     _errors = 0;
   }
 
@@ -77,6 +83,7 @@ class Player {
     if (reply) return *reply;
     const bool alive = _process->IsAlive();
     if (alive) _process->Kill();
+    if (_process->Ending() == "exit 0") throw Quit();
     throw Fault(Format("{0} {1} after \"{2}\"", _name,
                        alive ? "hangs" : "died (" + _process->Ending() + ")", line));
   }
@@ -122,7 +129,14 @@ class Player {
       const std::vector<std::string> popups = Popups(state);
       Do("net ok");
       Do("autoplay off");
-      if (status == "Lobby" && popups.empty() && IsVisible(HomeButton)) return;
+      if (status == "Lobby" && popups.empty()) {
+        if (IsVisible(HomeButton)) return;
+        // Another tab of the lobby.
+        if (Try("tap tabHome/btnTab")) {
+          Do("wait 1");
+          continue;
+        }
+      }
       if (status == "Boot" && popups.empty()) {
         Do("wait 1");
         continue;
@@ -189,6 +203,7 @@ class Player {
   std::unique_ptr<GameProcess> _process;
   std::deque<std::string> _trail;
   int _errors = 0;
+  int _starts = 0;
 };
 
 class Monkey {
@@ -225,6 +240,9 @@ class Monkey {
         Report(_player, fault.what());
         isRunning = false;
         if (matches < _options.Matches && taps >= _options.Taps) ++matches;
+      } catch (const Quit&) {
+        std::cout << "the player quit the game\n";
+        isRunning = false;
       }
     }
     std::cout << Format("{0} taps, {1} matches, {2} faults, {3} logged errors; seed {4}\n", taps,
@@ -325,12 +343,25 @@ class Monkey {
       _player.Must("wait 2");
       const Json state = _player.State();
       if (state.GetText("status") == "InGameEnd" || state.GetText("status") == "Lobby") break;
-      if (state["time"].AsDouble() - started > LongestMatch) {
-        throw Fault(Format("the {0} match does not end", NameOf(mode)));
-      }
+      if (state["time"].AsDouble() - started > LongestMatch) Surrender(mode);
     }
     std::cout << "played a " << NameOf(mode) << " match\n";
     _player.GoHome();
+  }
+
+  void Surrender(EMode mode) {
+    _player.Must("autoplay off");
+    for (int attempt = 0; attempt < 10; ++attempt) {
+      _player.Must("wait 1");
+      if (_player.Try("tap btnSurrender")) break;
+      _player.Do("back");
+    }
+    _player.Must("until PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+    for (int waited = 0; waited < 60; ++waited) {
+      if (_player.State().GetText("status") == "InGameEnd") return;
+      _player.Must("wait 1");
+    }
+    throw Fault(Format("the {0} match does not end, even on surrender", NameOf(mode)));
   }
 
   void AwaitPlaying(Player& player) {
