@@ -223,7 +223,10 @@ class Monkey {
       try {
         if (!isRunning) Boot();
         isRunning = true;
-        for (int i = 0; i < tapsPerRound && taps < _options.Taps; ++i, ++taps) TapAtRandom();
+        for (int i = 0; i < tapsPerRound && taps < _options.Taps; ++i, ++taps) {
+          TapAtRandom();
+          if (taps % 1000 == 999) std::cout << Format("{0} taps, {1} matches\n", taps + 1, matches);
+        }
         if (matches < _options.Matches) {
           const EMode mode = Modes[matches % std::size(Modes)];
           if (mode == EMode::Versus) {
@@ -349,19 +352,17 @@ class Monkey {
     _player.GoHome();
   }
 
+  /// Gives up, or where the mode has no such button (co-op), stops playing until the lane falls.
   void Surrender(EMode mode) {
     _player.Must("autoplay off");
-    for (int attempt = 0; attempt < 10; ++attempt) {
-      _player.Must("wait 1");
-      if (_player.Try("tap btnSurrender")) break;
-      _player.Do("back");
-    }
-    _player.Must("until PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
-    for (int waited = 0; waited < 60; ++waited) {
+    _player.Must("wait 1");
+    const bool gaveUp = _player.Try("tap btnSurrender");
+    if (gaveUp) _player.Must("until PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+    for (double waited = 0; waited < (gaveUp ? 60 : LongestMatch); waited += 2) {
       if (_player.State().GetText("status") == "InGameEnd") return;
-      _player.Must("wait 1");
+      _player.Must("wait 2");
     }
-    throw Fault(Format("the {0} match does not end, even on surrender", NameOf(mode)));
+    throw Fault(Format("the {0} match does not end, even when the player stops", NameOf(mode)));
   }
 
   void AwaitPlaying(Player& player) {
