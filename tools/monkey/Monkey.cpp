@@ -129,6 +129,12 @@ class Player {
       const std::vector<std::string> popups = Popups(state);
       Do("net ok");
       Do("autoplay off");
+      // The desktop's stand-in for a system dialog (an ad, a sign-in) is no popup of the game.
+      if (IsVisible("NativeDialog")) {
+        if (!Try("tap NativeDialog/btnCancel")) Do("tap NativeDialog/btnOk");
+        Do("wait 1");
+        continue;
+      }
       if (status == "Lobby" && popups.empty()) {
         if (IsVisible(HomeButton)) return;
         // Another tab of the lobby.
