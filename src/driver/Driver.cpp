@@ -14,9 +14,11 @@
 #include "driver/ScreenProbe.h"
 #include "driver/SpoilingTransport.h"
 #include "engine/Engine.h"
+#include "engine/assets/Template.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/scene/Scene.h"
 #include "engine/tasks/TaskState.h"
+#include "engine/ui/Canvas.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "platform/rooms/RoomClient.h"
 
@@ -31,6 +33,9 @@ constexpr int IdlePollMs = 20;
 constexpr double LargestNumber = 1e10;
 // Sums of frame times fall a hair short of the round numbers that they stand for.
 constexpr double Tolerance = 1e-6;
+// An opened screen lies above every popup of the game.
+constexpr std::string_view OpenedLayer = "UpperPopup";
+constexpr int OpenedOrder = 1000;
 
 }  // namespace
 
@@ -83,6 +88,7 @@ Json Driver::Execute(std::string_view line) {
       {"shot", "FILE", 1, SIZE_MAX, &Driver::Shot},
       {"tree", "", 0, 0, &Driver::Tree},
       {"state", "", 0, 0, &Driver::State},
+      {"open", "TEMPLATE", 1, 1, &Driver::Open},
   };
 
   const std::string text = Trim(line);
@@ -280,6 +286,15 @@ void Driver::State(const Arguments&, Json& reply) {
       .Set("nodes", Scene::NodeCount())
       .Set("tasks", TaskState::AliveCount())
       .Set("match", MatchProbe::Describe());
+}
+
+void Driver::Open(const Arguments& arguments, Json&) {
+  const Ref<Node> root = Template::Load(arguments.words[0]).Instantiate();
+  if (const Ref<Canvas> canvas = root->GetComponent<Canvas>()) {
+    canvas->SetSortingLayer(OpenedLayer);
+    canvas->SetSortingOrder(OpenedOrder);
+  }
+  Step();
 }
 
 }  // namespace Lumaris

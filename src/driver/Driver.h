@@ -53,6 +53,7 @@ class Driver {
   void Shot(const Arguments& arguments, Json& reply);
   void Tree(const Arguments& arguments, Json& reply);
   void State(const Arguments& arguments, Json& reply);
+  void Open(const Arguments& arguments, Json& reply);
 
   void RunFor(double seconds);
   void Send(HostEvent event);

@@ -84,6 +84,18 @@ TEST_F(AnchorTest, PoisonAndWebNoticeEachEntryOnce) {
   ExpectAllPooled();
 }
 
+TEST_F(AnchorTest, AWebTakesTheFloorOfItsShareOfTheSpeed) {
+  decks[0][0] = EBlockSkillType::SpiderWeb;
+  Start();
+  Take<LineAnchorSpiderWeb>(ELineAnchorType::SpiderWeb)->Create(-1, Tower, OnRoad, 20, 30);
+  const auto enemy = AddEnemy({56, 225});
+  RunFor(0.5);
+  const float before = PlaceOf(enemy).y;
+  RunFor(1);
+  // 20 % of 100 in single precision is a hair under 20, so 19 is taken off, not 20.
+  EXPECT_NEAR(PlaceOf(enemy).y - before, 81, 0.3);
+}
+
 TEST_F(AnchorTest, ARockHoldsUntilItGoesAndForgetsTheDead) {
   Start();
   const auto rock = Take<LineAnchorRock>(ELineAnchorType::Rock);

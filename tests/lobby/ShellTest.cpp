@@ -100,6 +100,22 @@ TEST_F(ShellTest, ANewClassIsCelebratedOnce) {
   EXPECT_EQ(GameProbe::Popups(), Popups());
 }
 
+TEST_F(ShellTest, AfterAWinTheTrophiesAndGoldArriveBeforeTheNewClassAndTheRestAfterIt) {
+  Start({{SetCurrency, Json::Object({{"trophy", 50}})}});
+  TutorialManager::Instance()->TutorialLevel = TutorialManager::ETutorialType::Done;
+  const int64_t gold = Me().Attr.Currency.Gold;
+  Me().Attr.Currency.CoopKey += 2;
+  Arrive(true, R"({"trophy":30,"gold":40,"coop_key":2})");
+  Do("until PopupUserClassUp\nwait 2");
+  EXPECT_EQ(TextOf("txtExp"), "80");
+  EXPECT_EQ(Gold(), ToText(gold + 40));
+  EXPECT_EQ(TextOf("txtCoOpKey"), "0 / 40") << "the keys wait for the new class";
+
+  Do("tap PopupUserClassUp/btnClose\nwait 3");
+  EXPECT_EQ(TextOf("txtCoOpKey"), "2 / 40");
+  EXPECT_EQ(GameProbe::Popups(), Popups());
+}
+
 TEST_F(ShellTest, DefeatsRaiseTheChanceOfAnAdBoxAndAWinEndsIt) {
   Start();
   const Ref<UserDataManager> data = UserDataManager::Instance();

@@ -51,6 +51,9 @@ TEST_F(Matchmaking, ALowLevelPlayerGivesUpAfterTwoWideningTries) {
   EXPECT_THAT(Windows(), ElementsAre("C0 > 1100 AND C0 <= 1300", "C0 > 1050 AND C0 <= 1350"));
   EXPECT_THAT(hooks.Calls,
               ElementsAre("create m1 me Pvp", "close m1", "create m2 me Pvp", "close m2"));
+  // The computer takes the second match.
+  EXPECT_TRUE(RunUntil([&] { return CountRequests("/match/ai") == 1; }, 1));
+  EXPECT_EQ(CountRequests("/match/ai", R"("match_id":"m2")"), 1);
 }
 
 TEST_F(Matchmaking, AHigherLevelPlayerGoesOnAtTheFullWindow) {
@@ -59,6 +62,7 @@ TEST_F(Matchmaking, AHigherLevelPlayerGoesOnAtTheFullWindow) {
   ASSERT_TRUE(WaitsInRoom("m4"));
   EXPECT_EQ(Windows().at(2), "C0 > 1000 AND C0 <= 1400");
   EXPECT_EQ(Windows().at(3), "C0 > 1000 AND C0 <= 1400");
+  EXPECT_EQ(CountRequests("/match/ai"), 0);
 }
 
 TEST_F(Matchmaking, AQuickMatchMeetsAPlayerWithTheSameSheetsAndTakesTheirCard) {

@@ -6,8 +6,10 @@
 #include "game/data/statics/Statics.h"
 #include "game/data/store/DataSaver.h"
 #include "game/framework/config/VmGameConfig.h"
+#include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/network/NetworkHelper.h"
 #include "game/match/Match3Config.h"
+#include "game/popups/PopupManager.h"
 #include "game/realtime/RelayServer.h"
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
@@ -20,52 +22,86 @@
 namespace Lumaris {
 namespace {
 
-using RealBackend = GameTest;
+class RealBackend : public GameTest {
+ protected:
+  /// Two accounts; the game plays as the second, in co-op.
+  void SetUp() override {
+    options.Launch.ServerUrl = backend.Url;
+    Open();
+    RelayNetwork::Client().SetTransport(MakeEnetRoomTransport(backend.RoomsAddress));
+    NetworkHelper::Initialize();
+    ASSERT_TRUE(RunUntil(NetworkHelper::IsInternetAvailable, 1e6));
+    Statics::Instance()->WarmUp();
+    std::tie(otherId, otherToken) = LogIn("other device");
+    std::tie(ownId, ownToken) = LogIn("own device");
+    DataSaver::Initialize(ownId);
+    Await(Statics::Instance()->Init(false));
 
-TEST_F(RealBackend, LetsInOnlyTheOwnerOfATokenAndStartsTheirQuickMatch) {
-  const BackendProcess backend(profile.Path());
-  options.Launch.ServerUrl = backend.Url;
-  Open();
-  RelayNetwork::Client().SetTransport(MakeEnetRoomTransport(backend.RoomsAddress));
-  NetworkHelper::Initialize();
-  ASSERT_TRUE(RunUntil(NetworkHelper::IsInternetAvailable, 1e6));
-  Statics::Instance()->WarmUp();
-  const Models::UserInit& user = ServerModel::Instance()->UserInit;
-  const auto logIn = [&](const char* device) {
+    relay = Template::LoadResource("Server/RelayServer").Instantiate()->GetComponent<RelayServer>();
+    Server::Instance()->InitRelayServer(relay);
+    Match3Config::SetGameType(EGameType::CoOp);
+    relay->LocalPlayerInfo.InitializeLocalPlayer();
+    other.Identity.GameVersion = VmGameConfig::RelayGameVersion();
+    other.Identity.Properties = relay->LocalPlayerInfo.GetProperties();
+    other.Identity.Token = otherToken;
+  }
+
+  std::pair<std::string, std::string> LogIn(const char* device) {
+    const Models::UserInit& user = ServerModel::Instance()->UserInit;
     Server::Instance()->UserInitialized = false;
     EXPECT_TRUE(Await(Server::Instance()->Init("guest", device, "")).Success);
-    return std::pair(user.UserId, user.Token);
-  };
-  const auto [guestId, guestToken] = logIn("guest's device");
-  const auto [hostId, hostToken] = logIn("host's device");
-  DataSaver::Initialize(hostId);
-  Await(Statics::Instance()->Init(false));
+    return {user.UserId, user.Token};
+  }
 
-  const auto relay =
-      Template::LoadResource("Server/RelayServer").Instantiate()->GetComponent<RelayServer>();
-  Server::Instance()->InitRelayServer(relay);
-  Match3Config::SetGameType(EGameType::CoOp);
-  relay->LocalPlayerInfo.InitializeLocalPlayer();
+  /// What the other client hears in answer to a request it sent.
+  std::string AnswerTo(bool sent) {
+    EXPECT_TRUE(sent);
+    other.RoundTrip();
+    other.Poll(0);
+    const Testing::Lines heard = other.Heard();
+    return heard.empty() ? "" : heard.front();
+  }
+
+  BackendProcess backend{profile.Path(), true};
+  std::string ownId, ownToken, otherId, otherToken;
+  Ref<RelayServer> relay;
+  Testing::RecordingClient other{"", MakeEnetRoomTransport(backend.RoomsAddress)};
+};
+
+TEST_F(RealBackend, LetsInOnlyTheOwnerOfATokenAndStartsTheirQuickMatch) {
   relay->JoinMatch("");
   ASSERT_TRUE(RunUntil(RelayNetwork::InRoom));
 
-  Testing::RecordingClient guest(guestId, MakeEnetRoomTransport(backend.RoomsAddress));
-  const auto answerTo = [&](bool sent) {
-    guest.RoundTrip();
-    guest.Poll(0);
-    return guest.Heard().at(0);
-  };
-  guest.Identity.GameVersion = VmGameConfig::RelayGameVersion();
-  guest.Identity.Properties = relay->LocalPlayerInfo.GetProperties();
-  guest.Identity.Token = hostToken;
-  EXPECT_EQ(answerTo(guest.Connect()), "disconnected AuthenticationFailed");
-  guest.Identity.Token = guestToken;
-  EXPECT_EQ(answerTo(guest.Connect()), "connected");
-  EXPECT_THAT(answerTo(guest.JoinRandomRoom({"CoOp"}, "")), testing::EndsWith(" as 2"));
+  other.Identity.UserId = otherId;
+  other.Identity.Token = ownToken;
+  EXPECT_EQ(AnswerTo(other.Connect()), "disconnected AuthenticationFailed");
+  other.Identity.Token = otherToken;
+  EXPECT_EQ(AnswerTo(other.Connect()), "connected");
+  EXPECT_THAT(AnswerTo(other.JoinRandomRoom({"CoOp"}, "")), testing::EndsWith(" as 2"));
 
   EXPECT_TRUE(RunUntil([&] { return relay->IsReadyForGame(); }, 1));
-  // The guest's card claims the host's id.
-  EXPECT_EQ(relay->RemotePlayerInfo.UserId, guestId);
+  EXPECT_EQ(relay->RemotePlayerInfo.UserId, otherId);
+}
+
+TEST_F(RealBackend, AGuestWithoutACoOpTicketIsTurnedAwayWithCode26) {
+  PopupManager::Instance()->Initialize();
+  LocaleUtil::LoadLocalLocaleFile();
+  ASSERT_TRUE(Await(Server::Instance()->TestAttrCoopTicketCountUpdate(ownToken, 0)).Success);
+  const ResponseData match =
+      Await(Server::Instance()->MatchCreateV2(otherToken, "coop_friend", ""));
+  const std::string matchId = TrimQuotation(match.GetResponseModelData("match_id"));
+
+  other.Identity.UserId = otherId;
+  EXPECT_EQ(AnswerTo(other.Connect()), "connected");
+  EXPECT_EQ(AnswerTo(other.CreateRoom(matchId, {.IsVisible = false}, {"coop_friend"})), "created");
+  relay->JoinMatch(matchId);
+  Do("wait 1");
+  EXPECT_FALSE(relay->IsReadyForGame());
+  EXPECT_FALSE(RelayNetwork::InRoom());
+  EXPECT_THAT(Do("tree").Dump(), testing::HasSubstr("[CODE_26]"));
+  other.RoundTrip();
+  other.Poll(0);
+  EXPECT_THAT(other.Heard(), testing::Contains(testing::HasSubstr("ResultCode='26'")));
 }
 
 }  // namespace

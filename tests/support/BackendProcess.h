@@ -17,11 +17,14 @@ namespace Lumaris {
 
 class BackendProcess {
  public:
-  explicit BackendProcess(const std::filesystem::path& folder) : _log(folder / "backend.log") {
+  /// `dev` also serves the paths under /test/.
+  explicit BackendProcess(const std::filesystem::path& folder, bool dev = false)
+      : _log(folder / "backend.log") {
     const std::string program = Files::ExecutableFolder() / "orbitile-backend";
     const std::string database = folder / "remote.db";
-    const char* arguments[] = {program.c_str(), "--http",         ":0",   "--rooms", ":0",
-                               "--db",          database.c_str(), nullptr};
+    const char* arguments[] = {
+        program.c_str(),         "--http", ":0", "--rooms", ":0", "--db", database.c_str(),
+        dev ? "--dev" : nullptr, nullptr};
     std::filesystem::remove(_log);
     _id = fork();
     if (_id < 0) throw std::runtime_error(program + " cannot be started");

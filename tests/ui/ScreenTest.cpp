@@ -1,3 +1,5 @@
+#include <gmock/gmock.h>
+
 #include "engine/assets/Template.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/ui/Canvas.h"
@@ -36,6 +38,21 @@ TEST_F(ScreenTest, TheGalleryCanBePlayedOnShortAndTallScreens) {
     EXPECT_FALSE(IsVisible("lastCard"));
     Do("scroll scrCards -9\nuntil lastCard 1\nscroll scrList -9\nwait 1\ntap btnLast");
     root->Destroy();
+  }
+}
+
+TEST_F(ScreenTest, TheDriverOpensATemplateAndNamesWhatItCannotDo) {
+  Do("open Gallery/Gallery\ntap tabJapanese");
+  EXPECT_TRUE(IsVisible("Gallery/btnClose"));
+  for (const auto& [line, cause] : {std::pair{"jump 3", "no such command"},
+                                    {"open Gallery/Nowhere", "Gallery/Nowhere"},
+                                    {"wait soon", "soon is not a number"},
+                                    {"tap nothingHere", "nothingHere"},
+                                    {"net 42", "42 is no fault"},
+                                    {"wait", "usage: wait SECONDS"}}) {
+    const Json reply = client->GetDriver().Execute(line);
+    EXPECT_FALSE(reply.GetBool("ok")) << line;
+    EXPECT_THAT(reply.GetText("error"), testing::HasSubstr(cause)) << line;
   }
 }
 

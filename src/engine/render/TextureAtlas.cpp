@@ -3,12 +3,14 @@
 namespace Velmora {
 namespace {
 
-constexpr int PageSize = 2048;
+// A match's boards, road, enemies and texts fit one page, so that its busiest frame stays in a few
+// batches.
+constexpr int PageSize = 4096;
 /// Anything taller, or half a page wide, gets a texture of its own.
 constexpr int TallestOnPage = 512;
 /// Shelf heights are multiples of this, so that similar things share one.
 constexpr int ShelfStep = 8;
-constexpr int64_t PixelBudget = int64_t{20} * PageSize * PageSize;
+constexpr int64_t PixelBudget = int64_t{5} * PageSize * PageSize;
 
 }  // namespace
 

@@ -28,6 +28,14 @@
 #include "game/popups/matchmaking/PopupMatchReady.h"
 #include "game/popups/matchmaking/PopupMatchWaitForOpponent.h"
 #include "game/popups/matchmaking/PopupMatchWithFriendReady.h"
+#include "game/popups/profile/PopupSetting.h"
+#include "game/popups/profile/PopupSnsLink.h"
+#include "game/popups/profile/PopupUserInfo.h"
+#include "game/popups/profile/PopupUserInfoMessage.h"
+#include "game/popups/profile/PopupUserInfoProfile.h"
+#include "game/popups/profile/SettingTabHome.h"
+#include "game/popups/profile/SettingTabMatchHistory.h"
+#include "game/popups/profile/SettingTabUpdateNote.h"
 #include "game/popups/rewards/PopupReward.h"
 #include "game/popups/rewards/PopupRewardBoxEffect.h"
 #include "game/popups/rewards/PopupRewardResultView.h"
@@ -78,6 +86,20 @@ void RegisterPopupsComponents() {
   REGISTER_COMPONENT(PopupNoticeNewTowerItem);
   REGISTER_COMPONENT(PopupPushAlert);
   REGISTER_COMPONENT(PopupRandomBoss);
+  REGISTER_COMPONENT(PopupSetting);
+  REGISTER_COMPONENT(PopupSnsLink);
+  REGISTER_COMPONENT(PopupSnsLinkTarget);
+  REGISTER_COMPONENT(PopupUserInfo);
+  REGISTER_COMPONENT(PopupUserInfoMessage);
+  REGISTER_COMPONENT(PopupUserInfoMessageView);
+  REGISTER_COMPONENT(PopupUserInfoMessageViewCell);
+  REGISTER_COMPONENT(PopupUserInfoProfile);
+  REGISTER_COMPONENT(SettingTabHome);
+  REGISTER_COMPONENT(SettingTabMatchHistory);
+  REGISTER_COMPONENT(SettingTabMatchHistoryCell);
+  REGISTER_COMPONENT(SettingTabMatchHistoryItemSkillUi);
+  REGISTER_COMPONENT(SettingTabUpdateNote);
+  REGISTER_COMPONENT(SettingTabUpdateNoteCell);
   REGISTER_COMPONENT(PopupReport);
   REGISTER_COMPONENT(PopupResetMatchInfo);
   REGISTER_COMPONENT(PopupReward);

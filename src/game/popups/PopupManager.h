@@ -20,6 +20,7 @@
 #include "game/app/sns/Sns.h"
 #include "game/framework/singletons/SceneSingleton.h"
 #include "game/popups/PopupBase.h"
+#include "game/popups/profile/PopupUserInfo.h"
 
 namespace Velmora {
 class Camera;
@@ -221,10 +222,11 @@ class PopupManager : public SceneSingleton<PopupManager> {
 
   // Profile and settings
 
-  // TODO(#13): the choice between two accounts.
-  Shown<PopupBase> ShowPopupSnsLinkChoose(Sns::PlatformType platform, Json target1, Json target2) {
-    return {};
-  }
+  void ShowPopupUserInfo(PopupUserInfo::TabType tab);
+  void ShowPopupSetting();
+  void ShowPopupSnsLink();
+  /// Closes with "linked" once the chosen account is bound to the social login.
+  Shown<PopupBase> ShowPopupSnsLinkChoose(Sns::PlatformType platform, Json target1, Json target2);
 
   // Events
 

@@ -16,6 +16,8 @@
 #include "game/lobby/rewards/CurrencyDelivery.h"
 #include "game/lobby/shell/TabSlider.h"
 #include "game/popups/PopupManager.h"
+#include "game/popups/profile/PopupSetting.h"
+#include "game/popups/profile/PopupUserInfoMessage.h"
 #include "game/server/ServerModel.h"
 
 namespace Lumaris {
@@ -43,14 +45,13 @@ void LobbyTopUi::BindFields(Fields& fields) {
 
 void LobbyTopUi::Init() {
   UpdateView();
-  // TODO(#13): using Tab = PopupUserInfo::TabType;
-  // TODO(#13): SetButtonAction(btnUserInfo, [] {
-  // PopupManager::Instance()->ShowPopupUserInfo(Tab::TabProfile); });
-  // TODO(#13): SetButtonAction(btnMessage, [] {
-  // PopupManager::Instance()->ShowPopupUserInfo(Tab::TabMessage); });
+  using Tab = PopupUserInfo::TabType;
+  SetButtonAction(btnUserInfo,
+                  [] { PopupManager::Instance()->ShowPopupUserInfo(Tab::TabProfile); });
+  SetButtonAction(btnMessage, [] { PopupManager::Instance()->ShowPopupUserInfo(Tab::TabMessage); });
   SetButtonAction(btnBuyDia, [this] { MoveToShopItem(LobbyShop::Goods::Dia); });
   SetButtonAction(btnBuyCoin, [this] { MoveToShopItem(LobbyShop::Goods::Gold); });
-  // TODO(#13): SetButtonAction(btnSetting, [] { PopupManager::Instance()->ShowPopupSetting(); });
+  SetButtonAction(btnSetting, [] { PopupManager::Instance()->ShowPopupSetting(); });
 }
 
 void LobbyTopUi::OnEnable() {
@@ -105,8 +106,8 @@ void LobbyTopUi::UpdateNickname() {
 }
 
 void LobbyTopUi::UpdateBadges() {
-  // TODO(#13): imgSettingNewIcon->SetActive(PopupSetting::CheckNewIconRequired());
-  // TODO(#13): imgNewMessage->SetActive(PopupUserInfoMessageView::HasUnreadMessage());
+  imgSettingNewIcon->SetActive(PopupSetting::CheckNewIconRequired());
+  imgNewMessage->SetActive(PopupUserInfoMessageView::HasUnreadMessage());
 }
 
 void LobbyTopUi::UpdateTrophyCount(int count) {

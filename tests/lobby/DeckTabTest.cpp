@@ -1,0 +1,72 @@
+#include "LobbyTest.h"
+
+namespace Lumaris {
+namespace {
+
+constexpr const char* SetTowerCards = "/test/tower/exp";
+constexpr const char* LevelUp = "/tower/blocks/levelup";
+/// The one tower that a new account owns outside its decks, sixth in the list.
+constexpr int SpareTower = 19;
+constexpr const char* SpareItem = "LobbyDeckSkillItem/normalContainer/btnItem[5]";
+
+class DeckTabTest : public LobbyTest {
+ protected:
+  void StartWithSpareCards(int cards) {
+    Start({{SetCurrency, Json::Object({{"gold", 5000}})},
+           {SetTowerCards, Json::Object({{"block_id", SpareTower}, {"exp", cards}})}});
+    Do("tap tabDeck/btnTab\nwait 1");
+  }
+
+  /// The middle of a widget, as the driver's own tree gives it.
+  std::string PlaceOf(std::string_view popup, std::string_view button) {
+    const Json tree = Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      const std::string path = node.GetText("path");
+      if (path.find(popup) == std::string::npos || !path.ends_with(button)) continue;
+      const auto& rect = node["rect"].Items();
+      return Format("{0} {1}", rect[0].AsInt() + rect[2].AsInt() / 2,
+                    rect[1].AsInt() + rect[3].AsInt() / 2);
+    }
+    throw std::runtime_error(std::string(button) + " is not visible");
+  }
+
+  static Models::Block Spare() {
+    return Me().Tower.GetSkillDataBySkillType(static_cast<EBlockSkillType>(SpareTower)).value();
+  }
+};
+
+TEST_F(DeckTabTest, TwoQuickTapsUpgradeATowerOnce) {
+  StartWithSpareCards(2);
+  const int level = Spare().Lv;
+  SetDelay(0.5);
+  Do(Format(
+      "tap {0}\nwait 0.5\ntap rtExtraButtonContainer/btnUpgrade\nuntil PopupSkillInfo\nwait 1",
+      SpareItem));
+  // By its place, so that the second tap lands whatever covers the button by then.
+  const std::string tap = "tap " + PlaceOf("/PopupSkillInfo/", "/btnUpgrade") + "\n";
+  Do(tap + "wait 0.1\n" + tap + "wait 3");
+  std::cerr << "POPUPS " << Join(GameProbe::Popups(), ",") << " at " << tap << std::endl;
+  AwaitHome();
+
+  EXPECT_EQ(Sent(LevelUp).size(), 1u);
+  EXPECT_EQ(Spare().Lv, level + 1);
+  EXPECT_EQ(Gold(), ToText(Me().Attr.Currency.Gold));
+  EXPECT_LT(Me().Attr.Currency.Gold, 5000);
+}
+
+TEST_F(DeckTabTest, ATowerIsPutIntoTheDeckInPlaceOfAnother) {
+  StartWithSpareCards(0);
+  Do(Format("tap {0}\nwait 0.5\ntap btnUse\nwait 1", SpareItem));
+  Do("tap LobbyDeckEquippedItem[0]\nwait 3");
+
+  const auto sent = Sent("/tower/decks/update");
+  ASSERT_EQ(sent.size(), 1u);
+  const Json deck = sent[0]["deck"];
+  EXPECT_EQ(deck.Items().size(), 5u);
+  EXPECT_EQ(deck.Items()[0].AsInt(), SpareTower);
+  EXPECT_EQ(Me().Tower.Decks.PlayingDeckInfo().begin()->second,
+            static_cast<EBlockSkillType>(SpareTower));
+}
+
+}  // namespace
+}  // namespace Lumaris

@@ -1,0 +1,134 @@
+#include "LobbyTest.h"
+#include "game/app/GameManager.h"
+#include "game/data/rewards/RewardTypes.h"
+#include "game/data/statics/Statics.h"
+#include "game/lobby/shop/DailyGoodsItem.h"
+#include "game/lobby/shop/LimitedGoodsItem.h"
+#include "game/lobby/shop/LobbyShop.h"
+
+namespace Lumaris {
+namespace {
+
+using Goods = LobbyShop::Goods;
+
+constexpr const char* BuyBox = "/purchase/box";
+
+class ShopTabTest : public LobbyTest {
+ protected:
+  void StartWithDiamonds(int diamonds) {
+    Start({{SetCurrency, Json::Object({{"dia_free", diamonds}})}});
+  }
+
+  void Show(Goods goods) {
+    Do("tap tabShop/btnTab\nwait 1");
+    LobbyMain::Instance()->LobbyShop()->ScrollTo(goods, 0);
+    Do("wait 0.5");
+  }
+
+  /// The top bar shows what the backend holds, once the rewards have flown in.
+  void ExpectCountersOfTheBackend() {
+    Do("wait 3");
+    const Json stored = Post("/attr/currency", Json::Object({{"token", Me().Token}}));
+    EXPECT_EQ(Gold(), ToText(Me().Attr.Currency.Gold));
+    EXPECT_EQ(Diamonds(), ToText(Me().Attr.Currency.TotalDia()));
+    EXPECT_EQ(Me().Attr.Currency.Gold, stored["currency"].GetInt("gold"));
+  }
+
+  void OpenEveryCard() { Do("until objRewardView\nwait 1\ntap btnOpenAll\nwait 1"); }
+};
+
+TEST_F(ShopTabTest, ABoxIsBoughtOpenedAndOpenedAgainForLess) {
+  StartWithDiamonds(200);
+  Show(Goods::Royal);
+  Do("tap royalGoodsItems[0]\nwait 1\ntap PopupRoyalGoods/btnBuy");
+  OpenEveryCard();
+  Do("tap btnOpenAgain");
+  OpenEveryCard();
+  Do("tap resultView/btnOk\nwait 1");
+
+  const auto sent = Sent(BuyBox);
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_FALSE(sent[0].Has("last_purchased_box_id"));
+  EXPECT_FALSE(sent[1].GetText("last_purchased_box_id").empty());
+  EXPECT_EQ(Me().Attr.Currency.TotalDia(), 200 - 60 - 50);
+  ExpectCountersOfTheBackend();
+}
+
+TEST_F(ShopTabTest, ABoxIsPaidForInItsOwnCurrency) {
+  StartWithDiamonds(50);
+  Show(Goods::Royal);
+  Do("tap royalGoodsItems[0]\nwait 1\ntap PopupRoyalGoods/btnBuy");
+  DismissAlert();
+  EXPECT_TRUE(Sent(BuyBox).empty());
+  EXPECT_TRUE(GameProbe::Popups().empty()) << "the alert leads to the diamond packs";
+
+  // Priced in gold, the same box asks the purse of gold and not the diamonds.
+  Statics::Instance()->GetClassBoxByTypeAndUserClass(BoxRewardType::Gold)->Price = "gold=>150";
+  Script(BuyBox, {Refused(Backend::Refusals::TooPoor)});
+  Show(Goods::Royal);
+  Do("tap royalGoodsItems[0]\nwait 1\ntap PopupRoyalGoods/btnBuy\nwait 1");
+  EXPECT_EQ(Sent(BuyBox).size(), 1u);
+  Do("wait 2\ntap PopupRoyalGoods/btnBuy\nwait 1");
+  EXPECT_EQ(Sent(BuyBox).size(), 2u) << "a refused purchase leaves the way open";
+}
+
+TEST_F(ShopTabTest, APurchaseCutShortByAResetDoesNotBlockTheNext) {
+  StartWithDiamonds(200);
+  SetDelay(5);
+  Show(Goods::Royal);
+  Do("tap royalGoodsItems[0]\nwait 1\ntap PopupRoyalGoods/btnBuy\nwait 0.5");
+  GameManager::ResetApp();
+  AwaitRestart();
+  AwaitHome();
+  SetDelay(0);
+  Show(Goods::Royal);
+  Do("tap royalGoodsItems[0]\nwait 1\ntap PopupRoyalGoods/btnBuy");
+  OpenEveryCard();
+  EXPECT_EQ(Sent(BuyBox).size(), 2u);
+}
+
+TEST_F(ShopTabTest, ADailyGoodIsBoughtOnceAndTurnsGrey) {
+  Start();
+  const auto& slots = Me().DailyShop.Items;
+  const auto forGold = std::ranges::find_if(slots, [](const auto& slot) {
+    return slot.Price.starts_with("gold=>") && slot.Price != "gold=>0" &&
+           !slot.Reward.starts_with("box") && !slot.Reward.starts_with("class_box");
+  });
+  ASSERT_NE(forGold, slots.end());
+  const std::string item = Format("DailyGoodsItem[{0}]", forGold->SlotId - 1);
+  Show(Goods::Daily);
+  Do(Format("tap {0}\nwait 1\ntap PopupDailyGoods/btnBuy\nwait 3", item));
+  AwaitHome();
+  EXPECT_EQ(Sent("/daily_shop/claim").size(), 1u);
+  EXPECT_FALSE(Me().DailyShop.GetSlotById(forGold->SlotId)->Enabled);
+
+  Do(Format("tap {0}\nwait 1", item));
+  EXPECT_TRUE(GameProbe::Popups().empty()) << "a bought slot does nothing";
+  ExpectCountersOfTheBackend();
+}
+
+TEST_F(ShopTabTest, AGoldPackIsBoughtWithDiamonds) {
+  StartWithDiamonds(100);
+  const int64_t gold = Me().Attr.Currency.Gold;
+  Show(Goods::Gold);
+  Do("tap GoldGoodsItem[0]\nwait 1\ntap PopupGoldGoods/btnBuy\nwait 3");
+  EXPECT_EQ(Sent("/purchase/gold").size(), 1u);
+  EXPECT_EQ(Me().Attr.Currency.Gold, gold + 1000);
+  EXPECT_EQ(Me().Attr.Currency.TotalDia(), 40);
+  ExpectCountersOfTheBackend();
+}
+
+TEST_F(ShopTabTest, TheNewDayReplacesTheGoodsWithoutStackingThem) {
+  Start();
+  const std::string shopId = Me().DailyShop.ShopId;
+  Show(Goods::Daily);
+  SkipToNextDay();
+  Do("wait 3");
+  EXPECT_NE(Me().DailyShop.ShopId, shopId);
+  const Ref<Node> shop = LobbyMain::Instance()->LobbyShop()->GetNode();
+  EXPECT_EQ(shop->GetComponentsInChildren<DailyGoodsItem>(true).size(), 6u);
+  EXPECT_EQ(shop->GetComponentsInChildren<LimitedGoodsItem>(true).size(), 1u);
+}
+
+}  // namespace
+}  // namespace Lumaris

@@ -1,0 +1,215 @@
+#include <gmock/gmock.h>
+
+#include "game/app/AdManager.h"
+#include "game/app/InviteReward.h"
+#include "game/app/PushMessageManager.h"
+#include "game/data/statics/Statics.h"
+#include "game/data/store/DataSaver.h"
+#include "game/events/LocalPushManager.h"
+#include "game/framework/config/PreferenceKey.h"
+#include "game/framework/locale/LocaleUtil.h"
+#include "game/framework/sound/SoundManager.h"
+#include "game/popups/PopupManager.h"
+#include "game/popups/profile/PopupSnsLink.h"
+#include "game/popups/profile/PopupUserInfoMessage.h"
+#include "game/popups/profile/PopupUserInfoProfile.h"
+#include "game/popups/profile/SettingTabHome.h"
+#include "game/popups/profile/SettingTabUpdateNote.h"
+#include "platform/Platform.h"
+#include "platform/device/Device.h"
+#include "platform/push/DesktopNotifications.h"
+#include "support/ExpectedErrors.h"
+#include "support/InterceptedTest.h"
+
+namespace Lumaris {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+class ProfilePopupsTest : public InterceptedTest {
+ protected:
+  void SetUp() override {
+    LaunchIntercepted();
+    AwaitHome();
+    popups = PopupManager::Instance();
+  }
+
+  /// The middle of the first visible node whose path ends with `pathEnd` and whose text is `text`.
+  std::string PointOf(std::string_view pathEnd, std::string_view text = "") {
+    const Json nodes = Do("tree")["nodes"];
+    for (const Json& node : nodes.Items()) {
+      const std::string path = node.GetText("path");
+      if (!path.ends_with(pathEnd) || (!text.empty() && node.GetText("text") != text)) continue;
+      const Json rect = node["rect"];
+      return Format("{0} {1}", rect[0].AsInt() + rect[2].AsInt() / 2,
+                    rect[1].AsInt() + rect[3].AsInt() / 2);
+    }
+    throw std::runtime_error(std::string("no node ") + std::string(pathEnd));
+  }
+
+  Ref<PopupManager> popups;
+};
+
+TEST_F(ProfilePopupsTest, MailIsAcceptedOnceAndItsRewardArrives) {
+  const int64_t diamonds = Me().Attr.Currency.TotalDia();
+  popups->ShowPopupUserInfo(PopupUserInfo::TabType::TabMessage);
+  // The rows come with the mailbox's answer, without the tab being shown again.
+  Do("until PopupUserInfoMessageViewCell[0]\nwait 1");
+  const std::string claim = PointOf("txtBtnConfirm", LocaleUtil::ToLocale("MESSAGE_BTN_KIND_1"));
+  Do("tap " + claim + "\ntap " + claim + "\nwait 2");
+
+  EXPECT_EQ(Sent("/message/accept").size(), 1u);
+  EXPECT_EQ(Me().Attr.Currency.TotalDia(), diamonds + 100);
+  EXPECT_TRUE(std::ranges::none_of(Me().Message, [](const auto& item) { return item.Sid == 1; }));
+}
+
+TEST_F(ProfilePopupsTest, TheSeenCacheTellsTheTopBarWhatIsNew) {
+  DataSaver::Save(DataSaverKey::NewMessage, Json("{not an object"));
+  EXPECT_TRUE(PopupUserInfoMessageView::HasUnreadMessage());
+
+  popups->ShowPopupUserInfo(PopupUserInfo::TabType::TabMessage);
+  Do("until PopupUserInfoMessageViewCell[0]\nwait 1");
+  EXPECT_FALSE(PopupUserInfoMessageView::HasUnreadMessage());
+}
+
+TEST_F(ProfilePopupsTest, TheTimeLeftIsToldInItsLargestUnits) {
+  struct Case {
+    TimeSpan remaining;
+    const char* key;
+    int first, second;
+  };
+  const Case cases[] = {
+      {TimeSpan::FromHours(48), "MESSAGE_REMAIN_TIME_DD", 2, 0},
+      {TimeSpan(26, 30, 0), "MESSAGE_REMAIN_TIME_DD_HH", 1, 2},
+      {TimeSpan(1, 30, 0), "MESSAGE_REMAIN_TIME_HH_MM", 1, 30},
+      {TimeSpan(0, 5, 0), "MESSAGE_REMAIN_TIME_MM", 5, 0},
+      {TimeSpan(0, 4, 10), "MESSAGE_REMAIN_TIME_MM_SS", 4, 10},
+  };
+  for (const Case& each : cases) {
+    EXPECT_EQ(PopupUserInfoMessageViewCell::RemainTimeText(each.remaining),
+              Format(LocaleUtil::ToLocale(each.key), each.first, each.second))
+        << each.key;
+  }
+  EXPECT_EQ(PopupUserInfoMessageViewCell::RemainTimeText(TimeSpan::Zero()), "");
+}
+
+TEST_F(ProfilePopupsTest, SettingsTextsArePlainAndTheSupportMailIsEscaped) {
+  const std::string note = R"({"Korean":"첫 줄\n\"둘째\" 줄","English":"one"})";
+  EXPECT_EQ(SettingTabUpdateNote::TextIn(note, "Korean"), "첫 줄\n\"둘째\" 줄");
+  EXPECT_EQ(SettingTabUpdateNote::TextIn(note, "Japanese"), "one");
+
+  const std::string url = SettingTabHome::SupportMailUrl("help+me@orbitile.example");
+  EXPECT_THAT(url, StartsWith("mailto:help%2Bme@orbitile.example?subject="));
+  EXPECT_THAT(url, HasSubstr("%0A________________%0APlatform%20Name%20%3A%20"));
+  EXPECT_THAT(url, Not(HasSubstr(" ")));
+  EXPECT_THAT(url, Not(HasSubstr("+")));
+}
+
+TEST_F(ProfilePopupsTest, ProfileFiguresAndNamesAreCut) {
+  EXPECT_EQ(PopupUserInfoProfile::WinningRateText(7, 3), "70%");
+  EXPECT_EQ(PopupUserInfoProfile::WinningRateText(2, 1), "66%");
+  EXPECT_EQ(PopupUserInfoProfile::WinningRateText(5, 0), "100%");
+  EXPECT_EQ(PopupUserInfoProfile::WinningRateText(0, 0), "0%");
+  EXPECT_EQ(PopupSnsLinkTarget::CutName("Comet123", 8), "Comet123");
+  EXPECT_EQ(PopupSnsLinkTarget::CutName("별똥별여행자1", 6), "별똥별여행자...");
+}
+
+TEST_F(ProfilePopupsTest, AMutedVolumeIsStoredAsOff) {
+  popups->ShowPopupSetting();
+  Do("until sldSfx\nwait 0.5");
+  const std::string middle = PointOf("sldSfx");
+  const int y = std::stoi(middle.substr(middle.find(' ') + 1));
+  // The slider's left end, below the mute threshold.
+  Do(Format("tap {0} {1}\nwait 0.2\ntap PopupSetting/btnClose\nwait 1", std::stoi(middle) - 120,
+            y));
+
+  EXPECT_FALSE(SoundManager::SfxOn);
+  EXPECT_EQ(Platform::Preferences().GetFloat(PreferenceKey::UserSettingSfxOn, 1), 0);
+}
+
+TEST_F(ProfilePopupsTest, NightPushesNeedTheNormalOnes) {
+  const Ref<PushMessageManager> push = PushMessageManager::Instance();
+  Await(push->UpdatePushStatus(false, false));
+  popups->ShowPopupSetting();
+  Do("until tglNightNotification\nwait 0.5\ntap tglNightNotification\nwait 1");
+  EXPECT_TRUE(push->NormalPushStatus());
+  EXPECT_TRUE(push->NightPushStatus());
+
+  Do("tap PopupPushAlert/btnClose\nwait 0.5\ntap tglNormalNotification\nwait 1");
+  EXPECT_FALSE(push->NormalPushStatus());
+  EXPECT_FALSE(push->NightPushStatus());
+  Do("tap PopupPushAlert/btnClose\nwait 0.5\ntap PopupSetting/btnClose\nwait 1");
+  EXPECT_FALSE(Me().Account.Info.AgreePushNight.Agree);
+}
+
+TEST_F(ProfilePopupsTest, NightNotificationsWaitForTheMorning) {
+  const Ref<PushMessageManager> push = PushMessageManager::Instance();
+  Await(push->UpdatePushStatus(true, false));
+  const auto scheduled = [](int id) {
+    for (const LocalNotification& each : DesktopLocalNotifications::Pending()) {
+      if (each.Identifier.ends_with(Format("_{0}", id))) {
+        return each.UtcTime.AddMinutes(Device::UtcOffsetMinutes());
+      }
+    }
+    return DateTime();
+  };
+  push->AddLocalNotification(1, DateTime(2030, 5, 1, 23, 30), "title", "body");
+  push->AddLocalNotification(2, DateTime(2030, 5, 1, 6, 15), "title", "body");
+  push->AddLocalNotification(3, DateTime(2030, 5, 1, 12, 0), "title", "body");
+  EXPECT_EQ(scheduled(1), DateTime(2030, 5, 2, 8, 30));
+  EXPECT_EQ(scheduled(2), DateTime(2030, 5, 1, 9, 15));
+  EXPECT_EQ(scheduled(3), DateTime(2030, 5, 1, 12, 0));
+}
+
+TEST_F(ProfilePopupsTest, AnInvitedPlayerClaimsTheTutorialRewardOnce) {
+  const auto state = [](std::string inviter, Json rewards) {
+    const Json self = Json::Object({{"user_id", inviter}, {"created", 1}, {"reward", rewards}});
+    return Ok(Json::Object({{"invite", Json::Object({{"invited", true}, {"self", self}})}}).Dump());
+  };
+  Script("/invite", {state("", Json::Array()), state("u0123456789abcdef", Json::Array()),
+                     state("u0123456789abcdef", Json::Array({Json::Object({{"id", 1}})}))});
+  Script("/invite/reward", {Ok("{}")});
+  for (int attempt = 0; attempt < 3; ++attempt) Await(InviteReward::ClaimAfterTutorials());
+
+  ASSERT_EQ(Sent("/invite/reward").size(), 1u);
+  EXPECT_EQ(Sent("/invite/reward")[0].GetInt("id"), 1);
+}
+
+TEST_F(ProfilePopupsTest, ADailyNotificationWithoutAGoodHourIsSkipped) {
+  Await(PushMessageManager::Instance()->UpdatePushStatus(true, true));
+  const auto pendingCount = [] { return DesktopLocalNotifications::Pending().size(); };
+  const size_t before = pendingCount();
+  const auto row = std::make_shared<StaticSystem>();
+  row->Key = StaticSystem::LocalPushTime;
+  row->Value = "2:24";
+  Statics::Instance()->System.Set(row->Key, row);
+
+  // A new manager, which has not read the hours yet.
+  LocalPushManager::Instance()->Dispose();
+  Testing::ExpectError("has no hour 24");
+  LocalPushManager::Instance()->AddCoopTicketRechargedLocalPush();
+  EXPECT_EQ(pendingCount(), before);
+}
+
+TEST_F(ProfilePopupsTest, AnAdThatCannotSayItIsNotReadyEndsTheAttempt) {
+  const Ref<AdManager> ads = AdManager::Instance();
+  constexpr auto Placement = AdManager::EPlacement::AdMessage;
+  Task<bool> noFill = ads->Watch(Placement);
+  Do("until NativeDialog\nwait 0.3\ntap NativeDialog/btnCancel\nwait 0.5");
+  EXPECT_FALSE(Await(std::move(noFill)));
+
+  // The open alert refuses the one that would say that no ad is ready.
+  popups->ShowAlertOneButton("title", "contents");
+  Do("wait 0.5");
+  EXPECT_FALSE(Await(ads->Watch(Placement)));
+
+  Do("tap PopupAlert/btnOk\nwait 16");
+  Task<bool> skipped = ads->Watch(Placement);
+  Do("until NativeDialog\nwait 0.3\ntap NativeDialog/btnFail\nwait 0.5");
+  EXPECT_FALSE(Await(std::move(skipped)));
+}
+
+}  // namespace
+}  // namespace Lumaris

@@ -1,0 +1,397 @@
+// Whole matches between two games, each its own process, on one orbitile-backend, stepped in turns
+// through the driver as two people on two machines would play.
+#include <gmock/gmock.h>
+
+#include "backend/store/Database.h"
+#include "backend/store/MatchRecord.h"
+#include "base/Text.h"
+#include "support/BackendProcess.h"
+#include "support/GameProcess.h"
+#include "support/TemporaryFolder.h"
+
+namespace Lumaris {
+namespace {
+
+using Backend::MatchRecord;
+
+// Two clients stay together when stepped in turns of at most this.
+constexpr double Turn = 0.25;
+constexpr int Local = 0, Remote = 1;
+
+/// A game of its own, played by driver commands. A failed one throws.
+class Client {
+ public:
+  Client(std::filesystem::path folder, const BackendProcess& backend,
+         std::vector<std::string> flags)
+      : _folder(std::move(folder)), _backend(backend), _flags(std::move(flags)) {
+    Restart();
+  }
+
+  /// Runs the commands one by one, and gives the last reply.
+  Json Do(std::string_view script) {
+    Json last;
+    for (const std::string& line : Split(script, '\n')) {
+      if (Trim(line).empty()) continue;
+      last = _game->Do(line);
+      if (!last.GetBool("ok")) {
+        const std::string log = Log();
+        throw std::runtime_error(
+            Format("{0}: {1}\n{2}", _folder.filename().string(), last.GetText("error"),
+                   log.substr(log.size() - std::min<size_t>(log.size(), 4000))));
+      }
+    }
+    return last;
+  }
+
+  void Kill() { _game->Kill(); }
+
+  /// On the same profile.
+  void Restart() {
+    _game.reset();
+    std::filesystem::create_directories(_folder);
+    _game = std::make_unique<GameProcess>(_folder, _backend.Url, _backend.RoomsAddress, _flags);
+  }
+
+  std::string Log() const { return _game->Log(); }
+
+ private:
+  std::filesystem::path _folder;
+  const BackendProcess& _backend;
+  std::vector<std::string> _flags;
+  std::unique_ptr<GameProcess> _game;
+};
+
+struct Player {
+  std::string name;
+  std::unique_ptr<Client> client;
+};
+
+class TwoPlayerMatch : public testing::Test {
+ protected:
+  /// Both accounts on the home screen; `flags` go to both clients.
+  void Open(std::vector<std::string> flags = {}) {
+    backend.emplace(folder.Path());
+    int seed = 1;
+    for (Player* player : {&alpha, &beta}) {
+      std::vector<std::string> own = flags;
+      own.insert(own.end(), {"--seed", std::to_string(seed++)});
+      player->client = std::make_unique<Client>(folder.Path() / player->name, *backend, own);
+    }
+    Both(
+        "until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree\nuntil PopupNickname\n"
+        "wait 1\ntap PopupNickname/infNickname");
+    for (Player* player : {&alpha, &beta}) player->client->Do("type " + player->name);
+    Both("tap PopupNickname/btnSubmit\nwait 2");
+    for (Player* player : {&alpha, &beta}) CloseGreetings(*player->client);
+  }
+
+  /// The boot's notices, until the home screen is bare.
+  static void CloseGreetings(Client& client) {
+    client.Do("until PopupServiceShutDown 60\nwait 0.5\ntap PopupServiceShutDown/btnOk\nwait 1");
+    for (int presses = 0; client.Do("state")["popups"].Count() > 0; ++presses) {
+      if (presses > 10) throw std::runtime_error("The home screen keeps a popup");
+      client.Do("back\nwait 0.5");
+    }
+  }
+
+  void Both(std::string_view script) {
+    for (Player* player : {&alpha, &beta}) player->client->Do(script);
+  }
+
+  /// Both clients, a turn at a time.
+  void Play(double seconds) {
+    for (double played = 0; played < seconds - 1e-6; played += Turn) {
+      Both(Format("wait {0}", Turn));
+    }
+  }
+
+  /// Both press the same quick match a turn apart, and play until its first wave.
+  void StartQuickMatch(const char* mode) {
+    Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", mode));
+    alpha.client->Do("tap btnPlayQuick");
+    beta.client->Do(Format("wait {0}\ntap btnPlayQuick", Turn));
+    ASSERT_TRUE(PlayUntil(
+        [&] { return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying"; }, 60));
+  }
+
+  bool PlayUntil(const std::function<bool()>& done, double seconds) {
+    for (double played = 0; played < seconds; played += Turn) {
+      if (done()) return true;
+      Play(Turn);
+    }
+    return done();
+  }
+
+  /// Moves of the player's best, each made only when their board and its copy on the other side
+  /// both rest: a swap that reaches a copy in motion is applied to it as it stands.
+  void MoveAtRest(Player& player, double seconds) {
+    const Player& other = &player == &alpha ? beta : alpha;
+    for (double played = 0; played < seconds - 1e-6; played += Turn) {
+      const Json mine = State(player)["match"], theirs = State(other)["match"];
+      if (mine.IsNull() || theirs.IsNull()) return;
+      if (mine.GetBool("stable") && theirs.GetBool("stable")) {
+        // A drag takes ten frames, and the hand rests half a second after it.
+        player.client->Do("autoplay on\nwait 0.2\nautoplay off");
+      }
+      Play(Turn);
+    }
+  }
+
+  static Json State(const Player& player) { return player.client->Do("state"); }
+  static std::string Status(const Player& player) { return State(player).GetText("status"); }
+  static bool IsMaster(const Player& player) { return State(player)["match"].GetBool("master"); }
+
+  /// What the two copies of one board have to agree on.
+  std::string Summary(const Json& board) const {
+    std::vector<std::pair<int, int>> enemies;
+    for (const Json& enemy : board["enemies"].Items()) {
+      enemies.emplace_back(enemy.GetInt("id"), enemy.GetInt("hp"));
+    }
+    std::ranges::sort(enemies);
+    std::string text = Format("types {0}\nlevels {1}\nhearts {2}\nenemies", board["types"].Dump(),
+                              board["levels"].Dump(), board.GetInt("hp"));
+    for (const auto& [id, hp] : enemies) {
+      text += compareHitPoints ? Format(" {0}:{1}", id, hp) : Format(" {0}", id);
+    }
+    return text;
+  }
+
+  /// Stops both players' hands, and waits for a moment when both sides rest with nothing in
+  /// flight. Gives what still differs between each board and its copy.
+  std::string Disagreement(double patience = 30) {
+    Both("autoplay off");
+    std::string last;
+    for (double played = 0; played < patience; played += Turn) {
+      Play(Turn);
+      const Json mine = State(alpha)["match"], theirs = State(beta)["match"];
+      if (mine.IsNull() || theirs.IsNull()) {
+        return "a match has gone";
+      }
+      if (!mine.GetBool("stable") || !theirs.GetBool("stable")) continue;
+      last.clear();
+      for (const int group : {Local, Remote}) {
+        const std::string own = Summary(mine["boards"][group]);
+        const std::string copy = Summary(theirs["boards"][1 - group]);
+        if (own != copy) last += Format("board {0}:\n{1}\nits copy:\n{2}\n", group, own, copy);
+      }
+      if (last.empty()) return last;
+    }
+    return last.empty() ? "the boards never rested" : last;
+  }
+
+  /// The claims that the backend settled, for each name.
+  std::vector<MatchRecord> Settled() {
+    Backend::Database database(folder.Path() / "remote.db");
+    std::vector<MatchRecord> matches;
+    for (const Json& row : database.Run("SELECT id FROM matches")) {
+      auto match = MatchRecord::Find(database, row.GetText("id"));
+      if (match && !match->Settled.empty()) matches.push_back(*match);
+    }
+    return matches;
+  }
+
+  static std::string NameOf(const MatchRecord& match, std::string_view id) {
+    return (match.Host.GetText("user_id") == id ? match.Host : match.Guest).GetText("nickname");
+  }
+
+  /// The backend knows of one match, which both have claimed and `loser` lost.
+  void ExpectOneVersusLostBy(std::string_view loser) {
+    const std::vector<MatchRecord> matches = Settled();
+    ASSERT_EQ(matches.size(), 1u);
+    EXPECT_FALSE(matches[0].IsCoop);
+    EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+    EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), loser);
+  }
+
+  /// Plays rounds of moves by `player`, or of nobody's, checking the copies after each, until a
+  /// side has ended.
+  void PlayToTheEnd(Player* player) {
+    for (int round = 0; Status(alpha) == "InGamePlaying"; ++round) {
+      ASSERT_LT(round, 60) << "The match does not end";
+      player ? MoveAtRest(*player, 5) : Play(5);
+      const std::string disagreement = Disagreement(30);
+      if (disagreement != "a match has gone") ASSERT_EQ(disagreement, "");
+    }
+  }
+
+  /// From the result to the home screen, for both.
+  void ReturnHome() {
+    ASSERT_TRUE(
+        PlayUntil([&] { return Status(alpha) == "InGameEnd" && Status(beta) == "InGameEnd"; }, 20));
+    Both("until PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+    ASSERT_TRUE(PlayUntil([&] { return Status(alpha) == "Lobby" && Status(beta) == "Lobby"; }, 30));
+  }
+
+  void ExpectNoErrors() {
+    for (const Player* player : {&alpha, &beta}) {
+      EXPECT_EQ(State(*player).GetInt("errors"), 0) << player->client->Log();
+    }
+  }
+
+  /// Starts the killed player's client again on its profile, and plays until its boot is over.
+  void Relaunch(Player& player) {
+    player.client->Restart();
+    ASSERT_TRUE(PlayUntil([&] { return Status(player) != "Boot"; }, 60));
+  }
+
+  /// Until the returning player is back in the match, with the notices of a boot closed.
+  void AwaitRejoin(Player& player) {
+    Play(2);
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          const Json state = State(player);
+          if (state["popups"].Count() > 0 &&
+              state["popups"][0].AsString() == "PopupServiceShutDown") {
+            player.client->Do("tap PopupServiceShutDown/btnOk");
+          }
+          return state.GetText("status") == "InGamePlaying" && state["popups"].Count() == 0 &&
+                 !state["match"].IsNull();
+        },
+        60))
+        << State(player).Dump() << player.client->Log();
+    Play(1);
+  }
+
+  static int Wave(const Player& player) { return State(player)["match"].GetInt("wave", -1); }
+
+  /// Of either board, as Alpha sees them.
+  int HighestEnemyId() const {
+    const Json boards = State(alpha)["match"]["boards"];
+    int highest = 0;
+    for (const Json& board : boards.Items()) {
+      for (const Json& enemy : board["enemies"].Items()) {
+        highest = std::max(highest, enemy.GetInt("id"));
+      }
+    }
+    return highest;
+  }
+
+  bool compareHitPoints = true;
+  const Testing::TemporaryFolder folder;
+  std::optional<BackendProcess> backend;
+  Player alpha{"Alpha"}, beta{"Beta"};
+};
+
+TEST_F(TwoPlayerMatch, AVersusMatchStaysMirroredAndEndsInOneWinAndOneLoss) {
+  Open();
+  StartQuickMatch("btnStartPvPMode");
+  // Beta does nothing, and so loses.
+  PlayToTheEnd(&alpha);
+  ReturnHome();
+
+  ExpectOneVersusLostBy("Beta");
+  ExpectNoErrors();
+}
+
+TEST_F(TwoPlayerMatch, ACoOpMatchStaysMirroredToItsEnd) {
+  // Both sides' towers fire at the same enemies all along, so a hit is nearly always in flight.
+  compareHitPoints = false;
+  Open();
+  StartQuickMatch("btnStartCoOpMode");
+  for (int round = 0; Status(alpha) == "InGamePlaying" && round < 4; ++round) {
+    MoveAtRest(round % 2 == 0 ? alpha : beta, 5);
+    ASSERT_EQ(Disagreement(), "");
+  }
+  PlayToTheEnd(nullptr);
+  ReturnHome();
+
+  const std::vector<MatchRecord> matches = Settled();
+  ASSERT_EQ(matches.size(), 1u);
+  EXPECT_TRUE(matches[0].IsCoop);
+  EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  ExpectNoErrors();
+}
+
+TEST_F(TwoPlayerMatch, AMasterThatStopsIsReplacedAndTheMatchGoesOn) {
+  Open();
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(alpha, 8);
+  Player& master = IsMaster(alpha) ? alpha : beta;
+  Player& other = &master == &alpha ? beta : alpha;
+  ASSERT_FALSE(IsMaster(other));
+  const int highest = HighestEnemyId();
+
+  other.client->Do("wait 2.5");
+  EXPECT_TRUE(IsMaster(other));
+  MoveAtRest(other, 4);
+  EXPECT_TRUE(IsMaster(other));
+  EXPECT_FALSE(IsMaster(master));
+  EXPECT_EQ(Disagreement(), "");
+  // What the new master spawns goes on from the highest id.
+  EXPECT_TRUE(PlayUntil([&] { return HighestEnemyId() > highest; }, 20)) << highest;
+  EXPECT_EQ(Disagreement(), "");
+  PlayToTheEnd(&alpha);
+  ReturnHome();
+  ExpectNoErrors();
+}
+
+TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
+  Open();
+  StartQuickMatch("btnStartPvPMode");
+  // Beta builds some defence, to outlast the time away.
+  MoveAtRest(beta, 6);
+  MoveAtRest(alpha, 3);
+  beta.client->Kill();
+  alpha.client->Do("wait 1");
+  Relaunch(beta);
+  AwaitRejoin(beta);
+  EXPECT_EQ(Disagreement(), "");
+  // The last spawn of a wave leaves none to count, so the returner may turn the wave a spawn
+  // interval before the master does.
+  EXPECT_TRUE(PlayUntil([&] { return Wave(beta) == Wave(alpha); }, 5)) << Wave(beta);
+  // Refills after the return agree too, on both sides.
+  MoveAtRest(beta, 4);
+  EXPECT_EQ(Disagreement(), "");
+  MoveAtRest(alpha, 4);
+  EXPECT_EQ(Disagreement(), "");
+  ExpectNoErrors();
+}
+
+TEST_F(TwoPlayerMatch, APlayerWhoGoesToTheBackgroundRejoinsOnReturn) {
+  Open();
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(alpha, 6);
+  beta.client->Do("background");
+  Play(1);
+  beta.client->Do("foreground");
+  AwaitRejoin(beta);
+  EXPECT_EQ(Disagreement(), "");
+  // The last spawn of a wave leaves none to count, so the returner may turn the wave a spawn
+  // interval before the master does.
+  EXPECT_TRUE(PlayUntil([&] { return Wave(beta) == Wave(alpha); }, 5)) << Wave(beta);
+  MoveAtRest(beta, 4);
+  EXPECT_EQ(Disagreement(), "");
+  ExpectNoErrors();
+}
+
+TEST_F(TwoPlayerMatch, AReturnToARoomThatIsGoneSettlesTheMatchAtHome) {
+  Open();
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(alpha, 5);
+  beta.client->Kill();
+  // Alone, Alpha plays on against a board that nobody defends.
+  for (double played = 0; Status(alpha) == "InGamePlaying"; played += 1) {
+    ASSERT_LT(played, 300);
+    alpha.client->Do("autoplay on\nwait 1");
+  }
+  alpha.client->Do(
+      "autoplay off\nuntil PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+  alpha.client->Do("wait 5");
+
+  Relaunch(beta);
+  ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "Lobby"; }, 60)) << Status(beta);
+  ExpectOneVersusLostBy("Beta");
+  ExpectNoErrors();
+}
+
+TEST_F(TwoPlayerMatch, ASlowLinkStillEndsInOneAgreedResult) {
+  Open({"--link-delay", "150+50"});
+  StartQuickMatch("btnStartPvPMode");
+  PlayToTheEnd(&alpha);
+  ReturnHome();
+  ExpectOneVersusLostBy("Beta");
+  ExpectNoErrors();
+}
+
+}  // namespace
+}  // namespace Lumaris
