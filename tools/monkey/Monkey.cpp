@@ -325,8 +325,9 @@ class Monkey {
       case EMode::Computer:
       case EMode::CoOp:
         _player.Must(mode == EMode::Computer ? "tap btnStartPvPMode" : "tap btnStartCoOpMode");
-        _player.Must("until PopupMatchReady\nwait 0.5");
-        _player.Must("tap btnPlayQuick");
+        // A newcomer's first battle is the tutorial's, with no choice before it.
+        _player.Must("wait 1");
+        if (_player.Try("until PopupMatchReady 5")) _player.Must("wait 0.5\ntap btnPlayQuick");
         break;
       case EMode::SupportTower:
       case EMode::Challenge: {
@@ -354,6 +355,10 @@ class Monkey {
       _player.Must("wait 2");
       const Json state = _player.State();
       if (state.GetText("status") == "InGameEnd" || state.GetText("status") == "Lobby") break;
+      // The tutorial waits for a tap on its words; the test panel for its button.
+      if (state.GetText("status") == "InGamePause" && Player::Popups(state).empty()) {
+        if (!_player.Try("tap btnPause")) _player.Do("tap 360 640");
+      }
       if (state["time"].AsDouble() - started > LongestMatch) Surrender(mode);
     }
     std::cout << "played a " << NameOf(mode) << " match\n";
@@ -375,7 +380,8 @@ class Monkey {
 
   void AwaitPlaying(Player& player) {
     for (int waited = 0; waited < 120; ++waited) {
-      if (player.State().GetText("status") == "InGamePlaying") return;
+      const std::string status = player.State().GetText("status");
+      if (status == "InGamePlaying" || status == "InGamePause") return;
       player.Must("wait 0.5");
     }
     throw Fault(player.Name() + "'s match does not begin");
@@ -450,6 +456,14 @@ class Monkey {
   void Report(Player& player, const std::string& what) {
     ++_faults;
     std::cout << "FAULT: " << what << "\n  after: " << player.Trail() << "\n";
+    if (player.IsAlive()) {
+      const std::string picture = _options.Folder / Format("fault-{0}.png", _faults);
+      try {
+        player.Do("shot " + picture, 30);
+        std::cout << "  screen: " << picture << "\n";
+      } catch (const Fault&) {
+      }
+    }
     if (!_options.IsQuiet) std::cout << "  log:\n" << player.LogTail() << "\n";
   }
 
