@@ -154,8 +154,10 @@ class Player {
         Do("tap PopupNickname/infNickname");
         Do("type Comet" + ToText(attempt));
         Do("tap PopupNickname/btnSubmit");
-      } else if (status == "InGamePause" && popups.empty() && Try("tap btnPause")) {
-        // The test panel of a development build pauses a match until it is pressed again.
+      } else if (status == "InGamePause" && popups.empty()) {
+        // The tutorial waits for a tap on its words; the test panel of a development build for
+        // its pause button.
+        if (!Try("tap btnPause")) Do("tap 360 640");
       } else if (status.starts_with("InGame") && (popups.empty() || IsEnd(popups.back()))) {
         if (!Try("tap btnOk") && !Try("tap btnSurrender")) Do("tap PopupAlert/btnOk");
       } else if (!popups.empty() && IsEnd(popups.back())) {
