@@ -32,9 +32,12 @@ void TabSlider::Init() {
 bool TabSlider::IsTabSlidable() const {
   if (!_initialized || _tabSliding || RewardEffect::IsDisplaying) return false;
   if (TutorialManager::IsTutorial || TutorialManager::IsLoadingTutorial) return false;
-  if (PopupManager::Instance()->HasOpenedPopup()) return false;
+  // While the app quits, the managers are gone before the lobby.
+  const Ref<PopupManager> popups = PopupManager::Instance();
+  const Ref<GameManager> game = GameManager::Instance();
+  if (!popups || !game || popups->HasOpenedPopup()) return false;
   const Ref<LoadingView> loading = LoadingView::Existing();
-  return !(loading && loading->ActiveSelf()) && GameManager::Instance()->IsLobby();
+  return !(loading && loading->ActiveSelf()) && game->IsLobby();
 }
 
 void TabSlider::OnUpdate() {

@@ -1,0 +1,494 @@
+// `orbitile-monkey`: taps at random all over the real game, through its driver, and plays whole
+// matches in every mode, to find what a careless finger and a bad network break. A crash, a hang,
+// a screen without a way out, a profile that no longer boots and gold or gems that change across
+// a quiet restart are faults; each is reported with the commands that led to it. The same seed
+// gives the same commands.
+#include <CLI/CLI.hpp>
+
+#include <deque>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <random>
+
+#include "base/Text.h"
+#include "monkey/GameProcess.h"
+
+namespace Lumaris {
+namespace {
+
+constexpr double ReplySeconds = 180;  // of real time, under the sanitizers
+/// Of game time. A good co-op may hold out longer; then the player gives up, which must work.
+constexpr double LongestMatch = 900;
+constexpr int TrailLength = 30;
+constexpr const char* HomeButton = "btnStartPvPMode";
+
+enum class EMode { Computer, CoOp, SupportTower, Challenge, Versus };
+constexpr EMode Modes[] = {EMode::Computer, EMode::CoOp, EMode::SupportTower, EMode::Challenge,
+                           EMode::Versus};
+
+const char* NameOf(EMode mode) {
+  constexpr const char* names[] = {"computer", "co-op", "support tower", "challenge", "versus"};
+  return names[static_cast<int>(mode)];
+}
+
+struct Options {
+  uint64_t Seed = 1;
+  int Taps = 300;
+  int Matches = 5;
+  std::filesystem::path Folder = std::filesystem::temp_directory_path() / "orbitile-monkey";
+  bool IsQuiet = false;
+};
+
+/// Thrown to end a run of the client after a fault; the next run starts it again.
+struct Fault : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+/// The player found the way to quit the game, which is no fault.
+struct Quit {};
+
+/// One client, with its profile, its commands and what it has shown so far.
+class Player {
+ public:
+  Player(std::string name, std::filesystem::path folder, std::vector<std::string> server,
+         uint64_t seed)
+      : _name(std::move(name)),
+        _folder(std::move(folder)),
+        _server(std::move(server)),
+        _seed(seed) {}
+
+  void Start() {
+    std::vector<std::string> arguments{"--headless",  "--drive",           "-",
+                                       "--profile",   _folder / "profile", "--seed",
+                                       ToText(_seed), "--language",        "English"};
+    arguments.insert(arguments.end(), _server.begin(), _server.end());
+    _process.reset();
+    // A log for each start, so that the one of a crash stays.
+    const std::string log = Format("client-{0}.log", ++_starts);
+    _process = std::make_unique<GameProcess>("orbitile", arguments, _folder / log);
+    _errors = 0;
+  }
+
+  /// Commands, one a line, that must be answered; the last reply, a refusal too, is given back.
+  Json Do(const std::string& lines, double seconds = ReplySeconds) {
+    Json last;
+    for (const std::string& line : Split(lines, '\n')) last = DoOne(line, seconds);
+    return last;
+  }
+
+  Json DoOne(const std::string& line, double seconds) {
+    Remember(line);
+    const std::optional<Json> reply = _process->Send(line, seconds);
+    if (reply) return *reply;
+    const bool alive = _process->IsAlive();
+    if (alive) _process->Kill();
+    if (_process->Ending() == "exit 0") throw Quit();
+    throw Fault(Format("{0} {1} after \"{2}\"", _name,
+                       alive ? "hangs" : "died (" + _process->Ending() + ")", line));
+  }
+
+  /// Commands that must succeed.
+  Json Must(const std::string& lines, double seconds = ReplySeconds) {
+    Json reply;
+    for (const std::string& line : Split(lines, '\n')) {
+      reply = DoOne(line, seconds);
+      if (!reply.GetBool("ok")) {
+        throw Fault(Format("{0}: \"{1}\" failed: {2}", _name, line, reply.GetText("error")));
+      }
+    }
+    return reply;
+  }
+
+  bool Try(const std::string& line) { return Do(line).GetBool("ok"); }
+
+  Json State() {
+    Json state = Must("state");
+    const int errors = state["errors"].Count();
+    for (int i = _errors; i < errors; ++i) {
+      ++LoggedErrors;
+      std::cout << _name << " logged: " << state["errors"][i].AsString() << "\n";
+    }
+    _errors = errors;
+    return state;
+  }
+
+  static std::vector<std::string> Popups(const Json& state) {
+    std::vector<std::string> popups;
+    for (const Json& popup : state["popups"].Items()) popups.push_back(popup.AsString());
+    return popups;
+  }
+
+  bool IsVisible(const std::string& node) { return Try("until " + node + " 0.05"); }
+
+  /// From wherever the game is to the home screen, as a player would find the way.
+  void GoHome() {
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      const Json state = State();
+      const std::string status = state.GetText("status");
+      const std::vector<std::string> popups = Popups(state);
+      Do("net ok");
+      Do("autoplay off");
+      // The desktop's stand-in for a system dialog (an ad, a sign-in) is no popup of the game.
+      if (IsVisible("NativeDialog")) {
+        if (!Try("tap NativeDialog/btnCancel")) Do("tap NativeDialog/btnOk");
+        Do("wait 1");
+        continue;
+      }
+      if (status == "Lobby" && popups.empty()) {
+        if (IsVisible(HomeButton)) return;
+        // Another tab of the lobby.
+        if (Try("tap tabHome/btnTab")) {
+          Do("wait 1");
+          continue;
+        }
+      }
+      if (status == "Boot" && popups.empty()) {
+        Do("wait 1");
+        continue;
+      }
+      if (!popups.empty() && popups.back() == "PopupTermsPrivacy") {
+        Do("tap tglAgreeAll");
+        Do("tap btnAgree");
+      } else if (!popups.empty() && popups.back() == "PopupNickname") {
+        Do("tap PopupNickname/infNickname");
+        Do("type Comet" + ToText(attempt));
+        Do("tap PopupNickname/btnSubmit");
+      } else if (status == "InGamePause" && popups.empty()) {
+        // The tutorial waits for a tap on its words; the test panel of a development build for
+        // its pause button.
+        if (!Try("tap btnPause")) Do("tap 360 640");
+      } else if (status.starts_with("InGame") && (popups.empty() || IsEnd(popups.back()))) {
+        if (!Try("tap btnOk") && !Try("tap btnSurrender")) Do("tap PopupAlert/btnOk");
+      } else if (!popups.empty() && IsEnd(popups.back())) {
+        Do("tap btnOk");
+      } else {
+        Do("back");
+      }
+      Do("wait 1.5");
+    }
+    const Json state = State();
+    throw Fault(Format("{0} finds no way home from {1} with the popups {2}", _name,
+                       state.GetText("status"), Join(Popups(state), ", ")));
+  }
+
+  /// Gold and gems as the home screen shows them.
+  std::pair<std::string, std::string> Wallet() {
+    std::string gold, gems;
+    const Json tree = Must("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      const std::string path = node.GetText("path");
+      if (path.ends_with("txtGold")) gold = node.GetText("text");
+      if (path.ends_with("txtDia")) gems = node.GetText("text");
+    }
+    for (const std::string& amount : {gold, gems}) {
+      if (amount.empty() || amount.starts_with('-')) {
+        throw Fault(Format("{0} shows the wallet \"{1}\" \"{2}\"", _name, gold, gems));
+      }
+    }
+    return {gold, gems};
+  }
+
+  void Remember(const std::string& line) {
+    _trail.push_back(line);
+    if (_trail.size() > TrailLength) _trail.pop_front();
+  }
+  std::string Trail() const {
+    return Join(std::vector<std::string>(_trail.begin(), _trail.end()), " | ");
+  }
+  std::string LogTail() const { return _process ? _process->LogTail() : ""; }
+  bool IsAlive() { return _process && _process->IsAlive(); }
+  void Kill() { _process->Kill(); }
+  const std::string& Name() const { return _name; }
+
+  int LoggedErrors = 0;
+
+ private:
+  static bool IsEnd(const std::string& popup) { return popup.ends_with("End"); }
+
+  std::string _name;
+  std::filesystem::path _folder;
+  std::vector<std::string> _server;
+  uint64_t _seed;
+  std::unique_ptr<GameProcess> _process;
+  std::deque<std::string> _trail;
+  int _errors = 0;
+  int _starts = 0;
+};
+
+class Monkey {
+ public:
+  explicit Monkey(Options options)
+      : _options(std::move(options)),
+        _random(_options.Seed),
+        _player("client", _options.Folder / "solo", {}, _options.Seed) {}
+
+  int Run() {
+    std::filesystem::remove_all(_options.Folder);
+    std::filesystem::create_directories(_options.Folder / "solo");
+    const int tapsPerRound = _options.Taps / (_options.Matches + 1);
+    int taps = 0, matches = 0;
+    bool isRunning = false;
+    while (taps < _options.Taps || matches < _options.Matches) {
+      try {
+        if (!isRunning) Boot();
+        isRunning = true;
+        for (int i = 0; i < tapsPerRound && taps < _options.Taps; ++i, ++taps) {
+          TapAtRandom();
+          if (taps % 1000 == 999) std::cout << Format("{0} taps, {1} matches\n", taps + 1, matches);
+        }
+        if (matches < _options.Matches) {
+          const EMode mode = Modes[matches % std::size(Modes)];
+          if (mode == EMode::Versus) {
+            PlayVersus(matches);
+          } else {
+            PlayAlone(mode);
+          }
+          ++matches;
+          CheckQuietRestart();
+        } else if (tapsPerRound == 0) {
+          ++taps;
+        }
+      } catch (const Fault& fault) {
+        Report(_player, fault.what());
+        isRunning = false;
+        if (matches < _options.Matches && taps >= _options.Taps) ++matches;
+      } catch (const Quit&) {
+        std::cout << "the player quit the game\n";
+        isRunning = false;
+      }
+    }
+    std::cout << Format("{0} taps, {1} matches, {2} faults, {3} logged errors; seed {4}\n", taps,
+                        matches, _faults, _player.LoggedErrors, _options.Seed);
+    return _faults == 0 ? 0 : 1;
+  }
+
+ private:
+  void Boot() {
+    _player.Start();
+    _player.GoHome();
+  }
+
+  int Pick(int count) { return std::uniform_int_distribution<int>(0, count - 1)(_random); }
+  double Between(double low, double high) {
+    return std::uniform_real_distribution<double>(low, high)(_random);
+  }
+
+  /// One random deed of a careless player on a bad network.
+  void TapAtRandom() {
+    const int roll = Pick(100);
+    if (roll < 50) {
+      const Json nodes = _player.Must("tree")["nodes"];
+      std::vector<Json> tappable;
+      for (const Json& node : nodes.Items()) {
+        if (node.GetBool("tappable")) tappable.push_back(node);
+      }
+      if (!tappable.empty()) {
+        const Json rect =
+            tappable[static_cast<size_t>(Pick(static_cast<int>(tappable.size())))]["rect"];
+        _player.Do(Format("tap {0} {1}", rect[0].AsInt() + rect[2].AsInt() / 2,
+                          rect[1].AsInt() + rect[3].AsInt() / 2));
+      }
+    } else if (roll < 60) {
+      _player.Do(Format("tap {0} {1}", Pick(720), Pick(1280)));
+    } else if (roll < 66) {
+      _player.Do(Format("drag {0} {1} {2} {3}", Pick(720), Pick(1280), Pick(720), Pick(1280)));
+    } else if (roll < 73) {
+      _player.Do("back");
+    } else if (roll < 76) {
+      _player.Do("background");
+      _player.Do(Format("wait {0}", Between(0.1, 3)));
+      _player.Do("foreground");
+    } else if (roll < 82) {
+      constexpr const char* spoils[] = {"down", "stall", "500", "503", "404"};
+      _player.Do(Format("net {0} {1}", spoils[Pick(std::size(spoils))], 1 + Pick(3)));
+    } else if (roll < 84) {
+      _player.Do("net ok");
+    } else if (roll < 87) {
+      _player.Do("type " + std::string(1 + Pick(6), static_cast<char>('a' + Pick(26))));
+    } else if (roll < 88) {
+      _player.Do(Format("skip {0}", Pick(2) ? Pick(600) : 3600 * (1 + Pick(30))));
+    } else if (roll < 89) {
+      // The process dies at any moment, and the profile must boot again.
+      _player.Kill();
+      Boot();
+      return;
+    } else {
+      _player.Do(Format("wait {0}", Between(0.1, 1.5)));
+    }
+    _player.Do(Format("wait {0}", Between(0.05, 0.4)));
+    if (Pick(10) == 0) _player.State();
+  }
+
+  /// A match against the computer, with a partner or in a solo event, from the home screen.
+  void PlayAlone(EMode mode) {
+    _player.GoHome();
+    switch (mode) {
+      case EMode::Computer:
+      case EMode::CoOp:
+        _player.Must(mode == EMode::Computer ? "tap btnStartPvPMode" : "tap btnStartCoOpMode");
+        // A newcomer's first battle is the tutorial's, with no choice before it.
+        _player.Must("wait 1");
+        if (_player.Try("until PopupMatchReady 5")) _player.Must("wait 0.5\ntap btnPlayQuick");
+        break;
+      case EMode::SupportTower:
+      case EMode::Challenge: {
+        const bool isSupport = mode == EMode::SupportTower;
+        _player.Must("tap tabEvent/btnTab");
+        _player.Must("wait 0.5");
+        _player.Must(isSupport ? "tap btnEventSupportTower" : "tap btnEventChallengeMode");
+        _player.Must("wait 0.5");
+        _player.Try(isSupport ? "tap btnTabSoloMode" : "tap btnTabChallengeMode");
+        _player.Must(isSupport ? "tap btnStartSoloMode" : "tap btnStartGame");
+        break;
+      }
+      case EMode::Versus: break;
+    }
+    AwaitPlaying(_player);
+    _player.Must("autoplay on");
+    const double started = _player.Must("state")["time"].AsDouble();
+    while (true) {
+      // A little trouble during the match too.
+      const int roll = Pick(40);
+      if (roll == 0) _player.Do("back");
+      if (roll == 1) _player.Do("background\nwait 1\nforeground");
+      if (roll == 2) _player.Do(Format("net {0} 1", Pick(2) ? "stall" : "down"));
+      if (roll == 3) _player.Do(Format("tap {0} {1}", Pick(720), Pick(1280)));
+      _player.Must("wait 2");
+      const Json state = _player.State();
+      if (state.GetText("status") == "InGameEnd" || state.GetText("status") == "Lobby") break;
+      // The tutorial waits for a tap on its words; the test panel for its button.
+      if (state.GetText("status") == "InGamePause" && Player::Popups(state).empty()) {
+        if (!_player.Try("tap btnPause")) _player.Do("tap 360 640");
+      }
+      if (state["time"].AsDouble() - started > LongestMatch) Surrender(mode);
+    }
+    std::cout << "played a " << NameOf(mode) << " match\n";
+    _player.GoHome();
+  }
+
+  /// Gives up, or where the mode has no such button (co-op), stops playing until the lane falls.
+  void Surrender(EMode mode) {
+    _player.Must("autoplay off");
+    _player.Must("wait 1");
+    const bool gaveUp = _player.Try("tap btnSurrender");
+    if (gaveUp) _player.Must("until PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+    for (double waited = 0; waited < (gaveUp ? 60 : LongestMatch); waited += 2) {
+      if (_player.State().GetText("status") == "InGameEnd") return;
+      _player.Must("wait 2");
+    }
+    throw Fault(Format("the {0} match does not end, even when the player stops", NameOf(mode)));
+  }
+
+  void AwaitPlaying(Player& player) {
+    for (int waited = 0; waited < 120; ++waited) {
+      const std::string status = player.State().GetText("status");
+      if (status == "InGamePlaying" || status == "InGamePause") return;
+      player.Must("wait 0.5");
+    }
+    throw Fault(player.Name() + "'s match does not begin");
+  }
+
+  /// Two clients on a backend of their own meet by quick match, each stepped in short turns.
+  void PlayVersus(int round) {
+    const std::filesystem::path folder = _options.Folder / Format("versus-{0}", round);
+    std::filesystem::create_directories(folder / "a");
+    std::filesystem::create_directories(folder / "b");
+    GameProcess backend(
+        "orbitile-backend",
+        {"--http", "127.0.0.1:0", "--rooms", "127.0.0.1:0", "--db", folder / "server.db", "--dev"},
+        folder / "backend.log");
+    const std::optional<std::string> ready = backend.AwaitLog("--server \\S+ --rooms \\S+", 60);
+    if (!ready) throw Fault("the backend does not start: " + backend.LogTail());
+    const std::vector<std::string> words = Split(*ready, ' ');
+    const std::vector<std::string> server{"--server", words[1], "--rooms", words[3]};
+    Player first("first", folder / "a", server, _options.Seed + 1);
+    Player second("second", folder / "b", server, _options.Seed + 2);
+    try {
+      for (Player* player : {&first, &second}) {
+        player->Start();
+        player->GoHome();
+      }
+      for (Player* player : {&first, &second}) {
+        player->Must("tap btnStartPvPMode");
+        player->Must("until PopupMatchReady\nwait 0.5");
+        player->Must("tap btnPlayQuick");
+      }
+      StepTogether(first, second, "InGamePlaying", 120);
+      first.Must("autoplay on");
+      second.Must("autoplay on");
+      StepTogether(first, second, "InGameEnd", LongestMatch);
+      first.GoHome();
+      second.GoHome();
+      std::cout << "played a versus match\n";
+    } catch (const Fault& fault) {
+      Report(first, fault.what());
+      std::cout << "  its opponent, after: " << second.Trail() << "\n";
+      if (!_options.IsQuiet) std::cout << "  log:\n" << second.LogTail() << "\n";
+    }
+  }
+
+  /// Turns of a quarter second each, until both have reached `status`.
+  void StepTogether(Player& first, Player& second, const std::string& status, double seconds) {
+    for (double waited = 0; waited < seconds; waited += 0.25) {
+      first.Must("wait 0.25");
+      second.Must("wait 0.25");
+      if (static_cast<int>(waited * 4) % 8 != 0) continue;
+      const bool both =
+          first.State().GetText("status") == status && second.State().GetText("status") == status;
+      if (both) return;
+    }
+    throw Fault("the versus match does not reach " + status);
+  }
+
+  /// A restart at rest must show the same wallet, or the client and the store disagree.
+  void CheckQuietRestart() {
+    _player.GoHome();
+    _player.Must("wait 3");
+    const auto before = _player.Wallet();
+    _player.Kill();
+    Boot();
+    const auto after = _player.Wallet();
+    if (before != after) {
+      throw Fault(Format("the wallet was {0} gold {1} gems and is {2} and {3} after a restart",
+                         before.first, before.second, after.first, after.second));
+    }
+  }
+
+  void Report(Player& player, const std::string& what) {
+    ++_faults;
+    std::cout << "FAULT: " << what << "\n  after: " << player.Trail() << "\n";
+    if (player.IsAlive()) {
+      const std::string picture = _options.Folder / Format("fault-{0}.png", _faults);
+      try {
+        player.Do("shot " + picture, 30);
+        std::cout << "  screen: " << picture << "\n";
+      } catch (const Fault&) {
+      }
+    }
+    if (!_options.IsQuiet) std::cout << "  log:\n" << player.LogTail() << "\n";
+  }
+
+  Options _options;
+  std::mt19937_64 _random;
+  Player _player;
+  int _faults = 0;
+};
+
+}  // namespace
+}  // namespace Lumaris
+
+int main(int argc, char** argv) {
+  Lumaris::Options options;
+  CLI::App app("Taps at random all over the game, and plays matches in every mode.",
+               "orbitile-monkey");
+  app.add_option("--seed", options.Seed, "Makes the run repeat");
+  app.add_option("--taps", options.Taps, "How many random deeds");
+  app.add_option("--matches", options.Matches, "How many matches, the modes in turn");
+  app.add_option("--folder", options.Folder, "Where the profiles and logs go; emptied first");
+  app.add_flag("--quiet", options.IsQuiet, "No log tails in the reports");
+  CLI11_PARSE(app, argc, argv);
+  // Each finding as it comes, even if this program is killed.
+  std::cout << std::unitbuf;
+  return Lumaris::Monkey(options).Run();
+}
