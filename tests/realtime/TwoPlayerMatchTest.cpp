@@ -2,9 +2,14 @@
 // through the driver as two people on two machines would play.
 #include <gmock/gmock.h>
 
+#include <random>
+
+#include "backend/GameServer.h"
 #include "backend/store/Database.h"
 #include "backend/store/MatchRecord.h"
+#include "backend/store/Player.h"
 #include "base/Text.h"
+#include "protocol/sheets/SheetBook.h"
 #include "support/BackendProcess.h"
 #include "support/GameProcess.h"
 #include "support/TemporaryFolder.h"
@@ -17,6 +22,19 @@ using Backend::MatchRecord;
 // Two clients stay together when stepped in turns of at most this.
 constexpr double Turn = 0.25;
 constexpr int Local = 0, Remote = 1;
+constexpr int DeckSize = 5, SkillCount = 50;
+/// Mine, Poison, SpiderWeb, Shield and SuicideBomb: anchors on both roads, and a tracer.
+const std::vector<int> LaneDeck = {21, 9, 28, 46, 19};
+
+/// Five different skills, drawn by `seed`.
+std::vector<int> RandomDeck(unsigned seed) {
+  std::vector<int> skills(SkillCount);
+  std::iota(skills.begin(), skills.end(), 1);
+  std::mt19937 random(seed);
+  std::shuffle(skills.begin(), skills.end(), random);
+  skills.resize(DeckSize);
+  return skills;
+}
 
 /// A game of its own, played by driver commands. A failed one throws.
 class Client {
@@ -94,6 +112,80 @@ class TwoPlayerMatch : public testing::Test {
     }
   }
 
+  /// Gives the player every tower and `deck` to play, on the backend behind the game's back, and
+  /// starts their game again so that it boots into that deck.
+  void SetDeck(Player& player, const std::vector<int>& deck) {
+    {
+      Backend::GameServer server({.Database = folder.Path() / "remote.db",
+                                  .Content = SheetBook::ShippedFolder(),
+                                  .IsDev = true});
+      const auto post = [&](std::string_view path, const Json& body) {
+        const Backend::Answer answer = server.Handle("POST", path, body.Dump());
+        if (answer.Status != 200) throw std::runtime_error(std::string(path) + ": " + answer.Body);
+        return Json::Parse(answer.Body);
+      };
+      const Backend::Player account = AccountOf(player.name);
+      const Json platform = account.Platform();
+      const std::string token =
+          post("/user/init/v2", Json::Object({{"platform_name", platform.GetText("name")},
+                                              {"platform_id", platform.GetText("id")},
+                                              {"os", account.Device()["os"]},
+                                              {"device_id", account.Device()["device_id"]},
+                                              {"game_version", "1.0.0"}}))["user_init"]
+              .GetText("token");
+      std::vector<std::string> names;
+      for (const int skill : deck) names.push_back(std::to_string(skill));
+      post("/test/tower/all", Json::Object({{"token", token}}));
+      post("/tower/decks/update",
+           Json::Object(
+               {{"token", token}, {"deck_name", "deck_1"}, {"deck", Json::ArrayOf(names)}}));
+      post("/tower/decks/active/update", Json::Object({{"token", token}, {"deck_name", "deck_1"}}));
+    }
+    player.client->Restart();
+    player.client->Do("until PopupServiceShutDown 60");
+    CloseGreetings(*player.client);
+  }
+
+  /// The account with that nickname.
+  Backend::Player AccountOf(std::string_view name) {
+    Backend::Database database(folder.Path() / "remote.db");
+    for (const Json& row : database.Run("SELECT id FROM players")) {
+      const Backend::Player account(
+          row.GetText("id"),
+          database.Document("SELECT document FROM players WHERE id = ?", {row["id"]}));
+      if (account.Profile().GetText("nickname") == name) return account;
+    }
+    throw std::runtime_error(Format("No account is called {0}", name));
+  }
+
+  /// Both players get their deck, and play it once a match starts.
+  void DealDecks(std::vector<int> alphaDeck, std::vector<int> betaDeck) {
+    SetDeck(alpha, alphaDeck);
+    SetDeck(beta, betaDeck);
+    for (std::vector<int>* deck : {&alphaDeck, &betaDeck}) std::ranges::sort(*deck);
+    decks = {alphaDeck, betaDeck};
+  }
+
+  /// The skills of the player's own board, as their game shows them.
+  static std::vector<int> PlayedDeck(const Player& player) {
+    std::vector<int> skills;
+    const Json deck = State(player)["match"]["boards"][Local]["skills"];
+    for (const Json& skill : deck.Items()) {
+      skills.push_back(skill.AsInt());
+    }
+    return skills;
+  }
+
+  /// Anchors and tracers on both roads, as the player sees them.
+  static int LaneObjects(const Player& player) {
+    int count = 0;
+    const Json boards = State(player)["match"]["boards"];
+    for (const Json& board : boards.Items()) {
+      count += board["anchors"].Count() + board["tracers"].Count();
+    }
+    return count;
+  }
+
   void Both(std::string_view script) {
     for (Player* player : {&alpha, &beta}) player->client->Do(script);
   }
@@ -112,6 +204,10 @@ class TwoPlayerMatch : public testing::Test {
     beta.client->Do(Format("wait {0}\ntap btnPlayQuick", Turn));
     ASSERT_TRUE(PlayUntil(
         [&] { return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying"; }, 60));
+    if (decks) {
+      EXPECT_EQ(PlayedDeck(alpha), decks->first);
+      EXPECT_EQ(PlayedDeck(beta), decks->second);
+    }
   }
 
   bool PlayUntil(const std::function<bool()>& done, double seconds) {
@@ -142,25 +238,49 @@ class TwoPlayerMatch : public testing::Test {
   static bool IsMaster(const Player& player) { return State(player)["match"].GetBool("master"); }
 
   /// What the two copies of one board have to agree on.
-  std::string Summary(const Json& board) const {
-    std::vector<std::pair<int, int>> enemies;
-    for (const Json& enemy : board["enemies"].Items()) {
-      enemies.emplace_back(enemy.GetInt("id"), enemy.GetInt("hp"));
+  static std::string Summary(const Json& board, bool withHitPoints) {
+    const auto list = [&](const char* key, const char* value) {
+      std::vector<std::pair<int, int>> items;
+      for (const Json& item : board[key].Items()) {
+        items.emplace_back(item.GetInt("id"), value ? item.GetInt(value) : 0);
+      }
+      std::ranges::sort(items);
+      std::string text = key;
+      for (const auto& [id, other] : items) {
+        text += value ? Format(" {0}:{1}", id, other) : Format(" {0}", id);
+      }
+      return text;
+    };
+    return Format("types {0}\nlevels {1}\nhearts {2}\nskills {3}\n{4}\n{5}\n{6}",
+                  board["types"].Dump(), board["levels"].Dump(), board.GetInt("hp"),
+                  board["skills"].Dump(), list("enemies", withHitPoints ? "hp" : nullptr),
+                  list("anchors", "type"), list("tracers", "type"));
+  }
+
+  /// No bullet flies on any board of either side, so no hit is on its way.
+  static bool IsQuiet(const Json& mine, const Json& theirs) {
+    for (const Json* match : {&mine, &theirs}) {
+      for (const Json& board : (*match)["boards"].Items()) {
+        if (board.GetInt("bullets") > 0) return false;
+      }
     }
-    std::ranges::sort(enemies);
-    std::string text = Format("types {0}\nlevels {1}\nhearts {2}\nenemies", board["types"].Dump(),
-                              board["levels"].Dump(), board.GetInt("hp"));
-    for (const auto& [id, hp] : enemies) {
-      text += compareHitPoints ? Format(" {0}:{1}", id, hp) : Format(" {0}", id);
+    return true;
+  }
+
+  static bool HasEnemies(const Json& match) {
+    for (const Json& board : match["boards"].Items()) {
+      if (board["enemies"].Count() > 0) return true;
     }
-    return text;
+    return false;
   }
 
   /// Stops both players' hands, and waits for a moment when both sides rest with nothing in
-  /// flight. Gives what still differs between each board and its copy.
+  /// flight. Gives what still differs between each board and its copy. Hit points are compared
+  /// always, or with `quietHitPoints` only at a moment when no bullet flies on either side.
   std::string Disagreement(double patience = 30) {
     Both("autoplay off");
-    std::string last;
+    std::string last, quietLast;
+    bool isAgreed = false;
     for (double played = 0; played < patience; played += Turn) {
       Play(Turn);
       const Json mine = State(alpha)["match"], theirs = State(beta)["match"];
@@ -168,14 +288,29 @@ class TwoPlayerMatch : public testing::Test {
         return "a match has gone";
       }
       if (!mine.GetBool("stable") || !theirs.GetBool("stable")) continue;
-      last.clear();
-      for (const int group : {Local, Remote}) {
-        const std::string own = Summary(mine["boards"][group]);
-        const std::string copy = Summary(theirs["boards"][1 - group]);
-        if (own != copy) last += Format("board {0}:\n{1}\nits copy:\n{2}\n", group, own, copy);
+      const bool isQuiet = IsQuiet(mine, theirs);
+      const auto differences = [&](bool withHitPoints) {
+        std::string text;
+        for (const int group : {Local, Remote}) {
+          const std::string own = Summary(mine["boards"][group], withHitPoints);
+          const std::string copy = Summary(theirs["boards"][1 - group], withHitPoints);
+          if (own != copy) text += Format("board {0}:\n{1}\nits copy:\n{2}\n", group, own, copy);
+        }
+        return text;
+      };
+      last = differences(!quietHitPoints);
+      isAgreed = isAgreed || last.empty();
+      if (!quietHitPoints && last.empty()) return last;
+      if (!quietHitPoints || !isQuiet) continue;
+      // Hits have landed on both sides: the hit points must agree as well.
+      quietLast = differences(true);
+      if (quietLast.empty()) {
+        if (HasEnemies(mine)) ++quietAgreements;
+        return quietLast;
       }
-      if (last.empty()) return last;
     }
+    if (!quietLast.empty()) return quietLast;
+    if (isAgreed) return "";
     return last.empty() ? "the boards never rested" : last;
   }
 
@@ -266,14 +401,19 @@ class TwoPlayerMatch : public testing::Test {
     return highest;
   }
 
-  bool compareHitPoints = true;
+  /// Sorted, when dealt.
+  std::optional<std::pair<std::vector<int>, std::vector<int>>> decks;
+  bool quietHitPoints = false;
+  /// Agreements that took in the hit points of enemies on the road.
+  int quietAgreements = 0;
   const Testing::TemporaryFolder folder;
   std::optional<BackendProcess> backend;
   Player alpha{"Alpha"}, beta{"Beta"};
 };
 
-TEST_F(TwoPlayerMatch, AVersusMatchStaysMirroredAndEndsInOneWinAndOneLoss) {
+TEST_F(TwoPlayerMatch, AVersusMatchOfRandomDecksStaysMirroredAndEndsInOneWinAndOneLoss) {
   Open();
+  DealDecks(RandomDeck(1), RandomDeck(2));
   StartQuickMatch("btnStartPvPMode");
   // Beta does nothing, and so loses.
   PlayToTheEnd(&alpha);
@@ -283,10 +423,12 @@ TEST_F(TwoPlayerMatch, AVersusMatchStaysMirroredAndEndsInOneWinAndOneLoss) {
   ExpectNoErrors();
 }
 
-TEST_F(TwoPlayerMatch, ACoOpMatchStaysMirroredToItsEnd) {
-  // Both sides' towers fire at the same enemies all along, so a hit is nearly always in flight.
-  compareHitPoints = false;
+TEST_F(TwoPlayerMatch, ACoOpMatchOfRandomDecksStaysMirroredToItsEnd) {
+  // Both sides' towers fire at the same enemies nearly all along, so hit points are compared when
+  // no bullet flies.
+  quietHitPoints = true;
   Open();
+  DealDecks(RandomDeck(3), RandomDeck(4));
   StartQuickMatch("btnStartCoOpMode");
   for (int round = 0; Status(alpha) == "InGamePlaying" && round < 4; ++round) {
     MoveAtRest(round % 2 == 0 ? alpha : beta, 5);
@@ -294,6 +436,8 @@ TEST_F(TwoPlayerMatch, ACoOpMatchStaysMirroredToItsEnd) {
   }
   PlayToTheEnd(nullptr);
   ReturnHome();
+
+  EXPECT_GT(quietAgreements, 0);
 
   const std::vector<MatchRecord> matches = Settled();
   ASSERT_EQ(matches.size(), 1u);
@@ -327,10 +471,12 @@ TEST_F(TwoPlayerMatch, AMasterThatStopsIsReplacedAndTheMatchGoesOn) {
 
 TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
   Open();
+  DealDecks(RandomDeck(5), LaneDeck);
   StartQuickMatch("btnStartPvPMode");
-  // Beta builds some defence, to outlast the time away.
+  // Beta builds some defence, to outlast the time away, and leaves objects on the roads.
   MoveAtRest(beta, 6);
   MoveAtRest(alpha, 3);
+  ASSERT_TRUE(PlayUntil([&] { return LaneObjects(beta) > 0; }, 30));
   beta.client->Kill();
   alpha.client->Do("wait 1");
   Relaunch(beta);
@@ -349,8 +495,10 @@ TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
 
 TEST_F(TwoPlayerMatch, APlayerWhoGoesToTheBackgroundRejoinsOnReturn) {
   Open();
+  DealDecks(LaneDeck, RandomDeck(6));
   StartQuickMatch("btnStartPvPMode");
   MoveAtRest(alpha, 6);
+  ASSERT_TRUE(PlayUntil([&] { return LaneObjects(beta) > 0; }, 30));
   beta.client->Do("background");
   Play(1);
   beta.client->Do("foreground");
