@@ -314,6 +314,26 @@ class TwoPlayerMatch : public testing::Test {
     return last.empty() ? "the boards never rested" : last;
   }
 
+  /// Once both sides have rested for a turn: what differs between the types and levels of the
+  /// player's board and its copy on the other side.
+  std::string WrongMirror(const Player& player) {
+    const Player& other = &player == &alpha ? beta : alpha;
+    Both("autoplay off");
+    int restingTurns = 0;
+    for (double played = 0; played < 30 && restingTurns < 2; played += Turn) {
+      Play(Turn);
+      const bool isResting =
+          State(player)["match"].GetBool("stable") && State(other)["match"].GetBool("stable");
+      restingTurns = isResting ? restingTurns + 1 : 0;
+    }
+    const auto blocks = [](const Json& board) {
+      return Format("types {0}\nlevels {1}", board["types"].Dump(), board["levels"].Dump());
+    };
+    const std::string own = blocks(State(player)["match"]["boards"][Local]);
+    const std::string copy = blocks(State(other)["match"]["boards"][Remote]);
+    return own == copy ? "" : Format("{0}\nits copy:\n{1}", own, copy);
+  }
+
   /// The claims that the backend settled, for each name.
   std::vector<MatchRecord> Settled() {
     Backend::Database database(folder.Path() / "remote.db");
@@ -538,6 +558,25 @@ TEST_F(TwoPlayerMatch, ASlowLinkStillEndsInOneAgreedResult) {
   PlayToTheEnd(&alpha);
   ReturnHome();
   ExpectOneVersusLostBy("Beta");
+  ExpectNoErrors();
+}
+
+TEST_F(TwoPlayerMatch, ASlowLinkRepairsAWrongMirrorWithTheNextSwapAtRest) {
+  Open({"--link-delay", "150+50"});
+  StartQuickMatch("btnStartPvPMode");
+  // Alpha moves as soon as their own board rests, while the late copy on Beta's side may still
+  // be moving: a swap that finds the copy in motion is played on it as it stands.
+  std::string wrong;
+  for (int attempt = 0; wrong.empty(); ++attempt) {
+    ASSERT_LT(attempt, 15) << "No hurried move left a wrong copy";
+    alpha.client->Do("autoplay on");
+    Play(3);
+    wrong = WrongMirror(alpha);
+  }
+  // The next swap finds the copy at rest, and brings the whole board with it.
+  MoveAtRest(alpha, Turn);
+  EXPECT_EQ(WrongMirror(alpha), "") << "before:\n" << wrong;
+  EXPECT_EQ(Disagreement(), "");
   ExpectNoErrors();
 }
 
