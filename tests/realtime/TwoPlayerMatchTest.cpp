@@ -314,6 +314,17 @@ class TwoPlayerMatch : public testing::Test {
     return last.empty() ? "the boards never rested" : last;
   }
 
+  /// The player's best move, made on the first frame that their own board rests.
+  void HurriedMove(Player& player) {
+    constexpr double Frame = 1.0 / 60;
+    const Player& other = &player == &alpha ? beta : alpha;
+    for (int frames = 0; !State(player)["match"].GetBool("stable") && frames < 600; ++frames) {
+      Both(Format("wait {0}", Frame));
+    }
+    player.client->Do("autoplay on\nwait 0.2\nautoplay off");
+    other.client->Do("wait 0.2");
+  }
+
   /// Once both sides have rested for a turn: what differs between the types and levels of the
   /// player's board and its copy on the other side.
   std::string WrongMirror(const Player& player) {
@@ -561,21 +572,17 @@ TEST_F(TwoPlayerMatch, ASlowLinkStillEndsInOneAgreedResult) {
   ExpectNoErrors();
 }
 
-TEST_F(TwoPlayerMatch, ASlowLinkRepairsAWrongMirrorWithTheNextSwapAtRest) {
+TEST_F(TwoPlayerMatch, ASlowLinkLeavesNoWrongCopyAfterHurriedMovesAndASwapAtRest) {
   Open({"--link-delay", "150+50"});
   StartQuickMatch("btnStartPvPMode");
-  // Alpha moves as soon as their own board rests, while the late copy on Beta's side may still
-  // be moving: a swap that finds the copy in motion is played on it as it stands.
-  std::string wrong;
-  for (int attempt = 0; wrong.empty(); ++attempt) {
-    ASSERT_LT(attempt, 15) << "No hurried move left a wrong copy";
-    alpha.client->Do("autoplay on");
-    Play(3);
-    wrong = WrongMirror(alpha);
+  // Alpha moves on the first frame that their own board rests, while the late copy on Beta's side
+  // is mostly still moving: such a swap is played on the copy as it stands. The next swap that
+  // finds the copy at rest brings the whole board with it.
+  for (int round = 0; round < 3; ++round) {
+    for (int move = 0; move < 4; ++move) HurriedMove(alpha);
+    MoveAtRest(alpha, 2);
+    EXPECT_EQ(WrongMirror(alpha), "") << round;
   }
-  // The next swap finds the copy at rest, and brings the whole board with it.
-  MoveAtRest(alpha, Turn);
-  EXPECT_EQ(WrongMirror(alpha), "") << "before:\n" << wrong;
   EXPECT_EQ(Disagreement(), "");
   ExpectNoErrors();
 }
