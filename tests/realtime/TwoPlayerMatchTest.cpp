@@ -4,12 +4,10 @@
 
 #include <random>
 
-#include "backend/GameServer.h"
 #include "backend/store/Database.h"
 #include "backend/store/MatchRecord.h"
-#include "backend/store/Player.h"
 #include "base/Text.h"
-#include "protocol/sheets/SheetBook.h"
+#include "support/BackendDoor.h"
 #include "support/BackendProcess.h"
 #include "support/GameProcess.h"
 #include "support/TemporaryFolder.h"
@@ -86,8 +84,9 @@ struct Player {
 
 class TwoPlayerMatch : public testing::Test {
  protected:
-  /// Both accounts on the home screen; `flags` go to both clients.
-  void Open(std::vector<std::string> flags = {}) {
+  /// Both accounts on the home screen, with their decks if given; `flags` go to both clients.
+  void Open(std::vector<std::string> flags = {}, std::vector<int> alphaDeck = {},
+            std::vector<int> betaDeck = {}) {
     backend.emplace(folder.Path());
     int seed = 1;
     for (Player* player : {&alpha, &beta}) {
@@ -100,7 +99,11 @@ class TwoPlayerMatch : public testing::Test {
         "wait 1\ntap PopupNickname/infNickname");
     for (Player* player : {&alpha, &beta}) player->client->Do("type " + player->name);
     Both("tap PopupNickname/btnSubmit\nwait 2");
-    for (Player* player : {&alpha, &beta}) CloseGreetings(*player->client);
+    Prepare(alpha, alphaDeck);
+    Prepare(beta, betaDeck);
+    if (alphaDeck.empty()) return;
+    for (std::vector<int>* deck : {&alphaDeck, &betaDeck}) std::ranges::sort(*deck);
+    decks = {alphaDeck, betaDeck};
   }
 
   /// The boot's notices, until the home screen is bare.
@@ -112,58 +115,27 @@ class TwoPlayerMatch : public testing::Test {
     }
   }
 
-  /// Gives the player every tower and `deck` to play, on the backend behind the game's back, and
-  /// starts their game again so that it boots into that deck.
-  void SetDeck(Player& player, const std::vector<int>& deck) {
+  /// Leads the player's account past the tutorials and, if there is one, gives it every tower
+  /// and `deck` to play, on the backend behind the game's back; then starts their game again so
+  /// that it boots into them.
+  void Prepare(Player& player, const std::vector<int>& deck = {}) {
     {
-      Backend::GameServer server({.Database = folder.Path() / "remote.db",
-                                  .Content = SheetBook::ShippedFolder(),
-                                  .IsDev = true});
-      const auto post = [&](std::string_view path, const Json& body) {
-        const Backend::Answer answer = server.Handle("POST", path, body.Dump());
-        if (answer.Status != 200) throw std::runtime_error(std::string(path) + ": " + answer.Body);
-        return Json::Parse(answer.Body);
-      };
-      const Backend::Player account = AccountOf(player.name);
-      const Json platform = account.Platform();
-      const std::string token =
-          post("/user/init/v2", Json::Object({{"platform_name", platform.GetText("name")},
-                                              {"platform_id", platform.GetText("id")},
-                                              {"os", account.Device()["os"]},
-                                              {"device_id", account.Device()["device_id"]},
-                                              {"game_version", "1.0.0"}}))["user_init"]
-              .GetText("token");
-      std::vector<std::string> names;
-      for (const int skill : deck) names.push_back(std::to_string(skill));
-      post("/test/tower/all", Json::Object({{"token", token}}));
-      post("/tower/decks/update",
-           Json::Object(
-               {{"token", token}, {"deck_name", "deck_1"}, {"deck", Json::ArrayOf(names)}}));
-      post("/tower/decks/active/update", Json::Object({{"token", token}, {"deck_name", "deck_1"}}));
+      BackendDoor door(folder.Path() / "remote.db");
+      const std::string token = door.LogIn(player.name);
+      door.FinishTutorials(token);
+      if (!deck.empty()) {
+        std::vector<std::string> names;
+        for (const int skill : deck) names.push_back(std::to_string(skill));
+        door.Post("/test/tower/all", Json::Object({{"token", token}}));
+        door.Post("/tower/decks/update",
+                  Json::Object(
+                      {{"token", token}, {"deck_name", "deck_1"}, {"deck", Json::ArrayOf(names)}}));
+        door.Post("/tower/decks/active/update",
+                  Json::Object({{"token", token}, {"deck_name", "deck_1"}}));
+      }
     }
     player.client->Restart();
-    player.client->Do("until PopupServiceShutDown 60");
     CloseGreetings(*player.client);
-  }
-
-  /// The account with that nickname.
-  Backend::Player AccountOf(std::string_view name) {
-    Backend::Database database(folder.Path() / "remote.db");
-    for (const Json& row : database.Run("SELECT id FROM players")) {
-      const Backend::Player account(
-          row.GetText("id"),
-          database.Document("SELECT document FROM players WHERE id = ?", {row["id"]}));
-      if (account.Profile().GetText("nickname") == name) return account;
-    }
-    throw std::runtime_error(Format("No account is called {0}", name));
-  }
-
-  /// Both players get their deck, and play it once a match starts.
-  void DealDecks(std::vector<int> alphaDeck, std::vector<int> betaDeck) {
-    SetDeck(alpha, alphaDeck);
-    SetDeck(beta, betaDeck);
-    for (std::vector<int>* deck : {&alphaDeck, &betaDeck}) std::ranges::sort(*deck);
-    decks = {alphaDeck, betaDeck};
   }
 
   /// The skills of the player's own board, as their game shows them.
@@ -443,8 +415,7 @@ class TwoPlayerMatch : public testing::Test {
 };
 
 TEST_F(TwoPlayerMatch, AVersusMatchOfRandomDecksStaysMirroredAndEndsInOneWinAndOneLoss) {
-  Open();
-  DealDecks(RandomDeck(1), RandomDeck(2));
+  Open({}, RandomDeck(1), RandomDeck(2));
   StartQuickMatch("btnStartPvPMode");
   // Beta does nothing, and so loses.
   PlayToTheEnd(&alpha);
@@ -458,8 +429,7 @@ TEST_F(TwoPlayerMatch, ACoOpMatchOfRandomDecksStaysMirroredToItsEnd) {
   // Both sides' towers fire at the same enemies nearly all along, so hit points are compared when
   // no bullet flies.
   quietHitPoints = true;
-  Open();
-  DealDecks(RandomDeck(3), RandomDeck(4));
+  Open({}, RandomDeck(3), RandomDeck(4));
   StartQuickMatch("btnStartCoOpMode");
   for (int round = 0; Status(alpha) == "InGamePlaying" && round < 4; ++round) {
     MoveAtRest(round % 2 == 0 ? alpha : beta, 5);
@@ -501,8 +471,7 @@ TEST_F(TwoPlayerMatch, AMasterThatStopsIsReplacedAndTheMatchGoesOn) {
 }
 
 TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
-  Open();
-  DealDecks(RandomDeck(5), LaneDeck);
+  Open({}, RandomDeck(5), LaneDeck);
   StartQuickMatch("btnStartPvPMode");
   // Beta builds some defence, to outlast the time away, and leaves objects on the roads.
   MoveAtRest(beta, 6);
@@ -525,8 +494,7 @@ TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
 }
 
 TEST_F(TwoPlayerMatch, APlayerWhoGoesToTheBackgroundRejoinsOnReturn) {
-  Open();
-  DealDecks(LaneDeck, RandomDeck(6));
+  Open({}, LaneDeck, RandomDeck(6));
   StartQuickMatch("btnStartPvPMode");
   MoveAtRest(alpha, 6);
   ASSERT_TRUE(PlayUntil([&] { return LaneObjects(beta) > 0; }, 30));
