@@ -9,6 +9,7 @@
 #include "base/Text.h"
 #include "support/BackendDoor.h"
 #include "support/BackendProcess.h"
+#include "support/Enrolment.h"
 #include "support/GameProcess.h"
 #include "support/TemporaryFolder.h"
 
@@ -40,6 +41,7 @@ class Client {
   Client(std::filesystem::path folder, const BackendProcess& backend,
          std::vector<std::string> flags)
       : _folder(std::move(folder)), _backend(backend), _flags(std::move(flags)) {
+    EnrolReturningPlayer(_folder / "profile", _backend.Url, _folder.filename().string());
     Restart();
   }
 
@@ -94,14 +96,11 @@ class TwoPlayerMatch : public testing::Test {
       own.insert(own.end(), {"--seed", std::to_string(seed++)});
       player->client = std::make_unique<Client>(folder.Path() / player->name, *backend, own);
     }
-    Both(
-        "until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree\nuntil PopupNickname\n"
-        "wait 1\ntap PopupNickname/infNickname");
-    for (Player* player : {&alpha, &beta}) player->client->Do("type " + player->name);
-    Both("tap PopupNickname/btnSubmit\nwait 2");
-    Prepare(alpha, alphaDeck);
-    Prepare(beta, betaDeck);
+    Both("until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
+    for (Player* player : {&alpha, &beta}) CloseGreetings(*player->client);
     if (alphaDeck.empty()) return;
+    Deal(alpha, alphaDeck);
+    Deal(beta, betaDeck);
     for (std::vector<int>* deck : {&alphaDeck, &betaDeck}) std::ranges::sort(*deck);
     decks = {alphaDeck, betaDeck};
   }
@@ -115,24 +114,20 @@ class TwoPlayerMatch : public testing::Test {
     }
   }
 
-  /// Leads the player's account past the tutorials and, if there is one, gives it every tower
-  /// and `deck` to play, on the backend behind the game's back; then starts their game again so
-  /// that it boots into them.
-  void Prepare(Player& player, const std::vector<int>& deck = {}) {
+  /// Gives the player's account every tower and `deck` to play, on the backend behind the game's
+  /// back; then starts their game again so that it boots into the deck.
+  void Deal(Player& player, const std::vector<int>& deck) {
     {
       BackendDoor door(folder.Path() / "remote.db");
       const std::string token = door.LogIn(player.name);
-      door.FinishTutorials(token);
-      if (!deck.empty()) {
-        std::vector<std::string> names;
-        for (const int skill : deck) names.push_back(std::to_string(skill));
-        door.Post("/test/tower/all", Json::Object({{"token", token}}));
-        door.Post("/tower/decks/update",
-                  Json::Object(
-                      {{"token", token}, {"deck_name", "deck_1"}, {"deck", Json::ArrayOf(names)}}));
-        door.Post("/tower/decks/active/update",
-                  Json::Object({{"token", token}, {"deck_name", "deck_1"}}));
-      }
+      std::vector<std::string> names;
+      for (const int skill : deck) names.push_back(std::to_string(skill));
+      door.Post("/test/tower/all", Json::Object({{"token", token}}));
+      door.Post("/tower/decks/update",
+                Json::Object(
+                    {{"token", token}, {"deck_name", "deck_1"}, {"deck", Json::ArrayOf(names)}}));
+      door.Post("/tower/decks/active/update",
+                Json::Object({{"token", token}, {"deck_name", "deck_1"}}));
     }
     player.client->Restart();
     CloseGreetings(*player.client);
@@ -223,10 +218,16 @@ class TwoPlayerMatch : public testing::Test {
       }
       return text;
     };
+    // Only a colour block's level is a tower's; a rejoin carries no level for the other kinds.
+    std::string levels;
+    for (int cell = 0; cell < board["types"].Count(); ++cell) {
+      const int type = board["types"][cell].AsInt();
+      levels += type >= 1 && type <= 6 ? ToText(board["levels"][cell].AsInt()) + " " : "- ";
+    }
     return Format("types {0}\nlevels {1}\nhearts {2}\nskills {3}\n{4}\n{5}\n{6}",
-                  board["types"].Dump(), board["levels"].Dump(), board.GetInt("hp"),
-                  board["skills"].Dump(), list("enemies", withHitPoints ? "hp" : nullptr),
-                  list("anchors", "type"), list("tracers", "type"));
+                  board["types"].Dump(), levels, board.GetInt("hp"), board["skills"].Dump(),
+                  list("enemies", withHitPoints ? "hp" : nullptr), list("anchors", "type"),
+                  list("tracers", "type"));
   }
 
   /// No bullet flies on any board of either side, so no hit is on its way.
@@ -496,6 +497,8 @@ TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
 TEST_F(TwoPlayerMatch, APlayerWhoGoesToTheBackgroundRejoinsOnReturn) {
   Open({}, LaneDeck, RandomDeck(6));
   StartQuickMatch("btnStartPvPMode");
+  // Beta builds some defence too, or its goal may fall while it is away.
+  MoveAtRest(beta, 6);
   MoveAtRest(alpha, 6);
   ASSERT_TRUE(PlayUntil([&] { return LaneObjects(beta) > 0; }, 30));
   beta.client->Do("background");

@@ -1,5 +1,5 @@
-// The backend's database, reached behind the games' backs: accounts that the games made are
-// signed into and changed as their players could have, on the paths under /test/ as well.
+// The backend's database, reached behind the games' backs: accounts are signed into by nickname and
+// changed as their players could have, on the paths under /test/ as well.
 #pragma once
 
 #include "backend/GameServer.h"
@@ -35,13 +35,6 @@ class BackendDoor {
     const Backend::Answer answer = _server.Handle("POST", path, body.Dump());
     if (answer.Status != 200) throw std::runtime_error(std::string(path) + ": " + answer.Body);
     return Json::Parse(answer.Body);
-  }
-
-  /// The account will not be led through the tutorials again.
-  void FinishTutorials(const std::string& token) {
-    const Json tutorial = Json::Object({{"level", 3}, {"events", "201,202"}});
-    Post("/kv/put", Json::Object({{"token", token},
-                                  {"payload", Json::Object({{"tutorial", tutorial}}).Dump()}}));
   }
 
  private:
