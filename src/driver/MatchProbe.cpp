@@ -2,6 +2,8 @@
 
 #include "base/Numbers.h"
 #include "engine/host/Host.h"
+#include "game/combat/anchors/LineAnchorObject.h"
+#include "game/combat/bullets/BulletController.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/goal/EndPointController.h"
@@ -25,6 +27,8 @@
 #include "game/match/stage/StageData.h"
 #include "game/presentation/hud/Match3Camera.h"
 #include "game/realtime/RelayHelper.h"
+#include "game/skills/Match3BlockSkillController.h"
+#include "game/skills/tracers/LineTracerObject.h"
 
 namespace Lumaris::MatchProbe {
 namespace {
@@ -41,6 +45,29 @@ Json DescribeEnemies(int groupId) {
     if (enemy) enemies.Add(Json::Object({{"id", enemy->SharedId}, {"hp", enemy->EnemyData.Hp}}));
   }
   return enemies;
+}
+
+/// The objects that skills left on the board's road, by shared id and kind.
+template <typename Lists>
+Json DescribeLaneObjects(const Lists& lists) {
+  Json objects = Json::Array();
+  for (const auto& [type, list] : lists) {
+    for (const auto& object : list) {
+      if (object)
+        objects.Add(Json::Object({{"id", object->SharedId}, {"type", static_cast<int>(type)}}));
+    }
+  }
+  return objects;
+}
+
+/// The skill types of the board's deck, in number order.
+Json DescribeSkills(int groupId) {
+  Json skills = Json::Array();
+  for (int type = 1; type <= BlockSkillTypeCount; ++type) {
+    if (Match3::Skills[groupId]->HasController(static_cast<EBlockSkillType>(type)))
+      skills.Add(type);
+  }
+  return skills;
 }
 
 Json DescribeBoard(int groupId) {
@@ -62,6 +89,10 @@ Json DescribeBoard(int groupId) {
       {"hp", Match3::EndPoints[groupId]->GoalHp},
       {"points", Match3::Points[groupId]->Point},
       {"enemies", DescribeEnemies(groupId)},
+      {"skills", DescribeSkills(groupId)},
+      {"anchors", DescribeLaneObjects(Match3::Skills[groupId]->ActiveLineAnchors)},
+      {"tracers", DescribeLaneObjects(Match3::Skills[groupId]->ActiveLineTracers)},
+      {"bullets", Match3::Bullets[groupId]->ActiveBulletCount()},
   });
 }
 

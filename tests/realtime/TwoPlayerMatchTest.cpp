@@ -2,9 +2,12 @@
 // through the driver as two people on two machines would play.
 #include <gmock/gmock.h>
 
+#include <random>
+
 #include "backend/store/Database.h"
 #include "backend/store/MatchRecord.h"
 #include "base/Text.h"
+#include "support/BackendDoor.h"
 #include "support/BackendProcess.h"
 #include "support/Enrolment.h"
 #include "support/GameProcess.h"
@@ -18,6 +21,19 @@ using Backend::MatchRecord;
 // Two clients stay together when stepped in turns of at most this.
 constexpr double Turn = 0.25;
 constexpr int Local = 0, Remote = 1;
+constexpr int DeckSize = 5, SkillCount = 50;
+/// Mine, Poison, SpiderWeb, Shield and SuicideBomb: anchors on both roads, and a tracer.
+const std::vector<int> LaneDeck = {21, 9, 28, 46, 19};
+
+/// Five different skills, drawn by `seed`.
+std::vector<int> RandomDeck(unsigned seed) {
+  std::vector<int> skills(SkillCount);
+  std::iota(skills.begin(), skills.end(), 1);
+  std::mt19937 random(seed);
+  std::shuffle(skills.begin(), skills.end(), random);
+  skills.resize(DeckSize);
+  return skills;
+}
 
 /// A game of its own, played by driver commands. A failed one throws.
 class Client {
@@ -70,8 +86,9 @@ struct Player {
 
 class TwoPlayerMatch : public testing::Test {
  protected:
-  /// Both accounts on the home screen; `flags` go to both clients.
-  void Open(std::vector<std::string> flags = {}) {
+  /// Both accounts on the home screen, with their decks if given; `flags` go to both clients.
+  void Open(std::vector<std::string> flags = {}, std::vector<int> alphaDeck = {},
+            std::vector<int> betaDeck = {}) {
     backend.emplace(folder.Path());
     int seed = 1;
     for (Player* player : {&alpha, &beta}) {
@@ -81,6 +98,11 @@ class TwoPlayerMatch : public testing::Test {
     }
     Both("until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
     for (Player* player : {&alpha, &beta}) CloseGreetings(*player->client);
+    if (alphaDeck.empty()) return;
+    Deal(alpha, alphaDeck);
+    Deal(beta, betaDeck);
+    for (std::vector<int>* deck : {&alphaDeck, &betaDeck}) std::ranges::sort(*deck);
+    decks = {alphaDeck, betaDeck};
   }
 
   /// The boot's notices, until the home screen is bare.
@@ -90,6 +112,45 @@ class TwoPlayerMatch : public testing::Test {
       if (presses > 10) throw std::runtime_error("The home screen keeps a popup");
       client.Do("back\nwait 0.5");
     }
+  }
+
+  /// Gives the player's account every tower and `deck` to play, on the backend behind the game's
+  /// back; then starts their game again so that it boots into the deck.
+  void Deal(Player& player, const std::vector<int>& deck) {
+    {
+      BackendDoor door(folder.Path() / "remote.db");
+      const std::string token = door.LogIn(player.name);
+      std::vector<std::string> names;
+      for (const int skill : deck) names.push_back(std::to_string(skill));
+      door.Post("/test/tower/all", Json::Object({{"token", token}}));
+      door.Post("/tower/decks/update",
+                Json::Object(
+                    {{"token", token}, {"deck_name", "deck_1"}, {"deck", Json::ArrayOf(names)}}));
+      door.Post("/tower/decks/active/update",
+                Json::Object({{"token", token}, {"deck_name", "deck_1"}}));
+    }
+    player.client->Restart();
+    CloseGreetings(*player.client);
+  }
+
+  /// The skills of the player's own board, as their game shows them.
+  static std::vector<int> PlayedDeck(const Player& player) {
+    std::vector<int> skills;
+    const Json deck = State(player)["match"]["boards"][Local]["skills"];
+    for (const Json& skill : deck.Items()) {
+      skills.push_back(skill.AsInt());
+    }
+    return skills;
+  }
+
+  /// Anchors and tracers on both roads, as the player sees them.
+  static int LaneObjects(const Player& player) {
+    int count = 0;
+    const Json boards = State(player)["match"]["boards"];
+    for (const Json& board : boards.Items()) {
+      count += board["anchors"].Count() + board["tracers"].Count();
+    }
+    return count;
   }
 
   void Both(std::string_view script) {
@@ -110,6 +171,10 @@ class TwoPlayerMatch : public testing::Test {
     beta.client->Do(Format("wait {0}\ntap btnPlayQuick", Turn));
     ASSERT_TRUE(PlayUntil(
         [&] { return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying"; }, 60));
+    if (decks) {
+      EXPECT_EQ(PlayedDeck(alpha), decks->first);
+      EXPECT_EQ(PlayedDeck(beta), decks->second);
+    }
   }
 
   bool PlayUntil(const std::function<bool()>& done, double seconds) {
@@ -140,31 +205,55 @@ class TwoPlayerMatch : public testing::Test {
   static bool IsMaster(const Player& player) { return State(player)["match"].GetBool("master"); }
 
   /// What the two copies of one board have to agree on.
-  std::string Summary(const Json& board) const {
-    std::vector<std::pair<int, int>> enemies;
-    for (const Json& enemy : board["enemies"].Items()) {
-      enemies.emplace_back(enemy.GetInt("id"), enemy.GetInt("hp"));
-    }
-    std::ranges::sort(enemies);
+  static std::string Summary(const Json& board, bool withHitPoints) {
+    const auto list = [&](const char* key, const char* value) {
+      std::vector<std::pair<int, int>> items;
+      for (const Json& item : board[key].Items()) {
+        items.emplace_back(item.GetInt("id"), value ? item.GetInt(value) : 0);
+      }
+      std::ranges::sort(items);
+      std::string text = key;
+      for (const auto& [id, other] : items) {
+        text += value ? Format(" {0}:{1}", id, other) : Format(" {0}", id);
+      }
+      return text;
+    };
     // Only a colour block's level is a tower's; a rejoin carries no level for the other kinds.
     std::string levels;
     for (int cell = 0; cell < board["types"].Count(); ++cell) {
       const int type = board["types"][cell].AsInt();
       levels += type >= 1 && type <= 6 ? ToText(board["levels"][cell].AsInt()) + " " : "- ";
     }
-    std::string text = Format("types {0}\nlevels {1}\nhearts {2}\nenemies", board["types"].Dump(),
-                              levels, board.GetInt("hp"));
-    for (const auto& [id, hp] : enemies) {
-      text += compareHitPoints ? Format(" {0}:{1}", id, hp) : Format(" {0}", id);
+    return Format("types {0}\nlevels {1}\nhearts {2}\nskills {3}\n{4}\n{5}\n{6}",
+                  board["types"].Dump(), levels, board.GetInt("hp"), board["skills"].Dump(),
+                  list("enemies", withHitPoints ? "hp" : nullptr), list("anchors", "type"),
+                  list("tracers", "type"));
+  }
+
+  /// No bullet flies on any board of either side, so no hit is on its way.
+  static bool IsQuiet(const Json& mine, const Json& theirs) {
+    for (const Json* match : {&mine, &theirs}) {
+      for (const Json& board : (*match)["boards"].Items()) {
+        if (board.GetInt("bullets") > 0) return false;
+      }
     }
-    return text;
+    return true;
+  }
+
+  static bool HasEnemies(const Json& match) {
+    for (const Json& board : match["boards"].Items()) {
+      if (board["enemies"].Count() > 0) return true;
+    }
+    return false;
   }
 
   /// Stops both players' hands, and waits for a moment when both sides rest with nothing in
-  /// flight. Gives what still differs between each board and its copy.
+  /// flight. Gives what still differs between each board and its copy. Hit points are compared
+  /// always, or with `quietHitPoints` only at a moment when no bullet flies on either side.
   std::string Disagreement(double patience = 30) {
     Both("autoplay off");
-    std::string last;
+    std::string last, quietLast;
+    bool isAgreed = false;
     for (double played = 0; played < patience; played += Turn) {
       Play(Turn);
       const Json mine = State(alpha)["match"], theirs = State(beta)["match"];
@@ -172,15 +261,61 @@ class TwoPlayerMatch : public testing::Test {
         return "a match has gone";
       }
       if (!mine.GetBool("stable") || !theirs.GetBool("stable")) continue;
-      last.clear();
-      for (const int group : {Local, Remote}) {
-        const std::string own = Summary(mine["boards"][group]);
-        const std::string copy = Summary(theirs["boards"][1 - group]);
-        if (own != copy) last += Format("board {0}:\n{1}\nits copy:\n{2}\n", group, own, copy);
+      const bool isQuiet = IsQuiet(mine, theirs);
+      const auto differences = [&](bool withHitPoints) {
+        std::string text;
+        for (const int group : {Local, Remote}) {
+          const std::string own = Summary(mine["boards"][group], withHitPoints);
+          const std::string copy = Summary(theirs["boards"][1 - group], withHitPoints);
+          if (own != copy) text += Format("board {0}:\n{1}\nits copy:\n{2}\n", group, own, copy);
+        }
+        return text;
+      };
+      last = differences(!quietHitPoints);
+      isAgreed = isAgreed || last.empty();
+      if (!quietHitPoints && last.empty()) return last;
+      if (!quietHitPoints || !isQuiet) continue;
+      // Hits have landed on both sides: the hit points must agree as well.
+      quietLast = differences(true);
+      if (quietLast.empty()) {
+        if (HasEnemies(mine)) ++quietAgreements;
+        return quietLast;
       }
-      if (last.empty()) return last;
     }
+    if (!quietLast.empty()) return quietLast;
+    if (isAgreed) return "";
     return last.empty() ? "the boards never rested" : last;
+  }
+
+  /// The player's best move, made on the first frame that their own board rests.
+  void HurriedMove(Player& player) {
+    constexpr double Frame = 1.0 / 60;
+    const Player& other = &player == &alpha ? beta : alpha;
+    for (int frames = 0; !State(player)["match"].GetBool("stable") && frames < 600; ++frames) {
+      Both(Format("wait {0}", Frame));
+    }
+    player.client->Do("autoplay on\nwait 0.2\nautoplay off");
+    other.client->Do("wait 0.2");
+  }
+
+  /// Once both sides have rested for a turn: what differs between the types and levels of the
+  /// player's board and its copy on the other side.
+  std::string WrongMirror(const Player& player) {
+    const Player& other = &player == &alpha ? beta : alpha;
+    Both("autoplay off");
+    int restingTurns = 0;
+    for (double played = 0; played < 30 && restingTurns < 2; played += Turn) {
+      Play(Turn);
+      const bool isResting =
+          State(player)["match"].GetBool("stable") && State(other)["match"].GetBool("stable");
+      restingTurns = isResting ? restingTurns + 1 : 0;
+    }
+    const auto blocks = [](const Json& board) {
+      return Format("types {0}\nlevels {1}", board["types"].Dump(), board["levels"].Dump());
+    };
+    const std::string own = blocks(State(player)["match"]["boards"][Local]);
+    const std::string copy = blocks(State(other)["match"]["boards"][Remote]);
+    return own == copy ? "" : Format("{0}\nits copy:\n{1}", own, copy);
   }
 
   /// The claims that the backend settled, for each name.
@@ -270,14 +405,18 @@ class TwoPlayerMatch : public testing::Test {
     return highest;
   }
 
-  bool compareHitPoints = true;
+  /// Sorted, when dealt.
+  std::optional<std::pair<std::vector<int>, std::vector<int>>> decks;
+  bool quietHitPoints = false;
+  /// Agreements that took in the hit points of enemies on the road.
+  int quietAgreements = 0;
   const Testing::TemporaryFolder folder;
   std::optional<BackendProcess> backend;
   Player alpha{"Alpha"}, beta{"Beta"};
 };
 
-TEST_F(TwoPlayerMatch, AVersusMatchStaysMirroredAndEndsInOneWinAndOneLoss) {
-  Open();
+TEST_F(TwoPlayerMatch, AVersusMatchOfRandomDecksStaysMirroredAndEndsInOneWinAndOneLoss) {
+  Open({}, RandomDeck(1), RandomDeck(2));
   StartQuickMatch("btnStartPvPMode");
   // Beta does nothing, and so loses.
   PlayToTheEnd(&alpha);
@@ -287,10 +426,11 @@ TEST_F(TwoPlayerMatch, AVersusMatchStaysMirroredAndEndsInOneWinAndOneLoss) {
   ExpectNoErrors();
 }
 
-TEST_F(TwoPlayerMatch, ACoOpMatchStaysMirroredToItsEnd) {
-  // Both sides' towers fire at the same enemies all along, so a hit is nearly always in flight.
-  compareHitPoints = false;
-  Open();
+TEST_F(TwoPlayerMatch, ACoOpMatchOfRandomDecksStaysMirroredToItsEnd) {
+  // Both sides' towers fire at the same enemies nearly all along, so hit points are compared when
+  // no bullet flies.
+  quietHitPoints = true;
+  Open({}, RandomDeck(3), RandomDeck(4));
   StartQuickMatch("btnStartCoOpMode");
   for (int round = 0; Status(alpha) == "InGamePlaying" && round < 4; ++round) {
     MoveAtRest(round % 2 == 0 ? alpha : beta, 5);
@@ -298,6 +438,8 @@ TEST_F(TwoPlayerMatch, ACoOpMatchStaysMirroredToItsEnd) {
   }
   PlayToTheEnd(nullptr);
   ReturnHome();
+
+  EXPECT_GT(quietAgreements, 0);
 
   const std::vector<MatchRecord> matches = Settled();
   ASSERT_EQ(matches.size(), 1u);
@@ -330,11 +472,12 @@ TEST_F(TwoPlayerMatch, AMasterThatStopsIsReplacedAndTheMatchGoesOn) {
 }
 
 TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
-  Open();
+  Open({}, RandomDeck(5), LaneDeck);
   StartQuickMatch("btnStartPvPMode");
-  // Beta builds some defence, to outlast the time away.
+  // Beta builds some defence, to outlast the time away, and leaves objects on the roads.
   MoveAtRest(beta, 6);
   MoveAtRest(alpha, 3);
+  ASSERT_TRUE(PlayUntil([&] { return LaneObjects(beta) > 0; }, 30));
   beta.client->Kill();
   alpha.client->Do("wait 1");
   Relaunch(beta);
@@ -352,11 +495,12 @@ TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
 }
 
 TEST_F(TwoPlayerMatch, APlayerWhoGoesToTheBackgroundRejoinsOnReturn) {
-  Open();
+  Open({}, LaneDeck, RandomDeck(6));
   StartQuickMatch("btnStartPvPMode");
   // Beta builds some defence too, or its goal may fall while it is away.
   MoveAtRest(beta, 6);
   MoveAtRest(alpha, 6);
+  ASSERT_TRUE(PlayUntil([&] { return LaneObjects(beta) > 0; }, 30));
   beta.client->Do("background");
   Play(1);
   beta.client->Do("foreground");
@@ -396,6 +540,21 @@ TEST_F(TwoPlayerMatch, ASlowLinkStillEndsInOneAgreedResult) {
   PlayToTheEnd(&alpha);
   ReturnHome();
   ExpectOneVersusLostBy("Beta");
+  ExpectNoErrors();
+}
+
+TEST_F(TwoPlayerMatch, ASlowLinkLeavesNoWrongCopyAfterHurriedMovesAndASwapAtRest) {
+  Open({"--link-delay", "150+50"});
+  StartQuickMatch("btnStartPvPMode");
+  // Alpha moves on the first frame that their own board rests, while the late copy on Beta's side
+  // is mostly still moving: such a swap is played on the copy as it stands. The next swap that
+  // finds the copy at rest brings the whole board with it.
+  for (int round = 0; round < 3; ++round) {
+    for (int move = 0; move < 4; ++move) HurriedMove(alpha);
+    MoveAtRest(alpha, 2);
+    EXPECT_EQ(WrongMirror(alpha), "") << round;
+  }
+  EXPECT_EQ(Disagreement(), "");
   ExpectNoErrors();
 }
 
