@@ -4,6 +4,7 @@
 #include "engine/host/Bitmap.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/render/TrailRenderer.h"
 #include "support/EngineTest.h"
 
@@ -148,6 +149,29 @@ TEST_F(RenderTest, ArtIsRasterisedForTheSizeItIsSeenAt) {
     EXPECT_EQ(PixelAt({200.1f, 200}), Green);
     EXPECT_NEAR(PixelAt({500, 525}) & 0xff, 191, 4);
   }
+}
+
+TEST_F(RenderTest, AFullAtlasPageTakesShortArtBesideItsTallRowsBeforeAnotherPage) {
+  TextureAtlas& atlas = TextureAtlas::Instance();
+  // A scale that it has not settled on starts it afresh.
+  for (const float scale : {3.f, 3.f}) atlas.BeginFrame(ReferenceScreen * scale);
+  const auto add = [&](glm::ivec2 size) { return atlas.Add(size, 0, [] { return Bitmap(); }); };
+  constexpr int RowHeight = 504;
+  Texture* page = add({1, RowHeight}).texture;
+  const int pageSize = page->size.y;
+  const int rowCount = pageSize / RowHeight;
+  // Rows of two halves that fill the page but for less than a short row, the last half full.
+  for (int i = 0; i < 2 * rowCount - 1; ++i) {
+    ASSERT_EQ(add({i == 0 ? pageSize / 2 - 1 : pageSize / 2, RowHeight}).texture, page);
+  }
+
+  const int shortHeight = pageSize % RowHeight + 8;
+  const AtlasRegion beside = add({40, shortHeight});
+  EXPECT_EQ(beside.texture, page);
+  EXPECT_EQ(beside.uvTopLeft, Vec2(0.5f, (rowCount - 1) * RowHeight / float(pageSize)));
+  EXPECT_EQ(atlas.Textures().size(), 1u);
+  EXPECT_NE(add({pageSize / 2, shortHeight}).texture, page);
+  for (const float scale : {1.f, 1.f}) atlas.BeginFrame(ReferenceScreen * scale);
 }
 
 TEST_F(RenderTest, BadPicturesGiveNoSprite) {

@@ -6,6 +6,7 @@
 #include "backend/store/MatchRecord.h"
 #include "base/Text.h"
 #include "support/BackendProcess.h"
+#include "support/Enrolment.h"
 #include "support/GameProcess.h"
 #include "support/TemporaryFolder.h"
 
@@ -24,6 +25,7 @@ class Client {
   Client(std::filesystem::path folder, const BackendProcess& backend,
          std::vector<std::string> flags)
       : _folder(std::move(folder)), _backend(backend), _flags(std::move(flags)) {
+    EnrolReturningPlayer(_folder / "profile", _backend.Url, _folder.filename().string());
     Restart();
   }
 
@@ -77,11 +79,7 @@ class TwoPlayerMatch : public testing::Test {
       own.insert(own.end(), {"--seed", std::to_string(seed++)});
       player->client = std::make_unique<Client>(folder.Path() / player->name, *backend, own);
     }
-    Both(
-        "until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree\nuntil PopupNickname\n"
-        "wait 1\ntap PopupNickname/infNickname");
-    for (Player* player : {&alpha, &beta}) player->client->Do("type " + player->name);
-    Both("tap PopupNickname/btnSubmit\nwait 2");
+    Both("until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
     for (Player* player : {&alpha, &beta}) CloseGreetings(*player->client);
   }
 
@@ -148,8 +146,14 @@ class TwoPlayerMatch : public testing::Test {
       enemies.emplace_back(enemy.GetInt("id"), enemy.GetInt("hp"));
     }
     std::ranges::sort(enemies);
+    // Only a colour block's level is a tower's; a rejoin carries no level for the other kinds.
+    std::string levels;
+    for (int cell = 0; cell < board["types"].Count(); ++cell) {
+      const int type = board["types"][cell].AsInt();
+      levels += type >= 1 && type <= 6 ? ToText(board["levels"][cell].AsInt()) + " " : "- ";
+    }
     std::string text = Format("types {0}\nlevels {1}\nhearts {2}\nenemies", board["types"].Dump(),
-                              board["levels"].Dump(), board.GetInt("hp"));
+                              levels, board.GetInt("hp"));
     for (const auto& [id, hp] : enemies) {
       text += compareHitPoints ? Format(" {0}:{1}", id, hp) : Format(" {0}", id);
     }
@@ -350,6 +354,8 @@ TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
 TEST_F(TwoPlayerMatch, APlayerWhoGoesToTheBackgroundRejoinsOnReturn) {
   Open();
   StartQuickMatch("btnStartPvPMode");
+  // Beta builds some defence too, or its goal may fall while it is away.
+  MoveAtRest(beta, 6);
   MoveAtRest(alpha, 6);
   beta.client->Do("background");
   Play(1);

@@ -3,6 +3,7 @@
 
 #include "base/Text.h"
 #include "support/BackendProcess.h"
+#include "support/Enrolment.h"
 #include "support/GameProcess.h"
 #include "support/TemporaryFolder.h"
 
@@ -22,7 +23,7 @@ class TwoPlayers : public testing::Test {
   void SetUp() override {
     for (Player* player : {&ann, &bob}) {
       const std::filesystem::path place = folder.Path() / player->Name;
-      std::filesystem::create_directories(place);
+      EnrolReturningPlayer(place / "profile", backend.Url, player->Name);
       player->Game = std::make_unique<GameProcess>(place, backend.Url, backend.RoomsAddress);
     }
   }
@@ -45,17 +46,21 @@ class TwoPlayers : public testing::Test {
     }
   }
 
-  /// Both through the terms and the name to the choice of a match; in turns, so that neither
-  /// stalls the other.
+  /// Both through the terms and the boot's notices to the choice of a match; in turns, so that
+  /// neither stalls the other.
   void WelcomeBoth(std::string_view modeButton = "btnStartPvPMode") {
     for (const std::string_view step :
          {"until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree",
-          "until PopupNickname\nwait 1\ntap PopupNickname/infNickname", "type {0}",
-          "tap PopupNickname/btnSubmit\nuntil PopupServiceShutDown\nwait 0.5",
-          "tap PopupServiceShutDown/btnOk\nwait 2\ntap {1}\nuntil PopupMatchReady\nwait 0.5"}) {
-      for (Player* player : {&ann, &bob}) {
-        ASSERT_NO_FATAL_FAILURE(Do(*player, Format(step, player->Name, modeButton)));
+          "until PopupServiceShutDown\nwait 0.5", "tap PopupServiceShutDown/btnOk\nwait 2"}) {
+      for (Player* player : {&ann, &bob}) ASSERT_NO_FATAL_FAILURE(Do(*player, step));
+    }
+    for (Player* player : {&ann, &bob}) {
+      for (int presses = 0; player->Game->Do("state")["popups"].Count() > 0; ++presses) {
+        ASSERT_LT(presses, 10) << player->Name << ": the home screen keeps a popup";
+        Do(*player, "back\nwait 0.5");
       }
+      ASSERT_NO_FATAL_FAILURE(
+          Do(*player, Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", modeButton)));
     }
   }
 

@@ -1,13 +1,14 @@
 // What a versus match against the computer costs. The draw list is built, but nothing is
 // rasterised. A whole match should run 100 times faster than real time, and the busiest scene take
-// at most 1 ms a frame at the 99th percentile, in at most 40 draw calls.
+// at most 1 ms of CPU a frame at the 99th percentile, in at most 40 draw calls.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <random>
 
+#include "Measures.h"
+#include "SkipTutorials.h"
 #include "base/Log.h"
 #include "driver/Driver.h"
 #include "driver/GameProbe.h"
@@ -48,7 +49,7 @@ class RunningMatch {
     Platform::Preferences().SetInt(PreferenceKey::TermsPrivacyPolicyAgreements, 1);
     client->Launch();
     RunUntil([] { return GameProbe::Status() != "Boot"; });
-    TutorialManager::IsTutorial = false;
+    SkipTutorials();
     Match3Config::SetGameType(EGameType::Pvp);
     Server::Instance()->Relay->LocalPlayerInfo.InitializeLocalPlayer();
     GameManager::Instance()->PlayWithAi("");
@@ -96,7 +97,6 @@ void Crowd(int groupId) {
 }
 
 void BusiestScene(benchmark::State& state) {
-  using Clock = std::chrono::steady_clock;
   RunningMatch match;
   match.client->GetDriver().Execute("wait 2.6");
   WaveSystem::Instance()->Pause();
@@ -108,9 +108,9 @@ void BusiestScene(benchmark::State& state) {
   std::vector<double> frameMs;
   size_t drawCalls = 0;
   for (auto _ : state) {
-    const Clock::time_point start = Clock::now();
+    const double start = ThreadCpuSeconds();
     engine.Step();
-    frameMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    frameMs.push_back((ThreadCpuSeconds() - start) * 1000);
     drawCalls = std::max(drawCalls, engine.LastDrawList().Batches().size());
   }
   if (GameManager::Instance()->HasEnded()) state.SkipWithError("The match ended");

@@ -15,6 +15,9 @@ namespace Velmora {
 namespace {
 
 constexpr SDL_Color MarginColor{8, 5, 24, 255};
+/// Beside a game narrower than the window, the margins fade from about the sky's tone at the game's
+/// edge to the margin colour, so the game does not end on a hard cut.
+constexpr SDL_Color MarginGlow{24, 13, 58, 255};
 constexpr float DesktopShare = 0.9f;
 constexpr Vec2 SmallestWindow{180, 320};
 constexpr int QuadCorners[] = {0, 1, 2, 0, 2, 3};
@@ -35,6 +38,19 @@ SDL_Rect ToPixels(const Rect& rect) {
   const glm::ivec2 min(glm::round(rect.Min()));
   const glm::ivec2 max(glm::round(rect.Max()));
   return {min.x, min.y, max.x - min.x, max.y - min.y};
+}
+
+/// Fills the band from `inner` to `outer` (x in pixels, full height), fading from the glow to the
+/// margin.
+void FadeMargin(SDL_Renderer* renderer, float inner, float outer, float height) {
+  const auto corner = [](float x, float y, SDL_Color color) {
+    return SDL_Vertex{.position = {x, y}, .color = color, .tex_coord = {0, 0}};
+  };
+  const SDL_Vertex corners[] = {corner(inner, 0, MarginGlow), corner(outer, 0, MarginColor),
+                                corner(outer, height, MarginColor),
+                                corner(inner, height, MarginGlow)};
+  SDL_RenderGeometry(renderer, nullptr, corners, std::size(corners), QuadCorners,
+                     std::size(QuadCorners));
 }
 
 }  // namespace
@@ -125,6 +141,18 @@ void Display::DropTextures() {
   _textures.clear();
 }
 
+size_t Display::TextureBytes() const {
+  size_t bytes = 0;
+  for (const auto& [source, uploaded] : _textures) {
+    glm::ivec2 size{};
+    if (uploaded.texture &&
+        SDL_QueryTexture(uploaded.texture, nullptr, nullptr, &size.x, &size.y) == 0) {
+      bytes += size_t{4} * size.x * size.y;
+    }
+  }
+  return bytes;
+}
+
 SDL_Texture* Display::Upload(const Texture& texture) {
   const int generation = TextureAtlas::Instance().Generation();
   if (std::exchange(_atlasGeneration, generation) != generation) DropTextures();
@@ -165,8 +193,12 @@ void Display::Draw(const DrawList& list) {
   SDL_SetRenderDrawColor(_renderer, MarginColor.r, MarginColor.g, MarginColor.b, MarginColor.a);
   SDL_RenderClear(_renderer);
   const Vec2 screen = list.ScreenSize();
-  const SDL_Rect viewport =
-      ToPixels({std::floor((PixelSize().x - screen.x) / 2), 0, screen.x, screen.y});
+  const float left = std::floor((PixelSize().x - screen.x) / 2);
+  if (left > 0) {
+    FadeMargin(_renderer, left, 0, PixelSize().y);
+    FadeMargin(_renderer, left + screen.x, PixelSize().x, PixelSize().y);
+  }
+  const SDL_Rect viewport = ToPixels({left, 0, screen.x, screen.y});
   SDL_RenderSetViewport(_renderer, &viewport);
 
   for (const DrawBatch& batch : list.Batches()) {

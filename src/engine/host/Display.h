@@ -41,6 +41,8 @@ class Display {
   /// Also rasterises what has only been preloaded.
   void UploadAll();
   void DropTextures();
+  /// What the uploaded textures hold, as the renderer made them.
+  size_t TextureBytes() const;
 
   /// For measuring against the bare library.
   SDL_Renderer* NativeRenderer() const { return _renderer; }

@@ -18,7 +18,12 @@ double HeadlessHost::BeginFrame() {
   const double frameTime = 1.0 / _rate;
   if (_realPace) std::this_thread::sleep_for(std::chrono::duration<double>(frameTime));
   ++_frames;
+  if (OnFrameBegin) OnFrameBegin();
   return frameTime;
+}
+
+void HeadlessHost::Present(const DrawList& list) {
+  if (OnPresent) OnPresent(list);
 }
 
 void HeadlessHost::SetFrameRate(int framesPerSecond) {

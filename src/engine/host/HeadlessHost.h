@@ -2,6 +2,7 @@
 // until a picture is asked for.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "engine/host/Host.h"
@@ -27,7 +28,7 @@ class HeadlessHost final : public Host {
   void SetRealPace(bool on) { _realPace = on; }
 
   void Resize(int width, int height);
-  void Present(const DrawList& list) override {}
+  void Present(const DrawList& list) override;
   bool SaveScreenshot(const DrawList& list, const std::filesystem::path& file) override;
   /// The window's pixels with `list` drawn; empty, with the cause logged, when it cannot draw.
   Bitmap Capture(const DrawList& list);
@@ -35,6 +36,10 @@ class HeadlessHost final : public Host {
   std::string Clipboard() const override { return _clipboard; }
   void SetClipboard(const std::string& text) override { _clipboard = text; }
   void OpenUrl(const std::string& url) override;
+
+  /// For tools that time or draw every frame: called as a frame begins, and with its finished list.
+  std::function<void()> OnFrameBegin;
+  std::function<void(const DrawList&)> OnPresent;
 
  private:
   int64_t SystemTimeMs() const override { return _startMs + _frames * 1000 / _rate; }

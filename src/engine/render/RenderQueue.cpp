@@ -7,6 +7,12 @@
 #include "engine/scene/Node.h"
 
 namespace Velmora {
+namespace {
+
+/// Beyond this many, on average, the order has changed too much to mend it entry by entry.
+constexpr size_t MostShiftsPerEntry = 4;
+
+}  // namespace
 
 RenderQueue& RenderQueue::Instance() {
   static RenderQueue queue;
@@ -39,12 +45,32 @@ void RenderQueue::Refresh() {
     entry.isPinned = isDrawn && renderer._isPinned;
     entry.camera = renderer._camera.Get();
   }
-  if (!std::ranges::is_sorted(_entries, {}, &Entry::key)) {
-    std::ranges::sort(_entries, {}, &Entry::key);
-    hasMoved = true;
-  }
+  hasMoved = SortByKey() || hasMoved;
   if (!hasMoved) return;
   for (int slot = 0; const Entry& entry : _entries) entry.renderer->_slot = slot++;
+}
+
+bool RenderQueue::SortByKey() {
+  // From one frame to the next only a few renderers change places, and shifting each back to
+  // where it belongs is then much cheaper than sorting afresh.
+  size_t shifts = 0;
+  bool hasMoved = false;
+  for (size_t slot = 1; slot < _entries.size(); ++slot) {
+    if (!(_entries[slot].key < _entries[slot - 1].key)) continue;
+    hasMoved = true;
+    const Entry entry = _entries[slot];
+    size_t place = slot;
+    for (; place > 0 && entry.key < _entries[place - 1].key; --place) {
+      _entries[place] = _entries[place - 1];
+    }
+    _entries[place] = entry;
+    shifts += slot - place;
+    if (shifts > _entries.size() * MostShiftsPerEntry) {
+      std::ranges::sort(_entries, {}, &Entry::key);
+      break;
+    }
+  }
+  return hasMoved;
 }
 
 void RenderQueue::DrawFor(const Camera* camera, DrawList& list) const {

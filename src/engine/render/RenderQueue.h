@@ -40,6 +40,8 @@ class RenderQueue {
   };
 
   void Refresh();
+  /// True when any entry changed its place.
+  bool SortByKey();
   /// A null camera stands for the screen itself.
   void DrawFor(const Camera* camera, DrawList& list) const;
 

@@ -19,6 +19,7 @@ void SpriteRenderer::BindFields(Fields& fields) {
   if (_sprite.HasBorder()) DrawMode = ESpriteDrawMode::Sliced;
   fields.Optional("drawMode", DrawMode);
   fields.Optional("maskInteraction", MaskInteraction);
+  fields.Optional("maskGroup", MaskGroup);
   fields.Optional("blend", Blend);
   fields.Optional("flipX", FlipX);
   fields.Optional("flipY", FlipY);
@@ -81,10 +82,15 @@ void SpriteRenderer::Draw(DrawList& list, float alpha) {
   }
 
   if (MaskInteraction == EMaskInteraction::None) return;
-  for (const SpriteMask* mask : runningMasks) list.CutOut(firstQuad, mask->Bounds());
+  for (const SpriteMask* mask : runningMasks) {
+    if (mask->Group() == MaskGroup) list.CutOut(firstQuad, mask->Bounds());
+  }
 }
 
-void SpriteMask::BindFields(Fields& fields) { BIND_OPTIONAL(_sprite, _size); }
+void SpriteMask::BindFields(Fields& fields) {
+  BIND_OPTIONAL(_sprite, _size);
+  fields.Optional("group", _group);
+}
 
 Rect SpriteMask::Bounds() const {
   return OwnNode().WorldTransform().Bounds(AroundPivot(Size(), _sprite.Pivot()));

@@ -26,6 +26,8 @@ class SpriteRenderer : public TintedRenderer {
 
   ESpriteDrawMode DrawMode = ESpriteDrawMode::Simple;
   EMaskInteraction MaskInteraction = EMaskInteraction::None;
+  /// Only masks of the same group cut it, so that one overlay's holes stay its own.
+  int MaskGroup = 0;
   EBlend Blend = EBlend::Alpha;
   /// Mirrors about the pivot.
   bool FlipX = false, FlipY = false;
@@ -58,6 +60,7 @@ class SpriteMask : public Component {
   void SetSize(Vec2 size) { _size = size; }
   /// In the world.
   Rect Bounds() const;
+  int Group() const { return _group; }
 
  private:
   void OnEnable() override;
@@ -65,6 +68,7 @@ class SpriteMask : public Component {
 
   Sprite _sprite;
   std::optional<Vec2> _size;
+  int _group = 0;
 };
 
 }  // namespace Velmora

@@ -49,6 +49,10 @@ TextureAtlas::Shelf& TextureAtlas::ShelfFor(glm::ivec2 size) {
   }
   const int top = page ? _shelves.back().top + _shelves.back().height : PageSize;
   if (top + height <= PageSize) return _shelves.emplace_back(page, top, height, 0);
+  // A full page still has room beside the short rows on its taller shelves, and a page is costly.
+  for (auto shelf = _shelves.rbegin(); shelf != _shelves.rend() && shelf->page == page; ++shelf) {
+    if (shelf->height >= height && shelf->used + size.x <= PageSize) return *shelf;
+  }
   return _shelves.emplace_back(AddTexture(glm::ivec2(PageSize)), 0, height, 0);
 }
 

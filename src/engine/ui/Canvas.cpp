@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/assets/Fields.h"
 #include "engine/host/Host.h"
@@ -14,6 +16,15 @@ namespace Velmora {
 namespace {
 
 std::vector<Ref<Canvas>> running;
+
+/// The walk meets thousands of components a frame, and a cast that fails compares type names, so
+/// each class is asked once whether it draws.
+Renderer* AsRenderer(Component* component) {
+  static std::unordered_map<const std::type_info*, bool> isRendererClass;
+  const auto [entry, isNew] = isRendererClass.try_emplace(&typeid(*component));
+  if (isNew) entry->second = dynamic_cast<Renderer*>(component) != nullptr;
+  return entry->second ? static_cast<Renderer*>(component) : nullptr;
+}
 
 struct Painter {
   DrawList& list;
@@ -29,7 +40,7 @@ struct Painter {
     for (Component* component : node.ComponentList()) {
       if (component == rect || component == graphic) continue;
       if (rect && component == rect->roles.canvas.Get()) continue;
-      auto* renderer = dynamic_cast<Renderer*>(component);
+      Renderer* renderer = AsRenderer(component);
       if (renderer && renderer->IsActiveAndEnabled() && renderer->IsEmbedded()) {
         renderer->Draw(list, inherited.tint.a);
       }

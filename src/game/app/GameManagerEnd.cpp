@@ -10,6 +10,7 @@
 #include "game/app/MatchClaim.h"
 #include "game/app/UserTokenManager.h"
 #include "game/combat/waves/WaveSystem.h"
+#include "game/events/tutorial/TutorialManager.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/framework/events/ObserverManager.h"
 #include "game/framework/sound/SoundManager.h"
@@ -60,6 +61,7 @@ Task<> GameManager::EndGame(int winnerGroupId) {
   Status = EStatus::InGameEnd;
   if (_isBuilding) co_await WaitFor([this] { return !_isBuilding; });
 
+  TutorialManager::Instance()->OnMatchEnded();
   Match3::Touch->SetTouchEnable(false);
   Match3::TowerInfo->HideTowerInfo();
   PopupManager::Instance()->CloseAllPopup();

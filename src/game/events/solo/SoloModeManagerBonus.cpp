@@ -35,6 +35,7 @@ bool SoloModeManager::HasGalaxyPowerBonus(EventType type) const {
 bool SoloModeManager::GalaxyPowerBonusAdAvailable(EventType type) {
   const SoloEvent* event = SoloEvent::Find(type);
   if (!event || event->Tickets() == 0 || event->GalaxyAdsLeft() == 0) return false;
+  if (!DataSaver::Exists(DataSaverKey::TutorialEvents)) return false;
   const auto tutorials = ParseTutorialEvents(DataSaver::Load(DataSaverKey::TutorialEvents, ""));
   if (std::ranges::count(tutorials, ToInt(type)) == 0 || HasGalaxyPowerBonus(type)) return false;
 

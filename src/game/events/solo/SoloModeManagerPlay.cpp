@@ -73,7 +73,9 @@ void SoloModeManager::InitController(const SoloEvent& event) {
 }
 
 Task<> SoloModeManager::CheckTutorial() {
-  const std::string stored = DataSaver::Load(DataSaverKey::TutorialEvents, "");
+  const std::string stored = DataSaver::Exists(DataSaverKey::TutorialEvents)
+                                 ? DataSaver::Load(DataSaverKey::TutorialEvents, "")
+                                 : "";
   if (!stored.empty()) co_return AddCompletedTutorials(stored);
 
   const ResponseData response =

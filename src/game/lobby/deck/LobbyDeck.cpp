@@ -15,6 +15,7 @@
 #include "game/lobby/deck/LobbyDeckScrollView.h"
 #include "game/lobby/deck/LobbySkillChangeSkillView.h"
 #include "game/lobby/towers/DeckTabs.h"
+#include "game/lobby/tutorial/LobbyTutorial.h"
 #include "game/popups/PopupManager.h"
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
@@ -70,7 +71,14 @@ Task<> LobbyDeck::ChangeSkillBy(EBlockType targetBlockType, EBlockSkillType newS
   const std::optional<EBlockType> other = IsEquippedItem(targetBlockType, newSkillType);
   const Task<bool> request = other ? RequestSwapBlockSkillType(*other, targetBlockType)
                                    : RequestUpdateEquippedSkillType(targetBlockType, newSkillType);
-  if (!co_await request) co_return;
+  if (!co_await request) {
+    // The tutorial cannot wait in this view for a change that did not happen.
+    if (TutorialManager::IsDeckChangeTutorial() && TutorialManager::Instance()->LobbyTutorial) {
+      SetChanging(false);
+      TutorialManager::Instance()->LobbyTutorial->OnDeckChangeFailed();
+    }
+    co_return;
+  }
   ObserverManager::Instance()->NotifyByValue(EObserverKey::LobbyUiEquippedSkillUpdated,
                                              newSkillType);
   SetChanging(false);

@@ -130,7 +130,8 @@ void LobbyDeckSkillItem::FlickerEquippedBg() {
 
 void LobbyDeckSkillItem::Focus() {
   ProjectExtensionMethod::AddCanvasAndGraphicRaycaster(GetNode(), DeckSortingOrder::Focused);
-  rtExtraButtonContainer->SetSortingOrder(DeckSortingOrder::Focused);
+  // Above the item's own menu background, which the lift raised with the item.
+  rtExtraButtonContainer->SetSortingOrder(DeckSortingOrder::Focused + 1);
 }
 
 void LobbyDeckSkillItem::ReleaseFocusedObject() {

@@ -1,17 +1,53 @@
-// The canvas on which the lobby's tutorials point and speak.
-// TODO(#12): the lobby's tutorials.
+// The canvas on which the lobby's tutorials point and speak: a text, an arrow, the lobby objects it
+// lifts above the lobby's dimmer, and a touch catcher. It runs the first-game tutorial itself.
 #pragma once
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "engine/scene/Component.h"
+#include "engine/tasks/Task.h"
+#include "game/Namespace.h"
 #include "game/events/tutorial/TutorialManager.h"
+
+namespace Velmora {
+class Button;
+class Image;
+class Text;
+}  // namespace Velmora
 
 namespace Lumaris {
 
+class AnimationEffect;
+
 class LobbyTutorialView : public Component {
  public:
-  void StartTutorial() { TutorialManager::IsLoadingTutorial = false; }
-  void Hide() {}
-  void Dispose() {}
+  void StartTutorial();
+  Task<> StartFirstGameTutorial();
+  /// Sizes of 0 or less keep the text without its background.
+  Task<> DisplayText(std::string text, Vec3 position, float delay, int bgWidth = 0,
+                     int bgHeight = 0);
+  Task<> DisplayArrow(std::string animationLabel, Vec3 position, int rotation, float delay);
+  /// Runs on every later touch of the overlay, as do all callbacks added before.
+  void AddTouchCallback(std::function<void()> callback);
+  void ClearCurrentScene();
+  void Hide();
+  /// Puts the lifted objects back and destroys the canvas.
+  void Dispose();
+  void BindFields(Fields& fields) override;
+
+ private:
+  void OnAwake() override;
+
+  Ref<Node> objDimmedTargetContainer;
+  Ref<Image> imgTextBg;
+  Ref<Text> txtTutorial;
+  Ref<AnimationEffect> arrowEffect;
+  Ref<Button> btnClick;
+  /// Each lifted object, with the parent it came from.
+  std::vector<std::pair<Ref<Node>, Ref<Node>>> _tutorialTargetOriginalParents;
 };
 
 }  // namespace Lumaris

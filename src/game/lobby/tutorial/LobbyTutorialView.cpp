@@ -1,0 +1,145 @@
+#include "game/lobby/tutorial/LobbyTutorialView.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "base/Log.h"
+#include "base/Numbers.h"
+#include "engine/assets/Fields.h"
+#include "engine/scene/Node.h"
+#include "engine/tasks/Wait.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/framework/locale/LocaleUtil.h"
+#include "game/framework/util/ProjectExtensionMethod.h"
+#include "game/lobby/LobbyMain.h"
+#include "game/lobby/home/LobbyHome.h"
+#include "game/presentation/effects/AnimationEffect.h"
+
+namespace Lumaris {
+namespace {
+
+using ETutorialType = TutorialManager::ETutorialType;
+
+constexpr float FadeSeconds = 0.3f;
+/// Above the lifted lobby items, whose order is 20.
+constexpr int ArrowSortingOrder = 21;
+constexpr Vec3 FirstGameTextOffset{0, 260, 0};
+constexpr Vec3 FirstGameArrowOffset{0, 180, 0};
+
+Task<> WaitDelay(float delay) {
+  if (delay > 0) co_await WaitSeconds(RoundToInt(delay * 1000.0) / 1000.0);
+}
+
+/// A text beside a control near the edge would run off the screen; it moves in just enough.
+void KeepInside(const Ref<RectTransform>& rect) {
+  const Ref<RectTransform> parent = rect->GetNode()->Parent()->GetComponent<RectTransform>();
+  if (!parent) return;
+  const float room = std::max(0.0f, (parent->Size().x - rect->Size().x) / 2);
+  const Vec2 at = rect->AnchoredPosition();
+  rect->SetAnchoredPosition({std::clamp(at.x, -room, room), at.y});
+}
+
+}  // namespace
+
+void LobbyTutorialView::BindFields(Fields& fields) {
+  BIND(objDimmedTargetContainer, imgTextBg, txtTutorial, arrowEffect, btnClick);
+}
+
+void LobbyTutorialView::OnAwake() {
+  _tutorialTargetOriginalParents.clear();
+  arrowEffect->SetActive(false);
+  btnClick->SetActive(false);
+  txtTutorial->SetActive(false);
+  imgTextBg->SetActive(false);
+}
+
+void LobbyTutorialView::StartTutorial() {
+  const ETutorialType level = TutorialManager::Instance()->TutorialLevel;
+  if (level == ETutorialType::ChangeDeck) {
+    TutorialManager::Instance()->StartLobbyTutorial(ETutorialType::ChangeDeck, this);
+  } else if (level == ETutorialType::FirstGame) {
+    StartFirstGameTutorial();
+  }
+}
+
+Task<> LobbyTutorialView::StartFirstGameTutorial() {
+  Log::Info("start tutorial of first game");
+  co_await TutorialManager::Instance()->ReadyForTutorial(ETutorialType::FirstGame);
+
+  const Ref<Node> button = LobbyMain::Instance()->LobbyHome()->GetButtonPvpMatchTransform();
+  if (button) {
+    const bool lifted = std::ranges::any_of(
+        _tutorialTargetOriginalParents, [&](const auto& entry) { return entry.first == button; });
+    if (!lifted) _tutorialTargetOriginalParents.emplace_back(button, button->Parent());
+    button->SetParent(objDimmedTargetContainer, true);
+    const Vec3 at = button->Position();
+    DisplayText(LocaleUtil::ToLocale("TUTO_NEW_USER_1"), at + FirstGameTextOffset, 0);
+    DisplayArrow("TutorialArrowAnim_focus", at + FirstGameArrowOffset, -90, 0);
+  }
+  LobbyMain::Instance()->DisplayDimmedImage(true);
+  TutorialManager::IsLoadingTutorial = false;
+}
+
+Task<> LobbyTutorialView::DisplayText(std::string text, Vec3 position, float delay, int bgWidth,
+                                      int bgHeight) {
+  co_await WaitDelay(delay);
+  const Ref<Node> node = txtTutorial->GetNode();
+  node->SetActive(true);
+  txtTutorial->SetText(std::move(text));
+  node->SetPosition(position);
+  node->SetLocalZ(0);
+  KeepInside(txtTutorial->GetRect());
+  txtTutorial->SetAlpha(0);
+  TweenAlpha(txtTutorial, 1, FadeSeconds);
+  if (bgWidth <= 0 || bgHeight <= 0) {
+    imgTextBg->SetActive(false);
+    co_return;
+  }
+  imgTextBg->SetActive(true);
+  imgTextBg->GetRect()->SetAnchoredPosition(txtTutorial->GetRect()->AnchoredPosition());
+  imgTextBg->GetRect()->SetSizeDelta({static_cast<float>(bgWidth), static_cast<float>(bgHeight)});
+}
+
+Task<> LobbyTutorialView::DisplayArrow(std::string animationLabel, Vec3 position, int rotation,
+                                       float delay) {
+  co_await WaitDelay(delay);
+  const Ref<Node> node = arrowEffect->GetNode();
+  node->SetActive(true);
+  node->SetPosition(position);
+  node->SetLocalZ(0);
+  node->SetLocalRotation(static_cast<float>(rotation));
+  arrowEffect->Play(std::move(animationLabel), nullptr, false);
+  ProjectExtensionMethod::AddCanvasAndGraphicRaycaster(node, ArrowSortingOrder, false);
+}
+
+void LobbyTutorialView::AddTouchCallback(std::function<void()> callback) {
+  btnClick->SetActive(true);
+  btnClick->Clicked.Subscribe(this, std::move(callback));
+}
+
+void LobbyTutorialView::ClearCurrentScene() {
+  txtTutorial->SetActive(false);
+  ProjectExtensionMethod::RemoveCanvasAndGraphicRaycaster(arrowEffect->GetNode());
+  arrowEffect->SetActive(false);
+}
+
+void LobbyTutorialView::Hide() {
+  arrowEffect->SetActive(false);
+  txtTutorial->SetActive(false);
+  btnClick->SetActive(false);
+}
+
+void LobbyTutorialView::Dispose() {
+  for (const auto& [target, parent] : _tutorialTargetOriginalParents) {
+    if (target && parent) target->SetParent(parent, true);
+  }
+  _tutorialTargetOriginalParents.clear();
+  btnClick->Clicked.Clear();
+  GetNode()->Destroy();
+}
+
+}  // namespace Lumaris

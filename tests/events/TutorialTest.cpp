@@ -1,0 +1,159 @@
+// The tutorials: their scripts, the newcomer's way through them by touch, and what is recorded.
+#include "base/Numbers.h"
+#include "engine/ui/Ui.h"
+#include "game/app/GameManager.h"
+#include "game/data/store/DataSaver.h"
+#include "game/events/tutorial/TutorialData.h"
+#include "game/events/tutorial/TutorialManager.h"
+#include "game/lobby/LobbyMain.h"
+#include "game/lobby/deck/LobbyDeck.h"
+#include "game/match/stage/StageData.h"
+#include "support/HomeTest.h"
+
+namespace Lumaris {
+namespace {
+
+using ETutorialType = TutorialManager::ETutorialType;
+
+TutorialDataTouch TouchOf(std::string_view json) {
+  return *TutorialDataTouch::Parse(Json::Parse(json));
+}
+
+TEST(TutorialScriptTest, SwapPairNeedsExactlyTwoNumbers) {
+  const std::vector<std::pair<std::string_view, std::pair<int, int>>> cases{
+      {R"({"swap_index":"12,13"})", {12, 13}}, {R"({"swap_index":"12"})", {-1, -1}},
+      {R"({"swap_index":12})", {-1, -1}},      {R"({"swap_index":"1,2,3"})", {-1, -1}},
+      {R"({"swap_index":"a,13"})", {0, 13}},   {R"({})", {-1, -1}},
+  };
+  for (const auto& [json, pair] : cases) EXPECT_EQ(TouchOf(json).SwapIndex, pair) << json;
+}
+
+TEST(TutorialScriptTest, SectionsTakeTheirDefaults) {
+  const auto scene = TutorialSceneData::Parse(Json::Parse(
+      R"({"text":{"contents":30,"pos":{"type":6}},"dimmed":{"target":7,"index":"3,4"}})"));
+  EXPECT_FALSE(scene->Touch || scene->NextScene || scene->Arrow || scene->Bubble);
+  EXPECT_EQ(scene->Text->Contents, "30");
+  // An offset that the script leaves out is not zero.
+  EXPECT_EQ(scene->Text->Position->RelativePos, std::make_pair(-1, -1));
+  // Every cell, whatever the index says.
+  EXPECT_EQ(scene->Dimmed->Indexes, TutorialDataDimmed::GetAllBlockIndexes());
+  EXPECT_EQ(std::ssize(scene->Dimmed->Indexes), StageData::BlockTotal);
+  EXPECT_EQ(TouchOf("{}").GetIndexToTouch(), -1);
+
+  const auto empty = TutorialSceneData::Parse(Json::Parse("{}"));
+  EXPECT_FALSE(empty->Touch || empty->Text || empty->Dimmed || empty->CustomAction);
+  EXPECT_FALSE(TutorialImporter::ImportSceneData(Json::Parse(R"({"version":2})"), true));
+}
+
+class TutorialTest : public HomeTest {
+ protected:
+  Json TutorialEntry() {
+    const Json reply = Post("/kv/get", Json::Object({{"token", Me().Token}, {"path", "tutorial"}}));
+    return reply["kv"]["tutorial"];
+  }
+
+  void SetEntry(Json tutorial) {
+    Post("/kv/put",
+         Json::Object({{"token", Me().Token},
+                       {"payload", Json::Object({{"tutorial", std::move(tutorial)}}).Dump()}}));
+  }
+
+  /// The first scenes of the newcomer's match, up to the swap that makes the first tower.
+  void PlayFirstSwap() {
+    Do("tap btnStartPvPMode\nuntil txtTutorialText\nwait 1\ntap 360 300\nwait 1");
+    Do("drag 320 980 320 1060\nwait 3");
+  }
+
+  static Ref<TutorialManager> Tutorials() { return TutorialManager::Instance(); }
+
+  /// Taps the tower that the deck tab lifted for the tutorial, and its use button.
+  void TapFocusedTower() { Do("tap 274 760\nwait 1.5\ntap btnUse\nwait 1.5"); }
+
+  /// The slot of the blue blocks, which the tutorial has the player replace.
+  void TapBlueSlot() { Do("tap 492 280\nwait 2.5"); }
+};
+
+TEST_F(TutorialTest, FirstMatchIsTaughtByTouchAndRecordsTheFirstLevel) {
+  ReachHome(0);
+  ASSERT_TRUE(IsVisible("LobbyTutorialView/txtTutorial"));
+  PlayFirstSwap();
+  EXPECT_TRUE(TutorialManager::IsFirstGameTutorial());
+  // The tower, the coins and the goal are each shown until a touch.
+  for (int scene = 0; scene < 3; ++scene) Do("tap 360 300\nwait 1");
+  ASSERT_TRUE(RunUntil([] { return !TutorialManager::IsTutorial; }, 10));
+
+  ASSERT_TRUE(RunUntil([this] { return TutorialEntry().GetInt("level", 0) == 1; }, 5));
+  EXPECT_EQ(Tutorials()->TutorialLevel, ETutorialType::ChangeDeck);
+  EXPECT_EQ(DataSaver::Load(DataSaverKey::TutorialLevel, 0), 1);
+  EXPECT_EQ(GameProbe::Status(), "InGamePlaying");
+}
+
+TEST_F(TutorialTest, SwapOtherThanTheTaughtOneIsRefused) {
+  ReachHome(0);
+  Do("tap btnStartPvPMode\nuntil txtTutorialText\nwait 1\ntap 360 300\nwait 1");
+  Do("drag 480 980 480 1060\nwait 2");
+  EXPECT_TRUE(IsVisible("TutorialLayer/txtTutorialText"));
+  EXPECT_FALSE(Tutorials()->IsSwappableIndexes(16, 22));
+  EXPECT_TRUE(Tutorials()->IsSwappableIndexes(20, 14));
+}
+
+TEST_F(TutorialTest, MatchThatEndsInMidScriptForgetsItAndTeachesAgain) {
+  ReachHome(0);
+  PlayFirstSwap();
+  Await(GameManager::Instance()->EndGame(1));
+  EXPECT_FALSE(TutorialManager::IsTutorial);
+  EXPECT_FALSE(IsVisible("TutorialLayer"));
+  EXPECT_EQ(TutorialEntry().GetInt("level", 0), 0);
+
+  Launch();
+  AwaitHome();
+  EXPECT_EQ(Tutorials()->TutorialLevel, ETutorialType::FirstGame);
+  EXPECT_TRUE(IsVisible("LobbyTutorialView/txtTutorial"));
+}
+
+TEST_F(TutorialTest, CompletionNeverLowersTheServersLevel) {
+  ReachHome();
+  // As after a first read that failed: this run still believes in the first level.
+  SetEntry(Json::Object({{"level", 2}}));
+  Tutorials()->TutorialLevel = ETutorialType::FirstGame;
+  Tutorials()->TutorialType = ETutorialType::FirstGame;
+  Await(Tutorials()->SetTutorialDone());
+  EXPECT_EQ(TutorialEntry().GetInt("level", 0), 2);
+  EXPECT_EQ(Tutorials()->TutorialLevel, ETutorialType::GalaxyPower);
+}
+
+TEST_F(TutorialTest, EventTutorialIsAppendedAndLeavesTheLevel) {
+  ReachHome();
+  SetEntry(Json::Object({{"level", 3}, {"events", "202"}}));
+  Tutorials()->TutorialType = ETutorialType::EventSupportTower;
+  Await(Tutorials()->SetTutorialDone());
+  EXPECT_EQ(TutorialEntry().GetText("events"), "202,201");
+  EXPECT_EQ(TutorialEntry().GetInt("level", 0), 3);
+  EXPECT_EQ(DataSaver::Load(DataSaverKey::TutorialEvents, ""), "202,201");
+}
+
+TEST_F(TutorialTest, DeckChangeSurvivesAFailedRequestAndEndsAtHome) {
+  Open();
+  Enrol(1);
+  client->Launch();
+  Do("until PopupServiceShutDown/btnOk\ntap PopupServiceShutDown/btnOk");
+  // The reward box comes first, and its closing points the way to the deck tab.
+  Do("until PopupReward/btnOpen\nwait 0.5\ntap PopupReward/btnOpen\nwait 2");
+  Do("tap tabDeck/btnTab\nwait 3");
+  TapFocusedTower();
+  // The change fails: the view closes, and the tutorial points at the tower again.
+  Do("net 500 1");
+  TapBlueSlot();
+  Do("tap PopupAlert/btnOk\nwait 1");
+  EXPECT_TRUE(TutorialManager::IsDeckChangeTutorial());
+  TapFocusedTower();
+  TapBlueSlot();
+  Do("tap 360 640\nwait 2");
+
+  EXPECT_FALSE(TutorialManager::IsTutorial);
+  EXPECT_EQ(TutorialEntry().GetInt("level", 0), 2);
+  EXPECT_EQ(LobbyMain::Instance()->CurrentLobbyType(), ELobbyType::Home);
+}
+
+}  // namespace
+}  // namespace Lumaris
