@@ -96,6 +96,21 @@ TEST_F(AnchorTest, AWebTakesTheFloorOfItsShareOfTheSpeed) {
   EXPECT_NEAR(PlaceOf(enemy).y - before, 81, 0.3);
 }
 
+TEST_F(AnchorTest, InCoOpTheWebsOfBothBoardsSlowInTurn) {
+  decks[0][0] = decks[1][0] = EBlockSkillType::SpiderWeb;
+  Start(EGameType::CoOp);
+  const auto enemy = AddEnemy({56, 225});
+  // The partner's web holds an enemy of the same id: 100 less 19 is 81, and 81 less 16 is 65.
+  const auto twin = AddStandingEnemy({56, 300}, 1000, EEnemyType::Normal, 1);
+  twin->Id = enemy->Id;
+  Take<LineAnchorSpiderWeb>(ELineAnchorType::SpiderWeb)->Create(-1, Tower, OnRoad, 20, 30);
+  Take<LineAnchorSpiderWeb>(ELineAnchorType::SpiderWeb, 1)->Create(-1, Tower, OnRoad, 20, 30);
+  RunFor(0.5);
+  const float before = PlaceOf(enemy).y;
+  RunFor(1);
+  EXPECT_NEAR(PlaceOf(enemy).y - before, 65, 0.3);
+}
+
 TEST_F(AnchorTest, ARockHoldsUntilItGoesAndForgetsTheDead) {
   Start();
   const auto rock = Take<LineAnchorRock>(ELineAnchorType::Rock);

@@ -4,6 +4,7 @@
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
+#include "game/match/removal/BlockTowerController.h"
 #include "game/presentation/effects/EEffectType.h"
 #include "game/presentation/effects/EffectPools.h"
 #include "game/realtime/RelayServer.h"
@@ -133,6 +134,42 @@ TEST_F(SkillFrameworkTest, WindAndCriticalBuffTheTowersAroundThem) {
   SetBoard("r2");
   RunFor(1.2);
   EXPECT_EQ(shown(), 3u);
+}
+
+TEST_F(SkillFrameworkTest, AHeatedTowerDividesWhatTheWindLeftOfItsDelay) {
+  SkillRow(Heat).AttackSpeed = "1.2";
+  SkillRow(Heat).SkillInfo = R"({"cool_time":"0.5","speed_buff":"20","active_time":"5"})";
+  SkillRow(Wind).SkillInfo = R"({"increase_percent":"50"})";
+  decks[0][0] = Heat;
+  decks[0][1] = Wind;
+  StartMatch(EGameType::Pvp);
+  SetBoard("r1 y1");
+  // Only a tower that has just risen takes up the heat.
+  Match3::TowerControllers[0]->UpgradeAt(0, ELevelChangeBy::NotDefined, 1);
+  const auto delay = [] {
+    return Match3::Bullets[0]->GetRespawnDelay(Match3::Bullets[0]->ShootingBlocks()[0]);
+  };
+  EXPECT_FLOAT_EQ(delay(), 1.2f / 1.5f);
+  ASSERT_TRUE(RunUntil([&] { return delay() < 1.2f / 1.5f; }, 1));
+  EXPECT_FLOAT_EQ(delay(), 1.2f / 1.5f / 1.2f);
+}
+
+TEST_F(SkillFrameworkTest, ADelayBelowZeroBecomesTheShortestButZeroStaysZero) {
+  SkillRow(Heat).AttackSpeed = "-0.5";
+  SkillRow(Light).AttackSpeed = "0";
+  StartWith(Heat, Light);
+  SetBoard("r1 y1");
+  const auto bullets = Match3::Bullets[0];
+  ASSERT_EQ(bullets->ShootingBlocks().size(), 2u);
+  EXPECT_FLOAT_EQ(bullets->GetRespawnDelay(bullets->ShootingBlocks()[0]), 0.02f);
+  EXPECT_EQ(bullets->GetRespawnDelay(bullets->ShootingBlocks()[1]), 0);
+
+  // Far enough that no bullet lands meanwhile: the second tower fires every frame, the first
+  // every other one.
+  AddStandingEnemy({664, 100});
+  bullets->Run();
+  Step(10);
+  EXPECT_EQ(bullets->ActiveBulletCount(), 10 + 5);
 }
 
 TEST_F(SkillFrameworkTest, RampageNeedsACrowd) {
