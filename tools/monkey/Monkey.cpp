@@ -12,7 +12,7 @@
 #include <random>
 
 #include "base/Text.h"
-#include "monkey/GameProcess.h"
+#include "process/ChildProcess.h"
 
 namespace Lumaris {
 namespace {
@@ -66,7 +66,7 @@ class Player {
     _process.reset();
     // A log for each start, so that the one of a crash stays.
     const std::string log = Format("client-{0}.log", ++_starts);
-    _process = std::make_unique<GameProcess>("orbitile", arguments, _folder / log);
+    _process = std::make_unique<ChildProcess>("orbitile", arguments, _folder / log);
     _errors = 0;
   }
 
@@ -210,7 +210,7 @@ class Player {
   std::filesystem::path _folder;
   std::vector<std::string> _server;
   uint64_t _seed;
-  std::unique_ptr<GameProcess> _process;
+  std::unique_ptr<ChildProcess> _process;
   std::deque<std::string> _trail;
   int _errors = 0;
   int _starts = 0;
@@ -394,7 +394,7 @@ class Monkey {
     const std::filesystem::path folder = _options.Folder / Format("versus-{0}", round);
     std::filesystem::create_directories(folder / "a");
     std::filesystem::create_directories(folder / "b");
-    GameProcess backend(
+    ChildProcess backend(
         "orbitile-backend",
         {"--http", "127.0.0.1:0", "--rooms", "127.0.0.1:0", "--db", folder / "server.db", "--dev"},
         folder / "backend.log");

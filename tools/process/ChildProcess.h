@@ -14,14 +14,14 @@
 
 namespace Lumaris {
 
-class GameProcess {
+class ChildProcess {
  public:
   /// Starts `program` beside this one; its standard error goes to `log`.
-  GameProcess(const std::string& program, const std::vector<std::string>& arguments,
-              std::filesystem::path log);
-  ~GameProcess();
-  GameProcess(const GameProcess&) = delete;
-  GameProcess& operator=(const GameProcess&) = delete;
+  ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+               std::filesystem::path log);
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
 
   /// One driver command and its reply. Nothing when the program died, or gave no reply within
   /// `seconds` of real time, which counts as a hang.

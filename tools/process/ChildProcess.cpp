@@ -1,4 +1,4 @@
-#include "monkey/GameProcess.h"
+#include "process/ChildProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,8 +17,8 @@
 
 namespace Lumaris {
 
-GameProcess::GameProcess(const std::string& program, const std::vector<std::string>& arguments,
-                         std::filesystem::path log)
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                           std::filesystem::path log)
     : _log(std::move(log)) {
   const std::string path = Files::ExecutableFolder() / program;
   std::vector<char*> argv{const_cast<char*>(path.c_str())};
@@ -47,13 +47,13 @@ GameProcess::GameProcess(const std::string& program, const std::vector<std::stri
   signal(SIGPIPE, SIG_IGN);
 }
 
-GameProcess::~GameProcess() {
+ChildProcess::~ChildProcess() {
   Kill();
   close(_input);
   close(_output);
 }
 
-std::optional<Json> GameProcess::Send(const std::string& line, double seconds) {
+std::optional<Json> ChildProcess::Send(const std::string& line, double seconds) {
   const std::string text = line + "\n";
   if (write(_input, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
     return std::nullopt;
@@ -69,7 +69,7 @@ std::optional<Json> GameProcess::Send(const std::string& line, double seconds) {
   return Json::TryParse(*reply).value_or(Json::Object({{"ok", false}, {"error", *reply}}));
 }
 
-std::optional<std::string> GameProcess::ReadLine(double seconds) {
+std::optional<std::string> ChildProcess::ReadLine(double seconds) {
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1e3));
   while (true) {
@@ -93,7 +93,8 @@ std::optional<std::string> GameProcess::ReadLine(double seconds) {
   }
 }
 
-std::optional<std::string> GameProcess::AwaitLog(const std::string& pattern, double seconds) const {
+std::optional<std::string> ChildProcess::AwaitLog(const std::string& pattern,
+                                                  double seconds) const {
   const std::regex wanted(pattern);
   for (double waited = 0; waited < seconds; waited += 0.05) {
     const std::string log = Files::Read(_log).value_or("");
@@ -104,14 +105,14 @@ std::optional<std::string> GameProcess::AwaitLog(const std::string& pattern, dou
   return std::nullopt;
 }
 
-std::string GameProcess::LogTail(size_t lines) const {
+std::string ChildProcess::LogTail(size_t lines) const {
   const std::vector<std::string> all = Split(Files::Read(_log).value_or(""), '\n');
   const size_t first = all.size() > lines ? all.size() - lines : 0;
   return Join(std::vector<std::string>(all.begin() + static_cast<ptrdiff_t>(first), all.end()),
               "\n");
 }
 
-bool GameProcess::IsAlive() {
+bool ChildProcess::IsAlive() {
   if (_id <= 0) return false;
   int status = 0;
   if (waitpid(_id, &status, WNOHANG) == 0) return true;
@@ -121,7 +122,7 @@ bool GameProcess::IsAlive() {
   return false;
 }
 
-void GameProcess::Kill() {
+void ChildProcess::Kill() {
   if (!IsAlive()) return;
   kill(_id, SIGKILL);
   waitpid(_id, nullptr, 0);
