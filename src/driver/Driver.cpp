@@ -19,6 +19,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/tasks/TaskState.h"
 #include "engine/ui/Canvas.h"
+#include "game/framework/network/NetworkHelper.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "platform/rooms/RoomClient.h"
 
@@ -162,7 +163,7 @@ void Driver::Step() {
   }
 
   auto* headless = dynamic_cast<HeadlessHost*>(&_host);
-  if (headless) headless->SetRealPace(_network.IsBusy());
+  if (headless) headless->SetRealPace(_network.IsBusy() || NetworkHelper::IsProbeAwaited());
   _engine.Step();
   if (headless) RelayNetwork::Client().RoundTrip();
 }

@@ -31,6 +31,20 @@ TEST_F(NetworkTest, AProbeSlowerThanItsIntervalStillConnects) {
   EXPECT_TRUE(http->Requests[0].Url.ends_with("/ping"));
 }
 
+// Until then the game waits on the network, and so a driven game lets real time pass.
+TEST_F(NetworkTest, AProbeIsAwaitedOnlyWhileAFlowWaitsForIt) {
+  http->DelaySeconds = 0.5;
+  NetworkHelper::Initialize();
+  EXPECT_FALSE(NetworkHelper::IsProbeAwaited());
+  const Task<> wait = NetworkHelper::WaitForInternetAvailable(false, false);
+  EXPECT_TRUE(NetworkHelper::IsProbeAwaited());
+  Await(wait, 1);
+  EXPECT_FALSE(NetworkHelper::IsProbeAwaited());
+  // Probes go on, but nobody waits for them any more.
+  Do("wait 0.7");
+  EXPECT_FALSE(NetworkHelper::IsProbeAwaited());
+}
+
 TEST_F(NetworkTest, AFlowWaitsBehindThePopupUntilTheNetworkIsBack) {
   Await(PopupManager::Instance()->Initialize());
   std::vector<bool> changes;

@@ -205,7 +205,7 @@ class TwoPlayerMatch : public testing::Test {
   static bool IsMaster(const Player& player) { return State(player)["match"].GetBool("master"); }
 
   /// What the two copies of one board have to agree on.
-  static std::string Summary(const Json& board, bool withHitPoints) {
+  static std::string Summary(const Json& board, bool withHitPoints, bool withAnchors = true) {
     const auto list = [&](const char* key, const char* value) {
       std::vector<std::pair<int, int>> items;
       for (const Json& item : board[key].Items()) {
@@ -226,8 +226,8 @@ class TwoPlayerMatch : public testing::Test {
     }
     return Format("types {0}\nlevels {1}\nhearts {2}\nskills {3}\n{4}\n{5}\n{6}",
                   board["types"].Dump(), levels, board.GetInt("hp"), board["skills"].Dump(),
-                  list("enemies", withHitPoints ? "hp" : nullptr), list("anchors", "type"),
-                  list("tracers", "type"));
+                  list("enemies", withHitPoints ? "hp" : nullptr),
+                  withAnchors ? list("anchors", "type") : "", list("tracers", "type"));
   }
 
   /// No bullet flies on any board of either side, so no hit is on its way.
@@ -253,7 +253,7 @@ class TwoPlayerMatch : public testing::Test {
   std::string Disagreement(double patience = 30) {
     Both("autoplay off");
     std::string last, quietLast;
-    bool isAgreed = false;
+    bool isAgreed = false, isQuietAgreed = false;
     for (double played = 0; played < patience; played += Turn) {
       Play(Turn);
       const Json mine = State(alpha)["match"], theirs = State(beta)["match"];
@@ -261,28 +261,31 @@ class TwoPlayerMatch : public testing::Test {
         return "a match has gone";
       }
       if (!mine.GetBool("stable") || !theirs.GetBool("stable")) continue;
-      const bool isQuiet = IsQuiet(mine, theirs);
-      const auto differences = [&](bool withHitPoints) {
+      const auto differences = [&](bool withHitPoints, bool withAnchors) {
         std::string text;
         for (const int group : {Local, Remote}) {
-          const std::string own = Summary(mine["boards"][group], withHitPoints);
-          const std::string copy = Summary(theirs["boards"][1 - group], withHitPoints);
+          const std::string own = Summary(mine["boards"][group], withHitPoints, withAnchors);
+          const std::string copy = Summary(theirs["boards"][1 - group], withHitPoints, withAnchors);
           if (own != copy) text += Format("board {0}:\n{1}\nits copy:\n{2}\n", group, own, copy);
         }
         return text;
       };
-      last = differences(!quietHitPoints);
+      last = differences(!quietHitPoints, true);
       isAgreed = isAgreed || last.empty();
       if (!quietHitPoints && last.empty()) return last;
-      if (!quietHitPoints || !isQuiet) continue;
-      // Hits have landed on both sides: the hit points must agree as well.
-      quietLast = differences(true);
+      if (!quietHitPoints || !IsQuiet(mine, theirs)) continue;
+      // Hits have landed on both sides: the hit points must agree as well. Each side runs its own
+      // copy of a lane anchor from its creation on, so one that has just ended on the side that
+      // heard of it first, or that an enemy reached there first, is no fault; the anchors have to
+      // agree at some moment, but not at this one.
+      quietLast = differences(true, false);
       if (quietLast.empty()) {
-        if (HasEnemies(mine)) ++quietAgreements;
-        return quietLast;
+        if (!isQuietAgreed && HasEnemies(mine)) ++quietAgreements;
+        isQuietAgreed = true;
       }
+      if (isAgreed && isQuietAgreed) return "";
     }
-    if (!quietLast.empty()) return quietLast;
+    if (!isQuietAgreed && !quietLast.empty()) return quietLast;
     if (isAgreed) return "";
     return last.empty() ? "the boards never rested" : last;
   }

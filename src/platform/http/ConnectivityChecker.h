@@ -19,6 +19,7 @@ class ConnectivityChecker : public Owner {
 
   Signal<> StatusChanged;
   EStatus Status() const { return _status; }
+  bool IsProbing() const { return _isProbing; }
 
   /// Does nothing while a probe is out: on a slow link that one must get its chance to end.
   Task<> Probe(std::string url);

@@ -1,5 +1,6 @@
 #include "game/framework/network/NetworkHelper.h"
 
+#include "base/ScopeGuard.h"
 #include "base/Text.h"
 #include "engine/tasks/Wait.h"
 #include "game/framework/config/NetworkConfig.h"
@@ -21,6 +22,8 @@ constexpr float NotificationSeconds = 2;
 
 /// Lives in the check loop, and so exactly as long as the engine.
 Ref<ConnectivityChecker> checker;
+/// Flows in `WaitForInternetAvailable`.
+int waiting = 0;
 std::string publicIpCache;
 
 EStatus LastStatus() { return checker ? checker->Status() : EStatus::Pending; }
@@ -54,8 +57,12 @@ void Initialize() {
 
 bool IsInternetAvailable() { return LastStatus() == EStatus::Connected; }
 
+bool IsProbeAwaited() { return waiting > 0 && checker && checker->IsProbing(); }
+
 Task<> WaitForInternetAvailable(bool showErrorPopup, bool showErrorNotification) {
   if (IsInternetAvailable()) co_return;
+  ++waiting;
+  const ScopeGuard done([] { --waiting; });
   while (true) {
     while (LastStatus() == EStatus::Pending) co_await NextFrame();
     if (IsInternetAvailable()) break;
