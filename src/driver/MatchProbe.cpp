@@ -9,6 +9,7 @@
 #include "game/combat/goal/EndPointController.h"
 #include "game/combat/points/Match3PointController.h"
 #include "game/combat/waves/WaveSystem.h"
+#include "game/events/tutorial/TutorialManager.h"
 #include "game/match/Groupable.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
@@ -148,6 +149,11 @@ Json Describe() {
 }
 
 std::optional<Move> BestMove() {
+  // A guided match takes only the swap that its tutorial points at, as a newcomer makes it.
+  if (const auto swap = TutorialManager::Instance()->AwaitedSwap()) {
+    if (!Match3::Touch || !Match3::Stables[Local]->IsStable()) return std::nullopt;
+    return Move{ToScreen(swap->first, Local), ToScreen(swap->second, Local)};
+  }
   if (!Match3::Touch || Match3::Touch->IsTouchBlocked() || Match3::Touch->SwitchMode ||
       !Match3::Stables[Local]->IsStable()) {
     return std::nullopt;

@@ -155,9 +155,13 @@ class Player {
         Do("type Comet" + ToText(attempt));
         Do("tap PopupNickname/btnSubmit");
       } else if (status == "InGamePause" && popups.empty()) {
-        // The tutorial waits for a tap on its words; the test panel of a development build for
-        // its pause button.
-        if (!Try("tap btnPause")) Do("tap 360 640");
+        // The tutorial waits for a tap on its words or for the swap it points at, which autoplay
+        // makes; the test panel of a development build for its pause button.
+        if (!Try("tap btnPause")) {
+          Do("tap 360 640");
+          Do("autoplay on");
+          Do("wait 1");
+        }
       } else if (status.starts_with("InGame") && (popups.empty() || IsEnd(popups.back()))) {
         if (!Try("tap btnOk") && !Try("tap btnSurrender")) Do("tap PopupAlert/btnOk");
       } else if (!popups.empty() && IsEnd(popups.back())) {

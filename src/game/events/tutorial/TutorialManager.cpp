@@ -382,6 +382,13 @@ bool TutorialManager::IsSwappableIndexes(int lhs, int rhs) const {
   return (lhs == x && rhs == y) || (lhs == y && rhs == x);
 }
 
+std::optional<std::pair<int, int>> TutorialManager::AwaitedSwap() const {
+  if (!IsTutorial || !_waitForSwap || !_currentSceneData || !_currentSceneData->Touch) {
+    return std::nullopt;
+  }
+  return _currentSceneData->Touch->SwapIndex;
+}
+
 int TutorialManager::GetCurrentSceneTouchIndex() const {
   if (!_currentSceneData || !_currentSceneData->Touch) return -1;
   return _currentSceneData->Touch->GetIndexToTouch();

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Json.h"
@@ -114,6 +116,8 @@ class TutorialManager : public Singleton<TutorialManager>,
   void OnMatchEnded();
 
   bool IsSwappableIndexes(int lhs, int rhs) const;
+  /// The two cells of the swap that the scene shown points at, while it waits for that swap.
+  std::optional<std::pair<int, int>> AwaitedSwap() const;
   int GetCurrentSceneTouchIndex() const;
   std::string GetCustomData(const std::string& key, std::string fallback) const;
   void OnScreenTouched();
