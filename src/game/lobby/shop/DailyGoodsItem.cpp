@@ -63,7 +63,7 @@ void DailyGoodsItem::BindFields(Fields& fields) {
 
 void DailyGoodsItem::SetData(int slotId) {
   const auto slot = Shop().GetSlotById(slotId);
-  if (!slot) return Log::Error("slotData is null - id : {}", slotId);
+  if (!slot) return Log::Error("slotData is null - id : {0}", slotId);
 
   _slotId = slotId;
   const auto prices = RewardParser::Parse(slot->Price);

@@ -47,7 +47,7 @@ Task<> ShopLimitedGoodsContainer::SetUpSpecialOfferItem() {
   const std::string name = ServerModel::Instance()->UserInit.SpecialOffer.OfferName;
   const auto payment = StaticsExtensions::GetByProductName(Statics::Instance()->Payment, name);
   if (!payment)
-    co_return Log::Error("[ShopLimitedGoodsContainer] Payment is null - offer : {}", name);
+    co_return Log::Error("[ShopLimitedGoodsContainer] Payment is null - offer : {0}", name);
   if (co_await AddOffer(payment)) layoutElement->SetPreferredHeight(ContainerHeight);
 }
 

@@ -62,7 +62,7 @@ void ShopRoyalGoodsContainer::SetUp() {
     const auto type = static_cast<BoxRewardType>(number++);
     const auto box = Statics::Instance()->GetClassBoxByTypeAndUserClass(type, userClass);
     if (!box) {
-      return Log::Error("Statics::ClassBox doesn't have type - {}, class - {}", ToText(type),
+      return Log::Error("Statics::ClassBox doesn't have type - {0}, class - {1}", ToText(type),
                         userClass);
     }
     item->SetUp(box);

@@ -30,7 +30,7 @@ void PopupSeasonPass::BindFields(Fields& fields) {
 void PopupSeasonPass::SetUp() {
   SetCloseButton(btnClose);
   SetButtonAction(btnInfo, [] { OnBtnInfoClicked(); });
-  SetButtonAction(btnCancellation, [] { PopupManager::Instance()->ShowPopupCancellation(); });
+  SetButtonAction(btnCancellation, [] { OnBtnCancellationClicked(); });
 
   const auto seasons =
       Statics::Instance()->GetEnableEventsByType(StaticEvents::EventType::SeasonPass, false);
@@ -90,6 +90,10 @@ void PopupSeasonPass::OnBtnInfoClicked() {
   Analytics::LogEvent("popup_open_galaxy_pass_info_by_purchase");
   Attribution::SendEvent("popup_open_galaxy_pass_info", {{"from", "purchase"}});
   PopupManager::Instance()->ShowPopupSeasonPassInfo();
+}
+
+void PopupSeasonPass::OnBtnCancellationClicked() {
+  PopupManager::Instance()->ShowPopupCancellation();
 }
 
 }  // namespace Lumaris

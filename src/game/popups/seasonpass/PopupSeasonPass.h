@@ -31,6 +31,7 @@ class PopupSeasonPass : public PopupBase {
   void ShowEnded();
   Routine DisplayRemainTime();
   static void OnBtnInfoClicked();
+  static void OnBtnCancellationClicked();
 
   Ref<Text> txtContents, txtRewardInfo, txtRemainTime, txtBtnBuy, txtCancellation;
   Ref<Button> btnBuy, btnCancellation, btnInfo, btnClose;
