@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "game/framework/util/EDirection.h"
@@ -59,6 +60,24 @@ TEST_F(BoardGeometryTest, NeighboursStopAtTheEdges) {
       {GetCircleIndexes(0, {}, false), {12, 13, 6, 7, 8, 1, 2}},
   };
   for (const auto& [actual, expected] : cases) EXPECT_EQ(actual, expected);
+}
+
+TEST_F(BoardGeometryTest, ARandomVisitSeesEachCellOnceAndStopsWhenAsked) {
+  const auto visit = [](int stopAt) {
+    Indexes seen;
+    ForEachAllIndexByRandom([&](int cell) {
+      seen.push_back(cell);
+      return cell == stopAt;
+    });
+    return seen;
+  };
+  for (int round = 0; round < 3; ++round) {
+    const Indexes partial = visit(17);
+    EXPECT_EQ(partial.back(), 17);
+    Indexes all = visit(-1);
+    std::ranges::sort(all);
+    EXPECT_EQ(all, AllIndexes()) << "after stopping at a cell, the next visit still sees all";
+  }
 }
 
 TEST_F(BoardGeometryTest, GravityTurnsWithTheCell) {

@@ -14,7 +14,7 @@
 namespace Lumaris::BlockInfoSystem {
 namespace {
 
-std::map<EBlockSkillType, BlockInfo> blockInfos;
+std::map<EBlockSkillType, BlockInfo> _blockInfos;
 
 BlockInfo ParseData(const StaticBlockSkill& row) {
   const Json popupInfo = Json::Parse(row.PopupInfo);
@@ -36,19 +36,19 @@ IBulletMultiShootable* FindMultiShooter(int groupId, EBlockSkillType skillType) 
 }  // namespace
 
 void Initialize() {
-  blockInfos.clear();
+  _blockInfos.clear();
   for (const auto& [id, row] : Statics::Instance()->BlockSkill) {
     BlockInfo info = ParseData(*row);
-    blockInfos.emplace(info.Type, std::move(info));
+    _blockInfos.emplace(info.Type, std::move(info));
   }
 }
 
 const BlockInfo& Get(EBlockSkillType type) {
-  if (const auto found = blockInfos.find(type); found != blockInfos.end()) return found->second;
-  Log::Error("Not defined key - {}", ToInt(type));
+  if (const auto found = _blockInfos.find(type); found != _blockInfos.end()) return found->second;
+  Log::Error("Not defined key - {0}", ToInt(type));
   static const BlockInfo none;
-  const auto fire = blockInfos.find(EBlockSkillType::Fire);
-  return fire != blockInfos.end() ? fire->second : none;
+  const auto fire = _blockInfos.find(EBlockSkillType::Fire);
+  return fire != _blockInfos.end() ? fire->second : none;
 }
 
 std::vector<BlockSkillInfo> GetBlockSkillInfos(std::string_view info) {

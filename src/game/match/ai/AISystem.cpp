@@ -156,13 +156,18 @@ Routine AISystem::DoAiPlay() {
   co_await WaitSeconds(RandomIn(FirstMoveDelay));
   // The boards go a frame before this object does.
   while (Match3::Initialized) {
-    if (!CanAffordMove()) co_await WaitFor([] { return !Match3::Initialized || CanAffordMove(); });
+    co_await WaitForEnoughCostToPlay();
     co_await WaitSeconds(RandomIn(ThinkingTime));
     if (!Match3::Initialized || co_await Match3::Stables[Board]->AwaitStable()) co_return;
     if (GameManager::Instance()->Status == GameManager::EStatus::InGamePlaying) {
       co_await _aiPlayer->PlayRoutine();
     }
   }
+}
+
+Task<> AISystem::WaitForEnoughCostToPlay() {
+  if (CanAffordMove()) co_return;
+  co_await WaitFor([] { return !Match3::Initialized || CanAffordMove(); });
 }
 
 Task<> AISystem::DisplayHelloEmoticon() {

@@ -56,6 +56,8 @@ class AISystem : public SceneSingleton<AISystem> {
   void SetDeck(const Deck& deck);
   void SetAiType();
   Routine DoAiPlay();
+  /// Until board 1 can pay for a move, or the boards have gone.
+  Task<> WaitForEnoughCostToPlay();
   Task<> DisplayHelloEmoticon();
 
   Owned<AiPlayerBase> _aiPlayer;

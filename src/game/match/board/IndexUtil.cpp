@@ -20,9 +20,12 @@ constexpr std::array StraightDirections{EDirection::Top, EDirection::Right, EDir
 constexpr int CircleRadius = 2;
 constexpr int LargeCircleRadius = 3;
 
-Vec2 blockStartPos{};
-Vec2 blockBoardEdgeLt{};
-std::vector<Indexes> cross4Indexes;
+Vec2 _blockStartPos{};
+Vec2 _blockBoardEdgeLt{};
+std::vector<Indexes> _cross4Indexes;
+/// The cells not yet visited by `ForEachAllIndexByRandom`, and those visited, in that order.
+Indexes _messyIndexes;
+Indexes _messyIndexesTmp;
 
 int Rows() { return StageData::RowCount; }
 int Columns() { return StageData::ColCount; }
@@ -77,11 +80,14 @@ Indexes ExtendByCircle(int radius, int index, Indexes result, bool includeSelf,
 }  // namespace
 
 void Init() {
-  cross4Indexes.clear();
-  for (const int cell : AllIndexes()) cross4Indexes.push_back(CreateCross4Indexes(cell));
-  blockStartPos = {ScreenSize.x / 2 - (Columns() - 1) * Match3Config::BlockHalfWidth,
-                   Match3Config::BoardBottomEdgePosY() + Rows() * Match3Config::BlockHeight};
-  blockBoardEdgeLt = blockStartPos + CellSize * Vec2(-0.5f, 0.5f);
+  _cross4Indexes.clear();
+  for (const int cell : AllIndexes()) _cross4Indexes.push_back(CreateCross4Indexes(cell));
+  _blockStartPos = {ScreenSize.x / 2 - (Columns() - 1) * Match3Config::BlockHalfWidth,
+                    Match3Config::BoardBottomEdgePosY() + Rows() * Match3Config::BlockHeight};
+  _blockBoardEdgeLt = _blockStartPos + CellSize * Vec2(-0.5f, 0.5f);
+  _messyIndexes = AllIndexes();
+  _messyIndexesTmp.clear();
+  _messyIndexesTmp.reserve(_messyIndexes.size());
 }
 
 bool IsOnBoard(int index) { return index >= 0 && index < StageData::BlockTotal; }
@@ -100,7 +106,7 @@ EDirection GetOutwardDirection(EBlockSpawnerSide side) {
 }
 
 Vec3 ToPosition(int index) {
-  return {blockStartPos + CellSize * Vec2(ColumnOf(index), -RowOf(index)), 0};
+  return {_blockStartPos + CellSize * Vec2(ColumnOf(index), -RowOf(index)), 0};
 }
 
 Vec2 ToPositionIncludingSpawner(int index) {
@@ -126,8 +132,8 @@ Vec2 ToWorldPositionByGroup(Vec2 position, int groupId) {
 Vec2 ToLocalGroupPosition(Vec2 position) { return {ScreenSize.x - position.x, position.y}; }
 
 int ToBoardIndex(Vec2 position) {
-  const int column = FloorToInt((position.x - blockBoardEdgeLt.x) / CellSize.x);
-  const int row = FloorToInt((blockBoardEdgeLt.y - position.y) / CellSize.y);
+  const int column = FloorToInt((position.x - _blockBoardEdgeLt.x) / CellSize.x);
+  const int row = FloorToInt((_blockBoardEdgeLt.y - position.y) / CellSize.y);
   return Offset(0, row, column);
 }
 
@@ -174,7 +180,7 @@ int GetSpawnerIndexByDirection(int cradleIndex, EDirection direction) {
 
 const Indexes& GetCross4Indexes(int index) {
   static const Indexes none;
-  return index >= 0 && index < std::ssize(cross4Indexes) ? cross4Indexes[index] : none;
+  return index >= 0 && index < std::ssize(_cross4Indexes) ? _cross4Indexes[index] : none;
 }
 
 Indexes GetCross4Indexes(int index, bool includeItself) {
@@ -276,9 +282,14 @@ int GetRandomIndexBy(const std::function<bool(int)>& predicate) {
 }
 
 void ForEachAllIndexByRandom(const std::function<bool(int)>& visit) {
-  for (const int cell : RandomUtil::GetIntList(0, StageData::BlockTotal)) {
-    if (visit(cell)) return;
+  // Both lists are kept between calls, so that a visit allocates nothing.
+  while (!_messyIndexes.empty()) {
+    const int cell = RandomUtil::GetOneInList(_messyIndexes, true);
+    _messyIndexesTmp.push_back(cell);
+    if (visit(cell)) break;
   }
+  _messyIndexes.insert(_messyIndexes.end(), _messyIndexesTmp.begin(), _messyIndexesTmp.end());
+  _messyIndexesTmp.clear();
 }
 
 }  // namespace Lumaris::IndexUtil

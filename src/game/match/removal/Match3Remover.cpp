@@ -38,9 +38,11 @@ void Match3Remover::Remove(std::vector<BlockRemovalData> matches) {
 
 void Match3Remover::Remove(int index, EBlockRemovalType removalType) {
   if (!IndexUtil::IsOnBoard(index)) return;
-  BlockRemover->Remove(
-      BlockRemovalData{.Type = removalType, .SrcIndex = index, .Indexes = {index}});
+  BlockRemover->Remove(BlockRemovalData{
+      .Type = removalType, .SrcIndex = index, .Indexes = GetRemovingIndexes(index, removalType)});
 }
+
+std::vector<int> Match3Remover::GetRemovingIndexes(int index, EBlockRemovalType) { return {index}; }
 
 void Match3Remover::RemoveAtWithoutAction(int index, bool requestSliding) {
   BlockRemover->RemoveWithoutAction(index, requestSliding);

@@ -19,8 +19,9 @@ class Match3Remover : public Match3SceneController<Match3Remover> {
   void Dispose() override;
 
   void Remove(std::vector<BlockRemovalData> matches);
-  /// Just that cell.
   void Remove(int index, EBlockRemovalType removalType);
+  /// Just that cell, whatever the kind of removal.
+  static std::vector<int> GetRemovingIndexes(int index, EBlockRemovalType removalType);
   void RemoveAtWithoutAction(int index, bool requestSliding);
   /// Removes the match through the cell, if any, once no block is falling into it any more.
   void FindAndRemoveAt(int index);

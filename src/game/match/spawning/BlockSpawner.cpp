@@ -66,10 +66,13 @@ std::optional<SlidingObject> BlockSpawner::CreateBlock(int spawnerIndex, int des
 int BlockSpawner::GetIndexToCreateRainbowBlock() const {
   if (TutorialManager::IsGalaxyPowerTutorial()) return GetTutorialGalaxyPowerIndex();
   for (int level = 0; level <= Match3Config::MaxBlockLevel; ++level) {
-    const int index = IndexUtil::GetRandomIndexBy([&](int cell) {
+    int index = -1;
+    IndexUtil::ForEachAllIndexByRandom([&](int cell) {
       const BlockDataPtr block = Match3::Blocks[GroupId]->DataAt(cell);
-      return block && IsNormalBlock(block->Type) && block->Level == level &&
-             block->GalaxyPower <= 1 && !Match3::BusyIndex[GroupId]->IsBusy(cell);
+      const bool fits = block && IsNormalBlock(block->Type) && block->Level == level &&
+                        block->GalaxyPower <= 1 && !Match3::BusyIndex[GroupId]->IsBusy(cell);
+      if (fits) index = cell;
+      return fits;
     });
     if (index >= 0) return index;
   }

@@ -7,7 +7,7 @@
 namespace Lumaris::EventSupportTower {
 namespace {
 
-EBlockSkillType eventSkillType = EBlockSkillType::None;
+EBlockSkillType _eventSkillType = EBlockSkillType::None;
 
 }  // namespace
 
@@ -16,9 +16,9 @@ void InitEventSkillType() {
       StaticEvents::EventType::SupportTower, true, false, false);
   if (events.empty()) Log::Error("Event is NOT set");
   const int number = events.empty() ? 0 : events.front()->SubType;
-  eventSkillType = EnumFromInt<EBlockSkillType>(number).value_or(EBlockSkillType::None);
+  _eventSkillType = EnumFromInt<EBlockSkillType>(number).value_or(EBlockSkillType::None);
 }
 
-EBlockSkillType GetSupportSkillType() { return eventSkillType; }
+EBlockSkillType GetSupportSkillType() { return _eventSkillType; }
 
 }  // namespace Lumaris::EventSupportTower
