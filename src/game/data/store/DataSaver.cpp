@@ -62,8 +62,7 @@ Json LoadValue(std::string_view key, const Json& absent, const Json& unreadable,
   if (!DataSaver::Exists(key)) {
     Log::Warning(
         "The specified identifier ({1}) does not exists. please use Exists () to check for "
-        "existent "
-        "before calling Load.\nreturning the default(T) instance.",
+        "existent before calling Load.\nreturning the default(T) instance.",
         DataSaver::EntryPath(key).string(), key);
     return absent;
   }
