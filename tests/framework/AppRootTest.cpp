@@ -1,3 +1,4 @@
+#include "base/Json.h"
 #include "base/ScopeGuard.h"
 #include "engine/Engine.h"
 #include "game/app/GameLoader.h"
@@ -67,9 +68,15 @@ TEST_F(AppRootTest, AnErrorIsReportedOnceEvenWhenTheReportFails) {
   Do("wait 1");
   std::erase_if(http.Requests, [](const HttpRequest& request) { return request.IsProbe; });
   ASSERT_EQ(http.Requests.size(), 1u);
-  EXPECT_EQ(PercentDecode(http.Requests[0].Body),
-            R"(payload={"attachments":[{"title":"[Linux] 오류 알림",)"
-            R"("text":"Type : Error\na \"broken\" thing\n"}]})");
+  const std::string body = PercentDecode(http.Requests[0].Body);
+  ASSERT_TRUE(body.starts_with("payload="));
+  const Json attachment = Json::Parse(body.substr(8))["attachments"][0];
+  EXPECT_EQ(attachment.GetText("title"), "[Linux] 오류 알림");
+  // The message, then the calls that led to it, one a line.
+  const std::string text = attachment.GetText("text");
+  EXPECT_TRUE(text.starts_with("Type : Error\na \"broken\" thing\n")) << text;
+  EXPECT_GT(std::ranges::count(text, '\n'), 4) << text;
+  EXPECT_TRUE(text.ends_with('\n'));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "platform/device/Device.h"
 
 #include <arpa/inet.h>
+#include <execinfo.h>
 #include <netdb.h>
 #include <sys/utsname.h>
 
+#include <cstdlib>
 #include <ctime>
 
 #include "base/Crypto.h"
@@ -111,6 +113,19 @@ std::optional<std::string> LocalIpAddress() {
   char text[INET_ADDRSTRLEN] = {};
   inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(found->ai_addr)->sin_addr, text, sizeof text);
   return text;
+}
+
+std::string StackTrace() {
+  constexpr int MaxFrames = 64;
+  void* frames[MaxFrames];
+  const int count = backtrace(frames, MaxFrames);
+  char** const names = backtrace_symbols(frames, count);
+  if (!names) return {};
+  const ScopeGuard release([&] { std::free(names); });
+  std::string trace;
+  // The first frame is this function.
+  for (int i = 1; i < count; ++i) trace.append(names[i]).append("\n");
+  return trace;
 }
 
 void OpenUrl(std::string_view url) {

@@ -31,6 +31,9 @@ DateTime LocalNow();
 int UtcOffsetMinutes();
 /// The first IPv4 address of the device's host name.
 std::optional<std::string> LocalIpAddress();
+/// The calls that lead here, innermost first, one line each. Without exported symbols a line
+/// names its program and offset, which a symbolizer turns into a function.
+std::string StackTrace();
 
 /// Hands an http, https or mailto address to the system. Any other is logged and left alone.
 void OpenUrl(std::string_view url);

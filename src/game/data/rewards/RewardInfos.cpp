@@ -93,7 +93,7 @@ std::optional<SimpleRewardInfo> RewardInfos::ToSimpleReward() const {
   }
   const RewardInfo& reward = front();
   if (reward.RewardType != ERewardType::Simple) {
-    Log::Warning("Reward is NOT simple reward - reward type : {}", reward.RewardType);
+    Log::Warning("Reward is NOT simple reward - reward type : {0}", reward.RewardType);
     return std::nullopt;
   }
   const ESimpleRewardType type = reward.SimpleRewardType;

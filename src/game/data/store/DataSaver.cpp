@@ -61,9 +61,9 @@ Json LoadValue(std::string_view key, const Json& absent, const Json& unreadable,
                const DataSaverOptions& given) {
   if (!DataSaver::Exists(key)) {
     Log::Warning(
-        "The specified identifier ({}) does not exists. please use Exists () to check for existent "
-        "before calling Load.\nreturning the default(T) instance.",
-        key);
+        "The specified identifier ({1}) does not exists. please use Exists () to check for "
+        "existent before calling Load.\nreturning the default(T) instance.",
+        DataSaver::EntryPath(key).string(), key);
     return absent;
   }
   const DataSaverOptions options = WithSettings(given);

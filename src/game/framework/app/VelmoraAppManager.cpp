@@ -94,7 +94,7 @@ void VelmoraAppManager::ReportError(std::string_view message) {
     report =
         fmt::format("Id : {0}, Version : {1}\n", model->UserInit.UserId, VmGameConfig::Version());
   }
-  report += fmt::format("Type : Error\n{}\n", message);
+  report += fmt::format("Type : Error\n{}\n{}", message, Device::StackTrace());
   VelmoraUtils::PostToSlackWebHookAsync(
       SlackConfig::EWebHookType::Exception,
       fmt::format("[{}] 오류 알림", Device::RuntimePlatformName()), std::move(report));

@@ -18,7 +18,7 @@ std::optional<std::string> SlackConfigExtensionMethod::GetUrl(SlackConfig::EWebH
   for (const SlackConfig::WebHookData& hook : SlackConfig::UrlByWebHookType()) {
     if (hook.type == type) return hook.url;
   }
-  Log::Warning("Slack web hook url is not defined : {}", type);
+  Log::Warning("Slack web hook url is not defined : {0}", type);
   return std::nullopt;
 }
 
