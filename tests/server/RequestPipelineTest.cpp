@@ -18,6 +18,7 @@ namespace {
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Pair;
 
 struct RecordedPrompts : ServerPrompts {
   Task<> ShowError(std::string text, std::string buttonKey) override {
@@ -119,6 +120,9 @@ TEST_F(RequestPipelineTest, ABadGatewayIsRetriedThriceWithGrowingPauses) {
     EXPECT_NEAR(time - requests[retry - 1].Time, 0.2 * retry + 0.03, 0.035);
     EXPECT_EQ(request.Body, R"({"token":"T","path":"p"})");
     EXPECT_EQ(request.Url, "http://embedded/kv/get");
+    EXPECT_THAT(request.Headers, ElementsAre(Pair("Content-Type", "application/json"),
+                                             Pair("X-Origin", "zmd7kwb3rne")));
+    EXPECT_EQ(request.TimeoutSeconds, 10);
   }
 
   Script({HttpResponse::Failure(HttpError::Timeout), badGateway, badGateway, badGateway});

@@ -18,7 +18,7 @@ std::string Choose(std::string_view launchPath, const std::string& dev, const st
     case EServiceType::Stage: return stage;
     case EServiceType::Service: return service;
   }
-  Log::Error("Not defined service type - {}", static_cast<int>(VmGameConfig::ServiceType()));
+  Log::Error("Not defined service type - {0}", static_cast<int>(VmGameConfig::ServiceType()));
   return {};
 }
 

@@ -120,7 +120,7 @@ Task<ServerRequester::Verdict> ServerRequester::JudgeFailure(RequestData request
   if (response.Status == EServerResponseCode::BadGateway &&
       request.RetryCount < MaxGatewayRetries) {
     const int delayMs = (request.RetryCount + 1) * GatewayBackOffStepMs;
-    Log::Info("[ServerRequester] ResponseCode : 502. Retry to request after {}ms. API : {}",
+    Log::Info("[ServerRequester] ResponseCode : 502. Retry to request after {0}ms. API : {1}",
               delayMs, GetName(request.Api));
     co_await TaskExtension::Delay(delayMs);
     co_return Verdict{ENext::Retry};

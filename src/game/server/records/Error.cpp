@@ -18,11 +18,11 @@ std::string Error::GetErrorMessage(EServerApi api) const {
   if (Code <= 0) return {};
   const std::string name =
       ProjectExtensionMethod::PascalToSnake(ServerApiExtensions::GetName(api), true);
-  for (const std::string& key : {fmt::format("API_{}_ERROR_{}", name, Code),
-                                 fmt::format("SERVER_RESPONSE_ERROR_{}", Code)}) {
+  for (const std::string& key : {fmt::format("API_{0}_ERROR_{1}", name, Code),
+                                 fmt::format("SERVER_RESPONSE_ERROR_{0}", Code)}) {
     if (LocaleUtil::HasKey(key)) return LocaleUtil::ToLocale(key);
   }
-  return fmt::format("{}\n[CODE:{}]", LocaleUtil::ToLocale("UNKNOWN_ERROR"), Code);
+  return fmt::format("{0}\n[CODE:{1}]", LocaleUtil::ToLocale("UNKNOWN_ERROR"), Code);
 }
 
 }  // namespace Lumaris::Models

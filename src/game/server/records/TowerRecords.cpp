@@ -64,7 +64,7 @@ void Decks::ParseCustomData(const Json& data, EServerApi api) {
   }
 }
 
-std::string Decks::NameOf(int index) { return fmt::format("deck_{}", index + 1); }
+std::string Decks::NameOf(int index) { return fmt::format("deck_{0}", index + 1); }
 
 int Decks::CheckedIndex(int index) {
   if (index >= 0 && index < DeckCount) return index;
