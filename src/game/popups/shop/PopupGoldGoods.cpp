@@ -22,7 +22,7 @@ int AmountOf(std::string_view expression) {
 std::optional<GoldPack> GoldPack::Find(int goodsId) {
   const auto row = Statics::Instance()->Purchase.Get(goodsId);
   if (row) return GoldPack{AmountOf(row->Price), AmountOf(row->Reward)};
-  Log::Error("Static doesn't have the id - {}", goodsId);
+  Log::Error("Static doesn't have the id - {0}", goodsId);
   return {};
 }
 
