@@ -90,5 +90,20 @@ TEST_F(PopupFrameworkTest, TheBackKeyIsAnsweredEvenByAPopupThatIsClosing) {
   EXPECT_EQ(replies, 1);
 }
 
+TEST_F(PopupFrameworkTest, ARequestThatFollowsAnotherAtOnceKeepsTheOverlay) {
+  popups->ShowLoading();
+  popups->HideLoading();
+  popups->ShowLoading();
+  popups->ShowLoading();
+  Do("wait 0.5");
+  EXPECT_THAT(GameProbe::Popups(), ElementsAre("PopupLoading"));
+  popups->HideLoading();
+  Do("wait 0.5");
+  EXPECT_THAT(GameProbe::Popups(), ElementsAre("PopupLoading"));
+  popups->HideLoading();
+  Do("wait 0.5");
+  EXPECT_THAT(GameProbe::Popups(), IsEmpty());
+}
+
 }  // namespace
 }  // namespace Lumaris

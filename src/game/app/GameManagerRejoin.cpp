@@ -53,7 +53,7 @@ Task<> ClaimAsDisconnected(std::string matchId) {
   const ResponseData response =
       co_await Server::Instance()->MatchClaimDc(ServerModel::Instance()->Token(), matchId);
   if (!response.Success) {
-    Log::Error("[GamaManager] Rejoin fail - error msg : {}, code : {}", response.Message,
+    Log::Error("[GamaManager] Rejoin fail - error msg : {0}, code : {1}", response.Message,
                response.ErrorCode);
   }
 }

@@ -181,6 +181,7 @@ void PopupManager::CloseAllPopup() {
     }
   }
   _popupLoadingCount = 0;
+  _isLoadingReturning = false;
 }
 
 Task<> PopupManager::AwaitAllPopupClosed() {

@@ -264,6 +264,9 @@ class PopupManager : public SceneSingleton<PopupManager> {
     });
   }
 
+  void OpenLoading(bool showCancel);
+  Task<> ReturnLoading(bool showCancel);
+
   /// A close callback that has no use for the results.
   static PopupCallback IgnoringResults(Action callback);
 
@@ -289,6 +292,8 @@ class PopupManager : public SceneSingleton<PopupManager> {
   Ref<PopupLoading> _popupLoading;
   /// Requests beyond the first.
   int _popupLoadingCount = 0;
+  /// A request has come while the overlay was closing, and reopens it once it is closed.
+  bool _isLoadingReturning = false;
   bool _isCreating = false;
   bool _isSystemDimmed = false;
 };

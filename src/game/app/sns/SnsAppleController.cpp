@@ -75,12 +75,14 @@ void SnsAppleController::QuickLogin() {
 }
 
 void SnsAppleController::SignInWithApple() {
-  const std::string failed = "[SNSAppleController] Sign in with Apple failed => ";
-  Manager().LoginWithAppleId(GenerateSHA256NonceFromRawNonce(GenerateRandomString(RawNonceLength)),
-                             Exchanging(failed + "Unknown - credential is not AppleIdCredential"),
-                             Guarded(this, [this, failed](const Service::Error& error) {
-                               Fail(failed + EnumName(error.AuthorizationCode) + ", " + error.Text);
-                             }));
+  Manager().LoginWithAppleId(
+      GenerateSHA256NonceFromRawNonce(GenerateRandomString(RawNonceLength)),
+      Exchanging("[SNSAppleController] Sign in with Apple failed => Unknown - credential is not "
+                 "AppleIdCredential"),
+      Guarded(this, [this](const Service::Error& error) {
+        Fail(Format("[SNSAppleController] Sign in with Apple failed => {0}, {1}",
+                    EnumName(error.AuthorizationCode), error.Text));
+      }));
 }
 
 AppleSignInService::CredentialCallback SnsAppleController::Exchanging(
@@ -95,10 +97,15 @@ Task<> SnsAppleController::RequestAppleSession(Service::Credential credential) {
   _id = credential.User;
   const Lumaris::ResponseData response = co_await Lumaris::Server::Instance()->AppleAuth(
       _id, credential.IdentityToken, credential.AuthorizationCode);
-  if (!response.Success || !response.ResponseModels.Has("session")) {
+  if (!response.Success) {
     co_return Fail(
-        Format("[SNSAppleController] RequestAppleSession => AppleAuth Failed - {0} : {1}",
-               response.Success ? "session is not exist" : "error code", response.ErrorCode));
+        Format("[SNSAppleController] RequestAppleSession => AppleAuth Failed - error code : {0}",
+               response.ErrorCode));
+  }
+  if (!response.ResponseModels.Has("session")) {
+    co_return Fail(Format(
+        "[SNSAppleController] RequestAppleSession => AppleAuth Failed - session is not exist : {0}",
+        response.ErrorCode));
   }
   Sns::SetAppleSessionId(response.ResponseModels.GetText("session"));
   _loginCallback(Sns::LoginResult::Success, "");

@@ -73,10 +73,26 @@ void PopupManager::ShowNotification(std::string text, float seconds) {
 
 void PopupManager::ShowLoading(bool showCancel) {
   if (!_popupLoading) return;
-  if (HasSameTypePopup<PopupLoading>()) {
+  const bool isLeaving = _popupLoading->IsClosing();
+  if (_isLoadingReturning || (HasSameTypePopup<PopupLoading>() && !isLeaving)) {
     ++_popupLoadingCount;
     return;
   }
+  // The last request has only just ended: this one brings the overlay back once it has gone.
+  if (isLeaving) {
+    _isLoadingReturning = true;
+    ReturnLoading(showCancel);
+    return;
+  }
+  OpenLoading(showCancel);
+}
+
+Task<> PopupManager::ReturnLoading(bool showCancel) {
+  co_await WaitFor([this] { return !_popupLoading || !_popupLoading->IsClosing(); });
+  if (std::exchange(_isLoadingReturning, false) && _popupLoading) OpenLoading(showCancel);
+}
+
+void PopupManager::OpenLoading(bool showCancel) {
   const Ref<Node> overlay = _popupLoading->GetNode();
   overlay->SetParent(canvas->GetNode(), false);
   overlay->SetSiblingIndex(alertContainer->SiblingIndex());
@@ -90,6 +106,8 @@ void PopupManager::HideLoading() {
   if (!_popupLoading) return;
   if (_popupLoadingCount > 0) {
     --_popupLoadingCount;
+  } else if (_isLoadingReturning) {
+    _isLoadingReturning = false;
   } else {
     _popupLoading->ClosePopup(nullptr, false);
   }

@@ -8,14 +8,6 @@
 #include "game/popups/matchmaking/MatchAnalytics.h"
 
 namespace Lumaris {
-namespace {
-
-void OpenFriendRoom(bool create) {
-  LogMatchStep(create ? "friends_create" : "friends_join");
-  PopupManager::Instance()->ShowPopupMatchWithFriendReady(create);
-}
-
-}  // namespace
 
 void PopupMatchReady::BindFields(Fields& fields) {
   PopupBase::BindFields(fields);
@@ -56,9 +48,19 @@ void PopupMatchWithFriend::BindFields(Fields& fields) {
 
 void PopupMatchWithFriend::PreOpen() {
   Match3Config::IsGameWithFriend = true;
-  SetButtonAction(btnCreateRoom, [] { OpenFriendRoom(true); }, ButtonType::Select);
-  SetButtonAction(btnJoinRoom, [] { OpenFriendRoom(false); }, ButtonType::Select);
+  SetButtonAction(btnCreateRoom, [this] { OnBtnCreateRoomClicked(); }, ButtonType::Select);
+  SetButtonAction(btnJoinRoom, [this] { OnBtnJoinRoomClicked(); }, ButtonType::Select);
   SetCloseButton(btnClose);
+}
+
+void PopupMatchWithFriend::OnBtnCreateRoomClicked() {
+  LogMatchStep("friends_create");
+  PopupManager::Instance()->ShowPopupMatchWithFriendReady(true);
+}
+
+void PopupMatchWithFriend::OnBtnJoinRoomClicked() {
+  LogMatchStep("friends_join");
+  PopupManager::Instance()->ShowPopupMatchWithFriendReady(false);
 }
 
 }  // namespace Lumaris

@@ -35,6 +35,8 @@ class PopupMatchWithFriend : public PopupBase {
 
  private:
   void PreOpen() override;
+  void OnBtnCreateRoomClicked();
+  void OnBtnJoinRoomClicked();
 
   Ref<Button> btnCreateRoom, btnJoinRoom, btnClose;
 };

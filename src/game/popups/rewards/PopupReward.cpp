@@ -76,7 +76,7 @@ void PopupReward::SetUpDefault() {
   resultView->SetUp(_boxRewardType, _rewardInfos, !PurchaseId.empty(), [this] { ClosePopup(); });
   resultView->SetActive(false);
   SetButtonAction(btnOpen, [this] { OnBtnOpenClicked(); });
-  SetButtonAction(btnOpenAll, [this] { DisplayResultView(); });
+  SetButtonAction(btnOpenAll, [this] { OnBtnOpenAllClicked(); });
   btnOpenAll->SetActive(_rewardInfos.size() > 1);
 }
 
@@ -118,14 +118,14 @@ void PopupReward::OnBtnOpenClicked() {
   if (_rewardInfos.size() == 1) {
     ClosePopup();
   } else if (_displayingIndex + 1 == std::ssize(_rewardInfos)) {
-    DisplayResultView();
+    OnBtnOpenAllClicked();
   } else {
     ++_displayingIndex;
     DisplayNextReward();
   }
 }
 
-void PopupReward::DisplayResultView() {
+void PopupReward::OnBtnOpenAllClicked() {
   objRewardView->SetActive(false);
   resultView->SetActive(true);
   resultView->Display(PurchaseId);

@@ -47,7 +47,7 @@ class PopupReward : public PopupBase {
   void SetUpDefault();
   Task<> DisplayBoxOpenEffect();
   void DisplayNextReward();
-  void DisplayResultView();
+  void OnBtnOpenAllClicked();
   void OnBtnOpenClicked();
 
   void SetContents(const RewardData& reward);
