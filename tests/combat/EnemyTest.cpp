@@ -17,6 +17,7 @@
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "game/realtime/sync/SharedObjectSyncSystem.h"
 #include "game/realtime/sync/SharedObjectType.h"
+#include "game/ui/SpriteAtlasFont.h"
 #include "support/CombatTest.h"
 
 namespace Lumaris {
@@ -210,6 +211,12 @@ TEST_F(EnemyTest, EveryKindHasItsOwnPictureAndHitBox) {
     EXPECT_EQ(enemy->Size, Vec2(size));
     EXPECT_EQ(enemy->SpriteTransform()->GetComponent<SpriteRenderer>()->GetSprite().Name(),
               Format("enemy_{0}", ToInt(type)));
+    // A boss's number has room for a long one until a hit shows that it is short.
+    const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
+    EXPECT_EQ(number->BestFitMaxSize(), enemy->IsBoss() ? 70 : 50) << ToInt(type);
+    Hit(enemy, 1);
+    EXPECT_EQ(number->BestFitMaxSize(), 50);
+    EXPECT_EQ(number->Text(), "9");
   }
 }
 
