@@ -7,6 +7,9 @@
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/framework/config/GameConfig.h"
+#include "game/framework/events/EObserverKey.h"
+#include "game/framework/events/Hashtable.h"
+#include "game/framework/events/ObserverManager.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3.h"
 #include "game/match/defence/DefenceData.h"
@@ -127,6 +130,31 @@ TEST_F(WaveSystemTest, WhatIsLeftJoinsTheBossAndTheNextPhaseWaitsForBoth) {
   EXPECT_EQ(waves->CurrentWave(), CurrentDefenceData().GetFirstWaveIdAtPhase(1));
   EXPECT_TRUE(RunUntil([&] { return waves->Step[0] == EStep::Wave; }));
   EXPECT_TRUE(Match3::Touch->IsTouchable);
+}
+
+TEST_F(WaveSystemTest, TheBossCountsDownInWholeSecondsAndStandsDuringAPause) {
+  struct Countdown : ObserverManager::IReceiver {
+    void OnReceive(EObserverKey key, Hashtable& param) override {
+      if (Shown.empty()) Start = Time::Now();
+      Shown.push_back(param.Get(key, -2));
+    }
+    std::vector<int> Shown;
+    double Start = 0;
+  } countdown;
+  StartShortVersus().EnemyBossData.begin()->second.SpawnTime = 60;
+  ObserverManager::Instance()->Register(&countdown, EObserverKey::Match3UiRemainBossTime);
+  Await(waves->StartBossProcess({}));
+  RunFor(20);
+  waves->Pause();
+  RunFor(10);
+  waves->Resume();
+
+  // 60 s and the lead of 2.5 s, shown rounded up; the pause began half a second into a wait.
+  ASSERT_TRUE(RunUntil([&] { return waves->Step[0] == EStep::BossAssemble; }, 60));
+  EXPECT_NEAR(Time::Now() - countdown.Start, 72.5, 0.1);
+  std::vector<int> expected;
+  for (int seconds = 63; seconds >= 0; --seconds) expected.push_back(seconds);
+  EXPECT_EQ(countdown.Shown, expected);
 }
 
 TEST_F(WaveSystemTest, APeerThatGainsAuthorityLateStillGetsItsBoss) {
