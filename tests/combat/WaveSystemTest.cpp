@@ -18,6 +18,7 @@
 #include "game/match/input/BlockTouchController.h"
 #include "game/ui/SpriteAtlasFontManager.h"
 #include "support/CombatTest.h"
+#include "support/ExpectedErrors.h"
 
 namespace Lumaris {
 namespace {
@@ -88,6 +89,23 @@ TEST_F(WaveSystemTest, CoOpEnemiesGrowAndReachThePartnerHalfAnIntervalLater) {
   RunFor(1);
   EXPECT_EQ(std::pair(waves->PhaseIndex(), waves->CurrentWave()), std::pair(1, 2));
   EXPECT_EQ(waves->RemovedBossCount, 2);
+}
+
+TEST_F(WaveSystemTest, AChallengeDrawsItsRandomBossOnceForTheWholeWave) {
+  Testing::AllowError("A challenge wave began without its event's controller");
+  StartEvent(ESingleGameType::ChallengeMode);
+  waves = WaveSystem::Instance();
+  Table<SingleChallengeWaveData>().Data[0] = {{EEnemyType::BossRandom1, 300, 3, 1}};
+  waves->StartNormalWave(0);
+  // Spawned 1.5 s after the start and then once a second; the next wave would draw again.
+  RunFor(4);
+  const EnemyList bosses = Match3::Enemies[0]->Enemies;
+  ASSERT_EQ(bosses.size(), 3u);
+  EXPECT_NE(bosses[0]->EnemyData.Type, EEnemyType::BossRandom1);
+  for (const Ref<EnemyObject>& boss : bosses) {
+    EXPECT_EQ(boss->EnemyData.Type, bosses[0]->EnemyData.Type);
+    EXPECT_EQ(boss->EnemyData.BossBonusHpThreshold, 150);
+  }
 }
 
 TEST_F(WaveSystemTest, ChildrenComeDuringTheirWaveAndNothingDuringAPause) {
