@@ -1,3 +1,4 @@
+#include <functional>
 #include <limits>
 
 #include "base/Text.h"
@@ -19,6 +20,7 @@
 #include "game/realtime/sync/SharedObjectType.h"
 #include "game/ui/SpriteAtlasFont.h"
 #include "support/CombatTest.h"
+#include "support/ExpectedErrors.h"
 
 namespace Lumaris {
 namespace {
@@ -148,6 +150,30 @@ TEST_F(EnemyTest, ArrivalsCostTheGoalAndPayNothing) {
   RunFor(0.3);
   EXPECT_EQ(goal->GoalHp, 0);
   EXPECT_EQ(GameManager::Instance()->Status, GameManager::EStatus::InGameEnd);
+}
+
+TEST_F(EnemyTest, EachModesGoalFallsAtItsOwnCount) {
+  // The support tower's event is not in the test sheets.
+  Testing::AllowError("Event is NOT set");
+  const std::pair<std::function<void()>, int> modes[] = {
+      {[this] { StartMatch(EGameType::Pvp); }, 3},
+      {[this] { StartMatch(EGameType::CoOp); }, 1},
+      {[this] { StartEvent(ESingleGameType::SupportTower); }, 1},
+      {[this] { StartEvent(ESingleGameType::ChallengeMode); }, 50}};
+  for (const auto& [start, hp] : modes) {
+    start();
+    const auto goal = Match3::EndPoints[0];
+    EXPECT_EQ(goal->GoalHp, hp);
+    for (int id = 1; id < hp; ++id) goal->AttackEndPoint(id, Normal);
+    // A repeated arrival counts once.
+    if (hp > 1) goal->AttackEndPoint(1, Normal);
+    EXPECT_EQ(goal->GoalHp, 1) << hp;
+    EXPECT_NE(GameManager::Instance()->Status, GameManager::EStatus::InGameEnd) << hp;
+    goal->AttackEndPoint(hp, Normal);
+    EXPECT_EQ(goal->GoalHp, 0) << hp;
+    EXPECT_EQ(GameManager::Instance()->Status, GameManager::EStatus::InGameEnd) << hp;
+    DisposeMatch();
+  }
 }
 
 TEST_F(EnemyTest, OnTheLoopEnemiesCountLaps) {
