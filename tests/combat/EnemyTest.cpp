@@ -1,3 +1,4 @@
+#include <functional>
 #include <limits>
 
 #include "base/Text.h"
@@ -17,7 +18,9 @@
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "game/realtime/sync/SharedObjectSyncSystem.h"
 #include "game/realtime/sync/SharedObjectType.h"
+#include "game/ui/SpriteAtlasFont.h"
 #include "support/CombatTest.h"
+#include "support/ExpectedErrors.h"
 
 namespace Lumaris {
 namespace {
@@ -149,6 +152,30 @@ TEST_F(EnemyTest, ArrivalsCostTheGoalAndPayNothing) {
   EXPECT_EQ(GameManager::Instance()->Status, GameManager::EStatus::InGameEnd);
 }
 
+TEST_F(EnemyTest, EachModesGoalFallsAtItsOwnCount) {
+  // The support tower's event is not in the test sheets.
+  Testing::AllowError("Event is NOT set");
+  const std::pair<std::function<void()>, int> modes[] = {
+      {[this] { StartMatch(EGameType::Pvp); }, 3},
+      {[this] { StartMatch(EGameType::CoOp); }, 1},
+      {[this] { StartEvent(ESingleGameType::SupportTower); }, 1},
+      {[this] { StartEvent(ESingleGameType::ChallengeMode); }, 50}};
+  for (const auto& [start, hp] : modes) {
+    start();
+    const auto goal = Match3::EndPoints[0];
+    EXPECT_EQ(goal->GoalHp, hp);
+    for (int id = 1; id < hp; ++id) goal->AttackEndPoint(id, Normal);
+    // A repeated arrival counts once.
+    if (hp > 1) goal->AttackEndPoint(1, Normal);
+    EXPECT_EQ(goal->GoalHp, 1) << hp;
+    EXPECT_NE(GameManager::Instance()->Status, GameManager::EStatus::InGameEnd) << hp;
+    goal->AttackEndPoint(hp, Normal);
+    EXPECT_EQ(goal->GoalHp, 0) << hp;
+    EXPECT_EQ(GameManager::Instance()->Status, GameManager::EStatus::InGameEnd) << hp;
+    DisposeMatch();
+  }
+}
+
 TEST_F(EnemyTest, OnTheLoopEnemiesCountLaps) {
   StartEvent(ESingleGameType::ChallengeMode);
   const auto lapping = AddEnemy({70, 280});
@@ -210,6 +237,12 @@ TEST_F(EnemyTest, EveryKindHasItsOwnPictureAndHitBox) {
     EXPECT_EQ(enemy->Size, Vec2(size));
     EXPECT_EQ(enemy->SpriteTransform()->GetComponent<SpriteRenderer>()->GetSprite().Name(),
               Format("enemy_{0}", ToInt(type)));
+    // A boss's number has room for a long one until a hit shows that it is short.
+    const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
+    EXPECT_EQ(number->BestFitMaxSize(), enemy->IsBoss() ? 70 : 50) << ToInt(type);
+    Hit(enemy, 1);
+    EXPECT_EQ(number->BestFitMaxSize(), 50);
+    EXPECT_EQ(number->Text(), "9");
   }
 }
 

@@ -1,9 +1,11 @@
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/points/Match3PointController.h"
+#include "game/combat/road/LineUtil.h"
 #include "game/combat/targeting/EEnemyTargetingWay.h"
 #include "game/match/BlockInfoSystem.h"
 #include "game/match/Match3.h"
+#include "game/match/board/IndexUtil.h"
 #include "support/CombatTest.h"
 
 namespace Lumaris {
@@ -69,6 +71,25 @@ TEST_F(TargetingTest, APartnersEnemyIsAttackableOnlyOnTheSharedSegment) {
   SetPoints(0, 0);
   Kill(distant);
   EXPECT_GT(Match3::Points[0]->Point, 0);
+}
+
+TEST_F(TargetingTest, ATopSideShotStrikesTheColumnAboveItsTower) {
+  using enum EBlockSkillType;
+  decks[0] = decks[1] = {Crossbow, Crossbow, Crossbow, Crossbow, Crossbow};
+  // A versus board counts its own road in its own numbers; the co-op partner's road is mirrored.
+  for (const EGameType type : {EGameType::Pvp, EGameType::CoOp}) {
+    StartMatch(type);
+    const bool isCoOp = type == EGameType::CoOp;
+    const int tower = isCoOp ? 0 : 1;
+    SetBoard("r1", tower);
+    const float x = IndexUtil::ToPosition(0).x;
+    const float y = LineUtil::GetCornerAt(1, 1).y;
+    const auto above = AddStandingEnemy({isCoOp ? 720 - x : x, y}, 10, EEnemyType::Normal, 1);
+    AddStandingEnemy({isCoOp ? x : 720 - x, y}, 10, EEnemyType::Normal, 1);
+    const EnemyTargetData shot = Match3::Enemies[tower]->GetTarget(Block(0, tower));
+    EXPECT_EQ(shot.MultiTargets, EnemyList{above}) << ToInt(type);
+    DisposeMatch();
+  }
 }
 
 }  // namespace

@@ -7,6 +7,9 @@
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/framework/config/GameConfig.h"
+#include "game/framework/events/EObserverKey.h"
+#include "game/framework/events/Hashtable.h"
+#include "game/framework/events/ObserverManager.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3.h"
 #include "game/match/defence/DefenceData.h"
@@ -15,6 +18,7 @@
 #include "game/match/input/BlockTouchController.h"
 #include "game/ui/SpriteAtlasFontManager.h"
 #include "support/CombatTest.h"
+#include "support/ExpectedErrors.h"
 
 namespace Lumaris {
 namespace {
@@ -87,6 +91,23 @@ TEST_F(WaveSystemTest, CoOpEnemiesGrowAndReachThePartnerHalfAnIntervalLater) {
   EXPECT_EQ(waves->RemovedBossCount, 2);
 }
 
+TEST_F(WaveSystemTest, AChallengeDrawsItsRandomBossOnceForTheWholeWave) {
+  Testing::AllowError("A challenge wave began without its event's controller");
+  StartEvent(ESingleGameType::ChallengeMode);
+  waves = WaveSystem::Instance();
+  Table<SingleChallengeWaveData>().Data[0] = {{EEnemyType::BossRandom1, 300, 3, 1}};
+  waves->StartNormalWave(0);
+  // Spawned 1.5 s after the start and then once a second; the next wave would draw again.
+  RunFor(4);
+  const EnemyList bosses = Match3::Enemies[0]->Enemies;
+  ASSERT_EQ(bosses.size(), 3u);
+  EXPECT_NE(bosses[0]->EnemyData.Type, EEnemyType::BossRandom1);
+  for (const Ref<EnemyObject>& boss : bosses) {
+    EXPECT_EQ(boss->EnemyData.Type, bosses[0]->EnemyData.Type);
+    EXPECT_EQ(boss->EnemyData.BossBonusHpThreshold, 150);
+  }
+}
+
 TEST_F(WaveSystemTest, ChildrenComeDuringTheirWaveAndNothingDuringAPause) {
   DefenceEnemyData& wave = StartShortVersus().Data[0];
   wave = {{EEnemyType::Normal, 100, 2, 2}};
@@ -127,6 +148,31 @@ TEST_F(WaveSystemTest, WhatIsLeftJoinsTheBossAndTheNextPhaseWaitsForBoth) {
   EXPECT_EQ(waves->CurrentWave(), CurrentDefenceData().GetFirstWaveIdAtPhase(1));
   EXPECT_TRUE(RunUntil([&] { return waves->Step[0] == EStep::Wave; }));
   EXPECT_TRUE(Match3::Touch->IsTouchable);
+}
+
+TEST_F(WaveSystemTest, TheBossCountsDownInWholeSecondsAndStandsDuringAPause) {
+  struct Countdown : ObserverManager::IReceiver {
+    void OnReceive(EObserverKey key, Hashtable& param) override {
+      if (Shown.empty()) Start = Time::Now();
+      Shown.push_back(param.Get(key, -2));
+    }
+    std::vector<int> Shown;
+    double Start = 0;
+  } countdown;
+  StartShortVersus().EnemyBossData.begin()->second.SpawnTime = 60;
+  ObserverManager::Instance()->Register(&countdown, EObserverKey::Match3UiRemainBossTime);
+  Await(waves->StartBossProcess({}));
+  RunFor(20);
+  waves->Pause();
+  RunFor(10);
+  waves->Resume();
+
+  // 60 s and the lead of 2.5 s, shown rounded up; the pause began half a second into a wait.
+  ASSERT_TRUE(RunUntil([&] { return waves->Step[0] == EStep::BossAssemble; }, 60));
+  EXPECT_NEAR(Time::Now() - countdown.Start, 72.5, 0.1);
+  std::vector<int> expected;
+  for (int seconds = 63; seconds >= 0; --seconds) expected.push_back(seconds);
+  EXPECT_EQ(countdown.Shown, expected);
 }
 
 TEST_F(WaveSystemTest, APeerThatGainsAuthorityLateStillGetsItsBoss) {

@@ -66,7 +66,7 @@ void EnemyObject::Init(int groupId, int waveId, const Lumaris::EnemyData& data, 
   EnterLayer(groupId);
   OwnNode().SetLocalPosition(Match3::EnemyLayer[groupId]->Layer->MovingPositions.front());
   DrawEnemy();
-  DrawHp();
+  ShowHp();
   FadeInImages();
 
   EnemySkill = EnemyDataExtensions::CreateSkillController(data.Type);

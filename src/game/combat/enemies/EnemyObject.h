@@ -121,6 +121,8 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
 
   void EnterLayer(int groupId);
   void DrawEnemy();
+  void ShowHp();
+  /// After a hit or a heal.
   void DrawHp();
   void FadeInImages();
   Task<> DisplayHaloEffect(EEnemyType type, float seconds);

@@ -86,9 +86,12 @@ void EnemyObject::DrawEnemy() {
   txtHp->SetFontSize(IsBoss() ? BossFontSize : FontSize);
 }
 
+void EnemyObject::ShowHp() { txtHp->SetText(std::to_string(std::max(EnemyData.Hp, 0))); }
+
 void EnemyObject::DrawHp() {
+  // A boss's number starts wide, and narrows once it has become short enough.
   if (EnemyData.Hp < LongNumber) txtHp->SetBestFitMaxSize(NumberWidth);
-  txtHp->SetText(std::to_string(std::max(EnemyData.Hp, 0)));
+  ShowHp();
 }
 
 void EnemyObject::FadeInImages() {

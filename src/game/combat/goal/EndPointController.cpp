@@ -30,6 +30,7 @@ void EndPointController::Init(int groupId, bool rejoin) {
   Match3SceneController::Init(groupId, rejoin);
   const bool isInRoom = rejoin && Match3Config::IsPvpMode();
   GoalHp = isInRoom ? RelayHelper::GetRoomProperty(RoomPropertyKey(), 0) : GetStartingHp();
+  _attackInfos.clear();
 }
 
 void EndPointController::StopGameByMapTool() {

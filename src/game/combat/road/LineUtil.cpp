@@ -5,6 +5,7 @@
 #include <limits>
 #include <numeric>
 
+#include "base/Log.h"
 #include "base/Numbers.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/framework/util/EDirection.h"
@@ -107,6 +108,10 @@ bool IsShareLine(int lineIndex) { return IsCoOpRoad() && lineIndex == CoOpShared
 
 EDirection GetDirection(int groupId, int lineIndex) {
   const Vec2 direction = GetDirectionVector(groupId, lineIndex);
+  if (direction.x != 0 && direction.y != 0) {
+    Log::Error("not defined direction");
+    return EDirection::None;
+  }
   if (direction.y != 0) return direction.y > 0 ? EDirection::Top : EDirection::Bottom;
   if (direction.x != 0) return direction.x > 0 ? EDirection::Right : EDirection::Left;
   return EDirection::None;

@@ -246,9 +246,12 @@ void WaveSystem::RunChildWave(int waveId, const std::vector<DefenceEnemyData>& c
 Routine WaveSystem::RunChildWaveRoutine(int waveId, std::vector<ChildSpawn> schedule) {
   float elapsed = 0;
   for (const ChildSpawn& child : schedule) {
-    do {
+    // A pause does not advance the schedule: the whole span is waited again.
+    co_await WaitSeconds(child.Time - elapsed);
+    while (IsPaused) {
+      co_await NextFrame();
       co_await WaitSeconds(child.Time - elapsed);
-    } while (IsPaused);
+    }
     if (IsGameOver()) co_return;
     elapsed = child.Time;
     SpawnEnemy(waveId, child.Data, ChildDelay);
