@@ -92,6 +92,20 @@ TEST_F(RenderTest, RenderersBelowACanvasLieAmongItsWidgetsUnlessSortedThemselves
   EXPECT_THAT(PaintedColors(), ElementsAre(Black, Green, Red, Blue, Yellow));
 }
 
+// Renderers and widgets share one colour: what the template gives, and what tweens move.
+TEST_F(RenderTest, SpritesAndImagesTakeTheirColourFromTheTemplateAndFromProperties) {
+  Show(R"(<Sprite id="sprite" solid="true" size="9" color="#f00" alpha="0.5"/>
+    <Canvas camera="camera"><Image id="image" size="9" color="#f00" alpha="0.5"/></Canvas>)");
+  for (const char* id : {"sprite", "image"}) {
+    const Ref<Node> node = root->FindDescendant(id);
+    EXPECT_EQ(node->GetProperty(EProperty::Alpha).value_or(PropertyValue(-1)).x, 0.5f) << id;
+    EXPECT_EQ(node->GetProperty(EProperty::Color), PropertyValue(1, 0, 0, 0.5f)) << id;
+    node->SetProperty(EProperty::Color, {0, 1, 0, 0.25f});
+    node->SetProperty(EProperty::Alpha, {1, 0, 0, 0});
+  }
+  EXPECT_THAT(PaintedColors(), ElementsAre(Black, Green, Green));
+}
+
 TEST_F(RenderTest, ACameraMapsItsViewportToTheWorld) {
   host.Resize(1080, 2400);
   Show(R"(<Camera id="half" at="100 50" orthographicSize="300" viewport="0 0.5 1 0.5"/>)");

@@ -84,19 +84,7 @@ void Renderer::FindContainer() {
 
 void TintedRenderer::BindFields(Fields& fields) {
   Renderer::BindFields(fields);
-  BIND_OPTIONAL(_color);
-  fields.Optional("alpha", _color.a);
-}
-
-std::optional<PropertyValue> TintedRenderer::GetProperty(EProperty property) const {
-  if (property == EProperty::Color) return ToPropertyValue(_color);
-  if (property == EProperty::Alpha) return PropertyValue(_color.a);
-  return {};
-}
-
-void TintedRenderer::SetProperty(EProperty property, PropertyValue value) {
-  if (property == EProperty::Color) _color = ToColor(value);
-  if (property == EProperty::Alpha) _color.a = value.x;
+  BindColor(fields);
 }
 
 }  // namespace Velmora

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/render/Colored.h"
 #include "engine/render/DrawList.h"
 #include "engine/scene/Component.h"
 
@@ -68,25 +69,18 @@ class Renderer : public Component {
 };
 
 /// A renderer with a colour that tweens and animators can move.
-class TintedRenderer : public Renderer {
+class TintedRenderer : public Renderer, public Colored {
  public:
   void BindFields(Fields& fields) override;
-  std::optional<PropertyValue> GetProperty(EProperty property) const override;
-  void SetProperty(EProperty property, PropertyValue value) override;
-
-  Color GetColor() const { return _color; }
-  void SetColor(Color color) { _color = color; }
-  float Alpha() const { return _color.a; }
-  void SetAlpha(float alpha) { _color.a = alpha; }
+  std::optional<PropertyValue> GetProperty(EProperty property) const override {
+    return GetColorProperty(property);
+  }
+  void SetProperty(EProperty property, PropertyValue value) override {
+    SetColorProperty(property, value);
+  }
 
  protected:
-  Color Tint(float alpha) const { return _color.WithAlpha(_color.a * alpha); }
-
- private:
-  Color _color;
+  Color Tint(float alpha) const { return GetColor().WithAlpha(Alpha() * alpha); }
 };
-
-inline Color ToColor(PropertyValue value) { return {value.x, value.y, value.z, value.w}; }
-inline PropertyValue ToPropertyValue(Color color) { return {color.r, color.g, color.b, color.a}; }
 
 }  // namespace Velmora

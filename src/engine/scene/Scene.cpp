@@ -25,6 +25,16 @@ State& Shared() {
   return *state;
 }
 
+/// Calls `step` on each running component of `list`, and drops those that no longer want it.
+void RunEach(ComponentList& list, void (Component::*step)(), bool Component::* wantsMore) {
+  std::erase_if(list, [&](const Ref<Component>& entry) {
+    Component* component = entry.Get();
+    if (!component) return true;
+    if (component->IsActiveAndEnabled()) InvokeFor(*component, [&] { (component->*step)(); });
+    return !(component->*wantsMore);
+  });
+}
+
 }  // namespace
 
 const std::vector<Node*>& Scene::Roots() { return Shared().roots; }
@@ -98,21 +108,11 @@ void Scene::StartComponents() {
 }
 
 void Scene::UpdateComponents() {
-  std::erase_if(Shared().updating, [](const Ref<Component>& entry) {
-    Component* component = entry.Get();
-    if (!component) return true;
-    if (component->_isRunning) InvokeFor(*component, [&] { component->OnUpdate(); });
-    return !component->_wantsUpdate;
-  });
+  RunEach(Shared().updating, &Component::OnUpdate, &Component::_wantsUpdate);
 }
 
 void Scene::AnimateComponents() {
-  std::erase_if(Shared().animating, [](const Ref<Component>& entry) {
-    Component* component = entry.Get();
-    if (!component) return true;
-    if (component->_isRunning) InvokeFor(*component, [&] { component->OnAnimate(); });
-    return !component->_wantsAnimate;
-  });
+  RunEach(Shared().animating, &Component::OnAnimate, &Component::_wantsAnimate);
 }
 
 void Scene::NotifyPause(bool paused) {

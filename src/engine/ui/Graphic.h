@@ -1,24 +1,25 @@
 // What a canvas draws: the base of images and texts. A node has at most one.
 #pragma once
 
+#include "engine/render/Colored.h"
 #include "engine/ui/RectTransform.h"
 
 namespace Velmora {
 
 class DrawList;
 
-class Graphic : public Widget {
+class Graphic : public Widget, public Colored {
  public:
-  Color GetColor() const { return _color; }
-  void SetColor(Color color) { _color = color; }
-  float Alpha() const { return _color.a; }
-  void SetAlpha(float alpha) { _color.a = alpha; }
   /// Short for the rectangle's `SetBlocksPointer`.
   void SetRaycastTarget(bool isTarget) { OwnRect().SetBlocksPointer(isTarget); }
 
-  void BindFields(Fields& fields) override;
-  std::optional<PropertyValue> GetProperty(EProperty property) const override;
-  void SetProperty(EProperty property, PropertyValue value) override;
+  void BindFields(Fields& fields) override { BindColor(fields); }
+  std::optional<PropertyValue> GetProperty(EProperty property) const override {
+    return GetColorProperty(property);
+  }
+  void SetProperty(EProperty property, PropertyValue value) override {
+    SetColorProperty(property, value);
+  }
 
   /// Fills `rect`, given in the local space of `toWorld`. `color` is its own, faded by its groups.
   virtual void Draw(DrawList& list, const Affine& toWorld, const Rect& rect, Color color) = 0;
@@ -27,9 +28,6 @@ class Graphic : public Widget {
 
  protected:
   void OnAttach() override;
-
- private:
-  Color _color;
 };
 
 }  // namespace Velmora
