@@ -1,4 +1,7 @@
 #include "LobbyTest.h"
+#include "engine/ui/Image.h"
+#include "game/lobby/deck/LobbyDeck.h"
+#include "game/lobby/deck/LobbyDeckSkillItem.h"
 
 namespace Lumaris {
 namespace {
@@ -28,6 +31,16 @@ class DeckTabTest : public LobbyTest {
                     rect[1].AsInt() + rect[3].AsInt() / 2);
     }
     throw std::runtime_error(std::string(button) + " is not visible");
+  }
+
+  static Ref<LobbyDeckSkillItem> ItemOf(EBlockSkillType tower) {
+    for (const auto& item : LobbyMain::Instance()
+                                ->LobbyDeck()
+                                ->GetNode()
+                                ->GetComponentsInChildren<LobbyDeckSkillItem>()) {
+      if (item->SkillType == tower) return item;
+    }
+    throw std::runtime_error("No item shows the tower " + ToText(tower));
   }
 
   static Models::Block Spare() {
@@ -66,6 +79,19 @@ TEST_F(DeckTabTest, ATowerIsPutIntoTheDeckInPlaceOfAnother) {
   EXPECT_EQ(deck.Items()[0].AsInt(), SpareTower);
   EXPECT_EQ(Me().Tower.Decks.PlayingDeckInfo().begin()->second,
             static_cast<EBlockSkillType>(SpareTower));
+}
+
+TEST_F(DeckTabTest, AnEquippedSlotPointsOutItsTowerBeforeOpeningItsMenu) {
+  StartWithSpareCards(0);
+  const Ref<LobbyDeckSkillItem> item = ItemOf(Me().Tower.Decks.PlayingDeckInfo().begin()->second);
+  const auto equipped = item->GetNode()->FindDescendant("imgEquipped")->GetComponent<Image>();
+  Do("tap LobbyDeckEquippedItem[0]");
+
+  EXPECT_TRUE(
+      RunUntil([&] { return equipped->ActiveInHierarchy() && equipped->Alpha() < 0.9f; }, 2));
+  EXPECT_FALSE(item->ExtraVisible());
+  Do("wait 1");
+  EXPECT_TRUE(item->ExtraVisible());
 }
 
 }  // namespace
