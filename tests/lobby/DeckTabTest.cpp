@@ -1,7 +1,9 @@
 #include "LobbyTest.h"
 #include "engine/ui/Image.h"
 #include "game/lobby/deck/LobbyDeck.h"
+#include "game/lobby/deck/LobbyDeckScrollView.h"
 #include "game/lobby/deck/LobbyDeckSkillItem.h"
+#include "game/lobby/deck/LobbySkillChangeSkillView.h"
 
 namespace Lumaris {
 namespace {
@@ -34,10 +36,8 @@ class DeckTabTest : public LobbyTest {
   }
 
   static Ref<LobbyDeckSkillItem> ItemOf(EBlockSkillType tower) {
-    for (const auto& item : LobbyMain::Instance()
-                                ->LobbyDeck()
-                                ->GetNode()
-                                ->GetComponentsInChildren<LobbyDeckSkillItem>()) {
+    const Ref<Node> list = LobbyMain::Instance()->LobbyDeck()->DeckScrollView()->GetNode();
+    for (const auto& item : list->GetComponentsInChildren<LobbyDeckSkillItem>(true)) {
       if (item->SkillType == tower) return item;
     }
     throw std::runtime_error("No item shows the tower " + ToText(tower));
@@ -92,6 +92,22 @@ TEST_F(DeckTabTest, AnEquippedSlotPointsOutItsTowerBeforeOpeningItsMenu) {
   EXPECT_FALSE(item->ExtraVisible());
   Do("wait 1");
   EXPECT_TRUE(item->ExtraVisible());
+}
+
+TEST_F(DeckTabTest, AHoldChoosesATowerWhereAShortPressOnlyOpensItsMenu) {
+  struct Press {
+    double Seconds;
+    bool Chooses;
+  };
+  for (const Press press : {Press{0.5, false}, Press{0.8, true}}) {
+    SCOPED_TRACE(press.Seconds);
+    StartWithSpareCards(0);
+    const Vec2 at = client->GetHost().ScreenToWindow(ScreenProbe::PointOf(SpareItem));
+    Do(Format("hold {0} {1} {2}\nwait 0.5", at.x, at.y, press.Seconds));
+
+    EXPECT_EQ(LobbyMain::Instance()->LobbyDeck()->ChangeSkillView()->ActiveSelf(), press.Chooses);
+    EXPECT_EQ(ItemOf(static_cast<EBlockSkillType>(SpareTower))->ExtraVisible(), !press.Chooses);
+  }
 }
 
 }  // namespace
