@@ -126,7 +126,7 @@ void LobbyDeckSkillItem::FlickerEquippedBg() {
   imgEquipped->SetAlpha(1);
   // The open menu covers the equipped background, so it opens once the flicker has been seen.
   TweenAlpha(imgEquipped, 0.5f, FlickerSeconds).SetLoops(4, ELoop::Yoyo).OnComplete(this, [this] {
-    if (!_extraButtonActive) SetExtraButtonVisible(true);
+    if (!_extraButtonActive && ActiveInHierarchy()) SetExtraButtonVisible(true);
   });
 }
 
