@@ -230,6 +230,23 @@ TEST_P(EitherSoloEventTest, RankRewardIsOfferedOnceAndTheNextSeasonStartsClean) 
   EXPECT_EQ(TextOf("txtEventRemainTime"), "5 d left");
 }
 
+TEST_P(EitherSoloEventTest, RankingRulesCountDownToTheEndAndThenSayItIsOver) {
+  ReachHome();
+  RestartAt(EndOf(*event.Running()).AddSeconds(-90));
+  OpenPage(twin);
+  const std::string rules = "tap btnGroupEventDesc\nwait 0.5";
+  const std::string remaining = "/txtRemainTime";
+  Do("tap btnTabGroupRank\nwait 0.5\n" + rules);
+  EXPECT_EQ(TextOf(remaining), "2 min left");
+
+  Skip(90);
+  Do("wait 2");
+  EXPECT_EQ(TextOf(remaining), "Event ended");
+  // Opened again with no event running, it says so at once.
+  Do("back\nwait 0.5\n" + rules);
+  EXPECT_EQ(TextOf(remaining), "Event ended");
+}
+
 TEST_P(EitherSoloEventTest, FourthPlaceWinsNothing) {
   ReachHome();
   Score(twin, 1);

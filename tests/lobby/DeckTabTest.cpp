@@ -1,4 +1,9 @@
 #include "LobbyTest.h"
+#include "engine/ui/Image.h"
+#include "game/lobby/deck/LobbyDeck.h"
+#include "game/lobby/deck/LobbyDeckScrollView.h"
+#include "game/lobby/deck/LobbyDeckSkillItem.h"
+#include "game/lobby/deck/LobbySkillChangeSkillView.h"
 
 namespace Lumaris {
 namespace {
@@ -28,6 +33,14 @@ class DeckTabTest : public LobbyTest {
                     rect[1].AsInt() + rect[3].AsInt() / 2);
     }
     throw std::runtime_error(std::string(button) + " is not visible");
+  }
+
+  static Ref<LobbyDeckSkillItem> ItemOf(EBlockSkillType tower) {
+    const Ref<Node> list = LobbyMain::Instance()->LobbyDeck()->DeckScrollView()->GetNode();
+    for (const auto& item : list->GetComponentsInChildren<LobbyDeckSkillItem>(true)) {
+      if (item->SkillType == tower) return item;
+    }
+    throw std::runtime_error("No item shows the tower " + ToText(tower));
   }
 
   static Models::Block Spare() {
@@ -66,6 +79,35 @@ TEST_F(DeckTabTest, ATowerIsPutIntoTheDeckInPlaceOfAnother) {
   EXPECT_EQ(deck.Items()[0].AsInt(), SpareTower);
   EXPECT_EQ(Me().Tower.Decks.PlayingDeckInfo().begin()->second,
             static_cast<EBlockSkillType>(SpareTower));
+}
+
+TEST_F(DeckTabTest, AnEquippedSlotPointsOutItsTowerBeforeOpeningItsMenu) {
+  StartWithSpareCards(0);
+  const Ref<LobbyDeckSkillItem> item = ItemOf(Me().Tower.Decks.PlayingDeckInfo().begin()->second);
+  const auto equipped = item->GetNode()->FindDescendant("imgEquipped")->GetComponent<Image>();
+  Do("tap LobbyDeckEquippedItem[0]");
+
+  EXPECT_TRUE(
+      RunUntil([&] { return equipped->ActiveInHierarchy() && equipped->Alpha() < 0.9f; }, 2));
+  EXPECT_FALSE(item->ExtraVisible());
+  Do("wait 1");
+  EXPECT_TRUE(item->ExtraVisible());
+}
+
+TEST_F(DeckTabTest, AHoldChoosesATowerWhereAShortPressOnlyOpensItsMenu) {
+  struct Press {
+    double Seconds;
+    bool Chooses;
+  };
+  for (const Press press : {Press{0.5, false}, Press{0.8, true}}) {
+    SCOPED_TRACE(press.Seconds);
+    StartWithSpareCards(0);
+    const Vec2 at = client->GetHost().ScreenToWindow(ScreenProbe::PointOf(SpareItem));
+    Do(Format("hold {0} {1} {2}\nwait 0.5", at.x, at.y, press.Seconds));
+
+    EXPECT_EQ(LobbyMain::Instance()->LobbyDeck()->ChangeSkillView()->ActiveSelf(), press.Chooses);
+    EXPECT_EQ(ItemOf(static_cast<EBlockSkillType>(SpareTower))->ExtraVisible(), !press.Chooses);
+  }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "LobbyTest.h"
+#include "engine/ui/Button.h"
 #include "game/app/GameManager.h"
 #include "game/data/rewards/RewardTypes.h"
 #include "game/data/statics/Statics.h"
@@ -128,6 +129,35 @@ TEST_F(ShopTabTest, TheNewDayReplacesTheGoodsWithoutStackingThem) {
   const Ref<Node> shop = LobbyMain::Instance()->LobbyShop()->GetNode();
   EXPECT_EQ(shop->GetComponentsInChildren<DailyGoodsItem>(true).size(), 6u);
   EXPECT_EQ(shop->GetComponentsInChildren<LimitedGoodsItem>(true).size(), 1u);
+}
+
+TEST_F(ShopTabTest, AnAdRenewsTheDailyGoodsAndTheButtonRestsForItsInterval) {
+  Start();
+  Show(Goods::Daily);
+  const auto button = LobbyMain::Instance()
+                          ->LobbyShop()
+                          ->GetNode()
+                          ->FindDescendant("btnRefresh")
+                          ->GetComponent<Button>();
+  const int64_t left = Me().Attr.Ads.DailyShopRefresh.DailyCount;
+  const std::string shopId = Me().DailyShop.ShopId;
+  ASSERT_TRUE(button->Interactable());
+  Do("tap btnRefresh\nuntil NativeDialog\nwait 0.3\ntap NativeDialog/btnOk\nwait 2");
+  EXPECT_EQ(Sent("/attr/ads/claim").size(), 1u);
+  EXPECT_EQ(Me().Attr.Ads.DailyShopRefresh.DailyCount, left - 1);
+  EXPECT_NE(Me().DailyShop.ShopId, shopId);
+  EXPECT_FALSE(button->Interactable());
+
+  const auto rule = Statics::Instance()->GetAdsByType(EAdType::DailyShopRefresh);
+  ASSERT_TRUE(rule);
+  Do(Format("skip {0}", rule->Interval - 10));
+  Await(UserTokenManager::Instance()->RefreshToken());
+  Do("wait 3");
+  EXPECT_FALSE(button->Interactable());
+  Do("skip 20");
+  Await(UserTokenManager::Instance()->RefreshToken());
+  Do("wait 5");
+  EXPECT_TRUE(button->Interactable());
 }
 
 }  // namespace

@@ -7,9 +7,11 @@
 #include "game/data/store/DataSaver.h"
 #include "game/events/LocalPushManager.h"
 #include "game/framework/config/PreferenceKey.h"
+#include "game/framework/events/ObserverManager.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/sound/SoundManager.h"
 #include "game/popups/PopupManager.h"
+#include "game/popups/profile/PopupSetting.h"
 #include "game/popups/profile/PopupSnsLink.h"
 #include "game/popups/profile/PopupUserInfoMessage.h"
 #include "game/popups/profile/PopupUserInfoProfile.h"
@@ -72,6 +74,26 @@ TEST_F(ProfilePopupsTest, TheSeenCacheTellsTheTopBarWhatIsNew) {
   popups->ShowPopupUserInfo(PopupUserInfo::TabType::TabMessage);
   Do("until PopupUserInfoMessageViewCell[0]\nwait 1");
   EXPECT_FALSE(PopupUserInfoMessageView::HasUnreadMessage());
+}
+
+TEST_F(ProfilePopupsTest, AnUpdateNoteIsNewUntilItsTabIsOpened) {
+  // The first look on a device takes every note there is as seen.
+  DataSaver::Delete(DataSaverKey::NewUpdateNotes);
+  EXPECT_FALSE(PopupSetting::CheckNewIconRequired());
+  EXPECT_FALSE(PopupSetting::CheckNewIconRequired());
+
+  // As though a note had come since the player last looked.
+  DataSaver::Save(DataSaverKey::NewUpdateNotes, Json("0"));
+  ObserverManager::Instance()->Notify(EObserverKey::LobbySettingNewIconUpdate);
+  EXPECT_TRUE(IsVisible("imgSettingNewIcon"));
+  Do("tap btnSetting\nuntil PopupSetting\nwait 0.5\ntap btnTabMatchHistory\nwait 0.2");
+  EXPECT_TRUE(IsVisible("imgUpdateNoteNewIcon"));
+  EXPECT_EQ(DataSaver::Load(DataSaverKey::NewUpdateNotes, ""), "0");
+
+  Do("tap btnTabUpdateNote\nwait 0.2");
+  EXPECT_FALSE(IsVisible("imgUpdateNoteNewIcon"));
+  EXPECT_FALSE(IsVisible("imgSettingNewIcon"));
+  EXPECT_FALSE(PopupSetting::CheckNewIconRequired());
 }
 
 TEST_F(ProfilePopupsTest, TheTimeLeftIsToldInItsLargestUnits) {

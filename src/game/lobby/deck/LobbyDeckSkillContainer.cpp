@@ -88,7 +88,9 @@ std::string_view LobbyDeckSkillContainer::GetColorString(EBlockSkillRareness rar
     case EBlockSkillRareness::Rare: return "#174360";
     case EBlockSkillRareness::Hero: return "#532EA5";
     case EBlockSkillRareness::Legend: return "#8A4E00";
-    default: throw std::invalid_argument("No section has the rareness " + ToText(ToInt(rareness)));
+    default:
+      throw std::invalid_argument("pRareness: no section has the rareness " +
+                                  ToText(ToInt(rareness)));
   }
 }
 

@@ -124,8 +124,10 @@ void LobbyDeckSkillItem::FlickerEquippedBg() {
   if (!imgEquipped->ActiveSelf()) return;
   KillTweens(imgEquipped);
   imgEquipped->SetAlpha(1);
-  TweenAlpha(imgEquipped, 0.5f, FlickerSeconds).SetLoops(4, ELoop::Yoyo);
-  SetExtraButtonVisible(true);
+  // The open menu covers the equipped background, so it opens once the flicker has been seen.
+  TweenAlpha(imgEquipped, 0.5f, FlickerSeconds).SetLoops(4, ELoop::Yoyo).OnComplete(this, [this] {
+    if (!_extraButtonActive && ActiveInHierarchy()) SetExtraButtonVisible(true);
+  });
 }
 
 void LobbyDeckSkillItem::Focus() {

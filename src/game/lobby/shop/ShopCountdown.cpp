@@ -67,8 +67,8 @@ Task<> ShopCountdown::DisplayRemainTimeRoutine(DateTime end, std::function<void(
     const DateTime shown = Now();
     _text->SetText(TextOf(end - shown, wording));
     // By the clock and not by frames, which stand still while the app sleeps.
-    const DateTime next = shown.AddSeconds(IsLastHour(end - shown) ? 0 : 60);
-    co_await WaitFor([next] { return Now() > next; });
+    const DateTime next = shown.AddSeconds(IsLastHour(end - shown) ? 1 : 60);
+    co_await WaitFor([next] { return Now() >= next; });
   }
   co_await WaitSeconds(1);
   _text->SetText("");

@@ -1,5 +1,6 @@
 #include "game/lobby/towers/HoldDetectButton.h"
 
+#include "engine/Time.h"
 #include "engine/scene/Node.h"
 #include "engine/tasks/Wait.h"
 #include "game/events/tutorial/TutorialManager.h"
@@ -24,7 +25,14 @@ void HoldDetectButton::OnPointerDown(const PointerEvent& event) {
 }
 
 Routine HoldDetectButton::DetectHold() {
-  co_await WaitSeconds(HoldSeconds);
+  // The frames' times are summed and looked at from the next frame on, so that the hold comes on
+  // the first frame at which the press has lasted longer than the hold time.
+  float held = Time::Delta();
+  co_await NextFrame();
+  while (held <= HoldSeconds) {
+    held += Time::Delta();
+    co_await NextFrame();
+  }
   // A copy, because the callback may set the button up anew.
   if (const auto onHold = _onHoldCallback) onHold();
 }

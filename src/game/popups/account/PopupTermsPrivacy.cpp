@@ -30,6 +30,7 @@ void PopupTermsPrivacy::BindFields(Fields& fields) {
 }
 
 void PopupTermsPrivacy::PreOpen() {
+  _btnImage = btnAgree->GetImage();
   UpdateAgreeButton();
   AddDisposable(tglAgreeAll->ValueChanged.Subscribe(this, [this](bool isOn) {
     for (const auto& each : {tglTerms, tglPrivacy, tglPushDay, tglPushNight}) each->SetIsOn(isOn);
@@ -47,7 +48,7 @@ bool PopupTermsPrivacy::HasRequiredConsents() const {
 }
 
 void PopupTermsPrivacy::UpdateAgreeButton() {
-  btnAgree->GetImage()->SetSprite(btnSprites.at(HasRequiredConsents() ? 1 : 0));
+  _btnImage->SetSprite(btnSprites.at(HasRequiredConsents() ? 1 : 0));
 }
 
 void PopupTermsPrivacy::OnBtnSeeTermsTouched() { OpenPage("terms"); }

@@ -32,6 +32,7 @@ class PopupTermsPrivacy : public PopupBase {
   Ref<Button> btnSeeTerms, btnSeePrivacy, btnAgree;
   /// The confirm button's inactive look, then its active one.
   std::vector<Sprite> btnSprites;
+  Ref<Image> _btnImage;
 };
 
 }  // namespace Lumaris

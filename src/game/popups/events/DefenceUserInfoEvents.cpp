@@ -37,8 +37,8 @@ void DefenceUserInfoChallengeMode::BindFields(Fields& fields) {
 
 void DefenceUserInfoChallengeMode::SetUp(int currentRecord, int lastBestRecord) {
   objChallengeModeRewardInfo->SetActive(true);
-  txtCurrentRecord->SetText(PlayTimeText(currentRecord));
-  txtLastBestRecord->SetText(PlayTimeText(lastBestRecord));
+  SetTime(txtCurrentRecord, currentRecord);
+  SetTime(txtLastBestRecord, lastBestRecord);
   txtChallengeModeRewardGold->SetText(GoldGained());
 
   const bool isNewRecord = currentRecord > lastBestRecord;
@@ -46,6 +46,10 @@ void DefenceUserInfoChallengeMode::SetUp(int currentRecord, int lastBestRecord) 
   imgTxtRecordBg->SetAlpha(isNewRecord ? 1 : PlainRecordAlpha);
   txtCurrentRecordTitle->SetKey(isNewRecord ? "POPUP_EVENT_CHALLENGE_MODE_END_UPDATE_RECORD"
                                             : "POPUP_EVENT_CHALLENGE_MODE_END_CUR_RECORD");
+}
+
+void DefenceUserInfoChallengeMode::SetTime(const Ref<Text>& text, int time) {
+  text->SetText(PlayTimeText(time));
 }
 
 }  // namespace Lumaris

@@ -27,6 +27,8 @@ class DefenceUserInfoChallengeMode : public Component {
   void BindFields(Fields& fields) override;
   /// Both in seconds.
   void SetUp(int currentRecord, int lastBestRecord);
+  /// Seconds as hours, minutes and seconds; the hours grow past two digits.
+  static void SetTime(const Ref<Text>& text, int time);
 
  private:
   Ref<Node> objChallengeModeRewardInfo;
