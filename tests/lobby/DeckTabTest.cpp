@@ -58,7 +58,6 @@ TEST_F(DeckTabTest, TwoQuickTapsUpgradeATowerOnce) {
   // By its place, so that the second tap lands whatever covers the button by then.
   const std::string tap = "tap " + PlaceOf("/PopupSkillInfo/", "/btnUpgrade") + "\n";
   Do(tap + "wait 0.1\n" + tap + "wait 3");
-  std::cerr << "POPUPS " << Join(GameProbe::Popups(), ",") << " at " << tap << std::endl;
   AwaitHome();
 
   EXPECT_EQ(Sent(LevelUp).size(), 1u);
