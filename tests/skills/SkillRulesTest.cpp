@@ -3,6 +3,7 @@
 
 #include "game/combat/anchors/LineAnchorObject.h"
 #include "game/framework/tasks/TaskExtension.h"
+#include "game/match/Match3Pool.h"
 #include "game/match/finding/BlockRemovalData.h"
 #include "game/match/removal/Match3Remover.h"
 #include "game/presentation/effects/EEffectType.h"
@@ -15,6 +16,7 @@
 #include "game/skills/gauges/SkillClock.h"
 #include "game/skills/hit/SkillAbsorb.h"
 #include "game/skills/hit/SkillSniper.h"
+#include "game/skills/tracers/LineTracerPool.h"
 #include "game/skills/tracers/SkillLineTracerBase.h"
 #include "skills/SkillTest.h"
 
@@ -193,8 +195,12 @@ TEST_F(SkillRulesTest, ATracerPausesAndEndsWhereEnemiesEnter) {
   EXPECT_NEAR(std::abs(std::remainder(
                   skills->ActiveLineTracers[ELineTracerType::Wave][0]->GetNode()->Rotation(), 360)),
               180, 0.01);
-  RunFor(0.5);
+  RunUntil([&] { return skills->GetActiveLineTracerCount(ELineTracerType::Wave) == 0; }, 0.5);
   EXPECT_EQ(skills->GetLineTracerRejoinData(), "3-;");
+  // A farewell cut short by the end of the match leaves the tracer to the pool's own clearing.
+  TaskExtension::CancelAll();
+  RunFor(1);
+  EXPECT_EQ(Match3Pool::LineTracer()->GetPoolCount(ELineTracerType::Wave), 0);
 }
 
 TEST_F(SkillRulesTest, ATracerCirclesTheLoopRoad) {

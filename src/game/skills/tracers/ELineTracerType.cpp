@@ -27,19 +27,24 @@ constexpr std::array<TracerKind, LineTracerTypeCount> Kinds{{
 
 const TracerKind& KindOf(ELineTracerType type) { return Kinds.at(ToInt(type)); }
 
+bool IsKnown(ELineTracerType type) {
+  if (ToInt(type) < LineTracerTypeCount) return true;
+  Log::Error("not defined line trace type");
+  return false;
+}
+
 }  // namespace
 
 namespace LineTracerExtension {
 
 std::string GetAssetKey(ELineTracerType type) {
-  if (ToInt(type) >= LineTracerTypeCount) {
-    Log::Error("not defined line trace type");
-    return {};
-  }
+  if (!IsKnown(type)) return {};
   return fmt::format("{}/Match3/LineTracers/{}", AssetsKey::LocalDirectory, KindOf(type).view);
 }
 
-EBlockSkillType GetRelatedSkillType(ELineTracerType type) { return KindOf(type).skill; }
+EBlockSkillType GetRelatedSkillType(ELineTracerType type) {
+  return IsKnown(type) ? KindOf(type).skill : EBlockSkillType::None;
+}
 ESharedObjectType ToSharedObjectType(ELineTracerType type) { return KindOf(type).sharedType; }
 
 }  // namespace LineTracerExtension

@@ -139,7 +139,8 @@ Task<> LineTracerObject::Remove() {
   Clear();
   PlayState("remove");
   OnRemove();
-  co_await TaskExtension::Delay(RemovalMs);
+  // At the end of a match the pools take back what is left.
+  if (co_await TaskExtension::Delay(RemovalMs)) co_return;
   Match3Pool::LineTracer()->Push(this);
 }
 
