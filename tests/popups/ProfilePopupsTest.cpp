@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "game/app/AdManager.h"
 #include "game/app/InviteReward.h"
 #include "game/app/PushMessageManager.h"
@@ -65,6 +67,23 @@ TEST_F(ProfilePopupsTest, MailIsAcceptedOnceAndItsRewardArrives) {
   EXPECT_EQ(Sent("/message/accept").size(), 1u);
   EXPECT_EQ(Me().Attr.Currency.TotalDia(), diamonds + 100);
   EXPECT_TRUE(std::ranges::none_of(Me().Message, [](const auto& item) { return item.Sid == 1; }));
+}
+
+TEST_F(ProfilePopupsTest, ANoticeRowShowsItsEmblemAndNotAnEmptyFrame) {
+  ASSERT_FALSE(Me().MsgNotice.empty()) << "a new account reads the starting notice";
+  const std::string title = Me().MsgNotice.front().GetTitle();
+  popups->ShowPopupUserInfo(PopupUserInfo::TabType::TabMessage);
+  Do("until PopupUserInfoMessageViewCell[0]\nwait 1");
+
+  int rows = 0;
+  for (const auto& cell :
+       popups->GetNode()->GetComponentsInChildren<PopupUserInfoMessageViewCell>()) {
+    const Ref<Node> row = cell->GetNode();
+    if (row->FindDescendant("txtTitle")->GetComponent<Text>()->GetText() != title) continue;
+    ++rows;
+    EXPECT_TRUE(row->FindDescendant("imgRewardIcon")->GetComponent<Image>()->GetSprite());
+  }
+  EXPECT_EQ(rows, 1);
 }
 
 TEST_F(ProfilePopupsTest, TheSeenCacheTellsTheTopBarWhatIsNew) {

@@ -73,6 +73,7 @@ class PopupUserInfoMessageViewCell : public ScrollViewBaseCell<MessageViewItem> 
   void OnAwake() override;
   void SetMessageItem(const Models::MessageItem& message);
   void SetNoticeItem(const Models::MsgNoticeItem& notice);
+  void ShowRewardIcon(const Sprite& icon);
   void SetAdMessageItem();
   void ShowLook(int index);
   Task<> DisplayRemainTimeRoutine(DateTime end);
@@ -84,6 +85,8 @@ class PopupUserInfoMessageViewCell : public ScrollViewBaseCell<MessageViewItem> 
   Ref<Button> btnConfirm;
   // Mail and notices first, the ad offer second.
   std::vector<Sprite> bgSprites, rewardBgSprites, btnConformSprites;
+  /// A notice carries no reward; its row shows this emblem instead of an empty frame.
+  Sprite noticeIcon;
   MessageViewItem _item;
   int _countdownId = 0;
 };
