@@ -1,7 +1,9 @@
 // Whole matches of the real game against the computer, from the home screen and back.
 #include <gmock/gmock.h>
 
+#include "engine/ui/Canvas.h"
 #include "game/combat/bullets/BulletController.h"
+#include "game/combat/waves/PopupRandomBossItem.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/events/UserDataManager.h"
 #include "game/framework/config/GameConfig.h"
@@ -130,6 +132,43 @@ TEST_F(MatchFlowTest, CoOpClaimsTheWaveThatWasReached) {
   EXPECT_TRUE(IsVisible("PopupDefenceEnd/LoadingEffect"));
   AwaitStatus(EStatus::Lobby);
   EXPECT_EQ(Me().Match.Statistics.Coop.MaxWave, 2);
+}
+
+TEST_F(MatchFlowTest, TheRouletteStopsOnTheBossItWasGivenAndHandsOnlyThatOneOn) {
+  ReachHome();
+  StartComputerMatch();
+  const Ref<PopupManager> popups = PopupManager::Instance();
+  const auto pictures = [&] {
+    return popups->PopupCanvas()->GetNode()->GetComponentsInChildren<PopupRandomBossItem>(true);
+  };
+  // After the intro, and after the match's own roulette if it has begun.
+  const auto settle = [&] {
+    return RunUntil([&] { return GameProbe::Popups().empty() && pictures().empty(); });
+  };
+  ASSERT_TRUE(settle());
+
+  for (const EEnemyType boss : {EEnemyType::BossHack, EEnemyType::BossMeteo}) {
+    ASSERT_TRUE(settle());
+    bool closed = false;
+    popups->ShowPopupRandomBoss(boss, [&] { closed = true; });
+    ASSERT_TRUE(RunUntil([&] { return closed; }));
+    // The strip has gone with its popup; the winner hovers before it flies into the HUD.
+    Do("wait 0.2");
+    const auto left = pictures();
+    ASSERT_EQ(left.size(), 1) << ToInt(boss);
+    EXPECT_EQ(left.front()->Type, boss);
+    Do("wait 1.5");
+    EXPECT_TRUE(pictures().empty());
+  }
+
+  ASSERT_TRUE(settle());
+  bool closed = false;
+  popups->ShowPopupRandomBoss(EEnemyType::BossChill, [&] { closed = true; });
+  Do("wait 1");
+  popups->CloseAllPopup();
+  ASSERT_TRUE(RunUntil([&] { return closed; }));
+  Do("wait 0.5");
+  EXPECT_TRUE(pictures().empty());
 }
 
 TEST_F(MatchFlowTest, AComputerMatchRunsOnBehindTheLoadingViewInTheBackground) {
