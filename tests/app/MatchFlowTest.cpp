@@ -7,6 +7,7 @@
 #include "game/combat/waves/WaveSystem.h"
 #include "game/events/UserDataManager.h"
 #include "game/framework/config/GameConfig.h"
+#include "game/framework/locale/LocaleUtil.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/match/Match3.h"
 #include "game/match/ai/AISystem.h"
@@ -223,6 +224,34 @@ TEST_F(MatchFlowTest, AHostSharesTheNumberOfARoomThatEndsWithItsPopup) {
   // Leaving while the room is being made waits for it.
   Do("tap btnCreateRoom\nuntil PopupMatchWithFriendReady\nback\nwait 2");
   EXPECT_EQ(GameProbe::Popups().back(), "PopupMatchWithFriend");
+  EXPECT_FALSE(RelayNetwork::InRoom());
+}
+
+TEST_F(MatchFlowTest, AGuestWhoseNumberLeadsNowhereMayTryAgain) {
+  ReachHome();
+  PressPlay();
+  Do("tap btnPlayWithFriend\nwait 0.5\ntap btnJoinRoom\nwait 0.5");
+  const auto alertText = [this] {
+    const Json tree = Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      const std::string path = node.GetText("path");
+      if (Contains(path, "/PopupAlert/") && path.ends_with("/txtContents")) {
+        return node.GetText("text");
+      }
+    }
+    return std::string();
+  };
+
+  Do("tap PopupMatchWithFriendReady/btnOk\nuntil PopupAlert\nwait 0.5");
+  EXPECT_EQ(alertText(), LocaleUtil::ToLocale("POPUP_MATCH_WITH_FRIEND_GAME_ID_ERROR"));
+  EXPECT_FALSE(IsVisible("PopupMatchWithFriendReady/objLoadingEffect"));
+  Do("tap PopupAlert/btnOk\nwait 0.5");
+
+  // The server's own answer comes first; then the popup is as it was.
+  Do("tap infRoomNo\ntype 999999\ntap PopupMatchWithFriendReady/btnOk\nuntil PopupAlert");
+  Do("wait 0.5\ntap PopupAlert/btnOk\nwait 1");
+  EXPECT_FALSE(IsVisible("PopupMatchWithFriendReady/objLoadingEffect"));
+  EXPECT_EQ(GameProbe::Popups().back(), "PopupMatchWithFriendReady");
   EXPECT_FALSE(RelayNetwork::InRoom());
 }
 
