@@ -135,6 +135,21 @@ TEST_F(MatchFlowTest, CoOpClaimsTheWaveThatWasReached) {
   EXPECT_EQ(Me().Match.Statistics.Coop.MaxWave, 2);
 }
 
+TEST_F(MatchFlowTest, TheVersusResultShowsItsTrophiesOnATouchOrByItself) {
+  ReachHome();
+  for (const bool touch : {true, false}) {
+    StartComputerMatch();
+    Game()->EndGame(0);
+    Do("until PopupDefenceEnd/btnScreenTouch");
+    if (touch) Do("tap PopupDefenceEnd/btnScreenTouch");
+    Do("wait 1.5");
+    EXPECT_FALSE(IsVisible("PopupDefenceEnd/btnOk")) << touch;
+    Do("wait 1");
+    EXPECT_EQ(IsVisible("PopupDefenceEnd/btnOk"), touch) << touch;
+    ReturnHome();
+  }
+}
+
 TEST_F(MatchFlowTest, TheRouletteStopsOnTheBossItWasGivenAndHandsOnlyThatOneOn) {
   ReachHome();
   StartComputerMatch();
