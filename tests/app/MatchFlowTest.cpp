@@ -1,10 +1,13 @@
 // Whole matches of the real game against the computer, from the home screen and back.
 #include <gmock/gmock.h>
 
+#include "engine/ui/Canvas.h"
 #include "game/combat/bullets/BulletController.h"
+#include "game/combat/waves/PopupRandomBossItem.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/events/UserDataManager.h"
 #include "game/framework/config/GameConfig.h"
+#include "game/framework/locale/LocaleUtil.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/match/Match3.h"
 #include "game/match/ai/AISystem.h"
@@ -132,6 +135,58 @@ TEST_F(MatchFlowTest, CoOpClaimsTheWaveThatWasReached) {
   EXPECT_EQ(Me().Match.Statistics.Coop.MaxWave, 2);
 }
 
+TEST_F(MatchFlowTest, TheVersusResultShowsItsTrophiesOnATouchOrByItself) {
+  ReachHome();
+  for (const bool touch : {true, false}) {
+    StartComputerMatch();
+    Game()->EndGame(0);
+    Do("until PopupDefenceEnd/btnScreenTouch");
+    if (touch) Do("tap PopupDefenceEnd/btnScreenTouch");
+    Do("wait 1.5");
+    EXPECT_FALSE(IsVisible("PopupDefenceEnd/btnOk")) << touch;
+    Do("wait 1");
+    EXPECT_EQ(IsVisible("PopupDefenceEnd/btnOk"), touch) << touch;
+    ReturnHome();
+  }
+}
+
+TEST_F(MatchFlowTest, TheRouletteStopsOnTheBossItWasGivenAndHandsOnlyThatOneOn) {
+  ReachHome();
+  StartComputerMatch();
+  const Ref<PopupManager> popups = PopupManager::Instance();
+  const auto pictures = [&] {
+    return popups->PopupCanvas()->GetNode()->GetComponentsInChildren<PopupRandomBossItem>(true);
+  };
+  // After the intro, and after the match's own roulette if it has begun.
+  const auto settle = [&] {
+    return RunUntil([&] { return GameProbe::Popups().empty() && pictures().empty(); });
+  };
+  ASSERT_TRUE(settle());
+
+  for (const EEnemyType boss : {EEnemyType::BossHack, EEnemyType::BossMeteo}) {
+    ASSERT_TRUE(settle());
+    bool closed = false;
+    popups->ShowPopupRandomBoss(boss, [&] { closed = true; });
+    ASSERT_TRUE(RunUntil([&] { return closed; }));
+    // The strip has gone with its popup; the winner hovers before it flies into the HUD.
+    Do("wait 0.2");
+    const auto left = pictures();
+    ASSERT_EQ(left.size(), 1) << ToInt(boss);
+    EXPECT_EQ(left.front()->Type, boss);
+    Do("wait 1.5");
+    EXPECT_TRUE(pictures().empty());
+  }
+
+  ASSERT_TRUE(settle());
+  bool closed = false;
+  popups->ShowPopupRandomBoss(EEnemyType::BossChill, [&] { closed = true; });
+  Do("wait 1");
+  popups->CloseAllPopup();
+  ASSERT_TRUE(RunUntil([&] { return closed; }));
+  Do("wait 0.5");
+  EXPECT_TRUE(pictures().empty());
+}
+
 TEST_F(MatchFlowTest, AComputerMatchRunsOnBehindTheLoadingViewInTheBackground) {
   ReachHome();
   StartComputerMatch();
@@ -184,6 +239,34 @@ TEST_F(MatchFlowTest, AHostSharesTheNumberOfARoomThatEndsWithItsPopup) {
   // Leaving while the room is being made waits for it.
   Do("tap btnCreateRoom\nuntil PopupMatchWithFriendReady\nback\nwait 2");
   EXPECT_EQ(GameProbe::Popups().back(), "PopupMatchWithFriend");
+  EXPECT_FALSE(RelayNetwork::InRoom());
+}
+
+TEST_F(MatchFlowTest, AGuestWhoseNumberLeadsNowhereMayTryAgain) {
+  ReachHome();
+  PressPlay();
+  Do("tap btnPlayWithFriend\nwait 0.5\ntap btnJoinRoom\nwait 0.5");
+  const auto alertText = [this] {
+    const Json tree = Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      const std::string path = node.GetText("path");
+      if (Contains(path, "/PopupAlert/") && path.ends_with("/txtContents")) {
+        return node.GetText("text");
+      }
+    }
+    return std::string();
+  };
+
+  Do("tap PopupMatchWithFriendReady/btnOk\nuntil PopupAlert\nwait 0.5");
+  EXPECT_EQ(alertText(), LocaleUtil::ToLocale("POPUP_MATCH_WITH_FRIEND_GAME_ID_ERROR"));
+  EXPECT_FALSE(IsVisible("PopupMatchWithFriendReady/objLoadingEffect"));
+  Do("tap PopupAlert/btnOk\nwait 0.5");
+
+  // The server's own answer comes first; then the popup is as it was.
+  Do("tap infRoomNo\ntype 999999\ntap PopupMatchWithFriendReady/btnOk\nuntil PopupAlert");
+  Do("wait 0.5\ntap PopupAlert/btnOk\nwait 1");
+  EXPECT_FALSE(IsVisible("PopupMatchWithFriendReady/objLoadingEffect"));
+  EXPECT_EQ(GameProbe::Popups().back(), "PopupMatchWithFriendReady");
   EXPECT_FALSE(RelayNetwork::InRoom());
 }
 
