@@ -4,10 +4,14 @@
 #include "game/combat/waves/WaveSystem.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/match/ai/AISystem.h"
+#include "game/match/board/BlockLayerData.h"
+#include "game/match/board/BlockWrapper.h"
+#include "game/match/board/BusyIndexController.h"
 #include "game/realtime/RelayWrapper.h"
 #include "game/realtime/ServerCheck.h"
 #include "game/realtime/events/RaiseEvents.h"
 #include "game/realtime/sync/SharedObjectCreator.h"
+#include "game/realtime/sync/SharedObjectSyncSystem.h"
 #include "realtime/RelayTest.h"
 
 namespace Lumaris {
@@ -99,6 +103,31 @@ TEST_F(Replay, ANewMasterGoesOnFromTheHighestIdAndReportsPositions) {
   EXPECT_EQ(std::ranges::count(peer.Events, RaiseEventIds::SyncSharedObject, &RoomEvent::Code), 4);
   EXPECT_THAT(GenerateSharedIdsByGroup(ESharedObjectGroup::Enemy), ElementsAre(39999, 29999));
   EXPECT_THAT(GenerateSharedIdsByGroup(ESharedObjectGroup::Enemy), ElementsAre(Mine, Theirs));
+}
+
+TEST_F(Replay, TheBoardSyncTellsOfRestingBlocksOnlyAndRunsOnce) {
+  PlayAsGuest();
+  WaveSystem::Instance()->Pause();
+  Match3::BusyIndex[0]->SetAsBusy(4, EBusyBy::Swapping);
+  const auto sync = SharedObjectSyncSystem::Instance();
+  sync->SyncBlockData();
+  sync->SyncBlockData();
+  peer.Events.clear();
+  RunFor(3.1);
+
+  std::vector<SyncBlockDataEvent> sent;
+  for (const RoomEvent& event : peer.Events) {
+    if (event.Code != RaiseEventIds::Match3CustomEvent || event.Payload.empty() ||
+        event.Payload[0] != WireValue(SubId::SyncBlockData)) {
+      continue;
+    }
+    sent.push_back(SyncBlockDataEvent::Parse(event.Payload).value());
+  }
+  int blocks = 0;
+  Match3::Blocks[0]->Data->ForEach([&](BlockDataPtr) { ++blocks; });
+  ASSERT_EQ(sent.size(), 1);
+  EXPECT_EQ(std::ssize(sent[0].Cells), blocks - 1);
+  EXPECT_THAT(sent[0].Cells, testing::Not(testing::Contains(4)));
 }
 
 TEST_F(Replay, ASurrenderEndsTheMatchOnceItsAlertIsClosed) {

@@ -4,11 +4,13 @@
 
 #include "base/Log.h"
 #include "base/Numbers.h"
+#include "base/ScopeGuard.h"
 #include "engine/tasks/Wait.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/match/Match3.h"
 #include "game/match/board/BlockLayerData.h"
 #include "game/match/board/BlockWrapper.h"
+#include "game/match/board/BusyIndexController.h"
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/RelayWrapper.h"
 #include "game/realtime/events/RaiseEvents.h"
@@ -84,12 +86,18 @@ void SharedObjectSyncSystem::OnRequestSharedObjectDetailInfo(ESharedObjectGroup 
 }
 
 Task<> SharedObjectSyncSystem::SyncBlockData() {
-  while (Match3Config::IsMultiGame() && !GameConfig::LocalTest) {
+  if (_isSyncing || !Match3Config::IsMultiGame() || GameConfig::LocalTest) co_return;
+  const ScopedFlag syncing(_isSyncing);
+  while (true) {
     co_await WaitSeconds(BlockSyncSeconds);
+    const auto busy = Match3::BusyIndex[0];
+    if (!busy) co_return;
     std::vector<uint8_t> cells;
     std::vector<int16_t> types;
     std::vector<uint8_t> levels;
     Match3::Blocks[0]->Data->ForEach([&](BlockDataPtr block) {
+      // A block on its way has no place worth telling.
+      if (busy->IsBusy(block->Index)) return;
       cells.push_back(static_cast<uint8_t>(block->Index));
       types.push_back(static_cast<int16_t>(block->Type));
       levels.push_back(static_cast<uint8_t>(block->Level));

@@ -30,8 +30,8 @@ class SharedObjectSyncSystem : public SceneSingleton<SharedObjectSyncSystem> {
   void OnEvent(const SharedObjectPositionEvent& report);
   void OnRequestSharedObjectDetailInfo(ESharedObjectGroup sharedGroup, int sharedId);
 
-  /// Sends the local board's resting blocks every three seconds, until `Clear`. No match starts
-  /// it, and the other client takes no notice.
+  /// Sends the local board's resting blocks every three seconds, until `Clear`; a second call
+  /// while it runs does nothing. No match starts it, and the other client takes no notice.
   Task<> SyncBlockData();
 
  private:
@@ -49,6 +49,7 @@ class SharedObjectSyncSystem : public SceneSingleton<SharedObjectSyncSystem> {
   Task<> SendSyncData(ESharedObjectGroup sharedGroup);
 
   bool _isInitialized = false;
+  bool _isSyncing = false;
   std::map<ESharedObjectGroup, Registry> _registries;
 };
 
