@@ -54,7 +54,7 @@ class GameLoader : public Component {
   Task<> OnBtnSnsLoginClicked(Sns::PlatformType type);
 
   Task<> LoadGame();
-  /// False stops the boot.
+  /// False stops the boot. `report`, which may be empty, hears each percentage.
   static Task<bool> LoadGameData(std::function<void(int)> report);
   static void LoadAssetSingletons();
   static Task<> WaitAssetSingletonsInit();

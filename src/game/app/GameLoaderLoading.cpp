@@ -107,6 +107,7 @@ Task<> GameLoader::LoadGame() {
 }
 
 Task<bool> GameLoader::LoadGameData(std::function<void(int)> report) {
+  if (!report) report = [](int) {};
   const Ref<ServerModel> model = ServerModel::Instance();
   report(25);
   DataSaver::Initialize(model->UserInit.UserId);

@@ -1,5 +1,6 @@
 #include "game/app/LoadingView.h"
 
+#include "base/Log.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
 #include "engine/Random.h"
@@ -74,10 +75,12 @@ void LoadingView::UpdateLoadingGauge(int value) {
 }
 
 Task<> LoadingView::SetTipImage(int tipId) {
-  const Sprite picture = co_await AssetsUtil::LoadAsset<Sprite>(
-      fmt::format("LoadingTipImages/loading_view_contents_{}.png", tipId));
+  const std::string address = fmt::format("LoadingTipImages/loading_view_contents_{}.png", tipId);
+  const Sprite picture = co_await AssetsUtil::LoadAsset<Sprite>(address);
   imgMainContent->SetActive(static_cast<bool>(picture));
-  if (!picture) co_return;
+  // The view opens all the same, with the tip's title, text and background.
+  if (!picture)
+    co_return Log::Warning("[LoadingView] The tip picture {} cannot be loaded", address);
   imgMainContent->SetSprite(picture);
   imgMainContent->SetNativeSize();
   imgMainContent->GetRect()->SetPivot({0.5f, ImagePivotYValue[tipId]});
