@@ -163,7 +163,13 @@ void ParticleEffect::MoveUnder(const Ref<Node>& parent, bool keepWorldPlacement)
 void ParticleEffect::AttachTo(const Ref<EnemyObject>& enemy, float time) {
   MoveUnder(rotateWhenEnemyRotate ? enemy->SpriteTransform() : enemy->GetNode(), false);
   OwnNode().SetLocalPosition({0, 0, 0});
-  if (fitEnemyScale) SetParticleSystemLocalScale(enemy->RelativeScale);
+  OwnNode().SetLocalRotation(0);
+  // A pooled effect keeps the scale that its last caller gave it.
+  if (fitEnemyScale) {
+    SetParticleSystemLocalScale(enemy->RelativeScale);
+  } else {
+    OwnNode().SetLocalScale(1);
+  }
 
   enemy->AddSkillEffect(Type, this);
   ParticleOnEnemy[this] = enemy;
