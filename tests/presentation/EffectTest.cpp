@@ -144,7 +144,9 @@ TEST_F(EffectTest, AnEffectGoesWithItsEnemyUnlessItKeepsPlaying) {
   EXPECT_EQ(Particles()->GetPoolCount(SkillSniper), 1);
 
   const Ref<EnemyObject> next = AddStandingEnemy({300, 560});
+  fire->GetNode()->SetLocalScale(2);
   ASSERT_EQ(PlayOn(next, SkillFire), fire);
+  EXPECT_EQ(fire->GetNode()->LocalScale(), Vec2(1)) << "not the size its last user gave it";
   ParticleEffect::RemoveEffectOnEnemy(AddStandingEnemy({400, 560}), fire, true);
   EXPECT_TRUE(fire->ActiveInHierarchy()) << "it is another enemy's now";
 }

@@ -142,7 +142,7 @@ void BlockObject::UpdateGalaxyPower(int multiply) {
 
 void BlockObject::UpdateGauge(uint8_t data) {
   if (!_blockGaugeObject) {
-    Log::Error("UpdateGauge::{}", data);
+    Log::Error("UpdateGauge::{0}", data);
     return;
   }
   _blockGaugeObject->UpdateGauge(data);

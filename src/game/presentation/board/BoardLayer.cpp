@@ -66,7 +66,7 @@ void BoardLayer::Dispose() {
 
 bool BoardLayer::SetBoardAt(int index, Ref<BoardObject> view) {
   if (Store(index, std::move(view))) return true;
-  Log::Error("SetBoardAt::_boards[{}] is not null", index);
+  Log::Error("SetBoardAt::_boards[{0}] is not null", index);
   return false;
 }
 

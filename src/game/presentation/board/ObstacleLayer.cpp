@@ -31,7 +31,7 @@ void ObstacleLayer::Dispose() {
 
 void ObstacleLayer::SetObstacleAt(int index, Ref<ObstacleObject> view) {
   if (!Store(index, std::move(view)))
-    Log::Error("SetObstacleAt::_obstacles[{}] is not null", index);
+    Log::Error("SetObstacleAt::_obstacles[{0}] is not null", index);
 }
 
 }  // namespace Lumaris

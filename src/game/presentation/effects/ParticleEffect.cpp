@@ -91,7 +91,7 @@ Task<ParticleEffect::AsyncResult> ParticleEffect::FetchForEnemy(EEffectType type
   effect->MoveUnder(layer, true);
   effect->OwnNode().SetPosition(lastPosition);
   effect->OwnNode().SetLocalZ(0);
-  if (effect->fitEnemyScale) effect->SetParticleSystemLocalScale(lastScale);
+  effect->FitTo(lastScale);
   effect->DisplayAndFinish(time, true);
   co_return {true, effect};
 }
@@ -163,12 +163,22 @@ void ParticleEffect::MoveUnder(const Ref<Node>& parent, bool keepWorldPlacement)
 void ParticleEffect::AttachTo(const Ref<EnemyObject>& enemy, float time) {
   MoveUnder(rotateWhenEnemyRotate ? enemy->SpriteTransform() : enemy->GetNode(), false);
   OwnNode().SetLocalPosition({0, 0, 0});
-  if (fitEnemyScale) SetParticleSystemLocalScale(enemy->RelativeScale);
+  OwnNode().SetLocalRotation(0);
+  FitTo(enemy->RelativeScale);
 
   enemy->AddSkillEffect(Type, this);
   ParticleOnEnemy[this] = enemy;
   const float seconds = time > 0 ? time : Duration;
   ParticleDuration.try_emplace(Type, IsLooping ? 0 : seconds);
+}
+
+void ParticleEffect::FitTo(Vec2 enemyScale) {
+  // A pooled effect keeps the scale that its last caller gave it.
+  if (fitEnemyScale) {
+    SetParticleSystemLocalScale(enemyScale);
+  } else {
+    OwnNode().SetLocalScale(1);
+  }
 }
 
 void ParticleEffect::Detach() {

@@ -64,6 +64,8 @@ class ParticleEffect : public ParticleComponent, public IPoolObject, public IEne
 
   void MoveUnder(const Ref<Node>& parent, bool keepWorldPlacement);
   void AttachTo(const Ref<EnemyObject>& enemy, float time);
+  /// To the enemy's size, or to its own.
+  void FitTo(Vec2 enemyScale);
   void Detach();
   bool IsOn(const Ref<EnemyObject>& enemy);
   void DisplayAndFinish(float time, bool autoPooling);
