@@ -162,7 +162,9 @@ class Session {
       _slowestWhere = WhereNow();
     }
     if (_frameCount % _drawEvery != 0) return;
+    // Presented, as on a phone: until then the renderer keeps every frame that it is given.
     _display->Draw(list);
+    _display->Show();
     _peakTextureBytes = std::max(_peakTextureBytes, _display->TextureBytes());
   }
 
