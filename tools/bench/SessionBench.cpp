@@ -21,6 +21,7 @@
 #include "engine/host/Display.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/render/TextureAtlas.h"
+#include "game/app/LoadingView.h"
 #include "main/Client.h"
 
 namespace Lumaris {
@@ -45,8 +46,11 @@ void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 double HeapMegabytes() { return static_cast<double>(mallinfo2().uordblks) / Megabyte; }
 
+/// Booting, a loading popup, or the view that covers the building of a match.
 bool IsLoadingScreen() {
   if (GameProbe::Status() == "Boot") return true;
+  const Ref<LoadingView> matchLoading = LoadingView::Existing();
+  if (matchLoading && matchLoading->ActiveInHierarchy()) return true;
   const std::vector<std::string> popups = GameProbe::Popups();
   return std::ranges::find(popups, "PopupLoading") != popups.end();
 }
