@@ -27,8 +27,9 @@ constexpr int IndicesPerQuad = std::size(QuadCorners);
 /// as a large quad from deep in an atlas page would; such triangles are drawn in pieces that keep
 /// to half of that.
 constexpr double SoftwareInterpolationLimit = 1 << 30;
-/// Each level quarters a triangle's area; a full screen from the far side of a page needs three.
-constexpr int DeepestSplit = 8;
+/// Each level quarters a triangle's area. A full screen from the far side of a page needs three;
+/// five serve a quad of 8,000 pixels square, and keep what a wild one costs to a thousand pieces.
+constexpr int DeepestSplit = 5;
 
 [[noreturn]] void Fail(std::string_view what) {
   throw std::runtime_error(fmt::format("{}: {}", what, SDL_GetError()));
@@ -92,21 +93,25 @@ void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c, int levels,
   AddTriangle(ab, bc, ca, levels - 1, out);
 }
 
+/// Both halves of a quad split alike, so that their shared diagonal leaves no seam.
+int QuadSplitLevels(const Vertex* quad, Vec2 textureSize) {
+  return std::max(SplitLevels(quad[0], quad[1], quad[2], textureSize),
+                  SplitLevels(quad[0], quad[2], quad[3], textureSize));
+}
+
 /// The batch's quads as triangles, those too large for the software renderer in pieces; empty
 /// when none is.
 void SplitForSoftware(std::span<const Vertex> quads, Vec2 textureSize, std::vector<Vertex>& out) {
   out.clear();
-  bool isSplit = false;
-  for (size_t first = 0; first + 4 <= quads.size(); first += 4) {
+  size_t first = 0;
+  while (first + 4 <= quads.size() && QuadSplitLevels(&quads[first], textureSize) == 0) first += 4;
+  if (first + 4 > quads.size()) return;
+  for (first = 0; first + 4 <= quads.size(); first += 4) {
     const Vertex* quad = &quads[first];
-    // Both halves split alike, so that their shared diagonal leaves no seam.
-    const int levels = std::max(SplitLevels(quad[0], quad[1], quad[2], textureSize),
-                                SplitLevels(quad[0], quad[2], quad[3], textureSize));
-    isSplit = isSplit || levels > 0;
+    const int levels = QuadSplitLevels(quad, textureSize);
     AddTriangle(quad[0], quad[1], quad[2], levels, out);
     AddTriangle(quad[0], quad[2], quad[3], levels, out);
   }
-  if (!isSplit) out.clear();
 }
 
 }  // namespace
