@@ -99,19 +99,20 @@ int QuadSplitLevels(const Vertex* quad, Vec2 textureSize) {
                   SplitLevels(quad[0], quad[2], quad[3], textureSize));
 }
 
-/// The batch's quads as triangles, those too large for the software renderer in pieces; empty
-/// when none is.
-void SplitForSoftware(std::span<const Vertex> quads, Vec2 textureSize, std::vector<Vertex>& out) {
-  out.clear();
+/// False when no quad of the batch is too large for the software renderer; else gives them all as
+/// triangles, those in pieces.
+bool SplitForSoftware(std::span<const Vertex> quads, Vec2 textureSize, std::vector<Vertex>& out) {
   size_t first = 0;
   while (first + 4 <= quads.size() && QuadSplitLevels(&quads[first], textureSize) == 0) first += 4;
-  if (first + 4 > quads.size()) return;
+  if (first + 4 > quads.size()) return false;
+  out.clear();
   for (first = 0; first + 4 <= quads.size(); first += 4) {
     const Vertex* quad = &quads[first];
     const int levels = QuadSplitLevels(quad, textureSize);
     AddTriangle(quad[0], quad[1], quad[2], levels, out);
     AddTriangle(quad[0], quad[2], quad[3], levels, out);
   }
+  return true;
 }
 
 }  // namespace
@@ -288,8 +289,7 @@ void Display::Draw(const DrawList& list) {
         texture, batch.blend == EBlend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     const std::span<const Vertex> quads =
         list.Vertices().subspan(static_cast<size_t>(batch.firstQuad) * 4, batch.quadCount * 4);
-    if (_isSoftware) SplitForSoftware(quads, batch.texture->size, _pieces);
-    if (_isSoftware && !_pieces.empty()) {
+    if (_isSoftware && SplitForSoftware(quads, batch.texture->size, _pieces)) {
       DrawTriangles(texture, _pieces);
       continue;
     }
