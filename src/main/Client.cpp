@@ -1,5 +1,7 @@
 #include "main/Client.h"
 
+#include <malloc.h>
+
 #include <random>
 
 #include "backend/GameServer.h"
@@ -29,6 +31,18 @@ namespace {
 
 constexpr const char* DatabaseFile = "backend.db";
 constexpr const char* RoomsConfig = "config/RoomService.json";
+/// Blocks from this size on are mapped apart and go back to the system when freed.
+constexpr int LargeBlock = 128 * 1024;
+
+/// By default the C library raises that size to the largest block freed so far, so that the
+/// pictures, sheets and answers that loading makes and drops leave holes in the heap that stay
+/// resident: some megabytes by the first match.
+void ReturnLargeBlocks() {
+#ifdef __GLIBC__
+  mallopt(M_MMAP_THRESHOLD, LargeBlock);
+  mallopt(M_TRIM_THRESHOLD, LargeBlock);
+#endif
+}
 
 std::unique_ptr<Host> MakeHost(const ClientOptions& options) {
   if (!options.IsHeadless) {
@@ -41,6 +55,7 @@ std::unique_ptr<Host> MakeHost(const ClientOptions& options) {
 }  // namespace
 
 Client::Client(ClientOptions options) : _options(std::move(options)), _host(MakeHost(_options)) {
+  ReturnLargeBlocks();
   if (_options.NowMs) _host->SetWallTimeMs(*_options.NowMs);
   if (!_options.Launch.Language.empty()) _host->SetLanguage(_options.Launch.Language);
   Platform::Start(_options.Launch);

@@ -197,6 +197,27 @@ TEST_F(RenderTest, BadPicturesGiveNoSprite) {
   EXPECT_THROW(Show(R"(<Sprite sprite="Nowhere/nothing"/>)"), TemplateError);
 }
 
+TEST(Bitmap, APngKeepsTheTransparencyOfItsPaletteOrColourKey) {
+  // Red and green, two pixels wide, green marked clear: by the palette, and by a colour key.
+  using namespace std::string_view_literals;
+  constexpr std::string_view Paletted =
+      "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x02\0\0\0\x01\x08\x03\0\0\0\xc3\xfc\x8f\xb8"
+      "\0\0\0\x06PLTE\xff\0\0\0\xff\0\xd2\x87\xef\x71\0\0\0\x02tRNS\xff\0\xe5\xb7\x30\x4a"
+      "\0\0\0\x0bIDAT\x78\x9c\x63\x60\x60\x04\0\0\x04\0\x02\xbf\x7a\x3f\x4a"
+      "\0\0\0\0IEND\xae\x42\x60\x82"sv;
+  constexpr std::string_view Keyed =
+      "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x02\0\0\0\x01\x08\x02\0\0\0\x7b\x40\xe8\xdd"
+      "\0\0\0\x06tRNS\0\0\0\xff\0\0\xd0\x3e\x33\x7c"
+      "\0\0\0\x0fIDAT\x78\x9c\x63\xf8\xcf\xc0\xc0\xf0\x9f\x01\0\x07\xff\x01\xff\x01\x7f\x89\xa7"
+      "\0\0\0\0IEND\xae\x42\x60\x82"sv;
+  for (const std::string_view png : {Paletted, Keyed}) {
+    const Bitmap bitmap = Bitmap::FromPng(png);
+    ASSERT_EQ(bitmap.Width(), 2);
+    EXPECT_EQ(bitmap.At(0, 0), Red);
+    EXPECT_EQ(bitmap.At(1, 0) >> 24, 0u);
+  }
+}
+
 TEST_F(RenderTest, ATrailFadesAndDoesNotSpanAReturnFromThePool) {
   Show(R"(<TrailRenderer id="trail" lifetime="0.09"/>)");
   const Ref<TrailRenderer> trail = Get<TrailRenderer>("trail");

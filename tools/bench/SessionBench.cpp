@@ -21,6 +21,7 @@
 #include "engine/host/Display.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/render/TextureAtlas.h"
+#include "game/app/LoadingView.h"
 #include "main/Client.h"
 
 namespace Lumaris {
@@ -43,10 +44,17 @@ constexpr const char* Tabs[] = {"tabShop", "tabDeck", "tabEvent", "tabRank", "ta
 /// From here on, "VmHWM" counts from the memory now resident.
 void ResetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-double HeapMegabytes() { return static_cast<double>(mallinfo2().uordblks) / Megabyte; }
+/// What the allocator has handed out, blocks mapped apart included.
+double AllocatedMegabytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / Megabyte;
+}
 
+/// Booting, a loading popup, or the view that covers the building of a match.
 bool IsLoadingScreen() {
   if (GameProbe::Status() == "Boot") return true;
+  const Ref<LoadingView> matchLoading = LoadingView::Existing();
+  if (matchLoading && matchLoading->ActiveInHierarchy()) return true;
   const std::vector<std::string> popups = GameProbe::Popups();
   return std::ranges::find(popups, "PopupLoading") != popups.end();
 }
@@ -134,6 +142,10 @@ class Session {
   }
 
   double PeakTextureMegabytes() const { return static_cast<double>(_peakTextureBytes) / Megabyte; }
+  /// The software renderer's textures are allocated too, and counted apart.
+  double HeapMegabytes() const {
+    return AllocatedMegabytes() - static_cast<double>(_display->TextureBytes()) / Megabyte;
+  }
   void ForgetPeaks() {
     _peakTextureBytes = 0;
     ResetPeakMemory();
@@ -162,7 +174,9 @@ class Session {
       _slowestWhere = WhereNow();
     }
     if (_frameCount % _drawEvery != 0) return;
+    // Presented, as on a phone: until then the renderer keeps every frame that it is given.
     _display->Draw(list);
+    _display->Show();
     _peakTextureBytes = std::max(_peakTextureBytes, _display->TextureBytes());
   }
 
@@ -189,7 +203,7 @@ void MatchMemory(benchmark::State& state) {
     // What the process mapped from files (code, fonts) and what it allocated itself.
     state.counters["file_mb"] = StatusMegabytes("RssFile");
     state.counters["anonymous_mb"] = StatusMegabytes("RssAnon");
-    state.counters["heap_mb"] = HeapMegabytes();
+    state.counters["heap_mb"] = session.HeapMegabytes();
     state.counters["peak_mb"] = peak;
     state.counters["beyond_textures_mb"] = peak - session.PeakTextureMegabytes();
     session.Report(state);
@@ -207,13 +221,13 @@ void LongSession(benchmark::State& state) {
       session.PlayMatch();
       if (match != EarlyMatchCount) continue;
       early = StatusMegabytes("VmRSS");
-      earlyHeap = HeapMegabytes();
+      earlyHeap = session.HeapMegabytes();
     }
     const double late = StatusMegabytes("VmRSS");
     state.counters["rss_after_5_mb"] = early;
     state.counters["rss_after_30_mb"] = late;
     state.counters["growth_pct"] = (late - early) / early * 100;
-    state.counters["heap_growth_mb"] = HeapMegabytes() - earlyHeap;
+    state.counters["heap_growth_mb"] = session.HeapMegabytes() - earlyHeap;
     session.Report(state);
   }
 }

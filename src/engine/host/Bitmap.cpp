@@ -15,15 +15,22 @@ using Surface = std::unique_ptr<SDL_Surface, decltype([](SDL_Surface* s) { SDL_F
 Bitmap Decode(std::string_view bytes, SDL_Surface* (*load)(SDL_RWops*)) {
   SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
   if (!stream) return {};
-  const Surface loaded(load(stream));
+  Surface surface(load(stream));
   SDL_RWclose(stream);
-  if (!loaded) return {};
-  const Surface surface(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  // Only a palette or a colour key needs a surface between; otherwise a large picture would be
+  // held three times.
+  if (surface &&
+      (SDL_ISPIXELFORMAT_INDEXED(surface->format->format) || SDL_HasColorKey(surface.get()))) {
+    surface.reset(SDL_ConvertSurfaceFormat(surface.get(), SDL_PIXELFORMAT_RGBA32, 0));
+  }
   if (!surface || surface->w <= 0 || surface->h <= 0) return {};
 
   Bitmap bitmap(surface->w, surface->h);
-  SDL_ConvertPixels(surface->w, surface->h, SDL_PIXELFORMAT_RGBA32, surface->pixels, surface->pitch,
-                    SDL_PIXELFORMAT_RGBA32, &bitmap.At(0, 0), surface->w * BytesPerPixel);
+  if (SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                        surface->pitch, SDL_PIXELFORMAT_RGBA32, &bitmap.At(0, 0),
+                        surface->w * BytesPerPixel) != 0) {
+    return {};
+  }
   return bitmap;
 }
 

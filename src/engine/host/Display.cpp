@@ -22,6 +22,14 @@ constexpr float DesktopShare = 0.9f;
 constexpr Vec2 SmallestWindow{180, 320};
 constexpr int QuadCorners[] = {0, 1, 2, 0, 2, 3};
 constexpr int IndicesPerQuad = std::size(QuadCorners);
+/// The software renderer interpolates a texel coordinate times four times a triangle's doubled
+/// area in pixels in 32 bits. Past 2^31 it wraps, and reads beside the art or outside the texture,
+/// as a large quad from deep in an atlas page would; such triangles are drawn in pieces that keep
+/// to half of that.
+constexpr double SoftwareInterpolationLimit = 1 << 30;
+/// Each level quarters a triangle's area. A full screen from the far side of a page needs three;
+/// five serve a quad of 8,000 pixels square, and keep what a wild one costs to a thousand pieces.
+constexpr int DeepestSplit = 5;
 
 [[noreturn]] void Fail(std::string_view what) {
   throw std::runtime_error(fmt::format("{}: {}", what, SDL_GetError()));
@@ -51,6 +59,60 @@ void FadeMargin(SDL_Renderer* renderer, float inner, float outer, float height) 
                                 corner(inner, height, MarginGlow)};
   SDL_RenderGeometry(renderer, nullptr, corners, std::size(corners), QuadCorners,
                      std::size(QuadCorners));
+}
+
+/// How many times the triangle must be halved along its sides to stay within the software
+/// renderer's arithmetic.
+int SplitLevels(const Vertex& a, const Vertex& b, const Vertex& c, Vec2 textureSize) {
+  const Vec2 farthest =
+      glm::max(glm::max(glm::abs(a.uv), glm::abs(b.uv)), glm::abs(c.uv)) * textureSize;
+  const Vec2 ab = b.position - a.position, ac = c.position - a.position;
+  const double doubledArea = std::abs(double{ab.x} * ac.y - double{ab.y} * ac.x);
+  double product = (std::max(farthest.x, farthest.y) + 1) * 4 * doubledArea;
+  int levels = 0;
+  for (; product > SoftwareInterpolationLimit && levels < DeepestSplit; product /= 4) ++levels;
+  return levels;
+}
+
+/// The same whichever comes first, so that triangles sharing a side split it alike.
+Vertex Midpoint(const Vertex& a, const Vertex& b) {
+  const uint32_t color = (a.color & b.color) + ((a.color ^ b.color) & 0xfefefefe) / 2;
+  return {(a.position + b.position) * 0.5f, color, (a.uv + b.uv) * 0.5f};
+}
+
+void AddTriangle(const Vertex& a, const Vertex& b, const Vertex& c, int levels,
+                 std::vector<Vertex>& out) {
+  if (levels == 0) {
+    out.insert(out.end(), {a, b, c});
+    return;
+  }
+  const Vertex ab = Midpoint(a, b), bc = Midpoint(b, c), ca = Midpoint(c, a);
+  AddTriangle(a, ab, ca, levels - 1, out);
+  AddTriangle(ab, b, bc, levels - 1, out);
+  AddTriangle(ca, bc, c, levels - 1, out);
+  AddTriangle(ab, bc, ca, levels - 1, out);
+}
+
+/// Both halves of a quad split alike, so that their shared diagonal leaves no seam.
+int QuadSplitLevels(const Vertex* quad, Vec2 textureSize) {
+  return std::max(SplitLevels(quad[0], quad[1], quad[2], textureSize),
+                  SplitLevels(quad[0], quad[2], quad[3], textureSize));
+}
+
+/// False when no quad of the batch is too large for the software renderer; else gives them all as
+/// triangles, those in pieces.
+bool SplitForSoftware(std::span<const Vertex> quads, Vec2 textureSize, std::vector<Vertex>& out) {
+  size_t first = 0;
+  while (first + 4 <= quads.size() && QuadSplitLevels(&quads[first], textureSize) == 0) first += 4;
+  if (first + 4 > quads.size()) return false;
+  out.clear();
+  for (first = 0; first + 4 <= quads.size(); first += 4) {
+    const Vertex* quad = &quads[first];
+    const int levels = QuadSplitLevels(quad, textureSize);
+    AddTriangle(quad[0], quad[1], quad[2], levels, out);
+    AddTriangle(quad[0], quad[2], quad[3], levels, out);
+  }
+  return true;
 }
 
 }  // namespace
@@ -104,6 +166,9 @@ bool Display::Create(const std::string& title, Vec2 size, uint32_t windowFlags,
   _window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              static_cast<int>(size.x), static_cast<int>(size.y), windowFlags);
   if (_window) _renderer = SDL_CreateRenderer(_window, -1, rendererFlags);
+  SDL_RendererInfo info{};
+  _isSoftware = _renderer && SDL_GetRendererInfo(_renderer, &info) == 0 &&
+                (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   return _renderer != nullptr;
 }
 
@@ -189,6 +254,20 @@ const int* Display::IndicesFor(int quadCount) {
   return _indices.data();
 }
 
+void Display::DrawTriangles(SDL_Texture* texture, std::span<const Vertex> vertices) {
+  // Indices that share no vertex: without them, the renderer joins pairs of triangles that it
+  // takes for rectangles, and loses some of the pieces.
+  for (int index = static_cast<int>(_pieceIndices.size()); index < std::ssize(vertices); ++index) {
+    _pieceIndices.push_back(index);
+  }
+  const Vertex& first = vertices.front();
+  const int count = static_cast<int>(vertices.size());
+  SDL_RenderGeometryRaw(_renderer, texture, &first.position.x, sizeof(Vertex),
+                        reinterpret_cast<const SDL_Color*>(&first.color), sizeof(Vertex),
+                        &first.uv.x, sizeof(Vertex), count, _pieceIndices.data(), count,
+                        sizeof(int));
+}
+
 void Display::Draw(const DrawList& list) {
   SDL_SetRenderDrawColor(_renderer, MarginColor.r, MarginColor.g, MarginColor.b, MarginColor.a);
   SDL_RenderClear(_renderer);
@@ -208,7 +287,13 @@ void Display::Draw(const DrawList& list) {
     SDL_RenderSetClipRect(_renderer, &clip);
     SDL_SetTextureBlendMode(
         texture, batch.blend == EBlend::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
-    const Vertex& first = list.Vertices()[static_cast<size_t>(batch.firstQuad) * 4];
+    const std::span<const Vertex> quads =
+        list.Vertices().subspan(static_cast<size_t>(batch.firstQuad) * 4, batch.quadCount * 4);
+    if (_isSoftware && SplitForSoftware(quads, batch.texture->size, _pieces)) {
+      DrawTriangles(texture, _pieces);
+      continue;
+    }
+    const Vertex& first = quads.front();
     SDL_RenderGeometryRaw(_renderer, texture, &first.position.x, sizeof(Vertex),
                           reinterpret_cast<const SDL_Color*>(&first.color), sizeof(Vertex),
                           &first.uv.x, sizeof(Vertex), batch.quadCount * 4,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,7 @@ namespace Velmora {
 
 class DrawList;
 struct Texture;
+struct Vertex;
 
 class Display {
  public:
@@ -59,12 +61,18 @@ class Display {
   void CreateOrThrow(const std::string& title, Vec2 size, uint32_t windowFlags, uint32_t vsync);
   void Close();
   const int* IndicesFor(int quadCount);
+  /// Three vertices a triangle.
+  void DrawTriangles(SDL_Texture* texture, std::span<const Vertex> vertices);
 
   SDL_Window* _window = nullptr;
   SDL_Renderer* _renderer = nullptr;
   std::unordered_map<const Texture*, Uploaded> _textures;
   int _atlasGeneration = 0;
   std::vector<int> _indices;
+  bool _isSoftware = false;
+  /// The pieces of a batch that the software renderer takes apart.
+  std::vector<Vertex> _pieces;
+  std::vector<int> _pieceIndices;
 };
 
 }  // namespace Velmora

@@ -134,7 +134,14 @@ Font::Font(const char* file) {
     Log::Error("[Font] Cannot open {}: install fonts-noto-cjk", file);
     return;
   }
-  const Handle<hb_blob_t, hb_blob_destroy> blob(hb_blob_create_from_file(path.c_str()));
+  // The shaper reads the file that FreeType has already mapped, where it has, rather than mapping
+  // it again: the pages that both read would be resident twice. FreeType outlives the shaper.
+  const FT_Stream stream = face->outlines->stream;
+  const Handle<hb_blob_t, hb_blob_destroy> blob(
+      stream->base ? hb_blob_create(reinterpret_cast<const char*>(stream->base),
+                                    static_cast<unsigned>(stream->size), HB_MEMORY_MODE_READONLY,
+                                    nullptr, nullptr)
+                   : hb_blob_create_from_file(path.c_str()));
   const Handle<hb_face_t, hb_face_destroy> tables(hb_face_create(blob.get(), 0));
   face->shaper.reset(hb_font_create(tables.get()));
   _face = std::move(face);
