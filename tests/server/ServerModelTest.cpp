@@ -96,7 +96,8 @@ TEST_F(ServerModelTest, AShortDeckOrABadIndexIsNotReadPastTheEnd) {
   Decks& decks = model->UserInit.Tower.Decks;
   Route(R"({"decks":{"deck_1":[3,"7",12,1,5,9]}})");
   Route(R"({"decks":{"deck_1":[2,4]}})");
-  EXPECT_THAT(decks.Deck1, ElementsAre(3, 7, 12, 1, 5));
+  EXPECT_THAT(decks.Deck1, ElementsAre(3, 7, 12, 1, 5, 9)) << "the previous list, whole";
+  EXPECT_EQ(decks.SaveAsJson()["deck_1"].Count(), 6);
   EXPECT_EQ(decks.PlayingDeckInfo().at(EBlockType::NormalPurple), EBlockSkillType::Ice);
   EXPECT_TRUE(decks.IsEquipped(EBlockSkillType::Laser));
   EXPECT_FALSE(decks.IsEquipped(EBlockSkillType::Poison));

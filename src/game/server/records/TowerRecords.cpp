@@ -56,10 +56,10 @@ void Decks::ParseCustomData(const Json& data, EServerApi api) {
       for (int position = 0; position < DeckSize; ++position) {
         deck[static_cast<EBlockType>(position + 1)] = static_cast<EBlockSkillType>(list[position]);
       }
+      _acceptedDecks[index] = list;
     } else if (data.Has(NameOf(index))) {
       Log::Warning("[Decks] {} is too short; the previous deck stays", NameOf(index));
-      list.clear();
-      for (const auto& [colour, skill] : deck) list.push_back(static_cast<int64_t>(skill));
+      list = _acceptedDecks[index];
     }
   }
 }

@@ -79,6 +79,8 @@ struct Decks : Record {
   static Task<> SendSelectionLater(int index, int ctsId);
 
   int _ctsId = 0;
+  /// The last lists that were long enough, whole: a short one from the server gives way to them.
+  std::array<std::vector<int64_t>, DeckCount> _acceptedDecks;
 };
 
 /// Raises LobbyTowerModelUpdated on every parse.
