@@ -21,6 +21,7 @@ constexpr double ReplySeconds = 180;  // of real time, under the sanitizers
 /// Of game time. A good co-op may hold out longer; then the player gives up, which must work.
 constexpr double LongestMatch = 900;
 constexpr int TrailLength = 30;
+constexpr int MostStuckFaults = 3;
 constexpr const char* HomeButton = "btnStartPvPMode";
 
 enum class EMode { Computer, CoOp, SupportTower, Challenge, Versus };
@@ -136,7 +137,14 @@ class Player {
         continue;
       }
       if (status == "Lobby" && popups.empty()) {
-        if (IsVisible(HomeButton)) return;
+        const Json nodes = Must("tree")["nodes"];
+        if (IsOpen(nodes, HomeButton)) return;
+        // A tutorial dims all but what it points at, and a player taps that.
+        if (IsVisible("LobbyMain/imgDimmed")) {
+          TapOpen(nodes, attempt);
+          Do("wait 1");
+          continue;
+        }
         // Another tab of the lobby.
         if (Try("tap tabHome/btnTab")) {
           Do("wait 1");
@@ -155,13 +163,17 @@ class Player {
         Do("type Comet" + ToText(attempt));
         Do("tap PopupNickname/btnSubmit");
       } else if (status == "InGamePause" && popups.empty()) {
-        // The tutorial waits for a tap on its words or for the swap it points at, which autoplay
-        // makes; the test panel of a development build for its pause button.
+        // The test panel of a development build waits for its pause button; a tutorial for a tap
+        // on its words or on the button it lifts, or for the swap or tap it points at on the
+        // board, which autoplay makes.
         if (!Try("tap btnPause")) {
-          Do("tap 360 640");
+          TapOpen(Must("tree")["nodes"], attempt);
           Do("autoplay on");
           Do("wait 1");
         }
+      } else if (status.starts_with("InGame") && !popups.empty() && popups.back() == "PopupAlert") {
+        // Giving up asks first; the way home agrees.
+        Do("tap PopupAlert/btnOk");
       } else if (status.starts_with("InGame") && (popups.empty() || IsEnd(popups.back()))) {
         if (!Try("tap btnOk") && !Try("tap btnSurrender")) Do("tap PopupAlert/btnOk");
       } else if (!popups.empty() && IsEnd(popups.back())) {
@@ -174,6 +186,30 @@ class Player {
     const Json state = State();
     throw Fault(Format("{0} finds no way home from {1} with the popups {2}", _name,
                        state.GetText("status"), Join(Popups(state), ", ")));
+  }
+
+  /// Whether `name` ends the path of a node of `nodes` that takes a tap and is not covered.
+  static bool IsOpen(const Json& nodes, const std::string& name) {
+    for (const Json& node : nodes.Items()) {
+      if (node.GetText("path").ends_with("/" + name) && IsOpen(node)) return true;
+    }
+    return false;
+  }
+  static bool IsOpen(const Json& node) {
+    return node.GetBool("tappable") && !node.GetBool("covered");
+  }
+
+  /// A tap on the middle of one of the nodes that take one and that nothing covers: the
+  /// `turn`th, counted round from the frontmost, so that turns in a row try each.
+  void TapOpen(const Json& nodes, int turn) {
+    std::vector<Json> open;
+    for (int i = nodes.Count() - 1; i >= 0; --i) {
+      if (IsOpen(nodes[i])) open.push_back(nodes[i]);
+    }
+    if (open.empty()) return;
+    const Json rect = open[static_cast<size_t>(turn) % open.size()]["rect"];
+    Do(Format("tap {0} {1}", rect[0].AsInt() + rect[2].AsInt() / 2,
+              rect[1].AsInt() + rect[3].AsInt() / 2));
   }
 
   /// Gold and gems as the home screen shows them.
@@ -232,6 +268,8 @@ class Monkey {
     std::filesystem::create_directories(_options.Folder / "solo");
     const int tapsPerRound = _options.Taps / (_options.Matches + 1);
     int taps = 0, matches = 0;
+    // Faults in a row with neither a tap nor a match between them: the game is stuck for good.
+    int progressAtFault = -1, stuckFaults = 0;
     bool isRunning = false;
     while (taps < _options.Taps || matches < _options.Matches) {
       try {
@@ -256,6 +294,12 @@ class Monkey {
       } catch (const Fault& fault) {
         Report(_player, fault.what());
         isRunning = false;
+        stuckFaults = taps + matches == progressAtFault ? stuckFaults + 1 : 0;
+        progressAtFault = taps + matches;
+        if (stuckFaults == MostStuckFaults) {
+          std::cout << "the game stays stuck; the run ends\n";
+          break;
+        }
         if (matches < _options.Matches && taps >= _options.Taps) ++matches;
       } catch (const Quit&) {
         std::cout << "the player quit the game\n";
@@ -351,6 +395,7 @@ class Monkey {
     AwaitPlaying(_player);
     _player.Must("autoplay on");
     const double started = _player.Must("state")["time"].AsDouble();
+    int turn = 0;
     while (true) {
       // A little trouble during the match too.
       const int roll = Pick(40);
@@ -361,9 +406,10 @@ class Monkey {
       _player.Must("wait 2");
       const Json state = _player.State();
       if (state.GetText("status") == "InGameEnd" || state.GetText("status") == "Lobby") break;
-      // The tutorial waits for a tap on its words; the test panel for its button.
+      // The test panel waits for its button; a tutorial for a tap on its words or on what it
+      // lifts (autoplay makes the moves it points at on the board).
       if (state.GetText("status") == "InGamePause" && Player::Popups(state).empty()) {
-        if (!_player.Try("tap btnPause")) _player.Do("tap 360 640");
+        if (!_player.Try("tap btnPause")) _player.TapOpen(_player.Must("tree")["nodes"], turn++);
       }
       if (state["time"].AsDouble() - started > LongestMatch) Surrender(mode);
     }
