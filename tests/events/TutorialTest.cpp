@@ -141,6 +141,20 @@ TEST_F(TutorialTest, MatchThatEndsInMidScriptForgetsItAndTeachesAgain) {
   EXPECT_TRUE(IsVisible("LobbyTutorialView/txtTutorial"));
 }
 
+TEST_F(TutorialTest, BattleButtonThatCouldNotStartTheFirstMatchStaysOnHome) {
+  ReachHome(0);
+  Do("net 404 1\ntap btnStartPvPMode\nwait 5");
+  for (int alert = 0; alert < 2 && !GameProbe::Popups().empty(); ++alert) {
+    Do("tap PopupAlert/btnOk\nwait 5");
+  }
+  ASSERT_EQ(GameProbe::Status(), "Lobby");
+  // The tutorial lifted the button above the lobby; it must not float over the other tabs.
+  Do("tap tabDeck/btnTab\nwait 2");
+  EXPECT_FALSE(IsVisible("btnStartPvPMode"));
+  Do("tap tabHome/btnTab\nwait 2\ntap btnStartPvPMode\nwait 3");
+  EXPECT_TRUE(TutorialManager::IsFirstGameTutorial());
+}
+
 TEST_F(TutorialTest, CompletionNeverLowersTheServersLevel) {
   ReachHome();
   // As after a first read that failed: this run still believes in the first level.

@@ -22,6 +22,9 @@ constexpr double ReplySeconds = 180;  // of real time, under the sanitizers
 constexpr double LongestMatch = 900;
 constexpr int TrailLength = 30;
 constexpr int MostStuckFaults = 3;
+constexpr int DaysAnEventMayRest = 2;
+/// The first battle and the galaxy block's are taught against the computer.
+constexpr int NewcomerMatches = 2;
 constexpr const char* HomeButton = "btnStartPvPMode";
 
 enum class EMode { Computer, CoOp, SupportTower, Challenge, Versus };
@@ -52,12 +55,14 @@ struct Quit {};
 /// One client, with its profile, its commands and what it has shown so far.
 class Player {
  public:
+  /// Its logs are named after `logName`, one for each start.
   Player(std::string name, std::filesystem::path folder, std::vector<std::string> server,
-         uint64_t seed)
+         uint64_t seed, std::string logName = "client")
       : _name(std::move(name)),
         _folder(std::move(folder)),
         _server(std::move(server)),
-        _seed(seed) {}
+        _seed(seed),
+        _logName(std::move(logName)) {}
 
   void Start() {
     std::vector<std::string> arguments{"--headless",  "--drive",           "-",
@@ -66,7 +71,7 @@ class Player {
     arguments.insert(arguments.end(), _server.begin(), _server.end());
     _process.reset();
     // A log for each start, so that the one of a crash stays.
-    const std::string log = Format("client-{0}.log", ++_starts);
+    const std::string log = Format("{0}-{1}.log", _logName, ++_starts);
     _process = std::make_unique<ChildProcess>("orbitile", arguments, _folder / log);
     _errors = 0;
   }
@@ -250,6 +255,7 @@ class Player {
   std::filesystem::path _folder;
   std::vector<std::string> _server;
   uint64_t _seed;
+  std::string _logName;
   std::unique_ptr<ChildProcess> _process;
   std::deque<std::string> _trail;
   int _errors = 0;
@@ -382,87 +388,132 @@ class Monkey {
       case EMode::SupportTower:
       case EMode::Challenge: {
         const bool isSupport = mode == EMode::SupportTower;
-        _player.Must("tap tabEvent/btnTab");
-        _player.Must("wait 0.5");
-        _player.Must(isSupport ? "tap btnEventSupportTower" : "tap btnEventChallengeMode");
-        _player.Must("wait 0.5");
-        _player.Try(isSupport ? "tap btnTabSoloMode" : "tap btnTabChallengeMode");
-        _player.Must(isSupport ? "tap btnStartSoloMode" : "tap btnStartGame");
+        const std::string start = isSupport ? "btnStartSoloMode" : "btnStartGame";
+        for (int day = 0;; ++day) {
+          const std::string page = isSupport ? "btnEventSupportTower" : "btnEventChallengeMode";
+          _player.Must("tap tabEvent/btnTab");
+          _player.Must("wait 0.5");
+          // The tab comes back to the event page it showed last.
+          if (!_player.IsVisible(page)) _player.Must("tap btnBack\nwait 0.5");
+          _player.Must("tap " + page);
+          _player.Must("wait 0.5");
+          _player.Try(isSupport ? "tap btnTabSoloMode" : "tap btnTabChallengeMode");
+          if (Player::IsOpen(_player.Must("tree")["nodes"], start)) break;
+          // Between two editions an event rests for a day, and the clock may have jumped there;
+          // the player comes back the next day.
+          if (day == DaysAnEventMayRest) {
+            throw Fault(Format("the {0} event stays closed for days", NameOf(mode)));
+          }
+          _player.Must("skip 86400");
+          _player.GoHome();
+        }
+        _player.Must("tap " + start);
         break;
       }
       case EMode::Versus: break;
     }
-    AwaitPlaying(_player);
-    _player.Must("autoplay on");
-    const double started = _player.Must("state")["time"].AsDouble();
-    int turn = 0;
-    while (true) {
-      // A little trouble during the match too.
-      const int roll = Pick(40);
-      if (roll == 0) _player.Do("back");
-      if (roll == 1) _player.Do("background\nwait 1\nforeground");
-      if (roll == 2) _player.Do(Format("net {0} 1", Pick(2) ? "stall" : "down"));
-      if (roll == 3) _player.Do(Format("tap {0} {1}", Pick(720), Pick(1280)));
-      _player.Must("wait 2");
-      const Json state = _player.State();
-      if (state.GetText("status") == "InGameEnd" || state.GetText("status") == "Lobby") break;
-      // The test panel waits for its button; a tutorial for a tap on its words or on what it
-      // lifts (autoplay makes the moves it points at on the board).
-      if (state.GetText("status") == "InGamePause" && Player::Popups(state).empty()) {
-        if (!_player.Try("tap btnPause")) _player.TapOpen(_player.Must("tree")["nodes"], turn++);
-      }
-      if (state["time"].AsDouble() - started > LongestMatch) Surrender(mode);
-    }
+    PlayToTheEnd(_player, mode);
     std::cout << "played a " << NameOf(mode) << " match\n";
     _player.GoHome();
   }
 
+  /// From the match's start to its end, on autoplay.
+  void PlayToTheEnd(Player& player, EMode mode) {
+    AwaitPlaying(player);
+    player.Must("autoplay on");
+    const double started = player.Must("state")["time"].AsDouble();
+    int turn = 0;
+    while (true) {
+      // A little trouble during the match too.
+      const int roll = Pick(40);
+      if (roll == 0) player.Do("back");
+      if (roll == 1) player.Do("background\nwait 1\nforeground");
+      if (roll == 2) player.Do(Format("net {0} 1", Pick(2) ? "stall" : "down"));
+      if (roll == 3) player.Do(Format("tap {0} {1}", Pick(720), Pick(1280)));
+      player.Must("wait 2");
+      const Json state = player.State();
+      if (state.GetText("status") == "InGameEnd" || state.GetText("status") == "Lobby") return;
+      // An alert, such as a slow server's: the player goes on rather than give up.
+      if (IsAlertOnTop(state) && !player.Try("tap PopupAlert/btnCancel")) {
+        player.Do("tap PopupAlert/btnOk");
+      }
+      // The test panel waits for its button; a tutorial for a tap on its words or on what it
+      // lifts (autoplay makes the moves it points at on the board).
+      if (state.GetText("status") == "InGamePause" && Player::Popups(state).empty()) {
+        if (!player.Try("tap btnPause")) player.TapOpen(player.Must("tree")["nodes"], turn++);
+      }
+      if (state["time"].AsDouble() - started > LongestMatch) return Surrender(player, mode);
+    }
+  }
+
   /// Gives up, or where the mode has no such button (co-op), stops playing until the lane falls.
-  void Surrender(EMode mode) {
-    _player.Must("autoplay off");
-    _player.Must("wait 1");
-    const bool gaveUp = _player.Try("tap btnSurrender");
-    if (gaveUp) _player.Must("until PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+  void Surrender(Player& player, EMode mode) {
+    player.Must("autoplay off");
+    player.Must("wait 1");
+    const bool gaveUp = player.Try("tap btnSurrender");
+    if (gaveUp) player.Must("until PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
     for (double waited = 0; waited < (gaveUp ? 60 : LongestMatch); waited += 2) {
-      if (_player.State().GetText("status") == "InGameEnd") return;
-      _player.Must("wait 2");
+      if (player.State().GetText("status") == "InGameEnd") return;
+      player.Must("wait 2");
     }
     throw Fault(Format("the {0} match does not end, even when the player stops", NameOf(mode)));
   }
 
+  /// A newcomer's first battles are the tutorials', against the computer, and come before any
+  /// quick match; the player plays them until the battle button offers one.
+  void ReachQuickMatch(Player& player) {
+    for (int match = 0; match <= NewcomerMatches; ++match) {
+      player.Must("tap btnStartPvPMode");
+      if (player.Try("until PopupMatchReady 5")) return;
+      PlayToTheEnd(player, EMode::Computer);
+      std::cout << player.Name() << " played a newcomer's computer match\n";
+      player.GoHome();
+    }
+    throw Fault(player.Name() + "'s battle button never offers a quick match");
+  }
+
+  static bool IsAlertOnTop(const Json& state) {
+    const std::vector<std::string> popups = Player::Popups(state);
+    return !popups.empty() && popups.back() == "PopupAlert";
+  }
+
   void AwaitPlaying(Player& player) {
     for (int waited = 0; waited < 120; ++waited) {
-      const std::string status = player.State().GetText("status");
+      const Json state = player.State();
+      const std::string status = state.GetText("status");
       if (status == "InGamePlaying" || status == "InGamePause") return;
+      // A slow server's alert offers to try again, and the player does.
+      if (IsAlertOnTop(state)) player.Do("tap PopupAlert/btnOk");
       player.Must("wait 0.5");
     }
     throw Fault(player.Name() + "'s match does not begin");
   }
 
   /// Two clients on a backend of their own meet by quick match, each stepped in short turns.
+  /// Both players and the backend's store stay from round to round, as two friends' would.
   void PlayVersus(int round) {
-    const std::filesystem::path folder = _options.Folder / Format("versus-{0}", round);
+    const std::filesystem::path folder = _options.Folder / "versus";
     std::filesystem::create_directories(folder / "a");
     std::filesystem::create_directories(folder / "b");
     ChildProcess backend(
         "orbitile-backend",
         {"--http", "127.0.0.1:0", "--rooms", "127.0.0.1:0", "--db", folder / "server.db", "--dev"},
-        folder / "backend.log");
+        folder / Format("backend-{0}.log", round));
     const std::optional<std::string> ready = backend.AwaitLog("--server \\S+ --rooms \\S+", 60);
     if (!ready) throw Fault("the backend does not start: " + backend.LogTail());
     const std::vector<std::string> words = Split(*ready, ' ');
     const std::vector<std::string> server{"--server", words[1], "--rooms", words[3]};
-    Player first("first", folder / "a", server, _options.Seed + 1);
-    Player second("second", folder / "b", server, _options.Seed + 2);
+    const std::string logName = Format("client-{0}", round);
+    Player first("first", folder / "a", server, _options.Seed + 1, logName);
+    Player second("second", folder / "b", server, _options.Seed + 2, logName);
     try {
       for (Player* player : {&first, &second}) {
         player->Start();
         player->GoHome();
       }
       for (Player* player : {&first, &second}) {
-        player->Must("tap btnStartPvPMode");
-        player->Must("until PopupMatchReady\nwait 0.5");
-        player->Must("tap btnPlayQuick");
+        ReachQuickMatch(*player);
+        player->Must("wait 0.5\ntap btnPlayQuick");
       }
       StepTogether(first, second, "InGamePlaying", 120);
       first.Must("autoplay on");
