@@ -180,7 +180,10 @@ class Player {
         // Giving up asks first; the way home agrees.
         Do("tap PopupAlert/btnOk");
       } else if (status.starts_with("InGame") && (popups.empty() || IsEnd(popups.back()))) {
-        if (!Try("tap btnOk") && !Try("tap btnSurrender")) Do("tap PopupAlert/btnOk");
+        if (!Try("tap btnOk") && !Try("tap btnSurrender") && !Try("tap PopupAlert/btnOk")) {
+          // Co-op has no giving up: the lane falls once nobody plays.
+          Do("wait 30");
+        }
       } else if (!popups.empty() && IsEnd(popups.back())) {
         Do("tap btnOk");
       } else {
