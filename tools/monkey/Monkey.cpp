@@ -380,6 +380,8 @@ class Monkey {
   /// A match against the computer, with a partner or in a solo event, from the home screen.
   void PlayAlone(EMode mode) {
     _player.GoHome();
+    // A newcomer's lobby, dimmed by the tutorial, lets only the first battle start.
+    if (_player.IsVisible("LobbyMain/imgDimmed")) mode = EMode::Computer;
     switch (mode) {
       case EMode::Computer:
       case EMode::CoOp:
