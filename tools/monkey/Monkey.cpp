@@ -385,10 +385,9 @@ class Monkey {
     switch (mode) {
       case EMode::Computer:
       case EMode::CoOp:
+        // A newcomer's first battle is the tutorial's, with no choice before it; otherwise the
+        // choice comes, and the player takes the quick match.
         _player.Must(mode == EMode::Computer ? "tap btnStartPvPMode" : "tap btnStartCoOpMode");
-        // A newcomer's first battle is the tutorial's, with no choice before it.
-        _player.Must("wait 1");
-        if (_player.Try("until PopupMatchReady 5")) _player.Must("wait 0.5\ntap btnPlayQuick");
         break;
       case EMode::SupportTower:
       case EMode::Challenge: {
@@ -439,7 +438,7 @@ class Monkey {
       const Json state = player.State();
       if (state.GetText("status") == "InGameEnd" || state.GetText("status") == "Lobby") return;
       // An alert, such as a slow server's: the player goes on rather than give up.
-      if (IsAlertOnTop(state) && !player.Try("tap PopupAlert/btnCancel")) {
+      if (IsOnTop(state, "PopupAlert") && !player.Try("tap PopupAlert/btnCancel")) {
         player.Do("tap PopupAlert/btnOk");
       }
       // The test panel waits for its button; a tutorial for a tap on its words or on what it
@@ -469,7 +468,14 @@ class Monkey {
   void ReachQuickMatch(Player& player) {
     for (int match = 0; match <= NewcomerMatches; ++match) {
       player.Must("tap btnStartPvPMode");
-      if (player.Try("until PopupMatchReady 5")) return;
+      for (int waited = 0;; ++waited) {
+        const Json state = player.State();
+        if (IsOnTop(state, "PopupMatchReady")) return;
+        if (state.GetText("status").starts_with("InGame")) break;
+        if (IsOnTop(state, "PopupAlert")) player.Do("tap PopupAlert/btnOk");
+        if (waited == 120) throw Fault(player.Name() + "'s battle button leads nowhere");
+        player.Must("wait 0.5");
+      }
       PlayToTheEnd(player, EMode::Computer);
       std::cout << player.Name() << " played a newcomer's computer match\n";
       player.GoHome();
@@ -477,9 +483,9 @@ class Monkey {
     throw Fault(player.Name() + "'s battle button never offers a quick match");
   }
 
-  static bool IsAlertOnTop(const Json& state) {
+  static bool IsOnTop(const Json& state, const std::string& popup) {
     const std::vector<std::string> popups = Player::Popups(state);
-    return !popups.empty() && popups.back() == "PopupAlert";
+    return !popups.empty() && popups.back() == popup;
   }
 
   void AwaitPlaying(Player& player) {
@@ -488,7 +494,8 @@ class Monkey {
       const std::string status = state.GetText("status");
       if (status == "InGamePlaying" || status == "InGamePause") return;
       // A slow server's alert offers to try again, and the player does.
-      if (IsAlertOnTop(state)) player.Do("tap PopupAlert/btnOk");
+      if (IsOnTop(state, "PopupAlert")) player.Do("tap PopupAlert/btnOk");
+      if (IsOnTop(state, "PopupMatchReady")) player.Do("wait 0.5\ntap btnPlayQuick");
       player.Must("wait 0.5");
     }
     throw Fault(player.Name() + "'s match does not begin");
