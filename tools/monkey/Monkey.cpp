@@ -23,6 +23,9 @@ constexpr double LongestMatch = 900;
 constexpr int TrailLength = 30;
 constexpr int MostStuckFaults = 3;
 constexpr int DaysAnEventMayRest = 2;
+/// Of game time, from the tap that starts a match to its first frame.
+constexpr double AwaitedStart = 60;
+constexpr double EventStart = 10;
 /// The first battle and the galaxy block's are taught against the computer.
 constexpr int NewcomerMatches = 2;
 constexpr const char* HomeButton = "btnStartPvPMode";
@@ -384,11 +387,15 @@ class Monkey {
     if (_player.IsVisible("LobbyMain/imgDimmed")) mode = EMode::Computer;
     switch (mode) {
       case EMode::Computer:
-      case EMode::CoOp:
+      case EMode::CoOp: {
         // A newcomer's first battle is the tutorial's, with no choice before it; otherwise the
         // choice comes, and the player takes the quick match.
-        _player.Must(mode == EMode::Computer ? "tap btnStartPvPMode" : "tap btnStartCoOpMode");
+        const std::string start =
+            mode == EMode::Computer ? "tap btnStartPvPMode" : "tap btnStartCoOpMode";
+        _player.Must(start);
+        if (!Begins(_player, AwaitedStart, start)) throw Fault("the client's match does not begin");
         break;
+      }
       case EMode::SupportTower:
       case EMode::Challenge: {
         const bool isSupport = mode == EMode::SupportTower;
@@ -402,16 +409,16 @@ class Monkey {
           _player.Must("tap " + page);
           _player.Must("wait 0.5");
           _player.Try(isSupport ? "tap btnTabSoloMode" : "tap btnTabChallengeMode");
-          if (Player::IsOpen(_player.Must("tree")["nodes"], start)) break;
-          // Between two editions an event rests for a day, and the clock may have jumped there;
-          // the player comes back the next day.
+          _player.Must("tap " + start);
+          if (Begins(_player, EventStart)) break;
+          // Between two editions an event rests for a day ("Event ended"), and the clock may
+          // have jumped there; the player comes back the next day.
           if (day == DaysAnEventMayRest) {
-            throw Fault(Format("the {0} event stays closed for days", NameOf(mode)));
+            throw Fault(Format("the {0} event starts no match for days", NameOf(mode)));
           }
           _player.Must("skip 86400");
           _player.GoHome();
         }
-        _player.Must("tap " + start);
         break;
       }
       case EMode::Versus: break;
@@ -468,11 +475,13 @@ class Monkey {
   void ReachQuickMatch(Player& player) {
     for (int match = 0; match <= NewcomerMatches; ++match) {
       player.Must("tap btnStartPvPMode");
-      for (int waited = 0;; ++waited) {
+      for (int waited = 1;; ++waited) {
         const Json state = player.State();
         if (IsOnTop(state, "PopupMatchReady")) return;
         if (state.GetText("status").starts_with("InGame")) break;
         if (IsOnTop(state, "PopupAlert")) player.Do("tap PopupAlert/btnOk");
+        // While its tutorial loads, the lobby refuses the tap.
+        if (waited % 10 == 0 && Player::Popups(state).empty()) player.Do("tap btnStartPvPMode");
         if (waited == 120) throw Fault(player.Name() + "'s battle button leads nowhere");
         player.Must("wait 0.5");
       }
@@ -489,16 +498,30 @@ class Monkey {
   }
 
   void AwaitPlaying(Player& player) {
-    for (int waited = 0; waited < 120; ++waited) {
+    if (!Begins(player, AwaitedStart, "", true)) {
+      throw Fault(player.Name() + "'s match does not begin");
+    }
+  }
+
+  /// Whether the match begins within `seconds`, or with `isPlaying` its play does. A slow server's
+  /// alert offers to try again, and the player does; the quick match's choice is taken; `start`, a
+  /// tap that a loading tutorial may have refused, is made again now and then.
+  bool Begins(Player& player, double seconds, const std::string& start = "",
+              bool isPlaying = false) {
+    for (int waited = 1; waited <= seconds * 2; ++waited) {
       const Json state = player.State();
       const std::string status = state.GetText("status");
-      if (status == "InGamePlaying" || status == "InGamePause") return;
-      // A slow server's alert offers to try again, and the player does.
+      if (status == "InGamePlaying" || status == "InGamePause") return true;
+      if (!isPlaying && status.starts_with("InGame")) return true;
       if (IsOnTop(state, "PopupAlert")) player.Do("tap PopupAlert/btnOk");
       if (IsOnTop(state, "PopupMatchReady")) player.Do("wait 0.5\ntap btnPlayQuick");
+      if (!start.empty() && waited % 10 == 0 && status == "Lobby" &&
+          Player::Popups(state).empty()) {
+        player.Do(start);
+      }
       player.Must("wait 0.5");
     }
-    throw Fault(player.Name() + "'s match does not begin");
+    return false;
   }
 
   /// Two clients on a backend of their own meet by quick match, each stepped in short turns.
