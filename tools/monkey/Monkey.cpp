@@ -404,8 +404,12 @@ class Monkey {
           const std::string page = isSupport ? "btnEventSupportTower" : "btnEventChallengeMode";
           _player.Must("tap tabEvent/btnTab");
           _player.Must("wait 0.5");
-          // The tab comes back to the event page it showed last.
-          if (!_player.IsVisible(page)) _player.Must("tap btnBack\nwait 0.5");
+          // The tab comes back to the event page it showed last, maybe to its ranking, whose
+          // way back is on the page's play side.
+          if (!_player.IsVisible(page)) {
+            if (!_player.Try("tap btnTabSoloMode")) _player.Try("tap btnTabChallengeMode");
+            _player.Must("wait 0.5\ntap btnBack\nwait 0.5");
+          }
           _player.Must("tap " + page);
           _player.Must("wait 0.5");
           _player.Try(isSupport ? "tap btnTabSoloMode" : "tap btnTabChallengeMode");
