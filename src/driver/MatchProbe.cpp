@@ -149,10 +149,16 @@ Json Describe() {
 }
 
 std::optional<Move> BestMove() {
-  // A guided match takes only the swap that its tutorial points at, as a newcomer makes it.
-  if (const auto swap = TutorialManager::Instance()->AwaitedSwap()) {
+  // A guided match takes only the swap or the tap that its tutorial points at, as a newcomer
+  // makes it.
+  const Ref<TutorialManager> tutorials = TutorialManager::Instance();
+  if (const auto swap = tutorials->AwaitedSwap()) {
     if (!Match3::Touch || !Match3::Stables[Local]->IsStable()) return std::nullopt;
     return Move{ToScreen(swap->first, Local), ToScreen(swap->second, Local)};
+  }
+  if (const auto cell = tutorials->AwaitedTouch()) {
+    if (!Match3::Touch || !Match3::Stables[Local]->IsStable()) return std::nullopt;
+    return Move{ToScreen(*cell, Local), ToScreen(*cell, Local)};
   }
   if (!Match3::Touch || Match3::Touch->IsTouchBlocked() || Match3::Touch->SwitchMode ||
       !Match3::Stables[Local]->IsStable()) {

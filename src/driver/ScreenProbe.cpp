@@ -32,6 +32,13 @@ bool AreRelated(const Ref<Node>& a, const Ref<Node>& b) {
   return a && b && (a == b || a->IsDescendantOf(*b) || b->IsDescendantOf(*a));
 }
 
+/// What lies over `node` at `point` and would take a tap meant for it; none when nothing does.
+Ref<Node> CoverOf(const Ref<Node>& node, Vec2 point) {
+  const Ref<Node> top = Ui::HitTest(point);
+  if (top && !AreRelated(top, node) && !AreRelated(Ui::TapTarget(point), node)) return top;
+  return nullptr;
+}
+
 }  // namespace
 
 std::optional<Found> Find(std::string_view pattern) {
@@ -63,8 +70,7 @@ Vec2 PointOf(std::string_view pattern) {
   if (!found) throw std::runtime_error(fmt::format("{} is not visible", pattern));
   if (!found->rect) throw std::runtime_error(fmt::format("{} is no widget", pattern));
   const Vec2 point = found->rect->Center();
-  const Ref<Node> top = Ui::HitTest(point);
-  if (top && !AreRelated(top, found->node) && !AreRelated(Ui::TapTarget(point), found->node)) {
+  if (const Ref<Node> top = CoverOf(found->node, point)) {
     throw std::runtime_error(fmt::format("{} is covered by {}", pattern, top->Path()));
   }
   return point;
@@ -82,6 +88,7 @@ Json DescribeTree() {
                               RoundToInt(rect.height)})},
         {"text", visible.text},
         {"tappable", visible.isTappable},
+        {"covered", visible.isTappable && CoverOf(visible.node, rect.Center())},
     }));
   }
   return nodes;

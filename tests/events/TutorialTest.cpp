@@ -97,6 +97,36 @@ TEST_F(TutorialTest, SwapOtherThanTheTaughtOneIsRefused) {
   EXPECT_TRUE(Tutorials()->IsSwappableIndexes(20, 14));
 }
 
+TEST_F(TutorialTest, AutoplayMakesTheSwapThatTheGalaxyPowerSceneAllows) {
+  ReachHome(2);
+  // The gauge, then the galaxy block that the script makes, each shown until a touch.
+  Do("tap btnStartPvPMode\nuntil txtTutorialText\nwait 1\ntap 360 640\nwait 3\ntap 360 640");
+  Do("wait 3");
+  ASSERT_EQ(Tutorials()->AwaitedSwap(), std::make_pair(15, 16));
+  // That scene moves on at the block's merge rather than at the swap itself.
+  Do("autoplay on\nwait 8\nautoplay off");
+  EXPECT_FALSE(TutorialManager::IsTutorial);
+  EXPECT_TRUE(RunUntil([this] { return TutorialEntry().GetInt("level", 0) == 3; }, 5));
+}
+
+TEST_F(TutorialTest, AutoplayTapsTheBlocksThatTheSwitchScenesPointAt) {
+  // A player who has had every lesson but those of the events.
+  Open();
+  const Json tutorial = Json::Object({{"level", AllTutorials}, {"events", ""}});
+  Post("/kv/put", Json::Object({{"token", Enrol()},
+                                {"payload", Json::Object({{"tutorial", tutorial}}).Dump()}}));
+  client->Launch();
+  AwaitHome();
+  Do("tap tabEvent/btnTab\nwait 0.5\ntap btnEventSupportTower\nwait 0.5\ntap btnStartSoloMode");
+  Do("until txtTutorialText\nwait 1\ntap 360 640\nwait 2\ntap 360 640\nwait 2\ntap btnSwitch");
+  Do("wait 2");
+  ASSERT_TRUE(Tutorials()->AwaitedTouch());
+  // The block to move, then the cell it goes to: each scene moves on at its tap.
+  Do("autoplay on\nwait 8\nautoplay off");
+  EXPECT_FALSE(TutorialManager::IsTutorial);
+  EXPECT_TRUE(RunUntil([this] { return TutorialEntry().GetText("events").ends_with("201"); }, 5));
+}
+
 TEST_F(TutorialTest, MatchThatEndsInMidScriptForgetsItAndTeachesAgain) {
   ReachHome(0);
   PlayFirstSwap();
@@ -109,6 +139,20 @@ TEST_F(TutorialTest, MatchThatEndsInMidScriptForgetsItAndTeachesAgain) {
   AwaitHome();
   EXPECT_EQ(Tutorials()->TutorialLevel, ETutorialType::FirstGame);
   EXPECT_TRUE(IsVisible("LobbyTutorialView/txtTutorial"));
+}
+
+TEST_F(TutorialTest, BattleButtonThatCouldNotStartTheFirstMatchStaysOnHome) {
+  ReachHome(0);
+  Do("net 404 1\ntap btnStartPvPMode\nwait 5");
+  for (int alert = 0; alert < 2 && !GameProbe::Popups().empty(); ++alert) {
+    Do("tap PopupAlert/btnOk\nwait 5");
+  }
+  ASSERT_EQ(GameProbe::Status(), "Lobby");
+  // The tutorial lifted the button above the lobby; it must not float over the other tabs.
+  Do("tap tabDeck/btnTab\nwait 2");
+  EXPECT_FALSE(IsVisible("btnStartPvPMode"));
+  Do("tap tabHome/btnTab\nwait 2\ntap btnStartPvPMode\nwait 3");
+  EXPECT_TRUE(TutorialManager::IsFirstGameTutorial());
 }
 
 TEST_F(TutorialTest, CompletionNeverLowersTheServersLevel) {

@@ -56,6 +56,24 @@ TEST_F(ScreenTest, TheDriverOpensATemplateAndNamesWhatItCannotDo) {
   }
 }
 
+TEST_F(ScreenTest, TheTreeTellsWhatADimmerCovers) {
+  // A dimmer over all but one lifted button, as a tutorial lays it.
+  root = Template::Parse(R"(<Canvas>
+      <Button id="dimmed" size="200 100" at="0 200"/>
+      <Image id="veil" pin="fill" blocks="true"/>
+      <Button id="lifted" size="200 100" at="0 -200"/></Canvas>)",
+                         "veiled")
+             .Instantiate();
+  Do("wait 0.1");
+  std::map<std::string, bool> covered;
+  const Json tree = Do("tree");
+  for (const Json& node : tree["nodes"].Items()) {
+    covered[Split(node.GetText("path"), '/').back()] = node.GetBool("covered");
+  }
+  EXPECT_EQ(covered, (std::map<std::string, bool>{{"dimmed", true}, {"lifted", false}}));
+  EXPECT_FALSE(client->GetDriver().Execute("tap dimmed").GetBool("ok"));
+}
+
 TEST_F(ScreenTest, AnItemKeepsOneBindingForEachButton) {
   root = Template::Parse(R"(<Canvas><Button id="a"/></Canvas>)", "item").Instantiate();
   const Ref<UiItem> item = root->AddComponent<UiItem>();

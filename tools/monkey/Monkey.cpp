@@ -21,6 +21,13 @@ constexpr double ReplySeconds = 180;  // of real time, under the sanitizers
 /// Of game time. A good co-op may hold out longer; then the player gives up, which must work.
 constexpr double LongestMatch = 900;
 constexpr int TrailLength = 30;
+constexpr int MostStuckFaults = 3;
+constexpr int DaysAnEventMayRest = 2;
+/// Of game time, from the tap that starts a match to its first frame.
+constexpr double AwaitedStart = 60;
+constexpr double EventStart = 10;
+/// The first battle and the galaxy block's are taught against the computer.
+constexpr int NewcomerMatches = 2;
 constexpr const char* HomeButton = "btnStartPvPMode";
 
 enum class EMode { Computer, CoOp, SupportTower, Challenge, Versus };
@@ -51,12 +58,14 @@ struct Quit {};
 /// One client, with its profile, its commands and what it has shown so far.
 class Player {
  public:
+  /// Its logs are named after `logName`, one for each start.
   Player(std::string name, std::filesystem::path folder, std::vector<std::string> server,
-         uint64_t seed)
+         uint64_t seed, std::string logName = "client")
       : _name(std::move(name)),
         _folder(std::move(folder)),
         _server(std::move(server)),
-        _seed(seed) {}
+        _seed(seed),
+        _logName(std::move(logName)) {}
 
   void Start() {
     std::vector<std::string> arguments{"--headless",  "--drive",           "-",
@@ -65,7 +74,7 @@ class Player {
     arguments.insert(arguments.end(), _server.begin(), _server.end());
     _process.reset();
     // A log for each start, so that the one of a crash stays.
-    const std::string log = Format("client-{0}.log", ++_starts);
+    const std::string log = Format("{0}-{1}.log", _logName, ++_starts);
     _process = std::make_unique<ChildProcess>("orbitile", arguments, _folder / log);
     _errors = 0;
   }
@@ -136,7 +145,14 @@ class Player {
         continue;
       }
       if (status == "Lobby" && popups.empty()) {
-        if (IsVisible(HomeButton)) return;
+        const Json nodes = Must("tree")["nodes"];
+        if (IsOpen(nodes, HomeButton)) return;
+        // A tutorial dims all but what it points at, and a player taps that.
+        if (IsVisible("LobbyMain/imgDimmed")) {
+          TapOpen(nodes, attempt);
+          Do("wait 1");
+          continue;
+        }
         // Another tab of the lobby.
         if (Try("tap tabHome/btnTab")) {
           Do("wait 1");
@@ -155,15 +171,22 @@ class Player {
         Do("type Comet" + ToText(attempt));
         Do("tap PopupNickname/btnSubmit");
       } else if (status == "InGamePause" && popups.empty()) {
-        // The tutorial waits for a tap on its words or for the swap it points at, which autoplay
-        // makes; the test panel of a development build for its pause button.
+        // The test panel of a development build waits for its pause button; a tutorial for a tap
+        // on its words or on the button it lifts, or for the swap or tap it points at on the
+        // board, which autoplay makes.
         if (!Try("tap btnPause")) {
-          Do("tap 360 640");
+          TapOpen(Must("tree")["nodes"], attempt);
           Do("autoplay on");
           Do("wait 1");
         }
+      } else if (status.starts_with("InGame") && !popups.empty() && popups.back() == "PopupAlert") {
+        // Giving up asks first; the way home agrees.
+        Do("tap PopupAlert/btnOk");
       } else if (status.starts_with("InGame") && (popups.empty() || IsEnd(popups.back()))) {
-        if (!Try("tap btnOk") && !Try("tap btnSurrender")) Do("tap PopupAlert/btnOk");
+        if (!Try("tap btnOk") && !Try("tap btnSurrender") && !Try("tap PopupAlert/btnOk")) {
+          // Co-op has no giving up: the lane falls once nobody plays.
+          Do("wait 30");
+        }
       } else if (!popups.empty() && IsEnd(popups.back())) {
         Do("tap btnOk");
       } else {
@@ -174,6 +197,30 @@ class Player {
     const Json state = State();
     throw Fault(Format("{0} finds no way home from {1} with the popups {2}", _name,
                        state.GetText("status"), Join(Popups(state), ", ")));
+  }
+
+  /// Whether `name` ends the path of a node of `nodes` that takes a tap and is not covered.
+  static bool IsOpen(const Json& nodes, const std::string& name) {
+    for (const Json& node : nodes.Items()) {
+      if (node.GetText("path").ends_with("/" + name) && IsOpen(node)) return true;
+    }
+    return false;
+  }
+  static bool IsOpen(const Json& node) {
+    return node.GetBool("tappable") && !node.GetBool("covered");
+  }
+
+  /// A tap on the middle of one of the nodes that take one and that nothing covers: the
+  /// `turn`th, counted round from the frontmost, so that turns in a row try each.
+  void TapOpen(const Json& nodes, int turn) {
+    std::vector<Json> open;
+    for (int i = nodes.Count() - 1; i >= 0; --i) {
+      if (IsOpen(nodes[i])) open.push_back(nodes[i]);
+    }
+    if (open.empty()) return;
+    const Json rect = open[static_cast<size_t>(turn) % open.size()]["rect"];
+    Do(Format("tap {0} {1}", rect[0].AsInt() + rect[2].AsInt() / 2,
+              rect[1].AsInt() + rect[3].AsInt() / 2));
   }
 
   /// Gold and gems as the home screen shows them.
@@ -214,6 +261,7 @@ class Player {
   std::filesystem::path _folder;
   std::vector<std::string> _server;
   uint64_t _seed;
+  std::string _logName;
   std::unique_ptr<ChildProcess> _process;
   std::deque<std::string> _trail;
   int _errors = 0;
@@ -232,6 +280,8 @@ class Monkey {
     std::filesystem::create_directories(_options.Folder / "solo");
     const int tapsPerRound = _options.Taps / (_options.Matches + 1);
     int taps = 0, matches = 0;
+    // Faults in a row with neither a tap nor a match between them: the game is stuck for good.
+    int progressAtFault = -1, stuckFaults = 0;
     bool isRunning = false;
     while (taps < _options.Taps || matches < _options.Matches) {
       try {
@@ -256,6 +306,12 @@ class Monkey {
       } catch (const Fault& fault) {
         Report(_player, fault.what());
         isRunning = false;
+        stuckFaults = taps + matches == progressAtFault ? stuckFaults + 1 : 0;
+        progressAtFault = taps + matches;
+        if (stuckFaults == MostStuckFaults) {
+          std::cout << "the game stays stuck; the run ends\n";
+          break;
+        }
         if (matches < _options.Matches && taps >= _options.Taps) ++matches;
       } catch (const Quit&) {
         std::cout << "the player quit the game\n";
@@ -327,96 +383,176 @@ class Monkey {
   /// A match against the computer, with a partner or in a solo event, from the home screen.
   void PlayAlone(EMode mode) {
     _player.GoHome();
+    // A newcomer's lobby, dimmed by the tutorial, lets only the first battle start.
+    if (_player.IsVisible("LobbyMain/imgDimmed")) mode = EMode::Computer;
     switch (mode) {
       case EMode::Computer:
-      case EMode::CoOp:
-        _player.Must(mode == EMode::Computer ? "tap btnStartPvPMode" : "tap btnStartCoOpMode");
-        // A newcomer's first battle is the tutorial's, with no choice before it.
-        _player.Must("wait 1");
-        if (_player.Try("until PopupMatchReady 5")) _player.Must("wait 0.5\ntap btnPlayQuick");
+      case EMode::CoOp: {
+        // A newcomer's first battle is the tutorial's, with no choice before it; otherwise the
+        // choice comes, and the player takes the quick match.
+        const std::string start =
+            mode == EMode::Computer ? "tap btnStartPvPMode" : "tap btnStartCoOpMode";
+        _player.Must(start);
+        if (!Begins(_player, AwaitedStart, start)) throw Fault("the client's match does not begin");
         break;
+      }
       case EMode::SupportTower:
       case EMode::Challenge: {
         const bool isSupport = mode == EMode::SupportTower;
-        _player.Must("tap tabEvent/btnTab");
-        _player.Must("wait 0.5");
-        _player.Must(isSupport ? "tap btnEventSupportTower" : "tap btnEventChallengeMode");
-        _player.Must("wait 0.5");
-        _player.Try(isSupport ? "tap btnTabSoloMode" : "tap btnTabChallengeMode");
-        _player.Must(isSupport ? "tap btnStartSoloMode" : "tap btnStartGame");
+        const std::string start = isSupport ? "btnStartSoloMode" : "btnStartGame";
+        for (int day = 0;; ++day) {
+          const std::string page = isSupport ? "btnEventSupportTower" : "btnEventChallengeMode";
+          _player.Must("tap tabEvent/btnTab");
+          _player.Must("wait 0.5");
+          // The tab comes back to the event page it showed last, maybe to its ranking, whose
+          // way back is on the page's play side.
+          if (!_player.IsVisible(page)) {
+            if (!_player.Try("tap btnTabSoloMode")) _player.Try("tap btnTabChallengeMode");
+            _player.Must("wait 0.5\ntap btnBack\nwait 0.5");
+          }
+          _player.Must("tap " + page);
+          _player.Must("wait 0.5");
+          _player.Try(isSupport ? "tap btnTabSoloMode" : "tap btnTabChallengeMode");
+          _player.Must("tap " + start);
+          if (Begins(_player, EventStart)) break;
+          // Between two editions an event rests for a day ("Event ended"), and the clock may
+          // have jumped there; the player comes back the next day.
+          if (day == DaysAnEventMayRest) {
+            throw Fault(Format("the {0} event starts no match for days", NameOf(mode)));
+          }
+          _player.Must("skip 86400");
+          _player.GoHome();
+        }
         break;
       }
       case EMode::Versus: break;
     }
-    AwaitPlaying(_player);
-    _player.Must("autoplay on");
-    const double started = _player.Must("state")["time"].AsDouble();
-    while (true) {
-      // A little trouble during the match too.
-      const int roll = Pick(40);
-      if (roll == 0) _player.Do("back");
-      if (roll == 1) _player.Do("background\nwait 1\nforeground");
-      if (roll == 2) _player.Do(Format("net {0} 1", Pick(2) ? "stall" : "down"));
-      if (roll == 3) _player.Do(Format("tap {0} {1}", Pick(720), Pick(1280)));
-      _player.Must("wait 2");
-      const Json state = _player.State();
-      if (state.GetText("status") == "InGameEnd" || state.GetText("status") == "Lobby") break;
-      // The tutorial waits for a tap on its words; the test panel for its button.
-      if (state.GetText("status") == "InGamePause" && Player::Popups(state).empty()) {
-        if (!_player.Try("tap btnPause")) _player.Do("tap 360 640");
-      }
-      if (state["time"].AsDouble() - started > LongestMatch) Surrender(mode);
-    }
+    PlayToTheEnd(_player, mode);
     std::cout << "played a " << NameOf(mode) << " match\n";
     _player.GoHome();
   }
 
+  /// From the match's start to its end, on autoplay.
+  void PlayToTheEnd(Player& player, EMode mode) {
+    AwaitPlaying(player);
+    player.Must("autoplay on");
+    const double started = player.Must("state")["time"].AsDouble();
+    int turn = 0;
+    while (true) {
+      // A little trouble during the match too.
+      const int roll = Pick(40);
+      if (roll == 0) player.Do("back");
+      if (roll == 1) player.Do("background\nwait 1\nforeground");
+      if (roll == 2) player.Do(Format("net {0} 1", Pick(2) ? "stall" : "down"));
+      if (roll == 3) player.Do(Format("tap {0} {1}", Pick(720), Pick(1280)));
+      player.Must("wait 2");
+      const Json state = player.State();
+      if (state.GetText("status") == "InGameEnd" || state.GetText("status") == "Lobby") return;
+      // An alert, such as a slow server's: the player goes on rather than give up.
+      if (IsOnTop(state, "PopupAlert") && !player.Try("tap PopupAlert/btnCancel")) {
+        player.Do("tap PopupAlert/btnOk");
+      }
+      // The test panel waits for its button; a tutorial for a tap on its words or on what it
+      // lifts (autoplay makes the moves it points at on the board).
+      if (state.GetText("status") == "InGamePause" && Player::Popups(state).empty()) {
+        if (!player.Try("tap btnPause")) player.TapOpen(player.Must("tree")["nodes"], turn++);
+      }
+      if (state["time"].AsDouble() - started > LongestMatch) return Surrender(player, mode);
+    }
+  }
+
   /// Gives up, or where the mode has no such button (co-op), stops playing until the lane falls.
-  void Surrender(EMode mode) {
-    _player.Must("autoplay off");
-    _player.Must("wait 1");
-    const bool gaveUp = _player.Try("tap btnSurrender");
-    if (gaveUp) _player.Must("until PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+  void Surrender(Player& player, EMode mode) {
+    player.Must("autoplay off");
+    player.Must("wait 1");
+    const bool gaveUp = player.Try("tap btnSurrender");
+    if (gaveUp) player.Must("until PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
     for (double waited = 0; waited < (gaveUp ? 60 : LongestMatch); waited += 2) {
-      if (_player.State().GetText("status") == "InGameEnd") return;
-      _player.Must("wait 2");
+      if (player.State().GetText("status") == "InGameEnd") return;
+      player.Must("wait 2");
     }
     throw Fault(Format("the {0} match does not end, even when the player stops", NameOf(mode)));
   }
 
+  /// A newcomer's first battles are the tutorials', against the computer, and come before any
+  /// quick match; the player plays them until the battle button offers one.
+  void ReachQuickMatch(Player& player) {
+    for (int match = 0; match <= NewcomerMatches; ++match) {
+      player.Must("tap btnStartPvPMode");
+      for (int waited = 1;; ++waited) {
+        const Json state = player.State();
+        if (IsOnTop(state, "PopupMatchReady")) return;
+        if (state.GetText("status").starts_with("InGame")) break;
+        if (IsOnTop(state, "PopupAlert")) player.Do("tap PopupAlert/btnOk");
+        // While its tutorial loads, the lobby refuses the tap.
+        if (waited % 10 == 0 && Player::Popups(state).empty()) player.Do("tap btnStartPvPMode");
+        if (waited == 120) throw Fault(player.Name() + "'s battle button leads nowhere");
+        player.Must("wait 0.5");
+      }
+      PlayToTheEnd(player, EMode::Computer);
+      std::cout << player.Name() << " played a newcomer's computer match\n";
+      player.GoHome();
+    }
+    throw Fault(player.Name() + "'s battle button never offers a quick match");
+  }
+
+  static bool IsOnTop(const Json& state, const std::string& popup) {
+    const std::vector<std::string> popups = Player::Popups(state);
+    return !popups.empty() && popups.back() == popup;
+  }
+
   void AwaitPlaying(Player& player) {
-    for (int waited = 0; waited < 120; ++waited) {
-      const std::string status = player.State().GetText("status");
-      if (status == "InGamePlaying" || status == "InGamePause") return;
+    if (!Begins(player, AwaitedStart, "", true)) {
+      throw Fault(player.Name() + "'s match does not begin");
+    }
+  }
+
+  /// Whether the match begins within `seconds`, or with `isPlaying` its play does. A slow server's
+  /// alert offers to try again, and the player does; the quick match's choice is taken; `start`, a
+  /// tap that a loading tutorial may have refused, is made again now and then.
+  bool Begins(Player& player, double seconds, const std::string& start = "",
+              bool isPlaying = false) {
+    for (int waited = 1; waited <= seconds * 2; ++waited) {
+      const Json state = player.State();
+      const std::string status = state.GetText("status");
+      if (status == "InGamePlaying" || status == "InGamePause") return true;
+      if (!isPlaying && status.starts_with("InGame")) return true;
+      if (IsOnTop(state, "PopupAlert")) player.Do("tap PopupAlert/btnOk");
+      if (IsOnTop(state, "PopupMatchReady")) player.Do("wait 0.5\ntap btnPlayQuick");
+      if (!start.empty() && waited % 10 == 0 && status == "Lobby" &&
+          Player::Popups(state).empty()) {
+        player.Do(start);
+      }
       player.Must("wait 0.5");
     }
-    throw Fault(player.Name() + "'s match does not begin");
+    return false;
   }
 
   /// Two clients on a backend of their own meet by quick match, each stepped in short turns.
+  /// Both players and the backend's store stay from round to round, as two friends' would.
   void PlayVersus(int round) {
-    const std::filesystem::path folder = _options.Folder / Format("versus-{0}", round);
+    const std::filesystem::path folder = _options.Folder / "versus";
     std::filesystem::create_directories(folder / "a");
     std::filesystem::create_directories(folder / "b");
     ChildProcess backend(
         "orbitile-backend",
         {"--http", "127.0.0.1:0", "--rooms", "127.0.0.1:0", "--db", folder / "server.db", "--dev"},
-        folder / "backend.log");
+        folder / Format("backend-{0}.log", round));
     const std::optional<std::string> ready = backend.AwaitLog("--server \\S+ --rooms \\S+", 60);
     if (!ready) throw Fault("the backend does not start: " + backend.LogTail());
     const std::vector<std::string> words = Split(*ready, ' ');
     const std::vector<std::string> server{"--server", words[1], "--rooms", words[3]};
-    Player first("first", folder / "a", server, _options.Seed + 1);
-    Player second("second", folder / "b", server, _options.Seed + 2);
+    const std::string logName = Format("client-{0}", round);
+    Player first("first", folder / "a", server, _options.Seed + 1, logName);
+    Player second("second", folder / "b", server, _options.Seed + 2, logName);
     try {
       for (Player* player : {&first, &second}) {
         player->Start();
         player->GoHome();
       }
       for (Player* player : {&first, &second}) {
-        player->Must("tap btnStartPvPMode");
-        player->Must("until PopupMatchReady\nwait 0.5");
-        player->Must("tap btnPlayQuick");
+        ReachQuickMatch(*player);
+        player->Must("wait 0.5\ntap btnPlayQuick");
       }
       StepTogether(first, second, "InGamePlaying", 120);
       first.Must("autoplay on");

@@ -383,10 +383,17 @@ bool TutorialManager::IsSwappableIndexes(int lhs, int rhs) const {
 }
 
 std::optional<std::pair<int, int>> TutorialManager::AwaitedSwap() const {
-  if (!IsTutorial || !_waitForSwap || !_currentSceneData || !_currentSceneData->Touch) {
-    return std::nullopt;
-  }
-  return _currentSceneData->Touch->SwapIndex;
+  if (!IsTutorial || !_currentSceneData || !_currentSceneData->Touch) return std::nullopt;
+  // The scene moves on at that swap, or at what it makes (the galaxy block's merge).
+  const std::pair<int, int> swap = _currentSceneData->Touch->SwapIndex;
+  if (!_isScreenTouchable || swap.first < 0 || swap.second < 0) return std::nullopt;
+  return swap;
+}
+
+std::optional<int> TutorialManager::AwaitedTouch() const {
+  if (!IsTutorial || !_isScreenTouchable || !_currentSceneData) return std::nullopt;
+  if (const int cell = GetCurrentSceneTouchIndex(); cell >= 0) return cell;
+  return std::nullopt;
 }
 
 int TutorialManager::GetCurrentSceneTouchIndex() const {

@@ -116,8 +116,10 @@ class TutorialManager : public Singleton<TutorialManager>,
   void OnMatchEnded();
 
   bool IsSwappableIndexes(int lhs, int rhs) const;
-  /// The two cells of the swap that the scene shown points at, while it waits for that swap.
+  /// The two cells of the one swap that the scene shown allows, once it takes touches.
   std::optional<std::pair<int, int>> AwaitedSwap() const;
+  /// The cell that the scene shown points at for a tap, once it takes touches.
+  std::optional<int> AwaitedTouch() const;
   int GetCurrentSceneTouchIndex() const;
   std::string GetCustomData(const std::string& key, std::string fallback) const;
   void OnScreenTouched();

@@ -73,8 +73,11 @@ Task<> LobbyTutorialView::StartFirstGameTutorial() {
   const Ref<Node> button = LobbyMain::Instance()->LobbyHome()->GetButtonPvpMatchTransform();
   if (button) {
     const bool lifted = std::ranges::any_of(
-        _tutorialTargetOriginalParents, [&](const auto& entry) { return entry.first == button; });
-    if (!lifted) _tutorialTargetOriginalParents.emplace_back(button, button->Parent());
+        _tutorialTargetOriginalParents, [&](const auto& entry) { return entry.Target == button; });
+    if (!lifted) {
+      _tutorialTargetOriginalParents.push_back(
+          {button, button->Parent(), button->LocalPosition(), button->SiblingIndex()});
+    }
     button->SetParent(objDimmedTargetContainer, true);
     const Vec3 at = button->Position();
     DisplayText(LocaleUtil::ToLocale("TUTO_NEW_USER_1"), at + FirstGameTextOffset, 0);
@@ -131,13 +134,21 @@ void LobbyTutorialView::Hide() {
   arrowEffect->SetActive(false);
   txtTutorial->SetActive(false);
   btnClick->SetActive(false);
+  PutTargetsBack();
+}
+
+void LobbyTutorialView::PutTargetsBack() {
+  // By its own place in its parent: the parent may have moved meanwhile, as the tab slider does.
+  for (const LiftedTarget& lifted : std::exchange(_tutorialTargetOriginalParents, {})) {
+    if (!lifted.Target || !lifted.Parent) continue;
+    lifted.Target->SetParent(lifted.Parent, true);
+    lifted.Target->SetLocalPosition(lifted.LocalPosition);
+    lifted.Target->SetSiblingIndex(lifted.SiblingIndex);
+  }
 }
 
 void LobbyTutorialView::Dispose() {
-  for (const auto& [target, parent] : _tutorialTargetOriginalParents) {
-    if (target && parent) target->SetParent(parent, true);
-  }
-  _tutorialTargetOriginalParents.clear();
+  PutTargetsBack();
   btnClick->Clicked.Clear();
   GetNode()->Destroy();
 }

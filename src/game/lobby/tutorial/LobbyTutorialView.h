@@ -33,6 +33,7 @@ class LobbyTutorialView : public Component {
   /// Runs on every later touch of the overlay, as do all callbacks added before.
   void AddTouchCallback(std::function<void()> callback);
   void ClearCurrentScene();
+  /// Also puts the lifted objects back: a hidden tutorial lifts nothing above other tabs.
   void Hide();
   /// Puts the lifted objects back and destroys the canvas.
   void Dispose();
@@ -46,8 +47,17 @@ class LobbyTutorialView : public Component {
   Ref<Text> txtTutorial;
   Ref<AnimationEffect> arrowEffect;
   Ref<Button> btnClick;
-  /// Each lifted object, with the parent it came from.
-  std::vector<std::pair<Ref<Node>, Ref<Node>>> _tutorialTargetOriginalParents;
+  /// Puts each lifted object back where it came from.
+  void PutTargetsBack();
+
+  /// Each lifted object, with the parent, the place and the order it came from.
+  struct LiftedTarget {
+    Ref<Node> Target;
+    Ref<Node> Parent;
+    Vec3 LocalPosition;
+    int SiblingIndex = 0;
+  };
+  std::vector<LiftedTarget> _tutorialTargetOriginalParents;
 };
 
 }  // namespace Lumaris
