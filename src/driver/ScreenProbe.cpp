@@ -32,6 +32,14 @@ bool AreRelated(const Ref<Node>& a, const Ref<Node>& b) {
   return a && b && (a == b || a->IsDescendantOf(*b) || b->IsDescendantOf(*a));
 }
 
+/// What a tap at the centre of `rect` would reach instead of `node`, if anything.
+Ref<Node> CoverOf(const Ref<Node>& node, const Rect& rect) {
+  const Vec2 point = rect.Center();
+  const Ref<Node> top = Ui::HitTest(point);
+  if (top && !AreRelated(top, node) && !AreRelated(Ui::TapTarget(point), node)) return top;
+  return nullptr;
+}
+
 }  // namespace
 
 std::optional<Found> Find(std::string_view pattern) {
@@ -62,12 +70,10 @@ Vec2 PointOf(std::string_view pattern) {
   const std::optional<Found> found = Find(pattern);
   if (!found) throw std::runtime_error(fmt::format("{} is not visible", pattern));
   if (!found->rect) throw std::runtime_error(fmt::format("{} is no widget", pattern));
-  const Vec2 point = found->rect->Center();
-  const Ref<Node> top = Ui::HitTest(point);
-  if (top && !AreRelated(top, found->node) && !AreRelated(Ui::TapTarget(point), found->node)) {
+  if (const Ref<Node> top = CoverOf(found->node, *found->rect)) {
     throw std::runtime_error(fmt::format("{} is covered by {}", pattern, top->Path()));
   }
-  return point;
+  return found->rect->Center();
 }
 
 Json DescribeTree() {
@@ -82,6 +88,7 @@ Json DescribeTree() {
                               RoundToInt(rect.height)})},
         {"text", visible.text},
         {"tappable", visible.isTappable},
+        {"covered", visible.isTappable && CoverOf(visible.node, rect)},
     }));
   }
   return nodes;
