@@ -383,10 +383,13 @@ bool TutorialManager::IsSwappableIndexes(int lhs, int rhs) const {
 }
 
 std::optional<std::pair<int, int>> TutorialManager::AwaitedSwap() const {
-  if (!IsTutorial || !_waitForSwap || !_currentSceneData || !_currentSceneData->Touch) {
-    return std::nullopt;
-  }
-  return _currentSceneData->Touch->SwapIndex;
+  if (!IsTutorial || !_currentSceneData || !_currentSceneData->Touch) return std::nullopt;
+  // The galaxy power's scene waits for its merge, which is a swap too.
+  const auto& next = _currentSceneData->NextScene;
+  const bool isMergeAwaited = next && next->Trigger == ESceneTrigger::OnPrevGalaxyPowerMerge;
+  const std::pair<int, int> swap = _currentSceneData->Touch->SwapIndex;
+  if ((!_waitForSwap && !isMergeAwaited) || swap.first < 0 || swap.second < 0) return std::nullopt;
+  return swap;
 }
 
 int TutorialManager::GetCurrentSceneTouchIndex() const {

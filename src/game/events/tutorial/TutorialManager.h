@@ -116,7 +116,8 @@ class TutorialManager : public Singleton<TutorialManager>,
   void OnMatchEnded();
 
   bool IsSwappableIndexes(int lhs, int rhs) const;
-  /// The two cells of the swap that the scene shown points at, while it waits for that swap.
+  /// The two cells of the swap that the scene shown points at, while it waits for that swap or
+  /// for the galaxy power's merge.
   std::optional<std::pair<int, int>> AwaitedSwap() const;
   int GetCurrentSceneTouchIndex() const;
   std::string GetCustomData(const std::string& key, std::string fallback) const;
