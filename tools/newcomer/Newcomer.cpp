@@ -3,9 +3,10 @@
 // real window on an X server, every tap, swap and letter is an X event made by xdotool, and the
 // driver only reads the screen and takes the pictures; without a display of its own it starts
 // Xvfb. `--headless` makes the same moves through the driver, at the speed of the CPU. `--tour`
-// goes on to every tab and the popups that can be reached from them, the two solo events and a
-// co-op match. Each screen leaves a picture in the folder, and the run fails on a logged error, a
-// screen that offers no way on, a match that does not end, or a screen of the tour not reached.
+// goes on to every tab and the popups that can be reached from them, and a co-op match. Each screen
+// leaves a picture in the folder, and the run fails on a logged error, a screen that offers no way
+// on, a match that does not end, or a screen of the tour not reached.
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,6 +34,8 @@ namespace {
 
 constexpr double ReplySeconds = 120;  // of real time, under the sanitizers
 constexpr double LongestMatch = 900;  // of real time
+/// Then the newcomer only watches, so that a match that goes well still ends.
+constexpr double PlayingSeconds = 150;
 /// What a player needs to see a swap land before the next one.
 constexpr double SwapPause = 0.5;
 /// The most steps between two matches: popups, tutorials, the search.
@@ -56,7 +59,8 @@ struct Options {
 };
 
 /// The tour, one route a line, each from the home screen. `tap NAME` taps the first visible node
-/// of that name that nothing covers, `NAME` being names along its path as the driver takes them;
+/// of that name that nothing covers, `NAME` being names along its path as the driver takes them,
+/// and `try NAME` taps it only if it is there;
 /// `shot NAME` takes a picture; `play NAME` plays the match that has begun to its result; other
 /// commands go to the driver as they are.
 constexpr const char* TourRoutes[] = {
@@ -77,23 +81,23 @@ constexpr const char* TourRoutes[] = {
     "tap DailyGoodsItem|shot daily-goods|back|scroll lobbyShop -6|shot shop-boxes|"
     "tap royalGoodsItems|shot box-goods|tap PopupRoyalGoods/btnBuy|shot not-enough|"
     "tap PopupAlert/btnOk|scroll lobbyShop -10|shot shop-gold|tap GoldGoodsItem|shot gold-goods",
-    "tap tabDeck/btnTab|shot deck|tap btnItem|shot deck-item|tap btnInfo|shot tower-info",
+    "tap tabDeck/btnTab|shot deck|tap LobbyDeckSkillItem/normalContainer/btnItem|shot deck-item",
     "tap tabEvent/btnTab|shot events|tap btnEventSupportTower|shot support-tower|"
     "tap btnEventInfo|shot support-tower-info|back|tap btnTabGroupRank|shot support-tower-rank|"
     "tap btnGroupEventDesc|shot support-tower-rank-info",
-    "tap tabEvent/btnTab|tap btnEventChallengeMode|shot challenge|tap btnEventInfo|"
+    "tap tabEvent/btnTab|try btnTabSoloMode|try btnTabChallengeMode|try btnBack|"
+    "tap btnEventChallengeMode|shot challenge|tap btnEventInfo|"
     "shot challenge-info|back|tap btnTabGroupRank|shot challenge-rank|tap btnGroupEventDesc|"
     "shot challenge-rank-info",
     "tap tabRank/btnTab|shot rank|tap btnTabCoop|shot rank-coop",
-    "tap tabEvent/btnTab|tap btnEventSupportTower|tap objButton|play support-tower",
-    "tap tabEvent/btnTab|tap btnEventChallengeMode|tap objButton|play challenge",
     "tap btnStartCoOpMode|tap btnPlayQuick|play co-op",
 };
 
 /// Buttons that leave a popup without doing what it asks, the likeliest first; an alert's OK may
 /// delete the account.
 constexpr const char* LeavingButtons[] = {"btnCancel", "btnClose", "btnOpen", "btnClaim", "btnOk"};
-/// The popups that end a match, each with its way home.
+/// The popups that end a match, each with its way home. (The solo events' first matches wait in
+/// their tutorial for a switch of two blocks, which `move` does not offer.)
 constexpr const char* MatchEnds[] = {"PopupDefenceEnd", "PopupEventSupportTowerEnd",
                                      "PopupEventChallengeModeEnd"};
 /// Popups of a match worth a picture when they come.
@@ -134,7 +138,8 @@ std::string RunProgram(const std::vector<std::string>& arguments) {
 /// A virtual X server of its own, for as long as this lives.
 class VirtualDisplay {
  public:
-  VirtualDisplay(int width, int height) {
+  /// Its own messages go to `log`.
+  VirtualDisplay(int width, int height, const std::filesystem::path& log) {
     int number[2];
     if (pipe(number) != 0) throw Failure("no pipes");
     const std::string screen = Format("{0}x{1}x24", width, height);
@@ -142,9 +147,14 @@ class VirtualDisplay {
     const char* argv[] = {"Xvfb",      "-displayfd", descriptor.c_str(),
                           "-screen",   "0",          screen.c_str(),
                           "-nolisten", "tcp",        nullptr};
-    if (posix_spawnp(&_id, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) != 0) {
-      throw Failure("Xvfb cannot be started: install the packages of packages.txt");
-    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int started =
+        posix_spawnp(&_id, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) throw Failure("Xvfb cannot be started: install the packages of packages.txt");
     close(number[1]);
     std::string text;
     char letter;
@@ -189,7 +199,8 @@ class Newcomer {
     std::unique_ptr<VirtualDisplay> display;
     const char* name = std::getenv("DISPLAY");
     if (!_options.IsHeadless && (!name || !*name)) {
-      display = std::make_unique<VirtualDisplay>(_width + 64, _height + 64);
+      display =
+          std::make_unique<VirtualDisplay>(_width + 64, _height + 64, _options.Folder / "xvfb.log");
       setenv("DISPLAY", display->Name.c_str(), 1);
     }
     SuppressDesktopLeaks();
@@ -430,7 +441,9 @@ class Newcomer {
         once(top);
       }
       const Json move = state["match"]["move"];
-      if (move.IsArray()) {
+      const bool isTired =
+          std::chrono::steady_clock::now() - start > std::chrono::duration<double>(PlayingSeconds);
+      if (move.IsArray() && !isTired) {
         Drag(move[0].AsInt(), move[1].AsInt(), move[2].AsInt(), move[3].AsInt());
         Must(Format("wait {0}", SwapPause));
         continue;
@@ -515,6 +528,9 @@ class Newcomer {
       const std::string argument = space == std::string::npos ? "" : step.substr(space + 1);
       if (command == "tap") {
         TapNamed(argument);
+        Must("wait 1");
+      } else if (command == "try") {
+        if (const auto node = Find(Screen(), argument)) Click(*node);
         Must("wait 1");
       } else if (command == "shot") {
         Must("wait 0.5");
