@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "driver/ScreenProbe.h"
+#include "engine/ui/Image.h"
 #include "game/app/AdManager.h"
 #include "game/app/InviteReward.h"
 #include "game/app/PushMessageManager.h"
@@ -63,6 +65,16 @@ TEST_F(ProfilePopupsTest, MailIsAcceptedOnceAndItsRewardArrives) {
   EXPECT_EQ(Sent("/message/accept").size(), 1u);
   EXPECT_EQ(Me().Attr.Currency.TotalDia(), diamonds + 100);
   EXPECT_TRUE(std::ranges::none_of(Me().Message, [](const auto& item) { return item.Sid == 1; }));
+}
+
+TEST_F(ProfilePopupsTest, EveryRowOfTheMailboxShowsAnIconEvenWithoutAReward) {
+  popups->ShowPopupUserInfo(PopupUserInfo::TabType::TabMessage);
+  Do("until PopupUserInfoMessageViewCell[0]\nwait 1");
+  int rows = 0;
+  for (; const auto found = ScreenProbe::Find(Format("imgRewardIcon[{0}]", rows)); ++rows) {
+    EXPECT_TRUE(found->node->FindComponent<Image>()->GetSprite()) << "row " << rows;
+  }
+  EXPECT_GE(rows, 3) << "the ad offer, a notice without a reward, and mail with one";
 }
 
 TEST_F(ProfilePopupsTest, TheSeenCacheTellsTheTopBarWhatIsNew) {

@@ -164,7 +164,7 @@ bool PopupUserInfoMessageView::HasUnreadMessage() {
 void PopupUserInfoMessageViewCell::BindFields(Fields& fields) {
   BIND(imgBg, imgRewardIcon, imgRewardIconBg, imgBtnConfirm, imgBtnConfirmAd, txtTitle);
   BIND(txtContents, txtRemainTime, txtBtnConfirm, btnConfirm, bgSprites, rewardBgSprites);
-  BIND(btnConformSprites);
+  BIND(btnConformSprites, letterSprite);
 }
 
 void PopupUserInfoMessageViewCell::OnAwake() {
@@ -207,11 +207,7 @@ void PopupUserInfoMessageViewCell::SetMessageItem(const Models::MessageItem& mes
   }
   const auto [icon, text] = message.GetSpriteAndBody();
   txtContents->SetText(text);
-  imgRewardIcon->SetSprite(icon);
-  Vec2 size = icon ? icon.Size() : Vec2{RewardImgSize, RewardImgSize};
-  const float longest = std::max(size.x, size.y);
-  if (longest > RewardImgSize) size *= RewardImgSize / longest;
-  imgRewardIcon->GetRect()->SetSizeDelta(size);
+  ShowIcon(icon);
   txtTitle->SetText(message.GetTitle());
   txtBtnConfirm->SetText(LocaleUtil::ToLocale(Format("MESSAGE_BTN_KIND_{0}", row->Kind)));
   DisplayRemainTimeRoutine(GetEndDate(message.Expires));
@@ -220,11 +216,20 @@ void PopupUserInfoMessageViewCell::SetMessageItem(const Models::MessageItem& mes
 void PopupUserInfoMessageViewCell::SetNoticeItem(const Models::MsgNoticeItem& notice) {
   ShowLook(0);
   // A notice has no reward to show, and a reused cell must not keep another item's.
-  imgRewardIcon->SetSprite(Sprite());
+  ShowIcon(Sprite());
   txtTitle->SetText(notice.GetTitle());
   txtContents->SetText(notice.GetBody());
   txtBtnConfirm->SetText(LocaleUtil::ToLocale("MESSAGE_BTN_KIND_{}"));
   DisplayRemainTimeRoutine(GetEndDate(notice.Expires));
+}
+
+void PopupUserInfoMessageViewCell::ShowIcon(Sprite icon) {
+  if (!icon) icon = letterSprite;
+  imgRewardIcon->SetSprite(icon);
+  Vec2 size = icon ? icon.Size() : Vec2{RewardImgSize, RewardImgSize};
+  const float longest = std::max(size.x, size.y);
+  if (longest > RewardImgSize) size *= RewardImgSize / longest;
+  imgRewardIcon->GetRect()->SetSizeDelta(size);
 }
 
 void PopupUserInfoMessageViewCell::SetAdMessageItem() {

@@ -75,6 +75,8 @@ class PopupUserInfoMessageViewCell : public ScrollViewBaseCell<MessageViewItem> 
   void SetNoticeItem(const Models::MsgNoticeItem& notice);
   void SetAdMessageItem();
   void ShowLook(int index);
+  /// The reward's icon, or the letter of an item without one, fitted into its well.
+  void ShowIcon(Sprite icon);
   Task<> DisplayRemainTimeRoutine(DateTime end);
   Task<> AcceptMessage();
   Task<bool> Accept(MessageViewItem item);
@@ -84,6 +86,7 @@ class PopupUserInfoMessageViewCell : public ScrollViewBaseCell<MessageViewItem> 
   Ref<Button> btnConfirm;
   // Mail and notices first, the ad offer second.
   std::vector<Sprite> bgSprites, rewardBgSprites, btnConformSprites;
+  Sprite letterSprite;
   MessageViewItem _item;
   int _countdownId = 0;
 };
