@@ -59,7 +59,8 @@ struct Options {
 };
 
 /// The tour, one route a line, each from the home screen. `tap NAME` taps the first visible node
-/// of that name that nothing covers, `NAME` being names along its path as the driver takes them,
+/// of that name that nothing covers, `NAME` being names along its path as the driver takes them
+/// (`NAME[i]` the i-th),
 /// and `try NAME` taps it only if it is there;
 /// `shot NAME` takes a picture; `play NAME` plays the match that has begun to its result; other
 /// commands go to the driver as they are.
@@ -81,6 +82,10 @@ constexpr const char* TourRoutes[] = {
     "tap DailyGoodsItem|shot daily-goods|back|scroll lobbyShop -6|shot shop-boxes|"
     "tap royalGoodsItems|shot box-goods|tap PopupRoyalGoods/btnBuy|shot not-enough|"
     "tap PopupAlert/btnOk|scroll lobbyShop -10|shot shop-gold|tap GoldGoodsItem|shot gold-goods",
+    // The welcome mail's diamonds pay for what the profile sells.
+    "tap btnUserInfo|tap btnTabMessage|tap btnConfirm[2]|wait 2|try PopupReward/btnOpen|"
+    "tap btnTabProfile|tap btnResetMatchInfo|shot reset-stats|tap PopupResetMatchInfo/btnClose|"
+    "tap btnChangeNickname|shot nickname-change",
     "tap tabDeck/btnTab|shot deck|tap LobbyDeckSkillItem/normalContainer/btnItem|shot deck-item",
     "tap tabEvent/btnTab|shot events|tap btnEventSupportTower|shot support-tower|"
     "tap btnEventInfo|shot support-tower-info|back|tap btnTabGroupRank|shot support-tower-rank|"
@@ -294,9 +299,16 @@ class Newcomer {
   /// is given.
   static std::optional<Seen> Find(const std::vector<Seen>& nodes, std::string_view name,
                                   std::string_view within = {}) {
+    // `NAME[i]` picks the i-th of them.
+    int skip = 0;
+    if (const size_t open = name.rfind('['); open != name.npos && name.ends_with(']')) {
+      skip = ToInt(name.substr(open + 1, name.size() - open - 2));
+      name = name.substr(0, open);
+    }
     for (const Seen& node : nodes) {
       const bool isWithin = within.empty() || node.Path.find(within) != std::string::npos;
-      if (node.IsTappable && !node.IsCovered && isWithin && Fits(node.Path, name)) return node;
+      if (!node.IsTappable || node.IsCovered || !isWithin || !Fits(node.Path, name)) continue;
+      if (skip-- == 0) return node;
     }
     return std::nullopt;
   }
