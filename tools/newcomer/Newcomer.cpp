@@ -79,7 +79,7 @@ constexpr const char* TourRoutes[] = {
     "tap btnStartPvPMode|tap btnPlayQuick|wait 0.5|shot match-search|play computer",
     "tap tabShop/btnTab|shot shop|tap premiumGoodsContainer/seasonPass|shot season-pass|back|"
     "tap btnRewardInfo|shot offer-box|back|scroll lobbyShop -6|shot shop-daily|"
-    "tap DailyGoodsItem|shot daily-goods|back|scroll lobbyShop -6|shot shop-boxes|"
+    "tap DailyGoodsItem[1]|shot daily-goods|back|scroll lobbyShop -6|shot shop-boxes|"
     "tap royalGoodsItems|shot box-goods|tap PopupRoyalGoods/btnBuy|shot not-enough|"
     "tap PopupAlert/btnOk|scroll lobbyShop -10|shot shop-gold|tap GoldGoodsItem|shot gold-goods",
     // The welcome mail's diamonds pay for what the profile sells.
