@@ -140,11 +140,20 @@ Json Describe() {
     boards.Add(DescribeBoard(groupId));
     isStable = isStable && Match3::Stables[groupId]->IsStable();
   });
+  // The swap that `autoplay` would make now, for a finger outside the game to make instead.
+  Json move;
+  if (const auto best = BestMove()) {
+    const Vec2 from = Host::Current().ScreenToWindow(best->from);
+    const Vec2 to = Host::Current().ScreenToWindow(best->to);
+    move =
+        Json::Array({RoundToInt(from.x), RoundToInt(from.y), RoundToInt(to.x), RoundToInt(to.y)});
+  }
   return Json::Object({
       {"wave", WaveSystem::Instance()->LastGameWave},
       {"master", RelayHelper::HasAuthority()},
       {"stable", isStable},
       {"boards", boards},
+      {"move", move},
   });
 }
 

@@ -119,6 +119,31 @@ TEST_F(MatchFlowTest, TheSameSeedGivesTheSameMatch) {
   EXPECT_EQ(play(), play());
 }
 
+/// What a finger outside the game needs: where a tap lands, and which swap is allowed.
+TEST_F(MatchFlowTest, TheDriverShowsWhatIsCoveredAndTheSwapThatPlays) {
+  const auto isCovered = [&](std::string_view name) {
+    const Json tree = Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      if (node.GetText("path").ends_with(name)) return node.GetBool("covered");
+    }
+    throw std::runtime_error(std::string(name) + " is not in the tree");
+  };
+  ReachHome();
+  Do("tap btnSetting\nuntil PopupSetting/btnClose\nwait 1");
+  EXPECT_TRUE(isCovered("/btnStartPvPMode"));
+  EXPECT_FALSE(isCovered("PopupSetting/body/Panel/btnClose"));
+  Do("back\nwait 1");
+  EXPECT_FALSE(isCovered("/btnStartPvPMode"));
+
+  StartComputerMatch();
+  Json move;
+  ASSERT_TRUE(RunUntil([&] { return (move = Do("state")["match"]["move"]).IsArray(); }, 60));
+  const Json before = Do("state")["match"]["boards"][0]["types"];
+  Do(Format("drag {0} {1} {2} {3}\nwait 1.5", move[0].AsInt(), move[1].AsInt(), move[2].AsInt(),
+            move[3].AsInt()));
+  EXPECT_NE(Do("state")["match"]["boards"][0]["types"].Dump(), before.Dump());
+}
+
 TEST_F(MatchFlowTest, CoOpClaimsTheWaveThatWasReached) {
   ReachHome();
   StartComputerMatch(EGameType::CoOp);

@@ -88,6 +88,16 @@ TEST_F(TutorialTest, FirstMatchIsTaughtByTouchAndRecordsTheFirstLevel) {
   EXPECT_EQ(GameProbe::Status(), "InGamePlaying");
 }
 
+TEST_F(TutorialTest, TheGalaxyPowerIsTaughtThroughToItsEndByTouchesAndAutoplay) {
+  ReachHome(2);
+  Do("tap btnStartPvPMode\nuntil txtTutorialText 60\nwait 1\nautoplay on");
+  // Its words wait for touches, its merge for the swap that autoplay makes.
+  for (int touch = 0; touch < 20 && TutorialManager::IsTutorial; ++touch)
+    Do("tap 360 300\nwait 1.5");
+  EXPECT_FALSE(TutorialManager::IsTutorial);
+  ASSERT_TRUE(RunUntil([this] { return TutorialEntry().GetInt("level", 0) == 3; }, 10));
+}
+
 TEST_F(TutorialTest, SwapOtherThanTheTaughtOneIsRefused) {
   ReachHome(0);
   Do("tap btnStartPvPMode\nuntil txtTutorialText\nwait 1\ntap 360 300\nwait 1");
