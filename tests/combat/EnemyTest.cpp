@@ -2,6 +2,8 @@
 #include <limits>
 
 #include "base/Text.h"
+#include "engine/host/HeadlessHost.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/app/GameManager.h"
 #include "game/combat/bullets/BulletData.h"
@@ -10,11 +12,13 @@
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/goal/EndPointController.h"
 #include "game/combat/points/Match3PointController.h"
+#include "game/combat/road/LineUtil.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/match/Match3.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/board/EBlockType.h"
+#include "game/presentation/hud/Match3Camera.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "game/realtime/sync/SharedObjectSyncSystem.h"
 #include "game/realtime/sync/SharedObjectType.h"
@@ -244,6 +248,37 @@ TEST_F(EnemyTest, EveryKindHasItsOwnPictureAndHitBox) {
     EXPECT_EQ(number->BestFitMaxSize(), 50);
     EXPECT_EQ(number->Text(), "9");
   }
+}
+
+TEST_F(EnemyTest, ABossNumberStaysOnAWideScreen) {
+  dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(1600, 900);
+  StartMatch(EGameType::Pvp);
+  const Ref<Camera> camera = Match3Camera::Main();
+  const Vec2 centre(camera->GetNode()->Position());
+  const Vec2 seen = camera->ViewSize() / 2.f;
+  int moved = 0;
+  for (const int group : {0, 1}) {
+    for (const Vec2 corner : LineUtil::GetCorners(group)) {
+      const auto boss = AddStandingEnemy(corner, 3500, BossMeteo, group);
+      RunFor(0.1);
+      const auto number = boss->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
+      const Vec2 half = Vec2(number->BestFitMaxSize(), number->FontSize()) *
+                        glm::abs(number->GetNode()->WorldScale()) / 2.f;
+      const Vec2 at(number->GetNode()->Position());
+      EXPECT_TRUE(glm::all(glm::lessThanEqual(glm::abs(at - centre) + half, seen + 0.01f)))
+          << group << " " << corner.x << "," << corner.y;
+      // Where there is room it keeps to the boss's middle.
+      const Vec2 middle(boss->GetNode()->Position());
+      if (glm::all(glm::lessThanEqual(glm::abs(middle - centre) + half, seen))) {
+        EXPECT_LT(glm::distance(at, middle), 0.01f);
+      } else {
+        ++moved;
+      }
+      Kill(boss);
+      RunFor(1.5);
+    }
+  }
+  EXPECT_GT(moved, 0);
 }
 
 }  // namespace

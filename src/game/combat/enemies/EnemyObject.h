@@ -125,11 +125,15 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
   /// After a hit or a heal.
   void DrawHp();
   void FadeInImages();
+  /// Keeps the number on the screen.
+  void OnAnimate() override;
   Task<> DisplayHaloEffect(EEnemyType type, float seconds);
   Task<> DisplayHpIncrease(int oldValue, int newValue, float seconds);
 
   Ref<SpriteRenderer> sprite;
   Ref<SpriteAtlasFont> txtHp;
+  /// Where the number stands on the enemy, unless the screen's edge is nearer.
+  Vec3 _numberPosition{};
   /// From `Init` until `SetDestroy` or `Clear`; a gathered enemy is destroyed but still in use.
   bool _isInUse = false;
   std::vector<EMoveLockBy> _moveLockedBy;

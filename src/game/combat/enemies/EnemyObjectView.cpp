@@ -18,6 +18,7 @@
 #include "game/presentation/effects/EEffectType.h"
 #include "game/presentation/effects/EffectPools.h"
 #include "game/presentation/effects/ParticleEffect.h"
+#include "game/presentation/hud/Match3Camera.h"
 #include "game/ui/SpriteAtlasFont.h"
 
 namespace Lumaris {
@@ -81,7 +82,8 @@ void EnemyObject::DrawEnemy() {
   SpriteTransform()->SetLocalRotation(isGhost || IsLocalBoard() ? 0 : 180);
   SpriteTransform()->SetLocalScale({isMirrored ? -1 : 1, 1});
 
-  txtHp->GetNode()->SetLocalPosition(isGhost ? GhostNumberPosition : NumberPosition);
+  _numberPosition = isGhost ? GhostNumberPosition : NumberPosition;
+  txtHp->GetNode()->SetLocalPosition(_numberPosition);
   txtHp->SetBestFitMaxSize(IsBoss() ? BossNumberWidth : NumberWidth);
   txtHp->SetFontSize(IsBoss() ? BossFontSize : FontSize);
 }
@@ -92,6 +94,23 @@ void EnemyObject::DrawHp() {
   // A boss's number starts wide, and narrows once it has become short enough.
   if (EnemyData.Hp < LongNumber) txtHp->SetBestFitMaxSize(NumberWidth);
   ShowHp();
+}
+
+void EnemyObject::OnAnimate() {
+  // On a wide screen the road's outer corners touch the screen's edge, and a boss standing there
+  // would show half its number: the number moves in just enough to be read whole.
+  const Ref<Node> number = txtHp->GetNode();
+  const Vec3 home = number->Parent()->TransformPoint(_numberPosition);
+  Vec2 at(home);
+  const Ref<Camera> camera = Match3Camera::Existing() ? Match3Camera::Main() : nullptr;
+  if (camera && camera->IsActiveAndEnabled()) {
+    const Vec2 half =
+        Vec2(txtHp->BestFitMaxSize(), txtHp->FontSize()) * glm::abs(number->WorldScale()) / 2.f;
+    const Vec2 room = glm::max(camera->ViewSize() / 2.f - half, Vec2(0));
+    const Vec2 centre(camera->GetNode()->Position());
+    at = glm::clamp(at, centre - room, centre + room);
+  }
+  if (at != Vec2(number->Position())) number->SetPosition(Vec3(at, home.z));
 }
 
 void EnemyObject::FadeInImages() {
