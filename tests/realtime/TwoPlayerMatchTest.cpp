@@ -240,6 +240,17 @@ class TwoPlayerMatch : public testing::Test {
     return true;
   }
 
+  /// The match is over, or its end is on its way: a goal has no hearts left.
+  static bool HasEnded(const Json& state) {
+    if (!state.GetText("status").starts_with("InGame") || state.GetText("status") == "InGameEnd") {
+      return true;
+    }
+    for (const Json& board : state["match"]["boards"].Items()) {
+      if (board.GetInt("hp", 1) <= 0) return true;
+    }
+    return false;
+  }
+
   static bool HasEnemies(const Json& match) {
     for (const Json& board : match["boards"].Items()) {
       if (board["enemies"].Count() > 0) return true;
@@ -256,8 +267,11 @@ class TwoPlayerMatch : public testing::Test {
     bool isAgreed = false, isQuietAgreed = false;
     for (double played = 0; played < patience; played += Turn) {
       Play(Turn);
-      const Json mine = State(alpha)["match"], theirs = State(beta)["match"];
-      if (mine.IsNull() || theirs.IsNull()) {
+      const Json alphaState = State(alpha), betaState = State(beta);
+      const Json mine = alphaState["match"], theirs = betaState["match"];
+      // Once a goal has fallen each side ends the match at its own moment, and what either still
+      // shows is no copy of the other.
+      if (mine.IsNull() || theirs.IsNull() || HasEnded(alphaState) || HasEnded(betaState)) {
         return "a match has gone";
       }
       if (!mine.GetBool("stable") || !theirs.GetBool("stable")) continue;
