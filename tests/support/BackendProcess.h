@@ -17,14 +17,16 @@ namespace Lumaris {
 
 class BackendProcess {
  public:
-  /// `dev` also serves the paths under /test/.
-  explicit BackendProcess(const std::filesystem::path& folder, bool dev = false)
+  /// `dev` also serves the paths under /test/. By default the system picks the ports; `http` and
+  /// `rooms` name them, as a backend started again where an earlier one served must.
+  explicit BackendProcess(const std::filesystem::path& folder, bool dev = false,
+                          const std::string& http = ":0", const std::string& rooms = ":0")
       : _log(folder / "backend.log") {
     const std::string program = Files::ExecutableFolder() / "orbitile-backend";
     const std::string database = folder / "remote.db";
-    const char* arguments[] = {
-        program.c_str(),         "--http", ":0", "--rooms", ":0", "--db", database.c_str(),
-        dev ? "--dev" : nullptr, nullptr};
+    const char* arguments[] = {program.c_str(), "--http", http.c_str(),     "--rooms",
+                               rooms.c_str(),   "--db",   database.c_str(), dev ? "--dev" : nullptr,
+                               nullptr};
     std::filesystem::remove(_log);
     _id = fork();
     if (_id < 0) throw std::runtime_error(program + " cannot be started");
