@@ -1,11 +1,13 @@
 #include "LobbyTest.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Ui.h"
 #include "game/app/GameManager.h"
 #include "game/data/rewards/RewardTypes.h"
 #include "game/data/statics/Statics.h"
 #include "game/lobby/shop/DailyGoodsItem.h"
 #include "game/lobby/shop/LimitedGoodsItem.h"
 #include "game/lobby/shop/LobbyShop.h"
+#include "game/server/ServerModel.h"
 
 namespace Lumaris {
 namespace {
@@ -158,6 +160,34 @@ TEST_F(ShopTabTest, AnAdRenewsTheDailyGoodsAndTheButtonRestsForItsInterval) {
   Await(UserTokenManager::Instance()->RefreshToken());
   Do("wait 5");
   EXPECT_TRUE(button->Interactable());
+}
+
+TEST_F(ShopTabTest, ADailyGoodsCountSitsInsideItsFrameWhateverTheGood) {
+  Start();
+  Show(Goods::Daily);
+  // The second item shows the slot of id 2, the first one that is not the free gift.
+  auto& slots = ServerModel::Instance()->UserInit.DailyShop.Items;
+  const auto slot = std::ranges::find(slots, 2, &Models::Slot::SlotId);
+  ASSERT_NE(slot, slots.end());
+  const Ref<DailyGoodsItem> item = LobbyMain::Instance()
+                                       ->LobbyShop()
+                                       ->GetNode()
+                                       ->GetComponentsInChildren<DailyGoodsItem>(true)
+                                       .at(1);
+  const Ref<Node> frame = item->GetNode()->FindDescendant("imgTowerBg");
+  const Ref<Node> count = item->GetNode()->FindDescendant("txtRewardCount");
+  for (const char* reward :
+       {"gold=>150", "dia=>10", "box:5=>1", "class_box:101=>1", "block:1=>5"}) {
+    slot->Reward = reward;
+    item->SetData(2);
+    Do("wait 0.1");
+    const Rect outer = Ui::ScreenRect(*frame).value();
+    const Rect text = Ui::ScreenRect(*count).value();
+    // The frame's rim is 7 of its 150 units wide; the count may not lie on it.
+    const float rim = 7 * outer.width / 150 - 0.5f;
+    EXPECT_GE(text.y, outer.y + rim) << reward;
+    EXPECT_LE(text.y + text.height, outer.y + outer.height - rim) << reward;
+  }
 }
 
 }  // namespace

@@ -30,14 +30,15 @@ struct RewardLook {
   /// Takes the sub id.
   const char* NameKey;
   float PictureSide;
+  /// Keeps the count inside the frame, clear of its outline.
   float CountY;
 };
 
 constexpr RewardLook RewardLooks[] = {
-    {RewardType::gold, "COMMON_TEXT_GOLD", 100, 0},
-    {RewardType::dia, "COMMON_TEXT_DIA", 100, 0},
-    {RewardType::box, "DAILY_PROMOTION_BOX_NAME_{0}", 130, -5},
-    {RewardType::class_box, "DAILY_PROMOTION_BOX_NAME_{0}", 130, -5},
+    {RewardType::gold, "COMMON_TEXT_GOLD", 100, 12},
+    {RewardType::dia, "COMMON_TEXT_DIA", 100, 12},
+    {RewardType::box, "DAILY_PROMOTION_BOX_NAME_{0}", 112, 12},
+    {RewardType::class_box, "DAILY_PROMOTION_BOX_NAME_{0}", 112, 12},
     {RewardType::block, "DAILY_PROMOTION_TOWER_{0}", 80, 17},
 };
 
