@@ -183,7 +183,7 @@ TEST_F(ShopTabTest, ADailyGoodsCountSitsInsideItsFrameWhateverTheGood) {
     Do("wait 0.1");
     const Rect outer = Ui::ScreenRect(*frame).value();
     const Rect text = Ui::ScreenRect(*count).value();
-    // The frame's rim is 7 of its 150 units wide; the count may not lie on it.
+    // The frame is sliced, so its rim stays 7 of the card's 150 units deep; the count stays off it.
     const float rim = 7 * outer.width / 150 - 0.5f;
     EXPECT_GE(text.y, outer.y + rim) << reward;
     EXPECT_LE(text.y + text.height, outer.y + outer.height - rim) << reward;
