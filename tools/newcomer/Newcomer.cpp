@@ -358,12 +358,14 @@ class Newcomer {
       const Json state = Must("state");
       if (!state["match"].IsNull() && state.GetText("status").starts_with("InGame")) return;
       std::vector<std::string> popups = state.GetStringList("popups");
-      const std::vector<Seen> nodes = Screen();
       const std::string top = popups.empty() ? "" : popups.back();
-      if (top == "PopupTermsPrivacy" || top == "PopupNickname" || top == "PopupServiceShutDown" ||
-          top == "PopupMatchReady" || top == "PopupReward") {
-        Picture(top);
-      }
+      const bool isPictured = top == "PopupTermsPrivacy" || top == "PopupNickname" ||
+                              top == "PopupServiceShutDown" || top == "PopupMatchReady" ||
+                              top == "PopupReward";
+      // A popup is pictured once it has opened, as a player first reads it.
+      if (isPictured) Must("wait 1");
+      const std::vector<Seen> nodes = Screen();
+      if (isPictured) Picture(top);
       if (top == "PopupNickname") {
         if (const auto field = Find(nodes, "infNickname")) {
           Click(*field);
