@@ -102,7 +102,7 @@ TEST_F(BackendFlowTest, TheClientReadsWhatTheBackendPaysAndMails) {
   EXPECT_FALSE(
       Models::FromJson<Models::MessageItem>(Json::Object({{"expires", *options.NowMs - 1}}))
           .IsAvailable());
-  EXPECT_THAT(mail.GetSpriteAndBody().second, testing::EndsWith(": 100 Diamonds"));
+  EXPECT_THAT(mail.GetSpriteAndBody().second, testing::EndsWith("\n100 Diamonds"));
   EXPECT_EQ(mail.GetRewardInfo()->CountInfo->IntValue, 100);
   Await(server->MessageAccept(model->Token(), mail.Uid));
   EXPECT_TRUE(user.Message.empty());
