@@ -7,6 +7,10 @@
 #include "game/events/tutorial/TutorialManager.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/lobby/deck/LobbyDeck.h"
+#include "game/match/Match3.h"
+#include "game/match/board/BusyIndexController.h"
+#include "game/match/finding/HintFinder.h"
+#include "game/match/input/Match3SwapManager.h"
 #include "game/match/stage/StageData.h"
 #include "support/HomeTest.h"
 
@@ -105,6 +109,21 @@ TEST_F(TutorialTest, SwapOtherThanTheTaughtOneIsRefused) {
   EXPECT_TRUE(IsVisible("TutorialLayer/txtTutorialText"));
   EXPECT_FALSE(Tutorials()->IsSwappableIndexes(16, 22));
   EXPECT_TRUE(Tutorials()->IsSwappableIndexes(20, 14));
+}
+
+TEST_F(TutorialTest, TheOpponentPlaysOnWhileThePlayersHandIsGuided) {
+  ReachHome(0);
+  PlayFirstSwap();
+  // The scenes that wait for a touch pause the match; the last one runs it but allows no swap.
+  for (int scene = 0; scene < 3; ++scene) Do("tap 360 300\nwait 1");
+  ASSERT_TRUE(TutorialManager::IsTutorial);
+  ASSERT_EQ(GameProbe::Status(), "InGamePlaying");
+  for (const int board : {0, 1}) {
+    const HintInfo hint = Match3::HintFinders[board]->FindBest(-1);
+    ASSERT_TRUE(hint.IsNotNull());
+    Match3SwapManager::Swap(board, hint.SrcIndex, hint.DstIndex);
+    EXPECT_EQ(Match3::BusyIndex[board]->IsBusy(hint.SrcIndex), board == 1) << board;
+  }
 }
 
 TEST_F(TutorialTest, AutoplayMakesTheSwapThatTheGalaxyPowerSceneAllows) {

@@ -77,9 +77,33 @@ TEST_F(PeerBoardTest, AShuffleIsMadeToFit) {
   status.BlockIds.clear();
   status.Types[0] = ToInt(NormalRed);
   status.Types[29] = -1;
-  Testing::ExpectError("!data.ContainsKey(type)");
   ReceiveShuffle(status);
   EXPECT_EQ(Block(0, 1).Type, NormalRed);
+  ExpectSound(1);
+}
+
+TEST_F(PeerBoardTest, AShuffleOvertakenByTheNextMessageStillEndsAsThePeersBoard) {
+  SetBoard("r g b", 1);
+  const BlockStatus status = Snapshot("b r g");
+  // The peer shuffled and then raised a galaxy power block on cell 1. Here the block is raised at
+  // once, on the green that cell 1 still holds, while the shuffle waits for the board to rest.
+  Match3::BlockShufflers[1]->ShuffleByRemote(false, status.BlockIds, status.Types, status.Levels,
+                                             status.GalaxyPowers, status.GaugeData);
+  Match3::Spawners[1]->Block->CreateRainbowBlockRpc(1, 9);
+  Settle();
+
+  BlockStatus expected = status;
+  expected.Types[1] = ToInt(GalaxyPower);
+  EXPECT_EQ(Board().Types, expected.Types);
+  ExpectSound(1);
+
+  // The other way round: a boss's box that the peer has yet to receive holds the red here.
+  SetBoard("r g b", 1);
+  Await(Match3::Blocks[1]->SetHackedBox(0, 60));
+  expected = Snapshot("b r g");
+  ReceiveShuffle(expected);
+  expected.Types[0] = ToInt(NormalRed);
+  EXPECT_EQ(Board().Types, expected.Types);
   ExpectSound(1);
 }
 

@@ -1,6 +1,7 @@
 #include "game/match/arrangement/BlockShuffler.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "base/Log.h"
@@ -194,19 +195,28 @@ void BlockShuffler::Gather() {
   }
 }
 
-bool BlockShuffler::HasGathered(EBlockType type) {
+bool BlockShuffler::HasGathered(EBlockType type, bool received) {
   if (!_gathered[type].empty()) return true;
-  Log::Error("[BlockShuffler] ShuffleBlocks => !data.ContainsKey(type) || data[type].Count == 0");
+  constexpr std::string_view missing =
+      "[BlockShuffler] ShuffleBlocks => !data.ContainsKey(type) || data[type].Count == 0";
+  // A copy can be a message apart from the peer's board when its shuffle comes: a galaxy power
+  // block that the peer raised after shuffling may stand here already, or boxes that the peer has
+  // yet to receive. The missing block is made, and the copy still ends as the peer's board.
+  if (received) {
+    Log::Warning("{}", missing);
+  } else {
+    Log::Error("{}", missing);
+  }
   return false;
 }
 
 std::optional<BlockShuffler::BlockInfo> BlockShuffler::TakeAny(EBlockType type) {
-  if (!HasGathered(type)) return std::nullopt;
+  if (!HasGathered(type, false)) return std::nullopt;
   return RandomUtil::GetOneInList(_gathered[type], true);
 }
 
 std::optional<BlockShuffler::BlockInfo> BlockShuffler::TakeLike(const BlockData& wanted) {
-  if (!HasGathered(wanted.Type)) return std::nullopt;
+  if (!HasGathered(wanted.Type, true)) return std::nullopt;
   std::vector<BlockInfo>& candidates = _gathered[wanted.Type];
   const auto found = std::ranges::find_if(candidates, [&](const BlockInfo& block) {
     return block.Data->Level == wanted.Level && block.Data->GalaxyPower == wanted.GalaxyPower;

@@ -54,7 +54,8 @@ class BlockShuffler : public Match3SceneController<BlockShuffler>,
   /// Gives true if the match ended meanwhile.
   Task<bool> ShuffleBlocks(BlockArranger::Types types, std::optional<BlockStatus> received);
   void Gather();
-  bool HasGathered(EBlockType type);
+  /// A shortage in the peer's shuffle is no fault of this board.
+  bool HasGathered(EBlockType type, bool received);
   std::optional<BlockInfo> TakeAny(EBlockType type);
   /// One of the same type, level and galaxy power, which takes over the wanted id.
   std::optional<BlockInfo> TakeLike(const BlockData& wanted);

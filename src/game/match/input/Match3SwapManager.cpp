@@ -196,8 +196,9 @@ bool IsSwappable(int groupId, const BlockDataPtr& lhs, const BlockDataPtr& rhs, 
   if (!rhs) {
     return !Match3::BusyIndex[groupId]->IsBusy(newIndex) && lhs->Type != EBlockType::GalaxyPower;
   }
+  // The tutorial guides the player's hand; the opponent's board plays on.
   return IsSwappableData(groupId, *rhs) &&
-         (!TutorialManager::IsTutorial ||
+         (groupId != Local || !TutorialManager::IsTutorial ||
           TutorialManager::Instance()->IsSwappableIndexes(lhs->Index, rhs->Index));
 }
 
