@@ -1,7 +1,9 @@
 // Both solo events from the event tab, by touch: their matches, tickets, ranks and seasons.
 #include <numeric>
 
+#include "engine/host/HeadlessHost.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/app/GameManager.h"
 #include "game/app/UserTokenManager.h"
 #include "game/data/statics/Statics.h"
@@ -193,6 +195,33 @@ class EitherSoloEventTest : public SoloEventTest, public testing::WithParamInter
   const Twin& twin = GetParam();
   const SoloEvent& event = *twin.Event;
 };
+
+TEST_P(EitherSoloEventTest, TheStageArtGrowsOnATallScreenAndStaysOnTheStage) {
+  ReachPage(twin);
+  const Ref<Node> page = LobbyMain::Instance()->LobbyEvent()->GetNode()->FindDescendant(
+      Format("obj{0}Event", twin.Name));
+  const Ref<Node> art = page->FindDescendant("objStage");
+  const auto scale = [&] { return art->LocalScale().x; };
+  const auto staysOnStage = [&] {
+    const Rect stage = art->Parent()->GetComponent<RectTransform>()->WorldRect();
+    for (const Ref<Node>& child : art->Children()) {
+      const Rect drawn = child->GetComponent<RectTransform>()->WorldRect();
+      if (drawn.x < stage.x || drawn.Max().x > stage.Max().x) return false;
+    }
+    return true;
+  };
+  auto& host = dynamic_cast<HeadlessHost&>(client->GetHost());
+  EXPECT_FLOAT_EQ(scale(), 1);
+
+  host.Resize(1080, 2400);
+  Do("wait 0.1");
+  EXPECT_GT(scale(), 1.05f);
+  EXPECT_TRUE(staysOnStage());
+
+  host.Resize(720, 1280);
+  Do("wait 0.1");
+  EXPECT_FLOAT_EQ(scale(), 1);
+}
 
 TEST_P(EitherSoloEventTest, RankRewardIsOfferedOnceAndTheNextSeasonStartsClean) {
   ReachHome();
