@@ -279,14 +279,8 @@ TEST_F(EnemyTest, ABossNumberStaysOnAWideScreen) {
     }
   }
   EXPECT_GT(moved, 0);
-}
 
-TEST_F(EnemyTest, AnEnemyOffTheScreenTakesItsNumberWithIt) {
-  dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(1600, 900);
-  StartMatch(EGameType::Pvp);
-  const Ref<Camera> camera = Match3Camera::Main();
-  const Vec2 centre(camera->GetNode()->Position());
-  const Vec2 seen = camera->ViewSize() / 2.f;
+  // An enemy wholly off the screen keeps its number with it.
   for (const EEnemyType type : {Normal, BossMeteo}) {
     const auto enemy = AddStandingEnemy(LineUtil::GetCorners(0).front() - Vec2(0, 2000), 90, type);
     RunFor(0.1);
