@@ -279,6 +279,18 @@ TEST_F(EnemyTest, ABossNumberStaysOnAWideScreen) {
     }
   }
   EXPECT_GT(moved, 0);
+
+  // An enemy wholly off the screen keeps its number with it.
+  for (const EEnemyType type : {Normal, BossMeteo}) {
+    const auto enemy = AddStandingEnemy(LineUtil::GetCorners(0).front() - Vec2(0, 2000), 90, type);
+    RunFor(0.1);
+    const Vec2 middle(enemy->GetNode()->Position());
+    ASSERT_GT(glm::abs(middle - centre).y, seen.y * 2) << ToInt(type);
+    const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
+    EXPECT_LT(glm::distance(Vec2(number->GetNode()->Position()), middle), 0.01f) << ToInt(type);
+    Kill(enemy);
+    RunFor(1.5);
+  }
 }
 
 }  // namespace

@@ -38,6 +38,8 @@ constexpr double LongestMatch = 900;  // of real time
 constexpr double PlayingSeconds = 150;
 /// What a player needs to see a swap land before the next one.
 constexpr double SwapPause = 0.5;
+/// Game seconds from a boss's arrival to its picture, time to walk out from under the bar.
+constexpr double BossWalkIn = 3;
 /// The most steps between two matches: popups, tutorials, the search.
 constexpr int StepsBetweenMatches = 200;
 
@@ -468,7 +470,11 @@ class Newcomer {
         Must("wait 0.5");
         continue;
       }
-      if (IsVisible("txtBoss")) once("boss");
+      if (IsVisible("txtBoss") && std::ranges::find(seen, "boss") == seen.end()) {
+        // A boss comes in at the road's far end, under the bar; a moment later it is on the road.
+        Must(Format("wait {0}", BossWalkIn));
+        once("boss");
+      }
       Must("wait 0.3");
     }
     throw Failure(Format("match {0} does not end", name));

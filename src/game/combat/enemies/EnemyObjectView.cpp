@@ -98,7 +98,8 @@ void EnemyObject::DrawHp() {
 
 void EnemyObject::OnAnimate() {
   // On a wide screen the road's outer corners touch the screen's edge, and a boss standing there
-  // would show half its number: the number moves in just enough to be read whole.
+  // would show half its number: the number moves in just enough to be read whole. An enemy wholly
+  // off the screen keeps its number with it, or the number would float alone at the edge.
   const Ref<Node> number = txtHp->GetNode();
   const Vec3 home = number->Parent()->TransformPoint(_numberPosition);
   Vec2 at(home);
@@ -106,9 +107,13 @@ void EnemyObject::OnAnimate() {
   if (camera && camera->IsActiveAndEnabled()) {
     const Vec2 half =
         Vec2(txtHp->BestFitMaxSize(), txtHp->FontSize()) * glm::abs(number->WorldScale()) / 2.f;
-    const Vec2 room = glm::max(camera->ViewSize() / 2.f - half, Vec2(0));
+    const Vec2 view = camera->ViewSize() / 2.f;
+    const Vec2 room = glm::max(view - half, Vec2(0));
     const Vec2 centre(camera->GetNode()->Position());
-    at = glm::clamp(at, centre - room, centre + room);
+    const Ref<Node> layer = OwnNode().Parent();
+    const Vec2 reach = Vec2(Size) * (layer ? glm::abs(layer->WorldScale()) : Vec2(1)) / 2.f;
+    const bool isSeen = glm::all(glm::lessThanEqual(glm::abs(at - centre), view + reach));
+    if (isSeen) at = glm::clamp(at, centre - room, centre + room);
   }
   if (at != Vec2(number->Position())) number->SetPosition(Vec3(at, home.z));
 }
