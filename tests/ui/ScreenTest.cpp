@@ -4,6 +4,7 @@
 #include "engine/host/HeadlessHost.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 #include "game/ui/SafeArea.h"
@@ -54,6 +55,53 @@ TEST_F(ScreenTest, TheDriverOpensATemplateAndNamesWhatItCannotDo) {
     EXPECT_FALSE(reply.GetBool("ok")) << line;
     EXPECT_THAT(reply.GetText("error"), testing::HasSubstr(cause)) << line;
   }
+}
+
+TEST_F(ScreenTest, ACentrePieceGrowsIntoATallScreensHeightUpToItsLimit) {
+  // Laid out on the height that the bands above and below leave at 720x1280.
+  const auto show = [&](float maxScale) {
+    root = Template::Parse(Format(R"(<Canvas><Rect id="room" margin="0 548 0 414">
+        <Rect id="piece" component="GrowWithHeight" laidOutHeight="318" maxScale="{0}" margin="0 0 168 0">
+          <Image size="200"/></Rect></Rect></Canvas>)",
+                                  maxScale),
+                           "piece")
+               .Instantiate();
+    Do("wait 0.1");
+  };
+  const auto scale = [&] { return root->FindDescendant("piece")->LocalScale().x; };
+  const auto grown = [&] {
+    return root->FindDescendant("room")->GetComponent<RectTransform>()->Size().y / 318;
+  };
+  // Where its centre is, in fractions of the screen.
+  const auto centre = [&] {
+    return root->FindDescendant("piece")->GetComponent<RectTransform>()->WorldRect().Center() /
+           Device().ScreenSize();
+  };
+  Device().Resize(720, 1280);
+  show(3);
+  EXPECT_FLOAT_EQ(scale(), 1);
+  const Vec2 before = centre();
+
+  for (const auto& [width, height] : {std::pair(720, 1400), {1080, 2400}}) {
+    Device().Resize(width, height);
+    Do("wait 0.1");
+    EXPECT_GT(grown(), 1.1f) << height;
+    EXPECT_FLOAT_EQ(scale(), grown()) << height;
+    EXPECT_NEAR(centre().x, before.x, 0.001f) << "it grows about its own place";
+  }
+  root->Destroy();
+
+  show(1.1f);
+  EXPECT_FLOAT_EQ(scale(), 1.1f) << "the room beside it caps it";
+  Device().Resize(720, 1280);
+  Do("wait 0.1");
+  EXPECT_FLOAT_EQ(scale(), 1) << "and it never shrinks below its laid-out size";
+  root->Destroy();
+
+  EXPECT_THROW(Template::Parse(
+                   R"(<Rect component="GrowWithHeight" laidOutHeight="0" maxScale="2"/>)", "flat")
+                   .Instantiate(),
+               TemplateError);
 }
 
 TEST_F(ScreenTest, TheTreeTellsWhatADimmerCovers) {

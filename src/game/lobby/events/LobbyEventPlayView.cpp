@@ -8,7 +8,6 @@
 #include "engine/assets/Fields.h"
 #include "engine/assets/Template.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/data/store/DataSaver.h"
 #include "game/events/solo/EventCountdown.h"
@@ -56,7 +55,7 @@ void LobbyEventPlayView::BindFields(Fields& fields) {
   BIND(btnBack, btnEventInfo, objSkillContainer, btnTabs, txtBtnTabs, objButton, objSoloNormal,
        objSoloNoTicket, btnStart, txtBtnStart, aniStartButton, imgBtnEmblem, imgBtnStartCount,
        txtBtnStartPlayCount, txtBtnStartNoTicket, txtChargeTitle, txtChargeRemainTime,
-       btnAddTicketByAd, btnAddGalaxyPowerByAd, objStage, stageHeight, stageMaxScale);
+       btnAddTicketByAd, btnAddGalaxyPowerByAd);
 }
 
 Task<> LobbyEventPlayView::Init() {
@@ -71,12 +70,6 @@ Task<> LobbyEventPlayView::Init() {
   const float deckTabsY = btnTabs.front()->GetNode()->Position().y;
   objButton->SetXY({objButton->Position().x, (tabBarTop + deckTabsY) / 2});
   InitEventUi(_event.RunningOrRewarding());
-}
-
-void LobbyEventPlayView::OnUpdate() {
-  // The stage takes the height the screen leaves over. Read after each layout, so a resize follows.
-  const float scale = std::clamp(objStage->Size().y / stageHeight, 1.0f, stageMaxScale);
-  if (objStage->GetNode()->LocalScale().x != scale) objStage->GetNode()->SetLocalScale(scale);
 }
 
 void LobbyEventPlayView::InitEventUi(const EventRow& edition) {

@@ -14,7 +14,6 @@
 namespace Velmora {
 class Animator;
 class Image;
-class RectTransform;
 }  // namespace Velmora
 
 namespace Lumaris {
@@ -63,8 +62,6 @@ class LobbyEventPlayView : public LobbyEventSubView, public BusListener {
  private:
   void OnEnable() override;
   void OnDisable() override { StopListening(); }
-  /// What stands on the stage grows with it on a tall screen.
-  void OnUpdate() override;
   void OnEventEnded() override { UpdatePlayButtons(); }
 
   Task<> InitSkillSlots();
@@ -89,8 +86,6 @@ class LobbyEventPlayView : public LobbyEventSubView, public BusListener {
   Ref<Node> objButton, objSoloNormal, objSoloNoTicket;
   Ref<Button> btnStart, btnAddTicketByAd, btnAddGalaxyPowerByAd;
   Ref<Animator> aniStartButton;
-  Ref<RectTransform> objStage;
-  float stageHeight = 0, stageMaxScale = 1;
   Ref<Image> imgBtnEmblem, imgBtnStartCount;
   Ref<Text> txtBtnStartPlayCount, txtBtnStartNoTicket, txtChargeTitle, txtChargeRemainTime;
 
