@@ -98,10 +98,13 @@ TEST_F(ScreenTest, ACentrePieceGrowsIntoATallScreensHeightUpToItsLimit) {
   EXPECT_FLOAT_EQ(scale(), 1) << "and it never shrinks below its laid-out size";
   root->Destroy();
 
-  EXPECT_THROW(Template::Parse(
-                   R"(<Rect component="GrowWithHeight" laidOutHeight="0" maxScale="2"/>)", "flat")
-                   .Instantiate(),
-               TemplateError);
+  EXPECT_THAT(
+      [] {
+        Template::Parse(R"(<Rect component="GrowWithHeight" laidOutHeight="0" maxScale="2"/>)",
+                        "flat")
+            .Instantiate();
+      },
+      testing::ThrowsMessage<TemplateError>(testing::HasSubstr("laidOutHeight")));
 }
 
 TEST_F(ScreenTest, TheTreeTellsWhatADimmerCovers) {
