@@ -92,6 +92,15 @@ TEST_F(UiLayoutTest, AColumnFitsWrappedTextGridsAndPreferredSizes) {
   EXPECT_EQ(Box("column").height, Box("text").height + 50 + 70);
 }
 
+TEST_F(UiLayoutTest, AnOutlineWidensTheSpacesBetweenWordsOnly) {
+  Show(R"(<Text id="plain" text="a b" outline="0"/><Text id="outlined" text="a b" outline="10"/>
+          <Text id="bare" text="ab" outline="0"/><Text id="word" text="ab" outline="10"/>)");
+  const auto width = [&](const char* id) { return Get<Text>(id)->InkRect().width; };
+  EXPECT_NEAR(width("outlined") - width("plain"), 10, 0.01);
+  EXPECT_EQ(width("word"), width("bare"));
+  EXPECT_EQ(Get<Text>("outlined")->PreferredWidth(), std::ceil(width("outlined")));
+}
+
 TEST_F(UiLayoutTest, AStillScreenRedoesNothing) {
   Template::Load("Gallery/Gallery").Instantiate();
   Step();

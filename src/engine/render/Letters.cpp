@@ -124,6 +124,7 @@ std::vector<Letter> ReadLetters(std::string_view text, const TextStyle& style) {
     if (letters[i].code == '\n') continue;
     const char32_t next = i + 1 < letters.size() ? letters[i + 1].code : 0;
     letters[i].advance = Font::Get(style.bold).Advance(letters[i].code, next) * letters[i].size;
+    if (IsSpace(letters[i].code)) letters[i].advance += style.wordGap;
   }
   return letters;
 }

@@ -23,6 +23,9 @@ struct TextStyle {
   float minSize = 0;
   /// A factor on the usual distance between lines.
   float lineSpacing = 1;
+  /// Added to each space. An outline reaches into the space on both sides, so outlined words
+  /// run together unless their spaces grow with it.
+  float wordGap = 0;
   ETextAlign align = ETextAlign::Center;
   ETextVerticalAlign verticalAlign = ETextVerticalAlign::Middle;
   bool bold = true;

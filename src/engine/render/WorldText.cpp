@@ -10,6 +10,7 @@ void WorldText::BindFields(Fields& fields) {
   BindTextStyle(fields, _style);
   fields.Optional("minFont", _style.minSize);
   fields.Optional("outline", _paint.outline);
+  _style.wordGap = _paint.outline;
   fields.Optional("outlineColor", _paint.outlineColor);
   fields.Optional("shadow", _paint.shadow);
   fields.Optional("shadowColor", _paint.shadowColor);

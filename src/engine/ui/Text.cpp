@@ -66,19 +66,30 @@ void Text::SetFontSize(float size) {
 }
 
 // Rounded up, so that a box of this size never makes the text shrink or wrap.
-float Text::PreferredWidth() const { return std::ceil(TextLayout::Measure(_text, _style).x); }
+float Text::PreferredWidth() const {
+  return std::ceil(TextLayout::Measure(_text, SpacedStyle()).x);
+}
 
 float Text::PreferredHeight() const {
-  return std::ceil(TextLayout::Measure(_text, _style, _style.wrap ? OwnRect().Width() : 0).y);
+  return std::ceil(
+      TextLayout::Measure(_text, SpacedStyle(), _style.wrap ? OwnRect().Width() : 0).y);
 }
 
 std::optional<float> Text::ContentSide(int axis) const {
   return axis == 0 ? PreferredWidth() : PreferredHeight();
 }
 
+float Text::Outline() const { return _outline.value_or(_style.size * DefaultOutline); }
+
+TextStyle Text::SpacedStyle() const {
+  TextStyle style = _style;
+  style.wordGap = Outline();
+  return style;
+}
+
 void Text::Shape() {
   _style.minSize = _minFontSize.value_or(_style.size * DefaultMinSize);
-  _layout.Set(_text, _style, glm::max(OwnRect().Size(), 0.f));
+  _layout.Set(_text, SpacedStyle(), glm::max(OwnRect().Size(), 0.f));
 }
 
 Rect Text::CaretAt(size_t offset) {
@@ -103,7 +114,7 @@ void Text::Draw(DrawList& list, const Affine& toWorld, const Rect& rect, Color c
   Shape();
   _layout.Draw(list, toWorld, rect.Min(),
                {.color = color,
-                .outline = _outline.value_or(_style.size * DefaultOutline),
+                .outline = Outline(),
                 .outlineColor = _outlineColor,
                 .shadow = _shadow,
                 .shadowColor = _shadowColor});

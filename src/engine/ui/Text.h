@@ -52,6 +52,9 @@ class Text : public Graphic {
   void Show(std::string text);
   void LookUpKey();
   void Shape();
+  float Outline() const;
+  /// The style that the letters are laid out in: with room for the outline between words.
+  TextStyle SpacedStyle() const;
 
   std::string _text, _key;
   TextStyle _style;
