@@ -336,12 +336,12 @@ TEST_F(EffectTest, HitNumbersOnOneTargetKeepApartAndAboveItsOwnNumber) {
   std::vector<Ref<Lumaris::EnemyHpEffect>> fired = numbers.Fire(target, 4);
   EXPECT_EQ(fired.size(), 4u);
   for (int frame = 0; frame < 90; ++frame) {
-    if (frame % 15 == 0) numbers.Fire(target, 1, 94);
-    if (frame == 60) fired = numbers.Fire(target, 2, 1136, EEnemyHpEffectType::Yellow);
+    if (frame % 15 == 0 && frame < 45) numbers.Fire(target, 1, 94);
+    if (frame == 60) fired = numbers.Fire(target, 3, 1136, EEnemyHpEffectType::Yellow);
     Step();
     ASSERT_EQ(numbers.Overlaps(), 0) << "frame " << frame;
   }
-  ASSERT_EQ(fired.size(), 2u);
+  ASSERT_EQ(fired.size(), 3u);
   for (const auto& number : fired) {
     const Vec2 moved = Vec2(number->GetNode()->Position()) - Vec2(target);
     EXPECT_GE(moved.y, 10) << "clear of the target's own number";

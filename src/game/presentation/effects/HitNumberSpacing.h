@@ -18,9 +18,9 @@ class HitNumberSpacing {
   /// How far above its own place a number may start.
   static constexpr float MaxLift = 90;
   /// How far to either side.
-  static constexpr float MaxSide = 50;
-  /// The least room between two numbers.
-  static constexpr float Gap = 4;
+  static constexpr float MaxSide = 60;
+  /// The least room between two numbers; side by side they need more, or they read as one.
+  static constexpr Vec2 Gap{12, 4};
 
   /// Game times until which a number shows in full, and at all.
   struct Life {
