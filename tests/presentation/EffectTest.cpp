@@ -1,12 +1,20 @@
+#include <functional>
+#include <map>
 #include <set>
 
 #include "base/Enum.h"
+#include "engine/Time.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "game/combat/enemies/EnemyHpEffect.h"
+#include "game/framework/assets/SpriteManager.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3Pool.h"
 #include "game/presentation/effects/EffectPools.h"
 #include "game/presentation/effects/Match3EffectController.h"
+#include "game/presentation/hud/Match3Camera.h"
+#include "game/ui/SpriteAtlasFontManager.h"
 #include "support/CombatTest.h"
 
 namespace Lumaris {
@@ -39,6 +47,12 @@ class EffectTest : public CombatTest {
 
   Ref<ParticleEffect> PlayOn(Ref<EnemyObject> enemy, EEffectType type, float time = 0) {
     return Await(ParticleEffect::PlayOnEnemyAsync(type, enemy, time, true)).Effect;
+  }
+
+  /// Numbers then have their true widths.
+  void LoadDigits() {
+    SpriteManager::Instance()->Init();
+    Await(SpriteAtlasFontManager::Instance()->Initialize());
   }
 
   Ref<EnemyObject> AddEnemyAtDepth(float x, float depth) {
@@ -259,6 +273,101 @@ TEST_F(EffectTest, TheControllerChoosesPlacesAndColoursItsEffects) {
   RunFor(0.25);
   EXPECT_EQ(Particles()->GetPoolCount(SkillMeteo), 1);
   EXPECT_EQ(Out(Particles(), SkillMeteoExplosion).size(), 1u);
+}
+
+// Hit numbers shown on one board, with the game time at which each began.
+class HitNumbers {
+ public:
+  explicit HitNumbers(std::function<void()> step) : Step(std::move(step)) {}
+
+  std::vector<Ref<Lumaris::EnemyHpEffect>> Fire(
+      Vec3 at, int count, int hp = 1807, EEnemyHpEffectType type = EEnemyHpEffectType::White) {
+    const auto before = Shown();
+    for (int i = 0; i < count; ++i) Match3::Effects[0]->DisplayEnemyHpEffect(at, -1, hp, type);
+    Step();
+    std::vector<Ref<Lumaris::EnemyHpEffect>> fired;
+    for (const auto& number : Shown()) {
+      if (std::ranges::find(before, number) != before.end()) continue;
+      _since[number.Get()] = Time::Now();
+      fired.push_back(number);
+    }
+    return fired;
+  }
+
+  static std::vector<Ref<Lumaris::EnemyHpEffect>> Shown() {
+    std::vector<Ref<Lumaris::EnemyHpEffect>> shown;
+    const auto& active = Match3Pool::Effect()->ActiveItems();
+    if (!active.contains(EnemyHpEffect)) return shown;
+    for (const auto& effect : active.at(EnemyHpEffect)) {
+      shown.push_back(effect.As<Lumaris::EnemyHpEffect>());
+    }
+    return shown;
+  }
+
+  /// Pairs of numbers, both still shown in full, whose texts meet.
+  int Overlaps() const {
+    std::vector<std::pair<Vec2, Vec2>> boxes;
+    for (const auto& [number, since] : _since) {
+      if (Time::Now() - since >= Lumaris::EnemyHpEffect::SolidSeconds) continue;
+      const Vec2 centre(number->TextNode()->Position());
+      const Vec2 half = number->TextSize() / 2.f;
+      boxes.emplace_back(centre, half);
+    }
+    int overlaps = 0;
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      for (size_t j = i + 1; j < boxes.size(); ++j) {
+        const Vec2 apart = glm::abs(boxes[i].first - boxes[j].first);
+        overlaps += glm::all(glm::lessThan(apart, boxes[i].second + boxes[j].second));
+      }
+    }
+    return overlaps;
+  }
+
+ private:
+  std::function<void()> Step;
+  std::map<const Lumaris::EnemyHpEffect*, double> _since;
+};
+
+TEST_F(EffectTest, HitNumbersOnOneTargetKeepApartAndAboveItsOwnNumber) {
+  LoadDigits();
+  HitNumbers numbers([this] { Step(); });
+  const Vec3 target{300, 600, 0};
+  // A volley in one frame, then steady fire, then a lull and a second volley.
+  std::vector<Ref<Lumaris::EnemyHpEffect>> fired = numbers.Fire(target, 4);
+  EXPECT_EQ(fired.size(), 4u);
+  for (int frame = 0; frame < 90; ++frame) {
+    if (frame % 15 == 0 && frame < 45) numbers.Fire(target, 1, 94);
+    if (frame == 60) fired = numbers.Fire(target, 3, 1136, EEnemyHpEffectType::Yellow);
+    Step();
+    ASSERT_EQ(numbers.Overlaps(), 0) << "frame " << frame;
+  }
+  ASSERT_EQ(fired.size(), 3u);
+  for (const auto& number : fired) {
+    const Vec2 moved = Vec2(number->GetNode()->Position()) - Vec2(target);
+    EXPECT_GE(moved.y, 10) << "clear of the target's own number";
+    EXPECT_LE(moved.y, 20 + HitNumberSpacing::MaxLift);
+    EXPECT_LE(std::abs(moved.x), 20 + HitNumberSpacing::MaxSide);
+  }
+}
+
+TEST_F(EffectTest, HeavyFireShowsEveryNumberOnTheScreenAndLeavesOtherTargetsAlone) {
+  LoadDigits();
+  HitNumbers numbers([this] { Step(); });
+  const Ref<Camera> camera = Match3Camera::Main();
+  const float left = camera->GetNode()->Position().x - camera->ViewSize().x / 2;
+  const Vec3 edge{left + 40, 600, 0};
+  const auto fired = numbers.Fire(edge, 30);
+  for (const auto& number : fired) {
+    const float x = number->GetNode()->Position().x;
+    if (std::abs(x - edge.x) > 20) EXPECT_GE(x - number->TextSize().x / 2, left);
+  }
+
+  const auto far = numbers.Fire({100, 200, 0}, 1).at(0);
+  const Vec2 moved = Vec2(far->GetNode()->Position()) - Vec2(100, 200);
+  EXPECT_GE(moved.y, 10);
+  EXPECT_LT(moved.y, 20);
+  EXPECT_LT(std::abs(moved.x), 21) << "a number on another target keeps its own place";
+  EXPECT_EQ(fired.size(), 30u) << "every hit shows its number";
 }
 
 }  // namespace

@@ -89,13 +89,20 @@ void SpriteAtlasFont::Draw() {
 }
 
 void SpriteAtlasFont::UpdateScale() {
-  float width = 0;
-  for (const Ref<SpriteRenderer>& glyph : _renderer) width += static_cast<float>(AdvanceOf(*glyph));
+  const float width = GlyphsWidth();
   const float widest = static_cast<float>(bestFitMaxSize);
   float ratio = GetFontRatio();
   if (bestFit && widest < width) ratio = std::min(ratio, widest / width);
   _container->SetLocalScale(ratio);
   _container->SetLocalPosition({-0.5f * width * ratio, 0, 0});
+}
+
+float SpriteAtlasFont::Width() const { return GlyphsWidth() * _container->LocalScale().x; }
+
+float SpriteAtlasFont::GlyphsWidth() const {
+  float width = 0;
+  for (const Ref<SpriteRenderer>& glyph : _renderer) width += static_cast<float>(AdvanceOf(*glyph));
+  return width;
 }
 
 float SpriteAtlasFont::GetFontRatio() const {

@@ -24,6 +24,8 @@ class SpriteAtlasFont : public Component {
   void SetSpriteAtlasPrefix(std::string prefix);
 
   int FontSize() const { return fontSize; }
+  /// Of the drawn text, in its own units.
+  float Width() const;
   /// Taller glyphs shrink to it; none grows.
   void SetFontSize(int size);
 
@@ -50,6 +52,8 @@ class SpriteAtlasFont : public Component {
   void Draw();
   void UpdateScale();
   float GetFontRatio() const;
+  /// Unscaled.
+  float GlyphsWidth() const;
 
   std::string text;
   std::string spriteAtlasPrefix = "NotoSans";

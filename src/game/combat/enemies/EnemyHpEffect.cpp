@@ -31,9 +31,6 @@ constexpr std::array<Look, 4> Looks{{
     {"NotoSansGp", 25, Color::FromHex(0x51FF51)},
 }};
 
-constexpr double SolidSeconds = 0.5;
-constexpr float FadeSeconds = 0.3f;
-
 }  // namespace
 
 void EnemyHpEffect::BindFields(Fields& fields) {
@@ -51,6 +48,12 @@ Task<> EnemyHpEffect::Display(int hp, EType type) {
 
   co_await WaitSeconds(SolidSeconds);
   txtHp->Fade(0, FadeSeconds);
+}
+
+Ref<Node> EnemyHpEffect::TextNode() const { return txtHp->GetNode(); }
+
+Vec2 EnemyHpEffect::TextSize() const {
+  return Vec2(txtHp->Width(), txtHp->FontSize()) * glm::abs(OwnNode().WorldScale());
 }
 
 void EnemyHpEffect::OnFinished() {

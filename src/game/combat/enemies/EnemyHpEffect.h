@@ -13,8 +13,16 @@ class EnemyHpEffect : public AnimationEffect, public ITowerInfoFocusable {
  public:
   using EType = EEnemyHpEffectType;
 
+  /// How long a number shows in full before it fades, and how long it fades.
+  static constexpr double SolidSeconds = 0.5;
+  static constexpr float FadeSeconds = 0.3f;
+
   /// The number returns to its pool by itself.
   Task<> Display(int hp, EType type);
+
+  /// The number's text and its size in the world, as posed now.
+  Ref<Node> TextNode() const;
+  Vec2 TextSize() const;
 
   void SetTowerInfoFocus() override;
   void ReleaseTowerInfoFocus() override;

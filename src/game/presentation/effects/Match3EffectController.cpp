@@ -1,9 +1,12 @@
 #include "game/presentation/effects/Match3EffectController.h"
 
 #include <array>
+#include <optional>
 
 #include "base/Enum.h"
 #include "engine/Random.h"
+#include "engine/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/enemies/EnemyHpEffect.h"
 #include "game/combat/enemies/EnemyObject.h"
@@ -18,6 +21,7 @@
 #include "game/presentation/board/IceCrystalAnimation.h"
 #include "game/presentation/board/Match3Layer.h"
 #include "game/presentation/effects/EffectPools.h"
+#include "game/presentation/hud/Match3Camera.h"
 #include "game/presentation/hud/Match3Ui.h"
 #include "game/presentation/hud/SpecialMatchEffect.h"
 #include "game/presentation/hud/TowerInfoController.h"
@@ -66,6 +70,15 @@ Vec3 Scatter(Vec3 position, int minX, int maxX, int minY, int maxY) {
 }
 
 Vec3 ScatterSplash(Vec3 position) { return Scatter(position, -15, 15, -10, 10); }
+
+/// The world the match camera shows, if there is one.
+std::optional<Rect> SeenArea() {
+  const Ref<Camera> camera = Match3Camera::Existing() ? Match3Camera::Main() : nullptr;
+  if (!camera || !camera->IsActiveAndEnabled()) return std::nullopt;
+  const Vec2 centre(camera->GetNode()->Position());
+  const Vec2 half = camera->ViewSize() / 2.f;
+  return Rect::FromCorners(centre - half, centre + half);
+}
 
 const char* BulletColorOf(EBlockType type, bool arrived) {
   const int index = ToInt(type) - 1;
@@ -159,9 +172,17 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
   }
   const float depth = type == EEnemyHpEffectType::White ? NumberDepth : ColoredNumberDepth;
   const float order = static_cast<float>(number->Id % NumberDepthCycle);
-  number->GetNode()->SetPosition(Scatter(position, -20, 20, 10, 20));
-  number->GetNode()->SetLocalZ(depth + order * NumberDepthStep);
+  const Vec3 start = Scatter(position, -20, 20, 10, 20);
+  number->GetNode()->SetPosition(start);
   number->Display(hp, type);
+  // Only now is its text drawn and posed at the start of its rise.
+  using Number = Lumaris::EnemyHpEffect;
+  const double now = Time::Now();
+  const HitNumberSpacing::Life life{now + Number::SolidSeconds,
+                                    now + Number::SolidSeconds + Number::FadeSeconds};
+  const Vec2 aside = _hitNumbers.Place(number->TextNode(), number->TextSize(), life, SeenArea());
+  number->GetNode()->SetPosition(start + Vec3(aside, 0));
+  number->GetNode()->SetLocalZ(depth + order * NumberDepthStep);
 }
 
 Task<> Match3EffectController::DisplayBulletDestroy(Vec3 position, bool arrived,

@@ -8,6 +8,7 @@
 #include "game/match/Match3ControllerBase.h"
 #include "game/match/board/EBlockType.h"
 #include "game/presentation/effects/EEffectType.h"
+#include "game/presentation/effects/HitNumberSpacing.h"
 
 namespace Lumaris {
 
@@ -69,6 +70,8 @@ class Match3EffectController : public Match3SceneController<Match3EffectControll
  private:
   Task<Ref<ParticleEffect>> PlayAt(EEffectType type, Vec3 position, bool autoPooling = true);
   Task<> DisplaySpecialMatch(EEffectType type, Vec3 localPosition, int count);
+
+  HitNumberSpacing _hitNumbers;
 };
 
 }  // namespace Lumaris

@@ -1,0 +1,60 @@
+#include "game/presentation/effects/HitNumberSpacing.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/Time.h"
+
+namespace Lumaris {
+
+bool HitNumberSpacing::Meets(Vec2 at, Vec2 half, const Shown& shown) const {
+  const Vec2 apart = half + shown.half + Gap;
+  const float risen = shown.text->Position().y;
+  return std::abs(at.x - shown.start.x) < apart.x && at.y > shown.start.y - apart.y &&
+         at.y < risen + apart.y;
+}
+
+Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional<Rect> view) {
+  const double now = Time::Now();
+  std::erase_if(_shown, [now](const Shown& shown) {
+    return shown.life.shownUntil <= now || !shown.text || !shown.text->ActiveInHierarchy();
+  });
+
+  const Vec2 own(text->Position());
+  const Vec2 half = size / 2.f;
+  // The places worth trying: its own, and those just above or beside each shown number.
+  std::vector<float> xs{own.x};
+  std::vector<float> ys{own.y};
+  for (const Shown& shown : _shown) {
+    const Vec2 apart = half + shown.half + Gap;
+    xs.push_back(shown.start.x - apart.x);
+    xs.push_back(shown.start.x + apart.x);
+    ys.push_back(shown.text->Position().y + apart.y);
+  }
+  const auto isSeen = [&](Vec2 at) {
+    return !view || (at.x - half.x >= view->x && at.x + half.x <= view->Max().x &&
+                     at.y + half.y <= view->Max().y);
+  };
+
+  Vec2 move{0, 0};
+  auto best = std::pair(std::numeric_limits<int>::max(), std::numeric_limits<float>::infinity());
+  for (const float x : xs) {
+    for (const float y : ys) {
+      const Vec2 offset(x - own.x, y - own.y);
+      if (std::abs(offset.x) > MaxSide || offset.y < 0 || offset.y > MaxLift) continue;
+      if (offset != Vec2(0, 0) && !isSeen({x, y})) continue;
+      int met = 0;
+      for (const Shown& shown : _shown) {
+        if (Meets({x, y}, half, shown)) met += shown.life.solidUntil > now ? 2 : 1;
+      }
+      const auto cost = std::pair(met, glm::length(offset));
+      if (cost >= best) continue;
+      best = cost;
+      move = offset;
+    }
+  }
+  _shown.push_back({std::move(text), own + move, half, life});
+  return move;
+}
+
+}  // namespace Lumaris

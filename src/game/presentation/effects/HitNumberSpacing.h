@@ -1,0 +1,50 @@
+// Keeps a board's hit numbers readable under heavy fire.
+//
+// Every number rises along the same path and never drifts sideways, and a younger number rises
+// faster than an older one. So a new number that starts beside a shown one, or above where that
+// one has risen to, stays clear of it for as long as both are shown.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/scene/Node.h"
+#include "game/Namespace.h"
+
+namespace Lumaris {
+
+class HitNumberSpacing {
+ public:
+  /// How far above its own place a number may start.
+  static constexpr float MaxLift = 90;
+  /// How far to either side.
+  static constexpr float MaxSide = 60;
+  /// The least room between two numbers; side by side they need more, or they read as one.
+  static constexpr Vec2 Gap{12, 4};
+
+  /// Game times until which a number shows in full, and at all.
+  struct Life {
+    double solidUntil;
+    double shownUntil;
+  };
+
+  /// `text` is the new number's text, posed where it starts, of the given size. Returns how far the
+  /// number is to move: to the nearest place within the spread above and beside its own where it
+  /// meets no other number, or, when fire is too heavy for that, where it meets the fewest, a
+  /// fading one counting half. A moved number stays within `view`, where there is one.
+  Vec2 Place(Ref<Node> text, Vec2 size, Life life, std::optional<Rect> view = {});
+
+ private:
+  struct Shown {
+    Ref<Node> text;
+    Vec2 start;
+    Vec2 half;
+    Life life;
+  };
+
+  bool Meets(Vec2 at, Vec2 half, const Shown& shown) const;
+
+  std::vector<Shown> _shown;
+};
+
+}  // namespace Lumaris
