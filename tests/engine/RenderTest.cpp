@@ -155,7 +155,7 @@ TEST_F(RenderTest, APlainBoxOverTheWholeScreenAlsoCoversTheMarginsOfAWideWindow)
   };
   Show("");
   const auto bare = margins();
-  ASSERT_NE(bare.first, Red);
+  EXPECT_NE(bare.first, Black) << "the camera's clear is the game's backdrop alone";
   Show(R"(<Sprite size="720 480" solid="true" color="#f00"/>
     <Sprite size="4000" solid="true" color="#f00" rotation="30"/>)");
   EXPECT_EQ(margins(), bare) << "only what covers the screen, upright, reaches past it";

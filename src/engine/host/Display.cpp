@@ -71,7 +71,9 @@ bool Covers(Vec2 min, Vec2 max, Vec2 screen) {
 }
 
 /// The plain colours laid over the whole screen, such as a popup's dimmer, in the order painted.
-/// Nothing else reaches the margins, so these are all that they must show as well.
+/// Nothing else reaches the margins, so these are all that they must show as well. A camera's
+/// clear is the game's backdrop, which the margins have their own of; it paints over what came
+/// before it.
 std::vector<SDL_Color> ScreenWashes(const DrawList& list) {
   std::vector<SDL_Color> washes;
   const AtlasRegion& white = TextureAtlas::Instance().White();
@@ -89,6 +91,8 @@ std::vector<SDL_Color> ScreenWashes(const DrawList& list) {
         list.Vertices().subspan(static_cast<size_t>(batch.firstQuad) * 4, batch.quadCount * 4);
     for (size_t first = 0; first < quads.size(); first += 4) {
       const std::span<const Vertex> quad = quads.subspan(first, 4);
+      const int index = batch.firstQuad + static_cast<int>(first / 4);
+      const bool isClear = std::ranges::binary_search(list.Clears(), index);
       Vec2 min = quad[0].position, max = quad[0].position;
       bool isPlain = true;
       for (const Vertex& corner : quad) {
@@ -102,6 +106,10 @@ std::vector<SDL_Color> ScreenWashes(const DrawList& list) {
       // A turned box covers less than its bounds.
       if (!isPlain || !std::ranges::all_of(quad, isCorner, &Vertex::position) ||
           !Covers(min, max, screen)) {
+        continue;
+      }
+      if (isClear) {
+        washes.clear();
         continue;
       }
       if (quad[0].color >> 24 == 0) continue;
