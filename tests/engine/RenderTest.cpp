@@ -161,6 +161,10 @@ TEST_F(RenderTest, APlainBoxOverTheWholeScreenAlsoCoversTheMarginsOfAWideWindow)
   EXPECT_EQ(margins(), bare) << "only what covers the screen, upright, reaches past it";
   Show(R"(<Sprite at="360 640" size="4000" solid="true" color="#f00"/>)");
   EXPECT_EQ(margins(), std::pair(Red, Red));
+  Show(R"(<Sprite at="360 640" size="4000" solid="true" color="#f00"/>
+    <Sprite id="backdrop" at="360 640" size="4000" drawMode="simple"/>)");
+  Get<SpriteRenderer>("backdrop")->SetSprite(Sprite::FromSvg("framed", Framed));
+  EXPECT_EQ(margins(), bare) << "a picture over the whole screen hides the wash below it";
 }
 
 TEST_F(RenderTest, ArtIsRasterisedForTheSizeItIsSeenAt) {

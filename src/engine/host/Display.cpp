@@ -72,8 +72,8 @@ bool Covers(Vec2 min, Vec2 max, Vec2 screen) {
 
 /// The plain colours laid over the whole screen, such as a popup's dimmer, in the order painted.
 /// Nothing else reaches the margins, so these are all that they must show as well. A camera's
-/// clear is the game's backdrop, which the margins have their own of; it paints over what came
-/// before it.
+/// clear and a picture over the whole screen are the game's backdrop, which the margins have their
+/// own of; they hide the washes painted before them.
 std::vector<SDL_Color> ScreenWashes(const DrawList& list) {
   std::vector<SDL_Color> washes;
   const AtlasRegion& white = TextureAtlas::Instance().White();
@@ -83,37 +83,37 @@ std::vector<SDL_Color> ScreenWashes(const DrawList& list) {
   };
   const Vec2 screen = list.ScreenSize();
   for (const DrawBatch& batch : list.Batches()) {
-    if (batch.texture != white.texture || batch.blend != EBlend::Alpha ||
-        !Covers(batch.clip.Min(), batch.clip.Max(), screen)) {
+    if (batch.blend != EBlend::Alpha || !Covers(batch.clip.Min(), batch.clip.Max(), screen)) {
       continue;
     }
     const std::span<const Vertex> quads =
         list.Vertices().subspan(static_cast<size_t>(batch.firstQuad) * 4, batch.quadCount * 4);
     for (size_t first = 0; first < quads.size(); first += 4) {
       const std::span<const Vertex> quad = quads.subspan(first, 4);
-      const int index = batch.firstQuad + static_cast<int>(first / 4);
-      const bool isClear = std::ranges::binary_search(list.Clears(), index);
       Vec2 min = quad[0].position, max = quad[0].position;
-      bool isPlain = true;
+      bool isEven = true;
       for (const Vertex& corner : quad) {
         min = glm::min(min, corner.position);
         max = glm::max(max, corner.position);
-        isPlain = isPlain && corner.color == quad[0].color && isWhite(corner.uv);
+        isEven = isEven && corner.color == quad[0].color;
       }
       const auto isCorner = [&](Vec2 p) {
         return (p.x == min.x || p.x == max.x) && (p.y == min.y || p.y == max.y);
       };
       // A turned box covers less than its bounds.
-      if (!isPlain || !std::ranges::all_of(quad, isCorner, &Vertex::position) ||
+      if (!isEven || !std::ranges::all_of(quad, isCorner, &Vertex::position) ||
           !Covers(min, max, screen)) {
         continue;
       }
-      if (isClear) {
+      const SDL_Color color = std::bit_cast<SDL_Color>(quad[0].color);
+      const bool isPlain =
+          batch.texture == white.texture && std::ranges::all_of(quad, isWhite, &Vertex::uv);
+      const int index = batch.firstQuad + static_cast<int>(first / 4);
+      if (std::ranges::binary_search(list.Clears(), index) || (!isPlain && color.a == 255)) {
         washes.clear();
-        continue;
+      } else if (isPlain && color.a > 0) {
+        washes.push_back(color);
       }
-      if (quad[0].color >> 24 == 0) continue;
-      washes.push_back(std::bit_cast<SDL_Color>(quad[0].color));
     }
   }
   return washes;
