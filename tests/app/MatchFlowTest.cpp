@@ -1,7 +1,9 @@
 // Whole matches of the real game against the computer, from the home screen and back.
 #include <gmock/gmock.h>
 
+#include "driver/ScreenProbe.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "game/combat/bullets/BulletController.h"
 #include "game/combat/waves/PopupRandomBossItem.h"
 #include "game/combat/waves/WaveSystem.h"
@@ -144,6 +146,12 @@ TEST_F(MatchFlowTest, TheDriverShowsWhatIsCoveredAndTheSwapThatPlays) {
   EXPECT_NE(Do("state")["match"]["boards"][0]["types"].Dump(), before.Dump());
 }
 
+/// The name of the sprite under a result panel's name and trophies.
+std::string StripeOf(std::string_view panel) {
+  const Ref<Node> stripe = ScreenProbe::Find(Format("{0}/imgStripe", panel)).value().node;
+  return stripe->GetComponent<Image>()->GetSprite().Name();
+}
+
 TEST_F(MatchFlowTest, CoOpClaimsTheWaveThatWasReached) {
   ReachHome();
   StartComputerMatch(EGameType::CoOp);
@@ -152,6 +160,7 @@ TEST_F(MatchFlowTest, CoOpClaimsTheWaveThatWasReached) {
   Game()->EndGame(1);
   Do("until PopupDefenceEnd\nwait 0.8");
   EXPECT_EQ(TextOf("txtCoOpWave"), "Wave 2");
+  EXPECT_EQ(StripeOf("opponentItem"), StripeOf("userItem")) << "a partner is no rival";
 
   // OK before the lobby is ready only leaves a spinner.
   Do("tap PopupDefenceEnd/btnOk\nwait 0.5");
@@ -166,6 +175,7 @@ TEST_F(MatchFlowTest, TheVersusResultShowsItsTrophiesOnATouchOrByItself) {
     StartComputerMatch();
     Game()->EndGame(0);
     Do("until PopupDefenceEnd/btnScreenTouch");
+    EXPECT_NE(StripeOf("opponentItem"), StripeOf("userItem"));
     if (touch) Do("tap PopupDefenceEnd/btnScreenTouch");
     Do("wait 1.5");
     EXPECT_FALSE(IsVisible("PopupDefenceEnd/btnOk")) << touch;

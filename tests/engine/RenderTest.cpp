@@ -27,6 +27,7 @@ class RenderTest : public Testing::EngineTest {
  protected:
   /// Under a camera that shows one unit as one pixel, with the origin at the bottom left.
   void Show(const std::string& xml) {
+    if (root) root->Destroy();
     const std::string camera = R"(<Camera id="camera" at="360 640" clearColor="#000"/>)";
     root = Template::Parse("<Node>" + camera + xml + "</Node>", "scene").Instantiate();
   }
@@ -144,6 +145,26 @@ TEST_F(RenderTest, PaintsEveryKindOfQuadInAWideWindow) {
   for (const auto& [point, color] : expected) {
     EXPECT_EQ(PixelAt(point), color) << point.x << " " << point.y;
   }
+}
+
+TEST_F(RenderTest, APlainBoxOverTheWholeScreenAlsoCoversTheMarginsOfAWideWindow) {
+  host.Resize(1400, 960);
+  const auto margins = [&] {
+    Capture();
+    return std::pair{picture.At(5, 480), picture.At(1395, 480)};
+  };
+  Show("");
+  const auto bare = margins();
+  EXPECT_NE(bare.first, Black) << "the camera's clear is the game's backdrop alone";
+  Show(R"(<Sprite size="720 480" solid="true" color="#f00"/>
+    <Sprite size="4000" solid="true" color="#f00" rotation="30"/>)");
+  EXPECT_EQ(margins(), bare) << "only what covers the screen, upright, reaches past it";
+  Show(R"(<Sprite at="360 640" size="4000" solid="true" color="#f00"/>)");
+  EXPECT_EQ(margins(), std::pair(Red, Red));
+  Show(R"(<Sprite at="360 640" size="4000" solid="true" color="#f00"/>
+    <Sprite id="backdrop" at="360 640" size="4000" drawMode="simple"/>)");
+  Get<SpriteRenderer>("backdrop")->SetSprite(Sprite::FromSvg("framed", Framed));
+  EXPECT_EQ(margins(), bare) << "a picture over the whole screen hides the wash below it";
 }
 
 TEST_F(RenderTest, ArtIsRasterisedForTheSizeItIsSeenAt) {

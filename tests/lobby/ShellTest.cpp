@@ -1,4 +1,5 @@
 #include "LobbyTest.h"
+#include "engine/ui/RectTransform.h"
 #include "game/events/UserDataManager.h"
 #include "game/events/tutorial/TutorialManager.h"
 #include "game/framework/events/ObserverManager.h"
@@ -88,6 +89,19 @@ TEST_F(ShellTest, AWinHoldsTheCountersBackUntilItsRewardsArrive) {
   EXPECT_EQ(TextOf("txtExp"), "30");
   EXPECT_FALSE(RewardEffect::IsDisplaying);
   EXPECT_EQ(GameProbe::Popups(), Popups());
+}
+
+TEST_F(ShellTest, TheTrophyGaugeMeasuresTheClassAndShowsAnyProgressWithBothRoundedEnds) {
+  Start();
+  const Ref<LobbyTopUi> bar = LobbyMain::Instance()->TopUi();
+  const Ref<RectTransform> fill = RectOf(bar->GetNode()->FindDescendant("imgExpSlider"));
+  // The first class runs from 0 to 59 trophies; the fill's ends are 19 wide each.
+  const std::pair<int, float> widths[] = {
+      {0, 0}, {1, 38}, {30, 30 * 252 / 59.f}, {58, 58 * 252 / 59.f}};
+  for (const auto& [trophies, width] : widths) {
+    bar->UpdateTrophyCount(trophies);
+    EXPECT_FLOAT_EQ(fill->Size().x, width) << trophies;
+  }
 }
 
 TEST_F(ShellTest, ANewClassIsCelebratedOnce) {

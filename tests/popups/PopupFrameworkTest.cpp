@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "driver/GameProbe.h"
+#include "driver/ScreenProbe.h"
+#include "engine/ui/Text.h"
 #include "game/popups/PopupManager.h"
 #include "game/popups/common/PopupAlert.h"
 #include "support/GameTest.h"
@@ -43,6 +45,39 @@ TEST_F(PopupFrameworkTest, AQuestionIsAnsweredOnceHoweverItCloses) {
     EXPECT_THAT(GameProbe::Popups(), IsEmpty());
   }
   EXPECT_THAT(answers, ElementsAre(true, false, false));
+}
+
+TEST_F(PopupFrameworkTest, AnAlertIsAsTallAsItsTextNeedsAndKeepsItsButtonsAndItsMiddle) {
+  struct Shape {
+    Rect panel, text, ok;
+    float needs;
+  };
+  const auto show = [&](std::string contents) {
+    const Ref<PopupAlert> alert = Await(popups->ShowAlertTwoButton("Title", contents, nullptr));
+    Do("wait 0.5");
+    const auto rect = [](std::string_view name) {
+      return ScreenProbe::Find(name).value().rect.value();
+    };
+    const Ref<Text> text = ScreenProbe::Find("txtContents")->node->GetComponent<Text>();
+    Shape shape{rect("PopupAlert/panel"), rect("txtContents"), rect("btnOk"),
+                text->PreferredHeight()};
+    alert->ClosePopup();
+    Do("wait 0.5");
+    return shape;
+  };
+  std::string endless;
+  for (int line = 0; line < 40; ++line) endless += "A sentence that goes on and on. ";
+  const Shape one = show("One line."), four = show("One\nTwo\nThree\nFour"), all = show(endless);
+
+  EXPECT_LT(one.panel.height, four.panel.height);
+  EXPECT_LT(four.panel.height, all.panel.height);
+  EXPECT_GE(four.text.height, four.needs) << "four lines fit without shrinking";
+  EXPECT_LT(all.text.height, all.needs) << "and a wall of text stops the dialog growing";
+  for (const Shape& shape : {one, four, all}) {
+    EXPECT_NEAR(shape.panel.Center().y, one.panel.Center().y, 1);
+    EXPECT_GE(shape.ok.y, shape.panel.y);
+    EXPECT_LE(shape.ok.y + shape.ok.height, shape.text.y) << "the buttons stay below the text";
+  }
 }
 
 TEST_F(PopupFrameworkTest, AnAlertTakesTapsAboveTheNestedLoadingOverlay) {

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "driver/GameProbe.h"
+#include "driver/ScreenProbe.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/app/AdManager.h"
@@ -155,6 +157,22 @@ TEST_F(ProfilePopupsTest, ProfileFiguresAndNamesAreCut) {
   EXPECT_EQ(PopupUserInfoProfile::WinningRateText(0, 0), "0%");
   EXPECT_EQ(PopupSnsLinkTarget::CutName("Comet123", 8), "Comet123");
   EXPECT_EQ(PopupSnsLinkTarget::CutName("별똥별여행자1", 6), "별똥별여행자...");
+}
+
+TEST_F(ProfilePopupsTest, DeletingTheAccountIsAskedOnARedButtonThatOnlyThatAlertWears) {
+  const auto okSprite = [] {
+    const Ref<Node> ok = ScreenProbe::Find("PopupAlert/btnOk").value().node;
+    return ok->GetComponent<Image>()->GetSprite().Name();
+  };
+  popups->ShowPopupSetting();
+  Do("until btnUnregister\nwait 0.5\ntap btnUnregister\nuntil PopupAlert\nwait 0.5");
+  EXPECT_EQ(okSprite(), "button_red");
+  Do("tap PopupAlert/btnCancel\nwait 0.5");
+  EXPECT_EQ(GameProbe::Popups(), std::vector<std::string>{"PopupSetting"}) << "cancel keeps it";
+
+  popups->ShowAlertTwoButton("Title", "Sure?", nullptr);
+  Do("until PopupAlert\nwait 0.5");
+  EXPECT_EQ(okSprite(), "button_warm");
 }
 
 TEST_F(ProfilePopupsTest, AMutedVolumeIsStoredAsOff) {

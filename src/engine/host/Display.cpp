@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <bit>
+#include <span>
+#include <vector>
+
 #include "base/Log.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/TextureAtlas.h"
@@ -59,6 +64,59 @@ void FadeMargin(SDL_Renderer* renderer, float inner, float outer, float height) 
                                 corner(inner, height, MarginGlow)};
   SDL_RenderGeometry(renderer, nullptr, corners, std::size(corners), QuadCorners,
                      std::size(QuadCorners));
+}
+
+bool Covers(Vec2 min, Vec2 max, Vec2 screen) {
+  return min.x <= 0 && min.y <= 0 && max.x >= screen.x && max.y >= screen.y;
+}
+
+/// The plain colours laid over the whole screen, such as a popup's dimmer, in the order painted.
+/// Nothing else reaches the margins, so these are all that they must show as well. A camera's
+/// clear and a picture over the whole screen are the game's backdrop, which the margins have their
+/// own of; they hide the washes painted before them.
+std::vector<SDL_Color> ScreenWashes(const DrawList& list) {
+  std::vector<SDL_Color> washes;
+  const AtlasRegion& white = TextureAtlas::Instance().White();
+  const auto isWhite = [&](Vec2 uv) {
+    const Vec2 far = white.uvTopLeft + white.uvSize;
+    return uv.x >= white.uvTopLeft.x && uv.y >= white.uvTopLeft.y && uv.x <= far.x && uv.y <= far.y;
+  };
+  const Vec2 screen = list.ScreenSize();
+  for (const DrawBatch& batch : list.Batches()) {
+    if (batch.blend != EBlend::Alpha || !Covers(batch.clip.Min(), batch.clip.Max(), screen)) {
+      continue;
+    }
+    const std::span<const Vertex> quads =
+        list.Vertices().subspan(static_cast<size_t>(batch.firstQuad) * 4, batch.quadCount * 4);
+    for (size_t first = 0; first < quads.size(); first += 4) {
+      const std::span<const Vertex> quad = quads.subspan(first, 4);
+      Vec2 min = quad[0].position, max = quad[0].position;
+      bool isEven = true;
+      for (const Vertex& corner : quad) {
+        min = glm::min(min, corner.position);
+        max = glm::max(max, corner.position);
+        isEven = isEven && corner.color == quad[0].color;
+      }
+      const auto isCorner = [&](Vec2 p) {
+        return (p.x == min.x || p.x == max.x) && (p.y == min.y || p.y == max.y);
+      };
+      // A turned box covers less than its bounds.
+      if (!isEven || !std::ranges::all_of(quad, isCorner, &Vertex::position) ||
+          !Covers(min, max, screen)) {
+        continue;
+      }
+      const SDL_Color color = std::bit_cast<SDL_Color>(quad[0].color);
+      const bool isPlain =
+          batch.texture == white.texture && std::ranges::all_of(quad, isWhite, &Vertex::uv);
+      const int index = batch.firstQuad + static_cast<int>(first / 4);
+      if (std::ranges::binary_search(list.Clears(), index) || (!isPlain && color.a == 255)) {
+        washes.clear();
+      } else if (isPlain && color.a > 0) {
+        washes.push_back(color);
+      }
+    }
+  }
+  return washes;
 }
 
 /// How many times the triangle must be halved along its sides to stay within the software
@@ -276,6 +334,14 @@ void Display::Draw(const DrawList& list) {
   if (left > 0) {
     FadeMargin(_renderer, left, 0, PixelSize().y);
     FadeMargin(_renderer, left + screen.x, PixelSize().x, PixelSize().y);
+    const SDL_Rect margins[] = {
+        ToPixels({0, 0, left, PixelSize().y}),
+        ToPixels({left + screen.x, 0, PixelSize().x - left - screen.x, PixelSize().y})};
+    SDL_SetRenderDrawBlendMode(_renderer, SDL_BLENDMODE_BLEND);
+    for (const SDL_Color wash : ScreenWashes(list)) {
+      SDL_SetRenderDrawColor(_renderer, wash.r, wash.g, wash.b, wash.a);
+      SDL_RenderFillRects(_renderer, margins, std::size(margins));
+    }
   }
   const SDL_Rect viewport = ToPixels({left, 0, screen.x, screen.y});
   SDL_RenderSetViewport(_renderer, &viewport);

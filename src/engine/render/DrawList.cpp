@@ -55,6 +55,7 @@ void DrawList::Begin(Vec2 screenSize) {
   _screenSize = screenSize;
   _vertexCount = 0;
   _batches.clear();
+  _clears.clear();
   SetView({}, Rect::FromCorners({}, screenSize));
 }
 

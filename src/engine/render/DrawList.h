@@ -65,6 +65,11 @@ class DrawList {
   /// Cuts `worldRect` out of the last batch's quads, from the list's `firstQuad` on.
   void CutOut(int firstQuad, const Rect& worldRect);
 
+  /// The last quad is a camera's clear: the game's own backdrop, not something laid over it.
+  void MarkClear() { _clears.push_back(QuadCount() - 1); }
+  /// Those quads, in order.
+  std::span<const int> Clears() const { return _clears; }
+
   int QuadCount() const { return static_cast<int>(_vertexCount / 4); }
   std::span<const Vertex> Vertices() const { return {_vertices.data(), _vertexCount}; }
   std::span<const DrawBatch> Batches() const { return _batches; }
@@ -77,6 +82,7 @@ class DrawList {
   size_t _vertexCount = 0;
   std::vector<DrawBatch> _batches;
   DrawBatch* _open = nullptr;
+  std::vector<int> _clears;
   std::vector<Rect> _outerClips;
   Rect _clip;
   Affine _view;

@@ -99,6 +99,7 @@ void RenderQueue::Draw(DrawList& list) {
     if (camera->ClearColor) {
       list.SetView({}, viewport);
       Paint::Plain(list, nullptr, {}, viewport, {*camera->ClearColor});
+      list.MarkClear();
     }
     list.SetView(camera->WorldToScreenTransform(), viewport);
     DrawFor(camera, list);

@@ -1,5 +1,7 @@
 #include "game/lobby/shell/LobbyTopUi.h"
 
+#include <algorithm>
+
 #include "base/Log.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
@@ -113,7 +115,12 @@ void LobbyTopUi::UpdateBadges() {
 void LobbyTopUi::UpdateTrophyCount(int count) {
   const int level = Statics::Instance()->GetUserLevelByTrophy(count);
   const float share = InverseLerp(TopTrophyOfClass(level - 1), TopTrophyOfClass(level), count);
-  imgExpSlider->GetRect()->SetSizeDelta({share * TrophySliderMaxWidth, TrophySliderHeight});
+  // Any progress shows at least the fill's two rounded ends, which would otherwise be squeezed
+  // into a sliver.
+  const SpriteBorder caps = imgExpSlider->GetSprite().Border();
+  const float width = share * TrophySliderMaxWidth;
+  imgExpSlider->GetRect()->SetSizeDelta(
+      {width > 0 ? std::max(width, caps.left + caps.right) : 0, TrophySliderHeight});
 }
 
 void LobbyTopUi::MoveToShopItem(LobbyShop::Goods target) {

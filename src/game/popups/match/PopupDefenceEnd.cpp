@@ -3,6 +3,7 @@
 #include "engine/assets/Fields.h"
 #include "engine/tasks/Wait.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/app/MatchClaim.h"
 #include "game/combat/waves/WaveSystem.h"
@@ -27,7 +28,8 @@ constexpr double RewardSeconds = 1.5;
 
 void PopupDefenceEnd::BindFields(Fields& fields) {
   PopupMatchEndBase::BindFields(fields);
-  BIND(objCoOp, txtCoOpWave, objPvpReward, btnScreenTouch, userItem, opponentItem);
+  BIND(objCoOp, txtCoOpWave, objPvpReward, btnScreenTouch, userItem, opponentItem, opponentStripe,
+       partnerStripe);
 }
 
 void PopupDefenceEnd::PreOpen() {
@@ -39,6 +41,7 @@ void PopupDefenceEnd::PreOpen() {
   objCoOp->SetActive(_isCoOp);
   objPvpReward->SetActive(!_isCoOp);
   if (_isCoOp) {
+    opponentStripe->SetSprite(partnerStripe);
     txtCoOpWave->SetText(HudUtil::WaveText(WaveSystem::Instance()->LastGameWave + 1));
     SoundManager::PlaySfx("sfx_result_coop");
   } else {

@@ -3,12 +3,14 @@
 
 #include <string>
 
+#include "engine/render/Sprite.h"
 #include "engine/tasks/Task.h"
 #include "game/popups/PopupBase.h"
 #include "game/popups/match/PopupMatchEndBase.h"
 
 namespace Velmora {
 class Button;
+class Image;
 class Text;
 }  // namespace Velmora
 
@@ -41,6 +43,8 @@ class PopupDefenceEnd : public PopupMatchEndBase {
   Ref<Text> txtCoOpWave;
   Ref<Button> btnScreenTouch;
   Ref<DefenceUserInfo> userItem, opponentItem;
+  Ref<Image> opponentStripe;
+  Sprite partnerStripe;
   bool _win = false;
   bool _isCoOp = false;
   /// Such a match has no stakes, and so no view of them.

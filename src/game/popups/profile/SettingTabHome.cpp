@@ -18,6 +18,7 @@
 #include "game/framework/util/SceneExtensions.h"
 #include "game/popups/PopupManager.h"
 #include "game/popups/account/PushStatus.h"
+#include "game/popups/common/PopupAlert.h"
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
 #include "platform/Platform.h"
@@ -254,12 +255,13 @@ void SettingTabHome::ShowLogoutAlert() {
                                                });
 }
 
-void SettingTabHome::ShowUnregisterAlert() {
-  PopupManager::Instance()->ShowAlertTwoButton(LocaleUtil::ToLocale("POPUP_UNREGISTER_TITLE"),
-                                               LocaleUtil::ToLocale("POPUP_UNREGISTER_CONTENTS"),
-                                               [this](bool isOk) {
-                                                 if (isOk) ProcessUnregister();
-                                               });
+Task<> SettingTabHome::ShowUnregisterAlert() {
+  const Ref<PopupAlert> alert = co_await PopupManager::Instance()->ShowAlertTwoButton(
+      LocaleUtil::ToLocale("POPUP_UNREGISTER_TITLE"),
+      LocaleUtil::ToLocale("POPUP_UNREGISTER_CONTENTS"), [this](bool isOk) {
+        if (isOk) ProcessUnregister();
+      });
+  if (alert) alert->MarkOkDestructive();
 }
 
 Task<> SettingTabHome::ProcessUnregister() {

@@ -47,7 +47,7 @@ class SettingTabHome : public UiItem, public ObserverManager::IReceiver {
   void AttachToggles();
   void OnBtnCsClicked();
   void CopyToClipboard();
-  void ShowUnregisterAlert();
+  Task<> ShowUnregisterAlert();
   Task<> ProcessUnregister();
 
   Ref<Button> btnManual, btnLanguage, btnSns, btnCredits, btnCs, btnUserId, btnUnregister;
