@@ -22,14 +22,26 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
 
   const Vec2 own(text->Position());
   const Vec2 half = size / 2.f;
-  // The places worth trying: its own, and those just above or beside each shown number.
-  std::vector<float> xs{own.x};
-  std::vector<float> ys{own.y};
+  // Only the numbers that some place within the spread could meet count, and under the heaviest
+  // fire only the latest of them, so that the search stays small however many are shown.
+  std::vector<const Shown*> near;
   for (const Shown& shown : _shown) {
     const Vec2 apart = half + shown.half + Gap;
-    xs.push_back(shown.start.x - apart.x);
-    xs.push_back(shown.start.x + apart.x);
-    ys.push_back(shown.text->Position().y + apart.y);
+    if (std::abs(shown.start.x - own.x) < MaxSide + apart.x &&
+        shown.start.y - apart.y < own.y + MaxLift && shown.text->Position().y + apart.y > own.y) {
+      near.push_back(&shown);
+    }
+  }
+  if (near.size() > MostNear) near.erase(near.begin(), near.end() - MostNear);
+
+  // The places worth trying: its own, and those just above or beside each near number.
+  std::vector<float> xs{own.x};
+  std::vector<float> ys{own.y};
+  for (const Shown* shown : near) {
+    const Vec2 apart = half + shown->half + Gap;
+    xs.push_back(shown->start.x - apart.x);
+    xs.push_back(shown->start.x + apart.x);
+    ys.push_back(shown->text->Position().y + apart.y);
   }
   const auto isSeen = [&](Vec2 at) {
     return !view || (at.x - half.x >= view->x && at.x + half.x <= view->Max().x &&
@@ -44,8 +56,8 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
       if (std::abs(offset.x) > MaxSide || offset.y < 0 || offset.y > MaxLift) continue;
       if (offset != Vec2(0, 0) && !isSeen({x, y})) continue;
       int met = 0;
-      for (const Shown& shown : _shown) {
-        if (Meets({x, y}, half, shown)) met += shown.life.solidUntil > now ? 2 : 1;
+      for (const Shown* shown : near) {
+        if (Meets({x, y}, half, *shown)) met += shown->life.solidUntil > now ? 2 : 1;
       }
       const auto cost = std::pair(met, glm::length(offset));
       if (cost >= best) continue;

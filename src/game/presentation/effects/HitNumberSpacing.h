@@ -21,6 +21,8 @@ class HitNumberSpacing {
   static constexpr float MaxSide = 60;
   /// The least room between two numbers; side by side they need more, or they read as one.
   static constexpr Vec2 Gap{12, 4};
+  /// The most numbers around a new one that its place is chosen against.
+  static constexpr size_t MostNear = 16;
 
   /// Game times until which a number shows in full, and at all.
   struct Life {
