@@ -1,5 +1,6 @@
 #include "GameServerFixture.h"
 #include "backend/store/Calendar.h"
+#include "backend/store/Catalog.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -41,6 +42,36 @@ TEST_F(SoloEventTest, ASeasonAndAnEventRunOnEveryDay) {
     EXPECT_TRUE(Running(201) || Running(202));
     const int season = Running(101).GetInt("sub_type");
     EXPECT_EQ(Rows(ann, "season_pass").at(0).GetInt("season"), season);
+  }
+}
+
+// The client learns the calendar when it starts, and an event page that shows "Event ended" waits
+// for the next edition, so each is served before its start and follows its forerunner's pay-out.
+TEST(CalendarTest, EachSoloEventRestsAtMostADayAndItsNextEditionIsServedMeanwhile) {
+  constexpr int64_t Hour = 3600'000, Day = 24 * Hour;
+  // The calendar counts from the day of the first start, so one late in a day is tried too.
+  for (const DateTime first : {DateTime(2031, 5, 17, 12), DateTime(2028, 2, 28, 23, 30)}) {
+    const int64_t start = first.UnixMilliseconds();
+    Catalog catalog(SheetBook::ShippedFolder(), start);
+    for (int64_t now = start; now < start + 400 * Day; now += Hour) {
+      catalog.AdvanceTo(now);
+      for (const int type : {Calendar::SupportTower, Calendar::ChallengeMode}) {
+        std::vector<Json> editions;
+        for (const Json& event : catalog.Rows("events")) {
+          if (event.GetInt("type") == type) editions.push_back(event);
+        }
+        ASSERT_EQ(editions.size(), 2u) << type << " at " << now;
+        const Json &present = editions[0], &next = editions[1];
+        const int64_t end = Calendar::DateOf(present, "end_date");
+        const int64_t payOut = Calendar::DateOf(present, "reward_date");
+        ASSERT_TRUE(Calendar::IsRunning(present, now) || Calendar::IsRewarding(present, now))
+            << type << " at " << now;
+        ASSERT_LE(payOut - end, Day) << type << " at " << now;
+        ASSERT_EQ(Calendar::DateOf(next, "start_date"), payOut) << type << " at " << now;
+        ASSERT_EQ(next.GetInt("seq"), present.GetInt("seq") + 1) << type << " at " << now;
+        ASSERT_NE(next.GetInt("id"), present.GetInt("id")) << type << " at " << now;
+      }
+    }
   }
 }
 

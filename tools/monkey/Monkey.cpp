@@ -5,12 +5,14 @@
 // gives the same commands.
 #include <CLI/CLI.hpp>
 
+#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <random>
 
+#include "base/DateTime.h"
 #include "base/Text.h"
 #include "process/ChildProcess.h"
 
@@ -22,7 +24,8 @@ constexpr double ReplySeconds = 180;  // of real time, under the sanitizers
 constexpr double LongestMatch = 900;
 constexpr int TrailLength = 30;
 constexpr int MostStuckFaults = 3;
-constexpr int DaysAnEventMayRest = 2;
+/// An edition runs six days, then pays its ranks on the seventh, when the next one begins.
+constexpr int EventRestSeconds = 24 * 3600;
 /// Of game time, from the tap that starts a match to its first frame.
 constexpr double AwaitedStart = 60;
 constexpr double EventStart = 10;
@@ -72,6 +75,17 @@ class Player {
                                        "--profile",   _folder / "profile", "--seed",
                                        ToText(_seed), "--language",        "English"};
     arguments.insert(arguments.end(), _server.begin(), _server.end());
+    // A clock that was set forward stays so across a restart, as the device's would.
+    if (_process && _hasSkipped) {
+      const int64_t lastWallMs = _wallAtStartMs + std::llround(_lastSeconds * 1000) + _skippedMs;
+      _wallAtStartMs = std::max(lastWallMs, SystemMs());
+      arguments.insert(arguments.end(),
+                       {"--now", DateTime::FromUnixMilliseconds(_wallAtStartMs).ToIso8601()});
+    } else {
+      _wallAtStartMs = SystemMs();
+    }
+    _skippedMs = 0;
+    _lastSeconds = 0;
     _process.reset();
     // A log for each start, so that the one of a crash stays.
     const std::string log = Format("{0}-{1}.log", _logName, ++_starts);
@@ -89,7 +103,10 @@ class Player {
   Json DoOne(const std::string& line, double seconds) {
     Remember(line);
     const std::optional<Json> reply = _process->Send(line, seconds);
-    if (reply) return *reply;
+    if (reply) {
+      Follow(line, *reply);
+      return *reply;
+    }
     const bool alive = _process->IsAlive();
     if (alive) _process->Kill();
     if (_process->Ending() == "exit 0") throw Quit();
@@ -257,6 +274,19 @@ class Player {
  private:
   static bool IsEnd(const std::string& popup) { return popup.ends_with("End"); }
 
+  static int64_t SystemMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  }
+
+  /// Keeps up with the client's wall clock: its own time since the start, and the jumps.
+  void Follow(const std::string& line, const Json& reply) {
+    if (reply.Has("time")) _lastSeconds = reply["time"].AsDouble();
+    if (!line.starts_with("skip ") || !reply.GetBool("ok")) return;
+    _skippedMs += std::llround(std::stod(line.substr(5)) * 1000);
+    _hasSkipped = true;
+  }
+
   std::string _name;
   std::filesystem::path _folder;
   std::vector<std::string> _server;
@@ -266,6 +296,11 @@ class Player {
   std::deque<std::string> _trail;
   int _errors = 0;
   int _starts = 0;
+  // The client's wall clock: where it started, the latest time it told and the jumps since.
+  int64_t _wallAtStartMs = 0;
+  double _lastSeconds = 0;
+  int64_t _skippedMs = 0;
+  bool _hasSkipped = false;
 };
 
 class Monkey {
@@ -400,7 +435,7 @@ class Monkey {
       case EMode::Challenge: {
         const bool isSupport = mode == EMode::SupportTower;
         const std::string start = isSupport ? "btnStartSoloMode" : "btnStartGame";
-        for (int day = 0;; ++day) {
+        for (int visit = 0;; ++visit) {
           const std::string page = isSupport ? "btnEventSupportTower" : "btnEventChallengeMode";
           _player.Must("tap tabEvent/btnTab");
           _player.Must("wait 0.5");
@@ -415,13 +450,17 @@ class Monkey {
           _player.Try(isSupport ? "tap btnTabSoloMode" : "tap btnTabChallengeMode");
           _player.Must("tap " + start);
           if (Begins(_player, EventStart)) break;
-          // Between two editions an event rests for a day ("Event ended"), and the clock may
-          // have jumped there; the player comes back the next day.
-          if (day == DaysAnEventMayRest) {
-            throw Fault(Format("the {0} event starts no match for days", NameOf(mode)));
+          // Between two editions an event rests for a day ("Event ended"). The game keeps the
+          // server's time by its own running clock, which a jump of the device's clock does not
+          // move, so a game left open through skips may still show the rest that the server has
+          // left behind. The player closes it and opens it again; if the event still rests, the
+          // player comes back a rest later, by when the next edition has begun.
+          if (visit == 2) {
+            throw Fault(Format("the {0} event starts no match after its rest", NameOf(mode)));
           }
-          _player.Must("skip 86400");
-          _player.GoHome();
+          if (visit == 1) _player.Must(Format("skip {0}", EventRestSeconds));
+          _player.Kill();
+          Boot();
         }
         break;
       }
