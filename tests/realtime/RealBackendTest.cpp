@@ -1,5 +1,6 @@
 // The relay against orbitile-backend as its own process: real sockets, tokens and web hooks.
 #include <gmock/gmock.h>
+#include <httplib.h>
 
 #include "engine/assets/Template.h"
 #include "engine/scene/Node.h"
@@ -102,6 +103,35 @@ TEST_F(RealBackend, AGuestWithoutACoOpTicketIsTurnedAwayWithCode26) {
   other.RoundTrip();
   other.Poll(0);
   EXPECT_THAT(other.Heard(), testing::Contains(testing::HasSubstr("ResultCode='26'")));
+}
+
+// The room service turns the player away. A session that is still good is renewed, and the player
+// is told as before; one that ran out while the game's clock stood still (the server's moved on by
+// days) ends in the restart that signs in afresh, not in a refusal at every try.
+TEST_F(RealBackend, ARefusedRoomLoginRenewsTheSessionOrRestartsTheGame) {
+  PopupManager::Instance()->Initialize();
+  LocaleUtil::LoadLocalLocaleFile();
+  Models::UserInit& user = ServerModel::Instance()->UserInit;
+  const auto refusalShows = [&](const char* shown, const char* notShown) {
+    relay->JoinMatch("");
+    EXPECT_TRUE(RunUntil([] { return IsVisible("PopupAlert"); }));
+    const Json tree = Do("wait 0.5\ntree");
+    std::string texts;
+    for (const Json& node : tree["nodes"].Items()) texts += node.GetText("text");
+    EXPECT_FALSE(RelayNetwork::InRoom());
+    EXPECT_THAT(texts, testing::Not(testing::HasSubstr(LocaleUtil::ToLocale(notShown))));
+    EXPECT_THAT(texts, testing::HasSubstr(LocaleUtil::ToLocale(shown)));
+  };
+
+  user.UserId = otherId;  // not whose token it is
+  refusalShows("NETWORK_ERROR_BAD_STATUS", "UNKNOWN_ERROR_RESET");
+  user.UserId = ownId;
+  Do("tap PopupAlert/btnOk");
+  ASSERT_TRUE(RunUntil([] { return !IsVisible("PopupAlert"); }));
+
+  const Json days = Json::Object({{"seconds", 3 * 24 * 3600}});
+  ASSERT_TRUE(httplib::Client(backend.Url).Post("/test/clock", days.Dump(), "application/json"));
+  refusalShows("UNKNOWN_ERROR_RESET", "NETWORK_ERROR_BAD_STATUS");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "engine/Engine.h"
 #include "engine/tasks/Wait.h"
 #include "game/app/GameManager.h"
+#include "game/app/UserTokenManager.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/framework/events/ObserverManager.h"
@@ -125,10 +126,22 @@ void RelayServer::OnDisconnected(EDisconnectCause cause) {
   } else if (_isTryingReconnect) {
     LogStatus(Format("[RelayServer] OnDisconnected => IsTryingReconnect. cause : {0}", cause));
     _rejoinPause = TryRejoinWhenNetworkAvailable("NETWORK_ERROR_BAD_STATUS", true);
+  } else if (cause == EDisconnectCause::AuthenticationFailed) {
+    _isReadyForGame = false;
+    RenewRefusedSession();
   } else {
     _isReadyForGame = false;
     AlertAlone(LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"));
   }
+}
+
+// The room service knows the player by the session's token, which may have run out while the
+// game's clock stood still (a machine asleep with the game open, say) and so was never renewed.
+// Retrying with it would be turned away for good. A renewal either gives the next attempt a fresh
+// token or, when the session is over, tells the player that the game starts again.
+Task<> RelayServer::RenewRefusedSession() {
+  if (!co_await UserTokenManager::Instance()->RefreshToken()) co_return;
+  AlertAlone(LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"));
 }
 
 void RelayServer::OnJoinedRoom() {

@@ -109,6 +109,7 @@ class RelayServer : public Component, private IRoomListener {
   /// These two give true if the room or the connection was given up meanwhile.
   Task<bool> WaitUnlessLeft(std::function<bool()> condition, double maxSeconds = INFINITY);
   Task<bool> DelayUnlessLeft(int milliseconds);
+  Task<> RenewRefusedSession();
 
   // Matchmaking.
   void OnCreatedRoom() override;
