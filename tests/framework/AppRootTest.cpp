@@ -50,7 +50,9 @@ TEST_F(AppRootTest, TheBackKeyUsesUpCallbacksThenAsksToQuit) {
   EXPECT_FALSE(PopupManager::Instance()->HasOpenedPopup());
   EXPECT_FALSE(Engine::Current().HasQuit());
   Do("back\nuntil PopupAlert\nwait 1\ntap PopupAlert/btnOk");
-  EXPECT_TRUE(RunUntil([] { return Engine::Current().HasQuit(); }, 2));
+  // The key pressed again, frame after frame, meets the quit in one of them and is ignored.
+  for (int frame = 0; frame < 200 && !Engine::Current().HasQuit(); ++frame) Do("back");
+  EXPECT_TRUE(Engine::Current().HasQuit());
 }
 
 TEST_F(AppRootTest, AnErrorIsReportedOnceEvenWhenTheReportFails) {

@@ -71,7 +71,10 @@ void VelmoraAppManager::OnLowMemory() {
 
 void VelmoraAppManager::OnBackKey() {
   if (SystemPanel::IsAnyOpen()) return;
+  // None while the app quits, as it may in the very frame of the key, after an answer to the
+  // question whether to quit.
   const Ref<PopupManager> popups = PopupManager::Instance();
+  if (!popups) return;
   if (popups->HasOpenedPopup()) {
     if (_hasClosingPopup || !popups->GetActiveLastPopup()->PopupClosableByBackButton()) return;
     _hasClosingPopup = true;
