@@ -24,6 +24,9 @@ constexpr double ReplySeconds = 180;  // of real time, under the sanitizers
 constexpr double LongestMatch = 900;
 constexpr int TrailLength = 30;
 constexpr int MostStuckFaults = 3;
+/// Turns of a second on the loader screen, with no popup and no sign-in offered, after which the
+/// boot is taken to have stopped; a boot of the game's own takes a few.
+constexpr int StoppedBootTurns = 15;
 /// An edition runs six days, then pays its ranks on the seventh, when the next one begins.
 constexpr int EventRestSeconds = 24 * 3600;
 /// Of game time, from the tap that starts a match to its first frame.
@@ -149,6 +152,10 @@ class Player {
 
   /// From wherever the game is to the home screen, as a player would find the way.
   void GoHome() {
+    // Turns in a row on the loader screen with no popup, and whether the player has started the
+    // game again because of them.
+    int standing = 0;
+    bool hasRestarted = false;
     for (int attempt = 0; attempt < 40; ++attempt) {
       const Json state = State();
       const std::string status = state.GetText("status");
@@ -177,9 +184,27 @@ class Player {
         }
       }
       if (status == "Boot" && popups.empty()) {
+        // After a sign-out the loader offers its sign-ins; a guest's is the plainest.
+        if (Try("tap btnGuestLogin")) {
+          Do("wait 1");
+          continue;
+        }
+        // A boot that an error stopped (its alert answered) stays on the loader screen until the
+        // game is started again, and a player does that; a boot that stands still once more is
+        // stuck.
+        if (++standing == StoppedBootTurns) {
+          if (hasRestarted) break;
+          std::cout << _name << "'s boot stopped; the player starts the game again\n";
+          hasRestarted = true;
+          standing = 0;
+          Kill();
+          Start();
+          continue;
+        }
         Do("wait 1");
         continue;
       }
+      standing = 0;
       if (!popups.empty() && popups.back() == "PopupTermsPrivacy") {
         Do("tap tglAgreeAll");
         Do("tap btnAgree");
