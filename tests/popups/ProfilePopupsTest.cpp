@@ -173,6 +173,13 @@ TEST_F(ProfilePopupsTest, DeletingTheAccountIsAskedOnARedButtonThatOnlyThatAlert
   popups->ShowAlertTwoButton("Title", "Sure?", nullptr);
   Do("until PopupAlert\nwait 0.5");
   EXPECT_EQ(okSprite(), "button_warm");
+  Do("tap PopupAlert/btnOk\nwait 0.5");
+
+  // The settings that asked may be gone by the time the player agrees.
+  Do("tap btnUnregister\nuntil PopupAlert\nwait 0.5");
+  popups->ClosePopupByType<PopupSetting>();
+  Do("wait 1\ntap PopupAlert/btnOk\nwait 1");
+  EXPECT_TRUE(GameProbe::Popups().empty());
 }
 
 TEST_F(ProfilePopupsTest, AMutedVolumeIsStoredAsOff) {

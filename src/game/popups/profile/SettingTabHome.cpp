@@ -258,8 +258,9 @@ void SettingTabHome::ShowLogoutAlert() {
 Task<> SettingTabHome::ShowUnregisterAlert() {
   const Ref<PopupAlert> alert = co_await PopupManager::Instance()->ShowAlertTwoButton(
       LocaleUtil::ToLocale("POPUP_UNREGISTER_TITLE"),
-      LocaleUtil::ToLocale("POPUP_UNREGISTER_CONTENTS"), [this](bool isOk) {
-        if (isOk) ProcessUnregister();
+      LocaleUtil::ToLocale("POPUP_UNREGISTER_CONTENTS"), [self = Ref(this)](bool isOk) {
+        // The settings may have closed under the alert; then there is nothing to go on with.
+        if (isOk && self) self->ProcessUnregister();
       });
   if (alert) alert->MarkOkDestructive();
 }
