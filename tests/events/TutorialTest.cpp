@@ -184,6 +184,21 @@ TEST_F(TutorialTest, BattleButtonThatCouldNotStartTheFirstMatchStaysOnHome) {
   EXPECT_TRUE(TutorialManager::IsFirstGameTutorial());
 }
 
+TEST_F(TutorialTest, FirstBattleIsTaughtOnHomeWhenTheLobbyComesBackOnTheEventTab) {
+  ReachHome(0);
+  // As at the end of an event's match, played while the first battle was still untaught.
+  const Ref<LobbyMain> lobby = LobbyMain::Instance();
+  lobby->HideLobby();
+  lobby->ShowLobby(ELobbyType::Event);
+  Await(lobby->OnLobbyEnable(false));
+  Do("wait 2");
+  EXPECT_EQ(lobby->CurrentLobbyType(), ELobbyType::Home);
+  EXPECT_TRUE(IsVisible("LobbyTutorialView/txtTutorial"));
+  EXPECT_TRUE(IsVisible("btnStartPvPMode"));
+  Do("tap btnStartPvPMode\nwait 3");
+  EXPECT_TRUE(TutorialManager::IsFirstGameTutorial());
+}
+
 TEST_F(TutorialTest, CompletionNeverLowersTheServersLevel) {
   ReachHome();
   // As after a first read that failed: this run still believes in the first level.

@@ -124,11 +124,23 @@ void LobbyMain::ShowLobby(ELobbyType type) {
   PopupManager::Instance()->UpdateCamera(false);
   SetCurrentLobbyType(type);
   lobbyTopUi->PrevShow();
+  PlaceTab(type);
+  imgDimmed->SetActive(false);
+  SetShown(true);
+}
+
+void LobbyMain::ShowTabImmediately(ELobbyType type) {
+  const ELobbyType previous = CurrentLobbyType();
+  if (previous == type) return;
+  SetCurrentLobbyType(type);
+  PlaceTab(type);
+  GetLobbyByType(previous)->PostHide();
+}
+
+void LobbyMain::PlaceTab(ELobbyType type) {
   GetLobbyByType(type)->PrevShow();
   tabSlider->ShowTabImmediately(type);
   lobbyTab->SetCurrentTab(type);
-  imgDimmed->SetActive(false);
-  SetShown(true);
 }
 
 void LobbyMain::HideLobby() {

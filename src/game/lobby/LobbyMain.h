@@ -57,6 +57,8 @@ class LobbyMain : public SceneSingleton<LobbyMain> {
   // Tabs
 
   void MoveLobby(ELobbyType target);
+  /// Shows that tab without the slide, leaving the one shown before.
+  void ShowTabImmediately(ELobbyType type);
   ELobbyType CurrentLobbyType() const;
   void SetCurrentLobbyType(ELobbyType type);
   Ref<LobbyViewBase> CurrentLobbyView() const { return GetLobbyByType(CurrentLobbyType()); }
@@ -98,6 +100,8 @@ class LobbyMain : public SceneSingleton<LobbyMain> {
 
   void CollectCanvases();
   void SetShown(bool shown);
+  /// Brings that tab's view up to date and puts the strip and the tab bar on it at once.
+  void PlaceTab(ELobbyType type);
 
   Task<> AskForFirstNickname();
   Task<> DisplayLastMatchRewards();

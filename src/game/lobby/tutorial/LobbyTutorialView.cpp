@@ -70,6 +70,8 @@ Task<> LobbyTutorialView::StartFirstGameTutorial() {
   Log::Info("start tutorial of first game");
   co_await TutorialManager::Instance()->ReadyForTutorial(ETutorialType::FirstGame);
 
+  // After an event's match the lobby comes back on the event tab, and the button is on home.
+  LobbyMain::Instance()->ShowTabImmediately(ELobbyType::Home);
   const Ref<Node> button = LobbyMain::Instance()->LobbyHome()->GetButtonPvpMatchTransform();
   if (button) {
     const bool lifted = std::ranges::any_of(
