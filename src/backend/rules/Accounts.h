@@ -27,9 +27,11 @@ Json SoloState(const Player& player, int eventType);
 
 /// Rows of the `message` sheet.
 enum class EMail { Welcome = 1, Invited = 2, FriendJoined = 3 };
-/// `sender` may be null.
+/// `sender` may be null. Mail that finds the box full waits for room.
 void SendMail(Context& context, Player& player, EMail mail, std::string_view reward,
               const Player* sender = nullptr);
+/// Drops expired mail and moves waiting mail into the room that this leaves.
+void DeliverMail(const Context& context, Player& player);
 
 /// The mail that has not expired and the notices not yet accepted, under the client's keys.
 Json Mailbox(const Context& context, const Player& player);
