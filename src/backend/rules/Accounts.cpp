@@ -229,6 +229,12 @@ Json SoloState(const Player& player, int eventType) {
   return player.Private()[eventType == Calendar::SupportTower ? "solomode" : "challenge"];
 }
 
+ETutorialLevel TutorialLevel(const Player& player) {
+  const int64_t level = player.Kv()["tutorial"].GetLong("level");
+  return static_cast<ETutorialLevel>(
+      std::clamp<int64_t>(level, 0, static_cast<int64_t>(ETutorialLevel::Done)));
+}
+
 void SendMail(Context& context, Player& player, EMail mail, std::string_view reward,
               const Player* sender) {
   Json attributes = Json::Object({{"reward", reward}});
