@@ -101,16 +101,35 @@ Database::Database(const std::filesystem::path& path) : Database() {
 
 Database Database::CopyInMemory(const std::filesystem::path& path) {
   Database copy(":memory:");
+  // A backup reads the log too; where the disk cannot take the reader's index, the file alone.
+  if (!copy.TakeBackupOf(path) && !copy.TakeBytesOf(path)) return Database(":memory:");
+  copy.MakeTables();
+  return copy;
+}
+
+bool Database::TakeBackupOf(const std::filesystem::path& path) {
   sqlite3* file = nullptr;
   const int opened = sqlite3_open_v2(path.c_str(), &file, SQLITE_OPEN_READONLY, nullptr);
   const std::unique_ptr<sqlite3, int (*)(sqlite3*)> owner(file, sqlite3_close);
-  if (opened != SQLITE_OK) return copy;
-  sqlite3_backup* backup = sqlite3_backup_init(copy._handle.get(), "main", file, "main");
-  if (!backup) return copy;
-  sqlite3_backup_step(backup, -1);
-  if (sqlite3_backup_finish(backup) != SQLITE_OK) return Database(":memory:");
-  copy.MakeTables();
-  return copy;
+  if (opened != SQLITE_OK) return false;
+  sqlite3_backup* backup = sqlite3_backup_init(_handle.get(), "main", file, "main");
+  if (!backup) return false;
+  const int stepped = sqlite3_backup_step(backup, -1);
+  return sqlite3_backup_finish(backup) == SQLITE_OK && stepped == SQLITE_DONE;
+}
+
+bool Database::TakeBytesOf(const std::filesystem::path& path) {
+  const std::optional<std::string> bytes = Files::Read(path);
+  if (!bytes || bytes->empty()) return false;
+  auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(bytes->size()));
+  if (!buffer) return false;
+  std::copy(bytes->begin(), bytes->end(), buffer);
+  // The header's read and write versions: a copy in memory has no log to be read with.
+  constexpr size_t WalVersions = 18, Rollback = 1;
+  if (bytes->size() > WalVersions + 1) buffer[WalVersions] = buffer[WalVersions + 1] = Rollback;
+  const unsigned flags = SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE;
+  return sqlite3_deserialize(_handle.get(), "main", buffer, bytes->size(), bytes->size(), flags) ==
+         SQLITE_OK;
 }
 
 void Database::MakeTables() {

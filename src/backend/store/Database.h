@@ -49,6 +49,8 @@ class Database {
   friend class Transaction;
   Database();
   void MakeTables();
+  bool TakeBackupOf(const std::filesystem::path& path);
+  bool TakeBytesOf(const std::filesystem::path& path);
 
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> _handle;
 };
