@@ -89,6 +89,9 @@ TEST_F(BoardGeometryTest, GravityTurnsWithTheCell) {
   EXPECT_EQ(GravityIndexHelper::GetNextIndex(14, Bottom, Top), -1);
   EXPECT_EQ(GravityController::GetMovingDirectionByIndex(1002, 2), Bottom);
   EXPECT_EQ(GravityController::GetMovingDirectionByIndex(8, 1), TopLeft);
+  // A step of one cell is sideways by its index alone, even where it crosses a row end.
+  EXPECT_EQ(GravityController::GetMovingDirectionByIndex(6, 5), Left);
+  EXPECT_EQ(GravityController::GetMovingDirectionByIndex(5, 6), Right);
 }
 
 }  // namespace

@@ -71,8 +71,8 @@ EDirection GravityController::GetMovingDirectionByIndex(int from, int to) {
   const int distance = std::abs(from - to);
   const bool up = to < from;
   if (distance == 0) return None;
+  if (distance == 1) return up ? Left : Right;
   if (distance == StageData::ColCount) return up ? Top : Bottom;
-  if (IndexUtil::IsSameRow(from, to) && distance == 1) return up ? Left : Right;
   if (distance == StageData::ColCount + 1) return up ? TopLeft : BottomRight;
   return up ? TopRight : BottomLeft;
 }
