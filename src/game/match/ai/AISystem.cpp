@@ -161,6 +161,8 @@ Routine AISystem::DoAiPlay() {
     if (!Match3::Initialized || co_await Match3::Stables[Board]->AwaitStable()) co_return;
     if (GameManager::Instance()->Status == GameManager::EStatus::InGamePlaying) {
       co_await _aiPlayer->PlayRoutine();
+    } else {
+      co_await NextFrame();
     }
   }
 }

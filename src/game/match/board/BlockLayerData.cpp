@@ -39,6 +39,7 @@ void BlockLayerData::InitBlocks() {
   std::vector<EBlockType> types = ChooseInitialTypes();
   if (types.size() < Data.size()) {
     Log::Error("initial block data is null");
+    // An empty board could never be played; a board of our own at least lets the match go on.
     types = BlockArranger().ArrangeV2();
   }
   for (int cell = 0; HasCell(cell) && cell < std::ssize(types); ++cell) {

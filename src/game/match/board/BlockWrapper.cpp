@@ -286,6 +286,7 @@ bool BlockWrapper::UpdateBlockStatus(const BlockStatus& status) {
 bool BlockWrapper::UpdateBlockAt(int index, const BlockStatus& status) {
   const BlockDataPtr block = DataAt(index);
   const auto type = static_cast<EBlockType>(status.Types[index]);
+  // Where the peer had no block at that moment, ours keeps its type rather than take none.
   if (!block || type == EBlockType::NotDefined) return false;
 
   const bool retyped = block->Type != type;
@@ -301,6 +302,7 @@ bool BlockWrapper::UpdateBlockAt(int index, const BlockStatus& status) {
                         (retyped || block->GaugeInfo != status.GaugeAt(index));
   if (regauged) SetGaugeData(index, status.GaugeAt(index));
 
+  // A tower made or unmade here must start or stop shooting as the peer's does.
   if (relevelled) Match3::TowerControllers[GroupId]->SyncShooting(ViewAt(index), block);
   return relevelled || repowered || regauged;
 }

@@ -93,6 +93,8 @@ Task<> FlowSystem::GrantGalaxyPowerBonus() {
 
 void FlowSystem::Rejoin() {
   PlayMusic();
+  Match3::Touch->SetTouchEnable(true);
+  PopupManager::Instance()->SetSystemDimmed(true);
   if (Match3Config::IsPvpMode()) WaveSystem::Instance()->SetBossRemainTimeOnRejoin();
   PopupManager::Instance()->SetSystemDimmed(false);
   Match3::Touch->SetTouchEnable(true);

@@ -134,6 +134,7 @@ void LogDroppedSwap(int oldIndex, int newIndex) {
 void Swap(int groupId, int oldIndex, int newIndex, bool isReturn) {
   const auto blocks = Match3::Blocks[groupId];
   blocks->UpdateCurrentStatus();
+  // A move that matched nothing was not charged, so undoing it is never refused for want of points.
   if (isReturn) {
     PlayBoardSfx(groupId, "sfx_block_notmade");
     return AnimateSwap(groupId, oldIndex, newIndex, true);

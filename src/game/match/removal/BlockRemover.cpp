@@ -138,6 +138,7 @@ void BlockRemover::RemoveBlockAt(int index, std::function<void()> callback) {
 
 void BlockRemover::RemoveWithoutAction(int index, bool requestSliding) {
   if (const auto view = Match3::Blocks[GroupId]->ViewAt(index)) {
+    // A tower's view back in the pool would otherwise go on shooting.
     Match3::Bullets[GroupId]->UnRegisterBlock(view);
     Match3Pool::Block()->Push(view);
   }
