@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "driver/GameProbe.h"
+#include "game/data/statics/Statics.h"
 #include "main/EmbeddedHttpTransport.h"
 #include "platform/http/HttpTransport.h"
 #include "support/ExpectedErrors.h"
@@ -128,6 +129,36 @@ TEST_P(BrokenServerTest, EveryBreakageAtStartLeavesAWayOnToTheLobby) {
       ReachLobbyByTheWaysOffered(label);
       EXPECT_EQ(GameProbe::Status(), "Lobby") << label;
     }
+  }
+}
+
+TEST_F(BrokenServerTest, ASheetTheGameCannotUseIsFetchedAgainOnceTheServerMendsIt) {
+  const std::string_view cells[] = {"9", "2147483647", "-1", "", "nan"};
+  for (const std::string_view cell : cells) {
+    SCOPED_TRACE(cell);
+    const Breakage badRareness = [cell](const std::string& good) {
+      const Json answer = ParsedOrNull(good);
+      const Json sheet = answer["statik"]["block_skill"];
+      Json bad = Json::Array();
+      for (int row = 0; row < sheet.Count(); ++row) {
+        Json cells = Json::Array();
+        for (int column = 0; column < sheet[row].Count(); ++column) {
+          const bool isRareness = sheet[0][column].AsString() == "rareness";
+          cells.Add(row > 0 && isRareness ? Json(std::string(cell)) : sheet[row][column]);
+        }
+        bad.Add(std::move(cells));
+      }
+      Json(answer["statik"]).Set("block_skill", std::move(bad));
+      return Ok(answer.Dump());
+    };
+    LaunchBroken("/statik", badRareness, 1);
+    ReachLobbyByTheWaysOffered(Format("rareness {0}", cell));
+    LaunchBroken("", badRareness, 0);
+    ReachLobbyByTheWaysOffered("the server mended");
+    EXPECT_EQ(Statics::Instance()->GetCachedStaticVersion("block_skill"),
+              Statics::Instance()->GetStaticServerVersion("block_skill"));
+    EXPECT_EQ(Statics::Instance()->GetBlockSkillRarenessBySkillType(EBlockSkillType::Fire),
+              EBlockSkillRareness::Normal);
   }
 }
 
