@@ -16,37 +16,35 @@ namespace {
 /// What the broken server does to one answer, given the good one.
 using Breakage = std::function<HttpResponse(const std::string& goodBody)>;
 
-/// Every scalar of a tree in the wrong type: numbers as words, texts as numbers, flags as texts.
-Json WithWrongTypes(const Json& node) {
+/// The tree with each scalar replaced by what `change` makes of it.
+Json WithScalars(const Json& node, const std::function<Json(const Json&)>& change) {
   if (node.IsObject()) {
-    Json wrong = Json::Object();
-    for (const auto& [name, value] : node.Members()) wrong.Set(name, WithWrongTypes(value));
-    return wrong;
+    Json changed = Json::Object();
+    for (const auto& [name, value] : node.Members()) changed.Set(name, WithScalars(value, change));
+    return changed;
   }
   if (node.IsArray()) {
-    Json wrong = Json::Array();
-    for (const Json& item : node.Items()) wrong.Add(WithWrongTypes(item));
-    return wrong;
+    Json changed = Json::Array();
+    for (const Json& item : node.Items()) changed.Add(WithScalars(item, change));
+    return changed;
   }
-  if (node.IsNumber()) return "many";
-  if (node.IsString()) return 12345;
-  if (node.IsBool()) return "perhaps";
-  return node;
+  return change(node);
 }
 
-/// Every number of a tree at the far end of its range.
+/// Numbers as words, texts as numbers, flags as texts.
+Json WithWrongTypes(const Json& node) {
+  return WithScalars(node, [](const Json& scalar) -> Json {
+    if (scalar.IsNumber()) return "many";
+    if (scalar.IsString()) return 12345;
+    return scalar.IsBool() ? Json("perhaps") : scalar;
+  });
+}
+
+/// Every number at the far end of its range.
 Json WithHugeNumbers(const Json& node) {
-  if (node.IsObject()) {
-    Json huge = Json::Object();
-    for (const auto& [name, value] : node.Members()) huge.Set(name, WithHugeNumbers(value));
-    return huge;
-  }
-  if (node.IsArray()) {
-    Json huge = Json::Array();
-    for (const Json& item : node.Items()) huge.Add(WithHugeNumbers(item));
-    return huge;
-  }
-  return node.IsNumber() ? Json(std::numeric_limits<int64_t>::max()) : node;
+  return WithScalars(node, [](const Json& scalar) {
+    return scalar.IsNumber() ? Json(std::numeric_limits<int64_t>::max()) : scalar;
+  });
 }
 
 HttpResponse Ok(std::string body) { return HttpResponse::Answer(200, std::move(body)); }
