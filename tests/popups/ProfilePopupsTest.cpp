@@ -259,6 +259,15 @@ TEST_F(ProfilePopupsTest, ADailyNotificationWithoutAGoodHourIsSkipped) {
   EXPECT_EQ(pendingCount(), before);
 }
 
+TEST_F(ProfilePopupsTest, TheAdMessageWaitsOutAnyTimeTheServerNames) {
+  auto& ad = Me().Attr.Ads.AdMessage;
+  ad.DailyCount = 1;
+  ad.Updated = std::numeric_limits<int64_t>::max();
+  EXPECT_FALSE(PopupUserInfoMessageView::CheckAdMessageAvailable());
+  ad.Updated = std::numeric_limits<int64_t>::min();
+  EXPECT_TRUE(PopupUserInfoMessageView::CheckAdMessageAvailable());
+}
+
 TEST_F(ProfilePopupsTest, AnAdThatCannotSayItIsNotReadyEndsTheAttempt) {
   const Ref<AdManager> ads = AdManager::Instance();
   constexpr auto Placement = AdManager::EPlacement::AdMessage;
