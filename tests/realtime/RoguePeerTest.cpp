@@ -1,5 +1,5 @@
-// A hostile opponent who speaks the room's real format but writes whatever it likes: every event and
-// room property with extreme numbers, huge texts and wrong types, in play and around a rejoin.
+// A hostile opponent who speaks the room's real format but writes whatever it likes: every event
+// and room property with extreme numbers, huge texts and wrong types, in play and around a rejoin.
 #include <climits>
 
 #include "game/app/GameManager.h"
@@ -90,7 +90,7 @@ const std::vector<Sample> Samples = {
     {101, {uint8_t{38}, uint8_t{0}, 20001}},
 };
 
-const char* const PropertyKeys[] = {"GT", "RN",  "RS",  "RD",   "BT",   "BP",  "BST", "CW", "CP",
+const char* const PropertyKeys[] = {"GT", "RN",  "RS",  "RD",  "BT",  "BP",  "BST",  "CW",  "CP",
                                     "EC", "RBC", "WSL", "WSH", "RHL", "RHH", "RBCL", "RBCH"};
 
 /// The service holds no more than 8 KB of properties for a room.
@@ -155,7 +155,8 @@ TEST_F(RoguePeer, EveryRoomPropertyWithExtremeValuesIsSurvivedInPlayAndOnRejoin)
   for (const char* key : PropertyKeys) {
     for (const WireValue& value : PropertyExtremes) {
       // A goal at 0 hearts ends a match by the rules, which is not what is tried here.
-      if ((std::string_view(key) == "RHL" || std::string_view(key) == "RHH") && value == WireValue(0))
+      if ((std::string_view(key) == "RHL" || std::string_view(key) == "RHH") &&
+          value == WireValue(0))
         continue;
       peer.SetRoomProperties({{key, value}});
       Step(2);
@@ -219,6 +220,25 @@ TEST_F(OpponentsPause, ThatTheyEndThemselvesIsNotCutShortLater) {
   RunFor(4.5);
   EXPECT_TRUE(IsPaused());
   EXPECT_TRUE(RunUntil([] { return !IsPaused(); }, 1));
+}
+
+}  // namespace
+}  // namespace Lumaris
+
+namespace Lumaris {
+namespace {
+
+class SoloSurrender : public RelayTest {};
+
+// The challenge's panel gives up through the same call; its end popup needs the event's own
+// controller, which only the lobby sets up.
+TEST_F(SoloSurrender, IsReportedToTheEventsRelayAndEndsTheMatch) {
+  Testing::AllowError("");
+  isNetworked = false;
+  StartEvent(ESingleGameType::SupportTower);
+  Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk\nwait 0.5");
+  EXPECT_TRUE(GameManager::Instance()->HasEnded());
+  EXPECT_EQ(CountRequests("/solomode/match/relay", R"("events":[1004,"me"])"), 1);
 }
 
 }  // namespace
