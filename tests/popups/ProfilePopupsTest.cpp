@@ -17,6 +17,7 @@
 #include "game/popups/PopupManager.h"
 #include "game/popups/profile/PopupSetting.h"
 #include "game/popups/profile/PopupSnsLink.h"
+#include "game/popups/profile/PopupUserInfo.h"
 #include "game/popups/profile/PopupUserInfoMessage.h"
 #include "game/popups/profile/PopupUserInfoProfile.h"
 #include "game/popups/profile/SettingTabHome.h"
@@ -180,6 +181,40 @@ TEST_F(ProfilePopupsTest, DeletingTheAccountIsAskedOnARedButtonThatOnlyThatAlert
   popups->ClosePopupByType<PopupSetting>();
   Do("wait 1\ntap PopupAlert/btnOk\nwait 1");
   EXPECT_TRUE(GameProbe::Popups().empty());
+}
+
+TEST_F(ProfilePopupsTest, TheSettingsAndTheProfileDoNotDarkenAScreenThatIsDarkAlready) {
+  // The darkest of the dimmer's images of the top popup.
+  const auto topDimmerAlpha = [this] {
+    const Ref<Node> popup = popups->ActivePopups().back()->GetNode();
+    float alpha = 0;
+    for (const Ref<Image>& image :
+         popup->Find(PopupBase::DimmedContainer)->GetComponentsInChildren<Image>(true)) {
+      alpha = std::max(alpha, image->Alpha());
+    }
+    return alpha;
+  };
+  const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+      {"PopupSetting", [this] { popups->ShowPopupSetting(); }},
+      {"PopupUserInfo", [this] { popups->ShowPopupUserInfo(PopupUserInfo::TabType::TabProfile); }},
+  };
+  for (const auto& [name, show] : cases) {
+    SCOPED_TRACE(name);
+    show();
+    Do("wait 1");
+    EXPECT_GT(topDimmerAlpha(), 0.5f) << "alone, it dims the lobby";
+    popups->CloseAllPopup();
+
+    Do("wait 1");
+    popups->ShowAlert("KEY");
+    Do("wait 1");
+    show();
+    Do("wait 1");
+    ASSERT_EQ(GameProbe::Popups().back(), name);
+    EXPECT_EQ(topDimmerAlpha(), 0) << "the alert's dimmer is dark enough";
+    popups->CloseAllPopup();
+    Do("wait 1");
+  }
 }
 
 TEST_F(ProfilePopupsTest, AMutedVolumeIsStoredAsOff) {
