@@ -10,6 +10,7 @@
 #include "game/data/statics/Statics.h"
 #include "game/data/store/DataSaver.h"
 #include "game/events/LocalPushManager.h"
+#include "game/framework/app/VelmoraUtils.h"
 #include "game/framework/config/PreferenceKey.h"
 #include "game/framework/events/ObserverManager.h"
 #include "game/framework/locale/LocaleUtil.h"
@@ -22,6 +23,7 @@
 #include "game/popups/profile/PopupUserInfoProfile.h"
 #include "game/popups/profile/SettingTabHome.h"
 #include "game/popups/profile/SettingTabUpdateNote.h"
+#include "game/popups/seasonpass/PopupSeasonPass.h"
 #include "platform/Platform.h"
 #include "platform/device/Device.h"
 #include "platform/push/DesktopNotifications.h"
@@ -215,6 +217,47 @@ TEST_F(ProfilePopupsTest, TheSettingsAndTheProfileDoNotDarkenAScreenThatIsDarkAl
     popups->CloseAllPopup();
     Do("wait 1");
   }
+}
+
+TEST_F(ProfilePopupsTest, TheSeasonPassKeepsItsButtonsWhatEverItLacks) {
+  const auto open = [this] {
+    popups->CloseAllPopup();
+    Do("wait 1");
+    popups->ShowPopupSeasonPass();
+    Do("until PopupSeasonPass\nwait 1");
+  };
+  const auto isShown = [](const char* name) {
+    return ScreenProbe::Find(Format("PopupSeasonPass/{0}", name)).has_value();
+  };
+  const auto textOf = [](const char* name) {
+    return ScreenProbe::Find(Format("PopupSeasonPass/{0}", name))
+        .value()
+        .node->GetComponent<Text>()
+        ->GetText();
+  };
+  // Outside Korea the notice is empty, but its button still leads to the terms.
+  const std::string country = std::exchange(VelmoraUtils::CountryCode, "US");
+  open();
+  EXPECT_EQ(textOf("txtCancellation"), "");
+  Do("tap PopupSeasonPass/btnCancellation\nuntil WebView 1\nback\nwait 0.5");
+  VelmoraUtils::CountryCode = country;
+
+  // Without a price the season still shows; without a season the time left says it is over.
+  const Ref<Statics> statics = Statics::Instance();
+  const auto payments = statics->GetPaymentByType(StaticPayment::PaymentType::SeasonPass);
+  const auto seasons = statics->GetEnableEventsByType(StaticEvents::EventType::SeasonPass, false);
+  ASSERT_FALSE(payments.empty());
+  ASSERT_FALSE(seasons.empty());
+  for (const auto& payment : payments) payment->Type = 0;
+  Testing::ExpectError("seasonPassPayment is null");
+  open();
+  EXPECT_TRUE(isShown("btnBuy"));
+
+  for (const auto& season : seasons) season->Type = ToInt(StaticEvents::EventType::NotDefined);
+  Testing::ExpectError("targets == 0");
+  open();
+  EXPECT_EQ(textOf("txtRemainTime"), LocaleUtil::ToLocale("END_OF_EVENT"));
+  EXPECT_TRUE(isShown("btnBuy"));
 }
 
 TEST_F(ProfilePopupsTest, AMutedVolumeIsStoredAsOff) {
