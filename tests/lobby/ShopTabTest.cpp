@@ -1,5 +1,6 @@
 #include "LobbyTest.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
 #include "game/app/GameManager.h"
@@ -167,6 +168,33 @@ TEST_F(ShopTabTest, TheNewDayReplacesTheGoodsWithoutStackingThem) {
   const Ref<Node> shop = LobbyMain::Instance()->LobbyShop()->GetNode();
   EXPECT_EQ(shop->GetComponentsInChildren<DailyGoodsItem>(true).size(), 6u);
   EXPECT_EQ(shop->GetComponentsInChildren<LimitedGoodsItem>(true).size(), 1u);
+}
+
+TEST_F(ShopTabTest, TheSpecialOfferIsWhiteWhileForSaleAndGreyOnceBought) {
+  Start();
+  Show(Goods::Limited);
+  const Ref<LimitedGoodsItem> offer =
+      LobbyMain::Instance()->LobbyShop()->GetNode()->GetComponentInChildren<LimitedGoodsItem>();
+  ASSERT_TRUE(offer);
+  const Ref<Node> goods = offer->GetNode()->FindDescendant("imgGoodsBg");
+  const auto expectAll = [&](Color color) {
+    for (const Ref<Graphic>& part : goods->GetComponentsInChildren<Graphic>(true)) {
+      const Color seen = part->GetColor();
+      EXPECT_EQ(seen.WithAlpha(1), color) << part->GetNode()->Path();
+    }
+  };
+  auto& offered = ServerModel::Instance()->UserInit.SpecialOffer;
+  ASSERT_TRUE(offered.Enabled);
+  expectAll(Color::White());
+  EXPECT_FALSE(offer->GetNode()->FindDescendant("imgCheck")->ActiveSelf());
+
+  offered.Enabled = false;
+  offer->UpdateGoodsColor();
+  expectAll(Color::FromHex(0x3F3F3F));
+  EXPECT_TRUE(offer->GetNode()->FindDescendant("imgCheck")->ActiveSelf());
+  offered.Enabled = true;
+  offer->UpdateGoodsColor();
+  expectAll(Color::White());
 }
 
 TEST_F(ShopTabTest, AnAdRenewsTheDailyGoodsAndTheButtonRestsForItsInterval) {
