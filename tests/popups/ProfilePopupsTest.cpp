@@ -7,6 +7,7 @@
 #include "game/app/AdManager.h"
 #include "game/app/InviteReward.h"
 #include "game/app/PushMessageManager.h"
+#include "game/data/records/StaticSystem.h"
 #include "game/data/statics/Statics.h"
 #include "game/data/store/DataSaver.h"
 #include "game/events/LocalPushManager.h"
@@ -258,6 +259,19 @@ TEST_F(ProfilePopupsTest, TheSeasonPassKeepsItsButtonsWhatEverItLacks) {
   open();
   EXPECT_EQ(textOf("txtRemainTime"), LocaleUtil::ToLocale("END_OF_EVENT"));
   EXPECT_TRUE(isShown("btnBuy"));
+}
+
+TEST_F(ProfilePopupsTest, APriceInAnUnknownCurrencyFallsBackToDiamonds) {
+  const auto row = std::make_shared<StaticSystem>();
+  row->Key = StaticSystem::ChangeNicknamePrice;
+  row->Value = "coop_ticket=>5";
+  Statics::Instance()->System.Set(row->Key, row);
+  Testing::ExpectError("coop_ticket=>5");
+  popups->ShowPopupUserInfo(PopupUserInfo::TabType::TabProfile);
+  Do("until PopupUserInfo\nwait 1");
+  EXPECT_EQ(
+      ScreenProbe::Find("txtChangeNicknamePrice").value().node->GetComponent<Text>()->GetText(),
+      "100");
 }
 
 TEST_F(ProfilePopupsTest, AMutedVolumeIsStoredAsOff) {
