@@ -1,6 +1,7 @@
 #include <functional>
 #include <limits>
 
+#include "base/Log.h"
 #include "base/Text.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/render/Camera.h"
@@ -212,6 +213,19 @@ TEST_F(EnemyTest, AKillThatOvertakesItsSpawnLeavesNothingBehind) {
   EXPECT_TRUE(Match3::Enemies[0]->Enemies.empty());
   EXPECT_EQ(SharedObjectSyncSystem::Instance()->Count(ESharedObjectGroup::Enemy), 0);
   EXPECT_EQ(Match3::Blocks[0]->GetBlockCountByType(EBlockType::Meteo), 0);
+}
+
+TEST_F(EnemyTest, InLocalPlayAnEnemyUnderAnotherBoardsIdIsReportedEveryFrame) {
+  StartMatch(EGameType::Pvp);
+  const int otherBoardsId = 20001;
+  Await(Match3::Enemies[0]->CreateEnemy(0, {Normal, 100}, otherBoardsId, {56, 100}));
+  Testing::AllowError("target.Id != GroupId");
+  int reported = 0;
+  const Log::Listener listener([&](ELogLevel, std::string_view line) {
+    reported += line.find("target.Id != GroupId - 20001, 0") != std::string_view::npos;
+  });
+  Step(3);
+  EXPECT_EQ(reported, 3);
 }
 
 TEST_F(EnemyTest, RejoinTextsAreWrittenAndRead) {

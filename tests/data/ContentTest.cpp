@@ -1,6 +1,8 @@
 // Checks on the sheets that ship, so that a slip in editing fails here and not in play.
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <map>
 #include <set>
 
 #include "data/DataTest.h"
@@ -75,6 +77,51 @@ TEST_F(ContentTest, EveryTextIsInAllThreeLanguages) {
       EXPECT_NE(row.Text(language), "");
       EXPECT_EQ(PlaceholdersOf(row.Text(language)), PlaceholdersOf(row.Text("English")));
     }
+  }
+}
+
+TEST_F(ContentTest, EveryDiscountAgreesWithItsPricesInEveryCurrency) {
+  const Sheet& exchange = book.Get("price_exchange");
+  const auto pricesOf = [&](const std::string& won) {
+    for (const SheetRow& row : exchange.Rows()) {
+      if (row.Text("kr") == won) return &row;
+    }
+    return static_cast<const SheetRow*>(nullptr);
+  };
+  int offers = 0;
+  for (const SheetRow& row : book.Get("payment").Rows()) {
+    if (row.Text("old_price").empty()) continue;
+    ++offers;
+    SCOPED_TRACE(row.Text("product_name"));
+    const SheetRow* now = pricesOf(row.Text("price"));
+    const SheetRow* before = pricesOf(row.Text("old_price"));
+    ASSERT_TRUE(now && before) << "a price with no row of price_exchange";
+    for (const std::string& header : exchange.Header()) {
+      const std::string column(WithoutTypeMark(header));
+      if (column == "id") continue;
+      const double saved = 100 * (1 - now->Float(column) / before->Float(column));
+      EXPECT_EQ(std::lround(saved), row.Int("dc_percent")) << "in " << column;
+    }
+  }
+  EXPECT_GT(offers, 0);
+}
+
+// A time left reads the same wherever it is shown: every key that ends in the same unit takes the
+// same text in each language.
+TEST_F(ContentTest, TimeLeftHasOneFormPerLanguage) {
+  const std::vector<std::string> units = {"_REMAIN_TIME_DD",    "_REMAIN_TIME_HH",
+                                          "_REMAIN_TIME_MM",    "_REMAIN_TIME_DD_HH",
+                                          "_REMAIN_TIME_HH_MM", "_REMAIN_TIME_MM_SS"};
+  for (const std::string& unit : units) {
+    std::map<std::string, std::string> first;
+    for (const SheetRow& row : book.Get("locale").Rows()) {
+      if (!row.Text("key").ends_with(unit)) continue;
+      for (const char* language : {"Korean", "English", "Japanese"}) {
+        const std::string& known = first.try_emplace(language, row.Text(language)).first->second;
+        EXPECT_EQ(row.Text(language), known) << row.Text("key") << " in " << language;
+      }
+    }
+    EXPECT_FALSE(first.empty()) << unit;
   }
 }
 

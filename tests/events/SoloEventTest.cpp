@@ -177,7 +177,7 @@ TEST_F(SoloEventTest, TabRefreshesOnceWhenTheClockStandsOnTheEnd) {
   ReachHome();
   const EventRow edition = Support.Event->Running();
   OpenTab();
-  EXPECT_EQ(TextOf("txtEventSupportTowerEventInfo"), "4 d left");
+  EXPECT_EQ(TextOf("txtEventSupportTowerEventInfo"), "4d left");
 
   edition->EndDate = TimeManager::Instance()->ServerTime().ToIso8601();
   ASSERT_EQ(EndOf(*edition), TimeManager::Instance()->ServerTime());
@@ -229,7 +229,7 @@ TEST_P(EitherSoloEventTest, RankRewardIsOfferedOnceAndTheNextSeasonStartsClean) 
   const EventRow edition = event.Running();
   RestartAt(EndOf(*edition).AddSeconds(-90));
   OpenPage(twin);
-  EXPECT_EQ(TextOf("txtEventRemainTime"), "2 min left");
+  EXPECT_EQ(TextOf("txtEventRemainTime"), "2m left");
   Do("tap btnTabGroupRank\nwait 0.5\ntap btnReward[0]\nwait 0.5");
   EXPECT_EQ(Top(), "PopupRoyalGoods");
   EXPECT_FALSE(IsVisible("imgRewardClaimable"));
@@ -256,7 +256,7 @@ TEST_P(EitherSoloEventTest, RankRewardIsOfferedOnceAndTheNextSeasonStartsClean) 
   EXPECT_EQ(event.Running()->Seq, edition->Seq + 1);
   EXPECT_EQ(event.Standing().Score, 0);
   EXPECT_FALSE(event.Standing().Reward.Claimed);
-  EXPECT_EQ(TextOf("txtEventRemainTime"), "5 d left");
+  EXPECT_EQ(TextOf("txtEventRemainTime"), "5d left");
 }
 
 TEST_P(EitherSoloEventTest, RankingRulesCountDownToTheEndAndThenSayItIsOver) {
@@ -266,7 +266,7 @@ TEST_P(EitherSoloEventTest, RankingRulesCountDownToTheEndAndThenSayItIsOver) {
   const std::string rules = "tap btnGroupEventDesc\nwait 0.5";
   const std::string remaining = "/txtRemainTime";
   Do("tap btnTabGroupRank\nwait 0.5\n" + rules);
-  EXPECT_EQ(TextOf(remaining), "2 min left");
+  EXPECT_EQ(TextOf(remaining), "2m left");
 
   Skip(90);
   Do("wait 2");

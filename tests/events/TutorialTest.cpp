@@ -1,5 +1,7 @@
 // The tutorials: their scripts, the newcomer's way through them by touch, and what is recorded.
 #include "base/Numbers.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Ui.h"
 #include "game/app/GameManager.h"
 #include "game/data/store/DataSaver.h"
@@ -7,6 +9,7 @@
 #include "game/events/tutorial/TutorialManager.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/lobby/deck/LobbyDeck.h"
+#include "game/lobby/home/LobbyHome.h"
 #include "game/match/Match3.h"
 #include "game/match/board/BusyIndexController.h"
 #include "game/match/finding/HintFinder.h"
@@ -197,6 +200,35 @@ TEST_F(TutorialTest, FirstBattleIsTaughtOnHomeWhenTheLobbyComesBackOnTheEventTab
   EXPECT_TRUE(IsVisible("btnStartPvPMode"));
   Do("tap btnStartPvPMode\nwait 3");
   EXPECT_TRUE(TutorialManager::IsFirstGameTutorial());
+}
+
+TEST_F(TutorialTest, FirstBattleArrowEndsOnTheBattleButtonAtEveryWindowShape) {
+  const std::vector<std::pair<int, int>> shapes{{720, 1280}, {1080, 2400}, {1600, 900}};
+  for (const auto& [width, height] : shapes) {
+    SCOPED_TRACE(fmt::format("{}x{}", width, height));
+    options.Width = width;
+    options.Height = height;
+    client.reset();
+    Open();
+    Enrol(0);
+    client->Launch();
+    Do("until PopupServiceShutDown/btnOk\ntap PopupServiceShutDown/btnOk\nwait 1");
+    const auto arrow = ScreenProbe::Find("LobbyTutorialView/arrowEffect/arrow");
+    ASSERT_TRUE(arrow);
+    const Ref<SpriteRenderer> sprite = arrow->node->GetComponent<SpriteRenderer>();
+    const Rect button = LobbyMain::Instance()
+                            ->LobbyHome()
+                            ->GetButtonPvpMatchTransform()
+                            ->GetComponent<RectTransform>()
+                            ->WorldRect();
+    // Through its whole bob, the tip of the downward arrow stays on the button.
+    for (int frame = 0; frame < 8; ++frame) {
+      const Rect bounds = sprite->Bounds();
+      const Vec2 tip(bounds.Center().x, bounds.Min().y);
+      EXPECT_TRUE(button.Contains(tip)) << "tip " << tip.x << " " << tip.y << " frame " << frame;
+      Do("wait 0.1");
+    }
+  }
 }
 
 TEST_F(TutorialTest, CompletionNeverLowersTheServersLevel) {

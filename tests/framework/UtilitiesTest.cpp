@@ -1,3 +1,7 @@
+#include <array>
+#include <map>
+
+#include "base/Log.h"
 #include "engine/assets/Template.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
@@ -14,6 +18,7 @@
 #include "game/match/SubtractiveRandom.h"
 #include "game/match/stage/StageData.h"
 #include "support/EngineTest.h"
+#include "support/ExpectedErrors.h"
 
 namespace Lumaris {
 namespace {
@@ -118,6 +123,31 @@ TEST_F(SceneUtilitiesTest, CountersStepToTheirEndUnlessCancelled) {
   RunFor(1);
   EXPECT_EQ(text->GetText(), "+20");
   EXPECT_FALSE(completed);
+
+  // A text that goes mid-count ends the count, and says so.
+  ProjectExtensionMethod::DisplayDigitTransition(text, 0, 100, 0.5f);
+  Testing::ExpectError("was used after its end");
+  text->GetNode()->Destroy();
+  RunFor(1);
+}
+
+TEST(UtilitiesTest, ByteArraysNameTheValueThatOverflowsOnlyInTheirArrayForm) {
+  const std::vector<int> list{255, 256};
+  const std::array<int, 2> array{255, 256};
+  std::vector<std::string> logged;
+  Testing::AllowError("data is over Byte.MaxValue");
+  const Log::Listener listener(
+      [&](ELogLevel, std::string_view line) { logged.emplace_back(line); });
+  EXPECT_EQ(ProjectExtensionMethod::ToByteArray(list), (Bytes{255, 0}));
+  EXPECT_EQ(ProjectExtensionMethod::ToByteArray(array), (Bytes{255, 0}));
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_TRUE(logged[0].ends_with("data is over Byte.MaxValue")) << logged[0];
+  EXPECT_TRUE(logged[1].ends_with("data is over Byte.MaxValue - 256")) << logged[1];
+
+  std::map<int, int> map{{1, 10}};
+  ProjectExtensionMethod::AddWithoutDuplicate(map, 1, 20);
+  ProjectExtensionMethod::AddWithoutDuplicate(map, 2, 30);
+  EXPECT_EQ(map, (std::map<int, int>{{1, 10}, {2, 30}}));
 }
 
 TEST_F(SceneUtilitiesTest, TheCameraKeepsTheReferenceWidthInView) {

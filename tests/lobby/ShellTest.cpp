@@ -33,6 +33,18 @@ class ShellTest : public LobbyTest {
   }
 };
 
+TEST_F(ShellTest, OnAFirstStartTheNameIsAskedForOnlyOnceTheNoticeHasGone) {
+  Open();
+  Platform::Preferences().SetInt(PreferenceKey::TermsPrivacyPolicyAgreements, 1);
+  LogInAsGuest();  // An account with no name yet.
+  client->Launch();
+  Do("until PopupServiceShutDown/btnOk 60\nwait 3");
+  EXPECT_EQ(GameProbe::Popups(), Popups({"PopupServiceShutDown"}));
+
+  Do("tap PopupServiceShutDown/btnOk\nuntil PopupNickname/btnSubmit\nwait 1");
+  EXPECT_EQ(GameProbe::Popups(), Popups({"PopupNickname"}));
+}
+
 TEST_F(ShellTest, ALongSwipeChangesTheTabAndStopsAtTheEnd) {
   Start();
   const std::pair<const char*, ELobbyType> steps[] = {

@@ -158,6 +158,27 @@ TEST_F(ShopTabTest, AGoldPackIsBoughtWithDiamonds) {
   ExpectCountersOfTheBackend();
 }
 
+TEST_F(ShopTabTest, APressOnAPriceInRealMoneySaysThatNothingIsSoldHere) {
+  StartWithDiamonds(100);
+  const std::pair<Goods, const char*> presses[] = {
+      {Goods::Premium,
+       "tap seasonPass\nuntil PopupSeasonPass/btnBuy\nwait 1\ntap PopupSeasonPass/btnBuy"},
+      {Goods::Premium, "tap coOpPass"},
+      {Goods::Limited, "tap LimitedGoodsItem/btnBuy"},
+      {Goods::Dia, "tap diaGoodsItems[0]"},
+  };
+  for (const auto& [goods, press] : presses) {
+    SCOPED_TRACE(press);
+    Show(goods);
+    Do(std::string(press) + "\nwait 0.5");
+    EXPECT_EQ(TextOf("notification/container/txtContents"), "Purchases are not available here.");
+    Do("wait 3");
+    while (!GameProbe::Popups().empty()) Do("back\nwait 0.5");
+  }
+  EXPECT_EQ(Me().Attr.Currency.TotalDia(), 100);
+  EXPECT_FALSE(Me().Attr.SeasonPass.Enabled);
+}
+
 TEST_F(ShopTabTest, TheNewDayReplacesTheGoodsWithoutStackingThem) {
   Start();
   const std::string shopId = Me().DailyShop.ShopId;

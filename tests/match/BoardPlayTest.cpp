@@ -1,8 +1,11 @@
 #include "support/MatchTest.h"
 
+#include "support/ExpectedErrors.h"
+
 #include <tuple>
 
 #include "game/combat/points/Match3PointController.h"
+#include "game/match/Match3Pool.h"
 #include "game/match/SyncRandom.h"
 #include "game/match/arrangement/BlockShuffler.h"
 #include "game/match/board/BlockStableController.h"
@@ -24,7 +27,9 @@
 #include "game/match/spawning/BlockSpawner.h"
 #include "game/match/spawning/Match3Spawner.h"
 #include "game/match/spawning/ObstacleSpawner.h"
+#include "game/presentation/board/BlockLayer.h"
 #include "game/presentation/board/BlockObject.h"
+#include "game/presentation/board/BlockObjectPool.h"
 #include "game/presentation/effects/EEffectType.h"
 #include "game/presentation/hud/Match3Camera.h"
 
@@ -184,6 +189,23 @@ TEST_F(BoardPlayTest, ABoardWithoutAMoveIsShuffledAroundItsFixedBlocks) {
   EXPECT_EQ(Block(0).Type, Meteo);
   EXPECT_EQ(Block(20).BlockId, hacked);
   EXPECT_TRUE(Match3::Touch->IsTouchable);
+}
+
+TEST_F(BoardPlayTest, AShuffleGivesACellWithoutAViewABlockAsWell) {
+  SetBoard("M . . . . . . g3");
+  const int viewless = 5;
+  const BlockDataPtr before = Match3::Blocks[0]->DataAt(viewless);
+  const Ref<BlockObject> lost = Match3::Blocks[0]->ViewAt(viewless);
+  Match3::Blocks[0]->Layer->SetNullAt(viewless);
+  Match3Pool::Block()->Push(lost);
+  // Its record was counted for the arrangement, but no view of it was gathered.
+  Testing::ExpectError("ShuffleBlocks => !data.ContainsKey(type)");
+  Match3::BlockShufflers[0]->Shuffle(nullptr, nullptr);
+  RunFor(0.6);
+  const Ref<BlockObject> view = Match3::Blocks[0]->ViewAt(viewless);
+  ASSERT_TRUE(view);
+  EXPECT_NE(Match3::Blocks[0]->DataAt(viewless), before);
+  EXPECT_EQ(view->Id, Block(viewless).BlockId);
 }
 
 TEST_F(BoardPlayTest, AThawedBlockCompletesItsMatch) {

@@ -80,6 +80,22 @@ TEST_F(Rejoin, GoesOnAfterALostConnectionOnceThePlayerHasSeenTheAlert) {
   EXPECT_TRUE(rejoin.IsRunning());
 }
 
+TEST_F(Rejoin, OutlastsAServiceThatCannotBeReachedForAMinute) {
+  link->IsUnreachable = true;
+  const Task<bool> rejoin = relay->TryRejoin("theirs");
+  // Each broken link is told; the player's OK tries again.
+  for (int second = 0; second < 60; ++second) {
+    RunFor(1);
+    if (IsVisible("PopupAlert")) Do("tap PopupAlert/btnOk");
+  }
+  EXPECT_TRUE(rejoin.IsRunning());
+  EXPECT_GT(Attempts(), 4);
+  link->IsUnreachable = false;
+  Do("tap PopupAlert/btnOk");
+  EXPECT_TRUE(RunUntil(RelayNetwork::InRoom, 2));
+  EXPECT_TRUE(rejoin.IsRunning());
+}
+
 TEST_F(Rejoin, ANewRunStopsTheOldOneWithoutAnAnswer) {
   const Task<bool> first = relay->TryRejoin("theirs");
   RunFor(1);

@@ -22,11 +22,20 @@ struct TappedTransport : IRoomTransport {
   EmbeddedRoomTransport Link;
   std::vector<RoomMessage::ToService> Sent;
   bool LosesWelcome = false;
+  /// The service cannot be reached: every link breaks as it opens.
+  bool IsUnreachable = false;
 
   explicit TappedTransport(Backend::RoomService& service) : Link(service) {}
-  void Open() override { Link.Open(); }
-  void Close() override { Link.Close(); }
+  void Open() override {
+    _isCut = IsUnreachable;
+    if (!_isCut) Link.Open();
+  }
+  void Close() override {
+    _isCut = false;
+    Link.Close();
+  }
   Arrivals Receive(int waitMs) override {
+    if (std::exchange(_isCut, false)) return {.IsLost = true};
     Arrivals arrivals = Link.Receive(waitMs);
     std::erase_if(arrivals.Packets, [this](const RoomPacket& packet) {
       return LosesWelcome && std::holds_alternative<RoomMessage::Welcome>(
@@ -36,7 +45,7 @@ struct TappedTransport : IRoomTransport {
   }
   void Send(RoomPacket packet) override {
     Sent.push_back(RoomMessage::DecodeToService(packet).value());
-    Link.Send(std::move(packet));
+    if (!IsUnreachable) Link.Send(std::move(packet));
   }
 
   template <typename Message>
@@ -47,6 +56,9 @@ struct TappedTransport : IRoomTransport {
     }
     return found;
   }
+
+ private:
+  bool _isCut = false;
 };
 
 class RelayTest : public MatchTest {

@@ -264,6 +264,47 @@ TEST(RoomClient, RefusesABadLinkDelayAndReportsABadAddress) {
   EXPECT_THAT(client.Heard(), ElementsAre("disconnected ConnectionLost"));
 }
 
+TEST(EnetRoomServer, SilentPeersNeitherLockOthersOutNorStay) {
+  FakeRoomHooks hooks;
+  Backend::RoomService service(hooks);
+  double now = 0;
+  Backend::EnetRoomServer server(service, "127.0.0.1", 0, [&now] { return now; });
+  // As many as the service has places, from one address, and none of them says a word.
+  std::vector<std::unique_ptr<IRoomTransport>> silent;
+  std::vector<bool> isLost(256);
+  for (size_t index = 0; index < isLost.size(); ++index) {
+    silent.push_back(MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", server.Port())));
+    silent.back()->Open();
+  }
+  const auto lostUntil = [&](size_t wanted) {
+    for (int round = 0;
+         round < 400 && static_cast<size_t>(std::ranges::count(isLost, true)) < wanted; ++round) {
+      server.Poll(1);
+      for (size_t index = 0; index < silent.size(); ++index) {
+        if (silent[index]->Receive(0).IsLost) isLost[index] = true;
+      }
+    }
+    return static_cast<size_t>(std::ranges::count(isLost, true));
+  };
+  const size_t perAddress = Backend::EnetRoomServer::MaxPeersPerAddress;
+  EXPECT_EQ(lostUntil(isLost.size() - perAddress), isLost.size() - perAddress);
+
+  // A player from that same address gets in, in place of the oldest of them, and is served.
+  RecordingClient ann("ann", std::make_unique<ServedTransport>(server));
+  ann.Connect();
+  ASSERT_TRUE(ann.RoundTrip());
+  ann.Poll(now);
+  EXPECT_THAT(ann.Heard(), ElementsAre("connected"));
+  EXPECT_EQ(lostUntil(isLost.size() - perAddress + 1), isLost.size() - perAddress + 1);
+
+  now += Backend::EnetRoomServer::HelloSeconds;
+  EXPECT_EQ(lostUntil(isLost.size()), isLost.size());
+  ann.CreateRoom("room", {}, Versus);
+  ASSERT_TRUE(ann.RoundTrip());
+  ann.Poll(now);
+  EXPECT_THAT(ann.Heard(), ElementsAre("created", "joined room as 1"));
+}
+
 TEST(RoomService, SurvivesCorruptedTrafficAndLeavesNoRoomBehind) {
   using namespace RoomMessage;
   const ToService script[] = {

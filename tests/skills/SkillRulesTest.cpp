@@ -10,6 +10,7 @@
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "game/realtime/sync/SharedObjectSyncSystem.h"
 #include "game/realtime/sync/SharedObjectType.h"
+#include "game/skills/Burns.h"
 #include "game/skills/anchors/SkillFireWall.h"
 #include "game/skills/anchors/SkillSpiderWeb.h"
 #include "game/skills/damage/SkillInfinity.h"
@@ -169,6 +170,32 @@ TEST_F(SkillRulesTest, AFireWallBurnKeepsItsStrongestWallAndOutlastsIt) {
   EXPECT_FALSE(enemy->HasSkillEffectByType(EEffectType::SkillFireWall));
 }
 
+TEST_F(SkillRulesTest, LeavingAWallEnteredTwiceTakesOneOfItsEntries) {
+  StartPlain(FireWall);
+  auto& skill = GetSkill<SkillFireWall>();
+  const auto enemy = Stand(100);
+  skill.OnEnemyEntered(1, enemy, 300, 0);
+  skill.OnEnemyEntered(1, enemy, 300, 0);
+  skill.OnEnemyLeft(1, enemy);
+  // Still on the wall, so the burn is renewed when its three hits are over.
+  RunFor(5.5);
+  EXPECT_EQ(Lost(enemy), 6 * 300);
+  skill.OnFireWallRemoved(1);
+  RunFor(10);
+  EXPECT_EQ(Lost(enemy), 7 * 300);
+}
+
+TEST_F(SkillRulesTest, AnEnemyThatItsBurnKillsLeavesTheBurnsInTheSameUpdate) {
+  StartPlain(FireWall);
+  const auto enemy = Stand(100, 50);
+  const int id = enemy->Id;
+  Burns burns;
+  burns.Set({.Target = enemy, .Damage = 100, .TotalTime = 3});
+  burns.Update(0, Burns::FireDelay, EEnemyHitBy::SkillFireWall);
+  EXPECT_TRUE(enemy->Destroyed);
+  EXPECT_EQ(burns.Find(id), nullptr);
+}
+
 TEST_F(SkillRulesTest, AStormIsSpentOnlyByHitsThatAreTaken) {
   StartPlain(Storm);
   const EnemyList enemies{Stand(100), Stand(200), Stand(300), Stand(400)};
@@ -279,6 +306,17 @@ TEST_F(SkillRulesTest, ALockReleasesOnlyTheEnemyThatItHeld) {
   EXPECT_TRUE(second->IsMoveLockedBy(EMoveLockBy::SkillLock));
   RunFor(0.4);
   EXPECT_FALSE(second->IsMoveLockedBy(EMoveLockBy::SkillLock));
+}
+
+TEST_F(SkillRulesTest, ALockPassesOverAnEnemyWhoseObjectIsInactive) {
+  StartPlain(Lock, R"({"ratio":100})");
+  SetBoard("r1");
+  const auto enemy = Stand(100);
+  for (const bool active : {false, true}) {
+    enemy->GetNode()->SetActive(active);
+    Match3::Skills[0]->OnPreEnemyAttacked(enemy, BulletOf(0));
+    EXPECT_EQ(enemy->IsMoveLockedBy(EMoveLockBy::SkillLock), active);
+  }
 }
 
 TEST_F(SkillRulesTest, AWormholeTakesABossOnlyOnce) {

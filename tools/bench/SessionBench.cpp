@@ -86,13 +86,14 @@ class Session {
     Do("until PopupTermsPrivacy");
     Do("tap tglAgreeAll");
     Do("tap btnAgree");
-    Do("until PopupNickname");
+    Do("until PopupServiceShutDown/btnOk");
+    Do("wait 0.5");
+    Do("tap PopupServiceShutDown/btnOk");
+    Do("until PopupNickname/btnSubmit");
     Do("wait 1");
     Do("tap PopupNickname/infNickname");
     Do("type Comet");
     Do("tap PopupNickname/btnSubmit");
-    Do("wait 2");
-    Do("tap PopupServiceShutDown/btnOk");
     Do("wait 2");
   }
 

@@ -3,8 +3,10 @@
 #include <enet/enet.h>
 #include <fmt/core.h>
 
+#include <chrono>
 #include <stdexcept>
 
+#include "base/Log.h"
 #include "base/ScopeGuard.h"
 
 namespace Velmora::Backend {
@@ -26,30 +28,84 @@ void SendTo(ENetPeer* peer, const RoomPacket& bytes) {
 }  // namespace
 
 struct EnetRoomServer::Network {
+  struct Entry {
+    RoomService::PeerId Id = 0;
+    double ConnectedAt = 0;
+  };
+
   RoomService& Service;
+  Clock Now;
   ENetHost* Host = nullptr;
-  std::map<ENetPeer*, RoomService::PeerId> Peers;
+  std::map<ENetPeer*, Entry> Peers;
 
   void OnConnect(ENetPeer* peer) {
-    enet_peer_timeout(peer, 0, RoomLinkTimeoutMs, RoomLinkTimeoutMs);
     OnDisconnect(peer);
-    Peers[peer] = Service.Attach({.Send = [peer](RoomPacket bytes) { SendTo(peer, bytes); },
-                                  .Close = [peer] { enet_peer_disconnect_later(peer, 0); }});
+    if (!MakeRoomFor(peer->address.host)) {
+      Log::Warning("[RoomService] Refusing another peer from one address");
+      return enet_peer_disconnect_now(peer, 0);
+    }
+    enet_peer_timeout(peer, 0, RoomLinkTimeoutMs, RoomLinkTimeoutMs);
+    const RoomService::PeerId id =
+        Service.Attach({.Send = [peer](RoomPacket bytes) { SendTo(peer, bytes); },
+                        .Close = [peer] { enet_peer_disconnect_later(peer, 0); }});
+    Peers[peer] = {id, Now()};
+  }
+
+  /// False if the address has its fill of peers that have said hello. Otherwise the oldest of its
+  /// silent ones makes way, so that a flood from one address cannot keep a player of it out.
+  bool MakeRoomFor(uint32_t address) {
+    size_t count = 0;
+    ENetPeer* oldestSilent = nullptr;
+    for (const auto& [peer, entry] : Peers) {
+      if (peer->address.host != address) continue;
+      ++count;
+      if (Service.HasSaidHello(entry.Id)) continue;
+      if (!oldestSilent || entry.ConnectedAt < Peers.at(oldestSilent).ConnectedAt) {
+        oldestSilent = peer;
+      }
+    }
+    if (count < MaxPeersPerAddress) return true;
+    if (!oldestSilent) return false;
+    Drop(oldestSilent);
+    return true;
+  }
+
+  void DropSilentPeers() {
+    const double deadline = Now() - HelloSeconds;
+    std::vector<ENetPeer*> silent;
+    for (const auto& [peer, entry] : Peers) {
+      if (entry.ConnectedAt <= deadline && !Service.HasSaidHello(entry.Id)) silent.push_back(peer);
+    }
+    if (!silent.empty()) Log::Warning("[RoomService] Dropping {} silent peers", silent.size());
+    for (ENetPeer* peer : silent) Drop(peer);
+  }
+
+  void Drop(ENetPeer* peer) {
+    OnDisconnect(peer);
+    enet_peer_disconnect_now(peer, 0);
   }
 
   void OnReceive(ENetPeer* peer, ENetPacket* packet) {
     const ScopeGuard release([packet] { enet_packet_destroy(packet); });
     const auto found = Peers.find(peer);
-    if (found != Peers.end()) Service.OnPacket(found->second, {packet->data, packet->dataLength});
+    if (found != Peers.end()) {
+      Service.OnPacket(found->second.Id, {packet->data, packet->dataLength});
+    }
   }
 
   void OnDisconnect(ENetPeer* peer) {
-    if (const auto entry = Peers.extract(peer)) Service.Detach(entry.mapped());
+    if (const auto entry = Peers.extract(peer)) Service.Detach(entry.mapped().Id);
   }
 };
 
-EnetRoomServer::EnetRoomServer(RoomService& service, const std::string& host, uint16_t port)
-    : _network(new Network{service}) {
+double EnetRoomServer::SteadyClock() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+EnetRoomServer::EnetRoomServer(RoomService& service, const std::string& host, uint16_t port,
+                               Clock clock)
+    : _network(new Network{service, std::move(clock)}) {
   ENetAddress address{.port = port};
   if (enet_initialize() == 0 && enet_address_set_host(&address, host.c_str()) == 0) {
     _network->Host = enet_host_create(&address, MaxPeers, ChannelCount, 0, 0);
@@ -61,8 +117,8 @@ EnetRoomServer::EnetRoomServer(RoomService& service, const std::string& host, ui
 }
 
 EnetRoomServer::~EnetRoomServer() {
-  for (const auto& [peer, id] : _network->Peers) enet_peer_disconnect_now(peer, 0);
-  for (const auto& [peer, id] : _network->Peers) _network->Service.Detach(id);
+  for (const auto& [peer, entry] : _network->Peers) enet_peer_disconnect_now(peer, 0);
+  for (const auto& [peer, entry] : _network->Peers) _network->Service.Detach(entry.Id);
   enet_host_destroy(_network->Host);
 }
 
@@ -79,6 +135,7 @@ void EnetRoomServer::Poll(int waitMs) {
       case ENET_EVENT_TYPE_NONE: break;
     }
   }
+  _network->DropSilentPeers();
   enet_host_flush(_network->Host);
 }
 

@@ -1,6 +1,7 @@
 // Serves the room service to clients over ENet, on one reliable ordered channel.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "backend/rooms/RoomService.h"
@@ -9,8 +10,17 @@ namespace Velmora::Backend {
 
 class EnetRoomServer {
  public:
+  /// Seconds on a clock that only moves forward.
+  using Clock = std::function<double()>;
+
+  /// A peer that has not said hello this long after connecting is dropped.
+  static constexpr double HelloSeconds = 5;
+  /// So that one machine cannot take every place.
+  static constexpr size_t MaxPeersPerAddress = 32;
+
   /// Port 0 takes any free one. Throws `std::runtime_error` if it cannot listen there.
-  EnetRoomServer(RoomService& service, const std::string& host, uint16_t port);
+  EnetRoomServer(RoomService& service, const std::string& host, uint16_t port,
+                 Clock clock = SteadyClock);
   ~EnetRoomServer();
 
   uint16_t Port() const;
@@ -18,6 +28,8 @@ class EnetRoomServer {
   void Poll(int waitMs);
 
  private:
+  static double SteadyClock();
+
   struct Network;
   std::unique_ptr<Network> _network;
 };

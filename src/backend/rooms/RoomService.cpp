@@ -79,6 +79,11 @@ void RoomService::OnPacket(PeerId id, std::span<const uint8_t> packet) {
   Detach(id);
 }
 
+bool RoomService::HasSaidHello(PeerId id) const {
+  const auto found = _peers.find(id);
+  return found != _peers.end() && found->second.Identity.has_value();
+}
+
 void RoomService::Detach(PeerId id) {
   const auto found = _peers.find(id);
   if (found == _peers.end()) return;

@@ -32,6 +32,9 @@ class RoomService {
   /// The link is gone. Its player keeps the slot for as long as the room lasts.
   void Detach(PeerId id);
 
+  /// It has been let in. A peer unknown to the service has not.
+  bool HasSaidHello(PeerId id) const;
+
   size_t RoomCount() const { return _rooms.size(); }
 
  private:

@@ -81,7 +81,7 @@ Task<> LobbyMain::Init() {
   });
 
   lobbyHome->PrevShow();
-  PopupManager::Instance()->ShowPopupServiceShutDown();
+  _serviceNotice = PopupManager::Instance()->ShowPopupServiceShutDown();
 }
 
 void LobbyMain::CollectCanvases() {

@@ -31,6 +31,7 @@ class LobbyTab;
 class LobbyTopUi;
 class LobbyTutorialView;
 class LobbyViewBase;
+class PopupBase;
 class TabSlider;
 
 class LobbyMain : public SceneSingleton<LobbyMain> {
@@ -127,6 +128,8 @@ class LobbyMain : public SceneSingleton<LobbyMain> {
   std::vector<Ref<Canvas>> _allCanvases;
   std::vector<Ref<GraphicRaycaster>> _allCanvasGraphicRaycasters;
   Subscription _onlineStatus;
+  /// The notice of every start, which the popups of the arrival wait for.
+  Task<Ref<PopupBase>> _serviceNotice;
   Rect _viewRect;
   Vec2 _fittedScreen{};
 };

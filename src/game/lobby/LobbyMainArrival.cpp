@@ -69,6 +69,11 @@ Task<> LobbyMain::OnLobbyEnable(bool appLoaded) {
 
 Task<> LobbyMain::AskForFirstNickname() {
   if (!IsNullOrEmpty(ServerModel::Instance()->UserInit.Account.Profile.Nickname)) co_return;
+  // The notice came first; the name is asked for once it has gone, never beside it.
+  const std::optional<Ref<PopupBase>> notice = co_await Outcome(_serviceNotice);
+  if (notice && *notice && PopupManager::Instance()->HasOpenedSamePopup(*notice)) {
+    co_await PopupBase::AwaitClosed(*notice);
+  }
   const Completion<> answered;
   PopupManager::Instance()->ShowPopupNickname(false, [answered] { answered.Set(); });
   co_await answered;

@@ -115,6 +115,7 @@ void RelayServer::OnDisconnected(EDisconnectCause cause) {
   _isConnected = false;
   // `LeaveRoom` has done the rest, and a new connect may be waiting for this already.
   if (cause == EDisconnectCause::ByClientLogic) return;
+  ++_linkLossCount;
   Log::Warning("[RelayServer] OnDisconnected => cause : {}", cause);
 
   LeaveRoom(true);

@@ -156,6 +156,8 @@ class RelayServer : public Component, private IRoomListener {
   std::string _currentRoomName;
   /// Connects that have timed out in this run; each lengthens the next one's wait.
   int _retryCountByBadNetwork = 0;
+  /// Grows whenever the link to the service breaks without this client having closed it.
+  int _linkLossCount = 0;
   /// Grows whenever a room or connection is given up. Steps begun before that go no further.
   int _departureCount = 0;
 
@@ -177,6 +179,8 @@ class RelayServer : public Component, private IRoomListener {
   RejoinResult _rejoinResult = RejoinResult::NotDefined;
   /// The attempt failed only because the service has not yet noticed that this player dropped.
   bool _isStillCountedActive = false;
+  /// The snapshot came before this client was ready for it: a new run begins, as after a refusal.
+  bool _startsOver = false;
   /// What the next attempt must wait for after a lost connection: the player, then the network.
   Task<> _rejoinPause;
   bool _readyForReceiveCurrentStatusOnRejoin = false;

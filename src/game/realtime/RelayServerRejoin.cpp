@@ -86,8 +86,9 @@ Task<bool> RelayServer::RunRejoin(std::string roomName) {
     if (result == RejoinResult::Success) co_return true;
     if (result == RejoinResult::Fail) break;
 
-    if (_isStillCountedActive) {
-      // The run starts over. That ends when the service drops the old link, or the room goes.
+    if (std::exchange(_startsOver, false) || _isStillCountedActive) {
+      // The run starts over. While the service still counts the old link as active, that ends
+      // when the service drops it, or the room goes.
       retries = 0;
       co_await WaitSeconds(StillActiveRestartSeconds);
       co_await NetworkHelper::WaitForInternetAvailable(true, false);
@@ -96,8 +97,8 @@ Task<bool> RelayServer::RunRejoin(std::string roomName) {
       co_await WaitSeconds(MatchEndNoticeSeconds);
       Notify("MATCH_END_AFTER_REJOIN");
       break;
-    } else if (++retries <= MaxRejoinRetries) {
-      co_await Outcome(_rejoinPause);
+    } else {
+      ++retries;
     }
   }
   _isTryingReconnect = false;
@@ -107,21 +108,31 @@ Task<bool> RelayServer::RunRejoin(std::string roomName) {
 }
 
 Task<RelayServer::RejoinResult> RelayServer::Reconnect(std::string roomName) {
-  LogStatus("[Relay] Reconnect => room : " + roomName);
-  _rejoinResult = RejoinResult::NotDefined;
-  _isStillCountedActive = false;
-  // A connect that is under way was not made for this.
-  if (_isTryingConnectingToServer) LeaveRoom(true);
-  if (!co_await Connect(true)) co_return RejoinResult::Retry;
-
-  _errorProcessor.Clear();
-  Client().RejoinRoom(roomName);
-  co_await WaitUnlessLeft([] { return Client().State() != EClientState::Joining; },
-                          JoinAnswerSeconds);
-  if (RelayNetwork::InRoom()) {
-    co_await WaitUnlessLeft([this] { return _rejoinResult != RejoinResult::NotDefined; });
+  for (;;) {
+    LogStatus("[Relay] Reconnect => room : " + roomName);
+    _rejoinResult = RejoinResult::NotDefined;
+    _isStillCountedActive = false;
+    _startsOver = false;
+    // A connect that is under way was not made for this.
+    if (_isTryingConnectingToServer) LeaveRoom(true);
+    const int linkLosses = _linkLossCount;
+    if (co_await Connect(true)) {
+      _errorProcessor.Clear();
+      Client().RejoinRoom(roomName);
+      // The service answers a join at once; an answer that never comes must not hold the player
+      // on the loading screen for ever.
+      co_await WaitUnlessLeft([] { return Client().State() != EClientState::Joining; },
+                              JoinAnswerSeconds);
+      if (RelayNetwork::InRoom()) {
+        co_await WaitUnlessLeft([this] { return _rejoinResult != RejoinResult::NotDefined; });
+      }
+      if (_rejoinResult != RejoinResult::NotDefined) co_return _rejoinResult;
+      if (_linkLossCount == linkLosses) co_return RejoinResult::Retry;
+    }
+    // The service could not be reached, or the link to it broke: that is no attempt at the room,
+    // and the next connect waits longer, for as long as the service stays away.
+    co_await Outcome(_rejoinPause);
   }
-  co_return _rejoinResult == RejoinResult::NotDefined ? RejoinResult::Retry : _rejoinResult;
 }
 
 void RelayServer::OnRejoinRefused(int code, const std::string& message) {
@@ -164,6 +175,8 @@ Task<> RelayServer::RebuildMatch(std::shared_ptr<Match3RejoinData> snapshot) {
     co_await PopupManager::Instance()->ShowPopupNetworkErrorOneButton(
         LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"), "");
     LogStatus("[RelayServer] OnReceiveMatch3CurrentStatus() => Rejoin - " + _currentRoomName);
+    // The run starts over: what went wrong was no attempt at the room that failed.
+    _startsOver = true;
     EndRejoinAttempt(RejoinResult::Retry);
     co_return;
   }

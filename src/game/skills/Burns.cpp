@@ -25,6 +25,8 @@ void Burns::Update(int groupId, float now, EEnemyHitBy by,
       burn->PassedTime += 1;
       burn->LastAttackedTime = now;
       StrikeByRatio(groupId, *burn->Target.Lock(), burn->Damage, burn->CriticalRatio, by);
+      // One that this hit killed leaves at once.
+      if (!IsAlive(burn->Target)) _targets.Remove(enemyId);
     } else if (isRenewed && isRenewed(enemyId)) {
       burn->PassedTime = 0;
       burn->LastAttackedTime = now;

@@ -33,8 +33,10 @@ class Burns {
   Burn* Find(int enemyId) { return _targets.Find(enemyId); }
   /// Replaces the burn that its target has.
   void Set(Burn burn);
+  void Remove(int enemyId) { _targets.Remove(enemyId); }
   void Clear() { _targets.Clear(); }
-  /// A burn that has run out starts over if `isRenewed(enemyId)`.
+  /// A burn that has run out starts over if `isRenewed(enemyId)`. A target that is gone, or that
+  /// its burn's hit kills, leaves in the same update.
   void Update(int groupId, float now, EEnemyHitBy by,
               const std::function<bool(int)>& isRenewed = {});
 

@@ -68,11 +68,6 @@ EnemyMoveData* Match3EnemyMoveController::Find(const Ref<EnemyObject>& target) {
 
 void Match3EnemyMoveController::Move(const EnemyMoveData& data) {
   if (data.Target->Destroyed) return;
-  if (GameConfig::LocalTest &&
-      data.Target->Id / SharedObjectCreator::MaxSharedObjectCount != GroupId + 1) {
-    Log::Error("EnemyMoveController::Update() - target.Id != GroupId - {0}, {1}", data.Target->Id,
-               GroupId);
-  }
   if (Find(data.Target)) return UpdateSpeed(data);
   _targets.push_back(data);
 }
@@ -90,6 +85,11 @@ void Match3EnemyMoveController::Update() {
       Log::Warning("EnemyMoveController::Update() - target.Destroyed");
       RemoveTarget(enemy);
       continue;
+    }
+    if (GameConfig::LocalTest &&
+        enemy->Id / SharedObjectCreator::MaxSharedObjectCount != GroupId + 1) {
+      Log::Error("EnemyMoveController::Update() - target.Id != GroupId - {0}, {1}", enemy->Id,
+                 GroupId);
     }
     if (!IsPaused && MovePosition(data) && !TurnCorner(data)) {
       ReachGoal(enemy);

@@ -19,6 +19,18 @@ std::vector<To> CastAll(std::span<const From> values) {
   return cast;
 }
 
+Bytes ToBytes(std::span<const int> values, bool namesValue) {
+  for (const int value : values) {
+    if (value <= 255) continue;
+    if (namesValue) {
+      Log::Error("data is over Byte.MaxValue - {0}", value);
+    } else {
+      Log::Error("data is over Byte.MaxValue");
+    }
+  }
+  return CastAll<uint8_t>(values);
+}
+
 struct Counter {
   Ref<Text> target;
   int from;
@@ -27,9 +39,8 @@ struct Counter {
   std::string prefix;
   std::string suffix;
 
-  void Show(int value) const {
-    if (target) target->SetText(prefix + std::to_string(value) + suffix);
-  }
+  // A destroyed text throws here, which ends the count and logs the failure.
+  void Show(int value) const { target->SetText(prefix + std::to_string(value) + suffix); }
 };
 
 /// Without an id nothing cancels it.
@@ -46,7 +57,6 @@ Task<> Count(Counter counter, std::optional<int> ctsId, std::function<void()> on
     } else if (co_await TaskExtension::Delay(CounterStepMs, *ctsId)) {
       co_return;
     }
-    if (!counter.target) co_return;
     elapsedMs += CounterStepMs;
   } while (elapsedMs < totalMs);
   counter.Show(counter.to);
@@ -68,12 +78,9 @@ EDirection GetLineDirection(Vec2 localPosition, int groupId) {
   return Lumaris::LineUtil::GetDirection(groupId, GetLineIndex(localPosition, groupId));
 }
 
-Bytes ToByteArray(std::span<const int> values) {
-  for (const int value : values) {
-    if (value > 255) Log::Error("data is over Byte.MaxValue - {0}", value);
-  }
-  return CastAll<uint8_t>(values);
-}
+Bytes ToByteArray(const std::vector<int>& values) { return ToBytes(values, false); }
+
+Bytes ToByteArray(std::span<const int> values) { return ToBytes(values, true); }
 
 std::vector<int> ToIntArray(ByteView bytes) { return CastAll<int>(bytes); }
 

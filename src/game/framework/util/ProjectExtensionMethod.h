@@ -51,7 +51,8 @@ inline Vec3 ConvertToGroupableWorldPosition(Vec3 localPosition, int groupId) {
   return groupId == 0 ? localPosition : Vec3(0);
 }
 
-/// The low 8 bits of each value. One above 255 is logged.
+/// The low 8 bits of each value. One above 255 is logged; the list form does not name it.
+Bytes ToByteArray(const std::vector<int>& values);
 Bytes ToByteArray(std::span<const int> values);
 std::vector<int> ToIntArray(ByteView bytes);
 std::vector<int> ToIntArray(std::span<const Lumaris::EBlockType> types);
@@ -63,7 +64,8 @@ std::pair<Ref<Canvas>, Ref<GraphicRaycaster>> AddCanvasAndGraphicRaycaster(
     Ref<Node> target, int sortingOrder, bool addGraphicRaycaster = true);
 void RemoveCanvasAndGraphicRaycaster(Ref<Node> target);
 
-/// Counts a text from one number to another in game time. It stops when the text is destroyed.
+/// Counts a text from one number to another in game time. A text destroyed meanwhile ends the
+/// count with a logged error.
 void DisplayDigitTransition(Ref<Text> target, int oldValue, int newValue, float seconds,
                             std::string lhs = {}, std::string rhs = {});
 /// The same, but once cancelled it keeps its last value and does not call back.
@@ -78,6 +80,13 @@ typename Map::mapped_type Get(const Map& map, const typename Map::key_type& key,
                               typename Map::mapped_type fallback = {}) {
   const auto found = map.find(key);
   return found == map.end() ? fallback : found->second;
+}
+
+/// Adds the pair unless the map already holds the key.
+template <typename Map>
+void AddWithoutDuplicate(Map& map, const typename Map::key_type& key,
+                         typename Map::mapped_type value) {
+  map.try_emplace(key, std::move(value));
 }
 
 // The picks throw for an empty list.

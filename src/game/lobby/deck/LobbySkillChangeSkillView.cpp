@@ -21,7 +21,10 @@ void LobbySkillChangeSkillView::SetData(EBlockSkillType type) {
   txtInfo->SetKey("BLOCK_INFO_SELECT_TOWER_TO_CHANGE");
   lobbySkillItem->SetData(type);
   TypeToChange = type;
-  btnCancel->SetActive(!TutorialManager::IsDeckChangeTutorial());
+  const bool tutorial = TutorialManager::IsDeckChangeTutorial();
+  btnCancel->SetActive(!tutorial);
+  // The tutorial points at the one slot to replace; a second arrow at the deck would contradict it.
+  imgArrow->SetActive(!tutorial);
 }
 
 void LobbySkillChangeSkillView::OnBackButtonTouched() {

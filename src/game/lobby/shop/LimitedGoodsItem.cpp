@@ -12,6 +12,7 @@
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/lobby/shop/OwnedLook.h"
 #include "game/popups/PopupManager.h"
+#include "game/popups/shop/RealMoneyGoods.h"
 #include "game/server/ServerModel.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/device/Device.h"
@@ -32,7 +33,7 @@ void SetPicture(Ref<Image> image, std::string_view name) {
 void LimitedGoodsItem::BindFields(Fields& fields) {
   BIND(look, txtTitle, txtDiscountRate, txtOldPrice, txtPrice, txtLeftNormalItemCount,
        txtRightNormalItemCount, imgGoodsBg, imgBox, imgLeftNormalItem, imgRightNormalItemBg,
-       btnRewardInfo);
+       btnRewardInfo, btnBuy);
 }
 
 void LimitedGoodsItem::SetData(const StaticPayment& payment) {
@@ -52,6 +53,10 @@ void LimitedGoodsItem::SetData(const StaticPayment& payment) {
   ShowCurrencies(amount(ItemKey::gold), SaturatingAdd(amount(ItemKey::dia), amount(storeDiamonds)));
   UpdateGoodsColor();
   SetButtonAction(btnRewardInfo, [this] { ShowRewardInfo(); });
+  SetButtonAction(btnBuy, [product = payment.ProductName] {
+    if (ServerModel::Instance()->UserInit.SpecialOffer.Enabled)
+      RealMoneyGoods::SayUnavailable(product);
+  });
 }
 
 void LimitedGoodsItem::UpdateGoodsColor() {

@@ -32,6 +32,8 @@ class LimitedGoodsItem : public UiItem {
   Ref<Text> txtLeftNormalItemCount, txtRightNormalItemCount;
   Ref<Image> imgGoodsBg, imgBox, imgLeftNormalItem, imgRightNormalItemBg;
   Ref<Button> btnRewardInfo;
+  /// Around the price, which costs real money.
+  Ref<Button> btnBuy;
 
   BoxRewardType _boxType = BoxRewardType::None;
   bool _isClassBox = false;

@@ -3,11 +3,14 @@
 #include "base/Log.h"
 #include "base/Text.h"
 #include "engine/assets/Fields.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/data/rewards/RewardParser.h"
 #include "game/data/statics/StaticsExtensions.h"
 #include "game/framework/assets/SpriteManager.h"
+#include "game/popups/shop/RealMoneyGoods.h"
 
 namespace Lumaris {
 
@@ -21,6 +24,8 @@ void DiaGoodsItem::SetUp(int index, const StaticPayment& payment) {
       SpriteManager::Instance()->GetUiSprite(Format("lobby_shop_diamond_{0}", index)));
   imgReward->SetNativeSize();
   txtPrice->SetText(StaticsExtensions::GetPriceString(payment));
+  SetButtonAction(GetNode()->GetComponent<Button>(),
+                  [product = payment.ProductName] { RealMoneyGoods::SayUnavailable(product); });
 }
 
 void ShopDiaGoodsContainer::BindFields(Fields& fields) { BIND(txtTitle, diaGoodsItems); }

@@ -1,4 +1,4 @@
-// The shop's diamond packs. They cost real money, and are only displayed.
+// The shop's diamond packs. They cost real money, and are only displayed: a press says so.
 #pragma once
 
 #include "game/ui/UiItem.h"

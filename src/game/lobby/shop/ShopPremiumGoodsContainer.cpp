@@ -7,6 +7,7 @@
 #include "game/lobby/shop/OwnedLook.h"
 #include "game/lobby/shop/ShopCountdown.h"
 #include "game/popups/PopupManager.h"
+#include "game/popups/shop/RealMoneyGoods.h"
 #include "game/server/ServerModel.h"
 #include "platform/analytics/Analytics.h"
 
@@ -22,7 +23,7 @@ std::string PriceOf(StaticPayment::PaymentType type) {
 
 void ShopPremiumGoodsContainer::BindFields(Fields& fields) {
   BIND(txtTitle, txtRemainTime, txtSeasonPassTitle, txtSeasonPassPrice, txtPremiumCoOpTitle,
-       txtPremiumCoOpPrice, btnBuySeasonPass, seasonPass, coOpPass);
+       txtPremiumCoOpPrice, btnBuySeasonPass, btnBuyPremiumCoOp, seasonPass, coOpPass);
 }
 
 void ShopPremiumGoodsContainer::SetUp() {
@@ -54,7 +55,14 @@ void ShopPremiumGoodsContainer::SetUpSeasonPassItem() {
 void ShopPremiumGoodsContainer::SetUpPremiumCoOpItem() {
   txtPremiumCoOpTitle->SetKey("PREMIUM_COOP_ITEM_NAME");
   txtPremiumCoOpPrice->SetText(PriceOf(StaticPayment::PaymentType::CoopMaxTicket));
-  coOpPass->Show(ServerModel::Instance()->UserInit.Attr.CoopTicket.Extended > 0);
+  const bool isOwned = ServerModel::Instance()->UserInit.Attr.CoopTicket.Extended > 0;
+  coOpPass->Show(isOwned);
+  if (isOwned) return RemoveButtonAction(btnBuyPremiumCoOp);
+  SetButtonAction(btnBuyPremiumCoOp, [] {
+    const auto rows =
+        Statics::Instance()->GetPaymentByType(StaticPayment::PaymentType::CoopMaxTicket);
+    RealMoneyGoods::SayUnavailable(rows.empty() ? "" : rows.front()->ProductName);
+  });
 }
 
 void ShopPremiumGoodsContainer::OnBtnBuySeasonPassClicked() {

@@ -31,6 +31,8 @@ class ShopPremiumGoodsContainer : public UiItem, public BusListener {
   Ref<ShopCountdown> txtRemainTime;
   Ref<Text> txtSeasonPassTitle, txtSeasonPassPrice, txtPremiumCoOpTitle, txtPremiumCoOpPrice;
   Ref<Button> btnBuySeasonPass;
+  /// Only shown: it costs real money.
+  Ref<Button> btnBuyPremiumCoOp;
   Ref<OwnedLook> seasonPass, coOpPass;
 };
 

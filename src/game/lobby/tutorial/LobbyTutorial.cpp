@@ -57,9 +57,10 @@ void LobbyTutorial::FocusDeckTab() {
   const Ref<LobbyTabItem> tab = lobby->LobbyTab()->GetTabItemByType(ELobbyType::Deck);
   if (!tab || !_tutorialView) return;
   tab->SetFocus(true);
-  const Vec3 at = tab->GetNode()->Position();
-  _tutorialView->DisplayText(LocaleUtil::ToLocale("TUTO_CHANGE_DECK_1"), at + Vec3(0, 220, 0), 0);
-  _tutorialView->DisplayArrow(FocusAnimation, at + Up(120), -90, 0);
+  const Ref<Node> at = tab->GetNode();
+  _tutorialView->DisplayText(LocaleUtil::ToLocale("TUTO_CHANGE_DECK_1"),
+                             _tutorialView->Beside(at, Up(220)), 0);
+  _tutorialView->DisplayArrow(FocusAnimation, _tutorialView->Beside(at, Up(120)), -90, 0);
   lobby->DisplayDimmedImage(true);
   lobby->AddLobbyTabMovedCallback([this] {
     LobbyMain::Instance()->ClearLobbyTabMovedCallbacks();
@@ -77,10 +78,12 @@ Task<> LobbyTutorial::FocusTowerToChange() {
   if (!_tutorialView) co_return;
 
   const Ref<Node> target = deck->GetFocusedTarget();
-  const Vec3 at = target ? target->Position() : Vec3(0);
-  _tutorialView->DisplayText(LocaleUtil::ToLocale("TUTO_CHANGE_DECK_2"), at + Vec3(340, -10, 0),
-                             StepDelay);
-  if (target) _tutorialView->DisplayArrow(FocusAnimation, at + Up(180), -90, StepDelay);
+  const Vec3 text = target ? _tutorialView->Beside(target, {340, -10, 0}) : Vec3(0);
+  _tutorialView->DisplayText(LocaleUtil::ToLocale("TUTO_CHANGE_DECK_2"), text, StepDelay);
+  if (target) {
+    _tutorialView->DisplayArrow(FocusAnimation, _tutorialView->Beside(target, Up(180)), -90,
+                                StepDelay);
+  }
   ObserverManager::Instance()->Register(this, LobbyDeckSkillItemTouched);
 }
 
@@ -106,7 +109,8 @@ void LobbyTutorial::DisplayArrowOnUseTowerButton() {
   _tutorialView->ClearCurrentScene();
   const Ref<Node> target = Deck()->GetFocusedTarget();
   if (!target) return;
-  _tutorialView->DisplayArrow(FocusAnimation, target->Position() - Up(350), 90, StepDelay);
+  _tutorialView->DisplayArrow(FocusAnimation, _tutorialView->Beside(target, -Up(350)), 90,
+                              StepDelay);
   ObserverManager::Instance()->Register(this, ShowLobbyChangeSkillView);
 }
 
@@ -124,8 +128,8 @@ void LobbyTutorial::DisplayArrowOnSkillToChange() {
     _gameObjectsAddedCanvas.push_back(part);
   }
   if (slot) {
-    _tutorialView->DisplayArrow(FocusAnimation, slot->GetNode()->Position() - Up(140), 90,
-                                StepDelay);
+    _tutorialView->DisplayArrow(FocusAnimation, _tutorialView->Beside(slot->GetNode(), -Up(140)),
+                                90, StepDelay);
   }
   ObserverManager::Instance()->Register(this, LobbyUiEquippedSkillUpdated);
 }

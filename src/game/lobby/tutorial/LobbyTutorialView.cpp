@@ -29,6 +29,9 @@ constexpr float FadeSeconds = 0.3f;
 constexpr int ArrowSortingOrder = 21;
 constexpr Vec3 FirstGameTextOffset{0, 260, 0};
 constexpr Vec3 FirstGameArrowOffset{0, 180, 0};
+/// Room around the words on their plate.
+constexpr Vec2 PlatePadding{48, 28};
+constexpr float PlateAlpha = 0.92f;
 
 Task<> WaitDelay(float delay) {
   if (delay > 0) co_await WaitSeconds(RoundToInt(delay * 1000.0) / 1000.0);
@@ -46,7 +49,7 @@ void KeepInside(const Ref<RectTransform>& rect) {
 }  // namespace
 
 void LobbyTutorialView::BindFields(Fields& fields) {
-  BIND(objDimmedTargetContainer, imgTextBg, txtTutorial, arrowEffect, btnClick);
+  BIND(objDimmedTargetContainer, imgTextBg, imgTextPlate, txtTutorial, arrowEffect, btnClick);
 }
 
 void LobbyTutorialView::OnAwake() {
@@ -55,6 +58,7 @@ void LobbyTutorialView::OnAwake() {
   btnClick->SetActive(false);
   txtTutorial->SetActive(false);
   imgTextBg->SetActive(false);
+  imgTextPlate->SetActive(false);
 }
 
 void LobbyTutorialView::StartTutorial() {
@@ -81,12 +85,15 @@ Task<> LobbyTutorialView::StartFirstGameTutorial() {
           {button, button->Parent(), button->LocalPosition(), button->SiblingIndex()});
     }
     button->SetParent(objDimmedTargetContainer, true);
-    const Vec3 at = button->Position();
-    DisplayText(LocaleUtil::ToLocale("TUTO_NEW_USER_1"), at + FirstGameTextOffset, 0);
-    DisplayArrow("TutorialArrowAnim_focus", at + FirstGameArrowOffset, -90, 0);
+    DisplayText(LocaleUtil::ToLocale("TUTO_NEW_USER_1"), Beside(button, FirstGameTextOffset), 0);
+    DisplayArrow("TutorialArrowAnim_focus", Beside(button, FirstGameArrowOffset), -90, 0);
   }
   LobbyMain::Instance()->DisplayDimmedImage(true);
   TutorialManager::IsLoadingTutorial = false;
+}
+
+Vec3 LobbyTutorialView::Beside(const Ref<Node>& target, Vec3 offset) const {
+  return target->Position() + Vec3(Vec2(offset) * GetNode()->WorldScale(), offset.z);
 }
 
 Task<> LobbyTutorialView::DisplayText(std::string text, Vec3 position, float delay, int bgWidth,
@@ -102,11 +109,25 @@ Task<> LobbyTutorialView::DisplayText(std::string text, Vec3 position, float del
   TweenAlpha(txtTutorial, 1, FadeSeconds);
   if (bgWidth <= 0 || bgHeight <= 0) {
     imgTextBg->SetActive(false);
+    ShowPlate();
     co_return;
   }
+  imgTextPlate->SetActive(false);
   imgTextBg->SetActive(true);
   imgTextBg->GetRect()->SetAnchoredPosition(txtTutorial->GetRect()->AnchoredPosition());
   imgTextBg->GetRect()->SetSizeDelta({static_cast<float>(bgWidth), static_cast<float>(bgHeight)});
+}
+
+void LobbyTutorialView::ShowPlate() {
+  const Ref<RectTransform> text = txtTutorial->GetRect();
+  const Vec2 box = text->Size();
+  const Vec2 words(std::min(txtTutorial->PreferredWidth(), box.x),
+                   std::min(txtTutorial->PreferredHeight(), box.y));
+  imgTextPlate->SetActive(true);
+  imgTextPlate->GetRect()->SetAnchoredPosition(text->AnchoredPosition());
+  imgTextPlate->GetRect()->SetSizeDelta(words + PlatePadding);
+  imgTextPlate->SetAlpha(0);
+  TweenAlpha(imgTextPlate, PlateAlpha, FadeSeconds);
 }
 
 Task<> LobbyTutorialView::DisplayArrow(std::string animationLabel, Vec3 position, int rotation,
@@ -128,6 +149,7 @@ void LobbyTutorialView::AddTouchCallback(std::function<void()> callback) {
 
 void LobbyTutorialView::ClearCurrentScene() {
   txtTutorial->SetActive(false);
+  imgTextPlate->SetActive(false);
   ProjectExtensionMethod::RemoveCanvasAndGraphicRaycaster(arrowEffect->GetNode());
   arrowEffect->SetActive(false);
 }
@@ -135,6 +157,7 @@ void LobbyTutorialView::ClearCurrentScene() {
 void LobbyTutorialView::Hide() {
   arrowEffect->SetActive(false);
   txtTutorial->SetActive(false);
+  imgTextPlate->SetActive(false);
   btnClick->SetActive(false);
   PutTargetsBack();
 }

@@ -26,6 +26,9 @@ class LobbyTutorialView : public Component {
  public:
   void StartTutorial();
   Task<> StartFirstGameTutorial();
+  /// The world position `offset` away from the target, the offset in the canvas's 720 by 1280
+  /// reference units: the world's own units match them only on a screen of that shape.
+  Vec3 Beside(const Ref<Node>& target, Vec3 offset) const;
   /// Sizes of 0 or less keep the text without its background.
   Task<> DisplayText(std::string text, Vec3 position, float delay, int bgWidth = 0,
                      int bgHeight = 0);
@@ -44,9 +47,12 @@ class LobbyTutorialView : public Component {
 
   Ref<Node> objDimmedTargetContainer;
   Ref<Image> imgTextBg;
+  /// Fitted to the words when no background box is asked for, so that they read over the lobby.
+  Ref<Image> imgTextPlate;
   Ref<Text> txtTutorial;
   Ref<AnimationEffect> arrowEffect;
   Ref<Button> btnClick;
+  void ShowPlate();
   /// Puts each lifted object back where it came from.
   void PutTargetsBack();
 

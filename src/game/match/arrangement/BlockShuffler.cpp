@@ -111,11 +111,14 @@ bool BlockShuffler::ReadyForShuffle() {
   _shuffleBlocks.Clear();
   for (const EBlockType type : StageDataManager::Current().SpawnableTypes)
     _shuffleBlocks.Add(type, 0);
-  Match3::Blocks[GroupId]->ForEach([this](int cell, Ref<BlockObject>, BlockDataPtr block) {
-    if (!IsShufflableIndex(cell, block)) return;
+  // A cell whose view is missing still counts: it is given one of the gathered blocks.
+  const auto blocks = Match3::Blocks[GroupId];
+  for (int cell = 0; cell < StageData::BlockTotal; ++cell) {
+    const BlockDataPtr block = blocks->DataAt(cell);
+    if (!IsShufflableIndex(cell, block)) continue;
     _shuffleRequiredIndexes.push_back(cell);
     ++_shuffleBlocks[block->Type];
-  });
+  }
   return MatchFinder::HasMatchable(_shuffleRequiredIndexes);
 }
 
@@ -171,6 +174,8 @@ Task<bool> BlockShuffler::ShuffleBlocks(BlockArranger::Types types,
     if (gathered) {
       Place(cell, *gathered);
     } else {
+      // A received shuffle makes the block under the peer's id, level and multiplier, so that
+      // the copy still matches the peer's board.
       CreateAt(cell, std::move(wanted));
     }
   }
@@ -187,11 +192,13 @@ Task<bool> BlockShuffler::ShuffleBlocks(BlockArranger::Types types,
 void BlockShuffler::Gather() {
   const auto blocks = Match3::Blocks[GroupId];
   for (const int cell : _shuffleRequiredIndexes) {
+    // Every listed cell is busy until it has its new block, with a view or without.
+    Match3::BusyIndex[GroupId]->SetAsBusy(cell, EBusyBy::Shuffle);
     const BlockInfo block{blocks->ViewAt(cell), blocks->DataAt(cell)};
+    if (!block.Obj) continue;
     JumpTo(block.Obj, IndexUtil::GetCenterPosition());
     _gathered[block.Data->Type].push_back(block);
     blocks->Layer->SetNullAt(cell);
-    Match3::BusyIndex[GroupId]->SetAsBusy(cell, EBusyBy::Shuffle);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "game/framework/assets/SpriteManager.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/sound/SoundManager.h"
+#include "game/framework/util/ProjectExtensionMethod.h"
 #include "game/lobby/deck/TowerProgress.h"
 #include "game/lobby/towers/TowerLook.h"
 #include "game/popups/rewards/PopupRewardBoxEffect.h"
@@ -179,17 +180,20 @@ void PopupReward::SetTowerContents(EBlockSkillType type, int gained) {
   imgUpgradeArrow->SetSprite(SpriteNamed("ui_deck_gauge_arrow_" + color));
   imgUpgradeArrow->SetNativeSize();
 
-  const auto showCards = [this, need = progress.Required](float cards) {
-    const int whole = RoundToInt(cards);
-    txtExp->SetText(need > 0 ? Format("{0} / {1}", whole, need) : ToText(whole));
+  const int need = progress.Required;
+  const auto gaugeAt = [this, need](float cards) {
     imgSlider->GetRect()->SetSizeDelta(FullGaugeSize *
                                        Vec2(need > 0 ? InverseLerp(0, need, cards) : 1, 1));
   };
-  // One tween for bar and number, so that a quick tap leaves neither counting for the card before.
+  const std::string suffix = need > 0 ? Format(" / {0}", need) : std::string();
   const int before = std::max(SaturatingSubtract(progress.Cards, gained), 0);
+  txtExp->SetText(std::to_string(before) + suffix);
+  gaugeAt(before);
   KillTweens(imgSlider);
-  showCards(before);
-  TweenValue(imgSlider, before, progress.Cards, GaugeRunSeconds, showCards);
+  TweenValue(imgSlider, before, progress.Cards, GaugeRunSeconds, gaugeAt);
+  // A count left running by the card before ends before this one, so this one writes last.
+  ProjectExtensionMethod::DisplayDigitTransition(txtExp, before, progress.Cards, GaugeRunSeconds,
+                                                 {}, suffix);
 }
 
 }  // namespace Lumaris

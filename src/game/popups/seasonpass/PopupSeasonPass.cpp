@@ -16,6 +16,7 @@
 #include "game/framework/util/DateTimeUtil.h"
 #include "game/lobby/common/RemainTime.h"
 #include "game/popups/PopupManager.h"
+#include "game/popups/shop/RealMoneyGoods.h"
 #include "game/server/ServerModel.h"
 #include "platform/analytics/Analytics.h"
 
@@ -61,6 +62,10 @@ void PopupSeasonPass::ShowPrice() {
   btnBuy->GetImage()->SetSprite(btnSprites.at(isOwned ? 1 : 0));
   txtBtnBuy->SetText(isOwned ? LocaleUtil::ToLocale("POPUP_BTN_PURCHASED")
                              : StaticsExtensions::GetPriceString(*payments.front()));
+  if (isOwned) return RemoveButtonAction(btnBuy);
+  SetButtonAction(btnBuy, [product = payments.front()->ProductName] {
+    RealMoneyGoods::SayUnavailable(product);
+  });
 }
 
 void PopupSeasonPass::ShowEnded() { txtRemainTime->SetText(LocaleUtil::ToLocale("END_OF_EVENT")); }

@@ -50,7 +50,7 @@ constexpr float ManyDigitsFontSize = 25;
 }  // namespace
 
 void BlockObject::BindFields(Fields& fields) {
-  BIND(spriteContainer, blockTypeRenderer, firstTowerRenderer, symbolHolder, blockSkillTypeRenderer,
+  BIND(spriteContainer, blockTypeRenderer, symbolHolder, blockSkillTypeRenderer,
        galaxyPowerContainer, txtGalaxyPowerMultiply, _blockCommonAnimation);
 }
 
@@ -94,12 +94,15 @@ void BlockObject::UpdateSkill(uint8_t gaugeInfo) {
     blockSkillTypeRenderer->SetSprite(SpriteManager::Instance()->GetBlockSkillByType(_skillType));
   }
   HideGaugeBlock();
-  if (!hasGauge) return;
+  if (hasGauge) AddGaugeBlock(gaugeInfo);
+}
 
+void BlockObject::AddGaugeBlock(uint8_t gaugeInfo) {
   _blockGaugeObject = Match3Pool::Block()->GaugeObjectPool->Get(_skillType);
   if (!_blockGaugeObject) return;
-  Attach(_blockGaugeObject->GetNode(), GaugePosition);
-  _blockGaugeObject->GetNode()->SetParent(symbolHolder, false);
+  const Ref<Node> gauge = _blockGaugeObject->GetNode();
+  Attach(gauge, GaugePosition);
+  gauge->SetParent(spriteContainer, false);
   _blockGaugeObject->SetUp(GroupId, _skillType, gaugeInfo);
   UpdateGauge(gaugeInfo);
 }
@@ -119,14 +122,12 @@ void BlockObject::UpdateLevel(int newLevel, int oldLevel) {
 void BlockObject::UpdateBlockTypeSprite(int level) {
   // A tower that has become a meteor or a galaxy power block keeps its level, but hides it.
   _level = IsNormalBlock(_type) ? level : 0;
-  blockTypeRenderer->SetSprite(BlockTypeExtension::ToSprite(_type, std::max(_level - 1, 0)));
-  firstTowerRenderer->SetActive(_level == 1);
-  if (_level == 1) {
-    firstTowerRenderer->SetSprite(
-        SpriteManager::Instance()->Get(Format("first_tower_{0}", ToInt(_type))));
-  }
-  symbolHolder->SetLocalScale(_level > 0 ? 1 : GemSymbolScale);
-  symbolHolder->SetLocalXY(_level > 0 ? TowerSymbolPosition : Vec2{});
+  // The first level shares the plain block's sprite; its bright emblem tells it apart.
+  const int spriteIndex = std::max(_level - 1, 0);
+  blockTypeRenderer->SetSprite(BlockTypeExtension::ToSprite(_type, spriteIndex));
+  const bool onTowerFace = spriteIndex > 0;
+  symbolHolder->SetLocalScale(onTowerFace ? 1 : GemSymbolScale);
+  symbolHolder->SetLocalXY(onTowerFace ? TowerSymbolPosition : Vec2{});
   blockSkillTypeRenderer->SetColor(BoardViewUtil::GetSymbolColor(_level));
   if (_blockGaugeObject) _blockGaugeObject->UpdateLevel(_level);
 }
@@ -198,7 +199,7 @@ void BlockObject::SetHint(EDirection direction) { _blockCommonAnimation->Display
 void BlockObject::StopHint() { _blockCommonAnimation->Clear(); }
 
 void BlockObject::SetMask(bool masking) {
-  for (const auto& renderer : {blockTypeRenderer, firstTowerRenderer, blockSkillTypeRenderer}) {
+  for (const auto& renderer : {blockTypeRenderer, blockSkillTypeRenderer}) {
     renderer->MaskInteraction =
         masking ? EMaskInteraction::VisibleOutsideMask : EMaskInteraction::None;
   }

@@ -85,6 +85,8 @@ class BlockObject : public GroupableComponent, public IPoolObject {
  private:
   void UpdateBlockTypeSprite(int level);
   void UpdateSkill(uint8_t gaugeInfo);
+  /// Puts the skill's gauge on the block, in place of the emblem.
+  void AddGaugeBlock(uint8_t gaugeInfo);
   Task<> AddGalaxyPowerObject();
   float GetBoxRemainTime(EEffectType type) const;
   void ShowParticle(EEffectType type, bool show, Vec3 position);
@@ -94,9 +96,7 @@ class BlockObject : public GroupableComponent, public IPoolObject {
 
   Ref<Node> spriteContainer;
   Ref<SpriteRenderer> blockTypeRenderer;
-  /// The first level shares its colour sprite with the plain block, so this plate covers it.
-  Ref<SpriteRenderer> firstTowerRenderer;
-  /// Fits the emblem or the gauge to a gem or to a tower's face.
+  /// Fits the emblem to a gem or to a tower's face.
   Ref<Node> symbolHolder;
   Ref<SpriteRenderer> blockSkillTypeRenderer;
   Ref<Node> galaxyPowerContainer;

@@ -1,5 +1,7 @@
 #include "game/skills/anchors/SkillFireWall.h"
 
+#include <algorithm>
+
 #include "game/combat/enemies/EnemyHitData.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/presentation/effects/EEffectType.h"
@@ -31,11 +33,15 @@ void SkillFireWall::Clear() {
 }
 
 void SkillFireWall::UpdateFireWall() {
+  _burns.Update(GroupId, _advancedTime, EEnemyHitBy::SkillFireWall, [this](int enemyId) {
+    const auto entry = _targetsOnWall.find(enemyId);
+    return entry != _targetsOnWall.end() && !entry->second.Walls.empty();
+  });
+  // After the burns, so that one that a burn killed leaves both tables in the same update. An
+  // enemy that dies on a wall without burning leaves too, rather than stay under a stale id.
   std::erase_if(_targetsOnWall, [](const auto& entry) {
     return entry.second.Walls.empty() || !IsAlive(entry.second.Target);
   });
-  _burns.Update(GroupId, _advancedTime, EEnemyHitBy::SkillFireWall,
-                [this](int enemyId) { return _targetsOnWall.contains(enemyId); });
 }
 
 Task<> SkillFireWall::OnEnemyEntered(int wallId, Ref<EnemyObject> enemy, int damage,
@@ -66,7 +72,7 @@ void SkillFireWall::OnEnemyLeft(int wallId, Ref<EnemyObject> enemy) {
   const auto entry = _targetsOnWall.find(enemy->Id);
   if (entry == _targetsOnWall.end()) return;
   std::vector<LineAnchorInfo>& walls = entry->second.Walls;
-  std::erase_if(walls, [wallId](LineAnchorInfo wall) { return wall.Id == wallId; });
+  RemoveFirst(walls, wallId);
 
   Burn* burn = _burns.Find(enemy->Id);
   if (!burn || burn->SrcFireWallId != wallId) return;
@@ -74,9 +80,12 @@ void SkillFireWall::OnEnemyLeft(int wallId, Ref<EnemyObject> enemy) {
 }
 
 void SkillFireWall::OnFireWallRemoved(int wallId) {
-  for (auto& [enemyId, entry] : _targetsOnWall) {
-    std::erase_if(entry.Walls, [wallId](LineAnchorInfo wall) { return wall.Id == wallId; });
-  }
+  for (auto& [enemyId, entry] : _targetsOnWall) RemoveFirst(entry.Walls, wallId);
+}
+
+void SkillFireWall::RemoveFirst(std::vector<LineAnchorInfo>& walls, int wallId) {
+  const auto found = std::ranges::find(walls, wallId, &LineAnchorInfo::Id);
+  if (found != walls.end()) walls.erase(found);
 }
 
 bool SkillFireWall::TakeIfStronger(Burn& burn, LineAnchorInfo wall) {

@@ -36,6 +36,8 @@ class SkillFireWall final : public LineAnchorSkill {
   void UpdateFireWall();
   /// The burn moves to the wall if that is stronger than its own.
   static bool TakeIfStronger(Burn& burn, LineAnchorInfo wall);
+  /// An enemy can stand on one wall twice, when the wall saw it enter twice.
+  static void RemoveFirst(std::vector<LineAnchorInfo>& walls, int wallId);
 
   float _dotDamageDuration = 0;
   std::vector<int> _damage;

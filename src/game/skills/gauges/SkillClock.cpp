@@ -73,6 +73,9 @@ Task<> SkillClock::Sleep(Ref<EnemyObject> enemy) {
 }
 
 Task<> SkillClock::CheckEnemyStatus() {
+  // A board without an enemy list has nothing to watch. An empty list is watched: its enemies
+  // are still to come.
+  if (!Match3::Enemies[GroupId]) co_return;
   while (true) {
     const size_t count = EnemiesOf(GroupId).size();
     if (co_await TaskExtension::Delay(WatchMs)) co_return;

@@ -28,7 +28,8 @@ void SkillFire::ParseSkillInfoData(const Json&, const Json&) {
 void SkillFire::PostBulletDestroy(Ref<EnemyObject> target, const BulletData& bullet, bool) {
   if (target->Destroyed) return;
   const EnemyHitData hit = Match3::Bullets[GroupId]->GetHitData(target, bullet, EEnemyHitBy::Block);
-  if (!target->Hit(hit) || target->Destroyed) return;
+  if (!target->Hit(hit)) return;
+  if (target->Destroyed) return _burns.Remove(target->Id);
 
   const BlockData& tower = *bullet.SrcBlockData;
   const int criticalRatio = Match3::Buffs[GroupId]->GetCriticalBuffAt(tower.Index);
@@ -52,6 +53,11 @@ Task<> SkillFire::Ignite(Burn burn) {
   burn.LastAttackedTime = _advancedTime;
   _burns.Set(burn);
   PlayBoardSfx(GroupId, "sfx_hit_type_fire");
+}
+
+void SkillFire::Clear() {
+  _burns.Clear();
+  _advancedTime = 0;
 }
 
 void SkillFire::Update() {

@@ -11,7 +11,7 @@ class SkillFire final : public BlockSkillControllerBase {
  public:
   void PostBulletDestroy(Ref<EnemyObject> target, const BulletData& bullet, bool hit) override;
   void Update() override;
-  void Clear() override { _burns.Clear(); }
+  void Clear() override;
 
  private:
   void ParseSkillInfoData(const Json& info, const Json& delta) override;

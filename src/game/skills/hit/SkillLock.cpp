@@ -21,7 +21,8 @@ void SkillLock::ParseSkillInfoData(const Json& info, const Json& delta) {
 void SkillLock::PreBulletDestroy(Ref<EnemyObject> target, const BulletData& bullet) {
   const BlockData& tower = *bullet.SrcBlockData;
   if (target->IsMoveLockedBy(EMoveLockBy::SkillLock)) return;
-  if (!RollPercent(GetSkillDataByLevel(_ratios, tower.Level)) || target->Destroyed) return;
+  if (!RollPercent(GetSkillDataByLevel(_ratios, tower.Level))) return;
+  if (target->Destroyed || !target->ActiveInHierarchy()) return;
   const auto power = static_cast<float>(std::max(tower.GalaxyPower, 1));
   Lock(target, GetSkillDataByLevel(_lockTimes, tower.Level) * power);
 }

@@ -1,0 +1,16 @@
+// Goods for real money are shown in the shop but not sold here; a press on one says so.
+#pragma once
+
+#include <string_view>
+
+#include "game/Namespace.h"
+
+namespace Lumaris::RealMoneyGoods {
+
+constexpr float NoticeSeconds = 2;
+
+/// What a press on the price of `product`, a product of the payment sheet, answers: the toast that
+/// purchases are not available here, and a line in the log.
+void SayUnavailable(std::string_view product);
+
+}  // namespace Lumaris::RealMoneyGoods
