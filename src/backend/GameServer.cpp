@@ -98,7 +98,9 @@ int64_t SystemTime() {
 Bytes SigningKey(Database& database) {
   if (!database.Meta("key")) database.SetMeta("key", ToHex(Crypto::RandomBytes(KeyBytes)));
   std::optional<Bytes> key = FromHex(database.Meta("key").AsString());
-  if (!key || key->size() != KeyBytes) throw std::runtime_error("database: the key is damaged");
+  if (!key || key->size() != KeyBytes) {
+    throw DatabaseError(EStoreFault::Damaged, "database: the key is damaged");
+  }
   return *key;
 }
 
@@ -115,7 +117,8 @@ uint64_t SeedOfThisStart(Database& database, std::optional<uint64_t> seed) {
 struct GameServer::State {
   explicit State(Options options)
       : Settings(std::move(options)),
-        Db(Settings.Database),
+        Db(Settings.SavesNothing ? Database::CopyInMemory(Settings.Database)
+                                 : Database(Settings.Database)),
         Tokens(SigningKey(Db)),
         Random(SeedOfThisStart(Db, Settings.Seed)),
         LastTime(Db.Meta("time").AsLong()),
@@ -223,6 +226,15 @@ Answer GameServer::Handle(std::string_view method, std::string_view path, std::s
 Answer GameServer::Refuse(const Refusal& refusal) {
   const std::lock_guard lock(_state->Mutex);
   return _state->Refuse(refusal);
+}
+
+std::optional<std::string> GameServer::LastDeviceId() {
+  const std::lock_guard lock(_state->Mutex);
+  const Json device = _state->Db.Value(
+      "SELECT json_extract(document, '$.account.device.device_id') FROM players "
+      "ORDER BY json_extract(document, '$.account.info.last_login') DESC LIMIT 1");
+  if (!device.IsString()) return std::nullopt;
+  return device.AsString();
 }
 
 bool GameServer::Authenticate(const std::string& userId, const std::string& token) {

@@ -27,6 +27,8 @@ class GameServer final : public IRoomHooks {
   struct Options {
     /// The database file, made if missing. ":memory:" keeps nothing.
     std::filesystem::path Database = ":memory:";
+    /// Reads the database but never writes to it: a copy in memory takes the changes.
+    bool SavesNothing = false;
     /// The folder of the sheets.
     std::filesystem::path Content;
     /// Whether the paths under /test/ are served.
@@ -37,7 +39,7 @@ class GameServer final : public IRoomHooks {
     std::optional<uint64_t> Seed;
   };
 
-  /// Throws std::runtime_error if the database or the sheets cannot be read.
+  /// Throws a DatabaseError if the database cannot be read, std::runtime_error if the sheets.
   explicit GameServer(Options options);
   ~GameServer() override;
 
@@ -45,6 +47,9 @@ class GameServer final : public IRoomHooks {
   Answer Handle(std::string_view method, std::string_view path, std::string_view body);
   /// The error answer for a request that never got as far as `Handle`.
   Answer Refuse(const Refusal& refusal);
+  /// The device id that the account to sign in last recorded, if any: for an embedded server's
+  /// client that lost its own copy.
+  std::optional<std::string> LastDeviceId();
 
   bool Authenticate(const std::string& userId, const std::string& token) override;
   int OnRoomCreated(const RoomHookCall& call) override;

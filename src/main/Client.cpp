@@ -5,7 +5,9 @@
 #include <random>
 
 #include "backend/GameServer.h"
+#include "backend/store/Database.h"
 #include "base/Files.h"
+#include "base/Log.h"
 #include "driver/SpoilingTransport.h"
 #include "engine/Engine.h"
 #include "engine/assets/Assets.h"
@@ -15,11 +17,13 @@
 #include "game/app/GameLoader.h"
 #include "game/app/GameManager.h"
 #include "game/app/InviteLinkReceiver.h"
+#include "game/app/ProfileNotices.h"
 #include "game/framework/app/GameStarter.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "main/EmbeddedHttpTransport.h"
 #include "main/EmbeddedRoomTransport.h"
 #include "platform/ads/DesktopAds.h"
+#include "platform/device/Device.h"
 #include "platform/links/DesktopLinks.h"
 #include "platform/push/DesktopNotifications.h"
 #include "platform/rooms/EnetRoomTransport.h"
@@ -30,6 +34,8 @@ namespace Lumaris {
 namespace {
 
 constexpr const char* DatabaseFile = "backend.db";
+/// SQLite's companions of a database file, which belong to it and go where it goes.
+constexpr const char* DatabaseCompanions[] = {"", "-wal", "-shm"};
 constexpr const char* RoomsConfig = "config/RoomService.json";
 /// Blocks from this size on are mapped apart and go back to the system when freed.
 constexpr int LargeBlock = 128 * 1024;
@@ -50,6 +56,45 @@ std::unique_ptr<Host> MakeHost(const ClientOptions& options) {
   }
   if (options.Width == 0) return std::make_unique<HeadlessHost>();
   return std::make_unique<HeadlessHost>(options.Width, options.Height);
+}
+
+/// Renames a damaged database and its companions to the first free `.damaged` name beside it, so
+/// that nothing of it is lost and its stale log cannot reach the fresh one.
+void SetAside(const std::filesystem::path& file) {
+  for (int attempt = 1;; ++attempt) {
+    const std::string suffix = attempt == 1 ? ".damaged" : fmt::format(".damaged-{}", attempt);
+    const std::filesystem::path aside = file.string() + suffix;
+    if (std::filesystem::exists(aside)) continue;
+    for (const char* companion : DatabaseCompanions) {
+      const std::filesystem::path from = file.string() + companion;
+      std::error_code error;
+      if (!std::filesystem::exists(from, error)) continue;
+      std::filesystem::rename(from, aside.string() + companion, error);
+      if (error)
+        throw std::runtime_error(
+            fmt::format("Can't set {} aside: {}", from.string(), error.message()));
+    }
+    return Log::Warning("[Client] {} was damaged and is now {}", file.string(), aside.string());
+  }
+}
+
+/// A damaged database is set aside for a fresh one; on a full disk the game goes on from a copy in
+/// memory. The player is told of either at the boot.
+std::unique_ptr<Backend::GameServer> OpenEmbeddedServer(Backend::GameServer::Options options) {
+  try {
+    return std::make_unique<Backend::GameServer>(options);
+  } catch (const Backend::DatabaseError& error) {
+    if (error.Fault == Backend::EStoreFault::Other) throw;
+    Log::Warning("[Client] The embedded server's store failed: {}", error.what());
+    if (error.Fault == Backend::EStoreFault::Damaged) {
+      SetAside(options.Database);
+      ProfileNotices::Add("PROFILE_DATABASE_DAMAGED");
+    } else {
+      options.SavesNothing = true;
+      ProfileNotices::Add("PROFILE_DISK_FULL");
+    }
+  }
+  return std::make_unique<Backend::GameServer>(std::move(options));
 }
 
 }  // namespace
@@ -74,6 +119,8 @@ Client::Client(ClientOptions options) : _options(std::move(options)), _host(Make
   Platform::Install<LocalNotificationService>(std::make_shared<DesktopLocalNotifications>());
   Platform::Install<ShareSheet>(std::make_shared<DesktopShareSheet>());
   Platform::Install<InviteLinkService>(std::make_shared<DesktopInviteLinks>(_options.Launch.Link));
+  Platform::Install(std::make_shared<Device::IdentifierRecord>(
+      [this]() -> std::optional<std::string> { return EmbeddedDeviceId(); }));
   _driver = std::make_unique<Driver>(*_engine, *_host, *_network);
 }
 
@@ -107,8 +154,16 @@ Backend::GameServer& Client::EmbeddedServer() {
   };
   if (!Platform::ProfileFolder().empty())
     server.Database = Platform::ProfileFolder() / DatabaseFile;
-  _server = std::make_unique<Backend::GameServer>(std::move(server));
+  _server = OpenEmbeddedServer(std::move(server));
   return *_server;
+}
+
+std::optional<std::string> Client::EmbeddedDeviceId() {
+  const std::filesystem::path& profile = Platform::ProfileFolder();
+  // A client of another server keeps no database to ask.
+  if (!_options.Launch.ServerUrl.empty() || profile.empty()) return std::nullopt;
+  if (!_server && !std::filesystem::exists(profile / DatabaseFile)) return std::nullopt;
+  return EmbeddedServer().LastDeviceId();
 }
 
 void Client::ConnectRooms() {

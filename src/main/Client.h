@@ -45,6 +45,8 @@ class Client {
 
  private:
   void ConnectRooms();
+  /// What the embedded server's database remembers of the device id, when it is in use.
+  std::optional<std::string> EmbeddedDeviceId();
 
   ClientOptions _options;
   std::unique_ptr<Host> _host;

@@ -155,6 +155,35 @@ TEST_F(EconomyTest, AnInvitationMailsBothFriendsOnce) {
   EXPECT_EQ(Balance(ann, "dia_free"), diamonds + 100);
 }
 
+TEST_F(EconomyTest, MailThatFindsTheBoxFullWaitsForRoom) {
+  // The welcome gift and fifty-one friends' rewards: two more than the box holds.
+  constexpr int Friends = 51, Room = 50;
+  for (int friendNumber = 0; friendNumber < Friends; ++friendNumber) {
+    const User newcomer = LogIn(fmt::format("friend-{}", friendNumber), {{"invite_uid", ann.Id}});
+    Ask(newcomer, "/invite/reward", {{"id", 1}});
+  }
+  Json mailbox = Ask(ann, "/message")["message"];
+  ASSERT_EQ(mailbox.Count(), Room);
+
+  const int64_t diamonds = Balance(ann, "dia_free");
+  int collected = 0;
+  for (; mailbox.Count() > 0; ++collected) {
+    mailbox = Ask(ann, "/message/accept", {{"uid", mailbox[0]["uid"]}})["message"];
+    EXPECT_LE(mailbox.Count(), Room);
+  }
+  EXPECT_EQ(collected, Friends + 1);
+  EXPECT_EQ(Balance(ann, "dia_free"), diamonds + 100 + Friends * 100);
+
+  // What waits starts its days when it enters the box.
+  const User cho = LogIn("cho");
+  for (int friendNumber = 0; friendNumber < Room; ++friendNumber) {
+    Ask(LogIn(fmt::format("cho-{}", friendNumber), {{"invite_uid", cho.Id}}), "/invite/reward",
+        {{"id", 1}});
+  }
+  now += 31 * Day;
+  EXPECT_EQ(Ask(LogIn("cho"), "/message")["message"].Count(), 1);
+}
+
 TEST(ShippedEconomy, EveryRewardCanBeGrantedAndEveryPricePaid) {
   Database database(":memory:");
   const Catalog sheets(SheetBook::ShippedFolder(), 0);

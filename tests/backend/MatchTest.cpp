@@ -117,6 +117,28 @@ TEST_F(MatchTest, AMatchThatNeverBeganCostsNothing) {
   EXPECT_EQ(Tickets(ann), tickets - 1);
 }
 
+TEST_F(MatchTest, OnlyTheAccountsOwnTutorialPlaysCoopForFree) {
+  const auto playAlone = [&](bool saysTutorial) {
+    const std::string id = Create(ann, "coop");
+    server->OnRoomClosed(id);
+    Ask(ann, "/match/ai",
+        {{"match_id", id}, {"match_type", "coop"}, {"is_tutorial", saysTutorial}});
+    return Tickets(ann);
+  };
+  const auto reachLevel = [&](int level) {
+    const Json entry = Json::Object({{"tutorial", Json::Object({{"level", level}})}});
+    return CodeOf(ann, "/kv/put", {{"payload", entry.Dump()}});
+  };
+  const int tickets = Tickets(ann);
+  EXPECT_EQ(playAlone(true), tickets - 1) << "the first game is a versus one";
+  ASSERT_EQ(reachLevel(2), 0);
+  EXPECT_EQ(playAlone(false), tickets - 1) << "the galaxy power is taught in co-op";
+  ASSERT_EQ(reachLevel(3), 0);
+  EXPECT_EQ(playAlone(true), tickets - 2);
+  EXPECT_EQ(reachLevel(2), 10001) << "the tutorials are not played again";
+  EXPECT_EQ(playAlone(true), tickets - 3);
+}
+
 TEST_F(MatchTest, StartingAnotherMatchSettlesTheLastAsLost) {
   Begin("pvp");
   const std::string next = Begin("pvp");

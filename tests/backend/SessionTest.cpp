@@ -180,6 +180,35 @@ TEST_F(SessionTest, LinkingKeepsTheChosenAccount) {
   EXPECT_EQ(CodeOf(ann, "/account"), 10002);
 }
 
+TEST_F(SessionTest, APlatformIdentityKeepsTheCredentialItWasFirstSignedInWith) {
+  const auto signIn = [&](const char* platform, const char* id, const char* credential) {
+    return PostLogin(id, {{"platform_name", platform}, {"platform_token", credential}});
+  };
+  for (const char* platform : {"google", "kakao", "line", "facebook"}) {
+    SCOPED_TRACE(platform);
+    const std::string id = signIn(platform, "known", "theirs")["user_init"].GetText("user_id");
+    EXPECT_EQ(signIn(platform, "known", "theirs")["user_init"].GetText("user_id"), id);
+    EXPECT_EQ(signIn(platform, "known", "guessed")["error"].GetInt("code"), 10101);
+    EXPECT_EQ(signIn(platform, "known", "")["error"].GetInt("code"), 10101);
+  }
+
+  // Linking binds the credential, and nobody else may take or delete the linked account.
+  const User ann = LogIn("ann");
+  const User bob = LogIn("bob");
+  const auto link = [&](const User& user, const char* credential) {
+    return Post("/link/platform", Json::Object({{"token", user.Token},
+                                                {"guest_platform_id", user.PlatformId},
+                                                {"platform_name", "facebook"},
+                                                {"platform_id", "ann-social"},
+                                                {"platform_token", credential},
+                                                {"follows", "guest"}}));
+  };
+  EXPECT_EQ(link(ann, "ann-secret")["success"], Json(true));
+  EXPECT_EQ(link(bob, "guessed")["error"].GetInt("code"), 10101);
+  EXPECT_EQ(signIn("facebook", "ann-social", "guessed")["error"].GetInt("code"), 10101);
+  EXPECT_EQ(signIn("facebook", "ann-social", "ann-secret")["user_init"].GetText("user_id"), ann.Id);
+}
+
 TEST_F(SessionTest, AnAppleLoginNeedsThatUsersSession) {
   const Json session =
       Post("/apple/auth",

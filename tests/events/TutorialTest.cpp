@@ -232,9 +232,8 @@ TEST_F(TutorialTest, FirstBattleArrowEndsOnTheBattleButtonAtEveryWindowShape) {
 }
 
 TEST_F(TutorialTest, CompletionNeverLowersTheServersLevel) {
-  ReachHome();
+  ReachHome(2);
   // As after a first read that failed: this run still believes in the first level.
-  SetEntry(Json::Object({{"level", 2}}));
   Tutorials()->TutorialLevel = ETutorialType::FirstGame;
   Tutorials()->TutorialType = ETutorialType::FirstGame;
   Await(Tutorials()->SetTutorialDone());

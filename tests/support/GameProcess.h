@@ -21,6 +21,9 @@ class GameProcess {
       : _log(folder / "game.log"),
         _process("orbitile", Arguments(folder, server, rooms, flags), _log) {}
 
+  /// Plays on its embedded backend, with its own profile in `folder`.
+  explicit GameProcess(const std::filesystem::path& folder) : GameProcess(folder, "", "") {}
+
   /// Without a word to the room or the backend, as a crash would.
   void Kill() { _process.Kill(); }
 
@@ -40,8 +43,8 @@ class GameProcess {
                                             const std::string& server, const std::string& rooms,
                                             const std::vector<std::string>& flags) {
     std::vector<std::string> words = {
-        "--headless", "--profile",  folder / "profile", "--server", server, "--rooms",
-        rooms,        "--language", "English",          "--drive",  "-"};
+        "--headless", "--profile", folder / "profile", "--language", "English", "--drive", "-"};
+    if (!server.empty()) words.insert(words.end(), {"--server", server, "--rooms", rooms});
     words.insert(words.end(), flags.begin(), flags.end());
     return words;
   }

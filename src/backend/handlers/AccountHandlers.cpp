@@ -81,9 +81,12 @@ Json HandleKv(Request& request) { return Json::Object({{"kv", request.Me().Kv()}
 Json HandleKvPut(Request& request) {
   const Json payload = Json::Parse(request.Text("payload"));
   Require(payload.IsObject() && DepthOf(payload) <= MaxKvDepth, Refusals::BadInput);
+  // The tutorials only go forward: the backend lets the one in progress play for free.
+  const Accounts::ETutorialLevel reached = Accounts::TutorialLevel(request.Me());
   Json entries = request.Me().Kv();
   for (const auto& [name, value] : payload.Members()) entries.Set(name, value);
   Require(entries.Dump().size() <= MaxKvBytes, Refusals::TooLarge);
+  Require(Accounts::TutorialLevel(request.Me()) >= reached, Refusals::BadInput);
   return HandleKv(request);
 }
 

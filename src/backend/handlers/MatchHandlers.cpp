@@ -33,6 +33,15 @@ std::string FreeRoomNumber(Request& request) {
   }
 }
 
+/// Whether the client teaches in this match against the computer, by the account's progress: the
+/// first game is a versus one, and the galaxy power is taught in either kind.
+bool IsTutorialMatch(const Player& player, const MatchRecord& match) {
+  using Accounts::ETutorialLevel;
+  const ETutorialLevel level = Accounts::TutorialLevel(player);
+  return level == ETutorialLevel::GalaxyPower ||
+         (level == ETutorialLevel::FirstGame && !match.IsCoop);
+}
+
 MatchRecord OwnMatch(Request& request) {
   auto match = MatchRecord::Find(request.Db, request.Text("match_id"));
   Require(match.has_value(), Refusals::NoSuchMatch);
@@ -105,7 +114,7 @@ Json HandleMatchAi(Request& request) {
   ReadType(request, match);
   Require(!match.IsWithFriend, Refusals::BadInput);
 
-  const bool isTutorial = request.Body.GetBool("is_tutorial");
+  const bool isTutorial = IsTutorialMatch(request.Me(), match);
   if (!isTutorial) Matches::TakeTicket(request, match, request.Me());
   match.Status = EStatus::Started;
   match.IsAgainstAi = true;

@@ -97,6 +97,7 @@ Json HandleMessageAccept(Request& request) {
     if (item["uid"] != accepted["uid"]) rest.Add(item);
   }
   request.Me().Document.Set("message", rest);
+  Accounts::DeliverMail(request, request.Me());
   Wallet::Grant(request, request.Me(), accepted["attributes"].GetText("reward"));
   return MailReceipt(request);
 }

@@ -2,6 +2,7 @@
 #include "backend/handlers/Handlers.h"
 #include "backend/rules/Accounts.h"
 #include "backend/rules/Rankings.h"
+#include "base/Crypto.h"
 #include "base/Text.h"
 
 namespace Velmora::Backend {
@@ -14,15 +15,44 @@ constexpr std::string_view Apple = "apple";
 constexpr std::string_view Platforms[] = {Guest, "google", Apple, "kakao", "line", "facebook"};
 constexpr int64_t MaxTimezoneOffset = 16 * 60;
 constexpr int MaxInvitesListed = 100;
+constexpr size_t CredentialSaltBytes = 16;
 
 std::string NewToken(const Request& request, const Player& player) {
   return request.Tokens.Issue(EUse::Session, player.Id, request.Now,
                               Json::Object({{"version", request.Sheets.Book().Versions()}}));
 }
 
-/// A guest's id is its own secret, and an Apple session is one that this server issued. No provider
-/// can be asked from here, so of the others' credentials only the presence is checked.
-void CheckSignIn(const Request& request) {
+/// No provider can be asked from here, so the credential of such a platform is bound to its
+/// identity when first presented, and each later sign-in must present it again.
+bool IsBoundOnFirstUse(std::string_view platformName) {
+  return platformName != Guest && platformName != Apple;
+}
+
+Bytes CredentialDigest(ByteView salt, std::string_view credential) {
+  return Crypto::HmacSha256(salt, AsBytes(credential));
+}
+
+/// True too when nothing is bound yet: this sign-in binds it.
+bool MatchesBoundCredential(const Player& player, std::string_view credential) {
+  const Json bound = player.Private()["credential"];
+  if (!bound) return true;
+  const std::optional<Bytes> salt = FromHex(bound.GetText("salt"));
+  const std::optional<Bytes> digest = FromHex(bound.GetText("digest"));
+  return salt && digest && Crypto::SecureEquals(CredentialDigest(*salt, credential), *digest);
+}
+
+/// Keeps only a salted digest, never the credential itself.
+void BindCredential(const Request& request, Player& player) {
+  const std::string name = player.Platform().GetText("name");
+  if (!IsBoundOnFirstUse(name) || player.Private().Has("credential")) return;
+  const Bytes salt = Crypto::RandomBytes(CredentialSaltBytes);
+  const Bytes digest = CredentialDigest(salt, request.Text("platform_token"));
+  player.Private().Set("credential",
+                       Json::Object({{"salt", ToHex(salt)}, {"digest", ToHex(digest)}}));
+}
+
+/// A guest's id is its own secret, and an Apple session is one that this server issued.
+void CheckSignIn(Request& request) {
   const std::string name = request.Text("platform_name");
   const std::string id = request.Text("platform_id");
   const std::string credential = request.Text("platform_token");
@@ -31,7 +61,10 @@ void CheckSignIn(const Request& request) {
     Require(request.Tokens.Verify(EUse::AppleSession, credential, request.Now) == id,
             Refusals::AppleSessionOver);
   }
-  Require(name == Guest || !credential.empty(), Refusals::BadSignIn);
+  if (!IsBoundOnFirstUse(name)) return;
+  Require(!credential.empty(), Refusals::BadSignIn);
+  const Player* holder = request.FindByPlatform(name, id);
+  Require(!holder || MatchesBoundCredential(*holder, credential), Refusals::BadSignIn);
 }
 
 Player* FindSignedIn(Request& request) {
@@ -80,7 +113,7 @@ Json Summary(const Player& player) {
                        {"match", Json::Object({{"statistics", player.Statistics()}})}});
 }
 
-void CheckLinkable(const Request& request) {
+void CheckLinkable(Request& request) {
   CheckSignIn(request);
   Require(request.Text("platform_name") != Guest, Refusals::BadInput);
   Require(request.Me().Platform().GetText("name") == Guest, Refusals::AlreadyLinked);
@@ -104,6 +137,7 @@ Json HandleUserInitV2(Request& request) {
     player = &Accounts::Create(request, request.Text("platform_name"), request.Text("platform_id"));
     RecordInvitation(request, *player);
   }
+  BindCredential(request, *player);
   RecordDevice(request, *player, timezoneOffset);
   Accounts::CatchUp(request, *player);
   return Json::Object({{"user_init", Snapshot(request, *player, isNew)}});
@@ -147,6 +181,7 @@ Json HandleLinkPlatform(Request& request) {
   if (request.Text("follows") == Guest) {
     if (other) request.DeletePlayer(*other);
     platform.Set("name", request.Text("platform_name")).Set("id", request.Text("platform_id"));
+    BindCredential(request, request.Me());
     request.Me().Info().Set("updated", request.Now);
   } else {
     Require(other && request.Text("follows") == request.Text("platform_name"), Refusals::BadInput);

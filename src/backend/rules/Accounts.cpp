@@ -21,6 +21,8 @@ constexpr int DailyShopSlots = 6;
 constexpr int WelcomeSlot = 0;
 constexpr int SpecialOfferPaymentType = 201;
 constexpr int64_t MailLifetimeMs = 30 * DayMs;
+/// The mailbox holds this many; later mail waits, in the order sent, until an item is collected
+/// or expires, so that no reward is lost to a full box.
 constexpr int MaxMailItems = 50;
 
 /// By EAdType, from 1.
@@ -170,6 +172,7 @@ void CatchUp(Context& context, Player& player) {
   if (player.SeasonPass().GetLong("season", -1) != RunningSeason(context)) {
     StartSeason(context, player);
   }
+  DeliverMail(context, player);
 }
 
 void RenewDailyShop(Context& context, Player& player) {
@@ -226,22 +229,42 @@ Json SoloState(const Player& player, int eventType) {
   return player.Private()[eventType == Calendar::SupportTower ? "solomode" : "challenge"];
 }
 
+ETutorialLevel TutorialLevel(const Player& player) {
+  const int64_t level = player.Kv()["tutorial"].GetLong("level");
+  return static_cast<ETutorialLevel>(
+      std::clamp<int64_t>(level, 0, static_cast<int64_t>(ETutorialLevel::Done)));
+}
+
 void SendMail(Context& context, Player& player, EMail mail, std::string_view reward,
               const Player* sender) {
-  Json mailbox = UnexpiredMail(player, context.Now);
-  if (mailbox.Count() >= MaxMailItems) return;
   Json attributes = Json::Object({{"reward", reward}});
   if (sender) {
     attributes.Set("user_id", sender->Id).Set("trophy", sender->Trophy());
     attributes.Set("name", sender->Profile()["nickname"]);
   }
   const Json row = context.Sheets.Row("message", static_cast<int>(mail));
-  mailbox.Add(Json::Object({{"sid", mail},
+  if (!player.Private().Has("mail_waiting")) player.Private().Set("mail_waiting", Json::Array());
+  Json waiting = player.Private()["mail_waiting"];
+  waiting.Add(Json::Object({{"sid", mail},
                             {"uid", context.Random.NewId('l')},
-                            {"expires", context.Now + MailLifetimeMs},
                             {"type", row.GetInt("type")},
                             {"attributes", attributes}}));
-  player.Document.Set("message", mailbox);
+  DeliverMail(context, player);
+}
+
+void DeliverMail(const Context& context, Player& player) {
+  Json mailbox = UnexpiredMail(player, context.Now);
+  const Json waiting = player.Private()["mail_waiting"];
+  int delivered = 0;
+  // Its 30 days start when an item enters the box, so none expires while it waits.
+  for (; delivered < waiting.Count() && mailbox.Count() < MaxMailItems; ++delivered) {
+    mailbox.Add(waiting[delivered].Clone().Set("expires", context.Now + MailLifetimeMs));
+  }
+  if (mailbox.Count() != player.Mail().Count()) player.Document.Set("message", mailbox);
+  if (delivered == 0) return;
+  Json rest = Json::Array();
+  for (int index = delivered; index < waiting.Count(); ++index) rest.Add(waiting[index]);
+  player.Private().Set("mail_waiting", rest);
 }
 
 Json Mailbox(const Context& context, const Player& player) {

@@ -25,11 +25,18 @@ Json AdCounter(const Player& player, int64_t type);
 /// The player's tickets and match in progress in one kind of solo event.
 Json SoloState(const Player& player, int eventType);
 
+/// The level tutorial that the account's "tutorial" entry has reached, as the client counts them:
+/// the first game (0), the deck change (1), the galaxy power (2), all done (3).
+enum class ETutorialLevel { FirstGame = 0, ChangeDeck = 1, GalaxyPower = 2, Done = 3 };
+ETutorialLevel TutorialLevel(const Player& player);
+
 /// Rows of the `message` sheet.
 enum class EMail { Welcome = 1, Invited = 2, FriendJoined = 3 };
-/// `sender` may be null.
+/// `sender` may be null. Mail that finds the box full waits for room.
 void SendMail(Context& context, Player& player, EMail mail, std::string_view reward,
               const Player* sender = nullptr);
+/// Drops expired mail and moves waiting mail into the room that this leaves.
+void DeliverMail(const Context& context, Player& player);
 
 /// The mail that has not expired and the notices not yet accepted, under the client's keys.
 Json Mailbox(const Context& context, const Player& player);

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 #include "base/Files.h"
 
 namespace Velmora::Backend {
@@ -43,8 +45,15 @@ constexpr const char* Schema = R"sql(
     topic TEXT NOT NULL, client_time INTEGER NOT NULL, message TEXT NOT NULL);
 )sql";
 
+EStoreFault FaultOf(sqlite3* handle) {
+  const int code = sqlite3_errcode(handle) & 0xff;
+  if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) return EStoreFault::Damaged;
+  if (code == SQLITE_FULL || sqlite3_system_errno(handle) == ENOSPC) return EStoreFault::Full;
+  return EStoreFault::Other;
+}
+
 [[noreturn]] void Fail(sqlite3* handle) {
-  throw std::runtime_error(fmt::format("database: {}", sqlite3_errmsg(handle)));
+  throw DatabaseError(FaultOf(handle), fmt::format("database: {}", sqlite3_errmsg(handle)));
 }
 
 int Bind(sqlite3_stmt* statement, int index, const Json& value) {
@@ -65,19 +74,69 @@ Json ReadColumn(sqlite3_stmt* statement, int column) {
 
 }  // namespace
 
-Database::Database(const std::filesystem::path& path) : _handle(nullptr, sqlite3_close) {
+Database::Database() : _handle(nullptr, sqlite3_close) {}
+
+Database::Database(const std::filesystem::path& path) : Database() {
   // The file holds the key that signs the tokens.
   if (path != ":memory:" && !std::filesystem::exists(path)) {
     if (const auto error = Files::Write(path, "", Files::EAccess::OwnerOnly)) {
-      throw std::runtime_error(fmt::format("database: {}: {}", path.string(), error.message()));
+      const EStoreFault fault =
+          error == std::errc::no_space_on_device ? EStoreFault::Full : EStoreFault::Other;
+      throw DatabaseError(fault, fmt::format("database: {}: {}", path.string(), error.message()));
     }
   }
   sqlite3* handle = nullptr;
   const int opened = sqlite3_open(path.c_str(), &handle);
   _handle.reset(handle);
   if (opened != SQLITE_OK) Fail(handle);
-  sqlite3_busy_timeout(handle, BusyTimeoutMs);
-  if (sqlite3_exec(handle, Schema, nullptr, nullptr, nullptr) != SQLITE_OK) Fail(handle);
+  MakeTables();
+  // A damaged page would otherwise show only when a request reaches it.
+  const Json verdict = Value("PRAGMA quick_check(1)");
+  if (verdict != Json("ok")) {
+    throw DatabaseError(EStoreFault::Damaged,
+                        fmt::format("database: {} fails its check: {}", path.string(),
+                                    verdict.IsString() ? verdict.AsString() : "no answer"));
+  }
+}
+
+Database Database::CopyInMemory(const std::filesystem::path& path) {
+  Database copy(":memory:");
+  // A backup reads the log too; where the disk cannot take the reader's index, the file alone.
+  if (!copy.TakeBackupOf(path) && !copy.TakeBytesOf(path)) return Database(":memory:");
+  copy.MakeTables();
+  return copy;
+}
+
+bool Database::TakeBackupOf(const std::filesystem::path& path) {
+  sqlite3* file = nullptr;
+  const int opened = sqlite3_open_v2(path.c_str(), &file, SQLITE_OPEN_READONLY, nullptr);
+  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> owner(file, sqlite3_close);
+  if (opened != SQLITE_OK) return false;
+  sqlite3_backup* backup = sqlite3_backup_init(_handle.get(), "main", file, "main");
+  if (!backup) return false;
+  const int stepped = sqlite3_backup_step(backup, -1);
+  return sqlite3_backup_finish(backup) == SQLITE_OK && stepped == SQLITE_DONE;
+}
+
+bool Database::TakeBytesOf(const std::filesystem::path& path) {
+  const std::optional<std::string> bytes = Files::Read(path);
+  if (!bytes || bytes->empty()) return false;
+  auto* buffer = static_cast<unsigned char*>(sqlite3_malloc64(bytes->size()));
+  if (!buffer) return false;
+  std::copy(bytes->begin(), bytes->end(), buffer);
+  // The header's read and write versions: a copy in memory has no log to be read with.
+  constexpr size_t WalVersions = 18, Rollback = 1;
+  if (bytes->size() > WalVersions + 1) buffer[WalVersions] = buffer[WalVersions + 1] = Rollback;
+  const unsigned flags = SQLITE_DESERIALIZE_FREEONCLOSE | SQLITE_DESERIALIZE_RESIZEABLE;
+  return sqlite3_deserialize(_handle.get(), "main", buffer, bytes->size(), bytes->size(), flags) ==
+         SQLITE_OK;
+}
+
+void Database::MakeTables() {
+  sqlite3_busy_timeout(_handle.get(), BusyTimeoutMs);
+  if (sqlite3_exec(_handle.get(), Schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    Fail(_handle.get());
+  }
 }
 
 std::vector<Json> Database::Run(const char* sql, Values values) {
@@ -111,7 +170,8 @@ Json Database::Document(const char* sql, Values values) {
   const Json text = Value(sql, values);
   if (!text) return {};
   Json document = Json::Parse(text.AsString());
-  if (!document) throw std::runtime_error("database: a stored document is damaged");
+  if (!document)
+    throw DatabaseError(EStoreFault::Damaged, "database: a stored document is damaged");
   return document;
 }
 

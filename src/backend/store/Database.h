@@ -11,14 +11,28 @@ struct sqlite3;
 
 namespace Velmora::Backend {
 
-/// Every failure throws std::runtime_error.
+/// Why the store failed, so that its owner can tell a damaged file from a full disk.
+enum class EStoreFault { Other, Damaged, Full };
+
+class DatabaseError : public std::runtime_error {
+ public:
+  DatabaseError(EStoreFault fault, const std::string& what)
+      : std::runtime_error(what), Fault(fault) {}
+  const EStoreFault Fault;
+};
+
+/// Every failure throws a DatabaseError.
 class Database {
  public:
   /// Integers and texts. An array or an object is stored as its JSON text.
   using Values = std::initializer_list<Json>;
 
-  /// Opens the file, and makes it and its tables if need be.
+  /// Opens the file, and makes it and its tables if need be. A file that fails its check of
+  /// integrity throws as damaged.
   explicit Database(const std::filesystem::path& path);
+  /// What the file holds, copied into memory, which takes every later change: for a disk that
+  /// can take no more. A missing or unreadable file gives an empty store.
+  static Database CopyInMemory(const std::filesystem::path& path);
 
   /// Runs one statement and gives its rows, each an object by column name.
   std::vector<Json> Run(const char* sql, Values values = {});
@@ -33,6 +47,11 @@ class Database {
 
  private:
   friend class Transaction;
+  Database();
+  void MakeTables();
+  bool TakeBackupOf(const std::filesystem::path& path);
+  bool TakeBytesOf(const std::filesystem::path& path);
+
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> _handle;
 };
 

@@ -9,6 +9,7 @@
 #include "game/app/AdManager.h"
 #include "game/app/AppServicesController.h"
 #include "game/app/GameSplash.h"
+#include "game/app/ProfileNotices.h"
 #include "game/app/PushMessageManager.h"
 #include "game/app/UserTokenManager.h"
 #include "game/data/rewards/RewardParser.h"
@@ -99,6 +100,7 @@ Task<> GameLoader::Load() {
   txtVersion->SetText(VmGameConfig::Version());
   if (!co_await CheckMaintenance()) co_return;
   co_await CheckTermsAndPrivacy();
+  co_await ProfileNotices::ShowPending();
 
   const PlatformType cached = Sns::GetCachedPlatformType();
   const bool isCached = ToInt(cached) >= 0;

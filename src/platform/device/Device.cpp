@@ -5,6 +5,8 @@
 #include <netdb.h>
 #include <sys/utsname.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 
@@ -21,6 +23,7 @@ namespace {
 
 constexpr const char* IdentifierFile = "device-id";
 constexpr size_t IdentifierBytes = 16;
+constexpr const char* IdentifierCopyKey = "DeviceIdentifier";
 
 struct Identity {
   std::string identifier;
@@ -35,18 +38,43 @@ utsname System() {
   return system;
 }
 
-// A file of its own, so that deleting the preferences does not lose the guest account.
+bool IsIdentifier(std::string_view text) {
+  return text.size() == 2 * IdentifierBytes &&
+         std::ranges::all_of(text, [](char letter) { return std::isxdigit(letter) != 0; });
+}
+
+std::optional<std::string> Checked(std::optional<std::string> text) {
+  if (text) text = Trim(*text);
+  return text && IsIdentifier(*text) ? text : std::nullopt;
+}
+
+/// The first well-formed copy: the file's text, then the copy in the second preferences, then the
+/// installed record. A file of its own, so that deleting the preferences does not lose the guest.
+std::optional<std::string> FindIdentifier(const std::optional<std::string>& onFile) {
+  if (auto stored = Checked(onFile)) return stored;
+  if (auto copy = Checked(Platform::SecondPreferences().GetString(IdentifierCopyKey))) {
+    return copy;
+  }
+  const IdentifierRecord* record = Platform::Find<IdentifierRecord>();
+  return record && record->Read ? Checked(record->Read()) : std::nullopt;
+}
+
 std::string ReadOrMakeIdentifier() {
-  const std::string fresh = ToHex(Crypto::RandomBytes(IdentifierBytes));
-  if (Platform::ProfileFolder().empty()) return fresh;
+  if (Platform::ProfileFolder().empty()) return ToHex(Crypto::RandomBytes(IdentifierBytes));
 
   const std::filesystem::path file = Platform::ProfileFolder() / IdentifierFile;
-  const std::string stored = Trim(Files::Read(file).value_or(""));
-  if (!stored.empty()) return stored;
-  if (const std::error_code error = Files::Write(file, fresh, Files::EAccess::OwnerOnly)) {
-    Log::Error("[Device] Can't write {} : {}", file.string(), error.message());
+  const std::optional<std::string> onFile = Files::Read(file);
+  const std::optional<std::string> found = FindIdentifier(onFile);
+  const std::string identifier = found.value_or(ToHex(Crypto::RandomBytes(IdentifierBytes)));
+  if (onFile != identifier) {
+    if (found) Log::Warning("[Device] {} was lost or damaged, and is written anew", file.string());
+    if (const std::error_code error = Files::Write(file, identifier, Files::EAccess::OwnerOnly)) {
+      Log::Error("[Device] Can't write {} : {}", file.string(), error.message());
+    }
   }
-  return fresh;
+  Platform::SecondPreferences().SetString(IdentifierCopyKey, identifier);
+  Platform::SecondPreferences().Save();
+  return identifier;
 }
 
 }  // namespace

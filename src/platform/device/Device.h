@@ -1,6 +1,7 @@
 // The device that the game runs on.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,14 @@ std::string RuntimePlatformName();
 bool IsApple();
 bool IsMobile();
 
-/// Made at random the first time a profile is used, so that each profile is its own guest.
+/// Made at random the first time a profile is used, so that each profile is its own guest. Kept in
+/// a file of its own and a second copy; when both are lost or damaged, an `IdentifierRecord` that
+/// the program installed is asked, and only when it knows none either is a new one made.
 std::string UniqueIdentifier();
+/// Another keeper of the device id, such as the embedded server's last sign-in.
+struct IdentifierRecord {
+  std::function<std::optional<std::string>()> Read;
+};
 std::string Model();
 std::string OperatingSystem();
 /// The language's English name, such as "Korean". "English" when it is not known.

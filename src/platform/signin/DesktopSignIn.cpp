@@ -13,7 +13,6 @@ enum class EOutcome { Succeed, Fail, Cancel };
 
 constexpr const char* FacebookExpiryKey = "StandInFacebookExpiry";
 constexpr const char* AppleAuthorizedKey = "StandInAppleAuthorized";
-constexpr const char* StandInCredential = "stand-in";
 constexpr const char* StandInFailure = "The stand-in was told to fail";
 constexpr int FacebookSessionDays = 60;
 constexpr size_t UserIdLength = 20;
@@ -23,6 +22,13 @@ PreferenceStore& Store() { return Platform::SecondPreferences(); }
 std::string UserIdAt(std::string_view provider) {
   const Bytes digest = Crypto::HmacSha256(AsBytes(Device::UniqueIdentifier()), AsBytes(provider));
   return ToHex(digest).substr(0, UserIdLength);
+}
+
+/// What the provider would vouch for the identity with: the same at every sign-in, and known only
+/// to this profile, since the game server binds the identity to the first one it is shown.
+std::string CredentialAt(std::string_view provider) {
+  const std::string purpose = fmt::format("{} credential", provider);
+  return ToHex(Crypto::HmacSha256(AsBytes(Device::UniqueIdentifier()), AsBytes(purpose)));
 }
 
 void AskOutcome(std::string titleKey, std::function<void(EOutcome)> done) {
@@ -35,8 +41,8 @@ bool IsAppleAuthorized() { return Store().GetInt(AppleAuthorizedKey) == 1; }
 
 AppleSignInService::Credential AppleCredential() {
   return {.User = UserIdAt("apple"),
-          .IdentityToken = StandInCredential,
-          .AuthorizationCode = StandInCredential};
+          .IdentityToken = CredentialAt("apple"),
+          .AuthorizationCode = CredentialAt("apple")};
 }
 
 }  // namespace
@@ -49,7 +55,7 @@ void DesktopFacebook::Init(std::function<void()> done) {
 std::optional<FacebookService::AccessToken> DesktopFacebook::CurrentAccessToken() const {
   const std::optional<DateTime> expiry = DateTime::Parse(Store().GetString(FacebookExpiryKey));
   if (!expiry) return std::nullopt;
-  return AccessToken{StandInCredential, *expiry};
+  return AccessToken{CredentialAt("facebook"), *expiry};
 }
 
 void DesktopFacebook::LogInWithReadPermissions(std::vector<std::string>,
