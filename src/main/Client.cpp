@@ -167,6 +167,7 @@ std::optional<std::string> Client::EmbeddedDeviceId() {
 }
 
 void Client::ConnectRooms() {
+  // A room service named at launch wins over the configured one, as the game server's address does.
   std::string address = _options.Launch.RoomsAddress;
   if (address.empty()) {
     address = Json::Parse(Assets::Read(RoomsConfig).value_or("")).GetText("address");

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "base/ScopeGuard.h"
+#include "engine/Engine.h"
 #include "engine/ui/RectTransform.h"
 #include "game/app/GameLoader.h"
 #include "game/app/GameManager.h"
@@ -105,19 +106,30 @@ TEST_F(BootTest, MaintenanceHoldsTheBootUntilARestartFindsItOver) {
   AwaitHome();
 }
 
-TEST_F(BootTest, AFailedMaintenanceCheckEndsInAnAlert) {
+TEST_F(BootTest, AFailedMaintenanceCheckOffersAnotherTryThatReallyTriesAgain) {
   const std::pair<HttpResponse, const char*> cases[] = {
       {HttpResponse::Failure(HttpError::CannotConnect), HttpError::CannotConnect},
+      {HttpResponse::Failure(HttpError::Timeout), HttpError::Timeout},
       {Ok("<html>Please log in to this network</html>"), "SERVER_RESPONSE_PARSE_ERROR"},
   };
   for (const auto& [answer, reason] : cases) {
-    Script("/maintenance", {answer});
+    // The server stays broken through the first retry.
+    Script("/maintenance", {answer, answer});
     LaunchIntercepted();
     Do("until PopupAlert\nwait 0.5");
     EXPECT_THAT(TextOf("txtContents"), HasSubstr(LocaleUtil::ToLocale(reason)));
-    DismissAlert();
-    EXPECT_TRUE(progress.empty());
+    EXPECT_EQ(TextOf("btnCancel/txtCancel"), LocaleUtil::ToLocale("POPUP_BTN_QUIT"));
+    Do("tap PopupAlert/btnOk\nwait 1\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+    AwaitHome();
   }
+}
+
+TEST_F(BootTest, AFailedMaintenanceCheckLetsThePlayerQuit) {
+  Script("/maintenance", {HttpResponse::Answer(500, "")});
+  LaunchIntercepted();
+  Do("until PopupAlert\nwait 0.5\ntap PopupAlert/btnCancel\nwait 0.5");
+  EXPECT_TRUE(Engine::Current().HasQuit());
+  EXPECT_TRUE(progress.empty());
 }
 
 TEST_F(BootTest, ATooOldBuildStopsAtTheUpdateDialog) {

@@ -103,6 +103,8 @@ TEST_F(AnchorTest, InCoOpTheWebsOfBothBoardsSlowInTurn) {
   // The partner's web holds an enemy of the same id: 100 less 19 is 81, and 81 less 16 is 65.
   const auto twin = AddStandingEnemy({56, 300}, 1000, EEnemyType::Normal, 1);
   twin->Id = enemy->Id;
+  // The twin walks the partner's road under an id of this board's range, which local play reports.
+  Testing::AllowError("target.Id != GroupId");
   Take<LineAnchorSpiderWeb>(ELineAnchorType::SpiderWeb)->Create(-1, Tower, OnRoad, 20, 30);
   Take<LineAnchorSpiderWeb>(ELineAnchorType::SpiderWeb, 1)->Create(-1, Tower, OnRoad, 20, 30);
   RunFor(0.5);

@@ -98,16 +98,20 @@ TEST_F(StaticsSyncTest, APendingMatchKeepsItsSheetsUntilTheRejoinFails) {
 }
 
 TEST_F(StaticsSyncTest, AVersionRisesOnlyWithItsRows) {
+  Testing::ExpectError("is refused, and the last good one kept");
   Restart();
   Publish("ads", 2);
+  Publish("enemy", 2);
   server->Tamper = [](Json& sheets) { sheets.Remove("ads"); };
   Restart();
-  server->Tamper = [](Json& sheets) {
-    sheets.Set("ads", Json::Parse(R"([["id","id[i]"],[2,2]])"));
-  };
-  EXPECT_THROW(Restart(), std::invalid_argument);
-  EXPECT_THAT(Sheets().Ads.Keys(), ElementsAre(1));
-  EXPECT_THAT(Sheets().GetAllStaticsToUpdate(false), ElementsAre("ads"));
+  // A refused sheet keeps the last good one and its version, and the rest of the answer holds.
+  for (const char* bad : {R"([["id","id[i]"],[2,2]])", R"([["id","interval"],[2,-1]])"}) {
+    server->Tamper = [bad](Json& sheets) { sheets.Set("ads", Json::Parse(bad)); };
+    Restart();
+    EXPECT_THAT(Sheets().Ads.Keys(), ElementsAre(1));
+    EXPECT_THAT(Sheets().Enemy.Keys(), ElementsAre(2));
+    EXPECT_THAT(Sheets().GetAllStaticsToUpdate(false), ElementsAre("ads"));
+  }
 
   // The sheet changes again while its download is on the way.
   server->Tamper = [this](Json&) {

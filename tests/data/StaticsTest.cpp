@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include "base/CompactJson.h"
 #include "data/DataTest.h"
+#include "game/data/store/DataSaver.h"
 #include "game/framework/app/VelmoraUtils.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/framework/locale/LocaleUtil.h"
@@ -15,7 +17,7 @@ using StaticsTest = DataTest;
 
 TEST_F(StaticsTest, ReadsRowsByTheirExactColumnNames) {
   Fill("wave_normal",
-       R"([["id","delay[f]","hp","extra[s]"], ["_note"], [5,"1.5","x","a","b"], [2], [5,9]])");
+       R"([["id","delay[f]","hp","extra[s]"], ["_note"], [5,"1.5","","a","b"], [2], [5,9]])");
   const auto& waves = Sheets().WaveNormal;
   ASSERT_THAT(waves.Keys(), ElementsAre(5, 2));
   EXPECT_EQ(waves.Get(5)->Delay, 1.5f);
@@ -29,6 +31,45 @@ TEST_F(StaticsTest, ReadsRowsByTheirExactColumnNames) {
       R"([{"id":1,"wave":0,"type":0,"hp":0,"hp_delta":0,"repeat":0,"delay":0,"point":0,"additional_data":""}])");
   Fill("event_reward", R"([["id","reward"], [1,"null"]])");
   EXPECT_EQ(Sheets().EventReward.ToJsonArray()[0].GetText("reward"), "null");
+}
+
+TEST_F(StaticsTest, ASheetWithACellTheGameCannotUseIsRefusedWhole) {
+  Testing::ExpectError("is refused, and the last good one kept");
+  const std::pair<const char*, const char*> cases[] = {
+      {"block_skill", R"([["id","rareness"], [1,1], [2,9]])"},
+      {"block_skill", R"([["id","rareness"], [1,1], [2,""]])"},
+      {"block_skill", R"([["id","rareness"], [1,1], [2]])"},
+      {"block_skill", R"([["id","rareness","version_check"], [1,1,"?,1.0.0"]])"},
+      {"wave_normal", R"([["id","hp"], [1,2147483647]])"},
+      {"wave_normal", R"([["id","repeat"], [1,-1]])"},
+      {"wave_normal", R"([["id","delay[f]"], [1,"nan"]])"},
+      {"wave_coop", R"([["id","delay"], [1,"1e39"]])"},
+      {"wave_coop", R"([["id","point"], [1,"2147483648"]])"},
+      {"enemy", R"([["id","type"], [1,"x"]])"},
+      {"enemy", R"([["id","id"], [1,2]])"},
+      {"ads", R"([["id","interval"], [1,-1]])"},
+  };
+  for (const auto& [name, sheet] : cases) {
+    Fill(name, R"([["id","rareness"], [7,2]])");
+    EXPECT_FALSE(Sheets().ParseStatics(name, Json::Parse(sheet))) << sheet;
+    for (const StaticTableBase* table : Sheets().Tables()) {
+      if (table->SheetName() != std::string_view(name)) continue;
+      ASSERT_EQ(table->AllRows().size(), 1u) << sheet;
+      EXPECT_EQ(table->ToJsonArray()[0].GetInt("id"), 7) << sheet;
+    }
+  }
+}
+
+TEST_F(StaticsTest, ACachedSheetWithACellTheGameCannotUseCountsAsMissing) {
+  Testing::ExpectError("The cached sheet 'block_skill' is damaged");
+  const Json cache = Json::Parse(
+      R"({"block_skill":{"version":3,"data":[{"id":1,"rareness":9}]},
+          "enemy":{"version":4,"data":[{"id":1}]}})");
+  DataSaver::Save(DataSaverKey::StaticData, CompactJson::ToCompressedForm(cache));
+  ReloadFromCache();
+  EXPECT_TRUE(Sheets().BlockSkill.IsEmpty());
+  EXPECT_EQ(Sheets().GetCachedStaticVersion("block_skill"), Statics::NoVersion);
+  EXPECT_EQ(Sheets().GetCachedStaticVersion("enemy"), 4);
 }
 
 TEST_F(StaticsTest, FiltersAlikeAfterADownloadAndAfterAReload) {

@@ -11,9 +11,23 @@
 namespace Lumaris {
 namespace {
 
+/// Refuses to be built while it has failures left.
+class Flaky : public Component {
+ public:
+  void BindFields(Fields&) override {
+    if (failuresLeft <= 0) return;
+    --failuresLeft;
+    throw TemplateError("not yet");
+  }
+  static inline int failuresLeft = 0;
+};
+
 class AssetsTest : public Testing::EngineTest {
  protected:
-  void SetUp() override { Assets::SetRoot(folder.Path()); }
+  void SetUp() override {
+    Assets::SetRoot(folder.Path());
+    REGISTER_COMPONENT(Flaky);
+  }
   void TearDown() override { Assets::SetRoot(shipped); }
 
   void Ship(const std::string& key, std::string_view text) {
@@ -74,6 +88,28 @@ TEST_F(AssetsTest, InstancesKeepTheirWorldPlaceAndFailuresAreReported) {
   Testing::AllowError("Props/Ghost");
   Testing::ExpectError("[AssetAssetUtil] Can't Instantiate asset async 'Props/Ghost'");
   EXPECT_FALSE(Await(AssetsUtil::InstantiateAsync<Node>("Props/Ghost")).Success);
+}
+
+TEST_F(AssetsTest, AnInstanceIsTriedAgainUpToItsBoundWhileItsParentLives) {
+  Ship("Props/Flaky.xml", "<Flaky/>");
+  const Ref<Node> parent = Node::Create("parent");
+  const auto instantiate = [&] {
+    return Await(AssetsUtil::InstantiateRetrying("Props/Flaky", parent, 3));
+  };
+  Testing::ExpectError("not yet");
+  Flaky::failuresLeft = 2;
+  EXPECT_TRUE(instantiate());
+  EXPECT_EQ(parent->ChildCount(), 1);
+
+  Flaky::failuresLeft = 5;
+  EXPECT_FALSE(instantiate());
+  EXPECT_EQ(Flaky::failuresLeft, 2) << "three tries in all";
+
+  const Task<Ref<Node>> orphan = AssetsUtil::InstantiateRetrying("Props/Flaky", parent, 3);
+  parent->Destroy();
+  EXPECT_FALSE(Await(orphan));
+  EXPECT_EQ(Flaky::failuresLeft, 2) << "nothing is built for a parent that is gone";
+  Flaky::failuresLeft = 0;
 }
 
 }  // namespace

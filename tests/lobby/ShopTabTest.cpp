@@ -1,5 +1,7 @@
 #include "LobbyTest.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
 #include "game/app/GameManager.h"
 #include "game/data/rewards/RewardTypes.h"
@@ -7,6 +9,7 @@
 #include "game/lobby/shop/DailyGoodsItem.h"
 #include "game/lobby/shop/LimitedGoodsItem.h"
 #include "game/lobby/shop/LobbyShop.h"
+#include "game/popups/PopupManager.h"
 #include "game/server/ServerModel.h"
 
 namespace Lumaris {
@@ -110,6 +113,40 @@ TEST_F(ShopTabTest, ADailyGoodIsBoughtOnceAndTurnsGrey) {
   ExpectCountersOfTheBackend();
 }
 
+TEST_F(ShopTabTest, TheDailyConfirmationDressesTheRewardsItKnowsAndLeavesTheRest) {
+  Start();
+  using enum RewardParser::RewardType;
+  struct Case {
+    RewardParser::Reward reward;
+    float scale, countY, fontSize;
+    bool hasFrame;
+  };
+  // Cards of a rareness keep the template's look: scale 1, the count centred at 28 on the frame.
+  const Case cases[] = {{{gold, 500, 0}, 1.4f, -19, 55, false},
+                        {{block, 5, 1}, 1, 35.7f, 40, true},
+                        {{rare, 3, 0}, 1, 0, 28, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(ToInt(c.reward.Type));
+    const Ref<PopupBase> popup =
+        Await(PopupManager::Instance()->ShowPopupDailyGoods(2, {gold, 100, 0}, c.reward));
+    Do("wait 1");
+    const Ref<Node> node = popup->GetNode();
+    EXPECT_FLOAT_EQ(node->FindDescendant("imgReward")->LocalScale().x, c.scale);
+    const Ref<Text> count = node->FindDescendant("txtRewardCount")->GetComponent<Text>();
+    EXPECT_EQ(count->GetText(), Format("x{0}", c.reward.Count));
+    EXPECT_FLOAT_EQ(count->GetRect()->AnchoredPosition().y, c.countY);
+    EXPECT_FLOAT_EQ(count->FontSize(), c.fontSize);
+    EXPECT_EQ(node->FindDescendant("imgRewardClass")->ActiveSelf(), c.hasFrame);
+
+    // The button stays for every reward, and only a tower's opens the tower's page.
+    Do("tap PopupDailyGoods/btnInfo\nwait 1");
+    EXPECT_EQ(GameProbe::Popups().back(),
+              c.reward.Type == block ? "PopupSkillInfo" : "PopupDailyGoods");
+    PopupManager::Instance()->CloseAllPopup();
+    Do("wait 1");
+  }
+}
+
 TEST_F(ShopTabTest, AGoldPackIsBoughtWithDiamonds) {
   StartWithDiamonds(100);
   const int64_t gold = Me().Attr.Currency.Gold;
@@ -152,6 +189,33 @@ TEST_F(ShopTabTest, TheNewDayReplacesTheGoodsWithoutStackingThem) {
   const Ref<Node> shop = LobbyMain::Instance()->LobbyShop()->GetNode();
   EXPECT_EQ(shop->GetComponentsInChildren<DailyGoodsItem>(true).size(), 6u);
   EXPECT_EQ(shop->GetComponentsInChildren<LimitedGoodsItem>(true).size(), 1u);
+}
+
+TEST_F(ShopTabTest, TheSpecialOfferIsWhiteWhileForSaleAndGreyOnceBought) {
+  Start();
+  Show(Goods::Limited);
+  const Ref<LimitedGoodsItem> offer =
+      LobbyMain::Instance()->LobbyShop()->GetNode()->GetComponentInChildren<LimitedGoodsItem>();
+  ASSERT_TRUE(offer);
+  const Ref<Node> goods = offer->GetNode()->FindDescendant("imgGoodsBg");
+  const auto expectAll = [&](Color color) {
+    for (const Ref<Graphic>& part : goods->GetComponentsInChildren<Graphic>(true)) {
+      const Color seen = part->GetColor();
+      EXPECT_EQ(seen.WithAlpha(1), color) << part->GetNode()->Path();
+    }
+  };
+  auto& offered = ServerModel::Instance()->UserInit.SpecialOffer;
+  ASSERT_TRUE(offered.Enabled);
+  expectAll(Color::White());
+  EXPECT_FALSE(offer->GetNode()->FindDescendant("imgCheck")->ActiveSelf());
+
+  offered.Enabled = false;
+  offer->UpdateGoodsColor();
+  expectAll(Color::FromHex(0x3F3F3F));
+  EXPECT_TRUE(offer->GetNode()->FindDescendant("imgCheck")->ActiveSelf());
+  offered.Enabled = true;
+  offer->UpdateGoodsColor();
+  expectAll(Color::White());
 }
 
 TEST_F(ShopTabTest, AnAdRenewsTheDailyGoodsAndTheButtonRestsForItsInterval) {

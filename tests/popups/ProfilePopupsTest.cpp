@@ -7,9 +7,11 @@
 #include "game/app/AdManager.h"
 #include "game/app/InviteReward.h"
 #include "game/app/PushMessageManager.h"
+#include "game/data/records/StaticSystem.h"
 #include "game/data/statics/Statics.h"
 #include "game/data/store/DataSaver.h"
 #include "game/events/LocalPushManager.h"
+#include "game/framework/app/VelmoraUtils.h"
 #include "game/framework/config/PreferenceKey.h"
 #include "game/framework/events/ObserverManager.h"
 #include "game/framework/locale/LocaleUtil.h"
@@ -17,10 +19,12 @@
 #include "game/popups/PopupManager.h"
 #include "game/popups/profile/PopupSetting.h"
 #include "game/popups/profile/PopupSnsLink.h"
+#include "game/popups/profile/PopupUserInfo.h"
 #include "game/popups/profile/PopupUserInfoMessage.h"
 #include "game/popups/profile/PopupUserInfoProfile.h"
 #include "game/popups/profile/SettingTabHome.h"
 #include "game/popups/profile/SettingTabUpdateNote.h"
+#include "game/popups/seasonpass/PopupSeasonPass.h"
 #include "platform/Platform.h"
 #include "platform/device/Device.h"
 #include "platform/push/DesktopNotifications.h"
@@ -182,6 +186,94 @@ TEST_F(ProfilePopupsTest, DeletingTheAccountIsAskedOnARedButtonThatOnlyThatAlert
   EXPECT_TRUE(GameProbe::Popups().empty());
 }
 
+TEST_F(ProfilePopupsTest, TheSettingsAndTheProfileDoNotDarkenAScreenThatIsDarkAlready) {
+  // The darkest of the dimmer's images of the top popup.
+  const auto topDimmerAlpha = [this] {
+    const Ref<Node> popup = popups->ActivePopups().back()->GetNode();
+    float alpha = 0;
+    for (const Ref<Image>& image :
+         popup->Find(PopupBase::DimmedContainer)->GetComponentsInChildren<Image>(true)) {
+      alpha = std::max(alpha, image->Alpha());
+    }
+    return alpha;
+  };
+  const std::vector<std::pair<std::string, std::function<void()>>> cases = {
+      {"PopupSetting", [this] { popups->ShowPopupSetting(); }},
+      {"PopupUserInfo", [this] { popups->ShowPopupUserInfo(PopupUserInfo::TabType::TabProfile); }},
+  };
+  for (const auto& [name, show] : cases) {
+    SCOPED_TRACE(name);
+    show();
+    Do("wait 1");
+    EXPECT_GT(topDimmerAlpha(), 0.5f) << "alone, it dims the lobby";
+    popups->CloseAllPopup();
+
+    Do("wait 1");
+    popups->ShowAlert("KEY");
+    Do("wait 1");
+    show();
+    Do("wait 1");
+    ASSERT_EQ(GameProbe::Popups().back(), name);
+    EXPECT_EQ(topDimmerAlpha(), 0) << "the alert's dimmer is dark enough";
+    popups->CloseAllPopup();
+    Do("wait 1");
+  }
+}
+
+TEST_F(ProfilePopupsTest, TheSeasonPassKeepsItsButtonsWhatEverItLacks) {
+  const auto open = [this] {
+    popups->CloseAllPopup();
+    Do("wait 1");
+    popups->ShowPopupSeasonPass();
+    Do("until PopupSeasonPass\nwait 1");
+  };
+  const auto isShown = [](const char* name) {
+    return ScreenProbe::Find(Format("PopupSeasonPass/{0}", name)).has_value();
+  };
+  const auto textOf = [](const char* name) {
+    return ScreenProbe::Find(Format("PopupSeasonPass/{0}", name))
+        .value()
+        .node->GetComponent<Text>()
+        ->GetText();
+  };
+  // Outside Korea the notice is empty, but its button still leads to the terms.
+  const std::string country = std::exchange(VelmoraUtils::CountryCode, "US");
+  open();
+  EXPECT_EQ(textOf("txtCancellation"), "");
+  Do("tap PopupSeasonPass/btnCancellation\nuntil WebView 1\nback\nwait 0.5");
+  VelmoraUtils::CountryCode = country;
+
+  // Without a price the season still shows; without a season the time left says it is over.
+  const Ref<Statics> statics = Statics::Instance();
+  const auto payments = statics->GetPaymentByType(StaticPayment::PaymentType::SeasonPass);
+  const auto seasons = statics->GetEnableEventsByType(StaticEvents::EventType::SeasonPass, false);
+  ASSERT_FALSE(payments.empty());
+  ASSERT_FALSE(seasons.empty());
+  for (const auto& payment : payments) payment->Type = 0;
+  Testing::ExpectError("seasonPassPayment is null");
+  open();
+  EXPECT_TRUE(isShown("btnBuy"));
+
+  for (const auto& season : seasons) season->Type = ToInt(StaticEvents::EventType::NotDefined);
+  Testing::ExpectError("targets == 0");
+  open();
+  EXPECT_EQ(textOf("txtRemainTime"), LocaleUtil::ToLocale("END_OF_EVENT"));
+  EXPECT_TRUE(isShown("btnBuy"));
+}
+
+TEST_F(ProfilePopupsTest, APriceInAnUnknownCurrencyFallsBackToDiamonds) {
+  const auto row = std::make_shared<StaticSystem>();
+  row->Key = StaticSystem::ChangeNicknamePrice;
+  row->Value = "coop_ticket=>5";
+  Statics::Instance()->System.Set(row->Key, row);
+  Testing::ExpectError("coop_ticket=>5");
+  popups->ShowPopupUserInfo(PopupUserInfo::TabType::TabProfile);
+  Do("until PopupUserInfo\nwait 1");
+  EXPECT_EQ(
+      ScreenProbe::Find("txtChangeNicknamePrice").value().node->GetComponent<Text>()->GetText(),
+      "100");
+}
+
 TEST_F(ProfilePopupsTest, AMutedVolumeIsStoredAsOff) {
   popups->ShowPopupSetting();
   Do("until sldSfx\nwait 0.5");
@@ -257,6 +349,15 @@ TEST_F(ProfilePopupsTest, ADailyNotificationWithoutAGoodHourIsSkipped) {
   Testing::ExpectError("has no hour 24");
   LocalPushManager::Instance()->AddCoopTicketRechargedLocalPush();
   EXPECT_EQ(pendingCount(), before);
+}
+
+TEST_F(ProfilePopupsTest, TheAdMessageWaitsOutAnyTimeTheServerNames) {
+  auto& ad = Me().Attr.Ads.AdMessage;
+  ad.DailyCount = 1;
+  ad.Updated = std::numeric_limits<int64_t>::max();
+  EXPECT_FALSE(PopupUserInfoMessageView::CheckAdMessageAvailable());
+  ad.Updated = std::numeric_limits<int64_t>::min();
+  EXPECT_TRUE(PopupUserInfoMessageView::CheckAdMessageAvailable());
 }
 
 TEST_F(ProfilePopupsTest, AnAdThatCannotSayItIsNotReadyEndsTheAttempt) {

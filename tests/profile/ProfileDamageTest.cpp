@@ -22,14 +22,15 @@ constexpr const char* FirstStart = R"(until PopupTermsPrivacy
 wait 0.5
 tap tglAgreeAll
 tap btnAgree
-until PopupNickname
+until PopupServiceShutDown/btnOk
+wait 0.5
+tap PopupServiceShutDown/btnOk
+until PopupNickname/btnSubmit
 wait 1
 tap PopupNickname/infNickname
 type Comet
 tap PopupNickname/btnSubmit
 wait 2
-tap PopupServiceShutDown/btnOk
-wait 1
 )";
 
 enum class EDamage { Truncate, Empty, Garble };

@@ -1,7 +1,8 @@
 // Feeds untrusted bytes to every decoder of what comes from outside the program: the local store,
-// the compact form, sheets, the server's answers, reward texts, room packets, match events and
-// rejoin snapshots. The first byte picks the decoder and the rest is its input. Any crash, hang,
-// sanitizer report or escaping exception is a fault; a refusal is the right answer.
+// the compact form, sheets and their checks, the server's answers, reward texts, room packets,
+// match events and rejoin snapshots. The first byte picks the decoder and the rest is its input.
+// Any crash, hang, sanitizer report or escaping exception is a fault; a refusal is the right
+// answer.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -11,6 +12,7 @@
 #include "base/WireCodec.h"
 #include "engine/Engine.h"
 #include "engine/host/HeadlessHost.h"
+#include "game/data/statics/Statics.h"
 #include "game/data/store/DataSaverFormats.h"
 #include "game/realtime/events/RaiseEvents.h"
 #include "game/realtime/rejoin/BlockRejoinData.h"
@@ -63,11 +65,24 @@ void DecodeCompact(std::string_view text, ByteView bytes) {
   }
 }
 
+/// A sheet as the server sends it, into the table that the first byte picks: as the text of the
+/// content files, and as the JSON of a download. A refusal leaves the table as it was.
 void DecodeSheet(std::string_view text) {
+  if (text.empty()) return;
+  Statics& sheets = *Statics::Instance();
+  const auto& tables = sheets.Tables();
+  const std::string name = tables[static_cast<uint8_t>(text[0]) % tables.size()]->SheetName();
+  text.remove_prefix(1);
   try {
-    Sheet::Parse(text, "fuzz.tsv");
+    sheets.ParseStatics(name, Sheet::Parse(text, "fuzz.tsv").ToJson());
   } catch (const SheetError&) {
   }
+  if (const std::optional<Json> download = Json::TryParse(text); download && download->IsArray()) {
+    sheets.ParseStatics(name, *download);
+  }
+  // What the availability pass and the cache make of whatever was taken.
+  sheets.CheckAvailableData();
+  for (const StaticTableBase* table : tables) static_cast<void>(table->ToJsonArray());
 }
 
 void DecodeAnswer(uint8_t api, std::string_view text) {

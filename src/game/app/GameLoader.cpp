@@ -1,6 +1,7 @@
 // The boot up to the sign-in, and the screen. What follows is in GameLoaderLoading.cpp.
 #include "game/app/GameLoader.h"
 
+#include "engine/Engine.h"
 #include "engine/assets/Fields.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
@@ -24,6 +25,7 @@
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/popups/PopupManager.h"
 #include "game/popups/account/PopupTermsPrivacy.h"
+#include "game/popups/common/PopupAlert.h"
 #include "game/server/ApiConfig.h"
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
@@ -39,11 +41,29 @@ using PlatformType = Sns::PlatformType;
 
 constexpr float BarTweenSeconds = 0.1f;
 constexpr float NotificationSeconds = 2;
+constexpr double RetryWithoutAlertSeconds = 1;
 
-void ShowCheckFailure(std::string_view reason) {
-  PopupManager::Instance()->ShowAlertOneButton(
-      LocaleUtil::ToLocale("POPUP_ALERT_TITLE"),
-      LocaleUtil::ToLocale("UNKNOWN_ERROR") + "\n" + LocaleUtil::ToLocale(reason));
+/// True when the player asks for another try. A loader that only waited for a restart would leave
+/// the player nothing to press, so the alert offers a new try or the way out.
+Task<bool> OfferRetryOrQuit(std::string reason) {
+  const Ref<PopupManager> popups = PopupManager::Instance();
+  const auto choice = std::make_shared<std::optional<bool>>();
+  const std::string contents =
+      LocaleUtil::ToLocale("UNKNOWN_ERROR") + "\n" + LocaleUtil::ToLocale(reason);
+  // Only the quit button quits: the back key and a tap beside the alert mean another try.
+  const Ref<PopupAlert> alert = co_await popups->Insist<PopupAlert>([popups, choice, contents] {
+    return popups->ShowPopupNetworkError(
+        [choice](bool retry) { *choice = retry; }, contents, "POPUP_ALERT_TITLE",
+        LocaleUtil::ToLocale("POPUP_BTN_RETRY"), LocaleUtil::ToLocale("POPUP_BTN_QUIT"));
+  });
+  if (!alert) {
+    co_await WaitSeconds(RetryWithoutAlertSeconds);
+    co_return true;
+  }
+  co_await WaitFor([choice] { return choice->has_value(); });
+  if (**choice) co_return true;
+  Engine::Current().Quit();
+  co_return false;
 }
 
 void ShowLoginFailure(std::string_view reason) {
@@ -110,19 +130,22 @@ Task<> GameLoader::Load() {
 }
 
 Task<bool> GameLoader::CheckMaintenance() {
-  HttpRequest request{.Url = ApiConfig::Instance()->GetMaintenanceCheckUrl()};
-  if (VmGameConfig::IsDev()) {
-    request.Headers.emplace_back("X-Origin", VmGameConfig::RequestHeaderXOriginDev());
-  }
-  const HttpResponse response = co_await Http::Send(std::move(request));
-  const std::optional<Json> body = Json::TryParse(response.Body);
-  if (response.Failed() || !body) {
-    ShowCheckFailure(response.Failed() ? response.Error : "SERVER_RESPONSE_PARSE_ERROR");
+  for (;;) {
+    HttpRequest request{.Url = ApiConfig::Instance()->GetMaintenanceCheckUrl()};
+    if (VmGameConfig::IsDev()) {
+      request.Headers.emplace_back("X-Origin", VmGameConfig::RequestHeaderXOriginDev());
+    }
+    const HttpResponse response = co_await Http::Send(std::move(request));
+    const std::optional<Json> body = Json::TryParse(response.Body);
+    if (response.Failed() || !body) {
+      const std::string reason = response.Failed() ? response.Error : "SERVER_RESPONSE_PARSE_ERROR";
+      if (co_await OfferRetryOrQuit(reason)) continue;
+      co_return false;
+    }
+    if (body->GetBool("status", true)) co_return true;
+    PopupManager::Instance()->ShowPopupMaintenance(body->GetLong("start"), body->GetLong("end"));
     co_return false;
   }
-  if (body->GetBool("status", true)) co_return true;
-  PopupManager::Instance()->ShowPopupMaintenance(body->GetLong("start"), body->GetLong("end"));
-  co_return false;
 }
 
 Task<> GameLoader::CheckTermsAndPrivacy() {

@@ -57,6 +57,13 @@ void AdoptSheets() {
   Platform::Preferences().Save();
 }
 
+bool HoldsEveryAnnouncedSheet() {
+  const Ref<Statics> sheets = Statics::Instance();
+  return std::ranges::none_of(sheets->GetAllStaticsToUpdate(true), [&](const std::string& name) {
+    return sheets->GetCachedStaticVersion(name) == Statics::NoVersion;
+  });
+}
+
 void StartAccountServices(const std::string& userId) {
   SoundManager::Instance()->Initialize();
   TimeManager::Instance()->Initialize();
@@ -119,8 +126,9 @@ Task<bool> GameLoader::LoadGameData(std::function<void(int)> report) {
 
   report(35);
   co_await Statics::Instance()->Init(forceUpdate);
-  // A failed download is bearable with cached sheets, but there is no game without any.
-  if (Statics::Instance()->System.IsEmpty()) {
+  // A failed download is bearable with cached sheets, but there is no game without any, nor
+  // without one that the server has and that came refused, with no good one held before it.
+  if (Statics::Instance()->System.IsEmpty() || !HoldsEveryAnnouncedSheet()) {
     GameManager::AlertAndResetApp(LocaleUtil::ToLocale("UNKNOWN_ERROR_RESET"));
     co_return false;
   }

@@ -96,7 +96,8 @@ void SyncRandom::Reinit() {
 int SyncRandom::GetRandomSeed() {
   if (!GameConfig::LocalTest) {
     const char* key = RelayHelper::CustomProperty::RandomSeed;
-    const int seed = RelayHelper::HasRoomProperty(key) ? RelayHelper::GetRoomProperty(key, 0) : 0;
+    // Any number is a seed.
+    const int seed = RelayHelper::GetRoomPropertyOr(key, 0);
     if (seed != 0) return seed;
     Log::Error("[SyncRandom] room property doesn't have random seed value");
   }

@@ -70,7 +70,20 @@ void SetRoomProperty(std::string_view key, WireValue value, bool masterOnly) {
   SetRoomProperty(WireTable{{std::string(key), std::move(value)}}, masterOnly);
 }
 
-int GetRoomProperty(std::string_view key, int fallback) { return ReadProperty(key, fallback); }
+int GetRoomProperty(std::string_view key, int fallback, Bounds bounds) {
+  const int value = ReadProperty(key, fallback);
+  if (bounds.Holds(value)) return value;
+  LogImpossible(key, value);
+  return fallback;
+}
+
+int GetRoomPropertyOr(std::string_view key, int fallback, Bounds bounds) {
+  return HasRoomProperty(key) ? GetRoomProperty(key, fallback, bounds) : fallback;
+}
+
+void LogImpossible(std::string_view key, int value) {
+  Log::Error("[RelayHelper] Ignoring the impossible value {} of the room property {}", value, key);
+}
 
 std::string GetRoomProperty(std::string_view key, std::string fallback) {
   return ReadProperty(key, std::move(fallback));
@@ -87,8 +100,10 @@ void OnRoomPropertyUpdated(std::string_view key, const WireValue& value) {
   for (const auto& property : LiveProperties) {
     if (property.Key != key) continue;
     const int* number = std::get_if<int>(&value);
-    if (!number || !property.Apply(*number)) {
-      Log::Error("[RelayHelper] Ignoring an impossible value of the room property {}", key);
+    if (!number) {
+      Log::Error("[RelayHelper] Ignoring a room property {} that is not a number", key);
+    } else if (!property.Apply(*number)) {
+      LogImpossible(key, *number);
     }
   }
 }

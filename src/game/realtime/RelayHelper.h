@@ -3,10 +3,13 @@
 // actor numbers, so they mean the same on both clients whoever is master.
 #pragma once
 
+#include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
+#include "base/Enum.h"
 #include "base/WireValue.h"
 #include "game/Namespace.h"
 
@@ -53,17 +56,38 @@ void SetRoomProperty(std::string_view key, Enum value, bool masterOnly) {
   SetRoomProperty(key, WireValue(static_cast<int>(value)), masterOnly);
 }
 
-/// A missing key is logged as an error and answered with `fallback`.
-int GetRoomProperty(std::string_view key, int fallback);
+/// The numbers that a property may hold. The peer may have written any other.
+struct Bounds {
+  int Min = std::numeric_limits<int>::min();
+  int Max = std::numeric_limits<int>::max();
+
+  bool Holds(int value) const { return value >= Min && value <= Max; }
+};
+
+/// Logs a value that the peer cannot rightly have written.
+void LogImpossible(std::string_view key, int value);
+/// A missing key, or a value outside `bounds`, is logged as an error and answered with `fallback`.
+int GetRoomProperty(std::string_view key, int fallback, Bounds bounds = {});
 std::string GetRoomProperty(std::string_view key, std::string fallback);
-/// The peer may have written any number: check the value before using it as an index.
+/// Only members of `Enum` that `isPossible` allows count.
 template <typename Enum>
   requires std::is_enum_v<Enum>
-Enum GetRoomProperty(std::string_view key, Enum fallback) {
-  return static_cast<Enum>(GetRoomProperty(key, static_cast<int>(fallback)));
+Enum GetRoomProperty(std::string_view key, Enum fallback, bool (*isPossible)(Enum) = nullptr) {
+  const int number = GetRoomProperty(key, static_cast<int>(fallback));
+  const std::optional<Enum> value = EnumFromInt<Enum>(number);
+  if (value && (!isPossible || isPossible(*value))) return *value;
+  LogImpossible(key, number);
+  return fallback;
 }
 /// For keys that a room may rightly lack, such as those of a boss that has not come yet.
 bool HasRoomProperty(std::string_view key);
+/// As `GetRoomProperty`, but a missing key is answered with `fallback` without a word.
+int GetRoomPropertyOr(std::string_view key, int fallback, Bounds bounds = {});
+template <typename Enum>
+  requires std::is_enum_v<Enum>
+Enum GetRoomPropertyOr(std::string_view key, Enum fallback, bool (*isPossible)(Enum) = nullptr) {
+  return HasRoomProperty(key) ? GetRoomProperty(key, fallback, isPossible) : fallback;
+}
 
 /// Applies a changed property to the running match.
 void OnRoomPropertyUpdated(std::string_view key, const WireValue& value);

@@ -35,6 +35,11 @@ constexpr double ConnectTimeoutSeconds = 10;
 constexpr double ConnectTimeoutGrowthSeconds = 2;
 /// How long the game server's refusal of a join is given to arrive.
 constexpr int JoinVerdictMs = 300;
+/// The longest that the rules hold a match for the other player: the wait for a returning
+/// player's confirmation.
+constexpr double LongestOpponentPauseSeconds = 5;
+
+bool IsPaused() { return GameManager::Instance()->Status == GameManager::EStatus::InGamePause; }
 
 }  // namespace
 
@@ -298,6 +303,25 @@ void RelayServer::EndPendingSteps() {
   _isTryingConnectingToServer = false;
   _isJoiningRoom = false;
   _isTryingCreatingPrivateRoom = false;
+}
+
+void RelayServer::OnOpponentPaused(bool pause) {
+  if (!pause) {
+    _opponentPause.Stop();
+    return GameManager::Instance()->ResumeGame(false);
+  }
+  GameManager::Instance()->PauseGame(false);
+  // Pausing again does not lengthen a pause.
+  if (!_opponentPause.IsRunning()) _opponentPause = EndOpponentPause();
+}
+
+Task<> RelayServer::EndOpponentPause() {
+  if (co_await WaitUnlessLeft([] { return !IsPaused(); }, LongestOpponentPauseSeconds)) co_return;
+  // A returning player's snapshot holds the match by its own clock.
+  if (!IsPaused() || _isHoldingMatch || _isRebuilding) co_return;
+  Log::Warning("[RelayServer] The opponent's pause ran out; the match goes on");
+  LogStatus("[RelayServer] EndOpponentPause => the opponent did not resume");
+  GameManager::Instance()->ResumeGame(true);
 }
 
 Task<bool> RelayServer::WaitUnlessLeft(std::function<bool()> condition, double maxSeconds) {

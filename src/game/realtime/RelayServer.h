@@ -69,6 +69,10 @@ class RelayServer : public Component, private IRoomListener {
   void OnOpponentMatch3LoadComplete() { _opponentMatch3LoadComplete = true; }
   void OnOpponentMatch3LoadCompleteByAiSystem();
 
+  /// The opponent's pause or resume. A pause that it does not end itself ends after the longest
+  /// that the rules ever hold a match, so that a silent or hostile peer cannot freeze it.
+  void OnOpponentPaused(bool pause);
+
   /// Starts the heartbeat of a two-player match that has just been built.
   void CheckMasterStatus();
   void OnReceiveMasterStatus();
@@ -122,6 +126,8 @@ class RelayServer : public Component, private IRoomListener {
   Task<> LeaveAndSearchAgain();
   void FailPrivateRoom();
   MatchingRange GetMatchingTrophyRange(int level);
+
+  Task<> EndOpponentPause();
 
   // The master's heartbeat.
   void OnMasterClientSwitched(const RoomPlayer& master) override;
@@ -188,6 +194,7 @@ class RelayServer : public Component, private IRoomListener {
   Task<> _rebuild;
   bool _isRebuilding = false;
 
+  Task<> _opponentPause;
   Task<> _snapshotOffer;
   /// The match is paused behind the loading overlay for the opponent's return.
   bool _isHoldingMatch = false;

@@ -1,6 +1,7 @@
 #include "game/realtime/ServerCheck.h"
 
 #include "base/Log.h"
+#include "base/Numbers.h"
 #include "game/data/statics/Statics.h"
 #include "game/events/UserDataManager.h"
 #include "game/events/solo/SoloModeManager.h"
@@ -91,7 +92,7 @@ void ReportNewWave(int waveIndex) {
     return Post({Id::ChallengeScore, challenge->PlayTime()});
   }
   RelayHelper::SetRoomProperty(RelayHelper::CustomProperty::CurrentWave, waveIndex, true);
-  Report({Id::NewWaveBegin, waveIndex + 1});
+  Report({Id::NewWaveBegin, SaturatingAdd(waveIndex, 1)});
 }
 
 }  // namespace Lumaris::ServerCheck

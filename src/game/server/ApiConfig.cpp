@@ -12,6 +12,7 @@ namespace {
 std::string Choose(std::string_view launchPath, const std::string& dev, const std::string& stage,
                    const std::string& service) {
   const std::string& launchUrl = Platform::Options().ServerUrl;
+  // A server named at launch wins over the configured ones, so that one build can play on any.
   if (!launchUrl.empty()) return TrimEnd(launchUrl, "/").append(launchPath);
   switch (VmGameConfig::ServiceType()) {
     case EServiceType::Dev: return dev;

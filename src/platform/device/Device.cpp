@@ -38,9 +38,12 @@ utsname System() {
   return system;
 }
 
+/// Sixteen bytes in hex, bare or with the dashes of a GUID, which older profiles hold.
 bool IsIdentifier(std::string_view text) {
-  return text.size() == 2 * IdentifierBytes &&
-         std::ranges::all_of(text, [](char letter) { return std::isxdigit(letter) != 0; });
+  const auto digits =
+      std::ranges::count_if(text, [](char letter) { return std::isxdigit(letter); });
+  const auto dashes = std::ranges::count(text, '-');
+  return digits == 2 * IdentifierBytes && digits + dashes == std::ssize(text) && dashes <= 4;
 }
 
 std::optional<std::string> Checked(std::optional<std::string> text) {

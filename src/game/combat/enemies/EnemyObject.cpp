@@ -39,7 +39,7 @@ namespace {
 /// Adds one to a counter that the room need not have yet.
 void RaiseRoomCounter(const char* key) {
   if (GameConfig::LocalTest || !RelayHelper::HasAuthority()) return;
-  const int count = RelayHelper::HasRoomProperty(key) ? RelayHelper::GetRoomProperty(key, 0) : 0;
+  const int count = RelayHelper::GetRoomPropertyOr(key, 0, {.Min = 0});
   RelayHelper::SetRoomProperty(key, SaturatingAdd(count, 1), true);
 }
 

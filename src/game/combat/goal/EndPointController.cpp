@@ -29,7 +29,8 @@ int GetStartingHp() {
 void EndPointController::Init(int groupId, bool rejoin) {
   Match3SceneController::Init(groupId, rejoin);
   const bool isInRoom = rejoin && Match3Config::IsPvpMode();
-  GoalHp = isInRoom ? RelayHelper::GetRoomProperty(RoomPropertyKey(), 0) : GetStartingHp();
+  GoalHp = isInRoom ? RelayHelper::GetRoomProperty(RoomPropertyKey(), 0, {0, GetStartingHp()})
+                    : GetStartingHp();
   _attackInfos.clear();
 }
 

@@ -41,6 +41,8 @@ constexpr float EarliestChildTime = 1;
 constexpr float ChildDelay = 1;
 /// Far more than any match lasts; the room's number is the peer's to write.
 constexpr int MaxPhaseIndex = 10'000;
+/// Far beyond any match, whose waves take seconds each; a room that says more is not believed.
+constexpr int MaxWaveIndex = 100'000;
 
 const char* StepKeyOf(int groupId) {
   return RelayHelper::IsLowerActorNumberByGroupId(groupId) ? Key::WaveStepLowerActor
@@ -53,7 +55,7 @@ int ReadRemovedBossCount() {
     key = RelayHelper::IsLowerActorNumberByGroupId(0) ? Key::RemovedBossCountPvpLowerActor
                                                       : Key::RemovedBossCountPvpHigherActor;
   }
-  return RelayHelper::HasRoomProperty(key) ? RelayHelper::GetRoomProperty(key, 0) : 0;
+  return RelayHelper::GetRoomPropertyOr(key, 0, {0, MaxWaveIndex});
 }
 
 }  // namespace
@@ -144,7 +146,7 @@ WaveSystem::WaveEnemyInfo WaveSystem::GetEnemyInfoAt(int waveId, bool rejoin) {
   const DefenceData& stage = CurrentDefenceData();
   int count = stage.GetRepeatCount(waveId);
   if (rejoin && RelayHelper::HasRoomProperty(Key::CurrentWaveEnemyCount)) {
-    count = RelayHelper::GetRoomProperty(Key::CurrentWaveEnemyCount, count);
+    count = RelayHelper::GetRoomProperty(Key::CurrentWaveEnemyCount, count, {0, count});
   }
   const float delay = stage.GetEnemyDelayAt(waveId);
   const auto children = rejoin ? std::span<const DefenceEnemyData>() : stage.GetChildData(waveId);
@@ -271,14 +273,14 @@ void WaveSystem::AdvancePhase() {
 
 void WaveSystem::RestorePhase() {
   if (std::exchange(_isPhaseRestored, true)) return;
-  _phaseIndex = std::clamp(RelayHelper::GetRoomProperty(Key::CurrentPhase, 0), 0, MaxPhaseIndex);
+  _phaseIndex = RelayHelper::GetRoomProperty(Key::CurrentPhase, 0, {0, MaxPhaseIndex});
   for (int phase = 0; phase < _phaseIndex; ++phase)
     StageDataManager::Instance()->UpdateDefenceData();
 }
 
 void WaveSystem::RejoinWave() {
   RestorePhase();
-  _currentWave = RelayHelper::GetRoomProperty(Key::CurrentWave, 0);
+  _currentWave = RelayHelper::GetRoomProperty(Key::CurrentWave, 0, {0, MaxWaveIndex});
   LastGameWave = _currentWave;
   RemovedBossCount = ReadRemovedBossCount();
   Log::Info("[WaveSystem] Rejoin => PI : {0}, CW : {1}, RBC : {2}", _phaseIndex, _currentWave,

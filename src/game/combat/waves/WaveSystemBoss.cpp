@@ -144,13 +144,20 @@ void WaveSystem::OnBossRemainTimeChanged(int remainTime) {
 
 void WaveSystem::SetBossRemainTimeOnRejoin() {
   if (!RelayHelper::HasRoomProperty(Key::BossSpawnTime)) return;
-  const int seconds = RelayHelper::GetRoomProperty(Key::BossSpawnTime, 0);
+  int seconds = RelayHelper::GetRoomProperty(Key::BossSpawnTime, 0);
   if (seconds <= 0) return;
   RestorePhase();
   const DefenceEnemyBossData* row = FindBossRow(_phaseIndex);
   if (!row) return Log::Error("waveData.EnemyBossData is null");
-  BossWaveRoutine(RelayHelper::GetRoomProperty(Key::BossType, EEnemyType::BossMeteo), *row,
-                  static_cast<float>(seconds));
+  // The countdown starts at the wave's whole delay and only falls.
+  const int fullDelay = CeilToInt(Match3Config::WavePvpDelay + row->SpawnTime);
+  if (seconds > fullDelay) {
+    RelayHelper::LogImpossible(Key::BossSpawnTime, seconds);
+    seconds = fullDelay;
+  }
+  BossWaveRoutine(RelayHelper::GetRoomProperty(Key::BossType, EEnemyType::BossMeteo,
+                                               EnemyDataExtensions::IsBoss),
+                  *row, static_cast<float>(seconds));
 }
 
 Task<> WaveSystem::StartBossStep(EEnemyType type, DefenceEnemyBossData data) {
@@ -263,7 +270,7 @@ Task<> WaveSystem::GoToNextPhase() {
   AdvancePhase();
   // Only versus tables know their phases; any other goes on where it is.
   const int firstWave = CurrentDefenceData().GetFirstWaveIdAtPhase(_phaseIndex);
-  _currentWave = firstWave >= 0 ? firstWave : _currentWave + 1;
+  _currentWave = firstWave >= 0 ? firstWave : SaturatingAdd(_currentWave, 1);
   IsPaused = false;
   ObserverManager::Instance()->NotifyByValue(EObserverKey::DefenceUpdatePhaseId, _phaseIndex);
 

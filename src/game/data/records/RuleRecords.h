@@ -1,6 +1,7 @@
 // The rows that carry the rules of a match and of card progression.
 #pragma once
 
+#include "base/Enum.h"
 #include "game/data/statics/StaticDataBase.h"
 #include "game/skills/EBlockSkillType.h"
 
@@ -28,7 +29,9 @@ class StaticBlockSkill : public StaticDataBase {
  private:
   std::vector<Column> Columns() override {
     return {{"id", &Id},
-            {"rareness", &Rareness},
+            // The rareness picks the card's deck counts and prices, which know only the four.
+            Bounded("rareness", &Rareness, ToInt(Lumaris::EBlockSkillRareness::Normal),
+                    ToInt(Lumaris::EBlockSkillRareness::Legend)),
             {"category", &Category},
             {"name", &Name},
             {"attack_damage", &AttackDamage},

@@ -215,8 +215,8 @@ class StaticAds : public StaticDataBase {
     return {{"id", &Id},
             {"name", &Name},
             {"reward", &Reward},
-            {"daily_count", &DailyCount},
-            {"interval", &Interval}};
+            Bounded("daily_count", &DailyCount, 0, LargestNumber),
+            Bounded("interval", &Interval, 0, LargestNumber)};
   }
 };
 

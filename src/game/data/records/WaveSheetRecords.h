@@ -13,6 +13,11 @@ class StaticWaveBase : public StaticDataBase {
   /// The `Wave` of the row whose `AdditionalData` describes the endless waves.
   static constexpr int EndlessWave = -9999;
 
+  /// The most enemies that one row may send, and the longest wait between two of them: more
+  /// would hold a match up for good.
+  static constexpr int MostRepeats = 1000;
+  static constexpr float LongestDelaySeconds = 600;
+
   int DictionaryKey() const { return Id; }
 
   int Id = 0;
@@ -32,9 +37,15 @@ class StaticPhasedWave : public StaticWaveBase {
 
  private:
   std::vector<Column> Columns() override {
-    return {{"id", &Id},          {"wave", &Wave},   {"phase", &Phase},
-            {"type", &Type},      {"hp", &Hp},       {"repeat", &Repeat},
-            {"delay[f]", &Delay}, {"point", &Point}, {"additional_data", &AdditionalData}};
+    return {{"id", &Id},
+            {"wave", &Wave},
+            {"phase", &Phase},
+            {"type", &Type},
+            Bounded("hp", &Hp, 0, LargestNumber),
+            Bounded("repeat", &Repeat, 0, MostRepeats),
+            Bounded("delay[f]", &Delay, 0, LongestDelaySeconds),
+            Bounded("point", &Point, 0, LargestNumber),
+            {"additional_data", &AdditionalData}};
   }
 };
 
@@ -45,9 +56,15 @@ class StaticRisingWave : public StaticWaveBase {
 
  private:
   std::vector<Column> Columns() override {
-    return {{"id", &Id},       {"wave", &Wave},        {"type", &Type},
-            {"hp", &Hp},       {"hp_delta", &HpDelta}, {"repeat", &Repeat},
-            {"delay", &Delay}, {"point", &Point},      {"additional_data", &AdditionalData}};
+    return {{"id", &Id},
+            {"wave", &Wave},
+            {"type", &Type},
+            Bounded("hp", &Hp, 0, LargestNumber),
+            Bounded("hp_delta", &HpDelta, 0, LargestNumber),
+            Bounded("repeat", &Repeat, 0, MostRepeats),
+            Bounded("delay", &Delay, 0, LongestDelaySeconds),
+            Bounded("point", &Point, 0, LargestNumber),
+            {"additional_data", &AdditionalData}};
   }
 };
 

@@ -1,5 +1,8 @@
 #include "game/data/statics/StaticDataBase.h"
 
+#include <cmath>
+
+#include "base/Numbers.h"
 #include "base/Text.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "protocol/sheets/Sheet.h"
@@ -10,10 +13,44 @@ namespace {
 constexpr std::string_view FilterColumns[] = {StaticDataBase::CommonKeyMarketCheck,
                                               StaticDataBase::CommonKeyVersionCheck};
 
+using Refusal = StaticDataBase::Refusal;
+
 void AddCell(StaticDataBase::Cells& cells, std::string_view column,
              std::optional<std::string> text) {
   if (!cells.Add(std::string(column), std::move(text))) {
-    throw std::invalid_argument(Format("The column '{0}' is repeated", column));
+    throw Refusal(Format("The column '{0}' is repeated", column));
+  }
+}
+
+/// The number that a cell of a number column stands for, or nothing when it stands for none.
+std::optional<double> NumberIn(const int*, const std::string& text) {
+  if (Trim(text).empty()) return 0;
+  return ParseInt(text);
+}
+std::optional<double> NumberIn(const float*, const std::string& text) {
+  if (Trim(text).empty()) return 0;
+  const std::optional<float> number = ParseFloat(text);
+  if (!number || !std::isfinite(*number)) return std::nullopt;
+  return *number;
+}
+
+void CheckNumber(const std::string_view column, const auto* field, const std::string& text,
+                 double min, double max) {
+  if constexpr (!std::is_same_v<decltype(field), const std::string*>) {
+    const std::optional<double> number = NumberIn(field, text);
+    if (!number || *number < min || *number > max) {
+      throw Refusal(Format("The cell '{0}' of the column '{1}' is not a number from {2} to {3}",
+                           text, column, min, max));
+    }
+  }
+}
+
+void CheckVersionLimit(const std::optional<std::string>& limit) {
+  if (!limit) return;
+  try {
+    VersionUtil::ParseLimitVersion(*limit);
+  } catch (const std::out_of_range& error) {
+    throw Refusal(Format("The version limit '{0}' is not understood - {1}", *limit, error.what()));
   }
 }
 
@@ -28,9 +65,16 @@ Json CachedText(const std::string& text) { return IsNullOrEmpty(text) ? "" : tex
 void StaticDataBase::ParseStatic(const Cells& cells) {
   _data.Clear();
   for (const auto& [column, text] : cells) AddCell(_data, WithoutTypeMark(column), text);
+  CheckVersionLimit(Cell(CommonKeyVersionCheck));
   for (const Column& column : Columns()) {
     const auto* text = cells.Find(column.name);
-    if (text) std::visit([&](auto* field) { Assign(*field, text->value_or("")); }, column.field);
+    if (!text) continue;
+    std::visit(
+        [&](auto* field) {
+          CheckNumber(column.name, field, text->value_or(""), column.min, column.max);
+          Assign(*field, text->value_or(""));
+        },
+        column.field);
   }
 }
 

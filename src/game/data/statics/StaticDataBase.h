@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -23,8 +24,14 @@ class StaticDataBase {
 
   virtual ~StaticDataBase() = default;
 
-  /// Fills the row from cells named as they are sent, type marks included. Throws
-  /// std::invalid_argument when two columns have one name.
+  /// A cell or a header that the game cannot use, which refuses the whole sheet.
+  struct Refusal : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+  };
+
+  /// Fills the row from cells named as they are sent, type marks included. Throws a `Refusal`
+  /// when two columns have one name, when a number column holds what is not a number or lies
+  /// outside its bounds, or when the version limit has no sign that is known.
   void ParseStatic(const Cells& cells);
   void ParseJson(const Json& header, const Json& row);
   void ParseJson(const Json& object);
@@ -45,12 +52,24 @@ class StaticDataBase {
  protected:
   static constexpr bool KeepNullText = true;
 
+  /// Beyond this no game number goes, and the sum of a few such numbers still fits an int.
+  static constexpr double LargestNumber = 100'000'000;
+
   struct Column {
     std::string_view name;
     std::variant<int*, float*, std::string*> field;
     /// Otherwise a cell that reads "null" is cached as empty.
     bool keepsNullText = false;
+    /// For a number column: the least and the greatest value that the game can use. An empty
+    /// cell reads as 0 and must lie within them too.
+    double min = -LargestNumber, max = LargestNumber;
   };
+
+  /// A number column whose readers rely on a narrower range than any number.
+  template <typename Number>
+  static Column Bounded(std::string_view name, Number* field, double min, double max) {
+    return {.name = name, .field = field, .min = min, .max = max};
+  }
 
  private:
   virtual std::vector<Column> Columns() = 0;

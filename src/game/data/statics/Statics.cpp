@@ -72,9 +72,11 @@ Task<> Statics::UpdateStatic(bool updateEssentialStatic, bool forceUpdateAll) {
 Task<> Statics::UpdateStaticAfterRejoinFail() { return UpdateStatic(true, _forceUpdateHasSkipped); }
 
 void Statics::ApplyDownload(const Json& sheets, const Versions& asked) {
+  // Only a sheet that came and was taken counts as current. One that was asked for but is missing
+  // from the answer, or was refused, keeps its old version and so is asked for again; labelling
+  // its old rows as current would also feed them into the version that players compare.
   for (const auto& [name, sheet] : sheets.Members()) {
-    if (!sheet.IsArray()) continue;
-    ParseStatics(name, sheet);
+    if (!sheet.IsArray() || !ParseStatics(name, sheet)) continue;
     if (const int* version = asked.Find(name)) _localStaticVersionInfo.Set(name, *version);
   }
   SaveToJson();

@@ -42,11 +42,18 @@ void VelmoraStatics::CheckAvailableData() {
   for (StaticTableBase* table : _staticDictionaries) table->RemoveNotAvailableItems();
 }
 
-void VelmoraStatics::ParseStatics(std::string_view name, const Json& sheet) {
-  for (StaticTableBase* table : _staticDictionaries) {
-    if (table->SheetName() == name) table->Parse(sheet);
+bool VelmoraStatics::ParseStatics(std::string_view name, const Json& sheet) {
+  try {
+    for (StaticTableBase* table : _staticDictionaries) {
+      if (table->SheetName() == name) table->Parse(sheet);
+    }
+  } catch (const StaticDataBase::Refusal& refusal) {
+    Log::Error("[Statics] The sheet '{}' is refused, and the last good one kept - {}", name,
+               refusal.what());
+    return false;
   }
   if (Locale.SheetName() == name) _localeRows = Locale.ToJsonArray();
+  return true;
 }
 
 void VelmoraStatics::LoadFromJson() {
@@ -54,8 +61,15 @@ void VelmoraStatics::LoadFromJson() {
   for (StaticTableBase* table : _staticDictionaries) {
     if (!cache.Has(table->SheetName())) continue;
     const Json sheet = cache[table->SheetName()];
-    table->Load(sheet["data"]);
-    const bool hasRows = !sheet["data"].Items().empty();
+    bool hasRows = !sheet["data"].Items().empty();
+    try {
+      table->Load(sheet["data"]);
+    } catch (const StaticDataBase::Refusal& refusal) {
+      // A cache damaged into rows that the game cannot use counts as missing, and is fetched.
+      Log::Error("[Statics] The cached sheet '{}' is damaged and will be downloaded again - {}",
+                 table->SheetName(), refusal.what());
+      hasRows = false;
+    }
     _localStaticVersionInfo.Set(table->SheetName(),
                                 hasRows ? sheet.GetInt("version", NoVersion) : NoVersion);
     if (table == &Locale && hasRows) _localeRows = sheet["data"];

@@ -30,9 +30,10 @@ class VelmoraStatics {
   /// Drops the rows that are meant for another market or game version.
   virtual void CheckAvailableData();
 
-  /// Replaces a table by a downloaded sheet; an unknown name is ignored. A sheet that repeats a
-  /// column throws std::invalid_argument and leaves the table as it was.
-  void ParseStatics(std::string_view name, const Json& sheet);
+  /// Replaces a table by a downloaded sheet; an unknown name is ignored. A sheet with a cell or a
+  /// header that the game cannot use is refused with a logged error: the table keeps its rows,
+  /// and the result is false.
+  bool ParseStatics(std::string_view name, const Json& sheet);
   void LoadFromJson();
   void SaveToJson() const;
   int GetCachedStaticVersion(std::string_view name) const;

@@ -64,6 +64,15 @@ Task<Ref<Node>> InstantiateNodeAsync(std::string assetKey, Ref<Node> parent) {
   co_return node;
 }
 
+Task<Ref<Node>> InstantiateRetrying(std::string assetKey, Ref<Node> parent, int attempts) {
+  const bool hadParent = parent.GetLifeline() != nullptr;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    if (hadParent && !parent) break;
+    if (Ref<Node> node = co_await Velmora::InstantiateAsync(assetKey, parent)) co_return node;
+  }
+  co_return nullptr;
+}
+
 std::vector<std::string> Locations(std::string_view keyOrLabel) {
   for (const auto& [label, folder] : LabelFolders) {
     if (keyOrLabel == label) return Assets::List(folder);

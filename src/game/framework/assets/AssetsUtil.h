@@ -34,6 +34,10 @@ Task<InstantiateAsyncData<Template>> LoadAsync(std::string assetKey);
 /// The template's placement is taken as world values, and then its local z is made 0.
 Task<Ref<Node>> InstantiateNodeAsync(std::string assetKey, Ref<Node> parent);
 
+/// In the parent's own space, like `Velmora::InstantiateAsync`, trying again after a failure for
+/// up to `attempts` tries in all, and never for a parent that is gone.
+Task<Ref<Node>> InstantiateRetrying(std::string assetKey, Ref<Node> parent, int attempts);
+
 /// T is a component of the template's root, or `Node`.
 template <typename T>
 Task<InstantiateAsyncData<T>> InstantiateAsync(std::string assetKey, Ref<Node> parent = nullptr) {

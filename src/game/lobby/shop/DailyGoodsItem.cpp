@@ -72,6 +72,7 @@ void DailyGoodsItem::SetData(int slotId) {
   if (!prices || prices->empty() || !rewards || rewards->empty()) {
     Log::Error("{}", prices ? "rewardInfo is wrong" : "priceInfo is wrong");
     txtPrice->SetKey("DAILY_GOODS_ITEM_ERROR");
+    // An earlier day's good must not be bought through this slot.
     return RemoveButtonAction(btnBuy);
   }
 

@@ -49,6 +49,7 @@ void LobbyShop::UpdateView() {
   if (LobbyMain::Instance()->CurrentLobbyType() == ELobbyType::Shop) return;
   KillTweens(scrollRect->Content()->GetNode());
   scrollRect->StopMovement();
+  // The content is pinned to the top of its viewport, so the top of the list is at 0.
   scrollRect->Content()->SetAnchoredPosition({0, 0});
   UpdateGoodsSiblingOrder();
   // The player's class may have changed.

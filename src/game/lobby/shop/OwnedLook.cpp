@@ -13,6 +13,7 @@ constexpr Color OwnedColor = Color::FromHex(0x3F3F3F);
 
 void OwnedLook::BindFields(Fields& fields) {
   BIND(face, imgCheck, headline, animator, forSaleState, ownedState);
+  _hasForSaleColor = fields.Optional("forSaleColor", forSaleColor);
 }
 
 void OwnedLook::Show(bool isOwned) {
@@ -27,7 +28,7 @@ void OwnedLook::Show(bool isOwned) {
 
 void OwnedLook::OnAttach() {
   for (const Ref<Graphic>& part : face->GetComponentsInChildren<Graphic>(true)) {
-    _forSaleColors.emplace_back(part, part->GetColor());
+    _forSaleColors.emplace_back(part, _hasForSaleColor ? forSaleColor : part->GetColor());
   }
   _forSaleOutline = headline->OutlineColor();
 }

@@ -28,6 +28,9 @@ class OwnedLook : public Component {
   Ref<Text> headline;
   Ref<Animator> animator;
   std::string forSaleState, ownedState;
+  /// When given, every part of the face wears it while for sale, in place of its own colour.
+  Color forSaleColor;
+  bool _hasForSaleColor = false;
 
   std::vector<std::pair<Ref<Graphic>, Color>> _forSaleColors;
   Color _forSaleOutline;

@@ -1,11 +1,11 @@
 #include "game/lobby/shop/ShopDailyGoodsContainer.h"
 
 #include "engine/assets/Fields.h"
-#include "engine/assets/Template.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/app/AdManager.h"
 #include "game/data/statics/Statics.h"
+#include "game/framework/assets/AssetsUtil.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/framework/time/TimeManager.h"
 #include "game/lobby/shop/DailyGoodsItem.h"
@@ -19,6 +19,8 @@ namespace Lumaris {
 namespace {
 
 constexpr const char* ItemKey = "Lobby/Shop/DailyGoodsItem";
+/// A template that fails this often will not come; the next showing tries again.
+constexpr int ItemAttempts = 3;
 constexpr Color UnavailableIconColor = Color::FromHex(0x9A9A9A);
 /// So that the server's clock has surely passed the moment too.
 constexpr double ClockSlackSeconds = 2;
@@ -50,8 +52,10 @@ void ShopDailyGoodsContainer::ShowDay() {
 
 Task<> ShopDailyGoodsContainer::UpdateDailyGoodsItems() {
   while (std::ssize(_items) < TotalGoodsCount) {
-    const Ref<Node> node = co_await InstantiateAsync(ItemKey, objGoods);
-    if (!node) break;
+    const Ref<Node> node =
+        co_await AssetsUtil::InstantiateRetrying(ItemKey, objGoods, ItemAttempts);
+    // The slots are shown all six or not at all.
+    if (!node) co_return;
     _items.push_back(node->GetComponent<DailyGoodsItem>());
   }
   for (int slotId = 1; const auto& item : _items) item->SetData(slotId++);

@@ -43,6 +43,8 @@ class ShopDailyGoodsContainer : public UiItem {
   std::vector<Sprite> refreshBtnSprites;
 
   std::vector<Ref<DailyGoodsItem>> _items;
+  /// One at a time: each new evaluation replaces the last one's timer, so that they do not pile
+  /// up and fetch the shop again and again.
   Task<> _refreshTimer;
 };
 

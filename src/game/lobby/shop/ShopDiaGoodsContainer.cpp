@@ -37,6 +37,7 @@ void ShopDiaGoodsContainer::SetUp() {
     Log::Warning("스태틱 페이먼트 시트에 다이아 상품 개수[{0}가 기대한 값[6] 와 다릅니다.",
                  packs.size());
   }
+  // A pack that the sheet lacks is not shown at all, rather than with another day's figures.
   for (int i = 0; i < std::ssize(diaGoodsItems); ++i) {
     diaGoodsItems[i]->SetActive(i < std::ssize(packs));
     if (i < std::ssize(packs)) diaGoodsItems[i]->SetUp(i, *packs[i]);

@@ -2,9 +2,9 @@
 
 #include "base/Text.h"
 #include "engine/assets/Fields.h"
-#include "engine/assets/Template.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/framework/assets/AssetsUtil.h"
 #include "game/framework/assets/SpriteManager.h"
 #include "game/popups/PopupManager.h"
 #include "game/popups/rewards/RewardManager.h"
@@ -17,6 +17,8 @@ namespace Lumaris {
 namespace {
 
 constexpr const char* ItemKey = "Lobby/Shop/GoldGoodsItem";
+/// A template that fails this often will not come; the packs after it are not tried.
+constexpr int ItemAttempts = 3;
 
 }  // namespace
 
@@ -58,7 +60,8 @@ void ShopGoldGoodsContainer::SetUp() {
 
 Task<> ShopGoldGoodsContainer::CreateGoldGoodsItems() {
   for (int goodsId = objGoods->ChildCount() + 1; goodsId <= TotalGoodsCount; ++goodsId) {
-    const Ref<Node> node = co_await InstantiateAsync(ItemKey, objGoods);
+    const Ref<Node> node =
+        co_await AssetsUtil::InstantiateRetrying(ItemKey, objGoods, ItemAttempts);
     if (!node) co_return;
     node->GetComponent<GoldGoodsItem>()->SetData(goodsId);
   }

@@ -31,6 +31,7 @@ void PopupTermsPrivacy::BindFields(Fields& fields) {
 
 void PopupTermsPrivacy::PreOpen() {
   _btnImage = btnAgree->GetImage();
+  // The look follows the toggles even if the template starts one of them on.
   UpdateAgreeButton();
   AddDisposable(tglAgreeAll->ValueChanged.Subscribe(this, [this](bool isOn) {
     for (const auto& each : {tglTerms, tglPrivacy, tglPushDay, tglPushNight}) each->SetIsOn(isOn);

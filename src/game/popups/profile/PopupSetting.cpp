@@ -1,5 +1,6 @@
 #include "game/popups/profile/PopupSetting.h"
 
+#include "base/Numbers.h"
 #include "base/Text.h"
 #include "engine/assets/Fields.h"
 #include "engine/ui/Image.h"
@@ -104,8 +105,9 @@ Task<> PopupSetting::TestUpdateAttr() {
   constexpr float NotificationSeconds = 2;
   const Models::Currency& currency = ServerModel::Instance()->UserInit.Attr.Currency;
   const ResponseData response = co_await Server::Instance()->TestAttrCurrencyUpdate(
-      ServerModel::Instance()->Token(), currency.Gold + Grant, currency.DiaGoogle + Grant,
-      currency.DiaIos + Grant, currency.DiaFree + Grant, currency.Trophy, currency.CoopKey);
+      ServerModel::Instance()->Token(), SaturatingAdd(currency.Gold, Grant),
+      SaturatingAdd(currency.DiaGoogle, Grant), SaturatingAdd(currency.DiaIos, Grant),
+      SaturatingAdd(currency.DiaFree, Grant), currency.Trophy, currency.CoopKey);
   PopupManager::Instance()->ShowNotification(response.Success ? "성공" : "오류",
                                              NotificationSeconds);
 }

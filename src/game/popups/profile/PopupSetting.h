@@ -19,8 +19,7 @@ class SettingTabUpdateNote;
 
 class PopupSetting : public PopupBase {
  public:
-  static constexpr PopupAttribute Attribute{.AssetKey = "Popup/Lobby/PopupSetting/PopupSetting",
-                                            .ForceDimmed = true};
+  static constexpr PopupAttribute Attribute{.AssetKey = "Popup/Lobby/PopupSetting/PopupSetting"};
 
   void BindFields(Fields& fields) override;
 

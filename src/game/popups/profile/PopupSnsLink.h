@@ -64,6 +64,7 @@ class PopupSnsLinkTarget : public PopupBase {
   Sprite spriteSnsGuest, spriteSnsApple, spriteSnsFacebook;
 
   std::vector<Ref<SimpleUserTowerInfo>> _towerInfos;
+  /// A second tap while the server answers would link the account twice.
   bool _isLinking = false;
 };
 

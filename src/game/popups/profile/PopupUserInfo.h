@@ -17,8 +17,7 @@ class PopupUserInfo : public PopupBase {
  public:
   enum class TabType { TabProfile, TabMessage };
 
-  static constexpr PopupAttribute Attribute{.AssetKey = "Popup/Lobby/PopupUserInfo/PopupUserInfo",
-                                            .ForceDimmed = true};
+  static constexpr PopupAttribute Attribute{.AssetKey = "Popup/Lobby/PopupUserInfo/PopupUserInfo"};
 
   void BindFields(Fields& fields) override;
   void SetUp(TabType tab);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Numbers.h"
 #include "base/ScopeGuard.h"
 #include "base/Text.h"
 #include "engine/assets/Fields.h"
@@ -127,8 +128,9 @@ bool PopupUserInfoMessageView::CheckAdMessageAvailable() {
   if (ad.Updated == 0) return true;
   const auto row = AdRow();
   const int64_t interval = row ? row->Interval : 0;
-  const DateTime next =
-      TimeManager::ConvertToLocalTime(DateTime::FromUnixMilliseconds(ad.Updated + interval * 1000));
+  // The server's time and the sheet's interval may be anything; the sum stops at the ends.
+  const DateTime next = TimeManager::ConvertToLocalTime(DateTime::FromUnixMilliseconds(
+      SaturatingAdd(ad.Updated, SaturatingMultiply(interval, 1000))));
   return TimeManager::Instance()->LocalTime() >= next;
 }
 

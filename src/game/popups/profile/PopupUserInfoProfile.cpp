@@ -1,5 +1,6 @@
 #include "game/popups/profile/PopupUserInfoProfile.h"
 
+#include "base/Log.h"
 #include "base/Text.h"
 #include "engine/assets/Fields.h"
 #include "engine/ui/Image.h"
@@ -35,9 +36,21 @@ bool IsDiamond(RewardInfo::SimpleItemKey key) {
 /// Shows a price of the system sheet, and gives its item and amount.
 std::pair<RewardInfo::SimpleItemKey, int> ShowPrice(std::string_view key, Image& icon,
                                                     Text& amount) {
-  const auto [item, count] =
-      RewardParser::ParsePriceBnfStyle(StaticsExtensions::GetSystem(key, "dia=>100"));
-  const RewardInfo::SimpleItemKey translated = RewardInfoExtension::TranslateSimpleItemKey(item);
+  constexpr std::string_view DefaultPrice = "dia=>100";
+  const std::string price = StaticsExtensions::GetSystem(key, std::string(DefaultPrice));
+  // A price in a currency that the profile cannot take must not keep the profile from opening.
+  const auto parse = [](std::string_view text) {
+    const auto [item, count] = RewardParser::ParsePriceBnfStyle(text);
+    return std::pair(RewardInfoExtension::TranslateSimpleItemKey(item), count);
+  };
+  std::pair<RewardInfo::SimpleItemKey, int> parsed;
+  try {
+    parsed = parse(price);
+  } catch (const std::out_of_range&) {
+    Log::Error("[PopupUserInfoProfile] {0} is no price: {1}", key, price);
+    parsed = parse(DefaultPrice);
+  }
+  const auto [translated, count] = parsed;
   icon.SetSprite(RewardInfoExtension::ToRewardSprite(translated));
   amount.SetText(ToText(count));
   return {translated, static_cast<int>(count)};

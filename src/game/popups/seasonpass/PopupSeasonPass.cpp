@@ -47,7 +47,6 @@ void PopupSeasonPass::SetUp() {
   txtRewardInfo->SetText(LocaleUtil::ToLocale("POPUP_SEASON_PASS_BUY_REWARDS"));
   const bool isKorea = EqualsIgnoreCase(VelmoraUtils::CountryCode, "kr");
   txtCancellation->SetText(isKorea ? LocaleUtil::ToLocale("PURCHASE_CANCELLATION_INFO") : "");
-  btnCancellation->SetActive(isKorea);
   ShowPrice();
 }
 
@@ -60,7 +59,6 @@ void PopupSeasonPass::ShowPrice() {
   }
   const Models::SeasonPass& pass = ServerModel::Instance()->UserInit.Attr.SeasonPass;
   const bool isOwned = pass.Enabled && pass.Season == _targetEvent->SubType;
-  btnBuy->SetActive(true);
   btnBuy->GetImage()->SetSprite(btnSprites.at(isOwned ? 1 : 0));
   txtBtnBuy->SetText(isOwned ? LocaleUtil::ToLocale("POPUP_BTN_PURCHASED")
                              : StaticsExtensions::GetPriceString(*payments.front()));
@@ -70,10 +68,7 @@ void PopupSeasonPass::ShowPrice() {
   });
 }
 
-void PopupSeasonPass::ShowEnded() {
-  txtRemainTime->SetText(LocaleUtil::ToLocale("END_OF_EVENT"));
-  btnBuy->SetActive(false);
-}
+void PopupSeasonPass::ShowEnded() { txtRemainTime->SetText(LocaleUtil::ToLocale("END_OF_EVENT")); }
 
 void PopupSeasonPass::OnPostActive() {
   if (_targetEvent) DisplayRemainTime();

@@ -19,6 +19,19 @@ struct RewardLook {
 constexpr RewardLook ItemLook{1.4f, -19, 55};
 constexpr RewardLook CardLook{1, 35.7f, 40};
 
+/// Rewards of other types keep the template's look.
+const RewardLook* LookOf(RewardParser::RewardType type) {
+  using enum RewardParser::RewardType;
+  switch (type) {
+    case gold:
+    case dia:
+    case box:
+    case class_box: return &ItemLook;
+    case block: return &CardLook;
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 void PopupDailyGoods::BindFields(Fields& fields) {
@@ -35,19 +48,21 @@ void PopupDailyGoods::SetUp(int slotId, RewardParser::Reward price, RewardParser
   SetButtonAction(btnBuy, [this] { Answer(true); });
   SetButtonAction(btnClose, [this] { Answer(false); });
 
-  const bool isTower = reward.Type == RewardParser::RewardType::block;
-  const RewardLook& look = isTower ? CardLook : ItemLook;
   imgReward->SetSprite(RewardParserExtension::ToSprite(reward.Type, reward.SubId));
   imgReward->SetNativeSize();
-  imgReward->GetNode()->SetLocalScale(look.Scale);
   txtRewardCount->SetText(Format("x{0}", reward.Count));
-  txtRewardCount->GetRect()->SetAnchoredPosition({0, look.CountY});
-  txtRewardCount->SetFontSize(look.CountFontSize);
-  imgRewardClass->SetActive(isTower);
-  btnInfo->SetActive(isTower);
-  if (!isTower) return;
+  const RewardLook* look = LookOf(reward.Type);
+  if (look) {
+    imgReward->GetNode()->SetLocalScale(look->Scale);
+    txtRewardCount->GetRect()->SetAnchoredPosition({0, look->CountY});
+    txtRewardCount->SetFontSize(look->CountFontSize);
+  }
+  if (look == &ItemLook) imgRewardClass->SetActive(false);
+  // For anything but a tower the button stays, as the template shows it, without an action.
+  if (reward.Type != RewardParser::RewardType::block) return;
 
   const auto tower = static_cast<EBlockSkillType>(reward.SubId);
+  imgRewardClass->SetActive(true);
   TowerLook::ShowAtNativeSize(imgRewardClass, imgReward, tower);
   SetButtonAction(btnInfo, [tower] { PopupManager::Instance()->ShowPopupSkillInfo(tower, true); });
 }

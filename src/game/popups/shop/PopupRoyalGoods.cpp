@@ -37,6 +37,8 @@ constexpr float PriceFontSize = 35;
 constexpr float WordFontSize = 30;
 constexpr Vec2 BesideIcon{23, 5};
 constexpr Vec2 Centred{0, 5};
+/// A box shown only for what it holds sits its word a little lower.
+constexpr Vec2 CentredForInfo{0, 5.4f};
 constexpr float NarrowLabel = 95;
 constexpr float WideLabel = 150;
 constexpr float RowsYUnderGold = -58;
@@ -106,7 +108,7 @@ void PopupRoyalGoods::SetUpAdBox(std::shared_ptr<StaticRewardBox> box) {
 }
 
 void PopupRoyalGoods::SetUpRewardBoxInfo(std::shared_ptr<StaticRewardBox> box) {
-  ShowOkLabel();
+  ShowLabel(LocaleUtil::ToLocale("POPUP_BTN_OK"), {WordFontSize, CentredForInfo, WideLabel});
   SetUpDefault(box);
 }
 
@@ -230,6 +232,7 @@ void PopupRoyalGoods::HideTowerInfo() {
 }
 
 void PopupRoyalGoods::OnBtnBuyClicked() {
+  // A box priced in gold is checked against the gold, so that its lack is explained here.
   if (!IsClosing() && ShopFunds::Require(_payingType, _price)) Purchase(_boxRewardType, "");
 }
 

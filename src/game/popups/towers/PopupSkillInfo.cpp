@@ -74,6 +74,7 @@ void PopupSkillInfo::PreOpen() {
                                           DefaultCriticalDamagePerLevel)));
 
   const int rareness = ToInt(EBlockSkillTypeExtension::ToRareness(_skillType));
+  // A rareness outside the sheet's four shows no frame rather than another's.
   const bool hasSprite = rareness >= 1 && rareness <= std::ssize(rarenessSprites);
   imgRareness->SetSprite(hasSprite ? rarenessSprites[rareness - 1] : Sprite());
   txtRareness->SetKey(Format("POPUP_SKILL_INFO_BLOCK_INFO_RARENESS_{0}", rareness));

@@ -74,10 +74,6 @@ void ConfirmSurrender(std::function<void()> surrender) {
       });
 }
 
-void ConfirmGivingUp() {
-  ConfirmSurrender([] { GameManager::Instance()->EndGame(Match3Config::RemoteUserGroupId); });
-}
-
 }  // namespace HudUtil
 
 }  // namespace Lumaris

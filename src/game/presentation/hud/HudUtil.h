@@ -48,8 +48,6 @@ Sprite BossTypeSprite(EEnemyType type);
 std::string WaveText(int waveNumber);
 /// Asks first, unless a popup is open.
 void ConfirmSurrender(std::function<void()> surrender);
-/// The same for a solo event, where nobody is to be told.
-void ConfirmGivingUp();
 
 }  // namespace HudUtil
 

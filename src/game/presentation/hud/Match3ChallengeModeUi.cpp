@@ -16,6 +16,7 @@
 #include "game/framework/util/SceneExtensions.h"
 #include "game/match/Match3Config.h"
 #include "game/presentation/hud/HudUtil.h"
+#include "game/realtime/RelayWrapper.h"
 #include "game/server/ServerModel.h"
 
 namespace Lumaris {
@@ -44,7 +45,7 @@ void Match3ChallengeModeUi::BindFields(Fields& fields) {
 
 void Match3ChallengeModeUi::Init() {
   txtEnemyCountTotal->SetText(Format("/{0}", EnemyLimit));
-  SetButtonAction(btnSurrender, [] { HudUtil::ConfirmGivingUp(); });
+  SetButtonAction(btnSurrender, [] { HudUtil::ConfirmSurrender(RelayWrapper::Surrender); });
   if (_gauges.empty()) _gauges.push_back(imgGaugeItem);
   while (std::ssize(_gauges) < EnemyLimit) _gauges.push_back(Clone(imgGaugeItem, rtGaugeContainer));
   SetEnemyCount(0);

@@ -42,7 +42,7 @@ void Match3MiddleHeartUi::Rejoin() {
                           ? Key::RemainHeartLowerActor
                           : Key::RemainHeartHigherActor;
     if (RelayHelper::HasRoomProperty(key)) {
-      UpdateHeartHp(groupId, RelayHelper::GetRoomProperty(key, 0));
+      UpdateHeartHp(groupId, RelayHelper::GetRoomProperty(key, 0, {0, Match3Config::TotalGoalHp}));
     }
   });
 }

@@ -28,11 +28,6 @@ constexpr Vec2 BossIconPunch{1.01f, 1.01f};
 constexpr float BossIconPunchSeconds = 0.5f;
 constexpr int BossIconVibrato = 5;
 
-template <typename T>
-T RoomPropertyOr(std::string_view key, T fallback) {
-  return RelayHelper::HasRoomProperty(key) ? RelayHelper::GetRoomProperty(key, fallback) : fallback;
-}
-
 }  // namespace
 
 void Match3UserInfoUi::BindFields(Fields& fields) {
@@ -77,12 +72,13 @@ void Match3StaticUi::Rejoin() {
   namespace Key = RelayHelper::CustomProperty;
   Init();
   const bool isLower = RelayHelper::IsLowerActorNumberByGroupId(Match3Config::LocalUserGroupId);
-  const EWaveStep step =
-      RoomPropertyOr(isLower ? Key::WaveStepLowerActor : Key::WaveStepHigherActor, EWaveStep::Wave);
+  const EWaveStep step = RelayHelper::GetRoomPropertyOr(
+      isLower ? Key::WaveStepLowerActor : Key::WaveStepHigherActor, EWaveStep::Wave);
   if (step == EWaveStep::BossAssemble || step == EWaveStep::Boss) {
     HideBossTypeUi();
   } else if (Match3Config::IsPvpMode()) {
-    DisplayBossTypeUi(RoomPropertyOr(Key::BossType, EEnemyType::BossMeteo));
+    DisplayBossTypeUi(RelayHelper::GetRoomPropertyOr(Key::BossType, EEnemyType::BossMeteo,
+                                                     EnemyDataExtensions::IsBoss));
   }
 }
 

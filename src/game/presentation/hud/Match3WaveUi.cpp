@@ -11,6 +11,7 @@
 #include "game/match/defence/DefenceData.h"
 #include "game/match/stage/StageDataManager.h"
 #include "game/presentation/hud/HudUtil.h"
+#include "game/realtime/RelayWrapper.h"
 
 namespace Lumaris {
 
@@ -52,7 +53,7 @@ void Match3SupportTowerUi::BindFields(Fields& fields) {
 
 void Match3SupportTowerUi::Init() {
   HudUtil::PlaceInTopRow(rtContainer);
-  SetButtonAction(btnSurrender, [] { HudUtil::ConfirmGivingUp(); });
+  SetButtonAction(btnSurrender, [] { HudUtil::ConfirmSurrender(RelayWrapper::Surrender); });
   ShowWaves();
 }
 

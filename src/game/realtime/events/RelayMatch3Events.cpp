@@ -85,13 +85,7 @@ void OnEventRejoinMatch3Complete(const RejoinMatch3CompleteEvent& event) {
   Relay()->OnReceiveRejoinComplete(event.Complete);
 }
 
-void OnEventPauseGame(const PauseGameEvent& event) {
-  if (event.Pause) {
-    GameManager::Instance()->PauseGame(false);
-  } else {
-    GameManager::Instance()->ResumeGame(false);
-  }
-}
+void OnEventPauseGame(const PauseGameEvent& event) { Relay()->OnOpponentPaused(event.Pause); }
 
 Task<> AcceptSurrender() {
   Match3::Touch->SetTouchEnable(false);

@@ -2,6 +2,7 @@
 
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
+#include "game/framework/config/GameConfig.h"
 #include "game/match/BoardSound.h"
 #include "game/match/Match3.h"
 #include "game/match/board/BlockData.h"
@@ -11,6 +12,7 @@
 #include "game/realtime/RelayWrapper.h"
 #include "game/skills/SkillUtil.h"
 #include "game/skills/Sleepers.h"
+#include "platform/rooms/RelayNetwork.h"
 
 namespace Lumaris {
 
@@ -37,7 +39,10 @@ Task<> SkillSleep::Sleep(Ref<EnemyObject> enemy) {
   if (!effect || !Sleepers::IsAsleep(enemy)) co_return enemy->AwakeEnemyObject();
 
   PlayBoardSfx(GroupId, "sfx_hit_type_lock");
-  if (RelayHelper::HasAuthority()) RelayWrapper::SendSleepData(GroupId, enemy->Id);
+  // Only a room's master tells: local play has no peer, and the other client only mirrors.
+  if (!GameConfig::LocalTest && RelayNetwork::IsMasterClient()) {
+    RelayWrapper::SendSleepData(GroupId, enemy->Id);
+  }
 }
 
 std::string SkillSleep::GetRejoinData() const { return Sleepers::ToRejoinData(GroupId); }

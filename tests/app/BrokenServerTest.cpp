@@ -1,0 +1,171 @@
+// A game server that breaks at start, in every way a real one does, on every path the boot takes,
+// and then comes back. The player must always have something to press, and reach the lobby.
+#include <gmock/gmock.h>
+
+#include "driver/GameProbe.h"
+#include "game/data/statics/Statics.h"
+#include "main/EmbeddedHttpTransport.h"
+#include "platform/http/HttpTransport.h"
+#include "support/ExpectedErrors.h"
+#include "support/FakeHttp.h"
+#include "support/HomeTest.h"
+
+namespace Lumaris {
+namespace {
+
+/// What the broken server does to one answer, given the good one.
+using Breakage = std::function<HttpResponse(const std::string& goodBody)>;
+
+/// The tree with each scalar replaced by what `change` makes of it.
+Json WithScalars(const Json& node, const std::function<Json(const Json&)>& change) {
+  if (node.IsObject()) {
+    Json changed = Json::Object();
+    for (const auto& [name, value] : node.Members()) changed.Set(name, WithScalars(value, change));
+    return changed;
+  }
+  if (node.IsArray()) {
+    Json changed = Json::Array();
+    for (const Json& item : node.Items()) changed.Add(WithScalars(item, change));
+    return changed;
+  }
+  return change(node);
+}
+
+/// Numbers as words, texts as numbers, flags as texts.
+Json WithWrongTypes(const Json& node) {
+  return WithScalars(node, [](const Json& scalar) -> Json {
+    if (scalar.IsNumber()) return "many";
+    if (scalar.IsString()) return 12345;
+    return scalar.IsBool() ? Json("perhaps") : scalar;
+  });
+}
+
+/// Every number at the far end of its range.
+Json WithHugeNumbers(const Json& node) {
+  return WithScalars(node, [](const Json& scalar) {
+    return scalar.IsNumber() ? Json(std::numeric_limits<int64_t>::max()) : scalar;
+  });
+}
+
+HttpResponse Ok(std::string body) { return HttpResponse::Answer(200, std::move(body)); }
+
+Json ParsedOrNull(const std::string& body) { return Json::TryParse(body).value_or(Json()); }
+
+const std::pair<const char*, Breakage> Breakages[] = {
+    {"down", [](const std::string&) { return HttpResponse::Failure(HttpError::CannotConnect); }},
+    {"timeout", [](const std::string&) { return HttpResponse::Failure(HttpError::Timeout); }},
+    {"500", [](const std::string&) { return HttpResponse::Answer(500, "Internal Server Error"); }},
+    {"garbage", [](const std::string&) { return Ok("<html><body>Bad Gateway</body></html>"); }},
+    {"wrong types",
+     [](const std::string& good) { return Ok(WithWrongTypes(ParsedOrNull(good)).Dump()); }},
+    {"huge numbers",
+     [](const std::string& good) { return Ok(WithHugeNumbers(ParsedOrNull(good)).Dump()); }},
+    {"empty", [](const std::string&) { return Ok(""); }},
+};
+
+/// The paths that a newcomer's boot takes, up to the lobby.
+const char* const StartUpPaths[] = {"/maintenance", "/user/init/v2", "/statik"};
+
+class BrokenServerTest : public HomeTest, public testing::WithParamInterface<const char*> {
+ protected:
+  BrokenServerTest() {
+    // A broken server is told of in the log, and so are the rows and cards that a garbled
+    // account names and the game does without.
+    for (const char* fragment :
+         {"[ServerRequester]", "Fail to UserInit", "[Statics]", "[DataSaver]", "parse", "Parse",
+          "[VersionInfo]", "[TokenRefreshManager]", "has no block_skill row", "skillData is null",
+          "slotData is null", "유저가 가지고 있지 않는 스킬"}) {
+      Testing::AllowError(fragment);
+    }
+  }
+
+  /// Starts a known player's game whose server breaks the first `times` answers on `path`.
+  void LaunchBroken(std::string path, Breakage breakage, int times) {
+    Open();
+    Enrol();
+    Testing::FakeHttp& http = Testing::FakeHttp::Install();
+    http.Answer = [this, path, breakage, times,
+                   broken = std::make_shared<int>(0)](const HttpRequest& request) {
+      const std::string asked = request.Url.substr(EmbeddedHttpTransport::Origin.size());
+      const Backend::Answer good = client->EmbeddedServer().Handle(
+          request.Method == EHttpMethod::Get ? "GET" : "POST", asked, request.Body);
+      if (asked != path || (*broken)++ >= times)
+        return HttpResponse::Answer(good.Status, good.Body);
+      return breakage(good.Body);
+    };
+    client->Launch();
+  }
+
+  /// Presses whatever way on the screen offers until the lobby, and fails when there is none.
+  void ReachLobbyByTheWaysOffered(const std::string& label) {
+    constexpr const char* WaysOn[] = {"PopupAlert/btnOk", "PopupMaintenance/btnReset",
+                                      "NativeDialog/btnOk", "btnGuestLogin"};
+    for (int presses = 0; presses < 12; ++presses) {
+      const auto offered = [&]() -> std::string {
+        for (const char* way : WaysOn) {
+          if (IsVisible(way)) return way;
+        }
+        return "";
+      };
+      RunUntil([&] { return GameProbe::Status() != "Boot" || !offered().empty(); }, 60);
+      if (GameProbe::Status() != "Boot") return AwaitHome();
+      const std::string way = offered();
+      ASSERT_FALSE(way.empty()) << label << ": nothing to press on "
+                                << Join(GameProbe::Popups(), ", ");
+      Do("wait 0.5\ntap " + way + "\nwait 0.5");
+    }
+    FAIL() << label << ": the lobby is never reached";
+  }
+};
+
+TEST_P(BrokenServerTest, EveryBreakageAtStartLeavesAWayOnToTheLobby) {
+  for (const auto& [name, breakage] : Breakages) {
+    for (const int times : {1, 3}) {
+      const std::string label = Format("{0} {1}, {2} times", GetParam(), name, times);
+      SCOPED_TRACE(label);
+      LaunchBroken(GetParam(), breakage, times);
+      ReachLobbyByTheWaysOffered(label);
+      EXPECT_EQ(GameProbe::Status(), "Lobby") << label;
+    }
+  }
+}
+
+TEST_F(BrokenServerTest, ASheetTheGameCannotUseIsFetchedAgainOnceTheServerMendsIt) {
+  const std::string_view cells[] = {"9", "2147483647", "-1", "", "nan"};
+  for (const std::string_view cell : cells) {
+    SCOPED_TRACE(cell);
+    const Breakage badRareness = [cell](const std::string& good) {
+      const Json answer = ParsedOrNull(good);
+      const Json sheet = answer["statik"]["block_skill"];
+      Json bad = Json::Array();
+      for (int row = 0; row < sheet.Count(); ++row) {
+        Json cells = Json::Array();
+        for (int column = 0; column < sheet[row].Count(); ++column) {
+          const bool isRareness = sheet[0][column].AsString() == "rareness";
+          cells.Add(row > 0 && isRareness ? Json(std::string(cell)) : sheet[row][column]);
+        }
+        bad.Add(std::move(cells));
+      }
+      Json(answer["statik"]).Set("block_skill", std::move(bad));
+      return Ok(answer.Dump());
+    };
+    LaunchBroken("/statik", badRareness, 1);
+    ReachLobbyByTheWaysOffered(Format("rareness {0}", cell));
+    LaunchBroken("", badRareness, 0);
+    ReachLobbyByTheWaysOffered("the server mended");
+    EXPECT_EQ(Statics::Instance()->GetCachedStaticVersion("block_skill"),
+              Statics::Instance()->GetStaticServerVersion("block_skill"));
+    EXPECT_EQ(Statics::Instance()->GetBlockSkillRarenessBySkillType(EBlockSkillType::Fire),
+              EBlockSkillRareness::Normal);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, BrokenServerTest, testing::ValuesIn(StartUpPaths),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::erase_if(name, [](char c) { return !std::isalnum(c); });
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace Lumaris
