@@ -49,7 +49,7 @@ void SessionUtil::OnApplicationFocus(bool hasFocus) {
     return;
   }
   const double away = now - std::exchange(_focusOutTime, {}).value_or(now);
-  if (_appSession && away > AppSessionResetTime) _appSession->Start();
+  if (_appSession && away > APP_SESSION_RESET_TIME) _appSession->Start();
 }
 
 Json SessionUtil::GetSessionData() const {
