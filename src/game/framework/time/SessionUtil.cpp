@@ -48,6 +48,7 @@ void SessionUtil::OnApplicationFocus(bool hasFocus) {
     _focusOutTime = now;
     return;
   }
+  // Focus that returns without having been lost ends no session.
   const double away = now - std::exchange(_focusOutTime, {}).value_or(now);
   if (_appSession && away > APP_SESSION_RESET_TIME) _appSession->Start();
 }
