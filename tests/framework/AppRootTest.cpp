@@ -43,7 +43,10 @@ TEST_F(AppRootTest, TheBackKeyUsesUpCallbacksThenAsksToQuit) {
   Do("back");
   EXPECT_EQ(calls, "");
   const ScopedFlag loaded(GameLoader::GameLoaded);
+  // The entry whose owner has gone takes its press, and calls nothing.
   Do("back\nback");
+  EXPECT_EQ(calls, "a");
+  Do("back");
   EXPECT_EQ(calls, "ab");
 
   Do("back\nuntil PopupAlert\nwait 1\nback\nwait 1");

@@ -84,6 +84,10 @@ TEST_F(AssetsTest, InstancesKeepTheirWorldPlaceAndFailuresAreReported) {
   EXPECT_FALSE(crate.Data);
   EXPECT_EQ(parent->Child(0)->LocalPosition(), Vec3(20, 30, 0));
   EXPECT_EQ(Await(CreateAssetsLoader::InitAsset("Props")).at(1)->Name(), "drum");
+  const auto drums = std::make_shared<std::vector<Ref<Node>>>();
+  Await(AssetRefLoader::CreateAssetAddToList("Props/Drum", drums));
+  ASSERT_EQ(drums->size(), 1u);
+  EXPECT_EQ(drums->front()->Name(), "drum");
 
   Testing::AllowError("Props/Ghost");
   Testing::ExpectError("[AssetAssetUtil] Can't Instantiate asset async 'Props/Ghost'");

@@ -35,6 +35,11 @@ struct RecordingPool : Base {
     this->AddActive(kind, thing);
     return this->Ready(thing);
   }
+  void Push(EKind kind, Ref<Thing> thing) override {
+    ++ownPushes;
+    Base::Push(kind, std::move(thing));
+  }
+  int ownPushes = 0;
 };
 
 class PoolTest : public Testing::EngineTest {
@@ -91,8 +96,10 @@ TEST_F(PoolTest, ClearTakesBackWhatIsRecordedAndDisposeEndsItAll) {
   pool.AddActive(EKind::Smoke, fresh);
   pool.Get(EKind::Smoke).Result()->DestroyNode();
 
+  const int pushesBefore = pool.ownPushes;
   pool.Clear();
   pool.Clear();
+  EXPECT_EQ(pool.ownPushes, pushesBefore + 3);
   EXPECT_EQ(reused->resets, 1);
   EXPECT_EQ(fresh->resets, 2);
   EXPECT_EQ(pool.GetPoolCount(EKind::Spark), 2);
@@ -107,7 +114,13 @@ TEST_F(PoolTest, ASharedPoolLeavesAReusedObjectWithItsHolder) {
   RecordingPool<SharedPool<EKind, Thing>> pool(shelf);
   pool.Preload(EKind::Spark, 1);
   const Ref<Thing> reused = pool.Get(EKind::Spark), fresh = pool.Get(EKind::Spark);
+  const Ref<Thing> recorded = pool.Get(EKind::Smoke);
+  const int pushesBefore = pool.ownPushes;
   pool.Clear();
+  // It takes the recorded object back with its own push, not a derived pool's.
+  EXPECT_EQ(pool.ownPushes, pushesBefore);
+  EXPECT_EQ(recorded->resets, 1);
+  EXPECT_EQ(pool.GetPoolCount(EKind::Smoke), 1);
   pool.Dispose();
   EXPECT_EQ(reused->resets, 0);
   EXPECT_FALSE(fresh);

@@ -70,6 +70,7 @@ void VelmoraAppManager::OnLowMemory() {
 }
 
 void VelmoraAppManager::OnBackKey() {
+  // The stand-in of a phone's own dialog or page is above the game and takes the key itself.
   if (SystemPanel::IsAnyOpen()) return;
   // None while the app quits, as it may in the very frame of the key, after an answer to the
   // question whether to quit.
@@ -84,11 +85,11 @@ void VelmoraAppManager::OnBackKey() {
     return;
   }
 
-  std::erase_if(_backButtonCallbacks, [](const auto& entry) { return !entry.owner; });
   if (_backButtonCallbacks.empty()) return DisplayCloseAppPopup();
+  // The press is spent on the oldest entry even when its owner has gone and nothing is called.
   const BackButtonCallback oldest = std::move(_backButtonCallbacks.front());
   _backButtonCallbacks.pop_front();
-  if (oldest.callback) InvokeFor(*oldest.owner, oldest.callback);
+  if (oldest.owner && oldest.callback) InvokeFor(*oldest.owner, oldest.callback);
 }
 
 void VelmoraAppManager::ReportError(std::string_view message) {

@@ -22,10 +22,14 @@ Task<std::vector<Ref<Node>>> CreateAssetsLoader::ByLoadedAddress(
 }
 
 Task<> AssetRefLoader::CreateAssetAddToList(
+    std::string reference, std::shared_ptr<std::vector<Ref<Node>>> completedObjects) {
+  completedObjects->push_back(co_await InstantiateAsync(std::move(reference)));
+}
+
+Task<> AssetRefLoader::CreateAssetAddToList(
     std::vector<std::string> references, std::shared_ptr<std::vector<Ref<Node>>> completedObjects) {
-  for (const std::string& key : references) {
-    completedObjects->push_back(co_await InstantiateAsync(key));
-  }
+  for (std::string& key : references)
+    co_await CreateAssetAddToList(std::move(key), completedObjects);
 }
 
 void LoadedAssetLocations::BindFields(Fields& fields) { BIND(_label); }

@@ -22,7 +22,9 @@ Task<std::vector<Ref<Node>>> ByLoadedAddress(std::vector<std::string> locations)
 
 namespace AssetRefLoader {
 
-/// The list is shared because it fills while the caller goes on.
+// The list is shared because it fills while the caller goes on.
+Task<> CreateAssetAddToList(std::string reference,
+                            std::shared_ptr<std::vector<Ref<Node>>> completedObjects);
 Task<> CreateAssetAddToList(std::vector<std::string> references,
                             std::shared_ptr<std::vector<Ref<Node>>> completedObjects);
 

@@ -78,6 +78,7 @@ void LocaleUtil::LoadFromJson(const Json& data) {
   for (const Json& entry : entries.Items()) {
     const Json key = entry["key"];
     const Json value = entry[entry.Has(CurrentLanguage) ? CurrentLanguage : FallbackLanguage];
+    // Plain texts, not their JSON form, or a quote in a text would show its backslash.
     const std::string text = WithLineBreaks(value.AsString());
     if (!Dictionary.emplace(key.AsString(), text).second) {
       Log::Info("Duplicate locale key : {0}, value : {1}", key.Dump(), value.Dump());

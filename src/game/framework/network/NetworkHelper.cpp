@@ -16,6 +16,7 @@ namespace {
 
 using EStatus = ConnectivityChecker::EStatus;
 
+// The waits run on unscaled time, so that a paused game still probes and retries.
 constexpr double ProbeIntervalSeconds = 0.5;
 constexpr double RetrySeconds = 1;
 constexpr float NotificationSeconds = 2;

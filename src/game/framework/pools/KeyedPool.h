@@ -74,6 +74,7 @@ class KeyedPool : public PoolBase<Timing, TValue> {
   }
 
   bool ContainsKey(TKey key) const { return _pool.contains(key); }
+  // 0 rather than a failure for a key without a stack, which no caller needs to ask about first.
   int GetPoolCount(TKey key) const { return ContainsKey(key) ? _pool.at(key).Count() : 0; }
 
   const std::map<TKey, std::vector<Ref<TValue>>>& ActiveItems() const { return _active; }
@@ -93,7 +94,13 @@ class KeyedPool : public PoolBase<Timing, TValue> {
         const Ref<TValue> object = list.front();
         const size_t before = list.size();
         if (auto* pooled = dynamic_cast<IPoolObject*>(object.Get())) pooled->OnBeforePushToPool();
-        if (object) Push(key, object);
+        if (!object) {
+        } else if constexpr (Kind == EKeyedPool::Shared) {
+          // A shared pool takes its objects back itself: a derived `Push` has reset them already.
+          KeyedPool::Push(key, object);
+        } else {
+          Push(key, object);
+        }
         if (list.size() >= before) RemoveActive(key, object);
       }
     }

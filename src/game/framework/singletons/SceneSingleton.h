@@ -32,7 +32,8 @@ class SceneSingleton : public Base, public SingletonAttribute {
   /// Empty rather than a new one: for tidying up, when the instance may have gone first.
   static Ref<T> Existing() { return _instance; }
 
-  /// Whether an instance that this class made exists.
+  /// Whether an instance that this class made exists. A flag that outlived its instance would let
+  /// the next boot or match set-up go on before the new one is made.
   static bool Initialized() { return static_cast<bool>(_created); }
 
   /// Makes the instance from `AssetPath` in the next frame. A failure is logged.

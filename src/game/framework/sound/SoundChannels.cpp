@@ -46,6 +46,7 @@ int SoundManager::PrepareAudio(const Audio::Request& request) {
     if (info->Overlap == OverlapType::Overwrite) {
       if (const auto audio = GetAudio(request.Type, true, request.Clip)) return audio->AudioID;
     } else {
+      // Any playing channel of the clip counts, not only the first one found.
       const int limit = info->Overlap == OverlapType::Unique ? 1 : info->MaxOverlapCount;
       if (limit > 0 && CountPlaying(request.Type, request.Clip) >= limit) return NoAudio;
     }

@@ -31,6 +31,7 @@ Task<> SoundManager::LoadSoundData() {
   _audioDataById.clear();
   co_await LoadSoundJsonData();
 
+  // The levels too, not only the switches: the player's volume holds from the start.
   GlobalSoundsVolume = StoredLevel(PreferenceKey::UserSettingSfxOn);
   GlobalMusicVolume = StoredLevel(PreferenceKey::UserSettingBgmOn);
   SfxOn = GlobalSoundsVolume > 0;

@@ -8,7 +8,8 @@
 namespace Velmora::TaskExtension {
 namespace {
 
-/// One registered wait. It leaves the registry when the last holder lets go of it.
+/// One registered wait. It leaves the registry when the last holder lets go of it, also after a
+/// predicate threw, so that its id is free again.
 struct Entry : CancellationTokenSource, std::enable_shared_from_this<Entry> {
   ~Entry();
 
@@ -111,6 +112,8 @@ void Reset() {
   registry.ctsIdGenerator = 0;
 }
 
+// Skips the ids of waits that still run, even forgotten ones, so that a new wait never fails on
+// one.
 int GenerateCancellationTokenId() {
   Registry& registry = TheRegistry();
   int& id = registry.ctsIdGenerator;
@@ -150,11 +153,14 @@ Task<bool> Delay(int milliseconds, Condition cancelCondition) {
   return BeginCancellable(NoId, After(milliseconds), std::move(cancelCondition));
 }
 
+// The id leaves the registry even when the action cuts it short: left there, it would refuse every
+// later wait under it.
 Task<bool> Delay(int milliseconds, Condition cancelAction, int cancellationTokenId) {
   const bool cancelled = co_await Delay(milliseconds, cancellationTokenId);
   co_return (cancelAction && cancelAction()) || cancelled;
 }
 
+// Ends with the wait it watches, so that it can never cancel a later wait that reuses the id.
 Task<> CheckCancelCondition(Condition cancelCondition, int tokenId) {
   if (!TheRegistry().activeCts.contains(tokenId)) co_return;
   const std::weak_ptr<Entry> watched = TheRegistry().activeCts.at(tokenId)->weak_from_this();

@@ -48,8 +48,9 @@ void SessionUtil::OnApplicationFocus(bool hasFocus) {
     _focusOutTime = now;
     return;
   }
+  // Focus that returns without having been lost ends no session.
   const double away = now - std::exchange(_focusOutTime, {}).value_or(now);
-  if (_appSession && away > AppSessionResetTime) _appSession->Start();
+  if (_appSession && away > APP_SESSION_RESET_TIME) _appSession->Start();
 }
 
 Json SessionUtil::GetSessionData() const {

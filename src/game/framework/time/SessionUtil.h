@@ -13,7 +13,7 @@ namespace Velmora {
 class SessionUtil : public Singleton<SessionUtil> {
  public:
   /// Seconds. A longer time out of focus ends the session.
-  static constexpr int AppSessionResetTime = 5;
+  static constexpr int APP_SESSION_RESET_TIME = 5;
 
   class SessionUpdater : public Owner {
    public:

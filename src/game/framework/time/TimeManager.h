@@ -42,6 +42,7 @@ class TimeManager : public SceneSingleton<TimeManager> {
   std::optional<Task<>> _updater;
   DateTime _serverTime;
   DateTime _cachedServerTime;
+  // Double, so that the clock keeps its milliseconds in a long session.
   double _cachedRealtimeSinceStartup = 0;
   int64_t _lastServerTime = 0;
 };

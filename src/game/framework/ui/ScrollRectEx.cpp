@@ -44,6 +44,7 @@ void ScrollRectEx::OnEndDrag(const PointerEvent& event) {
   ScrollView::OnEndDrag(event);
 }
 
+// A view switched off during a drag never hears its end.
 void ScrollRectEx::OnDisable() {
   IsScrolling = IsTabSliding = false;
   ScrollView::OnDisable();
