@@ -311,6 +311,8 @@ TEST_P(EitherSoloEventTest, TicketsComeBackByAdAndAtMidnight) {
   ReachPage(twin);
   for (int ticket = 0; ticket < 5; ++ticket) Score(twin, 1);
   Reload(twin);
+  // The countdown begins a second after its title.
+  EXPECT_EQ(TextOf("txtChargeRemainTime"), "");
   Do(Format("tap {0}\nwait 1", twin.StartButton));
   EXPECT_EQ(GameProbe::Status(), "Lobby");
   EXPECT_EQ(TextOf("txtBtnStartPlayCount"), "0 / 5");

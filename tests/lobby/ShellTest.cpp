@@ -165,6 +165,11 @@ TEST_F(ShellTest, ANewTowerIsCountedUntilItIsSeenAlsoAfterARestart) {
     ObserverManager::Instance()->Notify(EObserverKey::LobbyTowerModelUpdated);
   };
   Start();
+  // Only news of the towers takes the new ones over.
+  Hashtable table;
+  Receive(R"({"diff":{"tower":{"blocks":[{"id":20,"created":7,"updated":7}]}}})");
+  UserDataManager::Instance()->OnReceive(EObserverKey::LobbyUiEquippedSkillUpdated, table);
+  EXPECT_TRUE(UserDataManager::Instance()->NewTowerIds.empty());
   receiveTowers();
   EXPECT_EQ(TextOf("txtNewDeckCount"), "2");
   UserDataManager::Instance()->RemoveNewTowerId(20);

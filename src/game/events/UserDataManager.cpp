@@ -46,6 +46,12 @@ void UserDataManager::Dispose() {
   Singleton::Dispose();
 }
 
+void UserDataManager::OnReceive(EObserverKey key, Hashtable&) {
+  if (key == EObserverKey::LobbyTowerModelUpdated || key == EObserverKey::LobbyTowerUpgraded) {
+    UpdateNewTowerCount();
+  }
+}
+
 void UserDataManager::ReadyForInGame() {
   GalaxyPowerMergedCount = 0;
   ShuffledCount = 0;
@@ -119,6 +125,7 @@ void UserDataManager::UpdateNewTowerCount() {
 }
 
 void UserDataManager::RemoveNewTowerId(int skillId) {
+  // Every copy goes: a tower the player has opened must not stay marked as new.
   if (std::erase(NewTowerIds, skillId) == 0) return;
   _oldNewTowerIds.push_back(skillId);
   PublishNewTowers();

@@ -41,7 +41,7 @@ class UserDataManager : public Singleton<UserDataManager>, public ObserverManage
   /// A tower that is both counts once.
   int GetNewAndUpdatableTowerCount() const;
 
-  void OnReceive(EObserverKey key, Hashtable& param) override { UpdateNewTowerCount(); }
+  void OnReceive(EObserverKey key, Hashtable& param) override;
 
   EGameType LastGameType = EGameType::Single;
   int LastCoOpWave = 0;

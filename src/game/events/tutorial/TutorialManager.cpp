@@ -301,6 +301,7 @@ void TutorialManager::CloseLobbyTutorial() {
   SetTutorialDone();
 }
 
+// The waits of a finished script must not reach into whatever the player does next.
 void TutorialManager::StopSceneWork() { _sceneWork = MakeOwned<Owner>(); }
 
 void TutorialManager::DestroyLayer() {
@@ -366,11 +367,8 @@ Task<> TutorialManager::SetTutorialDone() {
   }
 
   const ResponseData written = co_await Server::Instance()->KvPut(Token(), kv.Dump());
-  if (written.Success) {
-    Log::Info("[TutorialManager] tutorial has done - {}", kv.Dump());
-  } else {
-    Log::Warning("[TutorialManager] The tutorial record cannot be written - {}", kv.Dump());
-  }
+  Log::Info("[TutorialManager] tutorial has done - {}", kv.Dump());
+  if (!written.Success) Log::Warning("[TutorialManager] The tutorial record cannot be written");
   if (!isEvent && TutorialLevel == ETutorialType::Done) co_await RequestTutorialReward();
 }
 

@@ -50,6 +50,7 @@ void LobbyEvent::OnEnable() {
   using enum EObserverKey;
   Listen({LobbyTowerModelUpdated, LobbyUiEquippedSkillUpdated, LobbyUserDeckIndexUpdate,
           LobbyEventRewardStatusUpdated});
+  // Before Init the pages and their choices are not set up yet.
   if (Initialized) UpdateUi();
 }
 

@@ -76,6 +76,7 @@ void LobbyEventPlayView::InitEventUi(const EventRow& edition) {
   UpdateSkillSlots();
   UpdatePlayButtons();
   if (!edition) return;
+  // Bound for every new edition too: a page set up between two would otherwise keep dead buttons.
   SetButtonAction(btnStart, [this] { OnPlayButtonClicked(); });
   SetButtonAction(btnAddTicketByAd, [this] { OnBtnSoloTicketByAdClicked(); });
   SetButtonAction(btnAddGalaxyPowerByAd, [this] { OnBtnGalaxyPowerBonusAdClicked(); });
@@ -229,6 +230,7 @@ Routine LobbyEventPlayView::DisplayRemainTimeToRechargePlayTicketRoutine() {
   // Fixed once: the time to midnight starts over with the day, and a look may miss its zero.
   const Ref<TimeManager> clock = TimeManager::Instance();
   const DateTime midnight = clock->ServerTime() + TimeManager::GetRemainTimeToMidnight();
+  co_await WaitSeconds(1);
   while (clock->ServerTime() < midnight) {
     txtChargeRemainTime->SetText(Format("{0:hh\\:mm\\:ss}", midnight - clock->ServerTime()));
     co_await WaitSeconds(1);

@@ -79,6 +79,7 @@ void LobbyEventRankItem::ShowReward() {
   const EventRow edition = running ? running : _event.Rewarding();
   const bool isEarned = edition && !running && _isUserData && _rank <= SoloEvent::PrizeRanks;
   imgRewardClaimable->SetActive(isEarned);
+  // Also without a marker: a recycled row must not keep another row's tick or grey icon.
   UpdateClaimableRewardStatus(isEarned && _event.Standing().Reward.Claimed);
   if (!isEarned) Play(_states.Idle);
 

@@ -30,6 +30,7 @@ Routine LobbyEventSubView::UpdateRemainTimeRoutine() {
   }
   co_await WaitSeconds(GraceSeconds);
   OnEventEnded();
+  // The rank view watches the reward's end as well, so an open ranking is not left stale.
   _countdown = CheckRewardTimeEndRoutine();
 }
 

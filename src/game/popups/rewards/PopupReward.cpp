@@ -186,6 +186,7 @@ void PopupReward::SetTowerContents(EBlockSkillType type, int gained) {
                                        Vec2(need > 0 ? InverseLerp(0, need, cards) : 1, 1));
   };
   const std::string suffix = need > 0 ? Format(" / {0}", need) : std::string();
+  // Never below zero, should the account's record not hold the reward yet.
   const int before = std::max(SaturatingSubtract(progress.Cards, gained), 0);
   txtExp->SetText(std::to_string(before) + suffix);
   gaugeAt(before);
