@@ -64,7 +64,16 @@ void ServerRequester::Request(ResponseCallback callback, EServerApi api,
     return;
   }
   _requestData.push_back({api, BuildRequestBody(params), std::move(callback)});
-  if (!_isRequesting) RunQueue();
+  RequestNextApi();
+}
+
+void ServerRequester::RequestNextApi() {
+  if (!_isRequesting && !_requestData.empty()) RunQueue();
+}
+
+void ServerRequester::RetryRequest(RequestData request) {
+  ++request.RetryCount;
+  _requestData.push_front(std::move(request));
 }
 
 Task<ResponseData> ServerRequester::RequestAsync(EServerApi api, RequestParams params, int ctsId) {
@@ -94,8 +103,7 @@ Task<> ServerRequester::RunQueue() {
 
     if (verdict.Next == ENext::Stall) co_return;
     if (verdict.Next == ENext::Retry) {
-      ++request.RetryCount;
-      _requestData.push_front(std::move(request));
+      RetryRequest(std::move(request));
     } else if (verdict.Next == ENext::Deliver && request.Callback) {
       InvokeFor(*this, [&] { request.Callback(verdict.Response); });
     }
@@ -105,6 +113,7 @@ Task<> ServerRequester::RunQueue() {
 
 Task<ServerRequester::Verdict> ServerRequester::Attempt(RequestData request) {
   const std::string serverUrl = ApiConfig::Instance()->GetUrl();
+  // A failed outcome rather than none, so that an awaiting caller is not left waiting forever.
   if (serverUrl.empty()) co_return Verdict{.Response = {.Message = "No game server address"}};
 
   co_await NetworkHelper::WaitForInternetAvailable(NetworkErrorPopupRequired(request.Api), false);

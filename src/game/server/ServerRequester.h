@@ -47,7 +47,11 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
     ResponseData Response;
   };
 
+  /// Starts the head of the queue unless a request is in flight.
+  void RequestNextApi();
   Task<> RunQueue();
+  /// Puts the request back at the head of the queue, ahead of those queued meanwhile.
+  void RetryRequest(RequestData request);
   Task<Verdict> Attempt(RequestData request);
   Task<Verdict> JudgeFailure(RequestData request, HttpResponse response, Json root);
   Task<Verdict> JudgeSuccess(EServerApi api, Json root);

@@ -7,6 +7,7 @@ namespace Lumaris::Models {
 void Diff::ParseData(const Json& data, EServerApi api) {
   if (data.IsNull()) return;
   const Json blocks = data["tower"]["blocks"];
+  // Forgotten by a difference that lists none: a later reward must not show old towers.
   TowerDiff = blocks.IsArray() ? blocks : Json();
   _currencyDiff = {GetDiaDiff(data), GetGoldDiff(data), GetCoopKeyDiff(data), GetTrophyDiff(data)};
 }

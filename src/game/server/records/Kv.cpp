@@ -8,6 +8,7 @@ void UpdateNode(Json target, const Json& incoming) {
     if (target[key].IsObject() && value.IsObject()) {
       UpdateNode(target[key], value);
     } else {
+      // A newer entry that is no object replaces the stored one too, or it would stay stale.
       // Callers edit the answer that they got.
       target.Set(key, value.Clone());
     }

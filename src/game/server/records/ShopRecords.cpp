@@ -17,6 +17,7 @@ void DailyShop::Fields(FieldVisitor& field) {
   field("shop_id", ShopId);
 }
 
+// A copy: the next answer with `items` rebuilds the list under any reference held across a wait.
 std::optional<Slot> DailyShop::GetSlotById(int slotId) const {
   const auto found = std::ranges::find(Items, slotId, &Slot::SlotId);
   return found == Items.end() ? std::nullopt : std::optional(*found);

@@ -96,6 +96,7 @@ int Tower::GetSkillLevelBySkillType(EBlockSkillType type) const {
   return -1;
 }
 
+// A copy: the next answer with `blocks` rebuilds the list under any reference held across a wait.
 std::optional<Block> Tower::GetSkillDataBySkillType(EBlockSkillType type) const {
   const auto found = std::ranges::find(Blocks, static_cast<int64_t>(type), &Block::Id);
   return found == Blocks.end() ? std::nullopt : std::optional(*found);
