@@ -2,10 +2,14 @@
 #include <bit>
 
 #include "game/combat/anchors/LineAnchorObject.h"
+#include "game/combat/points/Match3PointController.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3Pool.h"
 #include "game/match/finding/BlockRemovalData.h"
 #include "game/match/removal/Match3Remover.h"
+#include "game/presentation/board/BlockLayer.h"
+#include "game/presentation/board/BlockObject.h"
+#include "game/presentation/board/BlockObjectPool.h"
 #include "game/presentation/effects/EEffectType.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "game/realtime/sync/SharedObjectSyncSystem.h"
@@ -375,6 +379,17 @@ TEST_F(SkillRulesTest, ARaiseRestartsATowersTimerAndGalaxyPowerMultipliesItsAnch
   }
   RunFor(0.7);
   EXPECT_EQ(AnchorsThrown(), 3);
+}
+
+TEST_F(SkillRulesTest, ACoinTowerPaysByTheBoardEvenWithoutItsView) {
+  StartPlain(Coin, R"({"cool_time": "1", "coin": "7"})");
+  SetBoard("r");
+  Raise(0);
+  const Ref<BlockObject> view = Match3::Blocks[0]->ViewAt(0);
+  Match3::Blocks[0]->Layer->SetNullAt(0);
+  Match3Pool::Block()->Push(view);
+  const int points = Match3::Points[0]->Point;
+  EXPECT_TRUE(RunUntil([&] { return Match3::Points[0]->Point == points + 7; }));
 }
 
 TEST_F(SkillRulesTest, ASeriesOutlivesItsTowerButNotItsMatch) {

@@ -113,6 +113,7 @@ void Match3BlockSkillController::Init(int groupId, bool rejoin) {
   for (const auto& [color, type] : CardOf(groupId).SkillTypes) {
     const auto row = Statics::Instance()->GetBlockSkillType(type);
     if (!row) throw std::runtime_error("user's skillType is not defined in static-block_skill");
+    // Two colours may carry one skill; its towers share the one controller.
     if (HasController(type)) continue;
     _skillController.Add(type, EBlockSkillTypeExtension::CreateController(type, groupId, *row));
   }

@@ -15,6 +15,7 @@ void SkillSpiderWeb::ParseSkillInfoData(const Json& info, const Json& delta) {
 
 void SkillSpiderWeb::Clear() {
   LineAnchorSkill::Clear();
+  _advancedTime = 0;
   _activeSpiderWebs.clear();
 }
 

@@ -15,6 +15,7 @@ void PeriodicSkill::Update() {
   });
 }
 
+// Nothing resets a board today; with every timer gone, the clock may as well start again.
 void PeriodicSkill::OnReset() {
   Clear();
   _advancedTime = 0;

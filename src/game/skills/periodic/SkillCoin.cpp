@@ -17,14 +17,17 @@ void SkillCoin::ParseSkillInfoData(const Json& info, const Json& delta) {
 }
 
 void SkillCoin::Act(int blockId, int level) {
+  if (!IsActivatable(blockId)) return;
   const auto blocks = Match3::Blocks[GroupId];
-  const Ref<BlockObject> view = blocks->GetBlockObjectById(blockId);
-  if (!view || !IsActivatable(blockId)) return;
   const int coins = SaturatingMultiply(GetSkillDataByLevel(_coins, level),
                                        blocks->GetBlockGalaxyPowerById(blockId));
-  Match3::Effects[GroupId]->DisplayCoinParticleEffect(view->GetNode()->Position());
-  Match3::Points[GroupId]->AddBonusCoin(EBonusPointBy::CoinBlock, view->GetNode()->LocalPosition(),
-                                        coins);
+  // The payout goes by the board alone, so that both clients credit the same coins; a sliding
+  // tower's amount shows where its view is rather than at the board's origin.
+  const Ref<BlockObject> view = blocks->GetBlockObjectById(blockId);
+  if (view) Match3::Effects[GroupId]->DisplayCoinParticleEffect(view->GetNode()->Position());
+  const Vec3 position =
+      view ? view->GetNode()->LocalPosition() : blocks->GetBlockPositionById(blockId);
+  Match3::Points[GroupId]->AddBonusCoin(EBonusPointBy::CoinBlock, position, coins);
   PlayBoardSfx(GroupId, "sfx_hit_type_coin");
 }
 

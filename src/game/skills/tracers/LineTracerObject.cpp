@@ -106,6 +106,7 @@ Routine LineTracerObject::RunMoveRoutine(Vec2 start, ETracingDirection direction
   do {
     for (const Vec2 corner : corners) {
       const Vec2 position = OwnNode().LocalPosition();
+      // A stretch of no length has no heading, and would turn a wave the wrong way.
       if (position == corner) continue;
       RotateObject(position, corner);
       if (co_await MoveTo(corner, glm::distance(position, corner) / _movingSpeed)) co_return;
@@ -172,6 +173,7 @@ std::string LineTracerObject::GetRejoinData() const {
 
 void LineTracerObject::SetRejoinData(ESharedObjectType type, int groupId,
                                      const std::vector<std::string>& fields) {
+  // A tracer that cannot be placed goes back, rather than stay taken from the pool.
   if (fields.size() < RejoinFieldCount) return Match3Pool::LineTracer()->Push(this);
   SrcBlockId = ToInt(fields[BlockField]);
   RegisterSharedObject(type, groupId, ToInt(fields[IdField]));

@@ -41,6 +41,7 @@ void SkillLineTracerBase::SpawnTracerByMaster(int sharedId, int level, int damag
 
 Task<> SkillLineTracerBase::Spawn(std::optional<int> sharedId, int level, Launch launch) {
   launch.Speed = static_cast<float>(GetSkillDataByLevel(_speeds, level));
+  // A tracer without speed would never reach a corner.
   if (launch.Speed <= 0) {
     Log::Error("[BlockSkill] {} has no speed at level {}", SkillType, level);
     co_return;
