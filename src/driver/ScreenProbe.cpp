@@ -39,6 +39,13 @@ Ref<Node> CoverOf(const Ref<Node>& node, Vec2 point) {
   return nullptr;
 }
 
+/// `[x, y, width, height]` in window pixels from the top left.
+Json WindowRect(const Rect& rect) {
+  const Vec2 corner = Host::Current().ScreenToWindow({rect.x, rect.Max().y});
+  return Json::Array({RoundToInt(corner.x), RoundToInt(corner.y), RoundToInt(rect.width),
+                      RoundToInt(rect.height)});
+}
+
 }  // namespace
 
 std::optional<Found> Find(std::string_view pattern) {
@@ -81,15 +88,15 @@ Json DescribeTree() {
   for (const Ui::VisibleNode& visible : Ui::VisibleNodes()) {
     if (visible.text.empty() && !visible.isTappable) continue;
     const Rect& rect = visible.rect;
-    const Vec2 corner = Host::Current().ScreenToWindow({rect.x, rect.Max().y});
-    nodes.Add(Json::Object({
+    Json node = Json::Object({
         {"path", visible.node->Path()},
-        {"rect", Json::Array({RoundToInt(corner.x), RoundToInt(corner.y), RoundToInt(rect.width),
-                              RoundToInt(rect.height)})},
+        {"rect", WindowRect(rect)},
         {"text", visible.text},
         {"tappable", visible.isTappable},
         {"covered", visible.isTappable && CoverOf(visible.node, rect.Center())},
-    }));
+    });
+    if (!visible.text.empty()) node.Set("ink", WindowRect(visible.ink));
+    nodes.Add(std::move(node));
   }
   return nodes;
 }

@@ -1,4 +1,7 @@
 // The tutorials: their scripts, the newcomer's way through them by touch, and what is recorded.
+#include <cmath>
+#include <numbers>
+
 #include "base/Numbers.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
@@ -9,9 +12,11 @@
 #include "game/events/tutorial/TutorialManager.h"
 #include "game/lobby/LobbyMain.h"
 #include "game/lobby/deck/LobbyDeck.h"
+#include "game/lobby/deck/LobbyDeckEquippedItem.h"
 #include "game/lobby/home/LobbyHome.h"
 #include "game/match/Match3.h"
 #include "game/match/board/BusyIndexController.h"
+#include "game/match/board/IndexUtil.h"
 #include "game/match/finding/HintFinder.h"
 #include "game/match/input/Match3SwapManager.h"
 #include "game/match/stage/StageData.h"
@@ -78,6 +83,148 @@ class TutorialTest : public HomeTest {
 
   /// The slot of the blue blocks, which the tutorial has the player replace.
   void TapBlueSlot() { Do("tap 492 280\nwait 2.5"); }
+
+  /// How much of its cell a block fills.
+  static constexpr float BlockShare = 0.75f;
+
+  struct Shape {
+    int width, height;
+    const char* language;
+  };
+  static constexpr Shape Shapes[] = {
+      {720, 1280, "English"}, {1080, 2400, "Korean"}, {1600, 900, "Japanese"}};
+
+  /// Taps the middle of a widget, wherever the window's shape has put it.
+  void TapWidget(const Ref<Node>& node) {
+    const std::optional<Rect> rect = node ? Ui::ScreenRect(*node) : std::nullopt;
+    ASSERT_TRUE(rect);
+    const Vec2 at = Host::Current().ScreenToWindow(rect->Center());
+    Do(Format("tap {0} {1}", RoundToInt(at.x), RoundToInt(at.y)));
+  }
+
+  /// Each text that a tutorial's words, or the plate under them, lie over.
+  static std::vector<std::string> TextsUnderTheWords() {
+    const auto isTutorial = [](const Ui::VisibleNode& visible) {
+      const std::string path = visible.node->Path();
+      const bool isOwn =
+          path.find("TutorialLayer/") != path.npos || path.find("LobbyTutorialView/") != path.npos;
+      // What the lobby's tutorial lifts over its dimmer stays the lobby's.
+      return isOwn && path.find("objDimmedTargetContainer") == path.npos;
+    };
+    const std::vector<Ui::VisibleNode> nodes = Ui::VisibleNodes();
+    std::vector<Rect> words;
+    for (const Ui::VisibleNode& visible : nodes) {
+      if (!isTutorial(visible)) continue;
+      const std::string name = visible.node->Name();
+      if (!visible.text.empty()) words.push_back(visible.ink);
+      if (name == "imgTextBg" || name == "imgTextPlate" || name == "imgBubble")
+        words.push_back(visible.rect);
+    }
+    const auto meet = [](const Rect& a, const Rect& b) {
+      return a.x < b.Max().x && b.x < a.Max().x && a.y < b.Max().y && b.y < a.Max().y;
+    };
+    std::vector<std::string> under;
+    for (const Ui::VisibleNode& visible : nodes) {
+      if (visible.text.empty() || isTutorial(visible)) continue;
+      if (std::ranges::any_of(words, [&](const Rect& word) { return meet(word, visible.ink); }))
+        under.push_back(visible.node->Path() + " \"" + visible.text + "\"");
+    }
+    return under;
+  }
+
+  /// The cells of the local board that the scene's arrow is to end on: the one it points at, or
+  /// either of the two that it swaps.
+  static std::vector<int> ArrowTargets(const TutorialSceneData& scene) {
+    const TutorialDataArrow& arrow = *scene.Arrow;
+    if (arrow.Type == TutorialManager::EArrowType::Swap) {
+      const auto swap = scene.Touch ? scene.Touch->SwapIndex : std::pair(-1, -1);
+      return {swap.first, swap.second};
+    }
+    const auto type = arrow.Pos ? arrow.Pos->Type : TutorialManager::EPosType::Center;
+    if (type == TutorialManager::EPosType::BlockIndex) return {arrow.Pos->Target};
+    if (type == TutorialManager::EPosType::TouchData)
+      return {Tutorials()->GetCurrentSceneTouchIndex()};
+    return {};
+  }
+
+  /// Checks the scene shown: its words over no other text, and its arrow's tip on its cell all
+  /// through the arrow's motion.
+  void CheckScene(const std::string& where) {
+    Do("wait 0.6");
+    const auto scene = Tutorials()->CurrentScene();
+    SCOPED_TRACE(where + (scene && scene->Text ? ": " + scene->Text->Contents : ""));
+    for (const std::string& text : TextsUnderTheWords()) ADD_FAILURE() << "words over " << text;
+    if (!scene || !scene->Arrow) return;
+    const std::vector<int> cells = ArrowTargets(*scene);
+    if (cells.empty()) return;
+    const auto arrow = ScreenProbe::Find("TutorialLayer/arrow");
+    ASSERT_TRUE(arrow);
+    const Ref<SpriteRenderer> sprite = arrow->node->GetComponent<SpriteRenderer>();
+    const float half =
+        glm::length(IndexUtil::ToWorldPosition(1, 0) - IndexUtil::ToWorldPosition(0, 0)) / 2;
+    const double angle = scene->Arrow->Rotate * std::numbers::pi / 180;
+    const Vec2 ahead(static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle)));
+    // A swap's arrow slides from one cell into the other. One that points ends on the block
+    // itself, and not at the cell's edge, where it would seem to point at the next.
+    const bool isSwap = scene->Arrow->Type == TutorialManager::EArrowType::Swap;
+    const float reach = isSwap ? half : half * BlockShare;
+    for (int frame = 0; frame < 12; ++frame) {
+      const Rect bounds = sprite->Bounds();
+      const Vec2 tip = bounds.Center() + ahead * bounds.Size() / 2.f;
+      const bool isOnCell = std::ranges::any_of(cells, [&](int cell) {
+        const Vec2 centre = IndexUtil::ToWorldPosition(cell, 0);
+        return std::abs(tip.x - centre.x) <= reach && std::abs(tip.y - centre.y) <= reach;
+      });
+      EXPECT_TRUE(isOnCell) << "tip " << tip.x << " " << tip.y << " frame " << frame;
+      Do("wait 0.1");
+    }
+  }
+
+  /// Plays a guided match from its first scene to its last, checking each as it comes.
+  void WalkTheScenes(const std::string& where) {
+    ASSERT_TRUE(RunUntil([] { return Tutorials()->CurrentScene() != nullptr; }, 60));
+    std::shared_ptr<const TutorialSceneData> checked;
+    for (int step = 0; step < 60 && TutorialManager::IsTutorial; ++step) {
+      const auto scene = Tutorials()->CurrentScene();
+      if (scene && scene != checked) {
+        checked = scene;
+        CheckScene(where);
+        continue;
+      }
+      if (scene && scene->Dimmed &&
+          scene->Dimmed->Target == TutorialManager::EDimmedTarget::SwitchUi) {
+        Do("tap btnSwitch\nwait 0.5");
+      } else if (Tutorials()->AwaitedSwap() || Tutorials()->AwaitedTouch()) {
+        Do("autoplay on\nwait 0.5\nautoplay off\nwait 0.5");
+      } else {
+        const Vec2 window = Host::Current().WindowSize();
+        Do(Format("tap {0} {1}\nwait 0.5", RoundToInt(window.x / 2), RoundToInt(window.y / 4)));
+      }
+    }
+    EXPECT_FALSE(TutorialManager::IsTutorial) << where;
+  }
+
+  /// A fresh profile on a window of that shape and in its language, with the tutorials up to
+  /// `level` behind it and the events' still ahead.
+  void ReachHomeAt(const Shape& shape, int level) {
+    options.Width = shape.width;
+    options.Height = shape.height;
+    options.Launch.Language = shape.language;
+    options.Launch.ProfileFolder = profile.Path() / Format("{0}", ++_profiles);
+    client.reset();
+    Open();
+    const std::string token = Enrol(level);
+    Post("/kv/put",
+         Json::Object(
+             {{"token", token},
+              {"payload",
+               Json::Object({{"tutorial", Json::Object({{"level", level}, {"events", ""}})}})
+                   .Dump()}}));
+    client->Launch();
+  }
+
+ private:
+  int _profiles = 0;
 };
 
 TEST_F(TutorialTest, FirstMatchIsTaughtByTouchAndRecordsTheFirstLevel) {
@@ -117,16 +264,20 @@ TEST_F(TutorialTest, SwapOtherThanTheTaughtOneIsRefused) {
 TEST_F(TutorialTest, TheOpponentPlaysOnWhileThePlayersHandIsGuided) {
   ReachHome(0);
   PlayFirstSwap();
-  // The scenes that wait for a touch pause the match; the last one runs it but allows no swap.
+  // The scenes that wait for a touch hold the match, and so does the last while it hands over to
+  // the player, whose words would stand over the opponent's board; it allows no swap.
   for (int scene = 0; scene < 3; ++scene) Do("tap 360 300\nwait 1");
   ASSERT_TRUE(TutorialManager::IsTutorial);
-  ASSERT_EQ(GameProbe::Status(), "InGamePlaying");
+  ASSERT_EQ(GameProbe::Status(), "InGamePause");
   for (const int board : {0, 1}) {
     const HintInfo hint = Match3::HintFinders[board]->FindBest(-1);
     ASSERT_TRUE(hint.IsNotNull());
     Match3SwapManager::Swap(board, hint.SrcIndex, hint.DstIndex);
     EXPECT_EQ(Match3::BusyIndex[board]->IsBusy(hint.SrcIndex), board == 1) << board;
   }
+  // Then the match runs on.
+  ASSERT_TRUE(RunUntil([] { return !TutorialManager::IsTutorial; }, 5));
+  EXPECT_EQ(GameProbe::Status(), "InGamePlaying");
 }
 
 TEST_F(TutorialTest, AutoplayMakesTheSwapThatTheGalaxyPowerSceneAllows) {
@@ -227,6 +378,60 @@ TEST_F(TutorialTest, FirstBattleArrowEndsOnTheBattleButtonAtEveryWindowShape) {
       const Vec2 tip(bounds.Center().x, bounds.Min().y);
       EXPECT_TRUE(button.Contains(tip)) << "tip " << tip.x << " " << tip.y << " frame " << frame;
       Do("wait 0.1");
+    }
+  }
+}
+
+TEST_F(TutorialTest, LobbyTutorialWordsLieOverNoOtherTextAtEveryWindowShape) {
+  const auto check = [](const std::string& step) {
+    SCOPED_TRACE(step);
+    for (const std::string& text : TextsUnderTheWords()) ADD_FAILURE() << "words over " << text;
+  };
+  for (const auto& shape : Shapes) {
+    SCOPED_TRACE(Format("{0}x{1}", shape.width, shape.height));
+    ReachHomeAt(shape, 0);
+    Do("until PopupServiceShutDown/btnOk\ntap PopupServiceShutDown/btnOk\nwait 1");
+    check("first battle");
+
+    // The deck's lesson sets its words a fixed way from the control they are about: above the
+    // deck tab, beside the new tower and at the screen's centre. Between them its arrows point
+    // alone, and no words of an earlier step may linger over the deck.
+    ReachHomeAt(shape, 1);
+    Do("until PopupServiceShutDown/btnOk\ntap PopupServiceShutDown/btnOk");
+    Do("until PopupReward/btnOpen\nwait 0.5\ntap PopupReward/btnOpen\nwait 2");
+    Do("tap tabDeck/btnTab\nwait 3");
+    const Ref<LobbyDeck> deck = LobbyMain::Instance()->LobbyDeck();
+    TapWidget(deck->GetFocusedTarget());
+    Do("wait 1.5");
+    check("use button");
+    Do("tap btnUse\nwait 1.5");
+    check("slot to replace");
+    TapWidget(deck->GetSkillSlot(EBlockType::NormalBlue)->GetNode());
+    Do("wait 2.5\ntap LobbyTutorialView/btnClick\nwait 2");
+    EXPECT_FALSE(TutorialManager::IsTutorial);
+  }
+}
+
+TEST_F(TutorialTest, GuidedMatchWordsLieOverNoOtherTextAndArrowsEndOnTheirCells) {
+  for (const auto& shape : Shapes) {
+    const std::string where = Format("{0}x{1}", shape.width, shape.height);
+    ReachHomeAt(shape, 0);
+    AwaitHome();
+    Do("tap btnStartPvPMode");
+    WalkTheScenes(where + " first battle");
+
+    ReachHomeAt(shape, 2);
+    AwaitHome();
+    Do("tap btnStartPvPMode");
+    WalkTheScenes(where + " galaxy power");
+
+    const std::pair<const char*, const char*> events[] = {
+        {"btnEventSupportTower", "btnStartSoloMode"}, {"btnEventChallengeMode", "btnStartGame"}};
+    for (const auto& [event, start] : events) {
+      ReachHomeAt(shape, AllTutorials);
+      AwaitHome();
+      Do(Format("tap tabEvent/btnTab\nwait 0.5\ntap {0}\nwait 0.5\ntap {1}", event, start));
+      WalkTheScenes(where + " " + event);
     }
   }
 }

@@ -189,6 +189,7 @@ struct Seen {
   int X = 0, Y = 0;  // the centre
   bool IsTappable = false;
   bool IsCovered = false;
+  std::string Text;
 };
 
 /// The newcomer: reads the screen through the driver and acts on it with X events.
@@ -280,7 +281,7 @@ class Newcomer {
       const Json rect = node["rect"];
       nodes.push_back({node.GetText("path"), rect[0].AsInt() + rect[2].AsInt() / 2,
                        rect[1].AsInt() + rect[3].AsInt() / 2, node.GetBool("tappable"),
-                       node.GetBool("covered")});
+                       node.GetBool("covered"), node.GetText("text")});
     }
     return nodes;
   }
@@ -392,8 +393,12 @@ class Newcomer {
         Must("wait 1");
         continue;
       }
-      if (next->Path.ends_with("/btnStartPvPMode"))
+      if (next->Path.ends_with("/btnStartPvPMode")) {
         Picture(Format("lobby-before-match-{0}", match));
+      } else if (std::ranges::any_of(nodes, [](const Seen& node) { return node.IsCovered; })) {
+        // Each step of a lobby tutorial, as the player reads it.
+        Picture("lobby-tutorial");
+      }
       Click(*next);
       Must("wait 1");
     }
@@ -445,7 +450,17 @@ class Newcomer {
       Picture(Format("match-{0}-{1}", name, what));
     };
     once("start");
+    std::string words;
     while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(LongestMatch)) {
+      // Each scene of a guided match, once its words have faded in.
+      const std::vector<Seen> nodes = Screen();
+      const auto scene = std::ranges::find_if(
+          nodes, [](const Seen& node) { return node.Path.ends_with("/txtTutorialText"); });
+      if (scene != nodes.end() && scene->Text != words) {
+        words = scene->Text;
+        Must("wait 0.5");
+        Picture(Format("match-{0}-tutorial", name));
+      }
       const Json state = Must("state");
       const std::vector<std::string> popups = state.GetStringList("popups");
       const std::string top = popups.empty() ? "" : popups.back();

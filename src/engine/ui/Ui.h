@@ -26,6 +26,8 @@ struct VisibleNode {
   Rect rect;
   /// What it shows, if it is a text that is neither empty nor transparent.
   std::string text;
+  /// Where a text's letters are, within what its clips and the screen leave; empty for others.
+  Rect ink;
   /// It has an enabled press handler, interactable if that is a control. It may yet be covered.
   bool isTappable = false;
 };

@@ -47,13 +47,15 @@ struct VisibleLister {
     const bool showsText = text && text->Enabled() && text->Alpha() > 0;
     // A text without a box of its own is as large as its letters.
     const Rect local = text && IsEmpty(rect->LocalRect()) ? text->InkRect() : rect->LocalRect();
-    const Rect shown = Intersect((toScreen * node.WorldTransform()).Bounds(local), clips.back());
+    const Affine toShown = toScreen * node.WorldTransform();
+    const Rect shown = Intersect(toShown.Bounds(local), clips.back());
     if (IsEmpty(shown)) return true;
+    const Rect ink = showsText ? Intersect(toShown.Bounds(text->InkRect()), clips.back()) : Rect{};
 
     const auto* control = node.FindComponent<Control>();
     const bool isTappable = inherited.takesPointer && HasHandler<IPressHandler>(node) &&
                             (!control || control->Interactable());
-    found.push_back({&node, shown, showsText ? text->GetText() : "", isTappable});
+    found.push_back({&node, shown, showsText ? text->GetText() : "", ink, isTappable});
     return true;
   }
 

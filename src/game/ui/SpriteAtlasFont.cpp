@@ -52,6 +52,11 @@ void SpriteAtlasFont::Fade(float value, float seconds) {
   for (const Ref<SpriteRenderer>& glyph : _renderer) TweenAlpha(glyph, value, seconds);
 }
 
+void SpriteAtlasFont::SetSortingOrder(int order) {
+  _sortingOrder = order;
+  for (const Ref<SpriteRenderer>& glyph : _renderer) glyph->SetSortingOrder(order);
+}
+
 void SpriteAtlasFont::Clear() {
   const Ref<SpriteAtlasFontManager> manager = SpriteAtlasFontManager::Existing();
   for (const Ref<SpriteRenderer>& glyph : std::exchange(_renderer, {})) {
@@ -62,7 +67,10 @@ void SpriteAtlasFont::Clear() {
 void SpriteAtlasFont::MatchGlyphCount(size_t count) {
   const Ref<SpriteAtlasFontManager> manager = SpriteAtlasFontManager::Instance();
   while (_renderer.size() < count) {
-    const Ref<Node> node = _renderer.emplace_back(manager->GetRenderer())->GetNode();
+    const Ref<SpriteRenderer>& glyph = _renderer.emplace_back(manager->GetRenderer());
+    // Pooled glyphs come as their last user left them.
+    glyph->SetSortingOrder(_sortingOrder);
+    const Ref<Node> node = glyph->GetNode();
     node->SetLayer(_container->Layer());
     node->SetParent(_container, false);
   }

@@ -41,6 +41,9 @@ class SpriteAtlasFont : public Component {
   void SetAlpha(float value);
   void Fade(float value, float seconds);
 
+  /// Puts the glyphs, now and to come, ahead of what shares their sorting layer.
+  void SetSortingOrder(int order);
+
   /// Gives the glyphs back, and keeps the text.
   void Clear();
 
@@ -63,6 +66,7 @@ class SpriteAtlasFont : public Component {
   Ref<Node> _container;
   std::vector<Ref<SpriteRenderer>> _renderer;
   Color _textColor = Color::White();
+  int _sortingOrder = 0;
 };
 
 }  // namespace Lumaris

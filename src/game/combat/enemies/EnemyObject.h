@@ -120,6 +120,9 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
   void LeavePlay();
 
   void EnterLayer(int groupId);
+  /// Draws the number with the match's effects and ahead of them, so that no hit, burn or
+  /// splash on the enemy hides its hit points.
+  void LiftNumber();
   void DrawEnemy();
   void ShowHp();
   /// After a hit or a heal.

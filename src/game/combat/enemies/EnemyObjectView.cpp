@@ -34,6 +34,9 @@ constexpr int LongNumber = 1000;
 constexpr Vec3 NumberPosition{0, 0, -0.005f};
 constexpr Vec3 GhostNumberPosition{5, 6, -0.005f};
 
+/// Ahead of the effects, whose renderers keep the first order.
+constexpr int NumberSortingOrder = 1;
+
 constexpr int CountStepMs = 50;
 constexpr int CountHoldMs = 300;
 
@@ -64,7 +67,13 @@ void EnemyObject::EnterLayer(int groupId) {
   OwnNode().SetParent(Match3::EnemyLayer[groupId]->Layer->GetNode());
   // Upright on both boards, so that the number can be read.
   OwnNode().SetRotation(0);
+  LiftNumber();
   SetActive(true);
+}
+
+void EnemyObject::LiftNumber() {
+  txtHp->GetNode()->SetLayerRecursively(Scene::LayerIndex(Match3Config::SortingLayerMatch3Effect));
+  txtHp->SetSortingOrder(NumberSortingOrder);
 }
 
 void EnemyObject::DrawEnemy() {
@@ -175,6 +184,7 @@ void EnemyObject::SetTowerInfoFocus() {
 
 void EnemyObject::ReleaseTowerInfoFocus() {
   OwnNode().SetLayerRecursively(Scene::LayerIndex(Match3Config::SortingLayerDefault));
+  LiftNumber();
 }
 
 }  // namespace Lumaris

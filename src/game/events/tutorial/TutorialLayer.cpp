@@ -49,6 +49,8 @@ constexpr float CellSize = 80;
 /// A hole is a little wider than its cell, so that the block's edge stays bright.
 constexpr float MaskSpan = 1.2f;
 constexpr float TextHeight = 300;
+/// Room around the words on their panel.
+constexpr Vec2 TextPadding{64, 36};
 constexpr Vec3 ScreenCenter{360, 640, 0};
 constexpr float RowTolerance = 0.0001f;
 constexpr int ArrowSortingOrder = 20;
@@ -260,6 +262,9 @@ void TutorialLayer::SetText(const TutorialDataText& data) {
   imgTextBg->SetActive(data.ShowBg);
   SetPosition(data.Position, txtTutorialText->GetNode());
   imgTextBg->GetRect()->SetAnchoredPosition(rect->AnchoredPosition());
+  // The panel wraps the words and no more, so that it leaves the board and the HUD around them.
+  const Vec2 words = txtTutorialText->InkRect().Size();
+  imgTextBg->GetRect()->SetSizeDelta(glm::min(words + TextPadding, rect->Size()));
 }
 
 void TutorialLayer::SetArrow(const TutorialDataArrow& data) {

@@ -121,6 +121,8 @@ class TutorialManager : public Singleton<TutorialManager>,
   /// The cell that the scene shown points at for a tap, once it takes touches.
   std::optional<int> AwaitedTouch() const;
   int GetCurrentSceneTouchIndex() const;
+  /// The scene shown, if any.
+  std::shared_ptr<const TutorialSceneData> CurrentScene() const { return _currentSceneData; }
   std::string GetCustomData(const std::string& key, std::string fallback) const;
   void OnScreenTouched();
 
