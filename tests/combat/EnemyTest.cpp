@@ -191,6 +191,18 @@ TEST_F(EnemyTest, OnTheLoopEnemiesCountLaps) {
   EXPECT_EQ(Match3::EndPoints[0]->GoalHp, 50);
 }
 
+TEST_F(EnemyTest, AfterAMapToolStopTheBoardIsEmptyAndEnemiesWalkAgain) {
+  StartMatch(EGameType::Pvp);
+  const auto board = Match3::Enemies[0];
+  AddEnemy({56, 100});
+  board->StopAll();
+  board->StopGameByMapTool();
+  EXPECT_TRUE(board->Enemies.empty());
+  const auto enemy = AddEnemy({56, 100});
+  RunFor(1);
+  EXPECT_GT(PlaceOf(enemy).y, 100);
+}
+
 TEST_F(EnemyTest, ThePeerFollowsTheAuthoritysHits) {
   StartMatch(EGameType::Pvp);
   const auto enemy = AddStandingEnemy({56, 100}, 50);

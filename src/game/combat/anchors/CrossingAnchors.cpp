@@ -59,6 +59,7 @@ void LineAnchorShield::OnSettled(Vec3) {
 }
 
 void LineAnchorShield::Clear() {
+  // A cleared shield holds no one, so a pooled one answers no `HasEnemy` from its last life.
   CrossingAnchor::Clear();
   _enemiesInShield.clear();
 }

@@ -46,6 +46,7 @@ int LineAnchorObject::GetSrcGroupIdByCrossingAnchor(int currentGroupId) {
 void LineAnchorObject::BindFields(Fields& fields) { BIND(animator); }
 
 void LineAnchorObject::OnBeforePushToPool() {
+  // A pooled anchor stops watching the road and hides until it is placed again.
   Clear();
   if (const auto sync = SharedObjectSyncSystem::Existing()) sync->RemoveTarget(this);
   SetActive(false);
@@ -59,6 +60,7 @@ std::string LineAnchorObject::GetRejoinData() const {
 
 void LineAnchorObject::SetRejoinData(ESharedObjectType type, int groupId,
                                      const RejoinFields& fields) {
+  // A text too short to place the anchor gives it back, rather than leave it taken and unseen.
   if (std::ssize(fields) < RejoinDataLength + _ownFieldCount) return ReturnToPool();
   SrcBlockId = ToInt(fields[BlockField]);
   RegisterSharedObject(type, groupId, ToInt(fields[IdField]));
@@ -184,6 +186,7 @@ void LineAnchorObject::LeaveRoad() {
 Task<> LineAnchorObject::PlayRemoval(int milliseconds) {
   LeaveRoad();
   PlayState("remove");
+  // Back to the pool even when the match's waits are cancelled: a removal always ends there.
   co_await TaskExtension::Delay(milliseconds);
   ReturnToPool();
 }

@@ -153,6 +153,7 @@ bool LineAnchorRock::CheckCollisionCustomWay(const EnemyObject& enemy) const {
 }
 
 void LineAnchorRock::LockEnemyObject(Ref<EnemyObject> enemy) {
+  // The lock is one reason for all rocks: only the rock that set it may lift it.
   if (enemy->IsMoveLockedBy(EMoveLockBy::SkillRock)) return;
   enemy->MoveLock(false, EMoveLockBy::SkillRock);
   _lockedEnemyObjects.push_back(std::move(enemy));

@@ -51,6 +51,7 @@ Task<> EnemyBossMeteo::Attack(int attackIndex) {
 
   DisplaySmokeOnBoss();
   std::vector<int> targets = DrawCells(GetCandidates(), count);
+  // An attack that makes no meteor tells the peer nothing and makes no sound.
   if (targets.empty()) co_return;
   // The board sees this through, so that no cell stays marked when the boss dies meanwhile.
   co_await Spawn(*Match3::Enemies[GroupId],
@@ -61,6 +62,7 @@ std::vector<int> EnemyBossMeteo::GetCandidates() const {
   const Ref<BlockWrapper> blocks = Match3::Blocks[GroupId];
   const auto isCandidate = [&](int cell) {
     const BlockDataPtr block = blocks->DataAt(cell);
+    // The block's own record, which turns hacked before its box has finished appearing.
     return block && !block->IsTower() && block->GalaxyPower <= 1 && !block->HasHacked &&
            BlockTypeExtension::IsMeteoBlockCreatableType(block->Type) &&
            !Match3::BusyIndex[GroupId]->IsBusy(cell);

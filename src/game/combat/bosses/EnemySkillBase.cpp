@@ -153,6 +153,7 @@ bool EnemyCellSkillBase::CanAttack() const {
 }
 
 int EnemyCellSkillBase::GetAttackCount(int attackIndex) const {
+  // Counted after the wait for a resting board, so boxes that melted meanwhile free their room.
   return std::min(TruncateToInt(EntryFor(_countInfo, attackIndex)),
                   _maxCount - CountSpoiledCells());
 }

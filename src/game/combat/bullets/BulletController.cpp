@@ -103,6 +103,7 @@ float BulletController::GetRespawnDelay(const ShootingBlockData& tower) const {
 }
 
 void BulletController::Run() {
+  // The stop is made up for once, even if a second `Run` follows it.
   if (_stopTime > 0) PostponeShots(Time::RealSinceStart() - std::exchange(_stopTime, 0));
   _shootBulletRoutine.Stop();
   _shootBulletRoutine = ShootBulletRoutine();
@@ -249,6 +250,7 @@ Task<Ref<BulletObject>> BulletController::TakeBullet(Vec2 worldPosition) {
 Task<> BulletController::CreateBullet(ShootingBlockData tower, Ref<EnemyObject> target,
                                       bool includeNullTarget) {
   if ((!target && !includeNullTarget) || !tower.BlockObject) co_return;
+  // The tower recoils on the frame it fires, even if the pool needs a frame to make the bullet.
   tower.BlockObject->AnimateShootBullet();
   const Ref<BulletObject> bullet = co_await TakeBullet(tower.BlockObject->GetNode()->Position());
   if (!bullet) co_return;

@@ -227,6 +227,8 @@ void EnemyObject::RemoveSkillEffect(EEffectType type, const IEnemyEffect* effect
   _skillDisplayTime.erase(type);
   const auto attached = _skillEffects.find(type);
   if (attached == _skillEffects.end()) return;
+  // Every entry of the effect goes: one left behind would hear of this enemy's death later,
+  // when the effect may already serve another.
   std::erase_if(attached->second, [effect](const auto& entry) { return entry.effect == effect; });
   if (attached->second.empty()) _skillEffects.erase(attached);
 }

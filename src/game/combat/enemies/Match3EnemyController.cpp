@@ -55,7 +55,8 @@ void Match3EnemyController::OnUpdate() {
 
 void Match3EnemyController::StopGameByMapTool() {
   StopWork();
-  _moveController->StopAll();
+  // A fresh walker: the end of the test game paused the old one.
+  _moveController = MakeOwned<Match3EnemyMoveController>(GroupId);
   _enemiesInShields.clear();
   for (const Ref<EnemyObject>& enemy : std::exchange(Enemies, {})) {
     SharedObjectSyncSystem::Instance()->RemoveTarget(enemy.Get());
@@ -88,6 +89,7 @@ Task<> Match3EnemyController::SpawnEnemy(int waveId, EnemyData data, int sharedI
   const Ref<EnemyObject> enemy = co_await Match3Pool::Enemy()->Get(data.Type);
   if (!enemy) co_return;
   enemy->Init(GroupId, waveId, data, sharedId);
+  // A kill that came first ends it as a kill: marked dead, out of the sync, and a boss counted.
   if (Holds(_removedEnemiesBeforeSpawn, sharedId)) co_return enemy->SetDestroy(true);
 
   if (Match3::TowerInfo->IsDisplaying && (IsLocalBoard() || Match3Config::IsCoOpMode())) {

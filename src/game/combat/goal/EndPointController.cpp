@@ -39,6 +39,8 @@ void EndPointController::StopGameByMapTool() {
   _attackInfos.clear();
 }
 
+void EndPointController::Dispose() { _attackInfos.clear(); }
+
 void EndPointController::AttackEndPoint(int enemyId, EEnemyType type) {
   if (HasCounted(enemyId)) return;
   const int damage = EnemyDataExtensions::IsBoss(type) ? Match3Config::EnemyBossAttackDamage

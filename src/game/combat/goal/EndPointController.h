@@ -12,6 +12,7 @@ class EndPointController : public Match3SceneController<EndPointController> {
  public:
   void Init(int groupId, bool rejoin) override;
   void StopGameByMapTool() override;
+  void Dispose() override;
 
   /// Each enemy counts once. In local play the last hit point ends the match; in a room, the
   /// master's room property does.

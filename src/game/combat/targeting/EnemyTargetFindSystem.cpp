@@ -29,6 +29,7 @@ float GetProgress(const EnemyObject& enemy) {
          DepthPerLap * static_cast<float>(enemy.EnemyData.CircleLineRotateCount);
 }
 
+/// Over a snapshot, which the action may shrink; enemies gathered for a boss are out of play.
 void VisitLiving(const EnemyList& enemies, const EnemyTargetFindSystem::EnemyAction& action) {
   for (const Ref<EnemyObject>& enemy : enemies) {
     if (action && enemy && !enemy->Destroyed) action(enemy);

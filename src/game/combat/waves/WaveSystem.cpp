@@ -137,6 +137,7 @@ void WaveSystem::StartNormalWave(int waveId) {
 }
 
 void WaveSystem::StopWaves() {
+  // A child wave belongs to the wave that drew it: none outlives a new start or a boss step.
   _waveRoutine.Stop();
   _spawnRoutine.Stop();
   _childrenWaveRoutine.Stop();
@@ -303,6 +304,7 @@ void WaveSystem::RejoinWave() {
     SetStep(0, EStep::Boss, false);
 
   StopWaves();
+  // In co-op style a boss wave resumed on rejoin changes phase inside the wave routine itself.
   if (!Match3Config::IsPvpMode()) {
     _waveRoutine = WaveRoutine(true);
   } else if (isWaiting && isOtherFighting) {

@@ -72,6 +72,7 @@ Task<> WaveSystem::StartBossProcess(std::function<void()> onRandomBossPopupClose
   const DefenceEnemyBossData* row = FindBossRow(_phaseIndex);
   if (!row) {
     PostRemainTime(NoBossTime);
+    // Without a boss there is no roulette to close: play begins and the dimming lifts all the same.
     if (onRandomBossPopupClosed) onRandomBossPopupClosed();
     co_return;
   }
@@ -137,6 +138,7 @@ Routine WaveSystem::WaitForBossSpawnTime(float spawnTime) {
 
 void WaveSystem::OnBossRemainTimeChanged(int remainTime) {
   PostRemainTime(remainTime);
+  // A boss step that this client's own countdown has begun is not begun twice.
   if (remainTime >= 0 || !_bossWaveRoutine.IsRunning()) return;
   _bossWaveRoutine.Stop();
   StartBossStep(_currentBossType, _currentBossData);
