@@ -112,6 +112,7 @@ Task<bool> AdManager::Watch(EPlacement placement) {
 
 Task<> AdManager::ShowNotReadyAlert(EPlacement placement) {
   const auto onClosed = [this, placement](bool givesUp) {
+    // Giving up forgets the callback, so that a stray completion later cannot answer it with true.
     if (givesUp) return Finish(false);
     _status = EStatus::None;
     Show(placement, _callback);

@@ -153,6 +153,7 @@ Task<bool> GameLoader::LoadGameData(std::function<void(int)> report) {
 
   report(60);
   const Ref<SpriteManager> sprites = SpriteManager::Instance();
+  // An atlas that cannot load would otherwise hold the boot here for good.
   co_await WaitFor([&] { return sprites->SpriteLoaded() || sprites->LoadFailed(); });
   if (sprites->LoadFailed()) co_return false;
   co_await TutorialManager::Instance()->Initialize();

@@ -203,6 +203,7 @@ Task<> GameManager::ReleaseUnusedResources() {
 }
 
 void GameManager::PauseGame(bool tellPeer) {
+  // A late pause from the peer must not pull an ended or dismantled match back out of its end.
   if (HasEnded() || !Match3::Initialized) return;
   Status = EStatus::InGamePause;
   if (tellPeer) RelayWrapper::PauseGame();
@@ -215,6 +216,7 @@ void GameManager::PauseGame(bool tellPeer) {
 }
 
 void GameManager::ResumeGame(bool tellPeer) {
+  // Likewise for a late resume.
   if (HasEnded() || !Match3::Initialized) return;
   Status = EStatus::InGamePlaying;
   if (tellPeer) RelayWrapper::ResumeGame();

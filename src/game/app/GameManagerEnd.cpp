@@ -61,6 +61,7 @@ Task<> GameManager::EndGame(int winnerGroupId) {
   Status = EStatus::InGameEnd;
   if (_isBuilding) co_await WaitFor([this] { return !_isBuilding; });
 
+  // A tutorial that the match cut short must not carry over into the lobby.
   TutorialManager::Instance()->OnMatchEnded();
   Match3::Touch->SetTouchEnable(false);
   Match3::TowerInfo->HideTowerInfo();
@@ -90,6 +91,7 @@ void GameManager::StopMatchSystems() {
   TaskExtension::CancelAll();
   SharedObjectSyncSystem::Instance()->Dispose();
   WaveSystem::Instance()->Dispose();
+  // A tutorial's or a popup's global dimmer must not outlive the match it covered.
   PopupManager::Instance()->SetSystemDimmed(false);
 }
 
@@ -111,6 +113,7 @@ Task<> GameManager::LoadLobby(Ref<PopupBase> endPopup) {
   if (remainingSeconds > 0) co_await WaitSeconds(remainingSeconds);
   LobbyMain::Instance()->OnLobbyPostEnable();
 
+  // The end popup itself, even under another popup: else its OK button would spin for good.
   if (auto* closable = dynamic_cast<IPopupNotifyClosable*>(endPopup.Get())) {
     closable->NotifyClosable();
     co_await WaitFor([endPopup] { return !endPopup; });

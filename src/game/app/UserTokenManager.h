@@ -41,7 +41,7 @@ class UserTokenManager : public SceneSingleton<UserTokenManager> {
   bool IsRenewalDue() const;
   DateTime ExpiryInstant() const { return DateTime::FromUnixSeconds(_expireTime); }
 
-  /// Unix seconds; 0 when unknown.
+  /// Unix seconds; 0 when unknown. 64 bits, so that expiries past 2038 still read right.
   int64_t _expireTime = 0;
 };
 

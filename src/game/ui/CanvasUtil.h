@@ -21,7 +21,8 @@ void SetScreenMatch(Ref<CanvasScaler> target, float match, int standardWidth = S
 
 }  // namespace CanvasUtil
 
-/// Applies that rule to the scaler on its node, and again when the window is resized.
+/// Applies that rule to the scaler on its node, and again when the window is resized, since a
+/// desktop window, unlike a phone's screen, changes its shape while the game runs.
 class AutoCanvasScaler : public Component {
  public:
   void SetResolution();

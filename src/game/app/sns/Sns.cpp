@@ -82,6 +82,7 @@ std::string Sns::GetCachedUserId() {
 }
 
 void Sns::CacheUserId(PlatformType type, const std::string& userId) {
+  // The guest id is that account's only credential, so it stays out of the log.
   Log::Info("[SNS] CacheUserId - {0}, {1}", type, type == PlatformType::guest ? "****" : userId);
   Platform::Preferences().SetInt(PreferenceKey::LastPlayedPlatformInfo, ToInt(type));
   Store(PreferenceKey::LastPlayedPlatformId, userId);

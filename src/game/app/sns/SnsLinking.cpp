@@ -93,6 +93,7 @@ Task<bool> Sns::LinkSns(PlatformType type) {
   // The identity has an account of its own, so the player chooses which one to keep.
   const Hashtable results = co_await PopupBase::AwaitClosed(
       co_await popups->ShowPopupSnsLinkChoose(type, (*check)[name], (*check)["guest"]));
+  // A choice popup that could not open ends like one closed without a link: back at the guest.
   co_return results.Get("linked", false);
 }
 
