@@ -19,7 +19,7 @@ namespace Lumaris {
 class DrivenClient {
  public:
   DrivenClient(std::filesystem::path folder, const BackendProcess& backend,
-         std::vector<std::string> flags)
+               std::vector<std::string> flags)
       : _folder(std::move(folder)), _backend(backend), _flags(std::move(flags)) {
     EnrolReturningPlayer(_folder / "profile", _backend.Url, _folder.filename().string());
     Restart();

@@ -90,8 +90,9 @@ inline const std::vector<Sample> Samples = {
     {101, {uint8_t{38}, uint8_t{0}, 20001}},
 };
 
-inline const char* const PropertyKeys[] = {"GT", "RN",  "RS",  "RD",  "BT",  "BP",  "BST",  "CW",  "CP",
-                                    "EC", "RBC", "WSL", "WSH", "RHL", "RHH", "RBCL", "RBCH"};
+inline const char* const PropertyKeys[] = {"GT",  "RN",  "RS",  "RD",   "BT",  "BP",
+                                           "BST", "CW",  "CP",  "EC",   "RBC", "WSL",
+                                           "WSH", "RHL", "RHH", "RBCL", "RBCH"};
 
 /// The service holds no more than 8 KB of properties for a room.
 inline const std::string LongText(6 * 1024, 'x');
