@@ -7,6 +7,7 @@
 #include "backend/store/Database.h"
 #include "backend/store/MatchRecord.h"
 #include "base/Text.h"
+#include "realtime/DrivenClient.h"
 #include "support/BackendDoor.h"
 #include "support/BackendProcess.h"
 #include "support/Enrolment.h"
@@ -35,53 +36,9 @@ std::vector<int> RandomDeck(unsigned seed) {
   return skills;
 }
 
-/// A game of its own, played by driver commands. A failed one throws.
-class Client {
- public:
-  Client(std::filesystem::path folder, const BackendProcess& backend,
-         std::vector<std::string> flags)
-      : _folder(std::move(folder)), _backend(backend), _flags(std::move(flags)) {
-    EnrolReturningPlayer(_folder / "profile", _backend.Url, _folder.filename().string());
-    Restart();
-  }
-
-  /// Runs the commands one by one, and gives the last reply.
-  Json Do(std::string_view script) {
-    Json last;
-    for (const std::string& line : Split(script, '\n')) {
-      if (Trim(line).empty()) continue;
-      last = _game->Do(line);
-      if (!last.GetBool("ok")) {
-        const std::string log = Log();
-        throw std::runtime_error(
-            Format("{0}: {1}\n{2}", _folder.filename().string(), last.GetText("error"),
-                   log.substr(log.size() - std::min<size_t>(log.size(), 4000))));
-      }
-    }
-    return last;
-  }
-
-  void Kill() { _game->Kill(); }
-
-  /// On the same profile.
-  void Restart() {
-    _game.reset();
-    std::filesystem::create_directories(_folder);
-    _game = std::make_unique<GameProcess>(_folder, _backend.Url, _backend.RoomsAddress, _flags);
-  }
-
-  std::string Log() const { return _game->Log(); }
-
- private:
-  std::filesystem::path _folder;
-  const BackendProcess& _backend;
-  std::vector<std::string> _flags;
-  std::unique_ptr<GameProcess> _game;
-};
-
 struct Player {
   std::string name;
-  std::unique_ptr<Client> client;
+  std::unique_ptr<DrivenClient> client;
 };
 
 class TwoPlayerMatch : public testing::Test {
@@ -94,7 +51,7 @@ class TwoPlayerMatch : public testing::Test {
     for (Player* player : {&alpha, &beta}) {
       std::vector<std::string> own = flags;
       own.insert(own.end(), {"--seed", std::to_string(seed++)});
-      player->client = std::make_unique<Client>(folder.Path() / player->name, *backend, own);
+      player->client = std::make_unique<DrivenClient>(folder.Path() / player->name, *backend, own);
     }
     Both("until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
     for (Player* player : {&alpha, &beta}) CloseGreetings(*player->client);
@@ -103,15 +60,6 @@ class TwoPlayerMatch : public testing::Test {
     Deal(beta, betaDeck);
     for (std::vector<int>* deck : {&alphaDeck, &betaDeck}) std::ranges::sort(*deck);
     decks = {alphaDeck, betaDeck};
-  }
-
-  /// The boot's notices, until the home screen is bare.
-  static void CloseGreetings(Client& client) {
-    client.Do("until PopupServiceShutDown 60\nwait 0.5\ntap PopupServiceShutDown/btnOk\nwait 1");
-    for (int presses = 0; client.Do("state")["popups"].Count() > 0; ++presses) {
-      if (presses > 10) throw std::runtime_error("The home screen keeps a popup");
-      client.Do("back\nwait 0.5");
-    }
   }
 
   /// Gives the player's account every tower and `deck` to play, on the backend behind the game's

@@ -1,0 +1,283 @@
+// A hostile opponent against the real game: orbitile-backend and the honest orbitile each run as
+// their own process, and the rogue in this one joins their quick match by the room's wire format
+// and sends every event and room property with extreme values, in play and while the honest
+// player rejoins after a crash.
+#include <gmock/gmock.h>
+#include <httplib.h>
+
+#include <regex>
+#include <set>
+
+#include "base/Enum.h"
+#include "game/framework/config/VmGameConfig.h"
+#include "game/match/Match3Config.h"
+#include "game/realtime/PlayerInfo.h"
+#include "game/realtime/rejoin/Match3RejoinData.h"
+#include "platform/rooms/EnetRoomTransport.h"
+#include "realtime/DrivenClient.h"
+#include "realtime/HostilePeer.h"
+#include "realtime/RoomTestTools.h"
+#include "support/GameTest.h"
+
+namespace Lumaris {
+namespace {
+
+using namespace Hostile;
+
+/// The honest game and the rogue stay together when stepped in turns of at most this.
+constexpr double Turn = 0.25;
+
+/// What the honest game may rightly log as it drops what the rogue sent.
+const std::regex DroppedLine(
+    "\\[RelayHelper\\] Ignoring the impossible value .*|"
+    "\\[RelayHelper\\] Ignoring a room property .* that is not a number|"
+    "\\[RelayHelper\\] GetGroupIdBySharedId\\(\\) - shared id error - .*|"
+    "Already exist - Enemy - .*|"
+    "\\[Relay\\] Dropping a malformed event .*|"
+    "\\[RelayServer\\] The rejoin snapshot is malformed");
+
+class RoguePeerProcess : public GameTest {
+ protected:
+  void SetUp() override {
+    // The game's own settings, for the version of the relay that a peer must speak.
+    Open();
+    backend.emplace(folder.Path());
+    honest = std::make_unique<DrivenClient>(folder.Path() / "Honest", *backend,
+                                            std::vector<std::string>{"--seed", "1"});
+    honest->Do("until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
+    CloseGreetings(*honest);
+
+    rogue.emplace("", MakeEnetRoomTransport(backend->RoomsAddress));
+    SignInRogue();
+  }
+
+  /// A guest account of its own, whose token the room service checks, and a good card.
+  void SignInRogue() {
+    httplib::Client http(backend->Url);
+    const Json body = Json::Object({{"platform_name", "guest"},
+                                    {"platform_id", "rogue-platform"},
+                                    {"os", "a"},
+                                    {"device_id", "rogue-device"},
+                                    {"game_version", "1.0.0"}});
+    const httplib::Result answer = http.Post("/user/init/v2", body.Dump(), "application/json");
+    ASSERT_TRUE(answer && answer->status == 200);
+    const Json user = Json::Parse(answer->body)["user_init"];
+    PlayerInfo card{
+        .UserId = user.GetText("user_id"), .Trophy = 1000, .EmoticonIds = {1, 2, 3, 4, 5}};
+    for (int colour = 1; colour <= 5; ++colour) {
+      const auto skill = static_cast<EBlockSkillType>(colour);
+      card.SkillTypes[static_cast<EBlockType>(colour)] = skill;
+      card.SkillLevels[skill] = colour + 1;
+    }
+    rogue->Identity = {VmGameConfig::RelayGameVersion(), card.UserId, user.GetText("token"),
+                       "Rogue", card.GetProperties()};
+  }
+
+  /// The honest game plays `seconds`, and the rogue hears what came meanwhile.
+  void Play(double seconds) {
+    for (double played = 0; played < seconds - 1e-6; played += Turn) {
+      honest->Do(Format("wait {0}", std::min(Turn, seconds - played)));
+      clock += Turn;
+      rogue->Poll(clock);
+      for (std::string& line : rogue->Heard()) heard.push_back(std::move(line));
+    }
+  }
+
+  bool PlayUntil(const std::function<bool()>& done, double seconds) {
+    for (double played = 0; played < seconds; played += Turn) {
+      if (done()) return true;
+      Play(Turn);
+    }
+    return done();
+  }
+
+  bool Heard(std::string_view line) const { return std::ranges::count(heard, line) > 0; }
+
+  Json State() { return honest->Do("state"); }
+  std::string Status() { return State().GetText("status"); }
+  int Wave() { return State()["match"].GetInt("wave", -1); }
+
+  /// The honest game, as its player starts a quick match, and the rogue, who joins it as soon as
+  /// the game's room is listed and then reports its board loaded.
+  void MeetInAQuickMatch() {
+    honest->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
+    ASSERT_TRUE(rogue->Connect());
+    const RoomLobby lobby{EnumName(Match3Config::EGameType::Pvp), ELobbyKind::Filtered};
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          if (rogue->State() == EClientState::ConnectedToMasterServer) {
+            rogue->JoinRandomRoom(lobby, "");
+          }
+          return rogue->OtherPlayer() != nullptr;
+        },
+        60));
+    honestActor = rogue->OtherPlayer()->ActorNumber;
+    ASSERT_TRUE(PlayUntil([&] { return Heard("object RelayMatch3Starter"); }, 30)) << Lines();
+    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
+    ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
+  }
+
+  /// Every event, each spoiled in every way, with `pause` of the honest game after each kind.
+  void SendEveryEvent(double pause = Turn) {
+    for (const Sample& sample : Samples) {
+      SendSpoiled(*rogue, sample);
+      ASSERT_TRUE(rogue->RoundTrip()) << "the service dropped the rogue";
+      Play(pause);
+    }
+  }
+
+  /// Every room property with every extreme, and then the largest number in all of them, as the
+  /// crash of a returning player had it.
+  void SetEveryProperty(double pause = Turn) {
+    for (const char* key : PropertyKeys) {
+      for (const WireValue& value : PropertyExtremes) {
+        if (!EndsTheMatch(key, value)) rogue->SetRoomProperties({{key, value}});
+      }
+      ASSERT_TRUE(rogue->RoundTrip()) << "the service dropped the rogue";
+      Play(pause);
+    }
+    for (const char* key : PropertyKeys) rogue->SetRoomProperties({{key, INT_MAX}});
+  }
+
+  /// A snapshot that the decoder takes, for both actors: its counters at their bounds, and each of
+  /// its texts of the wrong length and full of the wrong numbers.
+  Bytes HostileSnapshot() const {
+    Match3RejoinData data;
+    const std::string garbage = "2147483647-2147483647-2147483647-2147483647:1-1e308\n:2-nan\n,-1-";
+    for (const int actor : {rogue->LocalActorNumber(), honestActor}) {
+      std::string blocks;
+      for (int cell = 0; cell < 63; ++cell) blocks += cell % 2 ? garbage : "0,";
+      for (Match3RejoinData::Texts* texts :
+           {&data.BlockData, &data.ObstacleData, &data.PointData, &data.EnemyData,
+            &data.LineAnchors, &data.LineTracers}) {
+        (*texts)[actor] = texts == &data.BlockData ? blocks : garbage;
+      }
+      data.SkillData[actor] = {{1, garbage}, {2, ""}};
+      data.RandomBlockDataTick[actor] = {0, 0};
+    }
+    data.BlockIdTick = {Ints(Match3Config::DefaultColCount, 1'000'000),
+                        Ints(Match3Config::DefaultColCount, 0)};
+    return data.Encode();
+  }
+
+  /// Not crashed: it answers, and its log holds no sanitizer's report. Not misled: every error it
+  /// logged is one of a value dropped.
+  void ExpectUnharmed() {
+    ASSERT_TRUE(honest->Do("state").GetBool("ok")) << honest->Log();
+    const std::string log = honest->Log();
+    for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"}) {
+      EXPECT_THAT(log, testing::Not(testing::HasSubstr(report)));
+    }
+    std::set<std::string> unexpected;
+    for (const std::string& line : Split(log, '\n')) {
+      if (line.starts_with("error: ") && !std::regex_match(line.substr(7), DroppedLine)) {
+        unexpected.insert(line);
+      }
+    }
+    EXPECT_THAT(unexpected, testing::IsEmpty());
+  }
+
+  /// Of either board.
+  int HighestEnemyId() {
+    const Json boards = State()["match"]["boards"];
+    int highest = 0;
+    for (const Json& board : boards.Items()) {
+      for (const Json& enemy : board["enemies"].Items()) {
+        highest = std::max(highest, enemy.GetInt("id"));
+      }
+    }
+    return highest;
+  }
+
+  /// Time and waves go on: the game's clock runs and new enemies come. Or the match has ended as
+  /// the rules end it, as when the goal that nobody defends falls.
+  void ExpectPlayedOn() {
+    const float time = State().GetFloat("time");
+    const int highest = HighestEnemyId();
+    EXPECT_TRUE(
+        PlayUntil([&] { return Status() != "InGamePlaying" || HighestEnemyId() > highest; }, 30))
+        << "no enemy came after " << highest;
+    EXPECT_GT(State().GetFloat("time"), time);
+    if (const std::string status = Status(); status != "InGamePlaying") {
+      EXPECT_THAT(status, testing::AnyOf("InGameEnd", "Lobby"));
+    }
+  }
+
+  std::string Lines() const {
+    std::string text;
+    for (const std::string& line : heard) text += line + "\n";
+    return text;
+  }
+
+  const Testing::TemporaryFolder folder;
+  std::optional<BackendProcess> backend;
+  std::unique_ptr<DrivenClient> honest;
+  std::optional<Testing::RecordingClient> rogue;
+  std::vector<std::string> heard;
+  int honestActor = 0;
+  double clock = 0;
+};
+
+TEST_F(RoguePeerProcess, LeavesTheHonestGamePlayingInPlay) {
+  MeetInAQuickMatch();
+  honest->Do("autoplay on");
+  SendEveryEvent();
+  SetEveryProperty();
+  Play(1);
+  ExpectUnharmed();
+  ExpectPlayedOn();
+}
+
+// Unfinished: the returning game goes in and out of the room again and again, and never takes
+// the snapshot. Whether that is the rejoin's fault or this host's is still to be found.
+TEST_F(RoguePeerProcess, DISABLED_LeavesTheHonestGamePlayingThroughARejoin) {
+  MeetInAQuickMatch();
+  honest->Do("autoplay on");
+  SendEveryEvent();
+  SetEveryProperty();
+  ASSERT_EQ(Status(), "InGamePlaying") << "the match ended before the rejoin";
+
+  // The honest game crashes and comes back to the room, where the rogue stays and is host.
+  honest->Kill();
+  heard.clear();
+  honest->Restart();
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        const Json state = State();
+        if (state["popups"].Count() > 0 &&
+            state["popups"][0].AsString() == "PopupServiceShutDown") {
+          honest->Do("tap PopupServiceShutDown/btnOk");
+        }
+        return std::ranges::any_of(heard,
+                                   [](const std::string& line) { return line.ends_with(" in"); });
+      },
+      60))
+      << Lines() << honest->Log();
+  // All of it while the returning game waits for the snapshot, which is not for long.
+  SetEveryProperty(0);
+  SendEveryEvent(0);
+  // Until the returning game listens for it, a snapshot is lost; this host offers it again.
+  const Bytes snapshot = HostileSnapshot();
+  int offers = 0;
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        if (offers++ % 4 == 0) {
+          rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{3}, snapshot},
+                            EReceivers::Others);
+        }
+        return std::ranges::any_of(rogue->Events, [](const RoomEvent& event) {
+          return event.Code == RaiseEventIds::Match3CustomEvent &&
+                 event.Payload == WireList{uint8_t{4}, true};
+        });
+      },
+      30))
+      << Status() << Lines() << honest->Log();
+  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{6}, false}, EReceivers::Others);
+  SendEveryEvent();
+  Play(1);
+  ExpectUnharmed();
+  ExpectPlayedOn();
+}
+
+}  // namespace
+}  // namespace Lumaris
