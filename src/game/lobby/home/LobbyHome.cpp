@@ -257,6 +257,7 @@ Task<> LobbyHome::InitSkillSlots() {
 
 void LobbyHome::UpdateSkillSlots() {
   const Models::Decks::Deck& deck = Account().Tower.Decks.PlayingDeckInfo();
+  // By each slot's own block type: a slot left out at set-up would shift every index after it.
   for (const Ref<LobbyHomeSkillSlot>& slot : _skillSlots) {
     if (deck.contains(slot->BlockType)) slot->UpdateItem(deck.at(slot->BlockType));
   }

@@ -71,6 +71,8 @@ bool LobbyRank::IsTabSlidingLocked() const {
 }
 
 Routine LobbyRank::DisplayRemainTimeRoutine() {
+  // It counts on into the next day, so that the text is never left at nought while the tab shows;
+  // a day that ended elsewhere is caught by the next `UpdateView` through `_listDay`.
   while (true) {
     const DateTime day = ServerTime().Date();
     const TimeSpan left =

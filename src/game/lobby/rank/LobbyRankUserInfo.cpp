@@ -25,7 +25,9 @@ void LobbyRankUserInfo::SetUp(EGameType type, const std::string& nickname, int t
   txtTrophy->SetText(ToText(trophy));
   for (size_t i = 0; i < skillItems.size(); ++i) {
     skillItems[i]->SetActive(i < deck.size());
-    if (i < deck.size()) skillItems[i]->SetUp(type, static_cast<EBlockSkillType>(deck[i].Id));
+    if (i >= deck.size()) continue;
+    skillItems[i]->SetUp(type, static_cast<EBlockSkillType>(deck[i].Id));
+    skillItems[i]->GetNode()->SetLocalScale(1);
   }
 }
 

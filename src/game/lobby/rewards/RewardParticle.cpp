@@ -32,6 +32,7 @@ Task<> RewardParticle::EndMove() {
   if (!animator) co_return;
   animator->Rebind();
   animator->Play("RewardParticleAnim_end");
+  // The animator knows the new state's length as soon as it plays it, so no frame is waited.
   co_await WaitSeconds(animator->StateLength());
 }
 

@@ -104,6 +104,7 @@ void LobbyTopUi::UpdateView() {
 
 void LobbyTopUi::UpdateNickname() {
   const std::string& nickname = ServerModel::Instance()->UserInit.Account.Profile.Nickname;
+  // A name not yet chosen may come as the text "null", which is no name to show.
   txtNickname->SetText(IsNullOrEmpty(nickname) ? "" : nickname);
 }
 

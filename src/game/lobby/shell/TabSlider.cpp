@@ -84,6 +84,7 @@ void TabSlider::Release(const TouchInfo& touch) {
   if (!_isDragging) return;
 
   const float travel = _beganTouch.value_or(touch.Position).x - touch.Position.x;
+  // A drag that a list took over still ends here, back on its tab, or it would never end.
   const bool changesTab = !wasScrolling && std::abs(travel) >= TabSliderSlideThreshold;
   const int step = !changesTab ? 0 : travel > 0 ? 1 : -1;
   MoveTab(EnumFromInt<ELobbyType>(ToInt(CurrentLobbyType) + step).value_or(CurrentLobbyType));

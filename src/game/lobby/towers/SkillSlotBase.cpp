@@ -42,6 +42,7 @@ void SkillSlotBase::UpdateGauge(int rareness) {
   const int need = Statics::Instance()->GetRequiredDeckCountByClass(
       static_cast<EBlockSkillRareness>(rareness), SaturateToInt(owned->Lv));
   txtGauge->SetText(need < 0 ? ToText(owned->Exp) : Format("{0}/{1}", owned->Exp, need));
+  // A need of 0 would divide by nothing; such a class is as good as full.
   imgSlider->SetFillAmount(need > 0 ? static_cast<float>(owned->Exp) / need : 1);
 }
 
