@@ -140,6 +140,7 @@ void PopupBase::SetDimmedBackground(float start, float end, float duration) {
   for (const Ref<Image>& image : _dimmedImages) {
     KillTweens(image);
     image->SetActive(true);
+    // Never darker than it is: a popup that opened under another's dimmer must not flash on close.
     image->SetAlpha(darkens ? std::min(start, image->Alpha()) : 0);
     if (darkens) TweenAlpha(image, end, duration);
   }

@@ -119,6 +119,7 @@ void PopupManager::AddReservedPopup(Ref<PopupBase> popup) {
   _reservedPopups.push_back(std::move(popup));
 }
 
+// Every occurrence, so that a popup opened twice over cannot leave a closed entry on top.
 void PopupManager::RemoveActivePopup(Ref<PopupBase> popup) {
   std::erase(_reservedPopups, popup);
   std::erase(_currentPopups, popup);
@@ -158,6 +159,7 @@ void PopupManager::CloseLastPopupByBackButton(PopupCallback callback) {
     popup->OnPopupClosed.Subscribe(this, answer);
     return;
   }
+  // A popup that refused stays on screen, so it goes back where it was, or nothing would own it.
   const bool hasRefused = popup && wasShown && popup->ActiveSelf();
   if (hasRefused && !std::ranges::count(_currentPopups, popup)) {
     _currentPopups.insert(_currentPopups.begin() + std::min(place, _currentPopups.size()), popup);
@@ -170,6 +172,7 @@ void PopupManager::CloseLastPopup(PopupCallback callback) {
 }
 
 void PopupManager::ClosePopup(Ref<PopupBase> popup, PopupCallback callback) {
+  // Every occurrence, as in RemoveActivePopup.
   std::erase(_currentPopups, popup);
   popup->ClosePopup(std::move(callback));
 }

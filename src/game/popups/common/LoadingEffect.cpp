@@ -20,6 +20,7 @@ Task<Ref<LoadingEffect>> LoadingEffect::DisplayAt(Ref<Node> parent, Vec2 anchore
       co_await AssetsUtil::InstantiateAsync<LoadingEffect>(AssetKey, parent);
   if (!success) co_return nullptr;
   RectOf(effect)->SetAnchoredPosition(anchoredPosition);
+  effect->GetNode()->SetLocalScale(1);
   effect->Display(size);
   std::erase(ActiveEffects, nullptr);
   ActiveEffects.push_back(effect);

@@ -98,6 +98,7 @@ void PopupReward::PostClose() {
   if (rewards && rewards->HasLazyUpdateReward()) rewards->DisplayCurrencyRewards();
 }
 
+// The card is hidden already, by PreOpen.
 Task<> PopupReward::DisplayBoxOpenEffect() {
   co_await boxEffect->Display(_boxRewardType);
   co_await WaitSeconds(BoxOpeningSeconds);

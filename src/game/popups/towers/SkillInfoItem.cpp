@@ -39,6 +39,7 @@ void SkillInfoItem::SetDefaultData(ESkillInfoType type, ItemData data, bool hasG
 
 void SkillInfoItem::SetSpecialAbilityData(ESkillInfoType type, std::string title, ItemData data,
                                           bool hasGalaxyPowerBuff) {
+  // A reused row must not keep the mark of the property it showed before.
   ShowGalaxyPower(false);
   _data = std::move(data);
   _hasGalaxyPowerBuff = hasGalaxyPowerBuff;
@@ -105,6 +106,8 @@ void SkillInfoItem::SetFilled(bool isFilled) {
   txtContents->SetActive(isFilled);
 }
 
+// One view at a time: the text carries one mark only, so only its marker shows, and leaving a view
+// always brings back the plain value.
 void SkillInfoItem::ShowView(EView view, const std::string& change) {
   objLevelUp->SetActive(view == EView::LevelUp);
   objTowerUpgrade->SetActive(view == EView::TowerUpgrade);
