@@ -218,6 +218,15 @@ TEST_F(SessionTest, AnAppleLoginNeedsThatUsersSession) {
   };
   EXPECT_NE(logIn("ann")["user_init"].GetText("session"), "");
   EXPECT_EQ(logIn("bob")["error"].GetInt("code"), 10102);
+
+  // Once the account is there, its identity token is bound: knowing the Apple id is not enough.
+  const auto authorize = [&](const char* identity) {
+    return Post("/apple/auth",
+                Json::Object({{"apple_id", "ann"}, {"identity_token", identity}, {"code", "c"}}));
+  };
+  EXPECT_NE(authorize("t").GetText("session"), "");
+  EXPECT_EQ(authorize("guessed")["error"].GetInt("code"), 10101);
+  EXPECT_NE(authorize("t").GetText("session"), "");
 }
 
 TEST_F(SessionTest, OnlyOnesOwnAccountCanBeDeleted) {

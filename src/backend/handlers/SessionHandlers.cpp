@@ -42,13 +42,17 @@ bool MatchesBoundCredential(const Player& player, std::string_view credential) {
 }
 
 /// Keeps only a salted digest, never the credential itself.
-void BindCredential(const Request& request, Player& player) {
-  const std::string name = player.Platform().GetText("name");
-  if (!IsBoundOnFirstUse(name) || player.Private().Has("credential")) return;
+void Bind(Player& player, std::string_view credential) {
+  if (player.Private().Has("credential")) return;
   const Bytes salt = Crypto::RandomBytes(CredentialSaltBytes);
-  const Bytes digest = CredentialDigest(salt, request.Text("platform_token"));
+  const Bytes digest = CredentialDigest(salt, credential);
   player.Private().Set("credential",
                        Json::Object({{"salt", ToHex(salt)}, {"digest", ToHex(digest)}}));
+}
+
+void BindCredential(const Request& request, Player& player) {
+  if (!IsBoundOnFirstUse(player.Platform().GetText("name"))) return;
+  Bind(player, request.Text("platform_token"));
 }
 
 /// A guest's id is its own secret, and an Apple session is one that this server issued.
@@ -152,6 +156,13 @@ Json HandleUserRefresh(Request& request) {
 Json HandleAppleAuth(Request& request) {
   for (const char* key : {"apple_id", "identity_token", "code"}) {
     Require(!request.Text(key).empty(), Refusals::BadSignIn);
+  }
+  // The session issued here vouches for the sign-in that follows, so what vouches for this request
+  // is the identity token: bound to the Apple account the first time it is shown with one.
+  const std::string identity = request.Text("identity_token");
+  if (Player* holder = request.FindByPlatform(Apple, request.Text("apple_id"))) {
+    Require(MatchesBoundCredential(*holder, identity), Refusals::BadSignIn);
+    Bind(*holder, identity);
   }
   return Json::Object({{"session", request.Tokens.Issue(EUse::AppleSession,
                                                         request.Text("apple_id"), request.Now)}});
