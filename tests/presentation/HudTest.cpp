@@ -123,5 +123,17 @@ TEST_F(HudTest, TheChallengeClockPassesTheRankGroup) {
   EXPECT_EQ(Says("txtPlayTime"), "01 : 02 : 05");
 }
 
+TEST_F(HudTest, TheChallengeClockNeverPassesAMemberWithoutARecord) {
+  for (const int record : {600, -1, 300}) {
+    ServerModel::Instance()->ChallengeModeGroup.InfoSorted.emplace_back().Score = record;
+  }
+  StartEvent(ESingleGameType::ChallengeMode, 7, 6);
+  for (const int seconds : {300, 700}) {
+    Match3Ui::Instance()->ChallengeModeUi()->UpdateUserRecord(seconds);
+    RunFor(1.5);
+    EXPECT_EQ(Says("txtAheadRank") + Says("txtBehindRank"), "23") << seconds;
+  }
+}
+
 }  // namespace
 }  // namespace Lumaris

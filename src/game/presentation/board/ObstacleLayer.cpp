@@ -25,8 +25,9 @@ void ObstacleLayer::Init(int groupId, bool rejoin) {
   }
 }
 
-void ObstacleLayer::Dispose() {
-  for (const auto& view : std::exchange(_views, {})) Match3Pool::Obstacle()->Push(view);
+void ObstacleLayer::ClearObstacles() {
+  for (Ref<ObstacleObject>& view : _views)
+    Match3Pool::Obstacle()->Push(std::exchange(view, nullptr));
 }
 
 void ObstacleLayer::SetObstacleAt(int index, Ref<ObstacleObject> view) {

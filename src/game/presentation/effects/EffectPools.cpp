@@ -68,6 +68,7 @@ void BoltEffectPool::Push(EEffectType type, Ref<BoltEffect> effect) {
 }
 
 Task<Ref<TrailEffect>> TrailEffectPool::Create(EEffectType type) {
+  // Logged like the other pools' failures, so that a missing trail asset does not pass unseen.
   const auto effect = co_await Instantiate(type, "TrailEffectPool", "TrailEffect");
   if (effect) effect->SetActive(false);
   co_return effect;

@@ -54,6 +54,7 @@ void Match3ChallengeModeUi::Init() {
   for (const auto& member : ServerModel::Instance()->ChallengeModeGroup.InfoSorted) {
     _groupRecordList.push_back(SaturateToInt(member.Score));
   }
+  _aheadUserRecord = _groupRecordList.empty() ? NoRecord : _groupRecordList.back();
   _userCurrentRank = static_cast<int>(_groupRecordList.size());
 
   ObserverManager::Instance()->Register(this,
@@ -89,11 +90,17 @@ void Match3ChallengeModeUi::UpdateUserRecord(int seconds) {
   const auto [hours, minutes, rest] = TimeManager::ConvertSecondsToHHMMSS(seconds);
   txtPlayTime->SetText(Format("{0:00} : {1:00} : {2:00}", hours, minutes, rest));
 
-  const int oldRank = _userCurrentRank;
-  while (_userCurrentRank > 0 && seconds >= _groupRecordList[_userCurrentRank - 1]) {
-    --_userCurrentRank;
-  }
-  if (_userCurrentRank != oldRank) UpdateTimerUI(true);
+  // A member without a record (a negative one) is never passed, nor is anyone above them.
+  if (_aheadUserRecord < 0 || seconds < _aheadUserRecord) return;
+  do {
+    if (--_userCurrentRank <= 0) {
+      _userCurrentRank = 0;
+      _aheadUserRecord = NoRecord;
+      break;
+    }
+    _aheadUserRecord = _groupRecordList[_userCurrentRank - 1];
+  } while (_aheadUserRecord >= 0 && seconds >= _aheadUserRecord);
+  UpdateTimerUI(true);
 }
 
 void Match3ChallengeModeUi::UpdateTimerUI(bool rankUpdated) {
@@ -106,6 +113,7 @@ void Match3ChallengeModeUi::UpdateTimerUI(bool rankUpdated) {
 void Match3ChallengeModeUi::ShowRanks() {
   const bool hasAhead = _userCurrentRank > 0;
   const bool hasBehind = _userCurrentRank < std::ssize(_groupRecordList);
+  _aheadUserRecord = hasAhead ? _groupRecordList[_userCurrentRank - 1] : NoRecord;
   if (hasAhead) ShowRank(_ahead, _userCurrentRank);
   if (hasBehind) ShowRank(_behind, _userCurrentRank + 1);
   const char* state = hasBehind ? "ChallengeModeUIAnim_idleRank1st" : "ChallengeModeUIAnim_noRank";

@@ -59,8 +59,11 @@ class Match3ChallengeModeUi : public Match3UiBase, public ObserverManager::IRece
   std::vector<Ref<Image>> _gauges;
   /// Seconds, the best first.
   std::vector<int> _groupRecordList;
+  static constexpr int NoRecord = -1;
   /// How many members are still ahead of the player.
   int _userCurrentRank = 0;
+  /// The record of the member just ahead; negative when there is none to pass.
+  int _aheadUserRecord = NoRecord;
   Task<> _rankChange;
 };
 
