@@ -13,112 +13,164 @@ using ESimpleRewardType = RewardInfo::ESimpleRewardType;
 
 constexpr std::string_view ShippedGrammar = "assets/Resources/Data/RewardGrammar.txt";
 
-std::vector<RewardInfo> VisitRewards(const Match& match);
-CountInfoPtr VisitCount(const Match& match);
+// One visitor for each rule of the grammar that yields part of a reward.
+
+struct RewardsStmt {
+  static std::vector<RewardInfo> Visit(const Match& match);
+};
+
+struct CountStmt {
+  static CountInfoPtr Visit(const Match& match);
+};
 
 /// Fills the slots with the match's counts in order; the last slot takes all later ones.
 void VisitCounts(const Match& match, std::initializer_list<CountInfoPtr*> slots) {
   auto slot = slots.begin();
   for (const Match& child : match.Children) {
     if (child.Name != "count") continue;
-    **slot = VisitCount(child);
+    **slot = CountStmt::Visit(child);
     if (slot + 1 != slots.end()) ++slot;
   }
 }
 
-CountInfoPtr VisitRandCount(const Match& match) {
-  CountInfoPtr min, max;
-  VisitCounts(match, {&min, &max});
-  return CountInfo::Rand(min, max);
-}
-
-CountInfoPtr VisitSampleNumCount(const Match& match) {
-  std::vector<CountInfoPtr> samples;
-  for (const Match& child : match.Children) {
-    if (child.Name != "count") continue;
-    if (CountInfoPtr sample = VisitCount(child)) samples.push_back(std::move(sample));
+struct RandCountStmt {
+  static CountInfoPtr Visit(const Match& match) {
+    CountInfoPtr min, max;
+    VisitCounts(match, {&min, &max});
+    return CountInfo::Rand(min, max);
   }
-  return CountInfo::Sample(std::move(samples));
-}
+};
 
-CountInfoPtr VisitCount(const Match& match) {
+struct SampleNumCountStmt {
+  static CountInfoPtr Visit(const Match& match) {
+    std::vector<CountInfoPtr> samples;
+    for (const Match& child : match.Children) {
+      if (child.Name != "count") continue;
+      if (CountInfoPtr sample = CountStmt::Visit(child)) samples.push_back(std::move(sample));
+    }
+    return CountInfo::Sample(std::move(samples));
+  }
+};
+
+CountInfoPtr CountStmt::Visit(const Match& match) {
   if (match.Children.empty()) return nullptr;
   const Match& form = match.Children.front();
   if (form.Name == "integer") return CountInfo::Int(ToInt(form.Text));
   if (form.Children.empty()) return nullptr;
-  if (form.Name == "rand") return VisitRandCount(form);
-  if (form.Name == "sample_num") return VisitSampleNumCount(form);
+  if (form.Name == "rand") return RandCountStmt::Visit(form);
+  if (form.Name == "sample_num") return SampleNumCountStmt::Visit(form);
   return nullptr;
 }
 
-void VisitItem(const Match& match, RewardInfo& reward) {
-  for (const Match& child : match.Children) {
-    if (child.Name == "simple_item") {
-      reward.SimpleRewardType = ESimpleRewardType::SimpleItem;
-      reward.SimpleItemName = child.Text;
-    } else if (child.Name == "block") {
-      reward.SimpleRewardType = ESimpleRewardType::Block;
-      VisitCounts(child, {&reward.BlockId});
-    } else if (child.Name == "box" || child.Name == "class_box") {
-      reward.SimpleRewardType =
-          child.Name == "box" ? ESimpleRewardType::Box : ESimpleRewardType::ClassBox;
-      VisitCounts(child, {&reward.BoxIdInfo});
-    }
+struct BlockStmt {
+  static void Visit(const Match& match, RewardInfo& reward) {
+    VisitCounts(match, {&reward.BlockId});
   }
-}
-
-void VisitSimpleReward(const Match& match, RewardInfo& reward) {
-  if (const Match* item = match.Last("item")) VisitItem(*item, reward);
-  VisitCounts(match, {&reward.SimpleRewardCountInfo});
-}
-
-void VisitSample(const Match& match, RewardInfo& reward) {
-  if (const Match* targets = match.Last("rewards")) reward.SamplingTargets = VisitRewards(*targets);
-  VisitCounts(match, {&reward.SamplingCountInfo});
-}
-
-void VisitSampleRare(const Match& match, RewardInfo& reward) {
-  if (const Match* rareness = match.Last("rareness")) reward.Rareness = rareness->Text;
-  CountInfoPtr* towers = &reward.SamplingRarenessCountInfo;
-  CountInfoPtr* cards = &reward.SamplingRarenessSubCountInfo;
-  if (reward.RewardType == ERewardType::SampleRare) return VisitCounts(match, {towers, cards});
-  VisitCounts(match, {towers, cards, &reward.SamplingRarenessDistCountInfo});
-}
-
-void VisitLucky(const Match& match, RewardInfo& reward) {
-  if (const Match* targets = match.Last("rewards")) reward.LuckyTargets = VisitRewards(*targets);
-  for (const Match& child : match.Children) {
-    if (child.Name == "ratio_column" && IsNullOrEmpty(reward.LuckyReferenceColumnName)) {
-      reward.LuckyReferenceColumnName = child.Text;
-    }
-  }
-}
-
-constexpr struct {
-  std::string_view rule;
-  ERewardType type;
-  void (*visit)(const Match&, RewardInfo&);
-} Statements[] = {
-    {"simple_reward", ERewardType::Simple, VisitSimpleReward},
-    {"sample", ERewardType::Sample, VisitSample},
-    {"sample_rare", ERewardType::SampleRare, VisitSampleRare},
-    {"sample_rare_dist", ERewardType::SampleRareDist, VisitSampleRare},
-    {"lucky", ERewardType::Lucky, VisitLucky},
 };
 
-RewardInfo VisitStatement(const Match& match) {
-  RewardInfo reward;
-  for (const auto& statement : Statements) {
-    if (statement.rule != match.Name) continue;
-    reward.RewardType = statement.type;
-    statement.visit(match, reward);
-    return reward;
+struct BoxStmt {
+  static void Visit(const Match& match, RewardInfo& reward) {
+    VisitCounts(match, {&reward.BoxIdInfo});
   }
-  Log::Info("Not defined reward statement");
-  return reward;
+};
+
+struct ClassBoxStmt {
+  static void Visit(const Match& match, RewardInfo& reward) {
+    VisitCounts(match, {&reward.BoxIdInfo});
+  }
+};
+
+struct ItemStmt {
+  static void Visit(const Match& match, RewardInfo& reward) {
+    for (const Match& child : match.Children) {
+      if (child.Name == "simple_item") {
+        reward.SimpleRewardType = ESimpleRewardType::SimpleItem;
+        reward.SimpleItemName = child.Text;
+      } else if (child.Name == "block") {
+        reward.SimpleRewardType = ESimpleRewardType::Block;
+        BlockStmt::Visit(child, reward);
+      } else if (child.Name == "box") {
+        reward.SimpleRewardType = ESimpleRewardType::Box;
+        BoxStmt::Visit(child, reward);
+      } else if (child.Name == "class_box") {
+        reward.SimpleRewardType = ESimpleRewardType::ClassBox;
+        ClassBoxStmt::Visit(child, reward);
+      }
+    }
+  }
+};
+
+struct SimpleRewardStmt {
+  static void Visit(const Match& match, RewardInfo& reward) {
+    reward.RewardType = ERewardType::Simple;
+    if (const Match* item = match.Last("item")) ItemStmt::Visit(*item, reward);
+    VisitCounts(match, {&reward.SimpleRewardCountInfo});
+  }
+};
+
+struct SampleStmt {
+  static void Visit(const Match& match, RewardInfo& reward) {
+    reward.RewardType = ERewardType::Sample;
+    if (const Match* targets = match.Last("rewards"))
+      reward.SamplingTargets = RewardsStmt::Visit(*targets);
+    VisitCounts(match, {&reward.SamplingCountInfo});
+  }
+};
+
+void VisitRareness(const Match& match, RewardInfo& reward) {
+  if (const Match* rareness = match.Last("rareness")) reward.Rareness = rareness->Text;
 }
 
-std::vector<RewardInfo> VisitRewards(const Match& match) {
+struct SampleRareStmt {
+  static void Visit(const Match& match, RewardInfo& reward) {
+    reward.RewardType = ERewardType::SampleRare;
+    VisitRareness(match, reward);
+    VisitCounts(match, {&reward.SamplingRarenessCountInfo, &reward.SamplingRarenessSubCountInfo});
+  }
+};
+
+struct SampleRareDistStmt {
+  static void Visit(const Match& match, RewardInfo& reward) {
+    reward.RewardType = ERewardType::SampleRareDist;
+    VisitRareness(match, reward);
+    VisitCounts(match, {&reward.SamplingRarenessCountInfo, &reward.SamplingRarenessSubCountInfo,
+                        &reward.SamplingRarenessDistCountInfo});
+  }
+};
+
+struct LuckyStmt {
+  static void Visit(const Match& match, RewardInfo& reward) {
+    reward.RewardType = ERewardType::Lucky;
+    if (const Match* targets = match.Last("rewards"))
+      reward.LuckyTargets = RewardsStmt::Visit(*targets);
+    for (const Match& child : match.Children) {
+      if (child.Name == "ratio_column" && IsNullOrEmpty(reward.LuckyReferenceColumnName)) {
+        reward.LuckyReferenceColumnName = child.Text;
+      }
+    }
+  }
+};
+
+struct RewardStmt {
+  static void Visit(const Match& match, RewardInfo& reward) {
+    constexpr struct {
+      std::string_view rule;
+      void (*visit)(const Match&, RewardInfo&);
+    } Statements[] = {
+        {"simple_reward", SimpleRewardStmt::Visit},
+        {"sample", SampleStmt::Visit},
+        {"sample_rare", SampleRareStmt::Visit},
+        {"sample_rare_dist", SampleRareDistStmt::Visit},
+        {"lucky", LuckyStmt::Visit},
+    };
+    for (const auto& statement : Statements) {
+      if (statement.rule == match.Name) return statement.visit(match, reward);
+    }
+    Log::Info("Not defined reward statement");
+  }
+};
+
+std::vector<RewardInfo> RewardsStmt::Visit(const Match& match) {
   std::vector<RewardInfo> rewards;
   for (const Match& child : match.Children) {
     if (child.Name != "reward") continue;
@@ -126,7 +178,7 @@ std::vector<RewardInfo> VisitRewards(const Match& match) {
       Log::Info("reward doesn't have child info");
       continue;
     }
-    rewards.push_back(VisitStatement(child.Children.front()));
+    RewardStmt::Visit(child.Children.front(), rewards.emplace_back());
   }
   return rewards;
 }
@@ -146,7 +198,7 @@ const RewardGrammar& RewardGrammar::Shipped() {
 std::optional<std::vector<RewardInfo>> RewardGrammar::Parse(std::string_view text) const {
   const std::optional<Match> match = _grammar.MatchAll(text);
   if (!match) return std::nullopt;
-  return VisitRewards(*match);
+  return RewardsStmt::Visit(*match);
 }
 
 }  // namespace Velmora

@@ -27,6 +27,7 @@ Sprite BoxSprite(ESimpleRewardType kind, int id) {
   int boxType = id;
   if (kind == ESimpleRewardType::Box) {
     const auto row = Statics::Instance()->GetRewardBoxById(id);
+    // A box that the sheet no longer lists shows no icon, rather than failing the screen.
     boxType = row ? row->Type : 0;
   }
   return boxType > 0 ? BoxSprite(boxType) : nullptr;

@@ -42,7 +42,7 @@ Task<> Statics::Init(bool forceUpdate) {
     co_await UpdateStatic(false, forceUpdate);
     co_return;
   }
-  if (_localStaticVersionInfo.IsEmpty()) co_await UpdateStatic(false, false);
+  if (localStaticVersionInfo.IsEmpty()) co_await UpdateStatic(false, false);
   _forceUpdateHasSkipped = forceUpdate;
 }
 
@@ -77,7 +77,7 @@ void Statics::ApplyDownload(const Json& sheets, const Versions& asked) {
   // its old rows as current would also feed them into the version that players compare.
   for (const auto& [name, sheet] : sheets.Members()) {
     if (!sheet.IsArray() || !ParseStatics(name, sheet)) continue;
-    if (const int* version = asked.Find(name)) _localStaticVersionInfo.Set(name, *version);
+    if (const int* version = asked.Find(name)) localStaticVersionInfo.Set(name, *version);
   }
   SaveToJson();
   CheckAvailableData();
@@ -108,7 +108,7 @@ int Statics::GetStaticServerVersion(std::string_view name) const {
 int Statics::GetMatchStaticVersionString() const {
   std::string digits;
   for (const std::string& name : MatchSheetNames()) {
-    if (const int* version = _localStaticVersionInfo.Find(name)) {
+    if (const int* version = localStaticVersionInfo.Find(name)) {
       digits += std::to_string(*version);
     } else {
       Log::Error("local static version info is NOT exist - {}", name);

@@ -35,7 +35,7 @@ void VelmoraStatics::Initialize() {
 void VelmoraStatics::Clear() {
   for (StaticTableBase* table : _staticDictionaries) table->SetRows({});
   _localeRows = Json::Array();
-  _localStaticVersionInfo.Clear();
+  localStaticVersionInfo.Clear();
 }
 
 void VelmoraStatics::CheckAvailableData() {
@@ -70,8 +70,8 @@ void VelmoraStatics::LoadFromJson() {
                  table->SheetName(), refusal.what());
       hasRows = false;
     }
-    _localStaticVersionInfo.Set(table->SheetName(),
-                                hasRows ? sheet.GetInt("version", NoVersion) : NoVersion);
+    localStaticVersionInfo.Set(table->SheetName(),
+                               hasRows ? sheet.GetInt("version", NoVersion) : NoVersion);
     if (table == &Locale && hasRows) _localeRows = sheet["data"];
   }
 }
@@ -87,7 +87,7 @@ void VelmoraStatics::SaveToJson() const {
 }
 
 int VelmoraStatics::GetCachedStaticVersion(std::string_view name) const {
-  return _localStaticVersionInfo.Get(name, NoVersion);
+  return localStaticVersionInfo.Get(name, NoVersion);
 }
 
 }  // namespace Velmora

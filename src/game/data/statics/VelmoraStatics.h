@@ -72,7 +72,8 @@ class VelmoraStatics {
                                                          _staticDictionaries};
 
  protected:
-  OrderedMap<std::string, int> _localStaticVersionInfo;
+  /// The version of each sheet held, by name.
+  OrderedMap<std::string, int> localStaticVersionInfo;
 
  private:
   /// The locale table is emptied once its texts are in use, so the cache is written from this.

@@ -23,6 +23,7 @@ DataSaverOptions WithSettings(DataSaverOptions options) {
   if (!options.Password) options.Password = DataSaver::EncodePassword;
   if (!options.Password) options.Password = VmGameConfig::EncodePassword();
   if (!options.Serializer) options.Serializer = DataSaver::Serializer;
+  // A call that names no encoder takes the store's own, rather than failing when it enciphers.
   if (!options.Encoder) options.Encoder = DataSaver::Encoder;
   if (!options.Encoding) options.Encoding = DataSaver::DefaultEncoding;
   return options;

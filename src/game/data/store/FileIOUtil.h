@@ -17,6 +17,8 @@ class FileIOUtil {
   enum class EResult { Success = 0, WrongFilePath = 1, SerializeError = 2, FileStreamError = 3 };
 
   static EResult Save(const StoredValue& target, const std::string& path, bool encrypt);
+  // The awaitable forms finish at once: the files are small, and a write in flight would race
+  // a later one to the same path.
   static Task<EResult> SaveAsync(StoredValue target, std::string path, bool encrypt);
   static std::optional<Bytes> SerializeData(const StoredValue& target, bool encrypt);
 
