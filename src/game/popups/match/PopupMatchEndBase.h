@@ -26,6 +26,7 @@ class PopupMatchEndBase : public PopupBase, public IPopupNotifyClosable {
  private:
   void OnBtnOkClicked();
 
+  // Each result popup is made afresh and destroyed on close, so these start false every time.
   bool _popupClosable = false;
   bool _btnOkClicked = false;
 };

@@ -27,6 +27,7 @@ void PopupMatchWaitForOpponent::BindFields(Fields& fields) {
 }
 
 void PopupMatchWaitForOpponent::PreOpen() {
+  // The engine never pauses in the background, so the search needs no request to stay awake.
   Match3Config::IsGameWithFriend = false;
   LogMatchStep("quick_match_looking");
   SetButtonAction(btnCancel, [this] { ClosePopupByBackButton(nullptr, true); });
@@ -40,6 +41,7 @@ void PopupMatchWaitForOpponent::PreOpen() {
   EnableButtonsWhenConnectedToServer();
 }
 
+// A member task: the wait ends with the popup, which every cancel destroys.
 Task<> PopupMatchWaitForOpponent::EnableButtonsWhenConnectedToServer() {
   btnCancel->SetInteractable(false);
   co_await WaitFor([] { return Server::Instance()->Relay->IsConnected(); });

@@ -80,6 +80,7 @@ Task<> PopupMatchWithFriendReady::CreateRoom() {
 
 void PopupMatchWithFriendReady::PostOpen() {
   if (!_isCreateRoom) return;
+  // Through the cancel, so that a room still being made is waited for before it is given up.
   _autoClose = CallAfter(this, TimeForAutoClose / 1000.0, [this] { CancelAndLeaveRoom(true); });
 }
 

@@ -37,6 +37,7 @@ class PopupMatchWithFriendReady : public PopupBase, public ObserverManager::IRec
   void PreOpen() override;
   void PostOpen() override;
   void PreClose() override;
+  // A tap outside is Close: closing without leaving would keep the room open for nobody.
   void OnDimmedBgClicked() override { CancelAndLeaveRoom(true); }
   Task<> CreateRoom();
   void OnBtnCopyCodeClicked();
