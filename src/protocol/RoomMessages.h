@@ -14,6 +14,9 @@ using RoomPacket = std::vector<uint8_t>;
 inline constexpr size_t MaxRoomPacketSize = 64 * 1024;
 /// Either end gives up on a link that has been silent for this long.
 inline constexpr uint32_t RoomLinkTimeoutMs = 5000;
+/// Sent with a link's closing, so that the service can tell a player who left from one whose link
+/// broke.
+inline constexpr uint32_t RoomGoodbyeCode = 1;
 
 namespace RoomMessage {
 

@@ -18,9 +18,13 @@ namespace Lumaris {
 /// A game of its own, played by driver commands. A failed one throws.
 class DrivenClient {
  public:
+  /// `rooms` is the room service's address, the backend's own unless something stands between.
   DrivenClient(std::filesystem::path folder, const BackendProcess& backend,
-               std::vector<std::string> flags)
-      : _folder(std::move(folder)), _backend(backend), _flags(std::move(flags)) {
+               std::vector<std::string> flags, std::string rooms = {})
+      : _folder(std::move(folder)),
+        _backend(backend),
+        _flags(std::move(flags)),
+        _rooms(rooms.empty() ? backend.RoomsAddress : std::move(rooms)) {
     EnrolReturningPlayer(_folder / "profile", _backend.Url, _folder.filename().string());
     Restart();
   }
@@ -47,7 +51,7 @@ class DrivenClient {
   void Restart() {
     _game.reset();
     std::filesystem::create_directories(_folder);
-    _game = std::make_unique<GameProcess>(_folder, _backend.Url, _backend.RoomsAddress, _flags);
+    _game = std::make_unique<GameProcess>(_folder, _backend.Url, _rooms, _flags);
   }
 
   std::string Log() const { return _game->Log(); }
@@ -56,6 +60,7 @@ class DrivenClient {
   std::filesystem::path _folder;
   const BackendProcess& _backend;
   std::vector<std::string> _flags;
+  std::string _rooms;
   std::unique_ptr<GameProcess> _game;
 };
 

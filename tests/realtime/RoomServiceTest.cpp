@@ -305,6 +305,80 @@ TEST(EnetRoomServer, SilentPeersNeitherLockOthersOutNorStay) {
   EXPECT_THAT(ann.Heard(), ElementsAre("created", "joined room as 1"));
 }
 
+/// The service's own end of two players, whose links it is told have broken or been closed.
+class BrokenLinks : public testing::Test {
+ protected:
+  using PeerId = Backend::RoomService::PeerId;
+
+  PeerId Enter(const std::string& userId, RoomMessage::ToService entry) {
+    const PeerId id =
+        service.Attach({[this, userId](RoomPacket packet) {
+                          heard[userId].push_back(RoomMessage::DecodeToClient(packet).value());
+                        },
+                        [] {}});
+    service.OnPacket(id, EncodeToService(RoomMessage::Hello{"1", userId, "token"}));
+    service.OnPacket(id, EncodeToService(entry));
+    return id;
+  }
+
+  /// Ann made "room", and Bob is in it too.
+  std::pair<PeerId, PeerId> Match() {
+    return {Enter("ann", RoomMessage::CreateRoom{"room", {}, Versus}),
+            Enter("bob", RoomMessage::JoinRoom{"room", false})};
+  }
+
+  /// The actor number that `userId` got with its last entry, or the code that refused it.
+  int LastEntry(const std::string& userId) {
+    for (auto message = heard[userId].rbegin(); message != heard[userId].rend(); ++message) {
+      if (const auto* joined = std::get_if<RoomMessage::Joined>(&*message)) {
+        return joined->Room.MasterActorNumber == joined->ActorNumber ? -joined->ActorNumber
+                                                                     : joined->ActorNumber;
+      }
+      if (const auto* failed = std::get_if<RoomMessage::EntryFailed>(&*message)) {
+        return 1000 + failed->Code;
+      }
+    }
+    return 0;
+  }
+
+  FakeRoomHooks hooks;
+  Backend::RoomService service{hooks};
+  std::map<std::string, std::vector<RoomMessage::ToClient>> heard;
+};
+
+TEST_F(BrokenLinks, AMatchWaitsForPlayersWhoAllDroppedAndItsFirstReturnerLeads) {
+  auto [ann, bob] = Match();
+  service.Expire(10);
+  service.Detach(ann, true);
+  service.Detach(bob, true);
+  service.Expire(10 + Backend::RoomService::DroppedMatchSeconds - 1);
+  EXPECT_EQ(service.RoomCount(), 1u);
+  // Bob is back first, and leads as actor 2 until Ann is back as herself.
+  bob = Enter("bob", RoomMessage::JoinRoom{"room", true});
+  EXPECT_EQ(LastEntry("bob"), -2);
+  ann = Enter("ann", RoomMessage::JoinRoom{"room", true});
+  EXPECT_EQ(LastEntry("ann"), 1);
+
+  // Dropped again, for longer than a match waits.
+  service.Detach(ann, true);
+  service.Detach(bob, true);
+  service.Expire(1000);
+  EXPECT_EQ(service.RoomCount(), 0u);
+}
+
+TEST_F(BrokenLinks, AMatchThatAPlayerLeftOrThatNeverFilledEnds) {
+  // The one who left may go first or last: the match is over once it is empty.
+  for (const bool isLeaverFirst : {false, true}) {
+    auto [ann, bob] = Match();
+    service.Detach(isLeaverFirst ? bob : ann, !isLeaverFirst);
+    service.Detach(isLeaverFirst ? ann : bob, isLeaverFirst);
+    EXPECT_EQ(service.RoomCount(), 0u) << isLeaverFirst;
+  }
+  const PeerId cid = Enter("cid", RoomMessage::CreateRoom{"lonely", {}, Versus});
+  service.Detach(cid, true);
+  EXPECT_EQ(service.RoomCount(), 0u);
+}
+
 TEST(RoomService, SurvivesCorruptedTrafficAndLeavesNoRoomBehind) {
   using namespace RoomMessage;
   const ToService script[] = {

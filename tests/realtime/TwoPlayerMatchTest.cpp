@@ -3,11 +3,14 @@
 #include <gmock/gmock.h>
 
 #include <random>
+#include <thread>
 
 #include "backend/store/Database.h"
 #include "backend/store/MatchRecord.h"
+#include "base/Numbers.h"
 #include "base/Text.h"
 #include "realtime/DrivenClient.h"
+#include "realtime/OutageProxy.h"
 #include "support/BackendDoor.h"
 #include "support/BackendProcess.h"
 #include "support/Enrolment.h"
@@ -47,11 +50,16 @@ class TwoPlayerMatch : public testing::Test {
   void Open(std::vector<std::string> flags = {}, std::vector<int> alphaDeck = {},
             std::vector<int> betaDeck = {}) {
     backend.emplace(folder.Path());
+    if (throughProxy) {
+      const std::string& rooms = backend->RoomsAddress;
+      proxy.emplace(static_cast<uint16_t>(ToInt(rooms.substr(rooms.rfind(':') + 1))));
+    }
     int seed = 1;
     for (Player* player : {&alpha, &beta}) {
       std::vector<std::string> own = flags;
       own.insert(own.end(), {"--seed", std::to_string(seed++)});
-      player->client = std::make_unique<DrivenClient>(folder.Path() / player->name, *backend, own);
+      player->client = std::make_unique<DrivenClient>(folder.Path() / player->name, *backend, own,
+                                                      proxy ? proxy->Address : std::string());
     }
     Both("until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
     for (Player* player : {&alpha, &beta}) CloseGreetings(*player->client);
@@ -153,7 +161,8 @@ class TwoPlayerMatch : public testing::Test {
   static bool IsMaster(const Player& player) { return State(player)["match"].GetBool("master"); }
 
   /// What the two copies of one board have to agree on.
-  static std::string Summary(const Json& board, bool withHitPoints, bool withAnchors = true) {
+  static std::string Summary(const Json& board, bool withHitPoints, bool withAnchors = true,
+                             bool withPoints = true) {
     const auto list = [&](const char* key, const char* value) {
       std::vector<std::pair<int, int>> items;
       for (const Json& item : board[key].Items()) {
@@ -176,7 +185,7 @@ class TwoPlayerMatch : public testing::Test {
                   board["types"].Dump(), levels, board.GetInt("hp"), board["skills"].Dump(),
                   list("enemies", withHitPoints ? "hp" : nullptr),
                   withAnchors ? list("anchors", "type") : "", list("tracers", "type"),
-                  board.GetInt("points"));
+                  withPoints ? ToText(board.GetInt("points")) : "-");
   }
 
   /// No bullet flies on any board of either side, so no hit is on its way.
@@ -227,8 +236,10 @@ class TwoPlayerMatch : public testing::Test {
       const auto differences = [&](bool withHitPoints, bool withAnchors) {
         std::string text;
         for (const int group : {Local, Remote}) {
-          const std::string own = Summary(mine["boards"][group], withHitPoints, withAnchors);
-          const std::string copy = Summary(theirs["boards"][1 - group], withHitPoints, withAnchors);
+          const Json& ownBoard = mine["boards"][group];
+          const Json& copyBoard = theirs["boards"][1 - group];
+          const std::string own = Summary(ownBoard, withHitPoints, withAnchors, !pointsMayDrift);
+          const std::string copy = Summary(copyBoard, withHitPoints, withAnchors, !pointsMayDrift);
           if (own != copy) text += Format("board {0}:\n{1}\nits copy:\n{2}\n", group, own, copy);
         }
         return text;
@@ -371,13 +382,58 @@ class TwoPlayerMatch : public testing::Test {
     return highest;
   }
 
+  /// OK to whatever alert the player sees, as a player would press it.
+  static void AnswerAlerts(const Player& player) {
+    const Json popups = State(player)["popups"];
+    for (const Json& popup : popups.Items()) {
+      if (popup.AsString() == "PopupAlert") player.client->Do("tap PopupAlert/btnOk");
+    }
+  }
+
+  /// Both in the match and playing, with no popup between them and it.
+  bool BothPlaying() const {
+    for (const Player* player : {&alpha, &beta}) {
+      const Json state = State(*player);
+      if (state.GetText("status") != "InGamePlaying" || state["match"].IsNull() ||
+          state["popups"].Count() > 0) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  /// Drops all room traffic for `seconds`, as both players go on pressing OK. The links time out
+  /// on the real clock, so the games are held to it: a headless game with no request out runs as
+  /// fast as it can, and would otherwise see a minute go by in a few seconds.
+  void CutTheRoomService(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    proxy->SetDown(true);
+    const auto start = Clock::now();
+    const auto elapsed = [&] {
+      return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    for (double played = 0; elapsed() < seconds; played += Turn) {
+      if (played > elapsed())
+        std::this_thread::sleep_for(std::chrono::duration<double>(played - elapsed()));
+      Play(Turn);
+      for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
+    }
+    proxy->SetDown(false);
+  }
+
   /// Sorted, when dealt.
   std::optional<std::pair<std::vector<int>, std::vector<int>>> decks;
   bool quietHitPoints = false;
+  /// A move or kill under way when both links broke may leave a board's points apart from its
+  /// copy's; everything else must still agree.
+  bool pointsMayDrift = false;
   /// Agreements that took in the hit points of enemies on the road.
   int quietAgreements = 0;
   const Testing::TemporaryFolder folder;
   std::optional<BackendProcess> backend;
+  /// Between the players and the room service, when `throughProxy` was set before `Open`.
+  bool throughProxy = false;
+  std::optional<Testing::OutageProxy> proxy;
   Player alpha{"Alpha"}, beta{"Beta"};
 };
 
@@ -496,6 +552,33 @@ TEST_F(TwoPlayerMatch, AReturnToARoomThatIsGoneSettlesTheMatchAtHome) {
 
   Relaunch(beta);
   ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "Lobby"; }, 60)) << Status(beta);
+  ExpectOneVersusLostBy("Beta");
+  ExpectNoErrors();
+}
+
+TEST_F(TwoPlayerMatch, BothPlayersOutlastOutagesOfTheRoomServiceAndAgreeOnOneResult) {
+  throughProxy = true;
+  pointsMayDrift = true;
+  Open({}, RandomDeck(7), LaneDeck);
+  StartQuickMatch("btnStartPvPMode");
+  // Both build some defence, to outlast the time away.
+  MoveAtRest(beta, 6);
+  MoveAtRest(alpha, 3);
+  for (const double seconds : {10.0}) {
+    CutTheRoomService(seconds);
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
+          return BothPlaying();
+        },
+        60))
+        << seconds << "\n"
+        << State(alpha).Dump() << "\n"
+        << State(beta).Dump() << alpha.client->Log();
+    EXPECT_EQ(Disagreement(), "") << seconds;
+  }
+  PlayToTheEnd(&alpha);
+  ReturnHome();
   ExpectOneVersusLostBy("Beta");
   ExpectNoErrors();
 }

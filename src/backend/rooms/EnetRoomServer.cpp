@@ -93,8 +93,8 @@ struct EnetRoomServer::Network {
     }
   }
 
-  void OnDisconnect(ENetPeer* peer) {
-    if (const auto entry = Peers.extract(peer)) Service.Detach(entry.mapped().Id);
+  void OnDisconnect(ENetPeer* peer, bool isDropped = false) {
+    if (const auto entry = Peers.extract(peer)) Service.Detach(entry.mapped().Id, isDropped);
   }
 };
 
@@ -131,11 +131,14 @@ void EnetRoomServer::Poll(int waitMs) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: _network->OnConnect(event.peer); break;
       case ENET_EVENT_TYPE_RECEIVE: _network->OnReceive(event.peer, event.packet); break;
-      case ENET_EVENT_TYPE_DISCONNECT: _network->OnDisconnect(event.peer); break;
+      case ENET_EVENT_TYPE_DISCONNECT:
+        _network->OnDisconnect(event.peer, event.data != RoomGoodbyeCode);
+        break;
       case ENET_EVENT_TYPE_NONE: break;
     }
   }
   _network->DropSilentPeers();
+  _network->Service.Expire(_network->Now());
   enet_host_flush(_network->Host);
 }
 

@@ -84,11 +84,20 @@ bool RoomService::HasSaidHello(PeerId id) const {
   return found != _peers.end() && found->second.Identity.has_value();
 }
 
-void RoomService::Detach(PeerId id) {
+void RoomService::Detach(PeerId id, bool isDropped) {
   const auto found = _peers.find(id);
   if (found == _peers.end()) return;
-  Leave(found->second);
+  Leave(found->second, isDropped);
   _peers.erase(found);
+}
+
+void RoomService::Expire(double now) {
+  _now = std::max(_now, now);
+  std::vector<Room*> expired;
+  for (Room& room : _rooms) {
+    if (room.EmptySince && _now - *room.EmptySince >= DroppedMatchSeconds) expired.push_back(&room);
+  }
+  for (Room* room : expired) Close(*room);
 }
 
 void RoomService::Handle(Peer& peer, const Hello& message) {
@@ -211,7 +220,10 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   if (room.ActorOf(userId) == 0) room.Slots.push_back({userId});
   peer.CurrentRoom = &room;
   peer.ActorNumber = room.ActorOf(userId);
-  room.Slots[peer.ActorNumber - 1].Occupant = &peer;
+  room.Slots[peer.ActorNumber - 1] = {userId, &peer};
+  room.EmptySince.reset();
+  // The first back to a match that everyone dropped out of leads it.
+  if (!room.Slots[room.MasterActorNumber - 1].Occupant) room.MasterActorNumber = peer.ActorNumber;
   Send(peer, Joined{room.Describe(), peer.ActorNumber, hasCreated});
   room.Broadcast(PlayerEntered{DescribePlayer(peer)}, &peer);
 }
@@ -228,23 +240,36 @@ void RoomService::Join(Peer& peer, Room& room, bool isRejoin) {
   room.Broadcast(HookError("join", result));
 }
 
-void RoomService::Leave(Peer& peer) {
+void RoomService::Leave(Peer& peer, bool isDropped) {
   Room* room = std::exchange(peer.CurrentRoom, nullptr);
   if (!room) return;
-  room->Slots[peer.ActorNumber - 1].Occupant = nullptr;
+  Slot& slot = room->Slots[peer.ActorNumber - 1];
+  slot.Occupant = nullptr;
+  slot.HasLeft = !isDropped;
 
   const std::vector<Peer*> staying = room->ActivePeers();
   if (staying.empty()) {
-    // Nobody is left to hear of a refusal.
-    Ask(RoomHookResult::CloseFailByMatchId, [&] { return _hooks.OnRoomClosed(room->Name); });
-    _rooms.remove_if([room](const Room& other) { return &other == room; });
-    return;
+    // Only a match that every player dropped out of has someone to come back to it: a room that
+    // still waits for its second player has no match, and one that a player left is over.
+    const bool isAllDropped =
+        std::ranges::none_of(room->Slots, [](const Slot& each) { return each.HasLeft; });
+    if (isAllDropped && room->Slots.size() == MaxRoomPlayers) {
+      room->EmptySince = _now;
+      return;
+    }
+    return Close(*room);
   }
   if (room->MasterActorNumber == peer.ActorNumber) {
     room->MasterActorNumber = staying.front()->ActorNumber;
     room->Broadcast(SetMaster{room->MasterActorNumber});
   }
   room->Broadcast(PlayerLeft{peer.ActorNumber});
+}
+
+void RoomService::Close(Room& room) {
+  // Nobody is left to hear of a refusal.
+  Ask(RoomHookResult::CloseFailByMatchId, [&] { return _hooks.OnRoomClosed(room.Name); });
+  _rooms.remove_if([&room](const Room& other) { return &other == &room; });
 }
 
 RoomPlayer RoomService::DescribePlayer(const Peer& peer) {

@@ -23,14 +23,19 @@ class RoomService {
   };
 
   static constexpr const char* Region = "local";
+  /// How long a match waits for players who all dropped at once, as in an outage of the network.
+  static constexpr double DroppedMatchSeconds = 300;
 
   explicit RoomService(IRoomHooks& hooks) : _hooks(hooks) {}
 
   PeerId Attach(Link link);
   /// A malformed or oversized packet drops its sender, and nobody else.
   void OnPacket(PeerId id, std::span<const uint8_t> packet);
-  /// The link is gone. Its player keeps the slot for as long as the room lasts.
-  void Detach(PeerId id);
+  /// The link is gone. Its player keeps the slot for as long as the room lasts. A match whose
+  /// players' links have all broken (`isDropped`) waits for them a while, rather than ending.
+  void Detach(PeerId id, bool isDropped = false);
+  /// Ends the matches that have waited too long for their players. `now` only moves forward.
+  void Expire(double now);
 
   /// It has been let in. A peer unknown to the service has not.
   bool HasSaidHello(PeerId id) const;
@@ -54,6 +59,8 @@ class RoomService {
     std::string UserId;
     /// Null while the player is inactive.
     Peer* Occupant = nullptr;
+    /// The player's last departure was their own, not a broken link.
+    bool HasLeft = false;
   };
 
   struct Room {
@@ -64,6 +71,8 @@ class RoomService {
     /// By actor number, less one.
     std::vector<Slot> Slots;
     int MasterActorNumber = 1;
+    /// Since when nobody is in a room that waits for its dropped players.
+    std::optional<double> EmptySince;
 
     std::vector<Peer*> ActivePeers() const;
     /// 0 for a user without a slot.
@@ -89,7 +98,8 @@ class RoomService {
   static int16_t CheckJoin(const Peer& peer, const Room* room, bool isRejoin);
   static void Seat(Peer& peer, Room& room, bool hasCreated);
   void Join(Peer& peer, Room& room, bool isRejoin);
-  void Leave(Peer& peer);
+  void Leave(Peer& peer, bool isDropped = false);
+  void Close(Room& room);
 
   static RoomPlayer DescribePlayer(const Peer& peer);
   static RoomHookCall HookCall(const Peer& peer, const Room& room);
@@ -98,6 +108,7 @@ class RoomService {
 
   IRoomHooks& _hooks;
   PeerId _lastPeerId = 0;
+  double _now = 0;
   std::map<PeerId, Peer> _peers;
   /// Oldest first, the order in which random joins fill them.
   std::list<Room> _rooms;

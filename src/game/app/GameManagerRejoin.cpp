@@ -139,6 +139,9 @@ Task<> GameManager::RunRejoin(std::string roomName, bool hasBeenReady) {
   LoadingView::Instance()->UpdateStep(GaugeRejoiningRoom);
   if (co_await Server::Instance()->Relay->TryRejoin(roomName)) co_return;
 
+  // A match held for the rejoin goes now.
+  if (Match3::Initialized) co_await ReadyForReset(true);
+
   if (!roomName.empty()) co_await ClaimAsDisconnected(roomName);
   if (const auto session = UserDataManager::Instance(); session->LastGameType == EGameType::Pvp) {
     session->LastPvpGameWin =

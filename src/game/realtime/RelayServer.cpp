@@ -125,10 +125,18 @@ void RelayServer::OnDisconnected(EDisconnectCause cause) {
 
   LeaveRoom(true);
   if (GameManager::Instance()->HasEnded()) return;
-  if (Match3::Initialized || _isRebuilding) {
+  if (_rejoinRun.IsRunning() && !_isRebuilding) {
+    // The run under way goes on once the player has seen why.
+    LogStatus(Format("[RelayServer] OnDisconnected => IsTryingReconnect. cause : {0}", cause));
+    _rejoinPause = TryRejoinWhenNetworkAvailable("NETWORK_ERROR_BAD_STATUS", true);
+  } else if (Match3::Initialized || _isRebuilding) {
     LogStatus(Format("[RelayServer] OnDisconnected => cause : {0}. (Match3.Initialized)", cause));
     AbandonRejoin();
-    TryRejoinWhenNetworkAvailable("NETWORK_STATUS_DISCONNECTED_REJOIN", false);
+    // When the other player's link broke too, nobody stayed to send the match back: whoever
+    // returns first goes on from the match as it was held here.
+    const bool keepsMatch = Match3::Initialized && !_isRebuilding;
+    if (keepsMatch) HoldMatchForRejoin();
+    TryRejoinWhenNetworkAvailable("NETWORK_STATUS_DISCONNECTED_REJOIN", keepsMatch);
   } else if (_isTryingReconnect) {
     LogStatus(Format("[RelayServer] OnDisconnected => IsTryingReconnect. cause : {0}", cause));
     _rejoinPause = TryRejoinWhenNetworkAvailable("NETWORK_ERROR_BAD_STATUS", true);
@@ -157,6 +165,9 @@ void RelayServer::OnJoinedRoom() {
     return;
   }
   _readyForReceiveCurrentStatusOnRejoin = false;
+  if (!Client().OtherPlayer() && _isTryingReconnect && _isMatchHeld && Match3::Initialized) {
+    return GoOnWithHeldMatch();
+  }
   if (!Client().OtherPlayer()) {
     Log::Error("[RelayServer] OnJoinedRoom => Opponent Player is null");
     EndRejoinAttempt(RejoinResult::Fail);

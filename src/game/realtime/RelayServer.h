@@ -142,6 +142,10 @@ class RelayServer : public Component, private IRoomListener {
   /// Only the first result of an attempt counts.
   void EndRejoinAttempt(RejoinResult result);
   void AbandonRejoin();
+  /// The link broke in the match: it is paused here until the player is back in the room.
+  void HoldMatchForRejoin();
+  /// Back in a room that the other player has not returned to: this side is the one who stayed.
+  void GoOnWithHeldMatch();
   Task<> TryRejoinWhenNetworkAvailable(std::string alertKey, bool hasBeenReady);
 
   // Letting the opponent come back.
@@ -193,6 +197,8 @@ class RelayServer : public Component, private IRoomListener {
   Task<> _snapshotWait;
   Task<> _rebuild;
   bool _isRebuilding = false;
+  /// The match of a broken link is held, paused, for a rejoin.
+  bool _isMatchHeld = false;
 
   Task<> _opponentPause;
   Task<> _snapshotOffer;

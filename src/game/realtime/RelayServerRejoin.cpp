@@ -102,9 +102,29 @@ Task<bool> RelayServer::RunRejoin(std::string roomName) {
     }
   }
   _isTryingReconnect = false;
+  _isMatchHeld = false;
   _rejoinPause.Stop();
   LeaveRoom(true);
   co_return false;
+}
+
+void RelayServer::HoldMatchForRejoin() {
+  _isMatchHeld = true;
+  GameManager::Instance()->PauseGame(false);
+  SetTouchEnable(false);
+  GameManager::Instance()->ReadyForReset(false);
+}
+
+void RelayServer::GoOnWithHeldMatch() {
+  LogStatus("[RelayServer] OnJoinedRoom => Rejoin, the opponent is not back yet");
+  _isMatchHeld = false;
+  _opponentLeave = true;
+  TakeActorNumbers();
+  EndRejoinAttempt(RejoinResult::Success);
+  if (const auto view = LoadingView::Existing()) view->Hide();
+  PopupManager::Instance()->HideLoading();
+  GameManager::Instance()->ResumeGame(false);
+  SetTouchEnable(Status() != EStatus::InGameEnd);
 }
 
 Task<RelayServer::RejoinResult> RelayServer::Reconnect(std::string roomName) {
@@ -185,6 +205,9 @@ Task<> RelayServer::RebuildMatch(std::shared_ptr<Match3RejoinData> snapshot) {
 
   const ScopedFlag rebuilding(_isRebuilding);
   ShowStep(LoadingView::ELoadingStep::ReceiveCurrentRoomStatus);
+  // The snapshot takes the place of the match that this client held.
+  _isMatchHeld = false;
+  if (Match3::Initialized) co_await GameManager::Instance()->ReadyForReset(true);
   if (!co_await TryRejoinInGame(snapshot)) {
     EndRejoinAttempt(RejoinResult::Fail);
     co_return;

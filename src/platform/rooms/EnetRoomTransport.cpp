@@ -55,7 +55,7 @@ class EnetRoomTransport final : public IRoomTransport {
     _unsent.clear();
     _arrivals = {};
     if (!peer) return;
-    enet_peer_disconnect_later(peer, 0);
+    enet_peer_disconnect_later(peer, RoomGoodbyeCode);
     const auto deadline = std::chrono::steady_clock::now() + CloseWait;
     while (peer->state != ENET_PEER_STATE_DISCONNECTED &&
            std::chrono::steady_clock::now() < deadline) {
