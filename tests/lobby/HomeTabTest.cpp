@@ -120,6 +120,45 @@ TEST_F(HomeTabTest, TheSeasonBarFollowsTheExperience) {
   EXPECT_EQ(fillAt(last), fillAt(last + 1));
 }
 
+TEST_F(HomeTabTest, TheSeasonBubblesLeaveTheRewardAndTheLevelsInSight) {
+  Start();
+  using Box = std::array<double, 4>;
+  // Every visible node whose path ends so, in screen order.
+  const auto boxes = [this](std::string_view pathEnd) {
+    std::vector<Box> found;
+    const Json tree = Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      if (!node.GetText("path").ends_with(pathEnd)) continue;
+      const Json& rect = node["rect"];
+      found.push_back(
+          {rect[0].AsDouble(), rect[1].AsDouble(), rect[2].AsDouble(), rect[3].AsDouble()});
+    }
+    return found;
+  };
+  const auto overlap = [](const Box& a, const Box& b) {
+    return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
+  };
+  const auto clearOfLevels = [&](const Box& box) {
+    return std::ranges::none_of(boxes("txtRequiredExp"),
+                                [&](const Box& level) { return overlap(box, level); });
+  };
+
+  Do("tap btnFreeItem[1]\nwait 0.5");
+  const std::vector<Box> speech = boxes("btnBubble/txtSpeech");
+  ASSERT_EQ(speech.size(), 1u);
+  EXPECT_FALSE(overlap(speech[0], boxes("btnFreeItem").at(1))) << "the reward asked about";
+  EXPECT_TRUE(clearOfLevels(speech[0]));
+
+  const auto rows = Statics::Instance()->SeasonPass.Values();
+  for (const int exp : {rows[1]->Exp, rows[2]->Exp, (rows[2]->Exp + rows[3]->Exp) / 2}) {
+    Levels()->SetExp(exp);
+    Do("wait 0.3");
+    const std::vector<Box> marker = boxes("txtExpCurrent");
+    ASSERT_EQ(marker.size(), 1u) << exp;
+    EXPECT_TRUE(clearOfLevels(marker[0])) << exp;
+  }
+}
+
 TEST_F(HomeTabTest, ACountdownUsesOneUnit) {
   Start();
   const std::pair<TimeSpan, const char*> cases[] = {{{53, 0, 0}, "2d left"},

@@ -1,7 +1,10 @@
 #include "LobbyTest.h"
 #include "engine/ui/RectTransform.h"
+#include "game/data/records/StaticSystem.h"
+#include "game/data/statics/Statics.h"
 #include "game/events/UserDataManager.h"
 #include "game/events/tutorial/TutorialManager.h"
+#include "game/framework/config/VmGameConfig.h"
 #include "game/framework/events/ObserverManager.h"
 #include "game/lobby/rewards/RewardEffect.h"
 #include "game/lobby/shell/LobbyTopUi.h"
@@ -43,6 +46,23 @@ TEST_F(ShellTest, OnAFirstStartTheNameIsAskedForOnlyOnceTheNoticeHasGone) {
 
   Do("tap PopupServiceShutDown/btnOk\nuntil PopupNickname/btnSubmit\nwait 1");
   EXPECT_EQ(GameProbe::Popups(), Popups({"PopupNickname"}));
+}
+
+TEST_F(ShellTest, OnALaterStartTheNewTowersAreAnnouncedOnlyOnceTheNoticeHasGone) {
+  Open();
+  Enrol();
+  client->Launch();
+  ASSERT_TRUE(RunUntil([] { return !Statics::Instance()->System.IsEmpty(); }, 60));
+  const auto notice = std::make_shared<StaticSystem>();
+  notice->Key = StaticSystem::NewTowerNotice;
+  notice->Value = R"({"version":")" + VmGameConfig::Version() + R"(","towers":"3"})";
+  Statics::Instance()->System.Set(notice->Key, notice);
+
+  Do("until PopupServiceShutDown/btnOk 60\nwait 3");
+  EXPECT_EQ(GameProbe::Popups(), Popups({"PopupServiceShutDown"}));
+
+  Do("tap PopupServiceShutDown/btnOk\nuntil PopupNoticeNewTower/btnOk\nwait 1");
+  EXPECT_EQ(GameProbe::Popups(), Popups({"PopupNoticeNewTower"}));
 }
 
 TEST_F(ShellTest, ALongSwipeChangesTheTabAndStopsAtTheEnd) {

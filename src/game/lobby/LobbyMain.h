@@ -104,6 +104,8 @@ class LobbyMain : public SceneSingleton<LobbyMain> {
   /// Brings that tab's view up to date and puts the strip and the tab bar on it at once.
   void PlaceTab(ELobbyType type);
 
+  /// Ends once the notice of this start has closed, or at once if it never opened.
+  Task<> AwaitServiceNotice();
   Task<> AskForFirstNickname();
   Task<> DisplayLastMatchRewards();
   Task<> CongratulateOnNewClass();

@@ -49,6 +49,7 @@ void LobbyMain::OnLobbyPostEnable() { RewardManager::Instance()->ReadyForCurrenc
 
 Task<> LobbyMain::OnLobbyEnable(bool appLoaded) {
   GameManager::Instance()->Status = GameManager::EStatus::Lobby;
+  co_await AwaitServiceNotice();
   co_await (appLoaded ? AskForFirstNickname() : DisplayLastMatchRewards());
 
   const Ref<RewardManager> rewards = RewardManager::Instance();
@@ -67,13 +68,17 @@ Task<> LobbyMain::OnLobbyEnable(bool appLoaded) {
   DisplayTutorial();
 }
 
-Task<> LobbyMain::AskForFirstNickname() {
-  if (!IsNullOrEmpty(ServerModel::Instance()->UserInit.Account.Profile.Nickname)) co_return;
-  // The notice came first; the name is asked for once it has gone, never beside it.
+Task<> LobbyMain::AwaitServiceNotice() {
+  // The start's notice came first: the name, the rewards, the checks and the new towers of this
+  // arrival all wait until it has gone, never opening beside it.
   const std::optional<Ref<PopupBase>> notice = co_await Outcome(_serviceNotice);
   if (notice && *notice && PopupManager::Instance()->HasOpenedSamePopup(*notice)) {
     co_await PopupBase::AwaitClosed(*notice);
   }
+}
+
+Task<> LobbyMain::AskForFirstNickname() {
+  if (!IsNullOrEmpty(ServerModel::Instance()->UserInit.Account.Profile.Nickname)) co_return;
   const Completion<> answered;
   PopupManager::Instance()->ShowPopupNickname(false, [answered] { answered.Set(); });
   co_await answered;
