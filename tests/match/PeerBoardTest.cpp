@@ -2,6 +2,7 @@
 
 #include "game/combat/bullets/BulletController.h"
 #include "game/combat/points/Match3PointController.h"
+#include "game/framework/config/GameConfig.h"
 #include "game/match/Match3Pool.h"
 #include "game/match/SyncRandom.h"
 #include "game/match/arrangement/BlockShuffler.h"
@@ -62,6 +63,34 @@ TEST_F(PeerBoardTest, ASwapFirstBringsTheBoardAndItsTowersIntoLine) {
   for (const auto& tower : Match3::Bullets[1]->ShootingBlocks()) {
     EXPECT_EQ(tower.RespawnDelay, Match3::Skills[1]->GetRespawnDelay(*tower.BlockData));
   }
+}
+
+TEST_F(PeerBoardTest, EveryMoveThatThePeerPaidForIsPaidForOnceOnItsCopy) {
+  // The peer tells only of the swaps it made: a copy still in motion may find no match in one, or
+  // cells that cannot move yet, and still pays as the peer did. A galaxy power merge costs nothing.
+  const struct {
+    const char* layout;
+    bool isBoxed, isPaid;
+  } cases[] = {{"r g b", false, true}, {"r g b", true, true}, {"G r b", false, false}};
+  // Board 1 is the copy of a peer's, not the computer's.
+  GameConfig::LocalTest = false;
+  for (const auto& [layout, isBoxed, isPaid] : cases) {
+    SetBoard(layout, 1);
+    if (isBoxed) Await(Match3::Blocks[1]->SetHackedBox(0, 60));
+    Match3PointController& points = *Match3::Points[1];
+    points.Point = 5;
+    const int price = points.Price;
+    Match3SwapManager::SwapByRpc(0, 1);
+    Settle();
+    EXPECT_EQ(points.Point, isPaid ? 5 - price : 5) << layout;
+    EXPECT_EQ(points.Price, isPaid ? price + points.PriceDelta : price) << layout;
+  }
+  // A swap that matches here too is paid for once, from the points that the peer had.
+  SetBoard("r r . r y6 b3 g . p", 1);
+  const int price = Match3::Points[1]->Price;
+  ReceiveSwap(3, 2, Snapshot("r r . r y6 b3 g . p"));
+  EXPECT_EQ(Match3::Points[1]->Point, 77 - price);
+  ExpectSound(1);
 }
 
 TEST_F(PeerBoardTest, AShuffleIsMadeToFit) {

@@ -224,10 +224,11 @@ class TwoPlayerMatch : public testing::Test {
       const int type = board["types"][cell].AsInt();
       levels += type >= 1 && type <= 6 ? ToText(board["levels"][cell].AsInt()) + " " : "- ";
     }
-    return Format("types {0}\nlevels {1}\nhearts {2}\nskills {3}\n{4}\n{5}\n{6}",
+    return Format("types {0}\nlevels {1}\nhearts {2}\npoints {7}\nskills {3}\n{4}\n{5}\n{6}",
                   board["types"].Dump(), levels, board.GetInt("hp"), board["skills"].Dump(),
                   list("enemies", withHitPoints ? "hp" : nullptr),
-                  withAnchors ? list("anchors", "type") : "", list("tracers", "type"));
+                  withAnchors ? list("anchors", "type") : "", list("tracers", "type"),
+                  board.GetInt("points"));
   }
 
   /// No bullet flies on any board of either side, so no hit is on its way.

@@ -51,8 +51,15 @@ Tween AnimatePass(const Ref<BlockObject>& view, Vec2 to, float scale) {
       .Insert(0, TweenLocalMoveXY(node, to, Match3Config::SwappingTime));
 }
 
+/// The copy of the peer's board, whose moves its owner has already paid for.
+bool IsPeersCopy(int groupId) { return groupId == Remote && !GameConfig::LocalTest; }
+
 bool CanPay(int groupId) {
   return Match3::Points[groupId]->Point >= Match3::Points[groupId]->Price;
+}
+
+void ChargeMove(int groupId) {
+  ObserverManager::Instance()->Notify(EObserverKey::Match3MovesUpdated, groupId);
 }
 
 void ShowNotEnoughPoints(int oldIndex, int newIndex) {
@@ -77,7 +84,7 @@ void OnMatched(int groupId, int src, int dst, std::vector<BlockRemovalData> matc
     Match3::BlockSliders[groupId]->SlideBlockAt(matches[0].SrcIndex == src ? dst : src, -1, 0);
   }
   Match3::Removers[groupId]->Remove(std::move(matches));
-  ObserverManager::Instance()->Notify(EObserverKey::Match3MovesUpdated, groupId);
+  if (!IsPeersCopy(groupId)) ChargeMove(groupId);
 }
 
 void OnSwapped(int groupId, int src, int dst, bool isReturn) {
@@ -129,6 +136,16 @@ void LogDroppedSwap(int oldIndex, int newIndex) {
   Log::Error("[Match3SwapManager] Dropped a malformed swap of cells {} and {}", oldIndex, newIndex);
 }
 
+/// The peer tells only of swaps that it has made: each but a galaxy power merge has been paid for
+/// there, so the copy pays for it too, whether or not its replay of the swap takes on a copy that
+/// is still in motion. Otherwise the copy's move price falls behind for good.
+void SwapOnPeersCopy(int oldIndex, int newIndex) {
+  const auto blocks = Match3::Blocks[Remote];
+  const bool isMerge = IsMergeGalaxyPower(blocks->DataAt(oldIndex), blocks->DataAt(newIndex));
+  if (IsPeersCopy(Remote) && !isMerge) ChargeMove(Remote);
+  Swap(Remote, oldIndex, newIndex);
+}
+
 }  // namespace
 
 void Swap(int groupId, int oldIndex, int newIndex, bool isReturn) {
@@ -144,7 +161,7 @@ void Swap(int groupId, int oldIndex, int newIndex, bool isReturn) {
   const BlockDataPtr rhs = blocks->DataAt(newIndex);
   if (!IsSwappable(groupId, lhs, rhs, newIndex)) return;
   const bool isMerge = IsMergeGalaxyPower(lhs, rhs);
-  if (!isMerge && !CanPay(groupId)) {
+  if (!isMerge && !IsPeersCopy(groupId) && !CanPay(groupId)) {
     if (groupId == Local) ShowNotEnoughPoints(oldIndex, newIndex);
     return;
   }
@@ -156,7 +173,7 @@ void Swap(int groupId, int oldIndex, int newIndex, bool isReturn) {
 
 void SwapByRpc(int oldIndex, int newIndex) {
   if (!AreNeighbours(oldIndex, newIndex)) return LogDroppedSwap(oldIndex, newIndex);
-  Swap(Remote, oldIndex, newIndex);
+  SwapOnPeersCopy(oldIndex, newIndex);
 }
 
 void SwapByRpc(int oldIndex, int newIndex, int coin, std::vector<int> oldTypes,
@@ -176,7 +193,7 @@ void SwapByRpc(int oldIndex, int newIndex, int coin, std::vector<int> oldTypes,
     SyncRandom::UpdateTicks(randomTicks);
     Match3::Blocks[Remote]->UpdateBlockStatus(before);
   }
-  Swap(Remote, oldIndex, newIndex);
+  SwapOnPeersCopy(oldIndex, newIndex);
 }
 
 bool IsMergeGalaxyPower(const BlockDataPtr& src, const BlockDataPtr& dst) {
