@@ -215,6 +215,49 @@ TEST_F(EnemyTest, ThePeerFollowsTheAuthoritysHits) {
   EXPECT_TRUE(enemy->Destroyed);
 }
 
+TEST_F(EnemyTest, TheAuthoritysKillIsPaidOnceHereThoughThisSideHadEndedTheEnemyFirst) {
+  // This side's boss assemble may come before the authority's, and gather an enemy that the
+  // authority kills meanwhile, or drop the spawns that come during it; or an enemy reaches the
+  // goal here first. The kill is the authority's to decide, and its points come here too.
+  StartMatch(EGameType::Pvp);
+  GameConfig::LocalTest = false;
+  SetPoints(0);
+  const auto gathered = AddStandingEnemy({56, 100}, 50);
+  const auto endedWithTheRest = AddStandingEnemy({56, 200}, 50);
+  const int worth = Match3::Points[0]->GetPoint(*gathered);
+  ASSERT_GT(worth, 0);
+  const auto killOnTheAuthority = [](int id) {
+    Match3::Enemies[0]->Hit_RPC(0, id, 1, 1, 0, -1, false, true, false);
+  };
+  Match3::Enemies[0]->Unite(0.1f);
+  killOnTheAuthority(gathered->Id);
+  killOnTheAuthority(gathered->Id);
+  EXPECT_EQ(Match3::Points[0]->Point, worth);
+  const int lateId = endedWithTheRest->Id;
+  Match3::Enemies[0]->RemoveAll();
+  killOnTheAuthority(lateId);
+  EXPECT_EQ(Match3::Points[0]->Point, 2 * worth);
+  // Gathered, paid, and then ended with the rest: still paid once.
+  killOnTheAuthority(gathered->Id);
+  killOnTheAuthority(lateId);
+  EXPECT_EQ(Match3::Points[0]->Point, 2 * worth);
+
+  // A spawn that came while this side's waves stood still.
+  Match3::Enemies[0]->SkipSpawn(0, Normal, 10099);
+  killOnTheAuthority(10099);
+  killOnTheAuthority(10099);
+  EXPECT_EQ(Match3::Points[0]->Point, 3 * worth);
+  EXPECT_TRUE(Match3::Enemies[0]->Enemies.empty());
+
+  const int goalId = AddEnemy({664, 70}, 10, Normal, 1)->Id;
+  RunFor(0.3);
+  SetPoints(0, 1);
+  Match3::EndPoints[1]->AttackEndPoint(goalId, Normal);
+  Match3::Enemies[1]->Hit_RPC(1, goalId, 1, 1, 0, -1, false, true, false);
+  EXPECT_EQ(Match3::Points[1]->Point, worth);
+  EXPECT_EQ(Match3::Points[0]->Point, 3 * worth);
+}
+
 TEST_F(EnemyTest, AKillThatOvertakesItsSpawnLeavesNothingBehind) {
   SetEnemyInfo(BossMeteo, R"({"time":"0"})");
   StartMatch(EGameType::CoOp);

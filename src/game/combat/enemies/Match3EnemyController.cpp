@@ -58,6 +58,7 @@ void Match3EnemyController::StopGameByMapTool() {
   // A fresh walker: the end of the test game paused the old one.
   _moveController = MakeOwned<Match3EnemyMoveController>(GroupId);
   _enemiesInShields.clear();
+  _endedEnemies.clear();
   for (const Ref<EnemyObject>& enemy : std::exchange(Enemies, {})) {
     SharedObjectSyncSystem::Instance()->RemoveTarget(enemy.Get());
     Match3Pool::Enemy()->Push(enemy);
@@ -119,7 +120,11 @@ void Match3EnemyController::StartWalking(Ref<EnemyObject> enemy, int lineIndex) 
 
 Task<> Match3EnemyController::RemoveEnemy(Ref<EnemyObject> target, bool destroyedByHit) {
   if (!_moveController) co_return;
-  if (destroyedByHit) PayForKill(*target);
+  if (destroyedByHit) {
+    PayForKill(Match3::Points[GroupId]->GetPoint(*target));
+  } else {
+    RememberEnded(target->Id, Match3::Points[GroupId]->GetPoint(*target));
+  }
   _moveController->RemoveTarget(target);
   RemoveEnemyInShield(target->Id);
   std::erase(Enemies, target);
@@ -133,11 +138,31 @@ Task<> Match3EnemyController::RemoveEnemy(Ref<EnemyObject> target, bool destroye
   Match3Pool::Enemy()->Push(target);
 }
 
-void Match3EnemyController::PayForKill(const EnemyObject& enemy) const {
+void Match3EnemyController::PayForKill(int point) const {
   GroupableObject::ForEachGroup([&](int groupId) {
     if (groupId == GroupId || Match3Config::IsCoOpMode())
-      Match3::Points[groupId]->UpdatePointByEnemyDestroy(enemy);
+      Match3::Points[groupId]->UpdatePointByEnemyDestroy(point);
   });
+}
+
+void Match3EnemyController::RememberEnded(int enemyId, int point) {
+  if (!FindEnded(GroupId, enemyId))
+    _endedEnemies.push_back({.Id = enemyId, .GroupId = GroupId, .Point = point});
+}
+
+void Match3EnemyController::SkipSpawn(int waveId, EEnemyType type, int sharedId) {
+  RememberEnded(sharedId, Match3::Points[GroupId]->GetPoint(waveId, type));
+}
+
+Match3EnemyController::EndedEnemy* Match3EnemyController::FindEnded(int groupId, int enemyId) {
+  EndedEnemy* found = nullptr;
+  GroupableObject::ForEachGroup([&](int group) {
+    if (found || (group != groupId && !Match3Config::IsCoOpMode())) return;
+    std::vector<EndedEnemy>& ended = Match3::Enemies[group]->_endedEnemies;
+    const auto it = std::ranges::find(ended, enemyId, &EndedEnemy::Id);
+    if (it != ended.end()) found = &*it;
+  });
+  return found;
 }
 
 void Match3EnemyController::RemoveAll() {
@@ -148,6 +173,7 @@ int Match3EnemyController::Unite(float seconds) {
   _moveController->StopAll();
   const Vec3 center = EnemyLayer::GetAssemblePosition(GroupId);
   for (const Ref<EnemyObject>& enemy : Enemies) {
+    RememberEnded(enemy->Id, Match3::Points[GroupId]->GetPoint(*enemy));
     enemy->PreUnite();
     TweenMove(enemy->GetNode(), center, seconds);
   }
@@ -203,15 +229,22 @@ void Match3EnemyController::Hit_RPC(int groupId, int enemyId, int attackDamage, 
                                     int srcBlockSkillType, int srcBlockId, bool isCritical,
                                     bool destroyed, bool isHacked) {
   const Ref<EnemyObject> enemy = GetEnemyById(enemyId);
-  if (enemy) {
+  if (enemy && !enemy->Destroyed) {
     const EnemyHitData hit{.AttackDamage = attackDamage,
                            .HitBy = static_cast<EEnemyHitBy>(enemyHitBy),
                            .SrcBlockSkillType = static_cast<EBlockSkillType>(srcBlockSkillType),
                            .SrcBlockId = srcBlockId,
                            .IsCritical = isCritical,
                            .GroupId = groupId};
-    enemy->Hit_Rpc(hit, destroyed, isHacked);
-  } else if (destroyed) {
+    return enemy->Hit_Rpc(hit, destroyed, isHacked);
+  }
+  if (!destroyed) return;
+  if (EndedEnemy* ended = FindEnded(GroupId, enemyId)) {
+    // This side gathered it into the boss, or saw it reach the goal, before the authority's kill
+    // arrived: the kill is paid all the same, once, as the authority paid it.
+    if (!std::exchange(ended->IsPaid, true))
+      Match3::Enemies[ended->GroupId]->PayForKill(ended->Point);
+  } else if (!enemy) {
     _removedEnemiesBeforeSpawn.push_back(enemyId);
   }
 }

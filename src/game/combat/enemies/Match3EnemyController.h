@@ -51,6 +51,9 @@ class Match3EnemyController : public Match3SceneController<Match3EnemyController
   // From the authority. `groupId` is the attacker's board.
   void Hit_RPC(int groupId, int enemyId, int attackDamage, int enemyHitBy, int srcBlockSkillType,
                int srcBlockId, bool isCritical, bool destroyed, bool isHacked);
+  /// A spawn that this side does not play, since its waves stand still: the authority may still
+  /// report the enemy killed.
+  void SkipSpawn(int waveId, EEnemyType type, int sharedId);
   void Heal_RPC(int groupId, int enemyId, int healAmount, int enemyHealBy, int srcBlockSkillType,
                 int srcBlockId);
   void OnUpdateEnemyPositionBySyncSystem(int enemyId);
@@ -91,7 +94,19 @@ class Match3EnemyController : public Match3SceneController<Match3EnemyController
  private:
   void OnUpdate() override;
   void OnDestroy() override;
-  void PayForKill(const EnemyObject& enemy) const;
+  /// An enemy that left this board by other means than a kill: gathered into the boss, ended
+  /// with all the others, or at the goal; the authority may still report it killed.
+  struct EndedEnemy {
+    int Id = -1;
+    int GroupId = 0;
+    int Point = 0;
+    bool IsPaid = false;
+  };
+
+  void PayForKill(int point) const;
+  void RememberEnded(int enemyId, int point);
+  /// The record of this board's, or in co-op of either board's, ended enemy with the id.
+  static EndedEnemy* FindEnded(int groupId, int enemyId);
   void Add(Ref<EnemyObject> enemy);
   void StartWalking(Ref<EnemyObject> enemy, int lineIndex);
 
@@ -101,6 +116,7 @@ class Match3EnemyController : public Match3SceneController<Match3EnemyController
   Owned<Match3EnemyMoveController> _moveController;
   /// Killed on the authority before their spawn arrived here.
   std::vector<int> _removedEnemiesBeforeSpawn;
+  std::vector<EndedEnemy> _endedEnemies;
   std::vector<int> _enemiesInShields;
 };
 

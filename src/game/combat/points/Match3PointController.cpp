@@ -48,10 +48,9 @@ bool IsEventTutorial() {
   return TutorialManager::IsSupportTowerTutorial() || TutorialManager::IsChallengeModeTutorial();
 }
 
-float GetPointScale(const EnemyObject& enemy) {
-  if (enemy.EnemyData.Type == EEnemyType::GhostPvp) return GhostPvpPointScale;
-  const auto skill =
-      Match3::Skills[enemy.GroupId]->GetController<SkillGhost>(EBlockSkillType::Ghost);
+float GetPointScale(int groupId, EEnemyType type) {
+  if (type == EEnemyType::GhostPvp) return GhostPvpPointScale;
+  const auto skill = Match3::Skills[groupId]->GetController<SkillGhost>(EBlockSkillType::Ghost);
   return skill ? skill->CoOpPointMultiply : DefaultGhostCoOpPointScale;
 }
 
@@ -127,9 +126,13 @@ void Match3PointController::UpdatePointByEnemyDestroy(const EnemyObject& enemy) 
 }
 
 int Match3PointController::GetPoint(const EnemyObject& target) const {
-  const int point = CurrentDefenceData().GetEnemyPointAt(target.WaveId, target.EnemyData.Type);
-  if (!EnemyDataExtensions::IsEnemyBySkill(target.EnemyData.Type)) return point;
-  return RoundToInt(static_cast<float>(point) * GetPointScale(target));
+  return Match3::Points[target.GroupId]->GetPoint(target.WaveId, target.EnemyData.Type);
+}
+
+int Match3PointController::GetPoint(int waveId, EEnemyType type) const {
+  const int point = CurrentDefenceData().GetEnemyPointAt(waveId, type);
+  if (!EnemyDataExtensions::IsEnemyBySkill(type)) return point;
+  return RoundToInt(static_cast<float>(point) * GetPointScale(GroupId, type));
 }
 
 int Match3PointController::GetHalfPoint(const EnemyObject& target) const {

@@ -13,6 +13,7 @@
 namespace Lumaris {
 
 class EnemyObject;
+enum class EEnemyType;
 
 enum class EBonusPointBy {
   SpecialBlockMatched = 0,
@@ -35,7 +36,11 @@ class Match3PointController : public Match3SceneController<Match3PointController
   /// Back to the stage's starting values.
   void SetPointPriceData();
   void UpdatePointByEnemyDestroy(const EnemyObject& enemy);
+  /// A kill whose worth was reckoned while the enemy was still at hand.
+  void UpdatePointByEnemyDestroy(int point) { AddPoint(point); }
   int GetPoint(const EnemyObject& target) const;
+  /// Of an enemy of this board of the wave and type.
+  int GetPoint(int waveId, EEnemyType type) const;
   int GetHalfPoint(const EnemyObject& target) const;
 
   // These count once their effect has flown from the local position to the display.

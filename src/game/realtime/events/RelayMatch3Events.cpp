@@ -128,10 +128,14 @@ void OnEventSyncBlockData(const SyncBlockDataEvent&) {}
 // Enemies.
 
 void OnEventSpawnEnemy(const SpawnEnemyEvent& event) {
-  if (WaveSystem::Instance()->IsPaused) return;
+  const bool isPaused = WaveSystem::Instance()->IsPaused;
   for (const int sent : {1, 0}) {
-    EnemiesOf(sent)->SpawnEnemy(event.WaveId, EnemyData(event.Type, event.Hp),
-                                event.SharedIds[sent], event.DelaysMs[sent]);
+    if (isPaused) {
+      EnemiesOf(sent)->SkipSpawn(event.WaveId, event.Type, event.SharedIds[sent]);
+    } else {
+      EnemiesOf(sent)->SpawnEnemy(event.WaveId, EnemyData(event.Type, event.Hp),
+                                  event.SharedIds[sent], event.DelaysMs[sent]);
+    }
   }
 }
 
