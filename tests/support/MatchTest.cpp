@@ -38,6 +38,7 @@
 #include "game/realtime/sync/SharedObjectSyncSystem.h"
 #include "game/server/Server.h"
 #include "protocol/sheets/SheetBook.h"
+#include "stage/MatchStage.h"
 
 namespace Lumaris {
 namespace {
@@ -65,32 +66,13 @@ std::string DescribeBusyCells() {
   return text;
 }
 
-void DealCard(PlayerInfo& card, const std::vector<EBlockSkillType>& deck) {
-  card.Clear();
-  card.CriticalDamage = 100;
-  card.EmoticonIds = {1, 2, 3, 4, 5};
-  for (int colour = 1; const EBlockSkillType skill : deck) {
-    card.SkillTypes[static_cast<EBlockType>(colour++)] = skill;
-    card.SkillLevels[skill] = 1;
-  }
-}
-
 }  // namespace
 
 void MatchTest::SetUp() {
   using enum EBlockSkillType;
   decks[0] = decks[1] = {Fire, Light, Ice, Power, Electric};
   Open();
-  const SheetBook book = SheetBook::Load(SheetBook::ShippedFolder());
-  for (StaticTableBase* table : Statics::Instance()->Tables()) {
-    if (book.Has(table->SheetName())) table->Parse(book.Get(table->SheetName()).ToJson());
-  }
-  BlockInfoSystem::Initialize();
-  for (const char* atlas :
-       {"BlockSpriteAtlas", "EnemySpriteAtlas", "UiInGameSpriteAtlas", "UiCommon"}) {
-    if (!Sprite::LoadAtlas(atlas).empty()) SpriteManager::Instance()->LoadPermanentAtlas(atlas);
-  }
-  Server::Instance()->InitRelayServer(Node::Create("Relay")->AddComponent<RelayServer>());
+  MatchStage::Prepare();
 }
 
 void MatchTest::TearDown() {
@@ -112,42 +94,14 @@ void MatchTest::StartEvent(ESingleGameType event, int rows, int columns) {
 void MatchTest::RejoinMatch() { BuildMatch(true); }
 
 void MatchTest::BuildMatch(bool rejoin) {
-  GameManager::Instance()->Status = GameManager::EStatus::InGameReady;
-  GameConfig::LocalTest = !isNetworked;
-  Match3Config::AiPlay = Match3Config::IsMultiGame() && !isNetworked;
-  for (const int groupId : {0, 1}) {
-    DealCard(Server::Instance()->Relay->GetPlayerInfoByGroup(groupId), decks[groupId]);
-  }
-  StageDataManager::Instance()->InitStageData(EStageDataType::Normal);
-  StageDataManager::Instance()->UpdateDataByStatic();
-  rejoin ? SyncRandom::Reinit() : SyncRandom::Init();
-  Match3Pool::Instance()->Init(rejoin);
-  IndexUtil::Init();
-  LineUtil::Init();
-  Match3Camera::Instance()->Init();
-  SharedObjectSyncSystem::Instance()->Init();
-  WaveSystem::Instance()->Init();
-  if (Match3Config::IsSingleMode()) {
-    Match3::First()->Init(0, false);
-  } else {
-    rejoin ? Match3PvP::Instance()->Rejoin() : Match3PvP::Instance()->Init();
-  }
-  Await(Match3Ui::Build(rejoin));
-  GameManager::Instance()->Status = GameManager::EStatus::InGamePlaying;
+  Await(MatchStage::Build(rejoin, isNetworked, {decks[0], decks[1]}));
   Step();
 }
 
 void MatchTest::StartWaves() { Await(FlowSystem::Instance()->StartGame()); }
 
 void MatchTest::DisposeMatch() {
-  GameManager::Instance()->Status = GameManager::EStatus::InGameEnd;
-  WaveSystem::Instance()->Pause();
-  GroupableObject::ForEachGroup([](int groupId) { Match3::GetInstance(groupId)->StopGame(); });
-  TaskExtension::CancelAll();
-  SharedObjectSyncSystem::Instance()->Dispose();
-  WaveSystem::Instance()->Dispose();
-  PopupManager::Instance()->CloseAllPopup();
-  Await(GameManager::Instance()->DisposeMatch3());
+  Await(MatchStage::Dispose());
   Step();
 }
 

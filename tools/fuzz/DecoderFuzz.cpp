@@ -1,8 +1,8 @@
 // Feeds untrusted bytes to every decoder of what comes from outside the program: the local store,
 // the compact form, sheets and their checks, the server's answers, reward texts, room packets,
-// match events and rejoin snapshots. The first byte picks the decoder and the rest is its input.
-// Any crash, hang, sanitizer report or escaping exception is a fault; a refusal is the right
-// answer.
+// match events and rejoin snapshots; and, in a running match, the room's properties and the
+// opponent's events. The first byte picks the decoder and the rest is its input. Any crash, hang,
+// sanitizer report or escaping exception is a fault; a refusal is the right answer.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -10,8 +10,7 @@
 
 #include "base/CompactJson.h"
 #include "base/WireCodec.h"
-#include "engine/Engine.h"
-#include "engine/host/HeadlessHost.h"
+#include "fuzz/MatchInRoom.h"
 #include "game/data/statics/Statics.h"
 #include "game/data/store/DataSaverFormats.h"
 #include "game/realtime/events/RaiseEvents.h"
@@ -117,14 +116,11 @@ void DecodeSnapshot(std::string_view text, ByteView bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace Lumaris;
-  // Some records raise events on the game's bus, which lives on an engine.
-  static HeadlessHost host;
-  static Engine engine{host};
   if (size == 0) return 0;
   const std::span<const uint8_t> bytes(data + 1, size - 1);
   const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   const ByteView view(bytes.data(), bytes.size());
-  switch (data[0] % 8) {
+  switch (data[0] % 10) {
     case 0: DecodeStore(text); break;
     case 1: DecodeCompact(text, view); break;
     case 2: DecodeSheet(text); break;
@@ -133,7 +129,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 5: DecodeRoomPacket(bytes); break;
     case 6: DecodeEvent(bytes); break;
     case 7: DecodeSnapshot(text, view); break;
+    case 8: MatchInRoom::FuzzRoomProperties(bytes); break;
+    case 9: MatchInRoom::FuzzEvent(bytes); break;
   }
-  engine.Step();
+  // Some records raise events on the game's bus, which lives on the game's engine.
+  MatchInRoom::Step();
   return 0;
 }

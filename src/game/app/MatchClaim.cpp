@@ -56,7 +56,8 @@ Task<ResponseData> PostEventClaim(EventType type, int eventId) {
     return Server::Instance()->SolomodeMatchClaim(Token(), eventId, matchId, RemovedBosses(),
                                                   ReachedWave(), finished);
   }
-  const int playTime = SoloModeManager::Instance()->ChallengeMode->PlayTime();
+  const auto* challenge = SoloModeManager::Instance()->ChallengeOfThisMatch();
+  const int playTime = challenge ? challenge->PlayTime() : 0;
   return Server::Instance()->ChallengeMatchClaim(Token(), eventId, matchId, RemovedBosses(),
                                                  playTime, finished);
 }

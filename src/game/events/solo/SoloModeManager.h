@@ -66,6 +66,9 @@ class SoloModeManager : public Singleton<SoloModeManager> {
   // The controllers of each event's last match.
   Owned<SoloModeControllerSupportTower> SupportTower;
   Owned<SoloModeControllerChallengeMode> ChallengeMode;
+  /// The controller of the challenge match being played or just ended. Null, logged as an error,
+  /// for a challenge match that its event did not begin.
+  const SoloModeControllerChallengeMode* ChallengeOfThisMatch() const;
   /// Event types.
   std::vector<int> CompletedTutorials;
 

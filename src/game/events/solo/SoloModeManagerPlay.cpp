@@ -72,6 +72,12 @@ void SoloModeManager::InitController(const SoloEvent& event) {
   _controller->Initialize();
 }
 
+const SoloModeControllerChallengeMode* SoloModeManager::ChallengeOfThisMatch() const {
+  if (!ChallengeMode)
+    Log::Error("[SoloModeManager] A challenge match without its event's controller");
+  return ChallengeMode.get();
+}
+
 Task<> SoloModeManager::CheckTutorial() {
   const std::string stored = DataSaver::Exists(DataSaverKey::TutorialEvents)
                                  ? DataSaver::Load(DataSaverKey::TutorialEvents, "")

@@ -64,9 +64,11 @@ Task<> PopupEventSupportTowerEnd::ShowResult() {
 }
 
 Task<> PopupEventChallengeModeEnd::ShowResult() {
-  const auto& match = SoloModeManager::Instance()->ChallengeMode;
+  const auto* match = SoloModeManager::Instance()->ChallengeOfThisMatch();
   PlayState("PopupEventChallengeModeEnd_result");
-  userInfo->ShowChallengeModeResult(match->PlayTime(), match->LastBestRecord());
+  // Without the event's record there is nothing to compare: the result shows no times.
+  userInfo->ShowChallengeModeResult(match ? match->PlayTime() : 0,
+                                    match ? match->LastBestRecord() : 0);
   return {};
 }
 
