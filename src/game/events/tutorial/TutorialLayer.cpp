@@ -91,6 +91,7 @@ Task<> TutorialLayer::Init() {
   if (_maskSize.x <= 0 || _maskSize.y <= 0) _maskSize = {CellSize, CellSize};
 
   canvas->SetCamera(Match3Camera::Ui());
+  canvas->SetSortingLayer(Match3Config::SortingLayerUi);
   txtTutorialText->SetActive(false);
   imgTextBg->SetActive(false);
   imgBubble->SetActive(false);
@@ -112,7 +113,8 @@ Task<> TutorialLayer::Init() {
   }
 
   _maskReleasedBlocks.clear();
-  btnTouch->Clicked.Subscribe(this, [] { TutorialManager::Instance()->OnScreenTouched(); });
+  _btnClickAsObservable =
+      btnTouch->Clicked.Subscribe(this, [] { TutorialManager::Instance()->OnScreenTouched(); });
 }
 
 void TutorialLayer::SetDimmed(bool dimmed) {
@@ -274,6 +276,7 @@ void TutorialLayer::SetArrow(const TutorialDataArrow& data) {
   SetPosition(data.Pos, arrow);
   arrow->SetLocalZ(0);
   arrow->SetLocalRotation(static_cast<float>(data.Rotate));
+  // Never pooled: the overlay made this arrow itself and shows it again in later scenes.
   switch (data.Type) {
     case TutorialManager::EArrowType::Focus:
       _tutorialArrow->Play("TutorialArrowAnim_focus", nullptr, false);
@@ -319,7 +322,7 @@ void TutorialLayer::ClearLastScene() {
 
 void TutorialLayer::Dispose() {
   ClearLastScene();
-  btnTouch->Clicked.Clear();
+  _btnClickAsObservable.Dispose();
   _maskReleasedBlocks.clear();
   if (const Ref<AnimationEffect> arrow = std::exchange(_tutorialArrow, nullptr)) {
     arrow->GetNode()->Destroy();

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/lifetime/Signal.h"
 #include "engine/scene/Component.h"
 #include "engine/tasks/Task.h"
 #include "game/Namespace.h"
@@ -68,6 +69,7 @@ class TutorialLayer : public Component {
   std::vector<Ref<BlockObject>> _maskReleasedBlocks;
   bool _endPointObjectFocused = false;
   bool _enemyLineFocused = false;
+  Subscription _btnClickAsObservable;
 };
 
 }  // namespace Lumaris

@@ -106,9 +106,9 @@ Task<> DefenceUserInfo::ShowWinLose(bool win, bool isMine) {
   const Ref<Node> node =
       co_await InstantiateAsync(win ? WinTitleKey : LoseTitleKey, objTitleContainer);
   if (!node) co_return;
-  _winLoseTitle = node->GetComponent<DefenceEndTitleWinLose>();
+  _winLoseLoseTitle = node->GetComponent<DefenceEndTitleWinLose>();
   RectOf(node)->SetAnchoredPosition(win ? WinTitlePosition : LoseTitlePosition);
-  _winLoseTitle->Show(win, isMine);
+  _winLoseLoseTitle->Show(win, isMine);
 }
 
 Task<> DefenceUserInfo::ShowPvpResult(bool win) {
@@ -132,13 +132,13 @@ Task<> DefenceUserInfo::ShowPvpResult(bool win) {
   co_await WaitSeconds(TotalsDelaySeconds);
   if (_isHiding) co_return;
 
-  const auto countUp = [this](Ref<Text> text, int total) {
-    _countUpIds.push_back(TaskExtension::GenerateCancellationTokenId());
-    ProjectExtensionMethod::SetTextAnimation(text, 0, total, CountUpSeconds, _countUpIds.back(),
+  const auto countUp = [](Ref<Text> text, int total, int& ctsId) {
+    ctsId = TaskExtension::GenerateCancellationTokenId();
+    ProjectExtensionMethod::SetTextAnimation(text, 0, total, CountUpSeconds, ctsId,
                                              total < 0 ? "" : "+");
   };
-  countUp(txtTrophyTotal, SaturatingAdd(trophies, trophyBonus));
-  countUp(txtGoldTotal, SaturatingAdd(gold, goldBonus));
+  countUp(txtTrophyTotal, SaturatingAdd(trophies, trophyBonus), _ctsId0);
+  countUp(txtGoldTotal, SaturatingAdd(gold, goldBonus), _ctsId1);
 }
 
 void DefenceUserInfo::ShowStreak(int streak, int trophyBonus, int goldBonus) {
@@ -166,15 +166,17 @@ void DefenceUserInfo::ShowChallengeModeResult(int currentRecord, int lastBestRec
 
 void DefenceUserInfo::Hide() {
   _isHiding = true;
-  for (const int id : std::exchange(_countUpIds, {})) TaskExtension::Cancel(id);
-  if (_winLoseTitle) _winLoseTitle->Hide();
+  for (int* id : {&_ctsId0, &_ctsId1}) {
+    if (*id > 0) TaskExtension::Cancel(std::exchange(*id, 0));
+  }
+  if (_winLoseLoseTitle) _winLoseLoseTitle->Hide();
   HudUtil::Restart(animUserInfo,
                    _showPvpResult ? "DefenceUserInfoAnim_hidePvp" : "DefenceUserInfoAnim_hide");
   for (const Ref<DefenceUserTowerInfo>& tower : _userTowers) tower->Hide();
 }
 
 void DefenceUserInfo::Destroy() {
-  if (_winLoseTitle) _winLoseTitle->DestroyNode();
+  if (_winLoseLoseTitle) _winLoseLoseTitle->DestroyNode();
   ExtensionMethod::DestroySceneObjectList(_userTowers);
 }
 

@@ -52,8 +52,9 @@ class DefenceUserInfo : public Component {
   bool _showPvpResult = false;
   bool _isHiding = false;
   std::vector<Ref<DefenceUserTowerInfo>> _userTowers;
-  Ref<DefenceEndTitleWinLose> _winLoseTitle;
-  std::vector<int> _countUpIds;
+  Ref<DefenceEndTitleWinLose> _winLoseLoseTitle;
+  /// The count-ups of the trophy and gold totals; 0 when none runs.
+  int _ctsId0 = 0, _ctsId1 = 0;
 };
 
 }  // namespace Lumaris

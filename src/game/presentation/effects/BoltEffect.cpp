@@ -132,6 +132,7 @@ std::vector<Vec3> BoltEffect::GenerateBolt(Vec3 start, Vec3 end) const {
 }
 
 Vec3 BoltEffect::RandomDisplacement(Vec3 along, float offset) const {
+  // The host's visual source, as every random look is: replays and tests can fix it.
   RandomSource& random = Random::Visual();
   const Vec3 axis = UnitOrZero(along);
   if (cameraOrthographic) return Vec3(-axis.y, axis.x, axis.z) * random.Range(-offset, offset);

@@ -15,17 +15,14 @@ namespace Lumaris {
 
 void Match3Camera::BindFields(Fields& fields) {
   BIND(main, ui, upperUi, effect, upperEffect, towerInfo, highestEffect);
-}
-
-std::array<Ref<Camera>, 7> Match3Camera::AllCameras() const {
-  return {main, ui, upperUi, effect, upperEffect, towerInfo, highestEffect};
+  allCameras = {main, ui, upperUi, effect, upperEffect, towerInfo, highestEffect};
 }
 
 void Match3Camera::Init() {
   GameConfig::SetResolution(false);
   _screenSize = Host::Current().ScreenSize();
   OwnNode().SetLocalPosition({0, 0, 0});
-  for (const Ref<Camera>& camera : AllCameras()) {
+  for (const Ref<Camera>& camera : allCameras) {
     camera->OrthographicSize = GameConfig::ResolutionHeight / 2;
     ExtensionMethod::SetOrthographicSize(camera, _screenSize.x, _screenSize.y,
                                          GameConfig::ResolutionWidth, GameConfig::ResolutionHeight);
@@ -39,7 +36,7 @@ void Match3Camera::OnUpdate() {
 }
 
 void Match3Camera::ChangeViewPort(float x, float y, float width, float height) {
-  for (const Ref<Camera>& camera : AllCameras()) camera->Viewport = {x, y, width, height};
+  for (const Ref<Camera>& camera : allCameras) camera->Viewport = {x, y, width, height};
 }
 
 }  // namespace Lumaris

@@ -29,9 +29,10 @@ class Match3Camera : public SceneSingleton<Match3Camera> {
 
  private:
   void OnUpdate() override;
-  std::array<Ref<Camera>, 7> AllCameras() const;
 
   Ref<Camera> main, ui, upperUi, effect, upperEffect, towerInfo, highestEffect;
+  /// Those that `Init` and `ChangeViewPort` adjust: every one.
+  std::array<Ref<Camera>, 7> allCameras;
   Vec2 _screenSize{};
 };
 

@@ -53,8 +53,10 @@ void Match3CoinUi::Clear() {
 
 void Match3CoinUi::OnReceive(EObserverKey key, Hashtable& param) {
   using enum EObserverKey;
-  if (key == DefenceUpdatePoint) UpdateMovePoint(param.Get(key, _current));
-  if (key == DefenceUpdateMovePrice) UpdateMovePrice(param.Get(key, _required));
+  // A table without the value says nothing new.
+  const bool hasValue = param.ContainsKey(key);
+  if (key == DefenceUpdatePoint && hasValue) UpdateMovePoint(param.Get(key, _current));
+  if (key == DefenceUpdateMovePrice && hasValue) UpdateMovePrice(param.Get(key, _required));
   if (key == DefenceNotEnoughPointToSwap) DisplayCoinNotEnough();
   if (key == TutorialDimmedUiFocusOff) SetDimmedFocusOff();
   if (HudUtil::IsFocusOn(key, param, TutorialManager::EDimmedTarget::CoinUi)) SetDimmedFocusOn();

@@ -30,7 +30,7 @@ void Match3CoOpWaveUi::SetWave(int waveId) {
 
 void Match3WaveUi::BindFields(Fields& fields) { BIND(coopWaveUi); }
 
-void Match3WaveUi::Init() {
+void Match3WaveUi::SetUi(bool rejoin) {
   coopWaveUi->SetActive(Match3Config::IsCoOpMode());
   if (Match3Config::IsCoOpMode()) ShowWaves();
 }

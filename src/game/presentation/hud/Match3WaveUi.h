@@ -32,10 +32,14 @@ class Match3CoOpWaveUi : public Component {
 /// Co-op only.
 class Match3WaveUi : public Match3UiBase, public ObserverManager::IReceiver {
  public:
-  void Init() override;
+  void Init() override { SetUi(false); }
+  void Rejoin() override { SetUi(true); }
   void Dispose() override { ObserverManager::Instance()->Unregister(this); }
   void BindFields(Fields& fields) override;
   void OnReceive(EObserverKey key, Hashtable& param) override;
+  /// Shows the co-op panel in co-op only. A rejoin is told the wave by the scheduler, as is a
+  /// new match.
+  void SetUi(bool rejoin);
 
  protected:
   void ShowWaves();
@@ -47,6 +51,7 @@ class Match3WaveUi : public Match3UiBase, public ObserverManager::IReceiver {
 class Match3SupportTowerUi : public Match3WaveUi {
  public:
   void Init() override;
+  void Rejoin() override { Init(); }
   void BindFields(Fields& fields) override;
 
  private:
