@@ -52,6 +52,7 @@ TEST_F(AccountPopupsTest, TheFirstNicknameIsAskedForUntilAGoodOneIsGiven) {
   popups->ShowPopupCredit();
   popups->ShowPopupNickname(false, [&] { ++closed; });
   Do("until PopupNickname\nwait 0.5\nback\ntap 360 20\nwait 0.5");
+  EXPECT_EQ(TextOf("inputPlaceholder"), LocaleUtil::ToLocale("POPUP_NICKNAME_CONTENTS"));
 
   for (const char* name : {"a b", "ninechars", "no!"}) {
     Enter(name);
@@ -88,7 +89,9 @@ TEST_F(AccountPopupsTest, AReportIsSentOnceAndThankedForOnlyWhenItArrived) {
   Testing::AllowError("[ServerRequester]");
   Script("/user/report", {Refused()});
   popups->ShowPopupReport("rival");
-  Do("wait 0.5\ntap tglMacro\ntap tglBadManner\ntap btnSubmit");
+  Do("wait 0.5");
+  EXPECT_EQ(TextOf("inputPlaceholder"), LocaleUtil::ToLocale("POPUP_REPORT_ADDITIONAL"));
+  Do("tap tglMacro\ntap tglBadManner\ntap btnSubmit");
   DismissAlert();
   EXPECT_THAT(GameProbe::Popups(), ElementsAre("PopupReport"));
 

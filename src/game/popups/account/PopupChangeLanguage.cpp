@@ -44,6 +44,7 @@ void PopupChangeLanguage::SetUp() {
     choice.label->GetRect()->SetAnchoredPosition({isCurrent ? choice.checkedLabelX : 0, LabelY});
     SetButtonAction(choice.button, [language = choice.language] { ChangeLanguage(language); });
   }
+  // The template's close button is a way out where there is no back key.
   SetCloseButton(btnClose);
 }
 

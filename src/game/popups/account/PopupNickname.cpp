@@ -52,6 +52,7 @@ void PopupNickname::PreOpen() {
   Analytics::LogEventToBoth("lobby_name");
 }
 
+// A first nickname must be given; only a change may be dismissed.
 void PopupNickname::OnDimmedBgClicked() {
   if (_isNicknameChangePopup) ClosePopup();
 }

@@ -28,6 +28,7 @@ void PopupReport::BindFields(Fields& fields) {
 void PopupReport::SetUp(std::string userId) {
   _targetUserId = std::move(userId);
   for (const Ref<Toggle>& toggle : toggles) {
+    // Only a switch turned on clears the rest; answering the ones it turns off would clear it too.
     AddDisposable(toggle->ValueChanged.Subscribe(this, [this, toggle](bool isOn) {
       if (isOn) OnTglValueChanged(toggle);
     }));
@@ -50,10 +51,12 @@ const char* PopupReport::ReportType() const {
 }
 
 Task<> PopupReport::OnBtnSubmitClicked() {
+  // No overlay covers the wait, so a second tap must not send a second report.
   if (_isSubmitting) co_return;
   const ScopedFlag submitting(_isSubmitting);
   const ResponseData response = co_await Server::Instance()->UserReport(
       ServerModel::Instance()->Token(), _targetUserId, ReportType(), infReport->GetText());
+  // A refused report is not thanked for: the popup stays, with the choice made, for another try.
   if (!response.Success) co_return;
 
   co_await AwaitClosed(co_await PopupManager::Instance()->ShowAlertOneButton(

@@ -225,6 +225,7 @@ std::string SettingTabHome::SupportMailUrl(const std::string& address) {
   body += "Device Model : " + Device::Model() + "\n";
   body += "Device OS : " + Device::OperatingSystem() + "\n";
   body += std::string(Rule) + "\n";
+  // The sheet's address is escaped as well, so that it cannot add fields of its own to the mail.
   return "mailto:" + Escape(address, "@") +
          "?subject=" + EscapeURL(LocaleUtil::ToLocale("POPUP_SETTING_CS_SUBJECT")) +
          "&body=" + EscapeURL(body);

@@ -84,6 +84,7 @@ void SettingTabMatchHistoryCell::SetUp(const Models::MatchHistory& history) {
                                         [this](Sprite icon) { imgLevel->SetSprite(icon); });
   });
   txtTrophyCount->SetText(ToText(history.OpTrophy));
+  // Slots past the deck are hidden, or a recycled row would keep another match's towers.
   for (size_t index = 0; index < skillUis.size(); ++index) {
     const bool isShown = index < history.OpMatchDeck.size();
     skillUis[index]->SetActive(isShown);

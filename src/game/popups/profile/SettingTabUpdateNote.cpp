@@ -27,6 +27,7 @@ void SettingTabUpdateNote::SetUp() {
 }
 
 std::string SettingTabUpdateNote::TextIn(const std::string& json, const std::string& language) {
+  // Decoded, so that quotes and other escapes read as themselves rather than behind backslashes.
   const Json texts = Json::TryParse(json).value_or(Json());
   return texts.GetText(language, texts.GetText("English"));
 }
@@ -67,6 +68,7 @@ void SettingTabUpdateNoteCell::UpdateContent(const SettingTabUpdateNoteItem& ite
   const Ref<RectTransform> background = imgBg->GetRect();
   background->SetSizeDelta(
       {background->SizeDelta().x, static_cast<float>(item.cellHeight) - BackgroundMargin});
+  // Only the sides move in: the top and bottom keep the height just set.
   background->SetOffsetMin({BackgroundInset, background->OffsetMin().y});
   background->SetOffsetMax({-BackgroundInset, background->OffsetMax().y});
 }

@@ -37,6 +37,7 @@ void PopupGoldGoods::SetUp(int goodsId) {
   _price = pack->Price;
   txtTitle->SetKey("COMMON_TEXT_GOLD");
   txtContents->SetKey("POPUP_GOLD_GOODS_CONTENTS");
+  // The pack's gold and price are shown too, so that the player sees what the diamonds buy.
   txtGoldCount->SetText(std::to_string(pack->Gold));
   txtPrice->SetText(std::to_string(_price));
   SetButtonAction(btnBuy, [this] { OnBtnBuyClicked(); });
