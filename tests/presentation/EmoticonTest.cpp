@@ -1,3 +1,13 @@
+#include "engine/host/HeadlessHost.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/combat/goal/EndPointObject.h"
+#include "game/presentation/board/BoardLayer.h"
+#include "game/presentation/board/EnemyLine.h"
+#include "game/presentation/hud/Match3Camera.h"
 #include "game/presentation/hud/Match3Ui.h"
 #include "game/presentation/hud/emoticons/EmoticonObject.h"
 #include "game/presentation/hud/emoticons/Match3EmoticonUi.h"
@@ -35,6 +45,81 @@ class EmoticonTest : public CombatTest {
     Do(Format("tap rtListContainer/btnClick[{0}]\nwait 0.3", entry));
   }
 };
+
+/// In screen pixels.
+Rect OnScreen(const Ref<Node>& widget) {
+  return Canvas::Of(*widget)->WorldToScreen().Bounds(RectOf(widget)->WorldRect());
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  constexpr float Touch = 1;
+  return a.x + Touch < b.Max().x && b.x + Touch < a.Max().x && a.y + Touch < b.Max().y &&
+         b.y + Touch < a.Max().y;
+}
+
+/// What a player watches while the match runs: every cell of both boards, and the roads with their
+/// goals.
+std::vector<Rect> PlayField() {
+  const Ref<Camera> camera = Match3Camera::Main();
+  std::vector<Rect> field;
+  const auto add = [&](const Ref<Node>& root) {
+    for (const Ref<SpriteRenderer>& sprite : root->GetComponentsInChildren<SpriteRenderer>()) {
+      const Rect world = sprite->Bounds();
+      if (world.width <= 0 || world.height <= 0) continue;
+      const Vec2 a = camera->WorldToScreen(world.Min()), b = camera->WorldToScreen(world.Max());
+      field.push_back(Rect::FromCorners(glm::min(a, b), glm::max(a, b)));
+    }
+  };
+  for (const auto& cell : Scene::FindAll<BoardGrid>()) add(cell->GetNode());
+  for (const auto& road : Scene::FindAll<EnemyLine>()) add(road->GetNode());
+  for (const auto& goal : Scene::FindAll<EndPointObject>()) add(goal->GetNode());
+  return field;
+}
+
+struct Screen {
+  int width, height;
+};
+
+// Against the computer, and with a partner, on a phone, a tall phone and a wide window: the open
+// list and both sides' bubbles stay on the HUD's rows.
+TEST_F(EmoticonTest, NeitherThePickerNorABubbleCoversTheBoardsOrTheRoads) {
+  SetSystem(StaticSystem::AiEmoticonResponseProbability, 0);
+  for (const EGameType type : {EGameType::Pvp, EGameType::CoOp}) {
+    for (const Screen screen : {Screen{720, 1280}, Screen{1080, 2400}, Screen{1600, 900}}) {
+      const std::string shape = Format("{0} at {1}x{2}", ToInt(type), screen.width, screen.height);
+      dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(screen.width, screen.height);
+      StartMatch(type);
+      const std::vector<Rect> field = PlayField();
+      ASSERT_GT(field.size(), 60u) << shape;
+
+      TapToggle(0);
+      std::vector<std::pair<std::string, Rect>> shown{
+          {"the picker", OnScreen(Panel(0)->GetNode()->FindDescendant("rtListContainer"))}};
+      Panel(0)->DisplayEmoticon(NormalSayHello);
+      Panel(1)->DisplayEmoticon(NormalSad);
+      RunFor(0.6);
+      for (const int group : {0, 1}) {
+        ASSERT_EQ(Bubbles(group).size(), 1u) << shape;
+        const Ref<Node> bubble = Panel(group)->GetNode()->FindDescendant("rtDisplayingContainer");
+        shown.emplace_back(Format("the bubble of {0}", group),
+                           OnScreen(bubble->FindDescendant("imgBg")));
+      }
+      for (const auto& [what, rect] : shown) {
+        EXPECT_TRUE(rect.x >= 0 && rect.y >= 0 && rect.Max().x <= screen.width &&
+                    rect.Max().y <= screen.height)
+            << what << " leaves the screen in " << shape;
+        for (const Rect& part : field) {
+          EXPECT_FALSE(Overlap(rect, part))
+              << what << " in " << shape << " covers (" << part.x << "," << part.y << " "
+              << part.width << "x" << part.height << "); it is at (" << rect.x << "," << rect.y
+              << " " << rect.width << "x" << rect.height << ")";
+        }
+      }
+      RunFor(BubbleSeconds);
+      DisposeMatch();
+    }
+  }
+}
 
 TEST_F(EmoticonTest, EachEntryBecomesABubbleAndReturnsToItsPlace) {
   SetSystem(StaticSystem::AiEmoticonResponseProbability, 0);
