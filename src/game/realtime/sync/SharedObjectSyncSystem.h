@@ -46,6 +46,7 @@ class SharedObjectSyncSystem : public SceneSingleton<SharedObjectSyncSystem> {
   struct Registry {
     /// In order of registration.
     std::vector<SyncData> Objects;
+    /// Runs while the group has objects. Its handle stops it, so it needs no cancellation id.
     Task<> SendLoop;
   };
 
