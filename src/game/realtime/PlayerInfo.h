@@ -32,6 +32,7 @@ class PlayerInfo {
   void InitializeLocalPlayer();
   /// Fills the card from what the other player has published. False, logged, if it is malformed.
   bool SetRemotePlayer(const WireTable& properties);
+  /// Takes copies of the computer's maps: neither side changes them during a match.
   void SetAi(int criticalDamage, SkillTypeMap skillTypes, SkillLevelMap skillLevels);
 
   /// The card as it is published in a room.

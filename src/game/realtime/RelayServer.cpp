@@ -69,6 +69,7 @@ Task<bool> RelayServer::Connect(bool reconnect) {
   const bool wasOnline = !Client().IsOffline();
   if (wasOnline) LeaveRoom(true);
 
+  // Before the settle wait, so that a second connect meanwhile is refused.
   _isTryingConnectingToServer = true;
   _isTryingReconnect = reconnect;
   _isConnected = false;

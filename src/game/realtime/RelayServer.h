@@ -126,6 +126,8 @@ class RelayServer : public Component, private IRoomListener {
   Task<> LeaveAndSearchAgain();
   void FailPrivateRoom();
   MatchingRange GetMatchingTrophyRange(int level);
+  /// Reads the level's window from the system sheet; a level without one is left out.
+  void UpdateMatchingRange(int level);
 
   Task<> EndOpponentPause();
 

@@ -99,6 +99,7 @@ Task<> RelayServer::JoinWhenConnected(std::string roomName) {
     JoinRandomRoom(1);
     co_return;
   }
+  // A refusal of an earlier join must not turn this one away.
   _errorProcessor.Clear();
   _isJoiningRoom = Client().JoinRoom(roomName);
 }
@@ -116,13 +117,16 @@ void RelayServer::JoinRandomRoom(int tryCount) {
 }
 
 MatchingRange RelayServer::GetMatchingTrophyRange(int level) {
-  if (!_matchingTrophyRange.contains(level)) {
-    const std::string table = StaticsExtensions::GetSystem(StaticSystem::KeyMatchingRange, "");
-    const std::optional<MatchingRange> range = MatchingRange::Find(table, level);
-    if (!range) return {};
+  if (!_matchingTrophyRange.contains(level)) UpdateMatchingRange(level);
+  const auto found = _matchingTrophyRange.find(level);
+  return found == _matchingTrophyRange.end() ? MatchingRange{} : found->second;
+}
+
+void RelayServer::UpdateMatchingRange(int level) {
+  const std::string table = StaticsExtensions::GetSystem(StaticSystem::KeyMatchingRange, "");
+  if (const std::optional<MatchingRange> range = MatchingRange::Find(table, level)) {
     _matchingTrophyRange[level] = *range;
   }
-  return _matchingTrophyRange[level];
 }
 
 void RelayServer::OnJoinRandomFailed(int code, const std::string& message) {
@@ -184,9 +188,11 @@ Task<bool> RelayServer::CreatePrivateRoom() {
   if ((!_isConnected || IsOnTheWayOut()) && !co_await Connect(false)) co_return false;
   if (_isTryingCreatingPrivateRoom) co_return true;
   _isTryingCreatingPrivateRoom = true;
+  // The host never joins by name, and must not go on with the last match's flag.
   _playingWithFriend = true;
 
-  const std::string matchType = MatchType() + (TutorialManager::IsTutorial ? "" : "_friend");
+  const std::string friendType = Match3Config::IsPvpMode() ? "pvp_friend" : "coop_friend";
+  const std::string matchType = TutorialManager::IsTutorial ? MatchType() : friendType;
   const int departures = _departureCount;
   const ResponseData response = co_await RequestMatch(matchType, -1);
   if (_departureCount != departures) co_return false;

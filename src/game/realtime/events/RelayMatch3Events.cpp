@@ -122,8 +122,9 @@ void OnEventCreateRainbowBlock(const CreateRainbowBlockEvent& event) {
   Match3::Spawners[SendersBoard]->Block->CreateRainbowBlockRpc(event.Cell, event.GalaxyPowerId);
 }
 
-/// Checked like any other, but swaps carry all the repair that a mirror needs.
-void OnEventSyncBlockData(const SyncBlockDataEvent&) {}
+void OnEventSyncBlockData(const SyncBlockDataEvent& event) {
+  SharedObjectSyncSystem::Instance()->OnSyncBlockData(event);
+}
 
 // Enemies.
 
@@ -283,6 +284,7 @@ constexpr Route Routes[] = {
     {SubId::ReadyForMatch3Game, Run<OnEventInitMatch3>, EWhen::BeforeMatch},
     {SubId::LoadMatch3Complete, Run<OnEventLoadMatch3Complete>, EWhen::Always},
     {SubId::RejoinMatch3Game, Run<OnEventRejoinMatch3>, EWhen::Always},
+    // Only a host with a match has a snapshot to be confirmed.
     {SubId::RejoinMatch3GameComplete, Run<OnEventRejoinMatch3Complete>},
     {SubId::PauseGame, Run<OnEventPauseGame>},
     {SubId::Swap, Run<OnEventSwap>},

@@ -9,7 +9,7 @@ namespace Lumaris::SharedObjectCreator {
 namespace {
 
 /// The last counter given out, by board and object group.
-std::map<std::pair<int, ESharedObjectGroup>, int> idGenerator;
+std::map<std::pair<int, ESharedObjectGroup>, int> _idGenerator;
 
 int BlockStart(int groupId) {
   return (RelayHelper::GetActorNoByGroupId(groupId) + 1) * MaxSharedObjectCount;
@@ -17,10 +17,10 @@ int BlockStart(int groupId) {
 
 }  // namespace
 
-void Clear() { idGenerator.clear(); }
+void Clear() { _idGenerator.clear(); }
 
 int GenerateSharedId(int groupId, ESharedObjectGroup sharedGroup) {
-  int& counter = idGenerator[{groupId, sharedGroup}];
+  int& counter = _idGenerator[{groupId, sharedGroup}];
   counter = counter % (MaxSharedObjectCount - 1) + 1;
   return BlockStart(groupId) + counter;
 }
@@ -39,7 +39,7 @@ void UpdateSharedId(ESharedObjectGroup sharedGroup, int sharedId) {
     if (seen <= 0 || seen >= MaxSharedObjectCount) continue;
     // Delayed spawns and a snapshot's objects register out of order, so the counter only ever
     // moves forward, round its wrap.
-    int& counter = idGenerator[{groupId, sharedGroup}];
+    int& counter = _idGenerator[{groupId, sharedGroup}];
     const int64_t ahead = (seen - counter + MaxSharedObjectCount) % MaxSharedObjectCount;
     if (counter == 0 || ahead < MaxSharedObjectCount / 2) counter = static_cast<int>(seen);
   }

@@ -15,7 +15,8 @@ inline constexpr int MaxSharedObjectCount = 10000;
 void Clear();
 
 int GenerateSharedId(int groupId, ESharedObjectGroup sharedGroup);
-/// One new id for each board, by group id.
+/// One new id for each board, by group id. A fresh list each time, so that no earlier caller's
+/// ids change under it.
 std::vector<int> GenerateSharedIdsByGroup(ESharedObjectGroup sharedGroup);
 /// Follows the master's counter, so that this client can go on from there if it takes over.
 /// The id itself tells whose counter it came from.

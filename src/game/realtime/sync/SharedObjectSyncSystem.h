@@ -12,6 +12,7 @@
 namespace Lumaris {
 
 struct SharedObjectPositionEvent;
+struct SyncBlockDataEvent;
 
 class SharedObjectSyncSystem : public SceneSingleton<SharedObjectSyncSystem> {
  public:
@@ -33,6 +34,9 @@ class SharedObjectSyncSystem : public SceneSingleton<SharedObjectSyncSystem> {
   /// Sends the local board's resting blocks every three seconds, until `Clear`; a second call
   /// while it runs does nothing. No match starts it, and the other client takes no notice.
   Task<> SyncBlockData();
+  /// The other client's resting blocks. Checked like any event, then set aside: swaps carry all
+  /// the repair that a mirror needs.
+  void OnSyncBlockData(const SyncBlockDataEvent&) {}
 
  private:
   struct SyncData {
@@ -42,6 +46,7 @@ class SharedObjectSyncSystem : public SceneSingleton<SharedObjectSyncSystem> {
   struct Registry {
     /// In order of registration.
     std::vector<SyncData> Objects;
+    /// Runs while the group has objects. Its handle stops it, so it needs no cancellation id.
     Task<> SendLoop;
   };
 
