@@ -27,6 +27,8 @@ using namespace Hostile;
 /// The honest game and the rogue stay together when stepped in turns of at most this.
 constexpr double Turn = 0.25;
 
+constexpr int CellCount = Match3Config::DefaultRowCount * Match3Config::DefaultColCount;
+
 /// What the honest game may rightly log as it drops what the rogue sent.
 const std::regex DroppedLine(
     "\\[RelayHelper\\] Ignoring the impossible value .*|"
@@ -34,7 +36,10 @@ const std::regex DroppedLine(
     "\\[RelayHelper\\] GetGroupIdBySharedId\\(\\) - shared id error - .*|"
     "Already exist - Enemy - .*|"
     "\\[Relay\\] Dropping a malformed event .*|"
-    "\\[RelayServer\\] The rejoin snapshot is malformed");
+    "\\[RelayServer\\] The rejoin snapshot is malformed|"
+    "\\[Match3PointController\\] Rejoin - splitData length is wrong|"
+    "\\[ObstacleLayerData\\] Dropped an obstacle that cannot exist: .*|"
+    "\\[SyncRandom\\] The rejoin snapshot does not fit the streams");
 
 class RoguePeerProcess : public GameTest {
  protected:
@@ -139,14 +144,16 @@ class RoguePeerProcess : public GameTest {
     for (const char* key : PropertyKeys) rogue->SetRoomProperties({{key, INT_MAX}});
   }
 
-  /// A snapshot that the decoder takes, for both actors: its counters at their bounds, and each of
-  /// its texts of the wrong length and full of the wrong numbers.
+  /// A snapshot that the decoder takes, for both actors: its counters and blocks at their bounds,
+  /// and each of the texts that their readers check of the wrong length and full of the wrong
+  /// numbers. A block text that does not fit the board makes the whole snapshot one to drop.
   Bytes HostileSnapshot() const {
     Match3RejoinData data;
     const std::string garbage = "2147483647-2147483647-2147483647-2147483647:1-1e308\n:2-nan\n,-1-";
+    const std::string extremeBlock = "1000000-1-7-1000000:1-3600\n:2-255\n:3-3600\n,";
     for (const int actor : {rogue->LocalActorNumber(), honestActor}) {
       std::string blocks;
-      for (int cell = 0; cell < 63; ++cell) blocks += cell % 2 ? garbage : "0,";
+      for (int cell = 0; cell < CellCount; ++cell) blocks += cell % 2 ? extremeBlock : "0,";
       for (Match3RejoinData::Texts* texts :
            {&data.BlockData, &data.ObstacleData, &data.PointData, &data.EnemyData,
             &data.LineAnchors, &data.LineTracers}) {
@@ -228,9 +235,7 @@ TEST_F(RoguePeerProcess, LeavesTheHonestGamePlayingInPlay) {
   ExpectPlayedOn();
 }
 
-// Unfinished: the returning game goes in and out of the room again and again, and never takes
-// the snapshot. Whether that is the rejoin's fault or this host's is still to be found.
-TEST_F(RoguePeerProcess, DISABLED_LeavesTheHonestGamePlayingThroughARejoin) {
+TEST_F(RoguePeerProcess, LeavesTheHonestGamePlayingThroughARejoin) {
   MeetInAQuickMatch();
   honest->Do("autoplay on");
   SendEveryEvent();
@@ -243,11 +248,6 @@ TEST_F(RoguePeerProcess, DISABLED_LeavesTheHonestGamePlayingThroughARejoin) {
   honest->Restart();
   ASSERT_TRUE(PlayUntil(
       [&] {
-        const Json state = State();
-        if (state["popups"].Count() > 0 &&
-            state["popups"][0].AsString() == "PopupServiceShutDown") {
-          honest->Do("tap PopupServiceShutDown/btnOk");
-        }
         return std::ranges::any_of(heard,
                                    [](const std::string& line) { return line.ends_with(" in"); });
       },
@@ -256,21 +256,20 @@ TEST_F(RoguePeerProcess, DISABLED_LeavesTheHonestGamePlayingThroughARejoin) {
   // All of it while the returning game waits for the snapshot, which is not for long.
   SetEveryProperty(0);
   SendEveryEvent(0);
-  // Until the returning game listens for it, a snapshot is lost; this host offers it again.
-  const Bytes snapshot = HostileSnapshot();
-  int offers = 0;
+  // A host that lies about the kind of match leaves nothing to rebuild; this one keeps to it. It
+  // answers once and at once, as a host does, so the snapshot comes in with the rest of the
+  // barrage, about when the returning game gives a refusal its time to arrive.
+  rogue->SetRoomProperties({{"GT", ToInt(Match3Config::EGameType::Pvp)}});
+  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{3}, HostileSnapshot()},
+                    EReceivers::Others);
   ASSERT_TRUE(PlayUntil(
       [&] {
-        if (offers++ % 4 == 0) {
-          rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{3}, snapshot},
-                            EReceivers::Others);
-        }
         return std::ranges::any_of(rogue->Events, [](const RoomEvent& event) {
           return event.Code == RaiseEventIds::Match3CustomEvent &&
                  event.Payload == WireList{uint8_t{4}, true};
         });
       },
-      30))
+      10))
       << Status() << Lines() << honest->Log();
   rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{6}, false}, EReceivers::Others);
   SendEveryEvent();
