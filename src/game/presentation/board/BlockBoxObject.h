@@ -18,7 +18,7 @@ class BlockBoxObject : public AnimationEffect {
   /// The timer ends early, and frees nothing, if the box goes back to its pool.
   Task<> Create(Ref<BlockObject> parent, BlockDataPtr data, float seconds,
                 bool displayCreationEffect);
-  /// Never negative.
+  /// Never negative: a rejoin entry carries it, and "-" separates its fields.
   float RemainTime() const;
 
  protected:

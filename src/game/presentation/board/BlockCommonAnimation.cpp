@@ -58,6 +58,7 @@ void BlockCommonAnimation::DisplayHint(EDirection direction) {
 }
 
 void BlockCommonAnimation::DisplaySpring(EDirection direction) {
+  // A new landing restarts the spring: two at once would fight over the picture.
   Clear();
   _activeRoutine = Spring(direction);
 }
@@ -77,6 +78,7 @@ void BlockCommonAnimation::Rest() {
   OwnNode().SetLocalScale(1);
 }
 
+// One endless nudge, as the curve rests at zero before each turn ends. Hints join side neighbours.
 Routine BlockCommonAnimation::Hint(EDirection direction) {
   const Vec2 way = EDirection4Util::ToVector2(direction);
   for (float t = 0;;) {

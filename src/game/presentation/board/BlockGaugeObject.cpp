@@ -55,6 +55,7 @@ void BlockGaugeClock::UpdateGauge(uint8_t gaugeData) {
 }
 
 void BlockGaugeClock::UpdateLevel(int level) {
+  // By the level alone: the hand keeps its colour, so asking it would leave a top dial dim.
   for (const auto& sprite : sprites) sprite->SetColor(BoardViewUtil::GetSymbolColor(level));
 }
 

@@ -60,6 +60,7 @@ void BlockObject::OnBeforePushToPool() {
   for (const auto& node : {GetNode(), blockSkillTypeRenderer->GetNode(), galaxyPowerContainer}) {
     node->SetLocalScale(1);
   }
+  // A block the tutorial lifted or unmasked must not carry that to its next use.
   SetAboveDimming(false);
   SetMask(true);
   SetActive(true);
@@ -78,6 +79,7 @@ void BlockObject::SetType(EBlockType type, uint8_t gaugeInfo) {
   const bool hasSprite = BlockTypeExtension::IsNormalSpriteBlock(type);
   blockTypeRenderer->SetActive(hasSprite);
   if (hasSprite) {
+    // A galaxy power block that becomes another keeps no swirl of its own.
     RemoveAnimationEffect(EEffectType::GalaxyPower);
   } else {
     AddGalaxyPowerObject();
@@ -108,6 +110,8 @@ void BlockObject::AddGaugeBlock(uint8_t gaugeInfo) {
 }
 
 void BlockObject::UpdateLevel(int newLevel, int oldLevel) {
+  // A galaxy power block shows no level.
+  if (!BlockTypeExtension::IsNormalSpriteBlock(_type)) return;
   for (const Ref<BlockParticleEffect>& particle : Particles()) {
     if (oldLevel >= 0 && newLevel == oldLevel + 1) particle->OnBlockLevelUpgraded(this);
     if (oldLevel != newLevel + 1) continue;
@@ -135,6 +139,7 @@ void BlockObject::UpdateBlockTypeSprite(int level) {
 void BlockObject::UpdateGalaxyPower(int multiply) {
   _galaxyPower = multiply;
   galaxyPowerContainer->SetActive(multiply > 1);
+  // The halo goes with the multiplier, so that a block that loses it does not glow on.
   ShowParticle(EEffectType::GalaxyPowerHalo, multiply > 1, HaloPosition);
   if (multiply <= 1) return;
   txtGalaxyPowerMultiply->SetText(Format("x{0}", multiply));
@@ -239,6 +244,7 @@ void BlockObject::RemoveAnimationEffect(EEffectType type) {
 Task<> BlockObject::AddGalaxyPowerObject() {
   const auto effect = co_await Match3Pool::Effect()->Get(EEffectType::GalaxyPower);
   if (!effect) co_return;
+  // Asked twice, or changed while the effect came: one swirl, and only on a galaxy power block.
   if (_type != EBlockType::GalaxyPower || HasAnimationEffect(EEffectType::GalaxyPower)) {
     co_return Match3Pool::Effect()->Push(effect);
   }

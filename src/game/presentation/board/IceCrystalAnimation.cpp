@@ -25,6 +25,7 @@ Task<> IceCrystalAnimation::Display(Ref<EnemyObject> enemy) {
   const Ref<AnimationEffect> effect =
       co_await Match3Pool::Effect()->Get(EEffectType::SkillIceCrystal);
   const Ref<IceCrystalAnimation> crystal = effect.As<IceCrystalAnimation>();
+  // The enemy may have gone while the crystal was on its way.
   if (!crystal || !target) co_return Match3Pool::Effect()->Push(effect);
   enemy->AddSkillEffect(EEffectType::SkillIceCrystal, crystal.Get());
   crystal->FitTo(*enemy);

@@ -40,7 +40,7 @@ class ObstacleIceBox : public ObstacleObject {
   void Animate(std::string_view label, std::function<void()> callback) override;
   /// Has itself removed after that time.
   Task<> Thaw(float seconds);
-  /// Never negative.
+  /// Never negative: a rejoin entry carries it, and "-" separates its fields.
   float RemainTime() const;
 
  private:
