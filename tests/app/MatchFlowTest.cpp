@@ -245,6 +245,20 @@ TEST_F(MatchFlowTest, ARejoinThatFailsSettlesTheMatchOnceAndEndsAtHome) {
   EXPECT_EQ(Record().Played, 1);
 }
 
+TEST_F(MatchFlowTest, ARejoinThatEndsWithoutAClaimCountsNoWinFromAnOlderOne) {
+  ReachHome();
+  const auto session = UserDataManager::Instance();
+  // An older claim's trophies are still the session's last difference.
+  ServerModel::Instance()->Diff.ParseData(Json::Parse(R"({"attr":{"currency":{"trophy":30}}})"));
+  session->LastGameType = EGameType::Pvp;
+  // Without a room name there is nothing to rejoin, and nothing is claimed.
+  Testing::ExpectError("room name is empty");
+  const Task<> rejoin = Game()->Rejoin("", false);
+  ASSERT_TRUE(RunUntil([&] { return !rejoin.IsRunning(); }, 60));
+  EXPECT_FALSE(session->LastPvpGameWin);
+  EXPECT_FALSE(IsVisible("LoadingView"));
+}
+
 TEST_F(MatchFlowTest, ASearchCanBeCancelledAtAnyMomentAndBegunAgain) {
   ReachHome();
   PressPlay();

@@ -382,11 +382,19 @@ class TwoPlayerMatch : public testing::Test {
     return highest;
   }
 
-  /// OK to whatever alert the player sees, as a player would press it.
+  /// OK to the alert that the player sees, as they would press it: one that waits its turn, or
+  /// that something covers, is left for later.
   static void AnswerAlerts(const Player& player) {
     const Json popups = State(player)["popups"];
-    for (const Json& popup : popups.Items()) {
-      if (popup.AsString() == "PopupAlert") player.client->Do("tap PopupAlert/btnOk");
+    if (popups.Count() == 0 || popups[popups.Count() - 1].AsString() != "PopupAlert") return;
+    const Json tree = player.client->Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      const std::string path = node.GetText("path");
+      if (path.find("PopupAlert/") != std::string::npos && path.ends_with("/btnOk") &&
+          node.GetBool("tappable") && !node.GetBool("covered")) {
+        player.client->Do("tap PopupAlert/btnOk");
+        return;
+      }
     }
   }
 
@@ -419,6 +427,32 @@ class TwoPlayerMatch : public testing::Test {
       for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
     }
     proxy->SetDown(false);
+  }
+
+  /// Cuts the room service for `seconds` in mid-match; both are back in it afterwards with boards
+  /// that agree, and finish it with one result.
+  void OutlastAnOutage(double seconds) {
+    throughProxy = true;
+    pointsMayDrift = true;
+    Open({}, RandomDeck(7), LaneDeck);
+    StartQuickMatch("btnStartPvPMode");
+    // Both build some defence, to outlast the time away.
+    MoveAtRest(beta, 6);
+    MoveAtRest(alpha, 3);
+    CutTheRoomService(seconds);
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
+          return BothPlaying();
+        },
+        60))
+        << State(alpha).Dump() << "\n"
+        << State(beta).Dump() << alpha.client->Log();
+    EXPECT_EQ(Disagreement(), "");
+    PlayToTheEnd(&alpha);
+    ReturnHome();
+    ExpectOneVersusLostBy("Beta");
+    ExpectNoErrors();
   }
 
   /// Sorted, when dealt.
@@ -556,31 +590,12 @@ TEST_F(TwoPlayerMatch, AReturnToARoomThatIsGoneSettlesTheMatchAtHome) {
   ExpectNoErrors();
 }
 
-TEST_F(TwoPlayerMatch, BothPlayersOutlastOutagesOfTheRoomServiceAndAgreeOnOneResult) {
-  throughProxy = true;
-  pointsMayDrift = true;
-  Open({}, RandomDeck(7), LaneDeck);
-  StartQuickMatch("btnStartPvPMode");
-  // Both build some defence, to outlast the time away.
-  MoveAtRest(beta, 6);
-  MoveAtRest(alpha, 3);
-  for (const double seconds : {10.0}) {
-    CutTheRoomService(seconds);
-    ASSERT_TRUE(PlayUntil(
-        [&] {
-          for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
-          return BothPlaying();
-        },
-        60))
-        << seconds << "\n"
-        << State(alpha).Dump() << "\n"
-        << State(beta).Dump() << alpha.client->Log();
-    EXPECT_EQ(Disagreement(), "") << seconds;
-  }
-  PlayToTheEnd(&alpha);
-  ReturnHome();
-  ExpectOneVersusLostBy("Beta");
-  ExpectNoErrors();
+TEST_F(TwoPlayerMatch, BothPlayersOutlastAShortOutageOfTheRoomServiceAndAgreeOnOneResult) {
+  OutlastAnOutage(10);
+}
+
+TEST_F(TwoPlayerMatch, BothPlayersOutlastAMinuteWithoutTheRoomServiceAndAgreeOnOneResult) {
+  OutlastAnOutage(60);
 }
 
 TEST_F(TwoPlayerMatch, ASlowLinkStillEndsInOneAgreedResult) {

@@ -31,6 +31,7 @@
 #include "game/server/ResponseData.h"
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
+#include "game/server/records/Diff.h"
 #include "platform/rooms/RelayNetwork.h"
 
 namespace Lumaris {
@@ -49,13 +50,17 @@ void AnnounceAndLeaveRoom() {
   Server::Instance()->Relay->LeaveRoom(true);
 }
 
-Task<> ClaimAsDisconnected(std::string matchId) {
+/// The trophies that the claim gained or lost; none when it failed. Read from the claim's own
+/// answer: the session's last difference may be an older claim's.
+Task<int> ClaimAsDisconnected(std::string matchId) {
   const ResponseData response =
       co_await Server::Instance()->MatchClaimDc(ServerModel::Instance()->Token(), matchId);
   if (!response.Success) {
     Log::Error("[GamaManager] Rejoin fail - error msg : {0}, code : {1}", response.Message,
                response.ErrorCode);
+    co_return 0;
   }
+  co_return Models::Diff::GetTrophyDiff(Models::Diff::Of(response.ResponseModels));
 }
 
 }  // namespace
@@ -142,10 +147,9 @@ Task<> GameManager::RunRejoin(std::string roomName, bool hasBeenReady) {
   // A match held for the rejoin goes now.
   if (Match3::Initialized) co_await ReadyForReset(true);
 
-  if (!roomName.empty()) co_await ClaimAsDisconnected(roomName);
+  const int trophies = roomName.empty() ? 0 : co_await ClaimAsDisconnected(roomName);
   if (const auto session = UserDataManager::Instance(); session->LastGameType == EGameType::Pvp) {
-    session->LastPvpGameWin =
-        ServerModel::Instance()->Diff.GetCurrencyDiff(Models::Diff::Type::Trophy) > 0;
+    session->LastPvpGameWin = trophies > 0;
   }
   LobbyMain::Instance()->ShowLobby(ELobbyType::Home);
   SoundManager::Instance()->LoadLobbySounds();

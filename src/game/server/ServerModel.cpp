@@ -28,7 +28,7 @@ Json ServerModel::ParseServerData(EServerApi api, std::string_view data) {
   Error = Models::FromJson<Models::Error>(root["error"]);
   if (!RequiredParseResponseModel(api)) return root;
 
-  Diff.ParseData(root.Has("diff") ? root["diff"] : root["reward"]["diff"]);
+  Diff.ParseData(Models::Diff::Of(root));
   Time = root.GetLong("time", Time);
   for (const auto& [key, value] : root.Members()) {
     if (key == "message" || key == "token") {

@@ -22,6 +22,10 @@ int Diff::Consume(Type type) {
   return index < _currencyDiff.size() ? std::exchange(_currencyDiff[index], 0) : 0;
 }
 
+Json Diff::Of(const Json& response) {
+  return response.Has("diff") ? response["diff"] : response["reward"]["diff"];
+}
+
 int Diff::GetDiaDiff(const Json& data) {
   int sum = 0;
   for (const char* name : {"dia_google", "dia_ios", "dia_free"}) {

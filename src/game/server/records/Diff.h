@@ -21,6 +21,8 @@ class Diff final : public IServerModel {
   /// Gives a currency's change and zeroes it, so that it is shown once.
   int Consume(Type type);
 
+  /// The difference that a response carries, at its top or inside its reward; null without one.
+  static Json Of(const Json& response);
   static int GetDiaDiff(const Json& data);
   static int GetGoldDiff(const Json& data);
   static int GetCoopKeyDiff(const Json& data);
