@@ -1,6 +1,7 @@
 #include "support/MatchTest.h"
 
 #include "game/combat/points/Match3PointController.h"
+#include "game/data/statics/Statics.h"
 #include "game/events/tutorial/TutorialManager.h"
 #include "game/match/ai/AISystem.h"
 #include "game/match/ai/AiPlayer.h"
@@ -21,6 +22,23 @@ class AiTest : public MatchTest {
     return Match3::Blocks[1]->GetCurrentBlockStatus(true).BlockIds != before.BlockIds;
   }
 };
+
+TEST_F(AiTest, AComputerDeckIsDrawnFromTheSkillsTheSheetHas) {
+  Statics& statics = *Statics::Instance();
+  const auto kept = statics.BlockSkill.AllRows();
+  // Only seven rows are left, with gaps among them.
+  for (const int id : statics.BlockSkill.Keys()) {
+    if (id % 7 != 0) statics.BlockSkill.Remove(id);
+  }
+  for (int round = 0; round < 20; ++round) {
+    AISystem::Instance()->UpdateSkillList();
+    ASSERT_EQ(AISystem::Instance()->SkillTypes.size(), 5U);
+    for (const auto& [colour, skill] : AISystem::Instance()->SkillTypes) {
+      EXPECT_TRUE(statics.GetBlockSkillType(skill)) << ToInt(skill);
+    }
+  }
+  statics.BlockSkill.SetRows(kept);
+}
 
 TEST_F(AiTest, GalaxyPowerGoesToTheLastOfTheHighestTowers) {
   StartMatch(EGameType::Pvp);

@@ -184,6 +184,22 @@ TEST_F(Matchmaking, AMalformedCardIsRefused) {
   EXPECT_EQ(Rooms().State(), EClientState::ConnectedToMasterServer);
 }
 
+TEST_F(Matchmaking, ACardThatNamesASkillTheSheetLacksIsRefused) {
+  Testing::ExpectError("names a skill that block_skill lacks");
+  const auto skill =
+      static_cast<EBlockSkillType>(peer.Identity.Properties.FindAs<Bytes>("skill_types")->at(0));
+  const auto row = Statics::Instance()->GetBlockSkillType(skill);
+  ASSERT_TRUE(row);
+  Statics::Instance()->BlockSkill.Remove(ToInt(skill));
+  HostPeer();
+  RunFor(0.5);
+  EXPECT_FALSE(relay->IsReadyForGame());
+  EXPECT_EQ(Rooms().State(), EClientState::ConnectedToMasterServer);
+
+  Statics::Instance()->BlockSkill.Add(ToInt(skill), row);
+  EXPECT_TRUE(PlayerInfo().SetRemotePlayer(peer.Identity.Properties));
+}
+
 TEST_F(Matchmaking, ATemporaryRoomAnswersEvenWhenRefusedAndLeavesNothingSet) {
   Testing::AllowError("[ServerRequester]");
   hooks.CreateResult = RoomHookResult::NotMatchWithServer;

@@ -104,6 +104,16 @@ TEST_F(ServerModelTest, AShortDeckOrABadIndexIsNotReadPastTheEnd) {
   EXPECT_EQ(decks.GetDeckByIndex(3), decks.GetDeckByIndex(0));
 }
 
+TEST_F(ServerModelTest, ADeckNumberPastTheSkillsIsNoSkillNeverAnotherOne) {
+  Route(R"({"decks":{"deck_1":[300,-1,0,51,5]}})");
+  const Decks::Deck& deck = model->UserInit.Tower.Decks.GetDeckByIndex(0);
+  for (const EBlockType colour : {EBlockType::NormalRed, EBlockType::NormalYellow,
+                                  EBlockType::NormalGreen, EBlockType::NormalBlue}) {
+    EXPECT_EQ(deck.at(colour), EBlockSkillType::None) << ToInt(colour);
+  }
+  EXPECT_EQ(deck.at(EBlockType::NormalPurple), EBlockSkillType::Ice);
+}
+
 TEST_F(ServerModelTest, KeyValueEntriesAccumulateApartFromTheAnswer) {
   Json answer = Route(R"({"kv":{"tutorial":{"level":3,"events":"201"}}})")["kv"]["tutorial"];
   answer.Set("events", "edited by a caller");

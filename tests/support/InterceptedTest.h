@@ -1,6 +1,7 @@
 // The whole game on its embedded backend, with a say in any answer and a record of each request.
 #pragma once
 
+#include <functional>
 #include <map>
 
 #include "main/EmbeddedHttpTransport.h"
@@ -45,6 +46,11 @@ class InterceptedTest : public HomeTest {
     return bodies;
   }
 
+  /// The backend's answers for `path` pass through `edit` first, until the next `Open`.
+  void Rewrite(const std::string& path, std::function<Json(Json)> edit) {
+    _rewrites[path] = std::move(edit);
+  }
+
   void SetDelay(double seconds) { _http->DelaySeconds = seconds; }
 
   void DismissAlert() { Do("until PopupAlert\nwait 0.5\ntap PopupAlert/btnOk\nwait 0.5"); }
@@ -69,10 +75,15 @@ class InterceptedTest : public HomeTest {
     }
     const Backend::Answer answer = client->EmbeddedServer().Handle(
         request.Method == EHttpMethod::Get ? "GET" : "POST", PathOf(request), request.Body);
-    return HttpResponse::Answer(answer.Status, answer.Body);
+    const auto rewrite = _rewrites.find(PathOf(request));
+    if (rewrite == _rewrites.end() || answer.Status != 200) {
+      return HttpResponse::Answer(answer.Status, answer.Body);
+    }
+    return HttpResponse::Answer(answer.Status, rewrite->second(Json::Parse(answer.Body)).Dump());
   }
 
   Testing::FakeHttp* _http = nullptr;
+  std::map<std::string, std::function<Json(Json)>> _rewrites;
   std::map<std::string, std::vector<HttpResponse>> _scripts;
 };
 

@@ -121,9 +121,10 @@ Task<> GameManager::PlayWithAi(std::string roomId) {
 Task<> GameManager::PlayMultiGame() { return _start = StartMultiGame(); }
 
 Task<> GameManager::StartMultiGame() {
-  const float buildSeconds = co_await BuildNewMatch();
+  const std::optional<float> buildSeconds = co_await BuildNewMatch();
+  if (!buildSeconds) co_return;
   RelayWrapper::LoadMatch3Complete();
-  co_await WaitForOpponentLoadComplete(buildSeconds);
+  co_await WaitForOpponentLoadComplete(*buildSeconds);
   if (!co_await BeginMatch()) co_return;
 
   if (TutorialManager::IsTutorial) TutorialManager::Instance()->StartTutorial();
@@ -133,7 +134,7 @@ Task<> GameManager::StartMultiGame() {
 }
 
 Task<> GameManager::PlaySoloMode() {
-  co_await BuildNewMatch();
+  if (!co_await BuildNewMatch()) co_return;
   SoloModeManager::Instance()->OnInGameInitialized();
   if (!co_await BeginMatch()) co_return;
 
@@ -144,13 +145,23 @@ Task<> GameManager::PlaySoloMode() {
   }
 }
 
-Task<float> GameManager::BuildNewMatch() {
+Task<std::optional<float>> GameManager::BuildNewMatch() {
   const ScopedFlag building(_isBuilding);
   Status = EStatus::InGameReady;
   co_await LoadingView::Instance()->Show();
   LobbyMain::Instance()->HideLobby();
   const double start = Time::RealSinceStart();
-  co_await InitInGame(false);
+  // A deck or a sheet that the match cannot be built from; it is never played half-built.
+  std::string failure;
+  try {
+    co_await InitInGame(false);
+  } catch (const std::exception& error) {
+    failure = error.what();
+  }
+  if (!failure.empty()) {
+    co_await RefuseMatch(std::move(failure));
+    co_return std::nullopt;
+  }
   co_return static_cast<float>(Time::RealSinceStart() - start);
 }
 

@@ -3,6 +3,8 @@
 // Its bodies are in GameManager.cpp (the start) and GameManager{End,Rejoin,Reset}.cpp.
 #pragma once
 
+#include <optional>
+
 #include "engine/tasks/Task.h"
 #include "game/Namespace.h"
 #include "game/framework/singletons/SceneSingleton.h"
@@ -79,7 +81,10 @@ class GameManager : public SceneSingleton<GameManager> {
 
   Task<> StartMultiGame();
   /// Gives the seconds that it took.
-  Task<float> BuildNewMatch();
+  /// The seconds it took; none when the match could not be built and has been refused.
+  Task<std::optional<float>> BuildNewMatch();
+  /// Takes a match that failed to build down, and brings the player home with word of it.
+  Task<> RefuseMatch(std::string reason);
   /// False if the match ended before play began.
   Task<bool> BeginMatch();
   static Task<> ReleaseUnusedResources();

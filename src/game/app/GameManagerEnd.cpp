@@ -7,6 +7,7 @@
 #include "engine/tasks/Task.h"
 #include "engine/tasks/Wait.h"
 #include "game/app/GameManager.h"
+#include "game/app/LoadingView.h"
 #include "game/app/MatchClaim.h"
 #include "game/app/UserTokenManager.h"
 #include "game/combat/waves/WaveSystem.h"
@@ -118,6 +119,28 @@ Task<> GameManager::LoadLobby(Ref<PopupBase> endPopup) {
     closable->NotifyClosable();
     co_await WaitFor([endPopup] { return !endPopup; });
   }
+  EnterLobby();
+}
+
+Task<> GameManager::RefuseMatch(std::string reason) {
+  Log::Error("[GameManager] The match could not be built, and is refused: {}", reason);
+  Match3::Initialized = false;
+  // Nothing of it is claimed: no move was made, and a peer sees an opponent who left.
+  Status = EStatus::InGameEnd;
+  StopMatchSystems();
+  if (!GameConfig::LocalTest) Server::Instance()->Relay->LeaveRoom(true);
+  co_await DisposeMatch3();
+  if (Match3Config::IsMultiGame() && Match3Config::AiPlay) {
+    Match3Config::AiPlay = false;
+    GameConfig::LocalTest = false;
+  }
+  LobbyMain::Instance()->ShowLobby(Match3Config::IsSoloEvent() ? ELobbyType::Event
+                                                               : ELobbyType::Home);
+  SoundManager::Instance()->LoadLobbySounds();
+  LobbyMain::Instance()->OnLobbyPostEnable();
+  co_await NextFrame();
+  LoadingView::Instance()->Hide();
+  PopupManager::Instance()->ShowAlert("UNKNOWN_ERROR");
   EnterLobby();
 }
 

@@ -74,11 +74,17 @@ Ref<T> Match3::Make(int groupId) {
 void Match3::Init(int groupId, bool rejoin) {
   GroupId = groupId;
   Initialized = true;
-  CreateDirectGetter(groupId);
-  Data = Make<Match3Data>(groupId);
-  Data->Init(groupId, rejoin);
-  controllers->Init(groupId, rejoin);
-  layer->Init(groupId, rejoin);
+  // A board that fails half-way leaves the match unbuilt; whoever began it takes it down.
+  try {
+    CreateDirectGetter(groupId);
+    Data = Make<Match3Data>(groupId);
+    Data->Init(groupId, rejoin);
+    controllers->Init(groupId, rejoin);
+    layer->Init(groupId, rejoin);
+  } catch (...) {
+    Initialized = false;
+    throw;
+  }
 }
 
 void Match3::CreateDirectGetter(int groupId) {

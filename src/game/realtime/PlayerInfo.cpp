@@ -42,6 +42,14 @@ bool AreSkills(const Bytes& types, const Bytes& levels) {
          std::ranges::all_of(types, isSkill);
 }
 
+/// Every skill has its row in `block_skill`: the match is built from those rows.
+bool AreKnownSkills(const Bytes& types) {
+  const auto hasRow = [](uint8_t type) {
+    return Statics::Instance()->GetBlockSkillType(static_cast<EBlockSkillType>(type)) != nullptr;
+  };
+  return std::ranges::all_of(types, hasRow);
+}
+
 }  // namespace
 
 void PlayerInfo::Clear() {
@@ -91,6 +99,10 @@ bool PlayerInfo::SetRemotePlayer(const WireTable& properties) {
   if (!AreSkills(*types, *levels) || !emoticons || emoticons->size() != GameConfig::EmoticonCount ||
       CriticalDamage < 0 || CriticalDamage > MaxCriticalDamage) {
     Log::Error("[PlayerInfo] The remote player's card is malformed");
+    return false;
+  }
+  if (!AreKnownSkills(*types)) {
+    Log::Error("[PlayerInfo] The remote player's card names a skill that block_skill lacks");
     return false;
   }
   for (int i = 0; i < StageData::BlockTypeCount; ++i) {

@@ -104,9 +104,11 @@ void AISystem::UpdateSkillList() {
     for (const EBlockSkillType skill : GetTutorialSkills()) deck.emplace_back(skill, 1);
   } else {
     const Statics& statics = *Statics::Instance();
-    for (const int id : RandomUtil::GetIntListByCount(1, statics.BlockSkill.Count() + 1,
-                                                      Match3Config::GetBlockTypeCount(), false)) {
-      const auto skill = static_cast<EBlockSkillType>(id);
+    // Drawn among the rows there are: a sheet may lack one, and its number is then no skill.
+    const auto ids = statics.BlockSkill.Keys();
+    for (const int draw : RandomUtil::GetIntListByCount(1, SaturateToInt(ids.size()) + 1,
+                                                        Match3Config::GetBlockTypeCount(), false)) {
+      const auto skill = static_cast<EBlockSkillType>(ids[draw - 1]);
       deck.emplace_back(skill, statics.GetMinClassLevelByRareness(
                                    statics.GetBlockSkillRarenessBySkillType(skill)));
     }

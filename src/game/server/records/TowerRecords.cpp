@@ -1,5 +1,6 @@
 #include "game/server/records/TowerRecords.h"
 
+#include "base/Enum.h"
 #include "base/Log.h"
 #include "base/Numbers.h"
 #include "game/data/statics/Statics.h"
@@ -54,7 +55,10 @@ void Decks::ParseCustomData(const Json& data, EServerApi api) {
     Deck& deck = DeckInfo[index];
     if (list.size() >= DeckSize) {
       for (int position = 0; position < DeckSize; ++position) {
-        deck[static_cast<EBlockType>(position + 1)] = static_cast<EBlockSkillType>(list[position]);
+        // No skill for a number past the skills: the match refuses such a deck, and says so.
+        const auto skill = EnumFromInt<EBlockSkillType>(list[position]);
+        if (!skill) Log::Warning("[Decks] {} holds no skill {}", NameOf(index), list[position]);
+        deck[static_cast<EBlockType>(position + 1)] = skill.value_or(EBlockSkillType::None);
       }
       _acceptedDecks[index] = list;
     } else if (data.Has(NameOf(index))) {
