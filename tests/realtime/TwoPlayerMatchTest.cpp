@@ -327,11 +327,11 @@ class TwoPlayerMatch : public testing::Test {
     PlayToTheEnd(player ? std::vector{player} : std::vector<Player*>{});
   }
 
-  /// The same, with `players` taking rounds in turn.
+  /// The same, with `players[i]` moving in round i, and the last of them in every round after.
   void PlayToTheEnd(const std::vector<Player*>& players) {
-    for (int round = 0; Status(alpha) == "InGamePlaying"; ++round) {
-      ASSERT_LT(round, 60) << "The match does not end";
-      players.empty() ? Play(5) : MoveAtRest(*players[round % players.size()], 5);
+    for (size_t round = 0; Status(alpha) == "InGamePlaying"; ++round) {
+      ASSERT_LT(round, 60u) << "The match does not end";
+      players.empty() ? Play(5) : MoveAtRest(*players[std::min(round, players.size() - 1)], 5);
       const std::string disagreement = Disagreement(30);
       if (disagreement != "a match has gone") ASSERT_EQ(disagreement, "");
     }
@@ -459,11 +459,12 @@ TEST_F(TwoPlayerMatch, AVersusMatchOfRandomDecksStaysMirroredAndEndsInOneWinAndO
 
 TEST_F(TwoPlayerMatch, EachBoardsPointsStayItsCopysThroughAVersusMatchWithBothPlayersMoving) {
   // Kills, bonuses, moves and their prices reach both copies of each board: at every rest the
-  // points agree, from the first wave to the end.
+  // points agree, from the first wave to the end. Both build up their boards through the first
+  // boss; then Beta stops, and loses.
   pointsOnly = true;
   Open({}, RandomDeck(7), RandomDeck(8));
   StartQuickMatch("btnStartPvPMode");
-  PlayToTheEnd({&alpha, &beta});
+  PlayToTheEnd({&alpha, &beta, &alpha, &beta, &alpha, &beta, &alpha});
   ReturnHome();
   ExpectNoErrors();
 }
