@@ -36,9 +36,9 @@ class PeerBoardTest : public MatchTest {
     return Match3::Blocks[0]->GetCurrentBlockStatus(true);
   }
   void ReceiveSwap(int from, int to, const BlockStatus& status,
-                   std::vector<int> ticks = std::vector(6, 0)) {
-    Match3SwapManager::SwapByRpc(from, to, 77, status.Types, status.Levels, status.GalaxyPowers,
-                                 status.GaugeData, ticks);
+                   std::vector<int> ticks = std::vector(6, 0), int coin = 77, int earned = 0) {
+    Match3SwapManager::SwapByRpc(from, to, coin, status.Types, status.Levels, status.GalaxyPowers,
+                                 status.GaugeData, ticks, earned);
     Settle();
   }
   void ReceiveShuffle(const BlockStatus& status) {
@@ -91,6 +91,44 @@ TEST_F(PeerBoardTest, EveryMoveThatThePeerPaidForIsPaidForOnceOnItsCopy) {
   ReceiveSwap(3, 2, Snapshot("r r . r y6 b3 g . p"));
   EXPECT_EQ(Match3::Points[1]->Point, 77 - price);
   ExpectSound(1);
+}
+
+TEST_F(PeerBoardTest, TheOwnersPointsCountEachKillAndBonusOnceWhicheverSideCountedItFirst) {
+  // The owner's points come with the earnings they hold. An earning that one side has counted and
+  // the other not yet is counted once, when it comes, and then the copy is the owner's again.
+  const struct {
+    const char* name;
+    int counted;     // on both sides before the swap
+    int hereFirst;   // a kill that the owner will count after it sent the swap
+    int thereFirst;  // a bonus whose flight ended there before the swap, and ends here after it
+  } cases[] = {
+      {"in step", 16, 0, 0},
+      {"the owner's bonus first", 16, 0, 80},
+      {"this side's kill first", 0, 16, 0},
+      {"one each way", 16, 16, 80},
+  };
+  GameConfig::LocalTest = false;
+  for (const auto& [name, counted, hereFirst, thereFirst] : cases) {
+    SCOPED_TRACE(name);
+    SetBoard("r r . r y6 b3 g . p", 1);
+    Match3PointController& copy = *Match3::Points[1];
+    copy.SetPointPriceData();
+    const int start = copy.Point, price = copy.Price;
+    for (const int kill : {counted, hereFirst}) {
+      if (kill > 0) copy.UpdatePointByEnemyDestroy(kill);
+    }
+    const int ownersEarned = counted + thereFirst;
+    ReceiveSwap(3, 2, Snapshot("r r . r y6 b3 g . p"), std::vector(6, 0), start + ownersEarned,
+                ownersEarned);
+    // What this side has counted, and the move.
+    EXPECT_EQ(copy.Point, start + counted + hereFirst - price);
+    if (thereFirst > 0) {
+      (void)copy.AddBonusCoin(EBonusPointBy::BossEnemyHalfHp, {}, thereFirst);
+      RunFor(2);
+    }
+    // What the owner has once the kill reaches it.
+    EXPECT_EQ(copy.Point, start + ownersEarned + hereFirst - price);
+  }
 }
 
 TEST_F(PeerBoardTest, AShuffleIsMadeToFit) {

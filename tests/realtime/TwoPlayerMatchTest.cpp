@@ -234,12 +234,14 @@ class TwoPlayerMatch : public testing::Test {
       }
       if (!mine.GetBool("stable") || !theirs.GetBool("stable")) continue;
       const auto differences = [&](bool withHitPoints, bool withAnchors) {
+        const auto summary = [&](const Json& board) {
+          return pointsOnly ? Format("points {0}", board.GetInt("points"))
+                            : Summary(board, withHitPoints, withAnchors, !pointsMayDrift);
+        };
         std::string text;
         for (const int group : {Local, Remote}) {
-          const Json& ownBoard = mine["boards"][group];
-          const Json& copyBoard = theirs["boards"][1 - group];
-          const std::string own = Summary(ownBoard, withHitPoints, withAnchors, !pointsMayDrift);
-          const std::string copy = Summary(copyBoard, withHitPoints, withAnchors, !pointsMayDrift);
+          const std::string own = summary(mine["boards"][group]);
+          const std::string copy = summary(theirs["boards"][1 - group]);
           if (own != copy) text += Format("board {0}:\n{1}\nits copy:\n{2}\n", group, own, copy);
         }
         return text;
@@ -322,9 +324,14 @@ class TwoPlayerMatch : public testing::Test {
   /// Plays rounds of moves by `player`, or of nobody's, checking the copies after each, until a
   /// side has ended.
   void PlayToTheEnd(Player* player) {
-    for (int round = 0; Status(alpha) == "InGamePlaying"; ++round) {
-      ASSERT_LT(round, 60) << "The match does not end";
-      player ? MoveAtRest(*player, 5) : Play(5);
+    PlayToTheEnd(player ? std::vector{player} : std::vector<Player*>{});
+  }
+
+  /// The same, with `players[i]` moving in round i, and the last of them in every round after.
+  void PlayToTheEnd(const std::vector<Player*>& players) {
+    for (size_t round = 0; Status(alpha) == "InGamePlaying"; ++round) {
+      ASSERT_LT(round, 60u) << "The match does not end";
+      players.empty() ? Play(5) : MoveAtRest(*players[std::min(round, players.size() - 1)], 5);
       const std::string disagreement = Disagreement(30);
       if (disagreement != "a match has gone") ASSERT_EQ(disagreement, "");
     }
@@ -458,6 +465,8 @@ class TwoPlayerMatch : public testing::Test {
   /// Sorted, when dealt.
   std::optional<std::pair<std::vector<int>, std::vector<int>>> decks;
   bool quietHitPoints = false;
+  /// Each board and its copy are compared on their points alone.
+  bool pointsOnly = false;
   /// A move or kill under way when both links broke may leave a board's points apart from its
   /// copy's; everything else must still agree.
   bool pointsMayDrift = false;
@@ -479,6 +488,18 @@ TEST_F(TwoPlayerMatch, AVersusMatchOfRandomDecksStaysMirroredAndEndsInOneWinAndO
   ReturnHome();
 
   ExpectOneVersusLostBy("Beta");
+  ExpectNoErrors();
+}
+
+TEST_F(TwoPlayerMatch, EachBoardsPointsStayItsCopysThroughAVersusMatchWithBothPlayersMoving) {
+  // Kills, bonuses, moves and their prices reach both copies of each board: at every rest the
+  // points agree, from the first wave to the end. Both build up their boards through the first
+  // boss; then Beta stops, and loses.
+  pointsOnly = true;
+  Open({}, RandomDeck(7), RandomDeck(8));
+  StartQuickMatch("btnStartPvPMode");
+  PlayToTheEnd({&alpha, &beta, &alpha, &beta, &alpha, &beta, &alpha});
+  ReturnHome();
   ExpectNoErrors();
 }
 

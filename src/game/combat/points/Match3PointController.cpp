@@ -83,6 +83,7 @@ void Match3PointController::SetPointPriceData() {
   GalaxyPowerMaxDelta = stage.RainbowGaugeMaxDelta;
   Match4GalaxyPowerExp = stage.Match4GalaxyPowerExp;
   Match5GalaxyPowerExp = stage.Match5GalaxyPowerExp;
+  Earned = 0;
 
   if (TutorialManager::IsFirstGameTutorial()) {
     Point = FirstGameTutorialPoint;
@@ -121,8 +122,18 @@ void Match3PointController::AddPoint(int amount) {
                                                       Point);
 }
 
+void Match3PointController::Earn(int amount) {
+  Earned = SaturatingAdd(Earned, amount);
+  AddPoint(amount);
+}
+
+void Match3PointController::TakeOwnersPoint(int point, int ownersEarned) {
+  Point = point;
+  AddPoint(SaturatingSubtract(Earned, ownersEarned));
+}
+
 void Match3PointController::UpdatePointByEnemyDestroy(const EnemyObject& enemy) {
-  AddPoint(GetPoint(enemy));
+  Earn(GetPoint(enemy));
 }
 
 int Match3PointController::GetPoint(const EnemyObject& target) const {
@@ -141,7 +152,7 @@ int Match3PointController::GetHalfPoint(const EnemyObject& target) const {
 
 Task<> Match3PointController::AddBonusCoin(EBonusPointBy, Vec3 position, int bonusCoin) {
   Match3::Effects[GroupId]->DisplayCoinEffect(position, bonusCoin);
-  if (!co_await TaskExtension::Delay(EffectFlightMs)) AddPoint(bonusCoin);
+  if (!co_await TaskExtension::Delay(EffectFlightMs)) Earn(bonusCoin);
 }
 
 Task<> Match3PointController::AddRainbowPoint(EBonusPointBy, Vec3 position, int point) {

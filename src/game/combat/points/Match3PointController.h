@@ -1,6 +1,11 @@
 // The economy of one board: its points, the rising prices, and the galaxy power gauge.
 //
 // Purchases arrive on the event bus; whoever posts one has checked that the points cover it.
+//
+// Each side counts the kills and bonuses of both boards for itself, at its own moment, while the
+// owner of a board tells the other side its points with each full swap. So each board keeps the sum
+// of what it earned, and the owner sends its own with its points: the copy then knows which of its
+// earnings those points hold already, and which the owner has yet to count.
 #pragma once
 
 #include <string>
@@ -37,7 +42,7 @@ class Match3PointController : public Match3SceneController<Match3PointController
   void SetPointPriceData();
   void UpdatePointByEnemyDestroy(const EnemyObject& enemy);
   /// A kill whose worth was reckoned while the enemy was still at hand.
-  void UpdatePointByEnemyDestroy(int point) { AddPoint(point); }
+  void UpdatePointByEnemyDestroy(int point) { Earn(point); }
   int GetPoint(const EnemyObject& target) const;
   /// Of an enemy of this board of the wave and type.
   int GetPoint(int waveId, EEnemyType type) const;
@@ -49,6 +54,13 @@ class Match3PointController : public Match3SceneController<Match3PointController
   int GetSpecialMatchRainbowPoint(int removingIndexCount) const;
   /// Starts the next, larger gauge.
   void SetRainbowNextLevel();
+
+  /// The owner's points, which held `ownersEarned` of earnings, on the copy of the owner's board:
+  /// what this side has earned beyond that is still to come there, and what it has earned less is
+  /// still to come here.
+  void TakeOwnersPoint(int point, int ownersEarned);
+  /// From a rejoin snapshot on, the board rebuilt from it and its copy count their earnings anew.
+  void StartEarningsAfresh() { Earned = 0; }
 
   std::string ToRejoinData() const;
   void InitWithRejoinData();
@@ -68,9 +80,12 @@ class Match3PointController : public Match3SceneController<Match3PointController
   int GalaxyPowerMaxDelta = 0;
   float Match4GalaxyPowerExp = 0;
   float Match5GalaxyPowerExp = 0;
+  /// The sum of the kills and bonuses that have counted here, not of purchases.
+  int Earned = 0;
 
  private:
   void AddPoint(int amount);
+  void Earn(int amount);
   void Purchase(int& price, int nextPrice, EObserverKey priceKey);
 };
 

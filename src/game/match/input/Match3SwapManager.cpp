@@ -75,8 +75,10 @@ void TellPeer(int groupId, int oldIndex, int newIndex) {
   if (groupId != Local || GameConfig::LocalTest) return;
   if (!Match3::Stables[Local]->IsStable()) return RelayWrapper::Swap(oldIndex, newIndex);
   const BlockStatus& before = Match3::Blocks[Local]->GetCurrentBlockStatus(false);
-  RelayWrapper::Swap(oldIndex, newIndex, Match3::Points[Local]->Point, before.Types, before.Levels,
-                     before.GalaxyPowers, before.GaugeData, SyncRandom::LocalRandomBlockDataTick());
+  const auto points = Match3::Points[Local];
+  RelayWrapper::Swap(oldIndex, newIndex, points->Point, before.Types, before.Levels,
+                     before.GalaxyPowers, before.GaugeData, SyncRandom::LocalRandomBlockDataTick(),
+                     points->Earned);
 }
 
 void OnMatched(int groupId, int src, int dst, std::vector<BlockRemovalData> matches) {
@@ -178,7 +180,7 @@ void SwapByRpc(int oldIndex, int newIndex) {
 
 void SwapByRpc(int oldIndex, int newIndex, int coin, std::vector<int> oldTypes,
                std::vector<uint8_t> oldLevels, std::vector<uint8_t> oldGalaxyPowers,
-               std::vector<uint8_t> oldGauges, const std::vector<int>& randomTicks) {
+               std::vector<uint8_t> oldGauges, const std::vector<int>& randomTicks, int earned) {
   const BlockStatus before{{},
                            std::move(oldTypes),
                            std::move(oldLevels),
@@ -188,7 +190,7 @@ void SwapByRpc(int oldIndex, int newIndex, int coin, std::vector<int> oldTypes,
       !SyncRandom::AreValidRemoteTicks(randomTicks)) {
     return LogDroppedSwap(oldIndex, newIndex);
   }
-  Match3::Points[Remote]->Point = coin;
+  Match3::Points[Remote]->TakeOwnersPoint(coin, earned);
   if (Match3::Stables[Remote]->IsStable()) {
     SyncRandom::UpdateTicks(randomTicks);
     Match3::Blocks[Remote]->UpdateBlockStatus(before);

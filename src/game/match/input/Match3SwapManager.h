@@ -15,10 +15,11 @@ void Swap(int groupId, int oldIndex, int newIndex, bool isReturn = false);
 
 // The peer's swap on its own board. A message that no board could have sent is logged and dropped.
 void SwapByRpc(int oldIndex, int newIndex);
-/// With the peer's board as it was before the swap, which a stable board 1 takes over first.
+/// With the peer's board as it was before the swap, which a stable board 1 takes over first, and
+/// the peer's points, of which `earned` came from kills and bonuses.
 void SwapByRpc(int oldIndex, int newIndex, int coin, std::vector<int> oldTypes,
                std::vector<uint8_t> oldLevels, std::vector<uint8_t> oldGalaxyPowers,
-               std::vector<uint8_t> oldGauges, const std::vector<int>& randomTicks);
+               std::vector<uint8_t> oldGauges, const std::vector<int>& randomTicks, int earned);
 
 /// One is a galaxy power block and the other a normal one.
 bool IsMergeGalaxyPower(const BlockDataPtr& src, const BlockDataPtr& dst);

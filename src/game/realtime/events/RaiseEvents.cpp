@@ -81,7 +81,7 @@ bool SwapEvent::IsValid() const { return IsSwap(From, To); }
 
 bool SwapWithDataEvent::IsValid() const {
   return IsSwap(From, To) && IsAmount(Coins) && HoldsBoardStatus(*this) &&
-         IsList(RandomTicks, IsCount);
+         IsList(RandomTicks, IsCount) && IsAmount(Earned);
 }
 
 bool ShuffleEvent::IsValid() const {

@@ -77,9 +77,11 @@ struct SwapWithDataEvent : EventPayload<SwapWithDataEvent> {
   std::vector<uint8_t> GalaxyPowers;
   std::vector<uint8_t> Gauges;
   std::vector<int> RandomTicks;
+  /// How much of `Coins` came from kills and bonuses.
+  int Earned = 0;
 
   auto Fields() {
-    return std::tie(From, To, Coins, Types, Levels, GalaxyPowers, Gauges, RandomTicks);
+    return std::tie(From, To, Coins, Types, Levels, GalaxyPowers, Gauges, RandomTicks, Earned);
   }
   bool IsValid() const;
 };

@@ -75,6 +75,8 @@ Bytes Match3RejoinData::CreateRejoinData() {
     data.BlockData[actor] = Match3::Blocks[groupId]->Data->ToRejoinData();
     data.ObstacleData[actor] = Match3::Obstacles[groupId]->Data->ToRejoinData();
     data.PointData[actor] = Match3::Points[groupId]->ToRejoinData();
+    // The returning side starts its count of earnings with these points.
+    Match3::Points[groupId]->StartEarningsAfresh();
     data.EnemyData[actor] = Match3::Enemies[groupId]->ToRejoinData();
     data.LineAnchors[actor] = skills->GetLineAnchorRejoinData();
     data.LineTracers[actor] = skills->GetLineTracerRejoinData();
