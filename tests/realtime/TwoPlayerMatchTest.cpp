@@ -161,8 +161,7 @@ class TwoPlayerMatch : public testing::Test {
   static bool IsMaster(const Player& player) { return State(player)["match"].GetBool("master"); }
 
   /// What the two copies of one board have to agree on.
-  static std::string Summary(const Json& board, bool withHitPoints, bool withAnchors = true,
-                             bool withPoints = true) {
+  static std::string Summary(const Json& board, bool withHitPoints, bool withAnchors = true) {
     const auto list = [&](const char* key, const char* value) {
       std::vector<std::pair<int, int>> items;
       for (const Json& item : board[key].Items()) {
@@ -185,7 +184,7 @@ class TwoPlayerMatch : public testing::Test {
                   board["types"].Dump(), levels, board.GetInt("hp"), board["skills"].Dump(),
                   list("enemies", withHitPoints ? "hp" : nullptr),
                   withAnchors ? list("anchors", "type") : "", list("tracers", "type"),
-                  withPoints ? ToText(board.GetInt("points")) : "-");
+                  board.GetInt("points"));
   }
 
   /// No bullet flies on any board of either side, so no hit is on its way.
@@ -236,7 +235,7 @@ class TwoPlayerMatch : public testing::Test {
       const auto differences = [&](bool withHitPoints, bool withAnchors) {
         const auto summary = [&](const Json& board) {
           return pointsOnly ? Format("points {0}", board.GetInt("points"))
-                            : Summary(board, withHitPoints, withAnchors, !pointsMayDrift);
+                            : Summary(board, withHitPoints, withAnchors);
         };
         std::string text;
         for (const int group : {Local, Remote}) {
@@ -440,7 +439,6 @@ class TwoPlayerMatch : public testing::Test {
   /// that agree, and finish it with one result.
   void OutlastAnOutage(double seconds) {
     throughProxy = true;
-    pointsMayDrift = true;
     Open({}, RandomDeck(7), LaneDeck);
     StartQuickMatch("btnStartPvPMode");
     // Both build some defence, to outlast the time away.
@@ -467,9 +465,6 @@ class TwoPlayerMatch : public testing::Test {
   bool quietHitPoints = false;
   /// Each board and its copy are compared on their points alone.
   bool pointsOnly = false;
-  /// A move or kill under way when both links broke may leave a board's points apart from its
-  /// copy's; everything else must still agree.
-  bool pointsMayDrift = false;
   /// Agreements that took in the hit points of enemies on the road.
   int quietAgreements = 0;
   const Testing::TemporaryFolder folder;
