@@ -92,6 +92,10 @@ TEST_F(MatchTest, AMatchHasOneWinner) {
   EXPECT_EQ(Result(Ask(ann, "/match/claim/dc", {{"match_id", id}})), "lose");
   EXPECT_EQ(server->OnRoomJoined({id, ann.Id}, true), RoomHookResult::JoinRoomFailByMatchId);
   EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, true), 0);
+
+  id = BeginAgainstAi();
+  EXPECT_EQ(Result(Ask(ann, "/match/claim/dc", {{"match_id", id}})), "lose")
+      << "the computer stays and plays on";
 }
 
 TEST_F(MatchTest, ASurrenderMayArriveAfterTheClaim) {

@@ -30,12 +30,15 @@ enum class EOutcome { Win, Loss, Draw };
 
 /// A surrender or the first result stands for both players, whoever claims first. A claim of a
 /// player who dropped out loses if the other saw them go, wins if they saw the other go first, and
-/// is a draw if nobody saw either go: both links broke at once.
+/// is a draw if nobody saw either go: both links broke at once. The computer stays and plays on.
 EOutcome Decide(MatchRecord& match, const Player& player, const Claim& claim) {
   const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
   if (match.LoserId.empty() && !match.IsDrawn) {
     if (claim.HasWon) {
       match.LoserId = *claim.HasWon ? otherId : player.Id;
+    } else if (match.IsAgainstAi) {
+      // The computer never goes.
+      match.LoserId = player.Id;
     } else if (match.GoneId == player.Id || match.GoneId == otherId) {
       match.LoserId = match.GoneId;
     } else {
