@@ -26,6 +26,7 @@ struct Arguments {
   std::string Database = "orbitile-backend.db";
   std::string Now;
   bool IsDev = false;
+  double DroppedMatchSeconds = RoomService::DroppedMatchSeconds;
 };
 
 struct Address {
@@ -59,7 +60,7 @@ void Serve(const Arguments& arguments) {
                      .Content = SheetBook::ShippedFolder(),
                      .IsDev = arguments.IsDev,
                      .Clock = ClockFrom(arguments.Now)});
-  RoomService roomService(server);
+  RoomService roomService(server, arguments.DroppedMatchSeconds);
   EnetRoomServer roomServer(roomService, rooms.Host, rooms.Port);
   const HttpFront front(server, http.Host, http.Port);
   Log::Info("[Backend] Ready: --server http://{}:{} --rooms {}:{}", http.Host, front.Port(),
@@ -79,8 +80,16 @@ int main(int argc, char** argv) {
   app.add_option("--now", arguments.Now, "Start the clock at this ISO 8601 time")
       ->type_name("TIME");
   app.add_flag("--dev", arguments.IsDev, "Serve the paths under /test/");
+  app.add_option("--room-wait", arguments.DroppedMatchSeconds,
+                 "How long a match waits for players who all dropped out; with --dev only")
+      ->type_name("SECONDS")
+      ->check(CLI::PositiveNumber);
   app.set_version_flag("--version", ORBITILE_VERSION);
   CLI11_PARSE(app, argc, argv);
+  if (!arguments.IsDev && app.count("--room-wait") > 0) {
+    Log::Error("[Backend] --room-wait needs --dev");
+    return 1;
+  }
 
   std::signal(SIGPIPE, SIG_IGN);
   for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, [](int) { isStopping = 1; });

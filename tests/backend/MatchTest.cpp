@@ -1,4 +1,5 @@
 #include "GameServerFixture.h"
+#include "base/Text.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -87,9 +88,14 @@ TEST_F(MatchTest, AMatchHasOneWinner) {
   EXPECT_EQ(Result(Ask(ann, "/match/claim/dc", {{"match_id", id}})), "win");
 
   id = Begin("pvp");
+  server->OnEvent({id, bob.Id}, 102, {2001, ann.Id});
   EXPECT_EQ(Result(Ask(ann, "/match/claim/dc", {{"match_id", id}})), "lose");
   EXPECT_EQ(server->OnRoomJoined({id, ann.Id}, true), RoomHookResult::JoinRoomFailByMatchId);
   EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, true), 0);
+
+  id = BeginAgainstAi();
+  EXPECT_EQ(Result(Ask(ann, "/match/claim/dc", {{"match_id", id}})), "lose")
+      << "the computer stays and plays on";
 }
 
 TEST_F(MatchTest, ASurrenderMayArriveAfterTheClaim) {
@@ -139,11 +145,59 @@ TEST_F(MatchTest, OnlyTheAccountsOwnTutorialPlaysCoopForFree) {
   EXPECT_EQ(playAlone(true), tickets - 3);
 }
 
-TEST_F(MatchTest, StartingAnotherMatchSettlesTheLastAsLost) {
-  Begin("pvp");
+TEST_F(MatchTest, StartingAnotherMatchSettlesTheLastAsDropped) {
+  const std::string left = Begin("pvp");
+  server->OnEvent({left, bob.Id}, 102, {2001, ann.Id});
   const std::string next = Begin("pvp");
   EXPECT_EQ(Unclaimed(ann), next);
   EXPECT_EQ(Snapshot(ann)["match"]["statistics"]["pvp"].GetInt("lose"), 1);
+  EXPECT_EQ(Snapshot(bob)["match"]["statistics"]["pvp"].GetInt("win"), 1);
+}
+
+TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {
+  SetCurrency(ann, {{"trophy", 700}});
+  SetCurrency(bob, {{"trophy", 700}});
+  struct Case {
+    const char* name;
+    /// Server checks sent by Bob about Ann, in order.
+    std::vector<int> bobSaw;
+    /// What Bob claims; Ann claims a disconnect.
+    const char* bobClaims;
+    const char* annGets;
+    const char* bobGets;
+  };
+  const Case cases[] = {
+      {"both links broke at once", {}, nullptr, "draw", "draw"},
+      {"Bob saw Ann go", {2001}, nullptr, "lose", "win"},
+      {"Ann came back before both broke", {2001, 2002}, nullptr, "draw", "draw"},
+      {"Bob played on and won", {2001}, "win", "lose", "win"},
+  };
+  for (const Case& test : cases) {
+    for (const bool annFirst : {true, false}) {
+      SCOPED_TRACE(Format("{0}, {1} first", test.name, annFirst ? "Ann" : "Bob"));
+      const std::string id = Begin("pvp");
+      for (const int check : test.bobSaw) server->OnEvent({id, bob.Id}, 102, {check, ann.Id});
+      const auto annClaims = [&] { return Ask(ann, "/match/claim/dc", {{"match_id", id}}); };
+      const auto bobClaims = [&] {
+        return test.bobClaims ? Claim(bob, id, test.bobClaims)
+                              : Ask(bob, "/match/claim/dc", {{"match_id", id}});
+      };
+      const Json first = annFirst ? annClaims() : bobClaims();
+      const Json second = annFirst ? bobClaims() : annClaims();
+      const Json& annAnswer = annFirst ? first : second;
+      const Json& bobAnswer = annFirst ? second : first;
+      EXPECT_EQ(Result(annAnswer), test.annGets);
+      EXPECT_EQ(Result(bobAnswer), test.bobGets);
+      for (const Json* answer : {&annAnswer, &bobAnswer}) {
+        const int trophies = Gain(*answer, "trophy");
+        const std::string result = Result(*answer);
+        EXPECT_EQ(trophies > 0, result == "win") << result;
+        EXPECT_EQ(trophies < 0, result == "lose") << result;
+      }
+    }
+  }
+  const Json record = Snapshot(ann)["match"]["statistics"]["pvp"];
+  EXPECT_EQ(record.GetInt("played"), 4) << "a draw is no game on the record";
 }
 
 TEST_F(MatchTest, CoopTakesTicketsAndPaysKeysByWave) {

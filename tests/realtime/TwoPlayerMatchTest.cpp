@@ -2,6 +2,7 @@
 // through the driver as two people on two machines would play.
 #include <gmock/gmock.h>
 
+#include <map>
 #include <random>
 #include <thread>
 
@@ -49,7 +50,9 @@ class TwoPlayerMatch : public testing::Test {
   /// Both accounts on the home screen, with their decks if given; `flags` go to both clients.
   void Open(std::vector<std::string> flags = {}, std::vector<int> alphaDeck = {},
             std::vector<int> betaDeck = {}) {
-    backend.emplace(folder.Path());
+    std::vector<std::string> backendFlags;
+    if (roomWait > 0) backendFlags = {"--room-wait", Format("{0}", roomWait)};
+    backend.emplace(folder.Path(), roomWait > 0, ":0", ":0", backendFlags);
     if (throughProxy) {
       const std::string& rooms = backend->RoomsAddress;
       proxy.emplace(static_cast<uint16_t>(ToInt(rooms.substr(rooms.rfind(':') + 1))));
@@ -404,6 +407,20 @@ class TwoPlayerMatch : public testing::Test {
     }
   }
 
+  /// The texts of the alert on top, if one is.
+  static std::string AlertText(const Player& player) {
+    const Json popups = State(player)["popups"];
+    if (popups.Count() == 0 || popups[popups.Count() - 1].AsString() != "PopupAlert") return "";
+    std::string text;
+    const Json tree = player.client->Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      if (node.GetText("path").find("PopupAlert/") != std::string::npos) {
+        text += node.GetText("text") + "|";
+      }
+    }
+    return text;
+  }
+
   /// Both in the match and playing, with no popup between them and it.
   bool BothPlaying() const {
     for (const Player* player : {&alpha, &beta}) {
@@ -460,6 +477,8 @@ class TwoPlayerMatch : public testing::Test {
     ExpectNoErrors();
   }
 
+  /// How long the room service keeps a match whose players all dropped out; 0 for its own time.
+  double roomWait = 0;
   /// Sorted, when dealt.
   std::optional<std::pair<std::vector<int>, std::vector<int>>> decks;
   bool quietHitPoints = false;
@@ -612,6 +631,45 @@ TEST_F(TwoPlayerMatch, BothPlayersOutlastAShortOutageOfTheRoomServiceAndAgreeOnO
 
 TEST_F(TwoPlayerMatch, BothPlayersOutlastAMinuteWithoutTheRoomServiceAndAgreeOnOneResult) {
   OutlastAnOutage(60);
+}
+
+TEST_F(TwoPlayerMatch, AnOutageLongerThanTheRoomLastsEndsInTheSameSettledResultOnBothSides) {
+  throughProxy = true;
+  roomWait = 4;
+  Open();
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(alpha, 3);
+  // Both links break at once, and the room is gone when the service comes back.
+  CutTheRoomService(16);
+  std::map<const Player*, std::string> told;
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        for (const Player* player : {&alpha, &beta}) {
+          if (told.contains(player)) continue;
+          const std::string text = AlertText(*player);
+          if (text.find("already ended") != std::string::npos) {
+            told[player] = text;
+          } else {
+            AnswerAlerts(*player);
+          }
+        }
+        return told.size() == 2;
+      },
+      60))
+      << State(alpha).Dump() << "\n"
+      << State(beta).Dump();
+  for (const Player* player : {&alpha, &beta}) {
+    EXPECT_THAT(told[player], testing::HasSubstr("Draw")) << player->name;
+    player->client->Do("tap PopupAlert/btnOk");
+  }
+  EXPECT_TRUE(PlayUntil([&] { return Status(alpha) == "Lobby" && Status(beta) == "Lobby"; }, 10));
+
+  const std::vector<MatchRecord> matches = Settled();
+  ASSERT_EQ(matches.size(), 1u);
+  EXPECT_TRUE(matches[0].IsDrawn);
+  EXPECT_EQ(matches[0].LoserId, "");
+  EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  ExpectNoErrors();
 }
 
 TEST_F(TwoPlayerMatch, ASlowLinkStillEndsInOneAgreedResult) {

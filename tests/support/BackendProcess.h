@@ -9,6 +9,7 @@
 #include <csignal>
 #include <regex>
 #include <thread>
+#include <vector>
 
 #include "base/Files.h"
 #include "game/Namespace.h"
@@ -18,15 +19,19 @@ namespace Lumaris {
 class BackendProcess {
  public:
   /// `dev` also serves the paths under /test/. By default the system picks the ports; `http` and
-  /// `rooms` name them, as a backend started again where an earlier one served must.
+  /// `rooms` name them, as a backend started again where an earlier one served must. `flags` go
+  /// after the others.
   explicit BackendProcess(const std::filesystem::path& folder, bool dev = false,
-                          const std::string& http = ":0", const std::string& rooms = ":0")
+                          const std::string& http = ":0", const std::string& rooms = ":0",
+                          const std::vector<std::string>& flags = {})
       : _log(folder / "backend.log") {
     const std::string program = Files::ExecutableFolder() / "orbitile-backend";
     const std::string database = folder / "remote.db";
-    const char* arguments[] = {program.c_str(), "--http", http.c_str(),     "--rooms",
-                               rooms.c_str(),   "--db",   database.c_str(), dev ? "--dev" : nullptr,
-                               nullptr};
+    std::vector<const char*> arguments = {program.c_str(), "--http", http.c_str(),    "--rooms",
+                                          rooms.c_str(),   "--db",   database.c_str()};
+    if (dev) arguments.push_back("--dev");
+    for (const std::string& flag : flags) arguments.push_back(flag.c_str());
+    arguments.push_back(nullptr);
     std::filesystem::remove(_log);
     _id = fork();
     if (_id < 0) throw std::runtime_error(program + " cannot be started");
@@ -34,7 +39,7 @@ class BackendProcess {
       // A test that crashes must not leave it behind.
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       dup2(creat(_log.c_str(), 0600), STDERR_FILENO);
-      execv(program.c_str(), const_cast<char**>(arguments));
+      execv(program.c_str(), const_cast<char**>(arguments.data()));
       _exit(1);
     }
 

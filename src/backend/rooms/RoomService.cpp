@@ -95,7 +95,8 @@ void RoomService::Expire(double now) {
   _now = std::max(_now, now);
   std::vector<Room*> expired;
   for (Room& room : _rooms) {
-    if (room.EmptySince && _now - *room.EmptySince >= DroppedMatchSeconds) expired.push_back(&room);
+    if (room.EmptySince && _now - *room.EmptySince >= _droppedMatchSeconds)
+      expired.push_back(&room);
   }
   for (Room* room : expired) Close(*room);
 }

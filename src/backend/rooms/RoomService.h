@@ -26,7 +26,9 @@ class RoomService {
   /// How long a match waits for players who all dropped at once, as in an outage of the network.
   static constexpr double DroppedMatchSeconds = 300;
 
-  explicit RoomService(IRoomHooks& hooks) : _hooks(hooks) {}
+  /// `droppedMatchSeconds` shortens the wait, for tests of a match that nobody comes back to.
+  explicit RoomService(IRoomHooks& hooks, double droppedMatchSeconds = DroppedMatchSeconds)
+      : _hooks(hooks), _droppedMatchSeconds(droppedMatchSeconds) {}
 
   PeerId Attach(Link link);
   /// A malformed or oversized packet drops its sender, and nobody else.
@@ -107,6 +109,7 @@ class RoomService {
   static void Refuse(const Peer& peer, RoomMessage::EEntry entry, int16_t code);
 
   IRoomHooks& _hooks;
+  double _droppedMatchSeconds;
   PeerId _lastPeerId = 0;
   double _now = 0;
   std::map<PeerId, Peer> _peers;

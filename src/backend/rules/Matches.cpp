@@ -18,19 +18,37 @@ constexpr int FirstPlayCheck = 1001;
 constexpr int SurrenderCheck = 1004;
 constexpr int NewWaveCheck = 1006;
 constexpr int LastPlayCheck = 1007;
+constexpr int OpponentDisconnectedCheck = 2001;
+constexpr int OpponentReconnectedCheck = 2002;
 
 /// The result view works the bonus out by the same rule.
 int64_t StreakBonus(int64_t streak, int64_t step, int64_t most) {
   return streak < 2 ? 0 : Clamp(step * (streak - 1), step, most);
 }
 
-/// A surrender or an earlier claim stands. Otherwise the claim is believed, and dropping out loses.
-bool DecideWin(MatchRecord& match, const Player& player, const Claim& claim) {
-  if (match.LoserId.empty()) {
-    const bool saysWon = claim.HasWon.value_or(false);
-    match.LoserId = saysWon ? match.OtherThan(player.Id).GetText("user_id") : player.Id;
+enum class EOutcome { Win, Loss, Draw };
+
+/// A surrender or the first result stands for both players, whoever claims first. A claim of a
+/// player who dropped out loses if the other saw them go, wins if they saw the other go first, and
+/// is a draw if nobody saw either go: both links broke at once. The computer stays and plays on.
+EOutcome Decide(MatchRecord& match, const Player& player, const Claim& claim) {
+  const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
+  if (match.LoserId.empty() && !match.IsDrawn) {
+    if (claim.HasWon) {
+      match.LoserId = *claim.HasWon ? otherId : player.Id;
+    } else if (match.IsAgainstAi) {
+      // The computer never goes.
+      match.LoserId = player.Id;
+    } else if (match.GoneId == player.Id || match.GoneId == otherId) {
+      match.LoserId = match.GoneId;
+    } else {
+      match.IsDrawn = true;
+    }
   }
-  return match.LoserId != player.Id && claim.HasWon.value_or(true);
+  if (match.IsDrawn) return EOutcome::Draw;
+  // Nobody who says they lost is paid a win.
+  const bool hasWon = match.LoserId != player.Id && claim.HasWon.value_or(true);
+  return hasWon ? EOutcome::Win : EOutcome::Loss;
 }
 
 void PayPvp(Context& context, Player& player, bool hasWon, const Claim& claim) {
@@ -69,7 +87,16 @@ void PayCoop(Context& context, const MatchRecord& match, Player& player, int64_t
   Rankings::RecordCoop(context, match.Id, match.Host, match.Guest, wave);
 }
 
-void AddHistory(const MatchRecord& match, Player& player, bool hasWon, int64_t trophyGain,
+const char* ResultName(EOutcome outcome) {
+  switch (outcome) {
+    case EOutcome::Win: return "win";
+    case EOutcome::Draw: return "draw";
+    case EOutcome::Loss: break;
+  }
+  return "lose";
+}
+
+void AddHistory(const MatchRecord& match, Player& player, EOutcome outcome, int64_t trophyGain,
                 int64_t wave) {
   const Json& own = match.CardOf(player.Id);
   const Json& other = match.OtherThan(player.Id);
@@ -82,7 +109,7 @@ void AddHistory(const MatchRecord& match, Player& player, bool hasWon, int64_t t
                               {"op_nickname", other["nickname"]},
                               {"op_match_deck", other["match_deck"]},
                               {"op_trophy", other["trophy"]},
-                              {"match_result", hasWon ? "win" : "lose"},
+                              {"match_result", ResultName(outcome)},
                               {"trophy_gain", trophyGain},
                               {"max_wave", wave}}));
   for (const Json& older : player.Match()["histories"].Items()) {
@@ -102,6 +129,18 @@ void SettleLeftover(Context& context, Player& player) {
   CallOffUnplayed(context, *match);
   if (match->Status == EStatus::Started) Settle(context, *match, player, {});
   match->Save(context.Db);
+}
+
+/// Whoever the check names, a player can only have seen the other one go or come back.
+void NoteAbsence(MatchRecord& match, const std::string& senderId, int id) {
+  if (id != OpponentDisconnectedCheck && id != OpponentReconnectedCheck) return;
+  const std::string otherId = match.OtherThan(senderId).GetText("user_id");
+  if (id == OpponentReconnectedCheck) {
+    if (match.GoneId == otherId) match.GoneId.clear();
+    return;
+  }
+  // The first to go is the one who left the other to play on; one who saw that stayed.
+  if (match.GoneId.empty()) match.GoneId = otherId;
 }
 
 }  // namespace
@@ -143,6 +182,7 @@ bool NoteCheck(MatchRecord& match, const std::string& senderId, const Json& chec
   if (!check[0].IsNumber()) return false;
   const int id = check[0].AsInt();
   if (id == NewWaveCheck && !check[1].IsNumber()) return false;
+  if (match.Status == EStatus::Started) NoteAbsence(match, senderId, id);
   if (match.Status != EStatus::Started || id < FirstPlayCheck || id > LastPlayCheck) return true;
 
   match.HasBeenPlayed = true;
@@ -164,13 +204,16 @@ void Settle(Context& context, MatchRecord& match, Player& player, const Claim& c
     const int64_t wave = claim.Wave > 0 ? claim.Wave : match.Wave;
     match.Wave = std::max(match.Wave, wave);
     PayCoop(context, match, player, wave, claim);
-    AddHistory(match, player, false, 0, wave);
+    AddHistory(match, player, EOutcome::Loss, 0, wave);
     return;
   }
-  const bool hasWon = DecideWin(match, player, claim);
+  const EOutcome outcome = Decide(match, player, claim);
   const int64_t trophiesBefore = player.Trophy();
-  if (!match.IsWithFriend) PayPvp(context, player, hasWon, claim);
-  AddHistory(match, player, hasWon, player.Trophy() - trophiesBefore, match.Wave);
+  // A draw moves neither trophies nor the record.
+  if (!match.IsWithFriend && outcome != EOutcome::Draw) {
+    PayPvp(context, player, outcome == EOutcome::Win, claim);
+  }
+  AddHistory(match, player, outcome, player.Trophy() - trophiesBefore, match.Wave);
 }
 
 void GrantSeasonExp(Context& context, Player& player, int64_t amount) {

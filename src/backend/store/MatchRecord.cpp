@@ -19,6 +19,8 @@ std::optional<MatchRecord> MatchRecord::Find(Database& database, std::string_vie
                      .HasBeenPlayed = stored.GetBool("played"),
                      .Wave = stored.GetLong("wave"),
                      .LoserId = stored.GetText("loser_id"),
+                     .GoneId = stored.GetText("gone_id"),
+                     .IsDrawn = stored.GetBool("drawn"),
                      .Settled = stored.GetStringList("settled")};
 }
 
@@ -41,6 +43,8 @@ void MatchRecord::Save(Database& database) const {
                                       {"played", HasBeenPlayed},
                                       {"wave", Wave},
                                       {"loser_id", LoserId},
+                                      {"gone_id", GoneId},
+                                      {"drawn", IsDrawn},
                                       {"settled", Json::ArrayOf(Settled)}});
   const Json number = Status == EStatus::Waiting && !Number.empty() ? Json(Number) : Json();
   database.Run("REPLACE INTO matches VALUES (?, ?, ?, ?)", {Id, number, Created, document});

@@ -26,6 +26,10 @@ struct MatchRecord {
   int64_t Wave = 0;
   /// Empty until a surrender or a claim has told.
   std::string LoserId;
+  /// The player whom the other saw leave the room and who has not come back to it.
+  std::string GoneId;
+  /// Both dropped out with nobody left to see either go, so neither lost.
+  bool IsDrawn = false;
   /// The players who have claimed.
   std::vector<std::string> Settled;
 

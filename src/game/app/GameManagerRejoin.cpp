@@ -12,6 +12,7 @@
 #include "game/app/UserTokenManager.h"
 #include "game/events/UserDataManager.h"
 #include "game/framework/config/GameConfig.h"
+#include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/network/NetworkHelper.h"
 #include "game/framework/sound/SoundManager.h"
 #include "game/framework/time/TimeManager.h"
@@ -50,17 +51,45 @@ void AnnounceAndLeaveRoom() {
   Server::Instance()->Relay->LeaveRoom(true);
 }
 
-/// The trophies that the claim gained or lost; none when it failed. Read from the claim's own
-/// answer: the session's last difference may be an older claim's.
-Task<int> ClaimAsDisconnected(std::string matchId) {
+/// What the disconnect claim settled, from its own answer: the session's last difference may be
+/// an older claim's.
+struct Settlement {
+  /// "win", "lose" or "draw" of a versus match; empty for co-op, or when the claim failed.
+  std::string Result;
+  int Trophies = 0;
+};
+
+Task<Settlement> ClaimAsDisconnected(std::string matchId) {
   const ResponseData response =
       co_await Server::Instance()->MatchClaimDc(ServerModel::Instance()->Token(), matchId);
   if (!response.Success) {
     Log::Error("[GamaManager] Rejoin fail - error msg : {0}, code : {1}", response.Message,
                response.ErrorCode);
-    co_return 0;
+    co_return Settlement{};
   }
-  co_return Models::Diff::GetTrophyDiff(Models::Diff::Of(response.ResponseModels));
+  Settlement settled{.Trophies =
+                         Models::Diff::GetTrophyDiff(Models::Diff::Of(response.ResponseModels))};
+  const Json latest = response.ResponseModels["match"]["histories"][0];
+  if (latest.GetText("match_id") == matchId && latest.GetText("match_type") == "pvp") {
+    settled.Result = latest.GetText("match_result");
+  }
+  co_return settled;
+}
+
+/// Why the player is home, and what the match came to.
+void TellHowTheMatchEnded(const Settlement& settled) {
+  std::string text = LocaleUtil::ToLocale("MATCH_END_AFTER_REJOIN");
+  const char* key = settled.Result == "win"    ? "COMMON_TEXT_WIN"
+                    : settled.Result == "lose" ? "COMMON_TEXT_DEFEAT"
+                    : settled.Result == "draw" ? "COMMON_TEXT_DRAW"
+                                               : nullptr;
+  if (key) {
+    text += "\n" + LocaleUtil::ToLocale(key);
+    if (settled.Trophies != 0) {
+      text += Format("  {0}{1}", settled.Trophies > 0 ? "+" : "", settled.Trophies);
+    }
+  }
+  PopupManager::Instance()->ShowAlertOneButton(LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), text);
 }
 
 }  // namespace
@@ -147,15 +176,17 @@ Task<> GameManager::RunRejoin(std::string roomName, bool hasBeenReady) {
   // A match held for the rejoin goes now.
   if (Match3::Initialized) co_await ReadyForReset(true);
 
-  const int trophies = roomName.empty() ? 0 : co_await ClaimAsDisconnected(roomName);
+  const Settlement settled =
+      roomName.empty() ? Settlement{} : co_await ClaimAsDisconnected(roomName);
   if (const auto session = UserDataManager::Instance(); session->LastGameType == EGameType::Pvp) {
-    session->LastPvpGameWin = trophies > 0;
+    session->LastPvpGameWin = settled.Trophies > 0;
   }
   LobbyMain::Instance()->ShowLobby(ELobbyType::Home);
   SoundManager::Instance()->LoadLobbySounds();
   LobbyMain::Instance()->OnLobbyPostEnable();
   co_await NextFrame();
   LoadingView::Instance()->Hide();
+  if (!roomName.empty()) TellHowTheMatchEnded(settled);
   EnterLobby();
 }
 
