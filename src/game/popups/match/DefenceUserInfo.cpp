@@ -130,6 +130,7 @@ Task<> DefenceUserInfo::ShowPvpResult(bool win) {
   objWinningStreakInfo->SetActive(true);
   HudUtil::Restart(animUserInfo, "DefenceUserInfoAnim_pvpResult");
   co_await WaitSeconds(TotalsDelaySeconds);
+  // Closed during the wait: the count-ups would start after `Hide` had stopped them.
   if (_isHiding) co_return;
 
   const auto countUp = [](Ref<Text> text, int total, int& ctsId) {

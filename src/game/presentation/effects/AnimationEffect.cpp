@@ -34,6 +34,7 @@ Ref<AnimationEffect> AnimationEffect::Play(std::string label, std::function<void
                                            bool autoPooling) {
   ClearAnimation();
   animator->Rebind();
+  // The animator is in the state at once; an unknown state is logged and ends the play at once.
   animator->Play(label);
   AddActiveEffect();
   _callback = std::move(callback);
@@ -60,6 +61,7 @@ void AnimationEffect::OnDisposed() {
   if (const auto callback = std::exchange(_callback, nullptr)) callback();
 }
 
+// Going back to the pool also ends the pending play, whose ending would reach an object reused.
 void AnimationEffect::OnEnemyDestroyed(Ref<EnemyObject> enemy) { Match3Pool::Effect()->Push(this); }
 
 void AnimationEffect::AddActiveEffect() {

@@ -23,6 +23,7 @@ void Match3Camera::Init() {
   _screenSize = Host::Current().ScreenSize();
   OwnNode().SetLocalPosition({0, 0, 0});
   for (const Ref<Camera>& camera : allCameras) {
+    // From the reference height again, since the window may have been narrower before.
     camera->OrthographicSize = GameConfig::ResolutionHeight / 2;
     ExtensionMethod::SetOrthographicSize(camera, _screenSize.x, _screenSize.y,
                                          GameConfig::ResolutionWidth, GameConfig::ResolutionHeight);

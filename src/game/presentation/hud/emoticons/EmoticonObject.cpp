@@ -48,9 +48,11 @@ void EmoticonObject::Display(DisplayType type, Action complete) {
     if (isBubble && complete) complete();
     return;
   }
+  // Undoes the last bubble's hide, which leaves the widget shrunk to nothing.
   animator->Rebind();
   imgBg->SetActive(isBubble);
   DisplayArrow(isBubble);
+  // A bubble is no entry of the list: tapping it must not send it again.
   btnClick->SetActive(!isBubble);
   skeleton->SetLocalXY(isBubble ? FigureInBubble : Vec2(0));
   Stop();
