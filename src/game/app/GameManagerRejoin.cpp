@@ -166,6 +166,7 @@ Task<> GameManager::Rejoin(std::string roomName, bool hasBeenReady) {
 Task<> GameManager::RunRejoin(std::string roomName, bool hasBeenReady) {
   if (!hasBeenReady) ReadyForReset(true);
   co_await WaitFor([this] { return !_disposal.IsRunning(); });
+  co_await ReleaseUnusedResources();
   co_await WaitSeconds(RejoinSettleSeconds);
 
   LoadingView::Instance()->UpdateStep(GaugeWaitingForNetwork);

@@ -84,6 +84,7 @@ class RelayServer : public Component, private IRoomListener {
   void OnReceiveRejoinComplete(bool complete);
 
   /// Between Base64 text and its bytes packed like a snapshot. Empty for malformed input.
+  /// No flow calls them; they are kept for carrying a snapshot as text.
   static Bytes StringToByteZip(std::string_view base64);
   static std::string ByteZipToString(ByteView packed);
 
@@ -186,6 +187,8 @@ class RelayServer : public Component, private IRoomListener {
   Task<> _masterStatusCheckRoutine;
   double _masterStatusCheckLastTime = 0;
 
+  // The room name, the answer and the snapshot's time-out live in these tasks, which stop
+  // cleanly with their owner, where stored callbacks and cancellation ids could outlive a run.
   Task<bool> _rejoinRun;
   Task<RejoinResult> _rejoinAttempt;
   RejoinResult _rejoinResult = RejoinResult::NotDefined;

@@ -80,6 +80,7 @@ Task<bool> RelayServer::TryRejoin(std::string roomName) {
 }
 
 Task<bool> RelayServer::RunRejoin(std::string roomName) {
+  bool hasLeftRoom = false;
   for (int retries = 0; retries <= MaxRejoinRetries;) {
     _rejoinAttempt = Reconnect(roomName);
     const RejoinResult result = co_await _rejoinAttempt;
@@ -89,11 +90,14 @@ Task<bool> RelayServer::RunRejoin(std::string roomName) {
     if (std::exchange(_startsOver, false) || _isStillCountedActive) {
       // The run starts over. While the service still counts the old link as active, that ends
       // when the service drops it, or the room goes.
+      // Not through GameManager::Rejoin, which is still awaiting this run.
+      // Like any new run, it asks whether the opponent left only after its first attempt.
       retries = 0;
       co_await WaitSeconds(StillActiveRestartSeconds);
       co_await NetworkHelper::WaitForInternetAvailable(true, false);
     } else if (_opponentLeave) {
       LeaveRoom(true);
+      hasLeftRoom = true;
       co_await WaitSeconds(MatchEndNoticeSeconds);
       Notify("MATCH_END_AFTER_REJOIN");
       break;
@@ -104,7 +108,8 @@ Task<bool> RelayServer::RunRejoin(std::string roomName) {
   _isTryingReconnect = false;
   _isMatchHeld = false;
   _rejoinPause.Stop();
-  LeaveRoom(true);
+  // A refused join or the last retry may still leave this client connected, or in the room.
+  if (!hasLeftRoom) LeaveRoom(true);
   co_return false;
 }
 
@@ -174,6 +179,7 @@ Task<> RelayServer::WaitForSnapshot() {
 }
 
 void RelayServer::OnReceiveMatch3CurrentStatus(ByteView snapshot) {
+  // Only a client that is rejoining rebuilds, and only from a snapshot of this room's two actors.
   if (!_rejoinAttempt.IsRunning() || _rebuild.IsRunning()) return;
   const std::shared_ptr<Match3RejoinData> data = Match3RejoinData::Decode(snapshot);
   const RoomPlayer* host = Client().OtherPlayer();
@@ -215,6 +221,7 @@ Task<> RelayServer::RebuildMatch(std::shared_ptr<Match3RejoinData> snapshot) {
 
   Match3Events.SendRejoinComplete(true);
   PopupManager::Instance()->ShowLoading(false);
+  // A match that ended meanwhile is not resumed, and need not be waited for.
   co_await WaitUnlessLeft([] { return Status() != EStatus::InGamePause; }, ResumeAloneSeconds);
   if (Status() == EStatus::InGamePause) GameManager::Instance()->ResumeGame(true);
   EndRejoinAttempt(RejoinResult::Success);
@@ -235,6 +242,7 @@ void RelayServer::AbandonRejoin() {
 }
 
 Task<> RelayServer::TryRejoinWhenNetworkAvailable(std::string alertKey, bool hasBeenReady) {
+  // The alert is awaited first so that no reconnect runs under it; the room is always this one.
   co_await Outcome(Alert(LocaleUtil::ToLocale(alertKey)));
   co_await NetworkHelper::WaitForInternetAvailable(false, true);
   LogStatus("[RelayServer] TryRejoinWhenNetworkAvailable => " + _currentRoomName);
@@ -253,6 +261,7 @@ void RelayServer::OnOpponentReturned(const RoomPlayer& opponent) {
 }
 
 Task<> RelayServer::SendMatch3CurrentStatus() {
+  // A match may end before its waves begin, so an end also ends the waits.
   const auto isOver = [] { return Status() == EStatus::InGameEnd; };
   if (co_await WaitUnlessLeft([isOver] { return isOver() || CanTakeSnapshot(); }) || isOver())
     co_return;
@@ -266,6 +275,7 @@ Task<> RelayServer::SendMatch3CurrentStatus() {
   if (!isOver()) Match3Events.SendRejoinMatch3Data(Match3RejoinData::CreateRejoinData());
 
   co_await WaitSeconds(ResumeAloneSeconds);
+  // The overlay and touch go back even if something else has resumed or ended the match.
   ReleaseHeldMatch();
   if (Status() != EStatus::InGamePause) co_return;
   Notify("NETWORK_STATUS_DISCONNECTED_INGAME");
@@ -279,6 +289,7 @@ void RelayServer::OnReceiveRejoinComplete(bool complete) {
 }
 
 void RelayServer::ReleaseHeldMatch() {
+  // A late or repeated confirmation must not take down an overlay that is not this offer's.
   if (!std::exchange(_isHoldingMatch, false)) return;
   PopupManager::Instance()->HideLoading();
   SetTouchEnable(Status() != EStatus::InGameEnd);
