@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "base/Numbers.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Ui.h"
@@ -15,11 +16,14 @@
 #include "game/lobby/deck/LobbyDeckEquippedItem.h"
 #include "game/lobby/home/LobbyHome.h"
 #include "game/match/Match3.h"
+#include "game/match/board/BlockData.h"
+#include "game/match/board/BlockWrapper.h"
 #include "game/match/board/BusyIndexController.h"
 #include "game/match/board/IndexUtil.h"
 #include "game/match/finding/HintFinder.h"
 #include "game/match/input/Match3SwapManager.h"
 #include "game/match/stage/StageData.h"
+#include "game/presentation/board/BlockObject.h"
 #include "support/HomeTest.h"
 
 namespace Lumaris {
@@ -147,13 +151,53 @@ class TutorialTest : public HomeTest {
     return {};
   }
 
-  /// Checks the scene shown: its words over no other text, and its arrow's tip on its cell all
-  /// through the arrow's motion.
+  /// Whether a renderer is drawn after another: through a later camera, or later by the same.
+  static bool DrawsAfter(const Renderer& renderer, const Renderer& other) {
+    const auto depth = [](const Renderer& drawn) {
+      int deepest = std::numeric_limits<int>::min();
+      for (const Camera* camera : Camera::All()) {
+        if (camera->Sees(drawn.GetNode()->Layer())) deepest = std::max(deepest, camera->Depth);
+      }
+      return deepest;
+    };
+    const int depthOf = depth(renderer);
+    const int otherDepth = depth(other);
+    return depthOf != otherDepth ? depthOf > otherDepth : other.SortsBefore(renderer);
+  }
+
+  /// The cells of the local board whose blocks are drawn over the tutorial's dimmer although the
+  /// scene cuts no hole for them.
+  static std::vector<int> BlocksLitBesideTheHoles(const TutorialDataDimmed& dimmed) {
+    const auto dimmer = ScreenProbe::Find("TutorialLayer/imgDimmed");
+    if (!dimmer) return {};
+    const Ref<SpriteRenderer> cover = dimmer->node->GetComponent<SpriteRenderer>();
+    const Ref<BlockWrapper> blocks = Match3::Blocks[Match3Config::LocalUserGroupId];
+    std::vector<int> lit;
+    for (int cell = 0; cover && blocks && cell < StageData::BlockTotal; ++cell) {
+      const BlockDataPtr block = blocks->DataAt(cell);
+      const Ref<BlockObject> view = blocks->ViewAt(cell);
+      if (!block || !view || std::ranges::count(dimmed.Indexes, cell) > 0) continue;
+      if (std::ranges::count(dimmed.BlockTypes, ToInt(block->Type)) > 0) continue;
+      const auto sprites = view->GetNode()->GetComponentsInChildren<SpriteRenderer>(false);
+      if (std::ranges::any_of(sprites, [&](const Ref<SpriteRenderer>& sprite) {
+            return DrawsAfter(*sprite, *cover);
+          }))
+        lit.push_back(cell);
+    }
+    return lit;
+  }
+
+  /// Checks the scene shown: its words over no other text, no block bright but those it picks
+  /// out, and its arrow's tip on its cell all through the arrow's motion.
   void CheckScene(const std::string& where) {
     Do("wait 0.6");
     const auto scene = Tutorials()->CurrentScene();
     SCOPED_TRACE(where + (scene && scene->Text ? ": " + scene->Text->Contents : ""));
     for (const std::string& text : TextsUnderTheWords()) ADD_FAILURE() << "words over " << text;
+    if (scene && scene->Dimmed && scene->Dimmed->Target == TutorialManager::EDimmedTarget::Blocks) {
+      for (const int cell : BlocksLitBesideTheHoles(*scene->Dimmed))
+        ADD_FAILURE() << "block " << cell << " over the dimmer";
+    }
     if (!scene || !scene->Arrow) return;
     const std::vector<int> cells = ArrowTargets(*scene);
     if (cells.empty()) return;

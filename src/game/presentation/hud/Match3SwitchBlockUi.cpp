@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/combat/points/Match3PointController.h"
+#include "game/events/tutorial/TutorialData.h"
 #include "game/events/tutorial/TutorialManager.h"
 #include "game/match/Match3.h"
 #include "game/match/board/BlockStableController.h"
@@ -20,6 +21,14 @@ namespace {
 constexpr int Local = Match3Config::LocalUserGroupId;
 
 int Points() { return Match3::Points[Local]->Point; }
+
+/// A tutorial scene that dims the screen lights the blocks it teaches through its own holes. The
+/// switch's lifting would light every other block as well, and its dimming would cover the holes.
+bool IsGuidedByDimmedScene() {
+  if (!TutorialManager::IsTutorial) return false;
+  const auto scene = TutorialManager::Instance()->CurrentScene();
+  return scene && scene->Dimmed;
+}
 
 }  // namespace
 
@@ -73,8 +82,10 @@ void Match3SwitchBlockUi::SetSwitchMode(bool on) {
 }
 
 void Match3SwitchBlockUi::ShowSwitchMode(bool on) {
-  Match3Ui::Instance()->SetDimmed(on);
-  Match3::Blocks[Local]->ShowSwitchableBlocks(on);
+  if (!on || !IsGuidedByDimmedScene()) {
+    Match3Ui::Instance()->SetDimmed(on);
+    Match3::Blocks[Local]->ShowSwitchableBlocks(on);
+  }
   on ? SetDimmedFocusOn() : SetDimmedFocusOff();
 }
 
