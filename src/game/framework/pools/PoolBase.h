@@ -101,6 +101,7 @@ class PoolBase : public Owner {
 
   static void Park(const Ref<Node>& node, const Ref<Node>& container) {
     if (container) node->SetParent(container);
+    // Scale is left as it is: `BoardObject::SetData` sets it to 1 on every `Get`.
     node->SetLocalPosition({0, 0, 0});
   }
 

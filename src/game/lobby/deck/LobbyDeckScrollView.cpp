@@ -49,6 +49,7 @@ void LobbyDeckScrollView::TurnOffExtraContainer() {
 }
 
 void LobbyDeckScrollView::DisplayScrollViewDimmedImage(bool dimmed) {
+  // From a template, so the dimmer's look lives with the list's other assets, not in code.
   if (!_dimmedImage) _dimmedImage = Template::Load(DimmerKey).Instantiate<Image>(container);
   KillTweens(_dimmedImage);
   TweenAlpha(_dimmedImage, dimmed ? DimmedAlpha : 0, DimSeconds);
@@ -74,6 +75,7 @@ Task<> LobbyDeckScrollView::MoveTo(EBlockSkillType type, bool openInfoPanel) {
   const Ref<LobbyDeckSkillItem> item = FindItem(type);
   if (!item) co_return;
   if (!IsInFullView(*item)) co_await ScrollToLineOf(type);
+  // A menu already open needs no flicker; any other closes first, as one shows at a time.
   if (!openInfoPanel || !ActiveInHierarchy() || item->ExtraVisible()) co_return;
   TurnOffExtraContainer();
   item->FlickerEquippedBg();

@@ -245,6 +245,7 @@ Task<> LobbyHome::InitSkillSlots() {
   for (const auto& [blockType, skillType] : Account().Tower.Decks.PlayingDeckInfo()) {
     if (!pattern.Success) break;
     const auto owned = Account().Tower.GetSkillDataBySkillType(skillType);
+    // A tower the player does not own has no level to show, so it gets no slot.
     if (!owned) {
       Log::Error("skillData is null");
       continue;

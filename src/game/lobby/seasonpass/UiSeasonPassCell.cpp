@@ -96,6 +96,7 @@ void UiSeasonPassCell::UpdateContent(const UiSeasonPassCellData& data) {
   txtRequiredExp->SetActive(level != nullptr);
   if (!level) {
     if (data.id != UiSeasonPassCellData::Empty) Log::Error("Not Defined Royal Pass Id {}", data.id);
+    // Hidden too, so a recycled cell shows nothing of the level it held before.
     _free.Face->SetActive(false);
     _paid.Face->SetActive(false);
     return;

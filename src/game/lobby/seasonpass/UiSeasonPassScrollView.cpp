@@ -108,10 +108,12 @@ void UiSeasonPassScrollView::SetExp(int exp) {
   if (exp >= levels.back()->Exp) {
     imgSlider->GetRect()->SetSizeDelta({span + FullFillOvershoot, SliderHeight});
     imgExpCurrent->GetRect()->SetAnchoredX(span + SliderArrowInitialValue - FullMarkerInset);
+    // Past the last view on purpose: `ScrollTo` clamps it to the list's end.
     ScrollTo(-Content()->Width());
     return;
   }
 
+  // Below the first level the fraction clamps to 0, leaving the marker on the first level.
   int reached = 0;
   while (reached + 2 < std::ssize(levels) && levels[reached + 1]->Exp <= exp) ++reached;
   const float nextExp = levels[std::min<size_t>(reached + 1, levels.size() - 1)]->Exp;
@@ -142,6 +144,7 @@ Task<> UiSeasonPassScrollView::DisplayNotEnoughExp(int itemId, bool isPaidItem) 
 
   const float worldX = cell->GetNode()->Position().x;
   if (std::abs(worldX) > BubbleReach) {
+    // Hidden now, not by the move a frame later, so it never shows over the moving list.
     if (objNotEnoughExp->IsDisplaying) objNotEnoughExp->Hide();
     const float distance = std::abs(worldX) - BubbleReach + BubbleClearance;
     Move({worldX > 0 ? -distance : distance, 0}, BubbleScrollSeconds);

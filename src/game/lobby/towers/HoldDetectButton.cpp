@@ -63,6 +63,7 @@ void HoldDetectButton::OnDrag(const PointerEvent& event) {
 }
 
 void HoldDetectButton::OnEndDrag(const PointerEvent& event) {
+  // Cleared even while the tutorial holds drags back, so the flag never goes stale.
   if (std::exchange(_isDragging, false)) _parentScrollRect->OnEndDrag(event);
 }
 

@@ -17,6 +17,7 @@ void Notification::BindFields(Fields& fields) { BIND(container, txtContents); }
 void Notification::Show(std::string text, float seconds) {
   txtContents->SetText(std::move(text));
   KillTweens(container);
+  // The whole anchored position is tweened, so x goes to 0 too: the box sits there anyway.
   Sequence(container)
       .Append(TweenAnchoredPosition(container, {0, PosYToShow}, SlideSeconds))
       .AppendInterval(seconds)

@@ -48,6 +48,7 @@ class BoardLayer : public CellLayer<BoardObject> {
   Ref<SpriteRenderer> frameRenderer;
   Ref<SpriteRenderer> rimRenderer;
   std::vector<Ref<BoardGrid>> _gridObjects;
+  /// Empty outside the solo events; kept on every board, as an empty list costs nothing.
   std::vector<Lease<AnimationEffect>> _activeSwitchEffects;
   /// Counts the calls of `RemoveSwitchBoardEffect`.
   int _switchRound = 0;

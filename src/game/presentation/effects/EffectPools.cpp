@@ -47,6 +47,7 @@ void ParticleEffectPool::Push(EEffectType type, Ref<ParticleEffect> effect) {
   if (!effect) return;
   effect->OnBeforePushToPool();
   Base::Push(type, effect);
+  // The magnet turns some effects; each comes back upright for its next use.
   effect->GetNode()->SetLocalRotation(0);
 }
 

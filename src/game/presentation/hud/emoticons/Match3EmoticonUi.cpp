@@ -63,6 +63,7 @@ void Match3EmoticonUi::Clear() { ShowMuted(false); }
 
 void Match3EmoticonUi::ReadyForEmoticons() {
   HideEmoticonList();
+  // A rejoin runs `Init` again; the earlier widgets go first, or each would show twice.
   ExtensionMethod::DestroySceneObjectList(_emoticonObjects);
   _isEmoticonActive = false;
 
