@@ -9,6 +9,7 @@
 #include "support/ExpectedErrors.h"
 #include "support/FakeHttp.h"
 #include "support/HomeTest.h"
+#include "support/ParameterNames.h"
 
 namespace Lumaris {
 namespace {
@@ -161,11 +162,7 @@ TEST_F(BrokenServerTest, ASheetTheGameCannotUseIsFetchedAgainOnceTheServerMendsI
 }
 
 INSTANTIATE_TEST_SUITE_P(StartUp, BrokenServerTest, testing::ValuesIn(StartUpPaths),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           std::erase_if(name, [](char c) { return !std::isalnum(c); });
-                           return name;
-                         });
+                         Testing::LettersAndDigits());
 
 }  // namespace
 }  // namespace Lumaris

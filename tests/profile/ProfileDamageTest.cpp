@@ -8,6 +8,7 @@
 
 #include "base/Files.h"
 #include "support/GameProcess.h"
+#include "support/ParameterNames.h"
 #include "support/TemporaryFolder.h"
 
 namespace Lumaris {
@@ -140,11 +141,7 @@ TEST_P(ProfileDamage, BootsToTheLobbyOnTheAccountThatCanStillBeKnown) {
 INSTANTIATE_TEST_SUITE_P(Files, ProfileDamage,
                          testing::Values("backend.db", "device-id", "preferences.json",
                                          "second-preferences.json", "store"),
-                         [](const auto& info) {
-                           std::string name = info.param;
-                           std::erase_if(name, [](char letter) { return !std::isalnum(letter); });
-                           return name;
-                         });
+                         Testing::LettersAndDigits());
 
 }  // namespace
 }  // namespace Lumaris
