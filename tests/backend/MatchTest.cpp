@@ -28,7 +28,9 @@ class MatchTest : public GameServerTest {
     return id;
   }
 
+  /// A claim once the match has run long enough for its result.
   Json Claim(const User& user, const std::string& id, const char* result) {
+    now += PlayedMs;
     return Post("/match/claim/pvp", Json::Object({{"token", user.Token},
                                                   {"match_id", id},
                                                   {"match_result", result},
@@ -43,6 +45,9 @@ class MatchTest : public GameServerTest {
   }
   std::string Unclaimed(const User& user) { return Snapshot(user)["match"].GetText("unclaimed"); }
   int Tickets(const User& user) { return Snapshot(user)["attr"]["coop_ticket"].GetInt("count"); }
+
+  /// Longer than any match needs for a result with a boss killed.
+  static constexpr int64_t PlayedMs = 5 * 60'000;
 
   const User ann = LogIn("ann");
   const User bob = LogIn("bob");
@@ -88,7 +93,7 @@ TEST_F(MatchTest, AMatchHasOneWinner) {
   EXPECT_EQ(Result(Ask(ann, "/match/claim/dc", {{"match_id", id}})), "win");
 
   id = Begin("pvp");
-  server->OnEvent({id, bob.Id}, 102, {2001, ann.Id});
+  server->OnRoomLeft({id, ann.Id});
   EXPECT_EQ(Result(Ask(ann, "/match/claim/dc", {{"match_id", id}})), "lose");
   EXPECT_EQ(server->OnRoomJoined({id, ann.Id}, true), RoomHookResult::JoinRoomFailByMatchId);
   EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, true), 0);
@@ -147,7 +152,7 @@ TEST_F(MatchTest, OnlyTheAccountsOwnTutorialPlaysCoopForFree) {
 
 TEST_F(MatchTest, StartingAnotherMatchSettlesTheLastAsDropped) {
   const std::string left = Begin("pvp");
-  server->OnEvent({left, bob.Id}, 102, {2001, ann.Id});
+  server->OnRoomLeft({left, ann.Id});
   const std::string next = Begin("pvp");
   EXPECT_EQ(Unclaimed(ann), next);
   EXPECT_EQ(Snapshot(ann)["match"]["statistics"]["pvp"].GetInt("lose"), 1);
@@ -159,24 +164,32 @@ TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {
   SetCurrency(bob, {{"trophy", 700}});
   struct Case {
     const char* name;
-    /// Server checks sent by Bob about Ann, in order.
-    std::vector<int> bobSaw;
+    /// What the room service sees, in order: "ann" or "bob" goes, "ann back", "wait", "close".
+    std::vector<std::string> seen;
     /// What Bob claims; Ann claims a disconnect.
     const char* bobClaims;
     const char* annGets;
     const char* bobGets;
   };
   const Case cases[] = {
-      {"both links broke at once", {}, nullptr, "draw", "draw"},
-      {"Bob saw Ann go", {2001}, nullptr, "lose", "win"},
-      {"Ann came back before both broke", {2001, 2002}, nullptr, "draw", "draw"},
-      {"Bob played on and won", {2001}, "win", "lose", "win"},
+      {"both links broke at once", {"ann", "bob", "close"}, nullptr, "draw", "draw"},
+      {"Ann went first", {"ann", "wait", "bob", "close"}, nullptr, "lose", "win"},
+      {"Ann came back before both broke", {"ann", "wait", "ann back", "bob", "ann", "close"},
+       nullptr, "draw", "draw"},
+      {"Bob went first and never came back", {"bob", "wait", "ann", "close"}, nullptr, "win",
+       "lose"},
+      {"Bob played on and won", {"ann"}, "win", "lose", "win"},
   };
   for (const Case& test : cases) {
     for (const bool annFirst : {true, false}) {
       SCOPED_TRACE(Format("{0}, {1} first", test.name, annFirst ? "Ann" : "Bob"));
       const std::string id = Begin("pvp");
-      for (const int check : test.bobSaw) server->OnEvent({id, bob.Id}, 102, {check, ann.Id});
+      for (const std::string& seen : test.seen) {
+        if (seen == "wait") now += 10'000;
+        if (seen == "close") server->OnRoomClosed(id);
+        if (seen == "ann back") server->OnRoomJoined({id, ann.Id}, true);
+        if (seen == "ann" || seen == "bob") server->OnRoomLeft({id, (seen == "ann" ? ann : bob).Id});
+      }
       const auto annClaims = [&] { return Ask(ann, "/match/claim/dc", {{"match_id", id}}); };
       const auto bobClaims = [&] {
         return test.bobClaims ? Claim(bob, id, test.bobClaims)
@@ -197,11 +210,12 @@ TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {
     }
   }
   const Json record = Snapshot(ann)["match"]["statistics"]["pvp"];
-  EXPECT_EQ(record.GetInt("played"), 4) << "a draw is no game on the record";
+  EXPECT_EQ(record.GetInt("played"), 6) << "a draw is no game on the record";
 }
 
 TEST_F(MatchTest, CoopTakesTicketsAndPaysKeysByWave) {
   const std::string id = Begin("coop");
+  now += PlayedMs;
   const Json paid =
       Ask(ann, "/match/claim/coop", {{"match_id", id}, {"max_wave", 7}, {"boss_killed", 1}});
   EXPECT_EQ(Gain(paid, "coop_key"), 14);

@@ -21,6 +21,8 @@ struct FakeRoomHooks : Backend::IRoomHooks {
   int JoinResult = 0;
   int EventResult = 0;
   Lines Calls;
+  /// Who went from which room, as "room user".
+  Lines Departures;
   std::vector<WireList> Checks;
 
   bool Authenticate(const std::string&, const std::string& token) override {
@@ -33,6 +35,10 @@ struct FakeRoomHooks : Backend::IRoomHooks {
   int OnRoomJoined(const Backend::RoomHookCall& call, bool isRejoin) override {
     Calls.push_back(fmt::format("{}join {} {}", isRejoin ? "re" : "", call.MatchId, call.UserId));
     return JoinResult;
+  }
+  int OnRoomLeft(const Backend::RoomHookCall& call) override {
+    Departures.push_back(fmt::format("{} {}", call.MatchId, call.UserId));
+    return 0;
   }
   int OnEvent(const Backend::RoomHookCall&, uint8_t, const WireList& payload) override {
     Checks.push_back(payload);
