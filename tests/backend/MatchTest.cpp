@@ -1,4 +1,5 @@
 #include "GameServerFixture.h"
+#include "backend/store/Calendar.h"
 #include "base/Text.h"
 
 namespace Velmora::Backend {
@@ -20,10 +21,10 @@ class MatchTest : public GameServerTest {
     return id;
   }
 
-  std::string BeginAgainstAi() {
-    const std::string id = Create(ann, "pvp");
+  std::string BeginAgainstAi(const std::string& type = "pvp") {
+    const std::string id = Create(ann, type);
     server->OnRoomClosed(id);
-    const Json ai = Ask(ann, "/match/ai", {{"match_id", id}, {"match_type", "pvp"}})["ai"];
+    const Json ai = Ask(ann, "/match/ai", {{"match_id", id}, {"match_type", type}})["ai"];
     EXPECT_EQ(ai["match_deck"].Count(), 5);
     return id;
   }
@@ -211,6 +212,91 @@ TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {
   }
   const Json record = Snapshot(ann)["match"]["statistics"]["pvp"];
   EXPECT_EQ(record.GetInt("played"), 6) << "a draw is no game on the record";
+}
+
+TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
+  struct Case {
+    const char* name;
+    const char* type;
+    bool isAgainstAi;
+    /// How long the match has run when it is claimed.
+    int64_t playedMs;
+    const char* path;
+    Members claim;
+    /// What the other player did first: "surrender" or "lose".
+    const char* otherDid;
+    int code;
+  };
+  const Case cases[] = {
+      {"a win a second in", "pvp", true, 1'000, "/match/claim/pvp",
+       {{"match_result", "win"}, {"boss_killed", 0}}, nullptr, 10203},
+      {"a win when a match can end", "pvp", true, 60'000, "/match/claim/pvp",
+       {{"match_result", "win"}, {"boss_killed", 0}}, nullptr, 0},
+      {"a loss a second in", "pvp", true, 1'000, "/match/claim/pvp",
+       {{"match_result", "lose"}, {"boss_killed", 0}}, nullptr, 0},
+      {"bosses before any came", "pvp", true, 30'000, "/match/claim/pvp",
+       {{"match_result", "lose"}, {"boss_killed", 2}}, nullptr, 10001},
+      {"a win over one who gave up", "pvp", false, 1'000, "/match/claim/pvp",
+       {{"match_result", "win"}, {"boss_killed", 0}}, "surrender", 0},
+      {"a win over one who claimed a loss", "pvp", false, 1'000, "/match/claim/pvp",
+       {{"match_result", "win"}, {"boss_killed", 0}}, "lose", 0},
+      {"a win over one who plays on", "pvp", false, 1'000, "/match/claim/pvp",
+       {{"match_result", "win"}, {"boss_killed", 0}}, nullptr, 10203},
+      {"999 waves in a minute", "coop", true, 60'000, "/match/claim/coop",
+       {{"max_wave", 999}, {"boss_killed", 0}}, nullptr, 10001},
+      {"the waves of a minute", "coop", true, 60'000, "/match/claim/coop",
+       {{"max_wave", 4}, {"boss_killed", 0}}, nullptr, 0},
+      {"999 waves in ten minutes", "coop", false, 10 * 60'000, "/match/claim/coop",
+       {{"max_wave", 999}, {"boss_killed", 0}}, nullptr, 10001},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::string id = test.isAgainstAi ? BeginAgainstAi(test.type) : Begin(test.type);
+    if (test.otherDid && std::string_view(test.otherDid) == "surrender") {
+      server->OnEvent({id, bob.Id}, 102, {1004, bob.Id});
+    } else if (test.otherDid) {
+      Ask(bob, "/match/claim/pvp", {{"match_id", id}, {"match_result", "lose"}, {"boss_killed", 0}});
+    }
+    now += test.playedMs;
+    Members claim = test.claim;
+    Json body = Json::Object(claim).Set("match_id", id);
+    EXPECT_EQ(Post(test.path, body.Set("token", ann.Token))["error"].GetInt("code"), test.code);
+    if (test.code != 0) Ask(ann, "/match/claim/dc", {{"match_id", id}});
+  }
+}
+
+TEST_F(MatchTest, ASoloMatchClaimsNoMoreThanItsTimeAllows) {
+  for (const auto& [mode, key, result, code] :
+       {std::tuple("solomode", "max_wave", 999, 10001), std::tuple("solomode", "max_wave", 5, 0),
+        std::tuple("challenge", "score", 600, 10001), std::tuple("challenge", "score", 60, 0)}) {
+    SCOPED_TRACE(Format("{0} {1}", mode, result));
+    int event = 0;
+    for (const Json& row : Rows(ann, "events")) {
+      if (row.GetInt("type") == (std::string_view(mode) == "solomode" ? 201 : 202) &&
+          Calendar::IsRunning(row, now)) {
+        event = row.GetInt("id");
+      }
+    }
+    const std::string path = Format("/{0}/match", mode);
+    const Json id = Ask(ann, path + "/create", {{"id", event}})[mode]["unclaimed"];
+    now += 60'000;
+    EXPECT_EQ(CodeOf(ann, path + "/claim",
+                     {{"id", event}, {"match_id", id}, {"boss_killed", 0}, {key, result}}),
+              code);
+  }
+}
+
+TEST_F(MatchTest, ATutorialStepPlaysOneCoopMatchForFree) {
+  const Json entry = Json::Object({{"tutorial", Json::Object({{"level", 2}})}});
+  ASSERT_EQ(CodeOf(ann, "/kv/put", {{"payload", entry.Dump()}}), 0);
+  Ask(ann, "/test/attr/coop_ticket/count/update", {{"count", 0}});
+  const auto playAlone = [&] {
+    const std::string id = Create(ann, "coop");
+    server->OnRoomClosed(id);
+    return CodeOf(ann, "/match/ai", {{"match_id", id}, {"match_type", "coop"}});
+  };
+  EXPECT_EQ(playAlone(), 0);
+  EXPECT_EQ(playAlone(), 10204) << "staying at a step brings no more free matches";
 }
 
 TEST_F(MatchTest, CoopTakesTicketsAndPaysKeysByWave) {
