@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <array>
 
 #include "backend/GameServer.h"
 #include "base/DateTime.h"
@@ -19,14 +20,14 @@ const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
 constexpr int64_t WithinWindowMs = 1'000, OutsideWindowMs = 10'000;
 constexpr int64_t WindowMs = 3'000;
 
-enum class EEvent { AnnGoes, BobGoes, AnnReturns, AnnClaimsDisconnect, BobClaimsWin, AnnReports };
+enum class EEvent { AnnGoes, BobGoes, AnnReturns, AnnClaims, BobClaimsWin, AnnReports };
 
 std::string NameOf(EEvent event) {
   switch (event) {
     case EEvent::AnnGoes: return "Ann goes";
     case EEvent::BobGoes: return "Bob goes";
     case EEvent::AnnReturns: return "Ann returns";
-    case EEvent::AnnClaimsDisconnect: return "Ann claims a disconnect";
+    case EEvent::AnnClaims: return "Ann claims";
     case EEvent::BobClaimsWin: return "Bob claims a win";
     case EEvent::AnnReports: return "Ann reports that Bob left";
   }
@@ -42,57 +43,76 @@ struct Results {
   }
 };
 
-/// The backend's rule, as its documentation words it, for Ann, who gives up, and Bob, who claims
-/// a win: the first result stands, and a disconnect waits for what the room service saw. Ann lost
-/// if Bob stayed, came back or went later; won if Bob went first and never came back; and it is a
-/// draw if both went at once and the room closed on them. Reports count for nothing.
+/// The backend's rule, as its documentation words it. The first result stands. A disconnect, or a
+/// win of a player out of the room, goes by what the room service saw: who stayed, or came back,
+/// or went later won; if both went at once and the room closed on them, it is a draw; until then
+/// it waits. Reports count for nothing.
 class Rule {
  public:
-  /// Whether Ann's claim settles at once.
+  static constexpr int Ann = 0, Bob = 1;
+
+  explicit Rule(bool isAnnClaimingWin) { _claimsWin = {isAnnClaimingWin, true}; }
+
+  /// Whether a claim that the event makes settles at once.
   bool Apply(EEvent event, int64_t now) {
+    int claimer = -1;
     switch (event) {
-      case EEvent::AnnGoes:
-        _annAwaySince = now;
-        _isRoomClosed = _bobAwaySince.has_value();
-        break;
-      case EEvent::BobGoes:
-        _bobAwaySince = now;
-        _isRoomClosed = _annAwaySince.has_value();
-        break;
+      case EEvent::AnnGoes: Go(Ann, now); break;
+      case EEvent::BobGoes: Go(Bob, now); break;
       case EEvent::AnnReturns:
-        if (!_isRoomClosed) _annAwaySince.reset();
+        if (!_isRoomClosed) _awaySince[Ann].reset();
         break;
-      case EEvent::AnnClaimsDisconnect: _hasAnnGivenUp = true; break;
-      case EEvent::BobClaimsWin:
-        if (_loser.empty()) _loser = "ann";
-        results.Bob = _loser == "draw" ? "draw" : _loser == "bob" ? "lose" : "win";
-        break;
+      case EEvent::AnnClaims: claimer = Ann; break;
+      case EEvent::BobClaimsWin: claimer = Bob; break;
       case EEvent::AnnReports: break;
     }
-    if (!_hasAnnGivenUp || !results.Ann.empty()) return false;
-    if (_loser.empty()) _loser = Verdict();
-    if (_loser.empty()) return false;
-    results.Ann = _loser == "draw" ? "draw" : _loser == "ann" ? "lose" : "win";
-    return event == EEvent::AnnClaimsDisconnect;
+    if (claimer >= 0) {
+      const bool isBelieved = _claimsWin[claimer] && !_awaySince[claimer] && !_isRoomClosed;
+      if (_loser < 0 && isBelieved) _loser = 1 - claimer;
+      _isWaiting[claimer] = true;
+    }
+    for (bool isSettling = true; isSettling;) {
+      isSettling = false;
+      for (const int player : {Ann, Bob}) {
+        if (!_isWaiting[player]) continue;
+        if (_loser < 0) _loser = Verdict(player);
+        if (_loser < 0) continue;
+        _isWaiting[player] = false;
+        results(player) = _loser == Draw ? "draw" : _loser == player ? "lose" : "win";
+        isSettling = true;
+      }
+    }
+    return claimer >= 0 && !results(claimer).empty();
   }
 
-  Results results;
+  std::string& results(int player) { return player == Ann ? all.Ann : all.Bob; }
+
+  Results all;
 
  private:
-  std::string Verdict() const {
-    if (!_annAwaySince) return "";
-    if (!_bobAwaySince) return "ann";
-    const int64_t lead = *_bobAwaySince - *_annAwaySince;
-    if (lead > WindowMs) return "ann";
-    if (!_isRoomClosed) return "";
-    return lead < -WindowMs ? "bob" : "draw";
+  static constexpr int Draw = 2;
+
+  void Go(int player, int64_t now) {
+    _awaySince[player] = now;
+    _isRoomClosed = _awaySince[1 - player].has_value();
   }
 
-  std::optional<int64_t> _annAwaySince, _bobAwaySince;
+  /// The loser by what the room service saw, or -1 while that may change.
+  int Verdict(int player) const {
+    const int other = 1 - player;
+    if (!_awaySince[player]) return -1;
+    if (!_awaySince[other]) return player;
+    const int64_t lead = *_awaySince[other] - *_awaySince[player];
+    if (lead > WindowMs) return player;
+    if (!_isRoomClosed) return -1;
+    return lead < -WindowMs ? other : Draw;
+  }
+
+  std::array<bool, 2> _claimsWin{};
+  std::array<std::optional<int64_t>, 2> _awaySince;
+  std::array<bool, 2> _isWaiting{};
   bool _isRoomClosed = false;
-  bool _hasAnnGivenUp = false;
-  /// "ann", "bob", "draw", or empty while undecided.
-  std::string _loser;
+  int _loser = -1;
 };
 
 class WhoLeft : public testing::Test {
@@ -152,6 +172,11 @@ class WhoLeft : public testing::Test {
     return Post(path, body.Set("token", player.Token).Set("match_id", match));
   }
 
+  Json ClaimWin(const Player& player) {
+    return Claim(player, "/match/claim/pvp",
+                 Json::Object({{"match_result", "win"}, {"boss_killed", 0}}));
+  }
+
   /// What the player's history shows of the match.
   std::string ResultIn(const Json& answer) const {
     for (const Json& history : answer["match"]["histories"].Items()) {
@@ -163,19 +188,18 @@ class WhoLeft : public testing::Test {
     return ResultIn(Post("/match/histories", Json::Object({{"token", player.Token}})));
   }
 
-  /// Plays one event; for Ann's claim, gives what its answer shows.
-  std::string Play(EEvent event) {
+  /// Plays one event; for a claim, gives what its answer shows.
+  std::string Play(EEvent event, bool isAnnClaimingWin) {
     std::string shown;
     RecordingClient& actor = event == EEvent::BobGoes ? *bob.Client : *ann.Client;
     switch (event) {
       case EEvent::AnnGoes: ann.Client->LeaveRoom(); break;
       case EEvent::BobGoes: bob.Client->LeaveRoom(); break;
       case EEvent::AnnReturns: ann.Client->RejoinRoom(match); break;
-      case EEvent::AnnClaimsDisconnect: shown = ResultIn(Claim(ann, "/match/claim/dc")); break;
-      case EEvent::BobClaimsWin:
-        Claim(bob, "/match/claim/pvp",
-              Json::Object({{"match_result", "win"}, {"boss_killed", 0}}));
+      case EEvent::AnnClaims:
+        shown = ResultIn(isAnnClaimingWin ? ClaimWin(ann) : Claim(ann, "/match/claim/dc"));
         break;
+      case EEvent::BobClaimsWin: shown = ResultIn(ClaimWin(bob)); break;
       case EEvent::AnnReports:
         ann.Client->RaiseEvent(102, {2001, bob.Id}, EReceivers::Others, true);
         break;
@@ -213,14 +237,14 @@ TEST_F(WhoLeft, EveryOrderOfLinksClaimsAndReportsIsSettledByWhatTheRoomServiceSa
   // Bob left comes in at each place in turn.
   std::vector<std::vector<EEvent>> orders;
   for (const bool withReturn : {true, false}) {
-    std::vector<EEvent> events = {EEvent::AnnGoes, EEvent::BobGoes, EEvent::AnnClaimsDisconnect,
+    std::vector<EEvent> events = {EEvent::AnnGoes, EEvent::BobGoes, EEvent::AnnClaims,
                                   EEvent::BobClaimsWin};
     if (withReturn) events.push_back(EEvent::AnnReturns);
     std::ranges::sort(events);
     do {
       const auto at = [&](EEvent event) { return std::ranges::find(events, event); };
       if (withReturn && (at(EEvent::AnnReturns) < at(EEvent::AnnGoes) ||
-                         at(EEvent::AnnClaimsDisconnect) < at(EEvent::AnnReturns))) {
+                         at(EEvent::AnnClaims) < at(EEvent::AnnReturns))) {
         continue;
       }
       std::vector<EEvent> order = events;
@@ -231,23 +255,26 @@ TEST_F(WhoLeft, EveryOrderOfLinksClaimsAndReportsIsSettledByWhatTheRoomServiceSa
   }
   int draws = 0, waits = 0;
   for (const int64_t gap : {WithinWindowMs, OutsideWindowMs}) {
-    for (const std::vector<EEvent>& order : orders) {
-      std::string name = Format("{0} ms apart:", gap);
-      for (const EEvent event : order) name += " " + NameOf(event) + ",";
+    for (size_t index = 0; index < orders.size(); ++index) {
+      // Ann claims a disconnect, or a win, in turn.
+      const bool isAnnClaimingWin = index % 2 == 1;
+      std::string name = Format("{0} ms apart, Ann claims a {1}:", gap,
+                                isAnnClaimingWin ? "win" : "disconnect");
+      for (const EEvent event : orders[index]) name += " " + NameOf(event) + ",";
       SCOPED_TRACE(name);
       Begin();
-      Rule rule;
-      for (const EEvent event : order) {
+      Rule rule(isAnnClaimingWin);
+      for (const EEvent event : orders[index]) {
         now += gap;
-        const std::string shown = Play(event);
+        const std::string shown = Play(event, isAnnClaimingWin);
         const bool settlesAtOnce = rule.Apply(event, now);
-        if (event == EEvent::AnnClaimsDisconnect) {
-          EXPECT_EQ(shown, settlesAtOnce ? rule.results.Ann : "");
+        if (event == EEvent::AnnClaims || event == EEvent::BobClaimsWin) {
+          EXPECT_EQ(shown, settlesAtOnce ? rule.results(event == EEvent::AnnClaims ? 0 : 1) : "");
           waits += !settlesAtOnce;
         }
       }
-      ASSERT_EQ((Results{ResultOf(ann), ResultOf(bob)}), rule.results);
-      draws += rule.results.Ann == "draw";
+      ASSERT_EQ((Results{ResultOf(ann), ResultOf(bob)}), rule.all);
+      draws += rule.all.Ann == "draw";
       Clear();
     }
   }

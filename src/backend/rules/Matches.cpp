@@ -60,21 +60,33 @@ EOutcome Judge(const Context& context, const MatchRecord& match, const std::stri
 
 bool IsDecided(const MatchRecord& match) { return !match.LoserId.empty() || match.IsDrawn; }
 
-/// Whether a claim must wait for the room service to tell who left: a disconnect in a versus match
-/// of two people that no surrender or result has settled.
+/// Whether the room service has seen the player leave the room and not come back.
+bool IsOutOfTheRoom(const Context& context, const MatchRecord& match, const std::string& playerId) {
+  return match.AwaySince.contains(playerId) || match.IsRoomClosed || match.RoomRun != context.RunId;
+}
+
+/// Whether a claim is judged by what the room service saw: a disconnect, or a win of one who has
+/// left the room and so cannot have seen the match end, in a versus match of two people.
+bool IsJudged(const Context& context, const MatchRecord& match, const std::string& playerId,
+              const Claim& claim) {
+  if (match.IsCoop || match.IsAgainstAi) return false;
+  return !claim.HasWon || (*claim.HasWon && IsOutOfTheRoom(context, match, playerId));
+}
+
+/// Whether a judged claim that no surrender or result has settled must wait for the room service.
 bool MustWait(const Context& context, const MatchRecord& match, const std::string& playerId,
               const Claim& claim) {
-  return !match.IsCoop && !match.IsAgainstAi && !claim.HasWon && !IsDecided(match) &&
+  return IsJudged(context, match, playerId, claim) && !IsDecided(match) &&
          Judge(context, match, playerId) == EOutcome::Undecided;
 }
 
-/// A surrender or the first result stands for both players, whoever claims first. A disconnect is
-/// judged by what the room service saw. The computer stays and plays on.
+/// A surrender or the first result stands for both players, whoever claims first. A judged claim
+/// goes by what the room service saw. The computer stays and plays on.
 EOutcome Decide(const Context& context, MatchRecord& match, const Player& player,
                 const Claim& claim) {
   const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
   if (!IsDecided(match)) {
-    if (claim.HasWon) {
+    if (claim.HasWon && !IsJudged(context, match, player.Id, claim)) {
       match.LoserId = *claim.HasWon ? otherId : player.Id;
     } else if (match.IsAgainstAi) {
       match.LoserId = player.Id;
