@@ -175,9 +175,15 @@ TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {
   const Case cases[] = {
       {"both links broke at once", {"ann", "bob", "close"}, nullptr, "draw", "draw"},
       {"Ann went first", {"ann", "wait", "bob", "close"}, nullptr, "lose", "win"},
-      {"Ann came back before both broke", {"ann", "wait", "ann back", "bob", "ann", "close"},
-       nullptr, "draw", "draw"},
-      {"Bob went first and never came back", {"bob", "wait", "ann", "close"}, nullptr, "win",
+      {"Ann came back before both broke",
+       {"ann", "wait", "ann back", "bob", "ann", "close"},
+       nullptr,
+       "draw",
+       "draw"},
+      {"Bob went first and never came back",
+       {"bob", "wait", "ann", "close"},
+       nullptr,
+       "win",
        "lose"},
       {"Bob played on and won", {"ann"}, "win", "lose", "win"},
   };
@@ -189,7 +195,8 @@ TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {
         if (seen == "wait") now += 10'000;
         if (seen == "close") server->OnRoomClosed(id);
         if (seen == "ann back") server->OnRoomJoined({id, ann.Id}, true);
-        if (seen == "ann" || seen == "bob") server->OnRoomLeft({id, (seen == "ann" ? ann : bob).Id});
+        if (seen == "ann" || seen == "bob")
+          server->OnRoomLeft({id, (seen == "ann" ? ann : bob).Id});
       }
       const auto annClaims = [&] { return Ask(ann, "/match/claim/dc", {{"match_id", id}}); };
       const auto bobClaims = [&] {
@@ -217,51 +224,48 @@ TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {
 TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
   struct Case {
     const char* name;
-    const char* type;
+    /// "win" or "lose" of a versus match; null for co-op.
+    const char* result;
+    /// The bosses of a versus claim, the waves of a co-op one.
+    int count;
     bool isAgainstAi;
     /// How long the match has run when it is claimed.
     int64_t playedMs;
-    const char* path;
-    Members claim;
     /// What the other player did first: "surrender" or "lose".
     const char* otherDid;
     int code;
   };
   const Case cases[] = {
-      {"a win a second in", "pvp", true, 1'000, "/match/claim/pvp",
-       {{"match_result", "win"}, {"boss_killed", 0}}, nullptr, 10203},
-      {"a win when a match can end", "pvp", true, 60'000, "/match/claim/pvp",
-       {{"match_result", "win"}, {"boss_killed", 0}}, nullptr, 0},
-      {"a loss a second in", "pvp", true, 1'000, "/match/claim/pvp",
-       {{"match_result", "lose"}, {"boss_killed", 0}}, nullptr, 0},
-      {"bosses before any came", "pvp", true, 30'000, "/match/claim/pvp",
-       {{"match_result", "lose"}, {"boss_killed", 2}}, nullptr, 10001},
-      {"a win over one who gave up", "pvp", false, 1'000, "/match/claim/pvp",
-       {{"match_result", "win"}, {"boss_killed", 0}}, "surrender", 0},
-      {"a win over one who claimed a loss", "pvp", false, 1'000, "/match/claim/pvp",
-       {{"match_result", "win"}, {"boss_killed", 0}}, "lose", 0},
-      {"a win over one who plays on", "pvp", false, 1'000, "/match/claim/pvp",
-       {{"match_result", "win"}, {"boss_killed", 0}}, nullptr, 10203},
-      {"999 waves in a minute", "coop", true, 60'000, "/match/claim/coop",
-       {{"max_wave", 999}, {"boss_killed", 0}}, nullptr, 10001},
-      {"the waves of a minute", "coop", true, 60'000, "/match/claim/coop",
-       {{"max_wave", 4}, {"boss_killed", 0}}, nullptr, 0},
-      {"999 waves in ten minutes", "coop", false, 10 * 60'000, "/match/claim/coop",
-       {{"max_wave", 999}, {"boss_killed", 0}}, nullptr, 10001},
+      {"a win a second in", "win", 0, true, 1'000, nullptr, 10203},
+      {"a win when a match can end", "win", 0, true, 60'000, nullptr, 0},
+      {"a loss a second in", "lose", 0, true, 1'000, nullptr, 0},
+      {"bosses before any came", "lose", 2, true, 30'000, nullptr, 10001},
+      {"a win over one who gave up", "win", 0, false, 1'000, "surrender", 0},
+      {"a win over one who claimed a loss", "win", 0, false, 1'000, "lose", 0},
+      {"a win over one who plays on", "win", 0, false, 1'000, nullptr, 10203},
+      {"999 waves in a minute", nullptr, 999, true, 60'000, nullptr, 10001},
+      {"the waves of a minute", nullptr, 4, true, 60'000, nullptr, 0},
+      {"999 waves in ten minutes", nullptr, 999, false, 600'000, nullptr, 10001},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    const std::string id = test.isAgainstAi ? BeginAgainstAi(test.type) : Begin(test.type);
+    const char* type = test.result ? "pvp" : "coop";
+    const std::string id = test.isAgainstAi ? BeginAgainstAi(type) : Begin(type);
     if (test.otherDid && std::string_view(test.otherDid) == "surrender") {
       server->OnEvent({id, bob.Id}, 102, {1004, bob.Id});
     } else if (test.otherDid) {
-      Ask(bob, "/match/claim/pvp", {{"match_id", id}, {"match_result", "lose"}, {"boss_killed", 0}});
+      Ask(bob, "/match/claim/pvp",
+          {{"match_id", id}, {"match_result", "lose"}, {"boss_killed", 0}});
     }
     now += test.playedMs;
-    Members claim = test.claim;
-    Json body = Json::Object(claim).Set("match_id", id);
-    EXPECT_EQ(Post(test.path, body.Set("token", ann.Token))["error"].GetInt("code"), test.code);
-    if (test.code != 0) Ask(ann, "/match/claim/dc", {{"match_id", id}});
+    const int code =
+        test.result
+            ? CodeOf(ann, "/match/claim/pvp",
+                     {{"match_id", id}, {"match_result", test.result}, {"boss_killed", test.count}})
+            : CodeOf(ann, "/match/claim/coop",
+                     {{"match_id", id}, {"max_wave", test.count}, {"boss_killed", 0}});
+    EXPECT_EQ(code, test.code);
+    if (code != 0) Ask(ann, "/match/claim/dc", {{"match_id", id}});
   }
 }
 

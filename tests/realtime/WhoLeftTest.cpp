@@ -128,11 +128,12 @@ class WhoLeft : public testing::Test {
   }
 
   Player Enter(const std::string& platformId) {
-    const Json snapshot = Post("/user/init/v2", Json::Object({{"platform_name", "guest"},
-                                                              {"platform_id", platformId},
-                                                              {"os", "a"},
-                                                              {"device_id", platformId},
-                                                              {"game_version", "1.0.0"}}))["user_init"];
+    const Json snapshot =
+        Post("/user/init/v2", Json::Object({{"platform_name", "guest"},
+                                            {"platform_id", platformId},
+                                            {"os", "a"},
+                                            {"device_id", platformId},
+                                            {"game_version", "1.0.0"}}))["user_init"];
     Player player{snapshot.GetText("user_id"), snapshot.GetText("token"), nullptr};
     player.Client =
         std::make_unique<RecordingClient>(player.Id, std::make_unique<ServedTransport>(rooms));
@@ -258,8 +259,8 @@ TEST_F(WhoLeft, EveryOrderOfLinksClaimsAndReportsIsSettledByWhatTheRoomServiceSa
     for (size_t index = 0; index < orders.size(); ++index) {
       // Ann claims a disconnect, or a win, in turn.
       const bool isAnnClaimingWin = index % 2 == 1;
-      std::string name = Format("{0} ms apart, Ann claims a {1}:", gap,
-                                isAnnClaimingWin ? "win" : "disconnect");
+      std::string name =
+          Format("{0} ms apart, Ann claims a {1}:", gap, isAnnClaimingWin ? "win" : "disconnect");
       for (const EEvent event : orders[index]) name += " " + NameOf(event) + ",";
       SCOPED_TRACE(name);
       Begin();

@@ -295,7 +295,8 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
     const int64_t most = Pace::After(context.Sheets, match.IsCoop ? "wave_coop" : "wave_normal",
                                      context.Now - match.Started)
                              .Waves;
-    match.Wave = Clamp(check[1].AsLong(), match.Wave, std::max(match.Wave, std::min(most, MaxWave)));
+    match.Wave =
+        Clamp(check[1].AsLong(), match.Wave, std::max(match.Wave, std::min(most, MaxWave)));
   }
   // Whoever the check names, a player can only give up for themselves.
   if (id == SurrenderCheck && match.LoserId.empty()) match.LoserId = senderId;

@@ -52,8 +52,8 @@ Pattern PatternOf(const Catalog& sheets, std::string_view name) {
     const int wave = row.GetInt("wave");
     const double delay = std::max(0.0f, row.GetFloat("delay"));
     if (wave == GeneratorWave) {
-      generatedSpawns = Json::Parse(row.GetText("additional_data", "{}"))["wave_data"].GetInt(
-          "enemy_count");
+      generatedSpawns =
+          Json::Parse(row.GetText("additional_data", "{}"))["wave_data"].GetInt("enemy_count");
       continue;
     }
     if (wave < 0 && wave != PhaseBossWave) continue;
