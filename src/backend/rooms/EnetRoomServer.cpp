@@ -13,9 +13,11 @@
 namespace Velmora::Backend {
 namespace {
 
-/// Beyond the peers, places for handshakes under way and for goodbyes that are still being said,
-/// so that a newcomer always finds one.
+/// Beyond the peers, places for handshakes under way and for goodbyes that are still being said.
+/// Once fewer than `MinFreePlaces` are left, the goodbyes and then the oldest handshakes give
+/// theirs up, so that a newcomer always finds one.
 constexpr size_t SparePlaces = 32;
+constexpr size_t MinFreePlaces = 8;
 constexpr size_t ChannelCount = 1;
 /// So that a flood cannot keep the caller from noticing that it should stop.
 constexpr int MaxEventsPerPoll = 4096;
@@ -24,9 +26,7 @@ constexpr int MaxEventsPerPoll = 4096;
 constexpr size_t MaxAssembledSize = 2 * MaxRoomPacketSize;
 
 /// A packet's `userData` is the backlog of its peer's place, which it leaves when it is freed.
-void Release(ENetPacket* packet) {
-  *static_cast<size_t*>(packet->userData) -= packet->dataLength;
-}
+void Release(ENetPacket* packet) { *static_cast<size_t*>(packet->userData) -= packet->dataLength; }
 
 bool IsSayingGoodbye(const ENetPeer& peer) {
   return peer.state >= ENET_PEER_STATE_DISCONNECT_LATER;
@@ -87,9 +87,8 @@ struct EnetRoomServer::Network {
     const auto isOfAddress = [address](const ENetPeer* peer) {
       return peer->address.host == address;
     };
-    const auto ofAddress = std::ranges::count_if(Peers, isOfAddress, [](const auto& each) {
-      return each.first;
-    });
+    const auto ofAddress =
+        std::ranges::count_if(Peers, isOfAddress, [](const auto& each) { return each.first; });
     if (static_cast<size_t>(ofAddress) >= MaxPeersPerAddress) return MakeWay(isOfAddress);
     if (Peers.size() >= MaxPeers) return MakeWay([](const ENetPeer*) { return true; });
     return true;
@@ -147,11 +146,11 @@ struct EnetRoomServer::Network {
       if (IsSayingGoodbye(*peer) && !Peers.contains(peer)) goodbyes.push_back(peer);
       if (IsShakingHands(*peer)) handshakes.push_back(peer);
     }
-    if (free >= SparePlaces) return;
+    if (free >= MinFreePlaces) return;
     // Taken from the back: goodbyes, then handshakes from the oldest.
     std::ranges::sort(handshakes, std::greater{}, &ENetPeer::lastReceiveTime);
     handshakes.insert(handshakes.end(), goodbyes.begin(), goodbyes.end());
-    for (; free < SparePlaces && !handshakes.empty(); ++free) {
+    for (; free < MinFreePlaces && !handshakes.empty(); ++free) {
       enet_peer_reset(handshakes.back());
       handshakes.pop_back();
     }
