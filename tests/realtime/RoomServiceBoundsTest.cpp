@@ -30,6 +30,7 @@ class BarePeer {
     enet_address_set_host(&service, "127.0.0.1");
     if (_host) _peer = enet_host_connect(_host, &service, 1, 0);
     if (!_peer) throw std::runtime_error("cannot open a link from " + from);
+    enet_host_flush(_host);
   }
   ~BarePeer() { enet_host_destroy(_host); }
   BarePeer(const BarePeer&) = delete;
@@ -227,13 +228,12 @@ TEST_F(RoomServiceBounds, IdlePeersMakeWayForNewcomersAndThenGo) {
   EXPECT_FALSE(ann.IsLost || bob.IsLost);
 }
 
-TEST_F(RoomServiceBounds, RefusedPeersThatFallSilentLeaveThePlacesFree) {
-  // Each says hello with a forged token and never reads the refusal, whose goodbye waits for it.
+TEST_F(RoomServiceBounds, HandshakesThatStallLeaveThePlacesFree) {
+  // Each asks to connect and never answers the service, whose half of the handshake waits for it.
   for (size_t index = 0; index < EnetRoomServer::MaxPeers + 64; ++index) {
-    BarePeer& forger = Hello("forger", "127.0.0.3", FakeRoomHooks::BadToken);
-    ASSERT_TRUE(forger.HasHeard<Welcome>()) << index;
-    ASSERT_FALSE(forger.IsLetIn());
-    forger.IsDeaf = true;
+    BarePeer& stalled = peers.emplace_back(server.Port(), "127.0.0.4");
+    stalled.IsDeaf = true;
+    server.Poll(0);
   }
   EXPECT_TRUE(Hello("ann").IsLetIn());
 }
