@@ -13,9 +13,8 @@
 namespace Velmora::Backend {
 namespace {
 
-/// Beyond the peers, places for handshakes under way and for goodbyes that are still being said.
-/// Once fewer than `MinFreePlaces` are left, the goodbyes and then the oldest handshakes give
-/// theirs up, so that a newcomer always finds one.
+/// Beyond the peers, places for handshakes under way. Once fewer than `MinFreePlaces` are left,
+/// the oldest handshakes give theirs up, so that a newcomer always finds one.
 constexpr size_t SparePlaces = 32;
 constexpr size_t MinFreePlaces = 8;
 constexpr size_t ChannelCount = 1;
@@ -27,10 +26,6 @@ constexpr size_t MaxAssembledSize = 2 * MaxRoomPacketSize;
 
 /// A packet's `userData` is the backlog of its peer's place, which it leaves when it is freed.
 void Release(ENetPacket* packet) { *static_cast<size_t*>(packet->userData) -= packet->dataLength; }
-
-bool IsSayingGoodbye(const ENetPeer& peer) {
-  return peer.state >= ENET_PEER_STATE_DISCONNECT_LATER;
-}
 
 bool IsShakingHands(const ENetPeer& peer) {
   return peer.state > ENET_PEER_STATE_DISCONNECTED && peer.state < ENET_PEER_STATE_CONNECTED;
@@ -54,6 +49,9 @@ struct EnetRoomServer::Network {
   std::vector<size_t> Backlogs;
   /// Peers whose backlog has grown too long, to be dropped once the service is done.
   std::vector<ENetPeer*> Overflowing;
+  /// The places of handshakes under way, by the order in which they were first seen.
+  std::map<ENetPeer*, uint64_t> Handshakes;
+  uint64_t LastHandshake = 0;
 
   void OnConnect(ENetPeer* peer) {
     OnDisconnect(peer);
@@ -136,23 +134,23 @@ struct EnetRoomServer::Network {
     }
   }
 
-  /// Takes back the places of goodbyes, and then of the oldest handshakes, while too few are free.
+  /// Takes back the places of the oldest handshakes while too few are free. The service's own
+  /// goodbyes keep their peers' places until they are through, and make way as silent peers.
   void FreePlaces() {
-    std::vector<ENetPeer*> goodbyes;
-    std::vector<ENetPeer*> handshakes;
+    std::map<ENetPeer*, uint64_t> handshakes;
     size_t free = 0;
     for (ENetPeer* peer = Host->peers; peer < Host->peers + Host->peerCount; ++peer) {
       if (peer->state == ENET_PEER_STATE_DISCONNECTED) ++free;
-      if (IsSayingGoodbye(*peer) && !Peers.contains(peer)) goodbyes.push_back(peer);
-      if (IsShakingHands(*peer)) handshakes.push_back(peer);
+      if (!IsShakingHands(*peer)) continue;
+      const auto seen = Handshakes.find(peer);
+      handshakes[peer] = seen == Handshakes.end() ? ++LastHandshake : seen->second;
     }
-    if (free >= MinFreePlaces) return;
-    // Taken from the back: goodbyes, then handshakes from the oldest.
-    std::ranges::sort(handshakes, std::greater{}, &ENetPeer::lastReceiveTime);
-    handshakes.insert(handshakes.end(), goodbyes.begin(), goodbyes.end());
-    for (; free < MinFreePlaces && !handshakes.empty(); ++free) {
-      enet_peer_reset(handshakes.back());
-      handshakes.pop_back();
+    Handshakes = std::move(handshakes);
+    for (; free < MinFreePlaces && !Handshakes.empty(); ++free) {
+      const auto oldest =
+          std::ranges::min_element(Handshakes, {}, [](const auto& each) { return each.second; });
+      enet_peer_reset(oldest->first);
+      Handshakes.erase(oldest);
     }
   }
 
