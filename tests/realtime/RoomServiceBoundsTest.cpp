@@ -80,9 +80,9 @@ class BarePeer {
 
 class RoomServiceBounds : public testing::Test {
  protected:
-  /// Serves the service and every link until `done`, for at most two seconds.
-  bool Until(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  /// Serves the service and every link until `done`, for at most `seconds`.
+  bool Until(const std::function<bool()>& done, double seconds = 2) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done() && std::chrono::steady_clock::now() < end) {
       server.Poll(0);
       for (BarePeer& peer : peers) peer.Serve();
@@ -244,14 +244,18 @@ TEST_F(RoomServiceBounds, APeerThatTakesInLessThanItsRoomSendsIsDropped) {
   ASSERT_TRUE(Enters(ann, CreateRoom{"room", {}, Versus}));
   ASSERT_TRUE(Enters(bob, JoinRoom{"room", false}));
   bob.IsDeaf = true;
-  const size_t count = 2 * EnetRoomServer::MaxQueuedBytes / (MaxRoomPacketSize / 2);
+  const size_t count = EnetRoomServer::MaxBacklogBytes / (MaxRoomPacketSize / 2) + 16;
   for (size_t index = 0; index < count; ++index) {
     ann.Say(RaiseEvent{1, {std::vector<uint8_t>(MaxRoomPacketSize / 2)}});
   }
-  // Well before the link's time-out.
-  EXPECT_TRUE(Until([&] {
-    return ann.HasHeard<PlayerLeft>([](const PlayerLeft& left) { return left.ActorNumber == 2; });
-  }));
+  // Before the link's time-out, which would drop it too.
+  const double seconds = 0.8 * RoomLinkTimeoutMs / 1000;
+  EXPECT_TRUE(Until(
+      [&] {
+        return ann.HasHeard<PlayerLeft>(
+            [](const PlayerLeft& left) { return left.ActorNumber == 2; });
+      },
+      seconds));
 }
 
 }  // namespace

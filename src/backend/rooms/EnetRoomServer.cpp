@@ -24,8 +24,18 @@ constexpr int MaxEventsPerPoll = 4096;
 // Above the protocol's own limit, the service sees the packet and drops the sender at once.
 constexpr size_t MaxAssembledSize = 2 * MaxRoomPacketSize;
 
+/// What waits to be sent from one place, and from all.
+struct Backlog {
+  size_t Bytes = 0;
+  size_t* Total = nullptr;
+};
+
 /// A packet's `userData` is the backlog of its peer's place, which it leaves when it is freed.
-void Release(ENetPacket* packet) { *static_cast<size_t*>(packet->userData) -= packet->dataLength; }
+void Release(ENetPacket* packet) {
+  auto* backlog = static_cast<Backlog*>(packet->userData);
+  backlog->Bytes -= packet->dataLength;
+  *backlog->Total -= packet->dataLength;
+}
 
 bool IsShakingHands(const ENetPeer& peer) {
   return peer.state > ENET_PEER_STATE_DISCONNECTED && peer.state < ENET_PEER_STATE_CONNECTED;
@@ -45,10 +55,9 @@ struct EnetRoomServer::Network {
   Clock Now;
   ENetHost* Host = nullptr;
   std::map<ENetPeer*, Entry> Peers;
-  /// Bytes waiting to be sent, by place.
-  std::vector<size_t> Backlogs;
-  /// Peers whose backlog has grown too long, to be dropped once the service is done.
-  std::vector<ENetPeer*> Overflowing;
+  /// By place.
+  std::vector<Backlog> Backlogs;
+  size_t TotalBacklog = 0;
   /// The places of handshakes under way, by the order in which they were first seen.
   std::map<ENetPeer*, uint64_t> Handshakes;
   uint64_t LastHandshake = 0;
@@ -69,14 +78,12 @@ struct EnetRoomServer::Network {
   void SendTo(ENetPeer* peer, const RoomPacket& bytes) {
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
     if (!packet) return;
-    size_t& backlog = Backlogs[peer - Host->peers];
+    Backlog& backlog = Backlogs[peer - Host->peers];
     packet->userData = &backlog;
     packet->freeCallback = Release;
-    backlog += packet->dataLength;
-    if (enet_peer_send(peer, 0, packet) < 0) return enet_packet_destroy(packet);
-    if (backlog > MaxQueuedBytes && std::ranges::find(Overflowing, peer) == Overflowing.end()) {
-      Overflowing.push_back(peer);
-    }
+    backlog.Bytes += packet->dataLength;
+    TotalBacklog += packet->dataLength;
+    if (enet_peer_send(peer, 0, packet) < 0) enet_packet_destroy(packet);
   }
 
   /// False if the address, or the service, has its fill of peers in rooms. Otherwise, if it is
@@ -126,11 +133,16 @@ struct EnetRoomServer::Network {
     for (ENetPeer* peer : idle) Drop(peer);
   }
 
+  /// Called once the service is done with a packet, since the service may not be called into
+  /// while it sends.
   void DropOverflowing() {
-    for (ENetPeer* peer : std::exchange(Overflowing, {})) {
-      if (!Peers.contains(peer)) continue;
+    while (TotalBacklog > MaxBacklogBytes) {
+      const auto largest = std::ranges::max_element(
+          Peers, {}, [&](const auto& each) { return Backlogs[each.first - Host->peers].Bytes; });
+      // What the service's own goodbyes still hold goes with them.
+      if (largest == Peers.end() || Backlogs[largest->first - Host->peers].Bytes == 0) return;
       Log::Warning("[RoomService] Dropping a peer that takes in less than its room sends");
-      Drop(peer, true);
+      Drop(largest->first, true);
     }
   }
 
@@ -188,7 +200,7 @@ EnetRoomServer::EnetRoomServer(RoomService& service, const std::string& host, ui
     throw std::runtime_error(fmt::format("cannot listen for rooms on {}:{}", host, port));
   }
   _network->Host->maximumPacketSize = MaxAssembledSize;
-  _network->Backlogs.resize(_network->Host->peerCount);
+  _network->Backlogs.resize(_network->Host->peerCount, {0, &_network->TotalBacklog});
 }
 
 EnetRoomServer::~EnetRoomServer() {

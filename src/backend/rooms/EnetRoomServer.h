@@ -21,9 +21,9 @@ class EnetRoomServer {
   /// A peer that has been in no room this long is dropped. A client is out of a room only for the
   /// moments between the steps of finding a match.
   static constexpr double RoomlessSeconds = 30;
-  /// A peer that has this much waiting for it takes in less than its room sends, and is dropped
-  /// before its backlog fills memory.
-  static constexpr size_t MaxQueuedBytes = 1 << 20;
+  /// What may wait to be sent, to all peers together. Past it the peer with the most waiting,
+  /// which takes in least of what its room sends, is dropped.
+  static constexpr size_t MaxBacklogBytes = 16 << 20;
 
   /// Port 0 takes any free one. Throws `std::runtime_error` if it cannot listen there.
   EnetRoomServer(RoomService& service, const std::string& host, uint16_t port,
