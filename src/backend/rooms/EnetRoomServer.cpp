@@ -65,7 +65,7 @@ struct EnetRoomServer::Network {
   void OnConnect(ENetPeer* peer) {
     OnDisconnect(peer);
     if (!MakeRoomFor(peer->address.host)) {
-      Log::Warning("[RoomService] Refusing a peer: every place is taken by one in a room");
+      Log::Warning("[RoomService] Refusing a peer: each place it may take holds a peer in a room");
       return enet_peer_disconnect_now(peer, 0);
     }
     enet_peer_timeout(peer, 0, RoomLinkTimeoutMs, RoomLinkTimeoutMs);
