@@ -110,7 +110,8 @@ bool HasPlayedHere() {
 /// the game goes on from a copy in memory. A database that no longer holds the account that played
 /// here begins a new one too. The player is told of each at the boot.
 std::unique_ptr<Backend::GameServer> OpenEmbeddedServer(Backend::GameServer::Options options) {
-  if (options.Database != ":memory:" && !IsOpenable(options.Database)) {
+  const bool isKept = options.Database != ":memory:";
+  if (isKept && !IsOpenable(options.Database)) {
     Log::Warning("[Client] The embedded server's store cannot be opened: {}",
                  options.Database.string());
     SetAside(options.Database);
@@ -119,7 +120,7 @@ std::unique_ptr<Backend::GameServer> OpenEmbeddedServer(Backend::GameServer::Opt
   }
   try {
     auto server = std::make_unique<Backend::GameServer>(options);
-    if (HasPlayedHere() && !server->LastDeviceId()) {
+    if (isKept && HasPlayedHere() && !server->LastDeviceId()) {
       Log::Warning("[Client] The embedded server's store holds no account of those played here");
       ProfileNotices::Add("PROFILE_ACCOUNT_LOST");
     }
