@@ -204,7 +204,7 @@ std::optional<std::string> Client::EmbeddedDeviceId() {
   const std::filesystem::path& profile = Platform::ProfileFolder();
   // A client of another server keeps no database to ask.
   if (!_options.Launch.ServerUrl.empty() || profile.empty()) return std::nullopt;
-  if (!_server && !std::filesystem::exists(profile / DatabaseFile)) return std::nullopt;
+  if (!_server && !IsPresent(profile / DatabaseFile)) return std::nullopt;
   return EmbeddedServer().LastDeviceId();
 }
 
