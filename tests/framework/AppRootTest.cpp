@@ -1,7 +1,6 @@
 #include <gmock/gmock.h>
 
 #include "base/Json.h"
-#include "base/ScopeGuard.h"
 #include "base/Text.h"
 #include "engine/Engine.h"
 #include "game/app/GameLoader.h"
@@ -27,6 +26,16 @@ class AppRootTest : public GameTest {
     root->StopWork();
     Owner::Run().StopWork();
   }
+
+  /// Points the error hook at `url`, until the test ends, behind a server that answers so.
+  Testing::FakeHttp& AnswerReports(const std::string& url, HttpResponse answer) {
+    Testing::FakeHttp& http = Testing::FakeHttp::Install();
+    http.Answer = [answer](const HttpRequest&) { return answer; };
+    SlackConfig::Instance()->urlByWebHookType.at(0).url = url;
+    return http;
+  }
+
+  ~AppRootTest() override { SlackConfig::Instance()->urlByWebHookType.at(0).url.clear(); }
 
   Ref<VelmoraAppManager> root;
 };
@@ -65,11 +74,7 @@ TEST_F(AppRootTest, TheBackKeyUsesUpCallbacksThenAsksToQuit) {
 TEST_F(AppRootTest, AnErrorIsReportedOnceEvenWhenTheReportFails) {
   VmGameConfig::SetServiceType(EServiceType::Dev);
   StartRoot();
-  Testing::FakeHttp& http = Testing::FakeHttp::Install();
-  http.Answer = [](const HttpRequest&) { return HttpResponse::Answer(500, "no"); };
-  std::string& url = SlackConfig::Instance()->urlByWebHookType.at(0).url;
-  url = "http://hook";
-  const ScopeGuard turnOff([&] { url.clear(); });
+  Testing::FakeHttp& http = AnswerReports("http://hook", HttpResponse::Answer(500, "no"));
 
   Testing::ExpectError("broken");
   Log::Warning("only a warning");
@@ -90,11 +95,8 @@ TEST_F(AppRootTest, AnErrorIsReportedOnceEvenWhenTheReportFails) {
 
 TEST_F(AppRootTest, AReportPostedAsARoutineEndsWithItsAnswerAndNamesOnlyWhatWentWrong) {
   StartRoot();
-  Testing::FakeHttp& http = Testing::FakeHttp::Install();
-  http.Answer = [](const HttpRequest&) { return HttpResponse::Answer(403, "invalid_token"); };
-  std::string& url = SlackConfig::Instance()->urlByWebHookType.at(0).url;
-  url = "https://hooks.example/T0/B0/secret";
-  const ScopeGuard turnOff([&] { url.clear(); });
+  const std::string url = "https://hooks.example/T0/B0/secret";
+  Testing::FakeHttp& http = AnswerReports(url, HttpResponse::Answer(403, "invalid_token"));
   std::vector<std::string> lines;
   const Log::Listener listener([&](ELogLevel, std::string_view line) { lines.emplace_back(line); });
 
