@@ -58,9 +58,9 @@ class VelmoraStatics {
   StaticTable<StaticMessage> Message{"message", _staticDictionaries};
   StaticTable<StaticPayment> Payment{"payment", _staticDictionaries};
   StaticTable<StaticPriceExchange> PriceExchange{"price_exchange", _staticDictionaries};
-  /// The shop shows three packs of gold, each with its own picture.
+  /// One row for each of the shop's packs of gold (`ShopGoldGoodsContainer::TotalGoodsCount`).
   StaticTable<StaticPurchase> Purchase{"purchase", _staticDictionaries, {.required = {1, 2, 3}}};
-  /// The texts of the four local notifications, which the lobby schedules at every start.
+  /// The texts of the local notifications, one for each `LocalPushManager::NotificationType`.
   StaticTable<StaticPush> Push{"push", _staticDictionaries, {.required = {1, 2, 5, 8}}};
   StaticTable<StaticRewardBox> RewardBox{"reward_box", _staticDictionaries};
   StaticTable<StaticSeasonPass> SeasonPass{"season_pass", _staticDictionaries};
