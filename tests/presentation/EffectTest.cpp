@@ -370,5 +370,37 @@ TEST_F(EffectTest, HeavyFireShowsEveryNumberOnTheScreenAndLeavesOtherTargetsAlon
   EXPECT_EQ(fired.size(), 30u) << "every hit shows its number";
 }
 
+// A number by any edge of the screen, on its own or under fire, is read whole all the way up.
+TEST_F(EffectTest, EveryHitNumberStaysWholeOnTheScreenFromItsStartToItsEnd) {
+  LoadDigits();
+  HitNumbers numbers([this] { Step(); });
+  const Ref<Camera> camera = Match3Camera::Main();
+  const Vec2 centre(camera->GetNode()->Position());
+  const Vec2 half = camera->ViewSize() / 2.f;
+  const Rect view = Rect::FromCorners(centre - half, centre + half);
+  for (const int side : {-1, 0, 1}) {
+    for (const int upDown : {-1, 0, 1}) {
+      if (side == 0 && upDown == 0) continue;
+      // Just inside the edge, where an enemy can stand.
+      const Vec2 at = centre + Vec2(side, upDown) * (half - Vec2(8, 8));
+      SCOPED_TRACE(fmt::format("at {} {}", at.x, at.y));
+      for (const int count : {1, 12}) {
+        numbers.Fire({at, 0}, count, 12345, EEnemyHpEffectType::Yellow);
+        for (int frame = 0; frame < 60; ++frame) {
+          for (const auto& number : HitNumbers::Shown()) {
+            const Vec2 drawn = number->TextSize() * number->TextNode()->LocalScale();
+            const Vec2 middle(number->TextNode()->Position());
+            const Vec2 low = middle - drawn / 2.f + 0.01f;
+            const Vec2 high = middle + drawn / 2.f - 0.01f;
+            EXPECT_TRUE(view.Contains(low) && view.Contains(high))
+                << "frame " << frame << " of " << count << ": " << middle.x << " " << middle.y;
+          }
+          Step();
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Lumaris
