@@ -3,6 +3,7 @@
 #include <set>
 
 #include "base/Enum.h"
+#include "base/Text.h"
 #include "engine/Time.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
@@ -11,9 +12,12 @@
 #include "game/framework/assets/SpriteManager.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3Pool.h"
+#include "game/match/board/IndexUtil.h"
+#include "game/match/stage/StageData.h"
 #include "game/presentation/effects/EffectPools.h"
 #include "game/presentation/effects/Match3EffectController.h"
 #include "game/presentation/hud/Match3Camera.h"
+#include "game/presentation/hud/Match3Ui.h"
 #include "game/ui/SpriteAtlasFontManager.h"
 #include "support/CombatTest.h"
 
@@ -273,6 +277,26 @@ TEST_F(EffectTest, TheControllerChoosesPlacesAndColoursItsEffects) {
   RunFor(0.25);
   EXPECT_EQ(Particles()->GetPoolCount(SkillMeteo), 1);
   EXPECT_EQ(Out(Particles(), SkillMeteoExplosion).size(), 1u);
+}
+
+// The amount of a bonus pops up away from the panel it flies to, which stays readable.
+TEST_F(EffectTest, ABonusAmountPopsAwayFromThePanelItFliesTo) {
+  for (const int group : {0, 1}) {
+    for (const int cell : {0, StageData::BlockTotal - 1}) {
+      SCOPED_TRACE(Format("board {0} cell {1}", group, cell));
+      Match3::Effects[group]->DisplayCoinEffect(IndexUtil::ToPosition(cell), 50);
+      RunFor(0.5);
+      const auto shown = Out(Match3Pool::Effect(), SpecialMatchCoinEffect);
+      ASSERT_EQ(shown.size(), 1u);
+      const Ref<Node> effect = shown.at(0)->GetNode();
+      const Ref<Node> amount = effect->FindDescendant("txtCoinCount");
+      const float panel = Match3Ui::Instance()->GetUiPosition(group, Match3Ui::EUiElement::Coin).y;
+      const float start = effect->Position().y;
+      EXPECT_LT((amount->Position().y - start) * (panel - start), 0.f);
+      EXPECT_GT(amount->WorldScale().y, 0.f) << "upright";
+      RunFor(3);
+    }
+  }
 }
 
 // Hit numbers shown on one board, with the game time at which each began.
