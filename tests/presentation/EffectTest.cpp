@@ -8,6 +8,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/WorldText.h"
 #include "game/combat/enemies/EnemyHpEffect.h"
 #include "game/framework/assets/SpriteManager.h"
 #include "game/framework/tasks/TaskExtension.h"
@@ -294,7 +295,10 @@ TEST_F(EffectTest, ABonusAmountPopsAwayFromThePanelItFliesTo) {
       const float start = effect->Position().y;
       EXPECT_LT((amount->Position().y - start) * (panel - start), 0.f);
       EXPECT_GT(amount->WorldScale().y, 0.f) << "upright";
-      RunFor(3);
+      // It fades on the way, and does not come back over the panel as it arrives.
+      RunFor(1.2);
+      EXPECT_EQ(amount->GetComponent<WorldText>()->Alpha(), 0.f);
+      RunFor(2);
     }
   }
 }
