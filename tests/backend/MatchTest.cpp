@@ -145,6 +145,23 @@ TEST_F(MatchTest, OnlyTheAccountsOwnTutorialPlaysCoopForFree) {
   EXPECT_EQ(playAlone(true), tickets - 3);
 }
 
+TEST_F(MatchTest, AMatchAgainstTheComputerIsOfTheTypeItWasMadeAs) {
+  const std::string types[] = {"pvp", "coop", "pvp_friend", "coop_friend"};
+  for (const std::string& made : types) {
+    for (const std::string& named : types) {
+      SCOPED_TRACE(made + " named " + named);
+      const std::string id =
+          Ask(ann, "/match/create/v2", {{"match_type", made}}).GetText("match_id");
+      const int tickets = Tickets(ann);
+      const bool isTaken = made == named && !made.ends_with("_friend");
+      EXPECT_EQ(CodeOf(ann, "/match/ai", {{"match_id", id}, {"match_type", named}}) == 0, isTaken);
+      EXPECT_EQ(Tickets(ann), tickets - (isTaken && made == "coop"));
+      // A refused room still waits for the friend it was made for.
+      if (!isTaken) EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, false), 0);
+    }
+  }
+}
+
 TEST_F(MatchTest, StartingAnotherMatchSettlesTheLastAsDropped) {
   const std::string left = Begin("pvp");
   server->OnEvent({left, bob.Id}, 102, {2001, ann.Id});

@@ -111,8 +111,10 @@ Json HandleMatchAi(Request& request) {
   // A guest may have come in just as the host gave up waiting.
   Matches::CallOffUnplayed(request, match);
   Require(match.Status == EStatus::Waiting, Refusals::WrongMatchState);
-  ReadType(request, match);
-  Require(!match.IsWithFriend, Refusals::BadInput);
+  // The match is of the type it was made as: a room between friends never turns into a match
+  // against the computer, nor a co-op room into a versus one.
+  Require(!match.IsWithFriend, Refusals::WrongMatchState);
+  Require(request.Text("match_type") == match.Type(), Refusals::BadInput);
 
   const bool isTutorial = IsTutorialMatch(request.Me(), match);
   if (!isTutorial) Matches::TakeTicket(request, match, request.Me());
