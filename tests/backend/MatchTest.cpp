@@ -145,6 +145,47 @@ TEST_F(MatchTest, OnlyTheAccountsOwnTutorialPlaysCoopForFree) {
   EXPECT_EQ(playAlone(true), tickets - 3);
 }
 
+TEST_F(MatchTest, ATutorialIsFreeForOneMatchThatBegan) {
+  const struct {
+    const char* name;
+    std::function<void(const User&, const std::string&)> end;
+    bool isNextFree;
+  } cases[] = {
+      {"it never began", [](const User&, const std::string&) {}, true},
+      {"it began",
+       [&](const User& user, const std::string& id) {
+         Ask(user, "/match/relay", {{"match_id", id}, {"events", Json::Array({1006, 1})}});
+       },
+       false},
+      {"it was claimed",
+       [&](const User& user, const std::string& id) {
+         Ask(user, "/match/claim/coop", {{"match_id", id}, {"max_wave", 3}, {"boss_killed", 0}});
+       },
+       false},
+      {"it was dropped",
+       [&](const User& user, const std::string& id) {
+         Ask(user, "/match/claim/dc", {{"match_id", id}});
+       },
+       false},
+  };
+  for (const auto& [name, end, isNextFree] : cases) {
+    SCOPED_TRACE(name);
+    const User player = LogIn(name);
+    Ask(player, "/kv/put", {{"payload", R"({"tutorial":{"level":2}})"}});
+    const auto playAlone = [&] {
+      const std::string id = Create(player, "coop");
+      server->OnRoomClosed(id);
+      Ask(player, "/match/ai", {{"match_id", id}, {"match_type", "coop"}});
+      return id;
+    };
+    const int tickets = Tickets(player);
+    end(player, playAlone());
+    EXPECT_EQ(Tickets(player), tickets);
+    playAlone();
+    EXPECT_EQ(Tickets(player), tickets - (isNextFree ? 0 : 1));
+  }
+}
+
 TEST_F(MatchTest, AMatchAgainstTheComputerIsOfTheTypeItWasMadeAs) {
   const std::string types[] = {"pvp", "coop", "pvp_friend", "coop_friend"};
   for (const std::string& made : types) {

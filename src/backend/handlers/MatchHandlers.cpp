@@ -42,6 +42,17 @@ bool IsTutorialMatch(const Player& player, const MatchRecord& match) {
          (level == ETutorialLevel::FirstGame && !match.IsCoop);
 }
 
+/// A tutorial is taught in one match, so only that match is free: another at the same level is
+/// free too only if the last one never began, as when the client failed to start it.
+bool IsFreeTutorial(Request& request, const Player& player) {
+  const Json given = player.Private()["tutorial_match"];
+  if (given.GetLong("level", -1) != static_cast<int64_t>(Accounts::TutorialLevel(player))) {
+    return true;
+  }
+  const auto last = MatchRecord::Find(request.Db, given.GetText("match_id"));
+  return !last || !last->HasBeenPlayed;
+}
+
 MatchRecord OwnMatch(Request& request) {
   auto match = MatchRecord::Find(request.Db, request.Text("match_id"));
   Require(match.has_value(), Refusals::NoSuchMatch);
@@ -117,7 +128,13 @@ Json HandleMatchAi(Request& request) {
   Require(request.Text("match_type") == match.Type(), Refusals::BadInput);
 
   const bool isTutorial = IsTutorialMatch(request.Me(), match);
-  if (!isTutorial) Matches::TakeTicket(request, match, request.Me());
+  if (isTutorial && IsFreeTutorial(request, request.Me())) {
+    request.Me().Private().Set(
+        "tutorial_match",
+        Json::Object({{"level", Accounts::TutorialLevel(request.Me())}, {"match_id", match.Id}}));
+  } else {
+    Matches::TakeTicket(request, match, request.Me());
+  }
   match.Status = EStatus::Started;
   match.IsAgainstAi = true;
   match.Host = request.Me().Card();
