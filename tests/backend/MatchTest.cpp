@@ -191,12 +191,13 @@ TEST_F(MatchTest, AMatchAgainstTheComputerIsOfTheTypeItWasMadeAs) {
   for (const std::string& made : types) {
     for (const std::string& named : types) {
       SCOPED_TRACE(made + " named " + named);
+      const User host = LogIn(made + "-" + named);
       const std::string id =
-          Ask(ann, "/match/create/v2", {{"match_type", made}}).GetText("match_id");
-      const int tickets = Tickets(ann);
+          Ask(host, "/match/create/v2", {{"match_type", made}}).GetText("match_id");
+      const int tickets = Tickets(host);
       const bool isTaken = made == named && !made.ends_with("_friend");
-      EXPECT_EQ(CodeOf(ann, "/match/ai", {{"match_id", id}, {"match_type", named}}) == 0, isTaken);
-      EXPECT_EQ(Tickets(ann), tickets - (isTaken && made == "coop"));
+      EXPECT_EQ(CodeOf(host, "/match/ai", {{"match_id", id}, {"match_type", named}}) == 0, isTaken);
+      EXPECT_EQ(Tickets(host), tickets - (isTaken && made == "coop"));
       // A refused room still waits for the friend it was made for.
       if (!isTaken) EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, false), 0);
     }
@@ -210,6 +211,23 @@ TEST_F(MatchTest, StartingAnotherMatchSettlesTheLastAsDropped) {
   EXPECT_EQ(Unclaimed(ann), next);
   EXPECT_EQ(Snapshot(ann)["match"]["statistics"]["pvp"].GetInt("lose"), 1);
   EXPECT_EQ(Snapshot(bob)["match"]["statistics"]["pvp"].GetInt("win"), 1);
+}
+
+TEST_F(MatchTest, AMatchAgainstTheComputerIsOneAtATimeLikeAnyOther) {
+  const std::function<std::string()> starts[] = {[&] { return BeginAgainstAi(); },
+                                                 [&] { return Begin("pvp"); }};
+  for (int first = 0; first < 2; ++first) {
+    for (int second = 0; second < 2; ++second) {
+      SCOPED_TRACE(Format("{0} then {1}", first, second));
+      const std::string left = starts[first]();
+      EXPECT_EQ(Unclaimed(ann), left);
+      const std::string next = starts[second]();
+      EXPECT_EQ(Unclaimed(ann), next);
+      EXPECT_EQ(Claim(ann, left, "win")["error"].GetInt("code"), 10301);
+      EXPECT_EQ(Result(Claim(ann, next, "win")), "win");
+      if (second == 1) Claim(bob, next, "lose");
+    }
+  }
 }
 
 TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {

@@ -127,17 +127,22 @@ Json HandleMatchAi(Request& request) {
   Require(!match.IsWithFriend, Refusals::WrongMatchState);
   Require(request.Text("match_type") == match.Type(), Refusals::BadInput);
 
-  const bool isTutorial = IsTutorialMatch(request.Me(), match);
-  if (isTutorial && IsFreeTutorial(request, request.Me())) {
-    request.Me().Private().Set(
-        "tutorial_match",
-        Json::Object({{"level", Accounts::TutorialLevel(request.Me())}, {"match_id", match.Id}}));
+  Player& player = request.Me();
+  const bool isTutorial = IsTutorialMatch(player, match);
+  const bool isFree = isTutorial && IsFreeTutorial(request, player);
+  // One match at a time, as with a person: a player cannot play several against the computer at
+  // once and claim them all, nor walk out of one unseen.
+  Matches::SettleLeftover(request, player);
+  if (isFree) {
+    player.Private().Set("tutorial_match", Json::Object({{"level", Accounts::TutorialLevel(player)},
+                                                         {"match_id", match.Id}}));
   } else {
-    Matches::TakeTicket(request, match, request.Me());
+    Matches::TakeTicket(request, match, player);
   }
+  player.Match().Set("unclaimed", match.Id);
   match.Status = EStatus::Started;
   match.IsAgainstAi = true;
-  match.Host = request.Me().Card();
+  match.Host = player.Card();
   match.Guest = MakeOpponent(request, isTutorial);
   match.Save(request.Db);
   return Json::Object({{"ai", match.Guest.Clone().Set("critical", 100).Set("win_rate", 50)}});

@@ -122,15 +122,6 @@ void ClearUnclaimed(const MatchRecord& match, Player& player) {
   if (player.Match().GetText("unclaimed") == match.Id) player.Match().Set("unclaimed", "");
 }
 
-/// Starting another match is no way around claiming the last one.
-void SettleLeftover(Context& context, Player& player) {
-  auto match = MatchRecord::Find(context.Db, player.Match().GetText("unclaimed"));
-  if (!match) return;
-  CallOffUnplayed(context, *match);
-  if (match->Status == EStatus::Started) Settle(context, *match, player, {});
-  match->Save(context.Db);
-}
-
 /// Whoever the check names, a player can only have seen the other one go or come back.
 void NoteAbsence(MatchRecord& match, const std::string& senderId, int id) {
   if (id != OpponentDisconnectedCheck && id != OpponentReconnectedCheck) return;
@@ -163,6 +154,14 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.Status = EStatus::Started;
   match.Host = host.Card();
   match.Guest = guest.Card();
+}
+
+void SettleLeftover(Context& context, Player& player) {
+  auto match = MatchRecord::Find(context.Db, player.Match().GetText("unclaimed"));
+  if (!match) return;
+  CallOffUnplayed(context, *match);
+  if (match->Status == EStatus::Started) Settle(context, *match, player, {});
+  match->Save(context.Db);
 }
 
 void CallOffUnplayed(Context& context, MatchRecord& match) {
