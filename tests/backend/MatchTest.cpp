@@ -307,6 +307,21 @@ TEST_F(MatchTest, AFriendFindsTheRoomByNumberAndPlaysForNothing) {
   EXPECT_EQ(Gain(won, "trophy"), 0);
 }
 
+TEST_F(MatchTest, AHostWaitsForOneMatchAtATime) {
+  std::vector<Json> made;
+  for (const char* type : {"pvp_friend", "coop_friend", "pvp", "pvp_friend"}) {
+    made.push_back(Ask(ann, "/match/create/v2", {{"match_type", type}}));
+  }
+  for (size_t index = 0; index < made.size(); ++index) {
+    const bool isLast = index + 1 == made.size();
+    const int code = CodeOf(bob, "/match/translate/v2", {{"match_num", made[index]["match_num"]}});
+    EXPECT_EQ(code, isLast ? 0 : 10201) << index;
+    EXPECT_EQ(server->OnRoomCreated({made[index].GetText("match_id"), ann.Id, "pvp_friend"}),
+              isLast ? 0 : 11)
+        << index;
+  }
+}
+
 TEST_F(MatchTest, HooksRefuseWhatDoesNotFitTheMatch) {
   const std::string id = Ask(ann, "/match/create/v2", {{"match_type", "pvp"}}).GetText("match_id");
   EXPECT_EQ(server->OnRoomCreated({id, bob.Id, "Pvp"}), 11);

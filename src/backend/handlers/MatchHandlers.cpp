@@ -16,6 +16,7 @@ using EStatus = MatchRecord::EStatus;
 constexpr int64_t MatchLifetimeMs = 30 * Calendar::DayMs;
 constexpr int FirstRoomNumber = 100'000;
 constexpr int LastRoomNumber = 999'999;
+constexpr int RoomNumberDraws = 100;
 constexpr int AiTrophySpread = 30;
 constexpr const char* DefaultRegion = "local";
 
@@ -26,11 +27,24 @@ void ReadType(const Request& request, MatchRecord& match) {
   Require(match.Type() == type, Refusals::BadInput);
 }
 
+/// Refuses the request rather than search on when the numbers are nearly all taken.
 std::string FreeRoomNumber(Request& request) {
-  for (;;) {
+  for (int draw = 0; draw < RoomNumberDraws; ++draw) {
     std::string number = std::to_string(request.Random.Between(FirstRoomNumber, LastRoomNumber));
     if (!MatchRecord::FindByNumber(request.Db, number)) return number;
   }
+  throw Refusals::LimitReached;
+}
+
+/// A host waits in one room at a time, so the match it made before and never started is given up,
+/// and its number with it.
+void GiveUpWaiting(Request& request) {
+  Json own = request.Me().Private();
+  const auto waiting = MatchRecord::Find(request.Db, own.GetText("waiting_match"));
+  if (waiting && waiting->Status == EStatus::Waiting) {
+    request.Db.Run("DELETE FROM matches WHERE id = ?", {waiting->Id});
+  }
+  own.Remove("waiting_match");
 }
 
 /// Whether the client teaches in this match against the computer, by the account's progress: the
@@ -90,6 +104,7 @@ Json Settle(Request& request, MatchRecord match, const Matches::Claim& claim) {
 
 Json HandleMatchCreateV2(Request& request) {
   request.Db.Run("DELETE FROM matches WHERE created < ?", {request.Now - MatchLifetimeMs});
+  GiveUpWaiting(request);
   MatchRecord match{.Id = request.Random.NewId('m'),
                     .Number = FreeRoomNumber(request),
                     .Region = request.Body.GetText("region", DefaultRegion),
@@ -97,6 +112,7 @@ Json HandleMatchCreateV2(Request& request) {
                     .HostId = request.Me().Id};
   ReadType(request, match);
   match.Save(request.Db);
+  request.Me().Private().Set("waiting_match", match.Id);
   return Json::Object({{"match_id", match.Id}, {"match_num", match.Number}});
 }
 
