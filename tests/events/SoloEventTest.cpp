@@ -58,11 +58,15 @@ class SoloEventTest : public HomeTest {
     Do(Format("tap btnEvent{0}\nwait 0.2", twin.Name));
   }
 
-  /// Spends a ticket on a match with that result, which the client does not hear of.
+  /// Spends a ticket on a match with that result, which the client does not hear of. The match
+  /// lasts as long as the result takes, since the server believes no more: a second of play for
+  /// each second of a challenge, and the longest wave for each wave after the first.
   void Score(const Twin& twin, int result) {
+    constexpr int LongestWaveSeconds = 12;
     Json body = Json::Object({{"token", Me().Token}, {"id", twin.Event->Running()->Id}});
     const std::string path = twin.Path;
     const Json match = Post(path + "/match/create", body)[path.substr(1)];
+    Skip(twin.ScoreKey == std::string_view("score") ? result : (result - 1) * LongestWaveSeconds);
     body.Set("match_id", match["unclaimed"]).Set("boss_killed", 0).Set(twin.ScoreKey, result);
     Post(path + "/match/claim", body);
   }
