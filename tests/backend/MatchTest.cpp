@@ -204,6 +204,23 @@ TEST_F(MatchTest, AMatchAgainstTheComputerIsOfTheTypeItWasMadeAs) {
   }
 }
 
+TEST_F(MatchTest, TheChecksOfAMatchInARoomComeOnlyThroughTheRoomService) {
+  for (const int check : {1004, 1006, 2001}) {
+    for (const bool isAgainstAi : {false, true}) {
+      SCOPED_TRACE(Format("{0}{1}", check, isAgainstAi ? " against the computer" : ""));
+      const std::string id = isAgainstAi ? BeginAgainstAi() : Begin("pvp");
+      const Json events = Json::Array({check, check == 1006 ? Json(9) : Json(ann.Id)});
+      EXPECT_EQ(CodeOf(bob, "/match/relay", {{"match_id", id}, {"events", events}}),
+                isAgainstAi ? 10202 : 10203);
+      EXPECT_EQ(CodeOf(ann, "/match/relay", {{"match_id", id}, {"events", events}}),
+                isAgainstAi ? 0 : 10203);
+      if (isAgainstAi) continue;
+      // Nothing of it counted: Bob neither gave up nor saw Ann go.
+      EXPECT_EQ(Result(Claim(bob, id, "win")), "win");
+    }
+  }
+}
+
 TEST_F(MatchTest, StartingAnotherMatchSettlesTheLastAsDropped) {
   const std::string left = Begin("pvp");
   server->OnEvent({left, bob.Id}, 102, {2001, ann.Id});

@@ -166,6 +166,9 @@ Json HandleMatchAi(Request& request) {
 
 Json HandleMatchRelay(Request& request) {
   MatchRecord match = OwnMatch(request);
+  // The checks of a match in a room reach the backend through the room service, which saw who
+  // sent them from that room; a client's word of them from outside is not taken.
+  Require(match.IsAgainstAi, Refusals::WrongMatchState);
   Require(Matches::NoteCheck(match, request.Me().Id, request.Body["events"]), Refusals::BadInput);
   match.Save(request.Db);
   return {};
