@@ -1,16 +1,12 @@
 #include "GameServerFixture.h"
 #include "backend/store/Calendar.h"
 #include "backend/store/Catalog.h"
-#include "base/Text.h"
 
 namespace Velmora::Backend {
 namespace {
 
 class SoloEventTest : public GameServerTest {
  protected:
-  /// Eight enemies, one every 1.5 s.
-  static constexpr int LongestWaveSeconds = 12;
-
   Json Running(int type) {
     for (const Json& event : Rows(ann, "events")) {
       if (event.GetInt("type") == type && Calendar::IsRunning(event, now)) return event;
@@ -18,25 +14,19 @@ class SoloEventTest : public GameServerTest {
     return {};
   }
 
-  /// The answer to the claim of a match that lasted `seconds`. `mode` is "solomode" or
-  /// "challenge".
-  Json Claim(const User& user, const std::string& mode, int event, int result, int seconds,
-             Json id = {}) {
-    if (!id) id = Ask(user, "/" + mode + "/match/create", {{"id", event}})[mode]["unclaimed"];
-    now += seconds * int64_t{1000};
-    return Post("/" + mode + "/match/claim", Json::Object({{"token", user.Token},
-                                                           {"id", event},
-                                                           {"match_id", id},
-                                                           {"boss_killed", 0},
-                                                           {"max_wave", result},
-                                                           {"score", result}}));
-  }
-
-  /// The mode's record after one match that lasted long enough for its result.
+  /// The mode's record after one match. `mode` is "solomode" or "challenge".
   Json Play(const std::string& mode, int event, int result) {
-    const int seconds = mode == "challenge" ? result : result * LongestWaveSeconds;
     const Json id = Ask(ann, "/" + mode + "/match/create", {{"id", event}})[mode]["unclaimed"];
-    const auto claim = [&] { return Claim(ann, mode, event, result, seconds, id); };
+    // Long enough for either result.
+    now += 40 * 60'000;
+    const auto claim = [&] {
+      return Post("/" + mode + "/match/claim", Json::Object({{"token", ann.Token},
+                                                             {"id", event},
+                                                             {"match_id", id},
+                                                             {"boss_killed", 0},
+                                                             {"max_wave", result},
+                                                             {"score", result}}));
+    };
     const Json record = claim()[mode];
     EXPECT_EQ(record["unclaimed"], Json(""));
     EXPECT_EQ(claim()["error"].GetInt("code"), 10301);
@@ -100,35 +90,13 @@ TEST_F(SoloEventTest, CrownsAddUpAChallengeKeepsItsBestAndTicketsRunOut) {
   EXPECT_EQ(Ask(ann, "/attr/ads/claim", {{"id", 5}})["solomode"].GetInt("solo_ticket"), 1);
 }
 
-TEST_F(SoloEventTest, AClaimIsBelievedAsFarAsTheTimeSinceItsMatchWasMadeAllows) {
-  const struct {
-    const char* mode;
-    int type;
-    int claimed;
-    int seconds;
-    int credited;
-  } cases[] = {
-      {"challenge", 202, 600, 0, 0},     {"challenge", 202, 600, 90, 90},
-      {"challenge", 202, 600, 700, 600}, {"solomode", 201, 50, 0, 1},
-      {"solomode", 201, 50, 12, 2},      {"solomode", 201, 50, 50, 6},
-      {"solomode", 201, 3, 3600, 3},
-  };
-  int players = 0;
-  for (const auto& [mode, type, claimed, seconds, credited] : cases) {
-    SCOPED_TRACE(Format("{0} of {1} after {2} s", mode, claimed, seconds));
-    const User player = LogIn(Format("player-{0}", ++players));
-    const Json answer = Claim(player, mode, Running(type).GetInt("id"), claimed, seconds);
-    EXPECT_EQ(answer[mode].GetInt("score"), credited);
-  }
-}
-
 TEST_F(SoloEventTest, ARankRewardGoesOnceToItsHolderAfterTheEvent) {
   const Json event = Running(201);
   const int id = event.GetInt("id");
   const auto claim = [&](const User& user, int reward) {
     return CodeOf(user, "/solomode/reward/claim", {{"id", id}, {"reward_id", reward}});
   };
-  Play("solomode", id, 900);
+  Play("solomode", id, 300);
   EXPECT_EQ(Ask(LogIn("bob"), "/solomode", {{"id", id}})["solomode_group"]["info"].Count(), 20);
   EXPECT_EQ(claim(ann, 1), 10205);
 

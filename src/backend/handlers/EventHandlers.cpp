@@ -3,31 +3,13 @@
 #include "backend/rules/Accounts.h"
 #include "backend/rules/Bots.h"
 #include "backend/rules/Matches.h"
+#include "backend/rules/Pace.h"
 #include "backend/rules/Wallet.h"
 #include "backend/store/Calendar.h"
 #include "base/Numbers.h"
 
 namespace Velmora::Backend {
 namespace {
-
-/// A wave of the support tower is no shorter than the spawning of its enemies, and its rows
-/// repeat in later phases.
-int64_t WavesWithin(const Catalog& sheets, int64_t elapsedMs) {
-  std::vector<int64_t> spawningMs;
-  for (const Json& row : sheets.Rows("wave_single_support")) {
-    if (row.GetInt("wave") < 0) continue;
-    spawningMs.push_back(TruncateToLong(row.GetInt("repeat") * row.GetFloat("delay") * 1000.0));
-  }
-  int64_t waves = 1;
-  for (int64_t spent = 0; !spawningMs.empty() && waves < Matches::MaxWave; ++waves) {
-    spent += std::max<int64_t>(spawningMs[(waves - 1) % spawningMs.size()], 1);
-    if (spent > elapsedMs) break;
-  }
-  return waves;
-}
-
-/// A challenge's score is its play time.
-int64_t SecondsWithin(const Catalog&, int64_t elapsedMs) { return elapsedMs / 1000; }
 
 struct SoloMode {
   int EventType;
@@ -37,8 +19,8 @@ struct SoloMode {
   /// The claim's key that holds the match's result, and the most that it may be.
   const char* ResultKey;
   int64_t MaxResult;
-  /// The most that a match may have reached in the time since it was made.
-  int64_t (*MostWithin)(const Catalog& sheets, int64_t elapsedMs);
+  /// The wave sheet whose pace bounds a result of waves; empty for one of seconds played.
+  const char* WaveSheet;
   /// Whether results add up to the score, or the best one is the score.
   bool AddsUp;
   int GoldPerTenPoints;
@@ -52,7 +34,7 @@ constexpr SoloMode SupportTower{.EventType = Calendar::SupportTower,
                                 .TicketKey = "solo_ticket",
                                 .ResultKey = "max_wave",
                                 .MaxResult = Matches::MaxWave,
-                                .MostWithin = WavesWithin,
+                                .WaveSheet = "wave_single_support",
                                 .AddsUp = true,
                                 .GoldPerTenPoints = 50,
                                 .TopBotScore = 240};
@@ -62,7 +44,7 @@ constexpr SoloMode Challenge{.EventType = Calendar::ChallengeMode,
                              .TicketKey = "challenge_ticket",
                              .ResultKey = "score",
                              .MaxResult = 3 * 3600,
-                             .MostWithin = SecondsWithin,
+                             .WaveSheet = "",
                              .AddsUp = false,
                              .GoldPerTenPoints = 3,
                              .TopBotScore = 420};
@@ -107,21 +89,19 @@ class Entry {
     Require(IsRunning(), Refusals::EventNotOpen);
     Require(Increase(_state, "tickets", -1) < 0, Refusals::NoTicket);
     _state.Set("unclaimed", _request.Random.NewId('m')).Set("event", _id);
-    _state.Set("made", _request.Now);
+    _state.Set("created", _request.Now);
     return Describe();
   }
 
   Json ClaimMatch() {
     const std::string matchId = _request.Text("match_id");
-    // Believed as far as the time since the match was made allows, by this server's clock.
-    const int64_t elapsedMs = _request.Now - _state.GetLong("made");
-    const int64_t result = std::min(_request.Count(_mode.ResultKey, _mode.MaxResult),
-                                    _mode.MostWithin(_request.Sheets, elapsedMs));
+    const int64_t result = _request.Count(_mode.ResultKey, _mode.MaxResult);
     Require(IsRunning(), Refusals::EventNotOpen);
     Require(!matchId.empty(), Refusals::NoSuchMatch);
     Require(matchId != _state.GetText("claimed"), Refusals::AlreadyClaimed);
     Require(matchId == _state.GetText("unclaimed") && _state.GetLong("event") == _id,
             Refusals::NoSuchMatch);
+    Require(IsWithinPace(result), Refusals::BadInput);
     _state.Set("unclaimed", "").Set("claimed", matchId);
 
     const int64_t score = _mode.AddsUp ? Row().GetLong("score") + result : result;
@@ -155,6 +135,13 @@ class Entry {
 
  private:
   bool IsRunning() const { return Calendar::IsRunning(_event, _request.Now); }
+
+  /// Whether the match, as long as it has run on the backend's clock, can have come that far.
+  bool IsWithinPace(int64_t result) const {
+    const int64_t elapsed = _request.Now - _state.GetLong("created");
+    if (*_mode.WaveSheet == '\0') return Pace::LeastMsFor(result) <= elapsed;
+    return result <= Pace::After(_request.Sheets, _mode.WaveSheet, elapsed).Waves;
+  }
   int64_t Start() const { return Calendar::DateOf(_event, "start_date"); }
 
   /// Null for a player who did not look in while the event ran.

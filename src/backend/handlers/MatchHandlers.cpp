@@ -56,17 +56,6 @@ bool IsTutorialMatch(const Player& player, const MatchRecord& match) {
          (level == ETutorialLevel::FirstGame && !match.IsCoop);
 }
 
-/// A tutorial is taught in one match, so only that match is free: another at the same level is
-/// free too only if the last one never began, as when the client failed to start it.
-bool IsFreeTutorial(Request& request, const Player& player) {
-  const Json given = player.Private()["tutorial_match"];
-  if (given.GetLong("level", -1) != static_cast<int64_t>(Accounts::TutorialLevel(player))) {
-    return true;
-  }
-  const auto last = MatchRecord::Find(request.Db, given.GetText("match_id"));
-  return !last || !last->HasBeenPlayed;
-}
-
 MatchRecord OwnMatch(Request& request) {
   auto match = MatchRecord::Find(request.Db, request.Text("match_id"));
   Require(match.has_value(), Refusals::NoSuchMatch);
@@ -145,18 +134,15 @@ Json HandleMatchAi(Request& request) {
 
   Player& player = request.Me();
   const bool isTutorial = IsTutorialMatch(player, match);
-  const bool isFree = isTutorial && IsFreeTutorial(request, player);
   // One match at a time, as with a person: a player cannot play several against the computer at
   // once and claim them all, nor walk out of one unseen.
   Matches::SettleLeftover(request, player);
-  if (isFree) {
-    player.Private().Set("tutorial_match", Json::Object({{"level", Accounts::TutorialLevel(player)},
-                                                         {"match_id", match.Id}}));
-  } else {
+  if (!isTutorial || !Matches::TakeFreeTutorialMatch(player)) {
     Matches::TakeTicket(request, match, player);
   }
   player.Match().Set("unclaimed", match.Id);
   match.Status = EStatus::Started;
+  match.Started = request.Now;
   match.IsAgainstAi = true;
   match.Host = player.Card();
   match.Guest = MakeOpponent(request, isTutorial);
@@ -169,7 +155,8 @@ Json HandleMatchRelay(Request& request) {
   // The checks of a match in a room reach the backend through the room service, which saw who
   // sent them from that room; a client's word of them from outside is not taken.
   Require(match.IsAgainstAi, Refusals::WrongMatchState);
-  Require(Matches::NoteCheck(match, request.Me().Id, request.Body["events"]), Refusals::BadInput);
+  Require(Matches::NoteCheck(request, match, request.Me().Id, request.Body["events"]),
+          Refusals::BadInput);
   match.Save(request.Db);
   return {};
 }

@@ -247,6 +247,8 @@ void RoomService::Leave(Peer& peer, bool isDropped) {
   Slot& slot = room->Slots[peer.ActorNumber - 1];
   slot.Occupant = nullptr;
   slot.HasLeft = !isDropped;
+  // Nobody is left to hear of a refusal, and the player is gone either way.
+  Ask(RoomHookResult::CloseFailByMatchId, [&] { return _hooks.OnRoomLeft(HookCall(peer, *room)); });
 
   const std::vector<Peer*> staying = room->ActivePeers();
   if (staying.empty()) {
