@@ -16,8 +16,10 @@ namespace Velmora::Testing {
 namespace {
 
 const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
-/// The backend's window for links that broke at once, and a gap well outside it.
-constexpr int64_t WithinWindowMs = 1'000, OutsideWindowMs = 10'000;
+/// The backend's window for links that broke at once, and a gap well outside it; short enough that
+/// the five steps after a player leaves the room stay within the time that the room service lets a
+/// link stay in no room.
+constexpr int64_t WithinWindowMs = 1'000, OutsideWindowMs = 5'000;
 constexpr int64_t WindowMs = 3'000;
 
 enum class EEvent { AnnGoes, BobGoes, AnnReturns, AnnClaims, BobClaimsWin, AnnReports };
