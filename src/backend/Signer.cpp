@@ -21,14 +21,20 @@ std::string Signer::Issue(EUse use, std::string_view subject, int64_t now, Json 
 }
 
 std::optional<std::string> Signer::Verify(EUse use, std::string_view token, int64_t now) const {
+  const Json payload = Read(use, token, now);
+  if (!payload) return std::nullopt;
+  return payload.GetText("sub");
+}
+
+Json Signer::Read(EUse use, std::string_view token, int64_t now) const {
   const std::vector<std::string> parts = Split(token, '.');
-  if (parts.size() != 3) return std::nullopt;
+  if (parts.size() != 3) return {};
   const std::string expected = Signature(parts[0] + "." + parts[1]);
-  if (!Crypto::SecureEquals(AsBytes(expected), AsBytes(parts[2]))) return std::nullopt;
+  if (!Crypto::SecureEquals(AsBytes(expected), AsBytes(parts[2]))) return {};
 
   const Json payload = Json::Parse(AsText(FromBase64Url(parts[1]).value_or(Bytes())));
-  if (payload["use"] != Json(use) || payload.GetLong("exp") < now / 1000) return std::nullopt;
-  return payload.GetText("sub");
+  if (payload["use"] != Json(use) || payload.GetLong("exp") < now / 1000) return {};
+  return payload;
 }
 
 std::string Signer::Signature(std::string_view text) const {

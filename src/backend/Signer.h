@@ -18,6 +18,8 @@ class Signer {
                     Json payload = Json::Object()) const;
   /// The subject of a token that is genuine and has not expired.
   std::optional<std::string> Verify(EUse use, std::string_view token, int64_t now) const;
+  /// The whole payload of such a token, or null.
+  Json Read(EUse use, std::string_view token, int64_t now) const;
 
  private:
   std::string Signature(std::string_view text) const;

@@ -17,6 +17,13 @@ class EconomyTest : public GameServerTest {
     return CodeOf(ann, "/daily_shop/claim", {{"slot_id", slot}, {"shop_id", shop["shop_id"]}});
   }
 
+  /// A player whom `inviter` invited, once through the tutorials.
+  User Invited(const std::string& platformId, const User& inviter) {
+    const User newcomer = LogIn(platformId, {{"invite_uid", inviter.Id}});
+    Ask(newcomer, "/kv/put", {{"payload", R"({"tutorial":{"level":3}})"}});
+    return newcomer;
+  }
+
   const User ann = LogIn("ann");
 };
 
@@ -144,6 +151,11 @@ TEST_F(EconomyTest, SeasonStepsAreEarnedClaimedOnceAndStartOver) {
 TEST_F(EconomyTest, AnInvitationMailsBothFriendsOnce) {
   EXPECT_EQ(CodeOf(ann, "/invite/reward", {{"id", 1}}), 10303);
   const User bob = LogIn("bob", {{"invite_uid", ann.Id}});
+  for (const int level : {0, 1, 2, 3}) {
+    EXPECT_EQ(CodeOf(bob, "/invite/reward", {{"id", 1}}), 10303) << "before the tutorials end";
+    const Json entry = Json::Object({{"tutorial", Json::Object({{"level", level}})}});
+    Ask(bob, "/kv/put", {{"payload", entry.Dump()}});
+  }
   EXPECT_EQ(Ask(bob, "/invite/reward", {{"id", 1}})["message"].Count(), 2);
   EXPECT_EQ(CodeOf(bob, "/invite/reward", {{"id", 1}}), 10301);
 
@@ -159,8 +171,7 @@ TEST_F(EconomyTest, MailThatFindsTheBoxFullWaitsForRoom) {
   // The welcome gift and fifty-one friends' rewards: two more than the box holds.
   constexpr int Friends = 51, Room = 50;
   for (int friendNumber = 0; friendNumber < Friends; ++friendNumber) {
-    const User newcomer = LogIn(fmt::format("friend-{}", friendNumber), {{"invite_uid", ann.Id}});
-    Ask(newcomer, "/invite/reward", {{"id", 1}});
+    Ask(Invited(fmt::format("friend-{}", friendNumber), ann), "/invite/reward", {{"id", 1}});
   }
   Json mailbox = Ask(ann, "/message")["message"];
   ASSERT_EQ(mailbox.Count(), Room);
@@ -177,8 +188,7 @@ TEST_F(EconomyTest, MailThatFindsTheBoxFullWaitsForRoom) {
   // What waits starts its days when it enters the box.
   const User cho = LogIn("cho");
   for (int friendNumber = 0; friendNumber < Room; ++friendNumber) {
-    Ask(LogIn(fmt::format("cho-{}", friendNumber), {{"invite_uid", cho.Id}}), "/invite/reward",
-        {{"id", 1}});
+    Ask(Invited(fmt::format("cho-{}", friendNumber), cho), "/invite/reward", {{"id", 1}});
   }
   now += 31 * Day;
   EXPECT_EQ(Ask(LogIn("cho"), "/message")["message"].Count(), 1);

@@ -151,6 +151,41 @@ TEST_F(MatchTest, OnlyTheAccountsOwnTutorialPlaysCoopForFree) {
   EXPECT_EQ(playAlone(true), tickets - 3);
 }
 
+TEST_F(MatchTest, AMatchAgainstTheComputerIsOfTheTypeItWasMadeAs) {
+  const std::string types[] = {"pvp", "coop", "pvp_friend", "coop_friend"};
+  for (const std::string& made : types) {
+    for (const std::string& named : types) {
+      SCOPED_TRACE(made + " named " + named);
+      const User host = LogIn(made + "-" + named);
+      const std::string id =
+          Ask(host, "/match/create/v2", {{"match_type", made}}).GetText("match_id");
+      const int tickets = Tickets(host);
+      const bool isTaken = made == named && !made.ends_with("_friend");
+      EXPECT_EQ(CodeOf(host, "/match/ai", {{"match_id", id}, {"match_type", named}}) == 0, isTaken);
+      EXPECT_EQ(Tickets(host), tickets - (isTaken && made == "coop"));
+      // A refused room still waits for the friend it was made for.
+      if (!isTaken) EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, false), 0);
+    }
+  }
+}
+
+TEST_F(MatchTest, TheChecksOfAMatchInARoomComeOnlyThroughTheRoomService) {
+  for (const int check : {1004, 1006, 2001}) {
+    for (const bool isAgainstAi : {false, true}) {
+      SCOPED_TRACE(Format("{0}{1}", check, isAgainstAi ? " against the computer" : ""));
+      const std::string id = isAgainstAi ? BeginAgainstAi() : Begin("pvp");
+      const Json events = Json::Array({check, check == 1006 ? Json(9) : Json(ann.Id)});
+      EXPECT_EQ(CodeOf(bob, "/match/relay", {{"match_id", id}, {"events", events}}),
+                isAgainstAi ? 10202 : 10203);
+      EXPECT_EQ(CodeOf(ann, "/match/relay", {{"match_id", id}, {"events", events}}),
+                isAgainstAi ? 0 : 10203);
+      if (isAgainstAi) continue;
+      // Nothing of it counted: Bob neither gave up nor saw Ann go.
+      EXPECT_EQ(Result(Claim(bob, id, "win")), "win");
+    }
+  }
+}
+
 TEST_F(MatchTest, StartingAnotherMatchSettlesTheLastAsDropped) {
   const std::string left = Begin("pvp");
   server->OnRoomLeft({left, ann.Id});
@@ -158,6 +193,23 @@ TEST_F(MatchTest, StartingAnotherMatchSettlesTheLastAsDropped) {
   EXPECT_EQ(Unclaimed(ann), next);
   EXPECT_EQ(Snapshot(ann)["match"]["statistics"]["pvp"].GetInt("lose"), 1);
   EXPECT_EQ(Snapshot(bob)["match"]["statistics"]["pvp"].GetInt("win"), 1);
+}
+
+TEST_F(MatchTest, AMatchAgainstTheComputerIsOneAtATimeLikeAnyOther) {
+  const std::function<std::string()> starts[] = {[&] { return BeginAgainstAi(); },
+                                                 [&] { return Begin("pvp"); }};
+  for (int first = 0; first < 2; ++first) {
+    for (int second = 0; second < 2; ++second) {
+      SCOPED_TRACE(Format("{0} then {1}", first, second));
+      const std::string left = starts[first]();
+      EXPECT_EQ(Unclaimed(ann), left);
+      const std::string next = starts[second]();
+      EXPECT_EQ(Unclaimed(ann), next);
+      EXPECT_EQ(Claim(ann, left, "win")["error"].GetInt("code"), 10301);
+      EXPECT_EQ(Result(Claim(ann, next, "win")), "win");
+      if (second == 1) Claim(bob, next, "lose");
+    }
+  }
 }
 
 TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {
@@ -333,6 +385,21 @@ TEST_F(MatchTest, AFriendFindsTheRoomByNumberAndPlaysForNothing) {
   const Json won = Claim(ann, Begin("pvp_friend"), "win");
   EXPECT_EQ(Result(won), "win");
   EXPECT_EQ(Gain(won, "trophy"), 0);
+}
+
+TEST_F(MatchTest, AHostWaitsForOneMatchAtATime) {
+  std::vector<Json> made;
+  for (const char* type : {"pvp_friend", "coop_friend", "pvp", "pvp_friend"}) {
+    made.push_back(Ask(ann, "/match/create/v2", {{"match_type", type}}));
+  }
+  for (size_t index = 0; index < made.size(); ++index) {
+    const bool isLast = index + 1 == made.size();
+    const int code = CodeOf(bob, "/match/translate/v2", {{"match_num", made[index]["match_num"]}});
+    EXPECT_EQ(code, isLast ? 0 : 10201) << index;
+    EXPECT_EQ(server->OnRoomCreated({made[index].GetText("match_id"), ann.Id, "pvp_friend"}),
+              isLast ? 0 : 11)
+        << index;
+  }
 }
 
 TEST_F(MatchTest, HooksRefuseWhatDoesNotFitTheMatch) {

@@ -209,6 +209,66 @@ TEST_F(SessionTest, APlatformIdentityKeepsTheCredentialItWasFirstSignedInWith) {
   EXPECT_EQ(signIn("facebook", "ann-social", "ann-secret")["user_init"].GetText("user_id"), ann.Id);
 }
 
+TEST_F(SessionTest, EveryPlatformIdentityIsBoundToTheCredentialThatMadeOrLinkedItsAccount) {
+  // What the client shows as its credential: an Apple session is had for an identity token.
+  struct Shown {
+    int Refused = 0;
+    std::string Token;
+  };
+  const auto show = [&](std::string_view platform, const std::string& id, const char* secret) {
+    if (platform != "apple") return Shown{.Token = secret};
+    const Json answer = Post(
+        "/apple/auth", Json::Object({{"apple_id", id}, {"identity_token", secret}, {"code", "c"}}));
+    return Shown{answer["error"].GetInt("code"), answer.GetText("session")};
+  };
+  /// The account's user id, or the error code.
+  const auto signIn = [&](std::string_view platform, const std::string& id, const char* secret) {
+    const Shown shown = show(platform, id, secret);
+    if (shown.Refused) return std::to_string(shown.Refused);
+    const Json answer =
+        PostLogin(id, {{"platform_name", platform}, {"platform_token", shown.Token}});
+    return answer.Has("error") ? answer["error"].GetText("code")
+                               : answer["user_init"].GetText("user_id");
+  };
+  const auto link = [&](const User& guest, const char* path, std::string_view platform,
+                        const std::string& id, const char* secret) {
+    const Shown shown = show(platform, id, secret);
+    if (shown.Refused) return shown.Refused;
+    return Post(path, Json::Object({{"token", guest.Token},
+                                    {"guest_platform_id", guest.PlatformId},
+                                    {"platform_name", platform},
+                                    {"platform_id", id},
+                                    {"platform_token", shown.Token},
+                                    {"follows", "guest"}}))["error"]
+        .GetInt("code");
+  };
+
+  int guests = 0;
+  const auto newGuest = [&] { return LogIn(Format("guest-{0}", ++guests)); };
+  for (const char* platform : {"google", "apple", "kakao", "line", "facebook"}) {
+    for (const bool isMadeByLink : {false, true}) {
+      const std::string id = Format("{0}-{1}", platform, isMadeByLink ? "linked" : "signed-in");
+      SCOPED_TRACE(id);
+      std::string owner;
+      if (isMadeByLink) {
+        const User guest = newGuest();
+        ASSERT_EQ(link(guest, "/link/platform", platform, id, "theirs"), 0);
+        owner = guest.Id;
+      } else {
+        owner = signIn(platform, id, "theirs");
+      }
+      for (const char* other : {"guessed", ""}) {
+        EXPECT_EQ(signIn(platform, id, other), "10101") << '"' << other << '"';
+        const User stranger = newGuest();
+        EXPECT_EQ(link(stranger, "/link/check", platform, id, other), 10101);
+        EXPECT_EQ(link(stranger, "/link/platform", platform, id, other), 10101);
+      }
+      EXPECT_EQ(signIn(platform, id, "theirs"), owner);
+      EXPECT_EQ(link(newGuest(), "/link/check", platform, id, "theirs"), 0);
+    }
+  }
+}
+
 TEST_F(SessionTest, AnAppleLoginNeedsThatUsersSession) {
   const Json session =
       Post("/apple/auth",
@@ -227,6 +287,24 @@ TEST_F(SessionTest, AnAppleLoginNeedsThatUsersSession) {
   EXPECT_NE(authorize("t").GetText("session"), "");
   EXPECT_EQ(authorize("guessed")["error"].GetInt("code"), 10101);
   EXPECT_NE(authorize("t").GetText("session"), "");
+
+  // A session had before the account was made vouches for the token it was had with, which is
+  // not the one that the account is bound to.
+  const auto sessionOf = [&](const char* identity) {
+    return Post("/apple/auth",
+                Json::Object({{"apple_id", "cat"}, {"identity_token", identity}, {"code", "c"}}))
+        .GetText("session");
+  };
+  const std::string early = sessionOf("guessed");
+  const std::string own = sessionOf("theirs");
+  const auto logInAsCat = [&](const std::string& with) {
+    return PostLogin("cat", {{"platform_name", "apple"}, {"platform_token", with}});
+  };
+  const std::string cat = logInAsCat(own)["user_init"].GetText("user_id");
+  EXPECT_EQ(logInAsCat(early)["error"].GetInt("code"), 10102);
+  const Json again = logInAsCat(own)["user_init"];
+  EXPECT_EQ(again.GetText("user_id"), cat);
+  EXPECT_EQ(logInAsCat(again.GetText("session"))["user_init"].GetText("user_id"), cat);
 }
 
 TEST_F(SessionTest, OnlyOnesOwnAccountCanBeDeleted) {

@@ -16,6 +16,7 @@ using EStatus = MatchRecord::EStatus;
 constexpr int64_t MatchLifetimeMs = 30 * Calendar::DayMs;
 constexpr int FirstRoomNumber = 100'000;
 constexpr int LastRoomNumber = 999'999;
+constexpr int RoomNumberDraws = 100;
 constexpr int AiTrophySpread = 30;
 constexpr const char* DefaultRegion = "local";
 
@@ -26,11 +27,24 @@ void ReadType(const Request& request, MatchRecord& match) {
   Require(match.Type() == type, Refusals::BadInput);
 }
 
+/// Refuses the request rather than search on when the numbers are nearly all taken.
 std::string FreeRoomNumber(Request& request) {
-  for (;;) {
+  for (int draw = 0; draw < RoomNumberDraws; ++draw) {
     std::string number = std::to_string(request.Random.Between(FirstRoomNumber, LastRoomNumber));
     if (!MatchRecord::FindByNumber(request.Db, number)) return number;
   }
+  throw Refusals::LimitReached;
+}
+
+/// A host waits in one room at a time, so the match it made before and never started is given up,
+/// and its number with it.
+void GiveUpWaiting(Request& request) {
+  Json own = request.Me().Private();
+  const auto waiting = MatchRecord::Find(request.Db, own.GetText("waiting_match"));
+  if (waiting && waiting->Status == EStatus::Waiting) {
+    request.Db.Run("DELETE FROM matches WHERE id = ?", {waiting->Id});
+  }
+  own.Remove("waiting_match");
 }
 
 /// Whether the client teaches in this match against the computer, by the account's progress: the
@@ -79,6 +93,7 @@ Json Settle(Request& request, MatchRecord match, const Matches::Claim& claim) {
 
 Json HandleMatchCreateV2(Request& request) {
   request.Db.Run("DELETE FROM matches WHERE created < ?", {request.Now - MatchLifetimeMs});
+  GiveUpWaiting(request);
   MatchRecord match{.Id = request.Random.NewId('m'),
                     .Number = FreeRoomNumber(request),
                     .Region = request.Body.GetText("region", DefaultRegion),
@@ -86,6 +101,7 @@ Json HandleMatchCreateV2(Request& request) {
                     .HostId = request.Me().Id};
   ReadType(request, match);
   match.Save(request.Db);
+  request.Me().Private().Set("waiting_match", match.Id);
   return Json::Object({{"match_id", match.Id}, {"match_num", match.Number}});
 }
 
@@ -111,17 +127,24 @@ Json HandleMatchAi(Request& request) {
   // A guest may have come in just as the host gave up waiting.
   Matches::CallOffUnplayed(request, match);
   Require(match.Status == EStatus::Waiting, Refusals::WrongMatchState);
-  ReadType(request, match);
-  Require(!match.IsWithFriend, Refusals::BadInput);
+  // The match is of the type it was made as: a room between friends never turns into a match
+  // against the computer, nor a co-op room into a versus one.
+  Require(!match.IsWithFriend, Refusals::WrongMatchState);
+  Require(request.Text("match_type") == match.Type(), Refusals::BadInput);
 
-  const bool isTutorial = IsTutorialMatch(request.Me(), match);
-  if (!isTutorial || !Matches::TakeFreeTutorialMatch(request.Me())) {
-    Matches::TakeTicket(request, match, request.Me());
+  Player& player = request.Me();
+  const bool isTutorial = IsTutorialMatch(player, match);
+  // One match at a time, as with a person: a player cannot play several against the computer at
+  // once and claim them all, nor walk out of one unseen.
+  Matches::SettleLeftover(request, player);
+  if (!isTutorial || !Matches::TakeFreeTutorialMatch(player)) {
+    Matches::TakeTicket(request, match, player);
   }
+  player.Match().Set("unclaimed", match.Id);
   match.Status = EStatus::Started;
   match.Started = request.Now;
   match.IsAgainstAi = true;
-  match.Host = request.Me().Card();
+  match.Host = player.Card();
   match.Guest = MakeOpponent(request, isTutorial);
   match.Save(request.Db);
   return Json::Object({{"ai", match.Guest.Clone().Set("critical", 100).Set("win_rate", 50)}});
@@ -129,6 +152,9 @@ Json HandleMatchAi(Request& request) {
 
 Json HandleMatchRelay(Request& request) {
   MatchRecord match = OwnMatch(request);
+  // The checks of a match in a room reach the backend through the room service, which saw who
+  // sent them from that room; a client's word of them from outside is not taken.
+  Require(match.IsAgainstAi, Refusals::WrongMatchState);
   Require(Matches::NoteCheck(request, match, request.Me().Id, request.Body["events"]),
           Refusals::BadInput);
   match.Save(request.Db);

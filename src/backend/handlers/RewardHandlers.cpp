@@ -123,7 +123,10 @@ Json HandleInviteReward(Request& request) {
   const int64_t id = request.Number("id");
   const Json self = player.Invite()["self"];
   Require(!request.Sheets.Row("invite", id).IsNull(), Refusals::NoSuchItem);
-  Require(player.Invite().GetBool("invited"), Refusals::NotEarned);
+  // The one invitation reward is for an invited player who has finished the tutorials.
+  Require(player.Invite().GetBool("invited") &&
+              Accounts::TutorialLevel(player) == Accounts::ETutorialLevel::Done,
+          Refusals::NotEarned);
   MarkClaimed(request, self["reward"], id);
 
   Player* inviter = request.FindPlayer(self.GetText("user_id"));

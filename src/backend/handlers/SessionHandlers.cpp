@@ -32,27 +32,56 @@ Bytes CredentialDigest(ByteView salt, std::string_view credential) {
   return Crypto::HmacSha256(salt, AsBytes(credential));
 }
 
+/// Keeps only a salted digest, never the credential itself.
+Json NewBinding(std::string_view credential) {
+  const Bytes salt = Crypto::RandomBytes(CredentialSaltBytes);
+  const Bytes digest = CredentialDigest(salt, credential);
+  return Json::Object({{"salt", ToHex(salt)}, {"digest", ToHex(digest)}});
+}
+
+Json BoundCredential(const Player& player) { return player.Private()["credential"]; }
+
 /// True too when nothing is bound yet: this sign-in binds it.
 bool MatchesBoundCredential(const Player& player, std::string_view credential) {
-  const Json bound = player.Private()["credential"];
+  const Json bound = BoundCredential(player);
   if (!bound) return true;
   const std::optional<Bytes> salt = FromHex(bound.GetText("salt"));
   const std::optional<Bytes> digest = FromHex(bound.GetText("digest"));
   return salt && digest && Crypto::SecureEquals(CredentialDigest(*salt, credential), *digest);
 }
 
-/// Keeps only a salted digest, never the credential itself.
-void Bind(Player& player, std::string_view credential) {
-  if (player.Private().Has("credential")) return;
-  const Bytes salt = Crypto::RandomBytes(CredentialSaltBytes);
-  const Bytes digest = CredentialDigest(salt, credential);
-  player.Private().Set("credential",
-                       Json::Object({{"salt", ToHex(salt)}, {"digest", ToHex(digest)}}));
+void Bind(Player& player, const Json& binding) {
+  if (!binding || player.Private().Has("credential")) return;
+  player.Private().Set("credential", binding.Clone());
 }
 
+/// An Apple session names the Apple id and carries the binding of the identity token that was
+/// shown for it, so that the account it makes or links is bound to that token from the start.
+Json AppleSession(const Request& request) {
+  return request.Tokens.Read(EUse::AppleSession, request.Text("platform_token"), request.Now);
+}
+
+std::string IssueAppleSession(const Request& request, std::string_view appleId,
+                              const Json& binding) {
+  Json payload = Json::Object();
+  if (binding) payload.Set("credential", binding);
+  return request.Tokens.Issue(EUse::AppleSession, appleId, request.Now, payload);
+}
+
+/// A session issued before the account was bound, for another identity token, vouches for nothing.
+bool MatchesBoundSession(const Player& player, const Json& session) {
+  const Json bound = BoundCredential(player);
+  if (!bound) return true;
+  const Json shown = session["credential"];
+  return shown.GetText("salt") == bound.GetText("salt") &&
+         Crypto::SecureEquals(AsBytes(shown.GetText("digest")), AsBytes(bound.GetText("digest")));
+}
+
+/// On the account being made or linked: what the sign-in was vouched for with.
 void BindCredential(const Request& request, Player& player) {
-  if (!IsBoundOnFirstUse(player.Platform().GetText("name"))) return;
-  Bind(player, request.Text("platform_token"));
+  const std::string name = player.Platform().GetText("name");
+  if (name == Apple) return Bind(player, AppleSession(request)["credential"]);
+  if (IsBoundOnFirstUse(name)) Bind(player, NewBinding(request.Text("platform_token")));
 }
 
 /// A guest's id is its own secret, and an Apple session is one that this server issued.
@@ -61,13 +90,14 @@ void CheckSignIn(Request& request) {
   const std::string id = request.Text("platform_id");
   const std::string credential = request.Text("platform_token");
   Require(std::ranges::count(Platforms, name) > 0 && !id.empty(), Refusals::BadInput);
+  const Player* holder = request.FindByPlatform(name, id);
   if (name == Apple) {
-    Require(request.Tokens.Verify(EUse::AppleSession, credential, request.Now) == id,
-            Refusals::AppleSessionOver);
+    const Json session = AppleSession(request);
+    Require(session && session.GetText("sub") == id, Refusals::AppleSessionOver);
+    Require(!holder || MatchesBoundSession(*holder, session), Refusals::AppleSessionOver);
   }
   if (!IsBoundOnFirstUse(name)) return;
   Require(!credential.empty(), Refusals::BadSignIn);
-  const Player* holder = request.FindByPlatform(name, id);
   Require(!holder || MatchesBoundCredential(*holder, credential), Refusals::BadSignIn);
 }
 
@@ -103,9 +133,9 @@ Json Snapshot(Request& request, const Player& player, bool isNew) {
     snapshot.Set(key, player.Document[key]);
   }
   const bool isApple = player.Platform().GetText("name") == Apple;
-  const std::string platformId = player.Platform().GetText("id");
-  snapshot.Set("session",
-               isApple ? request.Tokens.Issue(EUse::AppleSession, platformId, request.Now) : "");
+  snapshot.Set("session", isApple ? IssueAppleSession(request, player.Platform().GetText("id"),
+                                                      BoundCredential(player))
+                                  : "");
   snapshot.Set("user_id", player.Id).Set("token", NewToken(request, player)).Set("new", isNew);
   return snapshot.Set("ranking", Rankings::Boards(request));
 }
@@ -158,14 +188,19 @@ Json HandleAppleAuth(Request& request) {
     Require(!request.Text(key).empty(), Refusals::BadSignIn);
   }
   // The session issued here vouches for the sign-in that follows, so what vouches for this request
-  // is the identity token: bound to the Apple account the first time it is shown with one.
+  // is the identity token, which the account made or linked with the session is bound to.
+  const std::string appleId = request.Text("apple_id");
   const std::string identity = request.Text("identity_token");
-  if (Player* holder = request.FindByPlatform(Apple, request.Text("apple_id"))) {
+  Player* holder = request.FindByPlatform(Apple, appleId);
+  Json binding = holder ? BoundCredential(*holder) : Json();
+  if (binding) {
     Require(MatchesBoundCredential(*holder, identity), Refusals::BadSignIn);
-    Bind(*holder, identity);
+  } else {
+    binding = NewBinding(identity);
+    // An account made before its sign-in was bound takes the first identity token shown.
+    if (holder) Bind(*holder, binding);
   }
-  return Json::Object({{"session", request.Tokens.Issue(EUse::AppleSession,
-                                                        request.Text("apple_id"), request.Now)}});
+  return Json::Object({{"session", IssueAppleSession(request, appleId, binding)}});
 }
 
 Json HandleUserUnregister(Request& request) {

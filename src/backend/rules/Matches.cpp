@@ -190,15 +190,6 @@ void ClearUnclaimed(const MatchRecord& match, Player& player) {
   if (player.Match().GetText("unclaimed") == match.Id) player.Match().Set("unclaimed", "");
 }
 
-/// Starting another match is no way around claiming the last one.
-void SettleLeftover(Context& context, Player& player) {
-  auto match = MatchRecord::Find(context.Db, player.Match().GetText("unclaimed"));
-  if (!match) return;
-  CallOffUnplayed(context, *match);
-  if (match->Status == EStatus::Started) Settle(context, *match, player, {});
-  match->Save(context.Db);
-}
-
 /// Pays one player's side of a match whose claim need not wait.
 void Pay(Context& context, MatchRecord& match, Player& player, const Claim& claim) {
   match.Settled.push_back(player.Id);
@@ -268,6 +259,14 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.IsRoomClosed = false;
   match.RoomRun = context.RunId;
   match.GivenUp.clear();
+}
+
+void SettleLeftover(Context& context, Player& player) {
+  auto match = MatchRecord::Find(context.Db, player.Match().GetText("unclaimed"));
+  if (!match) return;
+  CallOffUnplayed(context, *match);
+  if (match->Status == EStatus::Started) Settle(context, *match, player, {});
+  match->Save(context.Db);
 }
 
 void CallOffUnplayed(Context& context, MatchRecord& match) {

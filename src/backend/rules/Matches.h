@@ -26,6 +26,8 @@ bool TakeFreeTutorialMatch(Player& player);
 
 /// Starts a match of two people, which both must then claim, with both in its room.
 void Start(Context& context, MatchRecord& match, Player& host, Player& guest);
+/// Settles the player's unclaimed match as dropped: starting another is no way around claiming it.
+void SettleLeftover(Context& context, Player& player);
 /// Undoes `Start` if play never began, so that nobody loses a match that did not take place.
 void CallOffUnplayed(Context& context, MatchRecord& match);
 
