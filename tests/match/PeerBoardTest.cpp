@@ -1,5 +1,6 @@
 #include "support/MatchTest.h"
 
+#include "base/Text.h"
 #include "game/combat/bullets/BulletController.h"
 #include "game/combat/points/Match3PointController.h"
 #include "game/framework/config/GameConfig.h"
@@ -95,7 +96,7 @@ TEST_F(PeerBoardTest, EveryMoveThatThePeerPaidForIsPaidForOnceOnItsCopy) {
 
 TEST_F(PeerBoardTest, TheOwnersPointsCountEachKillAndBonusOnceWhicheverSideCountedItFirst) {
   // The owner's points come with the earnings they hold. An earning that one side has counted and
-  // the other not yet is counted once, when it comes, and then the copy is the owner's again.
+  // the other not yet is counted once, and then the copy is the owner's again.
   const struct {
     const char* name;
     int counted;     // on both sides before the swap
@@ -120,8 +121,9 @@ TEST_F(PeerBoardTest, TheOwnersPointsCountEachKillAndBonusOnceWhicheverSideCount
     const int ownersEarned = counted + thereFirst;
     ReceiveSwap(3, 2, Snapshot("r r . r y6 b3 g . p"), std::vector(6, 0), start + ownersEarned,
                 ownersEarned);
-    // What this side has counted, and the move.
-    EXPECT_EQ(copy.Point, start + counted + hereFirst - price);
+    // The owner's points, or what this side has counted if that is more, and the move: the copy
+    // never shows less than its owner has told it.
+    EXPECT_EQ(copy.Point, start + std::max(counted + hereFirst, ownersEarned) - price);
     if (thereFirst > 0) {
       (void)copy.AddBonusCoin(EBonusPointBy::BossEnemyHalfHp, {}, thereFirst);
       RunFor(2);
@@ -129,6 +131,51 @@ TEST_F(PeerBoardTest, TheOwnersPointsCountEachKillAndBonusOnceWhicheverSideCount
     // What the owner has once the kill reaches it.
     EXPECT_EQ(copy.Point, start + ownersEarned + hereFirst - price);
   }
+}
+
+TEST_F(PeerBoardTest, TheCoinsAndGoldOfThePeersTowersCountOnTheCopyAsItsOwnerTellsOfThem) {
+  // The copy's towers keep timers of their own, which may be out of step with the owner's.
+  GameConfig::LocalTest = false;
+  Match3PointController& copy = *Match3::Points[1];
+  copy.SetPointPriceData();
+  const int start = copy.Point;
+  for (const EBonusPointBy by : {EBonusPointBy::CoinBlock, EBonusPointBy::GoldBlock}) {
+    (void)copy.AddBonusCoin(by, {}, 10);
+  }
+  RunFor(2);
+  EXPECT_EQ(copy.Point, start);
+  copy.AddOwnersBonusCoin({}, 15);
+  RunFor(2);
+  EXPECT_EQ(copy.Point, start + 15);
+  EXPECT_EQ(copy.Earned, 15);
+  // A boss's bonus comes of the hits, which both sides hear of.
+  (void)copy.AddBonusCoin(EBonusPointBy::BossEnemyHalfHp, {}, 50);
+  RunFor(2);
+  EXPECT_EQ(copy.Point, start + 65);
+  // What the peer says of this side's own board is not believed.
+  Match3::Points[0]->SetPointPriceData();
+  Match3::Points[0]->AddOwnersBonusCoin({}, 15);
+  RunFor(2);
+  EXPECT_EQ(Match3::Points[0]->Point, start);
+}
+
+TEST_F(PeerBoardTest, ABonusInFlightWhenARejoinSnapshotIsTakenCountsOnceOnBothSides) {
+  // This side sends the snapshot while the owner's coin flies to the copy's points; the returning
+  // owner rebuilds its board from the snapshot and goes on from the points it holds.
+  GameConfig::LocalTest = false;
+  SetBoard("r r . r y6 b3 g . p", 1);
+  Match3PointController& copy = *Match3::Points[1];
+  copy.SetPointPriceData();
+  copy.AddOwnersBonusCoin({}, 5);
+  const std::string sent = copy.ToRejoinData();
+  copy.StartEarningsAfresh();
+  RunFor(2);
+  const int rebuilt = ToInt(Split(sent, ',').front());
+  EXPECT_EQ(copy.Point, rebuilt);
+  // The owner's first move on the rebuilt board, with nothing earned since.
+  const int price = copy.Price;
+  ReceiveSwap(3, 2, Snapshot("r r . r y6 b3 g . p"), std::vector(6, 0), rebuilt, 0);
+  EXPECT_EQ(copy.Point, rebuilt - price);
 }
 
 TEST_F(PeerBoardTest, AShuffleIsMadeToFit) {

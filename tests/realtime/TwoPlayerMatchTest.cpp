@@ -29,6 +29,11 @@ constexpr int Local = 0, Remote = 1;
 constexpr int DeckSize = 5, SkillCount = 50;
 /// Mine, Poison, SpiderWeb, Shield and SuicideBomb: anchors on both roads, and a tracer.
 const std::vector<int> LaneDeck = {21, 9, 28, 46, 19};
+/// Coin, Gold and Ghost, which earn besides the kills, with Fire and Lightning; and the same three
+/// with Light, Electric and Synergy.
+const std::vector<int> EarningDeck = {15, 18, 32, 1, 2}, OtherEarningDeck = {15, 18, 32, 3, 13};
+/// The screens may show different waves for a round trip of the slowest link, and a turn.
+constexpr double MaxWaveGapSeconds = 1;
 
 /// Five different skills, drawn by `seed`.
 std::vector<int> RandomDeck(unsigned seed) {
@@ -56,11 +61,13 @@ class TwoPlayerMatch : public testing::Test {
     if (throughProxy) {
       const std::string& rooms = backend->RoomsAddress;
       proxy.emplace(static_cast<uint16_t>(ToInt(rooms.substr(rooms.rfind(':') + 1))));
+      proxy->SetLoss(loss);
     }
     int seed = 1;
     for (Player* player : {&alpha, &beta}) {
       std::vector<std::string> own = flags;
       own.insert(own.end(), {"--seed", std::to_string(seed++)});
+      own.insert(own.end(), ownFlags[player->name].begin(), ownFlags[player->name].end());
       player->client = std::make_unique<DrivenClient>(folder.Path() / player->name, *backend, own,
                                                       proxy ? proxy->Address : std::string());
     }
@@ -120,6 +127,21 @@ class TwoPlayerMatch : public testing::Test {
   void Play(double seconds) {
     for (double played = 0; played < seconds - 1e-6; played += Turn) {
       Both(Format("wait {0}", Turn));
+      if (watchWaves) WatchWaves();
+    }
+  }
+
+  /// How long the two screens have shown different waves, while both play the match.
+  void WatchWaves() {
+    const Json alphaState = State(alpha), betaState = State(beta);
+    const bool isPlaying = !HasEnded(alphaState) && !HasEnded(betaState) &&
+                           !alphaState["match"].IsNull() && !betaState["match"].IsNull();
+    const int alphaWave = alphaState["match"].GetInt("wave", -1);
+    const int betaWave = betaState["match"].GetInt("wave", -1);
+    waveGap = isPlaying && alphaWave != betaWave ? waveGap + Turn : 0;
+    if (waveGap > longestWaveGap) {
+      longestWaveGap = waveGap;
+      waveGapSeen = Format("{0} and {1}", alphaWave, betaWave);
     }
   }
 
@@ -147,13 +169,15 @@ class TwoPlayerMatch : public testing::Test {
   /// Moves of the player's best, each made only when their board and its copy on the other side
   /// both rest: a swap that reaches a copy in motion is applied to it as it stands.
   void MoveAtRest(Player& player, double seconds) {
-    const Player& other = &player == &alpha ? beta : alpha;
+    Player& other = &player == &alpha ? beta : alpha;
     for (double played = 0; played < seconds - 1e-6; played += Turn) {
       const Json mine = State(player)["match"], theirs = State(other)["match"];
       if (mine.IsNull() || theirs.IsNull()) return;
       if (mine.GetBool("stable") && theirs.GetBool("stable")) {
-        // A drag takes ten frames, and the hand rests half a second after it.
+        // A drag takes ten frames, and the hand rests half a second after it. The other game is
+        // kept to the same time.
         player.client->Do("autoplay on\nwait 0.2\nautoplay off");
+        other.client->Do("wait 0.2");
       }
       Play(Turn);
     }
@@ -323,17 +347,27 @@ class TwoPlayerMatch : public testing::Test {
     EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), loser);
   }
 
+  /// The backend knows of one co-op match, which both have claimed.
+  void ExpectOneCoOpResult() {
+    const std::vector<MatchRecord> matches = Settled();
+    ASSERT_EQ(matches.size(), 1u);
+    EXPECT_TRUE(matches[0].IsCoop);
+    EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  }
+
   /// Plays rounds of moves by `player`, or of nobody's, checking the copies after each, until a
   /// side has ended.
   void PlayToTheEnd(Player* player) {
     PlayToTheEnd(player ? std::vector{player} : std::vector<Player*>{});
   }
 
-  /// The same, with `players[i]` moving in round i, and the last of them in every round after.
+  /// The same, with `players[i]` moving in round i, and the last of them in every round after;
+  /// nobody in the rounds of a null.
   void PlayToTheEnd(const std::vector<Player*>& players) {
     for (size_t round = 0; Status(alpha) == "InGamePlaying"; ++round) {
       ASSERT_LT(round, 60u) << "The match does not end";
-      players.empty() ? Play(5) : MoveAtRest(*players[std::min(round, players.size() - 1)], 5);
+      Player* mover = players.empty() ? nullptr : players[std::min(round, players.size() - 1)];
+      mover ? MoveAtRest(*mover, 5) : Play(5);
       const std::string disagreement = Disagreement(30);
       if (disagreement != "a match has gone") ASSERT_EQ(disagreement, "");
     }
@@ -490,6 +524,14 @@ class TwoPlayerMatch : public testing::Test {
   std::optional<BackendProcess> backend;
   /// Between the players and the room service, when `throughProxy` was set before `Open`.
   bool throughProxy = false;
+  /// The share of datagrams that the proxy loses.
+  double loss = 0;
+  /// Flags of one player's game alone, by name.
+  std::map<std::string, std::vector<std::string>> ownFlags;
+  /// While set, `Play` keeps the longest span during which the screens showed different waves.
+  bool watchWaves = false;
+  double waveGap = 0, longestWaveGap = 0;
+  std::string waveGapSeen;
   std::optional<Testing::OutageProxy> proxy;
   Player alpha{"Alpha"}, beta{"Beta"};
 };
@@ -514,6 +556,39 @@ TEST_F(TwoPlayerMatch, EachBoardsPointsStayItsCopysThroughAVersusMatchWithBothPl
   StartQuickMatch("btnStartPvPMode");
   PlayToTheEnd({&alpha, &beta, &alpha, &beta, &alpha, &beta, &alpha});
   ReturnHome();
+  ExpectNoErrors();
+}
+
+TEST_F(TwoPlayerMatch, EachBoardsPointsAndWavesStayItsCopysThroughACoOpMatchWithBothMoving) {
+  // Both build up their boards; then neither does, and the goals fall.
+  pointsOnly = true;
+  watchWaves = true;
+  Open({}, EarningDeck, OtherEarningDeck);
+  StartQuickMatch("btnStartCoOpMode");
+  PlayToTheEnd({&alpha, &beta, &alpha, &beta, &alpha, &beta, nullptr});
+  ReturnHome();
+  ExpectOneCoOpResult();
+  EXPECT_LE(longestWaveGap, MaxWaveGapSeconds) << waveGapSeen;
+  ExpectNoErrors();
+}
+
+TEST_F(TwoPlayerMatch, EachBoardsPointsAndWavesStayItsCopysThroughARejoinInACoOpMatch) {
+  // The returner rebuilds both boards from the snapshot; from then on both sides count anew.
+  pointsOnly = true;
+  Open({}, EarningDeck, OtherEarningDeck);
+  StartQuickMatch("btnStartCoOpMode");
+  MoveAtRest(beta, 6);
+  MoveAtRest(alpha, 6);
+  beta.client->Kill();
+  alpha.client->Do("wait 1");
+  Relaunch(beta);
+  AwaitRejoin(beta);
+  watchWaves = true;
+  EXPECT_EQ(Disagreement(), "");
+  PlayToTheEnd({&beta, &alpha, &beta, &alpha, nullptr});
+  ReturnHome();
+  ExpectOneCoOpResult();
+  EXPECT_LE(longestWaveGap, MaxWaveGapSeconds) << waveGapSeen;
   ExpectNoErrors();
 }
 
@@ -695,6 +770,50 @@ TEST_F(TwoPlayerMatch, ASlowLinkLeavesNoWrongCopyAfterHurriedMovesAndASwapAtRest
   EXPECT_EQ(Disagreement(), "");
   ExpectNoErrors();
 }
+
+/// A link that is slow on one side or both, and loses datagrams, which the room link sends again.
+struct PoorLink {
+  const char* Name;
+  bool IsCoOp;
+  /// Of the room messages that reach each player, in game time: the least and the most it adds;
+  /// empty for none.
+  const char* AlphaDelay;
+  const char* BetaDelay;
+
+  friend void PrintTo(const PoorLink& link, std::ostream* out) { *out << link.Name; }
+};
+
+class TwoPlayerMatchOnAPoorLink : public TwoPlayerMatch,
+                                  public testing::WithParamInterface<PoorLink> {};
+
+TEST_P(TwoPlayerMatchOnAPoorLink, EachBoardsPointsStayItsCopysAndTheWavesGoTogether) {
+  const PoorLink& link = GetParam();
+  pointsOnly = true;
+  // Only co-op shows the waves.
+  watchWaves = link.IsCoOp;
+  throughProxy = true;
+  loss = 0.05;
+  for (const auto& [name, delay] :
+       {std::pair{"Alpha", link.AlphaDelay}, {"Beta", link.BetaDelay}}) {
+    if (*delay) ownFlags[name] = {"--link-delay", delay};
+  }
+  Open({}, EarningDeck, OtherEarningDeck);
+  StartQuickMatch(link.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
+  // A lost datagram holds up a frame for real, so these rounds, of both players' moves through
+  // the first waves, are what such a link can afford.
+  for (Player* player : {&alpha, &beta, &alpha, &beta}) {
+    MoveAtRest(*player, 5);
+    ASSERT_EQ(Disagreement(), "");
+  }
+  EXPECT_LE(longestWaveGap, MaxWaveGapSeconds) << waveGapSeen;
+  ExpectNoErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOnAPoorLink,
+                         testing::Values(PoorLink{"VersusBothSlow", false, "200+200", "200+200"},
+                                         PoorLink{"VersusOneSlow", false, "100+100", ""},
+                                         PoorLink{"CoOpBothSlow", true, "200+200", "200+200"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace Lumaris

@@ -173,9 +173,13 @@ Routine WaveSystem::WaveRoutine(bool rejoin) {
     } else {
       _spawnRoutine = WaitForRestoredEnemies();
     }
-    co_await _spawnRoutine;
-
-    if (isCoopStyle) co_await WaitAllPlayerRemoveEnemiesRoutine();
+    if (!HasWaveEnded(isCoopStyle)) {
+      co_await WaitFor([this, isCoopStyle] { return HasWaveEnded(isCoopStyle); });
+    }
+    if (IsBehindTheMaster()) {
+      _spawnRoutine.Stop();
+      _childrenWaveRoutine.Stop();
+    }
     if (IsGameOver() || (isCoopStyle && HasAnyGoalFallen())) co_return;
     if (isCoopStyle) SetStep(EStep::Wave);
     if (isBossWave) {
@@ -184,6 +188,21 @@ Routine WaveSystem::WaveRoutine(bool rejoin) {
     }
     AdvanceWave();
   }
+}
+
+bool WaveSystem::IsFollowingTheMaster() {
+  return Match3Config::IsCoopWaveStyle() && !RelayHelper::HasAuthority();
+}
+
+bool WaveSystem::HasWaveEnded(bool isCoopStyle) const {
+  if (IsBehindTheMaster()) return true;
+  if (_spawnRoutine.IsRunning() || (isCoopStyle && !CheckAllPlayerRemovedEnemies())) return false;
+  return !IsFollowingTheMaster() || IsGameOver();
+}
+
+bool WaveSystem::IsBehindTheMaster() const {
+  return IsFollowingTheMaster() &&
+         RelayHelper::GetRoomPropertyOr(Key::CurrentWave, 0, {0, MaxWaveIndex}) > _currentWave;
 }
 
 Routine WaveSystem::WaitForRestoredEnemies() { co_await WaitSeconds(RestoreSeconds); }

@@ -84,6 +84,15 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   static void SpawnEnemy(int waveId, const EnemyData& data, float delay);
 
   void StopWaves();
+  /// In co-op, where a wave ends once the roads are clear and both screens show its number, the
+  /// side without authority turns its waves when the room says that the master has: so the two
+  /// change within a round trip of each other, though each counts its waves down itself.
+  static bool IsFollowingTheMaster();
+  /// The master has begun a later wave. A side that fell behind, as one does that has rebuilt the
+  /// match from a rejoin, catches up at once, through every wave that it missed.
+  bool IsBehindTheMaster() const;
+  /// Its spawns are done and, in co-op, the roads are clear, unless the master has moved on.
+  bool HasWaveEnded(bool isCoopStyle) const;
   Routine WaveRoutine(bool rejoin);
   Routine SpawnRoutine(WaveEnemyInfo info);
   Routine WaitForRestoredEnemies();

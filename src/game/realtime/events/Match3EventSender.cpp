@@ -209,4 +209,8 @@ void Match3EventSender::SendSleepData(int groupId, int enemyId) {
   Raise<SendSleepDataEvent>(SubId::SendSleepData, groupId, enemyId);
 }
 
+void Match3EventSender::BonusCoin(int groupId, int amount, Vec2 position) {
+  Raise<BonusCoinEvent>(SubId::BonusCoin, groupId, amount, position);
+}
+
 }  // namespace Lumaris

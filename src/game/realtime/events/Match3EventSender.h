@@ -83,6 +83,9 @@ class Match3EventSender {
   static void SendAbsorbData(int groupId, int enemyId, int srcBlockId, int bonusBuffKey,
                              int bonusBuffCount);
   static void SendSleepData(int groupId, int enemyId);
+
+  // Points.
+  static void BonusCoin(int groupId, int amount, Vec2 position);
 };
 
 }  // namespace Lumaris

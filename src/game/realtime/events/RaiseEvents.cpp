@@ -164,6 +164,10 @@ bool SendAbsorbDataEvent::IsValid() const {
   return IsCount(BonusBuffKey) && IsCount(BonusBuffCount);
 }
 
+bool BonusCoinEvent::IsValid() const {
+  return IsAmount(Amount) && IsCoordinate(Position.x) && IsCoordinate(Position.y);
+}
+
 bool SharedObjectPositionEvent::IsValid() const {
   return EnumFromInt<ESharedObjectGroup>(SharedGroup) && IsCoordinate(X) && IsCoordinate(Y);
 }

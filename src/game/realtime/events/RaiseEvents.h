@@ -335,6 +335,16 @@ struct SendSleepDataEvent : EventPayload<SendSleepDataEvent> {
   auto Fields() { return std::tie(Group, EnemyId); }
 };
 
+/// Coins or gold that a tower has earned its board, at a position in the board's own space.
+struct BonusCoinEvent : EventPayload<BonusCoinEvent> {
+  SenderGroup Group;
+  int Amount = 0;
+  Vec2 Position{};
+
+  auto Fields() { return std::tie(Group, Amount, Position); }
+  bool IsValid() const;
+};
+
 // Shared objects.
 
 /// Element 0 is the object's board on the sender's side, which the receiver does not need.
