@@ -2,6 +2,7 @@
 // through the driver as two people on two machines would play.
 #include <gmock/gmock.h>
 
+#include <limits>
 #include <map>
 #include <random>
 #include <thread>
@@ -127,14 +128,21 @@ class TwoPlayerMatch : public testing::Test {
   void Play(double seconds) {
     for (double played = 0; played < seconds - 1e-6; played += Turn) {
       Both(Format("wait {0}", Turn));
-      if (watchWaves) WatchWaves();
+      if (watchScreens) WatchScreens();
     }
   }
 
-  /// How long the two screens have shown different waves, while both play the match.
-  void WatchWaves() {
+  /// How long the two screens have shown different waves, while both play the match, and the
+  /// fewest points that either has shown for a board.
+  void WatchScreens() {
     const Json alphaState = State(alpha), betaState = State(beta);
-    const bool isPlaying = !HasEnded(alphaState) && !HasEnded(betaState) &&
+    for (const Json* state : {&alphaState, &betaState}) {
+      for (const Json& board : (*state)["match"]["boards"].Items()) {
+        fewestPoints = std::min(fewestPoints, board.GetInt("points"));
+      }
+    }
+    // Only co-op shows the waves.
+    const bool isPlaying = isCoOp && !HasEnded(alphaState) && !HasEnded(betaState) &&
                            !alphaState["match"].IsNull() && !betaState["match"].IsNull();
     const int alphaWave = alphaState["match"].GetInt("wave", -1);
     const int betaWave = betaState["match"].GetInt("wave", -1);
@@ -145,8 +153,16 @@ class TwoPlayerMatch : public testing::Test {
     }
   }
 
+  /// What `WatchScreens` has seen, and the usual end of a test.
+  void ExpectScreensThatAgreedAndNoErrors() {
+    EXPECT_LE(longestWaveGap, MaxWaveGapSeconds) << waveGapSeen;
+    EXPECT_GE(fewestPoints, 0);
+    ExpectNoErrors();
+  }
+
   /// Both press the same quick match a turn apart, and play until its first wave.
   void StartQuickMatch(const char* mode) {
+    isCoOp = std::string_view(mode) == "btnStartCoOpMode";
     Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", mode));
     alpha.client->Do("tap btnPlayQuick");
     beta.client->Do(Format("wait {0}\ntap btnPlayQuick", Turn));
@@ -528,10 +544,13 @@ class TwoPlayerMatch : public testing::Test {
   double loss = 0;
   /// Flags of one player's game alone, by name.
   std::map<std::string, std::vector<std::string>> ownFlags;
-  /// While set, `Play` keeps the longest span during which the screens showed different waves.
-  bool watchWaves = false;
+  /// While set, `Play` keeps the longest span during which the screens showed different waves, and
+  /// the fewest points shown.
+  bool watchScreens = false;
   double waveGap = 0, longestWaveGap = 0;
   std::string waveGapSeen;
+  int fewestPoints = std::numeric_limits<int>::max();
+  bool isCoOp = false;
   std::optional<Testing::OutageProxy> proxy;
   Player alpha{"Alpha"}, beta{"Beta"};
 };
@@ -562,14 +581,13 @@ TEST_F(TwoPlayerMatch, EachBoardsPointsStayItsCopysThroughAVersusMatchWithBothPl
 TEST_F(TwoPlayerMatch, EachBoardsPointsAndWavesStayItsCopysThroughACoOpMatchWithBothMoving) {
   // Both build up their boards; then neither does, and the goals fall.
   pointsOnly = true;
-  watchWaves = true;
+  watchScreens = true;
   Open({}, EarningDeck, OtherEarningDeck);
   StartQuickMatch("btnStartCoOpMode");
   PlayToTheEnd({&alpha, &beta, &alpha, &beta, &alpha, &beta, nullptr});
   ReturnHome();
   ExpectOneCoOpResult();
-  EXPECT_LE(longestWaveGap, MaxWaveGapSeconds) << waveGapSeen;
-  ExpectNoErrors();
+  ExpectScreensThatAgreedAndNoErrors();
 }
 
 TEST_F(TwoPlayerMatch, EachBoardsPointsAndWavesStayItsCopysThroughARejoinInACoOpMatch) {
@@ -583,13 +601,12 @@ TEST_F(TwoPlayerMatch, EachBoardsPointsAndWavesStayItsCopysThroughARejoinInACoOp
   alpha.client->Do("wait 1");
   Relaunch(beta);
   AwaitRejoin(beta);
-  watchWaves = true;
+  watchScreens = true;
   EXPECT_EQ(Disagreement(), "");
   PlayToTheEnd({&beta, &alpha, &beta, &alpha, nullptr});
   ReturnHome();
   ExpectOneCoOpResult();
-  EXPECT_LE(longestWaveGap, MaxWaveGapSeconds) << waveGapSeen;
-  ExpectNoErrors();
+  ExpectScreensThatAgreedAndNoErrors();
 }
 
 TEST_F(TwoPlayerMatch, ACoOpMatchOfRandomDecksStaysMirroredToItsEnd) {
@@ -789,8 +806,7 @@ class TwoPlayerMatchOnAPoorLink : public TwoPlayerMatch,
 TEST_P(TwoPlayerMatchOnAPoorLink, EachBoardsPointsStayItsCopysAndTheWavesGoTogether) {
   const PoorLink& link = GetParam();
   pointsOnly = true;
-  // Only co-op shows the waves.
-  watchWaves = link.IsCoOp;
+  watchScreens = true;
   throughProxy = true;
   loss = 0.05;
   for (const auto& [name, delay] :
@@ -801,12 +817,11 @@ TEST_P(TwoPlayerMatchOnAPoorLink, EachBoardsPointsStayItsCopysAndTheWavesGoToget
   StartQuickMatch(link.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
   // A lost datagram holds up a frame for real, so these rounds, of both players' moves through
   // the first waves, are what such a link can afford.
-  for (Player* player : {&alpha, &beta, &alpha, &beta}) {
-    MoveAtRest(*player, 5);
+  for (int round = 0; round < 6; ++round) {
+    MoveAtRest(round % 2 == 0 ? alpha : beta, 5);
     ASSERT_EQ(Disagreement(), "");
   }
-  EXPECT_LE(longestWaveGap, MaxWaveGapSeconds) << waveGapSeen;
-  ExpectNoErrors();
+  ExpectScreensThatAgreedAndNoErrors();
 }
 
 INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOnAPoorLink,
