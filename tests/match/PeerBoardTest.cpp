@@ -1,5 +1,7 @@
 #include "support/MatchTest.h"
 
+#include <optional>
+
 #include "base/Text.h"
 #include "game/combat/bullets/BulletController.h"
 #include "game/combat/points/Match3PointController.h"
@@ -36,10 +38,13 @@ class PeerBoardTest : public MatchTest {
     SetBoard(layout, 0);
     return Match3::Blocks[0]->GetCurrentBlockStatus(true);
   }
+  /// At the price that the copy has reached, unless another is given.
   void ReceiveSwap(int from, int to, const BlockStatus& status,
-                   std::vector<int> ticks = std::vector(6, 0), int coin = 77, int earned = 0) {
+                   std::vector<int> ticks = std::vector(6, 0), int coin = 77, int earned = 0,
+                   std::optional<int> price = {}) {
     Match3SwapManager::SwapByRpc(from, to, coin, status.Types, status.Levels, status.GalaxyPowers,
-                                 status.GaugeData, ticks, earned);
+                                 status.GaugeData, ticks, earned,
+                                 price.value_or(Match3::Points[1]->Price));
     Settle();
   }
   void ReceiveShuffle(const BlockStatus& status) {
@@ -130,6 +135,21 @@ TEST_F(PeerBoardTest, TheOwnersPointsCountEachKillAndBonusOnceWhicheverSideCount
     }
     // What the owner has once the kill reaches it.
     EXPECT_EQ(copy.Point, start + ownersEarned + hereFirst - price);
+  }
+}
+
+TEST_F(PeerBoardTest, AFullSwapBringsTheOwnersMovePriceWithIt) {
+  // The copy had taken one of the owner's swaps for a merge, which is free, or the reverse.
+  GameConfig::LocalTest = false;
+  SetBoard("r r . r y6 b3 g . p", 1);
+  Match3PointController& copy = *Match3::Points[1];
+  copy.SetPointPriceData();
+  const int price = copy.Price + copy.PriceDelta;
+  for (const int misjudged : {copy.Price, price + copy.PriceDelta}) {
+    copy.Price = misjudged;
+    ReceiveSwap(3, 2, Snapshot("r r . r y6 b3 g . p"), std::vector(6, 0), 77, 0, price);
+    EXPECT_EQ(copy.Point, 77 - price);
+    EXPECT_EQ(copy.Price, price + copy.PriceDelta);
   }
 }
 

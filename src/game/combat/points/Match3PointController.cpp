@@ -134,11 +134,14 @@ void Match3PointController::Earn(int amount) {
   AddPoint(amount - held);
 }
 
-void Match3PointController::TakeOwnersPoint(int point, int ownersEarned) {
+void Match3PointController::TakeOwnersPoint(int point, int ownersEarned, int price) {
   const int ahead = SaturatingSubtract(Earned, ownersEarned);
   _heldByOwner = std::max(SaturatingSubtract(0, ahead), 0);
   Point = point;
   AddPoint(std::max(ahead, 0));
+  Price = price;
+  ObserverManager::Instance()->NotifyGroupOnlyByValue(EObserverKey::DefenceUpdateMovePrice, GroupId,
+                                                      Price);
 }
 
 void Match3PointController::StartEarningsAfresh() {

@@ -58,8 +58,9 @@ class Match3PointController : public Match3SceneController<Match3PointController
 
   /// The owner's points, which held `ownersEarned` of earnings, on the copy of the owner's board:
   /// what this side has earned beyond that is still to come there, and what it has earned less is
-  /// held in those points already, so it adds nothing when it comes here.
-  void TakeOwnersPoint(int point, int ownersEarned);
+  /// held in those points already, so it adds nothing when it comes here. The owner's move price
+  /// comes too, since a copy in motion can take a swap for a merge, which is free, or the reverse.
+  void TakeOwnersPoint(int point, int ownersEarned, int price);
   /// From a rejoin snapshot on, the board rebuilt from it and its copy count their earnings anew.
   /// The snapshot's points hold the bonuses still in flight here, so they count as earned before.
   void StartEarningsAfresh();

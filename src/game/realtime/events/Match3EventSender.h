@@ -41,7 +41,7 @@ class Match3EventSender {
   static void Swap(int from, int to);
   static void Swap(int from, int to, int coins, const Ints& types, const Bytes& levels,
                    const Bytes& galaxyPowers, const Bytes& gauges, const Ints& randomTicks,
-                   int earned);
+                   int earned, int price);
   static void Shuffle(bool isPaid, const Ints& blockIds, const Ints& types, const Bytes& levels,
                       const Bytes& galaxyPowers, const Bytes& gauges);
   static void CreateRainbowBlock(int cell, int galaxyPowerId);

@@ -81,7 +81,7 @@ bool SwapEvent::IsValid() const { return IsSwap(From, To); }
 
 bool SwapWithDataEvent::IsValid() const {
   return IsSwap(From, To) && IsAmount(Coins) && HoldsBoardStatus(*this) &&
-         IsList(RandomTicks, IsCount) && IsAmount(Earned);
+         IsList(RandomTicks, IsCount) && IsAmount(Earned) && IsAmount(Price);
 }
 
 bool ShuffleEvent::IsValid() const {

@@ -79,9 +79,12 @@ struct SwapWithDataEvent : EventPayload<SwapWithDataEvent> {
   std::vector<int> RandomTicks;
   /// How much of `Coins` came from kills and bonuses.
   int Earned = 0;
+  /// Of this move.
+  int Price = 0;
 
   auto Fields() {
-    return std::tie(From, To, Coins, Types, Levels, GalaxyPowers, Gauges, RandomTicks, Earned);
+    return std::tie(From, To, Coins, Types, Levels, GalaxyPowers, Gauges, RandomTicks, Earned,
+                    Price);
   }
   bool IsValid() const;
 };

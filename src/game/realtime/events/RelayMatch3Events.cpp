@@ -111,7 +111,8 @@ void OnEventSwap(const SwapEvent& event) { Match3SwapManager::SwapByRpc(event.Fr
 
 void OnEventSwapWithData(const SwapWithDataEvent& event) {
   Match3SwapManager::SwapByRpc(event.From, event.To, event.Coins, event.Types, event.Levels,
-                               event.GalaxyPowers, event.Gauges, event.RandomTicks, event.Earned);
+                               event.GalaxyPowers, event.Gauges, event.RandomTicks, event.Earned,
+                               event.Price);
 }
 
 void OnEventShuffle(const ShuffleEvent& event) {
