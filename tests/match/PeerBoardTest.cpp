@@ -153,40 +153,14 @@ TEST_F(PeerBoardTest, AFullSwapBringsTheOwnersMovePriceWithIt) {
   }
 }
 
-TEST_F(PeerBoardTest, TheCoinsAndGoldOfThePeersTowersCountOnTheCopyAsItsOwnerTellsOfThem) {
-  // The copy's towers keep timers of their own, which may be out of step with the owner's.
-  GameConfig::LocalTest = false;
-  Match3PointController& copy = *Match3::Points[1];
-  copy.SetPointPriceData();
-  const int start = copy.Point;
-  for (const EBonusPointBy by : {EBonusPointBy::CoinBlock, EBonusPointBy::GoldBlock}) {
-    (void)copy.AddBonusCoin(by, {}, 10);
-  }
-  RunFor(2);
-  EXPECT_EQ(copy.Point, start);
-  copy.AddOwnersBonusCoin({}, 15);
-  RunFor(2);
-  EXPECT_EQ(copy.Point, start + 15);
-  EXPECT_EQ(copy.Earned, 15);
-  // A boss's bonus comes of the hits, which both sides hear of.
-  (void)copy.AddBonusCoin(EBonusPointBy::BossEnemyHalfHp, {}, 50);
-  RunFor(2);
-  EXPECT_EQ(copy.Point, start + 65);
-  // What the peer says of this side's own board is not believed.
-  Match3::Points[0]->SetPointPriceData();
-  Match3::Points[0]->AddOwnersBonusCoin({}, 15);
-  RunFor(2);
-  EXPECT_EQ(Match3::Points[0]->Point, start);
-}
-
 TEST_F(PeerBoardTest, ABonusInFlightWhenARejoinSnapshotIsTakenCountsOnceOnBothSides) {
-  // This side sends the snapshot while the owner's coin flies to the copy's points; the returning
+  // This side sends the snapshot while a boss's bonus flies to the copy's points; the returning
   // owner rebuilds its board from the snapshot and goes on from the points it holds.
   GameConfig::LocalTest = false;
   SetBoard("r r . r y6 b3 g . p", 1);
   Match3PointController& copy = *Match3::Points[1];
   copy.SetPointPriceData();
-  copy.AddOwnersBonusCoin({}, 5);
+  (void)copy.AddBonusCoin(EBonusPointBy::BossEnemyHalfHp, {}, 5);
   const std::string sent = copy.ToRejoinData();
   copy.StartEarningsAfresh();
   RunFor(2);

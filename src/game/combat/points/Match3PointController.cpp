@@ -22,10 +22,13 @@
 #include "game/match/defence/DefenceData.h"
 #include "game/presentation/effects/Match3EffectController.h"
 #include "game/realtime/RelayHelper.h"
+#include "game/realtime/RelayServer.h"
 #include "game/realtime/RelayWrapper.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
+#include "game/server/Server.h"
 #include "game/skills/Match3BlockSkillController.h"
 #include "game/skills/merge/SkillGhost.h"
+#include "platform/rooms/RelayNetwork.h"
 
 namespace Lumaris {
 namespace {
@@ -168,7 +171,9 @@ int Match3PointController::GetHalfPoint(const EnemyObject& target) const {
 }
 
 bool Match3PointController::IsPeersCopy() const {
-  return !GameConfig::LocalTest && !IsLocalBoard();
+  // While the peer is away, this side plays its board for it.
+  return !GameConfig::LocalTest && !IsLocalBoard() && RelayNetwork::InRoom() &&
+         !Server::Instance()->Relay->OpponentLeave();
 }
 
 Task<> Match3PointController::AddBonusCoin(EBonusPointBy by, Vec3 position, int bonusCoin) {

@@ -49,7 +49,8 @@ class Match3PointController : public Match3SceneController<Match3PointController
   Task<> AddBonusCoin(EBonusPointBy by, Vec3 position, int bonusCoin);
   /// Coins or gold that the owner of this board, the peer's, has told of.
   void AddOwnersBonusCoin(Vec3 position, int bonusCoin);
-  /// The copy of the peer's board, whose coins and gold its owner tells of.
+  /// The copy of the peer's board, whose coins and gold its owner tells of, while the peer is here
+  /// to tell.
   bool IsPeersCopy() const;
   Task<> AddRainbowPoint(EBonusPointBy by, Vec3 position, int point);
   int GetSpecialMatchRainbowPoint(int removingIndexCount) const;
