@@ -35,6 +35,8 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   void SetStep(EStep step);
   void SetStep(int groupId, EStep step, bool masterOnly);
   void SetWaveStepByRoomProperty(int groupId, EStep step);
+  /// The room says that the master has begun `wave`; false for a wave beyond belief.
+  bool OnMastersWave(int wave);
 
   /// Picks the versus phase's boss, shows the roulette and starts the countdown. Calls back when
   /// the roulette has closed, or at once when there is none.
@@ -118,6 +120,8 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   Task<> GoToNextPhase();
 
   int _currentWave = 0;
+  /// As the room last told it.
+  int _mastersWave = 0;
   int _phaseIndex = 0;
   bool _isPhaseRestored = false;
   /// The screen is dimmed for a roulette that has not closed yet.
