@@ -153,19 +153,21 @@ TEST_F(PeerBoardTest, AFullSwapBringsTheOwnersMovePriceWithIt) {
   }
 }
 
-TEST_F(PeerBoardTest, ABonusInFlightWhenARejoinSnapshotIsTakenCountsOnceOnBothSides) {
-  // This side sends the snapshot while a boss's bonus flies to the copy's points; the returning
-  // owner rebuilds its board from the snapshot and goes on from the points it holds.
+TEST_F(PeerBoardTest, WhatFliesWhenARejoinSnapshotIsTakenCountsOnceOnBothSides) {
+  // This side sends the snapshot while a boss's bonus flies to the copy's points and a match's to
+  // its gauge; the returning owner rebuilds its board from the snapshot and goes on from there.
   GameConfig::LocalTest = false;
   SetBoard("r r . r y6 b3 g . p", 1);
   Match3PointController& copy = *Match3::Points[1];
   copy.SetPointPriceData();
   (void)copy.AddBonusCoin(EBonusPointBy::BossEnemyHalfHp, {}, 5);
-  const std::string sent = copy.ToRejoinData();
+  (void)copy.AddRainbowPoint(EBonusPointBy::SpecialBlockMatched, {}, 2);
+  const std::vector<std::string> sent = Split(copy.ToRejoinData(), ',');
   copy.StartEarningsAfresh();
   RunFor(2);
-  const int rebuilt = ToInt(Split(sent, ',').front());
+  const int rebuilt = ToInt(sent[0]);
   EXPECT_EQ(copy.Point, rebuilt);
+  EXPECT_EQ(copy.GalaxyPowerCurrent, ToInt(sent[5]));
   // The owner's first move on the rebuilt board, with nothing earned since.
   const int price = copy.Price;
   ReceiveSwap(3, 2, Snapshot("r r . r y6 b3 g . p"), std::vector(6, 0), rebuilt, 0);

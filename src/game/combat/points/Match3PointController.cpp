@@ -202,6 +202,9 @@ Task<> Match3PointController::FlyBonusCoin(Vec3 position, int bonusCoin) {
 Task<> Match3PointController::AddRainbowPoint(EBonusPointBy, Vec3 position, int point) {
   if (IsLocalBoard()) SoundManager::PlaySfx("sfx_galaxy_get");
   Match3::Effects[GroupId]->DisplayRainbowEffect(position, point);
+  _gaugeInFlight = SaturatingAdd(_gaugeInFlight, point);
+  const ScopeGuard landed(
+      [this, point] { _gaugeInFlight = SaturatingSubtract(_gaugeInFlight, point); });
   co_await WaitSeconds(EffectFlightMs / 1000.0);
 
   if (GalaxyPowerCurrent == GalaxyPowerMax) {
@@ -226,9 +229,20 @@ void Match3PointController::SetRainbowNextLevel() {
 
 std::string Match3PointController::ToRejoinData() const {
   std::vector<int> values;
-  for (const auto field : RejoinFields) values.push_back(this->*field);
-  // The returning side shows no effect that is still flying here, and takes its bonus at once.
-  values[0] = SaturatingAdd(Point, _bonusInFlight);
+  for (const auto field : RejoinFields) {
+    // The returning side shows no effect that is still flying here, and takes what it brings at
+    // once; a full gauge keeps what comes to it for the next, which the snapshot does not hold.
+    if (field == &Match3PointController::Point) {
+      values.push_back(SaturatingAdd(Point, _bonusInFlight));
+    } else if (field == &Match3PointController::GalaxyPowerCurrent) {
+      values.push_back(
+          GalaxyPowerCurrent == GalaxyPowerMax
+              ? GalaxyPowerCurrent
+              : std::min(SaturatingAdd(GalaxyPowerCurrent, _gaugeInFlight), GalaxyPowerMax));
+    } else {
+      values.push_back(this->*field);
+    }
+  }
   return Join(values, ",");
 }
 

@@ -88,8 +88,9 @@ class Match3PointController : public Match3SceneController<Match3PointController
   int Earned = 0;
 
  private:
-  /// Of the bonuses whose effect is still flying.
+  /// Of the bonuses and gauge points whose effect is still flying.
   int _bonusInFlight = 0;
+  int _gaugeInFlight = 0;
   /// Earnings that the owner's last points held and that have yet to be counted here.
   int _heldByOwner = 0;
   void AddPoint(int amount);
