@@ -1,5 +1,8 @@
 #include "support/MatchTest.h"
 
+#include <optional>
+
+#include "base/Text.h"
 #include "game/combat/bullets/BulletController.h"
 #include "game/combat/points/Match3PointController.h"
 #include "game/framework/config/GameConfig.h"
@@ -35,10 +38,13 @@ class PeerBoardTest : public MatchTest {
     SetBoard(layout, 0);
     return Match3::Blocks[0]->GetCurrentBlockStatus(true);
   }
+  /// At the price that the copy has reached, unless another is given.
   void ReceiveSwap(int from, int to, const BlockStatus& status,
-                   std::vector<int> ticks = std::vector(6, 0), int coin = 77, int earned = 0) {
+                   std::vector<int> ticks = std::vector(6, 0), int coin = 77, int earned = 0,
+                   std::optional<int> price = {}) {
     Match3SwapManager::SwapByRpc(from, to, coin, status.Types, status.Levels, status.GalaxyPowers,
-                                 status.GaugeData, ticks, earned);
+                                 status.GaugeData, ticks, earned,
+                                 price.value_or(Match3::Points[1]->Price));
     Settle();
   }
   void ReceiveShuffle(const BlockStatus& status) {
@@ -95,7 +101,7 @@ TEST_F(PeerBoardTest, EveryMoveThatThePeerPaidForIsPaidForOnceOnItsCopy) {
 
 TEST_F(PeerBoardTest, TheOwnersPointsCountEachKillAndBonusOnceWhicheverSideCountedItFirst) {
   // The owner's points come with the earnings they hold. An earning that one side has counted and
-  // the other not yet is counted once, when it comes, and then the copy is the owner's again.
+  // the other not yet is counted once, and then the copy is the owner's again.
   const struct {
     const char* name;
     int counted;     // on both sides before the swap
@@ -120,8 +126,9 @@ TEST_F(PeerBoardTest, TheOwnersPointsCountEachKillAndBonusOnceWhicheverSideCount
     const int ownersEarned = counted + thereFirst;
     ReceiveSwap(3, 2, Snapshot("r r . r y6 b3 g . p"), std::vector(6, 0), start + ownersEarned,
                 ownersEarned);
-    // What this side has counted, and the move.
-    EXPECT_EQ(copy.Point, start + counted + hereFirst - price);
+    // The owner's points, or what this side has counted if that is more, and the move: the copy
+    // never shows less than its owner has told it.
+    EXPECT_EQ(copy.Point, start + std::max(counted + hereFirst, ownersEarned) - price);
     if (thereFirst > 0) {
       (void)copy.AddBonusCoin(EBonusPointBy::BossEnemyHalfHp, {}, thereFirst);
       RunFor(2);
@@ -129,6 +136,42 @@ TEST_F(PeerBoardTest, TheOwnersPointsCountEachKillAndBonusOnceWhicheverSideCount
     // What the owner has once the kill reaches it.
     EXPECT_EQ(copy.Point, start + ownersEarned + hereFirst - price);
   }
+}
+
+TEST_F(PeerBoardTest, AFullSwapBringsTheOwnersMovePriceWithIt) {
+  // The copy had taken one of the owner's swaps for a merge, which is free, or the reverse.
+  GameConfig::LocalTest = false;
+  SetBoard("r r . r y6 b3 g . p", 1);
+  Match3PointController& copy = *Match3::Points[1];
+  copy.SetPointPriceData();
+  const int price = copy.Price + copy.PriceDelta;
+  for (const int misjudged : {copy.Price, price + copy.PriceDelta}) {
+    copy.Price = misjudged;
+    ReceiveSwap(3, 2, Snapshot("r r . r y6 b3 g . p"), std::vector(6, 0), 77, 0, price);
+    EXPECT_EQ(copy.Point, 77 - price);
+    EXPECT_EQ(copy.Price, price + copy.PriceDelta);
+  }
+}
+
+TEST_F(PeerBoardTest, WhatFliesWhenARejoinSnapshotIsTakenCountsOnceOnBothSides) {
+  // This side sends the snapshot while a boss's bonus flies to the copy's points and a match's to
+  // its gauge; the returning owner rebuilds its board from the snapshot and goes on from there.
+  GameConfig::LocalTest = false;
+  SetBoard("r r . r y6 b3 g . p", 1);
+  Match3PointController& copy = *Match3::Points[1];
+  copy.SetPointPriceData();
+  (void)copy.AddBonusCoin(EBonusPointBy::BossEnemyHalfHp, {}, 5);
+  (void)copy.AddRainbowPoint(EBonusPointBy::SpecialBlockMatched, {}, 2);
+  const std::vector<std::string> sent = Split(copy.ToRejoinData(), ',');
+  copy.StartEarningsAfresh();
+  RunFor(2);
+  const int rebuilt = ToInt(sent[0]);
+  EXPECT_EQ(copy.Point, rebuilt);
+  EXPECT_EQ(copy.GalaxyPowerCurrent, ToInt(sent[5]));
+  // The owner's first move on the rebuilt board, with nothing earned since.
+  const int price = copy.Price;
+  ReceiveSwap(3, 2, Snapshot("r r . r y6 b3 g . p"), std::vector(6, 0), rebuilt, 0);
+  EXPECT_EQ(copy.Point, rebuilt - price);
 }
 
 TEST_F(PeerBoardTest, AShuffleIsMadeToFit) {

@@ -1,5 +1,6 @@
 // A stand-in for the network between the players and the room service: it passes datagrams both
-// ways until it is told that the network is down, and then drops them all.
+// ways until it is told that the network is down, and then drops them all. It can also lose a
+// share of them at random, as a poor link does.
 #pragma once
 
 #include <arpa/inet.h>
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <map>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -42,6 +44,8 @@ class OutageProxy {
   OutageProxy& operator=(const OutageProxy&) = delete;
 
   void SetDown(bool isDown) { _isDown = isDown; }
+  /// Each datagram, either way, is lost with this chance.
+  void SetLoss(double share) { _lossPerMillion = static_cast<uint32_t>(share * 1e6); }
 
   /// Where the players should look for the service.
   std::string Address;
@@ -76,7 +80,7 @@ class OutageProxy {
         socklen_t length = sizeof from;
         const ssize_t size = recvfrom(sockets[index].fd, buffer.data(), buffer.size(), 0,
                                       reinterpret_cast<sockaddr*>(&from), &length);
-        if (size < 0 || _isDown) continue;
+        if (size < 0 || _isDown || IsLost()) continue;
         if (index == 0) {
           send(BackFor(from), buffer.data(), size, 0);
         } else {
@@ -85,6 +89,11 @@ class OutageProxy {
         }
       }
     }
+  }
+
+  bool IsLost() {
+    return _lossPerMillion > 0 &&
+           std::uniform_int_distribution<uint32_t>(0, 999'999)(_random) < _lossPerMillion;
   }
 
   /// One socket towards the service for each player, so that its answers find their way back.
@@ -102,6 +111,9 @@ class OutageProxy {
   std::map<Key, int> _backs;
   std::map<Key, sockaddr_in> _senders;
   std::atomic<bool> _isDown = false;
+  std::atomic<uint32_t> _lossPerMillion = 0;
+  /// The same losses in every run.
+  std::mt19937 _random{24};
   std::atomic<bool> _isStopping = false;
   std::thread _thread;
 };

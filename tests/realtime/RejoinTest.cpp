@@ -112,12 +112,24 @@ class OpponentsRejoin : public RelayTest {
     PlayAsGuest();
     WaveSystem::Instance()->Step.assign(2, EWaveStep::Wave);
     SetBoard("r3 y1 M G");
-    PeerSends({uint8_t{19}, 0, 1, 500, std::vector{20001, 30001}, std::vector{0, 0}});
+    PeerSends({uint8_t{19}, 0, 1, 500, std::vector{20001, 30001}, SpawnDelaysMs()});
     peer.LeaveRoom();
     Step(3);
     ASSERT_TRUE(relay->OpponentLeave());
     peer.RejoinRoom("theirs");
-    ASSERT_TRUE(RunUntil([&] { return Snapshot() != nullptr; }, 1));
+    ASSERT_TRUE(RunUntil([&] { return Snapshot() != nullptr; }, 2));
+  }
+
+  /// Of the peer's last spawn, on each board.
+  virtual std::vector<int> SpawnDelaysMs() const { return {0, 0}; }
+
+  /// Rebuilds the match here from the snapshot, as the peer does.
+  void RebuildFromTheSnapshot() {
+    const auto snapshot = Snapshot();
+    DisposeMatch();
+    Match3::RejoinData = snapshot;
+    RejoinMatch();
+    Step(3);
   }
 
   std::shared_ptr<Match3RejoinData> Snapshot() const {
@@ -150,10 +162,7 @@ TEST_F(OpponentsRejoin, ResumesAloneAfterFiveSeconds) {
 TEST_F(OpponentsRejoin, SendsASnapshotThatRebuildsTheSameMatch) {
   const auto snapshot = Snapshot();
   const int towerId = Block(0).BlockId;
-  DisposeMatch();
-  Match3::RejoinData = snapshot;
-  RejoinMatch();
-  Step(3);
+  RebuildFromTheSnapshot();
 
   ExpectSound(0);
   ExpectSound(1);
@@ -164,6 +173,19 @@ TEST_F(OpponentsRejoin, SendsASnapshotThatRebuildsTheSameMatch) {
   EXPECT_EQ(again->RandomBlockDataTick, snapshot->RandomBlockDataTick);
   EXPECT_EQ(again->BlockIdTick, snapshot->BlockIdTick);
   EXPECT_EQ(again->PointData, snapshot->PointData);
+  EXPECT_TRUE(Match3::Enemies[0]->GetEnemyById(30001));
+  EXPECT_TRUE(Match3::Enemies[1]->GetEnemyById(20001));
+}
+
+/// The same, with the peer's last spawn still on its way to the roads here when the peer returns.
+class OpponentsRejoinWhileEnemiesAreOnTheirWay : public OpponentsRejoin {
+ protected:
+  std::vector<int> SpawnDelaysMs() const override { return {1000, 1000}; }
+};
+
+TEST_F(OpponentsRejoinWhileEnemiesAreOnTheirWay, SendsASnapshotThatHoldsThem) {
+  // Else the enemies would walk, and be killed and paid for, on this side alone.
+  RebuildFromTheSnapshot();
   EXPECT_TRUE(Match3::Enemies[0]->GetEnemyById(30001));
   EXPECT_TRUE(Match3::Enemies[1]->GetEnemyById(20001));
 }

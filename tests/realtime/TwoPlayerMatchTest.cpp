@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <httplib.h>
 
+#include <limits>
 #include <map>
 #include <random>
 #include <thread>
@@ -30,6 +31,11 @@ constexpr int Local = 0, Remote = 1;
 constexpr int DeckSize = 5, SkillCount = 50;
 /// Mine, Poison, SpiderWeb, Shield and SuicideBomb: anchors on both roads, and a tracer.
 const std::vector<int> LaneDeck = {21, 9, 28, 46, 19};
+/// Coin, Gold and Ghost, which earn besides the kills, with Fire and Lightning; and the same three
+/// with Light, Electric and Synergy.
+const std::vector<int> EarningDeck = {15, 18, 32, 1, 2}, OtherEarningDeck = {15, 18, 32, 3, 13};
+/// The screens may show different waves for a round trip of the slowest link, and a turn.
+constexpr double MaxWaveGapSeconds = 1;
 
 /// Five different skills, drawn by `seed`.
 std::vector<int> RandomDeck(unsigned seed) {
@@ -57,11 +63,13 @@ class TwoPlayerMatch : public testing::Test {
     if (throughProxy) {
       const std::string& rooms = backend->RoomsAddress;
       proxy.emplace(static_cast<uint16_t>(ToInt(rooms.substr(rooms.rfind(':') + 1))));
+      proxy->SetLoss(loss);
     }
     int seed = 1;
     for (Player* player : {&alpha, &beta}) {
       std::vector<std::string> own = flags;
       own.insert(own.end(), {"--seed", std::to_string(seed++)});
+      own.insert(own.end(), ownFlags[player->name].begin(), ownFlags[player->name].end());
       player->client = std::make_unique<DrivenClient>(folder.Path() / player->name, *backend, own,
                                                       proxy ? proxy->Address : std::string());
     }
@@ -123,6 +131,7 @@ class TwoPlayerMatch : public testing::Test {
     for (double played = 0; played < seconds - 1e-6; played += Turn) {
       Both(Format("wait {0}", Turn));
       KeepClockUp(Turn);
+      if (watchScreens) WatchScreens();
     }
   }
 
@@ -135,8 +144,37 @@ class TwoPlayerMatch : public testing::Test {
     unclockedSeconds -= static_cast<int>(unclockedSeconds);
   }
 
+  /// How long the two screens have shown different waves, while both play the match, and the
+  /// fewest points that either has shown for a board.
+  void WatchScreens() {
+    const Json alphaState = State(alpha), betaState = State(beta);
+    for (const Json* state : {&alphaState, &betaState}) {
+      for (const Json& board : (*state)["match"]["boards"].Items()) {
+        fewestPoints = std::min(fewestPoints, board.GetInt("points"));
+      }
+    }
+    // Only co-op shows the waves.
+    const bool isPlaying = isCoOp && !HasEnded(alphaState) && !HasEnded(betaState) &&
+                           !alphaState["match"].IsNull() && !betaState["match"].IsNull();
+    const int alphaWave = alphaState["match"].GetInt("wave", -1);
+    const int betaWave = betaState["match"].GetInt("wave", -1);
+    waveGap = isPlaying && alphaWave != betaWave ? waveGap + Turn : 0;
+    if (waveGap > longestWaveGap) {
+      longestWaveGap = waveGap;
+      waveGapSeen = Format("{0} and {1}", alphaWave, betaWave);
+    }
+  }
+
+  /// What `WatchScreens` has seen, and the usual end of a test.
+  void ExpectScreensThatAgreedAndNoErrors() {
+    EXPECT_LE(longestWaveGap, MaxWaveGapSeconds) << waveGapSeen;
+    EXPECT_GE(fewestPoints, 0);
+    ExpectNoErrors();
+  }
+
   /// Both press the same quick match a turn apart, and play until its first wave.
   void StartQuickMatch(const char* mode) {
+    isCoOp = std::string_view(mode) == "btnStartCoOpMode";
     Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", mode));
     alpha.client->Do("tap btnPlayQuick");
     beta.client->Do(Format("wait {0}\ntap btnPlayQuick", Turn));
@@ -159,13 +197,16 @@ class TwoPlayerMatch : public testing::Test {
   /// Moves of the player's best, each made only when their board and its copy on the other side
   /// both rest: a swap that reaches a copy in motion is applied to it as it stands.
   void MoveAtRest(Player& player, double seconds) {
-    const Player& other = &player == &alpha ? beta : alpha;
+    Player& other = &player == &alpha ? beta : alpha;
     for (double played = 0; played < seconds - 1e-6; played += Turn) {
       const Json mine = State(player)["match"], theirs = State(other)["match"];
       if (mine.IsNull() || theirs.IsNull()) return;
       if (mine.GetBool("stable") && theirs.GetBool("stable")) {
-        // A drag takes ten frames, and the hand rests half a second after it.
+        // A drag takes ten frames, and the hand rests half a second after it. The other game is
+        // kept to the same time.
         player.client->Do("autoplay on\nwait 0.2\nautoplay off");
+        other.client->Do("wait 0.2");
+        KeepClockUp(0.2);
       }
       Play(Turn);
     }
@@ -289,6 +330,7 @@ class TwoPlayerMatch : public testing::Test {
     }
     player.client->Do("autoplay on\nwait 0.2\nautoplay off");
     other.client->Do("wait 0.2");
+    KeepClockUp(0.2);
   }
 
   /// Once both sides have rested for a turn: what differs between the types and levels of the
@@ -335,17 +377,27 @@ class TwoPlayerMatch : public testing::Test {
     EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), loser);
   }
 
+  /// The backend knows of one co-op match, which both have claimed.
+  void ExpectOneCoOpResult() {
+    const std::vector<MatchRecord> matches = Settled();
+    ASSERT_EQ(matches.size(), 1u);
+    EXPECT_TRUE(matches[0].IsCoop);
+    EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  }
+
   /// Plays rounds of moves by `player`, or of nobody's, checking the copies after each, until a
   /// side has ended.
   void PlayToTheEnd(Player* player) {
     PlayToTheEnd(player ? std::vector{player} : std::vector<Player*>{});
   }
 
-  /// The same, with `players[i]` moving in round i, and the last of them in every round after.
+  /// The same, with `players[i]` moving in round i, and the last of them in every round after;
+  /// nobody in the rounds of a null.
   void PlayToTheEnd(const std::vector<Player*>& players) {
     for (size_t round = 0; Status(alpha) == "InGamePlaying"; ++round) {
       ASSERT_LT(round, 60u) << "The match does not end";
-      players.empty() ? Play(5) : MoveAtRest(*players[std::min(round, players.size() - 1)], 5);
+      Player* mover = players.empty() ? nullptr : players[std::min(round, players.size() - 1)];
+      mover ? MoveAtRest(*mover, 5) : Play(5);
       const std::string disagreement = Disagreement(30);
       if (disagreement != "a match has gone") ASSERT_EQ(disagreement, "");
     }
@@ -504,6 +556,17 @@ class TwoPlayerMatch : public testing::Test {
   std::optional<BackendProcess> backend;
   /// Between the players and the room service, when `throughProxy` was set before `Open`.
   bool throughProxy = false;
+  /// The share of datagrams that the proxy loses.
+  double loss = 0;
+  /// Flags of one player's game alone, by name.
+  std::map<std::string, std::vector<std::string>> ownFlags;
+  /// While set, `Play` keeps the longest span during which the screens showed different waves, and
+  /// the fewest points shown.
+  bool watchScreens = false;
+  double waveGap = 0, longestWaveGap = 0;
+  std::string waveGapSeen;
+  int fewestPoints = std::numeric_limits<int>::max();
+  bool isCoOp = false;
   std::optional<Testing::OutageProxy> proxy;
   Player alpha{"Alpha"}, beta{"Beta"};
 };
@@ -529,6 +592,37 @@ TEST_F(TwoPlayerMatch, EachBoardsPointsStayItsCopysThroughAVersusMatchWithBothPl
   PlayToTheEnd({&alpha, &beta, &alpha, &beta, &alpha, &beta, &alpha});
   ReturnHome();
   ExpectNoErrors();
+}
+
+TEST_F(TwoPlayerMatch, EachBoardsPointsAndWavesStayItsCopysThroughACoOpMatchWithBothMoving) {
+  // Both build up their boards; then neither does, and the goals fall.
+  pointsOnly = true;
+  watchScreens = true;
+  Open({}, EarningDeck, OtherEarningDeck);
+  StartQuickMatch("btnStartCoOpMode");
+  PlayToTheEnd({&alpha, &beta, &alpha, &beta, &alpha, &beta, nullptr});
+  ReturnHome();
+  ExpectOneCoOpResult();
+  ExpectScreensThatAgreedAndNoErrors();
+}
+
+TEST_F(TwoPlayerMatch, EachBoardsPointsAndWavesStayItsCopysThroughARejoinInACoOpMatch) {
+  // The returner rebuilds both boards from the snapshot; from then on both sides count anew.
+  pointsOnly = true;
+  Open({}, EarningDeck, OtherEarningDeck);
+  StartQuickMatch("btnStartCoOpMode");
+  MoveAtRest(beta, 6);
+  MoveAtRest(alpha, 6);
+  beta.client->Kill();
+  alpha.client->Do("wait 1");
+  Relaunch(beta);
+  AwaitRejoin(beta);
+  watchScreens = true;
+  EXPECT_EQ(Disagreement(), "");
+  PlayToTheEnd({&beta, &alpha, &beta, &alpha, nullptr});
+  ReturnHome();
+  ExpectOneCoOpResult();
+  ExpectScreensThatAgreedAndNoErrors();
 }
 
 TEST_F(TwoPlayerMatch, ACoOpMatchOfRandomDecksStaysMirroredToItsEnd) {
@@ -710,6 +804,48 @@ TEST_F(TwoPlayerMatch, ASlowLinkLeavesNoWrongCopyAfterHurriedMovesAndASwapAtRest
   EXPECT_EQ(Disagreement(), "");
   ExpectNoErrors();
 }
+
+/// A link that is slow on one side or both, and loses datagrams, which the room link sends again.
+struct PoorLink {
+  const char* Name;
+  bool IsCoOp;
+  /// Of the room messages that reach each player, in game time: the least and the most it adds;
+  /// empty for none.
+  const char* AlphaDelay;
+  const char* BetaDelay;
+
+  friend void PrintTo(const PoorLink& link, std::ostream* out) { *out << link.Name; }
+};
+
+class TwoPlayerMatchOnAPoorLink : public TwoPlayerMatch,
+                                  public testing::WithParamInterface<PoorLink> {};
+
+TEST_P(TwoPlayerMatchOnAPoorLink, EachBoardsPointsStayItsCopysAndTheWavesGoTogether) {
+  const PoorLink& link = GetParam();
+  pointsOnly = true;
+  watchScreens = true;
+  throughProxy = true;
+  loss = 0.05;
+  for (const auto& [name, delay] :
+       {std::pair{"Alpha", link.AlphaDelay}, {"Beta", link.BetaDelay}}) {
+    if (*delay) ownFlags[name] = {"--link-delay", delay};
+  }
+  Open({}, EarningDeck, OtherEarningDeck);
+  StartQuickMatch(link.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
+  // A lost datagram holds up a frame for real, so these rounds, of both players' moves through
+  // the first waves, are what such a link can afford.
+  for (int round = 0; round < 6; ++round) {
+    MoveAtRest(round % 2 == 0 ? alpha : beta, 5);
+    ASSERT_EQ(Disagreement(), "");
+  }
+  ExpectScreensThatAgreedAndNoErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOnAPoorLink,
+                         testing::Values(PoorLink{"VersusBothSlow", false, "200+200", "200+200"},
+                                         PoorLink{"VersusOneSlow", false, "100+100", ""},
+                                         PoorLink{"CoOpBothSlow", true, "200+200", "200+200"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace Lumaris

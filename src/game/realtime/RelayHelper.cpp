@@ -50,6 +50,8 @@ constexpr struct {
      [](int value) { return ApplyWaveStep(LowerActorGroup(), value); }},
     {CustomProperty::WaveStepHigherActor,
      [](int value) { return ApplyWaveStep(1 - LowerActorGroup(), value); }},
+    {CustomProperty::CurrentWave,
+     [](int value) { return WaveSystem::Instance()->OnMastersWave(value); }},
     {CustomProperty::BossSpawnTime,
      [](int value) {
        WaveSystem::Instance()->OnBossRemainTimeChanged(value);

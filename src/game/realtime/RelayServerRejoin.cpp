@@ -7,6 +7,7 @@
 #include "engine/tasks/Wait.h"
 #include "game/app/GameManager.h"
 #include "game/app/LoadingView.h"
+#include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/network/NetworkHelper.h"
@@ -52,6 +53,13 @@ bool CanTakeSnapshot() {
   const auto& steps = WaveSystem::Instance()->Step;
   return std::ranges::find(steps, EWaveStep::Ready) == steps.end() &&
          steps[0] != EWaveStep::BossAssemble;
+}
+
+bool IsNoEnemyOnItsWay() {
+  for (int groupId = 0; groupId < Match3Config::PlayerCount; ++groupId) {
+    if (Match3::Enemies[groupId] && Match3::Enemies[groupId]->IsSpawning()) return false;
+  }
+  return true;
 }
 
 /// False if the rebuilding threw or was stopped; the attempt must end either way.
@@ -272,6 +280,9 @@ Task<> RelayServer::SendMatch3CurrentStatus() {
   for (int groupId = 0; groupId < Match3Config::PlayerCount; ++groupId) {
     co_await Match3::Stables[groupId]->AwaitStable();
   }
+  // An enemy that is decided but not yet on the road would be in no snapshot, and its kill paid
+  // on this side alone. The waves stand, so this ends with the last delay of a spawn.
+  co_await WaitFor(IsNoEnemyOnItsWay);
   if (!isOver()) Match3Events.SendRejoinMatch3Data(Match3RejoinData::CreateRejoinData());
 
   co_await WaitSeconds(ResumeAloneSeconds);

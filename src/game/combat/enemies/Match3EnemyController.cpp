@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "base/Numbers.h"
+#include "base/ScopeGuard.h"
 #include "base/Text.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/enemies/EnemyData.h"
@@ -86,6 +87,8 @@ void Match3EnemyController::OnDestroy() {
 }
 
 Task<> Match3EnemyController::SpawnEnemy(int waveId, EnemyData data, int sharedId, int delayMs) {
+  ++_spawnsUnderWay;
+  const ScopeGuard arrived([this] { --_spawnsUnderWay; });
   if (delayMs > 0 && co_await TaskExtension::Delay(delayMs)) co_return;
   const Ref<EnemyObject> enemy = co_await Match3Pool::Enemy()->Get(data.Type);
   if (!enemy) co_return;

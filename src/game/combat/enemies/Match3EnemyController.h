@@ -85,6 +85,8 @@ class Match3EnemyController : public Match3SceneController<Match3EnemyController
   void ForEachAttackableEnemies(const EnemyAction& action) const;
   void ForEachAllEnemies(const EnemyAction& action) const;
   bool HasEnemies() const;
+  /// An enemy is on its way here: decided, but not on the road yet.
+  bool IsSpawning() const { return _spawnsUnderWay > 0; }
 
   /// In order of arrival. A hit may shorten it: copy it before a walk that hits.
   EnemyList Enemies;
@@ -118,6 +120,7 @@ class Match3EnemyController : public Match3SceneController<Match3EnemyController
   std::vector<int> _removedEnemiesBeforeSpawn;
   std::vector<EndedEnemy> _endedEnemies;
   std::vector<int> _enemiesInShields;
+  int _spawnsUnderWay = 0;
 };
 
 }  // namespace Lumaris

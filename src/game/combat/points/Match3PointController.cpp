@@ -6,22 +6,29 @@
 
 #include "base/Log.h"
 #include "base/Numbers.h"
+#include "base/ScopeGuard.h"
 #include "base/Text.h"
 #include "engine/tasks/Wait.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/events/solo/SoloModeManager.h"
 #include "game/events/tutorial/TutorialManager.h"
+#include "game/framework/config/GameConfig.h"
 #include "game/framework/events/EObserverKey.h"
 #include "game/framework/events/Hashtable.h"
 #include "game/framework/sound/SoundManager.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3.h"
+#include "game/match/board/IndexUtil.h"
 #include "game/match/defence/DefenceData.h"
 #include "game/presentation/effects/Match3EffectController.h"
 #include "game/realtime/RelayHelper.h"
+#include "game/realtime/RelayServer.h"
+#include "game/realtime/RelayWrapper.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
+#include "game/server/Server.h"
 #include "game/skills/Match3BlockSkillController.h"
 #include "game/skills/merge/SkillGhost.h"
+#include "platform/rooms/RelayNetwork.h"
 
 namespace Lumaris {
 namespace {
@@ -84,6 +91,7 @@ void Match3PointController::SetPointPriceData() {
   Match4GalaxyPowerExp = stage.Match4GalaxyPowerExp;
   Match5GalaxyPowerExp = stage.Match5GalaxyPowerExp;
   Earned = 0;
+  _heldByOwner = 0;
 
   if (TutorialManager::IsFirstGameTutorial()) {
     Point = FirstGameTutorialPoint;
@@ -124,12 +132,24 @@ void Match3PointController::AddPoint(int amount) {
 
 void Match3PointController::Earn(int amount) {
   Earned = SaturatingAdd(Earned, amount);
-  AddPoint(amount);
+  const int held = std::clamp(_heldByOwner, 0, std::max(amount, 0));
+  _heldByOwner -= held;
+  AddPoint(amount - held);
 }
 
-void Match3PointController::TakeOwnersPoint(int point, int ownersEarned) {
+void Match3PointController::TakeOwnersPoint(int point, int ownersEarned, int price) {
+  const int ahead = SaturatingSubtract(Earned, ownersEarned);
+  _heldByOwner = std::max(SaturatingSubtract(0, ahead), 0);
   Point = point;
-  AddPoint(SaturatingSubtract(Earned, ownersEarned));
+  AddPoint(std::max(ahead, 0));
+  Price = price;
+  ObserverManager::Instance()->NotifyGroupOnlyByValue(EObserverKey::DefenceUpdateMovePrice, GroupId,
+                                                      Price);
+}
+
+void Match3PointController::StartEarningsAfresh() {
+  Earned = SaturatingSubtract(0, _bonusInFlight);
+  _heldByOwner = 0;
 }
 
 void Match3PointController::UpdatePointByEnemyDestroy(const EnemyObject& enemy) {
@@ -150,14 +170,41 @@ int Match3PointController::GetHalfPoint(const EnemyObject& target) const {
   return CurrentDefenceData().GetEnemyHalfPointAt(target);
 }
 
-Task<> Match3PointController::AddBonusCoin(EBonusPointBy, Vec3 position, int bonusCoin) {
+bool Match3PointController::IsPeersCopy() const {
+  // While the peer is away, this side plays its board for it.
+  return !GameConfig::LocalTest && !IsLocalBoard() && RelayNetwork::InRoom() &&
+         !Server::Instance()->Relay->OpponentLeave();
+}
+
+Task<> Match3PointController::AddBonusCoin(EBonusPointBy by, Vec3 position, int bonusCoin) {
+  if (by == EBonusPointBy::CoinBlock || by == EBonusPointBy::GoldBlock) {
+    if (IsPeersCopy()) co_return;
+    if (!GameConfig::LocalTest) RelayWrapper::BonusCoin(GroupId, bonusCoin, Vec2(position));
+  }
+  co_await FlyBonusCoin(position, bonusCoin);
+}
+
+void Match3PointController::AddOwnersBonusCoin(Vec3 position, int bonusCoin) {
+  if (!IsPeersCopy()) return;
+  const Vec2 shown = IndexUtil::ToWorldPositionByGroup(Vec2(position), GroupId);
+  Match3::Effects[GroupId]->DisplayCoinParticleEffect({shown, position.z});
+  (void)FlyBonusCoin(position, bonusCoin);
+}
+
+Task<> Match3PointController::FlyBonusCoin(Vec3 position, int bonusCoin) {
   Match3::Effects[GroupId]->DisplayCoinEffect(position, bonusCoin);
+  _bonusInFlight = SaturatingAdd(_bonusInFlight, bonusCoin);
+  const ScopeGuard landed(
+      [this, bonusCoin] { _bonusInFlight = SaturatingSubtract(_bonusInFlight, bonusCoin); });
   if (!co_await TaskExtension::Delay(EffectFlightMs)) Earn(bonusCoin);
 }
 
 Task<> Match3PointController::AddRainbowPoint(EBonusPointBy, Vec3 position, int point) {
   if (IsLocalBoard()) SoundManager::PlaySfx("sfx_galaxy_get");
   Match3::Effects[GroupId]->DisplayRainbowEffect(position, point);
+  _gaugeInFlight = SaturatingAdd(_gaugeInFlight, point);
+  const ScopeGuard landed(
+      [this, point] { _gaugeInFlight = SaturatingSubtract(_gaugeInFlight, point); });
   co_await WaitSeconds(EffectFlightMs / 1000.0);
 
   if (GalaxyPowerCurrent == GalaxyPowerMax) {
@@ -182,7 +229,20 @@ void Match3PointController::SetRainbowNextLevel() {
 
 std::string Match3PointController::ToRejoinData() const {
   std::vector<int> values;
-  for (const auto field : RejoinFields) values.push_back(this->*field);
+  for (const auto field : RejoinFields) {
+    // The returning side shows no effect that is still flying here, and takes what it brings at
+    // once; a full gauge keeps what comes to it for the next, which the snapshot does not hold.
+    if (field == &Match3PointController::Point) {
+      values.push_back(SaturatingAdd(Point, _bonusInFlight));
+    } else if (field == &Match3PointController::GalaxyPowerCurrent) {
+      values.push_back(
+          GalaxyPowerCurrent == GalaxyPowerMax
+              ? GalaxyPowerCurrent
+              : std::min(SaturatingAdd(GalaxyPowerCurrent, _gaugeInFlight), GalaxyPowerMax));
+    } else {
+      values.push_back(this->*field);
+    }
+  }
   return Join(values, ",");
 }
 

@@ -5,13 +5,17 @@
 // Each side counts the kills and bonuses of both boards for itself, at its own moment, while the
 // owner of a board tells the other side its points with each full swap. So each board keeps the sum
 // of what it earned, and the owner sends its own with its points: the copy then knows which of its
-// earnings those points hold already, and which the owner has yet to count.
+// earnings those points hold already, and which the owner has yet to count. Coins and gold are the
+// exception: they come of the towers' own timers and merges, in which a copy can fall out of step
+// with its owner for good (a rejoin starts every timer anew), so the owner counts them and tells
+// the copy of each.
 #pragma once
 
 #include <string>
 
 #include "base/Geometry.h"
 #include "engine/tasks/Task.h"
+#include "game/combat/points/EBonusPointBy.h"
 #include "game/framework/events/ObserverManager.h"
 #include "game/match/Match3ControllerBase.h"
 
@@ -19,13 +23,6 @@ namespace Lumaris {
 
 class EnemyObject;
 enum class EEnemyType;
-
-enum class EBonusPointBy {
-  SpecialBlockMatched = 0,
-  CoinBlock = 1,
-  GoldBlock = 2,
-  BossEnemyHalfHp = 3
-};
 
 class Match3PointController : public Match3SceneController<Match3PointController>,
                               public ObserverManager::IReceiver {
@@ -50,6 +47,11 @@ class Match3PointController : public Match3SceneController<Match3PointController
 
   // These count once their effect has flown from the local position to the display.
   Task<> AddBonusCoin(EBonusPointBy by, Vec3 position, int bonusCoin);
+  /// Coins or gold that the owner of this board, the peer's, has told of.
+  void AddOwnersBonusCoin(Vec3 position, int bonusCoin);
+  /// The copy of the peer's board, whose coins and gold its owner tells of, while the peer is here
+  /// to tell.
+  bool IsPeersCopy() const;
   Task<> AddRainbowPoint(EBonusPointBy by, Vec3 position, int point);
   int GetSpecialMatchRainbowPoint(int removingIndexCount) const;
   /// Starts the next, larger gauge.
@@ -57,10 +59,12 @@ class Match3PointController : public Match3SceneController<Match3PointController
 
   /// The owner's points, which held `ownersEarned` of earnings, on the copy of the owner's board:
   /// what this side has earned beyond that is still to come there, and what it has earned less is
-  /// still to come here.
-  void TakeOwnersPoint(int point, int ownersEarned);
+  /// held in those points already, so it adds nothing when it comes here. The owner's move price
+  /// comes too, since a copy in motion can take a swap for a merge, which is free, or the reverse.
+  void TakeOwnersPoint(int point, int ownersEarned, int price);
   /// From a rejoin snapshot on, the board rebuilt from it and its copy count their earnings anew.
-  void StartEarningsAfresh() { Earned = 0; }
+  /// The snapshot's points hold the bonuses still in flight here, so they count as earned before.
+  void StartEarningsAfresh();
 
   std::string ToRejoinData() const;
   void InitWithRejoinData();
@@ -84,8 +88,14 @@ class Match3PointController : public Match3SceneController<Match3PointController
   int Earned = 0;
 
  private:
+  /// Of the bonuses and gauge points whose effect is still flying.
+  int _bonusInFlight = 0;
+  int _gaugeInFlight = 0;
+  /// Earnings that the owner's last points held and that have yet to be counted here.
+  int _heldByOwner = 0;
   void AddPoint(int amount);
   void Earn(int amount);
+  Task<> FlyBonusCoin(Vec3 position, int bonusCoin);
   void Purchase(int& price, int nextPrice, EObserverKey priceKey);
 };
 

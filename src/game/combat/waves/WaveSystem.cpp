@@ -74,6 +74,7 @@ void WaveSystem::ClearData() {
   LastGameWave = _currentWave;
   RemovedBossCount = 0;
   _currentWave = 0;
+  _mastersWave = 0;
   _phaseIndex = 0;
   IsPaused = false;
   StopWork();
@@ -173,9 +174,15 @@ Routine WaveSystem::WaveRoutine(bool rejoin) {
     } else {
       _spawnRoutine = WaitForRestoredEnemies();
     }
-    co_await _spawnRoutine;
-
-    if (isCoopStyle) co_await WaitAllPlayerRemoveEnemiesRoutine();
+    if (!HasWaveEnded(isCoopStyle)) {
+      co_await WaitFor([this, isCoopStyle] { return HasWaveEnded(isCoopStyle); });
+    }
+    if (IsBehindTheMaster()) {
+      _spawnRoutine.Stop();
+      _childrenWaveRoutine.Stop();
+      // However far behind, a frame goes by between two waves.
+      co_await NextFrame();
+    }
     if (IsGameOver() || (isCoopStyle && HasAnyGoalFallen())) co_return;
     if (isCoopStyle) SetStep(EStep::Wave);
     if (isBossWave) {
@@ -184,6 +191,26 @@ Routine WaveSystem::WaveRoutine(bool rejoin) {
     }
     AdvanceWave();
   }
+}
+
+bool WaveSystem::IsFollowingTheMaster() {
+  return Match3Config::IsCoopWaveStyle() && !RelayHelper::HasAuthority();
+}
+
+bool WaveSystem::HasWaveEnded(bool isCoopStyle) const {
+  if (IsBehindTheMaster()) return true;
+  if (_spawnRoutine.IsRunning() || (isCoopStyle && !CheckAllPlayerRemovedEnemies())) return false;
+  return !IsFollowingTheMaster() || IsGameOver();
+}
+
+bool WaveSystem::IsBehindTheMaster() const {
+  return IsFollowingTheMaster() && _mastersWave > _currentWave;
+}
+
+bool WaveSystem::OnMastersWave(int wave) {
+  if (wave < 0 || wave > MaxWaveIndex) return false;
+  _mastersWave = wave;
+  return true;
 }
 
 Routine WaveSystem::WaitForRestoredEnemies() { co_await WaitSeconds(RestoreSeconds); }
@@ -282,6 +309,7 @@ void WaveSystem::RestorePhase() {
 void WaveSystem::RejoinWave() {
   RestorePhase();
   _currentWave = RelayHelper::GetRoomProperty(Key::CurrentWave, 0, {0, MaxWaveIndex});
+  _mastersWave = _currentWave;
   LastGameWave = _currentWave;
   RemovedBossCount = ReadRemovedBossCount();
   Log::Info("[WaveSystem] Rejoin => PI : {0}, CW : {1}, RBC : {2}", _phaseIndex, _currentWave,

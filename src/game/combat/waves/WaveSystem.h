@@ -35,6 +35,8 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   void SetStep(EStep step);
   void SetStep(int groupId, EStep step, bool masterOnly);
   void SetWaveStepByRoomProperty(int groupId, EStep step);
+  /// The room says that the master has begun `wave`; false for a wave beyond belief.
+  bool OnMastersWave(int wave);
 
   /// Picks the versus phase's boss, shows the roulette and starts the countdown. Calls back when
   /// the roulette has closed, or at once when there is none.
@@ -84,6 +86,15 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   static void SpawnEnemy(int waveId, const EnemyData& data, float delay);
 
   void StopWaves();
+  /// In co-op, where a wave ends once the roads are clear and both screens show its number, the
+  /// side without authority turns its waves when the room says that the master has: so the two
+  /// change within a round trip of each other, though each counts its waves down itself.
+  static bool IsFollowingTheMaster();
+  /// The master has begun a later wave. A side that fell behind, as one does that has rebuilt the
+  /// match from a rejoin, catches up at once, through every wave that it missed.
+  bool IsBehindTheMaster() const;
+  /// Its spawns are done and, in co-op, the roads are clear, unless the master has moved on.
+  bool HasWaveEnded(bool isCoopStyle) const;
   Routine WaveRoutine(bool rejoin);
   Routine SpawnRoutine(WaveEnemyInfo info);
   Routine WaitForRestoredEnemies();
@@ -109,6 +120,8 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   Task<> GoToNextPhase();
 
   int _currentWave = 0;
+  /// As the room last told it.
+  int _mastersWave = 0;
   int _phaseIndex = 0;
   bool _isPhaseRestored = false;
   /// The screen is dimmed for a roulette that has not closed yet.

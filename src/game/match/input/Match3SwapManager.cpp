@@ -78,7 +78,7 @@ void TellPeer(int groupId, int oldIndex, int newIndex) {
   const auto points = Match3::Points[Local];
   RelayWrapper::Swap(oldIndex, newIndex, points->Point, before.Types, before.Levels,
                      before.GalaxyPowers, before.GaugeData, SyncRandom::LocalRandomBlockDataTick(),
-                     points->Earned);
+                     points->Earned, points->Price);
 }
 
 void OnMatched(int groupId, int src, int dst, std::vector<BlockRemovalData> matches) {
@@ -180,7 +180,8 @@ void SwapByRpc(int oldIndex, int newIndex) {
 
 void SwapByRpc(int oldIndex, int newIndex, int coin, std::vector<int> oldTypes,
                std::vector<uint8_t> oldLevels, std::vector<uint8_t> oldGalaxyPowers,
-               std::vector<uint8_t> oldGauges, const std::vector<int>& randomTicks, int earned) {
+               std::vector<uint8_t> oldGauges, const std::vector<int>& randomTicks, int earned,
+               int price) {
   const BlockStatus before{{},
                            std::move(oldTypes),
                            std::move(oldLevels),
@@ -190,7 +191,7 @@ void SwapByRpc(int oldIndex, int newIndex, int coin, std::vector<int> oldTypes,
       !SyncRandom::AreValidRemoteTicks(randomTicks)) {
     return LogDroppedSwap(oldIndex, newIndex);
   }
-  Match3::Points[Remote]->TakeOwnersPoint(coin, earned);
+  Match3::Points[Remote]->TakeOwnersPoint(coin, earned, price);
   if (Match3::Stables[Remote]->IsStable()) {
     SyncRandom::UpdateTicks(randomTicks);
     Match3::Blocks[Remote]->UpdateBlockStatus(before);

@@ -78,9 +78,9 @@ void Match3EventSender::Swap(int from, int to) { Raise<SwapEvent>(SubId::Swap, f
 
 void Match3EventSender::Swap(int from, int to, int coins, const Ints& types, const Bytes& levels,
                              const Bytes& galaxyPowers, const Bytes& gauges,
-                             const Ints& randomTicks, int earned) {
+                             const Ints& randomTicks, int earned, int price) {
   Raise<SwapWithDataEvent>(SubId::SwapWithData, from, to, coins, types, levels, galaxyPowers,
-                           gauges, randomTicks, earned);
+                           gauges, randomTicks, earned, price);
 }
 
 void Match3EventSender::Shuffle(bool isPaid, const Ints& blockIds, const Ints& types,
@@ -207,6 +207,10 @@ void Match3EventSender::SendAbsorbData(int groupId, int enemyId, int srcBlockId,
 
 void Match3EventSender::SendSleepData(int groupId, int enemyId) {
   Raise<SendSleepDataEvent>(SubId::SendSleepData, groupId, enemyId);
+}
+
+void Match3EventSender::BonusCoin(int groupId, int amount, Vec2 position) {
+  Raise<BonusCoinEvent>(SubId::BonusCoin, groupId, amount, position);
 }
 
 }  // namespace Lumaris

@@ -41,7 +41,7 @@ class Match3EventSender {
   static void Swap(int from, int to);
   static void Swap(int from, int to, int coins, const Ints& types, const Bytes& levels,
                    const Bytes& galaxyPowers, const Bytes& gauges, const Ints& randomTicks,
-                   int earned);
+                   int earned, int price);
   static void Shuffle(bool isPaid, const Ints& blockIds, const Ints& types, const Bytes& levels,
                       const Bytes& galaxyPowers, const Bytes& gauges);
   static void CreateRainbowBlock(int cell, int galaxyPowerId);
@@ -83,6 +83,9 @@ class Match3EventSender {
   static void SendAbsorbData(int groupId, int enemyId, int srcBlockId, int bonusBuffKey,
                              int bonusBuffCount);
   static void SendSleepData(int groupId, int enemyId);
+
+  // Points.
+  static void BonusCoin(int groupId, int amount, Vec2 position);
 };
 
 }  // namespace Lumaris

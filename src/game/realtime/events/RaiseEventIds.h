@@ -58,6 +58,7 @@ struct RaiseMatch3EventSubIds {
   static constexpr uint8_t CreateHackedBox = 36;
   static constexpr uint8_t SendAbsorbData = 37;
   static constexpr uint8_t SendSleepData = 38;
+  static constexpr uint8_t BonusCoin = 39;
 };
 
 /// The first element of a server check, and the values that follow it.

@@ -81,7 +81,7 @@ bool SwapEvent::IsValid() const { return IsSwap(From, To); }
 
 bool SwapWithDataEvent::IsValid() const {
   return IsSwap(From, To) && IsAmount(Coins) && HoldsBoardStatus(*this) &&
-         IsList(RandomTicks, IsCount) && IsAmount(Earned);
+         IsList(RandomTicks, IsCount) && IsAmount(Earned) && IsAmount(Price);
 }
 
 bool ShuffleEvent::IsValid() const {
@@ -162,6 +162,10 @@ bool CreateLineTracerEvent::IsValid() const {
 
 bool SendAbsorbDataEvent::IsValid() const {
   return IsCount(BonusBuffKey) && IsCount(BonusBuffCount);
+}
+
+bool BonusCoinEvent::IsValid() const {
+  return IsAmount(Amount) && IsCoordinate(Position.x) && IsCoordinate(Position.y);
 }
 
 bool SharedObjectPositionEvent::IsValid() const {

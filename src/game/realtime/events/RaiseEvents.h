@@ -79,9 +79,12 @@ struct SwapWithDataEvent : EventPayload<SwapWithDataEvent> {
   std::vector<int> RandomTicks;
   /// How much of `Coins` came from kills and bonuses.
   int Earned = 0;
+  /// Of this move.
+  int Price = 0;
 
   auto Fields() {
-    return std::tie(From, To, Coins, Types, Levels, GalaxyPowers, Gauges, RandomTicks, Earned);
+    return std::tie(From, To, Coins, Types, Levels, GalaxyPowers, Gauges, RandomTicks, Earned,
+                    Price);
   }
   bool IsValid() const;
 };
@@ -333,6 +336,16 @@ struct SendSleepDataEvent : EventPayload<SendSleepDataEvent> {
   int EnemyId = 0;
 
   auto Fields() { return std::tie(Group, EnemyId); }
+};
+
+/// Coins or gold that a tower has earned its board, at a position in the board's own space.
+struct BonusCoinEvent : EventPayload<BonusCoinEvent> {
+  SenderGroup Group;
+  int Amount = 0;
+  Vec2 Position{};
+
+  auto Fields() { return std::tie(Group, Amount, Position); }
+  bool IsValid() const;
 };
 
 // Shared objects.

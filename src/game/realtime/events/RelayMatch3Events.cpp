@@ -11,6 +11,7 @@
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/goal/EndPointController.h"
+#include "game/combat/points/Match3PointController.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/util/ProjectExtensionMethod.h"
@@ -110,7 +111,8 @@ void OnEventSwap(const SwapEvent& event) { Match3SwapManager::SwapByRpc(event.Fr
 
 void OnEventSwapWithData(const SwapWithDataEvent& event) {
   Match3SwapManager::SwapByRpc(event.From, event.To, event.Coins, event.Types, event.Levels,
-                               event.GalaxyPowers, event.Gauges, event.RandomTicks, event.Earned);
+                               event.GalaxyPowers, event.Gauges, event.RandomTicks, event.Earned,
+                               event.Price);
 }
 
 void OnEventShuffle(const ShuffleEvent& event) {
@@ -259,6 +261,10 @@ void OnEventSendSleepData(const SendSleepDataEvent& event) {
   if (skill) skill->OnSendSleepData(event.EnemyId);
 }
 
+void OnEventBonusCoin(const BonusCoinEvent& event) {
+  Match3::Points[event.Group.Receiving()]->AddOwnersBonusCoin({event.Position, 0}, event.Amount);
+}
+
 template <typename Event>
 bool ParseAndApply(void (*handler)(const Event&), const WireList& payload) {
   const std::optional<Event> event = Event::Parse(payload);
@@ -315,6 +321,7 @@ constexpr Route Routes[] = {
     {SubId::CreateHackedBox, Run<OnEventSendCreatedHackedBoxInfoToRemote>},
     {SubId::SendAbsorbData, Run<OnEventSendAbsorbData>},
     {SubId::SendSleepData, Run<OnEventSendSleepData>},
+    {SubId::BonusCoin, Run<OnEventBonusCoin>},
 };
 
 bool IsNow(EWhen when) {

@@ -17,12 +17,12 @@ void SkillCoin::ParseSkillInfoData(const Json& info, const Json& delta) {
 }
 
 void SkillCoin::Act(int blockId, int level) {
-  if (!IsActivatable(blockId)) return;
+  // The peer's own towers keep the time of its copy's coins.
+  if (!IsActivatable(blockId) || Match3::Points[GroupId]->IsPeersCopy()) return;
   const auto blocks = Match3::Blocks[GroupId];
   const int coins = SaturatingMultiply(GetSkillDataByLevel(_coins, level),
                                        blocks->GetBlockGalaxyPowerById(blockId));
-  // The payout goes by the board alone, so that both clients credit the same coins; a sliding
-  // tower's amount shows where its view is rather than at the board's origin.
+  // A sliding tower's amount shows where its view is rather than at the board's origin.
   const Ref<BlockObject> view = blocks->GetBlockObjectById(blockId);
   if (view) Match3::Effects[GroupId]->DisplayCoinParticleEffect(view->GetNode()->Position());
   const Vec3 position =
