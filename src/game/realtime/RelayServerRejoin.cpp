@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "base/ScopeGuard.h"
 #include "base/Text.h"
+#include "engine/Time.h"
 #include "engine/tasks/Wait.h"
 #include "game/app/GameManager.h"
 #include "game/app/LoadingView.h"
@@ -63,6 +64,13 @@ Task<bool> TryRejoinInGame(std::shared_ptr<Match3RejoinData> snapshot) {
   }
   co_await GameManager::Instance()->ReadyForReset(true);
   co_return false;
+}
+
+bool AreBoardsAtRest() {
+  for (int groupId = 0; groupId < Match3Config::PlayerCount; ++groupId) {
+    if (!Match3::Stables[groupId] || !Match3::Stables[groupId]->IsStable()) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -266,18 +274,24 @@ Task<> RelayServer::SendMatch3CurrentStatus() {
   if (co_await WaitUnlessLeft([isOver] { return isOver() || CanTakeSnapshot(); }) || isOver())
     co_return;
 
-  if (!std::exchange(_isHoldingMatch, true)) PopupManager::Instance()->ShowLoading(false);
-  GameManager::Instance()->PauseGame(false);
-  SetTouchEnable(false);
-  for (int groupId = 0; groupId < Match3Config::PlayerCount; ++groupId) {
-    co_await Match3::Stables[groupId]->AwaitStable();
+  const auto holdsLeft = [this] { return _opponentHolds.LeftSeconds(Time::Now()); };
+  if (holdsLeft() > 0) {
+    if (!std::exchange(_isHoldingMatch, true)) PopupManager::Instance()->ShowLoading(false);
+    _opponentHolds.Begin(OpponentHolds::EHold::Return, Time::Now());
+    GameManager::Instance()->PauseGame(false);
+    SetTouchEnable(false);
+    // Touch is off here, but the copy of the opponent's board moves with whatever it sends.
+    const auto isReady = [isOver] { return isOver() || AreBoardsAtRest(); };
+    if (co_await WaitUnlessLeft(isReady, holdsLeft())) co_return;
+    if (!isOver() && AreBoardsAtRest()) {
+      Match3Events.SendRejoinMatch3Data(Match3RejoinData::CreateRejoinData());
+      co_await WaitSeconds(std::min(ResumeAloneSeconds, holdsLeft()));
+    }
+  } else {
+    LogStatus("[RelayServer] SendMatch3CurrentStatus => the opponent has held the match enough");
   }
-  if (!isOver()) Match3Events.SendRejoinMatch3Data(Match3RejoinData::CreateRejoinData());
-
-  co_await WaitSeconds(ResumeAloneSeconds);
   // The overlay and touch go back even if something else has resumed or ended the match.
-  ReleaseHeldMatch();
-  if (Status() != EStatus::InGamePause) co_return;
+  if (!ReleaseHeldMatch() || Status() != EStatus::InGamePause) co_return;
   Notify("NETWORK_STATUS_DISCONNECTED_INGAME");
   GameManager::Instance()->ResumeGame(true);
 }
@@ -288,11 +302,13 @@ void RelayServer::OnReceiveRejoinComplete(bool complete) {
   GameManager::Instance()->ResumeGame(complete);
 }
 
-void RelayServer::ReleaseHeldMatch() {
+bool RelayServer::ReleaseHeldMatch() {
+  _opponentHolds.End(OpponentHolds::EHold::Return, Time::Now());
   // A late or repeated confirmation must not take down an overlay that is not this offer's.
-  if (!std::exchange(_isHoldingMatch, false)) return;
+  if (!std::exchange(_isHoldingMatch, false)) return false;
   PopupManager::Instance()->HideLoading();
   SetTouchEnable(Status() != EStatus::InGameEnd);
+  return true;
 }
 
 Bytes RelayServer::StringToByteZip(std::string_view base64) {
