@@ -22,6 +22,7 @@
 #include "game/match/Match3Config.h"
 #include "game/match/flow/FlowSystem.h"
 #include "game/popups/PopupManager.h"
+#include "game/presentation/hud/HudUtil.h"
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/RelayNotices.h"
 #include "game/realtime/RelayServer.h"
@@ -57,6 +58,9 @@ struct Settlement {
   /// "win", "lose" or "draw" of a versus match; empty for co-op, or when the claim failed.
   std::string Result;
   int Trophies = 0;
+  /// The wave at which a co-op match was settled, 0 for versus or when the claim failed.
+  int Wave = 0;
+  int CoopKeys = 0;
 };
 
 Task<Settlement> ClaimAsDisconnected(std::string matchId) {
@@ -67,28 +71,48 @@ Task<Settlement> ClaimAsDisconnected(std::string matchId) {
                response.ErrorCode);
     co_return Settlement{};
   }
-  Settlement settled{.Trophies =
-                         Models::Diff::GetTrophyDiff(Models::Diff::Of(response.ResponseModels))};
+  const Json diff = Models::Diff::Of(response.ResponseModels);
+  Settlement settled{.Trophies = Models::Diff::GetTrophyDiff(diff)};
   const Json latest = response.ResponseModels["match"]["histories"][0];
-  if (latest.GetText("match_id") == matchId && latest.GetText("match_type") == "pvp") {
+  if (latest.GetText("match_id") != matchId) co_return settled;
+  if (latest.GetText("match_type") == "pvp") {
     settled.Result = latest.GetText("match_result");
+  } else if (latest.GetText("match_type") == "coop") {
+    settled.Wave = latest.GetInt("max_wave");
+    settled.CoopKeys = Models::Diff::GetCoopKeyDiff(diff);
   }
   co_return settled;
+}
+
+/// What a versus match came to: the result and the trophies it moved.
+std::string VersusLine(const Settlement& settled) {
+  const char* key = settled.Result == "win"    ? "COMMON_TEXT_WIN"
+                    : settled.Result == "lose" ? "COMMON_TEXT_DEFEAT"
+                    : settled.Result == "draw" ? "COMMON_TEXT_DRAW"
+                                               : nullptr;
+  if (!key) return "";
+  std::string line = LocaleUtil::ToLocale(key);
+  if (settled.Trophies != 0) {
+    line += Format("  {0}{1}", settled.Trophies > 0 ? "+" : "", settled.Trophies);
+  }
+  return line;
+}
+
+/// What a co-op match came to: the wave it was held to and the keys it earned.
+std::string CoOpLine(const Settlement& settled) {
+  if (settled.Wave <= 0) return "";
+  std::string line = HudUtil::WaveText(settled.Wave);
+  if (settled.CoopKeys > 0) {
+    line += "  " + Format(LocaleUtil::ToLocale("REWARD_COOP_KEY_COUNT"), settled.CoopKeys);
+  }
+  return line;
 }
 
 /// Why the player is home, and what the match came to.
 void TellHowTheMatchEnded(const Settlement& settled) {
   std::string text = LocaleUtil::ToLocale("MATCH_END_AFTER_REJOIN");
-  const char* key = settled.Result == "win"    ? "COMMON_TEXT_WIN"
-                    : settled.Result == "lose" ? "COMMON_TEXT_DEFEAT"
-                    : settled.Result == "draw" ? "COMMON_TEXT_DRAW"
-                                               : nullptr;
-  if (key) {
-    text += "\n" + LocaleUtil::ToLocale(key);
-    if (settled.Trophies != 0) {
-      text += Format("  {0}{1}", settled.Trophies > 0 ? "+" : "", settled.Trophies);
-    }
-  }
+  const std::string result = settled.Wave > 0 ? CoOpLine(settled) : VersusLine(settled);
+  if (!result.empty()) text += "\n" + result;
   PopupManager::Instance()->ShowAlertOneButton(LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), text);
 }
 
