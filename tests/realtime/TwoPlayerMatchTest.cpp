@@ -43,6 +43,10 @@ std::vector<int> RandomDeck(unsigned seed) {
 struct Player {
   std::string name;
   std::unique_ptr<DrivenClient> client;
+  /// Between the player and the room service, when the test goes through one.
+  std::unique_ptr<Testing::OutageProxy> link;
+  /// The player's game is not running, and is left out of every turn.
+  bool isAway = false;
 };
 
 class TwoPlayerMatch : public testing::Test {
@@ -53,16 +57,17 @@ class TwoPlayerMatch : public testing::Test {
     std::vector<std::string> backendFlags;
     if (roomWait > 0) backendFlags = {"--room-wait", Format("{0}", roomWait)};
     backend.emplace(folder.Path(), roomWait > 0, ":0", ":0", backendFlags);
-    if (throughProxy) {
-      const std::string& rooms = backend->RoomsAddress;
-      proxy.emplace(static_cast<uint16_t>(ToInt(rooms.substr(rooms.rfind(':') + 1))));
-    }
     int seed = 1;
     for (Player* player : {&alpha, &beta}) {
+      if (throughProxy) {
+        const std::string& rooms = backend->RoomsAddress;
+        player->link = std::make_unique<Testing::OutageProxy>(
+            static_cast<uint16_t>(ToInt(rooms.substr(rooms.rfind(':') + 1))));
+      }
       std::vector<std::string> own = flags;
       own.insert(own.end(), {"--seed", std::to_string(seed++)});
       player->client = std::make_unique<DrivenClient>(folder.Path() / player->name, *backend, own,
-                                                      proxy ? proxy->Address : std::string());
+                                                      player->link ? player->link->Address : "");
     }
     Both("until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
     for (Player* player : {&alpha, &beta}) CloseGreetings(*player->client);
@@ -113,7 +118,9 @@ class TwoPlayerMatch : public testing::Test {
   }
 
   void Both(std::string_view script) {
-    for (Player* player : {&alpha, &beta}) player->client->Do(script);
+    for (Player* player : {&alpha, &beta}) {
+      if (!player->isAway) player->client->Do(script);
+    }
   }
 
   /// Both clients, a turn at a time.
@@ -164,7 +171,8 @@ class TwoPlayerMatch : public testing::Test {
   static bool IsMaster(const Player& player) { return State(player)["match"].GetBool("master"); }
 
   /// What the two copies of one board have to agree on.
-  static std::string Summary(const Json& board, bool withHitPoints, bool withAnchors = true) {
+  static std::string Summary(const Json& board, bool withHitPoints, bool withAnchors = true,
+                             bool withPoints = true) {
     const auto list = [&](const char* key, const char* value) {
       std::vector<std::pair<int, int>> items;
       for (const Json& item : board[key].Items()) {
@@ -187,7 +195,7 @@ class TwoPlayerMatch : public testing::Test {
                   board["types"].Dump(), levels, board.GetInt("hp"), board["skills"].Dump(),
                   list("enemies", withHitPoints ? "hp" : nullptr),
                   withAnchors ? list("anchors", "type") : "", list("tracers", "type"),
-                  board.GetInt("points"));
+                  withPoints ? board.GetInt("points") : 0);
   }
 
   /// No bullet flies on any board of either side, so no hit is on its way.
@@ -238,7 +246,7 @@ class TwoPlayerMatch : public testing::Test {
       const auto differences = [&](bool withHitPoints, bool withAnchors) {
         const auto summary = [&](const Json& board) {
           return pointsOnly ? Format("points {0}", board.GetInt("points"))
-                            : Summary(board, withHitPoints, withAnchors);
+                            : Summary(board, withHitPoints, withAnchors, comparesPoints);
         };
         std::string text;
         for (const int group : {Local, Remote}) {
@@ -433,12 +441,12 @@ class TwoPlayerMatch : public testing::Test {
     return true;
   }
 
-  /// Drops all room traffic for `seconds`, as both players go on pressing OK. The links time out
-  /// on the real clock, so the games are held to it: a headless game with no request out runs as
-  /// fast as it can, and would otherwise see a minute go by in a few seconds.
-  void CutTheRoomService(double seconds) {
+  /// Plays for `seconds` of the real clock, as both players press OK to whatever alert they see,
+  /// and calls `eachTurn` after every turn. The links time out on the real clock, so the games are
+  /// held to it: a headless game with no request out runs as fast as it can, and would otherwise
+  /// see a minute go by in a few seconds.
+  void PlayOnTheRealClock(double seconds, const std::function<void()>& eachTurn = [] {}) {
     using Clock = std::chrono::steady_clock;
-    proxy->SetDown(true);
     const auto start = Clock::now();
     const auto elapsed = [&] {
       return std::chrono::duration<double>(Clock::now() - start).count();
@@ -447,9 +455,18 @@ class TwoPlayerMatch : public testing::Test {
       if (played > elapsed())
         std::this_thread::sleep_for(std::chrono::duration<double>(played - elapsed()));
       Play(Turn);
-      for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
+      for (const Player* player : {&alpha, &beta}) {
+        if (!player->isAway) AnswerAlerts(*player);
+      }
+      eachTurn();
     }
-    proxy->SetDown(false);
+  }
+
+  /// Drops all room traffic for `seconds`.
+  void CutTheRoomService(double seconds) {
+    for (const Player* player : {&alpha, &beta}) player->link->SetDown(true);
+    PlayOnTheRealClock(seconds);
+    for (const Player* player : {&alpha, &beta}) player->link->SetDown(false);
   }
 
   /// Cuts the room service for `seconds` in mid-match; both are back in it afterwards with boards
@@ -484,13 +501,14 @@ class TwoPlayerMatch : public testing::Test {
   bool quietHitPoints = false;
   /// Each board and its copy are compared on their points alone.
   bool pointsOnly = false;
+  /// Or on all but their points.
+  bool comparesPoints = true;
   /// Agreements that took in the hit points of enemies on the road.
   int quietAgreements = 0;
   const Testing::TemporaryFolder folder;
   std::optional<BackendProcess> backend;
-  /// Between the players and the room service, when `throughProxy` was set before `Open`.
+  /// Each player reaches the room service through a link of its own that can be cut.
   bool throughProxy = false;
-  std::optional<Testing::OutageProxy> proxy;
   Player alpha{"Alpha"}, beta{"Beta"};
 };
 
@@ -631,6 +649,53 @@ TEST_F(TwoPlayerMatch, BothPlayersOutlastAShortOutageOfTheRoomServiceAndAgreeOnO
 
 TEST_F(TwoPlayerMatch, BothPlayersOutlastAMinuteWithoutTheRoomServiceAndAgreeOnOneResult) {
   OutlastAnOutage(60);
+}
+
+TEST_F(TwoPlayerMatch, TheFirstBackFromACoOpOutageWaitsForThePartnerWhoHoldsTheMatch) {
+  throughProxy = true;
+  quietHitPoints = true;
+  // What the points come to after a rejoin is checked where the points are.
+  comparesPoints = false;
+  Open({}, RandomDeck(3), LaneDeck);
+  StartQuickMatch("btnStartCoOpMode");
+  MoveAtRest(beta, 4);
+  MoveAtRest(alpha, 4);
+  // Alpha's game dies as both links break, and starts again before Beta's link is back: Alpha is
+  // back first, with no match of its own, and Beta, whose game held the match, half a minute later.
+  alpha.client->Kill();
+  alpha.isAway = true;
+  for (const Player* player : {&alpha, &beta}) player->link->SetDown(true);
+  PlayOnTheRealClock(10);
+  alpha.link->SetDown(false);
+  // Its boot finds the match unclaimed and rejoins, on the real clock as the other's return is.
+  alpha.client->Restart();
+  alpha.isAway = false;
+  PlayOnTheRealClock(30, [&] {
+    EXPECT_THAT(AlertText(alpha), testing::Not(testing::HasSubstr("already ended")));
+  });
+  EXPECT_THAT(Settled(), testing::IsEmpty());
+  beta.link->SetDown(false);
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
+        if (State(alpha)["popups"].Dump().find("PopupServiceShutDown") != std::string::npos) {
+          alpha.client->Do("tap PopupServiceShutDown/btnOk");
+        }
+        return BothPlaying();
+      },
+      60))
+      << State(alpha).Dump() << "\n"
+      << State(beta).Dump() << alpha.client->Log() << "\n=======\n"
+      << beta.client->Log();
+  EXPECT_EQ(Disagreement(), "");
+  PlayToTheEnd(nullptr);
+  ReturnHome();
+
+  const std::vector<MatchRecord> matches = Settled();
+  ASSERT_EQ(matches.size(), 1u);
+  EXPECT_TRUE(matches[0].IsCoop);
+  EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  ExpectNoErrors();
 }
 
 TEST_F(TwoPlayerMatch, AnOutageLongerThanTheRoomLastsEndsInTheSameSettledResultOnBothSides) {

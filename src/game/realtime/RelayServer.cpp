@@ -168,8 +168,10 @@ void RelayServer::OnJoinedRoom() {
     return;
   }
   _readyForReceiveCurrentStatusOnRejoin = false;
-  if (!Client().OtherPlayer() && _isTryingReconnect && _isMatchHeld && Match3::Initialized) {
-    return GoOnWithHeldMatch();
+  if (!Client().OtherPlayer() && _isTryingReconnect) {
+    if (_isMatchHeld && Match3::Initialized) return GoOnWithHeldMatch();
+    _partnerWait = WaitForPartner();
+    return;
   }
   if (!Client().OtherPlayer()) {
     Log::Error("[RelayServer] OnJoinedRoom => Opponent Player is null");
@@ -192,6 +194,7 @@ void RelayServer::OnJoinRoomFailed(int code, const std::string& message) {
 
 void RelayServer::OnPlayerEnteredRoom(const RoomPlayer& player) {
   if (_opponentLeave) return OnOpponentReturned(player);
+  if (_partnerWait.IsRunning()) return;
   TaskExtension::Cancel(std::exchange(_waitForOpponentCancellationId, 0));
   RelayHelper::RemoteActorNumber = player.ActorNumber;
   if (AcceptOpponent(player)) MeetGuest();
@@ -204,6 +207,10 @@ void RelayServer::OnPlayerLeftRoom(const RoomPlayer& player) {
     RelayWrapper::SendServerCheckEvent(
         {RaiseServerCheckEventId::NetworkOpponentDisconnected, player.UserId});
     ObserverManager::Instance()->Notify(EObserverKey::RelayOnOpponentLeftRoom);
+    // Whoever was to send the match back has gone again, so it goes on from here.
+    if (IsAwaitingSnapshot() && !_rebuild.IsRunning() && _isMatchHeld && Match3::Initialized) {
+      GoOnWithHeldMatch();
+    }
     return;
   }
   _isReadyForGame = false;
@@ -264,7 +271,8 @@ Task<> RelayServer::MeetHost() {
   if (!_isTryingReconnect) RelayWrapper::SendServerCheckEvent({RaiseServerCheckEventId::StartGame});
   if (co_await DelayUnlessLeft(JoinVerdictMs) || LeaveIfJoinRefused()) co_return;
   TakeActorNumbers();
-  if (_isTryingReconnect) _snapshotWait = WaitForSnapshot();
+  // The held match may have gone on meanwhile, when the other player left again.
+  if (IsAwaitingSnapshot()) _snapshotWait = WaitForSnapshot();
 }
 
 Task<> RelayServer::MeetGuest() {

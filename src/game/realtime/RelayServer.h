@@ -142,6 +142,10 @@ class RelayServer : public Component, private IRoomListener {
   Task<bool> RunRejoin(std::string roomName);
   Task<RejoinResult> Reconnect(std::string roomName);
   void OnRejoinRefused(int code, const std::string& message);
+  /// Back in a kept room, alone and with no match of its own: the other player may hold it.
+  Task<> WaitForPartner();
+  /// In the room again, and the attempt has no answer yet.
+  bool IsAwaitingSnapshot() const;
   Task<> WaitForSnapshot();
   Task<> RebuildMatch(std::shared_ptr<Match3RejoinData> snapshot);
   /// Only the first result of an attempt counts.
@@ -202,6 +206,7 @@ class RelayServer : public Component, private IRoomListener {
   /// What the next attempt must wait for after a lost connection: the player, then the network.
   Task<> _rejoinPause;
   bool _readyForReceiveCurrentStatusOnRejoin = false;
+  Task<> _partnerWait;
   Task<> _snapshotWait;
   Task<> _rebuild;
   bool _isRebuilding = false;

@@ -9,6 +9,7 @@
 #include "game/app/GameManager.h"
 #include "game/app/LoadingView.h"
 #include "game/combat/waves/WaveSystem.h"
+#include "game/framework/events/ObserverManager.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/network/NetworkHelper.h"
 #include "game/match/Match3.h"
@@ -36,6 +37,10 @@ constexpr double JoinAnswerSeconds = 10;
 constexpr double MatchEndNoticeSeconds = 1.5;
 constexpr double ReadyForSnapshotSeconds = 5;
 constexpr double ResumeAloneSeconds = 5;
+/// How long a player who is back with no match of its own waits in the kept room for the other,
+/// who may hold it: about as long as the other may take to find the service again after a minute
+/// without it.
+constexpr double PartnerReturnSeconds = 60;
 
 EStatus Status() { return GameManager::Instance()->Status; }
 
@@ -130,14 +135,39 @@ void RelayServer::HoldMatchForRejoin() {
 
 void RelayServer::GoOnWithHeldMatch() {
   LogStatus("[RelayServer] OnJoinedRoom => Rejoin, the opponent is not back yet");
+  _snapshotWait.Stop();
   _isMatchHeld = false;
-  _opponentLeave = true;
+  if (!std::exchange(_opponentLeave, true)) {
+    ObserverManager::Instance()->Notify(EObserverKey::RelayOnOpponentLeftRoom);
+  }
   TakeActorNumbers();
   EndRejoinAttempt(RejoinResult::Success);
   if (const auto view = LoadingView::Existing()) view->Hide();
   PopupManager::Instance()->HideLoading();
   GameManager::Instance()->ResumeGame(false);
   SetTouchEnable(Status() != EStatus::InGameEnd);
+}
+
+Task<> RelayServer::WaitForPartner() {
+  LogStatus("[RelayServer] OnJoinedRoom => Rejoin, waiting for the opponent");
+  ShowStep(LoadingView::ELoadingStep::RejoinRoomSuccess);
+  const auto isBack = [] { return Client().OtherPlayer() != nullptr; };
+  if (co_await WaitUnlessLeft(isBack, PartnerReturnSeconds)) co_return;
+  if (isBack()) {
+    // It waits for the match from this side, which has none: coming back once more makes it the
+    // one who stayed, and so the one who sends it.
+    _startsOver = true;
+    EndRejoinAttempt(RejoinResult::Retry);
+    co_return;
+  }
+  Log::Error("[RelayServer] OnJoinedRoom => Opponent Player is null");
+  EndRejoinAttempt(RejoinResult::Fail);
+  LeaveRoom(true);
+}
+
+bool RelayServer::IsAwaitingSnapshot() const {
+  return _isTryingReconnect && _rejoinAttempt.IsRunning() &&
+         _rejoinResult == RejoinResult::NotDefined;
 }
 
 Task<RelayServer::RejoinResult> RelayServer::Reconnect(std::string roomName) {
@@ -245,6 +275,7 @@ void RelayServer::AbandonRejoin() {
   _rejoinRun.Stop();
   _rejoinAttempt.Stop();
   _rejoinPause.Stop();
+  _partnerWait.Stop();
   _snapshotWait.Stop();
   _rebuild.Stop();
 }
