@@ -639,6 +639,9 @@ TEST_F(TwoPlayerMatch, AReturnToARoomThatIsGoneSettlesTheMatchAtHome) {
 
   Relaunch(beta);
   ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "Lobby"; }, 60)) << Status(beta);
+  // Its boot has settled the match as dropped, and says what that came to.
+  ASSERT_TRUE(PlayUntil([&] { return !AlertText(beta).empty(); }, 10));
+  EXPECT_THAT(AlertText(beta), testing::HasSubstr("The match has already ended.\nDefeat"));
   ExpectOneVersusLostBy("Beta");
   ExpectNoErrors();
 }

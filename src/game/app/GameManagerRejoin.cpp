@@ -7,6 +7,7 @@
 #include "base/Text.h"
 #include "engine/tasks/Task.h"
 #include "engine/tasks/Wait.h"
+#include "game/app/DroppedMatch.h"
 #include "game/app/GameManager.h"
 #include "game/app/LoadingView.h"
 #include "game/app/UserTokenManager.h"
@@ -22,7 +23,6 @@
 #include "game/match/Match3Config.h"
 #include "game/match/flow/FlowSystem.h"
 #include "game/popups/PopupManager.h"
-#include "game/presentation/hud/HudUtil.h"
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/RelayNotices.h"
 #include "game/realtime/RelayServer.h"
@@ -33,7 +33,6 @@
 #include "game/server/ResponseData.h"
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
-#include "game/server/records/Diff.h"
 #include "platform/rooms/RelayNetwork.h"
 
 namespace Lumaris {
@@ -52,68 +51,14 @@ void AnnounceAndLeaveRoom() {
   Server::Instance()->Relay->LeaveRoom(true);
 }
 
-/// What the disconnect claim settled, from its own answer: the session's last difference may be
-/// an older claim's.
-struct Settlement {
-  /// "win", "lose" or "draw" of a versus match; empty for co-op, or when the claim failed.
-  std::string Result;
-  int Trophies = 0;
-  /// The wave at which a co-op match was settled, 0 for versus or when the claim failed.
-  int Wave = 0;
-  int CoopKeys = 0;
-};
-
-Task<Settlement> ClaimAsDisconnected(std::string matchId) {
+Task<DroppedMatch> ClaimAsDisconnected(std::string matchId) {
   const ResponseData response =
       co_await Server::Instance()->MatchClaimDc(ServerModel::Instance()->Token(), matchId);
   if (!response.Success) {
     Log::Error("[GamaManager] Rejoin fail - error msg : {0}, code : {1}", response.Message,
                response.ErrorCode);
-    co_return Settlement{};
   }
-  const Json diff = Models::Diff::Of(response.ResponseModels);
-  Settlement settled{.Trophies = Models::Diff::GetTrophyDiff(diff)};
-  const Json latest = response.ResponseModels["match"]["histories"][0];
-  if (latest.GetText("match_id") != matchId) co_return settled;
-  if (latest.GetText("match_type") == "pvp") {
-    settled.Result = latest.GetText("match_result");
-  } else if (latest.GetText("match_type") == "coop") {
-    settled.Wave = latest.GetInt("max_wave");
-    settled.CoopKeys = Models::Diff::GetCoopKeyDiff(diff);
-  }
-  co_return settled;
-}
-
-/// What a versus match came to: the result and the trophies it moved.
-std::string VersusLine(const Settlement& settled) {
-  const char* key = settled.Result == "win"    ? "COMMON_TEXT_WIN"
-                    : settled.Result == "lose" ? "COMMON_TEXT_DEFEAT"
-                    : settled.Result == "draw" ? "COMMON_TEXT_DRAW"
-                                               : nullptr;
-  if (!key) return "";
-  std::string line = LocaleUtil::ToLocale(key);
-  if (settled.Trophies != 0) {
-    line += Format("  {0}{1}", settled.Trophies > 0 ? "+" : "", settled.Trophies);
-  }
-  return line;
-}
-
-/// What a co-op match came to: the wave it was held to and the keys it earned.
-std::string CoOpLine(const Settlement& settled) {
-  if (settled.Wave <= 0) return "";
-  std::string line = HudUtil::WaveText(settled.Wave);
-  if (settled.CoopKeys > 0) {
-    line += "  " + Format(LocaleUtil::ToLocale("REWARD_COOP_KEY_COUNT"), settled.CoopKeys);
-  }
-  return line;
-}
-
-/// Why the player is home, and what the match came to.
-void TellHowTheMatchEnded(const Settlement& settled) {
-  std::string text = LocaleUtil::ToLocale("MATCH_END_AFTER_REJOIN");
-  const std::string result = settled.Wave > 0 ? CoOpLine(settled) : VersusLine(settled);
-  if (!result.empty()) text += "\n" + result;
-  PopupManager::Instance()->ShowAlertOneButton(LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), text);
+  co_return DroppedMatch::From(response, matchId);
 }
 
 }  // namespace
@@ -201,8 +146,8 @@ Task<> GameManager::RunRejoin(std::string roomName, bool hasBeenReady) {
   // A match held for the rejoin goes now.
   if (Match3::Initialized) co_await ReadyForReset(true);
 
-  const Settlement settled =
-      roomName.empty() ? Settlement{} : co_await ClaimAsDisconnected(roomName);
+  const DroppedMatch settled =
+      roomName.empty() ? DroppedMatch{} : co_await ClaimAsDisconnected(roomName);
   if (const auto session = UserDataManager::Instance(); session->LastGameType == EGameType::Pvp) {
     session->LastPvpGameWin = settled.Trophies > 0;
   }
@@ -211,7 +156,7 @@ Task<> GameManager::RunRejoin(std::string roomName, bool hasBeenReady) {
   LobbyMain::Instance()->OnLobbyPostEnable();
   co_await NextFrame();
   LoadingView::Instance()->Hide();
-  if (!roomName.empty()) TellHowTheMatchEnded(settled);
+  if (!roomName.empty()) settled.Tell();
   EnterLobby();
 }
 
