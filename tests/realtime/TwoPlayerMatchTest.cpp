@@ -384,11 +384,8 @@ class TwoPlayerMatch : public testing::Test {
     Play(2);
     ASSERT_TRUE(PlayUntil(
         [&] {
+          PressOk(player, "PopupServiceShutDown");
           const Json state = State(player);
-          if (state["popups"].Count() > 0 &&
-              state["popups"][0].AsString() == "PopupServiceShutDown") {
-            player.client->Do("tap PopupServiceShutDown/btnOk");
-          }
           return state.GetText("status") == "InGamePlaying" && state["popups"].Count() == 0 &&
                  !state["match"].IsNull();
         },
@@ -413,15 +410,19 @@ class TwoPlayerMatch : public testing::Test {
 
   /// OK to the alert that the player sees, as they would press it: one that waits its turn, or
   /// that something covers, is left for later.
-  static void AnswerAlerts(const Player& player) {
+  static void AnswerAlerts(const Player& player) { PressOk(player, "PopupAlert"); }
+
+  /// OK to `popup` if it is on top, once it takes the press.
+  static void PressOk(const Player& player, std::string_view popup) {
     const Json popups = State(player)["popups"];
-    if (popups.Count() == 0 || popups[popups.Count() - 1].AsString() != "PopupAlert") return;
+    if (popups.Count() == 0 || popups[popups.Count() - 1].AsString() != popup) return;
+    const std::string button = Format("{0}/btnOk", popup);
     const Json tree = player.client->Do("tree");
     for (const Json& node : tree["nodes"].Items()) {
       const std::string path = node.GetText("path");
-      if (path.find("PopupAlert/") != std::string::npos && path.ends_with("/btnOk") &&
+      if (path.find(Format("{0}/", popup)) != std::string::npos && path.ends_with("/btnOk") &&
           node.GetBool("tappable") && !node.GetBool("covered")) {
-        player.client->Do("tap PopupAlert/btnOk");
+        player.client->Do("tap " + button);
         return;
       }
     }
@@ -669,13 +670,21 @@ TEST_F(TwoPlayerMatch, BothPlayersOutlastAMinuteWithoutTheRoomServiceAndAgreeOnO
   OutlastAnOutage(60);
 }
 
-TEST_F(TwoPlayerMatch, TheFirstBackFromACoOpOutageWaitsForThePartnerWhoHoldsTheMatch) {
+/// The play button of a versus or a co-op quick match.
+class TwoPlayerMatchOfEitherKind : public TwoPlayerMatch,
+                                   public testing::WithParamInterface<const char*> {
+ protected:
+  bool IsCoOp() const { return std::string_view(GetParam()) == "btnStartCoOpMode"; }
+};
+
+TEST_P(TwoPlayerMatchOfEitherKind, TheFirstBackFromAnOutageWaitsForThePartnerWhoHoldsTheMatch) {
   throughProxy = true;
-  quietHitPoints = true;
+  // Both sides' towers fire at the same enemies in co-op.
+  quietHitPoints = IsCoOp();
   // What the points come to after a rejoin is checked where the points are.
   comparesPoints = false;
   Open({}, RandomDeck(3), LaneDeck);
-  StartQuickMatch("btnStartCoOpMode");
+  StartQuickMatch(GetParam());
   MoveAtRest(beta, 4);
   MoveAtRest(alpha, 4);
   // Alpha's game dies as both links break, and starts again before Beta's link is back: Alpha is
@@ -696,9 +705,8 @@ TEST_F(TwoPlayerMatch, TheFirstBackFromACoOpOutageWaitsForThePartnerWhoHoldsTheM
   ASSERT_TRUE(PlayUntil(
       [&] {
         for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
-        if (State(alpha)["popups"].Dump().find("PopupServiceShutDown") != std::string::npos) {
-          alpha.client->Do("tap PopupServiceShutDown/btnOk");
-        }
+        // The notice of the boot that brought Alpha back.
+        PressOk(alpha, "PopupServiceShutDown");
         return BothPlaying();
       },
       60))
@@ -711,10 +719,16 @@ TEST_F(TwoPlayerMatch, TheFirstBackFromACoOpOutageWaitsForThePartnerWhoHoldsTheM
 
   const std::vector<MatchRecord> matches = Settled();
   ASSERT_EQ(matches.size(), 1u);
-  EXPECT_TRUE(matches[0].IsCoop);
+  EXPECT_EQ(matches[0].IsCoop, IsCoOp());
   EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
   ExpectNoErrors();
 }
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfEitherKind,
+                         testing::Values("btnStartPvPMode", "btnStartCoOpMode"),
+                         [](const auto& info) {
+                           return std::string(info.index == 0 ? "Versus" : "CoOp");
+                         });
 
 TEST_F(TwoPlayerMatch, AnOutageLongerThanTheRoomLastsEndsInTheSameSettledResultOnBothSides) {
   throughProxy = true;
