@@ -262,7 +262,7 @@ TEST_F(MatchFlowTest, ARejoinThatFailsShowsAtHomeWhatTheBackendSettledTheMatchAs
   for (const EGameType type : {EGameType::Pvp, EGameType::CoOp}) {
     StartComputerMatch(type);
     const std::string matchId = AISystem::Instance()->RoomName;
-    // The backend has heard of the third wave, as from the room.
+    // The backend hears of a later wave, as from the room, and takes it as far as the time allows.
     Post("/match/relay", Json::Object({{"token", ServerModel::Instance()->Token()},
                                        {"match_id", matchId},
                                        {"events", Json::Parse("[1006, 3]")}}));
