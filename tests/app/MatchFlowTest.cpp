@@ -34,6 +34,18 @@ class MatchFlowTest : public PlayTest {
 
   static Ref<GameManager> Game() { return GameManager::Instance(); }
   static const Models::PvpStatistics& Record() { return Me().Match.Statistics.Pvp; }
+
+  /// The body of the alert on screen; empty when there is none.
+  std::string AlertText() {
+    const Json tree = Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      const std::string path = node.GetText("path");
+      if (Contains(path, "/PopupAlert/") && path.ends_with("/txtContents")) {
+        return node.GetText("text");
+      }
+    }
+    return "";
+  }
 };
 
 TEST_F(MatchFlowTest, OneMatchIsWonAndTheNextLostAndEachIsClaimedOnce) {
@@ -248,6 +260,41 @@ TEST_F(MatchFlowTest, ARejoinThatFailsSettlesTheMatchOnceAndEndsAtHome) {
   EXPECT_EQ(Record().Played, 1);
 }
 
+TEST_F(MatchFlowTest, ARejoinThatFailsShowsAtHomeWhatTheBackendSettledTheMatchAs) {
+  ReachHome();
+  for (const EGameType type : {EGameType::Pvp, EGameType::CoOp}) {
+    StartComputerMatch(type);
+    const std::string matchId = AISystem::Instance()->RoomName;
+    // The backend hears of a later wave, as from the room, and takes it as far as the time allows.
+    Post("/match/relay", Json::Object({{"token", ServerModel::Instance()->Token()},
+                                       {"match_id", matchId},
+                                       {"events", Json::Parse("[1006, 3]")}}));
+    const int64_t trophies = Me().Attr.Currency.Trophy, keys = Me().Attr.Currency.CoopKey;
+    Game()->ReadyForReset(true);
+    Game()->Rejoin(matchId, true);
+    AwaitStatus(EStatus::Lobby);
+    Do("until PopupAlert\nwait 0.5");
+
+    const Models::MatchHistory& settled = Me().Match.Histories.at(0);
+    ASSERT_EQ(settled.MatchId, matchId);
+    std::string result;
+    if (type == EGameType::CoOp) {
+      ASSERT_GT(Me().Attr.Currency.CoopKey, keys);
+      result =
+          Format("Wave {0}  Co-op Key x{1}", settled.MaxWave, Me().Attr.Currency.CoopKey - keys);
+    } else {
+      const int64_t gain = Me().Attr.Currency.Trophy - trophies;
+      result = settled.MatchResult == "win"    ? "Win"
+               : settled.MatchResult == "draw" ? "Draw"
+                                               : "Defeat";
+      if (gain != 0) result += Format("  {0}{1}", gain > 0 ? "+" : "", gain);
+    }
+    EXPECT_EQ(AlertText(), "The match has already ended.\n" + result) << EnumName(type);
+    Do("tap PopupAlert/btnOk");
+    AwaitHome();
+  }
+}
+
 TEST_F(MatchFlowTest, ARejoinThatEndsWithoutAClaimCountsNoWinFromAnOlderOne) {
   ReachHome();
   const auto session = UserDataManager::Instance();
@@ -298,19 +345,8 @@ TEST_F(MatchFlowTest, AGuestWhoseNumberLeadsNowhereMayTryAgain) {
   ReachHome();
   PressPlay();
   Do("tap btnPlayWithFriend\nwait 0.5\ntap btnJoinRoom\nwait 0.5");
-  const auto alertText = [this] {
-    const Json tree = Do("tree");
-    for (const Json& node : tree["nodes"].Items()) {
-      const std::string path = node.GetText("path");
-      if (Contains(path, "/PopupAlert/") && path.ends_with("/txtContents")) {
-        return node.GetText("text");
-      }
-    }
-    return std::string();
-  };
-
   Do("tap PopupMatchWithFriendReady/btnOk\nuntil PopupAlert\nwait 0.5");
-  EXPECT_EQ(alertText(), LocaleUtil::ToLocale("POPUP_MATCH_WITH_FRIEND_GAME_ID_ERROR"));
+  EXPECT_EQ(AlertText(), LocaleUtil::ToLocale("POPUP_MATCH_WITH_FRIEND_GAME_ID_ERROR"));
   EXPECT_FALSE(IsVisible("PopupMatchWithFriendReady/objLoadingEffect"));
   Do("tap PopupAlert/btnOk\nwait 0.5");
 

@@ -2,6 +2,7 @@
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/waves/WaveSystem.h"
+#include "game/framework/locale/LocaleUtil.h"
 #include "game/realtime/events/RaiseEvents.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "realtime/RelayTest.h"
@@ -189,6 +190,37 @@ TEST_F(OpponentsRejoinWhileEnemiesAreOnTheirWay, SendsASnapshotThatHoldsThem) {
   EXPECT_TRUE(Match3::Enemies[0]->GetEnemyById(30001));
   EXPECT_TRUE(Match3::Enemies[1]->GetEnemyById(20001));
 }
+
+/// Whether this side's own match has been rebuilt from a snapshot before, in either kind of match.
+class PartnerDrop : public RelayTest,
+                    public testing::WithParamInterface<std::tuple<EGameType, bool>> {
+ protected:
+  std::string Toast() { return TextOf("notification/container/txtContents"); }
+};
+
+TEST_P(PartnerDrop, IsToldToWhoStaysAndSoIsItsReturn) {
+  const auto [type, isRebuilt] = GetParam();
+  PlayAsGuest(type);
+  if (isRebuilt) {
+    const auto snapshot = Match3RejoinData::Decode(Match3RejoinData::CreateRejoinData());
+    DisposeMatch();
+    Match3::RejoinData = snapshot;
+    RejoinMatch();
+  }
+  peer.LeaveRoom();
+  EXPECT_TRUE(RunUntil([&] { return Toast() == LocaleUtil::ToLocale("ERROR_OPPONENT_LEFT"); }, 1));
+  peer.RejoinRoom("theirs");
+  EXPECT_TRUE(RunUntil(
+      [&] { return Toast() == LocaleUtil::ToLocale("NETWORK_STATUS_RECONNECTED_INGAME"); }, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(, PartnerDrop,
+                         testing::Combine(testing::Values(EGameType::Pvp, EGameType::CoOp),
+                                          testing::Bool()),
+                         [](const auto& info) {
+                           return Format("{0}{1}", std::get<0>(info.param),
+                                         std::get<1>(info.param) ? "AfterARejoin" : "");
+                         });
 
 class Heartbeat : public RelayTest {
  protected:

@@ -11,6 +11,7 @@
 #include "base/Enum.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/match/Match3Config.h"
+#include "game/realtime/OpponentHolds.h"
 #include "game/realtime/PlayerInfo.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "platform/rooms/EnetRoomTransport.h"
@@ -233,6 +234,23 @@ TEST_F(RoguePeerProcess, LeavesTheHonestGamePlayingInPlay) {
   Play(1);
   ExpectUnharmed();
   ExpectPlayedOn();
+}
+
+TEST_F(RoguePeerProcess, PausingAndResumingOverAndOverHoldsTheHonestGameForTwentySecondsInAll) {
+  MeetInAQuickMatch();
+  honest->Do("autoplay on");
+  double paused = 0;
+  for (double played = 0; played < 45; played += Turn) {
+    for (const bool pause : {true, false, true}) {
+      rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{6}, pause}, EReceivers::Others);
+    }
+    Play(Turn);
+    if (Status() == "InGamePause") paused += Turn;
+  }
+  EXPECT_LE(paused, OpponentHolds::MatchAllowanceSeconds + 2 * Turn);
+  // Played on to the rules' end, or still playing.
+  EXPECT_THAT(Status(), testing::AnyOf("InGamePlaying", "InGameEnd", "Lobby"));
+  ExpectUnharmed();
 }
 
 TEST_F(RoguePeerProcess, LeavesTheHonestGamePlayingThroughARejoin) {

@@ -1,9 +1,11 @@
 // A hostile opponent who speaks the room's real format but writes whatever it likes: every event
 // and room property with extreme numbers, huge texts and wrong types, in play and around a rejoin.
 #include <climits>
+#include <cmath>
 
 #include "game/app/GameManager.h"
 #include "game/combat/waves/WaveSystem.h"
+#include "game/realtime/OpponentHolds.h"
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/events/RaiseEventIds.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
@@ -135,6 +137,64 @@ TEST_F(OpponentsPause, ThatTheyEndThemselvesIsNotCutShortLater) {
   EXPECT_TRUE(IsPaused());
   EXPECT_TRUE(RunUntil([] { return !IsPaused(); }, 1));
 }
+
+/// One way for a peer to stop the game, done over and over.
+struct Holding {
+  const char* Name;
+  /// Once each turn.
+  void (*Turn)(Testing::RecordingClient& peer);
+};
+
+void PausesAndResumesAtOnce(Testing::RecordingClient& peer) {
+  for (const bool pause : {true, false, true}) {
+    peer.RaiseEvent(101, {uint8_t{6}, pause}, EReceivers::Others);
+  }
+}
+
+void Pauses(Testing::RecordingClient& peer) {
+  peer.RaiseEvent(101, {uint8_t{6}, true}, EReceivers::Others);
+}
+
+/// A rejoin that never confirms, so that the match waits for it.
+void ComesAndGoes(Testing::RecordingClient& peer) {
+  peer.CurrentRoom() ? peer.LeaveRoom() : peer.RejoinRoom("theirs");
+}
+
+void ComesAndGoesAndPauses(Testing::RecordingClient& peer) {
+  ComesAndGoes(peer);
+  if (peer.CurrentRoom()) Pauses(peer);
+}
+
+void PrintTo(const Holding& holding, std::ostream* out) { *out << holding.Name; }
+
+const Holding Holdings[] = {
+    {"PausesAndResumesAtOnce", PausesAndResumesAtOnce},
+    {"Pauses", Pauses},
+    {"ComesAndGoes", ComesAndGoes},
+    {"ComesAndGoesAndPauses", ComesAndGoesAndPauses},
+};
+
+class OpponentsHolds : public OpponentsPause, public testing::WithParamInterface<Holding> {};
+
+TEST_P(OpponentsHolds, StopTheMatchForTwentySecondsInAllAndNoMore) {
+  // A snapshot waits for the waves.
+  WaveSystem::Instance()->Step.assign(2, EWaveStep::Wave);
+  constexpr double Sample = 0.1, Turn = 0.5, Minute = 60;
+  double paused = 0;
+  for (double played = 0; played < Minute; played += Sample) {
+    if (std::fmod(played + Sample / 2, Turn) < Sample) GetParam().Turn(peer);
+    RunFor(Sample);
+    if (IsPaused()) paused += Sample;
+  }
+  EXPECT_NEAR(paused, OpponentHolds::MatchAllowanceSeconds, 1.5);
+  // A hold the peer ends itself ends at once; the rest have run out.
+  RunFor(Turn);
+  EXPECT_FALSE(IsPaused());
+  EXPECT_FALSE(IsVisible("PopupLoading"));
+}
+
+INSTANTIATE_TEST_SUITE_P(, OpponentsHolds, testing::ValuesIn(Holdings),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace Lumaris

@@ -50,6 +50,10 @@ std::vector<int> RandomDeck(unsigned seed) {
 struct Player {
   std::string name;
   std::unique_ptr<DrivenClient> client;
+  /// Between the player and the room service, when the test goes through one.
+  std::unique_ptr<Testing::OutageProxy> link;
+  /// The player's game is not running, and is left out of every turn.
+  bool isAway = false;
 };
 
 class TwoPlayerMatch : public testing::Test {
@@ -60,18 +64,19 @@ class TwoPlayerMatch : public testing::Test {
     std::vector<std::string> backendFlags;
     if (roomWait > 0) backendFlags = {"--room-wait", Format("{0}", roomWait)};
     backend.emplace(folder.Path(), true, ":0", ":0", backendFlags);
-    if (throughProxy) {
-      const std::string& rooms = backend->RoomsAddress;
-      proxy.emplace(static_cast<uint16_t>(ToInt(rooms.substr(rooms.rfind(':') + 1))));
-      proxy->SetLoss(loss);
-    }
     int seed = 1;
     for (Player* player : {&alpha, &beta}) {
+      if (throughProxy) {
+        const std::string& rooms = backend->RoomsAddress;
+        player->link = std::make_unique<Testing::OutageProxy>(
+            static_cast<uint16_t>(ToInt(rooms.substr(rooms.rfind(':') + 1))));
+        player->link->SetLoss(loss);
+      }
       std::vector<std::string> own = flags;
       own.insert(own.end(), {"--seed", std::to_string(seed++)});
       own.insert(own.end(), ownFlags[player->name].begin(), ownFlags[player->name].end());
       player->client = std::make_unique<DrivenClient>(folder.Path() / player->name, *backend, own,
-                                                      proxy ? proxy->Address : std::string());
+                                                      player->link ? player->link->Address : "");
     }
     Both("until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
     for (Player* player : {&alpha, &beta}) CloseGreetings(*player->client);
@@ -122,7 +127,9 @@ class TwoPlayerMatch : public testing::Test {
   }
 
   void Both(std::string_view script) {
-    for (Player* player : {&alpha, &beta}) player->client->Do(script);
+    for (Player* player : {&alpha, &beta}) {
+      if (!player->isAway) player->client->Do(script);
+    }
   }
 
   /// Both clients, a turn at a time. Nothing holds the games to the wall clock, so the backend's
@@ -217,7 +224,8 @@ class TwoPlayerMatch : public testing::Test {
   static bool IsMaster(const Player& player) { return State(player)["match"].GetBool("master"); }
 
   /// What the two copies of one board have to agree on.
-  static std::string Summary(const Json& board, bool withHitPoints, bool withAnchors = true) {
+  static std::string Summary(const Json& board, bool withHitPoints, bool withAnchors = true,
+                             bool withPoints = true) {
     const auto list = [&](const char* key, const char* value) {
       std::vector<std::pair<int, int>> items;
       for (const Json& item : board[key].Items()) {
@@ -240,7 +248,7 @@ class TwoPlayerMatch : public testing::Test {
                   board["types"].Dump(), levels, board.GetInt("hp"), board["skills"].Dump(),
                   list("enemies", withHitPoints ? "hp" : nullptr),
                   withAnchors ? list("anchors", "type") : "", list("tracers", "type"),
-                  board.GetInt("points"));
+                  withPoints ? board.GetInt("points") : 0);
   }
 
   /// No bullet flies on any board of either side, so no hit is on its way.
@@ -291,7 +299,7 @@ class TwoPlayerMatch : public testing::Test {
       const auto differences = [&](bool withHitPoints, bool withAnchors) {
         const auto summary = [&](const Json& board) {
           return pointsOnly ? Format("points {0}", board.GetInt("points"))
-                            : Summary(board, withHitPoints, withAnchors);
+                            : Summary(board, withHitPoints, withAnchors, comparesPoints);
         };
         std::string text;
         for (const int group : {Local, Remote}) {
@@ -428,11 +436,8 @@ class TwoPlayerMatch : public testing::Test {
     Play(2);
     ASSERT_TRUE(PlayUntil(
         [&] {
+          PressOk(player, "PopupServiceShutDown");
           const Json state = State(player);
-          if (state["popups"].Count() > 0 &&
-              state["popups"][0].AsString() == "PopupServiceShutDown") {
-            player.client->Do("tap PopupServiceShutDown/btnOk");
-          }
           return state.GetText("status") == "InGamePlaying" && state["popups"].Count() == 0 &&
                  !state["match"].IsNull();
         },
@@ -457,15 +462,19 @@ class TwoPlayerMatch : public testing::Test {
 
   /// OK to the alert that the player sees, as they would press it: one that waits its turn, or
   /// that something covers, is left for later.
-  static void AnswerAlerts(const Player& player) {
+  static void AnswerAlerts(const Player& player) { PressOk(player, "PopupAlert"); }
+
+  /// OK to `popup` if it is on top, once it takes the press.
+  static void PressOk(const Player& player, std::string_view popup) {
     const Json popups = State(player)["popups"];
-    if (popups.Count() == 0 || popups[popups.Count() - 1].AsString() != "PopupAlert") return;
+    if (popups.Count() == 0 || popups[popups.Count() - 1].AsString() != popup) return;
+    const std::string button = Format("{0}/btnOk", popup);
     const Json tree = player.client->Do("tree");
     for (const Json& node : tree["nodes"].Items()) {
       const std::string path = node.GetText("path");
-      if (path.find("PopupAlert/") != std::string::npos && path.ends_with("/btnOk") &&
+      if (path.find(Format("{0}/", popup)) != std::string::npos && path.ends_with("/btnOk") &&
           node.GetBool("tappable") && !node.GetBool("covered")) {
-        player.client->Do("tap PopupAlert/btnOk");
+        player.client->Do("tap " + button);
         return;
       }
     }
@@ -497,12 +506,12 @@ class TwoPlayerMatch : public testing::Test {
     return true;
   }
 
-  /// Drops all room traffic for `seconds`, as both players go on pressing OK. The links time out
-  /// on the real clock, so the games are held to it: a headless game with no request out runs as
-  /// fast as it can, and would otherwise see a minute go by in a few seconds.
-  void CutTheRoomService(double seconds) {
+  /// Plays for `seconds` of the real clock, as both players press OK to whatever alert they see,
+  /// and calls `eachTurn` after every turn. The links time out on the real clock, so the games are
+  /// held to it: a headless game with no request out runs as fast as it can, and would otherwise
+  /// see a minute go by in a few seconds.
+  void PlayOnTheRealClock(double seconds, const std::function<void()>& eachTurn = [] {}) {
     using Clock = std::chrono::steady_clock;
-    proxy->SetDown(true);
     const auto start = Clock::now();
     const auto elapsed = [&] {
       return std::chrono::duration<double>(Clock::now() - start).count();
@@ -511,9 +520,18 @@ class TwoPlayerMatch : public testing::Test {
       if (played > elapsed())
         std::this_thread::sleep_for(std::chrono::duration<double>(played - elapsed()));
       Play(Turn);
-      for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
+      for (const Player* player : {&alpha, &beta}) {
+        if (!player->isAway) AnswerAlerts(*player);
+      }
+      eachTurn();
     }
-    proxy->SetDown(false);
+  }
+
+  /// Drops all room traffic for `seconds`.
+  void CutTheRoomService(double seconds) {
+    for (const Player* player : {&alpha, &beta}) player->link->SetDown(true);
+    PlayOnTheRealClock(seconds);
+    for (const Player* player : {&alpha, &beta}) player->link->SetDown(false);
   }
 
   /// Cuts the room service for `seconds` in mid-match; both are back in it afterwards with boards
@@ -550,11 +568,13 @@ class TwoPlayerMatch : public testing::Test {
   bool quietHitPoints = false;
   /// Each board and its copy are compared on their points alone.
   bool pointsOnly = false;
+  /// Or on all but their points.
+  bool comparesPoints = true;
   /// Agreements that took in the hit points of enemies on the road.
   int quietAgreements = 0;
   const Testing::TemporaryFolder folder;
   std::optional<BackendProcess> backend;
-  /// Between the players and the room service, when `throughProxy` was set before `Open`.
+  /// Each player reaches the room service through a link of its own that can be cut.
   bool throughProxy = false;
   /// The share of datagrams that the proxy loses.
   double loss = 0;
@@ -567,7 +587,6 @@ class TwoPlayerMatch : public testing::Test {
   std::string waveGapSeen;
   int fewestPoints = std::numeric_limits<int>::max();
   bool isCoOp = false;
-  std::optional<Testing::OutageProxy> proxy;
   Player alpha{"Alpha"}, beta{"Beta"};
 };
 
@@ -730,6 +749,9 @@ TEST_F(TwoPlayerMatch, AReturnToARoomThatIsGoneSettlesTheMatchAtHome) {
 
   Relaunch(beta);
   ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "Lobby"; }, 60)) << Status(beta);
+  // Its boot has settled the match as dropped, and says what that came to.
+  ASSERT_TRUE(PlayUntil([&] { return !AlertText(beta).empty(); }, 10));
+  EXPECT_THAT(AlertText(beta), testing::HasSubstr("The match has already ended.\nDefeat"));
   ExpectOneVersusLostBy("Beta");
   ExpectNoErrors();
 }
@@ -741,6 +763,66 @@ TEST_F(TwoPlayerMatch, BothPlayersOutlastAShortOutageOfTheRoomServiceAndAgreeOnO
 TEST_F(TwoPlayerMatch, BothPlayersOutlastAMinuteWithoutTheRoomServiceAndAgreeOnOneResult) {
   OutlastAnOutage(60);
 }
+
+/// The play button of a versus or a co-op quick match.
+class TwoPlayerMatchOfEitherKind : public TwoPlayerMatch,
+                                   public testing::WithParamInterface<const char*> {
+ protected:
+  bool IsCoOp() const { return std::string_view(GetParam()) == "btnStartCoOpMode"; }
+};
+
+TEST_P(TwoPlayerMatchOfEitherKind, TheFirstBackFromAnOutageWaitsForThePartnerWhoHoldsTheMatch) {
+  throughProxy = true;
+  // Both sides' towers fire at the same enemies in co-op.
+  quietHitPoints = IsCoOp();
+  // What the points come to after a rejoin is checked where the points are.
+  comparesPoints = false;
+  Open({}, RandomDeck(3), LaneDeck);
+  StartQuickMatch(GetParam());
+  MoveAtRest(beta, 4);
+  MoveAtRest(alpha, 4);
+  // Alpha's game dies as both links break, and starts again before Beta's link is back: Alpha is
+  // back first, with no match of its own, and Beta, whose game held the match, half a minute later.
+  alpha.client->Kill();
+  alpha.isAway = true;
+  for (const Player* player : {&alpha, &beta}) player->link->SetDown(true);
+  PlayOnTheRealClock(10);
+  alpha.link->SetDown(false);
+  // Its boot finds the match unclaimed and rejoins, on the real clock as the other's return is.
+  alpha.client->Restart();
+  alpha.isAway = false;
+  PlayOnTheRealClock(30, [&] {
+    EXPECT_THAT(AlertText(alpha), testing::Not(testing::HasSubstr("already ended")));
+  });
+  EXPECT_THAT(Settled(), testing::IsEmpty());
+  beta.link->SetDown(false);
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
+        // The notice of the boot that brought Alpha back.
+        PressOk(alpha, "PopupServiceShutDown");
+        return BothPlaying();
+      },
+      60))
+      << State(alpha).Dump() << "\n"
+      << State(beta).Dump() << alpha.client->Log() << "\n"
+      << beta.client->Log();
+  EXPECT_EQ(Disagreement(), "");
+  PlayToTheEnd(nullptr);
+  ReturnHome();
+
+  const std::vector<MatchRecord> matches = Settled();
+  ASSERT_EQ(matches.size(), 1u);
+  EXPECT_EQ(matches[0].IsCoop, IsCoOp());
+  EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  ExpectNoErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfEitherKind,
+                         testing::Values("btnStartPvPMode", "btnStartCoOpMode"),
+                         [](const auto& info) {
+                           return std::string(info.index == 0 ? "Versus" : "CoOp");
+                         });
 
 TEST_F(TwoPlayerMatch, AnOutageLongerThanTheRoomLastsEndsInTheSameSettledResultOnBothSides) {
   throughProxy = true;

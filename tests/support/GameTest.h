@@ -46,6 +46,15 @@ class GameTest : public testing::Test {
 
   static bool IsVisible(std::string_view node) { return ScreenProbe::Find(node).has_value(); }
 
+  /// What a visible text says. Empty when there is no such text.
+  std::string TextOf(std::string_view pathEnd) {
+    const Json tree = Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      if (node.GetText("path").ends_with(pathEnd)) return node.GetText("text");
+    }
+    return "";
+  }
+
   /// False if `condition` does not hold within `seconds` of frames.
   bool RunUntil(const std::function<bool()>& condition, double seconds = 30) {
     const double deadline = client->GetHost().RealTime() + seconds;

@@ -68,15 +68,6 @@ class HomeTest : public GameTest {
   }
 
   static Models::UserInit& Me() { return ServerModel::Instance()->UserInit; }
-
-  /// What a visible text says. Empty when there is no such text.
-  std::string TextOf(std::string_view pathEnd) {
-    const Json tree = Do("tree");
-    for (const Json& node : tree["nodes"].Items()) {
-      if (node.GetText("path").ends_with(pathEnd)) return node.GetText("text");
-    }
-    return "";
-  }
 };
 
 }  // namespace Lumaris

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/lifetime/Signal.h"
 #include "engine/scene/Component.h"
 #include "engine/tasks/Task.h"
 #include "game/Namespace.h"
+#include "game/app/DroppedMatch.h"
 #include "game/app/sns/Sns.h"
 
 namespace Velmora {
@@ -58,7 +60,7 @@ class GameLoader : public Component {
   static Task<bool> LoadGameData(std::function<void(int)> report);
   static void LoadAssetSingletons();
   static Task<> WaitAssetSingletonsInit();
-  /// True when an unfinished match was rejoined.
+  /// True when an unfinished match was rejoined; otherwise it has been settled, as `_droppedMatch`.
   Task<bool> ProcessUnclaimedMatch();
   /// Destroys the loader.
   void HandOver();
@@ -72,6 +74,7 @@ class GameLoader : public Component {
   Ref<Button> btnGuestLogin, btnAppleLogin, btnFacebookLogin;
 
   std::vector<Subscription> _disposables;
+  std::optional<DroppedMatch> _droppedMatch;
 };
 
 }  // namespace Lumaris

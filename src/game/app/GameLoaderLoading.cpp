@@ -109,6 +109,7 @@ Task<> GameLoader::LoadGame() {
   lobby->ShowLobby(ELobbyType::Home);
   lobby->OnLobbyPostEnable();
   co_await NextFrame();
+  if (_droppedMatch) _droppedMatch->Tell();
   HandOver();
   InvokeFor(*lobby, [&] { lobby->OnLobbyEnable(true); });
 }
@@ -186,7 +187,9 @@ Task<bool> GameLoader::ProcessUnclaimedMatch() {
   // An attempt without an answer was replaced by a newer one, which sees the match through.
   if (hasRejoined.value_or(true)) co_return true;
 
-  co_await Server::Instance()->MatchClaimDc(ServerModel::Instance()->Token(), matchId);
+  _droppedMatch = DroppedMatch::From(
+      co_await Server::Instance()->MatchClaimDc(ServerModel::Instance()->Token(), matchId),
+      matchId);
   co_await Statics::Instance()->UpdateStaticAfterRejoinFail();
   AdoptSheets();
   co_return false;

@@ -7,6 +7,7 @@
 #include "base/Text.h"
 #include "engine/tasks/Task.h"
 #include "engine/tasks/Wait.h"
+#include "game/app/DroppedMatch.h"
 #include "game/app/GameManager.h"
 #include "game/app/LoadingView.h"
 #include "game/app/UserTokenManager.h"
@@ -32,7 +33,6 @@
 #include "game/server/ResponseData.h"
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
-#include "game/server/records/Diff.h"
 #include "platform/rooms/RelayNetwork.h"
 
 namespace Lumaris {
@@ -51,45 +51,14 @@ void AnnounceAndLeaveRoom() {
   Server::Instance()->Relay->LeaveRoom(true);
 }
 
-/// What the disconnect claim settled, from its own answer: the session's last difference may be
-/// an older claim's.
-struct Settlement {
-  /// "win", "lose" or "draw" of a versus match; empty for co-op, or when the claim failed.
-  std::string Result;
-  int Trophies = 0;
-};
-
-Task<Settlement> ClaimAsDisconnected(std::string matchId) {
+Task<DroppedMatch> ClaimAsDisconnected(std::string matchId) {
   const ResponseData response =
       co_await Server::Instance()->MatchClaimDc(ServerModel::Instance()->Token(), matchId);
   if (!response.Success) {
     Log::Error("[GamaManager] Rejoin fail - error msg : {0}, code : {1}", response.Message,
                response.ErrorCode);
-    co_return Settlement{};
   }
-  Settlement settled{.Trophies =
-                         Models::Diff::GetTrophyDiff(Models::Diff::Of(response.ResponseModels))};
-  const Json latest = response.ResponseModels["match"]["histories"][0];
-  if (latest.GetText("match_id") == matchId && latest.GetText("match_type") == "pvp") {
-    settled.Result = latest.GetText("match_result");
-  }
-  co_return settled;
-}
-
-/// Why the player is home, and what the match came to.
-void TellHowTheMatchEnded(const Settlement& settled) {
-  std::string text = LocaleUtil::ToLocale("MATCH_END_AFTER_REJOIN");
-  const char* key = settled.Result == "win"    ? "COMMON_TEXT_WIN"
-                    : settled.Result == "lose" ? "COMMON_TEXT_DEFEAT"
-                    : settled.Result == "draw" ? "COMMON_TEXT_DRAW"
-                                               : nullptr;
-  if (key) {
-    text += "\n" + LocaleUtil::ToLocale(key);
-    if (settled.Trophies != 0) {
-      text += Format("  {0}{1}", settled.Trophies > 0 ? "+" : "", settled.Trophies);
-    }
-  }
-  PopupManager::Instance()->ShowAlertOneButton(LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), text);
+  co_return DroppedMatch::From(response, matchId);
 }
 
 }  // namespace
@@ -177,8 +146,8 @@ Task<> GameManager::RunRejoin(std::string roomName, bool hasBeenReady) {
   // A match held for the rejoin goes now.
   if (Match3::Initialized) co_await ReadyForReset(true);
 
-  const Settlement settled =
-      roomName.empty() ? Settlement{} : co_await ClaimAsDisconnected(roomName);
+  const DroppedMatch settled =
+      roomName.empty() ? DroppedMatch{} : co_await ClaimAsDisconnected(roomName);
   if (const auto session = UserDataManager::Instance(); session->LastGameType == EGameType::Pvp) {
     session->LastPvpGameWin = settled.Trophies > 0;
   }
@@ -187,7 +156,7 @@ Task<> GameManager::RunRejoin(std::string roomName, bool hasBeenReady) {
   LobbyMain::Instance()->OnLobbyPostEnable();
   co_await NextFrame();
   LoadingView::Instance()->Hide();
-  if (!roomName.empty()) TellHowTheMatchEnded(settled);
+  if (!roomName.empty()) settled.Tell();
   EnterLobby();
 }
 

@@ -4,6 +4,7 @@
 #include "base/Log.h"
 #include "base/Text.h"
 #include "engine/Engine.h"
+#include "engine/Time.h"
 #include "engine/tasks/Wait.h"
 #include "game/app/GameManager.h"
 #include "game/app/UserTokenManager.h"
@@ -27,6 +28,7 @@
 namespace Lumaris {
 namespace {
 
+using EHold = OpponentHolds::EHold;
 using RelayNetwork::Client;
 using namespace RelayNotices;
 
@@ -166,8 +168,10 @@ void RelayServer::OnJoinedRoom() {
     return;
   }
   _readyForReceiveCurrentStatusOnRejoin = false;
-  if (!Client().OtherPlayer() && _isTryingReconnect && _isMatchHeld && Match3::Initialized) {
-    return GoOnWithHeldMatch();
+  if (!Client().OtherPlayer() && _isTryingReconnect) {
+    if (_isMatchHeld && Match3::Initialized) return GoOnWithHeldMatch();
+    _partnerWait = WaitForPartner();
+    return;
   }
   if (!Client().OtherPlayer()) {
     Log::Error("[RelayServer] OnJoinedRoom => Opponent Player is null");
@@ -190,6 +194,7 @@ void RelayServer::OnJoinRoomFailed(int code, const std::string& message) {
 
 void RelayServer::OnPlayerEnteredRoom(const RoomPlayer& player) {
   if (_opponentLeave) return OnOpponentReturned(player);
+  if (_partnerWait.IsRunning()) return;
   TaskExtension::Cancel(std::exchange(_waitForOpponentCancellationId, 0));
   RelayHelper::RemoteActorNumber = player.ActorNumber;
   if (AcceptOpponent(player)) MeetGuest();
@@ -202,6 +207,10 @@ void RelayServer::OnPlayerLeftRoom(const RoomPlayer& player) {
     RelayWrapper::SendServerCheckEvent(
         {RaiseServerCheckEventId::NetworkOpponentDisconnected, player.UserId});
     ObserverManager::Instance()->Notify(EObserverKey::RelayOnOpponentLeftRoom);
+    // Whoever was to send the match back has gone again, so it goes on from here.
+    if (IsAwaitingSnapshot() && !_rebuild.IsRunning() && _isMatchHeld && Match3::Initialized) {
+      GoOnWithHeldMatch();
+    }
     return;
   }
   _isReadyForGame = false;
@@ -262,7 +271,8 @@ Task<> RelayServer::MeetHost() {
   if (!_isTryingReconnect) RelayWrapper::SendServerCheckEvent({RaiseServerCheckEventId::StartGame});
   if (co_await DelayUnlessLeft(JoinVerdictMs) || LeaveIfJoinRefused()) co_return;
   TakeActorNumbers();
-  if (_isTryingReconnect) _snapshotWait = WaitForSnapshot();
+  // The held match may have gone on meanwhile, when the other player left again.
+  if (IsAwaitingSnapshot()) _snapshotWait = WaitForSnapshot();
 }
 
 Task<> RelayServer::MeetGuest() {
@@ -283,6 +293,8 @@ bool RelayServer::AcceptOpponent(const RoomPlayer& opponent) {
 }
 
 void RelayServer::PrepareMatch() {
+  // A rejoin goes on with what the match has already been held for.
+  if (!_isTryingReconnect) _opponentHolds.Renew();
   _opponentMatch3LoadComplete = false;
   _isReadyForGame = true;
   _currentRoomName = Client().CurrentRoom()->Name;
@@ -320,17 +332,24 @@ void RelayServer::EndPendingSteps() {
 void RelayServer::OnOpponentPaused(bool pause) {
   if (!pause) {
     _opponentPause.Stop();
+    _opponentHolds.End(EHold::Pause, Time::Now());
     return GameManager::Instance()->ResumeGame(false);
   }
-  GameManager::Instance()->PauseGame(false);
   // Pausing again does not lengthen a pause.
-  if (!_opponentPause.IsRunning()) _opponentPause = EndOpponentPause();
+  if (_opponentPause.IsRunning()) return GameManager::Instance()->PauseGame(false);
+  if (_opponentHolds.LeftSeconds(Time::Now()) <= 0) return;
+  GameManager::Instance()->PauseGame(false);
+  _opponentHolds.Begin(EHold::Pause, Time::Now());
+  _opponentPause = EndOpponentPause();
 }
 
 Task<> RelayServer::EndOpponentPause() {
-  if (co_await WaitUnlessLeft([] { return !IsPaused(); }, LongestOpponentPauseSeconds)) co_return;
+  const double allowed =
+      std::min(LongestOpponentPauseSeconds, _opponentHolds.LeftSeconds(Time::Now()));
+  const bool hasLeft = co_await WaitUnlessLeft([] { return !IsPaused(); }, allowed);
+  _opponentHolds.End(EHold::Pause, Time::Now());
   // A returning player's snapshot holds the match by its own clock.
-  if (!IsPaused() || _isHoldingMatch || _isRebuilding) co_return;
+  if (hasLeft || !IsPaused() || _isHoldingMatch || _isRebuilding) co_return;
   Log::Warning("[RelayServer] The opponent's pause ran out; the match goes on");
   LogStatus("[RelayServer] EndOpponentPause => the opponent did not resume");
   GameManager::Instance()->ResumeGame(true);

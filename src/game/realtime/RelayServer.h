@@ -12,6 +12,7 @@
 #include "engine/scene/Component.h"
 #include "engine/tasks/Task.h"
 #include "game/realtime/MatchingRange.h"
+#include "game/realtime/OpponentHolds.h"
 #include "game/realtime/PlayerInfo.h"
 #include "game/realtime/RelayErrorProcessor.h"
 #include "game/realtime/events/RelayMatch3Events.h"
@@ -70,7 +71,8 @@ class RelayServer : public Component, private IRoomListener {
   void OnOpponentMatch3LoadCompleteByAiSystem();
 
   /// The opponent's pause or resume. A pause that it does not end itself ends after the longest
-  /// that the rules ever hold a match, so that a silent or hostile peer cannot freeze it.
+  /// that the rules ever hold a match, so that a silent or hostile peer cannot freeze it, and none
+  /// is heeded once the opponent has held the match for as long as it may in all.
   void OnOpponentPaused(bool pause);
 
   /// Starts the heartbeat of a two-player match that has just been built.
@@ -140,6 +142,10 @@ class RelayServer : public Component, private IRoomListener {
   Task<bool> RunRejoin(std::string roomName);
   Task<RejoinResult> Reconnect(std::string roomName);
   void OnRejoinRefused(int code, const std::string& message);
+  /// Back in a kept room, alone and with no match of its own: the other player may hold it.
+  Task<> WaitForPartner();
+  /// In the room again, and the attempt has no answer yet.
+  bool IsAwaitingSnapshot() const;
   Task<> WaitForSnapshot();
   Task<> RebuildMatch(std::shared_ptr<Match3RejoinData> snapshot);
   /// Only the first result of an attempt counts.
@@ -154,7 +160,8 @@ class RelayServer : public Component, private IRoomListener {
   // Letting the opponent come back.
   void OnOpponentReturned(const RoomPlayer& opponent);
   Task<> SendMatch3CurrentStatus();
-  void ReleaseHeldMatch();
+  /// False if the match was not held for the opponent's return.
+  bool ReleaseHeldMatch();
 
   RelayErrorProcessor _errorProcessor;
   Subscription _polling;
@@ -199,6 +206,7 @@ class RelayServer : public Component, private IRoomListener {
   /// What the next attempt must wait for after a lost connection: the player, then the network.
   Task<> _rejoinPause;
   bool _readyForReceiveCurrentStatusOnRejoin = false;
+  Task<> _partnerWait;
   Task<> _snapshotWait;
   Task<> _rebuild;
   bool _isRebuilding = false;
@@ -206,6 +214,7 @@ class RelayServer : public Component, private IRoomListener {
   bool _isMatchHeld = false;
 
   Task<> _opponentPause;
+  OpponentHolds _opponentHolds;
   Task<> _snapshotOffer;
   /// The match is paused behind the loading overlay for the opponent's return.
   bool _isHoldingMatch = false;

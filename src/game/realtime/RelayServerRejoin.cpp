@@ -4,11 +4,13 @@
 #include "base/Log.h"
 #include "base/ScopeGuard.h"
 #include "base/Text.h"
+#include "engine/Time.h"
 #include "engine/tasks/Wait.h"
 #include "game/app/GameManager.h"
 #include "game/app/LoadingView.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/waves/WaveSystem.h"
+#include "game/framework/events/ObserverManager.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/network/NetworkHelper.h"
 #include "game/match/Match3.h"
@@ -36,6 +38,10 @@ constexpr double JoinAnswerSeconds = 10;
 constexpr double MatchEndNoticeSeconds = 1.5;
 constexpr double ReadyForSnapshotSeconds = 5;
 constexpr double ResumeAloneSeconds = 5;
+/// How long a player who is back with no match of its own waits in the kept room for the other,
+/// who may hold it: about as long as the other may take to find the service again after a minute
+/// without it.
+constexpr double PartnerReturnSeconds = 60;
 
 EStatus Status() { return GameManager::Instance()->Status; }
 
@@ -71,6 +77,13 @@ Task<bool> TryRejoinInGame(std::shared_ptr<Match3RejoinData> snapshot) {
   }
   co_await GameManager::Instance()->ReadyForReset(true);
   co_return false;
+}
+
+bool AreBoardsAtRest() {
+  for (int groupId = 0; groupId < Match3Config::PlayerCount; ++groupId) {
+    if (!Match3::Stables[groupId] || !Match3::Stables[groupId]->IsStable()) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -130,14 +143,39 @@ void RelayServer::HoldMatchForRejoin() {
 
 void RelayServer::GoOnWithHeldMatch() {
   LogStatus("[RelayServer] OnJoinedRoom => Rejoin, the opponent is not back yet");
+  _snapshotWait.Stop();
   _isMatchHeld = false;
-  _opponentLeave = true;
+  if (!std::exchange(_opponentLeave, true)) {
+    ObserverManager::Instance()->Notify(EObserverKey::RelayOnOpponentLeftRoom);
+  }
   TakeActorNumbers();
   EndRejoinAttempt(RejoinResult::Success);
   if (const auto view = LoadingView::Existing()) view->Hide();
   PopupManager::Instance()->HideLoading();
   GameManager::Instance()->ResumeGame(false);
   SetTouchEnable(Status() != EStatus::InGameEnd);
+}
+
+Task<> RelayServer::WaitForPartner() {
+  LogStatus("[RelayServer] OnJoinedRoom => Rejoin, waiting for the opponent");
+  ShowStep(LoadingView::ELoadingStep::RejoinRoomSuccess);
+  const auto isBack = [] { return Client().OtherPlayer() != nullptr; };
+  if (co_await WaitUnlessLeft(isBack, PartnerReturnSeconds)) co_return;
+  if (isBack()) {
+    // It waits for the match from this side, which has none: coming back once more makes it the
+    // one who stayed, and so the one who sends it.
+    _startsOver = true;
+    EndRejoinAttempt(RejoinResult::Retry);
+    co_return;
+  }
+  Log::Error("[RelayServer] OnJoinedRoom => Opponent Player is null");
+  EndRejoinAttempt(RejoinResult::Fail);
+  LeaveRoom(true);
+}
+
+bool RelayServer::IsAwaitingSnapshot() const {
+  return _isTryingReconnect && _rejoinAttempt.IsRunning() &&
+         _rejoinResult == RejoinResult::NotDefined;
 }
 
 Task<RelayServer::RejoinResult> RelayServer::Reconnect(std::string roomName) {
@@ -245,6 +283,7 @@ void RelayServer::AbandonRejoin() {
   _rejoinRun.Stop();
   _rejoinAttempt.Stop();
   _rejoinPause.Stop();
+  _partnerWait.Stop();
   _snapshotWait.Stop();
   _rebuild.Stop();
 }
@@ -274,21 +313,27 @@ Task<> RelayServer::SendMatch3CurrentStatus() {
   if (co_await WaitUnlessLeft([isOver] { return isOver() || CanTakeSnapshot(); }) || isOver())
     co_return;
 
-  if (!std::exchange(_isHoldingMatch, true)) PopupManager::Instance()->ShowLoading(false);
-  GameManager::Instance()->PauseGame(false);
-  SetTouchEnable(false);
-  for (int groupId = 0; groupId < Match3Config::PlayerCount; ++groupId) {
-    co_await Match3::Stables[groupId]->AwaitStable();
+  const auto holdsLeft = [this] { return _opponentHolds.LeftSeconds(Time::Now()); };
+  if (holdsLeft() > 0) {
+    if (!std::exchange(_isHoldingMatch, true)) PopupManager::Instance()->ShowLoading(false);
+    _opponentHolds.Begin(OpponentHolds::EHold::Return, Time::Now());
+    GameManager::Instance()->PauseGame(false);
+    SetTouchEnable(false);
+    // Touch is off here, but the copy of the opponent's board moves with whatever it sends. An
+    // enemy that is decided but not yet on the road would be in no snapshot, and its kill paid on
+    // this side alone; the waves stand, so that ends with the last delay of a spawn.
+    const auto canTake = [] { return AreBoardsAtRest() && IsNoEnemyOnItsWay(); };
+    const auto isReady = [isOver, canTake] { return isOver() || canTake(); };
+    if (co_await WaitUnlessLeft(isReady, holdsLeft())) co_return;
+    if (!isOver() && canTake()) {
+      Match3Events.SendRejoinMatch3Data(Match3RejoinData::CreateRejoinData());
+      co_await WaitSeconds(std::min(ResumeAloneSeconds, holdsLeft()));
+    }
+  } else {
+    LogStatus("[RelayServer] SendMatch3CurrentStatus => the opponent has held the match enough");
   }
-  // An enemy that is decided but not yet on the road would be in no snapshot, and its kill paid
-  // on this side alone. The waves stand, so this ends with the last delay of a spawn.
-  co_await WaitFor(IsNoEnemyOnItsWay);
-  if (!isOver()) Match3Events.SendRejoinMatch3Data(Match3RejoinData::CreateRejoinData());
-
-  co_await WaitSeconds(ResumeAloneSeconds);
   // The overlay and touch go back even if something else has resumed or ended the match.
-  ReleaseHeldMatch();
-  if (Status() != EStatus::InGamePause) co_return;
+  if (!ReleaseHeldMatch() || Status() != EStatus::InGamePause) co_return;
   Notify("NETWORK_STATUS_DISCONNECTED_INGAME");
   GameManager::Instance()->ResumeGame(true);
 }
@@ -299,11 +344,13 @@ void RelayServer::OnReceiveRejoinComplete(bool complete) {
   GameManager::Instance()->ResumeGame(complete);
 }
 
-void RelayServer::ReleaseHeldMatch() {
+bool RelayServer::ReleaseHeldMatch() {
+  _opponentHolds.End(OpponentHolds::EHold::Return, Time::Now());
   // A late or repeated confirmation must not take down an overlay that is not this offer's.
-  if (!std::exchange(_isHoldingMatch, false)) return;
+  if (!std::exchange(_isHoldingMatch, false)) return false;
   PopupManager::Instance()->HideLoading();
   SetTouchEnable(Status() != EStatus::InGameEnd);
+  return true;
 }
 
 Bytes RelayServer::StringToByteZip(std::string_view base64) {

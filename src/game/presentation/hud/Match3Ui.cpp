@@ -98,7 +98,8 @@ void Match3Ui::SetUp(bool rejoin) {
     }
   });
   testUi->SetActive(Match3TestUi::IsEnabled());
-  if (!rejoin) ObserverManager::Instance()->Register(this, EObserverKey::RelayOnOpponentLeftRoom);
+  // Also after a rejoin: whoever stays is told whenever the other player drops out.
+  ObserverManager::Instance()->Register(this, EObserverKey::RelayOnOpponentLeftRoom);
 }
 
 void Match3Ui::SetUpCanvases() {
