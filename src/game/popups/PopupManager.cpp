@@ -110,9 +110,21 @@ bool PopupManager::HasOpenedSamePopup(Ref<PopupBase> popup) const {
       _currentPopups, [&](const auto& open) { return open->AssetKey() == popup->AssetKey(); });
 }
 
+// The stack is the order on screen, which is what the back key and every reader of the top
+// popup go by: the loading overlay lies above the popups, and alerts above both, whenever each of
+// them opened. Within its layer the last to open is drawn last.
 void PopupManager::AddActivePopup(Ref<PopupBase> popup) {
   std::erase(_reservedPopups, popup);
-  _currentPopups.push_back(std::move(popup));
+  const int layer = LayerOf(popup);
+  if (popup != _popupLoading) popup->GetNode()->SetAsLastSibling();
+  const auto above = std::ranges::find_if(
+      _currentPopups, [&](const Ref<PopupBase>& open) { return LayerOf(open) > layer; });
+  _currentPopups.insert(above, std::move(popup));
+}
+
+int PopupManager::LayerOf(const Ref<PopupBase>& popup) const {
+  if (popup == _popupLoading) return 1;
+  return popup && popup->GetNode()->Parent() == alertContainer ? 2 : 0;
 }
 
 void PopupManager::AddReservedPopup(Ref<PopupBase> popup) {

@@ -58,7 +58,7 @@ class PopupManager : public SceneSingleton<PopupManager> {
 
   int ActivePopupCount() const { return static_cast<int>(_currentPopups.size()); }
   bool HasOpenedPopup() const { return !_currentPopups.empty(); }
-  /// The top one last.
+  /// In their order on screen, the top one last.
   const std::vector<Ref<PopupBase>>& ActivePopups() const { return _currentPopups; }
   /// Throws when none is open.
   Ref<PopupBase> GetActiveLastPopup() const;
@@ -273,6 +273,8 @@ class PopupManager : public SceneSingleton<PopupManager> {
   Task<Ref<PopupBase>> CreatePopupAsync(std::type_index type, PopupAttribute attribute);
   void Present(Ref<PopupBase> popup, const Action& setUp, ShowOptions options);
   bool IsDuplicate(std::type_index type, const PopupAttribute& attribute) const;
+  /// 0 for a popup, 1 for the loading overlay above them, 2 for an alert above both.
+  int LayerOf(const Ref<PopupBase>& popup) const;
   /// The topmost of exactly that class.
   static Ref<PopupBase> FindByType(const PopupList& popups, std::type_index type);
 
