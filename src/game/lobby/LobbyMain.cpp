@@ -81,7 +81,6 @@ Task<> LobbyMain::Init() {
   });
 
   lobbyHome->PrevShow();
-  _serviceNotice = PopupManager::Instance()->ShowPopupServiceShutDown();
 }
 
 void LobbyMain::CollectCanvases() {
