@@ -34,6 +34,8 @@ class Context {
   const Signer& Tokens;
   /// Unix milliseconds.
   const int64_t Now;
+  /// This run of the backend. The room service runs in the same process, so no room outlives it.
+  std::string RunId;
 
  private:
   struct Loaded {

@@ -15,6 +15,7 @@ namespace Velmora::Backend {
 namespace {
 
 constexpr size_t KeyBytes = 32;
+constexpr size_t RunIdBytes = 8;
 /// Texts that end up in an account are names and ids. These keys carry longer ones.
 constexpr std::string_view LongTextKeys[] = {
     "token", "platform_token", "identity_token", "payload",
@@ -141,6 +142,7 @@ struct GameServer::State {
   auto Transact(Work work) {
     Transaction transaction(Db);
     Request request(Db, Sheets, Random, Tokens, Now());
+    request.RunId = RunId;
     Sheets.AdvanceTo(request.Now);
     auto result = work(request);
     request.SavePlayers();
@@ -204,6 +206,7 @@ struct GameServer::State {
   int64_t LastTime;
   int64_t ClockLead = 0;
   Catalog Sheets;
+  const std::string RunId = ToHex(Crypto::RandomBytes(RunIdBytes));
 };
 
 GameServer::GameServer(Options options) : _state(std::make_unique<State>(std::move(options))) {}
@@ -253,6 +256,11 @@ int GameServer::OnRoomJoined(const RoomHookCall& call, bool isRejoin) {
   return _state->RunHook(RoomHookResult::NotDefinedErrorOnJoin, [&](Context& context) {
     return HandleRoomJoined(context, call, isRejoin);
   });
+}
+
+int GameServer::OnRoomLeft(const RoomHookCall& call) {
+  return _state->RunHook(RoomHookResult::CloseFailByMatchId,
+                         [&](Context& context) { return HandleRoomLeft(context, call); });
 }
 
 int GameServer::OnEvent(const RoomHookCall& call, uint8_t code, const WireList& payload) {

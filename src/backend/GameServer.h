@@ -54,6 +54,7 @@ class GameServer final : public IRoomHooks {
   bool Authenticate(const std::string& userId, const std::string& token) override;
   int OnRoomCreated(const RoomHookCall& call) override;
   int OnRoomJoined(const RoomHookCall& call, bool isRejoin) override;
+  int OnRoomLeft(const RoomHookCall& call) override;
   int OnEvent(const RoomHookCall& call, uint8_t code, const WireList& payload) override;
   int OnRoomClosed(const std::string& matchId) override;
 

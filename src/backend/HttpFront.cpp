@@ -1,71 +1,431 @@
 #include "backend/HttpFront.h"
 
+#include <fcntl.h>
 #include <fmt/core.h>
 #include <httplib.h>
+#include <netdb.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+
+#include "backend/HttpRequestReader.h"
+#include "base/ScopeGuard.h"
 
 namespace Velmora::Backend {
 namespace {
 
-/// A connection holds its thread for as long as it is kept alive.
-constexpr int ThreadCount = 32;
-constexpr int KeepAliveSeconds = 1;
+using Clock = std::chrono::steady_clock;
+
+/// The game server answers one request at a time; the others only parse and route meanwhile.
+constexpr int AnswerThreads = 4;
+constexpr int ListenBacklog = 128;
+constexpr size_t ReadChunkBytes = 16 * 1024;
+/// A client may send this many requests over one connection before it is closed.
+constexpr size_t MaxRequestsPerConnection = 100;
+/// How often deadlines are looked at while nothing happens.
+constexpr int LongestWaitMs = 1000;
+constexpr std::string_view Continue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 void Reply(httplib::Response& response, const Answer& answer) {
   response.status = answer.Status;
   response.set_content(answer.Body, "application/json");
 }
 
-/// Unlike the library's default, this does not let a second backend share the port.
-void SetSocketOptions(socket_t socket) {
-  const int yes = 1;
-  setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-}
-
 void AnswerPost(GameServer& server, const httplib::Request& request, httplib::Response& response,
                 const httplib::ContentReader& read) {
   if (request.is_multipart_form_data()) return Reply(response, server.Refuse(Refusals::BadInput));
   std::string body;
-  if (request.has_header("Content-Length") || request.has_header("Transfer-Encoding")) {
-    // The rest of an oversized body is read and dropped, so that its sender gets the refusal.
+  if (request.has_header("Content-Length")) {
     read([&](const char* data, size_t size) {
-      if (body.size() <= GameServer::MaxBodyBytes) body.append(data, size);
+      body.append(data, size);
       return true;
     });
   }
   Reply(response, server.Handle(request.method, request.path, body));
 }
 
-}  // namespace
-
-HttpFront::HttpFront(GameServer& server, const std::string& host, uint16_t port)
-    : _http(std::make_unique<httplib::Server>()) {
-  _http->new_task_queue = [] { return new httplib::ThreadPool(ThreadCount); };
-  _http->set_socket_options(SetSocketOptions);
-  _http->set_tcp_nodelay(true);
-  _http->set_keep_alive_timeout(KeepAliveSeconds);
-  _http->set_pre_routing_handler([&server](const auto& request, auto& response) {
-    using enum httplib::Server::HandlerResponse;
-    if (request.method == "POST") return Unhandled;
-    Reply(response, server.Handle(request.method, request.path, ""));
-    return Handled;
-  });
-  _http->Post(".*", [&server](const httplib::Request& request, httplib::Response& response,
-                              const httplib::ContentReader& read) {
-    AnswerPost(server, request, response, read);
-  });
-
-  const int bound =
-      port == 0 ? _http->bind_to_any_port(host) : (_http->bind_to_port(host, port) ? port : -1);
-  if (bound < 0) throw std::runtime_error(fmt::format("cannot listen on {}:{}", host, port));
-  _port = static_cast<uint16_t>(bound);
-  _listener = std::thread([this] { _http->listen_after_bind(); });
-  // A server that is not running yet would miss being stopped.
-  while (!_http->is_running()) std::this_thread::yield();
+/// "host" and port of either end of a socket.
+std::pair<std::string, int> NameOf(const sockaddr_storage& address) {
+  char host[NI_MAXHOST] = "";
+  char service[NI_MAXSERV] = "";
+  getnameinfo(reinterpret_cast<const sockaddr*>(&address), sizeof address, host, sizeof host,
+              service, sizeof service, NI_NUMERICHOST | NI_NUMERICSERV);
+  return {host, std::atoi(service)};
 }
 
-HttpFront::~HttpFront() {
-  _http->stop();
-  _listener.join();
+int Listen(const std::string& host, uint16_t port) {
+  addrinfo hints{.ai_flags = AI_PASSIVE | AI_NUMERICSERV, .ai_socktype = SOCK_STREAM};
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return -1;
+  const ScopeGuard release([found] { freeaddrinfo(found); });
+  for (const addrinfo* each = found; each; each = each->ai_next) {
+    const int socket =
+        ::socket(each->ai_family, each->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (socket < 0) continue;
+    // Unlike a shared port, this does not let a second backend listen beside this one.
+    const int yes = 1;
+    setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    if (bind(socket, each->ai_addr, each->ai_addrlen) == 0 && listen(socket, ListenBacklog) == 0) {
+      return socket;
+    }
+    close(socket);
+  }
+  return -1;
+}
+
+/// What the router reads and writes: a request that has arrived whole, and the answer, which is
+/// kept to be written out by the one thread that waits on sockets.
+class BufferedStream final : public httplib::Stream {
+ public:
+  BufferedStream(int socket, const std::string& input, std::string& output,
+                 std::pair<std::string, int> remote, std::pair<std::string, int> local)
+      : _socket(socket),
+        _input(input),
+        _output(output),
+        _remote(std::move(remote)),
+        _local(std::move(local)) {}
+
+  bool is_readable() const override { return _position < _input.size(); }
+  bool is_writable() const override { return true; }
+  ssize_t read(char* data, size_t size) override {
+    const size_t count = std::min(size, _input.size() - _position);
+    _input.copy(data, count, _position);
+    _position += count;
+    return static_cast<ssize_t>(count);
+  }
+  ssize_t write(const char* data, size_t size) override {
+    _output.append(data, size);
+    return static_cast<ssize_t>(size);
+  }
+  void get_remote_ip_and_port(std::string& ip, int& port) const override {
+    std::tie(ip, port) = _remote;
+  }
+  void get_local_ip_and_port(std::string& ip, int& port) const override {
+    std::tie(ip, port) = _local;
+  }
+  socket_t socket() const override { return _socket; }
+
+ private:
+  int _socket;
+  const std::string& _input;
+  size_t _position = 0;
+  std::string& _output;
+  std::pair<std::string, int> _remote;
+  std::pair<std::string, int> _local;
+};
+
+/// The library's parser, router and writer, without its sockets.
+class Router final : public httplib::Server {
+ public:
+  /// False if the connection should be closed after the answer.
+  bool Answer(httplib::Stream& stream, bool isLast) {
+    bool isClosing = false;
+    return process_request(stream, isLast, isClosing, nullptr) && !isClosing && !isLast;
+  }
+};
+
+}  // namespace
+
+struct HttpFront::Reactor {
+  enum class EState { Reading, Answering, Writing };
+
+  struct Connection {
+    int Socket = -1;
+    std::pair<std::string, int> Remote;
+    std::pair<std::string, int> Local;
+    EState State = EState::Reading;
+    /// When its present wait began: for its request, or for its reader.
+    Clock::time_point Since;
+    std::string Input;
+    HttpRequestReader Reader{GameServer::MaxBodyBytes};
+    std::string Request;
+    std::string Output;
+    size_t Written = 0;
+    bool KeepsOpen = false;
+    size_t Served = 0;
+  };
+
+  Reactor(GameServer& server, double requestSeconds)
+      : Deadline(std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(requestSeconds))) {
+    Routes.set_keep_alive_max_count(MaxRequestsPerConnection);
+    Routes.set_keep_alive_timeout(static_cast<time_t>(requestSeconds));
+    Routes.set_pre_routing_handler([&server](const auto& request, auto& response) {
+      using enum httplib::Server::HandlerResponse;
+      if (request.method == "POST") return Unhandled;
+      Reply(response, server.Handle(request.method, request.path, ""));
+      return Handled;
+    });
+    Routes.Post(".*", [&server](const httplib::Request& request, httplib::Response& response,
+                                const httplib::ContentReader& read) {
+      AnswerPost(server, request, response, read);
+    });
+  }
+
+  ~Reactor() {
+    {
+      const std::lock_guard lock(Mutex);
+      IsStopping = true;
+    }
+    Waiting.notify_all();
+    Wake();
+    if (Loop.joinable()) Loop.join();
+    for (std::thread& thread : Answerers) thread.join();
+    for (const auto& [id, connection] : Connections) close(connection.Socket);
+    if (Listener >= 0) close(Listener);
+    if (Waker >= 0) close(Waker);
+  }
+
+  void Start() {
+    Waker = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (Waker < 0) throw std::runtime_error("cannot make an event");
+    Loop = std::thread([this] { Run(); });
+    for (int index = 0; index < AnswerThreads; ++index) {
+      Answerers.emplace_back([this] { AnswerRequests(); });
+    }
+  }
+
+  void Wake() const {
+    const uint64_t one = 1;
+    if (Waker < 0) return;
+    [[maybe_unused]] const ssize_t written = write(Waker, &one, sizeof one);
+  }
+
+  // ---- The thread that waits on sockets.
+
+  void Run() {
+    std::vector<pollfd> polled;
+    std::vector<uint64_t> ids;
+    for (;;) {
+      {
+        const std::lock_guard lock(Mutex);
+        if (IsStopping) return;
+      }
+      polled = {{Waker, POLLIN, 0}, {Listener, POLLIN, 0}};
+      ids.clear();
+      for (const auto& [id, connection] : Connections) {
+        if (connection.State == EState::Answering) continue;
+        polled.push_back(
+            {connection.Socket,
+             static_cast<short>(connection.State == EState::Reading ? POLLIN : POLLOUT), 0});
+        ids.push_back(id);
+      }
+      poll(polled.data(), polled.size(), WaitMs());
+      if (polled[0].revents) TakeAnswers();
+      for (size_t index = 0; index < ids.size(); ++index) {
+        if (polled[index + 2].revents) Serve(ids[index]);
+      }
+      if (polled[1].revents) Accept();
+      CloseOverdue();
+    }
+  }
+
+  int WaitMs() const {
+    Clock::duration wait = std::chrono::milliseconds(LongestWaitMs);
+    const Clock::time_point now = Clock::now();
+    for (const auto& [id, connection] : Connections) {
+      if (connection.State != EState::Answering)
+        wait = std::min(wait, connection.Since + Deadline - now);
+    }
+    return static_cast<int>(
+        std::max<int64_t>(1, std::chrono::ceil<std::chrono::milliseconds>(wait).count()));
+  }
+
+  void Accept() {
+    for (;;) {
+      sockaddr_storage remote{};
+      socklen_t length = sizeof remote;
+      const int socket = accept4(Listener, reinterpret_cast<sockaddr*>(&remote), &length,
+                                 SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (socket < 0) {
+        // Out of descriptors: one that waits gives its own up, and the next round tries again.
+        if (errno == EMFILE || errno == ENFILE) MakeWay();
+        return;
+      }
+      if (Connections.size() >= MaxConnections && !MakeWay()) {
+        close(socket);
+        continue;
+      }
+      const int yes = 1;
+      setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+      sockaddr_storage local{};
+      length = sizeof local;
+      getsockname(socket, reinterpret_cast<sockaddr*>(&local), &length);
+      Connection& connection = Connections[++LastId];
+      connection.Socket = socket;
+      connection.Remote = NameOf(remote);
+      connection.Local = NameOf(local);
+      connection.Since = Clock::now();
+    }
+  }
+
+  /// Closes the connection that has waited longest, if any is not being answered.
+  bool MakeWay() {
+    const auto oldest = std::ranges::min_element(Connections, [](const auto& a, const auto& b) {
+      const bool isWaiting = a.second.State != EState::Answering;
+      if (isWaiting != (b.second.State != EState::Answering)) return isWaiting;
+      return a.second.Since < b.second.Since;
+    });
+    if (oldest == Connections.end() || oldest->second.State == EState::Answering) return false;
+    Close(oldest->first);
+    return true;
+  }
+
+  void CloseOverdue() {
+    const Clock::time_point now = Clock::now();
+    std::vector<uint64_t> overdue;
+    for (const auto& [id, connection] : Connections) {
+      if (connection.State != EState::Answering && now - connection.Since >= Deadline) {
+        overdue.push_back(id);
+      }
+    }
+    for (const uint64_t id : overdue) Close(id);
+  }
+
+  void Serve(uint64_t id) {
+    Connection& connection = Connections.at(id);
+    if (connection.State == EState::Writing) return Write(id);
+    char buffer[ReadChunkBytes];
+    const ssize_t count = recv(connection.Socket, buffer, sizeof buffer, 0);
+    if (count < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    if (count <= 0) return Close(id);
+    connection.Input.append(buffer, static_cast<size_t>(count));
+    TakeRequest(id);
+  }
+
+  /// Hands the request over once it has all arrived.
+  void TakeRequest(uint64_t id) {
+    Connection& connection = Connections.at(id);
+    switch (connection.Reader.Read(connection.Input)) {
+      case HttpRequestReader::EProgress::Bad: return Close(id);
+      case HttpRequestReader::EProgress::Wanting:
+        if (connection.Reader.WaitsToContinue()) {
+          connection.Reader.Continued();
+          send(connection.Socket, Continue.data(), Continue.size(), MSG_NOSIGNAL);
+        }
+        return;
+      case HttpRequestReader::EProgress::Done: break;
+    }
+    connection.Request = connection.Reader.Request();
+    connection.Reader = HttpRequestReader(GameServer::MaxBodyBytes);
+    connection.State = EState::Answering;
+    {
+      const std::lock_guard lock(Mutex);
+      Requests.emplace_back(id, &connection);
+    }
+    Waiting.notify_one();
+  }
+
+  void TakeAnswers() {
+    uint64_t count = 0;
+    [[maybe_unused]] const auto ignored = read(Waker, &count, sizeof count);
+    std::vector<uint64_t> answered;
+    {
+      const std::lock_guard lock(Mutex);
+      answered = std::exchange(Answered, {});
+    }
+    for (const uint64_t id : answered) {
+      Connection& connection = Connections.at(id);
+      connection.State = EState::Writing;
+      connection.Since = Clock::now();
+      connection.Written = 0;
+      Write(id);
+    }
+  }
+
+  void Write(uint64_t id) {
+    Connection& connection = Connections.at(id);
+    while (connection.Written < connection.Output.size()) {
+      const ssize_t count = send(connection.Socket, connection.Output.data() + connection.Written,
+                                 connection.Output.size() - connection.Written, MSG_NOSIGNAL);
+      if (count < 0 && (errno == EAGAIN || errno == EINTR)) return;
+      if (count <= 0) return Close(id);
+      connection.Written += static_cast<size_t>(count);
+    }
+    if (!connection.KeepsOpen) return Close(id);
+    connection.Output.clear();
+    connection.State = EState::Reading;
+    connection.Since = Clock::now();
+    // A request sent straight after the last may be here already.
+    TakeRequest(id);
+  }
+
+  void Close(uint64_t id) {
+    const auto found = Connections.find(id);
+    close(found->second.Socket);
+    Connections.erase(found);
+  }
+
+  // ---- The threads that answer. They touch only connections that are being answered.
+
+  void AnswerRequests() {
+    for (;;) {
+      Connection* connection = nullptr;
+      uint64_t id = 0;
+      {
+        std::unique_lock lock(Mutex);
+        Waiting.wait(lock, [this] { return IsStopping || !Requests.empty(); });
+        if (IsStopping) return;
+        std::tie(id, connection) = Requests.front();
+        Requests.pop_front();
+      }
+      BufferedStream stream(connection->Socket, connection->Request, connection->Output,
+                            connection->Remote, connection->Local);
+      connection->KeepsOpen =
+          Routes.Answer(stream, ++connection->Served >= MaxRequestsPerConnection);
+      connection->Request.clear();
+      {
+        const std::lock_guard lock(Mutex);
+        Answered.push_back(id);
+      }
+      Wake();
+    }
+  }
+
+  Router Routes;
+  Clock::duration Deadline;
+  int Listener = -1;
+  int Waker = -1;
+  /// Changed only by the thread that waits on sockets, and never while a connection is answered.
+  std::map<uint64_t, Connection> Connections;
+  uint64_t LastId = 0;
+
+  std::mutex Mutex;
+  std::condition_variable Waiting;
+  bool IsStopping = false;
+  /// A map's entries stay where they are while others come and go.
+  std::deque<std::pair<uint64_t, Connection*>> Requests;
+  std::vector<uint64_t> Answered;
+
+  std::thread Loop;
+  std::vector<std::thread> Answerers;
+};
+
+HttpFront::HttpFront(GameServer& server, const std::string& host, uint16_t port,
+                     double requestSeconds)
+    : _reactor(std::make_unique<Reactor>(server, requestSeconds)) {
+  _reactor->Listener = Listen(host, port);
+  if (_reactor->Listener < 0) {
+    throw std::runtime_error(fmt::format("cannot listen on {}:{}", host, port));
+  }
+  _reactor->Start();
+}
+
+HttpFront::~HttpFront() = default;
+
+uint16_t HttpFront::Port() const {
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  getsockname(_reactor->Listener, reinterpret_cast<sockaddr*>(&address), &length);
+  return static_cast<uint16_t>(NameOf(address).second);
 }
 
 }  // namespace Velmora::Backend

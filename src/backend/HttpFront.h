@@ -1,29 +1,34 @@
-// Serves the game server over plain HTTP, from threads of its own.
+// Serves the game server over plain HTTP. One thread takes in each request whole and writes each
+// answer out, so that a slow client holds a buffer and never a thread; a few others answer.
 #pragma once
 
-#include <thread>
+#include <memory>
 
 #include "backend/GameServer.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace Velmora::Backend {
 
 class HttpFront {
  public:
+  /// How long a connection may take to send a request whole, and as long again to take in the
+  /// answer. A connection kept alive waits as long for its next request.
+  static constexpr double RequestSeconds = 10;
+  /// Connections at once. The one that has waited longest for its request or its reader makes way
+  /// for a newcomer.
+  static constexpr size_t MaxConnections = 256;
+
   /// Port 0 takes any free one. Throws std::runtime_error if it cannot listen there.
-  HttpFront(GameServer& server, const std::string& host, uint16_t port);
+  /// `requestSeconds` shortens the deadline, for tests of clients that never finish.
+  HttpFront(GameServer& server, const std::string& host, uint16_t port,
+            double requestSeconds = RequestSeconds);
   /// Waits for the requests that are being answered.
   ~HttpFront();
 
-  uint16_t Port() const { return _port; }
+  uint16_t Port() const;
 
  private:
-  std::unique_ptr<httplib::Server> _http;
-  uint16_t _port = 0;
-  std::thread _listener;
+  struct Reactor;
+  std::unique_ptr<Reactor> _reactor;
 };
 
 }  // namespace Velmora::Backend

@@ -1,6 +1,7 @@
 #include "main/Client.h"
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include <random>
 
@@ -19,9 +20,11 @@
 #include "game/app/InviteLinkReceiver.h"
 #include "game/app/ProfileNotices.h"
 #include "game/framework/app/GameStarter.h"
+#include "game/framework/config/PreferenceKey.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "main/EmbeddedHttpTransport.h"
 #include "main/EmbeddedRoomTransport.h"
+#include "platform/Platform.h"
 #include "platform/ads/DesktopAds.h"
 #include "platform/device/Device.h"
 #include "platform/links/DesktopLinks.h"
@@ -58,17 +61,36 @@ std::unique_ptr<Host> MakeHost(const ClientOptions& options) {
   return std::make_unique<HeadlessHost>(options.Width, options.Height);
 }
 
+/// Whether a profile's entry is there at all, even as a link that leads nowhere or round in a loop.
+bool IsPresent(const std::filesystem::path& entry) {
+  std::error_code error;
+  return std::filesystem::symlink_status(entry, error).type() !=
+         std::filesystem::file_type::not_found;
+}
+
+/// Whether the store can open what lies at `file`: nothing yet, or a file that the program may read
+/// and write, through links or not. A folder, a fifo, which would hold the boot for good, a link
+/// that leads nowhere or round in a loop, or a file of another owner cannot be.
+bool IsOpenable(const std::filesystem::path& file) {
+  if (!IsPresent(file)) return true;
+  std::error_code error;
+  const std::filesystem::file_status target = std::filesystem::status(file, error);
+  return !error && target.type() == std::filesystem::file_type::regular &&
+         access(file.c_str(), R_OK | W_OK) == 0;
+}
+
 /// Renames a damaged database and its companions to the first free `.damaged` name beside it, so
-/// that nothing of it is lost and its stale log cannot reach the fresh one.
+/// that nothing of it is lost and its stale log cannot reach the fresh one. A link is renamed
+/// itself, never what it leads to.
 void SetAside(const std::filesystem::path& file) {
   for (int attempt = 1;; ++attempt) {
     const std::string suffix = attempt == 1 ? ".damaged" : fmt::format(".damaged-{}", attempt);
     const std::filesystem::path aside = file.string() + suffix;
-    if (std::filesystem::exists(aside)) continue;
+    if (IsPresent(aside)) continue;
     for (const char* companion : DatabaseCompanions) {
       const std::filesystem::path from = file.string() + companion;
+      if (!IsPresent(from)) continue;
       std::error_code error;
-      if (!std::filesystem::exists(from, error)) continue;
       std::filesystem::rename(from, aside.string() + companion, error);
       if (error)
         throw std::runtime_error(
@@ -78,11 +100,31 @@ void SetAside(const std::filesystem::path& file) {
   }
 }
 
-/// A damaged database is set aside for a fresh one; on a full disk the game goes on from a copy in
-/// memory. The player is told of either at the boot.
+/// Whether this profile has seen an account through to its game: only a signed-in boot that has
+/// its sheets notes the version it played.
+bool HasPlayedHere() {
+  return !Platform::Preferences().GetString(PreferenceKey::LastPlayedGameVersion).empty();
+}
+
+/// A damaged database, or one that cannot be opened, is set aside for a fresh one; on a full disk
+/// the game goes on from a copy in memory. A database that no longer holds the account that played
+/// here begins a new one too. The player is told of each at the boot.
 std::unique_ptr<Backend::GameServer> OpenEmbeddedServer(Backend::GameServer::Options options) {
+  const bool isKept = options.Database != ":memory:";
+  if (isKept && !IsOpenable(options.Database)) {
+    Log::Warning("[Client] The embedded server's store cannot be opened: {}",
+                 options.Database.string());
+    SetAside(options.Database);
+    ProfileNotices::Add("PROFILE_DATABASE_DAMAGED");
+    return std::make_unique<Backend::GameServer>(std::move(options));
+  }
   try {
-    return std::make_unique<Backend::GameServer>(options);
+    auto server = std::make_unique<Backend::GameServer>(options);
+    if (isKept && HasPlayedHere() && !server->LastDeviceId()) {
+      Log::Warning("[Client] The embedded server's store holds no account of those played here");
+      ProfileNotices::Add("PROFILE_ACCOUNT_LOST");
+    }
+    return server;
   } catch (const Backend::DatabaseError& error) {
     if (error.Fault == Backend::EStoreFault::Other) throw;
     Log::Warning("[Client] The embedded server's store failed: {}", error.what());
@@ -162,7 +204,7 @@ std::optional<std::string> Client::EmbeddedDeviceId() {
   const std::filesystem::path& profile = Platform::ProfileFolder();
   // A client of another server keeps no database to ask.
   if (!_options.Launch.ServerUrl.empty() || profile.empty()) return std::nullopt;
-  if (!_server && !std::filesystem::exists(profile / DatabaseFile)) return std::nullopt;
+  if (!_server && !IsPresent(profile / DatabaseFile)) return std::nullopt;
   return EmbeddedServer().LastDeviceId();
 }
 

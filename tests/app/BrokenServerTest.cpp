@@ -2,6 +2,7 @@
 // and then comes back. The player must always have something to press, and reach the lobby.
 #include <gmock/gmock.h>
 
+#include "base/Numbers.h"
 #include "driver/GameProbe.h"
 #include "game/data/statics/Statics.h"
 #include "main/EmbeddedHttpTransport.h"
@@ -67,9 +68,9 @@ const std::pair<const char*, Breakage> Breakages[] = {
 /// The paths that a newcomer's boot takes, up to the lobby.
 const char* const StartUpPaths[] = {"/maintenance", "/user/init/v2", "/statik"};
 
-class BrokenServerTest : public HomeTest, public testing::WithParamInterface<const char*> {
+class BrokenServer : public HomeTest {
  protected:
-  BrokenServerTest() {
+  BrokenServer() {
     // A broken server is told of in the log, and so are the rows and cards that a garbled
     // account names and the game does without.
     for (const char* fragment :
@@ -119,6 +120,8 @@ class BrokenServerTest : public HomeTest, public testing::WithParamInterface<con
   }
 };
 
+class BrokenServerTest : public BrokenServer, public testing::WithParamInterface<const char*> {};
+
 TEST_P(BrokenServerTest, EveryBreakageAtStartLeavesAWayOnToTheLobby) {
   for (const auto& [name, breakage] : Breakages) {
     for (const int times : {1, 3}) {
@@ -162,6 +165,95 @@ TEST_F(BrokenServerTest, ASheetTheGameCannotUseIsFetchedAgainOnceTheServerMendsI
 }
 
 INSTANTIATE_TEST_SUITE_P(StartUp, BrokenServerTest, testing::ValuesIn(StartUpPaths),
+                         Testing::LettersAndDigits());
+
+/// What a broken server makes of one sheet's rows, as it serves them: the header first. False
+/// when the sheet has no row that it applies to.
+using SheetDamage = bool (*)(std::vector<Json>& rows);
+
+bool IsRow(const Json& row) { return row.IsArray() && !row[0].AsString().starts_with('_'); }
+
+/// The indices of the rows that are not comments.
+std::vector<size_t> DataRows(const std::vector<Json>& rows) {
+  std::vector<size_t> indices;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    if (IsRow(rows[i])) indices.push_back(i);
+  }
+  return indices;
+}
+
+Json WithKey(const Json& row, const Json& key) {
+  Json changed = Json::Array();
+  changed.Add(key);
+  for (int column = 1; column < row.Count(); ++column) changed.Add(row[column]);
+  return changed;
+}
+
+const std::pair<const char*, SheetDamage> SheetDamages[] = {
+    {"RepeatedKey",
+     [](std::vector<Json>& rows) {
+       const std::vector<size_t> data = DataRows(rows);
+       if (data.size() < 2) return false;
+       rows[data[1]] = WithKey(rows[data[1]], rows[data[0]][0]);
+       return true;
+     }},
+    {"NegativeKey",
+     [](std::vector<Json>& rows) {
+       const std::vector<size_t> data = DataRows(rows);
+       const std::optional<int64_t> key =
+           data.empty() ? std::nullopt : ParseLong(rows[data[0]][0].AsString());
+       if (!key) return false;
+       rows[data[0]] = WithKey(rows[data[0]], Json(std::to_string(-*key - 1)));
+       return true;
+     }},
+    {"MissingRow",
+     [](std::vector<Json>& rows) {
+       const std::vector<size_t> data = DataRows(rows);
+       if (data.empty()) return false;
+       rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(data[0]));
+       return true;
+     }},
+};
+
+std::vector<std::string> SheetNames() {
+  std::vector<std::string> names;
+  const VelmoraStatics sheets;
+  for (const StaticTableBase* table : sheets.Tables()) names.emplace_back(table->SheetName());
+  return names;
+}
+
+class BrokenSheetTest : public BrokenServer, public testing::WithParamInterface<std::string> {
+ protected:
+  // A box that no row gives is told of, and answered with none.
+  BrokenSheetTest() { Testing::AllowError("Statics::ClassBox doesn't have type"); }
+};
+
+// A newcomer whose first download holds a sheet with a key that the game cannot use has it
+// refused, is offered a start over, and finds the good one once the server mends it.
+TEST_P(BrokenSheetTest, ASheetWithKeysTheGameCannotUseNeverHoldsTheBoot) {
+  const std::string name = GetParam();
+  for (const auto& [damageName, damage] : SheetDamages) {
+    SCOPED_TRACE(damageName);
+    const Breakage broken = [name, damage](const std::string& good) {
+      const Json answer = ParsedOrNull(good);
+      std::vector<Json> rows = answer["statik"][name].Items();
+      if (!damage(rows)) return Ok(good);
+      Json sheet = Json::Array();
+      for (Json& row : rows) sheet.Add(std::move(row));
+      Json(answer["statik"]).Set(name, std::move(sheet));
+      return Ok(answer.Dump());
+    };
+    options.Launch.ProfileFolder = profile.Path() / damageName;
+    LaunchBroken("/statik", broken, 1);
+    ReachLobbyByTheWaysOffered(damageName);
+    LaunchBroken("", broken, 0);
+    ReachLobbyByTheWaysOffered("the server mended");
+    EXPECT_EQ(Statics::Instance()->GetCachedStaticVersion(name),
+              Statics::Instance()->GetStaticServerVersion(name));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySheet, BrokenSheetTest, testing::ValuesIn(SheetNames()),
                          Testing::LettersAndDigits());
 
 }  // namespace

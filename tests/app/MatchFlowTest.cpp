@@ -66,7 +66,10 @@ TEST_F(MatchFlowTest, OneMatchIsWonAndTheNextLostAndEachIsClaimedOnce) {
 TEST_F(MatchFlowTest, SurrenderAsksFirstAndNothingReopensTheEndedMatch) {
   ReachHome();
   StartComputerMatch();
-  Do("wait 1\ntap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnCancel\nwait 1");
+  Do("wait 1\ntap btnSurrender\nuntil PopupAlert\nwait 0.5");
+  // The computer waits for the answer too.
+  EXPECT_EQ(Status(), EStatus::InGamePause);
+  Do("tap PopupAlert/btnCancel\nwait 1");
   EXPECT_EQ(Status(), EStatus::InGamePlaying);
 
   Surrender();

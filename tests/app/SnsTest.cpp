@@ -46,6 +46,10 @@ TEST_F(SnsTest, ALinkedAccountIsReachedThroughItsProviderFromThenOn) {
   Sns::Instance()->TryToLinkSns(facebook);
   Choose("btnOk");
   AwaitRestart();
+  // The lobby that the app starts again into says that the link was made.
+  ASSERT_TRUE(RunUntil([] { return GameProbe::Status() != "Boot"; }));
+  const std::string linked = LocaleUtil::ToLocale("POPUP_SETTING_SNS_FB_LINKED");
+  EXPECT_TRUE(RunUntil([&] { return TextOf("notification/container/txtContents") == linked; }, 5));
   AwaitHome();
   EXPECT_EQ(Sent("/user/init/v2").back().GetText("platform_name"), "facebook");
   EXPECT_EQ(Me().UserId, guestUserId);

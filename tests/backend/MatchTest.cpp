@@ -1,4 +1,5 @@
 #include "GameServerFixture.h"
+#include "backend/store/Calendar.h"
 #include "base/Text.h"
 
 namespace Velmora::Backend {
@@ -20,15 +21,17 @@ class MatchTest : public GameServerTest {
     return id;
   }
 
-  std::string BeginAgainstAi() {
-    const std::string id = Create(ann, "pvp");
+  std::string BeginAgainstAi(const std::string& type = "pvp") {
+    const std::string id = Create(ann, type);
     server->OnRoomClosed(id);
-    const Json ai = Ask(ann, "/match/ai", {{"match_id", id}, {"match_type", "pvp"}})["ai"];
+    const Json ai = Ask(ann, "/match/ai", {{"match_id", id}, {"match_type", type}})["ai"];
     EXPECT_EQ(ai["match_deck"].Count(), 5);
     return id;
   }
 
+  /// A claim once the match has run long enough for its result.
   Json Claim(const User& user, const std::string& id, const char* result) {
+    now += PlayedMs;
     return Post("/match/claim/pvp", Json::Object({{"token", user.Token},
                                                   {"match_id", id},
                                                   {"match_result", result},
@@ -43,6 +46,9 @@ class MatchTest : public GameServerTest {
   }
   std::string Unclaimed(const User& user) { return Snapshot(user)["match"].GetText("unclaimed"); }
   int Tickets(const User& user) { return Snapshot(user)["attr"]["coop_ticket"].GetInt("count"); }
+
+  /// Longer than any match needs for a result with a boss killed.
+  static constexpr int64_t PlayedMs = 5 * 60'000;
 
   const User ann = LogIn("ann");
   const User bob = LogIn("bob");
@@ -88,7 +94,7 @@ TEST_F(MatchTest, AMatchHasOneWinner) {
   EXPECT_EQ(Result(Ask(ann, "/match/claim/dc", {{"match_id", id}})), "win");
 
   id = Begin("pvp");
-  server->OnEvent({id, bob.Id}, 102, {2001, ann.Id});
+  server->OnRoomLeft({id, ann.Id});
   EXPECT_EQ(Result(Ask(ann, "/match/claim/dc", {{"match_id", id}})), "lose");
   EXPECT_EQ(server->OnRoomJoined({id, ann.Id}, true), RoomHookResult::JoinRoomFailByMatchId);
   EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, true), 0);
@@ -147,7 +153,7 @@ TEST_F(MatchTest, OnlyTheAccountsOwnTutorialPlaysCoopForFree) {
 
 TEST_F(MatchTest, StartingAnotherMatchSettlesTheLastAsDropped) {
   const std::string left = Begin("pvp");
-  server->OnEvent({left, bob.Id}, 102, {2001, ann.Id});
+  server->OnRoomLeft({left, ann.Id});
   const std::string next = Begin("pvp");
   EXPECT_EQ(Unclaimed(ann), next);
   EXPECT_EQ(Snapshot(ann)["match"]["statistics"]["pvp"].GetInt("lose"), 1);
@@ -159,24 +165,39 @@ TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {
   SetCurrency(bob, {{"trophy", 700}});
   struct Case {
     const char* name;
-    /// Server checks sent by Bob about Ann, in order.
-    std::vector<int> bobSaw;
+    /// What the room service sees, in order: "ann" or "bob" goes, "ann back", "wait", "close".
+    std::vector<std::string> seen;
     /// What Bob claims; Ann claims a disconnect.
     const char* bobClaims;
     const char* annGets;
     const char* bobGets;
   };
   const Case cases[] = {
-      {"both links broke at once", {}, nullptr, "draw", "draw"},
-      {"Bob saw Ann go", {2001}, nullptr, "lose", "win"},
-      {"Ann came back before both broke", {2001, 2002}, nullptr, "draw", "draw"},
-      {"Bob played on and won", {2001}, "win", "lose", "win"},
+      {"both links broke at once", {"ann", "bob", "close"}, nullptr, "draw", "draw"},
+      {"Ann went first", {"ann", "wait", "bob", "close"}, nullptr, "lose", "win"},
+      {"Ann came back before both broke",
+       {"ann", "wait", "ann back", "bob", "ann", "close"},
+       nullptr,
+       "draw",
+       "draw"},
+      {"Bob went first and never came back",
+       {"bob", "wait", "ann", "close"},
+       nullptr,
+       "win",
+       "lose"},
+      {"Bob played on and won", {"ann"}, "win", "lose", "win"},
   };
   for (const Case& test : cases) {
     for (const bool annFirst : {true, false}) {
       SCOPED_TRACE(Format("{0}, {1} first", test.name, annFirst ? "Ann" : "Bob"));
       const std::string id = Begin("pvp");
-      for (const int check : test.bobSaw) server->OnEvent({id, bob.Id}, 102, {check, ann.Id});
+      for (const std::string& seen : test.seen) {
+        if (seen == "wait") now += 10'000;
+        if (seen == "close") server->OnRoomClosed(id);
+        if (seen == "ann back") server->OnRoomJoined({id, ann.Id}, true);
+        if (seen == "ann" || seen == "bob")
+          server->OnRoomLeft({id, (seen == "ann" ? ann : bob).Id});
+      }
       const auto annClaims = [&] { return Ask(ann, "/match/claim/dc", {{"match_id", id}}); };
       const auto bobClaims = [&] {
         return test.bobClaims ? Claim(bob, id, test.bobClaims)
@@ -197,11 +218,94 @@ TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {
     }
   }
   const Json record = Snapshot(ann)["match"]["statistics"]["pvp"];
-  EXPECT_EQ(record.GetInt("played"), 4) << "a draw is no game on the record";
+  EXPECT_EQ(record.GetInt("played"), 6) << "a draw is no game on the record";
+}
+
+TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
+  struct Case {
+    const char* name;
+    /// "win" or "lose" of a versus match; null for co-op.
+    const char* result;
+    /// The bosses of a versus claim, the waves of a co-op one.
+    int count;
+    bool isAgainstAi;
+    /// How long the match has run when it is claimed.
+    int64_t playedMs;
+    /// What the other player did first: "surrender" or "lose".
+    const char* otherDid;
+    int code;
+  };
+  const Case cases[] = {
+      {"a win a second in", "win", 0, true, 1'000, nullptr, 10203},
+      {"a win when a match can end", "win", 0, true, 60'000, nullptr, 0},
+      {"a loss a second in", "lose", 0, true, 1'000, nullptr, 0},
+      {"bosses before any came", "lose", 2, true, 30'000, nullptr, 10001},
+      {"a win over one who gave up", "win", 0, false, 1'000, "surrender", 0},
+      {"a win over one who claimed a loss", "win", 0, false, 1'000, "lose", 0},
+      {"a win over one who plays on", "win", 0, false, 1'000, nullptr, 10203},
+      {"999 waves in a minute", nullptr, 999, true, 60'000, nullptr, 10001},
+      {"the waves of a minute", nullptr, 4, true, 60'000, nullptr, 0},
+      {"999 waves in ten minutes", nullptr, 999, false, 600'000, nullptr, 10001},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const char* type = test.result ? "pvp" : "coop";
+    const std::string id = test.isAgainstAi ? BeginAgainstAi(type) : Begin(type);
+    if (test.otherDid && std::string_view(test.otherDid) == "surrender") {
+      server->OnEvent({id, bob.Id}, 102, {1004, bob.Id});
+    } else if (test.otherDid) {
+      Ask(bob, "/match/claim/pvp",
+          {{"match_id", id}, {"match_result", "lose"}, {"boss_killed", 0}});
+    }
+    now += test.playedMs;
+    const int code =
+        test.result
+            ? CodeOf(ann, "/match/claim/pvp",
+                     {{"match_id", id}, {"match_result", test.result}, {"boss_killed", test.count}})
+            : CodeOf(ann, "/match/claim/coop",
+                     {{"match_id", id}, {"max_wave", test.count}, {"boss_killed", 0}});
+    EXPECT_EQ(code, test.code);
+    if (code != 0) Ask(ann, "/match/claim/dc", {{"match_id", id}});
+  }
+}
+
+TEST_F(MatchTest, ASoloMatchClaimsNoMoreThanItsTimeAllows) {
+  for (const auto& [mode, key, result, code] :
+       {std::tuple("solomode", "max_wave", 999, 10001), std::tuple("solomode", "max_wave", 5, 0),
+        std::tuple("challenge", "score", 600, 10001), std::tuple("challenge", "score", 60, 0)}) {
+    SCOPED_TRACE(Format("{0} {1}", mode, result));
+    int event = 0;
+    for (const Json& row : Rows(ann, "events")) {
+      if (row.GetInt("type") == (std::string_view(mode) == "solomode" ? 201 : 202) &&
+          Calendar::IsRunning(row, now)) {
+        event = row.GetInt("id");
+      }
+    }
+    const std::string path = Format("/{0}/match", mode);
+    const Json id = Ask(ann, path + "/create", {{"id", event}})[mode]["unclaimed"];
+    now += 60'000;
+    EXPECT_EQ(CodeOf(ann, path + "/claim",
+                     {{"id", event}, {"match_id", id}, {"boss_killed", 0}, {key, result}}),
+              code);
+  }
+}
+
+TEST_F(MatchTest, ATutorialStepPlaysOneCoopMatchForFree) {
+  const Json entry = Json::Object({{"tutorial", Json::Object({{"level", 2}})}});
+  ASSERT_EQ(CodeOf(ann, "/kv/put", {{"payload", entry.Dump()}}), 0);
+  Ask(ann, "/test/attr/coop_ticket/count/update", {{"count", 0}});
+  const auto playAlone = [&] {
+    const std::string id = Create(ann, "coop");
+    server->OnRoomClosed(id);
+    return CodeOf(ann, "/match/ai", {{"match_id", id}, {"match_type", "coop"}});
+  };
+  EXPECT_EQ(playAlone(), 0);
+  EXPECT_EQ(playAlone(), 10204) << "staying at a step brings no more free matches";
 }
 
 TEST_F(MatchTest, CoopTakesTicketsAndPaysKeysByWave) {
   const std::string id = Begin("coop");
+  now += PlayedMs;
   const Json paid =
       Ask(ann, "/match/claim/coop", {{"match_id", id}, {"max_wave", 7}, {"boss_killed", 1}});
   EXPECT_EQ(Gain(paid, "coop_key"), 14);

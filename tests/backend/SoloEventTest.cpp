@@ -17,6 +17,8 @@ class SoloEventTest : public GameServerTest {
   /// The mode's record after one match. `mode` is "solomode" or "challenge".
   Json Play(const std::string& mode, int event, int result) {
     const Json id = Ask(ann, "/" + mode + "/match/create", {{"id", event}})[mode]["unclaimed"];
+    // Long enough for either result.
+    now += 40 * 60'000;
     const auto claim = [&] {
       return Post("/" + mode + "/match/claim", Json::Object({{"token", ann.Token},
                                                              {"id", event},
@@ -94,7 +96,7 @@ TEST_F(SoloEventTest, ARankRewardGoesOnceToItsHolderAfterTheEvent) {
   const auto claim = [&](const User& user, int reward) {
     return CodeOf(user, "/solomode/reward/claim", {{"id", id}, {"reward_id", reward}});
   };
-  Play("solomode", id, 900);
+  Play("solomode", id, 300);
   EXPECT_EQ(Ask(LogIn("bob"), "/solomode", {{"id", id}})["solomode_group"]["info"].Count(), 20);
   EXPECT_EQ(claim(ann, 1), 10205);
 

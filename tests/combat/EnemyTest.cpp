@@ -20,6 +20,8 @@
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/board/EBlockType.h"
 #include "game/presentation/hud/Match3Camera.h"
+#include "game/presentation/hud/Match3Ui.h"
+#include "game/presentation/hud/emoticons/Match3EmoticonUi.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "game/realtime/sync/SharedObjectSyncSystem.h"
 #include "game/realtime/sync/SharedObjectType.h"
@@ -316,6 +318,35 @@ TEST_F(EnemyTest, EveryKindHasItsOwnPictureAndHitBox) {
     Hit(enemy, 1);
     EXPECT_EQ(number->BestFitMaxSize(), 50);
     EXPECT_EQ(number->Text(), "9");
+  }
+}
+
+// The emoticon buttons stand where the roads come in, over what walks there.
+TEST_F(EnemyTest, ABossNumberIsNeverHiddenUnderAnEmoticonButton) {
+  for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
+    SCOPED_TRACE(Format("{0}x{1}", width, height));
+    dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
+    StartMatch(EGameType::Pvp);
+    const Ref<Match3Ui> hud = Match3Ui::Existing();
+    ASSERT_TRUE(hud);
+    for (const int group : {0, 1}) {
+      const std::optional<Rect> button = hud->EmoticonUi(group)->ButtonRect();
+      ASSERT_TRUE(button);
+      // Under the button, and a little to either side and above or below it.
+      for (const Vec2 step : {Vec2(0, 0), Vec2(0, 30), Vec2(0, -30), Vec2(20, 0), Vec2(-20, 0)}) {
+        const auto boss = AddStandingEnemy(button->Center() + step, 72780, BossMeteo, group);
+        RunFor(0.1);
+        const auto number = boss->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
+        const Vec2 half = Vec2(number->BestFitMaxSize(), number->FontSize()) *
+                          glm::abs(number->GetNode()->WorldScale()) / 2.f;
+        const Vec2 apart = glm::abs(Vec2(number->GetNode()->Position()) - button->Center());
+        EXPECT_FALSE(glm::all(glm::lessThan(apart, half + button->Size() / 2.f)))
+            << group << " " << step.x << "," << step.y;
+        Kill(boss);
+        RunFor(1.5);
+      }
+    }
+    DisposeMatch();
   }
 }
 

@@ -44,10 +44,10 @@ TEST_F(RewardTest, APriceIsTheFirstPlainItem) {
 }
 
 TEST_F(RewardTest, CountsCardsByRareness) {
-  Fill("block_skill", R"([["id","rareness"], [4,3]])");
+  Sheets().ParseStatics("block_skill", Shipped("block_skill"));  // Tower 16 is a hero's.
   Fill("class_box", R"([["id","legend_info"], [1,"3-7"]])");
   RewardInfos rewards =
-      Parse("rare:2=>10, block:4=>6, lucky?legend_info[legend:1=>1], normal:1=>2");
+      Parse("rare:2=>10, block:16=>6, lucky?legend_info[legend:1=>1], normal:1=>2");
   const auto cardsOf = [&](Key key) {
     const auto [index, count] = rewards.GetRarenessItemExpCount(key);
     return Format("{0}: {1}", index, ToStringValue(count));

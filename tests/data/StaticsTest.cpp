@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "base/CompactJson.h"
+#include "base/Numbers.h"
 #include "data/DataTest.h"
 #include "game/data/store/DataSaver.h"
 #include "game/framework/app/VelmoraUtils.h"
@@ -17,9 +18,9 @@ using StaticsTest = DataTest;
 
 TEST_F(StaticsTest, ReadsRowsByTheirExactColumnNames) {
   Fill("wave_normal",
-       R"([["id","delay[f]","hp","extra[s]"], ["_note"], [5,"1.5","","a","b"], [2], [5,9]])");
+       R"([["id","delay[f]","hp","extra[s]"], ["_note"], [5,"1.5","","a","b"], [2], [9]])");
   const auto& waves = Sheets().WaveNormal;
-  ASSERT_THAT(waves.Keys(), ElementsAre(5, 2));
+  ASSERT_THAT(waves.Keys(), ElementsAre(5, 2, 9));
   EXPECT_EQ(waves.Get(5)->Delay, 1.5f);
   EXPECT_EQ(waves.Get(5)->Hp, 0);
   EXPECT_EQ(waves.Get(5)->Item("extra"), "a");
@@ -33,13 +34,59 @@ TEST_F(StaticsTest, ReadsRowsByTheirExactColumnNames) {
   EXPECT_EQ(Sheets().EventReward.ToJsonArray()[0].GetText("reward"), "null");
 }
 
+/// One change to a shipped sheet, as the server sends it: the cell of `column` in the row at
+/// `row` (the header is row 0) becomes `cell`. Without a cell the row ends before that column,
+/// and without a column the row goes.
+struct SheetEdit {
+  const char* sheet;
+  const char* column;
+  int row;
+  std::optional<std::string> cell;
+};
+
+Json Edited(const SheetEdit& edit) {
+  const Json shipped = DataTest::Shipped(edit.sheet);
+  Json header = Json::Array();
+  bool hasColumn = false;
+  for (const Json& name : shipped[0].Items()) {
+    header.Add(name);
+    hasColumn |= edit.column && name.AsString() == edit.column;
+  }
+  // A column that the sheet lacks is added, empty but in the edited row.
+  if (edit.column && !hasColumn) header.Add(edit.column);
+  Json sheet = Json::Array({header});
+  for (int i = 1; i < shipped.Count(); ++i) {
+    if (i != edit.row) {
+      sheet.Add(shipped[i]);
+      continue;
+    }
+    if (!edit.column) continue;
+    Json row = Json::Array();
+    for (int column = 0; column < header.Count(); ++column) {
+      const bool isEdited = header[column].AsString() == edit.column;
+      if (isEdited && !edit.cell) break;
+      if (isEdited) {
+        row.Add(*edit.cell);
+      } else {
+        row.Add(column < shipped[i].Count() ? shipped[i][column] : Json(""));
+      }
+    }
+    sheet.Add(std::move(row));
+  }
+  return sheet;
+}
+
+/// Every row of a table as it is cached, in one text.
+std::string RowsOf(std::string_view name) {
+  for (const StaticTableBase* table : DataTest::Sheets().Tables()) {
+    if (table->SheetName() == name) return table->ToJsonArray().Dump();
+  }
+  return "";
+}
+
 TEST_F(StaticsTest, ASheetWithACellTheGameCannotUseIsRefusedWhole) {
   Testing::ExpectError("is refused, and the last good one kept");
   const std::pair<const char*, const char*> cases[] = {
-      {"block_skill", R"([["id","rareness"], [1,1], [2,9]])"},
-      {"block_skill", R"([["id","rareness"], [1,1], [2,""]])"},
-      {"block_skill", R"([["id","rareness"], [1,1], [2]])"},
-      {"block_skill", R"([["id","rareness","version_check"], [1,1,"?,1.0.0"]])"},
       {"wave_normal", R"([["id","hp"], [1,2147483647]])"},
       {"wave_normal", R"([["id","repeat"], [1,-1]])"},
       {"wave_normal", R"([["id","delay[f]"], [1,"nan"]])"},
@@ -48,6 +95,8 @@ TEST_F(StaticsTest, ASheetWithACellTheGameCannotUseIsRefusedWhole) {
       {"enemy", R"([["id","type"], [1,"x"]])"},
       {"enemy", R"([["id","id"], [1,2]])"},
       {"ads", R"([["id","interval"], [1,-1]])"},
+      {"wave_normal", R"([["id","hp"], [1,5], [2,5], [1,6]])"},
+      {"enemy", R"([["id","type"], [-1,1]])"},
   };
   for (const auto& [name, sheet] : cases) {
     Fill(name, R"([["id","rareness"], [7,2]])");
@@ -56,6 +105,71 @@ TEST_F(StaticsTest, ASheetWithACellTheGameCannotUseIsRefusedWhole) {
       if (table->SheetName() != std::string_view(name)) continue;
       ASSERT_EQ(table->AllRows().size(), 1u) << sheet;
       EXPECT_EQ(table->ToJsonArray()[0].GetInt("id"), 7) << sheet;
+    }
+  }
+
+  // Sheets with rows that the game looks up by their keys, refused for one fault at a time.
+  const SheetEdit edits[] = {
+      {"block_skill", "rareness", 2, "9"},
+      {"block_skill", "rareness", 2, ""},
+      {"block_skill", "rareness", 2, std::nullopt},
+      {"block_skill", "version_check", 1, "?,1.0.0"},
+      {"block_skill", "id", 2, "1"},
+      {"block_skill", "id", 1, "-1"},
+      {"block_skill", "id", 1, "0"},
+      {"block_skill", "id", 1, "51"},
+      {"block_skill", nullptr, 35, std::nullopt},
+      {"block_skill", "version_check", 35, ">,99.0.0"},
+      {"push", nullptr, 3, std::nullopt},
+      {"purchase", nullptr, 1, std::nullopt},
+      {"system", "key", 2, ""},
+  };
+  for (const SheetEdit& edit : edits) {
+    const std::string label = Format("{0} {1} {2} {3}", edit.sheet, edit.column ? edit.column : "",
+                                     edit.row, edit.cell.value_or("(none)"));
+    ASSERT_TRUE(Sheets().ParseStatics(edit.sheet, Shipped(edit.sheet))) << label;
+    const std::string good = RowsOf(edit.sheet);
+    EXPECT_FALSE(Sheets().ParseStatics(edit.sheet, Edited(edit))) << label;
+    EXPECT_EQ(RowsOf(edit.sheet), good) << label;
+  }
+}
+
+TEST_F(StaticsTest, EverySheetWithARepeatedOrNegativeKeyIsRefusedAndCountsAsMissingInTheCache) {
+  Testing::ExpectError("is refused, and the last good one kept");
+  Testing::ExpectError("is damaged and will be downloaded again");
+  for (const StaticTableBase* table : Sheets().Tables()) {
+    const std::string name = table->SheetName();
+    const Json shipped = Shipped(name);
+    ASSERT_GE(shipped.Count(), 2) << name;
+    const std::string column = shipped[0][0].AsString(), key = shipped[1][0].AsString();
+    std::vector<SheetEdit> edits;
+    if (shipped.Count() > 2) edits.push_back({name.c_str(), column.c_str(), 2, key});
+    if (ParseLong(key)) {
+      edits.push_back({name.c_str(), column.c_str(), 1, "-" + key});
+    } else {
+      edits.push_back({name.c_str(), column.c_str(), 1, ""});
+    }
+    for (const SheetEdit& edit : edits) {
+      SCOPED_TRACE(Format("{0}: row {1} keyed {2}", name, edit.row, *edit.cell));
+      ASSERT_TRUE(Sheets().ParseStatics(name, shipped));
+      const std::string good = RowsOf(name);
+      EXPECT_FALSE(Sheets().ParseStatics(name, Edited(edit)));
+      EXPECT_EQ(RowsOf(name), good);
+
+      // A cache written before such sheets were refused is not used, and so is asked for again.
+      Json cache =
+          DataSaver::Exists(DataSaverKey::StaticData)
+              ? CompactJson::FromCompressedForm(DataSaver::Load(DataSaverKey::StaticData, ""))
+              : Json::Object();
+      Json rows = Json::Parse(good);
+      const Json damagedKey = edit.row == 2    ? rows[0][column]
+                              : ParseLong(key) ? Json(-1)
+                                               : Json("");
+      Json(rows[edit.row - 1]).Set(column, damagedKey);
+      cache.Set(name, Json::Object({{"version", 3}, {"data", rows}}));
+      DataSaver::Save(DataSaverKey::StaticData, CompactJson::ToCompressedForm(cache));
+      ReloadFromCache();
+      EXPECT_EQ(Sheets().GetCachedStaticVersion(name), Statics::NoVersion);
     }
   }
 }
@@ -122,8 +236,9 @@ TEST_F(StaticsTest, FallsBackWhereARowOrAColumnIsMissing) {
   EXPECT_EQ(Sheets().GetBoxNameByType(5), "reward");
   EXPECT_EQ(Sheets().GetBoxNameByType(6), "class");
 
-  Fill("push",
-       R"([["id","title_Korean","title_English","body_English"], [1,"제목","Title","Body"]])");
+  Fill(
+      "push",
+      R"([["id","title_Korean","title_English","body_English"], [1,"제목","Title","Body"], [2], [5], [8]])");
   LocaleUtil::CurrentLanguage = "Korean";
   EXPECT_EQ(Sheets().Push.Get(1)->GetTitle(), "제목");
   EXPECT_EQ(Sheets().Push.Get(1)->GetBody(), "Body");

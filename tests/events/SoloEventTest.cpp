@@ -31,16 +31,28 @@ struct Twin {
   const char* StartButton;
   const char* Path;
   const char* ScoreKey;
+  /// A result above every computer player's, and the time that a match takes for each point of
+  /// a result, at the most that the backend believes.
+  int TopScore;
+  double SecondsPerPoint;
 };
 
-const Twin Support{&SoloEvent::SupportTower, "SupportTower", "btnTabSoloMode",
-                   "btnStartSoloMode",       "/solomode",    "max_wave"};
+const Twin Support{&SoloEvent::SupportTower,
+                   "SupportTower",
+                   "btnTabSoloMode",
+                   "btnStartSoloMode",
+                   "/solomode",
+                   "max_wave",
+                   300,
+                   6};
 const Twin Challenge{&SoloEvent::ChallengeMode,
                      "ChallengeMode",
                      "btnTabChallengeMode",
                      "btnStartGame",
                      "/challenge",
-                     "score"};
+                     "score",
+                     900,
+                     0.5};
 
 void PrintTo(const Twin& twin, std::ostream* out) { *out << twin.Name; }
 
@@ -58,11 +70,13 @@ class SoloEventTest : public HomeTest {
     Do(Format("tap btnEvent{0}\nwait 0.2", twin.Name));
   }
 
-  /// Spends a ticket on a match with that result, which the client does not hear of.
+  /// Spends a ticket on a match with that result, which the client does not hear of, played for
+  /// as long as the backend needs to believe it.
   void Score(const Twin& twin, int result) {
     Json body = Json::Object({{"token", Me().Token}, {"id", twin.Event->Running()->Id}});
     const std::string path = twin.Path;
     const Json match = Post(path + "/match/create", body)[path.substr(1)];
+    Skip(result * twin.SecondsPerPoint + 1);
     body.Set("match_id", match["unclaimed"]).Set("boss_killed", 0).Set(twin.ScoreKey, result);
     Post(path + "/match/claim", body);
   }
@@ -225,7 +239,7 @@ TEST_P(EitherSoloEventTest, TheStageArtGrowsOnATallScreenAndStaysOnTheStage) {
 
 TEST_P(EitherSoloEventTest, RankRewardIsOfferedOnceAndTheNextSeasonStartsClean) {
   ReachHome();
-  Score(twin, 900);
+  Score(twin, twin.TopScore);
   const EventRow edition = event.Running();
   RestartAt(EndOf(*edition).AddSeconds(-90));
   OpenPage(twin);
@@ -400,7 +414,7 @@ TEST_P(EitherSoloEventTest, ClimbIsShownOnceEvenIfItsFirstShowingIsCutShort) {
   GameManager::Instance()->EndGame(Match3Config::RemoteUserGroupId);
   AwaitResult(twin);
   CloseResult();
-  Score(twin, 900);
+  Score(twin, twin.TopScore);
   Skip(300);
   Do("wait 1.5\ntap btnTabGroupRank\nwait 0.4");
   ASSERT_TRUE(manager->RankUpdatedByType(event.Type));

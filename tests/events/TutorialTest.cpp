@@ -5,9 +5,11 @@
 #include "base/Numbers.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Ui.h"
 #include "game/app/GameManager.h"
+#include "game/combat/points/Match3PointController.h"
 #include "game/data/store/DataSaver.h"
 #include "game/events/tutorial/TutorialData.h"
 #include "game/events/tutorial/TutorialManager.h"
@@ -349,7 +351,19 @@ TEST_F(TutorialTest, AutoplayTapsTheBlocksThatTheSwitchScenesPointAt) {
   Do("wait 2");
   ASSERT_TRUE(Tutorials()->AwaitedTouch());
   // The block to move, then the cell it goes to: each scene moves on at its tap.
-  Do("autoplay on\nwait 8\nautoplay off");
+  Do("autoplay on");
+  // The last words say what a switch costs from then on, no longer the lesson's price.
+  ASSERT_TRUE(RunUntil(
+      [] {
+        const auto scene = Tutorials()->CurrentScene();
+        return scene && scene->Text &&
+               scene->Text->Contents.find("switch costs") != std::string::npos;
+      },
+      8));
+  const int price = Match3::Points[0]->SwitchBlockPrice;
+  EXPECT_NE(price, Match3PointController::SwitchPriceForTutorial);
+  EXPECT_THAT(TextOf("txtTutorialText"), testing::EndsWith(Format("costs {0}.", price)));
+  Do("wait 6\nautoplay off");
   EXPECT_FALSE(TutorialManager::IsTutorial);
   EXPECT_TRUE(RunUntil([this] { return TutorialEntry().GetText("events").ends_with("201"); }, 5));
 }
@@ -411,11 +425,11 @@ TEST_F(TutorialTest, FirstBattleArrowEndsOnTheBattleButtonAtEveryWindowShape) {
     const auto arrow = ScreenProbe::Find("LobbyTutorialView/arrowEffect/arrow");
     ASSERT_TRUE(arrow);
     const Ref<SpriteRenderer> sprite = arrow->node->GetComponent<SpriteRenderer>();
-    const Rect button = LobbyMain::Instance()
-                            ->LobbyHome()
-                            ->GetButtonPvpMatchTransform()
-                            ->GetComponent<RectTransform>()
-                            ->WorldRect();
+    const Ref<Node> lifted = LobbyMain::Instance()->LobbyHome()->GetButtonPvpMatchTransform();
+    const Rect button = lifted->GetComponent<RectTransform>()->WorldRect();
+    // An arrow is drawn above what it points at, so its head is not hidden under the button.
+    EXPECT_TRUE(DrawsAfter(*arrow->node->GetComponentInParent<Canvas>(),
+                           *lifted->GetComponentInParent<Canvas>()));
     // Through its whole bob, the tip of the downward arrow stays on the button.
     for (int frame = 0; frame < 8; ++frame) {
       const Rect bounds = sprite->Bounds();

@@ -1,8 +1,11 @@
+#include <gmock/gmock.h>
+
 #include "base/Json.h"
-#include "base/ScopeGuard.h"
+#include "base/Text.h"
 #include "engine/Engine.h"
 #include "game/app/GameLoader.h"
 #include "game/framework/app/VelmoraAppManager.h"
+#include "game/framework/app/VelmoraUtils.h"
 #include "game/framework/config/SlackConfig.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/framework/singletons/AppRoot.h"
@@ -23,6 +26,16 @@ class AppRootTest : public GameTest {
     root->StopWork();
     Owner::Run().StopWork();
   }
+
+  /// Points the error hook at `url`, until the test ends, behind a server that answers so.
+  Testing::FakeHttp& AnswerReports(const std::string& url, HttpResponse answer) {
+    Testing::FakeHttp& http = Testing::FakeHttp::Install();
+    http.Answer = [answer](const HttpRequest&) { return answer; };
+    SlackConfig::Instance()->urlByWebHookType.at(0).url = url;
+    return http;
+  }
+
+  ~AppRootTest() override { SlackConfig::Instance()->urlByWebHookType.at(0).url.clear(); }
 
   Ref<VelmoraAppManager> root;
 };
@@ -61,11 +74,7 @@ TEST_F(AppRootTest, TheBackKeyUsesUpCallbacksThenAsksToQuit) {
 TEST_F(AppRootTest, AnErrorIsReportedOnceEvenWhenTheReportFails) {
   VmGameConfig::SetServiceType(EServiceType::Dev);
   StartRoot();
-  Testing::FakeHttp& http = Testing::FakeHttp::Install();
-  http.Answer = [](const HttpRequest&) { return HttpResponse::Answer(500, "no"); };
-  std::string& url = SlackConfig::Instance()->urlByWebHookType.at(0).url;
-  url = "http://hook";
-  const ScopeGuard turnOff([&] { url.clear(); });
+  Testing::FakeHttp& http = AnswerReports("http://hook", HttpResponse::Answer(500, "no"));
 
   Testing::ExpectError("broken");
   Log::Warning("only a warning");
@@ -82,6 +91,51 @@ TEST_F(AppRootTest, AnErrorIsReportedOnceEvenWhenTheReportFails) {
   EXPECT_TRUE(text.starts_with("Type : Error\na \"broken\" thing\n")) << text;
   EXPECT_GT(std::ranges::count(text, '\n'), 4) << text;
   EXPECT_TRUE(text.ends_with('\n'));
+}
+
+TEST_F(AppRootTest, AReportPostedAsARoutineEndsWithItsAnswerAndNamesOnlyWhatWentWrong) {
+  StartRoot();
+  const std::string url = "https://hooks.example/T0/B0/secret";
+  Testing::FakeHttp& http = AnswerReports(url, HttpResponse::Answer(403, "invalid_token"));
+  std::vector<std::string> lines;
+  const Log::Listener listener([&](ELogLevel, std::string_view line) { lines.emplace_back(line); });
+
+  const Routine post = Spawn(*root, [] {
+    return VelmoraUtils::PostToSlackWebHookRoutine(SlackConfig::EWebHookType::Exception,
+                                                   "title \"quoted\"", "text");
+  });
+  ASSERT_TRUE(RunUntil([&] { return !post.IsRunning(); }, 5));
+  EXPECT_TRUE(post.IsDone());
+  std::erase_if(http.Requests, [](const HttpRequest& request) { return request.IsProbe; });
+  ASSERT_EQ(http.Requests.size(), 1u);
+  EXPECT_EQ(http.Requests[0].Url, url);
+  const Json attachment =
+      Json::Parse(PercentDecode(http.Requests[0].Body).substr(8))["attachments"][0];
+  EXPECT_EQ(attachment.Dump(), R"({"title":"title \"quoted\"","text":"text"})");
+  EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("Slack Web Hook | ")));
+  EXPECT_THAT(lines, testing::Contains(testing::HasSubstr("(invalid_token)")));
+  EXPECT_THAT(lines, testing::Not(testing::Contains(testing::HasSubstr("secret"))));
+}
+
+TEST_F(AppRootTest, EditorLinesAreMarkedUnlessTheyNameTheirObject) {
+  Open();
+  std::vector<std::string> lines;
+  const Log::Listener listener([&](ELogLevel, std::string_view line) { lines.emplace_back(line); });
+  using namespace VelmoraUtils;
+  static_assert(IsDevBuild && IsDevOrStageBuild, "the tests are a development build");
+  LogDev("dev");
+  LogWarningDevStage("stage");
+  if constexpr (IsEditorBuild) {
+    const Ref<Node> node = Node::Create("Probe");
+    EditorLog("plain");
+    EditorLogWarning("about", *node);
+    EXPECT_THAT(lines, testing::ElementsAre("dev", "stage", "[EDITOR_ONLY] plain",
+                                            "about (" + node->Path() + ")"));
+    node->Destroy();
+  } else {
+    EditorLog("plain");
+    EXPECT_THAT(lines, testing::ElementsAre("dev", "stage"));
+  }
 }
 
 }  // namespace

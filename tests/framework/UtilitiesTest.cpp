@@ -71,6 +71,17 @@ TEST(UtilitiesTest, Directions) {
   EXPECT_EQ(EDirectionUtil::GetOppositeDirection(None), BottomRight);
 }
 
+TEST(UtilitiesTest, JsonArraysHoldNumbersOnlyForTheWholeNumbersOfAListOfValues) {
+  using ExtensionMethod::ToJsonArray;
+  EXPECT_EQ(ToJsonArray(std::vector<int64_t>{5, 6}).Dump(), R"(["5","6"])");
+  EXPECT_EQ(ToJsonArray(WireList{5, 6}).Dump(), "[5,6]");
+  EXPECT_EQ(ToJsonArray(WireList{}).Dump(), "[]");
+  const WireList mixed = {
+      true, uint8_t{7}, int16_t{-3}, 0.25f, "id", Vec2(1, 2.5f), std::vector<int32_t>{1, 2}};
+  EXPECT_EQ(ToJsonArray(mixed).Dump(), R"x(["True","7","-3","0.25","id","(1, 2.5)","1,2"])x");
+  EXPECT_THROW(ToJsonArray(WireList{1, std::monostate()}), std::invalid_argument);
+}
+
 TEST(UtilitiesTest, TextForms) {
   EXPECT_EQ(CommonUtil::StringToGuid("abc"), "98500190-d23c-b04f-d696-3f7d28e17f72");
   EXPECT_EQ(CommonUtil::ParseColor("#f80"), Color::FromHex(0xff8800));

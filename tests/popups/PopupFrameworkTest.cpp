@@ -2,6 +2,7 @@
 
 #include "driver/GameProbe.h"
 #include "driver/ScreenProbe.h"
+#include "engine/animation/Animator.h"
 #include "engine/host/Host.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
@@ -47,6 +48,25 @@ TEST_F(PopupFrameworkTest, AQuestionIsAnsweredOnceHoweverItCloses) {
     EXPECT_THAT(GameProbe::Popups(), IsEmpty());
   }
   EXPECT_THAT(answers, ElementsAre(true, false, false));
+}
+
+TEST_F(PopupFrameworkTest, AClosingPopupWhoseAnimatorHasGoneTakesASecond) {
+  // Whether the animator went before the close began, or in its first frame.
+  for (const bool goesFirst : {true, false}) {
+    SCOPED_TRACE(goesFirst);
+    answers.clear();
+    Ask();
+    Do("wait 0.5");
+    const Ref<PopupBase> alert = popups->GetActiveLastPopup();
+    ASSERT_TRUE(alert->GetAnimator());
+    if (goesFirst) alert->GetAnimator()->DestroyComponent();
+    alert->ClosePopup();
+    if (!goesFirst) alert->GetAnimator()->DestroyComponent();
+    Do("wait 0.9");
+    EXPECT_THAT(answers, IsEmpty()) << "the close did not wait";
+    Do("wait 0.2");
+    EXPECT_THAT(answers, ElementsAre(false));
+  }
 }
 
 TEST_F(PopupFrameworkTest, AnAlertIsAsTallAsItsTextNeedsAndKeepsItsButtonsAndItsMiddle) {

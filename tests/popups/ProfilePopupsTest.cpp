@@ -75,6 +75,23 @@ TEST_F(ProfilePopupsTest, MailIsAcceptedOnceAndItsRewardArrives) {
   EXPECT_TRUE(std::ranges::none_of(Me().Message, [](const auto& item) { return item.Sid == 1; }));
 }
 
+TEST_F(ProfilePopupsTest, AWatchedAdSaysWhatItGaveAsItsRowLeaves) {
+  const int64_t diamonds = Me().Attr.Currency.TotalDia();
+  popups->ShowPopupUserInfo(PopupUserInfo::TabType::TabMessage);
+  Do("until PopupUserInfoMessageViewCell[0]\nwait 1");
+  ASSERT_EQ(TextOf("PopupUserInfoMessageViewCell/txtTitle"),
+            LocaleUtil::ToLocale("COMMON_FREE_REWARD"));
+  Do("tap PopupUserInfoMessageViewCell/btnConfirm[0]\nuntil NativeDialog\nwait 0.3");
+  Do("tap NativeDialog/btnOk\nwait 1");
+
+  EXPECT_EQ(Me().Attr.Currency.TotalDia(), diamonds + 5);
+  const std::string said = TextOf("notification/container/txtContents");
+  EXPECT_THAT(said, testing::StartsWith("Ad reward received: "));
+  EXPECT_THAT(said, testing::HasSubstr("5"));
+  EXPECT_NE(TextOf("PopupUserInfoMessageViewCell/txtTitle"),
+            LocaleUtil::ToLocale("COMMON_FREE_REWARD"));
+}
+
 TEST_F(ProfilePopupsTest, ANoticeRowShowsItsEmblemAndNotAnEmptyFrame) {
   ASSERT_FALSE(Me().MsgNotice.empty()) << "a new account reads the starting notice";
   const std::string title = Me().MsgNotice.front().GetTitle();

@@ -3,17 +3,22 @@
 #include <set>
 
 #include "base/Enum.h"
+#include "base/Text.h"
 #include "engine/Time.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/WorldText.h"
 #include "game/combat/enemies/EnemyHpEffect.h"
 #include "game/framework/assets/SpriteManager.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3Pool.h"
+#include "game/match/board/IndexUtil.h"
+#include "game/match/stage/StageData.h"
 #include "game/presentation/effects/EffectPools.h"
 #include "game/presentation/effects/Match3EffectController.h"
 #include "game/presentation/hud/Match3Camera.h"
+#include "game/presentation/hud/Match3Ui.h"
 #include "game/ui/SpriteAtlasFontManager.h"
 #include "support/CombatTest.h"
 
@@ -275,6 +280,29 @@ TEST_F(EffectTest, TheControllerChoosesPlacesAndColoursItsEffects) {
   EXPECT_EQ(Out(Particles(), SkillMeteoExplosion).size(), 1u);
 }
 
+// The amount of a bonus pops up away from the panel it flies to, which stays readable.
+TEST_F(EffectTest, ABonusAmountPopsAwayFromThePanelItFliesTo) {
+  for (const int group : {0, 1}) {
+    for (const int cell : {0, StageData::BlockTotal - 1}) {
+      SCOPED_TRACE(Format("board {0} cell {1}", group, cell));
+      Match3::Effects[group]->DisplayCoinEffect(IndexUtil::ToPosition(cell), 50);
+      RunFor(0.5);
+      const auto shown = Out(Match3Pool::Effect(), SpecialMatchCoinEffect);
+      ASSERT_EQ(shown.size(), 1u);
+      const Ref<Node> effect = shown.at(0)->GetNode();
+      const Ref<Node> amount = effect->FindDescendant("txtCoinCount");
+      const float panel = Match3Ui::Instance()->GetUiPosition(group, Match3Ui::EUiElement::Coin).y;
+      const float start = effect->Position().y;
+      EXPECT_LT((amount->Position().y - start) * (panel - start), 0.f);
+      EXPECT_GT(amount->WorldScale().y, 0.f) << "upright";
+      // It fades on the way, and does not come back over the panel as it arrives.
+      RunFor(1.2);
+      EXPECT_EQ(amount->GetComponent<WorldText>()->Alpha(), 0.f);
+      RunFor(2);
+    }
+  }
+}
+
 // Hit numbers shown on one board, with the game time at which each began.
 class HitNumbers {
  public:
@@ -368,6 +396,38 @@ TEST_F(EffectTest, HeavyFireShowsEveryNumberOnTheScreenAndLeavesOtherTargetsAlon
   EXPECT_LT(moved.y, 20);
   EXPECT_LT(std::abs(moved.x), 21) << "a number on another target keeps its own place";
   EXPECT_EQ(fired.size(), 30u) << "every hit shows its number";
+}
+
+// A number by any edge of the screen, on its own or under fire, is read whole all the way up.
+TEST_F(EffectTest, EveryHitNumberStaysWholeOnTheScreenFromItsStartToItsEnd) {
+  LoadDigits();
+  HitNumbers numbers([this] { Step(); });
+  const Ref<Camera> camera = Match3Camera::Main();
+  const Vec2 centre(camera->GetNode()->Position());
+  const Vec2 half = camera->ViewSize() / 2.f;
+  const Rect view = Rect::FromCorners(centre - half, centre + half);
+  for (const int side : {-1, 0, 1}) {
+    for (const int upDown : {-1, 0, 1}) {
+      if (side == 0 && upDown == 0) continue;
+      // Just inside the edge, where an enemy can stand.
+      const Vec2 at = centre + Vec2(side, upDown) * (half - Vec2(8, 8));
+      SCOPED_TRACE(fmt::format("at {} {}", at.x, at.y));
+      for (const int count : {1, 12}) {
+        numbers.Fire({at, 0}, count, 12345, EEnemyHpEffectType::Yellow);
+        for (int frame = 0; frame < 60; ++frame) {
+          for (const auto& number : HitNumbers::Shown()) {
+            const Vec2 drawn = number->TextSize() * number->TextNode()->LocalScale();
+            const Vec2 middle(number->TextNode()->Position());
+            const Vec2 low = middle - drawn / 2.f + 0.01f;
+            const Vec2 high = middle + drawn / 2.f - 0.01f;
+            EXPECT_TRUE(view.Contains(low) && view.Contains(high))
+                << "frame " << frame << " of " << count << ": " << middle.x << " " << middle.y;
+          }
+          Step();
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 // Each file of a profile is cut short, emptied or garbled, and the game boots on what is left: it
 // reaches the lobby, on the same account wherever any copy of the account's identity survives.
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
 #include <thread>
 
+#include "backend/store/Database.h"
 #include "base/Files.h"
 #include "support/GameProcess.h"
 #include "support/ParameterNames.h"
@@ -34,20 +37,53 @@ tap PopupNickname/btnSubmit
 wait 2
 )";
 
-enum class EDamage { Truncate, Empty, Garble };
+enum class EDamage {
+  Truncate,
+  Empty,
+  Garble,
+  // What a file may be replaced by, that is no file the game can read.
+  Folder,
+  LinkInALoop,
+  LinkToNothing,
+  Unreadable,
+  Fifo,
+  // A database that opens well but holds no account.
+  EmptyDatabase,
+};
+
+constexpr EDamage Damages[] = {EDamage::Truncate,   EDamage::Empty,       EDamage::Garble,
+                               EDamage::Folder,     EDamage::LinkInALoop, EDamage::LinkToNothing,
+                               EDamage::Unreadable, EDamage::Fifo,        EDamage::EmptyDatabase};
 
 void Damage(const std::filesystem::path& file, EDamage damage) {
-  const auto size = std::filesystem::file_size(file);
-  if (damage != EDamage::Garble) {
-    return std::filesystem::resize_file(file, damage == EDamage::Empty ? 0 : size / 2);
+  switch (damage) {
+    case EDamage::Truncate:
+    case EDamage::Empty:
+      return std::filesystem::resize_file(
+          file, damage == EDamage::Empty ? 0 : std::filesystem::file_size(file) / 2);
+    case EDamage::Garble: {
+      std::string bytes = Files::Read(file).value_or("");
+      uint32_t noise = 2463534242u;
+      for (size_t index = 0; index < bytes.size(); index += 7) {
+        noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
+        bytes[index] = static_cast<char>(noise);
+      }
+      std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+      return;
+    }
+    case EDamage::Unreadable:
+      return std::filesystem::permissions(file, std::filesystem::perms::none);
+    case EDamage::EmptyDatabase:
+      std::filesystem::remove(file);
+      Backend::Database{file};
+      return;
+    default: break;
   }
-  std::string bytes = Files::Read(file).value_or("");
-  uint32_t noise = 2463534242u;
-  for (size_t index = 0; index < bytes.size(); index += 7) {
-    noise ^= noise << 13, noise ^= noise >> 17, noise ^= noise << 5;
-    bytes[index] = static_cast<char>(noise);
-  }
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  std::filesystem::remove(file);
+  if (damage == EDamage::Folder) std::filesystem::create_directory(file);
+  if (damage == EDamage::LinkInALoop) std::filesystem::create_symlink(file.filename(), file);
+  if (damage == EDamage::LinkToNothing) std::filesystem::create_symlink("nowhere", file);
+  if (damage == EDamage::Fifo) ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
 }
 
 /// Plays the first start on a profile of its own, which is left as a closed game leaves it.
@@ -114,9 +150,12 @@ TEST_P(ProfileDamage, BootsToTheLobbyOnTheAccountThatCanStillBeKnown) {
   ASSERT_FALSE(files.empty());
 
   const bool isDatabase = std::string_view(GetParam()) == "backend.db";
+  // The superuser reads a file whatever its permissions say.
+  const bool readsEverything = geteuid() == 0;
   int round = 0;
   for (const std::filesystem::path& file : files) {
-    for (const EDamage damage : {EDamage::Truncate, EDamage::Empty, EDamage::Garble}) {
+    for (const EDamage damage : Damages) {
+      if (damage == EDamage::EmptyDatabase && !isDatabase) continue;
       SCOPED_TRACE(testing::Message() << file << " damage " << static_cast<int>(damage));
       const std::filesystem::path place = folder.Path() / std::to_string(++round);
       std::filesystem::create_directories(place);
@@ -125,15 +164,21 @@ TEST_P(ProfileDamage, BootsToTheLobbyOnTheAccountThatCanStillBeKnown) {
 
       const Boot boot = BootOn(place);
       ASSERT_TRUE(boot.ReachedLobby) << boot.Log;
-      if (!isDatabase) {
+      const bool isHarmless = damage == EDamage::Unreadable && readsEverything;
+      if (!isDatabase || isHarmless) {
         EXPECT_TRUE(boot.ShowsNickname && !boot.IsNewAccount) << boot.Log;
         continue;
       }
-      // The account lived only there: a fresh one begins, and the damaged file is kept.
+      // The account lived only there: a fresh one begins, the player is told, and whatever
+      // could not be opened is kept.
       EXPECT_TRUE(boot.IsNewAccount);
-      if (damage == EDamage::Empty) continue;
-      EXPECT_TRUE(boot.WasAlerted);
-      EXPECT_TRUE(std::filesystem::exists(place / "profile" / "backend.db.damaged"));
+      EXPECT_TRUE(boot.WasAlerted) << boot.Log;
+      const bool opens = damage == EDamage::Empty || damage == EDamage::EmptyDatabase;
+      const std::filesystem::path aside = place / "profile" / "backend.db.damaged";
+      EXPECT_EQ(
+          std::filesystem::symlink_status(aside).type() != std::filesystem::file_type::not_found,
+          !opens)
+          << boot.Log;
     }
   }
 }

@@ -111,6 +111,19 @@ TEST_F(OpponentsPause, ThatNeverEndsEndsAfterFiveSecondsAndTellsThePeer) {
   EXPECT_TRUE(ToldToResume());
 }
 
+// Giving up is asked while the opponent's match goes on: only the rejoin stops both.
+TEST_F(OpponentsPause, IsNeverAskedForByTheQuestionWhetherToGiveUp) {
+  Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5");
+  EXPECT_FALSE(IsPaused());
+  Step(1);
+  Do("tap PopupAlert/btnCancel\nwait 0.5");
+  Step(1);
+  EXPECT_FALSE(IsPaused());
+  EXPECT_FALSE(std::ranges::any_of(peer.Events, [](const RoomEvent& event) {
+    return event.Code == 101 && !event.Payload.empty() && event.Payload[0] == WireValue(uint8_t{6});
+  }));
+}
+
 TEST_F(OpponentsPause, ThatTheyEndThemselvesIsNotCutShortLater) {
   PeerSends({uint8_t{6}, true});
   RunFor(2);
@@ -140,6 +153,22 @@ TEST_F(SoloSurrender, IsReportedToTheEventsRelayAndEndsTheMatch) {
   Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk\nwait 0.5");
   EXPECT_TRUE(GameManager::Instance()->HasEnded());
   EXPECT_EQ(CountRequests("/solomode/match/relay", R"("events":[1004,"me"])"), 1);
+}
+
+// With nobody across a room, the match waits for the answer, and goes on after a no.
+TEST_F(SoloSurrender, ItsQuestionHoldsTheMatchUntilItIsAnswered) {
+  // The event's calendar is the lobby's, which this match was started without.
+  Testing::AllowError("Event is NOT set");
+  isNetworked = false;
+  StartEvent(ESingleGameType::SupportTower);
+  Do("tap btnSurrender\nuntil PopupAlert");
+  const int wave = WaveSystem::Instance()->CurrentWave();
+  Do("wait 60");
+  EXPECT_EQ(GameManager::Instance()->Status, GameManager::EStatus::InGamePause);
+  EXPECT_EQ(WaveSystem::Instance()->CurrentWave(), wave);
+  Do("tap PopupAlert/btnCancel\nwait 0.5");
+  EXPECT_EQ(GameManager::Instance()->Status, GameManager::EStatus::InGamePlaying);
+  EXPECT_FALSE(GameManager::Instance()->HasEnded());
 }
 
 }  // namespace

@@ -16,25 +16,6 @@ using testing::IsEmpty;
 
 const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
 
-/// Serves the service whenever its client waits, so that one thread can play both ends.
-class ServedTransport : public IRoomTransport {
- public:
-  explicit ServedTransport(Backend::EnetRoomServer& server)
-      : _server(server), _link(MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", server.Port()))) {}
-
-  void Open() override { _link->Open(); }
-  void Close() override { _link->Close(); }
-  void Send(RoomPacket packet) override { _link->Send(std::move(packet)); }
-  Arrivals Receive(int waitMs) override {
-    _server.Poll(0);
-    return _link->Receive(std::min(waitMs, 1));
-  }
-
- private:
-  Backend::EnetRoomServer& _server;
-  std::unique_ptr<IRoomTransport> _link;
-};
-
 /// Every test runs over both routes.
 class Rooms : public testing::TestWithParam<std::string> {
  protected:

@@ -6,8 +6,10 @@
 
 #include <utility>
 
+#include "backend/rooms/EnetRoomServer.h"
 #include "backend/rooms/RoomHooks.h"
 #include "base/Enum.h"
+#include "platform/rooms/EnetRoomTransport.h"
 #include "platform/rooms/RoomClient.h"
 
 namespace Velmora::Testing {
@@ -21,6 +23,8 @@ struct FakeRoomHooks : Backend::IRoomHooks {
   int JoinResult = 0;
   int EventResult = 0;
   Lines Calls;
+  /// Who went from which room, as "room user".
+  Lines Departures;
   std::vector<WireList> Checks;
 
   bool Authenticate(const std::string&, const std::string& token) override {
@@ -34,6 +38,10 @@ struct FakeRoomHooks : Backend::IRoomHooks {
     Calls.push_back(fmt::format("{}join {} {}", isRejoin ? "re" : "", call.MatchId, call.UserId));
     return JoinResult;
   }
+  int OnRoomLeft(const Backend::RoomHookCall& call) override {
+    Departures.push_back(fmt::format("{} {}", call.MatchId, call.UserId));
+    return 0;
+  }
   int OnEvent(const Backend::RoomHookCall&, uint8_t, const WireList& payload) override {
     Checks.push_back(payload);
     return EventResult;
@@ -42,6 +50,25 @@ struct FakeRoomHooks : Backend::IRoomHooks {
     Calls.push_back("close " + matchId);
     return 0;
   }
+};
+
+/// Serves the service whenever its client waits, so that one thread can play both ends.
+class ServedTransport : public IRoomTransport {
+ public:
+  explicit ServedTransport(Backend::EnetRoomServer& server)
+      : _server(server), _link(MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", server.Port()))) {}
+
+  void Open() override { _link->Open(); }
+  void Close() override { _link->Close(); }
+  void Send(RoomPacket packet) override { _link->Send(std::move(packet)); }
+  Arrivals Receive(int waitMs) override {
+    _server.Poll(0);
+    return _link->Receive(std::min(waitMs, 1));
+  }
+
+ private:
+  Backend::EnetRoomServer& _server;
+  std::unique_ptr<IRoomTransport> _link;
 };
 
 class RecordingClient : public RoomClient, private IRoomListener {

@@ -1,6 +1,7 @@
 // Whole matches between two games, each its own process, on one orbitile-backend, stepped in turns
 // through the driver as two people on two machines would play.
 #include <gmock/gmock.h>
+#include <httplib.h>
 
 #include <map>
 #include <random>
@@ -52,7 +53,7 @@ class TwoPlayerMatch : public testing::Test {
             std::vector<int> betaDeck = {}) {
     std::vector<std::string> backendFlags;
     if (roomWait > 0) backendFlags = {"--room-wait", Format("{0}", roomWait)};
-    backend.emplace(folder.Path(), roomWait > 0, ":0", ":0", backendFlags);
+    backend.emplace(folder.Path(), true, ":0", ":0", backendFlags);
     if (throughProxy) {
       const std::string& rooms = backend->RoomsAddress;
       proxy.emplace(static_cast<uint16_t>(ToInt(rooms.substr(rooms.rfind(':') + 1))));
@@ -116,11 +117,22 @@ class TwoPlayerMatch : public testing::Test {
     for (Player* player : {&alpha, &beta}) player->client->Do(script);
   }
 
-  /// Both clients, a turn at a time.
+  /// Both clients, a turn at a time. Nothing holds the games to the wall clock, so the backend's
+  /// clock is moved on with theirs: what a claim reports must have had the time on it.
   void Play(double seconds) {
     for (double played = 0; played < seconds - 1e-6; played += Turn) {
       Both(Format("wait {0}", Turn));
+      KeepClockUp(Turn);
     }
+  }
+
+  /// Moves the backend's clock on by the game time that has passed.
+  void KeepClockUp(double seconds) {
+    unclockedSeconds += seconds;
+    if (unclockedSeconds < 1) return;
+    const Json body = Json::Object({{"seconds", static_cast<int>(unclockedSeconds)}});
+    ASSERT_TRUE(httplib::Client(backend->Url).Post("/test/clock", body.Dump(), "application/json"));
+    unclockedSeconds -= static_cast<int>(unclockedSeconds);
   }
 
   /// Both press the same quick match a turn apart, and play until its first wave.
@@ -474,6 +486,8 @@ class TwoPlayerMatch : public testing::Test {
     ExpectNoErrors();
   }
 
+  /// Played since the backend's clock was last moved on.
+  double unclockedSeconds = 0;
   /// How long the room service keeps a match whose players all dropped out; 0 for its own time.
   double roomWait = 0;
   /// Sorted, when dealt.
@@ -620,6 +634,7 @@ TEST_F(TwoPlayerMatch, AReturnToARoomThatIsGoneSettlesTheMatchAtHome) {
   for (double played = 0; Status(alpha) == "InGamePlaying"; played += 1) {
     ASSERT_LT(played, 300);
     alpha.client->Do("autoplay on\nwait 1");
+    KeepClockUp(1);
   }
   alpha.client->Do(
       "autoplay off\nuntil PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");

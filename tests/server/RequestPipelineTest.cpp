@@ -97,6 +97,9 @@ TEST_F(RequestPipelineTest, BodiesHaveTheirKeysInOrderAndTheirTypes) {
        R"({"token":"T","agree_push":false,"agree_push_night":true,"agree_tos":false})"},
       {server->GetMatchRelayParams("T", std::nullopt, ServerEventList{1005, "u1"}),
        R"({"token":"T","events":[1005,"u1"]})"},
+      {server->GetMatchRelayParams(
+           "T", "room", ServerEventList{1003, "u1", uint8_t{2}, true, 1.5f, int16_t{-4}}),
+       R"({"token":"T","match_id":"room","events":[1003,"u1","2","True","1.5","-4"]})"},
       {server->GetSolomodeMatchRelayParams("T", -1, "", ServerEventList()),
        R"({"token":"T","seq":-1,"events":[]})"},
       {server->GetAttrAdsClaimParams("T", EAdType::AdMessage), R"({"token":"T","id":4})"},

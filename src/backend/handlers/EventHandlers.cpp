@@ -3,6 +3,7 @@
 #include "backend/rules/Accounts.h"
 #include "backend/rules/Bots.h"
 #include "backend/rules/Matches.h"
+#include "backend/rules/Pace.h"
 #include "backend/rules/Wallet.h"
 #include "backend/store/Calendar.h"
 #include "base/Numbers.h"
@@ -18,6 +19,8 @@ struct SoloMode {
   /// The claim's key that holds the match's result, and the most that it may be.
   const char* ResultKey;
   int64_t MaxResult;
+  /// The wave sheet whose pace bounds a result of waves; empty for one of seconds played.
+  const char* WaveSheet;
   /// Whether results add up to the score, or the best one is the score.
   bool AddsUp;
   int GoldPerTenPoints;
@@ -31,6 +34,7 @@ constexpr SoloMode SupportTower{.EventType = Calendar::SupportTower,
                                 .TicketKey = "solo_ticket",
                                 .ResultKey = "max_wave",
                                 .MaxResult = Matches::MaxWave,
+                                .WaveSheet = "wave_single_support",
                                 .AddsUp = true,
                                 .GoldPerTenPoints = 50,
                                 .TopBotScore = 240};
@@ -40,6 +44,7 @@ constexpr SoloMode Challenge{.EventType = Calendar::ChallengeMode,
                              .TicketKey = "challenge_ticket",
                              .ResultKey = "score",
                              .MaxResult = 3 * 3600,
+                             .WaveSheet = "",
                              .AddsUp = false,
                              .GoldPerTenPoints = 3,
                              .TopBotScore = 420};
@@ -84,6 +89,7 @@ class Entry {
     Require(IsRunning(), Refusals::EventNotOpen);
     Require(Increase(_state, "tickets", -1) < 0, Refusals::NoTicket);
     _state.Set("unclaimed", _request.Random.NewId('m')).Set("event", _id);
+    _state.Set("created", _request.Now);
     return Describe();
   }
 
@@ -95,6 +101,7 @@ class Entry {
     Require(matchId != _state.GetText("claimed"), Refusals::AlreadyClaimed);
     Require(matchId == _state.GetText("unclaimed") && _state.GetLong("event") == _id,
             Refusals::NoSuchMatch);
+    Require(IsWithinPace(result), Refusals::BadInput);
     _state.Set("unclaimed", "").Set("claimed", matchId);
 
     const int64_t score = _mode.AddsUp ? Row().GetLong("score") + result : result;
@@ -128,6 +135,13 @@ class Entry {
 
  private:
   bool IsRunning() const { return Calendar::IsRunning(_event, _request.Now); }
+
+  /// Whether the match, as long as it has run on the backend's clock, can have come that far.
+  bool IsWithinPace(int64_t result) const {
+    const int64_t elapsed = _request.Now - _state.GetLong("created");
+    if (*_mode.WaveSheet == '\0') return Pace::LeastMsFor(result) <= elapsed;
+    return result <= Pace::After(_request.Sheets, _mode.WaveSheet, elapsed).Waves;
+  }
   int64_t Start() const { return Calendar::DateOf(_event, "start_date"); }
 
   /// Null for a player who did not look in while the event ran.

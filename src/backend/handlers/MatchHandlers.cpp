@@ -115,8 +115,11 @@ Json HandleMatchAi(Request& request) {
   Require(!match.IsWithFriend, Refusals::BadInput);
 
   const bool isTutorial = IsTutorialMatch(request.Me(), match);
-  if (!isTutorial) Matches::TakeTicket(request, match, request.Me());
+  if (!isTutorial || !Matches::TakeFreeTutorialMatch(request.Me())) {
+    Matches::TakeTicket(request, match, request.Me());
+  }
   match.Status = EStatus::Started;
+  match.Started = request.Now;
   match.IsAgainstAi = true;
   match.Host = request.Me().Card();
   match.Guest = MakeOpponent(request, isTutorial);
@@ -126,7 +129,8 @@ Json HandleMatchAi(Request& request) {
 
 Json HandleMatchRelay(Request& request) {
   MatchRecord match = OwnMatch(request);
-  Require(Matches::NoteCheck(match, request.Me().Id, request.Body["events"]), Refusals::BadInput);
+  Require(Matches::NoteCheck(request, match, request.Me().Id, request.Body["events"]),
+          Refusals::BadInput);
   match.Save(request.Db);
   return {};
 }

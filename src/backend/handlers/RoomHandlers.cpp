@@ -41,8 +41,11 @@ int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) 
   if (!match || !guest) return Result::JoinMatchTypeOrIDOrUserIDError;
 
   if (match->Status == EStatus::Started && match->Has(call.UserId)) {
-    const bool isOver = match->IsAgainstAi || match->HasSettled(call.UserId);
-    return isOver ? Result::JoinRoomFailByMatchId : Result::Accepted;
+    // One who has claimed, or given up, is done with the match.
+    if (match->IsAgainstAi || match->HasClaimed(call.UserId)) return Result::JoinRoomFailByMatchId;
+    Matches::NoteArrival(context, *match, call.UserId);
+    match->Save(context.Db);
+    return Result::Accepted;
   }
   Player* host = context.FindPlayer(match->HostId);
   if (!host || host == guest || isRejoin) return Result::JoinRoomFailByMatchId;
@@ -65,9 +68,17 @@ int HandleRoomEvent(Context& context, const RoomHookCall& call, uint8_t code,
   auto match = MatchRecord::Find(context.Db, call.MatchId);
   if (!match || !match->Has(call.UserId)) return Result::NotExistMatchIdUserId;
   if (code != ServerCheckCode) return Result::EventCodeError;
-  if (!Matches::NoteCheck(*match, call.UserId, NumbersOf(payload))) {
+  if (!Matches::NoteCheck(context, *match, call.UserId, NumbersOf(payload))) {
     return Result::NotParamOnEventData;
   }
+  match->Save(context.Db);
+  return Result::Accepted;
+}
+
+int HandleRoomLeft(Context& context, const RoomHookCall& call) {
+  auto match = MatchRecord::Find(context.Db, call.MatchId);
+  if (!match || !match->Has(call.UserId)) return Result::NotExistMatchIdUserId;
+  Matches::NoteDeparture(context, *match, call.UserId);
   match->Save(context.Db);
   return Result::Accepted;
 }
@@ -75,6 +86,7 @@ int HandleRoomEvent(Context& context, const RoomHookCall& call, uint8_t code,
 int HandleRoomClosed(Context& context, const std::string& matchId) {
   auto match = MatchRecord::Find(context.Db, matchId);
   if (!match) return Result::CloseFailByMatchId;
+  Matches::NoteRoomClosed(context, *match);
   Matches::CallOffUnplayed(context, *match);
   match->Number.clear();
   match->Save(context.Db);

@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -12,7 +13,10 @@
 namespace Velmora::Backend {
 namespace {
 
-constexpr size_t MaxPeers = 256;
+/// Beyond the peers, places for handshakes under way. Once fewer than `MinFreePlaces` are left,
+/// the oldest handshakes give theirs up, so that a newcomer always finds one.
+constexpr size_t SparePlaces = 32;
+constexpr size_t MinFreePlaces = 8;
 constexpr size_t ChannelCount = 1;
 /// So that a flood cannot keep the caller from noticing that it should stop.
 constexpr int MaxEventsPerPoll = 4096;
@@ -20,9 +24,21 @@ constexpr int MaxEventsPerPoll = 4096;
 // Above the protocol's own limit, the service sees the packet and drops the sender at once.
 constexpr size_t MaxAssembledSize = 2 * MaxRoomPacketSize;
 
-void SendTo(ENetPeer* peer, const RoomPacket& bytes) {
-  ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-  if (packet && enet_peer_send(peer, 0, packet) < 0) enet_packet_destroy(packet);
+/// What waits to be sent from one place, and from all.
+struct Backlog {
+  size_t Bytes = 0;
+  size_t* Total = nullptr;
+};
+
+/// A packet's `userData` is the backlog of its peer's place, which it leaves when it is freed.
+void Release(ENetPacket* packet) {
+  auto* backlog = static_cast<Backlog*>(packet->userData);
+  backlog->Bytes -= packet->dataLength;
+  *backlog->Total -= packet->dataLength;
+}
+
+bool IsShakingHands(const ENetPeer& peer) {
+  return peer.state > ENET_PEER_STATE_DISCONNECTED && peer.state < ENET_PEER_STATE_CONNECTED;
 }
 
 }  // namespace
@@ -31,57 +47,127 @@ struct EnetRoomServer::Network {
   struct Entry {
     RoomService::PeerId Id = 0;
     double ConnectedAt = 0;
+    /// When it was last seen in a room, or else its connection.
+    double LastInRoom = 0;
   };
 
   RoomService& Service;
   Clock Now;
   ENetHost* Host = nullptr;
   std::map<ENetPeer*, Entry> Peers;
+  /// By place.
+  std::vector<Backlog> Backlogs;
+  size_t TotalBacklog = 0;
+  /// The places of handshakes under way, by the order in which they were first seen.
+  std::map<ENetPeer*, uint64_t> Handshakes;
+  uint64_t LastHandshake = 0;
 
   void OnConnect(ENetPeer* peer) {
     OnDisconnect(peer);
     if (!MakeRoomFor(peer->address.host)) {
-      Log::Warning("[RoomService] Refusing another peer from one address");
+      Log::Warning("[RoomService] Refusing a peer: each place it may take holds a peer in a room");
       return enet_peer_disconnect_now(peer, 0);
     }
     enet_peer_timeout(peer, 0, RoomLinkTimeoutMs, RoomLinkTimeoutMs);
     const RoomService::PeerId id =
-        Service.Attach({.Send = [peer](RoomPacket bytes) { SendTo(peer, bytes); },
+        Service.Attach({.Send = [this, peer](RoomPacket bytes) { SendTo(peer, bytes); },
                         .Close = [peer] { enet_peer_disconnect_later(peer, 0); }});
-    Peers[peer] = {id, Now()};
+    Peers[peer] = {id, Now(), Now()};
   }
 
-  /// False if the address has its fill of peers that have said hello. Otherwise the oldest of its
-  /// silent ones makes way, so that a flood from one address cannot keep a player of it out.
+  void SendTo(ENetPeer* peer, const RoomPacket& bytes) {
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
+    if (!packet) return;
+    Backlog& backlog = Backlogs[peer - Host->peers];
+    packet->userData = &backlog;
+    packet->freeCallback = Release;
+    backlog.Bytes += packet->dataLength;
+    TotalBacklog += packet->dataLength;
+    if (enet_peer_send(peer, 0, packet) < 0) enet_packet_destroy(packet);
+  }
+
+  /// False if the address, or the service, has its fill of peers in rooms. Otherwise, if it is
+  /// full, a peer that is of least use makes way, so that a flood cannot keep a player out.
   bool MakeRoomFor(uint32_t address) {
-    size_t count = 0;
-    ENetPeer* oldestSilent = nullptr;
-    for (const auto& [peer, entry] : Peers) {
-      if (peer->address.host != address) continue;
-      ++count;
-      if (Service.HasSaidHello(entry.Id)) continue;
-      if (!oldestSilent || entry.ConnectedAt < Peers.at(oldestSilent).ConnectedAt) {
-        oldestSilent = peer;
-      }
-    }
-    if (count < MaxPeersPerAddress) return true;
-    if (!oldestSilent) return false;
-    Drop(oldestSilent);
+    const auto isOfAddress = [address](const ENetPeer* peer) {
+      return peer->address.host == address;
+    };
+    const auto ofAddress =
+        std::ranges::count_if(Peers, isOfAddress, [](const auto& each) { return each.first; });
+    if (static_cast<size_t>(ofAddress) >= MaxPeersPerAddress) return MakeWay(isOfAddress);
+    if (Peers.size() >= MaxPeers) return MakeWay([](const ENetPeer*) { return true; });
     return true;
   }
 
-  void DropSilentPeers() {
-    const double deadline = Now() - HelloSeconds;
-    std::vector<ENetPeer*> silent;
+  /// The one that has been silent longest goes, or else the one that has been in no room longest.
+  template <typename Filter>
+  bool MakeWay(Filter isCandidate) {
+    ENetPeer* chosen = nullptr;
+    std::pair<bool, double> chosenRank;
     for (const auto& [peer, entry] : Peers) {
-      if (entry.ConnectedAt <= deadline && !Service.HasSaidHello(entry.Id)) silent.push_back(peer);
+      const bool hasSaidHello = Service.HasSaidHello(entry.Id);
+      if (!isCandidate(peer) || Service.IsInRoom(entry.Id)) continue;
+      const std::pair rank{hasSaidHello, hasSaidHello ? entry.LastInRoom : entry.ConnectedAt};
+      if (chosen && chosenRank <= rank) continue;
+      chosen = peer;
+      chosenRank = rank;
     }
-    if (!silent.empty()) Log::Warning("[RoomService] Dropping {} silent peers", silent.size());
-    for (ENetPeer* peer : silent) Drop(peer);
+    if (!chosen) return false;
+    Drop(chosen);
+    return true;
   }
 
-  void Drop(ENetPeer* peer) {
-    OnDisconnect(peer);
+  void DropIdlePeers() {
+    const double now = Now();
+    std::vector<ENetPeer*> idle;
+    for (auto& [peer, entry] : Peers) {
+      if (!Service.HasSaidHello(entry.Id)) {
+        if (now - entry.ConnectedAt >= HelloSeconds) idle.push_back(peer);
+      } else if (Service.IsInRoom(entry.Id)) {
+        entry.LastInRoom = now;
+      } else if (now - entry.LastInRoom >= RoomlessSeconds) {
+        idle.push_back(peer);
+      }
+    }
+    if (!idle.empty()) Log::Warning("[RoomService] Dropping {} peers in no room", idle.size());
+    for (ENetPeer* peer : idle) Drop(peer);
+  }
+
+  /// Called once the service is done with a packet, since the service may not be called into
+  /// while it sends.
+  void DropOverflowing() {
+    while (TotalBacklog > MaxBacklogBytes) {
+      const auto largest = std::ranges::max_element(
+          Peers, {}, [&](const auto& each) { return Backlogs[each.first - Host->peers].Bytes; });
+      // What the service's own goodbyes still hold goes with them.
+      if (largest == Peers.end() || Backlogs[largest->first - Host->peers].Bytes == 0) return;
+      Log::Warning("[RoomService] Dropping a peer that takes in less than its room sends");
+      Drop(largest->first, true);
+    }
+  }
+
+  /// Takes back the places of the oldest handshakes while too few are free. The service's own
+  /// goodbyes keep their peers' places until they are through, and make way as silent peers.
+  void FreePlaces() {
+    std::map<ENetPeer*, uint64_t> handshakes;
+    size_t free = 0;
+    for (ENetPeer* peer = Host->peers; peer < Host->peers + Host->peerCount; ++peer) {
+      if (peer->state == ENET_PEER_STATE_DISCONNECTED) ++free;
+      if (!IsShakingHands(*peer)) continue;
+      const auto seen = Handshakes.find(peer);
+      handshakes[peer] = seen == Handshakes.end() ? ++LastHandshake : seen->second;
+    }
+    Handshakes = std::move(handshakes);
+    for (; free < MinFreePlaces && !Handshakes.empty(); ++free) {
+      const auto oldest =
+          std::ranges::min_element(Handshakes, {}, [](const auto& each) { return each.second; });
+      enet_peer_reset(oldest->first);
+      Handshakes.erase(oldest);
+    }
+  }
+
+  void Drop(ENetPeer* peer, bool isDropped = false) {
+    OnDisconnect(peer, isDropped);
     enet_peer_disconnect_now(peer, 0);
   }
 
@@ -108,12 +194,13 @@ EnetRoomServer::EnetRoomServer(RoomService& service, const std::string& host, ui
     : _network(new Network{service, std::move(clock)}) {
   ENetAddress address{.port = port};
   if (enet_initialize() == 0 && enet_address_set_host(&address, host.c_str()) == 0) {
-    _network->Host = enet_host_create(&address, MaxPeers, ChannelCount, 0, 0);
+    _network->Host = enet_host_create(&address, MaxPeers + SparePlaces, ChannelCount, 0, 0);
   }
   if (!_network->Host) {
     throw std::runtime_error(fmt::format("cannot listen for rooms on {}:{}", host, port));
   }
   _network->Host->maximumPacketSize = MaxAssembledSize;
+  _network->Backlogs.resize(_network->Host->peerCount, {0, &_network->TotalBacklog});
 }
 
 EnetRoomServer::~EnetRoomServer() {
@@ -136,8 +223,10 @@ void EnetRoomServer::Poll(int waitMs) {
         break;
       case ENET_EVENT_TYPE_NONE: break;
     }
+    _network->DropOverflowing();
   }
-  _network->DropSilentPeers();
+  _network->DropIdlePeers();
+  _network->FreePlaces();
   _network->Service.Expire(_network->Now());
   enet_host_flush(_network->Host);
 }

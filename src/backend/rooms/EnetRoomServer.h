@@ -13,10 +13,17 @@ class EnetRoomServer {
   /// Seconds on a clock that only moves forward.
   using Clock = std::function<double()>;
 
-  /// A peer that has not said hello this long after connecting is dropped.
-  static constexpr double HelloSeconds = 5;
+  static constexpr size_t MaxPeers = 256;
   /// So that one machine cannot take every place.
   static constexpr size_t MaxPeersPerAddress = 32;
+  /// A peer that has not said hello this long after connecting is dropped.
+  static constexpr double HelloSeconds = 5;
+  /// A peer that has been in no room this long is dropped. A client is out of a room only for the
+  /// moments between the steps of finding a match.
+  static constexpr double RoomlessSeconds = 30;
+  /// What may wait to be sent, to all peers together. Past it the peer with the most waiting,
+  /// which takes in least of what its room sends, is dropped.
+  static constexpr size_t MaxBacklogBytes = 16 << 20;
 
   /// Port 0 takes any free one. Throws `std::runtime_error` if it cannot listen there.
   EnetRoomServer(RoomService& service, const std::string& host, uint16_t port,

@@ -28,6 +28,9 @@ class IRoomHooks {
   /// A second player has come in, or either has come back. A refused player joins all the same;
   /// both clients are told, and leave.
   virtual int OnRoomJoined(const RoomHookCall& call, bool isRejoin) = 0;
+  /// A player has gone from the room: their link broke, or they left it. What the game server
+  /// believes of who left a match rests on this and on `OnRoomJoined`, never on a client's word.
+  virtual int OnRoomLeft(const RoomHookCall& call) = 0;
   /// An event raised with the forward flag: a server check, its id first.
   virtual int OnEvent(const RoomHookCall& call, uint8_t code, const WireList& payload) = 0;
   /// The last active player has gone. The match may well live on: a game against the computer is

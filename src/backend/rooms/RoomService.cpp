@@ -12,13 +12,21 @@ namespace {
 using namespace RoomMessage;
 
 // These keep the description of a whole room well inside one packet, so that no player can make
-// the service send another a packet that is too large.
+// the service send another a packet that is too large, and bound what a room holds.
 constexpr size_t MaxTableBytes = 8 * 1024;
 constexpr size_t MaxTableEntries = 64;
 constexpr size_t MaxNameLength = 256;
 
-bool Fits(const WireTable& table) {
-  return table.size() <= MaxTableEntries && WireCodec::Encode(table).size() <= MaxTableBytes;
+size_t SizeOf(const std::vector<std::string>& texts) {
+  size_t size = 0;
+  for (const std::string& text : texts) size += text.size();
+  return size;
+}
+
+/// The lobby keys count, since the room holds them too.
+bool Fits(const WireTable& table, const std::vector<std::string>& lobbyKeys = {}) {
+  return table.size() + lobbyKeys.size() <= MaxTableEntries &&
+         WireCodec::Encode(table).size() + SizeOf(lobbyKeys) <= MaxTableBytes;
 }
 
 bool IsName(const std::string& text) { return !text.empty() && text.size() <= MaxNameLength; }
@@ -84,6 +92,11 @@ bool RoomService::HasSaidHello(PeerId id) const {
   return found != _peers.end() && found->second.Identity.has_value();
 }
 
+bool RoomService::IsInRoom(PeerId id) const {
+  const auto found = _peers.find(id);
+  return found != _peers.end() && found->second.CurrentRoom;
+}
+
 void RoomService::Detach(PeerId id, bool isDropped) {
   const auto found = _peers.find(id);
   if (found == _peers.end()) return;
@@ -104,7 +117,7 @@ void RoomService::Expire(double now) {
 void RoomService::Handle(Peer& peer, const Hello& message) {
   const bool isAuthenticated =
       IsName(message.UserId) && message.NickName.size() <= MaxNameLength &&
-      Fits(message.Properties) &&
+      message.GameVersion.size() <= MaxNameLength && Fits(message.Properties) &&
       Ask(false, [&] { return _hooks.Authenticate(message.UserId, message.Token); });
   Send(peer, Welcome{isAuthenticated, Region});
   peer.IsCondemned = !isAuthenticated;
@@ -116,7 +129,9 @@ void RoomService::Handle(Peer& peer, const Hello& message) {
 void RoomService::Handle(Peer& peer, const Echo& message) { Send(peer, message); }
 
 void RoomService::Handle(Peer& peer, const CreateRoom& message) {
-  if (peer.CurrentRoom || !IsName(message.Name) || !Fits(message.Options.Properties)) {
+  const RoomOptions& options = message.Options;
+  if (peer.CurrentRoom || !IsName(message.Name) || message.Lobby.Name.size() > MaxNameLength ||
+      !Fits(options.Properties, options.LobbyKeys)) {
     return Refuse(peer, EEntry::Create, RoomReturnCode::InvalidOperation);
   }
   if (FindRoom(peer, message.Name)) {
@@ -168,7 +183,7 @@ void RoomService::Handle(Peer& peer, const SetProperties& message) {
   if (!room) return;
   WireTable merged = room->Options.Properties;
   merged.Merge(message.Changes);
-  peer.IsCondemned = !Fits(merged);
+  peer.IsCondemned = !Fits(merged, room->Options.LobbyKeys);
   if (peer.IsCondemned) return;
   room->Options.Properties = std::move(merged);
   room->Broadcast(SetProperties{message.Changes, peer.ActorNumber});
@@ -247,6 +262,8 @@ void RoomService::Leave(Peer& peer, bool isDropped) {
   Slot& slot = room->Slots[peer.ActorNumber - 1];
   slot.Occupant = nullptr;
   slot.HasLeft = !isDropped;
+  // Nobody is left to hear of a refusal, and the player is gone either way.
+  Ask(RoomHookResult::CloseFailByMatchId, [&] { return _hooks.OnRoomLeft(HookCall(peer, *room)); });
 
   const std::vector<Peer*> staying = room->ActivePeers();
   if (staying.empty()) {
@@ -254,10 +271,7 @@ void RoomService::Leave(Peer& peer, bool isDropped) {
     // still waits for its second player has no match, and one that a player left is over.
     const bool isAllDropped =
         std::ranges::none_of(room->Slots, [](const Slot& each) { return each.HasLeft; });
-    if (isAllDropped && room->Slots.size() == MaxRoomPlayers) {
-      room->EmptySince = _now;
-      return;
-    }
+    if (isAllDropped && room->Slots.size() == MaxRoomPlayers) return Keep(*room);
     return Close(*room);
   }
   if (room->MasterActorNumber == peer.ActorNumber) {
@@ -267,10 +281,51 @@ void RoomService::Leave(Peer& peer, bool isDropped) {
   room->Broadcast(PlayerLeft{peer.ActorNumber});
 }
 
+void RoomService::Keep(Room& room) {
+  room.EmptySince = _now;
+  // Whoever keeps rooms that nobody comes back to, one account or many, ends their own first.
+  const auto makeWay = [&](size_t bound, const auto& counts) {
+    for (;;) {
+      Room* oldest = nullptr;
+      size_t count = 0;
+      for (Room& other : _rooms) {
+        if (!other.EmptySince || !counts(other)) continue;
+        ++count;
+        if (!oldest || *other.EmptySince < *oldest->EmptySince) oldest = &other;
+      }
+      if (count <= bound) return;
+      Log::Warning("[RoomService] Ending room {}, which waited longest for its dropped players",
+                   oldest->Name);
+      Close(*oldest);
+    }
+  };
+  for (const Slot& slot : std::vector(room.Slots)) {
+    makeWay(MaxKeptRoomsPerAccount,
+            [&](const Room& other) { return other.ActorOf(slot.UserId) != 0; });
+  }
+  makeWay(MaxKeptRooms, [](const Room&) { return true; });
+}
+
 void RoomService::Close(Room& room) {
   // Nobody is left to hear of a refusal.
   Ask(RoomHookResult::CloseFailByMatchId, [&] { return _hooks.OnRoomClosed(room.Name); });
   _rooms.remove_if([&room](const Room& other) { return &other == &room; });
+}
+
+size_t RoomService::HeldBytes() const {
+  size_t bytes = 0;
+  for (const Room& room : _rooms) {
+    bytes += room.GameVersion.size() + room.Name.size() + room.Lobby.Name.size() +
+             WireCodec::Encode(room.Options.Properties).size() + SizeOf(room.Options.LobbyKeys);
+    for (const Slot& slot : room.Slots) bytes += slot.UserId.size();
+  }
+  for (const auto& [id, peer] : _peers) {
+    if (!peer.Identity) continue;
+    const Hello& identity = *peer.Identity;
+    bytes += identity.GameVersion.size() + identity.UserId.size() + identity.NickName.size() +
+             WireCodec::Encode(identity.Properties).size();
+  }
+  return bytes;
 }
 
 RoomPlayer RoomService::DescribePlayer(const Peer& peer) {

@@ -25,6 +25,10 @@ class RoomService {
   static constexpr const char* Region = "local";
   /// How long a match waits for players who all dropped at once, as in an outage of the network.
   static constexpr double DroppedMatchSeconds = 300;
+  /// The matches that wait so, in all and of any one account. A player plays one match at a time,
+  /// so a second is slack; past either bound the match that has waited longest ends.
+  static constexpr size_t MaxKeptRooms = 256;
+  static constexpr size_t MaxKeptRoomsPerAccount = 2;
 
   /// `droppedMatchSeconds` shortens the wait, for tests of a match that nobody comes back to.
   explicit RoomService(IRoomHooks& hooks, double droppedMatchSeconds = DroppedMatchSeconds)
@@ -41,8 +45,11 @@ class RoomService {
 
   /// It has been let in. A peer unknown to the service has not.
   bool HasSaidHello(PeerId id) const;
+  bool IsInRoom(PeerId id) const;
 
   size_t RoomCount() const { return _rooms.size(); }
+  /// The bytes of names, properties and keys that its rooms and peers hold.
+  size_t HeldBytes() const;
 
  private:
   struct Room;
@@ -101,6 +108,8 @@ class RoomService {
   static void Seat(Peer& peer, Room& room, bool hasCreated);
   void Join(Peer& peer, Room& room, bool isRejoin);
   void Leave(Peer& peer, bool isDropped = false);
+  /// `room` waits for its dropped players, and others make way for it.
+  void Keep(Room& room);
   void Close(Room& room);
 
   static RoomPlayer DescribePlayer(const Peer& peer);

@@ -1,5 +1,9 @@
 #include "backend/rules/Matches.h"
 
+#include <limits>
+
+#include "backend/rules/Accounts.h"
+#include "backend/rules/Pace.h"
 #include "backend/rules/Rankings.h"
 #include "backend/rules/Wallet.h"
 #include "base/Numbers.h"
@@ -18,37 +22,100 @@ constexpr int FirstPlayCheck = 1001;
 constexpr int SurrenderCheck = 1004;
 constexpr int NewWaveCheck = 1006;
 constexpr int LastPlayCheck = 1007;
-constexpr int OpponentDisconnectedCheck = 2001;
-constexpr int OpponentReconnectedCheck = 2002;
+/// Links that the room service saw break this close together broke at once, as in an outage of
+/// the network between both players and the service. It sees a broken link when the link's time-out
+/// runs out, which for links that fell silent together differs by its ping interval at most.
+constexpr int64_t BothGoneWindowMs = 3000;
 
 /// The result view works the bonus out by the same rule.
 int64_t StreakBonus(int64_t streak, int64_t step, int64_t most) {
   return streak < 2 ? 0 : Clamp(step * (streak - 1), step, most);
 }
 
-enum class EOutcome { Win, Loss, Draw };
+enum class EOutcome { Win, Loss, Draw, Undecided };
 
-/// A surrender or the first result stands for both players, whoever claims first. A claim of a
-/// player who dropped out loses if the other saw them go, wins if they saw the other go first, and
-/// is a draw if nobody saw either go: both links broke at once. The computer stays and plays on.
-EOutcome Decide(MatchRecord& match, const Player& player, const Claim& claim) {
+/// What the room service saw decides the match of a player who gave up on it: they lost if the
+/// other stayed in the room, or came back to it, or left it later; they won if the other left
+/// first and never came back; and if both links broke at once and neither came back, it is a
+/// draw. Until the other can no longer come back, or while the player is still in the room, it is
+/// undecided. A client's own report of who left counts for nothing here.
+EOutcome Judge(const Context& context, const MatchRecord& match, const std::string& playerId) {
+  const bool isRoomGone = match.IsRoomClosed || match.RoomRun != context.RunId;
+  const auto awaySince = [&](const std::string& id) -> std::optional<int64_t> {
+    const auto found = match.AwaySince.find(id);
+    if (found != match.AwaySince.end()) return found->second;
+    // The room ended with the run of the backend that held it, after every departure it saw.
+    if (isRoomGone) return std::numeric_limits<int64_t>::max();
+    return std::nullopt;
+  };
+  const std::optional<int64_t> own = awaySince(playerId);
+  if (!own) return EOutcome::Undecided;
+  const std::optional<int64_t> other = awaySince(match.OtherThan(playerId).GetText("user_id"));
+  if (!other) return EOutcome::Loss;
+  const int64_t lead = *other - *own;
+  if (lead > BothGoneWindowMs) return EOutcome::Loss;
+  if (!isRoomGone) return EOutcome::Undecided;
+  return lead < -BothGoneWindowMs ? EOutcome::Win : EOutcome::Draw;
+}
+
+bool IsDecided(const MatchRecord& match) { return !match.LoserId.empty() || match.IsDrawn; }
+
+/// Whether the room service has seen the player leave the room and not come back.
+bool IsOutOfTheRoom(const Context& context, const MatchRecord& match, const std::string& playerId) {
+  return match.AwaySince.contains(playerId) || match.IsRoomClosed || match.RoomRun != context.RunId;
+}
+
+/// Whether a claim is judged by what the room service saw: a disconnect, or a win of one who has
+/// left the room and so cannot have seen the match end, in a versus match of two people.
+bool IsJudged(const Context& context, const MatchRecord& match, const std::string& playerId,
+              const Claim& claim) {
+  if (match.IsCoop || match.IsAgainstAi) return false;
+  return !claim.HasWon || (*claim.HasWon && IsOutOfTheRoom(context, match, playerId));
+}
+
+/// Whether a judged claim that no surrender or result has settled must wait for the room service.
+bool MustWait(const Context& context, const MatchRecord& match, const std::string& playerId,
+              const Claim& claim) {
+  return IsJudged(context, match, playerId, claim) && !IsDecided(match) &&
+         Judge(context, match, playerId) == EOutcome::Undecided;
+}
+
+/// A surrender or the first result stands for both players, whoever claims first. A judged claim
+/// goes by what the room service saw. The computer stays and plays on.
+EOutcome Decide(const Context& context, MatchRecord& match, const Player& player,
+                const Claim& claim) {
   const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
-  if (match.LoserId.empty() && !match.IsDrawn) {
-    if (claim.HasWon) {
+  if (!IsDecided(match)) {
+    if (claim.HasWon && !IsJudged(context, match, player.Id, claim)) {
       match.LoserId = *claim.HasWon ? otherId : player.Id;
     } else if (match.IsAgainstAi) {
-      // The computer never goes.
       match.LoserId = player.Id;
-    } else if (match.GoneId == player.Id || match.GoneId == otherId) {
-      match.LoserId = match.GoneId;
     } else {
-      match.IsDrawn = true;
+      const EOutcome verdict = Judge(context, match, player.Id);
+      match.IsDrawn = verdict == EOutcome::Draw;
+      if (!match.IsDrawn) match.LoserId = verdict == EOutcome::Win ? otherId : player.Id;
     }
   }
   if (match.IsDrawn) return EOutcome::Draw;
   // Nobody who says they lost is paid a win.
   const bool hasWon = match.LoserId != player.Id && claim.HasWon.value_or(true);
   return hasWon ? EOutcome::Win : EOutcome::Loss;
+}
+
+/// Refuses a claim of more than the time that the match has run on the backend's clock allows,
+/// and a win sooner than a versus match can end, unless the other side gave up.
+void CheckPace(const Context& context, const MatchRecord& match, const Player& player,
+               const Claim& claim) {
+  const int64_t elapsed = context.Now - match.Started;
+  const Pace::Reach reach =
+      Pace::After(context.Sheets, match.IsCoop ? "wave_coop" : "wave_normal", elapsed);
+  Require(claim.Wave <= reach.Waves && claim.BossesKilled <= reach.Bosses, Refusals::BadInput);
+  if (match.IsCoop || !claim.HasWon.value_or(false)) return;
+  const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
+  const bool hasOtherGivenUp =
+      match.LoserId == otherId || std::ranges::find(match.GivenUp, otherId) != match.GivenUp.end();
+  Require(hasOtherGivenUp || elapsed >= Pace::SoonestVersusEndMs(context.Sheets),
+          Refusals::WrongMatchState);
 }
 
 void PayPvp(Context& context, Player& player, bool hasWon, const Claim& claim) {
@@ -91,7 +158,8 @@ const char* ResultName(EOutcome outcome) {
   switch (outcome) {
     case EOutcome::Win: return "win";
     case EOutcome::Draw: return "draw";
-    case EOutcome::Loss: break;
+    case EOutcome::Loss:
+    case EOutcome::Undecided: break;
   }
   return "lose";
 }
@@ -131,16 +199,40 @@ void SettleLeftover(Context& context, Player& player) {
   match->Save(context.Db);
 }
 
-/// Whoever the check names, a player can only have seen the other one go or come back.
-void NoteAbsence(MatchRecord& match, const std::string& senderId, int id) {
-  if (id != OpponentDisconnectedCheck && id != OpponentReconnectedCheck) return;
-  const std::string otherId = match.OtherThan(senderId).GetText("user_id");
-  if (id == OpponentReconnectedCheck) {
-    if (match.GoneId == otherId) match.GoneId.clear();
+/// Pays one player's side of a match whose claim need not wait.
+void Pay(Context& context, MatchRecord& match, Player& player, const Claim& claim) {
+  match.Settled.push_back(player.Id);
+  player.Statistics().Set("updated", context.Now);
+
+  if (match.IsCoop) {
+    const int64_t wave = claim.Wave > 0 ? claim.Wave : match.Wave;
+    match.Wave = std::max(match.Wave, wave);
+    PayCoop(context, match, player, wave, claim);
+    AddHistory(match, player, EOutcome::Loss, 0, wave);
     return;
   }
-  // The first to go is the one who left the other to play on; one who saw that stayed.
-  if (match.GoneId.empty()) match.GoneId = otherId;
+  const EOutcome outcome = Decide(context, match, player, claim);
+  const int64_t trophiesBefore = player.Trophy();
+  // A draw moves neither trophies nor the record.
+  if (!match.IsWithFriend && outcome != EOutcome::Draw) {
+    PayPvp(context, player, outcome == EOutcome::Win, claim);
+  }
+  AddHistory(match, player, outcome, player.Trophy() - trophiesBefore, match.Wave);
+}
+
+/// Pays the players who gave up on the match once what has happened since decides their side.
+void SettleGivenUp(Context& context, MatchRecord& match) {
+  for (size_t index = 0; index < match.GivenUp.size();) {
+    const std::string id = match.GivenUp[index];
+    if (MustWait(context, match, id, {})) {
+      ++index;
+      continue;
+    }
+    match.GivenUp.erase(match.GivenUp.begin() + static_cast<ptrdiff_t>(index));
+    if (Player* player = context.FindPlayer(id)) Pay(context, match, *player, {});
+    // What that decided may decide another.
+    index = 0;
+  }
 }
 
 }  // namespace
@@ -154,6 +246,13 @@ void TakeTicket(Context& context, const MatchRecord& match, Player& player) {
   if (match.IsCoop) Wallet::GrantItem(context, player, "coop_ticket", -1);
 }
 
+bool TakeFreeTutorialMatch(Player& player) {
+  const int level = static_cast<int>(Accounts::TutorialLevel(player));
+  if (player.Private().GetInt("free_tutorial_level", -1) == level) return false;
+  player.Private().Set("free_tutorial_level", level);
+  return true;
+}
+
 void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   for (Player* player : {&host, &guest}) {
     SettleLeftover(context, *player);
@@ -161,8 +260,14 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
     player->Match().Set("unclaimed", match.Id);
   }
   match.Status = EStatus::Started;
+  match.Started = context.Now;
   match.Host = host.Card();
   match.Guest = guest.Card();
+  // Both are in the room of this run's room service.
+  match.AwaySince.clear();
+  match.IsRoomClosed = false;
+  match.RoomRun = context.RunId;
+  match.GivenUp.clear();
 }
 
 void CallOffUnplayed(Context& context, MatchRecord& match) {
@@ -178,42 +283,58 @@ void CallOffUnplayed(Context& context, MatchRecord& match) {
   if (MatchRecord::FindByNumber(context.Db, match.Number)) match.Number.clear();
 }
 
-bool NoteCheck(MatchRecord& match, const std::string& senderId, const Json& check) {
+bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId,
+               const Json& check) {
   if (!check[0].IsNumber()) return false;
   const int id = check[0].AsInt();
   if (id == NewWaveCheck && !check[1].IsNumber()) return false;
-  if (match.Status == EStatus::Started) NoteAbsence(match, senderId, id);
   if (match.Status != EStatus::Started || id < FirstPlayCheck || id > LastPlayCheck) return true;
 
   match.HasBeenPlayed = true;
-  if (id == NewWaveCheck) match.Wave = Clamp(check[1].AsLong(), match.Wave, MaxWave);
+  if (id == NewWaveCheck) {
+    const int64_t most = Pace::After(context.Sheets, match.IsCoop ? "wave_coop" : "wave_normal",
+                                     context.Now - match.Started)
+                             .Waves;
+    match.Wave =
+        Clamp(check[1].AsLong(), match.Wave, std::max(match.Wave, std::min(most, MaxWave)));
+  }
   // Whoever the check names, a player can only give up for themselves.
   if (id == SurrenderCheck && match.LoserId.empty()) match.LoserId = senderId;
+  SettleGivenUp(context, match);
   return true;
+}
+
+void NoteArrival(Context& context, MatchRecord& match, const std::string& userId) {
+  if (match.Status != EStatus::Started || !match.Has(userId)) return;
+  match.AwaySince.erase(userId);
+  SettleGivenUp(context, match);
+}
+
+void NoteDeparture(Context& context, MatchRecord& match, const std::string& userId) {
+  if (match.Status != EStatus::Started || !match.Has(userId)) return;
+  match.AwaySince.try_emplace(userId, context.Now);
+  SettleGivenUp(context, match);
+}
+
+void NoteRoomClosed(Context& context, MatchRecord& match) {
+  if (match.Status != EStatus::Started) return;
+  match.IsRoomClosed = true;
+  SettleGivenUp(context, match);
 }
 
 void Settle(Context& context, MatchRecord& match, Player& player, const Claim& claim) {
   Require(match.Status == EStatus::Started, Refusals::WrongMatchState);
-  Require(!match.HasSettled(player.Id), Refusals::AlreadyClaimed);
-  match.Settled.push_back(player.Id);
+  Require(!match.HasClaimed(player.Id), Refusals::AlreadyClaimed);
+  CheckPace(context, match, player, claim);
   match.HasBeenPlayed = true;
   ClearUnclaimed(match, player);
-  player.Statistics().Set("updated", context.Now);
-
-  if (match.IsCoop) {
-    const int64_t wave = claim.Wave > 0 ? claim.Wave : match.Wave;
-    match.Wave = std::max(match.Wave, wave);
-    PayCoop(context, match, player, wave, claim);
-    AddHistory(match, player, EOutcome::Loss, 0, wave);
+  if (MustWait(context, match, player.Id, claim)) {
+    // The player has given up, and is settled as soon as the room service can tell who left.
+    match.GivenUp.push_back(player.Id);
     return;
   }
-  const EOutcome outcome = Decide(match, player, claim);
-  const int64_t trophiesBefore = player.Trophy();
-  // A draw moves neither trophies nor the record.
-  if (!match.IsWithFriend && outcome != EOutcome::Draw) {
-    PayPvp(context, player, outcome == EOutcome::Win, claim);
-  }
-  AddHistory(match, player, outcome, player.Trophy() - trophiesBefore, match.Wave);
+  Pay(context, match, player, claim);
+  SettleGivenUp(context, match);
 }
 
 void GrantSeasonExp(Context& context, Player& player, int64_t amount) {

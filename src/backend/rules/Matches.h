@@ -20,16 +20,31 @@ inline constexpr int64_t MaxWave = 999;
 /// Whether the player has what it takes to start: a ticket, for co-op.
 bool CanAfford(const MatchRecord& match, const Player& player);
 void TakeTicket(Context& context, const MatchRecord& match, Player& player);
+/// A tutorial match is free once for each step of the tutorial, however long the player stays at
+/// it. False if this step's free match has been played.
+bool TakeFreeTutorialMatch(Player& player);
 
-/// Starts a match of two people, which both must then claim.
+/// Starts a match of two people, which both must then claim, with both in its room.
 void Start(Context& context, MatchRecord& match, Player& host, Player& guest);
 /// Undoes `Start` if play never began, so that nobody loses a match that did not take place.
 void CallOffUnplayed(Context& context, MatchRecord& match);
 
-/// Takes note of a server check from one of the players. False if it is malformed.
-bool NoteCheck(MatchRecord& match, const std::string& senderId, const Json& check);
+/// Takes note of a server check from one of the players. False if it is malformed. Only a
+/// surrender and the waves begun count; who left is for the room service to tell.
+bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId,
+               const Json& check);
 
-/// Pays one player's side of the match, once.
+// What the room service saw of the match's room. Each settles who gave up, once it can.
+
+/// The player came into the room, or back to it.
+void NoteArrival(Context& context, MatchRecord& match, const std::string& userId);
+/// The player's link broke, or they left the room.
+void NoteDeparture(Context& context, MatchRecord& match, const std::string& userId);
+/// Nobody can come back to the room.
+void NoteRoomClosed(Context& context, MatchRecord& match);
+
+/// Pays one player's side of the match, once; a disconnect that the room service cannot judge yet
+/// waits for it. Refuses what the time that the match has run cannot have brought.
 void Settle(Context& context, MatchRecord& match, Player& player, const Claim& claim);
 
 void GrantSeasonExp(Context& context, Player& player, int64_t amount);

@@ -1,6 +1,23 @@
 #include "backend/store/MatchRecord.h"
 
 namespace Velmora::Backend {
+namespace {
+
+using Times = std::map<std::string, int64_t, std::less<>>;
+
+Times ReadTimes(const Json& object) {
+  Times times;
+  for (const auto& [key, value] : object.Members()) times[key] = value.AsLong();
+  return times;
+}
+
+Json WriteTimes(const Times& times) {
+  Json object = Json::Object();
+  for (const auto& [key, value] : times) object.Set(key, value);
+  return object;
+}
+
+}  // namespace
 
 std::optional<MatchRecord> MatchRecord::Find(Database& database, std::string_view id) {
   const Json stored = database.Document("SELECT document FROM matches WHERE id = ?", {id});
@@ -18,10 +35,14 @@ std::optional<MatchRecord> MatchRecord::Find(Database& database, std::string_vie
                      .Guest = stored["guest"],
                      .HasBeenPlayed = stored.GetBool("played"),
                      .Wave = stored.GetLong("wave"),
+                     .Started = stored.GetLong("started"),
                      .LoserId = stored.GetText("loser_id"),
-                     .GoneId = stored.GetText("gone_id"),
                      .IsDrawn = stored.GetBool("drawn"),
-                     .Settled = stored.GetStringList("settled")};
+                     .Settled = stored.GetStringList("settled"),
+                     .AwaySince = ReadTimes(stored["away"]),
+                     .IsRoomClosed = stored.GetBool("room_closed"),
+                     .RoomRun = stored.GetText("room_run"),
+                     .GivenUp = stored.GetStringList("given_up")};
 }
 
 std::optional<MatchRecord> MatchRecord::FindByNumber(Database& database, std::string_view number) {
@@ -42,10 +63,14 @@ void MatchRecord::Save(Database& database) const {
                                       {"guest", Guest},
                                       {"played", HasBeenPlayed},
                                       {"wave", Wave},
+                                      {"started", Started},
                                       {"loser_id", LoserId},
-                                      {"gone_id", GoneId},
                                       {"drawn", IsDrawn},
-                                      {"settled", Json::ArrayOf(Settled)}});
+                                      {"settled", Json::ArrayOf(Settled)},
+                                      {"away", WriteTimes(AwaySince)},
+                                      {"room_closed", IsRoomClosed},
+                                      {"room_run", RoomRun},
+                                      {"given_up", Json::ArrayOf(GivenUp)}});
   const Json number = Status == EStatus::Waiting && !Number.empty() ? Json(Number) : Json();
   database.Run("REPLACE INTO matches VALUES (?, ?, ?, ?)", {Id, number, Created, document});
 }
@@ -56,6 +81,10 @@ std::string MatchRecord::Type() const {
 
 bool MatchRecord::HasSettled(std::string_view userId) const {
   return std::ranges::find(Settled, userId) != Settled.end();
+}
+
+bool MatchRecord::HasClaimed(std::string_view userId) const {
+  return HasSettled(userId) || std::ranges::find(GivenUp, userId) != GivenUp.end();
 }
 
 }  // namespace Velmora::Backend

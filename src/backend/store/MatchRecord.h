@@ -1,6 +1,8 @@
 // One versus or co-op match, from its creation to the last claim.
 #pragma once
 
+#include <map>
+
 #include "backend/store/Database.h"
 
 namespace Velmora::Backend {
@@ -24,14 +26,25 @@ struct MatchRecord {
   /// Whether any server check or claim has shown that play began.
   bool HasBeenPlayed = false;
   int64_t Wave = 0;
-  /// Empty until a surrender or a claim has told.
+  /// Unix milliseconds when both were in, or the computer was given; 0 before.
+  int64_t Started = 0;
+  /// Empty until a surrender, a claim or the room service has told.
   std::string LoserId;
-  /// The player whom the other saw leave the room and who has not come back to it.
-  std::string GoneId;
-  /// Both dropped out with nobody left to see either go, so neither lost.
+  /// Both links broke at once, so neither lost.
   bool IsDrawn = false;
   /// The players who have claimed.
   std::vector<std::string> Settled;
+
+  // What the room service saw of the match's room, by the backend's clock.
+
+  /// Since when each player who is out of the room has been out of it.
+  std::map<std::string, int64_t, std::less<>> AwaySince;
+  /// Nobody can come back to it.
+  bool IsRoomClosed = false;
+  /// The run of the backend whose room service held the room; no room outlives its run.
+  std::string RoomRun;
+  /// Players who claimed a disconnect before what the room service saw could settle it.
+  std::vector<std::string> GivenUp;
 
   static std::optional<MatchRecord> Find(Database& database, std::string_view id);
   static std::optional<MatchRecord> FindByNumber(Database& database, std::string_view number);
@@ -42,6 +55,8 @@ struct MatchRecord {
   std::string GuestId() const { return Guest.GetText("user_id"); }
   bool Has(std::string_view userId) const { return userId == HostId || userId == GuestId(); }
   bool HasSettled(std::string_view userId) const;
+  /// Settled, or given up and waiting to be.
+  bool HasClaimed(std::string_view userId) const;
   const Json& CardOf(std::string_view userId) const { return userId == HostId ? Host : Guest; }
   const Json& OtherThan(std::string_view userId) const { return userId == HostId ? Guest : Host; }
 };

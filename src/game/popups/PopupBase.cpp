@@ -15,6 +15,8 @@ namespace Lumaris {
 namespace {
 
 constexpr float PlainFadeSeconds = 0.3f;
+/// How long a close takes whose animator has gone before it began, or while it began.
+constexpr float LostAnimatorSeconds = 1;
 
 WaitSeconds WaitWholeMilliseconds(float seconds) {
   return WaitSeconds(TruncateToInt(seconds * 1000) / 1000.0);
@@ -31,6 +33,7 @@ void PopupBase::Initialize(const PopupAttribute& attribute) {
   _popupAttribute = attribute;
   _popupAnimator = OwnNode().GetComponent<Animator>();
   if (_popupAnimator && !_popupAnimator->HasStates()) _popupAnimator = nullptr;
+  _isPopupAnimatorSet = static_cast<bool>(_popupAnimator);
   CallbackParams = {};
 
   const Ref<Node> container = OwnNode().Find(DimmedContainer);
@@ -103,11 +106,14 @@ Task<> PopupBase::ClosePopup(PopupCallback onClosed, bool destroy) {
 
 Task<> PopupBase::Hide() {
   InvokeFor(*this, [this] { PreClose(); });
-  if (!_popupAnimator || disableCloseAnim) {
+  if (!_isPopupAnimatorSet || disableCloseAnim) {
     SetActive(false);
+  } else if (!_popupAnimator) {
+    co_await WaitSeconds(LostAnimatorSeconds);
   } else {
-    const float length = PlayAnimation(GetAnimationCloseLabel());
+    PlayAnimation(GetAnimationCloseLabel());
     co_await NextFrame();
+    const float length = _popupAnimator ? _popupAnimator->StateLength() : LostAnimatorSeconds;
     SetDimmedBackground(DimmedAlphaValue, 0, length);
     co_await WaitWholeMilliseconds(length);
   }

@@ -113,6 +113,8 @@ class PopupBase : public UiItem {
   PopupAttribute _popupAttribute;
   /// Empty unless the root has an animator with states.
   Ref<Animator> _popupAnimator;
+  /// Whether it had one, which a close still heeds once it has gone.
+  bool _isPopupAnimatorSet = false;
   std::vector<Ref<Image>> _dimmedImages;
   std::vector<PopupCallback> _onClosed;
   bool _isOpening = false;

@@ -19,18 +19,6 @@ namespace {
 
 using Id = RaiseServerCheckEventId;
 
-ServerEventList ToEventList(const WireList& check) {
-  ServerEventList events;
-  for (const WireValue& value : check) {
-    if (const int* number = std::get_if<int>(&value)) {
-      events.emplace_back(*number);
-    } else {
-      events.emplace_back(std::get<std::string>(value));
-    }
-  }
-  return events;
-}
-
 /// The season of the running solo event, or -1 when it is over.
 int CurrentEventSeq() {
   const auto events = Statics::Instance()->GetEnableEventsByType(
@@ -51,13 +39,12 @@ void Post(const WireList& check) {
   const auto server = Server::Instance();
   const auto model = ServerModel::Instance();
   if (Match3Config::AiPlay) {
-    server->MatchRelay(model->Token(), AISystem::Instance()->RoomName, ToEventList(check));
+    server->MatchRelay(model->Token(), AISystem::Instance()->RoomName, check);
   } else if (Match3Config::IsSingleSupportTower()) {
-    server->SolomodeMatchRelay(model->Token(), CurrentEventSeq(), model->Solomode.Unclaimed,
-                               ToEventList(check));
+    server->SolomodeMatchRelay(model->Token(), CurrentEventSeq(), model->Solomode.Unclaimed, check);
   } else if (Match3Config::IsSingleChallengeMode()) {
     server->ChallengeMatchRelay(model->Token(), CurrentEventSeq(), model->Challenge.Unclaimed,
-                                ToEventList(check));
+                                check);
   }
 }
 

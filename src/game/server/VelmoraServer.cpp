@@ -1,17 +1,16 @@
 #include "game/server/VelmoraServer.h"
 
+#include "game/framework/util/ExtensionMethod.h"
 #include "game/server/ServerRequester.h"
 #include "platform/device/Device.h"
 
 namespace Lumaris {
 
-KeyValue<EKeyKind::IdList>::KeyValue(const std::vector<int64_t>& ids) : Data(Json::Array()) {
-  for (const int64_t id : ids) Data.Add(std::to_string(id));
-}
+KeyValue<EKeyKind::IdList>::KeyValue(const std::vector<int64_t>& ids)
+    : Data(ExtensionMethod::ToJsonArray(ids)) {}
 
-KeyValue<EKeyKind::EventList>::KeyValue(const ServerEventList& events) : Data(Json::Array()) {
-  for (const auto& value : events) std::visit([&](const auto& held) { Data.Add(held); }, value);
-}
+KeyValue<EKeyKind::EventList>::KeyValue(const ServerEventList& events)
+    : Data(ExtensionMethod::ToJsonArray(events)) {}
 
 void VelmoraServer::Initialize() {
   if (const auto requester = ServerRequester::Instance()) requester->Initialize();

@@ -13,6 +13,7 @@
 #include <utility>
 #include <variant>
 
+#include "base/WireValue.h"
 #include "engine/tasks/Task.h"
 #include "game/server/RequestParam.h"
 #include "game/server/ResponseData.h"
@@ -21,7 +22,7 @@
 namespace Lumaris {
 
 /// One server check: its id, then its values.
-using ServerEventList = std::vector<std::variant<int, std::string>>;
+using ServerEventList = WireList;
 
 /// A value for a request key of one kind, converted to what goes on the wire.
 template <EKeyKind Kind>

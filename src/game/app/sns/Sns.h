@@ -19,6 +19,8 @@ class Sns : public SceneSingleton<Sns> {
 
   /// From a sign-out until the next sign-in, across the app reset between them.
   static inline bool HasLogout = false;
+  /// The provider of a link just made, until the lobby after its app reset has told the player.
+  static inline PlatformType JustLinked = PlatformType::NotDefined;
 
   Sns();
   ~Sns() override;

@@ -63,6 +63,7 @@ Task<> Sns::TryToLinkSns(PlatformType type) {
   const std::string failure = co_await Login(type);
   if (failure.empty() && co_await LinkSns(type)) {
     ObserverManager::Instance()->Notify(EObserverKey::LobbySnsLoggedIn);
+    JustLinked = type;
     co_return Lumaris::GameManager::ResetApp();
   }
   Notify(LocaleUtil::ToLocale(failure));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "base/Enum.h"
 #include "engine/assets/Fields.h"
@@ -31,6 +32,9 @@ constexpr std::array<Look, 4> Looks{{
     {"NotoSansGp", 25, Color::FromHex(0x51FF51)},
 }};
 
+/// From the first key of its climb to the last.
+constexpr float RiseDistance = 76 - 34;
+
 }  // namespace
 
 void EnemyHpEffect::BindFields(Fields& fields) {
@@ -54,6 +58,10 @@ Ref<Node> EnemyHpEffect::TextNode() const { return txtHp->GetNode(); }
 
 Vec2 EnemyHpEffect::TextSize() const {
   return Vec2(txtHp->Width(), txtHp->FontSize()) * glm::abs(OwnNode().WorldScale());
+}
+
+float EnemyHpEffect::RiseHeight() const {
+  return RiseDistance * std::abs(OwnNode().WorldScale().y);
 }
 
 void EnemyHpEffect::OnFinished() {

@@ -23,6 +23,10 @@ class EnemyHpEffect : public AnimationEffect, public ITowerInfoFocusable {
   /// The number's text and its size in the world, as posed now.
   Ref<Node> TextNode() const;
   Vec2 TextSize() const;
+  /// How far its text climbs in the world from where it starts, and how much larger than
+  /// `TextSize` it swells on the way, as its animation has them.
+  float RiseHeight() const;
+  static constexpr float MostSwell = 1.25f;
 
   void SetTowerInfoFocus() override;
   void ReleaseTowerInfoFocus() override;

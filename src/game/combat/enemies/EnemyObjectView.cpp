@@ -19,6 +19,8 @@
 #include "game/presentation/effects/EffectPools.h"
 #include "game/presentation/effects/ParticleEffect.h"
 #include "game/presentation/hud/Match3Camera.h"
+#include "game/presentation/hud/Match3Ui.h"
+#include "game/presentation/hud/emoticons/Match3EmoticonUi.h"
 #include "game/ui/SpriteAtlasFont.h"
 
 namespace Lumaris {
@@ -105,6 +107,26 @@ void EnemyObject::DrawHp() {
   ShowHp();
 }
 
+namespace {
+
+/// The emoticon buttons stand where the roads come in, above everything on the board. A boss's
+/// number that one would hide steps aside, towards the middle of the screen, to be read.
+Vec2 BesideTheButtons(Vec2 at, Vec2 half, float middle) {
+  const Ref<Match3Ui> hud = Match3Ui::Existing();
+  if (!hud) return at;
+  for (int groupId = 0; groupId < Match3Config::PlayerCount; ++groupId) {
+    const Ref<Match3EmoticonUi> panel = hud->EmoticonUi(groupId);
+    const std::optional<Rect> button = panel ? panel->ButtonRect() : std::nullopt;
+    if (!button) continue;
+    const Vec2 apart = glm::abs(at - button->Center());
+    if (!glm::all(glm::lessThan(apart, half + button->Size() / 2.f))) continue;
+    at.x = button->Center().x < middle ? button->Max().x + half.x : button->x - half.x;
+  }
+  return at;
+}
+
+}  // namespace
+
 void EnemyObject::OnAnimate() {
   // On a wide screen the road's outer corners touch the screen's edge, and a boss standing there
   // would show half its number: the number moves in just enough to be read whole. An enemy wholly
@@ -123,6 +145,7 @@ void EnemyObject::OnAnimate() {
     const Vec2 reach = Vec2(Size) * (layer ? glm::abs(layer->WorldScale()) : Vec2(1)) / 2.f;
     const bool isSeen = glm::all(glm::lessThanEqual(glm::abs(at - centre), view + reach));
     if (isSeen) at = glm::clamp(at, centre - room, centre + room);
+    if (isSeen && IsBoss()) at = BesideTheButtons(at, half, centre.x);
   }
   if (at != Vec2(number->Position())) number->SetPosition(Vec3(at, home.z));
 }

@@ -40,6 +40,9 @@ class StaticDataBase {
   Json ToJsonObject();
   void LoadJsonData(const Json& cached);
 
+  /// Beyond this no game number goes, and the sum of a few such numbers still fits an int.
+  static constexpr double LargestNumber = 100'000'000;
+
   /// Whether the row is meant for this build's market and version.
   bool IsAvailable() const;
 
@@ -51,9 +54,6 @@ class StaticDataBase {
 
  protected:
   static constexpr bool KeepNullText = true;
-
-  /// Beyond this no game number goes, and the sum of a few such numbers still fits an int.
-  static constexpr double LargestNumber = 100'000'000;
 
   struct Column {
     std::string_view name;

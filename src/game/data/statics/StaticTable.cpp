@@ -9,12 +9,15 @@ void StaticTableBase::Parse(const Json& sheet) {
     if (isComment || !sheet[i].IsArray()) continue;
     rows.emplace_back(NewRow())->ParseJson(sheet[0], sheet[i]);
   }
+  CheckKeys(rows);
   SetRows(rows);
 }
 
 void StaticTableBase::Load(const Json& cachedRows) {
   Rows rows;
   for (const Json& cached : cachedRows.Items()) rows.emplace_back(NewRow())->LoadJsonData(cached);
+  // A sheet without rows is not held, and is asked for anyway.
+  if (!rows.empty()) CheckKeys(rows);
   SetRows(rows);
 }
 

@@ -4,9 +4,21 @@
 //   if (const auto row = Statics::Instance()->Push.Get(id)) Use(row->GetTitle());
 #pragma once
 
+#include <type_traits>
+
+#include "base/Text.h"
 #include "game/data/statics/StaticDataBase.h"
 
 namespace Velmora {
+
+/// What the keys of a sheet must be for the game to use it, beyond being unique and not empty.
+struct SheetKeys {
+  /// For a sheet keyed by number: the least and the greatest key that its readers can use.
+  int64_t least = 0;
+  int64_t greatest = StaticDataBase::LargestNumber;
+  /// The keys that code looks up by themselves. Rows meant for another build do not count.
+  std::vector<int> required;
+};
 
 /// What the cache and the download need of a table, whatever its rows.
 class StaticTableBase {
@@ -17,13 +29,14 @@ class StaticTableBase {
   StaticTableBase& operator=(const StaticTableBase&) = delete;
 
   const char* SheetName() const { return _sheetName; }
-  /// Replaces the rows by those of a downloaded sheet, unless reading it throws.
+  /// Replaces the rows by those of a downloaded sheet. Throws a `StaticDataBase::Refusal`, and
+  /// keeps the rows, when a cell or a key is one that the game cannot use.
   void Parse(const Json& sheet);
-  /// Replaces the rows by those of the cache.
+  /// Replaces the rows by those of the cache, and throws as `Parse` does.
   void Load(const Json& cachedRows);
   Json ToJsonArray() const;
   void RemoveNotAvailableItems();
-  /// Of rows with one key, the first is kept.
+  /// The rows must have unique keys.
   virtual void SetRows(const Rows& rows) = 0;
   virtual Rows AllRows() const = 0;
 
@@ -36,6 +49,9 @@ class StaticTableBase {
 
  private:
   virtual std::shared_ptr<StaticDataBase> NewRow() const = 0;
+  /// Throws a `StaticDataBase::Refusal` for a repeated, empty or out-of-range key, or for a
+  /// required key that no available row has.
+  virtual void CheckKeys(const Rows& rows) const = 0;
 
   const char* _sheetName;
 };
@@ -47,8 +63,8 @@ class StaticTable final
  public:
   using Row = std::shared_ptr<Record>;
 
-  StaticTable(const char* sheetName, std::vector<StaticTableBase*>& registry)
-      : StaticTableBase(sheetName, registry) {}
+  StaticTable(const char* sheetName, std::vector<StaticTableBase*>& registry, SheetKeys keys = {})
+      : StaticTableBase(sheetName, registry), _keys(std::move(keys)) {}
 
   /// The first row whose record satisfies `matches`, or null.
   template <typename Predicate>
@@ -82,7 +98,35 @@ class StaticTable final
   }
 
  private:
+  using Key = decltype(Record().DictionaryKey());
+
   std::shared_ptr<StaticDataBase> NewRow() const override { return std::make_shared<Record>(); }
+
+  void CheckKeys(const Rows& rows) const override {
+    OrderedMap<Key, bool> available;
+    for (const auto& row : rows) {
+      const Key key = static_cast<const Record&>(*row).DictionaryKey();
+      if constexpr (std::is_integral_v<Key>) {
+        if (key < _keys.least || key > _keys.greatest) {
+          throw StaticDataBase::Refusal(
+              Format("The key {0} is not one from {1} to {2}", key, _keys.least, _keys.greatest));
+        }
+      } else if (key.empty()) {
+        throw StaticDataBase::Refusal("A row has no key");
+      }
+      if (!available.Add(key, row->IsAvailable()))
+        throw StaticDataBase::Refusal(Format("The key {0} is repeated", key));
+    }
+    if constexpr (std::is_integral_v<Key>) {
+      for (const int key : _keys.required) {
+        if (!available.Get(key, false))
+          throw StaticDataBase::Refusal(
+              Format("The row {0}, which the game needs, is missing", key));
+      }
+    }
+  }
+
+  SheetKeys _keys;
 };
 
 }  // namespace Velmora

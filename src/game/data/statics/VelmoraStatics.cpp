@@ -1,5 +1,7 @@
 #include "game/data/statics/VelmoraStatics.h"
 
+#include <numeric>
+
 #include "base/CompactJson.h"
 #include "base/Log.h"
 #include "base/Text.h"
@@ -24,6 +26,12 @@ Json ReadCache() {
 }  // namespace
 
 VelmoraStatics::VelmoraStatics() = default;
+
+std::vector<int> VelmoraStatics::EveryBlockSkill() {
+  std::vector<int> skills(Lumaris::BlockSkillTypeCount);
+  std::iota(skills.begin(), skills.end(), 1);
+  return skills;
+}
 
 VelmoraStatics::~VelmoraStatics() = default;
 

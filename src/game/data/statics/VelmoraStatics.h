@@ -41,7 +41,11 @@ class VelmoraStatics {
 
   StaticTable<StaticAds> Ads{"ads", _staticDictionaries};
   StaticTable<StaticBlockLv> BlockLv{"block_lv", _staticDictionaries};
-  StaticTable<StaticBlockSkill> BlockSkill{"block_skill", _staticDictionaries};
+  /// A match, a deck or a card may show any skill, and none plays without its row.
+  StaticTable<StaticBlockSkill> BlockSkill{
+      "block_skill",
+      _staticDictionaries,
+      {.least = 1, .greatest = Lumaris::BlockSkillTypeCount, .required = EveryBlockSkill()}};
   StaticTable<StaticClassBox> ClassBox{"class_box", _staticDictionaries};
   StaticTable<StaticCredits> Credits{"credits", _staticDictionaries};
   StaticTable<StaticDailyShop> DailyShop{"daily_shop", _staticDictionaries};
@@ -54,8 +58,10 @@ class VelmoraStatics {
   StaticTable<StaticMessage> Message{"message", _staticDictionaries};
   StaticTable<StaticPayment> Payment{"payment", _staticDictionaries};
   StaticTable<StaticPriceExchange> PriceExchange{"price_exchange", _staticDictionaries};
-  StaticTable<StaticPurchase> Purchase{"purchase", _staticDictionaries};
-  StaticTable<StaticPush> Push{"push", _staticDictionaries};
+  /// One row for each of the shop's packs of gold (`ShopGoldGoodsContainer::TotalGoodsCount`).
+  StaticTable<StaticPurchase> Purchase{"purchase", _staticDictionaries, {.required = {1, 2, 3}}};
+  /// The texts of the local notifications, one for each `LocalPushManager::NotificationType`.
+  StaticTable<StaticPush> Push{"push", _staticDictionaries, {.required = {1, 2, 5, 8}}};
   StaticTable<StaticRewardBox> RewardBox{"reward_box", _staticDictionaries};
   StaticTable<StaticSeasonPass> SeasonPass{"season_pass", _staticDictionaries};
   StaticTable<StaticSolomodeReward> SolomodeReward{"solomode_reward", _staticDictionaries};
@@ -72,6 +78,8 @@ class VelmoraStatics {
                                                          _staticDictionaries};
 
  protected:
+  static std::vector<int> EveryBlockSkill();
+
   /// The version of each sheet held, by name.
   OrderedMap<std::string, int> localStaticVersionInfo;
 

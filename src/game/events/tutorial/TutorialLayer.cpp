@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/combat/points/Match3PointController.h"
 #include "game/events/tutorial/TutorialData.h"
 #include "game/framework/assets/AssetsUtil.h"
 #include "game/framework/events/ObserverManager.h"
@@ -54,6 +55,19 @@ constexpr Vec2 TextPadding{64, 36};
 constexpr Vec3 ScreenCenter{360, 640, 0};
 constexpr float RowTolerance = 0.0001f;
 constexpr int ArrowSortingOrder = 20;
+
+/// Where a text names the switch's price, the price that the board asks now.
+std::string WithPrices(std::string text) {
+  constexpr std::string_view SwitchPrice = "{switch_price}";
+  const Ref<Match3PointController> points = Match3::Points[Local];
+  for (size_t at = text.find(SwitchPrice); at != std::string::npos && points;
+       at = text.find(SwitchPrice, at)) {
+    const std::string price = std::to_string(points->SwitchBlockPrice);
+    text.replace(at, SwitchPrice.size(), price);
+    at += price.size();
+  }
+  return text;
+}
 
 bool IsHudTarget(EDimmedTarget target) {
   using enum EDimmedTarget;
@@ -260,7 +274,7 @@ void TutorialLayer::SetText(const TutorialDataText& data) {
   rect->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
   rect->SetSizeDelta({canvas->Size().x, TextHeight});
   txtTutorialText->SetActive(true);
-  txtTutorialText->SetText(data.Contents);
+  txtTutorialText->SetText(WithPrices(data.Contents));
   imgTextBg->SetActive(data.ShowBg);
   SetPosition(data.Position, txtTutorialText->GetNode());
   imgTextBg->GetRect()->SetAnchoredPosition(rect->AnchoredPosition());

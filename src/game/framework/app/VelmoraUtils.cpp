@@ -88,6 +88,11 @@ Task<> PostToSlackWebHookAsync(SlackConfig::EWebHookType type, std::string title
   if (response.Failed()) Log::Info("Slack Web Hook | {} ({})", response.Error, response.Body);
 }
 
+Routine PostToSlackWebHookRoutine(SlackConfig::EWebHookType type, std::string title,
+                                  std::string content) {
+  co_await PostToSlackWebHookAsync(type, std::move(title), std::move(content));
+}
+
 HttpRequest CreateSlackWebHookForm(std::string_view title, std::string_view content) {
   const Json attachment = Json::Object({{"title", title}, {"text", content}});
   const Json payload = Json::Object({{"attachments", Json::Array().Add(attachment)}});

@@ -6,6 +6,7 @@
 
 #include "base/Geometry.h"
 #include "base/Log.h"
+#include "engine/scene/Node.h"
 #include "engine/tasks/Task.h"
 #include "game/framework/config/SlackConfig.h"
 #include "platform/http/HttpTransport.h"
@@ -27,6 +28,9 @@ std::string GetCurrencyCodeByCountryCode(std::string_view countryCode);
 /// A failure is logged as information, so that it is never reported in its turn.
 Task<> PostToSlackWebHookAsync(SlackConfig::EWebHookType type, std::string title,
                                std::string content);
+/// The same post as a routine of the caller's component, which ends once the answer has come.
+Routine PostToSlackWebHookRoutine(SlackConfig::EWebHookType type, std::string title,
+                                  std::string content);
 /// The post, without its address.
 HttpRequest CreateSlackWebHookForm(std::string_view title, std::string_view content);
 
@@ -40,11 +44,13 @@ inline constexpr bool IsDevBuild = true;
 #else
 inline constexpr bool IsDevBuild = false;
 #endif
-#ifdef VM_SERVICE
-inline constexpr bool IsDevOrStageBuild = false;
+#ifdef VM_STAGE
+inline constexpr bool IsStageBuild = true;
 #else
-inline constexpr bool IsDevOrStageBuild = true;
+inline constexpr bool IsStageBuild = false;
 #endif
+/// A build without a name is none of these, as it is served like a release.
+inline constexpr bool IsDevOrStageBuild = IsDevBuild || IsStageBuild;
 /// The unoptimised build that the game is worked on in.
 #ifdef __OPTIMIZE__
 inline constexpr bool IsEditorBuild = false;
@@ -54,12 +60,23 @@ inline constexpr bool IsEditorBuild = true;
 
 constexpr bool IsDebugBuild() { return IsDevBuild || IsEditorBuild; }
 
-/// Writes to the log in the builds where `Enabled`, and is no code at all in the others.
-template <bool Enabled, ELogLevel Level>
+/// Writes to the log in the builds where `Enabled`, and in the editor build; in the others it
+/// is no code at all. The editor's own logs mark their lines, unless they name the object that
+/// the line concerns.
+template <bool Enabled, ELogLevel Level, bool IsEditorOnly = false>
 struct BuildLog {
-  std::string_view prefix;
+  static constexpr bool IsCompiledIn = Enabled || IsEditorBuild;
+
   void operator()(std::string_view message) const {
-    if constexpr (Enabled || IsEditorBuild) Log::Write(Level, std::string(prefix).append(message));
+    if constexpr (IsCompiledIn && IsEditorOnly) {
+      Log::Write(Level, fmt::format("[EDITOR_ONLY] {0}", message));
+    } else if constexpr (IsCompiledIn) {
+      Log::Write(Level, message);
+    }
+  }
+  /// The message as it is, followed by the path of the node that it concerns.
+  void operator()(std::string_view message, const Node& context) const {
+    if constexpr (IsCompiledIn) Log::Write(Level, fmt::format("{} ({})", message, context.Path()));
   }
 };
 
@@ -69,9 +86,9 @@ inline constexpr BuildLog<IsDevBuild, ELogLevel::Error> LogErrorDev{};
 inline constexpr BuildLog<IsDevOrStageBuild, ELogLevel::Info> LogDevStage{};
 inline constexpr BuildLog<IsDevOrStageBuild, ELogLevel::Warning> LogWarningDevStage{};
 inline constexpr BuildLog<IsDevOrStageBuild, ELogLevel::Error> LogErrorDevStage{};
-inline constexpr BuildLog<false, ELogLevel::Info> EditorLog{"[EDITOR_ONLY] "};
-inline constexpr BuildLog<false, ELogLevel::Warning> EditorLogWarning{"[EDITOR_ONLY] "};
-inline constexpr BuildLog<false, ELogLevel::Error> EditorLogError{"[EDITOR_ONLY] "};
+inline constexpr BuildLog<false, ELogLevel::Info, true> EditorLog{};
+inline constexpr BuildLog<false, ELogLevel::Warning, true> EditorLogWarning{};
+inline constexpr BuildLog<false, ELogLevel::Error, true> EditorLogError{};
 
 /// An on-screen notice, in development builds only.
 void ShowNotificationDev(std::string_view message);

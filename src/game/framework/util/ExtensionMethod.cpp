@@ -31,7 +31,41 @@ std::vector<std::pair<std::string, std::string>> SplitPairs(std::string_view tex
   return pairs;
 }
 
+/// The text of a value that goes as a JSON string.
+struct ValueText {
+  std::string operator()(std::monostate) const {
+    throw std::invalid_argument("A list of values has an element that is not there");
+  }
+  std::string operator()(Vec2 point) const { return Format("({0}, {1})", point.x, point.y); }
+  std::string operator()(Vec3 point) const {
+    return Format("({0}, {1}, {2})", point.x, point.y, point.z);
+  }
+  std::string operator()(const Quaternion& turn) const {
+    return Format("({0}, {1}, {2}, {3})", turn.x, turn.y, turn.z, turn.w);
+  }
+  template <typename Number>
+  std::string operator()(const std::vector<Number>& items) const {
+    return Join(items, ",");
+  }
+  template <typename Scalar>
+  std::string operator()(const Scalar& value) const {
+    return ToText(value);
+  }
+};
+
 }  // namespace
+
+Json ToJsonArray(const WireList& values) {
+  Json array = Json::Array();
+  for (const WireValue& value : values) {
+    if (const int32_t* number = std::get_if<int32_t>(&value)) {
+      array.Add(*number);
+    } else {
+      array.Add(std::visit(ValueText{}, value));
+    }
+  }
+  return array;
+}
 
 float ToByte(std::string_view text) {
   const int value = ParseInt(text).value_or(-1);

@@ -14,6 +14,7 @@
 #include "base/Geometry.h"
 #include "base/Json.h"
 #include "base/Text.h"
+#include "base/WireValue.h"
 
 namespace Velmora::ExtensionMethod {
 
@@ -93,7 +94,13 @@ std::string ToString(const std::vector<Point>& points, char pointDelimiter, char
   return text;
 }
 
-/// Every item becomes a JSON string. For an array of numbers use `Json::ArrayOf`.
+/// A 32-bit whole number becomes a JSON number, every other value a JSON string of its text: a
+/// float in its short form, a flag as "True" or "False", a point as "(x, y)" and a list as its
+/// items with commas between them. Throws `std::invalid_argument` for a value that is not there.
+Json ToJsonArray(const WireList& values);
+
+/// Every item becomes a JSON string, whole numbers too. For an array of numbers use
+/// `Json::ArrayOf`.
 template <typename Range>
 Json ToJsonArray(const Range& items) {
   Json array = Json::Array();

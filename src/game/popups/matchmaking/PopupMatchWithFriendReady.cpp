@@ -7,8 +7,10 @@
 #include "engine/assets/Fields.h"
 #include "engine/host/Host.h"
 #include "engine/lifetime/Owner.h"
+#include "engine/render/Sprite.h"
 #include "engine/tasks/Wait.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -43,7 +45,7 @@ std::string JoinErrorKey(int returnCode) {
 void PopupMatchWithFriendReady::BindFields(Fields& fields) {
   PopupBase::BindFields(fields);
   BIND(txtTitle, txtContents, txtRoomNo, infRoomNo, btnOk, btnCancel, btnClose, btnCopyCode,
-       objLoadingEffect);
+       imgCopyCode, objLoadingEffect);
 }
 
 void PopupMatchWithFriendReady::SetUp(bool isCreateRoom) {
@@ -55,6 +57,8 @@ void PopupMatchWithFriendReady::SetUp(bool isCreateRoom) {
   btnOk->SetActive(!isCreateRoom);
   infRoomNo->SetActive(!isCreateRoom);
   btnCancel->SetActive(isCreateRoom);
+  // One button: the host copies the number from it, the guest pastes one in.
+  imgCopyCode->SetSprite(Sprite::Find(isCreateRoom ? "Kit/icon_copy" : "Kit/icon_paste"));
   txtRoomNo->SetActive(false);
   objLoadingEffect->SetActive(isCreateRoom);
   objLoadingEffect->SetAnchoredPosition(isCreateRoom ? HostBusyMarkPosition

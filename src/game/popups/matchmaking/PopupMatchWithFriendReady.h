@@ -10,6 +10,7 @@
 
 namespace Velmora {
 class Button;
+class Image;
 class InputField;
 class RectTransform;
 class Text;
@@ -47,6 +48,7 @@ class PopupMatchWithFriendReady : public PopupBase, public ObserverManager::IRec
   Ref<Text> txtTitle, txtContents, txtRoomNo;
   Ref<InputField> infRoomNo;
   Ref<Button> btnOk, btnCancel, btnClose, btnCopyCode;
+  Ref<Image> imgCopyCode;
   Ref<RectTransform> objLoadingEffect;
   bool _isCreateRoom = false;
   bool _isWaitingCreateRoom = false;

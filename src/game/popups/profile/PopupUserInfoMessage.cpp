@@ -21,6 +21,7 @@
 #include "game/popups/rewards/RewardManager.h"
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
+#include "game/server/records/MessageItem.h"
 #include "platform/device/Device.h"
 #include "protocol/AdType.h"
 
@@ -32,6 +33,7 @@ using MessageType = MessageViewItem::MessageType;
 constexpr float SpinnerSize = 80;
 constexpr int LongTickMs = 60'000;
 constexpr int ShortTickMs = 1000;
+constexpr float RewardNoticeSeconds = 2;
 
 const Models::UserInit& User() { return ServerModel::Instance()->UserInit; }
 
@@ -303,6 +305,13 @@ Task<> PopupUserInfoMessageViewCell::AcceptMessage() {
     const auto row = AdRow();
     const auto rewards = row ? RewardParser::ParseRewardBnfStyle(row->Reward) : std::nullopt;
     if (rewards) reward = rewards->ToSimpleReward();
+    // Its row promised only "a reward", and the counter it flies to is under this popup.
+    const std::string got = row ? Models::MessageItem::RewardToString(row->Reward).second : "";
+    if (!got.empty()) {
+      PopupManager::Instance()->ShowNotification(
+          Replace(LocaleUtil::ToLocale("MESSAGE_REWARD_AD_RECEIVED"), "{reward}", got),
+          RewardNoticeSeconds);
+    }
   }
   if (reward) RewardManager::Instance()->DisplaySimpleReward(*reward, start);
   ObserverManager::Instance()->Notify(EObserverKey::MessageAccepted);

@@ -14,7 +14,8 @@ bool HitNumberSpacing::Meets(Vec2 at, Vec2 half, const Shown& shown) const {
          at.y < risen + apart.y;
 }
 
-Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional<Rect> view) {
+Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional<Rect> view,
+                             Path path) {
   const double now = Time::Now();
   std::erase_if(_shown, [now](const Shown& shown) {
     return shown.life.shownUntil <= now || !shown.text || !shown.text->ActiveInHierarchy();
@@ -22,39 +23,50 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
 
   const Vec2 own(text->Position());
   const Vec2 half = size / 2.f;
+  const Vec2 reach = half * path.swell;
+  // The path from a place, swollen and risen, within the view.
+  const auto isSeen = [&](Vec2 at) {
+    return !view || (at.x - reach.x >= view->x && at.x + reach.x <= view->Max().x &&
+                     at.y - reach.y >= view->y && at.y + reach.y + path.rise <= view->Max().y);
+  };
+  // Its own place, moved in from any edge that it would cross.
+  Vec2 base = own;
+  if (view) {
+    const Vec2 low = Vec2(view->x, view->y) + reach;
+    const Vec2 high = view->Max() - reach - Vec2(0, path.rise);
+    if (low.x <= high.x) base.x = std::clamp(own.x, low.x, high.x);
+    if (low.y <= high.y) base.y = std::clamp(own.y, low.y, high.y);
+  }
+
   // Only the numbers that some place within the spread could meet count, and under the heaviest
   // fire only the latest of them, so that the search stays small however many are shown.
   std::vector<const Shown*> near;
   for (const Shown& shown : _shown) {
     const Vec2 apart = half + shown.half + Gap;
-    if (std::abs(shown.start.x - own.x) < MaxSide + apart.x &&
-        shown.start.y - apart.y < own.y + MaxLift && shown.text->Position().y + apart.y > own.y) {
+    if (std::abs(shown.start.x - base.x) < MaxSide + apart.x &&
+        shown.start.y - apart.y < base.y + MaxLift && shown.text->Position().y + apart.y > base.y) {
       near.push_back(&shown);
     }
   }
   if (near.size() > MostNear) near.erase(near.begin(), near.end() - MostNear);
 
   // The places worth trying: its own, and those just above or beside each near number.
-  std::vector<float> xs{own.x};
-  std::vector<float> ys{own.y};
+  std::vector<float> xs{base.x};
+  std::vector<float> ys{base.y};
   for (const Shown* shown : near) {
     const Vec2 apart = half + shown->half + Gap;
     xs.push_back(shown->start.x - apart.x);
     xs.push_back(shown->start.x + apart.x);
     ys.push_back(shown->text->Position().y + apart.y);
   }
-  const auto isSeen = [&](Vec2 at) {
-    return !view || (at.x - half.x >= view->x && at.x + half.x <= view->Max().x &&
-                     at.y + half.y <= view->Max().y);
-  };
 
-  Vec2 move{0, 0};
+  Vec2 chosen = base;
   auto best = std::pair(std::numeric_limits<int>::max(), std::numeric_limits<float>::infinity());
   for (const float x : xs) {
     for (const float y : ys) {
-      const Vec2 offset(x - own.x, y - own.y);
+      const Vec2 offset(x - base.x, y - base.y);
       if (std::abs(offset.x) > MaxSide || offset.y < 0 || offset.y > MaxLift) continue;
-      if (offset != Vec2(0, 0) && !isSeen({x, y})) continue;
+      if (!isSeen({x, y})) continue;
       int met = 0;
       for (const Shown* shown : near) {
         if (Meets({x, y}, half, *shown)) met += shown->life.solidUntil > now ? 2 : 1;
@@ -62,11 +74,11 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
       const auto cost = std::pair(met, glm::length(offset));
       if (cost >= best) continue;
       best = cost;
-      move = offset;
+      chosen = {x, y};
     }
   }
-  _shown.push_back({std::move(text), own + move, half, life});
-  return move;
+  _shown.push_back({std::move(text), chosen, half, life});
+  return chosen - own;
 }
 
 }  // namespace Lumaris

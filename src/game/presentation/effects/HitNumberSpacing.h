@@ -30,11 +30,20 @@ class HitNumberSpacing {
     double shownUntil;
   };
 
+  /// Where a number goes after it starts: how far it climbs, and how much larger than its size it
+  /// swells on the way.
+  struct Path {
+    float rise;
+    float swell;
+  };
+
   /// `text` is the new number's text, posed where it starts, of the given size. Returns how far the
   /// number is to move: to the nearest place within the spread above and beside its own where it
   /// meets no other number, or, when fire is too heavy for that, where it meets the fewest, a
-  /// fading one counting half. A moved number stays within `view`, where there is one.
-  Vec2 Place(Ref<Node> text, Vec2 size, Life life, std::optional<Rect> view = {});
+  /// fading one counting half. Where there is a `view`, the number's whole path stays within it:
+  /// one that would leave it by an edge starts that much further in.
+  Vec2 Place(Ref<Node> text, Vec2 size, Life life, std::optional<Rect> view = {},
+             Path path = {0, 1});
 
  private:
   struct Shown {

@@ -180,7 +180,9 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
   const double now = Time::Now();
   const HitNumberSpacing::Life life{now + Number::SolidSeconds,
                                     now + Number::SolidSeconds + Number::FadeSeconds};
-  const Vec2 aside = _hitNumbers.Place(number->TextNode(), number->TextSize(), life, SeenArea());
+  const HitNumberSpacing::Path path{number->RiseHeight(), Number::MostSwell};
+  const Vec2 aside =
+      _hitNumbers.Place(number->TextNode(), number->TextSize(), life, SeenArea(), path);
   number->GetNode()->SetPosition(start + Vec3(aside, 0));
   number->GetNode()->SetLocalZ(depth + order * NumberDepthStep);
 }

@@ -8,9 +8,11 @@
 #include "engine/ui/RectTransform.h"
 #include "game/app/GameManager.h"
 #include "game/framework/assets/SpriteManager.h"
+#include "game/framework/config/GameConfig.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/match/Match3Config.h"
 #include "game/popups/PopupManager.h"
+#include "game/popups/common/PopupAlert.h"
 
 namespace Lumaris {
 namespace HudUtil {
@@ -64,14 +66,26 @@ std::string WaveText(int waveNumber) {
   return Format("{0} {1}", LocaleUtil::ToLocale("COMMON_TEXT_WAVE"), waveNumber);
 }
 
-void ConfirmSurrender(std::function<void()> surrender) {
-  if (PopupManager::Instance()->HasOpenedPopup()) return;
-  PopupManager::Instance()->ShowAlertTwoButton(
+Task<> ConfirmSurrender(std::function<void()> surrender) {
+  if (PopupManager::Instance()->HasOpenedPopup()) co_return;
+  // Where nobody plays across a room, the match waits while the player makes up their mind. An
+  // opponent's match never stops for this player's question.
+  const Ref<GameManager> game = GameManager::Instance();
+  const bool hold = GameConfig::LocalTest && game->Status == GameManager::EStatus::InGamePlaying;
+  if (hold) game->PauseGame(false);
+  const auto resume = [hold] {
+    const Ref<GameManager> game = GameManager::Instance();
+    if (hold && game->Status == GameManager::EStatus::InGamePause) game->ResumeGame(false);
+  };
+  const Ref<PopupAlert> alert = co_await PopupManager::Instance()->ShowAlertTwoButton(
       LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), LocaleUtil::ToLocale("POPUP_SURRENDER_CONTENTS"),
-      [surrender = std::move(surrender)](bool confirmed) {
+      [surrender = std::move(surrender), resume](bool confirmed) {
         // The match may have ended by itself while the alert was closing.
-        if (confirmed && !GameManager::Instance()->HasEnded()) surrender();
+        if (GameManager::Instance()->HasEnded()) return;
+        if (confirmed) return surrender();
+        resume();
       });
+  if (!alert) resume();
 }
 
 }  // namespace HudUtil

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/render/Sprite.h"
+#include "engine/tasks/Task.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Graphic.h"
 #include "game/Namespace.h"
@@ -46,8 +47,8 @@ bool IsFocusOn(EObserverKey key, const Hashtable& param, TutorialManager::EDimme
 Sprite BossTypeSprite(EEnemyType type);
 /// "Wave 3".
 std::string WaveText(int waveNumber);
-/// Asks first, unless a popup is open.
-void ConfirmSurrender(std::function<void()> surrender);
+/// Asks first, unless a popup is open; a match without a peer waits for the answer.
+Task<> ConfirmSurrender(std::function<void()> surrender);
 
 }  // namespace HudUtil
 

@@ -25,7 +25,7 @@ constexpr float Bend = 100;
 
 void SpecialMatchEffect::BindFields(Fields& fields) {
   AnimationEffect::BindFields(fields);
-  BIND(txtCoinCount);
+  BIND(txtCoinCount, lift);
 }
 
 void SpecialMatchEffect::Show(int groupId, Vec3 destination, int count,
@@ -33,6 +33,11 @@ void SpecialMatchEffect::Show(int groupId, Vec3 destination, int count,
   txtCoinCount->SetText(Format("+{0}", count));
   // Board 1 is drawn upside down.
   OwnNode().SetRotation(0);
+  // The amount rises away from the panel it goes to: over a board whose panel is above it, it
+  // drops, upright, so that it never covers that panel's counter.
+  const float away = destination.y > OwnNode().Position().y ? -1 : 1;
+  lift->SetLocalScale({1, away});
+  txtCoinCount->GetNode()->SetLocalScale({1, away});
   SetActive(true);
   Display(groupId, destination, std::move(callback));
 }

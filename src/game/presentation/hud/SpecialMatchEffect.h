@@ -33,6 +33,7 @@ class SpecialMatchEffect : public AnimationEffect {
   Task<> Display(int groupId, Vec2 destination, std::function<void()> callback);
 
   Ref<WorldText> txtCoinCount;
+  Ref<Node> lift;
   States _states;
 };
 

@@ -8,7 +8,9 @@
 #include "engine/assets/Fields.h"
 #include "engine/assets/Template.h"
 #include "engine/tasks/Wait.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/data/statics/Statics.h"
 #include "game/data/statics/StaticsExtensions.h"
 #include "game/events/tutorial/TutorialManager.h"
@@ -110,6 +112,11 @@ void Match3EmoticonUi::TurnOffRemoteEmoticon() { ShowMuted(!_turnOff); }
 void Match3EmoticonUi::ShowMuted(bool muted) {
   _turnOff = muted;
   imgShow->SetSprite(SpriteManager::Instance()->Get(muted ? "ui_emo_off" : "ui_emo_show"));
+}
+
+std::optional<Rect> Match3EmoticonUi::ButtonRect() const {
+  if (!btnEmoticon || !btnEmoticon->IsActiveAndEnabled()) return std::nullopt;
+  return btnEmoticon->GetRect()->WorldRect();
 }
 
 int Match3EmoticonUi::GetTargetEmoticonIndex(EEmoticonType type) const {

@@ -1,6 +1,7 @@
 // One side's emoticons. The player's button opens a list to choose from; the opponent's mutes them.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/tasks/Task.h"
@@ -31,6 +32,8 @@ class Match3EmoticonUi : public Match3UiBaseGroupable {
   Task<> DisplayAiEmoticon(EEmoticonType userEmoticonType);
   /// -1 for one that this side does not own.
   int GetTargetEmoticonIndex(EEmoticonType type) const;
+  /// Where the button stands in the match's world, when it is shown.
+  std::optional<Rect> ButtonRect() const;
 
   void BindFields(Fields& fields) override;
 

@@ -1,0 +1,136 @@
+#include "backend/HttpRequestReader.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "base/Text.h"
+
+namespace Velmora::Backend {
+namespace {
+
+/// A chunk's size line, with any extension.
+constexpr size_t MaxChunkLineBytes = 1024;
+
+std::optional<uint64_t> ParseLength(std::string_view text, int base) {
+  uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::string> HttpRequestReader::TakeLine(std::string& input) {
+  const size_t end = input.find("\r\n");
+  if (end == std::string::npos) return std::nullopt;
+  std::string line = input.substr(0, end);
+  input.erase(0, end + 2);
+  return line;
+}
+
+HttpRequestReader::EProgress HttpRequestReader::Read(std::string& input) {
+  using enum EProgress;
+  while (_part != EPart::Done) {
+    switch (_part) {
+      case EPart::Head: {
+        const size_t end = input.find("\r\n\r\n");
+        if (end == std::string::npos) return input.size() > MaxHeadBytes ? Bad : Wanting;
+        if (end + 4 > MaxHeadBytes || !ReadHead(std::string_view(input).substr(0, end + 2))) {
+          return Bad;
+        }
+        input.erase(0, end + 4);
+        break;
+      }
+      case EPart::Body:
+      case EPart::ChunkData:
+        if (input.empty()) return Wanting;
+        Keep(input, std::min<uint64_t>(_remaining, input.size()));
+        if (_remaining == 0) _part = _part == EPart::Body ? EPart::Done : EPart::ChunkEnd;
+        break;
+      case EPart::ChunkSize: {
+        const std::optional<std::string> line = TakeLine(input);
+        if (!line) return input.size() > MaxChunkLineBytes ? Bad : Wanting;
+        const std::optional<uint64_t> size =
+            ParseLength(Trim(line->substr(0, line->find(';'))), 16);
+        if (!size) return Bad;
+        _remaining = *size;
+        _part = _remaining == 0 ? EPart::Trailers : EPart::ChunkData;
+        break;
+      }
+      case EPart::ChunkEnd:
+        if (input.size() < 2) return Wanting;
+        if (!input.starts_with("\r\n")) return Bad;
+        input.erase(0, 2);
+        _part = EPart::ChunkSize;
+        break;
+      case EPart::Trailers: {
+        // Read and dropped: nothing here reads them.
+        const size_t before = input.size();
+        const std::optional<std::string> line = TakeLine(input);
+        _trailerBytes += before - input.size();
+        if (_trailerBytes > MaxHeadBytes || (!line && input.size() > MaxHeadBytes)) return Bad;
+        if (!line) return Wanting;
+        if (line->empty()) _part = EPart::Done;
+        break;
+      }
+      case EPart::Done: break;
+    }
+  }
+  return Done;
+}
+
+bool HttpRequestReader::ReadHead(std::string_view head) {
+  std::optional<uint64_t> length;
+  bool isChunked = false;
+  bool isFirst = true;
+  for (size_t start = 0; start < head.size();) {
+    const size_t end = head.find("\r\n", start);
+    const std::string_view line = head.substr(start, end - start);
+    start = end + 2;
+    if (std::exchange(isFirst, false)) {
+      _head.append(line).append("\r\n");
+      continue;
+    }
+    // A folded line could hide a header from one reader and show it to another.
+    const size_t colon = line.find(':');
+    if (line.empty() || line[0] == ' ' || line[0] == '\t' || colon == std::string_view::npos) {
+      return false;
+    }
+    const std::string name = ToLower(Trim(line.substr(0, colon)));
+    const std::string value = Trim(line.substr(colon + 1));
+    if (name == "content-length") {
+      const std::optional<uint64_t> stated = ParseLength(value, 10);
+      if (!stated || (length && *length != *stated)) return false;
+      length = stated;
+    } else if (name == "transfer-encoding") {
+      if (isChunked || ToLower(value) != "chunked") return false;
+      isChunked = true;
+    } else if (name == "expect") {
+      _waitsToContinue = ToLower(value) == "100-continue";
+    } else {
+      _head.append(line).append("\r\n");
+    }
+  }
+  // Both at once is how one request is smuggled inside another.
+  if (length && isChunked) return false;
+  _hasBody = length || isChunked;
+  _remaining = length.value_or(0);
+  _part = isChunked ? EPart::ChunkSize : _remaining > 0 ? EPart::Body : EPart::Done;
+  return true;
+}
+
+void HttpRequestReader::Keep(std::string& input, uint64_t count) {
+  const size_t kept =
+      std::min<uint64_t>(count, _maxBodyBytes + 1 - std::min(_body.size(), _maxBodyBytes + 1));
+  _body.append(input, 0, kept);
+  input.erase(0, count);
+  _remaining -= count;
+}
+
+std::string HttpRequestReader::Request() const {
+  std::string request = _head;
+  if (_hasBody) request += "Content-Length: " + std::to_string(_body.size()) + "\r\n";
+  return request + "\r\n" + _body;
+}
+
+}  // namespace Velmora::Backend

@@ -1,0 +1,53 @@
+// Finds where one HTTP request ends in the bytes of a connection, as they arrive, and gives it
+// back in the one form the router needs: its body whole, with its length stated.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace Velmora::Backend {
+
+class HttpRequestReader {
+ public:
+  enum class EProgress { Wanting, Done, Bad };
+
+  /// A longer request line with its headers is refused.
+  static constexpr size_t MaxHeadBytes = 16 * 1024;
+
+  /// Of a longer body only this much and one byte more is kept: enough to refuse it.
+  explicit HttpRequestReader(size_t maxBodyBytes) : _maxBodyBytes(maxBodyBytes) {}
+
+  /// Takes from the front of `input` what belongs to this request, and leaves the rest there.
+  /// Bad is for framing that cannot be trusted: conflicting or malformed lengths, folded headers,
+  /// a transfer coding other than chunked, or a head that is too long.
+  EProgress Read(std::string& input);
+
+  /// The client waits to be told to go on before it sends the body.
+  bool WaitsToContinue() const { return _waitsToContinue && _part != EPart::Done; }
+  void Continued() { _waitsToContinue = false; }
+
+  /// Once done: the request line and headers, a `Content-Length` for the body, and the body.
+  std::string Request() const;
+
+ private:
+  enum class EPart { Head, Body, ChunkSize, ChunkData, ChunkEnd, Trailers, Done };
+
+  bool ReadHead(std::string_view head);
+  void Keep(std::string& input, uint64_t count);
+  /// A line without its CRLF, taken from `input`; nothing while it has not all arrived.
+  static std::optional<std::string> TakeLine(std::string& input);
+
+  size_t _maxBodyBytes;
+  EPart _part = EPart::Head;
+  bool _waitsToContinue = false;
+  bool _hasBody = false;
+  /// Of the body, or of the chunk, still to come.
+  uint64_t _remaining = 0;
+  size_t _trailerBytes = 0;
+  /// Without the headers that frame the body.
+  std::string _head;
+  std::string _body;
+};
+
+}  // namespace Velmora::Backend

@@ -1,0 +1,157 @@
+// The HTTP front over real sockets, with clients that send as slowly, or as oddly, as they like.
+#include <gmock/gmock.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+
+#include "backend/HttpFront.h"
+#include "backend/HttpRequestReader.h"
+#include "protocol/sheets/SheetBook.h"
+
+namespace Velmora::Backend {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+constexpr double RequestSeconds = 1;
+constexpr std::string_view Ping = "POST /ping HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\n{}";
+
+class Link {
+ public:
+  explicit Link(uint16_t port) : _socket(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+      throw std::runtime_error("cannot connect");
+    }
+  }
+  ~Link() { close(_socket); }
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+
+  void Send(std::string_view bytes) const {
+    send(_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+  }
+
+  /// What arrives until the service closes the link or `seconds` pass, or until `enough` holds.
+  std::string Read(double seconds, const std::function<bool(const std::string&)>& enough) {
+    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+    do {
+      pollfd polled{_socket, POLLIN, 0};
+      if (poll(&polled, 1, 10) <= 0) continue;
+      char buffer[4096];
+      const ssize_t count = recv(_socket, buffer, sizeof buffer, 0);
+      if (count <= 0) IsClosed = true;
+      if (count > 0) _heard.append(buffer, static_cast<size_t>(count));
+    } while (!IsClosed && !enough(_heard) && Clock::now() < end);
+    return _heard;
+  }
+
+  /// Whether `count` whole answers have arrived within `seconds`.
+  bool Answers(size_t count, double seconds = 2) {
+    return Read(seconds, [count](const std::string& heard) { return Count(heard) >= count; }),
+           Count(_heard) >= count;
+  }
+
+  bool ClosesWithin(double seconds) {
+    Read(seconds, [](const std::string&) { return false; });
+    return IsClosed;
+  }
+
+  const std::string& Heard() const { return _heard; }
+  bool IsClosed = false;
+
+ private:
+  /// The final answers, each ending in its body.
+  static size_t Count(const std::string& heard) {
+    size_t count = 0;
+    for (size_t at = heard.find("HTTP/1.1 "); at != std::string::npos;
+         at = heard.find("HTTP/1.1 ", at + 1)) {
+      const size_t body = heard.find("\r\n\r\n", at);
+      if (heard.compare(at, 12, "HTTP/1.1 100") == 0) continue;
+      if (body != std::string::npos && heard.find('}', body) != std::string::npos) ++count;
+    }
+    return count;
+  }
+
+  int _socket;
+  std::string _heard;
+};
+
+class HttpFrontTest : public testing::Test {
+ protected:
+  GameServer server{{.Content = SheetBook::ShippedFolder()}};
+  HttpFront front{server, "127.0.0.1", 0, RequestSeconds};
+};
+
+TEST_F(HttpFrontTest, SlowSendersNeitherHoldUpHonestRequestsNorStay) {
+  // More than it keeps at once, each a byte at a time and never done.
+  std::vector<std::unique_ptr<Link>> slow;
+  for (size_t index = 0; index < HttpFront::MaxConnections + 44; ++index) {
+    slow.push_back(std::make_unique<Link>(front.Port()));
+  }
+  for (size_t byte = 0; byte < 8; ++byte) {
+    for (const auto& link : slow) link->Send(Ping.substr(byte, 1));
+    Link honest(front.Port());
+    honest.Send(Ping);
+    ASSERT_TRUE(honest.Answers(1)) << byte;
+    EXPECT_THAT(honest.Heard(), StartsWith("HTTP/1.1 200 OK"));
+  }
+  // The first made way for the last, and the rest go at their deadline.
+  EXPECT_TRUE(slow.front()->ClosesWithin(0));
+  EXPECT_FALSE(slow.back()->ClosesWithin(0));
+  for (const auto& link : slow) EXPECT_TRUE(link->ClosesWithin(2 * RequestSeconds));
+  for (const auto& link : slow) EXPECT_EQ(link->Heard(), "");
+}
+
+TEST_F(HttpFrontTest, FramesEachRequestByItsLengthOrItsChunksAndNoOtherWay) {
+  const std::string big(100'000, 'x');
+  const struct {
+    std::string Request;
+    size_t Answers;
+    std::string Heard;
+  } cases[] = {
+      {std::string(Ping) + std::string(Ping), 2, "HTTP/1.1 200 OK"},
+      {"POST /ping HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n1;x\r\n{\r\n1\r\n}\r\n0\r\nT: "
+       "1\r\n\r\n",
+       1, "HTTP/1.1 200 OK"},
+      {"POST /ping HTTP/1.1\r\nContent-Length: " + std::to_string(big.size()) + "\r\n\r\n" + big, 1,
+       "HTTP/1.1 413"},
+      {"POST /ping HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n186a0\r\n" + big + "\r\n0\r\n\r\n",
+       1, "HTTP/1.1 413"},
+      {"POST /ping HTTP/1.1\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}", 0, ""},
+      {"POST /ping HTTP/1.1\r\nContent-Length: 2\r\nTransfer-Encoding: chunked\r\n\r\n{}", 0, ""},
+      {"POST /ping HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n{}", 0, ""},
+      {"POST /ping HTTP/1.1\r\nContent-Length: -2\r\n\r\n{}", 0, ""},
+      {"POST /ping HTTP/1.1\r\nContent-Length: 2\r\n Folded: 1\r\n\r\n{}", 0, ""},
+      {"GET /ping HTTP/1.1\r\nX: " + std::string(HttpRequestReader::MaxHeadBytes, 'h') + "\r\n\r\n",
+       0, ""},
+  };
+  for (const auto& each : cases) {
+    Link link(front.Port());
+    link.Send(each.Request);
+    if (each.Answers == 0) {
+      EXPECT_TRUE(link.ClosesWithin(2)) << each.Request.substr(0, 80);
+    } else {
+      EXPECT_TRUE(link.Answers(each.Answers)) << each.Request.substr(0, 80);
+    }
+    EXPECT_THAT(link.Heard(), StartsWith(each.Heard)) << each.Request.substr(0, 80);
+  }
+
+  // A client that waits to be told to go on is told, and then answered.
+  Link link(front.Port());
+  link.Send("POST /ping HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: 2\r\n\r\n");
+  link.Read(2, [](const std::string& heard) { return heard.ends_with("\r\n\r\n"); });
+  EXPECT_EQ(link.Heard(), "HTTP/1.1 100 Continue\r\n\r\n");
+  link.Send("{}");
+  EXPECT_TRUE(link.Answers(1));
+  EXPECT_THAT(link.Heard(), HasSubstr("\"status\":true"));
+}
+
+}  // namespace
+}  // namespace Velmora::Backend
