@@ -308,7 +308,7 @@ class PopupManager : public SceneSingleton<PopupManager> {
 
   PopupList _currentPopups;
   PopupList _reservedPopups;
-  /// Those of `_currentPopups` that the game raised of its own accord.
+  /// Popups on their way up or open that the game raised of its own accord.
   PopupList _unbiddenPopups;
   std::map<std::type_index, Ref<PopupBase>> _cachedPopup;
   Ref<PopupLoading> _popupLoading;
