@@ -13,6 +13,7 @@
 #include "game/lobby/LobbyMain.h"
 #include "game/match/Match3.h"
 #include "game/match/ai/AISystem.h"
+#include "game/realtime/RelayNotices.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "support/PlayTest.h"
 
@@ -245,6 +246,72 @@ TEST_F(MatchFlowTest, AComputerMatchRunsOnBehindTheLoadingViewInTheBackground) {
   Do("wait 1.5");
   EXPECT_FALSE(IsVisible("LoadingView"));
   EXPECT_EQ(Status(), EStatus::InGamePlaying);
+}
+
+TEST_F(MatchFlowTest, NoAlertOfTheGamesOwnLiesOverLivePlay) {
+  // Each alert that the game raises of its own accord, asked for in live play, and while the match
+  // rests, paused or under the loading view; then play goes on. After no frame of live play is an
+  // alert on the stack, and a flow that waited for one goes on as if it had been answered.
+  using Raise = std::function<Task<>()>;
+  const std::vector<std::pair<const char*, Raise>> raisers = {
+      {"a request's error",
+       [] { return PopupManager::Instance()->ShowPopupNetworkErrorOneButton("Down"); }},
+      {"a request's question",
+       []() -> Task<> {
+         co_await PopupManager::Instance()->ShowPopupNetworkError(nullptr, "Down");
+       }},
+      {"the rooms' alert", [] { return RelayNotices::Alert("Down"); }},
+      {"the rooms' alert over nothing else", [] { return RelayNotices::AlertAlone("Down"); }},
+  };
+  struct Rest {
+    const char* name;
+    std::function<void()> hold, release;
+  };
+  const std::vector<Rest> rests = {
+      {"a pause", [] { Game()->PauseGame(false); }, [] { Game()->ResumeGame(false); }},
+      {"the loading view", [] { Game()->ReadyForReset(false); },
+       [] { Game()->RejoinOnAiPlay(false); }},
+  };
+  const auto hasAlert = [] {
+    return std::ranges::count(GameProbe::Popups(), std::string("PopupAlert")) > 0;
+  };
+  int framesWithAnAlertOverPlay = 0;
+  const auto watch = [&](double seconds) {
+    bool hasStepped = false;
+    RunUntil(
+        [&] {
+          if (std::exchange(hasStepped, true) && Game()->IsLivePlay() && hasAlert()) {
+            ++framesWithAnAlertOverPlay;
+          }
+          return false;
+        },
+        seconds);
+  };
+  ReachHome();
+  for (const Rest& rest : rests) {
+    StartComputerMatch();
+    for (const auto& [raiser, raise] : raisers) {
+      SCOPED_TRACE(Format("{0}, {1}", raiser, rest.name));
+      ASSERT_TRUE(Game()->IsLivePlay());
+      Task<> raised = raise();
+      watch(0.5);
+      EXPECT_FALSE(hasAlert()) << "nothing opens over live play";
+      rest.hold();
+      Do("wait 0.3");
+      // One that was refused is asked for again; one that waited opens now.
+      if (!raised.IsRunning()) raised = raise();
+      watch(0.5);
+      EXPECT_TRUE(hasAlert()) << "it opens while play rests";
+      rest.release();
+      watch(1.5);
+      EXPECT_TRUE(Game()->IsLivePlay());
+      EXPECT_FALSE(hasAlert()) << "and goes when play goes on";
+      EXPECT_FALSE(raised.IsRunning());
+    }
+    Surrender();
+    ReturnHome();
+  }
+  EXPECT_EQ(framesWithAnAlertOverPlay, 0);
 }
 
 TEST_F(MatchFlowTest, ARejoinThatFailsSettlesTheMatchOnceAndEndsAtHome) {

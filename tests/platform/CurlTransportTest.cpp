@@ -70,6 +70,49 @@ TEST_F(CurlTransportTest, FailuresHaveTheTextsThatThePipelineCompares) {
             "Cannot resolve destination host");
 }
 
+TEST_F(CurlTransportTest, ATimeOutCountsOnlyTheTimeInWhichTheGameRan) {
+  // The request is out, and the game stands still for longer than its time-out, as a machine
+  // asleep or a driver between two commands does. An answer that came meanwhile is read; without
+  // one, the request still has time left, and runs out of it only while the game runs.
+  for (const bool isAnswered : {true, false}) {
+    SCOPED_TRACE(isAnswered ? "answered" : "silent");
+    std::optional<HttpResponse> response;
+    transport->Send({.Url = url, .TimeoutSeconds = 1},
+                    [&](HttpResponse answer) { response = std::move(answer); });
+    int connection = -1;
+    received.clear();
+    while (!received.ends_with("\r\n\r\n")) {
+      transport->Poll();
+      if (connection < 0) connection = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+      char buffer[1024];
+      const ssize_t count = read(connection, buffer, sizeof buffer);
+      if (count > 0) received.append(buffer, count);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (isAnswered) {
+      const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+      EXPECT_EQ(write(connection, reply.data(), reply.size()), std::ssize(reply));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    for (int poll = 0; poll < 50 && !response; ++poll) {
+      transport->Poll();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (isAnswered) {
+      ASSERT_TRUE(response);
+      EXPECT_EQ(response->Body, "ok");
+    } else {
+      EXPECT_FALSE(response) << response->Error;
+      while (!response) {
+        transport->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+      EXPECT_EQ(response->Error, "Request timeout");
+    }
+    close(connection);
+  }
+}
+
 TEST_F(CurlTransportTest, OpensNoLocalFile) {
   const HttpResponse response = Exchange({.Url = "file:///etc/passwd"}, "");
   EXPECT_TRUE(response.Failed());

@@ -3,7 +3,9 @@
 #include "driver/GameProbe.h"
 #include "driver/ScreenProbe.h"
 #include "engine/animation/Animator.h"
+#include "engine/host/Host.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Ui.h"
 #include "game/popups/PopupManager.h"
 #include "game/popups/common/PopupAlert.h"
 #include "support/GameTest.h"
@@ -111,6 +113,34 @@ TEST_F(PopupFrameworkTest, AnAlertTakesTapsAboveTheNestedLoadingOverlay) {
   EXPECT_THAT(GameProbe::Popups(), ElementsAre("PopupLoading"));
   popups->HideLoading();
   EXPECT_THAT(GameProbe::Popups(), IsEmpty());
+}
+
+TEST_F(PopupFrameworkTest, TheStackIsTheOrderOnScreenWhateverTheOrderOfOpening) {
+  // A popup, the loading overlay and an alert, opened in every order: the alert lies on top and
+  // takes a tap in the middle, the overlay lies under it, and the back key closes the top one.
+  const auto belongsTo = [](Ref<Node> node, const Ref<Node>& popup) {
+    for (; node; node = node->Parent()) {
+      if (node == popup) return true;
+    }
+    return false;
+  };
+  std::vector<int> order{0, 1, 2};
+  do {
+    for (const int each : order) {
+      if (each == 0) popups->ShowPopupCredit();
+      if (each == 1) popups->ShowLoading();
+      if (each == 2) popups->ShowAlert("KEY");
+      Do("wait 0.5");
+    }
+    EXPECT_THAT(GameProbe::Popups(), ElementsAre("PopupCredit", "PopupLoading", "PopupAlert"));
+    const Ref<Node> middle = Ui::HitTest(client->GetHost().ScreenSize() / 2.0f);
+    EXPECT_TRUE(belongsTo(middle, popups->GetActiveLastPopup()->GetNode()));
+    popups->CloseLastPopupByBackButton(nullptr);
+    Do("wait 0.5");
+    EXPECT_THAT(GameProbe::Popups(), ElementsAre("PopupCredit", "PopupLoading"));
+    popups->CloseAllPopup();
+    Do("wait 1");
+  } while (std::ranges::next_permutation(order).found);
 }
 
 TEST_F(PopupFrameworkTest, AFailedCreationDoesNotBlockTheNext) {

@@ -204,9 +204,13 @@ TEST_F(ProfilePopupsTest, DeletingTheAccountIsAskedOnARedButtonThatOnlyThatAlert
 }
 
 TEST_F(ProfilePopupsTest, TheSettingsAndTheProfileDoNotDarkenAScreenThatIsDarkAlready) {
-  // The darkest of the dimmer's images of the top popup.
-  const auto topDimmerAlpha = [this] {
-    const Ref<Node> popup = popups->ActivePopups().back()->GetNode();
+  // The darkest of the dimmer's images of the open popup of that name.
+  const auto dimmerAlpha = [this](const std::string& name) {
+    const auto open = std::ranges::find_if(popups->ActivePopups(), [&](const auto& popup) {
+      return popup->GetNode()->Name() == name;
+    });
+    if (open == popups->ActivePopups().end()) return -1.0f;
+    const Ref<Node> popup = (*open)->GetNode();
     float alpha = 0;
     for (const Ref<Image>& image :
          popup->Find(PopupBase::DimmedContainer)->GetComponentsInChildren<Image>(true)) {
@@ -222,7 +226,7 @@ TEST_F(ProfilePopupsTest, TheSettingsAndTheProfileDoNotDarkenAScreenThatIsDarkAl
     SCOPED_TRACE(name);
     show();
     Do("wait 1");
-    EXPECT_GT(topDimmerAlpha(), 0.5f) << "alone, it dims the lobby";
+    EXPECT_GT(dimmerAlpha(name), 0.5f) << "alone, it dims the lobby";
     popups->CloseAllPopup();
 
     Do("wait 1");
@@ -230,8 +234,9 @@ TEST_F(ProfilePopupsTest, TheSettingsAndTheProfileDoNotDarkenAScreenThatIsDarkAl
     Do("wait 1");
     show();
     Do("wait 1");
-    ASSERT_EQ(GameProbe::Popups().back(), name);
-    EXPECT_EQ(topDimmerAlpha(), 0) << "the alert's dimmer is dark enough";
+    // The alert stays on top, over the popup that opened after it.
+    ASSERT_EQ(GameProbe::Popups(), (std::vector<std::string>{name, "PopupAlert"}));
+    EXPECT_EQ(dimmerAlpha(name), 0) << "the alert's dimmer is dark enough";
     popups->CloseAllPopup();
     Do("wait 1");
   }

@@ -431,7 +431,8 @@ class TwoPlayerMatch : public testing::Test {
     ASSERT_TRUE(PlayUntil([&] { return Status(player) != "Boot"; }, 60));
   }
 
-  /// Until the returning player is back in the match, with the notices of a boot closed.
+  /// Until the returning player is back in the match, with nothing over it: what a restart
+  /// opens waits until the player is home.
   void AwaitRejoin(Player& player) {
     Play(2);
     ASSERT_TRUE(PlayUntil(
@@ -709,6 +710,15 @@ TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
   EXPECT_EQ(Disagreement(), "");
   MoveAtRest(alpha, 4);
   EXPECT_EQ(Disagreement(), "");
+  // The notice of Beta's start comes once Beta is home, and Alpha, who did not start again, sees
+  // none.
+  beta.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+  Play(1);
+  alpha.client->Do("until PopupAlert 5\nwait 0.5\ntap PopupAlert/btnOk");
+  ReturnHome();
+  beta.client->Do("until PopupServiceShutDown 10");
+  alpha.client->Do("wait 1");
+  EXPECT_EQ(State(alpha)["popups"].Count(), 0);
   ExpectNoErrors();
 }
 

@@ -106,6 +106,7 @@ Task<> GameLoader::LoadGame() {
     co_return HandOver();
   }
 
+  lobby->OpenServiceNotice();
   lobby->ShowLobby(ELobbyType::Home);
   lobby->OnLobbyPostEnable();
   co_await NextFrame();

@@ -239,6 +239,12 @@ void GameManager::ResumeGame(bool tellPeer) {
   });
 }
 
+bool GameManager::IsLivePlay() const {
+  if (!Match3::Initialized || Status != EStatus::InGamePlaying) return false;
+  const Ref<LoadingView> loading = LoadingView::Existing();
+  return !loading || !loading->ActiveSelf();
+}
+
 bool GameManager::CheckAppMaintenanceTime() {
   const std::string notice = StaticsExtensions::GetSystem(StaticSystem::AppMaintenance, "normal");
   if (!notice.starts_with("maintenance")) return true;

@@ -30,6 +30,9 @@ class GameManager : public SceneSingleton<GameManager> {
   bool IsLobby() const { return Status == EStatus::Lobby; }
   /// Nothing but the return to the lobby leaves this status.
   bool HasEnded() const { return Status == EStatus::InGameEnd; }
+  /// A match runs on screen, not paused and not under the loading view: nothing that the game
+  /// raises of its own accord may cover it then.
+  bool IsLivePlay() const;
 
   // Starting a match.
   /// The master has every client of the room start building.

@@ -84,7 +84,6 @@ Task<> LobbyMain::Init() {
   });
 
   lobbyHome->PrevShow();
-  _serviceNotice = PopupManager::Instance()->ShowPopupServiceShutDown();
   // The app starts again after a link is made; this is where the player learns that it worked.
   const Sns::PlatformType linked = std::exchange(Sns::JustLinked, Sns::PlatformType::NotDefined);
   if (linked != Sns::PlatformType::NotDefined) {

@@ -32,6 +32,7 @@ class LobbyTopUi;
 class LobbyTutorialView;
 class LobbyViewBase;
 class PopupBase;
+class PopupServiceShutDown;
 class TabSlider;
 
 class LobbyMain : public SceneSingleton<LobbyMain> {
@@ -42,6 +43,9 @@ class LobbyMain : public SceneSingleton<LobbyMain> {
 
   /// Ends when every tab is ready.
   Task<> Init();
+  /// Opens the notice of every start, once. A start that goes straight back into a match leaves
+  /// it to the first arrival home.
+  void OpenServiceNotice();
   void ShowLobby(ELobbyType type);
   /// The lobby stays active, but neither draws nor takes the pointer.
   void HideLobby();
@@ -109,7 +113,7 @@ class LobbyMain : public SceneSingleton<LobbyMain> {
   Task<> AskForFirstNickname();
   Task<> DisplayLastMatchRewards();
   Task<> CongratulateOnNewClass();
-  Task<> DisplayNotices(bool appLoaded);
+  Task<> DisplayNotices(bool isFirstArrival);
 
   Ref<Camera> targetCamera;
   Ref<Lumaris::LobbyShop> lobbyShop;
@@ -131,7 +135,10 @@ class LobbyMain : public SceneSingleton<LobbyMain> {
   std::vector<Ref<GraphicRaycaster>> _allCanvasGraphicRaycasters;
   Subscription _onlineStatus;
   /// The notice of every start, which the popups of the arrival wait for.
-  Task<Ref<PopupBase>> _serviceNotice;
+  Task<Ref<PopupServiceShutDown>> _serviceNotice;
+  bool _hasOpenedServiceNotice = false;
+  /// The player has come home since the start.
+  bool _hasArrived = false;
   Rect _viewRect;
   Vec2 _fittedScreen{};
 };

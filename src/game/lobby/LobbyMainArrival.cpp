@@ -29,6 +29,7 @@
 #include "game/popups/PopupBase.h"
 #include "game/popups/PopupManager.h"
 #include "game/popups/account/PopupNoticeNewTower.h"
+#include "game/popups/account/PopupServiceShutDown.h"
 #include "game/popups/rewards/RewardManager.h"
 #include "game/server/ServerModel.h"
 #include "game/ui/CanvasUtil.h"
@@ -49,6 +50,10 @@ void LobbyMain::OnLobbyPostEnable() { RewardManager::Instance()->ReadyForCurrenc
 
 Task<> LobbyMain::OnLobbyEnable(bool appLoaded) {
   GameManager::Instance()->Status = GameManager::EStatus::Lobby;
+  // What the start opens waits until the player is home, which a start that goes straight back
+  // into a match reaches only at that match's end.
+  const bool isFirstArrival = !std::exchange(_hasArrived, true);
+  OpenServiceNotice();
   co_await AwaitServiceNotice();
   co_await (appLoaded ? AskForFirstNickname() : DisplayLastMatchRewards());
 
@@ -57,7 +62,7 @@ Task<> LobbyMain::OnLobbyEnable(bool appLoaded) {
 
   const ETutorialType level = TutorialManager::Instance()->TutorialLevel;
   if (level != ETutorialType::FirstGame && level != ETutorialType::ChangeDeck) {
-    co_await DisplayNotices(appLoaded);
+    co_await DisplayNotices(isFirstArrival);
     co_return;
   }
 
@@ -68,10 +73,18 @@ Task<> LobbyMain::OnLobbyEnable(bool appLoaded) {
   DisplayTutorial();
 }
 
+void LobbyMain::OpenServiceNotice() {
+  if (std::exchange(_hasOpenedServiceNotice, true)) return;
+  // It waits its turn behind an alert that came home with the player.
+  const Ref<PopupManager> popups = PopupManager::Instance();
+  _serviceNotice =
+      popups->Insist<PopupServiceShutDown>([popups] { return popups->ShowPopupServiceShutDown(); });
+}
+
 Task<> LobbyMain::AwaitServiceNotice() {
   // The start's notice came first: the name, the rewards, the checks and the new towers of this
   // arrival all wait until it has gone, never opening beside it.
-  const std::optional<Ref<PopupBase>> notice = co_await Outcome(_serviceNotice);
+  const std::optional<Ref<PopupServiceShutDown>> notice = co_await Outcome(_serviceNotice);
   if (notice && *notice && PopupManager::Instance()->HasOpenedSamePopup(*notice)) {
     co_await PopupBase::AwaitClosed(*notice);
   }
@@ -136,14 +149,14 @@ Task<> LobbyMain::DisplayAdBox() {
   co_await RewardManager::Instance()->DisplayBoxReward(BoxRewardType::SupportAd, "");
 }
 
-Task<> LobbyMain::DisplayNotices(bool appLoaded) {
+Task<> LobbyMain::DisplayNotices(bool isFirstArrival) {
   UserDataManager::Instance()->LastTrophyCount = SaturateToInt(Attr().Currency.Trophy);
   if (!GameManager::Instance()->CheckAppMaintenanceTime()) co_return;
   if (!GameLoader::CheckMinVersion()) {
     GameLoader::DisplayInduceUpdatePopup(false);
     co_return;
   }
-  if (appLoaded) {
+  if (isFirstArrival) {
     const std::vector<int> newTowers = PopupNoticeNewTower::NewTowerNoticeRequired();
     if (!newTowers.empty()) co_await PopupNoticeNewTower::DisplayNewTowerNotice(newTowers);
   }

@@ -8,6 +8,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "game/app/GameManager.h"
 #include "game/framework/assets/SpriteManager.h"
 #include "game/popups/common/Notification.h"
 #include "game/popups/common/PopupAlert.h"
@@ -23,6 +24,19 @@ constexpr float SystemDimSeconds = 0.3f;
 void PopupManager::BindFields(Fields& fields) {
   BIND(camera, upperPopupCamera, canvas, popupContainer, alertContainer, cachedPopupContainer,
        imgDimmed, notification);
+}
+
+// Every frame, so that no way of going back to play leaves an alert of the game's own over it.
+void PopupManager::OnUpdate() {
+  if (_unbiddenPopups.empty() || !IsLivePlay()) return;
+  for (const Ref<PopupBase>& popup : std::exchange(_unbiddenPopups, {})) {
+    if (popup) ClosePopup(popup);
+  }
+}
+
+bool PopupManager::IsLivePlay() {
+  const Ref<GameManager> game = GameManager::Existing();
+  return game && game->IsLivePlay();
 }
 
 Task<> PopupManager::Initialize() {
@@ -76,6 +90,7 @@ void PopupManager::Present(Ref<PopupBase> popup, const Action& setUp, ShowOption
     setUp();
   }
   discard.Dismiss();
+  if (options.unbidden) _unbiddenPopups.push_back(popup);
   if (options.reserve) {
     popup->ReservePopup(nullptr, std::move(options.onClosed));
   } else {
@@ -110,9 +125,21 @@ bool PopupManager::HasOpenedSamePopup(Ref<PopupBase> popup) const {
       _currentPopups, [&](const auto& open) { return open->AssetKey() == popup->AssetKey(); });
 }
 
+// The stack is the order on screen, which is what the back key and every reader of the top
+// popup go by: the loading overlay lies above the popups, and alerts above both, whenever each of
+// them opened. Within its layer the last to open is drawn last.
 void PopupManager::AddActivePopup(Ref<PopupBase> popup) {
   std::erase(_reservedPopups, popup);
-  _currentPopups.push_back(std::move(popup));
+  const int layer = LayerOf(popup);
+  if (popup != _popupLoading) popup->GetNode()->SetAsLastSibling();
+  const auto above = std::ranges::find_if(
+      _currentPopups, [&](const Ref<PopupBase>& open) { return LayerOf(open) > layer; });
+  _currentPopups.insert(above, std::move(popup));
+}
+
+int PopupManager::LayerOf(const Ref<PopupBase>& popup) const {
+  if (popup == _popupLoading) return 1;
+  return popup && popup->GetNode()->Parent() == alertContainer ? 2 : 0;
 }
 
 void PopupManager::AddReservedPopup(Ref<PopupBase> popup) {
@@ -122,6 +149,7 @@ void PopupManager::AddReservedPopup(Ref<PopupBase> popup) {
 // Every occurrence, so that a popup opened twice over cannot leave a closed entry on top.
 void PopupManager::RemoveActivePopup(Ref<PopupBase> popup) {
   std::erase(_reservedPopups, popup);
+  std::erase(_unbiddenPopups, popup);
   std::erase(_currentPopups, popup);
 }
 

@@ -3,6 +3,11 @@
 //
 // An entry is refused while another popup is being created, or when one of its class is already
 // open or reserved. It then shows nothing, calls no callback, and gives no popup.
+//
+// Alerts that the game raises of its own accord, about the network or the way back into a match,
+// never lie over live play (`GameManager::IsLivePlay`): their entries refuse or wait while a match
+// is played in the open, and one that is still up when play goes on is closed, as if its button
+// had been pressed. What the start opens waits, besides, until the player is home.
 #pragma once
 
 #include <cstdint>
@@ -38,10 +43,20 @@ namespace Lumaris {
 class Notification;
 class PopupAlert;
 class PopupLoading;
+class PopupServiceShutDown;
 enum class EBlockSkillType : uint8_t;
 enum class EEnemyType;
 enum class PushStatus;
 struct RewardData;
+
+/// How an entry of the popup manager opens its popup.
+struct PopupShowOptions {
+  PopupCallback onClosed;
+  /// Waits until no popup is open.
+  bool reserve = false;
+  /// Raised by the game of its own accord: refused over live play, and closed when play goes on.
+  bool unbidden = false;
+};
 
 class PopupManager : public SceneSingleton<PopupManager> {
  public:
@@ -51,6 +66,7 @@ class PopupManager : public SceneSingleton<PopupManager> {
   using Shown = Task<Ref<T>>;
 
   void BindFields(Fields& fields) override;
+  void OnUpdate() override;
   Task<> Initialize();
   void UpdateCamera(bool isInGame);
 
@@ -58,7 +74,7 @@ class PopupManager : public SceneSingleton<PopupManager> {
 
   int ActivePopupCount() const { return static_cast<int>(_currentPopups.size()); }
   bool HasOpenedPopup() const { return !_currentPopups.empty(); }
-  /// The top one last.
+  /// In their order on screen, the top one last.
   const std::vector<Ref<PopupBase>>& ActivePopups() const { return _currentPopups; }
   /// Throws when none is open.
   Ref<PopupBase> GetActiveLastPopup() const;
@@ -129,12 +145,16 @@ class PopupManager : public SceneSingleton<PopupManager> {
                                        std::function<void(bool)> callback,
                                        std::string ok = "POPUP_BTN_OK",
                                        std::string cancel = "POPUP_BTN_CANCEL");
+  // These two are refused over live play.
   /// `title` is a key, the button texts are not. Any way of closing but Retry counts as true.
   Shown<PopupAlert> ShowPopupNetworkError(std::function<void(bool)> callback, std::string contents,
                                           std::string title = "POPUP_ALERT_TITLE",
                                           std::string okText = "", std::string retryText = "");
   /// Ends when the alert has closed.
   Task<> ShowPopupNetworkErrorOneButton(std::string contents, std::string buttonText = "");
+  /// A one-button alert of the game's own, which waits its turn behind another alert and behind
+  /// live play. Ends when it has closed.
+  Task<> RaiseAlert(std::string title, std::string contents, Action closeCallback = nullptr);
   /// A one-button alert under the usual title, with the text of `contentsKey`.
   Shown<PopupAlert> ShowAlert(std::string_view contentsKey, Action closeCallback = nullptr);
   void ShowNotification(std::string text, float seconds);
@@ -154,7 +174,7 @@ class PopupManager : public SceneSingleton<PopupManager> {
   // Start-up and account
 
   Shown<PopupBase> ShowPopupTermsPrivacy();
-  Shown<PopupBase> ShowPopupServiceShutDown();
+  Shown<PopupServiceShutDown> ShowPopupServiceShutDown();
   /// The times are Unix milliseconds.
   void ShowPopupMaintenance(int64_t start, int64_t end);
   /// `notice` is the system sheet's "app_maintenance" value.
@@ -240,15 +260,12 @@ class PopupManager : public SceneSingleton<PopupManager> {
  private:
   using PopupList = std::vector<Ref<PopupBase>>;
 
-  struct ShowOptions {
-    PopupCallback onClosed;
-    /// Waits until no popup is open.
-    bool reserve;
-  };
+  using ShowOptions = PopupShowOptions;
 
   /// The body of an entry: creates the popup, lets `setUp` prepare it, and starts opening it.
   template <typename T>
   Shown<T> ShowWith(std::function<void(T&)> setUp, ShowOptions options = {}) {
+    if (options.unbidden && IsLivePlay()) co_return nullptr;
     const Ref<T> popup = co_await CreatePopupAsync<T>();
     if (popup) Present(popup, [&] { setUp(*popup); }, std::move(options));
     co_return popup;
@@ -273,6 +290,9 @@ class PopupManager : public SceneSingleton<PopupManager> {
   Task<Ref<PopupBase>> CreatePopupAsync(std::type_index type, PopupAttribute attribute);
   void Present(Ref<PopupBase> popup, const Action& setUp, ShowOptions options);
   bool IsDuplicate(std::type_index type, const PopupAttribute& attribute) const;
+  static bool IsLivePlay();
+  /// 0 for a popup, 1 for the loading overlay above them, 2 for an alert above both.
+  int LayerOf(const Ref<PopupBase>& popup) const;
   /// The topmost of exactly that class.
   static Ref<PopupBase> FindByType(const PopupList& popups, std::type_index type);
 
@@ -288,6 +308,8 @@ class PopupManager : public SceneSingleton<PopupManager> {
 
   PopupList _currentPopups;
   PopupList _reservedPopups;
+  /// Popups on their way up or open that the game raised of its own accord.
+  PopupList _unbiddenPopups;
   std::map<std::type_index, Ref<PopupBase>> _cachedPopup;
   Ref<PopupLoading> _popupLoading;
   /// Requests beyond the first.

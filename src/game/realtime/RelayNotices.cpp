@@ -2,7 +2,6 @@
 
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/popups/PopupManager.h"
-#include "game/popups/common/PopupAlert.h"
 #include "game/server/Server.h"
 
 namespace Lumaris::RelayNotices {
@@ -22,12 +21,10 @@ void Notify(std::string_view textKey) {
 
 Task<> Alert(std::string text, std::string titleKey) {
   const Completion<> closed;
-  // It waits its turn behind another alert, since a flow goes on only from its closing.
-  const Ref<PopupManager> popups = PopupManager::Instance();
-  popups->Insist<PopupAlert>([=] {
-    return popups->ShowAlertOneButton(LocaleUtil::ToLocale(titleKey), text,
-                                      [closed] { closed.Set(); });
-  });
+  // It waits its turn behind another alert, and behind live play, since a flow goes on only from
+  // its closing; it comes even if that flow is stopped meanwhile.
+  PopupManager::Instance()->RaiseAlert(LocaleUtil::ToLocale(titleKey), std::move(text),
+                                       [closed] { closed.Set(); });
   return closed.GetTask();
 }
 

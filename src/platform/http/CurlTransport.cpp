@@ -3,14 +3,21 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <list>
 #include <optional>
 
 namespace Velmora {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr size_t MaxBodyBytes = 64 << 20;
 constexpr long MaxRedirects = 5;
+/// A longer wait between two polls is time in which the game stood still: a machine asleep, an
+/// app in the background, a driver between two commands. No more than this of it counts against
+/// a request, whose answer may have come meanwhile; it is read at the next poll.
+constexpr std::chrono::duration<double> LongestCountedGap{0.5};
 // Addresses come from the server too, so no other scheme may be opened.
 constexpr const char* Protocols = "http,https";
 
@@ -41,7 +48,6 @@ class Transfer {
     curl_easy_setopt(_easy, CURLOPT_PROTOCOLS_STR, Protocols);
     curl_easy_setopt(_easy, CURLOPT_REDIR_PROTOCOLS_STR, Protocols);
     curl_easy_setopt(_easy, CURLOPT_HTTPHEADER, _headers);
-    curl_easy_setopt(_easy, CURLOPT_TIMEOUT, static_cast<long>(_request.TimeoutSeconds));
     curl_easy_setopt(_easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(_easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(_easy, CURLOPT_WRITEFUNCTION, &Transfer::Receive);
@@ -67,6 +73,14 @@ class Transfer {
 
   bool IsProbe() const { return _request.IsProbe; }
   bool HasEnded() const { return _result.has_value(); }
+
+  /// The time-out counts only the time in which the game ran, unlike the library's own, which
+  /// would fail an answer that came while the game stood still.
+  void Age(Clock::time_point now) {
+    const std::chrono::duration<double> gap = now - std::exchange(_lastPoll, now);
+    _secondsLeft -= std::min(gap, LongestCountedGap).count();
+    if (!HasEnded() && _secondsLeft <= 0) _result = CURLE_OPERATION_TIMEDOUT;
+  }
 
   void Hear(const CURLMsg& message) {
     if (message.msg == CURLMSG_DONE && message.easy_handle == _easy) _result = message.data.result;
@@ -94,6 +108,8 @@ class Transfer {
   HttpTransport::Completion _done;
   std::string _body;
   std::optional<CURLcode> _result;
+  double _secondsLeft = _request.TimeoutSeconds;
+  Clock::time_point _lastPoll = Clock::now();
 };
 
 class CurlTransport final : public HttpTransport {
@@ -120,6 +136,9 @@ class CurlTransport final : public HttpTransport {
     while (const CURLMsg* message = curl_multi_info_read(_multi, &count)) {
       for (Transfer& transfer : _transfers) transfer.Hear(*message);
     }
+    // After what has arrived is read.
+    const Clock::time_point now = Clock::now();
+    for (Transfer& transfer : _transfers) transfer.Age(now);
 
     // Taken out first, since a completion may send the next request.
     std::list<Transfer> ended;

@@ -23,6 +23,7 @@ struct HttpRequest {
   std::string Url;
   std::vector<std::pair<std::string, std::string>> Headers;
   std::string Body;
+  /// Of the time in which the game runs: while it stands still, an answer may come.
   int TimeoutSeconds = 30;
   /// The connectivity probe, which nobody is waiting for.
   bool IsProbe = false;

@@ -27,7 +27,7 @@ PopupManager::Shown<PopupBase> PopupManager::ShowPopupTermsPrivacy() {
   co_return co_await Show<PopupTermsPrivacy>();
 }
 
-PopupManager::Shown<PopupBase> PopupManager::ShowPopupServiceShutDown() {
+PopupManager::Shown<PopupServiceShutDown> PopupManager::ShowPopupServiceShutDown() {
   co_return co_await Show<PopupServiceShutDown>();
 }
 

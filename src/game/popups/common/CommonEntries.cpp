@@ -57,14 +57,28 @@ PopupManager::Shown<PopupAlert> PopupManager::ShowPopupNetworkError(
     alert.SetUpTwoButton(LocaleUtil::ToLocale(title), contents, TextOr(okText, "POPUP_BTN_OK"),
                          TextOr(retryText, "POPUP_BTN_RETRY"));
   };
-  return ShowWith<PopupAlert>(setUp, {ReportChoice(std::move(callback), true)});
+  return ShowWith<PopupAlert>(
+      setUp, {.onClosed = ReportChoice(std::move(callback), true), .unbidden = true});
 }
 
 Task<> PopupManager::ShowPopupNetworkErrorOneButton(std::string contents, std::string buttonText) {
-  co_await PopupBase::AwaitClosed(co_await ShowWith<PopupAlert>([=](PopupAlert& alert) {
+  const auto setUp = [=](PopupAlert& alert) {
     alert.SetUpOneButton(LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), contents,
                          TextOr(buttonText, "POPUP_BTN_OK"));
-  }));
+  };
+  co_await PopupBase::AwaitClosed(co_await ShowWith<PopupAlert>(setUp, {.unbidden = true}));
+}
+
+Task<> PopupManager::RaiseAlert(std::string title, std::string contents, Action closeCallback) {
+  const auto isAccepted = [this] {
+    return !IsLivePlay() && !_isCreating && !IsDuplicate(typeid(PopupAlert), PopupAlert::Attribute);
+  };
+  if (!isAccepted()) co_await WaitFor(isAccepted);
+  co_await PopupBase::AwaitClosed(co_await ShowWith<PopupAlert>(
+      [=](PopupAlert& alert) {
+        alert.SetUpOneButton(title, contents, LocaleUtil::ToLocale("POPUP_BTN_OK"));
+      },
+      {.onClosed = IgnoringResults(std::move(closeCallback)), .unbidden = true}));
 }
 
 void PopupManager::ShowNotification(std::string text, float seconds) {
