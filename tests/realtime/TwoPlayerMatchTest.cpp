@@ -860,7 +860,7 @@ TEST_F(TwoPlayerMatch, AnOutageLongerThanTheRoomLastsEndsInTheSameSettledResultO
       << State(alpha).Dump() << "\n"
       << State(beta).Dump();
   for (const Player* player : {&alpha, &beta}) {
-    EXPECT_THAT(told[player], testing::HasSubstr("Draw")) << player->name;
+    EXPECT_THAT(told[player], testing::HasSubstr("Draw")) << player->name << backend->Log();
     player->client->Do("tap PopupAlert/btnOk");
   }
   EXPECT_TRUE(PlayUntil([&] { return Status(alpha) == "Lobby" && Status(beta) == "Lobby"; }, 10));

@@ -286,5 +286,103 @@ TEST_F(WhoLeft, EveryOrderOfLinksClaimsAndReportsIsSettledByWhatTheRoomServiceSa
   EXPECT_GT(waits, 0);
 }
 
+/// The service's own end of a versus match whose two links break. The service notices a broken
+/// link only when it times out, which can be many seconds after the link fell silent, and sooner
+/// for one link than for another that broke with it.
+class SilentLinks : public testing::Test {
+ protected:
+  using PeerId = Backend::RoomService::PeerId;
+
+  Json Post(std::string_view path, Json body) {
+    return Json::Parse(server.Handle("POST", path, body.Dump()).Body);
+  }
+
+  struct Account {
+    std::string Id, Token;
+    PeerId Link = 0;
+  };
+
+  Account SignIn(const std::string& name) {
+    const Json snapshot =
+        Post("/user/init/v2", Json::Object({{"platform_name", "guest"},
+                                            {"platform_id", name},
+                                            {"os", "a"},
+                                            {"device_id", name},
+                                            {"game_version", "1.0.0"}}))["user_init"];
+    return {snapshot.GetText("user_id"), snapshot.GetText("token")};
+  }
+
+  void Link(Account& account, const RoomMessage::ToService& entry) {
+    account.Link = service.Attach({[](RoomPacket) {}, [] {}});
+    service.OnPacket(account.Link,
+                     EncodeToService(RoomMessage::Hello{"1", account.Id, account.Token}));
+    service.OnPacket(account.Link, EncodeToService(entry));
+  }
+
+  std::string ResultOf(const std::string& token, const std::string& match) {
+    const Json answer = Post("/match/histories", Json::Object({{"token", token}}));
+    for (const Json& history : answer["match"]["histories"].Items()) {
+      if (history.GetText("match_id") == match) return history.GetText("match_result");
+    }
+    return "";
+  }
+
+  int64_t now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
+  Backend::GameServer server{{.Content = SheetBook::ShippedFolder(),
+                              .IsDev = true,
+                              .Clock = [this] { return now; },
+                              .Seed = 1}};
+  static constexpr double KeepSeconds = 60;
+  Backend::RoomService service{server, KeepSeconds};
+};
+
+TEST_F(SilentLinks, AreJudgedByWhenTheyFellSilentNotByWhenTheirTimeOutsNoticedIt) {
+  struct Case {
+    const char* name;
+    /// When each link fell silent, and when the service noticed, in ms after the match's play.
+    int64_t annSilent, annNoticed, bobSilent, bobNoticed;
+    const char* ann;
+    const char* bob;
+  };
+  const Case cases[] = {
+      {"both at once, noticed 20 s apart", 0, 5'000, 0, 25'000, "draw", "draw"},
+      {"both at once, Bob noticed first", 0, 28'000, 0, 6'000, "draw", "draw"},
+      {"Ann 10 s first, noticed together", 0, 15'000, 10'000, 15'000, "lose", "win"},
+      {"Bob 10 s first, noticed in turn", 10'000, 16'000, 0, 30'000, "win", "lose"},
+  };
+  int round = 0;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    Account ann = SignIn(Format("ann{0}", round)), bob = SignIn(Format("bob{0}", round));
+    ++round;
+    const std::string match =
+        Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
+            .GetText("match_id");
+    Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
+    Link(bob, RoomMessage::JoinRoom{match, false});
+    // The master reports the first wave, so play has begun.
+    service.OnPacket(ann.Link, EncodeToService(RoomMessage::RaiseEvent{
+                                   102, {1006, 1}, EReceivers::Others, true}));
+    now += 60'000;
+    const int64_t play = now;
+    std::vector<std::tuple<int64_t, int64_t, PeerId>> notices = {
+        {each.annNoticed, each.annNoticed - each.annSilent, ann.Link},
+        {each.bobNoticed, each.bobNoticed - each.bobSilent, bob.Link}};
+    std::ranges::sort(notices);
+    for (const auto& [noticed, silentMs, link] : notices) {
+      now = play + noticed;
+      service.Expire(static_cast<double>(now) / 1000);
+      service.Detach(link, true, silentMs);
+    }
+    now += static_cast<int64_t>(KeepSeconds * 1000) + 1'000;
+    service.Expire(static_cast<double>(now) / 1000);
+    for (const Account* player : {&ann, &bob}) {
+      Post("/match/claim/dc", Json::Object({{"token", player->Token}, {"match_id", match}}));
+    }
+    EXPECT_EQ(ResultOf(ann.Token, match), each.ann);
+    EXPECT_EQ(ResultOf(bob.Token, match), each.bob);
+  }
+}
+
 }  // namespace
 }  // namespace Velmora::Testing

@@ -78,7 +78,7 @@ int HandleRoomEvent(Context& context, const RoomHookCall& call, uint8_t code,
 int HandleRoomLeft(Context& context, const RoomHookCall& call) {
   auto match = MatchRecord::Find(context.Db, call.MatchId);
   if (!match || !match->Has(call.UserId)) return Result::NotExistMatchIdUserId;
-  Matches::NoteDeparture(context, *match, call.UserId);
+  Matches::NoteDeparture(context, *match, call.UserId, call.SilentMs);
   match->Save(context.Db);
   return Result::Accepted;
 }

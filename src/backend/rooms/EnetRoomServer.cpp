@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 
 #include "base/Log.h"
@@ -49,6 +50,9 @@ struct EnetRoomServer::Network {
     double ConnectedAt = 0;
     /// When it was last seen in a room, or else its connection.
     double LastInRoom = 0;
+    /// ENet's time of the last word from it, as seen before the latest service; ENet clears its
+    /// own record when it reports the link broken.
+    std::optional<enet_uint32> LastWord;
   };
 
   RoomService& Service;
@@ -180,7 +184,23 @@ struct EnetRoomServer::Network {
   }
 
   void OnDisconnect(ENetPeer* peer, bool isDropped = false) {
-    if (const auto entry = Peers.extract(peer)) Service.Detach(entry.mapped().Id, isDropped);
+    const auto entry = Peers.extract(peer);
+    if (!entry) return;
+    // A broken link is noticed only when it times out, which may be many seconds after its last
+    // word, and later for one link than for another that broke with it.
+    int64_t silentMs = 0;
+    if (const auto lastWord = entry.mapped().LastWord) {
+      // ENet's times are milliseconds that wrap; a last word "after" now is one of this instant.
+      const enet_uint32 since = Host->serviceTime - *lastWord;
+      silentMs = since >= 86'400'000 ? 0 : since;
+    }
+    Service.Detach(entry.mapped().Id, isDropped, silentMs);
+  }
+
+  void NoteLastWords() {
+    for (auto& [peer, entry] : Peers) {
+      if (peer->state == ENET_PEER_STATE_CONNECTED) entry.LastWord = peer->lastReceiveTime;
+    }
   }
 };
 
@@ -214,6 +234,7 @@ uint16_t EnetRoomServer::Port() const { return _network->Host->address.port; }
 void EnetRoomServer::Poll(int waitMs) {
   ENetEvent event{};
   for (int count = 0; count < MaxEventsPerPoll; ++count) {
+    _network->NoteLastWords();
     if (enet_host_service(_network->Host, &event, std::exchange(waitMs, 0)) <= 0) break;
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: _network->OnConnect(event.peer); break;

@@ -13,6 +13,9 @@ struct RoomHookCall {
   std::string UserId;   ///< Who acts; already authenticated.
   /// "Pvp" or "CoOp" for a quick match; the match type for a friend's or a temporary room.
   std::string Lobby;
+  /// For a link that broke: how long it had been silent before the service noticed, which a
+  /// broken link's time-out can stretch to many seconds. Zero for a leave that was said.
+  int64_t SilentMs = 0;
 };
 
 /// Called on whichever thread serves the rooms. The hooks answer a `RoomHookResult`.

@@ -97,10 +97,10 @@ bool RoomService::IsInRoom(PeerId id) const {
   return found != _peers.end() && found->second.CurrentRoom;
 }
 
-void RoomService::Detach(PeerId id, bool isDropped) {
+void RoomService::Detach(PeerId id, bool isDropped, int64_t silentMs) {
   const auto found = _peers.find(id);
   if (found == _peers.end()) return;
-  Leave(found->second, isDropped);
+  Leave(found->second, isDropped, silentMs);
   _peers.erase(found);
 }
 
@@ -256,14 +256,18 @@ void RoomService::Join(Peer& peer, Room& room, bool isRejoin) {
   room.Broadcast(HookError("join", result));
 }
 
-void RoomService::Leave(Peer& peer, bool isDropped) {
+void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
   Room* room = std::exchange(peer.CurrentRoom, nullptr);
   if (!room) return;
   Slot& slot = room->Slots[peer.ActorNumber - 1];
   slot.Occupant = nullptr;
   slot.HasLeft = !isDropped;
   // Nobody is left to hear of a refusal, and the player is gone either way.
-  Ask(RoomHookResult::CloseFailByMatchId, [&] { return _hooks.OnRoomLeft(HookCall(peer, *room)); });
+  Ask(RoomHookResult::CloseFailByMatchId, [&] {
+    RoomHookCall call = HookCall(peer, *room);
+    call.SilentMs = isDropped ? std::clamp<int64_t>(silentMs, 0, MaxSilentMs) : 0;
+    return _hooks.OnRoomLeft(call);
+  });
 
   const std::vector<Peer*> staying = room->ActivePeers();
   if (staying.empty()) {

@@ -29,6 +29,9 @@ class RoomService {
   /// so a second is slack; past either bound the match that has waited longest ends.
   static constexpr size_t MaxKeptRooms = 256;
   static constexpr size_t MaxKeptRoomsPerAccount = 2;
+  /// The longest silence that a broken link is taken to have had before it was noticed: a link's
+  /// time-out is at most half a minute.
+  static constexpr int64_t MaxSilentMs = 30'000;
 
   /// `droppedMatchSeconds` shortens the wait, for tests of a match that nobody comes back to.
   explicit RoomService(IRoomHooks& hooks, double droppedMatchSeconds = DroppedMatchSeconds)
@@ -39,7 +42,8 @@ class RoomService {
   void OnPacket(PeerId id, std::span<const uint8_t> packet);
   /// The link is gone. Its player keeps the slot for as long as the room lasts. A match whose
   /// players' links have all broken (`isDropped`) waits for them a while, rather than ending.
-  void Detach(PeerId id, bool isDropped = false);
+  /// `silentMs` is how long a dropped link had been silent before that was noticed.
+  void Detach(PeerId id, bool isDropped = false, int64_t silentMs = 0);
   /// Ends the matches that have waited too long for their players. `now` only moves forward.
   void Expire(double now);
 
@@ -107,7 +111,7 @@ class RoomService {
   static int16_t CheckJoin(const Peer& peer, const Room* room, bool isRejoin);
   static void Seat(Peer& peer, Room& room, bool hasCreated);
   void Join(Peer& peer, Room& room, bool isRejoin);
-  void Leave(Peer& peer, bool isDropped = false);
+  void Leave(Peer& peer, bool isDropped = false, int64_t silentMs = 0);
   /// `room` waits for its dropped players, and others make way for it.
   void Keep(Room& room);
   void Close(Room& room);

@@ -309,9 +309,11 @@ void NoteArrival(Context& context, MatchRecord& match, const std::string& userId
   SettleGivenUp(context, match);
 }
 
-void NoteDeparture(Context& context, MatchRecord& match, const std::string& userId) {
+void NoteDeparture(Context& context, MatchRecord& match, const std::string& userId,
+                   int64_t silentMs) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
-  match.AwaySince.try_emplace(userId, context.Now);
+  // A broken link left when it fell silent, not when its time-out noticed that.
+  match.AwaySince.try_emplace(userId, std::max(match.Started, context.Now - silentMs));
   SettleGivenUp(context, match);
 }
 

@@ -40,8 +40,10 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
 
 /// The player came into the room, or back to it.
 void NoteArrival(Context& context, MatchRecord& match, const std::string& userId);
-/// The player's link broke, or they left the room.
-void NoteDeparture(Context& context, MatchRecord& match, const std::string& userId);
+/// The player's link broke, having been silent for `silentMs` before that was noticed, or they
+/// left the room.
+void NoteDeparture(Context& context, MatchRecord& match, const std::string& userId,
+                   int64_t silentMs = 0);
 /// Nobody can come back to the room.
 void NoteRoomClosed(Context& context, MatchRecord& match);
 
