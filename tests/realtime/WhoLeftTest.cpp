@@ -117,6 +117,30 @@ class Rule {
   int _loser = -1;
 };
 
+Json PostTo(Backend::GameServer& server, std::string_view path, const Json& body) {
+  return Json::Parse(server.Handle("POST", path, body.Dump()).Body);
+}
+
+/// A new guest's user id and session token.
+std::pair<std::string, std::string> SignInAsGuest(Backend::GameServer& server,
+                                                  const std::string& name) {
+  const Json snapshot = PostTo(server, "/user/init/v2",
+                               Json::Object({{"platform_name", "guest"},
+                                             {"platform_id", name},
+                                             {"os", "a"},
+                                             {"device_id", name},
+                                             {"game_version", "1.0.0"}}))["user_init"];
+  return {snapshot.GetText("user_id"), snapshot.GetText("token")};
+}
+
+/// What a history answer shows of the match: "win", "lose", "draw" or "" while unsettled.
+std::string ResultIn(const Json& answer, const std::string& match) {
+  for (const Json& history : answer["match"]["histories"].Items()) {
+    if (history.GetText("match_id") == match) return history.GetText("match_result");
+  }
+  return "";
+}
+
 class WhoLeft : public testing::Test {
  protected:
   struct Player {
@@ -125,18 +149,11 @@ class WhoLeft : public testing::Test {
     std::unique_ptr<RecordingClient> Client;
   };
 
-  Json Post(std::string_view path, Json body) {
-    return Json::Parse(server.Handle("POST", path, body.Dump()).Body);
-  }
+  Json Post(std::string_view path, Json body) { return PostTo(server, path, body); }
 
   Player Enter(const std::string& platformId) {
-    const Json snapshot =
-        Post("/user/init/v2", Json::Object({{"platform_name", "guest"},
-                                            {"platform_id", platformId},
-                                            {"os", "a"},
-                                            {"device_id", platformId},
-                                            {"game_version", "1.0.0"}}))["user_init"];
-    Player player{snapshot.GetText("user_id"), snapshot.GetText("token"), nullptr};
+    auto [id, token] = SignInAsGuest(server, platformId);
+    Player player{std::move(id), std::move(token), nullptr};
     player.Client =
         std::make_unique<RecordingClient>(player.Id, std::make_unique<ServedTransport>(rooms));
     player.Client->Identity.Token = player.Token;
@@ -181,12 +198,7 @@ class WhoLeft : public testing::Test {
   }
 
   /// What the player's history shows of the match.
-  std::string ResultIn(const Json& answer) const {
-    for (const Json& history : answer["match"]["histories"].Items()) {
-      if (history.GetText("match_id") == match) return history.GetText("match_result");
-    }
-    return "";
-  }
+  std::string ResultIn(const Json& answer) const { return Testing::ResultIn(answer, match); }
   std::string ResultOf(const Player& player) {
     return ResultIn(Post("/match/histories", Json::Object({{"token", player.Token}})));
   }
@@ -293,9 +305,7 @@ class SilentLinks : public testing::Test {
  protected:
   using PeerId = Backend::RoomService::PeerId;
 
-  Json Post(std::string_view path, Json body) {
-    return Json::Parse(server.Handle("POST", path, body.Dump()).Body);
-  }
+  Json Post(std::string_view path, Json body) { return PostTo(server, path, body); }
 
   struct Account {
     std::string Id, Token;
@@ -303,13 +313,8 @@ class SilentLinks : public testing::Test {
   };
 
   Account SignIn(const std::string& name) {
-    const Json snapshot =
-        Post("/user/init/v2", Json::Object({{"platform_name", "guest"},
-                                            {"platform_id", name},
-                                            {"os", "a"},
-                                            {"device_id", name},
-                                            {"game_version", "1.0.0"}}))["user_init"];
-    return {snapshot.GetText("user_id"), snapshot.GetText("token")};
+    auto [id, token] = SignInAsGuest(server, name);
+    return {std::move(id), std::move(token)};
   }
 
   void Link(Account& account, const RoomMessage::ToService& entry) {
@@ -320,11 +325,7 @@ class SilentLinks : public testing::Test {
   }
 
   std::string ResultOf(const std::string& token, const std::string& match) {
-    const Json answer = Post("/match/histories", Json::Object({{"token", token}}));
-    for (const Json& history : answer["match"]["histories"].Items()) {
-      if (history.GetText("match_id") == match) return history.GetText("match_result");
-    }
-    return "";
+    return ResultIn(Post("/match/histories", Json::Object({{"token", token}})), match);
   }
 
   int64_t now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
