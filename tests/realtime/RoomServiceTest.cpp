@@ -142,6 +142,17 @@ TEST_P(Rooms, ARandomJoinFindsOnlyAnOpenRoomOfItsLobbyVersionAndFilter) {
   EXPECT_THAT(After(late.JoinRoom("hidden"), late), ElementsAre("joined hidden as 2"));
 }
 
+TEST_P(Rooms, ARoomNameIsTakenForEveryGameVersion) {
+  RecordingClient& ann = Connected("ann");
+  After(ann.CreateRoom("match", {}, {}), ann);
+  for (const char* version : {"1", "2"}) {
+    RecordingClient& again = Connected("ann", version);
+    EXPECT_THAT(After(again.CreateRoom("match", {}, {}), again), ElementsAre("no create 32766"))
+        << version;
+  }
+  EXPECT_THAT(hooks.Calls, ElementsAre("create match ann "));
+}
+
 TEST_P(Rooms, ADroppedMasterKeepsItsSlotButNotItsRole) {
   auto [ann, bob] = Pair();
   RecordingClient& annAgain = Connected("ann");
