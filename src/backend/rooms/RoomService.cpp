@@ -97,6 +97,12 @@ bool RoomService::IsInRoom(PeerId id) const {
   return found != _peers.end() && found->second.CurrentRoom;
 }
 
+bool RoomService::IsWaitingAlone(PeerId id) const {
+  const auto found = _peers.find(id);
+  return found != _peers.end() && found->second.CurrentRoom &&
+         found->second.CurrentRoom->Slots.size() == 1;
+}
+
 void RoomService::Detach(PeerId id, bool isDropped) {
   const auto found = _peers.find(id);
   if (found == _peers.end()) return;
