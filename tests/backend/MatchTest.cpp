@@ -286,6 +286,8 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
     /// What the other player did first: "surrender" or "lose".
     const char* otherDid;
     int code;
+    /// When the claimer left the room, if they did.
+    int64_t leftAtMs = 0;
   };
   const Case cases[] = {
       {"a win a second in", "win", 0, true, 1'000, nullptr, 10203},
@@ -298,6 +300,10 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
       {"999 waves in a minute", nullptr, 999, true, 60'000, nullptr, 10001},
       {"the waves of a minute", nullptr, 4, true, 60'000, nullptr, 0},
       {"999 waves in ten minutes", nullptr, 999, false, 600'000, nullptr, 10001},
+      {"the waves of ten minutes", nullptr, 8, false, 600'000, nullptr, 0},
+      {"the waves of ten minutes, gone after a second", nullptr, 8, false, 600'000, nullptr, 10001,
+       1'000},
+      {"bosses after leaving before any came", "lose", 2, false, 600'000, nullptr, 10001, 1'000},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
@@ -309,7 +315,11 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
       Ask(bob, "/match/claim/pvp",
           {{"match_id", id}, {"match_result", "lose"}, {"boss_killed", 0}});
     }
-    now += test.playedMs;
+    if (test.leftAtMs) {
+      now += test.leftAtMs;
+      server->OnRoomLeft({id, ann.Id});
+    }
+    now += test.playedMs - test.leftAtMs;
     const int code =
         test.result
             ? CodeOf(ann, "/match/claim/pvp",

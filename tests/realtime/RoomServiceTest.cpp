@@ -142,6 +142,17 @@ TEST_P(Rooms, ARandomJoinFindsOnlyAnOpenRoomOfItsLobbyVersionAndFilter) {
   EXPECT_THAT(After(late.JoinRoom("hidden"), late), ElementsAre("joined hidden as 2"));
 }
 
+TEST_P(Rooms, ARoomNameIsTakenForEveryGameVersion) {
+  RecordingClient& ann = Connected("ann");
+  After(ann.CreateRoom("match", {}, {}), ann);
+  for (const char* version : {"1", "2"}) {
+    RecordingClient& again = Connected("ann", version);
+    EXPECT_THAT(After(again.CreateRoom("match", {}, {}), again), ElementsAre("no create 32766"))
+        << version;
+  }
+  EXPECT_THAT(hooks.Calls, ElementsAre("create match ann "));
+}
+
 TEST_P(Rooms, ADroppedMasterKeepsItsSlotButNotItsRole) {
   auto [ann, bob] = Pair();
   RecordingClient& annAgain = Connected("ann");
@@ -284,6 +295,48 @@ TEST(EnetRoomServer, SilentPeersNeitherLockOthersOutNorStay) {
   ASSERT_TRUE(ann.RoundTrip());
   ann.Poll(now);
   EXPECT_THAT(ann.Heard(), ElementsAre("created", "joined room as 1"));
+}
+
+TEST(EnetRoomServer, PeersAloneInRoomsOfTheirOwnLockNobodyOut) {
+  FakeRoomHooks hooks;
+  Backend::RoomService service(hooks);
+  double now = 0;
+  Backend::EnetRoomServer server(service, "127.0.0.1", 0, [&now] { return now; });
+  std::list<RecordingClient> clients;
+  const auto enter = [&](const std::string& userId, auto entry) -> RecordingClient& {
+    RecordingClient& client =
+        clients.emplace_back(userId, std::make_unique<ServedTransport>(server));
+    client.Connect();
+    EXPECT_TRUE(client.RoundTrip());
+    client.Poll(now);
+    entry(client);
+    EXPECT_TRUE(client.RoundTrip());
+    client.Poll(now);
+    now += 0.5;
+    return client;
+  };
+  // An address's fill of peers: all but two wait in rooms of their own, which nobody joins.
+  const size_t perAddress = Backend::EnetRoomServer::MaxPeersPerAddress;
+  for (size_t index = 0; index + 2 < perAddress; ++index) {
+    const std::string name = fmt::format("host{}", index);
+    enter(name, [&](RecordingClient& host) { host.CreateRoom(name, {}, Versus); });
+  }
+  RecordingClient& ann =
+      enter("ann", [](RecordingClient& c) { c.CreateRoom("match", {}, Versus); });
+  RecordingClient& bob = enter("bob", [](RecordingClient& c) { c.JoinRoom("match"); });
+  ann.RoundTrip();
+  ann.Poll(now);
+  for (RecordingClient& client : clients) client.Heard();
+
+  // A newcomer gets in in place of the one that has waited alone longest, and a match goes on.
+  RecordingClient& late = enter("late", [](RecordingClient&) {});
+  for (RecordingClient& client : clients) client.RoundTrip();
+  for (RecordingClient& client : clients) client.Poll(now);
+  EXPECT_THAT(late.Heard(), ElementsAre("connected"));
+  EXPECT_THAT(clients.front().Heard(), ElementsAre("disconnected ConnectionLost"));
+  EXPECT_TRUE(std::next(clients.begin())->CurrentRoom());
+  EXPECT_THAT(ann.Heard(), IsEmpty());
+  EXPECT_THAT(bob.Heard(), IsEmpty());
 }
 
 /// The service's own end of two players, whose links it is told have broken or been closed.

@@ -53,6 +53,8 @@ struct EnetRoomServer::Network {
     /// ENet's time of the last word from it, as seen before the latest service; ENet clears its
     /// own record when it reports the link broken.
     std::optional<enet_uint32> LastWord;
+    /// Since when it has been seen alone in a room that waits for a second player.
+    std::optional<double> AloneSince;
   };
 
   RoomService& Service;
@@ -103,15 +105,27 @@ struct EnetRoomServer::Network {
     return true;
   }
 
-  /// The one that has been silent longest goes, or else the one that has been in no room longest.
+  /// The one that has been silent longest goes, or else the one that has been in no room longest,
+  /// or else the one that has waited longest alone in its room: a room of its own holds nobody's
+  /// match, and would otherwise let a few accounts keep everybody out for as long as they like.
   template <typename Filter>
   bool MakeWay(Filter isCandidate) {
+    enum class EUse { Silent, Roomless, WaitingAlone };
     ENetPeer* chosen = nullptr;
-    std::pair<bool, double> chosenRank;
+    std::pair<EUse, double> chosenRank;
     for (const auto& [peer, entry] : Peers) {
-      const bool hasSaidHello = Service.HasSaidHello(entry.Id);
-      if (!isCandidate(peer) || Service.IsInRoom(entry.Id)) continue;
-      const std::pair rank{hasSaidHello, hasSaidHello ? entry.LastInRoom : entry.ConnectedAt};
+      if (!isCandidate(peer)) continue;
+      EUse use = EUse::Silent;
+      if (Service.IsInRoom(entry.Id)) {
+        if (!Service.IsWaitingAlone(entry.Id)) continue;
+        use = EUse::WaitingAlone;
+      } else if (Service.HasSaidHello(entry.Id)) {
+        use = EUse::Roomless;
+      }
+      const double since = use == EUse::Silent     ? entry.ConnectedAt
+                           : use == EUse::Roomless ? entry.LastInRoom
+                                                   : entry.AloneSince.value_or(Now());
+      const std::pair rank{use, since};
       if (chosen && chosenRank <= rank) continue;
       chosen = peer;
       chosenRank = rank;
@@ -129,6 +143,10 @@ struct EnetRoomServer::Network {
         if (now - entry.ConnectedAt >= HelloSeconds) idle.push_back(peer);
       } else if (Service.IsInRoom(entry.Id)) {
         entry.LastInRoom = now;
+        if (!Service.IsWaitingAlone(entry.Id))
+          entry.AloneSince.reset();
+        else if (!entry.AloneSince)
+          entry.AloneSince = now;
       } else if (now - entry.LastInRoom >= RoomlessSeconds) {
         idle.push_back(peer);
       }

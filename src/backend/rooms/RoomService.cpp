@@ -97,6 +97,12 @@ bool RoomService::IsInRoom(PeerId id) const {
   return found != _peers.end() && found->second.CurrentRoom;
 }
 
+bool RoomService::IsWaitingAlone(PeerId id) const {
+  const auto found = _peers.find(id);
+  return found != _peers.end() && found->second.CurrentRoom &&
+         found->second.CurrentRoom->Slots.size() == 1;
+}
+
 void RoomService::Detach(PeerId id, bool isDropped, int64_t silentMs) {
   const auto found = _peers.find(id);
   if (found == _peers.end()) return;
@@ -134,7 +140,9 @@ void RoomService::Handle(Peer& peer, const CreateRoom& message) {
       !Fits(options.Properties, options.LobbyKeys)) {
     return Refuse(peer, EEntry::Create, RoomReturnCode::InvalidOperation);
   }
-  if (FindRoom(peer, message.Name)) {
+  // A room is named for its match, so a client of another game version cannot open a second room
+  // for a match either: its closing would end the match for the players of the first.
+  if (std::ranges::find(_rooms, message.Name, &Room::Name) != _rooms.end()) {
     return Refuse(peer, EEntry::Create, RoomReturnCode::RoomNameTaken);
   }
   const int result = Ask(RoomHookResult::NotDefinedErrorOnCreate, [&] {

@@ -50,6 +50,8 @@ class RoomService {
   /// It has been let in. A peer unknown to the service has not.
   bool HasSaidHello(PeerId id) const;
   bool IsInRoom(PeerId id) const;
+  /// It is in a room that no second player has entered yet: nobody's match depends on it.
+  bool IsWaitingAlone(PeerId id) const;
 
   size_t RoomCount() const { return _rooms.size(); }
   /// The bytes of names, properties and keys that its rooms and peers hold.

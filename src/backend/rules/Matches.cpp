@@ -107,8 +107,13 @@ EOutcome Decide(const Context& context, MatchRecord& match, const Player& player
 void CheckPace(const Context& context, const MatchRecord& match, const Player& player,
                const Claim& claim) {
   const int64_t elapsed = context.Now - match.Started;
+  // Nobody plays a match between two people on in a room that they have left.
+  const auto away = match.AwaySince.find(player.Id);
+  const int64_t played = match.IsAgainstAi || away == match.AwaySince.end()
+                             ? elapsed
+                             : std::min(context.Now, away->second) - match.Started;
   const Pace::Reach reach =
-      Pace::After(context.Sheets, match.IsCoop ? "wave_coop" : "wave_normal", elapsed);
+      Pace::After(context.Sheets, match.IsCoop ? "wave_coop" : "wave_normal", played);
   Require(claim.Wave <= reach.Waves && claim.BossesKilled <= reach.Bosses, Refusals::BadInput);
   if (match.IsCoop || !claim.HasWon.value_or(false)) return;
   const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
