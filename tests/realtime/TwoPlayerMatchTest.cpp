@@ -515,6 +515,18 @@ class TwoPlayerMatch : public testing::Test {
   /// held to it: a headless game with no request out runs as fast as it can, and would otherwise
   /// see a minute go by in a few seconds.
   void PlayOnTheRealClock(double seconds, const std::function<void()>& eachTurn = [] {}) {
+    OnTheRealClock(seconds, [&] {
+      Play(Turn);
+      for (const Player* player : {&alpha, &beta}) {
+        if (!player->isAway) AnswerAlerts(*player);
+      }
+      eachTurn();
+    });
+  }
+
+  /// Calls `turn`, which plays a turn, until `seconds` of the real clock have passed, never ahead
+  /// of it.
+  static void OnTheRealClock(double seconds, const std::function<void()>& turn) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const auto elapsed = [&] {
@@ -523,11 +535,7 @@ class TwoPlayerMatch : public testing::Test {
     for (double played = 0; elapsed() < seconds; played += Turn) {
       if (played > elapsed())
         std::this_thread::sleep_for(std::chrono::duration<double>(played - elapsed()));
-      Play(Turn);
-      for (const Player* player : {&alpha, &beta}) {
-        if (!player->isAway) AnswerAlerts(*player);
-      }
-      eachTurn();
+      turn();
     }
   }
 
@@ -1055,20 +1063,6 @@ class TwoPlayerMatchSoak : public TwoPlayerMatch, public testing::WithParamInter
     }
   }
 
-  /// Soak turns on the real clock, for the links that time out on it.
-  void SoakOnTheRealClock(double seconds) {
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    const auto elapsed = [&] {
-      return std::chrono::duration<double>(Clock::now() - start).count();
-    };
-    for (double played = 0; elapsed() < seconds; played += Turn) {
-      if (played > elapsed())
-        std::this_thread::sleep_for(std::chrono::duration<double>(played - elapsed()));
-      SoakTurn();
-    }
-  }
-
   bool InMatch(const Player& player) const {
     const std::string status = Status(player);
     return status == "InGamePlaying" || status == "InGamePause";
@@ -1109,7 +1103,8 @@ TEST_P(TwoPlayerMatchSoak, DISABLED_AWholeMatchOnAutoplayEndsInOneResultWithCopi
       isTroubled = true;
       if (soak.What == SoakCase::Outage) {
         for (const Player* player : {&alpha, &beta}) player->link->SetDown(true);
-        SoakOnTheRealClock(soak.Seconds);
+        // The links time out on the real clock.
+        OnTheRealClock(soak.Seconds, [&] { SoakTurn(); });
         for (const Player* player : {&alpha, &beta}) player->link->SetDown(false);
       }
       if (soak.What == SoakCase::Restart) {
