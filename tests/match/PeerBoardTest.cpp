@@ -88,7 +88,7 @@ TEST_F(PeerBoardTest, EveryMoveThatThePeerPaidForIsPaidForOnceOnItsCopy) {
     const int price = points.Price;
     Match3SwapManager::SwapByRpc(0, 1);
     Settle();
-    EXPECT_EQ(points.Point, isPaid ? 5 - price : 5) << layout;
+    EXPECT_EQ(points.Point, isPaid ? std::max(5 - price, 0) : 5) << layout;
     EXPECT_EQ(points.Price, isPaid ? price + points.PriceDelta : price) << layout;
   }
   // A swap that matches here too is paid for once, from the points that the peer had.
@@ -97,6 +97,33 @@ TEST_F(PeerBoardTest, EveryMoveThatThePeerPaidForIsPaidForOnceOnItsCopy) {
   ReceiveSwap(3, 2, Snapshot("r r . r y6 b3 g . p"));
   EXPECT_EQ(Match3::Points[1]->Point, 77 - price);
   ExpectSound(1);
+}
+
+TEST_F(PeerBoardTest, ACopyShortOfAMovesPriceShowsNoPointsUntilTheOwnersEarningsReachIt) {
+  // The peer paid from kills that it counted before this side did: the copy shows nothing, never
+  // less, and the kills, as they come here, bring it to the owner's points.
+  GameConfig::LocalTest = false;
+  Match3PointController& copy = *Match3::Points[1];
+  const struct {
+    int had;
+    int shortBy;
+    std::vector<int> kills;  // counted there before the swap, here after it
+  } cases[] = {{0, 1, {1}}, {3, 4, {4}}, {0, 10, {25}}, {2, 9, {5, 5, 7}}};
+  for (const auto& [had, shortBy, kills] : cases) {
+    SCOPED_TRACE(testing::PrintToString(kills));
+    SetBoard("r g b", 1);
+    copy.Point = had;
+    copy.Price = had + shortBy;
+    Match3SwapManager::SwapByRpc(0, 1);
+    Settle();
+    EXPECT_EQ(copy.Point, 0);
+    int earned = 0;
+    for (const int kill : kills) {
+      copy.UpdatePointByEnemyDestroy(kill);
+      earned += kill;
+      EXPECT_EQ(copy.Point, std::max(earned - shortBy, 0));
+    }
+  }
 }
 
 TEST_F(PeerBoardTest, TheOwnersPointsCountEachKillAndBonusOnceWhicheverSideCountedItFirst) {

@@ -3,9 +3,12 @@
 #include <gmock/gmock.h>
 #include <httplib.h>
 
+#include <deque>
 #include <limits>
 #include <map>
 #include <random>
+#include <ranges>
+#include <set>
 #include <thread>
 
 #include "backend/store/Database.h"
@@ -512,6 +515,18 @@ class TwoPlayerMatch : public testing::Test {
   /// held to it: a headless game with no request out runs as fast as it can, and would otherwise
   /// see a minute go by in a few seconds.
   void PlayOnTheRealClock(double seconds, const std::function<void()>& eachTurn = [] {}) {
+    OnTheRealClock(seconds, [&] {
+      Play(Turn);
+      for (const Player* player : {&alpha, &beta}) {
+        if (!player->isAway) AnswerAlerts(*player);
+      }
+      eachTurn();
+    });
+  }
+
+  /// Calls `turn`, which plays a turn, until `seconds` of the real clock have passed, never ahead
+  /// of it.
+  static void OnTheRealClock(double seconds, const std::function<void()>& turn) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const auto elapsed = [&] {
@@ -520,11 +535,7 @@ class TwoPlayerMatch : public testing::Test {
     for (double played = 0; elapsed() < seconds; played += Turn) {
       if (played > elapsed())
         std::this_thread::sleep_for(std::chrono::duration<double>(played - elapsed()));
-      Play(Turn);
-      for (const Player* player : {&alpha, &beta}) {
-        if (!player->isAway) AnswerAlerts(*player);
-      }
-      eachTurn();
+      turn();
     }
   }
 
@@ -937,6 +948,232 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOnAPoorLink,
                          testing::Values(PoorLink{"VersusBothSlow", false, "200+200", "200+200"},
                                          PoorLink{"VersusOneSlow", false, "100+100", ""},
                                          PoorLink{"CoOpBothSlow", true, "200+200", "200+200"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+/// A whole match that both players play on autoplay, through a link that is poor, cut for a while
+/// or left by a game that dies; disabled, as it runs for many minutes.
+struct SoakCase {
+  const char* Name;
+  bool IsCoOp;
+  enum Kind { BothSlow, OneSlow, Outage, Restart } What;
+  /// Of the outage.
+  double Seconds = 0;
+
+  friend void PrintTo(const SoakCase& soak, std::ostream* out) { *out << soak.Name; }
+};
+
+class TwoPlayerMatchSoak : public TwoPlayerMatch, public testing::WithParamInterface<SoakCase> {
+ protected:
+  /// One board's points against its copy's, at the moments when both sides rest.
+  struct CopyWatch {
+    int largestDifference = 0;
+    /// Since the first rest that found the copy off every value that its board showed within a
+    /// round trip, up to one that found it on one.
+    std::optional<double> differentSince;
+    /// The board's points over the last round trip, at each turn.
+    std::deque<std::pair<double, int>> recent;
+    double longestDifferent = 0;
+  };
+
+  /// One turn of play for both, and a look at both screens.
+  void SoakTurn() {
+    Both(Format("wait {0}", Turn));
+    KeepClockUp(Turn);
+    playedSeconds += Turn;
+    if (std::fmod(playedSeconds, 60) < Turn / 2) {
+      std::cout << Format("SOAK {0} s: {1} and {2}\n", playedSeconds, Status(alpha), Status(beta))
+                << std::flush;
+    }
+    Observe();
+    for (Player* player : {&alpha, &beta}) {
+      if (player->isAway) continue;
+      AnswerAlerts(*player);
+      // What a restart opens is a notice for home.
+      if (Status(*player) == "Lobby") PressOk(*player, "PopupServiceShutDown");
+    }
+  }
+
+  void Observe() {
+    if (alpha.isAway || beta.isAway) return;
+    const Json states[2] = {State(alpha), State(beta)};
+    for (int side = 0; side < 2; ++side) {
+      const Json& state = states[side];
+      for (int group = 0; group < state["match"]["boards"].Count(); ++group) {
+        const int points = state["match"]["boards"][group].GetInt("points", 0);
+        if (points < 0 && fewestPoints >= 0) {
+          std::cout << Format("SOAK negative: {0}'s screen, board {1}: {2} at {3} s, {4}\n",
+                              side == 0 ? "Alpha" : "Beta", group, points, playedSeconds,
+                              state.GetText("status"));
+        }
+        fewestPoints = std::min(fewestPoints, points);
+      }
+      if (state.GetText("status") != "InGamePlaying") continue;
+      for (const Json& popup : state["popups"].Items()) {
+        // The boss roulette is the match's own, and closes by itself.
+        if (popup.AsString() == "PopupRandomBoss") continue;
+        ++modalTurns;
+        modalsSeen.insert(Format("{0}: {1} at {2} s", side == 0 ? "Alpha" : "Beta",
+                                 popup.AsString(), playedSeconds));
+      }
+    }
+    const bool isLive = states[0].GetText("status") == "InGamePlaying" &&
+                        states[1].GetText("status") == "InGamePlaying" &&
+                        !states[0]["match"].IsNull() && !states[1]["match"].IsNull() &&
+                        !HasEnded(states[0]) && !HasEnded(states[1]);
+    if (!isLive) {
+      for (CopyWatch& watch : copies) {
+        watch.differentSince.reset();
+        watch.recent.clear();
+      }
+      waveGap = 0;
+      return;
+    }
+    if (isCoOp) {
+      const int alphaWave = states[0]["match"].GetInt("wave", -1);
+      const int betaWave = states[1]["match"].GetInt("wave", -1);
+      waveGap = alphaWave != betaWave ? waveGap + Turn : 0;
+      if (waveGap > longestWaveGap) {
+        longestWaveGap = waveGap;
+        waveGapSeen = Format("{0} and {1} at {2} s", alphaWave, betaWave, playedSeconds);
+      }
+    }
+    for (int owner = 0; owner < 2; ++owner) {
+      const int own = states[owner]["match"]["boards"][Local].GetInt("points");
+      const int copy = states[1 - owner]["match"]["boards"][Remote].GetInt("points");
+      CopyWatch& watch = copies[owner];
+      watch.recent.emplace_back(playedSeconds, own);
+      while (watch.recent.front().first < playedSeconds - roundTrip) watch.recent.pop_front();
+      // The copy rests: it has to show what its board showed within a round trip.
+      if (!states[1 - owner]["match"].GetBool("stable")) continue;
+      ++rests;
+      watch.largestDifference = std::max(watch.largestDifference, std::abs(own - copy));
+      const auto [fewest, most] = std::ranges::minmax(watch.recent | std::views::values);
+      if (copy >= fewest && copy <= most) {
+        watch.differentSince.reset();
+        continue;
+      }
+      if (!watch.differentSince) watch.differentSince = playedSeconds;
+      const double span = playedSeconds - *watch.differentSince;
+      watch.longestDifferent = std::max(watch.longestDifferent, span);
+      if (span > roundTrip) {
+        differencesSeen[Format("{0} {1}", owner, *watch.differentSince)] =
+            Format("{0}'s board {1} against {2} at {3} s, for {4} s", owner == 0 ? "Alpha" : "Beta",
+                   own, copy, playedSeconds, span);
+      }
+    }
+  }
+
+  bool InMatch(const Player& player) const {
+    const std::string status = Status(player);
+    return status == "InGamePlaying" || status == "InGamePause";
+  }
+
+  double playedSeconds = 0;
+  /// The longest that a copy may lag its board for: one round trip, and a turn.
+  double roundTrip = 0.5;
+  CopyWatch copies[2];
+  int rests = 0, modalTurns = 0;
+  std::set<std::string> modalsSeen;
+  /// By board and the start of the difference.
+  std::map<std::string, std::string> differencesSeen;
+};
+
+TEST_P(TwoPlayerMatchSoak, DISABLED_AWholeMatchOnAutoplayEndsInOneResultWithCopiesThatAgree) {
+  const SoakCase& soak = GetParam();
+  const auto wallStart = std::chrono::steady_clock::now();
+  throughProxy = true;
+  roomWait = 300;
+  if (soak.What == SoakCase::BothSlow) {
+    for (const char* name : {"Alpha", "Beta"}) ownFlags[name] = {"--link-delay", "300+100"};
+    loss = 0.05;
+    roundTrip = 0.8 + Turn;
+  }
+  if (soak.What == SoakCase::OneSlow) {
+    ownFlags["Alpha"] = {"--link-delay", "150+50"};
+    roundTrip = 0.2 + Turn;
+  }
+  Open({}, EarningDeck, OtherEarningDeck);
+  if (soak.What == SoakCase::OneSlow) alpha.link->SetLoss(0.05);
+  StartQuickMatch(soak.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
+  Both("autoplay on");
+  constexpr double Limit = 1800, TroubleAt = 60;
+  bool isTroubled = false;
+  while ((InMatch(alpha) || InMatch(beta)) && playedSeconds < Limit) {
+    if (!isTroubled && playedSeconds >= TroubleAt) {
+      isTroubled = true;
+      if (soak.What == SoakCase::Outage) {
+        for (const Player* player : {&alpha, &beta}) player->link->SetDown(true);
+        // The links time out on the real clock.
+        OnTheRealClock(soak.Seconds, [&] { SoakTurn(); });
+        for (const Player* player : {&alpha, &beta}) player->link->SetDown(false);
+      }
+      if (soak.What == SoakCase::Restart) {
+        beta.client->Kill();
+        beta.isAway = true;
+        alpha.client->Do("wait 1");
+        beta.client->Restart();
+        beta.isAway = false;
+        beta.client->Do("autoplay on");
+      }
+    }
+    SoakTurn();
+  }
+  EXPECT_LT(playedSeconds, Limit) << "The match does not end";
+  std::string shots;
+  for (Player* player : {&alpha, &beta}) {
+    player->client->Do("autoplay off\nuntil PopupDefenceEnd/btnOk 30\nwait 0.7");
+    std::string file =
+        (std::filesystem::temp_directory_path() / Format("{0}-{1}.png", soak.Name, player->name))
+            .string();
+    player->client->Do("shot " + file);
+    shots += file + " ";
+  }
+  ReturnHome();
+  const std::vector<MatchRecord> matches = Settled();
+  std::string result = Format("{0} matches", matches.size());
+  if (matches.size() == 1) {
+    const MatchRecord& match = matches[0];
+    result = Format("{0} claims, {1}, {2}", match.Settled.size(), match.IsCoop ? "co-op" : "versus",
+                    match.IsDrawn           ? "drawn"
+                    : match.LoserId.empty() ? "no loser"
+                                            : "lost by " + NameOf(match, match.LoserId));
+  }
+  const double wall =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  std::cout << Format(
+      "SOAK {0} | {1} | played {2} s | points apart at most {3}/{4}, for {5}/{6} s over {7} "
+      "rests | longest wave gap {8} s ({9}) | fewest points {10} | modal turns {11} | wall {12} s "
+      "| {13}\n",
+      soak.Name, result, playedSeconds, copies[0].largestDifference, copies[1].largestDifference,
+      copies[0].longestDifferent, copies[1].longestDifferent, rests, longestWaveGap, waveGapSeen,
+      fewestPoints, modalTurns, RoundToInt(wall), shots);
+  for (const std::string& modal : modalsSeen) std::cout << "SOAK modal " << modal << "\n";
+  for (const auto& [start, difference] : differencesSeen) {
+    std::cout << "SOAK apart " << difference << "\n";
+  }
+  ASSERT_EQ(matches.size(), 1u);
+  EXPECT_EQ(matches[0].IsCoop, soak.IsCoOp);
+  EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  EXPECT_EQ(modalTurns, 0) << testing::PrintToString(modalsSeen);
+  EXPECT_THAT(differencesSeen, testing::IsEmpty());
+  EXPECT_GE(fewestPoints, 0);
+  if (soak.IsCoOp) EXPECT_LE(longestWaveGap, roundTrip + MaxWaveGapSeconds) << waveGapSeen;
+  ExpectNoErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchSoak,
+                         testing::Values(SoakCase{"VersusBothSlow", false, SoakCase::BothSlow},
+                                         SoakCase{"VersusOneSlow", false, SoakCase::OneSlow},
+                                         SoakCase{"VersusOutage10", false, SoakCase::Outage, 10},
+                                         SoakCase{"VersusOutage40", false, SoakCase::Outage, 40},
+                                         SoakCase{"VersusOutage60", false, SoakCase::Outage, 60},
+                                         SoakCase{"VersusRestart", false, SoakCase::Restart},
+                                         SoakCase{"CoOpBothSlow", true, SoakCase::BothSlow},
+                                         SoakCase{"CoOpOneSlow", true, SoakCase::OneSlow},
+                                         SoakCase{"CoOpOutage10", true, SoakCase::Outage, 10},
+                                         SoakCase{"CoOpOutage40", true, SoakCase::Outage, 40},
+                                         SoakCase{"CoOpOutage60", true, SoakCase::Outage, 60},
+                                         SoakCase{"CoOpRestart", true, SoakCase::Restart}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace

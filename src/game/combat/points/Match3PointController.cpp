@@ -120,7 +120,13 @@ void Match3PointController::OnReceive(EObserverKey key, Hashtable&) {
 }
 
 void Match3PointController::Purchase(int& price, int nextPrice, EObserverKey priceKey) {
-  AddPoint(SaturatingSubtract(0, std::exchange(price, nextPrice)));
+  // Whoever bought it had the points. The copy of a peer's board that falls short has yet to count
+  // earnings that the owner counted first: it shows none, and those earnings add only the rest
+  // when they come here.
+  const int paid = std::exchange(price, nextPrice);
+  const int shortfall = std::max(SaturatingSubtract(paid, Point), 0);
+  _heldByOwner = SaturatingAdd(_heldByOwner, shortfall);
+  AddPoint(SaturatingSubtract(shortfall, paid));
   ObserverManager::Instance()->NotifyGroupOnlyByValue(priceKey, GroupId, price);
 }
 
