@@ -1,10 +1,16 @@
 #include "game/app/GameManager.h"
+#include "game/combat/anchors/LineAnchorPool.h"
+#include "game/combat/anchors/StepAnchors.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/framework/locale/LocaleUtil.h"
+#include "game/match/Match3.h"
+#include "game/match/Match3Pool.h"
 #include "game/realtime/events/RaiseEvents.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
+#include "game/realtime/sync/SharedObjectType.h"
+#include "game/skills/Match3BlockSkillController.h"
 #include "realtime/RelayTest.h"
 
 namespace Lumaris {
@@ -117,12 +123,14 @@ class OpponentsRejoin : public RelayTest {
     peer.LeaveRoom();
     Step(3);
     ASSERT_TRUE(relay->OpponentLeave());
+    BeforeThePeerReturns();
     peer.RejoinRoom("theirs");
     ASSERT_TRUE(RunUntil([&] { return Snapshot() != nullptr; }, 2));
   }
 
   /// Of the peer's last spawn, on each board.
   virtual std::vector<int> SpawnDelaysMs() const { return {0, 0}; }
+  virtual void BeforeThePeerReturns() {}
 
   /// Rebuilds the match here from the snapshot, as the peer does.
   void RebuildFromTheSnapshot() {
@@ -189,6 +197,27 @@ TEST_F(OpponentsRejoinWhileEnemiesAreOnTheirWay, SendsASnapshotThatHoldsThem) {
   RebuildFromTheSnapshot();
   EXPECT_TRUE(Match3::Enemies[0]->GetEnemyById(30001));
   EXPECT_TRUE(Match3::Enemies[1]->GetEnemyById(20001));
+}
+
+/// The same, with a mine thrown here a moment before the peer returns, still flying to the road.
+class OpponentsRejoinWhileAMineFlies : public OpponentsRejoin {
+ protected:
+  void BeforeThePeerReturns() override {
+    const Ref<LineAnchorObject> mine = Await(Match3Pool::LineAnchor()->Get(ELineAnchorType::Mine));
+    mine->RegisterSharedObject(ESharedObjectType::LineAnchorMine, 0);
+    mineId = mine->SharedId;
+    // Far from the enemies' start: a second in the air, and nothing steps on it.
+    mine.As<LineAnchorMine>()->Create(-1, {460, 1000}, {56, 1000}, 1, 0, 1);
+  }
+
+  int mineId = 0;
+};
+
+TEST_F(OpponentsRejoinWhileAMineFlies, SendsASnapshotThatHoldsItOnceItHasLanded) {
+  // Else it would lie on this side's road alone, for as long as no enemy came by.
+  ASSERT_TRUE(Match3::Skills[0]->GetLineAnchorBySharedId(mineId));
+  RebuildFromTheSnapshot();
+  EXPECT_TRUE(Match3::Skills[0]->GetLineAnchorBySharedId(mineId));
 }
 
 /// Whether this side's own match has been rebuilt from a snapshot before, in either kind of match.

@@ -8,12 +8,14 @@
 #include "engine/tasks/Wait.h"
 #include "game/app/GameManager.h"
 #include "game/app/LoadingView.h"
+#include "game/combat/anchors/LineAnchorPool.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/framework/events/ObserverManager.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/network/NetworkHelper.h"
 #include "game/match/Match3.h"
+#include "game/match/Match3Pool.h"
 #include "game/match/board/BlockStableController.h"
 #include "game/match/input/BlockTouchController.h"
 #include "game/popups/PopupManager.h"
@@ -22,6 +24,7 @@
 #include "game/realtime/RelayServer.h"
 #include "game/realtime/RelayWrapper.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
+#include "game/skills/Match3BlockSkillController.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "platform/rooms/RoomClient.h"
 
@@ -77,6 +80,24 @@ Task<bool> TryRejoinInGame(std::shared_ptr<Match3RejoinData> snapshot) {
   }
   co_await GameManager::Instance()->ReadyForReset(true);
   co_return false;
+}
+
+/// Every anchor taken from the pool lies on a road. The snapshot holds only those, so one still
+/// flying there would land on this side alone, and one being taken off is as good as gone.
+bool IsNoAnchorOnItsWay() {
+  const auto count = [](const auto& lists) {
+    size_t anchors = 0;
+    for (const auto& [type, list] : lists)
+      anchors += std::ranges::count_if(list, [](const auto& anchor) { return anchor != nullptr; });
+    return anchors;
+  };
+  const auto pool = Match3Pool::LineAnchor();
+  if (!pool) return true;
+  size_t onRoads = 0;
+  for (int groupId = 0; groupId < Match3Config::PlayerCount; ++groupId) {
+    if (Match3::Skills[groupId]) onRoads += count(Match3::Skills[groupId]->ActiveLineAnchors);
+  }
+  return count(pool->ActiveItems()) == onRoads;
 }
 
 bool AreBoardsAtRest() {
@@ -321,8 +342,11 @@ Task<> RelayServer::SendMatch3CurrentStatus() {
     SetTouchEnable(false);
     // Touch is off here, but the copy of the opponent's board moves with whatever it sends. An
     // enemy that is decided but not yet on the road would be in no snapshot, and its kill paid on
-    // this side alone; the waves stand, so that ends with the last delay of a spawn.
-    const auto canTake = [] { return AreBoardsAtRest() && IsNoEnemyOnItsWay(); };
+    // this side alone; the waves stand, so that ends with the last delay of a spawn. Likewise an
+    // anchor still flying to its road.
+    const auto canTake = [] {
+      return AreBoardsAtRest() && IsNoEnemyOnItsWay() && IsNoAnchorOnItsWay();
+    };
     const auto isReady = [isOver, canTake] { return isOver() || canTake(); };
     if (co_await WaitUnlessLeft(isReady, holdsLeft())) co_return;
     if (!isOver() && canTake()) {
