@@ -5,6 +5,7 @@
 
 #include "game/app/GameManager.h"
 #include "game/combat/waves/WaveSystem.h"
+#include "game/events/solo/SoloModeControllers.h"
 #include "game/realtime/OpponentHolds.h"
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/events/RaiseEventIds.h"
@@ -229,6 +230,23 @@ TEST_F(SoloSurrender, ItsQuestionHoldsTheMatchUntilItIsAnswered) {
   Do("tap PopupAlert/btnCancel\nwait 0.5");
   EXPECT_EQ(GameManager::Instance()->Status, GameManager::EStatus::InGamePlaying);
   EXPECT_FALSE(GameManager::Instance()->HasEnded());
+}
+
+// The challenge pays for the time held, which a paused match does not add to.
+TEST_F(SoloSurrender, ItsQuestionAddsNothingToTheChallengesTime) {
+  Testing::AllowError("Event is NOT set");
+  isNetworked = false;
+  StartEvent(ESingleGameType::ChallengeMode);
+  // The clock of the challenge, as the match's start sets it going once its lesson is over.
+  const auto clock = MakeOwned<SoloModeControllerChallengeMode>();
+  clock->OnInGameBegin();
+  Do("wait 3\ntap btnSurrender\nuntil PopupAlert");
+  const int before = clock->PlayTime();
+  EXPECT_GE(before, 2);
+  Do("wait 30");
+  EXPECT_EQ(clock->PlayTime(), before);
+  Do("tap PopupAlert/btnCancel\nwait 2");
+  EXPECT_GT(clock->PlayTime(), before);
 }
 
 }  // namespace

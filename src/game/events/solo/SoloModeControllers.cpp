@@ -78,10 +78,15 @@ void SoloModeControllerChallengeMode::OnInGameBegin() {
 }
 
 Task<> SoloModeControllerChallengeMode::StartTimer() {
-  _playBeginTime = Time::SinceSceneLoad();
   _playTime = 0;
+  double played = 0, last = Time::SinceSceneLoad();
   while (_timerEnabled) {
-    const int elapsed = TruncateToInt(Time::SinceSceneLoad() - _playBeginTime);
+    // The time held is what is paid for: a paused match, as while its player is asked whether to
+    // give up, adds nothing to it.
+    const double now = Time::SinceSceneLoad();
+    if (GameManager::Instance()->Status != GameManager::EStatus::InGamePause) played += now - last;
+    last = now;
+    const int elapsed = TruncateToInt(played);
     if (elapsed > _playTime) {
       _playTime = elapsed;
       ObserverManager::Instance()->NotifyByValue(EObserverKey::Match3UiSoloChallengeModeTimeUpdated,

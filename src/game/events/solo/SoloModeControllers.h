@@ -78,7 +78,6 @@ class SoloModeControllerChallengeMode : public SoloModeControllerBase {
   void OnEnemyCountChanged(int count);
   Task<> StartTimer();
 
-  double _playBeginTime = 0;
   int _playTime = 0;
   int _lastBestRecord = 0;
   bool _timerEnabled = false;
