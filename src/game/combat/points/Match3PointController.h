@@ -1,6 +1,8 @@
 // The economy of one board: its points, the rising prices, and the galaxy power gauge.
 //
-// Purchases arrive on the event bus; whoever posts one has checked that the points cover it.
+// Purchases arrive on the event bus; whoever posts one had the points for it, though the copy of a
+// peer's board may not have counted them all yet, and then holds its shortfall back from what it
+// earns next.
 //
 // Each side counts the kills and bonuses of both boards for itself, at its own moment, while the
 // owner of a board tells the other side its points with each full swap. So each board keeps the sum
