@@ -4,6 +4,7 @@
 #include <climits>
 
 #include "base/Json.h"
+#include "protocol/MatchRules.h"
 
 namespace Velmora::Backend::Pace {
 namespace {
@@ -13,13 +14,8 @@ namespace {
 /// claim reports must have taken at least this share of the time that the sheet gives it.
 constexpr double PaceMargin = 0.5;
 constexpr int BoardsPerMatch = 2;
-/// Hearts of a versus goal. An enemy that reaches it takes one, a boss two.
-constexpr int GoalHearts = 3;
 /// The shortest versus road crosses the board: its width of 720 less a margin of 56 each side.
 constexpr double LeastRoadPixels = 608;
-constexpr int FirstBossType = 1001;
-constexpr int PhaseBossWave = -1;
-constexpr int GeneratorWave = -9999;
 /// Beyond any match: a sheet whose waves took no time would otherwise never end the count.
 constexpr int MaxSteps = 10'000;
 
@@ -51,16 +47,16 @@ Pattern PatternOf(const Catalog& sheets, std::string_view name) {
   for (const Json& row : sheets.Rows(name)) {
     const int wave = row.GetInt("wave");
     const double delay = std::max(0.0f, row.GetFloat("delay"));
-    if (wave == GeneratorWave) {
+    if (wave == MatchRules::EndlessWave) {
       generatedSpawns =
           Json::Parse(row.GetText("additional_data", "{}"))["wave_data"].GetInt("enemy_count");
       continue;
     }
-    if (wave < 0 && wave != PhaseBossWave) continue;
+    if (wave < 0 && wave != MatchRules::BossWave) continue;
     const int spawns = std::max(0, row.GetInt("repeat"));
     // A phase's boss comes after the phase's waves.
-    rows.push_back({{row.GetInt("phase"), wave == PhaseBossWave ? INT_MAX : wave},
-                    {delay * spawns, spawns, row.GetInt("type") >= FirstBossType},
+    rows.push_back({{row.GetInt("phase"), wave == MatchRules::BossWave ? INT_MAX : wave},
+                    {delay * spawns, spawns, row.GetInt("type") >= MatchRules::FirstBossType},
                     delay});
   }
   std::ranges::stable_sort(rows, {}, &Row::Order);
@@ -106,10 +102,11 @@ int64_t SoonestVersusEndMs(const Catalog& sheets) {
   const Pattern pattern = PatternOf(sheets, "wave_normal");
   double start = 0, lastSpawn = 0;
   int spawned = 0;
-  for (size_t index = 0; index < MaxSteps && spawned < GoalHearts; ++index) {
+  for (size_t index = 0; index < MaxSteps && spawned < MatchRules::VersusGoalHearts; ++index) {
     const Step& step = pattern.At(index);
     const double delay = step.Spawns > 0 ? step.Seconds / step.Spawns : 0;
-    for (int spawn = 0; spawn < step.Spawns && spawned < GoalHearts; ++spawn, ++spawned) {
+    for (int spawn = 0; spawn < step.Spawns && spawned < MatchRules::VersusGoalHearts;
+         ++spawn, ++spawned) {
       lastSpawn = start + delay * spawn;
     }
     start += step.Seconds;

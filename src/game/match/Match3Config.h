@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/Namespace.h"
+#include "protocol/MatchRules.h"
 
 namespace Lumaris {
 
@@ -46,8 +47,9 @@ class Match3Config {
   static constexpr int BulletSpeed = 1400;
   static constexpr bool DisplayHint = false;
 
-  static constexpr int EnemyAttackDamage = 1, EnemyBossAttackDamage = 2;
-  static constexpr int TotalGoalHp = 3, CoOpGoalHp = 1;
+  static constexpr int EnemyAttackDamage = MatchRules::EnemyDamage;
+  static constexpr int EnemyBossAttackDamage = MatchRules::BossDamage;
+  static constexpr int TotalGoalHp = MatchRules::VersusGoalHearts, CoOpGoalHp = 1;
   static constexpr int EventSupportTowerGoalHp = 1, EventChallengeModeGoalHp = 50;
   static constexpr float WavePvpDelay = 2.5f, WaveCoopDelay = 2.5f;
   static constexpr int EnemyBossSizeWidth = 110, EnemyBossSizeHalfWidth = 55;

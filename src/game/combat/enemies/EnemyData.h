@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/Namespace.h"
+#include "protocol/MatchRules.h"
 
 namespace Lumaris {
 
@@ -32,6 +33,9 @@ enum class EEnemyType {
   BossRandomStart = BossRandom1,
   BossRandomEnd = BossRandom1,
 };
+
+static_assert(static_cast<int>(EEnemyType::BossEnemyStart) == MatchRules::FirstBossType &&
+              EEnemyType::BossRandomStart > EEnemyType::BossEnemyStart);
 
 namespace EnemyDataExtensions {
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/data/statics/StaticDataBase.h"
+#include "protocol/MatchRules.h"
 
 namespace Velmora {
 
@@ -9,9 +10,9 @@ namespace Velmora {
 class StaticWaveBase : public StaticDataBase {
  public:
   /// The `Wave` of a versus boss row.
-  static constexpr int BossWave = -1;
+  static constexpr int BossWave = MatchRules::BossWave;
   /// The `Wave` of the row whose `AdditionalData` describes the endless waves.
-  static constexpr int EndlessWave = -9999;
+  static constexpr int EndlessWave = MatchRules::EndlessWave;
 
   /// The most enemies that one row may send, and the longest wait between two of them: more
   /// would hold a match up for good.
