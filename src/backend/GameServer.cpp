@@ -6,6 +6,7 @@
 #include "backend/handlers/Handlers.h"
 #include "backend/handlers/RoomHandlers.h"
 #include "backend/rules/Accounts.h"
+#include "backend/rules/Matches.h"
 #include "base/Crypto.h"
 #include "base/Log.h"
 #include "base/Numbers.h"
@@ -209,7 +210,12 @@ struct GameServer::State {
   const std::string RunId = ToHex(Crypto::RandomBytes(RunIdBytes));
 };
 
-GameServer::GameServer(Options options) : _state(std::make_unique<State>(std::move(options))) {}
+GameServer::GameServer(Options options) : _state(std::make_unique<State>(std::move(options))) {
+  _state->Transact([](Request& request) {
+    Matches::SettleRoomsOfEarlierRuns(request);
+    return 0;
+  });
+}
 
 GameServer::~GameServer() = default;
 
@@ -266,6 +272,21 @@ int GameServer::OnRoomLeft(const RoomHookCall& call) {
 int GameServer::OnEvent(const RoomHookCall& call, uint8_t code, const WireList& payload) {
   return _state->RunHook(RoomHookResult::EventFailByMatchId, [&](Context& context) {
     return HandleRoomEvent(context, call, code, payload);
+  });
+}
+
+bool GameServer::OnRelayed(const RoomHookCall& call, uint8_t code, const WireList& payload) {
+  if (!IsTelling(code, payload)) return true;
+  // After a failure it asks again with the next event.
+  return _state->RunHook(true,
+                         [&](Context& context) { return HandleRoomRelayed(context, call); }) != 0;
+}
+
+void GameServer::OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) {
+  if (!IsTelling(changes)) return;
+  _state->RunHook(0, [&](Context& context) {
+    HandleRoomPropertiesSet(context, call, changes);
+    return 0;
   });
 }
 

@@ -56,6 +56,8 @@ class GameServer final : public IRoomHooks {
   int OnRoomJoined(const RoomHookCall& call, bool isRejoin) override;
   int OnRoomLeft(const RoomHookCall& call) override;
   int OnEvent(const RoomHookCall& call, uint8_t code, const WireList& payload) override;
+  bool OnRelayed(const RoomHookCall& call, uint8_t code, const WireList& payload) override;
+  void OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) override;
   int OnRoomClosed(const std::string& matchId) override;
 
  private:

@@ -14,4 +14,21 @@ inline constexpr int EndlessWave = -9999;
 /// Enemy types from this one on are bosses.
 inline constexpr int FirstBossType = 1001;
 
+/// The length of the road that a versus enemy walks from its start to the goal.
+inline constexpr int VersusRoadLength = 1658;
+/// The least time from the start of a match to its play: the loading lasts this at the least.
+inline constexpr int LeastLoadingMs = 1500;
+
+/// Room properties that the room's master writes and both screens follow: the hearts left in the
+/// goal of the player with the lower actor number (the room's creator) and of the other, and the
+/// wave begun, counted from 0. A match ends on both screens when a goal's hearts reach 0.
+inline constexpr const char* LowerActorHeartsKey = "RHL";
+inline constexpr const char* HigherActorHeartsKey = "RHH";
+inline constexpr const char* CurrentWaveKey = "CW";
+
+/// The event code of the match's own events between the clients, whose payload begins with the
+/// kind of event, and the first kind that only play brings: swaps, spawns, hits and the rest.
+inline constexpr int MatchEventCode = 101;
+inline constexpr int FirstPlayEventKind = 11;
+
 }  // namespace Velmora::MatchRules

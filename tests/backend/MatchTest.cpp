@@ -1,6 +1,7 @@
 #include "GameServerFixture.h"
 #include "backend/store/Calendar.h"
 #include "base/Text.h"
+#include "support/TemporaryFolder.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -14,11 +15,21 @@ class MatchTest : public GameServerTest {
     return id;
   }
 
+  /// Ann made the room, so she is its master until she leaves it.
+  static RoomHookCall ByMaster(const std::string& id, const User& master) {
+    return {.MatchId = id, .UserId = master.Id, .IsMaster = true};
+  }
+
   std::string Begin(std::string type) {
     const std::string id = Create(ann, type);
     EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, false), 0);
-    EXPECT_EQ(server->OnEvent({id, ann.Id}, 102, {1006, 1}), 0);
+    EXPECT_EQ(server->OnEvent(ByMaster(id, ann), 102, {1006, 1}), 0);
     return id;
+  }
+
+  /// The master sets the hearts of the loser's goal to none, which ends the match on both screens.
+  void Fall(const std::string& id, const User& loser, const User& master) {
+    server->OnPropertiesSet(ByMaster(id, master), {{loser.Id == ann.Id ? "RHL" : "RHH", 0}});
   }
 
   std::string BeginAgainstAi(const std::string& type = "pvp") {
@@ -43,6 +54,13 @@ class MatchTest : public GameServerTest {
   }
   static std::string Result(const Json& answer) {
     return answer["match"]["histories"][0].GetText("match_result");
+  }
+  /// "" while the claim waits.
+  static std::string ResultOf(const Json& answer, const std::string& id) {
+    for (const Json& history : answer["match"]["histories"].Items()) {
+      if (history.GetText("match_id") == id) return history.GetText("match_result");
+    }
+    return "";
   }
   std::string Unclaimed(const User& user) { return Snapshot(user)["match"].GetText("unclaimed"); }
   int Tickets(const User& user) { return Snapshot(user)["attr"]["coop_ticket"].GetInt("count"); }
@@ -83,6 +101,7 @@ TEST_F(MatchTest, AMatchHasOneWinner) {
   std::string id = Begin("pvp");
   EXPECT_EQ(Unclaimed(bob), id);
   EXPECT_EQ(Claim(LogIn("eve"), id, "win")["error"].GetInt("code"), 10202);
+  Fall(id, ann, ann);
   const Json first = Claim(bob, id, "win");
   EXPECT_EQ(Result(first), "win");
   EXPECT_EQ(first["match"]["unclaimed"], Json(""));
@@ -180,8 +199,8 @@ TEST_F(MatchTest, TheChecksOfAMatchInARoomComeOnlyThroughTheRoomService) {
       EXPECT_EQ(CodeOf(ann, "/match/relay", {{"match_id", id}, {"events", events}}),
                 isAgainstAi ? 0 : 10203);
       if (isAgainstAi) continue;
-      // Nothing of it counted: Bob neither gave up nor saw Ann go.
-      EXPECT_EQ(Result(Claim(bob, id, "win")), "win");
+      // Nothing of it counted: Ann neither gave up nor went, so Bob's win waits.
+      EXPECT_EQ(ResultOf(Claim(bob, id, "win"), id), "");
     }
   }
 }
@@ -206,6 +225,7 @@ TEST_F(MatchTest, AMatchAgainstTheComputerIsOneAtATimeLikeAnyOther) {
       const std::string next = starts[second]();
       EXPECT_EQ(Unclaimed(ann), next);
       EXPECT_EQ(Claim(ann, left, "win")["error"].GetInt("code"), 10301);
+      if (second == 1) Fall(next, bob, ann);
       EXPECT_EQ(Result(Claim(ann, next, "win")), "win");
       if (second == 1) Claim(bob, next, "lose");
     }
@@ -217,7 +237,8 @@ TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {
   SetCurrency(bob, {{"trophy", 700}});
   struct Case {
     const char* name;
-    /// What the room service sees, in order: "ann" or "bob" goes, "ann back", "wait", "close".
+    /// What the room service sees, in order: "ann" or "bob" goes, "ann back", "wait", "close",
+    /// "ann falls" as Bob, the master once she has gone, sets her goal's hearts to none.
     std::vector<std::string> seen;
     /// What Bob claims; Ann claims a disconnect.
     const char* bobClaims;
@@ -237,7 +258,7 @@ TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {
        nullptr,
        "win",
        "lose"},
-      {"Bob played on and won", {"ann"}, "win", "lose", "win"},
+      {"Bob played on and won", {"ann", "ann falls"}, "win", "lose", "win"},
   };
   for (const Case& test : cases) {
     for (const bool annFirst : {true, false}) {
@@ -247,6 +268,7 @@ TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {
         if (seen == "wait") now += 10'000;
         if (seen == "close") server->OnRoomClosed(id);
         if (seen == "ann back") server->OnRoomJoined({id, ann.Id}, true);
+        if (seen == "ann falls") Fall(id, ann, bob);
         if (seen == "ann" || seen == "bob")
           server->OnRoomLeft({id, (seen == "ann" ? ann : bob).Id});
       }
@@ -273,6 +295,24 @@ TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {
   EXPECT_EQ(record.GetInt("played"), 6) << "a draw is no game on the record";
 }
 
+TEST_F(MatchTest, ClaimsThatWaitedOnARoomThatEndedWithTheBackendAreSettledWhenItStartsAgain) {
+  const Testing::TemporaryFolder folder;
+  options.Database = folder.Path() / "backend.db";
+  Start();
+  const User carl = LogIn("carl"), dana = LogIn("dana");
+  const std::string id = Ask(carl, "/match/create/v2", {{"match_type", "pvp"}}).GetText("match_id");
+  server->OnRoomCreated({id, carl.Id, "pvp"});
+  server->OnRoomJoined({id, dana.Id}, false);
+  now += PlayedMs;
+  // Both in the room: neither claim is borne out by anything, and both wait.
+  EXPECT_EQ(ResultOf(Ask(carl, "/match/claim/dc", {{"match_id", id}}), id), "");
+  EXPECT_EQ(ResultOf(Claim(dana, id, "win"), id), "");
+  // Nobody touches the match again, but its room ended with that run: both left it at once.
+  Start();
+  EXPECT_EQ(ResultOf(Ask(carl, "/match/histories"), id), "draw");
+  EXPECT_EQ(ResultOf(Ask(dana, "/match/histories"), id), "draw");
+}
+
 TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
   struct Case {
     const char* name;
@@ -291,6 +331,9 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
   };
   const Case cases[] = {
       {"a win a second in", "win", 0, true, 1'000, nullptr, 10203},
+      {"a win before a ghost can have walked the road", "win", 0, true, 12'000, nullptr, 10203},
+      {"a win once a ghost can have walked the road", "win", 0, true, 14'000, nullptr, 0},
+      {"a win over one who plays on, sooner", "win", 0, false, 12'000, nullptr, 10203},
       {"a win when a match can end", "win", 0, true, 60'000, nullptr, 0},
       {"a loss a second in", "lose", 0, true, 1'000, nullptr, 0},
       {"bosses before any came", "lose", 2, true, 30'000, nullptr, 10001},
@@ -368,11 +411,15 @@ TEST_F(MatchTest, ATutorialStepPlaysOneCoopMatchForFree) {
 TEST_F(MatchTest, CoopTakesTicketsAndPaysKeysByWave) {
   const std::string id = Begin("coop");
   now += PlayedMs;
+  // The master reports the waves it begins; what the other reports, or claims beyond them, is a
+  // word that nothing bears out.
+  server->OnEvent({id, bob.Id}, 102, {1006, 8});
+  server->OnEvent(ByMaster(id, ann), 102, {1006, 7});
   const Json paid =
-      Ask(ann, "/match/claim/coop", {{"match_id", id}, {"max_wave", 7}, {"boss_killed", 1}});
+      Ask(bob, "/match/claim/coop", {{"match_id", id}, {"max_wave", 8}, {"boss_killed", 1}});
   EXPECT_EQ(Gain(paid, "coop_key"), 14);
   EXPECT_EQ(paid["coop_ticket"].GetInt("count"), 4);
-  EXPECT_EQ(Gain(Ask(bob, "/match/claim/dc", {{"match_id", id}}), "coop_key"), 14);
+  EXPECT_EQ(Gain(Ask(ann, "/match/claim/dc", {{"match_id", id}}), "coop_key"), 14);
 
   Ask(bob, "/test/attr/coop_ticket/count/update", {{"count", 0}});
   EXPECT_EQ(server->OnRoomJoined({Create(ann, "coop"), bob.Id}, false), 26);
@@ -392,7 +439,9 @@ TEST_F(MatchTest, AFriendFindsTheRoomByNumberAndPlaysForNothing) {
   Ask(ann, "/match/cancel", {{"match_id", made["match_id"]}});
   EXPECT_EQ(CodeOf(bob, "/match/translate/v2", {{"match_num", made["match_num"]}}), 10201);
 
-  const Json won = Claim(ann, Begin("pvp_friend"), "win");
+  const std::string id = Begin("pvp_friend");
+  Fall(id, bob, ann);
+  const Json won = Claim(ann, id, "win");
   EXPECT_EQ(Result(won), "win");
   EXPECT_EQ(Gain(won, "trophy"), 0);
 }

@@ -4,6 +4,7 @@
 #include "game/combat/road/LineUtil.h"
 #include "game/match/Match3Config.h"
 #include "game/match/board/IndexUtil.h"
+#include "protocol/MatchRules.h"
 
 namespace Lumaris {
 namespace {
@@ -18,7 +19,8 @@ void BuildRoad(EGameType type, ESingleGameType event = ESingleGameType::None) {
 
 TEST(RoadTest, VersusPositionsFallOnTheirSegments) {
   BuildRoad(EGameType::Pvp);
-  EXPECT_EQ(LineUtil::TotalLength(), 1658);
+  EXPECT_EQ(LineUtil::TotalLength(), MatchRules::VersusRoadLength)
+      << "the backend bounds the soonest end of a versus match by it";
   const std::pair<Vec2, int> cases[] = {{{56, 0}, 0},   {{56, 555}, 1},    {{664, 555}, 2},
                                         {{664, 60}, 2}, {{56.4f, 300}, 0}, {{55.6f, 300}, -1},
                                         {{56, -1}, -1}, {{300, 300}, -1}};

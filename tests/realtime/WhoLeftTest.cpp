@@ -45,15 +45,15 @@ struct Results {
   }
 };
 
-/// The backend's rule, as its documentation words it. The first result stands. A disconnect, or a
-/// win of a player out of the room, goes by what the room service saw: who stayed, or came back,
-/// or went later won; if both went at once and the room closed on them, it is a draw; until then
-/// it waits. Reports count for nothing.
+/// The backend's rule, as its documentation words it, where no goal falls: a disconnect or a win
+/// goes by what the room service saw: who stayed, or came back, or went later won; if both went at
+/// once and the room closed on them, it is a draw; until then it waits. A win claimed in the room
+/// waits too, since nothing but the claimer's word bears it out. Reports count for nothing.
 class Rule {
  public:
   static constexpr int Ann = 0, Bob = 1;
 
-  explicit Rule(bool isAnnClaimingWin) { _claimsWin = {isAnnClaimingWin, true}; }
+  Rule() = default;
 
   /// Whether a claim that the event makes settles at once.
   bool Apply(EEvent event, int64_t now) {
@@ -68,11 +68,7 @@ class Rule {
       case EEvent::BobClaimsWin: claimer = Bob; break;
       case EEvent::AnnReports: break;
     }
-    if (claimer >= 0) {
-      const bool isBelieved = _claimsWin[claimer] && !_awaySince[claimer] && !_isRoomClosed;
-      if (_loser < 0 && isBelieved) _loser = 1 - claimer;
-      _isWaiting[claimer] = true;
-    }
+    if (claimer >= 0) _isWaiting[claimer] = true;
     for (bool isSettling = true; isSettling;) {
       isSettling = false;
       for (const int player : {Ann, Bob}) {
@@ -110,7 +106,6 @@ class Rule {
     return lead < -WindowMs ? other : Draw;
   }
 
-  std::array<bool, 2> _claimsWin{};
   std::array<std::optional<int64_t>, 2> _awaySince;
   std::array<bool, 2> _isWaiting{};
   bool _isRoomClosed = false;
@@ -278,7 +273,7 @@ TEST_F(WhoLeft, EveryOrderOfLinksClaimsAndReportsIsSettledByWhatTheRoomServiceSa
       for (const EEvent event : orders[index]) name += " " + NameOf(event) + ",";
       SCOPED_TRACE(name);
       Begin();
-      Rule rule(isAnnClaimingWin);
+      Rule rule;
       for (const EEvent event : orders[index]) {
         now += gap;
         const std::string shown = Play(event, isAnnClaimingWin);
@@ -296,6 +291,182 @@ TEST_F(WhoLeft, EveryOrderOfLinksClaimsAndReportsIsSettledByWhatTheRoomServiceSa
   // The orders reach every kind of outcome.
   EXPECT_GT(draws, 0);
   EXPECT_GT(waits, 0);
+}
+
+/// What a screen shows when a goal falls, and the claims that follow it.
+enum class EStep { Falls, WinnerClaims, LoserClaims, WinnerLeaves, LoserLeaves };
+
+TEST_F(WhoLeft, EveryOrderOfClaimsAndLeavesAfterAGoalFallsGivesBothWhatTheirScreensShowed) {
+  // Ann made the room and is its master: she sets the hearts of either goal, and both screens end
+  // the match when one has none left. An honest player claims once the match has ended on their
+  // screen, the loser "lose" or, back after a crash, a disconnect, and leaves after the answer.
+  struct Order {
+    std::vector<EStep> steps;
+    bool isAnnTheLoser;
+    bool isLoserBackFromACrash;
+  };
+  std::vector<Order> orders;
+  for (const bool isAnnTheLoser : {true, false}) {
+    std::vector<EStep> after = {EStep::WinnerClaims, EStep::LoserClaims, EStep::WinnerLeaves,
+                                EStep::LoserLeaves};
+    do {
+      const auto at = [&](EStep step) { return std::ranges::find(after, step); };
+      if (at(EStep::WinnerLeaves) < at(EStep::WinnerClaims)) continue;
+      for (const bool isLoserBackFromACrash : {false, true}) {
+        // A crashed loser's link went before its claim.
+        if (!isLoserBackFromACrash && at(EStep::LoserLeaves) < at(EStep::LoserClaims)) continue;
+        std::vector<EStep> steps = {EStep::Falls};
+        steps.insert(steps.end(), after.begin(), after.end());
+        orders.push_back({steps, isAnnTheLoser, isLoserBackFromACrash});
+      }
+    } while (std::ranges::next_permutation(after).found);
+  }
+  for (const Order& order : orders) {
+    std::string name = Format("{0} loses{1}:", order.isAnnTheLoser ? "Ann" : "Bob",
+                              order.isLoserBackFromACrash ? " and crashed" : "");
+    for (const EStep step : order.steps) name += Format(" {0}", static_cast<int>(step));
+    SCOPED_TRACE(name);
+    Begin();
+    Player& winner = order.isAnnTheLoser ? bob : ann;
+    Player& loser = order.isAnnTheLoser ? ann : bob;
+    for (const EStep step : order.steps) {
+      now += 500;
+      switch (step) {
+        case EStep::Falls:
+          // Both clients, the master too, end the match when this arrives.
+          ann.Client->SetRoomProperties({{order.isAnnTheLoser ? "RHL" : "RHH", 0}});
+          Settle(*ann.Client);
+          break;
+        case EStep::WinnerClaims: EXPECT_EQ(ResultIn(ClaimWin(winner)), "win"); break;
+        case EStep::LoserClaims:
+          EXPECT_EQ(
+              ResultIn(order.isLoserBackFromACrash
+                           ? Claim(loser, "/match/claim/dc")
+                           : Claim(loser, "/match/claim/pvp",
+                                   Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}))),
+              "lose");
+          break;
+        case EStep::WinnerLeaves:
+          winner.Client->LeaveRoom();
+          Settle(*winner.Client);
+          break;
+        case EStep::LoserLeaves:
+          loser.Client->LeaveRoom();
+          Settle(*loser.Client);
+          break;
+      }
+    }
+    EXPECT_EQ(ResultOf(winner), "win");
+    EXPECT_EQ(ResultOf(loser), "lose");
+    Clear();
+  }
+}
+
+TEST_F(WhoLeft, AWinClaimedWhileTheOtherPlaysOnWaitsForWhatTheRoomServiceSees) {
+  // Bob claims a win once the soonest end has passed, while Ann plays on, and leaves the room at
+  // one of four moments after. Then the room service sees Ann's master set Bob's goal to none, or
+  // her own; or Bob reports falsely that she left; or she surrenders. Ann claims as her screen
+  // shows it. Bob's word alone never wins, and a Bob who left a match that was still on gave up.
+  enum class EThen { BobsGoalFalls, AnnsGoalFalls, BobReportsAnnLeft, AnnSurrenders };
+  struct Case {
+    EThen then;
+    const char* annClaims;
+    /// Bob's result when he left before what the service then saw, and when he left after it.
+    const char* bobLeftBefore;
+    const char* bobLeftAfter;
+  };
+  const Case cases[] = {{EThen::BobsGoalFalls, "win", "lose", "lose"},
+                        {EThen::AnnsGoalFalls, "lose", "lose", "win"},
+                        {EThen::BobReportsAnnLeft, "win", "lose", "lose"},
+                        {EThen::AnnSurrenders, "lose", "lose", "win"}};
+  constexpr int Steps = 4, ThenAt = 1;
+  for (const Case& test : cases) {
+    for (int bobLeavesAt = 0; bobLeavesAt < Steps; ++bobLeavesAt) {
+      SCOPED_TRACE(Format("case {0}, Bob leaves at step {1}", int(test.then), bobLeavesAt));
+      Begin();
+      EXPECT_EQ(ResultIn(ClaimWin(bob)), "") << "nothing but its claimer's word bears it out";
+      for (int step = 0; step < Steps; ++step) {
+        now += 2'000;
+        if (step == bobLeavesAt) {
+          bob.Client->LeaveRoom();
+          Settle(*bob.Client);
+        }
+        if (step != ThenAt) continue;
+        switch (test.then) {
+          case EThen::BobsGoalFalls: ann.Client->SetRoomProperties({{"RHH", 0}}); break;
+          case EThen::AnnsGoalFalls: ann.Client->SetRoomProperties({{"RHL", 0}}); break;
+          case EThen::BobReportsAnnLeft:
+            if (bob.Client->CurrentRoom()) {
+              bob.Client->RaiseEvent(102, {2001, ann.Id}, EReceivers::Others, true);
+            }
+            break;
+          case EThen::AnnSurrenders:
+            ann.Client->RaiseEvent(102, {1004, ann.Id}, EReceivers::Others, true);
+            break;
+        }
+        Settle(*ann.Client);
+        Settle(*bob.Client);
+      }
+      Claim(ann, "/match/claim/pvp",
+            Json::Object({{"match_result", test.annClaims}, {"boss_killed", 0}}));
+      EXPECT_EQ(ResultOf(ann), test.annClaims);
+      EXPECT_EQ(ResultOf(bob), bobLeavesAt <= ThenAt ? test.bobLeftBefore : test.bobLeftAfter);
+      Clear();
+    }
+  }
+}
+
+TEST_F(WhoLeft, AMatchWhoseRoomClosesBeforeAnyCheckIsSettledByThePlayThatTheRoomServiceSaw) {
+  // No player reports a check; what passed between them through the room service tells whether
+  // the match took place: a swap is play, the loading of the boards is not.
+  for (const bool isPlayed : {false, true}) {
+    SCOPED_TRACE(isPlayed ? "a swap passed" : "only the loading passed");
+    match = Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
+                .GetText("match_id");
+    ann.Client->CreateRoom(match, {}, Versus);
+    Settle(*ann.Client);
+    bob.Client->JoinRoom(match);
+    Settle(*bob.Client);
+    bob.Client->RaiseEvent(101, {uint8_t{2}, true}, EReceivers::Others, false);
+    if (isPlayed)
+      bob.Client->RaiseEvent(101, {uint8_t{11}, uint8_t{3}, uint8_t{4}}, EReceivers::Others, false);
+    Settle(*bob.Client);
+    now += 60'000;
+    ann.Client->LeaveRoom();
+    Settle(*ann.Client);
+    now += 5'000;
+    bob.Client->LeaveRoom();
+    Settle(*bob.Client);
+    const Json annAnswer = Claim(ann, "/match/claim/dc");
+    EXPECT_EQ(ResultIn(annAnswer), isPlayed ? "lose" : "");
+    EXPECT_EQ(ResultIn(Claim(bob, "/match/claim/dc")), isPlayed ? "win" : "");
+    EXPECT_EQ(annAnswer["match"].GetText("unclaimed"), "");
+    Clear();
+  }
+}
+
+TEST_F(WhoLeft, ACoOpMatchPaysTheWavesThatTheMasterBeganThroughTheRoomService) {
+  match = Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "coop"}}))
+              .GetText("match_id");
+  ann.Client->CreateRoom(match, {}, {"CoOp", ELobbyKind::Filtered});
+  Settle(*ann.Client);
+  bob.Client->JoinRoom(match);
+  Settle(*bob.Client);
+  now += 10 * 60'000;
+  ann.Client->RaiseEvent(102, {1006, 7}, EReceivers::Others, true);
+  Settle(*ann.Client);
+  // Bob is no master: his word of a later wave, and his claim of one, are borne out by nothing.
+  bob.Client->RaiseEvent(102, {1006, 9}, EReceivers::Others, true);
+  Settle(*bob.Client);
+  const auto keys = [](const Json& answer) {
+    return answer["diff"]["attr"]["currency"].GetInt("coop_key");
+  };
+  EXPECT_EQ(
+      keys(Claim(bob, "/match/claim/coop", Json::Object({{"max_wave", 9}, {"boss_killed", 0}}))),
+      14);
+  EXPECT_EQ(
+      keys(Claim(ann, "/match/claim/coop", Json::Object({{"max_wave", 7}, {"boss_killed", 0}}))),
+      14);
 }
 
 /// The service's own end of a versus match whose two links break. The service notices a broken

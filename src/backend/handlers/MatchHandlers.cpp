@@ -155,7 +155,7 @@ Json HandleMatchRelay(Request& request) {
   // The checks of a match in a room reach the backend through the room service, which saw who
   // sent them from that room; a client's word of them from outside is not taken.
   Require(match.IsAgainstAi, Refusals::WrongMatchState);
-  Require(Matches::NoteCheck(request, match, request.Me().Id, request.Body["events"]),
+  Require(Matches::NoteCheck(request, match, request.Me().Id, request.Body["events"], true),
           Refusals::BadInput);
   match.Save(request.Db);
   return {};

@@ -3,6 +3,7 @@
 #include "backend/rules/Accounts.h"
 #include "backend/rules/Matches.h"
 #include "base/Text.h"
+#include "protocol/MatchRules.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -68,7 +69,7 @@ int HandleRoomEvent(Context& context, const RoomHookCall& call, uint8_t code,
   auto match = MatchRecord::Find(context.Db, call.MatchId);
   if (!match || !match->Has(call.UserId)) return Result::NotExistMatchIdUserId;
   if (code != ServerCheckCode) return Result::EventCodeError;
-  if (!Matches::NoteCheck(context, *match, call.UserId, NumbersOf(payload))) {
+  if (!Matches::NoteCheck(context, *match, call.UserId, NumbersOf(payload), call.IsMaster)) {
     return Result::NotParamOnEventData;
   }
   match->Save(context.Db);
@@ -91,6 +92,41 @@ int HandleRoomClosed(Context& context, const std::string& matchId) {
   match->Number.clear();
   match->Save(context.Db);
   return Result::Accepted;
+}
+
+bool IsTelling(uint8_t code, const WireList& payload) {
+  const uint8_t* kind = payload.empty() ? nullptr : std::get_if<uint8_t>(&payload[0]);
+  return code == MatchRules::MatchEventCode && kind && *kind >= MatchRules::FirstPlayEventKind;
+}
+
+bool IsTelling(const WireTable& changes) {
+  return changes.Find(MatchRules::LowerActorHeartsKey) ||
+         changes.Find(MatchRules::HigherActorHeartsKey);
+}
+
+bool HandleRoomRelayed(Context& context, const RoomHookCall& call) {
+  auto match = MatchRecord::Find(context.Db, call.MatchId);
+  if (!match || !match->Has(call.UserId) || match->IsAgainstAi) return false;
+  // Events before the start are the loading of a match, which a refused join may still cut off.
+  if (match->Status != EStatus::Started) return match->Status == EStatus::Waiting;
+  Matches::NotePlay(*match);
+  match->Save(context.Db);
+  return false;
+}
+
+void HandleRoomPropertiesSet(Context& context, const RoomHookCall& call, const WireTable& changes) {
+  auto match = MatchRecord::Find(context.Db, call.MatchId);
+  // The master decides the hearts, and the backend takes them from the master alone.
+  if (!match || !match->Has(call.UserId) || !call.IsMaster) return;
+  // The creator of the room, its lowest actor, is the host of the match.
+  const std::pair<const char*, std::string> goals[] = {
+      {MatchRules::LowerActorHeartsKey, match->HostId},
+      {MatchRules::HigherActorHeartsKey, match->GuestId()}};
+  for (const auto& [key, owner] : goals) {
+    const int32_t* hearts = changes.FindAs<int32_t>(key);
+    if (hearts && *hearts <= 0) Matches::NoteGoalFallen(context, *match, owner);
+  }
+  match->Save(context.Db);
 }
 
 }  // namespace Velmora::Backend

@@ -13,4 +13,12 @@ int HandleRoomEvent(Context& context, const RoomHookCall& call, uint8_t code,
                     const WireList& payload);
 int HandleRoomClosed(Context& context, const std::string& matchId);
 
+/// Whether an event passed on between the players, or properties that one set, tell the game
+/// server anything: it asks without a transaction, since most tell nothing.
+bool IsTelling(uint8_t code, const WireList& payload);
+bool IsTelling(const WireTable& changes);
+/// False once the room's events can tell nothing more.
+bool HandleRoomRelayed(Context& context, const RoomHookCall& call);
+void HandleRoomPropertiesSet(Context& context, const RoomHookCall& call, const WireTable& changes);
+
 }  // namespace Velmora::Backend

@@ -16,6 +16,9 @@ struct RoomHookCall {
   /// For a link that broke: how long it had been silent before the service noticed, which a
   /// broken link's time-out can stretch to many seconds. Zero for a leave that was said.
   int64_t SilentMs = 0;
+  /// Whether the one who acts is the room's master, who decides the match's enemies, hits and
+  /// hearts.
+  bool IsMaster = false;
 };
 
 /// Called on whichever thread serves the rooms. The hooks answer a `RoomHookResult`.
@@ -36,6 +39,14 @@ class IRoomHooks {
   virtual int OnRoomLeft(const RoomHookCall& call) = 0;
   /// An event raised with the forward flag: a server check, its id first.
   virtual int OnEvent(const RoomHookCall& call, uint8_t code, const WireList& payload) = 0;
+  /// Any event that the service passed on between the players, forward flag or not, for as long
+  /// as the game server wants them: false asks for no more of that room's.
+  virtual bool OnRelayed(const RoomHookCall& call, uint8_t code, const WireList& payload) {
+    return false;
+  }
+  /// Properties of the room that a player set and the service passed on: what both screens show
+  /// of the match, such as the hearts left in each goal.
+  virtual void OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) {}
   /// The last active player has gone. The match may well live on: a game against the computer is
   /// played under the id of a closed room, and claims come later.
   virtual int OnRoomClosed(const std::string& matchId) = 0;

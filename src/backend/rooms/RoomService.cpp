@@ -195,6 +195,10 @@ void RoomService::Handle(Peer& peer, const SetProperties& message) {
   if (peer.IsCondemned) return;
   room->Options.Properties = std::move(merged);
   room->Broadcast(SetProperties{message.Changes, peer.ActorNumber});
+  Ask(0, [&] {
+    _hooks.OnPropertiesSet(HookCall(peer, *room), message.Changes);
+    return 0;
+  });
 }
 
 void RoomService::Handle(Peer& peer, const SetMaster& message) {
@@ -212,11 +216,17 @@ void RoomService::Handle(Peer& peer, const Instantiate& message) {
 
 void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   if (!peer.CurrentRoom) return;
-  peer.CurrentRoom->Broadcast(RoomEvent{message.Code, peer.ActorNumber, message.Payload},
-                              message.Receivers == EReceivers::All ? nullptr : &peer);
+  Room& room = *peer.CurrentRoom;
+  room.Broadcast(RoomEvent{message.Code, peer.ActorNumber, message.Payload},
+                 message.Receivers == EReceivers::All ? nullptr : &peer);
+  if (room.IsWatched) {
+    room.IsWatched = Ask(false, [&] {
+      return _hooks.OnRelayed(HookCall(peer, room), message.Code, message.Payload);
+    });
+  }
   if (!message.ForwardToGameServer) return;
   const int result = Ask(RoomHookResult::EventFailByMatchId, [&] {
-    return _hooks.OnEvent(HookCall(peer, *peer.CurrentRoom), message.Code, message.Payload);
+    return _hooks.OnEvent(HookCall(peer, room), message.Code, message.Payload);
   });
   if (result != RoomHookResult::Accepted) Send(peer, HookError("event", result));
 }
@@ -346,7 +356,10 @@ RoomPlayer RoomService::DescribePlayer(const Peer& peer) {
 }
 
 RoomHookCall RoomService::HookCall(const Peer& peer, const Room& room) {
-  return {room.Name, peer.Identity->UserId, room.Lobby.Name};
+  return {.MatchId = room.Name,
+          .UserId = peer.Identity->UserId,
+          .Lobby = room.Lobby.Name,
+          .IsMaster = peer.ActorNumber == room.MasterActorNumber};
 }
 
 void RoomService::Send(const Peer& peer, const ToClient& message) {

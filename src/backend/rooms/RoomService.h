@@ -88,6 +88,8 @@ class RoomService {
     int MasterActorNumber = 1;
     /// Since when nobody is in a room that waits for its dropped players.
     std::optional<double> EmptySince;
+    /// The game server still wants to hear of the events passed on in it.
+    bool IsWatched = true;
 
     std::vector<Peer*> ActivePeers() const;
     /// 0 for a user without a slot.

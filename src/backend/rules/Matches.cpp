@@ -60,36 +60,30 @@ EOutcome Judge(const Context& context, const MatchRecord& match, const std::stri
 
 bool IsDecided(const MatchRecord& match) { return !match.LoserId.empty() || match.IsDrawn; }
 
-/// Whether the room service has seen the player leave the room and not come back.
-bool IsOutOfTheRoom(const Context& context, const MatchRecord& match, const std::string& playerId) {
-  return match.AwaySince.contains(playerId) || match.IsRoomClosed || match.RoomRun != context.RunId;
+/// Whether the claim is one that only what the room service saw can bear out: in a versus match
+/// between two people, a win or a disconnect. A "lose" stands against its sender.
+bool IsJudged(const MatchRecord& match, const Claim& claim) {
+  return !match.IsCoop && !match.IsAgainstAi && claim.HasWon.value_or(true);
 }
 
-/// Whether a claim is judged by what the room service saw: a disconnect, or a win of one who has
-/// left the room and so cannot have seen the match end, in a versus match of two people.
-bool IsJudged(const Context& context, const MatchRecord& match, const std::string& playerId,
-              const Claim& claim) {
-  if (match.IsCoop || match.IsAgainstAi) return false;
-  return !claim.HasWon || (*claim.HasWon && IsOutOfTheRoom(context, match, playerId));
-}
-
-/// Whether a judged claim that no surrender or result has settled must wait for the room service.
+/// Whether a judged claim waits for the room service: for the fall of a goal, a surrender or the
+/// other's "lose" while the claimer is in the room, and after that for who left.
 bool MustWait(const Context& context, const MatchRecord& match, const std::string& playerId,
               const Claim& claim) {
-  return IsJudged(context, match, playerId, claim) && !IsDecided(match) &&
+  return IsJudged(match, claim) && !IsDecided(match) &&
          Judge(context, match, playerId) == EOutcome::Undecided;
 }
 
-/// A surrender or the first result stands for both players, whoever claims first. A judged claim
-/// goes by what the room service saw. The computer stays and plays on.
+/// What the room service saw decides, and a "lose" or a surrender stands against its sender. The
+/// computer stays and plays on, so against it a claimed win stands, within the time's bounds.
 EOutcome Decide(const Context& context, MatchRecord& match, const Player& player,
                 const Claim& claim) {
   const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
   if (!IsDecided(match)) {
-    if (claim.HasWon && !IsJudged(context, match, player.Id, claim)) {
-      match.LoserId = *claim.HasWon ? otherId : player.Id;
-    } else if (match.IsAgainstAi) {
+    if (!claim.HasWon.value_or(true)) {
       match.LoserId = player.Id;
+    } else if (match.IsAgainstAi) {
+      match.LoserId = claim.HasWon ? otherId : player.Id;
     } else {
       const EOutcome verdict = Judge(context, match, player.Id);
       match.IsDrawn = verdict == EOutcome::Draw;
@@ -117,8 +111,8 @@ void CheckPace(const Context& context, const MatchRecord& match, const Player& p
   Require(claim.Wave <= reach.Waves && claim.BossesKilled <= reach.Bosses, Refusals::BadInput);
   if (match.IsCoop || !claim.HasWon.value_or(false)) return;
   const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
-  const bool hasOtherGivenUp =
-      match.LoserId == otherId || std::ranges::find(match.GivenUp, otherId) != match.GivenUp.end();
+  const MatchRecord::WaitingClaim* otherClaim = match.WaitingClaimOf(otherId);
+  const bool hasOtherGivenUp = match.LoserId == otherId || (otherClaim && !otherClaim->HasWon);
   Require(hasOtherGivenUp || elapsed >= Pace::SoonestVersusEndMs(context.Sheets),
           Refusals::WrongMatchState);
 }
@@ -201,8 +195,15 @@ void Pay(Context& context, MatchRecord& match, Player& player, const Claim& clai
   player.Statistics().Set("updated", context.Now);
 
   if (match.IsCoop) {
-    const int64_t wave = claim.Wave > 0 ? claim.Wave : match.Wave;
-    match.Wave = std::max(match.Wave, wave);
+    // In a room of two the wave is the one that the master reported through the room service,
+    // which both screens follow; a claim of more is a word that nothing bears out. Against the
+    // computer the client's reports and its claim are all there is.
+    int64_t wave = claim.Wave > 0 ? claim.Wave : match.Wave;
+    if (match.IsAgainstAi) {
+      match.Wave = std::max(match.Wave, wave);
+    } else {
+      wave = std::min(wave, match.Wave);
+    }
     PayCoop(context, match, player, wave, claim);
     AddHistory(match, player, EOutcome::Loss, 0, wave);
     return;
@@ -216,16 +217,23 @@ void Pay(Context& context, MatchRecord& match, Player& player, const Claim& clai
   AddHistory(match, player, outcome, player.Trophy() - trophiesBefore, match.Wave);
 }
 
-/// Pays the players who gave up on the match once what has happened since decides their side.
-void SettleGivenUp(Context& context, MatchRecord& match) {
-  for (size_t index = 0; index < match.GivenUp.size();) {
-    const std::string id = match.GivenUp[index];
-    if (MustWait(context, match, id, {})) {
+Claim ClaimOf(const MatchRecord::WaitingClaim& waiting) {
+  return {.HasWon = waiting.HasWon ? std::optional(true) : std::nullopt,
+          .BossesKilled = waiting.BossesKilled};
+}
+
+/// Pays the claims that waited, once what has happened since decides their side.
+void SettleWaiting(Context& context, MatchRecord& match) {
+  for (size_t index = 0; index < match.Waiting.size();) {
+    const MatchRecord::WaitingClaim waiting = match.Waiting[index];
+    if (MustWait(context, match, waiting.UserId, ClaimOf(waiting))) {
       ++index;
       continue;
     }
-    match.GivenUp.erase(match.GivenUp.begin() + static_cast<ptrdiff_t>(index));
-    if (Player* player = context.FindPlayer(id)) Pay(context, match, *player, {});
+    match.Waiting.erase(match.Waiting.begin() + static_cast<ptrdiff_t>(index));
+    if (Player* player = context.FindPlayer(waiting.UserId)) {
+      Pay(context, match, *player, ClaimOf(waiting));
+    }
     // What that decided may decide another.
     index = 0;
   }
@@ -263,7 +271,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.AwaySince.clear();
   match.IsRoomClosed = false;
   match.RoomRun = context.RunId;
-  match.GivenUp.clear();
+  match.Waiting.clear();
 }
 
 void SettleLeftover(Context& context, Player& player) {
@@ -287,15 +295,16 @@ void CallOffUnplayed(Context& context, MatchRecord& match) {
   if (MatchRecord::FindByNumber(context.Db, match.Number)) match.Number.clear();
 }
 
-bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId,
-               const Json& check) {
+bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId, const Json& check,
+               bool isFromMaster) {
   if (!check[0].IsNumber()) return false;
   const int id = check[0].AsInt();
   if (id == NewWaveCheck && !check[1].IsNumber()) return false;
   if (match.Status != EStatus::Started || id < FirstPlayCheck || id > LastPlayCheck) return true;
 
   match.HasBeenPlayed = true;
-  if (id == NewWaveCheck) {
+  // The waves are the master's to begin, as the computer's are the one client's.
+  if (id == NewWaveCheck && isFromMaster) {
     const int64_t most = Pace::After(context.Sheets, match.IsCoop ? "wave_coop" : "wave_normal",
                                      context.Now - match.Started)
                              .Waves;
@@ -303,15 +312,26 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
         Clamp(check[1].AsLong(), match.Wave, std::max(match.Wave, std::min(most, MaxWave)));
   }
   // Whoever the check names, a player can only give up for themselves.
-  if (id == SurrenderCheck && match.LoserId.empty()) match.LoserId = senderId;
-  SettleGivenUp(context, match);
+  if (id == SurrenderCheck && !IsDecided(match)) match.LoserId = senderId;
+  SettleWaiting(context, match);
   return true;
+}
+
+void NotePlay(MatchRecord& match) {
+  if (match.Status == EStatus::Started) match.HasBeenPlayed = true;
+}
+
+void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId) {
+  if (match.Status != EStatus::Started || match.IsCoop || !match.Has(userId)) return;
+  match.HasBeenPlayed = true;
+  if (!IsDecided(match)) match.LoserId = userId;
+  SettleWaiting(context, match);
 }
 
 void NoteArrival(Context& context, MatchRecord& match, const std::string& userId) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
   match.AwaySince.erase(userId);
-  SettleGivenUp(context, match);
+  SettleWaiting(context, match);
 }
 
 void NoteDeparture(Context& context, MatchRecord& match, const std::string& userId,
@@ -319,13 +339,25 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
   // A broken link left when it fell silent, not when its time-out noticed that.
   match.AwaySince.try_emplace(userId, std::max(match.Started, context.Now - silentMs));
-  SettleGivenUp(context, match);
+  SettleWaiting(context, match);
 }
 
 void NoteRoomClosed(Context& context, MatchRecord& match) {
   if (match.Status != EStatus::Started) return;
   match.IsRoomClosed = true;
-  SettleGivenUp(context, match);
+  SettleWaiting(context, match);
+}
+
+void SettleRoomsOfEarlierRuns(Context& context) {
+  const std::vector<Json> waiting = context.Db.Run(
+      "SELECT id FROM matches WHERE json_array_length(document, '$.waiting') > 0 "
+      "OR json_array_length(document, '$.given_up') > 0");
+  for (const Json& row : waiting) {
+    auto match = MatchRecord::Find(context.Db, row.GetText("id"));
+    if (!match || match->Status != EStatus::Started || match->RoomRun == context.RunId) continue;
+    SettleWaiting(context, *match);
+    match->Save(context.Db);
+  }
 }
 
 void Settle(Context& context, MatchRecord& match, Player& player, const Claim& claim) {
@@ -335,12 +367,12 @@ void Settle(Context& context, MatchRecord& match, Player& player, const Claim& c
   match.HasBeenPlayed = true;
   ClearUnclaimed(match, player);
   if (MustWait(context, match, player.Id, claim)) {
-    // The player has given up, and is settled as soon as the room service can tell who left.
-    match.GivenUp.push_back(player.Id);
+    // Settled as soon as what the room service sees can tell.
+    match.Waiting.push_back({player.Id, claim.HasWon.value_or(false), claim.BossesKilled});
     return;
   }
   Pay(context, match, player, claim);
-  SettleGivenUp(context, match);
+  SettleWaiting(context, match);
 }
 
 void GrantSeasonExp(Context& context, Player& player, int64_t amount) {

@@ -32,12 +32,17 @@ void SettleLeftover(Context& context, Player& player);
 void CallOffUnplayed(Context& context, MatchRecord& match);
 
 /// Takes note of a server check from one of the players. False if it is malformed. Only a
-/// surrender and the waves begun count; who left is for the room service to tell.
-bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId,
-               const Json& check);
+/// surrender and the waves that the master began count; who left is for the room service to tell.
+bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId, const Json& check,
+               bool isFromMaster);
 
 // What the room service saw of the match's room. Each settles who gave up, once it can.
 
+/// An event of play passed between the players: the match took place.
+void NotePlay(MatchRecord& match);
+/// The room's master set the hearts of the player's goal to none, which ends a versus match on
+/// both screens with the other as the winner.
+void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId);
 /// The player came into the room, or back to it.
 void NoteArrival(Context& context, MatchRecord& match, const std::string& userId);
 /// The player's link broke, having been silent for `silentMs` before that was noticed, or they
@@ -46,9 +51,13 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
                    int64_t silentMs = 0);
 /// Nobody can come back to the room.
 void NoteRoomClosed(Context& context, MatchRecord& match);
+/// Settles the claims that waited on the rooms of an earlier run of the backend, which ended with
+/// it and whose players nobody may be left to touch again.
+void SettleRoomsOfEarlierRuns(Context& context);
 
-/// Pays one player's side of the match, once; a disconnect that the room service cannot judge yet
-/// waits for it. Refuses what the time that the match has run cannot have brought.
+/// Pays one player's side of the match, once. In a versus match between two people, a win or a
+/// disconnect that what the room service saw cannot bear out yet waits for it. Refuses what the
+/// time that the match has run cannot have brought.
 void Settle(Context& context, MatchRecord& match, Player& player, const Claim& claim);
 
 void GrantSeasonExp(Context& context, Player& player, int64_t amount);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <limits>
+#include <map>
 
 #include "base/Json.h"
 #include "protocol/MatchRules.h"
@@ -13,9 +15,10 @@ namespace {
 /// of the backend differ, and the waves beyond a sheet follow a model of its last cycle. What a
 /// claim reports must have taken at least this share of the time that the sheet gives it.
 constexpr double PaceMargin = 0.5;
+/// The time of a match on its clients' clocks and on the backend's differs by a request's way, the
+/// loading's frames and, where two play, a client that runs ahead: the soonest end allows a fifth.
+constexpr double SoonestEndMargin = 0.8;
 constexpr int BoardsPerMatch = 2;
-/// The shortest versus road crosses the board: its width of 720 less a margin of 56 each side.
-constexpr double LeastRoadPixels = 608;
 /// Beyond any match: a sheet whose waves took no time would otherwise never end the count.
 constexpr int MaxSteps = 10'000;
 
@@ -24,6 +27,8 @@ struct Step {
   double Seconds = 0;
   int Spawns = 0;
   bool IsBoss = false;
+  /// The kinds of enemy that it brings: its own and its children's.
+  std::vector<int> Types;
 };
 
 /// The sheet's waves in the order they are played, and the cycle that repeats after them.
@@ -54,9 +59,13 @@ Pattern PatternOf(const Catalog& sheets, std::string_view name) {
     }
     if (wave < 0 && wave != MatchRules::BossWave) continue;
     const int spawns = std::max(0, row.GetInt("repeat"));
+    std::vector<int> types = {row.GetInt("type")};
+    const Json extra = Json::Parse(row.GetText("additional_data", "{}"));
+    for (const Json& child : extra["child"].Items()) types.push_back(child.GetInt("type"));
     // A phase's boss comes after the phase's waves.
     rows.push_back({{row.GetInt("phase"), wave == MatchRules::BossWave ? INT_MAX : wave},
-                    {delay * spawns, spawns, row.GetInt("type") >= MatchRules::FirstBossType},
+                    {delay * spawns, spawns, row.GetInt("type") >= MatchRules::FirstBossType,
+                     std::move(types)},
                     delay});
   }
   std::ranges::stable_sort(rows, {}, &Row::Order);
@@ -98,26 +107,34 @@ Reach After(const Catalog& sheets, std::string_view sheet, int64_t elapsedMs) {
 }
 
 int64_t SoonestVersusEndMs(const Catalog& sheets) {
-  // The goal falls when the enemy that takes its last heart has come along the road.
+  // When each kind of enemy can first be on the road: a kind of the sheet with its first wave,
+  // child or boss, and one that a tower sends (a ghost) from the start of play.
   const Pattern pattern = PatternOf(sheets, "wave_normal");
-  double start = 0, lastSpawn = 0;
-  int spawned = 0;
-  for (size_t index = 0; index < MaxSteps && spawned < MatchRules::VersusGoalHearts; ++index) {
-    const Step& step = pattern.At(index);
-    const double delay = step.Spawns > 0 ? step.Seconds / step.Spawns : 0;
-    for (int spawn = 0; spawn < step.Spawns && spawned < MatchRules::VersusGoalHearts;
-         ++spawn, ++spawned) {
-      lastSpawn = start + delay * spawn;
-    }
+  std::map<int, double> firstSpawn;
+  std::optional<double> bossesFrom;
+  double start = 0;
+  for (const Step& step : pattern.Sheet) {
+    for (const int type : step.Types) firstSpawn.try_emplace(type, start);
+    if (step.IsBoss && !bossesFrom) bossesFrom = start;
     start += step.Seconds;
   }
-  double fastest = 0;
+  // Three enemies of one kind can take the goal's hearts together, as a merge sends its ghosts.
+  double soonest = std::numeric_limits<double>::max();
   for (const Json& enemy : sheets.Rows("enemy")) {
-    fastest = std::max<double>(fastest, enemy.GetFloat("speed"));
-    fastest = std::max<double>(fastest, Json::Parse(enemy.GetText("pvp", "{}")).GetFloat("speed"));
+    const int type = enemy.GetInt("type");
+    const double speed =
+        Json::Parse(enemy.GetText("pvp", "{}")).GetFloat("speed", enemy.GetFloat("speed"));
+    if (speed <= 0) continue;
+    const auto found = firstSpawn.find(type);
+    // A boss of the sheet's random kind is one of the boss kinds.
+    const bool isBoss = type >= MatchRules::FirstBossType;
+    const double from = found != firstSpawn.end() ? found->second
+                        : isBoss                  ? bossesFrom.value_or(start)
+                                                  : 0;
+    soonest = std::min(soonest, from + MatchRules::VersusRoadLength / speed);
   }
-  const double walk = fastest > 0 ? LeastRoadPixels / fastest : 0;
-  return static_cast<int64_t>((lastSpawn + walk) * 1000 * PaceMargin);
+  if (soonest == std::numeric_limits<double>::max()) soonest = 0;
+  return static_cast<int64_t>((MatchRules::LeastLoadingMs + soonest * 1000) * SoonestEndMargin);
 }
 
 int64_t LeastMsFor(int64_t seconds) {

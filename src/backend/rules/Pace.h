@@ -19,7 +19,10 @@ struct Reach {
 /// On the wave sheet `sheet`, `elapsedMs` after the match began.
 Reach After(const Catalog& sheets, std::string_view sheet, int64_t elapsedMs);
 
-/// The soonest after its start that a versus match can end with a fallen goal.
+/// The soonest after its start that a versus match can end with a fallen goal: the loading, and
+/// the fastest enemy that can be on the road walking all of it. Three of one kind can take the
+/// goal's hearts together, as a tower's merge sends ghosts; a kind that the wave sheet brings comes
+/// no sooner than its wave.
 int64_t SoonestVersusEndMs(const Catalog& sheets);
 
 /// Time that a count of seconds played can have taken, at the least.

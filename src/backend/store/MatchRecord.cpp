@@ -17,6 +17,26 @@ Json WriteTimes(const Times& times) {
   return object;
 }
 
+/// Records made before wins could wait list the disconnects alone, by their players' ids.
+std::vector<MatchRecord::WaitingClaim> ReadWaiting(const Json& stored) {
+  std::vector<MatchRecord::WaitingClaim> claims;
+  for (const std::string& id : stored.GetStringList("given_up")) claims.push_back({id});
+  for (const Json& claim : stored["waiting"].Items()) {
+    claims.push_back(
+        {claim.GetText("user_id"), claim.GetBool("won"), claim.GetLong("boss_killed")});
+  }
+  return claims;
+}
+
+Json WriteWaiting(const std::vector<MatchRecord::WaitingClaim>& claims) {
+  Json list = Json::Array();
+  for (const auto& claim : claims) {
+    list.Add(Json::Object(
+        {{"user_id", claim.UserId}, {"won", claim.HasWon}, {"boss_killed", claim.BossesKilled}}));
+  }
+  return list;
+}
+
 }  // namespace
 
 std::optional<MatchRecord> MatchRecord::Find(Database& database, std::string_view id) {
@@ -42,7 +62,7 @@ std::optional<MatchRecord> MatchRecord::Find(Database& database, std::string_vie
                      .AwaySince = ReadTimes(stored["away"]),
                      .IsRoomClosed = stored.GetBool("room_closed"),
                      .RoomRun = stored.GetText("room_run"),
-                     .GivenUp = stored.GetStringList("given_up")};
+                     .Waiting = ReadWaiting(stored)};
 }
 
 std::optional<MatchRecord> MatchRecord::FindByNumber(Database& database, std::string_view number) {
@@ -70,7 +90,7 @@ void MatchRecord::Save(Database& database) const {
                                       {"away", WriteTimes(AwaySince)},
                                       {"room_closed", IsRoomClosed},
                                       {"room_run", RoomRun},
-                                      {"given_up", Json::ArrayOf(GivenUp)}});
+                                      {"waiting", WriteWaiting(Waiting)}});
   const Json number = Status == EStatus::Waiting && !Number.empty() ? Json(Number) : Json();
   database.Run("REPLACE INTO matches VALUES (?, ?, ?, ?)", {Id, number, Created, document});
 }
@@ -84,7 +104,12 @@ bool MatchRecord::HasSettled(std::string_view userId) const {
 }
 
 bool MatchRecord::HasClaimed(std::string_view userId) const {
-  return HasSettled(userId) || std::ranges::find(GivenUp, userId) != GivenUp.end();
+  return HasSettled(userId) || WaitingClaimOf(userId);
+}
+
+const MatchRecord::WaitingClaim* MatchRecord::WaitingClaimOf(std::string_view userId) const {
+  const auto found = std::ranges::find(Waiting, userId, &WaitingClaim::UserId);
+  return found == Waiting.end() ? nullptr : &*found;
 }
 
 }  // namespace Velmora::Backend

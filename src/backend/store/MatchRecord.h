@@ -43,8 +43,14 @@ struct MatchRecord {
   bool IsRoomClosed = false;
   /// The run of the backend whose room service held the room; no room outlives its run.
   std::string RoomRun;
-  /// Players who claimed a disconnect before what the room service saw could settle it.
-  std::vector<std::string> GivenUp;
+  /// A claim that what the room service has seen cannot settle yet: a disconnect, or a win that
+  /// nothing but the claimer's word bears out.
+  struct WaitingClaim {
+    std::string UserId;
+    bool HasWon = false;
+    int64_t BossesKilled = 0;
+  };
+  std::vector<WaitingClaim> Waiting;
 
   static std::optional<MatchRecord> Find(Database& database, std::string_view id);
   static std::optional<MatchRecord> FindByNumber(Database& database, std::string_view number);
@@ -55,8 +61,9 @@ struct MatchRecord {
   std::string GuestId() const { return Guest.GetText("user_id"); }
   bool Has(std::string_view userId) const { return userId == HostId || userId == GuestId(); }
   bool HasSettled(std::string_view userId) const;
-  /// Settled, or given up and waiting to be.
+  /// Settled, or waiting to be.
   bool HasClaimed(std::string_view userId) const;
+  const WaitingClaim* WaitingClaimOf(std::string_view userId) const;
   const Json& CardOf(std::string_view userId) const { return userId == HostId ? Host : Guest; }
   const Json& OtherThan(std::string_view userId) const { return userId == HostId ? Guest : Host; }
 };

@@ -46,6 +46,7 @@
 #include "game/server/ServerModel.h"
 #include "game/skills/Match3BlockSkillController.h"
 #include "platform/rooms/RelayNetwork.h"
+#include "protocol/MatchRules.h"
 
 namespace Lumaris {
 namespace {
@@ -180,6 +181,9 @@ Task<> GameManager::InitInGame(bool rejoin) {
   co_await Match3Ui::Build(rejoin);
   Server::Instance()->Relay->CheckMasterStatus();
 }
+
+// The backend counts on the loading's least time in the soonest end of a match.
+static_assert(GameConfig::LoadingViewExistMaxTime * 1000 == MatchRules::LeastLoadingMs);
 
 Task<> GameManager::WaitForOpponentLoadComplete(float buildSeconds) {
   LoadingView::Instance()->UpdateStep(Step::WaitForOpponentLoad);

@@ -12,6 +12,7 @@
 #include "base/Enum.h"
 #include "base/WireValue.h"
 #include "game/Namespace.h"
+#include "protocol/MatchRules.h"
 
 namespace Lumaris::RelayHelper {
 
@@ -23,7 +24,7 @@ inline constexpr const char* RandomSeed = "RD";
 inline constexpr const char* BossType = "BT";
 inline constexpr const char* BossPhase = "BP";
 inline constexpr const char* BossSpawnTime = "BST";
-inline constexpr const char* CurrentWave = "CW";
+inline constexpr const char* CurrentWave = MatchRules::CurrentWaveKey;
 inline constexpr const char* CurrentPhase = "CP";
 inline constexpr const char* CurrentWaveEnemyCount = "EC";
 inline constexpr const char* RemovedBossCountPvpLowerActor = "RBCL";
@@ -31,8 +32,8 @@ inline constexpr const char* RemovedBossCountPvpHigherActor = "RBCH";
 inline constexpr const char* RemovedBossCountCoop = "RBC";
 inline constexpr const char* WaveStepLowerActor = "WSL";
 inline constexpr const char* WaveStepHigherActor = "WSH";
-inline constexpr const char* RemainHeartLowerActor = "RHL";
-inline constexpr const char* RemainHeartHigherActor = "RHH";
+inline constexpr const char* RemainHeartLowerActor = MatchRules::LowerActorHeartsKey;
+inline constexpr const char* RemainHeartHigherActor = MatchRules::HigherActorHeartsKey;
 }  // namespace CustomProperty
 
 inline constexpr const char* LobbySqlFilterTypeTrophy = "C0";

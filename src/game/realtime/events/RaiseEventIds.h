@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "protocol/MatchRules.h"
+
 namespace Lumaris {
 
 struct RaiseEventIds {
@@ -77,5 +79,10 @@ struct RaiseServerCheckEventId {
   static constexpr int NetworkAppClosed = 2003;
   static constexpr int StartGame = 5000;
 };
+
+// The backend tells play from what came before it by these.
+static_assert(RaiseEventIds::Match3CustomEvent == Velmora::MatchRules::MatchEventCode &&
+              RaiseMatch3EventSubIds::Swap == Velmora::MatchRules::FirstPlayEventKind &&
+              RaiseMatch3EventSubIds::PauseGame < Velmora::MatchRules::FirstPlayEventKind);
 
 }  // namespace Lumaris
