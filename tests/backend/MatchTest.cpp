@@ -303,6 +303,7 @@ TEST_F(MatchTest, ClaimsThatWaitedOnARoomThatEndedWithTheBackendAreSettledWhenIt
   const std::string id = Ask(carl, "/match/create/v2", {{"match_type", "pvp"}}).GetText("match_id");
   server->OnRoomCreated({id, carl.Id, "pvp"});
   server->OnRoomJoined({id, dana.Id}, false);
+  server->OnEvent(ByMaster(id, carl), 102, {1006, 1});
   now += PlayedMs;
   // Both in the room: neither claim is borne out by anything, and both wait.
   EXPECT_EQ(ResultOf(Ask(carl, "/match/claim/dc", {{"match_id", id}}), id), "");

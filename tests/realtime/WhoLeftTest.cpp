@@ -165,14 +165,20 @@ class WhoLeft : public testing::Test {
     for (RecordingClient* client : clients) client->Poll(static_cast<double>(now) / 1000);
   }
 
-  /// A versus match with both in its room, played long enough for any result.
-  std::string Begin() {
-    match = Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
+  /// Ann makes a match and its room, and Bob comes in: the match starts.
+  void Meet(const std::string& type = "pvp") {
+    match = Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", type}}))
                 .GetText("match_id");
-    ann.Client->CreateRoom(match, {}, Versus);
+    ann.Client->CreateRoom(match, {},
+                           type == "pvp" ? Versus : RoomLobby{"CoOp", ELobbyKind::Filtered});
     Settle(*ann.Client);
     bob.Client->JoinRoom(match);
     Settle(*bob.Client);
+  }
+
+  /// A versus match with both in its room, played long enough for any result.
+  std::string Begin() {
+    Meet();
     // The master reports the first wave, so play has begun.
     ann.Client->RaiseEvent(102, {1006, 1}, EReceivers::Others, true);
     Settle(*ann.Client);
@@ -418,40 +424,38 @@ TEST_F(WhoLeft, AWinClaimedWhileTheOtherPlaysOnWaitsForWhatTheRoomServiceSees) {
 
 TEST_F(WhoLeft, AMatchWhoseRoomClosesBeforeAnyCheckIsSettledByThePlayThatTheRoomServiceSaw) {
   // No player reports a check; what passed between them through the room service tells whether
-  // the match took place: a swap is play, the loading of the boards is not.
+  // the match took place: a swap is play, the loading of the boards is not, and neither is a
+  // claim of a win that waits for what the service sees.
   for (const bool isPlayed : {false, true}) {
-    SCOPED_TRACE(isPlayed ? "a swap passed" : "only the loading passed");
-    match = Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
-                .GetText("match_id");
-    ann.Client->CreateRoom(match, {}, Versus);
-    Settle(*ann.Client);
-    bob.Client->JoinRoom(match);
-    Settle(*bob.Client);
-    bob.Client->RaiseEvent(101, {uint8_t{2}, true}, EReceivers::Others, false);
-    if (isPlayed)
-      bob.Client->RaiseEvent(101, {uint8_t{11}, uint8_t{3}, uint8_t{4}}, EReceivers::Others, false);
-    Settle(*bob.Client);
-    now += 60'000;
-    ann.Client->LeaveRoom();
-    Settle(*ann.Client);
-    now += 5'000;
-    bob.Client->LeaveRoom();
-    Settle(*bob.Client);
-    const Json annAnswer = Claim(ann, "/match/claim/dc");
-    EXPECT_EQ(ResultIn(annAnswer), isPlayed ? "lose" : "");
-    EXPECT_EQ(ResultIn(Claim(bob, "/match/claim/dc")), isPlayed ? "win" : "");
-    EXPECT_EQ(annAnswer["match"].GetText("unclaimed"), "");
-    Clear();
+    for (const bool doesBobClaimAWin : {false, true}) {
+      SCOPED_TRACE(Format("{0}{1}", isPlayed ? "a swap passed" : "only the loading passed",
+                          doesBobClaimAWin ? ", Bob claims a win" : ""));
+      Meet();
+      bob.Client->RaiseEvent(101, {uint8_t{2}, true}, EReceivers::Others, false);
+      if (isPlayed) {
+        bob.Client->RaiseEvent(101, {uint8_t{11}, uint8_t{3}, uint8_t{4}}, EReceivers::Others,
+                               false);
+      }
+      Settle(*bob.Client);
+      now += 60'000;
+      if (doesBobClaimAWin) EXPECT_EQ(ResultIn(ClaimWin(bob)), "");
+      ann.Client->LeaveRoom();
+      Settle(*ann.Client);
+      now += 5'000;
+      bob.Client->LeaveRoom();
+      Settle(*bob.Client);
+      const Json annAnswer = Claim(ann, "/match/claim/dc");
+      if (!doesBobClaimAWin) Claim(bob, "/match/claim/dc");
+      EXPECT_EQ(ResultIn(annAnswer), isPlayed ? "lose" : "");
+      EXPECT_EQ(ResultOf(bob), isPlayed ? "win" : "");
+      EXPECT_EQ(annAnswer["match"].GetText("unclaimed"), "");
+      Clear();
+    }
   }
 }
 
 TEST_F(WhoLeft, ACoOpMatchPaysTheWavesThatTheMasterBeganThroughTheRoomService) {
-  match = Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "coop"}}))
-              .GetText("match_id");
-  ann.Client->CreateRoom(match, {}, {"CoOp", ELobbyKind::Filtered});
-  Settle(*ann.Client);
-  bob.Client->JoinRoom(match);
-  Settle(*bob.Client);
+  Meet("coop");
   now += 10 * 60'000;
   ann.Client->RaiseEvent(102, {1006, 7}, EReceivers::Others, true);
   Settle(*ann.Client);

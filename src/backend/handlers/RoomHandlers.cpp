@@ -87,8 +87,9 @@ int HandleRoomLeft(Context& context, const RoomHookCall& call) {
 int HandleRoomClosed(Context& context, const std::string& matchId) {
   auto match = MatchRecord::Find(context.Db, matchId);
   if (!match) return Result::CloseFailByMatchId;
-  Matches::NoteRoomClosed(context, *match);
+  // A match that was never played is undone before what its waiting claims say is weighed.
   Matches::CallOffUnplayed(context, *match);
+  Matches::NoteRoomClosed(context, *match);
   match->Number.clear();
   match->Save(context.Db);
   return Result::Accepted;

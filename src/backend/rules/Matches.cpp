@@ -67,11 +67,12 @@ bool IsJudged(const MatchRecord& match, const Claim& claim) {
 }
 
 /// Whether a judged claim waits for the room service: for the fall of a goal, a surrender or the
-/// other's "lose" while the claimer is in the room, and after that for who left.
+/// other's "lose" while the claimer is in the room, and after that for who left. Nobody wins or
+/// loses a match in which no play was seen: its room undoes it when it closes.
 bool MustWait(const Context& context, const MatchRecord& match, const std::string& playerId,
               const Claim& claim) {
-  return IsJudged(match, claim) && !IsDecided(match) &&
-         Judge(context, match, playerId) == EOutcome::Undecided;
+  if (!IsJudged(match, claim) || IsDecided(match)) return false;
+  return !match.HasBeenPlayed || Judge(context, match, playerId) == EOutcome::Undecided;
 }
 
 /// What the room service saw decides, and a "lose" or a surrender stands against its sender. The
@@ -189,8 +190,10 @@ void ClearUnclaimed(const MatchRecord& match, Player& player) {
   if (player.Match().GetText("unclaimed") == match.Id) player.Match().Set("unclaimed", "");
 }
 
-/// Pays one player's side of a match whose claim need not wait.
+/// Pays one player's side of a match whose claim need not wait. A match that paid is no longer
+/// one to undo; a claim that waits is only a word.
 void Pay(Context& context, MatchRecord& match, Player& player, const Claim& claim) {
+  match.HasBeenPlayed = true;
   match.Settled.push_back(player.Id);
   player.Statistics().Set("updated", context.Now);
 
@@ -291,6 +294,7 @@ void CallOffUnplayed(Context& context, MatchRecord& match) {
     if (match.IsCoop) Wallet::GrantItem(context, *player, "coop_ticket", 1);
   }
   match.Status = EStatus::Waiting;
+  match.Waiting.clear();
   // Another match may have taken the number meanwhile.
   if (MatchRecord::FindByNumber(context.Db, match.Number)) match.Number.clear();
 }
@@ -355,6 +359,7 @@ void SettleRoomsOfEarlierRuns(Context& context) {
   for (const Json& row : waiting) {
     auto match = MatchRecord::Find(context.Db, row.GetText("id"));
     if (!match || match->Status != EStatus::Started || match->RoomRun == context.RunId) continue;
+    CallOffUnplayed(context, *match);
     SettleWaiting(context, *match);
     match->Save(context.Db);
   }
@@ -364,7 +369,6 @@ void Settle(Context& context, MatchRecord& match, Player& player, const Claim& c
   Require(match.Status == EStatus::Started, Refusals::WrongMatchState);
   Require(!match.HasClaimed(player.Id), Refusals::AlreadyClaimed);
   CheckPace(context, match, player, claim);
-  match.HasBeenPlayed = true;
   ClearUnclaimed(match, player);
   if (MustWait(context, match, player.Id, claim)) {
     // Settled as soon as what the room service sees can tell.
