@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "backend/rules/Accounts.h"
+#include "backend/rules/Invitations.h"
 #include "backend/rules/Pace.h"
 #include "backend/rules/Rankings.h"
 #include "backend/rules/Wallet.h"
@@ -199,6 +200,7 @@ void ClearUnclaimed(const MatchRecord& match, Player& player) {
 void Pay(Context& context, MatchRecord& match, Player& player, const Claim& claim) {
   match.Settled.push_back(player.Id);
   player.Statistics().Set("updated", context.Now);
+  Invitations::NoteSettled(context, match, player);
 
   if (match.IsCoop) {
     const int64_t wave = claim.Wave > 0 ? claim.Wave : match.Wave;
