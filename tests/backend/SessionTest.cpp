@@ -1,4 +1,5 @@
 #include "GameServerFixture.h"
+#include "backend/store/Database.h"
 #include "base/Bytes.h"
 #include "base/Files.h"
 #include "base/Text.h"
@@ -219,6 +220,32 @@ TEST_F(SessionTest, NewAccountsAreMadeNoFasterThanEachAddressAndAllTogetherMayMa
     EXPECT_EQ(signIn(step.from, step.platform, step.id), step.expected)
         << step.from << " " << step.platform << " " << step.id;
   }
+}
+
+TEST_F(SessionTest, APlayerKeepsOnlyItsLatestReportsOnFile) {
+  const Testing::TemporaryFolder folder;
+  options.Database = folder.Path() / "backend.db";
+  const User ann = LogIn("ann");
+  constexpr int Targets = 26, Kept = 100;
+  const char* types[] = {"nickname", "manner", "macro", "hacktool"};
+  std::vector<std::string> targets;
+  for (int target = 0; target < Targets; ++target) {
+    targets.push_back(LogIn(Format("target-{0}", target)).Id);
+    for (const char* type : types) {
+      now += 1000;
+      Ask(ann, "/user/report",
+          {{"target_user_id", targets.back()}, {"report_type", type}, {"message", "rude"}});
+    }
+  }
+  Database kept(options.Database);
+  const auto count = [&](const char* where, Database::Values values) {
+    return kept.Value(Format("SELECT count(*) FROM reports WHERE {0}", where).c_str(), values)
+        .AsInt();
+  };
+  EXPECT_EQ(count("reporter = ?", {ann.Id}), Kept);
+  // The four oldest made way.
+  EXPECT_EQ(count("target = ?", {targets.front()}), 0);
+  EXPECT_EQ(count("target = ?", {targets.back()}), 4);
 }
 
 TEST_F(SessionTest, LinkingKeepsTheChosenAccount) {
