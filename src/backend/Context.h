@@ -3,6 +3,7 @@
 
 #include <map>
 
+#include "backend/Allowance.h"
 #include "backend/Dice.h"
 #include "backend/Refusal.h"
 #include "backend/Signer.h"
@@ -36,6 +37,10 @@ class Context {
   const int64_t Now;
   /// This run of the backend. The room service runs in the same process, so no room outlives it.
   std::string RunId;
+  /// Where an HTTP request came from; empty for a caller in the backend's own process.
+  std::string Caller;
+  /// How fast accounts may be made. None: as fast as asked.
+  Allowance* NewAccounts = nullptr;
 
  private:
   struct Loaded {

@@ -124,7 +124,8 @@ struct GameServer::State {
         Tokens(SigningKey(Db)),
         Random(SeedOfThisStart(Db, Settings.Seed)),
         LastTime(Db.Meta("time").AsLong()),
-        Sheets(ReadSheets()) {}
+        Sheets(ReadSheets()),
+        NewAccounts(Settings.NewAccountsPerAddress, Settings.NewAccountsInAll) {}
 
   Catalog ReadSheets() {
     if (!Db.Meta("first_start")) Db.SetMeta("first_start", Now());
@@ -140,10 +141,12 @@ struct GameServer::State {
 
   /// Runs `work` in one transaction, which an exception rolls back.
   template <typename Work>
-  auto Transact(Work work) {
+  auto Transact(Work work, std::string_view caller = {}) {
     Transaction transaction(Db);
     Request request(Db, Sheets, Random, Tokens, Now());
     request.RunId = RunId;
+    request.Caller = caller;
+    request.NewAccounts = &NewAccounts;
     Sheets.AdvanceTo(request.Now);
     auto result = work(request);
     request.SavePlayers();
@@ -174,7 +177,8 @@ struct GameServer::State {
     return {};
   }
 
-  Json Route(std::string_view method, std::string_view path, std::string_view body) {
+  Json Route(std::string_view method, std::string_view path, std::string_view body,
+             std::string_view caller) {
     Require(body.size() <= MaxBodyBytes, Refusals::TooLarge);
     if (path == "/ping" || path == "/maintenance") return Json::Object({{"status", true}});
 
@@ -187,10 +191,12 @@ struct GameServer::State {
 
     const Json checked = ReadBody(*endpoint, body);
     if (endpoint->Api == EServerApi::TestStatikParse) Sheets = ReadSheets();
-    return Transact([&](Request& request) {
-      request.Body = checked;
-      return Serve(endpoint->Api, request);
-    });
+    return Transact(
+        [&](Request& request) {
+          request.Body = checked;
+          return Serve(endpoint->Api, request);
+        },
+        caller);
   }
 
   Answer Refuse(const Refusal& refusal) {
@@ -207,6 +213,7 @@ struct GameServer::State {
   int64_t LastTime;
   int64_t ClockLead = 0;
   Catalog Sheets;
+  Allowance NewAccounts;
   const std::string RunId = ToHex(Crypto::RandomBytes(RunIdBytes));
 };
 
@@ -219,10 +226,11 @@ GameServer::GameServer(Options options) : _state(std::make_unique<State>(std::mo
 
 GameServer::~GameServer() = default;
 
-Answer GameServer::Handle(std::string_view method, std::string_view path, std::string_view body) {
+Answer GameServer::Handle(std::string_view method, std::string_view path, std::string_view body,
+                          std::string_view caller) {
   const std::lock_guard lock(_state->Mutex);
   try {
-    Json answer = _state->Route(method, path, body);
+    Json answer = _state->Route(method, path, body, caller);
     return {EServerResponseCode::Ok, answer.Set("time", _state->Now()).Dump()};
   } catch (const Refusal& refusal) {
     return _state->Refuse(refusal);

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "backend/Allowance.h"
 #include "backend/Refusal.h"
 #include "backend/rooms/RoomHooks.h"
 
@@ -37,14 +38,20 @@ class GameServer final : public IRoomHooks {
     std::function<int64_t()> Clock;
     /// Makes boxes, shops, ids and computer players repeat. Never feeds the signing key.
     std::optional<uint64_t> Seed;
+    /// How fast new accounts may be made from one address, and from all together. A caller in
+    /// this process has no address, and only the second bound.
+    Rate NewAccountsPerAddress{.AtOnce = 10, .PerHour = 10};
+    Rate NewAccountsInAll{.AtOnce = 500, .PerHour = 2000};
   };
 
   /// Throws a DatabaseError if the database cannot be read, std::runtime_error if the sheets.
   explicit GameServer(Options options);
   ~GameServer() override;
 
-  /// One HTTP request, in one transaction. Never throws.
-  Answer Handle(std::string_view method, std::string_view path, std::string_view body);
+  /// One HTTP request, in one transaction. Never throws. `caller` is where it came from, or empty
+  /// for a caller in this process.
+  Answer Handle(std::string_view method, std::string_view path, std::string_view body,
+                std::string_view caller = {});
   /// The error answer for a request that never got as far as `Handle`.
   Answer Refuse(const Refusal& refusal);
   /// The device id that the account to sign in last recorded, if any: for an embedded server's

@@ -1,5 +1,6 @@
 #include "backend/HttpFront.h"
 
+#include <arpa/inet.h>
 #include <fcntl.h>
 #include <fmt/core.h>
 #include <httplib.h>
@@ -39,6 +40,25 @@ void Reply(httplib::Response& response, const Answer& answer) {
   response.set_content(answer.Body, "application/json");
 }
 
+/// Who sent a request, for the bounds on what one sender may make. An IPv6 host commonly holds a
+/// whole /64, so its addresses count as one.
+std::string CallerOf(const httplib::Request& request) {
+  const std::string& host = request.remote_addr;
+  constexpr std::string_view MappedIpv4 = "::ffff:";
+  if (host.starts_with(MappedIpv4) && host.find('.') != std::string::npos) {
+    return host.substr(MappedIpv4.size());
+  }
+  in6_addr address{};
+  if (host.find(':') == std::string::npos || inet_pton(AF_INET6, host.c_str(), &address) != 1) {
+    return host;
+  }
+  std::string prefix;
+  for (int byte = 0; byte < 8; byte += 2) {
+    prefix += fmt::format("{:x}:", address.s6_addr[byte] << 8 | address.s6_addr[byte + 1]);
+  }
+  return prefix + ":/64";
+}
+
 void AnswerPost(GameServer& server, const httplib::Request& request, httplib::Response& response,
                 const httplib::ContentReader& read) {
   if (request.is_multipart_form_data()) return Reply(response, server.Refuse(Refusals::BadInput));
@@ -49,7 +69,7 @@ void AnswerPost(GameServer& server, const httplib::Request& request, httplib::Re
       return true;
     });
   }
-  Reply(response, server.Handle(request.method, request.path, body));
+  Reply(response, server.Handle(request.method, request.path, body, CallerOf(request)));
 }
 
 /// "host" and port of either end of a socket.

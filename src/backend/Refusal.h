@@ -16,6 +16,9 @@ namespace Refusals {
 using namespace EServerResponseCode;
 using namespace EServerErrorCode;
 
+/// A status that only the backend sends: the client shows any refusal by its code.
+inline constexpr int TooManyRequests = 429;
+
 inline constexpr Refusal Internal{ServerError, 10000, "internal error"};
 inline constexpr Refusal BadInput{BadRequest, 10001, "malformed request"};
 inline constexpr Refusal TooLarge{PayloadTooLarge, 10001, "request too large"};
@@ -28,6 +31,7 @@ inline constexpr Refusal AppleSessionOver{Unauthorized, AppleReLoginRequired, "s
 inline constexpr Refusal NotYourAccount{Forbidden, 10103, "not this player's account"};
 inline constexpr Refusal AlreadyLinked{BadRequest, 10104, "the account is linked already"};
 inline constexpr Refusal BadNickname{BadRequest, 10105, "nickname not allowed"};
+inline constexpr Refusal TooManyAccounts{TooManyRequests, 10304, "too many new accounts for now"};
 
 inline constexpr Refusal NoSuchMatch{NotFound, 10201, "no such match"};
 inline constexpr Refusal NotYourMatch{Forbidden, 10202, "not this player's match"};

@@ -141,14 +141,20 @@ TEST_F(BootTest, ATooOldBuildStopsAtTheUpdateDialog) {
   EXPECT_EQ(TextOf("txtLog"), "40%");
 }
 
-TEST_F(BootTest, ARefusedLoginOffersTheButtons) {
+TEST_F(BootTest, ARefusedLoginSaysWhyAndOffersTheButtons) {
   Testing::ExpectError("Fail to UserInit");
   Testing::AllowError("[ServerRequester]");
   LaunchIntercepted();
-  Script("/user/init/v2", {Refused(Backend::Refusals::BadSignIn)});
-  DismissAlert();
-  DismissAlert();
-  Do("tap btnGuestLogin");
+  Script("/user/init/v2",
+         {Refused(Backend::Refusals::TooManyAccounts), Refused(Backend::Refusals::BadSignIn)});
+  for (const char* words :
+       {"No more new accounts can be made from here for now.", "The sign-in was refused."}) {
+    Do("until PopupAlert");
+    EXPECT_THAT(Do("tree").Dump(), HasSubstr(words));
+    DismissAlert();
+    DismissAlert();
+    Do("until btnGuestLogin\ntap btnGuestLogin");
+  }
   AwaitHome();
   EXPECT_EQ(Sns::GetCachedPlatformType(), Sns::PlatformType::guest);
 }

@@ -17,12 +17,50 @@ class EconomyTest : public GameServerTest {
     return CodeOf(ann, "/daily_shop/claim", {{"slot_id", slot}, {"shop_id", shop["shop_id"]}});
   }
 
-  /// A player whom `inviter` invited, once through the tutorials.
+  void SetTutorialLevel(const User& user, const Json& level) {
+    const Json entry = Json::Object({{"tutorial", Json::Object({{"level", level}})}});
+    Ask(user, "/kv/put", {{"payload", entry.Dump()}});
+  }
+
+  /// Makes a match against the computer at the player's tutorial level; its id.
+  std::string BeginAgainstTheComputer(const User& user, const char* type = "pvp") {
+    const std::string id =
+        Ask(user, "/match/create/v2", {{"match_type", type}}).GetText("match_id");
+    Ask(user, "/match/ai", {{"match_id", id}, {"match_type", type}});
+    return id;
+  }
+
+  Json Lose(const User& user, const std::string& match) {
+    return Post("/match/claim/pvp", Json::Object({{"token", user.Token},
+                                                  {"match_id", match},
+                                                  {"match_result", "lose"},
+                                                  {"boss_killed", 0}}));
+  }
+
+  /// Plays the guided match of the player's tutorial step for `ms` and loses it.
+  void PlayGuidedMatch(const User& user, int64_t ms = MatchMs) {
+    const std::string match = BeginAgainstTheComputer(user);
+    now += ms;
+    Lose(user, match);
+  }
+
+  /// A player whom `inviter` invited, through the tutorials as the client takes it: the first
+  /// guided match, the deck change, and the galaxy power's match, at whose lesson's end the
+  /// client claims while the match plays on.
   User Invited(const std::string& platformId, const User& inviter) {
     const User newcomer = LogIn(platformId, {{"invite_uid", inviter.Id}});
-    Ask(newcomer, "/kv/put", {{"payload", R"({"tutorial":{"level":3}})"}});
+    PlayGuidedMatch(newcomer);
+    SetTutorialLevel(newcomer, 2);
+    const std::string last = BeginAgainstTheComputer(newcomer);
+    now += MatchMs;
+    SetTutorialLevel(newcomer, 3);
+    Ask(newcomer, "/invite/reward", {{"id", 1}});
+    Lose(newcomer, last);
     return newcomer;
   }
+
+  /// Longer than any guided match takes; shorter than a match that can end at all.
+  static constexpr int64_t MatchMs = 60'000, GivenUpMs = 1'000;
 
   const User ann = LogIn("ann");
 };
@@ -148,21 +186,63 @@ TEST_F(EconomyTest, SeasonStepsAreEarnedClaimedOnceAndStartOver) {
   EXPECT_EQ(claim(LogIn("ann"), 101), 0);
 }
 
-TEST_F(EconomyTest, AnInvitationMailsBothFriendsOnce) {
-  EXPECT_EQ(CodeOf(ann, "/invite/reward", {{"id", 1}}), 10303);
-  const User bob = LogIn("bob", {{"invite_uid", ann.Id}});
-  for (const int level : {0, 1, 2, 3}) {
-    EXPECT_EQ(CodeOf(bob, "/invite/reward", {{"id", 1}}), 10303) << "before the tutorials end";
-    const Json entry = Json::Object({{"tutorial", Json::Object({{"level", level}})}});
-    Ask(bob, "/kv/put", {{"payload", entry.Dump()}});
+TEST_F(EconomyTest, AnInvitationIsPaidForTheGuidedMatchesTheBackendSawPlayed) {
+  const auto mailCount = [&](const User& user) { return Ask(user, "/message")["message"].Count(); };
+  EXPECT_EQ(CodeOf(ann, "/invite/reward", {{"id", 1}}), 10303) << "not invited";
+
+  // Whatever the client puts in its own store, the backend has seen no guided match played.
+  const Json storedLevels[] = {3, 99, -1, "3", 3.5, Json::Object({{"level", 3}})};
+  for (const Json& level : storedLevels) {
+    const User bob = LogIn("bob-" + level.Dump(), {{"invite_uid", ann.Id}});
+    SetTutorialLevel(bob, level);
+    const Json spoof = Json::Object({{"guided_played", Json::Array().Add(0).Add(2)},
+                                     {"private", Json::Object({{"guided_played", 0}})}});
+    Ask(bob, "/kv/put", {{"payload", spoof.Dump()}});
+    EXPECT_EQ(CodeOf(bob, "/invite/reward", {{"id", 1}}), 10303) << level.Dump();
   }
-  EXPECT_EQ(Ask(bob, "/invite/reward", {{"id", 1}})["message"].Count(), 2);
-  EXPECT_EQ(CodeOf(bob, "/invite/reward", {{"id", 1}}), 10301);
+
+  // Guided matches given up before any match could have ended teach nothing, and a claim while
+  // a match that is no guided one plays waits for nothing.
+  const User cho = LogIn("cho", {{"invite_uid", ann.Id}});
+  PlayGuidedMatch(cho, GivenUpMs);
+  SetTutorialLevel(cho, 2);
+  PlayGuidedMatch(cho);
+  SetTutorialLevel(cho, 3);
+  const std::string plain = BeginAgainstTheComputer(cho);
+  EXPECT_EQ(CodeOf(cho, "/invite/reward", {{"id", 1}}), 10303);
+  now += MatchMs;
+  Lose(cho, plain);
+  EXPECT_EQ(mailCount(cho), 1);
+
+  // The client claims as the last guided match's lesson ends: paid when that match is over.
+  const int annMail = mailCount(ann);
+  const User dan = LogIn("dan", {{"invite_uid", ann.Id}});
+  PlayGuidedMatch(dan);
+  EXPECT_EQ(CodeOf(dan, "/invite/reward", {{"id", 1}}), 10303) << "one guided match to go";
+  SetTutorialLevel(dan, 2);
+  const std::string last = BeginAgainstTheComputer(dan, "coop");
+  now += MatchMs;
+  SetTutorialLevel(dan, 3);
+  EXPECT_EQ(Ask(dan, "/invite/reward", {{"id", 1}})["message"].Count(), 1) << "the welcome only";
+  EXPECT_EQ(CodeOf(dan, "/invite/reward", {{"id", 1}}), 10301);
+  EXPECT_EQ(mailCount(ann), annMail);
+  Ask(dan, "/match/claim/coop", {{"match_id", last}, {"max_wave", 1}, {"boss_killed", 0}});
+  EXPECT_EQ(mailCount(dan), 2);
+  EXPECT_EQ(mailCount(ann), annMail + 1);
+  EXPECT_EQ(CodeOf(dan, "/invite/reward", {{"id", 1}}), 10301);
+
+  // A claim after every guided match is over is paid at once, and once.
+  const User eve = LogIn("eve", {{"invite_uid", ann.Id}});
+  PlayGuidedMatch(eve);
+  SetTutorialLevel(eve, 2);
+  PlayGuidedMatch(eve);
+  EXPECT_EQ(Ask(eve, "/invite/reward", {{"id", 1}})["message"].Count(), 2);
+  EXPECT_EQ(CodeOf(eve, "/invite/reward", {{"id", 1}}), 10301);
 
   const Json uid = Ask(ann, "/message")["message"][1]["uid"];
-  EXPECT_NE(CodeOf(bob, "/message/accept", {{"uid", uid}}), 0);
+  EXPECT_NE(CodeOf(eve, "/message/accept", {{"uid", uid}}), 0);
   const int64_t diamonds = Balance(ann, "dia_free");
-  EXPECT_EQ(Ask(ann, "/message/accept", {{"uid", uid}})["message"].Count(), 1);
+  EXPECT_EQ(Ask(ann, "/message/accept", {{"uid", uid}})["message"].Count(), annMail + 1);
   EXPECT_EQ(CodeOf(ann, "/message/accept", {{"uid", uid}}), 10301);
   EXPECT_EQ(Balance(ann, "dia_free"), diamonds + 100);
 }
@@ -171,7 +251,7 @@ TEST_F(EconomyTest, MailThatFindsTheBoxFullWaitsForRoom) {
   // The welcome gift and fifty-one friends' rewards: two more than the box holds.
   constexpr int Friends = 51, Room = 50;
   for (int friendNumber = 0; friendNumber < Friends; ++friendNumber) {
-    Ask(Invited(fmt::format("friend-{}", friendNumber), ann), "/invite/reward", {{"id", 1}});
+    Invited(fmt::format("friend-{}", friendNumber), ann);
   }
   Json mailbox = Ask(ann, "/message")["message"];
   ASSERT_EQ(mailbox.Count(), Room);
@@ -188,7 +268,7 @@ TEST_F(EconomyTest, MailThatFindsTheBoxFullWaitsForRoom) {
   // What waits starts its days when it enters the box.
   const User cho = LogIn("cho");
   for (int friendNumber = 0; friendNumber < Room; ++friendNumber) {
-    Ask(Invited(fmt::format("cho-{}", friendNumber), cho), "/invite/reward", {{"id", 1}});
+    Invited(fmt::format("cho-{}", friendNumber), cho);
   }
   now += 31 * Day;
   EXPECT_EQ(Ask(LogIn("cho"), "/message")["message"].Count(), 1);

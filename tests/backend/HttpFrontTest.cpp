@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <fmt/core.h>
+
 #include <chrono>
 
 #include "backend/HttpFront.h"
@@ -151,6 +153,31 @@ TEST_F(HttpFrontTest, FramesEachRequestByItsLengthOrItsChunksAndNoOtherWay) {
   link.Send("{}");
   EXPECT_TRUE(link.Answers(1));
   EXPECT_THAT(link.Heard(), HasSubstr("\"status\":true"));
+}
+
+// The address that a new account is counted against is the one its request came from.
+TEST(HttpFrontAccounts, AreCountedAgainstTheAddressThatAskedForThem) {
+  GameServer server{{.Content = SheetBook::ShippedFolder(),
+                     .NewAccountsPerAddress = {.AtOnce = 2, .PerHour = 0}}};
+  HttpFront front{server, "127.0.0.1", 0, RequestSeconds};
+  const auto login = [](std::string_view id) {
+    return fmt::format(
+        R"({{"platform_name":"guest","platform_id":"{}","os":"a","device_id":"d","game_version":"1"}})",
+        id);
+  };
+  std::vector<std::string> statuses;
+  for (const char* id : {"first", "second", "third"}) {
+    const std::string body = login(id);
+    Link link(front.Port());
+    link.Send(fmt::format("POST /user/init/v2 HTTP/1.1\r\nHost: a\r\nContent-Length: {}\r\n\r\n{}",
+                          body.size(), body));
+    ASSERT_TRUE(link.Answers(1)) << id;
+    statuses.push_back(link.Heard().substr(0, 12));
+    if (statuses.back() != "HTTP/1.1 200") EXPECT_THAT(link.Heard(), HasSubstr("10304"));
+  }
+  EXPECT_THAT(statuses, testing::ElementsAre("HTTP/1.1 200", "HTTP/1.1 200", "HTTP/1.1 429"));
+  // The loopback's allowance is spent; the backend's own process has none of its own.
+  EXPECT_EQ(server.Handle("POST", "/user/init/v2", login("fourth")).Status, 200);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "GameServerFixture.h"
+#include "backend/store/Database.h"
 #include "base/Bytes.h"
 #include "base/Files.h"
 #include "base/Text.h"
@@ -146,6 +147,105 @@ TEST_F(SessionTest, KeyValueEntriesMergeByName) {
 
   const std::string deep = "{\"a\":" + std::string(62, '[') + std::string(62, ']') + "}";
   EXPECT_NE(CodeOf(ann, "/kv/put", {{"payload", deep}}), 0);
+}
+
+TEST_F(SessionTest, WhatAPlayerPutsInItsOwnStoreChangesNothingElseOfTheAccount) {
+  const User ann = LogIn("ann");
+  const auto sections = [&] {
+    Json snapshot = Snapshot(ann);
+    for (const char* changing : {"token", "account", "time"}) snapshot.Remove(changing);
+    return snapshot.Set("invite", Ask(ann, "/invite")["invite"]);
+  };
+  const Json before = sections();
+  // Each section and each record that only the backend writes, under its own name and nested.
+  const char* entries[] = {
+      R"({"attr":{"currency":{"gold":999999,"dia_free":999999}},"currency":{"gold":999999}})",
+      R"({"coop_ticket":{"count":99},"match":{"unclaimed":"m0000000000000001"}})",
+      R"({"invite":{"invited":true,"self":{"user_id":"u0000000000000001"}}})",
+      R"({"tower":{"blocks":[{"id":30,"lv":9}]},"emoticon":{"list":[{"id":99}]}})",
+      R"({"private":{"guided_played":[0,2],"free_tutorial_level":9},"guided_played":[0,2]})",
+      R"({"season_pass":{"exp":99999,"enabled":true},"message":[{"uid":"l1"}]})",
+      R"({"tutorial":{"level":3,"events":"201,202"}})"};
+  for (const char* entry : entries) {
+    SCOPED_TRACE(entry);
+    Ask(ann, "/kv/put", {{"payload", entry}});
+    EXPECT_EQ(sections(), before);
+    EXPECT_EQ(CodeOf(ann, "/invite/reward", {{"id", 1}}), 10303);
+  }
+}
+
+TEST_F(SessionTest, NewAccountsAreMadeNoFasterThanEachAddressAndAllTogetherMayMakeThem) {
+  options.NewAccountsPerAddress = {.AtOnce = 3, .PerHour = 6};
+  options.NewAccountsInAll = {.AtOnce = 5, .PerHour = 60};
+  Start();
+  const auto signIn = [&](std::string_view from, std::string_view platform, std::string_view id) {
+    const Json body = Json::Object({{"platform_name", platform},
+                                    {"platform_id", id},
+                                    {"platform_token", "secret"},
+                                    {"os", "a"},
+                                    {"device_id", "device"},
+                                    {"game_version", "1.0.0"}});
+    const Answer answer = server->Handle("POST", "/user/init/v2", body.Dump(), from);
+    const Json root = Json::Parse(answer.Body);
+    if (root.Has("error")) {
+      EXPECT_TRUE(root["error"].Has("until") && root["error"].Has("message"));
+      return Format("{0} {1}", answer.Status, root["error"].GetInt("code"));
+    }
+    return std::string(root["user_init"].GetBool("new") ? "new" : "known");
+  };
+  const char* refused = "429 10304";
+  struct Step {
+    int64_t afterMs;
+    const char* from;
+    const char* platform;
+    const char* id;
+    std::string expected;
+  };
+  // Every platform makes accounts, so each counts; a refused attempt costs nothing.
+  const Step steps[] = {{0, "203.0.113.5", "guest", "a1", "new"},
+                        {0, "203.0.113.5", "google", "a2", "new"},
+                        {0, "203.0.113.5", "facebook", "a3", "new"},
+                        {0, "203.0.113.5", "kakao", "a4", refused},
+                        {0, "203.0.113.5", "guest", "a1", "known"},
+                        {0, "198.51.100.7", "guest", "b1", "new"},
+                        {0, "198.51.100.7", "line", "b2", "new"},
+                        {0, "198.51.100.7", "guest", "b3", refused},
+                        {0, "", "guest", "c1", refused},
+                        {10 * 60'000, "203.0.113.5", "kakao", "a4", "new"},
+                        {0, "203.0.113.5", "guest", "a5", refused},
+                        {0, "198.51.100.7", "guest", "b3", "new"},
+                        {0, "", "guest", "c1", "new"}};
+  for (const Step& step : steps) {
+    now += step.afterMs;
+    EXPECT_EQ(signIn(step.from, step.platform, step.id), step.expected)
+        << step.from << " " << step.platform << " " << step.id;
+  }
+}
+
+TEST_F(SessionTest, APlayerKeepsOnlyItsLatestReportsOnFile) {
+  const Testing::TemporaryFolder folder;
+  options.Database = folder.Path() / "backend.db";
+  const User ann = LogIn("ann");
+  constexpr int Targets = 26, Kept = 100;
+  const char* types[] = {"nickname", "manner", "macro", "hacktool"};
+  std::vector<std::string> targets;
+  for (int target = 0; target < Targets; ++target) {
+    targets.push_back(LogIn(Format("target-{0}", target)).Id);
+    for (const char* type : types) {
+      now += 1000;
+      Ask(ann, "/user/report",
+          {{"target_user_id", targets.back()}, {"report_type", type}, {"message", "rude"}});
+    }
+  }
+  Database kept(options.Database);
+  const auto count = [&](const char* where, Database::Values values) {
+    return kept.Value(Format("SELECT count(*) FROM reports WHERE {0}", where).c_str(), values)
+        .AsInt();
+  };
+  EXPECT_EQ(count("reporter = ?", {ann.Id}), Kept);
+  // The four oldest made way.
+  EXPECT_EQ(count("target = ?", {targets.front()}), 0);
+  EXPECT_EQ(count("target = ?", {targets.back()}), 4);
 }
 
 TEST_F(SessionTest, LinkingKeepsTheChosenAccount) {

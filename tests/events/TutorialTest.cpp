@@ -298,6 +298,54 @@ TEST_F(TutorialTest, TheGalaxyPowerIsTaughtThroughToItsEndByTouchesAndAutoplay) 
   ASSERT_TRUE(RunUntil([this] { return TutorialEntry().GetInt("level", 0) == 3; }, 10));
 }
 
+// The client claims the invitation as the galaxy power's lesson ends, while its match plays on:
+// both friends are paid once that match is over, and not before.
+TEST_F(TutorialTest, AnInvitedNewcomerAndTheInviterArePaidWhenTheLastGuidedMatchIsOver) {
+  Open();
+  Platform::Preferences().SetInt(PreferenceKey::TermsPrivacyPolicyAgreements, 1);
+  const auto logIn = [&](const std::string& device, const std::string& inviter) {
+    Json body = Json::Object({{"platform_name", "guest"},
+                              {"platform_id", device},
+                              {"os", "a"},
+                              {"device_id", "test"},
+                              {"game_version", "1.0.0"}});
+    if (!inviter.empty()) body.Set("invite_uid", inviter);
+    return Post("/user/init/v2", body)["user_init"];
+  };
+  const Json inviter = logIn("the inviter's device", "");
+  const std::string token =
+      logIn(Sns::GetGuestUniqueId(), inviter.GetText("user_id")).GetText("token");
+  const auto mail = [&](const std::string& owner) {
+    return Post("/message", Json::Object({{"token", owner}}))["message"].Count();
+  };
+  Post("/account/profile/nickname/update", Json::Object({{"token", token}, {"nickname", "Comet"}}));
+  // The first guided match was played on an earlier day.
+  const std::string first =
+      Post("/match/create/v2", Json::Object({{"token", token}, {"match_type", "pvp"}}))
+          .GetText("match_id");
+  Post("/match/ai", Json::Object({{"token", token}, {"match_id", first}, {"match_type", "pvp"}}));
+  Post("/test/clock", Json::Object({{"seconds", 120}}));
+  Post("/match/claim/pvp",
+       Json::Object(
+           {{"token", token}, {"match_id", first}, {"match_result", "lose"}, {"boss_killed", 0}}));
+  const Json entry = Json::Object({{"tutorial", Json::Object({{"level", 2}, {"events", ""}})}});
+  Post("/kv/put", Json::Object({{"token", token}, {"payload", entry.Dump()}}));
+  client->Launch();
+  AwaitHome();
+
+  Do("tap btnStartPvPMode\nuntil txtTutorialText 60\nwait 1\nautoplay on");
+  for (int touch = 0; touch < 20 && TutorialManager::IsTutorial; ++touch)
+    Do("tap 360 300\nwait 1.5");
+  ASSERT_TRUE(RunUntil([this] { return TutorialEntry().GetInt("level", 0) == 3; }, 10));
+  Do("wait 2");
+  EXPECT_EQ(mail(inviter.GetText("token")), 1) << "paid before the match is over";
+
+  Do("autoplay off\nwait 0.3\ntap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+  ASSERT_TRUE(RunUntil([] { return GameProbe::Status() == "InGameEnd"; }, 10));
+  ASSERT_TRUE(RunUntil([&] { return mail(inviter.GetText("token")) == 2; }, 10));
+  EXPECT_EQ(mail(token), 2);
+}
+
 TEST_F(TutorialTest, SwapOtherThanTheTaughtOneIsRefused) {
   ReachHome(0);
   Do("tap btnStartPvPMode\nuntil txtTutorialText\nwait 1\ntap 360 300\nwait 1");

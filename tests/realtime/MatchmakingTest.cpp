@@ -150,11 +150,29 @@ TEST_F(Matchmaking, AFriendsRoomIsHiddenAndItsHostDealsBothBoards) {
 }
 
 TEST_F(Matchmaking, ARefusedJoinStartsNoMatchAndDoesNotSpoilTheNextOne) {
+  // The game hosts, and its guest is turned away: the game hears nothing and waits on.
   hooks.JoinResult = RoomHookResult::NotEnoughTicketByGuest;
   HostPeer();
   RunFor(0.5);
   EXPECT_FALSE(relay->IsReadyForGame());
-  EXPECT_TRUE(Rooms().IsOffline());
+  EXPECT_TRUE(RelayNetwork::InRoom());
+  EXPECT_THAT(peer.Heard(), testing::Contains("no join 32752"));
+  hooks.JoinResult = 0;
+  peer.JoinRoom("m1");
+  EXPECT_TRUE(RunUntil([&] { return relay->IsReadyForGame(); }, 1));
+  relay->LeaveRoom(true);
+  RunFor(0.2);
+
+  // The game is the guest turned away: it says so, starts nothing, and can join the next.
+  hooks.JoinResult = RoomHookResult::NotEnoughTicketByGuest;
+  peer.LeaveRoom();
+  RunFor(0.05);
+  peer.Events.clear();
+  peer.CreateRoom("theirs", {.Properties = {{"GT", 1}, {"RHL", 3}, {"RHH", 3}}}, {"pvp_friend"});
+  relay->JoinMatch("theirs");
+  RunFor(0.5);
+  EXPECT_FALSE(relay->IsReadyForGame());
+  EXPECT_FALSE(RelayNetwork::InRoom());
   EXPECT_TRUE(peer.Events.empty());
   EXPECT_THAT(Do("wait 1\ntree").Dump(), testing::HasSubstr("[CODE_26]"));
 

@@ -100,9 +100,11 @@ TEST_F(RealBackend, AGuestWithoutACoOpTicketIsTurnedAwayWithCode26) {
   EXPECT_FALSE(relay->IsReadyForGame());
   EXPECT_FALSE(RelayNetwork::InRoom());
   EXPECT_THAT(Do("tree").Dump(), testing::HasSubstr("[CODE_26]"));
+  // The host was never joined, so it waits on as it did, and hears nothing of the refusal.
   other.RoundTrip();
   other.Poll(0);
-  EXPECT_THAT(other.Heard(), testing::Contains(testing::HasSubstr("ResultCode='26'")));
+  EXPECT_THAT(other.Heard(), testing::IsEmpty());
+  EXPECT_EQ(other.CurrentRoom()->Players.size(), 1u);
 }
 
 // The room service turns the player away. A session that is still good is renewed, and the player

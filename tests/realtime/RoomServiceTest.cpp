@@ -197,10 +197,16 @@ TEST_P(Rooms, TheGameServersRefusalsReachTheClients) {
   hooks.CreateResult = 0;
   After(ann.CreateRoom("room", {}, {}), ann);
 
+  // A refused player is told, and never let in: whoever is in the room hears nothing of it.
   RecordingClient& bob = Connected("bob");
   hooks.JoinResult = RoomHookResult::NotEnoughTicketByGuest;
-  EXPECT_THAT(After(bob.JoinRoom("room"), bob), ElementsAre("joined room as 2", "ResultCode='26'"));
-  EXPECT_THAT(ann.Heard(), ElementsAre("bob in", "ResultCode='26'"));
+  EXPECT_THAT(After(bob.JoinRoom("room"), bob), ElementsAre("ResultCode='26'", "no join 32752"));
+  EXPECT_THAT(After(bob.JoinRandomRoom({}, ""), bob),
+              ElementsAre("ResultCode='26'", "no match 32752"));
+  EXPECT_THAT(ann.Heard(), ElementsAre());
+  EXPECT_EQ(ann.CurrentRoom()->Players.size(), 1u);
+  hooks.JoinResult = 0;
+  EXPECT_THAT(After(bob.JoinRoom("room"), bob), ElementsAre("joined room as 2"));
 }
 
 TEST_P(Rooms, AHostilePacketDropsItsSenderAndNobodyElse) {

@@ -10,6 +10,7 @@
 #include "base/Json.h"
 #include "base/Text.h"
 #include "protocol/sheets/SheetBook.h"
+#include "realtime/InProcessBackend.h"
 #include "realtime/RoomTestTools.h"
 
 namespace Velmora::Testing {
@@ -111,22 +112,6 @@ class Rule {
   bool _isRoomClosed = false;
   int _loser = -1;
 };
-
-Json PostTo(Backend::GameServer& server, std::string_view path, const Json& body) {
-  return Json::Parse(server.Handle("POST", path, body.Dump()).Body);
-}
-
-/// A new guest's user id and session token.
-std::pair<std::string, std::string> SignInAsGuest(Backend::GameServer& server,
-                                                  const std::string& name) {
-  const Json snapshot = PostTo(server, "/user/init/v2",
-                               Json::Object({{"platform_name", "guest"},
-                                             {"platform_id", name},
-                                             {"os", "a"},
-                                             {"device_id", name},
-                                             {"game_version", "1.0.0"}}))["user_init"];
-  return {snapshot.GetText("user_id"), snapshot.GetText("token")};
-}
 
 /// What a history answer shows of the match: "win", "lose", "draw" or "" while unsettled.
 std::string ResultIn(const Json& answer, const std::string& match) {

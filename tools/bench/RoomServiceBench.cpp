@@ -45,7 +45,10 @@ void RoomsLeftBehind(benchmark::State& state) {
       std::filesystem::temp_directory_path() /
       fmt::format("orbitile-bench-{}.db", std::random_device()());
   for (auto _ : state) {
-    GameServer server({.Database = database, .Content = SheetBook::ShippedFolder()});
+    // Its guests come as fast as it can make them: only what the rooms hold is measured.
+    GameServer server({.Database = database,
+                       .Content = SheetBook::ShippedFolder(),
+                       .NewAccountsInAll = {.AtOnce = 2 * Rounds, .PerHour = 0}});
     RoomService service(server);
     const auto enter = [&](const Guest& guest, const RoomMessage::ToService& entry) {
       const RoomService::PeerId id = service.Attach({[](RoomPacket) {}, [] {}});

@@ -13,6 +13,9 @@ constexpr size_t MaxKvBytes = 16 * 1024;
 constexpr int MaxKvDepth = 16;
 constexpr int MaxStoredTextLength = 2000;
 constexpr int LogLinesKept = 10'000;
+/// What one player keeps on file of their reports: the latest, since a newer makes way for the
+/// oldest, and any account can be reported four ways.
+constexpr int ReportsKeptPerReporter = 100;
 
 bool IsValidNickname(const Request& request, const std::string& name) {
   const int maxLength = ToInt(request.Sheets.Setting("nickname_max_length", "8"));
@@ -108,6 +111,10 @@ Json HandleUserReport(Request& request) {
   request.Db.Run("REPLACE INTO reports VALUES (?, ?, ?, ?, ?)",
                  {request.Me().Id, target, type,
                   TruncateUtf16(request.Text("message"), MaxStoredTextLength), request.Now});
+  request.Db.Run(
+      "DELETE FROM reports WHERE reporter = ?1 AND rowid NOT IN (SELECT rowid FROM reports "
+      "WHERE reporter = ?1 ORDER BY created DESC, rowid DESC LIMIT ?2)",
+      {request.Me().Id, ReportsKeptPerReporter});
   return {};
 }
 

@@ -2,6 +2,7 @@
 #include "backend/handlers/Handlers.h"
 #include "backend/rules/Accounts.h"
 #include "backend/rules/Bots.h"
+#include "backend/rules/Invitations.h"
 #include "backend/rules/Matches.h"
 #include "backend/rules/Rankings.h"
 #include "backend/rules/Wallet.h"
@@ -146,6 +147,9 @@ Json HandleMatchAi(Request& request) {
   match.IsAgainstAi = true;
   match.Host = player.Card();
   match.Guest = MakeOpponent(request, isTutorial);
+  if (isTutorial) {
+    Invitations::NoteGuidedMatch(player, match, static_cast<int>(Accounts::TutorialLevel(player)));
+  }
   match.Save(request.Db);
   return Json::Object({{"ai", match.Guest.Clone().Set("critical", 100).Set("win_rate", 50)}});
 }

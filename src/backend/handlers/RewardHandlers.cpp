@@ -1,6 +1,7 @@
 // What is claimed rather than bought: the season pass, ads, mail, notices and invitations.
 #include "backend/handlers/Handlers.h"
 #include "backend/rules/Accounts.h"
+#include "backend/rules/Invitations.h"
 #include "backend/rules/Wallet.h"
 #include "backend/store/Calendar.h"
 #include "protocol/AdType.h"
@@ -10,15 +11,7 @@ namespace {
 
 /// The client's clock is only set to ours once a second.
 constexpr int64_t AdIntervalGraceMs = 2000;
-constexpr const char* InvitedReward = "dia=>50";
-constexpr const char* InviterReward = "dia=>100";
 constexpr std::string_view InviteLink = "orbitile://invite?uid=";
-
-/// Adds `id` to a list of claims, unless it is there.
-void MarkClaimed(const Request& request, Json claims, int64_t id) {
-  Require(FindItem(claims, "id", id).IsNull(), Refusals::AlreadyClaimed);
-  claims.Add(Json::Object({{"id", id}, {"updated", request.Now}}));
-}
 
 Json ClaimSeasonStep(Request& request, std::string_view claimsKey, std::string_view column) {
   Json pass = request.Me().SeasonPass();
@@ -26,7 +19,7 @@ Json ClaimSeasonStep(Request& request, std::string_view claimsKey, std::string_v
   Require(step && step.GetLong("season") == pass.GetLong("season"), Refusals::NoSuchItem);
   Require(pass.GetLong("exp") >= step.GetLong("exp"), Refusals::NotEarned);
 
-  MarkClaimed(request, pass[claimsKey], step.GetLong("id"));
+  Wallet::MarkClaimed(request, pass[claimsKey], step.GetLong("id"));
   pass.Set("updated", request.Now);
   Wallet::Grant(request, request.Me(), step.GetText(column));
   return Wallet::Receipt(request.Me());
@@ -119,26 +112,8 @@ Json HandleInviteUrl(Request& request) {
 }
 
 Json HandleInviteReward(Request& request) {
-  Player& player = request.Me();
-  const int64_t id = request.Number("id");
-  const Json self = player.Invite()["self"];
-  Require(!request.Sheets.Row("invite", id).IsNull(), Refusals::NoSuchItem);
-  // The one invitation reward is for an invited player who has finished the tutorials.
-  Require(player.Invite().GetBool("invited") &&
-              Accounts::TutorialLevel(player) == Accounts::ETutorialLevel::Done,
-          Refusals::NotEarned);
-  MarkClaimed(request, self["reward"], id);
-
-  Player* inviter = request.FindPlayer(self.GetText("user_id"));
-  Accounts::SendMail(request, player, Accounts::EMail::Invited, InvitedReward, inviter);
-  // Only the friends that the inviter's list had room for pay the inviter.
-  const Json entry =
-      inviter ? FindItem(inviter->Invite()["invites"], "user_id", player.Id) : Json();
-  if (entry) {
-    MarkClaimed(request, entry["reward"], id);
-    Accounts::SendMail(request, *inviter, Accounts::EMail::FriendJoined, InviterReward, &player);
-  }
-  return Accounts::Mailbox(request, player).Set("invite", player.Invite());
+  Invitations::Claim(request, request.Me(), request.Number("id"));
+  return Accounts::Mailbox(request, request.Me()).Set("invite", request.Me().Invite());
 }
 
 }  // namespace Velmora::Backend

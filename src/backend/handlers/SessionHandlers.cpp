@@ -1,6 +1,7 @@
 // Logging in, tokens, linking and deleting accounts, and the sheets.
 #include "backend/handlers/Handlers.h"
 #include "backend/rules/Accounts.h"
+#include "backend/rules/Invitations.h"
 #include "backend/rules/Rankings.h"
 #include "base/Crypto.h"
 #include "base/Text.h"
@@ -14,7 +15,6 @@ constexpr std::string_view Guest = "guest";
 constexpr std::string_view Apple = "apple";
 constexpr std::string_view Platforms[] = {Guest, "google", Apple, "kakao", "line", "facebook"};
 constexpr int64_t MaxTimezoneOffset = 16 * 60;
-constexpr int MaxInvitesListed = 100;
 constexpr size_t CredentialSaltBytes = 16;
 
 std::string NewToken(const Request& request, const Player& player) {
@@ -105,17 +105,6 @@ Player* FindSignedIn(Request& request) {
   return request.FindByPlatform(request.Text("platform_name"), request.Text("platform_id"));
 }
 
-void RecordInvitation(Request& request, Player& newcomer) {
-  const Player* inviter = request.FindPlayer(request.Text("invite_uid"));
-  if (!inviter || inviter == &newcomer) return;
-  const auto entry = [&](const std::string& userId) {
-    return Json::Object({{"user_id", userId}, {"created", request.Now}, {"reward", Json::Array()}});
-  };
-  newcomer.Invite().Set("invited", true).Set("self", entry(inviter->Id));
-  Json invites = inviter->Invite().Set("updated", request.Now)["invites"];
-  if (invites.Count() < MaxInvitesListed) invites.Add(entry(newcomer.Id));
-}
-
 void RecordDevice(const Request& request, Player& player, int64_t timezoneOffset) {
   Json device = player.Device();
   for (const char* key : {"push_token", "os", "device_id", "locale"}) {
@@ -168,8 +157,11 @@ Json HandleUserInitV2(Request& request) {
   Player* player = FindSignedIn(request);
   const bool isNew = !player;
   if (isNew) {
+    // Each account is kept for good, so strangers may make only so many an hour.
+    Require(!request.NewAccounts || request.NewAccounts->Take(request.Caller, request.Now),
+            Refusals::TooManyAccounts);
     player = &Accounts::Create(request, request.Text("platform_name"), request.Text("platform_id"));
-    RecordInvitation(request, *player);
+    Invitations::Record(request, *player, request.Text("invite_uid"));
   }
   BindCredential(request, *player);
   RecordDevice(request, *player, timezoneOffset);

@@ -31,8 +31,8 @@ class IRoomHooks {
 
   /// A refused room is not made.
   virtual int OnRoomCreated(const RoomHookCall& call) = 0;
-  /// A second player has come in, or either has come back. A refused player joins all the same;
-  /// both clients are told, and leave.
+  /// A second player is coming in, or either is coming back. A refused player is not let in: the
+  /// room, its players and what they hear stay as they were, and only the refused one is told.
   virtual int OnRoomJoined(const RoomHookCall& call, bool isRejoin) = 0;
   /// A player has gone from the room: their link broke, or they left it. What the game server
   /// believes of who left a match rests on this and on `OnRoomJoined`, never on a client's word.

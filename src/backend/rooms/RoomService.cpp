@@ -16,6 +16,8 @@ using namespace RoomMessage;
 constexpr size_t MaxTableBytes = 8 * 1024;
 constexpr size_t MaxTableEntries = 64;
 constexpr size_t MaxNameLength = 256;
+/// The rooms that one random join asks the game server about before it answers that none fits.
+constexpr int MaxRandomJoinTries = 8;
 
 size_t SizeOf(const std::vector<std::string>& texts) {
   size_t size = 0;
@@ -162,15 +164,23 @@ void RoomService::Handle(Peer& peer, const JoinRandomRoom& message) {
   if (peer.CurrentRoom || !filter || !mayFilter) {
     return Refuse(peer, EEntry::JoinRandom, RoomReturnCode::InvalidOperation);
   }
-  const auto room = std::ranges::find_if(_rooms, [&](const Room& candidate) {
-    return candidate.Options.IsVisible && candidate.Lobby == message.Lobby &&
-           candidate.GameVersion == peer.Identity->GameVersion &&
-           CheckJoin(peer, &candidate, false) == 0 && filter->Matches(candidate.ListedProperties());
-  });
-  if (room == _rooms.end()) {
-    return Refuse(peer, EEntry::JoinRandom, RoomReturnCode::NoRandomMatchFound);
+  int tries = 0;
+  for (Room& room : _rooms) {
+    if (!room.Options.IsVisible || room.Lobby != message.Lobby ||
+        room.GameVersion != peer.Identity->GameVersion || CheckJoin(peer, &room, false) != 0 ||
+        !filter->Matches(room.ListedProperties())) {
+      continue;
+    }
+    const int result = AskToJoin(peer, room, false);
+    if (result == RoomHookResult::Accepted) return Seat(peer, room, false);
+    // The joiner has what no room will take; any other refusal is the room's, and the next may
+    // do. A room whose match is over thus keeps nobody from one that waits.
+    if (result == RoomHookResult::NotEnoughTicketByGuest) {
+      return RefuseJoin(peer, EEntry::JoinRandom, result);
+    }
+    if (++tries == MaxRandomJoinTries) break;
   }
-  Join(peer, *room, false);
+  Refuse(peer, EEntry::JoinRandom, RoomReturnCode::NoRandomMatchFound);
 }
 
 void RoomService::Handle(Peer& peer, const JoinRoom& message) {
@@ -178,7 +188,9 @@ void RoomService::Handle(Peer& peer, const JoinRoom& message) {
   if (const int16_t code = CheckJoin(peer, room, message.IsRejoin)) {
     return Refuse(peer, EEntry::Join, code);
   }
-  Join(peer, *room, message.IsRejoin);
+  const int result = AskToJoin(peer, *room, message.IsRejoin);
+  if (result != RoomHookResult::Accepted) return RefuseJoin(peer, EEntry::Join, result);
+  Seat(peer, *room, false);
 }
 
 void RoomService::Handle(Peer& peer, const LeaveRoom& message) {
@@ -262,16 +274,16 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   room.Broadcast(PlayerEntered{DescribePlayer(peer)}, &peer);
 }
 
-void RoomService::Join(Peer& peer, Room& room, bool isRejoin) {
-  // Asked first, so that a refusal follows the join at once however slow the game server is: the
-  // clients give it only a moment before they start the match.
-  const int result = Ask(RoomHookResult::NotDefinedErrorOnJoin,
-                         [&] { return _hooks.OnRoomJoined(HookCall(peer, room), isRejoin); });
-  Seat(peer, room, false);
-  if (result == RoomHookResult::Accepted) return;
-  // The match of whoever stayed goes on, whatever becomes of a rejoin.
-  if (isRejoin) return Send(peer, HookError("join", result));
-  room.Broadcast(HookError("join", result));
+int RoomService::AskToJoin(const Peer& peer, const Room& room, bool isRejoin) {
+  return Ask(RoomHookResult::NotDefinedErrorOnJoin,
+             [&] { return _hooks.OnRoomJoined(HookCall(peer, room), isRejoin); });
+}
+
+void RoomService::RefuseJoin(const Peer& peer, EEntry entry, int result) {
+  // The refused player never sits in the room: whoever is in it hears nothing of them, and they
+  // hear nothing of it.
+  Send(peer, HookError("join", result));
+  Refuse(peer, entry, RoomReturnCode::RefusedByGameServer);
 }
 
 void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {

@@ -114,7 +114,9 @@ class RoomService {
   /// 0 if the peer may enter.
   static int16_t CheckJoin(const Peer& peer, const Room* room, bool isRejoin);
   static void Seat(Peer& peer, Room& room, bool hasCreated);
-  void Join(Peer& peer, Room& room, bool isRejoin);
+  /// The game server's answer to the peer's entry into the room, before it is seated.
+  int AskToJoin(const Peer& peer, const Room& room, bool isRejoin);
+  static void RefuseJoin(const Peer& peer, RoomMessage::EEntry entry, int result);
   void Leave(Peer& peer, bool isDropped = false, int64_t silentMs = 0);
   /// `room` waits for its dropped players, and others make way for it.
   void Keep(Room& room);

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "backend/rules/Accounts.h"
+#include "backend/rules/Invitations.h"
 #include "backend/rules/Pace.h"
 #include "backend/rules/Rankings.h"
 #include "backend/rules/Wallet.h"
@@ -196,6 +197,7 @@ void Pay(Context& context, MatchRecord& match, Player& player, const Claim& clai
   match.HasBeenPlayed = true;
   match.Settled.push_back(player.Id);
   player.Statistics().Set("updated", context.Now);
+  Invitations::NoteSettled(context, match, player);
 
   if (match.IsCoop) {
     // In a room of two the wave is the one that the master reported through the room service,

@@ -177,6 +177,11 @@ void GrantCards(Context& context, Player& player, int64_t id, int64_t count) {
   Increase(gain, "exp", Increase(tower, "exp", count));
 }
 
+void MarkClaimed(const Context& context, Json claims, int64_t id) {
+  Require(FindItem(claims, "id", id).IsNull(), Refusals::AlreadyClaimed);
+  claims.Add(Json::Object({{"id", id}, {"updated", context.Now}}));
+}
+
 void MarkChanged(const Context& context, Json tower) {
   tower.Set("updated", std::max(context.Now, tower.GetLong("created") + 1));
 }

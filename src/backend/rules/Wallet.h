@@ -17,6 +17,9 @@ void GrantItem(Context& context, Player& player, std::string_view item, int64_t 
 /// The first cards of a tower bring the tower itself.
 void GrantCards(Context& context, Player& player, int64_t tower, int64_t count);
 
+/// Adds `id` to a list of claims, or refuses it as claimed already.
+void MarkClaimed(const Context& context, Json claims, int64_t id);
+
 /// Dates a change to a tower. The client takes one whose two times are equal for a new one.
 void MarkChanged(const Context& context, Json tower);
 

@@ -1,0 +1,183 @@
+// A player whom the game server turns away at the door of a room, over real links to the room
+// service and the backend's real handlers: they are told, and nothing else happens.
+#include <gmock/gmock.h>
+
+#include <list>
+
+#include "base/DateTime.h"
+#include "base/Text.h"
+#include "protocol/sheets/SheetBook.h"
+#include "realtime/InProcessBackend.h"
+#include "realtime/RoomTestTools.h"
+
+namespace Velmora::Testing {
+namespace {
+
+using testing::ElementsAre;
+
+const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
+const RoomLobby CoOp{"CoOp"};
+
+class RefusedEntry : public testing::Test {
+ protected:
+  struct Player {
+    std::string Id;
+    std::string Token;
+    std::unique_ptr<RecordingClient> Client;
+  };
+
+  Json Post(std::string_view path, const Player& player, Json body = Json::Object()) {
+    return PostTo(server, path, body.Set("token", player.Token));
+  }
+
+  /// A guest of its own, connected to the room service. It lasts as long as the test.
+  Player& Enter(const std::string& name) {
+    auto [id, token] = SignInAsGuest(server, name);
+    auto client = std::make_unique<RecordingClient>(id, std::make_unique<ServedTransport>(rooms));
+    client->Identity.Token = token;
+    Player& player = players.emplace_back(std::move(id), std::move(token), std::move(client));
+    clients.push_back(player.Client.get());
+    player.Client->Connect();
+    Settle(*player.Client);
+    EXPECT_THAT(player.Client->Heard(), ElementsAre("connected"));
+    return player;
+  }
+
+  /// What `sender` sent has reached the service, and its answers the clients.
+  void Settle(RecordingClient& sender) {
+    sender.RoundTrip();
+    for (RecordingClient* client : clients) client->Poll(0);
+  }
+
+  /// A match that `host` waits in, in a room of its own.
+  std::string Open(const Player& host, const char* type, const RoomLobby& lobby) {
+    const std::string match =
+        Post("/match/create/v2", host, Json::Object({{"match_type", type}})).GetText("match_id");
+    host.Client->CreateRoom(match, {.Properties = {{"RN", "1"}}}, lobby);
+    Settle(*host.Client);
+    EXPECT_THAT(host.Client->Heard(), ElementsAre("created", Format("joined {0} as 1", match)));
+    return match;
+  }
+
+  void SetTickets(const Player& player, int count) {
+    Post("/test/attr/coop_ticket/count/update", player, Json::Object({{"count", count}}));
+  }
+
+  /// What the backend keeps of a player that an entry could change.
+  Json Record(const Player& player) {
+    const Json match = Post("/match/histories", player)["match"];
+    return Json::Object(
+        {{"unclaimed", match["unclaimed"]},
+         {"histories", match["histories"].Count()},
+         {"tickets", Post("/attr/coop_ticket", player)["coop_ticket"].GetInt("count")}});
+  }
+
+  /// `enter` is refused with `code`, and neither the room nor anyone's record changes for it.
+  void ExpectTurnedAway(Player& host, Player& guest, int code, const std::function<void()>& enter,
+                        const char* refusal = "no join 32752") {
+    const RoomInfo before = *host.Client->CurrentRoom();
+    const Json hostBefore = Record(host), guestBefore = Record(guest);
+    enter();
+    Settle(*guest.Client);
+    EXPECT_THAT(guest.Client->Heard(), ElementsAre(Format("ResultCode='{0}'", code), refusal));
+    EXPECT_EQ(guest.Client->CurrentRoom(), nullptr);
+
+    // The room goes on as it was: the host hears of nobody, and what it sends reaches nobody new.
+    host.Client->RaiseEvent(101, {uint8_t{1}}, EReceivers::All);
+    host.Client->SetRoomProperties({{"RS", 1}});
+    Settle(*host.Client);
+    EXPECT_THAT(host.Client->Heard(), ElementsAre("event 101 from 1", "set 1"));
+    EXPECT_THAT(guest.Client->Heard(), ElementsAre());
+    const RoomInfo& after = *host.Client->CurrentRoom();
+    EXPECT_EQ(after.Players.size(), before.Players.size());
+    EXPECT_EQ(after.Properties.GetOr<std::string>("RN", ""), "1");
+    EXPECT_EQ(Record(host), hostBefore);
+    EXPECT_EQ(Record(guest), guestBefore);
+  }
+
+  Backend::GameServer server{{.Content = SheetBook::ShippedFolder(),
+                              .IsDev = true,
+                              .Clock = [] { return DateTime(2031, 5, 17, 12).UnixMilliseconds(); },
+                              .Seed = 1}};
+  Backend::RoomService service{server};
+  Backend::EnetRoomServer rooms{service, "127.0.0.1", 0, [] { return 0.0; }};
+  std::vector<RecordingClient*> clients;
+  std::list<Player> players;
+};
+
+TEST_F(RefusedEntry, AJoinOrRejoinThatTheGameServerRefusesSeatsNobody) {
+  struct Case {
+    const char* name;
+    int code;
+    /// Makes the room and the refusal; then enters as the guest.
+    std::function<void(Player& host, Player& guest)> play;
+  };
+  const Case cases[] = {
+      {"a co-op guest without a ticket", 26,
+       [&](Player& host, Player& guest) {
+         const std::string match = Open(host, "coop", CoOp);
+         SetTickets(guest, 0);
+         ExpectTurnedAway(host, guest, 26, [&] { guest.Client->JoinRoom(match); });
+       }},
+      {"a co-op host without a ticket", 25,
+       [&](Player& host, Player& guest) {
+         const std::string match = Open(host, "coop_friend", {"coop_friend"});
+         SetTickets(host, 0);
+         ExpectTurnedAway(host, guest, 25, [&] { guest.Client->JoinRoom(match); });
+       }},
+      {"a match that its host has given up", 21,
+       [&](Player& host, Player& guest) {
+         const std::string match = Open(host, "pvp_friend", {"pvp_friend"});
+         Post("/match/create/v2", host, Json::Object({{"match_type", "pvp"}}));
+         ExpectTurnedAway(host, guest, 21, [&] { guest.Client->JoinRoom(match); });
+       }},
+      {"the rejoin of a player who has claimed the match", 22,
+       [&](Player& host, Player& guest) {
+         const std::string match = Open(host, "pvp", Versus);
+         guest.Client->JoinRoom(match);
+         Settle(*guest.Client);
+         guest.Client->LeaveRoom();
+         Settle(*guest.Client);
+         EXPECT_THAT(Post("/match/claim/dc", guest, Json::Object({{"match_id", match}}))["error"],
+                     Json());
+         host.Client->Heard();
+         guest.Client->Heard();
+         ExpectTurnedAway(host, guest, 22, [&] { guest.Client->RejoinRoom(match); });
+       }},
+  };
+  int round = 0;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    Player& host = Enter(Format("host-{0}", round));
+    Player& guest = Enter(Format("guest-{0}", round++));
+    each.play(host, guest);
+  }
+}
+
+TEST_F(RefusedEntry, ARandomJoinPassesOverARoomThatRefusesItForOneThatTakesIt) {
+  Player& stale = Enter("stale");
+  Player& host = Enter("host");
+  Player& guest = Enter("guest");
+  // The oldest room's match was given up, so the game server refuses whoever comes in.
+  Open(stale, "pvp", Versus);
+  Post("/match/create/v2", stale, Json::Object({{"match_type", "pvp"}}));
+  const std::string match = Open(host, "pvp", Versus);
+
+  guest.Client->JoinRandomRoom(Versus, "");
+  Settle(*guest.Client);
+  EXPECT_THAT(guest.Client->Heard(), ElementsAre(Format("joined {0} as 2", match)));
+  EXPECT_THAT(host.Client->Heard(), ElementsAre(Format("{0} in", guest.Id)));
+  EXPECT_THAT(stale.Client->Heard(), ElementsAre());
+  EXPECT_EQ(Record(guest).GetText("unclaimed"), match);
+
+  // What no room takes is told to the joiner at once.
+  Player& coopHost = Enter("co-op host");
+  Player& poor = Enter("poor");
+  Open(coopHost, "coop", CoOp);
+  SetTickets(poor, 0);
+  ExpectTurnedAway(
+      coopHost, poor, 26, [&] { poor.Client->JoinRandomRoom(CoOp, ""); }, "no match 32752");
+}
+
+}  // namespace
+}  // namespace Velmora::Testing
