@@ -290,12 +290,12 @@ bool GameServer::OnRelayed(const RoomHookCall& call, uint8_t code, const WireLis
                          [&](Context& context) { return HandleRoomRelayed(context, call); }) != 0;
 }
 
-void GameServer::OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) {
-  if (!IsTelling(changes)) return;
-  _state->RunHook(0, [&](Context& context) {
-    HandleRoomPropertiesSet(context, call, changes);
-    return 0;
-  });
+bool GameServer::OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) {
+  if (!IsTelling(changes)) return true;
+  // A failure keeps no match from going on.
+  return _state->RunHook(true, [&](Context& context) {
+    return HandleRoomPropertiesSet(context, call, changes);
+  }) != 0;
 }
 
 int GameServer::OnRoomClosed(const std::string& matchId) {

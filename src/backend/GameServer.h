@@ -64,7 +64,7 @@ class GameServer final : public IRoomHooks {
   int OnRoomLeft(const RoomHookCall& call) override;
   int OnEvent(const RoomHookCall& call, uint8_t code, const WireList& payload) override;
   bool OnRelayed(const RoomHookCall& call, uint8_t code, const WireList& payload) override;
-  void OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) override;
+  bool OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) override;
   int OnRoomClosed(const std::string& matchId) override;
 
  private:

@@ -407,6 +407,25 @@ TEST_F(WhoLeft, AWinClaimedWhileTheOtherPlaysOnWaitsForWhatTheRoomServiceSees) {
   }
 }
 
+TEST_F(WhoLeft, AGoalsHeartsAreTheMastersAloneToSet) {
+  // Both screens end the match when a goal has no hearts left, so a player who is not the master
+  // and sets the master's to none would otherwise end it, on the master's screen too, as a win.
+  Begin();
+  for (Player* player : {&ann, &bob}) player->Client->Heard();
+  bob.Client->SetRoomProperties({{"RHL", 0}});
+  Settle(*bob.Client);
+  EXPECT_THAT(ann.Client->Heard(), testing::IsEmpty());
+  EXPECT_EQ(ann.Client->CurrentRoom()->Properties.FindAs<int32_t>("RHL"), nullptr);
+  EXPECT_EQ(ResultIn(ClaimWin(bob)), "");
+
+  ann.Client->SetRoomProperties({{"RHH", 0}});
+  Settle(*ann.Client);
+  EXPECT_THAT(bob.Client->Heard(), testing::ElementsAre("set 1"));
+  EXPECT_EQ(ResultOf(bob), "lose");
+  EXPECT_EQ(ResultIn(ClaimWin(ann)), "win");
+  Clear();
+}
+
 TEST_F(WhoLeft, AMatchWhoseRoomClosesBeforeAnyCheckIsSettledByThePlayThatTheRoomServiceSaw) {
   // No player reports a check; what passed between them through the room service tells whether
   // the match took place: a swap is play, the loading of the boards is not, and neither is a

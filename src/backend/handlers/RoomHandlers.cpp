@@ -115,10 +115,12 @@ bool HandleRoomRelayed(Context& context, const RoomHookCall& call) {
   return false;
 }
 
-void HandleRoomPropertiesSet(Context& context, const RoomHookCall& call, const WireTable& changes) {
+bool HandleRoomPropertiesSet(Context& context, const RoomHookCall& call, const WireTable& changes) {
+  // The master decides the hearts, and both screens end the match when a goal has none, so nobody
+  // else may set them: an honest client never does.
+  if (!call.IsMaster) return false;
   auto match = MatchRecord::Find(context.Db, call.MatchId);
-  // The master decides the hearts, and the backend takes them from the master alone.
-  if (!match || !match->Has(call.UserId) || !call.IsMaster) return;
+  if (!match || !match->Has(call.UserId)) return true;
   // The creator of the room, its lowest actor, is the host of the match.
   const std::pair<const char*, std::string> goals[] = {
       {MatchRules::LowerActorHeartsKey, match->HostId},
@@ -128,6 +130,7 @@ void HandleRoomPropertiesSet(Context& context, const RoomHookCall& call, const W
     if (hearts && *hearts <= 0) Matches::NoteGoalFallen(context, *match, owner);
   }
   match->Save(context.Db);
+  return true;
 }
 
 }  // namespace Velmora::Backend

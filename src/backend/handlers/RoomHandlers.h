@@ -19,6 +19,7 @@ bool IsTelling(uint8_t code, const WireList& payload);
 bool IsTelling(const WireTable& changes);
 /// False once the room's events can tell nothing more.
 bool HandleRoomRelayed(Context& context, const RoomHookCall& call);
-void HandleRoomPropertiesSet(Context& context, const RoomHookCall& call, const WireTable& changes);
+/// False refuses a goal's hearts from anyone but the room's master.
+bool HandleRoomPropertiesSet(Context& context, const RoomHookCall& call, const WireTable& changes);
 
 }  // namespace Velmora::Backend

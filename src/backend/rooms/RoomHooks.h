@@ -44,9 +44,9 @@ class IRoomHooks {
   virtual bool OnRelayed(const RoomHookCall& call, uint8_t code, const WireList& payload) {
     return false;
   }
-  /// Properties of the room that a player set and the service passed on: what both screens show
-  /// of the match, such as the hearts left in each goal.
-  virtual void OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) {}
+  /// Properties of the room that a player sets: what both screens show of the match, such as the
+  /// hearts left in each goal. False refuses them, and nobody hears of them.
+  virtual bool OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) { return true; }
   /// The last active player has gone. The match may well live on: a game against the computer is
   /// played under the id of a closed room, and claims come later.
   virtual int OnRoomClosed(const std::string& matchId) = 0;

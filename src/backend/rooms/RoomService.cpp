@@ -205,12 +205,11 @@ void RoomService::Handle(Peer& peer, const SetProperties& message) {
   merged.Merge(message.Changes);
   peer.IsCondemned = !Fits(merged, room->Options.LobbyKeys);
   if (peer.IsCondemned) return;
+  const bool isTaken =
+      Ask(true, [&] { return _hooks.OnPropertiesSet(HookCall(peer, *room), message.Changes); });
+  if (!isTaken) return;
   room->Options.Properties = std::move(merged);
   room->Broadcast(SetProperties{message.Changes, peer.ActorNumber});
-  Ask(0, [&] {
-    _hooks.OnPropertiesSet(HookCall(peer, *room), message.Changes);
-    return 0;
-  });
 }
 
 void RoomService::Handle(Peer& peer, const SetMaster& message) {
