@@ -92,6 +92,8 @@ Task<> AcceptSurrender() {
   Match3::Touch->SetTouchEnable(false);
   const Task<> alert = RelayNotices::AlertAlone(LocaleUtil::ToLocale("OPPONENT_SURRENDER"));
   GameManager::Instance()->PauseGame(false);
+  // The match is decided: nothing the opponent sends may set it going under the alert.
+  Relay()->KeepPauseAsOwn();
   co_await alert;
   if (Match3::Initialized) GameManager::Instance()->EndGame(OwnBoard);
 }
@@ -280,11 +282,19 @@ bool Run(const WireList& payload) {
 
 enum class EWhen { InMatch, BeforeMatch, Always };
 
+/// Who decides what the event tells: either player about its own board and the match's flow, or
+/// the master about enemies, hits, the goals and what the towers throw.
+enum class EFrom { Either, Master };
+
 struct Route {
   uint8_t Id;
   bool (*Run)(const WireList&);
   EWhen When = EWhen::InMatch;
+  EFrom From = EFrom::Either;
 };
+
+constexpr EWhen InMatch = EWhen::InMatch;
+constexpr EFrom Master = EFrom::Master;
 
 constexpr Route Routes[] = {
     {SubId::ReadyForMatch3Game, Run<OnEventInitMatch3>, EWhen::BeforeMatch},
@@ -296,15 +306,15 @@ constexpr Route Routes[] = {
     {SubId::Swap, Run<OnEventSwap>},
     {SubId::SwapWithData, Run<OnEventSwapWithData>},
     {SubId::Shuffle, Run<OnEventShuffle>},
-    {SubId::HitEnemy, Run<OnEventHitEnemy>},
+    {SubId::HitEnemy, Run<OnEventHitEnemy>, InMatch, Master},
     {SubId::EnemySkillCreateWood, Run<OnEventEnemySkillCreateWood>},
-    {SubId::CreateAnchorByMaster, Run<OnEventCreateAnchorByMaster>},
-    {SubId::AttackEndPoint, Run<OnEventAttackEndPoint>},
-    {SubId::AttackMultiTargetBy, Run<OnEventAttackMultiTargetBy>},
-    {SubId::SpawnEnemyEvent, Run<OnEventSpawnEnemy>},
-    {SubId::SpawnEnemyOneGroupOnly, Run<OnEventSpawnEnemyOneGroupOnly>},
-    {SubId::SpawnBossEnemy, Run<OnEventSpawnBossEnemy>},
-    {SubId::CreateIceBox, Run<OnEventSendCreatedIceBoxInfoToRemote>},
+    {SubId::CreateAnchorByMaster, Run<OnEventCreateAnchorByMaster>, InMatch, Master},
+    {SubId::AttackEndPoint, Run<OnEventAttackEndPoint>, InMatch, Master},
+    {SubId::AttackMultiTargetBy, Run<OnEventAttackMultiTargetBy>, InMatch, Master},
+    {SubId::SpawnEnemyEvent, Run<OnEventSpawnEnemy>, InMatch, Master},
+    {SubId::SpawnEnemyOneGroupOnly, Run<OnEventSpawnEnemyOneGroupOnly>, InMatch, Master},
+    {SubId::SpawnBossEnemy, Run<OnEventSpawnBossEnemy>, InMatch, Master},
+    {SubId::CreateIceBox, Run<OnEventSendCreatedIceBoxInfoToRemote>, InMatch, Master},
     {SubId::CreateRainbowBlock, Run<OnEventCreateRainbowBlock>},
     {SubId::SyncBlockData, Run<OnEventSyncBlockData>},
     {SubId::MoveBackByMagnet, Run<OnEventMoveBackByMagnet>},
@@ -314,13 +324,13 @@ constexpr Route Routes[] = {
     {SubId::RequestSharedObjectDetailInfoEvent, Run<OnRequestSharedObjectDetailInfo>},
     {SubId::Surrender, Run<OnEventSurrender>},
     {SubId::EnemySkillMortarAttack, Run<OnEventEnemySkillMortarAttack>},
-    {SubId::HealEnemy, Run<OnEventHealEnemy>},
-    {SubId::AttackTopSideTargetBy, Run<OnEventAttackTopSideTargetBy>},
+    {SubId::HealEnemy, Run<OnEventHealEnemy>, InMatch, Master},
+    {SubId::AttackTopSideTargetBy, Run<OnEventAttackTopSideTargetBy>, InMatch, Master},
     {SubId::DisplayEmoticon, Run<OnEventDisplayEmoticon>},
-    {SubId::AttackMultiShotBy, Run<OnEventAttackMultiShotBy>},
-    {SubId::CreateHackedBox, Run<OnEventSendCreatedHackedBoxInfoToRemote>},
+    {SubId::AttackMultiShotBy, Run<OnEventAttackMultiShotBy>, InMatch, Master},
+    {SubId::CreateHackedBox, Run<OnEventSendCreatedHackedBoxInfoToRemote>, InMatch, Master},
     {SubId::SendAbsorbData, Run<OnEventSendAbsorbData>},
-    {SubId::SendSleepData, Run<OnEventSendSleepData>},
+    {SubId::SendSleepData, Run<OnEventSendSleepData>, InMatch, Master},
     {SubId::BonusCoin, Run<OnEventBonusCoin>},
 };
 
@@ -333,8 +343,8 @@ bool IsNow(EWhen when) {
 
 }  // namespace
 
-// Whether the sender is the master is deliberately not asked: the old master's events that were on
-// their way at a takeover still count.
+// What only the master decides is taken from the master alone, and from the old master for a moment
+// after a takeover, so that its events that were on their way still count.
 void RelayMatch3Events::OnEvent(const RoomEvent& event) {
   if (event.Code == RaiseEventIds::MasterStatus && IsFromOtherPlayer(event)) {
     if (!MasterStatusEvent::Parse(event.Payload)) return LogMalformed(event);
@@ -347,6 +357,7 @@ void RelayMatch3Events::OnEvent(const RoomEvent& event) {
   const Route* route = std::ranges::find(Routes, *subId, &Route::Id);
   if (route == std::end(Routes) || !IsNow(route->When)) return;
   if (*subId != SubId::ReadyForMatch3Game && !IsFromOtherPlayer(event)) return;
+  if (route->From == EFrom::Master && !IsFromMaster(event)) return;
   if (!route->Run(event.Payload)) LogMalformed(event);
 }
 
