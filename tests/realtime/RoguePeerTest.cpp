@@ -322,6 +322,27 @@ TEST_F(NonMastersEvents, DecideNothingOnceAMomentHasPassedSinceTheyLostTheRole) 
   EXPECT_NE(Boards(), before);
 }
 
+TEST_F(NonMastersEvents, SetNoRoomPropertyThatOnlyTheMasterOrTheBoardsOwnPlayerSets) {
+  HandMasterTo(Rooms().LocalActorNumber());
+  RunFor(4);
+  const std::vector<Board> before = Boards();
+  const EWaveStep ownStep = WaveSystem::Instance()->Step[0];
+  for (const char* key : PropertyKeys) {
+    for (const WireValue& value : PropertyExtremes) {
+      peer.SetRoomProperties({{key, value}});
+      Step(2);
+      ASSERT_FALSE(GameManager::Instance()->HasEnded()) << key;
+    }
+  }
+  EXPECT_EQ(Boards(), before);
+  EXPECT_EQ(WaveSystem::Instance()->Step[0], ownStep);
+  // Its own board's step is its to tell.
+  const char* theirs = RelayHelper::IsLowerActorNumberByGroupId(1) ? "WSL" : "WSH";
+  peer.SetRoomProperties({{theirs, ToInt(EWaveStep::Boss)}});
+  Step(2);
+  EXPECT_EQ(WaveSystem::Instance()->Step[1], EWaveStep::Boss);
+}
+
 }  // namespace
 }  // namespace Lumaris
 

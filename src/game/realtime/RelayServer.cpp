@@ -225,8 +225,11 @@ void RelayServer::OnPlayerLeftRoom(const RoomPlayer& player) {
   LeaveAndSearchAgain();
 }
 
-void RelayServer::OnRoomPropertiesUpdate(const WireTable& changes) {
-  for (const auto& [key, value] : changes) RelayHelper::OnRoomPropertyUpdated(key, value);
+void RelayServer::OnRoomPropertiesUpdate(const WireTable& changes, int sender) {
+  const bool isMasters = SpeaksAsMaster(sender);
+  for (const auto& [key, value] : changes) {
+    RelayHelper::OnRoomPropertyUpdated(key, value, sender, isMasters);
+  }
 }
 
 void RelayServer::OnInstantiated(const std::string& templateName) {

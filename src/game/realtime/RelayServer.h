@@ -107,7 +107,7 @@ class RelayServer : public Component, private IRoomListener {
   void OnJoinRoomFailed(int code, const std::string& message) override;
   void OnPlayerEnteredRoom(const RoomPlayer& player) override;
   void OnPlayerLeftRoom(const RoomPlayer& player) override;
-  void OnRoomPropertiesUpdate(const WireTable& changes) override;
+  void OnRoomPropertiesUpdate(const WireTable& changes, int sender) override;
   void OnInstantiated(const std::string& templateName) override;
   void OnErrorInfo(const std::string& info) override;
   void OnNetworkStatusChanged(bool isConnected);
