@@ -297,7 +297,8 @@ constexpr EWhen InMatch = EWhen::InMatch;
 constexpr EFrom Master = EFrom::Master;
 
 constexpr Route Routes[] = {
-    {SubId::ReadyForMatch3Game, Run<OnEventInitMatch3>, EWhen::BeforeMatch},
+    // The master deals both boards, and hears its own deal.
+    {SubId::ReadyForMatch3Game, Run<OnEventInitMatch3>, EWhen::BeforeMatch, Master},
     {SubId::LoadMatch3Complete, Run<OnEventLoadMatch3Complete>, EWhen::Always},
     {SubId::RejoinMatch3Game, Run<OnEventRejoinMatch3>, EWhen::Always},
     // Only a host with a match has a snapshot to be confirmed.
