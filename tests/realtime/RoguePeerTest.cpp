@@ -206,6 +206,7 @@ INSTANTIATE_TEST_SUITE_P(, OpponentsHolds, testing::ValuesIn(Holdings),
 struct AfterSurrender {
   const char* Name;
   bool PausesFirst;
+  int Surrenders = 1;
 };
 
 void PrintTo(const AfterSurrender& order, std::ostream* out) { *out << order.Name; }
@@ -216,7 +217,7 @@ class OpponentsSurrender : public OpponentsPause,
 TEST_P(OpponentsSurrender, LeavesTheMatchPausedUnderItsAlertWhateverComesAfter) {
   StartWaves();
   if (GetParam().PausesFirst) PeerSends({uint8_t{6}, true});
-  PeerSends({uint8_t{30}});
+  for (int sent = 0; sent < GetParam().Surrenders; ++sent) PeerSends({uint8_t{30}});
   ASSERT_TRUE(IsPaused());
   for (const WireList& payload : {WireList{uint8_t{6}, false}, WireList{uint8_t{4}, true},
                                   WireList{uint8_t{6}, true}, WireList{uint8_t{6}, false}}) {
@@ -230,11 +231,16 @@ TEST_P(OpponentsSurrender, LeavesTheMatchPausedUnderItsAlertWhateverComesAfter) 
   EXPECT_TRUE(IsVisible("PopupAlert"));
   Do("tap PopupAlert/btnOk");
   EXPECT_TRUE(RunUntil([] { return GameManager::Instance()->HasEnded(); }, 1));
+  // The result, and no second word of the surrender over it.
+  ASSERT_TRUE(RunUntil([] { return IsVisible("PopupDefenceEnd"); }, 1));
+  Step(3);
+  EXPECT_EQ(Do("state")["popups"].Dump(), R"(["PopupDefenceEnd"])");
 }
 
 INSTANTIATE_TEST_SUITE_P(, OpponentsSurrender,
                          testing::Values(AfterSurrender{"InPlay", false},
-                                         AfterSurrender{"DuringItsPause", true}),
+                                         AfterSurrender{"DuringItsPause", true},
+                                         AfterSurrender{"OverAndOver", false, 20}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 /// This client holds the master's role, which the peer had: whatever the peer sends of what only a

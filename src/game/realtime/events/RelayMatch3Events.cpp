@@ -98,9 +98,14 @@ Task<> AcceptSurrender() {
   if (Match3::Initialized) GameManager::Instance()->EndGame(OwnBoard);
 }
 
+/// The one surrender of the match whose alert is up.
+Task<> acceptedSurrender;
+
 void OnEventSurrender(const SurrenderEvent&) {
-  // Otherwise it would close the end popup of a match that was decided while it was on its way.
-  if (GameManager::Instance()->Status != GameManager::EStatus::InGameEnd) AcceptSurrender();
+  // Otherwise it would close the end popup of a match that was decided while it was on its way,
+  // or the alert of the first with a second one that outlasts the match.
+  if (GameManager::Instance()->Status == GameManager::EStatus::InGameEnd) return;
+  if (!acceptedSurrender.IsRunning()) acceptedSurrender = AcceptSurrender();
 }
 
 void OnEventDisplayEmoticon(const DisplayEmoticonEvent& event) {
