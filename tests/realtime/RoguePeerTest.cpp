@@ -219,7 +219,7 @@ TEST_P(OpponentsSurrender, LeavesTheMatchPausedUnderItsAlertWhateverComesAfter) 
   if (GetParam().PausesFirst) PeerSends({uint8_t{6}, true});
   for (int sent = 0; sent < GetParam().Surrenders; ++sent) PeerSends({uint8_t{30}});
   ASSERT_TRUE(IsPaused());
-  for (const WireList& payload : {WireList{uint8_t{6}, false}, WireList{uint8_t{4}, true},
+  for (const WireList& payload : {WireList{uint8_t{4}, true}, WireList{uint8_t{6}, false},
                                   WireList{uint8_t{6}, true}, WireList{uint8_t{6}, false}}) {
     PeerSends(payload);
     RunFor(3);
