@@ -88,6 +88,26 @@ TEST_F(RoguePeer, EveryRoomPropertyWithExtremeValuesIsSurvivedInPlayAndOnRejoin)
   EXPECT_FALSE(GameManager::Instance()->HasEnded());
 }
 
+// More enemies than any wave brings, sent as fast as the service carries them, in each way a master
+// sends enemies: the boards hold no more than they can bear.
+TEST_F(RoguePeer, FloodsOfEnemiesFillNoBoardBeyondItsBound) {
+  constexpr int Flood = 400;
+  for (int sent = 0; sent < Flood; ++sent) {
+    const int mine = 30100 + sent, theirs = 20100 + sent;
+    peer.RaiseEvent(101, {uint8_t{19}, 0, 1, 500, Ints{theirs, mine}, Pair}, EReceivers::Others);
+    peer.RaiseEvent(101, {uint8_t{20}, uint8_t{0}, 0, 1, 500, theirs + Flood}, EReceivers::Others);
+    peer.RaiseEvent(RaiseEventIds::SyncSharedObjectDetailInfo,
+                    {uint8_t{1}, mine + Flood, 0, 1, 500, 500, -1, false, Vec2{100, 200}},
+                    EReceivers::Others);
+  }
+  RunFor(1);
+  for (const int group : {0, 1}) {
+    EXPECT_LE(Match3::Enemies[group]->Enemies.size(), Match3EnemyController::MaxFollowedEnemies)
+        << "board " << group;
+  }
+  ExpectPlaying(1);
+}
+
 class OpponentsPause : public RelayTest {
  protected:
   void SetUp() override {

@@ -51,6 +51,8 @@ Ref<Match3EnemyController> EnemiesOf(SenderGroup group) {
 
 Ref<BulletController> BulletsOf(SenderGroup group) { return Match3::Bullets[group.Receiving()]; }
 
+bool HasRoomForEnemy(SenderGroup group) { return EnemiesOf(group)->HasRoomForAnother(); }
+
 /// Empty if the boss is gone, or is of another kind.
 template <typename Skill>
 Ref<Skill> FindBossSkill(SenderGroup group, int bossId) {
@@ -140,6 +142,7 @@ void OnEventSyncBlockData(const SyncBlockDataEvent& event) {
 void OnEventSpawnEnemy(const SpawnEnemyEvent& event) {
   const bool isPaused = WaveSystem::Instance()->IsPaused;
   for (const int sent : {1, 0}) {
+    if (!HasRoomForEnemy(sent)) continue;
     if (isPaused) {
       EnemiesOf(sent)->SkipSpawn(event.WaveId, event.Type, event.SharedIds[sent]);
     } else {
@@ -150,11 +153,13 @@ void OnEventSpawnEnemy(const SpawnEnemyEvent& event) {
 }
 
 void OnEventSpawnEnemyOneGroupOnly(const SpawnEnemyOneGroupOnlyEvent& event) {
+  if (!HasRoomForEnemy(event.Group)) return;
   EnemiesOf(event.Group)->SpawnEnemy(event.WaveId, event.Data(), event.SharedId, 0);
 }
 
 void OnEventSpawnBossEnemy(const SpawnBossEnemyEvent& event) {
   for (const int sent : {0, 1}) {
+    if (!HasRoomForEnemy(sent)) continue;
     const EnemyData boss(event.Type, SaturatingAdd(event.Hp, event.AdditionalHp[sent]));
     EnemiesOf(sent)->SpawnEnemy(event.WaveDataId, boss, event.SharedIds[sent], 0);
   }

@@ -41,7 +41,7 @@ void SyncEvents::OnDetailInfoEvent(const RoomEvent& event) {
 
 void SyncEvents::OnReceiveSyncEnemyObjectDetail(const SyncEnemyObjectEvent& event) {
   const auto enemies = Match3::Enemies[RelayHelper::GetGroupIdBySharedId(event.SharedId)];
-  if (!enemies || enemies->GetEnemyById(event.SharedId)) return;
+  if (!enemies || enemies->GetEnemyById(event.SharedId) || !enemies->HasRoomForAnother()) return;
   enemies->CreateEnemy(event.WaveId, event.Data(), event.SharedId, event.Position);
 }
 
