@@ -33,6 +33,10 @@ inline std::vector<WireValue> ExtremesLike(const WireValue& element) {
                                  std::vector<int>(30, INT_MIN), std::vector<int>(4096, -1)});
   } else if (std::holds_alternative<Bytes>(element)) {
     values.insert(values.end(), {Bytes(), Bytes(30, 255), Bytes(30'000, 0)});
+  } else if (std::holds_alternative<Vec2>(element)) {
+    values.insert(values.end(), {Vec2{NAN, 0}, Vec2{0, INFINITY}, Vec2{-1e30f, 1e30f}, Vec3{}});
+  } else if (std::holds_alternative<Vec3>(element)) {
+    values.insert(values.end(), {Vec3{NAN, 0, 0}, Vec3{0, 0, INFINITY}, Vec3{1e30f, 0, 0}, Vec2{}});
   } else {
     values.insert(values.end(), {INT_MAX, INT_MIN});
   }
@@ -54,11 +58,15 @@ inline const std::vector<Sample> Samples = {
      {uint8_t{1}, 20001, 0, 1, 500, 500, -1, false, Vec2{100, 200}}},
     {RaiseEventIds::MasterStatus, {uint8_t{1}}},
     {RaiseEventIds::Match3ServerCheck, {1006, 3}},
+    {101, {uint8_t{1}, Ints(30, 1), Ints(30, 2)}},
     {101, {uint8_t{2}, true}},
     {101, {uint8_t{3}, Bytes{'B', 'Z', 'h', '3'}}},
     {101, {uint8_t{4}, true}},
     {101, {uint8_t{6}, true}},
     {101, {uint8_t{11}, uint8_t{0}, uint8_t{1}}},
+    {101,
+     {uint8_t{12}, uint8_t{0}, uint8_t{1}, 100, Ints(30, 1), Bytes(30, 0), Bytes{1, 2}, Bytes(),
+      Ints{0, 0}, 10, 0}},
     {101, {uint8_t{13}, false, Ints(30, 1), Ints(30, 1), Bytes(30, 0), Bytes(), Bytes()}},
     {101, {uint8_t{14}, uint8_t{0}, 20001, 10, uint8_t{0}, uint8_t{1}, 1, false, false, false}},
     {101, {uint8_t{15}, uint8_t{0}, 20001, Bytes{1, 2}}},
@@ -88,6 +96,7 @@ inline const std::vector<Sample> Samples = {
     {101, {uint8_t{36}, uint8_t{0}, 20001, Bytes{1, 2}}},
     {101, {uint8_t{37}, uint8_t{0}, 20001, 1, 1, 1}},
     {101, {uint8_t{38}, uint8_t{0}, 20001}},
+    {101, {uint8_t{39}, uint8_t{0}, 5, Vec2{100, 200}}},
 };
 
 inline const char* const PropertyKeys[] = {"GT",  "RN",  "RS",  "RD",   "BT",  "BP",

@@ -4,6 +4,7 @@
 #include "game/popups/PopupManager.h"
 #include "game/realtime/RelayErrorProcessor.h"
 #include "game/realtime/RelayHelper.h"
+#include "game/realtime/events/RaiseEvents.h"
 #include "realtime/RelayTest.h"
 
 namespace Lumaris {
@@ -147,6 +148,22 @@ TEST_F(Matchmaking, AFriendsRoomIsHiddenAndItsHostDealsBothBoards) {
   peer.Poll(Time::Now());
   EXPECT_EQ(peer.Events.at(0).Payload.at(0), WireValue(uint8_t{1}));
   EXPECT_EQ(peer.CurrentRoom()->Properties.GetOr("RS", 0), 1);
+}
+
+TEST_F(Matchmaking, TheGuestDealsNoBoards) {
+  Testing::AllowError("");
+  HostPeer();
+  // Its own deal, before the host's and after it: one colour everywhere.
+  const WireList deal{uint8_t{1}, std::vector<int>(30, 1), std::vector<int>(30, 1)};
+  peer.RaiseEvent(RaiseEventIds::Match3CustomEvent, deal, EReceivers::Others);
+  ASSERT_TRUE(RunUntil([&] { return relay->IsReadyForGame(); }, 0.4));
+  peer.RaiseEvent(RaiseEventIds::Match3CustomEvent, deal, EReceivers::Others);
+  RunFor(0.2);
+  peer.Poll(Time::Now());
+  const auto dealt = InitMatch3Event::Parse(peer.Events.at(0).Payload);
+  ASSERT_TRUE(dealt && Match3::BridgeData);
+  EXPECT_EQ(Match3::BridgeData->BlockTypesMaster, dealt->MasterTypes);
+  EXPECT_EQ(Match3::BridgeData->BlockTypesSlave, dealt->SlaveTypes);
 }
 
 TEST_F(Matchmaking, ARefusedJoinStartsNoMatchAndDoesNotSpoilTheNextOne) {

@@ -55,6 +55,27 @@ TEST_F(PeersCoins, AreCountedByTheBoardsOwnerWhichTellsItsCopy) {
   EXPECT_EQ(Points(0).Point, mine + 10);
 }
 
+// Far more than its towers could earn: every coin still counts, but what is shown stays bounded.
+TEST_F(PeersCoins, InAFloodAreAllCountedButShownNoMoreAtOnceThanTheBoardCouldEarn) {
+  const int theirs = Points(1).Point;
+  const auto nodes = [this] { return Do("state").GetInt("nodes"); };
+  const int before = nodes();
+  constexpr int Flood = 2000;
+  for (int told = 0; told < Flood; ++told) {
+    peer.RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                    BonusCoinEvent::Create(RaiseMatch3EventSubIds::BonusCoin, 0, 5, Vec2(Tower)),
+                    EReceivers::Others);
+  }
+  Step(3);
+  EXPECT_LT(nodes() - before, 1000);
+  RunFor(2);
+  EXPECT_EQ(Points(1).Point, theirs + 5 * Flood);
+  // Once they have landed, coins are shown again.
+  PeerTells(0, 7);
+  RunFor(2);
+  EXPECT_EQ(Points(1).Point, theirs + 5 * Flood + 7);
+}
+
 TEST_F(PeersCoins, OfThePeersBoardAreCountedHereWhileThePeerIsAway) {
   peer.LeaveRoom();
   Step(3);

@@ -37,6 +37,7 @@ const std::regex DroppedLine(
     "\\[RelayHelper\\] GetGroupIdBySharedId\\(\\) - shared id error - .*|"
     "Already exist - Enemy - .*|"
     "\\[Relay\\] Dropping a malformed event .*|"
+    "\\[Match3SwapManager\\] Dropped a malformed swap of cells .*|"
     "\\[RelayServer\\] The rejoin snapshot is malformed|"
     "\\[Match3PointController\\] Rejoin - splitData length is wrong|"
     "\\[ObstacleLayerData\\] Dropped an obstacle that cannot exist: .*|"

@@ -2,8 +2,12 @@
 // and room property with extreme numbers, huge texts and wrong types, in play and around a rejoin.
 #include <climits>
 #include <cmath>
+#include <set>
 
 #include "game/app/GameManager.h"
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/Match3EnemyController.h"
+#include "game/combat/goal/EndPointController.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/events/solo/SoloModeControllers.h"
 #include "game/realtime/OpponentHolds.h"
@@ -82,6 +86,26 @@ TEST_F(RoguePeer, EveryRoomPropertyWithExtremeValuesIsSurvivedInPlayAndOnRejoin)
   EXPECT_EQ(WaveSystem::Instance()->CurrentWave(), 0);
   RunFor(10);
   EXPECT_FALSE(GameManager::Instance()->HasEnded());
+}
+
+// More enemies than any wave brings, sent as fast as the service carries them, in each way a master
+// sends enemies: the boards hold no more than they can bear.
+TEST_F(RoguePeer, FloodsOfEnemiesFillNoBoardBeyondItsBound) {
+  constexpr int Flood = 400;
+  for (int sent = 0; sent < Flood; ++sent) {
+    const int mine = 30100 + sent, theirs = 20100 + sent;
+    peer.RaiseEvent(101, {uint8_t{19}, 0, 1, 500, Ints{theirs, mine}, Pair}, EReceivers::Others);
+    peer.RaiseEvent(101, {uint8_t{20}, uint8_t{0}, 0, 1, 500, theirs + Flood}, EReceivers::Others);
+    peer.RaiseEvent(RaiseEventIds::SyncSharedObjectDetailInfo,
+                    {uint8_t{1}, mine + Flood, 0, 1, 500, 500, -1, false, Vec2{100, 200}},
+                    EReceivers::Others);
+  }
+  RunFor(1);
+  for (const int group : {0, 1}) {
+    EXPECT_LE(Match3::Enemies[group]->Enemies.size(), Match3EnemyController::MaxFollowedEnemies)
+        << "board " << group;
+  }
+  ExpectPlaying(1);
 }
 
 class OpponentsPause : public RelayTest {
@@ -196,6 +220,154 @@ TEST_P(OpponentsHolds, StopTheMatchForTwentySecondsInAllAndNoMore) {
 
 INSTANTIATE_TEST_SUITE_P(, OpponentsHolds, testing::ValuesIn(Holdings),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+/// Ways for a peer to set the match going again once it has surrendered, and a pause of its own
+/// that was under way when it did.
+struct AfterSurrender {
+  const char* Name;
+  bool PausesFirst;
+  int Surrenders = 1;
+};
+
+void PrintTo(const AfterSurrender& order, std::ostream* out) { *out << order.Name; }
+
+class OpponentsSurrender : public OpponentsPause,
+                           public testing::WithParamInterface<AfterSurrender> {};
+
+TEST_P(OpponentsSurrender, LeavesTheMatchPausedUnderItsAlertWhateverComesAfter) {
+  StartWaves();
+  if (GetParam().PausesFirst) PeerSends({uint8_t{6}, true});
+  for (int sent = 0; sent < GetParam().Surrenders; ++sent) PeerSends({uint8_t{30}});
+  ASSERT_TRUE(IsPaused());
+  for (const WireList& payload : {WireList{uint8_t{4}, true}, WireList{uint8_t{6}, false},
+                                  WireList{uint8_t{6}, true}, WireList{uint8_t{6}, false}}) {
+    PeerSends(payload);
+    RunFor(3);
+    ASSERT_TRUE(IsPaused()) << "after " << int(std::get<uint8_t>(payload[0]));
+  }
+  // Past the longest pause a peer may make.
+  RunFor(3);
+  EXPECT_TRUE(IsPaused());
+  EXPECT_TRUE(IsVisible("PopupAlert"));
+  Do("tap PopupAlert/btnOk");
+  EXPECT_TRUE(RunUntil([] { return GameManager::Instance()->HasEnded(); }, 1));
+  // The result, and no second word of the surrender over it.
+  ASSERT_TRUE(RunUntil([] { return IsVisible("PopupDefenceEnd"); }, 1));
+  Step(3);
+  EXPECT_EQ(Do("state")["popups"].Dump(), R"(["PopupDefenceEnd"])");
+}
+
+INSTANTIATE_TEST_SUITE_P(, OpponentsSurrender,
+                         testing::Values(AfterSurrender{"InPlay", false},
+                                         AfterSurrender{"DuringItsPause", true},
+                                         AfterSurrender{"OverAndOver", false, 20}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+/// This client holds the master's role, which the peer had: whatever the peer sends of what only a
+/// master decides (enemies, their hits and heals, the goals, what the towers fire and throw, where
+/// the objects are) changes nothing here.
+class NonMastersEvents : public RelayTest {
+ protected:
+  void SetUp() override {
+    RelayTest::SetUp();
+    Testing::AllowError("");
+    PlayAsGuest();
+    // One enemy on each board, which the samples name.
+    Match3::Enemies[1]->SpawnEnemy(0, EnemyData(EEnemyType::Normal, 500), Ids[0]);
+    Match3::Enemies[0]->SpawnEnemy(0, EnemyData(EEnemyType::Normal, 500), Ids[1]);
+    RunFor(0.5);
+  }
+
+  struct Board {
+    int GoalHp;
+    size_t Enemies;
+    int EnemiesHp;
+    bool operator==(const Board&) const = default;
+    friend void PrintTo(const Board& board, std::ostream* out) {
+      *out << "goal " << board.GoalHp << ", " << board.Enemies << " enemies of " << board.EnemiesHp;
+    }
+  };
+  static std::vector<Board> Boards() {
+    std::vector<Board> boards;
+    for (int group : {0, 1}) {
+      boards.push_back({Match3::EndPoints[group]->GoalHp, Match3::Enemies[group]->Enemies.size(),
+                        Match3::Enemies[group]->GetAllEnemiesHp()});
+    }
+    return boards;
+  }
+
+  /// Each master's sample as it is and about the other board.
+  void SendMastersSamples() {
+    for (const Sample& sample : Samples) {
+      if (!IsMasters(sample)) continue;
+      WireList other = sample.Payload;
+      if (other.size() > 1 && std::holds_alternative<uint8_t>(other[1])) other[1] = uint8_t{1};
+      for (const WireList& payload : {sample.Payload, other}) {
+        peer.RaiseEvent(sample.Code, payload, EReceivers::Others);
+      }
+    }
+    // A detail of an enemy that is not here yet, and a hit that destroys the one that is.
+    peer.RaiseEvent(RaiseEventIds::SyncSharedObjectDetailInfo,
+                    {uint8_t{1}, 20009, 0, 1, 500, 500, -1, false, Vec2{100, 200}},
+                    EReceivers::Others);
+    peer.RaiseEvent(
+        101, {uint8_t{14}, uint8_t{0}, 20001, 900, uint8_t{0}, uint8_t{1}, 1, false, true, false},
+        EReceivers::Others);
+    RunFor(1);
+  }
+
+  static bool IsMasters(const Sample& sample) {
+    static const std::set<int> MastersKinds{14, 16, 17, 18, 19, 20, 21, 22, 32, 33, 35, 36, 38};
+    if (sample.Code == RaiseEventIds::SyncSharedObject) return true;
+    if (sample.Code == RaiseEventIds::SyncSharedObjectDetailInfo) return true;
+    return sample.Code == 101 && MastersKinds.contains(std::get<uint8_t>(sample.Payload[0]));
+  }
+
+  void HandMasterTo(int actorNumber) {
+    Rooms().SetMasterClient(actorNumber);
+    RunFor(0.1);
+  }
+};
+
+TEST_F(NonMastersEvents, DecideNothingOnceAMomentHasPassedSinceTheyLostTheRole) {
+  const int self = Rooms().LocalActorNumber(), other = peer.LocalActorNumber();
+  HandMasterTo(self);
+  // What was on its way from the old master as the role moved still counts.
+  PeerSends({uint8_t{17}, uint8_t{1}, 20050, 1, 2});
+  EXPECT_EQ(Match3::EndPoints[0]->GoalHp, 2);
+
+  RunFor(4);
+  const std::vector<Board> before = Boards();
+  SendMastersSamples();
+  EXPECT_EQ(Boards(), before);
+  EXPECT_FALSE(GameManager::Instance()->HasEnded());
+
+  // The same from the master does count.
+  HandMasterTo(other);
+  SendMastersSamples();
+  EXPECT_NE(Boards(), before);
+}
+
+TEST_F(NonMastersEvents, SetNoRoomPropertyThatOnlyTheMasterOrTheBoardsOwnPlayerSets) {
+  HandMasterTo(Rooms().LocalActorNumber());
+  RunFor(4);
+  const std::vector<Board> before = Boards();
+  const EWaveStep ownStep = WaveSystem::Instance()->Step[0];
+  for (const char* key : PropertyKeys) {
+    for (const WireValue& value : PropertyExtremes) {
+      peer.SetRoomProperties({{key, value}});
+      Step(2);
+      ASSERT_FALSE(GameManager::Instance()->HasEnded()) << key;
+    }
+  }
+  EXPECT_EQ(Boards(), before);
+  EXPECT_EQ(WaveSystem::Instance()->Step[0], ownStep);
+  // Its own board's step is its to tell.
+  const char* theirs = RelayHelper::IsLowerActorNumberByGroupId(1) ? "WSL" : "WSH";
+  peer.SetRoomProperties({{theirs, ToInt(EWaveStep::Boss)}});
+  Step(2);
+  EXPECT_EQ(WaveSystem::Instance()->Step[1], EWaveStep::Boss);
+}
 
 }  // namespace
 }  // namespace Lumaris

@@ -102,7 +102,9 @@ class RecordingClient : public RoomClient, private IRoomListener {
   void OnPlayerEnteredRoom(const RoomPlayer& player) override { Note("{} in", player.UserId); }
   void OnPlayerLeftRoom(const RoomPlayer& player) override { Note("{} out", player.UserId); }
   void OnMasterClientSwitched(const RoomPlayer& to) override { Note("master {}", to.UserId); }
-  void OnRoomPropertiesUpdate(const WireTable& changes) override { Note("set {}", changes.size()); }
+  void OnRoomPropertiesUpdate(const WireTable& changes, int) override {
+    Note("set {}", changes.size());
+  }
   void OnInstantiated(const std::string& name) override { Note("object {}", name); }
   void OnErrorInfo(const std::string& info) override {
     Note("{}", info.substr(info.find("ResultCode")));

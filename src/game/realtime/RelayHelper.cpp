@@ -37,22 +37,31 @@ bool ApplyWaveStep(int groupId, int number) {
   return step.has_value();
 }
 
+/// Who may write a property besides the master: nobody, or the player of the board it is about.
+enum class EWriter { Master, LowerActor, HigherActor };
+
+bool MayWrite(EWriter writer, int sender, bool isMasters) {
+  if (isMasters || writer == EWriter::Master) return isMasters;
+  return IsLowerActorNumber(sender) == (writer == EWriter::LowerActor);
+}
+
 /// The properties that act as they change. `Apply` answers whether the value was a possible one.
 constexpr struct {
   std::string_view Key;
+  EWriter Writer;
   bool (*Apply)(int value);
 } LiveProperties[] = {
-    {CustomProperty::RemainHeartLowerActor,
+    {CustomProperty::RemainHeartLowerActor, EWriter::Master,
      [](int value) { return ApplyHearts(LowerActorGroup(), value); }},
-    {CustomProperty::RemainHeartHigherActor,
+    {CustomProperty::RemainHeartHigherActor, EWriter::Master,
      [](int value) { return ApplyHearts(1 - LowerActorGroup(), value); }},
-    {CustomProperty::WaveStepLowerActor,
+    {CustomProperty::WaveStepLowerActor, EWriter::LowerActor,
      [](int value) { return ApplyWaveStep(LowerActorGroup(), value); }},
-    {CustomProperty::WaveStepHigherActor,
+    {CustomProperty::WaveStepHigherActor, EWriter::HigherActor,
      [](int value) { return ApplyWaveStep(1 - LowerActorGroup(), value); }},
-    {CustomProperty::CurrentWave,
+    {CustomProperty::CurrentWave, EWriter::Master,
      [](int value) { return WaveSystem::Instance()->OnMastersWave(value); }},
-    {CustomProperty::BossSpawnTime,
+    {CustomProperty::BossSpawnTime, EWriter::Master,
      [](int value) {
        WaveSystem::Instance()->OnBossRemainTimeChanged(value);
        return true;
@@ -96,13 +105,17 @@ bool HasRoomProperty(std::string_view key) {
   return room && room->Properties.Find(key);
 }
 
-void OnRoomPropertyUpdated(std::string_view key, const WireValue& value) {
+void OnRoomPropertyUpdated(std::string_view key, const WireValue& value, int sender,
+                           bool isMasters) {
   // A match that is still to be rebuilt reads the room when it is.
   if (!Match3::Initialized) return;
   for (const auto& property : LiveProperties) {
     if (property.Key != key) continue;
     const int* number = std::get_if<int>(&value);
-    if (!number) {
+    if (!MayWrite(property.Writer, sender, isMasters)) {
+      Log::Warning("[RelayHelper] Ignoring the room property {} from a player who may not set it",
+                   key);
+    } else if (!number) {
       Log::Error("[RelayHelper] Ignoring a room property {} that is not a number", key);
     } else if (!property.Apply(*number)) {
       LogImpossible(key, *number);

@@ -90,8 +90,11 @@ Enum GetRoomPropertyOr(std::string_view key, Enum fallback, bool (*isPossible)(E
   return HasRoomProperty(key) ? GetRoomProperty(key, fallback, isPossible) : fallback;
 }
 
-/// Applies a changed property to the running match.
-void OnRoomPropertyUpdated(std::string_view key, const WireValue& value);
+/// Applies a changed property to the running match, unless `sender` may not decide it: what the
+/// master decides (the hearts, the wave, the boss's time) comes from the master, a board's wave
+/// step from the master or the board's own player.
+void OnRoomPropertyUpdated(std::string_view key, const WireValue& value, int sender,
+                           bool isMasters);
 /// Shows a board's hearts, and ends the match at 0.
 void SetHpValue(int groupId, int hp);
 

@@ -225,8 +225,11 @@ void RelayServer::OnPlayerLeftRoom(const RoomPlayer& player) {
   LeaveAndSearchAgain();
 }
 
-void RelayServer::OnRoomPropertiesUpdate(const WireTable& changes) {
-  for (const auto& [key, value] : changes) RelayHelper::OnRoomPropertyUpdated(key, value);
+void RelayServer::OnRoomPropertiesUpdate(const WireTable& changes, int sender) {
+  const bool isMasters = SpeaksAsMaster(sender);
+  for (const auto& [key, value] : changes) {
+    RelayHelper::OnRoomPropertyUpdated(key, value, sender, isMasters);
+  }
 }
 
 void RelayServer::OnInstantiated(const std::string& templateName) {
@@ -330,17 +333,27 @@ void RelayServer::EndPendingSteps() {
 }
 
 void RelayServer::OnOpponentPaused(bool pause) {
+  // Its resume ends its own pause, or the wait of a rebuilt match for the host; a pause of this
+  // client's own (a surrender's alert, a held match) is not the opponent's to end or to lengthen.
+  const bool isOpponentsPause = _opponentPause.IsRunning() || _rebuild.IsRunning();
   if (!pause) {
+    if (!isOpponentsPause) return;
     _opponentPause.Stop();
     _opponentHolds.End(EHold::Pause, Time::Now());
     return GameManager::Instance()->ResumeGame(false);
   }
   // Pausing again does not lengthen a pause.
   if (_opponentPause.IsRunning()) return GameManager::Instance()->PauseGame(false);
+  if (!isOpponentsPause && IsPaused()) return;
   if (_opponentHolds.LeftSeconds(Time::Now()) <= 0) return;
   GameManager::Instance()->PauseGame(false);
   _opponentHolds.Begin(EHold::Pause, Time::Now());
   _opponentPause = EndOpponentPause();
+}
+
+void RelayServer::KeepPauseAsOwn() {
+  _opponentPause.Stop();
+  _opponentHolds.End(EHold::Pause, Time::Now());
 }
 
 Task<> RelayServer::EndOpponentPause() {

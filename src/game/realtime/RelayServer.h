@@ -74,10 +74,16 @@ class RelayServer : public Component, private IRoomListener {
   /// that the rules ever hold a match, so that a silent or hostile peer cannot freeze it, and none
   /// is heeded once the opponent has held the match for as long as it may in all.
   void OnOpponentPaused(bool pause);
+  /// The match stays paused for this client's own reason: a pause of the opponent's under way
+  /// becomes this client's, which neither the opponent's resume nor its time-out ends.
+  void KeepPauseAsOwn();
 
   /// Starts the heartbeat of a two-player match that has just been built.
   void CheckMasterStatus();
   void OnReceiveMasterStatus();
+  /// Whether what `actorNumber` sends may decide what only the master decides: it holds the role,
+  /// or held it until this client took it over a moment ago and may not have heard so yet.
+  bool SpeaksAsMaster(int actorNumber) const;
 
   /// True once the match runs again; false, and offline, when it cannot be rejoined. A run that a
   /// newer one replaces is stopped, and with it whoever awaits it, so only one of them settles.
@@ -101,7 +107,7 @@ class RelayServer : public Component, private IRoomListener {
   void OnJoinRoomFailed(int code, const std::string& message) override;
   void OnPlayerEnteredRoom(const RoomPlayer& player) override;
   void OnPlayerLeftRoom(const RoomPlayer& player) override;
-  void OnRoomPropertiesUpdate(const WireTable& changes) override;
+  void OnRoomPropertiesUpdate(const WireTable& changes, int sender) override;
   void OnInstantiated(const std::string& templateName) override;
   void OnErrorInfo(const std::string& info) override;
   void OnNetworkStatusChanged(bool isConnected);
@@ -193,6 +199,8 @@ class RelayServer : public Component, private IRoomListener {
 
   Task<> _masterStatusCheckRoutine;
   double _masterStatusCheckLastTime = 0;
+  /// When this client last took the master's role over from the other.
+  double _masterTakenOverAt = -1e9;
 
   // The room name, the answer and the snapshot's time-out live in these tasks, which stop
   // cleanly with their owner, where stored callbacks and cancellation ids could outlive a run.

@@ -1,6 +1,7 @@
 // The service moves the master role only when the master leaves. One that merely stalls would
 // freeze the match, so the master keeps announcing itself and the other client takes over when
 // that stops.
+#include "engine/Time.h"
 #include "engine/tasks/Wait.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/framework/config/VmGameConfig.h"
@@ -20,6 +21,9 @@ using RelayNetwork::Client;
 constexpr double HeartbeatSeconds = 0.5;
 constexpr double CheckSeconds = 1;
 constexpr double MaxSilenceSeconds = 1;
+/// How long the old master's decisions still count after a takeover: a round trip, and the frames
+/// of a stall that made the takeover happen.
+constexpr double HandOverSeconds = 3;
 
 }  // namespace
 
@@ -48,7 +52,14 @@ Routine RelayServer::CheckMasterStatusRoutine() {
 
 void RelayServer::OnReceiveMasterStatus() { _masterStatusCheckLastTime = Time::RealSinceStart(); }
 
+bool RelayServer::SpeaksAsMaster(int actorNumber) const {
+  const RoomInfo* room = Client().CurrentRoom();
+  if (room && room->MasterActorNumber == actorNumber) return true;
+  return Client().IsMasterClient() && Time::Now() - _masterTakenOverAt <= HandOverSeconds;
+}
+
 void RelayServer::OnMasterClientSwitched(const RoomPlayer& master) {
+  if (master.ActorNumber == Client().LocalActorNumber()) _masterTakenOverAt = Time::Now();
   // Both start afresh in their new roles. Otherwise the old master, which has never heard a
   // heartbeat, would take the role back before the new one had sent its first.
   if (_masterStatusCheckRoutine.IsRunning()) CheckMasterStatus();

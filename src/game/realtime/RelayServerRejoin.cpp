@@ -363,6 +363,8 @@ Task<> RelayServer::SendMatch3CurrentStatus() {
 }
 
 void RelayServer::OnReceiveRejoinComplete(bool complete) {
+  // Only a snapshot that this client offered is confirmed.
+  if (!_snapshotOffer.IsRunning() && !_isHoldingMatch) return;
   _snapshotOffer.Stop();
   ReleaseHeldMatch();
   GameManager::Instance()->ResumeGame(complete);

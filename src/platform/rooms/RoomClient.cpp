@@ -288,7 +288,7 @@ void RoomClient::Handle(const SetProperties& message) {
     // A write of this client's that is still under way comes later in the service's order.
     if (pending == 0) _room->Properties.Set(key, value);
   }
-  Notify(&IRoomListener::OnRoomPropertiesUpdate, message.Changes);
+  Notify(&IRoomListener::OnRoomPropertiesUpdate, message.Changes, message.Sender);
 }
 
 void RoomClient::Handle(const RoomMessage::Instantiate& message) {

@@ -26,7 +26,8 @@ class IRoomListener {
   virtual void OnPlayerEnteredRoom(const RoomPlayer& player) {}
   virtual void OnPlayerLeftRoom(const RoomPlayer& player) {}
   virtual void OnMasterClientSwitched(const RoomPlayer& master) {}
-  virtual void OnRoomPropertiesUpdate(const WireTable& changes) {}
+  /// `sender` is the actor number of the client that wrote them.
+  virtual void OnRoomPropertiesUpdate(const WireTable& changes, int sender) {}
   virtual void OnEvent(const RoomEvent& event) {}
   virtual void OnInstantiated(const std::string& templateName) {}
   virtual void OnErrorInfo(const std::string& info) {}

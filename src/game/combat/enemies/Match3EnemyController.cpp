@@ -103,6 +103,8 @@ Task<> Match3EnemyController::SpawnEnemy(int waveId, EnemyData data, int sharedI
 }
 
 Task<> Match3EnemyController::CreateEnemy(int waveId, EnemyData data, int sharedId, Vec2 position) {
+  ++_creationsUnderWay;
+  const ScopeGuard arrived([this] { --_creationsUnderWay; });
   const Ref<EnemyObject> enemy = co_await Match3Pool::Enemy()->Get(data.Type);
   if (!enemy) co_return;
   enemy->Init(GroupId, waveId, data, sharedId);

@@ -87,6 +87,14 @@ class Match3EnemyController : public Match3SceneController<Match3EnemyController
   bool HasEnemies() const;
   /// An enemy is on its way here: decided, but not on the road yet.
   bool IsSpawning() const { return _spawnsUnderWay > 0; }
+  /// Many times what the waves ever leave on a board. A master that sends more is not followed,
+  /// so that it cannot fill this client's memory with them.
+  static constexpr int MaxFollowedEnemies = 300;
+  /// Counts those on their way too.
+  bool HasRoomForAnother() const {
+    return static_cast<int>(Enemies.size()) + _spawnsUnderWay + _creationsUnderWay <
+           MaxFollowedEnemies;
+  }
 
   /// In order of arrival. A hit may shorten it: copy it before a walk that hits.
   EnemyList Enemies;
@@ -121,6 +129,8 @@ class Match3EnemyController : public Match3SceneController<Match3EnemyController
   std::vector<EndedEnemy> _endedEnemies;
   std::vector<int> _enemiesInShields;
   int _spawnsUnderWay = 0;
+  /// Of `CreateEnemy`, which `IsSpawning` leaves out.
+  int _creationsUnderWay = 0;
 };
 
 }  // namespace Lumaris

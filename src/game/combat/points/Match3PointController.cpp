@@ -18,6 +18,7 @@
 #include "game/framework/sound/SoundManager.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3.h"
+#include "game/match/Match3Config.h"
 #include "game/match/board/IndexUtil.h"
 #include "game/match/defence/DefenceData.h"
 #include "game/presentation/effects/Match3EffectController.h"
@@ -35,6 +36,10 @@ namespace {
 
 /// How long a coin or gauge effect flies.
 constexpr int EffectFlightMs = 1430;
+/// More coins in flight on the copy of a peer's board than its towers could ever earn at once (two
+/// for every cell) are counted without being shown, so that a flood of them takes no memory.
+constexpr int MaxPeersCoinsShown =
+    2 * Match3Config::DefaultRowCount * Match3Config::DefaultColCount;
 constexpr int FirstGameTutorialPoint = 5;
 constexpr int TutorialFirstGaugeMax = 1, TutorialSecondGaugeMax = 3;
 constexpr float GhostPvpPointScale = 0.5f, DefaultGhostCoOpPointScale = 2;
@@ -192,16 +197,22 @@ Task<> Match3PointController::AddBonusCoin(EBonusPointBy by, Vec3 position, int 
 
 void Match3PointController::AddOwnersBonusCoin(Vec3 position, int bonusCoin) {
   if (!IsPeersCopy()) return;
-  const Vec2 shown = IndexUtil::ToWorldPositionByGroup(Vec2(position), GroupId);
-  Match3::Effects[GroupId]->DisplayCoinParticleEffect({shown, position.z});
-  (void)FlyBonusCoin(position, bonusCoin);
+  if (_peersCoinsShown < MaxPeersCoinsShown) {
+    const Vec2 shown = IndexUtil::ToWorldPositionByGroup(Vec2(position), GroupId);
+    Match3::Effects[GroupId]->DisplayCoinParticleEffect({shown, position.z});
+  }
+  (void)FlyBonusCoin(position, bonusCoin, true);
 }
 
-Task<> Match3PointController::FlyBonusCoin(Vec3 position, int bonusCoin) {
-  Match3::Effects[GroupId]->DisplayCoinEffect(position, bonusCoin);
+Task<> Match3PointController::FlyBonusCoin(Vec3 position, int bonusCoin, bool isPeers) {
+  const int shownAsPeers = isPeers && _peersCoinsShown < MaxPeersCoinsShown ? 1 : 0;
+  if (!isPeers || shownAsPeers) Match3::Effects[GroupId]->DisplayCoinEffect(position, bonusCoin);
+  _peersCoinsShown += shownAsPeers;
   _bonusInFlight = SaturatingAdd(_bonusInFlight, bonusCoin);
-  const ScopeGuard landed(
-      [this, bonusCoin] { _bonusInFlight = SaturatingSubtract(_bonusInFlight, bonusCoin); });
+  const ScopeGuard landed([this, bonusCoin, shownAsPeers] {
+    _bonusInFlight = SaturatingSubtract(_bonusInFlight, bonusCoin);
+    _peersCoinsShown -= shownAsPeers;
+  });
   if (!co_await TaskExtension::Delay(EffectFlightMs)) Earn(bonusCoin);
 }
 

@@ -92,12 +92,15 @@ class Match3PointController : public Match3SceneController<Match3PointController
  private:
   /// Of the bonuses and gauge points whose effect is still flying.
   int _bonusInFlight = 0;
+  /// Of the coins that the peer told of, those shown flying.
+  int _peersCoinsShown = 0;
   int _gaugeInFlight = 0;
   /// Earnings that the owner's last points held and that have yet to be counted here.
   int _heldByOwner = 0;
   void AddPoint(int amount);
   void Earn(int amount);
-  Task<> FlyBonusCoin(Vec3 position, int bonusCoin);
+  /// A peer's coins are shown only as many at once as its board could make.
+  Task<> FlyBonusCoin(Vec3 position, int bonusCoin, bool isPeers = false);
   void Purchase(int& price, int nextPrice, EObserverKey priceKey);
 };
 

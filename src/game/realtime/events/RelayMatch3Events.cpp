@@ -51,6 +51,8 @@ Ref<Match3EnemyController> EnemiesOf(SenderGroup group) {
 
 Ref<BulletController> BulletsOf(SenderGroup group) { return Match3::Bullets[group.Receiving()]; }
 
+bool HasRoomForEnemy(SenderGroup group) { return EnemiesOf(group)->HasRoomForAnother(); }
+
 /// Empty if the boss is gone, or is of another kind.
 template <typename Skill>
 Ref<Skill> FindBossSkill(SenderGroup group, int bossId) {
@@ -92,13 +94,20 @@ Task<> AcceptSurrender() {
   Match3::Touch->SetTouchEnable(false);
   const Task<> alert = RelayNotices::AlertAlone(LocaleUtil::ToLocale("OPPONENT_SURRENDER"));
   GameManager::Instance()->PauseGame(false);
+  // The match is decided: nothing the opponent sends may set it going under the alert.
+  Relay()->KeepPauseAsOwn();
   co_await alert;
   if (Match3::Initialized) GameManager::Instance()->EndGame(OwnBoard);
 }
 
+/// The one surrender of the match whose alert is up.
+Task<> acceptedSurrender;
+
 void OnEventSurrender(const SurrenderEvent&) {
-  // Otherwise it would close the end popup of a match that was decided while it was on its way.
-  if (GameManager::Instance()->Status != GameManager::EStatus::InGameEnd) AcceptSurrender();
+  // Otherwise it would close the end popup of a match that was decided while it was on its way,
+  // or the alert of the first with a second one that outlasts the match.
+  if (GameManager::Instance()->Status == GameManager::EStatus::InGameEnd) return;
+  if (!acceptedSurrender.IsRunning()) acceptedSurrender = AcceptSurrender();
 }
 
 void OnEventDisplayEmoticon(const DisplayEmoticonEvent& event) {
@@ -133,6 +142,7 @@ void OnEventSyncBlockData(const SyncBlockDataEvent& event) {
 void OnEventSpawnEnemy(const SpawnEnemyEvent& event) {
   const bool isPaused = WaveSystem::Instance()->IsPaused;
   for (const int sent : {1, 0}) {
+    if (!HasRoomForEnemy(sent)) continue;
     if (isPaused) {
       EnemiesOf(sent)->SkipSpawn(event.WaveId, event.Type, event.SharedIds[sent]);
     } else {
@@ -143,11 +153,13 @@ void OnEventSpawnEnemy(const SpawnEnemyEvent& event) {
 }
 
 void OnEventSpawnEnemyOneGroupOnly(const SpawnEnemyOneGroupOnlyEvent& event) {
+  if (!HasRoomForEnemy(event.Group)) return;
   EnemiesOf(event.Group)->SpawnEnemy(event.WaveId, event.Data(), event.SharedId, 0);
 }
 
 void OnEventSpawnBossEnemy(const SpawnBossEnemyEvent& event) {
   for (const int sent : {0, 1}) {
+    if (!HasRoomForEnemy(sent)) continue;
     const EnemyData boss(event.Type, SaturatingAdd(event.Hp, event.AdditionalHp[sent]));
     EnemiesOf(sent)->SpawnEnemy(event.WaveDataId, boss, event.SharedIds[sent], 0);
   }
@@ -280,14 +292,23 @@ bool Run(const WireList& payload) {
 
 enum class EWhen { InMatch, BeforeMatch, Always };
 
+/// Who decides what the event tells: either player about its own board and the match's flow, or
+/// the master about enemies, hits, the goals and what the towers throw.
+enum class EFrom { Either, Master };
+
 struct Route {
   uint8_t Id;
   bool (*Run)(const WireList&);
   EWhen When = EWhen::InMatch;
+  EFrom From = EFrom::Either;
 };
 
+constexpr EWhen InMatch = EWhen::InMatch;
+constexpr EFrom Master = EFrom::Master;
+
 constexpr Route Routes[] = {
-    {SubId::ReadyForMatch3Game, Run<OnEventInitMatch3>, EWhen::BeforeMatch},
+    // The master deals both boards, and hears its own deal.
+    {SubId::ReadyForMatch3Game, Run<OnEventInitMatch3>, EWhen::BeforeMatch, Master},
     {SubId::LoadMatch3Complete, Run<OnEventLoadMatch3Complete>, EWhen::Always},
     {SubId::RejoinMatch3Game, Run<OnEventRejoinMatch3>, EWhen::Always},
     // Only a host with a match has a snapshot to be confirmed.
@@ -296,15 +317,15 @@ constexpr Route Routes[] = {
     {SubId::Swap, Run<OnEventSwap>},
     {SubId::SwapWithData, Run<OnEventSwapWithData>},
     {SubId::Shuffle, Run<OnEventShuffle>},
-    {SubId::HitEnemy, Run<OnEventHitEnemy>},
+    {SubId::HitEnemy, Run<OnEventHitEnemy>, InMatch, Master},
     {SubId::EnemySkillCreateWood, Run<OnEventEnemySkillCreateWood>},
-    {SubId::CreateAnchorByMaster, Run<OnEventCreateAnchorByMaster>},
-    {SubId::AttackEndPoint, Run<OnEventAttackEndPoint>},
-    {SubId::AttackMultiTargetBy, Run<OnEventAttackMultiTargetBy>},
-    {SubId::SpawnEnemyEvent, Run<OnEventSpawnEnemy>},
-    {SubId::SpawnEnemyOneGroupOnly, Run<OnEventSpawnEnemyOneGroupOnly>},
-    {SubId::SpawnBossEnemy, Run<OnEventSpawnBossEnemy>},
-    {SubId::CreateIceBox, Run<OnEventSendCreatedIceBoxInfoToRemote>},
+    {SubId::CreateAnchorByMaster, Run<OnEventCreateAnchorByMaster>, InMatch, Master},
+    {SubId::AttackEndPoint, Run<OnEventAttackEndPoint>, InMatch, Master},
+    {SubId::AttackMultiTargetBy, Run<OnEventAttackMultiTargetBy>, InMatch, Master},
+    {SubId::SpawnEnemyEvent, Run<OnEventSpawnEnemy>, InMatch, Master},
+    {SubId::SpawnEnemyOneGroupOnly, Run<OnEventSpawnEnemyOneGroupOnly>, InMatch, Master},
+    {SubId::SpawnBossEnemy, Run<OnEventSpawnBossEnemy>, InMatch, Master},
+    {SubId::CreateIceBox, Run<OnEventSendCreatedIceBoxInfoToRemote>, InMatch, Master},
     {SubId::CreateRainbowBlock, Run<OnEventCreateRainbowBlock>},
     {SubId::SyncBlockData, Run<OnEventSyncBlockData>},
     {SubId::MoveBackByMagnet, Run<OnEventMoveBackByMagnet>},
@@ -314,13 +335,13 @@ constexpr Route Routes[] = {
     {SubId::RequestSharedObjectDetailInfoEvent, Run<OnRequestSharedObjectDetailInfo>},
     {SubId::Surrender, Run<OnEventSurrender>},
     {SubId::EnemySkillMortarAttack, Run<OnEventEnemySkillMortarAttack>},
-    {SubId::HealEnemy, Run<OnEventHealEnemy>},
-    {SubId::AttackTopSideTargetBy, Run<OnEventAttackTopSideTargetBy>},
+    {SubId::HealEnemy, Run<OnEventHealEnemy>, InMatch, Master},
+    {SubId::AttackTopSideTargetBy, Run<OnEventAttackTopSideTargetBy>, InMatch, Master},
     {SubId::DisplayEmoticon, Run<OnEventDisplayEmoticon>},
-    {SubId::AttackMultiShotBy, Run<OnEventAttackMultiShotBy>},
-    {SubId::CreateHackedBox, Run<OnEventSendCreatedHackedBoxInfoToRemote>},
+    {SubId::AttackMultiShotBy, Run<OnEventAttackMultiShotBy>, InMatch, Master},
+    {SubId::CreateHackedBox, Run<OnEventSendCreatedHackedBoxInfoToRemote>, InMatch, Master},
     {SubId::SendAbsorbData, Run<OnEventSendAbsorbData>},
-    {SubId::SendSleepData, Run<OnEventSendSleepData>},
+    {SubId::SendSleepData, Run<OnEventSendSleepData>, InMatch, Master},
     {SubId::BonusCoin, Run<OnEventBonusCoin>},
 };
 
@@ -333,8 +354,8 @@ bool IsNow(EWhen when) {
 
 }  // namespace
 
-// Whether the sender is the master is deliberately not asked: the old master's events that were on
-// their way at a takeover still count.
+// What only the master decides is taken from the master alone, and from the old master for a moment
+// after a takeover, so that its events that were on their way still count.
 void RelayMatch3Events::OnEvent(const RoomEvent& event) {
   if (event.Code == RaiseEventIds::MasterStatus && IsFromOtherPlayer(event)) {
     if (!MasterStatusEvent::Parse(event.Payload)) return LogMalformed(event);
@@ -347,6 +368,7 @@ void RelayMatch3Events::OnEvent(const RoomEvent& event) {
   const Route* route = std::ranges::find(Routes, *subId, &Route::Id);
   if (route == std::end(Routes) || !IsNow(route->When)) return;
   if (*subId != SubId::ReadyForMatch3Game && !IsFromOtherPlayer(event)) return;
+  if (route->From == EFrom::Master && !IsFromMaster(event)) return;
   if (!route->Run(event.Payload)) LogMalformed(event);
 }
 

@@ -1,6 +1,8 @@
 #include "game/realtime/events/RoomEventReceiver.h"
 
 #include "base/Log.h"
+#include "game/realtime/RelayServer.h"
+#include "game/server/Server.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "platform/rooms/RoomClient.h"
 
@@ -22,6 +24,13 @@ std::optional<uint8_t> RoomEventReceiver::KindOf(const RoomEvent& event) {
 
 void RoomEventReceiver::LogMalformed(const RoomEvent& event) {
   Log::Error("[Relay] Dropping a malformed event {}/{}", event.Code, KindOf(event).value_or(0));
+}
+
+bool RoomEventReceiver::IsFromMaster(const RoomEvent& event) {
+  if (Server::Instance()->Relay->SpeaksAsMaster(event.Sender)) return true;
+  Log::Warning("[Relay] Ignoring an event {}/{} that only the master sends, from the other player",
+               event.Code, KindOf(event).value_or(0));
+  return false;
 }
 
 }  // namespace Lumaris

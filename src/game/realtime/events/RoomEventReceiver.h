@@ -20,6 +20,8 @@ class RoomEventReceiver : public IRoomListener {
   /// The byte with which the payload begins.
   static std::optional<uint8_t> KindOf(const RoomEvent& event);
   static void LogMalformed(const RoomEvent& event);
+  /// Whether the sender may decide what only the master decides; logs an event that it may not.
+  static bool IsFromMaster(const RoomEvent& event);
 };
 
 }  // namespace Lumaris

@@ -21,8 +21,11 @@ void SyncEvents::SendSyncEnemyObjectDetail(int sharedId, int waveId, const Enemy
 
 void SyncEvents::OnEvent(const RoomEvent& event) {
   if (!Match3::Initialized || !IsFromOtherPlayer(event)) return;
-  if (event.Code == RaiseEventIds::SyncSharedObjectDetailInfo) return OnDetailInfoEvent(event);
-  if (event.Code != RaiseEventIds::SyncSharedObject) return;
+  const bool isDetail = event.Code == RaiseEventIds::SyncSharedObjectDetailInfo;
+  if (!isDetail && event.Code != RaiseEventIds::SyncSharedObject) return;
+  // The master places the objects, and makes the enemies that a detail would make here.
+  if (!IsFromMaster(event)) return;
+  if (isDetail) return OnDetailInfoEvent(event);
   const auto report = SharedObjectPositionEvent::Parse(event.Payload);
   if (!report) return LogMalformed(event);
   SharedObjectSyncSystem::Instance()->OnEvent(*report);
@@ -38,7 +41,7 @@ void SyncEvents::OnDetailInfoEvent(const RoomEvent& event) {
 
 void SyncEvents::OnReceiveSyncEnemyObjectDetail(const SyncEnemyObjectEvent& event) {
   const auto enemies = Match3::Enemies[RelayHelper::GetGroupIdBySharedId(event.SharedId)];
-  if (!enemies || enemies->GetEnemyById(event.SharedId)) return;
+  if (!enemies || enemies->GetEnemyById(event.SharedId) || !enemies->HasRoomForAnother()) return;
   enemies->CreateEnemy(event.WaveId, event.Data(), event.SharedId, event.Position);
 }
 
