@@ -189,6 +189,8 @@ TEST_F(MatchFlowTest, TheVersusResultShowsItsTrophiesOnATouchOrByItself) {
   ReachHome();
   for (const bool touch : {true, false}) {
     StartComputerMatch();
+    // No sooner than a real match could end, or the backend refuses the claim.
+    Do("wait 7");
     Game()->EndGame(0);
     Do("until PopupDefenceEnd/btnScreenTouch");
     EXPECT_NE(StripeOf("opponentItem"), StripeOf("userItem"));
