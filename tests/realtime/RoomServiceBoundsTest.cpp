@@ -125,9 +125,10 @@ class RoomServiceBounds : public testing::Test {
 
   /// Two players meet in `room`, and both links break.
   void LeaveBehind(const std::string& room, const std::string& host, const std::string& guest,
-                   const RoomOptions& options) {
-    BarePeer& ann = Hello(host);
-    BarePeer& bob = Hello(guest);
+                   const RoomOptions& options, const std::string& hostFrom = "127.0.0.1",
+                   const std::string& guestFrom = "127.0.0.1") {
+    BarePeer& ann = Hello(host, hostFrom);
+    BarePeer& bob = Hello(guest, guestFrom);
     ASSERT_TRUE(Enters(ann, CreateRoom{room, options, Versus}));
     ASSERT_TRUE(Enters(bob, JoinRoom{room, false}));
     ann.Drop();
@@ -138,6 +139,17 @@ class RoomServiceBounds : public testing::Test {
 
   bool HasClosed(const std::string& room) const {
     return std::ranges::find(hooks.Calls, "close " + room) != hooks.Calls.end();
+  }
+
+  /// Two players from `hostFrom` and `guestFrom` meet in `room` and stay.
+  std::pair<BarePeer*, BarePeer*> Meet(const std::string& room, const std::string& host,
+                                       const std::string& hostFrom, const std::string& guest,
+                                       const std::string& guestFrom) {
+    BarePeer& ann = Hello(host, hostFrom);
+    BarePeer& bob = Hello(guest, guestFrom);
+    EXPECT_TRUE(Enters(ann, CreateRoom{room, {}, Versus}));
+    EXPECT_TRUE(Enters(bob, JoinRoom{room, false}));
+    return {&ann, &bob};
   }
 
   FakeRoomHooks hooks;
@@ -257,6 +269,97 @@ TEST_F(RoomServiceBounds, APeerThatTakesInLessThanItsRoomSendsIsDropped) {
       },
       seconds));
 }
+
+/// An attacker's flood from `Networks` networks of its own (the /24s of 127.0.1.0 and on), of
+/// `Count` rooms left behind or places held, beside honest players of other networks (127.1.x.0).
+struct Flood {
+  size_t Networks;
+  size_t Count;
+
+  friend void PrintTo(const Flood& flood, std::ostream* out) {
+    *out << flood.Count << " from " << flood.Networks << " networks";
+  }
+};
+
+std::string FloodName(const testing::TestParamInfo<Flood>& info) {
+  return fmt::format("{}From{}Networks", info.param.Count, info.param.Networks);
+}
+
+/// The `index`th of the attacker's addresses, which go round its networks.
+std::string AttackerAddress(const Flood& flood, size_t index) {
+  return fmt::format("127.0.{}.{}", 1 + index % flood.Networks, 1 + index / flood.Networks % 250);
+}
+
+class RoomsLeftBehindByOneParty : public RoomServiceBounds,
+                                  public testing::WithParamInterface<Flood> {};
+
+TEST_P(RoomsLeftBehindByOneParty, EndItsOwnRoomsAndNotThoseOfAnybodyElse) {
+  const Flood flood = GetParam();
+  // The victims' room waits longest of all, so the rule of the longest waiting alone ends it.
+  LeaveBehind("victims", "ann", "bob", {}, "127.1.0.1", "127.1.1.1");
+  for (size_t index = 0; index < flood.Count; ++index) {
+    const std::string from = AttackerAddress(flood, index);
+    LeaveBehind(fmt::format("r{:04}", index), fmt::format("u{:04}", index),
+                fmt::format("v{:04}", index), {}, from, from);
+  }
+  EXPECT_EQ(service.RoomCount(), RoomService::MaxKeptRooms);
+  EXPECT_FALSE(HasClosed("victims"));
+  const auto ended = std::ranges::count_if(
+      hooks.Calls, [](const std::string& call) { return call.starts_with("close r"); });
+  EXPECT_EQ(static_cast<size_t>(ended), flood.Count + 1 - RoomService::MaxKeptRooms);
+  // Of one network, the longest waiting went first.
+  if (flood.Networks == 1) EXPECT_TRUE(HasClosed("r0000"));
+
+  BarePeer& ann = Hello("ann", "127.1.0.1");
+  EXPECT_TRUE(Enters(ann, JoinRoom{"victims", true}));
+}
+
+// Up to as many networks as there are kept rooms but one: past that, the victims' network holds
+// as many as any other, and their room is the longest waiting.
+INSTANTIATE_TEST_SUITE_P(Floods, RoomsLeftBehindByOneParty,
+                         testing::Values(Flood{1, RoomService::MaxKeptRooms + 24},
+                                         Flood{8, RoomService::MaxKeptRooms + 24},
+                                         Flood{RoomService::MaxKeptRooms - 1,
+                                               RoomService::MaxKeptRooms + 44}),
+                         FloodName);
+
+class PlacesHeldByOneParty : public RoomServiceBounds, public testing::WithParamInterface<Flood> {};
+
+TEST_P(PlacesHeldByOneParty, MakeWayForANewcomerOfAnotherNetworkAndForNobodyOfTheirs) {
+  const Flood flood = GetParam();
+  const auto [ann, bob] = Meet("victims", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  // The attacker's guests meet in rooms of two and take every other place.
+  std::vector<BarePeer*> attackers;
+  for (size_t index = 0; index + 1 < flood.Count; index += 2) {
+    const auto [host, guest] = Meet(fmt::format("r{:04}", index), fmt::format("u{:04}", index),
+                                    AttackerAddress(flood, index), fmt::format("u{:04}", index + 1),
+                                    AttackerAddress(flood, index + 1));
+    attackers.insert(attackers.end(), {host, guest});
+  }
+  ASSERT_EQ(attackers.size() + 2, EnetRoomServer::MaxPeers);
+  ASSERT_TRUE(std::ranges::none_of(attackers, &BarePeer::IsLost));
+
+  // More of the attacker's push out nobody, not even its own players.
+  for (size_t index = 0; index < 4; ++index) {
+    EXPECT_FALSE(Hello(fmt::format("late{}", index), AttackerAddress(flood, index)).IsLetIn());
+  }
+  // A newcomer of another network gets in, in the place of one of the attacker's, and plays.
+  BarePeer& cyd = Hello("cyd", "127.1.2.1");
+  BarePeer& dan = Hello("dan", "127.1.3.1");
+  ASSERT_TRUE(cyd.IsLetIn() && dan.IsLetIn());
+  EXPECT_TRUE(Enters(cyd, CreateRoom{"newcomers", {}, Versus}));
+  EXPECT_TRUE(Enters(dan, JoinRoom{"newcomers", false}));
+  EXPECT_TRUE(Until([&] { return std::ranges::count_if(attackers, &BarePeer::IsLost) == 2; }));
+  EXPECT_FALSE(ann->IsLost || bob->IsLost);
+}
+
+// Up to as many networks as leave each of them two places: a newcomer's network, with it, must
+// hold fewer than the network whose place it takes.
+INSTANTIATE_TEST_SUITE_P(
+    Floods, PlacesHeldByOneParty,
+    testing::Values(Flood{1, EnetRoomServer::MaxPeers - 2}, Flood{8, EnetRoomServer::MaxPeers - 2},
+                    Flood{(EnetRoomServer::MaxPeers - 2) / 2, EnetRoomServer::MaxPeers - 2}),
+    FloodName);
 
 }  // namespace
 }  // namespace Velmora::Testing
