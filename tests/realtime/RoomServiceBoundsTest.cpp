@@ -250,6 +250,24 @@ TEST_F(RoomServiceBounds, HandshakesThatStallLeaveThePlacesFree) {
   EXPECT_TRUE(Hello("ann").IsLetIn());
 }
 
+TEST_F(RoomServiceBounds, HandshakesThatStallEndTheirOwnNetworksFirst) {
+  // A player's handshake is under way, and stays so a while, as on a slow link.
+  BarePeer& ann = peers.emplace_back(server.Port(), "127.1.0.1");
+  ann.IsDeaf = true;
+  server.Poll(0);
+  for (size_t index = 0; index < EnetRoomServer::MaxPeers + 64; ++index) {
+    BarePeer& stalled =
+        peers.emplace_back(server.Port(), fmt::format("127.0.4.{}", 1 + index % 200));
+    stalled.IsDeaf = true;
+    server.Poll(0);
+  }
+  ann.IsDeaf = false;
+  ASSERT_TRUE(Until([&] { return ann.IsConnected || ann.IsLost; }));
+  ann.Say(RoomMessage::Hello{"1", "ann", "token", "Nick", {}});
+  Until([&] { return ann.IsLetIn() || ann.IsLost; });
+  EXPECT_TRUE(ann.IsLetIn());
+}
+
 TEST_F(RoomServiceBounds, APeerThatTakesInLessThanItsRoomSendsIsDropped) {
   BarePeer& ann = Hello("ann");
   BarePeer& bob = Hello("bob");
@@ -351,6 +369,32 @@ TEST_P(PlacesHeldByOneParty, MakeWayForANewcomerOfAnotherNetworkAndForNobodyOfTh
   EXPECT_TRUE(Enters(dan, JoinRoom{"newcomers", false}));
   EXPECT_TRUE(Until([&] { return std::ranges::count_if(attackers, &BarePeer::IsLost) == 2; }));
   EXPECT_FALSE(ann->IsLost || bob->IsLost);
+}
+
+TEST_F(RoomServiceBounds, ThePeersThatTakeInLeastOfTheNetworkWithTheMostWaitingAreDroppedFirst) {
+  const auto [ann, bob] = Meet("room", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  bob->IsDeaf = true;
+  const std::vector<uint8_t> chunk(MaxRoomPacketSize / 2);
+  const size_t toBob = 48, toEach = 44, attackers = 11;
+  for (size_t index = 0; index < toBob; ++index) ann->Say(RaiseEvent{1, {chunk}});
+  // An attacker's deaf peers each take in less than Bob, and together more than all may hold.
+  ASSERT_GT((toBob + toEach * attackers) * chunk.size(), EnetRoomServer::MaxBacklogBytes);
+  ASSERT_LT(toEach * attackers * chunk.size(), EnetRoomServer::MaxBacklogBytes);
+  std::vector<BarePeer*> senders;
+  for (size_t pair = 0; pair < attackers; ++pair) {
+    const auto [sender, deaf] = Meet(
+        fmt::format("r{}", pair), fmt::format("s{}", pair), fmt::format("127.0.5.{}", 2 * pair + 1),
+        fmt::format("d{}", pair), fmt::format("127.0.5.{}", 2 * pair + 2));
+    deaf->IsDeaf = true;
+    senders.push_back(sender);
+    for (size_t index = 0; index < toEach; ++index) sender->Say(RaiseEvent{1, {chunk}});
+  }
+  const auto hasLostItsOther = [](const BarePeer* peer) { return peer->HasHeard<PlayerLeft>(); };
+  ASSERT_TRUE(
+      Until([&] { return hasLostItsOther(ann) || std::ranges::any_of(senders, hasLostItsOther); },
+            0.8 * RoomLinkTimeoutMs / 1000));
+  EXPECT_FALSE(hasLostItsOther(ann));
+  EXPECT_EQ(std::ranges::count_if(senders, hasLostItsOther), 1);
 }
 
 // Up to as many networks as leave each of them two places: a newcomer's network, with it, must
