@@ -6,7 +6,11 @@
 #include <chrono>
 #include <list>
 
+#include "backend/GameServer.h"
 #include "backend/rooms/EnetRoomServer.h"
+#include "base/DateTime.h"
+#include "base/Json.h"
+#include "protocol/sheets/SheetBook.h"
 #include "realtime/RoomTestTools.h"
 
 namespace Velmora::Testing {
@@ -80,6 +84,11 @@ class BarePeer {
 
 class RoomServiceBounds : public testing::Test {
  protected:
+  RoomServiceBounds() : RoomServiceBounds(nullptr) {}
+  /// The service asks `gameServer`, if given, rather than a game server that agrees to all.
+  explicit RoomServiceBounds(Backend::IRoomHooks* gameServer)
+      : service(gameServer ? *gameServer : hooks) {}
+
   /// Serves the service and every link until `done`, for at most `seconds`.
   bool Until(const std::function<bool()>& done, double seconds = 2) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -117,10 +126,19 @@ class RoomServiceBounds : public testing::Test {
     return 0;
   }
 
+  /// Refusals' codes are positive too.
+  static bool HasEntered(const BarePeer& peer) {
+    for (auto message = peer.Heard.rbegin(); message != peer.Heard.rend(); ++message) {
+      if (std::holds_alternative<Joined>(*message)) return true;
+      if (std::holds_alternative<EntryFailed>(*message)) return false;
+    }
+    return false;
+  }
+
   bool Enters(BarePeer& peer, const ToService& entry) {
     peer.Heard.clear();
     peer.Say(entry);
-    return Until([&] { return Entry(peer) != 0 || peer.IsLost; }) && Entry(peer) > 0;
+    return Until([&] { return Entry(peer) != 0 || peer.IsLost; }) && HasEntered(peer);
   }
 
   /// Two players meet in `room`, and both links break.
@@ -153,7 +171,7 @@ class RoomServiceBounds : public testing::Test {
   }
 
   FakeRoomHooks hooks;
-  RoomService service{hooks};
+  RoomService service;
   double now = 0;
   EnetRoomServer server{service, "127.0.0.1", 0, [this] { return now; }};
   std::list<BarePeer> peers;
@@ -340,6 +358,73 @@ INSTANTIATE_TEST_SUITE_P(Floods, RoomsLeftBehindByOneParty,
                                          Flood{RoomService::MaxKeptRooms - 1,
                                                RoomService::MaxKeptRooms + 44}),
                          FloodName);
+
+/// The real game server, which makes the matches that the rooms are for and settles them.
+struct WithTheGameServer {
+  Backend::GameServer game{{.Content = SheetBook::ShippedFolder(),
+                            .IsDev = true,
+                            .Clock = [] { return DateTime(2031, 5, 17, 12).UnixMilliseconds(); },
+                            .Seed = 1}};
+};
+
+class RoomsLeftBehindOnTheGameServer : private WithTheGameServer, public RoomServiceBounds {
+ protected:
+  RoomsLeftBehindOnTheGameServer() : RoomServiceBounds(&game) {}
+
+  struct Guest {
+    std::string Id, Token;
+  };
+
+  Json Post(std::string_view path, const Json& body) {
+    return Json::Parse(game.Handle("POST", path, body.Dump()).Body);
+  }
+
+  Guest SignIn(const std::string& name) {
+    const Json user = Post("/user/init/v2", Json::Object({{"platform_name", "guest"},
+                                                          {"platform_id", name},
+                                                          {"os", "a"},
+                                                          {"device_id", name},
+                                                          {"game_version", "1.0.0"}}))["user_init"];
+    return {user.GetText("user_id"), user.GetText("token")};
+  }
+
+  /// Two new guests from `from` make a versus match, meet in its room and drop their links.
+  std::string LeaveAMatchBehind(const std::string& name, const std::string& hostFrom,
+                                const std::string& guestFrom) {
+    const Guest host = SignIn(name + "h"), guest = SignIn(name + "g");
+    const std::string match =
+        Post("/match/create/v2", Json::Object({{"token", host.Token}, {"match_type", "pvp"}}))
+            .GetText("match_id");
+    BarePeer& ann = Hello(host.Id, hostFrom, host.Token);
+    BarePeer& bob = Hello(guest.Id, guestFrom, guest.Token);
+    EXPECT_TRUE(Enters(ann, CreateRoom{match, {}, Versus}));
+    EXPECT_TRUE(Enters(bob, JoinRoom{match, false}));
+    ann.Drop();
+    bob.Drop();
+    EXPECT_TRUE(Until([&] { return ann.IsLost && bob.IsLost; }));
+    peers.clear();
+    if (name == "victims") victims = {host, guest};
+    return match;
+  }
+
+  std::pair<Guest, Guest> victims;
+};
+
+TEST_F(RoomsLeftBehindOnTheGameServer, LeaveTheVictimsMatchToBeFinished) {
+  const std::string match = LeaveAMatchBehind("victims", "127.1.0.1", "127.1.1.1");
+  const Flood flood{8, RoomService::MaxKeptRooms + 24};
+  for (size_t index = 0; index < flood.Count; ++index) {
+    const std::string from = AttackerAddress(flood, index);
+    LeaveAMatchBehind(fmt::format("a{}", index), from, from);
+  }
+  ASSERT_EQ(service.RoomCount(), RoomService::MaxKeptRooms);
+
+  // The host comes back to the match, which is neither undone nor settled meanwhile.
+  BarePeer& ann = Hello(victims.first.Id, "127.1.0.1", victims.first.Token);
+  EXPECT_TRUE(Enters(ann, JoinRoom{match, true}));
+  const Json histories = Post("/match/histories", Json::Object({{"token", victims.first.Token}}));
+  EXPECT_EQ(histories["match"].GetText("unclaimed"), match);
+}
 
 class PlacesHeldByOneParty : public RoomServiceBounds, public testing::WithParamInterface<Flood> {};
 
