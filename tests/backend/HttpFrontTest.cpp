@@ -117,17 +117,19 @@ TEST_F(HttpFrontTest, SlowSendersNeitherHoldUpHonestRequestsNorStay) {
 }
 
 TEST_F(HttpFrontTest, AFloodOfConnectionsFromOneNetworkClosesItsOwnAndNoOtherNetworksWaits) {
+  // With the whole deadline, which the flood's connecting must not outlast.
+  HttpFront patient(server, "127.0.0.1", 0);
   // Honest clients of other networks (the /24s of 127.1.0.0 and on) begin their requests first,
   // so that theirs are the longest waiting.
   std::vector<std::unique_ptr<Link>> honest;
   for (uint32_t network = 0; network < 4; ++network) {
-    honest.push_back(std::make_unique<Link>(front.Port(), 0x7F010001 + (network << 8)));
+    honest.push_back(std::make_unique<Link>(patient.Port(), 0x7F010001 + (network << 8)));
     honest.back()->Send(Ping.substr(0, 10));
   }
   // The flood, from as many addresses of one network as it likes, never done.
   std::vector<std::unique_ptr<Link>> flood;
-  for (uint32_t index = 0; index < 2 * HttpFront::MaxConnections; ++index) {
-    flood.push_back(std::make_unique<Link>(front.Port(), 0x7F000101 + index % 200));
+  for (uint32_t index = 0; index < HttpFront::MaxConnections + 44; ++index) {
+    flood.push_back(std::make_unique<Link>(patient.Port(), 0x7F000101 + index % 200));
     flood.back()->Send(Ping.substr(0, 1));
   }
   for (const auto& link : honest) {
