@@ -104,9 +104,8 @@ struct EnetRoomServer::Network {
     if (enet_peer_send(peer, 0, packet) < 0) enet_packet_destroy(packet);
   }
 
-  /// False if the address has its fill of peers in rooms of two, or the service has and the
-  /// newcomer's network holds as many places as any other but one. Otherwise, if it is full, a
-  /// peer makes way, so that a flood cannot keep a player out.
+  /// Makes way for a newcomer from `address` if the address or the service is full, so that a
+  /// flood cannot keep a player out. False if no peer may make way for it.
   bool MakeRoomFor(uint32_t address) {
     const auto ofAddress = std::ranges::count_if(
         Peers, [address](const auto& each) { return each.first->address.host == address; });

@@ -308,14 +308,14 @@ void RoomService::Keep(Room& room) {
         if (!oldest || *other.EmptySince < *oldest->EmptySince) oldest = &other;
       }
       if (count <= MaxKeptRoomsPerAccount) break;
-      EndKept(*oldest);
+      EndKept(*oldest, "an account's");
     }
   }
   for (;;) {
     const auto kept =
         std::ranges::count_if(_rooms, [](const Room& each) { return each.EmptySince.has_value(); });
     if (static_cast<size_t>(kept) <= MaxKeptRooms) return;
-    EndKept(*HeaviestKeptRoom());
+    EndKept(*HeaviestKeptRoom(), "whoever keeps the most rooms'");
   }
 }
 
@@ -349,9 +349,11 @@ RoomService::Room* RoomService::HeaviestKeptRoom() {
   return heaviest;
 }
 
-void RoomService::EndKept(Room& room) {
-  Log::Warning("[RoomService] Ending room {}, which waited longest for its dropped players",
-               room.Name);
+void RoomService::EndKept(Room& room, std::string_view whose) {
+  Log::Warning(
+      "[RoomService] Ending room {}, of {} the one that waited longest for its dropped "
+      "players",
+      room.Name, whose);
   Close(room);
 }
 

@@ -125,7 +125,7 @@ class RoomService {
   void Keep(Room& room);
   /// The kept room of whoever holds the most of them that has waited longest.
   Room* HeaviestKeptRoom();
-  void EndKept(Room& room);
+  void EndKept(Room& room, std::string_view whose);
   void Close(Room& room);
 
   static RoomPlayer DescribePlayer(const Peer& peer);
