@@ -308,14 +308,14 @@ void RoomService::Keep(Room& room) {
         if (!oldest || *other.EmptySince < *oldest->EmptySince) oldest = &other;
       }
       if (count <= MaxKeptRoomsPerAccount) break;
-      EndKept(*oldest, "an account's");
+      EndKept(*oldest, "an account's kept rooms");
     }
   }
   for (;;) {
     const auto kept =
         std::ranges::count_if(_rooms, [](const Room& each) { return each.EmptySince.has_value(); });
     if (static_cast<size_t>(kept) <= MaxKeptRooms) return;
-    EndKept(*HeaviestKeptRoom(), "whoever keeps the most rooms'");
+    EndKept(*HeaviestKeptRoom(), "the kept rooms of whoever keeps the most");
   }
 }
 
@@ -350,10 +350,8 @@ RoomService::Room* RoomService::HeaviestKeptRoom() {
 }
 
 void RoomService::EndKept(Room& room, std::string_view whose) {
-  Log::Warning(
-      "[RoomService] Ending room {}, of {} the one that waited longest for its dropped "
-      "players",
-      room.Name, whose);
+  Log::Warning("[RoomService] Ending room {}, the longest waiting for its dropped players of {}",
+               room.Name, whose);
   Close(room);
 }
 
