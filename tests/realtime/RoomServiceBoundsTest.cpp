@@ -388,10 +388,9 @@ class RoomsLeftBehindOnTheGameServer : private WithTheGameServer, public RoomSer
     return {user.GetText("user_id"), user.GetText("token")};
   }
 
-  /// Two new guests from `from` make a versus match, meet in its room and drop their links.
-  std::string LeaveAMatchBehind(const std::string& name, const std::string& hostFrom,
+  /// The host makes a versus match, both meet in its room and drop their links.
+  std::string LeaveAMatchBehind(const Guest& host, const std::string& hostFrom, const Guest& guest,
                                 const std::string& guestFrom) {
-    const Guest host = SignIn(name + "h"), guest = SignIn(name + "g");
     const std::string match =
         Post("/match/create/v2", Json::Object({{"token", host.Token}, {"match_type", "pvp"}}))
             .GetText("match_id");
@@ -403,26 +402,27 @@ class RoomsLeftBehindOnTheGameServer : private WithTheGameServer, public RoomSer
     bob.Drop();
     EXPECT_TRUE(Until([&] { return ann.IsLost && bob.IsLost; }));
     peers.clear();
-    if (name == "victims") victims = {host, guest};
     return match;
   }
-
-  std::pair<Guest, Guest> victims;
 };
 
 TEST_F(RoomsLeftBehindOnTheGameServer, LeaveTheVictimsMatchToBeFinished) {
-  const std::string match = LeaveAMatchBehind("victims", "127.1.0.1", "127.1.1.1");
+  const Guest ann = SignIn("ann"), bob = SignIn("bob");
+  const std::string match = LeaveAMatchBehind(ann, "127.1.0.1", bob, "127.1.1.1");
+  // Throwaway guests, each the guest of one room and the host of the next: two rooms an account.
   const Flood flood{8, RoomService::MaxKeptRooms + 24};
+  Guest host = SignIn("a0");
   for (size_t index = 0; index < flood.Count; ++index) {
+    const Guest guest = SignIn(fmt::format("a{}", index + 1));
     const std::string from = AttackerAddress(flood, index);
-    LeaveAMatchBehind(fmt::format("a{}", index), from, from);
+    LeaveAMatchBehind(host, from, guest, from);
+    host = guest;
   }
   ASSERT_EQ(service.RoomCount(), RoomService::MaxKeptRooms);
 
   // The host comes back to the match, which is neither undone nor settled meanwhile.
-  BarePeer& ann = Hello(victims.first.Id, "127.1.0.1", victims.first.Token);
-  EXPECT_TRUE(Enters(ann, JoinRoom{match, true}));
-  const Json histories = Post("/match/histories", Json::Object({{"token", victims.first.Token}}));
+  EXPECT_TRUE(Enters(Hello(ann.Id, "127.1.0.1", ann.Token), JoinRoom{match, true}));
+  const Json histories = Post("/match/histories", Json::Object({{"token", ann.Token}}));
   EXPECT_EQ(histories["match"].GetText("unclaimed"), match);
 }
 
