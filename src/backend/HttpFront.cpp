@@ -16,7 +16,9 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 
+#include "backend/FairShare.h"
 #include "backend/HttpRequestReader.h"
 #include "base/ScopeGuard.h"
 
@@ -160,6 +162,7 @@ struct HttpFront::Reactor {
   struct Connection {
     int Socket = -1;
     std::pair<std::string, int> Remote;
+    Subnet From;
     std::pair<std::string, int> Local;
     EState State = EState::Reading;
     /// When its present wait began: for its request, or for its reader.
@@ -267,10 +270,11 @@ struct HttpFront::Reactor {
                                  SOCK_NONBLOCK | SOCK_CLOEXEC);
       if (socket < 0) {
         // Out of descriptors: one that waits gives its own up, and the next round tries again.
-        if (errno == EMFILE || errno == ENFILE) MakeWay();
+        if (errno == EMFILE || errno == ENFILE) MakeWay({});
         return;
       }
-      if (Connections.size() >= MaxConnections && !MakeWay()) {
+      const Subnet from = Subnet::Of(remote);
+      if (Connections.size() >= MaxConnections && !MakeWay(from)) {
         close(socket);
         continue;
       }
@@ -282,20 +286,31 @@ struct HttpFront::Reactor {
       Connection& connection = Connections[++LastId];
       connection.Socket = socket;
       connection.Remote = NameOf(remote);
+      connection.From = from;
       connection.Local = NameOf(local);
       connection.Since = Clock::now();
     }
   }
 
-  /// Closes the connection that has waited longest, if any is not being answered.
-  bool MakeWay() {
-    const auto oldest = std::ranges::min_element(Connections, [](const auto& a, const auto& b) {
-      const bool isWaiting = a.second.State != EState::Answering;
-      if (isWaiting != (b.second.State != EState::Answering)) return isWaiting;
-      return a.second.Since < b.second.Since;
-    });
-    if (oldest == Connections.end() || oldest->second.State == EState::Answering) return false;
-    Close(oldest->first);
+  /// Closes, of the network with the most connections (a newcomer from `from` counted), the one
+  /// that has waited longest, if any of its connections is not being answered: so a flood of
+  /// connections closes its own, and another's only once none holds more.
+  bool MakeWay(std::optional<Subnet> from) {
+    Holdings<Subnet> held;
+    if (from) held.Add(*from);
+    for (const auto& [id, connection] : Connections) held.Add(connection.From);
+    std::optional<uint64_t> chosen;
+    std::pair<size_t, Clock::duration> chosenRank;
+    const Clock::time_point now = Clock::now();
+    for (const auto& [id, connection] : Connections) {
+      if (connection.State == EState::Answering) continue;
+      const std::pair rank{held.Of(connection.From), now - connection.Since};
+      if (chosen && rank <= chosenRank) continue;
+      chosen = id;
+      chosenRank = rank;
+    }
+    if (!chosen) return false;
+    Close(*chosen);
     return true;
   }
 

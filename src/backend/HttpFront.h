@@ -13,8 +13,8 @@ class HttpFront {
   /// How long a connection may take to send a request whole, and as long again to take in the
   /// answer. A connection kept alive waits as long for its next request.
   static constexpr double RequestSeconds = 10;
-  /// Connections at once. The one that has waited longest for its request or its reader makes way
-  /// for a newcomer.
+  /// Connections at once. Past it, of the network that holds the most (see `FairShare.h`), the
+  /// one that has waited longest for its request or its reader makes way for a newcomer.
   static constexpr size_t MaxConnections = 256;
 
   /// Port 0 takes any free one. Throws std::runtime_error if it cannot listen there.

@@ -25,7 +25,14 @@ constexpr std::string_view Ping = "POST /ping HTTP/1.1\r\nHost: a\r\nContent-Len
 
 class Link {
  public:
-  explicit Link(uint16_t port) : _socket(socket(AF_INET, SOCK_STREAM, 0)) {
+  /// From the loopback address `from` (host order).
+  explicit Link(uint16_t port, uint32_t from = INADDR_LOOPBACK)
+      : _socket(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in own{.sin_family = AF_INET};
+    own.sin_addr.s_addr = htonl(from);
+    if (bind(_socket, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0) {
+      throw std::runtime_error("cannot bind");
+    }
     sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (connect(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
@@ -109,6 +116,30 @@ TEST_F(HttpFrontTest, SlowSendersNeitherHoldUpHonestRequestsNorStay) {
   EXPECT_FALSE(slow.back()->ClosesWithin(0));
   for (const auto& link : slow) EXPECT_TRUE(link->ClosesWithin(2 * RequestSeconds));
   for (const auto& link : slow) EXPECT_EQ(link->Heard(), "");
+}
+
+TEST_F(HttpFrontTest, AFloodOfConnectionsFromOneNetworkClosesItsOwnAndNoOtherNetworksWaits) {
+  // With the whole deadline, which the flood's connecting must not outlast.
+  HttpFront patient(server, "127.0.0.1", 0);
+  // Honest clients of other networks (the /24s of 127.1.0.0 and on) begin their requests first,
+  // so that theirs are the longest waiting.
+  std::vector<std::unique_ptr<Link>> honest;
+  for (uint32_t network = 0; network < 4; ++network) {
+    honest.push_back(std::make_unique<Link>(patient.Port(), 0x7F010001 + (network << 8)));
+    honest.back()->Send(Ping.substr(0, 10));
+  }
+  // The flood, from as many addresses of one network as it likes, never done.
+  std::vector<std::unique_ptr<Link>> flood;
+  for (uint32_t index = 0; index < HttpFront::MaxConnections + 44; ++index) {
+    flood.push_back(std::make_unique<Link>(patient.Port(), 0x7F000101 + index % 200));
+    flood.back()->Send(Ping.substr(0, 1));
+  }
+  for (const auto& link : honest) {
+    link->Send(Ping.substr(10));
+    EXPECT_TRUE(link->Answers(1));
+    EXPECT_THAT(link->Heard(), StartsWith("HTTP/1.1 200 OK"));
+  }
+  EXPECT_TRUE(flood.front()->ClosesWithin(0));
 }
 
 TEST_F(HttpFrontTest, FramesEachRequestByItsLengthOrItsChunksAndNoOtherWay) {

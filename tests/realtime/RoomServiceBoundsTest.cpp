@@ -6,7 +6,11 @@
 #include <chrono>
 #include <list>
 
+#include "backend/GameServer.h"
 #include "backend/rooms/EnetRoomServer.h"
+#include "base/DateTime.h"
+#include "base/Json.h"
+#include "protocol/sheets/SheetBook.h"
 #include "realtime/RoomTestTools.h"
 
 namespace Velmora::Testing {
@@ -80,6 +84,11 @@ class BarePeer {
 
 class RoomServiceBounds : public testing::Test {
  protected:
+  RoomServiceBounds() : RoomServiceBounds(nullptr) {}
+  /// The service asks `gameServer`, if given, rather than a game server that agrees to all.
+  explicit RoomServiceBounds(Backend::IRoomHooks* gameServer)
+      : service(gameServer ? *gameServer : hooks) {}
+
   /// Serves the service and every link until `done`, for at most `seconds`.
   bool Until(const std::function<bool()>& done, double seconds = 2) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
@@ -117,17 +126,27 @@ class RoomServiceBounds : public testing::Test {
     return 0;
   }
 
+  /// Refusals' codes are positive too.
+  static bool HasEntered(const BarePeer& peer) {
+    for (auto message = peer.Heard.rbegin(); message != peer.Heard.rend(); ++message) {
+      if (std::holds_alternative<Joined>(*message)) return true;
+      if (std::holds_alternative<EntryFailed>(*message)) return false;
+    }
+    return false;
+  }
+
   bool Enters(BarePeer& peer, const ToService& entry) {
     peer.Heard.clear();
     peer.Say(entry);
-    return Until([&] { return Entry(peer) != 0 || peer.IsLost; }) && Entry(peer) > 0;
+    return Until([&] { return Entry(peer) != 0 || peer.IsLost; }) && HasEntered(peer);
   }
 
   /// Two players meet in `room`, and both links break.
   void LeaveBehind(const std::string& room, const std::string& host, const std::string& guest,
-                   const RoomOptions& options) {
-    BarePeer& ann = Hello(host);
-    BarePeer& bob = Hello(guest);
+                   const RoomOptions& options, const std::string& hostFrom = "127.0.0.1",
+                   const std::string& guestFrom = "127.0.0.1") {
+    BarePeer& ann = Hello(host, hostFrom);
+    BarePeer& bob = Hello(guest, guestFrom);
     ASSERT_TRUE(Enters(ann, CreateRoom{room, options, Versus}));
     ASSERT_TRUE(Enters(bob, JoinRoom{room, false}));
     ann.Drop();
@@ -140,8 +159,19 @@ class RoomServiceBounds : public testing::Test {
     return std::ranges::find(hooks.Calls, "close " + room) != hooks.Calls.end();
   }
 
+  /// Two players from `hostFrom` and `guestFrom` meet in `room` and stay.
+  std::pair<BarePeer*, BarePeer*> Meet(const std::string& room, const std::string& host,
+                                       const std::string& hostFrom, const std::string& guest,
+                                       const std::string& guestFrom) {
+    BarePeer& ann = Hello(host, hostFrom);
+    BarePeer& bob = Hello(guest, guestFrom);
+    EXPECT_TRUE(Enters(ann, CreateRoom{room, {}, Versus}));
+    EXPECT_TRUE(Enters(bob, JoinRoom{room, false}));
+    return {&ann, &bob};
+  }
+
   FakeRoomHooks hooks;
-  RoomService service{hooks};
+  RoomService service;
   double now = 0;
   EnetRoomServer server{service, "127.0.0.1", 0, [this] { return now; }};
   std::list<BarePeer> peers;
@@ -238,6 +268,24 @@ TEST_F(RoomServiceBounds, HandshakesThatStallLeaveThePlacesFree) {
   EXPECT_TRUE(Hello("ann").IsLetIn());
 }
 
+TEST_F(RoomServiceBounds, HandshakesThatStallEndTheirOwnNetworksFirst) {
+  // A player's handshake is under way, and stays so a while, as on a slow link.
+  BarePeer& ann = peers.emplace_back(server.Port(), "127.1.0.1");
+  ann.IsDeaf = true;
+  server.Poll(0);
+  for (size_t index = 0; index < EnetRoomServer::MaxPeers + 64; ++index) {
+    BarePeer& stalled =
+        peers.emplace_back(server.Port(), fmt::format("127.0.4.{}", 1 + index % 200));
+    stalled.IsDeaf = true;
+    server.Poll(0);
+  }
+  ann.IsDeaf = false;
+  ASSERT_TRUE(Until([&] { return ann.IsConnected || ann.IsLost; }));
+  ann.Say(RoomMessage::Hello{"1", "ann", "token", "Nick", {}});
+  Until([&] { return ann.IsLetIn() || ann.IsLost; });
+  EXPECT_TRUE(ann.IsLetIn());
+}
+
 TEST_F(RoomServiceBounds, APeerThatTakesInLessThanItsRoomSendsIsDropped) {
   BarePeer& ann = Hello("ann");
   BarePeer& bob = Hello("bob");
@@ -257,6 +305,190 @@ TEST_F(RoomServiceBounds, APeerThatTakesInLessThanItsRoomSendsIsDropped) {
       },
       seconds));
 }
+
+/// An attacker's flood from `Networks` networks of its own (the /24s of 127.0.1.0 and on), of
+/// `Count` rooms left behind or places held, beside honest players of other networks (127.1.x.0).
+struct Flood {
+  size_t Networks;
+  size_t Count;
+
+  friend void PrintTo(const Flood& flood, std::ostream* out) {
+    *out << flood.Count << " from " << flood.Networks << " networks";
+  }
+};
+
+std::string FloodName(const testing::TestParamInfo<Flood>& info) {
+  return fmt::format("{}From{}Networks", info.param.Count, info.param.Networks);
+}
+
+/// The `index`th of the attacker's addresses, which go round its networks.
+std::string AttackerAddress(const Flood& flood, size_t index) {
+  return fmt::format("127.0.{}.{}", 1 + index % flood.Networks, 1 + index / flood.Networks % 250);
+}
+
+class RoomsLeftBehindByOneParty : public RoomServiceBounds,
+                                  public testing::WithParamInterface<Flood> {};
+
+TEST_P(RoomsLeftBehindByOneParty, EndItsOwnRoomsAndNotThoseOfAnybodyElse) {
+  const Flood flood = GetParam();
+  // The victims' room waits longest of all, so the rule of the longest waiting alone ends it.
+  LeaveBehind("victims", "ann", "bob", {}, "127.1.0.1", "127.1.1.1");
+  for (size_t index = 0; index < flood.Count; ++index) {
+    const std::string from = AttackerAddress(flood, index);
+    LeaveBehind(fmt::format("r{:04}", index), fmt::format("u{:04}", index),
+                fmt::format("v{:04}", index), {}, from, from);
+  }
+  EXPECT_EQ(service.RoomCount(), RoomService::MaxKeptRooms);
+  EXPECT_FALSE(HasClosed("victims"));
+  const auto ended = std::ranges::count_if(
+      hooks.Calls, [](const std::string& call) { return call.starts_with("close r"); });
+  EXPECT_EQ(static_cast<size_t>(ended), flood.Count + 1 - RoomService::MaxKeptRooms);
+  // Of one network, the longest waiting went first.
+  if (flood.Networks == 1) EXPECT_TRUE(HasClosed("r0000"));
+
+  BarePeer& ann = Hello("ann", "127.1.0.1");
+  EXPECT_TRUE(Enters(ann, JoinRoom{"victims", true}));
+}
+
+// Up to as many networks as there are kept rooms but one: past that, the victims' network holds
+// as many as any other, and their room is the longest waiting.
+INSTANTIATE_TEST_SUITE_P(Floods, RoomsLeftBehindByOneParty,
+                         testing::Values(Flood{1, RoomService::MaxKeptRooms + 24},
+                                         Flood{8, RoomService::MaxKeptRooms + 24},
+                                         Flood{RoomService::MaxKeptRooms - 1,
+                                               RoomService::MaxKeptRooms + 44}),
+                         FloodName);
+
+/// The real game server, which makes the matches that the rooms are for and settles them.
+struct WithTheGameServer {
+  Backend::GameServer game{{.Content = SheetBook::ShippedFolder(),
+                            .IsDev = true,
+                            .Clock = [] { return DateTime(2031, 5, 17, 12).UnixMilliseconds(); },
+                            .Seed = 1}};
+};
+
+class RoomsLeftBehindOnTheGameServer : private WithTheGameServer, public RoomServiceBounds {
+ protected:
+  RoomsLeftBehindOnTheGameServer() : RoomServiceBounds(&game) {}
+
+  struct Guest {
+    std::string Id, Token;
+  };
+
+  Json Post(std::string_view path, const Json& body) {
+    return Json::Parse(game.Handle("POST", path, body.Dump()).Body);
+  }
+
+  Guest SignIn(const std::string& name) {
+    const Json user = Post("/user/init/v2", Json::Object({{"platform_name", "guest"},
+                                                          {"platform_id", name},
+                                                          {"os", "a"},
+                                                          {"device_id", name},
+                                                          {"game_version", "1.0.0"}}))["user_init"];
+    return {user.GetText("user_id"), user.GetText("token")};
+  }
+
+  /// The host makes a versus match, both meet in its room and drop their links.
+  std::string LeaveAMatchBehind(const Guest& host, const std::string& hostFrom, const Guest& guest,
+                                const std::string& guestFrom) {
+    const std::string match =
+        Post("/match/create/v2", Json::Object({{"token", host.Token}, {"match_type", "pvp"}}))
+            .GetText("match_id");
+    BarePeer& ann = Hello(host.Id, hostFrom, host.Token);
+    BarePeer& bob = Hello(guest.Id, guestFrom, guest.Token);
+    EXPECT_TRUE(Enters(ann, CreateRoom{match, {}, Versus}));
+    EXPECT_TRUE(Enters(bob, JoinRoom{match, false}));
+    ann.Drop();
+    bob.Drop();
+    EXPECT_TRUE(Until([&] { return ann.IsLost && bob.IsLost; }));
+    peers.clear();
+    return match;
+  }
+};
+
+TEST_F(RoomsLeftBehindOnTheGameServer, LeaveTheVictimsMatchToBeFinished) {
+  const Guest ann = SignIn("ann"), bob = SignIn("bob");
+  const std::string match = LeaveAMatchBehind(ann, "127.1.0.1", bob, "127.1.1.1");
+  // Throwaway guests, each the guest of one room and the host of the next: two rooms an account.
+  const Flood flood{8, RoomService::MaxKeptRooms + 24};
+  Guest host = SignIn("a0");
+  for (size_t index = 0; index < flood.Count; ++index) {
+    const Guest guest = SignIn(fmt::format("a{}", index + 1));
+    const std::string from = AttackerAddress(flood, index);
+    LeaveAMatchBehind(host, from, guest, from);
+    host = guest;
+  }
+  ASSERT_EQ(service.RoomCount(), RoomService::MaxKeptRooms);
+
+  // The host comes back to the match, which is neither undone nor settled meanwhile.
+  EXPECT_TRUE(Enters(Hello(ann.Id, "127.1.0.1", ann.Token), JoinRoom{match, true}));
+  const Json histories = Post("/match/histories", Json::Object({{"token", ann.Token}}));
+  EXPECT_EQ(histories["match"].GetText("unclaimed"), match);
+}
+
+class PlacesHeldByOneParty : public RoomServiceBounds, public testing::WithParamInterface<Flood> {};
+
+TEST_P(PlacesHeldByOneParty, MakeWayForANewcomerOfAnotherNetworkAndForNobodyOfTheirs) {
+  const Flood flood = GetParam();
+  const auto [ann, bob] = Meet("victims", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  // The attacker's guests meet in rooms of two and take every other place.
+  std::vector<BarePeer*> attackers;
+  for (size_t index = 0; index + 1 < flood.Count; index += 2) {
+    const auto [host, guest] = Meet(fmt::format("r{:04}", index), fmt::format("u{:04}", index),
+                                    AttackerAddress(flood, index), fmt::format("u{:04}", index + 1),
+                                    AttackerAddress(flood, index + 1));
+    attackers.insert(attackers.end(), {host, guest});
+  }
+  ASSERT_EQ(attackers.size() + 2, EnetRoomServer::MaxPeers);
+  ASSERT_TRUE(std::ranges::none_of(attackers, &BarePeer::IsLost));
+
+  // More of the attacker's push out nobody, not even its own players.
+  for (size_t index = 0; index < 4; ++index) {
+    EXPECT_FALSE(Hello(fmt::format("late{}", index), AttackerAddress(flood, index)).IsLetIn());
+  }
+  // A newcomer of another network gets in, in the place of one of the attacker's, and plays.
+  BarePeer& cyd = Hello("cyd", "127.1.2.1");
+  BarePeer& dan = Hello("dan", "127.1.3.1");
+  ASSERT_TRUE(cyd.IsLetIn() && dan.IsLetIn());
+  EXPECT_TRUE(Enters(cyd, CreateRoom{"newcomers", {}, Versus}));
+  EXPECT_TRUE(Enters(dan, JoinRoom{"newcomers", false}));
+  EXPECT_TRUE(Until([&] { return std::ranges::count_if(attackers, &BarePeer::IsLost) == 2; }));
+  EXPECT_FALSE(ann->IsLost || bob->IsLost);
+}
+
+TEST_F(RoomServiceBounds, ThePeersThatTakeInLeastOfTheNetworkWithTheMostWaitingAreDroppedFirst) {
+  const auto [ann, bob] = Meet("room", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  bob->IsDeaf = true;
+  const std::vector<uint8_t> chunk(MaxRoomPacketSize / 2);
+  const size_t toBob = 48, toEach = 44, attackers = 11;
+  for (size_t index = 0; index < toBob; ++index) ann->Say(RaiseEvent{1, {chunk}});
+  // An attacker's deaf peers each take in less than Bob, and together more than all may hold.
+  ASSERT_GT((toBob + toEach * attackers) * chunk.size(), EnetRoomServer::MaxBacklogBytes);
+  ASSERT_LT(toEach * attackers * chunk.size(), EnetRoomServer::MaxBacklogBytes);
+  std::vector<BarePeer*> senders;
+  for (size_t pair = 0; pair < attackers; ++pair) {
+    const auto [sender, deaf] = Meet(
+        fmt::format("r{}", pair), fmt::format("s{}", pair), fmt::format("127.0.5.{}", 2 * pair + 1),
+        fmt::format("d{}", pair), fmt::format("127.0.5.{}", 2 * pair + 2));
+    deaf->IsDeaf = true;
+    senders.push_back(sender);
+    for (size_t index = 0; index < toEach; ++index) sender->Say(RaiseEvent{1, {chunk}});
+  }
+  const auto hasLostItsOther = [](const BarePeer* peer) { return peer->HasHeard<PlayerLeft>(); };
+  ASSERT_TRUE(
+      Until([&] { return hasLostItsOther(ann) || std::ranges::any_of(senders, hasLostItsOther); },
+            0.8 * RoomLinkTimeoutMs / 1000));
+  EXPECT_FALSE(hasLostItsOther(ann));
+  EXPECT_EQ(std::ranges::count_if(senders, hasLostItsOther), 1);
+}
+
+// Up to as many networks as leave each of them two places: a newcomer's network, with it, must
+// hold fewer than the network whose place it takes.
+INSTANTIATE_TEST_SUITE_P(
+    Floods, PlacesHeldByOneParty,
+    testing::Values(Flood{1, EnetRoomServer::MaxPeers - 2}, Flood{8, EnetRoomServer::MaxPeers - 2},
+                    Flood{(EnetRoomServer::MaxPeers - 2) / 2, EnetRoomServer::MaxPeers - 2}),
+    FloodName);
 
 }  // namespace
 }  // namespace Velmora::Testing

@@ -22,6 +22,7 @@ using namespace Velmora::Backend;
 constexpr int Rounds = 1500;
 /// Well past the bound of rooms that wait, and past the database's cache filling.
 constexpr int SettledRound = 500;
+constexpr int Networks = 8;
 
 struct Guest {
   std::string Id;
@@ -50,8 +51,10 @@ void RoomsLeftBehind(benchmark::State& state) {
                        .Content = SheetBook::ShippedFolder(),
                        .NewAccountsInAll = {.AtOnce = 2 * Rounds, .PerHour = 0}});
     RoomService service(server);
-    const auto enter = [&](const Guest& guest, const RoomMessage::ToService& entry) {
-      const RoomService::PeerId id = service.Attach({[](RoomPacket) {}, [] {}});
+    // From a few networks, so that the rooms that make way are chosen among parties.
+    const auto enter = [&](const Guest& guest, const RoomMessage::ToService& entry, int round) {
+      const RoomService::PeerId id =
+          service.Attach({[](RoomPacket) {}, [] {}}, fmt::format("10.0.{}.0/24", round % Networks));
       service.OnPacket(id, RoomMessage::EncodeToService(
                                RoomMessage::Hello{"1", guest.Id, guest.Token, "Guest", {}}));
       service.OnPacket(id, RoomMessage::EncodeToService(entry));
@@ -67,8 +70,8 @@ void RoomsLeftBehind(benchmark::State& state) {
       const std::string match =
           Json::Parse(server.Handle("POST", "/match/create/v2", create.Dump()).Body)
               .GetText("match_id");
-      const auto hostPeer = enter(host, RoomMessage::CreateRoom{match, heavy, {"Pvp"}});
-      const auto guestPeer = enter(guest, RoomMessage::JoinRoom{match, false});
+      const auto hostPeer = enter(host, RoomMessage::CreateRoom{match, heavy, {"Pvp"}}, round);
+      const auto guestPeer = enter(guest, RoomMessage::JoinRoom{match, false}, round + 1);
       service.Detach(hostPeer, true);
       service.Detach(guestPeer, true);
       if (round == SettledRound) settledMegabytes = StatusMegabytes("VmRSS");
@@ -76,6 +79,7 @@ void RoomsLeftBehind(benchmark::State& state) {
     state.counters["rooms"] = static_cast<double>(service.RoomCount());
     state.counters["held_kb"] = static_cast<double>(service.HeldBytes()) / 1024;
     state.counters["growth_mb"] = StatusMegabytes("VmRSS") - settledMegabytes;
+    state.counters["rss_mb"] = StatusMegabytes("VmRSS");
   }
   for (const char* suffix : {"", "-wal", "-shm"})
     std::filesystem::remove(database.string() + suffix);

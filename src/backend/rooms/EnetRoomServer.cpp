@@ -7,7 +7,9 @@
 #include <chrono>
 #include <optional>
 #include <stdexcept>
+#include <tuple>
 
+#include "backend/FairShare.h"
 #include "base/Log.h"
 #include "base/ScopeGuard.h"
 
@@ -15,7 +17,8 @@ namespace Velmora::Backend {
 namespace {
 
 /// Beyond the peers, places for handshakes under way. Once fewer than `MinFreePlaces` are left,
-/// the oldest handshakes give theirs up, so that a newcomer always finds one.
+/// the oldest handshakes of the network with the most under way give theirs up, so that a
+/// newcomer always finds one and a flood of handshakes ends its own.
 constexpr size_t SparePlaces = 32;
 constexpr size_t MinFreePlaces = 8;
 constexpr size_t ChannelCount = 1;
@@ -45,9 +48,15 @@ bool IsShakingHands(const ENetPeer& peer) {
 }  // namespace
 
 struct EnetRoomServer::Network {
+  /// What a peer is to the service, from least to most use.
+  enum class EUse { Silent, Roomless, WaitingAlone, Playing };
+
   struct Entry {
     RoomService::PeerId Id = 0;
+    Subnet From;
     double ConnectedAt = 0;
+    /// When its last packet arrived, or else its connection.
+    double LastHeard = 0;
     /// When it was last seen in a room, or else its connection.
     double LastInRoom = 0;
     /// ENet's time of the last word from it, as seen before the latest service; ENet clears its
@@ -75,10 +84,13 @@ struct EnetRoomServer::Network {
       return enet_peer_disconnect_now(peer, 0);
     }
     enet_peer_timeout(peer, 0, RoomLinkTimeoutMs, RoomLinkTimeoutMs);
+    const Subnet from = Subnet::OfIpv4(peer->address.host);
     const RoomService::PeerId id =
         Service.Attach({.Send = [this, peer](RoomPacket bytes) { SendTo(peer, bytes); },
-                        .Close = [peer] { enet_peer_disconnect_later(peer, 0); }});
-    Peers[peer] = {id, Now(), Now()};
+                        .Close = [peer] { enet_peer_disconnect_later(peer, 0); }},
+                       from.Describe());
+    const double now = Now();
+    Peers[peer] = {.Id = id, .From = from, .ConnectedAt = now, .LastHeard = now, .LastInRoom = now};
   }
 
   void SendTo(ENetPeer* peer, const RoomPacket& bytes) {
@@ -92,40 +104,53 @@ struct EnetRoomServer::Network {
     if (enet_peer_send(peer, 0, packet) < 0) enet_packet_destroy(packet);
   }
 
-  /// False if the address, or the service, has its fill of peers in rooms. Otherwise, if it is
-  /// full, a peer that is of least use makes way, so that a flood cannot keep a player out.
+  /// Makes way for a newcomer from `address` if the address or the service is full, so that a
+  /// flood cannot keep a player out. False if no peer may make way for it.
   bool MakeRoomFor(uint32_t address) {
-    const auto isOfAddress = [address](const ENetPeer* peer) {
-      return peer->address.host == address;
-    };
-    const auto ofAddress =
-        std::ranges::count_if(Peers, isOfAddress, [](const auto& each) { return each.first; });
-    if (static_cast<size_t>(ofAddress) >= MaxPeersPerAddress) return MakeWay(isOfAddress);
-    if (Peers.size() >= MaxPeers) return MakeWay([](const ENetPeer*) { return true; });
-    return true;
+    const auto ofAddress = std::ranges::count_if(
+        Peers, [address](const auto& each) { return each.first->address.host == address; });
+    if (static_cast<size_t>(ofAddress) >= MaxPeersPerAddress) {
+      return MakeWay({}, [address](const ENetPeer* peer, const Entry&, EUse use) {
+        return peer->address.host == address && use != EUse::Playing;
+      });
+    }
+    if (Peers.size() < MaxPeers) return true;
+    // A peer of no match makes way for a newcomer of its own network or of one that holds fewer
+    // places; a peer in a match only for one whose network, with the newcomer, still holds fewer
+    // than the peer's: so the network that holds most gives places up until none holds more.
+    const Subnet network = Subnet::OfIpv4(address);
+    Holdings<Subnet> places;
+    for (const auto& [peer, entry] : Peers) places.Add(entry.From);
+    const size_t own = places.Of(network);
+    return MakeWay(places, [&](const ENetPeer*, const Entry& entry, EUse use) {
+      const size_t theirs = places.Of(entry.From);
+      return use == EUse::Playing ? theirs > own + 1 : entry.From == network || theirs > own;
+    });
   }
 
-  /// The one that has been silent longest goes, or else the one that has been in no room longest,
-  /// or else the one that has waited longest alone in its room: a room of its own holds nobody's
-  /// match, and would otherwise let a few accounts keep everybody out for as long as they like.
+  EUse UseOf(const Entry& entry) const {
+    if (Service.IsInRoom(entry.Id))
+      return Service.IsWaitingAlone(entry.Id) ? EUse::WaitingAlone : EUse::Playing;
+    return Service.HasSaidHello(entry.Id) ? EUse::Roomless : EUse::Silent;
+  }
+
+  /// Of the candidates, one of the network that holds the most places goes, and of those the one
+  /// of least use: the one that has been silent longest, or in no room longest, or alone longest in
+  /// a room that no second player entered (which holds nobody's match, and would otherwise let a
+  /// few accounts keep everybody out for as long as they like), or, in a match, the one from which
+  /// nothing has been heard for longest.
   template <typename Filter>
-  bool MakeWay(Filter isCandidate) {
-    enum class EUse { Silent, Roomless, WaitingAlone };
+  bool MakeWay(const Holdings<Subnet>& places, Filter isCandidate) {
     ENetPeer* chosen = nullptr;
-    std::pair<EUse, double> chosenRank;
+    std::tuple<int64_t, EUse, double> chosenRank;
     for (const auto& [peer, entry] : Peers) {
-      if (!isCandidate(peer)) continue;
-      EUse use = EUse::Silent;
-      if (Service.IsInRoom(entry.Id)) {
-        if (!Service.IsWaitingAlone(entry.Id)) continue;
-        use = EUse::WaitingAlone;
-      } else if (Service.HasSaidHello(entry.Id)) {
-        use = EUse::Roomless;
-      }
+      const EUse use = UseOf(entry);
+      if (!isCandidate(peer, entry, use)) continue;
       const double since = use == EUse::Silent     ? entry.ConnectedAt
                            : use == EUse::Roomless ? entry.LastInRoom
+                           : use == EUse::Playing  ? entry.LastHeard
                                                    : entry.AloneSince.value_or(Now());
-      const std::pair rank{use, since};
+      const std::tuple rank{-static_cast<int64_t>(places.Of(entry.From)), use, since};
       if (chosen && chosenRank <= rank) continue;
       chosen = peer;
       chosenRank = rank;
@@ -159,16 +184,24 @@ struct EnetRoomServer::Network {
   /// while it sends.
   void DropOverflowing() {
     while (TotalBacklog > MaxBacklogBytes) {
-      const auto largest = std::ranges::max_element(
-          Peers, {}, [&](const auto& each) { return Backlogs[each.first - Host->peers].Bytes; });
+      // Of the network that has the most waiting, so that many peers that each take in little
+      // cannot make a player on a slow link the one that goes.
+      Holdings<Subnet> waiting;
+      for (const auto& [peer, entry] : Peers) waiting.Add(entry.From, BacklogOf(peer));
+      const auto largest = std::ranges::max_element(Peers, {}, [&](const auto& each) {
+        return std::pair{waiting.Of(each.second.From), BacklogOf(each.first)};
+      });
       // What the service's own goodbyes still hold goes with them.
-      if (largest == Peers.end() || Backlogs[largest->first - Host->peers].Bytes == 0) return;
+      if (largest == Peers.end() || BacklogOf(largest->first) == 0) return;
       Log::Warning("[RoomService] Dropping a peer that takes in less than its room sends");
       Drop(largest->first, true);
     }
   }
 
-  /// Takes back the places of the oldest handshakes while too few are free. The service's own
+  size_t BacklogOf(const ENetPeer* peer) const { return Backlogs[peer - Host->peers].Bytes; }
+
+  /// Takes back the places of the oldest handshakes of the network with the most under way, while
+  /// too few are free. The service's own
   /// goodbyes keep their peers' places until they are through, and make way as silent peers.
   void FreePlaces() {
     std::map<ENetPeer*, uint64_t> handshakes;
@@ -181,8 +214,12 @@ struct EnetRoomServer::Network {
     }
     Handshakes = std::move(handshakes);
     for (; free < MinFreePlaces && !Handshakes.empty(); ++free) {
-      const auto oldest =
-          std::ranges::min_element(Handshakes, {}, [](const auto& each) { return each.second; });
+      Holdings<Subnet> underWay;
+      for (const auto& [peer, order] : Handshakes) underWay.Add(Subnet::OfIpv4(peer->address.host));
+      const auto oldest = std::ranges::max_element(Handshakes, {}, [&](const auto& each) {
+        return std::pair{underWay.Of(Subnet::OfIpv4(each.first->address.host)),
+                         -static_cast<int64_t>(each.second)};
+      });
       enet_peer_reset(oldest->first);
       Handshakes.erase(oldest);
     }
@@ -197,6 +234,7 @@ struct EnetRoomServer::Network {
     const ScopeGuard release([packet] { enet_packet_destroy(packet); });
     const auto found = Peers.find(peer);
     if (found != Peers.end()) {
+      found->second.LastHeard = Now();
       Service.OnPacket(found->second.Id, {packet->data, packet->dataLength});
     }
   }

@@ -13,16 +13,18 @@ class EnetRoomServer {
   /// Seconds on a clock that only moves forward.
   using Clock = std::function<double()>;
 
+  /// Past it, a newcomer takes the place of a peer of the network that holds the most (see
+  /// `FairShare.h`), so that a few networks cannot take every place.
   static constexpr size_t MaxPeers = 256;
-  /// So that one machine cannot take every place.
+  /// So that one machine cannot take every place of its network.
   static constexpr size_t MaxPeersPerAddress = 32;
   /// A peer that has not said hello this long after connecting is dropped.
   static constexpr double HelloSeconds = 5;
   /// A peer that has been in no room this long is dropped. A client is out of a room only for the
   /// moments between the steps of finding a match.
   static constexpr double RoomlessSeconds = 30;
-  /// What may wait to be sent, to all peers together. Past it the peer with the most waiting,
-  /// which takes in least of what its room sends, is dropped.
+  /// What may wait to be sent, to all peers together. Past it the peer with the most waiting of
+  /// the network with the most waiting, which takes in least of what its rooms send, is dropped.
   static constexpr size_t MaxBacklogBytes = 16 << 20;
 
   /// Port 0 takes any free one. Throws `std::runtime_error` if it cannot listen there.

@@ -1,7 +1,9 @@
 #include "backend/rooms/RoomService.h"
 
 #include <algorithm>
+#include <set>
 
+#include "backend/FairShare.h"
 #include "backend/rooms/LobbyFilter.h"
 #include "base/Log.h"
 #include "base/WireCodec.h"
@@ -64,9 +66,9 @@ ErrorInfo HookError(std::string_view hook, int result) {
 
 }  // namespace
 
-RoomService::PeerId RoomService::Attach(Link link) {
+RoomService::PeerId RoomService::Attach(Link link, std::string origin) {
   const PeerId id = ++_lastPeerId;
-  _peers.emplace(id, Peer{.Connection = std::move(link)});
+  _peers.emplace(id, Peer{.Connection = std::move(link), .Origin = std::move(origin)});
   return id;
 }
 
@@ -265,7 +267,7 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   if (room.ActorOf(userId) == 0) room.Slots.push_back({userId});
   peer.CurrentRoom = &room;
   peer.ActorNumber = room.ActorOf(userId);
-  room.Slots[peer.ActorNumber - 1] = {userId, &peer};
+  room.Slots[peer.ActorNumber - 1] = {userId, &peer, false, peer.Origin};
   room.EmptySince.reset();
   // The first back to a match that everyone dropped out of leads it.
   if (!room.Slots[room.MasterActorNumber - 1].Occupant) room.MasterActorNumber = peer.ActorNumber;
@@ -316,27 +318,62 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
 
 void RoomService::Keep(Room& room) {
   room.EmptySince = _now;
-  // Whoever keeps rooms that nobody comes back to, one account or many, ends their own first.
-  const auto makeWay = [&](size_t bound, const auto& counts) {
+  // An account keeps rooms that nobody comes back to only of its own.
+  for (const Slot& slot : std::vector(room.Slots)) {
     for (;;) {
       Room* oldest = nullptr;
       size_t count = 0;
       for (Room& other : _rooms) {
-        if (!other.EmptySince || !counts(other)) continue;
+        if (!other.EmptySince || !other.ActorOf(slot.UserId)) continue;
         ++count;
         if (!oldest || *other.EmptySince < *oldest->EmptySince) oldest = &other;
       }
-      if (count <= bound) return;
-      Log::Warning("[RoomService] Ending room {}, which waited longest for its dropped players",
-                   oldest->Name);
-      Close(*oldest);
+      if (count <= MaxKeptRoomsPerAccount) break;
+      EndKept(*oldest, "an account's kept rooms");
     }
-  };
-  for (const Slot& slot : std::vector(room.Slots)) {
-    makeWay(MaxKeptRoomsPerAccount,
-            [&](const Room& other) { return other.ActorOf(slot.UserId) != 0; });
   }
-  makeWay(MaxKeptRooms, [](const Room&) { return true; });
+  for (;;) {
+    const auto kept =
+        std::ranges::count_if(_rooms, [](const Room& each) { return each.EmptySince.has_value(); });
+    if (static_cast<size_t>(kept) <= MaxKeptRooms) return;
+    EndKept(*HeaviestKeptRoom(), "the kept rooms of whoever keeps the most");
+  }
+}
+
+RoomService::Room* RoomService::HeaviestKeptRoom() {
+  // Each room counts once for each network and each account of its players.
+  const auto partiesOf = [](const Room& room) {
+    std::set<std::string> parties;
+    for (const Slot& slot : room.Slots) {
+      parties.insert("user " + slot.UserId);
+      if (!slot.Origin.empty()) parties.insert("from " + slot.Origin);
+    }
+    return parties;
+  };
+  Holdings<std::string> holdings;
+  for (const Room& room : _rooms) {
+    if (!room.EmptySince) continue;
+    for (const std::string& party : partiesOf(room)) holdings.Add(party);
+  }
+  Room* heaviest = nullptr;
+  std::pair<size_t, double> heaviestRank;
+  for (Room& room : _rooms) {
+    if (!room.EmptySince) continue;
+    size_t weight = 0;
+    for (const std::string& party : partiesOf(room)) weight = std::max(weight, holdings.Of(party));
+    // The most held first, and of that the longest waiting.
+    const std::pair rank{weight, -*room.EmptySince};
+    if (heaviest && rank <= heaviestRank) continue;
+    heaviest = &room;
+    heaviestRank = rank;
+  }
+  return heaviest;
+}
+
+void RoomService::EndKept(Room& room, std::string_view whose) {
+  Log::Warning("[RoomService] Ending room {}, the longest waiting for its dropped players of {}",
+               room.Name, whose);
+  Close(room);
 }
 
 void RoomService::Close(Room& room) {

@@ -26,7 +26,9 @@ class RoomService {
   /// How long a match waits for players who all dropped at once, as in an outage of the network.
   static constexpr double DroppedMatchSeconds = 300;
   /// The matches that wait so, in all and of any one account. A player plays one match at a time,
-  /// so a second is slack; past either bound the match that has waited longest ends.
+  /// so a second is slack. Past the account's bound its match that has waited longest ends; past
+  /// the bound in all, that of whoever holds the most of them, by the networks that its players
+  /// dropped from and by account, so that a flood of rooms left behind ends its own first.
   static constexpr size_t MaxKeptRooms = 256;
   static constexpr size_t MaxKeptRoomsPerAccount = 2;
   /// The longest silence that a broken link is taken to have had before it was noticed: a link's
@@ -37,7 +39,9 @@ class RoomService {
   explicit RoomService(IRoomHooks& hooks, double droppedMatchSeconds = DroppedMatchSeconds)
       : _hooks(hooks), _droppedMatchSeconds(droppedMatchSeconds) {}
 
-  PeerId Attach(Link link);
+  /// `origin` names the party that the link comes from, its network: rooms left behind are
+  /// counted by it. Links of no named origin are counted by account alone.
+  PeerId Attach(Link link, std::string origin = {});
   /// A malformed or oversized packet drops its sender, and nobody else.
   void OnPacket(PeerId id, std::span<const uint8_t> packet);
   /// The link is gone. Its player keeps the slot for as long as the room lasts. A match whose
@@ -62,6 +66,7 @@ class RoomService {
 
   struct Peer {
     Link Connection;
+    std::string Origin;
     /// Set once it is authenticated.
     std::optional<RoomMessage::Hello> Identity;
     Room* CurrentRoom = nullptr;
@@ -76,6 +81,8 @@ class RoomService {
     Peer* Occupant = nullptr;
     /// The player's last departure was their own, not a broken link.
     bool HasLeft = false;
+    /// Where the player was last seen from.
+    std::string Origin;
   };
 
   struct Room {
@@ -120,6 +127,9 @@ class RoomService {
   void Leave(Peer& peer, bool isDropped = false, int64_t silentMs = 0);
   /// `room` waits for its dropped players, and others make way for it.
   void Keep(Room& room);
+  /// The kept room of whoever holds the most of them that has waited longest.
+  Room* HeaviestKeptRoom();
+  void EndKept(Room& room, std::string_view whose);
   void Close(Room& room);
 
   static RoomPlayer DescribePlayer(const Peer& peer);

@@ -1,0 +1,53 @@
+// Bounds that make way fairly. When a bound on what strangers may hold is reached, the party that
+// holds the most gives up its own first, so that one party's flood pushes out only itself, and
+// another's work goes only once no party holds more than that one does.
+//
+// A party is a network rather than an address, since one machine or one customer can cheaply hold
+// many addresses of its network: an IPv4 address's /24, an IPv6 address's /64.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <string>
+
+struct sockaddr_storage;
+
+namespace Velmora::Backend {
+
+/// The network that an address belongs to, as one party.
+struct Subnet {
+  static constexpr int Ipv4PrefixBits = 24;
+  static constexpr int Ipv6PrefixBits = 64;
+
+  /// 4 or 6; 0 for an address of neither family, which all count as one.
+  int Family = 0;
+  uint64_t Prefix = 0;
+
+  /// `address` in network byte order, as sockets and ENet keep it.
+  static Subnet OfIpv4(uint32_t address);
+  /// An IPv4 address mapped into IPv6 counts as the IPv4 address.
+  static Subnet Of(const sockaddr_storage& address);
+
+  /// "192.0.2.0/24", "2001:db8:0:1::/64".
+  std::string Describe() const;
+
+  auto operator<=>(const Subnet&) const = default;
+};
+
+/// How much each party holds of one bounded thing: places, bytes, rooms.
+template <typename Party>
+class Holdings {
+ public:
+  void Add(const Party& party, size_t amount = 1) { _held[party] += amount; }
+
+  size_t Of(const Party& party) const {
+    const auto found = _held.find(party);
+    return found == _held.end() ? 0 : found->second;
+  }
+
+ private:
+  std::map<Party, size_t> _held;
+};
+
+}  // namespace Velmora::Backend
