@@ -36,6 +36,11 @@
 namespace Lumaris {
 namespace {
 
+/// In a board's own units, where both boards' roads and cells lie alike.
+constexpr float BoardMiddleX = 360;
+/// Half of a bonus pop's glow, a little more than its coin and amount.
+constexpr float BonusPopHalfWidth = 56;
+
 /// Adds one to a counter that the room need not have yet.
 void RaiseRoomCounter(const char* key) {
   if (GameConfig::LocalTest || !RelayHelper::HasAuthority()) return;
@@ -166,9 +171,13 @@ void EnemyObject::PayHalfHpBonus() {
   if (!IsBoss() || EnemyData.BossHalfBonusReceived) return;
   if (EnemyData.Hp >= EnemyData.BossBonusHpThreshold) return;
   EnemyData.BossHalfBonusReceived = true;
+  // The coin pops up beside the boss, on the side of the board's middle: drawn over the HUD as
+  // it is, its glow and coin would stand on the boss's number while the player reads it.
+  const Vec3 at = LocalPosition();
+  const float side = at.x < BoardMiddleX ? 1.f : -1.f;
+  const Vec3 beside = at + Vec3(side * (Size.x / 2 + BonusPopHalfWidth), 0, 0);
   const Ref<Match3PointController> points = Match3::Points[GroupId];
-  points->AddBonusCoin(EBonusPointBy::BossEnemyHalfHp, LocalPosition(),
-                       points->GetHalfPoint(*this));
+  points->AddBonusCoin(EBonusPointBy::BossEnemyHalfHp, beside, points->GetHalfPoint(*this));
 }
 
 void EnemyObject::NotifyKiller(const EnemyHitData& hit) {
