@@ -19,8 +19,10 @@
 #include "game/match/Match3.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/board/EBlockType.h"
+#include "game/presentation/effects/Match3EffectController.h"
 #include "game/presentation/hud/Match3Camera.h"
 #include "game/presentation/hud/Match3Ui.h"
+#include "game/presentation/hud/SpecialMatchEffect.h"
 #include "game/presentation/hud/emoticons/Match3EmoticonUi.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "game/realtime/sync/SharedObjectSyncSystem.h"
@@ -344,6 +346,50 @@ TEST_F(EnemyTest, ABossNumberIsNeverHiddenUnderAnEmoticonButton) {
             << group << " " << step.x << "," << step.y;
         Kill(boss);
         RunFor(1.5);
+      }
+    }
+    DisposeMatch();
+  }
+}
+
+TEST_F(EnemyTest, ABossHalfWayCoinPopsUpClearOfItsNumber) {
+  // The coin is drawn over the HUD, and over the boss's number if it stood on it; it stays clear
+  // wherever a boss can stand: at each corner of either road, and beside an emoticon button.
+  for (const EGameType type : {EGameType::CoOp, EGameType::Pvp}) {
+    StartMatch(type);
+    const Ref<Match3Ui> hud = Match3Ui::Existing();
+    ASSERT_TRUE(hud);
+    for (const int group : {0, 1}) {
+      const std::span<const Vec2> corners = LineUtil::GetCorners(group);
+      std::vector<Vec2> places(corners.begin(), corners.end());
+      if (const auto button = hud->EmoticonUi(group)->ButtonRect())
+        places.push_back(button->Center());
+      for (const Vec2 place : places) {
+        SCOPED_TRACE(Format("{0} {1} at {2},{3}", ToInt(type), group, place.x, place.y));
+        const auto boss = AddStandingEnemy(place, 1000, BossMeteo, group);
+        RunFor(0.1);
+        Hit(boss, 600);
+        RunFor(0.4);
+        const auto number = boss->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
+        const Vec2 half = Vec2(number->BestFitMaxSize(), number->FontSize()) *
+                          glm::abs(number->GetNode()->WorldScale()) / 2.f;
+        const Vec2 at(number->GetNode()->Position());
+        int coins = 0;
+        for (const auto& coin :
+             Match3::Effects[group]
+                 ->EffectLayerTransform->GetComponentsInChildren<SpecialMatchCoinEffect>(false)) {
+          ++coins;
+          for (const auto& sprite :
+               coin->GetNode()->GetComponentsInChildren<SpriteRenderer>(false)) {
+            const Rect drawn = sprite->Bounds();
+            const Vec2 apart = glm::abs(drawn.Center() - at);
+            EXPECT_FALSE(glm::all(glm::lessThan(apart, half + drawn.Size() / 2.f)))
+                << sprite->GetNode()->Name();
+          }
+        }
+        EXPECT_EQ(coins, 1);
+        Kill(boss);
+        RunFor(2);
       }
     }
     DisposeMatch();
