@@ -353,8 +353,9 @@ TEST_F(EnemyTest, ABossNumberIsNeverHiddenUnderAnEmoticonButton) {
 }
 
 TEST_F(EnemyTest, ABossHalfWayCoinPopsUpClearOfItsNumber) {
-  // The coin is drawn over the HUD, and over the boss's number if it stood on it; it stays clear
-  // wherever a boss can stand: at each corner of either road, and beside an emoticon button.
+  // The coin is drawn over the HUD, and over the boss's number if it stood on it, and under the
+  // emoticon buttons; it stays clear of all of them wherever a boss can stand: at each corner of
+  // either road, and at an emoticon button.
   for (const EGameType type : {EGameType::CoOp, EGameType::Pvp}) {
     StartMatch(type);
     const Ref<Match3Ui> hud = Match3Ui::Existing();
@@ -385,6 +386,13 @@ TEST_F(EnemyTest, ABossHalfWayCoinPopsUpClearOfItsNumber) {
             const Vec2 apart = glm::abs(drawn.Center() - at);
             EXPECT_FALSE(glm::all(glm::lessThan(apart, half + drawn.Size() / 2.f)))
                 << sprite->GetNode()->Name();
+            // Nor under an emoticon button, which is drawn over it.
+            for (const int side : {0, 1}) {
+              const Rect button = hud->EmoticonUi(side)->ButtonRect().value();
+              const Vec2 off = glm::abs(drawn.Center() - button.Center());
+              EXPECT_FALSE(glm::all(glm::lessThan(off, (button.Size() + drawn.Size()) / 2.f)))
+                  << sprite->GetNode()->Name() << " under button " << side;
+            }
           }
         }
         EXPECT_EQ(coins, 1);

@@ -20,7 +20,6 @@
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
 #include "game/match/board/BlockWrapper.h"
-#include "game/match/board/IndexUtil.h"
 #include "game/presentation/effects/EEffectType.h"
 #include "game/presentation/effects/Match3EffectController.h"
 #include "game/presentation/effects/ParticleEffect.h"
@@ -36,9 +35,6 @@
 
 namespace Lumaris {
 namespace {
-
-/// Half of a bonus pop's glow, a little more than its coin and amount.
-constexpr float BonusPopHalfSize = 56;
 
 /// Adds one to a counter that the room need not have yet.
 void RaiseRoomCounter(const char* key) {
@@ -170,14 +166,9 @@ void EnemyObject::PayHalfHpBonus() {
   if (!IsBoss() || EnemyData.BossHalfBonusReceived) return;
   if (EnemyData.Hp >= EnemyData.BossBonusHpThreshold) return;
   EnemyData.BossHalfBonusReceived = true;
-  // The coin pops up beside the boss, on the side of the board's middle: drawn over the HUD as
-  // it is, its glow and coin would stand on the boss's number while the player reads it. It
-  // moves off up or down, as that number moves only sideways, from under an emoticon button.
-  const Vec3 at = LocalPosition();
-  const float side = at.y < IndexUtil::GetCenterPosition().y ? 1.f : -1.f;
-  const Vec3 beside = at + Vec3(0, side * (Size.y / 2 + BonusPopHalfSize), 0);
   const Ref<Match3PointController> points = Match3::Points[GroupId];
-  points->AddBonusCoin(EBonusPointBy::BossEnemyHalfHp, beside, points->GetHalfPoint(*this));
+  points->AddBonusCoin(EBonusPointBy::BossEnemyHalfHp, BonusPopPosition(),
+                       points->GetHalfPoint(*this));
 }
 
 void EnemyObject::NotifyKiller(const EnemyHitData& hit) {

@@ -115,6 +115,8 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
   void SetDamage(const EnemyHitData& hit, bool destroyed, bool isHacked);
   void SetHeal(const EnemyHealData& heal);
   void PayHalfHpBonus();
+  /// Where the half-way coin pops up, in the layer's units: beside the boss and its number.
+  Vec3 BonusPopPosition() const;
   void NotifyKiller(const EnemyHitData& hit);
   void CountRemovedBoss() const;
   void LeavePlay();

@@ -15,6 +15,7 @@
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
 #include "game/match/Match3Pool.h"
+#include "game/match/board/IndexUtil.h"
 #include "game/presentation/effects/EEffectType.h"
 #include "game/presentation/effects/EffectPools.h"
 #include "game/presentation/effects/ParticleEffect.h"
@@ -31,6 +32,8 @@ constexpr float TmpBossFadeInSeconds = 0.2f;
 
 constexpr int FontSize = 20, BossFontSize = 35;
 constexpr int NumberWidth = 50, BossNumberWidth = 70;
+/// Half of a bonus coin's glow, a little more than its coin and amount.
+constexpr float BonusPopHalfSize = 56;
 /// Below this a boss's number needs no extra room.
 constexpr int LongNumber = 1000;
 constexpr Vec3 NumberPosition{0, 0, -0.005f};
@@ -125,7 +128,38 @@ Vec2 BesideTheButtons(Vec2 at, Vec2 half, float middle) {
   return at;
 }
 
+/// Whether a square of that half size at a world point meets either emoticon button.
+bool MeetsAButton(Vec2 at, Vec2 half) {
+  const Ref<Match3Ui> hud = Match3Ui::Existing();
+  for (int groupId = 0; hud && groupId < Match3Config::PlayerCount; ++groupId) {
+    const Ref<Match3EmoticonUi> panel = hud->EmoticonUi(groupId);
+    const std::optional<Rect> button = panel ? panel->ButtonRect() : std::nullopt;
+    if (!button) continue;
+    const Vec2 apart = glm::abs(at - button->Center());
+    if (glm::all(glm::lessThan(apart, half + button->Size() / 2.f))) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+Vec3 EnemyObject::BonusPopPosition() const {
+  // Drawn over the HUD as it is, the coin's glow would hide the boss's number if it stood on it.
+  // It pops up towards the board's middle: up or down first, as the number only steps sideways
+  // from under an emoticon button, and clear of those buttons, which are drawn over it.
+  const Vec3 at = LocalPosition();
+  const Vec3 middle = IndexUtil::GetCenterPosition();
+  const Vec2 toward(at.x < middle.x ? 1 : -1, at.y < middle.y ? 1 : -1);
+  const Vec2 reach = toward * (Size / 2.f + Vec2(BonusPopHalfSize));
+  const Vec3 ways[] = {{0, reach.y, 0}, {reach.x, reach.y, 0}, {reach.x, 0, 0}};
+  const Ref<Node> layer = OwnNode().Parent();
+  const Vec2 scale = layer ? glm::abs(Vec2(layer->WorldScale())) : Vec2(1);
+  for (const Vec3& way : ways) {
+    const Vec2 seen(layer ? layer->TransformPoint(at + way) : at + way);
+    if (!MeetsAButton(seen, Vec2(BonusPopHalfSize) * scale)) return at + way;
+  }
+  return at + ways[0];
+}
 
 void EnemyObject::OnAnimate() {
   // On a wide screen the road's outer corners touch the screen's edge, and a boss standing there
