@@ -32,6 +32,10 @@ constexpr float TmpBossFadeInSeconds = 0.2f;
 
 constexpr int FontSize = 20, BossFontSize = 35;
 constexpr int NumberWidth = 50, BossNumberWidth = 70;
+/// A boss's plate: its height by the font's, and the room its round ends take by that height.
+constexpr float PlateHeightShare = 1.15f;
+constexpr float PlateRoundShare = 0.6f;
+constexpr float PlateAlpha = 0.7f;
 /// Half of a bonus coin's glow, a little more than its coin and amount.
 constexpr float BonusPopHalfSize = 56;
 /// Below this a boss's number needs no extra room.
@@ -63,7 +67,7 @@ Sprite FindPicture(EEnemyType type) {
 
 }  // namespace
 
-void EnemyObject::BindFields(Fields& fields) { BIND(sprite, txtHp); }
+void EnemyObject::BindFields(Fields& fields) { BIND(sprite, txtHp, numberPlate); }
 
 Ref<Node> EnemyObject::SpriteTransform() const { return sprite->GetNode(); }
 
@@ -79,6 +83,7 @@ void EnemyObject::EnterLayer(int groupId) {
 void EnemyObject::LiftNumber() {
   txtHp->GetNode()->SetLayerRecursively(Scene::LayerIndex(Match3Config::SortingLayerMatch3Effect));
   txtHp->SetSortingOrder(NumberSortingOrder);
+  numberPlate->SetSortingOrder(NumberSortingOrder);
 }
 
 void EnemyObject::DrawEnemy() {
@@ -100,9 +105,17 @@ void EnemyObject::DrawEnemy() {
   txtHp->GetNode()->SetLocalPosition(_numberPosition);
   txtHp->SetBestFitMaxSize(IsBoss() ? BossNumberWidth : NumberWidth);
   txtHp->SetFontSize(IsBoss() ? BossFontSize : FontSize);
+  numberPlate->SetActive(IsBoss());
 }
 
-void EnemyObject::ShowHp() { txtHp->SetText(std::to_string(std::max(EnemyData.Hp, 0))); }
+void EnemyObject::SetHpText(int hp) {
+  txtHp->SetText(std::to_string(hp));
+  if (!IsBoss()) return;
+  const float height = static_cast<float>(txtHp->FontSize()) * PlateHeightShare;
+  numberPlate->SetSize({txtHp->Width() + height * PlateRoundShare, height});
+}
+
+void EnemyObject::ShowHp() { SetHpText(std::max(EnemyData.Hp, 0)); }
 
 void EnemyObject::DrawHp() {
   // A boss's number starts wide, and narrows once it has become short enough.
@@ -189,6 +202,8 @@ void EnemyObject::FadeInImages() {
   TweenAlpha(sprite, 1, FadeInSeconds);
   txtHp->SetAlpha(0);
   txtHp->Fade(1, FadeInSeconds);
+  numberPlate->SetAlpha(0);
+  TweenAlpha(numberPlate, PlateAlpha, FadeInSeconds);
 }
 
 void EnemyObject::Rotate(int angle, float seconds) {
@@ -228,10 +243,10 @@ Task<> EnemyObject::DisplayHpIncrease(int oldValue, int newValue, float seconds)
   const int totalMs = RoundToInt(seconds * 1000);
   for (int passedMs = 0; passedMs < totalMs; passedMs += CountStepMs) {
     const double value = std::lerp(oldValue, newValue, static_cast<double>(passedMs) / totalMs);
-    txtHp->SetText(std::to_string(TruncateToInt(value)));
+    SetHpText(TruncateToInt(value));
     co_await WaitSeconds(CountStepMs / 1000.0);
   }
-  txtHp->SetText(std::to_string(newValue));
+  SetHpText(newValue);
   co_await WaitSeconds(CountHoldMs / 1000.0);
 }
 
