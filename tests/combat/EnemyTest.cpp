@@ -324,7 +324,7 @@ TEST_F(EnemyTest, EveryKindHasItsOwnPictureAndHitBox) {
 }
 
 // The emoticon buttons stand where the roads come in, over what walks there.
-TEST_F(EnemyTest, ABossNumberIsNeverHiddenUnderAnEmoticonButton) {
+TEST_F(EnemyTest, NoEnemysNumberIsHiddenUnderAnEmoticonButton) {
   for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
     SCOPED_TRACE(Format("{0}x{1}", width, height));
     dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
@@ -334,16 +334,21 @@ TEST_F(EnemyTest, ABossNumberIsNeverHiddenUnderAnEmoticonButton) {
     for (const int group : {0, 1}) {
       const std::optional<Rect> button = hud->EmoticonUi(group)->ButtonRect();
       ASSERT_TRUE(button);
-      // Under the button, and a little to either side and above or below it.
-      for (const Vec2 step : {Vec2(0, 0), Vec2(0, 30), Vec2(0, -30), Vec2(20, 0), Vec2(-20, 0)}) {
-        const auto boss = AddStandingEnemy(button->Center() + step, 72780, BossMeteo, group);
+      // Under the button, and a little to either side and above or below it, a boss with its
+      // wide number and an enemy that walks in there with its small one.
+      for (const auto [type, step] :
+           {std::pair(BossMeteo, Vec2(0, 0)), std::pair(BossMeteo, Vec2(0, 30)),
+            std::pair(BossMeteo, Vec2(0, -30)), std::pair(BossMeteo, Vec2(20, 0)),
+            std::pair(BossMeteo, Vec2(-20, 0)), std::pair(Normal, Vec2(0, 0)),
+            std::pair(Big, Vec2(0, 20))}) {
+        const auto boss = AddStandingEnemy(button->Center() + step, 72780, type, group);
         RunFor(0.1);
         const auto number = boss->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
         const Vec2 half = Vec2(number->BestFitMaxSize(), number->FontSize()) *
                           glm::abs(number->GetNode()->WorldScale()) / 2.f;
         const Vec2 apart = glm::abs(Vec2(number->GetNode()->Position()) - button->Center());
         EXPECT_FALSE(glm::all(glm::lessThan(apart, half + button->Size() / 2.f)))
-            << group << " " << step.x << "," << step.y;
+            << group << " " << ToInt(type) << " " << step.x << "," << step.y;
         Kill(boss);
         RunFor(1.5);
       }

@@ -125,7 +125,7 @@ void EnemyObject::DrawHp() {
 
 namespace {
 
-/// The emoticon buttons stand where the roads come in, above everything on the board. A boss's
+/// The emoticon buttons stand where the roads come in, above everything on the board. An enemy's
 /// number that one would hide steps aside, towards the middle of the screen, to be read.
 Vec2 BesideTheButtons(Vec2 at, Vec2 half, float middle) {
   const Ref<Match3Ui> hud = Match3Ui::Existing();
@@ -192,7 +192,7 @@ void EnemyObject::OnAnimate() {
     const Vec2 reach = Vec2(Size) * (layer ? glm::abs(layer->WorldScale()) : Vec2(1)) / 2.f;
     const bool isSeen = glm::all(glm::lessThanEqual(glm::abs(at - centre), view + reach));
     if (isSeen) at = glm::clamp(at, centre - room, centre + room);
-    if (isSeen && IsBoss()) at = BesideTheButtons(at, half, centre.x);
+    if (isSeen) at = BesideTheButtons(at, half, centre.x);
   }
   if (at != Vec2(number->Position())) number->SetPosition(Vec3(at, home.z));
 }
