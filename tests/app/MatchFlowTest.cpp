@@ -170,12 +170,16 @@ std::string StripeOf(std::string_view panel) {
 
 TEST_F(MatchFlowTest, CoOpClaimsTheWaveThatWasReached) {
   ReachHome();
+  const int64_t keys = Me().Attr.Currency.CoopKey;
   StartComputerMatch(EGameType::CoOp);
   Do("autoplay on");
   ASSERT_TRUE(RunUntil([] { return WaveSystem::Instance()->LastGameWave == 1; }, 90));
   Game()->EndGame(1);
   Do("until PopupDefenceEnd\nwait 0.8");
   EXPECT_EQ(TextOf("txtCoOpWave"), "Wave 2");
+  // With the keys that the claim paid for it, as the wallet has them.
+  ASSERT_GT(Me().Attr.Currency.CoopKey, keys);
+  EXPECT_EQ(TextOf("txtCoOpKeys"), Format("Co-op Key x{0}", Me().Attr.Currency.CoopKey - keys));
   EXPECT_EQ(StripeOf("opponentItem"), StripeOf("userItem")) << "a partner is no rival";
 
   // OK before the lobby is ready only leaves a spinner.

@@ -19,8 +19,10 @@
 #include "game/match/Match3.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/board/EBlockType.h"
+#include "game/presentation/effects/Match3EffectController.h"
 #include "game/presentation/hud/Match3Camera.h"
 #include "game/presentation/hud/Match3Ui.h"
+#include "game/presentation/hud/SpecialMatchEffect.h"
 #include "game/presentation/hud/emoticons/Match3EmoticonUi.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "game/realtime/sync/SharedObjectSyncSystem.h"
@@ -322,7 +324,7 @@ TEST_F(EnemyTest, EveryKindHasItsOwnPictureAndHitBox) {
 }
 
 // The emoticon buttons stand where the roads come in, over what walks there.
-TEST_F(EnemyTest, ABossNumberIsNeverHiddenUnderAnEmoticonButton) {
+TEST_F(EnemyTest, NoEnemysNumberIsHiddenUnderAnEmoticonButton) {
   for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
     SCOPED_TRACE(Format("{0}x{1}", width, height));
     dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
@@ -332,18 +334,75 @@ TEST_F(EnemyTest, ABossNumberIsNeverHiddenUnderAnEmoticonButton) {
     for (const int group : {0, 1}) {
       const std::optional<Rect> button = hud->EmoticonUi(group)->ButtonRect();
       ASSERT_TRUE(button);
-      // Under the button, and a little to either side and above or below it.
-      for (const Vec2 step : {Vec2(0, 0), Vec2(0, 30), Vec2(0, -30), Vec2(20, 0), Vec2(-20, 0)}) {
-        const auto boss = AddStandingEnemy(button->Center() + step, 72780, BossMeteo, group);
+      // Under the button, and a little to either side and above or below it, a boss with its
+      // wide number and an enemy that walks in there with its small one.
+      for (const auto [type, step] :
+           {std::pair(BossMeteo, Vec2(0, 0)), std::pair(BossMeteo, Vec2(0, 30)),
+            std::pair(BossMeteo, Vec2(0, -30)), std::pair(BossMeteo, Vec2(20, 0)),
+            std::pair(BossMeteo, Vec2(-20, 0)), std::pair(Normal, Vec2(0, 0)),
+            std::pair(Big, Vec2(0, 20))}) {
+        const auto boss = AddStandingEnemy(button->Center() + step, 72780, type, group);
         RunFor(0.1);
         const auto number = boss->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
         const Vec2 half = Vec2(number->BestFitMaxSize(), number->FontSize()) *
                           glm::abs(number->GetNode()->WorldScale()) / 2.f;
         const Vec2 apart = glm::abs(Vec2(number->GetNode()->Position()) - button->Center());
         EXPECT_FALSE(glm::all(glm::lessThan(apart, half + button->Size() / 2.f)))
-            << group << " " << step.x << "," << step.y;
+            << group << " " << ToInt(type) << " " << step.x << "," << step.y;
         Kill(boss);
         RunFor(1.5);
+      }
+    }
+    DisposeMatch();
+  }
+}
+
+TEST_F(EnemyTest, ABossHalfWayCoinPopsUpClearOfItsNumber) {
+  // The coin is drawn over the HUD, and over the boss's number if it stood on it, and under the
+  // emoticon buttons; it stays clear of all of them wherever a boss can stand: at each corner of
+  // either road, and at an emoticon button.
+  for (const EGameType type : {EGameType::CoOp, EGameType::Pvp}) {
+    StartMatch(type);
+    const Ref<Match3Ui> hud = Match3Ui::Existing();
+    ASSERT_TRUE(hud);
+    for (const int group : {0, 1}) {
+      const std::span<const Vec2> corners = LineUtil::GetCorners(group);
+      std::vector<Vec2> places(corners.begin(), corners.end());
+      if (const auto button = hud->EmoticonUi(group)->ButtonRect())
+        places.push_back(button->Center());
+      for (const Vec2 place : places) {
+        SCOPED_TRACE(Format("{0} {1} at {2},{3}", ToInt(type), group, place.x, place.y));
+        const auto boss = AddStandingEnemy(place, 1000, BossMeteo, group);
+        RunFor(0.1);
+        Hit(boss, 600);
+        RunFor(0.4);
+        const auto number = boss->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
+        const Vec2 half = Vec2(number->BestFitMaxSize(), number->FontSize()) *
+                          glm::abs(number->GetNode()->WorldScale()) / 2.f;
+        const Vec2 at(number->GetNode()->Position());
+        int coins = 0;
+        for (const auto& coin :
+             Match3::Effects[group]
+                 ->EffectLayerTransform->GetComponentsInChildren<SpecialMatchCoinEffect>(false)) {
+          ++coins;
+          for (const auto& sprite :
+               coin->GetNode()->GetComponentsInChildren<SpriteRenderer>(false)) {
+            const Rect drawn = sprite->Bounds();
+            const Vec2 apart = glm::abs(drawn.Center() - at);
+            EXPECT_FALSE(glm::all(glm::lessThan(apart, half + drawn.Size() / 2.f)))
+                << sprite->GetNode()->Name();
+            // Nor under an emoticon button, which is drawn over it.
+            for (const int side : {0, 1}) {
+              const Rect button = hud->EmoticonUi(side)->ButtonRect().value();
+              const Vec2 off = glm::abs(drawn.Center() - button.Center());
+              EXPECT_FALSE(glm::all(glm::lessThan(off, (button.Size() + drawn.Size()) / 2.f)))
+                  << sprite->GetNode()->Name() << " under button " << side;
+            }
+          }
+        }
+        EXPECT_EQ(coins, 1);
+        Kill(boss);
+        RunFor(2);
       }
     }
     DisposeMatch();

@@ -196,6 +196,11 @@ class TutorialTest : public HomeTest {
     const auto scene = Tutorials()->CurrentScene();
     SCOPED_TRACE(where + (scene && scene->Text ? ": " + scene->Text->Contents : ""));
     for (const std::string& text : TextsUnderTheWords()) ADD_FAILURE() << "words over " << text;
+    // Words stand, and the overlay's touch catcher takes the taps, only while the match is held:
+    // neither may lie over live play, where the player needs the board and the HUD's buttons.
+    if (IsVisible("TutorialLayer/txtTutorialText") || IsVisible("TutorialLayer/btnTouch")) {
+      EXPECT_EQ(GameProbe::Status(), "InGamePause");
+    }
     if (scene && scene->Dimmed && scene->Dimmed->Target == TutorialManager::EDimmedTarget::Blocks) {
       for (const int cell : BlocksLitBesideTheHoles(*scene->Dimmed))
         ADD_FAILURE() << "block " << cell << " over the dimmer";
@@ -411,8 +416,14 @@ TEST_F(TutorialTest, AutoplayTapsTheBlocksThatTheSwitchScenesPointAt) {
   const int price = Match3::Points[0]->SwitchBlockPrice;
   EXPECT_NE(price, Match3PointController::SwitchPriceForTutorial);
   EXPECT_THAT(TextOf("txtTutorialText"), testing::EndsWith(Format("costs {0}.", price)));
-  Do("wait 6\nautoplay off");
+  // They hold the match until they are read and tapped away, and then the match runs on.
+  Do("autoplay off\nwait 6");
+  EXPECT_TRUE(TutorialManager::IsTutorial);
+  EXPECT_EQ(GameProbe::Status(), "InGamePause");
+  Do("tap 360 640\nwait 1");
   EXPECT_FALSE(TutorialManager::IsTutorial);
+  EXPECT_FALSE(IsVisible("TutorialLayer/btnTouch"));
+  EXPECT_EQ(GameProbe::Status(), "InGamePlaying");
   EXPECT_TRUE(RunUntil([this] { return TutorialEntry().GetText("events").ends_with("201"); }, 5));
 }
 

@@ -15,6 +15,7 @@
 #include "game/server/ResponseData.h"
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
+#include "game/server/records/Diff.h"
 #include "platform/rooms/RelayNetwork.h"
 
 namespace Lumaris {
@@ -25,6 +26,8 @@ using EventType = StaticEvents::EventType;
 int ReachedWave() { return WaveSystem::Instance()->LastGameWave + 1; }
 int RemovedBosses() { return WaveSystem::Instance()->RemovedBossCount; }
 std::string Token() { return ServerModel::Instance()->Token(); }
+
+int keysPaid = 0;
 
 std::string MatchId() {
   if (Match3Config::AiPlay) return AISystem::Instance()->RoomName;
@@ -37,11 +40,17 @@ Task<ResponseData> ClaimTwoBoardMatch(bool won) {
   session->SetFriendMatch(IsFriendMatch());
   if (Match3Config::IsCoOpMode()) {
     session->SetCoOpResult(ReachedWave(), RemovedBosses());
-    return Server::Instance()->MatchClaimCoop(Token(), MatchId(), ReachedWave(), RemovedBosses());
+    keysPaid = 0;
+    const ResponseData claim = co_await Server::Instance()->MatchClaimCoop(
+        Token(), MatchId(), ReachedWave(), RemovedBosses());
+    // The result shows them; the lobby's arrival flies them into the key box afterwards.
+    if (claim.Success)
+      keysPaid = Models::Diff::GetCoopKeyDiff(Models::Diff::Of(claim.ResponseModels));
+    co_return claim;
   }
   if (!IsFriendMatch()) session->SetPvpResult(won, RemovedBosses());
-  return Server::Instance()->MatchClaimPvp(Token(), MatchId(), won ? "win" : "lose",
-                                           RemovedBosses());
+  co_return co_await Server::Instance()->MatchClaimPvp(Token(), MatchId(), won ? "win" : "lose",
+                                                       RemovedBosses());
 }
 
 const Models::EventStanding& StandingIn(EventType type) {
@@ -83,6 +92,8 @@ Task<> ClaimEventMatch(EventType type) {
 }
 
 }  // namespace
+
+int CoOpKeysPaid() { return keysPaid; }
 
 bool IsFriendMatch() {
   const auto* room = RelayNetwork::CurrentRoom();

@@ -12,4 +12,8 @@ bool IsFriendMatch();
 /// The request pipeline shows its own errors, and a failed claim does not hold anything up.
 Task<> ClaimMatchResult(bool won);
 
+/// The co-op keys that the last claim of a co-op match paid, as its answer gives them: 0 before
+/// one, for a claim that failed, and from the start of each new claim.
+int CoOpKeysPaid();
+
 }  // namespace Lumaris

@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "base/Numbers.h"
 #include "engine/Time.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/bosses/EnemySkillBase.h"
@@ -115,6 +116,7 @@ void EnemyObject::Clear() {
   _isInUse = false;
   Destroyed = true;
   txtHp->Clear();
+  numberPlate->SetActive(false);
   RemoveBoltEffects();
   EnemySkill.reset();
   OnDestroyed.Clear();
@@ -167,7 +169,7 @@ void EnemyObject::PayHalfHpBonus() {
   if (EnemyData.Hp >= EnemyData.BossBonusHpThreshold) return;
   EnemyData.BossHalfBonusReceived = true;
   const Ref<Match3PointController> points = Match3::Points[GroupId];
-  points->AddBonusCoin(EBonusPointBy::BossEnemyHalfHp, LocalPosition(),
+  points->AddBonusCoin(EBonusPointBy::BossEnemyHalfHp, BonusPopPosition(),
                        points->GetHalfPoint(*this));
 }
 

@@ -115,6 +115,8 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
   void SetDamage(const EnemyHitData& hit, bool destroyed, bool isHacked);
   void SetHeal(const EnemyHealData& heal);
   void PayHalfHpBonus();
+  /// Where the half-way coin pops up, in the layer's units: beside the boss and its number.
+  Vec3 BonusPopPosition() const;
   void NotifyKiller(const EnemyHitData& hit);
   void CountRemovedBoss() const;
   void LeavePlay();
@@ -127,6 +129,8 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
   void ShowHp();
   /// After a hit or a heal.
   void DrawHp();
+  /// A boss's number sits on its plate, which fits it after every change.
+  void SetHpText(int hp);
   void FadeInImages();
   /// Keeps the number on the screen.
   void OnAnimate() override;
@@ -135,6 +139,7 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
 
   Ref<SpriteRenderer> sprite;
   Ref<SpriteAtlasFont> txtHp;
+  Ref<SpriteRenderer> numberPlate;
   /// Where the number stands on the enemy, unless the screen's edge is nearer.
   Vec3 _numberPosition{};
   /// From `Init` until `SetDestroy` or `Clear`; a gathered enemy is destroyed but still in use.

@@ -15,6 +15,7 @@
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
 #include "game/match/Match3Pool.h"
+#include "game/match/board/IndexUtil.h"
 #include "game/presentation/effects/EEffectType.h"
 #include "game/presentation/effects/EffectPools.h"
 #include "game/presentation/effects/ParticleEffect.h"
@@ -31,6 +32,12 @@ constexpr float TmpBossFadeInSeconds = 0.2f;
 
 constexpr int FontSize = 20, BossFontSize = 35;
 constexpr int NumberWidth = 50, BossNumberWidth = 70;
+/// A boss's plate: its height by the font's, and the room its round ends take by that height.
+constexpr float PlateHeightShare = 1.15f;
+constexpr float PlateRoundShare = 0.6f;
+constexpr float PlateAlpha = 0.7f;
+/// Half of a bonus coin's glow, a little more than its coin and amount.
+constexpr float BonusPopHalfSize = 56;
 /// Below this a boss's number needs no extra room.
 constexpr int LongNumber = 1000;
 constexpr Vec3 NumberPosition{0, 0, -0.005f};
@@ -60,7 +67,7 @@ Sprite FindPicture(EEnemyType type) {
 
 }  // namespace
 
-void EnemyObject::BindFields(Fields& fields) { BIND(sprite, txtHp); }
+void EnemyObject::BindFields(Fields& fields) { BIND(sprite, txtHp, numberPlate); }
 
 Ref<Node> EnemyObject::SpriteTransform() const { return sprite->GetNode(); }
 
@@ -76,6 +83,7 @@ void EnemyObject::EnterLayer(int groupId) {
 void EnemyObject::LiftNumber() {
   txtHp->GetNode()->SetLayerRecursively(Scene::LayerIndex(Match3Config::SortingLayerMatch3Effect));
   txtHp->SetSortingOrder(NumberSortingOrder);
+  numberPlate->SetSortingOrder(NumberSortingOrder);
 }
 
 void EnemyObject::DrawEnemy() {
@@ -97,9 +105,17 @@ void EnemyObject::DrawEnemy() {
   txtHp->GetNode()->SetLocalPosition(_numberPosition);
   txtHp->SetBestFitMaxSize(IsBoss() ? BossNumberWidth : NumberWidth);
   txtHp->SetFontSize(IsBoss() ? BossFontSize : FontSize);
+  numberPlate->SetActive(IsBoss());
 }
 
-void EnemyObject::ShowHp() { txtHp->SetText(std::to_string(std::max(EnemyData.Hp, 0))); }
+void EnemyObject::SetHpText(int hp) {
+  txtHp->SetText(std::to_string(hp));
+  if (!IsBoss()) return;
+  const float height = static_cast<float>(txtHp->FontSize()) * PlateHeightShare;
+  numberPlate->SetSize({txtHp->Width() + height * PlateRoundShare, height});
+}
+
+void EnemyObject::ShowHp() { SetHpText(std::max(EnemyData.Hp, 0)); }
 
 void EnemyObject::DrawHp() {
   // A boss's number starts wide, and narrows once it has become short enough.
@@ -109,7 +125,7 @@ void EnemyObject::DrawHp() {
 
 namespace {
 
-/// The emoticon buttons stand where the roads come in, above everything on the board. A boss's
+/// The emoticon buttons stand where the roads come in, above everything on the board. An enemy's
 /// number that one would hide steps aside, towards the middle of the screen, to be read.
 Vec2 BesideTheButtons(Vec2 at, Vec2 half, float middle) {
   const Ref<Match3Ui> hud = Match3Ui::Existing();
@@ -125,7 +141,38 @@ Vec2 BesideTheButtons(Vec2 at, Vec2 half, float middle) {
   return at;
 }
 
+/// Whether a square of that half size at a world point meets either emoticon button.
+bool MeetsAButton(Vec2 at, Vec2 half) {
+  const Ref<Match3Ui> hud = Match3Ui::Existing();
+  for (int groupId = 0; hud && groupId < Match3Config::PlayerCount; ++groupId) {
+    const Ref<Match3EmoticonUi> panel = hud->EmoticonUi(groupId);
+    const std::optional<Rect> button = panel ? panel->ButtonRect() : std::nullopt;
+    if (!button) continue;
+    const Vec2 apart = glm::abs(at - button->Center());
+    if (glm::all(glm::lessThan(apart, half + button->Size() / 2.f))) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+Vec3 EnemyObject::BonusPopPosition() const {
+  // Drawn over the HUD as it is, the coin's glow would hide the boss's number if it stood on it.
+  // It pops up towards the board's middle: up or down first, as the number only steps sideways
+  // from under an emoticon button, and clear of those buttons, which are drawn over it.
+  const Vec3 at = LocalPosition();
+  const Vec3 middle = IndexUtil::GetCenterPosition();
+  const Vec2 toward(at.x < middle.x ? 1 : -1, at.y < middle.y ? 1 : -1);
+  const Vec2 reach = toward * (Size / 2.f + Vec2(BonusPopHalfSize));
+  const Vec3 ways[] = {{0, reach.y, 0}, {reach.x, reach.y, 0}, {reach.x, 0, 0}};
+  const Ref<Node> layer = OwnNode().Parent();
+  const Vec2 scale = layer ? glm::abs(Vec2(layer->WorldScale())) : Vec2(1);
+  for (const Vec3& way : ways) {
+    const Vec2 seen(layer ? layer->TransformPoint(at + way) : at + way);
+    if (!MeetsAButton(seen, Vec2(BonusPopHalfSize) * scale)) return at + way;
+  }
+  return at + ways[0];
+}
 
 void EnemyObject::OnAnimate() {
   // On a wide screen the road's outer corners touch the screen's edge, and a boss standing there
@@ -145,7 +192,7 @@ void EnemyObject::OnAnimate() {
     const Vec2 reach = Vec2(Size) * (layer ? glm::abs(layer->WorldScale()) : Vec2(1)) / 2.f;
     const bool isSeen = glm::all(glm::lessThanEqual(glm::abs(at - centre), view + reach));
     if (isSeen) at = glm::clamp(at, centre - room, centre + room);
-    if (isSeen && IsBoss()) at = BesideTheButtons(at, half, centre.x);
+    if (isSeen) at = BesideTheButtons(at, half, centre.x);
   }
   if (at != Vec2(number->Position())) number->SetPosition(Vec3(at, home.z));
 }
@@ -155,6 +202,8 @@ void EnemyObject::FadeInImages() {
   TweenAlpha(sprite, 1, FadeInSeconds);
   txtHp->SetAlpha(0);
   txtHp->Fade(1, FadeInSeconds);
+  numberPlate->SetAlpha(0);
+  TweenAlpha(numberPlate, PlateAlpha, FadeInSeconds);
 }
 
 void EnemyObject::Rotate(int angle, float seconds) {
@@ -194,10 +243,10 @@ Task<> EnemyObject::DisplayHpIncrease(int oldValue, int newValue, float seconds)
   const int totalMs = RoundToInt(seconds * 1000);
   for (int passedMs = 0; passedMs < totalMs; passedMs += CountStepMs) {
     const double value = std::lerp(oldValue, newValue, static_cast<double>(passedMs) / totalMs);
-    txtHp->SetText(std::to_string(TruncateToInt(value)));
+    SetHpText(TruncateToInt(value));
     co_await WaitSeconds(CountStepMs / 1000.0);
   }
-  txtHp->SetText(std::to_string(newValue));
+  SetHpText(newValue);
   co_await WaitSeconds(CountHoldMs / 1000.0);
 }
 

@@ -60,7 +60,7 @@ void LobbyTutorial::FocusDeckTab() {
   const Ref<Node> at = tab->GetNode();
   _tutorialView->DisplayText(LocaleUtil::ToLocale("TUTO_CHANGE_DECK_1"),
                              _tutorialView->Beside(at, Up(220)), 0);
-  _tutorialView->DisplayArrow(FocusAnimation, _tutorialView->Beside(at, Up(120)), -90, 0);
+  _tutorialView->DisplayArrow(FocusAnimation, _tutorialView->Beside(at, Up(120)), -90, 0, at);
   lobby->DisplayDimmedImage(true);
   lobby->AddLobbyTabMovedCallback([this] {
     LobbyMain::Instance()->ClearLobbyTabMovedCallbacks();
@@ -109,8 +109,9 @@ void LobbyTutorial::DisplayArrowOnUseTowerButton() {
   _tutorialView->ClearCurrentScene();
   const Ref<Node> target = Deck()->GetFocusedTarget();
   if (!target) return;
+  // Its head stops under the use button, whose word the player reads.
   _tutorialView->DisplayArrow(FocusAnimation, _tutorialView->Beside(target, -Up(350)), 90,
-                              StepDelay);
+                              StepDelay, target->FindDescendant("btnUse"));
   ObserverManager::Instance()->Register(this, ShowLobbyChangeSkillView);
 }
 
@@ -128,8 +129,9 @@ void LobbyTutorial::DisplayArrowOnSkillToChange() {
     _gameObjectsAddedCanvas.push_back(part);
   }
   if (slot) {
+    // It stops below the slot, whose tower and level the player reads to choose it.
     _tutorialView->DisplayArrow(FocusAnimation, _tutorialView->Beside(slot->GetNode(), -Up(140)),
-                                90, StepDelay);
+                                90, StepDelay, slot->GetNode());
   }
   ObserverManager::Instance()->Register(this, LobbyUiEquippedSkillUpdated);
 }

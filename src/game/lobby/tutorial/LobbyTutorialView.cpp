@@ -1,11 +1,16 @@
 #include "game/lobby/tutorial/LobbyTutorialView.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
 #include <utility>
 
 #include "base/Log.h"
 #include "base/Numbers.h"
 #include "engine/assets/Fields.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Node.h"
 #include "engine/tasks/Wait.h"
 #include "engine/tween/Tween.h"
@@ -33,6 +38,30 @@ constexpr Vec3 FirstGameArrowOffset{0, 180, 0};
 constexpr Vec2 PlatePadding{48, 28};
 constexpr float PlateAlpha = 0.92f;
 
+/// How far the arrow's bob carries its tip beyond its rest, in its own units.
+constexpr float ArrowBob = 10;
+/// Left between an arrow's tip and the edge of the control that it stops at, in the same.
+constexpr float ArrowGap = 6;
+
+/// How far along `ahead` from `from` the rectangle begins, or none when the way misses it.
+std::optional<float> DistanceInto(const Rect& rect, Vec2 from, Vec2 ahead) {
+  float enter = 0, leave = std::numeric_limits<float>::max();
+  const Vec2 low = rect.Min(), high = rect.Max();
+  for (int axis = 0; axis < 2; ++axis) {
+    if (std::abs(ahead[axis]) < 1e-6f) {
+      if (from[axis] < low[axis] || from[axis] > high[axis]) return std::nullopt;
+      continue;
+    }
+    float near = (low[axis] - from[axis]) / ahead[axis];
+    float far = (high[axis] - from[axis]) / ahead[axis];
+    if (near > far) std::swap(near, far);
+    enter = std::max(enter, near);
+    leave = std::min(leave, far);
+  }
+  if (enter > leave) return std::nullopt;
+  return enter;
+}
+
 Task<> WaitDelay(float delay) {
   if (delay > 0) co_await WaitSeconds(RoundToInt(delay * 1000.0) / 1000.0);
 }
@@ -54,6 +83,12 @@ void LobbyTutorialView::BindFields(Fields& fields) {
 
 void LobbyTutorialView::OnAwake() {
   _tutorialTargetOriginalParents.clear();
+  // The arrow's picture lies along the way it points, ahead of its origin.
+  if (const Ref<Node> picture = arrowEffect->GetNode()->FindDescendant("arrow")) {
+    const Ref<SpriteRenderer> sprite = picture->GetComponent<SpriteRenderer>();
+    const float length = sprite ? std::max(sprite->Size().x, sprite->Size().y) : 0;
+    _arrowReach = picture->LocalPosition().x + length / 2;
+  }
   arrowEffect->SetActive(false);
   btnClick->SetActive(false);
   txtTutorial->SetActive(false);
@@ -131,10 +166,19 @@ void LobbyTutorialView::ShowPlate() {
 }
 
 Task<> LobbyTutorialView::DisplayArrow(std::string animationLabel, Vec3 position, int rotation,
-                                       float delay) {
+                                       float delay, Ref<Node> stopAt) {
   co_await WaitDelay(delay);
   const Ref<Node> node = arrowEffect->GetNode();
   node->SetActive(true);
+  const Ref<RectTransform> target = stopAt ? stopAt->GetComponent<RectTransform>() : nullptr;
+  if (target) {
+    const double turn = rotation * std::numbers::pi / 180;
+    const Vec2 ahead(static_cast<float>(std::cos(turn)), static_cast<float>(std::sin(turn)));
+    const float scale = std::abs(node->WorldScale().x);
+    const auto edge = DistanceInto(target->WorldRect(), Vec2(position), ahead);
+    const float over = edge ? scale * (_arrowReach + ArrowBob + ArrowGap) - *edge : 0;
+    if (over > 0) position -= Vec3(ahead * over, 0);
+  }
   node->SetPosition(position);
   node->SetLocalZ(0);
   node->SetLocalRotation(static_cast<float>(rotation));

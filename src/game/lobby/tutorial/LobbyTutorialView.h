@@ -32,7 +32,10 @@ class LobbyTutorialView : public Component {
   /// Sizes of 0 or less keep the text without its background.
   Task<> DisplayText(std::string text, Vec3 position, float delay, int bgWidth = 0,
                      int bgHeight = 0);
-  Task<> DisplayArrow(std::string animationLabel, Vec3 position, int rotation, float delay);
+  /// With `stopAt`, the arrow is drawn back just enough that its tip, at the furthest of its bob,
+  /// stops at that control's edge and hides none of it.
+  Task<> DisplayArrow(std::string animationLabel, Vec3 position, int rotation, float delay,
+                      Ref<Node> stopAt = nullptr);
   /// Runs on every later touch of the overlay, as do all callbacks added before.
   void AddTouchCallback(std::function<void()> callback);
   void ClearCurrentScene();
@@ -52,6 +55,8 @@ class LobbyTutorialView : public Component {
   Ref<Text> txtTutorial;
   Ref<AnimationEffect> arrowEffect;
   Ref<Button> btnClick;
+  /// From the arrow's origin to its tip at rest, in its own units.
+  float _arrowReach = 0;
   void ShowPlate();
   /// Puts each lifted object back where it came from.
   void PutTargetsBack();

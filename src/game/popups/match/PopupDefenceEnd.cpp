@@ -1,5 +1,6 @@
 #include "game/popups/match/PopupDefenceEnd.h"
 
+#include "base/Text.h"
 #include "engine/assets/Fields.h"
 #include "engine/tasks/Wait.h"
 #include "engine/ui/Button.h"
@@ -7,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/app/MatchClaim.h"
 #include "game/combat/waves/WaveSystem.h"
+#include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/sound/SoundManager.h"
 #include "game/match/Match3Config.h"
 #include "game/popups/match/DefenceUserInfo.h"
@@ -28,8 +30,8 @@ constexpr double RewardSeconds = 1.5;
 
 void PopupDefenceEnd::BindFields(Fields& fields) {
   PopupMatchEndBase::BindFields(fields);
-  BIND(objCoOp, txtCoOpWave, objPvpReward, btnScreenTouch, userItem, opponentItem, opponentStripe,
-       partnerStripe);
+  BIND(objCoOp, txtCoOpWave, objCoOpKeys, txtCoOpKeys, objPvpReward, btnScreenTouch, userItem,
+       opponentItem, opponentStripe, partnerStripe);
 }
 
 void PopupDefenceEnd::PreOpen() {
@@ -43,6 +45,10 @@ void PopupDefenceEnd::PreOpen() {
   if (_isCoOp) {
     opponentStripe->SetSprite(partnerStripe);
     txtCoOpWave->SetText(HudUtil::WaveText(WaveSystem::Instance()->LastGameWave + 1));
+    // What the wave paid, as the claim's answer gives it, before it flies into the key box.
+    const int keys = CoOpKeysPaid();
+    objCoOpKeys->SetActive(keys > 0);
+    txtCoOpKeys->SetText(Format(LocaleUtil::ToLocale("REWARD_COOP_KEY_COUNT"), keys));
     SoundManager::PlaySfx("sfx_result_coop");
   } else {
     SoundManager::PlaySfx(_win ? "sfx_result_victory" : "sfx_result_defeat");

@@ -39,8 +39,8 @@ class PopupDefenceEnd : public PopupMatchEndBase {
   void OnBtnScreenTouchClicked();
   Task<> ShowPvpResultView();
 
-  Ref<Node> objCoOp, objPvpReward;
-  Ref<Text> txtCoOpWave;
+  Ref<Node> objCoOp, objCoOpKeys, objPvpReward;
+  Ref<Text> txtCoOpWave, txtCoOpKeys;
   Ref<Button> btnScreenTouch;
   Ref<DefenceUserInfo> userItem, opponentItem;
   Ref<Image> opponentStripe;
