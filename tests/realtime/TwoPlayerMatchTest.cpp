@@ -57,6 +57,8 @@ struct Player {
   std::unique_ptr<Testing::OutageProxy> link;
   /// The player's game is not running, and is left out of every turn.
   bool isAway = false;
+  /// How much of its game's log has been read.
+  size_t logRead = 0;
 };
 
 class TwoPlayerMatch : public testing::Test {
@@ -142,11 +144,13 @@ class TwoPlayerMatch : public testing::Test {
       Both(Format("wait {0}", Turn));
       KeepClockUp(Turn);
       if (watchScreens) WatchScreens();
+      if (watchCopies) WatchCopies();
     }
   }
 
   /// Moves the backend's clock on by the game time that has passed.
   void KeepClockUp(double seconds) {
+    clock += seconds;
     unclockedSeconds += seconds;
     if (unclockedSeconds < 1) return;
     const Json body = Json::Object({{"seconds", static_cast<int>(unclockedSeconds)}});
@@ -172,6 +176,91 @@ class TwoPlayerMatch : public testing::Test {
     if (waveGap > longestWaveGap) {
       longestWaveGap = waveGap;
       waveGapSeen = Format("{0} and {1}", alphaWave, betaWave);
+    }
+  }
+
+  /// The points that the owner of a board has shown since the log was last read, each as the game
+  /// says it shows them.
+  static std::vector<int> PointsShown(Player& player) {
+    static constexpr std::string_view Line = "[Match3PointController] Board 0 shows ";
+    const std::string log = player.client->Log();
+    // A game started again writes a log of its own.
+    if (log.size() < player.logRead) player.logRead = 0;
+    std::vector<int> shown;
+    for (size_t at = log.find(Line, player.logRead); at != std::string::npos;
+         at = log.find(Line, at + 1)) {
+      const size_t start = at + Line.size();
+      shown.push_back(ToInt(log.substr(start, log.find(' ', start) - start)));
+    }
+    player.logRead = log.size();
+    return shown;
+  }
+
+  /// After each turn: the copy of each board shows points that its owner has shown within the last
+  /// round trip, and each anchor that lies on one side's road lies on the other's as well, or does
+  /// within the round trip and a flight. A turn's values count from its end, so the window
+  /// is a turn longer than the round trip.
+  void WatchCopies() {
+    std::optional<Json> states[2];
+    for (int side = 0; side < 2; ++side) {
+      Player& player = side == 0 ? alpha : beta;
+      CopyWatch& watch = copies[side];
+      const std::vector<int> shown = PointsShown(player);
+      for (const int points : shown) watch.shown.emplace_back(clock, points);
+      // The value shown when the window opened is still shown in it.
+      while (watch.shown.size() > 1 && watch.shown[1].first < clock - copyWindow - Turn) {
+        watch.shown.pop_front();
+      }
+      if (!player.isAway) states[side] = State(player);
+    }
+    const auto isLive = [](const std::optional<Json>& state) {
+      return state && state->GetText("status") == "InGamePlaying" && !(*state)["match"].IsNull() &&
+             !HasEnded(*state);
+    };
+    if (!isLive(states[0]) || !isLive(states[1]) || clock < watchFrom) {
+      for (CopyWatch& watch : copies) watch.anchorsApart.clear();
+      return;
+    }
+    for (int owner = 0; owner < 2; ++owner) {
+      CopyWatch& watch = copies[owner];
+      const Json copy = (*states[1 - owner])["match"]["boards"][Remote];
+      const std::string name = owner == 0 ? "Alpha" : "Beta";
+      const int points = copy.GetInt("points");
+      ++copyChecks;
+      if (!watch.shown.empty() &&
+          std::ranges::find(watch.shown, points, &std::pair<double, int>::second) ==
+              watch.shown.end()) {
+        std::string seen;
+        for (const auto& [at, value] : watch.shown) seen += Format(" {0} at {1}", value, at);
+        copiesApart.push_back(Format("{0}'s board at {1} s: its copy shows {2}, its owner{3}", name,
+                                     clock, points, seen));
+      }
+      // Anchors on the roads of either board, by id.
+      for (const int group : {Local, Remote}) {
+        std::map<int, int> sides;
+        for (const Json& board : {(*states[owner])["match"]["boards"][group],
+                                  (*states[1 - owner])["match"]["boards"][1 - group]}) {
+          for (const Json& anchor : board["anchors"].Items()) ++sides[anchor.GetInt("id")];
+        }
+        for (const auto& [id, count] : sides) {
+          const std::string key = Format("{0} {1} {2}", name, group, id);
+          if (count == 2) {
+            watch.anchorsApart.erase(key);
+            continue;
+          }
+          const double since = watch.anchorsApart.try_emplace(key, clock).first->second;
+          if (clock - since > copyWindow + FlightSeconds) {
+            anchorsApart.insert(
+                Format("{0}'s side, board {1}: anchor {2} on one road alone "
+                       "since {3} s",
+                       name, group, id, since));
+          }
+        }
+        std::erase_if(watch.anchorsApart, [&](const auto& entry) {
+          return entry.first.starts_with(Format("{0} {1} ", name, group)) &&
+                 !sides.contains(ToInt(entry.first.substr(entry.first.rfind(' ') + 1)));
+        });
+      }
     }
   }
 
@@ -430,6 +519,7 @@ class TwoPlayerMatch : public testing::Test {
 
   /// Starts the killed player's client again on its profile, and plays until its boot is over.
   void Relaunch(Player& player) {
+    player.logRead = 0;
     player.client->Restart();
     ASSERT_TRUE(PlayUntil([&] { return Status(player) != "Boot"; }, 60));
   }
@@ -573,6 +663,27 @@ class TwoPlayerMatch : public testing::Test {
 
   /// Played since the backend's clock was last moved on.
   double unclockedSeconds = 0;
+  /// The game time that both have played.
+  double clock = 0;
+  /// One board's owner and its copy, for `WatchCopies`.
+  struct CopyWatch {
+    /// What the owner has shown over the last round trip, from when, on `clock`.
+    std::deque<std::pair<double, int>> shown;
+    /// Anchors on one road and not on its copy, by side, board and id, since when.
+    std::map<std::string, double> anchorsApart;
+  };
+  /// While set, `Play` checks each board's copy against its owner after every turn.
+  bool watchCopies = false;
+  /// The round trip of the slowest link.
+  double copyWindow = Turn;
+  /// `WatchCopies` looks from then on.
+  double watchFrom = 0;
+  /// The longest that an anchor takes to reach its place.
+  static constexpr double FlightSeconds = 2;
+  CopyWatch copies[2];
+  int copyChecks = 0;
+  std::vector<std::string> copiesApart;
+  std::set<std::string> anchorsApart;
   /// How long the room service keeps a match whose players all dropped out; 0 for its own time.
   double roomWait = 0;
   /// Sorted, when dealt.
@@ -911,44 +1022,72 @@ TEST_F(TwoPlayerMatch, ASlowLinkLeavesNoWrongCopyAfterHurriedMovesAndASwapAtRest
 /// A link that is slow on one side or both, and loses datagrams, which the room link sends again.
 struct PoorLink {
   const char* Name;
-  bool IsCoOp;
   /// Of the room messages that reach each player, in game time: the least and the most it adds;
   /// empty for none.
   const char* AlphaDelay;
   const char* BetaDelay;
+  /// The share of datagrams that the proxy loses.
+  double Loss;
+  /// The round trip of the slower link, and what a lost datagram may add to it.
+  double RoundTrip;
 
   friend void PrintTo(const PoorLink& link, std::ostream* out) { *out << link.Name; }
 };
 
-class TwoPlayerMatchOnAPoorLink : public TwoPlayerMatch,
-                                  public testing::WithParamInterface<PoorLink> {};
+const PoorLink CleanLink{"Clean", "", "", 0, 0};
+const PoorLink BothSlow{"BothSlow", "200+200", "200+200", 0.05, 0.8 + 1};
+const PoorLink OneSlow{"OneSlow", "100+100", "", 0.05, 0.4 + 1};
 
-TEST_P(TwoPlayerMatchOnAPoorLink, EachBoardsPointsStayItsCopysAndTheWavesGoTogether) {
-  const PoorLink& link = GetParam();
+/// A kind of match, a link, and whether a player's game dies and starts again in mid-match.
+using CopyCase = std::tuple<bool, PoorLink, bool>;
+
+class TwoPlayerMatchOnAPoorLink : public TwoPlayerMatch,
+                                  public testing::WithParamInterface<CopyCase> {};
+
+TEST_P(TwoPlayerMatchOnAPoorLink, EachBoardsPointsAndAnchorsStayItsCopysAndTheWavesGoTogether) {
+  const auto& [isCoOp, link, isRestarted] = GetParam();
   pointsOnly = true;
   watchScreens = true;
+  watchCopies = true;
+  copyWindow = link.RoundTrip + Turn;
   throughProxy = true;
-  loss = 0.05;
+  loss = link.Loss;
   for (const auto& [name, delay] :
        {std::pair{"Alpha", link.AlphaDelay}, {"Beta", link.BetaDelay}}) {
     if (*delay) ownFlags[name] = {"--link-delay", delay};
   }
-  Open({}, EarningDeck, OtherEarningDeck);
-  StartQuickMatch(link.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
+  // Coins, gold and ghosts on one board; mines, webs, poison and shields on the other.
+  Open({}, EarningDeck, LaneDeck);
+  StartQuickMatch(isCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
   // A lost datagram holds up a frame for real, so these rounds, of both players' moves through
   // the first waves, are what such a link can afford.
   for (int round = 0; round < 6; ++round) {
+    if (isRestarted && round == 3) {
+      beta.client->Kill();
+      alpha.client->Do("wait 1");
+      Relaunch(beta);
+      AwaitRejoin(beta);
+    }
     MoveAtRest(round % 2 == 0 ? alpha : beta, 5);
     ASSERT_EQ(Disagreement(), "");
   }
+  EXPECT_GT(copyChecks, 100);
+  EXPECT_THAT(copiesApart, testing::IsEmpty());
+  EXPECT_THAT(anchorsApart, testing::IsEmpty());
   ExpectScreensThatAgreedAndNoErrors();
 }
 
+std::string CopyCaseName(const testing::TestParamInfo<CopyCase>& info) {
+  const auto& [isCoOp, link, isRestarted] = info.param;
+  return Format("{0}{1}{2}", isCoOp ? "CoOp" : "Versus", link.Name, isRestarted ? "Restarted" : "");
+}
+
 INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOnAPoorLink,
-                         testing::Values(PoorLink{"VersusBothSlow", false, "200+200", "200+200"},
-                                         PoorLink{"VersusOneSlow", false, "100+100", ""},
-                                         PoorLink{"CoOpBothSlow", true, "200+200", "200+200"}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         testing::Combine(testing::Bool(), testing::Values(CleanLink, BothSlow),
+                                          testing::Bool()),
+                         CopyCaseName);
+INSTANTIATE_TEST_SUITE_P(OneSide, TwoPlayerMatchOnAPoorLink,
+                         testing::Values(CopyCase{false, OneSlow, false}), CopyCaseName);
 
 /// A whole match that both players play on autoplay, through a link that is poor, cut for a while
 /// or left by a game that dies; disabled, as it runs for many minutes.
@@ -964,22 +1103,12 @@ struct SoakCase {
 
 class TwoPlayerMatchSoak : public TwoPlayerMatch, public testing::WithParamInterface<SoakCase> {
  protected:
-  /// One board's points against its copy's, at the moments when both sides rest.
-  struct CopyWatch {
-    int largestDifference = 0;
-    /// Since the first rest that found the copy off every value that its board showed within a
-    /// round trip, up to one that found it on one.
-    std::optional<double> differentSince;
-    /// The board's points over the last round trip, at each turn.
-    std::deque<std::pair<double, int>> recent;
-    double longestDifferent = 0;
-  };
-
   /// One turn of play for both, and a look at both screens.
   void SoakTurn() {
     Both(Format("wait {0}", Turn));
     KeepClockUp(Turn);
     playedSeconds += Turn;
+    WatchCopies();
     if (std::fmod(playedSeconds, 60) < Turn / 2) {
       std::cout << Format("SOAK {0} s: {1} and {2}\n", playedSeconds, Status(alpha), Status(beta))
                 << std::flush;
@@ -1021,10 +1150,6 @@ class TwoPlayerMatchSoak : public TwoPlayerMatch, public testing::WithParamInter
                         !states[0]["match"].IsNull() && !states[1]["match"].IsNull() &&
                         !HasEnded(states[0]) && !HasEnded(states[1]);
     if (!isLive) {
-      for (CopyWatch& watch : copies) {
-        watch.differentSince.reset();
-        watch.recent.clear();
-      }
       waveGap = 0;
       return;
     }
@@ -1037,30 +1162,6 @@ class TwoPlayerMatchSoak : public TwoPlayerMatch, public testing::WithParamInter
         waveGapSeen = Format("{0} and {1} at {2} s", alphaWave, betaWave, playedSeconds);
       }
     }
-    for (int owner = 0; owner < 2; ++owner) {
-      const int own = states[owner]["match"]["boards"][Local].GetInt("points");
-      const int copy = states[1 - owner]["match"]["boards"][Remote].GetInt("points");
-      CopyWatch& watch = copies[owner];
-      watch.recent.emplace_back(playedSeconds, own);
-      while (watch.recent.front().first < playedSeconds - roundTrip) watch.recent.pop_front();
-      // The copy rests: it has to show what its board showed within a round trip.
-      if (!states[1 - owner]["match"].GetBool("stable")) continue;
-      ++rests;
-      watch.largestDifference = std::max(watch.largestDifference, std::abs(own - copy));
-      const auto [fewest, most] = std::ranges::minmax(watch.recent | std::views::values);
-      if (copy >= fewest && copy <= most) {
-        watch.differentSince.reset();
-        continue;
-      }
-      if (!watch.differentSince) watch.differentSince = playedSeconds;
-      const double span = playedSeconds - *watch.differentSince;
-      watch.longestDifferent = std::max(watch.longestDifferent, span);
-      if (span > roundTrip) {
-        differencesSeen[Format("{0} {1}", owner, *watch.differentSince)] =
-            Format("{0}'s board {1} against {2} at {3} s, for {4} s", owner == 0 ? "Alpha" : "Beta",
-                   own, copy, playedSeconds, span);
-      }
-    }
   }
 
   bool InMatch(const Player& player) const {
@@ -1069,13 +1170,8 @@ class TwoPlayerMatchSoak : public TwoPlayerMatch, public testing::WithParamInter
   }
 
   double playedSeconds = 0;
-  /// The longest that a copy may lag its board for: one round trip, and a turn.
-  double roundTrip = 0.5;
-  CopyWatch copies[2];
-  int rests = 0, modalTurns = 0;
+  int modalTurns = 0;
   std::set<std::string> modalsSeen;
-  /// By board and the start of the difference.
-  std::map<std::string, std::string> differencesSeen;
 };
 
 TEST_P(TwoPlayerMatchSoak, DISABLED_AWholeMatchOnAutoplayEndsInOneResultWithCopiesThatAgree) {
@@ -1086,11 +1182,11 @@ TEST_P(TwoPlayerMatchSoak, DISABLED_AWholeMatchOnAutoplayEndsInOneResultWithCopi
   if (soak.What == SoakCase::BothSlow) {
     for (const char* name : {"Alpha", "Beta"}) ownFlags[name] = {"--link-delay", "300+100"};
     loss = 0.05;
-    roundTrip = 0.8 + Turn;
+    copyWindow = BothSlow.RoundTrip + Turn;
   }
   if (soak.What == SoakCase::OneSlow) {
     ownFlags["Alpha"] = {"--link-delay", "150+50"};
-    roundTrip = 0.2 + Turn;
+    copyWindow = OneSlow.RoundTrip + Turn;
   }
   Open({}, EarningDeck, OtherEarningDeck);
   if (soak.What == SoakCase::OneSlow) alpha.link->SetLoss(0.05);
@@ -1104,13 +1200,19 @@ TEST_P(TwoPlayerMatchSoak, DISABLED_AWholeMatchOnAutoplayEndsInOneResultWithCopi
       if (soak.What == SoakCase::Outage) {
         for (const Player* player : {&alpha, &beta}) player->link->SetDown(true);
         // The links time out on the real clock.
-        OnTheRealClock(soak.Seconds, [&] { SoakTurn(); });
+        OnTheRealClock(soak.Seconds, [&] {
+          SoakTurn();
+          // Without a link no copy can follow its owner; once it is back, the owner's next word
+          // sets the copy right.
+          watchFrom = clock + copyWindow + 1;
+        });
         for (const Player* player : {&alpha, &beta}) player->link->SetDown(false);
       }
       if (soak.What == SoakCase::Restart) {
         beta.client->Kill();
         beta.isAway = true;
         alpha.client->Do("wait 1");
+        beta.logRead = 0;
         beta.client->Restart();
         beta.isAway = false;
         beta.client->Do("autoplay on");
@@ -1141,23 +1243,24 @@ TEST_P(TwoPlayerMatchSoak, DISABLED_AWholeMatchOnAutoplayEndsInOneResultWithCopi
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   std::cout << Format(
-      "SOAK {0} | {1} | played {2} s | points apart at most {3}/{4}, for {5}/{6} s over {7} "
-      "rests | longest wave gap {8} s ({9}) | fewest points {10} | modal turns {11} | wall {12} s "
-      "| {13}\n",
-      soak.Name, result, playedSeconds, copies[0].largestDifference, copies[1].largestDifference,
-      copies[0].longestDifferent, copies[1].longestDifferent, rests, longestWaveGap, waveGapSeen,
-      fewestPoints, modalTurns, RoundToInt(wall), shots);
+      "SOAK {0} | {1} | played {2} s | copies off their owners' points in {3} of {4} looks | "
+      "anchors apart {5} | longest wave gap {6} s ({7}) | fewest points {8} | modal turns {9} | "
+      "wall {10} s | {11}\n",
+      soak.Name, result, playedSeconds, copiesApart.size(), copyChecks, anchorsApart.size(),
+      longestWaveGap, waveGapSeen, fewestPoints, modalTurns, RoundToInt(wall), shots);
   for (const std::string& modal : modalsSeen) std::cout << "SOAK modal " << modal << "\n";
-  for (const auto& [start, difference] : differencesSeen) {
-    std::cout << "SOAK apart " << difference << "\n";
+  for (size_t i = 0; i < std::min<size_t>(copiesApart.size(), 20); ++i) {
+    std::cout << "SOAK apart " << copiesApart[i] << "\n";
   }
+  for (const std::string& apart : anchorsApart) std::cout << "SOAK anchor " << apart << "\n";
   ASSERT_EQ(matches.size(), 1u);
   EXPECT_EQ(matches[0].IsCoop, soak.IsCoOp);
   EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
   EXPECT_EQ(modalTurns, 0) << testing::PrintToString(modalsSeen);
-  EXPECT_THAT(differencesSeen, testing::IsEmpty());
+  EXPECT_THAT(copiesApart, testing::IsEmpty());
+  EXPECT_THAT(anchorsApart, testing::IsEmpty());
   EXPECT_GE(fewestPoints, 0);
-  if (soak.IsCoOp) EXPECT_LE(longestWaveGap, roundTrip + MaxWaveGapSeconds) << waveGapSeen;
+  if (soak.IsCoOp) EXPECT_LE(longestWaveGap, copyWindow + MaxWaveGapSeconds) << waveGapSeen;
   ExpectNoErrors();
 }
 

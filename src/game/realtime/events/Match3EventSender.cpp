@@ -213,4 +213,14 @@ void Match3EventSender::BonusCoin(int groupId, int amount, Vec2 position) {
   Raise<BonusCoinEvent>(SubId::BonusCoin, groupId, amount, position);
 }
 
+void Match3EventSender::BoardPoints(int groupId, int point, int earned, int price, int shufflePrice,
+                                    int galaxyPowerCurrent, int galaxyPowerMax) {
+  Raise<BoardPointsEvent>(SubId::BoardPoints, groupId, point, earned, price, shufflePrice,
+                          galaxyPowerCurrent, galaxyPowerMax);
+}
+
+void Match3EventSender::AnchorUsedUp(int groupId, int sharedId, int enemyId) {
+  Raise<AnchorUsedUpEvent>(SubId::AnchorUsedUp, groupId, sharedId, enemyId);
+}
+
 }  // namespace Lumaris

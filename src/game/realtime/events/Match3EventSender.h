@@ -86,6 +86,11 @@ class Match3EventSender {
 
   // Points.
   static void BonusCoin(int groupId, int amount, Vec2 position);
+  static void BoardPoints(int groupId, int point, int earned, int price, int shufflePrice,
+                          int galaxyPowerCurrent, int galaxyPowerMax);
+
+  // Lane objects.
+  static void AnchorUsedUp(int groupId, int sharedId, int enemyId);
 };
 
 }  // namespace Lumaris

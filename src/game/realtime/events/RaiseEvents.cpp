@@ -168,6 +168,13 @@ bool BonusCoinEvent::IsValid() const {
   return IsAmount(Amount) && IsCoordinate(Position.x) && IsCoordinate(Position.y);
 }
 
+bool BoardPointsEvent::IsValid() const {
+  return IsAmount(Point) && Earned >= -MaxCount && IsAmount(Price) && IsAmount(ShufflePrice) &&
+         IsCount(GalaxyPowerCurrent) && IsCount(GalaxyPowerMax);
+}
+
+bool AnchorUsedUpEvent::IsValid() const { return IsSharedId(SharedId); }
+
 bool SharedObjectPositionEvent::IsValid() const {
   return EnumFromInt<ESharedObjectGroup>(SharedGroup) && IsCoordinate(X) && IsCoordinate(Y);
 }

@@ -302,6 +302,16 @@ struct CreateAnchorEvent : EventPayload<CreateAnchorEvent> {
   bool IsValid() const;
 };
 
+/// A mine or a trap on the authority's side has been stepped on, by `EnemyId`, and is gone.
+struct AnchorUsedUpEvent : EventPayload<AnchorUsedUpEvent> {
+  SenderGroup Group;
+  int SharedId = 0;
+  int EnemyId = 0;
+
+  auto Fields() { return std::tie(Group, SharedId, EnemyId); }
+  bool IsValid() const;
+};
+
 struct CreateLineTracerEvent : EventPayload<CreateLineTracerEvent> {
   ELineTracerType Type{};
   SenderGroup Group;
@@ -345,6 +355,23 @@ struct BonusCoinEvent : EventPayload<BonusCoinEvent> {
   Vec2 Position{};
 
   auto Fields() { return std::tie(Group, Amount, Position); }
+  bool IsValid() const;
+};
+
+/// What the owner of a board shows of its economy, which its copy shows as it stands.
+struct BoardPointsEvent : EventPayload<BoardPointsEvent> {
+  SenderGroup Group;
+  int Point = 0;
+  /// The sum of the kills and bonuses that `Point` holds, since the count began.
+  int Earned = 0;
+  int Price = 0;
+  int ShufflePrice = 0;
+  int GalaxyPowerCurrent = 0;
+  int GalaxyPowerMax = 0;
+
+  auto Fields() {
+    return std::tie(Group, Point, Earned, Price, ShufflePrice, GalaxyPowerCurrent, GalaxyPowerMax);
+  }
   bool IsValid() const;
 };
 

@@ -241,6 +241,12 @@ void OnEventCreateAnchorByMaster(const CreateAnchorEvent& event) {
                                                 destination, event.SrcBlockId);
 }
 
+void OnEventAnchorUsedUp(const AnchorUsedUpEvent& event) {
+  const int groupId = event.Group.Receiving();
+  Match3::Skills[groupId]->UseUpLineAnchor(event.SharedId,
+                                           Match3::Enemies[groupId]->GetEnemyById(event.EnemyId));
+}
+
 void OnEventCreateLineTracer(const CreateLineTracerEvent& event) {
   const auto skill = FindBlockSkill<SkillLineTracerBase>(
       event.Group.Receiving(), LineTracerExtension::GetRelatedSkillType(event.Type));
@@ -263,6 +269,16 @@ void OnEventSendSleepData(const SendSleepDataEvent& event) {
 
 void OnEventBonusCoin(const BonusCoinEvent& event) {
   Match3::Points[event.Group.Receiving()]->AddOwnersBonusCoin({event.Position, 0}, event.Amount);
+}
+
+void OnEventBoardPoints(const BoardPointsEvent& event) {
+  Match3::Points[event.Group.Receiving()]->TakeOwnersWord(
+      {.Point = event.Point,
+       .Earned = event.Earned,
+       .Price = event.Price,
+       .ShufflePrice = event.ShufflePrice,
+       .GalaxyPowerCurrent = event.GalaxyPowerCurrent,
+       .GalaxyPowerMax = event.GalaxyPowerMax});
 }
 
 template <typename Event>
@@ -322,6 +338,8 @@ constexpr Route Routes[] = {
     {SubId::SendAbsorbData, Run<OnEventSendAbsorbData>},
     {SubId::SendSleepData, Run<OnEventSendSleepData>},
     {SubId::BonusCoin, Run<OnEventBonusCoin>},
+    {SubId::BoardPoints, Run<OnEventBoardPoints>},
+    {SubId::AnchorUsedUp, Run<OnEventAnchorUsedUp>},
 };
 
 bool IsNow(EWhen when) {
