@@ -4,12 +4,16 @@
 #include <tuple>
 
 #include "base/Text.h"
+#include "game/combat/anchors/LineAnchorPool.h"
+#include "game/combat/anchors/StepAnchors.h"
 #include "game/combat/points/Match3PointController.h"
 #include "game/framework/events/EObserverKey.h"
 #include "game/framework/events/ObserverManager.h"
 #include "game/match/Match3.h"
+#include "game/match/Match3Pool.h"
 #include "game/realtime/events/RaiseEventIds.h"
 #include "game/realtime/events/RaiseEvents.h"
+#include "game/skills/Match3BlockSkillController.h"
 #include "realtime/RelayTest.h"
 
 namespace Lumaris {
@@ -181,6 +185,25 @@ TEST_F(PeersCoins, OfThePeersBoardAreCountedHereWhileThePeerIsAway) {
   (void)Points(1).AddBonusCoin(EBonusPointBy::CoinBlock, Tower, 10);
   RunFor(2);
   EXPECT_EQ(Points(1).Point, theirs + 10);
+}
+
+TEST_F(PeersCoins, AMineIsUsedUpOnTheAuthoritysWordAndOnlyWhereThisSideIsNotTheAuthority) {
+  // A mine on the peer's road, well away from any enemy.
+  const auto layMine = [&] {
+    const Ref<LineAnchorObject> mine = Await(Match3Pool::LineAnchor()->Get(ELineAnchorType::Mine));
+    mine->RegisterSharedObject(ESharedObjectType::LineAnchorMine, 1);
+    mine.As<LineAnchorMine>()->Create(-1, {460, 1000}, {56, 1000}, 1, 0, 1);
+    return mine->SharedId;
+  };
+  const auto tellUsedUp = [&](int id) {
+    PeerSends(AnchorUsedUpEvent::Create(RaiseMatch3EventSubIds::AnchorUsedUp, 0, id, 0));
+    RunFor(2);
+    return Match3::Skills[1]->GetLineAnchorBySharedId(id);
+  };
+  EXPECT_FALSE(tellUsedUp(layMine()));
+  Rooms().SetMasterClient(Rooms().LocalActorNumber());
+  Step(3);
+  EXPECT_TRUE(tellUsedUp(layMine()));
 }
 
 }  // namespace

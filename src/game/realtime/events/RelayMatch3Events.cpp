@@ -23,6 +23,7 @@
 #include "game/match/spawning/Match3Spawner.h"
 #include "game/popups/PopupManager.h"
 #include "game/presentation/hud/Match3Ui.h"
+#include "game/realtime/RelayHelper.h"
 #include "game/realtime/RelayNotices.h"
 #include "game/realtime/RelayServer.h"
 #include "game/realtime/events/RaiseEvents.h"
@@ -242,6 +243,8 @@ void OnEventCreateAnchorByMaster(const CreateAnchorEvent& event) {
 }
 
 void OnEventAnchorUsedUp(const AnchorUsedUpEvent& event) {
+  // The authority uses up its own, and hears of nobody else's.
+  if (RelayHelper::HasAuthority()) return;
   const int groupId = event.Group.Receiving();
   Match3::Skills[groupId]->UseUpLineAnchor(event.SharedId,
                                            Match3::Enemies[groupId]->GetEnemyById(event.EnemyId));
