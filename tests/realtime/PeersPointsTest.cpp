@@ -47,10 +47,8 @@ class PeersCoins : public RelayTest {
         BonusCoinEvent::Create(RaiseMatch3EventSubIds::BonusCoin, groupId, amount, Vec2(Tower)));
   }
 
-  using Word = Match3PointController::OwnersWord;
-
   /// The peer's word on its own board (group 0) or on this side's (group 1).
-  void PeerSays(int groupId, const Word& word) {
+  void PeerSays(int groupId, const OwnersWord& word) {
     PeerSends(BoardPointsEvent::Create(RaiseMatch3EventSubIds::BoardPoints, groupId, word.Point,
                                        word.Earned, word.Price, word.ShufflePrice,
                                        word.GalaxyPowerCurrent, word.GalaxyPowerMax));
@@ -141,9 +139,9 @@ TEST_F(PeersPoints, TheOwnerTellsItsCopyWhatItShowsAtOnceAndEverySecondBesides) 
   RunFor(0.1);
   const std::vector<BoardPointsEvent> told = Words();
   ASSERT_FALSE(told.empty());
-  EXPECT_EQ(told.back().Point, Points(0).Point);
-  EXPECT_EQ(told.back().Earned, 16);
-  EXPECT_EQ(told.back().Price, Points(0).Price);
+  EXPECT_EQ(told.back().Word.Point, Points(0).Point);
+  EXPECT_EQ(told.back().Word.Earned, 16);
+  EXPECT_EQ(told.back().Word.Price, Points(0).Price);
   RunFor(3.5);
   EXPECT_EQ(Words().size(), told.size() + 3);
 }

@@ -158,7 +158,7 @@ bool Match3PointController::FollowsOwner() {
   return follows;
 }
 
-Match3PointController::OwnersWord Match3PointController::Shown() const {
+OwnersWord Match3PointController::Shown() const {
   return {.Point = Point,
           .Earned = Earned,
           .Price = Price,
@@ -205,8 +205,7 @@ void Match3PointController::TellCopy() {
   if (!_told || _told->Point != shown.Point) {
     Log::Info("[Match3PointController] Board {} shows {} points", GroupId, shown.Point);
   }
-  RelayWrapper::BoardPoints(GroupId, shown.Point, shown.Earned, shown.Price, shown.ShufflePrice,
-                            shown.GalaxyPowerCurrent, shown.GalaxyPowerMax);
+  RelayWrapper::BoardPoints(GroupId, shown);
   _told = shown;
   _sinceTold = 0;
 }

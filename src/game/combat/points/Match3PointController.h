@@ -15,6 +15,7 @@
 #include "base/Geometry.h"
 #include "engine/tasks/Task.h"
 #include "game/combat/points/EBonusPointBy.h"
+#include "game/combat/points/OwnersWord.h"
 #include "game/framework/events/ObserverManager.h"
 #include "game/match/Match3ControllerBase.h"
 
@@ -28,18 +29,6 @@ class Match3PointController : public Match3SceneController<Match3PointController
  public:
   static constexpr int FirstGameTutorialShufflePrice = 10;
   static constexpr int SwitchPriceForTutorial = 10;
-
-  /// What the owner of a board shows, as it tells the copy.
-  struct OwnersWord {
-    int Point = 0;
-    /// The sum of the kills and bonuses that `Point` holds, since the count began.
-    int Earned = 0;
-    int Price = 0;
-    int ShufflePrice = 0;
-    int GalaxyPowerCurrent = 0;
-    int GalaxyPowerMax = 0;
-    bool operator==(const OwnersWord&) const = default;
-  };
 
   /// How long the owner waits at most before it tells the copy again, whether or not anything has
   /// changed: a word may be lost with a link, which sends nothing that it could not deliver.

@@ -213,10 +213,9 @@ void Match3EventSender::BonusCoin(int groupId, int amount, Vec2 position) {
   Raise<BonusCoinEvent>(SubId::BonusCoin, groupId, amount, position);
 }
 
-void Match3EventSender::BoardPoints(int groupId, int point, int earned, int price, int shufflePrice,
-                                    int galaxyPowerCurrent, int galaxyPowerMax) {
-  Raise<BoardPointsEvent>(SubId::BoardPoints, groupId, point, earned, price, shufflePrice,
-                          galaxyPowerCurrent, galaxyPowerMax);
+void Match3EventSender::BoardPoints(int groupId, const OwnersWord& word) {
+  Raise<BoardPointsEvent>(SubId::BoardPoints, groupId, word.Point, word.Earned, word.Price,
+                          word.ShufflePrice, word.GalaxyPowerCurrent, word.GalaxyPowerMax);
 }
 
 void Match3EventSender::AnchorUsedUp(int groupId, int sharedId, int enemyId) {

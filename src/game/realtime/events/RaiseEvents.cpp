@@ -169,8 +169,9 @@ bool BonusCoinEvent::IsValid() const {
 }
 
 bool BoardPointsEvent::IsValid() const {
-  return IsAmount(Point) && Earned >= -MaxCount && IsAmount(Price) && IsAmount(ShufflePrice) &&
-         IsCount(GalaxyPowerCurrent) && IsCount(GalaxyPowerMax);
+  return IsAmount(Word.Point) && Word.Earned >= -MaxCount && IsAmount(Word.Price) &&
+         IsAmount(Word.ShufflePrice) && IsCount(Word.GalaxyPowerCurrent) &&
+         IsCount(Word.GalaxyPowerMax);
 }
 
 bool AnchorUsedUpEvent::IsValid() const { return IsSharedId(SharedId); }

@@ -3,6 +3,7 @@
 
 #include "game/combat/anchors/ELineAnchorType.h"
 #include "game/combat/enemies/EnemyHitData.h"
+#include "game/combat/points/OwnersWord.h"
 #include "game/realtime/events/EventPayload.h"
 #include "game/realtime/sync/SharedObjectType.h"
 #include "game/skills/tracers/ELineTracerType.h"
@@ -361,16 +362,11 @@ struct BonusCoinEvent : EventPayload<BonusCoinEvent> {
 /// What the owner of a board shows of its economy, which its copy shows as it stands.
 struct BoardPointsEvent : EventPayload<BoardPointsEvent> {
   SenderGroup Group;
-  int Point = 0;
-  /// The sum of the kills and bonuses that `Point` holds, since the count began.
-  int Earned = 0;
-  int Price = 0;
-  int ShufflePrice = 0;
-  int GalaxyPowerCurrent = 0;
-  int GalaxyPowerMax = 0;
+  OwnersWord Word;
 
   auto Fields() {
-    return std::tie(Group, Point, Earned, Price, ShufflePrice, GalaxyPowerCurrent, GalaxyPowerMax);
+    return std::tie(Group, Word.Point, Word.Earned, Word.Price, Word.ShufflePrice,
+                    Word.GalaxyPowerCurrent, Word.GalaxyPowerMax);
   }
   bool IsValid() const;
 };

@@ -275,13 +275,7 @@ void OnEventBonusCoin(const BonusCoinEvent& event) {
 }
 
 void OnEventBoardPoints(const BoardPointsEvent& event) {
-  Match3::Points[event.Group.Receiving()]->TakeOwnersWord(
-      {.Point = event.Point,
-       .Earned = event.Earned,
-       .Price = event.Price,
-       .ShufflePrice = event.ShufflePrice,
-       .GalaxyPowerCurrent = event.GalaxyPowerCurrent,
-       .GalaxyPowerMax = event.GalaxyPowerMax});
+  Match3::Points[event.Group.Receiving()]->TakeOwnersWord(event.Word);
 }
 
 template <typename Event>
