@@ -240,7 +240,10 @@ class TwoPlayerMatch : public testing::Test {
         std::map<int, int> sides;
         for (const Json& board : {(*states[owner])["match"]["boards"][group],
                                   (*states[1 - owner])["match"]["boards"][1 - group]}) {
-          for (const Json& anchor : board["anchors"].Items()) ++sides[anchor.GetInt("id")];
+          for (const Json& anchor : board["anchors"].Items()) {
+            ++sides[anchor.GetInt("id")];
+            anchorsSeen.insert(anchor.GetInt("id"));
+          }
         }
         for (const auto& [id, count] : sides) {
           const std::string key = Format("{0} {1} {2}", name, group, id);
@@ -684,6 +687,7 @@ class TwoPlayerMatch : public testing::Test {
   int copyChecks = 0;
   std::vector<std::string> copiesApart;
   std::set<std::string> anchorsApart;
+  std::set<int> anchorsSeen;
   /// How long the room service keeps a match whose players all dropped out; 0 for its own time.
   double roomWait = 0;
   /// Sorted, when dealt.
@@ -1188,7 +1192,8 @@ TEST_P(TwoPlayerMatchSoak, DISABLED_AWholeMatchOnAutoplayEndsInOneResultWithCopi
     ownFlags["Alpha"] = {"--link-delay", "150+50"};
     copyWindow = OneSlow.RoundTrip + Turn;
   }
-  Open({}, EarningDeck, OtherEarningDeck);
+  // Coins, gold and ghosts on one board; mines, webs, poison and shields on the other.
+  Open({}, EarningDeck, LaneDeck);
   if (soak.What == SoakCase::OneSlow) alpha.link->SetLoss(0.05);
   StartQuickMatch(soak.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
   Both("autoplay on");
@@ -1244,10 +1249,11 @@ TEST_P(TwoPlayerMatchSoak, DISABLED_AWholeMatchOnAutoplayEndsInOneResultWithCopi
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   std::cout << Format(
       "SOAK {0} | {1} | played {2} s | copies off their owners' points in {3} of {4} looks | "
-      "anchors apart {5} | longest wave gap {6} s ({7}) | fewest points {8} | modal turns {9} | "
-      "wall {10} s | {11}\n",
+      "anchors apart {5} of {6} | longest wave gap {7} s ({8}) | fewest points {9} | modal turns "
+      "{10} | wall {11} s | {12}\n",
       soak.Name, result, playedSeconds, copiesApart.size(), copyChecks, anchorsApart.size(),
-      longestWaveGap, waveGapSeen, fewestPoints, modalTurns, RoundToInt(wall), shots);
+      anchorsSeen.size(), longestWaveGap, waveGapSeen, fewestPoints, modalTurns, RoundToInt(wall),
+      shots);
   for (const std::string& modal : modalsSeen) std::cout << "SOAK modal " << modal << "\n";
   for (size_t i = 0; i < std::min<size_t>(copiesApart.size(), 20); ++i) {
     std::cout << "SOAK apart " << copiesApart[i] << "\n";
