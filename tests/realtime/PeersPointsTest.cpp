@@ -157,6 +157,13 @@ TEST_F(PeersPoints, ThePeersBoardGoesOnFromItsOwnersLastWordWhileThePeerIsAway) 
   ASSERT_TRUE(relay->OpponentLeave());
   Step();
   EXPECT_EQ(copy.Point, 66);
+  // Back for a moment, and away again before it has said anything: the same.
+  peer.RejoinRoom("theirs");
+  ASSERT_TRUE(RunUntil([&] { return !relay->OpponentLeave(); }, 2));
+  peer.LeaveRoom();
+  ASSERT_TRUE(RunUntil([&] { return relay->OpponentLeave(); }, 2));
+  Step();
+  EXPECT_EQ(copy.Point, 66);
   // A price that it cannot pay in full leaves it at nothing, never below.
   Notify(EObserverKey::Match3MovesUpdated, 1);
   EXPECT_EQ(copy.Point, 0);

@@ -153,7 +153,9 @@ bool Match3PointController::FollowsOwner() {
   if (std::exchange(_isFollowing, follows) && !follows) {
     // The owner has gone: this side plays its board from the owner's last word, with the earnings
     // counted here that the word did not hold yet.
-    AddPoint(std::max(SaturatingSubtract(Earned, _word.Earned), 0));
+    const int point =
+        SaturatingAdd(_word.Point, std::max(SaturatingSubtract(Earned, _word.Earned), 0));
+    AddPoint(SaturatingSubtract(point, Point));
   }
   return follows;
 }
