@@ -169,16 +169,28 @@ TEST_F(PeersPoints, ThePeersBoardGoesOnFromItsOwnersLastWordWhileThePeerIsAway) 
   EXPECT_EQ(copy.Point, 0);
 }
 
-TEST_F(PeersPoints, ARejoinSnapshotTakenWhileABonusFliesToTheCopyShowsItThereAtOnceAndOnce) {
-  // The returning owner starts from the snapshot's points, which hold the bonus.
-  Match3PointController& copy = Points(1);
-  (void)copy.AddBonusCoin(EBonusPointBy::BossEnemyHalfHp, Tower, 5);
-  (void)copy.AddRainbowPoint(EBonusPointBy::SpecialBlockMatched, Tower, 2);
-  const std::vector<std::string> sent = Split(copy.ToRejoinData(), ',');
-  copy.StartEarningsAfresh();
-  for (int check = 0; check < 2; ++check, RunFor(2)) {
-    EXPECT_EQ(copy.Point, ToInt(sent[0]));
-    EXPECT_EQ(copy.GalaxyPowerCurrent, ToInt(sent[5]));
+TEST_F(PeersPoints, ARejoinSnapshotTakenWhileABonusFliesCountsItOnceOnBothSides) {
+  // The returning side rebuilds both boards from the snapshot. What flies to the copy of its board
+  // is in the snapshot, which the copy shows at once; what flies to this side's own lands here,
+  // and the word that follows brings it there.
+  for (const int groupId : {1, 0}) {
+    SCOPED_TRACE(groupId);
+    Match3PointController& points = Points(groupId);
+    const int before = points.Point, gauge = points.GalaxyPowerCurrent;
+    (void)points.AddBonusCoin(EBonusPointBy::BossEnemyHalfHp, Tower, 5);
+    (void)points.AddRainbowPoint(EBonusPointBy::SpecialBlockMatched, Tower, 2);
+    const std::vector<std::string> sent = Split(points.ToRejoinData(), ',');
+    points.StartEarningsAfresh();
+    const int flies = groupId == 1 ? 5 : 0;
+    EXPECT_EQ(ToInt(sent[0]), before + flies);
+    EXPECT_EQ(ToInt(sent[5]), gauge + (groupId == 1 ? 2 : 0));
+    for (int check = 0; check < 2; ++check, RunFor(2)) {
+      EXPECT_EQ(points.Point, groupId == 1 || check == 0 ? ToInt(sent[0]) : before + 5);
+    }
+    if (groupId == 0) {
+      EXPECT_EQ(Words().back().Word.Point, before + 5);
+      EXPECT_EQ(Words().back().Word.Earned, 5);
+    }
   }
 }
 

@@ -213,12 +213,11 @@ void Match3PointController::TellCopy() {
 }
 
 void Match3PointController::StartEarningsAfresh() {
-  Earned = SaturatingSubtract(0, _bonusInFlight);
+  const OwnersWord sent = Sent();
+  Earned = SaturatingSubtract(0, SaturatingSubtract(sent.Point, Point));
   // What the snapshot tells the returning side, which starts from it.
-  _word = Shown();
-  _word.Point = SaturatingAdd(Point, _bonusInFlight);
+  _word = sent;
   _word.Earned = 0;
-  _word.GalaxyPowerCurrent = GaugeWithWhatFlies();
   if (FollowsOwner()) Show(_word);
 }
 
@@ -300,20 +299,29 @@ void Match3PointController::SetRainbowNextLevel() {
       isFirstLesson ? TutorialSecondGaugeMax : SaturatingAdd(GalaxyPowerMax, GalaxyPowerMaxDelta);
 }
 
-int Match3PointController::GaugeWithWhatFlies() const {
-  if (GalaxyPowerCurrent == GalaxyPowerMax) return GalaxyPowerCurrent;
-  return std::min(SaturatingAdd(GalaxyPowerCurrent, _gaugeInFlight), GalaxyPowerMax);
+OwnersWord Match3PointController::Sent() const {
+  OwnersWord sent = Shown();
+  // What flies to this side's own board lands here, and the owner's word brings it there.
+  if (IsLocalBoard()) return sent;
+  // The returning side, which owns the board, shows no effect that is still flying here, and
+  // takes what it brings at once; a full gauge keeps what comes to it for the next, which the
+  // snapshot does not hold.
+  sent.Point = SaturatingAdd(Point, _bonusInFlight);
+  if (GalaxyPowerCurrent != GalaxyPowerMax) {
+    sent.GalaxyPowerCurrent =
+        std::min(SaturatingAdd(GalaxyPowerCurrent, _gaugeInFlight), GalaxyPowerMax);
+  }
+  return sent;
 }
 
 std::string Match3PointController::ToRejoinData() const {
+  const OwnersWord sent = Sent();
   std::vector<int> values;
   for (const auto field : RejoinFields) {
-    // The returning side shows no effect that is still flying here, and takes what it brings at
-    // once; a full gauge keeps what comes to it for the next, which the snapshot does not hold.
     if (field == &Match3PointController::Point) {
-      values.push_back(SaturatingAdd(Point, _bonusInFlight));
+      values.push_back(sent.Point);
     } else if (field == &Match3PointController::GalaxyPowerCurrent) {
-      values.push_back(GaugeWithWhatFlies());
+      values.push_back(sent.GalaxyPowerCurrent);
     } else {
       values.push_back(this->*field);
     }

@@ -104,8 +104,8 @@ class Match3PointController : public Match3SceneController<Match3PointController
   float _sinceTold = 0;
 
   OwnersWord Shown() const;
-  /// The gauge as the returning side is to have it: with what flies to it here.
-  int GaugeWithWhatFlies() const;
+  /// What the rejoin snapshot tells the returning side of this board.
+  OwnersWord Sent() const;
   void Show(const OwnersWord& word);
   void TellCopy();
   void AddPoint(int amount);
