@@ -218,51 +218,54 @@ class TwoPlayerMatch : public testing::Test {
              !HasEnded(*state);
     };
     if (!isLive(states[0]) || !isLive(states[1]) || clock < watchFrom) {
-      for (CopyWatch& watch : copies) watch.anchorsApart.clear();
+      for (CopyWatch& watch : copies) {
+        for (auto& apart : watch.anchorsApart) apart.clear();
+      }
       return;
     }
     for (int owner = 0; owner < 2; ++owner) {
-      CopyWatch& watch = copies[owner];
-      const Json copy = (*states[1 - owner])["match"]["boards"][Remote];
+      const Json own = (*states[owner])["match"]["boards"],
+                 copy = (*states[1 - owner])["match"]["boards"];
       const std::string name = owner == 0 ? "Alpha" : "Beta";
-      const int points = copy.GetInt("points");
-      ++copyChecks;
-      if (!watch.shown.empty() &&
-          std::ranges::find(watch.shown, points, &std::pair<double, int>::second) ==
-              watch.shown.end()) {
-        std::string seen;
-        for (const auto& [at, value] : watch.shown) seen += Format(" {0} at {1}", value, at);
-        copiesApart.push_back(Format("{0}'s board at {1} s: its copy shows {2}, its owner{3}", name,
-                                     clock, points, seen));
-      }
-      // Anchors on the roads of either board, by id.
+      WatchPoints(name, copies[owner].shown, copy[Remote].GetInt("points"));
       for (const int group : {Local, Remote}) {
-        std::map<int, int> sides;
-        for (const Json& board : {(*states[owner])["match"]["boards"][group],
-                                  (*states[1 - owner])["match"]["boards"][1 - group]}) {
-          for (const Json& anchor : board["anchors"].Items()) {
-            ++sides[anchor.GetInt("id")];
-            anchorsSeen.insert(anchor.GetInt("id"));
-          }
-        }
-        for (const auto& [id, count] : sides) {
-          const std::string key = Format("{0} {1} {2}", name, group, id);
-          if (count == 2) {
-            watch.anchorsApart.erase(key);
-            continue;
-          }
-          const double since = watch.anchorsApart.try_emplace(key, clock).first->second;
-          if (clock - since > copyWindow + FlightSeconds) {
-            anchorsApart.insert(
-                Format("{0}'s side, board {1}: anchor {2} on one road alone "
-                       "since {3} s",
-                       name, group, id, since));
-          }
-        }
-        std::erase_if(watch.anchorsApart, [&](const auto& entry) {
-          return entry.first.starts_with(Format("{0} {1} ", name, group)) &&
-                 !sides.contains(ToInt(entry.first.substr(entry.first.rfind(' ') + 1)));
-        });
+        WatchAnchors(Format("{0}'s side, board {1}", name, group),
+                     copies[owner].anchorsApart[group], own[group], copy[1 - group]);
+      }
+    }
+  }
+
+  /// `shown` holds what the owner has shown over the last round trip, from when.
+  void WatchPoints(const std::string& owner, const std::deque<std::pair<double, int>>& shown,
+                   int copy) {
+    ++copyChecks;
+    if (shown.empty() ||
+        std::ranges::find(shown, copy, &std::pair<double, int>::second) != shown.end()) {
+      return;
+    }
+    std::string seen;
+    for (const auto& [at, value] : shown) seen += Format(" {0} at {1}", value, at);
+    copiesApart.push_back(
+        Format("{0}'s board at {1} s: its copy shows {2}, its owner{3}", owner, clock, copy, seen));
+  }
+
+  /// `apart` holds the anchors on only one of the two roads, by id, since when.
+  void WatchAnchors(const std::string& where, std::map<int, double>& apart, const Json& board,
+                    const Json& copy) {
+    std::map<int, int> roads;
+    for (const Json* road : {&board, &copy}) {
+      for (const Json& anchor : (*road)["anchors"].Items()) {
+        ++roads[anchor.GetInt("id")];
+        anchorsSeen.insert(anchor.GetInt("id"));
+      }
+    }
+    std::erase_if(apart, [&](const auto& entry) { return roads[entry.first] != 1; });
+    for (const auto& [id, count] : roads) {
+      if (count != 1) continue;
+      const double since = apart.try_emplace(id, clock).first->second;
+      if (clock - since > copyWindow + FlightSeconds) {
+        anchorsApart.insert(
+            Format("{0}: anchor {1} on one road alone since {2} s", where, id, since));
       }
     }
   }
@@ -672,8 +675,8 @@ class TwoPlayerMatch : public testing::Test {
   struct CopyWatch {
     /// What the owner has shown over the last round trip, from when, on `clock`.
     std::deque<std::pair<double, int>> shown;
-    /// Anchors on one road and not on its copy, by side, board and id, since when.
-    std::map<std::string, double> anchorsApart;
+    /// Anchors on one road of each board and not on its copy's, by id, since when.
+    std::map<int, double> anchorsApart[2];
   };
   /// While set, `Play` checks each board's copy against its owner after every turn.
   bool watchCopies = false;
