@@ -252,20 +252,22 @@ class TwoPlayerMatch : public testing::Test {
   /// `apart` holds the anchors on only one of the two roads, by id, since when.
   void WatchAnchors(const std::string& where, std::map<int, double>& apart, const Json& board,
                     const Json& copy) {
-    std::map<int, int> roads;
+    // By id: the type, and whether the board's own side holds it.
+    std::map<int, std::vector<std::pair<int, bool>>> roads;
     for (const Json* road : {&board, &copy}) {
       for (const Json& anchor : (*road)["anchors"].Items()) {
-        ++roads[anchor.GetInt("id")];
+        roads[anchor.GetInt("id")].emplace_back(anchor.GetInt("type"), road == &board);
         anchorsSeen.insert(anchor.GetInt("id"));
       }
     }
-    std::erase_if(apart, [&](const auto& entry) { return roads[entry.first] != 1; });
-    for (const auto& [id, count] : roads) {
-      if (count != 1) continue;
+    std::erase_if(apart, [&](const auto& entry) { return roads[entry.first].size() != 1; });
+    for (const auto& [id, holders] : roads) {
+      if (holders.size() != 1) continue;
       const double since = apart.try_emplace(id, clock).first->second;
       if (clock - since > copyWindow + FlightSeconds) {
-        anchorsApart.insert(
-            Format("{0}: anchor {1} on one road alone since {2} s", where, id, since));
+        anchorsApart.insert(Format("{0}: anchor {1} of type {2} on the {3} road alone since {4} s",
+                                   where, id, holders[0].first,
+                                   holders[0].second ? "board's" : "copy's", since));
       }
     }
   }
