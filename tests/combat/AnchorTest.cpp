@@ -6,6 +6,8 @@
 #include "game/combat/anchors/RoadAnchors.h"
 #include "game/combat/anchors/StepAnchors.h"
 #include "game/combat/enemies/EnemyData.h"
+#include "game/combat/enemies/Match3EnemyController.h"
+#include "game/framework/config/GameConfig.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
 #include "game/presentation/effects/EEffectType.h"
@@ -65,6 +67,43 @@ TEST_F(AnchorTest, ATrapHoldsItsEnemyLongerThanItLastsItself) {
   RunFor(0.5);
   EXPECT_FALSE(enemy->MoveLocked());
   EXPECT_FALSE(enemy->HasSkillEffectByType(EEffectType::TrapEnemyEffect));
+}
+
+TEST_F(AnchorTest, AMineOrATrapOnTheOtherSideThanTheAuthorityGoesWhenItIsToldAndNotBefore) {
+  // The enemies here walk a little apart from the authority's, where the one that steps on it may
+  // be killed before it arrives: this side's copy lies in wait for the word, landed or still in
+  // the air, and the authority's enemy is the one that it holds.
+  Start();
+  GameConfig::LocalTest = false;
+  const Ref<Match3BlockSkillController> skills = Match3::Skills[0];
+  for (const bool isToldInFlight : {false, true}) {
+    for (const ELineAnchorType type : {ELineAnchorType::Mine, ELineAnchorType::Trap}) {
+      SCOPED_TRACE(Format("{0} {1}", ToInt(type), isToldInFlight));
+      const Ref<LineAnchorObject> anchor = Take<LineAnchorObject>(type);
+      const int id = anchor->SharedId;
+      if (type == ELineAnchorType::Mine) {
+        anchor.As<LineAnchorMine>()->Create(-1, Tower, OnRoad, 40, 0, 100);
+      } else {
+        anchor.As<LineAnchorTrap>()->Create(-1, Tower, OnRoad, 2);
+      }
+      const auto enemy = AddEnemy({56, 200});
+      if (isToldInFlight) skills->UseUpLineAnchor(id, enemy);
+      RunFor(1.5);
+      if (!isToldInFlight) {
+        EXPECT_TRUE(skills->GetLineAnchorBySharedId(id));
+        EXPECT_FALSE(enemy->MoveLocked());
+        skills->UseUpLineAnchor(id, enemy);
+        RunFor(0.5);
+      }
+      EXPECT_FALSE(skills->GetLineAnchorBySharedId(id));
+      EXPECT_EQ(enemy->MoveLocked(), type == ELineAnchorType::Trap);
+      EXPECT_EQ(enemy->EnemyData.Hp, 1000);
+      RunFor(2.5);
+      ExpectAllPooled();
+      Match3::Enemies[0]->RemoveAll();
+      RunFor(0.5);
+    }
+  }
 }
 
 TEST_F(AnchorTest, PoisonAndWebNoticeEachEntryOnce) {

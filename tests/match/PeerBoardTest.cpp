@@ -64,7 +64,6 @@ TEST_F(PeerBoardTest, ASwapFirstBringsTheBoardAndItsTowersIntoLine) {
 
   EXPECT_EQ(std::pair(Block(2, 1).Type, Block(2, 1).Level), std::pair(NormalRed, 1));
   EXPECT_EQ(Block(5, 1).GalaxyPower, 4);
-  EXPECT_EQ(Match3::Points[1]->Point, 67);
   ExpectSound(1);
   for (const auto& tower : Match3::Bullets[1]->ShootingBlocks()) {
     EXPECT_EQ(tower.RespawnDelay, Match3::Skills[1]->GetRespawnDelay(*tower.BlockData));
@@ -72,8 +71,9 @@ TEST_F(PeerBoardTest, ASwapFirstBringsTheBoardAndItsTowersIntoLine) {
 }
 
 TEST_F(PeerBoardTest, EveryMoveThatThePeerPaidForIsPaidForOnceOnItsCopy) {
-  // The peer tells only of the swaps it made: a copy still in motion may find no match in one, or
-  // cells that cannot move yet, and still pays as the peer did. A galaxy power merge costs nothing.
+  // Where this side counts the peer's board itself, it pays for each swap that the peer tells of: a
+  // copy still in motion may find no match in one, or cells that cannot move yet, and still pays
+  // as the peer did. A galaxy power merge costs nothing, and no price takes points below zero.
   const struct {
     const char* layout;
     bool isBoxed, isPaid;
@@ -90,93 +90,6 @@ TEST_F(PeerBoardTest, EveryMoveThatThePeerPaidForIsPaidForOnceOnItsCopy) {
     Settle();
     EXPECT_EQ(points.Point, isPaid ? std::max(5 - price, 0) : 5) << layout;
     EXPECT_EQ(points.Price, isPaid ? price + points.PriceDelta : price) << layout;
-  }
-  // A swap that matches here too is paid for once, from the points that the peer had.
-  SetBoard("r r . r y6 b3 g . p", 1);
-  const int price = Match3::Points[1]->Price;
-  ReceiveSwap(3, 2, Snapshot("r r . r y6 b3 g . p"));
-  EXPECT_EQ(Match3::Points[1]->Point, 77 - price);
-  ExpectSound(1);
-}
-
-TEST_F(PeerBoardTest, ACopyShortOfAMovesPriceShowsNoPointsUntilTheOwnersEarningsReachIt) {
-  // The peer paid from kills that it counted before this side did: the copy shows nothing, never
-  // less, and the kills, as they come here, bring it to the owner's points.
-  GameConfig::LocalTest = false;
-  Match3PointController& copy = *Match3::Points[1];
-  const struct {
-    int had;
-    int shortBy;
-    std::vector<int> kills;  // counted there before the swap, here after it
-  } cases[] = {{0, 1, {1}}, {3, 4, {4}}, {0, 10, {25}}, {2, 9, {5, 5, 7}}};
-  for (const auto& [had, shortBy, kills] : cases) {
-    SCOPED_TRACE(testing::PrintToString(kills));
-    SetBoard("r g b", 1);
-    copy.Point = had;
-    copy.Price = had + shortBy;
-    Match3SwapManager::SwapByRpc(0, 1);
-    Settle();
-    EXPECT_EQ(copy.Point, 0);
-    int earned = 0;
-    for (const int kill : kills) {
-      copy.UpdatePointByEnemyDestroy(kill);
-      earned += kill;
-      EXPECT_EQ(copy.Point, std::max(earned - shortBy, 0));
-    }
-  }
-}
-
-TEST_F(PeerBoardTest, TheOwnersPointsCountEachKillAndBonusOnceWhicheverSideCountedItFirst) {
-  // The owner's points come with the earnings they hold. An earning that one side has counted and
-  // the other not yet is counted once, and then the copy is the owner's again.
-  const struct {
-    const char* name;
-    int counted;     // on both sides before the swap
-    int hereFirst;   // a kill that the owner will count after it sent the swap
-    int thereFirst;  // a bonus whose flight ended there before the swap, and ends here after it
-  } cases[] = {
-      {"in step", 16, 0, 0},
-      {"the owner's bonus first", 16, 0, 80},
-      {"this side's kill first", 0, 16, 0},
-      {"one each way", 16, 16, 80},
-  };
-  GameConfig::LocalTest = false;
-  for (const auto& [name, counted, hereFirst, thereFirst] : cases) {
-    SCOPED_TRACE(name);
-    SetBoard("r r . r y6 b3 g . p", 1);
-    Match3PointController& copy = *Match3::Points[1];
-    copy.SetPointPriceData();
-    const int start = copy.Point, price = copy.Price;
-    for (const int kill : {counted, hereFirst}) {
-      if (kill > 0) copy.UpdatePointByEnemyDestroy(kill);
-    }
-    const int ownersEarned = counted + thereFirst;
-    ReceiveSwap(3, 2, Snapshot("r r . r y6 b3 g . p"), std::vector(6, 0), start + ownersEarned,
-                ownersEarned);
-    // The owner's points, or what this side has counted if that is more, and the move: the copy
-    // never shows less than its owner has told it.
-    EXPECT_EQ(copy.Point, start + std::max(counted + hereFirst, ownersEarned) - price);
-    if (thereFirst > 0) {
-      (void)copy.AddBonusCoin(EBonusPointBy::BossEnemyHalfHp, {}, thereFirst);
-      RunFor(2);
-    }
-    // What the owner has once the kill reaches it.
-    EXPECT_EQ(copy.Point, start + ownersEarned + hereFirst - price);
-  }
-}
-
-TEST_F(PeerBoardTest, AFullSwapBringsTheOwnersMovePriceWithIt) {
-  // The copy had taken one of the owner's swaps for a merge, which is free, or the reverse.
-  GameConfig::LocalTest = false;
-  SetBoard("r r . r y6 b3 g . p", 1);
-  Match3PointController& copy = *Match3::Points[1];
-  copy.SetPointPriceData();
-  const int price = copy.Price + copy.PriceDelta;
-  for (const int misjudged : {copy.Price, price + copy.PriceDelta}) {
-    copy.Price = misjudged;
-    ReceiveSwap(3, 2, Snapshot("r r . r y6 b3 g . p"), std::vector(6, 0), 77, 0, price);
-    EXPECT_EQ(copy.Point, 77 - price);
-    EXPECT_EQ(copy.Price, price + copy.PriceDelta);
   }
 }
 
@@ -195,10 +108,6 @@ TEST_F(PeerBoardTest, WhatFliesWhenARejoinSnapshotIsTakenCountsOnceOnBothSides) 
   const int rebuilt = ToInt(sent[0]);
   EXPECT_EQ(copy.Point, rebuilt);
   EXPECT_EQ(copy.GalaxyPowerCurrent, ToInt(sent[5]));
-  // The owner's first move on the rebuilt board, with nothing earned since.
-  const int price = copy.Price;
-  ReceiveSwap(3, 2, Snapshot("r r . r y6 b3 g . p"), std::vector(6, 0), rebuilt, 0);
-  EXPECT_EQ(copy.Point, rebuilt - price);
 }
 
 TEST_F(PeerBoardTest, AShuffleIsMadeToFit) {

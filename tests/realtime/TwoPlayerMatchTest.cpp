@@ -57,6 +57,8 @@ struct Player {
   std::unique_ptr<Testing::OutageProxy> link;
   /// The player's game is not running, and is left out of every turn.
   bool isAway = false;
+  /// How much of its game's log has been read.
+  size_t logRead = 0;
 };
 
 class TwoPlayerMatch : public testing::Test {
@@ -142,11 +144,13 @@ class TwoPlayerMatch : public testing::Test {
       Both(Format("wait {0}", Turn));
       KeepClockUp(Turn);
       if (watchScreens) WatchScreens();
+      if (watchCopies) WatchCopies();
     }
   }
 
   /// Moves the backend's clock on by the game time that has passed.
   void KeepClockUp(double seconds) {
+    clock += seconds;
     unclockedSeconds += seconds;
     if (unclockedSeconds < 1) return;
     const Json body = Json::Object({{"seconds", static_cast<int>(unclockedSeconds)}});
@@ -172,6 +176,99 @@ class TwoPlayerMatch : public testing::Test {
     if (waveGap > longestWaveGap) {
       longestWaveGap = waveGap;
       waveGapSeen = Format("{0} and {1}", alphaWave, betaWave);
+    }
+  }
+
+  /// The points that the owner of a board has shown since the log was last read, each as the game
+  /// says it shows them.
+  static std::vector<int> PointsShown(Player& player) {
+    static constexpr std::string_view Line = "[Match3PointController] Board 0 shows ";
+    const std::string log = player.client->Log();
+    // A game started again writes a log of its own.
+    if (log.size() < player.logRead) player.logRead = 0;
+    std::vector<int> shown;
+    for (size_t at = log.find(Line, player.logRead); at != std::string::npos;
+         at = log.find(Line, at + 1)) {
+      const size_t start = at + Line.size();
+      shown.push_back(ToInt(log.substr(start, log.find(' ', start) - start)));
+    }
+    player.logRead = log.size();
+    return shown;
+  }
+
+  /// After each turn: the copy of each board shows points that its owner has shown within the last
+  /// round trip, and each anchor that lies on one side's road lies on the other's as well, or does
+  /// within the round trip and a flight. A turn's values count from its end, so the window
+  /// is a turn longer than the round trip.
+  void WatchCopies() {
+    std::optional<Json> states[2];
+    for (int side = 0; side < 2; ++side) {
+      Player& player = side == 0 ? alpha : beta;
+      CopyWatch& watch = copies[side];
+      const std::vector<int> shown = PointsShown(player);
+      for (const int points : shown) watch.shown.emplace_back(clock, points);
+      // The value shown when the window opened is still shown in it.
+      while (watch.shown.size() > 1 && watch.shown[1].first < clock - copyWindow - Turn) {
+        watch.shown.pop_front();
+      }
+      if (!player.isAway) states[side] = State(player);
+    }
+    const auto isLive = [](const std::optional<Json>& state) {
+      return state && state->GetText("status") == "InGamePlaying" && !(*state)["match"].IsNull() &&
+             !HasEnded(*state);
+    };
+    if (!isLive(states[0]) || !isLive(states[1]) || clock < watchFrom) {
+      for (CopyWatch& watch : copies) {
+        for (auto& apart : watch.anchorsApart) apart.clear();
+      }
+      return;
+    }
+    for (int owner = 0; owner < 2; ++owner) {
+      const Json own = (*states[owner])["match"]["boards"],
+                 copy = (*states[1 - owner])["match"]["boards"];
+      const std::string name = owner == 0 ? "Alpha" : "Beta";
+      WatchPoints(name, copies[owner].shown, copy[Remote].GetInt("points"));
+      for (const int group : {Local, Remote}) {
+        WatchAnchors(Format("{0}'s side, board {1}", name, group),
+                     copies[owner].anchorsApart[group], own[group], copy[1 - group]);
+      }
+    }
+  }
+
+  /// `shown` holds what the owner has shown over the last round trip, from when.
+  void WatchPoints(const std::string& owner, const std::deque<std::pair<double, int>>& shown,
+                   int copy) {
+    ++copyChecks;
+    if (shown.empty() ||
+        std::ranges::find(shown, copy, &std::pair<double, int>::second) != shown.end()) {
+      return;
+    }
+    std::string seen;
+    for (const auto& [at, value] : shown) seen += Format(" {0} at {1}", value, at);
+    copiesApart.push_back(
+        Format("{0}'s board at {1} s: its copy shows {2}, its owner{3}", owner, clock, copy, seen));
+  }
+
+  /// `apart` holds the anchors on only one of the two roads, by id, since when.
+  void WatchAnchors(const std::string& where, std::map<int, double>& apart, const Json& board,
+                    const Json& copy) {
+    // By id: the type, and whether the board's own side holds it.
+    std::map<int, std::vector<std::pair<int, bool>>> roads;
+    for (const Json* road : {&board, &copy}) {
+      for (const Json& anchor : (*road)["anchors"].Items()) {
+        roads[anchor.GetInt("id")].emplace_back(anchor.GetInt("type"), road == &board);
+        anchorsSeen.insert(anchor.GetInt("id"));
+      }
+    }
+    std::erase_if(apart, [&](const auto& entry) { return roads[entry.first].size() != 1; });
+    for (const auto& [id, holders] : roads) {
+      if (holders.size() != 1) continue;
+      const double since = apart.try_emplace(id, clock).first->second;
+      if (clock - since > copyWindow + FlightSeconds) {
+        anchorsApart.insert(Format("{0}: anchor {1} of type {2} on the {3} road alone since {4} s",
+                                   where, id, holders[0].first,
+                                   holders[0].second ? "board's" : "copy's", since));
+      }
     }
   }
 
@@ -430,6 +527,7 @@ class TwoPlayerMatch : public testing::Test {
 
   /// Starts the killed player's client again on its profile, and plays until its boot is over.
   void Relaunch(Player& player) {
+    player.logRead = 0;
     player.client->Restart();
     ASSERT_TRUE(PlayUntil([&] { return Status(player) != "Boot"; }, 60));
   }
@@ -573,6 +671,28 @@ class TwoPlayerMatch : public testing::Test {
 
   /// Played since the backend's clock was last moved on.
   double unclockedSeconds = 0;
+  /// The game time that both have played.
+  double clock = 0;
+  /// One board's owner and its copy, for `WatchCopies`.
+  struct CopyWatch {
+    /// What the owner has shown over the last round trip, from when, on `clock`.
+    std::deque<std::pair<double, int>> shown;
+    /// Anchors on one road of each board and not on its copy's, by id, since when.
+    std::map<int, double> anchorsApart[2];
+  };
+  /// While set, `Play` checks each board's copy against its owner after every turn.
+  bool watchCopies = false;
+  /// The round trip of the slowest link.
+  double copyWindow = Turn;
+  /// `WatchCopies` looks from then on.
+  double watchFrom = 0;
+  /// The longest that an anchor takes to reach its place.
+  static constexpr double FlightSeconds = 2;
+  CopyWatch copies[2];
+  int copyChecks = 0;
+  std::vector<std::string> copiesApart;
+  std::set<std::string> anchorsApart;
+  std::set<int> anchorsSeen;
   /// How long the room service keeps a match whose players all dropped out; 0 for its own time.
   double roomWait = 0;
   /// Sorted, when dealt.
@@ -911,44 +1031,72 @@ TEST_F(TwoPlayerMatch, ASlowLinkLeavesNoWrongCopyAfterHurriedMovesAndASwapAtRest
 /// A link that is slow on one side or both, and loses datagrams, which the room link sends again.
 struct PoorLink {
   const char* Name;
-  bool IsCoOp;
   /// Of the room messages that reach each player, in game time: the least and the most it adds;
   /// empty for none.
   const char* AlphaDelay;
   const char* BetaDelay;
+  /// The share of datagrams that the proxy loses.
+  double Loss;
+  /// The round trip of the slower link, and what a lost datagram may add to it.
+  double RoundTrip;
 
   friend void PrintTo(const PoorLink& link, std::ostream* out) { *out << link.Name; }
 };
 
-class TwoPlayerMatchOnAPoorLink : public TwoPlayerMatch,
-                                  public testing::WithParamInterface<PoorLink> {};
+const PoorLink CleanLink{"Clean", "", "", 0, 0};
+const PoorLink BothSlow{"BothSlow", "200+200", "200+200", 0.05, 0.8 + 1};
+const PoorLink OneSlow{"OneSlow", "100+100", "", 0.05, 0.4 + 1};
 
-TEST_P(TwoPlayerMatchOnAPoorLink, EachBoardsPointsStayItsCopysAndTheWavesGoTogether) {
-  const PoorLink& link = GetParam();
+/// A kind of match, a link, and whether a player's game dies and starts again in mid-match.
+using CopyCase = std::tuple<bool, PoorLink, bool>;
+
+class TwoPlayerMatchOnAPoorLink : public TwoPlayerMatch,
+                                  public testing::WithParamInterface<CopyCase> {};
+
+TEST_P(TwoPlayerMatchOnAPoorLink, EachBoardsPointsAndAnchorsStayItsCopysAndTheWavesGoTogether) {
+  const auto& [isCoOp, link, isRestarted] = GetParam();
   pointsOnly = true;
   watchScreens = true;
+  watchCopies = true;
+  copyWindow = link.RoundTrip + Turn;
   throughProxy = true;
-  loss = 0.05;
+  loss = link.Loss;
   for (const auto& [name, delay] :
        {std::pair{"Alpha", link.AlphaDelay}, {"Beta", link.BetaDelay}}) {
     if (*delay) ownFlags[name] = {"--link-delay", delay};
   }
-  Open({}, EarningDeck, OtherEarningDeck);
-  StartQuickMatch(link.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
+  // Coins, gold and ghosts on one board; mines, webs, poison and shields on the other.
+  Open({}, EarningDeck, LaneDeck);
+  StartQuickMatch(isCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
   // A lost datagram holds up a frame for real, so these rounds, of both players' moves through
   // the first waves, are what such a link can afford.
   for (int round = 0; round < 6; ++round) {
+    if (isRestarted && round == 3) {
+      beta.client->Kill();
+      alpha.client->Do("wait 1");
+      Relaunch(beta);
+      AwaitRejoin(beta);
+    }
     MoveAtRest(round % 2 == 0 ? alpha : beta, 5);
     ASSERT_EQ(Disagreement(), "");
   }
+  EXPECT_GT(copyChecks, 100);
+  EXPECT_THAT(copiesApart, testing::IsEmpty());
+  EXPECT_THAT(anchorsApart, testing::IsEmpty());
   ExpectScreensThatAgreedAndNoErrors();
 }
 
+std::string CopyCaseName(const testing::TestParamInfo<CopyCase>& info) {
+  const auto& [isCoOp, link, isRestarted] = info.param;
+  return Format("{0}{1}{2}", isCoOp ? "CoOp" : "Versus", link.Name, isRestarted ? "Restarted" : "");
+}
+
 INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOnAPoorLink,
-                         testing::Values(PoorLink{"VersusBothSlow", false, "200+200", "200+200"},
-                                         PoorLink{"VersusOneSlow", false, "100+100", ""},
-                                         PoorLink{"CoOpBothSlow", true, "200+200", "200+200"}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+                         testing::Combine(testing::Bool(), testing::Values(CleanLink, BothSlow),
+                                          testing::Bool()),
+                         CopyCaseName);
+INSTANTIATE_TEST_SUITE_P(OneSide, TwoPlayerMatchOnAPoorLink,
+                         testing::Values(CopyCase{false, OneSlow, false}), CopyCaseName);
 
 /// A whole match that both players play on autoplay, through a link that is poor, cut for a while
 /// or left by a game that dies; disabled, as it runs for many minutes.
@@ -964,22 +1112,12 @@ struct SoakCase {
 
 class TwoPlayerMatchSoak : public TwoPlayerMatch, public testing::WithParamInterface<SoakCase> {
  protected:
-  /// One board's points against its copy's, at the moments when both sides rest.
-  struct CopyWatch {
-    int largestDifference = 0;
-    /// Since the first rest that found the copy off every value that its board showed within a
-    /// round trip, up to one that found it on one.
-    std::optional<double> differentSince;
-    /// The board's points over the last round trip, at each turn.
-    std::deque<std::pair<double, int>> recent;
-    double longestDifferent = 0;
-  };
-
   /// One turn of play for both, and a look at both screens.
   void SoakTurn() {
     Both(Format("wait {0}", Turn));
     KeepClockUp(Turn);
     playedSeconds += Turn;
+    WatchCopies();
     if (std::fmod(playedSeconds, 60) < Turn / 2) {
       std::cout << Format("SOAK {0} s: {1} and {2}\n", playedSeconds, Status(alpha), Status(beta))
                 << std::flush;
@@ -1021,10 +1159,6 @@ class TwoPlayerMatchSoak : public TwoPlayerMatch, public testing::WithParamInter
                         !states[0]["match"].IsNull() && !states[1]["match"].IsNull() &&
                         !HasEnded(states[0]) && !HasEnded(states[1]);
     if (!isLive) {
-      for (CopyWatch& watch : copies) {
-        watch.differentSince.reset();
-        watch.recent.clear();
-      }
       waveGap = 0;
       return;
     }
@@ -1037,30 +1171,6 @@ class TwoPlayerMatchSoak : public TwoPlayerMatch, public testing::WithParamInter
         waveGapSeen = Format("{0} and {1} at {2} s", alphaWave, betaWave, playedSeconds);
       }
     }
-    for (int owner = 0; owner < 2; ++owner) {
-      const int own = states[owner]["match"]["boards"][Local].GetInt("points");
-      const int copy = states[1 - owner]["match"]["boards"][Remote].GetInt("points");
-      CopyWatch& watch = copies[owner];
-      watch.recent.emplace_back(playedSeconds, own);
-      while (watch.recent.front().first < playedSeconds - roundTrip) watch.recent.pop_front();
-      // The copy rests: it has to show what its board showed within a round trip.
-      if (!states[1 - owner]["match"].GetBool("stable")) continue;
-      ++rests;
-      watch.largestDifference = std::max(watch.largestDifference, std::abs(own - copy));
-      const auto [fewest, most] = std::ranges::minmax(watch.recent | std::views::values);
-      if (copy >= fewest && copy <= most) {
-        watch.differentSince.reset();
-        continue;
-      }
-      if (!watch.differentSince) watch.differentSince = playedSeconds;
-      const double span = playedSeconds - *watch.differentSince;
-      watch.longestDifferent = std::max(watch.longestDifferent, span);
-      if (span > roundTrip) {
-        differencesSeen[Format("{0} {1}", owner, *watch.differentSince)] =
-            Format("{0}'s board {1} against {2} at {3} s, for {4} s", owner == 0 ? "Alpha" : "Beta",
-                   own, copy, playedSeconds, span);
-      }
-    }
   }
 
   bool InMatch(const Player& player) const {
@@ -1069,13 +1179,8 @@ class TwoPlayerMatchSoak : public TwoPlayerMatch, public testing::WithParamInter
   }
 
   double playedSeconds = 0;
-  /// The longest that a copy may lag its board for: one round trip, and a turn.
-  double roundTrip = 0.5;
-  CopyWatch copies[2];
-  int rests = 0, modalTurns = 0;
+  int modalTurns = 0;
   std::set<std::string> modalsSeen;
-  /// By board and the start of the difference.
-  std::map<std::string, std::string> differencesSeen;
 };
 
 TEST_P(TwoPlayerMatchSoak, DISABLED_AWholeMatchOnAutoplayEndsInOneResultWithCopiesThatAgree) {
@@ -1086,13 +1191,14 @@ TEST_P(TwoPlayerMatchSoak, DISABLED_AWholeMatchOnAutoplayEndsInOneResultWithCopi
   if (soak.What == SoakCase::BothSlow) {
     for (const char* name : {"Alpha", "Beta"}) ownFlags[name] = {"--link-delay", "300+100"};
     loss = 0.05;
-    roundTrip = 0.8 + Turn;
+    copyWindow = BothSlow.RoundTrip + Turn;
   }
   if (soak.What == SoakCase::OneSlow) {
     ownFlags["Alpha"] = {"--link-delay", "150+50"};
-    roundTrip = 0.2 + Turn;
+    copyWindow = OneSlow.RoundTrip + Turn;
   }
-  Open({}, EarningDeck, OtherEarningDeck);
+  // Coins, gold and ghosts on one board; mines, webs, poison and shields on the other.
+  Open({}, EarningDeck, LaneDeck);
   if (soak.What == SoakCase::OneSlow) alpha.link->SetLoss(0.05);
   StartQuickMatch(soak.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
   Both("autoplay on");
@@ -1104,13 +1210,19 @@ TEST_P(TwoPlayerMatchSoak, DISABLED_AWholeMatchOnAutoplayEndsInOneResultWithCopi
       if (soak.What == SoakCase::Outage) {
         for (const Player* player : {&alpha, &beta}) player->link->SetDown(true);
         // The links time out on the real clock.
-        OnTheRealClock(soak.Seconds, [&] { SoakTurn(); });
+        OnTheRealClock(soak.Seconds, [&] {
+          SoakTurn();
+          // Without a link no copy can follow its owner; once it is back, the owner's next word
+          // sets the copy right.
+          watchFrom = clock + copyWindow + 1;
+        });
         for (const Player* player : {&alpha, &beta}) player->link->SetDown(false);
       }
       if (soak.What == SoakCase::Restart) {
         beta.client->Kill();
         beta.isAway = true;
         alpha.client->Do("wait 1");
+        beta.logRead = 0;
         beta.client->Restart();
         beta.isAway = false;
         beta.client->Do("autoplay on");
@@ -1141,23 +1253,25 @@ TEST_P(TwoPlayerMatchSoak, DISABLED_AWholeMatchOnAutoplayEndsInOneResultWithCopi
   const double wall =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   std::cout << Format(
-      "SOAK {0} | {1} | played {2} s | points apart at most {3}/{4}, for {5}/{6} s over {7} "
-      "rests | longest wave gap {8} s ({9}) | fewest points {10} | modal turns {11} | wall {12} s "
-      "| {13}\n",
-      soak.Name, result, playedSeconds, copies[0].largestDifference, copies[1].largestDifference,
-      copies[0].longestDifferent, copies[1].longestDifferent, rests, longestWaveGap, waveGapSeen,
-      fewestPoints, modalTurns, RoundToInt(wall), shots);
+      "SOAK {0} | {1} | played {2} s | copies off their owners' points in {3} of {4} looks | "
+      "anchors apart {5} of {6} | longest wave gap {7} s ({8}) | fewest points {9} | modal turns "
+      "{10} | wall {11} s | {12}\n",
+      soak.Name, result, playedSeconds, copiesApart.size(), copyChecks, anchorsApart.size(),
+      anchorsSeen.size(), longestWaveGap, waveGapSeen, fewestPoints, modalTurns, RoundToInt(wall),
+      shots);
   for (const std::string& modal : modalsSeen) std::cout << "SOAK modal " << modal << "\n";
-  for (const auto& [start, difference] : differencesSeen) {
-    std::cout << "SOAK apart " << difference << "\n";
+  for (size_t i = 0; i < std::min<size_t>(copiesApart.size(), 20); ++i) {
+    std::cout << "SOAK apart " << copiesApart[i] << "\n";
   }
+  for (const std::string& apart : anchorsApart) std::cout << "SOAK anchor " << apart << "\n";
   ASSERT_EQ(matches.size(), 1u);
   EXPECT_EQ(matches[0].IsCoop, soak.IsCoOp);
   EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
   EXPECT_EQ(modalTurns, 0) << testing::PrintToString(modalsSeen);
-  EXPECT_THAT(differencesSeen, testing::IsEmpty());
+  EXPECT_THAT(copiesApart, testing::IsEmpty());
+  EXPECT_THAT(anchorsApart, testing::IsEmpty());
   EXPECT_GE(fewestPoints, 0);
-  if (soak.IsCoOp) EXPECT_LE(longestWaveGap, roundTrip + MaxWaveGapSeconds) << waveGapSeen;
+  if (soak.IsCoOp) EXPECT_LE(longestWaveGap, copyWindow + MaxWaveGapSeconds) << waveGapSeen;
   ExpectNoErrors();
 }
 

@@ -207,8 +207,29 @@ Ref<LineAnchorObject> Match3BlockSkillController::GetLineAnchorBySharedId(int sh
   return FindBySharedId(ActiveLineAnchors, sharedId);
 }
 
+void Match3BlockSkillController::UseUpLineAnchor(int sharedId, Ref<EnemyObject> stepping) {
+  if (const Ref<LineAnchorObject> anchor = GetLineAnchorBySharedId(sharedId)) {
+    return anchor->UseUpAsTold(std::move(stepping));
+  }
+  // Anchors fly for a second or two; ids told of more than a few at a time are a peer's mistake.
+  constexpr size_t MaxUsedUpBeforeLanding = 32;
+  if (_usedUpBeforeLanding.size() >= MaxUsedUpBeforeLanding) {
+    _usedUpBeforeLanding.erase(_usedUpBeforeLanding.begin());
+  }
+  _usedUpBeforeLanding.push_back({sharedId, stepping ? stepping->Id : 0});
+}
+
+std::optional<int> Match3BlockSkillController::TakeUsedUpBeforeLanding(int sharedId) {
+  const auto it = std::ranges::find(_usedUpBeforeLanding, sharedId, &UsedUpAnchor::SharedId);
+  if (it == _usedUpBeforeLanding.end()) return std::nullopt;
+  const int enemyId = it->EnemyId;
+  _usedUpBeforeLanding.erase(it);
+  return enemyId;
+}
+
 void Match3BlockSkillController::ClearLineAnchors() {
   ReturnAll(ActiveLineAnchors, Match3Pool::LineAnchor());
+  _usedUpBeforeLanding.clear();
 }
 
 void Match3BlockSkillController::CreateAnchorByMaster(ELineAnchorType type, int groupId,

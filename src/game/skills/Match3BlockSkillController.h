@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 
 namespace Lumaris {
 
+class EnemyObject;
 class LineAnchorObject;
 class LineTracerObject;
 
@@ -62,6 +64,12 @@ class Match3BlockSkillController : public Match3SceneController<Match3BlockSkill
   void AddLineAnchor(Ref<LineAnchorObject> anchor);
   void RemoveLineAnchor(Ref<LineAnchorObject> anchor);
   Ref<LineAnchorObject> GetLineAnchorBySharedId(int sharedId) const;
+  /// The authority has used up its copy of a mine or a trap: this side's goes too, now or when it
+  /// lands.
+  void UseUpLineAnchor(int sharedId, Ref<EnemyObject> stepping);
+  /// Whether the anchor that has just landed was used up on the authority's side while it flew,
+  /// and by which enemy.
+  std::optional<int> TakeUsedUpBeforeLanding(int sharedId);
   void ClearLineAnchors();
   /// Has the skill of board `groupId` repeat what the master's has placed.
   void CreateAnchorByMaster(ELineAnchorType type, int groupId, int sharedId, int level, float data,
@@ -93,6 +101,12 @@ class Match3BlockSkillController : public Match3SceneController<Match3BlockSkill
 
   OrderedMap<EBlockSkillType, Owned<BlockSkillControllerBase>> _skillController;
   bool _paused = false;
+  /// Of anchors used up on the authority's side before they landed here; a few at most.
+  struct UsedUpAnchor {
+    int SharedId;
+    int EnemyId;
+  };
+  std::vector<UsedUpAnchor> _usedUpBeforeLanding;
 };
 
 }  // namespace Lumaris

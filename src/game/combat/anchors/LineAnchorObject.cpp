@@ -108,7 +108,7 @@ EnemyList LineAnchorObject::GetCandidates() const {
 Routine LineAnchorObject::RunCollisionCheckOnlyOneRoutine() {
   for (;; co_await NextFrame()) {
     for (const Ref<EnemyObject>& enemy : GetCandidates()) {
-      if (CheckCollision(*enemy)) co_return OnCollideWith(enemy);
+      if (CheckCollision(*enemy) && ActsOnFirstTarget()) co_return OnCollideWith(enemy);
     }
   }
 }

@@ -40,6 +40,8 @@ class LineAnchorObject : public SharedComponent, public IPoolObject {
 
   /// Takes the anchor off the road, with its animation.
   virtual void Remove() = 0;
+  /// The authority's copy of this anchor has been used up by `stepping`, which may be gone here.
+  virtual void UseUpAsTold(Ref<EnemyObject> stepping) {}
   virtual void Clear() { StopCollisionCheck(); }
   void OnBeforePushToPool() override;
 
@@ -76,6 +78,8 @@ class LineAnchorObject : public SharedComponent, public IPoolObject {
   virtual void Restore(Vec3 position, const RejoinFields& fields) = 0;
 
   virtual void OnCollideWith(Ref<EnemyObject> enemy) {}
+  /// Whether this copy acts on the first enemy that it meets, or only watches.
+  virtual bool ActsOnFirstTarget() const { return true; }
   virtual void OnCollisionIn(Ref<EnemyObject> enemy) {}
   virtual void OnCollisionOut(Ref<EnemyObject> enemy) {}
   virtual bool CheckCollisionCustomWay(const EnemyObject& enemy) const { return false; }

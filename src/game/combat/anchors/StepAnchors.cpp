@@ -10,6 +10,9 @@
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3.h"
 #include "game/presentation/effects/Match3EffectController.h"
+#include "game/realtime/RelayHelper.h"
+#include "game/realtime/RelayWrapper.h"
+#include "game/skills/Match3BlockSkillController.h"
 
 namespace Lumaris {
 namespace {
@@ -32,8 +35,18 @@ Task<> StepAnchor::Lay(int srcBlockId, Vec2 src, Vec2 dst, bool byRejoinData) {
     if (!co_await Move({src, 0}, {dst, FlightDepth}, MovingSpeed)) co_return;
   }
   Settle();
+  // The authority's copy may have been used up while this one flew.
+  if (const auto stepping = Match3::Skills[GroupId]->TakeUsedUpBeforeLanding(SharedId)) {
+    co_return UseUpAsTold(Match3::Enemies[GroupId]->GetEnemyById(*stepping));
+  }
   RunCollisionCheck(ECollisionMethodType::OnlyOneFirstTarget,
                     ECollisionCheckWay::TargetRectContainsAnchorPos);
+}
+
+bool StepAnchor::ActsOnFirstTarget() const { return RelayHelper::HasAuthority(); }
+
+void StepAnchor::TellUsedUp(const EnemyObject& stepping) const {
+  RelayWrapper::AnchorUsedUp(GroupId, SharedId, stepping.Id);
 }
 
 void LineAnchorMine::Create(int srcBlockId, Vec2 src, Vec2 dst, int damage, int criticalRatio,
@@ -48,6 +61,7 @@ void LineAnchorMine::OnCollideWith(Ref<EnemyObject> enemy) {
   for (const auto& target : Match3::Enemies[GroupId]->GetTargetsAround(enemy->Position(), _range)) {
     Strike(*target, _damage, _criticalRatio, EEnemyHitBy::SkillMine);
   }
+  TellUsedUp(*enemy);
   Remove();
 }
 
@@ -72,6 +86,16 @@ void LineAnchorTrap::Create(int srcBlockId, Vec2 src, Vec2 dst, float stunDurati
 }
 
 void LineAnchorTrap::OnCollideWith(Ref<EnemyObject> enemy) {
+  TellUsedUp(*enemy);
+  Hold(enemy);
+}
+
+void LineAnchorTrap::UseUpAsTold(Ref<EnemyObject> stepping) {
+  if (stepping && !stepping->Destroyed) return Hold(stepping);
+  Remove();
+}
+
+void LineAnchorTrap::Hold(Ref<EnemyObject> enemy) {
   PlayLocalSound("sfx_hit_type_trap");
   Spawn(*enemy, [&] { return HoldEnemy(enemy, _stunDuration); });
   Remove();

@@ -8,6 +8,7 @@
 #include "base/Numbers.h"
 #include "base/ScopeGuard.h"
 #include "base/Text.h"
+#include "engine/Time.h"
 #include "engine/tasks/Wait.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/events/solo/SoloModeManager.h"
@@ -78,6 +79,11 @@ void Match3PointController::Init(int groupId, bool rejoin) {
   if (rejoin) InitWithRejoinData();
 }
 
+void Match3PointController::OnUpdate() {
+  if (IsLocalBoard()) return TellCopy();
+  (void)FollowsOwner();
+}
+
 void Match3PointController::Dispose() { ObserverManager::Instance()->Unregister(this); }
 
 void Match3PointController::SetPointPriceData() {
@@ -96,7 +102,6 @@ void Match3PointController::SetPointPriceData() {
   Match4GalaxyPowerExp = stage.Match4GalaxyPowerExp;
   Match5GalaxyPowerExp = stage.Match5GalaxyPowerExp;
   Earned = 0;
-  _heldByOwner = 0;
 
   if (TutorialManager::IsFirstGameTutorial()) {
     Point = FirstGameTutorialPoint;
@@ -106,6 +111,8 @@ void Match3PointController::SetPointPriceData() {
   if (IsEventTutorial() && !SoloModeManager::Instance()->HasSwitchTutorialDone()) {
     SwitchBlockPrice = SwitchPriceForTutorial;
   }
+  _word = Shown();
+  _told.reset();
 }
 
 void Match3PointController::OnReceive(EObserverKey key, Hashtable&) {
@@ -125,17 +132,17 @@ void Match3PointController::OnReceive(EObserverKey key, Hashtable&) {
 }
 
 void Match3PointController::Purchase(int& price, int nextPrice, EObserverKey priceKey) {
-  // Whoever bought it had the points. The copy of a peer's board that falls short has yet to count
-  // earnings that the owner counted first: it shows none, and those earnings add only the rest
-  // when they come here.
+  // The copy's prices are the owner's word.
+  if (FollowsOwner()) return;
+  // Whoever bought it had the points; a board played for an absent peer may have come to it with
+  // fewer than the peer had, and is never taken below zero.
   const int paid = std::exchange(price, nextPrice);
-  const int shortfall = std::max(SaturatingSubtract(paid, Point), 0);
-  _heldByOwner = SaturatingAdd(_heldByOwner, shortfall);
-  AddPoint(SaturatingSubtract(shortfall, paid));
+  AddPoint(-std::clamp(paid, 0, std::max(Point, 0)));
   ObserverManager::Instance()->NotifyGroupOnlyByValue(priceKey, GroupId, price);
 }
 
 void Match3PointController::AddPoint(int amount) {
+  if (FollowsOwner()) return;
   Point = SaturatingAdd(Point, amount);
   ObserverManager::Instance()->NotifyGroupOnlyByValue(EObserverKey::DefenceUpdatePoint, GroupId,
                                                       Point);
@@ -143,24 +150,80 @@ void Match3PointController::AddPoint(int amount) {
 
 void Match3PointController::Earn(int amount) {
   Earned = SaturatingAdd(Earned, amount);
-  const int held = std::clamp(_heldByOwner, 0, std::max(amount, 0));
-  _heldByOwner -= held;
-  AddPoint(amount - held);
+  AddPoint(amount);
 }
 
-void Match3PointController::TakeOwnersPoint(int point, int ownersEarned, int price) {
-  const int ahead = SaturatingSubtract(Earned, ownersEarned);
-  _heldByOwner = std::max(SaturatingSubtract(0, ahead), 0);
-  Point = point;
-  AddPoint(std::max(ahead, 0));
-  Price = price;
-  ObserverManager::Instance()->NotifyGroupOnlyByValue(EObserverKey::DefenceUpdateMovePrice, GroupId,
-                                                      Price);
+bool Match3PointController::FollowsOwner() {
+  const bool follows = IsPeersCopy();
+  if (std::exchange(_isFollowing, follows) && !follows) {
+    // The owner has gone: this side plays its board from the owner's last word, with the earnings
+    // counted here that the word did not hold yet.
+    const int point =
+        SaturatingAdd(_word.Point, std::max(SaturatingSubtract(Earned, _word.Earned), 0));
+    AddPoint(SaturatingSubtract(point, Point));
+  }
+  return follows;
+}
+
+OwnersWord Match3PointController::Shown() const {
+  return {.Point = Point,
+          .Earned = Earned,
+          .Price = Price,
+          .ShufflePrice = ShufflePrice,
+          .GalaxyPowerCurrent = GalaxyPowerCurrent,
+          .GalaxyPowerMax = GalaxyPowerMax};
+}
+
+void Match3PointController::Show(const OwnersWord& word) {
+  ObserverManager* bus = ObserverManager::Instance();
+  const OwnersWord shown = Shown();
+  Point = word.Point;
+  Price = word.Price;
+  ShufflePrice = word.ShufflePrice;
+  GalaxyPowerCurrent = word.GalaxyPowerCurrent;
+  GalaxyPowerMax = word.GalaxyPowerMax;
+  GalaxyPowerCached = 0;
+  if (shown.Point != Point) {
+    bus->NotifyGroupOnlyByValue(EObserverKey::DefenceUpdatePoint, GroupId, Point);
+  }
+  if (shown.Price != Price) {
+    bus->NotifyGroupOnlyByValue(EObserverKey::DefenceUpdateMovePrice, GroupId, Price);
+  }
+  if (shown.ShufflePrice != ShufflePrice) {
+    bus->NotifyGroupOnlyByValue(EObserverKey::DefenceUpdateShufflePrice, GroupId, ShufflePrice);
+  }
+  if (shown.GalaxyPowerCurrent != GalaxyPowerCurrent || shown.GalaxyPowerMax != GalaxyPowerMax) {
+    bus->Notify(EObserverKey::DefenceUpdateRainbowGauge, GroupId);
+  }
+}
+
+void Match3PointController::TakeOwnersWord(const OwnersWord& word) {
+  if (!FollowsOwner()) return;
+  _word = word;
+  Show(word);
+}
+
+void Match3PointController::TellCopy() {
+  if (GameConfig::LocalTest || !RelayNetwork::InRoom() || !Match3::Initialized) return;
+  _sinceTold += Time::Delta();
+  const OwnersWord shown = Shown();
+  if (shown == _told && _sinceTold < RetellSeconds) return;
+  // A line for each value that the board's owner shows, from which the copy's can be checked.
+  if (!_told || _told->Point != shown.Point) {
+    Log::Info("[Match3PointController] Board {} shows {} points", GroupId, shown.Point);
+  }
+  RelayWrapper::BoardPoints(GroupId, shown);
+  _told = shown;
+  _sinceTold = 0;
 }
 
 void Match3PointController::StartEarningsAfresh() {
-  Earned = SaturatingSubtract(0, _bonusInFlight);
-  _heldByOwner = 0;
+  const OwnersWord sent = Sent();
+  Earned = SaturatingSubtract(0, SaturatingSubtract(sent.Point, Point));
+  // What the snapshot tells the returning side, which starts from it.
+  _word = sent;
+  _word.Earned = 0;
+  if (FollowsOwner()) Show(_word);
 }
 
 void Match3PointController::UpdatePointByEnemyDestroy(const EnemyObject& enemy) {
@@ -223,6 +286,8 @@ Task<> Match3PointController::AddRainbowPoint(EBonusPointBy, Vec3 position, int 
   const ScopeGuard landed(
       [this, point] { _gaugeInFlight = SaturatingSubtract(_gaugeInFlight, point); });
   co_await WaitSeconds(EffectFlightMs / 1000.0);
+  // The copy's gauge is the owner's word.
+  if (FollowsOwner()) co_return;
 
   if (GalaxyPowerCurrent == GalaxyPowerMax) {
     GalaxyPowerCached = SaturatingAdd(GalaxyPowerCached, point);
@@ -237,6 +302,7 @@ int Match3PointController::GetSpecialMatchRainbowPoint(int removingIndexCount) c
 }
 
 void Match3PointController::SetRainbowNextLevel() {
+  if (FollowsOwner()) return;
   GalaxyPowerCurrent = std::max(std::exchange(GalaxyPowerCached, 0), 0);
   const bool isFirstLesson =
       TutorialManager::IsGalaxyPowerTutorial() && GalaxyPowerMax <= TutorialFirstGaugeMax;
@@ -244,18 +310,29 @@ void Match3PointController::SetRainbowNextLevel() {
       isFirstLesson ? TutorialSecondGaugeMax : SaturatingAdd(GalaxyPowerMax, GalaxyPowerMaxDelta);
 }
 
+OwnersWord Match3PointController::Sent() const {
+  OwnersWord sent = Shown();
+  // What flies to this side's own board lands here, and the owner's word brings it there.
+  if (IsLocalBoard()) return sent;
+  // The returning side, which owns the board, shows no effect that is still flying here, and
+  // takes what it brings at once; a full gauge keeps what comes to it for the next, which the
+  // snapshot does not hold.
+  sent.Point = SaturatingAdd(Point, _bonusInFlight);
+  if (GalaxyPowerCurrent != GalaxyPowerMax) {
+    sent.GalaxyPowerCurrent =
+        std::min(SaturatingAdd(GalaxyPowerCurrent, _gaugeInFlight), GalaxyPowerMax);
+  }
+  return sent;
+}
+
 std::string Match3PointController::ToRejoinData() const {
+  const OwnersWord sent = Sent();
   std::vector<int> values;
   for (const auto field : RejoinFields) {
-    // The returning side shows no effect that is still flying here, and takes what it brings at
-    // once; a full gauge keeps what comes to it for the next, which the snapshot does not hold.
     if (field == &Match3PointController::Point) {
-      values.push_back(SaturatingAdd(Point, _bonusInFlight));
+      values.push_back(sent.Point);
     } else if (field == &Match3PointController::GalaxyPowerCurrent) {
-      values.push_back(
-          GalaxyPowerCurrent == GalaxyPowerMax
-              ? GalaxyPowerCurrent
-              : std::min(SaturatingAdd(GalaxyPowerCurrent, _gaugeInFlight), GalaxyPowerMax));
+      values.push_back(sent.GalaxyPowerCurrent);
     } else {
       values.push_back(this->*field);
     }

@@ -1,23 +1,21 @@
 // The economy of one board: its points, the rising prices, and the galaxy power gauge.
 //
-// Purchases arrive on the event bus; whoever posts one had the points for it, though the copy of a
-// peer's board may not have counted them all yet, and then holds its shortfall back from what it
-// earns next.
-//
-// Each side counts the kills and bonuses of both boards for itself, at its own moment, while the
-// owner of a board tells the other side its points with each full swap. So each board keeps the sum
-// of what it earned, and the owner sends its own with its points: the copy then knows which of its
-// earnings those points hold already, and which the owner has yet to count. Coins and gold are the
-// exception: they come of the towers' own timers and merges, in which a copy can fall out of step
-// with its owner for good (a rejoin starts every timer anew), so the owner counts them and tells
-// the copy of each.
+// The owner of a board counts its points, prices and gauge, and tells the other side what it shows
+// whenever that changes, and every second besides: the copy shows the owner's word and nothing
+// else. Whatever the copy would count on its own (a kill heard half a round trip early or late, a
+// peer's swap replayed on a board still in motion, which may find another match or none, a tower
+// timer out of step) would sooner or later set it apart from its owner. While the owner is away
+// this side plays its board for it, and goes on from the owner's last word with what it has counted
+// since.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "base/Geometry.h"
 #include "engine/tasks/Task.h"
 #include "game/combat/points/EBonusPointBy.h"
+#include "game/combat/points/OwnersWord.h"
 #include "game/framework/events/ObserverManager.h"
 #include "game/match/Match3ControllerBase.h"
 
@@ -32,7 +30,12 @@ class Match3PointController : public Match3SceneController<Match3PointController
   static constexpr int FirstGameTutorialShufflePrice = 10;
   static constexpr int SwitchPriceForTutorial = 10;
 
+  /// How long the owner waits at most before it tells the copy again, whether or not anything has
+  /// changed: a word may be lost with a link, which sends nothing that it could not deliver.
+  static constexpr float RetellSeconds = 1;
+
   void Init(int groupId, bool rejoin) override;
+  void OnUpdate() override;
   void StopGameByMapTool() override { SetPointPriceData(); }
   void Dispose() override;
   void OnReceive(EObserverKey key, Hashtable& param) override;
@@ -49,21 +52,21 @@ class Match3PointController : public Match3SceneController<Match3PointController
 
   // These count once their effect has flown from the local position to the display.
   Task<> AddBonusCoin(EBonusPointBy by, Vec3 position, int bonusCoin);
-  /// Coins or gold that the owner of this board, the peer's, has told of.
+  /// Coins or gold that the owner of this board, the peer's, has told of: shown flying, and counted
+  /// only towards what this side would go on from if the peer went away.
   void AddOwnersBonusCoin(Vec3 position, int bonusCoin);
-  /// The copy of the peer's board, whose coins and gold its owner tells of, while the peer is here
-  /// to tell.
+  /// The copy of the peer's board, while the peer is here to tell.
   bool IsPeersCopy() const;
   Task<> AddRainbowPoint(EBonusPointBy by, Vec3 position, int point);
   int GetSpecialMatchRainbowPoint(int removingIndexCount) const;
   /// Starts the next, larger gauge.
   void SetRainbowNextLevel();
 
-  /// The owner's points, which held `ownersEarned` of earnings, on the copy of the owner's board:
-  /// what this side has earned beyond that is still to come there, and what it has earned less is
-  /// held in those points already, so it adds nothing when it comes here. The owner's move price
-  /// comes too, since a copy in motion can take a swap for a merge, which is free, or the reverse.
-  void TakeOwnersPoint(int point, int ownersEarned, int price);
+  /// On the copy of the peer's board, what its owner shows; ignored on any other board.
+  void TakeOwnersWord(const OwnersWord& word);
+  /// The copy of the peer's board shows what its owner tells, while the peer is here to tell; else
+  /// this side plays the board for the peer.
+  bool FollowsOwner();
   /// From a rejoin snapshot on, the board rebuilt from it and its copy count their earnings anew.
   /// The snapshot's points hold the bonuses still in flight here, so they count as earned before.
   void StartEarningsAfresh();
@@ -95,8 +98,18 @@ class Match3PointController : public Match3SceneController<Match3PointController
   /// Of the coins that the peer told of, those shown flying.
   int _peersCoinsShown = 0;
   int _gaugeInFlight = 0;
-  /// Earnings that the owner's last points held and that have yet to be counted here.
-  int _heldByOwner = 0;
+  /// On the copy: the owner's last word, and whether it shows it.
+  OwnersWord _word;
+  bool _isFollowing = false;
+  /// On the owner's board: what the copy was last told, and how long ago.
+  std::optional<OwnersWord> _told;
+  float _sinceTold = 0;
+
+  OwnersWord Shown() const;
+  /// What the rejoin snapshot tells the returning side of this board.
+  OwnersWord Sent() const;
+  void Show(const OwnersWord& word);
+  void TellCopy();
   void AddPoint(int amount);
   void Earn(int amount);
   /// A peer's coins are shown only as many at once as its board could make.

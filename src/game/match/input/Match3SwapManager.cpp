@@ -139,8 +139,8 @@ void LogDroppedSwap(int oldIndex, int newIndex) {
 }
 
 /// The peer tells only of swaps that it has made: each but a galaxy power merge has been paid for
-/// there, so the copy pays for it too, whether or not its replay of the swap takes on a copy that
-/// is still in motion. Otherwise the copy's move price falls behind for good.
+/// there, so a copy that counts for itself pays for it too, whether or not its replay of the swap
+/// takes on a copy that is still in motion. The copy of a peer who is here shows the owner's word.
 void SwapOnPeersCopy(int oldIndex, int newIndex) {
   const auto blocks = Match3::Blocks[Remote];
   const bool isMerge = IsMergeGalaxyPower(blocks->DataAt(oldIndex), blocks->DataAt(newIndex));
@@ -191,7 +191,6 @@ void SwapByRpc(int oldIndex, int newIndex, int coin, std::vector<int> oldTypes,
       !SyncRandom::AreValidRemoteTicks(randomTicks)) {
     return LogDroppedSwap(oldIndex, newIndex);
   }
-  Match3::Points[Remote]->TakeOwnersPoint(coin, earned, price);
   if (Match3::Stables[Remote]->IsStable()) {
     SyncRandom::UpdateTicks(randomTicks);
     Match3::Blocks[Remote]->UpdateBlockStatus(before);

@@ -15,8 +15,9 @@ void Swap(int groupId, int oldIndex, int newIndex, bool isReturn = false);
 
 // The peer's swap on its own board. A message that no board could have sent is logged and dropped.
 void SwapByRpc(int oldIndex, int newIndex);
-/// With the peer's board as it was before the swap, which a stable board 1 takes over first, the
-/// peer's points, of which `earned` came from kills and bonuses, and the price of the move.
+/// With the peer's board as it was before the swap, which a stable board 1 takes over first. The
+/// peer's points, of which `earned` came from kills and bonuses, and the price of the move come
+/// too; the copy shows what the owner's own word on them says instead, which follows every change.
 void SwapByRpc(int oldIndex, int newIndex, int coin, std::vector<int> oldTypes,
                std::vector<uint8_t> oldLevels, std::vector<uint8_t> oldGalaxyPowers,
                std::vector<uint8_t> oldGauges, const std::vector<int>& randomTicks, int earned,

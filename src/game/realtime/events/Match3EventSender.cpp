@@ -213,4 +213,13 @@ void Match3EventSender::BonusCoin(int groupId, int amount, Vec2 position) {
   Raise<BonusCoinEvent>(SubId::BonusCoin, groupId, amount, position);
 }
 
+void Match3EventSender::BoardPoints(int groupId, const OwnersWord& word) {
+  Raise<BoardPointsEvent>(SubId::BoardPoints, groupId, word.Point, word.Earned, word.Price,
+                          word.ShufflePrice, word.GalaxyPowerCurrent, word.GalaxyPowerMax);
+}
+
+void Match3EventSender::AnchorUsedUp(int groupId, int sharedId, int enemyId) {
+  Raise<AnchorUsedUpEvent>(SubId::AnchorUsedUp, groupId, sharedId, enemyId);
+}
+
 }  // namespace Lumaris

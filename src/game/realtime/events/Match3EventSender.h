@@ -5,6 +5,7 @@
 #include "game/combat/anchors/ELineAnchorType.h"
 #include "game/combat/enemies/EnemyData.h"
 #include "game/combat/enemies/EnemyHitData.h"
+#include "game/combat/points/OwnersWord.h"
 #include "game/realtime/events/RaiseEventIds.h"
 #include "game/realtime/sync/SharedObjectType.h"
 #include "game/skills/tracers/ELineTracerType.h"
@@ -86,6 +87,10 @@ class Match3EventSender {
 
   // Points.
   static void BonusCoin(int groupId, int amount, Vec2 position);
+  static void BoardPoints(int groupId, const OwnersWord& word);
+
+  // Lane objects.
+  static void AnchorUsedUp(int groupId, int sharedId, int enemyId);
 };
 
 }  // namespace Lumaris

@@ -61,6 +61,8 @@ struct RaiseMatch3EventSubIds {
   static constexpr uint8_t SendAbsorbData = 37;
   static constexpr uint8_t SendSleepData = 38;
   static constexpr uint8_t BonusCoin = 39;
+  static constexpr uint8_t BoardPoints = 40;
+  static constexpr uint8_t AnchorUsedUp = 41;
 };
 
 /// The first element of a server check, and the values that follow it.

@@ -168,6 +168,14 @@ bool BonusCoinEvent::IsValid() const {
   return IsAmount(Amount) && IsCoordinate(Position.x) && IsCoordinate(Position.y);
 }
 
+bool BoardPointsEvent::IsValid() const {
+  return IsAmount(Word.Point) && Word.Earned >= -MaxCount && IsAmount(Word.Price) &&
+         IsAmount(Word.ShufflePrice) && IsCount(Word.GalaxyPowerCurrent) &&
+         IsCount(Word.GalaxyPowerMax);
+}
+
+bool AnchorUsedUpEvent::IsValid() const { return IsSharedId(SharedId); }
+
 bool SharedObjectPositionEvent::IsValid() const {
   return EnumFromInt<ESharedObjectGroup>(SharedGroup) && IsCoordinate(X) && IsCoordinate(Y);
 }

@@ -3,6 +3,7 @@
 
 #include "game/combat/anchors/ELineAnchorType.h"
 #include "game/combat/enemies/EnemyHitData.h"
+#include "game/combat/points/OwnersWord.h"
 #include "game/realtime/events/EventPayload.h"
 #include "game/realtime/sync/SharedObjectType.h"
 #include "game/skills/tracers/ELineTracerType.h"
@@ -302,6 +303,16 @@ struct CreateAnchorEvent : EventPayload<CreateAnchorEvent> {
   bool IsValid() const;
 };
 
+/// A mine or a trap on the authority's side has been stepped on, by `EnemyId`, and is gone.
+struct AnchorUsedUpEvent : EventPayload<AnchorUsedUpEvent> {
+  SenderGroup Group;
+  int SharedId = 0;
+  int EnemyId = 0;
+
+  auto Fields() { return std::tie(Group, SharedId, EnemyId); }
+  bool IsValid() const;
+};
+
 struct CreateLineTracerEvent : EventPayload<CreateLineTracerEvent> {
   ELineTracerType Type{};
   SenderGroup Group;
@@ -345,6 +356,18 @@ struct BonusCoinEvent : EventPayload<BonusCoinEvent> {
   Vec2 Position{};
 
   auto Fields() { return std::tie(Group, Amount, Position); }
+  bool IsValid() const;
+};
+
+/// What the owner of a board shows of its economy, which its copy shows as it stands.
+struct BoardPointsEvent : EventPayload<BoardPointsEvent> {
+  SenderGroup Group;
+  OwnersWord Word;
+
+  auto Fields() {
+    return std::tie(Group, Word.Point, Word.Earned, Word.Price, Word.ShufflePrice,
+                    Word.GalaxyPowerCurrent, Word.GalaxyPowerMax);
+  }
   bool IsValid() const;
 };
 

@@ -23,6 +23,7 @@
 #include "game/match/spawning/Match3Spawner.h"
 #include "game/popups/PopupManager.h"
 #include "game/presentation/hud/Match3Ui.h"
+#include "game/realtime/RelayHelper.h"
 #include "game/realtime/RelayNotices.h"
 #include "game/realtime/RelayServer.h"
 #include "game/realtime/events/RaiseEvents.h"
@@ -253,6 +254,14 @@ void OnEventCreateAnchorByMaster(const CreateAnchorEvent& event) {
                                                 destination, event.SrcBlockId);
 }
 
+void OnEventAnchorUsedUp(const AnchorUsedUpEvent& event) {
+  // The authority uses up its own, and hears of nobody else's.
+  if (RelayHelper::HasAuthority()) return;
+  const int groupId = event.Group.Receiving();
+  Match3::Skills[groupId]->UseUpLineAnchor(event.SharedId,
+                                           Match3::Enemies[groupId]->GetEnemyById(event.EnemyId));
+}
+
 void OnEventCreateLineTracer(const CreateLineTracerEvent& event) {
   const auto skill = FindBlockSkill<SkillLineTracerBase>(
       event.Group.Receiving(), LineTracerExtension::GetRelatedSkillType(event.Type));
@@ -275,6 +284,10 @@ void OnEventSendSleepData(const SendSleepDataEvent& event) {
 
 void OnEventBonusCoin(const BonusCoinEvent& event) {
   Match3::Points[event.Group.Receiving()]->AddOwnersBonusCoin({event.Position, 0}, event.Amount);
+}
+
+void OnEventBoardPoints(const BoardPointsEvent& event) {
+  Match3::Points[event.Group.Receiving()]->TakeOwnersWord(event.Word);
 }
 
 template <typename Event>
@@ -343,6 +356,8 @@ constexpr Route Routes[] = {
     {SubId::SendAbsorbData, Run<OnEventSendAbsorbData>},
     {SubId::SendSleepData, Run<OnEventSendSleepData>, InMatch, Master},
     {SubId::BonusCoin, Run<OnEventBonusCoin>},
+    {SubId::BoardPoints, Run<OnEventBoardPoints>},
+    {SubId::AnchorUsedUp, Run<OnEventAnchorUsedUp>},
 };
 
 bool IsNow(EWhen when) {

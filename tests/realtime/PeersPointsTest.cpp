@@ -1,0 +1,244 @@
+// The points, prices and gauge of either board, between the board's owner and its copy, and the
+// coins and gold of its towers.
+#include <functional>
+#include <tuple>
+
+#include "base/Text.h"
+#include "game/combat/anchors/LineAnchorPool.h"
+#include "game/combat/anchors/StepAnchors.h"
+#include "game/combat/points/Match3PointController.h"
+#include "game/framework/events/EObserverKey.h"
+#include "game/framework/events/ObserverManager.h"
+#include "game/match/Match3.h"
+#include "game/match/Match3Pool.h"
+#include "game/realtime/events/RaiseEventIds.h"
+#include "game/realtime/events/RaiseEvents.h"
+#include "game/skills/Match3BlockSkillController.h"
+#include "realtime/RelayTest.h"
+
+namespace Lumaris {
+namespace {
+
+constexpr Vec3 Tower{160, 460, 0};
+
+class PeersCoins : public RelayTest {
+ protected:
+  void SetUp() override {
+    RelayTest::SetUp();
+    PlayAsGuest();
+  }
+
+  static Match3PointController& Points(int groupId) { return *Match3::Points[groupId]; }
+
+  /// The amounts that the peer has been told of.
+  std::vector<int> Told() const {
+    std::vector<int> amounts;
+    for (const RoomEvent& event : peer.Events) {
+      const auto told = BonusCoinEvent::Parse(event.Payload);
+      if (told && told->Id == RaiseMatch3EventSubIds::BonusCoin) {
+        amounts.push_back(told->Amount);
+      }
+    }
+    return amounts;
+  }
+
+  void PeerTells(int groupId, int amount) {
+    PeerSends(
+        BonusCoinEvent::Create(RaiseMatch3EventSubIds::BonusCoin, groupId, amount, Vec2(Tower)));
+  }
+
+  /// The peer's word on its own board (group 0) or on this side's (group 1).
+  void PeerSays(int groupId, const OwnersWord& word) {
+    PeerSends(BoardPointsEvent::Create(RaiseMatch3EventSubIds::BoardPoints, groupId, word.Point,
+                                       word.Earned, word.Price, word.ShufflePrice,
+                                       word.GalaxyPowerCurrent, word.GalaxyPowerMax));
+  }
+
+  /// What the peer has been told of this side's board.
+  std::vector<BoardPointsEvent> Words() const {
+    std::vector<BoardPointsEvent> words;
+    for (const RoomEvent& event : peer.Events) {
+      const auto word = BoardPointsEvent::Parse(event.Payload);
+      if (word && word->Id == RaiseMatch3EventSubIds::BoardPoints) words.push_back(*word);
+    }
+    return words;
+  }
+
+  /// What the HUD shows of a board.
+  static auto Shown(const Match3PointController& points) {
+    return std::tuple(points.Point, points.Price, points.ShufflePrice, points.GalaxyPowerCurrent,
+                      points.GalaxyPowerMax);
+  }
+
+  static void Notify(EObserverKey key, int groupId) {
+    ObserverManager::Instance()->Notify(key, groupId);
+  }
+};
+
+/// The points, prices and gauge.
+class PeersPoints : public PeersCoins {};
+
+TEST_F(PeersCoins, AreCountedByTheBoardsOwnerWhichTellsItsCopy) {
+  // Each side's towers keep timers of their own, which may be out of step with the other's.
+  const int mine = Points(0).Point, theirs = Points(1).Point;
+  (void)Points(0).AddBonusCoin(EBonusPointBy::CoinBlock, Tower, 10);
+  (void)Points(1).AddBonusCoin(EBonusPointBy::GoldBlock, Tower, 30);
+  RunFor(2);
+  EXPECT_EQ(Points(0).Point, mine + 10);
+  EXPECT_EQ(Points(1).Point, theirs);
+  EXPECT_EQ(Told(), std::vector{10});
+
+  // The copy shows the owner's word on its points; what it is told of coins counts towards what
+  // it would go on from, were the peer to leave.
+  PeerTells(0, 15);
+  // What the peer says of this side's own board is not believed.
+  PeerTells(1, 15);
+  RunFor(2);
+  EXPECT_EQ(Points(1).Earned, 15);
+  EXPECT_EQ(Points(0).Point, mine + 10);
+}
+
+// Far more than its towers could earn: every coin still counts, but what is shown stays bounded.
+TEST_F(PeersCoins, InAFloodAreAllCountedButShownNoMoreAtOnceThanTheBoardCouldEarn) {
+  const int earned = Points(1).Earned;
+  const auto nodes = [this] { return Do("state").GetInt("nodes"); };
+  const int before = nodes();
+  constexpr int Flood = 2000;
+  for (int told = 0; told < Flood; ++told) PeerTells(0, 5);
+  Step(3);
+  EXPECT_LT(nodes() - before, 1000);
+  RunFor(2);
+  EXPECT_EQ(Points(1).Earned, earned + 5 * Flood);
+  // Once they have landed, coins are shown again.
+  PeerTells(0, 7);
+  RunFor(2);
+  EXPECT_EQ(Points(1).Earned, earned + 5 * Flood + 7);
+}
+
+TEST_F(PeersPoints, TheCopyShowsWhatItsOwnerToldAndNothingThatItCountsItself) {
+  // Each of these reaches the copy a little earlier or later than the owner, or never: the
+  // master's kills half a round trip apart, a peer's move replayed on a board still in motion.
+  Match3PointController& copy = Points(1);
+  const auto before = Shown(copy);
+  const std::pair<const char*, std::function<void()>> counted[] = {
+      {"a kill", [&] { copy.UpdatePointByEnemyDestroy(16); }},
+      {"a boss's bonus",
+       [&] { (void)copy.AddBonusCoin(EBonusPointBy::BossEnemyHalfHp, Tower, 40); }},
+      {"the owner's coins", [&] { PeerTells(0, 15); }},
+      {"a move", [] { Notify(EObserverKey::Match3MovesUpdated, 1); }},
+      {"a shuffle", [] { Notify(EObserverKey::Match3ShuffleItemUsed, 1); }},
+      {"a special match",
+       [&] { (void)copy.AddRainbowPoint(EBonusPointBy::SpecialBlockMatched, Tower, 3); }},
+      {"the next gauge", [&] { copy.SetRainbowNextLevel(); }},
+  };
+  for (const auto& [name, count] : counted) {
+    count();
+    RunFor(2);
+    EXPECT_EQ(Shown(copy), before) << name;
+  }
+  PeerSays(0, {.Point = 140,
+               .Earned = 90,
+               .Price = 12,
+               .ShufflePrice = 30,
+               .GalaxyPowerCurrent = 4,
+               .GalaxyPowerMax = 10});
+  EXPECT_EQ(Shown(copy), std::tuple(140, 12, 30, 4, 10));
+  // What the peer says of this side's own board is not believed.
+  const auto own = Shown(Points(0));
+  PeerSays(1, {.Point = 999, .Price = 1, .GalaxyPowerMax = 1});
+  EXPECT_EQ(Shown(Points(0)), own);
+}
+
+TEST_F(PeersPoints, TheOwnerTellsItsCopyWhatItShowsAtOnceAndEverySecondBesides) {
+  // A word can be lost with a link that breaks, so a copy that missed it is set right soon after.
+  RunFor(0.5);
+  Points(0).UpdatePointByEnemyDestroy(16);
+  RunFor(0.1);
+  const std::vector<BoardPointsEvent> told = Words();
+  ASSERT_FALSE(told.empty());
+  EXPECT_EQ(told.back().Word.Point, Points(0).Point);
+  EXPECT_EQ(told.back().Word.Earned, 16);
+  EXPECT_EQ(told.back().Word.Price, Points(0).Price);
+  RunFor(3.5);
+  EXPECT_EQ(Words().size(), told.size() + 3);
+}
+
+TEST_F(PeersPoints, ThePeersBoardGoesOnFromItsOwnersLastWordWhileThePeerIsAway) {
+  // The owner had counted the first kill, and not yet the second, when it last spoke.
+  Match3PointController& copy = Points(1);
+  copy.UpdatePointByEnemyDestroy(20);
+  PeerSays(0, {.Point = 50, .Earned = 20, .Price = 70, .ShufflePrice = 30, .GalaxyPowerMax = 10});
+  copy.UpdatePointByEnemyDestroy(16);
+  peer.LeaveRoom();
+  Step(3);
+  ASSERT_TRUE(relay->OpponentLeave());
+  Step();
+  EXPECT_EQ(copy.Point, 66);
+  // Back for a moment, and away again before it has said anything: the same.
+  peer.RejoinRoom("theirs");
+  ASSERT_TRUE(RunUntil([&] { return !relay->OpponentLeave(); }, 2));
+  peer.LeaveRoom();
+  ASSERT_TRUE(RunUntil([&] { return relay->OpponentLeave(); }, 2));
+  Step();
+  EXPECT_EQ(copy.Point, 66);
+  // A price that it cannot pay in full leaves it at nothing, never below.
+  Notify(EObserverKey::Match3MovesUpdated, 1);
+  EXPECT_EQ(copy.Point, 0);
+}
+
+TEST_F(PeersPoints, ARejoinSnapshotTakenWhileABonusFliesCountsItOnceOnBothSides) {
+  // The returning side rebuilds both boards from the snapshot. What flies to the copy of its board
+  // is in the snapshot, which the copy shows at once; what flies to this side's own lands here,
+  // and the word that follows brings it there.
+  for (const int groupId : {1, 0}) {
+    SCOPED_TRACE(groupId);
+    Match3PointController& points = Points(groupId);
+    const int before = points.Point, gauge = points.GalaxyPowerCurrent;
+    (void)points.AddBonusCoin(EBonusPointBy::BossEnemyHalfHp, Tower, 5);
+    (void)points.AddRainbowPoint(EBonusPointBy::SpecialBlockMatched, Tower, 2);
+    const std::vector<std::string> sent = Split(points.ToRejoinData(), ',');
+    points.StartEarningsAfresh();
+    const int flies = groupId == 1 ? 5 : 0;
+    EXPECT_EQ(ToInt(sent[0]), before + flies);
+    EXPECT_EQ(ToInt(sent[5]), gauge + (groupId == 1 ? 2 : 0));
+    for (int check = 0; check < 2; ++check, RunFor(2)) {
+      EXPECT_EQ(points.Point, groupId == 1 || check == 0 ? ToInt(sent[0]) : before + 5);
+    }
+    if (groupId == 0) {
+      EXPECT_EQ(Words().back().Word.Point, before + 5);
+      EXPECT_EQ(Words().back().Word.Earned, 5);
+    }
+  }
+}
+
+TEST_F(PeersCoins, OfThePeersBoardAreCountedHereWhileThePeerIsAway) {
+  peer.LeaveRoom();
+  Step(3);
+  ASSERT_TRUE(relay->OpponentLeave());
+  const int theirs = Points(1).Point;
+  (void)Points(1).AddBonusCoin(EBonusPointBy::CoinBlock, Tower, 10);
+  RunFor(2);
+  EXPECT_EQ(Points(1).Point, theirs + 10);
+}
+
+TEST_F(PeersCoins, AMineIsUsedUpOnTheAuthoritysWordAndOnlyWhereThisSideIsNotTheAuthority) {
+  // A mine on the peer's road, well away from any enemy.
+  const auto layMine = [&] {
+    const Ref<LineAnchorObject> mine = Await(Match3Pool::LineAnchor()->Get(ELineAnchorType::Mine));
+    mine->RegisterSharedObject(ESharedObjectType::LineAnchorMine, 1);
+    mine.As<LineAnchorMine>()->Create(-1, {460, 1000}, {56, 1000}, 1, 0, 1);
+    return mine->SharedId;
+  };
+  const auto tellUsedUp = [&](int id) {
+    PeerSends(AnchorUsedUpEvent::Create(RaiseMatch3EventSubIds::AnchorUsedUp, 0, id, 0));
+    RunFor(2);
+    return Match3::Skills[1]->GetLineAnchorBySharedId(id);
+  };
+  EXPECT_FALSE(tellUsedUp(layMine()));
+  Rooms().SetMasterClient(Rooms().LocalActorNumber());
+  Step(3);
+  EXPECT_TRUE(tellUsedUp(layMine()));
+}
+
+}  // namespace
+}  // namespace Lumaris
