@@ -75,6 +75,8 @@ void WaveSystem::ClearData() {
   RemovedBossCount = 0;
   _currentWave = 0;
   _mastersWave = 0;
+  _mastersPhase = 0;
+  _mastersBossSeconds = -1;
   _phaseIndex = 0;
   IsPaused = false;
   StopWork();
@@ -193,9 +195,7 @@ Routine WaveSystem::WaveRoutine(bool rejoin) {
   }
 }
 
-bool WaveSystem::IsFollowingTheMaster() {
-  return Match3Config::IsCoopWaveStyle() && !RelayHelper::HasAuthority();
-}
+bool WaveSystem::IsFollowingTheMaster() { return !RelayHelper::HasAuthority(); }
 
 bool WaveSystem::HasWaveEnded(bool isCoopStyle) const {
   if (IsBehindTheMaster()) return true;
@@ -204,12 +204,16 @@ bool WaveSystem::HasWaveEnded(bool isCoopStyle) const {
 }
 
 bool WaveSystem::IsBehindTheMaster() const {
-  return IsFollowingTheMaster() && _mastersWave > _currentWave;
+  if (!IsFollowingTheMaster() || _mastersWave <= _currentWave) return false;
+  // In co-op the phases go on with the waves; a versus side enters each phase by itself.
+  return Match3Config::IsCoopWaveStyle() || _mastersPhase == _phaseIndex;
 }
 
 bool WaveSystem::OnMastersWave(int wave) {
   if (wave < 0 || wave > MaxWaveIndex) return false;
   _mastersWave = wave;
+  // The master writes a phase before the waves of it.
+  _mastersPhase = RelayHelper::GetRoomPropertyOr(Key::CurrentPhase, 0, {0, MaxPhaseIndex});
   return true;
 }
 
@@ -310,6 +314,7 @@ void WaveSystem::RejoinWave() {
   RestorePhase();
   _currentWave = RelayHelper::GetRoomProperty(Key::CurrentWave, 0, {0, MaxWaveIndex});
   _mastersWave = _currentWave;
+  _mastersPhase = _phaseIndex;
   LastGameWave = _currentWave;
   RemovedBossCount = ReadRemovedBossCount();
   Log::Info("[WaveSystem] Rejoin => PI : {0}, CW : {1}, RBC : {2}", _phaseIndex, _currentWave,

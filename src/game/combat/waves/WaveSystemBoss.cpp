@@ -126,18 +126,32 @@ void WaveSystem::BossWaveRoutine(EEnemyType type, const DefenceEnemyBossData& da
 }
 
 Routine WaveSystem::WaitForBossSpawnTime(float spawnTime) {
-  for (double start = Time::RealSinceStart();; co_await WaitSeconds(1)) {
+  // What the room held before is the countdown of an earlier boss.
+  _mastersBossSeconds = -1;
+  for (double start = Time::RealSinceStart();;) {
     for (; IsPaused; co_await NextFrame()) start += Time::Delta();
     const int remaining = std::max(CeilToInt(spawnTime - (Time::RealSinceStart() - start)), 0);
     if (GameConfig::LocalTest) PostRemainTime(remaining);
     RelayHelper::SetRoomProperty(Key::BossSpawnTime, remaining, true);
-    if (remaining == 0) break;
+    if (HasMastersBossCome() || (remaining == 0 && !IsFollowingTheMaster())) break;
+    // Once its own countdown is over, the side without authority waits for the master's, unless
+    // it takes the authority over meanwhile.
+    const double wakeUp = Time::Now() + 1;
+    co_await WaitFor([this, remaining, wakeUp] {
+      return HasMastersBossCome() ||
+             (remaining == 0 ? !IsFollowingTheMaster() || IsPaused : Time::Now() >= wakeUp);
+    });
   }
   StartBossStep(_currentBossType, _currentBossData);
 }
 
+bool WaveSystem::HasMastersBossCome() const {
+  return IsFollowingTheMaster() && _mastersBossSeconds == 0;
+}
+
 void WaveSystem::OnBossRemainTimeChanged(int remainTime) {
   PostRemainTime(remainTime);
+  _mastersBossSeconds = remainTime;
   // A boss step that this client's own countdown has begun is not begun twice.
   if (remainTime >= 0 || !_bossWaveRoutine.IsRunning()) return;
   _bossWaveRoutine.Stop();
