@@ -26,9 +26,6 @@ TEST_F(BossPhase, AfterARejoinTheRoomsPhaseGetsItsBossThoughTheMasterLeavesLate)
   const auto& bosses = dynamic_cast<PvpWaveData&>(*CurrentDefenceData().WaveData).EnemyBossData;
   EXPECT_EQ(bosses.begin()->first, 4);
 
-  // The master's countdown runs out as this side's does.
-  RunFor(2.5);
-  peer.SetRoomProperties({{"BST", 0}});
   ASSERT_TRUE(RunUntil([&] { return waves->Step[0] == EWaveStep::Boss; }, 6));
   RunFor(0.5);
   EXPECT_FALSE(Boss());

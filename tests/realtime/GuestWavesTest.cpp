@@ -2,7 +2,6 @@
 #include "realtime/RelayTest.h"
 #include "support/ExpectedErrors.h"
 
-#include "game/combat/waves/EWaveStep.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/realtime/RelayHelper.h"
 
@@ -81,52 +80,6 @@ TEST_P(VersusGuestWaves, LeaveTheWavesOfTheMastersNextPhaseToThatPhase) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, VersusGuestWaves, testing::Values(EGameType::Pvp));
-
-/// The versus guest's countdown to the boss, begun as a returning player's is, from the room.
-class VersusGuestBoss : public RelayTest {
- protected:
-  void SetUp() override {
-    RelayTest::SetUp();
-    PlayAsGuest(EGameType::Pvp);
-    peer.SetRoomProperties({{Key::CurrentPhase, 0},
-                            {Key::CurrentWave, 0},
-                            {Key::BossType, 1004},
-                            {Key::BossSpawnTime, 3}});
-    Step(3);
-    WaveSystem::Instance()->SetBossRemainTimeOnRejoin();
-    WaveSystem::Instance()->StartNormalWave(0);
-  }
-
-  void MasterCountsDownTo(int seconds) {
-    peer.SetRoomProperties({{Key::BossSpawnTime, seconds}});
-    Step(3);
-  }
-
-  static bool IsBossStep() { return WaveSystem::Instance()->Step[0] == EWaveStep::BossAssemble; }
-};
-
-TEST_F(VersusGuestBoss, ComesWhenTheMastersCountdownEndsThoughItsOwnEndedFirst) {
-  // The master was held longer by an outage than this side, or came back later.
-  RunFor(2);
-  MasterCountsDownTo(2);
-  RunFor(4);
-  EXPECT_FALSE(IsBossStep());
-  MasterCountsDownTo(0);
-  EXPECT_TRUE(IsBossStep());
-}
-
-TEST_F(VersusGuestBoss, ComesAtOnceWhenTheMastersCountdownEndsFirst) {
-  RunFor(1);
-  MasterCountsDownTo(0);
-  EXPECT_TRUE(IsBossStep());
-}
-
-TEST_F(VersusGuestBoss, ComesByItsOwnCountdownOnceItIsTheMaster) {
-  RunFor(4);
-  EXPECT_FALSE(IsBossStep());
-  peer.Disconnect();
-  EXPECT_TRUE(RunUntil(IsBossStep, 2));
-}
 
 }  // namespace
 }  // namespace Lumaris

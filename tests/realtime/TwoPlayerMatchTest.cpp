@@ -1057,14 +1057,12 @@ class TwoPlayerMatchSoak : public TwoPlayerMatch, public testing::WithParamInter
       waveGap = 0;
       return;
     }
-    if (isCoOp) {
-      const int alphaWave = states[0]["match"].GetInt("wave", -1);
-      const int betaWave = states[1]["match"].GetInt("wave", -1);
-      waveGap = alphaWave != betaWave ? waveGap + Turn : 0;
-      if (waveGap > longestWaveGap) {
-        longestWaveGap = waveGap;
-        waveGapSeen = Format("{0} and {1} at {2} s", alphaWave, betaWave, playedSeconds);
-      }
+    const int alphaWave = states[0]["match"].GetInt("wave", -1);
+    const int betaWave = states[1]["match"].GetInt("wave", -1);
+    waveGap = alphaWave != betaWave ? waveGap + Turn : 0;
+    if (waveGap > longestWaveGap) {
+      longestWaveGap = waveGap;
+      waveGapSeen = Format("{0} and {1} at {2} s", alphaWave, betaWave, playedSeconds);
     }
     for (int owner = 0; owner < 2; ++owner) {
       const int own = states[owner]["match"]["boards"][Local].GetInt("points");
@@ -1186,7 +1184,7 @@ TEST_P(TwoPlayerMatchSoak, DISABLED_AWholeMatchOnAutoplayEndsInOneResultWithCopi
   EXPECT_EQ(modalTurns, 0) << testing::PrintToString(modalsSeen);
   EXPECT_THAT(differencesSeen, testing::IsEmpty());
   EXPECT_GE(fewestPoints, 0);
-  if (soak.IsCoOp) EXPECT_LE(longestWaveGap, roundTrip + MaxWaveGapSeconds) << waveGapSeen;
+  EXPECT_LE(longestWaveGap, roundTrip + MaxWaveGapSeconds) << waveGapSeen;
   ExpectNoErrors();
 }
 

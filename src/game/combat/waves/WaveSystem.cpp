@@ -76,7 +76,6 @@ void WaveSystem::ClearData() {
   _currentWave = 0;
   _mastersWave = 0;
   _mastersPhase = 0;
-  _mastersBossSeconds = -1;
   _phaseIndex = 0;
   IsPaused = false;
   StopWork();

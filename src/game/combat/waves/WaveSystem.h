@@ -86,17 +86,15 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   static void SpawnEnemy(int waveId, const EnemyData& data, float delay);
 
   void StopWaves();
-  /// The side without authority turns its waves when the room says that the master has, and in
-  /// versus comes to the boss when the master's countdown does: so the two change within a round
-  /// trip of each other, though each counts its waves down itself. Its own clock alone would not
-  /// keep them together: a co-op wave ends once the roads are clear, and a side that rebuilt the
-  /// match from a rejoin, or was held longer by an outage, counts from another moment.
+  /// The side without authority turns its waves when the room says that the master has: so the
+  /// two change within a round trip of each other, though each counts its waves down itself. Its
+  /// own clock alone would not keep them together: a co-op wave ends once the roads are clear, and
+  /// a side that rebuilt the match from a rejoin, or was held longer by an outage, counts from
+  /// another moment.
   static bool IsFollowingTheMaster();
   /// The master has begun a later wave of this phase. A side that fell behind catches up at once,
   /// through every wave that it missed.
   bool IsBehindTheMaster() const;
-  /// The master's countdown to this side's coming boss has run out.
-  bool HasMastersBossCome() const;
   /// Its spawns are done and, in co-op, the roads are clear, unless the master has moved on.
   bool HasWaveEnded(bool isCoopStyle) const;
   Routine WaveRoutine(bool rejoin);
@@ -128,8 +126,6 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   /// anew in each phase.
   int _mastersWave = 0;
   int _mastersPhase = 0;
-  /// The seconds left of the master's boss countdown, since this side's own began; -1 unknown.
-  int _mastersBossSeconds = -1;
   int _phaseIndex = 0;
   bool _isPhaseRestored = false;
   /// The screen is dimmed for a roulette that has not closed yet.

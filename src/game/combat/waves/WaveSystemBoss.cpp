@@ -126,32 +126,18 @@ void WaveSystem::BossWaveRoutine(EEnemyType type, const DefenceEnemyBossData& da
 }
 
 Routine WaveSystem::WaitForBossSpawnTime(float spawnTime) {
-  // What the room held before is the countdown of an earlier boss.
-  _mastersBossSeconds = -1;
-  for (double start = Time::RealSinceStart();;) {
+  for (double start = Time::RealSinceStart();; co_await WaitSeconds(1)) {
     for (; IsPaused; co_await NextFrame()) start += Time::Delta();
     const int remaining = std::max(CeilToInt(spawnTime - (Time::RealSinceStart() - start)), 0);
     if (GameConfig::LocalTest) PostRemainTime(remaining);
     RelayHelper::SetRoomProperty(Key::BossSpawnTime, remaining, true);
-    if (HasMastersBossCome() || (remaining == 0 && !IsFollowingTheMaster())) break;
-    // Once its own countdown is over, the side without authority waits for the master's, unless
-    // it takes the authority over meanwhile.
-    const double wakeUp = Time::Now() + 1;
-    co_await WaitFor([this, remaining, wakeUp] {
-      return HasMastersBossCome() ||
-             (remaining == 0 ? !IsFollowingTheMaster() || IsPaused : Time::Now() >= wakeUp);
-    });
+    if (remaining == 0) break;
   }
   StartBossStep(_currentBossType, _currentBossData);
 }
 
-bool WaveSystem::HasMastersBossCome() const {
-  return IsFollowingTheMaster() && _mastersBossSeconds == 0;
-}
-
 void WaveSystem::OnBossRemainTimeChanged(int remainTime) {
   PostRemainTime(remainTime);
-  _mastersBossSeconds = remainTime;
   // A boss step that this client's own countdown has begun is not begun twice.
   if (remainTime >= 0 || !_bossWaveRoutine.IsRunning()) return;
   _bossWaveRoutine.Stop();
@@ -287,6 +273,8 @@ Task<> WaveSystem::GoToNextPhase() {
   // Only versus tables know their phases; any other goes on where it is.
   const int firstWave = CurrentDefenceData().GetFirstWaveIdAtPhase(_phaseIndex);
   _currentWave = firstWave >= 0 ? firstWave : SaturatingAdd(_currentWave, 1);
+  // The wave reached is the new phase's, as it is for one who rebuilds the match from the room.
+  LastGameWave = _currentWave;
   IsPaused = false;
   ObserverManager::Instance()->NotifyByValue(EObserverKey::DefenceUpdatePhaseId, _phaseIndex);
 
