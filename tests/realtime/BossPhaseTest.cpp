@@ -35,6 +35,19 @@ TEST_F(BossPhase, AfterARejoinTheRoomsPhaseGetsItsBossThoughTheMasterLeavesLate)
   EXPECT_EQ(Boss()->EnemyData.Hp, bosses.at(4).Hp);
 }
 
+TEST_F(BossPhase, AfterARejoinWhenBothBossesAreGoneTheNextPhaseBeginsOnceTheRoadsAreClear) {
+  // As one who comes back between the two bosses' ends and the master's change of phase.
+  PlayAsGuest();
+  peer.SetRoomProperties({{"CP", 0}, {"CW", 4}, {"EC", 0}, {"BST", 0}, {"WSL", 4}, {"WSH", 4}});
+  Step(3);
+  const Ref<WaveSystem> waves = WaveSystem::Instance();
+  waves->Rejoin();
+  waves->SetBossRemainTimeOnRejoin();
+  waves->RejoinWave();
+  ASSERT_TRUE(RunUntil([&] { return waves->PhaseIndex() == 1; }, 2));
+  EXPECT_EQ(waves->CurrentWave(), CurrentDefenceData().GetFirstWaveIdAtPhase(1));
+}
+
 }  // namespace
 
 }  // namespace Lumaris

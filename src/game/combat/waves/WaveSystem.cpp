@@ -331,6 +331,9 @@ void WaveSystem::RejoinWave() {
   });
   const bool isOtherFighting = Step.back() == EStep::Boss;
   const bool isWaiting = Step.front() == EStep::Wait;
+  // This board's boss is gone, and the other's is still fought or gone too: the phase changes once
+  // the roads are clear. The phase's waves are over either way.
+  const bool awaitsNextPhase = isWaiting && (isOtherFighting || Step.back() == EStep::Wait);
   // The master spawns no boss until this board has reported, and it has no assembly left to show.
   if (Step.front() == EStep::BossAssemble || (isOtherFighting && !isWaiting))
     SetStep(0, EStep::Boss, false);
@@ -339,7 +342,7 @@ void WaveSystem::RejoinWave() {
   // In co-op style a boss wave resumed on rejoin changes phase inside the wave routine itself.
   if (!Match3Config::IsPvpMode()) {
     _waveRoutine = WaveRoutine(true);
-  } else if (isWaiting && isOtherFighting) {
+  } else if (awaitsNextPhase) {
     CallAfter(this, RestoreSeconds,
               [this] { WaitAllPlayerRemoveEnemiesRoutine([this] { GoToNextPhase(); }); });
   } else if (!IsAnyBoardIn(EStep::BossAssemble) && !IsAnyBoardIn(EStep::Boss)) {
