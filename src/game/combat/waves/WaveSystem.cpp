@@ -107,6 +107,18 @@ Routine WaveSystem::WaitAllPlayerRemoveEnemiesRoutine(std::function<void()> call
   if (callback) callback();
 }
 
+Routine WaveSystem::WaitForNextPhase() {
+  const int phase = _phaseIndex;
+  const auto hasMasterGoneOn = [phase] {
+    return IsFollowingTheMaster() &&
+           RelayHelper::GetRoomPropertyOr(Key::CurrentPhase, 0, {0, MaxPhaseIndex}) > phase;
+  };
+  co_await WaitFor(
+      [hasMasterGoneOn] { return CheckAllPlayerRemovedEnemies() || hasMasterGoneOn(); });
+  // Both ways may come to it, but a phase is left once.
+  if (_phaseIndex == phase) GoToNextPhase();
+}
+
 int WaveSystem::GetLastEnemyHp() const { return CurrentDefenceData().GetEnemyHpAt(_currentWave); }
 
 void WaveSystem::SetStep(EStep step) {
@@ -343,8 +355,7 @@ void WaveSystem::RejoinWave() {
   if (!Match3Config::IsPvpMode()) {
     _waveRoutine = WaveRoutine(true);
   } else if (awaitsNextPhase) {
-    CallAfter(this, RestoreSeconds,
-              [this] { WaitAllPlayerRemoveEnemiesRoutine([this] { GoToNextPhase(); }); });
+    CallAfter(this, RestoreSeconds, [this] { WaitForNextPhase(); });
   } else if (!IsAnyBoardIn(EStep::BossAssemble) && !IsAnyBoardIn(EStep::Boss)) {
     _waveRoutine = WaveRoutine(true);
   }

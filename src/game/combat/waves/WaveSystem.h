@@ -103,6 +103,10 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   void RunChildWave(int waveId, const std::vector<DefenceEnemyData>& children, float totalTime);
   Routine RunChildWaveRoutine(int waveId, std::vector<ChildSpawn> schedule);
   Routine WaitAllPlayerRemoveEnemiesRoutine(std::function<void()> callback = {});
+  /// In versus, once this board's boss is gone: the next phase begins when every road is clear,
+  /// or, on the side without authority, when the room says that the master's has, since an enemy
+  /// that only this side still has would otherwise hold it a phase behind until it reached a goal.
+  Routine WaitForNextPhase();
   void AdvanceWave();
   void AdvancePhase();
   void RestorePhase();

@@ -261,8 +261,7 @@ void WaveSystem::OnBossDestroyed(int groupId, int, bool) {
     return;
   }
   SetStep(groupId, EStep::Wait, true);
-  if (Match3Config::IsPvpMode() && groupId == 0)
-    WaitAllPlayerRemoveEnemiesRoutine([this] { GoToNextPhase(); });
+  if (Match3Config::IsPvpMode() && groupId == 0) WaitForNextPhase();
 }
 
 Task<> WaveSystem::GoToNextPhase() {
