@@ -79,6 +79,16 @@ TEST_P(VersusGuestWaves, LeaveTheWavesOfTheMastersNextPhaseToThatPhase) {
   EXPECT_EQ(Waves().PhaseIndex(), 0);
 }
 
+TEST_P(VersusGuestWaves, SayWhereTheyAreOnceTheyAreTheMasters) {
+  // The master's last words, of a wave that this side has already begun, were lost with its link.
+  MasterBegins(3);
+  MasterBegins(1);
+  ASSERT_EQ(Waves().CurrentWave(), 3);
+  peer.Disconnect();
+  EXPECT_TRUE(
+      RunUntil([] { return RelayHelper::GetRoomPropertyOr(Key::CurrentWave, -1) == 3; }, 2));
+}
+
 INSTANTIATE_TEST_SUITE_P(, VersusGuestWaves, testing::Values(EGameType::Pvp));
 
 }  // namespace

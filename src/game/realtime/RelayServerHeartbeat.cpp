@@ -2,6 +2,7 @@
 // freeze the match, so the master keeps announcing itself and the other client takes over when
 // that stops.
 #include "engine/tasks/Wait.h"
+#include "game/combat/waves/WaveSystem.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/match/Match3.h"
@@ -55,6 +56,7 @@ void RelayServer::OnMasterClientSwitched(const RoomPlayer& master) {
   if (!Match3::Initialized) return;
   RelayWrapper::SendServerCheckEvent(
       {RaiseServerCheckEventId::NetworkMasterSwitched, master.UserId});
+  if (Client().IsMasterClient()) WaveSystem::Instance()->RestateWaves();
   if (!VmGameConfig::IsLive() && Match3Ui::Initialized()) {
     Match3Ui::Instance()->SetMasterOrSlave(Client().IsMasterClient());
   }

@@ -228,6 +228,11 @@ bool WaveSystem::OnMastersWave(int wave) {
   return true;
 }
 
+void WaveSystem::RestateWaves() {
+  RelayHelper::SetRoomProperty(
+      WireTable{{Key::CurrentPhase, _phaseIndex}, {Key::CurrentWave, _currentWave}}, true);
+}
+
 Routine WaveSystem::WaitForRestoredEnemies() { co_await WaitSeconds(RestoreSeconds); }
 
 Routine WaveSystem::SpawnRoutine(WaveEnemyInfo info) {

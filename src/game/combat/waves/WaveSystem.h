@@ -37,6 +37,10 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   void SetWaveStepByRoomProperty(int groupId, EStep step);
   /// The room says that the master has begun `wave`; false for a wave beyond belief.
   bool OnMastersWave(int wave);
+  /// As the master, says again in the room which wave and phase this side is at: what the last
+  /// master wrote last may have been lost with its link, and a returning player, or the other
+  /// side, goes by what the room says.
+  void RestateWaves();
 
   /// Picks the versus phase's boss, shows the roulette and starts the countdown. Calls back when
   /// the roulette has closed, or at once when there is none.
