@@ -230,7 +230,7 @@ bool WaveSystem::OnMastersWave(int wave) {
 
 void WaveSystem::RestateWaves() {
   RelayHelper::SetRoomProperty(
-      WireTable{{Key::CurrentPhase, _phaseIndex}, {Key::CurrentWave, _currentWave}}, true);
+      WireTable{{Key::CurrentPhase, _phaseIndex}, {Key::CurrentWave, _currentWave}}, false);
 }
 
 Routine WaveSystem::WaitForRestoredEnemies() { co_await WaitSeconds(RestoreSeconds); }

@@ -37,9 +37,9 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   void SetWaveStepByRoomProperty(int groupId, EStep step);
   /// The room says that the master has begun `wave`; false for a wave beyond belief.
   bool OnMastersWave(int wave);
-  /// As the master, says again in the room which wave and phase this side is at: what the last
-  /// master wrote last may have been lost with its link, and a returning player, or the other
-  /// side, goes by what the room says.
+  /// Says again in the room which wave and phase this side is at, as a new master, or as the side
+  /// that sends a returning player the match, whatever its role: what the last master wrote last
+  /// may have been lost with its link, and the returner and the other side go by the room.
   void RestateWaves();
 
   /// Picks the versus phase's boss, shows the roulette and starts the countdown. Calls back when
