@@ -146,6 +146,8 @@ TEST_F(WaveSystemTest, WhatIsLeftJoinsTheBossAndTheNextPhaseWaitsForBoth) {
   Step(2);
   EXPECT_EQ(waves->PhaseIndex(), 1);
   EXPECT_EQ(waves->CurrentWave(), CurrentDefenceData().GetFirstWaveIdAtPhase(1));
+  // The wave reached, as one who rebuilt the match now would read it from the room.
+  EXPECT_EQ(waves->LastGameWave, waves->CurrentWave());
   EXPECT_TRUE(RunUntil([&] { return waves->Step[0] == EStep::Wave; }));
   EXPECT_TRUE(Match3::Touch->IsTouchable);
 }

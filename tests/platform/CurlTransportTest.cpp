@@ -113,6 +113,52 @@ TEST_F(CurlTransportTest, ATimeOutCountsOnlyTheTimeInWhichTheGameRan) {
   }
 }
 
+TEST_F(CurlTransportTest, ARequestThatTheServerDroppedWhileTheGameStoodStillGoesAgainOnce) {
+  // The server hangs up without a word on a connection whose request it has not had whole in
+  // time, as the game server does; a game that stood still meanwhile may not have sent it yet.
+  // Once it has run on, such a hang-up is the server's own answer, and is the caller's to hear.
+  for (const bool standsStill : {true, false}) {
+    SCOPED_TRACE(standsStill ? "stood still" : "ran on");
+    std::optional<HttpResponse> response;
+    transport->Send({.Url = url}, [&](HttpResponse answer) { response = std::move(answer); });
+    int connection = -1;
+    while (connection < 0) {
+      transport->Poll();
+      connection = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (standsStill) std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    close(connection);
+    int connections = 1;
+    connection = -1;
+    received.clear();
+    for (int poll = 0; poll < 2000 && !response; ++poll) {
+      transport->Poll();
+      if (connection < 0) {
+        connection = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+        if (connection >= 0) ++connections;
+      }
+      char buffer[1024];
+      const ssize_t count = connection < 0 ? 0 : read(connection, buffer, sizeof buffer);
+      if (count > 0) received.append(buffer, count);
+      if (count > 0 && received.ends_with("\r\n\r\n")) {
+        const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+        EXPECT_EQ(write(connection, reply.data(), reply.size()), std::ssize(reply));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(response);
+    if (standsStill) {
+      EXPECT_EQ(response->Body, "ok") << response->Error;
+      EXPECT_EQ(connections, 2);
+    } else {
+      EXPECT_EQ(response->Error, "Failed to receive data");
+      EXPECT_EQ(connections, 1);
+    }
+    if (connection >= 0) close(connection);
+  }
+}
+
 TEST_F(CurlTransportTest, OpensNoLocalFile) {
   const HttpResponse response = Exchange({.Url = "file:///etc/passwd"}, "");
   EXPECT_TRUE(response.Failed());

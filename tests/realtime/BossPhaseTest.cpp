@@ -35,6 +35,37 @@ TEST_F(BossPhase, AfterARejoinTheRoomsPhaseGetsItsBossThoughTheMasterLeavesLate)
   EXPECT_EQ(Boss()->EnemyData.Hp, bosses.at(4).Hp);
 }
 
+TEST_F(BossPhase, AfterARejoinWhenBothBossesAreGoneTheNextPhaseBeginsOnceTheRoadsAreClear) {
+  // As one who comes back between the two bosses' ends and the master's change of phase.
+  PlayAsGuest();
+  peer.SetRoomProperties({{"CP", 0}, {"CW", 4}, {"EC", 0}, {"BST", 0}, {"WSL", 4}, {"WSH", 4}});
+  Step(3);
+  const Ref<WaveSystem> waves = WaveSystem::Instance();
+  waves->Rejoin();
+  waves->SetBossRemainTimeOnRejoin();
+  waves->RejoinWave();
+  ASSERT_TRUE(RunUntil([&] { return waves->PhaseIndex() == 1; }, 2));
+  EXPECT_EQ(waves->CurrentWave(), CurrentDefenceData().GetFirstWaveIdAtPhase(1));
+}
+
+TEST_F(BossPhase, AfterARejoinTheNextPhaseBeginsWithTheMastersThoughAnEnemyIsLeftHere) {
+  // The snapshot held an enemy that the master has seen go since.
+  PlayAsGuest();
+  peer.SetRoomProperties({{"CP", 0}, {"CW", 4}, {"EC", 0}, {"BST", 0}, {"WSL", 4}, {"WSH", 4}});
+  Step(3);
+  const Ref<WaveSystem> waves = WaveSystem::Instance();
+  waves->Rejoin();
+  waves->SetBossRemainTimeOnRejoin();
+  waves->RejoinWave();
+  Match3::Enemies[0]->SpawnEnemy(4, EnemyData(EEnemyType::Normal, 100'000), 30'001, 0);
+  RunFor(1);
+  EXPECT_EQ(waves->PhaseIndex(), 0);
+  peer.SetRoomProperties({{"CP", 1}});
+  EXPECT_TRUE(RunUntil([&] { return waves->PhaseIndex() == 1; }, 0.2));
+  RunFor(1);
+  EXPECT_EQ(waves->PhaseIndex(), 1);
+}
+
 }  // namespace
 
 }  // namespace Lumaris

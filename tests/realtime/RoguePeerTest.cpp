@@ -58,7 +58,9 @@ TEST_F(RoguePeer, EveryEventWithExtremeValuesLeavesTheMatchPlaying) {
   // Or its events would never have reached the game.
   ASSERT_FALSE(peer.IsOffline()) << "the service dropped the peer";
   ExpectPlaying(6);
+  // This side turns its waves as the master does, which the peer is.
   const int wave = WaveSystem::Instance()->CurrentWave();
+  peer.SetRoomProperties({{RelayHelper::CustomProperty::CurrentWave, wave + 1}});
   EXPECT_TRUE(RunUntil([wave] { return WaveSystem::Instance()->CurrentWave() > wave; }, 60));
 }
 

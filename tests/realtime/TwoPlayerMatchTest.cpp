@@ -158,8 +158,9 @@ class TwoPlayerMatch : public testing::Test {
     unclockedSeconds -= static_cast<int>(unclockedSeconds);
   }
 
-  /// How long the two screens have shown different waves, while both play the match, and the
-  /// fewest points that either has shown for a board.
+  /// How long the two screens have shown different waves, while both play the match, how often
+  /// both have gone on to another, and the fewest points that either has shown for a board. Only
+  /// co-op shows its waves, but a versus match has them as well, and its boss comes at their end.
   void WatchScreens() {
     const Json alphaState = State(alpha), betaState = State(beta);
     for (const Json* state : {&alphaState, &betaState}) {
@@ -167,8 +168,7 @@ class TwoPlayerMatch : public testing::Test {
         fewestPoints = std::min(fewestPoints, board.GetInt("points"));
       }
     }
-    // Only co-op shows the waves.
-    const bool isPlaying = isCoOp && !HasEnded(alphaState) && !HasEnded(betaState) &&
+    const bool isPlaying = !HasEnded(alphaState) && !HasEnded(betaState) &&
                            !alphaState["match"].IsNull() && !betaState["match"].IsNull();
     const int alphaWave = alphaState["match"].GetInt("wave", -1);
     const int betaWave = betaState["match"].GetInt("wave", -1);
@@ -176,6 +176,10 @@ class TwoPlayerMatch : public testing::Test {
     if (waveGap > longestWaveGap) {
       longestWaveGap = waveGap;
       waveGapSeen = Format("{0} and {1}", alphaWave, betaWave);
+    }
+    if (isPlaying && alphaWave == betaWave && alphaWave != sharedWave) {
+      if (sharedWave >= 0) ++sharedWaveTurns;
+      sharedWave = alphaWave;
     }
   }
 
@@ -644,31 +648,6 @@ class TwoPlayerMatch : public testing::Test {
     for (const Player* player : {&alpha, &beta}) player->link->SetDown(false);
   }
 
-  /// Cuts the room service for `seconds` in mid-match; both are back in it afterwards with boards
-  /// that agree, and finish it with one result.
-  void OutlastAnOutage(double seconds) {
-    throughProxy = true;
-    Open({}, RandomDeck(7), LaneDeck);
-    StartQuickMatch("btnStartPvPMode");
-    // Both build some defence, to outlast the time away.
-    MoveAtRest(beta, 6);
-    MoveAtRest(alpha, 3);
-    CutTheRoomService(seconds);
-    ASSERT_TRUE(PlayUntil(
-        [&] {
-          for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
-          return BothPlaying();
-        },
-        60))
-        << State(alpha).Dump() << "\n"
-        << State(beta).Dump() << alpha.client->Log();
-    EXPECT_EQ(Disagreement(), "");
-    PlayToTheEnd(&alpha);
-    ReturnHome();
-    ExpectOneVersusLostBy("Beta");
-    ExpectNoErrors();
-  }
-
   /// Played since the backend's clock was last moved on.
   double unclockedSeconds = 0;
   /// The game time that both have played.
@@ -717,6 +696,8 @@ class TwoPlayerMatch : public testing::Test {
   bool watchScreens = false;
   double waveGap = 0, longestWaveGap = 0;
   std::string waveGapSeen;
+  /// The wave that both screens showed last, and how often that has changed.
+  int sharedWave = -1, sharedWaveTurns = 0;
   int fewestPoints = std::numeric_limits<int>::max();
   bool isCoOp = false;
   Player alpha{"Alpha"}, beta{"Beta"};
@@ -897,13 +878,61 @@ TEST_F(TwoPlayerMatch, AReturnToARoomThatIsGoneSettlesTheMatchAtHome) {
   ExpectNoErrors();
 }
 
-TEST_F(TwoPlayerMatch, BothPlayersOutlastAShortOutageOfTheRoomServiceAndAgreeOnOneResult) {
-  OutlastAnOutage(10);
+/// A kind of match, and how long the room service is away from both players in the middle of it.
+struct Outage {
+  const char* Name;
+  bool IsCoOp;
+  double Seconds;
+
+  friend void PrintTo(const Outage& outage, std::ostream* out) { *out << outage.Name; }
+};
+
+class TwoPlayerMatchThroughAnOutage : public TwoPlayerMatch,
+                                      public testing::WithParamInterface<Outage> {};
+
+TEST_P(TwoPlayerMatchThroughAnOutage, BothComeBackToOneMatchWhoseWavesGoTogetherToOneResult) {
+  const Outage& outage = GetParam();
+  throughProxy = true;
+  // Both sides' towers fire at the same enemies in co-op.
+  quietHitPoints = outage.IsCoOp;
+  // Earners, whose coins and gold the owner counts for the copy.
+  Open({}, EarningDeck, OtherEarningDeck);
+  StartQuickMatch(outage.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
+  // Both build some defence, to outlast the time away.
+  MoveAtRest(beta, 6);
+  MoveAtRest(alpha, 3);
+  CutTheRoomService(outage.Seconds);
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
+        return BothPlaying();
+      },
+      60))
+      << State(alpha).Dump() << "\n"
+      << State(beta).Dump() << alpha.client->Log();
+  // Each side was held for its own span of the outage, and one of them has rebuilt the match
+  // since: from here on both turn every wave within a round trip of the other.
+  watchScreens = true;
+  EXPECT_EQ(Disagreement(), "");
+  // In versus through the boss, whose countdown each side keeps; in co-op, where the roads must
+  // clear for a wave to end, with nobody's moves, whose goals then fall soonest.
+  PlayToTheEnd(outage.IsCoOp ? nullptr : &alpha);
+  ReturnHome();
+  if (outage.IsCoOp) {
+    ExpectOneCoOpResult();
+  } else {
+    ExpectOneVersusLostBy("Beta");
+  }
+  EXPECT_GE(sharedWaveTurns, 2);
+  ExpectScreensThatAgreedAndNoErrors();
 }
 
-TEST_F(TwoPlayerMatch, BothPlayersOutlastAMinuteWithoutTheRoomServiceAndAgreeOnOneResult) {
-  OutlastAnOutage(60);
-}
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThroughAnOutage,
+                         testing::Values(Outage{"Versus10", false, 10},
+                                         Outage{"Versus40", false, 40},
+                                         Outage{"Versus60", false, 60}, Outage{"CoOp10", true, 10},
+                                         Outage{"CoOp40", true, 40}, Outage{"CoOp60", true, 60}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 /// The play button of a versus or a co-op quick match.
 class TwoPlayerMatchOfEitherKind : public TwoPlayerMatch,
@@ -1162,14 +1191,12 @@ class TwoPlayerMatchSoak : public TwoPlayerMatch, public testing::WithParamInter
       waveGap = 0;
       return;
     }
-    if (isCoOp) {
-      const int alphaWave = states[0]["match"].GetInt("wave", -1);
-      const int betaWave = states[1]["match"].GetInt("wave", -1);
-      waveGap = alphaWave != betaWave ? waveGap + Turn : 0;
-      if (waveGap > longestWaveGap) {
-        longestWaveGap = waveGap;
-        waveGapSeen = Format("{0} and {1} at {2} s", alphaWave, betaWave, playedSeconds);
-      }
+    const int alphaWave = states[0]["match"].GetInt("wave", -1);
+    const int betaWave = states[1]["match"].GetInt("wave", -1);
+    waveGap = alphaWave != betaWave ? waveGap + Turn : 0;
+    if (waveGap > longestWaveGap) {
+      longestWaveGap = waveGap;
+      waveGapSeen = Format("{0} and {1} at {2} s", alphaWave, betaWave, playedSeconds);
     }
   }
 
@@ -1271,7 +1298,7 @@ TEST_P(TwoPlayerMatchSoak, DISABLED_AWholeMatchOnAutoplayEndsInOneResultWithCopi
   EXPECT_THAT(copiesApart, testing::IsEmpty());
   EXPECT_THAT(anchorsApart, testing::IsEmpty());
   EXPECT_GE(fewestPoints, 0);
-  if (soak.IsCoOp) EXPECT_LE(longestWaveGap, copyWindow + MaxWaveGapSeconds) << waveGapSeen;
+  EXPECT_LE(longestWaveGap, copyWindow + MaxWaveGapSeconds) << waveGapSeen;
   ExpectNoErrors();
 }
 

@@ -3,6 +3,7 @@
 // that stops.
 #include "engine/Time.h"
 #include "engine/tasks/Wait.h"
+#include "game/combat/waves/WaveSystem.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/match/Match3.h"
@@ -66,6 +67,7 @@ void RelayServer::OnMasterClientSwitched(const RoomPlayer& master) {
   if (!Match3::Initialized) return;
   RelayWrapper::SendServerCheckEvent(
       {RaiseServerCheckEventId::NetworkMasterSwitched, master.UserId});
+  if (Client().IsMasterClient()) WaveSystem::Instance()->RestateWaves();
   if (!VmGameConfig::IsLive() && Match3Ui::Initialized()) {
     Match3Ui::Instance()->SetMasterOrSlave(Client().IsMasterClient());
   }

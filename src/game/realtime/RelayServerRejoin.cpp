@@ -350,6 +350,8 @@ Task<> RelayServer::SendMatch3CurrentStatus() {
     const auto isReady = [isOver, canTake] { return isOver() || canTake(); };
     if (co_await WaitUnlessLeft(isReady, holdsLeft())) co_return;
     if (!isOver() && canTake()) {
+      // The returner rebuilds from the room as well, which comes to it before the snapshot.
+      WaveSystem::Instance()->RestateWaves();
       Match3Events.SendRejoinMatch3Data(Match3RejoinData::CreateRejoinData());
       co_await WaitSeconds(std::min(ResumeAloneSeconds, holdsLeft()));
     }

@@ -78,8 +78,30 @@ class Transfer {
   /// would fail an answer that came while the game stood still.
   void Age(Clock::time_point now) {
     const std::chrono::duration<double> gap = now - std::exchange(_lastPoll, now);
+    _hasStoodStill = _hasStoodStill || gap > LongestCountedGap;
     _secondsLeft -= std::min(gap, LongestCountedGap).count();
     if (!HasEnded() && _secondsLeft <= 0) _result = CURLE_OPERATION_TIMEDOUT;
+  }
+
+  /// A server gives up a connection on which a request does not come whole in time, and the game
+  /// that stood still may not have sent it yet: the server has had nothing to act on, so the
+  /// request goes again once, on a connection of its own.
+  void TryAgainIfDroppedWhileStill() {
+    if (!_hasStoodStill || _isRetried || !_result) return;
+    if (*_result != CURLE_GOT_NOTHING && *_result != CURLE_SEND_ERROR &&
+        *_result != CURLE_RECV_ERROR) {
+      return;
+    }
+    long headerBytes = 0;
+    curl_easy_getinfo(_easy, CURLINFO_HEADER_SIZE, &headerBytes);
+    if (headerBytes > 0) return;
+    _isRetried = true;
+    _hasStoodStill = false;
+    _result.reset();
+    _body.clear();
+    curl_multi_remove_handle(_multi, _easy);
+    curl_easy_setopt(_easy, CURLOPT_FRESH_CONNECT, 1L);
+    if (curl_multi_add_handle(_multi, _easy) != CURLM_OK) _result = CURLE_FAILED_INIT;
   }
 
   void Hear(const CURLMsg& message) {
@@ -110,6 +132,8 @@ class Transfer {
   std::optional<CURLcode> _result;
   double _secondsLeft = _request.TimeoutSeconds;
   Clock::time_point _lastPoll = Clock::now();
+  bool _hasStoodStill = false;
+  bool _isRetried = false;
 };
 
 class CurlTransport final : public HttpTransport {
@@ -138,7 +162,10 @@ class CurlTransport final : public HttpTransport {
     }
     // After what has arrived is read.
     const Clock::time_point now = Clock::now();
-    for (Transfer& transfer : _transfers) transfer.Age(now);
+    for (Transfer& transfer : _transfers) {
+      transfer.Age(now);
+      transfer.TryAgainIfDroppedWhileStill();
+    }
 
     // Taken out first, since a completion may send the next request.
     std::list<Transfer> ended;

@@ -75,6 +75,7 @@ void WaveSystem::ClearData() {
   RemovedBossCount = 0;
   _currentWave = 0;
   _mastersWave = 0;
+  _mastersPhase = 0;
   _phaseIndex = 0;
   IsPaused = false;
   StopWork();
@@ -104,6 +105,18 @@ bool WaveSystem::CheckAllPlayerRemovedEnemies() {
 Routine WaveSystem::WaitAllPlayerRemoveEnemiesRoutine(std::function<void()> callback) {
   if (!CheckAllPlayerRemovedEnemies()) co_await WaitFor(CheckAllPlayerRemovedEnemies);
   if (callback) callback();
+}
+
+Routine WaveSystem::WaitForNextPhase() {
+  const int phase = _phaseIndex;
+  const auto hasMasterGoneOn = [phase] {
+    return IsFollowingTheMaster() &&
+           RelayHelper::GetRoomPropertyOr(Key::CurrentPhase, 0, {0, MaxPhaseIndex}) > phase;
+  };
+  co_await WaitFor(
+      [hasMasterGoneOn] { return CheckAllPlayerRemovedEnemies() || hasMasterGoneOn(); });
+  // Both ways may come to it, but a phase is left once.
+  if (_phaseIndex == phase) GoToNextPhase();
 }
 
 int WaveSystem::GetLastEnemyHp() const { return CurrentDefenceData().GetEnemyHpAt(_currentWave); }
@@ -193,9 +206,7 @@ Routine WaveSystem::WaveRoutine(bool rejoin) {
   }
 }
 
-bool WaveSystem::IsFollowingTheMaster() {
-  return Match3Config::IsCoopWaveStyle() && !RelayHelper::HasAuthority();
-}
+bool WaveSystem::IsFollowingTheMaster() { return !RelayHelper::HasAuthority(); }
 
 bool WaveSystem::HasWaveEnded(bool isCoopStyle) const {
   if (IsBehindTheMaster()) return true;
@@ -204,13 +215,22 @@ bool WaveSystem::HasWaveEnded(bool isCoopStyle) const {
 }
 
 bool WaveSystem::IsBehindTheMaster() const {
-  return IsFollowingTheMaster() && _mastersWave > _currentWave;
+  if (!IsFollowingTheMaster() || _mastersWave <= _currentWave) return false;
+  // In co-op the phases go on with the waves; a versus side enters each phase by itself.
+  return Match3Config::IsCoopWaveStyle() || _mastersPhase == _phaseIndex;
 }
 
 bool WaveSystem::OnMastersWave(int wave) {
   if (wave < 0 || wave > MaxWaveIndex) return false;
   _mastersWave = wave;
+  // The master writes a phase before the waves of it.
+  _mastersPhase = RelayHelper::GetRoomPropertyOr(Key::CurrentPhase, 0, {0, MaxPhaseIndex});
   return true;
+}
+
+void WaveSystem::RestateWaves() {
+  RelayHelper::SetRoomProperty(
+      WireTable{{Key::CurrentPhase, _phaseIndex}, {Key::CurrentWave, _currentWave}}, false);
 }
 
 Routine WaveSystem::WaitForRestoredEnemies() { co_await WaitSeconds(RestoreSeconds); }
@@ -310,6 +330,7 @@ void WaveSystem::RejoinWave() {
   RestorePhase();
   _currentWave = RelayHelper::GetRoomProperty(Key::CurrentWave, 0, {0, MaxWaveIndex});
   _mastersWave = _currentWave;
+  _mastersPhase = _phaseIndex;
   LastGameWave = _currentWave;
   RemovedBossCount = ReadRemovedBossCount();
   Log::Info("[WaveSystem] Rejoin => PI : {0}, CW : {1}, RBC : {2}", _phaseIndex, _currentWave,
@@ -327,6 +348,9 @@ void WaveSystem::RejoinWave() {
   });
   const bool isOtherFighting = Step.back() == EStep::Boss;
   const bool isWaiting = Step.front() == EStep::Wait;
+  // This board's boss is gone, and the other's is still fought or gone too: the phase changes once
+  // the roads are clear. The phase's waves are over either way.
+  const bool awaitsNextPhase = isWaiting && (isOtherFighting || Step.back() == EStep::Wait);
   // The master spawns no boss until this board has reported, and it has no assembly left to show.
   if (Step.front() == EStep::BossAssemble || (isOtherFighting && !isWaiting))
     SetStep(0, EStep::Boss, false);
@@ -335,9 +359,8 @@ void WaveSystem::RejoinWave() {
   // In co-op style a boss wave resumed on rejoin changes phase inside the wave routine itself.
   if (!Match3Config::IsPvpMode()) {
     _waveRoutine = WaveRoutine(true);
-  } else if (isWaiting && isOtherFighting) {
-    CallAfter(this, RestoreSeconds,
-              [this] { WaitAllPlayerRemoveEnemiesRoutine([this] { GoToNextPhase(); }); });
+  } else if (awaitsNextPhase) {
+    CallAfter(this, RestoreSeconds, [this] { WaitForNextPhase(); });
   } else if (!IsAnyBoardIn(EStep::BossAssemble) && !IsAnyBoardIn(EStep::Boss)) {
     _waveRoutine = WaveRoutine(true);
   }

@@ -37,6 +37,10 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   void SetWaveStepByRoomProperty(int groupId, EStep step);
   /// The room says that the master has begun `wave`; false for a wave beyond belief.
   bool OnMastersWave(int wave);
+  /// Says again in the room which wave and phase this side is at, as a new master, or as the side
+  /// that sends a returning player the match, whatever its role: what the last master wrote last
+  /// may have been lost with its link, and the returner and the other side go by the room.
+  void RestateWaves();
 
   /// Picks the versus phase's boss, shows the roulette and starts the countdown. Calls back when
   /// the roulette has closed, or at once when there is none.
@@ -86,12 +90,14 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   static void SpawnEnemy(int waveId, const EnemyData& data, float delay);
 
   void StopWaves();
-  /// In co-op, where a wave ends once the roads are clear and both screens show its number, the
-  /// side without authority turns its waves when the room says that the master has: so the two
-  /// change within a round trip of each other, though each counts its waves down itself.
+  /// The side without authority turns its waves when the room says that the master has: so the
+  /// two change within a round trip of each other, though each counts its waves down itself. Its
+  /// own clock alone would not keep them together: a co-op wave ends once the roads are clear, and
+  /// a side that rebuilt the match from a rejoin, or was held longer by an outage, counts from
+  /// another moment.
   static bool IsFollowingTheMaster();
-  /// The master has begun a later wave. A side that fell behind, as one does that has rebuilt the
-  /// match from a rejoin, catches up at once, through every wave that it missed.
+  /// The master has begun a later wave of this phase. A side that fell behind catches up at once,
+  /// through every wave that it missed.
   bool IsBehindTheMaster() const;
   /// Its spawns are done and, in co-op, the roads are clear, unless the master has moved on.
   bool HasWaveEnded(bool isCoopStyle) const;
@@ -101,6 +107,10 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   void RunChildWave(int waveId, const std::vector<DefenceEnemyData>& children, float totalTime);
   Routine RunChildWaveRoutine(int waveId, std::vector<ChildSpawn> schedule);
   Routine WaitAllPlayerRemoveEnemiesRoutine(std::function<void()> callback = {});
+  /// In versus, once this board's boss is gone: the next phase begins when every road is clear,
+  /// or, on the side without authority, when the room says that the master's has, since an enemy
+  /// that only this side still has would otherwise hold it a phase behind until it reached a goal.
+  Routine WaitForNextPhase();
   void AdvanceWave();
   void AdvancePhase();
   void RestorePhase();
@@ -120,8 +130,10 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   Task<> GoToNextPhase();
 
   int _currentWave = 0;
-  /// As the room last told it.
+  /// As the room last told it, with the phase that the room held then: versus counts its waves
+  /// anew in each phase.
   int _mastersWave = 0;
+  int _mastersPhase = 0;
   int _phaseIndex = 0;
   bool _isPhaseRestored = false;
   /// The screen is dimmed for a roulette that has not closed yet.

@@ -261,8 +261,7 @@ void WaveSystem::OnBossDestroyed(int groupId, int, bool) {
     return;
   }
   SetStep(groupId, EStep::Wait, true);
-  if (Match3Config::IsPvpMode() && groupId == 0)
-    WaitAllPlayerRemoveEnemiesRoutine([this] { GoToNextPhase(); });
+  if (Match3Config::IsPvpMode() && groupId == 0) WaitForNextPhase();
 }
 
 Task<> WaveSystem::GoToNextPhase() {
@@ -273,6 +272,8 @@ Task<> WaveSystem::GoToNextPhase() {
   // Only versus tables know their phases; any other goes on where it is.
   const int firstWave = CurrentDefenceData().GetFirstWaveIdAtPhase(_phaseIndex);
   _currentWave = firstWave >= 0 ? firstWave : SaturatingAdd(_currentWave, 1);
+  // The wave reached is the new phase's, as it is for one who rebuilds the match from the room.
+  LastGameWave = _currentWave;
   IsPaused = false;
   ObserverManager::Instance()->NotifyByValue(EObserverKey::DefenceUpdatePhaseId, _phaseIndex);
 

@@ -1,0 +1,95 @@
+// The waves of the player who is not the master, against the master's as the room tells them.
+#include "realtime/RelayTest.h"
+#include "support/ExpectedErrors.h"
+
+#include "game/combat/waves/WaveSystem.h"
+#include "game/realtime/RelayHelper.h"
+
+namespace Lumaris {
+namespace {
+
+namespace Key = RelayHelper::CustomProperty;
+
+class GuestWaves : public RelayTest, public testing::WithParamInterface<EGameType> {
+ protected:
+  void SetUp() override {
+    RelayTest::SetUp();
+    PlayAsGuest(GetParam());
+    WaveSystem::Instance()->StartNormalWave(0);
+  }
+
+  /// As the master writes them: a phase before its waves.
+  void MasterBegins(int wave, int phase = 0) {
+    peer.SetRoomProperties({{Key::CurrentPhase, phase}});
+    peer.SetRoomProperties({{Key::CurrentWave, wave}});
+    Step(3);
+  }
+
+  static const WaveSystem& Waves() { return *WaveSystem::Instance(); }
+};
+
+TEST_P(GuestWaves, FollowNoMasterWaveBeyondBelief) {
+  Testing::ExpectError("impossible value 1000000");
+  MasterBegins(1'000'000);
+  RunFor(30);
+  EXPECT_LT(Waves().CurrentWave(), 2);
+}
+
+TEST_P(GuestWaves, TurnWithTheMastersAndNotBefore) {
+  // The guest's own count of the first wave is long over, and in co-op its roads are clear; the
+  // master's are not, or the master began later, as after an outage that held it longer.
+  MasterBegins(0);
+  RunFor(30);
+  EXPECT_EQ(Waves().CurrentWave(), 0);
+  MasterBegins(1);
+  EXPECT_EQ(Waves().CurrentWave(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, GuestWaves, testing::Values(EGameType::Pvp, EGameType::CoOp),
+                         [](const auto& info) {
+                           return std::string(info.param == EGameType::Pvp ? "Versus" : "CoOp");
+                         });
+
+using CoOpGuestWaves = GuestWaves;
+
+TEST_P(CoOpGuestWaves, CatchUpWithinFramesThroughEveryWaveAndPhaseMissed) {
+  // As a guest does that has rebuilt the match: the master is past the first boss wave.
+  MasterBegins(6);
+  EXPECT_TRUE(RunUntil([] { return Waves().CurrentWave() == 6; }, 0.2));
+  EXPECT_EQ(Waves().LastGameWave, 6);
+  EXPECT_EQ(Waves().PhaseIndex(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(, CoOpGuestWaves, testing::Values(EGameType::CoOp));
+
+using VersusGuestWaves = GuestWaves;
+
+TEST_P(VersusGuestWaves, CatchUpWithinFramesThroughEveryWaveOfThePhaseMissed) {
+  MasterBegins(3);
+  EXPECT_TRUE(RunUntil([] { return Waves().CurrentWave() == 3; }, 0.2));
+  EXPECT_EQ(Waves().LastGameWave, 3);
+}
+
+TEST_P(VersusGuestWaves, LeaveTheWavesOfTheMastersNextPhaseToThatPhase) {
+  // A versus phase begins at its own first wave, after the boss that each side fights; the
+  // master may be there first.
+  MasterBegins(5, 1);
+  RunFor(1);
+  EXPECT_EQ(Waves().CurrentWave(), 0);
+  EXPECT_EQ(Waves().PhaseIndex(), 0);
+}
+
+TEST_P(VersusGuestWaves, SayWhereTheyAreOnceTheyAreTheMasters) {
+  // The master's last words, of a wave that this side has already begun, were lost with its link.
+  MasterBegins(3);
+  MasterBegins(1);
+  ASSERT_EQ(Waves().CurrentWave(), 3);
+  peer.Disconnect();
+  EXPECT_TRUE(
+      RunUntil([] { return RelayHelper::GetRoomPropertyOr(Key::CurrentWave, -1) == 3; }, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(, VersusGuestWaves, testing::Values(EGameType::Pvp));
+
+}  // namespace
+}  // namespace Lumaris
