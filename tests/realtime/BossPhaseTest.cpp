@@ -10,19 +10,26 @@
 namespace Lumaris {
 namespace {
 
-using BossPhase = RelayTest;
+class BossPhase : public RelayTest {
+ protected:
+  /// Comes back into a match whose room says where it stands, as a rejoin's rebuild does.
+  Ref<WaveSystem> RejoinAt(WireTable room) {
+    PlayAsGuest();
+    peer.SetRoomProperties(std::move(room));
+    Step(3);
+    const Ref<WaveSystem> waves = WaveSystem::Instance();
+    waves->Rejoin();
+    waves->SetBossRemainTimeOnRejoin();
+    waves->RejoinWave();
+    return waves;
+  }
+};
 
 Ref<EnemyObject> Boss() { return Match3::Enemies[0]->GetActiveBoss(); }
 
 TEST_F(BossPhase, AfterARejoinTheRoomsPhaseGetsItsBossThoughTheMasterLeavesLate) {
-  PlayAsGuest();
-  peer.SetRoomProperties(
+  const Ref<WaveSystem> waves = RejoinAt(
       {{"CP", 4}, {"CW", 25}, {"EC", 1}, {"BST", 2}, {"BT", 1004}, {"WSL", 1}, {"WSH", 1}});
-  Step(3);
-  const Ref<WaveSystem> waves = WaveSystem::Instance();
-  waves->Rejoin();
-  waves->SetBossRemainTimeOnRejoin();
-  waves->RejoinWave();
   const auto& bosses = dynamic_cast<PvpWaveData&>(*CurrentDefenceData().WaveData).EnemyBossData;
   EXPECT_EQ(bosses.begin()->first, 4);
 
@@ -37,26 +44,16 @@ TEST_F(BossPhase, AfterARejoinTheRoomsPhaseGetsItsBossThoughTheMasterLeavesLate)
 
 TEST_F(BossPhase, AfterARejoinWhenBothBossesAreGoneTheNextPhaseBeginsOnceTheRoadsAreClear) {
   // As one who comes back between the two bosses' ends and the master's change of phase.
-  PlayAsGuest();
-  peer.SetRoomProperties({{"CP", 0}, {"CW", 4}, {"EC", 0}, {"BST", 0}, {"WSL", 4}, {"WSH", 4}});
-  Step(3);
-  const Ref<WaveSystem> waves = WaveSystem::Instance();
-  waves->Rejoin();
-  waves->SetBossRemainTimeOnRejoin();
-  waves->RejoinWave();
+  const Ref<WaveSystem> waves =
+      RejoinAt({{"CP", 0}, {"CW", 4}, {"EC", 0}, {"BST", 0}, {"WSL", 4}, {"WSH", 4}});
   ASSERT_TRUE(RunUntil([&] { return waves->PhaseIndex() == 1; }, 2));
   EXPECT_EQ(waves->CurrentWave(), CurrentDefenceData().GetFirstWaveIdAtPhase(1));
 }
 
 TEST_F(BossPhase, AfterARejoinTheNextPhaseBeginsWithTheMastersThoughAnEnemyIsLeftHere) {
   // The snapshot held an enemy that the master has seen go since.
-  PlayAsGuest();
-  peer.SetRoomProperties({{"CP", 0}, {"CW", 4}, {"EC", 0}, {"BST", 0}, {"WSL", 4}, {"WSH", 4}});
-  Step(3);
-  const Ref<WaveSystem> waves = WaveSystem::Instance();
-  waves->Rejoin();
-  waves->SetBossRemainTimeOnRejoin();
-  waves->RejoinWave();
+  const Ref<WaveSystem> waves =
+      RejoinAt({{"CP", 0}, {"CW", 4}, {"EC", 0}, {"BST", 0}, {"WSL", 4}, {"WSH", 4}});
   Match3::Enemies[0]->SpawnEnemy(4, EnemyData(EEnemyType::Normal, 100'000), 30'001, 0);
   RunFor(1);
   EXPECT_EQ(waves->PhaseIndex(), 0);
