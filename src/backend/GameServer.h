@@ -38,8 +38,9 @@ class GameServer final : public IRoomHooks {
     std::function<int64_t()> Clock;
     /// Makes boxes, shops, ids and computer players repeat. Never feeds the signing key.
     std::optional<uint64_t> Seed;
-    /// How fast new accounts may be made from one address, and from all together. A caller in
-    /// this process has no address, and only the second bound.
+    /// How fast new accounts may be made from one network (the HTTP front names a caller by its
+    /// IPv4 /24 or IPv6 /64), and from all together. A caller in this process has no address, and
+    /// only the second bound.
     Rate NewAccountsPerAddress{.AtOnce = 10, .PerHour = 10};
     Rate NewAccountsInAll{.AtOnce = 500, .PerHour = 2000};
   };

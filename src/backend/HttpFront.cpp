@@ -42,23 +42,21 @@ void Reply(httplib::Response& response, const Answer& answer) {
   response.set_content(answer.Body, "application/json");
 }
 
-/// Who sent a request, for the bounds on what one sender may make. An IPv6 host commonly holds a
-/// whole /64, so its addresses count as one.
+/// Who sent a request, for the bounds on what one sender may make: its network, as for the fair
+/// shares, since one machine can cheaply hold many addresses of its IPv4 /24 or its IPv6 /64.
 std::string CallerOf(const httplib::Request& request) {
   const std::string& host = request.remote_addr;
-  constexpr std::string_view MappedIpv4 = "::ffff:";
-  if (host.starts_with(MappedIpv4) && host.find('.') != std::string::npos) {
-    return host.substr(MappedIpv4.size());
-  }
-  in6_addr address{};
-  if (host.find(':') == std::string::npos || inet_pton(AF_INET6, host.c_str(), &address) != 1) {
+  sockaddr_storage address{};
+  auto& ipv4 = reinterpret_cast<sockaddr_in&>(address);
+  auto& ipv6 = reinterpret_cast<sockaddr_in6&>(address);
+  if (inet_pton(AF_INET, host.c_str(), &ipv4.sin_addr) == 1) {
+    address.ss_family = AF_INET;
+  } else if (inet_pton(AF_INET6, host.c_str(), &ipv6.sin6_addr) == 1) {
+    address.ss_family = AF_INET6;
+  } else {
     return host;
   }
-  std::string prefix;
-  for (int byte = 0; byte < 8; byte += 2) {
-    prefix += fmt::format("{:x}:", address.s6_addr[byte] << 8 | address.s6_addr[byte + 1]);
-  }
-  return prefix + ":/64";
+  return Subnet::Of(address).Describe();
 }
 
 void AnswerPost(GameServer& server, const httplib::Request& request, httplib::Response& response,

@@ -186,8 +186,9 @@ TEST_F(HttpFrontTest, FramesEachRequestByItsLengthOrItsChunksAndNoOtherWay) {
   EXPECT_THAT(link.Heard(), HasSubstr("\"status\":true"));
 }
 
-// The address that a new account is counted against is the one its request came from.
-TEST(HttpFrontAccounts, AreCountedAgainstTheAddressThatAskedForThem) {
+// A new account is counted against the network that its request came from: one machine holds
+// many addresses of its /24 cheaply, and would otherwise spend the allowance of everyone.
+TEST(HttpFrontAccounts, AreCountedAgainstTheNetworkThatAskedForThem) {
   GameServer server{{.Content = SheetBook::ShippedFolder(),
                      .NewAccountsPerAddress = {.AtOnce = 2, .PerHour = 0}}};
   HttpFront front{server, "127.0.0.1", 0, RequestSeconds};
@@ -197,16 +198,21 @@ TEST(HttpFrontAccounts, AreCountedAgainstTheAddressThatAskedForThem) {
         id);
   };
   std::vector<std::string> statuses;
-  for (const char* id : {"first", "second", "third"}) {
+  const std::pair<const char*, uint32_t> asks[] = {{"first", INADDR_LOOPBACK},
+                                                   {"second", INADDR_LOOPBACK + 1},
+                                                   {"third", INADDR_LOOPBACK + 2},
+                                                   {"elsewhere", INADDR_LOOPBACK + 0x100}};
+  for (const auto& [id, from] : asks) {
     const std::string body = login(id);
-    Link link(front.Port());
+    Link link(front.Port(), from);
     link.Send(fmt::format("POST /user/init/v2 HTTP/1.1\r\nHost: a\r\nContent-Length: {}\r\n\r\n{}",
                           body.size(), body));
     ASSERT_TRUE(link.Answers(1)) << id;
     statuses.push_back(link.Heard().substr(0, 12));
     if (statuses.back() != "HTTP/1.1 200") EXPECT_THAT(link.Heard(), HasSubstr("10304"));
   }
-  EXPECT_THAT(statuses, testing::ElementsAre("HTTP/1.1 200", "HTTP/1.1 200", "HTTP/1.1 429"));
+  EXPECT_THAT(statuses,
+              testing::ElementsAre("HTTP/1.1 200", "HTTP/1.1 200", "HTTP/1.1 429", "HTTP/1.1 200"));
   // The loopback's allowance is spent; the backend's own process has none of its own.
   EXPECT_EQ(server.Handle("POST", "/user/init/v2", login("fourth")).Status, 200);
 }

@@ -31,7 +31,11 @@ void RelayTest::SetUp() {
   auto transport = std::make_unique<TappedTransport>(service);
   link = transport.get();
   Rooms().SetTransport(std::move(transport));
-  client->GetEngine().Polling.Subscribe(&Owner::Process(), [this] { peer.Poll(Time::Now()); });
+  client->GetEngine().Polling.Subscribe(&Owner::Process(), [this] {
+    // The service tells a silent master by the clock that the game's heartbeat reads.
+    service.Expire(Time::RealSinceStart());
+    peer.Poll(Time::Now());
+  });
 
   Models::UserInit& user = ServerModel::Instance()->UserInit;
   user.UserId = "me";

@@ -98,6 +98,8 @@ TEST_F(Replay, ANewMasterGoesOnFromTheHighestIdAndReportsPositions) {
   PlayAsGuest();
   PeerSpawns(9997);
   PeerSpawns(9990);
+  // The peer, the master, falls silent, so that the game may take its role.
+  RunFor(Backend::RoomService::MasterTakeOverSilenceSeconds);
   Rooms().SetMasterClient(Rooms().LocalActorNumber());
   RunFor(0.6);
   EXPECT_EQ(std::ranges::count(peer.Events, RaiseEventIds::SyncSharedObject, &RoomEvent::Code), 4);
@@ -145,6 +147,8 @@ TEST_F(Replay, ASurrenderEndsTheMatchOnceItsAlertIsClosed) {
 TEST_F(Replay, ChecksGoThroughTheRoomFromTheMasterAndOverHttpWithoutARoom) {
   PlayAsGuest();
   ServerCheck::ReportNewWave(1);
+  // The peer, the master, falls silent, so that the game may take its role.
+  RunFor(Backend::RoomService::MasterTakeOverSilenceSeconds);
   Rooms().SetMasterClient(Rooms().LocalActorNumber());
   Step(3);
   ServerCheck::ReportNewWave(2);

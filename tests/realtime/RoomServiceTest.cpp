@@ -20,7 +20,7 @@ const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
 class Rooms : public testing::TestWithParam<std::string> {
  protected:
   Rooms() {
-    if (GetParam() == "Enet") _server.emplace(service, "127.0.0.1", 0);
+    if (GetParam() == "Enet") _server.emplace(service, "127.0.0.1", 0, [this] { return now; });
   }
 
   std::unique_ptr<IRoomTransport> MakeTransport() {
@@ -174,6 +174,9 @@ TEST_P(Rooms, ADroppedMasterKeepsItsSlotButNotItsRole) {
   EXPECT_THAT(After(annAgain.RejoinRoom("room"), annAgain), ElementsAre("joined room as 1"));
   EXPECT_EQ(annAgain.CurrentRoom()->Properties.GetOr("CW", 0), 4);
   EXPECT_FALSE(annAgain.IsMasterClient());
+  // Bob, the master, has since fallen silent, so that Ann may take the role over.
+  now += Backend::RoomService::MasterTakeOverSilenceSeconds;
+  service.Expire(now);
   EXPECT_THAT(After(annAgain.SetMasterClient(1), bob),
               ElementsAre("set 1", "ann in", "master ann"));
   EXPECT_TRUE(annAgain.IsMasterClient());

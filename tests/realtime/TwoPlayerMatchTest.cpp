@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "backend/rooms/RoomService.h"
 #include "backend/store/Database.h"
 #include "backend/store/MatchRecord.h"
 #include "base/Numbers.h"
@@ -788,6 +789,10 @@ TEST_F(TwoPlayerMatch, AMasterThatStopsIsReplacedAndTheMatchGoesOn) {
   ASSERT_FALSE(IsMaster(other));
   const int highest = HighestEnemyId();
 
+  // The room service lets the other take the role only from a master that it has not heard from
+  // for a while by the wall clock, which the headless games do not follow.
+  std::this_thread::sleep_for(
+      std::chrono::duration<double>(2 * Backend::RoomService::MasterTakeOverSilenceSeconds));
   other.client->Do("wait 2.5");
   EXPECT_TRUE(IsMaster(other));
   MoveAtRest(other, 4);

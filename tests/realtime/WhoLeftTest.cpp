@@ -426,6 +426,31 @@ TEST_F(WhoLeft, AGoalsHeartsAreTheMastersAloneToSet) {
   Clear();
 }
 
+TEST_F(WhoLeft, TheOtherTakesTheMastersRoleOnlyFromAMasterThatFellSilent) {
+  // Whoever holds the role sets the goals' hearts, so a player who could take it from a master
+  // that plays on would end the match as its own win.
+  Begin();
+  ann.Client->RaiseEvent(102, {1006, 2}, EReceivers::Others, true);
+  Settle(*ann.Client);
+  for (Player* player : {&ann, &bob}) player->Client->Heard();
+  bob.Client->SetMasterClient(2);
+  Settle(*bob.Client);
+  bob.Client->SetRoomProperties({{"RHL", 0}});
+  Settle(*bob.Client);
+  EXPECT_TRUE(ann.Client->IsMasterClient());
+  EXPECT_THAT(ann.Client->Heard(), testing::IsEmpty());
+  EXPECT_EQ(ResultIn(ClaimWin(bob)), "");
+  EXPECT_EQ(ResultOf(ann), "");
+
+  // A master that has said nothing for a second has stalled, and the other carries the match on.
+  now += 1'000;
+  bob.Client->SetMasterClient(2);
+  Settle(*bob.Client);
+  EXPECT_TRUE(bob.Client->IsMasterClient());
+  EXPECT_THAT(ann.Client->Heard(), testing::ElementsAre("master " + bob.Id));
+  Clear();
+}
+
 TEST_F(WhoLeft, AMatchWhoseRoomClosesBeforeAnyCheckIsSettledByThePlayThatTheRoomServiceSaw) {
   // No player reports a check; what passed between them through the room service tells whether
   // the match took place: a swap is play, the loading of the boards is not, and neither is a

@@ -78,6 +78,8 @@ void RoomService::OnPacket(PeerId id, std::span<const uint8_t> packet) {
   Peer& peer = found->second;
 
   const std::optional<ToService> message = DecodeToService(packet);
+  // An echo only measures the link; a master that sends nothing else has stopped leading.
+  if (!message || !std::holds_alternative<Echo>(*message)) peer.LastHeard = _now;
   // A hello comes first, and only once.
   if (message && std::holds_alternative<Hello>(*message) != peer.Identity.has_value()) {
     std::visit([&](const auto& request) { Handle(peer, request); }, *message);
@@ -219,6 +221,12 @@ void RoomService::Handle(Peer& peer, const SetMaster& message) {
   if (!room || room->MasterActorNumber == message.ActorNumber) return;
   const std::vector<Peer*> active = room->ActivePeers();
   if (std::ranges::find(active, message.ActorNumber, &Peer::ActorNumber) == active.end()) return;
+  // The master hands its role on at will; anyone else takes it only from a master that has fallen
+  // silent, since the master decides the match, its goals' hearts among it.
+  if (peer.ActorNumber != room->MasterActorNumber) {
+    const Peer* master = room->Slots[room->MasterActorNumber - 1].Occupant;
+    if (master && _now - master->LastHeard < MasterTakeOverSilenceSeconds) return;
+  }
   room->MasterActorNumber = message.ActorNumber;
   room->Broadcast(message);
 }

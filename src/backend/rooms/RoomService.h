@@ -34,6 +34,10 @@ class RoomService {
   /// The longest silence that a broken link is taken to have had before it was noticed: a link's
   /// time-out is at most half a minute.
   static constexpr int64_t MaxSilentMs = 30'000;
+  /// How long the master must have sent the service nothing before another player may take the
+  /// role from it. A master announces itself every 0.5 s, and the other client takes over after
+  /// a second without hearing it; the margin allows for the service's clock reading once a poll.
+  static constexpr double MasterTakeOverSilenceSeconds = 0.75;
 
   /// `droppedMatchSeconds` shortens the wait, for tests of a match that nobody comes back to.
   explicit RoomService(IRoomHooks& hooks, double droppedMatchSeconds = DroppedMatchSeconds)
@@ -73,6 +77,8 @@ class RoomService {
     int ActorNumber = 0;
     /// It broke the protocol, and goes once its packet has been dealt with.
     bool IsCondemned = false;
+    /// When the service last had a message from it other than an echo.
+    double LastHeard = 0;
   };
 
   struct Slot {
