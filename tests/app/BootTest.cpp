@@ -169,7 +169,29 @@ TEST_F(BootTest, AMatchThatCannotBeRejoinedIsSettled) {
   Script("/match/claim/dc", {Ok("{}")});
   Intercept();
   client->Launch();
-  AwaitHome();
+  ASSERT_TRUE(RunUntil([] { return GameProbe::Status() != "Boot"; }));
+  // The settled match's alert and the start's notice come home one after the other.
+  size_t most = 0;
+  std::vector<std::string> seen;
+  const auto watch = [&](double seconds) {
+    RunUntil(
+        [&] {
+          const std::vector<std::string> popups = GameProbe::Popups();
+          most = std::max(most, popups.size());
+          if (!popups.empty() && (seen.empty() || seen.back() != popups.back())) {
+            seen.push_back(popups.back());
+          }
+          return false;
+        },
+        seconds);
+  };
+  watch(3);
+  for (int presses = 0; !GameProbe::Popups().empty() && presses < 10; ++presses) {
+    Do("back");
+    watch(1.5);
+  }
+  EXPECT_EQ(most, 1u) << Join(seen, ", ");
+  EXPECT_THAT(seen, ElementsAre("PopupAlert", "PopupServiceShutDown"));
   EXPECT_THAT(std::vector(progress.end() - 3, progress.end()), ElementsAre(85, 90, 95));
   EXPECT_EQ(Sent("/match/claim/dc").size(), 1u);
 }

@@ -106,11 +106,12 @@ Task<> GameLoader::LoadGame() {
     co_return HandOver();
   }
 
+  // The settled match is told first; the start's notice waits behind it.
+  if (_droppedMatch) _droppedMatch->Tell();
   lobby->OpenServiceNotice();
   lobby->ShowLobby(ELobbyType::Home);
   lobby->OnLobbyPostEnable();
   co_await NextFrame();
-  if (_droppedMatch) _droppedMatch->Tell();
   HandOver();
   InvokeFor(*lobby, [&] { lobby->OnLobbyEnable(true); });
 }

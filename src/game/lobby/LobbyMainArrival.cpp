@@ -30,6 +30,7 @@
 #include "game/popups/PopupManager.h"
 #include "game/popups/account/PopupNoticeNewTower.h"
 #include "game/popups/account/PopupServiceShutDown.h"
+#include "game/popups/common/PopupAlert.h"
 #include "game/popups/rewards/RewardManager.h"
 #include "game/server/ServerModel.h"
 #include "game/ui/CanvasUtil.h"
@@ -78,7 +79,11 @@ void LobbyMain::OpenServiceNotice() {
   // It waits its turn behind an alert that came home with the player.
   const Ref<PopupManager> popups = PopupManager::Instance();
   _serviceNotice =
-      popups->Insist<PopupServiceShutDown>([popups] { return popups->ShowPopupServiceShutDown(); });
+      popups->Insist<PopupServiceShutDown>([popups]() -> PopupManager::Shown<PopupServiceShutDown> {
+        const auto isClear = [popups] { return !popups->HasSameTypePopup<PopupAlert>(); };
+        if (!isClear()) co_await WaitFor(isClear);
+        co_return co_await popups->ShowPopupServiceShutDown();
+      });
 }
 
 Task<> LobbyMain::AwaitServiceNotice() {
