@@ -45,6 +45,12 @@ constexpr double DeckTutorialDelaySeconds = 0.2;
 
 const Models::Attr& Attr() { return ServerModel::Instance()->UserInit.Attr; }
 
+PopupManager::Shown<PopupServiceShutDown> ShowServiceNoticeBehindAlerts(Ref<PopupManager> popups) {
+  const auto isClear = [popups] { return !popups->HasSameTypePopup<PopupAlert>(); };
+  if (!isClear()) co_await WaitFor(isClear);
+  co_return co_await popups->ShowPopupServiceShutDown();
+}
+
 }  // namespace
 
 void LobbyMain::OnLobbyPostEnable() { RewardManager::Instance()->ReadyForCurrencyReward(); }
@@ -78,12 +84,8 @@ void LobbyMain::OpenServiceNotice() {
   if (std::exchange(_hasOpenedServiceNotice, true)) return;
   // It waits its turn behind an alert that came home with the player.
   const Ref<PopupManager> popups = PopupManager::Instance();
-  _serviceNotice =
-      popups->Insist<PopupServiceShutDown>([popups]() -> PopupManager::Shown<PopupServiceShutDown> {
-        const auto isClear = [popups] { return !popups->HasSameTypePopup<PopupAlert>(); };
-        if (!isClear()) co_await WaitFor(isClear);
-        co_return co_await popups->ShowPopupServiceShutDown();
-      });
+  _serviceNotice = popups->Insist<PopupServiceShutDown>(
+      [popups] { return ShowServiceNoticeBehindAlerts(popups); });
 }
 
 Task<> LobbyMain::AwaitServiceNotice() {
