@@ -22,6 +22,8 @@ using Backend::RoomService;
 
 const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
 
+bool IsEvent(const ToClient& message) { return std::holds_alternative<RoomEvent>(message); }
+
 /// A link from a chosen loopback address that says what it is told, hears what it is sent, and
 /// drops without a goodbye. A deaf one no longer reads or acknowledges anything.
 class BarePeer {
@@ -292,18 +294,44 @@ TEST_F(RoomServiceBounds, APeerThatTakesInLessThanItsRoomSendsIsDropped) {
   ASSERT_TRUE(Enters(ann, CreateRoom{"room", {}, Versus}));
   ASSERT_TRUE(Enters(bob, JoinRoom{"room", false}));
   bob.IsDeaf = true;
-  const size_t count = EnetRoomServer::MaxBacklogBytes / (MaxRoomPacketSize / 2) + 16;
-  for (size_t index = 0; index < count; ++index) {
-    ann.Say(RaiseEvent{1, {std::vector<uint8_t>(MaxRoomPacketSize / 2)}});
-  }
+  // Ann sends within her allowance, a second's worth at a time, and hears each back.
+  const std::vector<uint8_t> chunk(MaxRoomPacketSize / 2);
+  const size_t perSecond = EnetRoomServer::SendBytesPerSecond / chunk.size();
+  const auto hasLostBob = [&] {
+    return ann.HasHeard<PlayerLeft>([](const PlayerLeft& left) { return left.ActorNumber == 2; });
+  };
+  const auto echoes = [&] { return std::ranges::count_if(ann.Heard, IsEvent); };
   // Before the link's time-out, which would drop it too.
-  const double seconds = 0.8 * RoomLinkTimeoutMs / 1000;
-  EXPECT_TRUE(Until(
-      [&] {
-        return ann.HasHeard<PlayerLeft>(
-            [](const PlayerLeft& left) { return left.ActorNumber == 2; });
-      },
-      seconds));
+  const auto end =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(RoomLinkTimeoutMs * 4 / 5);
+  for (size_t sent = 0; !hasLostBob() && std::chrono::steady_clock::now() < end;) {
+    for (size_t index = 0; index < perSecond; ++index, ++sent) {
+      ann.Say(RaiseEvent{1, {chunk}, EReceivers::All});
+    }
+    Until([&] { return static_cast<size_t>(echoes()) == sent || hasLostBob() || ann.IsLost; });
+    now += 1;
+  }
+  EXPECT_TRUE(hasLostBob());
+  EXPECT_FALSE(ann.IsLost);
+}
+
+TEST_F(RoomServiceBounds, APeerThatFloodsItsRoomGoesRatherThanTheMasterThatTakesInSlowly) {
+  const auto [ann, bob] = Meet("room", "ann", "127.0.82.1", "bob", "127.0.83.1");
+  // The master takes in nothing a while, as on a slow link, and the guest sends more than all may
+  // hold at once.
+  ann->IsDeaf = true;
+  const std::vector<uint8_t> chunk(30'000);
+  const size_t count = 600;
+  ASSERT_GT(count * chunk.size(), EnetRoomServer::MaxBacklogBytes);
+  for (size_t index = 0; index < count; ++index) bob->Say(RaiseEvent{1, {chunk}});
+  EXPECT_TRUE(Until([&] { return bob->IsLost; }, 2.5));
+  ann->IsDeaf = false;
+  EXPECT_TRUE(Until([&] { return ann->HasHeard<PlayerLeft>(); }));
+  EXPECT_TRUE(
+      ann->HasHeard<PlayerLeft>([](const PlayerLeft& left) { return left.ActorNumber == 2; }));
+  EXPECT_FALSE(ann->IsLost);
+  // Ann stays the master.
+  EXPECT_FALSE(ann->HasHeard<SetMaster>() || bob->HasHeard<SetMaster>());
 }
 
 /// An attacker's flood from `Networks` networks of its own (the /24s of 127.0.1.0 and on), of

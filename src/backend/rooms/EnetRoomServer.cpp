@@ -64,6 +64,9 @@ struct EnetRoomServer::Network {
     std::optional<enet_uint32> LastWord;
     /// Since when it has been seen alone in a room that waits for a second player.
     std::optional<double> AloneSince;
+    /// The bytes that it may still send, as of `AllowanceAt`.
+    double Allowance = SendBurstBytes;
+    double AllowanceAt = 0;
   };
 
   RoomService& Service;
@@ -90,7 +93,12 @@ struct EnetRoomServer::Network {
                         .Close = [peer] { enet_peer_disconnect_later(peer, 0); }},
                        from.Describe());
     const double now = Now();
-    Peers[peer] = {.Id = id, .From = from, .ConnectedAt = now, .LastHeard = now, .LastInRoom = now};
+    Peers[peer] = {.Id = id,
+                   .From = from,
+                   .ConnectedAt = now,
+                   .LastHeard = now,
+                   .LastInRoom = now,
+                   .AllowanceAt = now};
   }
 
   void SendTo(ENetPeer* peer, const RoomPacket& bytes) {
@@ -233,10 +241,25 @@ struct EnetRoomServer::Network {
   void OnReceive(ENetPeer* peer, ENetPacket* packet) {
     const ScopeGuard release([packet] { enet_packet_destroy(packet); });
     const auto found = Peers.find(peer);
-    if (found != Peers.end()) {
-      found->second.LastHeard = Now();
-      Service.OnPacket(found->second.Id, {packet->data, packet->dataLength});
+    if (found == Peers.end()) return;
+    Entry& entry = found->second;
+    entry.LastHeard = Now();
+    if (!Spend(entry, packet->dataLength)) {
+      Log::Warning("[RoomService] Dropping a peer that sends more than its room may pass on");
+      return Drop(peer);
     }
+    Service.OnPacket(entry.Id, {packet->data, packet->dataLength});
+  }
+
+  /// False once the peer has sent more than its allowance.
+  bool Spend(Entry& entry, size_t bytes) {
+    const double now = Now();
+    const double earned = std::max(0.0, now - entry.AllowanceAt) * SendBytesPerSecond;
+    entry.Allowance = std::min<double>(SendBurstBytes, entry.Allowance + earned);
+    entry.AllowanceAt = std::max(entry.AllowanceAt, now);
+    if (static_cast<double>(bytes) > entry.Allowance) return false;
+    entry.Allowance -= static_cast<double>(bytes);
+    return true;
   }
 
   void OnDisconnect(ENetPeer* peer, bool isDropped = false) {

@@ -26,6 +26,13 @@ class EnetRoomServer {
   /// What may wait to be sent, to all peers together. Past it the peer with the most waiting of
   /// the network with the most waiting, which takes in least of what its rooms send, is dropped.
   static constexpr size_t MaxBacklogBytes = 16 << 20;
+  /// What one peer may send, and so have passed on to the other in its room: a burst, refilled
+  /// at a rate a second. An honest client sends some tens of KiB a second. With them, a flood
+  /// puts less than `MaxBacklogBytes` before the other player until that one's link times out,
+  /// so that it cannot get the other dropped in its place. Past it the peer is dropped, as for a
+  /// packet that it may not send.
+  static constexpr size_t SendBurstBytes = 8 << 20;
+  static constexpr size_t SendBytesPerSecond = 1 << 20;
 
   /// Port 0 takes any free one. Throws `std::runtime_error` if it cannot listen there.
   EnetRoomServer(RoomService& service, const std::string& host, uint16_t port,
