@@ -8,6 +8,7 @@
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"
 #include "game/combat/enemies/EnemyHpEffect.h"
 #include "game/framework/assets/SpriteManager.h"
@@ -308,10 +309,13 @@ class HitNumbers {
  public:
   explicit HitNumbers(std::function<void()> step) : Step(std::move(step)) {}
 
-  std::vector<Ref<Lumaris::EnemyHpEffect>> Fire(
-      Vec3 at, int count, int hp = 1807, EEnemyHpEffectType type = EEnemyHpEffectType::White) {
+  std::vector<Ref<Lumaris::EnemyHpEffect>> Fire(Vec3 at, int count, int hp = 1807,
+                                                EEnemyHpEffectType type = EEnemyHpEffectType::White,
+                                                int groupId = 0) {
     const auto before = Shown();
-    for (int i = 0; i < count; ++i) Match3::Effects[0]->DisplayEnemyHpEffect(at, -1, hp, type);
+    for (int i = 0; i < count; ++i) {
+      Match3::Effects[groupId]->DisplayEnemyHpEffect(at, -1, hp, type);
+    }
     Step();
     std::vector<Ref<Lumaris::EnemyHpEffect>> fired;
     for (const auto& number : Shown()) {
@@ -412,16 +416,20 @@ TEST_F(EffectTest, EveryHitNumberStaysWholeOnTheScreenFromItsStartToItsEnd) {
       // Just inside the edge, where an enemy can stand.
       const Vec2 at = centre + Vec2(side, upDown) * (half - Vec2(8, 8));
       SCOPED_TRACE(fmt::format("at {} {}", at.x, at.y));
-      for (const int count : {1, 12}) {
-        numbers.Fire({at, 0}, count, 12345, EEnemyHpEffectType::Yellow);
+      for (const auto [groupId, count] : {std::pair(0, 1), std::pair(0, 12), std::pair(1, 12)}) {
+        numbers.Fire({at, 0}, count, 12345, EEnemyHpEffectType::Yellow, groupId);
         for (int frame = 0; frame < 60; ++frame) {
           for (const auto& number : HitNumbers::Shown()) {
-            const Vec2 drawn = number->TextSize() * number->TextNode()->LocalScale();
-            const Vec2 middle(number->TextNode()->Position());
-            const Vec2 low = middle - drawn / 2.f + 0.01f;
-            const Vec2 high = middle + drawn / 2.f - 0.01f;
-            EXPECT_TRUE(view.Contains(low) && view.Contains(high))
-                << "frame " << frame << " of " << count << ": " << middle.x << " " << middle.y;
+            // Where its glyphs are drawn, not the size the number tells of itself.
+            for (const auto& glyph :
+                 number->TextNode()->GetComponentsInChildren<SpriteRenderer>()) {
+              const Rect drawn = glyph->Bounds();
+              const Vec2 low = drawn.Min() + 0.01f;
+              const Vec2 high = drawn.Max() - 0.01f;
+              EXPECT_TRUE(view.Contains(low) && view.Contains(high))
+                  << "frame " << frame << " of " << count << " on board " << groupId << ": "
+                  << low.x << " " << low.y << " to " << high.x << " " << high.y;
+            }
           }
           Step();
         }
