@@ -10,6 +10,7 @@
 #include "game/app/LoadingView.h"
 #include "game/combat/anchors/LineAnchorPool.h"
 #include "game/combat/enemies/Match3EnemyController.h"
+#include "game/combat/points/Match3PointController.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/framework/events/ObserverManager.h"
 #include "game/framework/locale/LocaleUtil.h"
@@ -369,6 +370,10 @@ void RelayServer::OnReceiveRejoinComplete(bool complete) {
   if (!_snapshotOffer.IsRunning() && !_isHoldingMatch) return;
   _snapshotOffer.Stop();
   ReleaseHeldMatch();
+  // A word told while the peer rebuilt was overtaken by the snapshot it rebuilt from.
+  for (int groupId = 0; groupId < Match3Config::MultiGamePlayerCount; ++groupId) {
+    if (const Ref<Match3PointController> points = Match3::Points[groupId]) points->TellCopyAfresh();
+  }
   GameManager::Instance()->ResumeGame(complete);
 }
 

@@ -64,6 +64,9 @@ class Match3PointController : public Match3SceneController<Match3PointController
 
   /// On the copy of the peer's board, what its owner shows; ignored on any other board.
   void TakeOwnersWord(const OwnersWord& word);
+  /// On this side's own board, tells the copy what it shows on the next frame, whether or not it
+  /// has changed: a returning peer has rebuilt it from a snapshot that may be older.
+  void TellCopyAfresh() { _told.reset(); }
   /// The copy of the peer's board shows what its owner tells, while the peer is here to tell; else
   /// this side plays the board for the peer.
   bool FollowsOwner();
