@@ -19,6 +19,19 @@ inline constexpr int VersusRoadLength = 1658;
 /// The least time from the start of a match to its play: the loading lasts this at the least.
 inline constexpr int LeastLoadingMs = 1500;
 
+// The waits of the wave scheduler, which set the fastest pace of a match beside its wave sheet.
+/// Before each wave in co-op and the support tower, and before a co-op boss comes.
+inline constexpr double CoopWaveWaitSeconds = 2.5;
+/// After each board's co-op boss, and between the two boards' bosses.
+inline constexpr double CoopBossIntervalSeconds = 0.5;
+/// Before the first wave of the challenge.
+inline constexpr double ChallengeStartWaitSeconds = 1.5;
+/// A versus boss is shown this long after the countdown before it takes the road: the enemies
+/// left unite, then the boss grows.
+inline constexpr int BossUniteShowMs = 600, BossGrowShowMs = 1300;
+/// The countdown to a versus boss when the sheet does not say.
+inline constexpr int DefaultBossSeconds = 60;
+
 /// Room properties that the room's master writes and both screens follow: the hearts left in the
 /// goal of the player with the lower actor number (the room's creator) and of the other, and the
 /// wave begun, counted from 0. A match ends on both screens when a goal's hearts reach 0.

@@ -295,6 +295,26 @@ TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {
   EXPECT_EQ(record.GetInt("played"), 6) << "a draw is no game on the record";
 }
 
+TEST_F(MatchTest, ADefeatCostsTheLosersClassRateAgainstAPersonAsAgainstTheComputer) {
+  // The first class, up to 59 trophies, loses none; the second loses 5.
+  for (const auto& [trophies, lost] : {std::pair(30, 0), std::pair(100, -5)}) {
+    for (const char* how : {"computer", "goal", "left"}) {
+      SCOPED_TRACE(Format("{0} trophies, {1}", trophies, how));
+      SetCurrency(ann, {{"trophy", trophies}});
+      const bool isAgainstAi = std::string_view(how) == "computer";
+      const std::string id = isAgainstAi ? BeginAgainstAi() : Begin("pvp");
+      if (std::string_view(how) == "goal") Fall(id, ann, ann);
+      if (std::string_view(how) == "left") server->OnRoomLeft({id, ann.Id});
+      const Json answer = std::string_view(how) == "left"
+                              ? Ask(ann, "/match/claim/dc", {{"match_id", id}})
+                              : Claim(ann, id, "lose");
+      EXPECT_EQ(Result(answer), "lose");
+      EXPECT_EQ(answer["match"]["histories"][0].GetInt("trophy_gain"), lost);
+      if (!isAgainstAi) Claim(bob, id, "win");
+    }
+  }
+}
+
 TEST_F(MatchTest, ClaimsThatWaitedOnARoomThatEndedWithTheBackendAreSettledWhenItStartsAgain) {
   const Testing::TemporaryFolder folder;
   options.Database = folder.Path() / "backend.db";
@@ -332,9 +352,10 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
   };
   const Case cases[] = {
       {"a win a second in", "win", 0, true, 1'000, nullptr, 10203},
-      {"a win before a ghost can have walked the road", "win", 0, true, 12'000, nullptr, 10203},
-      {"a win once a ghost can have walked the road", "win", 0, true, 14'000, nullptr, 0},
-      {"a win over one who plays on, sooner", "win", 0, false, 12'000, nullptr, 10203},
+      // A ghost walks the road in 15.1 s, after 1.5 s of loading at the least.
+      {"a win before a ghost can have walked the road", "win", 0, true, 13'500, nullptr, 10203},
+      {"a win once a ghost can have walked the road", "win", 0, true, 16'600, nullptr, 0},
+      {"a win over one who plays on, sooner", "win", 0, false, 13'500, nullptr, 10203},
       {"a win when a match can end", "win", 0, true, 60'000, nullptr, 0},
       {"a loss a second in", "lose", 0, true, 1'000, nullptr, 0},
       {"bosses before any came", "lose", 2, true, 30'000, nullptr, 10001},
@@ -372,6 +393,100 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
                      {{"match_id", id}, {"max_wave", test.count}, {"boss_killed", 0}});
     EXPECT_EQ(code, test.code);
     if (code != 0) Ask(ann, "/match/claim/dc", {{"match_id", id}});
+  }
+}
+
+/// Waves begun and bosses met, on the shipped sheets, after that much play at the quickest.
+struct Progress {
+  int Waves = 0;
+  int Bosses = 0;
+};
+
+/// Sheets whose waves come in sets of five, the last a boss's, and go on so beyond the sheet.
+/// `waveSeconds` and `bossWaveSeconds(set)` are the least that a wave takes; the bosses come
+/// `bossesAfter` seconds into their wave.
+Progress InSetsOfFive(double seconds, double firstWave, double waveSeconds,
+                      double (*bossWaveSeconds)(int set), std::vector<double> bossesAfter) {
+  Progress progress;
+  for (double at = firstWave; at <= seconds; ++progress.Waves) {
+    const bool isBoss = progress.Waves % 5 == 4;
+    if (!isBoss) {
+      at += waveSeconds;
+      continue;
+    }
+    for (const double after : bossesAfter) progress.Bosses += at + after <= seconds ? 1 : 0;
+    at += bossWaveSeconds(progress.Waves / 5);
+  }
+  return progress;
+}
+
+/// The quickest that each mode goes, from its sheet and the wave scheduler's waits. On autoplay
+/// the real game went no faster, and began its waves within a frame of these times: co-op's
+/// every 14.52 s after 1.58 s of loading, the support tower's every 14.52 s from 0.2 s on, the
+/// challenge's every 12.02 s from 1.7 s on; versus bosses came at 61 s and more, a phase apart.
+Progress Quickest(const std::string& mode, double seconds) {
+  // A normal wave: eight enemies 1.5 s apart after 2.5 s; co-op's boss wave: 2.5 s, and half a
+  // second for each board's boss.
+  if (mode == "coop") {
+    return InSetsOfFive(seconds, 1.5, 14.5, [](int) { return 3.5; }, {2.5, 3});
+  }
+  if (mode == "solomode") return InSetsOfFive(seconds, 0, 14.5, [](int) { return 3.0; }, {2.5});
+  // Ten enemies 1.2 s apart, back to back after 1.5 s; a boss alone, 3 s in the first two sets.
+  if (mode == "challenge") {
+    return InSetsOfFive(seconds, 1.5, 12, [](int set) { return set < 2 ? 3.0 : 1.2; }, {0});
+  }
+  // A versus boss comes 45 s into its phase and takes 1.9 s to show, after 1.5 s of loading.
+  return {.Bosses = std::max(0, static_cast<int>((seconds - 1.5) / 46.9))};
+}
+
+TEST_F(MatchTest, EveryModeIsPaidItsQuickestPaceAndNoMore) {
+  Ask(ann, "/test/attr/coop_ticket/count/update", {{"count", 20}});
+  const auto running = [&](int type) {
+    for (const Json& row : Rows(ann, "events")) {
+      if (row.GetInt("type") == type && Calendar::IsRunning(row, now)) return row.GetInt("id");
+    }
+    return 0;
+  };
+  const int support = running(201), challenge = running(202);
+  for (const std::string mode : {"pvp", "coop", "solomode", "challenge"}) {
+    // Claimed sooner than the first, the tenth and the sixtieth boss can come by more than the
+    // clocks' margins allow: a twentieth and five seconds.
+    for (const int boss : {1, 10, 60}) {
+      int bossAt = 0;
+      while (Quickest(mode, bossAt).Bosses < boss) ++bossAt;
+      const int seconds = static_cast<int>((bossAt - 5) / 1.05);
+      SCOPED_TRACE(Format("{0} for {1} s", mode, seconds));
+      const bool isSolo = mode == "solomode" || mode == "challenge";
+      const int event = mode == "solomode" ? support : challenge;
+      const std::string path = isSolo          ? Format("/{0}/match/claim", mode)
+                               : mode == "pvp" ? "/match/claim/pvp"
+                                               : "/match/claim/coop";
+      const Json id =
+          isSolo ? Ask(ann, Format("/{0}/match/create", mode), {{"id", event}})[mode]["unclaimed"]
+                 : Json(BeginAgainstAi(mode));
+      now += seconds * 1000;
+      const Progress inside = Quickest(mode, seconds);
+      const Progress outside = Quickest(mode, bossAt);
+      const auto claim = [&](const Progress& progress, int score) {
+        Json body = Json::Object({{"token", ann.Token},
+                                  {"match_id", id},
+                                  {"boss_killed", progress.Bosses},
+                                  {"match_result", "lose"}});
+        if (isSolo) body.Set("id", event);
+        body.Set(mode == "challenge" ? "score" : "max_wave",
+                 mode == "challenge" ? score : progress.Waves);
+        return Post(path, body)["error"].GetInt("code");
+      };
+      ASSERT_GT(outside.Bosses, inside.Bosses);
+      EXPECT_EQ(claim({inside.Waves, outside.Bosses}, seconds), 10001) << "bosses";
+      if (mode == "challenge") {
+        EXPECT_EQ(claim(inside, bossAt), 10001) << "score";
+      } else if (mode != "pvp") {
+        ASSERT_GT(outside.Waves, inside.Waves);
+        EXPECT_EQ(claim({outside.Waves, inside.Bosses}, seconds), 10001) << "waves";
+      }
+      EXPECT_EQ(claim(inside, seconds), 0);
+    }
   }
 }
 

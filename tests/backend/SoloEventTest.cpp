@@ -17,8 +17,8 @@ class SoloEventTest : public GameServerTest {
   /// The mode's record after one match. `mode` is "solomode" or "challenge".
   Json Play(const std::string& mode, int event, int result) {
     const Json id = Ask(ann, "/" + mode + "/match/create", {{"id", event}})[mode]["unclaimed"];
-    // Long enough for either result.
-    now += 40 * 60'000;
+    // Long enough for either result: 300 waves take an hour at the least.
+    now += 70 * 60'000;
     const auto claim = [&] {
       return Post("/" + mode + "/match/claim", Json::Object({{"token", ann.Token},
                                                              {"id", event},

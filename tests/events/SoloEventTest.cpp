@@ -32,7 +32,7 @@ struct Twin {
   const char* Path;
   const char* ScoreKey;
   /// A result above every computer player's, and the time that a match takes for each point of
-  /// a result, at the most that the backend believes.
+  /// a result past the first, at the most that the backend believes.
   int TopScore;
   double SecondsPerPoint;
 };
@@ -44,7 +44,7 @@ const Twin Support{&SoloEvent::SupportTower,
                    "/solomode",
                    "max_wave",
                    300,
-                   6};
+                   12.5};
 const Twin Challenge{&SoloEvent::ChallengeMode,
                      "ChallengeMode",
                      "btnTabChallengeMode",
@@ -52,7 +52,7 @@ const Twin Challenge{&SoloEvent::ChallengeMode,
                      "/challenge",
                      "score",
                      900,
-                     0.5};
+                     1};
 
 void PrintTo(const Twin& twin, std::ostream* out) { *out << twin.Name; }
 
@@ -76,7 +76,7 @@ class SoloEventTest : public HomeTest {
     Json body = Json::Object({{"token", Me().Token}, {"id", twin.Event->Running()->Id}});
     const std::string path = twin.Path;
     const Json match = Post(path + "/match/create", body)[path.substr(1)];
-    Skip(result * twin.SecondsPerPoint + 1);
+    Skip((result - 1) * twin.SecondsPerPoint + 1);
     body.Set("match_id", match["unclaimed"]).Set("boss_killed", 0).Set(twin.ScoreKey, result);
     Post(path + "/match/claim", body);
   }

@@ -19,8 +19,10 @@ struct SoloMode {
   /// The claim's key that holds the match's result, and the most that it may be.
   const char* ResultKey;
   int64_t MaxResult;
-  /// The wave sheet whose pace bounds a result of waves; empty for one of seconds played.
-  const char* WaveSheet;
+  /// Whose pace bounds the result and the bosses.
+  Pace::EMode Pace;
+  /// Whether the result is seconds played, rather than waves.
+  bool IsTimed;
   /// Whether results add up to the score, or the best one is the score.
   bool AddsUp;
   int GoldPerTenPoints;
@@ -34,7 +36,8 @@ constexpr SoloMode SupportTower{.EventType = Calendar::SupportTower,
                                 .TicketKey = "solo_ticket",
                                 .ResultKey = "max_wave",
                                 .MaxResult = Matches::MaxWave,
-                                .WaveSheet = "wave_single_support",
+                                .Pace = Pace::EMode::SupportTower,
+                                .IsTimed = false,
                                 .AddsUp = true,
                                 .GoldPerTenPoints = 50,
                                 .TopBotScore = 240};
@@ -44,7 +47,8 @@ constexpr SoloMode Challenge{.EventType = Calendar::ChallengeMode,
                              .TicketKey = "challenge_ticket",
                              .ResultKey = "score",
                              .MaxResult = 3 * 3600,
-                             .WaveSheet = "",
+                             .Pace = Pace::EMode::Challenge,
+                             .IsTimed = true,
                              .AddsUp = false,
                              .GoldPerTenPoints = 3,
                              .TopBotScore = 420};
@@ -96,12 +100,13 @@ class Entry {
   Json ClaimMatch() {
     const std::string matchId = _request.Text("match_id");
     const int64_t result = _request.Count(_mode.ResultKey, _mode.MaxResult);
+    const int64_t bosses = _request.Count("boss_killed", Matches::MaxWave);
     Require(IsRunning(), Refusals::EventNotOpen);
     Require(!matchId.empty(), Refusals::NoSuchMatch);
     Require(matchId != _state.GetText("claimed"), Refusals::AlreadyClaimed);
     Require(matchId == _state.GetText("unclaimed") && _state.GetLong("event") == _id,
             Refusals::NoSuchMatch);
-    Require(IsWithinPace(result), Refusals::BadInput);
+    Require(IsWithinPace(result, bosses), Refusals::BadInput);
     _state.Set("unclaimed", "").Set("claimed", matchId);
 
     const int64_t score = _mode.AddsUp ? Row().GetLong("score") + result : result;
@@ -136,11 +141,16 @@ class Entry {
  private:
   bool IsRunning() const { return Calendar::IsRunning(_event, _request.Now); }
 
-  /// Whether the match, as long as it has run on the backend's clock, can have come that far.
-  bool IsWithinPace(int64_t result) const {
-    const int64_t elapsed = _request.Now - _state.GetLong("created");
-    if (*_mode.WaveSheet == '\0') return Pace::LeastMsFor(result) <= elapsed;
-    return result <= Pace::After(_request.Sheets, _mode.WaveSheet, elapsed).Waves;
+  /// Whether the match, as long as it has run on the backend's clock, can have come that far. A
+  /// challenge's bosses come within the play that its score counts, and a second it truncated.
+  bool IsWithinPace(int64_t result, int64_t bosses) const {
+    int64_t elapsed = _request.Now - _state.GetLong("created");
+    if (_mode.IsTimed) {
+      if (Pace::LeastMsFor(result) > elapsed) return false;
+      elapsed = std::min(elapsed, (result + 1) * 1000);
+    }
+    const Pace::Reach reach = Pace::After(_request.Sheets, _mode.Pace, elapsed);
+    return bosses <= reach.Bosses && (_mode.IsTimed || result <= reach.Waves);
   }
   int64_t Start() const { return Calendar::DateOf(_event, "start_date"); }
 

@@ -98,6 +98,10 @@ EOutcome Decide(const Context& context, MatchRecord& match, const Player& player
   return hasWon ? EOutcome::Win : EOutcome::Loss;
 }
 
+Pace::EMode ModeOf(const MatchRecord& match) {
+  return match.IsCoop ? Pace::EMode::Coop : Pace::EMode::Versus;
+}
+
 /// Refuses a claim of more than the time that the match has run on the backend's clock allows,
 /// and a win sooner than a versus match can end, unless the other side gave up.
 void CheckPace(const Context& context, const MatchRecord& match, const Player& player,
@@ -108,8 +112,7 @@ void CheckPace(const Context& context, const MatchRecord& match, const Player& p
   const int64_t played = match.IsAgainstAi || away == match.AwaySince.end()
                              ? elapsed
                              : std::min(context.Now, away->second) - match.Started;
-  const Pace::Reach reach =
-      Pace::After(context.Sheets, match.IsCoop ? "wave_coop" : "wave_normal", played);
+  const Pace::Reach reach = Pace::After(context.Sheets, ModeOf(match), played);
   Require(claim.Wave <= reach.Waves && claim.BossesKilled <= reach.Bosses, Refusals::BadInput);
   if (match.IsCoop || !claim.HasWon.value_or(false)) return;
   const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
@@ -311,9 +314,8 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
   match.HasBeenPlayed = true;
   // The waves are the master's to begin, as the computer's are the one client's.
   if (id == NewWaveCheck && isFromMaster) {
-    const int64_t most = Pace::After(context.Sheets, match.IsCoop ? "wave_coop" : "wave_normal",
-                                     context.Now - match.Started)
-                             .Waves;
+    const int64_t most =
+        Pace::After(context.Sheets, ModeOf(match), context.Now - match.Started).Waves;
     match.Wave =
         Clamp(check[1].AsLong(), match.Wave, std::max(match.Wave, std::min(most, MaxWave)));
   }

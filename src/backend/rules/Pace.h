@@ -1,23 +1,26 @@
-// How far a match can have come in the time that it has run on the backend's clock, from what the
-// wave sheets say of its pace. Claims are bounded by it, since the backend does not replay a match.
+// How far a match can have come in the time that it has run on the backend's clock, from its wave
+// sheet and the waits of the wave scheduler. Claims are bounded by it, since the backend does not
+// replay a match.
 #pragma once
-
-#include <string_view>
 
 #include "backend/store/Catalog.h"
 
 namespace Velmora::Backend::Pace {
 
+/// The kinds of match, which differ in their sheet, their waits and the boards that meet a boss.
+enum class EMode { Versus, Coop, SupportTower, Challenge };
+
 /// What a match can have reached at the most.
 struct Reach {
   /// Waves begun, counted from 1.
   int64_t Waves = 0;
-  /// Bosses met, on both boards together.
+  /// Bosses that a claim of that mode may count: in co-op those of both boards, elsewhere those
+  /// of the player's own board.
   int64_t Bosses = 0;
 };
 
-/// On the wave sheet `sheet`, `elapsedMs` after the match began.
-Reach After(const Catalog& sheets, std::string_view sheet, int64_t elapsedMs);
+/// For a match of `mode`, `elapsedMs` after it began on the backend's clock.
+Reach After(const Catalog& sheets, EMode mode, int64_t elapsedMs);
 
 /// The soonest after its start that a versus match can end with a fallen goal: the loading, and
 /// the fastest enemy that can be on the road walking all of it. Three of one kind can take the
@@ -25,7 +28,7 @@ Reach After(const Catalog& sheets, std::string_view sheet, int64_t elapsedMs);
 /// no sooner than its wave.
 int64_t SoonestVersusEndMs(const Catalog& sheets);
 
-/// Time that a count of seconds played can have taken, at the least.
+/// The least time on the backend's clock in which a challenge's play timer can count `seconds`.
 int64_t LeastMsFor(int64_t seconds);
 
 }  // namespace Velmora::Backend::Pace

@@ -51,7 +51,8 @@ class Match3Config {
   static constexpr int EnemyBossAttackDamage = MatchRules::BossDamage;
   static constexpr int TotalGoalHp = MatchRules::VersusGoalHearts, CoOpGoalHp = 1;
   static constexpr int EventSupportTowerGoalHp = 1, EventChallengeModeGoalHp = 50;
-  static constexpr float WavePvpDelay = 2.5f, WaveCoopDelay = 2.5f;
+  static constexpr float WavePvpDelay = 2.5f;
+  static constexpr float WaveCoopDelay = MatchRules::CoopWaveWaitSeconds;
   static constexpr int EnemyBossSizeWidth = 110, EnemyBossSizeHalfWidth = 55;
   static constexpr int EnemyBossSizeHeight = 110, EnemyBossSizeHalfHeight = 55;
 

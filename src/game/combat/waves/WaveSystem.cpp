@@ -33,7 +33,7 @@ namespace {
 
 namespace Key = RelayHelper::CustomProperty;
 
-constexpr double ChallengeStartDelay = 1.5;
+constexpr double ChallengeStartDelay = MatchRules::ChallengeStartWaitSeconds;
 constexpr int FirstGameTutorialHp = 30;
 /// Child enemies come no earlier in their wave than this.
 constexpr float EarliestChildTime = 1;

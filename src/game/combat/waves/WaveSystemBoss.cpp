@@ -46,12 +46,12 @@ namespace Key = RelayHelper::CustomProperty;
 constexpr int NoBossTime = -1;
 
 constexpr float UniteSeconds = 0.8f;
-constexpr int UniteShowMs = 600;
-constexpr int TmpBossShowMs = 1300;
+constexpr int UniteShowMs = MatchRules::BossUniteShowMs;
+constexpr int TmpBossShowMs = MatchRules::BossGrowShowMs;
 constexpr float HpIncreasingSeconds = 0.5f;
 constexpr float MoveToStartPointSeconds = 0.5f;
 /// Between the bosses of the two co-op boards, and between the peer's looks for them.
-constexpr double CoOpBossInterval = 0.5;
+constexpr double CoOpBossInterval = MatchRules::CoopBossIntervalSeconds;
 
 const DefenceEnemyBossData* FindBossRow(int phase) {
   const auto* waves = dynamic_cast<const PvpWaveData*>(CurrentDefenceData().WaveData.get());

@@ -4,6 +4,7 @@
 #include "base/Numbers.h"
 #include "game/data/statics/Statics.h"
 #include "game/match/defence/WaveRecords.h"
+#include "protocol/MatchRules.h"
 
 namespace Lumaris::DefenceDataImporter {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 constexpr int BossRowWave = -1;
 constexpr int SettingsRowWave = -9999;
 
-constexpr int DefaultBossSpawnTime = 60;
+constexpr int DefaultBossSpawnTime = MatchRules::DefaultBossSeconds;
 
 int HalfOf(int point) { return RoundToInt(point * 0.5); }
 

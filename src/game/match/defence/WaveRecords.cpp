@@ -2,6 +2,7 @@
 
 #include "base/Enum.h"
 #include "base/Json.h"
+#include "protocol/MatchRules.h"
 
 namespace Lumaris {
 namespace {
@@ -20,7 +21,7 @@ struct SharedDefaults {
 constexpr SharedDefaults PhaseStyleDefaults{11, 8, 200, 1, 1, 1, EEnemyType::Small};
 constexpr SharedDefaults CoopStyleDefaults{5, 10, 10, 3, 5, 4, EEnemyType::Big};
 constexpr int DefaultPointDelta = 10;
-constexpr int DefaultBossTime = 60;
+constexpr int DefaultBossTime = MatchRules::DefaultBossSeconds;
 constexpr const char* DefaultBossTypes = "1001,1003,1004";
 
 void ReadChildren(UnlimitedDataBase& target, const Json& child, const SharedDefaults& defaults) {
