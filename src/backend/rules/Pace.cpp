@@ -178,7 +178,7 @@ void WalkChallenge(const Sheet& sheet, double until, Visit visit) {
   double at = MatchRules::ChallengeStartWaitSeconds;
   for (int number = 0; number < MaxWaves && at <= until; ++number) {
     const Wave& wave = waves.At(number);
-    visit(Moment{at, number + 1, wave.IsBoss() ? 1 : 0, &wave.Types});
+    visit(Moment{at, number + 1, wave.IsBoss() ? wave.Repeat : 0, &wave.Types});
     at += wave.SpawnSeconds();
   }
 }
