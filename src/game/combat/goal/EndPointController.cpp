@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "base/Log.h"
 #include "base/Numbers.h"
 #include "game/app/GameManager.h"
 #include "game/combat/enemies/EnemyLayer.h"
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/Match3EnemyController.h"
+#include "game/combat/enemies/Match3EnemyMoveController.h"
+#include "game/combat/road/LineUtil.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/framework/sound/SoundManager.h"
 #include "game/match/Match3.h"
@@ -17,6 +22,11 @@
 
 namespace Lumaris {
 namespace {
+
+int DamageOf(EEnemyType type) {
+  return EnemyDataExtensions::IsBoss(type) ? Match3Config::EnemyBossAttackDamage
+                                           : Match3Config::EnemyAttackDamage;
+}
 
 int GetStartingHp() {
   if (Match3Config::IsSingleSupportTower()) return Match3Config::EventSupportTowerGoalHp;
@@ -43,22 +53,63 @@ void EndPointController::Dispose() { _attackInfos.clear(); }
 
 void EndPointController::AttackEndPoint(int enemyId, EEnemyType type) {
   if (HasCounted(enemyId)) return;
-  const int damage = EnemyDataExtensions::IsBoss(type) ? Match3Config::EnemyBossAttackDamage
-                                                       : Match3Config::EnemyAttackDamage;
-  TakeHit({enemyId, type}, SaturatingSubtract(GoalHp, damage));
+  TakeHit({enemyId, type}, SaturatingSubtract(GoalHp, DamageOf(type)));
 
   if (GameConfig::LocalTest) {
     if (GoalHp <= 0) GameManager::Instance()->EndGame(IsLocalBoard() ? 1 : 0);
   } else if (RelayHelper::HasAuthority()) {
     RelayWrapper::AttackEndPoint(GroupId, enemyId, type, GoalHp);
     RelayHelper::SetRoomProperty(RoomPropertyKey(), GoalHp, true);
+  } else {
+    EndIfFallen();
   }
 }
 
 void EndPointController::SyncAttackEndPoint(int enemyId, EEnemyType type, int hp) {
   if (HasCounted(enemyId) || hp >= GoalHp) return;
-  TakeHit({enemyId, type}, hp);
+  const std::optional<int> damage = DamageIfNear(enemyId);
+  if (!damage) {
+    Log::Warning(
+        "[EndPointController] Ignoring the master's goal hit by enemy {0}, which is not "
+        "near the goal here",
+        enemyId);
+    return;
+  }
+  // The kind is this client's own copy's, whatever the master named.
+  const Ref<EnemyObject> enemy = Match3::Enemies[GroupId]->GetEnemyById(enemyId);
+  TakeHit({enemyId, enemy->EnemyData.Type}, std::max(hp, SaturatingSubtract(GoalHp, *damage)));
   if (GoalHp <= 0) Match3::Touch->SetTouchEnable(false);
+  EndIfFallen();
+}
+
+int EndPointController::HeartsBorneOut(int hearts) const {
+  if (!IsLocalBoard() || RelayHelper::HasAuthority()) return hearts;
+  return std::max(hearts, GoalHp);
+}
+
+std::optional<int> EndPointController::DamageIfNear(int enemyId) const {
+  const Ref<EnemyObject> enemy = Match3::Enemies[GroupId]->GetEnemyById(enemyId);
+  if (!enemy || enemy->Destroyed) return std::nullopt;
+  const EEnemyType type = enemy->EnemyData.Type;
+  const float reach =
+      static_cast<float>(Match3EnemyMoveController::GetVelocityByType(type)) * GoalHitReachSeconds +
+      GoalHitReachSlack;
+  const Vec2 position = enemy->LocalPosition();
+  if (LineUtil::GetRemainingLength(position, GroupId, enemy->LineIndex()) > reach) {
+    return std::nullopt;
+  }
+  return DamageOf(type);
+}
+
+void EndPointController::EndIfFallen() const {
+  // The master's property ends the match on its own side, and a copy of the master's board
+  // follows the master's word.
+  if (GameConfig::LocalTest || RelayHelper::HasAuthority() || !IsLocalBoard() || GoalHp > 0) {
+    return;
+  }
+  if (RelayHelper::GetRoomPropertyOr(RoomPropertyKey(), 1, {0, GetStartingHp()}) == 0) {
+    RelayHelper::SetHpValue(GroupId, 0);
+  }
 }
 
 const char* EndPointController::RoomPropertyKey() const {
