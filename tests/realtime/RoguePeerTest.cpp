@@ -515,6 +515,23 @@ TEST_F(MastersGoalHits, CountOnlyWhatThisClientsOwnRoadBearsOut) {
   EXPECT_FALSE(HasEnded());
 }
 
+TEST_F(MastersGoalHits, KeepThisClientsOwnCountThroughARebuildForARejoin) {
+  MasterHits(Place(20'301, EEnemyType::Normal, Near), EEnemyType::Normal, 2);
+  MasterWritesHearts(0);
+  ASSERT_EQ(GoalHp(), 2);
+  // The match is rebuilt from a snapshot, as when this client comes back to the room, where the
+  // master's word is still none.
+  const auto snapshot = Match3RejoinData::Decode(Match3RejoinData::CreateRejoinData());
+  ASSERT_TRUE(snapshot);
+  DisposeMatch();
+  Match3::RejoinData = snapshot;
+  RejoinMatch();
+  Step(3);
+  EXPECT_EQ(GoalHp(), 2);
+  MasterWritesHearts(0);
+  EXPECT_FALSE(HasEnded());
+}
+
 /// In what order the master's word of a goal's last hit comes, as a cheat or a lagging link has it.
 struct HitsOrder {
   const char* Name;

@@ -19,6 +19,8 @@
 #include "game/presentation/board/Match3Layer.h"
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/RelayWrapper.h"
+#include "platform/rooms/RelayNetwork.h"
+#include "platform/rooms/RoomClient.h"
 
 namespace Lumaris {
 namespace {
@@ -42,6 +44,17 @@ void EndPointController::Init(int groupId, bool rejoin) {
   GoalHp = isInRoom ? RelayHelper::GetRoomProperty(RoomPropertyKey(), 0, {0, GetStartingHp()})
                     : GetStartingHp();
   _attackInfos.clear();
+  const RoomInfo* room = RelayNetwork::CurrentRoom();
+  if (isInRoom && IsLocalBoard() && room && _ownCount && _ownCount->Room == room->Name) {
+    GoalHp = std::max(GoalHp, _ownCount->Hearts);
+  }
+  RememberOwnCount();
+}
+
+void EndPointController::RememberOwnCount() const {
+  const RoomInfo* room = RelayNetwork::CurrentRoom();
+  if (GameConfig::LocalTest || !IsLocalBoard() || !room) return;
+  _ownCount = OwnCount{room->Name, GoalHp};
 }
 
 void EndPointController::StopGameByMapTool() {
@@ -107,7 +120,7 @@ void EndPointController::EndIfFallen() const {
   if (GameConfig::LocalTest || RelayHelper::HasAuthority() || !IsLocalBoard() || GoalHp > 0) {
     return;
   }
-  if (RelayHelper::GetRoomPropertyOr(RoomPropertyKey(), 1, {0, GetStartingHp()}) == 0) {
+  if (RelayHelper::GetRoomPropertyOr(RoomPropertyKey(), 1, {0, Match3Config::TotalGoalHp}) == 0) {
     RelayHelper::SetHpValue(GroupId, 0);
   }
 }
@@ -125,6 +138,7 @@ bool EndPointController::HasCounted(int enemyId) const {
 void EndPointController::TakeHit(AttackInfo attack, int hp) {
   GoalHp = std::max(hp, 0);
   _attackInfos.push_back(attack);
+  RememberOwnCount();
   SoundManager::PlaySfx("sfx_hp_count");
   Match3::GetInstance(GroupId)->Layer()->Bg()->DisplayEndPointCollisionEffect();
   Match3::EnemyLayer[GroupId]->Layer->DisplayGoalHp(GoalHp);

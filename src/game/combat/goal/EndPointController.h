@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "game/combat/enemies/EnemyData.h"
@@ -54,6 +55,15 @@ class EndPointController : public Match3SceneController<EndPointController> {
   void TakeHit(AttackInfo attack, int hp);
 
   std::vector<AttackInfo> _attackInfos;
+
+  /// This client's own count of its goal in the room where it was counted, which a rebuild for a
+  /// rejoin keeps: the room's hearts are only the master's word.
+  struct OwnCount {
+    std::string Room;
+    int Hearts = 0;
+  };
+  static inline std::optional<OwnCount> _ownCount;
+  void RememberOwnCount() const;
 };
 
 }  // namespace Lumaris
