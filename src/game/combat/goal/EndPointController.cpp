@@ -80,8 +80,8 @@ void EndPointController::AttackEndPoint(int enemyId, EEnemyType type) {
 
 void EndPointController::SyncAttackEndPoint(int enemyId, EEnemyType type, int hp) {
   if (HasCounted(enemyId) || hp >= GoalHp) return;
-  const std::optional<int> damage = DamageIfNear(enemyId);
-  if (!damage) {
+  const Ref<EnemyObject> enemy = Match3::Enemies[GroupId]->GetEnemyById(enemyId);
+  if (!enemy || enemy->Destroyed || !IsNearGoal(*enemy)) {
     Log::Warning(
         "[EndPointController] Ignoring the master's goal hit by enemy {0}, which is not "
         "near the goal here",
@@ -89,8 +89,8 @@ void EndPointController::SyncAttackEndPoint(int enemyId, EEnemyType type, int hp
     return;
   }
   // The kind is this client's own copy's, whatever the master named.
-  const Ref<EnemyObject> enemy = Match3::Enemies[GroupId]->GetEnemyById(enemyId);
-  TakeHit({enemyId, enemy->EnemyData.Type}, std::max(hp, SaturatingSubtract(GoalHp, *damage)));
+  const EEnemyType ownType = enemy->EnemyData.Type;
+  TakeHit({enemyId, ownType}, std::max(hp, SaturatingSubtract(GoalHp, DamageOf(ownType))));
   if (GoalHp <= 0) Match3::Touch->SetTouchEnable(false);
   EndIfFallen();
 }
@@ -100,18 +100,12 @@ int EndPointController::HeartsBorneOut(int hearts) const {
   return std::max(hearts, GoalHp);
 }
 
-std::optional<int> EndPointController::DamageIfNear(int enemyId) const {
-  const Ref<EnemyObject> enemy = Match3::Enemies[GroupId]->GetEnemyById(enemyId);
-  if (!enemy || enemy->Destroyed) return std::nullopt;
-  const EEnemyType type = enemy->EnemyData.Type;
-  const float reach =
-      static_cast<float>(Match3EnemyMoveController::GetVelocityByType(type)) * GoalHitReachSeconds +
-      GoalHitReachSlack;
-  const Vec2 position = enemy->LocalPosition();
-  if (LineUtil::GetRemainingLength(position, GroupId, enemy->LineIndex()) > reach) {
-    return std::nullopt;
-  }
-  return DamageOf(type);
+bool EndPointController::IsNearGoal(const EnemyObject& enemy) const {
+  const float speed =
+      static_cast<float>(Match3EnemyMoveController::GetVelocityByType(enemy.EnemyData.Type));
+  const float remaining =
+      LineUtil::GetRemainingLength(enemy.LocalPosition(), GroupId, enemy.LineIndex());
+  return remaining <= speed * GoalHitReachSeconds + GoalHitReachSlack;
 }
 
 void EndPointController::EndIfFallen() const {

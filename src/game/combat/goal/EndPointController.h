@@ -10,6 +10,8 @@
 
 namespace Lumaris {
 
+class EnemyObject;
+
 class EndPointController : public Match3SceneController<EndPointController> {
  public:
   void Init(int groupId, bool rejoin) override;
@@ -47,9 +49,9 @@ class EndPointController : public Match3SceneController<EndPointController> {
 
   const char* RoomPropertyKey() const;
   bool HasCounted(int enemyId) const;
-  /// Whether this client's own copy of the enemy is near enough the goal for the master's to
-  /// have reached it, and its damage if so.
-  std::optional<int> DamageIfNear(int enemyId) const;
+  /// Whether this client's own copy of an enemy is near enough the goal for the master's to have
+  /// reached it.
+  bool IsNearGoal(const EnemyObject& enemy) const;
   /// Ends the match where both the master's hearts and this client's own count are spent.
   void EndIfFallen() const;
   void TakeHit(AttackInfo attack, int hp);
