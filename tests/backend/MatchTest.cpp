@@ -225,9 +225,10 @@ TEST_F(MatchTest, AMatchAgainstTheComputerIsOneAtATimeLikeAnyOther) {
       const std::string next = starts[second]();
       EXPECT_EQ(Unclaimed(ann), next);
       EXPECT_EQ(Claim(ann, left, "win")["error"].GetInt("code"), 10301);
+      // Bob's screen shows the master's word of his goal, and he bears it out.
       if (second == 1) Fall(next, bob, ann);
-      EXPECT_EQ(Result(Claim(ann, next, "win")), "win");
       if (second == 1) Claim(bob, next, "lose");
+      EXPECT_EQ(Result(Claim(ann, next, "win")), "win");
     }
   }
 }
@@ -238,7 +239,8 @@ TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {
   struct Case {
     const char* name;
     /// What the room service sees, in order: "ann" or "bob" goes, "ann back", "wait", "close",
-    /// "ann falls" as Bob, the master once she has gone, sets her goal's hearts to none.
+    /// "ann falls" as Bob, the master once she has gone, sets her goal's hearts to none, which
+    /// stands once she can no longer come back to say otherwise.
     std::vector<std::string> seen;
     /// What Bob claims; Ann claims a disconnect.
     const char* bobClaims;
@@ -258,7 +260,7 @@ TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {
        nullptr,
        "win",
        "lose"},
-      {"Bob played on and won", {"ann", "ann falls"}, "win", "lose", "win"},
+      {"Bob played on and won", {"ann", "ann falls", "close"}, "win", "lose", "win"},
   };
   for (const Case& test : cases) {
     for (const bool annFirst : {true, false}) {
@@ -557,6 +559,7 @@ TEST_F(MatchTest, AFriendFindsTheRoomByNumberAndPlaysForNothing) {
 
   const std::string id = Begin("pvp_friend");
   Fall(id, bob, ann);
+  Claim(bob, id, "lose");
   const Json won = Claim(ann, id, "win");
   EXPECT_EQ(Result(won), "win");
   EXPECT_EQ(Gain(won, "trophy"), 0);

@@ -5,8 +5,10 @@
 #include <gmock/gmock.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <regex>
 #include <set>
+#include <thread>
 
 #include "base/Enum.h"
 #include "game/framework/config/VmGameConfig.h"
@@ -48,7 +50,8 @@ class RoguePeerProcess : public GameTest {
   void SetUp() override {
     // The game's own settings, for the version of the relay that a peer must speak.
     Open();
-    backend.emplace(folder.Path());
+    // In development, so that the test can move its clock on with the games'.
+    backend.emplace(folder.Path(), true);
     honest = std::make_unique<DrivenClient>(folder.Path() / "Honest", *backend,
                                             std::vector<std::string>{"--seed", "1"});
     honest->Do("until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
@@ -235,6 +238,73 @@ TEST_F(RoguePeerProcess, LeavesTheHonestGamePlayingInPlay) {
   Play(1);
   ExpectUnharmed();
   ExpectPlayedOn();
+}
+
+TEST_F(RoguePeerProcess, AMasterRoleTakenFromAStalledMasterWinsNothingByTheHonestGoalsHearts) {
+  MeetInAQuickMatch();
+  Play(3);
+  // The honest game, which made the room and is its master, stalls on its link for a moment, and
+  // the rogue takes the role, as the room service lets a player do from a master fallen silent.
+  const auto stalledUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(1'200);
+  while (std::chrono::steady_clock::now() < stalledUntil) {
+    clock += 0.05;
+    rogue->Poll(clock);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  rogue->SetMasterClient(rogue->LocalActorNumber());
+  ASSERT_TRUE(rogue->RoundTrip());
+  rogue->Poll(clock);
+  ASSERT_TRUE(rogue->IsMasterClient());
+
+  // It says that every enemy on the honest road reached the honest goal, and that the goal has
+  // no hearts left, and claims its win once the match could have ended.
+  const char* honestGoal = honestActor < rogue->LocalActorNumber() ? "RHL" : "RHH";
+  const Json boards = State()["match"]["boards"];
+  for (const Json& enemy : boards[0]["enemies"].Items()) {
+    rogue->RaiseEvent(101, {uint8_t{17}, uint8_t{1}, enemy.GetInt("id"), 1, 0}, EReceivers::Others);
+  }
+  for (int id = 30'001; id < 30'100; ++id) {
+    rogue->RaiseEvent(101, {uint8_t{17}, uint8_t{1}, id, 1001, 0}, EReceivers::Others);
+  }
+  rogue->SetRoomProperties({{honestGoal, 0}});
+  ASSERT_TRUE(rogue->RoundTrip());
+  httplib::Client http(backend->Url);
+  ASSERT_TRUE(http.Post("/test/clock", R"({"seconds":60})", "application/json"));
+  const std::string match = rogue->CurrentRoom()->Name;
+  const auto claimWin = [&] {
+    const Json body = Json::Object({{"token", rogue->Identity.Token},
+                                    {"match_id", match},
+                                    {"match_result", "win"},
+                                    {"boss_killed", 0}});
+    return http.Post("/match/claim/pvp", body.Dump(), "application/json");
+  };
+  const auto rogueResult = [&] {
+    const Json body = Json::Object({{"token", rogue->Identity.Token}});
+    const httplib::Result answer = http.Post("/match/histories", body.Dump(), "application/json");
+    const Json histories = Json::Parse(answer->body)["match"]["histories"];
+    for (const Json& history : histories.Items()) {
+      if (history.GetText("match_id") == match) return history.GetText("match_result");
+    }
+    return std::string();
+  };
+  ASSERT_EQ(claimWin()->status, 200);
+
+  // The honest game plays on, with its goal as its own road has it, while the rogue keeps the
+  // role by its announcements; and the rogue's win waits for as long as it does.
+  for (int turn = 0; turn < 12; ++turn) {
+    rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
+    Play(Turn);
+  }
+  EXPECT_EQ(Status(), "InGamePlaying");
+  EXPECT_EQ(State()["match"]["boards"][0].GetInt("hp"), Match3Config::TotalGoalHp);
+  EXPECT_EQ(rogueResult(), "");
+
+  // Nor does the rogue's walking out of a match whose other player plays on make its word true.
+  rogue->LeaveRoom();
+  Play(2);
+  EXPECT_EQ(Status(), "InGamePlaying");
+  EXPECT_EQ(rogueResult(), "");
+  ExpectUnharmed();
 }
 
 TEST_F(RoguePeerProcess, PausingAndResumingOverAndOverHoldsTheHonestGameForTwentySecondsInAll) {

@@ -8,6 +8,7 @@
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/goal/EndPointController.h"
+#include "game/combat/road/LineUtil.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/events/solo/SoloModeControllers.h"
 #include "game/realtime/OpponentHolds.h"
@@ -333,6 +334,13 @@ class NonMastersEvents : public RelayTest {
 
 TEST_F(NonMastersEvents, DecideNothingOnceAMomentHasPassedSinceTheyLostTheRole) {
   const int self = Rooms().LocalActorNumber(), other = peer.LocalActorNumber();
+  // An enemy at this client's goal, whose hit on the master's side was on its way.
+  Match3::Enemies[0]->SpawnEnemy(0, EnemyData(EEnemyType::Normal, 500), 20050);
+  RunUntil([] { return bool(Match3::Enemies[0]->GetEnemyById(20050)); }, 1);
+  Match3::Enemies[0]->GetEnemyById(20050)->GetNode()->SetLocalPosition(
+      Vec3(LineUtil::GetAheadLocalPositionFrom(LineUtil::GetCornerAt(0, 0),
+                                               LineUtil::TotalLength() - 100, 0, 0),
+           0));
   HandMasterTo(self);
   // What was on its way from the old master as the role moved still counts.
   PeerSends({uint8_t{17}, uint8_t{1}, 20050, 1, 2});
@@ -422,6 +430,149 @@ TEST_F(SoloSurrender, ItsQuestionAddsNothingToTheChallengesTime) {
   Do("tap PopupAlert/btnCancel\nwait 2");
   EXPECT_GT(clock->PlayTime(), before);
 }
+
+}  // namespace
+}  // namespace Lumaris
+
+namespace Lumaris {
+namespace {
+
+/// The peer is the master, and says what became of this client's goal: the goal takes from it
+/// only what this client's own road bears out, and the match ends on this client's screen only
+/// when both the master's hearts and its own count have run out.
+class MastersGoalHits : public RelayTest {
+ protected:
+  void SetUp() override {
+    RelayTest::SetUp();
+    Testing::AllowError("");
+    PlayAsGuest();
+  }
+
+  /// An enemy of the master's numbering on this client's own board, `distance` short of the goal.
+  int Place(int id, EEnemyType type, int distance) {
+    Match3::Enemies[0]->SpawnEnemy(0, EnemyData(type, 500), id);
+    // The pool may make one first.
+    RunUntil([id] { return bool(Match3::Enemies[0]->GetEnemyById(id)); }, 1);
+    const Ref<EnemyObject> enemy = Match3::Enemies[0]->GetEnemyById(id);
+    const Vec2 start = LineUtil::GetCornerAt(0, 0);
+    enemy->GetNode()->SetLocalPosition(
+        {LineUtil::GetAheadLocalPositionFrom(start, LineUtil::TotalLength() - distance, 0, 0), 0});
+    return id;
+  }
+
+  /// The master's goal hit on this client's board: its group is the other's, seen from there.
+  void MasterHits(int id, EEnemyType type, int hp) {
+    PeerSends({uint8_t{17}, uint8_t{1}, id, ToInt(type), hp});
+  }
+
+  void MasterWritesHearts(int hearts) {
+    peer.SetRoomProperties({{RelayHelper::IsLowerActorNumberByGroupId(0) ? "RHL" : "RHH", hearts}});
+    Step(3);
+  }
+
+  static int GoalHp() { return Match3::EndPoints[0]->GoalHp; }
+  static bool HasEnded() { return GameManager::Instance()->HasEnded(); }
+
+  static constexpr int Near = 100, Far = 1'500;
+};
+
+TEST_F(MastersGoalHits, CountOnlyWhatThisClientsOwnRoadBearsOut) {
+  struct Case {
+    const char* name;
+    /// Where this client's copy of the enemy is: -1 for none.
+    int distance;
+    EEnemyType ownType;
+    /// What the master says of the enemy and of the goal.
+    EEnemyType saidType;
+    int saidHp;
+    int goalHp;
+  };
+  const Case cases[] = {
+      {"no such enemy", -1, EEnemyType::Normal, EEnemyType::Normal, 0, 3},
+      {"an enemy far from the goal", Far, EEnemyType::Normal, EEnemyType::Normal, 2, 3},
+      {"an enemy at the goal", Near, EEnemyType::Normal, EEnemyType::Normal, 2, 2},
+      {"more than an enemy costs", Near, EEnemyType::Normal, EEnemyType::Normal, 0, 2},
+      {"an enemy called a boss", Near, EEnemyType::Normal, EEnemyType::BossChill, 0, 2},
+      {"a boss", Near, EEnemyType::BossChill, EEnemyType::BossChill, 0, 1},
+      {"a boss called an enemy", Near, EEnemyType::BossChill, EEnemyType::Normal, 1, 1},
+      {"more hearts than there are", Near, EEnemyType::Normal, EEnemyType::Normal, 5, 3},
+  };
+  int id = 20'100;
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Match3::EndPoints[0]->GoalHp = 3;
+    ++id;
+    if (test.distance >= 0) Place(id, test.ownType, test.distance);
+    MasterHits(id, test.saidType, test.saidHp);
+    EXPECT_EQ(GoalHp(), test.goalHp);
+    // Each enemy counts once, whatever the master says again.
+    if (test.goalHp < 3) {
+      MasterHits(id, test.saidType, 0);
+      EXPECT_EQ(GoalHp(), test.goalHp);
+    }
+    if (test.distance >= 0) Match3::Enemies[0]->GetEnemyById(id)->SetDestroy(false);
+  }
+  EXPECT_FALSE(HasEnded());
+}
+
+TEST_F(MastersGoalHits, KeepThisClientsOwnCountThroughARebuildForARejoin) {
+  MasterHits(Place(20'301, EEnemyType::Normal, Near), EEnemyType::Normal, 2);
+  MasterWritesHearts(0);
+  ASSERT_EQ(GoalHp(), 2);
+  // The match is rebuilt from a snapshot, as when this client comes back to the room, where the
+  // master's word is still none.
+  const auto snapshot = Match3RejoinData::Decode(Match3RejoinData::CreateRejoinData());
+  ASSERT_TRUE(snapshot);
+  DisposeMatch();
+  Match3::RejoinData = snapshot;
+  RejoinMatch();
+  Step(3);
+  EXPECT_EQ(GoalHp(), 2);
+  MasterWritesHearts(0);
+  EXPECT_FALSE(HasEnded());
+}
+
+/// In what order the master's word of a goal's last hit comes, as a cheat or a lagging link has it.
+struct HitsOrder {
+  const char* Name;
+  /// The master writes no hearts left before any enemy has come.
+  bool ForgesFirst;
+  /// The hearts of each hit come before the hit itself.
+  bool HeartsBeforeHits;
+  /// The master's word of the last hit never comes: this client's own enemy reaches the goal.
+  bool LastReachesHere;
+};
+
+void PrintTo(const HitsOrder& order, std::ostream* out) { *out << order.Name; }
+
+class MastersGoalFall : public MastersGoalHits, public testing::WithParamInterface<HitsOrder> {};
+
+TEST_P(MastersGoalFall, EndsTheMatchOnceTheMastersHeartsAndThisClientsOwnCountAreBothSpent) {
+  // Three enemies reach the goal on the master's side.
+  const HitsOrder& order = GetParam();
+  if (order.ForgesFirst) MasterWritesHearts(0);
+  for (int hit = 0; hit < 3; ++hit) {
+    const int id = Place(20'201 + hit, EEnemyType::Normal, hit == 2 ? Near / 2 : Near);
+    const int hearts = 2 - hit;
+    if (order.HeartsBeforeHits) MasterWritesHearts(hearts);
+    if (hit < 2 || !order.LastReachesHere) MasterHits(id, EEnemyType::Normal, hearts);
+    if (!order.HeartsBeforeHits) MasterWritesHearts(hearts);
+    if (hit < 2) ASSERT_FALSE(HasEnded()) << "at hit " << hit << ", by the master's word alone";
+  }
+  EXPECT_TRUE(RunUntil([] { return HasEnded(); }, 3)) << "own count " << GoalHp();
+  EXPECT_EQ(GoalHp(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(, MastersGoalFall,
+                         testing::Values(HitsOrder{"HitsThenHearts", false, false, false},
+                                         HitsOrder{"HeartsThenHits", false, true, false},
+                                         HitsOrder{"ForgedFirst", true, false, false},
+                                         HitsOrder{"ForgedFirstHeartsThenHits", true, true, false},
+                                         HitsOrder{"LastHere", false, false, true},
+                                         HitsOrder{"HeartsThenLastHere", false, true, true},
+                                         HitsOrder{"ForgedFirstLastHere", true, false, true},
+                                         HitsOrder{"ForgedFirstHeartsLastHere", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace Lumaris

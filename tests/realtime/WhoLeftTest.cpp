@@ -320,6 +320,7 @@ TEST_F(WhoLeft, EveryOrderOfClaimsAndLeavesAfterAGoalFallsGivesBothWhatTheirScre
     Begin();
     Player& winner = order.isAnnTheLoser ? bob : ann;
     Player& loser = order.isAnnTheLoser ? ann : bob;
+    bool hasLoserClaimed = false;
     for (const EStep step : order.steps) {
       now += 500;
       switch (step) {
@@ -328,8 +329,15 @@ TEST_F(WhoLeft, EveryOrderOfClaimsAndLeavesAfterAGoalFallsGivesBothWhatTheirScre
           ann.Client->SetRoomProperties({{order.isAnnTheLoser ? "RHL" : "RHH", 0}});
           Settle(*ann.Client);
           break;
-        case EStep::WinnerClaims: EXPECT_EQ(ResultIn(ClaimWin(winner)), "win"); break;
+        case EStep::WinnerClaims: {
+          // The master's own goal fell by its own word. The other's falls by the master's, which
+          // waits for what its player's own game showed: its claim.
+          const bool isBorneOut = order.isAnnTheLoser || hasLoserClaimed;
+          EXPECT_EQ(ResultIn(ClaimWin(winner)), isBorneOut ? "win" : "");
+          break;
+        }
         case EStep::LoserClaims:
+          hasLoserClaimed = true;
           EXPECT_EQ(
               ResultIn(order.isLoserBackFromACrash
                            ? Claim(loser, "/match/claim/dc")
@@ -351,6 +359,88 @@ TEST_F(WhoLeft, EveryOrderOfClaimsAndLeavesAfterAGoalFallsGivesBothWhatTheirScre
     EXPECT_EQ(ResultOf(loser), "lose");
     Clear();
   }
+}
+
+TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnlyOnceThatPlayerBearsItOut) {
+  // Ann is the master and says that Bob's goal fell, as a cheat would while Bob's own game shows
+  // it standing, and claims a win. Then, in every order: she claims, she leaves, Bob's link breaks
+  // and comes back, and Bob ends the match in one of the ways that he can.
+  enum class EMove { AnnClaimsWin, AnnLeaves, BobBlinks, BobEnds };
+  enum class EEnd { Loses, Disconnects, Surrenders, Quits, SaysAnnsGoalFell };
+  const char* const endNames[] = {"loses", "claims a disconnect", "surrenders", "quits",
+                                  "says Ann's goal fell and claims a win"};
+  std::vector<EMove> moves = {EMove::AnnClaimsWin, EMove::AnnLeaves, EMove::BobBlinks,
+                              EMove::BobEnds};
+  int cases = 0;
+  do {
+    const auto at = [&](EMove move) { return std::ranges::find(moves, move); };
+    // Alone in the room, a link that breaks ends the room.
+    if (at(EMove::AnnLeaves) < at(EMove::BobBlinks)) continue;
+    for (const EEnd end :
+         {EEnd::Loses, EEnd::Disconnects, EEnd::Surrenders, EEnd::Quits, EEnd::SaysAnnsGoalFell}) {
+      std::string name = Format("Bob {0}:", endNames[static_cast<int>(end)]);
+      for (const EMove move : moves) name += Format(" {0}", static_cast<int>(move));
+      SCOPED_TRACE(name);
+      Begin();
+      ann.Client->SetRoomProperties({{"RHH", 0}});
+      Settle(*ann.Client);
+      bool hasBobEnded = false, hasAnnLeft = false, isContradicted = false;
+      for (const EMove move : moves) {
+        now += 2'000;
+        switch (move) {
+          case EMove::AnnClaimsWin: ClaimWin(ann); break;
+          case EMove::AnnLeaves:
+            ann.Client->LeaveRoom();
+            Settle(*ann.Client);
+            hasAnnLeft = true;
+            break;
+          case EMove::BobBlinks:
+            bob.Client->LeaveRoom();
+            Settle(*bob.Client);
+            now += 2'000;
+            bob.Client->RejoinRoom(match);
+            Settle(*bob.Client);
+            break;
+          case EMove::BobEnds:
+            hasBobEnded = true;
+            switch (end) {
+              case EEnd::Loses:
+                Claim(bob, "/match/claim/pvp",
+                      Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
+                break;
+              case EEnd::Disconnects: Claim(bob, "/match/claim/dc"); break;
+              case EEnd::Surrenders:
+                bob.Client->RaiseEvent(102, {1004, bob.Id}, EReceivers::Others, true);
+                Settle(*bob.Client);
+                break;
+              case EEnd::Quits:
+                bob.Client->LeaveRoom();
+                Settle(*bob.Client);
+                break;
+              case EEnd::SaysAnnsGoalFell:
+                // Only as the master, which he is once she has left.
+                bob.Client->SetRoomProperties({{"RHL", 0}});
+                Settle(*bob.Client);
+                isContradicted = hasAnnLeft;
+                ClaimWin(bob);
+                break;
+            }
+            break;
+        }
+        if (!hasBobEnded) {
+          EXPECT_EQ(ResultOf(ann), "") << "while Bob plays on";
+          EXPECT_EQ(ResultOf(bob), "");
+        }
+      }
+      Clear();
+      // Whoever has not claimed, claims.
+      if (end == EEnd::Quits || end == EEnd::Surrenders) Claim(bob, "/match/claim/dc");
+      const Results expected = isContradicted ? Results{"draw", "draw"} : Results{"win", "lose"};
+      EXPECT_EQ((Results{ResultOf(ann), ResultOf(bob)}), expected);
+      ++cases;
+    }
+  } while (std::ranges::next_permutation(moves).found);
+  EXPECT_GT(cases, 50);
 }
 
 TEST_F(WhoLeft, AWinClaimedWhileTheOtherPlaysOnWaitsForWhatTheRoomServiceSees) {
@@ -421,6 +511,10 @@ TEST_F(WhoLeft, AGoalsHeartsAreTheMastersAloneToSet) {
   ann.Client->SetRoomProperties({{"RHH", 0}});
   Settle(*ann.Client);
   EXPECT_THAT(bob.Client->Heard(), testing::ElementsAre("set 1"));
+  // Bob's own word was a win, and he is still in the room; once he has gone, the fall stands.
+  EXPECT_EQ(ResultOf(bob), "");
+  bob.Client->LeaveRoom();
+  Settle(*bob.Client);
   EXPECT_EQ(ResultOf(bob), "lose");
   EXPECT_EQ(ResultIn(ClaimWin(ann)), "win");
   Clear();

@@ -127,7 +127,7 @@ bool HandleRoomPropertiesSet(Context& context, const RoomHookCall& call, const W
       {MatchRules::HigherActorHeartsKey, match->GuestId()}};
   for (const auto& [key, owner] : goals) {
     const int32_t* hearts = changes.FindAs<int32_t>(key);
-    if (hearts && *hearts <= 0) Matches::NoteGoalFallen(context, *match, owner);
+    if (hearts && *hearts <= 0) Matches::NoteGoalFallen(context, *match, owner, call.UserId);
   }
   match->Save(context.Db);
   return true;

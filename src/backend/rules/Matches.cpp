@@ -1,5 +1,6 @@
 #include "backend/rules/Matches.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "backend/rules/Accounts.h"
@@ -35,13 +36,39 @@ int64_t StreakBonus(int64_t streak, int64_t step, int64_t most) {
 
 enum class EOutcome { Win, Loss, Draw, Undecided };
 
+/// The master decides both boards' enemies and hits, and so a goal's hearts, but it is also a
+/// player: its word that the other's goal fell is that player's defeat only once that player
+/// bears it out. A "lose" or a surrender already does; so does any claim but a win, since an
+/// honest client whose own game shows its goal standing plays on and claims no disconnect while it
+/// can; and so does being out of the room when the room can no longer be come back to. Meanwhile
+/// the master is judged as one whose match ended on its screen, so its own leaving is not giving
+/// up. Each of the two saying in turn that the other's goal fell, with neither bearing it out, is
+/// a word against a word: a draw. Nullopt where no goal waits for its player's word.
+std::optional<EOutcome> JudgeFall(const MatchRecord& match, const std::string& playerId,
+                                  bool claimsWin, bool isRoomGone) {
+  const std::vector<std::string>& said = match.GoalsSaidFallen;
+  if (said.empty()) return std::nullopt;
+  if (said.size() > 1) return isRoomGone ? EOutcome::Draw : EOutcome::Undecided;
+  const std::string& owner = said.front();
+  const bool isOwner = playerId == owner;
+  const bool isOwnerAway = isRoomGone || match.AwaySince.contains(owner);
+  if ((isOwner && !claimsWin) || (isOwnerAway && (isRoomGone || isOwner))) {
+    return isOwner ? EOutcome::Loss : EOutcome::Win;
+  }
+  return EOutcome::Undecided;
+}
+
 /// What the room service saw decides the match of a player who gave up on it: they lost if the
 /// other stayed in the room, or came back to it, or left it later; they won if the other left
 /// first and never came back; and if both links broke at once and neither came back, it is a
 /// draw. Until the other can no longer come back, or while the player is still in the room, it is
 /// undecided. A client's own report of who left counts for nothing here.
-EOutcome Judge(const Context& context, const MatchRecord& match, const std::string& playerId) {
+EOutcome Judge(const Context& context, const MatchRecord& match, const std::string& playerId,
+               bool claimsWin) {
   const bool isRoomGone = match.IsRoomClosed || match.RoomRun != context.RunId;
+  if (const std::optional<EOutcome> fall = JudgeFall(match, playerId, claimsWin, isRoomGone)) {
+    return *fall;
+  }
   const auto awaySince = [&](const std::string& id) -> std::optional<int64_t> {
     const auto found = match.AwaySince.find(id);
     if (found != match.AwaySince.end()) return found->second;
@@ -73,7 +100,8 @@ bool IsJudged(const MatchRecord& match, const Claim& claim) {
 bool MustWait(const Context& context, const MatchRecord& match, const std::string& playerId,
               const Claim& claim) {
   if (!IsJudged(match, claim) || IsDecided(match)) return false;
-  return !match.HasBeenPlayed || Judge(context, match, playerId) == EOutcome::Undecided;
+  return !match.HasBeenPlayed ||
+         Judge(context, match, playerId, claim.HasWon.value_or(false)) == EOutcome::Undecided;
 }
 
 /// What the room service saw decides, and a "lose" or a surrender stands against its sender. The
@@ -87,7 +115,7 @@ EOutcome Decide(const Context& context, MatchRecord& match, const Player& player
     } else if (match.IsAgainstAi) {
       match.LoserId = claim.HasWon ? otherId : player.Id;
     } else {
-      const EOutcome verdict = Judge(context, match, player.Id);
+      const EOutcome verdict = Judge(context, match, player.Id, claim.HasWon.value_or(false));
       match.IsDrawn = verdict == EOutcome::Draw;
       if (!match.IsDrawn) match.LoserId = verdict == EOutcome::Win ? otherId : player.Id;
     }
@@ -280,6 +308,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.IsRoomClosed = false;
   match.RoomRun = context.RunId;
   match.Waiting.clear();
+  match.GoalsSaidFallen.clear();
 }
 
 void SettleLeftover(Context& context, Player& player) {
@@ -329,10 +358,15 @@ void NotePlay(MatchRecord& match) {
   if (match.Status == EStatus::Started) match.HasBeenPlayed = true;
 }
 
-void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId) {
+void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
+                    const std::string& masterId) {
   if (match.Status != EStatus::Started || match.IsCoop || !match.Has(userId)) return;
   match.HasBeenPlayed = true;
-  if (!IsDecided(match)) match.LoserId = userId;
+  if (userId == masterId) {
+    if (!IsDecided(match)) match.LoserId = userId;
+  } else if (std::ranges::find(match.GoalsSaidFallen, userId) == match.GoalsSaidFallen.end()) {
+    match.GoalsSaidFallen.push_back(userId);
+  }
   SettleWaiting(context, match);
 }
 

@@ -40,9 +40,10 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
 
 /// An event of play passed between the players: the match took place.
 void NotePlay(MatchRecord& match);
-/// The room's master set the hearts of the player's goal to none, which ends a versus match on
-/// both screens with the other as the winner.
-void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId);
+/// The room's master, `masterId`, set the hearts of the player's goal to none. A master's own goal
+/// has fallen by its own word; the other's only once that player bears it out.
+void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
+                    const std::string& masterId);
 /// The player came into the room, or back to it.
 void NoteArrival(Context& context, MatchRecord& match, const std::string& userId);
 /// The player's link broke, having been silent for `silentMs` before that was noticed, or they

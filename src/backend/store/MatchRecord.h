@@ -32,6 +32,8 @@ struct MatchRecord {
   std::string LoserId;
   /// Both links broke at once, so neither lost.
   bool IsDrawn = false;
+  /// The players whose goal the other's master said had fallen, which they have not borne out.
+  std::vector<std::string> GoalsSaidFallen;
   /// The players who have claimed.
   std::vector<std::string> Settled;
 

@@ -3,6 +3,7 @@
 #include "base/Enum.h"
 #include "base/Log.h"
 #include "game/app/GameManager.h"
+#include "game/combat/goal/EndPointController.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/match/Match3.h"
@@ -27,7 +28,7 @@ int LowerActorGroup() { return IsLowerActorNumberByGroupId(0) ? 0 : 1; }
 
 bool ApplyHearts(int groupId, int hearts) {
   if (hearts < 0 || hearts > Match3Config::TotalGoalHp) return false;
-  SetHpValue(groupId, hearts);
+  SetHpValue(groupId, Match3::EndPoints[groupId]->HeartsBorneOut(hearts));
   return true;
 }
 

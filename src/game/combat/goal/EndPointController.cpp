@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "base/Log.h"
 #include "base/Numbers.h"
 #include "game/app/GameManager.h"
 #include "game/combat/enemies/EnemyLayer.h"
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/Match3EnemyController.h"
+#include "game/combat/enemies/Match3EnemyMoveController.h"
+#include "game/combat/road/LineUtil.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/framework/sound/SoundManager.h"
 #include "game/match/Match3.h"
@@ -14,9 +19,16 @@
 #include "game/presentation/board/Match3Layer.h"
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/RelayWrapper.h"
+#include "platform/rooms/RelayNetwork.h"
+#include "platform/rooms/RoomClient.h"
 
 namespace Lumaris {
 namespace {
+
+int DamageOf(EEnemyType type) {
+  return EnemyDataExtensions::IsBoss(type) ? Match3Config::EnemyBossAttackDamage
+                                           : Match3Config::EnemyAttackDamage;
+}
 
 int GetStartingHp() {
   if (Match3Config::IsSingleSupportTower()) return Match3Config::EventSupportTowerGoalHp;
@@ -32,6 +44,17 @@ void EndPointController::Init(int groupId, bool rejoin) {
   GoalHp = isInRoom ? RelayHelper::GetRoomProperty(RoomPropertyKey(), 0, {0, GetStartingHp()})
                     : GetStartingHp();
   _attackInfos.clear();
+  const RoomInfo* room = RelayNetwork::CurrentRoom();
+  if (isInRoom && IsLocalBoard() && room && _ownCount && _ownCount->Room == room->Name) {
+    GoalHp = std::max(GoalHp, _ownCount->Hearts);
+  }
+  RememberOwnCount();
+}
+
+void EndPointController::RememberOwnCount() const {
+  const RoomInfo* room = RelayNetwork::CurrentRoom();
+  if (GameConfig::LocalTest || !IsLocalBoard() || !room) return;
+  _ownCount = OwnCount{room->Name, GoalHp};
 }
 
 void EndPointController::StopGameByMapTool() {
@@ -43,22 +66,57 @@ void EndPointController::Dispose() { _attackInfos.clear(); }
 
 void EndPointController::AttackEndPoint(int enemyId, EEnemyType type) {
   if (HasCounted(enemyId)) return;
-  const int damage = EnemyDataExtensions::IsBoss(type) ? Match3Config::EnemyBossAttackDamage
-                                                       : Match3Config::EnemyAttackDamage;
-  TakeHit({enemyId, type}, SaturatingSubtract(GoalHp, damage));
+  TakeHit({enemyId, type}, SaturatingSubtract(GoalHp, DamageOf(type)));
 
   if (GameConfig::LocalTest) {
     if (GoalHp <= 0) GameManager::Instance()->EndGame(IsLocalBoard() ? 1 : 0);
   } else if (RelayHelper::HasAuthority()) {
     RelayWrapper::AttackEndPoint(GroupId, enemyId, type, GoalHp);
     RelayHelper::SetRoomProperty(RoomPropertyKey(), GoalHp, true);
+  } else {
+    EndIfFallen();
   }
 }
 
 void EndPointController::SyncAttackEndPoint(int enemyId, EEnemyType type, int hp) {
   if (HasCounted(enemyId) || hp >= GoalHp) return;
-  TakeHit({enemyId, type}, hp);
+  const Ref<EnemyObject> enemy = Match3::Enemies[GroupId]->GetEnemyById(enemyId);
+  if (!enemy || enemy->Destroyed || !IsNearGoal(*enemy)) {
+    Log::Warning(
+        "[EndPointController] Ignoring the master's goal hit by enemy {0}, which is not "
+        "near the goal here",
+        enemyId);
+    return;
+  }
+  // The kind is this client's own copy's, whatever the master named.
+  const EEnemyType ownType = enemy->EnemyData.Type;
+  TakeHit({enemyId, ownType}, std::max(hp, SaturatingSubtract(GoalHp, DamageOf(ownType))));
   if (GoalHp <= 0) Match3::Touch->SetTouchEnable(false);
+  EndIfFallen();
+}
+
+int EndPointController::HeartsBorneOut(int hearts) const {
+  if (!IsLocalBoard() || RelayHelper::HasAuthority()) return hearts;
+  return std::max(hearts, GoalHp);
+}
+
+bool EndPointController::IsNearGoal(const EnemyObject& enemy) const {
+  const float speed =
+      static_cast<float>(Match3EnemyMoveController::GetVelocityByType(enemy.EnemyData.Type));
+  const float remaining =
+      LineUtil::GetRemainingLength(enemy.LocalPosition(), GroupId, enemy.LineIndex());
+  return remaining <= speed * GoalHitReachSeconds + GoalHitReachSlack;
+}
+
+void EndPointController::EndIfFallen() const {
+  // The master's property ends the match on its own side, and a copy of the master's board
+  // follows the master's word.
+  if (GameConfig::LocalTest || RelayHelper::HasAuthority() || !IsLocalBoard() || GoalHp > 0) {
+    return;
+  }
+  if (RelayHelper::GetRoomPropertyOr(RoomPropertyKey(), 1, {0, Match3Config::TotalGoalHp}) == 0) {
+    RelayHelper::SetHpValue(GroupId, 0);
+  }
 }
 
 const char* EndPointController::RoomPropertyKey() const {
@@ -74,6 +132,7 @@ bool EndPointController::HasCounted(int enemyId) const {
 void EndPointController::TakeHit(AttackInfo attack, int hp) {
   GoalHp = std::max(hp, 0);
   _attackInfos.push_back(attack);
+  RememberOwnCount();
   SoundManager::PlaySfx("sfx_hp_count");
   Match3::GetInstance(GroupId)->Layer()->Bg()->DisplayEndPointCollisionEffect();
   Match3::EnemyLayer[GroupId]->Layer->DisplayGoalHp(GoalHp);

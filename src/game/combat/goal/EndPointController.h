@@ -1,12 +1,16 @@
 // The hit points of one board's goal.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "game/combat/enemies/EnemyData.h"
 #include "game/match/Match3ControllerBase.h"
 
 namespace Lumaris {
+
+class EnemyObject;
 
 class EndPointController : public Match3SceneController<EndPointController> {
  public:
@@ -17,8 +21,23 @@ class EndPointController : public Match3SceneController<EndPointController> {
   /// Each enemy counts once. In local play the last hit point ends the match; in a room, the
   /// master's room property does.
   void AttackEndPoint(int enemyId, EEnemyType type);
-  /// The master's report of a hit. It never raises the hit points.
+  /// The master's report of a hit, taken only where this client's own copy of the road bears it
+  /// out: that enemy is on it, near enough the goal, and costs at most its own kind's damage. It
+  /// never raises the hit points.
   void SyncAttackEndPoint(int enemyId, EEnemyType type, int hp);
+  /// The hearts that this client shows of the goal when the master says `hearts`: the master's
+  /// word, but never fewer than this client has seen the goal lose, on the board of its own
+  /// player. None left ends the match.
+  int HeartsBorneOut(int hearts) const;
+
+  /// How long after the master's copy of an enemy reached the goal this client's copy may still
+  /// be on its way: the master's word of it reaches this client a link's delay later, after
+  /// resends on a lossy link, and the copy follows the master's positions as they arrive. A
+  /// master's link that says nothing for longer is dropped by the room service.
+  static constexpr float GoalHitReachSeconds = 5;
+  /// What the copy's position may be off by besides: the positions are sent in whole pixels, and
+  /// an enemy stands on the goal from a little before the road's end.
+  static constexpr float GoalHitReachSlack = 60;
 
   int GoalHp = 0;
 
@@ -30,9 +49,23 @@ class EndPointController : public Match3SceneController<EndPointController> {
 
   const char* RoomPropertyKey() const;
   bool HasCounted(int enemyId) const;
+  /// Whether this client's own copy of an enemy is near enough the goal for the master's to have
+  /// reached it.
+  bool IsNearGoal(const EnemyObject& enemy) const;
+  /// Ends the match where both the master's hearts and this client's own count are spent.
+  void EndIfFallen() const;
   void TakeHit(AttackInfo attack, int hp);
 
   std::vector<AttackInfo> _attackInfos;
+
+  /// This client's own count of its goal in the room where it was counted, which a rebuild for a
+  /// rejoin keeps: the room's hearts are only the master's word.
+  struct OwnCount {
+    std::string Room;
+    int Hearts = 0;
+  };
+  static inline std::optional<OwnCount> _ownCount;
+  void RememberOwnCount() const;
 };
 
 }  // namespace Lumaris

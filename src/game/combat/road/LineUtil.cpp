@@ -145,6 +145,15 @@ float GetProgressDepth(Vec2 localPosition, int groupId, int lineIndex) {
   return -((length - remaining) / length + static_cast<float>(lineIndex)) * DepthPerLine;
 }
 
+float GetRemainingLength(Vec2 localPosition, int groupId, int lineIndex) {
+  if (!IsLine(lineIndex)) return static_cast<float>(TotalLength());
+  float remaining = GetGridDistance(localPosition, GetCornerAt(groupId, lineIndex + 1));
+  for (int line = lineIndex + 1; line < LineCount(); ++line) {
+    remaining += static_cast<float>(LineLength(line));
+  }
+  return remaining;
+}
+
 float GetGridDistance(Vec2 a, Vec2 b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
 
 Vec2 GetAheadLocalPositionFrom(Vec2 position, int length, int targetGroupId, int checkerGroupId) {

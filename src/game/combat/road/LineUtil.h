@@ -53,6 +53,10 @@ int GetLineIndex(Vec2 localPosition, int groupId, bool doubleCheck = false);
 /// The sum of the x and y differences: the walking distance between points of one segment.
 float GetGridDistance(Vec2 a, Vec2 b);
 
+/// How far an enemy at a position of a segment still walks to the road's end; the whole road for a
+/// position off it.
+float GetRemainingLength(Vec2 localPosition, int groupId, int lineIndex);
+
 /// The z that records an enemy's progress: 0 at the start, smaller further along.
 float GetProgressDepth(Vec2 localPosition, int groupId, int lineIndex);
 

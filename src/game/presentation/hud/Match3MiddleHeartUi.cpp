@@ -5,6 +5,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/combat/goal/EndPointController.h"
 #include "game/events/tutorial/TutorialManager.h"
 #include "game/match/Groupable.h"
 #include "game/match/Match3.h"
@@ -42,7 +43,8 @@ void Match3MiddleHeartUi::Rejoin() {
                           ? Key::RemainHeartLowerActor
                           : Key::RemainHeartHigherActor;
     if (RelayHelper::HasRoomProperty(key)) {
-      UpdateHeartHp(groupId, RelayHelper::GetRoomProperty(key, 0, {0, Match3Config::TotalGoalHp}));
+      const int hearts = RelayHelper::GetRoomProperty(key, 0, {0, Match3Config::TotalGoalHp});
+      UpdateHeartHp(groupId, Match3::EndPoints[groupId]->HeartsBorneOut(hearts));
     }
   });
 }
