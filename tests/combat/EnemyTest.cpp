@@ -21,6 +21,8 @@
 #include "game/match/board/EBlockType.h"
 #include "game/presentation/effects/Match3EffectController.h"
 #include "game/presentation/hud/Match3Camera.h"
+#include "game/presentation/hud/Match3ShuffleUi.h"
+#include "game/presentation/hud/Match3StaticUi.h"
 #include "game/presentation/hud/Match3Ui.h"
 #include "game/presentation/hud/SpecialMatchEffect.h"
 #include "game/presentation/hud/emoticons/Match3EmoticonUi.h"
@@ -323,17 +325,27 @@ TEST_F(EnemyTest, EveryKindHasItsOwnPictureAndHitBox) {
   }
 }
 
-// The emoticon buttons stand where the roads come in, over what walks there.
-TEST_F(EnemyTest, NoEnemysNumberIsHiddenUnderAnEmoticonButton) {
+// The emoticon buttons stand where the roads come in, over what walks there, and beside them the
+// HUD draws a shuffle button or a player's badge and name over the road as well.
+TEST_F(EnemyTest, NoEnemysNumberIsHiddenUnderTheHudWhereTheRoadsComeIn) {
   for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
     SCOPED_TRACE(Format("{0}x{1}", width, height));
     dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
     StartMatch(EGameType::Pvp);
     const Ref<Match3Ui> hud = Match3Ui::Existing();
     ASSERT_TRUE(hud);
+    std::vector<std::pair<std::string, Rect>> covers;
     for (const int group : {0, 1}) {
-      const std::optional<Rect> button = hud->EmoticonUi(group)->ButtonRect();
-      ASSERT_TRUE(button);
+      covers.emplace_back(Format("emoticon {0}", group),
+                          hud->EmoticonUi(group)->ButtonRect().value());
+      covers.emplace_back(Format("shuffle {0}", group),
+                          hud->ShuffleUi(group)->ButtonRect().value());
+    }
+    for (const Rect& badge : hud->StaticUi()->PlayerBadgeRects())
+      covers.emplace_back("badge", badge);
+    ASSERT_EQ(covers.size(), 8u);
+    for (const int group : {0, 1}) {
+      const Rect button = hud->EmoticonUi(group)->ButtonRect().value();
       // Under the button, and a little to either side and above or below it, a boss with its
       // wide number and an enemy that walks in there with its small one.
       for (const auto [type, step] :
@@ -341,15 +353,20 @@ TEST_F(EnemyTest, NoEnemysNumberIsHiddenUnderAnEmoticonButton) {
             std::pair(BossMeteo, Vec2(0, -30)), std::pair(BossMeteo, Vec2(20, 0)),
             std::pair(BossMeteo, Vec2(-20, 0)), std::pair(Normal, Vec2(0, 0)),
             std::pair(Big, Vec2(0, 20))}) {
-        const auto boss = AddStandingEnemy(button->Center() + step, 72780, type, group);
+        const auto enemy = AddStandingEnemy(button.Center() + step, 72780, type, group);
         RunFor(0.1);
-        const auto number = boss->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
+        const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
         const Vec2 half = Vec2(number->BestFitMaxSize(), number->FontSize()) *
                           glm::abs(number->GetNode()->WorldScale()) / 2.f;
-        const Vec2 apart = glm::abs(Vec2(number->GetNode()->Position()) - button->Center());
-        EXPECT_FALSE(glm::all(glm::lessThan(apart, half + button->Size() / 2.f)))
-            << group << " " << ToInt(type) << " " << step.x << "," << step.y;
-        Kill(boss);
+        const Vec2 at(number->GetNode()->Position());
+        for (const auto& [name, cover] : covers) {
+          const Vec2 apart = glm::abs(at - cover.Center());
+          EXPECT_FALSE(glm::all(glm::lessThan(apart, half + cover.Size() / 2.f)))
+              << group << " " << ToInt(type) << " " << step.x << "," << step.y << " under " << name
+              << " at " << at.x << "," << at.y << " half " << half.x << "," << half.y << " cover "
+              << cover.x << "," << cover.y << " " << cover.width << "x" << cover.height;
+        }
+        Kill(enemy);
         RunFor(1.5);
       }
     }

@@ -1,6 +1,7 @@
 // What an enemy looks like: its picture, its number, and the show of a boss being assembled.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "base/Numbers.h"
 #include "engine/assets/Fields.h"
@@ -38,6 +39,8 @@ constexpr float PlateRoundShare = 0.6f;
 constexpr float PlateAlpha = 0.7f;
 /// Half of a bonus coin's glow, a little more than its coin and amount.
 constexpr float BonusPopHalfSize = 56;
+/// Between an enemy's number that steps out from under an emoticon button and the button.
+constexpr float NumberGap = 2;
 /// Below this a boss's number needs no extra room.
 constexpr int LongNumber = 1000;
 constexpr Vec3 NumberPosition{0, 0, -0.005f};
@@ -125,18 +128,32 @@ void EnemyObject::DrawHp() {
 
 namespace {
 
+/// Whether a square of that half size at a world point meets one of the rectangles.
+bool MeetsAny(Vec2 at, Vec2 half, const std::vector<Rect>& drawn) {
+  return std::ranges::any_of(drawn, [&](const Rect& rect) {
+    return glm::all(glm::lessThan(glm::abs(at - rect.Center()), half + rect.Size() / 2.f));
+  });
+}
+
 /// The emoticon buttons stand where the roads come in, above everything on the board. An enemy's
-/// number that one would hide steps aside, towards the middle of the screen, to be read.
-Vec2 BesideTheButtons(Vec2 at, Vec2 half, float middle) {
+/// number that one would hide steps aside, towards the middle of the screen, to be read; where a
+/// shuffle button or a player's badge stands beside the button, which the HUD draws over it too,
+/// it steps along the road instead, above or below the button.
+Vec2 BesideTheButtons(Vec2 at, Vec2 half, Vec2 middle) {
   const Ref<Match3Ui> hud = Match3Ui::Existing();
   if (!hud) return at;
   for (int groupId = 0; groupId < Match3Config::PlayerCount; ++groupId) {
     const Ref<Match3EmoticonUi> panel = hud->EmoticonUi(groupId);
     const std::optional<Rect> button = panel ? panel->ButtonRect() : std::nullopt;
-    if (!button) continue;
-    const Vec2 apart = glm::abs(at - button->Center());
-    if (!glm::all(glm::lessThan(apart, half + button->Size() / 2.f))) continue;
-    at.x = button->Center().x < middle ? button->Max().x + half.x : button->x - half.x;
+    if (!button || !MeetsAny(at, half, {*button})) continue;
+    const Vec2 clear = half + NumberGap;
+    const Vec2 aside(
+        button->Center().x < middle.x ? button->Max().x + clear.x : button->x - clear.x, at.y);
+    if (!MeetsAny(aside, half, hud->PanelsBesideTheEmoticons())) {
+      at = aside;
+    } else {
+      at.y = button->Center().y < middle.y ? button->Max().y + clear.y : button->y - clear.y;
+    }
   }
   return at;
 }
@@ -144,22 +161,23 @@ Vec2 BesideTheButtons(Vec2 at, Vec2 half, float middle) {
 /// Whether a square of that half size at a world point meets either emoticon button.
 bool MeetsAButton(Vec2 at, Vec2 half) {
   const Ref<Match3Ui> hud = Match3Ui::Existing();
+  std::vector<Rect> buttons;
   for (int groupId = 0; hud && groupId < Match3Config::PlayerCount; ++groupId) {
     const Ref<Match3EmoticonUi> panel = hud->EmoticonUi(groupId);
-    const std::optional<Rect> button = panel ? panel->ButtonRect() : std::nullopt;
-    if (!button) continue;
-    const Vec2 apart = glm::abs(at - button->Center());
-    if (glm::all(glm::lessThan(apart, half + button->Size() / 2.f))) return true;
+    if (const std::optional<Rect> button = panel ? panel->ButtonRect() : std::nullopt) {
+      buttons.push_back(*button);
+    }
   }
-  return false;
+  return MeetsAny(at, half, buttons);
 }
 
 }  // namespace
 
 Vec3 EnemyObject::BonusPopPosition() const {
   // Drawn over the HUD as it is, the coin's glow would hide the boss's number if it stood on it.
-  // It pops up towards the board's middle: up or down first, as the number only steps sideways
-  // from under an emoticon button, and clear of those buttons, which are drawn over it.
+  // It pops up towards the board's middle: up or down first, as the number steps sideways from
+  // under an emoticon button unless the HUD stands there too, and clear of the number where it
+  // stands and of those buttons, which are drawn over it.
   const Vec3 at = LocalPosition();
   const Vec3 middle = IndexUtil::GetCenterPosition();
   const Vec2 toward(at.x < middle.x ? 1 : -1, at.y < middle.y ? 1 : -1);
@@ -167,9 +185,15 @@ Vec3 EnemyObject::BonusPopPosition() const {
   const Vec3 ways[] = {{0, reach.y, 0}, {reach.x, reach.y, 0}, {reach.x, 0, 0}};
   const Ref<Node> layer = OwnNode().Parent();
   const Vec2 scale = layer ? glm::abs(Vec2(layer->WorldScale())) : Vec2(1);
+  const Ref<Node> number = txtHp->GetNode();
+  const Vec2 numberHalf =
+      Vec2(txtHp->BestFitMaxSize(), txtHp->FontSize()) * glm::abs(number->WorldScale()) / 2.f;
+  const Rect numberRect = Rect::FromCorners(Vec2(number->Position()) - numberHalf,
+                                            Vec2(number->Position()) + numberHalf);
   for (const Vec3& way : ways) {
     const Vec2 seen(layer ? layer->TransformPoint(at + way) : at + way);
-    if (!MeetsAButton(seen, Vec2(BonusPopHalfSize) * scale)) return at + way;
+    const Vec2 half = Vec2(BonusPopHalfSize) * scale;
+    if (!MeetsAButton(seen, half) && !MeetsAny(seen, half, {numberRect})) return at + way;
   }
   return at + ways[0];
 }
@@ -192,7 +216,7 @@ void EnemyObject::OnAnimate() {
     const Vec2 reach = Vec2(Size) * (layer ? glm::abs(layer->WorldScale()) : Vec2(1)) / 2.f;
     const bool isSeen = glm::all(glm::lessThanEqual(glm::abs(at - centre), view + reach));
     if (isSeen) at = glm::clamp(at, centre - room, centre + room);
-    if (isSeen) at = BesideTheButtons(at, half, centre.x);
+    if (isSeen) at = BesideTheButtons(at, half, centre);
   }
   if (at != Vec2(number->Position())) number->SetPosition(Vec3(at, home.z));
 }

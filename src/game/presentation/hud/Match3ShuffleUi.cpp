@@ -5,6 +5,7 @@
 #include "engine/scene/Node.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/app/GameManager.h"
 #include "game/combat/points/Match3PointController.h"
@@ -81,5 +82,11 @@ void Match3ShuffleUi::OnShuffled() {
 }
 
 Vec3 Match3ShuffleUi::Position() const { return btnShuffle->GetNode()->Position(); }
+
+std::optional<Rect> Match3ShuffleUi::ButtonRect() const {
+  // The other player's button is drawn though it takes no taps.
+  if (!btnShuffle || !btnShuffle->ActiveInHierarchy()) return std::nullopt;
+  return btnShuffle->GetRect()->WorldRect();
+}
 
 }  // namespace Lumaris

@@ -1,7 +1,10 @@
 // The button that shuffles a board for points. The computer presses its own through `Shuffle`.
 #pragma once
 
+#include <optional>
 #include <vector>
+
+#include "base/Geometry.h"
 
 #include "engine/render/Sprite.h"
 #include "game/framework/events/ObserverManager.h"
@@ -24,6 +27,8 @@ class Match3ShuffleUi : public Match3UiBaseGroupable, public ObserverManager::IR
 
   void Shuffle();
   Vec3 Position() const;
+  /// Where the button is drawn, in the world; none while it is hidden.
+  std::optional<Rect> ButtonRect() const;
 
  private:
   int Points() const;

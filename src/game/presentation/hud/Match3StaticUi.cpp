@@ -44,6 +44,15 @@ void Match3UserInfoUi::Init(int groupId) {
   ShowLevelSymbol(card.Level);
 }
 
+std::vector<Rect> Match3UserInfoUi::DrawnRects() const {
+  std::vector<Rect> drawn;
+  if (imgLevelSymbol && imgLevelSymbol->IsActiveAndEnabled()) {
+    drawn.push_back(imgLevelSymbol->GetRect()->WorldRect());
+  }
+  if (txtId && txtId->IsActiveAndEnabled()) drawn.push_back(txtId->GetRect()->WorldRect());
+  return drawn;
+}
+
 Task<> Match3UserInfoUi::ShowLevelSymbol(int level) {
   if (const Sprite symbol = co_await SpriteManager::LoadLevelIcon(level)) {
     imgLevelSymbol->SetSprite(symbol);
@@ -103,5 +112,15 @@ void Match3StaticUi::SetBossIconVisible(bool visible, bool scaleTween) {
 }
 
 Vec3 Match3StaticUi::BossIconPosition() const { return imgBossType->GetNode()->Position(); }
+
+std::vector<Rect> Match3StaticUi::PlayerBadgeRects() const {
+  std::vector<Rect> drawn;
+  for (const Ref<Match3UserInfoUi>& panel : userInfoUis) {
+    if (!panel || !panel->IsActiveAndEnabled()) continue;
+    const std::vector<Rect> own = panel->DrawnRects();
+    drawn.insert(drawn.end(), own.begin(), own.end());
+  }
+  return drawn;
+}
 
 }  // namespace Lumaris

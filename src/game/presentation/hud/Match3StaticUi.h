@@ -3,6 +3,8 @@
 
 #include <vector>
 
+#include "base/Geometry.h"
+
 #include "engine/tasks/Task.h"
 #include "game/combat/enemies/EnemyData.h"
 #include "game/presentation/hud/Match3UiBase.h"
@@ -20,6 +22,8 @@ class Match3UserInfoUi : public Match3UiBaseGroupable {
  public:
   void Init(int groupId) override;
   void BindFields(Fields& fields) override;
+  /// Where the level badge and the name are drawn, in the world; none while they are hidden.
+  std::vector<Rect> DrawnRects() const;
 
  private:
   Task<> ShowLevelSymbol(int level);
@@ -40,6 +44,8 @@ class Match3StaticUi : public Match3UiBase {
   void HideBossText();
   void SetBossIconVisible(bool visible, bool scaleTween);
   Vec3 BossIconPosition() const;
+  /// Where each player's level badge and name are drawn, in the world.
+  std::vector<Rect> PlayerBadgeRects() const;
 
  private:
   std::vector<Ref<Match3UserInfoUi>> userInfoUis;

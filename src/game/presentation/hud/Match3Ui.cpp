@@ -154,6 +154,16 @@ Vec3 Match3Ui::GetUiPosition(int groupId, EUiElement target) const {
   }
 }
 
+std::vector<Rect> Match3Ui::PanelsBesideTheEmoticons() const {
+  std::vector<Rect> drawn = staticUi ? staticUi->PlayerBadgeRects() : std::vector<Rect>();
+  for (const Ref<Match3ShuffleUi>& panel : shuffleUi) {
+    if (const std::optional<Rect> button = panel ? panel->ButtonRect() : std::nullopt) {
+      drawn.push_back(*button);
+    }
+  }
+  return drawn;
+}
+
 void Match3Ui::DisplaySpawnBoss(EEnemyType type, int hp) { staticUi->HideBossTypeUi(); }
 void Match3Ui::DisplayBossTypeUi(EEnemyType type) { staticUi->DisplayBossTypeUi(type); }
 void Match3Ui::HideTextBoss() { staticUi->HideBossText(); }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/Geometry.h"
+
 #include "engine/tasks/Task.h"
 #include "game/Namespace.h"
 #include "game/combat/enemies/EnemyData.h"
@@ -59,6 +61,9 @@ class Match3Ui : public SceneSingleton<Match3Ui>, public ObserverManager::IRecei
 
   /// In the world; zero for an element that has no place.
   Vec3 GetUiPosition(int groupId, EUiElement target) const;
+  /// Where the HUD draws, over the roads' ends, what stands beside the emoticon buttons: the
+  /// shuffle buttons and the players' badges, in the world.
+  std::vector<Rect> PanelsBesideTheEmoticons() const;
 
   void DisplaySpawnBoss(EEnemyType type, int hp);
   void DisplayBossTypeUi(EEnemyType type);
