@@ -260,6 +260,29 @@ TEST_F(RoomServiceBounds, IdlePeersMakeWayForNewcomersAndThenGo) {
   EXPECT_FALSE(ann.IsLost || bob.IsLost);
 }
 
+TEST_F(RoomServiceBounds, NewcomersThatHaveYetToSayHelloPushOutNeitherEachOtherNorTheIdle) {
+  // One peer of a network of its own never says hello; idle ones that did take every other place.
+  BarePeer& silent = Connected("127.2.0.1");
+  std::vector<BarePeer*> idle;
+  for (size_t index = 1; index < EnetRoomServer::MaxPeers; ++index) {
+    idle.push_back(&Hello(fmt::format("idle{}", index),
+                          fmt::format("127.{}.{}.1", 2 + index / 250, index % 250)));
+    ASSERT_TRUE(idle.back()->IsLetIn());
+  }
+  now += 2.5;
+  // Two newcomers of other networks are on their way in together, and say hello once both links
+  // are up: the silent one goes, then the idle one that came first.
+  BarePeer& ann = Connected("127.20.0.1");
+  BarePeer& bob = Connected("127.21.0.1");
+  for (BarePeer* newcomer : {&ann, &bob})
+    newcomer->Say(RoomMessage::Hello{"1", "u", "token", "N", {}});
+  ASSERT_TRUE(Until([&] { return ann.HasHeard<Welcome>() && bob.HasHeard<Welcome>(); }));
+  EXPECT_TRUE(ann.IsLetIn() && bob.IsLetIn());
+  EXPECT_TRUE(Until([&] { return silent.IsLost && idle[0]->IsLost; }));
+  EXPECT_EQ(std::ranges::count_if(idle, &BarePeer::IsLost), 1);
+  EXPECT_FALSE(ann.IsLost || bob.IsLost);
+}
+
 TEST_F(RoomServiceBounds, HandshakesThatStallLeaveThePlacesFree) {
   // Each asks to connect and never answers the service, whose half of the handshake waits for it.
   for (size_t index = 0; index < EnetRoomServer::MaxPeers + 64; ++index) {

@@ -27,6 +27,11 @@ constexpr int MaxEventsPerPoll = 4096;
 // ENet never acknowledges a packet above its limit, and its sender goes on until it times out.
 // Above the protocol's own limit, the service sees the packet and drops the sender at once.
 constexpr size_t MaxAssembledSize = 2 * MaxRoomPacketSize;
+/// How long a peer that has just connected may take to say hello before it counts as silent, when
+/// a place is to be freed: a client says it as soon as its link is up, and on a slow, lossy link
+/// that takes a round trip and a resend or two. Until then it ranks with the roomless, by when it
+/// came, so that newcomers that arrive together do not push each other out.
+constexpr double HelloGraceSeconds = 2;
 
 /// What waits to be sent from one place, and from all.
 struct Backlog {
@@ -151,13 +156,15 @@ struct EnetRoomServer::Network {
   bool MakeWay(const Holdings<Subnet>& places, Filter isCandidate) {
     ENetPeer* chosen = nullptr;
     std::tuple<int64_t, EUse, double> chosenRank;
+    const double now = Now();
     for (const auto& [peer, entry] : Peers) {
-      const EUse use = UseOf(entry);
+      EUse use = UseOf(entry);
       if (!isCandidate(peer, entry, use)) continue;
+      if (use == EUse::Silent && now - entry.ConnectedAt < HelloGraceSeconds) use = EUse::Roomless;
       const double since = use == EUse::Silent     ? entry.ConnectedAt
                            : use == EUse::Roomless ? entry.LastInRoom
                            : use == EUse::Playing  ? entry.LastHeard
-                                                   : entry.AloneSince.value_or(Now());
+                                                   : entry.AloneSince.value_or(now);
       const std::tuple rank{-static_cast<int64_t>(places.Of(entry.From)), use, since};
       if (chosen && chosenRank <= rank) continue;
       chosen = peer;
