@@ -357,6 +357,25 @@ TEST_F(RoomServiceBounds, APeerThatFloodsItsRoomGoesRatherThanTheMasterThatTakes
   EXPECT_FALSE(ann->HasHeard<SetMaster>() || bob->HasHeard<SetMaster>());
 }
 
+TEST_F(RoomServiceBounds, APlayerWhoLeavesAndComesBackGetsNoFreshAllowanceToSend) {
+  const auto [ann, bob] = Meet("room", "ann", "127.0.84.1", "bob", "127.0.85.1");
+  const std::vector<uint8_t> chunk(30'000);
+  const auto send = [&chunk](BarePeer& sender, size_t bytes) {
+    for (size_t sent = 0; sent < bytes; sent += chunk.size()) sender.Say(RaiseEvent{1, {chunk}});
+  };
+  // Most of a burst, then out of the room and in again over a new link, at once.
+  send(*bob, EnetRoomServer::SendBurstBytes * 15 / 16);
+  ASSERT_TRUE(Until([&] { return ann->Heard.size() > 250; }, 5));
+  bob->Say(LeaveRoom{});
+  bob->Drop();
+  ASSERT_TRUE(Until([&] { return ann->HasHeard<PlayerLeft>(); }));
+  BarePeer& back = Hello("bob", "127.0.85.1");
+  ASSERT_TRUE(Enters(back, JoinRoom{"room", true}));
+  send(back, EnetRoomServer::SendBurstBytes / 8);
+  EXPECT_TRUE(Until([&] { return back.IsLost; }, 5));
+  EXPECT_FALSE(ann->IsLost);
+}
+
 /// An attacker's flood from `Networks` networks of its own (the /24s of 127.0.1.0 and on), of
 /// `Count` rooms left behind or places held, beside honest players of other networks (127.1.x.0).
 struct Flood {

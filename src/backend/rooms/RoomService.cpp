@@ -98,6 +98,11 @@ bool RoomService::HasSaidHello(PeerId id) const {
   return found != _peers.end() && found->second.Identity.has_value();
 }
 
+std::string RoomService::UserOf(PeerId id) const {
+  const auto found = _peers.find(id);
+  return found != _peers.end() && found->second.Identity ? found->second.Identity->UserId : "";
+}
+
 bool RoomService::IsInRoom(PeerId id) const {
   const auto found = _peers.find(id);
   return found != _peers.end() && found->second.CurrentRoom;

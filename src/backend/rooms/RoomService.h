@@ -57,6 +57,8 @@ class RoomService {
 
   /// It has been let in. A peer unknown to the service has not.
   bool HasSaidHello(PeerId id) const;
+  /// The user that it was let in as; empty before.
+  std::string UserOf(PeerId id) const;
   bool IsInRoom(PeerId id) const;
   /// It is in a room that no second player has entered yet: nobody's match depends on it.
   bool IsWaitingAlone(PeerId id) const;
