@@ -179,5 +179,24 @@ TEST_F(RefusedEntry, ARandomJoinPassesOverARoomThatRefusesItForOneThatTakesIt) {
       coopHost, poor, 26, [&] { poor.Client->JoinRandomRoom(CoOp, ""); }, "no match 32752");
 }
 
+TEST_F(RefusedEntry, RoomsOfMatchesGivenUpKeepNoRandomJoinFromARoomThatTakesIt) {
+  // More rooms than one random join asks about, each of a match given up, older than any that
+  // waits.
+  for (int index = 0; index < 2 * Backend::RoomService::MaxRandomJoinTries; ++index) {
+    Player& stale = Enter(Format("stale-{0}", index));
+    Open(stale, "pvp", Versus);
+    Post("/match/create/v2", stale, Json::Object({{"match_type", "pvp"}}));
+  }
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Player& host = Enter(Format("host-{0}", round));
+    Player& guest = Enter(Format("guest-{0}", round));
+    const std::string match = Open(host, "pvp", Versus);
+    guest.Client->JoinRandomRoom(Versus, "");
+    Settle(*guest.Client);
+    EXPECT_THAT(guest.Client->Heard(), ElementsAre(Format("joined {0} as 2", match)));
+  }
+}
+
 }  // namespace
 }  // namespace Velmora::Testing

@@ -18,8 +18,6 @@ using namespace RoomMessage;
 constexpr size_t MaxTableBytes = 8 * 1024;
 constexpr size_t MaxTableEntries = 64;
 constexpr size_t MaxNameLength = 256;
-/// The rooms that one random join asks the game server about before it answers that none fits.
-constexpr int MaxRandomJoinTries = 8;
 
 size_t SizeOf(const std::vector<std::string>& texts) {
   size_t size = 0;
@@ -58,6 +56,12 @@ int Ask(int onFailure, Hook hook) {
     Log::Error("[RoomService] A hook failed: {}", error.what());
     return onFailure;
   }
+}
+
+/// A join refused because the room's match is gone or no longer waits for a second player.
+bool IsOverForNewcomers(int result) {
+  return result == RoomHookResult::JoinRoomFailByMatchId ||
+         result == RoomHookResult::JoinMatchTypeOrIDOrUserIDError;
 }
 
 ErrorInfo HookError(std::string_view hook, int result) {
@@ -175,7 +179,7 @@ void RoomService::Handle(Peer& peer, const JoinRandomRoom& message) {
   }
   int tries = 0;
   for (Room& room : _rooms) {
-    if (!room.Options.IsVisible || room.Lobby != message.Lobby ||
+    if (!room.Options.IsVisible || room.IsOverForNewcomers || room.Lobby != message.Lobby ||
         room.GameVersion != peer.Identity->GameVersion || CheckJoin(peer, &room, false) != 0 ||
         !filter->Matches(room.ListedProperties())) {
       continue;
@@ -186,6 +190,13 @@ void RoomService::Handle(Peer& peer, const JoinRandomRoom& message) {
     // do. A room whose match is over thus keeps nobody from one that waits.
     if (result == RoomHookResult::NotEnoughTicketByGuest) {
       return RefuseJoin(peer, EEntry::JoinRandom, result);
+    }
+    // Nobody will ever be let into that one, so no random join asks about it again, and it counts
+    // for none: else a few such rooms, older than every room that waits, would turn every random
+    // join away.
+    if (IsOverForNewcomers(result)) {
+      room.IsOverForNewcomers = true;
+      continue;
     }
     if (++tries == MaxRandomJoinTries) break;
   }
