@@ -58,10 +58,13 @@ int Ask(int onFailure, Hook hook) {
   }
 }
 
-/// A join refused because the room's match is gone or no longer waits for a second player.
+/// A join refused for what no newcomer can change while the room's host waits in it: its match is
+/// gone or no longer waits for a second player, or the host has no ticket for it, which only a
+/// match, and so leaving the room, could have taken.
 bool IsOverForNewcomers(int result) {
   return result == RoomHookResult::JoinRoomFailByMatchId ||
-         result == RoomHookResult::JoinMatchTypeOrIDOrUserIDError;
+         result == RoomHookResult::JoinMatchTypeOrIDOrUserIDError ||
+         result == RoomHookResult::NotEnoughTicketByHost;
 }
 
 ErrorInfo HookError(std::string_view hook, int result) {
