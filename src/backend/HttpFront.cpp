@@ -27,8 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-/// The game server answers one request at a time; the others only parse and route meanwhile.
-constexpr int AnswerThreads = 4;
 constexpr int ListenBacklog = 128;
 constexpr size_t ReadChunkBytes = 16 * 1024;
 /// A client may send this many requests over one connection before it is closed.
@@ -173,6 +171,8 @@ struct HttpFront::Reactor {
     bool KeepsOpen = false;
     size_t Served = 0;
   };
+  /// A complete request that waits for an answering thread, by its connection's id.
+  using QueuedRequest = std::pair<uint64_t, Connection*>;
 
   Reactor(GameServer& server, double requestSeconds)
       : Deadline(std::chrono::duration_cast<Clock::duration>(
@@ -292,22 +292,29 @@ struct HttpFront::Reactor {
 
   /// Closes, of the network with the most connections (a newcomer from `from` counted), the one
   /// that has waited longest, if any of its connections is not being answered: so a flood of
-  /// connections closes its own, and another's only once none holds more.
+  /// connections closes its own, and another's only once none holds more. A request that waits
+  /// for an answering thread has not been begun, and goes unanswered with its connection, or a
+  /// network whose every connection keeps a request waiting would keep every newcomer out.
   bool MakeWay(std::optional<Subnet> from) {
+    const std::lock_guard lock(Mutex);
     Holdings<Subnet> held;
     if (from) held.Add(*from);
     for (const auto& [id, connection] : Connections) held.Add(connection.From);
+    const auto queued = [this](uint64_t id) {
+      return std::ranges::find(Requests, id, &QueuedRequest::first) != Requests.end();
+    };
     std::optional<uint64_t> chosen;
     std::pair<size_t, Clock::duration> chosenRank;
     const Clock::time_point now = Clock::now();
     for (const auto& [id, connection] : Connections) {
-      if (connection.State == EState::Answering) continue;
+      if (connection.State == EState::Answering && !queued(id)) continue;
       const std::pair rank{held.Of(connection.From), now - connection.Since};
       if (chosen && rank <= chosenRank) continue;
       chosen = id;
       chosenRank = rank;
     }
     if (!chosen) return false;
+    std::erase_if(Requests, [&](const QueuedRequest& each) { return each.first == *chosen; });
     Close(*chosen);
     return true;
   }
@@ -399,6 +406,16 @@ struct HttpFront::Reactor {
 
   // ---- The threads that answer. They touch only connections that are being answered.
 
+  /// Of the network with the fewest requests waiting, the one that has waited longest, so that
+  /// one network's many connections put their requests behind everyone else's rather than
+  /// ahead. Called with `Mutex` held.
+  std::deque<QueuedRequest>::iterator NextRequest() {
+    Holdings<Subnet> waiting;
+    for (const auto& [id, connection] : Requests) waiting.Add(connection->From);
+    return std::ranges::min_element(
+        Requests, {}, [&](const QueuedRequest& each) { return waiting.Of(each.second->From); });
+  }
+
   void AnswerRequests() {
     for (;;) {
       Connection* connection = nullptr;
@@ -407,8 +424,9 @@ struct HttpFront::Reactor {
         std::unique_lock lock(Mutex);
         Waiting.wait(lock, [this] { return IsStopping || !Requests.empty(); });
         if (IsStopping) return;
-        std::tie(id, connection) = Requests.front();
-        Requests.pop_front();
+        const auto next = NextRequest();
+        std::tie(id, connection) = *next;
+        Requests.erase(next);
       }
       BufferedStream stream(connection->Socket, connection->Request, connection->Output,
                             connection->Remote, connection->Local);
@@ -435,7 +453,7 @@ struct HttpFront::Reactor {
   std::condition_variable Waiting;
   bool IsStopping = false;
   /// A map's entries stay where they are while others come and go.
-  std::deque<std::pair<uint64_t, Connection*>> Requests;
+  std::deque<QueuedRequest> Requests;
   std::vector<uint64_t> Answered;
 
   std::thread Loop;

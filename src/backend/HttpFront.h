@@ -14,8 +14,12 @@ class HttpFront {
   /// answer. A connection kept alive waits as long for its next request.
   static constexpr double RequestSeconds = 10;
   /// Connections at once. Past it, of the network that holds the most (see `FairShare.h`), the
-  /// one that has waited longest for its request or its reader makes way for a newcomer.
+  /// one that has waited longest for its request, its turn to be answered or its reader makes way
+  /// for a newcomer.
   static constexpr size_t MaxConnections = 256;
+  /// The threads that answer complete requests, the network with the fewest waiting first. The
+  /// game server answers one at a time; the others only parse and route meanwhile.
+  static constexpr int AnswerThreads = 4;
 
   /// Port 0 takes any free one. Throws std::runtime_error if it cannot listen there.
   /// `requestSeconds` shortens the deadline, for tests of clients that never finish.

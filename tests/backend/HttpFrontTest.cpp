@@ -7,7 +7,10 @@
 
 #include <fmt/core.h>
 
+#include <atomic>
 #include <chrono>
+#include <limits>
+#include <thread>
 
 #include "backend/HttpFront.h"
 #include "backend/HttpRequestReader.h"
@@ -140,6 +143,38 @@ TEST_F(HttpFrontTest, AFloodOfConnectionsFromOneNetworkClosesItsOwnAndNoOtherNet
     EXPECT_THAT(link->Heard(), StartsWith("HTTP/1.1 200 OK"));
   }
   EXPECT_TRUE(flood.front()->ClosesWithin(0));
+}
+
+TEST(HttpFront, OneNetworksWaitingRequestsKeepNobodyOutAndWaitBehindOthers) {
+  // The game server reads its clock once for each ping it answers, and answers only while the
+  // clock has readings left to give.
+  std::atomic<int> readings = std::numeric_limits<int>::max();
+  GameServer server({.Content = SheetBook::ShippedFolder(), .Clock = [&readings] {
+                       for (int left = readings;
+                            left <= 0 || !readings.compare_exchange_weak(left, left - 1);
+                            left = readings) {
+                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                       }
+                       return int64_t{1'800'000'000'000};
+                     }});
+  HttpFront front(server, "127.0.0.1", 0, RequestSeconds);
+  readings = 0;
+  // One network's connections take every place, each with a whole request that waits.
+  std::vector<std::unique_ptr<Link>> flood;
+  for (uint32_t index = 0; index < HttpFront::MaxConnections; ++index) {
+    flood.push_back(std::make_unique<Link>(front.Port(), 0x7F000101 + index % 200));
+    flood.back()->Send(Ping);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  // A caller of another network gets in, and is answered next: after the requests that the
+  // answering threads had already begun, and before the rest of the flood's.
+  Link honest(front.Port(), 0x7F010001);
+  honest.Send(Ping);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  readings = HttpFront::AnswerThreads + 1;
+  ASSERT_TRUE(honest.Answers(1));
+  EXPECT_THAT(honest.Heard(), StartsWith("HTTP/1.1 200 OK"));
+  readings = std::numeric_limits<int>::max();
 }
 
 TEST_F(HttpFrontTest, FramesEachRequestByItsLengthOrItsChunksAndNoOtherWay) {

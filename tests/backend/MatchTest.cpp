@@ -548,6 +548,40 @@ TEST_F(MatchTest, CoopTakesTicketsAndPaysKeysByWave) {
   EXPECT_THAT(Ask(ann, "/ranking").Dump(), testing::Not(testing::HasSubstr(bob.Id)));
 }
 
+TEST_F(MatchTest, ACoopPlayerIsPaidNoWaveBegunWhileItWasOutOfTheRoom) {
+  struct Case {
+    const char* name;
+    /// The claim's wave; -1 for a disconnect.
+    int wave;
+    bool comesBack;
+    int keys;
+  };
+  const Case cases[] = {
+      {"a disconnect", -1, false, 6},
+      {"a claim of no wave", 0, false, 6},
+      {"a claim of the wave it left at", 3, false, 6},
+      {"a claim of less", 2, false, 4},
+      {"a disconnect after coming back", -1, true, 16},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::string id = Begin("coop");
+    now += 60'000;
+    server->OnEvent(ByMaster(id, ann), 102, {1006, 3});
+    server->OnRoomLeft({id, bob.Id});
+    now += 540'000;
+    server->OnEvent(ByMaster(id, ann), 102, {1006, 8});
+    if (test.comesBack) EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, true), 0);
+    const Json paid = test.wave < 0
+                          ? Ask(bob, "/match/claim/dc", {{"match_id", id}})
+                          : Ask(bob, "/match/claim/coop",
+                                {{"match_id", id}, {"max_wave", test.wave}, {"boss_killed", 0}});
+    EXPECT_EQ(Gain(paid, "coop_key"), test.keys);
+    EXPECT_EQ(Gain(Ask(ann, "/match/claim/dc", {{"match_id", id}}), "coop_key"), 16)
+        << "who played on is paid all it played";
+  }
+}
+
 TEST_F(MatchTest, AFriendFindsTheRoomByNumberAndPlaysForNothing) {
   const Json made = Ask(ann, "/match/create/v2", {{"match_type", "pvp_friend"}, {"region", "eu"}});
   const Json found = Ask(bob, "/match/translate/v2", {{"match_num", made["match_num"]}});

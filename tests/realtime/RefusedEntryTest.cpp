@@ -179,5 +179,29 @@ TEST_F(RefusedEntry, ARandomJoinPassesOverARoomThatRefusesItForOneThatTakesIt) {
       coopHost, poor, 26, [&] { poor.Client->JoinRandomRoom(CoOp, ""); }, "no match 32752");
 }
 
+TEST_F(RefusedEntry, RoomsThatTakeNobodyKeepNoRandomJoinFromARoomThatTakesIt) {
+  // More rooms than one random join asks about, older than any that waits: versus rooms of
+  // matches given up, and co-op rooms whose hosts have no ticket left.
+  for (int index = 0; index <= Backend::RoomService::MaxRandomJoinTries; ++index) {
+    Player& stale = Enter(Format("stale-{0}", index));
+    Open(stale, "pvp", Versus);
+    Post("/match/create/v2", stale, Json::Object({{"match_type", "pvp"}}));
+    Player& poor = Enter(Format("poor-{0}", index));
+    Open(poor, "coop", CoOp);
+    SetTickets(poor, 0);
+  }
+  for (int round = 0; round < 2; ++round) {
+    for (const auto& [type, lobby] : {std::pair("pvp", Versus), std::pair("coop", CoOp)}) {
+      SCOPED_TRACE(Format("{0} {1}", type, round));
+      Player& host = Enter(Format("{0}-host-{1}", type, round));
+      Player& guest = Enter(Format("{0}-guest-{1}", type, round));
+      const std::string match = Open(host, type, lobby);
+      guest.Client->JoinRandomRoom(lobby, "");
+      Settle(*guest.Client);
+      EXPECT_THAT(guest.Client->Heard(), ElementsAre(Format("joined {0} as 2", match)));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Velmora::Testing

@@ -260,6 +260,29 @@ TEST_F(RoomServiceBounds, IdlePeersMakeWayForNewcomersAndThenGo) {
   EXPECT_FALSE(ann.IsLost || bob.IsLost);
 }
 
+TEST_F(RoomServiceBounds, NewcomersThatHaveYetToSayHelloPushOutNeitherEachOtherNorTheIdle) {
+  // One peer of a network of its own never says hello; idle ones that did take every other place.
+  BarePeer& silent = Connected("127.2.0.1");
+  std::vector<BarePeer*> idle;
+  for (size_t index = 1; index < EnetRoomServer::MaxPeers; ++index) {
+    idle.push_back(&Hello(fmt::format("idle{}", index),
+                          fmt::format("127.{}.{}.1", 2 + index / 250, index % 250)));
+    ASSERT_TRUE(idle.back()->IsLetIn());
+  }
+  now += 2.5;
+  // Two newcomers of other networks are on their way in together, and say hello once both links
+  // are up: the silent one goes, then the idle one that came first.
+  BarePeer& ann = Connected("127.20.0.1");
+  BarePeer& bob = Connected("127.21.0.1");
+  for (BarePeer* newcomer : {&ann, &bob})
+    newcomer->Say(RoomMessage::Hello{"1", "u", "token", "N", {}});
+  ASSERT_TRUE(Until([&] { return ann.HasHeard<Welcome>() && bob.HasHeard<Welcome>(); }));
+  EXPECT_TRUE(ann.IsLetIn() && bob.IsLetIn());
+  EXPECT_TRUE(Until([&] { return silent.IsLost && idle[0]->IsLost; }));
+  EXPECT_EQ(std::ranges::count_if(idle, &BarePeer::IsLost), 1);
+  EXPECT_FALSE(ann.IsLost || bob.IsLost);
+}
+
 TEST_F(RoomServiceBounds, HandshakesThatStallLeaveThePlacesFree) {
   // Each asks to connect and never answers the service, whose half of the handshake waits for it.
   for (size_t index = 0; index < EnetRoomServer::MaxPeers + 64; ++index) {
@@ -332,6 +355,25 @@ TEST_F(RoomServiceBounds, APeerThatFloodsItsRoomGoesRatherThanTheMasterThatTakes
   EXPECT_FALSE(ann->IsLost);
   // Ann stays the master.
   EXPECT_FALSE(ann->HasHeard<SetMaster>() || bob->HasHeard<SetMaster>());
+}
+
+TEST_F(RoomServiceBounds, APlayerWhoLeavesAndComesBackGetsNoFreshAllowanceToSend) {
+  const auto [ann, bob] = Meet("room", "ann", "127.0.84.1", "bob", "127.0.85.1");
+  const std::vector<uint8_t> chunk(30'000);
+  const auto send = [&chunk](BarePeer& sender, size_t bytes) {
+    for (size_t sent = 0; sent < bytes; sent += chunk.size()) sender.Say(RaiseEvent{1, {chunk}});
+  };
+  // Most of a burst, then out of the room and in again over a new link, at once.
+  send(*bob, EnetRoomServer::SendBurstBytes * 15 / 16);
+  ASSERT_TRUE(Until([&] { return ann->Heard.size() > 250; }, 5));
+  bob->Say(LeaveRoom{});
+  bob->Drop();
+  ASSERT_TRUE(Until([&] { return ann->HasHeard<PlayerLeft>(); }));
+  BarePeer& back = Hello("bob", "127.0.85.1");
+  ASSERT_TRUE(Enters(back, JoinRoom{"room", true}));
+  send(back, EnetRoomServer::SendBurstBytes / 8);
+  EXPECT_TRUE(Until([&] { return back.IsLost; }, 5));
+  EXPECT_FALSE(ann->IsLost);
 }
 
 /// An attacker's flood from `Networks` networks of its own (the /24s of 127.0.1.0 and on), of

@@ -27,6 +27,32 @@ constexpr int MaxEventsPerPoll = 4096;
 // ENet never acknowledges a packet above its limit, and its sender goes on until it times out.
 // Above the protocol's own limit, the service sees the packet and drops the sender at once.
 constexpr size_t MaxAssembledSize = 2 * MaxRoomPacketSize;
+/// How long a peer that has just connected may take to say hello before it counts as silent, when
+/// a place is to be freed: a client says it as soon as its link is up, and on a slow, lossy link
+/// that takes a round trip and a resend or two. Until then it ranks with the roomless, by when it
+/// came, so that newcomers that arrive together do not push each other out.
+constexpr double HelloGraceSeconds = 2;
+
+/// What one sender may still send, as of `At`: a burst, refilled at a rate a second.
+struct SendAllowance {
+  double Left = EnetRoomServer::SendBurstBytes;
+  double At = 0;
+
+  /// Refilled to `now`.
+  double LeftAt(double now) const {
+    const double earned = std::max(0.0, now - At) * EnetRoomServer::SendBytesPerSecond;
+    return std::min<double>(EnetRoomServer::SendBurstBytes, Left + earned);
+  }
+
+  /// False, spending nothing, if `bytes` are more than is left.
+  bool Spend(size_t bytes, double now) {
+    Left = LeftAt(now);
+    At = std::max(At, now);
+    if (static_cast<double>(bytes) > Left) return false;
+    Left -= static_cast<double>(bytes);
+    return true;
+  }
+};
 
 /// What waits to be sent from one place, and from all.
 struct Backlog {
@@ -64,9 +90,8 @@ struct EnetRoomServer::Network {
     std::optional<enet_uint32> LastWord;
     /// Since when it has been seen alone in a room that waits for a second player.
     std::optional<double> AloneSince;
-    /// The bytes that it may still send, as of `AllowanceAt`.
-    double Allowance = SendBurstBytes;
-    double AllowanceAt = 0;
+    /// What it may send before it has said who it is; after that its player's allowance counts.
+    SendAllowance Allowance;
   };
 
   RoomService& Service;
@@ -76,6 +101,8 @@ struct EnetRoomServer::Network {
   /// By place.
   std::vector<Backlog> Backlogs;
   size_t TotalBacklog = 0;
+  /// By user id, of the players who have sent lately.
+  std::map<std::string, SendAllowance> PlayerAllowances;
   /// The places of handshakes under way, by the order in which they were first seen.
   std::map<ENetPeer*, uint64_t> Handshakes;
   uint64_t LastHandshake = 0;
@@ -98,7 +125,7 @@ struct EnetRoomServer::Network {
                    .ConnectedAt = now,
                    .LastHeard = now,
                    .LastInRoom = now,
-                   .AllowanceAt = now};
+                   .Allowance = {.At = now}};
   }
 
   void SendTo(ENetPeer* peer, const RoomPacket& bytes) {
@@ -151,13 +178,15 @@ struct EnetRoomServer::Network {
   bool MakeWay(const Holdings<Subnet>& places, Filter isCandidate) {
     ENetPeer* chosen = nullptr;
     std::tuple<int64_t, EUse, double> chosenRank;
+    const double now = Now();
     for (const auto& [peer, entry] : Peers) {
-      const EUse use = UseOf(entry);
+      EUse use = UseOf(entry);
       if (!isCandidate(peer, entry, use)) continue;
+      if (use == EUse::Silent && now - entry.ConnectedAt < HelloGraceSeconds) use = EUse::Roomless;
       const double since = use == EUse::Silent     ? entry.ConnectedAt
                            : use == EUse::Roomless ? entry.LastInRoom
                            : use == EUse::Playing  ? entry.LastHeard
-                                                   : entry.AloneSince.value_or(Now());
+                                                   : entry.AloneSince.value_or(now);
       const std::tuple rank{-static_cast<int64_t>(places.Of(entry.From)), use, since};
       if (chosen && chosenRank <= rank) continue;
       chosen = peer;
@@ -251,15 +280,21 @@ struct EnetRoomServer::Network {
     Service.OnPacket(entry.Id, {packet->data, packet->dataLength});
   }
 
-  /// False once the peer has sent more than its allowance.
+  /// False once the peer has sent more than its allowance. A player's allowance outlasts its
+  /// links, or leaving and coming back straight away would bring a fresh burst each time.
   bool Spend(Entry& entry, size_t bytes) {
     const double now = Now();
-    const double earned = std::max(0.0, now - entry.AllowanceAt) * SendBytesPerSecond;
-    entry.Allowance = std::min<double>(SendBurstBytes, entry.Allowance + earned);
-    entry.AllowanceAt = std::max(entry.AllowanceAt, now);
-    if (static_cast<double>(bytes) > entry.Allowance) return false;
-    entry.Allowance -= static_cast<double>(bytes);
-    return true;
+    const std::string user = Service.UserOf(entry.Id);
+    if (user.empty()) return entry.Allowance.Spend(bytes, now);
+    return PlayerAllowances.try_emplace(user, SendAllowance{.At = now})
+        .first->second.Spend(bytes, now);
+  }
+
+  /// Forgets the players whose allowance is whole again, as a newcomer's would be.
+  void ForgetFullAllowances() {
+    const double now = Now();
+    std::erase_if(PlayerAllowances,
+                  [now](const auto& each) { return each.second.LeftAt(now) >= SendBurstBytes; });
   }
 
   void OnDisconnect(ENetPeer* peer, bool isDropped = false) {
@@ -326,6 +361,7 @@ void EnetRoomServer::Poll(int waitMs) {
     _network->DropOverflowing();
   }
   _network->DropIdlePeers();
+  _network->ForgetFullAllowances();
   _network->FreePlaces();
   _network->Service.Expire(_network->Now());
   enet_host_flush(_network->Host);

@@ -18,8 +18,6 @@ using namespace RoomMessage;
 constexpr size_t MaxTableBytes = 8 * 1024;
 constexpr size_t MaxTableEntries = 64;
 constexpr size_t MaxNameLength = 256;
-/// The rooms that one random join asks the game server about before it answers that none fits.
-constexpr int MaxRandomJoinTries = 8;
 
 size_t SizeOf(const std::vector<std::string>& texts) {
   size_t size = 0;
@@ -60,6 +58,15 @@ int Ask(int onFailure, Hook hook) {
   }
 }
 
+/// A join refused for what no newcomer can change while the room's host waits in it: its match is
+/// gone or no longer waits for a second player, or the host has no ticket for it, which only a
+/// match, and so leaving the room, could have taken.
+bool IsOverForNewcomers(int result) {
+  return result == RoomHookResult::JoinRoomFailByMatchId ||
+         result == RoomHookResult::JoinMatchTypeOrIDOrUserIDError ||
+         result == RoomHookResult::NotEnoughTicketByHost;
+}
+
 ErrorInfo HookError(std::string_view hook, int result) {
   return {fmt::format("The game server refused the {} hook. ResultCode='{}'", hook, result)};
 }
@@ -96,6 +103,11 @@ void RoomService::OnPacket(PeerId id, std::span<const uint8_t> packet) {
 bool RoomService::HasSaidHello(PeerId id) const {
   const auto found = _peers.find(id);
   return found != _peers.end() && found->second.Identity.has_value();
+}
+
+std::string RoomService::UserOf(PeerId id) const {
+  const auto found = _peers.find(id);
+  return found != _peers.end() && found->second.Identity ? found->second.Identity->UserId : "";
 }
 
 bool RoomService::IsInRoom(PeerId id) const {
@@ -170,7 +182,7 @@ void RoomService::Handle(Peer& peer, const JoinRandomRoom& message) {
   }
   int tries = 0;
   for (Room& room : _rooms) {
-    if (!room.Options.IsVisible || room.Lobby != message.Lobby ||
+    if (!room.Options.IsVisible || room.IsOverForNewcomers || room.Lobby != message.Lobby ||
         room.GameVersion != peer.Identity->GameVersion || CheckJoin(peer, &room, false) != 0 ||
         !filter->Matches(room.ListedProperties())) {
       continue;
@@ -181,6 +193,13 @@ void RoomService::Handle(Peer& peer, const JoinRandomRoom& message) {
     // do. A room whose match is over thus keeps nobody from one that waits.
     if (result == RoomHookResult::NotEnoughTicketByGuest) {
       return RefuseJoin(peer, EEntry::JoinRandom, result);
+    }
+    // Nobody will ever be let into that one, so no random join asks about it again, and it counts
+    // for none: else a few such rooms, older than every room that waits, would turn every random
+    // join away.
+    if (IsOverForNewcomers(result)) {
+      room.IsOverForNewcomers = true;
+      continue;
     }
     if (++tries == MaxRandomJoinTries) break;
   }

@@ -38,6 +38,10 @@ class RoomService {
   /// role from it. A master announces itself every 0.5 s, and the other client takes over after
   /// a second without hearing it; the margin allows for the service's clock reading once a poll.
   static constexpr double MasterTakeOverSilenceSeconds = 0.75;
+  /// The rooms that one random join asks the game server about before it answers that none fits.
+  /// A room that the game server has refused because its match is over counts for none, and is
+  /// passed over from then on.
+  static constexpr int MaxRandomJoinTries = 8;
 
   /// `droppedMatchSeconds` shortens the wait, for tests of a match that nobody comes back to.
   explicit RoomService(IRoomHooks& hooks, double droppedMatchSeconds = DroppedMatchSeconds)
@@ -57,6 +61,8 @@ class RoomService {
 
   /// It has been let in. A peer unknown to the service has not.
   bool HasSaidHello(PeerId id) const;
+  /// The user that it was let in as; empty before.
+  std::string UserOf(PeerId id) const;
   bool IsInRoom(PeerId id) const;
   /// It is in a room that no second player has entered yet: nobody's match depends on it.
   bool IsWaitingAlone(PeerId id) const;
@@ -103,6 +109,8 @@ class RoomService {
     std::optional<double> EmptySince;
     /// The game server still wants to hear of the events passed on in it.
     bool IsWatched = true;
+    /// The game server has refused a newcomer because the room's match is over.
+    bool IsOverForNewcomers = false;
 
     std::vector<Peer*> ActivePeers() const;
     /// 0 for a user without a slot.

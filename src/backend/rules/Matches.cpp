@@ -233,12 +233,14 @@ void Pay(Context& context, MatchRecord& match, Player& player, const Claim& clai
   if (match.IsCoop) {
     // In a room of two the wave is the one that the master reported through the room service,
     // which both screens follow; a claim of more is a word that nothing bears out. Against the
-    // computer the client's reports and its claim are all there is.
+    // computer the client's reports and its claim are all there is. One who is out of the room
+    // played none of the waves begun since it went.
     int64_t wave = claim.Wave > 0 ? claim.Wave : match.Wave;
     if (match.IsAgainstAi) {
       match.Wave = std::max(match.Wave, wave);
     } else {
-      wave = std::min(wave, match.Wave);
+      const auto away = match.WaveWhenAway.find(player.Id);
+      wave = std::min(wave, away == match.WaveWhenAway.end() ? match.Wave : away->second);
     }
     PayCoop(context, match, player, wave, claim);
     AddHistory(match, player, EOutcome::Loss, 0, wave);
@@ -305,6 +307,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.Guest = guest.Card();
   // Both are in the room of this run's room service.
   match.AwaySince.clear();
+  match.WaveWhenAway.clear();
   match.IsRoomClosed = false;
   match.RoomRun = context.RunId;
   match.Waiting.clear();
@@ -373,6 +376,7 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
 void NoteArrival(Context& context, MatchRecord& match, const std::string& userId) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
   match.AwaySince.erase(userId);
+  match.WaveWhenAway.erase(userId);
   SettleWaiting(context, match);
 }
 
@@ -381,6 +385,7 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
   // A broken link left when it fell silent, not when its time-out noticed that.
   match.AwaySince.try_emplace(userId, std::max(match.Started, context.Now - silentMs));
+  match.WaveWhenAway.try_emplace(userId, match.Wave);
   SettleWaiting(context, match);
 }
 

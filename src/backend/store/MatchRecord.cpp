@@ -3,6 +3,7 @@
 namespace Velmora::Backend {
 namespace {
 
+/// By player: times, or waves.
 using Times = std::map<std::string, int64_t, std::less<>>;
 
 Times ReadTimes(const Json& object) {
@@ -61,6 +62,7 @@ std::optional<MatchRecord> MatchRecord::Find(Database& database, std::string_vie
                      .GoalsSaidFallen = stored.GetStringList("goals_said_fallen"),
                      .Settled = stored.GetStringList("settled"),
                      .AwaySince = ReadTimes(stored["away"]),
+                     .WaveWhenAway = ReadTimes(stored["away_wave"]),
                      .IsRoomClosed = stored.GetBool("room_closed"),
                      .RoomRun = stored.GetText("room_run"),
                      .Waiting = ReadWaiting(stored)};
@@ -90,6 +92,7 @@ void MatchRecord::Save(Database& database) const {
                                       {"goals_said_fallen", Json::ArrayOf(GoalsSaidFallen)},
                                       {"settled", Json::ArrayOf(Settled)},
                                       {"away", WriteTimes(AwaySince)},
+                                      {"away_wave", WriteTimes(WaveWhenAway)},
                                       {"room_closed", IsRoomClosed},
                                       {"room_run", RoomRun},
                                       {"waiting", WriteWaiting(Waiting)}});

@@ -41,6 +41,9 @@ struct MatchRecord {
 
   /// Since when each player who is out of the room has been out of it.
   std::map<std::string, int64_t, std::less<>> AwaySince;
+  /// The co-op wave that the master had reported when each of them went, which is the most they
+  /// played of it.
+  std::map<std::string, int64_t, std::less<>> WaveWhenAway;
   /// Nobody can come back to it.
   bool IsRoomClosed = false;
   /// The run of the backend whose room service held the room; no room outlives its run.
