@@ -22,8 +22,6 @@ using Backend::RoomService;
 
 const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
 
-bool IsEvent(const ToClient& message) { return std::holds_alternative<RoomEvent>(message); }
-
 /// A link from a chosen loopback address that says what it is told, hears what it is sent, and
 /// drops without a goodbye. A deaf one no longer reads or acknowledges anything.
 class BarePeer {
@@ -61,6 +59,12 @@ class BarePeer {
   }
 
   void Drop() { enet_peer_disconnect(_peer, 0); }
+
+  /// All that it was told to say has been acknowledged.
+  bool HasSaidAll() const {
+    return enet_list_empty(&_peer->outgoingCommands) &&
+           enet_list_empty(&_peer->sentReliableCommands);
+  }
 
   template <typename Message>
   bool HasHeard(const std::function<bool(const Message&)>& test = nullptr) const {
@@ -288,33 +292,6 @@ TEST_F(RoomServiceBounds, HandshakesThatStallEndTheirOwnNetworksFirst) {
   EXPECT_TRUE(ann.IsLetIn());
 }
 
-TEST_F(RoomServiceBounds, APeerThatTakesInLessThanItsRoomSendsIsDropped) {
-  BarePeer& ann = Hello("ann");
-  BarePeer& bob = Hello("bob");
-  ASSERT_TRUE(Enters(ann, CreateRoom{"room", {}, Versus}));
-  ASSERT_TRUE(Enters(bob, JoinRoom{"room", false}));
-  bob.IsDeaf = true;
-  // Ann sends within her allowance, a second's worth at a time, and hears each back.
-  const std::vector<uint8_t> chunk(MaxRoomPacketSize / 2);
-  const size_t perSecond = EnetRoomServer::SendBytesPerSecond / chunk.size();
-  const auto hasLostBob = [&] {
-    return ann.HasHeard<PlayerLeft>([](const PlayerLeft& left) { return left.ActorNumber == 2; });
-  };
-  const auto echoes = [&] { return std::ranges::count_if(ann.Heard, IsEvent); };
-  // Before the link's time-out, which would drop it too.
-  const auto end =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(RoomLinkTimeoutMs * 4 / 5);
-  for (size_t sent = 0; !hasLostBob() && std::chrono::steady_clock::now() < end;) {
-    for (size_t index = 0; index < perSecond; ++index, ++sent) {
-      ann.Say(RaiseEvent{1, {chunk}, EReceivers::All});
-    }
-    Until([&] { return static_cast<size_t>(echoes()) == sent || hasLostBob() || ann.IsLost; });
-    now += 1;
-  }
-  EXPECT_TRUE(hasLostBob());
-  EXPECT_FALSE(ann.IsLost);
-}
-
 TEST_F(RoomServiceBounds, APeerThatFloodsItsRoomGoesRatherThanTheMasterThatTakesInSlowly) {
   const auto [ann, bob] = Meet("room", "ann", "127.0.82.1", "bob", "127.0.83.1");
   // The master takes in nothing a while, as on a slow link, and the guest sends more than all may
@@ -484,31 +461,111 @@ TEST_P(PlacesHeldByOneParty, MakeWayForANewcomerOfAnotherNetworkAndForNobodyOfTh
   EXPECT_FALSE(ann->IsLost || bob->IsLost);
 }
 
-TEST_F(RoomServiceBounds, ThePeersThatTakeInLeastOfTheNetworkWithTheMostWaitingAreDroppedFirst) {
-  const auto [ann, bob] = Meet("room", "ann", "127.1.0.1", "bob", "127.1.1.1");
-  bob->IsDeaf = true;
-  const std::vector<uint8_t> chunk(MaxRoomPacketSize / 2);
-  const size_t toBob = 48, toEach = 44, attackers = 11;
-  for (size_t index = 0; index < toBob; ++index) ann->Say(RaiseEvent{1, {chunk}});
-  // An attacker's deaf peers each take in less than Bob, and together more than all may hold.
-  ASSERT_GT((toBob + toEach * attackers) * chunk.size(), EnetRoomServer::MaxBacklogBytes);
-  ASSERT_LT(toEach * attackers * chunk.size(), EnetRoomServer::MaxBacklogBytes);
-  std::vector<BarePeer*> senders;
-  for (size_t pair = 0; pair < attackers; ++pair) {
-    const auto [sender, deaf] = Meet(
-        fmt::format("r{}", pair), fmt::format("s{}", pair), fmt::format("127.0.5.{}", 2 * pair + 1),
-        fmt::format("d{}", pair), fmt::format("127.0.5.{}", 2 * pair + 2));
-    deaf->IsDeaf = true;
-    senders.push_back(sender);
-    for (size_t index = 0; index < toEach; ++index) sender->Say(RaiseEvent{1, {chunk}});
+/// What waits to be sent, and who answers for it: a pair of players (Ann, the master, of
+/// 127.1.0.1, and Bob of 127.1.1.1) one of whom takes in nothing while the other sends to it, and
+/// beside them rooms of the attacker's, each of a sender and a reader that takes in nothing.
+struct Backlog {
+  const char* Name;
+  /// Bob takes in nothing and Ann sends, rather than the other way round.
+  bool IsBobTheReader;
+  /// Packets that the sender of the pair sends at once, and each second after for `Seconds`.
+  size_t AtOnce;
+  size_t EachSecond;
+  size_t Seconds;
+  /// The attacker's rooms, from as many networks of its own (127.0.x.0), and the packets that
+  /// each of its senders sends at once.
+  size_t Rooms;
+  size_t Networks;
+  size_t EachRoomAtOnce;
+  /// Whether the reader of the pair is cut off: only for what it did not take in of what came
+  /// at the honest pace.
+  bool IsReaderCutOff;
+
+  friend void PrintTo(const Backlog& backlog, std::ostream* out) { *out << backlog.Name; }
+};
+
+class WhatWaitsToBeSent : public RoomServiceBounds, public testing::WithParamInterface<Backlog> {
+ protected:
+  static constexpr size_t PacketBytes = 8 * 1024;
+
+  /// Serves everything until the senders' packets have all reached the service.
+  void Deliver(const std::vector<BarePeer*>& senders) {
+    ASSERT_TRUE(Until([&] {
+      return std::ranges::all_of(
+          senders, [](const BarePeer* sender) { return sender->IsLost || sender->HasSaidAll(); });
+    }));
+    for (int round = 0; round < 3; ++round) server.Poll(0);
   }
-  const auto hasLostItsOther = [](const BarePeer* peer) { return peer->HasHeard<PlayerLeft>(); };
-  ASSERT_TRUE(
-      Until([&] { return hasLostItsOther(ann) || std::ranges::any_of(senders, hasLostItsOther); },
-            0.8 * RoomLinkTimeoutMs / 1000));
-  EXPECT_FALSE(hasLostItsOther(ann));
-  EXPECT_EQ(std::ranges::count_if(senders, hasLostItsOther), 1);
+};
+
+TEST_P(WhatWaitsToBeSent, IsChargedToWhoeverCausedItAndCutsOffOnlyThem) {
+  const Backlog backlog = GetParam();
+  const auto [ann, bob] = Meet("victims", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  BarePeer* reader = backlog.IsBobTheReader ? bob : ann;
+  BarePeer* sender = backlog.IsBobTheReader ? ann : bob;
+  std::vector<BarePeer*> attackers;
+  for (size_t room = 0; room < backlog.Rooms; ++room) {
+    const std::string from = fmt::format("127.0.{}.", 1 + room % backlog.Networks);
+    const auto [host, guest] =
+        Meet(fmt::format("r{}", room), fmt::format("s{}", room),
+             from + std::to_string(1 + 2 * (room / backlog.Networks)), fmt::format("d{}", room),
+             from + std::to_string(2 + 2 * (room / backlog.Networks)));
+    guest->IsDeaf = true;
+    attackers.push_back(host);
+  }
+  reader->IsDeaf = true;
+  const std::vector<uint8_t> packet(PacketBytes);
+  const auto send = [&](BarePeer* from, size_t count) {
+    for (size_t index = 0; index < count; ++index) from->Say(RaiseEvent{1, {packet}});
+  };
+  // One after the other, so that the service's socket loses nothing of a burst.
+  send(sender, backlog.AtOnce);
+  Deliver({sender});
+  for (BarePeer* attacker : attackers) {
+    send(attacker, backlog.EachRoomAtOnce);
+    Deliver({attacker});
+  }
+  for (size_t second = 0; second < backlog.Seconds; ++second) {
+    now += 1;
+    send(sender, backlog.EachSecond);
+    Deliver({sender});
+  }
+  EXPECT_LE(server.HeldBytes().ToSend, EnetRoomServer::MaxBacklogBytes);
+
+  // The sender of the pair stays, and the reader only if it was not slower than honest play.
+  const auto hasLost = [](const BarePeer* peer, int actor) {
+    return peer->HasHeard<PlayerLeft>(
+        [actor](const PlayerLeft& left) { return left.ActorNumber == actor; });
+  };
+  EXPECT_FALSE(sender->IsLost);
+  EXPECT_EQ(hasLost(sender, backlog.IsBobTheReader ? 2 : 1), backlog.IsReaderCutOff);
+  if (!backlog.IsReaderCutOff) {
+    reader->IsDeaf = false;
+    EXPECT_TRUE(Until([&] { return reader->HasHeard<RoomEvent>() || reader->IsLost; }));
+    EXPECT_FALSE(reader->IsLost);
+  }
+  // The attacker's rooms held more than all may, and some of them gave way.
+  if (!attackers.empty()) {
+    EXPECT_TRUE(std::ranges::any_of(attackers, [&](const BarePeer* attacker) {
+      return attacker->IsLost || attacker->HasHeard<PlayerLeft>();
+    }));
+  }
 }
+
+// A packet is 8 KiB, and the honest pace 32 of them at once, then 4 a second.
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, WhatWaitsToBeSent,
+    testing::Values(
+        // The guest floods the master while the attacker's rooms, each of its own network, fill
+        // the rest, with a little less in each: what waits for the master is the most for one
+        // peer, yet the guest answers for nearly all of it.
+        Backlog{"AFloodInTheRoomAndFloodsElsewhere", false, 144, 0, 0, 16, 16, 136, false},
+        // The attacker's senders keep to the honest pace, and its readers answer for it all.
+        Backlog{"HonestSendsToReadersThatTakeInNothing", false, 20, 0, 0, 80, 8, 28, false},
+        // An honest sender, and a reader that takes in less than it sends: the reader goes, as
+        // if its link broke, once it holds more than a peer may.
+        Backlog{"AReaderSlowerThanHonestPlay", true, 28, 3, 40, 0, 1, 0, true}),
+    [](const testing::TestParamInfo<Backlog>& info) { return std::string(info.param.Name); });
 
 // Up to as many networks as leave each of them two places: a newcomer's network, with it, must
 // hold fewer than the network whose place it takes.

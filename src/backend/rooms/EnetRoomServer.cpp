@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
+#include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <tuple>
 
@@ -28,18 +31,25 @@ constexpr int MaxEventsPerPoll = 4096;
 // Above the protocol's own limit, the service sees the packet and drops the sender at once.
 constexpr size_t MaxAssembledSize = 2 * MaxRoomPacketSize;
 
-/// What waits to be sent from one place, and from all.
-struct Backlog {
-  size_t Bytes = 0;
-  size_t* Total = nullptr;
-};
+/// What is handed to ENet for one peer at a time. The rest waits in the service's own queue,
+/// from which the sends of a peer that is cut off can still be taken back: ENet numbers a reliable
+/// packet as it is queued, and could not send the ones after a packet taken out of its queue.
+constexpr size_t LinkWindowBytes = MaxRoomPacketSize;
 
-/// A packet's `userData` is the backlog of its peer's place, which it leaves when it is freed.
-void Release(ENetPacket* packet) {
-  auto* backlog = static_cast<Backlog*>(packet->userData);
-  backlog->Bytes -= packet->dataLength;
-  *backlog->Total -= packet->dataLength;
-}
+/// Seconds' worth of bytes, refilled at a rate up to a burst.
+struct Bucket {
+  double Left = 0;
+  double At = 0;
+
+  /// Takes `bytes` if they are there at `now`.
+  bool Take(size_t bytes, double burst, double perSecond, double now) {
+    Left = std::min(burst, Left + std::max(0.0, now - At) * perSecond);
+    At = std::max(At, now);
+    if (static_cast<double>(bytes) > Left) return false;
+    Left -= static_cast<double>(bytes);
+    return true;
+  }
+};
 
 bool IsShakingHands(const ENetPeer& peer) {
   return peer.state > ENET_PEER_STATE_DISCONNECTED && peer.state < ENET_PEER_STATE_CONNECTED;
@@ -64,9 +74,40 @@ struct EnetRoomServer::Network {
     std::optional<enet_uint32> LastWord;
     /// Since when it has been seen alone in a room that waits for a second player.
     std::optional<double> AloneSince;
-    /// The bytes that it may still send, as of `AllowanceAt`.
-    double Allowance = SendBurstBytes;
-    double AllowanceAt = 0;
+    /// What it may still send, and what it may still send at the honest pace.
+    Bucket Allowance{SendBurstBytes, 0};
+    Bucket Honest{HonestBurstBytes, 0};
+  };
+
+  /// What one peer answers for of what waits to be sent, for as long as any of it waits.
+  struct Account {
+    Subnet From;
+    size_t Bytes = 0;
+    /// Of it, what it sent beyond the honest pace.
+    size_t Sent = 0;
+    bool IsAttached = true;
+  };
+
+  /// A packet's `userData`, which it gives up when it is freed, by ENet once it is acknowledged
+  /// or its link is gone, or by the service.
+  struct Tag {
+    Network* Owner = nullptr;
+    /// Of the peer that it is for.
+    size_t Place = 0;
+    /// The peer whose packet the service was dealing with when it sent this one; 0 for the
+    /// service's own word, as when a peer goes.
+    RoomService::PeerId Cause = 0;
+    RoomService::PeerId Charged = 0;
+    /// It was sent beyond the honest pace by its cause, which answers for it.
+    bool IsSent = false;
+    bool IsHanded = false;
+  };
+
+  struct Outbox {
+    /// Not yet handed to ENet, oldest first.
+    std::deque<ENetPacket*> Queued;
+    /// What ENet holds.
+    size_t Handed = 0;
   };
 
   RoomService& Service;
@@ -74,8 +115,12 @@ struct EnetRoomServer::Network {
   ENetHost* Host = nullptr;
   std::map<ENetPeer*, Entry> Peers;
   /// By place.
-  std::vector<Backlog> Backlogs;
+  std::vector<Outbox> Outboxes;
+  std::map<RoomService::PeerId, Account> Accounts;
   size_t TotalBacklog = 0;
+  /// Whose packet the service is dealing with, and whether it came at the honest pace.
+  RoomService::PeerId Speaker = 0;
+  bool IsSpeakerHonest = true;
   /// The places of handshakes under way, by the order in which they were first seen.
   std::map<ENetPeer*, uint64_t> Handshakes;
   uint64_t LastHandshake = 0;
@@ -90,7 +135,12 @@ struct EnetRoomServer::Network {
     const Subnet from = Subnet::OfIpv4(peer->address.host);
     const RoomService::PeerId id =
         Service.Attach({.Send = [this, peer](RoomPacket bytes) { SendTo(peer, bytes); },
-                        .Close = [peer] { enet_peer_disconnect_later(peer, 0); }},
+                        .Close =
+                            [this, peer] {
+                              // What the service sent before must go out before the goodbye.
+                              HandOver(peer, SIZE_MAX);
+                              enet_peer_disconnect_later(peer, 0);
+                            }},
                        from.Describe());
     const double now = Now();
     Peers[peer] = {.Id = id,
@@ -98,18 +148,72 @@ struct EnetRoomServer::Network {
                    .ConnectedAt = now,
                    .LastHeard = now,
                    .LastInRoom = now,
-                   .AllowanceAt = now};
+                   .Allowance = {SendBurstBytes, now},
+                   .Honest = {HonestBurstBytes, now}};
+    Accounts[id] = {.From = from};
   }
 
   void SendTo(ENetPeer* peer, const RoomPacket& bytes) {
+    const auto reader = Peers.find(peer);
+    if (reader == Peers.end()) return;
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
     if (!packet) return;
-    Backlog& backlog = Backlogs[peer - Host->peers];
-    packet->userData = &backlog;
+    // The reader answers for what comes at the honest pace and for the answers to its own
+    // requests, the sender for what it sends beyond that pace.
+    const RoomService::PeerId readerId = reader->second.Id;
+    const bool isSent = Speaker != 0 && Speaker != readerId && !IsSpeakerHonest;
+    auto* tag = new Tag{.Owner = this,
+                        .Place = static_cast<size_t>(peer - Host->peers),
+                        .Cause = Speaker,
+                        .Charged = isSent ? Speaker : readerId,
+                        .IsSent = isSent};
+    packet->userData = tag;
     packet->freeCallback = Release;
-    backlog.Bytes += packet->dataLength;
+    Account& account = Accounts.at(tag->Charged);
+    account.Bytes += packet->dataLength;
+    if (isSent) account.Sent += packet->dataLength;
     TotalBacklog += packet->dataLength;
-    if (enet_peer_send(peer, 0, packet) < 0) enet_packet_destroy(packet);
+    Outboxes[tag->Place].Queued.push_back(packet);
+    HandOver(peer);
+  }
+
+  /// Hands ENet what waits for `peer` while it holds less than `window`.
+  void HandOver(ENetPeer* peer, size_t window = LinkWindowBytes) {
+    Outbox& outbox = Outboxes[peer - Host->peers];
+    while (!outbox.Queued.empty() && outbox.Handed < window) {
+      ENetPacket* packet = outbox.Queued.front();
+      outbox.Queued.pop_front();
+      static_cast<Tag*>(packet->userData)->IsHanded = true;
+      outbox.Handed += packet->dataLength;
+      if (enet_peer_send(peer, 0, packet) < 0) enet_packet_destroy(packet);
+    }
+  }
+
+  static void Release(ENetPacket* packet) {
+    const std::unique_ptr<Tag> tag(static_cast<Tag*>(packet->userData));
+    Network& network = *tag->Owner;
+    const size_t bytes = packet->dataLength;
+    if (tag->IsHanded) network.Outboxes[tag->Place].Handed -= bytes;
+    network.TotalBacklog -= bytes;
+    const auto account = network.Accounts.find(tag->Charged);
+    account->second.Bytes -= bytes;
+    if (tag->IsSent) account->second.Sent -= bytes;
+    if (!account->second.IsAttached && account->second.Bytes == 0) network.Accounts.erase(account);
+  }
+
+  /// Frees what waits in the service's own queues and passes `drop`.
+  template <typename Filter>
+  void Discard(Filter drop) {
+    for (Outbox& outbox : Outboxes) {
+      std::deque<ENetPacket*> kept;
+      for (ENetPacket* packet : outbox.Queued) {
+        if (drop(*static_cast<const Tag*>(packet->userData)))
+          enet_packet_destroy(packet);
+        else
+          kept.push_back(packet);
+      }
+      outbox.Queued = std::move(kept);
+    }
   }
 
   /// Makes way for a newcomer from `address` if the address or the service is full, so that a
@@ -190,23 +294,60 @@ struct EnetRoomServer::Network {
 
   /// Called once the service is done with a packet, since the service may not be called into
   /// while it sends.
-  void DropOverflowing() {
-    while (TotalBacklog > MaxBacklogBytes) {
-      // Of the network that has the most waiting, so that many peers that each take in little
-      // cannot make a player on a slow link the one that goes.
-      Holdings<Subnet> waiting;
-      for (const auto& [peer, entry] : Peers) waiting.Add(entry.From, BacklogOf(peer));
-      const auto largest = std::ranges::max_element(Peers, {}, [&](const auto& each) {
-        return std::pair{waiting.Of(each.second.From), BacklogOf(each.first)};
+  void CutOffOverflowing() {
+    for (;;) {
+      const auto over = std::ranges::find_if(Accounts, [](const auto& each) {
+        return each.second.IsAttached && each.second.Bytes > MaxBacklogBytesPerPeer;
       });
-      // What the service's own goodbyes still hold goes with them.
-      if (largest == Peers.end() || BacklogOf(largest->first) == 0) return;
-      Log::Warning("[RoomService] Dropping a peer that takes in less than its room sends");
-      Drop(largest->first, true);
+      if (over == Accounts.end()) break;
+      Log::Warning(
+          "[RoomService] Cutting off a peer that answers for more than it may of what "
+          "waits to be sent");
+      CutOff(over->first);
+    }
+    while (TotalBacklog > MaxBacklogBytes) {
+      // Of the network that answers for the most, so that many peers that each answer for little
+      // cannot make a player on a slow link the one that goes.
+      Holdings<Subnet> charged;
+      for (const auto& [id, account] : Accounts) charged.Add(account.From, account.Bytes);
+      std::set<RoomService::PeerId> waiting;
+      for (const Outbox& outbox : Outboxes) {
+        for (const ENetPacket* packet : outbox.Queued)
+          waiting.insert(static_cast<const Tag*>(packet->userData)->Cause);
+      }
+      // One that has gone can still lose what it sent.
+      std::optional<RoomService::PeerId> chosen;
+      std::pair<size_t, size_t> chosenRank;
+      for (const auto& [id, account] : Accounts) {
+        if (account.Bytes == 0 || (!account.IsAttached && !waiting.contains(id))) continue;
+        const std::pair rank{charged.Of(account.From), account.Bytes};
+        if (chosen && rank <= chosenRank) continue;
+        chosen = id;
+        chosenRank = rank;
+      }
+      // What ENet holds, at most a window a peer, goes as it is acknowledged.
+      if (!chosen) return;
+      Log::Warning(
+          "[RoomService] Cutting off the peer that answers for the most of what waits "
+          "to be sent, of the network that answers for the most");
+      CutOff(*chosen);
     }
   }
 
-  size_t BacklogOf(const ENetPeer* peer) const { return Backlogs[peer - Host->peers].Bytes; }
+  /// What `id` sent that still waits in the service's queues is dropped, and so is the peer if it
+  /// is still here: as for a packet that it may not send if it answers for any of it as its
+  /// sender, else as if its link broke.
+  void CutOff(RoomService::PeerId id) {
+    const bool hasFlooded = Accounts.at(id).Sent > 0;
+    Discard([id](const Tag& tag) { return tag.Cause == id; });
+    const auto peer =
+        std::ranges::find_if(Peers, [id](const auto& each) { return each.second.Id == id; });
+    if (peer != Peers.end()) Drop(peer->first, !hasFlooded);
+  }
+
+  void HandOverAll() {
+    for (const auto& [peer, entry] : Peers) HandOver(peer);
+  }
 
   /// Takes back the places of the oldest handshakes of the network with the most under way, while
   /// too few are free. The service's own
@@ -243,23 +384,17 @@ struct EnetRoomServer::Network {
     const auto found = Peers.find(peer);
     if (found == Peers.end()) return;
     Entry& entry = found->second;
-    entry.LastHeard = Now();
-    if (!Spend(entry, packet->dataLength)) {
+    const double now = Now();
+    entry.LastHeard = now;
+    const size_t bytes = packet->dataLength;
+    if (!entry.Allowance.Take(bytes, SendBurstBytes, SendBytesPerSecond, now)) {
       Log::Warning("[RoomService] Dropping a peer that sends more than its room may pass on");
       return Drop(peer);
     }
+    Speaker = entry.Id;
+    IsSpeakerHonest = entry.Honest.Take(bytes, HonestBurstBytes, HonestBytesPerSecond, now);
+    const ScopeGuard done([this] { Speaker = 0; });
     Service.OnPacket(entry.Id, {packet->data, packet->dataLength});
-  }
-
-  /// False once the peer has sent more than its allowance.
-  bool Spend(Entry& entry, size_t bytes) {
-    const double now = Now();
-    const double earned = std::max(0.0, now - entry.AllowanceAt) * SendBytesPerSecond;
-    entry.Allowance = std::min<double>(SendBurstBytes, entry.Allowance + earned);
-    entry.AllowanceAt = std::max(entry.AllowanceAt, now);
-    if (static_cast<double>(bytes) > entry.Allowance) return false;
-    entry.Allowance -= static_cast<double>(bytes);
-    return true;
   }
 
   void OnDisconnect(ENetPeer* peer, bool isDropped = false) {
@@ -273,7 +408,14 @@ struct EnetRoomServer::Network {
       const enet_uint32 since = Host->serviceTime - *lastWord;
       silentMs = since >= 86'400'000 ? 0 : since;
     }
-    Service.Detach(entry.mapped().Id, isDropped, silentMs);
+    const RoomService::PeerId id = entry.mapped().Id;
+    Service.Detach(id, isDropped, silentMs);
+    // What waits for it goes with it; ENet frees what it holds as it lets the link go.
+    const size_t place = peer - Host->peers;
+    Discard([place](const Tag& tag) { return tag.Place == place; });
+    Account& account = Accounts.at(id);
+    account.IsAttached = false;
+    if (account.Bytes == 0) Accounts.erase(id);
   }
 
   void NoteLastWords() {
@@ -299,12 +441,14 @@ EnetRoomServer::EnetRoomServer(RoomService& service, const std::string& host, ui
     throw std::runtime_error(fmt::format("cannot listen for rooms on {}:{}", host, port));
   }
   _network->Host->maximumPacketSize = MaxAssembledSize;
-  _network->Backlogs.resize(_network->Host->peerCount, {0, &_network->TotalBacklog});
+  _network->Host->maximumWaitingData = MaxReceivingBytesPerPeer;
+  _network->Outboxes.resize(_network->Host->peerCount);
 }
 
 EnetRoomServer::~EnetRoomServer() {
   for (const auto& [peer, entry] : _network->Peers) enet_peer_disconnect_now(peer, 0);
   for (const auto& [peer, entry] : _network->Peers) _network->Service.Detach(entry.Id);
+  _network->Discard([](const Network::Tag&) { return true; });
   enet_host_destroy(_network->Host);
 }
 
@@ -323,12 +467,22 @@ void EnetRoomServer::Poll(int waitMs) {
         break;
       case ENET_EVENT_TYPE_NONE: break;
     }
-    _network->DropOverflowing();
+    _network->CutOffOverflowing();
+    _network->HandOverAll();
   }
   _network->DropIdlePeers();
   _network->FreePlaces();
   _network->Service.Expire(_network->Now());
+  _network->HandOverAll();
   enet_host_flush(_network->Host);
+}
+
+EnetRoomServer::Held EnetRoomServer::HeldBytes() const {
+  Held held{.ToSend = _network->TotalBacklog};
+  const ENetHost& host = *_network->Host;
+  for (const ENetPeer* peer = host.peers; peer < host.peers + host.peerCount; ++peer)
+    held.Receiving += peer->totalWaitingData;
+  return held;
 }
 
 }  // namespace Velmora::Backend
