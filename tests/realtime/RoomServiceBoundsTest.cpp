@@ -1,5 +1,6 @@
 // What a stranger can make the room service hold: rooms, their properties, places and backlogs.
 // Over real sockets, with bare links that do exactly what a hostile client would.
+#include <arpa/inet.h>
 #include <enet/enet.h>
 #include <gmock/gmock.h>
 
@@ -59,6 +60,38 @@ class BarePeer {
   }
 
   void Drop() { enet_peer_disconnect(_peer, 0); }
+
+  /// Begins `count` packets of `length` bytes each, as ENet sends a large one in pieces, and sends
+  /// nothing more of any of them.
+  void BeginPackets(size_t count, uint32_t length) {
+    const uint16_t header = htons(static_cast<uint16_t>(
+        _peer->outgoingPeerID | _peer->outgoingSessionID << ENET_PROTOCOL_HEADER_SESSION_SHIFT));
+    std::vector<uint8_t> datagram;
+    const auto flush = [&] {
+      ENetBuffer buffer{.data = datagram.data(), .dataLength = datagram.size()};
+      if (datagram.size() > sizeof header)
+        enet_socket_send(_host->socket, &_peer->address, &buffer, 1);
+      datagram.assign(reinterpret_cast<const uint8_t*>(&header),
+                      reinterpret_cast<const uint8_t*>(&header) + sizeof header);
+    };
+    flush();
+    for (size_t index = 0; index < count; ++index) {
+      const uint16_t sequence = htons(++_peer->channels[0].outgoingReliableSequenceNumber);
+      ENetProtocolSendFragment piece{};
+      piece.header.command = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_SEND_FRAGMENT) |
+                             static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
+      piece.header.reliableSequenceNumber = sequence;
+      piece.startSequenceNumber = sequence;
+      piece.dataLength = htons(1);
+      piece.fragmentCount = htonl(2);
+      piece.totalLength = htonl(length);
+      const auto* bytes = reinterpret_cast<const uint8_t*>(&piece);
+      datagram.insert(datagram.end(), bytes, bytes + sizeof piece);
+      datagram.push_back(0);
+      if (datagram.size() + sizeof piece + 1 > ENET_HOST_DEFAULT_MTU - 100) flush();
+    }
+    flush();
+  }
 
   /// All that it was told to say has been acknowledged.
   bool HasSaidAll() const {
@@ -262,6 +295,31 @@ TEST_F(RoomServiceBounds, IdlePeersMakeWayForNewcomersAndThenGo) {
   now += EnetRoomServer::RoomlessSeconds;
   EXPECT_TRUE(Until([&] { return std::ranges::all_of(idle, &BarePeer::IsLost); }));
   EXPECT_FALSE(ann.IsLost || bob.IsLost);
+}
+
+TEST_F(RoomServiceBounds, PacketsBegunAndNeverFinishedHoldLittleAndTheLargestHonestOnesArrive) {
+  // Each of a few peers begins more packets of the largest size that it may send than ENet would
+  // hold for it by itself, and finishes none.
+  constexpr size_t Attackers = 8;
+  constexpr uint32_t Largest = 2 * MaxRoomPacketSize;
+  for (size_t index = 0; index < Attackers; ++index) {
+    Connected(fmt::format("127.0.{}.1", 1 + index)).BeginPackets(1024, Largest);
+  }
+  const auto players = Meet("room", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  for (int round = 0; round < 20; ++round) server.Poll(1);
+  EXPECT_LE(server.HeldBytes().Receiving,
+            Attackers * (EnetRoomServer::MaxReceivingBytesPerPeer + Largest));
+
+  // Beside them, players send each other bursts of the largest events that the service passes on.
+  const std::vector<uint8_t> largest(MaxRoomPacketSize - 2048, 7);
+  for (int index = 0; index < 8; ++index) players.first->Say(RaiseEvent{1, {largest}});
+  const auto whole = [&] {
+    return std::ranges::count_if(players.second->Heard, [&](const ToClient& message) {
+      const auto* event = std::get_if<RoomEvent>(&message);
+      return event && event->Payload == WireList{largest};
+    });
+  };
+  EXPECT_TRUE(Until([&] { return whole() == 8; }));
 }
 
 TEST_F(RoomServiceBounds, HandshakesThatStallLeaveThePlacesFree) {
