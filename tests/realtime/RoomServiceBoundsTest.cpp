@@ -519,6 +519,46 @@ TEST_P(PlacesHeldByOneParty, MakeWayForANewcomerOfAnotherNetworkAndForNobodyOfTh
   EXPECT_FALSE(ann->IsLost || bob->IsLost);
 }
 
+TEST_F(RoomServiceBounds, WhatThePeersHaveTheGameServerAskedIsBoundedForEachOfThem) {
+  // Each question is a transaction on the thread that serves every room.
+  const auto [ann, bob] = Meet("room", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  const RaiseEvent check{102, {int32_t{1003}}, EReceivers::Others, true};
+  const auto heard = [](const BarePeer* peer) {
+    return static_cast<size_t>(std::ranges::count_if(peer->Heard, [](const ToClient& message) {
+      return std::holds_alternative<RoomEvent>(message);
+    }));
+  };
+  constexpr size_t Checks = 200;
+  for (size_t index = 0; index < Checks; ++index) ann->Say(check);
+  ASSERT_TRUE(Until([&] { return heard(bob) == Checks; }));
+  // Her room's creation was the first question, and the first event that it passed on the second;
+  // the checks all reach Bob.
+  const auto burst = static_cast<size_t>(RoomService::QuestionBurst);
+  EXPECT_EQ(hooks.Checks.size(), burst - 2);
+  EXPECT_TRUE(ann->HasHeard<ErrorInfo>());
+  now += 1;
+  server.Poll(0);
+  ann->Say(check);
+  ASSERT_TRUE(Until([&] { return heard(bob) == Checks + 1; }));
+  EXPECT_EQ(hooks.Checks.size(), burst - 1);
+
+  // Entries that the game server refuses, over and over, of every kind.
+  ASSERT_TRUE(Enters(Hello("dan", "127.1.3.1"), CreateRoom{"open", {}, Versus}));
+  hooks.CreateResult = RoomHookResult::NotDefinedErrorOnCreate;
+  hooks.JoinResult = RoomHookResult::NotDefinedErrorOnJoin;
+  BarePeer& cyd = Hello("cyd", "127.1.2.1");
+  const size_t before = hooks.Calls.size();
+  const ToService entries[] = {CreateRoom{"mine", {}, Versus}, JoinRoom{"open", false},
+                               JoinRandomRoom{Versus, ""}};
+  for (size_t index = 0; index < Checks; ++index) cyd.Say(entries[index % std::size(entries)]);
+  ASSERT_TRUE(Until([&] {
+    return std::ranges::count_if(cyd.Heard, [](const ToClient& message) {
+             return std::holds_alternative<EntryFailed>(message);
+           }) == static_cast<long>(Checks);
+  }));
+  EXPECT_EQ(hooks.Calls.size() - before, burst);
+}
+
 /// What waits to be sent, and who answers for it: a pair of players (Ann, the master, of
 /// 127.1.0.1, and Bob of 127.1.1.1) one of whom takes in nothing while the other sends to it, and
 /// beside them rooms of the attacker's, each of a sender and a reader that takes in nothing.

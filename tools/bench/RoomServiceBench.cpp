@@ -3,8 +3,11 @@
 // stay flat once the rooms that wait are at their bound.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <random>
+#include <thread>
 
 #include "Measures.h"
 #include "backend/GameServer.h"
@@ -86,6 +89,66 @@ void RoomsLeftBehind(benchmark::State& state) {
 }
 
 BENCHMARK(RoomsLeftBehind)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// One player of a match sends check after check, each of which the room service hands the game
+/// server, while another caller asks the game server for its cheapest answer.
+void ChecksOfOnePlayer(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const std::filesystem::path database =
+      std::filesystem::temp_directory_path() /
+      fmt::format("orbitile-bench-{}.db", std::random_device()());
+  for (auto _ : state) {
+    GameServer server({.Database = database, .Content = SheetBook::ShippedFolder()});
+    RoomService service(server);
+    const Guest host = LogIn(server, "host");
+    const Guest guest = LogIn(server, "guest");
+    const Json create = Json::Object({{"token", host.Token}, {"match_type", "pvp"}});
+    const std::string match =
+        Json::Parse(server.Handle("POST", "/match/create/v2", create.Dump()).Body)
+            .GetText("match_id");
+    const auto enter = [&](const Guest& who, const RoomMessage::ToService& entry) {
+      const RoomService::PeerId id = service.Attach({[](RoomPacket) {}, [] {}}, "10.0.0.0/24");
+      service.OnPacket(id, RoomMessage::EncodeToService(
+                               RoomMessage::Hello{"1", who.Id, who.Token, "Guest", {}}));
+      service.OnPacket(id, RoomMessage::EncodeToService(entry));
+      return id;
+    };
+    const auto hostPeer = enter(host, RoomMessage::CreateRoom{match, {}, {"Pvp"}});
+    enter(guest, RoomMessage::JoinRoom{match, false});
+    const RoomPacket check = RoomMessage::EncodeToService(RoomMessage::RaiseEvent{
+        102, {int32_t{1003}, std::string(host.Id), int32_t{1}}, EReceivers::Others, true});
+    std::atomic<bool> isDone = false;
+    std::vector<double> waits;
+    std::thread asker([&] {
+      while (!isDone) {
+        const auto start = std::chrono::steady_clock::now();
+        server.Handle("GET", "/ping", "");
+        waits.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    constexpr int Checks = 20'000;
+    const double begun = ThreadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    for (int index = 0; index < Checks; ++index) service.OnPacket(hostPeer, check);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["checks_per_cpu_s"] = Checks / (ThreadCpuSeconds() - begun);
+    isDone = true;
+    asker.join();
+    std::ranges::sort(waits);
+    state.counters["seconds"] = seconds;
+    state.counters["pings"] = static_cast<double>(waits.size());
+    state.counters["ping_max_ms"] = waits.empty() ? 0 : waits.back();
+    state.counters["ping_p50_ms"] = waits.empty() ? 0 : waits[waits.size() / 2];
+  }
+  for (const char* suffix : {"", "-wal", "-shm"})
+    std::filesystem::remove(database.string() + suffix);
+}
+
+BENCHMARK(ChecksOfOnePlayer)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace Lumaris

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "backend/Bucket.h"
 #include "backend/FairShare.h"
 #include "base/Log.h"
 #include "base/ScopeGuard.h"
@@ -35,21 +36,6 @@ constexpr size_t MaxAssembledSize = 2 * MaxRoomPacketSize;
 /// from which the sends of a peer that is cut off can still be taken back: ENet numbers a reliable
 /// packet as it is queued, and could not send the ones after a packet taken out of its queue.
 constexpr size_t LinkWindowBytes = MaxRoomPacketSize;
-
-/// Seconds' worth of bytes, refilled at a rate up to a burst.
-struct Bucket {
-  double Left = 0;
-  double At = 0;
-
-  /// Takes `bytes` if they are there at `now`.
-  bool Take(size_t bytes, double burst, double perSecond, double now) {
-    Left = std::min(burst, Left + std::max(0.0, now - At) * perSecond);
-    At = std::max(At, now);
-    if (static_cast<double>(bytes) > Left) return false;
-    Left -= static_cast<double>(bytes);
-    return true;
-  }
-};
 
 bool IsShakingHands(const ENetPeer& peer) {
   return peer.state > ENET_PEER_STATE_DISCONNECTED && peer.state < ENET_PEER_STATE_CONNECTED;
@@ -387,12 +373,14 @@ struct EnetRoomServer::Network {
     const double now = Now();
     entry.LastHeard = now;
     const size_t bytes = packet->dataLength;
-    if (!entry.Allowance.Take(bytes, SendBurstBytes, SendBytesPerSecond, now)) {
+    if (!entry.Allowance.Take(static_cast<double>(bytes), SendBurstBytes, SendBytesPerSecond,
+                              now)) {
       Log::Warning("[RoomService] Dropping a peer that sends more than its room may pass on");
       return Drop(peer);
     }
     Speaker = entry.Id;
-    IsSpeakerHonest = entry.Honest.Take(bytes, HonestBurstBytes, HonestBytesPerSecond, now);
+    IsSpeakerHonest =
+        entry.Honest.Take(static_cast<double>(bytes), HonestBurstBytes, HonestBytesPerSecond, now);
     const ScopeGuard done([this] { Speaker = 0; });
     Service.OnPacket(entry.Id, {packet->data, packet->dataLength});
   }
