@@ -352,7 +352,7 @@ struct HttpFront::Reactor {
     connection.State = EState::Answering;
     {
       const std::lock_guard lock(Mutex);
-      Requests.emplace_back(id, &connection);
+      Requests.push_back({id, &connection, connection.From});
     }
     Waiting.notify_one();
   }
@@ -399,6 +399,25 @@ struct HttpFront::Reactor {
 
   // ---- The threads that answer. They touch only connections that are being answered.
 
+  /// The oldest request of the network whose turn came longest ago: the game server answers one
+  /// request at a time, so that a network with many connections that ask without pause would
+  /// otherwise keep every other waiting behind all of its requests. Called with `Mutex` held.
+  std::pair<uint64_t, Connection*> TakeNext() {
+    const auto next = std::ranges::min_element(Requests, {}, [this](const Queued& each) {
+      const auto turn = LastTurns.find(each.From);
+      return turn == LastTurns.end() ? 0 : turn->second;
+    });
+    const Queued taken = *next;
+    Requests.erase(next);
+    LastTurns[taken.From] = ++LastTurn;
+    // A network with nothing waiting starts afresh when it next asks.
+    std::erase_if(LastTurns, [this](const auto& each) {
+      return std::ranges::none_of(Requests,
+                                  [&](const Queued& queued) { return queued.From == each.first; });
+    });
+    return {taken.Id, taken.Link};
+  }
+
   void AnswerRequests() {
     for (;;) {
       Connection* connection = nullptr;
@@ -407,8 +426,7 @@ struct HttpFront::Reactor {
         std::unique_lock lock(Mutex);
         Waiting.wait(lock, [this] { return IsStopping || !Requests.empty(); });
         if (IsStopping) return;
-        std::tie(id, connection) = Requests.front();
-        Requests.pop_front();
+        std::tie(id, connection) = TakeNext();
       }
       BufferedStream stream(connection->Socket, connection->Request, connection->Output,
                             connection->Remote, connection->Local);
@@ -434,8 +452,17 @@ struct HttpFront::Reactor {
   std::mutex Mutex;
   std::condition_variable Waiting;
   bool IsStopping = false;
-  /// A map's entries stay where they are while others come and go.
-  std::deque<std::pair<uint64_t, Connection*>> Requests;
+  struct Queued {
+    uint64_t Id = 0;
+    /// A map's entries stay where they are while others come and go.
+    Connection* Link = nullptr;
+    Subnet From;
+  };
+  /// Oldest first.
+  std::deque<Queued> Requests;
+  /// When each network that has requests waiting last had one taken.
+  std::map<Subnet, uint64_t> LastTurns;
+  uint64_t LastTurn = 0;
   std::vector<uint64_t> Answered;
 
   std::thread Loop;
