@@ -542,21 +542,25 @@ TEST_F(RoomServiceBounds, WhatThePeersHaveTheGameServerAskedIsBoundedForEachOfTh
   ASSERT_TRUE(Until([&] { return heard(bob) == Checks + 1; }));
   EXPECT_EQ(hooks.Checks.size(), burst - 1);
 
-  // Entries that the game server refuses, over and over, of every kind.
+  // Entries that the game server refuses, over and over, of every kind: a random join searches
+  // every room as well as asking about one.
   ASSERT_TRUE(Enters(Hello("dan", "127.1.3.1"), CreateRoom{"open", {}, Versus}));
   hooks.CreateResult = RoomHookResult::NotDefinedErrorOnCreate;
   hooks.JoinResult = RoomHookResult::NotDefinedErrorOnJoin;
-  BarePeer& cyd = Hello("cyd", "127.1.2.1");
-  const size_t before = hooks.Calls.size();
-  const ToService entries[] = {CreateRoom{"mine", {}, Versus}, JoinRoom{"open", false},
-                               JoinRandomRoom{Versus, ""}};
-  for (size_t index = 0; index < Checks; ++index) cyd.Say(entries[index % std::size(entries)]);
-  ASSERT_TRUE(Until([&] {
-    return std::ranges::count_if(cyd.Heard, [](const ToClient& message) {
-             return std::holds_alternative<EntryFailed>(message);
-           }) == static_cast<long>(Checks);
-  }));
-  EXPECT_EQ(hooks.Calls.size() - before, burst);
+  const std::pair<ToService, size_t> entries[] = {{CreateRoom{"mine", {}, Versus}, 1},
+                                                  {JoinRoom{"open", false}, 1},
+                                                  {JoinRandomRoom{Versus, ""}, 2}};
+  for (const auto& [entry, questions] : entries) {
+    BarePeer& cyd = Hello("cyd", "127.1.2.1");
+    const size_t before = hooks.Calls.size();
+    for (size_t index = 0; index < Checks; ++index) cyd.Say(entry);
+    ASSERT_TRUE(Until([&] {
+      return std::ranges::count_if(cyd.Heard, [](const ToClient& message) {
+               return std::holds_alternative<EntryFailed>(message);
+             }) == static_cast<long>(Checks);
+    }));
+    EXPECT_EQ(hooks.Calls.size() - before, burst / questions);
+  }
 }
 
 /// What waits to be sent, and who answers for it: a pair of players (Ann, the master, of

@@ -150,5 +150,61 @@ void ChecksOfOnePlayer(benchmark::State& state) {
 
 BENCHMARK(ChecksOfOnePlayer)->Iterations(1)->Unit(benchmark::kSecond);
 
+/// A game server that lets everybody in.
+struct OpenDoors : IRoomHooks {
+  bool Authenticate(const std::string&, const std::string&) override { return true; }
+  int OnRoomCreated(const RoomHookCall&) override { return 0; }
+  int OnRoomJoined(const RoomHookCall&, bool) override { return 0; }
+  int OnRoomLeft(const RoomHookCall&) override { return 0; }
+  int OnEvent(const RoomHookCall&, uint8_t, const WireList&) override { return 0; }
+  int OnRoomClosed(const std::string&) override { return 0; }
+};
+
+/// A peer in no room asks for a random join over and over, among as many rooms as there are
+/// places, each waiting for a second player and listing as much as a room may hold, none of which
+/// its filter lets through.
+void RandomJoinsOfOnePeer(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  for (auto _ : state) {
+    OpenDoors hooks;
+    RoomService service(hooks);
+    const auto hello = [&](const std::string& userId) {
+      const RoomService::PeerId id = service.Attach({[](RoomPacket) {}, [] {}});
+      service.OnPacket(
+          id, RoomMessage::EncodeToService(RoomMessage::Hello{"1", userId, "token", "Guest", {}}));
+      return id;
+    };
+    const RoomLobby lobby{"Pvp", ELobbyKind::Filtered};
+    WireTable listed;
+    std::vector<std::string> keys;
+    for (int key = 0; key < 10; ++key) {
+      keys.push_back(fmt::format("C{}", key));
+      listed.Set(keys.back(), int32_t{1});
+    }
+    listed.Set("padding", std::string(7000, 'p'));
+    keys.push_back("padding");
+    for (int room = 0; room < 255; ++room) {
+      service.OnPacket(hello(fmt::format("h{}", room)),
+                       RoomMessage::EncodeToService(RoomMessage::CreateRoom{
+                           fmt::format("r{}", room), {true, listed, keys}, lobby}));
+    }
+    const RoomService::PeerId seeker = hello("seeker");
+    const RoomPacket join = RoomMessage::EncodeToService(
+        RoomMessage::JoinRandomRoom{lobby, "C0 > 5 AND C1 > 5 AND C2 > 5 AND C3 > 5"});
+    // Within the peer's questions every join searches; past them it is refused at once.
+    constexpr int Searches = 32;
+    constexpr int Joins = 20'000;
+    double begun = ThreadCpuSeconds();
+    for (int index = 0; index < Searches; ++index) service.OnPacket(seeker, join);
+    state.counters["search_us"] = (ThreadCpuSeconds() - begun) / Searches * 1e6;
+    begun = ThreadCpuSeconds();
+    for (int index = 0; index < Joins; ++index) service.OnPacket(seeker, join);
+    state.counters["joins_per_cpu_s"] = Joins / (ThreadCpuSeconds() - begun);
+    state.counters["join_bytes"] = static_cast<double>(join.size());
+  }
+}
+
+BENCHMARK(RandomJoinsOfOnePeer)->Iterations(1)->Unit(benchmark::kSecond);
+
 }  // namespace
 }  // namespace Lumaris

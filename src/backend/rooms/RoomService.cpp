@@ -171,11 +171,13 @@ void RoomService::Handle(Peer& peer, const JoinRandomRoom& message) {
   if (peer.CurrentRoom || !filter || !mayFilter) {
     return Refuse(peer, EEntry::JoinRandom, RoomReturnCode::InvalidOperation);
   }
+  // The search weighs every room, which counts as a question too.
+  if (!MayAsk(peer)) return Refuse(peer, EEntry::JoinRandom, RoomReturnCode::NoRandomMatchFound);
   int tries = 0;
   for (Room& room : _rooms) {
     if (!room.Options.IsVisible || room.Lobby != message.Lobby ||
         room.GameVersion != peer.Identity->GameVersion || CheckJoin(peer, &room, false) != 0 ||
-        !filter->Matches(room.ListedProperties())) {
+        !filter->Matches(room.Options.Properties, room.Options.LobbyKeys)) {
       continue;
     }
     if (!MayAsk(peer)) break;
@@ -455,14 +457,6 @@ std::vector<RoomService::Peer*> RoomService::Room::ActivePeers() const {
 int RoomService::Room::ActorOf(const std::string& userId) const {
   const auto slot = std::ranges::find(Slots, userId, &Slot::UserId);
   return slot == Slots.end() ? 0 : static_cast<int>(slot - Slots.begin()) + 1;
-}
-
-WireTable RoomService::Room::ListedProperties() const {
-  WireTable listed;
-  for (const std::string& key : Options.LobbyKeys) {
-    if (const WireValue* value = Options.Properties.Find(key)) listed.Set(key, *value);
-  }
-  return listed;
 }
 
 RoomInfo RoomService::Room::Describe() const {

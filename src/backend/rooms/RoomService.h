@@ -43,9 +43,10 @@ class RoomService {
   /// What the service may ask the game server for one peer: a burst of questions, then a rate a
   /// second. Each question is a transaction of the game server's, made on the one thread that
   /// serves every room, so a peer that asked without end would hold all rooms up. An honest
-  /// client asks when it enters a room and for a check, a few times a minute. Past it nothing is
-  /// asked for the peer until it has questions again: an entry is refused, a check still reaches
-  /// the other player but not the game server, and properties that need its word are not taken.
+  /// client asks when it enters a room and for a check, a few times a minute. A random join's
+  /// search of every room counts as one too. Past it nothing is asked for the peer until it has
+  /// questions again: an entry is refused, a check still reaches the other player but not the
+  /// game server, and properties that need its word are not taken.
   static constexpr double QuestionBurst = 64;
   static constexpr double QuestionsPerSecond = 8;
 
@@ -120,7 +121,6 @@ class RoomService {
     std::vector<Peer*> ActivePeers() const;
     /// 0 for a user without a slot.
     int ActorOf(const std::string& userId) const;
-    WireTable ListedProperties() const;
     RoomInfo Describe() const;
     void Broadcast(const RoomMessage::ToClient& message, const Peer* except = nullptr) const;
   };
