@@ -32,6 +32,15 @@ struct Guest {
   std::string Token;
 };
 
+/// A database of its own, removed at the end.
+struct ScratchDatabase {
+  const std::filesystem::path Path = std::filesystem::temp_directory_path() /
+                                     fmt::format("orbitile-bench-{}.db", std::random_device()());
+  ~ScratchDatabase() {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(Path.string() + suffix);
+  }
+};
+
 Guest LogIn(GameServer& server, const std::string& platformId) {
   const Json body = Json::Object({{"platform_name", "guest"},
                                   {"platform_id", platformId},
@@ -45,9 +54,8 @@ Guest LogIn(GameServer& server, const std::string& platformId) {
 
 void RoomsLeftBehind(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
-  const std::filesystem::path database =
-      std::filesystem::temp_directory_path() /
-      fmt::format("orbitile-bench-{}.db", std::random_device()());
+  const ScratchDatabase scratch;
+  const std::filesystem::path& database = scratch.Path;
   for (auto _ : state) {
     // Its guests come as fast as it can make them: only what the rooms hold is measured.
     GameServer server({.Database = database,
@@ -84,8 +92,6 @@ void RoomsLeftBehind(benchmark::State& state) {
     state.counters["growth_mb"] = StatusMegabytes("VmRSS") - settledMegabytes;
     state.counters["rss_mb"] = StatusMegabytes("VmRSS");
   }
-  for (const char* suffix : {"", "-wal", "-shm"})
-    std::filesystem::remove(database.string() + suffix);
 }
 
 BENCHMARK(RoomsLeftBehind)->Iterations(1)->Unit(benchmark::kSecond);
@@ -94,9 +100,8 @@ BENCHMARK(RoomsLeftBehind)->Iterations(1)->Unit(benchmark::kSecond);
 /// server, while another caller asks the game server for its cheapest answer.
 void ChecksOfOnePlayer(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
-  const std::filesystem::path database =
-      std::filesystem::temp_directory_path() /
-      fmt::format("orbitile-bench-{}.db", std::random_device()());
+  const ScratchDatabase scratch;
+  const std::filesystem::path& database = scratch.Path;
   for (auto _ : state) {
     GameServer server({.Database = database, .Content = SheetBook::ShippedFolder()});
     RoomService service(server);
@@ -144,8 +149,6 @@ void ChecksOfOnePlayer(benchmark::State& state) {
     state.counters["ping_max_ms"] = waits.empty() ? 0 : waits.back();
     state.counters["ping_p50_ms"] = waits.empty() ? 0 : waits[waits.size() / 2];
   }
-  for (const char* suffix : {"", "-wal", "-shm"})
-    std::filesystem::remove(database.string() + suffix);
 }
 
 BENCHMARK(ChecksOfOnePlayer)->Iterations(1)->Unit(benchmark::kSecond);

@@ -190,16 +190,19 @@ struct EnetRoomServer::Network {
   /// Frees what waits in the service's own queues and passes `drop`.
   template <typename Filter>
   void Discard(Filter drop) {
-    for (Outbox& outbox : Outboxes) {
-      std::deque<ENetPacket*> kept;
-      for (ENetPacket* packet : outbox.Queued) {
-        if (drop(*static_cast<const Tag*>(packet->userData)))
-          enet_packet_destroy(packet);
-        else
-          kept.push_back(packet);
-      }
-      outbox.Queued = std::move(kept);
+    for (Outbox& outbox : Outboxes) Discard(outbox, drop);
+  }
+
+  template <typename Filter>
+  static void Discard(Outbox& outbox, Filter drop) {
+    std::deque<ENetPacket*> kept;
+    for (ENetPacket* packet : outbox.Queued) {
+      if (drop(*static_cast<const Tag*>(packet->userData)))
+        enet_packet_destroy(packet);
+      else
+        kept.push_back(packet);
     }
+    outbox.Queued = std::move(kept);
   }
 
   /// Makes way for a newcomer from `address` if the address or the service is full, so that a
@@ -281,15 +284,16 @@ struct EnetRoomServer::Network {
   /// Called once the service is done with a packet, since the service may not be called into
   /// while it sends.
   void CutOffOverflowing() {
-    for (;;) {
-      const auto over = std::ranges::find_if(Accounts, [](const auto& each) {
-        return each.second.IsAttached && each.second.Bytes > MaxBacklogBytesPerPeer;
-      });
-      if (over == Accounts.end()) break;
-      Log::Warning(
-          "[RoomService] Cutting off a peer that answers for more than it may of what "
-          "waits to be sent");
-      CutOff(over->first);
+    // A reader that holds more than its own bound of what came at the honest pace goes, as if
+    // its link broke.
+    for (auto reader = Peers.begin(); reader != Peers.end();) {
+      const Account& account = Accounts.at(reader->second.Id);
+      if (account.Bytes - account.Sent <= MaxOwnBacklogBytes) {
+        ++reader;
+        continue;
+      }
+      Log::Warning("[RoomService] Dropping a peer that takes in less than honest play sends it");
+      Drop(std::exchange(reader, std::next(reader))->first, true);
     }
     while (TotalBacklog > MaxBacklogBytes) {
       // Of the network that answers for the most, so that many peers that each answer for little
@@ -399,8 +403,7 @@ struct EnetRoomServer::Network {
     const RoomService::PeerId id = entry.mapped().Id;
     Service.Detach(id, isDropped, silentMs);
     // What waits for it goes with it; ENet frees what it holds as it lets the link go.
-    const size_t place = peer - Host->peers;
-    Discard([place](const Tag& tag) { return tag.Place == place; });
+    Discard(Outboxes[peer - Host->peers], [](const Tag&) { return true; });
     Account& account = Accounts.at(id);
     account.IsAttached = false;
     if (account.Bytes == 0) Accounts.erase(id);

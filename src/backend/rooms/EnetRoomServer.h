@@ -34,10 +34,10 @@ class EnetRoomServer {
   /// than honest play sends.
   static constexpr size_t HonestBurstBytes = 256 << 10;
   static constexpr size_t HonestBytesPerSecond = 32 << 10;
-  /// What waits to be sent that one peer may answer for. Past it the peer is cut off: what it
-  /// sent that still waits is dropped, and so is the peer, as for a packet that it may not send
-  /// if any of it was sent beyond the honest pace, else as if its link broke.
-  static constexpr size_t MaxBacklogBytesPerPeer = 1 << 20;
+  /// What may wait to be sent to one peer that it answers for itself, having been sent it at the
+  /// honest pace or asked for it. Past it the peer is dropped, as if its link broke: it takes in
+  /// less than honest play sends it. What a sender answers for is bounded by what it may send.
+  static constexpr size_t MaxOwnBacklogBytes = 1 << 20;
   /// What may wait to be sent, to all peers together. Past it, of the network that answers for
   /// the most (see `FairShare.h`), the peer that answers for the most is cut off.
   static constexpr size_t MaxBacklogBytes = 16 << 20;

@@ -266,10 +266,15 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
 }
 
 bool RoomService::MayAsk(Peer& peer) const {
-  if (peer.Questions.Take(1, QuestionBurst, QuestionsPerSecond, _now)) return true;
-  Log::Warning(
-      "[RoomService] Asking the game server nothing more for a peer that has asked enough");
-  return false;
+  const bool mayAsk = peer.Questions.Take(1, QuestionBurst, QuestionsPerSecond, _now);
+  // Once each time that it runs out, so that its flood does not fill the log either.
+  if (!mayAsk && !std::exchange(peer.HasAskedEnough, true)) {
+    Log::Warning(
+        "[RoomService] Asking the game server nothing more for a while for a peer "
+        "that has asked enough");
+  }
+  if (mayAsk) peer.HasAskedEnough = false;
+  return mayAsk;
 }
 
 RoomService::Room* RoomService::FindRoom(const Peer& seeker, const std::string& name) {
