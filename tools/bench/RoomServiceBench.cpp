@@ -172,7 +172,7 @@ void RandomJoinsOfOnePeer(benchmark::State& state) {
     OpenDoors hooks;
     RoomService service(hooks);
     const auto hello = [&](const std::string& userId) {
-      const RoomService::PeerId id = service.Attach({[](RoomPacket) {}, [] {}});
+      const RoomService::PeerId id = service.Attach({[](RoomPacket) {}, [] {}}, "10.0.0.0/24");
       service.OnPacket(
           id, RoomMessage::EncodeToService(RoomMessage::Hello{"1", userId, "token", "Guest", {}}));
       return id;

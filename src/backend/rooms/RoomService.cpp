@@ -266,6 +266,9 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
 }
 
 bool RoomService::MayAsk(Peer& peer) const {
+  // A link of no named origin is a client in the backend's own process, not a stranger; nor is
+  // that service told the time.
+  if (peer.Origin.empty()) return true;
   const bool mayAsk = peer.Questions.Take(1, QuestionBurst, QuestionsPerSecond, _now);
   // Once each time that it runs out, so that its flood does not fill the log either.
   if (!mayAsk && !std::exchange(peer.HasAskedEnough, true)) {

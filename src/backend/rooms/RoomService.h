@@ -46,7 +46,8 @@ class RoomService {
   /// client asks when it enters a room and for a check, a few times a minute. A random join's
   /// search of every room counts as one too. Past it nothing is asked for the peer until it has
   /// questions again: an entry is refused, a check still reaches the other player but not the
-  /// game server, and properties that need its word are not taken.
+  /// game server, and properties that need its word are not taken. A link of no named origin, the
+  /// client in the backend's own process, is not bounded.
   static constexpr double QuestionBurst = 64;
   static constexpr double QuestionsPerSecond = 8;
 
