@@ -298,6 +298,12 @@ bool GameServer::OnPropertiesSet(const RoomHookCall& call, const WireTable& chan
   }) != 0;
 }
 
+bool GameServer::Weighs(uint8_t code, const WireList& payload) const {
+  return IsTelling(code, payload);
+}
+
+bool GameServer::Weighs(const WireTable& changes) const { return IsTelling(changes); }
+
 int GameServer::OnRoomClosed(const std::string& matchId) {
   return _state->RunHook(RoomHookResult::CloseFailByMatchId,
                          [&](Context& context) { return HandleRoomClosed(context, matchId); });

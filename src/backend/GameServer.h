@@ -66,6 +66,8 @@ class GameServer final : public IRoomHooks {
   int OnEvent(const RoomHookCall& call, uint8_t code, const WireList& payload) override;
   bool OnRelayed(const RoomHookCall& call, uint8_t code, const WireList& payload) override;
   bool OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) override;
+  bool Weighs(uint8_t code, const WireList& payload) const override;
+  bool Weighs(const WireTable& changes) const override;
   int OnRoomClosed(const std::string& matchId) override;
 
  private:

@@ -171,9 +171,6 @@ struct HttpFront::Reactor {
     bool KeepsOpen = false;
     size_t Served = 0;
   };
-  /// A complete request that waits for an answering thread, by its connection's id.
-  using QueuedRequest = std::pair<uint64_t, Connection*>;
-
   Reactor(GameServer& server, double requestSeconds)
       : Deadline(std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(requestSeconds))) {
@@ -301,7 +298,7 @@ struct HttpFront::Reactor {
     if (from) held.Add(*from);
     for (const auto& [id, connection] : Connections) held.Add(connection.From);
     const auto queued = [this](uint64_t id) {
-      return std::ranges::find(Requests, id, &QueuedRequest::first) != Requests.end();
+      return std::ranges::find(Requests, id, &Queued::Id) != Requests.end();
     };
     std::optional<uint64_t> chosen;
     std::pair<size_t, Clock::duration> chosenRank;
@@ -314,7 +311,7 @@ struct HttpFront::Reactor {
       chosenRank = rank;
     }
     if (!chosen) return false;
-    std::erase_if(Requests, [&](const QueuedRequest& each) { return each.first == *chosen; });
+    std::erase_if(Requests, [&](const Queued& each) { return each.Id == *chosen; });
     Close(*chosen);
     return true;
   }
@@ -359,7 +356,7 @@ struct HttpFront::Reactor {
     connection.State = EState::Answering;
     {
       const std::lock_guard lock(Mutex);
-      Requests.emplace_back(id, &connection);
+      Requests.push_back({id, &connection, connection.From});
     }
     Waiting.notify_one();
   }
@@ -406,14 +403,23 @@ struct HttpFront::Reactor {
 
   // ---- The threads that answer. They touch only connections that are being answered.
 
-  /// Of the network with the fewest requests waiting, the one that has waited longest, so that
-  /// one network's many connections put their requests behind everyone else's rather than
-  /// ahead. Called with `Mutex` held.
-  std::deque<QueuedRequest>::iterator NextRequest() {
-    Holdings<Subnet> waiting;
-    for (const auto& [id, connection] : Requests) waiting.Add(connection->From);
-    return std::ranges::min_element(
-        Requests, {}, [&](const QueuedRequest& each) { return waiting.Of(each.second->From); });
+  /// The oldest request of the network whose turn came longest ago: the game server answers one
+  /// request at a time, so that a network with many connections that ask without pause would
+  /// otherwise keep every other waiting behind all of its requests. Called with `Mutex` held.
+  std::pair<uint64_t, Connection*> TakeNext() {
+    const auto next = std::ranges::min_element(Requests, {}, [this](const Queued& each) {
+      const auto turn = LastTurns.find(each.From);
+      return turn == LastTurns.end() ? 0 : turn->second;
+    });
+    const Queued taken = *next;
+    Requests.erase(next);
+    LastTurns[taken.From] = ++LastTurn;
+    // A network with nothing waiting starts afresh when it next asks.
+    std::erase_if(LastTurns, [this](const auto& each) {
+      return std::ranges::none_of(Requests,
+                                  [&](const Queued& queued) { return queued.From == each.first; });
+    });
+    return {taken.Id, taken.Link};
   }
 
   void AnswerRequests() {
@@ -424,9 +430,7 @@ struct HttpFront::Reactor {
         std::unique_lock lock(Mutex);
         Waiting.wait(lock, [this] { return IsStopping || !Requests.empty(); });
         if (IsStopping) return;
-        const auto next = NextRequest();
-        std::tie(id, connection) = *next;
-        Requests.erase(next);
+        std::tie(id, connection) = TakeNext();
       }
       BufferedStream stream(connection->Socket, connection->Request, connection->Output,
                             connection->Remote, connection->Local);
@@ -452,8 +456,17 @@ struct HttpFront::Reactor {
   std::mutex Mutex;
   std::condition_variable Waiting;
   bool IsStopping = false;
-  /// A map's entries stay where they are while others come and go.
-  std::deque<QueuedRequest> Requests;
+  struct Queued {
+    uint64_t Id = 0;
+    /// A map's entries stay where they are while others come and go.
+    Connection* Link = nullptr;
+    Subnet From;
+  };
+  /// Oldest first.
+  std::deque<Queued> Requests;
+  /// When each network that has requests waiting last had one taken.
+  std::map<Subnet, uint64_t> LastTurns;
+  uint64_t LastTurn = 0;
   std::vector<uint64_t> Answered;
 
   std::thread Loop;

@@ -14,6 +14,7 @@
 
 #include "backend/HttpFront.h"
 #include "backend/HttpRequestReader.h"
+#include "base/Json.h"
 #include "protocol/sheets/SheetBook.h"
 
 namespace Velmora::Backend {
@@ -219,6 +220,50 @@ TEST_F(HttpFrontTest, FramesEachRequestByItsLengthOrItsChunksAndNoOtherWay) {
   link.Send("{}");
   EXPECT_TRUE(link.Answers(1));
   EXPECT_THAT(link.Heard(), HasSubstr("\"status\":true"));
+}
+
+// The game server answers one request at a time, so requests wait their turn, and each network
+// has one turn in each round.
+TEST(HttpFrontTurns, ARequestWaitsForTheTurnsOfOtherNetworksAndNotBehindAFlood) {
+  // Each answer's time counts the answers before it.
+  std::atomic<int64_t> answers = 0;
+  GameServer server{
+      {.Content = SheetBook::ShippedFolder(), .Clock = [&answers] { return ++answers; }}};
+  HttpFront front{server, "127.0.0.1", 0, RequestSeconds};
+  // Connections of one network that each ask over and over, without waiting for an answer, for
+  // what takes the game server longer than a ping.
+  const std::string user =
+      Json::Parse(server
+                      .Handle("POST", "/user/init/v2",
+                              R"({"platform_name":"guest","platform_id":"a",)"
+                              R"("os":"a","device_id":"d","game_version":"1"})")
+                      .Body)["user_init"]
+          .GetText("token");
+  const std::string body = fmt::format(R"({{"token":"{}"}})", user);
+  const std::string account = fmt::format(
+      "POST /account HTTP/1.1\r\nHost: a\r\nContent-Length: {}\r\n\r\n{}", body.size(), body);
+  std::string pipelined;
+  for (int index = 0; index < 40; ++index) pipelined += account;
+  std::vector<std::unique_ptr<Link>> flood;
+  for (uint32_t index = 0; index < 200; ++index) {
+    flood.push_back(std::make_unique<Link>(front.Port(), INADDR_LOOPBACK + index));
+    flood.back()->Send(pipelined);
+  }
+  const auto end = Clock::now() + std::chrono::seconds(5);
+  while (answers < 500 && Clock::now() < end) std::this_thread::yield();
+  ASSERT_GE(answers, 500);
+
+  // A request of another network.
+  Link honest(front.Port(), INADDR_LOOPBACK + 0x100);
+  const int64_t before = answers;
+  honest.Send(Ping);
+  ASSERT_TRUE(honest.Answers(1, 10));
+  const std::string& heard = honest.Heard();
+  const int64_t at = std::stoll(heard.substr(heard.find("\"time\":") + 7));
+  // Each answer of the flood's reads the clock twice. Behind all of the flood's that wait, which
+  // is one a connection, it would have waited for some 200; it waits for those being answered
+  // when it came, and a few more while its request was read.
+  EXPECT_LT(at - before, 2 * 30);
 }
 
 // A new account is counted against the network that its request came from: one machine holds

@@ -24,8 +24,14 @@ TEST(LobbyFilter, HasAnOpenLowerAndAClosedUpperBound) {
   };
   for (const auto& test : cases) {
     const WireTable room{{"C0", test.Trophy}, {"C1", -2147483647}};
-    EXPECT_EQ(LobbyFilter::Parse(test.Filter).value().Matches(room), test.Matches)
-        << test.Filter << " at " << test.Trophy;
+    const LobbyFilter filter = LobbyFilter::Parse(test.Filter).value();
+    EXPECT_EQ(filter.Matches(room), test.Matches) << test.Filter << " at " << test.Trophy;
+    // Looked up among the properties of a room that lists them, and that lists only some.
+    WireTable properties = room;
+    properties.Set("C5", 0);
+    EXPECT_EQ(filter.Matches(properties, {"C0", "C1"}), test.Matches) << test.Filter;
+    const bool testsC0 = std::string_view(test.Filter).find("C0") != std::string_view::npos;
+    EXPECT_EQ(filter.Matches(properties, {"C1", "C5"}), test.Matches && !testsC0) << test.Filter;
   }
 }
 

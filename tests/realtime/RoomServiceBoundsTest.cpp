@@ -1,5 +1,6 @@
 // What a stranger can make the room service hold: rooms, their properties, places and backlogs.
 // Over real sockets, with bare links that do exactly what a hostile client would.
+#include <arpa/inet.h>
 #include <enet/enet.h>
 #include <gmock/gmock.h>
 
@@ -21,8 +22,6 @@ using Backend::EnetRoomServer;
 using Backend::RoomService;
 
 const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
-
-bool IsEvent(const ToClient& message) { return std::holds_alternative<RoomEvent>(message); }
 
 /// A link from a chosen loopback address that says what it is told, hears what it is sent, and
 /// drops without a goodbye. A deaf one no longer reads or acknowledges anything.
@@ -61,6 +60,44 @@ class BarePeer {
   }
 
   void Drop() { enet_peer_disconnect(_peer, 0); }
+
+  /// Begins `count` packets of `length` bytes each, as ENet sends a large one in pieces, and sends
+  /// nothing more of any of them.
+  void BeginPackets(size_t count, uint32_t length) {
+    const uint16_t header = htons(static_cast<uint16_t>(
+        _peer->outgoingPeerID | _peer->outgoingSessionID << ENET_PROTOCOL_HEADER_SESSION_SHIFT));
+    std::vector<uint8_t> datagram;
+    const auto flush = [&] {
+      ENetBuffer buffer{.data = datagram.data(), .dataLength = datagram.size()};
+      if (datagram.size() > sizeof header)
+        enet_socket_send(_host->socket, &_peer->address, &buffer, 1);
+      datagram.assign(reinterpret_cast<const uint8_t*>(&header),
+                      reinterpret_cast<const uint8_t*>(&header) + sizeof header);
+    };
+    flush();
+    for (size_t index = 0; index < count; ++index) {
+      const uint16_t sequence = htons(++_peer->channels[0].outgoingReliableSequenceNumber);
+      ENetProtocolSendFragment piece{};
+      piece.header.command = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_SEND_FRAGMENT) |
+                             static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
+      piece.header.reliableSequenceNumber = sequence;
+      piece.startSequenceNumber = sequence;
+      piece.dataLength = htons(1);
+      piece.fragmentCount = htonl(2);
+      piece.totalLength = htonl(length);
+      const auto* bytes = reinterpret_cast<const uint8_t*>(&piece);
+      datagram.insert(datagram.end(), bytes, bytes + sizeof piece);
+      datagram.push_back(0);
+      if (datagram.size() + sizeof piece + 1 > ENET_HOST_DEFAULT_MTU - 100) flush();
+    }
+    flush();
+  }
+
+  /// All that it was told to say has been acknowledged.
+  bool HasSaidAll() const {
+    return enet_list_empty(&_peer->outgoingCommands) &&
+           enet_list_empty(&_peer->sentReliableCommands);
+  }
 
   template <typename Message>
   bool HasHeard(const std::function<bool(const Message&)>& test = nullptr) const {
@@ -283,6 +320,31 @@ TEST_F(RoomServiceBounds, NewcomersThatHaveYetToSayHelloPushOutNeitherEachOtherN
   EXPECT_FALSE(ann.IsLost || bob.IsLost);
 }
 
+TEST_F(RoomServiceBounds, PacketsBegunAndNeverFinishedHoldLittleAndTheLargestHonestOnesArrive) {
+  // Each of a few peers begins more packets of the largest size that it may send than ENet would
+  // hold for it by itself, and finishes none.
+  constexpr size_t Attackers = 8;
+  constexpr uint32_t Largest = 2 * MaxRoomPacketSize;
+  for (size_t index = 0; index < Attackers; ++index) {
+    Connected(fmt::format("127.0.{}.1", 1 + index)).BeginPackets(1024, Largest);
+  }
+  const auto players = Meet("room", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  for (int round = 0; round < 20; ++round) server.Poll(1);
+  EXPECT_LE(server.HeldBytes().Receiving,
+            Attackers * (EnetRoomServer::MaxReceivingBytesPerPeer + Largest));
+
+  // Beside them, players send each other bursts of the largest events that the service passes on.
+  const std::vector<uint8_t> largest(MaxRoomPacketSize - 2048, 7);
+  for (int index = 0; index < 8; ++index) players.first->Say(RaiseEvent{1, {largest}});
+  const auto whole = [&] {
+    return std::ranges::count_if(players.second->Heard, [&](const ToClient& message) {
+      const auto* event = std::get_if<RoomEvent>(&message);
+      return event && event->Payload == WireList{largest};
+    });
+  };
+  EXPECT_TRUE(Until([&] { return whole() == 8; }));
+}
+
 TEST_F(RoomServiceBounds, HandshakesThatStallLeaveThePlacesFree) {
   // Each asks to connect and never answers the service, whose half of the handshake waits for it.
   for (size_t index = 0; index < EnetRoomServer::MaxPeers + 64; ++index) {
@@ -309,33 +371,6 @@ TEST_F(RoomServiceBounds, HandshakesThatStallEndTheirOwnNetworksFirst) {
   ann.Say(RoomMessage::Hello{"1", "ann", "token", "Nick", {}});
   Until([&] { return ann.IsLetIn() || ann.IsLost; });
   EXPECT_TRUE(ann.IsLetIn());
-}
-
-TEST_F(RoomServiceBounds, APeerThatTakesInLessThanItsRoomSendsIsDropped) {
-  BarePeer& ann = Hello("ann");
-  BarePeer& bob = Hello("bob");
-  ASSERT_TRUE(Enters(ann, CreateRoom{"room", {}, Versus}));
-  ASSERT_TRUE(Enters(bob, JoinRoom{"room", false}));
-  bob.IsDeaf = true;
-  // Ann sends within her allowance, a second's worth at a time, and hears each back.
-  const std::vector<uint8_t> chunk(MaxRoomPacketSize / 2);
-  const size_t perSecond = EnetRoomServer::SendBytesPerSecond / chunk.size();
-  const auto hasLostBob = [&] {
-    return ann.HasHeard<PlayerLeft>([](const PlayerLeft& left) { return left.ActorNumber == 2; });
-  };
-  const auto echoes = [&] { return std::ranges::count_if(ann.Heard, IsEvent); };
-  // Before the link's time-out, which would drop it too.
-  const auto end =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(RoomLinkTimeoutMs * 4 / 5);
-  for (size_t sent = 0; !hasLostBob() && std::chrono::steady_clock::now() < end;) {
-    for (size_t index = 0; index < perSecond; ++index, ++sent) {
-      ann.Say(RaiseEvent{1, {chunk}, EReceivers::All});
-    }
-    Until([&] { return static_cast<size_t>(echoes()) == sent || hasLostBob() || ann.IsLost; });
-    now += 1;
-  }
-  EXPECT_TRUE(hasLostBob());
-  EXPECT_FALSE(ann.IsLost);
 }
 
 TEST_F(RoomServiceBounds, APeerThatFloodsItsRoomGoesRatherThanTheMasterThatTakesInSlowly) {
@@ -526,31 +561,155 @@ TEST_P(PlacesHeldByOneParty, MakeWayForANewcomerOfAnotherNetworkAndForNobodyOfTh
   EXPECT_FALSE(ann->IsLost || bob->IsLost);
 }
 
-TEST_F(RoomServiceBounds, ThePeersThatTakeInLeastOfTheNetworkWithTheMostWaitingAreDroppedFirst) {
+TEST_F(RoomServiceBounds, WhatThePeersHaveTheGameServerAskedIsBoundedForEachOfThem) {
+  // Each question is a transaction on the thread that serves every room.
   const auto [ann, bob] = Meet("room", "ann", "127.1.0.1", "bob", "127.1.1.1");
-  bob->IsDeaf = true;
-  const std::vector<uint8_t> chunk(MaxRoomPacketSize / 2);
-  const size_t toBob = 48, toEach = 44, attackers = 11;
-  for (size_t index = 0; index < toBob; ++index) ann->Say(RaiseEvent{1, {chunk}});
-  // An attacker's deaf peers each take in less than Bob, and together more than all may hold.
-  ASSERT_GT((toBob + toEach * attackers) * chunk.size(), EnetRoomServer::MaxBacklogBytes);
-  ASSERT_LT(toEach * attackers * chunk.size(), EnetRoomServer::MaxBacklogBytes);
-  std::vector<BarePeer*> senders;
-  for (size_t pair = 0; pair < attackers; ++pair) {
-    const auto [sender, deaf] = Meet(
-        fmt::format("r{}", pair), fmt::format("s{}", pair), fmt::format("127.0.5.{}", 2 * pair + 1),
-        fmt::format("d{}", pair), fmt::format("127.0.5.{}", 2 * pair + 2));
-    deaf->IsDeaf = true;
-    senders.push_back(sender);
-    for (size_t index = 0; index < toEach; ++index) sender->Say(RaiseEvent{1, {chunk}});
+  const RaiseEvent check{102, {int32_t{1003}}, EReceivers::Others, true};
+  const auto heard = [](const BarePeer* peer) {
+    return static_cast<size_t>(std::ranges::count_if(peer->Heard, [](const ToClient& message) {
+      return std::holds_alternative<RoomEvent>(message);
+    }));
+  };
+  constexpr size_t Checks = 200;
+  for (size_t index = 0; index < Checks; ++index) ann->Say(check);
+  ASSERT_TRUE(Until([&] { return heard(bob) == Checks; }));
+  // Her room's creation was the first question, and the first event that it passed on the second;
+  // the checks all reach Bob.
+  const auto burst = static_cast<size_t>(RoomService::QuestionBurst);
+  EXPECT_EQ(hooks.Checks.size(), burst - 2);
+  EXPECT_TRUE(ann->HasHeard<ErrorInfo>());
+  now += 1;
+  server.Poll(0);
+  ann->Say(check);
+  ASSERT_TRUE(Until([&] { return heard(bob) == Checks + 1; }));
+  EXPECT_EQ(hooks.Checks.size(), burst - 1);
+
+  // Entries that the game server refuses, over and over, of every kind: a random join searches
+  // every room as well as asking about one.
+  ASSERT_TRUE(Enters(Hello("dan", "127.1.3.1"), CreateRoom{"open", {}, Versus}));
+  hooks.CreateResult = RoomHookResult::NotDefinedErrorOnCreate;
+  hooks.JoinResult = RoomHookResult::NotDefinedErrorOnJoin;
+  const std::pair<ToService, size_t> entries[] = {{CreateRoom{"mine", {}, Versus}, 1},
+                                                  {JoinRoom{"open", false}, 1},
+                                                  {JoinRandomRoom{Versus, ""}, 2}};
+  for (const auto& [entry, questions] : entries) {
+    BarePeer& cyd = Hello("cyd", "127.1.2.1");
+    const size_t before = hooks.Calls.size();
+    for (size_t index = 0; index < Checks; ++index) cyd.Say(entry);
+    ASSERT_TRUE(Until([&] {
+      return std::ranges::count_if(cyd.Heard, [](const ToClient& message) {
+               return std::holds_alternative<EntryFailed>(message);
+             }) == static_cast<long>(Checks);
+    }));
+    EXPECT_EQ(hooks.Calls.size() - before, burst / questions);
   }
-  const auto hasLostItsOther = [](const BarePeer* peer) { return peer->HasHeard<PlayerLeft>(); };
-  ASSERT_TRUE(
-      Until([&] { return hasLostItsOther(ann) || std::ranges::any_of(senders, hasLostItsOther); },
-            0.8 * RoomLinkTimeoutMs / 1000));
-  EXPECT_FALSE(hasLostItsOther(ann));
-  EXPECT_EQ(std::ranges::count_if(senders, hasLostItsOther), 1);
 }
+
+/// What waits to be sent, and who answers for it: a pair of players (Ann, the master, of
+/// 127.1.0.1, and Bob of 127.1.1.1) one of whom takes in nothing while the other sends to it, and
+/// beside them rooms of the attacker's, each of a sender and a reader that takes in nothing.
+struct Backlog {
+  const char* Name;
+  /// Bob takes in nothing and Ann sends, rather than the other way round.
+  bool IsBobTheReader;
+  /// Packets that the sender of the pair sends at once, and each second after for `Seconds`.
+  size_t AtOnce;
+  size_t EachSecond;
+  size_t Seconds;
+  /// The attacker's rooms, from as many networks of its own (127.0.x.0), and the packets that
+  /// each of its senders sends at once.
+  size_t Rooms;
+  size_t Networks;
+  size_t EachRoomAtOnce;
+  /// Whether the reader of the pair is cut off: only for what it did not take in of what came
+  /// at the honest pace.
+  bool IsReaderCutOff;
+
+  friend void PrintTo(const Backlog& backlog, std::ostream* out) { *out << backlog.Name; }
+};
+
+class WhatWaitsToBeSent : public RoomServiceBounds, public testing::WithParamInterface<Backlog> {
+ protected:
+  static constexpr size_t PacketBytes = 8 * 1024;
+
+  /// Serves everything until the senders' packets have all reached the service.
+  void Deliver(const std::vector<BarePeer*>& senders) {
+    ASSERT_TRUE(Until([&] {
+      return std::ranges::all_of(
+          senders, [](const BarePeer* sender) { return sender->IsLost || sender->HasSaidAll(); });
+    }));
+    for (int round = 0; round < 3; ++round) server.Poll(0);
+  }
+};
+
+TEST_P(WhatWaitsToBeSent, IsChargedToWhoeverCausedItAndCutsOffOnlyThem) {
+  const Backlog backlog = GetParam();
+  const auto [ann, bob] = Meet("victims", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  BarePeer* reader = backlog.IsBobTheReader ? bob : ann;
+  BarePeer* sender = backlog.IsBobTheReader ? ann : bob;
+  std::vector<BarePeer*> attackers;
+  for (size_t room = 0; room < backlog.Rooms; ++room) {
+    const std::string from = fmt::format("127.0.{}.", 1 + room % backlog.Networks);
+    const auto [host, guest] =
+        Meet(fmt::format("r{}", room), fmt::format("s{}", room),
+             from + std::to_string(1 + 2 * (room / backlog.Networks)), fmt::format("d{}", room),
+             from + std::to_string(2 + 2 * (room / backlog.Networks)));
+    guest->IsDeaf = true;
+    attackers.push_back(host);
+  }
+  reader->IsDeaf = true;
+  const std::vector<uint8_t> packet(PacketBytes);
+  const auto send = [&](BarePeer* from, size_t count) {
+    for (size_t index = 0; index < count; ++index) from->Say(RaiseEvent{1, {packet}});
+  };
+  // One after the other, so that the service's socket loses nothing of a burst.
+  send(sender, backlog.AtOnce);
+  Deliver({sender});
+  for (BarePeer* attacker : attackers) {
+    send(attacker, backlog.EachRoomAtOnce);
+    Deliver({attacker});
+  }
+  for (size_t second = 0; second < backlog.Seconds; ++second) {
+    now += 1;
+    send(sender, backlog.EachSecond);
+    Deliver({sender});
+  }
+  EXPECT_LE(server.HeldBytes().ToSend, EnetRoomServer::MaxBacklogBytes);
+
+  // The sender of the pair stays, and the reader only if it was not slower than honest play.
+  const auto hasLost = [](const BarePeer* peer, int actor) {
+    return peer->HasHeard<PlayerLeft>(
+        [actor](const PlayerLeft& left) { return left.ActorNumber == actor; });
+  };
+  EXPECT_FALSE(sender->IsLost);
+  EXPECT_EQ(hasLost(sender, backlog.IsBobTheReader ? 2 : 1), backlog.IsReaderCutOff);
+  if (!backlog.IsReaderCutOff) {
+    reader->IsDeaf = false;
+    EXPECT_TRUE(Until([&] { return reader->HasHeard<RoomEvent>() || reader->IsLost; }));
+    EXPECT_FALSE(reader->IsLost);
+  }
+  // The attacker's rooms held more than all may, and some of them gave way.
+  if (!attackers.empty()) {
+    EXPECT_TRUE(std::ranges::any_of(attackers, [&](const BarePeer* attacker) {
+      return attacker->IsLost || attacker->HasHeard<PlayerLeft>();
+    }));
+  }
+}
+
+// A packet is 8 KiB, and the honest pace 32 of them at once, then 4 a second.
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, WhatWaitsToBeSent,
+    testing::Values(
+        // The guest floods the master while the attacker's rooms, each of its own network, fill
+        // the rest, with a little less in each: what waits for the master is the most for one
+        // peer, yet the guest answers for nearly all of it.
+        Backlog{"AFloodInTheRoomAndFloodsElsewhere", false, 144, 0, 0, 16, 16, 136, false},
+        // The attacker's senders keep to the honest pace, and its readers answer for it all.
+        Backlog{"HonestSendsToReadersThatTakeInNothing", false, 20, 0, 0, 80, 8, 28, false},
+        // An honest sender, and a reader that takes in less than it sends: the reader goes, as
+        // if its link broke, once it holds more than a peer may.
+        Backlog{"AReaderSlowerThanHonestPlay", true, 28, 3, 40, 0, 1, 0, true}),
+    [](const testing::TestParamInfo<Backlog>& info) { return std::string(info.param.Name); });
 
 // Up to as many networks as leave each of them two places: a newcomer's network, with it, must
 // hold fewer than the network whose place it takes.

@@ -83,6 +83,18 @@ class Rooms : public testing::TestWithParam<std::string> {
 INSTANTIATE_TEST_SUITE_P(Routes, Rooms, testing::Values("Embedded", "Enet"),
                          [](const auto& route) { return route.param; });
 
+TEST_P(Rooms, AClientOfTheBackendsOwnProcessHasEveryCheckWeighedAndAStrangerSoManyASecond) {
+  auto [ann, bob] = Pair();
+  constexpr size_t Checks = 100;
+  for (size_t index = 0; index < Checks; ++index) {
+    ann.RaiseEvent(102, {int32_t{1003}}, EReceivers::Others, true);
+  }
+  Settle();
+  // Of a stranger's, the room's creation and the first event passed on were questions too.
+  const auto burst = static_cast<size_t>(Backend::RoomService::QuestionBurst);
+  EXPECT_EQ(hooks.Checks.size(), GetParam() == "Embedded" ? Checks : burst - 2);
+}
+
 TEST_P(Rooms, KeepsOneOrderOverEventsPropertiesAndObjects) {
   auto [ann, bob] = Pair();
   EXPECT_EQ(bob.OtherPlayer()->NickName, "Nick ann");

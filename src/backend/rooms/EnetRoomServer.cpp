@@ -5,10 +5,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
+#include <memory>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <tuple>
 
+#include "backend/Bucket.h"
 #include "backend/FairShare.h"
 #include "base/Log.h"
 #include "base/ScopeGuard.h"
@@ -33,39 +37,10 @@ constexpr size_t MaxAssembledSize = 2 * MaxRoomPacketSize;
 /// came, so that newcomers that arrive together do not push each other out.
 constexpr double HelloGraceSeconds = 2;
 
-/// What one sender may still send, as of `At`: a burst, refilled at a rate a second.
-struct SendAllowance {
-  double Left = EnetRoomServer::SendBurstBytes;
-  double At = 0;
-
-  /// Refilled to `now`.
-  double LeftAt(double now) const {
-    const double earned = std::max(0.0, now - At) * EnetRoomServer::SendBytesPerSecond;
-    return std::min<double>(EnetRoomServer::SendBurstBytes, Left + earned);
-  }
-
-  /// False, spending nothing, if `bytes` are more than is left.
-  bool Spend(size_t bytes, double now) {
-    Left = LeftAt(now);
-    At = std::max(At, now);
-    if (static_cast<double>(bytes) > Left) return false;
-    Left -= static_cast<double>(bytes);
-    return true;
-  }
-};
-
-/// What waits to be sent from one place, and from all.
-struct Backlog {
-  size_t Bytes = 0;
-  size_t* Total = nullptr;
-};
-
-/// A packet's `userData` is the backlog of its peer's place, which it leaves when it is freed.
-void Release(ENetPacket* packet) {
-  auto* backlog = static_cast<Backlog*>(packet->userData);
-  backlog->Bytes -= packet->dataLength;
-  *backlog->Total -= packet->dataLength;
-}
+/// What is handed to ENet for one peer at a time. The rest waits in the service's own queue,
+/// from which the sends of a peer that is cut off can still be taken back: ENet numbers a reliable
+/// packet as it is queued, and could not send the ones after a packet taken out of its queue.
+constexpr size_t LinkWindowBytes = MaxRoomPacketSize;
 
 bool IsShakingHands(const ENetPeer& peer) {
   return peer.state > ENET_PEER_STATE_DISCONNECTED && peer.state < ENET_PEER_STATE_CONNECTED;
@@ -90,8 +65,41 @@ struct EnetRoomServer::Network {
     std::optional<enet_uint32> LastWord;
     /// Since when it has been seen alone in a room that waits for a second player.
     std::optional<double> AloneSince;
-    /// What it may send before it has said who it is; after that its player's allowance counts.
-    SendAllowance Allowance;
+    /// What it may still send before it has said who it is (after that its player's allowance
+    /// counts), and what it may still send at the honest pace.
+    Bucket Allowance{SendBurstBytes, 0};
+    Bucket Honest{HonestBurstBytes, 0};
+  };
+
+  /// What one peer answers for of what waits to be sent, for as long as any of it waits.
+  struct Account {
+    Subnet From;
+    size_t Bytes = 0;
+    /// Of it, what it sent beyond the honest pace.
+    size_t Sent = 0;
+    bool IsAttached = true;
+  };
+
+  /// A packet's `userData`, which it gives up when it is freed, by ENet once it is acknowledged
+  /// or its link is gone, or by the service.
+  struct Tag {
+    Network* Owner = nullptr;
+    /// Of the peer that it is for.
+    size_t Place = 0;
+    /// The peer whose packet the service was dealing with when it sent this one; 0 for the
+    /// service's own word, as when a peer goes.
+    RoomService::PeerId Cause = 0;
+    RoomService::PeerId Charged = 0;
+    /// It was sent beyond the honest pace by its cause, which answers for it.
+    bool IsSent = false;
+    bool IsHanded = false;
+  };
+
+  struct Outbox {
+    /// Not yet handed to ENet, oldest first.
+    std::deque<ENetPacket*> Queued;
+    /// What ENet holds.
+    size_t Handed = 0;
   };
 
   RoomService& Service;
@@ -99,10 +107,14 @@ struct EnetRoomServer::Network {
   ENetHost* Host = nullptr;
   std::map<ENetPeer*, Entry> Peers;
   /// By place.
-  std::vector<Backlog> Backlogs;
+  std::vector<Outbox> Outboxes;
+  std::map<RoomService::PeerId, Account> Accounts;
   size_t TotalBacklog = 0;
+  /// Whose packet the service is dealing with, and whether it came at the honest pace.
+  RoomService::PeerId Speaker = 0;
+  bool IsSpeakerHonest = true;
   /// By user id, of the players who have sent lately.
-  std::map<std::string, SendAllowance> PlayerAllowances;
+  std::map<std::string, Bucket> PlayerAllowances;
   /// The places of handshakes under way, by the order in which they were first seen.
   std::map<ENetPeer*, uint64_t> Handshakes;
   uint64_t LastHandshake = 0;
@@ -117,7 +129,12 @@ struct EnetRoomServer::Network {
     const Subnet from = Subnet::OfIpv4(peer->address.host);
     const RoomService::PeerId id =
         Service.Attach({.Send = [this, peer](RoomPacket bytes) { SendTo(peer, bytes); },
-                        .Close = [peer] { enet_peer_disconnect_later(peer, 0); }},
+                        .Close =
+                            [this, peer] {
+                              // What the service sent before must go out before the goodbye.
+                              HandOver(peer, SIZE_MAX);
+                              enet_peer_disconnect_later(peer, 0);
+                            }},
                        from.Describe());
     const double now = Now();
     Peers[peer] = {.Id = id,
@@ -125,18 +142,75 @@ struct EnetRoomServer::Network {
                    .ConnectedAt = now,
                    .LastHeard = now,
                    .LastInRoom = now,
-                   .Allowance = {.At = now}};
+                   .Allowance = {SendBurstBytes, now},
+                   .Honest = {HonestBurstBytes, now}};
+    Accounts[id] = {.From = from};
   }
 
   void SendTo(ENetPeer* peer, const RoomPacket& bytes) {
+    const auto reader = Peers.find(peer);
+    if (reader == Peers.end()) return;
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
     if (!packet) return;
-    Backlog& backlog = Backlogs[peer - Host->peers];
-    packet->userData = &backlog;
+    // The reader answers for what comes at the honest pace and for the answers to its own
+    // requests, the sender for what it sends beyond that pace.
+    const RoomService::PeerId readerId = reader->second.Id;
+    const bool isSent = Speaker != 0 && Speaker != readerId && !IsSpeakerHonest;
+    auto* tag = new Tag{.Owner = this,
+                        .Place = static_cast<size_t>(peer - Host->peers),
+                        .Cause = Speaker,
+                        .Charged = isSent ? Speaker : readerId,
+                        .IsSent = isSent};
+    packet->userData = tag;
     packet->freeCallback = Release;
-    backlog.Bytes += packet->dataLength;
+    Account& account = Accounts.at(tag->Charged);
+    account.Bytes += packet->dataLength;
+    if (isSent) account.Sent += packet->dataLength;
     TotalBacklog += packet->dataLength;
-    if (enet_peer_send(peer, 0, packet) < 0) enet_packet_destroy(packet);
+    Outboxes[tag->Place].Queued.push_back(packet);
+    HandOver(peer);
+  }
+
+  /// Hands ENet what waits for `peer` while it holds less than `window`.
+  void HandOver(ENetPeer* peer, size_t window = LinkWindowBytes) {
+    Outbox& outbox = Outboxes[peer - Host->peers];
+    while (!outbox.Queued.empty() && outbox.Handed < window) {
+      ENetPacket* packet = outbox.Queued.front();
+      outbox.Queued.pop_front();
+      static_cast<Tag*>(packet->userData)->IsHanded = true;
+      outbox.Handed += packet->dataLength;
+      if (enet_peer_send(peer, 0, packet) < 0) enet_packet_destroy(packet);
+    }
+  }
+
+  static void Release(ENetPacket* packet) {
+    const std::unique_ptr<Tag> tag(static_cast<Tag*>(packet->userData));
+    Network& network = *tag->Owner;
+    const size_t bytes = packet->dataLength;
+    if (tag->IsHanded) network.Outboxes[tag->Place].Handed -= bytes;
+    network.TotalBacklog -= bytes;
+    const auto account = network.Accounts.find(tag->Charged);
+    account->second.Bytes -= bytes;
+    if (tag->IsSent) account->second.Sent -= bytes;
+    if (!account->second.IsAttached && account->second.Bytes == 0) network.Accounts.erase(account);
+  }
+
+  /// Frees what waits in the service's own queues and passes `drop`.
+  template <typename Filter>
+  void Discard(Filter drop) {
+    for (Outbox& outbox : Outboxes) Discard(outbox, drop);
+  }
+
+  template <typename Filter>
+  static void Discard(Outbox& outbox, Filter drop) {
+    std::deque<ENetPacket*> kept;
+    for (ENetPacket* packet : outbox.Queued) {
+      if (drop(*static_cast<const Tag*>(packet->userData)))
+        enet_packet_destroy(packet);
+      else
+        kept.push_back(packet);
+    }
+    outbox.Queued = std::move(kept);
   }
 
   /// Makes way for a newcomer from `address` if the address or the service is full, so that a
@@ -219,23 +293,61 @@ struct EnetRoomServer::Network {
 
   /// Called once the service is done with a packet, since the service may not be called into
   /// while it sends.
-  void DropOverflowing() {
+  void CutOffOverflowing() {
+    // A reader that holds more than its own bound of what came at the honest pace goes, as if
+    // its link broke.
+    for (auto reader = Peers.begin(); reader != Peers.end();) {
+      const Account& account = Accounts.at(reader->second.Id);
+      if (account.Bytes - account.Sent <= MaxOwnBacklogBytes) {
+        ++reader;
+        continue;
+      }
+      Log::Warning("[RoomService] Dropping a peer that takes in less than honest play sends it");
+      Drop(std::exchange(reader, std::next(reader))->first, true);
+    }
     while (TotalBacklog > MaxBacklogBytes) {
-      // Of the network that has the most waiting, so that many peers that each take in little
+      // Of the network that answers for the most, so that many peers that each answer for little
       // cannot make a player on a slow link the one that goes.
-      Holdings<Subnet> waiting;
-      for (const auto& [peer, entry] : Peers) waiting.Add(entry.From, BacklogOf(peer));
-      const auto largest = std::ranges::max_element(Peers, {}, [&](const auto& each) {
-        return std::pair{waiting.Of(each.second.From), BacklogOf(each.first)};
-      });
-      // What the service's own goodbyes still hold goes with them.
-      if (largest == Peers.end() || BacklogOf(largest->first) == 0) return;
-      Log::Warning("[RoomService] Dropping a peer that takes in less than its room sends");
-      Drop(largest->first, true);
+      Holdings<Subnet> charged;
+      for (const auto& [id, account] : Accounts) charged.Add(account.From, account.Bytes);
+      std::set<RoomService::PeerId> waiting;
+      for (const Outbox& outbox : Outboxes) {
+        for (const ENetPacket* packet : outbox.Queued)
+          waiting.insert(static_cast<const Tag*>(packet->userData)->Cause);
+      }
+      // One that has gone can still lose what it sent.
+      std::optional<RoomService::PeerId> chosen;
+      std::pair<size_t, size_t> chosenRank;
+      for (const auto& [id, account] : Accounts) {
+        if (account.Bytes == 0 || (!account.IsAttached && !waiting.contains(id))) continue;
+        const std::pair rank{charged.Of(account.From), account.Bytes};
+        if (chosen && rank <= chosenRank) continue;
+        chosen = id;
+        chosenRank = rank;
+      }
+      // What ENet holds, at most a window a peer, goes as it is acknowledged.
+      if (!chosen) return;
+      Log::Warning(
+          "[RoomService] Cutting off the peer that answers for the most of what waits "
+          "to be sent, of the network that answers for the most");
+      CutOff(*chosen);
     }
   }
 
-  size_t BacklogOf(const ENetPeer* peer) const { return Backlogs[peer - Host->peers].Bytes; }
+  /// What `id` sent that still waits in the service's queues is dropped, and so is the peer if it
+  /// is still here: as for a packet that it may not send if it answers for any of it as its
+  /// sender, else as if its link broke.
+  void CutOff(RoomService::PeerId id) {
+    const bool hasFlooded = Accounts.at(id).Sent > 0;
+    Discard([id](const Tag& tag) { return tag.Cause == id; });
+    const auto peer =
+        std::ranges::find_if(Peers, [id](const auto& each) { return each.second.Id == id; });
+    if (peer != Peers.end()) Drop(peer->first, !hasFlooded);
+  }
+
+  void HandOverAll() {
+    for (const auto& [peer, entry] : Peers) HandOver(peer);
+  }
 
   /// Takes back the places of the oldest handshakes of the network with the most under way, while
   /// too few are free. The service's own
@@ -272,29 +384,38 @@ struct EnetRoomServer::Network {
     const auto found = Peers.find(peer);
     if (found == Peers.end()) return;
     Entry& entry = found->second;
-    entry.LastHeard = Now();
-    if (!Spend(entry, packet->dataLength)) {
+    const double now = Now();
+    entry.LastHeard = now;
+    const size_t bytes = packet->dataLength;
+    if (!Spend(entry, bytes, now)) {
       Log::Warning("[RoomService] Dropping a peer that sends more than its room may pass on");
       return Drop(peer);
     }
+    Speaker = entry.Id;
+    IsSpeakerHonest =
+        entry.Honest.Take(static_cast<double>(bytes), HonestBurstBytes, HonestBytesPerSecond, now);
+    const ScopeGuard done([this] { Speaker = 0; });
     Service.OnPacket(entry.Id, {packet->data, packet->dataLength});
   }
 
   /// False once the peer has sent more than its allowance. A player's allowance outlasts its
   /// links, or leaving and coming back straight away would bring a fresh burst each time.
-  bool Spend(Entry& entry, size_t bytes) {
-    const double now = Now();
+  bool Spend(Entry& entry, size_t bytes, double now) {
     const std::string user = Service.UserOf(entry.Id);
-    if (user.empty()) return entry.Allowance.Spend(bytes, now);
-    return PlayerAllowances.try_emplace(user, SendAllowance{.At = now})
-        .first->second.Spend(bytes, now);
+    Bucket& allowance =
+        user.empty()
+            ? entry.Allowance
+            : PlayerAllowances.try_emplace(user, Bucket{SendBurstBytes, now}).first->second;
+    return allowance.Take(static_cast<double>(bytes), SendBurstBytes, SendBytesPerSecond, now);
   }
 
   /// Forgets the players whose allowance is whole again, as a newcomer's would be.
   void ForgetFullAllowances() {
     const double now = Now();
-    std::erase_if(PlayerAllowances,
-                  [now](const auto& each) { return each.second.LeftAt(now) >= SendBurstBytes; });
+    std::erase_if(PlayerAllowances, [now](const auto& each) {
+      return each.second.Left + std::max(0.0, now - each.second.At) * SendBytesPerSecond >=
+             SendBurstBytes;
+    });
   }
 
   void OnDisconnect(ENetPeer* peer, bool isDropped = false) {
@@ -308,7 +429,13 @@ struct EnetRoomServer::Network {
       const enet_uint32 since = Host->serviceTime - *lastWord;
       silentMs = since >= 86'400'000 ? 0 : since;
     }
-    Service.Detach(entry.mapped().Id, isDropped, silentMs);
+    const RoomService::PeerId id = entry.mapped().Id;
+    Service.Detach(id, isDropped, silentMs);
+    // What waits for it goes with it; ENet frees what it holds as it lets the link go.
+    Discard(Outboxes[peer - Host->peers], [](const Tag&) { return true; });
+    Account& account = Accounts.at(id);
+    account.IsAttached = false;
+    if (account.Bytes == 0) Accounts.erase(id);
   }
 
   void NoteLastWords() {
@@ -334,12 +461,14 @@ EnetRoomServer::EnetRoomServer(RoomService& service, const std::string& host, ui
     throw std::runtime_error(fmt::format("cannot listen for rooms on {}:{}", host, port));
   }
   _network->Host->maximumPacketSize = MaxAssembledSize;
-  _network->Backlogs.resize(_network->Host->peerCount, {0, &_network->TotalBacklog});
+  _network->Host->maximumWaitingData = MaxReceivingBytesPerPeer;
+  _network->Outboxes.resize(_network->Host->peerCount);
 }
 
 EnetRoomServer::~EnetRoomServer() {
   for (const auto& [peer, entry] : _network->Peers) enet_peer_disconnect_now(peer, 0);
   for (const auto& [peer, entry] : _network->Peers) _network->Service.Detach(entry.Id);
+  _network->Discard([](const Network::Tag&) { return true; });
   enet_host_destroy(_network->Host);
 }
 
@@ -358,13 +487,23 @@ void EnetRoomServer::Poll(int waitMs) {
         break;
       case ENET_EVENT_TYPE_NONE: break;
     }
-    _network->DropOverflowing();
+    _network->CutOffOverflowing();
+    _network->HandOverAll();
   }
   _network->DropIdlePeers();
   _network->ForgetFullAllowances();
   _network->FreePlaces();
   _network->Service.Expire(_network->Now());
+  _network->HandOverAll();
   enet_host_flush(_network->Host);
+}
+
+EnetRoomServer::Held EnetRoomServer::HeldBytes() const {
+  Held held{.ToSend = _network->TotalBacklog};
+  const ENetHost& host = *_network->Host;
+  for (const ENetPeer* peer = host.peers; peer < host.peers + host.peerCount; ++peer)
+    held.Receiving += peer->totalWaitingData;
+  return held;
 }
 
 }  // namespace Velmora::Backend

@@ -23,16 +23,37 @@ class EnetRoomServer {
   /// A peer that has been in no room this long is dropped. A client is out of a room only for the
   /// moments between the steps of finding a match.
   static constexpr double RoomlessSeconds = 30;
-  /// What may wait to be sent, to all peers together. Past it the peer with the most waiting of
-  /// the network with the most waiting, which takes in least of what its rooms send, is dropped.
-  static constexpr size_t MaxBacklogBytes = 16 << 20;
   /// What one peer may send, and so have passed on to the other in its room: a burst, refilled
-  /// at a rate a second. An honest client sends some tens of KiB a second. With them, a flood
-  /// puts less than `MaxBacklogBytes` before the other player until that one's link times out,
-  /// so that it cannot get the other dropped in its place. Past it the peer is dropped, as for a
-  /// packet that it may not send.
+  /// at a rate a second. Past it the peer is dropped, as for a packet that it may not send.
   static constexpr size_t SendBurstBytes = 8 << 20;
   static constexpr size_t SendBytesPerSecond = 1 << 20;
+  /// The pace of honest play, with room to spare: a burst, refilled at a rate a second. Of what
+  /// waits to be sent to a peer, the peer answers for what others sent it at this pace and for
+  /// the answers to its own requests; a sender answers for what it sent beyond it. So a reader
+  /// is never held to account for another's flood, nor a sender for a reader that takes in less
+  /// than honest play sends.
+  static constexpr size_t HonestBurstBytes = 256 << 10;
+  static constexpr size_t HonestBytesPerSecond = 32 << 10;
+  /// What may wait to be sent to one peer that it answers for itself, having been sent it at the
+  /// honest pace or asked for it. Past it the peer is dropped, as if its link broke: it takes in
+  /// less than honest play sends it. What a sender answers for is bounded by what it may send.
+  static constexpr size_t MaxOwnBacklogBytes = 1 << 20;
+  /// What may wait to be sent, to all peers together. Past it, of the network that answers for
+  /// the most (see `FairShare.h`), the peer that answers for the most is cut off.
+  static constexpr size_t MaxBacklogBytes = 16 << 20;
+  /// What ENet may hold of what one peer has sent but the service has not yet taken: packets in
+  /// pieces, and those that wait for an earlier one that was lost. ENet allocates a packet in
+  /// pieces whole at its first piece, so without this a peer could make it hold many packets of
+  /// the largest size from a few datagrams.
+  static constexpr size_t MaxReceivingBytesPerPeer = 256 << 10;
+
+  /// What the service holds for its peers, for the benchmark and tests.
+  struct Held {
+    /// What waits to be sent, here and in ENet.
+    size_t ToSend = 0;
+    /// What ENet holds of what peers sent, not yet taken.
+    size_t Receiving = 0;
+  };
 
   /// Port 0 takes any free one. Throws `std::runtime_error` if it cannot listen there.
   EnetRoomServer(RoomService& service, const std::string& host, uint16_t port,
@@ -42,6 +63,7 @@ class EnetRoomServer {
   uint16_t Port() const;
   /// Deals with all that has arrived, waiting at most `waitMs` for the first of it.
   void Poll(int waitMs);
+  Held HeldBytes() const;
 
  private:
   static double SteadyClock();

@@ -50,4 +50,14 @@ bool LobbyFilter::Matches(const WireTable& listedProperties) const {
   });
 }
 
+bool LobbyFilter::Matches(const WireTable& properties,
+                          const std::vector<std::string>& listed) const {
+  return std::ranges::all_of(_comparisons, [&](const Comparison& comparison) {
+    const int32_t* value = std::ranges::find(listed, comparison.Key) == listed.end()
+                               ? nullptr
+                               : properties.FindAs<int32_t>(comparison.Key);
+    return value && comparison.Holds(*value, comparison.Bound);
+  });
+}
+
 }  // namespace Velmora::Backend

@@ -15,6 +15,9 @@ class LobbyFilter {
 
   /// A room that lacks a tested key, or holds no int under it, does not match.
   bool Matches(const WireTable& listedProperties) const;
+  /// The same for a room whose lobby lists only the properties named in `listed`, looked up where
+  /// they are: a random join weighs every room.
+  bool Matches(const WireTable& properties, const std::vector<std::string>& listed) const;
 
  private:
   struct Comparison {

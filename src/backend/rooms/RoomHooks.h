@@ -47,6 +47,11 @@ class IRoomHooks {
   /// Properties of the room that a player sets: what both screens show of the match, such as the
   /// hearts left in each goal. False refuses them, and nobody hears of them.
   virtual bool OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) { return true; }
+  /// Whether `OnRelayed` would weigh the event, and `OnPropertiesSet` the changes, rather than
+  /// answer at once: only those cost the game server a transaction, and count against what the
+  /// service may ask for one peer.
+  virtual bool Weighs(uint8_t code, const WireList& payload) const { return true; }
+  virtual bool Weighs(const WireTable& changes) const { return true; }
   /// The last active player has gone. The match may well live on: a game against the computer is
   /// played under the id of a closed room, and claims come later.
   virtual int OnRoomClosed(const std::string& matchId) = 0;

@@ -75,7 +75,9 @@ ErrorInfo HookError(std::string_view hook, int result) {
 
 RoomService::PeerId RoomService::Attach(Link link, std::string origin) {
   const PeerId id = ++_lastPeerId;
-  _peers.emplace(id, Peer{.Connection = std::move(link), .Origin = std::move(origin)});
+  _peers.emplace(id, Peer{.Connection = std::move(link),
+                          .Origin = std::move(origin),
+                          .Questions = {QuestionBurst, _now}});
   return id;
 }
 
@@ -163,6 +165,7 @@ void RoomService::Handle(Peer& peer, const CreateRoom& message) {
   if (std::ranges::find(_rooms, message.Name, &Room::Name) != _rooms.end()) {
     return Refuse(peer, EEntry::Create, RoomReturnCode::RoomNameTaken);
   }
+  if (!MayAsk(peer)) return Refuse(peer, EEntry::Create, RoomReturnCode::InvalidOperation);
   const int result = Ask(RoomHookResult::NotDefinedErrorOnCreate, [&] {
     return _hooks.OnRoomCreated({message.Name, peer.Identity->UserId, message.Lobby.Name});
   });
@@ -180,13 +183,16 @@ void RoomService::Handle(Peer& peer, const JoinRandomRoom& message) {
   if (peer.CurrentRoom || !filter || !mayFilter) {
     return Refuse(peer, EEntry::JoinRandom, RoomReturnCode::InvalidOperation);
   }
+  // The search weighs every room, which counts as a question too.
+  if (!MayAsk(peer)) return Refuse(peer, EEntry::JoinRandom, RoomReturnCode::NoRandomMatchFound);
   int tries = 0;
   for (Room& room : _rooms) {
     if (!room.Options.IsVisible || room.IsOverForNewcomers || room.Lobby != message.Lobby ||
         room.GameVersion != peer.Identity->GameVersion || CheckJoin(peer, &room, false) != 0 ||
-        !filter->Matches(room.ListedProperties())) {
+        !filter->Matches(room.Options.Properties, room.Options.LobbyKeys)) {
       continue;
     }
+    if (!MayAsk(peer)) break;
     const int result = AskToJoin(peer, room, false);
     if (result == RoomHookResult::Accepted) return Seat(peer, room, false);
     // The joiner has what no room will take; any other refusal is the room's, and the next may
@@ -211,6 +217,7 @@ void RoomService::Handle(Peer& peer, const JoinRoom& message) {
   if (const int16_t code = CheckJoin(peer, room, message.IsRejoin)) {
     return Refuse(peer, EEntry::Join, code);
   }
+  if (!MayAsk(peer)) return Refuse(peer, EEntry::Join, RoomReturnCode::InvalidOperation);
   const int result = AskToJoin(peer, *room, message.IsRejoin);
   if (result != RoomHookResult::Accepted) return RefuseJoin(peer, EEntry::Join, result);
   Seat(peer, *room, false);
@@ -229,7 +236,11 @@ void RoomService::Handle(Peer& peer, const SetProperties& message) {
   peer.IsCondemned = !Fits(merged, room->Options.LobbyKeys);
   if (peer.IsCondemned) return;
   const bool isTaken =
-      Ask(true, [&] { return _hooks.OnPropertiesSet(HookCall(peer, *room), message.Changes); });
+      _hooks.Weighs(message.Changes)
+          ? MayAsk(peer) &&
+                Ask(true,
+                    [&] { return _hooks.OnPropertiesSet(HookCall(peer, *room), message.Changes); })
+          : true;
   if (!isTaken) return;
   room->Options.Properties = std::move(merged);
   room->Broadcast(SetProperties{message.Changes, peer.ActorNumber});
@@ -259,16 +270,33 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   Room& room = *peer.CurrentRoom;
   room.Broadcast(RoomEvent{message.Code, peer.ActorNumber, message.Payload},
                  message.Receivers == EReceivers::All ? nullptr : &peer);
-  if (room.IsWatched) {
+  if (room.IsWatched && _hooks.Weighs(message.Code, message.Payload) && MayAsk(peer)) {
     room.IsWatched = Ask(false, [&] {
       return _hooks.OnRelayed(HookCall(peer, room), message.Code, message.Payload);
     });
   }
   if (!message.ForwardToGameServer) return;
-  const int result = Ask(RoomHookResult::EventFailByMatchId, [&] {
-    return _hooks.OnEvent(HookCall(peer, room), message.Code, message.Payload);
-  });
+  const int result =
+      MayAsk(peer)
+          ? Ask(RoomHookResult::EventFailByMatchId,
+                [&] { return _hooks.OnEvent(HookCall(peer, room), message.Code, message.Payload); })
+          : RoomHookResult::EventFailByMatchId;
   if (result != RoomHookResult::Accepted) Send(peer, HookError("event", result));
+}
+
+bool RoomService::MayAsk(Peer& peer) const {
+  // A link of no named origin is a client in the backend's own process, not a stranger; nor is
+  // that service told the time.
+  if (peer.Origin.empty()) return true;
+  const bool mayAsk = peer.Questions.Take(1, QuestionBurst, QuestionsPerSecond, _now);
+  // Once each time that it runs out, so that its flood does not fill the log either.
+  if (!mayAsk && !std::exchange(peer.HasAskedEnough, true)) {
+    Log::Warning(
+        "[RoomService] Asking the game server nothing more for a while for a peer "
+        "that has asked enough");
+  }
+  if (mayAsk) peer.HasAskedEnough = false;
+  return mayAsk;
 }
 
 RoomService::Room* RoomService::FindRoom(const Peer& seeker, const std::string& name) {
@@ -302,7 +330,7 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   room.Broadcast(PlayerEntered{DescribePlayer(peer)}, &peer);
 }
 
-int RoomService::AskToJoin(const Peer& peer, const Room& room, bool isRejoin) {
+int RoomService::AskToJoin(Peer& peer, const Room& room, bool isRejoin) {
   return Ask(RoomHookResult::NotDefinedErrorOnJoin,
              [&] { return _hooks.OnRoomJoined(HookCall(peer, room), isRejoin); });
 }
@@ -456,14 +484,6 @@ std::vector<RoomService::Peer*> RoomService::Room::ActivePeers() const {
 int RoomService::Room::ActorOf(const std::string& userId) const {
   const auto slot = std::ranges::find(Slots, userId, &Slot::UserId);
   return slot == Slots.end() ? 0 : static_cast<int>(slot - Slots.begin()) + 1;
-}
-
-WireTable RoomService::Room::ListedProperties() const {
-  WireTable listed;
-  for (const std::string& key : Options.LobbyKeys) {
-    if (const WireValue* value = Options.Properties.Find(key)) listed.Set(key, *value);
-  }
-  return listed;
 }
 
 RoomInfo RoomService::Room::Describe() const {

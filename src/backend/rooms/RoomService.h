@@ -6,6 +6,7 @@
 #include <list>
 #include <map>
 
+#include "backend/Bucket.h"
 #include "backend/rooms/RoomHooks.h"
 #include "protocol/RoomMessages.h"
 
@@ -42,6 +43,17 @@ class RoomService {
   /// A room that the game server has refused because its match is over counts for none, and is
   /// passed over from then on.
   static constexpr int MaxRandomJoinTries = 8;
+
+  /// What the service may ask the game server for one peer: a burst of questions, then a rate a
+  /// second. Each question is a transaction of the game server's, made on the one thread that
+  /// serves every room, so a peer that asked without end would hold all rooms up. An honest
+  /// client asks when it enters a room and for a check, a few times a minute. A random join's
+  /// search of every room counts as one too. Past it nothing is asked for the peer until it has
+  /// questions again: an entry is refused, a check still reaches the other player but not the
+  /// game server, and properties that need its word are not taken. A link of no named origin, the
+  /// client in the backend's own process, is not bounded.
+  static constexpr double QuestionBurst = 64;
+  static constexpr double QuestionsPerSecond = 8;
 
   /// `droppedMatchSeconds` shortens the wait, for tests of a match that nobody comes back to.
   explicit RoomService(IRoomHooks& hooks, double droppedMatchSeconds = DroppedMatchSeconds)
@@ -85,6 +97,9 @@ class RoomService {
     bool IsCondemned = false;
     /// When the service last had a message from it other than an echo.
     double LastHeard = 0;
+    /// What may still be asked of the game server for it, and whether that has run out.
+    Bucket Questions;
+    bool HasAskedEnough = false;
   };
 
   struct Slot {
@@ -115,7 +130,6 @@ class RoomService {
     std::vector<Peer*> ActivePeers() const;
     /// 0 for a user without a slot.
     int ActorOf(const std::string& userId) const;
-    WireTable ListedProperties() const;
     RoomInfo Describe() const;
     void Broadcast(const RoomMessage::ToClient& message, const Peer* except = nullptr) const;
   };
@@ -131,12 +145,14 @@ class RoomService {
   void Handle(Peer& peer, const RoomMessage::Instantiate& message);
   void Handle(Peer& peer, const RoomMessage::RaiseEvent& message);
 
+  /// Spends one of the peer's questions to the game server, if it has one.
+  bool MayAsk(Peer& peer) const;
   Room* FindRoom(const Peer& seeker, const std::string& name);
   /// 0 if the peer may enter.
   static int16_t CheckJoin(const Peer& peer, const Room* room, bool isRejoin);
   static void Seat(Peer& peer, Room& room, bool hasCreated);
   /// The game server's answer to the peer's entry into the room, before it is seated.
-  int AskToJoin(const Peer& peer, const Room& room, bool isRejoin);
+  int AskToJoin(Peer& peer, const Room& room, bool isRejoin);
   static void RefuseJoin(const Peer& peer, RoomMessage::EEntry entry, int result);
   void Leave(Peer& peer, bool isDropped = false, int64_t silentMs = 0);
   /// `room` waits for its dropped players, and others make way for it.
