@@ -1,10 +1,14 @@
 #include <algorithm>
 
+#include "base/Text.h"
+
 #include "game/app/GameManager.h"
 #include "game/combat/anchors/ELineAnchorType.h"
 #include "game/combat/anchors/LineAnchorObject.h"
 #include "game/combat/anchors/LineAnchorPool.h"
+#include "game/combat/anchors/RoadAnchors.h"
 #include "game/combat/anchors/StepAnchors.h"
+#include "game/combat/anchors/TimedAnchor.h"
 #include "game/combat/bosses/EnemyBossMeteo.h"
 #include "game/combat/bosses/EnemyBossMortar.h"
 #include "game/combat/enemies/EnemyData.h"
@@ -47,6 +51,28 @@ class BossSkillTest : public CombatTest {
   }
   bool IsBossFree() const {
     return !boss->IsMoveLockedBy(EMoveLockBy::BossUseSkill) && Match3::Touch->IsTouchable;
+  }
+
+  /// Thrown from a tower onto the road of `groupId`, for far longer than the test runs.
+  Ref<LineAnchorObject> Throw(ELineAnchorType type, int groupId) {
+    constexpr Vec3 Tower{160, 300, 0}, OnRoad{56, 300, 0};
+    constexpr float Lifetime = 60;
+    const Ref<LineAnchorObject> anchor = Await(Match3Pool::LineAnchor()->Get(type));
+    anchor->RegisterSharedObject(LineAnchorTypeExtension::ToSharedObjectType(type), groupId);
+    switch (type) {
+      case ELineAnchorType::Mine:
+        anchor.As<LineAnchorMine>()->Create(-1, Tower, OnRoad, 1, 0, 1);
+        break;
+      case ELineAnchorType::SpiderWeb:
+        anchor.As<LineAnchorSpiderWeb>()->Create(-1, Tower, OnRoad, 20, Lifetime);
+        break;
+      case ELineAnchorType::Rock:
+        anchor.As<LineAnchorRock>()->Create(-1, Tower, OnRoad, Lifetime);
+        break;
+      case ELineAnchorType::Trap: anchor.As<LineAnchorTrap>()->Create(-1, Tower, OnRoad, 2); break;
+      default: anchor.As<DamagingAnchor>()->Create(-1, Tower, OnRoad, 1, 0, Lifetime);
+    }
+    return anchor;
   }
 
   Ref<EnemyObject> boss;
@@ -143,6 +169,33 @@ TEST_F(BossSkillTest, AReplayedColumnKeepsItsCellsInCoOp) {
   dynamic_cast<EnemyBossMortar&>(*boss->EnemySkill).MortarAttackByRpc({}, {}, {0, -3, 99}, false);
   EXPECT_EQ(Block(0, 1).Level, 2);
   EXPECT_EQ(Block(5, 1).Level, 1);
+}
+
+TEST_F(BossSkillTest, AnAnchorThatTheOtherSidesMortarStruckGoesHereTooLandedOrStillInTheAir) {
+  // The other side's copy of an anchor lands half a round trip before or after this one, so the
+  // word of a strike just after it landed there may find this one still flying.
+  Start(BossMortar, "{}", 1);
+  auto& mortar = dynamic_cast<EnemyBossMortar&>(*boss->EnemySkill);
+  for (int type = 0; type < 8; ++type) {
+    for (const int groupId : {0, 1}) {
+      for (const bool isInTheAir : {true, false}) {
+        SCOPED_TRACE(Format("type {0} on board {1}, in the air {2}", type, groupId, isInTheAir));
+        const auto kind = static_cast<ELineAnchorType>(type);
+        const Ref<LineAnchorObject> struck = Throw(kind, groupId);
+        const Ref<LineAnchorObject> spared = Throw(kind, groupId);
+        if (!isInTheAir) RunFor(3);
+        const Ref<Match3BlockSkillController> road = Match3::Skills[groupId];
+        ASSERT_EQ(bool(road->GetLineAnchorBySharedId(struck->SharedId)), !isInTheAir);
+        mortar.MortarAttackByRpc({struck->SharedId}, {}, {}, false);
+        RunFor(3);
+        EXPECT_FALSE(road->GetLineAnchorBySharedId(struck->SharedId));
+        EXPECT_TRUE(road->GetLineAnchorBySharedId(spared->SharedId));
+        spared->Remove();
+        RunFor(1);
+        EXPECT_TRUE(Match3Pool::LineAnchor()->ActiveItems().at(kind).empty());
+      }
+    }
+  }
 }
 
 }  // namespace

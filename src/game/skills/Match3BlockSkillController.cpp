@@ -59,6 +59,15 @@ Ref<Object> FindBySharedId(const LaneObjects<Type, Object>& objects, int sharedI
   return nullptr;
 }
 
+/// What the other side has told of anchors whose copies here may still be in the air. Anchors fly
+/// for a second or two; ids told of more than a few at a time are a peer's mistake.
+template <typename Entry>
+void RememberBeforeLanding(std::vector<Entry>& told, Entry entry) {
+  constexpr size_t MaxToldBeforeLanding = 32;
+  if (told.size() >= MaxToldBeforeLanding) told.erase(told.begin());
+  told.push_back(entry);
+}
+
 template <typename Type, typename Object, typename Pool>
 void ReturnAll(LaneObjects<Type, Object>& objects, const Pool& pool) {
   for (const Ref<Object>& object : Flatten(objects)) pool->Push(object);
@@ -211,12 +220,7 @@ void Match3BlockSkillController::UseUpLineAnchor(int sharedId, Ref<EnemyObject> 
   if (const Ref<LineAnchorObject> anchor = GetLineAnchorBySharedId(sharedId)) {
     return anchor->UseUpAsTold(std::move(stepping));
   }
-  // Anchors fly for a second or two; ids told of more than a few at a time are a peer's mistake.
-  constexpr size_t MaxUsedUpBeforeLanding = 32;
-  if (_usedUpBeforeLanding.size() >= MaxUsedUpBeforeLanding) {
-    _usedUpBeforeLanding.erase(_usedUpBeforeLanding.begin());
-  }
-  _usedUpBeforeLanding.push_back({sharedId, stepping ? stepping->Id : 0});
+  RememberBeforeLanding(_usedUpBeforeLanding, {sharedId, stepping ? stepping->Id : 0});
 }
 
 std::optional<int> Match3BlockSkillController::TakeUsedUpBeforeLanding(int sharedId) {
@@ -227,9 +231,18 @@ std::optional<int> Match3BlockSkillController::TakeUsedUpBeforeLanding(int share
   return enemyId;
 }
 
+void Match3BlockSkillController::StrikeLineAnchorOnLanding(int sharedId) {
+  RememberBeforeLanding(_struckBeforeLanding, sharedId);
+}
+
+bool Match3BlockSkillController::TakeStruckBeforeLanding(int sharedId) {
+  return std::erase(_struckBeforeLanding, sharedId) > 0;
+}
+
 void Match3BlockSkillController::ClearLineAnchors() {
   ReturnAll(ActiveLineAnchors, Match3Pool::LineAnchor());
   _usedUpBeforeLanding.clear();
+  _struckBeforeLanding.clear();
 }
 
 void Match3BlockSkillController::CreateAnchorByMaster(ELineAnchorType type, int groupId,

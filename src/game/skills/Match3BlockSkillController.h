@@ -70,6 +70,11 @@ class Match3BlockSkillController : public Match3SceneController<Match3BlockSkill
   /// Whether the anchor that has just landed was used up on the authority's side while it flew,
   /// and by which enemy.
   std::optional<int> TakeUsedUpBeforeLanding(int sharedId);
+  /// The other side's mortar has struck an anchor that is not on this road yet: if its copy here
+  /// is still in the air, it goes as it lands.
+  void StrikeLineAnchorOnLanding(int sharedId);
+  /// Whether the anchor that has just landed was struck on the other side while it flew.
+  bool TakeStruckBeforeLanding(int sharedId);
   void ClearLineAnchors();
   /// Has the skill of board `groupId` repeat what the master's has placed.
   void CreateAnchorByMaster(ELineAnchorType type, int groupId, int sharedId, int level, float data,
@@ -107,6 +112,7 @@ class Match3BlockSkillController : public Match3SceneController<Match3BlockSkill
     int EnemyId;
   };
   std::vector<UsedUpAnchor> _usedUpBeforeLanding;
+  std::vector<int> _struckBeforeLanding;
 };
 
 }  // namespace Lumaris

@@ -173,9 +173,12 @@ Task<bool> LineAnchorObject::AwaitFlight(Tween flight) {
   co_return !cancelled;
 }
 
-void LineAnchorObject::Settle() {
+bool LineAnchorObject::Settle() {
   OwnNode().SetLocalZ(GetZDepth());
   Match3::Skills[GroupId]->AddLineAnchor(this);
+  if (!Match3::Skills[GroupId]->TakeStruckBeforeLanding(SharedId)) return true;
+  Remove();
+  return false;
 }
 
 void LineAnchorObject::LeaveRoad() {

@@ -95,8 +95,9 @@ class LineAnchorObject : public SharedComponent, public IPoolObject {
   /// In the parent's space. Gives false, with the anchor pooled, if the match ended first.
   Task<bool> Move(Vec3 from, Vec3 to, int speed);
   Task<bool> AwaitFlight(Tween flight);
-  /// Takes its depth and joins the board's active anchors.
-  void Settle();
+  /// Takes its depth and joins the board's active anchors. Gives false, with the anchor on its way
+  /// off the road, if the other side's mortar struck it in flight.
+  [[nodiscard]] bool Settle();
   /// Stops watching and leaves the board's active anchors.
   void LeaveRoad();
   Task<> PlayRemoval(int milliseconds = DefaultRemovalMs);

@@ -34,7 +34,7 @@ Task<> StepAnchor::Lay(int srcBlockId, Vec2 src, Vec2 dst, bool byRejoinData) {
     PlaceOnRoadOf(GroupId, {src, FlightDepth});
     if (!co_await Move({src, 0}, {dst, FlightDepth}, MovingSpeed)) co_return;
   }
-  Settle();
+  if (!Settle()) co_return;
   // The authority's copy may have been used up while this one flew.
   if (const auto stepping = Match3::Skills[GroupId]->TakeUsedUpBeforeLanding(SharedId)) {
     co_return UseUpAsTold(Match3::Enemies[GroupId]->GetEnemyById(*stepping));

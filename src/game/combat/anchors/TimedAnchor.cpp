@@ -17,8 +17,7 @@ Task<> TimedAnchor::Place(int srcBlockId, Vec3 src, Vec3 dst, float duration, bo
 
   _createdTime = Time::SinceSceneLoad();
   _lifetime = Live();
-  Settle();
-  OnSettled(dst);
+  if (Settle()) OnSettled(dst);
 }
 
 Task<> TimedAnchor::Live() {

@@ -61,6 +61,14 @@ bool StandsAhead(const EnemyObject& boss, const SharedComponent& object) {
   return glm::dot(Vec2(node->Position() - boss.Position()), forward) > 0;
 }
 
+/// The boss's own road, and in co-op the partner's, which shares its last segment.
+template <typename Callback>
+void ForEachRoadInReach(int bossGroupId, Callback callback) {
+  GroupableObject::ForEachGroup([&](int groupId) {
+    if (groupId == bossGroupId || Match3Config::IsCoOpMode()) callback(groupId);
+  });
+}
+
 /// Removes the anchors or tracers within the boss's reach that `isStruck` picks, and answers their
 /// shared ids.
 template <typename Registry, typename Filter>
@@ -68,8 +76,7 @@ std::vector<int> RemoveLineObstacles(int bossGroupId,
                                      Registry Match3BlockSkillController::* registry,
                                      Filter isStruck) {
   std::vector<int> ids;
-  GroupableObject::ForEachGroup([&](int groupId) {
-    if (groupId != bossGroupId && !Match3Config::IsCoOpMode()) return;
+  ForEachRoadInReach(bossGroupId, [&](int groupId) {
     for (const auto& objects : (*Match3::Skills[groupId].*registry).Values()) {
       for (const auto& object : objects) {
         if (!object || !isStruck(*object)) continue;
@@ -147,7 +154,15 @@ void EnemyBossMortar::MortarAttackByRpc(const std::vector<int>& anchorIds,
                                         const std::vector<int>& tracerIds,
                                         const std::vector<int>& cells, bool) {
   DisplayMortarEffect();
-  RemoveLineObstacles(GroupId, Anchors, IsAmong(anchorIds));
+  // The copy here of an anchor that the other side struck just after it landed there may still be
+  // in the air, since it was created half a round trip later: it goes as it lands.
+  const std::vector<int> removed = RemoveLineObstacles(GroupId, Anchors, IsAmong(anchorIds));
+  ForEachRoadInReach(GroupId, [&](int groupId) {
+    for (const int id : anchorIds) {
+      if (std::ranges::find(removed, id) == removed.end())
+        Match3::Skills[groupId]->StrikeLineAnchorOnLanding(id);
+    }
+  });
   RemoveLineObstacles(GroupId, Tracers, IsAmong(tracerIds));
   DowngradeBlocks(cells);
 }
