@@ -47,9 +47,10 @@ struct Results {
 };
 
 /// The backend's rule, as its documentation words it, where no goal falls: a disconnect or a win
-/// goes by what the room service saw: who stayed, or came back, or went later won; if both went at
-/// once and the room closed on them, it is a draw; until then it waits. A win claimed in the room
-/// waits too, since nothing but the claimer's word bears it out. Reports count for nothing.
+/// goes by what the room service saw: who stayed, heard from over its link more than the window
+/// after the other went, or came back, or went later won; if both went at once and the room closed
+/// on them, it is a draw; until then it waits. A win claimed in the room waits too, since nothing
+/// but the claimer's word bears it out. Reports count for nothing.
 class Rule {
  public:
   static constexpr int Ann = 0, Bob = 1;
@@ -70,6 +71,26 @@ class Rule {
       case EEvent::AnnReports: break;
     }
     if (claimer >= 0) _isWaiting[claimer] = true;
+    SettleWaiting();
+    return claimer >= 0 && !results(claimer).empty();
+  }
+
+  /// Whoever is in the room speaks over its link.
+  void Hear(int64_t now) {
+    for (const int player : {Ann, Bob}) {
+      if (!_awaySince[player]) _heardAt[player] = now;
+    }
+    SettleWaiting();
+  }
+
+  std::string& results(int player) { return player == Ann ? all.Ann : all.Bob; }
+
+  Results all;
+
+ private:
+  static constexpr int Draw = 2;
+
+  void SettleWaiting() {
     for (bool isSettling = true; isSettling;) {
       isSettling = false;
       for (const int player : {Ann, Bob}) {
@@ -81,15 +102,7 @@ class Rule {
         isSettling = true;
       }
     }
-    return claimer >= 0 && !results(claimer).empty();
   }
-
-  std::string& results(int player) { return player == Ann ? all.Ann : all.Bob; }
-
-  Results all;
-
- private:
-  static constexpr int Draw = 2;
 
   void Go(int player, int64_t now) {
     _awaySince[player] = now;
@@ -100,14 +113,16 @@ class Rule {
   int Verdict(int player) const {
     const int other = 1 - player;
     if (!_awaySince[player]) return -1;
-    if (!_awaySince[other]) return player;
+    if (!_awaySince[other]) {
+      return _heardAt[other] && *_heardAt[other] - *_awaySince[player] > WindowMs ? player : -1;
+    }
     const int64_t lead = *_awaySince[other] - *_awaySince[player];
     if (lead > WindowMs) return player;
     if (!_isRoomClosed) return -1;
     return lead < -WindowMs ? other : Draw;
   }
 
-  std::array<std::optional<int64_t>, 2> _awaySince;
+  std::array<std::optional<int64_t>, 2> _awaySince, _heardAt;
   std::array<bool, 2> _isWaiting{};
   bool _isRoomClosed = false;
   int _loser = -1;
@@ -144,9 +159,13 @@ class WhoLeft : public testing::Test {
     return player;
   }
 
-  /// What `sender` sent has reached the service, and its answers the clients.
+  /// What `sender` sent has reached the service, and its answers the clients. Like an honest
+  /// client, whoever else is in a room speaks over its link meanwhile.
   void Settle(RecordingClient& sender) {
     sender.RoundTrip();
+    for (RecordingClient* client : clients) {
+      if (client != &sender && client->CurrentRoom()) client->RoundTrip();
+    }
     for (RecordingClient* client : clients) client->Poll(static_cast<double>(now) / 1000);
   }
 
@@ -269,6 +288,7 @@ TEST_F(WhoLeft, EveryOrderOfLinksClaimsAndReportsIsSettledByWhatTheRoomServiceSa
         now += gap;
         const std::string shown = Play(event, isAnnClaimingWin);
         const bool settlesAtOnce = rule.Apply(event, now);
+        rule.Hear(now);
         if (event == EEvent::AnnClaims || event == EEvent::BobClaimsWin) {
           EXPECT_EQ(shown, settlesAtOnce ? rule.results(event == EEvent::AnnClaims ? 0 : 1) : "");
           waits += !settlesAtOnce;
@@ -448,7 +468,7 @@ TEST_F(WhoLeft, AWinClaimedWhileTheOtherPlaysOnWaitsForWhatTheRoomServiceSees) {
   // one of four moments after. Then the room service sees Ann's master set Bob's goal to none, or
   // her own; or Bob reports falsely that she left; or she surrenders. Ann claims as her screen
   // shows it. Bob's word alone never wins, and a Bob who left a match that was still on gave up.
-  enum class EThen { BobsGoalFalls, AnnsGoalFalls, BobReportsAnnLeft, AnnSurrenders };
+  enum class EThen { BobsGoalFalls, AnnsGoalFalls, BobReportsAnnLeft, AnnSurrenders, Nothing };
   struct Case {
     EThen then;
     const char* annClaims;
@@ -472,8 +492,11 @@ TEST_F(WhoLeft, AWinClaimedWhileTheOtherPlaysOnWaitsForWhatTheRoomServiceSees) {
           bob.Client->LeaveRoom();
           Settle(*bob.Client);
         }
-        if (step != ThenAt) continue;
-        switch (test.then) {
+        // Ann plays on past the window in which a departure may still be one of both.
+        now += WindowMs + 1'000;
+        const EThen then = step == ThenAt ? test.then : EThen::Nothing;
+        switch (then) {
+          case EThen::Nothing: break;
           case EThen::BobsGoalFalls: ann.Client->SetRoomProperties({{"RHH", 0}}); break;
           case EThen::AnnsGoalFalls: ann.Client->SetRoomProperties({{"RHL", 0}}); break;
           case EThen::BobReportsAnnLeft:

@@ -6,6 +6,7 @@
 #include "backend/FairShare.h"
 #include "backend/rooms/LobbyFilter.h"
 #include "base/Log.h"
+#include "base/Numbers.h"
 #include "base/WireCodec.h"
 
 namespace Velmora::Backend {
@@ -75,7 +76,8 @@ ErrorInfo HookError(std::string_view hook, int result) {
 
 RoomService::PeerId RoomService::Attach(Link link, std::string origin) {
   const PeerId id = ++_lastPeerId;
-  _peers.emplace(id, Peer{.Connection = std::move(link), .Origin = std::move(origin)});
+  _peers.emplace(
+      id, Peer{.Connection = std::move(link), .Origin = std::move(origin), .LastWord = _now});
   return id;
 }
 
@@ -84,9 +86,12 @@ void RoomService::OnPacket(PeerId id, std::span<const uint8_t> packet) {
   if (found == _peers.end()) return;
   Peer& peer = found->second;
 
+  peer.LastWord = _now;
   const std::optional<ToService> message = DecodeToService(packet);
   // An echo only measures the link; a master that sends nothing else has stopped leading.
   if (!message || !std::holds_alternative<Echo>(*message)) peer.LastHeard = _now;
+  // What the packet says comes after what its arrival shows: that the peer was still there.
+  if (message && peer.Identity) ReportHeard(peer);
   // A hello comes first, and only once.
   if (message && std::holds_alternative<Hello>(*message) != peer.Identity.has_value()) {
     std::visit([&](const auto& request) { Handle(peer, request); }, *message);
@@ -314,20 +319,37 @@ void RoomService::RefuseJoin(const Peer& peer, EEntry entry, int result) {
   Refuse(peer, entry, RoomReturnCode::RefusedByGameServer);
 }
 
+void RoomService::ReportHeard(Peer& peer) {
+  const Room* room = peer.CurrentRoom;
+  if (!room || room->Slots.size() < MaxRoomPlayers || room->ActivePeers().size() > 1) return;
+  if (peer.LastReportedHeard && _now - *peer.LastReportedHeard < HeardReportSeconds) return;
+  peer.LastReportedHeard = _now;
+  // Nothing waits on the answer.
+  Ask(0, [&] {
+    _hooks.OnStayingHeard(HookCall(peer, *room));
+    return 0;
+  });
+}
+
 void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
   Room* room = std::exchange(peer.CurrentRoom, nullptr);
   if (!room) return;
   Slot& slot = room->Slots[peer.ActorNumber - 1];
   slot.Occupant = nullptr;
   slot.HasLeft = !isDropped;
+  const std::vector<Peer*> staying = room->ActivePeers();
   // Nobody is left to hear of a refusal, and the player is gone either way.
   Ask(RoomHookResult::CloseFailByMatchId, [&] {
     RoomHookCall call = HookCall(peer, *room);
     call.SilentMs = isDropped ? std::clamp<int64_t>(silentMs, 0, MaxSilentMs) : 0;
+    // Whoever stays may have a link that broke unnoticed, or be leaving in the same instant: what
+    // the other's departure makes of them rests on when they were last heard.
+    if (!staying.empty()) {
+      call.StayingSilentMs = RoundToLong((_now - staying.front()->LastWord) * 1000);
+    }
     return _hooks.OnRoomLeft(call);
   });
 
-  const std::vector<Peer*> staying = room->ActivePeers();
   if (staying.empty()) {
     // Only a match that every player dropped out of has someone to come back to it: a room that
     // still waits for its second player has no match, and one that a player left is over.

@@ -38,6 +38,9 @@ class RoomService {
   /// role from it. A master announces itself every 0.5 s, and the other client takes over after
   /// a second without hearing it; the margin allows for the service's clock reading once a poll.
   static constexpr double MasterTakeOverSilenceSeconds = 0.75;
+  /// How often the service tells the game server that a player whose match's other player has
+  /// gone from the room still speaks over its link.
+  static constexpr double HeardReportSeconds = 0.5;
   /// The rooms that one random join asks the game server about before it answers that none fits.
   /// A room that the game server has refused because its match is over counts for none, and is
   /// passed over from then on.
@@ -85,6 +88,10 @@ class RoomService {
     bool IsCondemned = false;
     /// When the service last had a message from it other than an echo.
     double LastHeard = 0;
+    /// When the service last had anything from it, an echo too: its link was alive then.
+    double LastWord = 0;
+    /// When the game server was last told that it plays on in a room that the other has gone from.
+    std::optional<double> LastReportedHeard;
   };
 
   struct Slot {
@@ -138,6 +145,8 @@ class RoomService {
   /// The game server's answer to the peer's entry into the room, before it is seated.
   int AskToJoin(const Peer& peer, const Room& room, bool isRejoin);
   static void RefuseJoin(const Peer& peer, RoomMessage::EEntry entry, int result);
+  /// Tells the game server that the peer plays on while the other player of its room is away.
+  void ReportHeard(Peer& peer);
   void Leave(Peer& peer, bool isDropped = false, int64_t silentMs = 0);
   /// `room` waits for its dropped players, and others make way for it.
   void Keep(Room& room);
