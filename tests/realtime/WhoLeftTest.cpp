@@ -706,5 +706,96 @@ TEST_F(SilentLinks, AreJudgedByWhenTheyFellSilentNotByWhenTheirTimeOutsNoticedIt
   }
 }
 
+TEST_F(SilentLinks, AClaimersDepartureIsJudgedByWhenTheOtherWasLastHeard) {
+  // Ann claims, leaves the room, and Bob's link falls silent or Bob leaves, in every order and
+  // at gaps within the window and outside it; at no gap the two share one instant, processed in
+  // either order. Whoever is linked and in the room speaks every half second. A silent link is
+  // noticed only when its time-out runs out, after the other's departure or before it.
+  enum class EMove { AnnClaims, AnnLeaves, BobGoes };
+  constexpr int64_t TickMs = 500, TimeOutMs = 6'000;
+  int round = 0, draws = 0, wins = 0, losses = 0;
+  for (const int64_t gap : {int64_t{0}, int64_t{1'000}, int64_t{4'000}}) {
+    for (const bool isBobsLinkBreaking : {true, false}) {
+      for (const bool isAnnClaimingWin : {false, true}) {
+        std::vector<EMove> moves = {EMove::AnnClaims, EMove::AnnLeaves, EMove::BobGoes};
+        do {
+          std::string name = Format("{0} ms apart, Bob {1}, Ann claims a {2}:", gap,
+                                    isBobsLinkBreaking ? "falls silent" : "leaves",
+                                    isAnnClaimingWin ? "win" : "disconnect");
+          for (const EMove move : moves) name += Format(" {0}", static_cast<int>(move));
+          SCOPED_TRACE(name);
+          Account ann = SignIn(Format("ann{0}", round)), bob = SignIn(Format("bob{0}", round));
+          ++round;
+          const std::string match =
+              Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
+                  .GetText("match_id");
+          Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
+          Link(bob, RoomMessage::JoinRoom{match, false});
+          service.OnPacket(ann.Link, EncodeToService(RoomMessage::RaiseEvent{
+                                         102, {1006, 1}, EReceivers::Others, true}));
+          now += 60'000;
+          const int64_t play = now;
+          std::map<EMove, int64_t> at;
+          for (size_t index = 0; index < moves.size(); ++index) {
+            at[moves[index]] = play + static_cast<int64_t>(index) * gap;
+          }
+          const int64_t end = at[EMove::BobGoes] + TimeOutMs + 10'000;
+          bool isAnnIn = true, isBobIn = true, isBobLinked = true;
+          for (uint32_t serial = 0; now <= end; now += TickMs, ++serial) {
+            service.Expire(static_cast<double>(now) / 1000);
+            for (const EMove move : moves) {
+              if (at[move] != now) continue;
+              switch (move) {
+                case EMove::AnnClaims:
+                  Post(isAnnClaimingWin ? "/match/claim/pvp" : "/match/claim/dc",
+                       Json::Object({{"token", ann.Token},
+                                     {"match_id", match},
+                                     {"match_result", "win"},
+                                     {"boss_killed", 0}}));
+                  break;
+                case EMove::AnnLeaves:
+                  service.OnPacket(ann.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+                  isAnnIn = false;
+                  break;
+                case EMove::BobGoes:
+                  // A last word, then silence or a leave.
+                  service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{serial}));
+                  if (!isBobsLinkBreaking) {
+                    service.OnPacket(bob.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+                  }
+                  isBobIn = false;
+                  isBobLinked = !isBobsLinkBreaking;
+                  break;
+              }
+            }
+            if (isBobsLinkBreaking && now == at[EMove::BobGoes] + TimeOutMs) {
+              service.Detach(bob.Link, true, TimeOutMs);
+            }
+            if (isAnnIn) service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{serial}));
+            if (isBobIn && isBobLinked) {
+              service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{serial}));
+            }
+          }
+          Post("/match/claim/dc", Json::Object({{"token", bob.Token}, {"match_id", match}}));
+          // Bob was gone this long before Ann.
+          const int64_t lead = at[EMove::AnnLeaves] - at[EMove::BobGoes];
+          const Results expected = lead > WindowMs    ? Results{"win", "lose"}
+                                   : lead < -WindowMs ? Results{"lose", "win"}
+                                                      : Results{"draw", "draw"};
+          EXPECT_EQ((Results{ResultOf(ann.Token, match), ResultOf(bob.Token, match)}), expected);
+          draws += expected.Ann == "draw";
+          wins += expected.Ann == "win";
+          losses += expected.Ann == "lose";
+          if (isBobLinked) service.Detach(bob.Link);
+          service.Detach(ann.Link);
+        } while (std::ranges::next_permutation(moves).found);
+      }
+    }
+  }
+  EXPECT_GT(draws, 0);
+  EXPECT_GT(wins, 0);
+  EXPECT_GT(losses, 0);
+}
+
 }  // namespace
 }  // namespace Velmora::Testing
