@@ -568,6 +568,68 @@ TEST_F(WhoLeft, TheOtherTakesTheMastersRoleOnlyFromAMasterThatFellSilent) {
   Clear();
 }
 
+TEST_F(WhoLeft, AMasterLoadingItsMatchKeepsItsRoleAndOneThatDiesLoadingHandsItOver) {
+  // Ann waits alone in her room, Bob comes in, and both load the match; Ann sends the boards at
+  // once and announces herself, as an honest master does, only once her match is built. Bob asks
+  // for the role at one of several moments and, refused, asks again every second, as the honest
+  // client does. Ann's game either lives, or dies while loading with its link still up.
+  using Backend::RoomService;
+  constexpr int64_t TickMs = 500, HeartbeatMs = 500, AskEveryMs = 1'000;
+  constexpr int64_t LoadingBoundMs = RoomService::MasterLoadingSilenceSeconds * 1000;
+  int cases = 0;
+  for (const int64_t aloneMs : {int64_t{0}, int64_t{2'000}}) {
+    for (const int64_t loadingMs : {int64_t{500}, int64_t{8'000}}) {
+      for (const int64_t firstAskMs : {int64_t{0}, int64_t{500}, int64_t{1'000}, int64_t{4'000}}) {
+        for (const bool doesAnnDie : {false, true}) {
+          SCOPED_TRACE(Format("alone {0} ms, loading {1} ms, Bob asks at {2} ms{3}", aloneMs,
+                              loadingMs, firstAskMs, doesAnnDie ? ", Ann dies loading" : ""));
+          match =
+              Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
+                  .GetText("match_id");
+          ann.Client->CreateRoom(match, {}, Versus);
+          Settle(*ann.Client);
+          now += aloneMs;
+          rooms.Poll(0);
+          Settle(*ann.Client);
+          bob.Client->JoinRoom(match);
+          Settle(*bob.Client);
+          ASSERT_TRUE(ann.Client->IsMasterClient());
+          std::optional<int64_t> takenAt;
+          int64_t nextAsk = firstAskMs;
+          for (int64_t since = 0; since <= LoadingBoundMs + 2'000 && !takenAt; since += TickMs) {
+            if (since > 0) now += TickMs;
+            rooms.Poll(0);
+            // The boards and the seed, a moment after the entry.
+            if (since == TickMs) {
+              ann.Client->RaiseEvent(101, {uint8_t{1}}, EReceivers::Others, false);
+            }
+            if (!doesAnnDie && since >= loadingMs && (since - loadingMs) % HeartbeatMs == 0) {
+              ann.Client->RaiseEvent(151, {true}, EReceivers::Others, false);
+            }
+            Settle(*ann.Client);
+            if (since == nextAsk) {
+              bob.Client->SetMasterClient(2);
+              Settle(*bob.Client);
+              nextAsk += AskEveryMs;
+              if (bob.Client->IsMasterClient()) takenAt = since;
+            }
+          }
+          if (doesAnnDie) {
+            ASSERT_TRUE(takenAt.has_value()) << "Bob never took the role from a dead master";
+            EXPECT_GE(*takenAt, LoadingBoundMs);
+            EXPECT_LE(*takenAt, LoadingBoundMs + AskEveryMs);
+          } else {
+            EXPECT_FALSE(takenAt.has_value()) << "Bob took the role at " << *takenAt << " ms";
+          }
+          ++cases;
+          Clear();
+        }
+      }
+    }
+  }
+  EXPECT_EQ(cases, 32);
+}
+
 TEST_F(WhoLeft, AMatchWhoseRoomClosesBeforeAnyCheckIsSettledByThePlayThatTheRoomServiceSaw) {
   // No player reports a check; what passed between them through the room service tells whether
   // the match took place: a swap is play, the loading of the boards is not, and neither is a

@@ -8,6 +8,7 @@
 #include "base/Log.h"
 #include "base/Numbers.h"
 #include "base/WireCodec.h"
+#include "protocol/MatchRules.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -247,12 +248,19 @@ void RoomService::Handle(Peer& peer, const SetMaster& message) {
   if (std::ranges::find(active, message.ActorNumber, &Peer::ActorNumber) == active.end()) return;
   // The master hands its role on at will; anyone else takes it only from a master that has fallen
   // silent, since the master decides the match, its goals' hearts among it.
-  if (peer.ActorNumber != room->MasterActorNumber) {
-    const Peer* master = room->Slots[room->MasterActorNumber - 1].Occupant;
-    if (master && _now - master->LastHeard < MasterTakeOverSilenceSeconds) return;
+  if (peer.ActorNumber != room->MasterActorNumber && !HasMasterFallenSilent(*room)) return;
+  room->SetMaster(message.ActorNumber);
+}
+
+bool RoomService::HasMasterFallenSilent(const Room& room) const {
+  const Peer* master = room.Slots[room.MasterActorNumber - 1].Occupant;
+  if (!master) return true;
+  // Before its first announcement the master may still be loading its match, which it does in
+  // silence; the other may be done sooner, and would otherwise take the role on arrival.
+  if (!room.HasMasterAnnounced) {
+    return _now - std::max(master->LastHeard, room.MetAt) >= MasterLoadingSilenceSeconds;
   }
-  room->MasterActorNumber = message.ActorNumber;
-  room->Broadcast(message);
+  return _now - master->LastHeard >= MasterTakeOverSilenceSeconds;
 }
 
 void RoomService::Handle(Peer& peer, const Instantiate& message) {
@@ -262,6 +270,10 @@ void RoomService::Handle(Peer& peer, const Instantiate& message) {
 void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   if (!peer.CurrentRoom) return;
   Room& room = *peer.CurrentRoom;
+  if (message.Code == MatchRules::MasterStatusEventCode &&
+      peer.ActorNumber == room.MasterActorNumber) {
+    room.HasMasterAnnounced = true;
+  }
   room.Broadcast(RoomEvent{message.Code, peer.ActorNumber, message.Payload},
                  message.Receivers == EReceivers::All ? nullptr : &peer);
   if (room.IsWatched) {
@@ -303,6 +315,10 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   room.EmptySince.reset();
   // The first back to a match that everyone dropped out of leads it.
   if (!room.Slots[room.MasterActorNumber - 1].Occupant) room.MasterActorNumber = peer.ActorNumber;
+  if (room.ActivePeers().size() > 1) {
+    room.MetAt = _now;
+    room.HasMasterAnnounced = false;
+  }
   Send(peer, Joined{room.Describe(), peer.ActorNumber, hasCreated});
   room.Broadcast(PlayerEntered{DescribePlayer(peer)}, &peer);
 }
@@ -358,10 +374,7 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
     if (isAllDropped && room->Slots.size() == MaxRoomPlayers) return Keep(*room);
     return Close(*room);
   }
-  if (room->MasterActorNumber == peer.ActorNumber) {
-    room->MasterActorNumber = staying.front()->ActorNumber;
-    room->Broadcast(SetMaster{room->MasterActorNumber});
-  }
+  if (room->MasterActorNumber == peer.ActorNumber) room->SetMaster(staying.front()->ActorNumber);
   room->Broadcast(PlayerLeft{peer.ActorNumber});
 }
 
@@ -492,6 +505,14 @@ RoomInfo RoomService::Room::Describe() const {
   RoomInfo info{Name, Options.IsVisible, Options.Properties, {}, MasterActorNumber};
   for (const Peer* peer : ActivePeers()) info.Players.push_back(DescribePlayer(*peer));
   return info;
+}
+
+void RoomService::Room::SetMaster(int actorNumber) {
+  MasterActorNumber = actorNumber;
+  // A master that takes the role from one that stalled has its match built and announces itself
+  // within half a second; one that got it by the other's departure too.
+  HasMasterAnnounced = true;
+  Broadcast(RoomMessage::SetMaster{actorNumber});
 }
 
 void RoomService::Room::Broadcast(const ToClient& message, const Peer* except) const {

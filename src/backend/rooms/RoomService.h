@@ -38,6 +38,11 @@ class RoomService {
   /// role from it. A master announces itself every 0.5 s, and the other client takes over after
   /// a second without hearing it; the margin allows for the service's clock reading once a poll.
   static constexpr double MasterTakeOverSilenceSeconds = 0.75;
+  /// The same before the master's first announcement since the other player came in: a master
+  /// announces itself only once its match is built, so its silence counts from the other's entry
+  /// or its own last word, whichever is later, and must outlast the honest client's loading. A
+  /// master that dies while loading thus still hands the role over.
+  static constexpr double MasterLoadingSilenceSeconds = 10;
   /// How often the service tells the game server that a player whose match's other player has
   /// gone from the room still speaks over its link.
   static constexpr double HeardReportSeconds = 0.5;
@@ -118,6 +123,10 @@ class RoomService {
     bool IsWatched = true;
     /// The game server has refused a newcomer because the room's match is over.
     bool IsOverForNewcomers = false;
+    /// When the second player last came in, or back.
+    double MetAt = 0;
+    /// The master has announced itself since then, or since it took the role.
+    bool HasMasterAnnounced = false;
 
     std::vector<Peer*> ActivePeers() const;
     /// 0 for a user without a slot.
@@ -125,6 +134,8 @@ class RoomService {
     WireTable ListedProperties() const;
     RoomInfo Describe() const;
     void Broadcast(const RoomMessage::ToClient& message, const Peer* except = nullptr) const;
+    /// Hands the master role on, and tells everyone.
+    void SetMaster(int actorNumber);
   };
 
   void Handle(Peer& peer, const RoomMessage::Hello& message);
@@ -141,7 +152,9 @@ class RoomService {
   Room* FindRoom(const Peer& seeker, const std::string& name);
   /// 0 if the peer may enter.
   static int16_t CheckJoin(const Peer& peer, const Room* room, bool isRejoin);
-  static void Seat(Peer& peer, Room& room, bool hasCreated);
+  void Seat(Peer& peer, Room& room, bool hasCreated);
+  /// Whether the room's master has been silent too long to keep the role from another player.
+  bool HasMasterFallenSilent(const Room& room) const;
   /// The game server's answer to the peer's entry into the room, before it is seated.
   int AskToJoin(const Peer& peer, const Room& room, bool isRejoin);
   static void RefuseJoin(const Peer& peer, RoomMessage::EEntry entry, int result);

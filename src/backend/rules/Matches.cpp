@@ -85,8 +85,7 @@ EOutcome Judge(const Context& context, const MatchRecord& match, const std::stri
     // The other counts as staying only once heard from after the window: till then its link may
     // have broken unnoticed before the player went, or it may be going in the same instant.
     const auto heard = match.HeardAt.find(otherId);
-    const bool hasStayed =
-        heard != match.HeardAt.end() && heard->second - *own > BothGoneWindowMs;
+    const bool hasStayed = heard != match.HeardAt.end() && heard->second - *own > BothGoneWindowMs;
     return hasStayed ? EOutcome::Loss : EOutcome::Undecided;
   }
   const int64_t lead = *other - *own;
