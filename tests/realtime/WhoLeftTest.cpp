@@ -559,8 +559,8 @@ TEST_F(WhoLeft, TheOtherTakesTheMastersRoleOnlyFromAMasterThatFellSilent) {
   EXPECT_EQ(ResultIn(ClaimWin(bob)), "");
   EXPECT_EQ(ResultOf(ann), "");
 
-  // A master that has said nothing for a second has stalled, and the other carries the match on.
-  now += 1'000;
+  // A master that has said nothing for two seconds has stalled, and the other carries it on.
+  now += 2'000;
   bob.Client->SetMasterClient(2);
   Settle(*bob.Client);
   EXPECT_TRUE(bob.Client->IsMasterClient());

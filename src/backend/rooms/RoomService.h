@@ -34,10 +34,12 @@ class RoomService {
   /// The longest silence that a broken link is taken to have had before it was noticed: a link's
   /// time-out is at most half a minute.
   static constexpr int64_t MaxSilentMs = 30'000;
-  /// How long the master must have sent the service nothing before another player may take the
-  /// role from it. A master announces itself every 0.5 s, and the other client takes over after
-  /// a second without hearing it; the margin allows for the service's clock reading once a poll.
-  static constexpr double MasterTakeOverSilenceSeconds = 0.75;
+  /// How long the master must have sent the service nothing but echoes before another player may
+  /// take the role from it. A master announces itself every 0.5 s, and the other client asks for
+  /// the role every second that it has not heard it; on a link of 300 ms and more, one way, that
+  /// loses a datagram in twenty, an honest master's word has been seen to pause for 0.85 s, which
+  /// this clears by 0.65 s, so that a request timed to such a pause takes nothing.
+  static constexpr double MasterTakeOverSilenceSeconds = 1.5;
   /// The same before the master's first announcement since the other player came in: a master
   /// announces itself only once its match is built, so its silence counts from the other's entry
   /// or its own last word, whichever is later, and must outlast the honest client's loading. A
