@@ -547,6 +547,8 @@ TEST_F(WhoLeft, TheOtherTakesTheMastersRoleOnlyFromAMasterThatFellSilent) {
   // Whoever holds the role sets the goals' hearts, so a player who could take it from a master
   // that plays on would end the match as its own win.
   Begin();
+  // Ann's match is built, and she announces herself as its master.
+  ann.Client->RaiseEvent(151, {true}, EReceivers::Others, false);
   ann.Client->RaiseEvent(102, {1006, 2}, EReceivers::Others, true);
   Settle(*ann.Client);
   for (Player* player : {&ann, &bob}) player->Client->Heard();
@@ -561,6 +563,7 @@ TEST_F(WhoLeft, TheOtherTakesTheMastersRoleOnlyFromAMasterThatFellSilent) {
 
   // A master that has said nothing for two seconds has stalled, and the other carries it on.
   now += 2'000;
+  rooms.Poll(0);
   bob.Client->SetMasterClient(2);
   Settle(*bob.Client);
   EXPECT_TRUE(bob.Client->IsMasterClient());
@@ -711,6 +714,21 @@ class SilentLinks : public testing::Test {
     return ResultIn(Post("/match/histories", Json::Object({{"token", token}})), match);
   }
 
+  /// Ann makes a versus match and its room, Bob comes in, and they play long enough for any
+  /// result. Gives the match.
+  std::string Play(Account& ann, Account& bob) {
+    const std::string match =
+        Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
+            .GetText("match_id");
+    Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
+    Link(bob, RoomMessage::JoinRoom{match, false});
+    // The master reports the first wave, so play has begun.
+    service.OnPacket(ann.Link, EncodeToService(RoomMessage::RaiseEvent{
+                                   102, {1006, 1}, EReceivers::Others, true}));
+    now += 60'000;
+    return match;
+  }
+
   int64_t now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
   Backend::GameServer server{{.Content = SheetBook::ShippedFolder(),
                               .IsDev = true,
@@ -739,15 +757,7 @@ TEST_F(SilentLinks, AreJudgedByWhenTheyFellSilentNotByWhenTheirTimeOutsNoticedIt
     SCOPED_TRACE(each.name);
     Account ann = SignIn(Format("ann{0}", round)), bob = SignIn(Format("bob{0}", round));
     ++round;
-    const std::string match =
-        Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
-            .GetText("match_id");
-    Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
-    Link(bob, RoomMessage::JoinRoom{match, false});
-    // The master reports the first wave, so play has begun.
-    service.OnPacket(ann.Link, EncodeToService(RoomMessage::RaiseEvent{
-                                   102, {1006, 1}, EReceivers::Others, true}));
-    now += 60'000;
+    const std::string match = Play(ann, bob);
     const int64_t play = now;
     std::vector<std::tuple<int64_t, int64_t, PeerId>> notices = {
         {each.annNoticed, each.annNoticed - each.annSilent, ann.Link},
@@ -788,14 +798,7 @@ TEST_F(SilentLinks, AClaimersDepartureIsJudgedByWhenTheOtherWasLastHeard) {
           SCOPED_TRACE(name);
           Account ann = SignIn(Format("ann{0}", round)), bob = SignIn(Format("bob{0}", round));
           ++round;
-          const std::string match =
-              Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
-                  .GetText("match_id");
-          Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
-          Link(bob, RoomMessage::JoinRoom{match, false});
-          service.OnPacket(ann.Link, EncodeToService(RoomMessage::RaiseEvent{
-                                         102, {1006, 1}, EReceivers::Others, true}));
-          now += 60'000;
+          const std::string match = Play(ann, bob);
           const int64_t play = now;
           std::map<EMove, int64_t> at;
           for (size_t index = 0; index < moves.size(); ++index) {
