@@ -308,14 +308,19 @@ int16_t RoomService::CheckJoin(const Peer& peer, const Room* room, bool isRejoin
 
 void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   const std::string& userId = peer.Identity->UserId;
-  if (room.ActorOf(userId) == 0) room.Slots.push_back({userId});
+  const bool isNewcomer = room.ActorOf(userId) == 0;
+  if (isNewcomer) room.Slots.push_back({userId});
   peer.CurrentRoom = &room;
   peer.ActorNumber = room.ActorOf(userId);
   room.Slots[peer.ActorNumber - 1] = {userId, &peer, false, peer.Origin};
   room.EmptySince.reset();
   // The first back to a match that everyone dropped out of leads it.
-  if (!room.Slots[room.MasterActorNumber - 1].Occupant) room.MasterActorNumber = peer.ActorNumber;
-  if (room.ActivePeers().size() > 1) {
+  const bool doesLead = !room.Slots[room.MasterActorNumber - 1].Occupant;
+  if (doesLead) room.MasterActorNumber = peer.ActorNumber;
+  // A master builds its match when the second player first comes in, or when it comes back to
+  // lead a match that everyone dropped out of, and says nothing meanwhile. A master that plays on
+  // while the other comes back goes on announcing itself.
+  if ((isNewcomer || doesLead) && room.ActivePeers().size() > 1) {
     room.MetAt = _now;
     room.HasMasterAnnounced = false;
   }
