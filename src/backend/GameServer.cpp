@@ -277,6 +277,10 @@ int GameServer::OnRoomLeft(const RoomHookCall& call) {
                          [&](Context& context) { return HandleRoomLeft(context, call); });
 }
 
+void GameServer::OnStayingHeard(const RoomHookCall& call) {
+  _state->RunHook(0, [&](Context& context) { return HandleStayingHeard(context, call); });
+}
+
 int GameServer::OnEvent(const RoomHookCall& call, uint8_t code, const WireList& payload) {
   return _state->RunHook(RoomHookResult::EventFailByMatchId, [&](Context& context) {
     return HandleRoomEvent(context, call, code, payload);

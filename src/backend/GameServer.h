@@ -63,6 +63,7 @@ class GameServer final : public IRoomHooks {
   int OnRoomCreated(const RoomHookCall& call) override;
   int OnRoomJoined(const RoomHookCall& call, bool isRejoin) override;
   int OnRoomLeft(const RoomHookCall& call) override;
+  void OnStayingHeard(const RoomHookCall& call) override;
   int OnEvent(const RoomHookCall& call, uint8_t code, const WireList& payload) override;
   bool OnRelayed(const RoomHookCall& call, uint8_t code, const WireList& payload) override;
   bool OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) override;

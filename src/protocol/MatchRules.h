@@ -43,5 +43,8 @@ inline constexpr const char* CurrentWaveKey = "CW";
 /// kind of event, and the first kind that only play brings: swaps, spawns, hits and the rest.
 inline constexpr int MatchEventCode = 101;
 inline constexpr int FirstPlayEventKind = 11;
+/// The event by which the room's master announces itself, every half second once its match is
+/// built.
+inline constexpr int MasterStatusEventCode = 151;
 
 }  // namespace Velmora::MatchRules

@@ -32,6 +32,14 @@ class MatchTest : public GameServerTest {
     server->OnPropertiesSet(ByMaster(id, master), {{loser.Id == ann.Id ? "RHL" : "RHH", 0}});
   }
 
+  /// `leaver` goes from the room, and the room service goes on hearing `stayer` past the window
+  /// in which both may have gone at once.
+  void LeaveWhileTheOtherPlaysOn(const std::string& id, const User& leaver, const User& stayer) {
+    server->OnRoomLeft({id, leaver.Id});
+    now += 4'000;
+    server->OnStayingHeard({id, stayer.Id});
+  }
+
   std::string BeginAgainstAi(const std::string& type = "pvp") {
     const std::string id = Create(ann, type);
     server->OnRoomClosed(id);
@@ -114,7 +122,11 @@ TEST_F(MatchTest, AMatchHasOneWinner) {
 
   id = Begin("pvp");
   server->OnRoomLeft({id, ann.Id});
-  EXPECT_EQ(Result(Ask(ann, "/match/claim/dc", {{"match_id", id}})), "lose");
+  EXPECT_EQ(ResultOf(Ask(ann, "/match/claim/dc", {{"match_id", id}}), id), "")
+      << "Bob may have gone in the same instant";
+  now += 4'000;
+  server->OnStayingHeard({id, bob.Id});
+  EXPECT_EQ(ResultOf(Snapshot(ann), id), "lose");
   EXPECT_EQ(server->OnRoomJoined({id, ann.Id}, true), RoomHookResult::JoinRoomFailByMatchId);
   EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, true), 0);
 
@@ -207,7 +219,7 @@ TEST_F(MatchTest, TheChecksOfAMatchInARoomComeOnlyThroughTheRoomService) {
 
 TEST_F(MatchTest, StartingAnotherMatchSettlesTheLastAsDropped) {
   const std::string left = Begin("pvp");
-  server->OnRoomLeft({left, ann.Id});
+  LeaveWhileTheOtherPlaysOn(left, ann, bob);
   const std::string next = Begin("pvp");
   EXPECT_EQ(Unclaimed(ann), next);
   EXPECT_EQ(Snapshot(ann)["match"]["statistics"]["pvp"].GetInt("lose"), 1);

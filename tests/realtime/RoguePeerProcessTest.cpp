@@ -10,6 +10,7 @@
 #include <set>
 #include <thread>
 
+#include "backend/rooms/RoomService.h"
 #include "base/Enum.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/match/Match3Config.h"
@@ -245,7 +246,9 @@ TEST_F(RoguePeerProcess, AMasterRoleTakenFromAStalledMasterWinsNothingByTheHones
   Play(3);
   // The honest game, which made the room and is its master, stalls on its link for a moment, and
   // the rogue takes the role, as the room service lets a player do from a master fallen silent.
-  const auto stalledUntil = std::chrono::steady_clock::now() + std::chrono::milliseconds(1'200);
+  const auto stalledUntil =
+      std::chrono::steady_clock::now() +
+      std::chrono::duration<double>(Backend::RoomService::MasterTakeOverSilenceSeconds + 0.45);
   while (std::chrono::steady_clock::now() < stalledUntil) {
     clock += 0.05;
     rogue->Poll(clock);

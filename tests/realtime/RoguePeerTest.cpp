@@ -326,8 +326,9 @@ class NonMastersEvents : public RelayTest {
     return sample.Code == 101 && MastersKinds.contains(std::get<uint8_t>(sample.Payload[0]));
   }
 
+  /// The peer, the master, hands the role on, as a master may at will.
   void HandMasterTo(int actorNumber) {
-    Rooms().SetMasterClient(actorNumber);
+    peer.SetMasterClient(actorNumber);
     RunFor(0.1);
   }
 };

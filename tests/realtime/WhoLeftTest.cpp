@@ -47,9 +47,10 @@ struct Results {
 };
 
 /// The backend's rule, as its documentation words it, where no goal falls: a disconnect or a win
-/// goes by what the room service saw: who stayed, or came back, or went later won; if both went at
-/// once and the room closed on them, it is a draw; until then it waits. A win claimed in the room
-/// waits too, since nothing but the claimer's word bears it out. Reports count for nothing.
+/// goes by what the room service saw: who stayed, heard from over its link more than the window
+/// after the other went, or came back, or went later won; if both went at once and the room closed
+/// on them, it is a draw; until then it waits. A win claimed in the room waits too, since nothing
+/// but the claimer's word bears it out. Reports count for nothing.
 class Rule {
  public:
   static constexpr int Ann = 0, Bob = 1;
@@ -70,6 +71,26 @@ class Rule {
       case EEvent::AnnReports: break;
     }
     if (claimer >= 0) _isWaiting[claimer] = true;
+    SettleWaiting();
+    return claimer >= 0 && !results(claimer).empty();
+  }
+
+  /// Whoever is in the room speaks over its link.
+  void Hear(int64_t now) {
+    for (const int player : {Ann, Bob}) {
+      if (!_awaySince[player]) _heardAt[player] = now;
+    }
+    SettleWaiting();
+  }
+
+  std::string& results(int player) { return player == Ann ? all.Ann : all.Bob; }
+
+  Results all;
+
+ private:
+  static constexpr int Draw = 2;
+
+  void SettleWaiting() {
     for (bool isSettling = true; isSettling;) {
       isSettling = false;
       for (const int player : {Ann, Bob}) {
@@ -81,15 +102,7 @@ class Rule {
         isSettling = true;
       }
     }
-    return claimer >= 0 && !results(claimer).empty();
   }
-
-  std::string& results(int player) { return player == Ann ? all.Ann : all.Bob; }
-
-  Results all;
-
- private:
-  static constexpr int Draw = 2;
 
   void Go(int player, int64_t now) {
     _awaySince[player] = now;
@@ -100,14 +113,16 @@ class Rule {
   int Verdict(int player) const {
     const int other = 1 - player;
     if (!_awaySince[player]) return -1;
-    if (!_awaySince[other]) return player;
+    if (!_awaySince[other]) {
+      return _heardAt[other] && *_heardAt[other] - *_awaySince[player] > WindowMs ? player : -1;
+    }
     const int64_t lead = *_awaySince[other] - *_awaySince[player];
     if (lead > WindowMs) return player;
     if (!_isRoomClosed) return -1;
     return lead < -WindowMs ? other : Draw;
   }
 
-  std::array<std::optional<int64_t>, 2> _awaySince;
+  std::array<std::optional<int64_t>, 2> _awaySince, _heardAt;
   std::array<bool, 2> _isWaiting{};
   bool _isRoomClosed = false;
   int _loser = -1;
@@ -144,9 +159,13 @@ class WhoLeft : public testing::Test {
     return player;
   }
 
-  /// What `sender` sent has reached the service, and its answers the clients.
+  /// What `sender` sent has reached the service, and its answers the clients. Like an honest
+  /// client, whoever else is in a room speaks over its link meanwhile.
   void Settle(RecordingClient& sender) {
     sender.RoundTrip();
+    for (RecordingClient* client : clients) {
+      if (client != &sender && client->CurrentRoom()) client->RoundTrip();
+    }
     for (RecordingClient* client : clients) client->Poll(static_cast<double>(now) / 1000);
   }
 
@@ -269,6 +288,7 @@ TEST_F(WhoLeft, EveryOrderOfLinksClaimsAndReportsIsSettledByWhatTheRoomServiceSa
         now += gap;
         const std::string shown = Play(event, isAnnClaimingWin);
         const bool settlesAtOnce = rule.Apply(event, now);
+        rule.Hear(now);
         if (event == EEvent::AnnClaims || event == EEvent::BobClaimsWin) {
           EXPECT_EQ(shown, settlesAtOnce ? rule.results(event == EEvent::AnnClaims ? 0 : 1) : "");
           waits += !settlesAtOnce;
@@ -448,7 +468,7 @@ TEST_F(WhoLeft, AWinClaimedWhileTheOtherPlaysOnWaitsForWhatTheRoomServiceSees) {
   // one of four moments after. Then the room service sees Ann's master set Bob's goal to none, or
   // her own; or Bob reports falsely that she left; or she surrenders. Ann claims as her screen
   // shows it. Bob's word alone never wins, and a Bob who left a match that was still on gave up.
-  enum class EThen { BobsGoalFalls, AnnsGoalFalls, BobReportsAnnLeft, AnnSurrenders };
+  enum class EThen { BobsGoalFalls, AnnsGoalFalls, BobReportsAnnLeft, AnnSurrenders, Nothing };
   struct Case {
     EThen then;
     const char* annClaims;
@@ -472,8 +492,11 @@ TEST_F(WhoLeft, AWinClaimedWhileTheOtherPlaysOnWaitsForWhatTheRoomServiceSees) {
           bob.Client->LeaveRoom();
           Settle(*bob.Client);
         }
-        if (step != ThenAt) continue;
-        switch (test.then) {
+        // Ann plays on past the window in which a departure may still be one of both.
+        now += WindowMs + 1'000;
+        const EThen then = step == ThenAt ? test.then : EThen::Nothing;
+        switch (then) {
+          case EThen::Nothing: break;
           case EThen::BobsGoalFalls: ann.Client->SetRoomProperties({{"RHH", 0}}); break;
           case EThen::AnnsGoalFalls: ann.Client->SetRoomProperties({{"RHL", 0}}); break;
           case EThen::BobReportsAnnLeft:
@@ -524,6 +547,8 @@ TEST_F(WhoLeft, TheOtherTakesTheMastersRoleOnlyFromAMasterThatFellSilent) {
   // Whoever holds the role sets the goals' hearts, so a player who could take it from a master
   // that plays on would end the match as its own win.
   Begin();
+  // Ann's match is built, and she announces herself as its master.
+  ann.Client->RaiseEvent(151, {true}, EReceivers::Others, false);
   ann.Client->RaiseEvent(102, {1006, 2}, EReceivers::Others, true);
   Settle(*ann.Client);
   for (Player* player : {&ann, &bob}) player->Client->Heard();
@@ -536,13 +561,76 @@ TEST_F(WhoLeft, TheOtherTakesTheMastersRoleOnlyFromAMasterThatFellSilent) {
   EXPECT_EQ(ResultIn(ClaimWin(bob)), "");
   EXPECT_EQ(ResultOf(ann), "");
 
-  // A master that has said nothing for a second has stalled, and the other carries the match on.
-  now += 1'000;
+  // A master that has said nothing for two seconds has stalled, and the other carries it on.
+  now += 2'000;
+  rooms.Poll(0);
   bob.Client->SetMasterClient(2);
   Settle(*bob.Client);
   EXPECT_TRUE(bob.Client->IsMasterClient());
   EXPECT_THAT(ann.Client->Heard(), testing::ElementsAre("master " + bob.Id));
   Clear();
+}
+
+TEST_F(WhoLeft, AMasterLoadingItsMatchKeepsItsRoleAndOneThatDiesLoadingHandsItOver) {
+  // Ann waits alone in her room, Bob comes in, and both load the match; Ann sends the boards at
+  // once and announces herself, as an honest master does, only once her match is built. Bob asks
+  // for the role at one of several moments and, refused, asks again every second, as the honest
+  // client does. Ann's game either lives, or dies while loading with its link still up.
+  using Backend::RoomService;
+  constexpr int64_t TickMs = 500, HeartbeatMs = 500, AskEveryMs = 1'000;
+  constexpr int64_t LoadingBoundMs = RoomService::MasterLoadingSilenceSeconds * 1000;
+  int cases = 0;
+  for (const int64_t aloneMs : {int64_t{0}, int64_t{2'000}}) {
+    for (const int64_t loadingMs : {int64_t{500}, int64_t{8'000}}) {
+      for (const int64_t firstAskMs : {int64_t{0}, int64_t{500}, int64_t{1'000}, int64_t{4'000}}) {
+        for (const bool doesAnnDie : {false, true}) {
+          SCOPED_TRACE(Format("alone {0} ms, loading {1} ms, Bob asks at {2} ms{3}", aloneMs,
+                              loadingMs, firstAskMs, doesAnnDie ? ", Ann dies loading" : ""));
+          match =
+              Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
+                  .GetText("match_id");
+          ann.Client->CreateRoom(match, {}, Versus);
+          Settle(*ann.Client);
+          now += aloneMs;
+          rooms.Poll(0);
+          Settle(*ann.Client);
+          bob.Client->JoinRoom(match);
+          Settle(*bob.Client);
+          ASSERT_TRUE(ann.Client->IsMasterClient());
+          std::optional<int64_t> takenAt;
+          int64_t nextAsk = firstAskMs;
+          for (int64_t since = 0; since <= LoadingBoundMs + 2'000 && !takenAt; since += TickMs) {
+            if (since > 0) now += TickMs;
+            rooms.Poll(0);
+            // The boards and the seed, a moment after the entry.
+            if (since == TickMs) {
+              ann.Client->RaiseEvent(101, {uint8_t{1}}, EReceivers::Others, false);
+            }
+            if (!doesAnnDie && since >= loadingMs && (since - loadingMs) % HeartbeatMs == 0) {
+              ann.Client->RaiseEvent(151, {true}, EReceivers::Others, false);
+            }
+            Settle(*ann.Client);
+            if (since == nextAsk) {
+              bob.Client->SetMasterClient(2);
+              Settle(*bob.Client);
+              nextAsk += AskEveryMs;
+              if (bob.Client->IsMasterClient()) takenAt = since;
+            }
+          }
+          if (doesAnnDie) {
+            ASSERT_TRUE(takenAt.has_value()) << "Bob never took the role from a dead master";
+            EXPECT_GE(*takenAt, LoadingBoundMs);
+            EXPECT_LE(*takenAt, LoadingBoundMs + AskEveryMs);
+          } else {
+            EXPECT_FALSE(takenAt.has_value()) << "Bob took the role at " << *takenAt << " ms";
+          }
+          ++cases;
+          Clear();
+        }
+      }
+    }
+  }
+  EXPECT_EQ(cases, 32);
 }
 
 TEST_F(WhoLeft, AMatchWhoseRoomClosesBeforeAnyCheckIsSettledByThePlayThatTheRoomServiceSaw) {
@@ -626,6 +714,21 @@ class SilentLinks : public testing::Test {
     return ResultIn(Post("/match/histories", Json::Object({{"token", token}})), match);
   }
 
+  /// Ann makes a versus match and its room, Bob comes in, and they play long enough for any
+  /// result. Gives the match.
+  std::string Play(Account& ann, Account& bob) {
+    const std::string match =
+        Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
+            .GetText("match_id");
+    Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
+    Link(bob, RoomMessage::JoinRoom{match, false});
+    // The master reports the first wave, so play has begun.
+    service.OnPacket(ann.Link, EncodeToService(RoomMessage::RaiseEvent{
+                                   102, {1006, 1}, EReceivers::Others, true}));
+    now += 60'000;
+    return match;
+  }
+
   int64_t now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
   Backend::GameServer server{{.Content = SheetBook::ShippedFolder(),
                               .IsDev = true,
@@ -654,15 +757,7 @@ TEST_F(SilentLinks, AreJudgedByWhenTheyFellSilentNotByWhenTheirTimeOutsNoticedIt
     SCOPED_TRACE(each.name);
     Account ann = SignIn(Format("ann{0}", round)), bob = SignIn(Format("bob{0}", round));
     ++round;
-    const std::string match =
-        Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
-            .GetText("match_id");
-    Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
-    Link(bob, RoomMessage::JoinRoom{match, false});
-    // The master reports the first wave, so play has begun.
-    service.OnPacket(ann.Link, EncodeToService(RoomMessage::RaiseEvent{
-                                   102, {1006, 1}, EReceivers::Others, true}));
-    now += 60'000;
+    const std::string match = Play(ann, bob);
     const int64_t play = now;
     std::vector<std::tuple<int64_t, int64_t, PeerId>> notices = {
         {each.annNoticed, each.annNoticed - each.annSilent, ann.Link},
@@ -681,6 +776,90 @@ TEST_F(SilentLinks, AreJudgedByWhenTheyFellSilentNotByWhenTheirTimeOutsNoticedIt
     EXPECT_EQ(ResultOf(ann.Token, match), each.ann);
     EXPECT_EQ(ResultOf(bob.Token, match), each.bob);
   }
+}
+
+TEST_F(SilentLinks, AClaimersDepartureIsJudgedByWhenTheOtherWasLastHeard) {
+  // Ann claims, leaves the room, and Bob's link falls silent or Bob leaves, in every order and
+  // at gaps within the window and outside it; at no gap the two share one instant, processed in
+  // either order. Whoever is linked and in the room speaks every half second. A silent link is
+  // noticed only when its time-out runs out, after the other's departure or before it.
+  enum class EMove { AnnClaims, AnnLeaves, BobGoes };
+  constexpr int64_t TickMs = 500, TimeOutMs = 6'000;
+  int round = 0, draws = 0, wins = 0, losses = 0;
+  for (const int64_t gap : {int64_t{0}, int64_t{1'000}, int64_t{4'000}}) {
+    for (const bool isBobsLinkBreaking : {true, false}) {
+      for (const bool isAnnClaimingWin : {false, true}) {
+        std::vector<EMove> moves = {EMove::AnnClaims, EMove::AnnLeaves, EMove::BobGoes};
+        do {
+          std::string name = Format("{0} ms apart, Bob {1}, Ann claims a {2}:", gap,
+                                    isBobsLinkBreaking ? "falls silent" : "leaves",
+                                    isAnnClaimingWin ? "win" : "disconnect");
+          for (const EMove move : moves) name += Format(" {0}", static_cast<int>(move));
+          SCOPED_TRACE(name);
+          Account ann = SignIn(Format("ann{0}", round)), bob = SignIn(Format("bob{0}", round));
+          ++round;
+          const std::string match = Play(ann, bob);
+          const int64_t play = now;
+          std::map<EMove, int64_t> at;
+          for (size_t index = 0; index < moves.size(); ++index) {
+            at[moves[index]] = play + static_cast<int64_t>(index) * gap;
+          }
+          const int64_t end = at[EMove::BobGoes] + TimeOutMs + 10'000;
+          bool isAnnIn = true, isBobIn = true, isBobLinked = true;
+          for (uint32_t serial = 0; now <= end; now += TickMs, ++serial) {
+            service.Expire(static_cast<double>(now) / 1000);
+            for (const EMove move : moves) {
+              if (at[move] != now) continue;
+              switch (move) {
+                case EMove::AnnClaims:
+                  Post(isAnnClaimingWin ? "/match/claim/pvp" : "/match/claim/dc",
+                       Json::Object({{"token", ann.Token},
+                                     {"match_id", match},
+                                     {"match_result", "win"},
+                                     {"boss_killed", 0}}));
+                  break;
+                case EMove::AnnLeaves:
+                  service.OnPacket(ann.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+                  isAnnIn = false;
+                  break;
+                case EMove::BobGoes:
+                  // A last word, then silence or a leave.
+                  service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{serial}));
+                  if (!isBobsLinkBreaking) {
+                    service.OnPacket(bob.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+                  }
+                  isBobIn = false;
+                  isBobLinked = !isBobsLinkBreaking;
+                  break;
+              }
+            }
+            if (isBobsLinkBreaking && now == at[EMove::BobGoes] + TimeOutMs) {
+              service.Detach(bob.Link, true, TimeOutMs);
+            }
+            if (isAnnIn) service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{serial}));
+            if (isBobIn && isBobLinked) {
+              service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{serial}));
+            }
+          }
+          Post("/match/claim/dc", Json::Object({{"token", bob.Token}, {"match_id", match}}));
+          // Bob was gone this long before Ann.
+          const int64_t lead = at[EMove::AnnLeaves] - at[EMove::BobGoes];
+          const Results expected = lead > WindowMs    ? Results{"win", "lose"}
+                                   : lead < -WindowMs ? Results{"lose", "win"}
+                                                      : Results{"draw", "draw"};
+          EXPECT_EQ((Results{ResultOf(ann.Token, match), ResultOf(bob.Token, match)}), expected);
+          draws += expected.Ann == "draw";
+          wins += expected.Ann == "win";
+          losses += expected.Ann == "lose";
+          if (isBobLinked) service.Detach(bob.Link);
+          service.Detach(ann.Link);
+        } while (std::ranges::next_permutation(moves).found);
+      }
+    }
+  }
+  EXPECT_GT(draws, 0);
+  EXPECT_GT(wins, 0);
+  EXPECT_GT(losses, 0);
 }
 
 }  // namespace

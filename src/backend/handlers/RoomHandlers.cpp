@@ -79,9 +79,17 @@ int HandleRoomEvent(Context& context, const RoomHookCall& call, uint8_t code,
 int HandleRoomLeft(Context& context, const RoomHookCall& call) {
   auto match = MatchRecord::Find(context.Db, call.MatchId);
   if (!match || !match->Has(call.UserId)) return Result::NotExistMatchIdUserId;
-  Matches::NoteDeparture(context, *match, call.UserId, call.SilentMs);
+  Matches::NoteDeparture(context, *match, call.UserId, call.SilentMs, call.StayingSilentMs);
   match->Save(context.Db);
   return Result::Accepted;
+}
+
+int HandleStayingHeard(Context& context, const RoomHookCall& call) {
+  auto match = MatchRecord::Find(context.Db, call.MatchId);
+  if (!match || !match->Has(call.UserId)) return 0;
+  Matches::NoteHeard(context, *match, call.UserId);
+  match->Save(context.Db);
+  return 0;
 }
 
 int HandleRoomClosed(Context& context, const std::string& matchId) {

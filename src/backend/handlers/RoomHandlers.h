@@ -9,6 +9,8 @@ namespace Velmora::Backend {
 int HandleRoomCreated(Context& context, const RoomHookCall& call);
 int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin);
 int HandleRoomLeft(Context& context, const RoomHookCall& call);
+/// Answers 0.
+int HandleStayingHeard(Context& context, const RoomHookCall& call);
 int HandleRoomEvent(Context& context, const RoomHookCall& call, uint8_t code,
                     const WireList& payload);
 int HandleRoomClosed(Context& context, const std::string& matchId);

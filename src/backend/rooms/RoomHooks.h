@@ -1,6 +1,7 @@
 // What the room service asks of the game server: who a client is, and its web hooks.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "base/WireValue.h"
@@ -16,6 +17,9 @@ struct RoomHookCall {
   /// For a link that broke: how long it had been silent before the service noticed, which a
   /// broken link's time-out can stretch to many seconds. Zero for a leave that was said.
   int64_t SilentMs = 0;
+  /// For a departure: how long the player who stays in the room had been silent, its last word
+  /// to the service; nothing when nobody stays. A link that broke unnoticed is silent so.
+  std::optional<int64_t> StayingSilentMs;
   /// Whether the one who acts is the room's master, who decides the match's enemies, hits and
   /// hearts.
   bool IsMaster = false;
@@ -37,6 +41,9 @@ class IRoomHooks {
   /// A player has gone from the room: their link broke, or they left it. What the game server
   /// believes of who left a match rests on this and on `OnRoomJoined`, never on a client's word.
   virtual int OnRoomLeft(const RoomHookCall& call) = 0;
+  /// The player, still in a room that the other has gone from, was heard from over its link: it
+  /// plays on. Told at most every `RoomService::HeardReportSeconds`.
+  virtual void OnStayingHeard(const RoomHookCall& call) {}
   /// An event raised with the forward flag: a server check, its id first.
   virtual int OnEvent(const RoomHookCall& call, uint8_t code, const WireList& payload) = 0;
   /// Any event that the service passed on between the players, forward flag or not, for as long

@@ -6,7 +6,9 @@
 #include "backend/FairShare.h"
 #include "backend/rooms/LobbyFilter.h"
 #include "base/Log.h"
+#include "base/Numbers.h"
 #include "base/WireCodec.h"
+#include "protocol/MatchRules.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -77,7 +79,8 @@ RoomService::PeerId RoomService::Attach(Link link, std::string origin) {
   const PeerId id = ++_lastPeerId;
   _peers.emplace(id, Peer{.Connection = std::move(link),
                           .Origin = std::move(origin),
-                          .Questions = {QuestionBurst, _now}});
+                          .Questions = {QuestionBurst, _now},
+                          .LastWord = _now});
   return id;
 }
 
@@ -86,9 +89,12 @@ void RoomService::OnPacket(PeerId id, std::span<const uint8_t> packet) {
   if (found == _peers.end()) return;
   Peer& peer = found->second;
 
+  peer.LastWord = _now;
   const std::optional<ToService> message = DecodeToService(packet);
   // An echo only measures the link; a master that sends nothing else has stopped leading.
   if (!message || !std::holds_alternative<Echo>(*message)) peer.LastHeard = _now;
+  // What the packet says comes after what its arrival shows: that the peer was still there.
+  if (message && peer.Identity) ReportHeard(peer);
   // A hello comes first, and only once.
   if (message && std::holds_alternative<Hello>(*message) != peer.Identity.has_value()) {
     std::visit([&](const auto& request) { Handle(peer, request); }, *message);
@@ -253,12 +259,19 @@ void RoomService::Handle(Peer& peer, const SetMaster& message) {
   if (std::ranges::find(active, message.ActorNumber, &Peer::ActorNumber) == active.end()) return;
   // The master hands its role on at will; anyone else takes it only from a master that has fallen
   // silent, since the master decides the match, its goals' hearts among it.
-  if (peer.ActorNumber != room->MasterActorNumber) {
-    const Peer* master = room->Slots[room->MasterActorNumber - 1].Occupant;
-    if (master && _now - master->LastHeard < MasterTakeOverSilenceSeconds) return;
+  if (peer.ActorNumber != room->MasterActorNumber && !HasMasterFallenSilent(*room)) return;
+  room->SetMaster(message.ActorNumber);
+}
+
+bool RoomService::HasMasterFallenSilent(const Room& room) const {
+  const Peer* master = room.Slots[room.MasterActorNumber - 1].Occupant;
+  if (!master) return true;
+  // Before its first announcement the master may still be loading its match, which it does in
+  // silence; the other may be done sooner, and would otherwise take the role on arrival.
+  if (!room.HasMasterAnnounced) {
+    return _now - std::max(master->LastHeard, room.MetAt) >= MasterLoadingSilenceSeconds;
   }
-  room->MasterActorNumber = message.ActorNumber;
-  room->Broadcast(message);
+  return _now - master->LastHeard >= MasterTakeOverSilenceSeconds;
 }
 
 void RoomService::Handle(Peer& peer, const Instantiate& message) {
@@ -268,6 +281,10 @@ void RoomService::Handle(Peer& peer, const Instantiate& message) {
 void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   if (!peer.CurrentRoom) return;
   Room& room = *peer.CurrentRoom;
+  if (message.Code == MatchRules::MasterStatusEventCode &&
+      peer.ActorNumber == room.MasterActorNumber) {
+    room.HasMasterAnnounced = true;
+  }
   room.Broadcast(RoomEvent{message.Code, peer.ActorNumber, message.Payload},
                  message.Receivers == EReceivers::All ? nullptr : &peer);
   if (room.IsWatched && _hooks.Weighs(message.Code, message.Payload) && MayAsk(peer)) {
@@ -319,13 +336,22 @@ int16_t RoomService::CheckJoin(const Peer& peer, const Room* room, bool isRejoin
 
 void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   const std::string& userId = peer.Identity->UserId;
-  if (room.ActorOf(userId) == 0) room.Slots.push_back({userId});
+  const bool isNewcomer = room.ActorOf(userId) == 0;
+  if (isNewcomer) room.Slots.push_back({userId});
   peer.CurrentRoom = &room;
   peer.ActorNumber = room.ActorOf(userId);
   room.Slots[peer.ActorNumber - 1] = {userId, &peer, false, peer.Origin};
   room.EmptySince.reset();
   // The first back to a match that everyone dropped out of leads it.
-  if (!room.Slots[room.MasterActorNumber - 1].Occupant) room.MasterActorNumber = peer.ActorNumber;
+  const bool doesLead = !room.Slots[room.MasterActorNumber - 1].Occupant;
+  if (doesLead) room.MasterActorNumber = peer.ActorNumber;
+  // A master builds its match when the second player first comes in, or when it comes back to
+  // lead a match that everyone dropped out of, and says nothing meanwhile. A master that plays on
+  // while the other comes back goes on announcing itself.
+  if ((isNewcomer || doesLead) && room.ActivePeers().size() > 1) {
+    room.MetAt = _now;
+    room.HasMasterAnnounced = false;
+  }
   Send(peer, Joined{room.Describe(), peer.ActorNumber, hasCreated});
   room.Broadcast(PlayerEntered{DescribePlayer(peer)}, &peer);
 }
@@ -342,20 +368,37 @@ void RoomService::RefuseJoin(const Peer& peer, EEntry entry, int result) {
   Refuse(peer, entry, RoomReturnCode::RefusedByGameServer);
 }
 
+void RoomService::ReportHeard(Peer& peer) {
+  const Room* room = peer.CurrentRoom;
+  if (!room || room->Slots.size() < MaxRoomPlayers || room->ActivePeers().size() > 1) return;
+  if (peer.LastReportedHeard && _now - *peer.LastReportedHeard < HeardReportSeconds) return;
+  peer.LastReportedHeard = _now;
+  // Nothing waits on the answer.
+  Ask(0, [&] {
+    _hooks.OnStayingHeard(HookCall(peer, *room));
+    return 0;
+  });
+}
+
 void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
   Room* room = std::exchange(peer.CurrentRoom, nullptr);
   if (!room) return;
   Slot& slot = room->Slots[peer.ActorNumber - 1];
   slot.Occupant = nullptr;
   slot.HasLeft = !isDropped;
+  const std::vector<Peer*> staying = room->ActivePeers();
   // Nobody is left to hear of a refusal, and the player is gone either way.
   Ask(RoomHookResult::CloseFailByMatchId, [&] {
     RoomHookCall call = HookCall(peer, *room);
     call.SilentMs = isDropped ? std::clamp<int64_t>(silentMs, 0, MaxSilentMs) : 0;
+    // Whoever stays may have a link that broke unnoticed, or be leaving in the same instant: what
+    // the other's departure makes of them rests on when they were last heard.
+    if (!staying.empty()) {
+      call.StayingSilentMs = RoundToLong((_now - staying.front()->LastWord) * 1000);
+    }
     return _hooks.OnRoomLeft(call);
   });
 
-  const std::vector<Peer*> staying = room->ActivePeers();
   if (staying.empty()) {
     // Only a match that every player dropped out of has someone to come back to it: a room that
     // still waits for its second player has no match, and one that a player left is over.
@@ -364,10 +407,7 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
     if (isAllDropped && room->Slots.size() == MaxRoomPlayers) return Keep(*room);
     return Close(*room);
   }
-  if (room->MasterActorNumber == peer.ActorNumber) {
-    room->MasterActorNumber = staying.front()->ActorNumber;
-    room->Broadcast(SetMaster{room->MasterActorNumber});
-  }
+  if (room->MasterActorNumber == peer.ActorNumber) room->SetMaster(staying.front()->ActorNumber);
   room->Broadcast(PlayerLeft{peer.ActorNumber});
 }
 
@@ -490,6 +530,14 @@ RoomInfo RoomService::Room::Describe() const {
   RoomInfo info{Name, Options.IsVisible, Options.Properties, {}, MasterActorNumber};
   for (const Peer* peer : ActivePeers()) info.Players.push_back(DescribePlayer(*peer));
   return info;
+}
+
+void RoomService::Room::SetMaster(int actorNumber) {
+  MasterActorNumber = actorNumber;
+  // A master that takes the role from one that stalled has its match built and announces itself
+  // within half a second; one that got it by the other's departure too.
+  HasMasterAnnounced = true;
+  Broadcast(RoomMessage::SetMaster{actorNumber});
 }
 
 void RoomService::Room::Broadcast(const ToClient& message, const Peer* except) const {

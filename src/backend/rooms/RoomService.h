@@ -35,10 +35,20 @@ class RoomService {
   /// The longest silence that a broken link is taken to have had before it was noticed: a link's
   /// time-out is at most half a minute.
   static constexpr int64_t MaxSilentMs = 30'000;
-  /// How long the master must have sent the service nothing before another player may take the
-  /// role from it. A master announces itself every 0.5 s, and the other client takes over after
-  /// a second without hearing it; the margin allows for the service's clock reading once a poll.
-  static constexpr double MasterTakeOverSilenceSeconds = 0.75;
+  /// How long the master must have sent the service nothing but echoes before another player may
+  /// take the role from it. A master announces itself every 0.5 s, and the other client asks for
+  /// the role every second that it has not heard it; on a link of 300 ms and more, one way, that
+  /// loses a datagram in twenty, an honest master's word has been seen to pause for 0.85 s, which
+  /// this clears by 0.65 s, so that a request timed to such a pause takes nothing.
+  static constexpr double MasterTakeOverSilenceSeconds = 1.5;
+  /// The same before the master's first announcement since the other player came in: a master
+  /// announces itself only once its match is built, so its silence counts from the other's entry
+  /// or its own last word, whichever is later, and must outlast the honest client's loading. A
+  /// master that dies while loading thus still hands the role over.
+  static constexpr double MasterLoadingSilenceSeconds = 10;
+  /// How often the service tells the game server that a player whose match's other player has
+  /// gone from the room still speaks over its link.
+  static constexpr double HeardReportSeconds = 0.5;
   /// The rooms that one random join asks the game server about before it answers that none fits.
   /// A room that the game server has refused because its match is over counts for none, and is
   /// passed over from then on.
@@ -100,6 +110,10 @@ class RoomService {
     /// What may still be asked of the game server for it, and whether that has run out.
     Bucket Questions;
     bool HasAskedEnough = false;
+    /// When the service last had anything from it, an echo too: its link was alive then.
+    double LastWord = 0;
+    /// When the game server was last told that it plays on in a room that the other has gone from.
+    std::optional<double> LastReportedHeard;
   };
 
   struct Slot {
@@ -126,12 +140,18 @@ class RoomService {
     bool IsWatched = true;
     /// The game server has refused a newcomer because the room's match is over.
     bool IsOverForNewcomers = false;
+    /// When the second player last came in, or back.
+    double MetAt = 0;
+    /// The master has announced itself since then, or since it took the role.
+    bool HasMasterAnnounced = false;
 
     std::vector<Peer*> ActivePeers() const;
     /// 0 for a user without a slot.
     int ActorOf(const std::string& userId) const;
     RoomInfo Describe() const;
     void Broadcast(const RoomMessage::ToClient& message, const Peer* except = nullptr) const;
+    /// Hands the master role on, and tells everyone.
+    void SetMaster(int actorNumber);
   };
 
   void Handle(Peer& peer, const RoomMessage::Hello& message);
@@ -150,10 +170,14 @@ class RoomService {
   Room* FindRoom(const Peer& seeker, const std::string& name);
   /// 0 if the peer may enter.
   static int16_t CheckJoin(const Peer& peer, const Room* room, bool isRejoin);
-  static void Seat(Peer& peer, Room& room, bool hasCreated);
+  void Seat(Peer& peer, Room& room, bool hasCreated);
+  /// Whether the room's master has been silent too long to keep the role from another player.
+  bool HasMasterFallenSilent(const Room& room) const;
   /// The game server's answer to the peer's entry into the room, before it is seated.
   int AskToJoin(Peer& peer, const Room& room, bool isRejoin);
   static void RefuseJoin(const Peer& peer, RoomMessage::EEntry entry, int result);
+  /// Tells the game server that the peer plays on while the other player of its room is away.
+  void ReportHeard(Peer& peer);
   void Leave(Peer& peer, bool isDropped = false, int64_t silentMs = 0);
   /// `room` waits for its dropped players, and others make way for it.
   void Keep(Room& room);

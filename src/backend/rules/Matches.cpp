@@ -59,7 +59,8 @@ std::optional<EOutcome> JudgeFall(const MatchRecord& match, const std::string& p
 }
 
 /// What the room service saw decides the match of a player who gave up on it: they lost if the
-/// other stayed in the room, or came back to it, or left it later; they won if the other left
+/// other stayed in the room, heard from over its link more than the window after the player went,
+/// or came back to it, or left it later; they won if the other left
 /// first and never came back; and if both links broke at once and neither came back, it is a
 /// draw. Until the other can no longer come back, or while the player is still in the room, it is
 /// undecided. A client's own report of who left counts for nothing here.
@@ -78,8 +79,15 @@ EOutcome Judge(const Context& context, const MatchRecord& match, const std::stri
   };
   const std::optional<int64_t> own = awaySince(playerId);
   if (!own) return EOutcome::Undecided;
-  const std::optional<int64_t> other = awaySince(match.OtherThan(playerId).GetText("user_id"));
-  if (!other) return EOutcome::Loss;
+  const std::string otherId = match.OtherThan(playerId).GetText("user_id");
+  const std::optional<int64_t> other = awaySince(otherId);
+  if (!other) {
+    // The other counts as staying only once heard from after the window: till then its link may
+    // have broken unnoticed before the player went, or it may be going in the same instant.
+    const auto heard = match.HeardAt.find(otherId);
+    const bool hasStayed = heard != match.HeardAt.end() && heard->second - *own > BothGoneWindowMs;
+    return hasStayed ? EOutcome::Loss : EOutcome::Undecided;
+  }
   const int64_t lead = *other - *own;
   if (lead > BothGoneWindowMs) return EOutcome::Loss;
   if (!isRoomGone) return EOutcome::Undecided;
@@ -308,6 +316,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   // Both are in the room of this run's room service.
   match.AwaySince.clear();
   match.WaveWhenAway.clear();
+  match.HeardAt.clear();
   match.IsRoomClosed = false;
   match.RoomRun = context.RunId;
   match.Waiting.clear();
@@ -377,12 +386,27 @@ void NoteArrival(Context& context, MatchRecord& match, const std::string& userId
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
   match.AwaySince.erase(userId);
   match.WaveWhenAway.erase(userId);
+  match.HeardAt[userId] = context.Now;
+  SettleWaiting(context, match);
+}
+
+void NoteHeard(Context& context, MatchRecord& match, const std::string& userId) {
+  if (match.Status != EStatus::Started || !match.Has(userId) || match.AwaySince.contains(userId)) {
+    return;
+  }
+  match.HeardAt[userId] = context.Now;
   SettleWaiting(context, match);
 }
 
 void NoteDeparture(Context& context, MatchRecord& match, const std::string& userId,
-                   int64_t silentMs) {
+                   int64_t silentMs, std::optional<int64_t> stayingSilentMs) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
+  const std::string otherId = match.OtherThan(userId).GetText("user_id");
+  if (stayingSilentMs && !match.AwaySince.contains(otherId)) {
+    const int64_t heard = context.Now - std::max<int64_t>(*stayingSilentMs, 0);
+    int64_t& known = match.HeardAt.try_emplace(otherId, heard).first->second;
+    known = std::max(known, heard);
+  }
   // A broken link left when it fell silent, not when its time-out noticed that.
   match.AwaySince.try_emplace(userId, std::max(match.Started, context.Now - silentMs));
   match.WaveWhenAway.try_emplace(userId, match.Wave);

@@ -47,9 +47,11 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
 /// The player came into the room, or back to it.
 void NoteArrival(Context& context, MatchRecord& match, const std::string& userId);
 /// The player's link broke, having been silent for `silentMs` before that was noticed, or they
-/// left the room.
+/// left the room. `stayingSilentMs` is how long the other, if still in the room, had been silent.
 void NoteDeparture(Context& context, MatchRecord& match, const std::string& userId,
-                   int64_t silentMs = 0);
+                   int64_t silentMs = 0, std::optional<int64_t> stayingSilentMs = std::nullopt);
+/// The player, in the room while the other is away, was heard from over its link.
+void NoteHeard(Context& context, MatchRecord& match, const std::string& userId);
 /// Nobody can come back to the room.
 void NoteRoomClosed(Context& context, MatchRecord& match);
 /// Settles the claims that waited on the rooms of an earlier run of the backend, which ended with

@@ -63,6 +63,7 @@ std::optional<MatchRecord> MatchRecord::Find(Database& database, std::string_vie
                      .Settled = stored.GetStringList("settled"),
                      .AwaySince = ReadTimes(stored["away"]),
                      .WaveWhenAway = ReadTimes(stored["away_wave"]),
+                     .HeardAt = ReadTimes(stored["heard"]),
                      .IsRoomClosed = stored.GetBool("room_closed"),
                      .RoomRun = stored.GetText("room_run"),
                      .Waiting = ReadWaiting(stored)};
@@ -93,6 +94,7 @@ void MatchRecord::Save(Database& database) const {
                                       {"settled", Json::ArrayOf(Settled)},
                                       {"away", WriteTimes(AwaySince)},
                                       {"away_wave", WriteTimes(WaveWhenAway)},
+                                      {"heard", WriteTimes(HeardAt)},
                                       {"room_closed", IsRoomClosed},
                                       {"room_run", RoomRun},
                                       {"waiting", WriteWaiting(Waiting)}});

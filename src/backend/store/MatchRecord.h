@@ -44,6 +44,9 @@ struct MatchRecord {
   /// The co-op wave that the master had reported when each of them went, which is the most they
   /// played of it.
   std::map<std::string, int64_t, std::less<>> WaveWhenAway;
+  /// When the room service last heard, of each player in the room, from its link: told at the
+  /// other's departure and while the other is away, since the other's side may rest on it.
+  std::map<std::string, int64_t, std::less<>> HeardAt;
   /// Nobody can come back to it.
   bool IsRoomClosed = false;
   /// The run of the backend whose room service held the room; no room outlives its run.

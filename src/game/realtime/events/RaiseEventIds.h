@@ -14,6 +14,8 @@ struct RaiseEventIds {
   static constexpr uint8_t Match3ServerCheck = 102;
   static constexpr uint8_t MasterStatus = 151;
 };
+// The room service tells by it when a master has begun to lead its match.
+static_assert(RaiseEventIds::MasterStatus == Velmora::MatchRules::MasterStatusEventCode);
 
 namespace RaiseEventIdExtension {
 /// No event of a match needs the room service to forward it constantly.
