@@ -8,6 +8,7 @@
 #include "game/framework/util/ProjectExtensionMethod.h"
 #include "game/match/arrangement/BlockArranger.h"
 #include "game/popups/PopupManager.h"
+#include "game/realtime/events/RaiseEvents.h"
 
 namespace Lumaris {
 
@@ -100,6 +101,11 @@ void RelayTest::PlayAsGuest(EGameType type) {
 void RelayTest::PeerSends(WireList payload, uint8_t code) {
   peer.RaiseEvent(code, std::move(payload), EReceivers::Others);
   Step(3);
+}
+
+void RelayTest::PeerFallsSilentAsMaster() {
+  PeerSends(MasterStatusEvent::Create(1), RaiseEventIds::MasterStatus);
+  RunFor(Backend::RoomService::MasterTakeOverSilenceSeconds);
 }
 
 }  // namespace Lumaris

@@ -80,6 +80,9 @@ class RelayTest : public MatchTest {
   void PlayAsGuest(EGameType type = EGameType::Pvp);
   /// Runs until the game has dealt with it.
   void PeerSends(WireList payload, uint8_t code = RaiseEventIds::Match3CustomEvent);
+  /// The peer, the master, announces itself as a master with its match built does, and then
+  /// falls silent for as long as the room service waits before the game may take its role.
+  void PeerFallsSilentAsMaster();
 
   Testing::FakeRoomHooks hooks;
   Backend::RoomService service{hooks};

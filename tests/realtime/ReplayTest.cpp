@@ -98,8 +98,7 @@ TEST_F(Replay, ANewMasterGoesOnFromTheHighestIdAndReportsPositions) {
   PlayAsGuest();
   PeerSpawns(9997);
   PeerSpawns(9990);
-  // The peer, the master, falls silent, so that the game may take its role.
-  RunFor(Backend::RoomService::MasterTakeOverSilenceSeconds);
+  PeerFallsSilentAsMaster();
   Rooms().SetMasterClient(Rooms().LocalActorNumber());
   RunFor(0.6);
   EXPECT_EQ(std::ranges::count(peer.Events, RaiseEventIds::SyncSharedObject, &RoomEvent::Code), 4);
@@ -147,8 +146,7 @@ TEST_F(Replay, ASurrenderEndsTheMatchOnceItsAlertIsClosed) {
 TEST_F(Replay, ChecksGoThroughTheRoomFromTheMasterAndOverHttpWithoutARoom) {
   PlayAsGuest();
   ServerCheck::ReportNewWave(1);
-  // The peer, the master, falls silent, so that the game may take its role.
-  RunFor(Backend::RoomService::MasterTakeOverSilenceSeconds);
+  PeerFallsSilentAsMaster();
   Rooms().SetMasterClient(Rooms().LocalActorNumber());
   Step(3);
   ServerCheck::ReportNewWave(2);

@@ -327,8 +327,10 @@ class NonMastersEvents : public RelayTest {
   }
 
   /// The peer, the master, hands the role on, as a master may at will.
+  /// The master hands its role on: anyone else may take it only from a master fallen silent.
   void HandMasterTo(int actorNumber) {
-    peer.SetMasterClient(actorNumber);
+    RoomClient& master = Rooms().IsMasterClient() ? Rooms() : peer;
+    master.SetMasterClient(actorNumber);
     RunFor(0.1);
   }
 };
