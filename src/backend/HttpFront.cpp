@@ -414,11 +414,15 @@ struct HttpFront::Reactor {
     const Queued taken = *next;
     Requests.erase(next);
     LastTurns[taken.From] = ++LastTurn;
-    // A network with nothing waiting starts afresh when it next asks.
-    std::erase_if(LastTurns, [this](const auto& each) {
-      return std::ranges::none_of(Requests,
-                                  [&](const Queued& queued) { return queued.From == each.first; });
-    });
+    // A network keeps its last turn while it has nothing waiting, so that one whose requests are
+    // still being answered does not go before a network that has had no turn when it asks again.
+    // Once there are more such networks than connections, those with nothing waiting start afresh.
+    if (LastTurns.size() > MaxConnections) {
+      std::erase_if(LastTurns, [this](const auto& each) {
+        return std::ranges::none_of(
+            Requests, [&](const Queued& queued) { return queued.From == each.first; });
+      });
+    }
     return {taken.Id, taken.Link};
   }
 

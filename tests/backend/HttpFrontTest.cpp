@@ -159,6 +159,11 @@ TEST(HttpFront, OneNetworksWaitingRequestsKeepNobodyOutAndWaitBehindOthers) {
                        return int64_t{1'800'000'000'000};
                      }});
   HttpFront front(server, "127.0.0.1", 0, RequestSeconds);
+  // However the test ends, the clock is given back before the front waits for its answers.
+  const struct ClockBack {
+    std::atomic<int>& Readings;
+    ~ClockBack() { Readings = std::numeric_limits<int>::max(); }
+  } clockBack{readings};
   readings = 0;
   // One network's connections take every place, each with a whole request that waits.
   std::vector<std::unique_ptr<Link>> flood;
@@ -167,15 +172,16 @@ TEST(HttpFront, OneNetworksWaitingRequestsKeepNobodyOutAndWaitBehindOthers) {
     flood.back()->Send(Ping);
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  // A caller of another network gets in, and is answered next: after the requests that the
-  // answering threads had already begun, and before the rest of the flood's.
+  // A caller of another network gets in, and is taken next: after the requests that the
+  // answering threads had already begun, and before the rest of the flood's. The threads then
+  // answer at once, so that those that take the flood's next requests with it may reach the
+  // game server first; but not more of them than there are threads.
   Link honest(front.Port(), 0x7F010001);
   honest.Send(Ping);
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  readings = HttpFront::AnswerThreads + 1;
+  readings = 2 * HttpFront::AnswerThreads;
   ASSERT_TRUE(honest.Answers(1));
   EXPECT_THAT(honest.Heard(), StartsWith("HTTP/1.1 200 OK"));
-  readings = std::numeric_limits<int>::max();
 }
 
 TEST_F(HttpFrontTest, FramesEachRequestByItsLengthOrItsChunksAndNoOtherWay) {

@@ -235,7 +235,8 @@ TEST_F(PeersCoins, AMineIsUsedUpOnTheAuthoritysWordAndOnlyWhereThisSideIsNotTheA
     return Match3::Skills[1]->GetLineAnchorBySharedId(id);
   };
   EXPECT_FALSE(tellUsedUp(layMine()));
-  Rooms().SetMasterClient(Rooms().LocalActorNumber());
+  // The peer, the master, hands its role to this side.
+  peer.SetMasterClient(Rooms().LocalActorNumber());
   Step(3);
   EXPECT_TRUE(tellUsedUp(layMine()));
 }

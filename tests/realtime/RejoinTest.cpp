@@ -281,6 +281,7 @@ TEST_F(Heartbeat, ASilentMasterIsReplacedWithinTwoSeconds) {
 }
 
 TEST_F(Heartbeat, AReplacedMasterDoesNotTakeTheRoleStraightBack) {
+  PeerFallsSilentAsMaster();
   ASSERT_TRUE(RunUntil(RelayNetwork::IsMasterClient, 2.2));
   RunFor(5);
   // The master hands its role on, as a client may at will.
