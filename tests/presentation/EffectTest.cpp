@@ -364,7 +364,7 @@ class HitNumbers {
 TEST_F(EffectTest, HitNumbersOnOneTargetKeepApartAndAboveItsOwnNumber) {
   LoadDigits();
   HitNumbers numbers([this] { Step(); });
-  const Vec3 target{300, 450, 0};
+  const Vec3 target{300, 900, 0};
   // A volley in one frame, then steady fire, then a lull and a second volley.
   std::vector<Ref<Lumaris::EnemyHpEffect>> fired = numbers.Fire(target, 4);
   EXPECT_EQ(fired.size(), 4u);
