@@ -325,49 +325,52 @@ TEST_F(EnemyTest, EveryKindHasItsOwnPictureAndHitBox) {
   }
 }
 
-// The emoticon buttons stand where the roads come in, over what walks there, and beside them the
-// HUD draws a shuffle button or a player's badge and name over the road as well.
-TEST_F(EnemyTest, NoEnemysNumberIsHiddenUnderTheHudWhereTheRoadsComeIn) {
-  for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
+// The HUD draws over the roads: the emoticon buttons where they come in, shuffle buttons, badges,
+// counters and gauges beside them, and the hearts and the countdown where they end. Whatever
+// stands under any of them, at either window shape, shows its number whole on the screen and
+// clear of every one.
+TEST_F(EnemyTest, NoEnemysNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
+  for (const auto [width, height] : {std::pair(1080, 2400), std::pair(720, 1280)}) {
     SCOPED_TRACE(Format("{0}x{1}", width, height));
     dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
     StartMatch(EGameType::Pvp);
     const Ref<Match3Ui> hud = Match3Ui::Existing();
     ASSERT_TRUE(hud);
-    std::vector<std::pair<std::string, Rect>> covers;
-    for (const int group : {0, 1}) {
-      covers.emplace_back(Format("emoticon {0}", group),
-                          hud->EmoticonUi(group)->ButtonRect().value());
-      covers.emplace_back(Format("shuffle {0}", group),
-                          hud->ShuffleUi(group)->ButtonRect().value());
-    }
-    for (const Rect& badge : hud->StaticUi()->PlayerBadgeRects())
-      covers.emplace_back("badge", badge);
-    ASSERT_EQ(covers.size(), 8u);
-    for (const int group : {0, 1}) {
-      const Rect button = hud->EmoticonUi(group)->ButtonRect().value();
-      // Under the button, and a little to either side and above or below it, a boss with its
-      // wide number and an enemy that walks in there with its small one.
-      for (const auto [type, step] :
-           {std::pair(BossMeteo, Vec2(0, 0)), std::pair(BossMeteo, Vec2(0, 30)),
-            std::pair(BossMeteo, Vec2(0, -30)), std::pair(BossMeteo, Vec2(20, 0)),
-            std::pair(BossMeteo, Vec2(-20, 0)), std::pair(Normal, Vec2(0, 0)),
-            std::pair(Big, Vec2(0, 20))}) {
-        const auto enemy = AddStandingEnemy(button.Center() + step, 72780, type, group);
+    const std::vector<Rect> covers = hud->DrawnRects();
+    // Two emoticon and two shuffle buttons, two badges and names, two counters and gauges, two
+    // hearts panels, the boss's pill and the surrender button.
+    ASSERT_EQ(covers.size(), 16u);
+    const Ref<Camera> camera = Match3Camera::Main();
+    const Vec2 centre(camera->GetNode()->Position());
+    const Vec2 view = camera->ViewSize() / 2.f;
+    for (int index = 0; index < std::ssize(covers); ++index) {
+      const Rect cover = covers[index];
+      SCOPED_TRACE(Format("cover {0} at {1},{2}", index, cover.Center().x, cover.Center().y));
+      // Under it, and a little to either side and above or below it, a boss with its wide number
+      // and an enemy with its small one, on either board.
+      for (const auto [type, step, group] :
+           {std::tuple(BossMeteo, Vec2(0, 0), 0), std::tuple(BossMeteo, Vec2(0, 30), 1),
+            std::tuple(BossMeteo, Vec2(0, -30), 0), std::tuple(BossMeteo, Vec2(20, 0), 1),
+            std::tuple(BossMeteo, Vec2(-20, 0), 0), std::tuple(Normal, Vec2(0, 0), 1),
+            std::tuple(Big, Vec2(0, 20), 0)}) {
+        const auto enemy = AddStandingEnemy(cover.Center() + step, 72780, type, group);
         RunFor(0.1);
         const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
         const Vec2 half = Vec2(number->BestFitMaxSize(), number->FontSize()) *
                           glm::abs(number->GetNode()->WorldScale()) / 2.f;
         const Vec2 at(number->GetNode()->Position());
-        for (const auto& [name, cover] : covers) {
-          const Vec2 apart = glm::abs(at - cover.Center());
-          EXPECT_FALSE(glm::all(glm::lessThan(apart, half + cover.Size() / 2.f)))
-              << group << " " << ToInt(type) << " " << step.x << "," << step.y << " under " << name
-              << " at " << at.x << "," << at.y << " half " << half.x << "," << half.y << " cover "
-              << cover.x << "," << cover.y << " " << cover.width << "x" << cover.height;
+        const std::string where = Format("{0} {1} {2},{3} under cover {4} at {5},{6}", group,
+                                         ToInt(type), step.x, step.y, index, at.x, at.y);
+        EXPECT_TRUE(glm::all(glm::lessThanEqual(glm::abs(at - centre) + half, view + 0.01f)))
+            << where;
+        for (int other = 0; other < std::ssize(covers); ++other) {
+          const Vec2 apart = glm::abs(at - covers[other].Center());
+          EXPECT_FALSE(glm::all(glm::lessThan(apart, half + covers[other].Size() / 2.f)))
+              << where << " meets cover " << other;
         }
-        Kill(enemy);
-        RunFor(1.5);
+        // Without a kill, which would end the boss's phase and at last the match.
+        Match3::Enemies[group]->RemoveAll();
+        RunFor(0.2);
       }
     }
     DisposeMatch();
@@ -376,8 +379,8 @@ TEST_F(EnemyTest, NoEnemysNumberIsHiddenUnderTheHudWhereTheRoadsComeIn) {
 
 TEST_F(EnemyTest, ABossHalfWayCoinPopsUpClearOfItsNumber) {
   // The coin is drawn over the HUD, and over the boss's number if it stood on it, and under the
-  // emoticon buttons; it stays clear of all of them wherever a boss can stand: at each corner of
-  // either road, and at an emoticon button.
+  // emoticon buttons; it stays clear of the number and of every panel and button wherever a boss
+  // can stand: at each corner of either road, and at an emoticon button.
   for (const EGameType type : {EGameType::CoOp, EGameType::Pvp}) {
     StartMatch(type);
     const Ref<Match3Ui> hud = Match3Ui::Existing();
@@ -408,12 +411,13 @@ TEST_F(EnemyTest, ABossHalfWayCoinPopsUpClearOfItsNumber) {
             const Vec2 apart = glm::abs(drawn.Center() - at);
             EXPECT_FALSE(glm::all(glm::lessThan(apart, half + drawn.Size() / 2.f)))
                 << sprite->GetNode()->Name();
-            // Nor under an emoticon button, which is drawn over it.
-            for (const int side : {0, 1}) {
-              const Rect button = hud->EmoticonUi(side)->ButtonRect().value();
-              const Vec2 off = glm::abs(drawn.Center() - button.Center());
-              EXPECT_FALSE(glm::all(glm::lessThan(off, (button.Size() + drawn.Size()) / 2.f)))
-                  << sprite->GetNode()->Name() << " under button " << side;
+            // Nor does it hide a counter or a panel, nor stand under a button drawn over it.
+            const std::vector<Rect> covers = hud->DrawnRects();
+            for (int index = 0; index < std::ssize(covers); ++index) {
+              const Vec2 off = glm::abs(drawn.Center() - covers[index].Center());
+              EXPECT_FALSE(
+                  glm::all(glm::lessThan(off, (covers[index].Size() + drawn.Size()) / 2.f)))
+                  << sprite->GetNode()->Name() << " over cover " << index;
             }
           }
         }

@@ -3,6 +3,7 @@
 
 #include "engine/Time.h"
 #include "game/combat/bullets/BulletController.h"
+#include "game/combat/enemies/EnemyLayer.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/waves/WaveSystem.h"
@@ -150,6 +151,24 @@ TEST_F(WaveSystemTest, WhatIsLeftJoinsTheBossAndTheNextPhaseWaitsForBoth) {
   EXPECT_EQ(waves->LastGameWave, waves->CurrentWave());
   EXPECT_TRUE(RunUntil([&] { return waves->Step[0] == EStep::Wave; }));
   EXPECT_TRUE(Match3::Touch->IsTouchable);
+}
+
+// The assembled boss that walks in to the road's start hands over to the boss that takes the
+// road there: on neither board do two bosses, and two numbers, ever stand at once.
+TEST_F(WaveSystemTest, TheAssembledBossHandsOverToTheBossOnTheRoad) {
+  StartShortVersus();
+  Await(waves->StartBossProcess({}));
+  ASSERT_TRUE(RunUntil([&] { return waves->Step[0] == EStep::BossAssemble; }, 60));
+  for (int frame = 0; frame < 240; ++frame) {
+    for (const int groupId : {0, 1}) {
+      const auto shown =
+          Match3::EnemyLayer[groupId]->Layer->GetNode()->GetComponentsInChildren<EnemyObject>();
+      EXPECT_LE(std::ranges::count_if(shown, [](const auto& enemy) { return enemy->IsBoss(); }), 1)
+          << "frame " << frame << " on board " << groupId;
+    }
+    Step();
+  }
+  EXPECT_TRUE(Boss(0) && Boss(1));
 }
 
 TEST_F(WaveSystemTest, TheBossCountsDownInWholeSecondsAndStandsDuringAPause) {

@@ -5,6 +5,7 @@
 #include "base/Enum.h"
 #include "base/Text.h"
 #include "engine/Time.h"
+#include "engine/host/HeadlessHost.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -363,7 +364,7 @@ class HitNumbers {
 TEST_F(EffectTest, HitNumbersOnOneTargetKeepApartAndAboveItsOwnNumber) {
   LoadDigits();
   HitNumbers numbers([this] { Step(); });
-  const Vec3 target{300, 600, 0};
+  const Vec3 target{300, 900, 0};
   // A volley in one frame, then steady fire, then a lull and a second volley.
   std::vector<Ref<Lumaris::EnemyHpEffect>> fired = numbers.Fire(target, 4);
   EXPECT_EQ(fired.size(), 4u);
@@ -429,6 +430,51 @@ TEST_F(EffectTest, EveryHitNumberStaysWholeOnTheScreenFromItsStartToItsEnd) {
               EXPECT_TRUE(view.Contains(low) && view.Contains(high))
                   << "frame " << frame << " of " << count << " on board " << groupId << ": "
                   << low.x << " " << low.y << " to " << high.x << " " << high.y;
+            }
+          }
+          Step();
+        }
+      }
+    }
+  }
+}
+
+// The HUD draws over the ends of the roads, where the hits are thickest late in a match, and over
+// where they come in. At either window shape, numbers fired wherever a panel or a button stands
+// climb clear of every one, and whole on the screen.
+TEST_F(EffectTest, NoHitNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
+  for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
+    SCOPED_TRACE(fmt::format("{}x{}", width, height));
+    DisposeMatch();
+    dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
+    StartMatch(EGameType::Pvp);
+    LoadDigits();
+    const std::vector<Rect> covers = Match3Ui::Existing()->DrawnRects();
+    ASSERT_EQ(covers.size(), 16u);
+    const Ref<Camera> camera = Match3Camera::Main();
+    const Vec2 centre(camera->GetNode()->Position());
+    const Vec2 half = camera->ViewSize() / 2.f;
+    const Rect view = Rect::FromCorners(centre - half, centre + half);
+    HitNumbers numbers([this] { Step(); });
+    for (int index = 0; index < std::ssize(covers); ++index) {
+      for (const int groupId : {0, 1}) {
+        numbers.Fire({covers[index].Center(), 0}, 6, 12345, EEnemyHpEffectType::Yellow, groupId);
+        for (int frame = 0; frame < 50; ++frame) {
+          for (const auto& number : HitNumbers::Shown()) {
+            for (const auto& glyph :
+                 number->TextNode()->GetComponentsInChildren<SpriteRenderer>()) {
+              const Rect drawn = glyph->Bounds();
+              const std::string where =
+                  fmt::format("frame {} of a volley at cover {} on board {}: {} {} {}x{}", frame,
+                              index, groupId, drawn.x, drawn.y, drawn.width, drawn.height);
+              EXPECT_TRUE(view.Contains(drawn.Min() + 0.01f) && view.Contains(drawn.Max() - 0.01f))
+                  << where;
+              for (int other = 0; other < std::ssize(covers); ++other) {
+                const Vec2 apart = glm::abs(drawn.Center() - covers[other].Center());
+                EXPECT_FALSE(glm::all(
+                    glm::lessThan(apart + 0.01f, (drawn.Size() + covers[other].Size()) / 2.f)))
+                    << where << " meets cover " << other;
+              }
             }
           }
           Step();

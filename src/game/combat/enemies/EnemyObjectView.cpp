@@ -1,6 +1,7 @@
 // What an enemy looks like: its picture, its number, and the show of a boss being assembled.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "base/Numbers.h"
@@ -20,9 +21,9 @@
 #include "game/presentation/effects/EEffectType.h"
 #include "game/presentation/effects/EffectPools.h"
 #include "game/presentation/effects/ParticleEffect.h"
+#include "game/presentation/hud/HudUtil.h"
 #include "game/presentation/hud/Match3Camera.h"
 #include "game/presentation/hud/Match3Ui.h"
-#include "game/presentation/hud/emoticons/Match3EmoticonUi.h"
 #include "game/ui/SpriteAtlasFont.h"
 
 namespace Lumaris {
@@ -39,7 +40,7 @@ constexpr float PlateRoundShare = 0.6f;
 constexpr float PlateAlpha = 0.7f;
 /// Half of a bonus coin's glow, a little more than its coin and amount.
 constexpr float BonusPopHalfSize = 56;
-/// Between an enemy's number that steps out from under an emoticon button and the button.
+/// Between an enemy's number that steps out from under the HUD and the HUD.
 constexpr float NumberGap = 2;
 /// Below this a boss's number needs no extra room.
 constexpr int LongNumber = 1000;
@@ -126,58 +127,10 @@ void EnemyObject::DrawHp() {
   ShowHp();
 }
 
-namespace {
-
-/// Whether a square of that half size at a world point meets one of the rectangles.
-bool MeetsAny(Vec2 at, Vec2 half, const std::vector<Rect>& drawn) {
-  return std::ranges::any_of(drawn, [&](const Rect& rect) {
-    return glm::all(glm::lessThan(glm::abs(at - rect.Center()), half + rect.Size() / 2.f));
-  });
-}
-
-/// The emoticon buttons stand where the roads come in, above everything on the board. An enemy's
-/// number that one would hide steps aside, towards the middle of the screen, to be read; where a
-/// shuffle button or a player's badge stands beside the button, which the HUD draws over it too,
-/// it steps along the road instead, above or below the button.
-Vec2 BesideTheButtons(Vec2 at, Vec2 half, Vec2 middle) {
-  const Ref<Match3Ui> hud = Match3Ui::Existing();
-  if (!hud) return at;
-  for (int groupId = 0; groupId < Match3Config::PlayerCount; ++groupId) {
-    const Ref<Match3EmoticonUi> panel = hud->EmoticonUi(groupId);
-    const std::optional<Rect> button = panel ? panel->ButtonRect() : std::nullopt;
-    if (!button || !MeetsAny(at, half, {*button})) continue;
-    const Vec2 clear = half + NumberGap;
-    const Vec2 aside(
-        button->Center().x < middle.x ? button->Max().x + clear.x : button->x - clear.x, at.y);
-    if (!MeetsAny(aside, half, hud->PanelsBesideTheEmoticons())) {
-      at = aside;
-    } else {
-      at.y = button->Center().y < middle.y ? button->Max().y + clear.y : button->y - clear.y;
-    }
-  }
-  return at;
-}
-
-/// Whether a square of that half size at a world point meets either emoticon button.
-bool MeetsAButton(Vec2 at, Vec2 half) {
-  const Ref<Match3Ui> hud = Match3Ui::Existing();
-  std::vector<Rect> buttons;
-  for (int groupId = 0; hud && groupId < Match3Config::PlayerCount; ++groupId) {
-    const Ref<Match3EmoticonUi> panel = hud->EmoticonUi(groupId);
-    if (const std::optional<Rect> button = panel ? panel->ButtonRect() : std::nullopt) {
-      buttons.push_back(*button);
-    }
-  }
-  return MeetsAny(at, half, buttons);
-}
-
-}  // namespace
-
 Vec3 EnemyObject::BonusPopPosition() const {
-  // Drawn over the HUD as it is, the coin's glow would hide the boss's number if it stood on it.
-  // It pops up towards the board's middle: up or down first, as the number steps sideways from
-  // under an emoticon button unless the HUD stands there too, and clear of the number where it
-  // stands and of those buttons, which are drawn over it.
+  // Drawn over the HUD as it is, the coin's glow would hide the boss's number if it stood on it,
+  // and a counter or a button if it popped up there. It pops up towards the board's middle: up or
+  // down first, then aslant, then sideways, where it is clear of the number and of the HUD.
   const Vec3 at = LocalPosition();
   const Vec3 middle = IndexUtil::GetCenterPosition();
   const Vec2 toward(at.x < middle.x ? 1 : -1, at.y < middle.y ? 1 : -1);
@@ -188,14 +141,26 @@ Vec3 EnemyObject::BonusPopPosition() const {
   const Ref<Node> number = txtHp->GetNode();
   const Vec2 numberHalf =
       Vec2(txtHp->BestFitMaxSize(), txtHp->FontSize()) * glm::abs(number->WorldScale()) / 2.f;
-  const Rect numberRect = Rect::FromCorners(Vec2(number->Position()) - numberHalf,
-                                            Vec2(number->Position()) + numberHalf);
+  const Ref<Match3Ui> hud = Match3Ui::Existing();
+  std::vector<Rect> covers = hud ? hud->DrawnRects() : std::vector<Rect>();
+  covers.push_back(Rect::FromCorners(Vec2(number->Position()) - numberHalf,
+                                     Vec2(number->Position()) + numberHalf));
+  const Vec2 half = Vec2(BonusPopHalfSize) * scale;
   for (const Vec3& way : ways) {
     const Vec2 seen(layer ? layer->TransformPoint(at + way) : at + way);
-    const Vec2 half = Vec2(BonusPopHalfSize) * scale;
-    if (!MeetsAButton(seen, half) && !MeetsAny(seen, half, {numberRect})) return at + way;
+    if (!HudUtil::Meets(seen, half, covers)) return at + way;
   }
-  return at + ways[0];
+  // Where the HUD is crowded, the nearest clear place to the first way, on the screen.
+  if (!layer) return at + ways[0];
+  const Vec3 first = layer->TransformPoint(at + ways[0]);
+  const Ref<Camera> camera = Match3Camera::Existing() ? Match3Camera::Main() : nullptr;
+  std::optional<Rect> view;
+  if (camera && camera->IsActiveAndEnabled()) {
+    const Vec2 centre(camera->GetNode()->Position());
+    view = Rect::FromCorners(centre - camera->ViewSize() / 2.f, centre + camera->ViewSize() / 2.f);
+  }
+  const Vec2 clear = HudUtil::ClearOf(Vec2(first), half, covers, view);
+  return layer->InverseTransformPoint({clear, first.z});
 }
 
 void EnemyObject::OnAnimate() {
@@ -210,13 +175,17 @@ void EnemyObject::OnAnimate() {
     const Vec2 half =
         Vec2(txtHp->BestFitMaxSize(), txtHp->FontSize()) * glm::abs(number->WorldScale()) / 2.f;
     const Vec2 view = camera->ViewSize() / 2.f;
-    const Vec2 room = glm::max(view - half, Vec2(0));
     const Vec2 centre(camera->GetNode()->Position());
     const Ref<Node> layer = OwnNode().Parent();
     const Vec2 reach = Vec2(Size) * (layer ? glm::abs(layer->WorldScale()) : Vec2(1)) / 2.f;
     const bool isSeen = glm::all(glm::lessThanEqual(glm::abs(at - centre), view + reach));
-    if (isSeen) at = glm::clamp(at, centre - room, centre + room);
-    if (isSeen) at = BesideTheButtons(at, half, centre);
+    // Nor does the HUD hide it: where a panel or a button stands over the road, at its end or
+    // where it comes in, the number steps out to the nearest place beside it.
+    const Ref<Match3Ui> hud = Match3Ui::Existing();
+    if (isSeen) {
+      at = HudUtil::ClearOf(at, half, hud ? hud->DrawnRects() : std::vector<Rect>(),
+                            Rect::FromCorners(centre - view, centre + view), NumberGap);
+    }
   }
   if (at != Vec2(number->Position())) number->SetPosition(Vec3(at, home.z));
 }

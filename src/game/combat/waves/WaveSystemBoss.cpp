@@ -225,8 +225,15 @@ Task<> WaveSystem::DisplayTmpBoss(int groupId, EEnemyType type, int hp, int addi
   if (!Match3::Initialized) co_return;
   Match3::Enemies[groupId]->RemoveAll();
   if (!boss) co_return;
-  co_await boss->DisplayTmpBoss(groupId, type, hp, additionalHp, HpIncreasingSeconds,
-                                MoveToStartPointSeconds);
+  const Task<> show = boss->DisplayTmpBoss(groupId, type, hp, additionalHp, HpIncreasingSeconds,
+                                           MoveToStartPointSeconds);
+  // The boss that takes the road takes over from this show at once, or two numbers would stand
+  // at the road's start.
+  while (show.IsRunning() && !Match3::Enemies[groupId]->GetActiveBoss()) {
+    if (co_await TaskExtension::Yield() || !Match3::Initialized) break;
+  }
+  // One that the pool has taken back already is not given back twice.
+  if (show.IsStopped() || !Match3::Initialized) co_return;
   Match3Pool::Enemy()->Push(boss);
 }
 

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/Time.h"
+#include "game/presentation/hud/HudUtil.h"
 
 namespace Lumaris {
 
@@ -15,7 +16,7 @@ bool HitNumberSpacing::Meets(Vec2 at, Vec2 half, const Shown& shown) const {
 }
 
 Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional<Rect> view,
-                             Path path) {
+                             Path path, std::span<const Rect> covers) {
   const double now = Time::Now();
   std::erase_if(_shown, [now](const Shown& shown) {
     return shown.life.shownUntil <= now || !shown.text || !shown.text->ActiveInHierarchy();
@@ -29,14 +30,12 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
     return !view || (at.x - reach.x >= view->x && at.x + reach.x <= view->Max().x &&
                      at.y - reach.y >= view->y && at.y + reach.y + path.rise <= view->Max().y);
   };
-  // Its own place, moved in from any edge that it would cross.
-  Vec2 base = own;
-  if (view) {
-    const Vec2 low = Vec2(view->x, view->y) + reach;
-    const Vec2 high = view->Max() - reach - Vec2(0, path.rise);
-    if (low.x <= high.x) base.x = std::clamp(own.x, low.x, high.x);
-    if (low.y <= high.y) base.y = std::clamp(own.y, low.y, high.y);
-  }
+  // The box that the path sweeps, from a place.
+  const Vec2 sweptHalf = reach + Vec2(0, path.rise / 2);
+  const Vec2 toSwept(0, path.rise / 2);
+  const auto isCovered = [&](Vec2 at) { return HudUtil::Meets(at + toSwept, sweptHalf, covers); };
+  // Its own place, moved in from any edge that it would cross and out from under the HUD.
+  const Vec2 base = HudUtil::ClearOf(own + toSwept, sweptHalf, covers, view) - toSwept;
 
   // Only the numbers that some place within the spread could meet count, and under the heaviest
   // fire only the latest of them, so that the search stays small however many are shown.
@@ -66,7 +65,7 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
     for (const float y : ys) {
       const Vec2 offset(x - base.x, y - base.y);
       if (std::abs(offset.x) > MaxSide || offset.y < 0 || offset.y > MaxLift) continue;
-      if (!isSeen({x, y})) continue;
+      if (!isSeen({x, y}) || isCovered({x, y})) continue;
       int met = 0;
       for (const Shown* shown : near) {
         if (Meets({x, y}, half, *shown)) met += shown->life.solidUntil > now ? 2 : 1;

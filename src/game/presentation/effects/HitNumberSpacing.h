@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/scene/Node.h"
@@ -41,9 +42,11 @@ class HitNumberSpacing {
   /// number is to move: to the nearest place within the spread above and beside its own where it
   /// meets no other number, or, when fire is too heavy for that, where it meets the fewest, a
   /// fading one counting half. Where there is a `view`, the number's whole path stays within it:
-  /// one that would leave it by an edge starts that much further in.
+  /// one that would leave it by an edge starts that much further in. Nor does the path cross any
+  /// of the `covers`, which are drawn over it: one that would starts beside the nearest, and the
+  /// spread is searched from there.
   Vec2 Place(Ref<Node> text, Vec2 size, Life life, std::optional<Rect> view = {},
-             Path path = {0, 1});
+             Path path = {0, 1}, std::span<const Rect> covers = {});
 
  private:
   struct Shown {

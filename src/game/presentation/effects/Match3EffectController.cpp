@@ -181,8 +181,10 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
   const HitNumberSpacing::Life life{now + Number::SolidSeconds,
                                     now + Number::SolidSeconds + Number::FadeSeconds};
   const HitNumberSpacing::Path path{number->RiseHeight(), Number::MostSwell};
+  const Ref<Match3Ui> hud = Match3Ui::Existing();
+  const std::vector<Rect> covers = hud ? hud->DrawnRects() : std::vector<Rect>();
   const Vec2 aside =
-      _hitNumbers.Place(number->TextNode(), number->TextSize(), life, SeenArea(), path);
+      _hitNumbers.Place(number->TextNode(), number->TextSize(), life, SeenArea(), path, covers);
   number->GetNode()->SetPosition(start + Vec3(aside, 0));
   number->GetNode()->SetLocalZ(depth + order * NumberDepthStep);
 }

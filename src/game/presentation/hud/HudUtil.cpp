@@ -1,9 +1,15 @@
 #include "game/presentation/hud/HudUtil.h"
 
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 #include "base/Enum.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
 #include "engine/animation/Animator.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/app/GameManager.h"
@@ -16,6 +22,56 @@
 
 namespace Lumaris {
 namespace HudUtil {
+
+std::optional<Rect> DrawnRect(Ref<Node> node) {
+  if (!node || !node->ActiveInHierarchy()) return std::nullopt;
+  for (Ref<Node> above = node; above; above = above->Parent()) {
+    const Canvas* canvas = above->FindComponent<Canvas>();
+    if (canvas && !canvas->Enabled()) return std::nullopt;
+  }
+  const Ref<RectTransform> rect = RectOf(node);
+  if (!rect) return std::nullopt;
+  return rect->WorldRect();
+}
+
+bool Meets(Vec2 at, Vec2 half, std::span<const Rect> rects) {
+  return std::ranges::any_of(rects, [&](const Rect& rect) {
+    return glm::all(glm::lessThan(glm::abs(at - rect.Center()), half + rect.Size() / 2.f));
+  });
+}
+
+Vec2 ClearOf(Vec2 at, Vec2 half, std::span<const Rect> covers, std::optional<Rect> area,
+             float gap) {
+  constexpr float Far = std::numeric_limits<float>::max();
+  Vec2 low(-Far), high(Far);
+  if (area) {
+    // A box larger than the area keeps to its middle.
+    low = glm::min(area->Min() + half, area->Center());
+    high = glm::max(area->Max() - half, area->Center());
+  }
+  const Vec2 home = glm::clamp(at, low, high);
+  if (!Meets(home, half, covers)) return home;
+
+  const Vec2 apart = half + gap;
+  std::vector<float> xs{home.x}, ys{home.y};
+  for (const Rect& cover : covers) {
+    xs.insert(xs.end(), {cover.x - apart.x, cover.Max().x + apart.x});
+    ys.insert(ys.end(), {cover.y - apart.y, cover.Max().y + apart.y});
+  }
+  Vec2 best = home;
+  float bestDistance = Far;
+  for (const float x : xs) {
+    if (x < low.x || x > high.x) continue;
+    for (const float y : ys) {
+      if (y < low.y || y > high.y) continue;
+      const float distance = glm::length(Vec2(x, y) - home);
+      if (distance >= bestDistance || Meets({x, y}, half, covers)) continue;
+      best = {x, y};
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
 
 Tween FadeTo(Ref<Graphic> graphic, float alpha, float seconds) {
   KillTweens(graphic);

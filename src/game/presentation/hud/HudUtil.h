@@ -2,9 +2,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "base/Geometry.h"
 #include "engine/render/Sprite.h"
 #include "engine/tasks/Task.h"
 #include "engine/tween/Tween.h"
@@ -43,6 +46,17 @@ void PlaceBetweenBoards(Ref<RectTransform> rect);
 /// For the tutorial's requests to lift a panel of that board above its dimmer, and to lower it.
 void ListenForFocus(ObserverManager::IReceiver* panel, int groupId = -1);
 bool IsFocusOn(EObserverKey key, const Hashtable& param, TutorialManager::EDimmedTarget target);
+
+/// Where a node of the HUD is drawn in the world: nowhere while it, or a canvas that holds it, is
+/// off.
+std::optional<Rect> DrawnRect(Ref<Node> node);
+/// Whether a box of that half size at a point meets one of the rectangles.
+bool Meets(Vec2 at, Vec2 half, std::span<const Rect> rects);
+/// The nearest point to `at` where a box of that half size lies within `area`, if there is one,
+/// and at least `gap` from each of `covers`: `at` itself when it is clear, else just beside one
+/// or two of them. Where no point is clear, `at` moved into the area.
+Vec2 ClearOf(Vec2 at, Vec2 half, std::span<const Rect> covers, std::optional<Rect> area = {},
+             float gap = 2);
 
 Sprite BossTypeSprite(EEnemyType type);
 /// "Wave 3".

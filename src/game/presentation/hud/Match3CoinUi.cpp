@@ -101,4 +101,9 @@ Vec3 Match3CoinUi::GetCurrentPointTextPosition() const {
   return txtCoin->GetNode()->Position() + Vec3(txtCoin->GetRect()->Width() / 2, 0, 0);
 }
 
+void Match3CoinUi::AddDrawnRects(std::vector<Rect>& rects) const {
+  if (const std::optional<Rect> drawn = HudUtil::DrawnRect(container->GetNode()))
+    rects.push_back(*drawn);
+}
+
 }  // namespace Lumaris

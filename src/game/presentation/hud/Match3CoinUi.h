@@ -23,6 +23,7 @@ class Match3CoinUi : public Match3UiBaseGroupable, public ObserverManager::IRece
   void UpdateMovePrice(int price);
   void DisplayCoinNotEnough();
   Vec3 GetCurrentPointTextPosition() const;
+  void AddDrawnRects(std::vector<Rect>& rects) const override;
 
  private:
   void UpdateText();

@@ -16,6 +16,7 @@ class Match3MiddleBossUi : public Match3UiBase, public ObserverManager::IReceive
   void Dispose() override { ObserverManager::Instance()->Unregister(this); }
   void BindFields(Fields& fields) override;
   void OnReceive(EObserverKey key, Hashtable& param) override;
+  void AddDrawnRects(std::vector<Rect>& rects) const override;
 
  private:
   Ref<Text> txtRemainBossTime;

@@ -100,4 +100,11 @@ void Match3MiddleHeartUi::SetDimmedFocusOff() {
   if (_dimmedCanvas) _dimmedCanvas->DestroyComponent();
 }
 
+void Match3MiddleHeartUi::AddDrawnRects(std::vector<Rect>& rects) const {
+  if (const std::optional<Rect> drawn = HudUtil::DrawnRect(rtPvpLocalHeartContainer))
+    rects.push_back(*drawn);
+  if (const std::optional<Rect> drawn = HudUtil::DrawnRect(rtPvpRemoteHeartContainer))
+    rects.push_back(*drawn);
+}
+
 }  // namespace Lumaris

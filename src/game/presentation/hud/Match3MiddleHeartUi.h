@@ -32,6 +32,7 @@ class Match3MiddleHeartUi : public Match3UiBase, public ObserverManager::IReceiv
 
   void UpdateHeartHp(int groupId, int hp);
   Vec3 GetHeartUiPosition(int groupId) const;
+  void AddDrawnRects(std::vector<Rect>& rects) const override;
 
  private:
   const std::vector<Ref<Image>>& HeartsOf(int groupId) const {

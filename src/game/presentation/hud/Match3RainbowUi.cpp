@@ -114,4 +114,9 @@ void Match3RainbowUi::CreateRainbowBlockByTutorial() {
   ActivateRainbowBlock(0);
 }
 
+void Match3RainbowUi::AddDrawnRects(std::vector<Rect>& rects) const {
+  if (const std::optional<Rect> drawn = HudUtil::DrawnRect(container->GetNode()))
+    rects.push_back(*drawn);
+}
+
 }  // namespace Lumaris

@@ -22,6 +22,7 @@ class Match3RainbowUi : public Match3UiBaseGroupable, public ObserverManager::IR
 
   void UpdateGauge();
   Vec3 GetRainbowImagePosition() const;
+  void AddDrawnRects(std::vector<Rect>& rects) const override;
   // For the tutorial.
   void Unlock();
   void CreateRainbowBlockByTutorial();

@@ -89,4 +89,8 @@ std::optional<Rect> Match3ShuffleUi::ButtonRect() const {
   return btnShuffle->GetRect()->WorldRect();
 }
 
+void Match3ShuffleUi::AddDrawnRects(std::vector<Rect>& rects) const {
+  if (const std::optional<Rect> button = ButtonRect()) rects.push_back(*button);
+}
+
 }  // namespace Lumaris

@@ -29,6 +29,7 @@ class Match3ShuffleUi : public Match3UiBaseGroupable, public ObserverManager::IR
   Vec3 Position() const;
   /// Where the button is drawn, in the world; none while it is hidden.
   std::optional<Rect> ButtonRect() const;
+  void AddDrawnRects(std::vector<Rect>& rects) const override;
 
  private:
   int Points() const;

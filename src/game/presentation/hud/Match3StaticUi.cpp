@@ -123,4 +123,13 @@ std::vector<Rect> Match3StaticUi::PlayerBadgeRects() const {
   return drawn;
 }
 
+void Match3StaticUi::AddDrawnRects(std::vector<Rect>& rects) const {
+  const std::vector<Rect> badges = PlayerBadgeRects();
+  rects.insert(rects.end(), badges.begin(), badges.end());
+  if (const std::optional<Rect> drawn = HudUtil::DrawnRect(rtBossContainer->GetNode()))
+    rects.push_back(*drawn);
+  if (const std::optional<Rect> drawn = HudUtil::DrawnRect(btnSurrender->GetNode()))
+    rects.push_back(*drawn);
+}
+
 }  // namespace Lumaris

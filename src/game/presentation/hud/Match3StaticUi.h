@@ -46,6 +46,7 @@ class Match3StaticUi : public Match3UiBase {
   Vec3 BossIconPosition() const;
   /// Where each player's level badge and name are drawn, in the world.
   std::vector<Rect> PlayerBadgeRects() const;
+  void AddDrawnRects(std::vector<Rect>& rects) const override;
 
  private:
   std::vector<Ref<Match3UserInfoUi>> userInfoUis;

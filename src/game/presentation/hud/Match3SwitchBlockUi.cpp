@@ -91,4 +91,9 @@ void Match3SwitchBlockUi::ShowSwitchMode(bool on) {
 
 Vec3 Match3SwitchBlockUi::Position() const { return btnSwitch->GetNode()->Position(); }
 
+void Match3SwitchBlockUi::AddDrawnRects(std::vector<Rect>& rects) const {
+  if (const std::optional<Rect> drawn = HudUtil::DrawnRect(btnSwitch->GetNode()))
+    rects.push_back(*drawn);
+}
+
 }  // namespace Lumaris

@@ -26,6 +26,7 @@ class Match3SwitchBlockUi : public Match3UiBase,
   void SwitchBlock();
   void SetSwitchMode(bool on);
   Vec3 Position() const;
+  void AddDrawnRects(std::vector<Rect>& rects) const override;
 
  private:
   void ShowSwitchMode(bool on);

@@ -154,11 +154,14 @@ Vec3 Match3Ui::GetUiPosition(int groupId, EUiElement target) const {
   }
 }
 
-std::vector<Rect> Match3Ui::PanelsBesideTheEmoticons() const {
-  std::vector<Rect> drawn = staticUi ? staticUi->PlayerBadgeRects() : std::vector<Rect>();
-  for (const Ref<Match3ShuffleUi>& panel : shuffleUi) {
-    if (const std::optional<Rect> button = panel ? panel->ButtonRect() : std::nullopt) {
-      drawn.push_back(*button);
+std::vector<Rect> Match3Ui::DrawnRects() const {
+  std::vector<Rect> drawn;
+  for (const Ref<Match3UiBase>& panel : MatchPanels()) {
+    if (panel) panel->AddDrawnRects(drawn);
+  }
+  for (int groupId = 0; groupId < std::ssize(coinUi); ++groupId) {
+    for (const Ref<Match3UiBaseGroupable>& panel : BoardPanels(groupId)) {
+      if (panel) panel->AddDrawnRects(drawn);
     }
   }
   return drawn;

@@ -61,9 +61,9 @@ class Match3Ui : public SceneSingleton<Match3Ui>, public ObserverManager::IRecei
 
   /// In the world; zero for an element that has no place.
   Vec3 GetUiPosition(int groupId, EUiElement target) const;
-  /// Where the HUD draws, over the roads' ends, what stands beside the emoticon buttons: the
-  /// shuffle buttons and the players' badges, in the world.
-  std::vector<Rect> PanelsBesideTheEmoticons() const;
+  /// Every rectangle in which the HUD draws over the match now, in the world: hearts, countdown,
+  /// badges and names, counters and gauges, buttons. What the match draws under them is hidden.
+  std::vector<Rect> DrawnRects() const;
 
   void DisplaySpawnBoss(EEnemyType type, int hp);
   void DisplayBossTypeUi(EEnemyType type);

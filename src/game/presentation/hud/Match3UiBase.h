@@ -1,6 +1,9 @@
 // The bases of the HUD's panels: those that exist once in a match, and those of one board.
 #pragma once
 
+#include <vector>
+
+#include "base/Geometry.h"
 #include "engine/ui/Canvas.h"
 #include "game/Namespace.h"
 #include "game/match/Groupable.h"
@@ -23,6 +26,9 @@ class Match3UiBase : public UiItem {
   virtual void SetDimmedFocusOn();
   virtual void SetDimmedFocusOff();
 
+  /// Where it draws over the match now, in the world.
+  virtual void AddDrawnRects(std::vector<Rect>& rects) const {}
+
   /// -1 until the panel has been lifted.
   int LastSortingOrder = -1;
 
@@ -44,6 +50,9 @@ class Match3UiBaseGroupable : public GroupableComponent {
 
   void SetDimmedFocusOn();
   void SetDimmedFocusOff();
+
+  /// Where it draws over the match now, in the world.
+  virtual void AddDrawnRects(std::vector<Rect>& rects) const {}
 
   Ref<RectTransform> Container() const { return container; }
   void BindFields(Fields& fields) override;

@@ -57,4 +57,15 @@ void Match3SupportTowerUi::Init() {
   ShowWaves();
 }
 
+void Match3WaveUi::AddDrawnRects(std::vector<Rect>& rects) const {
+  if (const std::optional<Rect> drawn = HudUtil::DrawnRect(coopWaveUi->GetNode()))
+    rects.push_back(*drawn);
+}
+
+void Match3SupportTowerUi::AddDrawnRects(std::vector<Rect>& rects) const {
+  Match3WaveUi::AddDrawnRects(rects);
+  if (const std::optional<Rect> drawn = HudUtil::DrawnRect(btnSurrender->GetNode()))
+    rects.push_back(*drawn);
+}
+
 }  // namespace Lumaris

@@ -40,6 +40,7 @@ class Match3WaveUi : public Match3UiBase, public ObserverManager::IReceiver {
   /// Shows the co-op panel in co-op only. A rejoin is told the wave by the scheduler, as is a
   /// new match.
   void SetUi(bool rejoin);
+  void AddDrawnRects(std::vector<Rect>& rects) const override;
 
  protected:
   void ShowWaves();
@@ -53,6 +54,7 @@ class Match3SupportTowerUi : public Match3WaveUi {
   void Init() override;
   void Rejoin() override { Init(); }
   void BindFields(Fields& fields) override;
+  void AddDrawnRects(std::vector<Rect>& rects) const override;
 
  private:
   Ref<RectTransform> rtContainer;

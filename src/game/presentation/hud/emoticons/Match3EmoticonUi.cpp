@@ -1,5 +1,7 @@
 #include "game/presentation/hud/emoticons/Match3EmoticonUi.h"
 
+#include "game/presentation/hud/HudUtil.h"
+
 #include "base/Enum.h"
 #include "base/Log.h"
 #include "base/Numbers.h"
@@ -162,6 +164,10 @@ Task<> Match3EmoticonUi::DisplayAiEmoticon(EEmoticonType userEmoticonType) {
     const std::string answer = RandomUtil::GetOneInList(Split(row->AiResponse, ','));
     DisplayEmoticon(static_cast<EEmoticonType>(ToInt(answer)));
   }
+}
+
+void Match3EmoticonUi::AddDrawnRects(std::vector<Rect>& rects) const {
+  if (const std::optional<Rect> button = ButtonRect()) rects.push_back(*button);
 }
 
 }  // namespace Lumaris

@@ -34,6 +34,7 @@ class Match3EmoticonUi : public Match3UiBaseGroupable {
   int GetTargetEmoticonIndex(EEmoticonType type) const;
   /// Where the button stands in the match's world, when it is shown.
   std::optional<Rect> ButtonRect() const;
+  void AddDrawnRects(std::vector<Rect>& rects) const override;
 
   void BindFields(Fields& fields) override;
 
