@@ -52,7 +52,8 @@ class RunningMatch {
     SkipTutorials();
     Match3Config::SetGameType(EGameType::Pvp);
     Server::Instance()->Relay->LocalPlayerInfo.InitializeLocalPlayer();
-    GameManager::Instance()->PlayWithAi("");
+    // A quick match, which finds nobody and goes on against the computer, as a player's does.
+    Server::Instance()->Relay->JoinMatch("");
     RunUntil([] { return GameManager::Instance()->IsPlaying(); });
   }
 
