@@ -24,6 +24,8 @@ constexpr const char* Schema = R"sql(
   CREATE TABLE IF NOT EXISTS matches (
     id TEXT PRIMARY KEY, number TEXT UNIQUE, created INTEGER NOT NULL, document TEXT NOT NULL);
   CREATE INDEX IF NOT EXISTS matches_by_age ON matches (created);
+  CREATE INDEX IF NOT EXISTS matches_by_host
+    ON matches (json_extract(document, '$.host_id'), created);
   CREATE TABLE IF NOT EXISTS pvp_board (
     player TEXT PRIMARY KEY REFERENCES players ON DELETE CASCADE,
     trophy INTEGER NOT NULL, updated INTEGER NOT NULL);
