@@ -45,6 +45,7 @@ constexpr const char* Schema = R"sql(
   CREATE TABLE IF NOT EXISTS client_logs (
     id INTEGER PRIMARY KEY, player TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
     topic TEXT NOT NULL, client_time INTEGER NOT NULL, message TEXT NOT NULL);
+  CREATE INDEX IF NOT EXISTS client_logs_by_player ON client_logs (player, id);
 )sql";
 
 EStoreFault FaultOf(sqlite3* handle) {
