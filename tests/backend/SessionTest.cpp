@@ -264,6 +264,7 @@ TEST_F(SessionTest, AFloodOfLogLinesPushesOutOnlyItsOwn) {
       "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?2) "
       "INSERT INTO client_logs SELECT NULL, ?1, 'GameStatus', 0, 'flood' FROM n",
       {flood.Id, Kept - 3});
+  kept.Run("REPLACE INTO client_log_lines VALUES (?, ?)", {flood.Id, Kept - 3});
   for (const char* line : {"more", "still more"}) append(flood, line);
   const auto count = [&](const User& user) {
     return kept.Value("SELECT count(*) FROM client_logs WHERE player = ?", {user.Id}).AsInt();

@@ -125,10 +125,18 @@ Json HandleLogAppend(Request& request) {
                  {request.Me().Id, TruncateUtf16(request.Text("topic"), MaxStoredTextLength),
                   request.Number("client_timestamp"),
                   TruncateUtf16(request.Text("aux"), MaxStoredTextLength)});
-  if (request.Db.Value("SELECT count(*) FROM client_logs").AsLong() <= LogLinesKept) return {};
+  // Counted apart, since counting them by player at each line took four times the line itself.
   request.Db.Run(
-      "DELETE FROM client_logs WHERE id = (SELECT min(id) FROM client_logs WHERE player = "
-      "(SELECT player FROM client_logs GROUP BY player ORDER BY count(*) DESC, min(id) LIMIT 1))");
+      "INSERT INTO client_log_lines VALUES (?, 1) "
+      "ON CONFLICT (player) DO UPDATE SET lines = lines + 1",
+      {request.Me().Id});
+  if (request.Db.Value("SELECT count(*) FROM client_logs").AsLong() <= LogLinesKept) return {};
+  const Json heaviest =
+      request.Db.Value("SELECT player FROM client_log_lines ORDER BY lines DESC LIMIT 1");
+  request.Db.Run(
+      "DELETE FROM client_logs WHERE id = (SELECT min(id) FROM client_logs WHERE player = ?)",
+      {heaviest});
+  request.Db.Run("UPDATE client_log_lines SET lines = lines - 1 WHERE player = ?", {heaviest});
   return {};
 }
 
