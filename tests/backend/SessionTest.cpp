@@ -81,6 +81,13 @@ TEST_F(SessionTest, MalformedRequestsAreRefused) {
       {"POST", "/tower/decks/update", start + R"("deck_name":"deck_1","deck":[{}]})", 400},
       {"POST", "/kv/put", start + R"("payload":"[1]"})", 400},
       {"POST", "/kv/put", std::string(1 << 20, ' '), 413},
+      {"POST", "/account/device/push_token/update",
+       start + R"("push_token":")" + std::string(5000, 'x') + "\"}", 400},
+      {"POST", "/user/init/v2",
+       R"({"platform_name":"guest","platform_id":"ann","os":"a","device_id":"d",)"
+       R"("game_version":"1","push_token":")" +
+           std::string(5000, 'x') + "\"}",
+       400},
       {"GET", "/account", "", 405},
       {"POST", "/nowhere", "{}", 404},
   };
