@@ -125,7 +125,7 @@ Json HandleLogAppend(Request& request) {
                  {request.Me().Id, TruncateUtf16(request.Text("topic"), MaxStoredTextLength),
                   request.Number("client_timestamp"),
                   TruncateUtf16(request.Text("aux"), MaxStoredTextLength)});
-  // Counted apart, since counting them by player at each line took four times the line itself.
+  // Counted apart: grouping the lines by player at each line cost several times the line itself.
   request.Db.Run(
       "INSERT INTO client_log_lines VALUES (?, 1) "
       "ON CONFLICT (player) DO UPDATE SET lines = lines + 1",
