@@ -15,10 +15,10 @@ namespace {
 using EStatus = MatchRecord::EStatus;
 
 constexpr int64_t MatchLifetimeMs = 30 * Calendar::DayMs;
-/// The matches that a host has made and everyone is done with that are kept, the latest first, so
-/// that a second claim of one of them still gets its answer: as many as the history shows.
-/// Without a bound, making and leaving a match against the computer again and again would fill
-/// the store for the month that matches are kept.
+/// A host's latest matches, as many as the history shows, which are kept whatever their state, so
+/// that a second claim of one still gets its answer; of its older ones only those that someone may
+/// still claim stay. Without a bound, making and leaving a match against the computer again and
+/// again would fill the store for the month that matches are kept.
 constexpr int FinishedMatchesKept = 20;
 constexpr int FirstRoomNumber = 100'000;
 constexpr int LastRoomNumber = 999'999;
