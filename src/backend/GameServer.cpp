@@ -17,11 +17,22 @@ namespace {
 
 constexpr size_t KeyBytes = 32;
 constexpr size_t RunIdBytes = 8;
-/// Texts that end up in an account are names and ids. These keys carry longer ones.
-constexpr std::string_view LongTextKeys[] = {
-    "token", "platform_token", "identity_token", "payload",
-    "aux",   "message",        "push_token",     "statiks"};
 constexpr size_t MaxShortTextBytes = 256;
+/// Texts that end up in an account are names and ids. These keys carry longer ones, which are only
+/// read, cut to length or kept as a digest, but for a push service's token, some hundreds of bytes,
+/// which the account keeps as it comes.
+struct LongText {
+  std::string_view Key;
+  size_t MostBytes;
+};
+constexpr LongText LongTexts[] = {{"token", GameServer::MaxBodyBytes},
+                                  {"platform_token", GameServer::MaxBodyBytes},
+                                  {"identity_token", GameServer::MaxBodyBytes},
+                                  {"payload", GameServer::MaxBodyBytes},
+                                  {"aux", GameServer::MaxBodyBytes},
+                                  {"message", GameServer::MaxBodyBytes},
+                                  {"statiks", GameServer::MaxBodyBytes},
+                                  {"push_token", 4 * 1024}};
 constexpr int64_t MaxClockJumpSeconds = 10 * 366 * 24 * 3600;
 
 Json Dispatch(EServerApi api, Request& request) {
@@ -37,11 +48,14 @@ Json Dispatch(EServerApi api, Request& request) {
 
 bool IsWhole(const Json& value) { return value.IsNumber() && ParseLong(value.AsString()); }
 
+size_t LongestText(const RequestKey& key) {
+  const auto* found = std::ranges::find(LongTexts, key.Name, &LongText::Key);
+  return found == std::end(LongTexts) ? MaxShortTextBytes : found->MostBytes;
+}
+
 bool IsOfKind(const Json& value, const RequestKey& key) {
   switch (key.Kind) {
-    case EKeyKind::Text:
-      return value.IsString() && (value.AsString().size() <= MaxShortTextBytes ||
-                                  std::ranges::count(LongTextKeys, key.Name) > 0);
+    case EKeyKind::Text: return value.IsString() && value.AsString().size() <= LongestText(key);
     case EKeyKind::Integer: return IsWhole(value);
     case EKeyKind::Flag: return value.IsBool();
     case EKeyKind::IdList:

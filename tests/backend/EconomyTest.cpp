@@ -1,6 +1,8 @@
 #include "GameServerFixture.h"
 #include "backend/rules/Accounts.h"
+#include "backend/rules/Invitations.h"
 #include "backend/rules/Wallet.h"
+#include "base/Text.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -245,6 +247,16 @@ TEST_F(EconomyTest, AnInvitationIsPaidForTheGuidedMatchesTheBackendSawPlayed) {
   EXPECT_EQ(Ask(ann, "/message/accept", {{"uid", uid}})["message"].Count(), annMail + 1);
   EXPECT_EQ(CodeOf(ann, "/message/accept", {{"uid", uid}}), 10301);
   EXPECT_EQ(Balance(ann, "dia_free"), diamonds + 100);
+}
+
+TEST_F(EconomyTest, NewcomersWhoOnlyNameAnInviterKeepNoFriendFromPayingIt) {
+  for (int named = 0; named < Invitations::MaxInvitesListed; ++named) {
+    LogIn(Format("stranger-{0}", named), {{"invite_uid", ann.Id}});
+  }
+  const int annMail = Ask(ann, "/message")["message"].Count();
+  Invited("friend", ann);
+  EXPECT_EQ(Ask(ann, "/message")["message"].Count(), annMail + 1);
+  EXPECT_EQ(Ask(ann, "/invite")["invite"]["invites"].Count(), 1);
 }
 
 TEST_F(EconomyTest, MailThatFindsTheBoxFullWaitsForRoom) {

@@ -1,5 +1,6 @@
 #include "GameServerFixture.h"
 #include "backend/store/Calendar.h"
+#include "backend/store/Database.h"
 #include "base/Text.h"
 #include "support/TemporaryFolder.h"
 
@@ -624,6 +625,31 @@ TEST_F(MatchTest, AHostWaitsForOneMatchAtATime) {
               isLast ? 0 : 11)
         << index;
   }
+}
+
+TEST_F(MatchTest, AHostKeepsOnlyItsLatestMatchesOfThoseThatEveryoneIsDoneWith) {
+  const Testing::TemporaryFolder folder;
+  options.Database = folder.Path() / "backend.db";
+  Start();
+  const User cat = LogIn("cat");
+  const User dan = LogIn("dan");
+  // Dan has not claimed this one yet, however many Cat plays after it.
+  const std::string id = Create(cat, "pvp");
+  server->OnRoomJoined({id, dan.Id}, false);
+  server->OnEvent(ByMaster(id, cat), 102, {1006, 1});
+  Claim(cat, id, "lose");
+  constexpr int Played = 30, Kept = 20;
+  std::vector<std::string> alone;
+  for (int match = 0; match < Played; ++match) {
+    alone.push_back(Create(cat, "pvp"));
+    Ask(cat, "/match/ai", {{"match_id", alone.back()}, {"match_type", "pvp"}});
+    Claim(cat, alone.back(), "lose");
+  }
+  Database kept(options.Database);
+  EXPECT_EQ(kept.Value("SELECT count(*) FROM matches").AsInt(), Kept + 2);
+  EXPECT_EQ(Claim(cat, alone.back(), "lose")["error"].GetInt("code"), 10301);
+  EXPECT_EQ(Claim(cat, alone.front(), "lose")["error"].GetInt("code"), 10201);
+  EXPECT_EQ(Result(Claim(dan, id, "win")), "win");
 }
 
 TEST_F(MatchTest, HooksRefuseWhatDoesNotFitTheMatch) {

@@ -81,6 +81,13 @@ TEST_F(SessionTest, MalformedRequestsAreRefused) {
       {"POST", "/tower/decks/update", start + R"("deck_name":"deck_1","deck":[{}]})", 400},
       {"POST", "/kv/put", start + R"("payload":"[1]"})", 400},
       {"POST", "/kv/put", std::string(1 << 20, ' '), 413},
+      {"POST", "/account/device/push_token/update",
+       start + R"("push_token":")" + std::string(5000, 'x') + "\"}", 400},
+      {"POST", "/user/init/v2",
+       R"({"platform_name":"guest","platform_id":"ann","os":"a","device_id":"d",)"
+       R"("game_version":"1","push_token":")" +
+           std::string(5000, 'x') + "\"}",
+       400},
       {"GET", "/account", "", 405},
       {"POST", "/nowhere", "{}", 404},
   };
@@ -246,6 +253,31 @@ TEST_F(SessionTest, APlayerKeepsOnlyItsLatestReportsOnFile) {
   // The four oldest made way.
   EXPECT_EQ(count("target = ?", {targets.front()}), 0);
   EXPECT_EQ(count("target = ?", {targets.back()}), 4);
+}
+
+TEST_F(SessionTest, AFloodOfLogLinesPushesOutOnlyItsOwn) {
+  const Testing::TemporaryFolder folder;
+  options.Database = folder.Path() / "backend.db";
+  const User ann = LogIn("ann");
+  const User flood = LogIn("flood");
+  constexpr int Kept = 10'000;
+  const auto append = [&](const User& user, const char* line) {
+    Ask(user, "/log/append", {{"topic", "GameStatus"}, {"client_timestamp", 0}, {"aux", line}});
+  };
+  for (const char* line : {"one", "two", "three"}) append(ann, line);
+  Database kept(options.Database);
+  // The flood's lines, written at once rather than one request each.
+  kept.Run(
+      "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?2) "
+      "INSERT INTO client_logs SELECT NULL, ?1, 'GameStatus', 0, 'flood' FROM n",
+      {flood.Id, Kept - 3});
+  kept.Run("REPLACE INTO client_log_lines VALUES (?, ?)", {flood.Id, Kept - 3});
+  for (const char* line : {"more", "still more"}) append(flood, line);
+  const auto count = [&](const User& user) {
+    return kept.Value("SELECT count(*) FROM client_logs WHERE player = ?", {user.Id}).AsInt();
+  };
+  EXPECT_EQ(count(ann), 3);
+  EXPECT_EQ(count(flood), Kept - 3);
 }
 
 TEST_F(SessionTest, LinkingKeepsTheChosenAccount) {

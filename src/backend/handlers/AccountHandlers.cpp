@@ -12,6 +12,8 @@ constexpr size_t MaxKvBytes = 16 * 1024;
 /// The entries are stored inside the account's document, which must stay readable.
 constexpr int MaxKvDepth = 16;
 constexpr int MaxStoredTextLength = 2000;
+/// The log lines kept of all players together. Past it the oldest line of whoever holds the most
+/// makes way, so that one player's flood pushes out only its own.
 constexpr int LogLinesKept = 10'000;
 /// What one player keeps on file of their reports: the latest, since a newer makes way for the
 /// oldest, and any account can be reported four ways.
@@ -123,7 +125,18 @@ Json HandleLogAppend(Request& request) {
                  {request.Me().Id, TruncateUtf16(request.Text("topic"), MaxStoredTextLength),
                   request.Number("client_timestamp"),
                   TruncateUtf16(request.Text("aux"), MaxStoredTextLength)});
-  request.Db.Run("DELETE FROM client_logs WHERE id <= last_insert_rowid() - ?", {LogLinesKept});
+  // Counted apart: grouping the lines by player at each line cost several times the line itself.
+  request.Db.Run(
+      "INSERT INTO client_log_lines VALUES (?, 1) "
+      "ON CONFLICT (player) DO UPDATE SET lines = lines + 1",
+      {request.Me().Id});
+  if (request.Db.Value("SELECT count(*) FROM client_logs").AsLong() <= LogLinesKept) return {};
+  const Json heaviest =
+      request.Db.Value("SELECT player FROM client_log_lines ORDER BY lines DESC LIMIT 1");
+  request.Db.Run(
+      "DELETE FROM client_logs WHERE id = (SELECT min(id) FROM client_logs WHERE player = ?)",
+      {heaviest});
+  request.Db.Run("UPDATE client_log_lines SET lines = lines - 1 WHERE player = ?", {heaviest});
   return {};
 }
 

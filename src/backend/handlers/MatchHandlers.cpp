@@ -15,6 +15,11 @@ namespace {
 using EStatus = MatchRecord::EStatus;
 
 constexpr int64_t MatchLifetimeMs = 30 * Calendar::DayMs;
+/// A host's latest matches, as many as the history shows, which are kept whatever their state, so
+/// that a second claim of one still gets its answer; of its older ones only those that someone may
+/// still claim stay. Without a bound, making and leaving a match against the computer again and
+/// again would fill the store for the month that matches are kept.
+constexpr int FinishedMatchesKept = 20;
 constexpr int FirstRoomNumber = 100'000;
 constexpr int LastRoomNumber = 999'999;
 constexpr int RoomNumberDraws = 100;
@@ -57,6 +62,34 @@ bool IsTutorialMatch(const Player& player, const MatchRecord& match) {
          (level == ETutorialLevel::FirstGame && !match.IsCoop);
 }
 
+/// Whether nobody can play, claim or rejoin the match any more: it was withdrawn, each of its
+/// players has been paid, or it waits for a second player in a room that its host has given up,
+/// as every waiting match but the one it makes now is.
+bool IsFinished(const MatchRecord& match) {
+  switch (match.Status) {
+    case EStatus::Cancelled:
+    case EStatus::Waiting: return true;
+    case EStatus::Started:
+      return match.HasSettled(match.HostId) &&
+             (match.IsAgainstAi || match.HasSettled(match.GuestId()));
+  }
+  return false;
+}
+
+/// Keeps the host's latest matches, and of the older ones those that someone may still claim.
+void ForgetFinishedMatches(Request& request) {
+  const std::vector<Json> older = request.Db.Run(
+      "SELECT id FROM matches WHERE json_extract(document, '$.host_id') = ? "
+      "ORDER BY created DESC LIMIT -1 OFFSET ?",
+      {request.Me().Id, FinishedMatchesKept});
+  for (const Json& row : older) {
+    const auto match = MatchRecord::Find(request.Db, row.GetText("id"));
+    if (match && IsFinished(*match)) {
+      request.Db.Run("DELETE FROM matches WHERE id = ?", {match->Id});
+    }
+  }
+}
+
 MatchRecord OwnMatch(Request& request) {
   auto match = MatchRecord::Find(request.Db, request.Text("match_id"));
   Require(match.has_value(), Refusals::NoSuchMatch);
@@ -95,6 +128,7 @@ Json Settle(Request& request, MatchRecord match, const Matches::Claim& claim) {
 Json HandleMatchCreateV2(Request& request) {
   request.Db.Run("DELETE FROM matches WHERE created < ?", {request.Now - MatchLifetimeMs});
   GiveUpWaiting(request);
+  ForgetFinishedMatches(request);
   MatchRecord match{.Id = request.Random.NewId('m'),
                     .Number = FreeRoomNumber(request),
                     .Region = request.Body.GetText("region", DefaultRegion),

@@ -39,14 +39,30 @@ std::vector<int64_t> StepsAhead(const Player& player) {
   return ahead;
 }
 
+Json Entry(const Context& context, const std::string& userId) {
+  return Json::Object({{"user_id", userId}, {"created", context.Now}, {"reward", Json::Array()}});
+}
+
+/// The friend's entry in the inviter's list, which takes a friend once the backend has seen it
+/// play, so that newcomers who only name an inviter cannot fill the list ahead of real friends.
+/// Null past the list's bound.
+Json ListedFriend(const Context& context, Player& inviter, const Player& friendPlayer) {
+  Json invites = inviter.Invite()["invites"];
+  if (Json entry = FindItem(invites, "user_id", friendPlayer.Id)) return entry;
+  if (invites.Count() >= MaxInvitesListed) return {};
+  Json entry = Entry(context, friendPlayer.Id);
+  invites.Add(entry);
+  inviter.Invite().Set("updated", context.Now);
+  return entry;
+}
+
 void Pay(Context& context, Player& player, int64_t id) {
   const Json self = player.Invite()["self"];
   Wallet::MarkClaimed(context, self["reward"], id);
   Player* inviter = context.FindPlayer(self.GetText("user_id"));
   Accounts::SendMail(context, player, Accounts::EMail::Invited, InvitedReward, inviter);
-  // Only the friends that the inviter's list had room for pay the inviter.
-  const Json entry =
-      inviter ? FindItem(inviter->Invite()["invites"], "user_id", player.Id) : Json();
+  // Only the friends that the inviter's list has room for pay the inviter.
+  const Json entry = inviter ? ListedFriend(context, *inviter, player) : Json();
   if (entry) {
     Wallet::MarkClaimed(context, entry["reward"], id);
     Accounts::SendMail(context, *inviter, Accounts::EMail::FriendJoined, InviterReward, &player);
@@ -58,12 +74,7 @@ void Pay(Context& context, Player& player, int64_t id) {
 void Record(Context& context, Player& newcomer, const std::string& inviterId) {
   const Player* inviter = context.FindPlayer(inviterId);
   if (!inviter || inviter == &newcomer) return;
-  const auto entry = [&](const std::string& userId) {
-    return Json::Object({{"user_id", userId}, {"created", context.Now}, {"reward", Json::Array()}});
-  };
-  newcomer.Invite().Set("invited", true).Set("self", entry(inviter->Id));
-  Json invites = inviter->Invite().Set("updated", context.Now)["invites"];
-  if (invites.Count() < MaxInvitesListed) invites.Add(entry(newcomer.Id));
+  newcomer.Invite().Set("invited", true).Set("self", Entry(context, inviter->Id));
 }
 
 void NoteGuidedMatch(Player& player, const MatchRecord& match, int step) {

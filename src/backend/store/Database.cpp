@@ -24,6 +24,8 @@ constexpr const char* Schema = R"sql(
   CREATE TABLE IF NOT EXISTS matches (
     id TEXT PRIMARY KEY, number TEXT UNIQUE, created INTEGER NOT NULL, document TEXT NOT NULL);
   CREATE INDEX IF NOT EXISTS matches_by_age ON matches (created);
+  CREATE INDEX IF NOT EXISTS matches_by_host
+    ON matches (json_extract(document, '$.host_id'), created);
   CREATE TABLE IF NOT EXISTS pvp_board (
     player TEXT PRIMARY KEY REFERENCES players ON DELETE CASCADE,
     trophy INTEGER NOT NULL, updated INTEGER NOT NULL);
@@ -43,6 +45,11 @@ constexpr const char* Schema = R"sql(
   CREATE TABLE IF NOT EXISTS client_logs (
     id INTEGER PRIMARY KEY, player TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
     topic TEXT NOT NULL, client_time INTEGER NOT NULL, message TEXT NOT NULL);
+  CREATE INDEX IF NOT EXISTS client_logs_by_player ON client_logs (player, id);
+  CREATE TABLE IF NOT EXISTS client_log_lines (
+    player TEXT PRIMARY KEY REFERENCES players ON DELETE CASCADE, lines INTEGER NOT NULL);
+  CREATE INDEX IF NOT EXISTS client_log_lines_by_count ON client_log_lines (lines);
+  INSERT OR IGNORE INTO client_log_lines SELECT player, count(*) FROM client_logs GROUP BY player;
 )sql";
 
 EStoreFault FaultOf(sqlite3* handle) {
