@@ -20,6 +20,11 @@ constexpr int LastRoomNumber = 999'999;
 constexpr int RoomNumberDraws = 100;
 constexpr int AiTrophySpread = 30;
 constexpr const char* DefaultRegion = "local";
+/// The host's latest matches are kept whether or not anyone still claims them, as many as the
+/// history shows, so that a claim of one of them sent again still hears that it was claimed.
+constexpr int KeptHostedMatches = 20;
+/// In the host's private section, what it has made, the oldest first.
+constexpr const char* HostedKey = "hosted_matches";
 
 void ReadType(const Request& request, MatchRecord& match) {
   const std::string type = request.Text("match_type");
@@ -55,6 +60,34 @@ bool IsTutorialMatch(const Player& player, const MatchRecord& match) {
   const ETutorialLevel level = Accounts::TutorialLevel(player);
   return level == ETutorialLevel::GalaxyPower ||
          (level == ETutorialLevel::FirstGame && !match.IsCoop);
+}
+
+/// Whether nobody may still claim anything of the match, or come to play it.
+bool IsOver(const MatchRecord& match) {
+  if (match.Status != EStatus::Started) return true;
+  return match.HasSettled(match.HostId) && (match.IsAgainstAi || match.HasSettled(match.GuestId()));
+}
+
+/// Each new match is a stored record, and one request after another can make one against the
+/// computer, so the host's older matches that are over go as it makes more, rather than after the
+/// days that matches are kept: the store holds of each host its latest few and those that someone
+/// may still claim.
+void ForgetOldMatches(Request& request, const std::string& newId) {
+  Json own = request.Me().Private();
+  const Json hosted = own[HostedKey];
+  const int count = hosted.Count();
+  Json kept = Json::Array();
+  for (int index = 0; index < count; ++index) {
+    const std::string id = hosted[index].AsString();
+    const bool isRecent = count - index < KeptHostedMatches;
+    const auto match = isRecent ? std::nullopt : MatchRecord::Find(request.Db, id);
+    if (isRecent || (match && !IsOver(*match))) {
+      kept.Add(id);
+    } else if (match) {
+      request.Db.Run("DELETE FROM matches WHERE id = ?", {id});
+    }
+  }
+  own.Set(HostedKey, kept.Add(newId));
 }
 
 MatchRecord OwnMatch(Request& request) {
@@ -101,6 +134,7 @@ Json HandleMatchCreateV2(Request& request) {
                     .Created = request.Now,
                     .HostId = request.Me().Id};
   ReadType(request, match);
+  ForgetOldMatches(request, match.Id);
   match.Save(request.Db);
   request.Me().Private().Set("waiting_match", match.Id);
   return Json::Object({{"match_id", match.Id}, {"match_num", match.Number}});
