@@ -664,6 +664,23 @@ TEST_F(MatchTest, AHostWaitsForOneMatchAtATime) {
   }
 }
 
+// Ann's link broke while she waited alone for an opponent, and she went on to play in Bob's room.
+// The room she left behind waits for her, and a random join may still find it.
+TEST_F(MatchTest, AHostWhoPlaysAnotherMatchIsNotStartedInTheRoomItLeftWaiting) {
+  for (const char* type : {"pvp", "coop"}) {
+    SCOPED_TRACE(type);
+    const std::string left = Create(ann, type);
+    server->OnRoomLeft({left, ann.Id});
+    const std::string played = Create(bob, type);
+    EXPECT_EQ(server->OnRoomJoined({played, ann.Id}, false), 0);
+    EXPECT_EQ(server->OnEvent(ByMaster(played, bob), 102, {1006, 1}), 0);
+    const int tickets = Tickets(ann);
+    EXPECT_NE(server->OnRoomJoined({left, LogIn(Format("eve-{0}", type)).Id}, false), 0);
+    EXPECT_EQ(Unclaimed(ann), played);
+    EXPECT_EQ(Tickets(ann), tickets);
+  }
+}
+
 TEST_F(MatchTest, HooksRefuseWhatDoesNotFitTheMatch) {
   const std::string id = Ask(ann, "/match/create/v2", {{"match_type", "pvp"}}).GetText("match_id");
   EXPECT_EQ(server->OnRoomCreated({id, bob.Id, "Pvp"}), 11);
