@@ -20,36 +20,47 @@ std::optional<uint64_t> ParseLength(std::string_view text, int base) {
 
 }  // namespace
 
-std::optional<std::string> HttpRequestReader::TakeLine(std::string& input) {
-  const size_t end = input.find("\r\n");
-  if (end == std::string::npos) return std::nullopt;
-  std::string line = input.substr(0, end);
-  input.erase(0, end + 2);
+std::optional<std::string> HttpRequestReader::TakeLine(std::string_view input, size_t& at) {
+  const size_t end = input.find("\r\n", at);
+  if (end == std::string_view::npos) return std::nullopt;
+  std::string line(input.substr(at, end - at));
+  at = end + 2;
   return line;
 }
 
 HttpRequestReader::EProgress HttpRequestReader::Read(std::string& input) {
+  // What is read is cut from the input once, at the end: cut piece by piece, a body of tiny chunks
+  // moved the rest of the input along at every chunk.
+  size_t at = 0;
+  const EProgress progress = ReadFrom(input, at);
+  input.erase(0, at);
+  return progress;
+}
+
+HttpRequestReader::EProgress HttpRequestReader::ReadFrom(std::string_view input, size_t& at) {
   using enum EProgress;
   while (_part != EPart::Done) {
+    const size_t left = input.size() - at;
     switch (_part) {
       case EPart::Head: {
-        const size_t end = input.find("\r\n\r\n");
-        if (end == std::string::npos) return input.size() > MaxHeadBytes ? Bad : Wanting;
-        if (end + 4 > MaxHeadBytes || !ReadHead(std::string_view(input).substr(0, end + 2))) {
-          return Bad;
-        }
-        input.erase(0, end + 4);
+        const size_t end = input.find("\r\n\r\n", at);
+        if (end == std::string_view::npos) return left > MaxHeadBytes ? Bad : Wanting;
+        if (end + 4 - at > MaxHeadBytes || !ReadHead(input.substr(at, end + 2 - at))) return Bad;
+        at = end + 4;
         break;
       }
       case EPart::Body:
-      case EPart::ChunkData:
-        if (input.empty()) return Wanting;
-        Keep(input, std::min<uint64_t>(_remaining, input.size()));
+      case EPart::ChunkData: {
+        if (left == 0) return Wanting;
+        const size_t count = std::min<uint64_t>(_remaining, left);
+        Keep(input.substr(at, count));
+        at += count;
         if (_remaining == 0) _part = _part == EPart::Body ? EPart::Done : EPart::ChunkEnd;
         break;
+      }
       case EPart::ChunkSize: {
-        const std::optional<std::string> line = TakeLine(input);
-        if (!line) return input.size() > MaxChunkLineBytes ? Bad : Wanting;
+        const std::optional<std::string> line = TakeLine(input, at);
+        if (!line) return left > MaxChunkLineBytes ? Bad : Wanting;
         const std::optional<uint64_t> size =
             ParseLength(Trim(line->substr(0, line->find(';'))), 16);
         if (!size) return Bad;
@@ -58,17 +69,17 @@ HttpRequestReader::EProgress HttpRequestReader::Read(std::string& input) {
         break;
       }
       case EPart::ChunkEnd:
-        if (input.size() < 2) return Wanting;
-        if (!input.starts_with("\r\n")) return Bad;
-        input.erase(0, 2);
+        if (left < 2) return Wanting;
+        if (input.substr(at, 2) != "\r\n") return Bad;
+        at += 2;
         _part = EPart::ChunkSize;
         break;
       case EPart::Trailers: {
         // Read and dropped: nothing here reads them.
-        const size_t before = input.size();
-        const std::optional<std::string> line = TakeLine(input);
-        _trailerBytes += before - input.size();
-        if (_trailerBytes > MaxHeadBytes || (!line && input.size() > MaxHeadBytes)) return Bad;
+        const size_t before = at;
+        const std::optional<std::string> line = TakeLine(input, at);
+        _trailerBytes += at - before;
+        if (_trailerBytes > MaxHeadBytes || (!line && left > MaxHeadBytes)) return Bad;
         if (!line) return Wanting;
         if (line->empty()) _part = EPart::Done;
         break;
@@ -119,12 +130,10 @@ bool HttpRequestReader::ReadHead(std::string_view head) {
   return true;
 }
 
-void HttpRequestReader::Keep(std::string& input, uint64_t count) {
-  const size_t kept =
-      std::min<uint64_t>(count, _maxBodyBytes + 1 - std::min(_body.size(), _maxBodyBytes + 1));
-  _body.append(input, 0, kept);
-  input.erase(0, count);
-  _remaining -= count;
+void HttpRequestReader::Keep(std::string_view piece) {
+  const size_t room = _maxBodyBytes + 1 - std::min(_body.size(), _maxBodyBytes + 1);
+  _body.append(piece.substr(0, room));
+  _remaining -= piece.size();
 }
 
 std::string HttpRequestReader::Request() const {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace Velmora::Backend {
 
@@ -33,10 +34,13 @@ class HttpRequestReader {
  private:
   enum class EPart { Head, Body, ChunkSize, ChunkData, ChunkEnd, Trailers, Done };
 
+  /// Reads on from `at` in `input`, and moves `at` past what belongs to this request.
+  EProgress ReadFrom(std::string_view input, size_t& at);
   bool ReadHead(std::string_view head);
-  void Keep(std::string& input, uint64_t count);
-  /// A line without its CRLF, taken from `input`; nothing while it has not all arrived.
-  static std::optional<std::string> TakeLine(std::string& input);
+  /// Keeps what fits of a piece of the body, which is all read.
+  void Keep(std::string_view piece);
+  /// A line without its CRLF, read from `at` on; nothing while it has not all arrived.
+  static std::optional<std::string> TakeLine(std::string_view input, size_t& at);
 
   size_t _maxBodyBytes;
   EPart _part = EPart::Head;

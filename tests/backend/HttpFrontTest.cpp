@@ -228,6 +228,36 @@ TEST_F(HttpFrontTest, FramesEachRequestByItsLengthOrItsChunksAndNoOtherWay) {
   EXPECT_THAT(link.Heard(), HasSubstr("\"status\":true"));
 }
 
+// However the bytes of a connection arrive, the reader takes the same request from them and leaves
+// the next one where it was.
+TEST(HttpRequestReader, TakesARequestOfManyChunksInWhateverPiecesItArrives) {
+  std::string body;
+  std::string chunks;
+  for (int index = 0; index < 3000; ++index) {
+    const std::string piece(1 + index % 3, static_cast<char>('a' + index % 26));
+    body += piece;
+    chunks += fmt::format("{:x}\r\n{}\r\n", piece.size(), piece);
+  }
+  const std::string request =
+      "POST /kv HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks + "0\r\nT: 1\r\n\r\n";
+  const std::string expected =
+      "POST /kv HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  for (const size_t piece : {size_t{1}, size_t{5}, size_t{16 * 1024}, request.size() + 1}) {
+    HttpRequestReader reader(64 * 1024);
+    std::string input;
+    HttpRequestReader::EProgress progress = HttpRequestReader::EProgress::Wanting;
+    for (size_t at = 0; at < request.size(); at += piece) {
+      input += request.substr(at, piece);
+      progress = reader.Read(input);
+      if (progress != HttpRequestReader::EProgress::Wanting) break;
+    }
+    input += Ping;
+    ASSERT_EQ(progress, HttpRequestReader::EProgress::Done) << piece;
+    EXPECT_EQ(reader.Request(), expected) << piece;
+    EXPECT_EQ(input, Ping) << piece;
+  }
+}
+
 // The game server answers one request at a time, so requests wait their turn, and each network
 // has one turn in each round.
 TEST(HttpFrontTurns, ARequestWaitsForTheTurnsOfOtherNetworksAndNotBehindAFlood) {

@@ -349,6 +349,43 @@ TEST_F(MatchTest, ClaimsThatWaitedOnARoomThatEndedWithTheBackendAreSettledWhenIt
   EXPECT_EQ(ResultOf(Ask(dana, "/match/histories"), id), "draw");
 }
 
+// Match after match against the computer is a request or two each, and each was kept for a month.
+TEST_F(MatchTest, TheStoreKeepsOfAHostItsLatestMatchesAndThoseSomeoneMayStillClaim) {
+  const Testing::TemporaryFolder folder;
+  options.Database = folder.Path() / "backend.db";
+  Start();
+  const User carl = LogIn("carl"), dana = LogIn("dana");
+  const auto stored = [&] {
+    return Database(options.Database).Value("SELECT count(*) FROM matches").AsLong();
+  };
+  const auto playAgainstAi = [&] {
+    const std::string id =
+        Ask(carl, "/match/create/v2", {{"match_type", "pvp"}}).GetText("match_id");
+    Ask(carl, "/match/ai", {{"match_id", id}, {"match_type", "pvp"}});
+    return id;
+  };
+  // Dana has not claimed this one yet, nor has Carl, until his next match settles it.
+  const std::string owed =
+      Ask(carl, "/match/create/v2", {{"match_type", "pvp"}}).GetText("match_id");
+  server->OnRoomCreated({owed, carl.Id, "pvp"});
+  server->OnRoomJoined({owed, dana.Id}, false);
+  server->OnEvent(ByMaster(owed, carl), 102, {1006, 1});
+  const std::string first = playAgainstAi();
+  std::string last;
+  for (int match = 0; match < 100; ++match) last = playAgainstAi();
+  EXPECT_LE(stored(), 22);
+  EXPECT_EQ(CodeOf(carl, "/match/claim/pvp",
+                   {{"match_id", first}, {"match_result", "lose"}, {"boss_killed", 0}}),
+            10201);
+  // A claim sent again of a recent one still hears that it was claimed.
+  now += PlayedMs;
+  Ask(carl, "/match/claim/pvp", {{"match_id", last}, {"match_result", "lose"}, {"boss_killed", 0}});
+  EXPECT_EQ(CodeOf(carl, "/match/claim/pvp",
+                   {{"match_id", last}, {"match_result", "lose"}, {"boss_killed", 0}}),
+            10301);
+  EXPECT_EQ(ResultOf(Claim(dana, owed, "lose"), owed), "lose");
+}
+
 TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
   struct Case {
     const char* name;
@@ -650,6 +687,23 @@ TEST_F(MatchTest, AHostKeepsOnlyItsLatestMatchesOfThoseThatEveryoneIsDoneWith) {
   EXPECT_EQ(Claim(cat, alone.back(), "lose")["error"].GetInt("code"), 10301);
   EXPECT_EQ(Claim(cat, alone.front(), "lose")["error"].GetInt("code"), 10201);
   EXPECT_EQ(Result(Claim(dan, id, "win")), "win");
+}
+
+// Ann's link broke while she waited alone for an opponent, and she went on to play in Bob's room.
+// The room she left behind waits for her, and a random join may still find it.
+TEST_F(MatchTest, AHostWhoPlaysAnotherMatchIsNotStartedInTheRoomItLeftWaiting) {
+  for (const char* type : {"pvp", "coop"}) {
+    SCOPED_TRACE(type);
+    const std::string left = Create(ann, type);
+    server->OnRoomLeft({left, ann.Id});
+    const std::string played = Create(bob, type);
+    EXPECT_EQ(server->OnRoomJoined({played, ann.Id}, false), 0);
+    EXPECT_EQ(server->OnEvent(ByMaster(played, bob), 102, {1006, 1}), 0);
+    const int tickets = Tickets(ann);
+    EXPECT_NE(server->OnRoomJoined({left, LogIn(Format("eve-{0}", type)).Id}, false), 0);
+    EXPECT_EQ(Unclaimed(ann), played);
+    EXPECT_EQ(Tickets(ann), tickets);
+  }
 }
 
 TEST_F(MatchTest, HooksRefuseWhatDoesNotFitTheMatch) {

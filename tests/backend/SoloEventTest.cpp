@@ -1,6 +1,7 @@
 #include "GameServerFixture.h"
 #include "backend/store/Calendar.h"
 #include "backend/store/Catalog.h"
+#include "base/Text.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -88,6 +89,31 @@ TEST_F(SoloEventTest, CrownsAddUpAChallengeKeepsItsBestAndTicketsRunOut) {
   EXPECT_EQ(CodeOf(ann, "/solomode/match/create", {{"id", support}}), 10204);
   EXPECT_EQ(CodeOf(ann, "/solomode/match/create", {{"id", challenge}}), 10205);
   EXPECT_EQ(Ask(ann, "/attr/ads/claim", {{"id", 5}})["solomode"].GetInt("solo_ticket"), 1);
+}
+
+TEST_F(SoloEventTest, AGroupHoldsTenPeopleWhoeverLeavesTheGameMeanwhile) {
+  const int id = Running(201).GetInt("id");
+  const auto peopleInGroupOf = [&](const User& user) {
+    const Json group = Ask(user, "/solomode", {{"id", id}})["solomode_group"]["info"];
+    return std::ranges::count_if(group.Items(), [&](const Json& member) {
+      return member.GetText("user_id").starts_with('u');
+    });
+  };
+  std::vector<User> players;
+  for (int round = 0; round < 4; ++round) {
+    for (int joiner = 0; joiner < 10; ++joiner) {
+      players.push_back(LogIn(Format("player{0}-{1}", round, joiner)));
+      peopleInGroupOf(players.back());
+    }
+    // Some of those who came first delete their accounts.
+    for (int leaver = 0; leaver < 4; ++leaver) {
+      const User gone = players[round * 4 + leaver];
+      Ask(gone, "/user/unregister", {{"platform_name", "guest"}, {"platform_id", gone.PlatformId}});
+    }
+  }
+  for (size_t index = 16; index < players.size(); ++index) {
+    EXPECT_LE(peopleInGroupOf(players[index]), 10) << index;
+  }
 }
 
 TEST_F(SoloEventTest, ARankRewardGoesOnceToItsHolderAfterTheEvent) {

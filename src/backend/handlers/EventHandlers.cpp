@@ -161,10 +161,15 @@ class Entry {
     return rows.empty() ? Json() : rows[0];
   }
 
+  /// Into the first group with room: counted from all entries, a group would take newcomers in
+  /// place of those whose accounts went from an earlier one, and fill past its people.
   void Join() {
+    if (Row()) return;
     _request.Db.Run(
-        "INSERT OR IGNORE INTO event_entries (event, player, group_number) "
-        "SELECT ?1, ?2, count(*) / ?3 FROM event_entries WHERE event = ?1",
+        "INSERT INTO event_entries (event, player, group_number) SELECT ?1, ?2, coalesce("
+        "(SELECT group_number FROM event_entries WHERE event = ?1 GROUP BY group_number "
+        "HAVING count(*) < ?3 ORDER BY group_number LIMIT 1), "
+        "(SELECT coalesce(max(group_number) + 1, 0) FROM event_entries WHERE event = ?1))",
         {_id, _player.Id, PeoplePerGroup});
   }
 

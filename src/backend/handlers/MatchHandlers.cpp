@@ -42,17 +42,6 @@ std::string FreeRoomNumber(Request& request) {
   throw Refusals::LimitReached;
 }
 
-/// A host waits in one room at a time, so the match it made before and never started is given up,
-/// and its number with it.
-void GiveUpWaiting(Request& request) {
-  Json own = request.Me().Private();
-  const auto waiting = MatchRecord::Find(request.Db, own.GetText("waiting_match"));
-  if (waiting && waiting->Status == EStatus::Waiting) {
-    request.Db.Run("DELETE FROM matches WHERE id = ?", {waiting->Id});
-  }
-  own.Remove("waiting_match");
-}
-
 /// Whether the client teaches in this match against the computer, by the account's progress: the
 /// first game is a versus one, and the galaxy power is taught in either kind.
 bool IsTutorialMatch(const Player& player, const MatchRecord& match) {
@@ -127,7 +116,7 @@ Json Settle(Request& request, MatchRecord match, const Matches::Claim& claim) {
 
 Json HandleMatchCreateV2(Request& request) {
   request.Db.Run("DELETE FROM matches WHERE created < ?", {request.Now - MatchLifetimeMs});
-  GiveUpWaiting(request);
+  Matches::GiveUpWaiting(request, request.Me());
   ForgetFinishedMatches(request);
   MatchRecord match{.Id = request.Random.NewId('m'),
                     .Number = FreeRoomNumber(request),

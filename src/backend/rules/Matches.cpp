@@ -303,8 +303,20 @@ bool TakeFreeTutorialMatch(Player& player) {
   return true;
 }
 
+void GiveUpWaiting(Context& context, Player& player, std::string_view keptId) {
+  Json own = player.Private();
+  const std::string waitingId = own.GetText("waiting_match");
+  if (waitingId.empty() || waitingId == keptId) return;
+  const auto waiting = MatchRecord::Find(context.Db, waitingId);
+  if (waiting && waiting->Status == EStatus::Waiting) {
+    context.Db.Run("DELETE FROM matches WHERE id = ?", {waitingId});
+  }
+  own.Remove("waiting_match");
+}
+
 void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   for (Player* player : {&host, &guest}) {
+    GiveUpWaiting(context, *player, match.Id);
     SettleLeftover(context, *player);
     TakeTicket(context, match, *player);
     player->Match().Set("unclaimed", match.Id);
