@@ -60,6 +60,11 @@ class BarePeer {
   }
 
   void Drop() { enet_peer_disconnect(_peer, 0); }
+  /// Leaves as a client does: once all that it said has been acknowledged.
+  void SayGoodbye() {
+    enet_peer_disconnect_later(_peer, RoomGoodbyeCode);
+    enet_host_flush(_host);
+  }
 
   /// Begins `count` packets of `length` bytes each, as ENet sends a large one in pieces, and sends
   /// nothing more of any of them.
@@ -603,6 +608,23 @@ TEST_F(RoomServiceBounds, WhatThePeersHaveTheGameServerAskedIsBoundedForEachOfTh
     }));
     EXPECT_EQ(hooks.Calls.size() - before, burst / questions);
   }
+}
+
+TEST_F(RoomServiceBounds, WhatAPeerSaidBeforeItsGoodbyeIsDealtWithThoughItWaitedForItsTurn) {
+  const auto [ann, bob] = Meet("room", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  // Checks, each a question to the game server, take more than a turn's work, so that its last
+  // words still wait for their turn when its goodbye comes.
+  const RaiseEvent check{102, {int32_t{1003}}, EReceivers::Others, true};
+  constexpr size_t Checks = 24;
+  static_assert(Checks * EnetRoomServer::QuestionWorkBytes > EnetRoomServer::TurnWorkBytes);
+  for (size_t index = 0; index < Checks; ++index) bob->Say(check);
+  bob->Say(RaiseEvent{7, {int32_t{1}}});
+  bob->SayGoodbye();
+  EXPECT_TRUE(Until([&] {
+    return ann->HasHeard<RoomEvent>([](const RoomEvent& event) { return event.Code == 7; });
+  }));
+  EXPECT_TRUE(Until([&] { return ann->HasHeard<PlayerLeft>(); }));
+  EXPECT_EQ(hooks.Checks.size(), Checks);
 }
 
 /// What waits to be sent, and who answers for it: a pair of players (Ann, the master, of
