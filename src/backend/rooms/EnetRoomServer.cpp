@@ -594,7 +594,6 @@ EnetRoomServer::EnetRoomServer(RoomService& service, const std::string& host, ui
   if (!_network->Host) {
     throw std::runtime_error(fmt::format("cannot listen for rooms on {}:{}", host, port));
   }
-  enet_socket_set_option(_network->Host->socket, ENET_SOCKOPT_RCVBUF, ReceiveBufferBytes);
   _network->Host->maximumPacketSize = MaxAssembledSize;
   _network->Host->maximumWaitingData = MaxReceivingBytesPerPeer;
   _network->Outboxes.resize(_network->Host->peerCount);

@@ -49,21 +49,21 @@ class EnetRoomServer {
   /// it hold many packets of the largest size from a few datagrams.
   static constexpr size_t MaxReceivingBytesPerPeer = 256 << 10;
 
-  /// The service's own work, taken in turns. Each turn first takes in all that has arrived (up to
-  /// `MaxEventsPerTurn`), which costs little, so that the socket never overflows and drops an
-  /// honest datagram with a flood's; then deals with what waits, up to `TurnWorkBytes` of work, in
-  /// turns of networks (see `FairShare.h`), each given `NetworkShareBytes` a round, and within a
-  /// network in turns of its peers. A packet weighs its bytes and `PacketWorkBytes`, and each
-  /// question that it had the game server asked `QuestionWorkBytes` more. So a crowd of peers,
-  /// each within its own bounds, takes no more of the service than as many networks' share,
-  /// and an honest pair's packets wait behind at most a round of the others.
-  static constexpr size_t MaxEventsPerTurn = 16384;
+  /// The service's own work, taken in turns. Each turn first takes in what has arrived (up to
+  /// `MaxEventsPerTurn`, so that a flood cannot keep the caller from noticing that it should
+  /// stop), which costs little, so that the socket does not overflow and drop an honest datagram
+  /// with a flood's; then it deals with what waits, up to `TurnWorkBytes` of work, in turns of
+  /// networks (see `FairShare.h`), each given `NetworkShareBytes` a round, and within a network
+  /// in turns of its peers. A network that had nothing waiting goes first, once a round. A
+  /// packet weighs its bytes and `PacketWorkBytes`, each packet that it had sent as much again,
+  /// and each question that it had the game server asked `QuestionWorkBytes`. So a crowd of
+  /// peers, each within its own bounds, takes no more of the service than as many networks'
+  /// share, and the packets of a pair that plays are dealt with in the turn in which they came.
+  static constexpr size_t MaxEventsPerTurn = 65536;
   static constexpr size_t TurnWorkBytes = 256 << 10;
   static constexpr size_t NetworkShareBytes = 4 << 10;
   static constexpr size_t PacketWorkBytes = 256;
   static constexpr size_t QuestionWorkBytes = 16 << 10;
-  /// What the socket may hold of what arrives between two turns (the system may allow less).
-  static constexpr int ReceiveBufferBytes = 4 << 20;
 
   /// What the service holds for its peers, for the benchmark and tests.
   struct Held {
