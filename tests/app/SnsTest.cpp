@@ -46,10 +46,16 @@ TEST_F(SnsTest, ALinkedAccountIsReachedThroughItsProviderFromThenOn) {
   Sns::Instance()->TryToLinkSns(facebook);
   Choose("btnOk");
   AwaitRestart();
-  // The lobby that the app starts again into says that the link was made.
+  // The lobby that the app starts again into says that the link was made, once the notice that
+  // every start opens has been read, and never beside it.
   ASSERT_TRUE(RunUntil([] { return GameProbe::Status() != "Boot"; }));
   const std::string linked = LocaleUtil::ToLocale("POPUP_SETTING_SNS_FB_LINKED");
-  EXPECT_TRUE(RunUntil([&] { return TextOf("notification/container/txtContents") == linked; }, 5));
+  const auto toldOfLink = [&] { return TextOf("notification/container/txtContents") == linked; };
+  ASSERT_TRUE(RunUntil(
+      [] { return GameProbe::Popups() == std::vector<std::string>{"PopupServiceShutDown"}; }));
+  EXPECT_FALSE(RunUntil(toldOfLink, 3));
+  Do("tap PopupServiceShutDown/btnOk");
+  EXPECT_TRUE(RunUntil(toldOfLink, 5));
   AwaitHome();
   EXPECT_EQ(Sent("/user/init/v2").back().GetText("platform_name"), "facebook");
   EXPECT_EQ(Me().UserId, guestUserId);

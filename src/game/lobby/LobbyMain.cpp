@@ -16,7 +16,6 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/app/sns/Sns.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/network/NetworkHelper.h"
 #include "game/lobby/LobbyViewBase.h"
@@ -39,7 +38,6 @@ constexpr Vec3 HiddenPosition{10000, 0, -10000};
 constexpr float DimmedAlpha = 0.8f;
 constexpr float DimSeconds = 0.5f;
 constexpr float NetworkNoticeSeconds = 2;
-constexpr float LinkNoticeSeconds = 3;
 
 }  // namespace
 
@@ -84,15 +82,6 @@ Task<> LobbyMain::Init() {
   });
 
   lobbyHome->PrevShow();
-  // The app starts again after a link is made; this is where the player learns that it worked.
-  const Sns::PlatformType linked = std::exchange(Sns::JustLinked, Sns::PlatformType::NotDefined);
-  if (linked != Sns::PlatformType::NotDefined) {
-    const bool isApple = linked == Sns::PlatformType::apple;
-    PopupManager::Instance()->ShowNotification(
-        LocaleUtil::ToLocale(isApple ? "POPUP_SETTING_SNS_APPLE_LINKED"
-                                     : "POPUP_SETTING_SNS_FB_LINKED"),
-        LinkNoticeSeconds);
-  }
 }
 
 void LobbyMain::CollectCanvases() {

@@ -114,6 +114,7 @@ class LobbyMain : public SceneSingleton<LobbyMain> {
   Task<> DisplayLastMatchRewards();
   Task<> CongratulateOnNewClass();
   Task<> DisplayNotices(bool isFirstArrival);
+  Task<> TellOfNewLink();
 
   Ref<Camera> targetCamera;
   Ref<Lumaris::LobbyShop> lobbyShop;

@@ -1,6 +1,8 @@
 // What the lobby does each time the player arrives in it.
 #include "game/lobby/LobbyMain.h"
 
+#include <utility>
+
 #include "base/Enum.h"
 #include "base/Log.h"
 #include "base/Numbers.h"
@@ -11,6 +13,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "game/app/GameLoader.h"
 #include "game/app/GameManager.h"
+#include "game/app/sns/Sns.h"
 #include "game/data/records/EventRecords.h"
 #include "game/data/rewards/RewardTypes.h"
 #include "game/data/statics/Statics.h"
@@ -21,6 +24,7 @@
 #include "game/events/tutorial/TutorialManager.h"
 #include "game/framework/assets/AssetsKey.h"
 #include "game/framework/assets/AssetsUtil.h"
+#include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/util/RandomUtil.h"
 #include "game/lobby/events/LobbyEvent.h"
 #include "game/lobby/home/LobbyHome.h"
@@ -42,6 +46,7 @@ namespace {
 using ETutorialType = TutorialManager::ETutorialType;
 
 constexpr double DeckTutorialDelaySeconds = 0.2;
+constexpr float LinkNoticeSeconds = 3;
 
 const Models::Attr& Attr() { return ServerModel::Instance()->UserInit.Attr; }
 
@@ -70,6 +75,7 @@ Task<> LobbyMain::OnLobbyEnable(bool appLoaded) {
   const ETutorialType level = TutorialManager::Instance()->TutorialLevel;
   if (level != ETutorialType::FirstGame && level != ETutorialType::ChangeDeck) {
     co_await DisplayNotices(isFirstArrival);
+    co_await TellOfNewLink();
     co_return;
   }
 
@@ -168,6 +174,21 @@ Task<> LobbyMain::DisplayNotices(bool isFirstArrival) {
     if (!newTowers.empty()) co_await PopupNoticeNewTower::DisplayNewTowerNotice(newTowers);
   }
   lobbyHome->DisplayButtonActiveAnimation();
+}
+
+Task<> LobbyMain::TellOfNewLink() {
+  using Velmora::Sns;
+  if (Sns::JustLinked == Sns::PlatformType::NotDefined) co_return;
+  // The app starts again after a link is made, and the start has notices of its own: the word
+  // that the link worked comes after them, not over them.
+  co_await PopupManager::Instance()->AwaitAllPopupClosed();
+  const Sns::PlatformType linked = std::exchange(Sns::JustLinked, Sns::PlatformType::NotDefined);
+  if (linked == Sns::PlatformType::NotDefined) co_return;
+  const bool isApple = linked == Sns::PlatformType::apple;
+  PopupManager::Instance()->ShowNotification(
+      LocaleUtil::ToLocale(isApple ? "POPUP_SETTING_SNS_APPLE_LINKED"
+                                   : "POPUP_SETTING_SNS_FB_LINKED"),
+      LinkNoticeSeconds);
 }
 
 Task<> LobbyMain::DisplayTutorial() {
