@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <random>
 
+#include "BackendGuests.h"
 #include "Measures.h"
 #include "backend/GameServer.h"
 #include "backend/store/Database.h"
@@ -24,32 +25,7 @@ constexpr int LogWriters = 300;
 constexpr int Appends = 2'000;
 constexpr int MatchesMade = 1'000;
 
-/// A database of its own, removed at the end.
-struct ScratchFile {
-  const std::filesystem::path Path = std::filesystem::temp_directory_path() /
-                                     fmt::format("orbitile-bench-{}.db", std::random_device()());
-  ~ScratchFile() {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(Path.string() + suffix);
-  }
-};
-
-struct Player {
-  std::string Id;
-  std::string Token;
-};
-
-Player LogIn(GameServer& server, const std::string& platformId) {
-  const Json body = Json::Object({{"platform_name", "guest"},
-                                  {"platform_id", platformId},
-                                  {"os", "a"},
-                                  {"device_id", platformId},
-                                  {"game_version", "1.0.0"}});
-  const Json user =
-      Json::Parse(server.Handle("POST", "/user/init/v2", body.Dump()).Body)["user_init"];
-  return {user.GetText("user_id"), user.GetText("token")};
-}
-
-Json Ask(GameServer& server, std::string_view path, const Player& player, Json body) {
+Json Ask(GameServer& server, std::string_view path, const Guest& player, Json body) {
   return Json::Parse(server.Handle("POST", path, body.Set("token", player.Token).Dump()).Body);
 }
 
@@ -57,9 +33,9 @@ Json Ask(GameServer& server, std::string_view path, const Player& player, Json b
 void LogAppendsOnAFullLog(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
   for (auto _ : state) {
-    const ScratchFile scratch;
+    const ScratchDatabase scratch;
     GameServer server({.Database = scratch.Path, .Content = SheetBook::ShippedFolder()});
-    std::vector<Player> writers;
+    std::vector<Guest> writers;
     for (int index = 0; index < LogWriters; ++index) {
       writers.push_back(LogIn(server, fmt::format("writer-{}", index)));
     }
@@ -82,9 +58,9 @@ BENCHMARK(LogAppendsOnAFullLog)->Iterations(1)->Unit(benchmark::kSecond);
 void MatchesOfOneHost(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
   for (auto _ : state) {
-    const ScratchFile scratch;
+    const ScratchDatabase scratch;
     GameServer server({.Database = scratch.Path, .Content = SheetBook::ShippedFolder()});
-    const Player host = LogIn(server, "host");
+    const Guest host = LogIn(server, "host");
     double lastHundred = 0;
     for (int made = 0; made < MatchesMade; ++made) {
       const double begun = ThreadCpuSeconds();

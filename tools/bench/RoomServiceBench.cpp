@@ -9,6 +9,7 @@
 #include <random>
 #include <thread>
 
+#include "BackendGuests.h"
 #include "Measures.h"
 #include "backend/GameServer.h"
 #include "backend/rooms/RoomService.h"
@@ -26,31 +27,6 @@ constexpr int Rounds = 1500;
 /// Well past the bound of rooms that wait, and past the database's cache filling.
 constexpr int SettledRound = 500;
 constexpr int Networks = 8;
-
-struct Guest {
-  std::string Id;
-  std::string Token;
-};
-
-/// A database of its own, removed at the end.
-struct ScratchDatabase {
-  const std::filesystem::path Path = std::filesystem::temp_directory_path() /
-                                     fmt::format("orbitile-bench-{}.db", std::random_device()());
-  ~ScratchDatabase() {
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(Path.string() + suffix);
-  }
-};
-
-Guest LogIn(GameServer& server, const std::string& platformId) {
-  const Json body = Json::Object({{"platform_name", "guest"},
-                                  {"platform_id", platformId},
-                                  {"os", "a"},
-                                  {"device_id", platformId},
-                                  {"game_version", "1.0.0"}});
-  const Json user =
-      Json::Parse(server.Handle("POST", "/user/init/v2", body.Dump()).Body)["user_init"];
-  return {user.GetText("user_id"), user.GetText("token")};
-}
 
 void RoomsLeftBehind(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);

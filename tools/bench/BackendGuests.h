@@ -1,0 +1,42 @@
+// What the benchmarks of the game server share: a database file of their own and guests who sign
+// in through the real handlers.
+#pragma once
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include <fmt/format.h>
+#include "backend/GameServer.h"
+#include "base/Json.h"
+
+namespace Lumaris {
+
+/// A database of its own, removed at the end.
+struct ScratchDatabase {
+  const std::filesystem::path Path = std::filesystem::temp_directory_path() /
+                                     fmt::format("orbitile-bench-{}.db", std::random_device()());
+  ~ScratchDatabase() {
+    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(Path.string() + suffix);
+  }
+};
+
+struct Guest {
+  std::string Id;
+  std::string Token;
+};
+
+/// A new guest, or the one that `platformId` made before.
+inline Guest LogIn(Velmora::Backend::GameServer& server, const std::string& platformId) {
+  using Velmora::Json;
+  const Json body = Json::Object({{"platform_name", "guest"},
+                                  {"platform_id", platformId},
+                                  {"os", "a"},
+                                  {"device_id", platformId},
+                                  {"game_version", "1.0.0"}});
+  const Json user =
+      Json::Parse(server.Handle("POST", "/user/init/v2", body.Dump()).Body)["user_init"];
+  return {user.GetText("user_id"), user.GetText("token")};
+}
+
+}  // namespace Lumaris
