@@ -6,19 +6,24 @@
 #include "engine/host/HeadlessHost.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/WorldText.h"
 #include "game/app/GameManager.h"
 #include "game/combat/bullets/BulletData.h"
 #include "game/combat/enemies/EnemyData.h"
 #include "game/combat/enemies/EnemyHitData.h"
+#include "game/combat/enemies/EnemyHpEffect.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/goal/EndPointController.h"
 #include "game/combat/points/Match3PointController.h"
 #include "game/combat/road/LineUtil.h"
 #include "game/combat/waves/WaveSystem.h"
+#include "game/framework/assets/SpriteManager.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/match/Match3.h"
+#include "game/match/Match3Pool.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/board/EBlockType.h"
+#include "game/presentation/effects/EffectPools.h"
 #include "game/presentation/effects/Match3EffectController.h"
 #include "game/presentation/hud/Match3Camera.h"
 #include "game/presentation/hud/Match3ShuffleUi.h"
@@ -30,6 +35,7 @@
 #include "game/realtime/sync/SharedObjectSyncSystem.h"
 #include "game/realtime/sync/SharedObjectType.h"
 #include "game/ui/SpriteAtlasFont.h"
+#include "game/ui/SpriteAtlasFontManager.h"
 #include "support/CombatTest.h"
 #include "support/ExpectedErrors.h"
 
@@ -423,6 +429,70 @@ TEST_F(EnemyTest, ABossHalfWayCoinPopsUpClearOfItsNumber) {
         }
         EXPECT_EQ(coins, 1);
         Kill(boss);
+        RunFor(2);
+      }
+    }
+    DisposeMatch();
+  }
+}
+
+// Where the HUD crowds a road's corner, the boss standing there still shows its number: neither a
+// volley of hit numbers nor its half-way coin is drawn over it, at either window shape.
+TEST_F(EnemyTest, ABossNumberStaysClearOfItsHitNumbersAndItsHalfWayCoin) {
+  // The hit numbers' digits, so that they are drawn as they are in a match.
+  SpriteManager::Instance()->Init();
+  Await(SpriteAtlasFontManager::Instance()->Initialize());
+  for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
+    dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
+    StartMatch(EGameType::Pvp);
+    for (const int group : {0, 1}) {
+      for (const Vec2 corner : LineUtil::GetCorners(group)) {
+        SCOPED_TRACE(
+            Format("{0}x{1} board {2} at {3},{4}", width, height, group, corner.x, corner.y));
+        const auto boss = AddStandingEnemy(corner, 2000, BossMeteo, group);
+        RunFor(0.1);
+        // A volley in one frame, steady fire, and the hit that passes half way.
+        for (int shot = 0; shot < 6; ++shot) Hit(boss, 97);
+        for (int shot = 0; shot < 6; ++shot) {
+          Hit(boss, 9);
+          RunFor(0.1);
+        }
+        Hit(boss, 500);
+        ASSERT_TRUE(boss->EnemyData.BossHalfBonusReceived);
+        const auto number = boss->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
+        int coins = 0;
+        for (int frame = 0; frame < 48; ++frame) {
+          Step();
+          const Vec2 half = Vec2(number->BestFitMaxSize(), number->FontSize()) *
+                            glm::abs(number->GetNode()->WorldScale()) / 2.f;
+          const Vec2 at(number->GetNode()->Position());
+          std::vector<Ref<Node>> drawn;
+          const auto& active = Match3Pool::Effect()->ActiveItems();
+          if (active.contains(EEffectType::EnemyHpEffect)) {
+            for (const auto& effect : active.at(EEffectType::EnemyHpEffect))
+              drawn.push_back(effect.As<EnemyHpEffect>()->TextNode());
+          }
+          const auto pops =
+              Match3::Effects[group]
+                  ->EffectLayerTransform->GetComponentsInChildren<SpecialMatchCoinEffect>(false);
+          coins = std::max(coins, static_cast<int>(pops.size()));
+          for (const auto& pop : pops) drawn.push_back(pop->GetNode());
+          const auto expectClear = [&](const Rect& box, const std::string& name) {
+            const Vec2 apart = glm::abs(box.Center() - at);
+            EXPECT_FALSE(glm::all(glm::lessThan(apart, half + box.Size() / 2.f)))
+                << "frame " << frame << ": " << name << " " << box.width << "x" << box.height
+                << " at " << box.Center().x << "," << box.Center().y << " over the number "
+                << 2 * half.x << "x" << 2 * half.y << " at " << at.x << "," << at.y;
+          };
+          for (const Ref<Node>& node : drawn) {
+            for (const auto& sprite : node->GetComponentsInChildren<SpriteRenderer>(false))
+              expectClear(sprite->Bounds(), sprite->GetNode()->Name());
+            for (const auto& text : node->GetComponentsInChildren<WorldText>(false))
+              expectClear(text->Bounds(), text->GetNode()->Name());
+          }
+        }
+        EXPECT_EQ(coins, 1);
+        Match3::Enemies[group]->RemoveAll();
         RunFor(2);
       }
     }

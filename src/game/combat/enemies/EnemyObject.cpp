@@ -139,8 +139,8 @@ bool EnemyObject::Hit(const EnemyHitData& hit) {
 
   const bool isHacked = IsHacked(hit);
   const auto look = isHacked ? EEnemyHpEffectType::Green : EnemyHitByExtension::ToHpEffectType(hit);
-  Match3::Effects[GroupId]->DisplayEnemyHpEffect(Position(), hit.SrcBlockId, hit.AttackDamage,
-                                                 look);
+  Match3::Effects[GroupId]->DisplayEnemyHpEffect(Position(), hit.SrcBlockId, hit.AttackDamage, look,
+                                                 NumberRect());
   if (!RelayHelper::HasAuthority()) return true;
 
   const bool destroyed = !isHacked && EnemyData.Hp <= hit.AttackDamage;
@@ -186,7 +186,8 @@ void EnemyObject::NotifyKiller(const EnemyHitData& hit) {
 void EnemyObject::Heal(const EnemyHealData& heal) {
   if (Destroyed) return;
   Match3::Effects[GroupId]->DisplayEnemyHpEffect(Position(), heal.SrcBlockId, heal.HealAmount,
-                                                 EnemyHealByExtension::ToHpEffectType(heal));
+                                                 EnemyHealByExtension::ToHpEffectType(heal),
+                                                 NumberRect());
   if (!RelayHelper::HasAuthority()) return;
   SetHeal(heal);
   RelayWrapper::HealEnemy(heal.GroupId, Id, heal);

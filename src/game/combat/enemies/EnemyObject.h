@@ -117,6 +117,8 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
   void PayHalfHpBonus();
   /// Where the half-way coin pops up, in the layer's units: beside the boss and its number.
   Vec3 BonusPopPosition() const;
+  /// Where the hit-point number is drawn in the world, as wide as it may grow.
+  Rect NumberRect() const;
   void NotifyKiller(const EnemyHitData& hit);
   void CountRemovedBoss() const;
   void LeavePlay();

@@ -138,13 +138,9 @@ Vec3 EnemyObject::BonusPopPosition() const {
   const Vec3 ways[] = {{0, reach.y, 0}, {reach.x, reach.y, 0}, {reach.x, 0, 0}};
   const Ref<Node> layer = OwnNode().Parent();
   const Vec2 scale = layer ? glm::abs(Vec2(layer->WorldScale())) : Vec2(1);
-  const Ref<Node> number = txtHp->GetNode();
-  const Vec2 numberHalf =
-      Vec2(txtHp->BestFitMaxSize(), txtHp->FontSize()) * glm::abs(number->WorldScale()) / 2.f;
   const Ref<Match3Ui> hud = Match3Ui::Existing();
   std::vector<Rect> covers = hud ? hud->DrawnRects() : std::vector<Rect>();
-  covers.push_back(Rect::FromCorners(Vec2(number->Position()) - numberHalf,
-                                     Vec2(number->Position()) + numberHalf));
+  covers.push_back(NumberRect());
   const Vec2 half = Vec2(BonusPopHalfSize) * scale;
   for (const Vec3& way : ways) {
     const Vec2 seen(layer ? layer->TransformPoint(at + way) : at + way);
@@ -161,6 +157,13 @@ Vec3 EnemyObject::BonusPopPosition() const {
   }
   const Vec2 clear = HudUtil::ClearOf(Vec2(first), half, covers, view);
   return layer->InverseTransformPoint({clear, first.z});
+}
+
+Rect EnemyObject::NumberRect() const {
+  const Ref<Node> number = txtHp->GetNode();
+  const Vec2 half =
+      Vec2(txtHp->BestFitMaxSize(), txtHp->FontSize()) * glm::abs(number->WorldScale()) / 2.f;
+  return Rect::FromCorners(Vec2(number->Position()) - half, Vec2(number->Position()) + half);
 }
 
 void EnemyObject::OnAnimate() {

@@ -163,7 +163,8 @@ Task<> Match3EffectController::DisplaySwitchEffect(int lhs, int rhs) {
 }
 
 Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockId, int hp,
-                                                    EEnemyHpEffectType type) {
+                                                    EEnemyHpEffectType type,
+                                                    std::optional<Rect> ownNumber) {
   const Ref<AnimationEffect> effect = co_await GetEffect(EEffectType::EnemyHpEffect);
   const auto number = effect.As<Lumaris::EnemyHpEffect>();
   if (!number) co_return;
@@ -182,7 +183,9 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
                                     now + Number::SolidSeconds + Number::FadeSeconds};
   const HitNumberSpacing::Path path{number->RiseHeight(), Number::MostSwell};
   const Ref<Match3Ui> hud = Match3Ui::Existing();
-  const std::vector<Rect> covers = hud ? hud->DrawnRects() : std::vector<Rect>();
+  std::vector<Rect> covers = hud ? hud->DrawnRects() : std::vector<Rect>();
+  // Where the HUD crowds the target, clearing it must not push the number onto the target's own.
+  if (ownNumber) covers.push_back(*ownNumber);
   const Vec2 aside =
       _hitNumbers.Place(number->TextNode(), number->TextSize(), life, SeenArea(), path, covers);
   number->GetNode()->SetPosition(start + Vec3(aside, 0));

@@ -3,6 +3,8 @@
 // Nobody needs to wait for one: it shows when its pool has delivered it, and goes back by itself.
 #pragma once
 
+#include <optional>
+
 #include "engine/tasks/Task.h"
 #include "game/framework/util/EDirection.h"
 #include "game/match/Match3ControllerBase.h"
@@ -39,7 +41,9 @@ class Match3EffectController : public Match3SceneController<Match3EffectControll
 
   // Bullets and enemies
 
-  Task<> DisplayEnemyHpEffect(Vec3 position, int srcBlockId, int hp, EEnemyHpEffectType type);
+  /// Clear of `ownNumber`, the target's own hit-point number in the world, where there is room.
+  Task<> DisplayEnemyHpEffect(Vec3 position, int srcBlockId, int hp, EEnemyHpEffectType type,
+                              std::optional<Rect> ownNumber = {});
   Task<> DisplayBulletDestroy(Vec3 position, bool arrived, EBlockType srcBlockType);
   void DisplayBulletGalaxyDestroy(Vec3 position, bool arrived);
   void DisplayBossDestroyedEffect(Vec3 position, EEnemyType type);
