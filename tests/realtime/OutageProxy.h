@@ -50,6 +50,9 @@ class OutageProxy {
   /// Where the players should look for the service.
   std::string Address;
 
+  /// The sockets that datagrams have come from so far.
+  size_t Senders() const { return _senderCount; }
+
  private:
   using Key = std::pair<uint32_t, uint16_t>;
 
@@ -103,6 +106,7 @@ class OutageProxy {
     const int socket = Bound();
     connect(socket, reinterpret_cast<const sockaddr*>(&_target), sizeof _target);
     _senders[key] = from;
+    ++_senderCount;
     return _backs[key] = socket;
   }
 
@@ -110,6 +114,7 @@ class OutageProxy {
   sockaddr_in _target{};
   std::map<Key, int> _backs;
   std::map<Key, sockaddr_in> _senders;
+  std::atomic<size_t> _senderCount = 0;
   std::atomic<bool> _isDown = false;
   std::atomic<uint32_t> _lossPerMillion = 0;
   /// The same losses in every run.

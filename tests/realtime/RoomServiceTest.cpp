@@ -2,10 +2,12 @@
 
 #include <list>
 #include <random>
+#include <set>
 
 #include "backend/rooms/EnetRoomServer.h"
 #include "main/EmbeddedRoomTransport.h"
 #include "platform/rooms/EnetRoomTransport.h"
+#include "realtime/OutageProxy.h"
 #include "realtime/RoomTestTools.h"
 
 namespace Velmora::Testing {
@@ -275,6 +277,47 @@ TEST(RoomClient, RefusesABadLinkDelayAndReportsABadAddress) {
   client.Connect();
   client.Poll(0);
   EXPECT_THAT(client.Heard(), ElementsAre("disconnected ConnectionLost"));
+}
+
+// The service's confirmation of a goodbye is lost, so that the client still says it when it
+// opens its next link: the service tells links of one address and port apart only by a session
+// number of two bits, so a goodbye heard again late could end the new link. The new link goes
+// from a socket of its own.
+TEST(EnetRoomTransport, ANewLinkGoesFromAnotherSocketWhileTheLastStillSaysGoodbye) {
+  FakeRoomHooks hooks;
+  Backend::RoomService service(hooks);
+  Backend::EnetRoomServer server(service, "127.0.0.1", 0);
+  OutageProxy network(server.Port());
+  RecordingClient client("ann", MakeEnetRoomTransport(network.Address));
+  std::vector<std::string> heard;
+  double now = 0;
+  const auto connects = [&] {
+    // What is left of the last link is heard first.
+    client.Poll(now += 0.001);
+    client.Heard();
+    if (!client.Connect()) return false;
+    for (int round = 0; round < 2000; ++round) {
+      server.Poll(1);
+      client.Poll(now += 0.001);
+      for (std::string& line : client.Heard()) heard.push_back(std::move(line));
+      if (std::ranges::find(heard, "connected") != heard.end()) {
+        heard.clear();
+        return true;
+      }
+    }
+    return false;
+  };
+  ASSERT_TRUE(connects());
+  network.SetDown(true);
+  client.Disconnect();
+  network.SetDown(false);
+  ASSERT_TRUE(connects()) << testing::PrintToString(heard);
+  EXPECT_EQ(network.Senders(), 2u);
+  // A link whose goodbye went through leaves nothing behind to be taken for the next.
+  client.Disconnect();
+  for (int round = 0; round < 50; ++round) server.Poll(1);
+  ASSERT_TRUE(connects());
+  EXPECT_EQ(network.Senders(), 2u);
 }
 
 TEST(EnetRoomServer, SilentPeersNeitherLockOthersOutNorStay) {

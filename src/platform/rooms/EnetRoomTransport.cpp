@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <vector>
 
 #include "base/Log.h"
 #include "base/Numbers.h"
@@ -13,6 +14,8 @@ namespace {
 
 /// The open link, and earlier ones that are still saying goodbye.
 constexpr size_t MaxLinks = 8;
+/// Sockets of earlier links that were still saying goodbye when a new link opened.
+constexpr size_t MaxRetiredSockets = 4;
 constexpr size_t ChannelCount = 1;
 /// How long closing waits for the service to confirm. The app may be about to be suspended or to
 /// quit, and its last events and its leaving should not wait for the service's time-out.
@@ -29,20 +32,42 @@ std::optional<ENetAddress> Resolve(const std::string& text) {
   return address;
 }
 
+ENetHost* MakeHost() {
+  ENetHost* host = enet_host_create(nullptr, MaxLinks, ChannelCount, 0, 0);
+  if (host) host->maximumPacketSize = MaxRoomPacketSize;
+  return host;
+}
+
+bool IsSayingGoodbye(const ENetHost& host) {
+  return std::any_of(host.peers, host.peers + host.peerCount, [](const ENetPeer& peer) {
+    return peer.state != ENET_PEER_STATE_DISCONNECTED;
+  });
+}
+
 class EnetRoomTransport final : public IRoomTransport {
  public:
   explicit EnetRoomTransport(std::string address) : _address(std::move(address)) {
-    if (enet_initialize() == 0) _host = enet_host_create(nullptr, MaxLinks, ChannelCount, 0, 0);
-    if (_host) _host->maximumPacketSize = MaxRoomPacketSize;
+    if (enet_initialize() == 0) _host = MakeHost();
   }
 
   ~EnetRoomTransport() override {
     Close();
+    for (ENetHost* host : _retired) enet_host_destroy(host);
     if (_host) enet_host_destroy(_host);
   }
 
   void Open() override {
     Close();
+    // The service tells the links of one address and port apart only by a session number of two
+    // bits, so a goodbye of the last link that it hears again late could end the new one. While
+    // the last is still saying goodbye, the new link goes from a socket of its own.
+    if (_host && IsSayingGoodbye(*_host)) {
+      if (_retired.size() >= MaxRetiredSockets) {
+        enet_host_destroy(_retired.front());
+        _retired.erase(_retired.begin());
+      }
+      _retired.push_back(std::exchange(_host, MakeHost()));
+    }
     const std::optional<ENetAddress> address = Resolve(_address);
     if (_host && address) _peer = enet_host_connect(_host, &*address, ChannelCount, 0);
     if (_peer) return enet_peer_timeout(_peer, 0, RoomLinkTimeoutMs, RoomLinkTimeoutMs);
@@ -84,6 +109,15 @@ class EnetRoomTransport final : public IRoomTransport {
       if (event.peer == _peer) OnEvent(event);
       if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
     }
+    // The earlier sockets go once their goodbyes are through, or their links have timed out.
+    std::erase_if(_retired, [&event](ENetHost* host) {
+      while (enet_host_service(host, &event, 0) > 0) {
+        if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+      }
+      if (IsSayingGoodbye(*host)) return false;
+      enet_host_destroy(host);
+      return true;
+    });
   }
 
   void OnEvent(const ENetEvent& event) {
@@ -100,6 +134,7 @@ class EnetRoomTransport final : public IRoomTransport {
 
   std::string _address;
   ENetHost* _host = nullptr;
+  std::vector<ENetHost*> _retired;
   ENetPeer* _peer = nullptr;
   /// Sent before the link was up.
   std::vector<RoomPacket> _unsent;
