@@ -119,6 +119,8 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
   Vec3 BonusPopPosition() const;
   /// Where the hit-point number is drawn in the world, as wide as it may grow.
   Rect NumberRect() const;
+  /// Half the widest that the number can be drawn.
+  Vec2 NumberHalfSize() const;
   void NotifyKiller(const EnemyHitData& hit);
   void CountRemovedBoss() const;
   void LeavePlay();

@@ -149,21 +149,18 @@ Vec3 EnemyObject::BonusPopPosition() const {
   // Where the HUD is crowded, the nearest clear place to the first way, on the screen.
   if (!layer) return at + ways[0];
   const Vec3 first = layer->TransformPoint(at + ways[0]);
-  const Ref<Camera> camera = Match3Camera::Existing() ? Match3Camera::Main() : nullptr;
-  std::optional<Rect> view;
-  if (camera && camera->IsActiveAndEnabled()) {
-    const Vec2 centre(camera->GetNode()->Position());
-    view = Rect::FromCorners(centre - camera->ViewSize() / 2.f, centre + camera->ViewSize() / 2.f);
-  }
-  const Vec2 clear = HudUtil::ClearOf(Vec2(first), half, covers, view);
+  const Vec2 clear = HudUtil::ClearOf(Vec2(first), half, covers, Match3Camera::SeenArea());
   return layer->InverseTransformPoint({clear, first.z});
 }
 
+Vec2 EnemyObject::NumberHalfSize() const {
+  return Vec2(txtHp->BestFitMaxSize(), txtHp->FontSize()) *
+         glm::abs(txtHp->GetNode()->WorldScale()) / 2.f;
+}
+
 Rect EnemyObject::NumberRect() const {
-  const Ref<Node> number = txtHp->GetNode();
-  const Vec2 half =
-      Vec2(txtHp->BestFitMaxSize(), txtHp->FontSize()) * glm::abs(number->WorldScale()) / 2.f;
-  return Rect::FromCorners(Vec2(number->Position()) - half, Vec2(number->Position()) + half);
+  const Vec2 at(txtHp->GetNode()->Position()), half = NumberHalfSize();
+  return Rect::FromCorners(at - half, at + half);
 }
 
 void EnemyObject::OnAnimate() {
@@ -173,12 +170,10 @@ void EnemyObject::OnAnimate() {
   const Ref<Node> number = txtHp->GetNode();
   const Vec3 home = number->Parent()->TransformPoint(_numberPosition);
   Vec2 at(home);
-  const Ref<Camera> camera = Match3Camera::Existing() ? Match3Camera::Main() : nullptr;
-  if (camera && camera->IsActiveAndEnabled()) {
-    const Vec2 half =
-        Vec2(txtHp->BestFitMaxSize(), txtHp->FontSize()) * glm::abs(number->WorldScale()) / 2.f;
-    const Vec2 view = camera->ViewSize() / 2.f;
-    const Vec2 centre(camera->GetNode()->Position());
+  if (const std::optional<Rect> seen = Match3Camera::SeenArea()) {
+    const Vec2 half = NumberHalfSize();
+    const Vec2 view = seen->Size() / 2.f;
+    const Vec2 centre = seen->Center();
     const Ref<Node> layer = OwnNode().Parent();
     const Vec2 reach = Vec2(Size) * (layer ? glm::abs(layer->WorldScale()) : Vec2(1)) / 2.f;
     const bool isSeen = glm::all(glm::lessThanEqual(glm::abs(at - centre), view + reach));
@@ -186,8 +181,8 @@ void EnemyObject::OnAnimate() {
     // where it comes in, the number steps out to the nearest place beside it.
     const Ref<Match3Ui> hud = Match3Ui::Existing();
     if (isSeen) {
-      at = HudUtil::ClearOf(at, half, hud ? hud->DrawnRects() : std::vector<Rect>(),
-                            Rect::FromCorners(centre - view, centre + view), NumberGap);
+      at = HudUtil::ClearOf(at, half, hud ? hud->DrawnRects() : std::vector<Rect>(), seen,
+                            NumberGap);
     }
   }
   if (at != Vec2(number->Position())) number->SetPosition(Vec3(at, home.z));

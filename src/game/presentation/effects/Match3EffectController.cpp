@@ -71,15 +71,6 @@ Vec3 Scatter(Vec3 position, int minX, int maxX, int minY, int maxY) {
 
 Vec3 ScatterSplash(Vec3 position) { return Scatter(position, -15, 15, -10, 10); }
 
-/// The world the match camera shows, if there is one.
-std::optional<Rect> SeenArea() {
-  const Ref<Camera> camera = Match3Camera::Existing() ? Match3Camera::Main() : nullptr;
-  if (!camera || !camera->IsActiveAndEnabled()) return std::nullopt;
-  const Vec2 centre(camera->GetNode()->Position());
-  const Vec2 half = camera->ViewSize() / 2.f;
-  return Rect::FromCorners(centre - half, centre + half);
-}
-
 const char* BulletColorOf(EBlockType type, bool arrived) {
   const int index = ToInt(type) - 1;
   if (index < 0 || index >= std::ssize(BulletColors)) return NoBulletColor;
@@ -186,8 +177,8 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
   std::vector<Rect> covers = hud ? hud->DrawnRects() : std::vector<Rect>();
   // Where the HUD crowds the target, clearing it must not push the number onto the target's own.
   if (ownNumber) covers.push_back(*ownNumber);
-  const Vec2 aside =
-      _hitNumbers.Place(number->TextNode(), number->TextSize(), life, SeenArea(), path, covers);
+  const Vec2 aside = _hitNumbers.Place(number->TextNode(), number->TextSize(), life,
+                                       Match3Camera::SeenArea(), path, covers);
   number->GetNode()->SetPosition(start + Vec3(aside, 0));
   number->GetNode()->SetLocalZ(depth + order * NumberDepthStep);
 }

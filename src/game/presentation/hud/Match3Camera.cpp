@@ -13,6 +13,14 @@
 
 namespace Lumaris {
 
+std::optional<Rect> Match3Camera::SeenArea() {
+  const Ref<Camera> camera = Existing() ? Main() : nullptr;
+  if (!camera || !camera->IsActiveAndEnabled()) return std::nullopt;
+  const Vec2 centre(camera->GetNode()->Position());
+  const Vec2 half = camera->ViewSize() / 2.f;
+  return Rect::FromCorners(centre - half, centre + half);
+}
+
 void Match3Camera::BindFields(Fields& fields) {
   BIND(main, ui, upperUi, effect, upperEffect, towerInfo, highestEffect);
   allCameras = {main, ui, upperUi, effect, upperEffect, towerInfo, highestEffect};

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
+#include "base/Geometry.h"
 #include "engine/render/Camera.h"
 #include "game/Namespace.h"
 #include "game/framework/singletons/SceneSingleton.h"
@@ -20,6 +22,8 @@ class Match3Camera : public SceneSingleton<Match3Camera> {
   static Ref<Camera> UpperEffect() { return Instance()->upperEffect; }
   static Ref<Camera> TowerInfo() { return Instance()->towerInfo; }
   static Ref<Camera> HighestEffect() { return Instance()->highestEffect; }
+  /// The world that the main camera shows, if a match's is on.
+  static std::optional<Rect> SeenArea();
 
   /// Fits the cameras to the screen and its safe area.
   void Init();
