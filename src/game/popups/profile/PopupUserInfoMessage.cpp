@@ -41,7 +41,7 @@ const Models::UserInit& User() { return ServerModel::Instance()->UserInit; }
 
 std::shared_ptr<StaticAds> AdRow() { return Statics::Instance()->GetAdsByType(EAdType::AdMessage); }
 
-/// Its row promised only "a reward", and the counter it flies to is under this popup. The words
+/// Its row promised only "a reward", and the counter it flies to lies behind this popup. The words
 /// come once the diamonds have landed, so that they never fly across them.
 Task<> TellOfAdReward(std::string text) {
   const auto hasLanded = [] { return !RewardEffect::IsDisplaying; };
