@@ -15,8 +15,9 @@ namespace Velmora::Backend {
 
 class Dice {
  public:
-  /// Rolls that none of them foretells: those of the service, whose ids show its rolls whole. Of a
-  /// seeded engine, 312 of them give away its state and so every roll to come, a box's prizes too.
+  /// Rolls that those already seen do not foretell: the service's, whose ids show its rolls whole.
+  /// A seeded engine gives its state away to whoever reads 312 of them, and with it every roll to
+  /// come, a box's prizes too.
   Dice() = default;
   /// Rolls that repeat: for tests, and for what must come out the same at every request.
   explicit Dice(uint64_t seed) : _engine(seed) {}
