@@ -55,6 +55,8 @@ TEST(DatabaseTest, WhatARequestLooksUpInTablesThatGrowWithTheAccountsIsIndexed) 
       "SELECT * FROM pvp_board ORDER BY trophy DESC, updated LIMIT 50",
       "SELECT document FROM coop_board ORDER BY max_wave DESC, updated LIMIT 50",
       "SELECT * FROM event_entries WHERE event = 1 AND group_number = 2",
+      "SELECT min(group_number) FROM event_groups WHERE event = 1 AND people < 10",
+      "SELECT max(group_number) FROM event_groups WHERE event = 1",
       // What deleting an account cascades to.
       "SELECT 1 FROM coop_board WHERE host = 'u'",
       "SELECT 1 FROM coop_board WHERE guest = 'u'",

@@ -168,6 +168,9 @@ TEST_F(SoloEventTest, AGroupHoldsTenPeopleWhoeverLeavesTheGameMeanwhile) {
   for (size_t index = 16; index < players.size(); ++index) {
     EXPECT_LE(peopleInGroupOf(players[index]), 10) << index;
   }
+  // The places that leavers freed were taken first: the last joiner came into a group that the
+  // third round opened, and that still has room.
+  EXPECT_EQ(peopleInGroupOf(players.back()), 8);
 }
 
 TEST_F(SoloEventTest, ARankRewardGoesOnceToItsHolderAfterTheEvent) {
