@@ -120,12 +120,13 @@ Bytes SigningKey(Database& database) {
   return *key;
 }
 
-/// Differs at every start on one database, or a repeated seed would repeat its ids.
-uint64_t SeedOfThisStart(Database& database, std::optional<uint64_t> seed) {
+/// Seeded, the rolls differ at every start on one database, or a repeated seed would repeat its
+/// ids; unseeded, nobody can foresee them from those that ids and prizes show.
+Dice DiceOfThisStart(Database& database, std::optional<uint64_t> seed) {
   const uint64_t starts = database.Meta("starts").AsLong();
   database.SetMeta("starts", starts + 1);
-  std::random_device device;
-  return seed.value_or(uint64_t{device()} << 32 | device()) + starts * 0x9e3779b97f4a7c15;
+  if (!seed) return Dice();
+  return Dice(*seed + starts * 0x9e3779b97f4a7c15);
 }
 
 }  // namespace
@@ -136,7 +137,7 @@ struct GameServer::State {
         Db(Settings.SavesNothing ? Database::CopyInMemory(Settings.Database)
                                  : Database(Settings.Database)),
         Tokens(SigningKey(Db)),
-        Random(SeedOfThisStart(Db, Settings.Seed)),
+        Random(DiceOfThisStart(Db, Settings.Seed)),
         LastTime(Db.Meta("time").AsLong()),
         Sheets(ReadSheets()),
         NewAccounts(Settings.NewAccountsPerAddress, Settings.NewAccountsInAll) {}

@@ -229,7 +229,7 @@ TEST_F(HttpFrontTest, FramesEachRequestByItsLengthOrItsChunksAndNoOtherWay) {
 }
 
 // However the bytes of a connection arrive, the reader takes the same request from them and leaves
-// the next one where it was.
+// the next one where it was, carriage returns that end no line among them.
 TEST(HttpRequestReader, TakesARequestOfManyChunksInWhateverPiecesItArrives) {
   std::string body;
   std::string chunks;
@@ -239,10 +239,13 @@ TEST(HttpRequestReader, TakesARequestOfManyChunksInWhateverPiecesItArrives) {
     chunks += fmt::format("{:x}\r\n{}\r\n", piece.size(), piece);
   }
   const std::string request =
-      "POST /kv HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks + "0\r\nT: 1\r\n\r\n";
+      "POST /kv HTTP/1.1\r\nX: \r\r\r1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks +
+      "0\r\nT: \r\r1\r\n\r\n";
   const std::string expected =
-      "POST /kv HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-  for (const size_t piece : {size_t{1}, size_t{5}, size_t{16 * 1024}, request.size() + 1}) {
+      "POST /kv HTTP/1.1\r\nX: \r\r\r1\r\nContent-Length: " + std::to_string(body.size()) +
+      "\r\n\r\n" + body;
+  for (const size_t piece :
+       {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{16 * 1024}, request.size() + 1}) {
     HttpRequestReader reader(64 * 1024);
     std::string input;
     HttpRequestReader::EProgress progress = HttpRequestReader::EProgress::Wanting;

@@ -78,6 +78,60 @@ TEST(CalendarTest, EachSoloEventRestsAtMostADayAndItsNextEditionIsServedMeanwhil
   }
 }
 
+// The tempering of a 64-bit Mersenne Twister, undone: what its state word was.
+uint64_t Untempered(uint64_t y) {
+  y ^= y >> 43;
+  y ^= (y << 37) & 0xFFF7EEE000000000;
+  uint64_t x = y;
+  for (int round = 0; round < 4; ++round) x = y ^ ((x << 17) & 0x71D67FFFEDA60000);
+  y = x;
+  for (int round = 0; round < 3; ++round) x = y ^ ((x >> 29) & 0x5555555555555555);
+  return x;
+}
+
+uint64_t Tempered(uint64_t y) {
+  y ^= (y >> 29) & 0x5555555555555555;
+  y ^= (y << 17) & 0x71D67FFFEDA60000;
+  y ^= (y << 37) & 0xFFF7EEE000000000;
+  return y ^ (y >> 43);
+}
+
+// A solo match's id is a roll shown whole, one a request. Whoever reads 312 of them in a row, here
+// from the tickets of 34 guests, must still not foretell the next roll, nor so a box's prizes, the
+// daily shop or a room's number.
+TEST_F(SoloEventTest, TheIdsThatPlayersSeeForetellNoRollToCome) {
+  options.Seed.reset();
+  Start();
+  ann = LogIn("ann");
+  std::vector<User> players;
+  for (int index = 0; index < 34; ++index) players.push_back(LogIn(Format("p{0}", index)));
+  const int events[] = {Running(201).GetInt("id"), Running(202).GetInt("id")};
+  std::vector<uint64_t> words;
+  for (const User& player : players) {
+    for (const int event : events) {
+      const std::string mode = event == events[0] ? "solomode" : "challenge";
+      for (;;) {
+        const Json answer = Post("/" + mode + "/match/create",
+                                 Json::Object({{"token", player.Token}, {"id", event}}));
+        if (answer.Has("error")) break;
+        const std::string id = answer[mode].GetText("unclaimed");
+        words.push_back(Untempered(std::stoull(id.substr(1), nullptr, 16)));
+      }
+    }
+  }
+  constexpr size_t StateWords = 312;
+  ASSERT_GT(words.size(), StateWords + 20);
+  int foretold = 0;
+  for (size_t next = StateWords; next < words.size(); ++next) {
+    const uint64_t* state = &words[next - StateWords];
+    const uint64_t twisted = (state[0] & 0xFFFFFFFF80000000) | (state[1] & 0x7FFFFFFF);
+    const uint64_t word =
+        state[156] ^ (twisted >> 1) ^ ((twisted & 1) != 0 ? 0xB5026F5AA96619E9 : 0);
+    if (Tempered(word) == Tempered(words[next])) ++foretold;
+  }
+  EXPECT_EQ(foretold, 0);
+}
+
 TEST_F(SoloEventTest, CrownsAddUpAChallengeKeepsItsBestAndTicketsRunOut) {
   const int support = Running(201).GetInt("id");
   const int challenge = Running(202).GetInt("id");
@@ -114,6 +168,9 @@ TEST_F(SoloEventTest, AGroupHoldsTenPeopleWhoeverLeavesTheGameMeanwhile) {
   for (size_t index = 16; index < players.size(); ++index) {
     EXPECT_LE(peopleInGroupOf(players[index]), 10) << index;
   }
+  // The places that leavers freed were taken first: the last joiner came into a group that the
+  // third round opened, and that still has room.
+  EXPECT_EQ(peopleInGroupOf(players.back()), 8);
 }
 
 TEST_F(SoloEventTest, ARankRewardGoesOnceToItsHolderAfterTheEvent) {
