@@ -199,6 +199,14 @@ class Entry {
       Json card = _request.FindPlayer(row.GetText("player"))->Card();
       members.push_back(card.Set("score", row["score"]).Set("updated", row["updated"]));
     }
+    // The standings as the event closed them: who was in them then keeps its rank.
+    const int64_t end = Calendar::DateOf(_event, "end_date");
+    for (const Json& row : _request.Db.Run(
+             "SELECT * FROM event_leavers WHERE event = ? AND group_number = ? AND left_at >= ?",
+             {_id, own["group_number"], end})) {
+      Json card = Json::Parse(row.GetText("card"));
+      members.push_back(card.Set("score", row["score"]).Set("updated", row["updated"]));
+    }
     for (const Json& bot : GroupBots(own.GetLong("group_number"))) {
       if (members.size() < GroupSize) members.push_back(bot);
     }
