@@ -649,6 +649,47 @@ TEST_F(MatchTest, AFriendFindsTheRoomByNumberAndPlaysForNothing) {
   EXPECT_EQ(Gain(won, "trophy"), 0);
 }
 
+// Whoever has a friend room's number walks into its match, so numbers are tried only so fast, by
+// each network and each account, whether they find a room or not.
+TEST_F(MatchTest, RoomNumbersAreLookedUpNoFasterThanANetworkAndAnAccountMay) {
+  options.RoomLookups = {.AtOnce = 3, .PerHour = 6};
+  Start();
+  const User hal = LogIn("hal"), bo = LogIn("bo"), cy = LogIn("cy"), dan = LogIn("dan");
+  const std::string number =
+      Ask(hal, "/match/create/v2", {{"match_type", "pvp_friend"}}).GetText("match_num");
+  const auto lookUp = [&](const User& user, std::string_view from, std::string_view tried) {
+    const Json body = Json::Object({{"token", user.Token}, {"match_num", tried}});
+    const Answer answer = server->Handle("POST", "/match/translate/v2", body.Dump(), from);
+    return Format("{0} {1}", answer.Status, Json::Parse(answer.Body)["error"].GetInt("code"));
+  };
+  const char *found = "200 0", *missed = "404 10201", *refused = "429 10304";
+  struct Step {
+    int64_t afterMs;
+    const User& user;
+    const char* from;
+    bool isRight;
+    const char* expected;
+  };
+  const Step steps[] = {{0, bo, "203.0.113.0/24", false, missed},
+                        {0, bo, "203.0.113.0/24", false, missed},
+                        {0, cy, "203.0.113.0/24", false, missed},
+                        // The network's are spent, the right number too.
+                        {0, dan, "203.0.113.0/24", true, refused},
+                        {0, dan, "198.51.100.0/24", true, found},
+                        // An account's own are spent, from any network or from within.
+                        {0, bo, "", false, missed},
+                        {0, bo, "192.0.2.0/24", true, refused},
+                        {0, bo, "", true, refused},
+                        {10 * 60'000, bo, "", true, found},
+                        {0, dan, "203.0.113.0/24", true, found},
+                        {0, cy, "203.0.113.0/24", true, refused}};
+  for (const Step& step : steps) {
+    now += step.afterMs;
+    EXPECT_EQ(lookUp(step.user, step.from, step.isRight ? number : "123456"), step.expected)
+        << step.user.PlatformId << " from " << step.from;
+  }
+}
+
 TEST_F(MatchTest, AHostWaitsForOneMatchAtATime) {
   std::vector<Json> made;
   for (const char* type : {"pvp_friend", "coop_friend", "pvp", "pvp_friend"}) {

@@ -130,6 +130,13 @@ Json HandleMatchCreateV2(Request& request) {
 }
 
 Json HandleMatchTranslateV2(Request& request) {
+  // Whoever has a friend room's number walks into its match, so numbers are not to be tried in
+  // bulk: each lookup counts against the caller's network and its account, found or not.
+  if (request.RoomLookups) {
+    Require(request.RoomLookups->Take(request.Caller, request.Now) &&
+                request.RoomLookups->Take("account " + request.Me().Id, request.Now),
+            Refusals::TooManyLookups);
+  }
   const auto match = MatchRecord::FindByNumber(request.Db, Trim(request.Text("match_num")));
   Require(match.has_value(), Refusals::NoSuchMatch);
   return Json::Object(
