@@ -401,13 +401,22 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
     int code;
     /// When the claimer left the room, if they did.
     int64_t leftAtMs = 0;
+    /// Whether the claimer is through the tutorial, whose first game has no intro. Once it is,
+    /// it stays so for the cases after it.
+    bool hasLearned = false;
   };
   const Case cases[] = {
       {"a win a second in", "win", 0, true, 1'000, nullptr, 10203},
-      // A ghost walks the road in 15.1 s, after 1.5 s of loading at the least.
-      {"a win before a ghost can have walked the road", "win", 0, true, 13'500, nullptr, 10203},
-      {"a win once a ghost can have walked the road", "win", 0, true, 16'600, nullptr, 0},
-      {"a win over one who plays on, sooner", "win", 0, false, 13'500, nullptr, 10203},
+      // A ghost walks the road in 15.1 s, after 1.5 s of loading at the least; the third that a
+      // merge sends, 0.6 s after the first. Less the margins, the tutorial's first game (here)
+      // can end after 14.8 s.
+      {"a win before three ghosts can have walked the road", "win", 0, true, 14'500, nullptr,
+       10203},
+      {"a win once three ghosts can have walked the road", "win", 0, true, 15'000, nullptr, 0},
+      // Every other versus match first shows its intro for 4.2 s: 18.9 s.
+      {"a win over one who plays on, before the intro and the ghosts", "win", 0, false, 18'500,
+       nullptr, 10203},
+      {"a win over one who plays on, after them", "win", 0, false, 19'500, nullptr, 0},
       {"a win when a match can end", "win", 0, true, 60'000, nullptr, 0},
       {"a loss a second in", "lose", 0, true, 1'000, nullptr, 0},
       {"bosses before any came", "lose", 2, true, 30'000, nullptr, 10001},
@@ -421,9 +430,16 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
       {"the waves of ten minutes, gone after a second", nullptr, 8, false, 600'000, nullptr, 10001,
        1'000},
       {"bosses after leaving before any came", "lose", 2, false, 600'000, nullptr, 10001, 1'000},
+      {"a win against the computer before the intro and the ghosts", "win", 0, true, 18'500,
+       nullptr, 10203, 0, true},
+      {"a win against the computer after them", "win", 0, true, 19'500, nullptr, 0, 0, true},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
+    if (test.hasLearned) {
+      const Json entry = Json::Object({{"tutorial", Json::Object({{"level", 3}})}});
+      Ask(ann, "/kv/put", {{"payload", entry.Dump()}});
+    }
     const char* type = test.result ? "pvp" : "coop";
     const std::string id = test.isAgainstAi ? BeginAgainstAi(type) : Begin(type);
     if (test.otherDid && std::string_view(test.otherDid) == "surrender") {

@@ -175,6 +175,8 @@ Json HandleMatchAi(Request& request) {
   match.Status = EStatus::Started;
   match.Started = request.Now;
   match.IsAgainstAi = true;
+  match.IsFirstLesson =
+      isTutorial && Accounts::TutorialLevel(player) == Accounts::ETutorialLevel::FirstGame;
   match.Host = player.Card();
   match.Guest = MakeOpponent(request, isTutorial);
   if (isTutorial) {

@@ -86,7 +86,8 @@ void NoteSettled(Context& context, const MatchRecord& match, Player& player) {
   if (guided.GetText("id") != match.Id) return;
   player.Private().Remove(GuidedMatchKey);
   // A match given up before any could have ended taught nothing.
-  if (context.Now - match.Started < Pace::SoonestVersusEndMs(context.Sheets)) return;
+  if (context.Now - match.Started < Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson))
+    return;
   Json played = ListIn(player, PlayedKey);
   if (!Contains(played, guided.GetLong("step"))) played.Add(guided.GetLong("step"));
   if (!StepsAhead(player).empty()) return;

@@ -154,8 +154,9 @@ void CheckPace(const Context& context, const MatchRecord& match, const Player& p
   const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
   const MatchRecord::WaitingClaim* otherClaim = match.WaitingClaimOf(otherId);
   const bool hasOtherGivenUp = match.LoserId == otherId || (otherClaim && !otherClaim->HasWon);
-  Require(hasOtherGivenUp || elapsed >= Pace::SoonestVersusEndMs(context.Sheets),
-          Refusals::WrongMatchState);
+  Require(
+      hasOtherGivenUp || elapsed >= Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson),
+      Refusals::WrongMatchState);
 }
 
 void PayPvp(Context& context, Player& player, bool hasWon, const Claim& claim) {

@@ -22,11 +22,12 @@ struct Reach {
 /// For a match of `mode`, `elapsedMs` after it began on the backend's clock.
 Reach After(const Catalog& sheets, EMode mode, int64_t elapsedMs);
 
-/// The soonest after its start that a versus match can end with a fallen goal: the loading, and
-/// the fastest enemy that can be on the road walking all of it. Three of one kind can take the
-/// goal's hearts together, as a tower's merge sends ghosts; a kind that the wave sheet brings comes
-/// no sooner than its wave.
-int64_t SoonestVersusEndMs(const Catalog& sheets);
+/// The soonest after its start that a versus match can end with a fallen goal: the loading, the
+/// intro (`hasIntro`: every match but the tutorial's first game) in which the board takes no
+/// input and no wave begins, and the fastest enemy that can be on the road walking all of it.
+/// Three of one kind can take the goal's hearts together, as a tower's merge sends ghosts a gap
+/// apart; a kind that the wave sheet brings comes no sooner than its wave.
+int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro);
 
 /// The least time on the backend's clock in which a challenge's play timer can count `seconds`.
 int64_t LeastMsFor(int64_t seconds);
