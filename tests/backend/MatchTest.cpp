@@ -406,14 +406,16 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
     bool hasLearned = false;
   };
   const Case cases[] = {
-      {"a win a second in", "win", 0, true, 1'000, nullptr, 10203},
       // A ghost walks the road in 15.1 s, after 1.5 s of loading at the least; the third that a
-      // merge sends, 0.6 s after the first. Less the margins, the tutorial's first game (here)
-      // can end after 14.8 s.
-      {"a win before three ghosts can have walked the road", "win", 0, true, 14'500, nullptr,
+      // merge sends, 0.6 s after the first. Less the margins, the tutorial's first game (here),
+      // which has no intro, can end after 14.8 s; it is taken for one once.
+      {"the tutorial's first game, once three ghosts can have walked the road", "win", 0, true,
+       15'000, nullptr, 0},
+      {"a win against the computer again, before the intro", "win", 0, true, 15'000, nullptr,
        10203},
-      {"a win once three ghosts can have walked the road", "win", 0, true, 15'000, nullptr, 0},
-      // Every other versus match first shows its intro for 4.2 s: 18.9 s.
+      {"a win a second in", "win", 0, true, 1'000, nullptr, 10203},
+      // Every other versus match first shows its intro for 4.2 s: 18.9 s (18.4 s without the
+      // gap).
       {"a win over one who plays on, before the intro and the ghosts", "win", 0, false, 18'500,
        nullptr, 10203},
       {"a win over one who plays on, after them", "win", 0, false, 19'500, nullptr, 0},

@@ -168,15 +168,16 @@ Json HandleMatchAi(Request& request) {
   // One match at a time, as with a person: a player cannot play several against the computer at
   // once and claim them all, nor walk out of one unseen.
   Matches::SettleLeftover(request, player);
-  if (!isTutorial || !Matches::TakeFreeTutorialMatch(player)) {
-    Matches::TakeTicket(request, match, player);
-  }
+  const bool isFree = isTutorial && Matches::TakeFreeTutorialMatch(player);
+  if (!isFree) Matches::TakeTicket(request, match, player);
   player.Match().Set("unclaimed", match.Id);
   match.Status = EStatus::Started;
   match.Started = request.Now;
   match.IsAgainstAi = true;
+  // The first game of the tutorial, which has no intro, is taken for one once: an account that
+  // stays at its first step would otherwise claim every versus win so much sooner.
   match.IsFirstLesson =
-      isTutorial && Accounts::TutorialLevel(player) == Accounts::ETutorialLevel::FirstGame;
+      isFree && Accounts::TutorialLevel(player) == Accounts::ETutorialLevel::FirstGame;
   match.Host = player.Card();
   match.Guest = MakeOpponent(request, isTutorial);
   if (isTutorial) {
