@@ -560,11 +560,20 @@ TEST_F(MatchTest, EveryModeIsPaidItsQuickestPaceAndNoMore) {
   }
 }
 
+// A solo match left standing claims no more than an hour allows: some 300 waves, or an hour's
+// score.
 TEST_F(MatchTest, ASoloMatchClaimsNoMoreThanItsTimeAllows) {
-  for (const auto& [mode, key, result, code] :
-       {std::tuple("solomode", "max_wave", 999, 10001), std::tuple("solomode", "max_wave", 5, 0),
-        std::tuple("challenge", "score", 600, 10001), std::tuple("challenge", "score", 60, 0)}) {
-    SCOPED_TRACE(Format("{0} {1}", mode, result));
+  constexpr int64_t Minute = 60'000, ThreeHours = 3 * Hour;
+  for (const auto& [mode, key, result, afterMs, code] :
+       {std::tuple("solomode", "max_wave", 999, Minute, 10001),
+        std::tuple("solomode", "max_wave", 5, Minute, 0),
+        std::tuple("challenge", "score", 600, Minute, 10001),
+        std::tuple("challenge", "score", 60, Minute, 0),
+        std::tuple("solomode", "max_wave", 400, ThreeHours, 10001),
+        std::tuple("solomode", "max_wave", 250, ThreeHours, 0),
+        std::tuple("challenge", "score", 5400, ThreeHours, 10001),
+        std::tuple("challenge", "score", 3000, ThreeHours, 0)}) {
+    SCOPED_TRACE(Format("{0} {1} after {2} ms", mode, result, afterMs));
     int event = 0;
     for (const Json& row : Rows(ann, "events")) {
       if (row.GetInt("type") == (std::string_view(mode) == "solomode" ? 201 : 202) &&
@@ -574,7 +583,7 @@ TEST_F(MatchTest, ASoloMatchClaimsNoMoreThanItsTimeAllows) {
     }
     const std::string path = Format("/{0}/match", mode);
     const Json id = Ask(ann, path + "/create", {{"id", event}})[mode]["unclaimed"];
-    now += 60'000;
+    now += afterMs;
     EXPECT_EQ(CodeOf(ann, path + "/claim",
                      {{"id", event}, {"match_id", id}, {"boss_killed", 0}, {key, result}}),
               code);
