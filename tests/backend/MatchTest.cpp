@@ -161,6 +161,27 @@ TEST_F(MatchTest, AMatchThatNeverBeganCostsNothing) {
   EXPECT_EQ(Tickets(ann), tickets - 1);
 }
 
+// Nobody can be losing a match that the room service saw no play in; from the first event of
+// play on, neither player undoes it, by withdrawing it or by turning it into a match against the
+// computer, however it goes.
+TEST_F(MatchTest, AMatchInWhichPlayWasSeenIsUndoneByNobody) {
+  const std::string id = Create(ann, "pvp");
+  server->OnRoomJoined({id, bob.Id}, false);
+  // The loading's own events are no play.
+  server->OnRelayed({id, ann.Id}, 101, {uint8_t{1}});
+  EXPECT_EQ(CodeOf(bob, "/match/cancel", {{"match_id", id}}), 0);
+  EXPECT_EQ(Unclaimed(ann), "");
+
+  const std::string played = Create(ann, "pvp");
+  server->OnRoomJoined({played, bob.Id}, false);
+  server->OnRelayed({played, bob.Id}, 101, {uint8_t{11}});
+  EXPECT_EQ(CodeOf(bob, "/match/cancel", {{"match_id", played}}), 10203);
+  EXPECT_EQ(CodeOf(ann, "/match/cancel", {{"match_id", played}}), 10203);
+  EXPECT_EQ(CodeOf(ann, "/match/ai", {{"match_id", played}, {"match_type", "pvp"}}), 10203);
+  EXPECT_EQ(Unclaimed(ann), played);
+  EXPECT_EQ(Unclaimed(bob), played);
+}
+
 TEST_F(MatchTest, OnlyTheAccountsOwnTutorialPlaysCoopForFree) {
   const auto playAlone = [&](bool saysTutorial) {
     const std::string id = Create(ann, "coop");
