@@ -453,10 +453,18 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
       {"the waves of ten minutes, gone after a second", nullptr, 8, false, 600'000, nullptr, 10001,
        1'000},
       {"bosses after leaving before any came", "lose", 2, false, 600'000, nullptr, 10001, 1'000},
+      // The backend sees a match against the computer only when it is made and claimed: one
+      // left standing for three hours claims what an hour allows, some 300 waves.
+      {"the waves of three hours against the computer", nullptr, 400, true, 3 * Hour, nullptr,
+       10001},
+      {"the waves of an hour against the computer", nullptr, 250, true, 3 * Hour, nullptr, 0},
       {"a win against the computer before the intro and the ghosts", "win", 0, true, 18'500,
        nullptr, 10203, 0, true},
       {"a win against the computer after them", "win", 0, true, 19'500, nullptr, 0, 0, true},
   };
+  for (const User& user : {ann, bob}) {
+    Ask(user, "/test/attr/coop_ticket/count/update", {{"count", std::ssize(cases)}});
+  }
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     if (test.hasLearned) {

@@ -59,12 +59,6 @@ constexpr int BotMaxTrophy = 1200;
 /// The share of its final score that a computer player has when the event begins.
 constexpr double BotHeadStart = 0.2;
 constexpr int SeasonExpPerMatch = 4;
-/// The most time that a solo match's claim counts. The backend sees nothing of a solo match but
-/// its making and its claim, so a match left standing would otherwise claim what its hours allow
-/// at the quickest pace, 903 waves in three hours. Played on autoplay, honest matches lasted 7.4
-/// minutes at the most, their waves slowing to one in 50 s; an hour is eight times that, and
-/// still allows some 300 waves.
-constexpr int64_t LongestSoloMatchMs = 3600'000;
 
 /// One player's part in the edition that the request names.
 class Entry {
@@ -150,7 +144,8 @@ class Entry {
   /// Whether the match, as long as it has run on the backend's clock, can have come that far. A
   /// challenge's bosses come within the play that its score counts, and a second it truncated.
   bool IsWithinPace(int64_t result, int64_t bosses) const {
-    int64_t elapsed = std::min(_request.Now - _state.GetLong("created"), LongestSoloMatchMs);
+    int64_t elapsed =
+        std::min(_request.Now - _state.GetLong("created"), Pace::LongestUnseenMatchMs);
     if (_mode.IsTimed) {
       if (Pace::LeastMsFor(result) > elapsed) return false;
       elapsed = std::min(elapsed, (result + 1) * 1000);

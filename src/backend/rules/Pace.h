@@ -19,6 +19,13 @@ struct Reach {
   int64_t Bosses = 0;
 };
 
+/// The most time that the claim of a match played on its client alone (a solo one, or one against
+/// the computer) counts. The backend sees nothing of such a match but its making and its claim,
+/// so one left standing would otherwise claim what its hours allow at the quickest pace: 903
+/// waves of the support tower in three hours. On autoplay, such matches lasted 12.3 minutes at
+/// the most, their waves slowing to one in 50 s as the enemies held out.
+inline constexpr int64_t LongestUnseenMatchMs = 3600'000;
+
 /// For a match of `mode`, `elapsedMs` after it began on the backend's clock.
 Reach After(const Catalog& sheets, EMode mode, int64_t elapsedMs);
 
