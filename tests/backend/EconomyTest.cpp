@@ -183,6 +183,17 @@ TEST_F(EconomyTest, AZoneFlippedBackAndForthBringsNoMoreDaysThanHavePassed) {
   EXPECT_EQ(ticketsAfterLogIn(Ends[0]), 0);
   now = turn;
   EXPECT_EQ(ticketsAfterLogIn(Ends[0]), 5);
+
+  // The zone's clocks move an hour forward: that day begins at its midnight, an hour sooner. A
+  // second hour the next day brings its day only a whole day after the last.
+  now = turn + 23 * Hour - 1;
+  EXPECT_EQ(ticketsAfterLogIn(Ends[0] - 60), 0);
+  now += 1;
+  EXPECT_EQ(ticketsAfterLogIn(Ends[0] - 60), 5);
+  now = turn + 46 * Hour;
+  EXPECT_EQ(ticketsAfterLogIn(Ends[0] - 120), 0);
+  now = turn + 70 * Hour;
+  EXPECT_EQ(ticketsAfterLogIn(Ends[0] - 120), 5);
 }
 
 TEST_F(EconomyTest, AdsAreLimitedAndARefreshDoesNotBringTheGiftBack) {
