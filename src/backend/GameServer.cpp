@@ -34,6 +34,8 @@ constexpr LongText LongTexts[] = {{"token", GameServer::MaxBodyBytes},
                                   {"statiks", GameServer::MaxBodyBytes},
                                   {"push_token", 4 * 1024}};
 constexpr int64_t MaxClockJumpSeconds = 10 * 366 * 24 * 3600;
+/// A rate beyond any that is asked of the backend.
+constexpr double Unbounded = 1e18;
 
 Json Dispatch(EServerApi api, Request& request) {
   switch (api) {
@@ -140,7 +142,8 @@ struct GameServer::State {
         Random(DiceOfThisStart(Db, Settings.Seed)),
         LastTime(Db.Meta("time").AsLong()),
         Sheets(ReadSheets()),
-        NewAccounts(Settings.NewAccountsPerAddress, Settings.NewAccountsInAll) {}
+        NewAccounts(Settings.NewAccountsPerAddress, Settings.NewAccountsInAll),
+        RoomLookups(Settings.RoomLookups, {.AtOnce = Unbounded, .PerHour = Unbounded}) {}
 
   Catalog ReadSheets() {
     if (!Db.Meta("first_start")) Db.SetMeta("first_start", Now());
@@ -162,6 +165,7 @@ struct GameServer::State {
     request.RunId = RunId;
     request.Caller = caller;
     request.NewAccounts = &NewAccounts;
+    request.RoomLookups = &RoomLookups;
     Sheets.AdvanceTo(request.Now);
     auto result = work(request);
     request.SavePlayers();
@@ -229,6 +233,8 @@ struct GameServer::State {
   int64_t ClockLead = 0;
   Catalog Sheets;
   Allowance NewAccounts;
+  /// Of networks and of accounts alike: the rate bounds each, and there is none for all together.
+  Allowance RoomLookups;
   const std::string RunId = ToHex(Crypto::RandomBytes(RunIdBytes));
 };
 

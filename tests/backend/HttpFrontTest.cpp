@@ -336,5 +336,39 @@ TEST(HttpFrontAccounts, AreCountedAgainstTheNetworkThatAskedForThem) {
   EXPECT_EQ(server.Handle("POST", "/user/init/v2", login("fourth")).Status, 200);
 }
 
+// Room numbers are tried against the network that asked, as new accounts are, and each account's
+// own allowance goes with it to any network.
+TEST(HttpFrontRoomNumbers, AreTriedNoFasterThanTheNetworkThatAsksMay) {
+  GameServer server{
+      {.Content = SheetBook::ShippedFolder(), .RoomLookups = {.AtOnce = 2, .PerHour = 0}}};
+  HttpFront front{server, "127.0.0.1", 0, RequestSeconds};
+  const auto tokenOf = [&](std::string_view id) {
+    const std::string body = fmt::format(
+        R"({{"platform_name":"guest","platform_id":"{}","os":"a","device_id":"d","game_version":"1"}})",
+        id);
+    return Json::Parse(server.Handle("POST", "/user/init/v2", body).Body)["user_init"].GetText(
+        "token");
+  };
+  const std::string first = tokenOf("first"), second = tokenOf("second");
+  std::vector<std::string> statuses;
+  const std::pair<const std::string&, uint32_t> asks[] = {{first, INADDR_LOOPBACK},
+                                                          {second, INADDR_LOOPBACK + 1},
+                                                          {second, INADDR_LOOPBACK + 2},
+                                                          {second, INADDR_LOOPBACK + 0x100},
+                                                          {first, INADDR_LOOPBACK + 0x200}};
+  for (const auto& [token, from] : asks) {
+    const std::string body = fmt::format(R"({{"token":"{}","match_num":"123456"}})", token);
+    Link link(front.Port(), from);
+    link.Send(
+        fmt::format("POST /match/translate/v2 HTTP/1.1\r\nHost: a\r\nContent-Length: {}\r\n\r\n{}",
+                    body.size(), body));
+    ASSERT_TRUE(link.Answers(1));
+    statuses.push_back(link.Heard().substr(0, 12));
+  }
+  // The loopback's /24 has spent its two; the second account, its own two elsewhere.
+  EXPECT_THAT(statuses, testing::ElementsAre("HTTP/1.1 404", "HTTP/1.1 404", "HTTP/1.1 429",
+                                             "HTTP/1.1 404", "HTTP/1.1 404"));
+}
+
 }  // namespace
 }  // namespace Velmora::Backend

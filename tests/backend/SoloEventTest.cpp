@@ -17,11 +17,14 @@ class SoloEventTest : public GameServerTest {
 
   /// The mode's record after one match. `mode` is "solomode" or "challenge".
   Json Play(const std::string& mode, int event, int result) {
-    const Json id = Ask(ann, "/" + mode + "/match/create", {{"id", event}})[mode]["unclaimed"];
+    return Play(ann, mode, event, result);
+  }
+  Json Play(const User& user, const std::string& mode, int event, int result) {
+    const Json id = Ask(user, "/" + mode + "/match/create", {{"id", event}})[mode]["unclaimed"];
     // Long enough for either result: 300 waves take an hour at the least.
     now += 70 * 60'000;
     const auto claim = [&] {
-      return Post("/" + mode + "/match/claim", Json::Object({{"token", ann.Token},
+      return Post("/" + mode + "/match/claim", Json::Object({{"token", user.Token},
                                                              {"id", event},
                                                              {"match_id", id},
                                                              {"boss_killed", 0},
@@ -190,6 +193,43 @@ TEST_F(SoloEventTest, ARankRewardGoesOnceToItsHolderAfterTheEvent) {
   EXPECT_EQ(claim(ann, 1), 0);
   EXPECT_EQ(claim(ann, 1), 10301);
   EXPECT_EQ(Ask(ann, "/solomode", {{"id", id}})["solomode"]["reward"]["claimed"], Json(true));
+}
+
+// The ranks are those of the standings as the event closed them: one who held a rank then and
+// deleted its account afterwards, with its reward claimed or not, moves nobody up.
+TEST_F(SoloEventTest, ARankHeldWhenTheEventEndedStaysItsHoldersAfterItsAccountIsGone) {
+  const Json event = Running(201);
+  const int id = event.GetInt("id");
+  User bob = LogIn("bob"), cy = LogIn("cy");
+  Play("solomode", id, 300);
+  Play(bob, "solomode", id, 290);
+  Play(cy, "solomode", id, 280);
+  const auto claim = [&](const User& user, int reward) {
+    return CodeOf(user, "/solomode/reward/claim", {{"id", id}, {"reward_id", reward}});
+  };
+  const auto ranked = [&](const User& user) {
+    const Json group = Ask(user, "/solomode", {{"id", id}})["solomode_group"]["info"];
+    std::vector<std::string> ids;
+    for (const Json& member : group.Items()) ids.push_back(member.GetText("user_id"));
+    return ids;
+  };
+
+  const auto leave = [&](const User& user) {
+    Ask(user, "/user/unregister", {{"platform_name", "guest"}, {"platform_id", user.PlatformId}});
+  };
+
+  now = Calendar::DateOf(event, "end_date");
+  for (User* user : {&ann, &bob, &cy}) *user = LogIn(user->PlatformId);
+  const std::vector<std::string> closed = ranked(bob);
+  ASSERT_EQ(std::vector(closed.begin(), closed.begin() + 3),
+            (std::vector<std::string>{ann.Id, bob.Id, cy.Id}));
+  EXPECT_EQ(claim(ann, 1), 0);
+  leave(ann);
+  leave(bob);
+  EXPECT_EQ(ranked(cy), closed);
+  EXPECT_EQ(claim(cy, 1), 10303);
+  EXPECT_EQ(claim(cy, 2), 10303);
+  EXPECT_EQ(claim(cy, 3), 0);
 }
 
 }  // namespace

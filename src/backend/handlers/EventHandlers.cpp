@@ -144,7 +144,8 @@ class Entry {
   /// Whether the match, as long as it has run on the backend's clock, can have come that far. A
   /// challenge's bosses come within the play that its score counts, and a second it truncated.
   bool IsWithinPace(int64_t result, int64_t bosses) const {
-    int64_t elapsed = _request.Now - _state.GetLong("created");
+    int64_t elapsed =
+        std::min(_request.Now - _state.GetLong("created"), Pace::LongestUnseenMatchMs);
     if (_mode.IsTimed) {
       if (Pace::LeastMsFor(result) > elapsed) return false;
       elapsed = std::min(elapsed, (result + 1) * 1000);
@@ -198,6 +199,14 @@ class Entry {
          _request.Db.Run("SELECT * FROM event_entries WHERE event = ? AND group_number = ?",
                          {_id, own["group_number"]})) {
       Json card = _request.FindPlayer(row.GetText("player"))->Card();
+      members.push_back(card.Set("score", row["score"]).Set("updated", row["updated"]));
+    }
+    // The standings as the event closed them: who was in them then keeps its rank.
+    const int64_t end = Calendar::DateOf(_event, "end_date");
+    for (const Json& row : _request.Db.Run(
+             "SELECT * FROM event_leavers WHERE event = ? AND group_number = ? AND left_at >= ?",
+             {_id, own["group_number"], end})) {
+      Json card = Json::Parse(row.GetText("card"));
       members.push_back(card.Set("score", row["score"]).Set("updated", row["updated"]));
     }
     for (const Json& bot : GroupBots(own.GetLong("group_number"))) {

@@ -26,6 +26,14 @@ constexpr int64_t ClockSlackMs = 2000;
 /// Beyond any match: a sheet whose waves took no time would otherwise never end the count.
 constexpr int MaxWaves = 100'000;
 
+// The game's versus intro, after the loading: its start popup shows for 2 s, and then the first
+// phase's boss roulette rolls for 1.9 s and rests for 0.3 s before play begins. The board takes
+// no input until then (the popups cover it, and the roulette turns touch off), its towers do not
+// fire and no wave begins. The tutorial's first game has neither.
+constexpr double VersusIntroSeconds = 2.0 + 1.9 + 0.3;
+/// One merge of a ghost tower sends its ghosts this far apart.
+constexpr double GhostGapSeconds = 0.3;
+
 /// The most play that an honest client can have had in `elapsedMs` of the backend's clock.
 double MostPlayedSeconds(int64_t elapsedMs) {
   const double backendMs = static_cast<double>(std::max<int64_t>(elapsedMs, 0) + ClockSlackMs);
@@ -265,7 +273,7 @@ Reach After(const Catalog& sheets, EMode mode, int64_t elapsedMs) {
   return reach;
 }
 
-int64_t SoonestVersusEndMs(const Catalog& sheets) {
+int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro) {
   // When each kind of enemy can first be on the road: a kind of the sheet with its first wave,
   // child or boss, and one that a tower sends (a ghost) from the start of play.
   std::map<int, double> firstSpawn;
@@ -290,13 +298,14 @@ int64_t SoonestVersusEndMs(const Catalog& sheets) {
     const auto found = firstSpawn.find(type);
     // A boss of the sheet's random kind is one of the boss kinds.
     const bool isBoss = type >= MatchRules::FirstBossType;
+    // Three that a tower sends come a gap apart; those of the sheet, a delay apart, no sooner.
     const double from = found != firstSpawn.end() ? found->second
                         : isBoss && bossesFrom    ? *bossesFrom
-                                                  : playFrom;
+                                                  : playFrom + 2 * GhostGapSeconds;
     soonest = std::min(soonest, from + MatchRules::VersusRoadLength / speed);
   }
   if (soonest == std::numeric_limits<double>::max()) soonest = playFrom;
-  return LeastElapsedMs(soonest);
+  return LeastElapsedMs(soonest + (hasIntro ? VersusIntroSeconds : 0));
 }
 
 int64_t LeastMsFor(int64_t seconds) { return LeastElapsedMs(static_cast<double>(seconds)); }

@@ -58,6 +58,10 @@ constexpr const char* Schema = R"sql(
   END;
   INSERT OR IGNORE INTO event_groups
     SELECT event, group_number, count(*) FROM event_entries GROUP BY event, group_number;
+  CREATE TABLE IF NOT EXISTS event_leavers (
+    event INTEGER NOT NULL, player TEXT NOT NULL, group_number INTEGER NOT NULL,
+    score INTEGER NOT NULL, updated INTEGER NOT NULL, card TEXT NOT NULL, left_at INTEGER NOT NULL,
+    PRIMARY KEY (event, player));
   CREATE TABLE IF NOT EXISTS reports (
     reporter TEXT NOT NULL REFERENCES players ON DELETE CASCADE, target TEXT NOT NULL,
     type TEXT NOT NULL, message TEXT NOT NULL, created INTEGER NOT NULL,
