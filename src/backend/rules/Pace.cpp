@@ -26,14 +26,6 @@ constexpr int64_t ClockSlackMs = 2000;
 /// Beyond any match: a sheet whose waves took no time would otherwise never end the count.
 constexpr int MaxWaves = 100'000;
 
-// The game's versus intro, after the loading: its start popup shows for 2 s, and then the first
-// phase's boss roulette rolls for 1.9 s and rests for 0.3 s before play begins. The board takes
-// no input until then (the popups cover it, and the roulette turns touch off), its towers do not
-// fire and no wave begins. The tutorial's first game has neither.
-constexpr double VersusIntroSeconds = 2.0 + 1.9 + 0.3;
-/// One merge of a ghost tower sends its ghosts this far apart.
-constexpr double GhostGapSeconds = 0.3;
-
 /// The most play that an honest client can have had in `elapsedMs` of the backend's clock.
 double MostPlayedSeconds(int64_t elapsedMs) {
   const double backendMs = static_cast<double>(std::max<int64_t>(elapsedMs, 0) + ClockSlackMs);
@@ -301,11 +293,11 @@ int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro) {
     // Three that a tower sends come a gap apart; those of the sheet, a delay apart, no sooner.
     const double from = found != firstSpawn.end() ? found->second
                         : isBoss && bossesFrom    ? *bossesFrom
-                                                  : playFrom + 2 * GhostGapSeconds;
+                                                  : playFrom + 2 * MatchRules::GhostGapMs / 1000.0;
     soonest = std::min(soonest, from + MatchRules::VersusRoadLength / speed);
   }
   if (soonest == std::numeric_limits<double>::max()) soonest = playFrom;
-  return LeastElapsedMs(soonest + (hasIntro ? VersusIntroSeconds : 0));
+  return LeastElapsedMs(soonest + (hasIntro ? MatchRules::VersusIntroSeconds : 0));
 }
 
 int64_t LeastMsFor(int64_t seconds) { return LeastElapsedMs(static_cast<double>(seconds)); }
