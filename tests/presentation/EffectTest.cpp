@@ -484,5 +484,36 @@ TEST_F(EffectTest, NoHitNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
   }
 }
 
+// Late in a match the towers pour their fire into the ends of the roads, at the corners of the
+// screen and under the panels of the middle row. Wherever a target stands there, a steady stream
+// of numbers on it stays readable: no two that show in full meet, even where there is no room
+// above the target.
+TEST_F(EffectTest, SteadyFireWhereTheRoadsEndShowsNoNumberOverAnother) {
+  for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
+    DisposeMatch();
+    dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
+    StartMatch(EGameType::Pvp);
+    LoadDigits();
+    const Ref<Camera> camera = Match3Camera::Main();
+    const Vec2 centre(camera->GetNode()->Position());
+    const Vec2 half = camera->ViewSize() / 2.f;
+    std::vector<Vec2> places;
+    for (const Vec2 corner : {Vec2(-1, -1), Vec2(-1, 1), Vec2(1, -1), Vec2(1, 1)}) {
+      places.push_back(centre + corner * (half - Vec2(40, 40)));
+    }
+    for (const Rect& cover : Match3Ui::Existing()->DrawnRects()) places.push_back(cover.Center());
+    for (const Vec2 place : places) {
+      SCOPED_TRACE(fmt::format("{}x{} at {} {}", width, height, place.x, place.y));
+      HitNumbers numbers([this] { Step(); });
+      for (int frame = 0; frame < 72; ++frame) {
+        if (frame % 8 == 0) numbers.Fire({place, 0}, 1, 136 + frame);
+        Step();
+        ASSERT_EQ(numbers.Overlaps(), 0) << "frame " << frame;
+      }
+      RunFor(1);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Lumaris
