@@ -11,14 +11,17 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"
+#include "engine/scene/Scene.h"
 #include "game/combat/enemies/EnemyHpEffect.h"
 #include "game/framework/assets/SpriteManager.h"
 #include "game/framework/tasks/TaskExtension.h"
+#include "game/match/Match3Config.h"
 #include "game/match/Match3Pool.h"
 #include "game/match/board/IndexUtil.h"
 #include "game/match/stage/StageData.h"
 #include "game/presentation/effects/EffectPools.h"
 #include "game/presentation/effects/Match3EffectController.h"
+#include "game/presentation/hud/HudUtil.h"
 #include "game/presentation/hud/Match3Camera.h"
 #include "game/presentation/hud/Match3Ui.h"
 #include "game/ui/SpriteAtlasFontManager.h"
@@ -68,6 +71,13 @@ class EffectTest : public CombatTest {
     return enemy;
   }
 };
+
+int DepthOfCameraSeeing(int layer) {
+  for (const Camera* camera : Camera::All()) {
+    if (camera->Sees(layer)) return camera->Depth;
+  }
+  return -1;
+}
 
 int ParticleCountOf(const ParticleEffect& effect) {
   int count = 0;
@@ -297,8 +307,20 @@ TEST_F(EffectTest, ABonusAmountPopsAwayFromThePanelItFliesTo) {
       const float start = effect->Position().y;
       EXPECT_LT((amount->Position().y - start) * (panel - start), 0.f);
       EXPECT_GT(amount->WorldScale().y, 0.f) << "upright";
-      // It fades on the way, and does not come back over the panel as it arrives.
-      RunFor(1.2);
+      // It fades on the way, and does not come back over the panel as it arrives. Over a panel
+      // it goes under, so that it hides none of the panel's digits, and it lands on one.
+      const Ref<Node> icon = effect->FindDescendant("icon");
+      const std::vector<Rect> panels = Match3Ui::Existing()->DrawnRects();
+      bool landed = false;
+      for (int frame = 0; frame < 72; ++frame) {
+        Step();
+        if (!HudUtil::Meets(icon->Position(), Vec2(0), panels)) continue;
+        landed = true;
+        EXPECT_LT(DepthOfCameraSeeing(icon->Layer()),
+                  DepthOfCameraSeeing(Scene::LayerIndex(Match3Config::SortingLayerUi)))
+            << "frame " << frame;
+      }
+      EXPECT_TRUE(landed);
       EXPECT_EQ(amount->GetComponent<WorldText>()->Alpha(), 0.f);
       RunFor(2);
     }
