@@ -12,6 +12,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "game/combat/enemies/EnemyHpEffect.h"
 #include "game/framework/assets/SpriteManager.h"
 #include "game/framework/tasks/TaskExtension.h"
@@ -19,6 +20,8 @@
 #include "game/match/Match3Pool.h"
 #include "game/match/board/IndexUtil.h"
 #include "game/match/stage/StageData.h"
+#include "game/popups/PopupManager.h"
+#include "game/popups/common/PopupLoading.h"
 #include "game/presentation/effects/EffectPools.h"
 #include "game/presentation/effects/Match3EffectController.h"
 #include "game/presentation/hud/HudUtil.h"
@@ -534,6 +537,36 @@ TEST_F(EffectTest, SteadyFireWhereTheRoadsEndShowsNoNumberOverAnother) {
       }
       RunFor(1);
     }
+  }
+}
+
+// While the match waits for the other player, the overlay's spinner stands where it hides none of
+// the HUD: in versus the countdown and the hearts lie in the middle of the screen.
+TEST_F(EffectTest, TheWaitingSpinnerHidesNoPanelOfTheHud) {
+  for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
+    SCOPED_TRACE(fmt::format("{}x{}", width, height));
+    DisposeMatch();
+    dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
+    StartMatch(EGameType::Pvp);
+    const Ref<PopupManager> popups = PopupManager::Instance();
+    if (!popups->HasOpenedPopup()) Await(popups->Initialize());
+    popups->ShowLoading(false);
+    RunFor(1);
+    const Ref<PopupBase> overlay = popups->GetActiveLastPopup();
+    ASSERT_TRUE(overlay && overlay.As<PopupLoading>());
+    const Ref<Node> spinner = overlay->GetNode()->FindDescendant("loadingEffect");
+    const Rect drawn = spinner->GetComponent<RectTransform>()->WorldRect();
+    const Affine toMatch = Match3Camera::Main()->WorldToScreenTransform().Inverse() *
+                           Canvas::Of(*spinner)->WorldToScreen();
+    const Rect seen = toMatch.Bounds(drawn);
+    EXPECT_FALSE(
+        HudUtil::Meets(seen.Center(), seen.Size() / 2.f, Match3Ui::Existing()->DrawnRects()))
+        << seen.x << " " << seen.y << " " << seen.width << "x" << seen.height;
+    const Rect screen(0, 0, static_cast<float>(width), static_cast<float>(height));
+    const Rect onScreen = Canvas::Of(*spinner)->WorldToScreen().Bounds(drawn);
+    EXPECT_TRUE(screen.Contains(onScreen.Min()) && screen.Contains(onScreen.Max()));
+    popups->HideLoading();
+    RunFor(1);
   }
 }
 

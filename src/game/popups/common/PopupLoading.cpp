@@ -56,8 +56,7 @@ void PopupLoading::PlaceSpinner() {
     place = HudUtil::ClearOf(home, drawn.Size() / 2.f, panels, canvas->GetRect()->WorldRect(),
                              SpinnerGap);
   }
-  rect->SetAnchoredPosition(*_spinnerHome +
-                            parentToWorld.Inverse().ApplyToVector(place - home));
+  rect->SetAnchoredPosition(*_spinnerHome + parentToWorld.Inverse().ApplyToVector(place - home));
 }
 
 }  // namespace Lumaris
