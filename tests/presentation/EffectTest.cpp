@@ -11,14 +11,20 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Canvas.h"
 #include "game/combat/enemies/EnemyHpEffect.h"
 #include "game/framework/assets/SpriteManager.h"
 #include "game/framework/tasks/TaskExtension.h"
+#include "game/match/Match3Config.h"
 #include "game/match/Match3Pool.h"
 #include "game/match/board/IndexUtil.h"
 #include "game/match/stage/StageData.h"
+#include "game/popups/PopupManager.h"
+#include "game/popups/common/PopupLoading.h"
 #include "game/presentation/effects/EffectPools.h"
 #include "game/presentation/effects/Match3EffectController.h"
+#include "game/presentation/hud/HudUtil.h"
 #include "game/presentation/hud/Match3Camera.h"
 #include "game/presentation/hud/Match3Ui.h"
 #include "game/ui/SpriteAtlasFontManager.h"
@@ -68,6 +74,13 @@ class EffectTest : public CombatTest {
     return enemy;
   }
 };
+
+int DepthOfCameraSeeing(int layer) {
+  for (const Camera* camera : Camera::All()) {
+    if (camera->Sees(layer)) return camera->Depth;
+  }
+  return -1;
+}
 
 int ParticleCountOf(const ParticleEffect& effect) {
   int count = 0;
@@ -297,8 +310,20 @@ TEST_F(EffectTest, ABonusAmountPopsAwayFromThePanelItFliesTo) {
       const float start = effect->Position().y;
       EXPECT_LT((amount->Position().y - start) * (panel - start), 0.f);
       EXPECT_GT(amount->WorldScale().y, 0.f) << "upright";
-      // It fades on the way, and does not come back over the panel as it arrives.
-      RunFor(1.2);
+      // It fades on the way, and does not come back over the panel as it arrives. Over a panel
+      // it goes under, so that it hides none of the panel's digits, and it lands on one.
+      const Ref<Node> icon = effect->FindDescendant("icon");
+      const std::vector<Rect> panels = Match3Ui::Existing()->DrawnRects();
+      bool landed = false;
+      for (int frame = 0; frame < 72; ++frame) {
+        Step();
+        if (!HudUtil::Meets(icon->Position(), Vec2(0), panels)) continue;
+        landed = true;
+        EXPECT_LT(DepthOfCameraSeeing(icon->Layer()),
+                  DepthOfCameraSeeing(Scene::LayerIndex(Match3Config::SortingLayerUi)))
+            << "frame " << frame;
+      }
+      EXPECT_TRUE(landed);
       EXPECT_EQ(amount->GetComponent<WorldText>()->Alpha(), 0.f);
       RunFor(2);
     }
@@ -481,6 +506,67 @@ TEST_F(EffectTest, NoHitNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
         }
       }
     }
+  }
+}
+
+// Late in a match the towers pour their fire into the ends of the roads, at the corners of the
+// screen and under the panels of the middle row. Wherever a target stands there, a steady stream
+// of numbers on it stays readable: no two that show in full meet, even where there is no room
+// above the target.
+TEST_F(EffectTest, SteadyFireWhereTheRoadsEndShowsNoNumberOverAnother) {
+  for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
+    DisposeMatch();
+    dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
+    StartMatch(EGameType::Pvp);
+    LoadDigits();
+    const Ref<Camera> camera = Match3Camera::Main();
+    const Vec2 centre(camera->GetNode()->Position());
+    const Vec2 half = camera->ViewSize() / 2.f;
+    std::vector<Vec2> places;
+    for (const Vec2 corner : {Vec2(-1, -1), Vec2(-1, 1), Vec2(1, -1), Vec2(1, 1)}) {
+      places.push_back(centre + corner * (half - Vec2(40, 40)));
+    }
+    for (const Rect& cover : Match3Ui::Existing()->DrawnRects()) places.push_back(cover.Center());
+    for (const Vec2 place : places) {
+      SCOPED_TRACE(fmt::format("{}x{} at {} {}", width, height, place.x, place.y));
+      HitNumbers numbers([this] { Step(); });
+      for (int frame = 0; frame < 72; ++frame) {
+        if (frame % 8 == 0) numbers.Fire({place, 0}, 1, 136 + frame);
+        Step();
+        ASSERT_EQ(numbers.Overlaps(), 0) << "frame " << frame;
+      }
+      RunFor(1);
+    }
+  }
+}
+
+// While the match waits for the other player, the overlay's spinner stands where it hides none of
+// the HUD: in versus the countdown and the hearts lie in the middle of the screen.
+TEST_F(EffectTest, TheWaitingSpinnerHidesNoPanelOfTheHud) {
+  for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
+    SCOPED_TRACE(fmt::format("{}x{}", width, height));
+    DisposeMatch();
+    dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
+    StartMatch(EGameType::Pvp);
+    const Ref<PopupManager> popups = PopupManager::Instance();
+    if (!popups->HasOpenedPopup()) Await(popups->Initialize());
+    popups->ShowLoading(false);
+    RunFor(1);
+    const Ref<PopupBase> overlay = popups->GetActiveLastPopup();
+    ASSERT_TRUE(overlay && overlay.As<PopupLoading>());
+    const Ref<Node> spinner = overlay->GetNode()->FindDescendant("loadingEffect");
+    const Rect drawn = spinner->GetComponent<RectTransform>()->WorldRect();
+    const Affine toMatch = Match3Camera::Main()->WorldToScreenTransform().Inverse() *
+                           Canvas::Of(*spinner)->WorldToScreen();
+    const Rect seen = toMatch.Bounds(drawn);
+    EXPECT_FALSE(
+        HudUtil::Meets(seen.Center(), seen.Size() / 2.f, Match3Ui::Existing()->DrawnRects()))
+        << seen.x << " " << seen.y << " " << seen.width << "x" << seen.height;
+    const Rect screen(0, 0, static_cast<float>(width), static_cast<float>(height));
+    const Rect onScreen = Canvas::Of(*spinner)->WorldToScreen().Bounds(drawn);
+    EXPECT_TRUE(screen.Contains(onScreen.Min()) && screen.Contains(onScreen.Max()));
+    popups->HideLoading();
+    RunFor(1);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 #include "engine/Time.h"
 #include "game/presentation/hud/HudUtil.h"
@@ -37,19 +38,43 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
   // Its own place, moved in from any edge that it would cross and out from under the HUD.
   const Vec2 base = HudUtil::ClearOf(own + toSwept, sweptHalf, covers, view) - toSwept;
 
+  // The spread around it. Beside a panel that it was moved out from under, or by an edge of the
+  // screen, the part of the spread beyond is lost, so there it reaches as far again the other way:
+  // the ends of the roads, in the corners and along the middle row, have as many places as
+  // anywhere.
+  Vec2 low(-MaxSide, -MaxDrop);
+  Vec2 high(MaxSide, MaxLift);
+  const Vec2 pushed = base - (HudUtil::ClearOf(own + toSwept, sweptHalf, {}, view) - toSwept);
+  for (const int axis : {0, 1}) {
+    const float away = pushed[axis] > 0 ? -low[axis] : pushed[axis] < 0 ? -high[axis] : 0;
+    low[axis] += away;
+    high[axis] += away;
+  }
+  if (view) {
+    const Vec2 least = view->Min() + reach;
+    const Vec2 most = view->Max() - reach - Vec2(0, path.rise);
+    for (const int axis : {0, 1}) {
+      const float beyond = std::max(least[axis] - (base[axis] + low[axis]), 0.f) -
+                           std::max(base[axis] + high[axis] - most[axis], 0.f);
+      low[axis] += beyond;
+      high[axis] += beyond;
+    }
+  }
+
   // Only the numbers that some place within the spread could meet count, and under the heaviest
   // fire only the latest of them, so that the search stays small however many are shown.
   std::vector<const Shown*> near;
   for (const Shown& shown : _shown) {
     const Vec2 apart = half + shown.half + Gap;
-    if (std::abs(shown.start.x - base.x) < MaxSide + apart.x &&
-        shown.start.y - apart.y < base.y + MaxLift && shown.text->Position().y + apart.y > base.y) {
+    if (shown.start.x + apart.x > base.x + low.x && shown.start.x - apart.x < base.x + high.x &&
+        shown.start.y - apart.y < base.y + high.y &&
+        shown.text->Position().y + apart.y > base.y + low.y) {
       near.push_back(&shown);
     }
   }
   if (near.size() > MostNear) near.erase(near.begin(), near.end() - MostNear);
 
-  // The places worth trying: its own, and those just above or beside each near number.
+  // The places worth trying: its own, and those just above, below or beside each near number.
   std::vector<float> xs{base.x};
   std::vector<float> ys{base.y};
   for (const Shown* shown : near) {
@@ -57,20 +82,24 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
     xs.push_back(shown->start.x - apart.x);
     xs.push_back(shown->start.x + apart.x);
     ys.push_back(shown->text->Position().y + apart.y);
+    ys.push_back(shown->start.y - apart.y);
   }
 
   Vec2 chosen = base;
-  auto best = std::pair(std::numeric_limits<int>::max(), std::numeric_limits<float>::infinity());
+  auto best =
+      std::tuple(std::numeric_limits<int>::max(), true, std::numeric_limits<float>::infinity());
   for (const float x : xs) {
     for (const float y : ys) {
       const Vec2 offset(x - base.x, y - base.y);
-      if (std::abs(offset.x) > MaxSide || offset.y < 0 || offset.y > MaxLift) continue;
+      if (glm::any(glm::lessThan(offset, low)) || glm::any(glm::greaterThan(offset, high))) {
+        continue;
+      }
       if (!isSeen({x, y}) || isCovered({x, y})) continue;
       int met = 0;
       for (const Shown* shown : near) {
         if (Meets({x, y}, half, *shown)) met += shown->life.solidUntil > now ? 2 : 1;
       }
-      const auto cost = std::pair(met, glm::length(offset));
+      const auto cost = std::tuple(met, offset.y < 0, glm::length(offset));
       if (cost >= best) continue;
       best = cost;
       chosen = {x, y};

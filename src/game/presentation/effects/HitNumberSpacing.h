@@ -1,8 +1,8 @@
 // Keeps a board's hit numbers readable under heavy fire.
 //
 // Every number rises along the same path and never drifts sideways, and a younger number rises
-// faster than an older one. So a new number that starts beside a shown one, or above where that
-// one has risen to, stays clear of it for as long as both are shown.
+// faster than an older one. So a new number that starts beside a shown one, above where that one
+// has risen to, or below where it started, stays clear of it for as long as both are shown.
 #pragma once
 
 #include <optional>
@@ -20,6 +20,9 @@ class HitNumberSpacing {
   static constexpr float MaxLift = 90;
   /// How far to either side.
   static constexpr float MaxSide = 60;
+  /// How far below, which is tried only when every place above and beside is taken: at the top
+  /// edge of the screen, or under a panel, there is no room above.
+  static constexpr float MaxDrop = 90;
   /// The least room between two numbers; side by side they need more, or they read as one.
   static constexpr Vec2 Gap{12, 4};
   /// The most numbers around a new one that its place is chosen against.
@@ -40,7 +43,8 @@ class HitNumberSpacing {
 
   /// `text` is the new number's text, posed where it starts, of the given size. Returns how far the
   /// number is to move: to the nearest place within the spread above and beside its own where it
-  /// meets no other number, or, when fire is too heavy for that, where it meets the fewest, a
+  /// meets no other number, else the nearest such place below (by an edge the spread reaches as
+  /// far again the other way), or, when fire is too heavy for that, where it meets the fewest, a
   /// fading one counting half. Where there is a `view`, the number's whole path stays within it:
   /// one that would leave it by an edge starts that much further in. Nor does the path cross any
   /// of the `covers`, which are drawn over it: one that would starts beside the nearest, and the

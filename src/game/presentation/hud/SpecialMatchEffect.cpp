@@ -6,9 +6,13 @@
 #include "engine/assets/Fields.h"
 #include "engine/render/WorldText.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/framework/util/Bezier.h"
 #include "game/match/BoardSound.h"
+#include "game/match/Match3Config.h"
+#include "game/presentation/hud/HudUtil.h"
+#include "game/presentation/hud/Match3Ui.h"
 
 namespace Lumaris {
 namespace {
@@ -38,6 +42,7 @@ void SpecialMatchEffect::Show(int groupId, Vec3 destination, int count,
   const float away = destination.y > OwnNode().Position().y ? -1 : 1;
   lift->SetLocalScale({1, away});
   txtCoinCount->GetNode()->SetLocalScale({1, away});
+  OwnNode().SetLayerRecursively(Scene::LayerIndex(Match3Config::SortingLayerMatch3UpperUi));
   SetActive(true);
   Display(groupId, destination, std::move(callback));
 }
@@ -51,9 +56,17 @@ Task<> SpecialMatchEffect::Display(int groupId, Vec2 destination, std::function<
   const Vec2 bend{start.x < destination.x ? -Bend : Bend, 0};
   for (float t = 0; (t += Time::Delta() * FlightsPerSecond) < 1;) {
     OwnNode().SetXY(Bezier::Bezier3(start, start + bend, destination + bend, destination, t));
+    PassUnderPanels();
     if (co_await TaskExtension::Yield()) co_return;
   }
   if (!co_await Arrive(groupId) && callback) callback();
+}
+
+void SpecialMatchEffect::PassUnderPanels() {
+  const Ref<Match3Ui> hud = Match3Ui::Existing();
+  const bool under = hud && HudUtil::Meets(OwnNode().Position(), Vec2(0), hud->DrawnRects());
+  OwnNode().SetLayerRecursively(Scene::LayerIndex(under ? Match3Config::SortingLayerMatch3Effect
+                                                        : Match3Config::SortingLayerMatch3UpperUi));
 }
 
 Task<bool> SpecialMatchEffect::PlayArrival() {

@@ -31,6 +31,9 @@ class SpecialMatchEffect : public AnimationEffect {
 
  private:
   Task<> Display(int groupId, Vec2 destination, std::function<void()> callback);
+  /// Its destination lies on the counter of its panel. It flies over the match, but passes under
+  /// the panels, so that it covers no counter on its way or as it lands there.
+  void PassUnderPanels();
 
   Ref<WorldText> txtCoinCount;
   Ref<Node> lift;
