@@ -336,10 +336,7 @@ TEST_F(EnemyTest, EveryKindHasItsOwnPictureAndHitBox) {
 // stands under any of them, at either window shape, shows its number whole on the screen and
 // clear of every one.
 TEST_F(EnemyTest, NoEnemysNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
-  for (const auto [width, height] : {std::pair(1080, 2400), std::pair(720, 1280)}) {
-    SCOPED_TRACE(Format("{0}x{1}", width, height));
-    dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
-    StartMatch(EGameType::Pvp);
+  AtEveryWindowShape([&](int width, int height) {
     const Ref<Match3Ui> hud = Match3Ui::Existing();
     ASSERT_TRUE(hud);
     const std::vector<Rect> covers = hud->DrawnRects();
@@ -380,7 +377,7 @@ TEST_F(EnemyTest, NoEnemysNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
       }
     }
     DisposeMatch();
-  }
+  });
 }
 
 TEST_F(EnemyTest, ABossHalfWayCoinPopsUpClearOfItsNumber) {
@@ -442,9 +439,7 @@ TEST_F(EnemyTest, ABossNumberStaysClearOfItsHitNumbersAndItsHalfWayCoin) {
   // The hit numbers' digits, so that they are drawn as they are in a match.
   SpriteManager::Instance()->Init();
   Await(SpriteAtlasFontManager::Instance()->Initialize());
-  for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
-    dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
-    StartMatch(EGameType::Pvp);
+  AtEveryWindowShape([&](int width, int height) {
     for (const int group : {0, 1}) {
       for (const Vec2 corner : LineUtil::GetCorners(group)) {
         SCOPED_TRACE(
@@ -497,7 +492,7 @@ TEST_F(EnemyTest, ABossNumberStaysClearOfItsHitNumbersAndItsHalfWayCoin) {
       }
     }
     DisposeMatch();
-  }
+  });
 }
 
 TEST_F(EnemyTest, ABossNumberStaysOnAWideScreen) {

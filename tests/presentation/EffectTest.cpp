@@ -468,11 +468,7 @@ TEST_F(EffectTest, EveryHitNumberStaysWholeOnTheScreenFromItsStartToItsEnd) {
 // where they come in. At either window shape, numbers fired wherever a panel or a button stands
 // climb clear of every one, and whole on the screen.
 TEST_F(EffectTest, NoHitNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
-  for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
-    SCOPED_TRACE(fmt::format("{}x{}", width, height));
-    DisposeMatch();
-    dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
-    StartMatch(EGameType::Pvp);
+  AtEveryWindowShape([&](int width, int height) {
     LoadDigits();
     const std::vector<Rect> covers = Match3Ui::Existing()->DrawnRects();
     ASSERT_EQ(covers.size(), 16u);
@@ -506,7 +502,7 @@ TEST_F(EffectTest, NoHitNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
         }
       }
     }
-  }
+  });
 }
 
 // Late in a match the towers pour their fire into the ends of the roads, at the corners of the
@@ -514,10 +510,7 @@ TEST_F(EffectTest, NoHitNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
 // of numbers on it stays readable: no two that show in full meet, even where there is no room
 // above the target.
 TEST_F(EffectTest, SteadyFireWhereTheRoadsEndShowsNoNumberOverAnother) {
-  for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
-    DisposeMatch();
-    dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
-    StartMatch(EGameType::Pvp);
+  AtEveryWindowShape([&](int width, int height) {
     LoadDigits();
     const Ref<Camera> camera = Match3Camera::Main();
     const Vec2 centre(camera->GetNode()->Position());
@@ -537,17 +530,13 @@ TEST_F(EffectTest, SteadyFireWhereTheRoadsEndShowsNoNumberOverAnother) {
       }
       RunFor(1);
     }
-  }
+  });
 }
 
 // While the match waits for the other player, the overlay's spinner stands where it hides none of
 // the HUD: in versus the countdown and the hearts lie in the middle of the screen.
 TEST_F(EffectTest, TheWaitingSpinnerHidesNoPanelOfTheHud) {
-  for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
-    SCOPED_TRACE(fmt::format("{}x{}", width, height));
-    DisposeMatch();
-    dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
-    StartMatch(EGameType::Pvp);
+  AtEveryWindowShape([&](int width, int height) {
     const Ref<PopupManager> popups = PopupManager::Instance();
     if (!popups->HasOpenedPopup()) Await(popups->Initialize());
     popups->ShowLoading(false);
@@ -567,7 +556,7 @@ TEST_F(EffectTest, TheWaitingSpinnerHidesNoPanelOfTheHud) {
     EXPECT_TRUE(screen.Contains(onScreen.Min()) && screen.Contains(onScreen.Max()));
     popups->HideLoading();
     RunFor(1);
-  }
+  });
 }
 
 }  // namespace

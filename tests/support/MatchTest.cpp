@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <tuple>
 
+#include "engine/host/HeadlessHost.h"
 #include "game/app/GameManager.h"
 #include "game/combat/bullets/BulletController.h"
 #include "game/combat/points/Match3PointController.h"
@@ -99,6 +100,16 @@ void MatchTest::BuildMatch(bool rejoin) {
 }
 
 void MatchTest::StartWaves() { Await(FlowSystem::Instance()->StartGame()); }
+
+void MatchTest::AtEveryWindowShape(const std::function<void(int width, int height)>& check) {
+  for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
+    SCOPED_TRACE(Format("{0}x{1}", width, height));
+    if (Match3::Initialized) DisposeMatch();
+    dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
+    StartMatch(EGameType::Pvp);
+    check(width, height);
+  }
+}
 
 void MatchTest::DisposeMatch() {
   Await(MatchStage::Dispose());

@@ -7,6 +7,7 @@
 //   EXPECT_EQ(Block(2).Level, 1);
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -30,6 +31,9 @@ class MatchTest : public GameTest {
   void StartWaves();
   /// As the game does after the result.
   void DisposeMatch();
+  /// A versus match built anew at each window shape that the game is played at, a phone's and a
+  /// tall one's, with `check` run in each.
+  void AtEveryWindowShape(const std::function<void(int width, int height)>& check);
 
   /// Lays blocks out by cell, between spaces: a letter of "rygbpx" (the colours), "G" (galaxy
   /// power) or "M" (meteor), and then a tower's level. Cells that are "." or not listed get a
