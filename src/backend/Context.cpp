@@ -1,6 +1,12 @@
 #include "backend/Context.h"
 
 namespace Velmora::Backend {
+namespace {
+
+/// Longer than an event's pay-out, which follows its end within a day.
+constexpr int64_t LeaverKeptMs = 30LL * 24 * 3600'000;
+
+}  // namespace
 
 Player* Context::FindPlayer(const std::string& id) {
   auto found = _players.find(id);
@@ -26,6 +32,14 @@ Player& Context::AddPlayer(const std::string& id, Json document) {
 }
 
 void Context::DeletePlayer(const Player& player) {
+  // An event's standings close with it, so a rank that a deleted account held at the end stays
+  // its own, and nobody below moves up into it. While the event runs, its place is free again.
+  Db.Run("DELETE FROM event_leavers WHERE left_at < ?", {Now - LeaverKeptMs});
+  Db.Run(
+      "INSERT OR REPLACE INTO event_leavers "
+      "SELECT event, player, group_number, score, updated, ?1, ?2 FROM event_entries "
+      "WHERE player = ?3 AND score > 0",
+      {player.Card(), Now, player.Id});
   Db.Run("DELETE FROM players WHERE id = ?", {player.Id});
   _players.at(player.Id).IsDeleted = true;
 }

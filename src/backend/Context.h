@@ -41,6 +41,8 @@ class Context {
   std::string Caller;
   /// How fast accounts may be made. None: as fast as asked.
   Allowance* NewAccounts = nullptr;
+  /// How fast room numbers may be looked up, by network and by account. None: as fast as asked.
+  Allowance* RoomLookups = nullptr;
 
  private:
   struct Loaded {

@@ -34,6 +34,8 @@ constexpr LongText LongTexts[] = {{"token", GameServer::MaxBodyBytes},
                                   {"statiks", GameServer::MaxBodyBytes},
                                   {"push_token", 4 * 1024}};
 constexpr int64_t MaxClockJumpSeconds = 10 * 366 * 24 * 3600;
+/// A rate beyond any that is asked of the backend.
+constexpr double Unbounded = 1e18;
 
 Json Dispatch(EServerApi api, Request& request) {
   switch (api) {
@@ -120,12 +122,13 @@ Bytes SigningKey(Database& database) {
   return *key;
 }
 
-/// Differs at every start on one database, or a repeated seed would repeat its ids.
-uint64_t SeedOfThisStart(Database& database, std::optional<uint64_t> seed) {
+/// Seeded, the rolls differ at every start on one database, or a repeated seed would repeat its
+/// ids; unseeded, nobody can foresee them from those that ids and prizes show.
+Dice DiceOfThisStart(Database& database, std::optional<uint64_t> seed) {
   const uint64_t starts = database.Meta("starts").AsLong();
   database.SetMeta("starts", starts + 1);
-  std::random_device device;
-  return seed.value_or(uint64_t{device()} << 32 | device()) + starts * 0x9e3779b97f4a7c15;
+  if (!seed) return Dice();
+  return Dice(*seed + starts * 0x9e3779b97f4a7c15);
 }
 
 }  // namespace
@@ -136,10 +139,11 @@ struct GameServer::State {
         Db(Settings.SavesNothing ? Database::CopyInMemory(Settings.Database)
                                  : Database(Settings.Database)),
         Tokens(SigningKey(Db)),
-        Random(SeedOfThisStart(Db, Settings.Seed)),
+        Random(DiceOfThisStart(Db, Settings.Seed)),
         LastTime(Db.Meta("time").AsLong()),
         Sheets(ReadSheets()),
-        NewAccounts(Settings.NewAccountsPerAddress, Settings.NewAccountsInAll) {}
+        NewAccounts(Settings.NewAccountsPerAddress, Settings.NewAccountsInAll),
+        RoomLookups(Settings.RoomLookups, {.AtOnce = Unbounded, .PerHour = Unbounded}) {}
 
   Catalog ReadSheets() {
     if (!Db.Meta("first_start")) Db.SetMeta("first_start", Now());
@@ -161,6 +165,7 @@ struct GameServer::State {
     request.RunId = RunId;
     request.Caller = caller;
     request.NewAccounts = &NewAccounts;
+    request.RoomLookups = &RoomLookups;
     Sheets.AdvanceTo(request.Now);
     auto result = work(request);
     request.SavePlayers();
@@ -228,6 +233,8 @@ struct GameServer::State {
   int64_t ClockLead = 0;
   Catalog Sheets;
   Allowance NewAccounts;
+  /// Of networks and of accounts alike: the rate bounds each, and there is none for all together.
+  Allowance RoomLookups;
   const std::string RunId = ToHex(Crypto::RandomBytes(RunIdBytes));
 };
 

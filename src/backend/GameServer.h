@@ -43,6 +43,9 @@ class GameServer final : public IRoomHooks {
     /// only the second bound.
     Rate NewAccountsPerAddress{.AtOnce = 10, .PerHour = 10};
     Rate NewAccountsInAll{.AtOnce = 500, .PerHour = 2000};
+    /// How fast one network, and one account, may look up room numbers: anyone with a friend
+    /// room's number may walk into its match, so the numbers are not to be tried in bulk.
+    Rate RoomLookups{.AtOnce = 30, .PerHour = 120};
   };
 
   /// Throws a DatabaseError if the database cannot be read, std::runtime_error if the sheets.

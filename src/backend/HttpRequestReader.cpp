@@ -20,8 +20,16 @@ std::optional<uint64_t> ParseLength(std::string_view text, int base) {
 
 }  // namespace
 
+size_t HttpRequestReader::FindEnd(std::string_view input, size_t at, std::string_view ending) {
+  // The ending may have begun in the last bytes searched.
+  const size_t from = at + (_searched >= ending.size() ? _searched - ending.size() + 1 : 0);
+  const size_t end = input.find(ending, from);
+  _searched = end == std::string_view::npos ? input.size() - at : 0;
+  return end;
+}
+
 std::optional<std::string> HttpRequestReader::TakeLine(std::string_view input, size_t& at) {
-  const size_t end = input.find("\r\n", at);
+  const size_t end = FindEnd(input, at, "\r\n");
   if (end == std::string_view::npos) return std::nullopt;
   std::string line(input.substr(at, end - at));
   at = end + 2;
@@ -43,7 +51,7 @@ HttpRequestReader::EProgress HttpRequestReader::ReadFrom(std::string_view input,
     const size_t left = input.size() - at;
     switch (_part) {
       case EPart::Head: {
-        const size_t end = input.find("\r\n\r\n", at);
+        const size_t end = FindEnd(input, at, "\r\n\r\n");
         if (end == std::string_view::npos) return left > MaxHeadBytes ? Bad : Wanting;
         if (end + 4 - at > MaxHeadBytes || !ReadHead(input.substr(at, end + 2 - at))) return Bad;
         at = end + 4;

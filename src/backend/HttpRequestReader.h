@@ -40,7 +40,10 @@ class HttpRequestReader {
   /// Keeps what fits of a piece of the body, which is all read.
   void Keep(std::string_view piece);
   /// A line without its CRLF, read from `at` on; nothing while it has not all arrived.
-  static std::optional<std::string> TakeLine(std::string_view input, size_t& at);
+  std::optional<std::string> TakeLine(std::string_view input, size_t& at);
+  /// Where `ending` begins in `input`, searched from `at` on but not again over what an earlier
+  /// search of the same part went through; npos while it has not arrived.
+  size_t FindEnd(std::string_view input, size_t at, std::string_view ending);
 
   size_t _maxBodyBytes;
   EPart _part = EPart::Head;
@@ -49,6 +52,9 @@ class HttpRequestReader {
   /// Of the body, or of the chunk, still to come.
   uint64_t _remaining = 0;
   size_t _trailerBytes = 0;
+  /// How much of the part that begins the input has been searched for its end: searched anew at
+  /// every piece, a head that came a few bytes at a time cost the square of its length.
+  size_t _searched = 0;
   /// Without the headers that frame the body.
   std::string _head;
   std::string _body;

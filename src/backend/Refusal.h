@@ -32,6 +32,7 @@ inline constexpr Refusal NotYourAccount{Forbidden, 10103, "not this player's acc
 inline constexpr Refusal AlreadyLinked{BadRequest, 10104, "the account is linked already"};
 inline constexpr Refusal BadNickname{BadRequest, 10105, "nickname not allowed"};
 inline constexpr Refusal TooManyAccounts{TooManyRequests, 10304, "too many new accounts for now"};
+inline constexpr Refusal TooManyLookups{TooManyRequests, 10304, "too many room numbers for now"};
 
 inline constexpr Refusal NoSuchMatch{NotFound, 10201, "no such match"};
 inline constexpr Refusal NotYourMatch{Forbidden, 10202, "not this player's match"};

@@ -32,6 +32,18 @@ inline constexpr int BossUniteShowMs = 600, BossGrowShowMs = 1300;
 /// The countdown to a versus boss when the sheet does not say.
 inline constexpr int DefaultBossSeconds = 60;
 
+// The versus intro, after the loading: the match intro popup shows this long, and then the first
+// phase's boss roulette rolls (for its template's `rollingTime`) and rests this long before play
+// begins. The board takes no input until then (the popups cover it, and the roulette turns touch
+// off), its towers do not fire and no wave begins. The tutorial's first game has neither.
+inline constexpr double MatchIntroShownSeconds = 2;
+inline constexpr double BossRouletteRollSeconds = 1.9;
+inline constexpr double BossRouletteRestSeconds = 0.3;
+inline constexpr double VersusIntroSeconds =
+    MatchIntroShownSeconds + BossRouletteRollSeconds + BossRouletteRestSeconds;
+/// One merge of a ghost tower sends its ghosts this far apart.
+inline constexpr int GhostGapMs = 300;
+
 /// Room properties that the room's master writes and both screens follow: the hearts left in the
 /// goal of the player with the lower actor number (the room's creator) and of the other, and the
 /// wave begun, counted from 0. A match ends on both screens when a goal's hearts reach 0.

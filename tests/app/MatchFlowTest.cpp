@@ -15,6 +15,7 @@
 #include "game/match/ai/AISystem.h"
 #include "game/realtime/RelayNotices.h"
 #include "platform/rooms/RelayNetwork.h"
+#include "protocol/MatchRules.h"
 #include "support/PlayTest.h"
 
 namespace Lumaris {
@@ -242,6 +243,23 @@ TEST_F(MatchFlowTest, TheRouletteStopsOnTheBossItWasGivenAndHandsOnlyThatOneOn) 
   ASSERT_TRUE(RunUntil([&] { return closed; }));
   Do("wait 0.5");
   EXPECT_TRUE(pictures().empty());
+}
+
+// The backend refuses a versus win claimed sooner than the match could have ended, counting the
+// intro in which nobody plays; were the game's intro ever shorter than that, honest wins would be
+// refused.
+TEST_F(MatchFlowTest, TheVersusIntroLastsNoLessThanTheBackendCountsForIt) {
+  ReachHome();
+  PressPlay();
+  Do("tap btnPlayQuick");
+  ASSERT_TRUE(RunUntil([] { return IsVisible("PopupDefenceStart"); }, 60));
+  const double introFrom = client->GetHost().RealTime();
+  AwaitStatus(EStatus::InGamePlaying);
+  const double intro = client->GetHost().RealTime() - introFrom;
+  EXPECT_GE(intro, MatchRules::VersusIntroSeconds);
+  // Nor much longer, or the figure no longer says what the game does: the popups' own opening and
+  // closing add about a second and a half.
+  EXPECT_LE(intro, MatchRules::VersusIntroSeconds + 2);
 }
 
 TEST_F(MatchFlowTest, AComputerMatchRunsOnBehindTheLoadingViewInTheBackground) {

@@ -44,5 +44,38 @@ TEST(DatabaseTest, ACopyInMemoryHoldsTheFileAndNeverWritesIt) {
   EXPECT_EQ(Database(file).Meta("row-0"), Json(0));
 }
 
+// The boards, a solo event's groups and the rows that go with a deleted account grow with the
+// accounts, which are kept for good: what a sign-in, a board, an event page or a deletion looks
+// up is found through an index, never by reading a whole table or sorting it. With 300,000 rows in
+// each board and in an event, a sign-in took 53 ms, the boards 69 ms, an event page 80 ms and a
+// deletion some 200 ms, all of it on the one thread that answers every request.
+TEST(DatabaseTest, WhatARequestLooksUpInTablesThatGrowWithTheAccountsIsIndexed) {
+  Database database(":memory:");
+  const char* lookups[] = {
+      "SELECT * FROM pvp_board ORDER BY trophy DESC, updated LIMIT 50",
+      "SELECT document FROM coop_board ORDER BY max_wave DESC, updated LIMIT 50",
+      "SELECT * FROM event_entries WHERE event = 1 AND group_number = 2",
+      "SELECT min(group_number) FROM event_groups WHERE event = 1 AND people < 10",
+      "SELECT max(group_number) FROM event_groups WHERE event = 1",
+      // What deleting an account cascades to.
+      "SELECT 1 FROM coop_board WHERE host = 'u'",
+      "SELECT 1 FROM coop_board WHERE guest = 'u'",
+      "SELECT 1 FROM event_entries WHERE player = 'u'",
+      "SELECT 1 FROM pvp_board WHERE player = 'u'",
+      "SELECT 1 FROM reports WHERE reporter = 'u'",
+      "SELECT 1 FROM client_logs WHERE player = 'u'",
+  };
+  for (const char* lookup : lookups) {
+    for (const Json& step : database.Run((std::string("EXPLAIN QUERY PLAN ") + lookup).c_str())) {
+      const std::string detail = step.GetText("detail");
+      // A board is read in the order of an index, as far as its limit.
+      const bool isWhole =
+          detail.starts_with("SCAN") && detail.find(" USING ") == std::string::npos;
+      EXPECT_FALSE(isWhole || detail.find("TEMP B-TREE") != std::string::npos)
+          << lookup << ": " << detail;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace Velmora::Backend

@@ -155,6 +155,47 @@ TEST_F(EconomyTest, TheDayTurnsWhereThePlayersCountdownEnds) {
             turned["daily_shop"]);
 }
 
+// The zone only moves where in the backend's day the player's turns: flipping it between its two
+// ends, at every hour, brings no more new days than the backend's clock has seen pass.
+TEST_F(EconomyTest, AZoneFlippedBackAndForthBringsNoMoreDaysThanHavePassed) {
+  constexpr int64_t Ends[] = {16 * 60, -16 * 60};
+  const auto ticketsAfterLogIn = [&](int64_t offset) {
+    const User kim = LogIn("kim", {{"timezone_offset", offset}});
+    const int64_t count = Ask(kim, "/attr/coop_ticket")["coop_ticket"].GetLong("count");
+    Ask(kim, "/test/attr/coop_ticket/count/update", {{"count", 0}});
+    return count;
+  };
+  ticketsAfterLogIn(Ends[0]);
+  constexpr int DaysFlipped = 6;
+  int newDays = 0;
+  for (int hour = 1; hour <= DaysFlipped * 24; ++hour) {
+    now += Hour;
+    newDays += ticketsAfterLogIn(Ends[hour % 2]) == 5;
+  }
+  EXPECT_LE(newDays, DaysFlipped);
+  EXPECT_GE(newDays, DaysFlipped - 1);
+
+  // Kept in one zone, the day turns again where that zone's countdown ends.
+  const int64_t turn = DateTime(2031, 5, 25, 16).UnixMilliseconds() - 1000;
+  now = turn - Day;
+  ticketsAfterLogIn(Ends[0]);
+  now = turn - 1;
+  EXPECT_EQ(ticketsAfterLogIn(Ends[0]), 0);
+  now = turn;
+  EXPECT_EQ(ticketsAfterLogIn(Ends[0]), 5);
+
+  // The zone's clocks move an hour forward: that day begins at its midnight, an hour sooner. A
+  // second hour the next day brings its day only a whole day after the last.
+  now = turn + 23 * Hour - 1;
+  EXPECT_EQ(ticketsAfterLogIn(Ends[0] - 60), 0);
+  now += 1;
+  EXPECT_EQ(ticketsAfterLogIn(Ends[0] - 60), 5);
+  now = turn + 46 * Hour;
+  EXPECT_EQ(ticketsAfterLogIn(Ends[0] - 120), 0);
+  now = turn + 70 * Hour;
+  EXPECT_EQ(ticketsAfterLogIn(Ends[0] - 120), 5);
+}
+
 TEST_F(EconomyTest, AdsAreLimitedAndARefreshDoesNotBringTheGiftBack) {
   const Json shop = Snapshot(ann)["daily_shop"];
   EXPECT_EQ(ClaimSlot(shop, 1), 0);

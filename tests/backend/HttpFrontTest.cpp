@@ -229,7 +229,7 @@ TEST_F(HttpFrontTest, FramesEachRequestByItsLengthOrItsChunksAndNoOtherWay) {
 }
 
 // However the bytes of a connection arrive, the reader takes the same request from them and leaves
-// the next one where it was.
+// the next one where it was, carriage returns that end no line among them.
 TEST(HttpRequestReader, TakesARequestOfManyChunksInWhateverPiecesItArrives) {
   std::string body;
   std::string chunks;
@@ -239,10 +239,13 @@ TEST(HttpRequestReader, TakesARequestOfManyChunksInWhateverPiecesItArrives) {
     chunks += fmt::format("{:x}\r\n{}\r\n", piece.size(), piece);
   }
   const std::string request =
-      "POST /kv HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks + "0\r\nT: 1\r\n\r\n";
+      "POST /kv HTTP/1.1\r\nX: \r\r\r1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks +
+      "0\r\nT: \r\r1\r\n\r\n";
   const std::string expected =
-      "POST /kv HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-  for (const size_t piece : {size_t{1}, size_t{5}, size_t{16 * 1024}, request.size() + 1}) {
+      "POST /kv HTTP/1.1\r\nX: \r\r\r1\r\nContent-Length: " + std::to_string(body.size()) +
+      "\r\n\r\n" + body;
+  for (const size_t piece :
+       {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{16 * 1024}, request.size() + 1}) {
     HttpRequestReader reader(64 * 1024);
     std::string input;
     HttpRequestReader::EProgress progress = HttpRequestReader::EProgress::Wanting;
@@ -331,6 +334,40 @@ TEST(HttpFrontAccounts, AreCountedAgainstTheNetworkThatAskedForThem) {
               testing::ElementsAre("HTTP/1.1 200", "HTTP/1.1 200", "HTTP/1.1 429", "HTTP/1.1 200"));
   // The loopback's allowance is spent; the backend's own process has none of its own.
   EXPECT_EQ(server.Handle("POST", "/user/init/v2", login("fourth")).Status, 200);
+}
+
+// Room numbers are tried against the network that asked, as new accounts are, and each account's
+// own allowance goes with it to any network.
+TEST(HttpFrontRoomNumbers, AreTriedNoFasterThanTheNetworkThatAsksMay) {
+  GameServer server{
+      {.Content = SheetBook::ShippedFolder(), .RoomLookups = {.AtOnce = 2, .PerHour = 0}}};
+  HttpFront front{server, "127.0.0.1", 0, RequestSeconds};
+  const auto tokenOf = [&](std::string_view id) {
+    const std::string body = fmt::format(
+        R"({{"platform_name":"guest","platform_id":"{}","os":"a","device_id":"d","game_version":"1"}})",
+        id);
+    return Json::Parse(server.Handle("POST", "/user/init/v2", body).Body)["user_init"].GetText(
+        "token");
+  };
+  const std::string first = tokenOf("first"), second = tokenOf("second");
+  std::vector<std::string> statuses;
+  const std::pair<const std::string&, uint32_t> asks[] = {{first, INADDR_LOOPBACK},
+                                                          {second, INADDR_LOOPBACK + 1},
+                                                          {second, INADDR_LOOPBACK + 2},
+                                                          {second, INADDR_LOOPBACK + 0x100},
+                                                          {first, INADDR_LOOPBACK + 0x200}};
+  for (const auto& [token, from] : asks) {
+    const std::string body = fmt::format(R"({{"token":"{}","match_num":"123456"}})", token);
+    Link link(front.Port(), from);
+    link.Send(
+        fmt::format("POST /match/translate/v2 HTTP/1.1\r\nHost: a\r\nContent-Length: {}\r\n\r\n{}",
+                    body.size(), body));
+    ASSERT_TRUE(link.Answers(1));
+    statuses.push_back(link.Heard().substr(0, 12));
+  }
+  // The loopback's /24 has spent its two; the second account, its own two elsewhere.
+  EXPECT_THAT(statuses, testing::ElementsAre("HTTP/1.1 404", "HTTP/1.1 404", "HTTP/1.1 429",
+                                             "HTTP/1.1 404", "HTTP/1.1 404"));
 }
 
 }  // namespace

@@ -161,6 +161,27 @@ TEST_F(MatchTest, AMatchThatNeverBeganCostsNothing) {
   EXPECT_EQ(Tickets(ann), tickets - 1);
 }
 
+// Nobody can be losing a match that the room service saw no play in; from the first event of
+// play on, neither player undoes it, by withdrawing it or by turning it into a match against the
+// computer, however it goes.
+TEST_F(MatchTest, AMatchInWhichPlayWasSeenIsUndoneByNobody) {
+  const std::string id = Create(ann, "pvp");
+  server->OnRoomJoined({id, bob.Id}, false);
+  // The loading's own events are no play.
+  server->OnRelayed({id, ann.Id}, 101, {uint8_t{1}});
+  EXPECT_EQ(CodeOf(bob, "/match/cancel", {{"match_id", id}}), 0);
+  EXPECT_EQ(Unclaimed(ann), "");
+
+  const std::string played = Create(ann, "pvp");
+  server->OnRoomJoined({played, bob.Id}, false);
+  server->OnRelayed({played, bob.Id}, 101, {uint8_t{11}});
+  EXPECT_EQ(CodeOf(bob, "/match/cancel", {{"match_id", played}}), 10203);
+  EXPECT_EQ(CodeOf(ann, "/match/cancel", {{"match_id", played}}), 10203);
+  EXPECT_EQ(CodeOf(ann, "/match/ai", {{"match_id", played}, {"match_type", "pvp"}}), 10203);
+  EXPECT_EQ(Unclaimed(ann), played);
+  EXPECT_EQ(Unclaimed(bob), played);
+}
+
 TEST_F(MatchTest, OnlyTheAccountsOwnTutorialPlaysCoopForFree) {
   const auto playAlone = [&](bool saysTutorial) {
     const std::string id = Create(ann, "coop");
@@ -401,13 +422,24 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
     int code;
     /// When the claimer left the room, if they did.
     int64_t leftAtMs = 0;
+    /// Whether the claimer is through the tutorial, whose first game has no intro. Once it is,
+    /// it stays so for the cases after it.
+    bool hasLearned = false;
   };
   const Case cases[] = {
+      // A ghost walks the road in 15.1 s, after 1.5 s of loading at the least; the third that a
+      // merge sends, 0.6 s after the first. Less the margins, the tutorial's first game (here),
+      // which has no intro, can end after 14.8 s; it is taken for one once.
+      {"the tutorial's first game, once three ghosts can have walked the road", "win", 0, true,
+       15'000, nullptr, 0},
+      {"a win against the computer again, before the intro", "win", 0, true, 15'000, nullptr,
+       10203},
       {"a win a second in", "win", 0, true, 1'000, nullptr, 10203},
-      // A ghost walks the road in 15.1 s, after 1.5 s of loading at the least.
-      {"a win before a ghost can have walked the road", "win", 0, true, 13'500, nullptr, 10203},
-      {"a win once a ghost can have walked the road", "win", 0, true, 16'600, nullptr, 0},
-      {"a win over one who plays on, sooner", "win", 0, false, 13'500, nullptr, 10203},
+      // Every other versus match first shows its intro for 4.2 s: 18.9 s (18.4 s without the
+      // gap).
+      {"a win over one who plays on, before the intro and the ghosts", "win", 0, false, 18'500,
+       nullptr, 10203},
+      {"a win over one who plays on, after them", "win", 0, false, 19'500, nullptr, 0},
       {"a win when a match can end", "win", 0, true, 60'000, nullptr, 0},
       {"a loss a second in", "lose", 0, true, 1'000, nullptr, 0},
       {"bosses before any came", "lose", 2, true, 30'000, nullptr, 10001},
@@ -421,9 +453,24 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
       {"the waves of ten minutes, gone after a second", nullptr, 8, false, 600'000, nullptr, 10001,
        1'000},
       {"bosses after leaving before any came", "lose", 2, false, 600'000, nullptr, 10001, 1'000},
+      // The backend sees a match against the computer only when it is made and claimed: one
+      // left standing for three hours claims what an hour allows, some 300 waves.
+      {"the waves of three hours against the computer", nullptr, 400, true, 3 * Hour, nullptr,
+       10001},
+      {"the waves of an hour against the computer", nullptr, 250, true, 3 * Hour, nullptr, 0},
+      {"a win against the computer before the intro and the ghosts", "win", 0, true, 18'500,
+       nullptr, 10203, 0, true},
+      {"a win against the computer after them", "win", 0, true, 19'500, nullptr, 0, 0, true},
   };
+  for (const User& user : {ann, bob}) {
+    Ask(user, "/test/attr/coop_ticket/count/update", {{"count", std::ssize(cases)}});
+  }
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
+    if (test.hasLearned) {
+      const Json entry = Json::Object({{"tutorial", Json::Object({{"level", 3}})}});
+      Ask(ann, "/kv/put", {{"payload", entry.Dump()}});
+    }
     const char* type = test.result ? "pvp" : "coop";
     const std::string id = test.isAgainstAi ? BeginAgainstAi(type) : Begin(type);
     if (test.otherDid && std::string_view(test.otherDid) == "surrender") {
@@ -542,11 +589,20 @@ TEST_F(MatchTest, EveryModeIsPaidItsQuickestPaceAndNoMore) {
   }
 }
 
+// A solo match left standing claims no more than an hour allows: some 300 waves, or an hour's
+// score.
 TEST_F(MatchTest, ASoloMatchClaimsNoMoreThanItsTimeAllows) {
-  for (const auto& [mode, key, result, code] :
-       {std::tuple("solomode", "max_wave", 999, 10001), std::tuple("solomode", "max_wave", 5, 0),
-        std::tuple("challenge", "score", 600, 10001), std::tuple("challenge", "score", 60, 0)}) {
-    SCOPED_TRACE(Format("{0} {1}", mode, result));
+  constexpr int64_t Minute = 60'000, ThreeHours = 3 * Hour;
+  for (const auto& [mode, key, result, afterMs, code] :
+       {std::tuple("solomode", "max_wave", 999, Minute, 10001),
+        std::tuple("solomode", "max_wave", 5, Minute, 0),
+        std::tuple("challenge", "score", 600, Minute, 10001),
+        std::tuple("challenge", "score", 60, Minute, 0),
+        std::tuple("solomode", "max_wave", 400, ThreeHours, 10001),
+        std::tuple("solomode", "max_wave", 250, ThreeHours, 0),
+        std::tuple("challenge", "score", 5400, ThreeHours, 10001),
+        std::tuple("challenge", "score", 3000, ThreeHours, 0)}) {
+    SCOPED_TRACE(Format("{0} {1} after {2} ms", mode, result, afterMs));
     int event = 0;
     for (const Json& row : Rows(ann, "events")) {
       if (row.GetInt("type") == (std::string_view(mode) == "solomode" ? 201 : 202) &&
@@ -556,7 +612,7 @@ TEST_F(MatchTest, ASoloMatchClaimsNoMoreThanItsTimeAllows) {
     }
     const std::string path = Format("/{0}/match", mode);
     const Json id = Ask(ann, path + "/create", {{"id", event}})[mode]["unclaimed"];
-    now += 60'000;
+    now += afterMs;
     EXPECT_EQ(CodeOf(ann, path + "/claim",
                      {{"id", event}, {"match_id", id}, {"boss_killed", 0}, {key, result}}),
               code);
@@ -647,6 +703,47 @@ TEST_F(MatchTest, AFriendFindsTheRoomByNumberAndPlaysForNothing) {
   const Json won = Claim(ann, id, "win");
   EXPECT_EQ(Result(won), "win");
   EXPECT_EQ(Gain(won, "trophy"), 0);
+}
+
+// Whoever has a friend room's number walks into its match, so numbers are tried only so fast, by
+// each network and each account, whether they find a room or not.
+TEST_F(MatchTest, RoomNumbersAreLookedUpNoFasterThanANetworkAndAnAccountMay) {
+  options.RoomLookups = {.AtOnce = 3, .PerHour = 6};
+  Start();
+  const User hal = LogIn("hal"), bo = LogIn("bo"), cy = LogIn("cy"), dan = LogIn("dan");
+  const std::string number =
+      Ask(hal, "/match/create/v2", {{"match_type", "pvp_friend"}}).GetText("match_num");
+  const auto lookUp = [&](const User& user, std::string_view from, std::string_view tried) {
+    const Json body = Json::Object({{"token", user.Token}, {"match_num", tried}});
+    const Answer answer = server->Handle("POST", "/match/translate/v2", body.Dump(), from);
+    return Format("{0} {1}", answer.Status, Json::Parse(answer.Body)["error"].GetInt("code"));
+  };
+  const char *found = "200 0", *missed = "404 10201", *refused = "429 10304";
+  struct Step {
+    int64_t afterMs;
+    const User& user;
+    const char* from;
+    bool isRight;
+    const char* expected;
+  };
+  const Step steps[] = {{0, bo, "203.0.113.0/24", false, missed},
+                        {0, bo, "203.0.113.0/24", false, missed},
+                        {0, cy, "203.0.113.0/24", false, missed},
+                        // The network's are spent, the right number too.
+                        {0, dan, "203.0.113.0/24", true, refused},
+                        {0, dan, "198.51.100.0/24", true, found},
+                        // An account's own are spent, from any network or from within.
+                        {0, bo, "", false, missed},
+                        {0, bo, "192.0.2.0/24", true, refused},
+                        {0, bo, "", true, refused},
+                        {10 * 60'000, bo, "", true, found},
+                        {0, dan, "203.0.113.0/24", true, found},
+                        {0, cy, "203.0.113.0/24", true, refused}};
+  for (const Step& step : steps) {
+    now += step.afterMs;
+    EXPECT_EQ(lookUp(step.user, step.from, step.isRight ? number : "123456"), step.expected)
+        << step.user.PlatformId << " from " << step.from;
+  }
 }
 
 TEST_F(MatchTest, AHostWaitsForOneMatchAtATime) {

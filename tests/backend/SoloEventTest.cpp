@@ -17,11 +17,14 @@ class SoloEventTest : public GameServerTest {
 
   /// The mode's record after one match. `mode` is "solomode" or "challenge".
   Json Play(const std::string& mode, int event, int result) {
-    const Json id = Ask(ann, "/" + mode + "/match/create", {{"id", event}})[mode]["unclaimed"];
+    return Play(ann, mode, event, result);
+  }
+  Json Play(const User& user, const std::string& mode, int event, int result) {
+    const Json id = Ask(user, "/" + mode + "/match/create", {{"id", event}})[mode]["unclaimed"];
     // Long enough for either result: 300 waves take an hour at the least.
     now += 70 * 60'000;
     const auto claim = [&] {
-      return Post("/" + mode + "/match/claim", Json::Object({{"token", ann.Token},
+      return Post("/" + mode + "/match/claim", Json::Object({{"token", user.Token},
                                                              {"id", event},
                                                              {"match_id", id},
                                                              {"boss_killed", 0},
@@ -78,6 +81,60 @@ TEST(CalendarTest, EachSoloEventRestsAtMostADayAndItsNextEditionIsServedMeanwhil
   }
 }
 
+// The tempering of a 64-bit Mersenne Twister, undone: what its state word was.
+uint64_t Untempered(uint64_t y) {
+  y ^= y >> 43;
+  y ^= (y << 37) & 0xFFF7EEE000000000;
+  uint64_t x = y;
+  for (int round = 0; round < 4; ++round) x = y ^ ((x << 17) & 0x71D67FFFEDA60000);
+  y = x;
+  for (int round = 0; round < 3; ++round) x = y ^ ((x >> 29) & 0x5555555555555555);
+  return x;
+}
+
+uint64_t Tempered(uint64_t y) {
+  y ^= (y >> 29) & 0x5555555555555555;
+  y ^= (y << 17) & 0x71D67FFFEDA60000;
+  y ^= (y << 37) & 0xFFF7EEE000000000;
+  return y ^ (y >> 43);
+}
+
+// A solo match's id is a roll shown whole, one a request. Whoever reads 312 of them in a row, here
+// from the tickets of 34 guests, must still not foretell the next roll, nor so a box's prizes, the
+// daily shop or a room's number.
+TEST_F(SoloEventTest, TheIdsThatPlayersSeeForetellNoRollToCome) {
+  options.Seed.reset();
+  Start();
+  ann = LogIn("ann");
+  std::vector<User> players;
+  for (int index = 0; index < 34; ++index) players.push_back(LogIn(Format("p{0}", index)));
+  const int events[] = {Running(201).GetInt("id"), Running(202).GetInt("id")};
+  std::vector<uint64_t> words;
+  for (const User& player : players) {
+    for (const int event : events) {
+      const std::string mode = event == events[0] ? "solomode" : "challenge";
+      for (;;) {
+        const Json answer = Post("/" + mode + "/match/create",
+                                 Json::Object({{"token", player.Token}, {"id", event}}));
+        if (answer.Has("error")) break;
+        const std::string id = answer[mode].GetText("unclaimed");
+        words.push_back(Untempered(std::stoull(id.substr(1), nullptr, 16)));
+      }
+    }
+  }
+  constexpr size_t StateWords = 312;
+  ASSERT_GT(words.size(), StateWords + 20);
+  int foretold = 0;
+  for (size_t next = StateWords; next < words.size(); ++next) {
+    const uint64_t* state = &words[next - StateWords];
+    const uint64_t twisted = (state[0] & 0xFFFFFFFF80000000) | (state[1] & 0x7FFFFFFF);
+    const uint64_t word =
+        state[156] ^ (twisted >> 1) ^ ((twisted & 1) != 0 ? 0xB5026F5AA96619E9 : 0);
+    if (Tempered(word) == Tempered(words[next])) ++foretold;
+  }
+  EXPECT_EQ(foretold, 0);
+}
+
 TEST_F(SoloEventTest, CrownsAddUpAChallengeKeepsItsBestAndTicketsRunOut) {
   const int support = Running(201).GetInt("id");
   const int challenge = Running(202).GetInt("id");
@@ -114,6 +171,9 @@ TEST_F(SoloEventTest, AGroupHoldsTenPeopleWhoeverLeavesTheGameMeanwhile) {
   for (size_t index = 16; index < players.size(); ++index) {
     EXPECT_LE(peopleInGroupOf(players[index]), 10) << index;
   }
+  // The places that leavers freed were taken first: the last joiner came into a group that the
+  // third round opened, and that still has room.
+  EXPECT_EQ(peopleInGroupOf(players.back()), 8);
 }
 
 TEST_F(SoloEventTest, ARankRewardGoesOnceToItsHolderAfterTheEvent) {
@@ -133,6 +193,43 @@ TEST_F(SoloEventTest, ARankRewardGoesOnceToItsHolderAfterTheEvent) {
   EXPECT_EQ(claim(ann, 1), 0);
   EXPECT_EQ(claim(ann, 1), 10301);
   EXPECT_EQ(Ask(ann, "/solomode", {{"id", id}})["solomode"]["reward"]["claimed"], Json(true));
+}
+
+// The ranks are those of the standings as the event closed them: one who held a rank then and
+// deleted its account afterwards, with its reward claimed or not, moves nobody up.
+TEST_F(SoloEventTest, ARankHeldWhenTheEventEndedStaysItsHoldersAfterItsAccountIsGone) {
+  const Json event = Running(201);
+  const int id = event.GetInt("id");
+  User bob = LogIn("bob"), cy = LogIn("cy");
+  Play("solomode", id, 300);
+  Play(bob, "solomode", id, 290);
+  Play(cy, "solomode", id, 280);
+  const auto claim = [&](const User& user, int reward) {
+    return CodeOf(user, "/solomode/reward/claim", {{"id", id}, {"reward_id", reward}});
+  };
+  const auto ranked = [&](const User& user) {
+    const Json group = Ask(user, "/solomode", {{"id", id}})["solomode_group"]["info"];
+    std::vector<std::string> ids;
+    for (const Json& member : group.Items()) ids.push_back(member.GetText("user_id"));
+    return ids;
+  };
+
+  const auto leave = [&](const User& user) {
+    Ask(user, "/user/unregister", {{"platform_name", "guest"}, {"platform_id", user.PlatformId}});
+  };
+
+  now = Calendar::DateOf(event, "end_date");
+  for (User* user : {&ann, &bob, &cy}) *user = LogIn(user->PlatformId);
+  const std::vector<std::string> closed = ranked(bob);
+  ASSERT_EQ(std::vector(closed.begin(), closed.begin() + 3),
+            (std::vector<std::string>{ann.Id, bob.Id, cy.Id}));
+  EXPECT_EQ(claim(ann, 1), 0);
+  leave(ann);
+  leave(bob);
+  EXPECT_EQ(ranked(cy), closed);
+  EXPECT_EQ(claim(cy, 1), 10303);
+  EXPECT_EQ(claim(cy, 2), 10303);
+  EXPECT_EQ(claim(cy, 3), 0);
 }
 
 }  // namespace

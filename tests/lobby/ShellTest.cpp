@@ -6,6 +6,7 @@
 #include "game/events/tutorial/TutorialManager.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/framework/events/ObserverManager.h"
+#include "game/framework/locale/LocaleUtil.h"
 #include "game/lobby/rewards/RewardEffect.h"
 #include "game/lobby/shell/LobbyTopUi.h"
 #include "game/lobby/shell/TabSlider.h"
@@ -106,6 +107,34 @@ TEST_F(ShellTest, AHiddenLobbyShowsNothing) {
   LobbyMain::Instance()->ShowLobby(Rank);
   Do("wait 0.1");
   EXPECT_TRUE(IsVisible("btnTabCoop"));
+}
+
+TEST_F(ShellTest, TheWordThatTheNetworkIsBackWaitsForTheAlertThatItWasGone) {
+  Open();
+  Enrol();
+  client->Launch();
+  AwaitHome();
+  const auto toast = [this] { return TextOf("notification/container/txtContents"); };
+  const std::string lost = LocaleUtil::ToLocale("NETWORK_STATUS_DISCONNECTED");
+  const std::string back = LocaleUtil::ToLocale("NETWORK_STATUS_RECONNECTED");
+  const auto alert = [this] { return TextOf("PopupAlert/body/panel/txtContents"); };
+  Do("net down");
+  EXPECT_TRUE(RunUntil([&] { return toast() == lost; }, 5));
+  Do("until PopupAlert/btnOk 10");
+  EXPECT_EQ(alert(), LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"));
+  const auto isBackTold = [&](double seconds) {
+    return RunUntil([&] { return toast() == back; }, seconds);
+  };
+  Do("net ok");
+  EXPECT_FALSE(isBackTold(3));
+  EXPECT_EQ(GameProbe::Popups(), Popups({"PopupAlert"}));
+  Do("tap PopupAlert/btnOk");
+  EXPECT_TRUE(isBackTold(1));
+
+  // A loss while the word waits outdates it.
+  Do("wait 3\nnet down\nuntil PopupAlert/btnOk 10\nnet ok\nwait 1\nnet down\nwait 2");
+  Do("tap PopupAlert/btnOk");
+  EXPECT_FALSE(isBackTold(1.5));
 }
 
 TEST_F(ShellTest, AWinHoldsTheCountersBackUntilItsRewardsArrive) {

@@ -16,6 +16,7 @@
 #include "game/framework/events/ObserverManager.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/sound/SoundManager.h"
+#include "game/lobby/rewards/RewardEffect.h"
 #include "game/popups/PopupManager.h"
 #include "game/popups/profile/PopupSetting.h"
 #include "game/popups/profile/PopupSnsLink.h"
@@ -75,17 +76,27 @@ TEST_F(ProfilePopupsTest, MailIsAcceptedOnceAndItsRewardArrives) {
   EXPECT_TRUE(std::ranges::none_of(Me().Message, [](const auto& item) { return item.Sid == 1; }));
 }
 
-TEST_F(ProfilePopupsTest, AWatchedAdSaysWhatItGaveAsItsRowLeaves) {
+TEST_F(ProfilePopupsTest, AWatchedAdSaysWhatItGaveOnceItHasLandedAsItsRowLeaves) {
   const int64_t diamonds = Me().Attr.Currency.TotalDia();
   popups->ShowPopupUserInfo(PopupUserInfo::TabType::TabMessage);
   Do("until PopupUserInfoMessageViewCell[0]\nwait 1");
   ASSERT_EQ(TextOf("PopupUserInfoMessageViewCell/txtTitle"),
             LocaleUtil::ToLocale("COMMON_FREE_REWARD"));
   Do("tap PopupUserInfoMessageViewCell/btnConfirm[0]\nuntil NativeDialog\nwait 0.3");
-  Do("tap NativeDialog/btnOk\nwait 1");
+  const auto toast = [this] { return TextOf("notification/container/txtContents"); };
+  Do("tap NativeDialog/btnOk");
+  ASSERT_TRUE(RunUntil([] { return RewardEffect::IsDisplaying; }, 2));
+  // The words come down over the counter, and only once the diamonds have flown past them.
+  std::string saidInFlight;
+  while (RewardEffect::IsDisplaying && saidInFlight.empty()) {
+    Do("wait 0.05");
+    saidInFlight = toast();
+  }
+  EXPECT_EQ(saidInFlight, "");
+  EXPECT_TRUE(RunUntil([&] { return !toast().empty(); }, 1));
 
   EXPECT_EQ(Me().Attr.Currency.TotalDia(), diamonds + 5);
-  const std::string said = TextOf("notification/container/txtContents");
+  const std::string said = toast();
   EXPECT_THAT(said, testing::StartsWith("Ad reward received: "));
   EXPECT_THAT(said, testing::HasSubstr("5"));
   EXPECT_NE(TextOf("PopupUserInfoMessageViewCell/txtTitle"),

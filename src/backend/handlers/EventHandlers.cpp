@@ -144,7 +144,8 @@ class Entry {
   /// Whether the match, as long as it has run on the backend's clock, can have come that far. A
   /// challenge's bosses come within the play that its score counts, and a second it truncated.
   bool IsWithinPace(int64_t result, int64_t bosses) const {
-    int64_t elapsed = _request.Now - _state.GetLong("created");
+    int64_t elapsed =
+        std::min(_request.Now - _state.GetLong("created"), Pace::LongestUnseenMatchMs);
     if (_mode.IsTimed) {
       if (Pace::LeastMsFor(result) > elapsed) return false;
       elapsed = std::min(elapsed, (result + 1) * 1000);
@@ -162,14 +163,15 @@ class Entry {
   }
 
   /// Into the first group with room: counted from all entries, a group would take newcomers in
-  /// place of those whose accounts went from an earlier one, and fill past its people.
+  /// place of those whose accounts went from an earlier one, and fill past its people. The store
+  /// keeps each group's count as people come and go, so that finding one with room reads only
+  /// those: counted anew at each newcomer, 300,000 entries took 44 ms.
   void Join() {
     if (Row()) return;
     _request.Db.Run(
         "INSERT INTO event_entries (event, player, group_number) SELECT ?1, ?2, coalesce("
-        "(SELECT group_number FROM event_entries WHERE event = ?1 GROUP BY group_number "
-        "HAVING count(*) < ?3 ORDER BY group_number LIMIT 1), "
-        "(SELECT coalesce(max(group_number) + 1, 0) FROM event_entries WHERE event = ?1))",
+        "(SELECT min(group_number) FROM event_groups WHERE event = ?1 AND people < ?3), "
+        "(SELECT coalesce(max(group_number) + 1, 0) FROM event_groups WHERE event = ?1))",
         {_id, _player.Id, PeoplePerGroup});
   }
 
@@ -197,6 +199,14 @@ class Entry {
          _request.Db.Run("SELECT * FROM event_entries WHERE event = ? AND group_number = ?",
                          {_id, own["group_number"]})) {
       Json card = _request.FindPlayer(row.GetText("player"))->Card();
+      members.push_back(card.Set("score", row["score"]).Set("updated", row["updated"]));
+    }
+    // The standings as the event closed them: who was in them then keeps its rank.
+    const int64_t end = Calendar::DateOf(_event, "end_date");
+    for (const Json& row : _request.Db.Run(
+             "SELECT * FROM event_leavers WHERE event = ? AND group_number = ? AND left_at >= ?",
+             {_id, own["group_number"], end})) {
+      Json card = Json::Parse(row.GetText("card"));
       members.push_back(card.Set("score", row["score"]).Set("updated", row["updated"]));
     }
     for (const Json& bot : GroupBots(own.GetLong("group_number"))) {

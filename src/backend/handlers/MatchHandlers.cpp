@@ -130,6 +130,13 @@ Json HandleMatchCreateV2(Request& request) {
 }
 
 Json HandleMatchTranslateV2(Request& request) {
+  // Whoever has a friend room's number walks into its match, so numbers are not to be tried in
+  // bulk: each lookup counts against the caller's network and its account, found or not.
+  if (request.RoomLookups) {
+    Require(request.RoomLookups->Take(request.Caller, request.Now) &&
+                request.RoomLookups->Take("account " + request.Me().Id, request.Now),
+            Refusals::TooManyLookups);
+  }
   const auto match = MatchRecord::FindByNumber(request.Db, Trim(request.Text("match_num")));
   Require(match.has_value(), Refusals::NoSuchMatch);
   return Json::Object(
@@ -161,13 +168,16 @@ Json HandleMatchAi(Request& request) {
   // One match at a time, as with a person: a player cannot play several against the computer at
   // once and claim them all, nor walk out of one unseen.
   Matches::SettleLeftover(request, player);
-  if (!isTutorial || !Matches::TakeFreeTutorialMatch(player)) {
-    Matches::TakeTicket(request, match, player);
-  }
+  const bool isFree = isTutorial && Matches::TakeFreeTutorialMatch(player);
+  if (!isFree) Matches::TakeTicket(request, match, player);
   player.Match().Set("unclaimed", match.Id);
   match.Status = EStatus::Started;
   match.Started = request.Now;
   match.IsAgainstAi = true;
+  // The first game of the tutorial, which has no intro, is taken for one once: an account that
+  // stays at its first step would otherwise claim every versus win so much sooner.
+  match.IsFirstLesson =
+      isFree && Accounts::TutorialLevel(player) == Accounts::ETutorialLevel::FirstGame;
   match.Host = player.Card();
   match.Guest = MakeOpponent(request, isTutorial);
   if (isTutorial) {

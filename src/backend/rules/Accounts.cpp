@@ -2,6 +2,7 @@
 
 #include "backend/rules/Wallet.h"
 #include "backend/store/Calendar.h"
+#include "base/Numbers.h"
 
 namespace Velmora::Backend::Accounts {
 namespace {
@@ -32,9 +33,42 @@ constexpr const char* AdKeys[] = {"ad_box",           "coop_ticket",     "daily_
 
 /// The player's day as the client counts it: its zone in whole hours, and its countdowns ending at
 /// 23:59:59, when it asks for what the new day brings.
+int64_t HoursBehindUtc(const Player& player) {
+  return player.Device().GetLong("timezone_offset") / 60;
+}
+
 int64_t DayOf(const Player& player, int64_t time) {
-  const int64_t hoursBehindUtc = player.Device().GetLong("timezone_offset") / 60;
-  return (time - hoursBehindUtc * 3600'000 + 1000) / DayMs;
+  return (time - HoursBehindUtc(player) * 3600'000 + 1000) / DayMs;
+}
+
+/// The backend's time at which the player's day `day` began, in the zone that it has now.
+int64_t DayBegan(const Player& player, int64_t day) {
+  return day * DayMs + HoursBehindUtc(player) * 3600'000 - 1000;
+}
+
+/// How much sooner than a whole day after the last one a day may begin, for as long as later
+/// days gave it back: a zone's clocks move an hour forward in spring, and back in autumn.
+constexpr int64_t DayLeadMs = 3600'000;
+
+/// Whether the player's present day is a new one. The zone only says where in the backend's day
+/// the player's turns, so a day begins a whole day of the backend's clock after the last one at
+/// the soonest, but for the lead: a zone moved east, or flipped from one end to the other, brings
+/// no day sooner.
+bool IsNewDay(const Player& player, int64_t day) {
+  const Json own = player.Private();
+  // Of an account whose last day was started before this rule, its number is all there is.
+  if (!own.Has("day_began")) return day > own.GetLong("day");
+  const int64_t gap = DayBegan(player, day) - own.GetLong("day_began");
+  return gap >= DayMs - own.GetLong("day_lead_left");
+}
+
+void NoteNewDay(const Player& player, int64_t day) {
+  Json own = player.Private();
+  const int64_t began = DayBegan(player, day);
+  const int64_t lead = own.Has("day_began")
+                           ? own.GetLong("day_lead_left") + began - own.GetLong("day_began") - DayMs
+                           : DayLeadMs;
+  own.Set("day", day).Set("day_began", began).Set("day_lead_left", Clamp(lead, 0, DayLeadMs));
 }
 
 int64_t RunningSeason(const Context& context) {
@@ -163,10 +197,9 @@ Player& Create(Context& context, std::string_view platformName, std::string_view
 }
 
 void CatchUp(Context& context, Player& player) {
-  // Only a later day counts, so that changing the time zone back and forth earns nothing.
   const int64_t day = DayOf(player, context.Now);
-  if (day > player.Private().GetLong("day")) {
-    player.Private().Set("day", day);
+  if (IsNewDay(player, day)) {
+    NoteNewDay(player, day);
     StartDay(context, player);
   }
   if (player.SeasonPass().GetLong("season", -1) != RunningSeason(context)) {

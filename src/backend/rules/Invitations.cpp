@@ -85,8 +85,9 @@ void NoteSettled(Context& context, const MatchRecord& match, Player& player) {
   const Json guided = player.Private()[GuidedMatchKey];
   if (guided.GetText("id") != match.Id) return;
   player.Private().Remove(GuidedMatchKey);
-  // A match given up before any could have ended taught nothing.
-  if (context.Now - match.Started < Pace::SoonestVersusEndMs(context.Sheets)) return;
+  // A match given up before any could have ended taught nothing. A lesson can be over, and its
+  // match given up on the spot, sooner than a win can come, so the intro is left out here.
+  if (context.Now - match.Started < Pace::SoonestVersusEndMs(context.Sheets, false)) return;
   Json played = ListIn(player, PlayedKey);
   if (!Contains(played, guided.GetLong("step"))) played.Add(guided.GetLong("step"));
   if (!StepsAhead(player).empty()) return;

@@ -138,24 +138,32 @@ Pace::EMode ModeOf(const MatchRecord& match) {
   return match.IsCoop ? Pace::EMode::Coop : Pace::EMode::Versus;
 }
 
+/// How much of the match's time on the backend's clock the player can have played. Nobody plays
+/// a match between two people on in a room that they have left, and one against the computer
+/// counts an hour at the most, since the backend sees nothing of it but its making and its claim.
+int64_t PlayedMs(const Context& context, const MatchRecord& match, std::string_view playerId) {
+  const int64_t elapsed = context.Now - match.Started;
+  if (match.IsAgainstAi) return std::min(elapsed, Pace::LongestUnseenMatchMs);
+  const auto away = match.AwaySince.find(playerId);
+  return away == match.AwaySince.end() ? elapsed
+                                       : std::min(context.Now, away->second) - match.Started;
+}
+
 /// Refuses a claim of more than the time that the match has run on the backend's clock allows,
 /// and a win sooner than a versus match can end, unless the other side gave up.
 void CheckPace(const Context& context, const MatchRecord& match, const Player& player,
                const Claim& claim) {
   const int64_t elapsed = context.Now - match.Started;
-  // Nobody plays a match between two people on in a room that they have left.
-  const auto away = match.AwaySince.find(player.Id);
-  const int64_t played = match.IsAgainstAi || away == match.AwaySince.end()
-                             ? elapsed
-                             : std::min(context.Now, away->second) - match.Started;
-  const Pace::Reach reach = Pace::After(context.Sheets, ModeOf(match), played);
+  const Pace::Reach reach =
+      Pace::After(context.Sheets, ModeOf(match), PlayedMs(context, match, player.Id));
   Require(claim.Wave <= reach.Waves && claim.BossesKilled <= reach.Bosses, Refusals::BadInput);
   if (match.IsCoop || !claim.HasWon.value_or(false)) return;
   const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
   const MatchRecord::WaitingClaim* otherClaim = match.WaitingClaimOf(otherId);
   const bool hasOtherGivenUp = match.LoserId == otherId || (otherClaim && !otherClaim->HasWon);
-  Require(hasOtherGivenUp || elapsed >= Pace::SoonestVersusEndMs(context.Sheets),
-          Refusals::WrongMatchState);
+  Require(
+      hasOtherGivenUp || elapsed >= Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson),
+      Refusals::WrongMatchState);
 }
 
 void PayPvp(Context& context, Player& player, bool hasWon, const Claim& claim) {
@@ -368,7 +376,7 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
   // The waves are the master's to begin, as the computer's are the one client's.
   if (id == NewWaveCheck && isFromMaster) {
     const int64_t most =
-        Pace::After(context.Sheets, ModeOf(match), context.Now - match.Started).Waves;
+        Pace::After(context.Sheets, ModeOf(match), PlayedMs(context, match, senderId)).Waves;
     match.Wave =
         Clamp(check[1].AsLong(), match.Wave, std::max(match.Wave, std::min(most, MaxWave)));
   }

@@ -265,7 +265,7 @@ Reach After(const Catalog& sheets, EMode mode, int64_t elapsedMs) {
   return reach;
 }
 
-int64_t SoonestVersusEndMs(const Catalog& sheets) {
+int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro) {
   // When each kind of enemy can first be on the road: a kind of the sheet with its first wave,
   // child or boss, and one that a tower sends (a ghost) from the start of play.
   std::map<int, double> firstSpawn;
@@ -290,13 +290,14 @@ int64_t SoonestVersusEndMs(const Catalog& sheets) {
     const auto found = firstSpawn.find(type);
     // A boss of the sheet's random kind is one of the boss kinds.
     const bool isBoss = type >= MatchRules::FirstBossType;
+    // Three that a tower sends come a gap apart; those of the sheet, a delay apart, no sooner.
     const double from = found != firstSpawn.end() ? found->second
                         : isBoss && bossesFrom    ? *bossesFrom
-                                                  : playFrom;
+                                                  : playFrom + 2 * MatchRules::GhostGapMs / 1000.0;
     soonest = std::min(soonest, from + MatchRules::VersusRoadLength / speed);
   }
   if (soonest == std::numeric_limits<double>::max()) soonest = playFrom;
-  return LeastElapsedMs(soonest);
+  return LeastElapsedMs(soonest + (hasIntro ? MatchRules::VersusIntroSeconds : 0));
 }
 
 int64_t LeastMsFor(int64_t seconds) { return LeastElapsedMs(static_cast<double>(seconds)); }

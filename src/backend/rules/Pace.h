@@ -19,14 +19,22 @@ struct Reach {
   int64_t Bosses = 0;
 };
 
+/// The most time that the claim of a match played on its client alone (a solo one, or one against
+/// the computer) counts. The backend sees nothing of such a match but its making and its claim,
+/// so one left standing would otherwise claim what its hours allow at the quickest pace: 903
+/// waves of the support tower in three hours. On autoplay, such matches lasted 12.3 minutes at
+/// the most, their waves slowing to one in 50 s as the enemies held out.
+inline constexpr int64_t LongestUnseenMatchMs = 3600'000;
+
 /// For a match of `mode`, `elapsedMs` after it began on the backend's clock.
 Reach After(const Catalog& sheets, EMode mode, int64_t elapsedMs);
 
-/// The soonest after its start that a versus match can end with a fallen goal: the loading, and
-/// the fastest enemy that can be on the road walking all of it. Three of one kind can take the
-/// goal's hearts together, as a tower's merge sends ghosts; a kind that the wave sheet brings comes
-/// no sooner than its wave.
-int64_t SoonestVersusEndMs(const Catalog& sheets);
+/// The soonest after its start that a versus match can end with a fallen goal: the loading, the
+/// intro (`hasIntro`: every match but the tutorial's first game) in which the board takes no
+/// input and no wave begins, and the fastest enemy that can be on the road walking all of it.
+/// Three of one kind can take the goal's hearts together, as a tower's merge sends ghosts a gap
+/// apart; a kind that the wave sheet brings comes no sooner than its wave.
+int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro);
 
 /// The least time on the backend's clock in which a challenge's play timer can count `seconds`.
 int64_t LeastMsFor(int64_t seconds);

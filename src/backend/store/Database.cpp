@@ -29,15 +29,39 @@ constexpr const char* Schema = R"sql(
   CREATE TABLE IF NOT EXISTS pvp_board (
     player TEXT PRIMARY KEY REFERENCES players ON DELETE CASCADE,
     trophy INTEGER NOT NULL, updated INTEGER NOT NULL);
+  CREATE INDEX IF NOT EXISTS pvp_board_by_rank ON pvp_board (trophy DESC, updated);
   CREATE TABLE IF NOT EXISTS coop_board (
     pair TEXT PRIMARY KEY, host TEXT REFERENCES players ON DELETE CASCADE,
     guest TEXT REFERENCES players ON DELETE CASCADE,
     max_wave INTEGER NOT NULL, updated INTEGER NOT NULL, document TEXT NOT NULL);
+  CREATE INDEX IF NOT EXISTS coop_board_by_rank ON coop_board (max_wave DESC, updated);
+  CREATE INDEX IF NOT EXISTS coop_board_by_host ON coop_board (host);
+  CREATE INDEX IF NOT EXISTS coop_board_by_guest ON coop_board (guest);
   CREATE TABLE IF NOT EXISTS event_entries (
     event INTEGER NOT NULL, player TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
     group_number INTEGER NOT NULL, score INTEGER NOT NULL DEFAULT 0,
     updated INTEGER NOT NULL DEFAULT 0, claimed_rank INTEGER NOT NULL DEFAULT 0,
     claimed_at INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (event, player));
+  CREATE INDEX IF NOT EXISTS event_entries_by_group ON event_entries (event, group_number);
+  CREATE INDEX IF NOT EXISTS event_entries_by_player ON event_entries (player);
+  CREATE TABLE IF NOT EXISTS event_groups (
+    event INTEGER NOT NULL, group_number INTEGER NOT NULL, people INTEGER NOT NULL,
+    PRIMARY KEY (event, group_number));
+  CREATE INDEX IF NOT EXISTS event_groups_by_people ON event_groups (event, people, group_number);
+  CREATE TRIGGER IF NOT EXISTS event_group_joined AFTER INSERT ON event_entries BEGIN
+    INSERT INTO event_groups VALUES (new.event, new.group_number, 1)
+      ON CONFLICT (event, group_number) DO UPDATE SET people = people + 1;
+  END;
+  CREATE TRIGGER IF NOT EXISTS event_group_left AFTER DELETE ON event_entries BEGIN
+    UPDATE event_groups SET people = people - 1
+      WHERE event = old.event AND group_number = old.group_number;
+  END;
+  INSERT OR IGNORE INTO event_groups
+    SELECT event, group_number, count(*) FROM event_entries GROUP BY event, group_number;
+  CREATE TABLE IF NOT EXISTS event_leavers (
+    event INTEGER NOT NULL, player TEXT NOT NULL, group_number INTEGER NOT NULL,
+    score INTEGER NOT NULL, updated INTEGER NOT NULL, card TEXT NOT NULL, left_at INTEGER NOT NULL,
+    PRIMARY KEY (event, player));
   CREATE TABLE IF NOT EXISTS reports (
     reporter TEXT NOT NULL REFERENCES players ON DELETE CASCADE, target TEXT NOT NULL,
     type TEXT NOT NULL, message TEXT NOT NULL, created INTEGER NOT NULL,

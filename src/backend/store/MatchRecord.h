@@ -19,6 +19,8 @@ struct MatchRecord {
   bool IsCoop = false;
   bool IsWithFriend = false;
   bool IsAgainstAi = false;
+  /// The first game of the tutorial, which opens without the versus intro.
+  bool IsFirstLesson = false;
   std::string HostId;
   /// The two players' cards as they were at the start.
   Json Host;

@@ -29,6 +29,7 @@
 #include "game/lobby/shop/LobbyShop.h"
 #include "game/lobby/tutorial/LobbyTutorialView.h"
 #include "game/popups/PopupManager.h"
+#include "game/popups/common/PopupAlert.h"
 #include "game/ui/CanvasUtil.h"
 
 namespace Lumaris {
@@ -47,13 +48,26 @@ void LobbyMain::BindFields(Fields& fields) {
 }
 
 void LobbyMain::OnEnable() {
-  _onlineStatus = NetworkHelper::OnOnlineStatusChange.Subscribe(this, [](bool isOnline) {
-    const char* key = isOnline ? "NETWORK_STATUS_RECONNECTED" : "NETWORK_STATUS_DISCONNECTED";
-    PopupManager::Instance()->ShowNotification(LocaleUtil::ToLocale(key), NetworkNoticeSeconds);
-  });
+  _onlineStatus = NetworkHelper::OnOnlineStatusChange.Subscribe(
+      this, [this](bool isOnline) { TellOfNetworkStatus(isOnline); });
 }
 
-void LobbyMain::OnDisable() { _onlineStatus.Dispose(); }
+void LobbyMain::OnDisable() {
+  _onlineStatus.Dispose();
+  ++_networkStatusChanges;
+}
+
+Task<> LobbyMain::TellOfNetworkStatus(bool isOnline) {
+  const int change = ++_networkStatusChanges;
+  // An alert that the network is gone stays until the player answers it, and the word that it is
+  // back must not stand beside it; a later change outdates the word.
+  const Ref<PopupManager> popups = PopupManager::Instance();
+  const auto isClear = [popups] { return !popups->HasSameTypePopup<PopupAlert>(); };
+  if (isOnline && !isClear()) co_await WaitFor(isClear);
+  if (change != _networkStatusChanges) co_return;
+  const char* key = isOnline ? "NETWORK_STATUS_RECONNECTED" : "NETWORK_STATUS_DISCONNECTED";
+  popups->ShowNotification(LocaleUtil::ToLocale(key), NetworkNoticeSeconds);
+}
 
 void LobbyMain::OnUpdate() {
   if (!lobbyHome->Initialized || _fittedScreen == Host::Current().ScreenSize()) return;

@@ -108,6 +108,8 @@ class LobbyMain : public SceneSingleton<LobbyMain> {
   /// Brings that tab's view up to date and puts the strip and the tab bar on it at once.
   void PlaceTab(ELobbyType type);
 
+  /// Tells the player of a change of the network, once no alert stands in its way.
+  Task<> TellOfNetworkStatus(bool isOnline);
   /// Ends once the notice of this start has closed, or at once if it never opened.
   Task<> AwaitServiceNotice();
   Task<> AskForFirstNickname();
@@ -135,6 +137,8 @@ class LobbyMain : public SceneSingleton<LobbyMain> {
   std::vector<Ref<Canvas>> _allCanvases;
   std::vector<Ref<GraphicRaycaster>> _allCanvasGraphicRaycasters;
   Subscription _onlineStatus;
+  /// Counts the changes told of, so that a word held back behind an alert can see it is outdated.
+  int _networkStatusChanges = 0;
   /// The notice of every start, which the popups of the arrival wait for.
   Task<Ref<PopupServiceShutDown>> _serviceNotice;
   bool _hasOpenedServiceNotice = false;

@@ -4,13 +4,9 @@
 #include "engine/tasks/Wait.h"
 #include "game/framework/sound/SoundManager.h"
 #include "game/popups/match/DefenceUserInfo.h"
+#include "protocol/MatchRules.h"
 
 namespace Lumaris {
-namespace {
-
-constexpr double ShownSeconds = 2;
-
-}  // namespace
 
 void PopupDefenceStart::BindFields(Fields& fields) {
   PopupBase::BindFields(fields);
@@ -24,7 +20,7 @@ void PopupDefenceStart::PreOpen() {
 }
 
 void PopupDefenceStart::PostOpen() {
-  CallAfter(this, ShownSeconds, [this] { ClosePopup(); });
+  CallAfter(this, MatchRules::MatchIntroShownSeconds, [this] { ClosePopup(); });
 }
 
 void PopupDefenceStart::PreClose() {

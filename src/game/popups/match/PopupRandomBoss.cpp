@@ -15,6 +15,7 @@
 #include "game/framework/sound/SoundManager.h"
 #include "game/popups/PopupManager.h"
 #include "game/presentation/hud/Match3Ui.h"
+#include "protocol/MatchRules.h"
 
 namespace Lumaris {
 namespace {
@@ -25,7 +26,6 @@ constexpr std::array BossEnemyTypes{EEnemyType::BossMeteo, EEnemyType::BossChill
                                     EEnemyType::BossMortar, EEnemyType::BossHack};
 constexpr int BossCount = BossEnemyTypes.size();
 constexpr float UndimSeconds = 0.5f;
-constexpr double RestSeconds = 0.3;
 /// How far a picture has moved past its start when it goes to the back of the line.
 constexpr int RecycleDistance = 100;
 /// How far from the middle the winning picture may stand.
@@ -56,7 +56,7 @@ void PopupRandomBoss::PreOpen() {
 void PopupRandomBoss::PostOpen() {
   TweenAlpha(imgRollingDimmed, 0, UndimSeconds);
   Roll();
-  _run = CallAfter(this, rollingTime + RestSeconds, [this] { OnRolled(); });
+  _run = CallAfter(this, rollingTime + MatchRules::BossRouletteRestSeconds, [this] { OnRolled(); });
 }
 
 void PopupRandomBoss::Roll() {

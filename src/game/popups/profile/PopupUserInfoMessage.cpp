@@ -6,6 +6,7 @@
 #include "base/ScopeGuard.h"
 #include "base/Text.h"
 #include "engine/assets/Fields.h"
+#include "engine/tasks/Wait.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/app/AdManager.h"
@@ -16,6 +17,7 @@
 #include "game/framework/sound/SoundManager.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/framework/time/TimeManager.h"
+#include "game/lobby/rewards/RewardEffect.h"
 #include "game/popups/PopupManager.h"
 #include "game/popups/common/LoadingEffect.h"
 #include "game/popups/rewards/RewardManager.h"
@@ -38,6 +40,14 @@ constexpr float RewardNoticeSeconds = 2;
 const Models::UserInit& User() { return ServerModel::Instance()->UserInit; }
 
 std::shared_ptr<StaticAds> AdRow() { return Statics::Instance()->GetAdsByType(EAdType::AdMessage); }
+
+/// Its row promised only "a reward", and the counter it flies to lies behind this popup. The words
+/// come once the diamonds have landed, so that they never fly across them.
+Task<> TellOfAdReward(std::string text) {
+  const auto hasLanded = [] { return !RewardEffect::IsDisplaying; };
+  if (!hasLanded()) co_await WaitFor(hasLanded);
+  PopupManager::Instance()->ShowNotification(std::move(text), RewardNoticeSeconds);
+}
 
 int64_t UtcSecondsNow() { return Device::UtcNow().UnixMilliseconds() / 1000; }
 
@@ -300,20 +310,20 @@ Task<> PopupUserInfoMessageViewCell::AcceptMessage() {
   if (!co_await Accept(item)) co_return;
 
   std::optional<SimpleRewardInfo> reward;
+  std::string got;
   if (item.Type == MessageType::Normal && item.Message) reward = item.Message->GetRewardInfo();
   if (item.Type == MessageType::Ad) {
     const auto row = AdRow();
     const auto rewards = row ? RewardParser::ParseRewardBnfStyle(row->Reward) : std::nullopt;
     if (rewards) reward = rewards->ToSimpleReward();
-    // Its row promised only "a reward", and the counter it flies to is under this popup.
-    const std::string got = row ? Models::MessageItem::RewardToString(row->Reward).second : "";
-    if (!got.empty()) {
-      PopupManager::Instance()->ShowNotification(
-          Replace(LocaleUtil::ToLocale("MESSAGE_REWARD_AD_RECEIVED"), "{reward}", got),
-          RewardNoticeSeconds);
-    }
+    got = row ? Models::MessageItem::RewardToString(row->Reward).second : "";
   }
   if (reward) RewardManager::Instance()->DisplaySimpleReward(*reward, start);
+  if (!got.empty()) {
+    // The words outlive this cell, which the rebuilt list may take back.
+    std::string text = Replace(LocaleUtil::ToLocale("MESSAGE_REWARD_AD_RECEIVED"), "{reward}", got);
+    Spawn(*PopupManager::Instance(), [&] { return TellOfAdReward(std::move(text)); });
+  }
   ObserverManager::Instance()->Notify(EObserverKey::MessageAccepted);
 }
 

@@ -14,13 +14,9 @@
 #include "game/realtime/sync/SharedObjectCreator.h"
 #include "game/realtime/sync/SharedObjectType.h"
 #include "game/skills/SkillUtil.h"
+#include "protocol/MatchRules.h"
 
 namespace Lumaris {
-namespace {
-
-constexpr int GhostGapMs = 300;
-
-}  // namespace
 
 void SkillGhost::ParseSkillInfoData(const Json& info, const Json&) {
   _hpPercentPvp = info.GetIntList("hp_percent_pvp", "80,100,120,140,160,180,200", ',');
@@ -32,7 +28,7 @@ Task<> SkillGhost::OnMerged(Merge merge) {
   if (!RelayHelper::HasAuthority()) co_return;
   for (int left = MergeCount(merge.Tower, merge.RemovedIndexes); left > 0; --left) {
     SpawnGhost(merge.Tower.Level);
-    if (co_await TaskExtension::Delay(GhostGapMs)) co_return;
+    if (co_await TaskExtension::Delay(MatchRules::GhostGapMs)) co_return;
   }
 }
 
