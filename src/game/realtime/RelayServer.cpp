@@ -120,6 +120,7 @@ void RelayServer::OnConnectedToMaster() {
 }
 
 void RelayServer::OnDisconnected(EDisconnectCause cause) {
+  const bool isBeforeWelcome = _isTryingConnectingToServer;
   _isConnected = false;
   // `LeaveRoom` has done the rest, and a new connect may be waiting for this already.
   if (cause == EDisconnectCause::ByClientLogic) return;
@@ -129,6 +130,16 @@ void RelayServer::OnDisconnected(EDisconnectCause cause) {
   LeaveRoom(true);
   if (GameManager::Instance()->HasEnded()) return;
   if (_rejoinRun.IsRunning() && !_isRebuilding) {
+    // A link that broke before the service answered its hello, on a poor network, says nothing
+    // of the room or the service: like a refusal, it is one failed try of the rejoin, and only
+    // the last try's tells the player.
+    if (_isTryingReconnect && isBeforeWelcome && cause != EDisconnectCause::AuthenticationFailed &&
+        HasRejoinTryLeft()) {
+      LogStatus(Format("[RelayServer] OnDisconnected => Rejoin, no welcome. cause : {0}", cause));
+      // The connect under way has ended with the leaving.
+      _hasLinkBrokenBeforeWelcome = true;
+      return;
+    }
     // The run under way goes on once the player has seen why.
     LogStatus(Format("[RelayServer] OnDisconnected => IsTryingReconnect. cause : {0}", cause));
     _rejoinPause = TryRejoinWhenNetworkAvailable("NETWORK_ERROR_BAD_STATUS", true);
