@@ -863,7 +863,7 @@ TEST_F(TwoPlayerMatch, ARestartedClientWhoseFirstLinkBackBreaksStillRejoinsTheMa
 
 // When every try's link breaks so, the player is told, and the rejoin goes on once they have read
 // it and the service can be reached.
-TEST_F(TwoPlayerMatch, ARejoinWhoseEveryLinkBreaksBeforeTheWelcomeTellsThePlayerAfterItsLastTry) {
+TEST_F(TwoPlayerMatch, ARejoinWhoseEveryLinkBreaksUnansweredTellsThePlayerAfterItsLastTry) {
   throughProxy = true;
   Open({}, RandomDeck(5), LaneDeck);
   StartQuickMatch("btnStartPvPMode");

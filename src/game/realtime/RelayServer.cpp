@@ -120,7 +120,6 @@ void RelayServer::OnConnectedToMaster() {
 }
 
 void RelayServer::OnDisconnected(EDisconnectCause cause) {
-  const bool isBeforeWelcome = _isTryingConnectingToServer;
   _isConnected = false;
   // `LeaveRoom` has done the rest, and a new connect may be waiting for this already.
   if (cause == EDisconnectCause::ByClientLogic) return;
@@ -130,14 +129,14 @@ void RelayServer::OnDisconnected(EDisconnectCause cause) {
   LeaveRoom(true);
   if (GameManager::Instance()->HasEnded()) return;
   if (_rejoinRun.IsRunning() && !_isRebuilding) {
-    // A link that broke before the service answered its hello, on a poor network, says nothing
-    // of the room or the service: like a refusal, it is one failed try of the rejoin, and only
-    // the last try's tells the player.
-    if (_isTryingReconnect && isBeforeWelcome && cause != EDisconnectCause::AuthenticationFailed &&
-        HasRejoinTryLeft()) {
-      LogStatus(Format("[RelayServer] OnDisconnected => Rejoin, no welcome. cause : {0}", cause));
-      // The connect under way has ended with the leaving.
-      _hasLinkBrokenBeforeWelcome = true;
+    // A link that broke before the service answered the rejoin, its hello or its join, as on a
+    // poor network, says nothing of the room: like a refusal, it is one failed try of the rejoin,
+    // and only the last try's tells the player.
+    if (_isTryingReconnect && _isRejoinUnanswered &&
+        cause != EDisconnectCause::AuthenticationFailed && HasRejoinTryLeft()) {
+      LogStatus(Format("[RelayServer] OnDisconnected => Rejoin, unanswered. cause : {0}", cause));
+      // The leaving has ended the attempt's waits.
+      _hasRejoinLinkBroken = true;
       return;
     }
     // The run under way goes on once the player has seen why.

@@ -211,8 +211,10 @@ class RelayServer : public Component, private IRoomListener {
   RejoinResult _rejoinResult = RejoinResult::NotDefined;
   /// Failed attempts of the run under way since it last started over.
   int _rejoinRetries = 0;
-  /// The link of a rejoin broke before the service welcomed it.
-  bool _hasLinkBrokenBeforeWelcome = false;
+  /// The attempt's link is on its way, and the service has not yet answered its rejoin.
+  bool _isRejoinUnanswered = false;
+  /// That link broke before the answer.
+  bool _hasRejoinLinkBroken = false;
   /// The attempt failed only because the service has not yet noticed that this player dropped.
   bool _isStillCountedActive = false;
   /// The snapshot came before this client was ready for it: a new run begins, as after a refusal.

@@ -210,10 +210,11 @@ Task<RelayServer::RejoinResult> RelayServer::Reconnect(std::string roomName) {
     _rejoinResult = RejoinResult::NotDefined;
     _isStillCountedActive = false;
     _startsOver = false;
-    _hasLinkBrokenBeforeWelcome = false;
+    _hasRejoinLinkBroken = false;
     // A connect that is under way was not made for this.
     if (_isTryingConnectingToServer) LeaveRoom(true);
     const int linkLosses = _linkLossCount;
+    _isRejoinUnanswered = true;
     if (co_await Connect(true)) {
       _errorProcessor.Clear();
       Client().RejoinRoom(roomName);
@@ -221,14 +222,16 @@ Task<RelayServer::RejoinResult> RelayServer::Reconnect(std::string roomName) {
       // on the loading screen for ever.
       co_await WaitUnlessLeft([] { return Client().State() != EClientState::Joining; },
                               JoinAnswerSeconds);
+      _isRejoinUnanswered = false;
+      if (std::exchange(_hasRejoinLinkBroken, false)) co_return RejoinResult::Retry;
       if (RelayNetwork::InRoom()) {
         co_await WaitUnlessLeft([this] { return _rejoinResult != RejoinResult::NotDefined; });
       }
       if (_rejoinResult != RejoinResult::NotDefined) co_return _rejoinResult;
       if (_linkLossCount == linkLosses) co_return RejoinResult::Retry;
-    } else if (std::exchange(_hasLinkBrokenBeforeWelcome, false)) {
-      co_return RejoinResult::Retry;
     }
+    _isRejoinUnanswered = false;
+    if (std::exchange(_hasRejoinLinkBroken, false)) co_return RejoinResult::Retry;
     // The service could not be reached, or the link to it broke: that is no attempt at the room,
     // and the next connect waits longer, for as long as the service stays away.
     co_await Outcome(_rejoinPause);
