@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <random>
 #include <stdexcept>
@@ -46,6 +47,14 @@ class OutageProxy {
   void SetDown(bool isDown) { _isDown = isDown; }
   /// Each datagram, either way, is lost with this chance.
   void SetLoss(double share) { _lossPerMillion = static_cast<uint32_t>(share * 1e6); }
+
+  /// The next socket that datagrams come from loses every datagram that it sends in its first
+  /// `seconds`, from the first on: its first link to the service breaks before it is made.
+  void LoseTheNextNewSendersStart(double seconds) {
+    _newSenderLossMs = static_cast<int64_t>(seconds * 1000);
+  }
+  /// Datagrams lost that way so far.
+  size_t LostAtAStart() const { return _lostAtAStart; }
 
   /// Where the players should look for the service.
   std::string Address;
@@ -85,7 +94,12 @@ class OutageProxy {
                                       reinterpret_cast<sockaddr*>(&from), &length);
         if (size < 0 || _isDown || IsLost()) continue;
         if (index == 0) {
-          send(BackFor(from), buffer.data(), size, 0);
+          const int back = BackFor(from);
+          if (IsInLostStart(from)) {
+            ++_lostAtAStart;
+            continue;
+          }
+          send(back, buffer.data(), size, 0);
         } else {
           sendto(_front, buffer.data(), size, 0, reinterpret_cast<const sockaddr*>(&senders[index]),
                  sizeof(sockaddr_in));
@@ -99,6 +113,11 @@ class OutageProxy {
            std::uniform_int_distribution<uint32_t>(0, 999'999)(_random) < _lossPerMillion;
   }
 
+  bool IsInLostStart(const sockaddr_in& from) const {
+    const auto found = _lostStartEnds.find({from.sin_addr.s_addr, from.sin_port});
+    return found != _lostStartEnds.end() && std::chrono::steady_clock::now() < found->second;
+  }
+
   /// One socket towards the service for each player, so that its answers find their way back.
   int BackFor(const sockaddr_in& from) {
     const Key key{from.sin_addr.s_addr, from.sin_port};
@@ -107,6 +126,9 @@ class OutageProxy {
     connect(socket, reinterpret_cast<const sockaddr*>(&_target), sizeof _target);
     _senders[key] = from;
     ++_senderCount;
+    if (const int64_t lossMs = _newSenderLossMs.exchange(0); lossMs > 0) {
+      _lostStartEnds[key] = std::chrono::steady_clock::now() + std::chrono::milliseconds(lossMs);
+    }
     return _backs[key] = socket;
   }
 
@@ -115,6 +137,9 @@ class OutageProxy {
   std::map<Key, int> _backs;
   std::map<Key, sockaddr_in> _senders;
   std::atomic<size_t> _senderCount = 0;
+  std::atomic<int64_t> _newSenderLossMs = 0;
+  std::map<Key, std::chrono::steady_clock::time_point> _lostStartEnds;
+  std::atomic<size_t> _lostAtAStart = 0;
   std::atomic<bool> _isDown = false;
   std::atomic<uint32_t> _lossPerMillion = 0;
   /// The same losses in every run.

@@ -87,6 +87,37 @@ TEST_F(Rejoin, GoesOnAfterALostConnectionOnceThePlayerHasSeenTheAlert) {
   EXPECT_TRUE(rejoin.IsRunning());
 }
 
+// A link that breaks before the service has answered the rejoin, before its welcome or after,
+// is one failed attempt: the player is told only when the last attempt's breaks too.
+TEST_F(Rejoin, CountsALinkThatBreaksUnansweredAsOneAttemptAndTellsOnlyTheLast) {
+  struct Case {
+    int opensThatBreak, joinsThatBreak;
+  };
+  for (const auto& [opens, joins] : {Case{3, 0}, Case{0, 3}, Case{2, 1}, Case{4, 0}, Case{1, 3}}) {
+    SCOPED_TRACE(Format("{0} opens and {1} joins break", opens, joins));
+    // Each attempt's link says hello first.
+    const auto attempts = [this, before = link->All<RoomMessage::Hello>().size()] {
+      return static_cast<int>(link->All<RoomMessage::Hello>().size() - before);
+    };
+    link->OpensThatBreak = opens;
+    link->JoinsThatBreak = joins;
+    const Task<bool> rejoin = relay->TryRejoin("theirs");
+    if (opens + joins < 4) {
+      EXPECT_TRUE(RunUntil(RelayNetwork::InRoom, 5));
+      EXPECT_FALSE(IsVisible("PopupAlert"));
+      EXPECT_EQ(attempts(), opens + joins + 1);
+    } else {
+      Do("until PopupAlert 5");
+      EXPECT_EQ(attempts(), 4);
+      Do("tap PopupAlert/btnOk");
+      EXPECT_TRUE(RunUntil(RelayNetwork::InRoom, 5));
+    }
+    EXPECT_TRUE(rejoin.IsRunning());
+    relay->LeaveRoom(true);
+    RunFor(0.1);
+  }
+}
+
 TEST_F(Rejoin, OutlastsAServiceThatCannotBeReachedForAMinute) {
   link->IsUnreachable = true;
   const Task<bool> rejoin = relay->TryRejoin("theirs");

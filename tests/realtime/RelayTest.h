@@ -24,10 +24,14 @@ struct TappedTransport : IRoomTransport {
   bool LosesWelcome = false;
   /// The service cannot be reached: every link breaks as it opens.
   bool IsUnreachable = false;
+  /// So many of the next links break as they open, before the service has heard a word.
+  int OpensThatBreak = 0;
+  /// So many of the next joins are lost with their links, after the service's welcome.
+  int JoinsThatBreak = 0;
 
   explicit TappedTransport(Backend::RoomService& service) : Link(service) {}
   void Open() override {
-    _isCut = IsUnreachable;
+    _isCut = IsUnreachable || OpensThatBreak-- > 0;
     if (!_isCut) Link.Open();
   }
   void Close() override {
@@ -45,6 +49,10 @@ struct TappedTransport : IRoomTransport {
   }
   void Send(RoomPacket packet) override {
     Sent.push_back(RoomMessage::DecodeToService(packet).value());
+    if (std::holds_alternative<RoomMessage::JoinRoom>(Sent.back()) && JoinsThatBreak-- > 0) {
+      _isCut = true;
+      return;
+    }
     if (!IsUnreachable) Link.Send(std::move(packet));
   }
 

@@ -60,6 +60,11 @@ class BarePeer {
   }
 
   void Drop() { enet_peer_disconnect(_peer, 0); }
+  /// Leaves as a client does: once all that it said has been acknowledged.
+  void SayGoodbye() {
+    enet_peer_disconnect_later(_peer, RoomGoodbyeCode);
+    enet_host_flush(_host);
+  }
 
   /// Begins `count` packets of `length` bytes each, as ENet sends a large one in pieces, and sends
   /// nothing more of any of them.
@@ -603,6 +608,57 @@ TEST_F(RoomServiceBounds, WhatThePeersHaveTheGameServerAskedIsBoundedForEachOfTh
     }));
     EXPECT_EQ(hooks.Calls.size() - before, burst / questions);
   }
+}
+
+TEST_F(RoomServiceBounds, WhatAPeerSaidBeforeItsGoodbyeIsDealtWithThoughItWaitedForItsTurn) {
+  const auto [ann, bob] = Meet("room", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  // Checks, each a question to the game server, take more than a turn's work, so that its last
+  // words still wait for their turn when its goodbye comes.
+  const RaiseEvent check{102, {int32_t{1003}}, EReceivers::Others, true};
+  constexpr size_t Checks = 24;
+  static_assert(Checks * EnetRoomServer::QuestionWorkBytes > EnetRoomServer::TurnWorkBytes);
+  for (size_t index = 0; index < Checks; ++index) bob->Say(check);
+  bob->Say(RaiseEvent{7, {int32_t{1}}});
+  bob->SayGoodbye();
+  EXPECT_TRUE(Until([&] {
+    return ann->HasHeard<RoomEvent>([](const RoomEvent& event) { return event.Code == 7; });
+  }));
+  EXPECT_TRUE(Until([&] { return ann->HasHeard<PlayerLeft>(); }));
+  EXPECT_EQ(hooks.Checks.size(), Checks);
+}
+
+TEST_F(RoomServiceBounds, NetworksThatSendALittleEveryTurnLeaveAPairWithMoreWaitingItsShare) {
+  const auto [ann, bob] = Meet("room", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  // Pairs of more networks than a turn's work can serve each pass one event round their room a
+  // turn, which with its two copies takes nearly a share; Ann has a few shares' worth waiting.
+  const size_t networks = EnetRoomServer::TurnWorkBytes / EnetRoomServer::NetworkShareBytes + 16;
+  std::vector<BarePeer*> hosts;
+  for (size_t index = 0; index < networks; ++index) {
+    const std::string from = fmt::format("127.2.{}.", index);
+    hosts.push_back(Meet(fmt::format("r{}", index), fmt::format("h{}", index), from + "1",
+                         fmt::format("g{}", index), from + "2")
+                        .first);
+  }
+  const auto turn = [&](size_t bytes) {
+    for (BarePeer* host : hosts)
+      host->Say(RaiseEvent{1, {std::vector<uint8_t>(bytes)}, EReceivers::All});
+    server.Poll(0);
+    for (BarePeer& peer : peers) peer.Serve();
+  };
+  // Little enough at first that every network is served each turn, until the game server's
+  // question about each room's first event is paid for.
+  for (int index = 0; index < 10; ++index) turn(1);
+
+  constexpr int Events = 20;
+  for (int index = 0; index < Events; ++index) ann->Say(RaiseEvent{7, {int32_t{index}}});
+  const auto heard = [bob] {
+    return std::ranges::count_if(bob->Heard, [](const ToClient& message) {
+      const auto* event = std::get_if<RoomEvent>(&message);
+      return event && event->Code == 7;
+    });
+  };
+  for (int index = 0; index < 20 && heard() < Events; ++index) turn(1000);
+  EXPECT_EQ(heard(), Events);
 }
 
 /// What waits to be sent, and who answers for it: a pair of players (Ann, the master, of

@@ -839,6 +839,55 @@ TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
   ExpectNoErrors();
 }
 
+// On a poor network a link may break before the service has answered its hello: the restarted
+// game's rejoin tries again rather than stopping under an alert.
+TEST_F(TwoPlayerMatch, ARestartedClientWhoseFirstLinkBackBreaksStillRejoinsTheMatch) {
+  throughProxy = true;
+  Open({}, RandomDeck(5), LaneDeck);
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(beta, 6);
+  MoveAtRest(alpha, 3);
+  beta.client->Kill();
+  alpha.client->Do("wait 1");
+  // Longer than the link's resends of its first datagram, and shorter than its time-out.
+  beta.link->LoseTheNextNewSendersStart(4);
+  Relaunch(beta);
+  AwaitRejoin(beta);
+  EXPECT_GT(beta.link->LostAtAStart(), 1U);
+  EXPECT_THAT(beta.client->Log(), testing::HasSubstr("OnDisconnected => cause : ConnectionLost"));
+  EXPECT_EQ(Disagreement(), "");
+  MoveAtRest(beta, 4);
+  EXPECT_EQ(Disagreement(), "");
+  ExpectNoErrors();
+}
+
+// When every try's link breaks so, the player is told, and the rejoin goes on once they have read
+// it and the service can be reached.
+TEST_F(TwoPlayerMatch, ARejoinWhoseEveryLinkBreaksUnansweredTellsThePlayerAfterItsLastTry) {
+  throughProxy = true;
+  Open({}, RandomDeck(5), LaneDeck);
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(beta, 6);
+  MoveAtRest(alpha, 3);
+  beta.client->Kill();
+  beta.link->SetDown(true);
+  beta.logRead = 0;
+  beta.client->Restart();
+  ASSERT_TRUE(PlayUntil([&] { return !AlertText(beta).empty(); }, 120));
+  EXPECT_THAT(AlertText(beta), testing::HasSubstr("Can't reach the network."));
+  const std::string log = beta.client->Log();
+  const std::string lost = "OnDisconnected => cause : ConnectionLost";
+  size_t losses = 0;
+  for (size_t at = log.find(lost); at != std::string::npos; at = log.find(lost, at + 1)) ++losses;
+  // The first try and its three retries.
+  EXPECT_EQ(losses, 4U) << log;
+  beta.link->SetDown(false);
+  AnswerAlerts(beta);
+  AwaitRejoin(beta);
+  EXPECT_EQ(Disagreement(), "");
+  ExpectNoErrors();
+}
+
 TEST_F(TwoPlayerMatch, APlayerWhoGoesToTheBackgroundRejoinsOnReturn) {
   Open({}, LaneDeck, RandomDeck(6));
   StartQuickMatch("btnStartPvPMode");

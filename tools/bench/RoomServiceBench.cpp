@@ -12,10 +12,12 @@
 #include "BackendGuests.h"
 #include "Measures.h"
 #include "backend/GameServer.h"
+#include "backend/rooms/EnetRoomServer.h"
 #include "backend/rooms/RoomService.h"
 #include "base/Json.h"
 #include "base/Log.h"
 #include "protocol/sheets/SheetBook.h"
+#include "realtime/RoomFlood.h"
 
 namespace Lumaris {
 namespace {
@@ -184,6 +186,74 @@ void RandomJoinsOfOnePeer(benchmark::State& state) {
 }
 
 BENCHMARK(RandomJoinsOfOnePeer)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// A crowd of signed-in links, each of a network of its own, asks for rooms of matches that do not
+/// exist, five packets every 10 ms each, while an honest pair makes a match, meets in its room
+/// and keeps up the master's heartbeat; the service runs on a thread of its own, as in the
+/// backend's program. Arguments: the crowd's networks and the packets of each burst.
+void RoomServiceUnderFlood(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const ScratchDatabase scratch;
+  const auto networks = static_cast<size_t>(state.range(0));
+  for (auto _ : state) {
+    GameServer server(
+        {.Database = scratch.Path,
+         .Content = SheetBook::ShippedFolder(),
+         .NewAccountsInAll = {.AtOnce = static_cast<double>(networks + 10), .PerHour = 0}});
+    std::vector<Guest> crowd;
+    for (size_t index = 0; index < networks; ++index)
+      crowd.push_back(LogIn(server, fmt::format("crowd{}", index)));
+    const Guest host = LogIn(server, "host"), guest = LogIn(server, "guest");
+    const Json create = Json::Object({{"token", host.Token}, {"match_type", "pvp"}});
+    const std::string match =
+        Json::Parse(server.Handle("POST", "/match/create/v2", create.Dump()).Body)
+            .GetText("match_id");
+
+    RoomService service(server);
+    EnetRoomServer rooms(service, "127.0.0.1", 0);
+    std::atomic<bool> isDone = false;
+    double serviceCpu = 0;
+    std::thread serving([&] {
+      const double begun = ThreadCpuSeconds();
+      while (!isDone) rooms.Poll(50);
+      serviceCpu = ThreadCpuSeconds() - begun;
+    });
+    Testing::RoomFlood flood{.Port = rooms.Port(),
+                             .Networks = networks,
+                             .PacketsPerBurst = static_cast<int>(state.range(1)),
+                             .CrowdThreads = 3,
+                             .CrowdMember =
+                                 [&](size_t index) {
+                                   return Testing::RoomFlood::Identity{crowd[index].Id,
+                                                                       crowd[index].Token};
+                                 },
+                             .Host = {host.Id, host.Token},
+                             .Guest = {guest.Id, guest.Token},
+                             .RoomName = match};
+    const auto start = std::chrono::steady_clock::now();
+    const Testing::RoomFlood::Report report = flood.Run();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    isDone = true;
+    serving.join();
+    state.counters["seated_s"] = report.Seated.value_or(-1);
+    state.counters["longest_beat_gap_s"] = report.LongestBeatGap;
+    state.counters["late_beats"] = report.LateBeats;
+    state.counters["beats_sent"] = report.BeatsSent;
+    state.counters["beats_heard"] = report.BeatsHeard;
+    state.counters["pair_lost"] = report.IsPairLost;
+    state.counters["crowd_packets_per_s"] = static_cast<double>(report.CrowdPackets) / seconds;
+    state.counters["crowd_welcomes"] = static_cast<double>(report.CrowdWelcomes);
+    state.counters["service_cpu_share"] = serviceCpu / seconds;
+  }
+}
+
+BENCHMARK(RoomServiceUnderFlood)
+    ->Args({250, 5})
+    ->Args({250, 20})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace Lumaris

@@ -26,8 +26,6 @@ namespace {
 constexpr size_t SparePlaces = 32;
 constexpr size_t MinFreePlaces = 8;
 constexpr size_t ChannelCount = 1;
-/// So that a flood cannot keep the caller from noticing that it should stop.
-constexpr int MaxEventsPerPoll = 4096;
 // ENet never acknowledges a packet above its limit, and its sender goes on until it times out.
 // Above the protocol's own limit, the service sees the packet and drops the sender at once.
 constexpr size_t MaxAssembledSize = 2 * MaxRoomPacketSize;
@@ -44,6 +42,11 @@ constexpr size_t LinkWindowBytes = MaxRoomPacketSize;
 
 bool IsShakingHands(const ENetPeer& peer) {
   return peer.state > ENET_PEER_STATE_DISCONNECTED && peer.state < ENET_PEER_STATE_CONNECTED;
+}
+
+/// What a packet weighs, both as work and against what ENet may hold of a peer's.
+int64_t WeightOf(const ENetPacket& packet) {
+  return static_cast<int64_t>(packet.dataLength + EnetRoomServer::PacketWorkBytes);
 }
 
 }  // namespace
@@ -69,6 +72,23 @@ struct EnetRoomServer::Network {
     /// counts), and what it may still send at the honest pace.
     Bucket Allowance{SendBurstBytes, 0};
     Bucket Honest{HonestBurstBytes, 0};
+    /// What it sent that waits for its turn, oldest first, and whether it waits in its network's
+    /// turn for that: exactly when this holds anything.
+    std::deque<ENetPacket*> Inbox;
+    bool IsWaiting = false;
+  };
+
+  /// The turns of one network's peers at the service's work.
+  struct Turn {
+    /// Its peers that have packets waiting, the next to be served first.
+    std::deque<ENetPeer*> Waiting;
+    /// The work that it may still have done in this round; below zero, what it took beyond.
+    int64_t Credit = 0;
+    /// It is in the round (or among its newcomers), and has had its share of the round at the
+    /// front.
+    bool IsInRound = false;
+    bool IsCredited = false;
+    size_t Peers = 0;
   };
 
   /// What one peer answers for of what waits to be sent, for as long as any of it waits.
@@ -118,6 +138,18 @@ struct EnetRoomServer::Network {
   /// The places of handshakes under way, by the order in which they were first seen.
   std::map<ENetPeer*, uint64_t> Handshakes;
   uint64_t LastHandshake = 0;
+  /// Of the networks that have peers; and those whose peers have work waiting, in turn order.
+  /// Those that had none waiting before, as a pair that plays does between its packets, go
+  /// first, for one share, and then to the back of the round.
+  std::map<Subnet, Turn> Turns;
+  std::deque<Subnet> Newcomers;
+  std::deque<Subnet> Round;
+  /// The work of the packets sent, as each is queued.
+  int64_t SentWork = 0;
+  /// The readers sent something since their backlogs were last weighed.
+  std::vector<ENetPeer*> Touched;
+  /// The places for which ENet let go of something handed to it while more waited.
+  std::vector<size_t> Freed;
 
   void OnConnect(ENetPeer* peer) {
     OnDisconnect(peer);
@@ -145,6 +177,7 @@ struct EnetRoomServer::Network {
                    .Allowance = {SendBurstBytes, now},
                    .Honest = {HonestBurstBytes, now}};
     Accounts[id] = {.From = from};
+    ++Turns[from].Peers;
   }
 
   void SendTo(ENetPeer* peer, const RoomPacket& bytes) {
@@ -167,7 +200,9 @@ struct EnetRoomServer::Network {
     account.Bytes += packet->dataLength;
     if (isSent) account.Sent += packet->dataLength;
     TotalBacklog += packet->dataLength;
+    SentWork += WeightOf(*packet);
     Outboxes[tag->Place].Queued.push_back(packet);
+    Touched.push_back(peer);
     HandOver(peer);
   }
 
@@ -187,7 +222,12 @@ struct EnetRoomServer::Network {
     const std::unique_ptr<Tag> tag(static_cast<Tag*>(packet->userData));
     Network& network = *tag->Owner;
     const size_t bytes = packet->dataLength;
-    if (tag->IsHanded) network.Outboxes[tag->Place].Handed -= bytes;
+    if (tag->IsHanded) {
+      Outbox& outbox = network.Outboxes[tag->Place];
+      outbox.Handed -= bytes;
+      // ENet may be in the middle of its own work, so the rest is handed over after it.
+      if (!outbox.Queued.empty()) network.Freed.push_back(tag->Place);
+    }
     network.TotalBacklog -= bytes;
     const auto account = network.Accounts.find(tag->Charged);
     account->second.Bytes -= bytes;
@@ -291,19 +331,19 @@ struct EnetRoomServer::Network {
     for (ENetPeer* peer : idle) Drop(peer);
   }
 
-  /// Called once the service is done with a packet, since the service may not be called into
-  /// while it sends.
+  /// Called once the service is done with a packet or an event, since the service may not be
+  /// called into while it sends. Only the readers that were sent something can have gone past
+  /// their own bound.
   void CutOffOverflowing() {
     // A reader that holds more than its own bound of what came at the honest pace goes, as if
     // its link broke.
-    for (auto reader = Peers.begin(); reader != Peers.end();) {
+    for (ENetPeer* peer : std::exchange(Touched, {})) {
+      const auto reader = Peers.find(peer);
+      if (reader == Peers.end()) continue;
       const Account& account = Accounts.at(reader->second.Id);
-      if (account.Bytes - account.Sent <= MaxOwnBacklogBytes) {
-        ++reader;
-        continue;
-      }
+      if (account.Bytes - account.Sent <= MaxOwnBacklogBytes) continue;
       Log::Warning("[RoomService] Dropping a peer that takes in less than honest play sends it");
-      Drop(std::exchange(reader, std::next(reader))->first, true);
+      Drop(peer, true);
     }
     while (TotalBacklog > MaxBacklogBytes) {
       // Of the network that answers for the most, so that many peers that each answer for little
@@ -349,6 +389,13 @@ struct EnetRoomServer::Network {
     for (const auto& [peer, entry] : Peers) HandOver(peer);
   }
 
+  void HandOverFreed() {
+    for (const size_t place : std::exchange(Freed, {})) {
+      ENetPeer* peer = Host->peers + place;
+      if (Peers.contains(peer)) HandOver(peer);
+    }
+  }
+
   /// Takes back the places of the oldest handshakes of the network with the most under way, while
   /// too few are free. The service's own
   /// goodbyes keep their peers' places until they are through, and make way as silent peers.
@@ -379,23 +426,106 @@ struct EnetRoomServer::Network {
     enet_peer_disconnect_now(peer, 0);
   }
 
+  /// Takes a packet in to wait for its turn. Until it is dealt with, ENet counts it against what
+  /// it may hold of the peer's, so that a peer whose network has had its share is taken nothing
+  /// more from, and sends it again later, rather than that the service holds a flood for it.
   void OnReceive(ENetPeer* peer, ENetPacket* packet) {
-    const ScopeGuard release([packet] { enet_packet_destroy(packet); });
     const auto found = Peers.find(peer);
-    if (found == Peers.end()) return;
+    if (found == Peers.end()) return enet_packet_destroy(packet);
     Entry& entry = found->second;
+    entry.LastHeard = Now();
+    peer->totalWaitingData += WeightOf(*packet);
+    entry.Inbox.push_back(packet);
+    if (std::exchange(entry.IsWaiting, true)) return;
+    Turn& turn = Turns.at(entry.From);
+    turn.Waiting.push_back(peer);
+    if (!std::exchange(turn.IsInRound, true)) Newcomers.push_back(entry.From);
+  }
+
+  /// Deals with the oldest packet that waits from `peer`, and answers the work that it took: its
+  /// own weight, the questions that it had asked and what it had sent.
+  int64_t DealWithNext(ENetPeer* peer) {
+    Entry& entry = Peers.at(peer);
+    ENetPacket* packet = entry.Inbox.front();
+    entry.Inbox.pop_front();
+    const ScopeGuard release([packet] { enet_packet_destroy(packet); });
+    const int64_t weight = WeightOf(*packet);
+    peer->totalWaitingData -= std::min<size_t>(peer->totalWaitingData, weight);
     const double now = Now();
-    entry.LastHeard = now;
     const size_t bytes = packet->dataLength;
     if (!Spend(entry, bytes, now)) {
       Log::Warning("[RoomService] Dropping a peer that sends more than its room may pass on");
-      return Drop(peer);
+      Drop(peer);
+      return weight;
     }
+    const uint64_t asked = Service.QuestionsAsked();
+    const int64_t sent = SentWork;
     Speaker = entry.Id;
     IsSpeakerHonest =
         entry.Honest.Take(static_cast<double>(bytes), HonestBurstBytes, HonestBytesPerSecond, now);
-    const ScopeGuard done([this] { Speaker = 0; });
-    Service.OnPacket(entry.Id, {packet->data, packet->dataLength});
+    {
+      const ScopeGuard done([this] { Speaker = 0; });
+      Service.OnPacket(entry.Id, {packet->data, packet->dataLength});
+    }
+    CutOffOverflowing();
+    return weight + SentWork - sent +
+           static_cast<int64_t>((Service.QuestionsAsked() - asked) * QuestionWorkBytes);
+  }
+
+  /// Deals with up to a turn's work of what waits: the network at the front of the newcomers, or
+  /// else of the round, has its share, its peers one packet each in turn, and goes to the back
+  /// of the round once that is spent.
+  void Work() {
+    auto budget = static_cast<int64_t>(TurnWorkBytes);
+    while (budget > 0 && !(Newcomers.empty() && Round.empty())) {
+      std::deque<Subnet>& line = Newcomers.empty() ? Round : Newcomers;
+      const Subnet network = line.front();
+      // It stays in the round while it is served, so this outlives whatever the work drops.
+      Turn& turn = Turns.at(network);
+      if (!std::exchange(turn.IsCredited, true)) turn.Credit += NetworkShareBytes;
+      while (budget > 0 && !turn.Waiting.empty()) {
+        ENetPeer* peer = turn.Waiting.front();
+        if (WeightOf(*Peers.at(peer).Inbox.front()) > turn.Credit) break;
+        turn.Waiting.pop_front();
+        const int64_t work = DealWithNext(peer);
+        turn.Credit -= work;
+        budget -= work;
+        const auto served = Peers.find(peer);
+        if (served == Peers.end()) continue;
+        if (served->second.Inbox.empty())
+          served->second.IsWaiting = false;
+        else
+          turn.Waiting.push_back(peer);
+      }
+      // A newcomer leaves only from the round, so that it comes first again only once the round
+      // has come round to it: else networks that each sent a little every turn would take every
+      // turn, and those with more waiting none.
+      if (turn.Waiting.empty() && &line == &Round) {
+        line.pop_front();
+        // What it took beyond its share it still owes; what it left is not kept for later.
+        turn.Credit = std::min<int64_t>(turn.Credit, 0);
+        turn.IsInRound = turn.IsCredited = false;
+        if (turn.Peers == 0) Turns.erase(network);
+      } else if (turn.Waiting.empty() || budget > 0 || turn.Credit <= 0) {
+        line.pop_front();
+        Round.push_back(network);
+        turn.IsCredited = false;
+      }
+    }
+  }
+
+  /// What a peer that said goodbye sent before it is still dealt with, as it was sent, at its
+  /// network's expense: its last words, such as leaving its room. What a broken link's peer sent
+  /// that still waits goes with it, as if the link had broken before it came: an honest client's
+  /// packets wait for a moment, and a link is noticed broken only seconds after its last word.
+  void DealWithTheRest(ENetPeer* peer) {
+    const auto found = Peers.find(peer);
+    if (found == Peers.end()) return;
+    const Subnet from = found->second.From;
+    for (auto entry = found; entry != Peers.end() && !entry->second.Inbox.empty();
+         entry = Peers.find(peer)) {
+      Turns.at(from).Credit -= DealWithNext(peer);
+    }
   }
 
   /// False once the peer has sent more than its allowance. A player's allowance outlasts its
@@ -430,6 +560,10 @@ struct EnetRoomServer::Network {
       silentMs = since >= 86'400'000 ? 0 : since;
     }
     const RoomService::PeerId id = entry.mapped().Id;
+    for (ENetPacket* packet : entry.mapped().Inbox) enet_packet_destroy(packet);
+    const auto turn = Turns.find(entry.mapped().From);
+    std::erase(turn->second.Waiting, peer);
+    if (--turn->second.Peers == 0 && !turn->second.IsInRound) Turns.erase(turn);
     Service.Detach(id, isDropped, silentMs);
     // What waits for it goes with it; ENet frees what it holds as it lets the link go.
     Discard(Outboxes[peer - Host->peers], [](const Tag&) { return true; });
@@ -466,6 +600,9 @@ EnetRoomServer::EnetRoomServer(RoomService& service, const std::string& host, ui
 }
 
 EnetRoomServer::~EnetRoomServer() {
+  for (const auto& [peer, entry] : _network->Peers) {
+    for (ENetPacket* packet : entry.Inbox) enet_packet_destroy(packet);
+  }
   for (const auto& [peer, entry] : _network->Peers) enet_peer_disconnect_now(peer, 0);
   for (const auto& [peer, entry] : _network->Peers) _network->Service.Detach(entry.Id);
   _network->Discard([](const Network::Tag&) { return true; });
@@ -475,27 +612,34 @@ EnetRoomServer::~EnetRoomServer() {
 uint16_t EnetRoomServer::Port() const { return _network->Host->address.port; }
 
 void EnetRoomServer::Poll(int waitMs) {
+  Network& network = *_network;
+  // A link that times out has been silent for seconds, so its last word is the same at the start
+  // of the turn as when ENet lets it go.
+  network.NoteLastWords();
+  if (!network.Round.empty() || !network.Newcomers.empty()) waitMs = 0;
   ENetEvent event{};
-  for (int count = 0; count < MaxEventsPerPoll; ++count) {
-    _network->NoteLastWords();
-    if (enet_host_service(_network->Host, &event, std::exchange(waitMs, 0)) <= 0) break;
+  for (size_t count = 0; count < MaxEventsPerTurn; ++count) {
+    if (enet_host_service(network.Host, &event, std::exchange(waitMs, 0)) <= 0) break;
     switch (event.type) {
-      case ENET_EVENT_TYPE_CONNECT: _network->OnConnect(event.peer); break;
-      case ENET_EVENT_TYPE_RECEIVE: _network->OnReceive(event.peer, event.packet); break;
+      case ENET_EVENT_TYPE_CONNECT: network.OnConnect(event.peer); break;
+      case ENET_EVENT_TYPE_RECEIVE: network.OnReceive(event.peer, event.packet); break;
       case ENET_EVENT_TYPE_DISCONNECT:
-        _network->OnDisconnect(event.peer, event.data != RoomGoodbyeCode);
+        if (event.data == RoomGoodbyeCode) network.DealWithTheRest(event.peer);
+        network.OnDisconnect(event.peer, event.data != RoomGoodbyeCode);
         break;
       case ENET_EVENT_TYPE_NONE: break;
     }
-    _network->CutOffOverflowing();
-    _network->HandOverAll();
+    network.CutOffOverflowing();
+    network.HandOverFreed();
   }
-  _network->DropIdlePeers();
-  _network->ForgetFullAllowances();
-  _network->FreePlaces();
-  _network->Service.Expire(_network->Now());
-  _network->HandOverAll();
-  enet_host_flush(_network->Host);
+  network.Work();
+  network.DropIdlePeers();
+  network.ForgetFullAllowances();
+  network.FreePlaces();
+  network.Service.Expire(network.Now());
+  network.CutOffOverflowing();
+  network.HandOverAll();
+  enet_host_flush(network.Host);
 }
 
 EnetRoomServer::Held EnetRoomServer::HeldBytes() const {

@@ -41,17 +41,35 @@ class EnetRoomServer {
   /// What may wait to be sent, to all peers together. Past it, of the network that answers for
   /// the most (see `FairShare.h`), the peer that answers for the most is cut off.
   static constexpr size_t MaxBacklogBytes = 16 << 20;
-  /// What ENet may hold of what one peer has sent but the service has not yet taken: packets in
-  /// pieces, and those that wait for an earlier one that was lost. ENet allocates a packet in
-  /// pieces whole at its first piece, so without this a peer could make it hold many packets of
-  /// the largest size from a few datagrams.
+  /// What ENet may hold of what one peer has sent but the service has not yet dealt with: packets
+  /// in pieces, those that wait for an earlier one that was lost, and those that wait for their
+  /// network's turn, each of these weighing `PacketWorkBytes` more. Past it ENet takes nothing
+  /// more from the peer, nor acknowledges it, so that its sender holds it back and sends it again.
+  /// ENet allocates a packet in pieces whole at its first piece, so without this a peer could make
+  /// it hold many packets of the largest size from a few datagrams.
   static constexpr size_t MaxReceivingBytesPerPeer = 256 << 10;
+
+  /// The service's own work, taken in turns. Each turn first takes in what has arrived (up to
+  /// `MaxEventsPerTurn`, so that a flood cannot keep the caller from noticing that it should
+  /// stop), which costs little, so that the socket does not overflow and drop an honest datagram
+  /// with a flood's; then it deals with what waits, up to `TurnWorkBytes` of work, in turns of
+  /// networks (see `FairShare.h`), each given `NetworkShareBytes` a round, and within a network
+  /// in turns of its peers. A network that had nothing waiting goes first, once a round. A
+  /// packet weighs its bytes and `PacketWorkBytes`, each packet that it had sent as much again,
+  /// and each question that it had the game server asked `QuestionWorkBytes`. So a crowd of
+  /// peers, each within its own bounds, takes no more of the service than as many networks'
+  /// share, and the packets of a pair that plays are dealt with in the turn in which they came.
+  static constexpr size_t MaxEventsPerTurn = 65536;
+  static constexpr size_t TurnWorkBytes = 256 << 10;
+  static constexpr size_t NetworkShareBytes = 4 << 10;
+  static constexpr size_t PacketWorkBytes = 256;
+  static constexpr size_t QuestionWorkBytes = 16 << 10;
 
   /// What the service holds for its peers, for the benchmark and tests.
   struct Held {
     /// What waits to be sent, here and in ENet.
     size_t ToSend = 0;
-    /// What ENet holds of what peers sent, not yet taken.
+    /// What ENet holds of what peers sent, not yet dealt with, as it weighs it.
     size_t Receiving = 0;
   };
 
@@ -61,7 +79,8 @@ class EnetRoomServer {
   ~EnetRoomServer();
 
   uint16_t Port() const;
-  /// Deals with all that has arrived, waiting at most `waitMs` for the first of it.
+  /// One turn: takes in what has arrived, waiting at most `waitMs` for the first of it unless
+  /// work waits, and deals with a turn's share of what waits.
   void Poll(int waitMs);
   Held HeldBytes() const;
 

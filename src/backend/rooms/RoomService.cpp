@@ -147,6 +147,7 @@ void RoomService::Expire(double now) {
 }
 
 void RoomService::Handle(Peer& peer, const Hello& message) {
+  ++_questionsAsked;
   const bool isAuthenticated =
       IsName(message.UserId) && message.NickName.size() <= MaxNameLength &&
       message.GameVersion.size() <= MaxNameLength && Fits(message.Properties) &&
@@ -301,11 +302,15 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   if (result != RoomHookResult::Accepted) Send(peer, HookError("event", result));
 }
 
-bool RoomService::MayAsk(Peer& peer) const {
+bool RoomService::MayAsk(Peer& peer) {
   // A link of no named origin is a client in the backend's own process, not a stranger; nor is
   // that service told the time.
-  if (peer.Origin.empty()) return true;
+  if (peer.Origin.empty()) {
+    ++_questionsAsked;
+    return true;
+  }
   const bool mayAsk = peer.Questions.Take(1, QuestionBurst, QuestionsPerSecond, _now);
+  _questionsAsked += mayAsk;
   // Once each time that it runs out, so that its flood does not fill the log either.
   if (!mayAsk && !std::exchange(peer.HasAskedEnough, true)) {
     Log::Warning(

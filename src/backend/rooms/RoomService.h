@@ -89,6 +89,10 @@ class RoomService {
   /// It is in a room that no second player has entered yet: nobody's match depends on it.
   bool IsWaitingAlone(PeerId id) const;
 
+  /// The questions that the game server has been asked so far, sign-ins among them: what the
+  /// carrier weighs a packet's work by.
+  uint64_t QuestionsAsked() const { return _questionsAsked; }
+
   size_t RoomCount() const { return _rooms.size(); }
   /// The bytes of names, properties and keys that its rooms and peers hold.
   size_t HeldBytes() const;
@@ -166,7 +170,7 @@ class RoomService {
   void Handle(Peer& peer, const RoomMessage::RaiseEvent& message);
 
   /// Spends one of the peer's questions to the game server, if it has one.
-  bool MayAsk(Peer& peer) const;
+  bool MayAsk(Peer& peer);
   Room* FindRoom(const Peer& seeker, const std::string& name);
   /// 0 if the peer may enter.
   static int16_t CheckJoin(const Peer& peer, const Room* room, bool isRejoin);
@@ -194,6 +198,7 @@ class RoomService {
   IRoomHooks& _hooks;
   double _droppedMatchSeconds;
   PeerId _lastPeerId = 0;
+  uint64_t _questionsAsked = 0;
   double _now = 0;
   std::map<PeerId, Peer> _peers;
   /// Oldest first, the order in which random joins fill them.

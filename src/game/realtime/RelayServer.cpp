@@ -129,6 +129,16 @@ void RelayServer::OnDisconnected(EDisconnectCause cause) {
   LeaveRoom(true);
   if (GameManager::Instance()->HasEnded()) return;
   if (_rejoinRun.IsRunning() && !_isRebuilding) {
+    // A link that broke before the service answered the rejoin, its hello or its join, as on a
+    // poor network, says nothing of the room: like a refusal, it is one failed try of the rejoin,
+    // and only the last try's tells the player.
+    if (_isTryingReconnect && _isRejoinUnanswered &&
+        cause != EDisconnectCause::AuthenticationFailed && HasRejoinTryLeft()) {
+      LogStatus(Format("[RelayServer] OnDisconnected => Rejoin, unanswered. cause : {0}", cause));
+      // The leaving has ended the attempt's waits.
+      _hasRejoinLinkBroken = true;
+      return;
+    }
     // The run under way goes on once the player has seen why.
     LogStatus(Format("[RelayServer] OnDisconnected => IsTryingReconnect. cause : {0}", cause));
     _rejoinPause = TryRejoinWhenNetworkAvailable("NETWORK_ERROR_BAD_STATUS", true);

@@ -150,6 +150,8 @@ class RelayServer : public Component, private IRoomListener {
   void OnRejoinRefused(int code, const std::string& message);
   /// Back in a kept room, alone and with no match of its own: the other player may hold it.
   Task<> WaitForPartner();
+  /// The rejoin under way may try once more after this attempt.
+  bool HasRejoinTryLeft() const;
   /// In the room again, and the attempt has no answer yet.
   bool IsAwaitingSnapshot() const;
   Task<> WaitForSnapshot();
@@ -207,6 +209,12 @@ class RelayServer : public Component, private IRoomListener {
   Task<bool> _rejoinRun;
   Task<RejoinResult> _rejoinAttempt;
   RejoinResult _rejoinResult = RejoinResult::NotDefined;
+  /// Failed attempts of the run under way since it last started over.
+  int _rejoinRetries = 0;
+  /// The attempt's link is on its way, and the service has not yet answered its rejoin.
+  bool _isRejoinUnanswered = false;
+  /// That link broke before the answer.
+  bool _hasRejoinLinkBroken = false;
   /// The attempt failed only because the service has not yet noticed that this player dropped.
   bool _isStillCountedActive = false;
   /// The snapshot came before this client was ready for it: a new run begins, as after a refusal.

@@ -124,7 +124,7 @@ Task<bool> RelayServer::TryRejoin(std::string roomName) {
 
 Task<bool> RelayServer::RunRejoin(std::string roomName) {
   bool hasLeftRoom = false;
-  for (int retries = 0; retries <= MaxRejoinRetries;) {
+  for (_rejoinRetries = 0; _rejoinRetries <= MaxRejoinRetries;) {
     _rejoinAttempt = Reconnect(roomName);
     const RejoinResult result = co_await _rejoinAttempt;
     if (result == RejoinResult::Success) co_return true;
@@ -135,7 +135,7 @@ Task<bool> RelayServer::RunRejoin(std::string roomName) {
       // when the service drops it, or the room goes.
       // Not through GameManager::Rejoin, which is still awaiting this run.
       // Like any new run, it asks whether the opponent left only after its first attempt.
-      retries = 0;
+      _rejoinRetries = 0;
       co_await WaitSeconds(StillActiveRestartSeconds);
       co_await NetworkHelper::WaitForInternetAvailable(true, false);
     } else if (_opponentLeave) {
@@ -145,7 +145,7 @@ Task<bool> RelayServer::RunRejoin(std::string roomName) {
       Notify("MATCH_END_AFTER_REJOIN");
       break;
     } else {
-      ++retries;
+      ++_rejoinRetries;
     }
   }
   _isTryingReconnect = false;
@@ -195,6 +195,10 @@ Task<> RelayServer::WaitForPartner() {
   LeaveRoom(true);
 }
 
+bool RelayServer::HasRejoinTryLeft() const {
+  return _rejoinRun.IsRunning() && _rejoinRetries < MaxRejoinRetries;
+}
+
 bool RelayServer::IsAwaitingSnapshot() const {
   return _isTryingReconnect && _rejoinAttempt.IsRunning() &&
          _rejoinResult == RejoinResult::NotDefined;
@@ -206,9 +210,11 @@ Task<RelayServer::RejoinResult> RelayServer::Reconnect(std::string roomName) {
     _rejoinResult = RejoinResult::NotDefined;
     _isStillCountedActive = false;
     _startsOver = false;
+    _hasRejoinLinkBroken = false;
     // A connect that is under way was not made for this.
     if (_isTryingConnectingToServer) LeaveRoom(true);
     const int linkLosses = _linkLossCount;
+    _isRejoinUnanswered = true;
     if (co_await Connect(true)) {
       _errorProcessor.Clear();
       Client().RejoinRoom(roomName);
@@ -216,12 +222,16 @@ Task<RelayServer::RejoinResult> RelayServer::Reconnect(std::string roomName) {
       // on the loading screen for ever.
       co_await WaitUnlessLeft([] { return Client().State() != EClientState::Joining; },
                               JoinAnswerSeconds);
+      _isRejoinUnanswered = false;
+      if (std::exchange(_hasRejoinLinkBroken, false)) co_return RejoinResult::Retry;
       if (RelayNetwork::InRoom()) {
         co_await WaitUnlessLeft([this] { return _rejoinResult != RejoinResult::NotDefined; });
       }
       if (_rejoinResult != RejoinResult::NotDefined) co_return _rejoinResult;
       if (_linkLossCount == linkLosses) co_return RejoinResult::Retry;
     }
+    _isRejoinUnanswered = false;
+    if (std::exchange(_hasRejoinLinkBroken, false)) co_return RejoinResult::Retry;
     // The service could not be reached, or the link to it broke: that is no attempt at the room,
     // and the next connect waits longer, for as long as the service stays away.
     co_await Outcome(_rejoinPause);
