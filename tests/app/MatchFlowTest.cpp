@@ -195,7 +195,7 @@ TEST_F(MatchFlowTest, TheVersusResultShowsItsTrophiesOnATouchOrByItself) {
   for (const bool touch : {true, false}) {
     StartComputerMatch();
     // No sooner than a real match could end, or the backend refuses the claim.
-    Do("wait 7");
+    Do("wait 12");
     Game()->EndGame(0);
     Do("until PopupDefenceEnd/btnScreenTouch");
     EXPECT_NE(StripeOf("opponentItem"), StripeOf("userItem"));
