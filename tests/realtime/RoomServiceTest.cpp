@@ -281,9 +281,9 @@ TEST(RoomClient, RefusesABadLinkDelayAndReportsABadAddress) {
 
 // The service's confirmation of a goodbye is lost, so that the client still says it when it
 // opens its next link: the service tells links of one address and port apart only by a session
-// number of two bits, so a goodbye heard again late could end the new link. The new link goes
+// number of two bits, so a goodbye heard again late could end the new link. Every new link goes
 // from a socket of its own.
-TEST(EnetRoomTransport, ANewLinkGoesFromAnotherSocketWhileTheLastStillSaysGoodbye) {
+TEST(EnetRoomTransport, EachLinkGoesFromASocketOfItsOwn) {
   FakeRoomHooks hooks;
   Backend::RoomService service(hooks);
   Backend::EnetRoomServer server(service, "127.0.0.1", 0);
@@ -313,11 +313,13 @@ TEST(EnetRoomTransport, ANewLinkGoesFromAnotherSocketWhileTheLastStillSaysGoodby
   network.SetDown(false);
   ASSERT_TRUE(connects()) << testing::PrintToString(heard);
   EXPECT_EQ(network.Senders(), 2u);
-  // A link whose goodbye went through leaves nothing behind to be taken for the next.
+  // Nor does the next link share the socket of one whose goodbye went through: when both sides
+  // said goodbye at once, as when the service refuses a link, the service's goes unconfirmed and
+  // it says it again.
   client.Disconnect();
   for (int round = 0; round < 50; ++round) server.Poll(1);
   ASSERT_TRUE(connects());
-  EXPECT_EQ(network.Senders(), 2u);
+  EXPECT_EQ(network.Senders(), 3u);
 }
 
 TEST(EnetRoomServer, SilentPeersNeitherLockOthersOutNorStay) {

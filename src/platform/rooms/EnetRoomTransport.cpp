@@ -58,15 +58,21 @@ class EnetRoomTransport final : public IRoomTransport {
 
   void Open() override {
     Close();
-    // The service tells the links of one address and port apart only by a session number of two
-    // bits, so a goodbye of the last link that it hears again late could end the new one. While
-    // the last is still saying goodbye, the new link goes from a socket of its own.
+    // Each link goes from a socket of its own. A link that is still opening takes any goodbye
+    // that comes to its socket for its own, and the links of one address and port are told apart
+    // only by a session number of two bits: so a goodbye of the last link heard again late, this
+    // side's or the service's, could end the new one. The service says its goodbye again until
+    // it hears this side's confirmation, which does not come when both sides said goodbye at
+    // once, as when the service refuses a link. A socket whose link still says goodbye is kept
+    // until it is through.
     if (_host && IsSayingGoodbye(*_host)) {
       if (_retired.size() >= MaxRetiredSockets) {
         enet_host_destroy(_retired.front());
         _retired.erase(_retired.begin());
       }
       _retired.push_back(std::exchange(_host, MakeHost()));
+    } else if (_host) {
+      enet_host_destroy(std::exchange(_host, MakeHost()));
     }
     const std::optional<ENetAddress> address = Resolve(_address);
     if (_host && address) _peer = enet_host_connect(_host, &*address, ChannelCount, 0);
