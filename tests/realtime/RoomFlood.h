@@ -19,6 +19,7 @@
 
 #include "protocol/MatchRules.h"
 #include "protocol/RoomMessages.h"
+#include "realtime/BarePeer.h"
 
 namespace Velmora::Testing {
 
@@ -83,79 +84,24 @@ struct RoomFlood {
   }
 
  private:
-  /// One end of a link, from a chosen loopback address.
-  class Link {
-   public:
-    Link(uint16_t port, const std::string& from) {
-      ENetAddress own{};
-      enet_address_set_host(&own, from.c_str());
-      _host = enet_host_create(&own, 1, 1, 0, 0);
-      if (!_host) throw std::runtime_error("cannot open a link from " + from);
-      Connect(port);
-    }
-    ~Link() { enet_host_destroy(_host); }
-    Link(const Link&) = delete;
-    Link& operator=(const Link&) = delete;
-
-    void Connect(uint16_t port) {
-      if (_peer) enet_peer_reset(_peer);
-      ENetAddress service{.port = port};
-      enet_address_set_host(&service, "127.0.0.1");
-      _peer = enet_host_connect(_host, &service, 1, 0);
-      IsConnected = IsLost = IsWelcome = false;
-    }
-
-    void Say(const RoomMessage::ToService& message, bool isFlushed = true) {
-      const RoomPacket bytes = RoomMessage::EncodeToService(message);
-      ENetPacket* packet =
-          enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-      if (enet_peer_send(_peer, 0, packet) < 0) enet_packet_destroy(packet);
-      if (isFlushed) enet_host_flush(_host);
-    }
-
-    /// Takes in all that has come, giving each message to `hear`.
-    void Serve(const std::function<void(const RoomMessage::ToClient&)>& hear = nullptr) {
-      ENetEvent event{};
-      while (enet_host_service(_host, &event, 0) > 0) {
-        if (event.type == ENET_EVENT_TYPE_CONNECT) IsConnected = true;
-        if (event.type == ENET_EVENT_TYPE_DISCONNECT) IsLost = true;
-        if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
-        const auto message =
-            RoomMessage::DecodeToClient({event.packet->data, event.packet->dataLength});
-        enet_packet_destroy(event.packet);
-        if (!message) continue;
-        if (const auto* welcome = std::get_if<RoomMessage::Welcome>(&*message))
-          IsWelcome = welcome->IsAuthenticated;
-        if (hear) hear(*message);
-      }
-    }
-
-    bool IsConnected = false;
-    bool IsLost = false;
-    bool IsWelcome = false;
-
-   private:
-    ENetHost* _host = nullptr;
-    ENetPeer* _peer = nullptr;
-  };
-
   void Flood(int thread, const std::atomic<bool>& isStopping, std::atomic<size_t>& packets,
              std::atomic<size_t>& welcomes) const {
     struct Member {
       Identity Who;
-      std::unique_ptr<Link> Connection;
+      std::unique_ptr<BarePeer> Connection;
       bool HasSaidHello = false;
       int Asked = 0;
     };
     std::vector<Member> members;
     for (size_t index = thread; index < Networks; index += CrowdThreads) {
       const std::string from = fmt::format("127.{}.{}.1", 20 + index / 250, index % 250);
-      members.push_back({CrowdMember(index), std::make_unique<Link>(Port, from)});
+      members.push_back({CrowdMember(index), std::make_unique<BarePeer>(Port, from)});
     }
     for (auto tick = Clock::now(); !isStopping; tick += BurstEvery) {
       for (Member& member : members) {
-        Link& link = *member.Connection;
-        link.Serve();
+        BarePeer& link = *member.Connection;
+        // What the service answers is of no interest, and too much to keep.
+        link.Serve([](const RoomMessage::ToClient&) {});
         // A member that the service dropped comes straight back.
         if (link.IsLost) {
           link.Connect(Port);
@@ -186,7 +132,7 @@ struct RoomFlood {
     const auto seconds = [](Clock::duration span) {
       return std::chrono::duration<double>(span).count();
     };
-    Link host(Port, "127.1.0.1"), guest(Port, "127.1.1.1");
+    BarePeer host(Port, "127.1.0.1"), guest(Port, "127.1.1.1");
     int hostActor = 0, guestActor = 0;
     std::optional<Clock::time_point> lastBeat;
     const auto hearHost = [&](const RoomMessage::ToClient& message) {

@@ -12,6 +12,7 @@
 #include "base/DateTime.h"
 #include "base/Json.h"
 #include "protocol/sheets/SheetBook.h"
+#include "realtime/BarePeer.h"
 #include "realtime/RoomTestTools.h"
 
 namespace Velmora::Testing {
@@ -22,109 +23,6 @@ using Backend::EnetRoomServer;
 using Backend::RoomService;
 
 const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
-
-/// A link from a chosen loopback address that says what it is told, hears what it is sent, and
-/// drops without a goodbye. A deaf one no longer reads or acknowledges anything.
-class BarePeer {
- public:
-  BarePeer(uint16_t port, const std::string& from) {
-    ENetAddress own{};
-    enet_address_set_host(&own, from.c_str());
-    _host = enet_host_create(&own, 1, 1, 0, 0);
-    ENetAddress service{.port = port};
-    enet_address_set_host(&service, "127.0.0.1");
-    if (_host) _peer = enet_host_connect(_host, &service, 1, 0);
-    if (!_peer) throw std::runtime_error("cannot open a link from " + from);
-    enet_host_flush(_host);
-  }
-  ~BarePeer() { enet_host_destroy(_host); }
-  BarePeer(const BarePeer&) = delete;
-  BarePeer& operator=(const BarePeer&) = delete;
-
-  void Say(const ToService& message) {
-    const RoomPacket bytes = EncodeToService(message);
-    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE);
-    if (enet_peer_send(_peer, 0, packet) < 0) enet_packet_destroy(packet);
-    enet_host_flush(_host);
-  }
-
-  void Serve() {
-    ENetEvent event{};
-    while (!IsDeaf && enet_host_service(_host, &event, 0) > 0) {
-      if (event.type == ENET_EVENT_TYPE_CONNECT) IsConnected = true;
-      if (event.type == ENET_EVENT_TYPE_DISCONNECT) IsLost = true;
-      if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
-      Heard.push_back(DecodeToClient({event.packet->data, event.packet->dataLength}).value());
-      enet_packet_destroy(event.packet);
-    }
-  }
-
-  void Drop() { enet_peer_disconnect(_peer, 0); }
-  /// Leaves as a client does: once all that it said has been acknowledged.
-  void SayGoodbye() {
-    enet_peer_disconnect_later(_peer, RoomGoodbyeCode);
-    enet_host_flush(_host);
-  }
-
-  /// Begins `count` packets of `length` bytes each, as ENet sends a large one in pieces, and sends
-  /// nothing more of any of them.
-  void BeginPackets(size_t count, uint32_t length) {
-    const uint16_t header = htons(static_cast<uint16_t>(
-        _peer->outgoingPeerID | _peer->outgoingSessionID << ENET_PROTOCOL_HEADER_SESSION_SHIFT));
-    std::vector<uint8_t> datagram;
-    const auto flush = [&] {
-      ENetBuffer buffer{.data = datagram.data(), .dataLength = datagram.size()};
-      if (datagram.size() > sizeof header)
-        enet_socket_send(_host->socket, &_peer->address, &buffer, 1);
-      datagram.assign(reinterpret_cast<const uint8_t*>(&header),
-                      reinterpret_cast<const uint8_t*>(&header) + sizeof header);
-    };
-    flush();
-    for (size_t index = 0; index < count; ++index) {
-      const uint16_t sequence = htons(++_peer->channels[0].outgoingReliableSequenceNumber);
-      ENetProtocolSendFragment piece{};
-      piece.header.command = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_SEND_FRAGMENT) |
-                             static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
-      piece.header.reliableSequenceNumber = sequence;
-      piece.startSequenceNumber = sequence;
-      piece.dataLength = htons(1);
-      piece.fragmentCount = htonl(2);
-      piece.totalLength = htonl(length);
-      const auto* bytes = reinterpret_cast<const uint8_t*>(&piece);
-      datagram.insert(datagram.end(), bytes, bytes + sizeof piece);
-      datagram.push_back(0);
-      if (datagram.size() + sizeof piece + 1 > ENET_HOST_DEFAULT_MTU - 100) flush();
-    }
-    flush();
-  }
-
-  /// All that it was told to say has been acknowledged.
-  bool HasSaidAll() const {
-    return enet_list_empty(&_peer->outgoingCommands) &&
-           enet_list_empty(&_peer->sentReliableCommands);
-  }
-
-  template <typename Message>
-  bool HasHeard(const std::function<bool(const Message&)>& test = nullptr) const {
-    return std::ranges::any_of(Heard, [&](const ToClient& each) {
-      const auto* message = std::get_if<Message>(&each);
-      return message && (!test || test(*message));
-    });
-  }
-
-  bool IsLetIn() const {
-    return HasHeard<Welcome>([](const Welcome& welcome) { return welcome.IsAuthenticated; });
-  }
-
-  bool IsConnected = false;
-  bool IsLost = false;
-  bool IsDeaf = false;
-  std::vector<ToClient> Heard;
-
- private:
-  ENetHost* _host = nullptr;
-  ENetPeer* _peer = nullptr;
-};
 
 class RoomServiceBounds : public testing::Test {
  protected:

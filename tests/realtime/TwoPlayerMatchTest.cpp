@@ -298,6 +298,15 @@ class TwoPlayerMatch : public testing::Test {
     }
   }
 
+  /// A quick versus match in which both have built some defence, Beta more, to outlast Beta's time
+  /// away.
+  void StartVersusWithDefence() {
+    Open({}, RandomDeck(5), LaneDeck);
+    StartQuickMatch("btnStartPvPMode");
+    MoveAtRest(beta, 6);
+    MoveAtRest(alpha, 3);
+  }
+
   bool PlayUntil(const std::function<bool()>& done, double seconds) {
     for (double played = 0; played < seconds; played += Turn) {
       if (done()) return true;
@@ -808,11 +817,8 @@ TEST_F(TwoPlayerMatch, AMasterThatStopsIsReplacedAndTheMatchGoesOn) {
 }
 
 TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
-  Open({}, RandomDeck(5), LaneDeck);
-  StartQuickMatch("btnStartPvPMode");
-  // Beta builds some defence, to outlast the time away, and leaves objects on the roads.
-  MoveAtRest(beta, 6);
-  MoveAtRest(alpha, 3);
+  StartVersusWithDefence();
+  // Beta leaves objects on the roads.
   ASSERT_TRUE(PlayUntil([&] { return LaneObjects(beta) > 0; }, 30));
   beta.client->Kill();
   alpha.client->Do("wait 1");
@@ -843,10 +849,7 @@ TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
 // game's rejoin tries again rather than stopping under an alert.
 TEST_F(TwoPlayerMatch, ARestartedClientWhoseFirstLinkBackBreaksStillRejoinsTheMatch) {
   throughProxy = true;
-  Open({}, RandomDeck(5), LaneDeck);
-  StartQuickMatch("btnStartPvPMode");
-  MoveAtRest(beta, 6);
-  MoveAtRest(alpha, 3);
+  StartVersusWithDefence();
   beta.client->Kill();
   alpha.client->Do("wait 1");
   // Longer than the link's resends of its first datagram, and shorter than its time-out.
@@ -865,10 +868,7 @@ TEST_F(TwoPlayerMatch, ARestartedClientWhoseFirstLinkBackBreaksStillRejoinsTheMa
 // it and the service can be reached.
 TEST_F(TwoPlayerMatch, ARejoinWhoseEveryLinkBreaksUnansweredTellsThePlayerAfterItsLastTry) {
   throughProxy = true;
-  Open({}, RandomDeck(5), LaneDeck);
-  StartQuickMatch("btnStartPvPMode");
-  MoveAtRest(beta, 6);
-  MoveAtRest(alpha, 3);
+  StartVersusWithDefence();
   beta.client->Kill();
   beta.link->SetDown(true);
   beta.logRead = 0;
