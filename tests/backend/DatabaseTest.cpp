@@ -2,6 +2,8 @@
 #include <gmock/gmock.h>
 
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "backend/store/Database.h"
 #include "base/Files.h"
@@ -44,11 +46,24 @@ TEST(DatabaseTest, ACopyInMemoryHoldsTheFileAndNeverWritesIt) {
   EXPECT_EQ(Database(file).Meta("row-0"), Json(0));
 }
 
-// The boards, a solo event's groups and the rows that go with a deleted account grow with the
-// accounts, which are kept for good: what a sign-in, a board, an event page or a deletion looks
-// up is found through an index, never by reading a whole table or sorting it. With 300,000 rows in
-// each board and in an event, a sign-in took 53 ms, the boards 69 ms, an event page 80 ms and a
-// deletion some 200 ms, all of it on the one thread that answers every request.
+/// The columns that a lookup's condition asks to be equal to a value.
+std::vector<std::string> EqualColumns(const std::string& lookup) {
+  std::vector<std::string> columns;
+  for (size_t at = lookup.find(" = "); at != std::string::npos; at = lookup.find(" = ", at + 1)) {
+    const size_t start = lookup.rfind(' ', at - 1) + 1;
+    columns.push_back(lookup.substr(start, at - start));
+  }
+  return columns;
+}
+
+// The boards, a solo event's groups, the deleted accounts' places in closed standings and the
+// rows that go with a deleted account grow with the accounts, which are kept for good: what a
+// sign-in, a board, an event page or a deletion looks up is found through an index on every
+// column that it asks to be equal, never by reading a whole table, all of an event's rows, or
+// sorting them. With 300,000 rows in each board and in an event, a sign-in took 53 ms, the boards
+// 69 ms, an event page 80 ms and a deletion some 200 ms, and with 300,000 deleted accounts' places
+// in one event, an event page 82 ms and a deletion 45 ms, all of it on the one thread that answers
+// every request.
 TEST(DatabaseTest, WhatARequestLooksUpInTablesThatGrowWithTheAccountsIsIndexed) {
   Database database(":memory:");
   const char* lookups[] = {
@@ -57,6 +72,8 @@ TEST(DatabaseTest, WhatARequestLooksUpInTablesThatGrowWithTheAccountsIsIndexed) 
       "SELECT * FROM event_entries WHERE event = 1 AND group_number = 2",
       "SELECT min(group_number) FROM event_groups WHERE event = 1 AND people < 10",
       "SELECT max(group_number) FROM event_groups WHERE event = 1",
+      "SELECT * FROM event_leavers WHERE event = 1 AND group_number = 2 AND left_at >= 3",
+      "DELETE FROM event_leavers WHERE left_at < 1",
       // What deleting an account cascades to.
       "SELECT 1 FROM coop_board WHERE host = 'u'",
       "SELECT 1 FROM coop_board WHERE guest = 'u'",
@@ -65,14 +82,20 @@ TEST(DatabaseTest, WhatARequestLooksUpInTablesThatGrowWithTheAccountsIsIndexed) 
       "SELECT 1 FROM reports WHERE reporter = 'u'",
       "SELECT 1 FROM client_logs WHERE player = 'u'",
   };
-  for (const char* lookup : lookups) {
-    for (const Json& step : database.Run((std::string("EXPLAIN QUERY PLAN ") + lookup).c_str())) {
+  for (const std::string lookup : lookups) {
+    std::string plan;
+    for (const Json& step : database.Run(("EXPLAIN QUERY PLAN " + lookup).c_str())) {
       const std::string detail = step.GetText("detail");
       // A board is read in the order of an index, as far as its limit.
       const bool isWhole =
           detail.starts_with("SCAN") && detail.find(" USING ") == std::string::npos;
       EXPECT_FALSE(isWhole || detail.find("TEMP B-TREE") != std::string::npos)
           << lookup << ": " << detail;
+      plan += detail + "\n";
+    }
+    // An index on some of those columns alone still reads every row that they have in common.
+    for (const std::string& column : EqualColumns(lookup)) {
+      EXPECT_NE(plan.find(column + "=?"), std::string::npos) << lookup << ": " << plan;
     }
   }
 }

@@ -62,6 +62,8 @@ constexpr const char* Schema = R"sql(
     event INTEGER NOT NULL, player TEXT NOT NULL, group_number INTEGER NOT NULL,
     score INTEGER NOT NULL, updated INTEGER NOT NULL, card TEXT NOT NULL, left_at INTEGER NOT NULL,
     PRIMARY KEY (event, player));
+  CREATE INDEX IF NOT EXISTS event_leavers_by_group ON event_leavers (event, group_number, left_at);
+  CREATE INDEX IF NOT EXISTS event_leavers_by_age ON event_leavers (left_at);
   CREATE TABLE IF NOT EXISTS reports (
     reporter TEXT NOT NULL REFERENCES players ON DELETE CASCADE, target TEXT NOT NULL,
     type TEXT NOT NULL, message TEXT NOT NULL, created INTEGER NOT NULL,
