@@ -62,8 +62,8 @@ std::vector<std::string> EqualColumns(const std::string& lookup) {
 // column that it asks to be equal, never by reading a whole table, all of an event's rows, or
 // sorting them. With 300,000 rows in each board and in an event, a sign-in took 53 ms, the boards
 // 69 ms, an event page 80 ms and a deletion some 200 ms, and with 300,000 deleted accounts' places
-// in one event, an event page 82 ms and a deletion 45 ms, all of it on the one thread that answers
-// every request.
+// in one event, an event page 49 to 59 ms and a deletion 23 to 33 ms, all of it on the one thread
+// that answers every request.
 TEST(DatabaseTest, WhatARequestLooksUpInTablesThatGrowWithTheAccountsIsIndexed) {
   Database database(":memory:");
   const char* lookups[] = {

@@ -1,6 +1,7 @@
-// What the game server's own bounds on a player's records cost it: the log once it is full, and a
-// host that makes and gives up match after match against the computer. The time of each request
-// must stay flat, and the matches on file at the host's bound.
+// What the game server's own bounds on a player's records cost it: the log once it is full, a host
+// that makes and gives up match after match against the computer, and the places that deleted
+// accounts keep in an event's closed standings. The time of each request must stay flat, and the
+// matches on file at the host's bound.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -24,6 +25,11 @@ constexpr int LogLines = 10'000;
 constexpr int LogWriters = 300;
 constexpr int Appends = 2'000;
 constexpr int MatchesMade = 1'000;
+/// As many accounts made, played and deleted within the month that their places are kept.
+constexpr int Leavers = 300'000;
+constexpr int LeaversPerGroup = 10;
+constexpr int EventPages = 50;
+constexpr int Deletions = 20;
 
 Json Ask(GameServer& server, std::string_view path, const Guest& player, Json body) {
   return Json::Parse(server.Handle("POST", path, body.Set("token", player.Token).Dump()).Body);
@@ -79,6 +85,58 @@ void MatchesOfOneHost(benchmark::State& state) {
 }
 
 BENCHMARK(MatchesOfOneHost)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// The id of the support tower's edition that runs now: the one whose page has standings.
+int64_t RunningSupportTower(GameServer& server, const Guest& player) {
+  const Json events =
+      Ask(server, "/statik/get", player, Json::Object({{"statiks", "events"}}))["statik"]["events"];
+  for (int row = 1; row < events.Count(); ++row) {
+    if (events[row][1].AsString() != "201") continue;
+    const int64_t id = std::stoll(events[row][0].AsString());
+    const Json page = Ask(server, "/solomode", player, Json::Object({{"id", id}}));
+    if (page["solomode_group"]["info"].Count() > 0) return id;
+  }
+  return 0;
+}
+
+/// An event page, and the deletion of an account, while the event's standings hold the places of
+/// many deleted accounts.
+void EventPageAmongManyLeavers(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  for (auto _ : state) {
+    const ScratchDatabase scratch;
+    GameServer server({.Database = scratch.Path, .Content = SheetBook::ShippedFolder()});
+    const Guest reader = LogIn(server, "reader");
+    const int64_t event = RunningSupportTower(server, reader);
+    std::vector<Guest> leaving;
+    for (int index = 0; index < Deletions; ++index) {
+      leaving.push_back(LogIn(server, fmt::format("leaving-{}", index)));
+    }
+    const int64_t now = Ask(server, "/account", reader, Json::Object()).GetLong("time");
+    Database store(scratch.Path);
+    store.Run(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?3) "
+        "INSERT INTO event_leavers SELECT ?1, printf('u%016x', i), i / ?4, 1 + i % 300, ?2, "
+        "'{}', ?2 - i FROM n",
+        {event, now, Leavers, LeaversPerGroup});
+
+    double begun = ThreadCpuSeconds();
+    for (int index = 0; index < EventPages; ++index) {
+      Ask(server, "/solomode", reader, Json::Object({{"id", event}}));
+    }
+    state.counters["ms_per_event_page"] = (ThreadCpuSeconds() - begun) * 1000 / EventPages;
+    begun = ThreadCpuSeconds();
+    for (int index = 0; index < Deletions; ++index) {
+      const std::string platformId = fmt::format("leaving-{}", index);
+      Ask(server, "/user/unregister", leaving[index],
+          Json::Object({{"platform_name", "guest"}, {"platform_id", platformId}}));
+    }
+    state.counters["ms_per_deletion"] = (ThreadCpuSeconds() - begun) * 1000 / Deletions;
+    state.counters["event"] = static_cast<double>(event);
+  }
+}
+
+BENCHMARK(EventPageAmongManyLeavers)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace Lumaris
