@@ -129,6 +129,21 @@ TEST_F(ProfilePopupsTest, TheSeenCacheTellsTheTopBarWhatIsNew) {
   EXPECT_FALSE(PopupUserInfoMessageView::HasUnreadMessage());
 }
 
+TEST_F(ProfilePopupsTest, TheMailBadgeStaysUntilTheMailboxItselfIsShown) {
+  // As though the player had never looked: the starting notice is new.
+  DataSaver::Save(DataSaverKey::NewMessage, Json("{}"));
+  ObserverManager::Instance()->Notify(EObserverKey::UnreadMessageUpdated);
+  ASSERT_TRUE(IsVisible("imgNewMessage"));
+
+  Do("tap btnUserInfo\nuntil PopupUserInfo\nwait 1");
+  EXPECT_TRUE(IsVisible("imgNewMessage"));
+  EXPECT_TRUE(PopupUserInfoMessageView::HasUnreadMessage());
+
+  Do("tap btnTabMessage\nuntil PopupUserInfoMessageViewCell[0]\nwait 1");
+  EXPECT_FALSE(IsVisible("imgNewMessage"));
+  EXPECT_FALSE(PopupUserInfoMessageView::HasUnreadMessage());
+}
+
 TEST_F(ProfilePopupsTest, AnUpdateNoteIsNewUntilItsTabIsOpened) {
   // The first look on a device takes every note there is as seen.
   DataSaver::Delete(DataSaverKey::NewUpdateNotes);

@@ -27,8 +27,8 @@
 namespace Lumaris {
 namespace {
 
-constexpr Vec2 SupportButtonForGuest{0, -417};
-constexpr Vec2 SupportButtonWhenLinked{0, -354};
+constexpr Vec2 SupportButtonForGuest{0, -391};
+constexpr Vec2 SupportButtonWhenLinked{0, -333};
 constexpr float NotificationSeconds = 2;
 constexpr float MutedAlpha = 0.5f;
 constexpr const char* Rule = "________________";
