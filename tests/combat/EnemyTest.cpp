@@ -1,5 +1,8 @@
 #include <functional>
 #include <limits>
+#include <optional>
+#include <span>
+#include <utility>
 
 #include "base/Log.h"
 #include "base/Text.h"
@@ -493,6 +496,127 @@ TEST_F(EnemyTest, ABossNumberStaysClearOfItsHitNumbersAndItsHalfWayCoin) {
     }
     DisposeMatch();
   });
+}
+
+/// Where each shown enemy's number is drawn: its digits, and a boss's plate.
+std::vector<Rect> DrawnEnemyNumbers() {
+  std::vector<Rect> drawn;
+  for (const int group : {0, 1}) {
+    for (const Ref<EnemyObject>& enemy : Match3::Enemies[group]->Enemies) {
+      if (enemy->Destroyed) continue;
+      const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>(false);
+      if (!number) continue;
+      for (const auto& sprite : number->GetNode()->GetComponentsInChildren<SpriteRenderer>(false))
+        drawn.push_back(sprite->Bounds());
+    }
+  }
+  return drawn;
+}
+
+/// The shown enemies' numbers, one box each, and the enemy each belongs to.
+std::vector<std::pair<Rect, Ref<EnemyObject>>> DrawnNumberBoxes() {
+  std::vector<std::pair<Rect, Ref<EnemyObject>>> boxes;
+  for (const int group : {0, 1}) {
+    for (const Ref<EnemyObject>& enemy : Match3::Enemies[group]->Enemies) {
+      const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>(false);
+      if (enemy->Destroyed || !number) continue;
+      std::optional<Rect> box;
+      for (const auto& sprite : number->GetNode()->GetComponentsInChildren<SpriteRenderer>(false)) {
+        const Rect bounds = sprite->Bounds();
+        box = box ? Rect::FromCorners(glm::min(box->Min(), bounds.Min()),
+                                      glm::max(box->Max(), bounds.Max()))
+                  : bounds;
+      }
+      if (box) boxes.emplace_back(*box, enemy);
+    }
+  }
+  return boxes;
+}
+
+bool Meet(const Rect& one, const Rect& other) {
+  return glm::all(
+      glm::lessThan(glm::abs(one.Center() - other.Center()), (one.Size() + other.Size()) / 2.f));
+}
+
+// Late in a match the enemies bunch where the roads turn and end, a boss among them. At either
+// window shape, fire on each of a bunch in turn shows no hit number over any enemy's number, the
+// target's own or its neighbours', from its start to its end, on either board.
+TEST_F(EnemyTest, NoHitNumberIsDrawnOverAnyEnemysNumber) {
+  SpriteManager::Instance()->Init();
+  Await(SpriteAtlasFontManager::Instance()->Initialize());
+  AtEveryWindowShape([&](int width, int height) {
+    for (const int group : {0, 1}) {
+      const std::span<const Vec2> corners = LineUtil::GetCorners(group);
+      for (int corner = 0; corner < std::ssize(corners); ++corner) {
+        // A boss at the turn, and an enemy on either side of it closer than a number is wide.
+        const Vec2 at = corners[corner];
+        const float near = corner % 2 == 0 ? 40 : 65;
+        EnemyList bunch{AddStandingEnemy(at, 22394, BossMeteo, group)};
+        for (const Vec2 step : {Vec2(near, 0), Vec2(-near, 0), Vec2(0, near), Vec2(0, -near)})
+          bunch.push_back(AddStandingEnemy(at + step, 1896, Normal, group));
+        RunFor(0.1);
+        SCOPED_TRACE(Format("{0}x{1} board {2} at {3},{4}", width, height, group, at.x, at.y));
+        for (int frame = 0; frame < 100; ++frame) {
+          if (frame < 60 && frame % 3 == 0) Hit(bunch[(frame / 3) % bunch.size()], 208 + frame);
+          Step();
+          const std::vector<Rect> numbers = DrawnEnemyNumbers();
+          const auto& active = Match3Pool::Effect()->ActiveItems();
+          if (!active.contains(EEffectType::EnemyHpEffect)) continue;
+          for (const auto& effect : active.at(EEffectType::EnemyHpEffect)) {
+            const Ref<Node> text = effect.As<EnemyHpEffect>()->TextNode();
+            for (const auto& glyph : text->GetComponentsInChildren<SpriteRenderer>(false)) {
+              const Rect drawn = glyph->Bounds();
+              for (const Rect& number : numbers) {
+                ASSERT_FALSE(Meet(drawn, number))
+                    << "frame " << frame << ": a hit number at " << drawn.Center().x << ","
+                    << drawn.Center().y << " over an enemy's number at " << number.Center().x << ","
+                    << number.Center().y;
+              }
+            }
+          }
+        }
+        Match3::Enemies[group]->RemoveAll();
+        RunFor(1.5);
+      }
+    }
+  });
+}
+
+// Where enemies bunch, their numbers do not run together into one long number: of any two that
+// would meet, one is not drawn, and a boss's always is.
+TEST_F(EnemyTest, BunchedEnemiesShowNoNumberOverAnother) {
+  SpriteManager::Instance()->Init();
+  Await(SpriteAtlasFontManager::Instance()->Initialize());
+  StartMatch(EGameType::Pvp);
+  const Vec2 at = LineUtil::GetCorners(0)[1];
+  for (const float apart : {0.f, 15.f, 30.f, 45.f, 60.f, 80.f}) {
+    for (const bool withBoss : {false, true}) {
+      SCOPED_TRACE(Format("{0} apart, boss {1}", apart, withBoss));
+      EnemyList bunch;
+      for (int index = 0; index < 4; ++index) {
+        const bool isBoss = withBoss && index == 2;
+        bunch.push_back(AddStandingEnemy(at + Vec2(apart * static_cast<float>(index), 0),
+                                         isBoss ? 22394 : 2515, isBoss ? BossMeteo : Normal));
+      }
+      RunFor(0.6);
+      const auto boxes = DrawnNumberBoxes();
+      for (size_t one = 0; one < boxes.size(); ++one) {
+        for (size_t other = one + 1; other < boxes.size(); ++other)
+          EXPECT_FALSE(Meet(boxes[one].first, boxes[other].first)) << one << " and " << other;
+      }
+      const auto isShown = [&](const Ref<EnemyObject>& enemy) {
+        return std::ranges::any_of(
+            boxes, [&](const auto& box) { return box.second.Get() == enemy.Get(); });
+      };
+      EXPECT_TRUE(isShown(withBoss ? bunch[2] : bunch[0]));
+      // Apart, each shows its own again; a boss's plate is wider.
+      if (apart >= (withBoss ? 80 : 60)) {
+        for (const auto& enemy : bunch) EXPECT_TRUE(isShown(enemy));
+      }
+      Match3::Enemies[0]->RemoveAll();
+      RunFor(0.2);
+    }
+  }
 }
 
 TEST_F(EnemyTest, ABossNumberStaysOnAWideScreen) {
