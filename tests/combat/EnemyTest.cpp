@@ -2,12 +2,14 @@
 #include <limits>
 #include <optional>
 #include <span>
+#include <tuple>
 #include <utility>
 
 #include "base/Log.h"
 #include "base/Text.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"
 #include "game/app/GameManager.h"
@@ -617,6 +619,67 @@ TEST_F(EnemyTest, BunchedEnemiesShowNoNumberOverAnother) {
       RunFor(0.2);
     }
   }
+}
+
+/// Whether the renderer is drawn before the other, and so under it where they meet.
+bool IsDrawnUnder(const Renderer& one, const Renderer& other) {
+  const auto depth = [](const Renderer& renderer) {
+    for (const Camera* camera : Camera::All()) {
+      if (camera->Sees(renderer.GetNode()->Layer())) return camera->Depth;
+    }
+    return -1;
+  };
+  const auto key = [&](const Renderer& renderer) {
+    return std::tuple(depth(renderer), Renderer::SortingLayerIndex(renderer.SortingLayer()),
+                      renderer.SortingOrder());
+  };
+  return key(one) < key(other);
+}
+
+// A boss walks on while its half-way coin pops up beside it, and its coin and the other board's
+// fly over the road on their way to the counters: wherever one meets a boss's number, on either
+// board, it passes under the number, which stays readable.
+TEST_F(EnemyTest, AHalfWayCoinPassesUnderEveryBossNumber) {
+  SpriteManager::Instance()->Init();
+  Await(SpriteAtlasFontManager::Instance()->Initialize());
+  AtEveryWindowShape([&](int width, int height) {
+    for (const int group : {0, 1}) {
+      SCOPED_TRACE(Format("{0}x{1} board {2}", width, height, group));
+      // On the first stretch of the road, walking into where the coin pops up.
+      const Vec2 start = LineUtil::GetCorners(group)[0];
+      const auto walker = AddEnemy(start + Vec2(0, 120), 2000, BossMeteo, group);
+      const auto stander =
+          AddStandingEnemy(LineUtil::GetCorners(1 - group)[1], 2000, BossMeteo, 1 - group);
+      RunFor(0.1);
+      Hit(walker, 1500);
+      Hit(stander, 1500);
+      int met = 0;
+      for (int frame = 0; frame < 150; ++frame) {
+        Step();
+        for (const int board : {0, 1}) {
+          for (const auto& coin :
+               Match3::Effects[board]
+                   ->EffectLayerTransform->GetComponentsInChildren<SpecialMatchCoinEffect>(false)) {
+            const auto icon =
+                coin->GetNode()->FindDescendant("icon")->GetComponent<SpriteRenderer>();
+            for (const auto& boss : {walker, stander}) {
+              const auto number = boss->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
+              for (const auto& digit :
+                   number->GetNode()->GetComponentsInChildren<SpriteRenderer>(false)) {
+                if (!Meet(icon->Bounds(), digit->Bounds())) continue;
+                ++met;
+                EXPECT_TRUE(IsDrawnUnder(*icon, *digit)) << "frame " << frame;
+              }
+            }
+          }
+        }
+      }
+      EXPECT_GT(met, 0) << "no coin passed a number";
+      Match3::Enemies[0]->RemoveAll();
+      Match3::Enemies[1]->RemoveAll();
+      RunFor(2);
+    }
+  });
 }
 
 TEST_F(EnemyTest, ABossNumberStaysOnAWideScreen) {

@@ -49,8 +49,9 @@ constexpr int LongNumber = 1000;
 constexpr Vec3 NumberPosition{0, 0, -0.005f};
 constexpr Vec3 GhostNumberPosition{5, 6, -0.005f};
 
-/// Ahead of the effects, whose renderers keep the first order.
-constexpr int NumberSortingOrder = 1;
+/// Ahead of the effects, whose renderers keep the first order, and of a coin that passes under
+/// it.
+constexpr int NumberSortingOrder = 30;
 
 constexpr int CountStepMs = 50;
 constexpr int CountHoldMs = 300;
