@@ -1,10 +1,15 @@
 #include <functional>
 #include <limits>
+#include <optional>
+#include <span>
+#include <tuple>
+#include <utility>
 
 #include "base/Log.h"
 #include "base/Text.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/WorldText.h"
 #include "game/app/GameManager.h"
@@ -492,6 +497,188 @@ TEST_F(EnemyTest, ABossNumberStaysClearOfItsHitNumbersAndItsHalfWayCoin) {
       }
     }
     DisposeMatch();
+  });
+}
+
+/// Where each shown enemy's number is drawn: its digits, and a boss's plate.
+std::vector<Rect> DrawnEnemyNumbers() {
+  std::vector<Rect> drawn;
+  for (const int group : {0, 1}) {
+    for (const Ref<EnemyObject>& enemy : Match3::Enemies[group]->Enemies) {
+      if (enemy->Destroyed) continue;
+      const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>(false);
+      if (!number) continue;
+      for (const auto& sprite : number->GetNode()->GetComponentsInChildren<SpriteRenderer>(false))
+        drawn.push_back(sprite->Bounds());
+    }
+  }
+  return drawn;
+}
+
+/// The shown enemies' numbers, one box each, and the enemy each belongs to.
+std::vector<std::pair<Rect, Ref<EnemyObject>>> DrawnNumberBoxes() {
+  std::vector<std::pair<Rect, Ref<EnemyObject>>> boxes;
+  for (const int group : {0, 1}) {
+    for (const Ref<EnemyObject>& enemy : Match3::Enemies[group]->Enemies) {
+      const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>(false);
+      if (enemy->Destroyed || !number) continue;
+      std::optional<Rect> box;
+      for (const auto& sprite : number->GetNode()->GetComponentsInChildren<SpriteRenderer>(false)) {
+        const Rect bounds = sprite->Bounds();
+        box = box ? Rect::FromCorners(glm::min(box->Min(), bounds.Min()),
+                                      glm::max(box->Max(), bounds.Max()))
+                  : bounds;
+      }
+      if (box) boxes.emplace_back(*box, enemy);
+    }
+  }
+  return boxes;
+}
+
+bool Meet(const Rect& one, const Rect& other) {
+  return glm::all(
+      glm::lessThan(glm::abs(one.Center() - other.Center()), (one.Size() + other.Size()) / 2.f));
+}
+
+// Late in a match the enemies bunch where the roads turn and end, a boss among them. At either
+// window shape, fire on each of a bunch in turn shows no hit number over any enemy's number, the
+// target's own or its neighbours', from its start to its end, on either board.
+TEST_F(EnemyTest, NoHitNumberIsDrawnOverAnyEnemysNumber) {
+  SpriteManager::Instance()->Init();
+  Await(SpriteAtlasFontManager::Instance()->Initialize());
+  AtEveryWindowShape([&](int width, int height) {
+    for (const int group : {0, 1}) {
+      const std::span<const Vec2> corners = LineUtil::GetCorners(group);
+      for (int corner = 0; corner < std::ssize(corners); ++corner) {
+        // A boss at the turn, and an enemy on either side of it closer than a number is wide.
+        const Vec2 at = corners[corner];
+        const float near = corner % 2 == 0 ? 40 : 65;
+        EnemyList bunch{AddStandingEnemy(at, 22394, BossMeteo, group)};
+        for (const Vec2 step : {Vec2(near, 0), Vec2(-near, 0), Vec2(0, near), Vec2(0, -near)})
+          bunch.push_back(AddStandingEnemy(at + step, 1896, Normal, group));
+        RunFor(0.1);
+        SCOPED_TRACE(Format("{0}x{1} board {2} at {3},{4}", width, height, group, at.x, at.y));
+        for (int frame = 0; frame < 100; ++frame) {
+          if (frame < 60 && frame % 3 == 0) Hit(bunch[(frame / 3) % bunch.size()], 208 + frame);
+          Step();
+          const std::vector<Rect> numbers = DrawnEnemyNumbers();
+          const auto& active = Match3Pool::Effect()->ActiveItems();
+          if (!active.contains(EEffectType::EnemyHpEffect)) continue;
+          for (const auto& effect : active.at(EEffectType::EnemyHpEffect)) {
+            const Ref<Node> text = effect.As<EnemyHpEffect>()->TextNode();
+            for (const auto& glyph : text->GetComponentsInChildren<SpriteRenderer>(false)) {
+              const Rect drawn = glyph->Bounds();
+              for (const Rect& number : numbers) {
+                ASSERT_FALSE(Meet(drawn, number))
+                    << "frame " << frame << ": a hit number at " << drawn.Center().x << ","
+                    << drawn.Center().y << " over an enemy's number at " << number.Center().x << ","
+                    << number.Center().y;
+              }
+            }
+          }
+        }
+        Match3::Enemies[group]->RemoveAll();
+        RunFor(1.5);
+      }
+    }
+  });
+}
+
+// Where enemies bunch, their numbers do not run together into one long number: of any two that
+// would meet, one is not drawn, and a boss's always is.
+TEST_F(EnemyTest, BunchedEnemiesShowNoNumberOverAnother) {
+  SpriteManager::Instance()->Init();
+  Await(SpriteAtlasFontManager::Instance()->Initialize());
+  StartMatch(EGameType::Pvp);
+  const Vec2 at = LineUtil::GetCorners(0)[1];
+  for (const float apart : {0.f, 15.f, 30.f, 45.f, 60.f, 80.f}) {
+    for (const bool withBoss : {false, true}) {
+      SCOPED_TRACE(Format("{0} apart, boss {1}", apart, withBoss));
+      EnemyList bunch;
+      for (int index = 0; index < 4; ++index) {
+        const bool isBoss = withBoss && index == 2;
+        bunch.push_back(AddStandingEnemy(at + Vec2(apart * static_cast<float>(index), 0),
+                                         isBoss ? 22394 : 2515, isBoss ? BossMeteo : Normal));
+      }
+      RunFor(0.6);
+      const auto boxes = DrawnNumberBoxes();
+      for (size_t one = 0; one < boxes.size(); ++one) {
+        for (size_t other = one + 1; other < boxes.size(); ++other)
+          EXPECT_FALSE(Meet(boxes[one].first, boxes[other].first)) << one << " and " << other;
+      }
+      const auto isShown = [&](const Ref<EnemyObject>& enemy) {
+        return std::ranges::any_of(
+            boxes, [&](const auto& box) { return box.second.Get() == enemy.Get(); });
+      };
+      EXPECT_TRUE(isShown(withBoss ? bunch[2] : bunch[0]));
+      // Apart, each shows its own again; a boss's plate is wider.
+      if (apart >= (withBoss ? 80 : 60)) {
+        for (const auto& enemy : bunch) EXPECT_TRUE(isShown(enemy));
+      }
+      Match3::Enemies[0]->RemoveAll();
+      RunFor(0.2);
+    }
+  }
+}
+
+/// Whether the renderer is drawn before the other, and so under it where they meet.
+bool IsDrawnUnder(const Renderer& one, const Renderer& other) {
+  const auto depth = [](const Renderer& renderer) {
+    for (const Camera* camera : Camera::All()) {
+      if (camera->Sees(renderer.GetNode()->Layer())) return camera->Depth;
+    }
+    return -1;
+  };
+  const auto key = [&](const Renderer& renderer) {
+    return std::tuple(depth(renderer), Renderer::SortingLayerIndex(renderer.SortingLayer()),
+                      renderer.SortingOrder());
+  };
+  return key(one) < key(other);
+}
+
+// A boss walks on while its half-way coin pops up beside it, and its coin and the other board's
+// fly over the road on their way to the counters: wherever one meets a boss's number, on either
+// board, it passes under the number, which stays readable.
+TEST_F(EnemyTest, AHalfWayCoinPassesUnderEveryBossNumber) {
+  SpriteManager::Instance()->Init();
+  Await(SpriteAtlasFontManager::Instance()->Initialize());
+  AtEveryWindowShape([&](int width, int height) {
+    for (const int group : {0, 1}) {
+      SCOPED_TRACE(Format("{0}x{1} board {2}", width, height, group));
+      // On the first stretch of the road, walking into where the coin pops up.
+      const Vec2 start = LineUtil::GetCorners(group)[0];
+      const auto walker = AddEnemy(start + Vec2(0, 120), 2000, BossMeteo, group);
+      const auto stander =
+          AddStandingEnemy(LineUtil::GetCorners(1 - group)[1], 2000, BossMeteo, 1 - group);
+      RunFor(0.1);
+      Hit(walker, 1500);
+      Hit(stander, 1500);
+      int met = 0;
+      for (int frame = 0; frame < 150; ++frame) {
+        Step();
+        for (const int board : {0, 1}) {
+          for (const auto& coin :
+               Match3::Effects[board]
+                   ->EffectLayerTransform->GetComponentsInChildren<SpecialMatchCoinEffect>(false)) {
+            const auto icon =
+                coin->GetNode()->FindDescendant("icon")->GetComponent<SpriteRenderer>();
+            for (const auto& boss : {walker, stander}) {
+              const auto number = boss->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
+              for (const auto& digit :
+                   number->GetNode()->GetComponentsInChildren<SpriteRenderer>(false)) {
+                if (!Meet(icon->Bounds(), digit->Bounds())) continue;
+                ++met;
+                EXPECT_TRUE(IsDrawnUnder(*icon, *digit)) << "frame " << frame;
+              }
+            }
+          }
+        }
+      }
+      EXPECT_GT(met, 0) << "no coin passed a number";
+      Match3::Enemies[0]->RemoveAll();
+      Match3::Enemies[1]->RemoveAll();
+      RunFor(2);
+    }
   });
 }
 

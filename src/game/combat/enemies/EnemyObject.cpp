@@ -10,6 +10,7 @@
 #include "engine/scene/Node.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/bosses/EnemySkillBase.h"
+#include "game/combat/enemies/EnemyHpEffect.h"
 #include "game/combat/enemies/EnemyLayer.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/points/Match3PointController.h"
@@ -116,6 +117,7 @@ void EnemyObject::Clear() {
   _isInUse = false;
   Destroyed = true;
   txtHp->Clear();
+  txtHp->GetNode()->SetActive(true);
   numberPlate->SetActive(false);
   RemoveBoltEffects();
   EnemySkill.reset();
@@ -139,8 +141,9 @@ bool EnemyObject::Hit(const EnemyHitData& hit) {
 
   const bool isHacked = IsHacked(hit);
   const auto look = isHacked ? EEnemyHpEffectType::Green : EnemyHitByExtension::ToHpEffectType(hit);
-  Match3::Effects[GroupId]->DisplayEnemyHpEffect(Position(), hit.SrcBlockId, hit.AttackDamage, look,
-                                                 NumberRect());
+  Match3::Effects[GroupId]->DisplayEnemyHpEffect(
+      Position(), hit.SrcBlockId, hit.AttackDamage, look,
+      ShownNumberRects(EnemyHpEffect::SolidSeconds + EnemyHpEffect::FadeSeconds));
   if (!RelayHelper::HasAuthority()) return true;
 
   const bool destroyed = !isHacked && EnemyData.Hp <= hit.AttackDamage;
@@ -185,9 +188,9 @@ void EnemyObject::NotifyKiller(const EnemyHitData& hit) {
 
 void EnemyObject::Heal(const EnemyHealData& heal) {
   if (Destroyed) return;
-  Match3::Effects[GroupId]->DisplayEnemyHpEffect(Position(), heal.SrcBlockId, heal.HealAmount,
-                                                 EnemyHealByExtension::ToHpEffectType(heal),
-                                                 NumberRect());
+  Match3::Effects[GroupId]->DisplayEnemyHpEffect(
+      Position(), heal.SrcBlockId, heal.HealAmount, EnemyHealByExtension::ToHpEffectType(heal),
+      ShownNumberRects(EnemyHpEffect::SolidSeconds + EnemyHpEffect::FadeSeconds));
   if (!RelayHelper::HasAuthority()) return;
   SetHeal(heal);
   RelayWrapper::HealEnemy(heal.GroupId, Id, heal);

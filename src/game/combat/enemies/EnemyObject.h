@@ -80,6 +80,10 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
   /// Only touching it does not count.
   bool Overlaps(const Rect& worldRect) const;
   Ref<Node> SpriteTransform() const;
+  /// Where the hit-point numbers of the enemies on both boards are drawn in the world, as wide as
+  /// each may grow, and all the way along where each goes within `seconds` as its enemy walks on.
+  /// A hidden number has none.
+  static std::vector<Rect> ShownNumberRects(float seconds = 0);
 
   /// On a spare object: a boss that gathers its hit points at the board's centre, then moves to
   /// the spawn point.
@@ -119,8 +123,12 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
   Vec3 BonusPopPosition() const;
   /// Where the hit-point number is drawn in the world, as wide as it may grow.
   Rect NumberRect() const;
-  /// Half the widest that the number can be drawn.
+  /// Half the widest that the number can be drawn, with a boss's plate.
   Vec2 NumberHalfSize() const;
+  bool IsNumberShown() const;
+  /// Whether the number meets that of an enemy it yields to: any boss's, or, between two of a
+  /// kind, that of the one that came on the board first.
+  bool YieldsNumber() const;
   void NotifyKiller(const EnemyHitData& hit);
   void CountRemovedBoss() const;
   void LeavePlay();

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/Numbers.h"
@@ -13,6 +14,7 @@
 #include "engine/tween/Tween.h"
 #include "game/combat/enemies/EnemyLayer.h"
 #include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/Match3EnemyController.h"
 #include "game/framework/assets/SpriteManager.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
@@ -47,8 +49,9 @@ constexpr int LongNumber = 1000;
 constexpr Vec3 NumberPosition{0, 0, -0.005f};
 constexpr Vec3 GhostNumberPosition{5, 6, -0.005f};
 
-/// Ahead of the effects, whose renderers keep the first order.
-constexpr int NumberSortingOrder = 1;
+/// Ahead of the effects, whose renderers keep the first order, and of a coin that passes under
+/// it.
+constexpr int NumberSortingOrder = 30;
 
 constexpr int CountStepMs = 50;
 constexpr int CountHoldMs = 300;
@@ -154,8 +157,37 @@ Vec3 EnemyObject::BonusPopPosition() const {
 }
 
 Vec2 EnemyObject::NumberHalfSize() const {
-  return Vec2(txtHp->BestFitMaxSize(), txtHp->FontSize()) *
-         glm::abs(txtHp->GetNode()->WorldScale()) / 2.f;
+  Vec2 size(txtHp->BestFitMaxSize(), txtHp->FontSize());
+  // A boss's plate reaches past its digits.
+  if (IsBoss()) size = glm::max(size, numberPlate->Size());
+  return size * glm::abs(txtHp->GetNode()->WorldScale()) / 2.f;
+}
+
+bool EnemyObject::IsNumberShown() const {
+  return !Destroyed && _isInUse && ActiveInHierarchy() && txtHp->GetNode()->ActiveSelf();
+}
+
+std::vector<Rect> EnemyObject::ShownNumberRects(float seconds) {
+  std::vector<Rect> rects;
+  for (int group = 0; group < Match3Config::MultiGamePlayerCount; ++group) {
+    const Ref<Match3EnemyController> board = Match3::Enemies[group];
+    if (!board) continue;
+    for (const Ref<EnemyObject>& enemy : board->Enemies) {
+      if (!enemy || !enemy->IsNumberShown()) continue;
+      const Rect now = enemy->NumberRect();
+      const Vec3 ahead = board->GetEnemyNextLocalPositionAfter(group, enemy->Id, seconds);
+      const Ref<Node> layer = enemy->OwnNode().Parent();
+      if (seconds <= 0 || ahead == Vec3() || !layer) {
+        rects.push_back(now);
+        continue;
+      }
+      // The whole stretch that the number covers while its enemy walks on.
+      const Vec2 walked = Vec2(layer->TransformPoint(ahead)) - Vec2(enemy->Position());
+      rects.push_back(Rect::FromCorners(glm::min(now.Min(), now.Min() + walked),
+                                        glm::max(now.Max(), now.Max() + walked)));
+    }
+  }
+  return rects;
 }
 
 Rect EnemyObject::NumberRect() const {
@@ -186,6 +218,34 @@ void EnemyObject::OnAnimate() {
     }
   }
   if (at != Vec2(number->Position())) number->SetPosition(Vec3(at, home.z));
+  // Where enemies bunch, numbers drawn over one another read as one long number: only the first
+  // of them shows.
+  const bool shown = !YieldsNumber();
+  if (number->ActiveSelf() != shown) number->SetActive(shown);
+}
+
+bool EnemyObject::YieldsNumber() const {
+  const Ref<Match3EnemyController> board = Match3::Enemies[GroupId];
+  if (IsBoss() || !board) return false;
+  // As drawn now, not as wide as it may grow: two short numbers side by side are read apart.
+  const auto drawn = [](const EnemyObject& enemy) {
+    const Vec2 size(enemy.txtHp->Width(), enemy.txtHp->FontSize());
+    Vec2 half = size * glm::abs(enemy.txtHp->GetNode()->WorldScale()) / 2.f;
+    if (enemy.IsBoss()) half = glm::max(half, enemy.NumberHalfSize());
+    return std::pair(Vec2(enemy.txtHp->GetNode()->Position()), half);
+  };
+  const auto [at, half] = drawn(*this);
+  bool isEarlier = true;
+  for (const Ref<EnemyObject>& other : board->Enemies) {
+    if (other.Get() == this) {
+      isEarlier = false;
+      continue;
+    }
+    if (!other || !other->IsNumberShown() || (!isEarlier && !other->IsBoss())) continue;
+    const auto [theirs, theirHalf] = drawn(*other);
+    if (glm::all(glm::lessThan(glm::abs(at - theirs), half + theirHalf))) return true;
+  }
+  return false;
 }
 
 void EnemyObject::FadeInImages() {

@@ -34,7 +34,6 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
   // The box that the path sweeps, from a place.
   const Vec2 sweptHalf = reach + Vec2(0, path.rise / 2);
   const Vec2 toSwept(0, path.rise / 2);
-  const auto isCovered = [&](Vec2 at) { return HudUtil::Meets(at + toSwept, sweptHalf, covers); };
   // Its own place, moved in from any edge that it would cross and out from under the HUD.
   const Vec2 base = HudUtil::ClearOf(own + toSwept, sweptHalf, covers, view) - toSwept;
 
@@ -74,7 +73,24 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
   }
   if (near.size() > MostNear) near.erase(near.begin(), near.end() - MostNear);
 
-  // The places worth trying: its own, and those just above, below or beside each near number.
+  // Likewise the covers that a path from within the spread could cross.
+  const Rect spread = Rect::FromCorners(base + low + toSwept - sweptHalf - Gap,
+                                        base + high + toSwept + sweptHalf + Gap);
+  std::vector<Rect> nearCovers;
+  for (const Rect& cover : covers) {
+    if (HudUtil::Meets(spread.Center(), spread.Size() / 2.f, std::span(&cover, 1))) {
+      nearCovers.push_back(cover);
+    }
+  }
+  const auto coveredBy = [&](Vec2 at) {
+    return std::ranges::count_if(nearCovers, [&](const Rect& cover) {
+      return HudUtil::Meets(at + toSwept, sweptHalf, std::span(&cover, 1));
+    });
+  };
+
+  // The places worth trying: its own, those just above, below or beside each near number, and
+  // those beside each near cover, since where enemies crowd only the gaps between their numbers
+  // may be clear.
   std::vector<float> xs{base.x};
   std::vector<float> ys{base.y};
   for (const Shown* shown : near) {
@@ -84,22 +100,29 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
     ys.push_back(shown->text->Position().y + apart.y);
     ys.push_back(shown->start.y - apart.y);
   }
+  for (const Rect& cover : nearCovers) {
+    xs.push_back(cover.x - sweptHalf.x - Gap.x);
+    xs.push_back(cover.Max().x + sweptHalf.x + Gap.x);
+    ys.push_back(cover.y - toSwept.y - sweptHalf.y - Gap.y);
+    ys.push_back(cover.Max().y - toSwept.y + sweptHalf.y + Gap.y);
+  }
 
+  // A place under a cover is taken only where every place is, the one under the fewest.
   Vec2 chosen = base;
-  auto best =
-      std::tuple(std::numeric_limits<int>::max(), true, std::numeric_limits<float>::infinity());
+  auto best = std::tuple(std::numeric_limits<ptrdiff_t>::max(), std::numeric_limits<int>::max(),
+                         true, std::numeric_limits<float>::infinity());
   for (const float x : xs) {
     for (const float y : ys) {
       const Vec2 offset(x - base.x, y - base.y);
       if (glm::any(glm::lessThan(offset, low)) || glm::any(glm::greaterThan(offset, high))) {
         continue;
       }
-      if (!isSeen({x, y}) || isCovered({x, y})) continue;
+      if (!isSeen({x, y})) continue;
       int met = 0;
       for (const Shown* shown : near) {
         if (Meets({x, y}, half, *shown)) met += shown->life.solidUntil > now ? 2 : 1;
       }
-      const auto cost = std::tuple(met, offset.y < 0, glm::length(offset));
+      const auto cost = std::tuple(coveredBy({x, y}), met, offset.y < 0, glm::length(offset));
       if (cost >= best) continue;
       best = cost;
       chosen = {x, y};

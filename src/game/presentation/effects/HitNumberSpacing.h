@@ -47,8 +47,9 @@ class HitNumberSpacing {
   /// far again the other way), or, when fire is too heavy for that, where it meets the fewest, a
   /// fading one counting half. Where there is a `view`, the number's whole path stays within it:
   /// one that would leave it by an edge starts that much further in. Nor does the path cross any
-  /// of the `covers`, which are drawn over it: one that would starts beside the nearest, and the
-  /// spread is searched from there.
+  /// of the `covers`, which are drawn over it or must stay readable: one that would starts beside
+  /// the nearest, and the spread is searched from there; where every place within it crosses
+  /// some, it takes one that crosses the fewest.
   Vec2 Place(Ref<Node> text, Vec2 size, Life life, std::optional<Rect> view = {},
              Path path = {0, 1}, std::span<const Rect> covers = {});
 

@@ -155,7 +155,7 @@ Task<> Match3EffectController::DisplaySwitchEffect(int lhs, int rhs) {
 
 Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockId, int hp,
                                                     EEnemyHpEffectType type,
-                                                    std::optional<Rect> ownNumber) {
+                                                    std::vector<Rect> numbers) {
   const Ref<AnimationEffect> effect = co_await GetEffect(EEffectType::EnemyHpEffect);
   const auto number = effect.As<Lumaris::EnemyHpEffect>();
   if (!number) co_return;
@@ -175,8 +175,8 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
   const HitNumberSpacing::Path path{number->RiseHeight(), Number::MostSwell};
   const Ref<Match3Ui> hud = Match3Ui::Existing();
   std::vector<Rect> covers = hud ? hud->DrawnRects() : std::vector<Rect>();
-  // Where the HUD crowds the target, clearing it must not push the number onto the target's own.
-  if (ownNumber) covers.push_back(*ownNumber);
+  // Nor is it drawn over an enemy's number, even where the HUD crowds the target.
+  covers.insert(covers.end(), numbers.begin(), numbers.end());
   const Vec2 aside = _hitNumbers.Place(number->TextNode(), number->TextSize(), life,
                                        Match3Camera::SeenArea(), path, covers);
   number->GetNode()->SetPosition(start + Vec3(aside, 0));

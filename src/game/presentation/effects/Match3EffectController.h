@@ -41,9 +41,10 @@ class Match3EffectController : public Match3SceneController<Match3EffectControll
 
   // Bullets and enemies
 
-  /// Clear of `ownNumber`, the target's own hit-point number in the world, where there is room.
+  /// Clear of the enemies' hit-point `numbers` in the world, the target's own among them, where
+  /// there is room.
   Task<> DisplayEnemyHpEffect(Vec3 position, int srcBlockId, int hp, EEnemyHpEffectType type,
-                              std::optional<Rect> ownNumber = {});
+                              std::vector<Rect> numbers = {});
   Task<> DisplayBulletDestroy(Vec3 position, bool arrived, EBlockType srcBlockType);
   void DisplayBulletGalaxyDestroy(Vec3 position, bool arrived);
   void DisplayBossDestroyedEffect(Vec3 position, EEnemyType type);

@@ -7,6 +7,7 @@
 #include "engine/render/WorldText.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/combat/enemies/EnemyObject.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/framework/util/Bezier.h"
 #include "game/match/BoardSound.h"
@@ -24,6 +25,8 @@ constexpr int ArriveMs = 1000;
 constexpr int ArrivalSpacingMs = 300;
 /// How far the flight bends away from its destination.
 constexpr float Bend = 100;
+/// Half the coin, without its glow, at the most that it swells as it pops up.
+constexpr float CoinHalfSize = 33;
 
 }  // namespace
 
@@ -49,7 +52,11 @@ void SpecialMatchEffect::Show(int groupId, Vec3 destination, int count,
 
 Task<> SpecialMatchEffect::Display(int groupId, Vec2 destination, std::function<void()> callback) {
   Play(_states.Create, nullptr, false);
-  if (co_await TaskExtension::Delay(CreateMs)) co_return;
+  // An enemy may walk under it while it pops up.
+  for (const double until = Time::Now() + CreateMs / 1000.0; Time::Now() < until;) {
+    PassUnderPanels();
+    if (co_await TaskExtension::Yield()) co_return;
+  }
 
   Play(_states.Move, nullptr, false);
   const Vec2 start = OwnNode().Position();
@@ -64,7 +71,10 @@ Task<> SpecialMatchEffect::Display(int groupId, Vec2 destination, std::function<
 
 void SpecialMatchEffect::PassUnderPanels() {
   const Ref<Match3Ui> hud = Match3Ui::Existing();
-  const bool under = hud && HudUtil::Meets(OwnNode().Position(), Vec2(0), hud->DrawnRects());
+  const Vec2 at = OwnNode().Position();
+  const Vec2 half = CoinHalfSize * glm::abs(Vec2(OwnNode().WorldScale()));
+  const bool under = (hud && HudUtil::Meets(at, Vec2(0), hud->DrawnRects())) ||
+                     HudUtil::Meets(at, half, EnemyObject::ShownNumberRects());
   OwnNode().SetLayerRecursively(Scene::LayerIndex(under ? Match3Config::SortingLayerMatch3Effect
                                                         : Match3Config::SortingLayerMatch3UpperUi));
 }
