@@ -408,7 +408,7 @@ TEST_F(EffectTest, HitNumbersOnOneTargetKeepApartAndAboveItsOwnNumber) {
   }
 }
 
-TEST_F(EffectTest, HeavyFireShowsEveryNumberOnTheScreenAndLeavesOtherTargetsAlone) {
+TEST_F(EffectTest, HeavyFireShowsNumbersOnTheScreenAndLeavesOtherTargetsAlone) {
   LoadDigits();
   HitNumbers numbers([this] { Step(); });
   const Ref<Camera> camera = Match3Camera::Main();
@@ -425,7 +425,8 @@ TEST_F(EffectTest, HeavyFireShowsEveryNumberOnTheScreenAndLeavesOtherTargetsAlon
   EXPECT_GE(moved.y, 10);
   EXPECT_LT(moved.y, 20);
   EXPECT_LT(std::abs(moved.x), 21) << "a number on another target keeps its own place";
-  EXPECT_EQ(fired.size(), 30u) << "every hit shows its number";
+  // Beside the edge there is room for about a dozen; the rest made way for later ones.
+  EXPECT_GE(fired.size(), 10u) << "as many show as there is room for";
 }
 
 // A number by any edge of the screen, on its own or under fire, is read whole all the way up.
@@ -527,6 +528,72 @@ TEST_F(EffectTest, SteadyFireWhereTheRoadsEndShowsNoNumberOverAnother) {
         if (frame % 8 == 0) numbers.Fire({place, 0}, 1, 136 + frame);
         Step();
         ASSERT_EQ(numbers.Overlaps(), 0) << "frame " << frame;
+      }
+      RunFor(1);
+    }
+  });
+}
+
+// Glyphs of every hit number now drawn, by number.
+std::vector<std::vector<Rect>> DrawnHitNumberGlyphs() {
+  std::vector<std::vector<Rect>> numbers;
+  for (const auto& number : HitNumbers::Shown()) {
+    if (!number->TextNode()->ActiveInHierarchy()) continue;
+    std::vector<Rect> glyphs;
+    for (const auto& glyph : number->TextNode()->GetComponentsInChildren<SpriteRenderer>()) {
+      if (glyph->ActiveInHierarchy() && glyph->Alpha() > 0.01f) glyphs.push_back(glyph->Bounds());
+    }
+    if (!glyphs.empty()) numbers.push_back(std::move(glyphs));
+  }
+  return numbers;
+}
+
+// The heaviest fire the game makes pours into the ends of the roads late in a match: many towers,
+// each shot split in several and chained on to the enemies bunched beside the target, a boss's
+// long numbers among them, on both boards at once where the roads meet. Wherever it lands, at the
+// corners of the screen and under every panel, at either window shape, no glyph of one number is
+// drawn over a glyph of another at any frame of their rise.
+TEST_F(EffectTest, NoHitNumberIsDrawnOverAnotherUnderTheHeaviestFire) {
+  AtEveryWindowShape([&](int width, int height) {
+    LoadDigits();
+    const Ref<Camera> camera = Match3Camera::Main();
+    const Vec2 centre(camera->GetNode()->Position());
+    const Vec2 half = camera->ViewSize() / 2.f;
+    std::vector<Vec2> places;
+    for (const Vec2 corner : {Vec2(-1, -1), Vec2(-1, 1), Vec2(1, -1), Vec2(1, 1)}) {
+      places.push_back(centre + corner * (half - Vec2(40, 40)));
+    }
+    for (const Vec2 side : {Vec2(-1, 0), Vec2(1, 0)}) places.push_back(centre + side * half * 0.9f);
+    for (const Rect& cover : Match3Ui::Existing()->DrawnRects()) places.push_back(cover.Center());
+    constexpr int Hps[] = {7, 136, 114, 22, 225, 1807, 31450, 2400000};
+    constexpr EEnemyHpEffectType Looks[] = {EEnemyHpEffectType::White, EEnemyHpEffectType::Yellow,
+                                            EEnemyHpEffectType::Rainbow, EEnemyHpEffectType::Green};
+    int shot = 0;
+    for (const Vec2 place : places) {
+      SCOPED_TRACE(fmt::format("at {} {}", place.x, place.y));
+      for (int frame = 0; frame < 40; ++frame) {
+        // A volley every few frames and single shots between, on a crowd around the target.
+        const int count = frame % 4 == 0 ? 6 : 2;
+        for (int i = 0; i < count; ++i, ++shot) {
+          const Vec2 enemy = place + Vec2((shot * 37) % 81 - 40, (shot * 23) % 61 - 30);
+          Match3::Effects[shot % 2]->DisplayEnemyHpEffect({enemy, 0}, -1, Hps[shot % 8],
+                                                          Looks[(shot / 3) % 4]);
+        }
+        Step();
+        const auto numbers = DrawnHitNumberGlyphs();
+        for (size_t a = 0; a < numbers.size(); ++a) {
+          for (size_t b = a + 1; b < numbers.size(); ++b) {
+            for (const Rect& one : numbers[a]) {
+              for (const Rect& other : numbers[b]) {
+                const Vec2 apart = glm::abs(one.Center() - other.Center());
+                ASSERT_FALSE(glm::all(glm::lessThan(apart, (one.Size() + other.Size()) / 2.f)))
+                    << "frame " << frame << ": " << one.x << " " << one.y << " " << one.width << "x"
+                    << one.height << " meets " << other.x << " " << other.y << " " << other.width
+                    << "x" << other.height;
+              }
+            }
+          }
+        }
       }
       RunFor(1);
     }

@@ -9,18 +9,21 @@
 
 namespace Lumaris {
 
-bool HitNumberSpacing::Meets(Vec2 at, Vec2 half, const Shown& shown) const {
-  const Vec2 apart = half + shown.half + Gap;
+bool HitNumberSpacing::Meets(Vec2 at, Vec2 reach, const Shown& shown) const {
+  const Vec2 apart = Apart(reach, shown);
   const float risen = shown.text->Position().y;
   return std::abs(at.x - shown.start.x) < apart.x && at.y > shown.start.y - apart.y &&
          at.y < risen + apart.y;
 }
 
 Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional<Rect> view,
-                             Path path, std::span<const Rect> covers) {
+                             Path path, std::span<const Rect> covers,
+                             std::function<void()> makeWay) {
   const double now = Time::Now();
-  std::erase_if(_shown, [now](const Shown& shown) {
-    return shown.life.shownUntil <= now || !shown.text || !shown.text->ActiveInHierarchy();
+  // A number that went back early may already be out again as this one.
+  std::erase_if(_shown, [&](const Shown& shown) {
+    return shown.life.shownUntil <= now || !shown.text || !shown.text->ActiveInHierarchy() ||
+           shown.text == text;
   });
 
   const Vec2 own(text->Position());
@@ -60,18 +63,19 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
     }
   }
 
-  // Only the numbers that some place within the spread could meet count, and under the heaviest
-  // fire only the latest of them, so that the search stays small however many are shown.
+  // Only the numbers that some place within the spread could meet count. No two shown meet, so
+  // there are only as many as fit in the spread.
   std::vector<const Shown*> near;
   for (const Shown& shown : _shown) {
-    const Vec2 apart = half + shown.half + Gap;
+    const Vec2 apart = Apart(reach, shown);
     if (shown.start.x + apart.x > base.x + low.x && shown.start.x - apart.x < base.x + high.x &&
         shown.start.y - apart.y < base.y + high.y &&
         shown.text->Position().y + apart.y > base.y + low.y) {
       near.push_back(&shown);
     }
   }
-  if (near.size() > MostNear) near.erase(near.begin(), near.end() - MostNear);
+  // Under the heaviest fire only the edges of the latest are tried, so that the search stays small.
+  const auto latest = std::span(near).last(std::min(near.size(), MostNear));
 
   // Likewise the covers that a path from within the spread could cross.
   const Rect spread = Rect::FromCorners(base + low + toSwept - sweptHalf - Gap,
@@ -93,8 +97,8 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
   // may be clear.
   std::vector<float> xs{base.x};
   std::vector<float> ys{base.y};
-  for (const Shown* shown : near) {
-    const Vec2 apart = half + shown->half + Gap;
+  for (const Shown* shown : latest) {
+    const Vec2 apart = Apart(reach, *shown);
     xs.push_back(shown->start.x - apart.x);
     xs.push_back(shown->start.x + apart.x);
     ys.push_back(shown->text->Position().y + apart.y);
@@ -120,7 +124,7 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
       if (!isSeen({x, y})) continue;
       int met = 0;
       for (const Shown* shown : near) {
-        if (Meets({x, y}, half, *shown)) met += shown->life.solidUntil > now ? 2 : 1;
+        if (Meets({x, y}, reach, *shown)) met += shown->life.solidUntil > now ? 2 : 1;
       }
       const auto cost = std::tuple(coveredBy({x, y}), met, offset.y < 0, glm::length(offset));
       if (cost >= best) continue;
@@ -128,7 +132,13 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
       chosen = {x, y};
     }
   }
-  _shown.push_back({std::move(text), chosen, half, life});
+  // Those in its way go, so that every number shown is read whole.
+  std::erase_if(_shown, [&](Shown& shown) {
+    if (!Meets(chosen, reach, shown)) return false;
+    if (shown.makeWay) std::exchange(shown.makeWay, {})();
+    return true;
+  });
+  _shown.push_back({std::move(text), chosen, reach, life, std::move(makeWay)});
   return chosen - own;
 }
 

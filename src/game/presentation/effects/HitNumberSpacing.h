@@ -2,9 +2,12 @@
 //
 // Every number rises along the same path and never drifts sideways, and a younger number rises
 // faster than an older one. So a new number that starts beside a shown one, above where that one
-// has risen to, or below where it started, stays clear of it for as long as both are shown.
+// has risen to, or below where it started, stays clear of it for as long as both are shown, even
+// while both swell. Where there is no such place, the numbers in the way of the new one make way:
+// the latest hit is the one a player reads.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -25,7 +28,7 @@ class HitNumberSpacing {
   static constexpr float MaxDrop = 90;
   /// The least room between two numbers; side by side they need more, or they read as one.
   static constexpr Vec2 Gap{12, 4};
-  /// The most numbers around a new one that its place is chosen against.
+  /// The most numbers around a new one whose edges are tried as its places.
   static constexpr size_t MostNear = 16;
 
   /// Game times until which a number shows in full, and at all.
@@ -45,23 +48,27 @@ class HitNumberSpacing {
   /// number is to move: to the nearest place within the spread above and beside its own where it
   /// meets no other number, else the nearest such place below (by an edge the spread reaches as
   /// far again the other way), or, when fire is too heavy for that, where it meets the fewest, a
-  /// fading one counting half. Where there is a `view`, the number's whole path stays within it:
-  /// one that would leave it by an edge starts that much further in. Nor does the path cross any
-  /// of the `covers`, which are drawn over it or must stay readable: one that would starts beside
-  /// the nearest, and the spread is searched from there; where every place within it crosses
-  /// some, it takes one that crosses the fewest.
+  /// fading one counting half; `makeWay` is then called on those, which go at once. Where there is
+  /// a `view`, the number's whole path stays within it: one that would leave it by an edge starts
+  /// that much further in. Nor does the path cross any of the `covers`, which are drawn over it or
+  /// must stay readable: one that would starts beside the nearest, and the spread is searched from
+  /// there; where every place within it crosses some, it takes one that crosses the fewest.
   Vec2 Place(Ref<Node> text, Vec2 size, Life life, std::optional<Rect> view = {},
-             Path path = {0, 1}, std::span<const Rect> covers = {});
+             Path path = {0, 1}, std::span<const Rect> covers = {},
+             std::function<void()> makeWay = {});
 
  private:
   struct Shown {
     Ref<Node> text;
     Vec2 start;
-    Vec2 half;
+    /// Swollen.
+    Vec2 reach;
     Life life;
+    std::function<void()> makeWay;
   };
 
-  bool Meets(Vec2 at, Vec2 half, const Shown& shown) const;
+  static Vec2 Apart(Vec2 reach, const Shown& shown) { return reach + shown.reach + Gap; }
+  bool Meets(Vec2 at, Vec2 reach, const Shown& shown) const;
 
   std::vector<Shown> _shown;
 };

@@ -177,8 +177,15 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
   std::vector<Rect> covers = hud ? hud->DrawnRects() : std::vector<Rect>();
   // Nor is it drawn over an enemy's number, even where the HUD crowds the target.
   covers.insert(covers.end(), numbers.begin(), numbers.end());
-  const Vec2 aside = _hitNumbers.Place(number->TextNode(), number->TextSize(), life,
-                                       Match3Camera::SeenArea(), path, covers);
+  // Where the roads of the two boards meet, their numbers share the screen.
+  HitNumberSpacing& spacing = Match3::Effects[0] ? Match3::Effects[0]->_hitNumbers : _hitNumbers;
+  const auto makeWay = [number, id = number->Id] {
+    if (!number || number->Id != id || !number->GetNode()->ActiveInHierarchy()) return;
+    number->OnDisposed();
+    Match3Pool::Effect()->Push(number);
+  };
+  const Vec2 aside = spacing.Place(number->TextNode(), number->TextSize(), life,
+                                   Match3Camera::SeenArea(), path, covers, makeWay);
   number->GetNode()->SetPosition(start + Vec3(aside, 0));
   number->GetNode()->SetLocalZ(depth + order * NumberDepthStep);
 }
