@@ -16,6 +16,8 @@
 #include "engine/host/Host.h"
 #include "engine/render/DrawList.h"
 #include "game/app/GameManager.h"
+#include "game/combat/enemies/EnemyHpEffect.h"
+#include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/events/tutorial/TutorialManager.h"
@@ -24,6 +26,7 @@
 #include "game/match/ai/AISystem.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/stage/StageData.h"
+#include "game/presentation/effects/Match3EffectController.h"
 #include "game/realtime/RelayServer.h"
 #include "game/realtime/sync/SharedObjectCreator.h"
 #include "game/server/Server.h"
@@ -120,8 +123,66 @@ void BusiestScene(benchmark::State& state) {
   state.counters["draw_calls"] = static_cast<double>(drawCalls);
 }
 
+/// The most enemies a board holds, and hits a frame under the heaviest fire.
+constexpr int FullBoard = 300;
+constexpr int HitsPerFrame = 40;
+constexpr int HitFrames = 100;
+
+void FillBoard(int groupId) {
+  BlockStatus board = Match3::Blocks[groupId]->GetCurrentBlockStatus(true);
+  board.Levels.assign(StageData::BlockTotal, TowerLevel);
+  Match3::Blocks[groupId]->UpdateBlockStatus(board);
+  for (int i = 0; i < FullBoard; ++i) {
+    const int id = SharedObjectCreator::GenerateSharedId(groupId, ESharedObjectGroup::Enemy);
+    const EEnemyType type = i % 60 == 0 ? EEnemyType::BossChill : EEnemyType::Normal;
+    Match3::Enemies[groupId]->SpawnEnemy(0, {type, CrowdHp}, id, i * CrowdSpacingMs / 10);
+  }
+}
+
+// The hit numbers' placement with both boards full: each hit is placed clear of every enemy's
+// number on both boards along its walk, and of the other hit numbers. Hits fall on the enemies
+// nearest the roads' ends, where they bunch.
+void HitNumbersOnFullBoards(benchmark::State& state) {
+  RunningMatch match;
+  match.client->GetDriver().Execute("wait 2.6");
+  WaveSystem::Instance()->Pause();
+  AISystem::Instance()->Stop();
+  GroupableObject::ForEachGroup(FillBoard);
+  match.client->GetDriver().Execute("wait 4");
+
+  Engine& engine = match.client->GetEngine();
+  std::vector<double> frameMs;
+  double hitSeconds = 0;
+  int hits = 0;
+  int enemies = 0;
+  for (auto _ : state) {
+    const double start = ThreadCpuSeconds();
+    for (int i = 0; i < HitsPerFrame; ++i) {
+      const int groupId = i % 2;
+      const auto& board = Match3::Enemies[groupId]->Enemies;
+      if (board.empty()) continue;
+      enemies = std::max(enemies, static_cast<int>(board.size()));
+      const Ref<EnemyObject>& enemy = board[(hits / 2) % std::min<size_t>(board.size(), 12)];
+      const double hitStart = ThreadCpuSeconds();
+      Match3::Effects[groupId]->DisplayEnemyHpEffect(
+          enemy->Position(), -1, 1000 + hits, EEnemyHpEffectType::White,
+          EnemyObject::ShownNumberRects(EnemyHpEffect::SolidSeconds + EnemyHpEffect::FadeSeconds));
+      hitSeconds += ThreadCpuSeconds() - hitStart;
+      ++hits;
+    }
+    engine.Step();
+    frameMs.push_back((ThreadCpuSeconds() - start) * 1000);
+  }
+  if (GameManager::Instance()->HasEnded()) state.SkipWithError("The match ended");
+  std::ranges::sort(frameMs);
+  state.counters["p99_ms"] = frameMs[frameMs.size() * 99 / 100];
+  state.counters["us_per_hit"] = hitSeconds * 1e6 / std::max(hits, 1);
+  state.counters["enemies_a_board"] = enemies;
+}
+
 BENCHMARK(WholeMatch)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BusiestScene)->Iterations(MeasuredFrames)->Unit(benchmark::kMillisecond);
+BENCHMARK(HitNumbersOnFullBoards)->Iterations(HitFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace Lumaris
