@@ -153,6 +153,7 @@ void HitNumbersOnFullBoards(benchmark::State& state) {
   Engine& engine = match.client->GetEngine();
   std::vector<double> frameMs;
   double hitSeconds = 0;
+  double placeSeconds = 0;
   int hits = 0;
   int enemies = 0;
   for (auto _ : state) {
@@ -164,10 +165,13 @@ void HitNumbersOnFullBoards(benchmark::State& state) {
       enemies = std::max(enemies, static_cast<int>(board.size()));
       const Ref<EnemyObject>& enemy = board[(hits / 2) % std::min<size_t>(board.size(), 12)];
       const double hitStart = ThreadCpuSeconds();
-      Match3::Effects[groupId]->DisplayEnemyHpEffect(
-          enemy->Position(), -1, 1000 + hits, EEnemyHpEffectType::White,
-          EnemyObject::ShownNumberRects(EnemyHpEffect::SolidSeconds + EnemyHpEffect::FadeSeconds));
+      std::vector<Rect> numbers =
+          EnemyObject::ShownNumberRects(EnemyHpEffect::SolidSeconds + EnemyHpEffect::FadeSeconds);
+      const double placeStart = ThreadCpuSeconds();
+      Match3::Effects[groupId]->DisplayEnemyHpEffect(enemy->Position(), -1, 1000 + hits,
+                                                     EEnemyHpEffectType::White, std::move(numbers));
       hitSeconds += ThreadCpuSeconds() - hitStart;
+      placeSeconds += ThreadCpuSeconds() - placeStart;
       ++hits;
     }
     engine.Step();
@@ -177,6 +181,7 @@ void HitNumbersOnFullBoards(benchmark::State& state) {
   std::ranges::sort(frameMs);
   state.counters["p99_ms"] = frameMs[frameMs.size() * 99 / 100];
   state.counters["us_per_hit"] = hitSeconds * 1e6 / std::max(hits, 1);
+  state.counters["us_placing"] = placeSeconds * 1e6 / std::max(hits, 1);
   state.counters["enemies_a_board"] = enemies;
 }
 

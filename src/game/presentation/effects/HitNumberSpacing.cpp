@@ -86,10 +86,14 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
       nearCovers.push_back(cover);
     }
   }
-  const auto coveredBy = [&](Vec2 at) {
-    return std::ranges::count_if(nearCovers, [&](const Rect& cover) {
-      return HudUtil::Meets(at + toSwept, sweptHalf, std::span(&cover, 1));
-    });
+  // How many a place crosses, counted no further than `most`, which is already too many.
+  const auto coveredBy = [&](Vec2 at, ptrdiff_t most) {
+    ptrdiff_t crossed = 0;
+    for (const Rect& cover : nearCovers) {
+      if (!HudUtil::Meets(at + toSwept, sweptHalf, std::span(&cover, 1))) continue;
+      if (++crossed > most) break;
+    }
+    return crossed;
   };
 
   // The places worth trying: its own, those just above, below or beside each near number, and
@@ -122,11 +126,14 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
         continue;
       }
       if (!isSeen({x, y})) continue;
+      // Most places lose on what they cross, so that is counted first, and only as far as needed.
+      const ptrdiff_t covered = coveredBy({x, y}, std::get<0>(best));
+      if (covered > std::get<0>(best)) continue;
       int met = 0;
       for (const Shown* shown : near) {
         if (Meets({x, y}, reach, *shown)) met += shown->life.solidUntil > now ? 2 : 1;
       }
-      const auto cost = std::tuple(coveredBy({x, y}), met, offset.y < 0, glm::length(offset));
+      const auto cost = std::tuple(covered, met, offset.y < 0, glm::length(offset));
       if (cost >= best) continue;
       best = cost;
       chosen = {x, y};
