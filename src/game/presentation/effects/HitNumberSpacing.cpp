@@ -115,6 +115,22 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
     ys.push_back(cover.Max().y - toSwept.y + sweptHalf.y + Gap.y);
   }
 
+  // Enemies on one stretch of road share their edges: each line is tried once, and only within
+  // the spread, in the order found.
+  const auto within = [&](std::vector<float>& values, int axis) {
+    std::vector<float> kept;
+    for (const float value : values) {
+      const float offset = value - base[axis];
+      if (offset >= low[axis] && offset <= high[axis] &&
+          std::ranges::find(kept, value) == kept.end()) {
+        kept.push_back(value);
+      }
+    }
+    values = std::move(kept);
+  };
+  within(xs, 0);
+  within(ys, 1);
+
   // A place under a cover is taken only where every place is, the one under the fewest.
   Vec2 chosen = base;
   auto best = std::tuple(std::numeric_limits<ptrdiff_t>::max(), std::numeric_limits<int>::max(),
