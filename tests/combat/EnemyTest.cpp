@@ -543,6 +543,56 @@ bool Meet(const Rect& one, const Rect& other) {
 // Late in a match the enemies bunch where the roads turn and end, a boss among them. At either
 // window shape, fire on each of a bunch in turn shows no hit number over any enemy's number, the
 // target's own or its neighbours', from its start to its end, on either board.
+// Under the heaviest fire, on a boss and the enemies bunched around it at every turn of both
+// roads, each hit in a volley on a different one, no hit number is drawn over another.
+TEST_F(EnemyTest, VolleysOnABossAmongABunchDrawNoHitNumberOverAnother) {
+  SpriteManager::Instance()->Init();
+  Await(SpriteAtlasFontManager::Instance()->Initialize());
+  AtEveryWindowShape([&](int width, int height) {
+    for (const int group : {0, 1}) {
+      const std::span<const Vec2> corners = LineUtil::GetCorners(group);
+      for (int corner = 0; corner < std::ssize(corners); ++corner) {
+        const Vec2 at = corners[corner];
+        EnemyList bunch{AddStandingEnemy(at, 2239400, BossMeteo, group)};
+        for (const Vec2 step : {Vec2(40, 0), Vec2(-40, 0), Vec2(0, 40), Vec2(0, -40)})
+          bunch.push_back(AddStandingEnemy(at + step, 18960000, Normal, group));
+        RunFor(0.1);
+        SCOPED_TRACE(Format("{0}x{1} board {2} at {3},{4}", width, height, group, at.x, at.y));
+        for (int frame = 0; frame < 40; ++frame) {
+          for (int shot = 0; shot < (frame % 4 == 0 ? 8 : 2); ++shot) {
+            Hit(bunch[(frame + shot) % bunch.size()], 7 + 131 * shot);
+          }
+          Step();
+          std::vector<std::vector<Rect>> hits;
+          for (const auto& effect :
+               Match3Pool::Effect()->ActiveItems().at(EEffectType::EnemyHpEffect)) {
+            std::vector<Rect> glyphs;
+            for (const auto& glyph :
+                 effect.As<EnemyHpEffect>()->TextNode()->GetComponentsInChildren<SpriteRenderer>(
+                     false)) {
+              if (glyph->Alpha() > 0.01f) glyphs.push_back(glyph->Bounds());
+            }
+            hits.push_back(std::move(glyphs));
+          }
+          for (size_t one = 0; one < hits.size(); ++one) {
+            for (size_t other = one + 1; other < hits.size(); ++other) {
+              for (const Rect& a : hits[one]) {
+                for (const Rect& b : hits[other]) {
+                  ASSERT_FALSE(Meet(a, b))
+                      << "frame " << frame << ": a hit number at " << a.Center().x << ","
+                      << a.Center().y << " over another at " << b.Center().x << "," << b.Center().y;
+                }
+              }
+            }
+          }
+        }
+        Match3::Enemies[group]->RemoveAll();
+        RunFor(1.5);
+      }
+    }
+  });
+}
+
 TEST_F(EnemyTest, NoHitNumberIsDrawnOverAnyEnemysNumber) {
   SpriteManager::Instance()->Init();
   Await(SpriteAtlasFontManager::Instance()->Initialize());
