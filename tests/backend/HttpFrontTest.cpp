@@ -96,6 +96,13 @@ class Link {
   std::string _heard;
 };
 
+/// Whether `holds` comes true within a time that only keeps a broken run from hanging.
+bool Eventually(const std::function<bool()>& holds, double seconds = 10) {
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (!holds() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return holds();
+}
+
 class HttpFrontTest : public testing::Test {
  protected:
   GameServer server{{.Content = SheetBook::ShippedFolder()}};
@@ -165,22 +172,28 @@ TEST(HttpFront, OneNetworksWaitingRequestsKeepNobodyOutAndWaitBehindOthers) {
     ~ClockBack() { Readings = std::numeric_limits<int>::max(); }
   } clockBack{readings};
   readings = 0;
-  // One network's connections take every place, each with a whole request that waits.
+  const auto holds = [&front](size_t waiting) {
+    const HttpFront::Held held{.Waiting = waiting, .Answering = HttpFront::AnswerThreads};
+    return Eventually([&front, held] { return front.HeldRequests() == held; });
+  };
+  // One network's connections take every place, each with a whole request that waits, but for
+  // those that the answering threads have begun and now wait for the clock with.
   std::vector<std::unique_ptr<Link>> flood;
   for (uint32_t index = 0; index < HttpFront::MaxConnections; ++index) {
     flood.push_back(std::make_unique<Link>(front.Port(), 0x7F000101 + index % 200));
     flood.back()->Send(Ping);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  // A caller of another network gets in, and is taken next: after the requests that the
-  // answering threads had already begun, and before the rest of the flood's. The threads then
-  // answer at once, so that those that take the flood's next requests with it may reach the
-  // game server first; but not more of them than there are threads.
+  ASSERT_TRUE(holds(HttpFront::MaxConnections - HttpFront::AnswerThreads));
+  // A caller of another network gets in, in place of one of them.
   Link honest(front.Port(), 0x7F010001);
+  ASSERT_TRUE(holds(HttpFront::MaxConnections - HttpFront::AnswerThreads - 1));
+  // Its request is taken next: after those already begun, and before the rest of the flood's.
+  // The threads then answer at once, so that those that take the flood's next requests with it
+  // may reach the game server first; but not more of them than there are threads.
   honest.Send(Ping);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(holds(HttpFront::MaxConnections - HttpFront::AnswerThreads));
   readings = 2 * HttpFront::AnswerThreads;
-  ASSERT_TRUE(honest.Answers(1));
+  ASSERT_TRUE(honest.Answers(1, 10));
   EXPECT_THAT(honest.Heard(), StartsWith("HTTP/1.1 200 OK"));
 }
 
