@@ -154,24 +154,21 @@ TEST_F(HttpFrontTest, AFloodOfConnectionsFromOneNetworkClosesItsOwnAndNoOtherNet
 }
 
 TEST(HttpFront, OneNetworksWaitingRequestsKeepNobodyOutAndWaitBehindOthers) {
-  // The game server reads its clock once for each ping it answers, and answers only while the
-  // clock has readings left to give.
-  std::atomic<int> readings = std::numeric_limits<int>::max();
-  GameServer server({.Content = SheetBook::ShippedFolder(), .Clock = [&readings] {
-                       for (int left = readings;
-                            left <= 0 || !readings.compare_exchange_weak(left, left - 1);
-                            left = readings) {
-                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                       }
-                       return int64_t{1'800'000'000'000};
+  // The game server reads its clock once for each ping it answers, and gives the count of its
+  // readings as the time; the clock stands still while it is stopped.
+  std::atomic<bool> isStopped = false;
+  std::atomic<int64_t> readings = 0;
+  GameServer server({.Content = SheetBook::ShippedFolder(), .Clock = [&isStopped, &readings] {
+                       while (isStopped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                       return ++readings;
                      }});
   HttpFront front(server, "127.0.0.1", 0, RequestSeconds);
-  // However the test ends, the clock is given back before the front waits for its answers.
+  // However the test ends, the clock runs again before the front waits for its answers.
   const struct ClockBack {
-    std::atomic<int>& Readings;
-    ~ClockBack() { Readings = std::numeric_limits<int>::max(); }
-  } clockBack{readings};
-  readings = 0;
+    std::atomic<bool>& IsStopped;
+    ~ClockBack() { IsStopped = false; }
+  } clockBack{isStopped};
+  isStopped = true;
   const auto holds = [&front](size_t waiting) {
     const HttpFront::Held held{.Waiting = waiting, .Answering = HttpFront::AnswerThreads};
     return Eventually([&front, held] { return front.HeldRequests() == held; });
@@ -187,14 +184,18 @@ TEST(HttpFront, OneNetworksWaitingRequestsKeepNobodyOutAndWaitBehindOthers) {
   // A caller of another network gets in, in place of one of them.
   Link honest(front.Port(), 0x7F010001);
   ASSERT_TRUE(holds(HttpFront::MaxConnections - HttpFront::AnswerThreads - 1));
-  // Its request is taken next: after those already begun, and before the rest of the flood's.
-  // The threads then answer at once, so that those that take the flood's next requests with it
-  // may reach the game server first; but not more of them than there are threads.
   honest.Send(Ping);
   ASSERT_TRUE(holds(HttpFront::MaxConnections - HttpFront::AnswerThreads));
-  readings = 2 * HttpFront::AnswerThreads;
+  // Its request is taken next: after those already begun, and before the rest of the flood's.
+  // The threads that answer those take the flood's next requests and may reach the game server
+  // before it, but behind the whole flood it would have been answered after some 250.
+  const int64_t before = readings;
+  isStopped = false;
   ASSERT_TRUE(honest.Answers(1, 10));
   EXPECT_THAT(honest.Heard(), StartsWith("HTTP/1.1 200 OK"));
+  const std::string& heard = honest.Heard();
+  const int64_t at = std::stoll(heard.substr(heard.find("\"time\":") + 7));
+  EXPECT_LT(at - before, HttpFront::MaxConnections / 2);
 }
 
 TEST_F(HttpFrontTest, FramesEachRequestByItsLengthOrItsChunksAndNoOtherWay) {
