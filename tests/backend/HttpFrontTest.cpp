@@ -278,11 +278,19 @@ TEST(HttpRequestReader, TakesARequestOfManyChunksInWhateverPiecesItArrives) {
 // The game server answers one request at a time, so requests wait their turn, and each network
 // has one turn in each round.
 TEST(HttpFrontTurns, ARequestWaitsForTheTurnsOfOtherNetworksAndNotBehindAFlood) {
-  // Each answer's time counts the answers before it.
+  // Each answer's time counts the readings of the clock before it, which stands still while it
+  // is stopped.
+  std::atomic<bool> isStopped = false;
   std::atomic<int64_t> answers = 0;
-  GameServer server{
-      {.Content = SheetBook::ShippedFolder(), .Clock = [&answers] { return ++answers; }}};
+  GameServer server{{.Content = SheetBook::ShippedFolder(), .Clock = [&isStopped, &answers] {
+                       while (isStopped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                       return ++answers;
+                     }}};
   HttpFront front{server, "127.0.0.1", 0, RequestSeconds};
+  const struct ClockBack {
+    std::atomic<bool>& IsStopped;
+    ~ClockBack() { IsStopped = false; }
+  } clockBack{isStopped};
   // Connections of one network that each ask over and over, without waiting for an answer, for
   // what takes the game server longer than a ping.
   const std::string user =
@@ -302,20 +310,27 @@ TEST(HttpFrontTurns, ARequestWaitsForTheTurnsOfOtherNetworksAndNotBehindAFlood) 
     flood.push_back(std::make_unique<Link>(front.Port(), INADDR_LOOPBACK + index));
     flood.back()->Send(pipelined);
   }
-  const auto end = Clock::now() + std::chrono::seconds(5);
-  while (answers < 500 && Clock::now() < end) std::this_thread::yield();
-  ASSERT_GE(answers, 500);
+  ASSERT_TRUE(Eventually([&answers] { return answers >= 500; }));
+  // The clock stops, and every connection of the flood's has a request waiting or answered.
+  isStopped = true;
+  const auto holds = [&front](size_t waiting) {
+    const HttpFront::Held held{.Waiting = waiting, .Answering = HttpFront::AnswerThreads};
+    return Eventually([&front, held] { return front.HeldRequests() == held; });
+  };
+  ASSERT_TRUE(holds(flood.size() - HttpFront::AnswerThreads));
 
   // A request of another network.
   Link honest(front.Port(), INADDR_LOOPBACK + 0x100);
-  const int64_t before = answers;
   honest.Send(Ping);
+  ASSERT_TRUE(holds(flood.size() - HttpFront::AnswerThreads + 1));
+  const int64_t before = answers;
+  isStopped = false;
   ASSERT_TRUE(honest.Answers(1, 10));
   const std::string& heard = honest.Heard();
   const int64_t at = std::stoll(heard.substr(heard.find("\"time\":") + 7));
   // Each answer of the flood's reads the clock twice. Behind all of the flood's that wait, which
-  // is one a connection, it would have waited for some 200; it waits for those being answered
-  // when it came, and a few more while its request was read.
+  // is one a connection, it would have waited for some 200; it waits for those being answered,
+  // and a few that the threads take meanwhile and bring to the game server first.
   EXPECT_LT(at - before, 2 * 30);
 }
 
