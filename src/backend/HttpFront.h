@@ -31,9 +31,9 @@ class HttpFront {
   uint16_t Port() const;
   /// The requests that have come whole and are not yet answered.
   struct Held {
-    /// For an answering thread.
+    /// Waiting for an answering thread.
     size_t Waiting = 0;
-    /// By one.
+    /// Taken by one, and not yet answered.
     size_t Answering = 0;
     bool operator==(const Held&) const = default;
   };
