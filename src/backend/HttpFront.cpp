@@ -413,6 +413,7 @@ struct HttpFront::Reactor {
     });
     const Queued taken = *next;
     Requests.erase(next);
+    ++Answering;
     LastTurns[taken.From] = ++LastTurn;
     // A network keeps its last turn while it has nothing waiting, so that one whose requests are
     // still being answered does not go before a network that has had no turn when it asks again.
@@ -443,6 +444,7 @@ struct HttpFront::Reactor {
       connection->Request.clear();
       {
         const std::lock_guard lock(Mutex);
+        --Answering;
         Answered.push_back(id);
       }
       Wake();
@@ -471,6 +473,8 @@ struct HttpFront::Reactor {
   /// When each network that has requests waiting last had one taken.
   std::map<Subnet, uint64_t> LastTurns;
   uint64_t LastTurn = 0;
+  /// Taken by a thread, and not yet in `Answered`.
+  size_t Answering = 0;
   std::vector<uint64_t> Answered;
 
   std::thread Loop;
@@ -494,6 +498,11 @@ uint16_t HttpFront::Port() const {
   socklen_t length = sizeof address;
   getsockname(_reactor->Listener, reinterpret_cast<sockaddr*>(&address), &length);
   return static_cast<uint16_t>(NameOf(address).second);
+}
+
+HttpFront::Held HttpFront::HeldRequests() const {
+  const std::lock_guard lock(_reactor->Mutex);
+  return {.Waiting = _reactor->Requests.size(), .Answering = _reactor->Answering};
 }
 
 }  // namespace Velmora::Backend

@@ -29,6 +29,15 @@ class HttpFront {
   ~HttpFront();
 
   uint16_t Port() const;
+  /// The requests that have come whole and are not yet answered.
+  struct Held {
+    /// Waiting for an answering thread.
+    size_t Waiting = 0;
+    /// Taken by one, and not yet answered.
+    size_t Answering = 0;
+    bool operator==(const Held&) const = default;
+  };
+  Held HeldRequests() const;
 
  private:
   struct Reactor;

@@ -96,6 +96,13 @@ class Link {
   std::string _heard;
 };
 
+/// Whether `holds` comes true within a time that only keeps a broken run from hanging.
+bool Eventually(const std::function<bool()>& holds, double seconds = 10) {
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (!holds() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return holds();
+}
+
 class HttpFrontTest : public testing::Test {
  protected:
   GameServer server{{.Content = SheetBook::ShippedFolder()}};
@@ -147,41 +154,48 @@ TEST_F(HttpFrontTest, AFloodOfConnectionsFromOneNetworkClosesItsOwnAndNoOtherNet
 }
 
 TEST(HttpFront, OneNetworksWaitingRequestsKeepNobodyOutAndWaitBehindOthers) {
-  // The game server reads its clock once for each ping it answers, and answers only while the
-  // clock has readings left to give.
-  std::atomic<int> readings = std::numeric_limits<int>::max();
-  GameServer server({.Content = SheetBook::ShippedFolder(), .Clock = [&readings] {
-                       for (int left = readings;
-                            left <= 0 || !readings.compare_exchange_weak(left, left - 1);
-                            left = readings) {
-                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                       }
-                       return int64_t{1'800'000'000'000};
+  // The game server reads its clock once for each ping it answers, and gives the count of its
+  // readings as the time; the clock stands still while it is stopped.
+  std::atomic<bool> isStopped = false;
+  std::atomic<int64_t> readings = 0;
+  GameServer server({.Content = SheetBook::ShippedFolder(), .Clock = [&isStopped, &readings] {
+                       while (isStopped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                       return ++readings;
                      }});
   HttpFront front(server, "127.0.0.1", 0, RequestSeconds);
-  // However the test ends, the clock is given back before the front waits for its answers.
+  // However the test ends, the clock runs again before the front waits for its answers.
   const struct ClockBack {
-    std::atomic<int>& Readings;
-    ~ClockBack() { Readings = std::numeric_limits<int>::max(); }
-  } clockBack{readings};
-  readings = 0;
-  // One network's connections take every place, each with a whole request that waits.
+    std::atomic<bool>& IsStopped;
+    ~ClockBack() { IsStopped = false; }
+  } clockBack{isStopped};
+  isStopped = true;
+  const auto holds = [&front](size_t waiting) {
+    const HttpFront::Held held{.Waiting = waiting, .Answering = HttpFront::AnswerThreads};
+    return Eventually([&front, held] { return front.HeldRequests() == held; });
+  };
+  // One network's connections take every place, each with a whole request that waits, but for
+  // those that the answering threads have begun and now wait for the clock with.
   std::vector<std::unique_ptr<Link>> flood;
   for (uint32_t index = 0; index < HttpFront::MaxConnections; ++index) {
     flood.push_back(std::make_unique<Link>(front.Port(), 0x7F000101 + index % 200));
     flood.back()->Send(Ping);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  // A caller of another network gets in, and is taken next: after the requests that the
-  // answering threads had already begun, and before the rest of the flood's. The threads then
-  // answer at once, so that those that take the flood's next requests with it may reach the
-  // game server first; but not more of them than there are threads.
+  ASSERT_TRUE(holds(HttpFront::MaxConnections - HttpFront::AnswerThreads));
+  // A caller of another network gets in, in place of one of them.
   Link honest(front.Port(), 0x7F010001);
+  ASSERT_TRUE(holds(HttpFront::MaxConnections - HttpFront::AnswerThreads - 1));
   honest.Send(Ping);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  readings = 2 * HttpFront::AnswerThreads;
-  ASSERT_TRUE(honest.Answers(1));
+  ASSERT_TRUE(holds(HttpFront::MaxConnections - HttpFront::AnswerThreads));
+  // Its request is taken next: after those already begun, and before the rest of the flood's.
+  // The threads that answer those take the flood's next requests and may reach the game server
+  // before it, but behind the whole flood it would have been answered after some 250.
+  const int64_t before = readings;
+  isStopped = false;
+  ASSERT_TRUE(honest.Answers(1, 10));
   EXPECT_THAT(honest.Heard(), StartsWith("HTTP/1.1 200 OK"));
+  const std::string& heard = honest.Heard();
+  const int64_t at = std::stoll(heard.substr(heard.find("\"time\":") + 7));
+  EXPECT_LT(at - before, HttpFront::MaxConnections / 2);
 }
 
 TEST_F(HttpFrontTest, FramesEachRequestByItsLengthOrItsChunksAndNoOtherWay) {
@@ -264,11 +278,19 @@ TEST(HttpRequestReader, TakesARequestOfManyChunksInWhateverPiecesItArrives) {
 // The game server answers one request at a time, so requests wait their turn, and each network
 // has one turn in each round.
 TEST(HttpFrontTurns, ARequestWaitsForTheTurnsOfOtherNetworksAndNotBehindAFlood) {
-  // Each answer's time counts the answers before it.
+  // Each answer's time counts the readings of the clock before it, which stands still while it
+  // is stopped.
+  std::atomic<bool> isStopped = false;
   std::atomic<int64_t> answers = 0;
-  GameServer server{
-      {.Content = SheetBook::ShippedFolder(), .Clock = [&answers] { return ++answers; }}};
+  GameServer server{{.Content = SheetBook::ShippedFolder(), .Clock = [&isStopped, &answers] {
+                       while (isStopped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                       return ++answers;
+                     }}};
   HttpFront front{server, "127.0.0.1", 0, RequestSeconds};
+  const struct ClockBack {
+    std::atomic<bool>& IsStopped;
+    ~ClockBack() { IsStopped = false; }
+  } clockBack{isStopped};
   // Connections of one network that each ask over and over, without waiting for an answer, for
   // what takes the game server longer than a ping.
   const std::string user =
@@ -288,20 +310,27 @@ TEST(HttpFrontTurns, ARequestWaitsForTheTurnsOfOtherNetworksAndNotBehindAFlood) 
     flood.push_back(std::make_unique<Link>(front.Port(), INADDR_LOOPBACK + index));
     flood.back()->Send(pipelined);
   }
-  const auto end = Clock::now() + std::chrono::seconds(5);
-  while (answers < 500 && Clock::now() < end) std::this_thread::yield();
-  ASSERT_GE(answers, 500);
+  ASSERT_TRUE(Eventually([&answers] { return answers >= 500; }));
+  // The clock stops, and every connection of the flood's has a request waiting or answered.
+  isStopped = true;
+  const auto holds = [&front](size_t waiting) {
+    const HttpFront::Held held{.Waiting = waiting, .Answering = HttpFront::AnswerThreads};
+    return Eventually([&front, held] { return front.HeldRequests() == held; });
+  };
+  ASSERT_TRUE(holds(flood.size() - HttpFront::AnswerThreads));
 
   // A request of another network.
   Link honest(front.Port(), INADDR_LOOPBACK + 0x100);
-  const int64_t before = answers;
   honest.Send(Ping);
+  ASSERT_TRUE(holds(flood.size() - HttpFront::AnswerThreads + 1));
+  const int64_t before = answers;
+  isStopped = false;
   ASSERT_TRUE(honest.Answers(1, 10));
   const std::string& heard = honest.Heard();
   const int64_t at = std::stoll(heard.substr(heard.find("\"time\":") + 7));
   // Each answer of the flood's reads the clock twice. Behind all of the flood's that wait, which
-  // is one a connection, it would have waited for some 200; it waits for those being answered
-  // when it came, and a few more while its request was read.
+  // is one a connection, it would have waited for some 200; it waits for those being answered,
+  // and a few that the threads take meanwhile and bring to the game server first.
   EXPECT_LT(at - before, 2 * 30);
 }
 

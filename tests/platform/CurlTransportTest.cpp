@@ -77,7 +77,7 @@ TEST_F(CurlTransportTest, ATimeOutCountsOnlyTheTimeInWhichTheGameRan) {
   for (const bool isAnswered : {true, false}) {
     SCOPED_TRACE(isAnswered ? "answered" : "silent");
     std::optional<HttpResponse> response;
-    transport->Send({.Url = url, .TimeoutSeconds = 1},
+    transport->Send({.Url = url, .TimeoutSeconds = 2},
                     [&](HttpResponse answer) { response = std::move(answer); });
     int connection = -1;
     received.clear();
@@ -93,14 +93,17 @@ TEST_F(CurlTransportTest, ATimeOutCountsOnlyTheTimeInWhichTheGameRan) {
       const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
       EXPECT_EQ(write(connection, reply.data(), reply.size()), std::ssize(reply));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    for (int poll = 0; poll < 50 && !response; ++poll) {
-      transport->Poll();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // The first poll after it counts the stand-still; what more polls take of the time left
+    // would depend on the machine's speed.
+    transport->Poll();
     if (isAnswered) {
+      for (int poll = 0; poll < 50 && !response; ++poll) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        transport->Poll();
+      }
       ASSERT_TRUE(response);
-      EXPECT_EQ(response->Body, "ok");
+      EXPECT_EQ(response->Body, "ok") << response->Error;
     } else {
       EXPECT_FALSE(response) << response->Error;
       while (!response) {

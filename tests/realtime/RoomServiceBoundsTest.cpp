@@ -31,8 +31,9 @@ class RoomServiceBounds : public testing::Test {
   explicit RoomServiceBounds(Backend::IRoomHooks* gameServer)
       : service(gameServer ? *gameServer : hooks) {}
 
-  /// Serves the service and every link until `done`, for at most `seconds`.
-  bool Until(const std::function<bool()>& done, double seconds = 2) {
+  /// Serves the service and every link until `done`, for at most `seconds`: long enough only to
+  /// end a broken run, since a machine under load may take its time over the sockets.
+  bool Until(const std::function<bool()>& done, double seconds = 20) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
     while (!done() && std::chrono::steady_clock::now() < end) {
       server.Poll(0);
@@ -285,7 +286,7 @@ TEST_F(RoomServiceBounds, APeerThatFloodsItsRoomGoesRatherThanTheMasterThatTakes
   const size_t count = 600;
   ASSERT_GT(count * chunk.size(), EnetRoomServer::MaxBacklogBytes);
   for (size_t index = 0; index < count; ++index) bob->Say(RaiseEvent{1, {chunk}});
-  EXPECT_TRUE(Until([&] { return bob->IsLost; }, 2.5));
+  EXPECT_TRUE(Until([&] { return bob->IsLost; }));
   ann->IsDeaf = false;
   EXPECT_TRUE(Until([&] { return ann->HasHeard<PlayerLeft>(); }));
   EXPECT_TRUE(
@@ -303,14 +304,14 @@ TEST_F(RoomServiceBounds, APlayerWhoLeavesAndComesBackGetsNoFreshAllowanceToSend
   };
   // Most of a burst, then out of the room and in again over a new link, at once.
   send(*bob, EnetRoomServer::SendBurstBytes * 15 / 16);
-  ASSERT_TRUE(Until([&] { return ann->Heard.size() > 250; }, 5));
+  ASSERT_TRUE(Until([&] { return ann->Heard.size() > 250; }));
   bob->Say(LeaveRoom{});
   bob->Drop();
   ASSERT_TRUE(Until([&] { return ann->HasHeard<PlayerLeft>(); }));
   BarePeer& back = Hello("bob", "127.0.85.1");
   ASSERT_TRUE(Enters(back, JoinRoom{"room", true}));
   send(back, EnetRoomServer::SendBurstBytes / 8);
-  EXPECT_TRUE(Until([&] { return back.IsLost; }, 5));
+  EXPECT_TRUE(Until([&] { return back.IsLost; }));
   EXPECT_FALSE(ann->IsLost);
 }
 
