@@ -16,6 +16,7 @@
 #include "backend/store/MatchRecord.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "protocol/RoomMessages.h"
 #include "realtime/DrivenClient.h"
 #include "realtime/OutageProxy.h"
 #include "support/BackendDoor.h"
@@ -1039,6 +1040,56 @@ TEST_P(TwoPlayerMatchOfEitherKind, TheFirstBackFromAnOutageWaitsForThePartnerWho
   ASSERT_EQ(matches.size(), 1u);
   EXPECT_EQ(matches[0].IsCoop, IsCoOp());
   EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  ExpectNoErrors();
+}
+
+/// The toast that `player` shows now, or "" while none is on screen.
+std::string ShownToast(const Player& player) {
+  const Json tree = player.client->Do("tree");
+  for (const Json& node : tree["nodes"].Items()) {
+    if (!node.GetText("path").ends_with("notification/container/txtContents")) continue;
+    if (node["rect"][1].AsDouble() + node["rect"][3].AsDouble() <= 0) return "";
+    return node.GetText("text");
+  }
+  return "";
+}
+
+TEST_P(TwoPlayerMatchOfEitherKind, WhoStaysIsToldWhenThePartnerDropsOutAndWhenTheyAreBack) {
+  // Both build some defence, to outlast two times away.
+  Open({}, EarningDeck, LaneDeck);
+  StartQuickMatch(GetParam());
+  MoveAtRest(beta, 6);
+  MoveAtRest(alpha, 6);
+  const std::string left = "The other player has left the match.";
+  const std::string back = "The other player is back.";
+  // Each drops out once, the master first, while the other stays.
+  for (Player* gone : {IsMaster(alpha) ? &alpha : &beta, IsMaster(alpha) ? &beta : &alpha}) {
+    Player& stays = gone == &alpha ? beta : alpha;
+    SCOPED_TRACE(gone->name);
+    gone->client->Kill();
+    gone->isAway = true;
+    // The service hears of a killed game only once its link times out on the real clock.
+    bool isToldOfLeaving = false;
+    for (double played = 0; !isToldOfLeaving && played < 3 * RoomLinkTimeoutMs / 1000.0;
+         played += Turn) {
+      PlayOnTheRealClock(Turn);
+      isToldOfLeaving = ShownToast(stays) == left;
+    }
+    EXPECT_TRUE(isToldOfLeaving) << stays.client->Log();
+    EXPECT_EQ(Status(stays), "InGamePlaying");
+    gone->isAway = false;
+    Relaunch(*gone);
+    bool isToldOfReturn = false;
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          isToldOfReturn = isToldOfReturn || ShownToast(stays) == back;
+          PressOk(*gone, "PopupServiceShutDown");
+          return isToldOfReturn && BothPlaying();
+        },
+        60))
+        << State(stays).Dump() << stays.client->Log();
+  }
+  EXPECT_EQ(Disagreement(), "");
   ExpectNoErrors();
 }
 
