@@ -841,6 +841,9 @@ TEST_F(SilentLinks, AClaimersDepartureIsJudgedByWhenTheOtherWasLastHeard) {
               service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{serial}));
             }
           }
+          // A room that waits for Bob, whose link broke, ends after its keep time.
+          now += static_cast<int64_t>(KeepSeconds * 1000) + 1'000;
+          service.Expire(static_cast<double>(now) / 1000);
           Post("/match/claim/dc", Json::Object({{"token", bob.Token}, {"match_id", match}}));
           // Bob was gone this long before Ann.
           const int64_t lead = at[EMove::AnnLeaves] - at[EMove::BobGoes];
@@ -860,6 +863,77 @@ TEST_F(SilentLinks, AClaimersDepartureIsJudgedByWhenTheOtherWasLastHeard) {
   EXPECT_GT(draws, 0);
   EXPECT_GT(wins, 0);
   EXPECT_GT(losses, 0);
+}
+
+TEST_F(SilentLinks, AWalkOutWhileTheOthersLinkIsDownLeavesTheOtherTheRoomsKeepTimeToComeBack) {
+  // Bob's link breaks, Ann claims a win and Ann walks out, in every order and at gaps within the
+  // window and outside it; then Bob comes back, before the room's keep time is out, or never.
+  // Whoever is linked and in the room speaks every half second.
+  enum class EMove { AnnClaims, AnnLeaves, BobBreaks };
+  constexpr int64_t TickMs = 500;
+  int round = 0;
+  for (const int64_t gap : {int64_t{1'000}, int64_t{4'000}}) {
+    for (const bool isBobBack : {true, false}) {
+      std::vector<EMove> moves = {EMove::AnnClaims, EMove::AnnLeaves, EMove::BobBreaks};
+      do {
+        std::string name = Format("{0} ms apart, Bob {1}:", gap, isBobBack ? "back" : "gone");
+        for (const EMove move : moves) name += Format(" {0}", static_cast<int>(move));
+        SCOPED_TRACE(name);
+        Account ann = SignIn(Format("ann{0}", round)), bob = SignIn(Format("bob{0}", round));
+        ++round;
+        const std::string match = Play(ann, bob);
+        std::map<EMove, int64_t> at;
+        for (size_t index = 0; index < moves.size(); ++index) {
+          at[moves[index]] = now + static_cast<int64_t>(index) * gap;
+        }
+        const int64_t back = now + static_cast<int64_t>(moves.size()) * gap;
+        const int64_t end = back + 10'000;
+        bool isAnnIn = true, isBobLinked = true;
+        for (uint32_t serial = 0; now <= end; now += TickMs, ++serial) {
+          service.Expire(static_cast<double>(now) / 1000);
+          for (const EMove move : moves) {
+            if (at[move] != now) continue;
+            if (move == EMove::AnnClaims) {
+              Post("/match/claim/pvp", Json::Object({{"token", ann.Token},
+                                                     {"match_id", match},
+                                                     {"match_result", "win"},
+                                                     {"boss_killed", 0}}));
+            } else if (move == EMove::AnnLeaves) {
+              service.OnPacket(ann.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+              isAnnIn = false;
+            } else {
+              service.Detach(bob.Link, true, 0);
+              isBobLinked = false;
+            }
+          }
+          if (isBobBack && now == back) {
+            Link(bob, RoomMessage::JoinRoom{match, true});
+            isBobLinked = true;
+          }
+          if (isAnnIn) service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{serial}));
+          if (isBobLinked) service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{serial}));
+        }
+        Results expected{"lose", "win"};
+        if (isBobBack) {
+          Post("/match/claim/pvp", Json::Object({{"token", bob.Token},
+                                                 {"match_id", match},
+                                                 {"match_result", "win"},
+                                                 {"boss_killed", 0}}));
+        } else {
+          now += static_cast<int64_t>(KeepSeconds * 1000) + 1'000;
+          service.Expire(static_cast<double>(now) / 1000);
+          Post("/match/claim/dc", Json::Object({{"token", bob.Token}, {"match_id", match}}));
+          // Bob was gone this long before Ann walked out.
+          const int64_t lead = at[EMove::AnnLeaves] - at[EMove::BobBreaks];
+          if (lead > WindowMs) expected = {"win", "lose"};
+          if (std::abs(lead) <= WindowMs) expected = {"draw", "draw"};
+        }
+        EXPECT_EQ((Results{ResultOf(ann.Token, match), ResultOf(bob.Token, match)}), expected);
+        if (isBobLinked) service.Detach(bob.Link);
+        service.Detach(ann.Link);
+      } while (std::ranges::next_permutation(moves).found);
+    }
+  }
 }
 
 }  // namespace

@@ -32,6 +32,9 @@ class IRoomHooks {
 
   /// Whether `token` is a live session of that user.
   virtual bool Authenticate(const std::string& userId, const std::string& token) = 0;
+  /// Whether the user, let in before, still has an account: one deleted since is refused every
+  /// entry, which is its own refusal and not the room's.
+  virtual bool HasAccount(const std::string& userId) { return true; }
 
   /// A refused room is not made.
   virtual int OnRoomCreated(const RoomHookCall& call) = 0;

@@ -203,8 +203,11 @@ void RoomService::Handle(Peer& peer, const JoinRandomRoom& message) {
     const int result = AskToJoin(peer, room, false);
     if (result == RoomHookResult::Accepted) return Seat(peer, room, false);
     // The joiner has what no room will take; any other refusal is the room's, and the next may
-    // do. A room whose match is over thus keeps nobody from one that waits.
-    if (result == RoomHookResult::NotEnoughTicketByGuest) {
+    // do. A room whose match is over thus keeps nobody from one that waits. The game server
+    // words a joiner whose account is gone as it does a match that is gone, and a room marked
+    // for it would be hidden from everyone else.
+    if (result == RoomHookResult::NotEnoughTicketByGuest ||
+        (result == RoomHookResult::JoinMatchTypeOrIDOrUserIDError && !HasAccount(peer))) {
       return RefuseJoin(peer, EEntry::JoinRandom, result);
     }
     // Nobody will ever be let into that one, so no random join asks about it again, and it counts
@@ -361,6 +364,12 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   room.Broadcast(PlayerEntered{DescribePlayer(peer)}, &peer);
 }
 
+bool RoomService::HasAccount(const Peer& peer) {
+  // A failure marks no room. Asked only where a room would be marked, and so once a room.
+  ++_questionsAsked;
+  return Ask(false, [&] { return _hooks.HasAccount(peer.Identity->UserId); });
+}
+
 int RoomService::AskToJoin(Peer& peer, const Room& room, bool isRejoin) {
   return Ask(RoomHookResult::NotDefinedErrorOnJoin,
              [&] { return _hooks.OnRoomJoined(HookCall(peer, room), isRejoin); });
@@ -405,11 +414,13 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
   });
 
   if (staying.empty()) {
-    // Only a match that every player dropped out of has someone to come back to it: a room that
-    // still waits for its second player has no match, and one that a player left is over.
-    const bool isAllDropped =
-        std::ranges::none_of(room->Slots, [](const Slot& each) { return each.HasLeft; });
-    if (isAllDropped && room->Slots.size() == MaxRoomPlayers) return Keep(*room);
+    // A match that a player dropped out of has someone to come back to it, though the other
+    // left it: closing it then would let whoever stayed walk out while the other's link was down
+    // and leave the other no way back, which decides who left. A room that still waits for its
+    // second player has no match, and one that both players left is over.
+    const bool isAnyDropped =
+        std::ranges::any_of(room->Slots, [](const Slot& each) { return !each.HasLeft; });
+    if (isAnyDropped && room->Slots.size() == MaxRoomPlayers) return Keep(*room);
     return Close(*room);
   }
   if (room->MasterActorNumber == peer.ActorNumber) room->SetMaster(staying.front()->ActorNumber);
