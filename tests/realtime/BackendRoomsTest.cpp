@@ -97,7 +97,8 @@ class BackendRooms : public testing::Test {
     bob.Link->Say(JoinRoom{match, false});
     SettleEntry(bob);
     EXPECT_TRUE(bob.Link->HasHeard<Joined>());
-    // The master reports the first wave, so play has begun.
+    // Bob has loaded, and the master reports the first wave, so both have played.
+    bob.Link->Say(RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
     ann.Link->Say(RaiseEvent{102, {1006, 1}, EReceivers::Others, true});
     Settle([&] { return bob.Link->HasHeard<RoomEvent>(); });
     MoveClock(60);

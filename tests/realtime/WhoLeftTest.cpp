@@ -183,6 +183,11 @@ class WhoLeft : public testing::Test {
   /// A versus match with both in its room, played long enough for any result.
   std::string Begin() {
     Meet();
+    // Each speaks in it, as honest clients do: the master deals the boards, the other has loaded.
+    ann.Client->RaiseEvent(101, {uint8_t{1}}, EReceivers::Others);
+    Settle(*ann.Client);
+    bob.Client->RaiseEvent(101, {uint8_t{2}, true}, EReceivers::Others);
+    Settle(*bob.Client);
     // The master reports the first wave, so play has begun.
     ann.Client->RaiseEvent(102, {1006, 1}, EReceivers::Others, true);
     Settle(*ann.Client);
@@ -636,31 +641,41 @@ TEST_F(WhoLeft, AMasterLoadingItsMatchKeepsItsRoleAndOneThatDiesLoadingHandsItOv
 TEST_F(WhoLeft, AMatchWhoseRoomClosesBeforeAnyCheckIsSettledByThePlayThatTheRoomServiceSaw) {
   // No player reports a check; what passed between them through the room service tells whether
   // the match took place: a swap is play, the loading of the boards is not, and neither is a
-  // claim of a win that waits for what the service sees.
+  // claim of a win that waits for what the service sees, nor anything that one player says alone,
+  // as a client's that the other turned away, before saying anything, for its card.
   for (const bool isPlayed : {false, true}) {
     for (const bool doesBobClaimAWin : {false, true}) {
-      SCOPED_TRACE(Format("{0}{1}", isPlayed ? "a swap passed" : "only the loading passed",
-                          doesBobClaimAWin ? ", Bob claims a win" : ""));
-      Meet();
-      bob.Client->RaiseEvent(101, {uint8_t{2}, true}, EReceivers::Others, false);
-      if (isPlayed) {
-        bob.Client->RaiseEvent(101, {uint8_t{11}, uint8_t{3}, uint8_t{4}}, EReceivers::Others,
-                               false);
+      for (const bool isAnnSilent : {false, true}) {
+        SCOPED_TRACE(Format("{0}{1}{2}", isPlayed ? "a swap passed" : "only the loading passed",
+                            doesBobClaimAWin ? ", Bob claims a win" : "",
+                            isAnnSilent ? ", Ann never spoke" : ""));
+        Meet();
+        if (!isAnnSilent) {
+          ann.Client->RaiseEvent(101, {uint8_t{1}}, EReceivers::Others, false);
+          Settle(*ann.Client);
+        }
+        bob.Client->RaiseEvent(101, {uint8_t{2}, true}, EReceivers::Others, false);
+        if (isPlayed) {
+          bob.Client->RaiseEvent(101, {uint8_t{11}, uint8_t{3}, uint8_t{4}}, EReceivers::Others,
+                                 false);
+          bob.Client->RaiseEvent(102, {1001}, EReceivers::Others, true);
+        }
+        Settle(*bob.Client);
+        const bool isMatch = isPlayed && !isAnnSilent;
+        now += 60'000;
+        if (doesBobClaimAWin) EXPECT_EQ(ResultIn(ClaimWin(bob)), "");
+        ann.Client->LeaveRoom();
+        Settle(*ann.Client);
+        now += 5'000;
+        bob.Client->LeaveRoom();
+        Settle(*bob.Client);
+        const Json annAnswer = Claim(ann, "/match/claim/dc");
+        if (!doesBobClaimAWin) Claim(bob, "/match/claim/dc");
+        EXPECT_EQ(ResultIn(annAnswer), isMatch ? "lose" : "");
+        EXPECT_EQ(ResultOf(bob), isMatch ? "win" : "");
+        EXPECT_EQ(annAnswer["match"].GetText("unclaimed"), "");
+        Clear();
       }
-      Settle(*bob.Client);
-      now += 60'000;
-      if (doesBobClaimAWin) EXPECT_EQ(ResultIn(ClaimWin(bob)), "");
-      ann.Client->LeaveRoom();
-      Settle(*ann.Client);
-      now += 5'000;
-      bob.Client->LeaveRoom();
-      Settle(*bob.Client);
-      const Json annAnswer = Claim(ann, "/match/claim/dc");
-      if (!doesBobClaimAWin) Claim(bob, "/match/claim/dc");
-      EXPECT_EQ(ResultIn(annAnswer), isPlayed ? "lose" : "");
-      EXPECT_EQ(ResultOf(bob), isPlayed ? "win" : "");
-      EXPECT_EQ(annAnswer["match"].GetText("unclaimed"), "");
-      Clear();
     }
   }
 }
@@ -722,7 +737,9 @@ class SilentLinks : public testing::Test {
             .GetText("match_id");
     Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
     Link(bob, RoomMessage::JoinRoom{match, false});
-    // The master reports the first wave, so play has begun.
+    // Bob has loaded, and the master reports the first wave, so both have played.
+    service.OnPacket(bob.Link, EncodeToService(RoomMessage::RaiseEvent{
+                                   101, {uint8_t{2}, true}, EReceivers::Others}));
     service.OnPacket(ann.Link, EncodeToService(RoomMessage::RaiseEvent{
                                    102, {1006, 1}, EReceivers::Others, true}));
     now += 60'000;

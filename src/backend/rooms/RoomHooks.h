@@ -23,6 +23,9 @@ struct RoomHookCall {
   /// Whether the one who acts is the room's master, who decides the match's enemies, hits and
   /// hearts.
   bool IsMaster = false;
+  /// Whether each of the room's two players has raised an event in it since the second first
+  /// came in: what one player says alone shows no match between them.
+  bool HasEveryoneSpoken = false;
 };
 
 /// Called on whichever thread serves the rooms. The hooks answer a `RoomHookResult`.

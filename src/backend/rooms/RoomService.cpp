@@ -285,6 +285,7 @@ void RoomService::Handle(Peer& peer, const Instantiate& message) {
 void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   if (!peer.CurrentRoom) return;
   Room& room = *peer.CurrentRoom;
+  room.Slots[peer.ActorNumber - 1].HasSpoken = true;
   if (message.Code == MatchRules::MasterStatusEventCode &&
       peer.ActorNumber == room.MasterActorNumber) {
     room.HasMasterAnnounced = true;
@@ -348,7 +349,12 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   if (isNewcomer) room.Slots.push_back({userId});
   peer.CurrentRoom = &room;
   peer.ActorNumber = room.ActorOf(userId);
-  room.Slots[peer.ActorNumber - 1] = {userId, &peer, false, peer.Origin};
+  Slot& slot = room.Slots[peer.ActorNumber - 1];
+  slot = {userId, &peer, false, peer.Origin, slot.HasSpoken};
+  // The match begins as the second player first comes in: what was said before is no part of it.
+  if (isNewcomer && room.Slots.size() == MaxRoomPlayers) {
+    for (Slot& each : room.Slots) each.HasSpoken = false;
+  }
   room.EmptySince.reset();
   // The first back to a match that everyone dropped out of leads it.
   const bool doesLead = !room.Slots[room.MasterActorNumber - 1].Occupant;
@@ -518,7 +524,10 @@ RoomHookCall RoomService::HookCall(const Peer& peer, const Room& room) {
   return {.MatchId = room.Name,
           .UserId = peer.Identity->UserId,
           .Lobby = room.Lobby.Name,
-          .IsMaster = peer.ActorNumber == room.MasterActorNumber};
+          .IsMaster = peer.ActorNumber == room.MasterActorNumber,
+          .HasEveryoneSpoken =
+              room.Slots.size() == MaxRoomPlayers &&
+              std::ranges::all_of(room.Slots, [](const Slot& each) { return each.HasSpoken; })};
 }
 
 void RoomService::Send(const Peer& peer, const ToClient& message) {

@@ -129,6 +129,8 @@ class RoomService {
     bool HasLeft = false;
     /// Where the player was last seen from.
     std::string Origin;
+    /// The player has raised an event since the room's second player first came in.
+    bool HasSpoken = false;
   };
 
   struct Room {
