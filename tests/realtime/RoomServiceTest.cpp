@@ -466,13 +466,21 @@ TEST_F(BrokenLinks, AMatchWaitsForPlayersWhoAllDroppedAndItsFirstReturnerLeads) 
   EXPECT_EQ(service.RoomCount(), 0u);
 }
 
-TEST_F(BrokenLinks, AMatchThatAPlayerLeftOrThatNeverFilledEnds) {
-  // The one who left may go first or last: the match is over once it is empty.
+TEST_F(BrokenLinks, AMatchThatAPlayerLeftWaitsOnlyForAnotherWhoseLinkBrokeAndOneNeverFilledEnds) {
+  // Bob leaves, first or last, and Ann leaves too or her link breaks: a match that both left is
+  // over once it is empty, and one whose other player's link broke waits for her, so that Bob
+  // cannot walk out while her link is down and leave her no way back.
+  double now = 0;
   for (const bool isLeaverFirst : {false, true}) {
-    auto [ann, bob] = Match();
-    service.Detach(isLeaverFirst ? bob : ann, !isLeaverFirst);
-    service.Detach(isLeaverFirst ? ann : bob, isLeaverFirst);
-    EXPECT_EQ(service.RoomCount(), 0u) << isLeaverFirst;
+    for (const bool isAnnDropped : {false, true}) {
+      auto [ann, bob] = Match();
+      if (isLeaverFirst) service.Detach(bob);
+      service.Detach(ann, isAnnDropped);
+      if (!isLeaverFirst) service.Detach(bob);
+      EXPECT_EQ(service.RoomCount(), isAnnDropped ? 1u : 0u) << isLeaverFirst << isAnnDropped;
+      service.Expire(now += Backend::RoomService::DroppedMatchSeconds + 1);
+      EXPECT_EQ(service.RoomCount(), 0u);
+    }
   }
   const PeerId cid = Enter("cid", RoomMessage::CreateRoom{"lonely", {}, Versus});
   service.Detach(cid, true);
