@@ -282,6 +282,11 @@ bool GameServer::Authenticate(const std::string& userId, const std::string& toke
   });
 }
 
+bool GameServer::HasAccount(const std::string& userId) {
+  return _state->RunHook(false,
+                         [&](Context& context) { return context.FindPlayer(userId) != nullptr; });
+}
+
 int GameServer::OnRoomCreated(const RoomHookCall& call) {
   return _state->RunHook(RoomHookResult::NotDefinedErrorOnCreate,
                          [&](Context& context) { return HandleRoomCreated(context, call); });

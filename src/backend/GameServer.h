@@ -63,6 +63,7 @@ class GameServer final : public IRoomHooks {
   std::optional<std::string> LastDeviceId();
 
   bool Authenticate(const std::string& userId, const std::string& token) override;
+  bool HasAccount(const std::string& userId) override;
   int OnRoomCreated(const RoomHookCall& call) override;
   int OnRoomJoined(const RoomHookCall& call, bool isRejoin) override;
   int OnRoomLeft(const RoomHookCall& call) override;

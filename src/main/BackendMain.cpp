@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
       ->type_name("TIME");
   app.add_flag("--dev", arguments.IsDev, "Serve the paths under /test/");
   app.add_option("--room-wait", arguments.DroppedMatchSeconds,
-                 "How long a match waits for players who all dropped out; with --dev only")
+                 "How long an empty room waits for a player who dropped out; with --dev only")
       ->type_name("SECONDS")
       ->check(CLI::PositiveNumber);
   app.set_version_flag("--version", ORBITILE_VERSION);

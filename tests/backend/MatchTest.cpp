@@ -16,9 +16,16 @@ class MatchTest : public GameServerTest {
     return id;
   }
 
+  /// Of a match that both players have spoken in, as the room service tells.
+  static RoomHookCall InPlay(const std::string& id, const User& player) {
+    return {.MatchId = id, .UserId = player.Id, .HasEveryoneSpoken = true};
+  }
+
   /// Ann made the room, so she is its master until she leaves it.
   static RoomHookCall ByMaster(const std::string& id, const User& master) {
-    return {.MatchId = id, .UserId = master.Id, .IsMaster = true};
+    RoomHookCall call = InPlay(id, master);
+    call.IsMaster = true;
+    return call;
   }
 
   std::string Begin(std::string type) {
@@ -117,7 +124,7 @@ TEST_F(MatchTest, AMatchHasOneWinner) {
   EXPECT_EQ(Result(Claim(ann, id, "win")), "lose");
 
   id = Begin("pvp");
-  server->OnEvent({id, bob.Id}, 102, {1004, ann.Id});
+  server->OnEvent(InPlay(id, bob), 102, {1004, ann.Id});
   EXPECT_EQ(Result(Claim(bob, id, "win")), "lose") << "a surrender counts against its sender";
   EXPECT_EQ(Result(Ask(ann, "/match/claim/dc", {{"match_id", id}})), "win");
 
@@ -172,9 +179,18 @@ TEST_F(MatchTest, AMatchInWhichPlayWasSeenIsUndoneByNobody) {
   EXPECT_EQ(CodeOf(bob, "/match/cancel", {{"match_id", id}}), 0);
   EXPECT_EQ(Unclaimed(ann), "");
 
+  // Nor is what one player says alone, before the other has said anything: a client leaves a
+  // room whose other player has a card that it cannot play against before it speaks.
+  const std::string alone = Create(ann, "pvp");
+  server->OnRoomJoined({alone, bob.Id}, false);
+  server->OnRelayed({alone, bob.Id}, 101, {uint8_t{11}});
+  server->OnEvent({alone, bob.Id}, 102, {1001});
+  EXPECT_EQ(CodeOf(ann, "/match/cancel", {{"match_id", alone}}), 0);
+  EXPECT_EQ(Unclaimed(bob), "");
+
   const std::string played = Create(ann, "pvp");
   server->OnRoomJoined({played, bob.Id}, false);
-  server->OnRelayed({played, bob.Id}, 101, {uint8_t{11}});
+  server->OnRelayed(InPlay(played, bob), 101, {uint8_t{11}});
   EXPECT_EQ(CodeOf(bob, "/match/cancel", {{"match_id", played}}), 10203);
   EXPECT_EQ(CodeOf(ann, "/match/cancel", {{"match_id", played}}), 10203);
   EXPECT_EQ(CodeOf(ann, "/match/ai", {{"match_id", played}, {"match_type", "pvp"}}), 10203);
@@ -474,7 +490,7 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
     const char* type = test.result ? "pvp" : "coop";
     const std::string id = test.isAgainstAi ? BeginAgainstAi(type) : Begin(type);
     if (test.otherDid && std::string_view(test.otherDid) == "surrender") {
-      server->OnEvent({id, bob.Id}, 102, {1004, bob.Id});
+      server->OnEvent(InPlay(id, bob), 102, {1004, bob.Id});
     } else if (test.otherDid) {
       Ask(bob, "/match/claim/pvp",
           {{"match_id", id}, {"match_result", "lose"}, {"boss_killed", 0}});
@@ -637,7 +653,7 @@ TEST_F(MatchTest, CoopTakesTicketsAndPaysKeysByWave) {
   now += PlayedMs;
   // The master reports the waves it begins; what the other reports, or claims beyond them, is a
   // word that nothing bears out.
-  server->OnEvent({id, bob.Id}, 102, {1006, 8});
+  server->OnEvent(InPlay(id, bob), 102, {1006, 8});
   server->OnEvent(ByMaster(id, ann), 102, {1006, 7});
   const Json paid =
       Ask(bob, "/match/claim/coop", {{"match_id", id}, {"max_wave", 8}, {"boss_killed", 1}});

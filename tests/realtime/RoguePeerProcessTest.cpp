@@ -18,6 +18,7 @@
 #include "game/realtime/PlayerInfo.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "platform/rooms/EnetRoomTransport.h"
+#include "protocol/MatchRules.h"
 #include "realtime/DrivenClient.h"
 #include "realtime/HostilePeer.h"
 #include "realtime/RoomTestTools.h"
@@ -103,6 +104,28 @@ class RoguePeerProcess : public GameTest {
   }
 
   bool Heard(std::string_view line) const { return std::ranges::count(heard, line) > 0; }
+
+  httplib::Result Post(const std::string& path, const Json& body) {
+    return httplib::Client(backend->Url).Post(path, body.Dump(), "application/json");
+  }
+
+  httplib::Result ClaimRogueWin(const std::string& match) {
+    return Post("/match/claim/pvp", Json::Object({{"token", rogue->Identity.Token},
+                                                  {"match_id", match},
+                                                  {"match_result", "win"},
+                                                  {"boss_killed", 0}}));
+  }
+
+  /// What the rogue's history shows of the match, "" while it is unsettled.
+  std::string RogueResult(const std::string& match) {
+    const httplib::Result answer =
+        Post("/match/histories", Json::Object({{"token", rogue->Identity.Token}}));
+    const Json histories = Json::Parse(answer->body)["match"]["histories"];
+    for (const Json& history : histories.Items()) {
+      if (history.GetText("match_id") == match) return history.GetText("match_result");
+    }
+    return "";
+  }
 
   Json State() { return honest->Do("state"); }
   std::string Status() { return State().GetText("status"); }
@@ -271,26 +294,9 @@ TEST_F(RoguePeerProcess, AMasterRoleTakenFromAStalledMasterWinsNothingByTheHones
   }
   rogue->SetRoomProperties({{honestGoal, 0}});
   ASSERT_TRUE(rogue->RoundTrip());
-  httplib::Client http(backend->Url);
-  ASSERT_TRUE(http.Post("/test/clock", R"({"seconds":60})", "application/json"));
+  ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 60}})));
   const std::string match = rogue->CurrentRoom()->Name;
-  const auto claimWin = [&] {
-    const Json body = Json::Object({{"token", rogue->Identity.Token},
-                                    {"match_id", match},
-                                    {"match_result", "win"},
-                                    {"boss_killed", 0}});
-    return http.Post("/match/claim/pvp", body.Dump(), "application/json");
-  };
-  const auto rogueResult = [&] {
-    const Json body = Json::Object({{"token", rogue->Identity.Token}});
-    const httplib::Result answer = http.Post("/match/histories", body.Dump(), "application/json");
-    const Json histories = Json::Parse(answer->body)["match"]["histories"];
-    for (const Json& history : histories.Items()) {
-      if (history.GetText("match_id") == match) return history.GetText("match_result");
-    }
-    return std::string();
-  };
-  ASSERT_EQ(claimWin()->status, 200);
+  ASSERT_EQ(ClaimRogueWin(match)->status, 200);
 
   // The honest game plays on, with its goal as its own road has it, while the rogue keeps the
   // role by its announcements; and the rogue's win waits for as long as it does.
@@ -300,14 +306,52 @@ TEST_F(RoguePeerProcess, AMasterRoleTakenFromAStalledMasterWinsNothingByTheHones
   }
   EXPECT_EQ(Status(), "InGamePlaying");
   EXPECT_EQ(State()["match"]["boards"][0].GetInt("hp"), Match3Config::TotalGoalHp);
-  EXPECT_EQ(rogueResult(), "");
+  EXPECT_EQ(RogueResult(match), "");
 
   // Nor does the rogue's walking out of a match whose other player plays on make its word true.
   rogue->LeaveRoom();
   Play(2);
   EXPECT_EQ(Status(), "InGamePlaying");
-  EXPECT_EQ(rogueResult(), "");
+  EXPECT_EQ(RogueResult(match), "");
   ExpectUnharmed();
+}
+
+TEST_F(RoguePeerProcess, AnOpponentWhoseCardCannotBePlayedAgainstWinsNothingForBeingTurnedAway) {
+  // The honest game leaves a room whose other player has a card that it cannot play against,
+  // before it says anything there. The rogue plays and reports play as soon as it is in, stays,
+  // claims its win once the match could have ended, and walks out.
+  rogue->Identity.Properties = {};
+  honest->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
+  ASSERT_TRUE(rogue->Connect());
+  const RoomLobby lobby{EnumName(Match3Config::EGameType::Pvp), ELobbyKind::Filtered};
+  bool hasPlayed = false;
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        if (rogue->State() == EClientState::ConnectedToMasterServer) {
+          rogue->JoinRandomRoom(lobby, "");
+        }
+        if (rogue->CurrentRoom() && !std::exchange(hasPlayed, true)) {
+          rogue->RaiseEvent(MatchRules::MatchEventCode, {uint8_t{MatchRules::FirstPlayEventKind}},
+                            EReceivers::Others);
+          rogue->RaiseEvent(RaiseEventIds::Match3ServerCheck, {1001}, EReceivers::Others, true);
+        }
+        return hasPlayed;
+      },
+      60));
+  const std::string match = rogue->CurrentRoom()->Name;
+  const auto isHonestOut = [&] {
+    return std::ranges::any_of(heard,
+                               [](const std::string& line) { return line.ends_with(" out"); });
+  };
+  ASSERT_TRUE(PlayUntil(isHonestOut, 10)) << Lines();
+  ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 60}})));
+  Play(1);
+  ASSERT_EQ(ClaimRogueWin(match)->status, 200);
+  EXPECT_EQ(RogueResult(match), "");
+  rogue->LeaveRoom();
+  ASSERT_TRUE(rogue->RoundTrip());
+  Play(1);
+  EXPECT_EQ(RogueResult(match), "");
 }
 
 TEST_F(RoguePeerProcess, PausingAndResumingOverAndOverHoldsTheHonestGameForTwentySecondsInAll) {

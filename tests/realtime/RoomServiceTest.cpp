@@ -1,8 +1,12 @@
+#include <enet/enet.h>
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <fstream>
 #include <list>
 #include <random>
 #include <set>
+#include <sstream>
 
 #include "backend/rooms/EnetRoomServer.h"
 #include "main/EmbeddedRoomTransport.h"
@@ -322,6 +326,70 @@ TEST(EnetRoomTransport, EachLinkGoesFromASocketOfItsOwn) {
   EXPECT_EQ(network.Senders(), 3u);
 }
 
+/// The local ports of this process's UDP sockets.
+std::set<uint16_t> OwnUdpPorts() {
+  std::set<std::string> inodes;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code error;
+    const std::string target = std::filesystem::read_symlink(entry.path(), error).string();
+    if (target.starts_with("socket:[")) inodes.insert(target.substr(8, target.size() - 9));
+  }
+  std::set<uint16_t> ports;
+  std::ifstream table("/proc/self/net/udp");
+  std::string line;
+  std::getline(table, line);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+    fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
+        timeout >> inode;
+    if (inodes.contains(inode)) {
+      ports.insert(
+          static_cast<uint16_t>(std::stoi(local.substr(local.find(':') + 1), nullptr, 16)));
+    }
+  }
+  return ports;
+}
+
+// The client's socket serves its one link to the service: a stranger who finds its port is not
+// let in, where it could have held what ENet keeps for a peer, packets begun and never finished.
+TEST(EnetRoomTransport, ALinksSocketLetsNoStrangerIn) {
+  FakeRoomHooks hooks;
+  Backend::RoomService service(hooks);
+  Backend::EnetRoomServer server(service, "127.0.0.1", 0);
+  const std::set<uint16_t> before = OwnUdpPorts();
+  RecordingClient client("ann", MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", server.Port())));
+  ASSERT_TRUE(client.Connect());
+  for (int round = 0; round < 200 && client.IsOffline() == false &&
+                      client.State() != EClientState::ConnectedToMasterServer;
+       ++round) {
+    server.Poll(1);
+    client.Poll(round * 0.001);
+  }
+  ASSERT_EQ(client.State(), EClientState::ConnectedToMasterServer);
+  std::set<uint16_t> opened;
+  std::ranges::set_difference(OwnUdpPorts(), before, std::inserter(opened, opened.end()));
+  opened.erase(server.Port());
+  ASSERT_EQ(opened.size(), 1u);
+
+  ENetHost* stranger = enet_host_create(nullptr, 1, 1, 0, 0);
+  ENetAddress address{.port = *opened.begin()};
+  enet_address_set_host(&address, "127.0.0.1");
+  ASSERT_NE(enet_host_connect(stranger, &address, 1, 0), nullptr);
+  bool isLetIn = false;
+  for (int round = 0; round < 300 && !isLetIn; ++round) {
+    ENetEvent event{};
+    while (enet_host_service(stranger, &event, 1) > 0) {
+      isLetIn = isLetIn || event.type == ENET_EVENT_TYPE_CONNECT;
+    }
+    server.Poll(0);
+    client.Poll(1 + round * 0.001);
+  }
+  enet_host_destroy(stranger);
+  EXPECT_FALSE(isLetIn);
+  EXPECT_EQ(client.State(), EClientState::ConnectedToMasterServer);
+}
+
 TEST(EnetRoomServer, SilentPeersNeitherLockOthersOutNorStay) {
   FakeRoomHooks hooks;
   Backend::RoomService service(hooks);
@@ -466,13 +534,21 @@ TEST_F(BrokenLinks, AMatchWaitsForPlayersWhoAllDroppedAndItsFirstReturnerLeads) 
   EXPECT_EQ(service.RoomCount(), 0u);
 }
 
-TEST_F(BrokenLinks, AMatchThatAPlayerLeftOrThatNeverFilledEnds) {
-  // The one who left may go first or last: the match is over once it is empty.
+TEST_F(BrokenLinks, AMatchThatAPlayerLeftWaitsOnlyForAnotherWhoseLinkBrokeAndOneNeverFilledEnds) {
+  // Bob leaves, first or last, and Ann leaves too or her link breaks: a match that both left is
+  // over once it is empty, and one whose other player's link broke waits for her, so that Bob
+  // cannot walk out while her link is down and leave her no way back.
+  double now = 0;
   for (const bool isLeaverFirst : {false, true}) {
-    auto [ann, bob] = Match();
-    service.Detach(isLeaverFirst ? bob : ann, !isLeaverFirst);
-    service.Detach(isLeaverFirst ? ann : bob, isLeaverFirst);
-    EXPECT_EQ(service.RoomCount(), 0u) << isLeaverFirst;
+    for (const bool isAnnDropped : {false, true}) {
+      auto [ann, bob] = Match();
+      if (isLeaverFirst) service.Detach(bob);
+      service.Detach(ann, isAnnDropped);
+      if (!isLeaverFirst) service.Detach(bob);
+      EXPECT_EQ(service.RoomCount(), isAnnDropped ? 1u : 0u) << isLeaverFirst << isAnnDropped;
+      service.Expire(now += Backend::RoomService::DroppedMatchSeconds + 1);
+      EXPECT_EQ(service.RoomCount(), 0u);
+    }
   }
   const PeerId cid = Enter("cid", RoomMessage::CreateRoom{"lonely", {}, Versus});
   service.Detach(cid, true);

@@ -541,10 +541,10 @@ class TwoPlayerMatch : public testing::Test {
   }
 
   /// Starts the killed player's client again on its profile, and plays until its boot is over.
-  void Relaunch(Player& player) {
+  void Relaunch(Player& player, double bootSeconds = 60) {
     player.logRead = 0;
     player.client->Restart();
-    ASSERT_TRUE(PlayUntil([&] { return Status(player) != "Boot"; }, 60));
+    ASSERT_TRUE(PlayUntil([&] { return Status(player) != "Boot"; }, bootSeconds));
   }
 
   /// Until the returning player is back in the match, with nothing over it: what a restart
@@ -909,7 +909,7 @@ TEST_F(TwoPlayerMatch, APlayerWhoGoesToTheBackgroundRejoinsOnReturn) {
   ExpectNoErrors();
 }
 
-TEST_F(TwoPlayerMatch, AReturnToARoomThatIsGoneSettlesTheMatchAtHome) {
+TEST_F(TwoPlayerMatch, AReturnToARoomThatTheOtherHasLeftSettlesTheMatchAtHome) {
   Open();
   StartQuickMatch("btnStartPvPMode");
   MoveAtRest(alpha, 5);
@@ -924,7 +924,9 @@ TEST_F(TwoPlayerMatch, AReturnToARoomThatIsGoneSettlesTheMatchAtHome) {
       "autoplay off\nuntil PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
   alpha.client->Do("wait 5");
 
-  Relaunch(beta);
+  // The room waits for Beta, whose link broke, and Beta, with no match of its own, waits in it
+  // for a minute for Alpha, as for a link of Alpha's that is down too.
+  Relaunch(beta, 90);
   ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "Lobby"; }, 60)) << Status(beta);
   // Its boot has settled the match as dropped, and says what that came to.
   ASSERT_TRUE(PlayUntil([&] { return !AlertText(beta).empty(); }, 10));

@@ -183,6 +183,11 @@ class WhoLeft : public testing::Test {
   /// A versus match with both in its room, played long enough for any result.
   std::string Begin() {
     Meet();
+    // Each speaks in it, as honest clients do: the master deals the boards, the other has loaded.
+    ann.Client->RaiseEvent(101, {uint8_t{1}}, EReceivers::Others);
+    Settle(*ann.Client);
+    bob.Client->RaiseEvent(101, {uint8_t{2}, true}, EReceivers::Others);
+    Settle(*bob.Client);
     // The master reports the first wave, so play has begun.
     ann.Client->RaiseEvent(102, {1006, 1}, EReceivers::Others, true);
     Settle(*ann.Client);
@@ -636,31 +641,41 @@ TEST_F(WhoLeft, AMasterLoadingItsMatchKeepsItsRoleAndOneThatDiesLoadingHandsItOv
 TEST_F(WhoLeft, AMatchWhoseRoomClosesBeforeAnyCheckIsSettledByThePlayThatTheRoomServiceSaw) {
   // No player reports a check; what passed between them through the room service tells whether
   // the match took place: a swap is play, the loading of the boards is not, and neither is a
-  // claim of a win that waits for what the service sees.
+  // claim of a win that waits for what the service sees, nor anything that one player says alone,
+  // as a client's that the other turned away, before saying anything, for its card.
   for (const bool isPlayed : {false, true}) {
     for (const bool doesBobClaimAWin : {false, true}) {
-      SCOPED_TRACE(Format("{0}{1}", isPlayed ? "a swap passed" : "only the loading passed",
-                          doesBobClaimAWin ? ", Bob claims a win" : ""));
-      Meet();
-      bob.Client->RaiseEvent(101, {uint8_t{2}, true}, EReceivers::Others, false);
-      if (isPlayed) {
-        bob.Client->RaiseEvent(101, {uint8_t{11}, uint8_t{3}, uint8_t{4}}, EReceivers::Others,
-                               false);
+      for (const bool isAnnSilent : {false, true}) {
+        SCOPED_TRACE(Format("{0}{1}{2}", isPlayed ? "a swap passed" : "only the loading passed",
+                            doesBobClaimAWin ? ", Bob claims a win" : "",
+                            isAnnSilent ? ", Ann never spoke" : ""));
+        Meet();
+        if (!isAnnSilent) {
+          ann.Client->RaiseEvent(101, {uint8_t{1}}, EReceivers::Others, false);
+          Settle(*ann.Client);
+        }
+        bob.Client->RaiseEvent(101, {uint8_t{2}, true}, EReceivers::Others, false);
+        if (isPlayed) {
+          bob.Client->RaiseEvent(101, {uint8_t{11}, uint8_t{3}, uint8_t{4}}, EReceivers::Others,
+                                 false);
+          bob.Client->RaiseEvent(102, {1001}, EReceivers::Others, true);
+        }
+        Settle(*bob.Client);
+        const bool isMatch = isPlayed && !isAnnSilent;
+        now += 60'000;
+        if (doesBobClaimAWin) EXPECT_EQ(ResultIn(ClaimWin(bob)), "");
+        ann.Client->LeaveRoom();
+        Settle(*ann.Client);
+        now += 5'000;
+        bob.Client->LeaveRoom();
+        Settle(*bob.Client);
+        const Json annAnswer = Claim(ann, "/match/claim/dc");
+        if (!doesBobClaimAWin) Claim(bob, "/match/claim/dc");
+        EXPECT_EQ(ResultIn(annAnswer), isMatch ? "lose" : "");
+        EXPECT_EQ(ResultOf(bob), isMatch ? "win" : "");
+        EXPECT_EQ(annAnswer["match"].GetText("unclaimed"), "");
+        Clear();
       }
-      Settle(*bob.Client);
-      now += 60'000;
-      if (doesBobClaimAWin) EXPECT_EQ(ResultIn(ClaimWin(bob)), "");
-      ann.Client->LeaveRoom();
-      Settle(*ann.Client);
-      now += 5'000;
-      bob.Client->LeaveRoom();
-      Settle(*bob.Client);
-      const Json annAnswer = Claim(ann, "/match/claim/dc");
-      if (!doesBobClaimAWin) Claim(bob, "/match/claim/dc");
-      EXPECT_EQ(ResultIn(annAnswer), isPlayed ? "lose" : "");
-      EXPECT_EQ(ResultOf(bob), isPlayed ? "win" : "");
-      EXPECT_EQ(annAnswer["match"].GetText("unclaimed"), "");
-      Clear();
     }
   }
 }
@@ -722,7 +737,9 @@ class SilentLinks : public testing::Test {
             .GetText("match_id");
     Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
     Link(bob, RoomMessage::JoinRoom{match, false});
-    // The master reports the first wave, so play has begun.
+    // Bob has loaded, and the master reports the first wave, so both have played.
+    service.OnPacket(bob.Link, EncodeToService(RoomMessage::RaiseEvent{
+                                   101, {uint8_t{2}, true}, EReceivers::Others}));
     service.OnPacket(ann.Link, EncodeToService(RoomMessage::RaiseEvent{
                                    102, {1006, 1}, EReceivers::Others, true}));
     now += 60'000;
@@ -841,6 +858,9 @@ TEST_F(SilentLinks, AClaimersDepartureIsJudgedByWhenTheOtherWasLastHeard) {
               service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{serial}));
             }
           }
+          // A room that waits for Bob, whose link broke, ends after its keep time.
+          now += static_cast<int64_t>(KeepSeconds * 1000) + 1'000;
+          service.Expire(static_cast<double>(now) / 1000);
           Post("/match/claim/dc", Json::Object({{"token", bob.Token}, {"match_id", match}}));
           // Bob was gone this long before Ann.
           const int64_t lead = at[EMove::AnnLeaves] - at[EMove::BobGoes];
@@ -860,6 +880,77 @@ TEST_F(SilentLinks, AClaimersDepartureIsJudgedByWhenTheOtherWasLastHeard) {
   EXPECT_GT(draws, 0);
   EXPECT_GT(wins, 0);
   EXPECT_GT(losses, 0);
+}
+
+TEST_F(SilentLinks, AWalkOutWhileTheOthersLinkIsDownLeavesTheOtherTheRoomsKeepTimeToComeBack) {
+  // Bob's link breaks, Ann claims a win and Ann walks out, in every order and at gaps within the
+  // window and outside it; then Bob comes back, before the room's keep time is out, or never.
+  // Whoever is linked and in the room speaks every half second.
+  enum class EMove { AnnClaims, AnnLeaves, BobBreaks };
+  constexpr int64_t TickMs = 500;
+  int round = 0;
+  for (const int64_t gap : {int64_t{1'000}, int64_t{4'000}}) {
+    for (const bool isBobBack : {true, false}) {
+      std::vector<EMove> moves = {EMove::AnnClaims, EMove::AnnLeaves, EMove::BobBreaks};
+      do {
+        std::string name = Format("{0} ms apart, Bob {1}:", gap, isBobBack ? "back" : "gone");
+        for (const EMove move : moves) name += Format(" {0}", static_cast<int>(move));
+        SCOPED_TRACE(name);
+        Account ann = SignIn(Format("ann{0}", round)), bob = SignIn(Format("bob{0}", round));
+        ++round;
+        const std::string match = Play(ann, bob);
+        std::map<EMove, int64_t> at;
+        for (size_t index = 0; index < moves.size(); ++index) {
+          at[moves[index]] = now + static_cast<int64_t>(index) * gap;
+        }
+        const int64_t back = now + static_cast<int64_t>(moves.size()) * gap;
+        const int64_t end = back + 10'000;
+        bool isAnnIn = true, isBobLinked = true;
+        for (uint32_t serial = 0; now <= end; now += TickMs, ++serial) {
+          service.Expire(static_cast<double>(now) / 1000);
+          for (const EMove move : moves) {
+            if (at[move] != now) continue;
+            if (move == EMove::AnnClaims) {
+              Post("/match/claim/pvp", Json::Object({{"token", ann.Token},
+                                                     {"match_id", match},
+                                                     {"match_result", "win"},
+                                                     {"boss_killed", 0}}));
+            } else if (move == EMove::AnnLeaves) {
+              service.OnPacket(ann.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+              isAnnIn = false;
+            } else {
+              service.Detach(bob.Link, true, 0);
+              isBobLinked = false;
+            }
+          }
+          if (isBobBack && now == back) {
+            Link(bob, RoomMessage::JoinRoom{match, true});
+            isBobLinked = true;
+          }
+          if (isAnnIn) service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{serial}));
+          if (isBobLinked) service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{serial}));
+        }
+        Results expected{"lose", "win"};
+        if (isBobBack) {
+          Post("/match/claim/pvp", Json::Object({{"token", bob.Token},
+                                                 {"match_id", match},
+                                                 {"match_result", "win"},
+                                                 {"boss_killed", 0}}));
+        } else {
+          now += static_cast<int64_t>(KeepSeconds * 1000) + 1'000;
+          service.Expire(static_cast<double>(now) / 1000);
+          Post("/match/claim/dc", Json::Object({{"token", bob.Token}, {"match_id", match}}));
+          // Bob was gone this long before Ann walked out.
+          const int64_t lead = at[EMove::AnnLeaves] - at[EMove::BobBreaks];
+          if (lead > WindowMs) expected = {"win", "lose"};
+          if (std::abs(lead) <= WindowMs) expected = {"draw", "draw"};
+        }
+        EXPECT_EQ((Results{ResultOf(ann.Token, match), ResultOf(bob.Token, match)}), expected);
+        if (isBobLinked) service.Detach(bob.Link);
+        service.Detach(ann.Link);
+      } while (std::ranges::next_permutation(moves).found);
+    }
+  }
 }
 
 }  // namespace

@@ -69,7 +69,8 @@ int HandleRoomEvent(Context& context, const RoomHookCall& call, uint8_t code,
   auto match = MatchRecord::Find(context.Db, call.MatchId);
   if (!match || !match->Has(call.UserId)) return Result::NotExistMatchIdUserId;
   if (code != ServerCheckCode) return Result::EventCodeError;
-  if (!Matches::NoteCheck(context, *match, call.UserId, NumbersOf(payload), call.IsMaster)) {
+  if (!Matches::NoteCheck(context, *match, call.UserId, NumbersOf(payload), call.IsMaster,
+                          call.HasEveryoneSpoken)) {
     return Result::NotParamOnEventData;
   }
   match->Save(context.Db);
@@ -118,6 +119,9 @@ bool HandleRoomRelayed(Context& context, const RoomHookCall& call) {
   if (!match || !match->Has(call.UserId) || match->IsAgainstAi) return false;
   // Events before the start are the loading of a match, which a refused join may still cut off.
   if (match->Status != EStatus::Started) return match->Status == EStatus::Waiting;
+  // One player's play alone is no match: a client turns an opponent whose card it cannot play
+  // against away before it says anything, and would otherwise lose the match by leaving it.
+  if (!call.HasEveryoneSpoken) return true;
   Matches::NotePlay(*match);
   match->Save(context.Db);
   return false;
@@ -135,7 +139,9 @@ bool HandleRoomPropertiesSet(Context& context, const RoomHookCall& call, const W
       {MatchRules::HigherActorHeartsKey, match->GuestId()}};
   for (const auto& [key, owner] : goals) {
     const int32_t* hearts = changes.FindAs<int32_t>(key);
-    if (hearts && *hearts <= 0) Matches::NoteGoalFallen(context, *match, owner, call.UserId);
+    if (hearts && *hearts <= 0) {
+      Matches::NoteGoalFallen(context, *match, owner, call.UserId, call.HasEveryoneSpoken);
+    }
   }
   match->Save(context.Db);
   return true;

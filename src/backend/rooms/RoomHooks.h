@@ -23,6 +23,9 @@ struct RoomHookCall {
   /// Whether the one who acts is the room's master, who decides the match's enemies, hits and
   /// hearts.
   bool IsMaster = false;
+  /// Whether each of the room's two players has raised an event in it since the second first
+  /// came in: what one player says alone shows no match between them.
+  bool HasEveryoneSpoken = false;
 };
 
 /// Called on whichever thread serves the rooms. The hooks answer a `RoomHookResult`.
@@ -32,6 +35,9 @@ class IRoomHooks {
 
   /// Whether `token` is a live session of that user.
   virtual bool Authenticate(const std::string& userId, const std::string& token) = 0;
+  /// Whether the user, let in before, still has an account: one deleted since is refused every
+  /// entry, which is its own refusal and not the room's.
+  virtual bool HasAccount(const std::string& userId) { return true; }
 
   /// A refused room is not made.
   virtual int OnRoomCreated(const RoomHookCall& call) = 0;

@@ -203,8 +203,11 @@ void RoomService::Handle(Peer& peer, const JoinRandomRoom& message) {
     const int result = AskToJoin(peer, room, false);
     if (result == RoomHookResult::Accepted) return Seat(peer, room, false);
     // The joiner has what no room will take; any other refusal is the room's, and the next may
-    // do. A room whose match is over thus keeps nobody from one that waits.
-    if (result == RoomHookResult::NotEnoughTicketByGuest) {
+    // do. A room whose match is over thus keeps nobody from one that waits. The game server
+    // words a joiner whose account is gone as it does a match that is gone, and a room marked
+    // for it would be hidden from everyone else.
+    if (result == RoomHookResult::NotEnoughTicketByGuest ||
+        (result == RoomHookResult::JoinMatchTypeOrIDOrUserIDError && !HasAccount(peer))) {
       return RefuseJoin(peer, EEntry::JoinRandom, result);
     }
     // Nobody will ever be let into that one, so no random join asks about it again, and it counts
@@ -282,6 +285,7 @@ void RoomService::Handle(Peer& peer, const Instantiate& message) {
 void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   if (!peer.CurrentRoom) return;
   Room& room = *peer.CurrentRoom;
+  room.Slots[peer.ActorNumber - 1].HasSpoken = true;
   if (message.Code == MatchRules::MasterStatusEventCode &&
       peer.ActorNumber == room.MasterActorNumber) {
     room.HasMasterAnnounced = true;
@@ -345,7 +349,12 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   if (isNewcomer) room.Slots.push_back({userId});
   peer.CurrentRoom = &room;
   peer.ActorNumber = room.ActorOf(userId);
-  room.Slots[peer.ActorNumber - 1] = {userId, &peer, false, peer.Origin};
+  Slot& slot = room.Slots[peer.ActorNumber - 1];
+  slot = {userId, &peer, false, peer.Origin, slot.HasSpoken};
+  // The match begins as the second player first comes in: what was said before is no part of it.
+  if (isNewcomer && room.Slots.size() == MaxRoomPlayers) {
+    for (Slot& each : room.Slots) each.HasSpoken = false;
+  }
   room.EmptySince.reset();
   // The first back to a match that everyone dropped out of leads it.
   const bool doesLead = !room.Slots[room.MasterActorNumber - 1].Occupant;
@@ -359,6 +368,12 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   }
   Send(peer, Joined{room.Describe(), peer.ActorNumber, hasCreated});
   room.Broadcast(PlayerEntered{DescribePlayer(peer)}, &peer);
+}
+
+bool RoomService::HasAccount(const Peer& peer) {
+  // A failure marks no room. Asked only where a room would be marked, and so once a room.
+  ++_questionsAsked;
+  return Ask(false, [&] { return _hooks.HasAccount(peer.Identity->UserId); });
 }
 
 int RoomService::AskToJoin(Peer& peer, const Room& room, bool isRejoin) {
@@ -405,11 +420,13 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
   });
 
   if (staying.empty()) {
-    // Only a match that every player dropped out of has someone to come back to it: a room that
-    // still waits for its second player has no match, and one that a player left is over.
-    const bool isAllDropped =
-        std::ranges::none_of(room->Slots, [](const Slot& each) { return each.HasLeft; });
-    if (isAllDropped && room->Slots.size() == MaxRoomPlayers) return Keep(*room);
+    // A match that a player dropped out of has someone to come back to it, though the other
+    // left it: closing it then would let whoever stayed walk out while the other's link was down
+    // and leave the other no way back, which decides who left. A room that still waits for its
+    // second player has no match, and one that both players left is over.
+    const bool isAnyDropped =
+        std::ranges::any_of(room->Slots, [](const Slot& each) { return !each.HasLeft; });
+    if (isAnyDropped && room->Slots.size() == MaxRoomPlayers) return Keep(*room);
     return Close(*room);
   }
   if (room->MasterActorNumber == peer.ActorNumber) room->SetMaster(staying.front()->ActorNumber);
@@ -507,7 +524,10 @@ RoomHookCall RoomService::HookCall(const Peer& peer, const Room& room) {
   return {.MatchId = room.Name,
           .UserId = peer.Identity->UserId,
           .Lobby = room.Lobby.Name,
-          .IsMaster = peer.ActorNumber == room.MasterActorNumber};
+          .IsMaster = peer.ActorNumber == room.MasterActorNumber,
+          .HasEveryoneSpoken =
+              room.Slots.size() == MaxRoomPlayers &&
+              std::ranges::all_of(room.Slots, [](const Slot& each) { return each.HasSpoken; })};
 }
 
 void RoomService::Send(const Peer& peer, const ToClient& message) {

@@ -24,7 +24,8 @@ class RoomService {
   };
 
   static constexpr const char* Region = "local";
-  /// How long a match waits for players who all dropped at once, as in an outage of the network.
+  /// How long a match waits, once nobody is in its room, for a player whose link broke, as in an
+  /// outage of the network: though the other walked out meanwhile, it may still come back.
   static constexpr double DroppedMatchSeconds = 300;
   /// The matches that wait so, in all and of any one account. A player plays one match at a time,
   /// so a second is slack. Past the account's bound its match that has waited longest ends; past
@@ -128,6 +129,8 @@ class RoomService {
     bool HasLeft = false;
     /// Where the player was last seen from.
     std::string Origin;
+    /// The player has raised an event since the room's second player first came in.
+    bool HasSpoken = false;
   };
 
   struct Room {
@@ -138,7 +141,7 @@ class RoomService {
     /// By actor number, less one.
     std::vector<Slot> Slots;
     int MasterActorNumber = 1;
-    /// Since when nobody is in a room that waits for its dropped players.
+    /// Since when nobody is in a room that waits for a player whose link broke.
     std::optional<double> EmptySince;
     /// The game server still wants to hear of the events passed on in it.
     bool IsWatched = true;
@@ -177,6 +180,8 @@ class RoomService {
   void Seat(Peer& peer, Room& room, bool hasCreated);
   /// Whether the room's master has been silent too long to keep the role from another player.
   bool HasMasterFallenSilent(const Room& room) const;
+  /// Whether the peer's user still has an account, by the game server.
+  bool HasAccount(const Peer& peer);
   /// The game server's answer to the peer's entry into the room, before it is seated.
   int AskToJoin(Peer& peer, const Room& room, bool isRejoin);
   static void RefuseJoin(const Peer& peer, RoomMessage::EEntry entry, int result);

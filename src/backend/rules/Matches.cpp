@@ -366,13 +366,13 @@ void CallOffUnplayed(Context& context, MatchRecord& match) {
 }
 
 bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId, const Json& check,
-               bool isFromMaster) {
+               bool isFromMaster, bool isPlayedByBoth) {
   if (!check[0].IsNumber()) return false;
   const int id = check[0].AsInt();
   if (id == NewWaveCheck && !check[1].IsNumber()) return false;
   if (match.Status != EStatus::Started || id < FirstPlayCheck || id > LastPlayCheck) return true;
 
-  match.HasBeenPlayed = true;
+  if (isPlayedByBoth) match.HasBeenPlayed = true;
   // The waves are the master's to begin, as the computer's are the one client's.
   if (id == NewWaveCheck && isFromMaster) {
     const int64_t most =
@@ -391,9 +391,9 @@ void NotePlay(MatchRecord& match) {
 }
 
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
-                    const std::string& masterId) {
+                    const std::string& masterId, bool isPlayedByBoth) {
   if (match.Status != EStatus::Started || match.IsCoop || !match.Has(userId)) return;
-  match.HasBeenPlayed = true;
+  if (isPlayedByBoth) match.HasBeenPlayed = true;
   if (userId == masterId) {
     if (!IsDecided(match)) match.LoserId = userId;
   } else if (std::ranges::find(match.GoalsSaidFallen, userId) == match.GoalsSaidFallen.end()) {

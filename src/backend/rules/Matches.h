@@ -38,17 +38,20 @@ void CallOffUnplayed(Context& context, MatchRecord& match);
 
 /// Takes note of a server check from one of the players. False if it is malformed. Only a
 /// surrender and the waves that the master began count; who left is for the room service to tell.
+/// `isPlayedByBoth`: each player has spoken in the match, so that a check of play shows that it
+/// took place; one player's word alone makes no match.
 bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId, const Json& check,
-               bool isFromMaster);
+               bool isFromMaster, bool isPlayedByBoth = true);
 
 // What the room service saw of the match's room. Each settles who gave up, once it can.
 
 /// An event of play passed between the players: the match took place.
 void NotePlay(MatchRecord& match);
 /// The room's master, `masterId`, set the hearts of the player's goal to none. A master's own goal
-/// has fallen by its own word; the other's only once that player bears it out.
+/// has fallen by its own word; the other's only once that player bears it out. The match took
+/// place only if each player has spoken in it (`isPlayedByBoth`).
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
-                    const std::string& masterId);
+                    const std::string& masterId, bool isPlayedByBoth);
 /// The player came into the room, or back to it.
 void NoteArrival(Context& context, MatchRecord& match, const std::string& userId);
 /// The player's link broke, having been silent for `silentMs` before that was noticed, or they

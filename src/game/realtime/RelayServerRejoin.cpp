@@ -190,7 +190,9 @@ Task<> RelayServer::WaitForPartner() {
     EndRejoinAttempt(RejoinResult::Retry);
     co_return;
   }
-  Log::Error("[RelayServer] OnJoinedRoom => Opponent Player is null");
+  // The room waits for a player whose link broke though the other has left it for good, which
+  // this side cannot tell from a link of the other's that is still down.
+  Log::Warning("[RelayServer] OnJoinedRoom => Rejoin, the opponent did not come back");
   EndRejoinAttempt(RejoinResult::Fail);
   LeaveRoom(true);
 }

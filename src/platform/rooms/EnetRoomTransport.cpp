@@ -12,8 +12,9 @@
 namespace Velmora {
 namespace {
 
-/// The open link, and earlier ones that are still saying goodbye.
-constexpr size_t MaxLinks = 8;
+/// Each socket holds one link, its own to the service: a socket with places to spare would let in
+/// whoever else finds its port, and hold for each what ENet keeps of a peer's packets begun.
+constexpr size_t MaxLinks = 1;
 /// Sockets of earlier links that were still saying goodbye when a new link opened.
 constexpr size_t MaxRetiredSockets = 4;
 constexpr size_t ChannelCount = 1;

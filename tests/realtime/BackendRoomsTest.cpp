@@ -1,0 +1,162 @@
+// The room service of orbitile-backend run as its own process, against bare links that do exactly
+// what a hostile client would: what the rooms let in and keep decides who may come back.
+#include <gmock/gmock.h>
+#include <httplib.h>
+
+#include <list>
+#include <thread>
+
+#include "base/Json.h"
+#include "protocol/MatchRules.h"
+#include "realtime/BarePeer.h"
+#include "support/BackendProcess.h"
+#include "support/TemporaryFolder.h"
+
+namespace Lumaris {
+namespace {
+
+using namespace RoomMessage;
+using Testing::BarePeer;
+
+const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
+
+class BackendRooms : public testing::Test {
+ protected:
+  struct Player {
+    std::string PlatformId, Id, Token, From;
+    std::unique_ptr<BarePeer> Link;
+  };
+
+  Json Post(const std::string& path, const Json& body) {
+    httplib::Client http(backend.Url);
+    const httplib::Result answer = http.Post(path, body.Dump(), "application/json");
+    return answer && !answer->body.empty() ? Json::Parse(answer->body) : Json();
+  }
+  Json Ask(const Player& player, const std::string& path, Json body = Json::Object()) {
+    return Post(path, body.Set("token", player.Token));
+  }
+
+  /// A guest account, and a link from `from` that it has been let in on.
+  Player& Enter(const std::string& name, const std::string& from) {
+    const Json user = Post("/user/init/v2", Json::Object({{"platform_name", "guest"},
+                                                          {"platform_id", name},
+                                                          {"os", "a"},
+                                                          {"device_id", name},
+                                                          {"game_version", "1.0.0"}}))["user_init"];
+    Player& player =
+        players.emplace_back(name, user.GetText("user_id"), user.GetText("token"), from, nullptr);
+    Connect(player);
+    return player;
+  }
+
+  void Connect(Player& player) {
+    const std::string address = backend.RoomsAddress;
+    const auto port = static_cast<uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));
+    player.Link = std::make_unique<BarePeer>(port, player.From);
+    Settle([&] { return player.Link->IsConnected; });
+    player.Link->Say(Hello{"1", player.Id, player.Token, player.PlatformId, {}});
+    Settle([&] { return player.Link->IsWelcome; });
+    ASSERT_TRUE(player.Link->IsWelcome);
+  }
+
+  /// Serves every link, each of which speaks as a client does, until `done` or a while has passed.
+  void Settle(const std::function<bool()>& done = [] { return false; }) {
+    for (uint32_t round = 0; round < 400 && !done(); ++round) {
+      for (Player& player : players) {
+        if (!player.Link || player.Link->IsLost) continue;
+        if (player.Link->IsConnected && round % 10 == 0) player.Link->Say(Echo{round});
+        player.Link->Serve();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+
+  /// Until the player hears an entry into a room, or its refusal.
+  void SettleEntry(Player& player) {
+    Settle([&] { return player.Link->HasHeard<Joined>() || player.Link->HasHeard<EntryFailed>(); });
+  }
+
+  void MoveClock(int seconds) { Post("/test/clock", Json::Object({{"seconds", seconds}})); }
+
+  std::string ResultOf(const Player& player, const std::string& match) {
+    const Json answer = Ask(player, "/match/histories");
+    const Json histories = answer["match"]["histories"];
+    for (const Json& history : histories.Items()) {
+      if (history.GetText("match_id") == match) return history.GetText("match_result");
+    }
+    return "";
+  }
+
+  /// Ann makes a versus match and its room, Bob comes in, and they play long enough for any
+  /// result.
+  std::string Begin(Player& ann, Player& bob) {
+    const std::string match =
+        Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
+    ann.Link->Say(CreateRoom{match, {}, Versus});
+    SettleEntry(ann);
+    bob.Link->Say(JoinRoom{match, false});
+    SettleEntry(bob);
+    EXPECT_TRUE(bob.Link->HasHeard<Joined>());
+    // Bob has loaded, and the master reports the first wave, so both have played.
+    bob.Link->Say(RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
+    ann.Link->Say(RaiseEvent{102, {1006, 1}, EReceivers::Others, true});
+    Settle([&] { return bob.Link->HasHeard<RoomEvent>(); });
+    MoveClock(60);
+    return match;
+  }
+
+  Testing::TemporaryFolder folder;
+  BackendProcess backend{folder.Path(), true};
+  std::list<Player> players;
+};
+
+TEST_F(BackendRooms, AWalkOutWhileTheOthersLinkIsDownLeavesTheOtherItsWayBack) {
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  const std::string match = Begin(ann, bob);
+
+  // Bob's link breaks; Ann claims a win and walks out of the match, now that nobody would see.
+  bob.Link->Drop();
+  Settle([&] { return ann.Link->HasHeard<PlayerLeft>(); });
+  Ask(ann, "/match/claim/pvp",
+      Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
+  MoveClock(5);
+  ann.Link->Say(RoomMessage::LeaveRoom{});
+  Settle([&] { return ann.Link->HasHeard<RoomMessage::LeaveRoom>(); });
+  EXPECT_EQ(ResultOf(ann, match), "");
+
+  // The room waits for Bob, who comes back within its keep time and plays on.
+  Connect(bob);
+  bob.Link->Say(JoinRoom{match, true});
+  SettleEntry(bob);
+  EXPECT_TRUE(bob.Link->HasHeard<Joined>());
+  MoveClock(5);
+  Settle([&] { return !ResultOf(ann, match).empty(); });
+  EXPECT_EQ(ResultOf(ann, match), "lose");
+  Ask(bob, "/match/claim/pvp",
+      Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
+  EXPECT_EQ(ResultOf(bob, match), "win");
+}
+
+TEST_F(BackendRooms, AJoinerWhoseAccountIsGoneHidesNoRoomFromOthers) {
+  // Eve is let in, and then deletes her account: every room that she tries refuses her.
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  Player& eve = Enter("eve", "127.0.0.4");
+  Ask(eve, "/user/unregister",
+      Json::Object({{"platform_name", "guest"}, {"platform_id", eve.PlatformId}}));
+  const std::string match =
+      Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
+  ann.Link->Say(CreateRoom{match, {}, Versus});
+  SettleEntry(ann);
+
+  eve.Link->Say(JoinRandomRoom{Versus, ""});
+  SettleEntry(eve);
+  EXPECT_TRUE(eve.Link->HasHeard<EntryFailed>());
+  bob.Link->Say(JoinRandomRoom{Versus, ""});
+  SettleEntry(bob);
+  EXPECT_TRUE(bob.Link->HasHeard<Joined>());
+}
+
+}  // namespace
+}  // namespace Lumaris
