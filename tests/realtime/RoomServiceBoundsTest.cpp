@@ -27,9 +27,12 @@ const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
 class RoomServiceBounds : public testing::Test {
  protected:
   RoomServiceBounds() : RoomServiceBounds(nullptr) {}
-  /// The service asks `gameServer`, if given, rather than a game server that agrees to all.
-  explicit RoomServiceBounds(Backend::IRoomHooks* gameServer)
-      : service(gameServer ? *gameServer : hooks) {}
+  /// The service asks `gameServer`, if given, rather than a game server that agrees to all, and
+  /// takes a link for broken after `linkTimeoutMs` of real time without an answer.
+  explicit RoomServiceBounds(Backend::IRoomHooks* gameServer,
+                             uint32_t linkTimeoutMs = RoomLinkTimeoutMs)
+      : service(gameServer ? *gameServer : hooks),
+        server(service, "127.0.0.1", 0, [this] { return now; }, linkTimeoutMs) {}
 
   /// Serves the service and every link until `done`, for at most `seconds`: long enough only to
   /// end a broken run, since a machine under load may take its time over the sockets.
@@ -116,7 +119,7 @@ class RoomServiceBounds : public testing::Test {
   FakeRoomHooks hooks;
   RoomService service;
   double now = 0;
-  EnetRoomServer server{service, "127.0.0.1", 0, [this] { return now; }};
+  EnetRoomServer server;
   std::list<BarePeer> peers;
 };
 
@@ -585,6 +588,11 @@ struct Backlog {
 
 class WhatWaitsToBeSent : public RoomServiceBounds, public testing::WithParamInterface<Backlog> {
  protected:
+  // A reader that takes in nothing confirms nothing either, and on a machine under load the
+  // backlog may take longer to build than a link is given to answer: only what the service
+  // holds may cut a reader off here.
+  WhatWaitsToBeSent() : RoomServiceBounds(nullptr, 120'000) {}
+
   static constexpr size_t PacketBytes = 8 * 1024;
 
   /// Serves everything until the senders' packets have all reached the service.

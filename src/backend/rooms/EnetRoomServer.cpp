@@ -124,6 +124,7 @@ struct EnetRoomServer::Network {
 
   RoomService& Service;
   Clock Now;
+  uint32_t LinkTimeoutMs;
   ENetHost* Host = nullptr;
   std::map<ENetPeer*, Entry> Peers;
   /// By place.
@@ -157,7 +158,7 @@ struct EnetRoomServer::Network {
       Log::Warning("[RoomService] Refusing a peer: each place it may take holds a peer in a room");
       return enet_peer_disconnect_now(peer, 0);
     }
-    enet_peer_timeout(peer, 0, RoomLinkTimeoutMs, RoomLinkTimeoutMs);
+    enet_peer_timeout(peer, 0, LinkTimeoutMs, LinkTimeoutMs);
     const Subnet from = Subnet::OfIpv4(peer->address.host);
     const RoomService::PeerId id =
         Service.Attach({.Send = [this, peer](RoomPacket bytes) { SendTo(peer, bytes); },
@@ -585,8 +586,8 @@ double EnetRoomServer::SteadyClock() {
 }
 
 EnetRoomServer::EnetRoomServer(RoomService& service, const std::string& host, uint16_t port,
-                               Clock clock)
-    : _network(new Network{service, std::move(clock)}) {
+                               Clock clock, uint32_t linkTimeoutMs)
+    : _network(new Network{service, std::move(clock), linkTimeoutMs}) {
   ENetAddress address{.port = port};
   if (enet_initialize() == 0 && enet_address_set_host(&address, host.c_str()) == 0) {
     _network->Host = enet_host_create(&address, MaxPeers + SparePlaces, ChannelCount, 0, 0);

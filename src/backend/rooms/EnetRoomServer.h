@@ -1,10 +1,12 @@
 // Serves the room service to clients over ENet, on one reliable ordered channel.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "backend/rooms/RoomService.h"
+#include "protocol/RoomMessages.h"
 
 namespace Velmora::Backend {
 
@@ -73,9 +75,10 @@ class EnetRoomServer {
     size_t Receiving = 0;
   };
 
-  /// Port 0 takes any free one. Throws `std::runtime_error` if it cannot listen there.
+  /// Port 0 takes any free one. Throws `std::runtime_error` if it cannot listen there. A link
+  /// that leaves what it was sent unconfirmed for `linkTimeoutMs` of real time is broken.
   EnetRoomServer(RoomService& service, const std::string& host, uint16_t port,
-                 Clock clock = SteadyClock);
+                 Clock clock = SteadyClock, uint32_t linkTimeoutMs = RoomLinkTimeoutMs);
   ~EnetRoomServer();
 
   uint16_t Port() const;
