@@ -4,7 +4,10 @@
 // The object is pooled a second after its end, so whoever keeps it longer holds a `Lease`.
 #pragma once
 
+#include <cstdint>
 #include <map>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/lifetime/Signal.h"
@@ -129,6 +132,14 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
   /// Whether the number meets that of an enemy it yields to: any boss's, or, between two of a
   /// kind, that of the one that came on the board first.
   bool YieldsNumber() const;
+  /// Where the number is drawn now, as wide as its digits are, with a boss's plate.
+  std::pair<Vec2, Vec2> DrawnNumber() const;
+  /// Moves the number in from the screen's edge and out from under the HUD's `covers`.
+  void PlaceNumber(std::span<const Rect> covers);
+  /// Places the numbers of every enemy of the board that is animated this frame, and tells each
+  /// whether it yields, as `YieldsNumber` would in the board's order: one look at the HUD, and
+  /// each number weighed only against those near it.
+  static void PlaceNumbersOfBoard(int groupId);
   void NotifyKiller(const EnemyHitData& hit);
   void CountRemovedBoss() const;
   void LeavePlay();
@@ -154,6 +165,9 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
   Ref<SpriteRenderer> numberPlate;
   /// Where the number stands on the enemy, unless the screen's edge is nearer.
   Vec3 _numberPosition{};
+  /// The frame whose board-wide pass placed the number, and whether it showed it.
+  int64_t _numberPlacedFrame = -1;
+  bool _isNumberShownByPass = true;
   /// From `Init` until `SetDestroy` or `Clear`; a gathered enemy is destroyed but still in use.
   bool _isInUse = false;
   std::vector<EMoveLockBy> _moveLockedBy;

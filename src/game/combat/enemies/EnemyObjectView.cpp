@@ -1,11 +1,15 @@
 // What an enemy looks like: its picture, its number, and the show of a boss being assembled.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
+#include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "base/Numbers.h"
+#include "engine/Time.h"
 #include "engine/assets/Fields.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Node.h"
@@ -196,6 +200,23 @@ Rect EnemyObject::NumberRect() const {
 }
 
 void EnemyObject::OnAnimate() {
+  const Ref<Match3EnemyController> board = Match3::Enemies[GroupId];
+  if (board && board->NumbersPlacedFrame != Time::Frame()) {
+    board->NumbersPlacedFrame = Time::Frame();
+    PlaceNumbersOfBoard(GroupId);
+  }
+  // One that the pass missed, such as a boss still being assembled, places its own.
+  bool shown = _isNumberShownByPass;
+  if (_numberPlacedFrame != Time::Frame()) {
+    const Ref<Match3Ui> hud = Match3Ui::Existing();
+    PlaceNumber(hud ? hud->DrawnRects() : std::vector<Rect>());
+    shown = !YieldsNumber();
+  }
+  const Ref<Node> number = txtHp->GetNode();
+  if (number->ActiveSelf() != shown) number->SetActive(shown);
+}
+
+void EnemyObject::PlaceNumber(std::span<const Rect> covers) {
   // On a wide screen the road's outer corners touch the screen's edge, and a boss standing there
   // would show half its number: the number moves in just enough to be read whole. An enemy wholly
   // off the screen keeps its number with it, or the number would float alone at the edge.
@@ -211,30 +232,23 @@ void EnemyObject::OnAnimate() {
     const bool isSeen = glm::all(glm::lessThanEqual(glm::abs(at - centre), view + reach));
     // Nor does the HUD hide it: where a panel or a button stands over the road, at its end or
     // where it comes in, the number steps out to the nearest place beside it.
-    const Ref<Match3Ui> hud = Match3Ui::Existing();
-    if (isSeen) {
-      at = HudUtil::ClearOf(at, half, hud ? hud->DrawnRects() : std::vector<Rect>(), seen,
-                            NumberGap);
-    }
+    if (isSeen) at = HudUtil::ClearOf(at, half, covers, seen, NumberGap);
   }
   if (at != Vec2(number->Position())) number->SetPosition(Vec3(at, home.z));
-  // Where enemies bunch, numbers drawn over one another read as one long number: only the first
-  // of them shows.
-  const bool shown = !YieldsNumber();
-  if (number->ActiveSelf() != shown) number->SetActive(shown);
+}
+
+std::pair<Vec2, Vec2> EnemyObject::DrawnNumber() const {
+  // As drawn now, not as wide as it may grow: two short numbers side by side are read apart.
+  const Vec2 size(txtHp->Width(), txtHp->FontSize());
+  Vec2 half = size * glm::abs(txtHp->GetNode()->WorldScale()) / 2.f;
+  if (IsBoss()) half = glm::max(half, NumberHalfSize());
+  return {Vec2(txtHp->GetNode()->Position()), half};
 }
 
 bool EnemyObject::YieldsNumber() const {
   const Ref<Match3EnemyController> board = Match3::Enemies[GroupId];
   if (IsBoss() || !board) return false;
-  // As drawn now, not as wide as it may grow: two short numbers side by side are read apart.
-  const auto drawn = [](const EnemyObject& enemy) {
-    const Vec2 size(enemy.txtHp->Width(), enemy.txtHp->FontSize());
-    Vec2 half = size * glm::abs(enemy.txtHp->GetNode()->WorldScale()) / 2.f;
-    if (enemy.IsBoss()) half = glm::max(half, enemy.NumberHalfSize());
-    return std::pair(Vec2(enemy.txtHp->GetNode()->Position()), half);
-  };
-  const auto [at, half] = drawn(*this);
+  const auto [at, half] = DrawnNumber();
   bool isEarlier = true;
   for (const Ref<EnemyObject>& other : board->Enemies) {
     if (other.Get() == this) {
@@ -242,10 +256,84 @@ bool EnemyObject::YieldsNumber() const {
       continue;
     }
     if (!other || !other->IsNumberShown() || (!isEarlier && !other->IsBoss())) continue;
-    const auto [theirs, theirHalf] = drawn(*other);
+    const auto [theirs, theirHalf] = other->DrawnNumber();
     if (glm::all(glm::lessThan(glm::abs(at - theirs), half + theirHalf))) return true;
   }
   return false;
+}
+
+void EnemyObject::PlaceNumbersOfBoard(int groupId) {
+  const Ref<Match3EnemyController> board = Match3::Enemies[groupId];
+  if (!board) return;
+  const Ref<Match3Ui> hud = Match3Ui::Existing();
+  const std::vector<Rect> covers = hud ? hud->DrawnRects() : std::vector<Rect>();
+  const int64_t frame = Time::Frame();
+
+  struct Drawn {
+    /// Null for one whose own turn does not come this frame: it keeps its number as it is.
+    EnemyObject* placed;
+    bool isBoss;
+    /// Shown, unless it yields.
+    bool isShown;
+    Vec2 at, half;
+  };
+  std::vector<Drawn> drawn;
+  drawn.reserve(board->Enemies.size());
+  Vec2 widest(0);
+  for (const Ref<EnemyObject>& enemy : board->Enemies) {
+    if (!enemy) continue;
+    const bool isPlaced = enemy->GroupId == groupId && enemy->IsActiveAndEnabled();
+    if (isPlaced) {
+      enemy->PlaceNumber(covers);
+      enemy->_numberPlacedFrame = frame;
+    }
+    const bool isShown = isPlaced
+                             ? !enemy->Destroyed && enemy->_isInUse && enemy->ActiveInHierarchy()
+                             : enemy->IsNumberShown();
+    const auto [at, half] = enemy->DrawnNumber();
+    drawn.push_back({isPlaced ? enemy.Get() : nullptr, enemy->IsBoss(), isShown, at, half});
+    widest = glm::max(widest, half);
+  }
+
+  // Two numbers meet only within the sum of their halves, so in a grid of cells twice the widest
+  // half a number meets none beyond its own cell and the eight around it.
+  const Vec2 cell = glm::max(widest * 2.f, Vec2(1));
+  const auto keyOf = [&](Vec2 at, glm::ivec2 step = {}) {
+    const glm::ivec2 index = glm::ivec2(glm::floor(at / cell)) + step;
+    return (static_cast<uint64_t>(static_cast<uint32_t>(index.x)) << 32) |
+           static_cast<uint32_t>(index.y);
+  };
+  std::unordered_map<uint64_t, std::vector<const Drawn*>> grid;
+  const auto meetsAny = [&](const Drawn& one) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        const auto found = grid.find(keyOf(one.at, {dx, dy}));
+        if (found == grid.end()) continue;
+        for (const Drawn* other : found->second) {
+          if (glm::all(glm::lessThan(glm::abs(one.at - other->at), one.half + other->half)))
+            return true;
+        }
+      }
+    }
+    return false;
+  };
+
+  // A boss never yields, and every other enemy yields to any boss and to one before it on the
+  // board that shows its number.
+  for (const Drawn& one : drawn) {
+    if (one.isBoss && one.isShown) grid[keyOf(one.at)].push_back(&one);
+    if (one.isBoss && one.placed) one.placed->_isNumberShownByPass = true;
+  }
+  for (const Drawn& one : drawn) {
+    if (one.isBoss) continue;
+    bool isShown = one.isShown;
+    if (one.placed) {
+      const bool yields = meetsAny(one);
+      one.placed->_isNumberShownByPass = !yields;
+      isShown = isShown && !yields;
+    }
+    if (isShown) grid[keyOf(one.at)].push_back(&one);
+  }
 }
 
 void EnemyObject::FadeInImages() {

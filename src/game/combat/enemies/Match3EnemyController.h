@@ -57,6 +57,8 @@ class Match3EnemyController : public Match3SceneController<Match3EnemyController
   void Heal_RPC(int groupId, int enemyId, int healAmount, int enemyHealBy, int srcBlockSkillType,
                 int srcBlockId);
   void OnUpdateEnemyPositionBySyncSystem(int enemyId);
+  /// The last frame in which the enemies' numbers were placed, all at once.
+  int64_t NumbersPlacedFrame = -1;
 
   void AddEnemyInShield(int enemyId);
   void RemoveEnemyInShield(int enemyId);
