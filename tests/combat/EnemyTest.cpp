@@ -48,7 +48,32 @@ namespace Lumaris {
 namespace {
 
 using enum EEnemyType;
-using EnemyTest = CombatTest;
+class EnemyTest : public CombatTest {
+ protected:
+  /// At either window shape, on either board, at every turn of the road: a boss of `bossHp` with
+  /// an enemy of `otherHp` on each side of it, `near(turn)` away, for `fire`; then the road is
+  /// cleared and the numbers left to fade.
+  void AtEveryTurnABossAmongABunch(const std::function<float(int)>& near, int bossHp, int otherHp,
+                                   const std::function<void(const EnemyList&)>& fire) {
+    AtEveryWindowShape([&](int width, int height) {
+      for (const int group : {0, 1}) {
+        const std::span<const Vec2> corners = LineUtil::GetCorners(group);
+        for (int corner = 0; corner < std::ssize(corners); ++corner) {
+          const Vec2 at = corners[corner];
+          const float apart = near(corner);
+          EnemyList bunch{AddStandingEnemy(at, bossHp, EEnemyType::BossMeteo, group)};
+          for (const Vec2 step : {Vec2(apart, 0), Vec2(-apart, 0), Vec2(0, apart), Vec2(0, -apart)})
+            bunch.push_back(AddStandingEnemy(at + step, otherHp, EEnemyType::Normal, group));
+          RunFor(0.1);
+          SCOPED_TRACE(Format("{0}x{1} board {2} at {3},{4}", width, height, group, at.x, at.y));
+          fire(bunch);
+          Match3::Enemies[group]->RemoveAll();
+          RunFor(1.5);
+        }
+      }
+    });
+  }
+};
 
 TEST_F(EnemyTest, CriticalAndCrackSharesAreAddedToAHit) {
   StartMatch(EGameType::Pvp);
@@ -540,24 +565,14 @@ bool Meet(const Rect& one, const Rect& other) {
       glm::lessThan(glm::abs(one.Center() - other.Center()), (one.Size() + other.Size()) / 2.f));
 }
 
-// Late in a match the enemies bunch where the roads turn and end, a boss among them. At either
-// window shape, fire on each of a bunch in turn shows no hit number over any enemy's number, the
-// target's own or its neighbours', from its start to its end, on either board.
 // Under the heaviest fire, on a boss and the enemies bunched around it at every turn of both
 // roads, each hit in a volley on a different one, no hit number is drawn over another.
 TEST_F(EnemyTest, VolleysOnABossAmongABunchDrawNoHitNumberOverAnother) {
   SpriteManager::Instance()->Init();
   Await(SpriteAtlasFontManager::Instance()->Initialize());
-  AtEveryWindowShape([&](int width, int height) {
-    for (const int group : {0, 1}) {
-      const std::span<const Vec2> corners = LineUtil::GetCorners(group);
-      for (int corner = 0; corner < std::ssize(corners); ++corner) {
-        const Vec2 at = corners[corner];
-        EnemyList bunch{AddStandingEnemy(at, 2239400, BossMeteo, group)};
-        for (const Vec2 step : {Vec2(40, 0), Vec2(-40, 0), Vec2(0, 40), Vec2(0, -40)})
-          bunch.push_back(AddStandingEnemy(at + step, 18960000, Normal, group));
-        RunFor(0.1);
-        SCOPED_TRACE(Format("{0}x{1} board {2} at {3},{4}", width, height, group, at.x, at.y));
+  AtEveryTurnABossAmongABunch(
+      [](int) { return 40.f; }, 2239400, 18960000,
+      [&](const EnemyList& bunch) {
         for (int frame = 0; frame < 40; ++frame) {
           for (int shot = 0; shot < (frame % 4 == 0 ? 8 : 2); ++shot) {
             Hit(bunch[(frame + shot) % bunch.size()], 7 + 131 * shot);
@@ -586,49 +601,35 @@ TEST_F(EnemyTest, VolleysOnABossAmongABunchDrawNoHitNumberOverAnother) {
             }
           }
         }
-        Match3::Enemies[group]->RemoveAll();
-        RunFor(1.5);
-      }
-    }
-  });
+      });
 }
 
+// Late in a match the enemies bunch where the roads turn and end, a boss among them. At either
+// window shape, fire on each of a bunch in turn shows no hit number over any enemy's number, the
+// target's own or its neighbours', from its start to its end, on either board.
 TEST_F(EnemyTest, NoHitNumberIsDrawnOverAnyEnemysNumber) {
   SpriteManager::Instance()->Init();
   Await(SpriteAtlasFontManager::Instance()->Initialize());
-  AtEveryWindowShape([&](int width, int height) {
-    for (const int group : {0, 1}) {
-      const std::span<const Vec2> corners = LineUtil::GetCorners(group);
-      for (int corner = 0; corner < std::ssize(corners); ++corner) {
-        // A boss at the turn, and an enemy on either side of it closer than a number is wide.
-        const Vec2 at = corners[corner];
-        const float near = corner % 2 == 0 ? 40 : 65;
-        EnemyList bunch{AddStandingEnemy(at, 22394, BossMeteo, group)};
-        for (const Vec2 step : {Vec2(near, 0), Vec2(-near, 0), Vec2(0, near), Vec2(0, -near)})
-          bunch.push_back(AddStandingEnemy(at + step, 1896, Normal, group));
-        RunFor(0.1);
-        SCOPED_TRACE(Format("{0}x{1} board {2} at {3},{4}", width, height, group, at.x, at.y));
-        for (int frame = 0; frame < 100; ++frame) {
-          if (frame < 60 && frame % 3 == 0) Hit(bunch[(frame / 3) % bunch.size()], 208 + frame);
-          Step();
-          const std::vector<Rect> numbers = DrawnEnemyNumbers();
-          const auto& active = Match3Pool::Effect()->ActiveItems();
-          if (!active.contains(EEffectType::EnemyHpEffect)) continue;
-          for (const auto& effect : active.at(EEffectType::EnemyHpEffect)) {
-            const Ref<Node> text = effect.As<EnemyHpEffect>()->TextNode();
-            for (const auto& glyph : text->GetComponentsInChildren<SpriteRenderer>(false)) {
-              const Rect drawn = glyph->Bounds();
-              for (const Rect& number : numbers) {
-                ASSERT_FALSE(Meet(drawn, number))
-                    << "frame " << frame << ": a hit number at " << drawn.Center().x << ","
-                    << drawn.Center().y << " over an enemy's number at " << number.Center().x << ","
-                    << number.Center().y;
-              }
-            }
+  // A boss at the turn, and an enemy on either side of it closer than a number is wide.
+  const auto near = [](int corner) { return corner % 2 == 0 ? 40.f : 65.f; };
+  AtEveryTurnABossAmongABunch(near, 22394, 1896, [&](const EnemyList& bunch) {
+    for (int frame = 0; frame < 100; ++frame) {
+      if (frame < 60 && frame % 3 == 0) Hit(bunch[(frame / 3) % bunch.size()], 208 + frame);
+      Step();
+      const std::vector<Rect> numbers = DrawnEnemyNumbers();
+      const auto& active = Match3Pool::Effect()->ActiveItems();
+      if (!active.contains(EEffectType::EnemyHpEffect)) continue;
+      for (const auto& effect : active.at(EEffectType::EnemyHpEffect)) {
+        const Ref<Node> text = effect.As<EnemyHpEffect>()->TextNode();
+        for (const auto& glyph : text->GetComponentsInChildren<SpriteRenderer>(false)) {
+          const Rect drawn = glyph->Bounds();
+          for (const Rect& number : numbers) {
+            ASSERT_FALSE(Meet(drawn, number))
+                << "frame " << frame << ": a hit number at " << drawn.Center().x << ","
+                << drawn.Center().y << " over an enemy's number at " << number.Center().x << ","
+                << number.Center().y;
           }
         }
-        Match3::Enemies[group]->RemoveAll();
-        RunFor(1.5);
       }
     }
   });

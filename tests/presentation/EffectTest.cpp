@@ -506,6 +506,23 @@ TEST_F(EffectTest, NoHitNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
   });
 }
 
+// Where the fire of a late match is crowded: near the four corners of the screen, on every panel
+// of the HUD and, with `withSides`, near the middle of either side.
+std::vector<Vec2> CrowdedPlaces(bool withSides) {
+  const Ref<Camera> camera = Match3Camera::Main();
+  const Vec2 centre(camera->GetNode()->Position());
+  const Vec2 half = camera->ViewSize() / 2.f;
+  std::vector<Vec2> places;
+  for (const Vec2 corner : {Vec2(-1, -1), Vec2(-1, 1), Vec2(1, -1), Vec2(1, 1)}) {
+    places.push_back(centre + corner * (half - Vec2(40, 40)));
+  }
+  if (withSides) {
+    for (const Vec2 side : {Vec2(-1, 0), Vec2(1, 0)}) places.push_back(centre + side * half * 0.9f);
+  }
+  for (const Rect& cover : Match3Ui::Existing()->DrawnRects()) places.push_back(cover.Center());
+  return places;
+}
+
 // Late in a match the towers pour their fire into the ends of the roads, at the corners of the
 // screen and under the panels of the middle row. Wherever a target stands there, a steady stream
 // of numbers on it stays readable: no two that show in full meet, even where there is no room
@@ -513,15 +530,7 @@ TEST_F(EffectTest, NoHitNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
 TEST_F(EffectTest, SteadyFireWhereTheRoadsEndShowsNoNumberOverAnother) {
   AtEveryWindowShape([&](int width, int height) {
     LoadDigits();
-    const Ref<Camera> camera = Match3Camera::Main();
-    const Vec2 centre(camera->GetNode()->Position());
-    const Vec2 half = camera->ViewSize() / 2.f;
-    std::vector<Vec2> places;
-    for (const Vec2 corner : {Vec2(-1, -1), Vec2(-1, 1), Vec2(1, -1), Vec2(1, 1)}) {
-      places.push_back(centre + corner * (half - Vec2(40, 40)));
-    }
-    for (const Rect& cover : Match3Ui::Existing()->DrawnRects()) places.push_back(cover.Center());
-    for (const Vec2 place : places) {
+    for (const Vec2 place : CrowdedPlaces(false)) {
       SCOPED_TRACE(fmt::format("{}x{} at {} {}", width, height, place.x, place.y));
       HitNumbers numbers([this] { Step(); });
       for (int frame = 0; frame < 72; ++frame) {
@@ -556,15 +565,7 @@ std::vector<std::vector<Rect>> DrawnHitNumberGlyphs() {
 TEST_F(EffectTest, NoHitNumberIsDrawnOverAnotherUnderTheHeaviestFire) {
   AtEveryWindowShape([&](int width, int height) {
     LoadDigits();
-    const Ref<Camera> camera = Match3Camera::Main();
-    const Vec2 centre(camera->GetNode()->Position());
-    const Vec2 half = camera->ViewSize() / 2.f;
-    std::vector<Vec2> places;
-    for (const Vec2 corner : {Vec2(-1, -1), Vec2(-1, 1), Vec2(1, -1), Vec2(1, 1)}) {
-      places.push_back(centre + corner * (half - Vec2(40, 40)));
-    }
-    for (const Vec2 side : {Vec2(-1, 0), Vec2(1, 0)}) places.push_back(centre + side * half * 0.9f);
-    for (const Rect& cover : Match3Ui::Existing()->DrawnRects()) places.push_back(cover.Center());
+    const std::vector<Vec2> places = CrowdedPlaces(true);
     constexpr int Hps[] = {7, 136, 114, 22, 225, 1807, 31450, 2400000};
     constexpr EEnemyHpEffectType Looks[] = {EEnemyHpEffectType::White, EEnemyHpEffectType::Yellow,
                                             EEnemyHpEffectType::Rainbow, EEnemyHpEffectType::Green};
