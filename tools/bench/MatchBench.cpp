@@ -90,23 +90,30 @@ void WholeMatch(benchmark::State& state) {
   state.counters["times_real_time"] = benchmark::Counter(played, benchmark::Counter::kIsRate);
 }
 
-void Crowd(int groupId) {
-  BlockStatus board = Match3::Blocks[groupId]->GetCurrentBlockStatus(true);
-  board.Levels.assign(StageData::BlockTotal, TowerLevel);
-  Match3::Blocks[groupId]->UpdateBlockStatus(board);
-  for (int i = 0; i < CrowdSize / 2; ++i) {
-    const int id = SharedObjectCreator::GenerateSharedId(groupId, ESharedObjectGroup::Enemy);
-    Match3::Enemies[groupId]->SpawnEnemy(0, {EEnemyType::Normal, CrowdHp}, id, i * CrowdSpacingMs);
-  }
+/// Both boards' towers at `TowerLevel`, and `enemies` on each road, `spacingMs` apart, a boss
+/// every `bossEvery` of them if that is not 0; the waves and the computer still, so that only
+/// these stay on the roads.
+void StillCrowd(RunningMatch& match, int enemies, int spacingMs, int bossEvery = 0) {
+  match.client->GetDriver().Execute("wait 2.6");
+  WaveSystem::Instance()->Pause();
+  AISystem::Instance()->Stop();
+  GroupableObject::ForEachGroup([&](int groupId) {
+    BlockStatus board = Match3::Blocks[groupId]->GetCurrentBlockStatus(true);
+    board.Levels.assign(StageData::BlockTotal, TowerLevel);
+    Match3::Blocks[groupId]->UpdateBlockStatus(board);
+    for (int i = 0; i < enemies; ++i) {
+      const int id = SharedObjectCreator::GenerateSharedId(groupId, ESharedObjectGroup::Enemy);
+      const bool isBoss = bossEvery != 0 && i % bossEvery == 0;
+      Match3::Enemies[groupId]->SpawnEnemy(
+          0, {isBoss ? EEnemyType::BossChill : EEnemyType::Normal, CrowdHp}, id, i * spacingMs);
+    }
+  });
+  match.client->GetDriver().Execute("wait 4");
 }
 
 void BusiestScene(benchmark::State& state) {
   RunningMatch match;
-  match.client->GetDriver().Execute("wait 2.6");
-  WaveSystem::Instance()->Pause();
-  AISystem::Instance()->Stop();
-  GroupableObject::ForEachGroup(Crowd);
-  match.client->GetDriver().Execute("wait 4");
+  StillCrowd(match, CrowdSize / 2, CrowdSpacingMs);
 
   Engine& engine = match.client->GetEngine();
   std::vector<double> frameMs;
@@ -128,27 +135,12 @@ constexpr int FullBoard = 300;
 constexpr int HitsPerFrame = 40;
 constexpr int HitFrames = 100;
 
-void FillBoard(int groupId) {
-  BlockStatus board = Match3::Blocks[groupId]->GetCurrentBlockStatus(true);
-  board.Levels.assign(StageData::BlockTotal, TowerLevel);
-  Match3::Blocks[groupId]->UpdateBlockStatus(board);
-  for (int i = 0; i < FullBoard; ++i) {
-    const int id = SharedObjectCreator::GenerateSharedId(groupId, ESharedObjectGroup::Enemy);
-    const EEnemyType type = i % 60 == 0 ? EEnemyType::BossChill : EEnemyType::Normal;
-    Match3::Enemies[groupId]->SpawnEnemy(0, {type, CrowdHp}, id, i * CrowdSpacingMs / 10);
-  }
-}
-
 // The hit numbers' placement with both boards full: each hit is placed clear of every enemy's
 // number on both boards along its walk, and of the other hit numbers. Hits fall on the enemies
 // nearest the roads' ends, where they bunch.
 void HitNumbersOnFullBoards(benchmark::State& state) {
   RunningMatch match;
-  match.client->GetDriver().Execute("wait 2.6");
-  WaveSystem::Instance()->Pause();
-  AISystem::Instance()->Stop();
-  GroupableObject::ForEachGroup(FillBoard);
-  match.client->GetDriver().Execute("wait 4");
+  StillCrowd(match, FullBoard, CrowdSpacingMs / 10, 60);
 
   Engine& engine = match.client->GetEngine();
   std::vector<double> frameMs;
