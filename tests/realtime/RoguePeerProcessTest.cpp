@@ -12,6 +12,7 @@
 
 #include "backend/rooms/RoomService.h"
 #include "base/Enum.h"
+#include "game/app/GameManager.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/match/Match3Config.h"
 #include "game/realtime/OpponentHolds.h"
@@ -134,6 +135,14 @@ class RoguePeerProcess : public GameTest {
   /// The honest game, as its player starts a quick match, and the rogue, who joins it as soon as
   /// the game's room is listed and then reports its board loaded.
   void MeetInAQuickMatch() {
+    JoinTheHonestMatch();
+    ASSERT_TRUE(PlayUntil([&] { return Heard("object RelayMatch3Starter"); }, 30)) << Lines();
+    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
+    ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
+  }
+
+  /// The rogue in the honest game's room, which the game made and is master of.
+  void JoinTheHonestMatch() {
     honest->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
     ASSERT_TRUE(rogue->Connect());
     const RoomLobby lobby{EnumName(Match3Config::EGameType::Pvp), ELobbyKind::Filtered};
@@ -146,9 +155,14 @@ class RoguePeerProcess : public GameTest {
         },
         60));
     honestActor = rogue->OtherPlayer()->ActorNumber;
-    ASSERT_TRUE(PlayUntil([&] { return Heard("object RelayMatch3Starter"); }, 30)) << Lines();
-    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
-    ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
+  }
+
+  /// Whether the master has dealt the boards.
+  bool HasHeardTheBoards() const {
+    return std::ranges::any_of(rogue->Events, [](const RoomEvent& event) {
+      return event.Code == RaiseEventIds::Match3CustomEvent && !event.Payload.empty() &&
+             event.Payload[0] == WireValue(uint8_t{1});
+    });
   }
 
   /// Every event, each spoiled in every way, with `pause` of the honest game after each kind.
@@ -263,6 +277,41 @@ TEST_F(RoguePeerProcess, LeavesTheHonestGamePlayingInPlay) {
   ExpectUnharmed();
   ExpectPlayedOn();
 }
+
+/// Where in the start a rogue opponent falls silent for good, though it stays in the room.
+enum class Silence { OnJoining, AfterTheBoards, AfterTheStarter };
+
+class RoguePeerSilentAtTheStart : public RoguePeerProcess,
+                                  public testing::WithParamInterface<Silence> {};
+
+TEST_P(RoguePeerSilentAtTheStart, HoldsTheHonestGameOnItsLoadingScreenForABoundedTime) {
+  JoinTheHonestMatch();
+  switch (GetParam()) {
+    case Silence::OnJoining: break;
+    case Silence::AfterTheBoards:
+      ASSERT_TRUE(PlayUntil([&] { return HasHeardTheBoards(); }, 30)) << Lines();
+      break;
+    case Silence::AfterTheStarter:
+      ASSERT_TRUE(PlayUntil([&] { return Heard("object RelayMatch3Starter"); }, 30)) << Lines();
+      break;
+  }
+  // Nothing more is sent, but the rogue keeps its link, so the room service keeps it seated.
+  // The honest game waits for it far longer than an honest peer takes to load, and then plays on
+  // with the silent board as one whose player left.
+  Play(GameManager::OpponentLoadWaitSeconds - 5);
+  ASSERT_EQ(Status(), "InGameReady");
+  ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 20)) << Status();
+  EXPECT_NE(rogue->OtherPlayer(), nullptr) << "the rogue was dropped, which is not the case here";
+  ExpectUnharmed();
+  ExpectPlayedOn();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, RoguePeerSilentAtTheStart,
+                         testing::Values(Silence::OnJoining, Silence::AfterTheBoards,
+                                         Silence::AfterTheStarter),
+                         [](const testing::TestParamInfo<Silence>& info) {
+                           return std::string(EnumName(info.param));
+                         });
 
 TEST_F(RoguePeerProcess, AMasterRoleTakenFromAStalledMasterWinsNothingByTheHonestGoalsHearts) {
   MeetInAQuickMatch();

@@ -213,10 +213,7 @@ void RelayServer::OnPlayerEnteredRoom(const RoomPlayer& player) {
 void RelayServer::OnPlayerLeftRoom(const RoomPlayer& player) {
   // A rejoin at start-up runs while the status is still the lobby's.
   if (!GameManager::Instance()->IsLobby() || _rejoinRun.IsRunning()) {
-    _opponentLeave = true;
-    RelayWrapper::SendServerCheckEvent(
-        {RaiseServerCheckEventId::NetworkOpponentDisconnected, player.UserId});
-    ObserverManager::Instance()->Notify(EObserverKey::RelayOnOpponentLeftRoom);
+    MarkOpponentLeft(player.UserId);
     // Whoever was to send the match back has gone again, so it goes on from here.
     if (IsAwaitingSnapshot() && !_rebuild.IsRunning() && _isMatchHeld && Match3::Initialized) {
       GoOnWithHeldMatch();
@@ -233,6 +230,17 @@ void RelayServer::OnPlayerLeftRoom(const RoomPlayer& player) {
   }
   RemotePlayerInfo.Clear();
   LeaveAndSearchAgain();
+}
+
+void RelayServer::CountOpponentAsLeft() {
+  if (!_opponentLeave) MarkOpponentLeft(RemotePlayerInfo.UserId);
+}
+
+void RelayServer::MarkOpponentLeft(const std::string& userId) {
+  _opponentLeave = true;
+  RelayWrapper::SendServerCheckEvent(
+      {RaiseServerCheckEventId::NetworkOpponentDisconnected, userId});
+  ObserverManager::Instance()->Notify(EObserverKey::RelayOnOpponentLeftRoom);
 }
 
 void RelayServer::OnRoomPropertiesUpdate(const WireTable& changes, int sender) {

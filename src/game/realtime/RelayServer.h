@@ -69,6 +69,9 @@ class RelayServer : public Component, private IRoomListener {
 
   void OnOpponentMatch3LoadComplete() { _opponentMatch3LoadComplete = true; }
   void OnOpponentMatch3LoadCompleteByAiSystem();
+  /// The opponent is still in the room but gone from the match, as one that never finished
+  /// loading: it is treated as one that left, and its board is played here.
+  void CountOpponentAsLeft();
 
   /// The opponent's pause or resume. A pause that it does not end itself ends after the longest
   /// that the rules ever hold a match, so that a silent or hostile peer cannot freeze it, and none
@@ -107,6 +110,7 @@ class RelayServer : public Component, private IRoomListener {
   void OnJoinRoomFailed(int code, const std::string& message) override;
   void OnPlayerEnteredRoom(const RoomPlayer& player) override;
   void OnPlayerLeftRoom(const RoomPlayer& player) override;
+  void MarkOpponentLeft(const std::string& userId);
   void OnRoomPropertiesUpdate(const WireTable& changes, int sender) override;
   void OnInstantiated(const std::string& templateName) override;
   void OnErrorInfo(const std::string& info) override;
