@@ -17,6 +17,7 @@
 #include "game/match/Match3Config.h"
 #include "game/realtime/OpponentHolds.h"
 #include "game/realtime/PlayerInfo.h"
+#include "game/realtime/RelayServer.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "platform/rooms/EnetRoomTransport.h"
 #include "protocol/MatchRules.h"
@@ -312,6 +313,57 @@ INSTANTIATE_TEST_SUITE_P(EachStep, RoguePeerSilentAtTheStart,
                          [](const testing::TestParamInfo<Silence>& info) {
                            return std::string(EnumName(info.param));
                          });
+
+TEST_F(RoguePeerProcess, AMasterThatNeverStartsTheMatchHoldsTheHonestSearchForABoundedTime) {
+  // The rogue learns what the honest game's quick match asks of a room from the honest game's own
+  // room, which it leaves before the honest game has done more than see it come, and opens a room
+  // of its own like it, which the honest game's search then finds.
+  honest->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
+  ASSERT_TRUE(rogue->Connect());
+  const RoomLobby lobby{EnumName(Match3Config::EGameType::Pvp), ELobbyKind::Filtered};
+  for (double played = 0; !rogue->OtherPlayer(); played += 0.05) {
+    ASSERT_LT(played, 60) << Lines();
+    if (rogue->State() == EClientState::ConnectedToMasterServer) rogue->JoinRandomRoom(lobby, "");
+    honest->Do("wait 0.05");
+    rogue->Poll(clock += 0.05);
+  }
+  const WireTable asked = rogue->CurrentRoom()->Properties;
+  rogue->LeaveRoom();
+  ASSERT_TRUE(rogue->RoundTrip());
+  rogue->Poll(clock);
+  ASSERT_EQ(rogue->State(), EClientState::ConnectedToMasterServer);
+  const std::string match =
+      Json::Parse(Post("/match/create/v2",
+                       Json::Object({{"token", rogue->Identity.Token}, {"match_type", "pvp"}}))
+                      ->body)
+          .GetText("match_id");
+  RoomOptions options;
+  for (const char* key : {"C0", "C1"}) {
+    ASSERT_NE(asked.Find(key), nullptr) << key;
+    options.Properties.Set(key, *asked.Find(key));
+    options.LobbyKeys.emplace_back(key);
+  }
+  ASSERT_TRUE(rogue->CreateRoom(match, options, lobby));
+  ASSERT_TRUE(rogue->RoundTrip());
+  rogue->Poll(clock);
+  for (std::string& line : rogue->Heard()) heard.push_back(std::move(line));
+  ASSERT_TRUE(rogue->IsMasterClient()) << Lines() << EnumName(rogue->State());
+  heard.clear();
+  const auto hasHeard = [&](std::string_view ending) {
+    return std::ranges::any_of(heard,
+                               [&](const std::string& line) { return line.ends_with(ending); });
+  };
+  ASSERT_TRUE(PlayUntil([&] { return hasHeard(" in"); }, 30)) << Lines();
+
+  // Its master deals no boards and starts nothing. The honest player, whose search can no longer
+  // be cancelled, is held for far longer than an honest master takes, and then goes on with the
+  // search in a room of its own.
+  Play(RelayServer::StarterWaitSeconds - 3);
+  ASSERT_FALSE(hasHeard(" out")) << Lines();
+  ASSERT_TRUE(PlayUntil([&] { return hasHeard(" out"); }, 10)) << Lines();
+  EXPECT_EQ(Status(), "Lobby");
+  ExpectUnharmed();
+}
 
 TEST_F(RoguePeerProcess, AMasterRoleTakenFromAStalledMasterWinsNothingByTheHonestGoalsHearts) {
   MeetInAQuickMatch();

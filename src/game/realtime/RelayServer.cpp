@@ -220,6 +220,10 @@ void RelayServer::OnPlayerLeftRoom(const RoomPlayer& player) {
     }
     return;
   }
+  OnOpponentGoneBeforeMatch(false);
+}
+
+void RelayServer::OnOpponentGoneBeforeMatch(bool createsRoom) {
   _isReadyForGame = false;
   // After a refusal the search popup is gone, so no search may go on behind the player's back.
   if (LeaveIfJoinRefused()) return;
@@ -229,7 +233,7 @@ void RelayServer::OnPlayerLeftRoom(const RoomPlayer& player) {
     return;
   }
   RemotePlayerInfo.Clear();
-  LeaveAndSearchAgain();
+  LeaveAndSearchAgain(createsRoom);
 }
 
 void RelayServer::CountOpponentAsLeft() {
@@ -320,6 +324,20 @@ void RelayServer::PrepareMatch() {
   _isReadyForGame = true;
   _currentRoomName = Client().CurrentRoom()->Name;
   Match3::ReadyForMatch3();
+  if (!_isTryingReconnect) {
+    _starterWait.Stop();
+    _starterWait = WaitForStarter();
+  }
+}
+
+Task<> RelayServer::WaitForStarter() {
+  // The starter object sets the match building, which leaves the lobby.
+  const auto hasStarted = [] { return !GameManager::Instance()->IsLobby(); };
+  if (co_await WaitUnlessLeft(hasStarted, StarterWaitSeconds) || hasStarted()) co_return;
+  if (!_isReadyForGame || _isTryingReconnect) co_return;
+  Log::Warning("[RelayServer] The match was not started in its room; the room is given up");
+  LogStatus("[RelayServer] WaitForStarter => the master did not start the match");
+  OnOpponentGoneBeforeMatch(true);
 }
 
 bool RelayServer::LeaveIfJoinRefused() {
