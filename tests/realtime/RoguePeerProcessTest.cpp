@@ -15,6 +15,7 @@
 #include "game/app/GameManager.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/match/Match3Config.h"
+#include "game/match/RelayMatch3Starter.h"
 #include "game/realtime/OpponentHolds.h"
 #include "game/realtime/PlayerInfo.h"
 #include "game/realtime/RelayServer.h"
@@ -314,7 +315,13 @@ INSTANTIATE_TEST_SUITE_P(EachStep, RoguePeerSilentAtTheStart,
                            return std::string(EnumName(info.param));
                          });
 
-TEST_F(RoguePeerProcess, AMasterThatNeverStartsTheMatchHoldsTheHonestSearchForABoundedTime) {
+/// Where in the start a rogue master falls silent for good, though it stays in the room.
+enum class MasterSilence { OnTheGuestsEntry, AfterDealingTheBoards, AfterTheStarter };
+
+class RogueMasterSilentAtTheStart : public RoguePeerProcess,
+                                    public testing::WithParamInterface<MasterSilence> {};
+
+TEST_P(RogueMasterSilentAtTheStart, HoldsTheHonestGuestForABoundedTime) {
   // The rogue learns what the honest game's quick match asks of a room from the honest game's own
   // room, which it leaves before the honest game has done more than see it come, and opens a room
   // of its own like it, which the honest game's search then finds.
@@ -355,15 +362,50 @@ TEST_F(RoguePeerProcess, AMasterThatNeverStartsTheMatchHoldsTheHonestSearchForAB
   };
   ASSERT_TRUE(PlayUntil([&] { return hasHeard(" in"); }, 30)) << Lines();
 
-  // Its master deals no boards and starts nothing. The honest player, whose search can no longer
-  // be cancelled, is held for far longer than an honest master takes, and then goes on with the
-  // search in a room of its own.
-  Play(RelayServer::StarterWaitSeconds - 3);
-  ASSERT_FALSE(hasHeard(" out")) << Lines();
-  ASSERT_TRUE(PlayUntil([&] { return hasHeard(" out"); }, 10)) << Lines();
-  EXPECT_EQ(Status(), "Lobby");
+  Play(0.5);
+  if (GetParam() != MasterSilence::OnTheGuestsEntry) {
+    rogue->SetRoomProperties({{"RD", 7}});
+    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                      {uint8_t{1}, Ints(CellCount, 1), Ints(CellCount, 2)}, EReceivers::All);
+  }
+  if (GetParam() == MasterSilence::AfterTheStarter) {
+    ASSERT_TRUE(rogue->Instantiate(std::string(RelayMatch3Starter::TemplateName)));
+  }
+  ASSERT_TRUE(rogue->RoundTrip());
+
+  if (GetParam() != MasterSilence::AfterTheStarter) {
+    // The honest player, whose search can no longer be cancelled, is held for far longer than an
+    // honest master takes to start the match, and then searches on in a room of its own.
+    Play(RelayServer::StarterWaitSeconds - 3);
+    ASSERT_FALSE(hasHeard(" out")) << Lines();
+    ASSERT_TRUE(PlayUntil([&] { return hasHeard(" out"); }, 10)) << Lines();
+    EXPECT_EQ(Status(), "Lobby");
+  } else {
+    // The honest game builds the match and waits for the master's board as long as for a guest's,
+    // and then plays on without it.
+    Play(GameManager::OpponentLoadWaitSeconds - 5);
+    ASSERT_EQ(Status(), "InGameReady");
+    ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 20)) << Status();
+    EXPECT_FALSE(hasHeard(" out")) << Lines();
+    // The room service, which keeps the wall clock, lets it take the master's role once the
+    // master has been silent that long, and then the waves come.
+    const auto silentUntil =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration<double>(Backend::RoomService::MasterLoadingSilenceSeconds + 0.5);
+    while (std::chrono::steady_clock::now() < silentUntil) Play(Turn);
+    ASSERT_TRUE(PlayUntil([&] { return !rogue->IsMasterClient(); }, 5)) << Lines();
+    ExpectPlayedOn();
+  }
   ExpectUnharmed();
 }
+
+INSTANTIATE_TEST_SUITE_P(EachStep, RogueMasterSilentAtTheStart,
+                         testing::Values(MasterSilence::OnTheGuestsEntry,
+                                         MasterSilence::AfterDealingTheBoards,
+                                         MasterSilence::AfterTheStarter),
+                         [](const testing::TestParamInfo<MasterSilence>& info) {
+                           return std::string(EnumName(info.param));
+                         });
 
 TEST_F(RoguePeerProcess, AMasterRoleTakenFromAStalledMasterWinsNothingByTheHonestGoalsHearts) {
   MeetInAQuickMatch();
