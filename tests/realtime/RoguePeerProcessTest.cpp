@@ -12,10 +12,13 @@
 
 #include "backend/rooms/RoomService.h"
 #include "base/Enum.h"
+#include "game/app/GameManager.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/match/Match3Config.h"
+#include "game/match/RelayMatch3Starter.h"
 #include "game/realtime/OpponentHolds.h"
 #include "game/realtime/PlayerInfo.h"
+#include "game/realtime/RelayServer.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "platform/rooms/EnetRoomTransport.h"
 #include "protocol/MatchRules.h"
@@ -134,6 +137,14 @@ class RoguePeerProcess : public GameTest {
   /// The honest game, as its player starts a quick match, and the rogue, who joins it as soon as
   /// the game's room is listed and then reports its board loaded.
   void MeetInAQuickMatch() {
+    JoinTheHonestMatch();
+    ASSERT_TRUE(PlayUntil([&] { return Heard("object RelayMatch3Starter"); }, 30)) << Lines();
+    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
+    ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
+  }
+
+  /// The rogue in the honest game's room, which the game made and is master of.
+  void JoinTheHonestMatch() {
     honest->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
     ASSERT_TRUE(rogue->Connect());
     const RoomLobby lobby{EnumName(Match3Config::EGameType::Pvp), ELobbyKind::Filtered};
@@ -146,9 +157,14 @@ class RoguePeerProcess : public GameTest {
         },
         60));
     honestActor = rogue->OtherPlayer()->ActorNumber;
-    ASSERT_TRUE(PlayUntil([&] { return Heard("object RelayMatch3Starter"); }, 30)) << Lines();
-    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
-    ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
+  }
+
+  /// Whether the master has dealt the boards.
+  bool HasHeardTheBoards() const {
+    return std::ranges::any_of(rogue->Events, [](const RoomEvent& event) {
+      return event.Code == RaiseEventIds::Match3CustomEvent && !event.Payload.empty() &&
+             event.Payload[0] == WireValue(uint8_t{1});
+    });
   }
 
   /// Every event, each spoiled in every way, with `pause` of the honest game after each kind.
@@ -263,6 +279,133 @@ TEST_F(RoguePeerProcess, LeavesTheHonestGamePlayingInPlay) {
   ExpectUnharmed();
   ExpectPlayedOn();
 }
+
+/// Where in the start a rogue opponent falls silent for good, though it stays in the room.
+enum class Silence { OnJoining, AfterTheBoards, AfterTheStarter };
+
+class RoguePeerSilentAtTheStart : public RoguePeerProcess,
+                                  public testing::WithParamInterface<Silence> {};
+
+TEST_P(RoguePeerSilentAtTheStart, HoldsTheHonestGameOnItsLoadingScreenForABoundedTime) {
+  JoinTheHonestMatch();
+  switch (GetParam()) {
+    case Silence::OnJoining: break;
+    case Silence::AfterTheBoards:
+      ASSERT_TRUE(PlayUntil([&] { return HasHeardTheBoards(); }, 30)) << Lines();
+      break;
+    case Silence::AfterTheStarter:
+      ASSERT_TRUE(PlayUntil([&] { return Heard("object RelayMatch3Starter"); }, 30)) << Lines();
+      break;
+  }
+  // Nothing more is sent, but the rogue keeps its link, so the room service keeps it seated.
+  // The honest game waits for it far longer than an honest peer takes to load, and then plays on
+  // with the silent board as one whose player left.
+  Play(GameManager::OpponentLoadWaitSeconds - 5);
+  ASSERT_EQ(Status(), "InGameReady");
+  ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 20)) << Status();
+  EXPECT_NE(rogue->OtherPlayer(), nullptr) << "the rogue was dropped, which is not the case here";
+  ExpectUnharmed();
+  ExpectPlayedOn();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, RoguePeerSilentAtTheStart,
+                         testing::Values(Silence::OnJoining, Silence::AfterTheBoards,
+                                         Silence::AfterTheStarter),
+                         [](const testing::TestParamInfo<Silence>& info) {
+                           return std::string(EnumName(info.param));
+                         });
+
+/// Where in the start a rogue master falls silent for good, though it stays in the room.
+enum class MasterSilence { OnTheGuestsEntry, AfterDealingTheBoards, AfterTheStarter };
+
+class RogueMasterSilentAtTheStart : public RoguePeerProcess,
+                                    public testing::WithParamInterface<MasterSilence> {};
+
+TEST_P(RogueMasterSilentAtTheStart, HoldsTheHonestGuestForABoundedTime) {
+  // The rogue learns what the honest game's quick match asks of a room from the honest game's own
+  // room, which it leaves before the honest game has done more than see it come, and opens a room
+  // of its own like it, which the honest game's search then finds.
+  honest->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
+  ASSERT_TRUE(rogue->Connect());
+  const RoomLobby lobby{EnumName(Match3Config::EGameType::Pvp), ELobbyKind::Filtered};
+  for (double played = 0; !rogue->OtherPlayer(); played += 0.05) {
+    ASSERT_LT(played, 60) << Lines();
+    if (rogue->State() == EClientState::ConnectedToMasterServer) rogue->JoinRandomRoom(lobby, "");
+    honest->Do("wait 0.05");
+    rogue->Poll(clock += 0.05);
+  }
+  const WireTable asked = rogue->CurrentRoom()->Properties;
+  rogue->LeaveRoom();
+  ASSERT_TRUE(rogue->RoundTrip());
+  rogue->Poll(clock);
+  ASSERT_EQ(rogue->State(), EClientState::ConnectedToMasterServer);
+  const std::string match =
+      Json::Parse(Post("/match/create/v2",
+                       Json::Object({{"token", rogue->Identity.Token}, {"match_type", "pvp"}}))
+                      ->body)
+          .GetText("match_id");
+  RoomOptions options;
+  for (const char* key : {"C0", "C1"}) {
+    ASSERT_NE(asked.Find(key), nullptr) << key;
+    options.Properties.Set(key, *asked.Find(key));
+    options.LobbyKeys.emplace_back(key);
+  }
+  ASSERT_TRUE(rogue->CreateRoom(match, options, lobby));
+  ASSERT_TRUE(rogue->RoundTrip());
+  rogue->Poll(clock);
+  for (std::string& line : rogue->Heard()) heard.push_back(std::move(line));
+  ASSERT_TRUE(rogue->IsMasterClient()) << Lines() << EnumName(rogue->State());
+  heard.clear();
+  const auto hasHeard = [&](std::string_view ending) {
+    return std::ranges::any_of(heard,
+                               [&](const std::string& line) { return line.ends_with(ending); });
+  };
+  ASSERT_TRUE(PlayUntil([&] { return hasHeard(" in"); }, 30)) << Lines();
+
+  Play(0.5);
+  if (GetParam() != MasterSilence::OnTheGuestsEntry) {
+    rogue->SetRoomProperties({{"RD", 7}});
+    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                      {uint8_t{1}, Ints(CellCount, 1), Ints(CellCount, 2)}, EReceivers::All);
+  }
+  if (GetParam() == MasterSilence::AfterTheStarter) {
+    ASSERT_TRUE(rogue->Instantiate(std::string(RelayMatch3Starter::TemplateName)));
+  }
+  ASSERT_TRUE(rogue->RoundTrip());
+
+  if (GetParam() != MasterSilence::AfterTheStarter) {
+    // The honest player, whose search can no longer be cancelled, is held for far longer than an
+    // honest master takes to start the match, and then searches on in a room of its own.
+    Play(RelayServer::StarterWaitSeconds - 3);
+    ASSERT_FALSE(hasHeard(" out")) << Lines();
+    ASSERT_TRUE(PlayUntil([&] { return hasHeard(" out"); }, 10)) << Lines();
+    EXPECT_EQ(Status(), "Lobby");
+  } else {
+    // The honest game builds the match and waits for the master's board as long as for a guest's,
+    // and then plays on without it.
+    Play(GameManager::OpponentLoadWaitSeconds - 5);
+    ASSERT_EQ(Status(), "InGameReady");
+    ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 20)) << Status();
+    EXPECT_FALSE(hasHeard(" out")) << Lines();
+    // The room service, which keeps the wall clock, lets it take the master's role once the
+    // master has been silent that long, and then the waves come.
+    const auto silentUntil =
+        std::chrono::steady_clock::now() +
+        std::chrono::duration<double>(Backend::RoomService::MasterLoadingSilenceSeconds + 0.5);
+    while (std::chrono::steady_clock::now() < silentUntil) Play(Turn);
+    ASSERT_TRUE(PlayUntil([&] { return !rogue->IsMasterClient(); }, 5)) << Lines();
+    ExpectPlayedOn();
+  }
+  ExpectUnharmed();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, RogueMasterSilentAtTheStart,
+                         testing::Values(MasterSilence::OnTheGuestsEntry,
+                                         MasterSilence::AfterDealingTheBoards,
+                                         MasterSilence::AfterTheStarter),
+                         [](const testing::TestParamInfo<MasterSilence>& info) {
+                           return std::string(EnumName(info.param));
+                         });
 
 TEST_F(RoguePeerProcess, AMasterRoleTakenFromAStalledMasterWinsNothingByTheHonestGoalsHearts) {
   MeetInAQuickMatch();

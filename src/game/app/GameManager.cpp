@@ -190,9 +190,17 @@ Task<> GameManager::WaitForOpponentLoadComplete(float buildSeconds) {
   const double start = Time::RealSinceStart();
   const Ref<RelayServer> relay = Server::Instance()->Relay;
   if (GameConfig::LocalTest) relay->OnOpponentMatch3LoadCompleteByAiSystem();
-  co_await WaitFor([this, relay] {
-    return relay->OpponentMatch3LoadComplete() || relay->OpponentLeave() || HasEnded();
+  // An opponent that never says it has loaded, whether it stalled or means to, would otherwise
+  // hold this player on the loading screen for ever.
+  const double end = start + OpponentLoadWaitSeconds;
+  co_await WaitFor([this, relay, end] {
+    return relay->OpponentMatch3LoadComplete() || relay->OpponentLeave() || HasEnded() ||
+           Time::RealSinceStart() >= end;
   });
+  if (!relay->OpponentMatch3LoadComplete() && !relay->OpponentLeave() && !HasEnded()) {
+    Log::Warning("[GameManager] The opponent did not finish loading; the match goes on without it");
+    relay->CountOpponentAsLeft();
+  }
 
   const double shown = buildSeconds + Time::RealSinceStart() - start;
   if (shown < GameConfig::LoadingViewExistMaxTime) {

@@ -43,7 +43,12 @@ class GameManager : public SceneSingleton<GameManager> {
   Task<> PlaySoloMode();
   /// Builds the boards and the HUD. On a fresh start the stage must be loaded.
   Task<> InitInGame(bool rejoin);
+  /// Until the opponent has built its match, has left, or has let `OpponentLoadWaitSeconds` go by
+  /// without a word of it; then it counts as gone, and the match goes on without it.
   Task<> WaitForOpponentLoadComplete(float buildSeconds);
+  /// Far longer than an honest peer takes to build a match and say so, over the slowest link
+  /// played; the room service itself expects a loading master to speak within 10 s.
+  static constexpr double OpponentLoadWaitSeconds = 30;
 
   void PauseGame(bool tellPeer);
   void ResumeGame(bool tellPeer);

@@ -213,16 +213,17 @@ void RelayServer::OnPlayerEnteredRoom(const RoomPlayer& player) {
 void RelayServer::OnPlayerLeftRoom(const RoomPlayer& player) {
   // A rejoin at start-up runs while the status is still the lobby's.
   if (!GameManager::Instance()->IsLobby() || _rejoinRun.IsRunning()) {
-    _opponentLeave = true;
-    RelayWrapper::SendServerCheckEvent(
-        {RaiseServerCheckEventId::NetworkOpponentDisconnected, player.UserId});
-    ObserverManager::Instance()->Notify(EObserverKey::RelayOnOpponentLeftRoom);
+    MarkOpponentLeft(player.UserId);
     // Whoever was to send the match back has gone again, so it goes on from here.
     if (IsAwaitingSnapshot() && !_rebuild.IsRunning() && _isMatchHeld && Match3::Initialized) {
       GoOnWithHeldMatch();
     }
     return;
   }
+  OnOpponentGoneBeforeMatch(false);
+}
+
+void RelayServer::OnOpponentGoneBeforeMatch(bool createsRoom) {
   _isReadyForGame = false;
   // After a refusal the search popup is gone, so no search may go on behind the player's back.
   if (LeaveIfJoinRefused()) return;
@@ -232,7 +233,18 @@ void RelayServer::OnPlayerLeftRoom(const RoomPlayer& player) {
     return;
   }
   RemotePlayerInfo.Clear();
-  LeaveAndSearchAgain();
+  LeaveAndSearchAgain(createsRoom);
+}
+
+void RelayServer::CountOpponentAsLeft() {
+  if (!_opponentLeave) MarkOpponentLeft(RemotePlayerInfo.UserId);
+}
+
+void RelayServer::MarkOpponentLeft(const std::string& userId) {
+  _opponentLeave = true;
+  RelayWrapper::SendServerCheckEvent(
+      {RaiseServerCheckEventId::NetworkOpponentDisconnected, userId});
+  ObserverManager::Instance()->Notify(EObserverKey::RelayOnOpponentLeftRoom);
 }
 
 void RelayServer::OnRoomPropertiesUpdate(const WireTable& changes, int sender) {
@@ -312,6 +324,20 @@ void RelayServer::PrepareMatch() {
   _isReadyForGame = true;
   _currentRoomName = Client().CurrentRoom()->Name;
   Match3::ReadyForMatch3();
+  if (!_isTryingReconnect) {
+    _starterWait.Stop();
+    _starterWait = WaitForStarter();
+  }
+}
+
+Task<> RelayServer::WaitForStarter() {
+  // The starter object sets the match building, which leaves the lobby.
+  const auto hasStarted = [] { return !GameManager::Instance()->IsLobby(); };
+  if (co_await WaitUnlessLeft(hasStarted, StarterWaitSeconds) || hasStarted()) co_return;
+  if (!_isReadyForGame || _isTryingReconnect) co_return;
+  Log::Warning("[RelayServer] The match was not started in its room; the room is given up");
+  LogStatus("[RelayServer] WaitForStarter => the master did not start the match");
+  OnOpponentGoneBeforeMatch(true);
 }
 
 bool RelayServer::LeaveIfJoinRefused() {

@@ -27,6 +27,9 @@ class RelayServer : public Component, private IRoomListener {
   enum class RejoinResult { NotDefined = -1, Fail, Success, Retry };
 
   static constexpr int DelayForReceiveRejoinData = 10000;
+  /// Far longer than an honest master takes to deal the boards and start the match after its
+  /// wait for a refusal, over the slowest link played.
+  static constexpr double StarterWaitSeconds = 15;
   /// The try that is the first with the full trophy window, or else goes to the computer.
   static constexpr int MaxTryCountToPlayWithPerson = 3;
   static constexpr int MinTimeToWaitForOpponent = 3000;
@@ -69,6 +72,9 @@ class RelayServer : public Component, private IRoomListener {
 
   void OnOpponentMatch3LoadComplete() { _opponentMatch3LoadComplete = true; }
   void OnOpponentMatch3LoadCompleteByAiSystem();
+  /// The opponent is still in the room but gone from the match, as one that never finished
+  /// loading: it is treated as one that left, and its board is played here.
+  void CountOpponentAsLeft();
 
   /// The opponent's pause or resume. A pause that it does not end itself ends after the longest
   /// that the rules ever hold a match, so that a silent or hostile peer cannot freeze it, and none
@@ -107,6 +113,7 @@ class RelayServer : public Component, private IRoomListener {
   void OnJoinRoomFailed(int code, const std::string& message) override;
   void OnPlayerEnteredRoom(const RoomPlayer& player) override;
   void OnPlayerLeftRoom(const RoomPlayer& player) override;
+  void MarkOpponentLeft(const std::string& userId);
   void OnRoomPropertiesUpdate(const WireTable& changes, int sender) override;
   void OnInstantiated(const std::string& templateName) override;
   void OnErrorInfo(const std::string& info) override;
@@ -116,6 +123,11 @@ class RelayServer : public Component, private IRoomListener {
   Task<> MeetGuest();
   bool AcceptOpponent(const RoomPlayer& opponent);
   void PrepareMatch();
+  /// Until the master has had the match started on this client, or has let
+  /// `StarterWaitSeconds` go by without it: then the room is given up as if its other player had
+  /// left it, for once both are in, the player can no longer cancel the search.
+  Task<> WaitForStarter();
+  void OnOpponentGoneBeforeMatch(bool searchesAnew);
   bool LeaveIfJoinRefused();
   void TakeActorNumbers();
   void EndPendingSteps();
@@ -132,7 +144,9 @@ class RelayServer : public Component, private IRoomListener {
   void JoinRandomRoom(int tryCount);
   Task<> CreateRandomRoom();
   Task<> WaitAndFindNewRoom();
-  Task<> LeaveAndSearchAgain();
+  /// With `createsRoom`, it opens a room of its own rather than search the lobby, where the room
+  /// that it left may still be found.
+  Task<> LeaveAndSearchAgain(bool createsRoom = false);
   void FailPrivateRoom();
   MatchingRange GetMatchingTrophyRange(int level);
   /// Reads the level's window from the system sheet; a level without one is left out.
@@ -224,6 +238,7 @@ class RelayServer : public Component, private IRoomListener {
   bool _readyForReceiveCurrentStatusOnRejoin = false;
   Task<> _partnerWait;
   Task<> _snapshotWait;
+  Task<> _starterWait;
   Task<> _rebuild;
   bool _isRebuilding = false;
   /// The match of a broken link is held, paused, for a rejoin.

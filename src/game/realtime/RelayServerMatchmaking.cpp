@@ -177,11 +177,16 @@ Task<> RelayServer::WaitAndFindNewRoom() {
   }
 }
 
-Task<> RelayServer::LeaveAndSearchAgain() {
+Task<> RelayServer::LeaveAndSearchAgain(bool createsRoom) {
   EndPendingSteps();
   Client().LeaveRoom();
   const auto isOut = [] { return Client().State() == EClientState::ConnectedToMasterServer; };
-  if (!co_await WaitUnlessLeft(isOut)) JoinRandomRoom(_joinTryCount);
+  if (co_await WaitUnlessLeft(isOut)) co_return;
+  if (createsRoom) {
+    CreateRandomRoom();
+  } else {
+    JoinRandomRoom(_joinTryCount);
+  }
 }
 
 Task<bool> RelayServer::CreatePrivateRoom() {
