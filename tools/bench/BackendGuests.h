@@ -1,5 +1,5 @@
-// What the benchmarks of the game server share: a database file of their own and guests who sign
-// in through the real handlers.
+// What the benchmarks of the game server share: a database file of their own, a game server on it,
+// and guests who sign in through the real handlers.
 #pragma once
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include "backend/GameServer.h"
 #include "base/Json.h"
+#include "protocol/sheets/SheetBook.h"
 
 namespace Lumaris {
 
@@ -19,6 +20,13 @@ struct ScratchDatabase {
   ~ScratchDatabase() {
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(Path.string() + suffix);
   }
+};
+
+/// A game server with the shipped content on a database of its own.
+struct ScratchServer {
+  ScratchDatabase Scratch;
+  Velmora::Backend::GameServer Server{
+      {.Database = Scratch.Path, .Content = Velmora::SheetBook::ShippedFolder()}};
 };
 
 struct Guest {

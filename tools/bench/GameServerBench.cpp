@@ -13,7 +13,6 @@
 #include "backend/store/Database.h"
 #include "base/Json.h"
 #include "base/Log.h"
-#include "protocol/sheets/SheetBook.h"
 
 namespace Lumaris {
 namespace {
@@ -39,8 +38,8 @@ Json Ask(GameServer& server, std::string_view path, const Guest& player, Json bo
 void LogAppendsOnAFullLog(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
   for (auto _ : state) {
-    const ScratchDatabase scratch;
-    GameServer server({.Database = scratch.Path, .Content = SheetBook::ShippedFolder()});
+    ScratchServer scratch;
+    GameServer& server = scratch.Server;
     std::vector<Guest> writers;
     for (int index = 0; index < LogWriters; ++index) {
       writers.push_back(LogIn(server, fmt::format("writer-{}", index)));
@@ -64,8 +63,8 @@ BENCHMARK(LogAppendsOnAFullLog)->Iterations(1)->Unit(benchmark::kSecond);
 void MatchesOfOneHost(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
   for (auto _ : state) {
-    const ScratchDatabase scratch;
-    GameServer server({.Database = scratch.Path, .Content = SheetBook::ShippedFolder()});
+    ScratchServer scratch;
+    GameServer& server = scratch.Server;
     const Guest host = LogIn(server, "host");
     double lastHundred = 0;
     for (int made = 0; made < MatchesMade; ++made) {
@@ -80,7 +79,7 @@ void MatchesOfOneHost(benchmark::State& state) {
     }
     state.counters["ms_per_match_last_100"] = lastHundred * 1000 / 100;
     state.counters["matches_on_file"] =
-        Database(scratch.Path).Value("SELECT count(*) FROM matches").AsDouble();
+        Database(scratch.Scratch.Path).Value("SELECT count(*) FROM matches").AsDouble();
   }
 }
 
@@ -104,8 +103,8 @@ int64_t RunningSupportTower(GameServer& server, const Guest& player) {
 void EventPageAmongManyLeavers(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
   for (auto _ : state) {
-    const ScratchDatabase scratch;
-    GameServer server({.Database = scratch.Path, .Content = SheetBook::ShippedFolder()});
+    ScratchServer scratch;
+    GameServer& server = scratch.Server;
     const Guest reader = LogIn(server, "reader");
     const int64_t event = RunningSupportTower(server, reader);
     std::vector<Guest> leaving;
@@ -113,7 +112,7 @@ void EventPageAmongManyLeavers(benchmark::State& state) {
       leaving.push_back(LogIn(server, fmt::format("leaving-{}", index)));
     }
     const int64_t now = Ask(server, "/account", reader, Json::Object()).GetLong("time");
-    Database store(scratch.Path);
+    Database store(scratch.Scratch.Path);
     store.Run(
         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?3) "
         "INSERT INTO event_leavers SELECT ?1, printf('u%016x', i), i / ?4, 1 + i % 300, ?2, "
