@@ -129,16 +129,14 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
   /// Half the widest that the number can be drawn, with a boss's plate.
   Vec2 NumberHalfSize() const;
   bool IsNumberShown() const;
-  /// Whether the number meets that of an enemy it yields to: any boss's, or, between two of a
-  /// kind, that of the one that came on the board first.
-  bool YieldsNumber() const;
   /// Where the number is drawn now, as wide as its digits are, with a boss's plate.
   std::pair<Vec2, Vec2> DrawnNumber() const;
   /// Moves the number in from the screen's edge and out from under the HUD's `covers`.
   void PlaceNumber(std::span<const Rect> covers);
   /// Places the numbers of every enemy of the board that is animated this frame, and tells each
-  /// whether it yields, as `YieldsNumber` would in the board's order: one look at the HUD, and
-  /// each number weighed only against those near it.
+  /// whether its number yields: where it meets any boss's, or that of one that came on the board
+  /// before it and shows its own. One look at the HUD, and each number weighed only against those
+  /// near it.
   static void PlaceNumbersOfBoard(int groupId);
   void NotifyKiller(const EnemyHitData& hit);
   void CountRemovedBoss() const;

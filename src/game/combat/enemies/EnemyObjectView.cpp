@@ -205,12 +205,13 @@ void EnemyObject::OnAnimate() {
     board->NumbersPlacedFrame = Time::Frame();
     PlaceNumbersOfBoard(GroupId);
   }
-  // One that the pass missed, such as a boss still being assembled, places its own.
+  // One that the pass missed, such as a boss still being assembled, places its own, and shows it
+  // until a pass weighs it against the rest.
   bool shown = _isNumberShownByPass;
   if (_numberPlacedFrame != Time::Frame()) {
     const Ref<Match3Ui> hud = Match3Ui::Existing();
     PlaceNumber(hud ? hud->DrawnRects() : std::vector<Rect>());
-    shown = !YieldsNumber();
+    shown = true;
   }
   const Ref<Node> number = txtHp->GetNode();
   if (number->ActiveSelf() != shown) number->SetActive(shown);
@@ -243,23 +244,6 @@ std::pair<Vec2, Vec2> EnemyObject::DrawnNumber() const {
   Vec2 half = size * glm::abs(txtHp->GetNode()->WorldScale()) / 2.f;
   if (IsBoss()) half = glm::max(half, NumberHalfSize());
   return {Vec2(txtHp->GetNode()->Position()), half};
-}
-
-bool EnemyObject::YieldsNumber() const {
-  const Ref<Match3EnemyController> board = Match3::Enemies[GroupId];
-  if (IsBoss() || !board) return false;
-  const auto [at, half] = DrawnNumber();
-  bool isEarlier = true;
-  for (const Ref<EnemyObject>& other : board->Enemies) {
-    if (other.Get() == this) {
-      isEarlier = false;
-      continue;
-    }
-    if (!other || !other->IsNumberShown() || (!isEarlier && !other->IsBoss())) continue;
-    const auto [theirs, theirHalf] = other->DrawnNumber();
-    if (glm::all(glm::lessThan(glm::abs(at - theirs), half + theirHalf))) return true;
-  }
-  return false;
 }
 
 void EnemyObject::PlaceNumbersOfBoard(int groupId) {
