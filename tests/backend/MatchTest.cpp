@@ -220,6 +220,33 @@ TEST_F(MatchTest, OnlyTheAccountsOwnTutorialPlaysCoopForFree) {
   EXPECT_EQ(playAlone(true), tickets - 3);
 }
 
+// The matchmaking gives a player the computer only up to a class, and the class follows from the
+// account's trophies, so a client of a higher class that asks for it is refused; a lesson is
+// played against the computer whatever the class, once a step.
+TEST_F(MatchTest, TheComputerStandsInOnlyForAClassThatTheMatchmakingOffersItTo) {
+  const auto againstAi = [&](const User& user, const std::string& type) {
+    const std::string id = Create(user, type);
+    server->OnRoomClosed(id);
+    return CodeOf(user, "/match/ai", {{"match_id", id}, {"match_type", type}});
+  };
+  const Json done = Json::Object({{"tutorial", Json::Object({{"level", 3}})}});
+  Ask(ann, "/kv/put", {{"payload", done.Dump()}});
+  // The twelfth class ends at 3,359 trophies.
+  for (const auto& [trophies, code] : {std::pair(3359, 0), std::pair(3360, 10203)}) {
+    for (const char* type : {"pvp", "coop"}) {
+      SCOPED_TRACE(Format("{0} trophies, {1}", trophies, type));
+      SetCurrency(ann, {{"trophy", trophies}});
+      EXPECT_EQ(againstAi(ann, type), code);
+    }
+  }
+  EXPECT_EQ(Snapshot(ann)["attr"]["coop_ticket"].GetInt("count"), 4) << "a refusal takes nothing";
+
+  const User newcomer = LogIn("newcomer");
+  SetCurrency(newcomer, {{"trophy", 5000}});
+  EXPECT_EQ(againstAi(newcomer, "pvp"), 0) << "the first game";
+  EXPECT_EQ(againstAi(newcomer, "pvp"), 10203);
+}
+
 TEST_F(MatchTest, AMatchAgainstTheComputerIsOfTheTypeItWasMadeAs) {
   const std::string types[] = {"pvp", "coop", "pvp_friend", "coop_friend"};
   for (const std::string& made : types) {

@@ -7,6 +7,7 @@
 #include "backend/rules/Rankings.h"
 #include "backend/rules/Wallet.h"
 #include "backend/store/Calendar.h"
+#include "base/Numbers.h"
 #include "base/Text.h"
 
 namespace Velmora::Backend {
@@ -24,6 +25,8 @@ constexpr int FirstRoomNumber = 100'000;
 constexpr int LastRoomNumber = 999'999;
 constexpr int RoomNumberDraws = 100;
 constexpr int AiTrophySpread = 30;
+/// The highest class that the client's matchmaking hands to the computer when nobody comes.
+constexpr const char* DefaultAiMatchableMaxLevel = "12";
 constexpr const char* DefaultRegion = "local";
 
 void ReadType(const Request& request, MatchRecord& match) {
@@ -84,6 +87,14 @@ MatchRecord OwnMatch(Request& request) {
   Require(match.has_value(), Refusals::NoSuchMatch);
   Require(match->Has(request.Me().Id), Refusals::NotYourMatch);
   return *match;
+}
+
+/// The computer stands in only for a player of a low class, which follows from the account's own
+/// trophies: a client of any other class searches on for a person.
+bool IsOfferedTheComputer(const Request& request, const Player& player) {
+  const int most =
+      ToInt(request.Sheets.Setting("ai_matchable_max_level", DefaultAiMatchableMaxLevel));
+  return request.Sheets.ClassOf(player.Trophy()).GetInt("id") <= most;
 }
 
 Json MakeOpponent(Request& request, bool isTutorial) {
@@ -169,6 +180,9 @@ Json HandleMatchAi(Request& request) {
   // once and claim them all, nor walk out of one unseen.
   Matches::SettleLeftover(request, player);
   const bool isFree = isTutorial && Matches::TakeFreeTutorialMatch(player);
+  // A lesson is played against the computer whatever the class; any other match only by a class
+  // that the matchmaking offers it to.
+  Require(isFree || IsOfferedTheComputer(request, player), Refusals::WrongMatchState);
   if (!isFree) Matches::TakeTicket(request, match, player);
   player.Match().Set("unclaimed", match.Id);
   match.Status = EStatus::Started;
