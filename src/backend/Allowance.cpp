@@ -34,13 +34,21 @@ bool Allowance::Take(std::string_view address, int64_t now) {
   return true;
 }
 
+bool Allowance::IsWhole(const Bucket& bucket, const Rate& rate, int64_t now) {
+  const double hours = static_cast<double>(std::max<int64_t>(now - bucket.At, 0)) / HourMs;
+  return bucket.Left + hours * rate.PerHour >= rate.AtOnce;
+}
+
 void Allowance::Forget(int64_t now) {
-  if (_addresses.size() < MaxAddresses) return;
-  for (auto entry = _addresses.begin(); entry != _addresses.end();) {
-    Refill(entry->second, _perAddress, now);
-    entry = entry->second.Left >= _perAddress.AtOnce ? _addresses.erase(entry) : std::next(entry);
+  if (_addresses.size() < _sweepAt) return;
+  std::erase_if(_addresses,
+                [&](const auto& entry) { return IsWhole(entry.second, _perAddress, now); });
+  if (!_maxAddresses) {
+    // Looked through again only once they have doubled, so that each costs little.
+    _sweepAt = std::max(MaxAddresses, 2 * _addresses.size());
+    return;
   }
-  while (_addresses.size() >= MaxAddresses) {
+  while (_addresses.size() >= *_maxAddresses) {
     _addresses.erase(std::ranges::min_element(_addresses, {},
                                               [](const auto& entry) { return entry.second.At; }));
   }

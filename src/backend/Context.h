@@ -42,7 +42,9 @@ class Context {
   /// How fast accounts may be made. None: as fast as asked.
   Allowance* NewAccounts = nullptr;
   /// How fast room numbers may be looked up, by network and by account. None: as fast as asked.
+  /// Either both or neither.
   Allowance* RoomLookups = nullptr;
+  Allowance* AccountLookups = nullptr;
 
  private:
   struct Loaded {

@@ -143,7 +143,9 @@ struct GameServer::State {
         LastTime(Db.Meta("time").AsLong()),
         Sheets(ReadSheets()),
         NewAccounts(Settings.NewAccountsPerAddress, Settings.NewAccountsInAll),
-        RoomLookups(Settings.RoomLookups, {.AtOnce = Unbounded, .PerHour = Unbounded}) {}
+        RoomLookups(Settings.RoomLookups, {.AtOnce = Unbounded, .PerHour = Unbounded}),
+        AccountLookups(Settings.RoomLookups, {.AtOnce = Unbounded, .PerHour = Unbounded},
+                       std::nullopt) {}
 
   Catalog ReadSheets() {
     if (!Db.Meta("first_start")) Db.SetMeta("first_start", Now());
@@ -166,6 +168,7 @@ struct GameServer::State {
     request.Caller = caller;
     request.NewAccounts = &NewAccounts;
     request.RoomLookups = &RoomLookups;
+    request.AccountLookups = &AccountLookups;
     Sheets.AdvanceTo(request.Now);
     auto result = work(request);
     request.SavePlayers();
@@ -234,7 +237,12 @@ struct GameServer::State {
   Catalog Sheets;
   Allowance NewAccounts;
   /// Of networks and of accounts alike: the rate bounds each, and there is none for all together.
+  /// The networks kept track of are bounded, and past the bound the longest unheard of is
+  /// forgotten; an account's spent lookups are not, or accounts that took turns with the lookups
+  /// of other networks came back with their whole allowance again and again. Accounts are made
+  /// only so fast, so those whose allowance is not whole are few enough to keep.
   Allowance RoomLookups;
+  Allowance AccountLookups;
   const std::string RunId = ToHex(Crypto::RandomBytes(RunIdBytes));
 };
 

@@ -8,9 +8,6 @@
 namespace Velmora::Backend {
 namespace {
 
-/// A chunk's size line, with any extension.
-constexpr size_t MaxChunkLineBytes = 1024;
-
 std::optional<uint64_t> ParseLength(std::string_view text, int base) {
   uint64_t value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
@@ -68,7 +65,10 @@ HttpRequestReader::EProgress HttpRequestReader::ReadFrom(std::string_view input,
       }
       case EPart::ChunkSize: {
         const std::optional<std::string> line = TakeLine(input, at);
-        if (!line) return left > MaxChunkLineBytes ? Bad : Wanting;
+        // The same bound whether the line came whole or in pieces: what waits of it may end in
+        // the carriage return of its end.
+        if (!line) return left > MaxChunkLineBytes + 1 ? Bad : Wanting;
+        if (line->size() > MaxChunkLineBytes) return Bad;
         const std::optional<uint64_t> size =
             ParseLength(Trim(line->substr(0, line->find(';'))), 16);
         if (!size) return Bad;
@@ -84,10 +84,11 @@ HttpRequestReader::EProgress HttpRequestReader::ReadFrom(std::string_view input,
         break;
       case EPart::Trailers: {
         // Read and dropped: nothing here reads them.
+        // Bounded in all, the lines that came counted with what waits of the next.
         const size_t before = at;
         const std::optional<std::string> line = TakeLine(input, at);
         _trailerBytes += at - before;
-        if (_trailerBytes > MaxHeadBytes || (!line && left > MaxHeadBytes)) return Bad;
+        if (_trailerBytes + (line ? 0 : left) > MaxHeadBytes) return Bad;
         if (!line) return Wanting;
         if (line->empty()) _part = EPart::Done;
         break;

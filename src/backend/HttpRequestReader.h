@@ -15,6 +15,9 @@ class HttpRequestReader {
 
   /// A longer request line with its headers is refused.
   static constexpr size_t MaxHeadBytes = 16 * 1024;
+  /// A chunk's size line, with any extension and without its line end. The trailers together are
+  /// held to `MaxHeadBytes`. Each bound holds however the bytes arrive.
+  static constexpr size_t MaxChunkLineBytes = 1024;
 
   /// Of a longer body only this much and one byte more is kept: enough to refuse it.
   explicit HttpRequestReader(size_t maxBodyBytes) : _maxBodyBytes(maxBodyBytes) {}

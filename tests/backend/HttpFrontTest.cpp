@@ -275,6 +275,58 @@ TEST(HttpRequestReader, TakesARequestOfManyChunksInWhateverPiecesItArrives) {
   }
 }
 
+// Each line's bound holds alike for a line that comes whole and one that comes in pieces: before,
+// a chunk's size line that came in one read passed any length, and trailers that came in pieces
+// held twice their bound.
+TEST(HttpRequestReader, HoldsEachBoundOfItsLinesHoweverTheBytesArrive) {
+  using enum HttpRequestReader::EProgress;
+  constexpr size_t ChunkLine = HttpRequestReader::MaxChunkLineBytes;
+  constexpr size_t Head = HttpRequestReader::MaxHeadBytes;
+  const std::string chunked = "POST /ping HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n";
+  // A size line of `bytes`, of its size and an extension.
+  const auto sizeLine = [](size_t bytes) { return "2;" + std::string(bytes - 2, 'e') + "\r\n"; };
+  // Trailers of `bytes` in all, their empty last line counted.
+  const auto trailers = [](size_t bytes) {
+    std::string lines;
+    for (size_t room = bytes - 2; room > 0; room = bytes - 2 - lines.size()) {
+      const size_t line = room <= 1000 ? room : room - 1000 < 5 ? room - 5 : 1000;
+      lines += "T: " + std::string(line - 5, 't') + "\r\n";
+    }
+    return lines + "\r\n";
+  };
+  const std::string trailing = chunked + "2\r\n{}\r\n0\r\n";
+  const std::string head = "POST /ping HTTP/1.1\r\nContent-Length: 2\r\nX: ";
+  const auto headOf = [&](size_t bytes) {
+    return head + std::string(bytes - head.size() - 4, 'h') + "\r\n\r\n{}";
+  };
+  const struct {
+    std::string Name;
+    std::string Request;
+    HttpRequestReader::EProgress Expected;
+  } cases[] = {
+      {"a size line at its bound", chunked + sizeLine(ChunkLine) + "{}\r\n0\r\n\r\n", Done},
+      {"a size line past it", chunked + sizeLine(ChunkLine + 1) + "{}\r\n0\r\n\r\n", Bad},
+      {"trailers at their bound", trailing + trailers(Head), Done},
+      {"trailers past it", trailing + trailers(Head + 1), Bad},
+      {"trailers past it in a line that has not ended",
+       trailing + trailers(Head + 5).substr(0, Head + 1), Bad},
+      {"a head at its bound", headOf(Head), Done},
+      {"a head past it", headOf(Head + 1), Bad},
+  };
+  for (const auto& each : cases) {
+    for (const size_t piece : {size_t{1}, size_t{3}, size_t{1000}, each.Request.size()}) {
+      HttpRequestReader reader(64 * 1024);
+      std::string input;
+      HttpRequestReader::EProgress progress = Wanting;
+      for (size_t at = 0; at < each.Request.size() && progress == Wanting; at += piece) {
+        input += each.Request.substr(at, piece);
+        progress = reader.Read(input);
+      }
+      EXPECT_EQ(progress, each.Expected) << each.Name << " in pieces of " << piece;
+    }
+  }
+}
+
 // The game server answers one request at a time, so requests wait their turn, and each network
 // has one turn in each round.
 TEST(HttpFrontTurns, ARequestWaitsForTheTurnsOfOtherNetworksAndNotBehindAFlood) {

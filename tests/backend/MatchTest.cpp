@@ -789,6 +789,27 @@ TEST_F(MatchTest, RoomNumbersAreLookedUpNoFasterThanANetworkAndAnAccountMay) {
   }
 }
 
+// The networks kept track of are bounded, and those longest unheard of are forgotten past the
+// bound, but an account's spent allowance is not: among networks' lookups that pushed it out, an
+// account came back with its whole allowance, so that accounts that took turns could look up
+// numbers without end.
+TEST_F(MatchTest, AnAccountsSpentLookupsAreNotForgottenAmongManyNetworks) {
+  options.RoomLookups = {.AtOnce = 1, .PerHour = 0};
+  Start();
+  const User bo = LogIn("bo"), cy = LogIn("cy");
+  const auto lookUp = [&](const User& user, const std::string& from) {
+    const Json body = Json::Object({{"token", user.Token}, {"match_num", "123456"}});
+    return server->Handle("POST", "/match/translate/v2", body.Dump(), from).Status;
+  };
+  ASSERT_EQ(lookUp(bo, "198.51.100.0/24"), 404);
+  ASSERT_EQ(lookUp(bo, "198.51.100.1/24"), 429);
+  for (size_t network = 0; network <= Allowance::MaxAddresses; ++network) {
+    ++now;
+    lookUp(cy, Format("10.{0}.{1}.0/24", network / 256, network % 256));
+  }
+  EXPECT_EQ(lookUp(bo, "203.0.113.0/24"), 429);
+}
+
 TEST_F(MatchTest, AHostWaitsForOneMatchAtATime) {
   std::vector<Json> made;
   for (const char* type : {"pvp_friend", "coop_friend", "pvp", "pvp_friend"}) {

@@ -145,7 +145,7 @@ Json HandleMatchTranslateV2(Request& request) {
   // bulk: each lookup counts against the caller's network and its account, found or not.
   if (request.RoomLookups) {
     Require(request.RoomLookups->Take(request.Caller, request.Now) &&
-                request.RoomLookups->Take("account " + request.Me().Id, request.Now),
+                request.AccountLookups->Take(request.Me().Id, request.Now),
             Refusals::TooManyLookups);
   }
   const auto match = MatchRecord::FindByNumber(request.Db, Trim(request.Text("match_num")));
