@@ -13,6 +13,7 @@
 #include "game/framework/sound/SoundManager.h"
 #include "game/framework/util/SceneExtensions.h"
 #include "game/match/Match3.h"
+#include "game/match/Match3Config.h"
 #include "game/match/Match3Pool.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/board/IndexUtil.h"
@@ -177,8 +178,7 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
   std::vector<Rect> covers = hud ? hud->DrawnRects() : std::vector<Rect>();
   // Nor is it drawn over an enemy's number, even where the HUD crowds the target.
   covers.insert(covers.end(), numbers.begin(), numbers.end());
-  // Where the roads of the two boards meet, their numbers share the screen.
-  HitNumberSpacing& spacing = Match3::Effects[0] ? Match3::Effects[0]->_hitNumbers : _hitNumbers;
+  HitNumberSpacing& spacing = SharedHitNumbers();
   const auto makeWay = [number, id = number->Id] {
     if (!number || number->Id != id || !number->GetNode()->ActiveInHierarchy()) return;
     number->OnDisposed();
@@ -188,6 +188,15 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
                                    Match3Camera::SeenArea(), path, covers, makeWay);
   number->GetNode()->SetPosition(start + Vec3(aside, 0));
   number->GetNode()->SetLocalZ(depth + order * NumberDepthStep);
+}
+
+HitNumberSpacing& Match3EffectController::SharedHitNumbers() {
+  // Where the roads of the two boards meet, their numbers share the screen.
+  return Match3::Effects[0] ? Match3::Effects[0]->_hitNumbers : _hitNumbers;
+}
+
+void Match3EffectController::KeepHitNumbersClearOf(std::span<const Rect> numbers) {
+  SharedHitNumbers().MakeWayFor(numbers);
 }
 
 Task<> Match3EffectController::DisplayBulletDestroy(Vec3 position, bool arrived,
