@@ -176,8 +176,11 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
   const HitNumberSpacing::Path path{number->RiseHeight(), Number::MostSwell};
   const Ref<Match3Ui> hud = Match3Ui::Existing();
   std::vector<Rect> covers = hud ? hud->DrawnRects() : std::vector<Rect>();
-  // Nor is it drawn over an enemy's number, even where the HUD crowds the target.
+  // Nor is it drawn over an enemy's number, even where the HUD crowds the target, nor beside a
+  // tower's multiplier, where the two would read as one number.
   covers.insert(covers.end(), numbers.begin(), numbers.end());
+  const std::vector<Rect>& badges = TowerBadges();
+  covers.insert(covers.end(), badges.begin(), badges.end());
   HitNumberSpacing& spacing = SharedHitNumbers();
   const auto makeWay = [number, id = number->Id] {
     if (!number || number->Id != id || !number->GetNode()->ActiveInHierarchy()) return;
@@ -188,6 +191,22 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
                                    Match3Camera::SeenArea(), path, covers, makeWay);
   number->GetNode()->SetPosition(start + Vec3(aside, 0));
   number->GetNode()->SetLocalZ(depth + order * NumberDepthStep);
+}
+
+const std::vector<Rect>& Match3EffectController::TowerBadges() {
+  // Under heavy fire there are dozens of hits a frame, and the badges stay where they are within
+  // it.
+  if (_badgesFrame == Time::Frame()) return _badges;
+  _badgesFrame = Time::Frame();
+  _badges.clear();
+  for (int groupId = 0; groupId < Match3Config::MultiGamePlayerCount; ++groupId) {
+    const Ref<BlockWrapper> blocks = Match3::Blocks[groupId];
+    if (!blocks || !blocks->Layer) continue;
+    blocks->Layer->ForEach([&](const Ref<BlockObject>& view) {
+      if (const std::optional<Rect> badge = view->DrawnBadge()) _badges.push_back(*badge);
+    });
+  }
+  return _badges;
 }
 
 HitNumberSpacing& Match3EffectController::SharedHitNumbers() {

@@ -83,8 +83,12 @@ class Match3EffectController : public Match3SceneController<Match3EffectControll
   Task<> DisplaySpecialMatch(EEffectType type, Vec3 localPosition, int count);
 
   HitNumberSpacing& SharedHitNumbers();
+  /// The towers' badges of both boards, drawn in the world this frame.
+  const std::vector<Rect>& TowerBadges();
 
   HitNumberSpacing _hitNumbers;
+  std::vector<Rect> _badges;
+  int64_t _badgesFrame = -1;
 };
 
 }  // namespace Lumaris
