@@ -738,6 +738,47 @@ TEST_F(EnemyTest, BunchedEnemiesShowNoNumberOverAnother) {
   }
 }
 
+// In co-op the enemies of both boards walk the last stretch of road together, and bunch there.
+// Their numbers do not run together either: the partner's yield to the local board's, and a boss's
+// of either board is always drawn.
+TEST_F(EnemyTest, OnTheSharedRoadNeitherBoardsNumbersRunIntoTheOthers) {
+  SpriteManager::Instance()->Init();
+  Await(SpriteAtlasFontManager::Instance()->Initialize());
+  StartMatch(EGameType::CoOp);
+  const Ref<Node> partners = Match3::EnemyLayer[1]->Layer->GetNode();
+  const Ref<Node> locals = Match3::EnemyLayer[0]->Layer->GetNode();
+  for (const float apart : {0.f, 20.f, 35.f}) {
+    for (const int boss : {-1, 1, 2}) {
+      SCOPED_TRACE(Format("{0} apart, boss at {1}", apart, boss));
+      EnemyList bunch;
+      for (int index = 0; index < 6; ++index) {
+        const int group = index % 2;
+        const Vec3 world =
+            locals->TransformPoint({200 + apart * static_cast<float>(index), 640, 0});
+        const Vec2 at(group == 0 ? locals->InverseTransformPoint(world)
+                                 : partners->InverseTransformPoint(world));
+        const bool isBoss = index == boss;
+        bunch.push_back(AddStandingEnemy(at, isBoss ? 22394 : 2515 + index,
+                                         isBoss ? BossMeteo : Normal, group));
+      }
+      RunFor(0.6);
+      const auto boxes = DrawnNumberBoxes();
+      for (size_t one = 0; one < boxes.size(); ++one) {
+        for (size_t other = one + 1; other < boxes.size(); ++other)
+          EXPECT_FALSE(Meet(boxes[one].first, boxes[other].first)) << one << " and " << other;
+      }
+      const auto isShown = [&](const Ref<EnemyObject>& enemy) {
+        return std::ranges::any_of(
+            boxes, [&](const auto& box) { return box.second.Get() == enemy.Get(); });
+      };
+      EXPECT_TRUE(isShown(boss >= 0 ? bunch[boss] : bunch[0]));
+      Match3::Enemies[0]->RemoveAll();
+      Match3::Enemies[1]->RemoveAll();
+      RunFor(0.2);
+    }
+  }
+}
+
 /// Whether the renderer is drawn before the other, and so under it where they meet.
 bool IsDrawnUnder(const Renderer& one, const Renderer& other) {
   const auto depth = [](const Renderer& renderer) {

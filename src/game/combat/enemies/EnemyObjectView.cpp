@@ -284,6 +284,19 @@ void EnemyObject::PlaceNumbersOfBoard(int groupId) {
     drawn.push_back({isPlaced ? enemy.Get() : nullptr, enemy->IsBoss(), isShown, at, half});
     widest = glm::max(widest, half);
   }
+  // In co-op the enemies of both boards walk the last stretch together: the partner's numbers
+  // yield to the local board's shown ones there, and either board's to the other's bosses.
+  std::vector<Drawn> partners;
+  const Ref<Match3EnemyController> partner =
+      Match3Config::IsCoOpMode() ? Match3::Enemies[1 - groupId] : Ref<Match3EnemyController>();
+  if (partner && partner != board) {
+    for (const Ref<EnemyObject>& enemy : partner->Enemies) {
+      if (!enemy || !enemy->IsNumberShown() || (groupId == 0 && !enemy->IsBoss())) continue;
+      const auto [at, half] = enemy->DrawnNumber();
+      partners.push_back({nullptr, true, true, at, half});
+      widest = glm::max(widest, half);
+    }
+  }
 
   // Two numbers meet only within the sum of their halves, so in a grid of cells twice the widest
   // half a number meets none beyond its own cell and the eight around it.
@@ -315,6 +328,7 @@ void EnemyObject::PlaceNumbersOfBoard(int groupId) {
     grid[keyOf(one.at)].push_back(&one);
     shown.push_back(Rect::FromCorners(one.at - one.half, one.at + one.half));
   };
+  for (const Drawn& one : partners) grid[keyOf(one.at)].push_back(&one);
   for (const Drawn& one : drawn) {
     if (one.isBoss && one.isShown) show(one);
     if (one.isBoss && one.placed) one.placed->_isNumberShownByPass = true;
