@@ -17,6 +17,7 @@
 #include "game/combat/enemies/EnemyData.h"
 #include "game/combat/enemies/EnemyHitData.h"
 #include "game/combat/enemies/EnemyHpEffect.h"
+#include "game/combat/enemies/EnemyLayer.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/goal/EndPointController.h"
 #include "game/combat/points/Match3PointController.h"
@@ -607,6 +608,36 @@ TEST_F(EnemyTest, VolleysOnABossAmongABunchDrawNoHitNumberOverAnother) {
 // Late in a match the enemies bunch where the roads turn and end, a boss among them. At either
 // window shape, fire on each of a bunch in turn shows no hit number over any enemy's number, the
 // target's own or its neighbours', from its start to its end, on either board.
+/// The shown hit numbers, where their texts stand in the world.
+std::vector<Vec2> HitNumberPlaces() {
+  std::vector<Vec2> places;
+  const auto& active = Match3Pool::Effect()->ActiveItems();
+  if (!active.contains(EEffectType::EnemyHpEffect)) return places;
+  for (const auto& effect : active.at(EEffectType::EnemyHpEffect))
+    places.emplace_back(effect.As<EnemyHpEffect>()->TextNode()->Position());
+  return places;
+}
+
+/// A hit number's glyph drawn over an enemy's number, told as a fault, or nothing.
+std::string AHitNumberOverAnEnemysNumber() {
+  const std::vector<Rect> numbers = DrawnEnemyNumbers();
+  const auto& active = Match3Pool::Effect()->ActiveItems();
+  if (!active.contains(EEffectType::EnemyHpEffect)) return {};
+  for (const auto& effect : active.at(EEffectType::EnemyHpEffect)) {
+    const Ref<Node> text = effect.As<EnemyHpEffect>()->TextNode();
+    for (const auto& glyph : text->GetComponentsInChildren<SpriteRenderer>(false)) {
+      if (glyph->Alpha() <= 0.01f) continue;
+      const Rect drawn = glyph->Bounds();
+      for (const Rect& number : numbers) {
+        if (!Meet(drawn, number)) continue;
+        return Format("a hit number at {0},{1} over an enemy's number at {2},{3}", drawn.Center().x,
+                      drawn.Center().y, number.Center().x, number.Center().y);
+      }
+    }
+  }
+  return {};
+}
+
 TEST_F(EnemyTest, NoHitNumberIsDrawnOverAnyEnemysNumber) {
   SpriteManager::Instance()->Init();
   Await(SpriteAtlasFontManager::Instance()->Initialize());
@@ -616,23 +647,58 @@ TEST_F(EnemyTest, NoHitNumberIsDrawnOverAnyEnemysNumber) {
     for (int frame = 0; frame < 100; ++frame) {
       if (frame < 60 && frame % 3 == 0) Hit(bunch[(frame / 3) % bunch.size()], 208 + frame);
       Step();
-      const std::vector<Rect> numbers = DrawnEnemyNumbers();
-      const auto& active = Match3Pool::Effect()->ActiveItems();
-      if (!active.contains(EEffectType::EnemyHpEffect)) continue;
-      for (const auto& effect : active.at(EEffectType::EnemyHpEffect)) {
-        const Ref<Node> text = effect.As<EnemyHpEffect>()->TextNode();
-        for (const auto& glyph : text->GetComponentsInChildren<SpriteRenderer>(false)) {
-          const Rect drawn = glyph->Bounds();
-          for (const Rect& number : numbers) {
-            ASSERT_FALSE(Meet(drawn, number))
-                << "frame " << frame << ": a hit number at " << drawn.Center().x << ","
-                << drawn.Center().y << " over an enemy's number at " << number.Center().x << ","
-                << number.Center().y;
-          }
-        }
-      }
+      const std::string fault = AHitNumberOverAnEnemysNumber();
+      ASSERT_TRUE(fault.empty()) << "frame " << frame << ": " << fault;
     }
   });
+}
+
+// A hit number keeps clear of the enemies' numbers as they were and as they walk on, but others
+// come under it once it shows: a newborn whose number fades in there, one that a correction or a
+// push puts there, and one that its bunched neighbour hid and that shows again there. In either
+// mode, on either board, at every turn of the road and where enemies come on, the hit number
+// makes way for each: none is drawn over an enemy's number at any frame.
+TEST_F(EnemyTest, WhateverComesUnderAHitNumberShowsItsNumberUncovered) {
+  SpriteManager::Instance()->Init();
+  Await(SpriteAtlasFontManager::Instance()->Initialize());
+  for (const EGameType mode : {EGameType::Pvp, EGameType::CoOp}) {
+    StartMatch(mode);
+    for (const int group : {0, 1}) {
+      const Ref<Node> layer = Match3::EnemyLayer[group]->Layer->GetNode();
+      const std::span<const Vec2> corners = LineUtil::GetCorners(group);
+      std::vector<Vec2> places(corners.begin(), corners.end());
+      places.emplace_back(Match3::EnemyLayer[group]->Layer->MovingPositions.front());
+      for (int index = 0; index < std::ssize(places); ++index) {
+        const Vec2 place = places[index];
+        SCOPED_TRACE(Format("mode {0} board {1} at {2},{3}", ToInt(mode), group, place.x, place.y));
+        const auto target = AddStandingEnemy(place, 2239400, Normal, group);
+        // Far from the fire until they are put under it; one of them hidden behind a boss.
+        const Vec2 far = corners[(index + corners.size() / 2) % corners.size()];
+        const auto moved = AddStandingEnemy(far + Vec2(0, 120), 1896, Normal, group);
+        AddStandingEnemy(far, 22394, BossMeteo, group);
+        const auto hidden = AddStandingEnemy(far + Vec2(10, 0), 1896, Normal, group);
+        RunFor(0.1);
+        for (int shot = 0; shot < 6; ++shot) Hit(target, 7 + 131 * shot);
+        Step();
+        const std::vector<Vec2> hits = HitNumberPlaces();
+        ASSERT_GE(hits.size(), 3u);
+        const auto under = [&](size_t hit) {
+          return Vec2(layer->InverseTransformPoint({hits[hit], 0}));
+        };
+        AddStandingEnemy(under(0), 1896, Normal, group);
+        moved->GetNode()->SetLocalXY(under(1));
+        hidden->GetNode()->SetLocalXY(under(2));
+        for (int frame = 0; frame < 50; ++frame) {
+          Step();
+          const std::string fault = AHitNumberOverAnEnemysNumber();
+          ASSERT_TRUE(fault.empty()) << "frame " << frame << ": " << fault;
+        }
+        Match3::Enemies[group]->RemoveAll();
+        RunFor(1.5);
+      }
+    }
+    DisposeMatch();
+  }
 }
 
 // Where enemies bunch, their numbers do not run together into one long number: of any two that
@@ -667,6 +733,47 @@ TEST_F(EnemyTest, BunchedEnemiesShowNoNumberOverAnother) {
         for (const auto& enemy : bunch) EXPECT_TRUE(isShown(enemy));
       }
       Match3::Enemies[0]->RemoveAll();
+      RunFor(0.2);
+    }
+  }
+}
+
+// In co-op the enemies of both boards walk the last stretch of road together, and bunch there.
+// Their numbers do not run together either: the partner's yield to the local board's, and a boss's
+// of either board is always drawn.
+TEST_F(EnemyTest, OnTheSharedRoadNeitherBoardsNumbersRunIntoTheOthers) {
+  SpriteManager::Instance()->Init();
+  Await(SpriteAtlasFontManager::Instance()->Initialize());
+  StartMatch(EGameType::CoOp);
+  const Ref<Node> partners = Match3::EnemyLayer[1]->Layer->GetNode();
+  const Ref<Node> locals = Match3::EnemyLayer[0]->Layer->GetNode();
+  for (const float apart : {0.f, 20.f, 35.f}) {
+    for (const int boss : {-1, 1, 2}) {
+      SCOPED_TRACE(Format("{0} apart, boss at {1}", apart, boss));
+      EnemyList bunch;
+      for (int index = 0; index < 6; ++index) {
+        const int group = index % 2;
+        const Vec3 world =
+            locals->TransformPoint({200 + apart * static_cast<float>(index), 640, 0});
+        const Vec2 at(group == 0 ? locals->InverseTransformPoint(world)
+                                 : partners->InverseTransformPoint(world));
+        const bool isBoss = index == boss;
+        bunch.push_back(AddStandingEnemy(at, isBoss ? 22394 : 2515 + index,
+                                         isBoss ? BossMeteo : Normal, group));
+      }
+      RunFor(0.6);
+      const auto boxes = DrawnNumberBoxes();
+      for (size_t one = 0; one < boxes.size(); ++one) {
+        for (size_t other = one + 1; other < boxes.size(); ++other)
+          EXPECT_FALSE(Meet(boxes[one].first, boxes[other].first)) << one << " and " << other;
+      }
+      const auto isShown = [&](const Ref<EnemyObject>& enemy) {
+        return std::ranges::any_of(
+            boxes, [&](const auto& box) { return box.second.Get() == enemy.Get(); });
+      };
+      EXPECT_TRUE(isShown(boss >= 0 ? bunch[boss] : bunch[0]));
+      Match3::Enemies[0]->RemoveAll();
+      Match3::Enemies[1]->RemoveAll();
       RunFor(0.2);
     }
   }

@@ -22,6 +22,8 @@
 #include "game/match/stage/StageData.h"
 #include "game/popups/PopupManager.h"
 #include "game/popups/common/PopupLoading.h"
+#include "game/presentation/board/BlockLayer.h"
+#include "game/presentation/board/BlockObject.h"
 #include "game/presentation/effects/EffectPools.h"
 #include "game/presentation/effects/Match3EffectController.h"
 #include "game/presentation/hud/HudUtil.h"
@@ -598,6 +600,61 @@ TEST_F(EffectTest, NoHitNumberIsDrawnOverAnotherUnderTheHeaviestFire) {
       }
       RunFor(1);
     }
+  });
+}
+
+// Where each tower's multiplier badge is drawn, on both boards: the badge and its "x2".
+std::vector<Rect> DrawnBadges() {
+  std::vector<Rect> badges;
+  for (const int groupId : {0, 1}) {
+    Match3::Blocks[groupId]->Layer->ForEach([&](const Ref<BlockObject>& view) {
+      const Ref<Node> badge = view->GetNode()->FindDescendant("galaxyPowerContainer");
+      if (!badge || !badge->ActiveInHierarchy()) return;
+      for (const auto& sprite : badge->GetComponentsInChildren<SpriteRenderer>(false))
+        badges.push_back(sprite->Bounds());
+      for (const auto& text : badge->GetComponentsInChildren<WorldText>(false))
+        badges.push_back(text->Bounds());
+    });
+  }
+  return badges;
+}
+
+// Hit numbers spill over the boards where the roads crowd, and a number beside a tower's "x2"
+// reads as one number with it. Fired on every tower that shows one, on both boards and at either
+// window shape, no glyph of a hit number is drawn over a badge at any frame of its rise.
+TEST_F(EffectTest, NoHitNumberIsDrawnOverATowersBadge) {
+  AtEveryWindowShape([&](int width, int height) {
+    LoadDigits();
+    for (const int groupId : {0, 1}) {
+      for (int cell = 0; cell < StageData::BlockTotal; cell += 5) {
+        Match3::Blocks[groupId]->SetGalaxyPowerValue(cell, cell % 2 == 0 ? 2 : 12);
+      }
+    }
+    Step();
+    const std::vector<Rect> badges = DrawnBadges();
+    ASSERT_GE(badges.size(), 2u * 2 * StageData::BlockTotal / 5);
+    for (size_t index = 0; index < badges.size(); index += 2) {
+      SCOPED_TRACE(fmt::format("{}x{}, badge at {} {}", width, height, badges[index].Center().x,
+                               badges[index].Center().y));
+      Match3::Effects[index % 4 < 2 ? 0 : 1]->DisplayEnemyHpEffect({badges[index].Center(), 0}, -1,
+                                                                   1500 + static_cast<int>(index),
+                                                                   EEnemyHpEffectType::White);
+      for (int frame = 0; frame < 30; ++frame) {
+        Step();
+        for (const auto& glyphs : DrawnHitNumberGlyphs()) {
+          for (const Rect& glyph : glyphs) {
+            for (const Rect& badge : badges) {
+              const Vec2 apart = glm::abs(glyph.Center() - badge.Center());
+              ASSERT_FALSE(glm::all(glm::lessThan(apart, (glyph.Size() + badge.Size()) / 2.f)))
+                  << "frame " << frame << ": a hit number at " << glyph.Center().x << " "
+                  << glyph.Center().y << " over a badge at " << badge.Center().x << " "
+                  << badge.Center().y;
+            }
+          }
+        }
+      }
+    }
+    RunFor(1);
   });
 }
 

@@ -26,6 +26,7 @@
 #include "game/match/board/IndexUtil.h"
 #include "game/presentation/effects/EEffectType.h"
 #include "game/presentation/effects/EffectPools.h"
+#include "game/presentation/effects/Match3EffectController.h"
 #include "game/presentation/effects/ParticleEffect.h"
 #include "game/presentation/hud/HudUtil.h"
 #include "game/presentation/hud/Match3Camera.h"
@@ -212,6 +213,11 @@ void EnemyObject::OnAnimate() {
     const Ref<Match3Ui> hud = Match3Ui::Existing();
     PlaceNumber(hud ? hud->DrawnRects() : std::vector<Rect>());
     shown = true;
+    const auto [at, half] = DrawnNumber();
+    const Rect drawn = Rect::FromCorners(at - half, at + half);
+    if (IsNumberShown() && Match3::Effects[GroupId]) {
+      Match3::Effects[GroupId]->KeepHitNumbersClearOf(std::span(&drawn, 1));
+    }
   }
   const Ref<Node> number = txtHp->GetNode();
   if (number->ActiveSelf() != shown) number->SetActive(shown);
@@ -278,6 +284,19 @@ void EnemyObject::PlaceNumbersOfBoard(int groupId) {
     drawn.push_back({isPlaced ? enemy.Get() : nullptr, enemy->IsBoss(), isShown, at, half});
     widest = glm::max(widest, half);
   }
+  // In co-op the enemies of both boards walk the last stretch together: the partner's numbers
+  // yield to the local board's shown ones there, and either board's to the other's bosses.
+  std::vector<Drawn> partners;
+  const Ref<Match3EnemyController> partner =
+      Match3Config::IsCoOpMode() ? Match3::Enemies[1 - groupId] : Ref<Match3EnemyController>();
+  if (partner && partner != board) {
+    for (const Ref<EnemyObject>& enemy : partner->Enemies) {
+      if (!enemy || !enemy->IsNumberShown() || (groupId == 0 && !enemy->IsBoss())) continue;
+      const auto [at, half] = enemy->DrawnNumber();
+      partners.push_back({nullptr, true, true, at, half});
+      widest = glm::max(widest, half);
+    }
+  }
 
   // Two numbers meet only within the sum of their halves, so in a grid of cells twice the widest
   // half a number meets none beyond its own cell and the eight around it.
@@ -304,8 +323,14 @@ void EnemyObject::PlaceNumbersOfBoard(int groupId) {
 
   // A boss never yields, and every other enemy yields to any boss and to one before it on the
   // board that shows its number.
+  std::vector<Rect> shown;
+  const auto show = [&](const Drawn& one) {
+    grid[keyOf(one.at)].push_back(&one);
+    shown.push_back(Rect::FromCorners(one.at - one.half, one.at + one.half));
+  };
+  for (const Drawn& one : partners) grid[keyOf(one.at)].push_back(&one);
   for (const Drawn& one : drawn) {
-    if (one.isBoss && one.isShown) grid[keyOf(one.at)].push_back(&one);
+    if (one.isBoss && one.isShown) show(one);
     if (one.isBoss && one.placed) one.placed->_isNumberShownByPass = true;
   }
   for (const Drawn& one : drawn) {
@@ -316,8 +341,12 @@ void EnemyObject::PlaceNumbersOfBoard(int groupId) {
       one.placed->_isNumberShownByPass = !yields;
       isShown = isShown && !yields;
     }
-    if (isShown) grid[keyOf(one.at)].push_back(&one);
+    if (isShown) show(one);
   }
+
+  // Hit numbers keep clear of where these numbers were going when they started; one that has come
+  // under a hit number since, born, shown again or moved otherwise, is read in its place.
+  if (Match3::Effects[groupId]) Match3::Effects[groupId]->KeepHitNumbersClearOf(shown);
 }
 
 void EnemyObject::FadeInImages() {

@@ -146,6 +146,18 @@ void BlockObject::UpdateGalaxyPower(int multiply) {
   txtGalaxyPowerMultiply->SetFontSize(multiply < 10 ? OneDigitFontSize : ManyDigitsFontSize);
 }
 
+std::optional<Rect> BlockObject::DrawnBadge() const {
+  if (!galaxyPowerContainer->ActiveInHierarchy()) return std::nullopt;
+  // A long multiplier reaches past the badge.
+  Rect drawn = txtGalaxyPowerMultiply->Bounds();
+  for (const auto& badge : galaxyPowerContainer->GetComponentsInChildren<SpriteRenderer>(false)) {
+    const Rect bounds = badge->Bounds();
+    drawn =
+        Rect::FromCorners(glm::min(drawn.Min(), bounds.Min()), glm::max(drawn.Max(), bounds.Max()));
+  }
+  return drawn;
+}
+
 void BlockObject::UpdateGauge(uint8_t data) {
   if (!_blockGaugeObject) {
     Log::Error("UpdateGauge::{0}", data);

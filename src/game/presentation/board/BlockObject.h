@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -76,6 +77,8 @@ class BlockObject : public GroupableComponent, public IPoolObject {
   EBlockType Type() const { return _type; }
   int Level() const { return _level; }
   int GalaxyPower() const { return _galaxyPower; }
+  /// Where the badge of its galaxy power's multiplier is drawn in the world, if it shows one.
+  std::optional<Rect> DrawnBadge() const;
   /// Carries the picture; every motion moves it.
   Ref<Node> SpriteContainer() const { return spriteContainer; }
 

@@ -1,8 +1,10 @@
 #include "game/presentation/effects/HitNumberSpacing.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
 #include <tuple>
+#include <unordered_map>
 
 #include "engine/Time.h"
 #include "game/presentation/hud/HudUtil.h"
@@ -16,15 +18,78 @@ bool HitNumberSpacing::Meets(Vec2 at, Vec2 reach, const Shown& shown) const {
          at.y < risen + apart.y;
 }
 
+void HitNumberSpacing::Forget(double now) {
+  std::erase_if(_shown, [&](const Shown& shown) {
+    return shown.life.shownUntil <= now || !shown.text || !shown.text->ActiveInHierarchy();
+  });
+}
+
+Rect HitNumberSpacing::StillSwept(const Shown& shown) {
+  const float risen = shown.text->Position().y;
+  return Rect::FromCorners(
+      {shown.start.x - shown.reach.x, risen - shown.reach.y},
+      {shown.start.x + shown.reach.x, std::max(risen, shown.start.y + shown.rise) + shown.reach.y});
+}
+
+void HitNumberSpacing::MakeWayFor(std::span<const Rect> numbers) {
+  Forget(Time::Now());
+  if (_shown.empty() || numbers.empty()) return;
+
+  // In cells as large as the largest of both, a number meets none beyond its own cell and the
+  // eight around it.
+  std::vector<Rect> swept;
+  swept.reserve(_shown.size());
+  Vec2 largest(1);
+  for (const Shown& shown : _shown) {
+    swept.push_back(StillSwept(shown));
+    largest = glm::max(largest, swept.back().Size());
+  }
+  for (const Rect& number : numbers) largest = glm::max(largest, number.Size());
+  const auto keyOf = [&](Vec2 at, glm::ivec2 step = {}) {
+    const glm::ivec2 index = glm::ivec2(glm::floor(at / largest)) + step;
+    return (static_cast<uint64_t>(static_cast<uint32_t>(index.x)) << 32) |
+           static_cast<uint32_t>(index.y);
+  };
+  std::unordered_map<uint64_t, std::vector<size_t>> grid;
+  for (size_t index = 0; index < swept.size(); ++index) {
+    grid[keyOf(swept[index].Center())].push_back(index);
+  }
+
+  std::vector<bool> goes(_shown.size());
+  for (const Rect& number : numbers) {
+    for (int dx = -1; dx <= 1; ++dx) {
+      for (int dy = -1; dy <= 1; ++dy) {
+        const auto found = grid.find(keyOf(number.Center(), {dx, dy}));
+        if (found == grid.end()) continue;
+        for (const size_t index : found->second) {
+          if (goes[index] ||
+              !HudUtil::Meets(number.Center(), number.Size() / 2.f, std::span(&swept[index], 1))) {
+            continue;
+          }
+          // Where it was placed across an enemy's number, the number is drawn over it as foreseen.
+          const auto within = [&](const Rect& cover) {
+            return glm::all(glm::greaterThanEqual(number.Min(), cover.Min())) &&
+                   glm::all(glm::lessThanEqual(number.Max(), cover.Max()));
+          };
+          goes[index] = !std::ranges::any_of(_shown[index].across, within);
+        }
+      }
+    }
+  }
+  for (size_t index = 0; index < _shown.size(); ++index) {
+    if (goes[index] && _shown[index].makeWay) std::exchange(_shown[index].makeWay, {})();
+  }
+  size_t index = 0;
+  std::erase_if(_shown, [&](const Shown&) { return goes[index++]; });
+}
+
 Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional<Rect> view,
                              Path path, std::span<const Rect> covers,
                              std::function<void()> makeWay) {
   const double now = Time::Now();
+  Forget(now);
   // A number that went back early may already be out again as this one.
-  std::erase_if(_shown, [&](const Shown& shown) {
-    return shown.life.shownUntil <= now || !shown.text || !shown.text->ActiveInHierarchy() ||
-           shown.text == text;
-  });
+  std::erase_if(_shown, [&](const Shown& shown) { return shown.text == text; });
 
   const Vec2 own(text->Position());
   const Vec2 half = size / 2.f;
@@ -161,7 +226,15 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
     if (shown.makeWay) std::exchange(shown.makeWay, {})();
     return true;
   });
-  _shown.push_back({std::move(text), chosen, reach, life, std::move(makeWay)});
+  std::vector<Rect> across;
+  if (std::get<0>(best) > 0) {
+    for (const Rect& cover : nearCovers) {
+      if (HudUtil::Meets(chosen + toSwept, sweptHalf, std::span(&cover, 1)))
+        across.push_back(cover);
+    }
+  }
+  _shown.push_back(
+      {std::move(text), chosen, reach, path.rise, life, std::move(makeWay), std::move(across)});
   return chosen - own;
 }
 

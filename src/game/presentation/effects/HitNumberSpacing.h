@@ -57,18 +57,31 @@ class HitNumberSpacing {
              Path path = {0, 1}, std::span<const Rect> covers = {},
              std::function<void()> makeWay = {});
 
+  /// `numbers` are drawn over the shown ones and must stay readable, but may have come where they
+  /// are after those started: born there, shown again, or moved there otherwise than foreseen.
+  /// Each shown number whose rise from here on meets one, unless it lies within a cover that the
+  /// number was placed across, goes at once.
+  void MakeWayFor(std::span<const Rect> numbers);
+
  private:
   struct Shown {
     Ref<Node> text;
     Vec2 start;
     /// Swollen.
     Vec2 reach;
+    float rise;
     Life life;
     std::function<void()> makeWay;
+    /// The covers that it was placed across, where there was no clear place.
+    std::vector<Rect> across;
   };
 
   static Vec2 Apart(Vec2 reach, const Shown& shown) { return reach + shown.reach + Gap; }
   bool Meets(Vec2 at, Vec2 reach, const Shown& shown) const;
+  /// Drops the numbers that have ended or gone back to their pool.
+  void Forget(double now);
+  /// The box that a number still sweeps, from where it has risen to.
+  static Rect StillSwept(const Shown& shown);
 
   std::vector<Shown> _shown;
 };

@@ -13,6 +13,7 @@
 #include "game/framework/sound/SoundManager.h"
 #include "game/framework/util/SceneExtensions.h"
 #include "game/match/Match3.h"
+#include "game/match/Match3Config.h"
 #include "game/match/Match3Pool.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/board/IndexUtil.h"
@@ -175,10 +176,12 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
   const HitNumberSpacing::Path path{number->RiseHeight(), Number::MostSwell};
   const Ref<Match3Ui> hud = Match3Ui::Existing();
   std::vector<Rect> covers = hud ? hud->DrawnRects() : std::vector<Rect>();
-  // Nor is it drawn over an enemy's number, even where the HUD crowds the target.
+  // Nor is it drawn over an enemy's number, even where the HUD crowds the target, nor beside a
+  // tower's multiplier, where the two would read as one number.
   covers.insert(covers.end(), numbers.begin(), numbers.end());
-  // Where the roads of the two boards meet, their numbers share the screen.
-  HitNumberSpacing& spacing = Match3::Effects[0] ? Match3::Effects[0]->_hitNumbers : _hitNumbers;
+  const std::vector<Rect>& badges = TowerBadges();
+  covers.insert(covers.end(), badges.begin(), badges.end());
+  HitNumberSpacing& spacing = SharedHitNumbers();
   const auto makeWay = [number, id = number->Id] {
     if (!number || number->Id != id || !number->GetNode()->ActiveInHierarchy()) return;
     number->OnDisposed();
@@ -188,6 +191,31 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
                                    Match3Camera::SeenArea(), path, covers, makeWay);
   number->GetNode()->SetPosition(start + Vec3(aside, 0));
   number->GetNode()->SetLocalZ(depth + order * NumberDepthStep);
+}
+
+const std::vector<Rect>& Match3EffectController::TowerBadges() {
+  // Under heavy fire there are dozens of hits a frame, and the badges stay where they are within
+  // it.
+  if (_badgesFrame == Time::Frame()) return _badges;
+  _badgesFrame = Time::Frame();
+  _badges.clear();
+  for (int groupId = 0; groupId < Match3Config::MultiGamePlayerCount; ++groupId) {
+    const Ref<BlockWrapper> blocks = Match3::Blocks[groupId];
+    if (!blocks || !blocks->Layer) continue;
+    blocks->Layer->ForEach([&](const Ref<BlockObject>& view) {
+      if (const std::optional<Rect> badge = view->DrawnBadge()) _badges.push_back(*badge);
+    });
+  }
+  return _badges;
+}
+
+HitNumberSpacing& Match3EffectController::SharedHitNumbers() {
+  // Where the roads of the two boards meet, their numbers share the screen.
+  return Match3::Effects[0] ? Match3::Effects[0]->_hitNumbers : _hitNumbers;
+}
+
+void Match3EffectController::KeepHitNumbersClearOf(std::span<const Rect> numbers) {
+  SharedHitNumbers().MakeWayFor(numbers);
 }
 
 Task<> Match3EffectController::DisplayBulletDestroy(Vec3 position, bool arrived,

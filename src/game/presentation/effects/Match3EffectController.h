@@ -3,7 +3,10 @@
 // Nobody needs to wait for one: it shows when its pool has delivered it, and goes back by itself.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
+#include <vector>
 
 #include "engine/tasks/Task.h"
 #include "game/framework/util/EDirection.h"
@@ -45,6 +48,9 @@ class Match3EffectController : public Match3SceneController<Match3EffectControll
   /// there is room.
   Task<> DisplayEnemyHpEffect(Vec3 position, int srcBlockId, int hp, EEnemyHpEffectType type,
                               std::vector<Rect> numbers = {});
+  /// Hit numbers of both boards that enemies' `numbers`, drawn now in the world, have come under
+  /// since they started go at once.
+  void KeepHitNumbersClearOf(std::span<const Rect> numbers);
   Task<> DisplayBulletDestroy(Vec3 position, bool arrived, EBlockType srcBlockType);
   void DisplayBulletGalaxyDestroy(Vec3 position, bool arrived);
   void DisplayBossDestroyedEffect(Vec3 position, EEnemyType type);
@@ -76,7 +82,13 @@ class Match3EffectController : public Match3SceneController<Match3EffectControll
   Task<Ref<ParticleEffect>> PlayAt(EEffectType type, Vec3 position, bool autoPooling = true);
   Task<> DisplaySpecialMatch(EEffectType type, Vec3 localPosition, int count);
 
+  HitNumberSpacing& SharedHitNumbers();
+  /// The towers' badges of both boards, drawn in the world this frame.
+  const std::vector<Rect>& TowerBadges();
+
   HitNumberSpacing _hitNumbers;
+  std::vector<Rect> _badges;
+  int64_t _badgesFrame = -1;
 };
 
 }  // namespace Lumaris
