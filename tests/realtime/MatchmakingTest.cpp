@@ -1,4 +1,5 @@
 #include "base/Enum.h"
+#include "driver/GameProbe.h"
 #include "engine/Time.h"
 #include "game/data/statics/Statics.h"
 #include "game/framework/tasks/TaskExtension.h"
@@ -278,6 +279,18 @@ TEST_F(Matchmaking, OnlyAnOpponentThatSaysItsMatchIsBuiltCountsAsLoaded) {
   EXPECT_FALSE(relay->OpponentMatch3LoadComplete());
   PeerSends({uint8_t{RaiseMatch3EventSubIds::LoadMatch3Complete}, true});
   EXPECT_TRUE(relay->OpponentMatch3LoadComplete());
+}
+
+TEST_F(Matchmaking, ASearchWhoseConnectGaveUpCanBeCancelled) {
+  // The service is never heard. A link that goes as soon as it comes has the search closed under
+  // the alert of a broken link instead.
+  link->LosesWelcome = true;
+  PopupManager::Instance()->ShowPopupMatchQuick(true);
+  Do("until PopupMatchWaitForOpponent\nwait 0.5\ntap btnCancel\nwait 0.5");
+  ASSERT_EQ(GameProbe::Popups().back(), "PopupMatchWaitForOpponent");
+  Do("wait 11\ntap btnCancel\nwait 1");
+  EXPECT_THAT(GameProbe::Popups(), testing::Contains("PopupMatchReady"));
+  EXPECT_THAT(GameProbe::Popups(), testing::Not(testing::Contains("PopupMatchWaitForOpponent")));
 }
 
 /// Each step of matchmaking at which the room service keeps its link but does not answer as it
