@@ -293,6 +293,18 @@ TEST_F(Matchmaking, ASearchWhoseConnectGaveUpCanBeCancelled) {
   EXPECT_THAT(GameProbe::Popups(), testing::Not(testing::Contains("PopupMatchWaitForOpponent")));
 }
 
+TEST_F(Matchmaking, AHostWhoCancelsWhileTheServiceNeverMakesTheRoomIsNotLeftUnderTheOverlay) {
+  Testing::AllowError("");
+  link->Hears = [](const ToClient& message) { return !std::holds_alternative<Joined>(message); };
+  PopupManager::Instance()->ShowPopupMatchWithFriendReady(true);
+  Do("until PopupMatchWithFriendReady\nwait 0.5\ntap btnCancel\nwait 0.5");
+  ASSERT_TRUE(IsVisible("PopupLoading"));
+  Do(Format("wait {0}", RelayServer::ServiceAnswerSeconds));
+  EXPECT_FALSE(IsVisible("PopupLoading"));
+  EXPECT_THAT(GameProbe::Popups(), testing::ElementsAre("PopupAlert"));
+  EXPECT_TRUE(Rooms().IsOffline());
+}
+
 /// Each step of matchmaking at which the room service keeps its link but does not answer as it
 /// should, and what it does instead.
 enum class EStep { Search, OwnRoom, LeaveForTheNextTry, FriendsRoom, HostsRoom, TemporaryRoom };
