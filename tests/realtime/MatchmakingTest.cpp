@@ -1,3 +1,5 @@
+#include "base/Enum.h"
+#include "driver/GameProbe.h"
 #include "engine/Time.h"
 #include "game/data/statics/Statics.h"
 #include "game/framework/tasks/TaskExtension.h"
@@ -270,6 +272,136 @@ TEST_F(Matchmaking, EachConnectThatTimesOutMakesTheNextWaitLonger) {
   }
   EXPECT_EQ(CountRequests("/log/append", "(rejoin : False) => cancel to connect"), 2);
 }
+
+TEST_F(Matchmaking, OnlyAnOpponentThatSaysItsMatchIsBuiltCountsAsLoaded) {
+  JoinPeer();
+  PeerSends({uint8_t{RaiseMatch3EventSubIds::LoadMatch3Complete}, false});
+  EXPECT_FALSE(relay->OpponentMatch3LoadComplete());
+  PeerSends({uint8_t{RaiseMatch3EventSubIds::LoadMatch3Complete}, true});
+  EXPECT_TRUE(relay->OpponentMatch3LoadComplete());
+}
+
+TEST_F(Matchmaking, ASearchWhoseConnectGaveUpCanBeCancelled) {
+  // The service is never heard. A link that goes as soon as it comes has the search closed under
+  // the alert of a broken link instead.
+  link->LosesWelcome = true;
+  PopupManager::Instance()->ShowPopupMatchQuick(true);
+  Do("until PopupMatchWaitForOpponent\nwait 0.5\ntap btnCancel\nwait 0.5");
+  ASSERT_EQ(GameProbe::Popups().back(), "PopupMatchWaitForOpponent");
+  Do("wait 11\ntap btnCancel\nwait 1");
+  EXPECT_THAT(GameProbe::Popups(), testing::Contains("PopupMatchReady"));
+  EXPECT_THAT(GameProbe::Popups(), testing::Not(testing::Contains("PopupMatchWaitForOpponent")));
+}
+
+TEST_F(Matchmaking, AHostWhoCancelsWhileTheServiceNeverMakesTheRoomIsNotLeftUnderTheOverlay) {
+  Testing::AllowError("");
+  link->Hears = [](const ToClient& message) { return !std::holds_alternative<Joined>(message); };
+  PopupManager::Instance()->ShowPopupMatchWithFriendReady(true);
+  Do("until PopupMatchWithFriendReady\nwait 0.5\ntap btnCancel\nwait 0.5");
+  ASSERT_TRUE(IsVisible("PopupLoading"));
+  Do(Format("wait {0}", RelayServer::ServiceAnswerSeconds));
+  EXPECT_FALSE(IsVisible("PopupLoading"));
+  EXPECT_THAT(GameProbe::Popups(), testing::ElementsAre("PopupAlert"));
+  EXPECT_TRUE(Rooms().IsOffline());
+}
+
+/// Each step of matchmaking at which the room service keeps its link but does not answer as it
+/// should, and what it does instead.
+enum class EStep { Search, OwnRoom, LeaveForTheNextTry, FriendsRoom, HostsRoom, TemporaryRoom };
+enum class EFault { Silent, AnswersAnotherEntry, SeatsElsewhere };
+
+struct Misstep {
+  EStep Step;
+  EFault Fault;
+  /// The answers that pass before the one that goes wrong: entries' answers, or leaves'.
+  int Passing = 0;
+};
+
+class MatchmakingAgainstABrokenService : public Matchmaking,
+                                         public testing::WithParamInterface<Misstep> {
+ protected:
+  /// Spoils the service's answer to the step's entry, or its leave's, as the case has it.
+  void Spoil(const Misstep& misstep) {
+    auto passing = std::make_shared<int>(misstep.Passing);
+    link->Hears = [misstep, passing](ToClient& message) {
+      const bool isLeave = std::holds_alternative<LeaveRoom>(message);
+      const bool isEntry =
+          std::holds_alternative<Joined>(message) || std::holds_alternative<EntryFailed>(message);
+      if (misstep.Step == EStep::LeaveForTheNextTry ? !isLeave : !isEntry) return true;
+      if ((*passing)-- > 0) return true;
+      if (misstep.Fault == EFault::Silent) return false;
+      if (auto* failed = std::get_if<EntryFailed>(&message)) {
+        failed->Entry = failed->Entry == EEntry::Create ? EEntry::JoinRandom : EEntry::Create;
+      } else if (auto* joined = std::get_if<Joined>(&message)) {
+        if (misstep.Fault == EFault::AnswersAnotherEntry) {
+          joined->HasCreated = !joined->HasCreated;
+        } else {
+          joined->Room.Name = "elsewhere";
+        }
+      }
+      return true;
+    };
+  }
+};
+
+TEST_P(MatchmakingAgainstABrokenService, GivesTheLinkUpAndTellsThePlayerWithinItsBound) {
+  Testing::AllowError("");
+  const Misstep misstep = GetParam();
+  UseDefaultRulesAtLevel(13);
+  Spoil(misstep);
+  std::optional<Task<std::string>> temporary;
+  switch (misstep.Step) {
+    case EStep::Search:
+    case EStep::OwnRoom:
+    case EStep::LeaveForTheNextTry: relay->JoinMatch(""); break;
+    case EStep::FriendsRoom:
+      ConnectPeer();
+      peer.CreateRoom("theirs", {.Properties = {{"GT", 1}}}, {"pvp_friend"});
+      RunFor(0.05);
+      relay->JoinMatch("theirs");
+      break;
+    case EStep::HostsRoom: ASSERT_TRUE(Await(relay->CreatePrivateRoom())); break;
+    case EStep::TemporaryRoom: temporary = relay->GetTmpRoomNumber(); break;
+  }
+  // The own room's first wait for an opponent comes before the leave.
+  const double bound =
+      RelayServer::ServiceAnswerSeconds + (misstep.Step == EStep::LeaveForTheNextTry ? 5 : 0) + 0.5;
+  EXPECT_TRUE(RunUntil([] { return Rooms().IsOffline(); }, bound)) << EnumName(Rooms().State());
+  EXPECT_FALSE(relay->IsJoiningRoom() || relay->IsTryingCreatingPrivateRoom() ||
+               relay->IsReadyForGame());
+  if (temporary) {
+    ASSERT_TRUE(RunUntil([&] { return !temporary->IsRunning(); }, 1));
+    EXPECT_EQ(temporary->Result(), "");
+  }
+  EXPECT_THAT(Do("wait 1\ntree").Dump(), testing::HasSubstr("PopupAlert"));
+
+  // And the next search finds the service as it should be.
+  link->Hears = nullptr;
+  PopupManager::Instance()->CloseAllPopup();
+  relay->JoinMatch("");
+  EXPECT_TRUE(RunUntil(RelayNetwork::InRoom, 2));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, MatchmakingAgainstABrokenService,
+                         testing::Values(Misstep{EStep::Search, EFault::Silent},
+                                         Misstep{EStep::Search, EFault::AnswersAnotherEntry},
+                                         Misstep{EStep::OwnRoom, EFault::Silent, 1},
+                                         Misstep{EStep::OwnRoom, EFault::AnswersAnotherEntry, 1},
+                                         Misstep{EStep::OwnRoom, EFault::SeatsElsewhere, 1},
+                                         Misstep{EStep::LeaveForTheNextTry, EFault::Silent},
+                                         Misstep{EStep::FriendsRoom, EFault::Silent},
+                                         Misstep{EStep::FriendsRoom, EFault::AnswersAnotherEntry},
+                                         Misstep{EStep::FriendsRoom, EFault::SeatsElsewhere},
+                                         Misstep{EStep::HostsRoom, EFault::Silent},
+                                         Misstep{EStep::HostsRoom, EFault::AnswersAnotherEntry},
+                                         Misstep{EStep::HostsRoom, EFault::SeatsElsewhere},
+                                         Misstep{EStep::TemporaryRoom, EFault::Silent},
+                                         Misstep{EStep::TemporaryRoom, EFault::AnswersAnotherEntry},
+                                         Misstep{EStep::TemporaryRoom, EFault::SeatsElsewhere}),
+                         [](const testing::TestParamInfo<Misstep>& info) {
+                           return std::string(EnumName(info.param.Step)) +
+                                  EnumName(info.param.Fault);
+                         });
 
 TEST(RelayErrorProcessor, ReadsTheFirstWholeResultCode) {
   const std::pair<const char*, int> cases[] = {{"refused ResultCode='25' Message='x'", 25},

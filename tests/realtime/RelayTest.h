@@ -28,6 +28,8 @@ struct TappedTransport : IRoomTransport {
   int OpensThatBreak = 0;
   /// So many of the next joins are lost with their links, after the service's welcome.
   int JoinsThatBreak = 0;
+  /// What the service says, as this side hears it: false loses the message, and the link stays.
+  std::function<bool(RoomMessage::ToClient&)> Hears;
 
   explicit TappedTransport(Backend::RoomService& service) : Link(service) {}
   void Open() override {
@@ -41,9 +43,13 @@ struct TappedTransport : IRoomTransport {
   Arrivals Receive(int waitMs) override {
     if (std::exchange(_isCut, false)) return {.IsLost = true};
     Arrivals arrivals = Link.Receive(waitMs);
-    std::erase_if(arrivals.Packets, [this](const RoomPacket& packet) {
-      return LosesWelcome && std::holds_alternative<RoomMessage::Welcome>(
-                                 RoomMessage::DecodeToClient(packet).value());
+    std::erase_if(arrivals.Packets, [this](RoomPacket& packet) {
+      RoomMessage::ToClient message = RoomMessage::DecodeToClient(packet).value();
+      if (LosesWelcome && std::holds_alternative<RoomMessage::Welcome>(message)) return true;
+      if (!Hears) return false;
+      if (!Hears(message)) return true;
+      packet = RoomMessage::EncodeToClient(message);
+      return false;
     });
     return arrivals;
   }

@@ -315,6 +315,30 @@ INSTANTIATE_TEST_SUITE_P(EachStep, RoguePeerSilentAtTheStart,
                            return std::string(EnumName(info.param));
                          });
 
+TEST_F(RoguePeerProcess, AMatchPlayedOutAgainstAnOpponentSilentSinceJoiningEndsAndIsUndone) {
+  JoinTheHonestMatch();
+  const std::string match = rogue->CurrentRoom()->Name;
+  Play(GameManager::OpponentLoadWaitSeconds);
+  ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 20)) << Status();
+  // The goal that nobody defends falls, and the honest master's word of it reaches the room,
+  // though every event of its play before was one that only one player had spoken in.
+  honest->Do("autoplay on");
+  for (double played = 0; Status() == "InGamePlaying"; played += 5) {
+    ASSERT_LT(played, 600) << State()["match"].Dump();
+    Play(5);
+    ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 5}})));
+  }
+  EXPECT_EQ(rogue->CurrentRoom()->Properties.GetOr(honestActor == 1 ? "RHH" : "RHL", -1), 0);
+  honest->Do("autoplay off\nuntil PopupDefenceEnd/btnOk\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+  ASSERT_TRUE(PlayUntil([&] { return Status() == "Lobby"; }, 60)) << Status();
+  // A match that one of the two never said a word in is no match: its room undoes it as it closes.
+  rogue->LeaveRoom();
+  ASSERT_TRUE(rogue->RoundTrip());
+  Play(2);
+  EXPECT_EQ(RogueResult(match), "");
+  ExpectUnharmed();
+}
+
 /// Where in the start a rogue master falls silent for good, though it stays in the room.
 enum class MasterSilence { OnTheGuestsEntry, AfterDealingTheBoards, AfterTheStarter };
 

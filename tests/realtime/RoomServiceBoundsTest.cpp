@@ -480,16 +480,16 @@ TEST_F(RoomServiceBounds, WhatThePeersHaveTheGameServerAskedIsBoundedForEachOfTh
   constexpr size_t Checks = 200;
   for (size_t index = 0; index < Checks; ++index) ann->Say(check);
   ASSERT_TRUE(Until([&] { return heard(bob) == Checks; }));
-  // Her room's creation was the first question, and the first event that it passed on the second;
-  // the checks all reach Bob.
+  // Her room's creation was the first question. The events that it passed on asked nothing, since
+  // Bob has said nothing in the room. The checks all reach Bob.
   const auto burst = static_cast<size_t>(RoomService::QuestionBurst);
-  EXPECT_EQ(hooks.Checks.size(), burst - 2);
+  EXPECT_EQ(hooks.Checks.size(), burst - 1);
   EXPECT_TRUE(ann->HasHeard<ErrorInfo>());
   now += 1;
   server.Poll(0);
   ann->Say(check);
   ASSERT_TRUE(Until([&] { return heard(bob) == Checks + 1; }));
-  EXPECT_EQ(hooks.Checks.size(), burst - 1);
+  EXPECT_EQ(hooks.Checks.size(), burst);
 
   // Entries that the game server refuses, over and over, of every kind: a random join searches
   // every room as well as asking about one.

@@ -96,9 +96,10 @@ TEST_P(Rooms, AClientOfTheBackendsOwnProcessHasEveryCheckWeighedAndAStrangerSoMa
     ann.RaiseEvent(102, {int32_t{1003}}, EReceivers::Others, true);
   }
   Settle();
-  // Of a stranger's, the room's creation and the first event passed on were questions too.
+  // Of a stranger's, the room's creation was a question too. The events passed on asked nothing,
+  // since Bob has said nothing in the room.
   const auto burst = static_cast<size_t>(Backend::RoomService::QuestionBurst);
-  EXPECT_EQ(hooks.Checks.size(), GetParam() == "Embedded" ? Checks : burst - 2);
+  EXPECT_EQ(hooks.Checks.size(), GetParam() == "Embedded" ? Checks : burst - 1);
 }
 
 TEST_P(Rooms, KeepsOneOrderOverEventsPropertiesAndObjects) {

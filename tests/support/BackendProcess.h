@@ -60,6 +60,9 @@ class BackendProcess {
   }
 
   std::string Log() const { return Files::Read(_log).value_or(""); }
+  /// Stops it dead, as a service that hangs, with every socket left open; `Thaw` lets it go on.
+  void Freeze() const { kill(_id, SIGSTOP); }
+  void Thaw() const { kill(_id, SIGCONT); }
 
   std::string Url;
   std::string RoomsAddress;

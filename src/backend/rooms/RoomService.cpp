@@ -292,7 +292,11 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   }
   room.Broadcast(RoomEvent{message.Code, peer.ActorNumber, message.Payload},
                  message.Receivers == EReceivers::All ? nullptr : &peer);
-  if (room.IsWatched && _hooks.Weighs(message.Code, message.Payload) && MayAsk(peer)) {
+  // Play that only one player has spoken in shows no match, and the game server waits for both
+  // to have spoken: asking it for each such event would spend the sender's questions, and with
+  // them the master's word that a goal fell, on a match against an opponent that says nothing.
+  if (room.IsWatched && HookCall(peer, room).HasEveryoneSpoken &&
+      _hooks.Weighs(message.Code, message.Payload) && MayAsk(peer)) {
     room.IsWatched = Ask(false, [&] {
       return _hooks.OnRelayed(HookCall(peer, room), message.Code, message.Payload);
     });

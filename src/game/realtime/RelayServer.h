@@ -30,6 +30,10 @@ class RelayServer : public Component, private IRoomListener {
   /// Far longer than an honest master takes to deal the boards and start the match after its
   /// wait for a refusal, over the slowest link played.
   static constexpr double StarterWaitSeconds = 15;
+  /// How long the room service may take to answer an entry or a leaving, or to let a link go. It
+  /// answers each at once, so this is far beyond any link played on; one that keeps its link and
+  /// says nothing, or answers something else, is given up as a link that broke.
+  static constexpr double ServiceAnswerSeconds = 10;
   /// The try that is the first with the full trophy window, or else goes to the computer.
   static constexpr int MaxTryCountToPlayWithPerson = 3;
   static constexpr int MinTimeToWaitForOpponent = 3000;
@@ -148,6 +152,11 @@ class RelayServer : public Component, private IRoomListener {
   /// that it left may still be found.
   Task<> LeaveAndSearchAgain(bool createsRoom = false);
   void FailPrivateRoom();
+  /// Gives the service `ServiceAnswerSeconds` to answer the entry just asked for.
+  void WatchEntry();
+  Task<> WaitForEntryAnswer();
+  /// The service kept its link but not its word: outside a match, as when the link breaks.
+  void GiveUpOnService(std::string_view step);
   MatchingRange GetMatchingTrophyRange(int level);
   /// Reads the level's window from the system sheet; a level without one is left out.
   void UpdateMatchingRange(int level);
@@ -239,6 +248,7 @@ class RelayServer : public Component, private IRoomListener {
   Task<> _partnerWait;
   Task<> _snapshotWait;
   Task<> _starterWait;
+  Task<> _entryWatch;
   Task<> _rebuild;
   bool _isRebuilding = false;
   /// The match of a broken link is held, paused, for a rejoin.

@@ -85,14 +85,19 @@ Task<> RelayServer::JoinWhenConnected(std::string roomName) {
   if (!_isConnected && !co_await Connect(false)) co_return;
   if (_isJoiningRoom) co_return;
   _isJoiningRoom = true;
-  if (co_await WaitUnlessLeft([] { return Client().State() != EClientState::Joining; })) co_return;
+  const auto isAnswered = [] { return Client().State() != EClientState::Joining; };
+  if (co_await WaitUnlessLeft(isAnswered, ServiceAnswerSeconds)) co_return;
+  if (!isAnswered()) co_return GiveUpOnService("JoinMatch");
 
   if (IsOnTheWayOut()) {
     Log::Warning(
         "[RelayServer] JoinMatch => NetworkClientStage is  or 'Disconnected'. try to join match "
         "again");
     _isJoiningRoom = false;
-    if (!co_await WaitUnlessLeft([] { return Client().IsOffline(); })) JoinMatch(roomName);
+    const auto isOut = [] { return Client().IsOffline(); };
+    if (co_await WaitUnlessLeft(isOut, ServiceAnswerSeconds)) co_return;
+    if (!isOut()) co_return GiveUpOnService("JoinMatch");
+    JoinMatch(roomName);
     co_return;
   }
   if (roomName.empty()) {
@@ -102,6 +107,7 @@ Task<> RelayServer::JoinWhenConnected(std::string roomName) {
   // A refusal of an earlier join must not turn this one away.
   _errorProcessor.Clear();
   _isJoiningRoom = Client().JoinRoom(roomName);
+  if (_isJoiningRoom) WatchEntry();
 }
 
 void RelayServer::JoinRandomRoom(int tryCount) {
@@ -114,6 +120,7 @@ void RelayServer::JoinRandomRoom(int tryCount) {
             .ToFilter(PlayerTrophy(), widening, Statics::Instance()->GetMatchStaticVersionString());
   }
   _isJoiningRoom = Client().JoinRandomRoom(QuickMatchLobby(), std::move(filter));
+  if (_isJoiningRoom) WatchEntry();
 }
 
 MatchingRange RelayServer::GetMatchingTrophyRange(int level) {
@@ -150,7 +157,9 @@ Task<> RelayServer::CreateRandomRoom() {
     options.LobbyKeys = {LobbySqlFilterTypeTrophy, LobbySqlFilterTypeStatic};
   }
   _errorProcessor.Clear();
-  Client().CreateRoom(TextOf(response, "match_id"), std::move(options), QuickMatchLobby());
+  if (Client().CreateRoom(TextOf(response, "match_id"), std::move(options), QuickMatchLobby())) {
+    WatchEntry();
+  }
 }
 
 Task<> RelayServer::WaitAndFindNewRoom() {
@@ -181,7 +190,8 @@ Task<> RelayServer::LeaveAndSearchAgain(bool createsRoom) {
   EndPendingSteps();
   Client().LeaveRoom();
   const auto isOut = [] { return Client().State() == EClientState::ConnectedToMasterServer; };
-  if (co_await WaitUnlessLeft(isOut)) co_return;
+  if (co_await WaitUnlessLeft(isOut, ServiceAnswerSeconds)) co_return;
+  if (!isOut()) co_return GiveUpOnService("LeaveAndSearchAgain");
   if (createsRoom) {
     CreateRandomRoom();
   } else {
@@ -211,6 +221,7 @@ Task<bool> RelayServer::CreatePrivateRoom() {
   options.Properties.Set(CustomProperty::RoomNumber, TextOf(response, "match_num"));
   _errorProcessor.Clear();
   if (Client().CreateRoom(TextOf(response, "match_id"), std::move(options), {matchType})) {
+    WatchEntry();
     co_return true;
   }
   FailPrivateRoom();
@@ -222,6 +233,7 @@ Task<std::string> RelayServer::GetTmpRoomNumber() {
   const ScopedFlag creating(_isCreatingTmpRoom);
   _tmpRoomCreated = false;
   if (!co_await CreatePrivateRoom()) co_return "";
+  // The creation's own watch gives the room up when the service does not make it.
   if (co_await WaitUnlessLeft([this] { return _tmpRoomCreated; })) co_return "";
   std::string name = Client().CurrentRoom()->Name;
   LeaveRoom(true);
@@ -246,6 +258,35 @@ void RelayServer::OnCreateRoomFailed(int code, const std::string& message) {
 void RelayServer::FailPrivateRoom() {
   LeaveRoom(true);
   RelayNotices::AlertAlone(LocaleUtil::ToLocale("ERROR_UNKNOWN_PLZ_RETRY"));
+}
+
+void RelayServer::WatchEntry() {
+  _entryWatch.Stop();
+  _entryWatch = WaitForEntryAnswer();
+}
+
+Task<> RelayServer::WaitForEntryAnswer() {
+  // A friend's or a temporary room is waited for until it exists: a refusal of it is no answer
+  // that the popup or the loading overlay above it goes on from.
+  const bool isPrivate = _isTryingCreatingPrivateRoom;
+  const auto isAnswered = [this, isPrivate] {
+    return isPrivate ? !_isTryingCreatingPrivateRoom : Client().State() != EClientState::Joining;
+  };
+  if (co_await WaitUnlessLeft(isAnswered, ServiceAnswerSeconds) || isAnswered()) co_return;
+  if (isPrivate) {
+    RelayNotices::LogStatus("[RelayServer] The room service did not make the private room");
+    FailPrivateRoom();
+  } else {
+    GiveUpOnService("entry");
+  }
+}
+
+void RelayServer::GiveUpOnService(std::string_view step) {
+  Log::Warning("[RelayServer] The room service did not answer ({}); the link is given up", step);
+  RelayNotices::LogStatus(Format("[RelayServer] {0} => the room service did not answer", step));
+  _isReadyForGame = false;
+  LeaveRoom(true);
+  RelayNotices::AlertAlone(LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"));
 }
 
 }  // namespace Lumaris

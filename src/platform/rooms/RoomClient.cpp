@@ -173,6 +173,13 @@ bool RoomClient::SendInRoom(const ToService& message) {
 
 bool RoomClient::Enter(const ToService& request) {
   if (_state != EClientState::ConnectedToMasterServer) return false;
+  if (const auto* create = std::get_if<RoomMessage::CreateRoom>(&request)) {
+    _entry = {EEntry::Create, create->Name};
+  } else if (const auto* join = std::get_if<RoomMessage::JoinRoom>(&request)) {
+    _entry = {EEntry::Join, join->Name};
+  } else {
+    _entry = {EEntry::JoinRandom, ""};
+  }
   _state = EClientState::Joining;
   Send(request);
   return true;
@@ -233,8 +240,24 @@ void RoomClient::Handle(const Welcome& message) {
   Notify(&IRoomListener::OnConnectedToMaster);
 }
 
+bool RoomClient::IsAnswerToEntry(const Joined& message) const {
+  if (message.HasCreated != (_entry.Kind == EEntry::Create)) return false;
+  if (!_entry.RoomName.empty() && message.Room.Name != _entry.RoomName) return false;
+  return std::ranges::find(message.Room.Players, message.ActorNumber, &RoomPlayer::ActorNumber) !=
+         message.Room.Players.end();
+}
+
+// What the service answers must be what this client asked for. A room that it did not ask to
+// enter, or a refusal of another kind of entry, would leave the game waiting for an answer that
+// has already come, or seated where it does not know it is: the link is dropped, as for a packet
+// that cannot be read, and the game deals with that as with any link that broke.
 void RoomClient::Handle(const Joined& message) {
   if (_state != EClientState::Joining) return;
+  if (!IsAnswerToEntry(message)) {
+    Log::Warning("[RoomClient] The service seated this client in a room it did not ask for: '{}'",
+                 message.Room.Name);
+    return LoseLink(EDisconnectCause::ProtocolError);
+  }
   _room = message.Room;
   _actorNumber = message.ActorNumber;
   _state = EClientState::Joined;
@@ -244,6 +267,10 @@ void RoomClient::Handle(const Joined& message) {
 
 void RoomClient::Handle(const EntryFailed& message) {
   if (_state != EClientState::Joining) return;
+  if (message.Entry != _entry.Kind) {
+    Log::Warning("[RoomClient] The service refused an entry that this client did not ask for");
+    return LoseLink(EDisconnectCause::ProtocolError);
+  }
   _state = EClientState::ConnectedToMasterServer;
   static constexpr std::array CallbackByEntry{&IRoomListener::OnCreateRoomFailed,
                                               &IRoomListener::OnJoinRoomFailed,

@@ -81,6 +81,13 @@ class RoomClient {
   const RoomPlayer* OtherPlayer() const;
 
  private:
+  /// The entry that the service has yet to answer.
+  struct PendingEntry {
+    RoomMessage::EEntry Kind = RoomMessage::EEntry::Create;
+    /// Empty for a random room.
+    std::string RoomName;
+  };
+
   struct Arrival {
     std::variant<RoomMessage::ToClient, EDisconnectCause> Content;
     /// Set by the first poll that sees it.
@@ -90,6 +97,8 @@ class RoomClient {
   void Send(const RoomMessage::ToService& message);
   bool SendInRoom(const RoomMessage::ToService& message);
   bool Enter(const RoomMessage::ToService& request);
+  /// Whether the service's answer is one to the entry that this client asked for.
+  bool IsAnswerToEntry(const RoomMessage::Joined& message) const;
   void CloseLink();
   /// Reported after what has already arrived.
   void LoseLink(EDisconnectCause cause);
@@ -123,6 +132,7 @@ class RoomClient {
   std::vector<IRoomListener*> _listeners;
 
   EClientState _state = EClientState::NotYetConnected;
+  PendingEntry _entry;
   std::string _region;
   std::optional<RoomInfo> _room;
   int _actorNumber = 0;

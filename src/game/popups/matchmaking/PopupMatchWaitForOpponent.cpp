@@ -41,10 +41,15 @@ void PopupMatchWaitForOpponent::PreOpen() {
   EnableButtonsWhenConnectedToServer();
 }
 
-// A member task: the wait ends with the popup, which every cancel destroys.
+// A member task: the wait ends with the popup, which every cancel destroys. A connect that has
+// given up, or a link that went as soon as it came, ends it too: the search has stopped then, and
+// the player must not be left with a screen that nothing closes.
 Task<> PopupMatchWaitForOpponent::EnableButtonsWhenConnectedToServer() {
   btnCancel->SetInteractable(false);
-  co_await WaitFor([] { return Server::Instance()->Relay->IsConnected(); });
+  co_await WaitFor([] {
+    const Ref<RelayServer> relay = Server::Instance()->Relay;
+    return relay->IsConnected() || !relay->IsTryingConnectingToServer();
+  });
   btnCancel->SetInteractable(true);
 }
 

@@ -1,0 +1,126 @@
+// The game against a real orbitile-backend, in a process of its own, that stops dead at a step of
+// matchmaking, as a service that hangs does: the room service and the game server answer nothing,
+// and the game's links stay open until they time out. Whatever happens first, the player must not
+// be held on a screen that nothing closes.
+#include <gmock/gmock.h>
+
+#include "base/Enum.h"
+#include "realtime/DrivenClient.h"
+#include "support/GameTest.h"
+
+namespace Lumaris {
+namespace {
+
+enum class EFrozen { BeforeTheSearch, InTheSearch, WhileTheHostMakesItsRoom, WhileTheHostWaits };
+
+/// The popups that wait on the service, and whose Cancel is the way out.
+constexpr const char* WaitingPopups[] = {"PopupMatchWaitForOpponent", "PopupMatchWithFriendReady"};
+
+class FrozenService : public GameTest, public testing::WithParamInterface<EFrozen> {
+ protected:
+  void SetUp() override {
+    Open();
+    backend.emplace(folder.Path(), true);
+    player = std::make_unique<DrivenClient>(folder.Path() / "Player", *backend,
+                                            std::vector<std::string>{"--seed", "1"});
+    player->Do("until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
+    CloseGreetings(*player);
+  }
+
+  void TearDown() override {
+    if (backend) backend->Thaw();
+  }
+
+  std::vector<std::string> Popups() {
+    std::vector<std::string> popups;
+    const Json state = player->Do("state");
+    for (const Json& popup : state["popups"].Items()) {
+      popups.push_back(popup.AsString());
+    }
+    return popups;
+  }
+
+  bool IsWaiting() {
+    const std::vector<std::string> popups = Popups();
+    return std::ranges::any_of(WaitingPopups, [&](const char* waiting) {
+      return std::ranges::find(popups, waiting) != popups.end();
+    });
+  }
+
+  bool Shows(std::string_view node) {
+    const Json tree = player->Do("tree");
+    for (const Json& each : tree["nodes"].Items()) {
+      if (each.GetText("path").ends_with(node)) return true;
+    }
+    return false;
+  }
+
+  std::string AlertText() {
+    const Json tree = player->Do("tree");
+    for (const Json& each : tree["nodes"].Items()) {
+      const std::string path = each.GetText("path");
+      if (path.find("/PopupAlert/") != std::string::npos && path.ends_with("/txtContents")) {
+        return each.GetText("text");
+      }
+    }
+    return "";
+  }
+
+  const Testing::TemporaryFolder folder;
+  std::optional<BackendProcess> backend;
+  std::unique_ptr<DrivenClient> player;
+};
+
+TEST_P(FrozenService, HoldsThePlayerNoLongerThanItsBound) {
+  player->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5");
+  switch (GetParam()) {
+    case EFrozen::BeforeTheSearch:
+      backend->Freeze();
+      player->Do("tap btnPlayQuick\nwait 1");
+      break;
+    case EFrozen::InTheSearch:
+      player->Do("tap btnPlayQuick\nuntil PopupMatchWaitForOpponent\nwait 2");
+      backend->Freeze();
+      break;
+    case EFrozen::WhileTheHostMakesItsRoom:
+      player->Do("tap btnPlayWithFriend\nwait 0.5");
+      backend->Freeze();
+      player->Do("tap btnCreateRoom\nwait 1");
+      break;
+    case EFrozen::WhileTheHostWaits:
+      player->Do("tap btnPlayWithFriend\nwait 0.5\ntap btnCreateRoom\nuntil txtRoomNo\nwait 0.5");
+      backend->Freeze();
+      break;
+  }
+  // Beyond the longest bound on the service's answers, the game's own or the link's time-out.
+  player->Do("wait 15");
+  if (IsWaiting()) {
+    // Not closed under an alert: its Cancel, or the back key, leads out.
+    player->Do(Shows("btnCancel") ? "tap btnCancel\nwait 3" : "back\nwait 3");
+  }
+  EXPECT_FALSE(IsWaiting()) << Join(Popups(), ", ");
+  // The game's alert that the network cannot be reached.
+  EXPECT_THAT(AlertText(), testing::StartsWith("Can't reach the network."));
+  EXPECT_FALSE(Shows("PopupLoading")) << Join(Popups(), ", ");
+  EXPECT_EQ(player->Do("state").GetText("status"), "Lobby");
+
+  // The service that comes back is met again as it should be.
+  backend->Thaw();
+  for (int presses = 0; !Popups().empty(); ++presses) {
+    ASSERT_LT(presses, 10) << Join(Popups(), ", ");
+    player->Do("back\nwait 1");
+  }
+  player->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick\nwait 3");
+  EXPECT_THAT(Popups(), testing::ElementsAre("PopupMatchWaitForOpponent"));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachStep, FrozenService,
+                         testing::Values(EFrozen::BeforeTheSearch, EFrozen::InTheSearch,
+                                         EFrozen::WhileTheHostMakesItsRoom,
+                                         EFrozen::WhileTheHostWaits),
+                         [](const testing::TestParamInfo<EFrozen>& info) {
+                           return std::string(EnumName(info.param));
+                         });
+
+}  // namespace
+}  // namespace Lumaris
