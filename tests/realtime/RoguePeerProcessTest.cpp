@@ -412,11 +412,15 @@ TEST_P(RogueMasterSilentAtTheStart, HoldsTheHonestGuestForABoundedTime) {
     ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 20)) << Status();
     EXPECT_FALSE(hasHeard(" out")) << Lines();
     // The room service, which keeps the wall clock, lets it take the master's role once the
-    // master has been silent that long, and then the waves come.
-    const auto silentUntil =
-        std::chrono::steady_clock::now() +
-        std::chrono::duration<double>(Backend::RoomService::MasterLoadingSilenceSeconds + 0.5);
-    while (std::chrono::steady_clock::now() < silentUntil) Play(Turn);
+    // master has been silent that long, and then the waves come. The game plays no faster than
+    // the wall clock meanwhile, so that its undefended goal does not fall while the service waits.
+    const auto from = std::chrono::steady_clock::now();
+    const auto silentUntil = from + std::chrono::duration<double>(
+                                        Backend::RoomService::MasterLoadingSilenceSeconds + 0.5);
+    for (double played = 0; std::chrono::steady_clock::now() < silentUntil; played += Turn) {
+      Play(Turn);
+      std::this_thread::sleep_until(from + std::chrono::duration<double>(played + Turn));
+    }
     ASSERT_TRUE(PlayUntil([&] { return !rogue->IsMasterClient(); }, 5)) << Lines();
     ExpectPlayedOn();
   }
