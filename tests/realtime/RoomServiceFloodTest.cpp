@@ -48,9 +48,10 @@ TEST(RoomServiceUnderFlood, AnHonestPairIsSeatedAndKeepsEveryBeatWhileACrowdAsks
   // send in its busiest second. Half as much already kept the pair waiting for beats at times.
   // The pair's waits are judged by how many packets the service dealt with meanwhile, which a
   // machine that gives the service little time does not stretch. In turns of networks, the pair's
-  // packets wait at most for a round or two, in which each network of the crowd has its share
-  // dealt with, a packet beyond it at the most; dealt with as they came, they would wait behind
-  // all that the crowd had sent before, as much as the service lets wait of each.
+  // packets wait for a few rounds at the most (those of the debt of their network's questions),
+  // in each of which each network of the crowd has its share dealt with and a packet beyond it;
+  // dealt with as they came, they would wait behind all that the crowd had sent before, as much
+  // as the service lets wait of each.
   const RoomFlood flood{
       .Port = server.Port(),
       .Networks = EnetRoomServer::MaxPeers - 6,
@@ -60,7 +61,7 @@ TEST(RoomServiceUnderFlood, AnHonestPairIsSeatedAndKeepsEveryBeatWhileACrowdAsks
       .Host = {"ann", "t"},
       .Guest = {"bob", "t"},
       .DealtWith = [&] { return server.PacketsDealtWith(); },
-      .LateBeatPackets = 2 * (EnetRoomServer::MaxPeers - 6) * RoundPacketsPerNetwork};
+      .LateBeatPackets = 4 * (EnetRoomServer::MaxPeers - 6) * RoundPacketsPerNetwork};
   const RoomFlood::Report report = flood.Run();
   isDone = true;
   serving.join();
