@@ -192,7 +192,7 @@ struct RoomFlood {
     };
     while (isPlaying()) {
       host.Serve(hearHost);
-      // Read before the look, so that a beat not found then had not come by that turn.
+      // Read before the look, so that a beat not found in it had not come by that count.
       const uint64_t looking = served();
       guest.Serve(hearGuest);
       looked = looking;
