@@ -1,7 +1,9 @@
 // A crowd of links, each from a network of its own, that asks for rooms over and over, beside a
 // pair of players who meet in a room and keep up the master's heartbeat; and what that pair saw.
 // For the test and the benchmark of the room service under a flood, on real sockets and the wall
-// clock: the service runs on a thread or in a process of its own.
+// clock: the service runs on a thread or in a process of its own. Given the service's count of the
+// packets that it has dealt with, it also measures the pair's waits by how many went meanwhile,
+// which a slow or crowded machine does not stretch as it stretches the wall clock's.
 #pragma once
 
 #include <enet/enet.h>
@@ -48,6 +50,13 @@ struct RoomFlood {
     /// What the crowd sent, and how many of its links the service let in over the run.
     size_t CrowdPackets = 0;
     size_t CrowdWelcomes = 0;
+    /// Counted in the packets that the service dealt with meanwhile, when that count is given:
+    /// from the guest's request to join to its seat, and the most for any beat, from when the
+    /// master sent it to the last look of the guest that found it not yet come. Beats held behind
+    /// more than `LateBeatPackets` are late.
+    std::optional<uint64_t> SeatedBehind;
+    uint64_t LongestBeatBehind = 0;
+    int BeatsLateBehind = 0;
   };
 
   uint16_t Port = 0;
@@ -63,6 +72,13 @@ struct RoomFlood {
   Identity Host, Guest;
   std::string RoomName = "honest";
   RoomLobby Lobby{"Pvp", ELobbyKind::Filtered};
+  /// The packets that the service has dealt with so far, read from another thread. Given, the
+  /// crowd floods until nine in ten of it were let in, however long that takes, and the pair plays
+  /// `Beats` beats, with no bound but `GiveUp` on the time that either takes.
+  std::function<uint64_t()> DealtWith;
+  uint64_t LateBeatPackets = 0;
+  int Beats = 10;
+  std::chrono::milliseconds GiveUp{180'000};
 
   static constexpr double BeatSeconds = 0.5;
   static constexpr double LateBeatSeconds = 1;
@@ -75,6 +91,9 @@ struct RoomFlood {
       crowd.emplace_back([&, thread] { Flood(thread, isStopping, packets, welcomes); });
     }
     std::this_thread::sleep_for(Lead);
+    const auto leadEnd = Clock::now() + GiveUp;
+    while (DealtWith && welcomes < Networks * 9 / 10 && Clock::now() < leadEnd)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
     Report report = PlayPair();
     isStopping = true;
     for (std::thread& each : crowd) each.join();
@@ -135,6 +154,11 @@ struct RoomFlood {
     BarePeer host(Port, "127.1.0.1"), guest(Port, "127.1.1.1");
     int hostActor = 0, guestActor = 0;
     std::optional<Clock::time_point> lastBeat;
+    // By the packets dealt with: when the guest asked to join, when each beat was sent, and
+    // the guest's last look before the one that it hears in.
+    uint64_t joinAsked = 0, looked = 0;
+    std::vector<uint64_t> beatsSent;
+    const auto served = [&] { return DealtWith ? DealtWith() : 0; };
     const auto hearHost = [&](const RoomMessage::ToClient& message) {
       if (const auto* joined = std::get_if<RoomMessage::Joined>(&message))
         hostActor = joined->ActorNumber;
@@ -143,6 +167,7 @@ struct RoomFlood {
       if (const auto* joined = std::get_if<RoomMessage::Joined>(&message)) {
         guestActor = joined->ActorNumber;
         report.Seated = seconds(Clock::now() - begun);
+        if (DealtWith) report.SeatedBehind = looked - std::min(looked, joinAsked);
         lastBeat = Clock::now();
       }
       const auto* event = std::get_if<RoomEvent>(&message);
@@ -150,21 +175,34 @@ struct RoomFlood {
       const double gap = seconds(Clock::now() - *lastBeat);
       report.LongestBeatGap = std::max(report.LongestBeatGap, gap);
       if (gap > LateBeatSeconds) ++report.LateBeats;
+      if (DealtWith && static_cast<size_t>(report.BeatsHeard) < beatsSent.size()) {
+        const uint64_t sent = beatsSent[report.BeatsHeard];
+        const uint64_t behind = looked - std::min(looked, sent);
+        report.LongestBeatBehind = std::max(report.LongestBeatBehind, behind);
+        if (behind > LateBeatPackets) ++report.BeatsLateBehind;
+      }
       ++report.BeatsHeard;
       lastBeat = Clock::now();
     };
     enum class EStep { Connecting, Creating, Joining, Playing } step = EStep::Connecting;
     std::optional<Clock::time_point> playUntil, nextBeat;
-    while (!playUntil || Clock::now() < *playUntil) {
+    const auto isPlaying = [&] {
+      if (!DealtWith) return !playUntil || Clock::now() < *playUntil;
+      return report.BeatsSent < Beats && Clock::now() - begun < GiveUp;
+    };
+    while (isPlaying()) {
       host.Serve(hearHost);
+      // Read before the look, so that a beat not found in it had not come by that count.
+      const uint64_t looking = served();
       guest.Serve(hearGuest);
+      looked = looking;
       if (host.IsLost || guest.IsLost) {
         report.IsPairLost = true;
         break;
       }
       const auto now = Clock::now();
       // A pair that is not seated by the end of the play has been kept out.
-      if (!playUntil && now - begun > Play) break;
+      if (!playUntil && now - begun > (DealtWith ? GiveUp : Play)) break;
       switch (step) {
         case EStep::Connecting:
           if (!host.IsConnected || !guest.IsConnected) break;
@@ -180,6 +218,7 @@ struct RoomFlood {
         case EStep::Joining:
           if (hostActor == 0) break;
           guest.Say(RoomMessage::JoinRoom{RoomName, false});
+          joinAsked = served();
           step = EStep::Playing;
           break;
         case EStep::Playing:
@@ -187,6 +226,7 @@ struct RoomFlood {
           if (!playUntil) playUntil = now + Play;
           if (nextBeat && now < *nextBeat) break;
           host.Say(RoomMessage::RaiseEvent{MatchRules::MasterStatusEventCode, {uint8_t{1}}});
+          beatsSent.push_back(served());
           ++report.BeatsSent;
           nextBeat = now + std::chrono::duration_cast<Clock::duration>(
                                std::chrono::duration<double>(BeatSeconds));
@@ -195,7 +235,7 @@ struct RoomFlood {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     // The last beats may still be on their way; one that does not come in time is late.
-    const auto waitUntil = Clock::now() + std::chrono::milliseconds(1000);
+    const auto waitUntil = Clock::now() + (DealtWith ? GiveUp : std::chrono::milliseconds(1000));
     while (lastBeat && !report.IsPairLost && report.BeatsHeard < report.BeatsSent) {
       if (Clock::now() > waitUntil) {
         report.LongestBeatGap = std::max(report.LongestBeatGap, seconds(Clock::now() - *lastBeat));
@@ -203,7 +243,9 @@ struct RoomFlood {
         break;
       }
       host.Serve(hearHost);
+      const uint64_t looking = served();
       guest.Serve(hearGuest);
+      looked = looking;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return report;

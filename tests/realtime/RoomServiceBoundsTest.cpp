@@ -280,7 +280,17 @@ TEST_F(RoomServiceBounds, HandshakesThatStallEndTheirOwnNetworksFirst) {
   EXPECT_TRUE(ann.IsLetIn());
 }
 
-TEST_F(RoomServiceBounds, APeerThatFloodsItsRoomGoesRatherThanTheMasterThatTakesInSlowly) {
+/// Links that the service takes for broken only after two minutes of real time, for a test in
+/// which a link takes nothing in a while: a machine that gives the test little time would else
+/// let a deaf link time out before the flood that it is there to outlast is over.
+class RoomServiceBoundsOnPatientLinks : public RoomServiceBounds {
+ protected:
+  static constexpr uint32_t LinkTimeoutMs = 120'000;
+  RoomServiceBoundsOnPatientLinks() : RoomServiceBounds(nullptr, LinkTimeoutMs) {}
+};
+
+TEST_F(RoomServiceBoundsOnPatientLinks,
+       APeerThatFloodsItsRoomGoesRatherThanTheMasterThatTakesInSlowly) {
   const auto [ann, bob] = Meet("room", "ann", "127.0.82.1", "bob", "127.0.83.1");
   // The master takes in nothing a while, as on a slow link, and the guest sends more than all may
   // hold at once.
@@ -289,9 +299,10 @@ TEST_F(RoomServiceBounds, APeerThatFloodsItsRoomGoesRatherThanTheMasterThatTakes
   const size_t count = 600;
   ASSERT_GT(count * chunk.size(), EnetRoomServer::MaxBacklogBytes);
   for (size_t index = 0; index < count; ++index) bob->Say(RaiseEvent{1, {chunk}});
-  EXPECT_TRUE(Until([&] { return bob->IsLost; }));
+  constexpr double patience = LinkTimeoutMs / 1000.0 / 2;
+  EXPECT_TRUE(Until([&] { return bob->IsLost; }, patience));
   ann->IsDeaf = false;
-  EXPECT_TRUE(Until([&] { return ann->HasHeard<PlayerLeft>(); }));
+  EXPECT_TRUE(Until([&] { return ann->HasHeard<PlayerLeft>(); }, patience));
   EXPECT_TRUE(
       ann->HasHeard<PlayerLeft>([](const PlayerLeft& left) { return left.ActorNumber == 2; }));
   EXPECT_FALSE(ann->IsLost);

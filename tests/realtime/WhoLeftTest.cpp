@@ -9,6 +9,7 @@
 #include "base/DateTime.h"
 #include "base/Json.h"
 #include "base/Text.h"
+#include "protocol/MatchRules.h"
 #include "protocol/sheets/SheetBook.h"
 #include "realtime/InProcessBackend.h"
 #include "realtime/RoomTestTools.h"
@@ -950,6 +951,42 @@ TEST_F(SilentLinks, AWalkOutWhileTheOthersLinkIsDownLeavesTheOtherTheRoomsKeepTi
         service.Detach(ann.Link);
       } while (std::ranges::next_permutation(moves).found);
     }
+  }
+}
+
+TEST_F(SilentLinks, APlayerSilentAloneInTheRoomOfAMatchForTheKeepTimeGoesAndTheMatchIsSettled) {
+  // The master ends the match on its screen, claims its win and leaves. The other keeps its link
+  // and its seat, and says nothing but echoes, as a rogue that fell silent at the start does to
+  // hold the winner's pay for as long as it likes; or it plays on, as the master it is now, and
+  // announces itself every half second.
+  constexpr int64_t TickMs = 500;
+  for (const bool isPlayingOn : {false, true}) {
+    SCOPED_TRACE(isPlayingOn ? "the other plays on" : "the other is silent");
+    Account ann = SignIn(Format("ann{0}", isPlayingOn)),
+            bob = SignIn(Format("bob{0}", isPlayingOn));
+    const std::string match = Play(ann, bob);
+    service.Expire(static_cast<double>(now) / 1000);
+    service.OnPacket(ann.Link, EncodeToService(RoomMessage::SetProperties{
+                                   {{MatchRules::HigherActorHeartsKey, int32_t{0}}}}));
+    Post("/match/claim/pvp", Json::Object({{"token", ann.Token},
+                                           {"match_id", match},
+                                           {"match_result", "win"},
+                                           {"boss_killed", 0}}));
+    service.OnPacket(ann.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+    const int64_t end = now + static_cast<int64_t>(KeepSeconds * 1000) + 5'000;
+    for (uint32_t serial = 0; now <= end; now += TickMs, ++serial) {
+      service.Expire(static_cast<double>(now) / 1000);
+      service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{serial}));
+      if (isPlayingOn) {
+        service.OnPacket(bob.Link, EncodeToService(RoomMessage::RaiseEvent{
+                                       MatchRules::MasterStatusEventCode, {uint8_t{1}}}));
+      }
+    }
+    EXPECT_EQ(service.IsInRoom(bob.Link), isPlayingOn);
+    // One who plays on keeps the match open, as the rules of who won have it.
+    EXPECT_EQ(ResultOf(ann.Token, match), isPlayingOn ? "" : "win");
+    service.Detach(bob.Link);
+    service.Detach(ann.Link);
   }
 }
 

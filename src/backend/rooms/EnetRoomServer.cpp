@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -147,6 +148,8 @@ struct EnetRoomServer::Network {
   std::deque<Subnet> Round;
   /// The work of the packets sent, as each is queued.
   int64_t SentWork = 0;
+  /// Read by the benchmark and tests from another thread.
+  std::atomic<uint64_t> DealtWith = 0;
   /// The readers sent something since their backlogs were last weighed.
   std::vector<ENetPeer*> Touched;
   /// The places for which ENet let go of something handed to it while more waited.
@@ -452,6 +455,7 @@ struct EnetRoomServer::Network {
     const ScopeGuard release([packet] { enet_packet_destroy(packet); });
     const int64_t weight = WeightOf(*packet);
     peer->totalWaitingData -= std::min<size_t>(peer->totalWaitingData, weight);
+    ++DealtWith;
     const double now = Now();
     const size_t bytes = packet->dataLength;
     if (!Spend(entry, bytes, now)) {
@@ -642,6 +646,8 @@ void EnetRoomServer::Poll(int waitMs) {
   network.HandOverAll();
   enet_host_flush(network.Host);
 }
+
+uint64_t EnetRoomServer::PacketsDealtWith() const { return _network->DealtWith; }
 
 EnetRoomServer::Held EnetRoomServer::HeldBytes() const {
   Held held{.ToSend = _network->TotalBacklog};

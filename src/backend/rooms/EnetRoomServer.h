@@ -86,6 +86,8 @@ class EnetRoomServer {
   /// work waits, and deals with a turn's share of what waits.
   void Poll(int waitMs);
   Held HeldBytes() const;
+  /// The packets from peers that the service has dealt with so far; safe to read from any thread.
+  uint64_t PacketsDealtWith() const;
 
  private:
   static double SteadyClock();

@@ -138,6 +138,24 @@ void RoomService::Detach(PeerId id, bool isDropped, int64_t silentMs) {
 
 void RoomService::Expire(double now) {
   _now = std::max(_now, now);
+  // A player left alone in the room of a match, who has said nothing but echoes there for the
+  // keep time since the other went, plays no match: an honest one is its master then, and
+  // announces itself every half second while its match goes on, and leaves once it is over.
+  // Kept in the room, it would keep the room and the match's result open for as long as it
+  // liked, and an honest winner unpaid: it goes, as one that left.
+  std::vector<PeerId> silent;
+  for (const auto& [id, peer] : _peers) {
+    const Room* room = peer.CurrentRoom;
+    if (room && room->Slots.size() == MaxRoomPlayers && room->ActivePeers().size() == 1 &&
+        _now - std::max(peer.LastHeard, room->LastDepartureAt) >= _droppedMatchSeconds) {
+      silent.push_back(id);
+    }
+  }
+  for (const PeerId id : silent) {
+    Log::Warning("[RoomService] Dropping peer {}, silent alone in the room of a match", id);
+    _peers.at(id).Connection.Close();
+    Detach(id);
+  }
   std::vector<Room*> expired;
   for (Room& room : _rooms) {
     if (room.EmptySince && _now - *room.EmptySince >= _droppedMatchSeconds)
@@ -433,6 +451,7 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
     if (isAnyDropped && room->Slots.size() == MaxRoomPlayers) return Keep(*room);
     return Close(*room);
   }
+  room->LastDepartureAt = _now;
   if (room->MasterActorNumber == peer.ActorNumber) room->SetMaster(staying.front()->ActorNumber);
   room->Broadcast(PlayerLeft{peer.ActorNumber});
 }
