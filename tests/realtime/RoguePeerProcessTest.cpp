@@ -578,7 +578,8 @@ TEST_P(RogueStayerWithholdsTheMatch, WinsNothingByTheHonestReturnersDropAndTheRe
   honest->Restart();
   const auto alertText = [&] {
     std::string text;
-    for (const Json& node : honest->Do("tree")["nodes"].Items()) {
+    const Json tree = honest->Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
       if (node.GetText("path").find("PopupAlert/") != std::string::npos) {
         text += node.GetText("text") + "|";
       }
@@ -622,7 +623,8 @@ TEST_P(RogueStayerWithholdsTheMatch, WinsNothingByTheHonestReturnersDropAndTheRe
   // Four tries, each waited out, and then the match is settled as dropped, which the player is
   // told: the backend makes it a draw, for the rogue's claim of a win too.
   EXPECT_GE(returns, 4u);
-  EXPECT_THAT(alertText(), testing::HasSubstr("The match has already ended.\nDraw"));
+  EXPECT_THAT(alertText(), testing::HasSubstr("The match has already ended.\nDraw"))
+      << backend->Log();
   ASSERT_EQ(ClaimRogueWin(match)->status, 200);
   EXPECT_EQ(RogueResult(match), "draw");
   ExpectUnharmed();

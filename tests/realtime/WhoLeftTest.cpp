@@ -737,8 +737,9 @@ TEST_F(WhoLeft, AReturnerThatTheOtherOffersNoSnapshotWhileItsLinkIsUpIsNotTheOne
   // The stayer, Ann as the master or Bob, is in the room with the match when the other comes back
   // to it, and offers it a snapshot of the match, or none, or one that the returner cannot
   // rebuild from, before, during or after its wait. The returner waits the whole of a wait for it,
-  // or walks away at once, and claims a disconnect; the stayer speaks over its link meanwhile, or
-  // is silent, as a link that is failing, and speaks again only after the claims.
+  // four times as the game tries, or walks away at once, and claims a disconnect; the stayer speaks
+  // over its link meanwhile, or is silent, as a link that is failing, and speaks again only after
+  // the claims.
   constexpr int64_t Second = 1'000;
   int keptOut = 0;
   for (const bool isAnnStaying : {true, false}) {
@@ -769,28 +770,34 @@ TEST_F(WhoLeft, AReturnerThatTheOtherOffersNoSnapshotWhileItsLinkIsUpIsNotTheOne
           returner.Client->LeaveRoom();
           Settle(*returner.Client);
           now += 5 * Second;
-          if (offer == EOffer::BeforeTheReturn) send(snapshot);
-          Settle(*stayer.Client);
-          returner.Client->RejoinRoom(match);
-          Settle(*returner.Client);
-          const int64_t waitSeconds =
-              waitsItOut ? MatchRules::RejoinSnapshotWaitMs / Second + 1 : 3;
-          for (int64_t second = 0; second < waitSeconds; ++second) {
-            if (second == 0) {
-              switch (offer) {
-                case EOffer::AtOnce: send(snapshot); break;
-                case EOffer::CutShort:
-                  send(Bytes(snapshot.begin(), snapshot.begin() + snapshot.size() / 2));
-                  break;
-                case EOffer::NotPacked: send(WireCodec::Encode(RejoinSnapshot{})); break;
-                case EOffer::OfAnotherRoom: send(SnapshotOf({stayerActor, 7})); break;
-                case EOffer::OfOneBoard: send(SnapshotOf({returnerActor})); break;
-                case EOffer::NotBytes: send(int32_t{3}); break;
-                default: break;
-              }
+          for (int attempt = 0; attempt < (waitsItOut ? 4 : 1); ++attempt) {
+            if (attempt > 0) {
+              returner.Client->LeaveRoom();
+              step(isStayerSpeaking);
             }
-            if (offer == EOffer::JustInTime && second == waitSeconds - 2) send(snapshot);
+            if (offer == EOffer::BeforeTheReturn) send(snapshot);
+            step(true);
+            returner.Client->RejoinRoom(match);
             step(isStayerSpeaking);
+            const int64_t waitSeconds =
+                waitsItOut ? MatchRules::RejoinSnapshotWaitMs / Second + 1 : 3;
+            for (int64_t second = 0; second < waitSeconds; ++second) {
+              if (second == 0) {
+                switch (offer) {
+                  case EOffer::AtOnce: send(snapshot); break;
+                  case EOffer::CutShort:
+                    send(Bytes(snapshot.begin(), snapshot.begin() + snapshot.size() / 2));
+                    break;
+                  case EOffer::NotPacked: send(WireCodec::Encode(RejoinSnapshot{})); break;
+                  case EOffer::OfAnotherRoom: send(SnapshotOf({stayerActor, 7})); break;
+                  case EOffer::OfOneBoard: send(SnapshotOf({returnerActor})); break;
+                  case EOffer::NotBytes: send(int32_t{3}); break;
+                  default: break;
+                }
+              }
+              if (offer == EOffer::JustInTime && second == waitSeconds - 2) send(snapshot);
+              step(isStayerSpeaking);
+            }
           }
           returner.Client->LeaveRoom();
           step(isStayerSpeaking);
@@ -804,8 +811,7 @@ TEST_F(WhoLeft, AReturnerThatTheOtherOffersNoSnapshotWhileItsLinkIsUpIsNotTheOne
           // match to offer: a draw. Else the returner gave up, once the stayer is heard to stay.
           const std::string expected = isKeptOut ? "draw" : isStayerSpeaking ? "lose" : "";
           EXPECT_EQ(ResultIn(Claim(returner, "/match/claim/dc")), expected);
-          EXPECT_EQ(ResultIn(ClaimWin(stayer)),
-                    isKeptOut ? "draw" : isStayerSpeaking ? "win" : "");
+          EXPECT_EQ(ResultIn(ClaimWin(stayer)), isKeptOut ? "draw" : isStayerSpeaking ? "win" : "");
           step(true);
           const Results settled = isKeptOut      ? Results{"draw", "draw"}
                                   : isAnnStaying ? Results{"win", "lose"}
@@ -849,8 +855,8 @@ TEST_F(WhoLeft, AReturnerThatHeldTheMatchForTheOthersWholeAllowanceIsOfferedNoth
     now += 5'000;
     Settle(*ann.Client);
     // 16 s of pauses leave Ann less than a return's longest hold.
-    const bool isKeptOut = pauses * 4'000 <= MatchRules::MatchHoldAllowanceMs -
-                                                 MatchRules::LongestHoldMs;
+    const bool isKeptOut =
+        pauses * 4'000 <= MatchRules::MatchHoldAllowanceMs - MatchRules::LongestHoldMs;
     EXPECT_EQ(ResultIn(Claim(bob, "/match/claim/dc")), isKeptOut ? "draw" : "lose");
     EXPECT_EQ(ResultIn(ClaimWin(ann)), isKeptOut ? "draw" : "win");
     Clear();

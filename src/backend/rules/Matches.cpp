@@ -432,7 +432,6 @@ void NoteArrival(Context& context, MatchRecord& match, const std::string& userId
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
   match.AwaySince.erase(userId);
   match.WaveWhenAway.erase(userId);
-  if (match.KeptOutId == userId) match.KeptOutId.clear();
   match.HeardAt[userId] = context.Now;
   SettleWaiting(context, match);
 }
@@ -458,7 +457,14 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
   // A broken link left when it fell silent, not when its time-out noticed that.
   match.AwaySince.try_emplace(userId, std::max(match.Started, context.Now - silentMs));
   match.WaveWhenAway.try_emplace(userId, match.Wave);
-  if (unoffered && IsKeptOut(*unoffered)) match.KeptOutId = userId;
+  // Once kept out, a returner stays so through the tries that follow, each also unoffered, which
+  // add to its holds as the other may count them and may come when the other's link fails; only
+  // a departure after it was offered the match, or with nobody left to offer it, is its own.
+  if (unoffered && IsKeptOut(*unoffered)) {
+    match.KeptOutId = userId;
+  } else if (!unoffered && match.KeptOutId == userId) {
+    match.KeptOutId.clear();
+  }
   SettleWaiting(context, match);
 }
 
