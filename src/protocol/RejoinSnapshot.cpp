@@ -25,9 +25,7 @@ bool RejoinSnapshot::IsOfferFor(const WireList& payload, int actorNumber, int ot
   if (!frame) return false;
   const std::optional<RejoinSnapshot> data = WireCodec::Decode<RejoinSnapshot>(*frame);
   if (!data || data->BlockIdTick.size() != 2) return false;
-  const auto hasBoth = [&](const auto& map) {
-    return HasKeys(map, actorNumber, otherActorNumber);
-  };
+  const auto hasBoth = [&](const auto& map) { return HasKeys(map, actorNumber, otherActorNumber); };
   return hasBoth(data->BlockData) && hasBoth(data->ObstacleData) && hasBoth(data->PointData) &&
          hasBoth(data->EnemyData) && hasBoth(data->LineAnchors) && hasBoth(data->LineTracers) &&
          hasBoth(data->SkillData) && hasBoth(data->RandomBlockDataTick);

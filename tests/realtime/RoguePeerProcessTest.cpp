@@ -612,8 +612,8 @@ TEST_P(RogueStayerWithholdsTheMatch, WinsNothingByTheHonestReturnersDropAndTheRe
       }
     }
     Play(Turn);
-    if (Status() == "Lobby" && alertText().find("The match has already ended.") !=
-                                   std::string::npos) {
+    if (Status() == "Lobby" &&
+        alertText().find("The match has already ended.") != std::string::npos) {
       break;
     }
     due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(

@@ -424,8 +424,8 @@ void RoomService::NoteMatchEvent(Room& room, const Peer& sender, const RaiseEven
     if (!pause) return;
     // A pause ends by itself after its longest, and a later one holds the match anew.
     if (own.PausedSince && (!*pause || now - *own.PausedSince >= LongestHoldSeconds)) {
-      own.HeldSeconds += std::min(now - *std::exchange(own.PausedSince, std::nullopt),
-                                  LongestHoldSeconds);
+      own.HeldSeconds +=
+          std::min(now - *std::exchange(own.PausedSince, std::nullopt), LongestHoldSeconds);
     }
     if (*pause && !own.PausedSince) own.PausedSince = now;
   } else if (*kind == MatchRules::RejoinCompleteEventKind) {
@@ -491,8 +491,8 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
     if (!staying.empty() && slot.AwaitsOfferSince) {
       const double lastWord = _now - static_cast<double>(call.SilentMs) / 1000;
       call.UnofferedMs = RoundToLong(std::max(0.0, lastWord - *slot.AwaitsOfferSince) * 1000);
-      call.AnswererSilentMs = RoundToLong(
-          std::max(slot.AnswererSilence, _now - staying.front()->LastWord) * 1000);
+      call.AnswererSilentMs =
+          RoundToLong(std::max(slot.AnswererSilence, _now - staying.front()->LastWord) * 1000);
       call.HeldBeforeMs = RoundToLong(slot.HeldBeforeReturn * 1000);
     }
     return _hooks.OnRoomLeft(call);

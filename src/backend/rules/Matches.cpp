@@ -88,8 +88,8 @@ EOutcome Judge(const Context& context, const MatchRecord& match, const std::stri
   // master set while the other was away, decides: it is a draw, once the one kept out is done
   // with the match, as it is by its claim.
   if (!match.KeptOutId.empty() && match.AwaySince.contains(match.KeptOutId)) {
-    const bool isDone = isRoomGone || playerId == match.KeptOutId ||
-                        match.HasClaimed(match.KeptOutId);
+    const bool isDone =
+        isRoomGone || playerId == match.KeptOutId || match.HasClaimed(match.KeptOutId);
     return isDone ? EOutcome::Draw : EOutcome::Undecided;
   }
   if (const std::optional<EOutcome> fall = JudgeFall(match, playerId, claimsWin, isRoomGone)) {
