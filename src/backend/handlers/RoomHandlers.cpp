@@ -2,7 +2,6 @@
 
 #include "backend/rules/Accounts.h"
 #include "backend/rules/Matches.h"
-#include "base/Log.h"
 #include "base/Text.h"
 #include "protocol/MatchRules.h"
 
@@ -84,8 +83,6 @@ int HandleRoomLeft(Context& context, const RoomHookCall& call) {
   std::optional<Matches::UnofferedWait> unoffered;
   if (call.UnofferedMs) {
     unoffered = {*call.UnofferedMs, call.AnswererSilentMs, call.HeldBeforeMs};
-    Log::Info("[Rooms] {} went unoffered after {} ms, the other silent {} ms at most, held {} ms",
-              call.UserId, *call.UnofferedMs, call.AnswererSilentMs, call.HeldBeforeMs);
   }
   Matches::NoteDeparture(context, *match, call.UserId, call.SilentMs, call.StayingSilentMs,
                          unoffered);
