@@ -1,6 +1,8 @@
 // The rules of a match that the game plays by and that the backend bounds a match's claims by.
 #pragma once
 
+#include <cstdint>
+
 namespace Velmora::MatchRules {
 
 /// Hearts of a versus goal. An enemy that reaches it takes one, a boss two.
@@ -55,6 +57,17 @@ inline constexpr const char* CurrentWaveKey = "CW";
 /// kind of event, and the first kind that only play brings: swaps, spawns, hits and the rest.
 inline constexpr int MatchEventCode = 101;
 inline constexpr int FirstPlayEventKind = 11;
+/// Kinds of match event of a rejoin and of a pause: the snapshot that the player who stayed offers
+/// the one who came back, that one's word that it has rebuilt the match from it, and a pause.
+inline constexpr int RejoinSnapshotEventKind = 3;
+inline constexpr int RejoinCompleteEventKind = 4;
+inline constexpr int PauseEventKind = 6;
+/// How long one who came back to a match waits in its room for the snapshot, each time.
+inline constexpr int64_t RejoinSnapshotWaitMs = 10'000;
+/// How long the other player may hold a match in all, by its pauses and its returns, before the
+/// match no longer waits for it, and its longest single pause.
+inline constexpr int64_t MatchHoldAllowanceMs = 20'000;
+inline constexpr int64_t LongestHoldMs = 5'000;
 /// The event by which the room's master announces itself, every half second once its match is
 /// built.
 inline constexpr int MasterStatusEventCode = 151;

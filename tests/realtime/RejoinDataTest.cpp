@@ -17,16 +17,16 @@ std::string BoardWith(std::string firstToken) {
 
 Match3RejoinData Snapshot() {
   const Match3RejoinData::Texts texts{{1, "a"}, {2, ""}};
-  return {{{1, BoardWith("57-3-2:1-4.5\n")}, {2, BoardWith("0")}},
-          texts,
-          texts,
-          texts,
-          texts,
-          texts,
-          {{1, {{26, "state"}}}, {2, {}}},
-          3,
-          {{1, std::vector(6, 40)}, {2, std::vector(12, 0)}},
-          {std::vector(6, 10001), std::vector(6, 20001)}};
+  return {{{{1, BoardWith("57-3-2:1-4.5\n")}, {2, BoardWith("0")}},
+           texts,
+           texts,
+           texts,
+           texts,
+           texts,
+           {{1, {{26, "state"}}}, {2, {}}},
+           3,
+           {{1, std::vector(6, 40)}, {2, std::vector(12, 0)}},
+           {std::vector(6, 10001), std::vector(6, 20001)}}};
 }
 
 TEST(BlockRejoinData, WritesOnlyWhatABlockHas) {

@@ -585,5 +585,85 @@ TEST_F(RoguePeerProcess, LeavesTheHonestGamePlayingThroughARejoin) {
   ExpectPlayedOn();
 }
 
+/// What a rogue that stays in the room offers the honest game each time it comes back.
+enum class Withheld { Nothing, AnUnreadableSnapshot, ASnapshotOfAnotherRoom };
+
+class RogueStayerWithholdsTheMatch : public RoguePeerProcess,
+                                     public testing::WithParamInterface<Withheld> {};
+
+TEST_P(RogueStayerWithholdsTheMatch, WinsNothingByTheHonestReturnersDropAndTheReturnerIsToldADraw) {
+  MeetInAQuickMatch();
+  honest->Do("autoplay on");
+  Play(3);
+  ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 60}})));
+  const std::string match = rogue->CurrentRoom()->Name;
+
+  // The honest game crashes and comes back to the room, where the rogue stays, speaks as the
+  // master does and never offers it a match that it can rebuild. The room service measures the
+  // waits on its own clock, so the game is held to that.
+  honest->Kill();
+  heard.clear();
+  honest->Restart();
+  const auto alertText = [&] {
+    std::string text;
+    const Json tree = honest->Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      if (node.GetText("path").find("PopupAlert/") != std::string::npos) {
+        text += node.GetText("text") + "|";
+      }
+    }
+    return text;
+  };
+  size_t returns = 0;
+  auto due = std::chrono::steady_clock::now();
+  for (double played = 0;; played += Turn) {
+    ASSERT_LT(played, 180) << Lines() << honest->Log();
+    rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
+    const size_t entries = static_cast<size_t>(std::ranges::count_if(
+        heard, [](const std::string& line) { return line.ends_with(" in"); }));
+    for (; returns < entries; ++returns) {
+      switch (GetParam()) {
+        case Withheld::Nothing: break;
+        case Withheld::AnUnreadableSnapshot:
+          rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                            {uint8_t{3}, Bytes{'B', 'Z', 'h', '3', 0}}, EReceivers::Others);
+          break;
+        case Withheld::ASnapshotOfAnotherRoom: {
+          Match3RejoinData data;
+          for (const int actor : {rogue->LocalActorNumber(), honestActor + 5}) {
+            data.BlockData[actor] = data.ObstacleData[actor] = "0,";
+          }
+          rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{3}, data.Encode()},
+                            EReceivers::Others);
+          break;
+        }
+      }
+    }
+    Play(Turn);
+    if (Status() == "Lobby" &&
+        alertText().find("The match has already ended.") != std::string::npos) {
+      break;
+    }
+    due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(Turn));
+    std::this_thread::sleep_until(due);
+  }
+  // Four tries, each waited out, and then the match is settled as dropped, which the player is
+  // told: the backend makes it a draw, for the rogue's claim of a win too.
+  EXPECT_GE(returns, 4u);
+  EXPECT_THAT(alertText(), testing::HasSubstr("The match has already ended.\nDraw"))
+      << backend->Log();
+  ASSERT_EQ(ClaimRogueWin(match)->status, 200);
+  EXPECT_EQ(RogueResult(match), "draw");
+  ExpectUnharmed();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, RogueStayerWithholdsTheMatch,
+                         testing::Values(Withheld::Nothing, Withheld::AnUnreadableSnapshot,
+                                         Withheld::ASnapshotOfAnotherRoom),
+                         [](const testing::TestParamInfo<Withheld>& info) {
+                           return std::string(EnumName(info.param));
+                         });
+
 }  // namespace
 }  // namespace Lumaris

@@ -6,10 +6,13 @@
 #include <array>
 
 #include "backend/GameServer.h"
+#include "base/Bzip2.h"
 #include "base/DateTime.h"
 #include "base/Json.h"
 #include "base/Text.h"
+#include "base/WireCodec.h"
 #include "protocol/MatchRules.h"
+#include "protocol/RejoinSnapshot.h"
 #include "protocol/sheets/SheetBook.h"
 #include "realtime/InProcessBackend.h"
 #include "realtime/RoomTestTools.h"
@@ -698,6 +701,219 @@ TEST_F(WhoLeft, ACoOpMatchPaysTheWavesThatTheMasterBeganThroughTheRoomService) {
   EXPECT_EQ(
       keys(Claim(ann, "/match/claim/coop", Json::Object({{"max_wave", 7}, {"boss_killed", 0}}))),
       14);
+}
+
+/// A snapshot of the boards of these actors, packed as the one who stayed packs it.
+Bytes SnapshotOf(const std::vector<int>& actors) {
+  RejoinSnapshot data;
+  for (const int actor : actors) {
+    for (RejoinSnapshot::Texts* texts : {&data.BlockData, &data.ObstacleData, &data.PointData,
+                                         &data.EnemyData, &data.LineAnchors, &data.LineTracers}) {
+      (*texts)[actor] = "0,";
+    }
+    data.SkillData[actor] = {{1, ""}};
+    data.RandomBlockDataTick[actor] = {0};
+    data.BlockIdTick.push_back({0});
+  }
+  return Bzip2::Compress(WireCodec::Encode(data), RejoinSnapshot::CompressionBlockSize);
+}
+
+/// What the one who stayed sends the one who came back, and when.
+enum class EOffer {
+  Nothing,
+  AtOnce,
+  JustInTime,
+  BeforeTheReturn,
+  AfterTheReturnerWent,
+  CutShort,
+  NotPacked,
+  OfAnotherRoom,
+  OfOneBoard,
+  NotBytes,
+  Last = NotBytes
+};
+
+TEST_F(WhoLeft, AReturnerThatTheOtherOffersNoSnapshotWhileItsLinkIsUpIsNotTheOneWhoLeft) {
+  // The stayer, Ann as the master or Bob, is in the room with the match when the other comes back
+  // to it, and offers it a snapshot of the match, or none, or one that the returner cannot
+  // rebuild from, before, during or after its wait. The returner waits the whole of a wait for it,
+  // four times as the game tries, or walks away at once, and claims a disconnect; the stayer speaks
+  // over its link meanwhile, or is silent, as a link that is failing, and speaks again only after
+  // the claims.
+  constexpr int64_t Second = 1'000;
+  int keptOut = 0;
+  for (const bool isAnnStaying : {true, false}) {
+    for (int offerNumber = 0; offerNumber <= static_cast<int>(EOffer::Last); ++offerNumber) {
+      for (const bool waitsItOut : {true, false}) {
+        for (const bool isStayerSpeaking : {true, false}) {
+          const auto offer = static_cast<EOffer>(offerNumber);
+          SCOPED_TRACE(Format("{0} stays, offer {1}, {2}, {3}", isAnnStaying ? "Ann" : "Bob",
+                              offerNumber, waitsItOut ? "waits it out" : "walks away",
+                              isStayerSpeaking ? "speaking" : "silent"));
+          Begin();
+          Player& stayer = isAnnStaying ? ann : bob;
+          Player& returner = isAnnStaying ? bob : ann;
+          const int stayerActor = isAnnStaying ? 1 : 2, returnerActor = isAnnStaying ? 2 : 1;
+          const Bytes snapshot = SnapshotOf({1, 2});
+          const auto send = [&](WireValue packed) {
+            stayer.Client->RaiseEvent(MatchRules::MatchEventCode,
+                                      {uint8_t{MatchRules::RejoinSnapshotEventKind}, packed},
+                                      EReceivers::Others);
+          };
+          const auto step = [&](bool isStayerHeard) {
+            now += Second;
+            returner.Client->RoundTrip();
+            if (isStayerHeard) stayer.Client->RoundTrip();
+            for (RecordingClient* client : clients) client->Poll(static_cast<double>(now) / 1000);
+          };
+
+          returner.Client->LeaveRoom();
+          Settle(*returner.Client);
+          now += 5 * Second;
+          for (int attempt = 0; attempt < (waitsItOut ? 4 : 1); ++attempt) {
+            if (attempt > 0) {
+              returner.Client->LeaveRoom();
+              step(isStayerSpeaking);
+            }
+            if (offer == EOffer::BeforeTheReturn) send(snapshot);
+            step(true);
+            returner.Client->RejoinRoom(match);
+            step(isStayerSpeaking);
+            const int64_t waitSeconds =
+                waitsItOut ? MatchRules::RejoinSnapshotWaitMs / Second + 1 : 3;
+            for (int64_t second = 0; second < waitSeconds; ++second) {
+              if (second == 0) {
+                switch (offer) {
+                  case EOffer::AtOnce: send(snapshot); break;
+                  case EOffer::CutShort:
+                    send(Bytes(snapshot.begin(), snapshot.begin() + snapshot.size() / 2));
+                    break;
+                  case EOffer::NotPacked: send(WireCodec::Encode(RejoinSnapshot{})); break;
+                  case EOffer::OfAnotherRoom: send(SnapshotOf({stayerActor, 7})); break;
+                  case EOffer::OfOneBoard: send(SnapshotOf({returnerActor})); break;
+                  case EOffer::NotBytes: send(int32_t{3}); break;
+                  default: break;
+                }
+              }
+              if (offer == EOffer::JustInTime && second == waitSeconds - 2) send(snapshot);
+              step(isStayerSpeaking);
+            }
+          }
+          returner.Client->LeaveRoom();
+          step(isStayerSpeaking);
+          if (offer == EOffer::AfterTheReturnerWent) send(snapshot);
+          for (int second = 0; second < 4; ++second) step(isStayerSpeaking);
+
+          const bool isOffered = offer == EOffer::AtOnce || offer == EOffer::JustInTime;
+          const bool isKeptOut = waitsItOut && isStayerSpeaking && !isOffered;
+          keptOut += isKeptOut;
+          // Kept out, the returner did not leave, nor can the backend tell that the stayer had a
+          // match to offer: a draw. Else the returner gave up, once the stayer is heard to stay.
+          const std::string expected = isKeptOut ? "draw" : isStayerSpeaking ? "lose" : "";
+          EXPECT_EQ(ResultIn(Claim(returner, "/match/claim/dc")), expected);
+          EXPECT_EQ(ResultIn(ClaimWin(stayer)), isKeptOut ? "draw" : isStayerSpeaking ? "win" : "");
+          step(true);
+          const Results settled = isKeptOut      ? Results{"draw", "draw"}
+                                  : isAnnStaying ? Results{"win", "lose"}
+                                                 : Results{"lose", "win"};
+          EXPECT_EQ((Results{ResultOf(ann), ResultOf(bob)}), settled);
+          Clear();
+        }
+      }
+    }
+  }
+  EXPECT_GT(keptOut, 0);
+}
+
+TEST_F(WhoLeft, AReturnerThatHeldTheMatchForTheOthersWholeAllowanceIsOfferedNothingByRight) {
+  // Bob pauses the match again and again, as far as his pauses may hold it, then leaves and comes
+  // back, and Ann, who stays, offers him no snapshot: an honest stayer offers none once the
+  // other's holds have used its allowance up, so that the match cannot be stopped for good.
+  for (const int pauses : {0, 2, 3, 4}) {
+    SCOPED_TRACE(Format("{0} pauses of 4 s", pauses));
+    Begin();
+    for (int pause = 0; pause < pauses; ++pause) {
+      for (const bool isPausing : {true, false}) {
+        bob.Client->RaiseEvent(MatchRules::MatchEventCode,
+                               {uint8_t{MatchRules::PauseEventKind}, isPausing},
+                               EReceivers::Others);
+        Settle(*bob.Client);
+        now += isPausing ? 4'000 : 1'000;
+      }
+    }
+    bob.Client->LeaveRoom();
+    Settle(*bob.Client);
+    now += 2'000;
+    bob.Client->RejoinRoom(match);
+    Settle(*bob.Client);
+    for (int second = 0; second <= MatchRules::RejoinSnapshotWaitMs / 1'000; ++second) {
+      now += 1'000;
+      Settle(*ann.Client);
+    }
+    bob.Client->LeaveRoom();
+    Settle(*bob.Client);
+    now += 5'000;
+    Settle(*ann.Client);
+    // 16 s of pauses leave Ann less than a return's longest hold.
+    const bool isKeptOut =
+        pauses * 4'000 <= MatchRules::MatchHoldAllowanceMs - MatchRules::LongestHoldMs;
+    EXPECT_EQ(ResultIn(Claim(bob, "/match/claim/dc")), isKeptOut ? "draw" : "lose");
+    EXPECT_EQ(ResultIn(ClaimWin(ann)), isKeptOut ? "draw" : "win");
+    Clear();
+  }
+}
+
+TEST_F(WhoLeft, AReturnerWhoSaysItRebuiltTheMatchWasOfferedIt) {
+  // Whatever the service made of the offer, a returner who confirms has its match, and its
+  // leaving later is its own.
+  Begin();
+  bob.Client->LeaveRoom();
+  Settle(*bob.Client);
+  now += 2'000;
+  bob.Client->RejoinRoom(match);
+  Settle(*bob.Client);
+  bob.Client->RaiseEvent(MatchRules::MatchEventCode,
+                         {uint8_t{MatchRules::RejoinCompleteEventKind}, true}, EReceivers::Others);
+  Settle(*bob.Client);
+  for (int second = 0; second < 30; ++second) {
+    now += 1'000;
+    Settle(*ann.Client);
+  }
+  bob.Client->LeaveRoom();
+  Settle(*bob.Client);
+  now += 5'000;
+  Settle(*ann.Client);
+  EXPECT_EQ(ResultIn(Claim(bob, "/match/claim/dc")), "lose");
+}
+
+TEST_F(WhoLeft, ACoOpReturnerKeptOutOfTheMatchIsPaidTheWavesBegunBeforeItWentAndTheStayerNoMore) {
+  Meet("coop");
+  const auto reportWave = [&](int wave) {
+    ann.Client->RaiseEvent(102, {1006, wave}, EReceivers::Others, true);
+    Settle(*ann.Client);
+  };
+  now += 10 * 60'000;
+  reportWave(3);
+  bob.Client->LeaveRoom();
+  Settle(*bob.Client);
+  reportWave(5);
+  bob.Client->RejoinRoom(match);
+  Settle(*bob.Client);
+  reportWave(6);
+  for (int second = 0; second <= MatchRules::RejoinSnapshotWaitMs / 1'000; ++second) {
+    now += 1'000;
+    Settle(*ann.Client);
+  }
+  bob.Client->LeaveRoom();
+  Settle(*bob.Client);
+  reportWave(8);
+  const auto keys = [](const Json& answer) {
+    return answer["diff"]["attr"]["currency"].GetInt("coop_key");
+  };
+  EXPECT_EQ(keys(Claim(bob, "/match/claim/dc")), 12);
+  EXPECT_EQ(
+      keys(Claim(ann, "/match/claim/coop", Json::Object({{"max_wave", 8}, {"boss_killed", 0}}))),
+      16);
 }
 
 /// The service's own end of a versus match whose two links break. The service notices a broken

@@ -80,7 +80,12 @@ int HandleRoomEvent(Context& context, const RoomHookCall& call, uint8_t code,
 int HandleRoomLeft(Context& context, const RoomHookCall& call) {
   auto match = MatchRecord::Find(context.Db, call.MatchId);
   if (!match || !match->Has(call.UserId)) return Result::NotExistMatchIdUserId;
-  Matches::NoteDeparture(context, *match, call.UserId, call.SilentMs, call.StayingSilentMs);
+  std::optional<Matches::UnofferedWait> unoffered;
+  if (call.UnofferedMs) {
+    unoffered = {*call.UnofferedMs, call.AnswererSilentMs, call.HeldBeforeMs};
+  }
+  Matches::NoteDeparture(context, *match, call.UserId, call.SilentMs, call.StayingSilentMs,
+                         unoffered);
   match->Save(context.Db);
   return Result::Accepted;
 }

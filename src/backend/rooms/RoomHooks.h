@@ -20,6 +20,14 @@ struct RoomHookCall {
   /// For a departure: how long the player who stays in the room had been silent, its last word
   /// to the service; nothing when nobody stays. A link that broke unnoticed is silent so.
   std::optional<int64_t> StayingSilentMs;
+  /// For the departure of a player who came back to the room while the other stayed in it, and
+  /// was not offered the match since: how long it waited for that, to its last word.
+  std::optional<int64_t> UnofferedMs;
+  /// Meanwhile: the longest that the one who stayed was silent, and how long the returner had
+  /// held the match before it came back, by its pauses and returns, at the most that the one who
+  /// stayed can have counted.
+  int64_t AnswererSilentMs = 0;
+  int64_t HeldBeforeMs = 0;
   /// Whether the one who acts is the room's master, who decides the match's enemies, hits and
   /// hearts.
   bool IsMaster = false;

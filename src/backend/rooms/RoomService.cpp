@@ -9,6 +9,7 @@
 #include "base/Numbers.h"
 #include "base/WireCodec.h"
 #include "protocol/MatchRules.h"
+#include "protocol/RejoinSnapshot.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -20,6 +21,8 @@ using namespace RoomMessage;
 constexpr size_t MaxTableBytes = 8 * 1024;
 constexpr size_t MaxTableEntries = 64;
 constexpr size_t MaxNameLength = 256;
+
+constexpr double LongestHoldSeconds = MatchRules::LongestHoldMs / 1000.0;
 
 size_t SizeOf(const std::vector<std::string>& texts) {
   size_t size = 0;
@@ -89,6 +92,14 @@ void RoomService::OnPacket(PeerId id, std::span<const uint8_t> packet) {
   if (found == _peers.end()) return;
   Peer& peer = found->second;
 
+  // Whoever owes a returner its match is judged by how long it was silent meanwhile.
+  if (peer.CurrentRoom) {
+    for (Slot& slot : peer.CurrentRoom->Slots) {
+      if (slot.Occupant == &peer || !slot.AwaitsOfferSince) continue;
+      slot.AnswererSilence =
+          std::max(slot.AnswererSilence, _now - std::max(peer.LastWord, *slot.AwaitsOfferSince));
+    }
+  }
   peer.LastWord = _now;
   const std::optional<ToService> message = DecodeToService(packet);
   // An echo only measures the link; a master that sends nothing else has stopped leading.
@@ -304,6 +315,7 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   if (!peer.CurrentRoom) return;
   Room& room = *peer.CurrentRoom;
   room.Slots[peer.ActorNumber - 1].HasSpoken = true;
+  NoteMatchEvent(room, peer, message, _now);
   if (message.Code == MatchRules::MasterStatusEventCode &&
       peer.ActorNumber == room.MasterActorNumber) {
     room.HasMasterAnnounced = true;
@@ -372,11 +384,15 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   peer.CurrentRoom = &room;
   peer.ActorNumber = room.ActorOf(userId);
   Slot& slot = room.Slots[peer.ActorNumber - 1];
-  slot = {userId, &peer, false, peer.Origin, slot.HasSpoken};
+  slot.Occupant = &peer;
+  slot.HasLeft = false;
+  slot.Origin = peer.Origin;
   // The match begins as the second player first comes in: what was said before is no part of it.
   if (isNewcomer && room.Slots.size() == MaxRoomPlayers) {
-    for (Slot& each : room.Slots) each.HasSpoken = false;
+    for (Slot& each : room.Slots) each = {each.UserId, each.Occupant, each.HasLeft, each.Origin};
   }
+  // One who comes back to a match that the other plays on is owed its snapshot.
+  if (!isNewcomer && room.ActivePeers().size() == MaxRoomPlayers) NoteReturn(room, slot, _now);
   room.EmptySince.reset();
   // The first back to a match that everyone dropped out of leads it.
   const bool doesLead = !room.Slots[room.MasterActorNumber - 1].Occupant;
@@ -410,6 +426,61 @@ void RoomService::RefuseJoin(const Peer& peer, EEntry entry, int result) {
   Refuse(peer, entry, RoomReturnCode::RefusedByGameServer);
 }
 
+void RoomService::NoteReturn(Room& room, Slot& slot, double now) {
+  slot.HeldBeforeReturn = slot.HeldSeconds;
+  slot.ReturnedSince = now;
+  slot.AwaitsOfferSince = now;
+  slot.AnswererSilence = 0;
+  slot.OfferChecksLeft = OfferChecksPerWait;
+  slot.OfferedAt.reset();
+}
+
+void RoomService::NoteMatchEvent(Room& room, const Peer& sender, const RaiseEvent& message,
+                                 double now) {
+  const WireList& payload = message.Payload;
+  const uint8_t* kind = payload.empty() ? nullptr : std::get_if<uint8_t>(&payload[0]);
+  if (message.Code != MatchRules::MatchEventCode || !kind) return;
+  Slot& own = room.Slots[sender.ActorNumber - 1];
+  if (*kind == MatchRules::PauseEventKind) {
+    const bool* pause = payload.size() > 1 ? std::get_if<bool>(&payload[1]) : nullptr;
+    if (!pause) return;
+    // A pause ends by itself after its longest, and a later one holds the match anew.
+    if (own.PausedSince && (!*pause || now - *own.PausedSince >= LongestHoldSeconds)) {
+      own.HeldSeconds +=
+          std::min(now - *std::exchange(own.PausedSince, std::nullopt), LongestHoldSeconds);
+    }
+    if (*pause && !own.PausedSince) own.PausedSince = now;
+  } else if (*kind == MatchRules::RejoinCompleteEventKind) {
+    // The one who stayed resumes at this word, and holds the match no longer; and the returner
+    // says that it has its match.
+    own.AwaitsOfferSince.reset();
+    if (own.ReturnedSince) {
+      own.HeldSeconds += now - *std::exchange(own.ReturnedSince, std::nullopt);
+    }
+  } else if (*kind == MatchRules::RejoinSnapshotEventKind) {
+    for (Slot& other : room.Slots) {
+      if (&other == &own || !other.AwaitsOfferSince || other.OfferChecksLeft <= 0) continue;
+      --other.OfferChecksLeft;
+      const int otherActor = room.ActorOf(other.UserId);
+      if (!RejoinSnapshot::IsOfferFor(payload, sender.ActorNumber, otherActor)) continue;
+      other.AwaitsOfferSince.reset();
+      other.OfferedAt = now;
+    }
+  }
+}
+
+void RoomService::EndHolds(Slot& slot, double now) {
+  if (slot.PausedSince) {
+    slot.HeldSeconds +=
+        std::min(now - *std::exchange(slot.PausedSince, std::nullopt), LongestHoldSeconds);
+  }
+  if (slot.ReturnedSince) {
+    // The one who stayed resumes alone the longest hold after its offer, if not before.
+    const double end = slot.OfferedAt ? std::min(now, *slot.OfferedAt + LongestHoldSeconds) : now;
+    slot.HeldSeconds += std::max(0.0, end - *std::exchange(slot.ReturnedSince, std::nullopt));
+  }
+}
+
 void RoomService::ReportHeard(Peer& peer) {
   const Room* room = peer.CurrentRoom;
   if (!room || room->Slots.size() < MaxRoomPlayers || room->ActivePeers().size() > 1) return;
@@ -438,8 +509,19 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
     if (!staying.empty()) {
       call.StayingSilentMs = RoundToLong((_now - staying.front()->LastWord) * 1000);
     }
+    // A returner who goes while still waiting for its match may have been kept out of it.
+    if (!staying.empty() && slot.AwaitsOfferSince) {
+      const double lastWord = _now - static_cast<double>(call.SilentMs) / 1000;
+      call.UnofferedMs = RoundToLong(std::max(0.0, lastWord - *slot.AwaitsOfferSince) * 1000);
+      call.AnswererSilentMs =
+          RoundToLong(std::max(slot.AnswererSilence, _now - staying.front()->LastWord) * 1000);
+      call.HeldBeforeMs = RoundToLong(slot.HeldBeforeReturn * 1000);
+    }
     return _hooks.OnRoomLeft(call);
   });
+  EndHolds(slot, _now);
+  // Nobody is left in the room to offer the other its match, nor to wait for one.
+  for (Slot& each : room->Slots) each.AwaitsOfferSince.reset();
 
   if (staying.empty()) {
     // A match that a player dropped out of has someone to come back to it, though the other

@@ -47,6 +47,9 @@ class RoomService {
   /// or its own last word, whichever is later, and must outlast the honest client's loading. A
   /// master that dies while loading thus still hands the role over.
   static constexpr double MasterLoadingSilenceSeconds = 10;
+  /// The offers of a snapshot that the service unpacks in one wait of a returner: an honest
+  /// player who stayed sends one.
+  static constexpr int OfferChecksPerWait = 2;
   /// How often the service tells the game server that a player whose match's other player has
   /// gone from the room still speaks over its link.
   static constexpr double HeardReportSeconds = 0.5;
@@ -131,6 +134,25 @@ class RoomService {
     std::string Origin;
     /// The player has raised an event since the room's second player first came in.
     bool HasSpoken = false;
+
+    // What the other player owes this one, and this one the other, once it has come back.
+
+    /// Since when the player, back in the room while the other stayed in it, waits for the other
+    /// to offer it the match's snapshot; nothing once a snapshot of its room's boards came.
+    std::optional<double> AwaitsOfferSince;
+    /// The longest that the other was silent meanwhile.
+    double AnswererSilence = 0;
+    /// Offers that may still be weighed in this wait: each is unpacked for it.
+    int OfferChecksLeft = 0;
+    /// When the last offer came; nothing before one.
+    std::optional<double> OfferedAt;
+    /// How long the player has held the match, by its pauses and returns, at the most that the
+    /// other can have counted; what it holds now is not yet in it.
+    double HeldSeconds = 0;
+    std::optional<double> PausedSince;
+    std::optional<double> ReturnedSince;
+    /// What it had held when it last came back.
+    double HeldBeforeReturn = 0;
   };
 
   struct Room {
@@ -187,6 +209,12 @@ class RoomService {
   /// The game server's answer to the peer's entry into the room, before it is seated.
   int AskToJoin(Peer& peer, const Room& room, bool isRejoin);
   static void RefuseJoin(const Peer& peer, RoomMessage::EEntry entry, int result);
+  /// What a rejoin and a pause show: whether the returner was offered its match, and how long
+  /// each player has held it.
+  static void NoteReturn(Room& room, Slot& slot, double now);
+  static void NoteMatchEvent(Room& room, const Peer& sender, const RoomMessage::RaiseEvent& message,
+                             double now);
+  static void EndHolds(Slot& slot, double now);
   /// Tells the game server that the peer plays on while the other player of its room is away.
   void ReportHeard(Peer& peer);
   void Leave(Peer& peer, bool isDropped = false, int64_t silentMs = 0);

@@ -9,6 +9,7 @@
 #include "backend/rules/Rankings.h"
 #include "backend/rules/Wallet.h"
 #include "base/Numbers.h"
+#include "protocol/MatchRules.h"
 
 namespace Velmora::Backend::Matches {
 namespace {
@@ -28,6 +29,20 @@ constexpr int LastPlayCheck = 1007;
 /// the network between both players and the service. It sees a broken link when the link's time-out
 /// runs out, which for links that fell silent together differs by its ping interval at most.
 constexpr int64_t BothGoneWindowMs = 3000;
+
+/// One who came back to the room while the other stayed in it, and went without having been
+/// offered the match, was kept out of it, rather than leaving it, when it waited out the whole of
+/// one wait for the snapshot while the other spoke over a link that was up throughout (silent no
+/// longer than links that break together), and had held the match so little before that the
+/// other still had at least its longest hold to give to this return. An honest player who stays
+/// offers the snapshot then, once its boards rest, which takes a moment; one that had the rest of
+/// its allowance spent by the returner's pauses and returns offers none, by design, and one whose
+/// own link fails is no longer heard. A returner that walks away sooner gave up.
+bool IsKeptOut(const UnofferedWait& wait) {
+  return wait.WaitedMs >= MatchRules::RejoinSnapshotWaitMs &&
+         wait.AnswererSilentMs <= BothGoneWindowMs &&
+         wait.HeldBeforeMs <= MatchRules::MatchHoldAllowanceMs - MatchRules::LongestHoldMs;
+}
 
 /// The result view works the bonus out by the same rule.
 int64_t StreakBonus(int64_t streak, int64_t step, int64_t most) {
@@ -67,6 +82,16 @@ std::optional<EOutcome> JudgeFall(const MatchRecord& match, const std::string& p
 EOutcome Judge(const Context& context, const MatchRecord& match, const std::string& playerId,
                bool claimsWin) {
   const bool isRoomGone = match.IsRoomClosed || match.RoomRun != context.RunId;
+  // Whoever was kept out of the match did not leave it. Nor did the other, for all the backend
+  // can tell: it sees no boards, and an honest player who stays can have had nothing to offer
+  // (its boards never came to rest, a wave held it). Neither's word, nor the hearts that the
+  // master set while the other was away, decides: it is a draw, once the one kept out is done
+  // with the match, as it is by its claim.
+  if (!match.KeptOutId.empty() && match.AwaySince.contains(match.KeptOutId)) {
+    const bool isDone =
+        isRoomGone || playerId == match.KeptOutId || match.HasClaimed(match.KeptOutId);
+    return isDone ? EOutcome::Draw : EOutcome::Undecided;
+  }
   if (const std::optional<EOutcome> fall = JudgeFall(match, playerId, claimsWin, isRoomGone)) {
     return *fall;
   }
@@ -337,6 +362,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.AwaySince.clear();
   match.WaveWhenAway.clear();
   match.HeardAt.clear();
+  match.KeptOutId.clear();
   match.IsRoomClosed = false;
   match.RoomRun = context.RunId;
   match.Waiting.clear();
@@ -419,7 +445,8 @@ void NoteHeard(Context& context, MatchRecord& match, const std::string& userId) 
 }
 
 void NoteDeparture(Context& context, MatchRecord& match, const std::string& userId,
-                   int64_t silentMs, std::optional<int64_t> stayingSilentMs) {
+                   int64_t silentMs, std::optional<int64_t> stayingSilentMs,
+                   std::optional<UnofferedWait> unoffered) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
   const std::string otherId = match.OtherThan(userId).GetText("user_id");
   if (stayingSilentMs && !match.AwaySince.contains(otherId)) {
@@ -430,6 +457,14 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
   // A broken link left when it fell silent, not when its time-out noticed that.
   match.AwaySince.try_emplace(userId, std::max(match.Started, context.Now - silentMs));
   match.WaveWhenAway.try_emplace(userId, match.Wave);
+  // Once kept out, a returner stays so through the tries that follow, each also unoffered, which
+  // add to its holds as the other may count them and may come when the other's link fails; only
+  // a departure after it was offered the match, or with nobody left to offer it, is its own.
+  if (unoffered && IsKeptOut(*unoffered)) {
+    match.KeptOutId = userId;
+  } else if (!unoffered && match.KeptOutId == userId) {
+    match.KeptOutId.clear();
+  }
   SettleWaiting(context, match);
 }
 

@@ -54,10 +54,22 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
                     const std::string& masterId, bool isPlayedByBoth);
 /// The player came into the room, or back to it.
 void NoteArrival(Context& context, MatchRecord& match, const std::string& userId);
+/// What the room service saw of a player who came back to the room while the other stayed in it,
+/// and went before it was offered the match.
+struct UnofferedWait {
+  /// From its return to its last word.
+  int64_t WaitedMs = 0;
+  /// The longest that the one who stayed was silent meanwhile.
+  int64_t AnswererSilentMs = 0;
+  /// How long the player had held the match before, at the most that the other can have counted.
+  int64_t HeldBeforeMs = 0;
+};
+
 /// The player's link broke, having been silent for `silentMs` before that was noticed, or they
 /// left the room. `stayingSilentMs` is how long the other, if still in the room, had been silent.
 void NoteDeparture(Context& context, MatchRecord& match, const std::string& userId,
-                   int64_t silentMs = 0, std::optional<int64_t> stayingSilentMs = std::nullopt);
+                   int64_t silentMs = 0, std::optional<int64_t> stayingSilentMs = std::nullopt,
+                   std::optional<UnofferedWait> unoffered = std::nullopt);
 /// The player, in the room while the other is away, was heard from over its link.
 void NoteHeard(Context& context, MatchRecord& match, const std::string& userId);
 /// Nobody can come back to the room.

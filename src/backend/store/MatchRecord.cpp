@@ -65,6 +65,7 @@ std::optional<MatchRecord> MatchRecord::Find(Database& database, std::string_vie
                      .AwaySince = ReadTimes(stored["away"]),
                      .WaveWhenAway = ReadTimes(stored["away_wave"]),
                      .HeardAt = ReadTimes(stored["heard"]),
+                     .KeptOutId = stored.GetText("kept_out"),
                      .IsRoomClosed = stored.GetBool("room_closed"),
                      .RoomRun = stored.GetText("room_run"),
                      .Waiting = ReadWaiting(stored)};
@@ -97,6 +98,7 @@ void MatchRecord::Save(Database& database) const {
                                       {"away", WriteTimes(AwaySince)},
                                       {"away_wave", WriteTimes(WaveWhenAway)},
                                       {"heard", WriteTimes(HeardAt)},
+                                      {"kept_out", KeptOutId},
                                       {"room_closed", IsRoomClosed},
                                       {"room_run", RoomRun},
                                       {"waiting", WriteWaiting(Waiting)}});

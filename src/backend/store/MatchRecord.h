@@ -49,6 +49,10 @@ struct MatchRecord {
   /// When the room service last heard, of each player in the room, from its link: told at the
   /// other's departure and while the other is away, since the other's side may rest on it.
   std::map<std::string, int64_t, std::less<>> HeardAt;
+  /// The player who came back to the room and was kept out of the match: the other, in the room
+  /// and speaking, offered it no snapshot while it waited, and it went. Cleared when it leaves
+  /// again after it was offered the match.
+  std::string KeptOutId;
   /// Nobody can come back to it.
   bool IsRoomClosed = false;
   /// The run of the backend whose room service held the room; no room outlives its run.

@@ -24,6 +24,7 @@
 #include "game/server/ServerModel.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "platform/rooms/RoomClient.h"
+#include "protocol/MatchRules.h"
 
 namespace Lumaris {
 namespace {
@@ -40,6 +41,7 @@ constexpr int JoinVerdictMs = 300;
 /// The longest that the rules hold a match for the other player: the wait for a returning
 /// player's confirmation.
 constexpr double LongestOpponentPauseSeconds = 5;
+static_assert(LongestOpponentPauseSeconds * 1000 == MatchRules::LongestHoldMs);
 
 bool IsPaused() { return GameManager::Instance()->Status == GameManager::EStatus::InGamePause; }
 

@@ -28,6 +28,7 @@
 #include "game/skills/Match3BlockSkillController.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "platform/rooms/RoomClient.h"
+#include "protocol/MatchRules.h"
 
 namespace Lumaris {
 namespace {
@@ -46,6 +47,11 @@ constexpr double ResumeAloneSeconds = 5;
 /// who may hold it: about as long as the other may take to find the service again after a minute
 /// without it.
 constexpr double PartnerReturnSeconds = 60;
+
+// The room service judges whether a returner was offered its match by the same waits.
+static_assert(RelayServer::DelayForReceiveRejoinData == MatchRules::RejoinSnapshotWaitMs &&
+              OpponentHolds::MatchAllowanceSeconds * 1000 == MatchRules::MatchHoldAllowanceMs &&
+              ResumeAloneSeconds * 1000 == MatchRules::LongestHoldMs);
 
 EStatus Status() { return GameManager::Instance()->Status; }
 

@@ -88,5 +88,11 @@ struct RaiseServerCheckEventId {
 static_assert(RaiseEventIds::Match3CustomEvent == Velmora::MatchRules::MatchEventCode &&
               RaiseMatch3EventSubIds::Swap == Velmora::MatchRules::FirstPlayEventKind &&
               RaiseMatch3EventSubIds::PauseGame < Velmora::MatchRules::FirstPlayEventKind);
+// And whether a player who came back was offered its match, and how long its holds lasted.
+static_assert(RaiseMatch3EventSubIds::RejoinMatch3Game ==
+                  Velmora::MatchRules::RejoinSnapshotEventKind &&
+              RaiseMatch3EventSubIds::RejoinMatch3GameComplete ==
+                  Velmora::MatchRules::RejoinCompleteEventKind &&
+              RaiseMatch3EventSubIds::PauseGame == Velmora::MatchRules::PauseEventKind);
 
 }  // namespace Lumaris

@@ -24,8 +24,6 @@
 namespace Lumaris {
 namespace {
 
-/// Unpacked. The busiest match takes a small part of this.
-constexpr size_t MaxSnapshotSize = 256 * 1024;
 constexpr size_t BoardCount = Match3Config::MultiGamePlayerCount;
 constexpr size_t ColumnCount = Match3Config::DefaultColCount;
 constexpr int CellCount = Match3Config::DefaultRowCount * Match3Config::DefaultColCount;
@@ -95,7 +93,7 @@ Bytes Match3RejoinData::Encode() const {
 }
 
 std::shared_ptr<Match3RejoinData> Match3RejoinData::Decode(ByteView bytes) {
-  const std::optional<Bytes> frame = Bzip2::Decompress(bytes, MaxSnapshotSize);
+  const std::optional<Bytes> frame = Bzip2::Decompress(bytes, MaxSize);
   if (!frame) return nullptr;
   std::optional<Match3RejoinData> data = WireCodec::Decode<Match3RejoinData>(*frame);
   if (!data || !IsWhole(*data)) return nullptr;

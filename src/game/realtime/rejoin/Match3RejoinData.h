@@ -9,28 +9,12 @@
 
 #include "base/Bytes.h"
 #include "game/Namespace.h"
+#include "protocol/RejoinSnapshot.h"
 
 namespace Lumaris {
 
 /// Boards are keyed by actor number (`RelayHelper::GetActorNoByGroupId`), which survives a rejoin.
-struct Match3RejoinData {
-  using Texts = std::map<int, std::string>;
-
-  static constexpr int CompressionBlockSize = 3;
-
-  Texts BlockData;
-  Texts ObstacleData;
-  Texts PointData;
-  Texts EnemyData;
-  Texts LineAnchors;
-  Texts LineTracers;
-  /// By actor, then by the skill type's number.
-  std::map<int, Texts> SkillData;
-  int RandomBossTick = 0;
-  std::map<int, std::vector<int>> RandomBlockDataTick;
-  /// The lower actor's board and then the higher's, by column.
-  std::vector<std::vector<int>> BlockIdTick;
-
+struct Match3RejoinData : RejoinSnapshot {
   /// The running match, encoded.
   static Bytes CreateRejoinData();
   Bytes Encode() const;
@@ -42,11 +26,6 @@ struct Match3RejoinData {
 
   /// Empty, and logged, when the key is missing.
   static std::string GetData(const Texts& texts, int key);
-
-  auto Fields() {
-    return std::tie(BlockData, ObstacleData, PointData, EnemyData, LineAnchors, LineTracers,
-                    SkillData, RandomBossTick, RandomBlockDataTick, BlockIdTick);
-  }
 };
 
 }  // namespace Lumaris
