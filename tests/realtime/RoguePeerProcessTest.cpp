@@ -618,6 +618,7 @@ class RoguePeerLeftAloneInTheRoom : public RoguePeerProcess {
         },
         30))
         << Lines();
+    leftAt = std::chrono::steady_clock::now();
   }
 
   /// Up to `seconds` of the wall clock, the games going no faster, until `done`; `each` is done
@@ -646,18 +647,22 @@ class RoguePeerLeftAloneInTheRoom : public RoguePeerProcess {
   bool IsRogueSeated() const { return rogue->CurrentRoom() && rogue->OtherPlayer() == nullptr; }
 
   std::string match;
+  /// When the rogue heard the honest game leave.
+  std::chrono::steady_clock::time_point leftAt;
 };
 
 TEST_F(RoguePeerLeftAloneInTheRoom, SayingNothingButEchoesItGoesAfterTheKeepTimeAndTheWinIsPaid) {
   WinAgainstTheRogue();
-  honest->Do("until PopupDefenceEnd/btnOk\nwait 0.7\ntap PopupDefenceEnd/btnOk");
-  ASSERT_TRUE(PlayUntil([&] { return Status() == "Lobby"; }, 30)) << Status();
   // The win waits on what the room service sees of the rogue, which keeps its link and seat.
-  PlayOnTheWallClock(KeepSeconds - 2);
   ASSERT_TRUE(IsRogueSeated()) << Lines();
   EXPECT_THAT(Record().Settled, testing::IsEmpty());
+  honest->Do("until PopupDefenceEnd/btnOk\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+  ASSERT_TRUE(PlayUntil([&] { return Status() == "Lobby"; }, 30)) << Status();
 
-  ASSERT_TRUE(PlayOnTheWallClockUntil([&] { return !IsRogueSeated(); }, 10)) << Lines();
+  ASSERT_TRUE(PlayOnTheWallClockUntil([&] { return !IsRogueSeated(); }, KeepSeconds + 10))
+      << Lines();
+  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - leftAt).count(),
+            KeepSeconds - Turn);
   Play(1);
   const MatchRecord record = Record();
   EXPECT_FALSE(record.IsDrawn);
