@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "backend/rooms/RoomService.h"
+#include "backend/store/Database.h"
+#include "backend/store/MatchRecord.h"
 #include "base/Enum.h"
 #include "game/app/GameManager.h"
 #include "game/framework/config/VmGameConfig.h"
@@ -31,6 +33,7 @@ namespace Lumaris {
 namespace {
 
 using namespace Hostile;
+using Backend::MatchRecord;
 
 /// The honest game and the rogue stay together when stepped in turns of at most this.
 constexpr double Turn = 0.25;
@@ -56,7 +59,7 @@ class RoguePeerProcess : public GameTest {
     // The game's own settings, for the version of the relay that a peer must speak.
     Open();
     // In development, so that the test can move its clock on with the games'.
-    backend.emplace(folder.Path(), true);
+    backend.emplace(folder.Path(), true, ":0", ":0", backendFlags);
     honest = std::make_unique<DrivenClient>(folder.Path() / "Honest", *backend,
                                             std::vector<std::string>{"--seed", "1"});
     honest->Do("until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
@@ -262,6 +265,8 @@ class RoguePeerProcess : public GameTest {
   }
 
   const Testing::TemporaryFolder folder;
+  /// For the backend, set before `SetUp`.
+  std::vector<std::string> backendFlags;
   std::optional<BackendProcess> backend;
   std::unique_ptr<DrivenClient> honest;
   std::optional<Testing::RecordingClient> rogue;
@@ -664,6 +669,114 @@ INSTANTIATE_TEST_SUITE_P(EachWay, RogueStayerWithholdsTheMatch,
                          [](const testing::TestParamInfo<Withheld>& info) {
                            return std::string(EnumName(info.param));
                          });
+/// A rogue opponent that stays in the room of a match that the honest game has won and left, with
+/// a keep time short enough to wait out on the wall clock, which the room service keeps.
+class RoguePeerLeftAloneInTheRoom : public RoguePeerProcess {
+ protected:
+  static constexpr double KeepSeconds = 6;
+
+  RoguePeerLeftAloneInTheRoom() { backendFlags = {"--room-wait", Format("{0}", KeepSeconds)}; }
+
+  /// The rogue reports its board loaded and says nothing more; the honest game, the master,
+  /// plays until the goal that nobody defends falls, claims its win and leaves the room.
+  void WinAgainstTheRogue() {
+    MeetInAQuickMatch();
+    match = rogue->CurrentRoom()->Name;
+    honest->Do("autoplay on");
+    for (double played = 0; Status() == "InGamePlaying"; played += 5) {
+      ASSERT_LT(played, 600) << State()["match"].Dump();
+      Play(5);
+      ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 5}})));
+    }
+    honest->Do("autoplay off");
+    EXPECT_EQ(rogue->CurrentRoom()->Properties.GetOr(honestActor == 1 ? "RHH" : "RHL", -1), 0);
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          return std::ranges::any_of(
+              heard, [](const std::string& line) { return line.ends_with(" out"); });
+        },
+        30))
+        << Lines();
+    leftAt = std::chrono::steady_clock::now();
+  }
+
+  /// Up to `seconds` of the wall clock, the games going no faster, until `done`; `each` is done
+  /// every turn.
+  bool PlayOnTheWallClockUntil(const std::function<bool()>& done, double seconds,
+                               const std::function<void()>& each = {}) {
+    const auto from = std::chrono::steady_clock::now();
+    for (double played = 0; played < seconds; played += Turn) {
+      if (done()) return true;
+      if (each) each();
+      Play(Turn);
+      std::this_thread::sleep_until(from + std::chrono::duration<double>(played + Turn));
+    }
+    return done();
+  }
+
+  void PlayOnTheWallClock(double seconds, const std::function<void()>& each = {}) {
+    PlayOnTheWallClockUntil([] { return false; }, seconds, each);
+  }
+
+  MatchRecord Record() {
+    Backend::Database database(folder.Path() / "remote.db");
+    return MatchRecord::Find(database, match).value();
+  }
+
+  bool IsRogueSeated() const { return rogue->CurrentRoom() && rogue->OtherPlayer() == nullptr; }
+
+  std::string match;
+  /// When the rogue heard the honest game leave.
+  std::chrono::steady_clock::time_point leftAt;
+};
+
+TEST_F(RoguePeerLeftAloneInTheRoom, SayingNothingButEchoesItGoesAfterTheKeepTimeAndTheWinIsPaid) {
+  WinAgainstTheRogue();
+  // The win waits on what the room service sees of the rogue, which keeps its link and seat.
+  ASSERT_TRUE(IsRogueSeated()) << Lines();
+  EXPECT_THAT(Record().Settled, testing::IsEmpty());
+  honest->Do("until PopupDefenceEnd/btnOk\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+  ASSERT_TRUE(PlayUntil([&] { return Status() == "Lobby"; }, 30)) << Status();
+
+  ASSERT_TRUE(PlayOnTheWallClockUntil([&] { return !IsRogueSeated(); }, KeepSeconds + 10))
+      << Lines();
+  EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - leftAt).count(),
+            KeepSeconds - Turn);
+  Play(1);
+  const MatchRecord record = Record();
+  EXPECT_FALSE(record.IsDrawn);
+  EXPECT_EQ(record.LoserId, rogue->Identity.UserId);
+  EXPECT_THAT(record.Settled, testing::ElementsAre(testing::Ne(rogue->Identity.UserId)));
+  ExpectUnharmed();
+}
+
+TEST_F(RoguePeerLeftAloneInTheRoom, SendingEventsAloneItHoldsTheWinWhichNeverTurnsIntoALossOrDraw) {
+  WinAgainstTheRogue();
+  // Alone in the room it is the master, and it announces itself as one, plays on its own board
+  // and claims a win itself, for far longer than the keep time.
+  bool hasClaimed = false;
+  PlayOnTheWallClock(3 * KeepSeconds, [&] {
+    rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
+    rogue->RaiseEvent(MatchRules::MatchEventCode, {uint8_t{MatchRules::FirstPlayEventKind}},
+                      EReceivers::Others);
+    if (!std::exchange(hasClaimed, true)) ASSERT_EQ(ClaimRogueWin(match)->status, 200);
+  });
+  ASSERT_TRUE(IsRogueSeated()) << Lines();
+  MatchRecord record = Record();
+  EXPECT_THAT(record.Settled, testing::IsEmpty());
+  EXPECT_FALSE(record.IsDrawn);
+  EXPECT_EQ(record.LoserId, "");
+
+  // Once it goes, the room closes, with the rogue's goal fallen as the honest master said.
+  rogue->LeaveRoom();
+  ASSERT_TRUE(rogue->RoundTrip());
+  Play(1);
+  record = Record();
+  EXPECT_FALSE(record.IsDrawn);
+  EXPECT_EQ(record.LoserId, rogue->Identity.UserId);
+  EXPECT_THAT(record.Settled, testing::SizeIs(2));
+  ExpectUnharmed();
+}
 
 }  // namespace
 }  // namespace Lumaris
