@@ -566,6 +566,19 @@ bool Meet(const Rect& one, const Rect& other) {
       glm::lessThan(glm::abs(one.Center() - other.Center()), (one.Size() + other.Size()) / 2.f));
 }
 
+/// Expects that no two shown enemies' numbers meet, and answers whether an enemy's is shown.
+std::function<bool(const Ref<EnemyObject>&)> ExpectNoDrawnNumbersMeet() {
+  auto boxes = DrawnNumberBoxes();
+  for (size_t one = 0; one < boxes.size(); ++one) {
+    for (size_t other = one + 1; other < boxes.size(); ++other)
+      EXPECT_FALSE(Meet(boxes[one].first, boxes[other].first)) << one << " and " << other;
+  }
+  return [boxes = std::move(boxes)](const Ref<EnemyObject>& enemy) {
+    return std::ranges::any_of(boxes,
+                               [&](const auto& box) { return box.second.Get() == enemy.Get(); });
+  };
+}
+
 // Under the heaviest fire, on a boss and the enemies bunched around it at every turn of both
 // roads, each hit in a volley on a different one, no hit number is drawn over another.
 TEST_F(EnemyTest, VolleysOnABossAmongABunchDrawNoHitNumberOverAnother) {
@@ -718,15 +731,7 @@ TEST_F(EnemyTest, BunchedEnemiesShowNoNumberOverAnother) {
                                          isBoss ? 22394 : 2515, isBoss ? BossMeteo : Normal));
       }
       RunFor(0.6);
-      const auto boxes = DrawnNumberBoxes();
-      for (size_t one = 0; one < boxes.size(); ++one) {
-        for (size_t other = one + 1; other < boxes.size(); ++other)
-          EXPECT_FALSE(Meet(boxes[one].first, boxes[other].first)) << one << " and " << other;
-      }
-      const auto isShown = [&](const Ref<EnemyObject>& enemy) {
-        return std::ranges::any_of(
-            boxes, [&](const auto& box) { return box.second.Get() == enemy.Get(); });
-      };
+      const auto isShown = ExpectNoDrawnNumbersMeet();
       EXPECT_TRUE(isShown(withBoss ? bunch[2] : bunch[0]));
       // Apart, each shows its own again; a boss's plate is wider.
       if (apart >= (withBoss ? 80 : 60)) {
@@ -762,15 +767,7 @@ TEST_F(EnemyTest, OnTheSharedRoadNeitherBoardsNumbersRunIntoTheOthers) {
                                          isBoss ? BossMeteo : Normal, group));
       }
       RunFor(0.6);
-      const auto boxes = DrawnNumberBoxes();
-      for (size_t one = 0; one < boxes.size(); ++one) {
-        for (size_t other = one + 1; other < boxes.size(); ++other)
-          EXPECT_FALSE(Meet(boxes[one].first, boxes[other].first)) << one << " and " << other;
-      }
-      const auto isShown = [&](const Ref<EnemyObject>& enemy) {
-        return std::ranges::any_of(
-            boxes, [&](const auto& box) { return box.second.Get() == enemy.Get(); });
-      };
+      const auto isShown = ExpectNoDrawnNumbersMeet();
       EXPECT_TRUE(isShown(boss >= 0 ? bunch[boss] : bunch[0]));
       Match3::Enemies[0]->RemoveAll();
       Match3::Enemies[1]->RemoveAll();

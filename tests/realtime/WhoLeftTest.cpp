@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 #include "backend/GameServer.h"
 #include "base/Bzip2.h"
@@ -171,6 +172,23 @@ class WhoLeft : public testing::Test {
       if (client != &sender && client->CurrentRoom()) client->RoundTrip();
     }
     for (RecordingClient* client : clients) client->Poll(static_cast<double>(now) / 1000);
+  }
+
+  /// Bob, away for 2 s, comes back into the room, where Ann is heard for `seconds` meanwhile
+  /// (`meanwhile` runs once he is back), and then he goes again, and 5 s pass.
+  void BobBackFor(int64_t seconds, const std::function<void()>& meanwhile = [] {}) {
+    now += 2'000;
+    bob.Client->RejoinRoom(match);
+    Settle(*bob.Client);
+    meanwhile();
+    for (int64_t second = 0; second < seconds; ++second) {
+      now += 1'000;
+      Settle(*ann.Client);
+    }
+    bob.Client->LeaveRoom();
+    Settle(*bob.Client);
+    now += 5'000;
+    Settle(*ann.Client);
   }
 
   /// Ann makes a match and its room, and Bob comes in: the match starts.
@@ -843,17 +861,7 @@ TEST_F(WhoLeft, AReturnerThatHeldTheMatchForTheOthersWholeAllowanceIsOfferedNoth
     }
     bob.Client->LeaveRoom();
     Settle(*bob.Client);
-    now += 2'000;
-    bob.Client->RejoinRoom(match);
-    Settle(*bob.Client);
-    for (int second = 0; second <= MatchRules::RejoinSnapshotWaitMs / 1'000; ++second) {
-      now += 1'000;
-      Settle(*ann.Client);
-    }
-    bob.Client->LeaveRoom();
-    Settle(*bob.Client);
-    now += 5'000;
-    Settle(*ann.Client);
+    BobBackFor(MatchRules::RejoinSnapshotWaitMs / 1'000 + 1);
     // 16 s of pauses leave Ann less than a return's longest hold.
     const bool isKeptOut =
         pauses * 4'000 <= MatchRules::MatchHoldAllowanceMs - MatchRules::LongestHoldMs;
@@ -869,20 +877,12 @@ TEST_F(WhoLeft, AReturnerWhoSaysItRebuiltTheMatchWasOfferedIt) {
   Begin();
   bob.Client->LeaveRoom();
   Settle(*bob.Client);
-  now += 2'000;
-  bob.Client->RejoinRoom(match);
-  Settle(*bob.Client);
-  bob.Client->RaiseEvent(MatchRules::MatchEventCode,
-                         {uint8_t{MatchRules::RejoinCompleteEventKind}, true}, EReceivers::Others);
-  Settle(*bob.Client);
-  for (int second = 0; second < 30; ++second) {
-    now += 1'000;
-    Settle(*ann.Client);
-  }
-  bob.Client->LeaveRoom();
-  Settle(*bob.Client);
-  now += 5'000;
-  Settle(*ann.Client);
+  BobBackFor(30, [&] {
+    bob.Client->RaiseEvent(MatchRules::MatchEventCode,
+                           {uint8_t{MatchRules::RejoinCompleteEventKind}, true},
+                           EReceivers::Others);
+    Settle(*bob.Client);
+  });
   EXPECT_EQ(ResultIn(Claim(bob, "/match/claim/dc")), "lose");
 }
 
