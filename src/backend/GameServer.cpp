@@ -1,6 +1,7 @@
 #include "backend/GameServer.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 
 #include "backend/handlers/Handlers.h"
@@ -171,6 +172,7 @@ struct GameServer::State {
     request.AccountLookups = &AccountLookups;
     Sheets.AdvanceTo(request.Now);
     auto result = work(request);
+    if (!request.HeldMatchId.empty()) Held = {request.HeldMatchId, request.Me().Id};
     request.SavePlayers();
     Db.SetMeta("time", request.Now);
     transaction.Commit();
@@ -181,7 +183,9 @@ struct GameServer::State {
   int RunHook(int onFailure, Work work) {
     const std::lock_guard lock(Mutex);
     try {
-      return Transact(work);
+      const int result = Transact(work);
+      RoomNews.notify_all();
+      return result;
     } catch (const Refusal& refusal) {
       Log::Warning("[GameServer] A web hook was refused: {}", refusal.Message);
     } catch (const std::exception& error) {
@@ -227,7 +231,40 @@ struct GameServer::State {
     return {refusal.Status, Json::Object({{"error", error}, {"time", Now()}}).Dump()};
   }
 
+  /// Answers a claim that waits only on what the room service is about to tell once that has
+  /// settled it, or after `HeldClaimSeconds` as it stands, without the lock meanwhile. Only
+  /// `MaxHeldClaims` wait at once, so that the other answering threads of the HTTP front go on.
+  Json AnswerOnceSettled(std::unique_lock<std::mutex>& lock, Json answer) {
+    if (!Held || HeldClaims >= MaxHeldClaims) return answer;
+    const auto [matchId, userId] = *Held;
+    ++HeldClaims;
+    const auto stillWaits = [&, matchId = matchId, userId = userId] {
+      const auto match = MatchRecord::Find(Db, matchId);
+      return match && match->WaitingClaimOf(userId) != nullptr;
+    };
+    const bool isSettled = RoomNews.wait_for(lock, std::chrono::duration<double>(HeldClaimSeconds),
+                                             [&] { return !stillWaits(); });
+    --HeldClaims;
+    if (!isSettled) return answer;
+    // The pay came in another request or hook, so every section of the account goes with it.
+    return Transact([&, userId = userId](Request& request) {
+      Player* player = request.FindPlayer(userId);
+      if (!player) return std::move(answer);
+      Json settled = ClaimAnswer(*player);
+      const Json sections = player->Sections();
+      for (const auto& [key, section] : sections.Members()) settled.Set(key, section);
+      return settled;
+    });
+  }
+
   std::mutex Mutex;
+  /// Told after every hook of the room service and every request.
+  std::condition_variable RoomNews;
+  /// The claim that the request just answered left to wait: its match and claimer.
+  std::optional<std::pair<std::string, std::string>> Held;
+  int HeldClaims = 0;
+  static constexpr int MaxHeldClaims = 2;
+  static constexpr double HeldClaimSeconds = 3;
   Options Settings;
   Database Db;
   Signer Tokens;
@@ -257,9 +294,13 @@ GameServer::~GameServer() = default;
 
 Answer GameServer::Handle(std::string_view method, std::string_view path, std::string_view body,
                           std::string_view caller) {
-  const std::lock_guard lock(_state->Mutex);
+  std::unique_lock lock(_state->Mutex);
   try {
+    _state->Held.reset();
     Json answer = _state->Route(method, path, body, caller);
+    // Another's claim or surrender may settle one that waits.
+    _state->RoomNews.notify_all();
+    answer = _state->AnswerOnceSettled(lock, std::move(answer));
     return {EServerResponseCode::Ok, answer.Set("time", _state->Now()).Dump()};
   } catch (const Refusal& refusal) {
     return _state->Refuse(refusal);

@@ -387,6 +387,14 @@ class TwoPlayerMatch : public testing::Test {
     return false;
   }
 
+  /// A goal has one heart left, or none.
+  static bool HasLowGoal(const Json& state) {
+    for (const Json& board : state["match"]["boards"].Items()) {
+      if (board.GetInt("hp", 99) <= 1) return true;
+    }
+    return false;
+  }
+
   static bool HasEnemies(const Json& match) {
     for (const Json& board : match["boards"].Items()) {
       if (board["enemies"].Count() > 0) return true;
@@ -611,6 +619,21 @@ class TwoPlayerMatch : public testing::Test {
     return text;
   }
 
+  /// The figures of the lobby's top bar: gold, then trophies, as they read once their count-up is
+  /// over.
+  std::pair<std::string, std::string> TopBar(const Player& player) {
+    Play(3);
+    std::string gold, trophies;
+    const Json tree = player.client->Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      const std::string path = node.GetText("path");
+      if (path.find("lobbyTopUi") == std::string::npos) continue;
+      if (path.ends_with("/txtGold")) gold = node.GetText("text");
+      if (path.ends_with("/txtExp")) trophies = node.GetText("text");
+    }
+    return {gold, trophies};
+  }
+
   /// Both in the match and playing, with no popup between them and it.
   bool BothPlaying() const {
     for (const Player* player : {&alpha, &beta}) {
@@ -724,6 +747,46 @@ TEST_F(TwoPlayerMatch, AVersusMatchOfRandomDecksStaysMirroredAndEndsInOneWinAndO
   ExpectOneVersusLostBy("Beta");
   ExpectNoErrors();
 }
+
+class TwoPlayerMatchOfEitherClaimFirst : public TwoPlayerMatch,
+                                         public testing::WithParamInterface<bool> {};
+
+TEST_P(TwoPlayerMatchOfEitherClaimFirst, TheWinnersLobbyShowsTheWinOnceBackHome) {
+  // The winner, the master, ends the match by its own word that the other's goal fell; the loser
+  // bears that out by its "lose" when it hears it. Either claim may reach the backend first.
+  const bool isWinnerFirst = GetParam();
+  Open({}, RandomDeck(1), RandomDeck(2));
+  const std::map<const Player*, std::pair<std::string, std::string>> before = {
+      {&alpha, TopBar(alpha)}, {&beta, TopBar(beta)}};
+  StartQuickMatch("btnStartPvPMode");
+  Player& winner = IsMaster(alpha) ? alpha : beta;
+  Player& loser = &winner == &alpha ? beta : alpha;
+  ASSERT_TRUE(IsMaster(winner));
+  const auto [gold, trophies] = before.at(&winner);
+  if (isWinnerFirst) {
+    // The loser does nothing, and stands still once its goal is about to fall, until the winner's
+    // claim is answered.
+    for (size_t round = 0; !HasLowGoal(State(winner)); ++round) {
+      ASSERT_LT(round, 600u) << "The match does not end";
+      MoveAtRest(winner, 1);
+    }
+    for (int turn = 0; Status(winner) == "InGamePlaying"; ++turn) {
+      ASSERT_LT(turn, 4000);
+      winner.client->Do(Format("wait {0}", Turn));
+    }
+    OnTheRealClock(0.5, [&] { winner.client->Do(Format("wait {0}", Turn)); });
+  } else {
+    PlayToTheEnd(&winner);
+  }
+  ReturnHome();
+  ExpectOneVersusLostBy(loser.name);
+  const auto shown = TopBar(winner);
+  // The win pays gold and trophies, which the lobby shows without a restart.
+  EXPECT_GT(ToInt(shown.first), ToInt(gold));
+  EXPECT_GT(ToInt(shown.second), ToInt(trophies));
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfEitherClaimFirst, testing::Bool());
 
 TEST_F(TwoPlayerMatch, EachBoardsPointsStayItsCopysThroughAVersusMatchWithBothPlayersMoving) {
   // Kills, bonuses, moves and their prices reach both copies of each board: at every rest the

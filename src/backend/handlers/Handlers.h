@@ -23,7 +23,13 @@ class Request : public Context {
 
   Json Body;
   Player* Sender = nullptr;
+  /// Set by a claim that waits only on what the room service is about to tell: its answer may
+  /// wait a moment for that, so that it holds what the claim was paid.
+  std::string HeldMatchId;
 };
+
+/// What a claim answers: the account as it stands, with the player's match and co-op ticket.
+Json ClaimAnswer(const Player& player);
 
 #define VELMORA_DECLARE_HANDLER(id, name, ...) Json Handle##name(Request& request);
 VELMORA_ENDPOINTS(VELMORA_DECLARE_HANDLER)

@@ -110,20 +110,30 @@ Json MakeOpponent(Request& request, bool isTutorial) {
   return card.Set("match_deck", Bots::Deck(request.Sheets, towers, 0));
 }
 
+/// The claimer's win waits only for the other, still in the room, to bear out the master's word
+/// that its goal fell, which an honest client does at the same moment.
+bool WaitsOnlyForTheLoser(const MatchRecord& match, const Player& player) {
+  const MatchRecord::WaitingClaim* waiting = match.WaitingClaimOf(player.Id);
+  const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
+  return waiting && waiting->HasWon && !match.IsRoomClosed && !match.AwaySince.contains(otherId) &&
+         std::ranges::find(match.GoalsSaidFallen, otherId) != match.GoalsSaidFallen.end();
+}
+
+Json Settle(Request& request, MatchRecord match, const Matches::Claim& claim) {
+  Matches::Settle(request, match, request.Me(), claim);
+  match.Save(request.Db);
+  if (WaitsOnlyForTheLoser(match, request.Me())) request.HeldMatchId = match.Id;
+  return ClaimAnswer(request.Me());
+}
+
+}  // namespace
+
 /// Tickets are taken in a web hook, of which the client hears nothing until now.
 Json ClaimAnswer(const Player& player) {
   return Wallet::Receipt(player)
       .Set("match", player.Match())
       .Set("coop_ticket", player.CoopTicket());
 }
-
-Json Settle(Request& request, MatchRecord match, const Matches::Claim& claim) {
-  Matches::Settle(request, match, request.Me(), claim);
-  match.Save(request.Db);
-  return ClaimAnswer(request.Me());
-}
-
-}  // namespace
 
 Json HandleMatchCreateV2(Request& request) {
   request.Db.Run("DELETE FROM matches WHERE created < ?", {request.Now - MatchLifetimeMs});
