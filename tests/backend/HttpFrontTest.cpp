@@ -14,7 +14,11 @@
 
 #include "backend/HttpFront.h"
 #include "backend/HttpRequestReader.h"
+#include "backend/rooms/RoomService.h"
+#include "base/DateTime.h"
 #include "base/Json.h"
+#include "protocol/MatchRules.h"
+#include "protocol/RoomMessages.h"
 #include "protocol/sheets/SheetBook.h"
 
 namespace Velmora::Backend {
@@ -449,6 +453,144 @@ TEST(HttpFrontRoomNumbers, AreTriedNoFasterThanTheNetworkThatAsksMay) {
   // The loopback's /24 has spent its two; the second account, its own two elsewhere.
   EXPECT_THAT(statuses, testing::ElementsAre("HTTP/1.1 404", "HTTP/1.1 404", "HTTP/1.1 429",
                                              "HTTP/1.1 404", "HTTP/1.1 404"));
+}
+
+/// A POST of `body` to `path`.
+std::string PostOf(std::string_view path, const Json& body) {
+  const std::string text = body.Dump();
+  return fmt::format("POST {} HTTP/1.1\r\nHost: a\r\nContent-Length: {}\r\n\r\n{}", path,
+                     text.size(), text);
+}
+
+/// The body of the one answer that `heard` holds.
+Json BodyOf(const std::string& heard) { return Json::Parse(heard.substr(heard.find("\r\n\r\n"))); }
+
+TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHold) {
+  // The game server holds at most this many win claims at once for the loser's word.
+  constexpr size_t HeldAtMost = 2;
+  constexpr size_t Matches = HttpFront::AnswerThreads;
+  std::atomic<int64_t> now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
+  GameServer server{{.Content = SheetBook::ShippedFolder(),
+                     .IsDev = true,
+                     .Clock = [&now] { return now.load(); },
+                     .Seed = 1}};
+  RoomService service{server};
+  HttpFront front{server, "127.0.0.1", 0};
+  const auto post = [&server](std::string_view path, const Json& body) {
+    return Json::Parse(server.Handle("POST", path, body.Dump()).Body);
+  };
+  const auto signIn = [](const std::string& id) {
+    return Json::Object({{"platform_name", "guest"},
+                         {"platform_id", id},
+                         {"os", "a"},
+                         {"device_id", id},
+                         {"game_version", "1.0.0"}});
+  };
+  const auto resultIn = [](const Json& answer, const std::string& match) {
+    for (const Json& history : answer["match"]["histories"].Items()) {
+      if (history.GetText("match_id") == match) return history.GetText("match_result");
+    }
+    return std::string();
+  };
+  // In each match Ann, the master, and Bob are in its room and have played; she says that Bob's
+  // goal fell, which his own client would bear out at once by its "lose".
+  struct Match {
+    std::string Id, AnnToken, BobToken;
+  };
+  std::vector<Match> matches;
+  std::vector<RoomService::PeerId> masters;
+  for (size_t index = 0; index < Matches; ++index) {
+    Match match;
+    std::string annId, bobId;
+    for (auto [name, id, token] :
+         {std::tie("ann", annId, match.AnnToken), std::tie("bob", bobId, match.BobToken)}) {
+      const Json user =
+          post("/user/init/v2", signIn(fmt::format("{}{}", name, index)))["user_init"];
+      id = user.GetText("user_id");
+      token = user.GetText("token");
+    }
+    match.Id =
+        post("/match/create/v2", Json::Object({{"token", match.AnnToken}, {"match_type", "pvp"}}))
+            .GetText("match_id");
+    const auto link = [&service](const std::string& id, const std::string& token,
+                                 const RoomMessage::ToService& entry) {
+      const RoomService::PeerId peer = service.Attach({[](RoomPacket) {}, [] {}});
+      service.OnPacket(peer, EncodeToService(RoomMessage::Hello{"1", id, token}));
+      service.OnPacket(peer, EncodeToService(entry));
+      return peer;
+    };
+    const RoomService::PeerId ann =
+        link(annId, match.AnnToken,
+             RoomMessage::CreateRoom{match.Id, {}, {"Pvp", ELobbyKind::Filtered}});
+    const RoomService::PeerId bob = link(bobId, match.BobToken, RoomMessage::JoinRoom{match.Id});
+    service.OnPacket(
+        bob, EncodeToService(RoomMessage::RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others}));
+    service.OnPacket(
+        ann, EncodeToService(RoomMessage::RaiseEvent{102, {1006, 1}, EReceivers::Others, true}));
+    masters.push_back(ann);
+    matches.push_back(match);
+  }
+  now += 60'000;
+  for (const RoomService::PeerId ann : masters) {
+    service.OnPacket(ann, EncodeToService(RoomMessage::SetProperties{
+                              {{MatchRules::HigherActorHeartsKey, int32_t{0}}}}));
+  }
+  // Each Ann claims her win at once, on a connection of her own.
+  std::vector<std::unique_ptr<Link>> claims;
+  for (const Match& match : matches) {
+    claims.push_back(std::make_unique<Link>(front.Port()));
+    claims.back()->Send(PostOf("/match/claim/pvp", Json::Object({{"token", match.AnnToken},
+                                                                 {"match_id", match.Id},
+                                                                 {"match_result", "win"},
+                                                                 {"boss_killed", 0}})));
+  }
+  // Those past the bound are answered at once; the rest each hold an answering thread.
+  const auto answered = [&claims] {
+    std::vector<size_t> indices;
+    for (size_t index = 0; index < claims.size(); ++index) {
+      if (claims[index]->Answers(1, 0)) indices.push_back(index);
+    }
+    return indices;
+  };
+  const HttpFront::Held holding{.Waiting = 0, .Answering = HeldAtMost};
+  ASSERT_TRUE(Eventually([&] {
+    return answered().size() == Matches - HeldAtMost && front.HeldRequests() == holding;
+  }));
+  const std::vector<size_t> atOnce = answered();
+  std::vector<size_t> held;
+  for (size_t index = 0; index < Matches; ++index) {
+    if (std::ranges::find(atOnce, index) == atOnce.end()) held.push_back(index);
+  }
+  // They show the account as it stands: the match waits for Bob.
+  for (const size_t index : atOnce) {
+    EXPECT_THAT(claims[index]->Heard(), StartsWith("HTTP/1.1 200 OK"));
+    EXPECT_EQ(resultIn(BodyOf(claims[index]->Heard()), matches[index].Id), "");
+  }
+  // Meanwhile the free threads answer anything else.
+  Link ping(front.Port()), newcomer(front.Port());
+  ping.Send(Ping);
+  newcomer.Send(PostOf("/user/init/v2", signIn("cid")));
+  for (Link* link : {&ping, &newcomer}) {
+    ASSERT_TRUE(link->Answers(1));
+    EXPECT_THAT(link->Heard(), StartsWith("HTTP/1.1 200 OK"));
+  }
+  EXPECT_EQ(front.HeldRequests(), holding);
+  // The first held claim is answered once its Bob's word settles it, with the pay; the other at
+  // the end of its hold, as it stands.
+  Link loss(front.Port());
+  loss.Send(PostOf("/match/claim/pvp", Json::Object({{"token", matches[held[0]].BobToken},
+                                                     {"match_id", matches[held[0]].Id},
+                                                     {"match_result", "lose"},
+                                                     {"boss_killed", 0}})));
+  ASSERT_TRUE(loss.Answers(1));
+  EXPECT_EQ(resultIn(BodyOf(loss.Heard()), matches[held[0]].Id), "lose");
+  ASSERT_TRUE(claims[held[0]]->Answers(1));
+  EXPECT_EQ(resultIn(BodyOf(claims[held[0]]->Heard()), matches[held[0]].Id), "win");
+  EXPECT_TRUE(Eventually(
+      [&front] { return front.HeldRequests() == HttpFront::Held{.Waiting = 0, .Answering = 1}; }));
+  ASSERT_TRUE(claims[held[1]]->Answers(1, 10));
+  EXPECT_EQ(resultIn(BodyOf(claims[held[1]]->Heard()), matches[held[1]].Id), "");
+  EXPECT_TRUE(Eventually([&front] { return front.HeldRequests() == HttpFront::Held{}; }));
 }
 
 }  // namespace
