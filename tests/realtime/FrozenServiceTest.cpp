@@ -4,19 +4,32 @@
 // be held on a screen that nothing closes.
 #include <gmock/gmock.h>
 
-#include "base/Enum.h"
 #include "realtime/DrivenClient.h"
 #include "support/GameTest.h"
 
 namespace Lumaris {
 namespace {
 
-enum class EFrozen { BeforeTheSearch, InTheSearch, WhileTheHostMakesItsRoom, WhileTheHostWaits };
+/// A step of matchmaking at which the service stops dead: what the player does before it stops,
+/// and then.
+struct FrozenStep {
+  const char* Name;
+  const char* Before;
+  const char* After;
+};
+
+constexpr FrozenStep FrozenSteps[] = {
+    {"BeforeTheSearch", "", "tap btnPlayQuick\nwait 1"},
+    {"InTheSearch", "tap btnPlayQuick\nuntil PopupMatchWaitForOpponent\nwait 2", ""},
+    {"WhileTheHostMakesItsRoom", "tap btnPlayWithFriend\nwait 0.5", "tap btnCreateRoom\nwait 1"},
+    {"WhileTheHostWaits",
+     "tap btnPlayWithFriend\nwait 0.5\ntap btnCreateRoom\nuntil txtRoomNo\nwait 0.5", ""},
+};
 
 /// The popups that wait on the service, and whose Cancel is the way out.
 constexpr const char* WaitingPopups[] = {"PopupMatchWaitForOpponent", "PopupMatchWithFriendReady"};
 
-class FrozenService : public GameTest, public testing::WithParamInterface<EFrozen> {
+class FrozenService : public GameTest, public testing::WithParamInterface<FrozenStep> {
  protected:
   void SetUp() override {
     Open();
@@ -73,25 +86,10 @@ class FrozenService : public GameTest, public testing::WithParamInterface<EFroze
 
 TEST_P(FrozenService, HoldsThePlayerNoLongerThanItsBound) {
   player->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5");
-  switch (GetParam()) {
-    case EFrozen::BeforeTheSearch:
-      backend->Freeze();
-      player->Do("tap btnPlayQuick\nwait 1");
-      break;
-    case EFrozen::InTheSearch:
-      player->Do("tap btnPlayQuick\nuntil PopupMatchWaitForOpponent\nwait 2");
-      backend->Freeze();
-      break;
-    case EFrozen::WhileTheHostMakesItsRoom:
-      player->Do("tap btnPlayWithFriend\nwait 0.5");
-      backend->Freeze();
-      player->Do("tap btnCreateRoom\nwait 1");
-      break;
-    case EFrozen::WhileTheHostWaits:
-      player->Do("tap btnPlayWithFriend\nwait 0.5\ntap btnCreateRoom\nuntil txtRoomNo\nwait 0.5");
-      backend->Freeze();
-      break;
-  }
+  const FrozenStep& step = GetParam();
+  if (*step.Before) player->Do(step.Before);
+  backend->Freeze();
+  if (*step.After) player->Do(step.After);
   // Beyond the longest bound on the service's answers, the game's own or the link's time-out.
   player->Do("wait 15");
   if (IsWaiting()) {
@@ -114,13 +112,8 @@ TEST_P(FrozenService, HoldsThePlayerNoLongerThanItsBound) {
   EXPECT_THAT(Popups(), testing::ElementsAre("PopupMatchWaitForOpponent"));
 }
 
-INSTANTIATE_TEST_SUITE_P(EachStep, FrozenService,
-                         testing::Values(EFrozen::BeforeTheSearch, EFrozen::InTheSearch,
-                                         EFrozen::WhileTheHostMakesItsRoom,
-                                         EFrozen::WhileTheHostWaits),
-                         [](const testing::TestParamInfo<EFrozen>& info) {
-                           return std::string(EnumName(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(EachStep, FrozenService, testing::ValuesIn(FrozenSteps),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
 }  // namespace Lumaris

@@ -316,9 +316,7 @@ TEST_P(RoguePeerSilentAtTheStart, HoldsTheHonestGameOnItsLoadingScreenForABounde
 INSTANTIATE_TEST_SUITE_P(EachStep, RoguePeerSilentAtTheStart,
                          testing::Values(Silence::OnJoining, Silence::AfterTheBoards,
                                          Silence::AfterTheStarter),
-                         [](const testing::TestParamInfo<Silence>& info) {
-                           return std::string(EnumName(info.param));
-                         });
+                         Testing::NamedAfterItsValue);
 
 TEST_F(RoguePeerProcess, AMatchPlayedOutAgainstAnOpponentSilentSinceJoiningEndsAndIsUndone) {
   JoinTheHonestMatch();
@@ -436,9 +434,7 @@ INSTANTIATE_TEST_SUITE_P(EachStep, RogueMasterSilentAtTheStart,
                          testing::Values(MasterSilence::OnTheGuestsEntry,
                                          MasterSilence::AfterDealingTheBoards,
                                          MasterSilence::AfterTheStarter),
-                         [](const testing::TestParamInfo<MasterSilence>& info) {
-                           return std::string(EnumName(info.param));
-                         });
+                         Testing::NamedAfterItsValue);
 
 TEST_F(RoguePeerProcess, AMasterRoleTakenFromAStalledMasterWinsNothingByTheHonestGoalsHearts) {
   MeetInAQuickMatch();
@@ -666,9 +662,7 @@ TEST_P(RogueStayerWithholdsTheMatch, WinsNothingByTheHonestReturnersDropAndTheRe
 INSTANTIATE_TEST_SUITE_P(EachWay, RogueStayerWithholdsTheMatch,
                          testing::Values(Withheld::Nothing, Withheld::AnUnreadableSnapshot,
                                          Withheld::ASnapshotOfAnotherRoom),
-                         [](const testing::TestParamInfo<Withheld>& info) {
-                           return std::string(EnumName(info.param));
-                         });
+                         Testing::NamedAfterItsValue);
 /// A rogue opponent that stays in the room of a match that the honest game has won and left, with
 /// a keep time short enough to wait out on the wall clock, which the room service keeps.
 class RoguePeerLeftAloneInTheRoom : public RoguePeerProcess {

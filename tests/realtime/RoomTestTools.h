@@ -4,6 +4,7 @@
 
 #include <fmt/core.h>
 
+#include <string>
 #include <utility>
 
 #include "backend/rooms/EnetRoomServer.h"
@@ -115,6 +116,11 @@ class RecordingClient : public RoomClient, private IRoomListener {
   }
 
   Lines _heard;
+};
+
+/// Names each case of a test whose parameter is an enum's value after that value.
+inline constexpr auto NamedAfterItsValue = [](const auto& info) {
+  return std::string(EnumName(info.param));
 };
 
 }  // namespace Velmora::Testing
