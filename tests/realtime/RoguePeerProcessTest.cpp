@@ -663,6 +663,82 @@ INSTANTIATE_TEST_SUITE_P(EachWay, RogueStayerWithholdsTheMatch,
                          testing::Values(Withheld::Nothing, Withheld::AnUnreadableSnapshot,
                                          Withheld::ASnapshotOfAnotherRoom),
                          Testing::NamedAfterItsValue);
+/// How a rogue that comes back to the room would keep the honest game, which stayed, from offering
+/// it the match, so that it was kept out and its defeat a draw.
+enum class Stirred { ItsBoardThroughoutItsWait, ItsWaveStepBackToTheStart };
+
+class RogueReturnerStirsTheMatch : public RoguePeerProcess,
+                                   public testing::WithParamInterface<Stirred> {};
+
+TEST_P(RogueReturnerStirsTheMatch, IsOfferedItAllTheSameAndItsDisconnectLoses) {
+  MeetInAQuickMatch();
+  honest->Do("autoplay on");
+  Play(3);
+  ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 60}})));
+  const std::string match = rogue->CurrentRoom()->Name;
+  // The room service measures the returner's wait on its own clock, so the game is held to that.
+  auto due = std::chrono::steady_clock::now();
+  const auto playOnTheWallClock = [&] {
+    Play(Turn);
+    due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(Turn));
+    std::this_thread::sleep_until(due);
+  };
+  if (GetParam() == Stirred::ItsWaveStepBackToTheStart) {
+    rogue->SetRoomProperties({{rogue->LocalActorNumber() < honestActor ? "WSL" : "WSH", 0}});
+    ASSERT_TRUE(rogue->RoundTrip());
+  }
+  rogue->Disconnect();
+  for (int turn = 0; turn < 8; ++turn) playOnTheWallClock();
+  ASSERT_TRUE(rogue->Connect());
+  ASSERT_TRUE(
+      PlayUntil([&] { return rogue->State() == EClientState::ConnectedToMasterServer; }, 10));
+  ASSERT_TRUE(rogue->RejoinRoom(match));
+  ASSERT_TRUE(PlayUntil([&] { return rogue->CurrentRoom() != nullptr; }, 10)) << Lines();
+
+  // It waits out a whole wait for the snapshot, as one kept out does, and then goes.
+  due = std::chrono::steady_clock::now();
+  const double waitSeconds = MatchRules::RejoinSnapshotWaitMs / 1000.0 + 1;
+  for (int turn = 0; turn * Turn < waitSeconds; ++turn) {
+    if (GetParam() == Stirred::ItsBoardThroughoutItsWait) {
+      for (int cell = 0; cell < CellCount - 1; cell += 7) {
+        const auto from = static_cast<uint8_t>(cell + turn % 2);
+        const auto to = static_cast<uint8_t>(cell + 1 - turn % 2);
+        rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{11}, from, to},
+                          EReceivers::Others);
+      }
+      for (const Sample& sample : Samples) {
+        if (sample.Code == RaiseEventIds::Match3CustomEvent &&
+            sample.Payload[0] == WireValue(uint8_t{13})) {
+          rogue->RaiseEvent(sample.Code, sample.Payload, EReceivers::Others);
+        }
+      }
+    }
+    playOnTheWallClock();
+  }
+  EXPECT_TRUE(std::ranges::any_of(rogue->Events, [](const RoomEvent& event) {
+    return event.Code == RaiseEventIds::Match3CustomEvent && !event.Payload.empty() &&
+           event.Payload[0] == WireValue(uint8_t{3});
+  })) << "no snapshot was offered";
+  rogue->LeaveRoom();
+  ASSERT_TRUE(rogue->RoundTrip());
+  ASSERT_EQ(
+      Post("/match/claim/dc", Json::Object({{"token", rogue->Identity.Token}, {"match_id", match}}))
+          ->status,
+      200);
+  // It is settled once the honest game has been heard in the room for a while after it went.
+  due = std::chrono::steady_clock::now();
+  for (int turn = 0; turn < 40 && RogueResult(match).empty(); ++turn) playOnTheWallClock();
+  EXPECT_EQ(RogueResult(match), "lose");
+  ExpectUnharmed();
+  ExpectPlayedOn();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, RogueReturnerStirsTheMatch,
+                         testing::Values(Stirred::ItsBoardThroughoutItsWait,
+                                         Stirred::ItsWaveStepBackToTheStart),
+                         Testing::NamedAfterItsValue);
+
 /// A rogue opponent that stays in the room of a match that the honest game has won and left, with
 /// a keep time short enough to wait out on the wall clock, which the room service keeps.
 class RoguePeerLeftAloneInTheRoom : public RoguePeerProcess {

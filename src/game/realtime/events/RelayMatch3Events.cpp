@@ -386,6 +386,10 @@ void RelayMatch3Events::OnEvent(const RoomEvent& event) {
   if (route == std::end(Routes) || !IsNow(route->When)) return;
   if (*subId != SubId::ReadyForMatch3Game && !IsFromOtherPlayer(event)) return;
   if (route->From == EFrom::Master && !IsFromMaster(event)) return;
+  // A returner has no match of its own until it has rebuilt the one offered it, so it moves no
+  // board meanwhile; one that moves its copy here would keep the boards from resting, and its
+  // match from being offered, for as long as it liked.
+  if (Relay()->IsOfferingSnapshot() && *subId != SubId::RejoinMatch3GameComplete) return;
   if (!route->Run(event.Payload)) LogMalformed(event);
 }
 
