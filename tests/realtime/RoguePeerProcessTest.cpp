@@ -162,6 +162,16 @@ class RoguePeerProcess : public GameTest {
     honestActor = rogue->OtherPlayer()->ActorNumber;
   }
 
+  /// The rogue in the room of the honest game, which plays on autoplay for a moment, and a minute
+  /// on the backend's clock, as long as any result takes; the match, or nothing.
+  std::string MeetAndPlayOn() {
+    MeetInAQuickMatch();
+    honest->Do("autoplay on");
+    Play(3);
+    if (HasFailure() || !Post("/test/clock", Json::Object({{"seconds", 60}}))) return "";
+    return rogue->CurrentRoom()->Name;
+  }
+
   /// Whether the master has dealt the boards.
   bool HasHeardTheBoards() const {
     return std::ranges::any_of(rogue->Events, [](const RoomEvent& event) {
@@ -593,11 +603,8 @@ class RogueStayerWithholdsTheMatch : public RoguePeerProcess,
                                      public testing::WithParamInterface<Withheld> {};
 
 TEST_P(RogueStayerWithholdsTheMatch, WinsNothingByTheHonestReturnersDropAndTheReturnerIsToldADraw) {
-  MeetInAQuickMatch();
-  honest->Do("autoplay on");
-  Play(3);
-  ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 60}})));
-  const std::string match = rogue->CurrentRoom()->Name;
+  const std::string match = MeetAndPlayOn();
+  ASSERT_FALSE(match.empty());
 
   // The honest game crashes and comes back to the room, where the rogue stays, speaks as the
   // master does and never offers it a match that it can rebuild. The room service measures the
@@ -663,6 +670,7 @@ INSTANTIATE_TEST_SUITE_P(EachWay, RogueStayerWithholdsTheMatch,
                          testing::Values(Withheld::Nothing, Withheld::AnUnreadableSnapshot,
                                          Withheld::ASnapshotOfAnotherRoom),
                          Testing::NamedAfterItsValue);
+
 /// How a rogue that comes back to the room would keep the honest game, which stayed, from offering
 /// it the match, so that it was kept out and its defeat a draw.
 enum class Stirred { ItsBoardThroughoutItsWait, ItsWaveStepBackToTheStart };
@@ -671,11 +679,8 @@ class RogueReturnerStirsTheMatch : public RoguePeerProcess,
                                    public testing::WithParamInterface<Stirred> {};
 
 TEST_P(RogueReturnerStirsTheMatch, IsOfferedItAllTheSameAndItsDisconnectLoses) {
-  MeetInAQuickMatch();
-  honest->Do("autoplay on");
-  Play(3);
-  ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 60}})));
-  const std::string match = rogue->CurrentRoom()->Name;
+  const std::string match = MeetAndPlayOn();
+  ASSERT_FALSE(match.empty());
   // The room service measures the returner's wait on its own clock, so the game is held to that.
   auto due = std::chrono::steady_clock::now();
   const auto playOnTheWallClock = [&] {
