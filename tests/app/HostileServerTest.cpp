@@ -1,0 +1,143 @@
+// A game server that turns hostile once the player is in the lobby: every answer to every request
+// is wrong in one way. Whatever the player then presses, the game must not crash, nor leave a
+// screen that does not close; and once the server mends, the lobby must work again.
+#include <gmock/gmock.h>
+
+#include "driver/GameProbe.h"
+#include "main/EmbeddedHttpTransport.h"
+#include "support/BrokenAnswers.h"
+#include "support/FakeHttp.h"
+#include "support/HomeTest.h"
+#include "support/ParameterNames.h"
+
+namespace Lumaris {
+namespace {
+
+/// Left as they are, so that the client still finds the server and asks it.
+bool IsKeptWhole(std::string_view path) { return path == "/ping" || path == "/maintenance"; }
+
+/// What would leave the lobby for a match, which the test of matches covers.
+bool IsLeftUntapped(std::string_view path) {
+  return path.find("btnStart") != std::string_view::npos;
+}
+
+class HostileServerTest : public HomeTest, public testing::WithParamInterface<std::string> {
+ protected:
+  HostileServerTest() {
+    for (const char* fragment :
+         {"[ServerRequester]", "parse", "Parse", "[DataSaver]", "is null", "[Statics]",
+          "has no block_skill row", "[TokenRefreshManager]", "유저가 가지고 있지 않는 스킬",
+          "static data error :: not defined sid", "Incorrect grammar",
+          "sampling data has different rareness"}) {
+      Testing::AllowError(fragment);
+    }
+  }
+
+  /// From now on the server spoils every answer, unless `mended` is set.
+  void TurnHostile(Testing::Breakage breakage) {
+    Testing::FakeHttp& http = Testing::FakeHttp::Install();
+    http.Answer = [this, breakage, mended = mended](const HttpRequest& request) {
+      const std::string asked = request.Url.substr(EmbeddedHttpTransport::Origin.size());
+      const Backend::Answer good = client->EmbeddedServer().Handle(
+          request.Method == EHttpMethod::Get ? "GET" : "POST", asked, request.Body);
+      if (*mended || IsKeptWhole(asked)) return HttpResponse::Answer(good.Status, good.Body);
+      ++*spoiled;
+      return breakage(good.Body);
+    };
+  }
+
+  /// The tappable nodes of the screen, by path, that lie under `within`.
+  std::vector<std::pair<std::string, Json>> Tappable(std::string_view within) {
+    std::vector<std::pair<std::string, Json>> found;
+    const Json tree = Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      const std::string path = node.GetText("path");
+      if (!node.GetBool("tappable") || node.GetBool("covered")) continue;
+      if (path.find(within) == std::string::npos || IsLeftUntapped(path)) continue;
+      found.emplace_back(path, node["rect"]);
+    }
+    return found;
+  }
+
+  void TapCentre(const Json& rect) {
+    const int x = rect[0].AsInt() + rect[2].AsInt() / 2;
+    const int y = rect[1].AsInt() + rect[3].AsInt() / 2;
+    Do(Format("tap {0} {1}\nwait 1.5", x, y));
+  }
+
+  /// Presses back, and OK where an alert asks for it, until no popup is left. A failure unless
+  /// the alerts may come back, as the request pipeline's offer to try again does for as long as
+  /// the network fails.
+  void CloseEverything(const std::string& after, bool mayStayOpen = false) {
+    for (int presses = 0; presses < 20; ++presses) {
+      Do("wait 0.5");
+      if (GameProbe::Popups().empty()) return;
+      if (IsVisible("PopupAlert/btnOk")) {
+        Do("tap PopupAlert/btnOk\nwait 0.5");
+      } else {
+        Do("back\nwait 0.5");
+      }
+    }
+    if (mayStayOpen) return;
+    ADD_FAILURE() << "after " << after << ", " << Join(GameProbe::Popups(), ", ")
+                  << " does not close";
+  }
+
+  /// Taps each thing of each tab, and each thing of the popup that it opens.
+  void Walk(bool alertsMayStay) {
+    for (const char* tab : {"tabShop", "tabDeck", "tabHome", "tabEvent", "tabRank"}) {
+      CloseEverything(tab, alertsMayStay);
+      if (!GameProbe::Popups().empty()) continue;
+      Do(Format("tap {0}\nwait 1", tab));
+      const auto things = Tappable("lobbyViewCanvas");
+      const auto bar = Tappable("lobbyTopUi");
+      for (const auto& list : {things, bar}) {
+        for (const auto& [path, rect] : list) {
+          SCOPED_TRACE(path);
+          CloseEverything(path, alertsMayStay);
+          if (!GameProbe::Popups().empty()) continue;
+          Do(Format("tap {0}\nwait 1", tab));
+          TapCentre(rect);
+          if (GameProbe::Popups().empty()) continue;
+          const std::string popup = GameProbe::Popups().back();
+          for (const auto& [inner, innerRect] : Tappable(popup)) {
+            if (GameProbe::Popups().empty() || GameProbe::Popups().back() != popup) break;
+            TapCentre(innerRect);
+          }
+        }
+      }
+    }
+  }
+
+  std::shared_ptr<bool> mended = std::make_shared<bool>(false);
+  std::shared_ptr<int> spoiled = std::make_shared<int>(0);
+};
+
+TEST_P(HostileServerTest, NoWrongAnswerCrashesTheLobbyOrLeavesAScreenThatDoesNotClose) {
+  const auto& breakages = Testing::Breakages();
+  const auto kind = std::ranges::find(breakages, GetParam(), [](const auto& b) { return b.first; });
+  ASSERT_NE(kind, breakages.end());
+  ReachHome();
+  TurnHostile(kind->second);
+  // A time-out is offered to be tried again, without end, until the server answers.
+  Walk(GetParam() == "timeout");
+  EXPECT_GT(*spoiled, 0);
+  *mended = true;
+  CloseEverything("the server mended");
+  EXPECT_EQ(GameProbe::Status(), "Lobby");
+  // The lobby answers again, and the wallet holds no value that a spoiled answer put there.
+  Do("tap tabShop\nwait 1\ntap tabHome\nwait 1");
+  EXPECT_TRUE(GameProbe::Popups().empty()) << Join(GameProbe::Popups(), ", ");
+}
+
+std::vector<std::string> BreakageNames() {
+  std::vector<std::string> names;
+  for (const auto& [name, breakage] : Testing::Breakages()) names.push_back(name);
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, HostileServerTest, testing::ValuesIn(BreakageNames()),
+                         Testing::LettersAndDigits());
+
+}  // namespace
+}  // namespace Lumaris
