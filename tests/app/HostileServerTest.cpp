@@ -7,8 +7,8 @@
 #include "main/EmbeddedHttpTransport.h"
 #include "support/BrokenAnswers.h"
 #include "support/FakeHttp.h"
-#include "support/HomeTest.h"
 #include "support/ParameterNames.h"
+#include "support/PlayTest.h"
 
 namespace Lumaris {
 namespace {
@@ -21,14 +21,14 @@ bool IsLeftUntapped(std::string_view path) {
   return path.find("btnStart") != std::string_view::npos;
 }
 
-class HostileServerTest : public HomeTest, public testing::WithParamInterface<std::string> {
+class HostileServerTest : public PlayTest, public testing::WithParamInterface<std::string> {
  protected:
   HostileServerTest() {
     for (const char* fragment :
          {"[ServerRequester]", "parse", "Parse", "[DataSaver]", "is null", "[Statics]",
           "has no block_skill row", "[TokenRefreshManager]", "유저가 가지고 있지 않는 스킬",
           "static data error :: not defined sid", "Incorrect grammar",
-          "sampling data has different rareness"}) {
+          "sampling data has different rareness", "The match could not be built, and is refused"}) {
       Testing::AllowError(fragment);
     }
   }
@@ -109,18 +109,55 @@ class HostileServerTest : public HomeTest, public testing::WithParamInterface<st
     }
   }
 
+  /// Presses what the screen offers, back where it offers nothing, until the lobby shows no
+  /// popup: the result's OK, the alerts' OK, the search's Cancel, and on a boot that a reset
+  /// began, the ways on that the boot offers.
+  bool ReachLobbyByTheWaysOffered(int presses) {
+    constexpr const char* WaysOn[] = {
+        "PopupDefenceEnd/btnOk",     "PopupAlert/btnOk",   "PopupMatchWaitForOpponent/btnCancel",
+        "PopupMaintenance/btnReset", "NativeDialog/btnOk", "btnGuestLogin"};
+    for (int pressed = 0; pressed < presses; ++pressed) {
+      Do("wait 1");
+      if (GameProbe::Status() == "Lobby" && GameProbe::Popups().empty()) return true;
+      const auto way = std::ranges::find_if(WaysOn, [](const char* way) { return IsVisible(way); });
+      if (way != std::end(WaysOn)) {
+        Do(Format("tap {0}", *way));
+      } else if (GameProbe::Status() != "Boot") {
+        Do("back");
+      }
+    }
+    return false;
+  }
+
+  /// Gives the match up, if it is still played: the server's answers may have ended it, or
+  /// reset the game.
+  void SurrenderIfPlaying() {
+    Do("autoplay off\nwait 0.3");
+    RunUntil([] { return GameProbe::Popups().empty(); }, 10);
+    if (GameProbe::Status() != "InGamePlaying" || !IsVisible("btnSurrender")) return;
+    Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk\nwait 1");
+  }
+
+  /// The kind of wrong answer of this case.
+  const Testing::Breakage& Kind() {
+    const auto& breakages = Testing::Breakages();
+    const auto kind =
+        std::ranges::find(breakages, GetParam(), [](const auto& named) { return named.first; });
+    if (kind == breakages.end()) throw std::runtime_error("No such kind: " + GetParam());
+    return kind->second;
+  }
+
+  /// A time-out is offered to be tried again, without end, until the server answers.
+  bool IsRetriedWithoutEnd() const { return GetParam() == "timeout"; }
+
   std::shared_ptr<bool> mended = std::make_shared<bool>(false);
   std::shared_ptr<int> spoiled = std::make_shared<int>(0);
 };
 
 TEST_P(HostileServerTest, NoWrongAnswerCrashesTheLobbyOrLeavesAScreenThatDoesNotClose) {
-  const auto& breakages = Testing::Breakages();
-  const auto kind = std::ranges::find(breakages, GetParam(), [](const auto& b) { return b.first; });
-  ASSERT_NE(kind, breakages.end());
   ReachHome();
-  TurnHostile(kind->second);
-  // A time-out is offered to be tried again, without end, until the server answers.
-  Walk(GetParam() == "timeout");
+  TurnHostile(Kind());
+  Walk(IsRetriedWithoutEnd());
   EXPECT_GT(*spoiled, 0);
   *mended = true;
   CloseEverything("the server mended");
@@ -128,6 +165,35 @@ TEST_P(HostileServerTest, NoWrongAnswerCrashesTheLobbyOrLeavesAScreenThatDoesNot
   // The lobby answers again, and the wallet holds no value that a spoiled answer put there.
   Do("tap tabShop\nwait 1\ntap tabHome\nwait 1");
   EXPECT_TRUE(GameProbe::Popups().empty()) << Join(GameProbe::Popups(), ", ");
+}
+
+// The match's reports, its claim and the lobby that it returns to are all answered wrongly.
+TEST_P(HostileServerTest, AMatchThatBeganEndsAtHomeWhateverTheServerAnswers) {
+  ReachHome();
+  StartComputerMatch();
+  TurnHostile(Kind());
+  Do("autoplay on\nwait 8");
+  SurrenderIfPlaying();
+  EXPECT_GT(*spoiled, 0);
+  const bool reached = ReachLobbyByTheWaysOffered(40);
+  EXPECT_TRUE(reached || IsRetriedWithoutEnd()) << Join(GameProbe::Popups(), ", ");
+  *mended = true;
+  EXPECT_TRUE(ReachLobbyByTheWaysOffered(40)) << Join(GameProbe::Popups(), ", ");
+}
+
+// The search and the computer's match that it may end in are answered wrongly from the start.
+TEST_P(HostileServerTest, ASearchLeadsIntoAMatchOrBackHomeWhateverTheServerAnswers) {
+  ReachHome();
+  PressPlay();
+  TurnHostile(Kind());
+  Do("tap btnPlayQuick\nwait 30");
+  SurrenderIfPlaying();
+  const bool reached = ReachLobbyByTheWaysOffered(40);
+  EXPECT_TRUE(reached || IsRetriedWithoutEnd()) << Join(GameProbe::Popups(), ", ");
+  *mended = true;
+  EXPECT_TRUE(ReachLobbyByTheWaysOffered(40)) << Join(GameProbe::Popups(), ", ");
+  Do("wait 3");
+  AwaitHome();
 }
 
 std::vector<std::string> BreakageNames() {
