@@ -33,18 +33,27 @@ class HostileServerTest : public PlayTest, public testing::WithParamInterface<st
     }
   }
 
-  /// From now on the server spoils every answer, unless `mended` is set.
-  void TurnHostile(Testing::Breakage breakage) {
+  /// Boots a known player on a server that answers well until `TurnHostile`. The server stays
+  /// the same throughout, so that no request in flight is lost with it.
+  void ReachHome() {
+    Open();
+    Enrol();
     Testing::FakeHttp& http = Testing::FakeHttp::Install();
-    http.Answer = [this, breakage, mended = mended](const HttpRequest& request) {
+    http.Answer = [this, hostility = hostility, spoiled = spoiled](const HttpRequest& request) {
       const std::string asked = request.Url.substr(EmbeddedHttpTransport::Origin.size());
       const Backend::Answer good = client->EmbeddedServer().Handle(
           request.Method == EHttpMethod::Get ? "GET" : "POST", asked, request.Body);
-      if (*mended || IsKeptWhole(asked)) return HttpResponse::Answer(good.Status, good.Body);
+      if (!*hostility || IsKeptWhole(asked)) return HttpResponse::Answer(good.Status, good.Body);
       ++*spoiled;
-      return breakage(good.Body);
+      return (*hostility)(good.Body);
     };
+    client->Launch();
+    AwaitHome();
   }
+
+  /// From now on the server spoils every answer, until `Mend`.
+  void TurnHostile(Testing::Breakage breakage) { *hostility = std::move(breakage); }
+  void Mend() { *hostility = nullptr; }
 
   /// The tappable nodes of the screen, by path, that lie under `within`.
   std::vector<std::pair<std::string, Json>> Tappable(std::string_view within) {
@@ -150,7 +159,7 @@ class HostileServerTest : public PlayTest, public testing::WithParamInterface<st
   /// A time-out is offered to be tried again, without end, until the server answers.
   bool IsRetriedWithoutEnd() const { return GetParam() == "timeout"; }
 
-  std::shared_ptr<bool> mended = std::make_shared<bool>(false);
+  std::shared_ptr<Testing::Breakage> hostility = std::make_shared<Testing::Breakage>();
   std::shared_ptr<int> spoiled = std::make_shared<int>(0);
 };
 
@@ -159,7 +168,7 @@ TEST_P(HostileServerTest, NoWrongAnswerCrashesTheLobbyOrLeavesAScreenThatDoesNot
   TurnHostile(Kind());
   Walk(IsRetriedWithoutEnd());
   EXPECT_GT(*spoiled, 0);
-  *mended = true;
+  Mend();
   CloseEverything("the server mended");
   EXPECT_EQ(GameProbe::Status(), "Lobby");
   // The lobby answers again, and the wallet holds no value that a spoiled answer put there.
@@ -169,16 +178,25 @@ TEST_P(HostileServerTest, NoWrongAnswerCrashesTheLobbyOrLeavesAScreenThatDoesNot
 
 // The match's reports, its claim and the lobby that it returns to are all answered wrongly.
 TEST_P(HostileServerTest, AMatchThatBeganEndsAtHomeWhateverTheServerAnswers) {
-  ReachHome();
-  StartComputerMatch();
-  TurnHostile(Kind());
-  Do("autoplay on\nwait 8");
-  SurrenderIfPlaying();
-  EXPECT_GT(*spoiled, 0);
-  const bool reached = ReachLobbyByTheWaysOffered(40);
-  EXPECT_TRUE(reached || IsRetriedWithoutEnd()) << Join(GameProbe::Popups(), ", ");
-  *mended = true;
-  EXPECT_TRUE(ReachLobbyByTheWaysOffered(40)) << Join(GameProbe::Popups(), ", ");
+  for (const EGameType type : {EGameType::Pvp, EGameType::CoOp}) {
+    SCOPED_TRACE(EnumName(type));
+    ReachHome();
+    StartComputerMatch(type);
+    TurnHostile(Kind());
+    Do("autoplay on\nwait 8");
+    if (type == EGameType::Pvp) {
+      SurrenderIfPlaying();
+    } else if (GameProbe::Status() == "InGamePlaying") {
+      // A co-op match has no give-up: its partners hold out until their goal falls.
+      GameManager::Instance()->EndGame(1);
+    }
+    EXPECT_GT(*spoiled, 0);
+    const bool reached = ReachLobbyByTheWaysOffered(40);
+    EXPECT_TRUE(reached || IsRetriedWithoutEnd())
+        << GameProbe::Status() << ": " << Join(GameProbe::Popups(), ", ");
+    Mend();
+    EXPECT_TRUE(ReachLobbyByTheWaysOffered(40)) << Join(GameProbe::Popups(), ", ");
+  }
 }
 
 // The search and the computer's match that it may end in are answered wrongly from the start.
@@ -190,10 +208,28 @@ TEST_P(HostileServerTest, ASearchLeadsIntoAMatchOrBackHomeWhateverTheServerAnswe
   SurrenderIfPlaying();
   const bool reached = ReachLobbyByTheWaysOffered(40);
   EXPECT_TRUE(reached || IsRetriedWithoutEnd()) << Join(GameProbe::Popups(), ", ");
-  *mended = true;
+  Mend();
   EXPECT_TRUE(ReachLobbyByTheWaysOffered(40)) << Join(GameProbe::Popups(), ", ");
   Do("wait 3");
   AwaitHome();
+}
+
+// A friend's room, made or joined by its number, while every answer is wrong.
+TEST_P(HostileServerTest, AFriendsRoomIsMadeOrJoinedOrGivenUpWhateverTheServerAnswers) {
+  for (const char* way : {"btnCreateRoom",
+                          "btnJoinRoom\nwait 0.5\ntap infRoomNo\ntype 123456\n"
+                          "wait 0.3\ntap PopupMatchWithFriendReady/btnOk"}) {
+    SCOPED_TRACE(way);
+    ReachHome();
+    PressPlay();
+    TurnHostile(Kind());
+    Do(Format("tap btnPlayWithFriend\nwait 0.5\ntap {0}\nwait 12", way));
+    const bool reached = ReachLobbyByTheWaysOffered(40);
+    EXPECT_TRUE(reached || IsRetriedWithoutEnd())
+        << GameProbe::Status() << ": " << Join(GameProbe::Popups(), ", ");
+    Mend();
+    EXPECT_TRUE(ReachLobbyByTheWaysOffered(40)) << Join(GameProbe::Popups(), ", ");
+  }
 }
 
 std::vector<std::string> BreakageNames() {
