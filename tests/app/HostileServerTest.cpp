@@ -122,9 +122,15 @@ class HostileServerTest : public PlayTest, public testing::WithParamInterface<st
   /// popup: the result's OK, the alerts' OK, the search's Cancel, and on a boot that a reset
   /// began, the ways on that the boot offers.
   bool ReachLobbyByTheWaysOffered(int presses) {
-    constexpr const char* WaysOn[] = {
-        "PopupDefenceEnd/btnOk",     "PopupAlert/btnOk",   "PopupMatchWaitForOpponent/btnCancel",
-        "PopupMaintenance/btnReset", "NativeDialog/btnOk", "btnGuestLogin"};
+    constexpr const char* WaysOn[] = {"PopupDefenceEnd/btnOk",
+                                      "PopupEventSupportTowerEnd/btnOk",
+                                      "PopupEventChallengeModeEnd/btnOk",
+                                      "PopupAlert/btnOk",
+                                      "PopupMatchWaitForOpponent/btnCancel",
+                                      "PopupMatchWithFriendReady/btnCancel",
+                                      "PopupMaintenance/btnReset",
+                                      "NativeDialog/btnOk",
+                                      "btnGuestLogin"};
     for (int pressed = 0; pressed < presses; ++pressed) {
       Do("wait 1");
       if (GameProbe::Status() == "Lobby" && GameProbe::Popups().empty()) return true;
@@ -144,7 +150,8 @@ class HostileServerTest : public PlayTest, public testing::WithParamInterface<st
     Do("autoplay off\nwait 0.3");
     RunUntil([] { return GameProbe::Popups().empty(); }, 10);
     if (GameProbe::Status() != "InGamePlaying" || !IsVisible("btnSurrender")) return;
-    Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk\nwait 1");
+    Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5");
+    Do("tap PopupAlert/btnOk\nwait 1");
   }
 
   /// The kind of wrong answer of this case.
@@ -229,6 +236,33 @@ TEST_P(HostileServerTest, AFriendsRoomIsMadeOrJoinedOrGivenUpWhateverTheServerAn
         << GameProbe::Status() << ": " << Join(GameProbe::Popups(), ", ");
     Mend();
     EXPECT_TRUE(ReachLobbyByTheWaysOffered(40)) << Join(GameProbe::Popups(), ", ");
+  }
+}
+
+// A solo event's match, begun while the server answers wrongly or once it has begun, and given up.
+TEST_P(HostileServerTest, ASoloEventsMatchEndsAtHomeWhateverTheServerAnswers) {
+  constexpr std::pair<const char*, const char*> Events[] = {
+      {"btnEventSupportTower", "btnStartSoloMode"}, {"btnEventChallengeMode", "btnStartGame"}};
+  for (const auto& [event, start] : Events) {
+    for (const bool isHostileAtTheStart : {true, false}) {
+      SCOPED_TRACE(Format("{0}, hostile {1}", event, isHostileAtTheStart ? "first" : "later"));
+      ReachHome();
+      Do(Format("tap tabEvent/btnTab\nwait 0.5\ntap {0}\nwait 0.5", event));
+      if (isHostileAtTheStart) TurnHostile(Kind());
+      Do(Format("tap {0}\nwait 5", start));
+      if (!isHostileAtTheStart) TurnHostile(Kind());
+      Do("autoplay on\nwait 8");
+      SurrenderIfPlaying();
+      // An answer that forgets the event's tutorial brings it back, and the tutorial waits for a
+      // switch of two blocks that the driver cannot make: the match is ended for the player.
+      const std::string status = GameProbe::Status();
+      if (status == "InGamePause" || status == "InGamePlaying") GameManager::Instance()->EndGame(1);
+      const bool reached = ReachLobbyByTheWaysOffered(40);
+      EXPECT_TRUE(reached || IsRetriedWithoutEnd())
+          << GameProbe::Status() << ": " << Join(GameProbe::Popups(), ", ");
+      Mend();
+      EXPECT_TRUE(ReachLobbyByTheWaysOffered(40)) << Join(GameProbe::Popups(), ", ");
+    }
   }
 }
 
