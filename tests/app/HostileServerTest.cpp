@@ -166,6 +166,16 @@ class HostileServerTest : public PlayTest, public testing::WithParamInterface<st
   /// A time-out is offered to be tried again, without end, until the server answers.
   bool IsRetriedWithoutEnd() const { return GetParam() == "timeout"; }
 
+  /// The ways offered lead to the lobby while the server is hostile, but for the offers to try
+  /// again, and once it has mended.
+  void ExpectAWayHome() {
+    const bool reached = ReachLobbyByTheWaysOffered(40);
+    EXPECT_TRUE(reached || IsRetriedWithoutEnd())
+        << GameProbe::Status() << ": " << Join(GameProbe::Popups(), ", ");
+    Mend();
+    EXPECT_TRUE(ReachLobbyByTheWaysOffered(40)) << Join(GameProbe::Popups(), ", ");
+  }
+
   std::shared_ptr<Testing::Breakage> hostility = std::make_shared<Testing::Breakage>();
   std::shared_ptr<int> spoiled = std::make_shared<int>(0);
 };
@@ -198,11 +208,7 @@ TEST_P(HostileServerTest, AMatchThatBeganEndsAtHomeWhateverTheServerAnswers) {
       GameManager::Instance()->EndGame(1);
     }
     EXPECT_GT(*spoiled, 0);
-    const bool reached = ReachLobbyByTheWaysOffered(40);
-    EXPECT_TRUE(reached || IsRetriedWithoutEnd())
-        << GameProbe::Status() << ": " << Join(GameProbe::Popups(), ", ");
-    Mend();
-    EXPECT_TRUE(ReachLobbyByTheWaysOffered(40)) << Join(GameProbe::Popups(), ", ");
+    ExpectAWayHome();
   }
 }
 
@@ -213,10 +219,7 @@ TEST_P(HostileServerTest, ASearchLeadsIntoAMatchOrBackHomeWhateverTheServerAnswe
   TurnHostile(Kind());
   Do("tap btnPlayQuick\nwait 30");
   SurrenderIfPlaying();
-  const bool reached = ReachLobbyByTheWaysOffered(40);
-  EXPECT_TRUE(reached || IsRetriedWithoutEnd()) << Join(GameProbe::Popups(), ", ");
-  Mend();
-  EXPECT_TRUE(ReachLobbyByTheWaysOffered(40)) << Join(GameProbe::Popups(), ", ");
+  ExpectAWayHome();
   Do("wait 3");
   AwaitHome();
 }
@@ -231,11 +234,7 @@ TEST_P(HostileServerTest, AFriendsRoomIsMadeOrJoinedOrGivenUpWhateverTheServerAn
     PressPlay();
     TurnHostile(Kind());
     Do(Format("tap btnPlayWithFriend\nwait 0.5\ntap {0}\nwait 12", way));
-    const bool reached = ReachLobbyByTheWaysOffered(40);
-    EXPECT_TRUE(reached || IsRetriedWithoutEnd())
-        << GameProbe::Status() << ": " << Join(GameProbe::Popups(), ", ");
-    Mend();
-    EXPECT_TRUE(ReachLobbyByTheWaysOffered(40)) << Join(GameProbe::Popups(), ", ");
+    ExpectAWayHome();
   }
 }
 
@@ -257,11 +256,7 @@ TEST_P(HostileServerTest, ASoloEventsMatchEndsAtHomeWhateverTheServerAnswers) {
       // switch of two blocks that the driver cannot make: the match is ended for the player.
       const std::string status = GameProbe::Status();
       if (status == "InGamePause" || status == "InGamePlaying") GameManager::Instance()->EndGame(1);
-      const bool reached = ReachLobbyByTheWaysOffered(40);
-      EXPECT_TRUE(reached || IsRetriedWithoutEnd())
-          << GameProbe::Status() << ": " << Join(GameProbe::Popups(), ", ");
-      Mend();
-      EXPECT_TRUE(ReachLobbyByTheWaysOffered(40)) << Join(GameProbe::Popups(), ", ");
+      ExpectAWayHome();
     }
   }
 }
