@@ -618,6 +618,41 @@ TEST_F(EnemyTest, VolleysOnABossAmongABunchDrawNoHitNumberOverAnother) {
       });
 }
 
+// In versus the middle row parts the boards, and a road turns just under it, where the HUD leaves
+// a hit number little room. Under volleys on a boss and its bunch at every turn of either road, at
+// either window shape, no glyph of a hit number crosses onto the other player's side of the row,
+// where it would be read as a hit on that board.
+TEST_F(EnemyTest, HitNumbersStayOnTheirOwnBoardsSideOfTheMiddleRow) {
+  SpriteManager::Instance()->Init();
+  Await(SpriteAtlasFontManager::Instance()->Initialize());
+  AtEveryTurnABossAmongABunch(
+      [](int) { return 40.f; }, 2239400, 18960000,
+      [&](const EnemyList& bunch) {
+        const float middle = Match3Camera::SeenArea()->Center().y;
+        // The local board is the lower one.
+        const float side = bunch[0]->GroupId == 0 ? -1 : 1;
+        for (int frame = 0; frame < 60; ++frame) {
+          if (frame < 40) {
+            for (int shot = 0; shot < (frame % 4 == 0 ? 8 : 2); ++shot)
+              Hit(bunch[(frame + shot) % bunch.size()], 7 + 131 * shot);
+          }
+          Step();
+          for (const auto& effect :
+               Match3Pool::Effect()->ActiveItems().at(EEffectType::EnemyHpEffect)) {
+            for (const auto& glyph :
+                 effect.As<EnemyHpEffect>()->TextNode()->GetComponentsInChildren<SpriteRenderer>(
+                     false)) {
+              if (glyph->Alpha() <= 0.01f) continue;
+              const Rect drawn = glyph->Bounds();
+              const float beyond = side > 0 ? middle - drawn.y : drawn.Max().y - middle;
+              ASSERT_LE(beyond, 0.01f) << "frame " << frame << ": a hit number at "
+                                       << drawn.Center().x << "," << drawn.Center().y;
+            }
+          }
+        }
+      });
+}
+
 // Late in a match the enemies bunch where the roads turn and end, a boss among them. At either
 // window shape, fire on each of a bunch in turn shows no hit number over any enemy's number, the
 // target's own or its neighbours', from its start to its end, on either board.
@@ -774,21 +809,6 @@ TEST_F(EnemyTest, OnTheSharedRoadNeitherBoardsNumbersRunIntoTheOthers) {
       RunFor(0.2);
     }
   }
-}
-
-/// Whether the renderer is drawn before the other, and so under it where they meet.
-bool IsDrawnUnder(const Renderer& one, const Renderer& other) {
-  const auto depth = [](const Renderer& renderer) {
-    for (const Camera* camera : Camera::All()) {
-      if (camera->Sees(renderer.GetNode()->Layer())) return camera->Depth;
-    }
-    return -1;
-  };
-  const auto key = [&](const Renderer& renderer) {
-    return std::tuple(depth(renderer), Renderer::SortingLayerIndex(renderer.SortingLayer()),
-                      renderer.SortingOrder());
-  };
-  return key(one) < key(other);
 }
 
 // A boss walks on while its half-way coin pops up beside it, and its coin and the other board's

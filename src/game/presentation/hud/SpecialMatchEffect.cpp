@@ -7,6 +7,7 @@
 #include "engine/render/WorldText.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/combat/enemies/EnemyHpEffect.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/framework/util/Bezier.h"
@@ -52,29 +53,34 @@ void SpecialMatchEffect::Show(int groupId, Vec3 destination, int count,
 
 Task<> SpecialMatchEffect::Display(int groupId, Vec2 destination, std::function<void()> callback) {
   Play(_states.Create, nullptr, false);
-  // An enemy may walk under it while it pops up.
-  for (const double until = Time::Now() + CreateMs / 1000.0; Time::Now() < until;) {
-    PassUnderPanels();
-    if (co_await TaskExtension::Yield()) co_return;
-  }
+  if (co_await TaskExtension::Delay(CreateMs)) co_return;
 
   Play(_states.Move, nullptr, false);
   const Vec2 start = OwnNode().Position();
   const Vec2 bend{start.x < destination.x ? -Bend : Bend, 0};
   for (float t = 0; (t += Time::Delta() * FlightsPerSecond) < 1;) {
     OwnNode().SetXY(Bezier::Bezier3(start, start + bend, destination + bend, destination, t));
-    PassUnderPanels();
     if (co_await TaskExtension::Yield()) co_return;
   }
   if (!co_await Arrive(groupId) && callback) callback();
 }
 
+// An enemy may walk under it while it pops up, and hits go on under it until it has landed: each
+// frame, once they have all been placed.
+void SpecialMatchEffect::OnAnimate() { PassUnderPanels(); }
+
 void SpecialMatchEffect::PassUnderPanels() {
   const Ref<Match3Ui> hud = Match3Ui::Existing();
   const Vec2 at = OwnNode().Position();
   const Vec2 half = CoinHalfSize * glm::abs(Vec2(OwnNode().WorldScale()));
+  // A hit number lies nearer than the effects, and its amount is a number too: where either meets
+  // one, the two would read as one.
+  const std::vector<Rect> hits = EnemyHpEffect::ShownTexts();
+  const Rect amount = txtCoinCount->Bounds();
   const bool under = (hud && HudUtil::Meets(at, Vec2(0), hud->DrawnRects())) ||
-                     HudUtil::Meets(at, half, EnemyObject::ShownNumberRects());
+                     HudUtil::Meets(at, half, EnemyObject::ShownNumberRects()) ||
+                     HudUtil::Meets(at, half, hits) ||
+                     HudUtil::Meets(amount.Center(), amount.Size() / 2.f, hits);
   OwnNode().SetLayerRecursively(Scene::LayerIndex(under ? Match3Config::SortingLayerMatch3Effect
                                                         : Match3Config::SortingLayerMatch3UpperUi));
 }

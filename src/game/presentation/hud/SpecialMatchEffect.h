@@ -33,8 +33,9 @@ class SpecialMatchEffect : public AnimationEffect {
   Task<> Display(int groupId, Vec2 destination, std::function<void()> callback);
   /// Its destination lies on the counter of its panel. It flies over the match, but passes under
   /// the panels, so that it covers no counter on its way or as it lands there, and under the
-  /// enemies' numbers, so that each stays readable, above all a boss's.
+  /// enemies' numbers and the hit numbers, so that each stays readable, above all a boss's.
   void PassUnderPanels();
+  void OnAnimate() override;
 
   Ref<WorldText> txtCoinCount;
   Ref<Node> lift;
