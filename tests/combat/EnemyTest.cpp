@@ -561,17 +561,24 @@ std::vector<std::pair<Rect, Ref<EnemyObject>>> DrawnNumberBoxes() {
   return boxes;
 }
 
-bool Meet(const Rect& one, const Rect& other) {
-  return glm::all(
-      glm::lessThan(glm::abs(one.Center() - other.Center()), (one.Size() + other.Size()) / 2.f));
+bool Meet(const Rect& one, const Rect& other, Vec2 gap = Vec2(0)) {
+  return glm::all(glm::lessThan(glm::abs(one.Center() - other.Center()),
+                                (one.Size() + other.Size()) / 2.f + gap));
 }
+
+/// Two numbers closer than this read as one: one just over the other as a column of two on one
+/// enemy. Side by side any room between them reads as a space.
+constexpr Vec2 ReadApart{0, 4};
 
 /// Expects that no two shown enemies' numbers meet, and answers whether an enemy's is shown.
 std::function<bool(const Ref<EnemyObject>&)> ExpectNoDrawnNumbersMeet() {
   auto boxes = DrawnNumberBoxes();
   for (size_t one = 0; one < boxes.size(); ++one) {
     for (size_t other = one + 1; other < boxes.size(); ++other)
-      EXPECT_FALSE(Meet(boxes[one].first, boxes[other].first)) << one << " and " << other;
+      EXPECT_FALSE(Meet(boxes[one].first, boxes[other].first, ReadApart))
+          << one << " and " << other << ": " << boxes[one].first.Center().x << ","
+          << boxes[one].first.Center().y << " and " << boxes[other].first.Center().x << ","
+          << boxes[other].first.Center().y;
   }
   return [boxes = std::move(boxes)](const Ref<EnemyObject>& enemy) {
     return std::ranges::any_of(boxes,
@@ -774,6 +781,40 @@ TEST_F(EnemyTest, BunchedEnemiesShowNoNumberOverAnother) {
       }
       Match3::Enemies[0]->RemoveAll();
       RunFor(0.2);
+    }
+  }
+}
+
+// Where the road crowds, a small enemy walks over a big one or a boss, and its number lands just
+// over theirs: a "680" over a "1700" reads as two numbers of one enemy. On either board, at every
+// height of the one over the other and with every pair of kinds, no two numbers shown come closer
+// than they are read apart, and a boss's is always shown.
+TEST_F(EnemyTest, AnEnemysNumberJustOverAnothersIsNotShownWithIt) {
+  SpriteManager::Instance()->Init();
+  Await(SpriteAtlasFontManager::Instance()->Initialize());
+  StartMatch(EGameType::Pvp);
+  constexpr EEnemyType Kinds[] = {Normal, Big, Small, BossMeteo};
+  for (const int group : {0, 1}) {
+    // Along a stretch that runs up and down the screen, where one walks behind the other.
+    const Vec2 at = LineUtil::GetCorners(group)[1] - Vec2(0, 150);
+    for (const EEnemyType under : Kinds) {
+      for (const EEnemyType over : Kinds) {
+        // A board has one boss at a time.
+        if (EnemyDataExtensions::IsBoss(under) && EnemyDataExtensions::IsBoss(over)) continue;
+        for (float high = 0; high <= 60; high += 4) {
+          SCOPED_TRACE(
+              Format("board {0}, {1} over {2} by {3}", group, ToInt(over), ToInt(under), high));
+          const bool isBoss = EnemyDataExtensions::IsBoss(under);
+          const auto below = AddStandingEnemy(at, isBoss ? 22394 : 1700, under, group);
+          const auto above = AddStandingEnemy(at + Vec2(3, high), 680, over, group);
+          RunFor(0.6);
+          const auto isShown = ExpectNoDrawnNumbersMeet();
+          if (isBoss) EXPECT_TRUE(isShown(below));
+          if (EnemyDataExtensions::IsBoss(over)) EXPECT_TRUE(isShown(above));
+          Match3::Enemies[group]->RemoveAll();
+          RunFor(0.2);
+        }
+      }
     }
   }
 }
