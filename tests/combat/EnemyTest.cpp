@@ -74,6 +74,13 @@ class EnemyTest : public CombatTest {
       }
     });
   }
+
+  /// The heaviest fire, by frame: a volley every fourth frame and two shots between, each shot on
+  /// another of the bunch.
+  static void FireVolleys(const EnemyList& bunch, int frame) {
+    for (int shot = 0; shot < (frame % 4 == 0 ? 8 : 2); ++shot)
+      Hit(bunch[(frame + shot) % bunch.size()], 7 + 131 * shot);
+  }
 };
 
 TEST_F(EnemyTest, CriticalAndCrackSharesAreAddedToAHit) {
@@ -595,9 +602,7 @@ TEST_F(EnemyTest, VolleysOnABossAmongABunchDrawNoHitNumberOverAnother) {
       [](int) { return 40.f; }, 2239400, 18960000,
       [&](const EnemyList& bunch) {
         for (int frame = 0; frame < 40; ++frame) {
-          for (int shot = 0; shot < (frame % 4 == 0 ? 8 : 2); ++shot) {
-            Hit(bunch[(frame + shot) % bunch.size()], 7 + 131 * shot);
-          }
+          FireVolleys(bunch, frame);
           Step();
           std::vector<std::vector<Rect>> hits;
           for (const auto& effect :
@@ -639,10 +644,7 @@ TEST_F(EnemyTest, HitNumbersStayOnTheirOwnBoardsSideOfTheMiddleRow) {
         // The local board is the lower one.
         const float side = bunch[0]->GroupId == 0 ? -1 : 1;
         for (int frame = 0; frame < 60; ++frame) {
-          if (frame < 40) {
-            for (int shot = 0; shot < (frame % 4 == 0 ? 8 : 2); ++shot)
-              Hit(bunch[(frame + shot) % bunch.size()], 7 + 131 * shot);
-          }
+          if (frame < 40) FireVolleys(bunch, frame);
           Step();
           for (const auto& effect :
                Match3Pool::Effect()->ActiveItems().at(EEffectType::EnemyHpEffect)) {
