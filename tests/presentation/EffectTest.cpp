@@ -386,45 +386,50 @@ class HitNumbers {
 // every hit number they meet, which lies nearer than the effects, so that the two are never drawn
 // into one.
 TEST_F(EffectTest, ABonusPassesUnderEveryHitNumberOnItsWay) {
-  LoadDigits();
-  for (const int group : {0, 1}) {
-    for (const int cell : {0, StageData::BlockTotal - 1}) {
-      SCOPED_TRACE(Format("board {0} cell {1}", group, cell));
-      Match3::Effects[group]->DisplayCoinEffect(IndexUtil::ToPosition(cell), 110);
-      Step();
-      const Ref<Node> coin = Out(Match3Pool::Effect(), SpecialMatchCoinEffect).at(0)->GetNode();
-      const auto icon = coin->FindDescendant("icon")->GetComponent<SpriteRenderer>();
-      const auto amount = coin->FindDescendant("txtCoinCount")->GetComponent<WorldText>();
-      int met = 0;
-      for (int frame = 0; frame < 150; ++frame) {
-        // Hits on enemies under the coin and under its amount, as it pops up and as it flies.
-        if (frame % 3 == 0) {
-          for (const Vec2 at : {Vec2(coin->Position()), amount->Bounds().Center() - Vec2(0, 30)}) {
-            Match3::Effects[group]->DisplayEnemyHpEffect({at, 0}, -1, 36 + frame,
-                                                         EEnemyHpEffectType::White);
-          }
-        }
+  for (const EGameType mode : {EGameType::Pvp, EGameType::CoOp}) {
+    DisposeMatch();
+    StartMatch(mode);
+    LoadDigits();
+    for (const int group : {0, 1}) {
+      for (const int cell : {0, StageData::BlockTotal - 1}) {
+        SCOPED_TRACE(Format("mode {0} board {1} cell {2}", ToInt(mode), group, cell));
+        Match3::Effects[group]->DisplayCoinEffect(IndexUtil::ToPosition(cell), 110);
         Step();
-        for (const auto& number : HitNumbers::Shown()) {
-          for (const auto& glyph :
-               number->TextNode()->GetComponentsInChildren<SpriteRenderer>(false)) {
-            if (glyph->Alpha() <= 0.01f) continue;
-            for (const auto [part, drawn] :
-                 {std::pair<const Renderer*, Rect>(icon.Get(), icon->Bounds()),
-                  {amount.Get(), amount->Bounds()}}) {
-              const Vec2 apart = glm::abs(drawn.Center() - glyph->Bounds().Center());
-              if (!glm::all(glm::lessThan(apart, (drawn.Size() + glyph->Bounds().Size()) / 2.f)))
-                continue;
-              ++met;
-              EXPECT_TRUE(IsDrawnUnder(*part, *glyph))
-                  << "frame " << frame << ": " << part->GetNode()->Name() << " at " << drawn.x
-                  << " " << drawn.y << " over a hit number";
+        const Ref<Node> coin = Out(Match3Pool::Effect(), SpecialMatchCoinEffect).at(0)->GetNode();
+        const auto icon = coin->FindDescendant("icon")->GetComponent<SpriteRenderer>();
+        const auto amount = coin->FindDescendant("txtCoinCount")->GetComponent<WorldText>();
+        int met = 0;
+        for (int frame = 0; frame < 150; ++frame) {
+          // Hits on enemies under the coin and under its amount, as it pops up and as it flies.
+          if (frame % 3 == 0) {
+            for (const Vec2 at :
+                 {Vec2(coin->Position()), amount->Bounds().Center() - Vec2(0, 30)}) {
+              Match3::Effects[group]->DisplayEnemyHpEffect({at, 0}, -1, 36 + frame,
+                                                           EEnemyHpEffectType::White);
+            }
+          }
+          Step();
+          for (const auto& number : HitNumbers::Shown()) {
+            for (const auto& glyph :
+                 number->TextNode()->GetComponentsInChildren<SpriteRenderer>(false)) {
+              if (glyph->Alpha() <= 0.01f) continue;
+              for (const auto [part, drawn] :
+                   {std::pair<const Renderer*, Rect>(icon.Get(), icon->Bounds()),
+                    {amount.Get(), amount->Bounds()}}) {
+                const Vec2 apart = glm::abs(drawn.Center() - glyph->Bounds().Center());
+                if (!glm::all(glm::lessThan(apart, (drawn.Size() + glyph->Bounds().Size()) / 2.f)))
+                  continue;
+                ++met;
+                EXPECT_TRUE(IsDrawnUnder(*part, *glyph))
+                    << "frame " << frame << ": " << part->GetNode()->Name() << " at " << drawn.x
+                    << " " << drawn.y << " over a hit number";
+              }
             }
           }
         }
+        EXPECT_GT(met, 0) << "no hit number met the bonus";
+        RunFor(2);
       }
-      EXPECT_GT(met, 0) << "no hit number met the bonus";
-      RunFor(2);
     }
   }
 }
