@@ -650,6 +650,42 @@ TEST_F(EffectTest, NoHitNumberIsDrawnOverAnotherUnderTheHeaviestFire) {
   });
 }
 
+// A bonus's "+30" stands where it was earned before it flies, and a hit number beside it would
+// read as one with it, "+3036". On either board, on a match in a corner or in the middle, hit
+// numbers fired on it while it stands keep clear of it.
+TEST_F(EffectTest, HitNumbersKeepClearOfABonusAmountWhereItPopsUp) {
+  LoadDigits();
+  for (const int group : {0, 1}) {
+    for (const int cell : {0, StageData::BlockTotal / 2, StageData::BlockTotal - 1}) {
+      SCOPED_TRACE(Format("board {0} cell {1}", group, cell));
+      Match3::Effects[group]->DisplayCoinEffect(IndexUtil::ToPosition(cell), 30);
+      Step();
+      const Ref<Node> coin = Out(Match3Pool::Effect(), SpecialMatchCoinEffect).at(0)->GetNode();
+      const auto amount = coin->FindDescendant("txtCoinCount")->GetComponent<WorldText>();
+      // It stands for most of a second.
+      for (int frame = 0; frame < 45; ++frame) {
+        if (frame % 3 == 0) {
+          for (const Vec2 step : {Vec2(0, -30), Vec2(-30, -20), Vec2(30, -20)}) {
+            Match3::Effects[group]->DisplayEnemyHpEffect({amount->Bounds().Center() + step, 0}, -1,
+                                                         36 + frame, EEnemyHpEffectType::White);
+          }
+        }
+        Step();
+        const Rect drawn = amount->Bounds();
+        for (const auto& glyphs : DrawnHitNumberGlyphs()) {
+          for (const Rect& glyph : glyphs) {
+            const Vec2 apart = glm::abs(drawn.Center() - glyph.Center());
+            ASSERT_FALSE(glm::all(glm::lessThan(apart, (drawn.Size() + glyph.Size()) / 2.f)))
+                << "frame " << frame << ": a hit number at " << glyph.Center().x << " "
+                << glyph.Center().y << " on the amount";
+          }
+        }
+      }
+      RunFor(3);
+    }
+  }
+}
+
 // Where each tower's multiplier badge is drawn, on both boards: the badge and its "x2".
 std::vector<Rect> DrawnBadges() {
   std::vector<Rect> badges;

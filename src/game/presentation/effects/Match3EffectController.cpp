@@ -182,6 +182,9 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
   covers.insert(covers.end(), numbers.begin(), numbers.end());
   const std::vector<Rect>& badges = TowerBadges();
   covers.insert(covers.end(), badges.begin(), badges.end());
+  // Nor beside a bonus's "+30" where it pops up: "+3036" would read as one number.
+  const std::vector<Rect> amounts = SpecialMatchEffect::StandingAmounts();
+  covers.insert(covers.end(), amounts.begin(), amounts.end());
   HitNumberSpacing& spacing = SharedHitNumbers();
   const auto makeWay = [number, id = number->Id] {
     if (!number || number->Id != id || !number->GetNode()->ActiveInHierarchy()) return;

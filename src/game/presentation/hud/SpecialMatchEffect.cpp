@@ -13,6 +13,9 @@
 #include "game/framework/util/Bezier.h"
 #include "game/match/BoardSound.h"
 #include "game/match/Match3Config.h"
+#include "game/match/Match3Pool.h"
+#include "game/presentation/effects/EffectPools.h"
+#include "game/presentation/effects/HitNumberSpacing.h"
 #include "game/presentation/hud/HudUtil.h"
 #include "game/presentation/hud/Match3Ui.h"
 
@@ -26,10 +29,36 @@ constexpr int ArriveMs = 1000;
 constexpr int ArrivalSpacingMs = 300;
 /// How far the flight bends away from its destination.
 constexpr float Bend = 100;
+/// Where the amount comes to rest above its coin as it pops up, as its animation has it.
+constexpr Vec3 AmountRest{0, 46, 0};
 /// Half the coin, without its glow, at the most that it swells as it pops up.
 constexpr float CoinHalfSize = 33;
 
 }  // namespace
+
+std::vector<Rect> SpecialMatchEffect::StandingAmounts() {
+  std::vector<Rect> amounts;
+  const Ref<Match3EffectPool> pool = Match3Pool::Effect();
+  if (!pool) return amounts;
+  const auto& active = pool->ActiveItems();
+  for (const EEffectType type :
+       {EEffectType::SpecialMatchCoinEffect, EEffectType::SpecialMatchRainbowEffect}) {
+    const auto found = active.find(type);
+    if (found == active.end()) continue;
+    for (const Ref<AnimationEffect>& effect : found->second) {
+      const auto bonus = effect.As<SpecialMatchEffect>();
+      if (!bonus || !bonus->_isStanding || !bonus->ActiveInHierarchy()) continue;
+      // All the way up to where it comes to rest, with the room that keeps two numbers apart.
+      const Rect now = bonus->txtCoinCount->Bounds();
+      const Vec2 rest = Vec2(bonus->lift->TransformPoint(AmountRest)) -
+                        Vec2(bonus->txtCoinCount->GetNode()->Position());
+      amounts.push_back(
+          Rect::FromCorners(glm::min(now.Min(), now.Min() + rest) - HitNumberSpacing::Gap,
+                            glm::max(now.Max(), now.Max() + rest) + HitNumberSpacing::Gap));
+    }
+  }
+  return amounts;
+}
 
 void SpecialMatchEffect::BindFields(Fields& fields) {
   AnimationEffect::BindFields(fields);
@@ -53,7 +82,10 @@ void SpecialMatchEffect::Show(int groupId, Vec3 destination, int count,
 
 Task<> SpecialMatchEffect::Display(int groupId, Vec2 destination, std::function<void()> callback) {
   Play(_states.Create, nullptr, false);
-  if (co_await TaskExtension::Delay(CreateMs)) co_return;
+  _isStanding = true;
+  const bool isCut = co_await TaskExtension::Delay(CreateMs);
+  _isStanding = false;
+  if (isCut) co_return;
 
   Play(_states.Move, nullptr, false);
   const Vec2 start = OwnNode().Position();
