@@ -81,6 +81,14 @@ class EnemyTest : public CombatTest {
     for (int shot = 0; shot < (frame % 4 == 0 ? 8 : 2); ++shot)
       Hit(bunch[(frame + shot) % bunch.size()], 7 + 131 * shot);
   }
+
+  /// With the numbers' font loaded, a boss and a bunch of enemies too tough to fall, standing close
+  /// at every turn, for `fire` to pour `FireVolleys` on.
+  void UnderTheHeaviestFireAtEveryTurn(const std::function<void(const EnemyList&)>& fire) {
+    SpriteManager::Instance()->Init();
+    Await(SpriteAtlasFontManager::Instance()->Initialize());
+    AtEveryTurnABossAmongABunch([](int) { return 40.f; }, 2239400, 18960000, fire);
+  }
 };
 
 TEST_F(EnemyTest, CriticalAndCrackSharesAreAddedToAHit) {
@@ -596,38 +604,34 @@ std::function<bool(const Ref<EnemyObject>&)> ExpectNoDrawnNumbersMeet() {
 // Under the heaviest fire, on a boss and the enemies bunched around it at every turn of both
 // roads, each hit in a volley on a different one, no hit number is drawn over another.
 TEST_F(EnemyTest, VolleysOnABossAmongABunchDrawNoHitNumberOverAnother) {
-  SpriteManager::Instance()->Init();
-  Await(SpriteAtlasFontManager::Instance()->Initialize());
-  AtEveryTurnABossAmongABunch(
-      [](int) { return 40.f; }, 2239400, 18960000,
-      [&](const EnemyList& bunch) {
-        for (int frame = 0; frame < 40; ++frame) {
-          FireVolleys(bunch, frame);
-          Step();
-          std::vector<std::vector<Rect>> hits;
-          for (const auto& effect :
-               Match3Pool::Effect()->ActiveItems().at(EEffectType::EnemyHpEffect)) {
-            std::vector<Rect> glyphs;
-            for (const auto& glyph :
-                 effect.As<EnemyHpEffect>()->TextNode()->GetComponentsInChildren<SpriteRenderer>(
-                     false)) {
-              if (glyph->Alpha() > 0.01f) glyphs.push_back(glyph->Bounds());
-            }
-            hits.push_back(std::move(glyphs));
-          }
-          for (size_t one = 0; one < hits.size(); ++one) {
-            for (size_t other = one + 1; other < hits.size(); ++other) {
-              for (const Rect& a : hits[one]) {
-                for (const Rect& b : hits[other]) {
-                  ASSERT_FALSE(Meet(a, b))
-                      << "frame " << frame << ": a hit number at " << a.Center().x << ","
-                      << a.Center().y << " over another at " << b.Center().x << "," << b.Center().y;
-                }
-              }
+  UnderTheHeaviestFireAtEveryTurn([&](const EnemyList& bunch) {
+    for (int frame = 0; frame < 40; ++frame) {
+      FireVolleys(bunch, frame);
+      Step();
+      std::vector<std::vector<Rect>> hits;
+      for (const auto& effect :
+           Match3Pool::Effect()->ActiveItems().at(EEffectType::EnemyHpEffect)) {
+        std::vector<Rect> glyphs;
+        for (const auto& glyph :
+             effect.As<EnemyHpEffect>()->TextNode()->GetComponentsInChildren<SpriteRenderer>(
+                 false)) {
+          if (glyph->Alpha() > 0.01f) glyphs.push_back(glyph->Bounds());
+        }
+        hits.push_back(std::move(glyphs));
+      }
+      for (size_t one = 0; one < hits.size(); ++one) {
+        for (size_t other = one + 1; other < hits.size(); ++other) {
+          for (const Rect& a : hits[one]) {
+            for (const Rect& b : hits[other]) {
+              ASSERT_FALSE(Meet(a, b))
+                  << "frame " << frame << ": a hit number at " << a.Center().x << ","
+                  << a.Center().y << " over another at " << b.Center().x << "," << b.Center().y;
             }
           }
         }
-      });
+      }
+    }
+  });
 }
 
 // In versus the middle row parts the boards, and a road turns just under it, where the HUD leaves
@@ -635,31 +639,27 @@ TEST_F(EnemyTest, VolleysOnABossAmongABunchDrawNoHitNumberOverAnother) {
 // either window shape, no glyph of a hit number crosses onto the other player's side of the row,
 // where it would be read as a hit on that board.
 TEST_F(EnemyTest, HitNumbersStayOnTheirOwnBoardsSideOfTheMiddleRow) {
-  SpriteManager::Instance()->Init();
-  Await(SpriteAtlasFontManager::Instance()->Initialize());
-  AtEveryTurnABossAmongABunch(
-      [](int) { return 40.f; }, 2239400, 18960000,
-      [&](const EnemyList& bunch) {
-        const float middle = Match3Camera::SeenArea()->Center().y;
-        // The local board is the lower one.
-        const float side = bunch[0]->GroupId == 0 ? -1 : 1;
-        for (int frame = 0; frame < 60; ++frame) {
-          if (frame < 40) FireVolleys(bunch, frame);
-          Step();
-          for (const auto& effect :
-               Match3Pool::Effect()->ActiveItems().at(EEffectType::EnemyHpEffect)) {
-            for (const auto& glyph :
-                 effect.As<EnemyHpEffect>()->TextNode()->GetComponentsInChildren<SpriteRenderer>(
-                     false)) {
-              if (glyph->Alpha() <= 0.01f) continue;
-              const Rect drawn = glyph->Bounds();
-              const float beyond = side > 0 ? middle - drawn.y : drawn.Max().y - middle;
-              ASSERT_LE(beyond, 0.01f) << "frame " << frame << ": a hit number at "
-                                       << drawn.Center().x << "," << drawn.Center().y;
-            }
-          }
+  UnderTheHeaviestFireAtEveryTurn([&](const EnemyList& bunch) {
+    const float middle = Match3Camera::SeenArea()->Center().y;
+    // The local board is the lower one.
+    const float side = bunch[0]->GroupId == 0 ? -1 : 1;
+    for (int frame = 0; frame < 60; ++frame) {
+      if (frame < 40) FireVolleys(bunch, frame);
+      Step();
+      for (const auto& effect :
+           Match3Pool::Effect()->ActiveItems().at(EEffectType::EnemyHpEffect)) {
+        for (const auto& glyph :
+             effect.As<EnemyHpEffect>()->TextNode()->GetComponentsInChildren<SpriteRenderer>(
+                 false)) {
+          if (glyph->Alpha() <= 0.01f) continue;
+          const Rect drawn = glyph->Bounds();
+          const float beyond = side > 0 ? middle - drawn.y : drawn.Max().y - middle;
+          ASSERT_LE(beyond, 0.01f) << "frame " << frame << ": a hit number at " << drawn.Center().x
+                                   << "," << drawn.Center().y;
         }
-      });
+      }
+    }
+  });
 }
 
 // Late in a match the enemies bunch where the roads turn and end, a boss among them. At either
