@@ -916,6 +916,75 @@ TEST_F(WhoLeft, ACoOpReturnerKeptOutOfTheMatchIsPaidTheWavesBegunBeforeItWentAnd
       16);
 }
 
+TEST_F(WhoLeft, AReturnerThatWentOnceAGoalHadFallenWasOwedNoMatch) {
+  // Ann, the master, says that Bob's goal fell, and the match ends there on her screen. Then one
+  // of them goes without a word of it, comes back and waits out one or four whole waits while the
+  // other is heard and offers nothing, as one kept out would, goes again and claims a disconnect
+  // or a win, before or after the other's claim of a win. Nobody owed the returner a match that
+  // had ended before it went: the fall decides, as if it had stayed away. Said while it waits,
+  // after its return, the fall is the word of a master that withholds its match, and the
+  // returner was kept out: a draw.
+  int cases = 0;
+  for (const bool isBobReturning : {true, false}) {
+    for (const bool hasFallenBeforeItWent : {true, false}) {
+      for (const int tries : {1, 4}) {
+        for (const bool doesStayerClaimFirst : {true, false}) {
+          // A claim while the other is in the room may wait for its word on the wall clock.
+          if (doesStayerClaimFirst && tries > 1) continue;
+          for (const bool doesReturnerClaimAWin : {false, true}) {
+            SCOPED_TRACE(
+                Format("{0} returns, the fall {1}, {2} tries, the other claims {3}, the "
+                       "returner claims a {4}",
+                       isBobReturning ? "Bob" : "Ann",
+                       hasFallenBeforeItWent ? "before it went" : "while it waits", tries,
+                       doesStayerClaimFirst ? "first" : "last",
+                       doesReturnerClaimAWin ? "win" : "disconnect"));
+            Begin();
+            Player& returner = isBobReturning ? bob : ann;
+            Player& stayer = isBobReturning ? ann : bob;
+            // Whoever leads the room then says that the returner's goal fell, or Bob's before.
+            const auto fall = [&](Player& master, const char* goal) {
+              master.Client->SetRoomProperties({{goal, 0}});
+              Settle(*master.Client);
+            };
+            if (hasFallenBeforeItWent) fall(ann, "RHH");
+            if (doesStayerClaimFirst) ClaimWin(stayer);
+            now += 1'000;
+            returner.Client->LeaveRoom();
+            Settle(*returner.Client);
+            for (int attempt = 0; attempt < tries; ++attempt) {
+              now += 2'000;
+              returner.Client->RejoinRoom(match);
+              Settle(*returner.Client);
+              if (!hasFallenBeforeItWent && attempt == 0) {
+                fall(stayer, isBobReturning ? "RHH" : "RHL");
+              }
+              for (int64_t second = 0; second <= MatchRules::RejoinSnapshotWaitMs / 1'000;
+                   ++second) {
+                now += 1'000;
+                Settle(*stayer.Client);
+              }
+              returner.Client->LeaveRoom();
+              Settle(*returner.Client);
+              now += 5'000;
+              Settle(*stayer.Client);
+            }
+            Claim(returner, doesReturnerClaimAWin ? "/match/claim/pvp" : "/match/claim/dc",
+                  Json::Object({{"match_result", "win"}, {"boss_killed", 0}}));
+            if (!doesStayerClaimFirst) ClaimWin(stayer);
+            Clear();
+            const Results expected =
+                hasFallenBeforeItWent ? Results{"win", "lose"} : Results{"draw", "draw"};
+            EXPECT_EQ((Results{ResultOf(ann), ResultOf(bob)}), expected);
+            ++cases;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(cases, 24);
+}
+
 /// The service's own end of a versus match whose two links break. The service notices a broken
 /// link only when it times out, which can be many seconds after the link fell silent, and sooner
 /// for one link than for another that broke with it.

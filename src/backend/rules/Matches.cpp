@@ -363,6 +363,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.WaveWhenAway.clear();
   match.HeardAt.clear();
   match.KeptOutId.clear();
+  match.WentAfterAFall.clear();
   match.IsRoomClosed = false;
   match.RoomRun = context.RunId;
   match.Waiting.clear();
@@ -459,12 +460,19 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
   match.WaveWhenAway.try_emplace(userId, match.Wave);
   // Once kept out, a returner stays so through the tries that follow, each also unoffered, which
   // add to its holds as the other may count them and may come when the other's link fails; only
-  // a departure after it was offered the match, or with nobody left to offer it, is its own.
-  if (unoffered && IsKeptOut(*unoffered)) {
+  // a departure after it was offered the match, or with nobody left to offer it, is its own. One
+  // that had gone once a goal was said to fall came back to a match that had ended on the
+  // master's screen, where nothing is left to offer: unoffered, it was kept out of nothing, and
+  // the fall decides. Else a loser who went and came back to wait out a try while the winner
+  // was still in the room turned its defeat into a draw, as a stayer did a returning winner's win.
+  auto& wentAfterAFall = match.WentAfterAFall;
+  const bool hadEnded = std::ranges::find(wentAfterAFall, userId) != wentAfterAFall.end();
+  if (unoffered && IsKeptOut(*unoffered) && !hadEnded) {
     match.KeptOutId = userId;
   } else if (!unoffered && match.KeptOutId == userId) {
     match.KeptOutId.clear();
   }
+  if (!match.GoalsSaidFallen.empty() && !hadEnded) wentAfterAFall.push_back(userId);
   SettleWaiting(context, match);
 }
 

@@ -66,6 +66,7 @@ std::optional<MatchRecord> MatchRecord::Find(Database& database, std::string_vie
                      .WaveWhenAway = ReadTimes(stored["away_wave"]),
                      .HeardAt = ReadTimes(stored["heard"]),
                      .KeptOutId = stored.GetText("kept_out"),
+                     .WentAfterAFall = stored.GetStringList("went_after_a_fall"),
                      .IsRoomClosed = stored.GetBool("room_closed"),
                      .RoomRun = stored.GetText("room_run"),
                      .Waiting = ReadWaiting(stored)};
@@ -99,6 +100,7 @@ void MatchRecord::Save(Database& database) const {
                                       {"away_wave", WriteTimes(WaveWhenAway)},
                                       {"heard", WriteTimes(HeardAt)},
                                       {"kept_out", KeptOutId},
+                                      {"went_after_a_fall", Json::ArrayOf(WentAfterAFall)},
                                       {"room_closed", IsRoomClosed},
                                       {"room_run", RoomRun},
                                       {"waiting", WriteWaiting(Waiting)}});

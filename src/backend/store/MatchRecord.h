@@ -53,6 +53,9 @@ struct MatchRecord {
   /// and speaking, offered it no snapshot while it waited, and it went. Cleared when it leaves
   /// again after it was offered the match.
   std::string KeptOutId;
+  /// The players who went once a goal had been said to fall, when the match had ended on the
+  /// master's screen: none of them was owed the match when it came back, nor kept out of it.
+  std::vector<std::string> WentAfterAFall;
   /// Nobody can come back to it.
   bool IsRoomClosed = false;
   /// The run of the backend whose room service held the room; no room outlives its run.
