@@ -174,21 +174,26 @@ class WhoLeft : public testing::Test {
     for (RecordingClient* client : clients) client->Poll(static_cast<double>(now) / 1000);
   }
 
-  /// Bob, away for 2 s, comes back into the room, where Ann is heard for `seconds` meanwhile
-  /// (`meanwhile` runs once he is back), and then he goes again, and 5 s pass.
-  void BobBackFor(int64_t seconds, const std::function<void()>& meanwhile = [] {}) {
+  /// The returner, away for 2 s, comes back into the room, where the one who stays is heard for
+  /// `seconds` meanwhile (`meanwhile` runs once it is back), and then goes again, and 5 s pass.
+  void BackFor(
+      Player& returner, Player& stayer, int64_t seconds,
+      const std::function<void()>& meanwhile = [] {}) {
     now += 2'000;
-    bob.Client->RejoinRoom(match);
-    Settle(*bob.Client);
+    returner.Client->RejoinRoom(match);
+    Settle(*returner.Client);
     meanwhile();
     for (int64_t second = 0; second < seconds; ++second) {
       now += 1'000;
-      Settle(*ann.Client);
+      Settle(*stayer.Client);
     }
-    bob.Client->LeaveRoom();
-    Settle(*bob.Client);
+    returner.Client->LeaveRoom();
+    Settle(*returner.Client);
     now += 5'000;
-    Settle(*ann.Client);
+    Settle(*stayer.Client);
+  }
+  void BobBackFor(int64_t seconds, const std::function<void()>& meanwhile = [] {}) {
+    BackFor(bob, ann, seconds, meanwhile);
   }
 
   /// Ann makes a match and its room, and Bob comes in: the match starts.
@@ -953,21 +958,11 @@ TEST_F(WhoLeft, AReturnerThatWentOnceAGoalHadFallenWasOwedNoMatch) {
             returner.Client->LeaveRoom();
             Settle(*returner.Client);
             for (int attempt = 0; attempt < tries; ++attempt) {
-              now += 2'000;
-              returner.Client->RejoinRoom(match);
-              Settle(*returner.Client);
-              if (!hasFallenBeforeItWent && attempt == 0) {
-                fall(stayer, isBobReturning ? "RHH" : "RHL");
-              }
-              for (int64_t second = 0; second <= MatchRules::RejoinSnapshotWaitMs / 1'000;
-                   ++second) {
-                now += 1'000;
-                Settle(*stayer.Client);
-              }
-              returner.Client->LeaveRoom();
-              Settle(*returner.Client);
-              now += 5'000;
-              Settle(*stayer.Client);
+              BackFor(returner, stayer, MatchRules::RejoinSnapshotWaitMs / 1'000 + 1, [&] {
+                if (!hasFallenBeforeItWent && attempt == 0) {
+                  fall(stayer, isBobReturning ? "RHH" : "RHL");
+                }
+              });
             }
             Claim(returner, doesReturnerClaimAWin ? "/match/claim/pvp" : "/match/claim/dc",
                   Json::Object({{"match_result", "win"}, {"boss_killed", 0}}));
