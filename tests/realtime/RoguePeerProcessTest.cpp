@@ -172,6 +172,27 @@ class RoguePeerProcess : public GameTest {
     return rogue->CurrentRoom()->Name;
   }
 
+  /// For up to `seconds` of the wall clock, the games going no faster, or until `done`, the rogue
+  /// swaps the blocks of its board, one pair after another, faster than a swap settles, so that
+  /// its copy in the honest game never rests while that takes them.
+  void StirItsBoard(double seconds, const std::function<bool()>& done = [] { return false; }) {
+    constexpr double Step = 0.05;
+    std::vector<std::pair<uint8_t, uint8_t>> pairs;
+    for (int cell = 0; cell < CellCount; ++cell) {
+      if (cell % Match3Config::DefaultColCount < Match3Config::DefaultColCount - 1) {
+        pairs.emplace_back(static_cast<uint8_t>(cell), static_cast<uint8_t>(cell + 1));
+      }
+    }
+    const auto from = std::chrono::steady_clock::now();
+    for (double stirred = 0; stirred < seconds && !done(); stirred += Step) {
+      const auto [one, other] = pairs[swaps++ % pairs.size()];
+      rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{11}, one, other},
+                        EReceivers::Others);
+      Play(Step);
+      std::this_thread::sleep_until(from + std::chrono::duration<double>(stirred + Step));
+    }
+  }
+
   /// Whether the master has dealt the boards.
   bool HasHeardTheBoards() const {
     return std::ranges::any_of(rogue->Events, [](const RoomEvent& event) {
@@ -283,6 +304,8 @@ class RoguePeerProcess : public GameTest {
   std::vector<std::string> heard;
   int honestActor = 0;
   double clock = 0;
+  /// That the rogue made in `StirItsBoard`.
+  size_t swaps = 0;
 };
 
 TEST_F(RoguePeerProcess, LeavesTheHonestGamePlayingInPlay) {
@@ -704,22 +727,10 @@ TEST_P(RogueReturnerStirsTheMatch, IsOfferedItAllTheSameAndItsDisconnectLoses) {
   // It waits out a whole wait for the snapshot, as one kept out does, and then goes.
   due = std::chrono::steady_clock::now();
   const double waitSeconds = MatchRules::RejoinSnapshotWaitMs / 1000.0 + 1;
-  for (int turn = 0; turn * Turn < waitSeconds; ++turn) {
-    if (GetParam() == Stirred::ItsBoardThroughoutItsWait) {
-      for (int cell = 0; cell < CellCount - 1; cell += 7) {
-        const auto from = static_cast<uint8_t>(cell + turn % 2);
-        const auto to = static_cast<uint8_t>(cell + 1 - turn % 2);
-        rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{11}, from, to},
-                          EReceivers::Others);
-      }
-      for (const Sample& sample : Samples) {
-        if (sample.Code == RaiseEventIds::Match3CustomEvent &&
-            sample.Payload[0] == WireValue(uint8_t{13})) {
-          rogue->RaiseEvent(sample.Code, sample.Payload, EReceivers::Others);
-        }
-      }
-    }
-    playOnTheWallClock();
+  if (GetParam() == Stirred::ItsBoardThroughoutItsWait) {
+    StirItsBoard(waitSeconds);
+  } else {
+    for (int turn = 0; turn * Turn < waitSeconds; ++turn) playOnTheWallClock();
   }
   EXPECT_TRUE(std::ranges::any_of(rogue->Events, [](const RoomEvent& event) {
     return event.Code == RaiseEventIds::Match3CustomEvent && !event.Payload.empty() &&
@@ -850,6 +861,26 @@ TEST_F(RoguePeerLeftAloneInTheRoom, SendingEventsAloneItHoldsTheWinWhichNeverTur
   EXPECT_FALSE(record.IsDrawn);
   EXPECT_EQ(record.LoserId, rogue->Identity.UserId);
   EXPECT_THAT(record.Settled, testing::SizeIs(2));
+  ExpectUnharmed();
+}
+
+TEST_F(RoguePeerProcess, StirringItsBoardOnceItsGoalFellKeepsTheWinnerInTheRoomNoLonger) {
+  MeetInAQuickMatch();
+  honest->Do("autoplay on");
+  const char* rogueGoal = honestActor == 1 ? "RHH" : "RHL";
+  for (double played = 0; rogue->CurrentRoom()->Properties.GetOr(rogueGoal, -1) != 0; played += 1) {
+    ASSERT_LT(played, 600) << State()["match"].Dump();
+    Play(1);
+    ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 1}})));
+  }
+  honest->Do("autoplay off");
+  // The match has ended on the honest screen, and the rogue stirs its board there.
+  const auto hasLeft = [&] {
+    return std::ranges::any_of(heard,
+                               [](const std::string& line) { return line.ends_with(" out"); });
+  };
+  StirItsBoard(20, hasLeft);
+  EXPECT_TRUE(hasLeft()) << "the winner stayed through " << swaps << " swaps\n" << Lines();
   ExpectUnharmed();
 }
 
