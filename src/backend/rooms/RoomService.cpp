@@ -80,10 +80,8 @@ ErrorInfo HookError(std::string_view hook, int result) {
 
 RoomService::PeerId RoomService::Attach(Link link, std::string origin) {
   const PeerId id = ++_lastPeerId;
-  _peers.emplace(id, Peer{.Connection = std::move(link),
-                          .Origin = std::move(origin),
-                          .Questions = {QuestionBurst, _now},
-                          .LastWord = _now});
+  _peers.emplace(
+      id, Peer{.Connection = std::move(link), .Origin = std::move(origin), .LastWord = _now});
   return id;
 }
 
@@ -173,6 +171,10 @@ void RoomService::Expire(double now) {
       expired.push_back(&room);
   }
   for (Room* room : expired) Close(*room);
+  // A player whose allowance is whole again is as a newcomer.
+  std::erase_if(_questions, [this](const auto& each) {
+    return each.second.IsWhole(QuestionBurst, QuestionsPerSecond, _now);
+  });
 }
 
 void RoomService::Handle(Peer& peer, const Hello& message) {
@@ -347,7 +349,10 @@ bool RoomService::MayAsk(Peer& peer) {
     ++_questionsAsked;
     return true;
   }
-  const bool mayAsk = peer.Questions.Take(1, QuestionBurst, QuestionsPerSecond, _now);
+  // Only a peer that has said hello asks anything.
+  Bucket& questions =
+      _questions.try_emplace(peer.Identity->UserId, Bucket{QuestionBurst, _now}).first->second;
+  const bool mayAsk = questions.Take(1, QuestionBurst, QuestionsPerSecond, _now);
   _questionsAsked += mayAsk;
   // Once each time that it runs out, so that its flood does not fill the log either.
   if (!mayAsk && !std::exchange(peer.HasAskedEnough, true)) {
