@@ -173,7 +173,7 @@ void RoomService::Expire(double now) {
   for (Room* room : expired) Close(*room);
   // A player whose allowance is whole again is as a newcomer.
   std::erase_if(_questions, [this](const auto& each) {
-    return each.second.IsWhole(QuestionBurst, QuestionsPerSecond, _now);
+    return each.second.Left.IsWhole(QuestionBurst, QuestionsPerSecond, _now);
   });
 }
 
@@ -350,17 +350,17 @@ bool RoomService::MayAsk(Peer& peer) {
     return true;
   }
   // Only a peer that has said hello asks anything.
-  Bucket& questions =
-      _questions.try_emplace(peer.Identity->UserId, Bucket{QuestionBurst, _now}).first->second;
-  const bool mayAsk = questions.Take(1, QuestionBurst, QuestionsPerSecond, _now);
+  Questions& questions =
+      _questions.try_emplace(peer.Identity->UserId, Questions{{QuestionBurst, _now}}).first->second;
+  const bool mayAsk = questions.Left.Take(1, QuestionBurst, QuestionsPerSecond, _now);
   _questionsAsked += mayAsk;
   // Once each time that it runs out, so that its flood does not fill the log either.
-  if (!mayAsk && !std::exchange(peer.HasAskedEnough, true)) {
+  if (!mayAsk && !std::exchange(questions.HasAskedEnough, true)) {
     Log::Warning(
-        "[RoomService] Asking the game server nothing more for a while for a peer "
+        "[RoomService] Asking the game server nothing more for a while for a player "
         "that has asked enough");
   }
-  if (mayAsk) peer.HasAskedEnough = false;
+  if (mayAsk) questions.HasAskedEnough = false;
   return mayAsk;
 }
 

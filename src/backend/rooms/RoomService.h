@@ -116,8 +116,6 @@ class RoomService {
     bool IsCondemned = false;
     /// When the service last had a message from it other than an echo.
     double LastHeard = 0;
-    /// Whether its player's allowance of questions has run out.
-    bool HasAskedEnough = false;
     /// When the service last had anything from it, an echo too: its link was alive then.
     double LastWord = 0;
     /// When the game server was last told that it plays on in a room that the other has gone from.
@@ -236,8 +234,13 @@ class RoomService {
   uint64_t _questionsAsked = 0;
   double _now = 0;
   std::map<PeerId, Peer> _peers;
-  /// What may still be asked for each player, of those whose allowance is not whole again.
-  std::map<std::string, Bucket, std::less<>> _questions;
+  /// What may still be asked for a player, and whether that has run out.
+  struct Questions {
+    Bucket Left;
+    bool HasAskedEnough = false;
+  };
+  /// Of each player whose allowance is not whole again.
+  std::map<std::string, Questions, std::less<>> _questions;
   /// Oldest first, the order in which random joins fill them.
   std::list<Room> _rooms;
 };
