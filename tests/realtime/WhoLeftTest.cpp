@@ -1270,5 +1270,50 @@ TEST_F(SilentLinks, APlayerSilentAloneInTheRoomOfAMatchForTheKeepTimeGoesAndTheM
   }
 }
 
+TEST_F(SilentLinks, AReturnerWhoseLinkBrokeBeforeTheMasterSaidItsGoalFellWasKeptOut) {
+  // Bob's link breaks, and its time-out is noticed 10 s later. Ann, the master, says that his goal
+  // fell a moment before it broke, or while it was down and not yet noticed. He comes back, and
+  // she offers him nothing for a whole wait while she speaks; he goes and claims a disconnect,
+  // and she claims a win. Gone before the fall, he came back to a match that was still on, and
+  // was kept out of it: a draw. Gone after it, the fall decides.
+  constexpr int64_t TickMs = 500, NoticedMs = 10'000;
+  for (const int64_t fallMs : {int64_t{-1'000}, int64_t{2'000}}) {
+    SCOPED_TRACE(Format("the fall {0} ms after the link broke", fallMs));
+    Account ann = SignIn(Format("ann{0}", fallMs)), bob = SignIn(Format("bob{0}", fallMs));
+    const std::string match = Play(ann, bob);
+    const int64_t broke = now + 2'000, back = broke + NoticedMs + 2'000;
+    const int64_t gone = back + MatchRules::RejoinSnapshotWaitMs + 1'000;
+    bool isBobLinked = true;
+    for (uint32_t serial = 0; now <= gone + 2'000; now += TickMs, ++serial) {
+      service.Expire(static_cast<double>(now) / 1000);
+      if (now == broke + fallMs) {
+        service.OnPacket(ann.Link, EncodeToService(RoomMessage::SetProperties{
+                                       {{MatchRules::HigherActorHeartsKey, int32_t{0}}}}));
+      }
+      if (now == broke) isBobLinked = false;
+      if (now == broke + NoticedMs) service.Detach(bob.Link, true, NoticedMs);
+      if (now == back) {
+        Link(bob, RoomMessage::JoinRoom{match, true});
+        isBobLinked = true;
+      }
+      if (now == gone) {
+        service.OnPacket(bob.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+        isBobLinked = false;
+      }
+      service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{serial}));
+      if (isBobLinked) service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{serial}));
+    }
+    Post("/match/claim/dc", Json::Object({{"token", bob.Token}, {"match_id", match}}));
+    Post("/match/claim/pvp", Json::Object({{"token", ann.Token},
+                                           {"match_id", match},
+                                           {"match_result", "win"},
+                                           {"boss_killed", 0}}));
+    const Results expected = fallMs < 0 ? Results{"win", "lose"} : Results{"draw", "draw"};
+    EXPECT_EQ((Results{ResultOf(ann.Token, match), ResultOf(bob.Token, match)}), expected);
+    service.Detach(bob.Link);
+    service.Detach(ann.Link);
+  }
+}
+
 }  // namespace
 }  // namespace Velmora::Testing

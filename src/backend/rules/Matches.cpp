@@ -368,6 +368,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.RoomRun = context.RunId;
   match.Waiting.clear();
   match.GoalsSaidFallen.clear();
+  match.FirstFallAt = 0;
 }
 
 void SettleLeftover(Context& context, Player& player) {
@@ -424,6 +425,7 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
   if (userId == masterId) {
     if (!IsDecided(match)) match.LoserId = userId;
   } else if (std::ranges::find(match.GoalsSaidFallen, userId) == match.GoalsSaidFallen.end()) {
+    if (match.GoalsSaidFallen.empty()) match.FirstFallAt = context.Now;
     match.GoalsSaidFallen.push_back(userId);
   }
   SettleWaiting(context, match);
@@ -456,15 +458,17 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
     known = std::max(known, heard);
   }
   // A broken link left when it fell silent, not when its time-out noticed that.
-  match.AwaySince.try_emplace(userId, std::max(match.Started, context.Now - silentMs));
+  const int64_t wentAt = std::max(match.Started, context.Now - silentMs);
+  match.AwaySince.try_emplace(userId, wentAt);
   match.WaveWhenAway.try_emplace(userId, match.Wave);
   // Once kept out, a returner stays so through the tries that follow, each also unoffered, which
   // add to its holds as the other may count them and may come when the other's link fails; only
   // a departure after it was offered the match, or with nobody left to offer it, is its own. One
-  // that had gone once a goal was said to fall came back to a match that had ended on the
-  // master's screen, where nothing is left to offer: unoffered, it was kept out of nothing, and
-  // the fall decides. Else a loser who went and came back to wait out a try while the winner
-  // was still in the room turned its defeat into a draw, as a stayer did a returning winner's win.
+  // that had gone once a goal was said to fall, by its last word, came back to a match that had
+  // ended on the master's screen, where nothing is left to offer: unoffered, it was kept out of
+  // nothing, and the fall decides. Else a loser who went and came back to wait out a try while
+  // the winner was still in the room turned its defeat into a draw, as a stayer did a returning
+  // winner's win. A fall said while its link was down, though not yet noticed, came meanwhile.
   auto& wentAfterAFall = match.WentAfterAFall;
   const bool hadEnded = std::ranges::find(wentAfterAFall, userId) != wentAfterAFall.end();
   if (unoffered && IsKeptOut(*unoffered) && !hadEnded) {
@@ -472,7 +476,8 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
   } else if (!unoffered && match.KeptOutId == userId) {
     match.KeptOutId.clear();
   }
-  if (!match.GoalsSaidFallen.empty() && !hadEnded) wentAfterAFall.push_back(userId);
+  const bool isAfterAFall = !match.GoalsSaidFallen.empty() && match.FirstFallAt <= wentAt;
+  if (isAfterAFall && !hadEnded) wentAfterAFall.push_back(userId);
   SettleWaiting(context, match);
 }
 

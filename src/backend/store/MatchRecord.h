@@ -36,6 +36,8 @@ struct MatchRecord {
   bool IsDrawn = false;
   /// The players whose goal the other's master said had fallen, which they have not borne out.
   std::vector<std::string> GoalsSaidFallen;
+  /// When a goal was first said to have fallen, by the backend's clock; 0 before.
+  int64_t FirstFallAt = 0;
   /// The players who have claimed.
   std::vector<std::string> Settled;
 
@@ -53,8 +55,9 @@ struct MatchRecord {
   /// and speaking, offered it no snapshot while it waited, and it went. Cleared when it leaves
   /// again after it was offered the match.
   std::string KeptOutId;
-  /// The players who went once a goal had been said to fall, when the match had ended on the
-  /// master's screen: none of them was owed the match when it came back, nor kept out of it.
+  /// The players who went once a goal had been said to fall, by their last word, when the match
+  /// had ended on the master's screen: none of them was owed the match when it came back, nor
+  /// kept out of it.
   std::vector<std::string> WentAfterAFall;
   /// Nobody can come back to it.
   bool IsRoomClosed = false;
