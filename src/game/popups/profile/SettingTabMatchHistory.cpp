@@ -70,13 +70,18 @@ void SettingTabMatchHistoryCell::SetUp(const Models::MatchHistory& history) {
   const bool isVersus = history.MatchType.find("pvp") != std::string::npos;
   imgIcon->SetSprite(SpriteManager::Instance()->Get(isVersus ? "icon_pvp" : "icon_co_op"));
   const bool isWin = history.MatchResult == "win";
-  imgTitleBg->SetSprite(titleBgSprites.at(isVersus ? (isWin ? 0 : 1) : 2));
-  txtTitle->SetText(isVersus
-                        ? LocaleUtil::ToLocale(isWin ? "COMMON_TEXT_WIN" : "COMMON_TEXT_DEFEAT")
-                        : LocaleUtil::ToLocale("COMMON_TEXT_WAVE") + " " + ToText(history.MaxWave));
-  txtTitle->SetOutlineColor(CommonUtil::ParseColor(!isVersus ? "#1C61A4"
-                                                   : isWin   ? "#7C6702"
-                                                             : "#AB2022"));
+  // A match that the backend settled as a draw was lost by neither, and moved no trophies; it
+  // takes the neutral look of a co-op row.
+  const bool isDraw = history.MatchResult == "draw";
+  imgTitleBg->SetSprite(titleBgSprites.at(!isVersus || isDraw ? 2 : isWin ? 0 : 1));
+  txtTitle->SetText(!isVersus
+                        ? LocaleUtil::ToLocale("COMMON_TEXT_WAVE") + " " + ToText(history.MaxWave)
+                    : isWin  ? LocaleUtil::ToLocale("COMMON_TEXT_WIN")
+                    : isDraw ? LocaleUtil::ToLocale("COMMON_TEXT_DRAW")
+                             : LocaleUtil::ToLocale("COMMON_TEXT_DEFEAT"));
+  txtTitle->SetOutlineColor(CommonUtil::ParseColor(!isVersus || isDraw ? "#1C61A4"
+                                                   : isWin             ? "#7C6702"
+                                                                       : "#AB2022"));
   txtNickname->SetText(history.OpNickname);
   const int trophies = static_cast<int>(history.OpTrophy);
   Spawn(*this, [&] {
