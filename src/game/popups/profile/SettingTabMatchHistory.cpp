@@ -4,12 +4,15 @@
 #include "engine/assets/Fields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/app/MatchClaim.h"
 #include "game/data/statics/Statics.h"
 #include "game/framework/assets/SpriteManager.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/sound/SoundManager.h"
 #include "game/framework/util/CommonUtil.h"
 #include "game/popups/PopupManager.h"
+#include "game/server/ResponseData.h"
+#include "game/server/Server.h"
 #include "game/server/ServerModel.h"
 #include "game/skills/EBlockSkillTypeExtension.h"
 #include "platform/analytics/Analytics.h"
@@ -26,6 +29,16 @@ constexpr Vec2 TowerSize{60, 60};
 void SettingTabMatchHistory::SetUp() {
   SetCellData({});
   UpdateList();
+  if (IsMatchRecordOwed()) FetchOwedRecords();
+}
+
+Task<> SettingTabMatchHistory::FetchOwedRecords() {
+  // The answer's match section replaces the session's history.
+  const ResponseData answer =
+      co_await Server::Instance()->MatchHistories(ServerModel::Instance()->Token());
+  if (!answer.Success) co_return;
+  UpdateList();
+  ReloadData(false, false);
 }
 
 void SettingTabMatchHistory::UpdateList() {
