@@ -969,6 +969,8 @@ TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
   beta.client->Do("until PopupServiceShutDown 10");
   alpha.client->Do("wait 1");
   EXPECT_EQ(State(alpha)["popups"].Count(), 0);
+  // Beta gave up a match that it had come back to after a restart.
+  ExpectHistoriesAsRecorded();
   ExpectNoErrors();
 }
 
