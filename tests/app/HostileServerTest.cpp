@@ -209,6 +209,38 @@ TEST_P(HostileServerTest, AMatchThatBeganEndsAtHomeWhateverTheServerAnswers) {
     }
     EXPECT_GT(*spoiled, 0);
     ExpectAWayHome();
+    // A time-out's way home starts the app over, once the token's renewal has failed for good.
+    if (IsRetriedWithoutEnd()) continue;
+    // The claim's answer may have lacked the match, which the history then asks for when it
+    // opens: wrongly answered, that too leaves a way home, and rightly, the history is the
+    // backend's.
+    TurnHostile(Kind());
+    Do("tap btnSetting");
+    RunUntil([] { return IsVisible("PopupSetting"); }, 10);
+    // The settings' own requests fail first.
+    for (int alert = 0; alert < 5 && IsVisible("PopupAlert/btnOk"); ++alert) {
+      Do("tap PopupAlert/btnOk\nwait 0.5");
+    }
+    if (IsVisible("btnTabMatchHistory")) Do("tap btnTabMatchHistory\nwait 2");
+    ExpectAWayHome();
+    Do("tap btnSetting\nuntil PopupSetting\nwait 0.5\ntap btnTabMatchHistory\nwait 2");
+    // A spoiled answer may have left the session a token that the backend does not know, past
+    // which no request of the game gets until it signs in again.
+    const Json token = Json::Object({{"token", ServerModel::Instance()->Token()}});
+    const Backend::Answer answer =
+        client->EmbeddedServer().Handle("POST", "/match/histories", token.Dump());
+    if (answer.Status == 200) {
+      std::vector<std::string> held, recorded;
+      for (const Models::MatchHistory& history : Me().Match.Histories) {
+        held.push_back(history.MatchId);
+      }
+      const Json histories = Json::Parse(answer.Body)["match"]["histories"];
+      for (const Json& history : histories.Items()) {
+        recorded.push_back(history.GetText("match_id"));
+      }
+      EXPECT_EQ(held, recorded);
+    }
+    CloseEverything("the match history");
   }
 }
 

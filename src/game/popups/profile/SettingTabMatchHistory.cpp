@@ -29,7 +29,6 @@ constexpr Vec2 TowerSize{60, 60};
 void SettingTabMatchHistory::SetUp() {
   SetCellData({});
   UpdateList();
-  if (IsMatchRecordOwed()) FetchOwedRecords();
 }
 
 Task<> SettingTabMatchHistory::FetchOwedRecords() {
@@ -52,6 +51,8 @@ void SettingTabMatchHistory::UpdateList() {
 void SettingTabMatchHistory::OnEnable() {
   RecyclingList::OnEnable();
   ReloadData(false, false);
+  // Only a player who looks at the history waits on the request, or hears of its failure.
+  if (!_fetch.IsRunning() && IsMatchRecordOwed()) _fetch = FetchOwedRecords();
   Analytics::LogEventToBoth("setting_battle_log");
 }
 

@@ -29,6 +29,9 @@ class SettingTabMatchHistory : public ScrollViewController<SettingTabMatchHistor
   /// A match claimed in this run may have been settled after its claim was answered; the list
   /// then asks for the history as the backend keeps it, or that match would be missing from it.
   Task<> FetchOwedRecords();
+
+  /// The request for owed records, asked once the tab shows and at most one at a time.
+  Task<> _fetch;
 };
 
 /// One tower of the other player's deck.
