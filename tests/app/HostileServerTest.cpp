@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "driver/GameProbe.h"
+#include "game/framework/locale/LocaleUtil.h"
 #include "main/EmbeddedHttpTransport.h"
 #include "support/BrokenAnswers.h"
 #include "support/FakeHttp.h"
@@ -134,6 +135,12 @@ class HostileServerTest : public PlayTest, public testing::WithParamInterface<st
     for (int pressed = 0; pressed < presses; ++pressed) {
       Do("wait 1");
       if (GameProbe::Status() == "Lobby" && GameProbe::Popups().empty()) return true;
+      // A back that the lobby took asks whether to quit, which leads nowhere.
+      if (TextOf("PopupAlert/body/panel/txtContents") ==
+          LocaleUtil::ToLocale("POPUP_CLOSE_APP_CONTENTS")) {
+        Do("tap PopupAlert/btnCancel");
+        continue;
+      }
       const auto way = std::ranges::find_if(WaysOn, [](const char* way) { return IsVisible(way); });
       if (way != std::end(WaysOn)) {
         Do(Format("tap {0}", *way));
@@ -209,8 +216,6 @@ TEST_P(HostileServerTest, AMatchThatBeganEndsAtHomeWhateverTheServerAnswers) {
     }
     EXPECT_GT(*spoiled, 0);
     ExpectAWayHome();
-    // A time-out's way home starts the app over, once the token's renewal has failed for good.
-    if (IsRetriedWithoutEnd()) continue;
     // The claim's answer may have lacked the match, which the history then asks for when it
     // opens: wrongly answered, that too leaves a way home, and rightly, the history is the
     // backend's.
