@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "backend/GameServer.h"
+#include "backend/rules/Matches.h"
 #include "base/Bzip2.h"
 #include "base/DateTime.h"
 #include "base/Json.h"
@@ -724,6 +725,33 @@ TEST_F(WhoLeft, ACoOpMatchPaysTheWavesThatTheMasterBeganThroughTheRoomService) {
   EXPECT_EQ(
       keys(Claim(ann, "/match/claim/coop", Json::Object({{"max_wave", 7}, {"boss_killed", 0}}))),
       14);
+}
+
+TEST_F(WhoLeft, ACoOpMatchInARoomCountsAnHourOfItAtTheMost) {
+  // Ann, the master, says that ever later waves begin, for an hour or for three, while Bob stays
+  // in the room, as a partner of hers would, or any player that leaves the match to her. Her
+  // waves are her word alone, as they are against the computer, so the hours past the first
+  // bring neither of them anything.
+  const auto keys = [](const Json& answer) {
+    return answer["diff"]["attr"]["currency"].GetInt("coop_key");
+  };
+  std::vector<std::pair<int64_t, int64_t>> paid;
+  for (const int64_t hours : {1, 3}) {
+    Meet("coop");
+    for (int64_t minute = 0; minute < hours * 60; ++minute) {
+      now += 60'000;
+      ann.Client->RaiseEvent(102, {1006, int32_t{Backend::Matches::MaxWave}}, EReceivers::Others,
+                             true);
+      Settle(*ann.Client);
+    }
+    const Json claim = Json::Object({{"max_wave", 0}, {"boss_killed", 0}});
+    paid.emplace_back(keys(Claim(ann, "/match/claim/coop", claim)),
+                      keys(Claim(bob, "/match/claim/coop", claim)));
+    Clear();
+  }
+  EXPECT_GT(paid[0].first, 0);
+  EXPECT_EQ(paid[1], paid[0]);
+  EXPECT_EQ(paid[1].second, paid[1].first);
 }
 
 /// A snapshot of the boards of these actors, packed as the one who stayed packs it.

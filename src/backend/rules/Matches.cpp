@@ -163,15 +163,13 @@ Pace::EMode ModeOf(const MatchRecord& match) {
   return match.IsCoop ? Pace::EMode::Coop : Pace::EMode::Versus;
 }
 
-/// How much of the match's time on the backend's clock the player can have played. Nobody plays
-/// a match between two people on in a room that they have left, and one against the computer
-/// counts an hour at the most, since the backend sees nothing of it but its making and its claim.
+/// How much of the match's time on the backend's clock the player can have played, an hour at the
+/// most. Nobody plays a match between two people on in a room that they have left.
 int64_t PlayedMs(const Context& context, const MatchRecord& match, std::string_view playerId) {
-  const int64_t elapsed = context.Now - match.Started;
-  if (match.IsAgainstAi) return std::min(elapsed, Pace::LongestUnseenMatchMs);
+  int64_t until = context.Now;
   const auto away = match.AwaySince.find(playerId);
-  return away == match.AwaySince.end() ? elapsed
-                                       : std::min(context.Now, away->second) - match.Started;
+  if (!match.IsAgainstAi && away != match.AwaySince.end()) until = std::min(until, away->second);
+  return std::min(until - match.Started, Pace::LongestMatchMs);
 }
 
 /// Refuses a claim of more than the time that the match has run on the backend's clock allows,
