@@ -524,6 +524,8 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
       {"the waves of three hours against the computer", nullptr, 400, true, 3 * Hour, nullptr,
        10001},
       {"the waves of an hour against the computer", nullptr, 250, true, 3 * Hour, nullptr, 0},
+      // Nor does a room's, whose waves are its master's word.
+      {"the waves of three hours in a room", nullptr, 400, false, 3 * Hour, nullptr, 10001},
       {"a win against the computer before the intro and the ghosts", "win", 0, true, 18'500,
        nullptr, 10203, 0, true},
       {"a win against the computer after them", "win", 0, true, 19'500, nullptr, 0, 0, true},
