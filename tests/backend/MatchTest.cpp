@@ -902,6 +902,10 @@ TEST_F(MatchTest, HooksRefuseWhatDoesNotFitTheMatch) {
   EXPECT_EQ(server->OnEvent({id, ann.Id}, 101, {5000}), 32);
   EXPECT_EQ(server->OnEvent({id, ann.Id}, 102, {}), 33);
   EXPECT_EQ(server->OnRoomJoined({Begin("pvp"), LogIn("eve").Id}, false), 22);
+  // A friends' match, which pays nothing, in the lobby of quick matches.
+  const std::string friends =
+      Ask(ann, "/match/create/v2", {{"match_type", "pvp_friend"}}).GetText("match_id");
+  EXPECT_EQ(server->OnRoomCreated({friends, ann.Id, "Pvp"}), 14);
 }
 
 }  // namespace

@@ -172,6 +172,30 @@ TEST_F(BackendRooms, AJoinerWhoseAccountIsGoneHidesNoRoomFromOthers) {
   EXPECT_TRUE(bob.Link->HasHeard<Joined>());
 }
 
+TEST_F(BackendRooms, AFriendsMatchIsFoundByNoQuickMatchsSearch) {
+  // A friends' match pays nothing: Ann cannot open its room where quick matches are looked for,
+  // so that Bob would play it for nothing; only as a friends' room, by name.
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  const std::string match =
+      Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp_friend"}}))
+          .GetText("match_id");
+  ann.Link->Say(CreateRoom{match, {}, Versus});
+  SettleEntry(ann);
+  EXPECT_TRUE(ann.Link->HasHeard<EntryFailed>());
+  bob.Link->Say(JoinRandomRoom{Versus, ""});
+  SettleEntry(bob);
+  EXPECT_TRUE(bob.Link->HasHeard<EntryFailed>());
+
+  ann.Link->Say(CreateRoom{match, {.IsVisible = false}, {"pvp_friend"}});
+  Settle([&] { return ann.Link->HasHeard<Joined>(); });
+  EXPECT_TRUE(ann.Link->HasHeard<Joined>());
+  bob.Link->Heard.clear();
+  bob.Link->Say(JoinRoom{match, false});
+  SettleEntry(bob);
+  EXPECT_TRUE(bob.Link->HasHeard<Joined>());
+}
+
 TEST_F(BackendRooms, NoMoveOfALoserWhileTheOtherPlaysOnChangesTheResult) {
   // Ann, the master, plays on and wins: she says that Bob's goal fell and claims a win. Before
   // that Bob, 10 s into the match, with both links up, tries one move of a rogue's; after it he
