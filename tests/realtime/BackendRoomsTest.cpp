@@ -20,6 +20,7 @@ using namespace RoomMessage;
 using Testing::BarePeer;
 
 const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
+const RoomLobby CoOp{"CoOp", ELobbyKind::Default};
 
 class BackendRooms : public testing::Test {
  protected:
@@ -101,10 +102,11 @@ class BackendRooms : public testing::Test {
 
   /// Ann makes a versus match and its room, Bob comes in, and they play long enough for any
   /// result.
-  std::string Begin(Player& ann, Player& bob, int secondsPlayed = 60) {
+  std::string Begin(Player& ann, Player& bob, int secondsPlayed = 60, bool isCoop = false) {
     const std::string match =
-        Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
-    ann.Link->Say(CreateRoom{match, {}, Versus});
+        Ask(ann, "/match/create/v2", Json::Object({{"match_type", isCoop ? "coop" : "pvp"}}))
+            .GetText("match_id");
+    ann.Link->Say(CreateRoom{match, {}, isCoop ? CoOp : Versus});
     SettleEntry(ann);
     bob.Link->Say(JoinRoom{match, false});
     SettleEntry(bob);
@@ -311,6 +313,82 @@ TEST_F(BackendRooms, NoMoveOfALoserWhileTheOtherPlaysOnChangesTheResult) {
     EXPECT_EQ(ResultOf(ann, match), "win");
     EXPECT_EQ(ResultOf(bob, match), "lose");
     for (Player* player : {&ann, &bob}) player->Link->Heard.clear();
+  }
+}
+
+TEST_F(BackendRooms, NoMoveOfACoOpPartnerPaysItMoreThanTheWavesThatTheMasterBegan) {
+  // Ann, the master, has begun the first wave, and a minute later Bob tries one move of a
+  // rogue's; then Ann begins the third, and Bob claims four waves, as many as the minute can have
+  // brought.
+  // Whatever he tried, he is paid the waves that Ann began while he was in the room, and what
+  // was refused to him is refused with its code.
+  enum class EMove {
+    ReportsLaterWaves,
+    TakesTheMastersRoleAndReportsWaves,
+    ClaimsMoreWavesThanTheTimeAllows,
+    ClaimsTwice,
+    ClaimsOnASecondLink,
+    LeavesBeforeTheThirdWave,
+    Last = LeavesBeforeTheThirdWave
+  };
+  const char* const names[] = {"reports later waves",
+                               "takes the master's role and reports waves",
+                               "claims more waves than the time allows",
+                               "claims twice",
+                               "claims on a second link",
+                               "leaves before the third wave"};
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  Ask(bob, "/test/attr/coop_ticket/count/update", Json::Object({{"count", 20}}));
+  Ask(ann, "/test/attr/coop_ticket/count/update", Json::Object({{"count", 20}}));
+  const auto claim = [&](Player& player, const std::string& match, int waves) {
+    return Ask(player, "/match/claim/coop",
+               Json::Object({{"match_id", match}, {"max_wave", waves}, {"boss_killed", 0}}));
+  };
+  const auto keys = [](const Json& answer) {
+    return answer["diff"]["attr"]["currency"].GetInt("coop_key");
+  };
+  for (int index = 0; index <= static_cast<int>(EMove::Last); ++index) {
+    const auto move = static_cast<EMove>(index);
+    SCOPED_TRACE(Format("Bob {0}", names[index]));
+    const std::string match = Begin(ann, bob, 60, true);
+    switch (move) {
+      case EMove::ReportsLaterWaves:
+        SayAndSettle(bob, RaiseEvent{102, {1006, 999}, EReceivers::Others, true});
+        break;
+      case EMove::TakesTheMastersRoleAndReportsWaves:
+        SayAndSettle(bob, SetMaster{2});
+        SayAndSettle(bob, RaiseEvent{102, {1006, 999}, EReceivers::Others, true});
+        break;
+      case EMove::ClaimsMoreWavesThanTheTimeAllows:
+        EXPECT_EQ(claim(bob, match, 10)["error"].GetInt("code"), 10001);
+        break;
+      case EMove::LeavesBeforeTheThirdWave: SayAndSettle(bob, LeaveRoom{}); break;
+      case EMove::ClaimsTwice:
+      case EMove::ClaimsOnASecondLink: break;
+    }
+    SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
+    const bool hasLeft = move == EMove::LeavesBeforeTheThirdWave;
+    // Out of the room, he claims a disconnect, as its time allows no wave of his.
+    const Json bobs = hasLeft ? Ask(bob, "/match/claim/dc", Json::Object({{"match_id", match}}))
+                              : claim(bob, match, 4);
+    EXPECT_EQ(keys(bobs), hasLeft ? 2 : 6);
+    if (move == EMove::ClaimsTwice) {
+      EXPECT_EQ(claim(bob, match, 4)["error"].GetInt("code"), 10301);
+    }
+    if (move == EMove::ClaimsOnASecondLink) {
+      Player& again = players.emplace_back(bob.PlatformId, bob.Id, bob.Token, "127.0.0.6");
+      Connect(again);
+      again.Link->Say(JoinRoom{match, true});
+      SettleEntry(again);
+      EXPECT_TRUE(again.Link->HasHeard<EntryFailed>());
+      again.Link->Drop();
+    }
+    EXPECT_EQ(keys(claim(ann, match, 3)), 6);
+    for (Player* player : {&ann, &bob}) {
+      if (player != &bob || !hasLeft) SayAndSettle(*player, LeaveRoom{});
+      player->Link->Heard.clear();
+    }
   }
 }
 
