@@ -1,0 +1,44 @@
+#include "backend/store/Replies.h"
+
+#include <algorithm>
+
+#include "base/Bytes.h"
+#include "base/Crypto.h"
+
+namespace Velmora::Backend::Replies {
+
+bool IsKey(std::string_view key) {
+  return !key.empty() && key.size() <= MaxKeyBytes && std::ranges::all_of(key, [](char letter) {
+    return (letter >= '0' && letter <= '9') || (letter >= 'a' && letter <= 'z') ||
+           (letter >= 'A' && letter <= 'Z') || letter == '-' || letter == '_';
+  });
+}
+
+std::string NameOf(std::string_view key, std::string_view path, std::string_view body) {
+  if (!IsKey(key)) return "";
+  // The key has no line break in it, and the path none either, so no two requests run together.
+  std::string whole;
+  whole.append(key).append(1, '\n').append(path).append(1, '\n').append(body);
+  return ToHex(Crypto::Sha256(AsBytes(whole)));
+}
+
+std::optional<Json> Find(Database& db, const std::string& name) {
+  const Json kept = db.Value("SELECT answer FROM replies WHERE request = ?", {name});
+  if (!kept.IsString()) return std::nullopt;
+  Json answer = Json::Parse(kept.AsString());
+  if (!answer.IsObject()) return std::nullopt;
+  return answer;
+}
+
+void Keep(Database& db, const std::string& playerId, const std::string& name, const Json& answer) {
+  db.Run(
+      "INSERT INTO replies (player, request, answer) "
+      "SELECT ?1, ?2, ?3 WHERE EXISTS (SELECT 1 FROM players WHERE id = ?1)",
+      {playerId, name, answer.Dump()});
+  db.Run(
+      "DELETE FROM replies WHERE player = ?1 AND id NOT IN "
+      "(SELECT id FROM replies WHERE player = ?1 ORDER BY id DESC LIMIT ?2)",
+      {playerId, KeptPerPlayer});
+}
+
+}  // namespace Velmora::Backend::Replies

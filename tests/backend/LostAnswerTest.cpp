@@ -1,0 +1,228 @@
+// Every request that pays or charges, over a real socket, whose answer is lost at each point: the
+// client sends it again under the same request key, and the backend must neither do it twice nor
+// leave the client without what it did.
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "GameServerFixture.h"
+#include "backend/HttpFront.h"
+#include "protocol/Endpoint.h"
+#include "support/TemporaryFolder.h"
+
+namespace Velmora::Backend {
+namespace {
+
+/// One request over a fresh link, with its answer: its status and body. `whole` false cuts the
+/// link half way through the body, and no answer comes.
+std::pair<int, Json> Send(uint16_t port, std::string_view path, std::string_view key,
+                          const std::string& body, bool whole = true) {
+  const int link = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(link, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    close(link);
+    throw std::runtime_error("cannot connect");
+  }
+  std::string request = std::string("POST ").append(path).append(" HTTP/1.1\r\nHost: a\r\n");
+  if (!key.empty()) request.append(RequestKeyHeader).append(": ").append(key).append("\r\n");
+  request.append("Connection: close\r\nContent-Type: application/json\r\nContent-Length: ")
+      .append(std::to_string(body.size()))
+      .append("\r\n\r\n")
+      .append(whole ? body : body.substr(0, body.size() / 2));
+  send(link, request.data(), request.size(), MSG_NOSIGNAL);
+  std::string heard;
+  if (whole) {
+    char buffer[4096];
+    for (ssize_t count; (count = recv(link, buffer, sizeof buffer, 0)) > 0;) {
+      heard.append(buffer, static_cast<size_t>(count));
+    }
+  }
+  close(link);
+  if (!whole) return {0, Json()};
+  const size_t bodyAt = heard.find("\r\n\r\n");
+  if (heard.size() < 12 || bodyAt == std::string::npos) throw std::runtime_error("no answer");
+  return {std::stoi(heard.substr(9, 3)), Json::Parse(heard.substr(bodyAt + 4))};
+}
+
+/// A request that pays or charges: how to make it possible for a fresh player, and its body.
+struct PayingRoute {
+  const char* Name;
+  const char* Path;
+  /// Whether it can be carried out only once: then a second request for it is refused.
+  bool IsOnce;
+};
+
+/// Where the answer is lost.
+enum class ELost {
+  /// The link breaks while the request is sent: nothing is done.
+  WhileSent,
+  /// The work is done and committed, and the answer goes nowhere.
+  AfterTheWork,
+  /// So, and the backend stops and starts again before the retry.
+  AfterTheWorkAndARestart,
+};
+
+constexpr PayingRoute PayingRoutes[] = {
+    {"Mail", "/message/accept", true},
+    {"Notice", "/message/notice/accept", true},
+    {"SeasonStep", "/attr/season_pass/claim/free", true},
+    {"Ad", "/attr/ads/claim", false},
+    {"DailyGood", "/daily_shop/claim", true},
+    {"GoldPack", "/purchase/gold", false},
+    {"CoopTicket", "/purchase/coop_ticket", false},
+    {"Box", "/purchase/box", false},
+    {"TowerLevel", "/tower/blocks/levelup", false},
+    {"MatchClaim", "/match/claim/pvp", true},
+};
+
+class LostAnswerTest : public GameServerTest,
+                       public testing::WithParamInterface<std::tuple<PayingRoute, ELost>> {
+ protected:
+  void SetUp() override {
+    options.Database = folder.Path() / "remote.db";
+    Restart();
+    ann = LogIn("ann");
+  }
+
+  void Restart() {
+    front.reset();
+    Start();
+    front.emplace(*server, "127.0.0.1", 0);
+  }
+
+  /// The body of the route's request, once the player may make it.
+  Json Prepare(const PayingRoute& route) {
+    const std::string_view path = route.Path;
+    Json body = Json::Object({{"token", ann.Token}});
+    SetCurrency(ann, {{"gold", 100'000}, {"dia_free", 10'000}});
+    if (path == "/message/accept") {
+      return body.Set("uid", Ask(ann, "/message")["message"][0]["uid"]);
+    }
+    if (path == "/message/notice/accept") {
+      return body.Set("id", Ask(ann, "/message")["msg_notice"][0]["id"]);
+    }
+    if (path == "/attr/season_pass/claim/free") {
+      Ask(ann, "/test/attr/season_pass/exp", {{"exp", 10}});
+      return body.Set("id", 2);
+    }
+    if (path == "/attr/ads/claim") return body.Set("id", 2);
+    if (path == "/daily_shop/claim") {
+      return body.Set("slot_id", 1).Set("shop_id", Snapshot(ann)["daily_shop"]["shop_id"]);
+    }
+    if (path == "/purchase/gold") return body.Set("id", 1);
+    if (path == "/purchase/box") return body.Set("box_name", "GOLD_BOX");
+    if (path == "/tower/blocks/levelup") {
+      Ask(ann, "/test/tower/exp", {{"block_id", 1}, {"exp", 1000}});
+      return body.Set("block_id", 1);
+    }
+    if (path == "/match/claim/pvp") {
+      const std::string match =
+          Ask(ann, "/match/create/v2", {{"match_type", "pvp"}}).GetText("match_id");
+      Ask(ann, "/match/ai", {{"match_id", match}, {"match_type", "pvp"}});
+      now += 3600'000;
+      return body.Set("match_id", match).Set("match_result", "lose").Set("boss_killed", 0);
+    }
+    return body;
+  }
+
+  /// What the player holds, as a fresh login shows it.
+  Json Holdings() {
+    Json account = Snapshot(ann);
+    for (const char* changing : {"token", "time"}) account.Remove(changing);
+    return account;
+  }
+
+  static Json WithoutTime(const Json& answer) {
+    Json copy = answer.Clone();
+    copy.Remove("time");
+    return copy;
+  }
+
+  const Testing::TemporaryFolder folder;
+  std::optional<HttpFront> front;
+  User ann;
+};
+
+TEST_P(LostAnswerTest, TheRetryIsAnsweredWithWhatWasDoneAndNothingIsDoneTwice) {
+  const auto& [route, lost] = GetParam();
+  const std::string body = Prepare(route).Dump();
+  const Json before = Holdings();
+  const std::string key = "0123456789abcdef0123456789abcdef";
+
+  Json first;
+  if (lost == ELost::WhileSent) {
+    Send(front->Port(), route.Path, key, body, false);
+    EXPECT_EQ(Holdings().Dump(), before.Dump()) << "a request cut short does nothing";
+  } else {
+    const auto [status, answer] = Send(front->Port(), route.Path, key, body);
+    ASSERT_EQ(status, 200) << answer.Dump();
+    first = answer;
+    if (lost == ELost::AfterTheWorkAndARestart) Restart();
+  }
+  const Json done = lost == ELost::WhileSent ? Json() : Holdings();
+
+  const auto [status, retold] = Send(front->Port(), route.Path, key, body);
+  ASSERT_EQ(status, 200) << retold.Dump();
+  if (lost == ELost::WhileSent) {
+    EXPECT_NE(Holdings().Dump(), before.Dump()) << "the retry is carried out";
+    return;
+  }
+  // Answered as it was then, and with every section of the account as it is now.
+  const Json then = WithoutTime(first);
+  for (const auto& [member, value] : then.Members()) {
+    EXPECT_EQ(retold[member].Dump(), value.Dump()) << member;
+  }
+  EXPECT_EQ(Holdings().Dump(), done.Dump()) << "and done once";
+
+  // The player taps again: another request, which a claim of one thing only refuses with the
+  // account as it stands, so that the client offers it no longer.
+  const auto [again, answer] = Send(front->Port(), route.Path, "another-key", body);
+  if (!route.IsOnce) {
+    EXPECT_EQ(again, 200) << "bought again";
+    return;
+  }
+  EXPECT_EQ(again, 400);
+  EXPECT_EQ(answer["error"].GetInt("code"), EServerErrorCode::RewardAlreadyClaimed);
+  const Json now = Holdings();
+  EXPECT_EQ(now.Dump(), done.Dump());
+  EXPECT_EQ(answer["currency"].Dump(), now["attr"]["currency"].Dump());
+  EXPECT_EQ(answer["daily_shop"].Dump(), now["daily_shop"].Dump());
+  EXPECT_EQ(answer["message"].Dump(), now["message"].Dump());
+}
+
+std::string CaseName(const testing::TestParamInfo<std::tuple<PayingRoute, ELost>>& info) {
+  constexpr const char* Points[] = {"WhileSent", "AfterTheWork", "AfterTheWorkAndARestart"};
+  return std::string(std::get<0>(info.param).Name) +
+         Points[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryRoute, LostAnswerTest,
+                         testing::Combine(testing::ValuesIn(PayingRoutes),
+                                          testing::Values(ELost::WhileSent, ELost::AfterTheWork,
+                                                          ELost::AfterTheWorkAndARestart)),
+                         CaseName);
+
+TEST_F(GameServerTest, AKeptAnswerIsTheSessionsOwnAndAKeyOfOtherLettersKeepsNone) {
+  const User ann = LogIn("ann");
+  const User bob = LogIn("bob");
+  SetCurrency(ann, {{"dia_free", 1000}});
+  SetCurrency(bob, {{"dia_free", 1000}});
+  const auto buy = [&](const User& user, std::string_view key) {
+    return server->Handle("POST", "/purchase/gold",
+                          Json::Object({{"token", user.Token}, {"id", 1}}).Dump(), {}, key);
+  };
+  buy(ann, "k");
+  buy(bob, "k");
+  EXPECT_LT(Balance(bob, "dia_free"), 1000) << "the same key from another is another request";
+  const int64_t paid = 1000 - Balance(ann, "dia_free");
+  for (const std::string& unkept : {std::string("k k"), std::string(65, 'k')}) {
+    buy(ann, unkept);
+    buy(ann, unkept);
+  }
+  EXPECT_EQ(Balance(ann, "dia_free"), 1000 - 5 * paid);
+}
+
+}  // namespace
+}  // namespace Velmora::Backend
