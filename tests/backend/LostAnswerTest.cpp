@@ -8,6 +8,7 @@
 
 #include "GameServerFixture.h"
 #include "backend/HttpFront.h"
+#include "backend/store/Calendar.h"
 #include "protocol/Endpoint.h"
 #include "support/TemporaryFolder.h"
 
@@ -75,6 +76,8 @@ constexpr PayingRoute PayingRoutes[] = {
     {"Box", "/purchase/box", false},
     {"TowerLevel", "/tower/blocks/levelup", false},
     {"MatchClaim", "/match/claim/pvp", true},
+    {"SoloMatchClaim", "/solomode/match/claim", true},
+    {"SoloRankReward", "/solomode/reward/claim", true},
 };
 
 class LostAnswerTest : public GameServerTest,
@@ -124,7 +127,31 @@ class LostAnswerTest : public GameServerTest,
       now += 3600'000;
       return body.Set("match_id", match).Set("match_result", "lose").Set("boss_killed", 0);
     }
+    if (path.starts_with("/solomode/")) {
+      const Json event = RunningSoloEvent();
+      const int id = event.GetInt("id");
+      const Json match = Ask(ann, "/solomode/match/create", {{"id", id}});
+      // Long enough for the waves claimed, which earn the first rank.
+      now += 70 * 60'000;
+      const Json played = Json::Object({{"token", ann.Token},
+                                        {"id", id},
+                                        {"match_id", match["solomode"]["unclaimed"]},
+                                        {"boss_killed", 0},
+                                        {"max_wave", 300}});
+      if (path == "/solomode/match/claim") return played;
+      Post("/solomode/match/claim", played);
+      now = Calendar::DateOf(event, "end_date");
+      ann = LogIn("ann");
+      return Json::Object({{"token", ann.Token}, {"id", id}, {"reward_id", 1}});
+    }
     return body;
+  }
+
+  Json RunningSoloEvent() {
+    for (const Json& event : Rows(ann, "events")) {
+      if (event.GetInt("type") == 201 && Calendar::IsRunning(event, now)) return event;
+    }
+    throw std::runtime_error("no solo event runs");
   }
 
   /// What the player holds, as a fresh login shows it.
