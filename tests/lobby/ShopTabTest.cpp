@@ -1,4 +1,5 @@
 #include "LobbyTest.h"
+#include "driver/ScreenProbe.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -64,6 +65,13 @@ class ShopTabTest : public LobbyTest {
     ExpectCountersOfTheBackend();
   }
 
+  /// Whether the slot's good shows the tick of a good bought.
+  static bool LooksBought(int slot) {
+    const auto found = ScreenProbe::Find(Format("DailyGoodsItem[{0}]", slot - 1));
+    if (!found) throw std::runtime_error("the slot is not shown");
+    return found->node->FindDescendant("imgCheck")->ActiveSelf();
+  }
+
   void Buy(int slot) {
     Show(Goods::Daily);
     Do(Format("tap DailyGoodsItem[{0}]\nwait 1\ntap PopupDailyGoods/btnBuy", slot - 1));
@@ -102,6 +110,21 @@ TEST_F(ShopTabTest, ADailyGoodWhoseAnswerWasLostIsPaidForOnceAndShownBoughtAfter
   EXPECT_EQ(keys[0], keys[1]);
   EXPECT_EQ(Me().Attr.Currency.Gold, gold - price);
   ExpectBoughtOnce(slot, 2);
+}
+
+TEST_F(ShopTabTest, ADailyGoodBoughtElsewhereIsShownBoughtOnceItsClaimIsRefused) {
+  Start();
+  const int slot = GoldSlot();
+  // Another device of the account bought it, and this one still offers it.
+  Post(
+      "/daily_shop/claim",
+      Json::Object({{"token", Me().Token}, {"slot_id", slot}, {"shop_id", Me().DailyShop.ShopId}}));
+  Show(Goods::Daily);
+  EXPECT_FALSE(LooksBought(slot));
+  Buy(slot);
+  Do("wait 2");
+  EXPECT_TRUE(LooksBought(slot));
+  ExpectBoughtOnce(slot, 1);
 }
 
 TEST_F(ShopTabTest, ABoxIsBoughtOpenedAndOpenedAgainForLess) {
