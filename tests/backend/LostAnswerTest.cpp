@@ -1,51 +1,15 @@
 // Every request that pays or charges, over a real socket, whose answer is lost at each point: the
 // client sends it again under the same request key, and the backend must neither do it twice nor
 // leave the client without what it did.
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include "GameServerFixture.h"
 #include "backend/HttpFront.h"
 #include "backend/store/Calendar.h"
 #include "protocol/Endpoint.h"
+#include "support/PlainPost.h"
 #include "support/TemporaryFolder.h"
 
 namespace Velmora::Backend {
 namespace {
-
-/// One request over a fresh link, with its answer: its status and body. `whole` false cuts the
-/// link half way through the body, and no answer comes.
-std::pair<int, Json> Send(uint16_t port, std::string_view path, std::string_view key,
-                          const std::string& body, bool whole = true) {
-  const int link = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(link, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-    close(link);
-    throw std::runtime_error("cannot connect");
-  }
-  std::string request = std::string("POST ").append(path).append(" HTTP/1.1\r\nHost: a\r\n");
-  if (!key.empty()) request.append(RequestKeyHeader).append(": ").append(key).append("\r\n");
-  request.append("Connection: close\r\nContent-Type: application/json\r\nContent-Length: ")
-      .append(std::to_string(body.size()))
-      .append("\r\n\r\n")
-      .append(whole ? body : body.substr(0, body.size() / 2));
-  send(link, request.data(), request.size(), MSG_NOSIGNAL);
-  std::string heard;
-  if (whole) {
-    char buffer[4096];
-    for (ssize_t count; (count = recv(link, buffer, sizeof buffer, 0)) > 0;) {
-      heard.append(buffer, static_cast<size_t>(count));
-    }
-  }
-  close(link);
-  if (!whole) return {0, Json()};
-  const size_t bodyAt = heard.find("\r\n\r\n");
-  if (heard.size() < 12 || bodyAt == std::string::npos) throw std::runtime_error("no answer");
-  return {std::stoi(heard.substr(9, 3)), Json::Parse(heard.substr(bodyAt + 4))};
-}
 
 /// A request that pays or charges: how to make it possible for a fresh player, and its body.
 struct PayingRoute {
@@ -180,17 +144,17 @@ TEST_P(LostAnswerTest, TheRetryIsAnsweredWithWhatWasDoneAndNothingIsDoneTwice) {
 
   Json first;
   if (lost == ELost::WhileSent) {
-    Send(front->Port(), route.Path, key, body, false);
+    Testing::PlainPost(front->Port(), route.Path, key, body, false);
     EXPECT_EQ(Holdings().Dump(), before.Dump()) << "a request cut short does nothing";
   } else {
-    const auto [status, answer] = Send(front->Port(), route.Path, key, body);
+    const auto [status, answer] = Testing::Post(front->Port(), route.Path, key, body);
     ASSERT_EQ(status, 200) << answer.Dump();
     first = answer;
     if (lost == ELost::AfterTheWorkAndARestart) Restart();
   }
   const Json done = lost == ELost::WhileSent ? Json() : Holdings();
 
-  const auto [status, retold] = Send(front->Port(), route.Path, key, body);
+  const auto [status, retold] = Testing::Post(front->Port(), route.Path, key, body);
   ASSERT_EQ(status, 200) << retold.Dump();
   if (lost == ELost::WhileSent) {
     EXPECT_NE(Holdings().Dump(), before.Dump()) << "the retry is carried out";
@@ -205,7 +169,7 @@ TEST_P(LostAnswerTest, TheRetryIsAnsweredWithWhatWasDoneAndNothingIsDoneTwice) {
 
   // The player taps again: another request, which a claim of one thing only refuses with the
   // account as it stands, so that the client offers it no longer.
-  const auto [again, answer] = Send(front->Port(), route.Path, "another-key", body);
+  const auto [again, answer] = Testing::Post(front->Port(), route.Path, "another-key", body);
   if (!route.IsOnce) {
     EXPECT_EQ(again, 200) << "bought again";
     return;
