@@ -272,9 +272,11 @@ struct GameServer::State {
     request.Sender = FindByToken(request, request.Text("token"));
     if (!request.Sender) return std::nullopt;
     const Json standing = Standing(request);
+    const Json sections = request.Me().Sections();
+    const bool gaveMailbox = answer->Has("message");
     for (const auto& [key, value] : standing.Members()) {
       // The mailbox only where the answer gave it.
-      if (request.Me().Sections().Has(key) || answer->Has("message")) answer->Set(key, value);
+      if (gaveMailbox || sections.Has(key)) answer->Set(key, value);
     }
     return answer;
   }
