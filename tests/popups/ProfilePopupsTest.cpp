@@ -99,6 +99,22 @@ TEST_F(ProfilePopupsTest, MailWhoseAnswerWasLostIsPaidOnceAndLeavesTheMailboxAft
                                                stored["currency"].GetLong("dia_ios"));
 }
 
+TEST_F(ProfilePopupsTest, MailAcceptedElsewhereLeavesTheMailboxOnceItsClaimIsRefused) {
+  popups->ShowPopupUserInfo(PopupUserInfo::TabType::TabMessage);
+  Do("until PopupUserInfoMessageViewCell[0]\nwait 1");
+  const std::string kind = LocaleUtil::ToLocale("MESSAGE_BTN_KIND_1");
+  const std::string claim = PointOf("txtBtnConfirm", kind);
+  // Another device of the account accepted it, and this one still offers it.
+  const Models::MessageItem mail = Me().Message.at(0);
+  Post("/message/accept", Json::Object({{"token", Me().Token}, {"uid", mail.Uid}}));
+  Do("tap " + claim + "\nwait 2");
+
+  EXPECT_EQ(Sent("/message/accept").size(), 1u);
+  EXPECT_TRUE(
+      std::ranges::none_of(Me().Message, [&](const auto& item) { return item.Uid == mail.Uid; }));
+  EXPECT_THROW(PointOf("txtBtnConfirm", kind), std::runtime_error) << "its row has gone";
+}
+
 TEST_F(ProfilePopupsTest, AWatchedAdSaysWhatItGaveOnceItHasLandedAsItsRowLeaves) {
   const int64_t diamonds = Me().Attr.Currency.TotalDia();
   popups->ShowPopupUserInfo(PopupUserInfo::TabType::TabMessage);
