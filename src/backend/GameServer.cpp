@@ -244,7 +244,7 @@ struct GameServer::State {
             // Only what changed something is kept: a read asked again may answer anew.
             request.SavePlayers();
             if (!name.empty() && request.Sender && Db.Changes() != changes) {
-              Replies::Keep(Db, request.Me().Id, name, answer);
+              Replies::Keep(Db, request.Me().Id, name, answer, request.Now);
             }
             return answer;
           },
@@ -264,9 +264,13 @@ struct GameServer::State {
   }
 
   /// The kept answer to the request of that name, with the account as it stands now, since others
-  /// may have changed it meanwhile; or none, also for a session that no longer holds.
+  /// may have changed it meanwhile; or none, also for a session that no longer holds. A request
+  /// that deleted its own account is answered as it was, since there is no account to show.
   std::optional<Json> Retold(Request& request, const std::string& name) {
     if (name.empty() || !request.Body.Has("token")) return std::nullopt;
+    if (request.Tokens.Verify(Signer::EUse::Session, request.Text("token"), request.Now)) {
+      if (std::optional<Json> parting = Replies::FindParting(Db, name)) return parting;
+    }
     std::optional<Json> answer = Replies::Find(Db, name);
     if (!answer) return std::nullopt;
     request.Sender = FindByToken(request, request.Text("token"));

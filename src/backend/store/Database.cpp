@@ -80,6 +80,9 @@ constexpr const char* Schema = R"sql(
     request TEXT NOT NULL, answer TEXT NOT NULL);
   CREATE INDEX IF NOT EXISTS replies_by_request ON replies (request);
   CREATE INDEX IF NOT EXISTS replies_by_player ON replies (player, id);
+  CREATE TABLE IF NOT EXISTS parting_replies (
+    request TEXT PRIMARY KEY, answer TEXT NOT NULL, kept_at INTEGER NOT NULL);
+  CREATE INDEX IF NOT EXISTS parting_replies_by_age ON parting_replies (kept_at);
   INSERT OR IGNORE INTO client_log_lines SELECT player, count(*) FROM client_logs GROUP BY player;
 )sql";
 

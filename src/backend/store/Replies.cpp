@@ -22,19 +22,37 @@ std::string NameOf(std::string_view key, std::string_view path, std::string_view
   return ToHex(Crypto::Sha256(AsBytes(whole)));
 }
 
-std::optional<Json> Find(Database& db, const std::string& name) {
-  const Json kept = db.Value("SELECT answer FROM replies WHERE request = ?", {name});
+namespace {
+
+std::optional<Json> AnswerOf(const Json& kept) {
   if (!kept.IsString()) return std::nullopt;
   Json answer = Json::Parse(kept.AsString());
   if (!answer.IsObject()) return std::nullopt;
   return answer;
 }
 
-void Keep(Database& db, const std::string& playerId, const std::string& name, const Json& answer) {
-  db.Run(
-      "INSERT INTO replies (player, request, answer) "
-      "SELECT ?1, ?2, ?3 WHERE EXISTS (SELECT 1 FROM players WHERE id = ?1)",
-      {playerId, name, answer.Dump()});
+}  // namespace
+
+std::optional<Json> Find(Database& db, const std::string& name) {
+  return AnswerOf(db.Value("SELECT answer FROM replies WHERE request = ?", {name}));
+}
+
+std::optional<Json> FindParting(Database& db, const std::string& name) {
+  return AnswerOf(db.Value("SELECT answer FROM parting_replies WHERE request = ?", {name}));
+}
+
+void Keep(Database& db, const std::string& playerId, const std::string& name, const Json& answer,
+          int64_t now) {
+  // An answer of nothing but the time is kept as one.
+  const std::string kept = answer.IsObject() ? answer.Dump() : "{}";
+  if (!db.Value("SELECT 1 FROM players WHERE id = ?", {playerId})) {
+    db.Run("DELETE FROM parting_replies WHERE kept_at < ?", {now - PartingKeptMs});
+    db.Run("INSERT OR REPLACE INTO parting_replies (request, answer, kept_at) VALUES (?, ?, ?)",
+           {name, kept, now});
+    return;
+  }
+  db.Run("INSERT INTO replies (player, request, answer) VALUES (?1, ?2, ?3)",
+         {playerId, name, kept});
   db.Run(
       "DELETE FROM replies WHERE player = ?1 AND id NOT IN "
       "(SELECT id FROM replies WHERE player = ?1 ORDER BY id DESC LIMIT ?2)",
