@@ -7,7 +7,9 @@
 #include "base/DateTime.h"
 #include "protocol/Endpoint.h"
 #include "support/BackendProcess.h"
+#include "support/GuestSignIn.h"
 #include "support/PlainPost.h"
+#include "support/SheetRows.h"
 #include "support/TemporaryFolder.h"
 
 namespace Lumaris {
@@ -146,11 +148,7 @@ class RepeatedRequestTest : public testing::TestWithParam<std::tuple<ChangingRou
   }
 
   static Json SignIn(std::string_view platformId, Members extra = {}) {
-    Json body = Json::Object({{"platform_name", "guest"},
-                              {"platform_id", platformId},
-                              {"os", "a"},
-                              {"device_id", "device"},
-                              {"game_version", "1.0.0"}});
+    Json body = Testing::GuestSignIn(platformId);
     for (const auto& [key, value] : extra) body.Set(key, value);
     return body;
   }
@@ -184,14 +182,7 @@ class RepeatedRequestTest : public testing::TestWithParam<std::tuple<ChangingRou
 
   /// A served sheet's rows, as objects by column name.
   std::vector<Json> Rows(std::string_view name) {
-    const Json sheet = Ask(ann, "/statik/get", {{"statiks", name}})["statik"][name];
-    std::vector<Json> rows(std::max(sheet.Count() - 1, 0));
-    for (int row = 0; row < std::ssize(rows); ++row) {
-      for (int column = 0; column < sheet[0].Count(); ++column) {
-        rows[row].Set(sheet[0][column].AsString(), sheet[row + 1][column]);
-      }
-    }
-    return rows;
+    return Testing::SheetRows(Ask(ann, "/statik/get", {{"statiks", name}})["statik"][name]);
   }
 
   static int64_t DateOf(const Json& event, std::string_view column) {
