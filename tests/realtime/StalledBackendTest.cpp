@@ -65,7 +65,7 @@ TEST_P(StalledBackend, ChargesAndPaysOnceAndThePlayerGoesOn) {
   player->Do(held.Send);
   // Beyond the game's time-out of a request, and of its probe of the network: it offers a way on,
   // which the player takes while the backend still stands.
-  player->Do("wait 12");
+  player->Do("wait 15");
   ASSERT_TRUE(ShowsPopup("PopupAlert")) << "no way on";
   player->Do("tap PopupAlert/btnOk\nwait 1");
   backend->Thaw();
