@@ -453,6 +453,19 @@ INSTANTIATE_TEST_SUITE_P(EveryRoute, RepeatedRequestTest, testing::ValuesIn(Ever
                                   RepeatNames[static_cast<int>(std::get<1>(info.param))];
                          });
 
+TEST_F(RepeatedRequestTest, ANewcomersSignInsAtOnceMakeOneAccount) {
+  const std::string body = SignIn("cho", {{"invite_uid", inviter.Id}}).Dump();
+  backend->Freeze();
+  Testing::PlainPost one(Port(), "/user/init/v2", "", body);
+  Testing::PlainPost other(Port(), "/user/init/v2", "", body);
+  backend->Thaw();
+  const Json first = one.Answer().second["user_init"];
+  const Json second = other.Answer().second["user_init"];
+  EXPECT_EQ(first.GetText("user_id"), second.GetText("user_id"));
+  EXPECT_EQ(first["message"].Dump(), second["message"].Dump()) << "one welcome";
+  EXPECT_NE(first.GetBool("new"), second.GetBool("new"));
+}
+
 TEST(RepeatedRequests, EveryEndpointIsTriedOrChangesNoAccount) {
   for (const Endpoint& endpoint : EndpointTable::All) {
     if (endpoint.IsDevelopment()) continue;
