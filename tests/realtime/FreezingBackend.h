@@ -26,9 +26,7 @@ class FreezingBackendTest : public GameTest {
     if (backend) backend->Thaw();
   }
 
-  uint16_t Port() const {
-    return static_cast<uint16_t>(std::stoi(backend->Url.substr(backend->Url.rfind(':') + 1)));
-  }
+  uint16_t Port() const { return backend->HttpPort(); }
 
   std::vector<std::string> Popups() {
     std::vector<std::string> popups;

@@ -127,9 +127,7 @@ class RepeatedRequestTest : public testing::TestWithParam<std::tuple<ChangingRou
     ann = LogIn("ann", {{"invite_uid", inviter.Id}});
   }
 
-  uint16_t Port() const {
-    return static_cast<uint16_t>(std::stoi(backend->Url.substr(backend->Url.rfind(':') + 1)));
-  }
+  uint16_t Port() const { return backend->HttpPort(); }
 
   /// Killed, and started again on the same store.
   void Restart() {
