@@ -2,6 +2,8 @@
 // session could send the request again. Every route's retries are tried against the real backend
 // in tests/server.
 #include "GameServerFixture.h"
+#include "backend/store/Database.h"
+#include "support/TemporaryFolder.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -38,6 +40,16 @@ TEST_F(GameServerTest, AnUnregisteringIsRetoldForAsLongAsItsSessionLasts) {
   EXPECT_EQ(unregister(), 200) << "its answer was lost";
   now += 2 * Day + Hour;
   EXPECT_EQ(unregister(), 401) << "the session is over, and the answer forgotten";
+}
+
+TEST_F(GameServerTest, ARequestAnsweredWithNothingButTheTimeIsCarriedOutOnce) {
+  const Testing::TemporaryFolder folder;
+  options.Database = folder.Path() / "backend.db";
+  const User ann = LogIn("ann");
+  const std::string line =
+      Json::Object({{"token", ann.Token}, {"topic", "GameStatus"}, {"client_timestamp", 0}}).Dump();
+  for (int sent = 0; sent < 2; ++sent) server->Handle("POST", "/log/append", line, {}, "k");
+  EXPECT_EQ(Database(options.Database).Value("SELECT count(*) FROM client_logs").AsInt(), 1);
 }
 
 }  // namespace
