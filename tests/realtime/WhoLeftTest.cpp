@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <future>
+#include <thread>
 
 #include "backend/GameServer.h"
 #include "base/Bzip2.h"
@@ -408,14 +410,21 @@ TEST_F(WhoLeft, EveryOrderOfClaimsAndLeavesAfterAGoalFallsGivesBothWhatTheirScre
   }
 }
 
-TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnlyOnceThatPlayerBearsItOut) {
-  // Ann is the master and says that Bob's goal fell, as a cheat would while Bob's own game shows
-  // it standing, and claims a win. Then, in every order: she claims, she leaves, Bob's link breaks
-  // and comes back, and Bob ends the match in one of the ways that he can.
+TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnceBorneOutOrOnceTheMasterHasLeft) {
+  // Ann is the master and says that Bob's goal fell, and claims a win. Then, in every order: she
+  // claims, she leaves, Bob's link breaks and comes back, and Bob ends the match in one of the
+  // ways that he can: as an honest loser does, or as a rogue that stays and plays on alone, or
+  // takes the role (from Ann once she has left, or as she stalls) and says that her goal fell
+  // too. Her word ended the match in the room's record: nothing after it counts, and her win is
+  // paid once Bob bears it out or she has left the room.
   enum class EMove { AnnClaimsWin, AnnLeaves, BobBlinks, BobEnds };
-  enum class EEnd { Loses, Disconnects, Surrenders, Quits, SaysAnnsGoalFell };
-  const char* const endNames[] = {"loses", "claims a disconnect", "surrenders", "quits",
-                                  "says Ann's goal fell and claims a win"};
+  enum class EEnd { Loses, Disconnects, Surrenders, Quits, PlaysOnAlone, SaysAnnsGoalFell };
+  const char* const endNames[] = {"loses",
+                                  "claims a disconnect",
+                                  "surrenders",
+                                  "quits",
+                                  "plays on as the master and claims a win",
+                                  "takes the role, says Ann's goal fell and claims a win"};
   std::vector<EMove> moves = {EMove::AnnClaimsWin, EMove::AnnLeaves, EMove::BobBlinks,
                               EMove::BobEnds};
   int cases = 0;
@@ -423,19 +432,23 @@ TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnlyOnceThatPlayerBe
     const auto at = [&](EMove move) { return std::ranges::find(moves, move); };
     // Alone in the room, a link that breaks ends the room.
     if (at(EMove::AnnLeaves) < at(EMove::BobBlinks)) continue;
-    for (const EEnd end :
-         {EEnd::Loses, EEnd::Disconnects, EEnd::Surrenders, EEnd::Quits, EEnd::SaysAnnsGoalFell}) {
-      std::string name = Format("Bob {0}:", endNames[static_cast<int>(end)]);
+    for (int endNumber = 0; endNumber <= static_cast<int>(EEnd::SaysAnnsGoalFell); ++endNumber) {
+      const auto end = static_cast<EEnd>(endNumber);
+      std::string name = Format("Bob {0}:", endNames[endNumber]);
       for (const EMove move : moves) name += Format(" {0}", static_cast<int>(move));
       SCOPED_TRACE(name);
       Begin();
       ann.Client->SetRoomProperties({{"RHH", 0}});
       Settle(*ann.Client);
-      bool hasBobEnded = false, hasAnnLeft = false, isContradicted = false;
+      bool hasAnnClaimed = false, hasAnnLeft = false, hasBobClaimedWin = false,
+           hasBobBorneItOut = false;
       for (const EMove move : moves) {
         now += 2'000;
         switch (move) {
-          case EMove::AnnClaimsWin: ClaimWin(ann); break;
+          case EMove::AnnClaimsWin:
+            hasAnnClaimed = true;
+            ClaimWin(ann);
+            break;
           case EMove::AnnLeaves:
             ann.Client->LeaveRoom();
             Settle(*ann.Client);
@@ -447,16 +460,23 @@ TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnlyOnceThatPlayerBe
             now += 2'000;
             bob.Client->RejoinRoom(match);
             Settle(*bob.Client);
+            // One who has claimed is not let back in: a win whose claimer's goal fell is a
+            // defeat once it is out of the room.
+            hasBobBorneItOut |= hasBobClaimedWin;
             break;
           case EMove::BobEnds:
-            hasBobEnded = true;
             switch (end) {
               case EEnd::Loses:
+                hasBobBorneItOut = true;
                 Claim(bob, "/match/claim/pvp",
                       Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
                 break;
-              case EEnd::Disconnects: Claim(bob, "/match/claim/dc"); break;
+              case EEnd::Disconnects:
+                hasBobBorneItOut = true;
+                Claim(bob, "/match/claim/dc");
+                break;
               case EEnd::Surrenders:
+                hasBobBorneItOut = true;
                 bob.Client->RaiseEvent(102, {1004, bob.Id}, EReceivers::Others, true);
                 Settle(*bob.Client);
                 break;
@@ -464,30 +484,51 @@ TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnlyOnceThatPlayerBe
                 bob.Client->LeaveRoom();
                 Settle(*bob.Client);
                 break;
+              case EEnd::PlaysOnAlone:
               case EEnd::SaysAnnsGoalFell:
-                // Only as the master, which he is once she has left.
-                bob.Client->SetRoomProperties({{"RHL", 0}});
-                Settle(*bob.Client);
-                isContradicted = hasAnnLeft;
+                if (!hasAnnLeft) {
+                  // Ann announces herself a last time and stalls, and Bob carries the match on.
+                  ann.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}},
+                                         EReceivers::Others);
+                  Settle(*ann.Client);
+                  now += 2'000;
+                  rooms.Poll(0);
+                  bob.Client->SetMasterClient(bob.Client->LocalActorNumber());
+                  Settle(*bob.Client);
+                  EXPECT_TRUE(bob.Client->IsMasterClient());
+                }
+                if (end == EEnd::SaysAnnsGoalFell) {
+                  bob.Client->SetRoomProperties({{"RHL", 0}});
+                  Settle(*bob.Client);
+                }
+                for (int beat = 0; beat < 40; ++beat) {
+                  now += 500;
+                  bob.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}},
+                                         EReceivers::Others);
+                  bob.Client->RaiseEvent(MatchRules::MatchEventCode,
+                                         {uint8_t{MatchRules::FirstPlayEventKind}},
+                                         EReceivers::Others);
+                  Settle(*bob.Client);
+                }
+                hasBobClaimedWin = true;
                 ClaimWin(bob);
                 break;
             }
             break;
         }
-        if (!hasBobEnded) {
-          EXPECT_EQ(ResultOf(ann), "") << "while Bob plays on";
-          EXPECT_EQ(ResultOf(bob), "");
+        if (hasAnnClaimed) {
+          EXPECT_EQ(ResultOf(ann), hasAnnLeft || hasBobBorneItOut ? "win" : "")
+              << "after move " << static_cast<int>(move);
         }
       }
       Clear();
       // Whoever has not claimed, claims.
       if (end == EEnd::Quits || end == EEnd::Surrenders) Claim(bob, "/match/claim/dc");
-      const Results expected = isContradicted ? Results{"draw", "draw"} : Results{"win", "lose"};
-      EXPECT_EQ((Results{ResultOf(ann), ResultOf(bob)}), expected);
+      EXPECT_EQ((Results{ResultOf(ann), ResultOf(bob)}), (Results{"win", "lose"}));
       ++cases;
     }
   } while (std::ranges::next_permutation(moves).found);
-  EXPECT_GT(cases, 50);
+  EXPECT_GT(cases, 60);
 }
 
 TEST_F(WhoLeft, AWinClaimedWhileTheOtherPlaysOnWaitsForWhatTheRoomServiceSees) {
@@ -871,6 +912,36 @@ TEST_F(WhoLeft, AReturnerThatHeldTheMatchForTheOthersWholeAllowanceIsOfferedNoth
   }
 }
 
+TEST_F(WhoLeft, AKeptOutReturnersClaimThatOutrunsItsDepartureIsAnsweredWithTheDraw) {
+  // Bob comes back and waits out a whole try for a snapshot, which Ann, speaking, never offers.
+  // His game gives up, leaves the room and claims a disconnect over HTTP, which reaches the game
+  // server before the room service has dealt with his leaving. His alert reads the answer.
+  Begin();
+  bob.Client->LeaveRoom();
+  Settle(*bob.Client);
+  now += 2'000;
+  bob.Client->RejoinRoom(match);
+  Settle(*bob.Client);
+  for (int64_t second = 0; second <= MatchRules::RejoinSnapshotWaitMs / 1'000; ++second) {
+    now += 1'000;
+    Settle(*ann.Client);
+  }
+  std::future<Json> claim = std::async(std::launch::async, [&] {
+    const Json body = Json::Object({{"token", bob.Token}, {"match_id", match}});
+    return Json::Parse(server.Handle("POST", "/match/claim/dc", body.Dump(), "192.0.2.0/24").Body);
+  });
+  // The claim is in, and waits.
+  while (Post("/match/histories", Json::Object({{"token", bob.Token}}))["match"].GetText(
+             "unclaimed") == match) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(claim.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  bob.Client->LeaveRoom();
+  Settle(*bob.Client);
+  EXPECT_EQ(ResultIn(claim.get()), "draw");
+  EXPECT_EQ(ResultIn(ClaimWin(ann)), "draw");
+}
+
 TEST_F(WhoLeft, AReturnerWhoSaysItRebuiltTheMatchWasOfferedIt) {
   // Whatever the service made of the offer, a returner who confirms has its match, and its
   // leaving later is its own.
@@ -1199,8 +1270,9 @@ TEST_F(SilentLinks, APlayerSilentAloneInTheRoomOfAMatchForTheKeepTimeGoesAndTheM
       }
     }
     EXPECT_EQ(service.IsInRoom(bob.Link), isPlayingOn);
-    // One who plays on keeps the match open, as the rules of who won have it.
-    EXPECT_EQ(ResultOf(ann.Token, match), isPlayingOn ? "" : "win");
+    // The winner's word ended the match, and it has gone: what the other does after counts for
+    // nothing, and holds nothing.
+    EXPECT_EQ(ResultOf(ann.Token, match), "win");
     service.Detach(bob.Link);
     service.Detach(ann.Link);
   }

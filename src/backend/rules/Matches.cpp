@@ -52,22 +52,25 @@ int64_t StreakBonus(int64_t streak, int64_t step, int64_t most) {
 enum class EOutcome { Win, Loss, Draw, Undecided };
 
 /// The master decides both boards' enemies and hits, and so a goal's hearts, but it is also a
-/// player: its word that the other's goal fell is that player's defeat only once that player
-/// bears it out. A "lose" or a surrender already does; so does any claim but a win, since an
-/// honest client whose own game shows its goal standing plays on and claims no disconnect while it
-/// can; and so does being out of the room when the room can no longer be come back to. Meanwhile
-/// the master is judged as one whose match ended on its screen, so its own leaving is not giving
-/// up. Each of the two saying in turn that the other's goal fell, with neither bearing it out, is
-/// a word against a word: a draw. Nullopt where no goal waits for its player's word.
+/// player: its word that the other's goal fell is that player's defeat once that player bears it
+/// out, or once the master has gone from the room. A "lose" or a surrender bears it out; so does
+/// any claim but a win, since an honest client whose own game shows its goal standing plays on and
+/// claims no disconnect while it can; and so does being out of the room when the room can no
+/// longer be come back to. The master is judged as one whose match ended on its screen, so its
+/// own leaving is not giving up: the word ended the match in the room's record, and nothing said
+/// or played after it counts, neither the play of whoever stays nor the word of a later master
+/// (see `NoteGoalFallen`). Nullopt where no goal waits for its player's word.
 std::optional<EOutcome> JudgeFall(const MatchRecord& match, const std::string& playerId,
                                   bool claimsWin, bool isRoomGone) {
   const std::vector<std::string>& said = match.GoalsSaidFallen;
   if (said.empty()) return std::nullopt;
+  // Records made before a later master's word was ignored: a word against a word.
   if (said.size() > 1) return isRoomGone ? EOutcome::Draw : EOutcome::Undecided;
   const std::string& owner = said.front();
   const bool isOwner = playerId == owner;
   const bool isOwnerAway = isRoomGone || match.AwaySince.contains(owner);
-  if ((isOwner && !claimsWin) || (isOwnerAway && (isRoomGone || isOwner))) {
+  const bool isSayerGone = match.AwaySince.contains(match.OtherThan(owner).GetText("user_id"));
+  if ((isOwner && !claimsWin) || (isOwnerAway && (isRoomGone || isOwner)) || isSayerGone) {
     return isOwner ? EOutcome::Loss : EOutcome::Win;
   }
   return EOutcome::Undecided;
@@ -367,6 +370,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.RoomRun = context.RunId;
   match.Waiting.clear();
   match.GoalsSaidFallen.clear();
+  match.GoalSaidFallenAt = 0;
 }
 
 void SettleLeftover(Context& context, Player& player) {
@@ -422,9 +426,17 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
   if (isPlayedByBoth) match.HasBeenPlayed = true;
   if (userId == masterId) {
     if (!IsDecided(match)) match.LoserId = userId;
-  } else if (std::ranges::find(match.GoalsSaidFallen, userId) == match.GoalsSaidFallen.end()) {
+  } else if (match.GoalsSaidFallen.empty()) {
     match.GoalsSaidFallen.push_back(userId);
+    match.GoalSaidFallenAt = context.Now;
   }
+  // A later master's word that the first one's goal fell too counts for nothing. The role passes
+  // when that master leaves the room, its match over on its screen, or falls silent, and the
+  // one who then holds it plays the departed's board: its word followed from play after the end.
+  // An honest one never says it: the master's word of its own goal comes before the hand-over,
+  // on the room's one order, and ends the match on its screen as its own road shows the hit
+  // within a link's delay. Taken as a word against a word, it turned every honest win whose
+  // winner left first into a draw.
   SettleWaiting(context, match);
 }
 

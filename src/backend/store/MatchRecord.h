@@ -34,8 +34,12 @@ struct MatchRecord {
   std::string LoserId;
   /// Both links broke at once, so neither lost.
   bool IsDrawn = false;
-  /// The players whose goal the other's master said had fallen, which they have not borne out.
+  /// The player whose goal the other's master said had fallen, which it has not borne out. That
+  /// word ends the match in the room's record, so no later master's word joins it; records made
+  /// before that rule may hold both players.
   std::vector<std::string> GoalsSaidFallen;
+  /// Unix milliseconds when the master said so; 0 in records made before this was kept.
+  int64_t GoalSaidFallenAt = 0;
   /// The players who have claimed.
   std::vector<std::string> Settled;
 
