@@ -432,11 +432,11 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
   }
   // A later master's word that the first one's goal fell too counts for nothing. The role passes
   // when that master leaves the room, its match over on its screen, or falls silent, and the
-  // one who then holds it plays the departed's board: its word followed from play after the end.
-  // An honest one never says it: the master's word of its own goal comes before the hand-over,
-  // on the room's one order, and ends the match on its screen as its own road shows the hit
-  // within a link's delay. Taken as a word against a word, it turned every honest win whose
-  // winner left first into a draw.
+  // one who then holds it plays the departed's board: its word follows from play after the end.
+  // An honest one does not say it: the word of its own goal reaches it before the hand-over, on
+  // the room's one order, and its own road shows the hit within a link's delay, which ends the
+  // match on its screen. Taken as a word against a word, it let any loser who waited for the
+  // winner to leave turn the win into a draw.
   SettleWaiting(context, match);
 }
 
