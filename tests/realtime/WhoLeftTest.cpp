@@ -440,8 +440,8 @@ TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnceBorneOutOrOnceTh
       Begin();
       ann.Client->SetRoomProperties({{"RHH", 0}});
       Settle(*ann.Client);
-      bool hasAnnClaimed = false, hasAnnLeft = false, hasBobClaimedWin = false,
-           hasBobBorneItOut = false;
+      bool hasAnnClaimed = false, hasAnnLeft = false, hasBobBlinked = false,
+           hasBobClaimedWin = false, hasBobBorneItOut = false;
       for (const EMove move : moves) {
         now += 2'000;
         switch (move) {
@@ -460,6 +460,7 @@ TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnceBorneOutOrOnceTh
             now += 2'000;
             bob.Client->RejoinRoom(match);
             Settle(*bob.Client);
+            hasBobBlinked = true;
             // One who has claimed is not let back in: a win whose claimer's goal fell is a
             // defeat once it is out of the room.
             hasBobBorneItOut |= hasBobClaimedWin;
@@ -472,7 +473,8 @@ TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnceBorneOutOrOnceTh
                       Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
                 break;
               case EEnd::Disconnects:
-                hasBobBorneItOut = true;
+                // A returner's disconnect waits for the news of his leaving, which comes later.
+                hasBobBorneItOut = !hasBobBlinked;
                 Claim(bob, "/match/claim/dc");
                 break;
               case EEnd::Surrenders:
@@ -940,6 +942,60 @@ TEST_F(WhoLeft, AKeptOutReturnersClaimThatOutrunsItsDepartureIsAnsweredWithTheDr
   Settle(*bob.Client);
   EXPECT_EQ(ResultIn(claim.get()), "draw");
   EXPECT_EQ(ResultIn(ClaimWin(ann)), "draw");
+}
+
+TEST_F(WhoLeft, AReturnersClaimSettlesAlikeBeforeAndAfterTheNewsOfItsLeaving) {
+  // Bob goes, comes back and leaves again, having waited out a whole try unoffered while Ann, the
+  // master, spoke (kept out), or having walked away sooner. Ann says that his goal fell and claims
+  // a win: before he first went, while he was away, while he was back, or never. His game claims a
+  // disconnect before or after the room service tells of his leaving: its news comes over his room
+  // link and the claim over HTTP.
+  enum class EFall { Never, BeforeHeWent, WhileAway, WhileBack };
+  const char* const fallNames[] = {"never", "before he went", "while he was away",
+                                   "while he was back"};
+  for (int fallNumber = 0; fallNumber <= static_cast<int>(EFall::WhileBack); ++fallNumber) {
+    const auto fall = static_cast<EFall>(fallNumber);
+    for (const bool isKeptOut : {true, false}) {
+      for (const bool isClaimFirst : {true, false}) {
+        SCOPED_TRACE(Format("Ann says his goal fell {0}; {1}; he claims {2} the news",
+                            fallNames[fallNumber], isKeptOut ? "kept out" : "walks away",
+                            isClaimFirst ? "before" : "after"));
+        Begin();
+        const auto sayFall = [&](EFall when) {
+          if (fall != when) return;
+          ann.Client->SetRoomProperties({{"RHH", 0}});
+          Settle(*ann.Client);
+          ClaimWin(ann);
+        };
+        sayFall(EFall::BeforeHeWent);
+        bob.Client->LeaveRoom();
+        Settle(*bob.Client);
+        sayFall(EFall::WhileAway);
+        now += 2'000;
+        bob.Client->RejoinRoom(match);
+        Settle(*bob.Client);
+        sayFall(EFall::WhileBack);
+        const int64_t seconds = isKeptOut ? MatchRules::RejoinSnapshotWaitMs / 1'000 + 1 : 3;
+        for (int64_t second = 0; second < seconds; ++second) {
+          now += 1'000;
+          Settle(*ann.Client);
+        }
+        if (isClaimFirst) Claim(bob, "/match/claim/dc");
+        bob.Client->LeaveRoom();
+        Settle(*bob.Client);
+        if (!isClaimFirst) Claim(bob, "/match/claim/dc");
+        now += 5'000;
+        Settle(*ann.Client);
+        if (fall == EFall::Never) ClaimWin(ann);
+        Clear();
+        // Kept out, he did not leave, whatever Ann said meanwhile; but a match that her word
+        // ended before he went was over when he came back.
+        const bool isDrawn = isKeptOut && fall != EFall::BeforeHeWent;
+        EXPECT_EQ((Results{ResultOf(ann), ResultOf(bob)}),
+                  (isDrawn ? Results{"draw", "draw"} : Results{"win", "lose"}));
+      }
+    }
+  }
 }
 
 TEST_F(WhoLeft, AReturnerWhoSaysItRebuiltTheMatchWasOfferedIt) {

@@ -95,6 +95,14 @@ EOutcome Judge(const Context& context, const MatchRecord& match, const std::stri
         isRoomGone || playerId == match.KeptOutId || match.HasClaimed(match.KeptOutId);
     return isDone ? EOutcome::Draw : EOutcome::Undecided;
   }
+  // A returner's disconnect waits for the room service's news of its going, which can tell that it
+  // was kept out: an honest client leaves the room before it claims, but the news of that comes
+  // over its room link, which can lag the claim over HTTP. One that never came back can have been
+  // kept out of nothing, and its link may have broken unnoticed, as in a crash.
+  if (!claimsWin && !isRoomGone && !match.AwaySince.contains(playerId) &&
+      match.ReturnedAt.contains(playerId)) {
+    return EOutcome::Undecided;
+  }
   if (const std::optional<EOutcome> fall = JudgeFall(match, playerId, claimsWin, isRoomGone)) {
     return *fall;
   }
@@ -120,6 +128,17 @@ EOutcome Judge(const Context& context, const MatchRecord& match, const std::stri
   if (lead > BothGoneWindowMs) return EOutcome::Loss;
   if (!isRoomGone) return EOutcome::Undecided;
   return lead < -BothGoneWindowMs ? EOutcome::Win : EOutcome::Draw;
+}
+
+/// Whether the master's word that a goal fell had ended the match in the room's record before the
+/// player last came back to it. One whose match is over does not come back to it, and the other
+/// has nothing to offer it; a word said while that goal's player was away, or back and waiting for
+/// the match, is one that it could not bear out, and leaves the return its own.
+bool HasEndedBeforeTheReturn(const MatchRecord& match, const std::string& userId) {
+  const auto returned = match.ReturnedAt.find(userId);
+  return match.GoalsSaidFallen.size() == 1 && match.GoalSaidFallenAt != 0 &&
+         !match.IsGoalSaidFallenInAbsence && returned != match.ReturnedAt.end() &&
+         match.GoalSaidFallenAt < returned->second;
 }
 
 bool IsDecided(const MatchRecord& match) { return !match.LoserId.empty() || match.IsDrawn; }
@@ -366,11 +385,13 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.WaveWhenAway.clear();
   match.HeardAt.clear();
   match.KeptOutId.clear();
+  match.ReturnedAt.clear();
   match.IsRoomClosed = false;
   match.RoomRun = context.RunId;
   match.Waiting.clear();
   match.GoalsSaidFallen.clear();
   match.GoalSaidFallenAt = 0;
+  match.IsGoalSaidFallenInAbsence = false;
 }
 
 void SettleLeftover(Context& context, Player& player) {
@@ -429,6 +450,7 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
   } else if (match.GoalsSaidFallen.empty()) {
     match.GoalsSaidFallen.push_back(userId);
     match.GoalSaidFallenAt = context.Now;
+    match.IsGoalSaidFallenInAbsence = match.AwaySince.contains(userId);
   }
   // A later master's word that the first one's goal fell too counts for nothing. The role passes
   // when that master leaves the room, its match over on its screen, or falls silent, and the
@@ -442,7 +464,7 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
 
 void NoteArrival(Context& context, MatchRecord& match, const std::string& userId) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
-  match.AwaySince.erase(userId);
+  if (match.AwaySince.erase(userId) > 0) match.ReturnedAt[userId] = context.Now;
   match.WaveWhenAway.erase(userId);
   match.HeardAt[userId] = context.Now;
   SettleWaiting(context, match);
@@ -472,7 +494,7 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
   // Once kept out, a returner stays so through the tries that follow, each also unoffered, which
   // add to its holds as the other may count them and may come when the other's link fails; only
   // a departure after it was offered the match, or with nobody left to offer it, is its own.
-  if (unoffered && IsKeptOut(*unoffered)) {
+  if (unoffered && IsKeptOut(*unoffered) && !HasEndedBeforeTheReturn(match, userId)) {
     match.KeptOutId = userId;
   } else if (!unoffered && match.KeptOutId == userId) {
     match.KeptOutId.clear();

@@ -40,6 +40,8 @@ struct MatchRecord {
   std::vector<std::string> GoalsSaidFallen;
   /// Unix milliseconds when the master said so; 0 in records made before this was kept.
   int64_t GoalSaidFallenAt = 0;
+  /// Whether that player was out of the room when the master said so.
+  bool IsGoalSaidFallenInAbsence = false;
   /// The players who have claimed.
   std::vector<std::string> Settled;
 
@@ -57,6 +59,8 @@ struct MatchRecord {
   /// and speaking, offered it no snapshot while it waited, and it went. Cleared when it leaves
   /// again after it was offered the match.
   std::string KeptOutId;
+  /// When each player who came back to the room after it went last came back.
+  std::map<std::string, int64_t, std::less<>> ReturnedAt;
   /// Nobody can come back to it.
   bool IsRoomClosed = false;
   /// The run of the backend whose room service held the room; no room outlives its run.
