@@ -158,5 +158,78 @@ TEST_F(BackendRooms, AJoinerWhoseAccountIsGoneHidesNoRoomFromOthers) {
   EXPECT_TRUE(bob.Link->HasHeard<Joined>());
 }
 
+/// When Ann, the master, says that Bob's goal fell, and which of Bob's disconnect and the news of
+/// his leaving reaches the game server first.
+struct ReturnOrder {
+  bool IsFallSaidWhileAway;
+  bool IsClaimFirst;
+};
+
+class BackendRoomsKeptOut : public BackendRooms, public testing::WithParamInterface<ReturnOrder> {};
+
+TEST_P(BackendRoomsKeptOut, TheReturnersClaimIsJudgedByWhatTheRoomServiceSawOfItsReturn) {
+  // Bob goes, comes back and waits a whole try for the match, which Ann, speaking throughout,
+  // never offers: he was kept out of it, unless her word that his goal fell had ended the match
+  // before he went. His game leaves the room and claims a disconnect over HTTP, which can reach
+  // the game server before the room service's news of his leaving.
+  const ReturnOrder order = GetParam();
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  const std::string match = Begin(ann, bob);
+  const auto sayFall = [&] {
+    ann.Link->Say(SetProperties{{{MatchRules::HigherActorHeartsKey, int32_t{0}}}});
+    Settle([&] { return ann.Link->HasHeard<SetProperties>(); });
+  };
+  if (!order.IsFallSaidWhileAway) sayFall();
+  bob.Link->Say(RoomMessage::LeaveRoom{});
+  Settle([&] { return ann.Link->HasHeard<PlayerLeft>(); });
+  if (order.IsFallSaidWhileAway) sayFall();
+  MoveClock(2);
+  bob.Link->Say(JoinRoom{match, true});
+  SettleEntry(bob);
+  ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+  // The room service waits on the host's clock.
+  const auto waited = std::chrono::steady_clock::now() +
+                      std::chrono::milliseconds(MatchRules::RejoinSnapshotWaitMs + 1'000);
+  while (std::chrono::steady_clock::now() < waited) {
+    Settle([&] { return std::chrono::steady_clock::now() > waited; });
+  }
+
+  std::string answered;
+  const auto claim = [&] {
+    const Json answer = Ask(bob, "/match/claim/dc", Json::Object({{"match_id", match}}));
+    for (const Json& history : answer["match"]["histories"].Items()) {
+      if (history.GetText("match_id") == match) answered = history.GetText("match_result");
+    }
+  };
+  std::thread claimer;
+  if (order.IsClaimFirst) {
+    // The claim is in, and Ann speaks on while it waits.
+    claimer = std::thread(claim);
+    Settle([&] { return Ask(bob, "/match/histories")["match"].GetText("unclaimed") != match; });
+  }
+  bob.Link->Say(RoomMessage::LeaveRoom{});
+  Settle([&] { return bob.Link->HasHeard<RoomMessage::LeaveRoom>(); });
+  if (order.IsClaimFirst) {
+    claimer.join();
+  } else {
+    claim();
+  }
+  const bool isDrawn = order.IsFallSaidWhileAway;
+  EXPECT_EQ(answered, isDrawn ? "draw" : "lose");
+  Ask(ann, "/match/claim/pvp",
+      Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
+  EXPECT_EQ(ResultOf(ann, match), isDrawn ? "draw" : "win");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOrder, BackendRoomsKeptOut,
+                         testing::Values(ReturnOrder{true, true}, ReturnOrder{true, false},
+                                         ReturnOrder{false, true}, ReturnOrder{false, false}),
+                         [](const testing::TestParamInfo<ReturnOrder>& info) {
+                           return std::string(info.param.IsFallSaidWhileAway ? "FallWhileAway"
+                                                                             : "FallBeforeHeWent") +
+                                  (info.param.IsClaimFirst ? "ClaimFirst" : "NewsFirst");
+                         });
+
 }  // namespace
 }  // namespace Lumaris
