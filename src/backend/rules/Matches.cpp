@@ -389,6 +389,12 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.Started = context.Now;
   match.Host = host.Card();
   match.Guest = guest.Card();
+  // A start that was undone, its room having seen no play of both, leaves nothing to this one: a
+  // surrender, a master's word of its own goal or the waves begun then were no part of it, and
+  // the one who gave up may not even be a player now.
+  match.LoserId.clear();
+  match.IsDrawn = false;
+  match.Wave = 0;
   // Both are in the room of this run's room service.
   match.AwaySince.clear();
   match.WaveWhenAway.clear();
