@@ -30,7 +30,17 @@ const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
 constexpr int64_t WithinWindowMs = 1'000, OutsideWindowMs = 5'000;
 constexpr int64_t WindowMs = 3'000;
 
-enum class EEvent { AnnGoes, BobGoes, AnnReturns, AnnClaims, BobClaimsWin, AnnReports };
+enum class EEvent {
+  AnnGoes,
+  BobGoes,
+  AnnReturns,
+  AnnClaims,
+  BobClaimsWin,
+  AnnReports,
+  AnnSurrenders,
+  AnnClaimsLose,
+  BobClaimsDisconnect
+};
 
 std::string NameOf(EEvent event) {
   switch (event) {
@@ -40,6 +50,9 @@ std::string NameOf(EEvent event) {
     case EEvent::AnnClaims: return "Ann claims";
     case EEvent::BobClaimsWin: return "Bob claims a win";
     case EEvent::AnnReports: return "Ann reports that Bob left";
+    case EEvent::AnnSurrenders: return "Ann surrenders";
+    case EEvent::AnnClaimsLose: return "Ann claims a defeat";
+    case EEvent::BobClaimsDisconnect: return "Bob claims a disconnect";
   }
   return "";
 }
@@ -57,7 +70,8 @@ struct Results {
 /// goes by what the room service saw: who stayed, heard from over its link more than the window
 /// after the other went, or came back, or went later won; if both went at once and the room closed
 /// on them, it is a draw; until then it waits. A win claimed in the room waits too, since nothing
-/// but the claimer's word bears it out. Reports count for nothing.
+/// but the claimer's word bears it out. Reports count for nothing. A surrender or a "lose" stands
+/// against its sender, and so settles whatever waits on a match that was still undecided.
 class Rule {
  public:
   static constexpr int Ann = 0, Bob = 1;
@@ -74,8 +88,16 @@ class Rule {
         if (!_isRoomClosed) _awaySince[Ann].reset();
         break;
       case EEvent::AnnClaims: claimer = Ann; break;
-      case EEvent::BobClaimsWin: claimer = Bob; break;
+      case EEvent::BobClaimsWin:
+      case EEvent::BobClaimsDisconnect: claimer = Bob; break;
       case EEvent::AnnReports: break;
+      case EEvent::AnnSurrenders: GiveUp(Ann); break;
+      case EEvent::AnnClaimsLose:
+        // Nobody who says it lost is paid a win, nor anything but the draw already decided.
+        GiveUp(Ann);
+        results(Ann) = _loser == Draw ? "draw" : "lose";
+        SettleWaiting();
+        return true;
     }
     if (claimer >= 0) _isWaiting[claimer] = true;
     SettleWaiting();
@@ -109,6 +131,10 @@ class Rule {
         isSettling = true;
       }
     }
+  }
+
+  void GiveUp(int player) {
+    if (_loser < 0) _loser = player;
   }
 
   void Go(int player, int64_t now) {
@@ -249,8 +275,16 @@ class WhoLeft : public testing::Test {
         shown = ResultIn(isAnnClaimingWin ? ClaimWin(ann) : Claim(ann, "/match/claim/dc"));
         break;
       case EEvent::BobClaimsWin: shown = ResultIn(ClaimWin(bob)); break;
+      case EEvent::BobClaimsDisconnect: shown = ResultIn(Claim(bob, "/match/claim/dc")); break;
       case EEvent::AnnReports:
         ann.Client->RaiseEvent(102, {2001, bob.Id}, EReceivers::Others, true);
+        break;
+      case EEvent::AnnSurrenders:
+        ann.Client->RaiseEvent(102, {1004, ann.Id}, EReceivers::Others, true);
+        break;
+      case EEvent::AnnClaimsLose:
+        shown = ResultIn(Claim(ann, "/match/claim/pvp",
+                               Json::Object({{"match_result", "lose"}, {"boss_killed", 0}})));
         break;
     }
     Settle(actor);
@@ -331,6 +365,59 @@ TEST_F(WhoLeft, EveryOrderOfLinksClaimsAndReportsIsSettledByWhatTheRoomServiceSa
   // The orders reach every kind of outcome.
   EXPECT_GT(draws, 0);
   EXPECT_GT(waits, 0);
+}
+
+TEST_F(WhoLeft, EveryOrderOfLinksClaimsAndGivingUpIsSettledByWhatTheRoomServiceSawFirst) {
+  // Ann gives up, by her surrender through the room while she is in it or by claiming a defeat,
+  // at each place among both players' going and Bob's claim, a win or a disconnect in turn. After
+  // a surrender she claims too, a disconnect or a win in turn, as one that would take it back.
+  // Giving up settles what was still undecided, and nothing that the room service had already
+  // settled by who left.
+  std::vector<std::vector<EEvent>> orders;
+  for (const EEvent givingUp : {EEvent::AnnSurrenders, EEvent::AnnClaimsLose}) {
+    std::vector<EEvent> events = {EEvent::AnnGoes, EEvent::BobGoes, EEvent::BobClaimsWin, givingUp};
+    if (givingUp == EEvent::AnnSurrenders) events.push_back(EEvent::AnnClaims);
+    std::ranges::sort(events);
+    do {
+      const auto at = [&](EEvent event) { return std::ranges::find(events, event); };
+      // A surrender is said in the room.
+      if (givingUp == EEvent::AnnSurrenders && at(EEvent::AnnGoes) < at(givingUp)) continue;
+      orders.push_back(events);
+    } while (std::ranges::next_permutation(events).found);
+  }
+  int givenUp = 0, settledBefore = 0;
+  for (size_t index = 0; index < orders.size(); ++index) {
+    const int64_t gap = index % 2 == 0 ? OutsideWindowMs : WithinWindowMs;
+    const bool isBobClaimingWin = index / 2 % 2 == 0, isAnnClaimingWin = index / 4 % 2 == 0;
+    std::vector<EEvent> order = orders[index];
+    if (!isBobClaimingWin)
+      std::ranges::replace(order, EEvent::BobClaimsWin, EEvent::BobClaimsDisconnect);
+    std::string name =
+        Format("{0} ms apart, Ann claims a {1}:", gap, isAnnClaimingWin ? "win" : "disconnect");
+    for (const EEvent event : order) name += " " + NameOf(event) + ",";
+    SCOPED_TRACE(name);
+    Begin();
+    Rule rule;
+    for (const EEvent event : order) {
+      now += gap;
+      const std::string shown = Play(event, isAnnClaimingWin);
+      // Her surrender is itself word from her link, which may settle what waited before it.
+      if (event == EEvent::AnnSurrenders) rule.Hear(now);
+      const bool settlesAtOnce = rule.Apply(event, now);
+      rule.Hear(now);
+      if (event != EEvent::AnnGoes && event != EEvent::BobGoes && event != EEvent::AnnSurrenders) {
+        const int claimer = event == EEvent::AnnClaims || event == EEvent::AnnClaimsLose ? 0 : 1;
+        EXPECT_EQ(shown, settlesAtOnce ? rule.results(claimer) : "") << NameOf(event);
+      }
+    }
+    ASSERT_EQ((Results{ResultOf(ann), ResultOf(bob)}), rule.all);
+    givenUp += rule.all == Results{"lose", "win"};
+    settledBefore += rule.all.Ann != "lose" || rule.all.Bob != "win";
+    Clear();
+  }
+  // Giving up settles some orders, and who left others before it.
+  EXPECT_GT(givenUp, 0);
+  EXPECT_GT(settledBefore, 0);
 }
 
 /// What a screen shows when a goal falls, and the claims that follow it.
