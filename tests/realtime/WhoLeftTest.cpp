@@ -19,6 +19,7 @@
 #include "protocol/sheets/SheetBook.h"
 #include "realtime/InProcessBackend.h"
 #include "realtime/RoomTestTools.h"
+#include "support/TemporaryFolder.h"
 
 namespace Velmora::Testing {
 namespace {
@@ -1223,6 +1224,76 @@ TEST_F(SilentLinks, AreJudgedByWhenTheyFellSilentNotByWhenTheirTimeOutsNoticedIt
     }
     EXPECT_EQ(ResultOf(ann.Token, match), each.ann);
     EXPECT_EQ(ResultOf(bob.Token, match), each.bob);
+  }
+}
+
+TEST(SilentLinksAsTheBackendStops, AreJudgedByWhenTheOneAloneInTheRoomWasLastHeard) {
+  // Bob leaves the room of a match, and Ann, alone in it, speaks every half second for a while
+  // until her link falls silent. The backend stops before her time-out is noticed, and starts
+  // again: the room went with that run, and Ann went no later than she was last heard. Before, she
+  // counted as having stayed to the stop, and a link that broke with Bob's won.
+  struct Case {
+    const char* name;
+    int64_t heardMs;
+    const char* ann;
+    const char* bob;
+  };
+  const Case cases[] = {{"Ann silent 1 s after Bob went", 1'000, "draw", "draw"},
+                        {"Ann heard 10 s after Bob went", 10'000, "win", "lose"}};
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const TemporaryFolder folder;
+    int64_t now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
+    const Backend::GameServer::Options options{.Database = folder.Path() / "remote.db",
+                                               .Content = SheetBook::ShippedFolder(),
+                                               .IsDev = true,
+                                               .Clock = [&now] { return now; },
+                                               .Seed = 1};
+    std::string match;
+    std::pair<std::string, std::string> ann, bob;
+    {
+      Backend::GameServer server{options};
+      Backend::RoomService service{server, 60};
+      ann = SignInAsGuest(server, "ann");
+      bob = SignInAsGuest(server, "bob");
+      const auto say = [&](Backend::RoomService::PeerId link, const RoomMessage::ToService& what) {
+        service.Expire(static_cast<double>(now) / 1000);
+        service.OnPacket(link, EncodeToService(what));
+      };
+      const auto link = [&](const auto& account, const RoomMessage::ToService& entry) {
+        const Backend::RoomService::PeerId id = service.Attach({[](RoomPacket) {}, [] {}});
+        say(id, RoomMessage::Hello{"1", account.first, account.second});
+        say(id, entry);
+        return id;
+      };
+      match = PostTo(server, "/match/create/v2",
+                     Json::Object({{"token", ann.second}, {"match_type", "pvp"}}))
+                  .GetText("match_id");
+      const auto annLink = link(ann, RoomMessage::CreateRoom{match, {}, Versus});
+      const auto bobLink = link(bob, RoomMessage::JoinRoom{match, false});
+      say(bobLink, RoomMessage::RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
+      say(annLink, RoomMessage::RaiseEvent{102, {1006, 1}, EReceivers::Others, true});
+      now += 60'000;
+      say(bobLink, RoomMessage::LeaveRoom{});
+      for (int64_t heard = 0; heard < each.heardMs; heard += 500) {
+        now += 500;
+        say(annLink, RoomMessage::Echo{0});
+      }
+      now += 5'000;
+      service.Expire(static_cast<double>(now) / 1000);
+    }
+    now += 20'000;
+    Backend::GameServer restarted{options};
+    for (const auto* player : {&ann, &bob}) {
+      PostTo(restarted, "/match/claim/dc",
+             Json::Object({{"token", player->second}, {"match_id", match}}));
+    }
+    const auto resultOf = [&](const auto& player) {
+      return ResultIn(
+          PostTo(restarted, "/match/histories", Json::Object({{"token", player.second}})), match);
+    };
+    EXPECT_EQ(resultOf(ann), each.ann);
+    EXPECT_EQ(resultOf(bob), each.bob);
   }
 }
 

@@ -109,9 +109,14 @@ EOutcome Judge(const Context& context, const MatchRecord& match, const std::stri
   const auto awaySince = [&](const std::string& id) -> std::optional<int64_t> {
     const auto found = match.AwaySince.find(id);
     if (found != match.AwaySince.end()) return found->second;
-    // The room ended with the run of the backend that held it, after every departure it saw.
-    if (isRoomGone) return std::numeric_limits<int64_t>::max();
-    return std::nullopt;
+    if (!isRoomGone) return std::nullopt;
+    // The room ended with the run of the backend that held it, after every departure it saw. One
+    // who was alone in it was heard every half second while the other was away, so it went no
+    // later than its last word: its link may have broken unnoticed, as the other's had, before
+    // the run ended.
+    const auto heard = match.HeardAt.find(id);
+    if (match.AwaySince.size() == 1 && heard != match.HeardAt.end()) return heard->second;
+    return std::numeric_limits<int64_t>::max();
   };
   const std::optional<int64_t> own = awaySince(playerId);
   if (!own) return EOutcome::Undecided;
