@@ -906,8 +906,9 @@ TEST_F(MatchTest, HooksRefuseWhatDoesNotFitTheMatch) {
 
 TEST_F(MatchTest, AWinThatWaitedForTheLosersWordIsRetoldAsItWasPaid) {
   const std::string id = Begin("pvp");
-  Fall(id, bob, ann);
   now += PlayedMs;
+  // The match ends on Ann's screen, and she claims at once.
+  Fall(id, bob, ann);
   const std::string win =
       Json::Object(
           {{"token", ann.Token}, {"match_id", id}, {"match_result", "win"}, {"boss_killed", 1}})
@@ -921,11 +922,15 @@ TEST_F(MatchTest, AWinThatWaitedForTheLosersWordIsRetoldAsItWasPaid) {
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     server->Handle("POST", "/match/claim/pvp", lose);
   });
-  const Json paid = Json::Parse(server->Handle("POST", "/match/claim/pvp", win, {}, "k").Body);
+  // Over the network, where a claim is held for the loser's word.
+  const auto claim = [&] {
+    return server->Handle("POST", "/match/claim/pvp", win, "10.0.0.1", "k");
+  };
+  const Json paid = Json::Parse(claim().Body);
   loser.join();
   ASSERT_EQ(Result(paid), "win") << paid.Dump();
   // Its answer was lost, and she sends it again.
-  const Json retold = Json::Parse(server->Handle("POST", "/match/claim/pvp", win, {}, "k").Body);
+  const Json retold = Json::Parse(claim().Body);
   for (const auto& [member, value] : paid.Members()) {
     if (member != "time") EXPECT_EQ(retold[member].Dump(), value.Dump()) << member;
   }
