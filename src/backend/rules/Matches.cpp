@@ -506,9 +506,15 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
     int64_t& known = match.HeardAt.try_emplace(otherId, heard).first->second;
     known = std::max(known, heard);
   }
-  // A broken link left when it fell silent, not when its time-out noticed that.
-  match.AwaySince.try_emplace(userId, std::max(match.Started, context.Now - silentMs));
+  // A broken link left when it fell silent, not when its time-out noticed that; a word of its
+  // player's goal said meanwhile was said in its absence.
+  const int64_t wentAt = std::max(match.Started, context.Now - silentMs);
+  match.AwaySince.try_emplace(userId, wentAt);
   match.WaveWhenAway.try_emplace(userId, match.Wave);
+  if (match.GoalsSaidFallen.size() == 1 && match.GoalsSaidFallen.front() == userId &&
+      match.GoalSaidFallenAt > wentAt) {
+    match.IsGoalSaidFallenInAbsence = true;
+  }
   // Once kept out, a returner stays so through the tries that follow, each also unoffered, which
   // add to its holds as the other may count them and may come when the other's link fails; only
   // a departure after it was offered the match, or with nobody left to offer it, is its own.
