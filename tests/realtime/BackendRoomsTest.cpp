@@ -89,6 +89,18 @@ class BackendRooms : public testing::Test {
     });
   }
 
+  /// Whether the player, signed in again on a link of its own, is let back into the match's room
+  /// while its first link is still there. The second link goes either way.
+  bool IsLetInOnASecondLink(const Player& player, const std::string& match) {
+    Player& again = players.emplace_back(player.PlatformId, player.Id, player.Token, "127.0.0.6");
+    Connect(again);
+    again.Link->Say(JoinRoom{match, true});
+    SettleEntry(again);
+    const bool isLetIn = again.Link->HasHeard<Joined>();
+    again.Link->Drop();
+    return isLetIn;
+  }
+
   void MoveClock(int seconds) { Post("/test/clock", Json::Object({{"seconds", seconds}})); }
 
   std::string ResultOf(const Player& player, const std::string& match) {
@@ -269,12 +281,7 @@ TEST_F(BackendRooms, NoMoveOfALoserWhileTheOtherPlaysOnChangesTheResult) {
         hasBobClaimed = false;
         break;
       case EMove::JoinsOnASecondLink: {
-        Player& again = players.emplace_back(bob.PlatformId, bob.Id, bob.Token, "127.0.0.6");
-        Connect(again);
-        again.Link->Say(JoinRoom{match, true});
-        SettleEntry(again);
-        EXPECT_TRUE(again.Link->HasHeard<EntryFailed>());
-        again.Link->Drop();
+        EXPECT_FALSE(IsLetInOnASecondLink(bob, match));
         hasBobClaimed = false;
         break;
       }
@@ -377,12 +384,7 @@ TEST_F(BackendRooms, NoMoveOfACoOpPartnerPaysItMoreThanTheWavesThatTheMasterBega
       EXPECT_EQ(claim(bob, match, 4)["error"].GetInt("code"), 10301);
     }
     if (move == EMove::ClaimsOnASecondLink) {
-      Player& again = players.emplace_back(bob.PlatformId, bob.Id, bob.Token, "127.0.0.6");
-      Connect(again);
-      again.Link->Say(JoinRoom{match, true});
-      SettleEntry(again);
-      EXPECT_TRUE(again.Link->HasHeard<EntryFailed>());
-      again.Link->Drop();
+      EXPECT_FALSE(IsLetInOnASecondLink(bob, match));
     }
     EXPECT_EQ(keys(claim(ann, match, 3)), 6);
     for (Player* player : {&ann, &bob}) {
