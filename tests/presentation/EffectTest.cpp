@@ -478,81 +478,95 @@ TEST_F(EffectTest, HeavyFireShowsNumbersOnTheScreenAndLeavesOtherTargetsAlone) {
   EXPECT_GE(fired.size(), 10u) << "as many show as there is room for";
 }
 
-// A number by any edge of the screen, on its own or under fire, is read whole all the way up.
+// A number by any edge of the screen, on its own or under fire, is read whole all the way up, in
+// versus and in co-op, whose partner's road comes in at the top, at either window shape.
 TEST_F(EffectTest, EveryHitNumberStaysWholeOnTheScreenFromItsStartToItsEnd) {
-  LoadDigits();
-  HitNumbers numbers([this] { Step(); });
-  const Ref<Camera> camera = Match3Camera::Main();
-  const Vec2 centre(camera->GetNode()->Position());
-  const Vec2 half = camera->ViewSize() / 2.f;
-  const Rect view = Rect::FromCorners(centre - half, centre + half);
-  for (const int side : {-1, 0, 1}) {
-    for (const int upDown : {-1, 0, 1}) {
-      if (side == 0 && upDown == 0) continue;
-      // Just inside the edge, where an enemy can stand.
-      const Vec2 at = centre + Vec2(side, upDown) * (half - Vec2(8, 8));
-      SCOPED_TRACE(fmt::format("at {} {}", at.x, at.y));
-      for (const auto [groupId, count] : {std::pair(0, 1), std::pair(0, 12), std::pair(1, 12)}) {
-        numbers.Fire({at, 0}, count, 12345, EEnemyHpEffectType::Yellow, groupId);
-        for (int frame = 0; frame < 60; ++frame) {
-          for (const auto& number : HitNumbers::Shown()) {
-            // Where its glyphs are drawn, not the size the number tells of itself.
-            for (const auto& glyph :
-                 number->TextNode()->GetComponentsInChildren<SpriteRenderer>()) {
-              const Rect drawn = glyph->Bounds();
-              const Vec2 low = drawn.Min() + 0.01f;
-              const Vec2 high = drawn.Max() - 0.01f;
-              EXPECT_TRUE(view.Contains(low) && view.Contains(high))
-                  << "frame " << frame << " of " << count << " on board " << groupId << ": "
-                  << low.x << " " << low.y << " to " << high.x << " " << high.y;
-            }
-          }
-          Step();
-        }
-      }
-    }
-  }
-}
-
-// The HUD draws over the ends of the roads, where the hits are thickest late in a match, and over
-// where they come in. At either window shape, numbers fired wherever a panel or a button stands
-// climb clear of every one, and whole on the screen.
-TEST_F(EffectTest, NoHitNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
-  AtEveryWindowShape([&](int width, int height) {
-    LoadDigits();
-    const std::vector<Rect> covers = Match3Ui::Existing()->DrawnRects();
-    ASSERT_EQ(covers.size(), 16u);
-    const Ref<Camera> camera = Match3Camera::Main();
-    const Vec2 centre(camera->GetNode()->Position());
-    const Vec2 half = camera->ViewSize() / 2.f;
-    const Rect view = Rect::FromCorners(centre - half, centre + half);
-    HitNumbers numbers([this] { Step(); });
-    for (int index = 0; index < std::ssize(covers); ++index) {
-      for (const int groupId : {0, 1}) {
-        numbers.Fire({covers[index].Center(), 0}, 6, 12345, EEnemyHpEffectType::Yellow, groupId);
-        for (int frame = 0; frame < 50; ++frame) {
-          for (const auto& number : HitNumbers::Shown()) {
-            for (const auto& glyph :
-                 number->TextNode()->GetComponentsInChildren<SpriteRenderer>()) {
-              const Rect drawn = glyph->Bounds();
-              const std::string where =
-                  fmt::format("frame {} of a volley at cover {} on board {}: {} {} {}x{}", frame,
-                              index, groupId, drawn.x, drawn.y, drawn.width, drawn.height);
-              EXPECT_TRUE(view.Contains(drawn.Min() + 0.01f) && view.Contains(drawn.Max() - 0.01f))
-                  << where;
-              for (int other = 0; other < std::ssize(covers); ++other) {
-                const Vec2 apart = glm::abs(drawn.Center() - covers[other].Center());
-                EXPECT_FALSE(glm::all(
-                    glm::lessThan(apart + 0.01f, (drawn.Size() + covers[other].Size()) / 2.f)))
-                    << where << " meets cover " << other;
+  for (const EGameType mode : {EGameType::Pvp, EGameType::CoOp})
+    AtEveryWindowShape(
+        [&](int, int) {
+          LoadDigits();
+          HitNumbers numbers([this] { Step(); });
+          const Ref<Camera> camera = Match3Camera::Main();
+          const Vec2 centre(camera->GetNode()->Position());
+          const Vec2 half = camera->ViewSize() / 2.f;
+          const Rect view = Rect::FromCorners(centre - half, centre + half);
+          for (const int side : {-1, 0, 1}) {
+            for (const int upDown : {-1, 0, 1}) {
+              if (side == 0 && upDown == 0) continue;
+              // Just inside the edge, where an enemy can stand.
+              const Vec2 at = centre + Vec2(side, upDown) * (half - Vec2(8, 8));
+              SCOPED_TRACE(fmt::format("at {} {}", at.x, at.y));
+              for (const auto [groupId, count] :
+                   {std::pair(0, 1), std::pair(0, 12), std::pair(1, 12)}) {
+                numbers.Fire({at, 0}, count, 12345, EEnemyHpEffectType::Yellow, groupId);
+                for (int frame = 0; frame < 60; ++frame) {
+                  for (const auto& number : HitNumbers::Shown()) {
+                    // Where its glyphs are drawn, not the size the number tells of itself.
+                    for (const auto& glyph :
+                         number->TextNode()->GetComponentsInChildren<SpriteRenderer>()) {
+                      const Rect drawn = glyph->Bounds();
+                      const Vec2 low = drawn.Min() + 0.01f;
+                      const Vec2 high = drawn.Max() - 0.01f;
+                      EXPECT_TRUE(view.Contains(low) && view.Contains(high))
+                          << "frame " << frame << " of " << count << " on board " << groupId << ": "
+                          << low.x << " " << low.y << " to " << high.x << " " << high.y;
+                    }
+                  }
+                  Step();
+                }
               }
             }
           }
-          Step();
-        }
-      }
-    }
-  });
+        },
+        mode);
+}
+
+// The HUD draws over the ends of the roads, where the hits are thickest late in a match, and over
+// where they come in. At either window shape, in versus and in co-op, numbers fired wherever a
+// panel or a button stands climb clear of every one, and whole on the screen.
+TEST_F(EffectTest, NoHitNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
+  // Co-op draws fewer panels: no hearts stand in its middle row.
+  for (const auto [mode, panels] :
+       {std::pair(EGameType::Pvp, 16u), std::pair(EGameType::CoOp, 13u)})
+    AtEveryWindowShape(
+        [&](int width, int height) {
+          LoadDigits();
+          const std::vector<Rect> covers = Match3Ui::Existing()->DrawnRects();
+          ASSERT_EQ(covers.size(), panels);
+          const Ref<Camera> camera = Match3Camera::Main();
+          const Vec2 centre(camera->GetNode()->Position());
+          const Vec2 half = camera->ViewSize() / 2.f;
+          const Rect view = Rect::FromCorners(centre - half, centre + half);
+          HitNumbers numbers([this] { Step(); });
+          for (int index = 0; index < std::ssize(covers); ++index) {
+            for (const int groupId : {0, 1}) {
+              numbers.Fire({covers[index].Center(), 0}, 6, 12345, EEnemyHpEffectType::Yellow,
+                           groupId);
+              for (int frame = 0; frame < 50; ++frame) {
+                for (const auto& number : HitNumbers::Shown()) {
+                  for (const auto& glyph :
+                       number->TextNode()->GetComponentsInChildren<SpriteRenderer>()) {
+                    const Rect drawn = glyph->Bounds();
+                    const std::string where = fmt::format(
+                        "frame {} of a volley at cover {} on board {}: {} {} {}x{}", frame, index,
+                        groupId, drawn.x, drawn.y, drawn.width, drawn.height);
+                    EXPECT_TRUE(view.Contains(drawn.Min() + 0.01f) &&
+                                view.Contains(drawn.Max() - 0.01f))
+                        << where;
+                    for (int other = 0; other < std::ssize(covers); ++other) {
+                      const Vec2 apart = glm::abs(drawn.Center() - covers[other].Center());
+                      EXPECT_FALSE(glm::all(glm::lessThan(
+                          apart + 0.01f, (drawn.Size() + covers[other].Size()) / 2.f)))
+                          << where << " meets cover " << other;
+                    }
+                  }
+                }
+                Step();
+              }
+            }
+          }
+        },
+        mode);
 }
 
 // Where the fire of a late match is crowded: near the four corners of the screen, on every panel
