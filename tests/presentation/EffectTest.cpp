@@ -382,9 +382,9 @@ class HitNumbers {
 };
 
 // A bonus flies over the road, where the hit numbers rise thickest late in a match, on its way to
-// its counter. On either board, from the match to the counter, its coin and its "+110" pass under
-// every hit number they meet, which lies nearer than the effects, so that the two are never drawn
-// into one.
+// its counter. On either board, from the match to the counter, its coin passes under every hit
+// number it meets, which lies nearer than the effects, and its "+110" is never drawn with one: the
+// amount still shows through a number that it passes under, and the two read as one.
 TEST_F(EffectTest, ABonusPassesUnderEveryHitNumberOnItsWay) {
   for (const EGameType mode : {EGameType::Pvp, EGameType::CoOp}) {
     DisposeMatch();
@@ -420,6 +420,12 @@ TEST_F(EffectTest, ABonusPassesUnderEveryHitNumberOnItsWay) {
                 if (!glm::all(glm::lessThan(apart, (drawn.Size() + glyph->Bounds().Size()) / 2.f)))
                   continue;
                 ++met;
+                if (part == amount.Get()) {
+                  EXPECT_FALSE(amount->ActiveInHierarchy() && amount->Alpha() > 0.01f)
+                      << "frame " << frame << ": the amount at " << drawn.x << " " << drawn.y
+                      << " drawn with a hit number";
+                  continue;
+                }
                 EXPECT_TRUE(IsDrawnUnder(*part, *glyph))
                     << "frame " << frame << ": " << part->GetNode()->Name() << " at " << drawn.x
                     << " " << drawn.y << " over a hit number";
@@ -666,12 +672,23 @@ TEST_F(EffectTest, NoHitNumberIsDrawnOverAnotherUnderTheHeaviestFire) {
 
 // A bonus's "+30" stands where it was earned before it flies, and a hit number beside it would
 // read as one with it, "+3036". On either board, on a match in a corner or in the middle, hit
-// numbers fired on it while it stands keep clear of it.
+// numbers fired on it while it stands keep clear of it, and those shown where it pops up, fired
+// the frame before, make way.
 TEST_F(EffectTest, HitNumbersKeepClearOfABonusAmountWhereItPopsUp) {
   LoadDigits();
   for (const int group : {0, 1}) {
     for (const int cell : {0, StageData::BlockTotal / 2, StageData::BlockTotal - 1}) {
       SCOPED_TRACE(Format("board {0} cell {1}", group, cell));
+      // Where it pops up, seen from a first bonus there; its amount rests above or below.
+      Match3::Effects[group]->DisplayCoinEffect(IndexUtil::ToPosition(cell), 30);
+      Step();
+      const Vec2 at(Out(Match3Pool::Effect(), SpecialMatchCoinEffect).at(0)->GetNode()->Position());
+      RunFor(3);
+      for (const float y : {-50.f, -30.f, 0.f, 30.f, 50.f}) {
+        Match3::Effects[group]->DisplayEnemyHpEffect({at + Vec2(0, y), 0}, -1, 202,
+                                                     EEnemyHpEffectType::White);
+      }
+      Step();
       Match3::Effects[group]->DisplayCoinEffect(IndexUtil::ToPosition(cell), 30);
       Step();
       const Ref<Node> coin = Out(Match3Pool::Effect(), SpecialMatchCoinEffect).at(0)->GetNode();
