@@ -13,6 +13,7 @@
 #include "engine/render/WorldText.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "game/combat/enemies/EnemyHpEffect.h"
 #include "game/framework/assets/SpriteManager.h"
 #include "game/framework/tasks/TaskExtension.h"
@@ -28,7 +29,10 @@
 #include "game/presentation/effects/Match3EffectController.h"
 #include "game/presentation/hud/HudUtil.h"
 #include "game/presentation/hud/Match3Camera.h"
+#include "game/presentation/hud/Match3ChallengeModeUi.h"
 #include "game/presentation/hud/Match3Ui.h"
+#include "game/presentation/hud/Match3WaveUi.h"
+#include "game/server/ServerModel.h"
 #include "game/ui/SpriteAtlasFontManager.h"
 #include "support/CombatTest.h"
 
@@ -624,6 +628,65 @@ std::vector<std::vector<Rect>> DrawnHitNumberGlyphs() {
     if (!glyphs.empty()) numbers.push_back(std::move(glyphs));
   }
   return numbers;
+}
+
+// A solo event's HUD stands over the top of its road: the wave and the flag, or the challenge's
+// gauge of enemies, its clock and its rank rows. At either window shape, every part of it that is
+// drawn lies within a panel that hit numbers keep clear of, and numbers fired on each panel climb
+// clear of them all.
+TEST_F(EffectTest, NoHitNumberIsHiddenUnderASoloEventsHud) {
+  Testing::AllowError("Event is NOT set");
+  // A rank group, so that the challenge shows its rank rows.
+  for (const int record : {600, 480, 300}) {
+    ServerModel::Instance()->ChallengeModeGroup.InfoSorted.emplace_back().Score = record;
+  }
+  for (const auto event : {ESingleGameType::SupportTower, ESingleGameType::ChallengeMode}) {
+    for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
+      SCOPED_TRACE(Format("event {0} at {1}x{2}", ToInt(event), width, height));
+      if (Match3::Initialized) DisposeMatch();
+      dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
+      StartEvent(event);
+      LoadDigits();
+      RunFor(1);
+      const Ref<Match3Ui> hud = Match3Ui::Existing();
+      const std::vector<Rect> covers = hud->DrawnRects();
+      const Ref<Node> panel = event == ESingleGameType::ChallengeMode
+                                  ? hud->ChallengeModeUi()->GetNode()
+                                  : hud->SupportTowerUi()->GetNode();
+      int parts = 0;
+      for (const auto& part : panel->GetComponentsInChildren<Graphic>(false)) {
+        const std::optional<Rect> drawn = HudUtil::DrawnRect(part->GetNode());
+        if (!drawn || part->Alpha() <= 0.01f || drawn->width * drawn->height < 1) continue;
+        ++parts;
+        EXPECT_TRUE(std::ranges::any_of(covers,
+                                        [&](const Rect& cover) {
+                                          return cover.Contains(drawn->Min() + 0.5f) &&
+                                                 cover.Contains(drawn->Max() - 0.5f);
+                                        }))
+            << part->GetNode()->Name() << " at " << drawn->x << " " << drawn->y
+            << " is drawn outside every panel";
+      }
+      EXPECT_GT(parts, 2);
+      HitNumbers numbers([this] { Step(); });
+      for (int index = 0; index < std::ssize(covers); ++index) {
+        numbers.Fire({covers[index].Center(), 0}, 6, 12345, EEnemyHpEffectType::Yellow);
+        for (int frame = 0; frame < 40; ++frame) {
+          for (const auto& glyphs : DrawnHitNumberGlyphs()) {
+            for (const Rect& glyph : glyphs) {
+              for (int other = 0; other < std::ssize(covers); ++other) {
+                const Vec2 apart = glm::abs(glyph.Center() - covers[other].Center());
+                EXPECT_FALSE(glm::all(
+                    glm::lessThan(apart + 0.01f, (glyph.Size() + covers[other].Size()) / 2.f)))
+                    << "frame " << frame << " of a volley at panel " << index << ": a glyph at "
+                    << glyph.x << " " << glyph.y << " meets panel " << other;
+              }
+            }
+          }
+          Step();
+        }
+      }
+    }
+  }
 }
 
 // The heaviest fire the game makes pours into the ends of the roads late in a match: many towers,
