@@ -902,5 +902,25 @@ TEST_F(MatchTest, HooksRefuseWhatDoesNotFitTheMatch) {
   EXPECT_EQ(server->OnRoomJoined({Begin("pvp"), LogIn("eve").Id}, false), 22);
 }
 
+// A room's lobby decides who finds it, so it must be the one of its match's type: else a friends'
+// match, which pays nothing, could wait among the quick matches for a stranger to play it out.
+TEST_F(MatchTest, AMatchsRoomIsMadeOnlyInTheLobbyOfItsType) {
+  const std::string types[] = {"pvp", "coop", "pvp_friend", "coop_friend"};
+  const std::string others[] = {"", "pvpx", "pvp_", "_friend", "pvp_friendx", "pvp_coop_friend"};
+  for (const std::string& type : types) {
+    const std::string id = Ask(ann, "/match/create/v2", {{"match_type", type}}).GetText("match_id");
+    for (const std::string& lobby : types) {
+      SCOPED_TRACE(Format("{0} in {1}", type, lobby));
+      if (lobby != type) EXPECT_EQ(server->OnRoomCreated({id, ann.Id, lobby}), 14);
+    }
+    for (const std::string& lobby : others) {
+      SCOPED_TRACE(Format("{0} in {1}", type, lobby));
+      EXPECT_EQ(server->OnRoomCreated({id, ann.Id, lobby}), 12);
+    }
+    // The client names a quick match's lobby after the game's mode, as "Pvp" and "CoOp".
+    EXPECT_EQ(server->OnRoomCreated({id, ann.Id, ToUpper(type)}), 0) << type;
+  }
+}
+
 }  // namespace
 }  // namespace Velmora::Backend

@@ -179,6 +179,30 @@ TEST_F(RefusedEntry, ARandomJoinPassesOverARoomThatRefusesItForOneThatTakesIt) {
       coopHost, poor, 26, [&] { poor.Client->JoinRandomRoom(CoOp, ""); }, "no match 32752");
 }
 
+// A friends' match pays nothing, so a host that lays its room among the quick matches would have
+// strangers play for trophies that never come. Nor may a quick match hide in a friends' lobby.
+TEST_F(RefusedEntry, AMatchsRoomIsMadeOnlyInTheLobbyOfItsType) {
+  const std::tuple<const char*, RoomLobby> cases[] = {{"pvp_friend", Versus},
+                                                      {"coop_friend", CoOp},
+                                                      {"pvp", {"pvp_friend"}},
+                                                      {"coop", {"coop_friend"}}};
+  int round = 0;
+  for (const auto& [type, lobby] : cases) {
+    SCOPED_TRACE(type);
+    Player& host = Enter(Format("host-{0}", round));
+    Player& stranger = Enter(Format("stranger-{0}", round++));
+    const std::string match =
+        Post("/match/create/v2", host, Json::Object({{"match_type", type}})).GetText("match_id");
+    host.Client->CreateRoom(match, {}, lobby);
+    Settle(*host.Client);
+    EXPECT_THAT(host.Client->Heard(), ElementsAre("ResultCode='14'", "no create 32752"));
+    stranger.Client->JoinRandomRoom(lobby, "");
+    Settle(*stranger.Client);
+    EXPECT_THAT(stranger.Client->Heard(), ElementsAre("no match 32760"));
+    EXPECT_EQ(Record(stranger).GetText("unclaimed"), "");
+  }
+}
+
 TEST_F(RefusedEntry, RoomsThatTakeNobodyKeepNoRandomJoinFromARoomThatTakesIt) {
   // More rooms than one random join asks about, older than any that waits: versus rooms of
   // matches given up, and co-op rooms whose hosts have no ticket left.

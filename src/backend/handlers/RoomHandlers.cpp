@@ -12,6 +12,8 @@ using EStatus = MatchRecord::EStatus;
 using Result = RoomHookResult;
 
 constexpr uint8_t ServerCheckCode = 102;
+/// What the lobby of a friends' room adds to the name of its mode, as the match type does.
+constexpr std::string_view FriendSuffix = "_friend";
 
 /// Only the numbers of a check are read.
 Json NumbersOf(const WireList& payload) {
@@ -30,10 +32,18 @@ int HandleRoomCreated(Context& context, const RoomHookCall& call) {
   if (!match || match->HostId != call.UserId) return Result::MatchTypeOrIDOrUserIDError;
   if (match->Status != EStatus::Waiting) return Result::CreateRoomFailByMatchId;
 
-  const std::string lobby = ToLower(call.Lobby);
-  const bool isCoopLobby = lobby.starts_with("coop");
-  if (!isCoopLobby && !lobby.starts_with("pvp")) return Result::LobbyIdError;
-  return isCoopLobby == match->IsCoop ? Result::Accepted : Result::NotMatchWithServer;
+  // The lobby decides who finds the room: a quick match's is named after its mode, where random
+  // joins look, and a friends' match's after its type, where none do. So a match that pays
+  // nothing cannot be laid before strangers who came to play for trophies.
+  const std::string lowered = ToLower(call.Lobby);
+  std::string_view lobby = lowered;
+  const bool isFriendLobby = lobby.ends_with(FriendSuffix);
+  if (isFriendLobby) lobby.remove_suffix(FriendSuffix.size());
+  const bool isCoopLobby = lobby == "coop";
+  if (!isCoopLobby && lobby != "pvp") return Result::LobbyIdError;
+  return isCoopLobby == match->IsCoop && isFriendLobby == match->IsWithFriend
+             ? Result::Accepted
+             : Result::NotMatchWithServer;
 }
 
 int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) {
