@@ -1,6 +1,8 @@
 #include "GameServerFixture.h"
 #include "backend/store/Calendar.h"
 #include "backend/store/Database.h"
+#include "backend/store/Player.h"
+#include "base/Bytes.h"
 #include "base/Text.h"
 #include "support/TemporaryFolder.h"
 
@@ -900,6 +902,56 @@ TEST_F(MatchTest, HooksRefuseWhatDoesNotFitTheMatch) {
   EXPECT_EQ(server->OnEvent({id, ann.Id}, 101, {5000}), 32);
   EXPECT_EQ(server->OnEvent({id, ann.Id}, 102, {}), 33);
   EXPECT_EQ(server->OnRoomJoined({Begin("pvp"), LogIn("eve").Id}, false), 22);
+}
+
+// The other client builds a player's towers from the card that it published to the room service,
+// and a master reckons their hits by it: a card that is not the account's own enters no room.
+TEST_F(MatchTest, ARoomIsEnteredOnlyWithTheAccountsOwnCard) {
+  const Json towers = Snapshot(bob)["tower"];
+  Bytes types, levels;
+  for (const Json& id : towers["decks"]["deck_1"].Items()) {
+    types.push_back(static_cast<uint8_t>(id.AsInt()));
+    levels.push_back(static_cast<uint8_t>(FindItem(towers["blocks"], "id", id).GetInt("lv")));
+  }
+  const WireTable own{{"skill_types", types}, {"skill_levels", levels}, {"critical_damage", 100}};
+  const auto changed = [&](const char* key, WireValue value) {
+    WireTable card = own;
+    card.Set(key, std::move(value));
+    return card;
+  };
+  Bytes stronger = levels, otherTowers = types;
+  stronger[0] += 5;
+  otherTowers[4] = 19;
+  const WireTable withoutCritical{{"skill_types", types}, {"skill_levels", levels}};
+  const WireTable foreign[] = {changed("skill_levels", stronger),
+                               changed("skill_types", otherTowers),
+                               changed("critical_damage", 1'000'000),
+                               changed("critical_damage", int16_t{100}),
+                               changed("skill_levels", std::vector<int32_t>(5, 1)),
+                               withoutCritical};
+  for (const WireTable& card : foreign) {
+    SCOPED_TRACE(&card - foreign);
+    const std::string hosted =
+        Ask(bob, "/match/create/v2", {{"match_type", "pvp"}}).GetText("match_id");
+    EXPECT_EQ(server->OnRoomCreated(
+                  {.MatchId = hosted, .UserId = bob.Id, .Lobby = "Pvp", .Published = &card}),
+              14);
+    const std::string joined = Create(ann, "pvp");
+    EXPECT_EQ(
+        server->OnRoomJoined({.MatchId = joined, .UserId = bob.Id, .Published = &card}, false), 24);
+    EXPECT_EQ(Unclaimed(bob), "");
+  }
+  // Its own card, or none, from which no client builds a match, goes in.
+  const std::string id = Create(ann, "pvp");
+  EXPECT_EQ(server->OnRoomJoined({.MatchId = id, .UserId = bob.Id, .Published = &own}, false), 0);
+  const WireTable none{{"GT", 1}};
+  EXPECT_EQ(
+      server->OnRoomCreated(
+          {.MatchId = Ask(ann, "/match/create/v2", {{"match_type", "pvp"}}).GetText("match_id"),
+           .UserId = ann.Id,
+           .Lobby = "Pvp",
+           .Published = &none}),
+      0);
 }
 
 // A room's lobby decides who finds it, so it must be the one of its match's type: else a friends'

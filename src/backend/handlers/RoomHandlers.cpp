@@ -25,12 +25,21 @@ Json NumbersOf(const WireList& payload) {
   return check;
 }
 
+/// The other client builds the player's towers from its card, and a master reckons their hits by
+/// it: a card of towers that the account does not own, or at levels that it has not reached,
+/// would play them in the match all the same.
+bool IsOwnCard(Context& context, const RoomHookCall& call) {
+  const Player* player = context.FindPlayer(call.UserId);
+  return player && (!call.Published || Accounts::IsOwnCard(context, *player, *call.Published));
+}
+
 }  // namespace
 
 int HandleRoomCreated(Context& context, const RoomHookCall& call) {
   const auto match = MatchRecord::Find(context.Db, call.MatchId);
   if (!match || match->HostId != call.UserId) return Result::MatchTypeOrIDOrUserIDError;
   if (match->Status != EStatus::Waiting) return Result::CreateRoomFailByMatchId;
+  if (!IsOwnCard(context, call)) return Result::NotMatchWithServer;
 
   // The lobby decides who finds the room: a quick match's is named after its mode, where random
   // joins look, and a friends' match's after its type, where none do. So a match that pays
@@ -50,6 +59,8 @@ int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) 
   auto match = MatchRecord::Find(context.Db, call.MatchId);
   Player* guest = context.FindPlayer(call.UserId);
   if (!match || !guest) return Result::JoinMatchTypeOrIDOrUserIDError;
+  // The joiner's own refusal, which marks no room as over for others.
+  if (!IsOwnCard(context, call)) return Result::NotDefinedErrorOnJoin;
 
   if (match->Status == EStatus::Started && match->Has(call.UserId)) {
     // One who has claimed, or given up, is done with the match.
