@@ -941,9 +941,26 @@ TEST_F(MatchTest, ARoomIsEnteredOnlyWithTheAccountsOwnCard) {
         server->OnRoomJoined({.MatchId = joined, .UserId = bob.Id, .Published = &card}, false), 24);
     EXPECT_EQ(Unclaimed(bob), "");
   }
+  // Each level that any of its towers rose above the first adds to the critical damage, in the
+  // deck or not, and the card from before no longer goes.
+  Ask(bob, "/test/attr/currency/update", {{"gold", 100'000}});
+  for (const int tower : {int{types[0]}, 19}) {
+    Ask(bob, "/test/tower/exp", {{"block_id", tower}, {"exp", 1'000}});
+  }
+  for (const int tower : {int{types[0]}, int{types[0]}, 19}) {
+    Ask(bob, "/tower/blocks/levelup", {{"block_id", tower}});
+  }
+  EXPECT_EQ(server->OnRoomJoined(
+                {.MatchId = Create(ann, "pvp"), .UserId = bob.Id, .Published = &own}, false),
+            24);
+  Bytes risen = levels;
+  risen[0] += 2;
+  const WireTable leveled{
+      {"skill_types", types}, {"skill_levels", risen}, {"critical_damage", 109}};
   // Its own card, or none, from which no client builds a match, goes in.
   const std::string id = Create(ann, "pvp");
-  EXPECT_EQ(server->OnRoomJoined({.MatchId = id, .UserId = bob.Id, .Published = &own}, false), 0);
+  EXPECT_EQ(server->OnRoomJoined({.MatchId = id, .UserId = bob.Id, .Published = &leveled}, false),
+            0);
   const WireTable none{{"GT", 1}};
   EXPECT_EQ(
       server->OnRoomCreated(
