@@ -205,7 +205,10 @@ void RoomService::Handle(Peer& peer, const CreateRoom& message) {
   }
   if (!MayAsk(peer)) return Refuse(peer, EEntry::Create, RoomReturnCode::InvalidOperation);
   const int result = Ask(RoomHookResult::NotDefinedErrorOnCreate, [&] {
-    return _hooks.OnRoomCreated({message.Name, peer.Identity->UserId, message.Lobby.Name});
+    return _hooks.OnRoomCreated({.MatchId = message.Name,
+                                 .UserId = peer.Identity->UserId,
+                                 .Lobby = message.Lobby.Name,
+                                 .Published = &peer.Identity->Properties});
   });
   if (result != RoomHookResult::Accepted) {
     Send(peer, HookError("create", result));
@@ -637,7 +640,8 @@ RoomHookCall RoomService::HookCall(const Peer& peer, const Room& room) {
           .IsMaster = peer.ActorNumber == room.MasterActorNumber,
           .HasEveryoneSpoken =
               room.Slots.size() == MaxRoomPlayers &&
-              std::ranges::all_of(room.Slots, [](const Slot& each) { return each.HasSpoken; })};
+              std::ranges::all_of(room.Slots, [](const Slot& each) { return each.HasSpoken; }),
+          .Published = &peer.Identity->Properties};
 }
 
 void RoomService::Send(const Peer& peer, const ToClient& message) {
