@@ -19,6 +19,11 @@ struct Bucket {
     Left -= amount;
     return true;
   }
+
+  /// It would hold its whole burst at `now`.
+  bool IsWhole(double burst, double perSecond, double now) const {
+    return Left + std::max(0.0, now - At) * perSecond >= burst;
+  }
 };
 
 }  // namespace Velmora::Backend

@@ -11,6 +11,7 @@
 #include "backend/rooms/EnetRoomServer.h"
 #include "base/DateTime.h"
 #include "base/Json.h"
+#include "base/Log.h"
 #include "protocol/sheets/SheetBook.h"
 #include "realtime/BarePeer.h"
 #include "realtime/RoomTestTools.h"
@@ -521,6 +522,36 @@ TEST_F(RoomServiceBounds, WhatThePeersHaveTheGameServerAskedIsBoundedForEachOfTh
     }));
     EXPECT_EQ(hooks.Calls.size() - before, burst / questions);
   }
+}
+
+TEST_F(RoomServiceBounds, APeerThatGoesOnAskingTooMuchIsLoggedOnceUntilItsQuestionsComeBack) {
+  size_t told = 0;
+  const Log::Listener log([&](ELogLevel, std::string_view line) {
+    told += line.find("a peer that has asked enough") != std::string_view::npos;
+  });
+  const auto [ann, bob] = Meet("room", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  const RaiseEvent check{102, {int32_t{1003}}, EReceivers::Others, true};
+  size_t sent = 0;
+  const auto flood = [&, bob = bob, ann = ann] {
+    for (size_t index = 0; index < 2 * RoomService::QuestionBurst; ++index, ++sent) ann->Say(check);
+    return Until([&] {
+      return std::ranges::count_if(bob->Heard, [](const ToClient& message) {
+               return std::holds_alternative<RoomEvent>(message);
+             }) == static_cast<long>(sent);
+    });
+  };
+  // Running out again each time that a second has brought a few questions back.
+  for (int second = 0; second < 5; ++second) {
+    ASSERT_TRUE(flood()) << second;
+    now += 1;
+    server.Poll(0);
+  }
+  EXPECT_EQ(told, 1U);
+  // Once it has asked nothing for as long as its whole burst takes to come back, it is new again.
+  now += RoomService::QuestionBurst / RoomService::QuestionsPerSecond;
+  server.Poll(0);
+  ASSERT_TRUE(flood());
+  EXPECT_EQ(told, 2U);
 }
 
 TEST_F(RoomServiceBounds, WhatAPeerSaidBeforeItsGoodbyeIsDealtWithThoughItWaitedForItsTurn) {

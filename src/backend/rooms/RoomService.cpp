@@ -347,15 +347,17 @@ bool RoomService::MayAsk(Peer& peer) {
     ++_questionsAsked;
     return true;
   }
+  // Told of once until its questions have all come back, so that its flood does not fill the log
+  // either. Told of whenever it ran out, a peer that went on asking as fast as they came back was
+  // told of eight times a second, and 256 such peers wrote 186 KB of log a second.
+  if (peer.Questions.IsWhole(QuestionBurst, QuestionsPerSecond, _now)) peer.HasAskedEnough = false;
   const bool mayAsk = peer.Questions.Take(1, QuestionBurst, QuestionsPerSecond, _now);
   _questionsAsked += mayAsk;
-  // Once each time that it runs out, so that its flood does not fill the log either.
   if (!mayAsk && !std::exchange(peer.HasAskedEnough, true)) {
     Log::Warning(
         "[RoomService] Asking the game server nothing more for a while for a peer "
         "that has asked enough");
   }
-  if (mayAsk) peer.HasAskedEnough = false;
   return mayAsk;
 }
 
