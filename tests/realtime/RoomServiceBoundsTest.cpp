@@ -466,10 +466,20 @@ TEST_P(PlacesHeldByOneParty, MakeWayForANewcomerOfAnotherNetworkAndForNobodyOfTh
   ASSERT_EQ(attackers.size() + 2, EnetRoomServer::MaxPeers);
   ASSERT_TRUE(std::ranges::none_of(attackers, &BarePeer::IsLost));
 
-  // More of the attacker's push out nobody, not even its own players.
+  // More of the attacker's push out nobody, not even its own players, and the log tells of
+  // their refusals once in a while, not of each.
+  std::vector<std::string> told;
+  const Log::Listener log([&](ELogLevel, std::string_view line) {
+    if (line.find("Refusing a peer") != std::string_view::npos) told.emplace_back(line);
+  });
   for (size_t index = 0; index < 4; ++index) {
     EXPECT_FALSE(Hello(fmt::format("late{}", index), AttackerAddress(flood, index)).IsLetIn());
   }
+  EXPECT_EQ(told.size(), 1U);
+  now += EnetRoomServer::RefusalLogSeconds;
+  EXPECT_FALSE(Hello("later", AttackerAddress(flood, 0)).IsLetIn());
+  ASSERT_EQ(told.size(), 2U);
+  EXPECT_THAT(told.back(), testing::HasSubstr("(3 more refused"));
   // A newcomer of another network gets in, in the place of one of the attacker's, and plays.
   BarePeer& cyd = Hello("cyd", "127.1.2.1");
   BarePeer& dan = Hello("dan", "127.1.3.1");
