@@ -20,7 +20,7 @@ struct Bucket {
     return true;
   }
 
-  /// It would hold its whole burst at `now`.
+  /// Whether it has refilled to the burst by `now`, as a new one would be.
   bool IsWhole(double burst, double perSecond, double now) const {
     return Left + std::max(0.0, now - At) * perSecond >= burst;
   }

@@ -4,6 +4,8 @@
 #include "base/Text.h"
 #include "support/TemporaryFolder.h"
 
+#include <thread>
+
 namespace Velmora::Backend {
 namespace {
 
@@ -524,6 +526,8 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
       {"the waves of three hours against the computer", nullptr, 400, true, 3 * Hour, nullptr,
        10001},
       {"the waves of an hour against the computer", nullptr, 250, true, 3 * Hour, nullptr, 0},
+      // Nor does a room's, whose waves are its master's word.
+      {"the waves of three hours in a room", nullptr, 400, false, 3 * Hour, nullptr, 10001},
       {"a win against the computer before the intro and the ghosts", "win", 0, true, 18'500,
        nullptr, 10203, 0, true},
       {"a win against the computer after them", "win", 0, true, 19'500, nullptr, 0, 0, true},
@@ -900,6 +904,42 @@ TEST_F(MatchTest, HooksRefuseWhatDoesNotFitTheMatch) {
   EXPECT_EQ(server->OnEvent({id, ann.Id}, 101, {5000}), 32);
   EXPECT_EQ(server->OnEvent({id, ann.Id}, 102, {}), 33);
   EXPECT_EQ(server->OnRoomJoined({Begin("pvp"), LogIn("eve").Id}, false), 22);
+  // A friends' match, which pays nothing, in the lobby of quick matches.
+  const std::string friends =
+      Ask(ann, "/match/create/v2", {{"match_type", "pvp_friend"}}).GetText("match_id");
+  EXPECT_EQ(server->OnRoomCreated({friends, ann.Id, "Pvp"}), 14);
+}
+
+TEST_F(MatchTest, AWinThatWaitedForTheLosersWordIsRetoldAsItWasPaid) {
+  const std::string id = Begin("pvp");
+  now += PlayedMs;
+  // The match ends on Ann's screen, and she claims at once.
+  Fall(id, bob, ann);
+  const std::string win =
+      Json::Object(
+          {{"token", ann.Token}, {"match_id", id}, {"match_result", "win"}, {"boss_killed", 1}})
+          .Dump();
+  const std::string lose =
+      Json::Object(
+          {{"token", bob.Token}, {"match_id", id}, {"match_result", "lose"}, {"boss_killed", 0}})
+          .Dump();
+  // Bob's client bears the master's word out while her claim waits for it.
+  std::thread loser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    server->Handle("POST", "/match/claim/pvp", lose);
+  });
+  // Over the network, where a claim is held for the loser's word.
+  const auto claim = [&] {
+    return server->Handle("POST", "/match/claim/pvp", win, "10.0.0.1", "k");
+  };
+  const Json paid = Json::Parse(claim().Body);
+  loser.join();
+  ASSERT_EQ(Result(paid), "win") << paid.Dump();
+  // Its answer was lost, and she sends it again.
+  const Json retold = Json::Parse(claim().Body);
+  for (const auto& [member, value] : paid.Members()) {
+    if (member != "time") EXPECT_EQ(retold[member].Dump(), value.Dump()) << member;
+  }
 }
 
 }  // namespace
