@@ -470,16 +470,16 @@ TEST_P(PlacesHeldByOneParty, MakeWayForANewcomerOfAnotherNetworkAndForNobodyOfTh
   // their refusals once in a while, not of each.
   std::vector<std::string> told;
   const Log::Listener log([&](ELogLevel, std::string_view line) {
-    if (line.find("Refusing a peer") != std::string_view::npos) told.emplace_back(line);
+    if (line.find("Refusing peers") != std::string_view::npos) told.emplace_back(line);
   });
   for (size_t index = 0; index < 4; ++index) {
     EXPECT_FALSE(Hello(fmt::format("late{}", index), AttackerAddress(flood, index)).IsLetIn());
   }
   EXPECT_EQ(told.size(), 1U);
-  now += EnetRoomServer::RefusalLogSeconds;
+  now += RoomService::WarningLogSeconds;
   EXPECT_FALSE(Hello("later", AttackerAddress(flood, 0)).IsLetIn());
   ASSERT_EQ(told.size(), 2U);
-  EXPECT_THAT(told.back(), testing::HasSubstr("(3 more refused"));
+  EXPECT_THAT(told.back(), testing::HasSubstr("(3 more since"));
   // A newcomer of another network gets in, in the place of one of the attacker's, and plays.
   BarePeer& cyd = Hello("cyd", "127.1.2.1");
   BarePeer& dan = Hello("dan", "127.1.3.1");
@@ -574,6 +574,25 @@ TEST_F(RoomServiceBounds, APeerThatGoesOnAskingTooMuchIsLoggedOnceUntilItsQuesti
   server.Poll(0);
   ASSERT_TRUE(flood());
   EXPECT_EQ(told, 2U);
+}
+
+TEST_F(RoomServiceBounds, PeersDroppedForWhatTheyMayNotSendAreLoggedOnceInAWhile) {
+  std::vector<std::string> told;
+  const Log::Listener log([&](ELogLevel, std::string_view line) {
+    if (line.find("may not send") != std::string_view::npos) told.emplace_back(line);
+  });
+  // Each on a link of its own, out of turn: a room before its hello.
+  const auto outOfTurn = [&](size_t index) {
+    BarePeer& peer = Connected(fmt::format("127.1.{}.1", index));
+    peer.Say(CreateRoom{"early", {}, Versus});
+    return Until([&] { return peer.IsLost; });
+  };
+  for (size_t index = 0; index < 5; ++index) ASSERT_TRUE(outOfTurn(index));
+  EXPECT_EQ(told.size(), 1U);
+  now += RoomService::WarningLogSeconds;
+  ASSERT_TRUE(outOfTurn(5));
+  ASSERT_EQ(told.size(), 2U);
+  EXPECT_THAT(told.back(), testing::HasSubstr("(4 more since"));
 }
 
 TEST_F(RoomServiceBounds, WhatAPeerSaidBeforeItsGoodbyeIsDealtWithThoughItWaitedForItsTurn) {

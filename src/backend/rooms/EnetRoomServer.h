@@ -25,8 +25,6 @@ class EnetRoomServer {
   /// A peer that has been in no room this long is dropped. A client is out of a room only for the
   /// moments between the steps of finding a match.
   static constexpr double RoomlessSeconds = 30;
-  /// The log tells of refused newcomers at most once in this long.
-  static constexpr double RefusalLogSeconds = 10;
   /// What one peer may send, and so have passed on to the other in its room: a burst, refilled
   /// at a rate a second. Past it the peer is dropped, as for a packet that it may not send.
   static constexpr size_t SendBurstBytes = 8 << 20;

@@ -112,7 +112,9 @@ void RoomService::OnPacket(PeerId id, std::span<const uint8_t> packet) {
   }
   if (!peer.IsCondemned) return;
 
-  Log::Warning("[RoomService] Dropping peer {} for a packet that it may not send", id);
+  // Told of once in a while: told of each, links that each said one thing out of turn wrote 131
+  // lines a second from 64 peers.
+  _dropsForPackets.Tell("[RoomService] Dropping peers for a packet that they may not send", _now);
   peer.Connection.Close();
   Detach(id);
 }
