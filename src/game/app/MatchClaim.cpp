@@ -28,6 +28,7 @@ int RemovedBosses() { return WaveSystem::Instance()->RemovedBossCount; }
 std::string Token() { return ServerModel::Instance()->Token(); }
 
 int keysPaid = 0;
+std::optional<VersusSettlement> versusSettled;
 
 std::string MatchId() {
   if (Match3Config::AiPlay) return AISystem::Instance()->RoomName;
@@ -49,8 +50,19 @@ Task<ResponseData> ClaimTwoBoardMatch(bool won) {
     co_return claim;
   }
   if (!IsFriendMatch()) session->SetPvpResult(won, RemovedBosses());
-  co_return co_await Server::Instance()->MatchClaimPvp(Token(), MatchId(), won ? "win" : "lose",
-                                                       RemovedBosses());
+  versusSettled.reset();
+  const std::string matchId = MatchId();
+  const ResponseData claim = co_await Server::Instance()->MatchClaimPvp(
+      Token(), matchId, won ? "win" : "lose", RemovedBosses());
+  // A claim that waits is answered with the account as it stands, which holds no record of this
+  // match yet; one settled meanwhile, in another request, is answered with the record.
+  if (!claim.Success) co_return claim;
+  for (const Models::MatchHistory& history : ServerModel::Instance()->UserInit.Match.Histories) {
+    if (history.MatchId != matchId) continue;
+    versusSettled = VersusSettlement{history.MatchResult, history.TrophyGain};
+    break;
+  }
+  co_return claim;
 }
 
 const Models::EventStanding& StandingIn(EventType type) {
@@ -94,6 +106,8 @@ Task<> ClaimEventMatch(EventType type) {
 }  // namespace
 
 int CoOpKeysPaid() { return keysPaid; }
+
+const std::optional<VersusSettlement>& VersusSettled() { return versusSettled; }
 
 bool IsFriendMatch() {
   const auto* room = RelayNetwork::CurrentRoom();

@@ -2,6 +2,10 @@
 /// A private room. A match against the computer is never one.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
 #include "engine/tasks/Task.h"
 #include "game/Namespace.h"
 
@@ -15,5 +19,16 @@ Task<> ClaimMatchResult(bool won);
 /// The co-op keys that the last claim of a co-op match paid, as its answer gives them: 0 before
 /// one, for a claim that failed, and from the start of each new claim.
 int CoOpKeysPaid();
+
+/// How the backend settled a versus match, as the account's record of the match gives it.
+struct VersusSettlement {
+  /// "win", "lose" or "draw".
+  std::string Result;
+  int64_t TrophyGain = 0;
+};
+
+/// The settlement of the match of the last versus claim: none before one, for a claim that
+/// failed, and for one that waits for what the room service sees next, which pays nothing yet.
+const std::optional<VersusSettlement>& VersusSettled();
 
 }  // namespace Lumaris

@@ -24,7 +24,8 @@ class DefenceUserInfo : public Component {
  public:
   Task<> SetUp(bool isLocalUser);
   Task<> ShowWinLose(bool win, bool isMine);
-  /// After the claim, whose answer has this match in the winning streak.
+  /// After the claim, whose answer has this match in the winning streak: what the backend paid
+  /// for the match, which the screen's `win` only signs while nothing is.
   Task<> ShowPvpResult(bool win);
   void ShowSoloSupportResult(int wave);
   void ShowChallengeModeResult(int currentRecord, int lastBestRecord);

@@ -1,0 +1,254 @@
+// The figures that a player is shown after a match ends, on the result and in the lobby, against
+// what orbitile-backend, in its own process, paid: each way of ending is played by the real games.
+#include <gmock/gmock.h>
+
+#include <functional>
+#include <map>
+
+#include "backend/store/Database.h"
+#include "backend/store/Player.h"
+#include "base/Text.h"
+#include "realtime/DrivenClient.h"
+#include "support/BackendProcess.h"
+#include "support/TemporaryFolder.h"
+
+namespace Lumaris {
+namespace {
+
+constexpr double Turn = 0.25;
+
+/// What an account holds, as the lobby shows it or as the backend keeps it.
+struct Holdings {
+  int64_t gold = 0, dia = 0, trophies = 0, keys = 0, tickets = 0;
+  bool operator==(const Holdings&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Holdings& held) {
+  return out << Format("gold {0}, dia {1}, trophies {2}, keys {3}, tickets {4}", held.gold,
+                       held.dia, held.trophies, held.keys, held.tickets);
+}
+
+/// The totals of a result's reward view, as they read once counted up.
+struct Reward {
+  std::string trophies, gold;
+  /// The title of the result.
+  bool isVictory = false;
+  bool operator==(const Reward&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Reward& reward) {
+  return out << Format("{0}: trophies {1}, gold {2}", reward.isVictory ? "victory" : "defeat",
+                       reward.trophies, reward.gold);
+}
+
+/// How the reward view writes a change: with a plus unless it is negative.
+std::string Signed(int64_t change) { return change < 0 ? ToText(change) : Format("+{0}", change); }
+
+class ResultFigures : public testing::Test {
+ protected:
+  struct Player {
+    std::string name;
+    std::unique_ptr<DrivenClient> client;
+  };
+
+  void SetUp() override {
+    for (Player* player : {&alpha, &beta}) {
+      player->client = std::make_unique<DrivenClient>(folder.Path() / player->name, backend,
+                                                      std::vector<std::string>{});
+    }
+    Both("until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
+    for (Player* player : {&alpha, &beta}) CloseGreetings(*player->client);
+  }
+
+  void Both(std::string_view script) {
+    alpha.client->Do(script);
+    beta.client->Do(script);
+  }
+
+  void Play(double seconds) {
+    for (double played = 0; played < seconds - 1e-6; played += Turn) {
+      Both(Format("wait {0}", Turn));
+    }
+  }
+
+  bool PlayUntil(const std::function<bool()>& done, double seconds) {
+    for (double played = 0; played < seconds; played += Turn) {
+      if (done()) return true;
+      Play(Turn);
+    }
+    return done();
+  }
+
+  static Json State(const Player& player) { return player.client->Do("state"); }
+  static bool IsMaster(const Player& player) { return State(player)["match"].GetBool("master"); }
+  static std::string Status(const Player& player) { return State(player).GetText("status"); }
+
+  /// The texts on the player's screen, by the end of their node's path.
+  static std::map<std::string, std::string> Texts(const Player& player, std::string_view under) {
+    std::map<std::string, std::string> texts;
+    const Json tree = player.client->Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      const std::string path = node.GetText("path");
+      if (path.find(under) == std::string::npos) continue;
+      texts[path.substr(path.rfind('/') + 1)] = node.GetText("text");
+    }
+    return texts;
+  }
+
+  /// The lobby's figures, once its deliveries have landed.
+  static Holdings Shown(const Player& player) {
+    player.client->Do("wait 4");
+    std::map<std::string, std::string> texts = Texts(player, "LobbyMain");
+    const std::vector<std::string> tickets = Split(texts["txtBtnStartCoOpPlayCount"], '/');
+    return {.gold = ToInt(texts["txtGold"]),
+            .dia = ToInt(texts["txtDia"]),
+            .trophies = ToInt(texts["txtExp"]),
+            .keys = ToInt(Split(texts["txtCoOpKey"], '/').front()),
+            .tickets = tickets.empty() ? -1 : ToInt(tickets.front())};
+  }
+
+  /// What the backend holds for the player.
+  Holdings Held(const Player& player) const {
+    Backend::Database database(folder.Path() / "remote.db");
+    for (const Json& row : database.Run("SELECT id FROM players")) {
+      const Backend::Player account(
+          row.GetText("id"),
+          database.Document("SELECT document FROM players WHERE id = ?", {row["id"]}));
+      if (account.Profile().GetText("nickname") != player.name) continue;
+      const Json currency = account.Currency();
+      return {.gold = currency.GetLong("gold"),
+              .dia = currency.GetLong("dia_free") + currency.GetLong("dia_google") +
+                     currency.GetLong("dia_ios"),
+              .trophies = currency.GetLong("trophy"),
+              .keys = currency.GetLong("coop_key"),
+              .tickets = account.CoopTicket().GetLong("count")};
+    }
+    ADD_FAILURE() << "No account is called " << player.name;
+    return {};
+  }
+
+  /// Both press the same quick match a turn apart, and play until both are in it.
+  void StartQuickMatch(const char* mode) {
+    Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", mode));
+    alpha.client->Do("tap btnPlayQuick");
+    beta.client->Do(Format("wait {0}\ntap btnPlayQuick", Turn));
+    ASSERT_TRUE(PlayUntil(
+        [&] { return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying"; }, 90));
+  }
+
+  /// OK to an alert on the player's screen, once it takes the press; the match may also close it
+  /// first, as it ends.
+  static void PressOk(const Player& player) {
+    if (State(player)["popups"].Dump().find("PopupAlert") == std::string::npos) return;
+    const Json tree = player.client->Do("wait 0.5\ntree");
+    for (const Json& node : tree["nodes"].Items()) {
+      const std::string path = node.GetText("path");
+      if (path.find("/PopupAlert/") != std::string::npos && path.ends_with("/btnOk") &&
+          node.GetBool("tappable") && !node.GetBool("covered")) {
+        player.client->Do("tap PopupAlert/btnOk");
+        return;
+      }
+    }
+  }
+
+  /// The player gives the match up; the other is told, and presses OK.
+  void GiveUp(Player& giver) {
+    Player& other = &giver == &alpha ? beta : alpha;
+    giver.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+    for (int turn = 0; Status(other) == "InGamePlaying"; ++turn) {
+      ASSERT_LT(turn, 80) << "The other is never told";
+      Play(Turn);
+      PressOk(other);
+    }
+  }
+
+  /// The totals of the player's reward view, which a touch brings forward.
+  static Reward ShownReward(const Player& player) {
+    for (int turn = 0; State(player)["popups"].Dump().find("PopupDefenceEnd") == std::string::npos;
+         ++turn) {
+      if (turn > 4000) throw std::runtime_error(player.name + " is shown no result");
+      // What the match says on its way to the result, that the other has gone say.
+      PressOk(player);
+      player.client->Do(Format("wait {0}", Turn));
+    }
+    player.client->Do("autoplay off\nuntil PopupDefenceEnd/btnScreenTouch 60\nwait 0.2");
+    // The title of the player's own panel, in English.
+    const bool isVictory = Texts(player, "PopupDefenceEnd/userItem/")["images"] == "VICTORY";
+    player.client->Do("tap PopupDefenceEnd/btnScreenTouch\nuntil PopupDefenceEnd/btnOk 30\nwait 2");
+    std::map<std::string, std::string> texts = Texts(player, "PopupDefenceEnd");
+    return {texts["txtTrophyTotal"], texts["txtGoldTotal"], isVictory};
+  }
+
+  static void ReturnHome(const Player& player) {
+    player.client->Do("until PopupDefenceEnd/btnOk 60\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+    for (int turn = 0; Status(player) != "Lobby"; ++turn) {
+      ASSERT_LT(turn, 200) << "The player never gets home";
+      player.client->Do(Format("wait {0}", Turn));
+    }
+  }
+
+  /// What the arrival opens, a new class say, is closed as a player would.
+  static void CloseArrivals(const Player& player) {
+    player.client->Do("wait 3");
+    for (int presses = 0; State(player)["popups"].Count() > 0; ++presses) {
+      ASSERT_LT(presses, 10) << "The home screen keeps a popup";
+      player.client->Do("back\nwait 1");
+    }
+  }
+
+  /// A versus match that `giver` gives up at once: both results show the change of their trophies
+  /// and gold on the backend, and both lobbies all that the backend holds.
+  void ExpectAGiveUpShownAsPaid(Player& giver) {
+    const std::map<const Player*, Holdings> before = {{&alpha, Held(alpha)}, {&beta, Held(beta)}};
+    StartQuickMatch("btnStartPvPMode");
+    Play(3);
+    GiveUp(giver);
+    for (const Player* player : {&alpha, &beta}) {
+      const Reward reward = ShownReward(*player);
+      const Holdings after = Held(*player);
+      const Holdings& was = before.at(player);
+      EXPECT_EQ(reward, (Reward{Signed(after.trophies - was.trophies),
+                                Signed(after.gold - was.gold), player != &giver}))
+          << player->name << (player == &giver ? ", who gave up" : ", whose opponent gave up");
+    }
+    for (const Player* player : {&alpha, &beta}) {
+      ReturnHome(*player);
+      EXPECT_EQ(Shown(*player), Held(*player)) << player->name;
+      CloseArrivals(*player);
+    }
+  }
+
+  const Testing::TemporaryFolder folder;
+  BackendProcess backend{folder.Path(), true};
+  Player alpha{"Alpha"}, beta{"Beta"};
+};
+
+// The loser's game dies in the middle of the match. Its win is borne out only once the room
+// closes without the loser, so the winner's claim waits, and until then nothing is paid: the
+// result and the lobby show what has been, not what the win will bring.
+TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsNoPayWhileItsClaimWaits) {
+  StartQuickMatch("btnStartPvPMode");
+  Play(3);
+  const Holdings was = Held(alpha);
+  beta.client->Kill();
+  // Alpha plays on alone, as the master, and beats Beta's board.
+  alpha.client->Do("autoplay on");
+  const Reward reward = ShownReward(alpha);
+  const Holdings paid = Held(alpha);
+  EXPECT_EQ(paid, was) << "The win is paid at once";
+  EXPECT_EQ(reward,
+            (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold), true}));
+  ReturnHome(alpha);
+  EXPECT_EQ(Shown(alpha), Held(alpha));
+}
+
+TEST_F(ResultFigures, EachGiveUpOfAVersusMatchShowsWhatTheBackendPaidOnTheResultAndInTheLobby) {
+  // The second win of each in a row is a streak, whose bonus the result shows too.
+  for (Player* giver : {&beta, &beta, &alpha, &alpha}) {
+    SCOPED_TRACE(giver->name + " gives up");
+    ExpectAGiveUpShownAsPaid(*giver);
+  }
+}
+
+}  // namespace
+}  // namespace Lumaris
