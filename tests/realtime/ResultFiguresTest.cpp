@@ -9,6 +9,7 @@
 #include "backend/store/Player.h"
 #include "base/Text.h"
 #include "realtime/DrivenClient.h"
+#include "support/BackendDoor.h"
 #include "support/BackendProcess.h"
 #include "support/TemporaryFolder.h"
 
@@ -223,6 +224,51 @@ class ResultFigures : public testing::Test {
   Player alpha{"Alpha"}, beta{"Beta"};
 };
 
+/// A versus match against the computer, played by Alpha alone, and how it ends.
+struct ComputerEnding {
+  const char* name;
+  /// Alpha gives up as soon as play begins; else Alpha's hand rests until its goal falls.
+  bool givesUp;
+};
+
+class ResultFiguresAgainstTheComputer : public ResultFigures,
+                                        public testing::WithParamInterface<ComputerEnding> {};
+
+// Nobody else searches, so the search ends in a match against the computer. Its result shows the
+// trophies and gold that the claim paid, and the lobby what the backend holds.
+TEST_P(ResultFiguresAgainstTheComputer, ShowsWhatTheBackendPaidOnTheResultAndInTheLobby) {
+  const ComputerEnding& ending = GetParam();
+  // Of the second class, whose defeat costs trophies.
+  {
+    BackendDoor door(folder.Path() / "remote.db");
+    door.Post("/test/attr/currency/update",
+              Json::Object({{"token", door.LogIn(alpha.name)}, {"trophy", 100}}));
+  }
+  alpha.client->Restart();
+  CloseGreetings(*alpha.client);
+  const Holdings was = Held(alpha);
+  alpha.client->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
+  for (int turn = 0; Status(alpha) != "InGamePlaying"; ++turn) {
+    ASSERT_LT(turn, 2000) << "The computer is never offered";
+    alpha.client->Do(Format("wait {0}", Turn));
+  }
+  if (ending.givesUp) {
+    alpha.client->Do("wait 3\ntap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+  }
+  const Reward reward = ShownReward(alpha);
+  const Holdings paid = Held(alpha);
+  EXPECT_LT(paid.trophies, was.trophies);
+  EXPECT_EQ(reward,
+            (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold), false}));
+  ReturnHome(alpha);
+  EXPECT_EQ(Shown(alpha), Held(alpha));
+}
+
+INSTANTIATE_TEST_SUITE_P(, ResultFiguresAgainstTheComputer,
+                         testing::Values(ComputerEnding{"GivenUp", true},
+                                         ComputerEnding{"Lost", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The loser's game dies in the middle of the match. Its win is borne out only once the room
 // closes without the loser, so the winner's claim waits, and until then nothing is paid: the
 // result and the lobby show what has been, not what the win will bring.
@@ -238,6 +284,21 @@ TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsNoPayWhileItsClaimWaits) 
   EXPECT_EQ(paid, was) << "The win is paid at once";
   EXPECT_EQ(reward,
             (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold), true}));
+  ReturnHome(alpha);
+  EXPECT_EQ(Shown(alpha), Held(alpha));
+}
+
+// The network fails the winner's claim, which so pays nothing: its result shows nothing won, and
+// the match stays for the backend to settle at the next start.
+TEST_F(ResultFigures, AWinWhoseClaimFailsShowsNothingWon) {
+  StartQuickMatch("btnStartPvPMode");
+  Play(3);
+  const Holdings was = Held(alpha);
+  alpha.client->Do("net 500 1");
+  GiveUp(beta);
+  const Reward reward = ShownReward(alpha);
+  EXPECT_EQ(Held(alpha), was);
+  EXPECT_EQ(reward, (Reward{"+0", "+0", true}));
   ReturnHome(alpha);
   EXPECT_EQ(Shown(alpha), Held(alpha));
 }
