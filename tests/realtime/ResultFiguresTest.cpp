@@ -20,13 +20,13 @@ constexpr double Turn = 0.25;
 
 /// What an account holds, as the lobby shows it or as the backend keeps it.
 struct Holdings {
-  int64_t gold = 0, dia = 0, trophies = 0, keys = 0, tickets = 0;
+  int64_t gold = 0, dia = 0, trophies = 0, keys = 0, tickets = 0, passExp = 0;
   bool operator==(const Holdings&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Holdings& held) {
-  return out << Format("gold {0}, dia {1}, trophies {2}, keys {3}, tickets {4}", held.gold,
-                       held.dia, held.trophies, held.keys, held.tickets);
+  return out << Format("gold {0}, dia {1}, trophies {2}, keys {3}, tickets {4}, pass {5}",
+                       held.gold, held.dia, held.trophies, held.keys, held.tickets, held.passExp);
 }
 
 /// The totals of a result's reward view, as they read once counted up.
@@ -105,7 +105,8 @@ class ResultFigures : public testing::Test {
             .dia = ToInt(texts["txtDia"]),
             .trophies = ToInt(texts["txtExp"]),
             .keys = ToInt(Split(texts["txtCoOpKey"], '/').front()),
-            .tickets = tickets.empty() ? -1 : ToInt(tickets.front())};
+            .tickets = tickets.empty() ? -1 : ToInt(tickets.front()),
+            .passExp = ToInt(texts["txtExpCurrent"])};
   }
 
   /// What the backend holds for the player.
@@ -122,7 +123,8 @@ class ResultFigures : public testing::Test {
                      currency.GetLong("dia_ios"),
               .trophies = currency.GetLong("trophy"),
               .keys = currency.GetLong("coop_key"),
-              .tickets = account.CoopTicket().GetLong("count")};
+              .tickets = account.CoopTicket().GetLong("count"),
+              .passExp = account.SeasonPass().GetLong("exp")};
     }
     ADD_FAILURE() << "No account is called " << player.name;
     return {};
@@ -286,6 +288,27 @@ TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsNoPayWhileItsClaimWaits) 
             (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold), true}));
   ReturnHome(alpha);
   EXPECT_EQ(Shown(alpha), Held(alpha));
+}
+
+// Neither player moves, and the waves overrun their goal: each result shows the keys that its claim
+// paid, and each lobby the keys and tickets that the backend holds.
+TEST_F(ResultFigures, ACoOpMatchShowsTheKeysThatItsClaimPaid) {
+  const std::map<const Player*, Holdings> before = {{&alpha, Held(alpha)}, {&beta, Held(beta)}};
+  StartQuickMatch("btnStartCoOpMode");
+  ASSERT_TRUE(
+      PlayUntil([&] { return Status(alpha) == "InGameEnd" && Status(beta) == "InGameEnd"; }, 2000));
+  for (const Player* player : {&alpha, &beta}) {
+    player->client->Do("until PopupDefenceEnd/btnOk 60\nwait 1");
+    const Holdings paid = Held(*player);
+    EXPECT_GT(paid.keys, before.at(player).keys) << player->name;
+    EXPECT_EQ(Texts(*player, "PopupDefenceEnd")["txtCoOpKeys"],
+              Format("Co-op Key x{0}", paid.keys - before.at(player).keys))
+        << player->name;
+  }
+  for (const Player* player : {&alpha, &beta}) {
+    ReturnHome(*player);
+    EXPECT_EQ(Shown(*player), Held(*player)) << player->name;
+  }
 }
 
 // The network fails the winner's claim, which so pays nothing: its result shows nothing won, and
