@@ -141,14 +141,17 @@ class ResultFigures : public testing::Test {
 
   /// OK to an alert on the player's screen, once it takes the press; the match may also close it
   /// first, as it ends.
-  static void PressOk(const Player& player) {
-    if (State(player)["popups"].Dump().find("PopupAlert") == std::string::npos) return;
+  static void PressOk(const Player& player) { Press(player, "PopupAlert", "btnOk"); }
+
+  /// The button of `popup` if it is on screen and takes the press.
+  static void Press(const Player& player, const std::string& popup, const std::string& button) {
+    if (State(player)["popups"].Dump().find(popup) == std::string::npos) return;
     const Json tree = player.client->Do("wait 0.5\ntree");
     for (const Json& node : tree["nodes"].Items()) {
       const std::string path = node.GetText("path");
-      if (path.find("/PopupAlert/") != std::string::npos && path.ends_with("/btnOk") &&
+      if (path.find("/" + popup + "/") != std::string::npos && path.ends_with("/" + button) &&
           node.GetBool("tappable") && !node.GetBool("covered")) {
-        player.client->Do("tap PopupAlert/btnOk");
+        player.client->Do(Format("tap {0}/{1}", popup, button));
         return;
       }
     }
@@ -307,6 +310,34 @@ TEST_F(ResultFigures, ACoOpMatchShowsTheKeysThatItsClaimPaid) {
   }
   for (const Player* player : {&alpha, &beta}) {
     ReturnHome(*player);
+    EXPECT_EQ(Shown(*player), Held(*player)) << player->name;
+  }
+}
+
+// Between friends a give-up moves no trophies and pays no gold, and the result shows no reward:
+// both lobbies show the account as the backend holds it.
+TEST_F(ResultFigures, AGiveUpBetweenFriendsShowsTheAccountAsTheBackendHoldsIt) {
+  alpha.client->Do(
+      "tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayWithFriend\nwait 0.5\n"
+      "tap btnCreateRoom\nuntil txtRoomNo\nwait 0.5");
+  const std::string number = Texts(alpha, "PopupMatch")["txtRoomNo"];
+  ASSERT_EQ(number.size(), 6u);
+  beta.client->Do(
+      "tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayWithFriend\nwait 0.5\n"
+      "tap btnJoinRoom\nwait 0.5\ntap infRoomNo\ntype " +
+      number + "\ntap PopupMatchWithFriendReady/btnOk");
+  ASSERT_TRUE(PlayUntil(
+      [&] { return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying"; }, 90));
+  Play(3);
+  GiveUp(beta);
+  for (const Player* player : {&alpha, &beta}) {
+    for (int turn = 0; Status(*player) != "Lobby"; ++turn) {
+      ASSERT_LT(turn, 400) << player->name << " never gets home";
+      PressOk(*player);
+      // The result of a match between friends closes at a touch once the lobby is ready.
+      Press(*player, "PopupDefenceEnd", "btnScreenTouch");
+      player->client->Do(Format("wait {0}", Turn));
+    }
     EXPECT_EQ(Shown(*player), Held(*player)) << player->name;
   }
 }
