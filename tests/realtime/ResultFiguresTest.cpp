@@ -130,6 +130,28 @@ class ResultFigures : public testing::Test {
     return {};
   }
 
+  /// The record of the player's profile, against the backend's statistics of their versus matches.
+  void ExpectTheProfileAsHeld(const Player& player) const {
+    player.client->Do("tap btnUserInfo\nuntil txtWinningRate\nwait 1");
+    std::map<std::string, std::string> texts = Texts(player, "PopupUserInfo");
+    player.client->Do("back\nwait 1");
+    Backend::Database database(folder.Path() / "remote.db");
+    for (const Json& row : database.Run("SELECT id FROM players")) {
+      const Backend::Player account(
+          row.GetText("id"),
+          database.Document("SELECT document FROM players WHERE id = ?", {row["id"]}));
+      if (account.Profile().GetText("nickname") != player.name) continue;
+      const Json versus = account.Statistics()["pvp"];
+      const int64_t played = versus.GetLong("win") + versus.GetLong("lose");
+      EXPECT_EQ(std::vector({texts["txtWin"], texts["txtLose"], texts["txtWinningRate"],
+                             texts["txtHighestPvpTrophy"]}),
+                std::vector({ToText(versus.GetLong("win")), ToText(versus.GetLong("lose")),
+                             Format("{0}%", played ? versus.GetLong("win") * 100 / played : 0),
+                             ToText(versus.GetLong("max_trophy"))}))
+          << player.name;
+    }
+  }
+
   /// Both press the same quick match a turn apart, and play until both are in it.
   void StartQuickMatch(const char* mode) {
     Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", mode));
@@ -363,6 +385,7 @@ TEST_F(ResultFigures, EachGiveUpOfAVersusMatchShowsWhatTheBackendPaidOnTheResult
     SCOPED_TRACE(giver->name + " gives up");
     ExpectAGiveUpShownAsPaid(*giver);
   }
+  for (const Player* player : {&alpha, &beta}) ExpectTheProfileAsHeld(*player);
 }
 
 }  // namespace
