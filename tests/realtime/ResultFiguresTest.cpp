@@ -1,6 +1,7 @@
 // The figures that a player is shown after a match ends, on the result and in the lobby, against
 // what orbitile-backend, in its own process, paid: each way of ending is played by the real games.
 #include <gmock/gmock.h>
+#include <httplib.h>
 
 #include <functional>
 #include <map>
@@ -66,9 +67,17 @@ class ResultFigures : public testing::Test {
     beta.client->Do(script);
   }
 
+  /// Both games, a turn at a time. Nothing holds them to the wall clock, so the backend's clock is
+  /// moved on with theirs: the claims of a match must have had its time on them.
   void Play(double seconds) {
     for (double played = 0; played < seconds - 1e-6; played += Turn) {
       Both(Format("wait {0}", Turn));
+      unclockedSeconds += Turn;
+      if (unclockedSeconds < 1) continue;
+      const Json body = Json::Object({{"seconds", static_cast<int>(unclockedSeconds)}});
+      ASSERT_TRUE(
+          httplib::Client(backend.Url).Post("/test/clock", body.Dump(), "application/json"));
+      unclockedSeconds -= static_cast<int>(unclockedSeconds);
     }
   }
 
@@ -248,6 +257,8 @@ class ResultFigures : public testing::Test {
 
   const Testing::TemporaryFolder folder;
   BackendProcess backend{folder.Path(), true};
+  /// Played since the backend's clock was last moved on.
+  double unclockedSeconds = 0;
   Player alpha{"Alpha"}, beta{"Beta"};
 };
 
@@ -295,6 +306,30 @@ INSTANTIATE_TEST_SUITE_P(, ResultFiguresAgainstTheComputer,
                          testing::Values(ComputerEnding{"GivenUp", true},
                                          ComputerEnding{"Lost", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The master plays and the other does not, until the other's goal falls: the master's win waits
+// for the other's word, which comes at the same moment, and each result shows what its claim paid.
+TEST_F(ResultFigures, AGoalThatFallsShowsBothWhatTheBackendPaid) {
+  const std::map<const Player*, Holdings> before = {{&alpha, Held(alpha)}, {&beta, Held(beta)}};
+  StartQuickMatch("btnStartPvPMode");
+  Player& winner = IsMaster(alpha) ? alpha : beta;
+  winner.client->Do("autoplay on");
+  ASSERT_TRUE(
+      PlayUntil([&] { return Status(alpha) == "InGameEnd" && Status(beta) == "InGameEnd"; }, 2000));
+  for (const Player* player : {&alpha, &beta}) {
+    const Reward reward = ShownReward(*player);
+    const Holdings paid = Held(*player);
+    const Holdings& was = before.at(player);
+    EXPECT_EQ(reward, (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold),
+                              player == &winner}))
+        << player->name;
+  }
+  EXPECT_GT(Held(winner).trophies, before.at(&winner).trophies);
+  for (const Player* player : {&alpha, &beta}) {
+    ReturnHome(*player);
+    EXPECT_EQ(Shown(*player), Held(*player)) << player->name;
+  }
+}
 
 // The loser's game dies in the middle of the match. Its win is borne out only once the room
 // closes without the loser, so the winner's claim waits, and until then nothing is paid: the
