@@ -118,25 +118,29 @@ class ResultFigures : public testing::Test {
             .passExp = ToInt(texts["txtExpCurrent"])};
   }
 
-  /// What the backend holds for the player.
-  Holdings Held(const Player& player) const {
+  /// The player's account as the backend keeps it.
+  Backend::Player AccountOf(const Player& player) const {
     Backend::Database database(folder.Path() / "remote.db");
     for (const Json& row : database.Run("SELECT id FROM players")) {
-      const Backend::Player account(
+      Backend::Player account(
           row.GetText("id"),
           database.Document("SELECT document FROM players WHERE id = ?", {row["id"]}));
-      if (account.Profile().GetText("nickname") != player.name) continue;
-      const Json currency = account.Currency();
-      return {.gold = currency.GetLong("gold"),
-              .dia = currency.GetLong("dia_free") + currency.GetLong("dia_google") +
-                     currency.GetLong("dia_ios"),
-              .trophies = currency.GetLong("trophy"),
-              .keys = currency.GetLong("coop_key"),
-              .tickets = account.CoopTicket().GetLong("count"),
-              .passExp = account.SeasonPass().GetLong("exp")};
+      if (account.Profile().GetText("nickname") == player.name) return account;
     }
-    ADD_FAILURE() << "No account is called " << player.name;
-    return {};
+    throw std::runtime_error("No account is called " + player.name);
+  }
+
+  /// What the backend holds for the player.
+  Holdings Held(const Player& player) const {
+    const Backend::Player account = AccountOf(player);
+    const Json currency = account.Currency();
+    return {.gold = currency.GetLong("gold"),
+            .dia = currency.GetLong("dia_free") + currency.GetLong("dia_google") +
+                   currency.GetLong("dia_ios"),
+            .trophies = currency.GetLong("trophy"),
+            .keys = currency.GetLong("coop_key"),
+            .tickets = account.CoopTicket().GetLong("count"),
+            .passExp = account.SeasonPass().GetLong("exp")};
   }
 
   /// The record of the player's profile, against the backend's statistics of their versus matches.
@@ -144,21 +148,14 @@ class ResultFigures : public testing::Test {
     player.client->Do("tap btnUserInfo\nuntil txtWinningRate\nwait 1");
     std::map<std::string, std::string> texts = Texts(player, "PopupUserInfo");
     player.client->Do("back\nwait 1");
-    Backend::Database database(folder.Path() / "remote.db");
-    for (const Json& row : database.Run("SELECT id FROM players")) {
-      const Backend::Player account(
-          row.GetText("id"),
-          database.Document("SELECT document FROM players WHERE id = ?", {row["id"]}));
-      if (account.Profile().GetText("nickname") != player.name) continue;
-      const Json versus = account.Statistics()["pvp"];
-      const int64_t played = versus.GetLong("win") + versus.GetLong("lose");
-      EXPECT_EQ(std::vector({texts["txtWin"], texts["txtLose"], texts["txtWinningRate"],
-                             texts["txtHighestPvpTrophy"]}),
-                std::vector({ToText(versus.GetLong("win")), ToText(versus.GetLong("lose")),
-                             Format("{0}%", played ? versus.GetLong("win") * 100 / played : 0),
-                             ToText(versus.GetLong("max_trophy"))}))
-          << player.name;
-    }
+    const Json versus = AccountOf(player).Statistics()["pvp"];
+    const int64_t played = versus.GetLong("win") + versus.GetLong("lose");
+    EXPECT_EQ(std::vector({texts["txtWin"], texts["txtLose"], texts["txtWinningRate"],
+                           texts["txtHighestPvpTrophy"]}),
+              std::vector({ToText(versus.GetLong("win")), ToText(versus.GetLong("lose")),
+                           Format("{0}%", played ? versus.GetLong("win") * 100 / played : 0),
+                           ToText(versus.GetLong("max_trophy"))}))
+        << player.name;
   }
 
   /// Both press the same quick match a turn apart, and play until both are in it.
