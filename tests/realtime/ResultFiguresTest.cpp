@@ -330,7 +330,8 @@ TEST_F(ResultFigures, AGoalThatFallsShowsBothWhatTheBackendPaid) {
 
 // The loser's game dies in the middle of the match. Its win is borne out only once the room
 // closes without the loser, so the winner's claim waits, and until then nothing is paid: the
-// result and the lobby show what has been, not what the win will bring.
+// result and the lobby show what has been, not what the win will bring; so does the loser's lobby
+// when its game starts again.
 TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsNoPayWhileItsClaimWaits) {
   StartQuickMatch("btnStartPvPMode");
   Play(3);
@@ -345,6 +346,17 @@ TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsNoPayWhileItsClaimWaits) 
             (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold), true}));
   ReturnHome(alpha);
   EXPECT_EQ(Shown(alpha), Held(alpha));
+
+  // Beta's game starts again after the match and finds its room gone: its lobby, too, shows the
+  // account as the backend holds it.
+  beta.client->Restart();
+  for (int turn = 0; Status(beta) != "Lobby" || State(beta)["popups"].Count() > 0; ++turn) {
+    ASSERT_LT(turn, 400) << "Beta never gets home";
+    PressOk(beta);
+    Press(beta, "PopupServiceShutDown", "btnOk");
+    beta.client->Do(Format("wait {0}", Turn));
+  }
+  EXPECT_EQ(Shown(beta), Held(beta));
 }
 
 // Neither player moves, and the waves overrun their goal: each result shows the keys that its claim
