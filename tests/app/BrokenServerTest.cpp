@@ -7,6 +7,7 @@
 #include "game/data/statics/Statics.h"
 #include "main/EmbeddedHttpTransport.h"
 #include "platform/http/HttpTransport.h"
+#include "support/BrokenAnswers.h"
 #include "support/ExpectedErrors.h"
 #include "support/FakeHttp.h"
 #include "support/HomeTest.h"
@@ -15,55 +16,9 @@
 namespace Lumaris {
 namespace {
 
-/// What the broken server does to one answer, given the good one.
-using Breakage = std::function<HttpResponse(const std::string& goodBody)>;
-
-/// The tree with each scalar replaced by what `change` makes of it.
-Json WithScalars(const Json& node, const std::function<Json(const Json&)>& change) {
-  if (node.IsObject()) {
-    Json changed = Json::Object();
-    for (const auto& [name, value] : node.Members()) changed.Set(name, WithScalars(value, change));
-    return changed;
-  }
-  if (node.IsArray()) {
-    Json changed = Json::Array();
-    for (const Json& item : node.Items()) changed.Add(WithScalars(item, change));
-    return changed;
-  }
-  return change(node);
-}
-
-/// Numbers as words, texts as numbers, flags as texts.
-Json WithWrongTypes(const Json& node) {
-  return WithScalars(node, [](const Json& scalar) -> Json {
-    if (scalar.IsNumber()) return "many";
-    if (scalar.IsString()) return 12345;
-    return scalar.IsBool() ? Json("perhaps") : scalar;
-  });
-}
-
-/// Every number at the far end of its range.
-Json WithHugeNumbers(const Json& node) {
-  return WithScalars(node, [](const Json& scalar) {
-    return scalar.IsNumber() ? Json(std::numeric_limits<int64_t>::max()) : scalar;
-  });
-}
-
-HttpResponse Ok(std::string body) { return HttpResponse::Answer(200, std::move(body)); }
-
-Json ParsedOrNull(const std::string& body) { return Json::TryParse(body).value_or(Json()); }
-
-const std::pair<const char*, Breakage> Breakages[] = {
-    {"down", [](const std::string&) { return HttpResponse::Failure(HttpError::CannotConnect); }},
-    {"timeout", [](const std::string&) { return HttpResponse::Failure(HttpError::Timeout); }},
-    {"500", [](const std::string&) { return HttpResponse::Answer(500, "Internal Server Error"); }},
-    {"garbage", [](const std::string&) { return Ok("<html><body>Bad Gateway</body></html>"); }},
-    {"wrong types",
-     [](const std::string& good) { return Ok(WithWrongTypes(ParsedOrNull(good)).Dump()); }},
-    {"huge numbers",
-     [](const std::string& good) { return Ok(WithHugeNumbers(ParsedOrNull(good)).Dump()); }},
-    {"empty", [](const std::string&) { return Ok(""); }},
-};
+using Testing::Breakage;
+using Testing::Ok;
+using Testing::ParsedOrNull;
 
 /// The paths that a newcomer's boot takes, up to the lobby.
 const char* const StartUpPaths[] = {"/maintenance", "/user/init/v2", "/statik"};
@@ -123,7 +78,7 @@ class BrokenServer : public HomeTest {
 class BrokenServerTest : public BrokenServer, public testing::WithParamInterface<const char*> {};
 
 TEST_P(BrokenServerTest, EveryBreakageAtStartLeavesAWayOnToTheLobby) {
-  for (const auto& [name, breakage] : Breakages) {
+  for (const auto& [name, breakage] : Testing::Breakages()) {
     for (const int times : {1, 3}) {
       const std::string label = Format("{0} {1}, {2} times", GetParam(), name, times);
       SCOPED_TRACE(label);

@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
 #include "game/app/GameManager.h"
+#include "game/app/PushMessageManager.h"
 #include "game/app/sns/SnsAppleController.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/popups/PopupManager.h"
+#include "platform/push/DesktopNotifications.h"
 #include "platform/signin/DesktopSignIn.h"
 #include "support/InterceptedTest.h"
 
@@ -150,6 +152,16 @@ TEST_F(SnsTest, UnregisteringForgetsTheDeviceAndNeverLogsTheGuestId) {
   EXPECT_EQ(Sent("/statik").size(), 2u);
   EXPECT_THAT(log, HasSubstr("CacheUserId - guest"));
   EXPECT_THAT(log, testing::Not(HasSubstr(Sns::GetGuestUniqueId())));
+}
+
+// The account is gone from the server by then, so nothing may hold the device on it.
+TEST_F(SnsTest, UnregisteringGoesOnWhenThePushServiceNeverAnswersTheTokensDeletion) {
+  struct SilentPush : DesktopPush {
+    void DeleteToken(std::function<void()>) override {}
+  };
+  Platform::Install<PushService>(std::make_shared<SilentPush>());
+  GameManager::Instance()->Unregister();
+  Do(Format("until PopupTermsPrivacy {0}", PushMessageManager::TokenDeletionWaitSeconds + 10));
 }
 
 }  // namespace

@@ -74,6 +74,21 @@ class EnemyTest : public CombatTest {
       }
     });
   }
+
+  /// The heaviest fire, by frame: a volley every fourth frame and two shots between, each shot on
+  /// another of the bunch.
+  static void FireVolleys(const EnemyList& bunch, int frame) {
+    for (int shot = 0; shot < (frame % 4 == 0 ? 8 : 2); ++shot)
+      Hit(bunch[(frame + shot) % bunch.size()], 7 + 131 * shot);
+  }
+
+  /// With the numbers' font loaded, a boss and a bunch of enemies too tough to fall, standing close
+  /// at every turn, for `fire` to pour `FireVolleys` on.
+  void UnderTheHeaviestFireAtEveryTurn(const std::function<void(const EnemyList&)>& fire) {
+    SpriteManager::Instance()->Init();
+    Await(SpriteAtlasFontManager::Instance()->Initialize());
+    AtEveryTurnABossAmongABunch([](int) { return 40.f; }, 2239400, 18960000, fire);
+  }
 };
 
 TEST_F(EnemyTest, CriticalAndCrackSharesAreAddedToAHit) {
@@ -561,17 +576,24 @@ std::vector<std::pair<Rect, Ref<EnemyObject>>> DrawnNumberBoxes() {
   return boxes;
 }
 
-bool Meet(const Rect& one, const Rect& other) {
-  return glm::all(
-      glm::lessThan(glm::abs(one.Center() - other.Center()), (one.Size() + other.Size()) / 2.f));
+bool Meet(const Rect& one, const Rect& other, Vec2 gap = Vec2(0)) {
+  return glm::all(glm::lessThan(glm::abs(one.Center() - other.Center()),
+                                (one.Size() + other.Size()) / 2.f + gap));
 }
+
+/// Two numbers closer than this read as one: one just over the other as a column of two on one
+/// enemy. Side by side any room between them reads as a space.
+constexpr Vec2 ReadApart{0, 4};
 
 /// Expects that no two shown enemies' numbers meet, and answers whether an enemy's is shown.
 std::function<bool(const Ref<EnemyObject>&)> ExpectNoDrawnNumbersMeet() {
   auto boxes = DrawnNumberBoxes();
   for (size_t one = 0; one < boxes.size(); ++one) {
     for (size_t other = one + 1; other < boxes.size(); ++other)
-      EXPECT_FALSE(Meet(boxes[one].first, boxes[other].first)) << one << " and " << other;
+      EXPECT_FALSE(Meet(boxes[one].first, boxes[other].first, ReadApart))
+          << one << " and " << other << ": " << boxes[one].first.Center().x << ","
+          << boxes[one].first.Center().y << " and " << boxes[other].first.Center().x << ","
+          << boxes[other].first.Center().y;
   }
   return [boxes = std::move(boxes)](const Ref<EnemyObject>& enemy) {
     return std::ranges::any_of(boxes,
@@ -582,40 +604,62 @@ std::function<bool(const Ref<EnemyObject>&)> ExpectNoDrawnNumbersMeet() {
 // Under the heaviest fire, on a boss and the enemies bunched around it at every turn of both
 // roads, each hit in a volley on a different one, no hit number is drawn over another.
 TEST_F(EnemyTest, VolleysOnABossAmongABunchDrawNoHitNumberOverAnother) {
-  SpriteManager::Instance()->Init();
-  Await(SpriteAtlasFontManager::Instance()->Initialize());
-  AtEveryTurnABossAmongABunch(
-      [](int) { return 40.f; }, 2239400, 18960000,
-      [&](const EnemyList& bunch) {
-        for (int frame = 0; frame < 40; ++frame) {
-          for (int shot = 0; shot < (frame % 4 == 0 ? 8 : 2); ++shot) {
-            Hit(bunch[(frame + shot) % bunch.size()], 7 + 131 * shot);
-          }
-          Step();
-          std::vector<std::vector<Rect>> hits;
-          for (const auto& effect :
-               Match3Pool::Effect()->ActiveItems().at(EEffectType::EnemyHpEffect)) {
-            std::vector<Rect> glyphs;
-            for (const auto& glyph :
-                 effect.As<EnemyHpEffect>()->TextNode()->GetComponentsInChildren<SpriteRenderer>(
-                     false)) {
-              if (glyph->Alpha() > 0.01f) glyphs.push_back(glyph->Bounds());
-            }
-            hits.push_back(std::move(glyphs));
-          }
-          for (size_t one = 0; one < hits.size(); ++one) {
-            for (size_t other = one + 1; other < hits.size(); ++other) {
-              for (const Rect& a : hits[one]) {
-                for (const Rect& b : hits[other]) {
-                  ASSERT_FALSE(Meet(a, b))
-                      << "frame " << frame << ": a hit number at " << a.Center().x << ","
-                      << a.Center().y << " over another at " << b.Center().x << "," << b.Center().y;
-                }
-              }
+  UnderTheHeaviestFireAtEveryTurn([&](const EnemyList& bunch) {
+    for (int frame = 0; frame < 40; ++frame) {
+      FireVolleys(bunch, frame);
+      Step();
+      std::vector<std::vector<Rect>> hits;
+      for (const auto& effect :
+           Match3Pool::Effect()->ActiveItems().at(EEffectType::EnemyHpEffect)) {
+        std::vector<Rect> glyphs;
+        for (const auto& glyph :
+             effect.As<EnemyHpEffect>()->TextNode()->GetComponentsInChildren<SpriteRenderer>(
+                 false)) {
+          if (glyph->Alpha() > 0.01f) glyphs.push_back(glyph->Bounds());
+        }
+        hits.push_back(std::move(glyphs));
+      }
+      for (size_t one = 0; one < hits.size(); ++one) {
+        for (size_t other = one + 1; other < hits.size(); ++other) {
+          for (const Rect& a : hits[one]) {
+            for (const Rect& b : hits[other]) {
+              ASSERT_FALSE(Meet(a, b))
+                  << "frame " << frame << ": a hit number at " << a.Center().x << ","
+                  << a.Center().y << " over another at " << b.Center().x << "," << b.Center().y;
             }
           }
         }
-      });
+      }
+    }
+  });
+}
+
+// In versus the middle row parts the boards, and a road turns just under it, where the HUD leaves
+// a hit number little room. Under volleys on a boss and its bunch at every turn of either road, at
+// either window shape, no glyph of a hit number crosses onto the other player's side of the row,
+// where it would be read as a hit on that board.
+TEST_F(EnemyTest, HitNumbersStayOnTheirOwnBoardsSideOfTheMiddleRow) {
+  UnderTheHeaviestFireAtEveryTurn([&](const EnemyList& bunch) {
+    const float middle = Match3Camera::SeenArea()->Center().y;
+    // The local board is the lower one.
+    const float side = bunch[0]->GroupId == 0 ? -1 : 1;
+    for (int frame = 0; frame < 60; ++frame) {
+      if (frame < 40) FireVolleys(bunch, frame);
+      Step();
+      for (const auto& effect :
+           Match3Pool::Effect()->ActiveItems().at(EEffectType::EnemyHpEffect)) {
+        for (const auto& glyph :
+             effect.As<EnemyHpEffect>()->TextNode()->GetComponentsInChildren<SpriteRenderer>(
+                 false)) {
+          if (glyph->Alpha() <= 0.01f) continue;
+          const Rect drawn = glyph->Bounds();
+          const float beyond = side > 0 ? middle - drawn.y : drawn.Max().y - middle;
+          ASSERT_LE(beyond, 0.01f) << "frame " << frame << ": a hit number at " << drawn.Center().x
+                                   << "," << drawn.Center().y;
+        }
+      }
+    }
+  });
 }
 
 // Late in a match the enemies bunch where the roads turn and end, a boss among them. At either
@@ -743,6 +787,40 @@ TEST_F(EnemyTest, BunchedEnemiesShowNoNumberOverAnother) {
   }
 }
 
+// Where the road crowds, a small enemy walks over a big one or a boss, and its number lands just
+// over theirs: a "680" over a "1700" reads as two numbers of one enemy. On either board, at every
+// height of the one over the other and with every pair of kinds, no two numbers shown come closer
+// than they are read apart, and a boss's is always shown.
+TEST_F(EnemyTest, AnEnemysNumberJustOverAnothersIsNotShownWithIt) {
+  SpriteManager::Instance()->Init();
+  Await(SpriteAtlasFontManager::Instance()->Initialize());
+  StartMatch(EGameType::Pvp);
+  constexpr EEnemyType Kinds[] = {Normal, Big, Small, BossMeteo};
+  for (const int group : {0, 1}) {
+    // Along a stretch that runs up and down the screen, where one walks behind the other.
+    const Vec2 at = LineUtil::GetCorners(group)[1] - Vec2(0, 150);
+    for (const EEnemyType under : Kinds) {
+      for (const EEnemyType over : Kinds) {
+        // A board has one boss at a time.
+        if (EnemyDataExtensions::IsBoss(under) && EnemyDataExtensions::IsBoss(over)) continue;
+        for (float high = 0; high <= 60; high += 4) {
+          SCOPED_TRACE(
+              Format("board {0}, {1} over {2} by {3}", group, ToInt(over), ToInt(under), high));
+          const bool isBoss = EnemyDataExtensions::IsBoss(under);
+          const auto below = AddStandingEnemy(at, isBoss ? 22394 : 1700, under, group);
+          const auto above = AddStandingEnemy(at + Vec2(3, high), 680, over, group);
+          RunFor(0.6);
+          const auto isShown = ExpectNoDrawnNumbersMeet();
+          if (isBoss) EXPECT_TRUE(isShown(below));
+          if (EnemyDataExtensions::IsBoss(over)) EXPECT_TRUE(isShown(above));
+          Match3::Enemies[group]->RemoveAll();
+          RunFor(0.2);
+        }
+      }
+    }
+  }
+}
+
 // In co-op the enemies of both boards walk the last stretch of road together, and bunch there.
 // Their numbers do not run together either: the partner's yield to the local board's, and a boss's
 // of either board is always drawn.
@@ -774,21 +852,6 @@ TEST_F(EnemyTest, OnTheSharedRoadNeitherBoardsNumbersRunIntoTheOthers) {
       RunFor(0.2);
     }
   }
-}
-
-/// Whether the renderer is drawn before the other, and so under it where they meet.
-bool IsDrawnUnder(const Renderer& one, const Renderer& other) {
-  const auto depth = [](const Renderer& renderer) {
-    for (const Camera* camera : Camera::All()) {
-      if (camera->Sees(renderer.GetNode()->Layer())) return camera->Depth;
-    }
-    return -1;
-  };
-  const auto key = [&](const Renderer& renderer) {
-    return std::tuple(depth(renderer), Renderer::SortingLayerIndex(renderer.SortingLayer()),
-                      renderer.SortingOrder());
-  };
-  return key(one) < key(other);
 }
 
 // A boss walks on while its half-way coin pops up beside it, and its coin and the other board's

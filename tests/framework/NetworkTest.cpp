@@ -1,6 +1,7 @@
 #include "game/framework/app/VelmoraUtils.h"
 #include "game/framework/config/NetworkConfig.h"
 #include "game/framework/config/PreferenceKey.h"
+#include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/network/NetworkHelper.h"
 #include "game/popups/PopupManager.h"
 #include "support/FakeHttp.h"
@@ -63,6 +64,41 @@ TEST_F(NetworkTest, AFlowWaitsBehindThePopupUntilTheNetworkIsBack) {
   Await(wait, 2);
   EXPECT_EQ(changes, (std::vector{false, true}));
   NetworkHelper::OnOnlineStatusChange.Clear();
+}
+
+// Another alert that the network was gone may hold the flow's own: the word that the network is
+// back waits for the player to answer it, and a later loss outdates the word.
+TEST_F(NetworkTest, TheWordThatTheNetworkIsBackWaitsBehindAnAlertThatItWasGone) {
+  Await(PopupManager::Instance()->Initialize());
+  int status = 302;
+  http->Answer = [&](const HttpRequest&) { return HttpResponse::Answer(status, ""); };
+  NetworkHelper::Initialize();
+  const auto toast = [this] { return TextOf("notification/container/txtContents"); };
+  const std::string back = LocaleUtil::ToLocale("NETWORK_STATUS_RECONNECTED");
+  const auto isBackTold = [&](double seconds) {
+    return RunUntil([&] { return toast() == back; }, seconds);
+  };
+
+  for (const bool isLostAgain : {false, true}) {
+    SCOPED_TRACE(isLostAgain);
+    Do("wait 1");
+    PopupManager::Instance()->ShowAlertOneButton("",
+                                                 LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"));
+    const Task<> wait = NetworkHelper::WaitForInternetAvailable(true, false);
+    Do("wait 2");
+    status = 204;
+    Await(wait, 2);
+    EXPECT_FALSE(wait.IsRunning());
+    EXPECT_FALSE(isBackTold(3));
+    if (isLostAgain) {
+      status = 302;
+      Do("wait 2");
+    }
+    Do("tap PopupAlert/btnOk");
+    EXPECT_EQ(isBackTold(1.5), !isLostAgain);
+    status = 204;
+    Do("wait 3");
+  }
 }
 
 TEST_F(NetworkTest, TheCountryIsLookedUpOnceAndOnlyByARealAddress) {

@@ -77,13 +77,6 @@ class EffectTest : public CombatTest {
   }
 };
 
-int DepthOfCameraSeeing(int layer) {
-  for (const Camera* camera : Camera::All()) {
-    if (camera->Sees(layer)) return camera->Depth;
-  }
-  return -1;
-}
-
 int ParticleCountOf(const ParticleEffect& effect) {
   int count = 0;
   for (const auto& system : effect.ParticleSystems) count += system->ParticleCount();
@@ -388,10 +381,64 @@ class HitNumbers {
   std::map<const Lumaris::EnemyHpEffect*, double> _since;
 };
 
+// A bonus flies over the road, where the hit numbers rise thickest late in a match, on its way to
+// its counter. On either board, from the match to the counter, its coin and its "+110" pass under
+// every hit number they meet, which lies nearer than the effects, so that the two are never drawn
+// into one.
+TEST_F(EffectTest, ABonusPassesUnderEveryHitNumberOnItsWay) {
+  for (const EGameType mode : {EGameType::Pvp, EGameType::CoOp}) {
+    DisposeMatch();
+    StartMatch(mode);
+    LoadDigits();
+    for (const int group : {0, 1}) {
+      for (const int cell : {0, StageData::BlockTotal - 1}) {
+        SCOPED_TRACE(Format("mode {0} board {1} cell {2}", ToInt(mode), group, cell));
+        Match3::Effects[group]->DisplayCoinEffect(IndexUtil::ToPosition(cell), 110);
+        Step();
+        const Ref<Node> coin = Out(Match3Pool::Effect(), SpecialMatchCoinEffect).at(0)->GetNode();
+        const auto icon = coin->FindDescendant("icon")->GetComponent<SpriteRenderer>();
+        const auto amount = coin->FindDescendant("txtCoinCount")->GetComponent<WorldText>();
+        int met = 0;
+        for (int frame = 0; frame < 150; ++frame) {
+          // Hits on enemies under the coin and under its amount, as it pops up and as it flies.
+          if (frame % 3 == 0) {
+            for (const Vec2 at :
+                 {Vec2(coin->Position()), amount->Bounds().Center() - Vec2(0, 30)}) {
+              Match3::Effects[group]->DisplayEnemyHpEffect({at, 0}, -1, 36 + frame,
+                                                           EEnemyHpEffectType::White);
+            }
+          }
+          Step();
+          for (const auto& number : HitNumbers::Shown()) {
+            for (const auto& glyph :
+                 number->TextNode()->GetComponentsInChildren<SpriteRenderer>(false)) {
+              if (glyph->Alpha() <= 0.01f) continue;
+              for (const auto [part, drawn] :
+                   {std::pair<const Renderer*, Rect>(icon.Get(), icon->Bounds()),
+                    {amount.Get(), amount->Bounds()}}) {
+                const Vec2 apart = glm::abs(drawn.Center() - glyph->Bounds().Center());
+                if (!glm::all(glm::lessThan(apart, (drawn.Size() + glyph->Bounds().Size()) / 2.f)))
+                  continue;
+                ++met;
+                EXPECT_TRUE(IsDrawnUnder(*part, *glyph))
+                    << "frame " << frame << ": " << part->GetNode()->Name() << " at " << drawn.x
+                    << " " << drawn.y << " over a hit number";
+              }
+            }
+          }
+        }
+        EXPECT_GT(met, 0) << "no hit number met the bonus";
+        RunFor(2);
+      }
+    }
+  }
+}
+
 TEST_F(EffectTest, HitNumbersOnOneTargetKeepApartAndAboveItsOwnNumber) {
   LoadDigits();
   HitNumbers numbers([this] { Step(); });
-  const Vec3 target{300, 900, 0};
+  // On the local board, the lower half of the screen in versus.
+  const Vec3 target{300, 400, 0};
   // A volley in one frame, then steady fire, then a lull and a second volley.
   std::vector<Ref<Lumaris::EnemyHpEffect>> fired = numbers.Fire(target, 4);
   EXPECT_EQ(fired.size(), 4u);
@@ -601,6 +648,42 @@ TEST_F(EffectTest, NoHitNumberIsDrawnOverAnotherUnderTheHeaviestFire) {
       RunFor(1);
     }
   });
+}
+
+// A bonus's "+30" stands where it was earned before it flies, and a hit number beside it would
+// read as one with it, "+3036". On either board, on a match in a corner or in the middle, hit
+// numbers fired on it while it stands keep clear of it.
+TEST_F(EffectTest, HitNumbersKeepClearOfABonusAmountWhereItPopsUp) {
+  LoadDigits();
+  for (const int group : {0, 1}) {
+    for (const int cell : {0, StageData::BlockTotal / 2, StageData::BlockTotal - 1}) {
+      SCOPED_TRACE(Format("board {0} cell {1}", group, cell));
+      Match3::Effects[group]->DisplayCoinEffect(IndexUtil::ToPosition(cell), 30);
+      Step();
+      const Ref<Node> coin = Out(Match3Pool::Effect(), SpecialMatchCoinEffect).at(0)->GetNode();
+      const auto amount = coin->FindDescendant("txtCoinCount")->GetComponent<WorldText>();
+      // It stands for most of a second.
+      for (int frame = 0; frame < 45; ++frame) {
+        if (frame % 3 == 0) {
+          for (const Vec2 step : {Vec2(0, -30), Vec2(-30, -20), Vec2(30, -20)}) {
+            Match3::Effects[group]->DisplayEnemyHpEffect({amount->Bounds().Center() + step, 0}, -1,
+                                                         36 + frame, EEnemyHpEffectType::White);
+          }
+        }
+        Step();
+        const Rect drawn = amount->Bounds();
+        for (const auto& glyphs : DrawnHitNumberGlyphs()) {
+          for (const Rect& glyph : glyphs) {
+            const Vec2 apart = glm::abs(drawn.Center() - glyph.Center());
+            ASSERT_FALSE(glm::all(glm::lessThan(apart, (drawn.Size() + glyph.Size()) / 2.f)))
+                << "frame " << frame << ": a hit number at " << glyph.Center().x << " "
+                << glyph.Center().y << " on the amount";
+          }
+        }
+      }
+      RunFor(3);
+    }
+  }
 }
 
 // Where each tower's multiplier badge is drawn, on both boards: the badge and its "x2".

@@ -1,4 +1,8 @@
 #include "support/CombatTest.h"
+
+#include <tuple>
+
+#include "engine/render/Camera.h"
 #include "game/combat/enemies/EnemyData.h"
 #include "game/combat/enemies/EnemyHitData.h"
 #include "game/combat/enemies/EnemyObject.h"
@@ -61,6 +65,22 @@ Ref<EnemyObject> CombatTest::AddStandingEnemy(Vec2 position, int hp, EEnemyType 
 
 bool CombatTest::Hit(Ref<EnemyObject> enemy, int damage, int srcBlockId, EEnemyHitBy by) {
   return enemy->Hit(EnemyHitData::CreateBySkill(enemy->GroupId, *enemy, damage, 0, by, srcBlockId));
+}
+
+int CombatTest::DepthOfCameraSeeing(int layer) {
+  for (const Camera* camera : Camera::All()) {
+    if (camera->Sees(layer)) return camera->Depth;
+  }
+  return -1;
+}
+
+bool CombatTest::IsDrawnUnder(const Renderer& one, const Renderer& other) {
+  const auto key = [](const Renderer& renderer) {
+    return std::tuple(DepthOfCameraSeeing(renderer.GetNode()->Layer()),
+                      Renderer::SortingLayerIndex(renderer.SortingLayer()),
+                      renderer.SortingOrder());
+  };
+  return key(one) < key(other);
 }
 
 }  // namespace Lumaris

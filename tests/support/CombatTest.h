@@ -2,6 +2,7 @@
 // depend on the game's balance. Every enemy walks at 100 units a second unless told otherwise.
 #pragma once
 
+#include "engine/render/Renderer.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/data/statics/Statics.h"
 #include "support/MatchTest.h"
@@ -31,6 +32,11 @@ class CombatTest : public MatchTest {
                   EEnemyHitBy by = EEnemyHitBy::SkillFire);
   static void Kill(Ref<EnemyObject> enemy) { Hit(enemy, enemy->EnemyData.Hp); }
   static Vec2 PlaceOf(const Ref<EnemyObject>& enemy) { return enemy->LocalPosition(); }
+
+  /// The depth of the first camera that draws the layer, or -1.
+  static int DepthOfCameraSeeing(int layer);
+  /// Whether the renderer is drawn before the other, and so under it where they meet.
+  static bool IsDrawnUnder(const Renderer& one, const Renderer& other);
 };
 
 }  // namespace Lumaris

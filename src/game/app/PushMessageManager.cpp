@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Text.h"
+#include "engine/Time.h"
 #include "engine/lifetime/Guarded.h"
 #include "engine/tasks/Wait.h"
 #include "game/framework/config/PreferenceKey.h"
@@ -116,9 +117,12 @@ void PushMessageManager::Initialize() {
 }
 
 Task<> PushMessageManager::Unregister() {
-  const Completion<bool> deleted;
-  Push().DeleteToken([deleted] { deleted.Set(true); });
-  co_await deleted;
+  const auto deleted = std::make_shared<bool>(false);
+  Push().DeleteToken([deleted] { *deleted = true; });
+  const double giveUpAt = Time::Now(EClock::Unscaled) + TokenDeletionWaitSeconds;
+  co_await WaitFor(
+      [deleted, giveUpAt] { return *deleted || Time::Now(EClock::Unscaled) >= giveUpAt; });
+  if (!*deleted) Log::Warning("[PushMessageManager] The push service did not delete the token");
   Notifications().CancelAll();
 }
 

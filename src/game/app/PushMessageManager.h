@@ -21,6 +21,9 @@ class PushMessageManager : public SceneSingleton<PushMessageManager> {
  public:
   /// Empty until the push service has given one.
   static std::string Token();
+  /// How long the push service may take to delete the token. The account is gone by then, and a
+  /// service that never answers must not keep the device on it.
+  static constexpr double TokenDeletionWaitSeconds = 10;
 
   void Initialize();
   /// Deletes the device's push token, and cancels every pending local notification.

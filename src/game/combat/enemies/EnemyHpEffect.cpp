@@ -11,6 +11,8 @@
 #include "engine/tasks/Wait.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
+#include "game/match/Match3Pool.h"
+#include "game/presentation/effects/EffectPools.h"
 #include "game/presentation/effects/Match3EffectController.h"
 #include "game/presentation/hud/TowerInfoController.h"
 #include "game/ui/SpriteAtlasFont.h"
@@ -35,6 +37,10 @@ constexpr std::array<Look, 4> Looks{{
 /// From the first key of its climb to the last.
 constexpr float RiseDistance = 76 - 34;
 
+/// Over the other effects of its layer, a bonus coin that passes under among them, as the number
+/// lies nearer than they do; under the enemies' numbers, where it could find no clear place.
+constexpr int TextSortingOrder = 25;
+
 }  // namespace
 
 void EnemyHpEffect::BindFields(Fields& fields) {
@@ -47,6 +53,7 @@ Task<> EnemyHpEffect::Display(int hp, EType type) {
   txtHp->SetSpriteAtlasPrefix(look.digits);
   txtHp->SetFontSize(look.fontSize);
   txtHp->SetTextColor(look.color);
+  txtHp->SetSortingOrder(TextSortingOrder);
   txtHp->SetText(std::to_string(std::max(hp, 0)));
   Play("EnemyHpEffectAnim_idle", [this] { OnFinished(); }, true);
 
@@ -58,6 +65,23 @@ Ref<Node> EnemyHpEffect::TextNode() const { return txtHp->GetNode(); }
 
 Vec2 EnemyHpEffect::TextSize() const {
   return Vec2(txtHp->Width(), txtHp->FontSize()) * glm::abs(OwnNode().WorldScale());
+}
+
+std::vector<Rect> EnemyHpEffect::ShownTexts() {
+  std::vector<Rect> texts;
+  const Ref<Match3EffectPool> pool = Match3Pool::Effect();
+  if (!pool) return texts;
+  const auto& active = pool->ActiveItems();
+  const auto found = active.find(EEffectType::EnemyHpEffect);
+  if (found == active.end()) return texts;
+  for (const Ref<AnimationEffect>& effect : found->second) {
+    const auto number = effect.As<EnemyHpEffect>();
+    if (!number || !number->TextNode()->ActiveInHierarchy()) continue;
+    const Vec2 at(number->TextNode()->Position());
+    const Vec2 half = number->TextSize() * MostSwell / 2.f;
+    texts.push_back(Rect::FromCorners(at - half, at + half));
+  }
+  return texts;
 }
 
 float EnemyHpEffect::RiseHeight() const {

@@ -1,6 +1,9 @@
 // The number that floats up from an enemy for each hit or heal.
 #pragma once
 
+#include <vector>
+
+#include "base/Geometry.h"
 #include "game/combat/enemies/EnemyHitData.h"
 #include "game/presentation/effects/AnimationEffect.h"
 #include "game/presentation/hud/ITowerInfoFocusable.h"
@@ -27,6 +30,8 @@ class EnemyHpEffect : public AnimationEffect, public ITowerInfoFocusable {
   /// `TextSize` it swells on the way, as its animation has them.
   float RiseHeight() const;
   static constexpr float MostSwell = 1.25f;
+  /// Where the texts of the numbers now shown lie in the world, at the most that they swell.
+  static std::vector<Rect> ShownTexts();
 
   void SetTowerInfoFocus() override;
   void ReleaseTowerInfoFocus() override;

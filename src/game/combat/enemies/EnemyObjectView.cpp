@@ -49,6 +49,9 @@ constexpr float PlateAlpha = 0.7f;
 constexpr float BonusPopHalfSize = 56;
 /// Between an enemy's number that steps out from under the HUD and the HUD.
 constexpr float NumberGap = 2;
+/// Two enemies' numbers closer than this run together: side by side into one long number, and
+/// one just over the other into a column of two on one enemy.
+constexpr Vec2 NumbersApart{0, 4};
 /// Below this a boss's number needs no extra room.
 constexpr int LongNumber = 1000;
 constexpr Vec3 NumberPosition{0, 0, -0.005f};
@@ -298,9 +301,10 @@ void EnemyObject::PlaceNumbersOfBoard(int groupId) {
     }
   }
 
-  // Two numbers meet only within the sum of their halves, so in a grid of cells twice the widest
-  // half a number meets none beyond its own cell and the eight around it.
-  const Vec2 cell = glm::max(widest * 2.f, Vec2(1));
+  // Two numbers run together only within the sum of their halves and the room between, so in a
+  // grid of cells that large for the widest a number meets none beyond its own cell and the eight
+  // around it.
+  const Vec2 cell = glm::max(widest * 2.f + NumbersApart, Vec2(1));
   const auto keyOf = [&](Vec2 at, glm::ivec2 step = {}) {
     const glm::ivec2 index = glm::ivec2(glm::floor(at / cell)) + step;
     return (static_cast<uint64_t>(static_cast<uint32_t>(index.x)) << 32) |
@@ -313,8 +317,8 @@ void EnemyObject::PlaceNumbersOfBoard(int groupId) {
         const auto found = grid.find(keyOf(one.at, {dx, dy}));
         if (found == grid.end()) continue;
         for (const Drawn* other : found->second) {
-          if (glm::all(glm::lessThan(glm::abs(one.at - other->at), one.half + other->half)))
-            return true;
+          const Vec2 apart = glm::abs(one.at - other->at);
+          if (glm::all(glm::lessThan(apart, one.half + other->half + NumbersApart))) return true;
         }
       }
     }

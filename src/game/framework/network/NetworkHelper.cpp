@@ -6,6 +6,7 @@
 #include "game/framework/config/NetworkConfig.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/popups/PopupManager.h"
+#include "game/popups/common/PopupAlert.h"
 #include "game/server/ApiConfig.h"
 #include "platform/Platform.h"
 #include "platform/http/ConnectivityChecker.h"
@@ -25,6 +26,8 @@ constexpr float NotificationSeconds = 2;
 Ref<ConnectivityChecker> checker;
 /// Flows in `WaitForInternetAvailable`.
 int waiting = 0;
+/// Counts the checker's changes of status, so that a word that waited can tell it is outdated.
+int statusChanges = 0;
 std::string publicIpCache;
 
 EStatus LastStatus() { return checker ? checker->Status() : EStatus::Pending; }
@@ -38,7 +41,10 @@ std::string ProbeUrl() {
 Task<> CheckInternetAsync() {
   ConnectivityChecker own;
   checker = &own;
-  own.StatusChanged.Subscribe(&own, [] { OnOnlineStatusChange.Emit(IsInternetAvailable()); });
+  own.StatusChanged.Subscribe(&own, [] {
+    ++statusChanges;
+    OnOnlineStatusChange.Emit(IsInternetAvailable());
+  });
   while (true) {
     own.Probe(ProbeUrl());
     co_await WaitSeconds(ProbeIntervalSeconds, EClock::Unscaled);
@@ -48,6 +54,19 @@ Task<> CheckInternetAsync() {
 void Notify(std::string_view key) {
   Lumaris::PopupManager::Instance()->ShowNotification(LocaleUtil::ToLocale(key),
                                                       NotificationSeconds);
+}
+
+/// The word that the network is back must not stand beside an alert that it was gone, which
+/// another flow may have raised while this one's popup was refused: it waits until the player has
+/// answered, and a later change outdates it.
+Task<> TellReconnected() {
+  const int change = statusChanges;
+  const Ref<Lumaris::PopupManager> popups = Lumaris::PopupManager::Instance();
+  const auto isClear = [popups] {
+    return !popups || !popups->HasSameTypePopup<Lumaris::PopupAlert>();
+  };
+  if (!isClear()) co_await WaitFor(isClear);
+  if (change == statusChanges && IsInternetAvailable()) Notify("NETWORK_STATUS_RECONNECTED");
 }
 
 }  // namespace
@@ -74,7 +93,7 @@ Task<> WaitForInternetAvailable(bool showErrorPopup, bool showErrorNotification)
     if (showErrorNotification) Notify("NETWORK_ERROR_BAD_STATUS");
     co_await WaitSeconds(RetrySeconds, EClock::Unscaled);
   }
-  Notify("NETWORK_STATUS_RECONNECTED");
+  TellReconnected();
 }
 
 Task<std::string> GetPublicIp() {

@@ -34,6 +34,11 @@ constexpr Color InUseTextColor = Color::FromHex(0xDEDEDE);
 }  // namespace
 
 void PopupManager::ShowPopupSkillInfo(EBlockSkillType type, bool viewOnly) {
+  // A deck slot that the server filled with no skill we know has nothing to tell of.
+  if (!Statics::Instance()->GetBlockSkillType(type)) {
+    Log::Warning("[PopupSkillInfo] {} has no block_skill row; nothing to show", type);
+    return;
+  }
   Show<PopupSkillInfo>(type, viewOnly);
 }
 

@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/tween/Tween.h"
 #include "game/combat/enemies/EnemyHpEffect.h"
+#include "game/combat/enemies/EnemyLayer.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/framework/sound/SoundManager.h"
 #include "game/framework/util/SceneExtensions.h"
@@ -181,16 +182,35 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
   covers.insert(covers.end(), numbers.begin(), numbers.end());
   const std::vector<Rect>& badges = TowerBadges();
   covers.insert(covers.end(), badges.begin(), badges.end());
+  // Nor beside a bonus's "+30" where it pops up: "+3036" would read as one number.
+  const std::vector<Rect> amounts = SpecialMatchEffect::StandingAmounts();
+  covers.insert(covers.end(), amounts.begin(), amounts.end());
   HitNumberSpacing& spacing = SharedHitNumbers();
   const auto makeWay = [number, id = number->Id] {
     if (!number || number->Id != id || !number->GetNode()->ActiveInHierarchy()) return;
     number->OnDisposed();
     Match3Pool::Effect()->Push(number);
   };
-  const Vec2 aside = spacing.Place(number->TextNode(), number->TextSize(), life,
-                                   Match3Camera::SeenArea(), path, covers, makeWay);
+  const Vec2 aside = spacing.Place(number->TextNode(), number->TextSize(), life, BoardArea(), path,
+                                   covers, makeWay);
   number->GetNode()->SetPosition(start + Vec3(aside, 0));
   number->GetNode()->SetLocalZ(depth + order * NumberDepthStep);
+}
+
+std::optional<Rect> Match3EffectController::BoardArea() const {
+  std::optional<Rect> area = Match3Camera::SeenArea();
+  // The middle row parts the boards at the screen's centre. A number that rose over it would
+  // stand on the other player's board, and be read as a hit there. In co-op the last stretch of
+  // road, and the screen, are shared.
+  if (!area || !Match3Config::IsPvpMode() || !Match3::EnemyLayer[GroupId] ||
+      !Match3::EnemyLayer[GroupId]->Layer) {
+    return area;
+  }
+  const Ref<Node> road = Match3::EnemyLayer[GroupId]->Layer->GetNode();
+  const float middle = area->Center().y;
+  const bool isBelow = road->TransformPoint(IndexUtil::GetCenterPosition()).y < middle;
+  return isBelow ? Rect::FromCorners(area->Min(), {area->Max().x, middle})
+                 : Rect::FromCorners({area->x, middle}, area->Max());
 }
 
 const std::vector<Rect>& Match3EffectController::TowerBadges() {

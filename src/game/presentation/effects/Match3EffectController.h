@@ -51,6 +51,9 @@ class Match3EffectController : public Match3SceneController<Match3EffectControll
   /// Hit numbers of both boards that enemies' `numbers`, drawn now in the world, have come under
   /// since they started go at once.
   void KeepHitNumbersClearOf(std::span<const Rect> numbers);
+  /// Where what rises from this board's road stays, in the world, if a match's camera is on: the
+  /// screen, and in versus only its own side of the middle row.
+  std::optional<Rect> BoardArea() const;
   Task<> DisplayBulletDestroy(Vec3 position, bool arrived, EBlockType srcBlockType);
   void DisplayBulletGalaxyDestroy(Vec3 position, bool arrived);
   void DisplayBossDestroyedEffect(Vec3 position, EEnemyType type);

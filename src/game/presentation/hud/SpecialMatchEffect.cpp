@@ -7,11 +7,15 @@
 #include "engine/render/WorldText.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
+#include "game/combat/enemies/EnemyHpEffect.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/framework/util/Bezier.h"
 #include "game/match/BoardSound.h"
 #include "game/match/Match3Config.h"
+#include "game/match/Match3Pool.h"
+#include "game/presentation/effects/EffectPools.h"
+#include "game/presentation/effects/HitNumberSpacing.h"
 #include "game/presentation/hud/HudUtil.h"
 #include "game/presentation/hud/Match3Ui.h"
 
@@ -25,10 +29,36 @@ constexpr int ArriveMs = 1000;
 constexpr int ArrivalSpacingMs = 300;
 /// How far the flight bends away from its destination.
 constexpr float Bend = 100;
+/// Where the amount comes to rest above its coin as it pops up, as its animation has it.
+constexpr Vec3 AmountRest{0, 46, 0};
 /// Half the coin, without its glow, at the most that it swells as it pops up.
 constexpr float CoinHalfSize = 33;
 
 }  // namespace
+
+std::vector<Rect> SpecialMatchEffect::StandingAmounts() {
+  std::vector<Rect> amounts;
+  const Ref<Match3EffectPool> pool = Match3Pool::Effect();
+  if (!pool) return amounts;
+  const auto& active = pool->ActiveItems();
+  for (const EEffectType type :
+       {EEffectType::SpecialMatchCoinEffect, EEffectType::SpecialMatchRainbowEffect}) {
+    const auto found = active.find(type);
+    if (found == active.end()) continue;
+    for (const Ref<AnimationEffect>& effect : found->second) {
+      const auto bonus = effect.As<SpecialMatchEffect>();
+      if (!bonus || !bonus->_isStanding || !bonus->ActiveInHierarchy()) continue;
+      // All the way up to where it comes to rest, with the room that keeps two numbers apart.
+      const Rect now = bonus->txtCoinCount->Bounds();
+      const Vec2 rest = Vec2(bonus->lift->TransformPoint(AmountRest)) -
+                        Vec2(bonus->txtCoinCount->GetNode()->Position());
+      amounts.push_back(
+          Rect::FromCorners(glm::min(now.Min(), now.Min() + rest) - HitNumberSpacing::Gap,
+                            glm::max(now.Max(), now.Max() + rest) + HitNumberSpacing::Gap));
+    }
+  }
+  return amounts;
+}
 
 void SpecialMatchEffect::BindFields(Fields& fields) {
   AnimationEffect::BindFields(fields);
@@ -52,29 +82,37 @@ void SpecialMatchEffect::Show(int groupId, Vec3 destination, int count,
 
 Task<> SpecialMatchEffect::Display(int groupId, Vec2 destination, std::function<void()> callback) {
   Play(_states.Create, nullptr, false);
-  // An enemy may walk under it while it pops up.
-  for (const double until = Time::Now() + CreateMs / 1000.0; Time::Now() < until;) {
-    PassUnderPanels();
-    if (co_await TaskExtension::Yield()) co_return;
-  }
+  _isStanding = true;
+  const bool isCut = co_await TaskExtension::Delay(CreateMs);
+  _isStanding = false;
+  if (isCut) co_return;
 
   Play(_states.Move, nullptr, false);
   const Vec2 start = OwnNode().Position();
   const Vec2 bend{start.x < destination.x ? -Bend : Bend, 0};
   for (float t = 0; (t += Time::Delta() * FlightsPerSecond) < 1;) {
     OwnNode().SetXY(Bezier::Bezier3(start, start + bend, destination + bend, destination, t));
-    PassUnderPanels();
     if (co_await TaskExtension::Yield()) co_return;
   }
   if (!co_await Arrive(groupId) && callback) callback();
 }
 
+// An enemy may walk under it while it pops up, and hits go on under it until it has landed: each
+// frame, once they have all been placed.
+void SpecialMatchEffect::OnAnimate() { PassUnderPanels(); }
+
 void SpecialMatchEffect::PassUnderPanels() {
   const Ref<Match3Ui> hud = Match3Ui::Existing();
   const Vec2 at = OwnNode().Position();
   const Vec2 half = CoinHalfSize * glm::abs(Vec2(OwnNode().WorldScale()));
+  // A hit number lies nearer than the effects, and its amount is a number too: where either meets
+  // one, the two would read as one.
+  const std::vector<Rect> hits = EnemyHpEffect::ShownTexts();
+  const Rect amount = txtCoinCount->Bounds();
   const bool under = (hud && HudUtil::Meets(at, Vec2(0), hud->DrawnRects())) ||
-                     HudUtil::Meets(at, half, EnemyObject::ShownNumberRects());
+                     HudUtil::Meets(at, half, EnemyObject::ShownNumberRects()) ||
+                     HudUtil::Meets(at, half, hits) ||
+                     HudUtil::Meets(amount.Center(), amount.Size() / 2.f, hits);
   OwnNode().SetLayerRecursively(Scene::LayerIndex(under ? Match3Config::SortingLayerMatch3Effect
                                                         : Match3Config::SortingLayerMatch3UpperUi));
 }

@@ -3,7 +3,9 @@
 
 #include <array>
 #include <functional>
+#include <vector>
 
+#include "base/Geometry.h"
 #include "engine/tasks/Task.h"
 #include "game/presentation/effects/AnimationEffect.h"
 
@@ -18,6 +20,9 @@ class SpecialMatchEffect : public AnimationEffect {
   /// `callback` runs after the arrival, but not when the match ends first.
   void Show(int groupId, Vec3 destination, int count, std::function<void()> callback);
   void BindFields(Fields& fields) override;
+  /// Where the amounts of both boards' bonuses lie in the world while they stand where they were
+  /// earned, before they fly.
+  static std::vector<Rect> StandingAmounts();
 
  protected:
   struct States {
@@ -33,12 +38,14 @@ class SpecialMatchEffect : public AnimationEffect {
   Task<> Display(int groupId, Vec2 destination, std::function<void()> callback);
   /// Its destination lies on the counter of its panel. It flies over the match, but passes under
   /// the panels, so that it covers no counter on its way or as it lands there, and under the
-  /// enemies' numbers, so that each stays readable, above all a boss's.
+  /// enemies' numbers and the hit numbers, so that each stays readable, above all a boss's.
   void PassUnderPanels();
+  void OnAnimate() override;
 
   Ref<WorldText> txtCoinCount;
   Ref<Node> lift;
   States _states;
+  bool _isStanding = false;
 };
 
 class SpecialMatchCoinEffect : public SpecialMatchEffect {

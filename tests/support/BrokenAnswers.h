@@ -1,0 +1,94 @@
+// What a broken or hostile game server makes of its answers: each kind given the good answer.
+#pragma once
+
+#include <functional>
+#include <limits>
+#include <string>
+#include <utility>
+
+#include "base/Json.h"
+#include "platform/http/HttpTransport.h"
+
+namespace Velmora::Testing {
+
+/// What the broken server does to one answer, given the good one.
+using Breakage = std::function<HttpResponse(const std::string& goodBody)>;
+
+/// The tree with each scalar replaced by what `change` makes of it, and each list by what
+/// `changeList` makes of it once its items are changed.
+inline Json WithScalars(const Json& node, const std::function<Json(const Json&)>& change,
+                        const std::function<Json(Json)>& changeList = nullptr) {
+  if (node.IsObject()) {
+    Json changed = Json::Object();
+    for (const auto& [name, value] : node.Members()) {
+      changed.Set(name, WithScalars(value, change, changeList));
+    }
+    return changed;
+  }
+  if (node.IsArray()) {
+    Json changed = Json::Array();
+    for (const Json& item : node.Items()) changed.Add(WithScalars(item, change, changeList));
+    return changeList ? changeList(std::move(changed)) : changed;
+  }
+  return change(node);
+}
+
+inline Json ParsedOrNull(const std::string& body) { return Json::TryParse(body).value_or(Json()); }
+
+inline HttpResponse Ok(std::string body) { return HttpResponse::Answer(200, std::move(body)); }
+
+/// A breakage that rewrites every scalar of a good answer.
+inline Breakage EachScalar(std::function<Json(const Json&)> change,
+                           std::function<Json(Json)> changeList = nullptr) {
+  return [change, changeList](const std::string& good) {
+    return Ok(WithScalars(ParsedOrNull(good), change, changeList).Dump());
+  };
+}
+
+inline Json Unchanged(const Json& scalar) { return scalar; }
+
+/// Each kind of wrong answer, by name: transport failures, pages that are no answer, and
+/// answers of the right outline whose values are of the wrong type, out of range or missing.
+inline const std::vector<std::pair<std::string, Breakage>>& Breakages() {
+  static const std::vector<std::pair<std::string, Breakage>> all = {
+      {"down", [](const std::string&) { return HttpResponse::Failure(HttpError::CannotConnect); }},
+      {"timeout", [](const std::string&) { return HttpResponse::Failure(HttpError::Timeout); }},
+      {"500",
+       [](const std::string&) { return HttpResponse::Answer(500, "Internal Server Error"); }},
+      {"garbage", [](const std::string&) { return Ok("<html><body>Bad Gateway</body></html>"); }},
+      {"empty", [](const std::string&) { return Ok(""); }},
+      {"empty object", [](const std::string&) { return Ok("{}"); }},
+      {"wrong types", EachScalar([](const Json& scalar) -> Json {
+         if (scalar.IsNumber()) return "many";
+         if (scalar.IsString()) return 12345;
+         return scalar.IsBool() ? Json("perhaps") : scalar;
+       })},
+      {"huge numbers", EachScalar([](const Json& scalar) {
+         return scalar.IsNumber() ? Json(std::numeric_limits<int64_t>::max()) : scalar;
+       })},
+      {"negative numbers", EachScalar([](const Json& scalar) {
+         return scalar.IsNumber() ? Json(std::numeric_limits<int64_t>::min()) : scalar;
+       })},
+      {"texts with placeholders", EachScalar([](const Json& scalar) {
+         return scalar.IsString() ? Json("{0}{1}{99}%s%n\\u0000<b>") : scalar;
+       })},
+      {"long texts", EachScalar([](const Json& scalar) {
+         return scalar.IsString() ? Json(std::string(20000, 'W')) : scalar;
+       })},
+      {"rewards of unknown kinds", EachScalar([](const Json& scalar) {
+         return scalar.IsString() ? Json("nothing_known=>7, block:99999=>1, gold=>-5, box:-3=>2")
+                                  : scalar;
+       })},
+      {"nulls", EachScalar([](const Json&) { return Json(); })},
+      {"empty lists", EachScalar(&Unchanged, [](Json) { return Json::Array(); })},
+      {"lists of one null", EachScalar(&Unchanged,
+                                       [](Json) {
+                                         Json list = Json::Array();
+                                         list.Add(Json());
+                                         return list;
+                                       })},
+  };
+  return all;
+}
+
+}  // namespace Velmora::Testing
