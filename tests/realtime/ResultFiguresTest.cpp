@@ -143,19 +143,34 @@ class ResultFigures : public testing::Test {
             .passExp = account.SeasonPass().GetLong("exp")};
   }
 
+  /// The share of versus matches won, as a player is shown it, by the backend's statistics.
+  static std::string WinningRate(const Json& versus) {
+    const int64_t played = versus.GetLong("win") + versus.GetLong("lose");
+    return Format("{0}%", played ? versus.GetLong("win") * 100 / played : 0);
+  }
+
   /// The record of the player's profile, against the backend's statistics of their versus matches.
   void ExpectTheProfileAsHeld(const Player& player) const {
     player.client->Do("tap btnUserInfo\nuntil txtWinningRate\nwait 1");
     std::map<std::string, std::string> texts = Texts(player, "PopupUserInfo");
     player.client->Do("back\nwait 1");
     const Json versus = AccountOf(player).Statistics()["pvp"];
-    const int64_t played = versus.GetLong("win") + versus.GetLong("lose");
     EXPECT_EQ(std::vector({texts["txtWin"], texts["txtLose"], texts["txtWinningRate"],
                            texts["txtHighestPvpTrophy"]}),
               std::vector({ToText(versus.GetLong("win")), ToText(versus.GetLong("lose")),
-                           Format("{0}%", played ? versus.GetLong("win") * 100 / played : 0),
-                           ToText(versus.GetLong("max_trophy"))}))
+                           WinningRate(versus), ToText(versus.GetLong("max_trophy"))}))
         << player.name;
+  }
+
+  /// The trophies and win rate of the player's own panel on the result, against the account that
+  /// the backend holds after the match.
+  void ExpectTheResultsStandingAsHeld(const Player& player) const {
+    std::map<std::string, std::string> texts = Texts(player, "PopupDefenceEnd/userItem/");
+    const Backend::Player account = AccountOf(player);
+    EXPECT_EQ(std::pair(texts["txtTrophy"], texts["txtWinningRate"]),
+              std::pair(ToText(account.Currency().GetLong("trophy")),
+                        WinningRate(account.Statistics()["pvp"])))
+        << player.name << "'s result";
   }
 
   /// Both press the same quick match a turn apart, and play until both are in it.
@@ -239,6 +254,7 @@ class ResultFigures : public testing::Test {
     GiveUp(giver);
     for (const Player* player : {&alpha, &beta}) {
       const Reward reward = ShownReward(*player);
+      ExpectTheResultsStandingAsHeld(*player);
       const Holdings after = Held(*player);
       const Holdings& was = before.at(player);
       EXPECT_EQ(reward, (Reward{Signed(after.trophies - was.trophies),
@@ -291,6 +307,7 @@ TEST_P(ResultFiguresAgainstTheComputer, ShowsWhatTheBackendPaidOnTheResultAndInT
     alpha.client->Do("wait 3\ntap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
   }
   const Reward reward = ShownReward(alpha);
+  ExpectTheResultsStandingAsHeld(alpha);
   const Holdings paid = Held(alpha);
   EXPECT_LT(paid.trophies, was.trophies);
   EXPECT_EQ(reward,
@@ -315,6 +332,7 @@ TEST_F(ResultFigures, AGoalThatFallsShowsBothWhatTheBackendPaid) {
       PlayUntil([&] { return Status(alpha) == "InGameEnd" && Status(beta) == "InGameEnd"; }, 2000));
   for (const Player* player : {&alpha, &beta}) {
     const Reward reward = ShownReward(*player);
+    ExpectTheResultsStandingAsHeld(*player);
     const Holdings paid = Held(*player);
     const Holdings& was = before.at(player);
     EXPECT_EQ(reward, (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold),
@@ -340,6 +358,7 @@ TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsNoPayWhileItsClaimWaits) 
   // Alpha plays on alone, as the master, and beats Beta's board.
   alpha.client->Do("autoplay on");
   const Reward reward = ShownReward(alpha);
+  ExpectTheResultsStandingAsHeld(alpha);
   const Holdings paid = Held(alpha);
   EXPECT_EQ(paid, was) << "The win is paid at once";
   EXPECT_EQ(reward,
@@ -368,6 +387,7 @@ TEST_F(ResultFigures, ACoOpMatchShowsTheKeysThatItsClaimPaid) {
       PlayUntil([&] { return Status(alpha) == "InGameEnd" && Status(beta) == "InGameEnd"; }, 2000));
   for (const Player* player : {&alpha, &beta}) {
     player->client->Do("until PopupDefenceEnd/btnOk 60\nwait 1");
+    ExpectTheResultsStandingAsHeld(*player);
     const Holdings paid = Held(*player);
     EXPECT_GT(paid.keys, before.at(player).keys) << player->name;
     EXPECT_EQ(Texts(*player, "PopupDefenceEnd")["txtCoOpKeys"],
@@ -417,6 +437,7 @@ TEST_F(ResultFigures, AWinWhoseClaimFailsShowsNothingWon) {
   alpha.client->Do("net 500 1");
   GiveUp(beta);
   const Reward reward = ShownReward(alpha);
+  ExpectTheResultsStandingAsHeld(alpha);
   EXPECT_EQ(Held(alpha), was);
   EXPECT_EQ(reward, (Reward{"+0", "+0", true}));
   ReturnHome(alpha);

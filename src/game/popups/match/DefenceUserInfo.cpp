@@ -162,6 +162,12 @@ void DefenceUserInfo::ShowStreak(int streak, int trophyBonus, int goldBonus) {
   txtGoldStreak->SetText(Gain(goldBonus));
 }
 
+void DefenceUserInfo::ShowStandingAfterClaim() {
+  const Models::UserInit& account = ServerModel::Instance()->UserInit;
+  txtTrophy->SetText(ToText(account.Attr.Currency.Trophy));
+  txtWinningRate->SetText(Format("{0}%", account.Match.Statistics.Pvp.WinningRate()));
+}
+
 void DefenceUserInfo::ShowSoloSupportResult(int wave) {
   supportTowerInfo->SetUp(wave);
   HudUtil::Restart(animUserInfo, "DefenceUserInfoAnim_supportTowerResult");
