@@ -1,5 +1,7 @@
 #include "game/app/MatchClaim.h"
 
+#include <algorithm>
+
 #include "base/Numbers.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/data/records/EventRecords.h"
@@ -28,11 +30,25 @@ int RemovedBosses() { return WaveSystem::Instance()->RemovedBossCount; }
 std::string Token() { return ServerModel::Instance()->Token(); }
 
 int keysPaid = 0;
+int64_t winStreak = 0;
 
 std::string MatchId() {
   if (Match3Config::AiPlay) return AISystem::Instance()->RoomName;
   const auto* room = RelayNetwork::CurrentRoom();
   return room ? room->Name : Server::Instance()->Relay->CurrentRoomName();
+}
+
+/// The account's versus win streak with the win of `matchId` in it. The claim's answer counts
+/// the win once the game server has settled the match, which its history then holds; a win that
+/// waits there, for the loser's word or for who leaves, is the next step of the streak, as the
+/// game server pays it when it settles.
+int64_t StreakAfterWin(const std::string& matchId) {
+  const Models::Match& match = ServerModel::Instance()->UserInit.Match;
+  const int64_t streak = match.Statistics.Pvp.CurrentWinStreak;
+  const bool isSettled = std::ranges::any_of(
+      match.Histories,
+      [&](const Models::MatchHistory& history) { return history.MatchId == matchId; });
+  return isSettled ? streak : SaturatingAdd(streak, int64_t{1});
 }
 
 Task<ResponseData> ClaimTwoBoardMatch(bool won) {
@@ -49,8 +65,11 @@ Task<ResponseData> ClaimTwoBoardMatch(bool won) {
     co_return claim;
   }
   if (!IsFriendMatch()) session->SetPvpResult(won, RemovedBosses());
-  co_return co_await Server::Instance()->MatchClaimPvp(Token(), MatchId(), won ? "win" : "lose",
-                                                       RemovedBosses());
+  const std::string matchId = MatchId();
+  const ResponseData claim = co_await Server::Instance()->MatchClaimPvp(
+      Token(), matchId, won ? "win" : "lose", RemovedBosses());
+  winStreak = won ? StreakAfterWin(matchId) : 0;
+  co_return claim;
 }
 
 const Models::EventStanding& StandingIn(EventType type) {
@@ -94,6 +113,8 @@ Task<> ClaimEventMatch(EventType type) {
 }  // namespace
 
 int CoOpKeysPaid() { return keysPaid; }
+
+int64_t PvpWinStreak() { return winStreak; }
 
 bool IsFriendMatch() {
   const auto* room = RelayNetwork::CurrentRoom();

@@ -2,6 +2,8 @@
 /// A private room. A match against the computer is never one.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/tasks/Task.h"
 #include "game/Namespace.h"
 
@@ -15,5 +17,9 @@ Task<> ClaimMatchResult(bool won);
 /// The co-op keys that the last claim of a co-op match paid, as its answer gives them: 0 before
 /// one, for a claim that failed, and from the start of each new claim.
 int CoOpKeysPaid();
+
+/// The account's versus win streak with the last versus claim in it, the win of one that the game
+/// server has yet to settle too: 0 after a defeat.
+int64_t PvpWinStreak();
 
 }  // namespace Lumaris

@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/app/MatchClaim.h"
 #include "game/data/records/ShopRecords.h"
 #include "game/data/records/StaticSystem.h"
 #include "game/data/statics/Statics.h"
@@ -31,7 +32,6 @@
 #include "game/realtime/PlayerInfo.h"
 #include "game/realtime/RelayServer.h"
 #include "game/server/Server.h"
-#include "game/server/ServerModel.h"
 #include "game/skills/EBlockSkillType.h"
 
 namespace Lumaris {
@@ -115,8 +115,8 @@ Task<> DefenceUserInfo::ShowPvpResult(bool win) {
   _showPvpResult = true;
   const auto row = StaticUserClass::GetDataByLevel(_lastLevel);
   if (!row) co_return;
-  const auto& statistics = ServerModel::Instance()->UserInit.Match.Statistics.Pvp;
-  const int streak = win ? SaturateToInt(statistics.CurrentWinStreak) : 0;
+  // The account's streak after the claim, with this match in it even while its win waits.
+  const int streak = win ? SaturateToInt(PvpWinStreak()) : 0;
   const int trophies = win ? row->Win : row->Lose;
   const int gold = win ? row->GoldReward : 0;
   const int trophyBonus = StreakBonus(streak, row->WinBonus, row->WinMax);
