@@ -484,13 +484,13 @@ class TwoPlayerMatch : public testing::Test {
     return own == copy ? "" : Format("{0}\nits copy:\n{1}", own, copy);
   }
 
-  /// The claims that the backend settled, for each name.
+  /// The matches of two people that the backend settled.
   std::vector<MatchRecord> Settled() {
     Backend::Database database(folder.Path() / "remote.db");
     std::vector<MatchRecord> matches;
     for (const Json& row : database.Run("SELECT id FROM matches")) {
       auto match = MatchRecord::Find(database, row.GetText("id"));
-      if (match && !match->Settled.empty()) matches.push_back(*match);
+      if (match && !match->Settled.empty() && !match->IsAgainstAi) matches.push_back(*match);
     }
     return matches;
   }
@@ -617,6 +617,72 @@ class TwoPlayerMatch : public testing::Test {
       }
     }
     return text;
+  }
+
+  /// Each player has won a match against the computer, so that a win now is the second of a
+  /// streak, which pays a bonus.
+  void ComeWithAWin() {
+    {
+      BackendDoor door(folder.Path() / "remote.db");
+      for (const Player* player : {&alpha, &beta}) WinAgainstTheComputer(door, *player);
+    }
+    for (Player* player : {&alpha, &beta}) {
+      player->client->Restart();
+      CloseGreetings(*player->client);
+    }
+  }
+
+  /// The master plays on alone until its screen ends the match, the other's goal having fallen.
+  void WinWhileTheLoserStandsStill(Player& winner) {
+    for (size_t round = 0; !HasLowGoal(State(winner)); ++round) {
+      ASSERT_LT(round, 600u) << "The match does not end";
+      MoveAtRest(winner, 1);
+    }
+    for (int turn = 0; Status(winner) == "InGamePlaying"; ++turn) {
+      ASSERT_LT(turn, 4000);
+      winner.client->Do(Format("wait {0}", Turn));
+    }
+  }
+
+  /// The versus result showed the second step of the streak and what the win then paid.
+  void ExpectTheResultToShowThePay(const Player& winner,
+                                   const std::map<std::string, std::string>& result) {
+    BackendDoor door(folder.Path() / "remote.db");
+    const Json match =
+        door.Post("/match/histories", Json::Object({{"token", door.LogIn(winner.name)}}))["match"];
+    EXPECT_EQ(match["statistics"]["pvp"].GetInt("current_win_streak"), 2);
+    EXPECT_EQ(result.at("txtStreakCount"), "2");
+    EXPECT_EQ(result.at("txtTrophyTotal"),
+              Format("+{0}", match["histories"][0].GetInt("trophy_gain")));
+  }
+
+  /// A versus match against the computer, won as soon as a win can come.
+  static void WinAgainstTheComputer(BackendDoor& door, const Player& player) {
+    const std::string token = door.LogIn(player.name);
+    const std::string id =
+        door.Post("/match/create/v2", Json::Object({{"token", token}, {"match_type", "pvp"}}))
+            .GetText("match_id");
+    door.Post("/match/ai",
+              Json::Object({{"token", token}, {"match_id", id}, {"match_type", "pvp"}}));
+    door.Post("/test/clock", Json::Object({{"seconds", 60}}));
+    door.Post(
+        "/match/claim/pvp",
+        Json::Object(
+            {{"token", token}, {"match_id", id}, {"match_result", "win"}, {"boss_killed", 0}}));
+  }
+
+  /// The texts of the versus result's reward and streak, by name: empty for one not shown.
+  static std::map<std::string, std::string> ResultFigures(const Player& player) {
+    std::map<std::string, std::string> figures = {
+        {"txtStreakCount", ""}, {"txtTrophyTotal", ""}, {"txtGoldTotal", ""}};
+    const Json tree = player.client->Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      const std::string path = node.GetText("path");
+      if (path.find("PopupDefenceEnd/userItem/objWinningStreakInfo/") == std::string::npos)
+        continue;
+      figures[path.substr(path.rfind('/') + 1)] = node.GetText("text");
+    }
+    return figures;
   }
 
   /// The figures of the lobby's top bar: gold, then trophies, as they read once their count-up is
@@ -751,11 +817,12 @@ TEST_F(TwoPlayerMatch, AVersusMatchOfRandomDecksStaysMirroredAndEndsInOneWinAndO
 class TwoPlayerMatchOfEitherClaimFirst : public TwoPlayerMatch,
                                          public testing::WithParamInterface<bool> {};
 
-TEST_P(TwoPlayerMatchOfEitherClaimFirst, TheWinnersLobbyShowsTheWinOnceBackHome) {
+TEST_P(TwoPlayerMatchOfEitherClaimFirst, TheWinnersResultAndLobbyShowWhatTheWinPays) {
   // The winner, the master, ends the match by its own word that the other's goal fell; the loser
   // bears that out by its "lose" when it hears it. Either claim may reach the backend first.
   const bool isWinnerFirst = GetParam();
   Open({}, RandomDeck(1), RandomDeck(2));
+  ComeWithAWin();
   const std::map<const Player*, std::pair<std::string, std::string>> before = {
       {&alpha, TopBar(alpha)}, {&beta, TopBar(beta)}};
   StartQuickMatch("btnStartPvPMode");
@@ -766,27 +833,49 @@ TEST_P(TwoPlayerMatchOfEitherClaimFirst, TheWinnersLobbyShowsTheWinOnceBackHome)
   if (isWinnerFirst) {
     // The loser does nothing, and stands still once its goal is about to fall, until the winner's
     // claim is answered.
-    for (size_t round = 0; !HasLowGoal(State(winner)); ++round) {
-      ASSERT_LT(round, 600u) << "The match does not end";
-      MoveAtRest(winner, 1);
-    }
-    for (int turn = 0; Status(winner) == "InGamePlaying"; ++turn) {
-      ASSERT_LT(turn, 4000);
-      winner.client->Do(Format("wait {0}", Turn));
-    }
+    WinWhileTheLoserStandsStill(winner);
     OnTheRealClock(0.5, [&] { winner.client->Do(Format("wait {0}", Turn)); });
   } else {
     PlayToTheEnd(&winner);
   }
+  ASSERT_TRUE(
+      PlayUntil([&] { return Status(alpha) == "InGameEnd" && Status(beta) == "InGameEnd"; }, 20));
+  Both("until PopupDefenceEnd/btnOk 30");
+  const std::map<std::string, std::string> result = ResultFigures(winner);
   ReturnHome();
   ExpectOneVersusLostBy(loser.name);
-  const auto shown = TopBar(winner);
+  ExpectTheResultToShowThePay(winner, result);
   // The win pays gold and trophies, which the lobby shows without a restart.
-  EXPECT_GT(ToInt(shown.first), ToInt(gold));
-  EXPECT_GT(ToInt(shown.second), ToInt(trophies));
+  const auto shown = TopBar(winner);
+  EXPECT_EQ(ToInt(shown.first) - ToInt(gold), ToInt(result.at("txtGoldTotal")));
+  EXPECT_EQ(ToInt(shown.second) - ToInt(trophies), ToInt(result.at("txtTrophyTotal")));
 }
 
 INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfEitherClaimFirst, testing::Bool());
+
+TEST_F(TwoPlayerMatch, TheWinnersResultPromisesNothingWhileItsClaimWaits) {
+  Open({}, RandomDeck(1), RandomDeck(2));
+  ComeWithAWin();
+  StartQuickMatch("btnStartPvPMode");
+  Player& winner = IsMaster(alpha) ? alpha : beta;
+  Player& loser = &winner == &alpha ? beta : alpha;
+  // The loser stands still, so its "lose" comes only after the winner's claim has waited the
+  // most that it waits for it: the claim is answered with the account as it stands, which holds
+  // no pay yet, and the result shows none.
+  WinWhileTheLoserStandsStill(winner);
+  winner.client->Do("until PopupDefenceEnd/btnOk 60");
+  const std::map<std::string, std::string> result = ResultFigures(winner);
+  EXPECT_EQ(std::vector({result.at("txtStreakCount"), result.at("txtTrophyTotal"),
+                         result.at("txtGoldTotal")}),
+            std::vector<std::string>({"", "+0", "+0"}));
+  ReturnHome();
+  ExpectOneVersusLostBy(loser.name);
+  // The loser's word settled the win meanwhile.
+  BackendDoor door(folder.Path() / "remote.db");
+  const Json match =
+      door.Post("/match/histories", Json::Object({{"token", door.LogIn(winner.name)}}))["match"];
+  EXPECT_EQ(match["statistics"]["pvp"].GetInt("current_win_streak"), 2);
+}
 
 TEST_F(TwoPlayerMatch, EachBoardsPointsStayItsCopysThroughAVersusMatchWithBothPlayersMoving) {
   // Kills, bonuses, moves and their prices reach both copies of each board: at every rest the
