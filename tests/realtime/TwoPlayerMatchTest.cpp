@@ -853,9 +853,11 @@ TEST_P(TwoPlayerMatchOfEitherClaimFirst, TheWinnersResultAndLobbyShowWhatTheWinP
 
 INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfEitherClaimFirst, testing::Bool());
 
-TEST_F(TwoPlayerMatch, TheWinnersResultPromisesNothingWhileItsClaimWaits) {
+TEST_F(TwoPlayerMatch, TheWinnersResultPromisesNothingWhileItsClaimWaitsAndItsLobbyShowsThePay) {
   Open({}, RandomDeck(1), RandomDeck(2));
   ComeWithAWin();
+  const std::map<const Player*, std::string> before = {{&alpha, TopBar(alpha).second},
+                                                       {&beta, TopBar(beta).second}};
   StartQuickMatch("btnStartPvPMode");
   Player& winner = IsMaster(alpha) ? alpha : beta;
   Player& loser = &winner == &alpha ? beta : alpha;
@@ -870,11 +872,17 @@ TEST_F(TwoPlayerMatch, TheWinnersResultPromisesNothingWhileItsClaimWaits) {
             std::vector<std::string>({"", "+0", "+0"}));
   ReturnHome();
   ExpectOneVersusLostBy(loser.name);
-  // The loser's word settled the win meanwhile.
+  // The loser's word settled the win meanwhile, and the lobby shows what it paid.
   BackendDoor door(folder.Path() / "remote.db");
-  const Json match =
-      door.Post("/match/histories", Json::Object({{"token", door.LogIn(winner.name)}}))["match"];
+  const Json token = Json::Object({{"token", door.LogIn(winner.name)}});
+  const Json match = door.Post("/match/histories", token)["match"];
   EXPECT_EQ(match["statistics"]["pvp"].GetInt("current_win_streak"), 2);
+  const auto [gold, trophies] = TopBar(winner);
+  EXPECT_EQ(ToInt(trophies) - ToInt(before.at(&winner)),
+            match["histories"][0].GetInt("trophy_gain"));
+  const Json currency = door.Post("/attr/currency", token)["currency"];
+  EXPECT_EQ(std::pair(ToInt(gold), ToInt(trophies)),
+            std::pair(currency.GetInt("gold"), currency.GetInt("trophy")));
 }
 
 TEST_F(TwoPlayerMatch, EachBoardsPointsStayItsCopysThroughAVersusMatchWithBothPlayersMoving) {

@@ -119,6 +119,7 @@ Task<> GameManager::LoadLobby(Ref<PopupBase> endPopup) {
     closable->NotifyClosable();
     co_await WaitFor([endPopup] { return !endPopup; });
   }
+  co_await Outcome(TakeInAWaitingSettlement());
   EnterLobby();
 }
 

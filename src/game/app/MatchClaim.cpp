@@ -1,5 +1,7 @@
 #include "game/app/MatchClaim.h"
 
+#include <utility>
+
 #include "base/Numbers.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/data/records/EventRecords.h"
@@ -29,6 +31,8 @@ std::string Token() { return ServerModel::Instance()->Token(); }
 
 int keysPaid = 0;
 std::optional<VersusSettlement> versusSettled;
+/// The last versus claim was answered before the backend settled its match.
+bool isVersusClaimWaiting = false;
 
 std::string MatchId() {
   if (Match3Config::AiPlay) return AISystem::Instance()->RoomName;
@@ -51,6 +55,7 @@ Task<ResponseData> ClaimTwoBoardMatch(bool won) {
   }
   if (!IsFriendMatch()) session->SetPvpResult(won, RemovedBosses());
   versusSettled.reset();
+  isVersusClaimWaiting = false;
   const std::string matchId = MatchId();
   const ResponseData claim = co_await Server::Instance()->MatchClaimPvp(
       Token(), matchId, won ? "win" : "lose", RemovedBosses());
@@ -62,6 +67,7 @@ Task<ResponseData> ClaimTwoBoardMatch(bool won) {
     versusSettled = VersusSettlement{history.MatchResult, history.TrophyGain};
     break;
   }
+  isVersusClaimWaiting = !versusSettled;
   co_return claim;
 }
 
@@ -106,6 +112,15 @@ Task<> ClaimEventMatch(EventType type) {
 }  // namespace
 
 int CoOpKeysPaid() { return keysPaid; }
+
+Task<> TakeInAWaitingSettlement() {
+  if (!std::exchange(isVersusClaimWaiting, false)) co_return;
+  // What a settlement changes: the trophies and gold, the season pass and the record of matches.
+  const std::string token = Token();
+  co_await Server::Instance()->AttrCurrency(token);
+  co_await Server::Instance()->AttrSeasonPass(token);
+  co_await Server::Instance()->MatchHistories(token);
+}
 
 const std::optional<VersusSettlement>& VersusSettled() { return versusSettled; }
 

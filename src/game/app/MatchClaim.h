@@ -20,6 +20,11 @@ Task<> ClaimMatchResult(bool won);
 /// one, for a claim that failed, and from the start of each new claim.
 int CoOpKeysPaid();
 
+/// After a versus claim that was answered before the backend settled its match, asks again for
+/// what a settlement changes, which what the room service saw since may have decided: the lobby
+/// then shows the pay of a win that the loser's word bore out after the claim's answer.
+Task<> TakeInAWaitingSettlement();
+
 /// How the backend settled a versus match, as the account's record of the match gives it.
 struct VersusSettlement {
   /// "win", "lose" or "draw".
