@@ -700,6 +700,17 @@ class TwoPlayerMatch : public testing::Test {
     return {gold, trophies};
   }
 
+  /// The lobby's gold and trophies, against the account that the backend holds.
+  void ExpectTheTopBarAsHeld(const Player& player) {
+    BackendDoor door(folder.Path() / "remote.db");
+    const Json currency =
+        door.Post("/attr/currency", Json::Object({{"token", door.LogIn(player.name)}}))["currency"];
+    const auto [gold, trophies] = TopBar(player);
+    EXPECT_EQ(std::pair(ToInt(gold), ToInt(trophies)),
+              std::pair(currency.GetInt("gold"), currency.GetInt("trophy")))
+        << player.name;
+  }
+
   /// Both in the match and playing, with no popup between them and it.
   bool BothPlaying() const {
     for (const Player* player : {&alpha, &beta}) {
@@ -873,16 +884,15 @@ TEST_F(TwoPlayerMatch, TheWinnersResultPromisesNothingWhileItsClaimWaitsAndItsLo
   ReturnHome();
   ExpectOneVersusLostBy(loser.name);
   // The loser's word settled the win meanwhile, and the lobby shows what it paid.
-  BackendDoor door(folder.Path() / "remote.db");
-  const Json token = Json::Object({{"token", door.LogIn(winner.name)}});
-  const Json match = door.Post("/match/histories", token)["match"];
-  EXPECT_EQ(match["statistics"]["pvp"].GetInt("current_win_streak"), 2);
-  const auto [gold, trophies] = TopBar(winner);
-  EXPECT_EQ(ToInt(trophies) - ToInt(before.at(&winner)),
-            match["histories"][0].GetInt("trophy_gain"));
-  const Json currency = door.Post("/attr/currency", token)["currency"];
-  EXPECT_EQ(std::pair(ToInt(gold), ToInt(trophies)),
-            std::pair(currency.GetInt("gold"), currency.GetInt("trophy")));
+  {
+    BackendDoor door(folder.Path() / "remote.db");
+    const Json match =
+        door.Post("/match/histories", Json::Object({{"token", door.LogIn(winner.name)}}))["match"];
+    EXPECT_EQ(match["statistics"]["pvp"].GetInt("current_win_streak"), 2);
+    EXPECT_EQ(ToInt(TopBar(winner).second) - ToInt(before.at(&winner)),
+              match["histories"][0].GetInt("trophy_gain"));
+  }
+  for (const Player* player : {&alpha, &beta}) ExpectTheTopBarAsHeld(*player);
 }
 
 TEST_F(TwoPlayerMatch, EachBoardsPointsStayItsCopysThroughAVersusMatchWithBothPlayersMoving) {
@@ -1297,6 +1307,8 @@ TEST_F(TwoPlayerMatch, AnOutageLongerThanTheRoomLastsEndsInTheSameSettledResultO
   EXPECT_TRUE(matches[0].IsDrawn);
   EXPECT_EQ(matches[0].LoserId, "");
   EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  // A draw moves no trophies and pays no gold: both lobbies show what the backend holds.
+  for (const Player* player : {&alpha, &beta}) ExpectTheTopBarAsHeld(*player);
   ExpectNoErrors();
 }
 
