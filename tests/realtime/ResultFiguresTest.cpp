@@ -72,13 +72,16 @@ class ResultFigures : public testing::Test {
   void Play(double seconds) {
     for (double played = 0; played < seconds - 1e-6; played += Turn) {
       Both(Format("wait {0}", Turn));
-      unclockedSeconds += Turn;
-      if (unclockedSeconds < 1) continue;
-      const Json body = Json::Object({{"seconds", static_cast<int>(unclockedSeconds)}});
-      ASSERT_TRUE(
-          httplib::Client(backend.Url).Post("/test/clock", body.Dump(), "application/json"));
-      unclockedSeconds -= static_cast<int>(unclockedSeconds);
+      MoveTheBackendsClock(Turn);
     }
+  }
+
+  void MoveTheBackendsClock(double seconds) {
+    unclockedSeconds += seconds;
+    if (unclockedSeconds < 1) return;
+    const Json body = Json::Object({{"seconds", static_cast<int>(unclockedSeconds)}});
+    ASSERT_TRUE(httplib::Client(backend.Url).Post("/test/clock", body.Dump(), "application/json"));
+    unclockedSeconds -= static_cast<int>(unclockedSeconds);
   }
 
   bool PlayUntil(const std::function<bool()>& done, double seconds) {
@@ -320,6 +323,49 @@ INSTANTIATE_TEST_SUITE_P(, ResultFiguresAgainstTheComputer,
                          testing::Values(ComputerEnding{"GivenUp", true},
                                          ComputerEnding{"Lost", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// A solo event, played from the event tab, and the text of its result that shows the gold paid.
+struct SoloEnding {
+  const char* name;
+  const char* startButton;
+  const char* goldText;
+};
+
+class ResultFiguresOfASoloEvent : public ResultFigures,
+                                  public testing::WithParamInterface<SoloEnding> {};
+
+// Alpha's hand rests until the event's match ends: its result shows the gold that the claim paid,
+// and the lobby, back home, what the backend holds.
+TEST_P(ResultFiguresOfASoloEvent, ShowsWhatTheBackendPaidOnTheResultAndInTheLobby) {
+  const SoloEnding& event = GetParam();
+  const Holdings was = Held(alpha);
+  alpha.client->Do(Format("tap tabEvent/btnTab\nwait 0.5\ntap btnEvent{0}\nwait 0.2\ntap {1}",
+                          event.name, event.startButton));
+  const std::string result = Format("PopupEvent{0}End", event.name);
+  for (int turn = 0; State(alpha)["popups"].Dump().find(result) == std::string::npos; ++turn) {
+    ASSERT_LT(turn, 1600) << "Alpha is shown no result";
+    alpha.client->Do(Format("wait {0}", Turn));
+    MoveTheBackendsClock(Turn);
+  }
+  alpha.client->Do(Format("until {0}/btnOk 30\nwait 1", result));
+  const Holdings paid = Held(alpha);
+  EXPECT_GT(paid.gold, was.gold);
+  EXPECT_EQ(Texts(alpha, result)[event.goldText], ToText(paid.gold - was.gold));
+  alpha.client->Do(Format("wait 0.3\ntap {0}/btnOk", result));
+  for (int turn = 0; Status(alpha) != "Lobby"; ++turn) {
+    ASSERT_LT(turn, 200) << "Alpha never gets home";
+    alpha.client->Do(Format("wait {0}", Turn));
+  }
+  CloseArrivals(alpha);
+  alpha.client->Do("tap tabHome/btnTab\nwait 1");
+  EXPECT_EQ(Shown(alpha), Held(alpha));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ResultFiguresOfASoloEvent,
+    testing::Values(SoloEnding{"SupportTower", "btnStartSoloMode", "txtSoloGold"},
+                    SoloEnding{"ChallengeMode", "btnStartGame", "txtChallengeModeRewardGold"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The master plays and the other does not, until the other's goal falls: the master's win waits
 // for the other's word, which comes at the same moment, and each result shows what its claim paid.
