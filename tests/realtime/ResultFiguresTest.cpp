@@ -490,6 +490,28 @@ TEST_F(ResultFigures, AWinWhoseClaimFailsShowsNothingWon) {
   EXPECT_EQ(Shown(alpha), Held(alpha));
 }
 
+// The network fails the winner's claim once, and the winner tries it again from the alert: the
+// second try is paid, and the result and the lobby show that pay.
+TEST_F(ResultFigures, AWinWhoseClaimIsTriedAgainShowsWhatTheSecondTryPaid) {
+  StartQuickMatch("btnStartPvPMode");
+  Play(3);
+  const Holdings was = Held(alpha);
+  alpha.client->Do("net down 1");
+  GiveUp(beta);
+  for (int turn = 0; Texts(alpha, "PopupAlert")["txtOk"] != "Retry"; ++turn) {
+    ASSERT_LT(turn, 80) << "The failed claim offers no second try";
+    alpha.client->Do(Format("wait {0}", Turn));
+  }
+  const Reward reward = ShownReward(alpha);
+  ExpectTheResultsStandingAsHeld(alpha);
+  const Holdings paid = Held(alpha);
+  EXPECT_GT(paid.trophies, was.trophies);
+  EXPECT_EQ(reward,
+            (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold), true}));
+  ReturnHome(alpha);
+  EXPECT_EQ(Shown(alpha), Held(alpha));
+}
+
 TEST_F(ResultFigures, EachGiveUpOfAVersusMatchShowsWhatTheBackendPaidOnTheResultAndInTheLobby) {
   // The second win of each in a row is a streak, whose bonus the result shows too.
   for (Player* giver : {&beta, &beta, &alpha, &alpha}) {
