@@ -281,8 +281,10 @@ class ResultFigures : public testing::Test {
 /// A versus match against the computer, played by Alpha alone, and how it ends.
 struct ComputerEnding {
   const char* name;
-  /// Alpha gives up as soon as play begins; else Alpha's hand rests until its goal falls.
+  /// Alpha gives up as soon as play begins, or plays to win; else Alpha's hand rests until its
+  /// goal falls.
   bool givesUp;
+  bool plays = false;
 };
 
 class ResultFiguresAgainstTheComputer : public ResultFigures,
@@ -309,19 +311,33 @@ TEST_P(ResultFiguresAgainstTheComputer, ShowsWhatTheBackendPaidOnTheResultAndInT
   if (ending.givesUp) {
     alpha.client->Do("wait 3\ntap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
   }
+  if (ending.plays) {
+    // The backend's clock goes with the game's, so that the win comes no sooner than it allows.
+    alpha.client->Do("autoplay on");
+    for (int turn = 0; Status(alpha) == "InGamePlaying"; ++turn) {
+      ASSERT_LT(turn, 4000) << "The match does not end";
+      alpha.client->Do(Format("wait {0}", Turn));
+      MoveTheBackendsClock(Turn);
+    }
+  }
   const Reward reward = ShownReward(alpha);
   ExpectTheResultsStandingAsHeld(alpha);
   const Holdings paid = Held(alpha);
-  EXPECT_LT(paid.trophies, was.trophies);
-  EXPECT_EQ(reward,
-            (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold), false}));
+  if (ending.plays) {
+    EXPECT_GT(paid.trophies, was.trophies);
+  } else {
+    EXPECT_LT(paid.trophies, was.trophies);
+  }
+  EXPECT_EQ(reward, (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold),
+                            ending.plays}));
   ReturnHome(alpha);
   EXPECT_EQ(Shown(alpha), Held(alpha));
 }
 
 INSTANTIATE_TEST_SUITE_P(, ResultFiguresAgainstTheComputer,
                          testing::Values(ComputerEnding{"GivenUp", true},
-                                         ComputerEnding{"Lost", false}),
+                                         ComputerEnding{"Lost", false},
+                                         ComputerEnding{"Won", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 /// A solo event, played from the event tab, and the text of its result that shows the gold paid.
