@@ -1,5 +1,7 @@
 #include "game/app/DroppedMatch.h"
 
+#include <algorithm>
+
 #include "base/Text.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/popups/PopupManager.h"
@@ -38,12 +40,17 @@ DroppedMatch DroppedMatch::From(const ResponseData& claim, std::string_view matc
   if (!claim.Success) return {};
   const Json diff = Models::Diff::Of(claim.ResponseModels);
   DroppedMatch settled{.Trophies = Models::Diff::GetTrophyDiff(diff)};
-  const Json latest = claim.ResponseModels["match"]["histories"][0];
-  if (latest.GetText("match_id") != matchId) return settled;
-  if (latest.GetText("match_type") == "pvp") {
-    settled.Result = latest.GetText("match_result");
-  } else if (latest.GetText("match_type") == "coop") {
-    settled.Wave = latest.GetInt("max_wave");
+  // The history lists matches by when they began, so a later one may stand above this one.
+  const Json histories = claim.ResponseModels["match"]["histories"];
+  const auto found = std::ranges::find_if(histories.Items(), [&](const Json& history) {
+    return history.GetText("match_id") == matchId;
+  });
+  if (found == histories.Items().end()) return settled;
+  const Json& record = *found;
+  if (record.GetText("match_type") == "pvp") {
+    settled.Result = record.GetText("match_result");
+  } else if (record.GetText("match_type") == "coop") {
+    settled.Wave = record.GetInt("max_wave");
     settled.CoopKeys = Models::Diff::GetCoopKeyDiff(diff);
   }
   return settled;

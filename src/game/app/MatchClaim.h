@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/tasks/Task.h"
 #include "game/Namespace.h"
@@ -35,5 +36,14 @@ struct VersusSettlement {
 /// The settlement of the match of the last versus claim: none before one, for a claim that
 /// failed, and for one that waits for what the room service sees next, which pays nothing yet.
 const std::optional<VersusSettlement>& VersusSettled();
+
+/// Notes a claim of a match of two boards. The backend may settle the match after answering it
+/// (a claim waits on what the room service sees), so the history that the answer carried may
+/// lack the match: then its record is owed until a later answer brings it.
+void NoteClaimed(std::string_view matchId);
+
+/// Whether a match claimed in this run is missing from the session's history. Forgets those that
+/// it has since received.
+bool IsMatchRecordOwed();
 
 }  // namespace Lumaris
