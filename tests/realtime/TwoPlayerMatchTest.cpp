@@ -705,6 +705,18 @@ class TwoPlayerMatch : public testing::Test {
     }
   }
 
+  /// The trophies that the winner's record of its match against the other player gained. The
+  /// history lists matches by when they began on the backend's clock, which the door that played
+  /// the wins against the computer moved on apart from the backend's own, so the match is found
+  /// by its opponent.
+  static int64_t TrophiesWonOver(const Json& match, const Player& loser) {
+    for (const Json& history : match["histories"].Items()) {
+      if (history.GetText("op_nickname") == loser.name) return history.GetLong("trophy_gain");
+    }
+    ADD_FAILURE() << "No match against " << loser.name << " is recorded";
+    return 0;
+  }
+
   /// The versus result showed the second step of the streak and what the win then paid.
   void ExpectTheResultToShowThePay(const Player& winner,
                                    const std::map<std::string, std::string>& result) {
@@ -714,7 +726,7 @@ class TwoPlayerMatch : public testing::Test {
     EXPECT_EQ(match["statistics"]["pvp"].GetInt("current_win_streak"), 2);
     EXPECT_EQ(result.at("txtStreakCount"), "2");
     EXPECT_EQ(result.at("txtTrophyTotal"),
-              Format("+{0}", match["histories"][0].GetInt("trophy_gain")));
+              Format("+{0}", TrophiesWonOver(match, &winner == &alpha ? beta : alpha)));
   }
 
   /// A versus match against the computer, won as soon as a win can come.
@@ -952,7 +964,7 @@ TEST_F(TwoPlayerMatch, TheWinnersResultPromisesNothingWhileItsClaimWaitsAndItsLo
         door.Post("/match/histories", Json::Object({{"token", door.LogIn(winner.name)}}))["match"];
     EXPECT_EQ(match["statistics"]["pvp"].GetInt("current_win_streak"), 2);
     EXPECT_EQ(ToInt(TopBar(winner).second) - ToInt(before.at(&winner)),
-              match["histories"][0].GetInt("trophy_gain"));
+              TrophiesWonOver(match, loser));
   }
   for (const Player* player : {&alpha, &beta}) ExpectTheTopBarAsHeld(*player);
 }
