@@ -345,6 +345,9 @@ struct SoloEnding {
   const char* name;
   const char* startButton;
   const char* goldText;
+  /// The path of the event's claim, whose answer the network loses once, if it does: the game
+  /// tries the claim again, and the backend refuses it as made already.
+  const char* lostClaim = nullptr;
 };
 
 class ResultFiguresOfASoloEvent : public ResultFigures,
@@ -355,11 +358,13 @@ class ResultFiguresOfASoloEvent : public ResultFigures,
 TEST_P(ResultFiguresOfASoloEvent, ShowsWhatTheBackendPaidOnTheResultAndInTheLobby) {
   const SoloEnding& event = GetParam();
   const Holdings was = Held(alpha);
+  if (event.lostClaim) alpha.client->Do(Format("net lose 1 {0}", event.lostClaim));
   alpha.client->Do(Format("tap tabEvent/btnTab\nwait 0.5\ntap btnEvent{0}\nwait 0.2\ntap {1}",
                           event.name, event.startButton));
   const std::string result = Format("PopupEvent{0}End", event.name);
   for (int turn = 0; State(alpha)["popups"].Dump().find(result) == std::string::npos; ++turn) {
     ASSERT_LT(turn, 1600) << "Alpha is shown no result";
+    PressOk(alpha);
     alpha.client->Do(Format("wait {0}", Turn));
     MoveTheBackendsClock(Turn);
   }
@@ -380,8 +385,14 @@ TEST_P(ResultFiguresOfASoloEvent, ShowsWhatTheBackendPaidOnTheResultAndInTheLobb
 INSTANTIATE_TEST_SUITE_P(
     , ResultFiguresOfASoloEvent,
     testing::Values(SoloEnding{"SupportTower", "btnStartSoloMode", "txtSoloGold"},
-                    SoloEnding{"ChallengeMode", "btnStartGame", "txtChallengeModeRewardGold"}),
-    [](const auto& info) { return std::string(info.param.name); });
+                    SoloEnding{"ChallengeMode", "btnStartGame", "txtChallengeModeRewardGold"},
+                    SoloEnding{"SupportTower", "btnStartSoloMode", "txtSoloGold",
+                               "/solomode/match/claim"},
+                    SoloEnding{"ChallengeMode", "btnStartGame", "txtChallengeModeRewardGold",
+                               "/challenge/match/claim"}),
+    [](const auto& info) {
+      return std::string(info.param.name) + (info.param.lostClaim ? "AnswerLost" : "");
+    });
 
 // The master plays and the other does not, until the other's goal falls: the master's win waits
 // for the other's word, which comes at the same moment, and each result shows what its claim paid.
@@ -440,14 +451,32 @@ TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsNoPayWhileItsClaimWaits) 
   EXPECT_EQ(Shown(beta), Held(beta));
 }
 
+/// How the network fails a claim once, if it does: before the claim reaches the backend, or after,
+/// losing its answer.
+struct FailedClaim {
+  const char* name;
+  const char* fault;
+};
+
+class ResultFiguresOfACoOpMatch : public ResultFigures,
+                                  public testing::WithParamInterface<FailedClaim> {};
+
 // Neither player moves, and the waves overrun their goal: each result shows the keys that its claim
-// paid, and each lobby the keys and tickets that the backend holds.
-TEST_F(ResultFigures, ACoOpMatchShowsTheKeysThatItsClaimPaid) {
+// paid, and each lobby the keys and tickets that the backend holds. So it does when the network
+// loses the answer to Alpha's claim, which the backend paid, and Alpha tries it again.
+TEST_P(ResultFiguresOfACoOpMatch, ShowsTheKeysThatItsClaimPaid) {
   const std::map<const Player*, Holdings> before = {{&alpha, Held(alpha)}, {&beta, Held(beta)}};
   StartQuickMatch("btnStartCoOpMode");
+  if (*GetParam().fault) alpha.client->Do(Format("net {0} 1", GetParam().fault));
   ASSERT_TRUE(
       PlayUntil([&] { return Status(alpha) == "InGameEnd" && Status(beta) == "InGameEnd"; }, 2000));
   for (const Player* player : {&alpha, &beta}) {
+    for (int turn = 0; State(*player)["popups"].Dump().find("PopupDefenceEnd") == std::string::npos;
+         ++turn) {
+      ASSERT_LT(turn, 400) << player->name << " is shown no result";
+      PressOk(*player);
+      player->client->Do(Format("wait {0}", Turn));
+    }
     player->client->Do("until PopupDefenceEnd/btnOk 60\nwait 1");
     ExpectTheResultsStandingAsHeld(*player);
     const Holdings paid = Held(*player);
@@ -461,6 +490,11 @@ TEST_F(ResultFigures, ACoOpMatchShowsTheKeysThatItsClaimPaid) {
     EXPECT_EQ(Shown(*player), Held(*player)) << player->name;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(, ResultFiguresOfACoOpMatch,
+                         testing::Values(FailedClaim{"Answered", ""},
+                                         FailedClaim{"AnswerLost", "lose"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Between friends a give-up moves no trophies and pays no gold, and the result shows no reward:
 // both lobbies show the account as the backend holds it.
@@ -506,13 +540,17 @@ TEST_F(ResultFigures, AWinWhoseClaimFailsShowsNothingWon) {
   EXPECT_EQ(Shown(alpha), Held(alpha));
 }
 
-// The network fails the winner's claim once, and the winner tries it again from the alert: the
-// second try is paid, and the result and the lobby show that pay.
-TEST_F(ResultFigures, AWinWhoseClaimIsTriedAgainShowsWhatTheSecondTryPaid) {
+class ResultFiguresOfAClaimTriedAgain : public ResultFigures,
+                                        public testing::WithParamInterface<FailedClaim> {};
+
+// The network fails the winner's claim once, and the winner tries it again from the alert. Either
+// the second try is paid, or the first was and the backend refuses the second as claimed already:
+// either way the result and the lobby show the pay.
+TEST_P(ResultFiguresOfAClaimTriedAgain, ShowsWhatTheBackendPaid) {
   StartQuickMatch("btnStartPvPMode");
   Play(3);
   const Holdings was = Held(alpha);
-  alpha.client->Do("net down 1");
+  alpha.client->Do(Format("net {0} 1", GetParam().fault));
   GiveUp(beta);
   for (int turn = 0; Texts(alpha, "PopupAlert")["txtOk"] != "Retry"; ++turn) {
     ASSERT_LT(turn, 80) << "The failed claim offers no second try";
@@ -527,6 +565,11 @@ TEST_F(ResultFigures, AWinWhoseClaimIsTriedAgainShowsWhatTheSecondTryPaid) {
   ReturnHome(alpha);
   EXPECT_EQ(Shown(alpha), Held(alpha));
 }
+
+INSTANTIATE_TEST_SUITE_P(, ResultFiguresOfAClaimTriedAgain,
+                         testing::Values(FailedClaim{"Unsent", "down"},
+                                         FailedClaim{"AnswerLost", "lose"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResultFigures, EachGiveUpOfAVersusMatchShowsWhatTheBackendPaidOnTheResultAndInTheLobby) {
   // The second win of each in a row is a streak, whose bonus the result shows too.

@@ -22,6 +22,7 @@
 #include "game/server/ServerModel.h"
 #include "game/server/records/Diff.h"
 #include "platform/rooms/RelayNetwork.h"
+#include "protocol/ServerApi.h"
 
 namespace Lumaris {
 namespace {
@@ -33,6 +34,7 @@ int RemovedBosses() { return WaveSystem::Instance()->RemovedBossCount; }
 std::string Token() { return ServerModel::Instance()->Token(); }
 
 int keysPaid = 0;
+int eventGoldPaid = 0;
 std::optional<VersusSettlement> versusSettled;
 /// The last versus claim was answered before the backend settled its match.
 bool isVersusClaimWaiting = false;
@@ -50,6 +52,23 @@ bool IsInHistory(std::string_view matchId) {
                              [&](const auto& history) { return history.MatchId == matchId; });
 }
 
+/// What a claim's answer brings, asked of the backend again: the trophies, gold and keys, the
+/// season pass and the record of matches that a settlement changes, and the co-op tickets, of
+/// which the room took one that the game hears of first in that answer.
+Task<> AskForWhatASettlementChanges() {
+  const std::string token = Token();
+  co_await Server::Instance()->AttrCurrency(token);
+  co_await Server::Instance()->AttrSeasonPass(token);
+  co_await Server::Instance()->MatchHistories(token);
+  if (Match3Config::IsCoOpMode()) co_await Server::Instance()->AttrCoopTicket(token);
+}
+
+/// A claim refused as made already: an earlier try of it reached the backend, whose answer the
+/// network lost, and the backend settled the match by that try.
+bool WasMadeAlready(const ResponseData& claim) {
+  return !claim.Success && claim.ErrorCode == EServerErrorCode::RewardAlreadyClaimed;
+}
+
 std::string MatchId() {
   if (Match3Config::AiPlay) return AISystem::Instance()->RoomName;
   const auto* room = RelayNetwork::CurrentRoom();
@@ -62,11 +81,17 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
   if (Match3Config::IsCoOpMode()) {
     session->SetCoOpResult(ReachedWave(), RemovedBosses());
     keysPaid = 0;
+    const int64_t keysHeld = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
     const ResponseData claim = co_await Server::Instance()->MatchClaimCoop(
         Token(), MatchId(), ReachedWave(), RemovedBosses());
     // The result shows them; the lobby's arrival flies them into the key box afterwards.
-    if (claim.Success)
+    if (claim.Success) {
       keysPaid = Models::Diff::GetCoopKeyDiff(Models::Diff::Of(claim.ResponseModels));
+    } else if (WasMadeAlready(claim)) {
+      co_await AskForWhatASettlementChanges();
+      keysPaid = SaturateToInt(
+          WrappingSubtract(ServerModel::Instance()->UserInit.Attr.Currency.CoopKey, keysHeld));
+    }
     co_return claim;
   }
   if (!IsFriendMatch()) session->SetPvpResult(won, RemovedBosses());
@@ -76,8 +101,10 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
   const ResponseData claim = co_await Server::Instance()->MatchClaimPvp(
       Token(), matchId, won ? "win" : "lose", RemovedBosses());
   // A claim that waits is answered with the account as it stands, which holds no record of this
-  // match yet; one settled meanwhile, in another request, is answered with the record.
-  if (!claim.Success) co_return claim;
+  // match yet; one settled meanwhile, in another request, is answered with the record. One whose
+  // earlier try settled it, or left it waiting, learns which from the account asked again.
+  if (WasMadeAlready(claim)) co_await AskForWhatASettlementChanges();
+  if (!claim.Success && !WasMadeAlready(claim)) co_return claim;
   for (const Models::MatchHistory& history : ServerModel::Instance()->UserInit.Match.Histories) {
     if (history.MatchId != matchId) continue;
     versusSettled = VersusSettlement{history.MatchResult, history.TrophyGain};
@@ -121,10 +148,26 @@ Task<> ClaimEventMatch(EventType type) {
   }
 
   const int64_t oldScore = StandingIn(type).Score;
+  const int64_t goldHeld = ServerModel::Instance()->UserInit.Attr.Currency.Gold;
+  eventGoldPaid = 0;
   const auto events = Statics::Instance()->GetEnableEventsByType(type, false);
   if (!events.empty()) {
     PopupManager::Instance()->ShowLoading(false);
-    co_await PostEventClaim(type, events.front()->Id);
+    const int eventId = events.front()->Id;
+    const ResponseData claim = co_await PostEventClaim(type, eventId);
+    if (claim.Success) {
+      eventGoldPaid = Models::Diff::GetGoldDiff(Models::Diff::Of(claim.ResponseModels));
+    } else if (WasMadeAlready(claim)) {
+      co_await AskForWhatASettlementChanges();
+      const std::string token = Token();
+      if (type == EventType::SupportTower) {
+        co_await Server::Instance()->Solomode(token, eventId);
+      } else {
+        co_await Server::Instance()->Challenge(token, eventId);
+      }
+      eventGoldPaid = SaturateToInt(
+          WrappingSubtract(ServerModel::Instance()->UserInit.Attr.Currency.Gold, goldHeld));
+    }
     PopupManager::Instance()->HideLoading();
   }
   SoloModeManager::Instance()->UpdateEventModelUpdateTime(type);
@@ -136,13 +179,11 @@ Task<> ClaimEventMatch(EventType type) {
 
 int CoOpKeysPaid() { return keysPaid; }
 
+int EventGoldPaid() { return eventGoldPaid; }
+
 Task<> TakeInAWaitingSettlement() {
   if (!std::exchange(isVersusClaimWaiting, false)) co_return;
-  // What a settlement changes: the trophies and gold, the season pass and the record of matches.
-  const std::string token = Token();
-  co_await Server::Instance()->AttrCurrency(token);
-  co_await Server::Instance()->AttrSeasonPass(token);
-  co_await Server::Instance()->MatchHistories(token);
+  co_await AskForWhatASettlementChanges();
 }
 
 const std::optional<VersusSettlement>& VersusSettled() { return versusSettled; }

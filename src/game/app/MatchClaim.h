@@ -18,8 +18,12 @@ bool IsFriendMatch();
 Task<> ClaimMatchResult(bool won);
 
 /// The co-op keys that the last claim of a co-op match paid, as its answer gives them: 0 before
-/// one, for a claim that failed, and from the start of each new claim.
+/// one, for a claim that failed, and from the start of each new claim. A claim refused as made
+/// already, whose earlier try's answer was lost, has the keys that the backend paid for that try.
 int CoOpKeysPaid();
+
+/// The gold that the claim of the last solo event's match paid, as `CoOpKeysPaid` the keys.
+int EventGoldPaid();
 
 /// After a versus claim that was answered before the backend settled its match, asks again for
 /// what a settlement changes, which what the room service saw since may have decided: the lobby
