@@ -1156,7 +1156,13 @@ TEST_F(TwoPlayerMatch, APlayerWhoGoesToTheBackgroundRejoinsOnReturn) {
   ExpectNoErrors();
 }
 
-TEST_F(TwoPlayerMatch, AReturnToARoomThatTheOtherHasLeftSettlesTheMatchAtHome) {
+/// Whether the network loses the answer to the claim of the dropped match, which the game then
+/// tries again: the backend refuses the second try as made already.
+class TwoPlayerMatchOfADroppedClaim : public TwoPlayerMatch,
+                                      public testing::WithParamInterface<bool> {};
+
+TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTheMatchAtHome) {
+  const bool isAnswerLost = GetParam();
   Open();
   StartQuickMatch("btnStartPvPMode");
   MoveAtRest(alpha, 5);
@@ -1173,17 +1179,31 @@ TEST_F(TwoPlayerMatch, AReturnToARoomThatTheOtherHasLeftSettlesTheMatchAtHome) {
 
   // The room waits for Beta, whose link broke, and Beta, with no match of its own, waits in it
   // for a minute for Alpha, as for a link of Alpha's that is down too.
-  Relaunch(beta, 90);
-  ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "Lobby"; }, 60)) << Status(beta);
-  // Its boot has settled the match as dropped, and says what that came to.
-  ASSERT_TRUE(PlayUntil([&] { return !AlertText(beta).empty(); }, 10));
+  beta.logRead = 0;
+  beta.client->Restart();
+  if (isAnswerLost) beta.client->Do("net lose 1 /match/claim/dc");
+  // Its boot settles the match as dropped, and says what that came to; the claim's first try, whose
+  // answer is lost, is tried again as the player asks.
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        const std::string alert = AlertText(beta);
+        if (alert.find("Retry") != std::string::npos) PressOk(beta, "PopupAlert");
+        return Status(beta) == "Lobby" && alert.find("already ended") != std::string::npos;
+      },
+      160))
+      << Status(beta);
   EXPECT_THAT(AlertText(beta), testing::HasSubstr("The match has already ended.\nDefeat"));
   ExpectOneVersusLostBy("Beta");
   // Alpha's win waited for Beta to be seen gone for good, and so was recorded after Alpha's claim
   // had its answer: its row is there all the same.
   ExpectHistoriesAsRecorded();
+  ExpectTheTopBarAsHeld(beta);
   ExpectNoErrors();
 }
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfADroppedClaim, testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "AnswerLost" : "Answered");
+});
 
 /// A kind of match, and how long the room service is away from both players in the middle of it.
 struct Outage {

@@ -190,10 +190,7 @@ Task<bool> GameLoader::ProcessUnclaimedMatch() {
   // An attempt without an answer was replaced by a newer one, which sees the match through.
   if (hasRejoined.value_or(true)) co_return true;
 
-  _droppedMatch = DroppedMatch::From(
-      co_await Server::Instance()->MatchClaimDc(ServerModel::Instance()->Token(), matchId),
-      matchId);
-  NoteClaimed(matchId);
+  _droppedMatch = (co_await ClaimDroppedMatch(matchId)).Settled;
   co_await Statics::Instance()->UpdateStaticAfterRejoinFail();
   AdoptSheets();
   co_return false;

@@ -53,14 +53,12 @@ void AnnounceAndLeaveRoom() {
 }
 
 Task<DroppedMatch> ClaimAsDisconnected(std::string matchId) {
-  const ResponseData response =
-      co_await Server::Instance()->MatchClaimDc(ServerModel::Instance()->Token(), matchId);
-  NoteClaimed(matchId);
-  if (!response.Success) {
-    Log::Error("[GamaManager] Rejoin fail - error msg : {0}, code : {1}", response.Message,
-               response.ErrorCode);
+  const DroppedClaim claim = co_await ClaimDroppedMatch(matchId);
+  if (!claim.Answer.Success) {
+    Log::Error("[GamaManager] Rejoin fail - error msg : {0}, code : {1}", claim.Answer.Message,
+               claim.Answer.ErrorCode);
   }
-  co_return DroppedMatch::From(response, matchId);
+  co_return claim.Settled;
 }
 
 }  // namespace

@@ -54,13 +54,13 @@ bool IsInHistory(std::string_view matchId) {
 
 /// What a claim's answer brings, asked of the backend again: the trophies, gold and keys, the
 /// season pass and the record of matches that a settlement changes, and the co-op tickets, of
-/// which the room took one that the game hears of first in that answer.
+/// which a co-op room took one that the game hears of first in that answer.
 Task<> AskForWhatASettlementChanges() {
   const std::string token = Token();
   co_await Server::Instance()->AttrCurrency(token);
   co_await Server::Instance()->AttrSeasonPass(token);
   co_await Server::Instance()->MatchHistories(token);
-  if (Match3Config::IsCoOpMode()) co_await Server::Instance()->AttrCoopTicket(token);
+  co_await Server::Instance()->AttrCoopTicket(token);
 }
 
 /// A claim refused as made already: an earlier try of it reached the backend, whose answer the
@@ -206,6 +206,17 @@ bool IsMatchRecordOwed() {
 bool IsFriendMatch() {
   const auto* room = RelayNetwork::CurrentRoom();
   return !GameConfig::LocalTest && room && !room->IsVisible;
+}
+
+Task<DroppedClaim> ClaimDroppedMatch(std::string matchId) {
+  const int64_t keysHeld = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
+  const ResponseData claim = co_await Server::Instance()->MatchClaimDc(Token(), matchId);
+  NoteClaimed(matchId);
+  if (!WasMadeAlready(claim)) co_return DroppedClaim{claim, DroppedMatch::From(claim, matchId)};
+  co_await AskForWhatASettlementChanges();
+  const int64_t keys = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
+  co_return DroppedClaim{
+      claim, DroppedMatch::Recorded(matchId, SaturateToInt(WrappingSubtract(keys, keysHeld)))};
 }
 
 Task<> ClaimMatchResult(bool won) {
