@@ -1197,7 +1197,10 @@ TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTh
   // Alpha's win waited for Beta to be seen gone for good, and so was recorded after Alpha's claim
   // had its answer: its row is there all the same.
   ExpectHistoriesAsRecorded();
-  ExpectTheTopBarAsHeld(beta);
+  // Alpha's lobby, which showed no pay while the win waited, asks again now and then, and shows
+  // the win once it is paid.
+  Play(16);
+  for (const Player* player : {&alpha, &beta}) ExpectTheTopBarAsHeld(*player);
   ExpectNoErrors();
 }
 

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "base/Numbers.h"
+#include "engine/lifetime/Owner.h"
+#include "engine/tasks/Wait.h"
+#include "game/app/GameManager.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/data/records/EventRecords.h"
 #include "game/data/statics/Statics.h"
@@ -38,6 +41,16 @@ int eventGoldPaid = 0;
 std::optional<VersusSettlement> versusSettled;
 /// The last versus claim was answered before the backend settled its match.
 bool isVersusClaimWaiting = false;
+/// The match of that claim.
+std::string waitingMatchId;
+
+/// How often the game asks again for a versus match whose claim still waits once its result has
+/// gone, and for how long: the backend settles it as soon as the room service sees who left, and
+/// at the latest when the room's keep time, 300 s, runs out with nobody back.
+constexpr double SettlementAskSeconds = 15;
+constexpr double SettlementWatchSeconds = 360;
+/// Counts the watches begun, so that one begun before the latest claim ends.
+int settlementWatch = 0;
 
 /// As many as the history holds; an older one would not be shown anyway.
 constexpr size_t MaxOwedRecords = 20;
@@ -97,6 +110,7 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
   if (!IsFriendMatch()) session->SetPvpResult(won, RemovedBosses());
   versusSettled.reset();
   isVersusClaimWaiting = false;
+  ++settlementWatch;
   const std::string matchId = MatchId();
   const ResponseData claim = co_await Server::Instance()->MatchClaimPvp(
       Token(), matchId, won ? "win" : "lose", RemovedBosses());
@@ -111,6 +125,7 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
     break;
   }
   isVersusClaimWaiting = !versusSettled;
+  waitingMatchId = isVersusClaimWaiting ? matchId : "";
   co_return claim;
 }
 
@@ -181,9 +196,27 @@ int CoOpKeysPaid() { return keysPaid; }
 
 int EventGoldPaid() { return eventGoldPaid; }
 
+/// Asks again until the match is settled, in the lobby only, where what that changes shows.
+Task<> WatchForTheSettlement(std::string matchId, int watch) {
+  const std::string userId = UserId();
+  for (double waited = 0; waited < SettlementWatchSeconds; waited += SettlementAskSeconds) {
+    co_await WaitSeconds(SettlementAskSeconds, EClock::Unscaled);
+    if (watch != settlementWatch || UserId() != userId) co_return;
+    if (!GameManager::Instance()->IsLobby()) continue;
+    // The match history, asked for on its own, may hold the match already, but not what it paid.
+    co_await AskForWhatASettlementChanges();
+    if (IsInHistory(matchId)) co_return;
+  }
+}
+
 Task<> TakeInAWaitingSettlement() {
   if (!std::exchange(isVersusClaimWaiting, false)) co_return;
   co_await AskForWhatASettlementChanges();
+  // Settled later still, once the room service has seen the other go for good, say.
+  if (IsInHistory(waitingMatchId)) co_return;
+  Spawn(Owner::Run(), [matchId = waitingMatchId, watch = ++settlementWatch] {
+    return WatchForTheSettlement(matchId, watch);
+  });
 }
 
 const std::optional<VersusSettlement>& VersusSettled() { return versusSettled; }
