@@ -1059,6 +1059,8 @@ TEST_F(TwoPlayerMatch, AMasterThatStopsIsReplacedAndTheMatchGoesOn) {
   EXPECT_EQ(Disagreement(), "");
   PlayToTheEnd(&alpha);
   ReturnHome();
+  ExpectOneVersusLostBy("Beta");
+  for (const Player* player : {&alpha, &beta}) ExpectTheTopBarAsHeld(*player);
   ExpectNoErrors();
 }
 
@@ -1422,6 +1424,7 @@ TEST_F(TwoPlayerMatch, ASlowLinkStillEndsInOneAgreedResult) {
   PlayToTheEnd(&alpha);
   ReturnHome();
   ExpectOneVersusLostBy("Beta");
+  for (const Player* player : {&alpha, &beta}) ExpectTheTopBarAsHeld(*player);
   ExpectNoErrors();
 }
 
