@@ -232,18 +232,30 @@ struct GameServer::State {
   }
 
   /// Answers a claim that waits only on what the room service is about to tell once that has
-  /// settled it, or after `HeldClaimSeconds` as it stands, without the lock meanwhile. Only
-  /// `MaxHeldClaims` wait at once, so that the other answering threads of the HTTP front go on.
-  Json AnswerOnceSettled(std::unique_lock<std::mutex>& lock, Json answer) {
-    if (!Held || HeldClaims >= MaxHeldClaims) return answer;
+  /// settled it, or after `HeldClaimMs` of the backend's clock as it stands, without the lock
+  /// meanwhile. Only `MaxHeldClaims` wait at once, so that the other answering threads of the
+  /// HTTP front go on. A caller in this process is answered at once: the word that it would wait
+  /// for comes from the same thread. Nor does a claim wait longer than as long again of the
+  /// host's clock, so that a backend's clock that stands still, as a test's may, holds no thread
+  /// for good.
+  Json AnswerOnceSettled(std::unique_lock<std::mutex>& lock, Json answer, std::string_view caller) {
+    if (!Held || caller.empty() || HeldClaims >= MaxHeldClaims) return answer;
     const auto [matchId, userId] = *Held;
     ++HeldClaims;
     const auto stillWaits = [&, matchId = matchId, userId = userId] {
       const auto match = MatchRecord::Find(Db, matchId);
       return match && match->WaitingClaimOf(userId) != nullptr;
     };
-    const bool isSettled = RoomNews.wait_for(lock, std::chrono::duration<double>(HeldClaimSeconds),
-                                             [&] { return !stillWaits(); });
+    using std::chrono::steady_clock;
+    const int64_t until = Now() + HeldClaimMs;
+    const steady_clock::time_point hostUntil =
+        steady_clock::now() + std::chrono::milliseconds(2 * HeldClaimMs);
+    bool isSettled = !stillWaits();
+    while (!isSettled && Now() < until && steady_clock::now() < hostUntil) {
+      // Told of every hook and request, and not of the clock, which is looked at between.
+      RoomNews.wait_until(lock, std::min(hostUntil, steady_clock::now() + HeldClockLook));
+      isSettled = !stillWaits();
+    }
     --HeldClaims;
     if (!isSettled) return answer;
     // The pay came in another request or hook, so every section of the account goes with it.
@@ -264,7 +276,9 @@ struct GameServer::State {
   std::optional<std::pair<std::string, std::string>> Held;
   int HeldClaims = 0;
   static constexpr int MaxHeldClaims = 2;
-  static constexpr double HeldClaimSeconds = 3;
+  static constexpr int64_t HeldClaimMs = 3'000;
+  /// How often a held claim looks at the backend's clock, which nothing tells it of.
+  static constexpr std::chrono::milliseconds HeldClockLook{20};
   Options Settings;
   Database Db;
   Signer Tokens;
@@ -300,7 +314,7 @@ Answer GameServer::Handle(std::string_view method, std::string_view path, std::s
     Json answer = _state->Route(method, path, body, caller);
     // Another's claim or surrender may settle one that waits.
     _state->RoomNews.notify_all();
-    answer = _state->AnswerOnceSettled(lock, std::move(answer));
+    answer = _state->AnswerOnceSettled(lock, std::move(answer), caller);
     return {EServerResponseCode::Ok, answer.Set("time", _state->Now()).Dump()};
   } catch (const Refusal& refusal) {
     return _state->Refuse(refusal);

@@ -465,9 +465,11 @@ std::string PostOf(std::string_view path, const Json& body) {
 /// The body of the one answer that `heard` holds.
 Json BodyOf(const std::string& heard) { return Json::Parse(heard.substr(heard.find("\r\n\r\n"))); }
 
-TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHold) {
-  // The game server holds at most this many win claims at once for the loser's word.
+TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHoldOfTheBackendsClock) {
+  // The game server holds at most this many win claims at once for the loser's word, each for
+  // this long of its clock after the master's word that the loser's goal fell.
   constexpr size_t HeldAtMost = 2;
+  constexpr int64_t HoldMs = 3'000;
   constexpr size_t Matches = HttpFront::AnswerThreads;
   std::atomic<int64_t> now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
   GameServer server{{.Content = SheetBook::ShippedFolder(),
@@ -499,7 +501,8 @@ TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHold)
   };
   std::vector<Match> matches;
   std::vector<RoomService::PeerId> masters;
-  for (size_t index = 0; index < Matches; ++index) {
+  // And one more, whose master claims long after its word.
+  for (size_t index = 0; index <= Matches; ++index) {
     Match match;
     std::string annId, bobId;
     for (auto [name, id, token] :
@@ -535,15 +538,19 @@ TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHold)
     service.OnPacket(ann, EncodeToService(RoomMessage::SetProperties{
                               {{MatchRules::HigherActorHeartsKey, int32_t{0}}}}));
   }
-  // Each Ann claims her win at once, on a connection of her own.
+  const auto claimWin = [&front](const Match& match) {
+    auto link = std::make_unique<Link>(front.Port());
+    link->Send(PostOf("/match/claim/pvp", Json::Object({{"token", match.AnnToken},
+                                                        {"match_id", match.Id},
+                                                        {"match_result", "win"},
+                                                        {"boss_killed", 0}})));
+    return link;
+  };
+  const Match late = matches.back();
+  matches.pop_back();
+  // Each other Ann claims her win at once, on a connection of her own.
   std::vector<std::unique_ptr<Link>> claims;
-  for (const Match& match : matches) {
-    claims.push_back(std::make_unique<Link>(front.Port()));
-    claims.back()->Send(PostOf("/match/claim/pvp", Json::Object({{"token", match.AnnToken},
-                                                                 {"match_id", match.Id},
-                                                                 {"match_result", "win"},
-                                                                 {"boss_killed", 0}})));
-  }
+  for (const Match& match : matches) claims.push_back(claimWin(match));
   // Those past the bound are answered at once; the rest each hold an answering thread.
   const auto answered = [&claims] {
     std::vector<size_t> indices;
@@ -588,9 +595,20 @@ TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHold)
   EXPECT_EQ(resultIn(BodyOf(claims[held[0]]->Heard()), matches[held[0]].Id), "win");
   EXPECT_TRUE(Eventually(
       [&front] { return front.HeldRequests() == HttpFront::Held{.Waiting = 0, .Answering = 1}; }));
-  ASSERT_TRUE(claims[held[1]]->Answers(1, 10));
+  // The other waits while the backend's clock stands, and is answered as it stands once the
+  // clock has run its hold.
+  EXPECT_FALSE(claims[held[1]]->Answers(1, 0));
+  now += HoldMs;
+  ASSERT_TRUE(claims[held[1]]->Answers(1));
   EXPECT_EQ(resultIn(BodyOf(claims[held[1]]->Heard()), matches[held[1]].Id), "");
   EXPECT_TRUE(Eventually([&front] { return front.HeldRequests() == HttpFront::Held{}; }));
+  // A claim that comes longer after the master's word than an honest master's does is no master
+  // ending its match on that word: it is answered at once, with every place to hold it free.
+  now += 1'000;
+  const std::unique_ptr<Link> lateClaim = claimWin(late);
+  ASSERT_TRUE(lateClaim->Answers(1));
+  EXPECT_EQ(resultIn(BodyOf(lateClaim->Heard()), late.Id), "");
+  EXPECT_EQ(front.HeldRequests(), HttpFront::Held{});
 }
 
 }  // namespace
