@@ -536,10 +536,15 @@ class TwoPlayerMatch : public testing::Test {
   /// The rows of the player's match history, from the top, as its settings popup shows them once
   /// it has been open for a while; then the popup is closed again.
   static std::vector<std::string> HistoryShown(const Player& player) {
-    // First the alerts that the lobby shows, as the player answers them.
+    // First the alerts that the lobby shows, as the player answers them, and the offer that a
+    // defeat's arrival may make of a box, which the player turns down.
     for (int turn = 0; turn < 10 && State(player)["popups"].Count() > 0; ++turn) {
       AnswerAlerts(player);
       PressOk(player, "PopupServiceShutDown");
+      const Json popups = State(player)["popups"];
+      if (popups.Count() > 0 && popups[popups.Count() - 1].AsString() == "PopupRoyalGoods") {
+        player.client->Do("back");
+      }
       player.client->Do("wait 0.5");
     }
     player.client->Do(
