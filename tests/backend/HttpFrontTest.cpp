@@ -20,6 +20,7 @@
 #include "protocol/MatchRules.h"
 #include "protocol/RoomMessages.h"
 #include "protocol/sheets/SheetBook.h"
+#include "support/RawLink.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -31,74 +32,7 @@ using testing::StartsWith;
 constexpr double RequestSeconds = 1;
 constexpr std::string_view Ping = "POST /ping HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\n{}";
 
-class Link {
- public:
-  /// From the loopback address `from` (host order).
-  explicit Link(uint16_t port, uint32_t from = INADDR_LOOPBACK)
-      : _socket(socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in own{.sin_family = AF_INET};
-    own.sin_addr.s_addr = htonl(from);
-    if (bind(_socket, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0) {
-      throw std::runtime_error("cannot bind");
-    }
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      throw std::runtime_error("cannot connect");
-    }
-  }
-  ~Link() { close(_socket); }
-  Link(const Link&) = delete;
-  Link& operator=(const Link&) = delete;
-
-  void Send(std::string_view bytes) const {
-    send(_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-  }
-
-  /// What arrives until the service closes the link or `seconds` pass, or until `enough` holds.
-  std::string Read(double seconds, const std::function<bool(const std::string&)>& enough) {
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    do {
-      pollfd polled{_socket, POLLIN, 0};
-      if (poll(&polled, 1, 10) <= 0) continue;
-      char buffer[4096];
-      const ssize_t count = recv(_socket, buffer, sizeof buffer, 0);
-      if (count <= 0) IsClosed = true;
-      if (count > 0) _heard.append(buffer, static_cast<size_t>(count));
-    } while (!IsClosed && !enough(_heard) && Clock::now() < end);
-    return _heard;
-  }
-
-  /// Whether `count` whole answers have arrived within `seconds`.
-  bool Answers(size_t count, double seconds = 2) {
-    return Read(seconds, [count](const std::string& heard) { return Count(heard) >= count; }),
-           Count(_heard) >= count;
-  }
-
-  bool ClosesWithin(double seconds) {
-    Read(seconds, [](const std::string&) { return false; });
-    return IsClosed;
-  }
-
-  const std::string& Heard() const { return _heard; }
-  bool IsClosed = false;
-
- private:
-  /// The final answers, each ending in its body.
-  static size_t Count(const std::string& heard) {
-    size_t count = 0;
-    for (size_t at = heard.find("HTTP/1.1 "); at != std::string::npos;
-         at = heard.find("HTTP/1.1 ", at + 1)) {
-      const size_t body = heard.find("\r\n\r\n", at);
-      if (heard.compare(at, 12, "HTTP/1.1 100") == 0) continue;
-      if (body != std::string::npos && heard.find('}', body) != std::string::npos) ++count;
-    }
-    return count;
-  }
-
-  int _socket;
-  std::string _heard;
-};
+using Link = Testing::RawLink;
 
 /// Whether `holds` comes true within a time that only keeps a broken run from hanging.
 bool Eventually(const std::function<bool()>& holds, double seconds = 10) {
@@ -457,9 +391,7 @@ TEST(HttpFrontRoomNumbers, AreTriedNoFasterThanTheNetworkThatAsksMay) {
 
 /// A POST of `body` to `path`.
 std::string PostOf(std::string_view path, const Json& body) {
-  const std::string text = body.Dump();
-  return fmt::format("POST {} HTTP/1.1\r\nHost: a\r\nContent-Length: {}\r\n\r\n{}", path,
-                     text.size(), text);
+  return Testing::PostText(path, body.Dump());
 }
 
 /// The body of the one answer that `heard` holds.
