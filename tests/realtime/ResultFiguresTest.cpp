@@ -346,7 +346,7 @@ struct SoloEnding {
   const char* startButton;
   const char* goldText;
   /// The path of the event's claim, whose answer the network loses once, if it does: the game
-  /// tries the claim again, and the backend refuses it as made already.
+  /// tries the claim again, and the backend answers the second try as it answered the first.
   const char* lostClaim = nullptr;
 };
 
@@ -544,8 +544,8 @@ class ResultFiguresOfAClaimTriedAgain : public ResultFigures,
                                         public testing::WithParamInterface<FailedClaim> {};
 
 // The network fails the winner's claim once, and the winner tries it again from the alert. Either
-// the second try is paid, or the first was and the backend refuses the second as claimed already:
-// either way the result and the lobby show the pay.
+// the second try is paid, or the first was and the backend answers the second as it answered the
+// first: either way the result and the lobby show the pay.
 TEST_P(ResultFiguresOfAClaimTriedAgain, ShowsWhatTheBackendPaid) {
   StartQuickMatch("btnStartPvPMode");
   Play(3);

@@ -1164,7 +1164,7 @@ TEST_F(TwoPlayerMatch, APlayerWhoGoesToTheBackgroundRejoinsOnReturn) {
 }
 
 /// Whether the network loses the answer to the claim of the dropped match, which the game then
-/// tries again: the backend refuses the second try as made already.
+/// tries again: the backend answers the second try as it answered the first.
 class TwoPlayerMatchOfADroppedClaim : public TwoPlayerMatch,
                                       public testing::WithParamInterface<bool> {};
 
@@ -1201,13 +1201,13 @@ TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTh
       << Status(beta);
   EXPECT_THAT(AlertText(beta), testing::HasSubstr("The match has already ended.\nDefeat"));
   ExpectOneVersusLostBy("Beta");
-  // Alpha's win waited for Beta to be seen gone for good, and so was recorded after Alpha's claim
-  // had its answer: its row is there all the same.
-  ExpectHistoriesAsRecorded();
-  // Alpha's lobby, which showed no pay while the win waited, asks again now and then, and shows
-  // the win once it is paid.
+  // Alpha's win waited for Beta to be seen gone for good, and so was paid after Alpha had left its
+  // result: Alpha's lobby, which showed no pay meanwhile, asks again now and then, and shows the
+  // win once it is paid.
   Play(16);
   for (const Player* player : {&alpha, &beta}) ExpectTheTopBarAsHeld(*player);
+  // Its row is in the history all the same.
+  ExpectHistoriesAsRecorded();
   ExpectNoErrors();
 }
 

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include "base/Numbers.h"
 #include "base/Text.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/popups/PopupManager.h"
 #include "game/presentation/hud/HudUtil.h"
 #include "game/server/ResponseData.h"
-#include "game/server/ServerModel.h"
 #include "game/server/records/Diff.h"
 
 namespace Lumaris {
@@ -56,19 +54,6 @@ DroppedMatch DroppedMatch::From(const ResponseData& claim, std::string_view matc
     settled.CoopKeys = Models::Diff::GetCoopKeyDiff(diff);
   }
   return settled;
-}
-
-DroppedMatch DroppedMatch::Recorded(std::string_view matchId, int coopKeys) {
-  for (const Models::MatchHistory& record : ServerModel::Instance()->UserInit.Match.Histories) {
-    if (record.MatchId != matchId) continue;
-    if (record.MatchType == "pvp") {
-      return {.Result = record.MatchResult, .Trophies = SaturateToInt(record.TrophyGain)};
-    }
-    if (record.MatchType == "coop") {
-      return {.Wave = SaturateToInt(record.MaxWave), .CoopKeys = coopKeys};
-    }
-  }
-  return {};
 }
 
 void DroppedMatch::Tell() const {

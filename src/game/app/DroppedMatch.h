@@ -21,9 +21,6 @@ struct DroppedMatch {
 
   /// From the claim's own answer: the session's last difference may be an older claim's.
   static DroppedMatch From(const ResponseData& claim, std::string_view matchId);
-  /// From the session's record of the match, as the backend gave it after the claim, with the
-  /// co-op keys that the account gained meanwhile; empty while the record lacks the match.
-  static DroppedMatch Recorded(std::string_view matchId, int coopKeys);
   /// That the match has ended, and what it came to.
   void Tell() const;
 };

@@ -190,7 +190,10 @@ Task<bool> GameLoader::ProcessUnclaimedMatch() {
   // An attempt without an answer was replaced by a newer one, which sees the match through.
   if (hasRejoined.value_or(true)) co_return true;
 
-  _droppedMatch = (co_await ClaimDroppedMatch(matchId)).Settled;
+  _droppedMatch = DroppedMatch::From(
+      co_await Server::Instance()->MatchClaimDc(ServerModel::Instance()->Token(), matchId),
+      matchId);
+  NoteClaimed(matchId);
   co_await Statics::Instance()->UpdateStaticAfterRejoinFail();
   AdoptSheets();
   co_return false;

@@ -53,12 +53,14 @@ void AnnounceAndLeaveRoom() {
 }
 
 Task<DroppedMatch> ClaimAsDisconnected(std::string matchId) {
-  const DroppedClaim claim = co_await ClaimDroppedMatch(matchId);
-  if (!claim.Answer.Success) {
-    Log::Error("[GamaManager] Rejoin fail - error msg : {0}, code : {1}", claim.Answer.Message,
-               claim.Answer.ErrorCode);
+  const ResponseData response =
+      co_await Server::Instance()->MatchClaimDc(ServerModel::Instance()->Token(), matchId);
+  NoteClaimed(matchId);
+  if (!response.Success) {
+    Log::Error("[GamaManager] Rejoin fail - error msg : {0}, code : {1}", response.Message,
+               response.ErrorCode);
   }
-  co_return claim.Settled;
+  co_return DroppedMatch::From(response, matchId);
 }
 
 }  // namespace

@@ -6,9 +6,6 @@
 #include <vector>
 
 #include "base/Numbers.h"
-#include "engine/lifetime/Owner.h"
-#include "engine/tasks/Wait.h"
-#include "game/app/GameManager.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/data/records/EventRecords.h"
 #include "game/data/statics/Statics.h"
@@ -25,7 +22,6 @@
 #include "game/server/ServerModel.h"
 #include "game/server/records/Diff.h"
 #include "platform/rooms/RelayNetwork.h"
-#include "protocol/ServerApi.h"
 
 namespace Lumaris {
 namespace {
@@ -37,20 +33,9 @@ int RemovedBosses() { return WaveSystem::Instance()->RemovedBossCount; }
 std::string Token() { return ServerModel::Instance()->Token(); }
 
 int keysPaid = 0;
-int eventGoldPaid = 0;
 std::optional<VersusSettlement> versusSettled;
 /// The last versus claim was answered before the backend settled its match.
 bool isVersusClaimWaiting = false;
-/// The match of that claim.
-std::string waitingMatchId;
-
-/// How often the game asks again for a versus match whose claim still waits once its result has
-/// gone, and for how long: the backend settles it as soon as the room service sees who left, and
-/// at the latest when the room's keep time, 300 s, runs out with nobody back.
-constexpr double SettlementAskSeconds = 15;
-constexpr double SettlementWatchSeconds = 360;
-/// Counts the watches begun, so that one begun before the latest claim ends.
-int settlementWatch = 0;
 
 /// As many as the history holds; an older one would not be shown anyway.
 constexpr size_t MaxOwedRecords = 20;
@@ -65,23 +50,6 @@ bool IsInHistory(std::string_view matchId) {
                              [&](const auto& history) { return history.MatchId == matchId; });
 }
 
-/// What a claim's answer brings, asked of the backend again: the trophies, gold and keys, the
-/// season pass and the record of matches that a settlement changes, and the co-op tickets, of
-/// which a co-op room took one that the game hears of first in that answer.
-Task<> AskForWhatASettlementChanges() {
-  const std::string token = Token();
-  co_await Server::Instance()->AttrCurrency(token);
-  co_await Server::Instance()->AttrSeasonPass(token);
-  co_await Server::Instance()->MatchHistories(token);
-  co_await Server::Instance()->AttrCoopTicket(token);
-}
-
-/// A claim refused as made already: an earlier try of it reached the backend, whose answer the
-/// network lost, and the backend settled the match by that try.
-bool WasMadeAlready(const ResponseData& claim) {
-  return !claim.Success && claim.ErrorCode == EServerErrorCode::RewardAlreadyClaimed;
-}
-
 std::string MatchId() {
   if (Match3Config::AiPlay) return AISystem::Instance()->RoomName;
   const auto* room = RelayNetwork::CurrentRoom();
@@ -94,38 +62,28 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
   if (Match3Config::IsCoOpMode()) {
     session->SetCoOpResult(ReachedWave(), RemovedBosses());
     keysPaid = 0;
-    const int64_t keysHeld = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
     const ResponseData claim = co_await Server::Instance()->MatchClaimCoop(
         Token(), MatchId(), ReachedWave(), RemovedBosses());
     // The result shows them; the lobby's arrival flies them into the key box afterwards.
-    if (claim.Success) {
+    if (claim.Success)
       keysPaid = Models::Diff::GetCoopKeyDiff(Models::Diff::Of(claim.ResponseModels));
-    } else if (WasMadeAlready(claim)) {
-      co_await AskForWhatASettlementChanges();
-      keysPaid = SaturateToInt(
-          WrappingSubtract(ServerModel::Instance()->UserInit.Attr.Currency.CoopKey, keysHeld));
-    }
     co_return claim;
   }
   if (!IsFriendMatch()) session->SetPvpResult(won, RemovedBosses());
   versusSettled.reset();
   isVersusClaimWaiting = false;
-  ++settlementWatch;
   const std::string matchId = MatchId();
   const ResponseData claim = co_await Server::Instance()->MatchClaimPvp(
       Token(), matchId, won ? "win" : "lose", RemovedBosses());
   // A claim that waits is answered with the account as it stands, which holds no record of this
-  // match yet; one settled meanwhile, in another request, is answered with the record. One whose
-  // earlier try settled it, or left it waiting, learns which from the account asked again.
-  if (WasMadeAlready(claim)) co_await AskForWhatASettlementChanges();
-  if (!claim.Success && !WasMadeAlready(claim)) co_return claim;
+  // match yet; one settled meanwhile, in another request, is answered with the record.
+  if (!claim.Success) co_return claim;
   for (const Models::MatchHistory& history : ServerModel::Instance()->UserInit.Match.Histories) {
     if (history.MatchId != matchId) continue;
     versusSettled = VersusSettlement{history.MatchResult, history.TrophyGain};
     break;
   }
   isVersusClaimWaiting = !versusSettled;
-  waitingMatchId = isVersusClaimWaiting ? matchId : "";
   co_return claim;
 }
 
@@ -163,26 +121,10 @@ Task<> ClaimEventMatch(EventType type) {
   }
 
   const int64_t oldScore = StandingIn(type).Score;
-  const int64_t goldHeld = ServerModel::Instance()->UserInit.Attr.Currency.Gold;
-  eventGoldPaid = 0;
   const auto events = Statics::Instance()->GetEnableEventsByType(type, false);
   if (!events.empty()) {
     PopupManager::Instance()->ShowLoading(false);
-    const int eventId = events.front()->Id;
-    const ResponseData claim = co_await PostEventClaim(type, eventId);
-    if (claim.Success) {
-      eventGoldPaid = Models::Diff::GetGoldDiff(Models::Diff::Of(claim.ResponseModels));
-    } else if (WasMadeAlready(claim)) {
-      co_await AskForWhatASettlementChanges();
-      const std::string token = Token();
-      if (type == EventType::SupportTower) {
-        co_await Server::Instance()->Solomode(token, eventId);
-      } else {
-        co_await Server::Instance()->Challenge(token, eventId);
-      }
-      eventGoldPaid = SaturateToInt(
-          WrappingSubtract(ServerModel::Instance()->UserInit.Attr.Currency.Gold, goldHeld));
-    }
+    co_await PostEventClaim(type, events.front()->Id);
     PopupManager::Instance()->HideLoading();
   }
   SoloModeManager::Instance()->UpdateEventModelUpdateTime(type);
@@ -194,29 +136,13 @@ Task<> ClaimEventMatch(EventType type) {
 
 int CoOpKeysPaid() { return keysPaid; }
 
-int EventGoldPaid() { return eventGoldPaid; }
-
-/// Asks again until the match is settled, in the lobby only, where what that changes shows.
-Task<> WatchForTheSettlement(std::string matchId, int watch) {
-  const std::string userId = UserId();
-  for (double waited = 0; waited < SettlementWatchSeconds; waited += SettlementAskSeconds) {
-    co_await WaitSeconds(SettlementAskSeconds, EClock::Unscaled);
-    if (watch != settlementWatch || UserId() != userId) co_return;
-    if (!GameManager::Instance()->IsLobby()) continue;
-    // The match history, asked for on its own, may hold the match already, but not what it paid.
-    co_await AskForWhatASettlementChanges();
-    if (IsInHistory(matchId)) co_return;
-  }
-}
-
 Task<> TakeInAWaitingSettlement() {
   if (!std::exchange(isVersusClaimWaiting, false)) co_return;
-  co_await AskForWhatASettlementChanges();
-  // Settled later still, once the room service has seen the other go for good, say.
-  if (IsInHistory(waitingMatchId)) co_return;
-  Spawn(Owner::Run(), [matchId = waitingMatchId, watch = ++settlementWatch] {
-    return WatchForTheSettlement(matchId, watch);
-  });
+  // What a settlement changes: the trophies and gold, the season pass and the record of matches.
+  const std::string token = Token();
+  co_await Server::Instance()->AttrCurrency(token);
+  co_await Server::Instance()->AttrSeasonPass(token);
+  co_await Server::Instance()->MatchHistories(token);
 }
 
 const std::optional<VersusSettlement>& VersusSettled() { return versusSettled; }
@@ -239,17 +165,6 @@ bool IsMatchRecordOwed() {
 bool IsFriendMatch() {
   const auto* room = RelayNetwork::CurrentRoom();
   return !GameConfig::LocalTest && room && !room->IsVisible;
-}
-
-Task<DroppedClaim> ClaimDroppedMatch(std::string matchId) {
-  const int64_t keysHeld = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
-  const ResponseData claim = co_await Server::Instance()->MatchClaimDc(Token(), matchId);
-  NoteClaimed(matchId);
-  if (!WasMadeAlready(claim)) co_return DroppedClaim{claim, DroppedMatch::From(claim, matchId)};
-  co_await AskForWhatASettlementChanges();
-  const int64_t keys = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
-  co_return DroppedClaim{
-      claim, DroppedMatch::Recorded(matchId, SaturateToInt(WrappingSubtract(keys, keysHeld)))};
 }
 
 Task<> ClaimMatchResult(bool won) {

@@ -9,8 +9,6 @@
 
 #include "engine/tasks/Task.h"
 #include "game/Namespace.h"
-#include "game/app/DroppedMatch.h"
-#include "game/server/ResponseData.h"
 
 namespace Lumaris {
 
@@ -19,25 +17,9 @@ bool IsFriendMatch();
 /// The request pipeline shows its own errors, and a failed claim does not hold anything up.
 Task<> ClaimMatchResult(bool won);
 
-/// The claim of a match of two boards that its player dropped out of, as disconnected.
-struct DroppedClaim {
-  ResponseData Answer;
-  /// What the claim settled the match as.
-  DroppedMatch Settled;
-};
-
-/// Claims a match that its player dropped out of as disconnected. A claim refused as made already,
-/// whose earlier try's answer was lost, asks the backend again for the account and tells the match
-/// from its record.
-Task<DroppedClaim> ClaimDroppedMatch(std::string matchId);
-
 /// The co-op keys that the last claim of a co-op match paid, as its answer gives them: 0 before
-/// one, for a claim that failed, and from the start of each new claim. A claim refused as made
-/// already, whose earlier try's answer was lost, has the keys that the backend paid for that try.
+/// one, for a claim that failed, and from the start of each new claim.
 int CoOpKeysPaid();
-
-/// The gold that the claim of the last solo event's match paid, as `CoOpKeysPaid` the keys.
-int EventGoldPaid();
 
 /// After a versus claim that was answered before the backend settled its match, asks again for
 /// what a settlement changes, which what the room service saw since may have decided: the lobby

@@ -4,16 +4,18 @@
 #include "engine/assets/Fields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "game/app/MatchClaim.h"
 #include "game/events/solo/SoloEvent.h"
 #include "game/presentation/hud/HudUtil.h"
+#include "game/server/ServerModel.h"
 
 namespace Lumaris {
 namespace {
 
 constexpr float PlainRecordAlpha = 0.6f;
 
-std::string GoldGained() { return ToText(EventGoldPaid()); }
+std::string GoldGained() {
+  return ToText(ServerModel::Instance()->Diff.GetCurrencyDiff(Models::Diff::Type::Gold));
+}
 
 }  // namespace
 
