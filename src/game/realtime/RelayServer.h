@@ -54,6 +54,9 @@ class RelayServer : public Component, private IRoomListener {
   bool IsTryingCreatingPrivateRoom() const { return _isTryingCreatingPrivateRoom; }
   bool IsJoiningRoom() const { return _isJoiningRoom; }
   bool IsTryingReconnect() const { return _isTryingReconnect; }
+  /// The opponent is back and is owed the match's snapshot, or rebuilds from it: until it
+  /// confirms, its board is the snapshot's, and nothing that it says of it counts here.
+  bool IsOfferingSnapshot() const { return _snapshotOffer.IsRunning(); }
   /// Both players are in the room and the match is about to start: too late to cancel.
   bool IsReadyForGame() const { return _isReadyForGame; }
   bool PlayingWithFriend() const { return _playingWithFriend; }
