@@ -281,8 +281,8 @@ class ResultFigures : public testing::Test {
 /// A versus match against the computer, played by Alpha alone, and how it ends.
 struct ComputerEnding {
   const char* name;
-  /// Alpha gives up as soon as play begins, or plays to win; else Alpha's hand rests until its
-  /// goal falls.
+  /// Alpha gives up as soon as play begins, or plays it out on autoplay; else Alpha's hand rests
+  /// until its goal falls.
   bool givesUp;
   bool plays = false;
 };
@@ -323,13 +323,12 @@ TEST_P(ResultFiguresAgainstTheComputer, ShowsWhatTheBackendPaidOnTheResultAndInT
   const Reward reward = ShownReward(alpha);
   ExpectTheResultsStandingAsHeld(alpha);
   const Holdings paid = Held(alpha);
-  if (ending.plays) {
-    EXPECT_GT(paid.trophies, was.trophies);
-  } else {
-    EXPECT_LT(paid.trophies, was.trophies);
-  }
-  EXPECT_EQ(reward, (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold),
-                            ending.plays}));
+  // Autoplay most often beats the computer, but not always: a match played out shows the title
+  // of how the backend settled it.
+  const bool hasWon = paid.trophies > was.trophies;
+  if (!ending.plays) EXPECT_LT(paid.trophies, was.trophies);
+  EXPECT_EQ(reward,
+            (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold), hasWon}));
   ReturnHome(alpha);
   EXPECT_EQ(Shown(alpha), Held(alpha));
 }
@@ -337,7 +336,7 @@ TEST_P(ResultFiguresAgainstTheComputer, ShowsWhatTheBackendPaidOnTheResultAndInT
 INSTANTIATE_TEST_SUITE_P(, ResultFiguresAgainstTheComputer,
                          testing::Values(ComputerEnding{"GivenUp", true},
                                          ComputerEnding{"Lost", false},
-                                         ComputerEnding{"Won", false, true}),
+                                         ComputerEnding{"PlayedOut", false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 /// A solo event, played from the event tab, and the text of its result that shows the gold paid.
