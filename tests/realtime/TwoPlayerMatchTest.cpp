@@ -972,6 +972,42 @@ TEST_F(TwoPlayerMatch, APlayerWhoGoesToTheBackgroundRejoinsOnReturn) {
   ExpectNoErrors();
 }
 
+// A game that hangs still holds its match when it goes on, and its points from before the hang;
+// meanwhile the one who stayed played its board for it, and the snapshot says what that came to.
+TEST_F(TwoPlayerMatch, AReturnerWhoseGameHungTakesThePointsThatTheOneWhoStayedCountedForIt) {
+  // Beta's coins and gold earn on Alpha's side while Beta is away.
+  Open({}, RandomDeck(5), EarningDeck);
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(beta, 6);
+  MoveAtRest(alpha, 3);
+  const auto pointsOf = [](const Player& player, int group) {
+    return State(player)["match"]["boards"][group].GetInt("points");
+  };
+  const int beforeHang = pointsOf(beta, Local);
+  beta.client->Freeze();
+  beta.isAway = true;
+  // The service drops the hung game's link once it times out on the real clock.
+  PlayOnTheRealClock(3 * RoomLinkTimeoutMs / 1000.0);
+  const int counted = pointsOf(alpha, Remote);
+  ASSERT_GT(counted, beforeHang);
+  beta.client->Thaw();
+  beta.isAway = false;
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        AnswerAlerts(beta);
+        return beta.client->Log().find("[WaveSystem] Rejoin =>") != std::string::npos &&
+               BothPlaying();
+      },
+      60))
+      << State(alpha).Dump() << "\n"
+      << State(beta).Dump() << beta.client->Log();
+  Play(2);
+  // Nobody bought anything on Beta's board since, so its points have not gone down.
+  EXPECT_GE(pointsOf(beta, Local), counted) << beforeHang;
+  EXPECT_EQ(pointsOf(alpha, Remote), pointsOf(beta, Local)) << beforeHang << " " << counted;
+  ExpectNoErrors();
+}
+
 TEST_F(TwoPlayerMatch, AReturnToARoomThatTheOtherHasLeftSettlesTheMatchAtHome) {
   Open();
   StartQuickMatch("btnStartPvPMode");

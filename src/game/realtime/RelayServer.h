@@ -60,6 +60,9 @@ class RelayServer : public Component, private IRoomListener {
   bool OpponentMatch3LoadComplete() const { return _opponentMatch3LoadComplete; }
   /// The opponent has left the running match, and may come back.
   bool OpponentLeave() const { return _opponentLeave; }
+  /// The opponent is back and this client's snapshot is on offer, until they confirm it: whatever
+  /// they tell of their boards meanwhile comes from before the snapshot that they rebuild from.
+  bool IsOfferingSnapshot() const { return _snapshotOffer.IsRunning() || _isHoldingMatch; }
   /// The match's room, once both players have been in it.
   const std::string& CurrentRoomName() const { return _currentRoomName; }
 
