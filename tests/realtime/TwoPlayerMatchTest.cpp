@@ -1239,6 +1239,54 @@ TEST_F(TwoPlayerMatch, AnOutageLongerThanTheRoomLastsEndsInTheSameSettledResultO
   ExpectNoErrors();
 }
 
+TEST_F(TwoPlayerMatch, AClaimThatWaitsOnTheRoomServiceIsToldWithTheResultThatTheBackendSettled) {
+  Open();
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(alpha, 3);
+  // Both links fall silent at once: Alpha's game dies and Beta's hangs.
+  alpha.client->Kill();
+  beta.client->Freeze();
+  alpha.isAway = beta.isAway = true;
+  PlayOnTheRealClock(3 * RoomLinkTimeoutMs / 1000.0);
+  // Alpha, back first with no match of its own, waits in the room for Beta, and gives up: its
+  // claim waits on what the room service sees of Beta, who is away as well.
+  alpha.isAway = false;
+  Relaunch(alpha, 90);
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        PressOk(alpha, "PopupServiceShutDown");
+        return Status(alpha) == "Lobby";
+      },
+      120))
+      << alpha.client->Log();
+  // Beta's game goes on with the match that it held, alone in the room: Alpha, who gave the match
+  // up, has lost it once the service hears Beta stay.
+  beta.client->Thaw();
+  beta.isAway = false;
+  std::string told;
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        AnswerAlerts(beta);
+        told = AlertText(alpha);
+        return told.find("already ended") != std::string::npos;
+      },
+      90))
+      << alpha.client->Log();
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        AnswerAlerts(beta);
+        return !Settled().empty();
+      },
+      60))
+      << State(beta).Dump() << beta.client->Log();
+  const std::vector<MatchRecord> matches = Settled();
+  ASSERT_EQ(matches.size(), 1u);
+  ASSERT_FALSE(matches[0].IsDrawn);
+  EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), "Alpha");
+  EXPECT_THAT(told, testing::HasSubstr("The match has already ended.\nDefeat"));
+  ExpectNoErrors();
+}
+
 TEST_F(TwoPlayerMatch, ASlowLinkStillEndsInOneAgreedResult) {
   Open({"--link-delay", "150+50"});
   StartQuickMatch("btnStartPvPMode");
