@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "driver/GameProbe.h"
+#include "game/framework/locale/LocaleUtil.h"
 #include "main/EmbeddedHttpTransport.h"
 #include "support/BrokenAnswers.h"
 #include "support/FakeHttp.h"
@@ -134,6 +135,12 @@ class HostileServerTest : public PlayTest, public testing::WithParamInterface<st
     for (int pressed = 0; pressed < presses; ++pressed) {
       Do("wait 1");
       if (GameProbe::Status() == "Lobby" && GameProbe::Popups().empty()) return true;
+      // A back that the lobby took asks whether to quit, which leads nowhere.
+      if (TextOf("PopupAlert/body/panel/txtContents") ==
+          LocaleUtil::ToLocale("POPUP_CLOSE_APP_CONTENTS")) {
+        Do("tap PopupAlert/btnCancel");
+        continue;
+      }
       const auto way = std::ranges::find_if(WaysOn, [](const char* way) { return IsVisible(way); });
       if (way != std::end(WaysOn)) {
         Do(Format("tap {0}", *way));
@@ -209,6 +216,36 @@ TEST_P(HostileServerTest, AMatchThatBeganEndsAtHomeWhateverTheServerAnswers) {
     }
     EXPECT_GT(*spoiled, 0);
     ExpectAWayHome();
+    // The claim's answer may have lacked the match, which the history then asks for when it
+    // opens: wrongly answered, that too leaves a way home, and rightly, the history is the
+    // backend's.
+    TurnHostile(Kind());
+    Do("tap btnSetting");
+    RunUntil([] { return IsVisible("PopupSetting"); }, 10);
+    // The settings' own requests fail first.
+    for (int alert = 0; alert < 5 && IsVisible("PopupAlert/btnOk"); ++alert) {
+      Do("tap PopupAlert/btnOk\nwait 0.5");
+    }
+    if (IsVisible("btnTabMatchHistory")) Do("tap btnTabMatchHistory\nwait 2");
+    ExpectAWayHome();
+    Do("tap btnSetting\nuntil PopupSetting\nwait 0.5\ntap btnTabMatchHistory\nwait 2");
+    // A spoiled answer may have left the session a token that the backend does not know, past
+    // which no request of the game gets until it signs in again.
+    const Json token = Json::Object({{"token", ServerModel::Instance()->Token()}});
+    const Backend::Answer answer =
+        client->EmbeddedServer().Handle("POST", "/match/histories", token.Dump());
+    if (answer.Status == 200) {
+      std::vector<std::string> held, recorded;
+      for (const Models::MatchHistory& history : Me().Match.Histories) {
+        held.push_back(history.MatchId);
+      }
+      const Json histories = Json::Parse(answer.Body)["match"]["histories"];
+      for (const Json& history : histories.Items()) {
+        recorded.push_back(history.GetText("match_id"));
+      }
+      EXPECT_EQ(held, recorded);
+    }
+    CloseEverything("the match history");
   }
 }
 

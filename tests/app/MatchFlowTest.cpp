@@ -4,6 +4,7 @@
 #include "driver/ScreenProbe.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "game/app/DroppedMatch.h"
 #include "game/combat/bullets/BulletController.h"
 #include "game/combat/waves/PopupRandomBossItem.h"
 #include "game/combat/waves/WaveSystem.h"
@@ -14,6 +15,7 @@
 #include "game/match/Match3.h"
 #include "game/match/ai/AISystem.h"
 #include "game/realtime/RelayNotices.h"
+#include "game/server/ResponseData.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "protocol/MatchRules.h"
 #include "support/PlayTest.h"
@@ -384,6 +386,18 @@ TEST_F(MatchFlowTest, ARejoinThatFailsShowsAtHomeWhatTheBackendSettledTheMatchAs
     Do("tap PopupAlert/btnOk");
     AwaitHome();
   }
+}
+
+TEST(DroppedMatch, IsReadFromItsOwnRecordWhereverTheHistoryListsIt) {
+  // A match that began later was settled first, and stands above the dropped one.
+  const ResponseData claim{.Success = true, .ResponseModels = Json::Parse(R"({"match":{"histories":[
+      {"match_id":"later","match_type":"pvp","match_result":"win"},
+      {"match_id":"dropped","match_type":"pvp","match_result":"draw"},
+      {"match_id":"coop","match_type":"coop","max_wave":4}]}})")};
+  EXPECT_EQ(DroppedMatch::From(claim, "dropped").Result, "draw");
+  EXPECT_EQ(DroppedMatch::From(claim, "coop").Wave, 4);
+  const DroppedMatch unknown = DroppedMatch::From(claim, "gone");
+  EXPECT_EQ(std::tuple(unknown.Result, unknown.Wave), std::tuple("", 0));
 }
 
 TEST_F(MatchFlowTest, ARejoinThatEndsWithoutAClaimCountsNoWinFromAnOlderOne) {

@@ -413,6 +413,29 @@ TEST_F(MatchTest, ClaimsThatWaitedOnARoomThatEndedWithTheBackendAreSettledWhenIt
   EXPECT_EQ(ResultOf(Ask(dana, "/match/histories"), id), "draw");
 }
 
+TEST_F(MatchTest, TheHistoryListsMatchesByWhenTheyBeganWhenEverTheyWereSettled) {
+  const User carl = LogIn("carl");
+  // Ann's win waits on the room, which Bob left for good, and she plays on elsewhere meanwhile.
+  const std::string first = Begin("pvp");
+  LeaveWhileTheOtherPlaysOn(first, bob, ann);
+  EXPECT_EQ(ResultOf(Claim(ann, first, "win"), first), "");
+  server->OnRoomLeft({first, ann.Id});
+  const std::string second = Create(ann, "pvp");
+  EXPECT_EQ(server->OnRoomJoined({second, carl.Id}, false), 0);
+  EXPECT_EQ(server->OnEvent(ByMaster(second, ann), 102, {1006, 1}), 0);
+  EXPECT_EQ(ResultOf(Claim(ann, second, "lose"), second), "lose");
+  const std::string third = BeginAgainstAi();
+  EXPECT_EQ(ResultOf(Claim(ann, third, "win"), third), "win");
+  server->OnRoomClosed(first);
+
+  std::vector<std::string> listed;
+  const Json histories = Ask(ann, "/match/histories")["match"]["histories"];
+  for (const Json& history : histories.Items()) {
+    listed.push_back(history.GetText("match_id") + " " + history.GetText("match_result"));
+  }
+  EXPECT_THAT(listed, testing::ElementsAre(third + " win", second + " lose", first + " win"));
+}
+
 // Match after match against the computer is a request or two each, and each was kept for a month.
 TEST_F(MatchTest, TheStoreKeepsOfAHostItsLatestMatchesAndThoseSomeoneMayStillClaim) {
   const Testing::TemporaryFolder folder;

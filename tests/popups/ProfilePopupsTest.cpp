@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <map>
+
 #include "driver/GameProbe.h"
 #include "driver/ScreenProbe.h"
 #include "engine/ui/Image.h"
@@ -162,6 +164,52 @@ TEST_F(ProfilePopupsTest, AnUpdateNoteIsNewUntilItsTabIsOpened) {
   EXPECT_FALSE(IsVisible("imgUpdateNoteNewIcon"));
   EXPECT_FALSE(IsVisible("imgSettingNewIcon"));
   EXPECT_FALSE(PopupSetting::CheckNewIconRequired());
+}
+
+TEST_F(ProfilePopupsTest, TheMatchHistoryNamesEveryEndingInThePlayersLanguage) {
+  // Newest first, as the backend keeps them: a win, a defeat (which a give-up is too), a draw that
+  // the backend settled for a link that both players lost at once, and a co-op match.
+  const Json histories = Json::Parse(R"([
+    {"match_id":"m1","match_type":"pvp","op_nickname":"Ann","match_result":"win"},
+    {"match_id":"m2","match_type":"pvp","op_nickname":"Bob","match_result":"lose"},
+    {"match_id":"m3","match_type":"pvp","op_nickname":"Cat","match_result":"draw"},
+    {"match_id":"m4","match_type":"coop","op_nickname":"Dan","match_result":"lose","max_wave":7},
+    {"match_id":"m5","match_type":"pvp","op_nickname":"Eve","match_result":"win"}])");
+  const auto shown = [&] {
+    Me().Match.ParseData(Json::Object({{"histories", histories}}));
+    PopupManager::Instance()->ShowPopupSetting();
+    Do("until PopupSetting\nwait 0.5\ntap btnTabMatchHistory\nwait 0.5");
+    // Each row by the other player's name, which follows the records' order, down to the last
+    // that the list scrolls to. A row's title stands level with its name.
+    std::map<std::string, std::string> rows;
+    for (int turn = 0; turn < 3; ++turn) {
+      std::map<int, std::string> titles, names;
+      const Json nodes = Do("tree")["nodes"];
+      for (const Json& node : nodes.Items()) {
+        const std::string path = node.GetText("path");
+        if (!Contains(path, "tabMatchHistory/")) continue;
+        const int middle = node["rect"][1].AsInt() + node["rect"][3].AsInt() / 2;
+        if (path.ends_with("/txtTitle")) titles[middle] = node.GetText("text");
+        if (path.ends_with("/txtNickname")) names[middle] = node.GetText("text");
+      }
+      for (const auto& [middle, name] : names) rows[name] = titles[middle];
+      Do("scroll tabMatchHistory -5\nwait 0.5");
+    }
+    PopupManager::Instance()->ClosePopupByType<PopupSetting>();
+    Do("wait 0.5");
+    std::vector<std::string> lines;
+    for (const auto& [name, title] : rows) lines.push_back(name + " " + title);
+    return lines;
+  };
+  EXPECT_THAT(shown(),
+              testing::ElementsAre("Ann Win", "Bob Defeat", "Cat Draw", "Dan Wave 7", "Eve Win"));
+
+  PopupManager::Instance()->ShowPopupChangeLanguage();
+  Do("wait 0.5\ntap btnKorean");
+  AwaitRestart();
+  AwaitHome();
+  EXPECT_THAT(shown(), testing::ElementsAre("Ann 승리", "Bob 패배", "Cat 무승부", "Dan 웨이브 7",
+                                            "Eve 승리"));
 }
 
 TEST_F(ProfilePopupsTest, TheTimeLeftIsToldInItsLargestUnits) {

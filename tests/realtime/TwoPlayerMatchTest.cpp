@@ -14,6 +14,7 @@
 #include "backend/rooms/RoomService.h"
 #include "backend/store/Database.h"
 #include "backend/store/MatchRecord.h"
+#include "backend/store/Player.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
 #include "protocol/RoomMessages.h"
@@ -508,6 +509,66 @@ class TwoPlayerMatch : public testing::Test {
     EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), loser);
   }
 
+  /// The player's matches as the backend records them, newest first: each the other player's name
+  /// and the word for its ending that the match history shows.
+  std::vector<std::string> HistoryRecorded(const Player& player) {
+    Backend::Database database(folder.Path() / "remote.db");
+    for (const Json& row : database.Run("SELECT id FROM players")) {
+      const Backend::Player account(
+          row.GetText("id"),
+          database.Document("SELECT document FROM players WHERE id = ?", {row["id"]}));
+      if (account.Profile().GetText("nickname") != player.name) continue;
+      std::vector<std::string> rows;
+      for (const Json& history : account.Match()["histories"].Items()) {
+        const std::string result = history.GetText("match_result");
+        const std::string word = history.GetText("match_type") == "coop"
+                                     ? Format("Wave {0}", history.GetInt("max_wave"))
+                                 : result == "win"  ? "Win"
+                                 : result == "draw" ? "Draw"
+                                                    : "Defeat";
+        rows.push_back(history.GetText("op_nickname") + " " + word);
+      }
+      return rows;
+    }
+    return {};
+  }
+
+  /// The rows of the player's match history, from the top, as its settings popup shows them once
+  /// it has been open for a while; then the popup is closed again.
+  static std::vector<std::string> HistoryShown(const Player& player) {
+    // First the alerts that the lobby shows, as the player answers them.
+    for (int turn = 0; turn < 10 && State(player)["popups"].Count() > 0; ++turn) {
+      AnswerAlerts(player);
+      PressOk(player, "PopupServiceShutDown");
+      player.client->Do("wait 0.5");
+    }
+    player.client->Do(
+        "tap btnSetting\nuntil PopupSetting 10\nwait 0.5\ntap btnTabMatchHistory\nwait 3");
+    // A row's title stands level with its name.
+    std::map<int, std::string> titles, names;
+    const Json tree = player.client->Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      const std::string path = node.GetText("path");
+      if (path.find("tabMatchHistory/") == std::string::npos) continue;
+      const int middle = node["rect"][1].AsInt() + node["rect"][3].AsInt() / 2;
+      if (path.ends_with("/txtTitle")) titles[middle] = node.GetText("text");
+      if (path.ends_with("/txtNickname")) names[middle] = node.GetText("text");
+    }
+    player.client->Do("tap PopupSetting/btnClose\nwait 1");
+    std::vector<std::string> rows;
+    for (const auto& [middle, name] : names) rows.push_back(name + " " + titles[middle]);
+    return rows;
+  }
+
+  /// Each player's match history shows what the backend recorded of their matches, row for row.
+  void ExpectHistoriesAsRecorded() {
+    for (const Player* player : {&alpha, &beta}) {
+      const std::vector<std::string> recorded = HistoryRecorded(*player);
+      EXPECT_THAT(recorded, testing::Not(testing::IsEmpty())) << player->name;
+      EXPECT_EQ(HistoryShown(*player), recorded) << player->name;
+    }
+  }
+
   /// The backend knows of one co-op match, which both have claimed.
   void ExpectOneCoOpResult() {
     const std::vector<MatchRecord> matches = Settled();
@@ -745,6 +806,7 @@ TEST_F(TwoPlayerMatch, AVersusMatchOfRandomDecksStaysMirroredAndEndsInOneWinAndO
   ReturnHome();
 
   ExpectOneVersusLostBy("Beta");
+  ExpectHistoriesAsRecorded();
   ExpectNoErrors();
 }
 
@@ -850,6 +912,7 @@ TEST_F(TwoPlayerMatch, ACoOpMatchOfRandomDecksStaysMirroredToItsEnd) {
   ASSERT_EQ(matches.size(), 1u);
   EXPECT_TRUE(matches[0].IsCoop);
   EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  ExpectHistoriesAsRecorded();
   ExpectNoErrors();
 }
 
@@ -906,6 +969,8 @@ TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
   beta.client->Do("until PopupServiceShutDown 10");
   alpha.client->Do("wait 1");
   EXPECT_EQ(State(alpha)["popups"].Count(), 0);
+  // Beta gave up a match that it had come back to after a restart.
+  ExpectHistoriesAsRecorded();
   ExpectNoErrors();
 }
 
@@ -1031,6 +1096,9 @@ TEST_F(TwoPlayerMatch, AReturnToARoomThatTheOtherHasLeftSettlesTheMatchAtHome) {
   ASSERT_TRUE(PlayUntil([&] { return !AlertText(beta).empty(); }, 10));
   EXPECT_THAT(AlertText(beta), testing::HasSubstr("The match has already ended.\nDefeat"));
   ExpectOneVersusLostBy("Beta");
+  // Alpha's win waited for Beta to be seen gone for good, and so was recorded after Alpha's claim
+  // had its answer: its row is there all the same.
+  ExpectHistoriesAsRecorded();
   ExpectNoErrors();
 }
 
@@ -1236,6 +1304,7 @@ TEST_F(TwoPlayerMatch, AnOutageLongerThanTheRoomLastsEndsInTheSameSettledResultO
   EXPECT_TRUE(matches[0].IsDrawn);
   EXPECT_EQ(matches[0].LoserId, "");
   EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  ExpectHistoriesAsRecorded();
   ExpectNoErrors();
 }
 

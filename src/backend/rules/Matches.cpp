@@ -237,24 +237,33 @@ const char* ResultName(EOutcome outcome) {
   return "lose";
 }
 
+/// Enters the match in the player's history, which lists matches by when they began, the latest
+/// first: a claim that waited on the room service may be paid after the player's later matches.
+/// Of matches that began at once, the one settled last comes first; an entry without its beginning,
+/// of an older backend, counts as older than any that has one.
 void AddHistory(const MatchRecord& match, Player& player, EOutcome outcome, int64_t trophyGain,
                 int64_t wave) {
   const Json& own = match.CardOf(player.Id);
   const Json& other = match.OtherThan(player.Id);
+  Json entry = Json::Object({{"match_id", match.Id},
+                             {"match_type", match.IsCoop ? "coop" : "pvp"},
+                             {"match_deck", own["match_deck"]},
+                             {"trophy", own["trophy"]},
+                             {"op_id", other["user_id"]},
+                             {"op_nickname", other["nickname"]},
+                             {"op_match_deck", other["match_deck"]},
+                             {"op_trophy", other["trophy"]},
+                             {"match_result", ResultName(outcome)},
+                             {"trophy_gain", trophyGain},
+                             {"max_wave", wave},
+                             {"started", match.Started}});
+  std::vector<Json> listed = player.Match()["histories"].Items();
+  const auto older = std::ranges::find_if(
+      listed, [&](const Json& history) { return history.GetLong("started") <= match.Started; });
+  listed.insert(older, entry);
   Json histories = Json::Array();
-  histories.Add(Json::Object({{"match_id", match.Id},
-                              {"match_type", match.IsCoop ? "coop" : "pvp"},
-                              {"match_deck", own["match_deck"]},
-                              {"trophy", own["trophy"]},
-                              {"op_id", other["user_id"]},
-                              {"op_nickname", other["nickname"]},
-                              {"op_match_deck", other["match_deck"]},
-                              {"op_trophy", other["trophy"]},
-                              {"match_result", ResultName(outcome)},
-                              {"trophy_gain", trophyGain},
-                              {"max_wave", wave}}));
-  for (const Json& older : player.Match()["histories"].Items()) {
-    if (histories.Count() < HistoryLength) histories.Add(older);
+  for (const Json& history : listed) {
+    if (histories.Count() < HistoryLength) histories.Add(history);
   }
   player.Match().Set("histories", histories);
 }

@@ -4,6 +4,7 @@
 #include "game/app/GameLoader.h"
 #include "game/app/GameManager.h"
 #include "game/app/LoadingView.h"
+#include "game/app/MatchClaim.h"
 #include "game/app/PushMessageManager.h"
 #include "game/data/statics/StaticsExtensions.h"
 #include "game/data/store/DataSaver.h"
@@ -194,6 +195,7 @@ Task<bool> GameLoader::ProcessUnclaimedMatch() {
   _droppedMatch = DroppedMatch::From(
       co_await Server::Instance()->MatchClaimDc(ServerModel::Instance()->Token(), matchId),
       matchId);
+  NoteClaimed(matchId);
   co_await Statics::Instance()->UpdateStaticAfterRejoinFail();
   AdoptSheets();
   co_return false;

@@ -10,6 +10,7 @@
 #include "game/app/DroppedMatch.h"
 #include "game/app/GameManager.h"
 #include "game/app/LoadingView.h"
+#include "game/app/MatchClaim.h"
 #include "game/app/UserTokenManager.h"
 #include "game/events/UserDataManager.h"
 #include "game/framework/config/GameConfig.h"
@@ -54,6 +55,7 @@ void AnnounceAndLeaveRoom() {
 Task<DroppedMatch> ClaimAsDisconnected(std::string matchId) {
   const ResponseData response =
       co_await Server::Instance()->MatchClaimDc(ServerModel::Instance()->Token(), matchId);
+  NoteClaimed(matchId);
   if (!response.Success) {
     Log::Error("[GamaManager] Rejoin fail - error msg : {0}, code : {1}", response.Message,
                response.ErrorCode);

@@ -1,5 +1,9 @@
 #include "game/app/MatchClaim.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "base/Numbers.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/data/records/EventRecords.h"
@@ -29,13 +33,26 @@ std::string Token() { return ServerModel::Instance()->Token(); }
 
 int keysPaid = 0;
 
+/// As many as the history holds; an older one would not be shown anyway.
+constexpr size_t MaxOwedRecords = 20;
+std::vector<std::string> owedRecords;
+/// The account that claimed them: another one signed in since owes none of them.
+std::string owedTo;
+
+std::string UserId() { return ServerModel::Instance()->UserInit.UserId; }
+
+bool IsInHistory(std::string_view matchId) {
+  return std::ranges::any_of(ServerModel::Instance()->UserInit.Match.Histories,
+                             [&](const auto& history) { return history.MatchId == matchId; });
+}
+
 std::string MatchId() {
   if (Match3Config::AiPlay) return AISystem::Instance()->RoomName;
   const auto* room = RelayNetwork::CurrentRoom();
   return room ? room->Name : Server::Instance()->Relay->CurrentRoomName();
 }
 
-Task<ResponseData> ClaimTwoBoardMatch(bool won) {
+Task<ResponseData> PostTwoBoardClaim(bool won) {
   const auto session = UserDataManager::Instance();
   session->SetFriendMatch(IsFriendMatch());
   if (Match3Config::IsCoOpMode()) {
@@ -51,6 +68,13 @@ Task<ResponseData> ClaimTwoBoardMatch(bool won) {
   if (!IsFriendMatch()) session->SetPvpResult(won, RemovedBosses());
   co_return co_await Server::Instance()->MatchClaimPvp(Token(), MatchId(), won ? "win" : "lose",
                                                        RemovedBosses());
+}
+
+Task<ResponseData> ClaimTwoBoardMatch(bool won) {
+  const std::string matchId = MatchId();
+  const ResponseData claim = co_await PostTwoBoardClaim(won);
+  NoteClaimed(matchId);
+  co_return claim;
 }
 
 const Models::EventStanding& StandingIn(EventType type) {
@@ -94,6 +118,21 @@ Task<> ClaimEventMatch(EventType type) {
 }  // namespace
 
 int CoOpKeysPaid() { return keysPaid; }
+
+void NoteClaimed(std::string_view matchId) {
+  if (owedTo != UserId()) owedRecords.clear();
+  owedTo = UserId();
+  if (matchId.empty() || IsInHistory(matchId)) return;
+  if (std::ranges::find(owedRecords, matchId) != owedRecords.end()) return;
+  if (owedRecords.size() == MaxOwedRecords) owedRecords.erase(owedRecords.begin());
+  owedRecords.emplace_back(matchId);
+}
+
+bool IsMatchRecordOwed() {
+  if (owedTo != UserId()) owedRecords.clear();
+  std::erase_if(owedRecords, [](const std::string& matchId) { return IsInHistory(matchId); });
+  return !owedRecords.empty();
+}
 
 bool IsFriendMatch() {
   const auto* room = RelayNetwork::CurrentRoom();

@@ -4,12 +4,15 @@
 #include "engine/assets/Fields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/app/MatchClaim.h"
 #include "game/data/statics/Statics.h"
 #include "game/framework/assets/SpriteManager.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/sound/SoundManager.h"
 #include "game/framework/util/CommonUtil.h"
 #include "game/popups/PopupManager.h"
+#include "game/server/ResponseData.h"
+#include "game/server/Server.h"
 #include "game/server/ServerModel.h"
 #include "game/skills/EBlockSkillTypeExtension.h"
 #include "platform/analytics/Analytics.h"
@@ -28,6 +31,15 @@ void SettingTabMatchHistory::SetUp() {
   UpdateList();
 }
 
+Task<> SettingTabMatchHistory::FetchOwedRecords() {
+  // The answer's match section replaces the session's history.
+  const ResponseData answer =
+      co_await Server::Instance()->MatchHistories(ServerModel::Instance()->Token());
+  if (!answer.Success) co_return;
+  UpdateList();
+  ReloadData(false, false);
+}
+
 void SettingTabMatchHistory::UpdateList() {
   auto& items = CellData();
   items.clear();
@@ -39,6 +51,8 @@ void SettingTabMatchHistory::UpdateList() {
 void SettingTabMatchHistory::OnEnable() {
   RecyclingList::OnEnable();
   ReloadData(false, false);
+  // Only a player who looks at the history waits on the request, or hears of its failure.
+  if (!_fetch.IsRunning() && IsMatchRecordOwed()) _fetch = FetchOwedRecords();
   Analytics::LogEventToBoth("setting_battle_log");
 }
 
@@ -70,13 +84,18 @@ void SettingTabMatchHistoryCell::SetUp(const Models::MatchHistory& history) {
   const bool isVersus = history.MatchType.find("pvp") != std::string::npos;
   imgIcon->SetSprite(SpriteManager::Instance()->Get(isVersus ? "icon_pvp" : "icon_co_op"));
   const bool isWin = history.MatchResult == "win";
-  imgTitleBg->SetSprite(titleBgSprites.at(isVersus ? (isWin ? 0 : 1) : 2));
-  txtTitle->SetText(isVersus
-                        ? LocaleUtil::ToLocale(isWin ? "COMMON_TEXT_WIN" : "COMMON_TEXT_DEFEAT")
-                        : LocaleUtil::ToLocale("COMMON_TEXT_WAVE") + " " + ToText(history.MaxWave));
-  txtTitle->SetOutlineColor(CommonUtil::ParseColor(!isVersus ? "#1C61A4"
-                                                   : isWin   ? "#7C6702"
-                                                             : "#AB2022"));
+  // A match that the backend settled as a draw was lost by neither, and moved no trophies; it
+  // takes the neutral look of a co-op row.
+  const bool isDraw = history.MatchResult == "draw";
+  imgTitleBg->SetSprite(titleBgSprites.at(!isVersus || isDraw ? 2 : isWin ? 0 : 1));
+  txtTitle->SetText(!isVersus
+                        ? LocaleUtil::ToLocale("COMMON_TEXT_WAVE") + " " + ToText(history.MaxWave)
+                    : isWin  ? LocaleUtil::ToLocale("COMMON_TEXT_WIN")
+                    : isDraw ? LocaleUtil::ToLocale("COMMON_TEXT_DRAW")
+                             : LocaleUtil::ToLocale("COMMON_TEXT_DEFEAT"));
+  txtTitle->SetOutlineColor(CommonUtil::ParseColor(!isVersus || isDraw ? "#1C61A4"
+                                                   : isWin             ? "#7C6702"
+                                                                       : "#AB2022"));
   txtNickname->SetText(history.OpNickname);
   const int trophies = static_cast<int>(history.OpTrophy);
   Spawn(*this, [&] {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/render/Sprite.h"
+#include "engine/tasks/Task.h"
 #include "game/server/records/MatchRecords.h"
 #include "game/ui/ScrollViewController.h"
 #include "game/ui/UiItem.h"
@@ -25,6 +26,12 @@ class SettingTabMatchHistory : public ScrollViewController<SettingTabMatchHistor
 
  private:
   void OnEnable() override;
+  /// A match claimed in this run may have been settled after its claim was answered; the list
+  /// then asks for the history as the backend keeps it, or that match would be missing from it.
+  Task<> FetchOwedRecords();
+
+  /// The request for owed records, asked once the tab shows and at most one at a time.
+  Task<> _fetch;
 };
 
 /// One tower of the other player's deck.
