@@ -148,6 +148,7 @@ class TwoPlayerMatch : public testing::Test {
       KeepClockUp(Turn);
       if (watchScreens) WatchScreens();
       if (watchCopies) WatchCopies();
+      if (eachTurn) eachTurn();
     }
   }
 
@@ -807,6 +808,8 @@ class TwoPlayerMatch : public testing::Test {
   int sharedWave = -1, sharedWaveTurns = 0;
   int fewestPoints = std::numeric_limits<int>::max();
   bool isCoOp = false;
+  /// Called by `Play` after every turn, when set.
+  std::function<void()> eachTurn;
   Player alpha{"Alpha"}, beta{"Beta"};
 };
 
@@ -1405,6 +1408,222 @@ TEST_F(TwoPlayerMatch, BothBackFromAHungBackendAreToldOnceThatTheOtherWasAwayAnd
   EXPECT_EQ(Disagreement(), "");
   ExpectNoErrors();
 }
+
+/// A moment of a two-player match, and what becomes of one player's game at it.
+struct Mishap {
+  std::string Name;
+  bool IsCoOp;
+  enum Moment { BeforeTheFirstMove, MidPlay, AsAGoalFalls, WhileItsClaimIsOut, OnTheResultCard } At;
+  /// Frozen and let go once its link has timed out; or killed and started again.
+  bool Dies;
+
+  friend void PrintTo(const Mishap& mishap, std::ostream* out) { *out << mishap.Name; }
+};
+
+class TwoPlayerMatchWithAMishap : public TwoPlayerMatch,
+                                  public testing::WithParamInterface<Mishap> {
+ protected:
+  /// The result that the player's screen shows, in the words of its match history: "Win",
+  /// "Defeat" or "Draw" of a versus match, "Wave N" of a co-op one; or "" while it shows none.
+  std::string ResultShown(const Player& player) const {
+    const Json popups = State(player)["popups"];
+    if (popups.Count() == 0) return "";
+    const std::string top = popups[popups.Count() - 1].AsString();
+    if (top == "PopupAlert") {
+      // The alert of a match settled as dropped: its second line, up to its trophies or keys.
+      static constexpr std::string_view Ended = "The match has already ended.\n";
+      const std::string text = AlertText(player);
+      const size_t at = text.find(Ended);
+      if (at == std::string::npos) return "";
+      const size_t from = at + Ended.size();
+      const std::string line = text.substr(from, text.find('|', from) - from);
+      return line.substr(0, line.find("  "));
+    }
+    if (top != "PopupDefenceEnd") return "";
+    if (GetParam().IsCoOp) {
+      const Json tree = player.client->Do("tree");
+      for (const Json& node : tree["nodes"].Items()) {
+        if (node.GetText("path").ends_with("/txtCoOpWave")) return node.GetText("text");
+      }
+      return "";
+    }
+    // The card's title is drawn, not written: the game says which it shows.
+    static constexpr std::string_view Ends = "[GameManager] EndGame => ";
+    const std::string log = player.client->Log();
+    const size_t at = log.rfind(Ends);
+    if (at == std::string::npos) return "";
+    return log.compare(at + Ends.size(), 3, "win") == 0 ? "Win" : "Defeat";
+  }
+
+  /// Notes what each player's screen shows of the result.
+  void WatchResults() {
+    for (const Player* player : {&alpha, &beta}) {
+      if (player->isAway) continue;
+      const std::string shown = ResultShown(*player);
+      if (!shown.empty()) resultsShown[player].insert(shown);
+    }
+  }
+
+  /// As the player answers what the screen shows on the way home, and closes what the lobby
+  /// offers once there.
+  void GoHome(const Player& player) {
+    WatchResults();
+    AnswerAlerts(player);
+    PressOk(player, "PopupDefenceEnd");
+    PressOk(player, "PopupServiceShutDown");
+    const Json state = State(player);
+    const Json popups = state["popups"];
+    if (state.GetText("status") != "Lobby" || popups.Count() == 0) return;
+    const std::string top = popups[popups.Count() - 1].AsString();
+    if (top != "PopupAlert" && top != "PopupServiceShutDown") player.client->Do("back\nwait 0.5");
+  }
+
+  /// Plays on, `mover`'s moves or nobody's, until neither plays the match any more.
+  void PlayOut(Player* mover) {
+    for (int round = 0; Status(alpha) == "InGamePlaying" || Status(beta) == "InGamePlaying";
+         ++round) {
+      ASSERT_LT(round, 120) << "The match does not end";
+      mover&& Status(*mover) == "InGamePlaying" ? MoveAtRest(*mover, 5) : Play(5);
+    }
+  }
+
+  /// The player's newest match, as their history words it.
+  std::string ResultRecorded(const Player& player) {
+    const std::vector<std::string> rows = HistoryRecorded(player);
+    if (rows.empty()) return "none";
+    const std::string prefix = (&player == &alpha ? beta : alpha).name + " ";
+    return rows[0].starts_with(prefix) ? rows[0].substr(prefix.size()) : rows[0];
+  }
+
+  std::map<const Player*, std::set<std::string>> resultsShown;
+};
+
+TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheBackendRecorded) {
+  const Mishap& mishap = GetParam();
+  eachTurn = [this] { WatchResults(); };
+  // Both sides' towers fire at the same enemies in co-op.
+  quietHitPoints = mishap.IsCoOp;
+  // Alpha's coins and gold earn while Beta is away, and Beta's lane objects hold its road.
+  Open({}, EarningDeck, LaneDeck);
+  StartQuickMatch(mishap.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
+  if (mishap.At >= Mishap::MidPlay) {
+    MoveAtRest(beta, 4);
+    MoveAtRest(alpha, 4);
+  }
+  // In versus Alpha builds on, and Beta's goal falls; in co-op both goals do, with nobody's moves.
+  Player* mover = mishap.IsCoOp ? nullptr : &alpha;
+  if (mishap.At >= Mishap::AsAGoalFalls) {
+    for (int round = 0; !HasLowGoal(State(beta)); ++round) {
+      ASSERT_LT(round, 600) << "No goal falls";
+      mover ? MoveAtRest(*mover, 1) : Play(1);
+    }
+  }
+  if (mishap.At == Mishap::WhileItsClaimIsOut) {
+    // Beta's requests go unanswered from here on, its claim too; a count spares the connectivity
+    // probe, so that the game does not take the network for gone.
+    beta.client->Do("net stall 1000");
+  }
+  if (mishap.At >= Mishap::WhileItsClaimIsOut) {
+    ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "InGameEnd"; }, 300))
+        << State(beta).Dump() << AlertText(beta);
+  }
+  if (mishap.At == Mishap::OnTheResultCard) {
+    ASSERT_TRUE(PlayUntil([&] { return !ResultShown(beta).empty(); }, 30));
+  }
+
+  if (mishap.Dies) {
+    beta.client->Kill();
+  } else {
+    beta.client->Freeze();
+  }
+  beta.isAway = true;
+  // The service drops the link once it times out on the real clock; a game started again finds
+  // its old link still counted for that long.
+  PlayOnTheRealClock(3 * RoomLinkTimeoutMs / 1000.0);
+  beta.isAway = false;
+  // A game that hung holds the match that it had, and learns that its link broke when it goes on.
+  const size_t logBefore = mishap.Dies ? 0 : beta.client->Log().size();
+  if (mishap.Dies) {
+    Relaunch(beta, 90);
+  } else {
+    beta.client->Thaw();
+    beta.client->Do("net ok");
+  }
+  const auto hasRebuilt = [&] {
+    return beta.client->Log().find("[WaveSystem] Rejoin =>", logBefore) != std::string::npos;
+  };
+
+  // Back in a match that agrees with the other's, or home.
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        GoHome(beta);
+        const std::string alphas = Status(alpha);
+        const bool isAlphaDone = alphas == "InGameEnd" || alphas == "Lobby";
+        if (isAlphaDone) GoHome(alpha);
+        return (hasRebuilt() && BothPlaying()) || Status(beta) == "Lobby" || isAlphaDone;
+      },
+      120))
+      << State(alpha).Dump() << "\n"
+      << State(beta).Dump() << beta.client->Log();
+  if (BothPlaying()) {
+    EXPECT_EQ(Disagreement(), "");
+    if (!mishap.IsCoOp && mishap.At < Mishap::AsAGoalFalls) {
+      beta.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+    }
+  }
+  PlayOut(mover);
+  // Both home, and the backend has settled the match.
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        for (const Player* player : {&alpha, &beta}) GoHome(*player);
+        return Status(alpha) == "Lobby" && Status(beta) == "Lobby" &&
+               State(alpha)["popups"].Count() == 0 && State(beta)["popups"].Count() == 0 &&
+               Settled().size() == 1;
+      },
+      360))
+      << State(alpha).Dump() << "\n"
+      << State(beta).Dump() << "\n"
+      << Settled().size() << beta.client->Log();
+
+  const std::vector<MatchRecord> matches = Settled();
+  ASSERT_EQ(matches.size(), 1u);
+  EXPECT_EQ(matches[0].IsCoop, mishap.IsCoOp);
+  EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  for (const Player* player : {&alpha, &beta}) {
+    const std::string recorded = ResultRecorded(*player);
+    // Each was told how the match ended: by its result card, or at home.
+    EXPECT_THAT(resultsShown[player], testing::Not(testing::IsEmpty())) << player->name;
+    for (const std::string& shown : resultsShown[player]) {
+      EXPECT_EQ(shown, recorded) << player->name << " was shown a result that the backend did not "
+                                 << "record";
+    }
+  }
+  ExpectHistoriesAsRecorded();
+  ExpectNoErrors();
+}
+
+std::vector<Mishap> Mishaps() {
+  static const std::vector<std::pair<Mishap::Moment, const char*>> moments = {
+      {Mishap::BeforeTheFirstMove, "BeforeTheFirstMove"},
+      {Mishap::MidPlay, "MidPlay"},
+      {Mishap::AsAGoalFalls, "AsAGoalFalls"},
+      {Mishap::WhileItsClaimIsOut, "WhileItsClaimIsOut"},
+      {Mishap::OnTheResultCard, "OnTheResultCard"}};
+  std::vector<Mishap> mishaps;
+  for (const bool isCoOp : {false, true}) {
+    for (const auto& [moment, when] : moments) {
+      for (const bool dies : {false, true}) {
+        mishaps.push_back(
+            {Format("{0}{1}{2}", isCoOp ? "CoOp" : "Versus", dies ? "Dies" : "Hangs", when), isCoOp,
+             moment, dies});
+      }
+    }
+  }
+  return mishaps;
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchWithAMishap, testing::ValuesIn(Mishaps()),
+                         [](const auto& info) { return info.param.Name; });
 
 TEST_F(TwoPlayerMatch, ASlowLinkStillEndsInOneAgreedResult) {
   Open({"--link-delay", "150+50"});
