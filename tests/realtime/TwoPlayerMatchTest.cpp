@@ -1416,6 +1416,8 @@ struct Mishap {
   enum Moment { BeforeTheFirstMove, MidPlay, AsAGoalFalls, WhileItsClaimIsOut, OnTheResultCard } At;
   /// Frozen and let go once its link has timed out; or killed and started again.
   bool Dies;
+  /// Of the room's master, or of the other player.
+  bool OfTheMaster = false;
 
   friend void PrintTo(const Mishap& mishap, std::ostream* out) { *out << mishap.Name; }
 };
@@ -1503,93 +1505,101 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
   eachTurn = [this] { WatchResults(); };
   // Both sides' towers fire at the same enemies in co-op.
   quietHitPoints = mishap.IsCoOp;
-  // Alpha's coins and gold earn while Beta is away, and Beta's lane objects hold its road.
+  // Coins and gold earn on one board while its player is away, and lane objects hold the other's
+  // road.
   Open({}, EarningDeck, LaneDeck);
   StartQuickMatch(mishap.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
+  // The master decides the enemies, the hits and the hearts; the other one takes the role over
+  // from a master that has stalled.
+  Player& gone = IsMaster(alpha) == mishap.OfTheMaster ? alpha : beta;
+  Player& stays = &gone == &alpha ? beta : alpha;
   if (mishap.At >= Mishap::MidPlay) {
-    MoveAtRest(beta, 4);
-    MoveAtRest(alpha, 4);
+    MoveAtRest(gone, 4);
+    MoveAtRest(stays, 4);
   }
-  // In versus Alpha builds on, and Beta's goal falls; in co-op both goals do, with nobody's moves.
-  Player* mover = mishap.IsCoOp ? nullptr : &alpha;
+  // In versus the one who stays builds on, and the other's goal falls; in co-op both goals do, with
+  // nobody's moves.
+  Player* mover = mishap.IsCoOp ? nullptr : &stays;
   if (mishap.At >= Mishap::AsAGoalFalls) {
-    for (int round = 0; !HasLowGoal(State(beta)); ++round) {
+    for (int round = 0; !HasLowGoal(State(gone)); ++round) {
       ASSERT_LT(round, 600) << "No goal falls";
       mover ? MoveAtRest(*mover, 1) : Play(1);
     }
   }
   if (mishap.At == Mishap::WhileItsClaimIsOut) {
-    // Beta's requests go unanswered from here on, its claim too; a count spares the connectivity
+    // Its requests go unanswered from here on, its claim too; a count spares the connectivity
     // probe, so that the game does not take the network for gone.
-    beta.client->Do("net stall 1000");
+    gone.client->Do("net stall 1000");
   }
   if (mishap.At >= Mishap::WhileItsClaimIsOut) {
-    ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "InGameEnd"; }, 300))
-        << State(beta).Dump() << AlertText(beta);
+    ASSERT_TRUE(PlayUntil([&] { return Status(gone) == "InGameEnd"; }, 300))
+        << State(gone).Dump() << AlertText(gone);
   }
   if (mishap.At == Mishap::OnTheResultCard) {
-    ASSERT_TRUE(PlayUntil([&] { return !ResultShown(beta).empty(); }, 30));
+    ASSERT_TRUE(PlayUntil([&] { return !ResultShown(gone).empty(); }, 30));
   }
 
   if (mishap.Dies) {
-    beta.client->Kill();
+    gone.client->Kill();
   } else {
-    beta.client->Freeze();
+    gone.client->Freeze();
   }
-  beta.isAway = true;
+  gone.isAway = true;
   // The service drops the link once it times out on the real clock; a game started again finds
   // its old link still counted for that long.
   PlayOnTheRealClock(3 * RoomLinkTimeoutMs / 1000.0);
-  beta.isAway = false;
+  gone.isAway = false;
   // A game that hung holds the match that it had, and learns that its link broke when it goes on.
-  const size_t logBefore = mishap.Dies ? 0 : beta.client->Log().size();
+  const size_t logBefore = mishap.Dies ? 0 : gone.client->Log().size();
   if (mishap.Dies) {
-    Relaunch(beta, 90);
+    Relaunch(gone, 90);
   } else {
-    beta.client->Thaw();
-    beta.client->Do("net ok");
+    gone.client->Thaw();
+    gone.client->Do("net ok");
   }
   const auto hasRebuilt = [&] {
-    return beta.client->Log().find("[WaveSystem] Rejoin =>", logBefore) != std::string::npos;
+    return gone.client->Log().find("[WaveSystem] Rejoin =>", logBefore) != std::string::npos;
   };
 
   // Back in a match that agrees with the other's, or home.
   ASSERT_TRUE(PlayUntil(
       [&] {
-        GoHome(beta);
-        const std::string alphas = Status(alpha);
-        const bool isAlphaDone = alphas == "InGameEnd" || alphas == "Lobby";
-        if (isAlphaDone) GoHome(alpha);
-        return (hasRebuilt() && BothPlaying()) || Status(beta) == "Lobby" || isAlphaDone;
+        GoHome(gone);
+        const std::string staying = Status(stays);
+        const bool hasOtherEnded = staying == "InGameEnd" || staying == "Lobby";
+        if (hasOtherEnded) GoHome(stays);
+        return (hasRebuilt() && BothPlaying()) || Status(gone) == "Lobby" || hasOtherEnded;
       },
       120))
-      << State(alpha).Dump() << "\n"
-      << State(beta).Dump() << beta.client->Log();
+      << State(stays).Dump() << "\n"
+      << State(gone).Dump() << gone.client->Log();
+  // In play, the match waits for it.
+  if (mishap.At < Mishap::AsAGoalFalls) ASSERT_TRUE(BothPlaying()) << gone.client->Log();
   if (BothPlaying()) {
     EXPECT_EQ(Disagreement(), "");
     if (!mishap.IsCoOp && mishap.At < Mishap::AsAGoalFalls) {
-      beta.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+      gone.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
     }
   }
   PlayOut(mover);
   // Both home, and the backend has settled the match.
   ASSERT_TRUE(PlayUntil(
       [&] {
-        for (const Player* player : {&alpha, &beta}) GoHome(*player);
-        return Status(alpha) == "Lobby" && Status(beta) == "Lobby" &&
-               State(alpha)["popups"].Count() == 0 && State(beta)["popups"].Count() == 0 &&
+        for (const Player* player : {&stays, &gone}) GoHome(*player);
+        return Status(stays) == "Lobby" && Status(gone) == "Lobby" &&
+               State(stays)["popups"].Count() == 0 && State(gone)["popups"].Count() == 0 &&
                Settled().size() == 1;
       },
       360))
-      << State(alpha).Dump() << "\n"
-      << State(beta).Dump() << "\n"
-      << Settled().size() << beta.client->Log();
+      << State(stays).Dump() << "\n"
+      << State(gone).Dump() << "\n"
+      << Settled().size() << gone.client->Log();
 
   const std::vector<MatchRecord> matches = Settled();
   ASSERT_EQ(matches.size(), 1u);
   EXPECT_EQ(matches[0].IsCoop, mishap.IsCoOp);
   EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
-  for (const Player* player : {&alpha, &beta}) {
+  for (const Player* player : {&stays, &gone}) {
     const std::string recorded = ResultRecorded(*player);
     // Each was told how the match ended: by its result card, or at home.
     EXPECT_THAT(resultsShown[player], testing::Not(testing::IsEmpty())) << player->name;
@@ -1612,10 +1622,14 @@ std::vector<Mishap> Mishaps() {
   std::vector<Mishap> mishaps;
   for (const bool isCoOp : {false, true}) {
     for (const auto& [moment, when] : moments) {
-      for (const bool dies : {false, true}) {
-        mishaps.push_back(
-            {Format("{0}{1}{2}", isCoOp ? "CoOp" : "Versus", dies ? "Dies" : "Hangs", when), isCoOp,
-             moment, dies});
+      // The master stalls in play, and as the goal that it has the say over falls.
+      const bool ofEither = moment == Mishap::MidPlay || moment == Mishap::AsAGoalFalls;
+      for (const bool ofTheMaster : ofEither ? std::vector{false, true} : std::vector{false}) {
+        for (const bool dies : {false, true}) {
+          mishaps.push_back({Format("{0}{1}{2}{3}", isCoOp ? "CoOp" : "Versus",
+                                    ofTheMaster ? "Master" : "", dies ? "Dies" : "Hangs", when),
+                             isCoOp, moment, dies, ofTheMaster});
+        }
       }
     }
   }
