@@ -45,12 +45,13 @@ void Context::DeletePlayer(const Player& player) {
 }
 
 void Context::SavePlayers() {
-  for (const auto& [id, loaded] : _players) {
-    const std::string document = loaded.Account.Document.Dump();
+  for (auto& [id, loaded] : _players) {
+    std::string document = loaded.Account.Document.Dump();
     if (loaded.IsDeleted || document == loaded.Stored) continue;
     const Json platform = loaded.Account.Platform();
     Db.Run("UPDATE players SET platform_name = ?, platform_id = ?, document = ? WHERE id = ?",
            {platform["name"], platform["id"], document, id});
+    loaded.Stored = std::move(document);
   }
 }
 

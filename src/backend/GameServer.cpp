@@ -8,6 +8,7 @@
 #include "backend/handlers/RoomHandlers.h"
 #include "backend/rules/Accounts.h"
 #include "backend/rules/Matches.h"
+#include "backend/store/Replies.h"
 #include "base/Crypto.h"
 #include "base/Log.h"
 #include "base/Numbers.h"
@@ -90,6 +91,20 @@ Json ReadBody(const Endpoint& endpoint, std::string_view text) {
 Player* FindByToken(Context& context, std::string_view token) {
   const auto id = context.Tokens.Verify(Signer::EUse::Session, token, context.Now);
   return id ? context.FindPlayer(*id) : nullptr;
+}
+
+/// A refusal whose answer also tells the player how the account stands.
+struct RefusalWithStanding {
+  Refusal Refused;
+  Json Standing;
+};
+
+/// Every section of the account and the mailbox, as the backend has them now.
+Json Standing(const Request& request) {
+  Json standing = request.Me().Sections();
+  const Json mailbox = Accounts::Mailbox(request, request.Me());
+  for (const auto& [key, list] : mailbox.Members()) standing.Set(key, list);
+  return standing.Clone();
 }
 
 Json Serve(EServerApi api, Request& request) {
@@ -204,7 +219,7 @@ struct GameServer::State {
   }
 
   Json Route(std::string_view method, std::string_view path, std::string_view body,
-             std::string_view caller) {
+             std::string_view caller, std::string_view key) {
     Require(body.size() <= MaxBodyBytes, Refusals::TooLarge);
     if (path == "/ping" || path == "/maintenance") return Json::Object({{"status", true}});
 
@@ -217,33 +232,93 @@ struct GameServer::State {
 
     const Json checked = ReadBody(*endpoint, body);
     if (endpoint->Api == EServerApi::TestStatikParse) Sheets = ReadSheets();
-    return Transact(
-        [&](Request& request) {
-          request.Body = checked;
-          return Serve(endpoint->Api, request);
-        },
-        caller);
+    const std::string name = Replies::NameOf(key, path, body);
+    try {
+      return Transact(
+          [&](Request& request) {
+            request.Body = checked;
+            // A retry of a request carried out already: its answer was lost on the way.
+            if (std::optional<Json> answer = Retold(request, name)) return std::move(*answer);
+            const int64_t changes = Db.Changes();
+            Json answer = Serve(endpoint->Api, request);
+            // Only what changed something is kept: a read asked again may answer anew.
+            request.SavePlayers();
+            if (!name.empty() && request.Sender && Db.Changes() != changes) {
+              Replies::Keep(Db, request.Me().Id, name, answer, request.Now);
+            }
+            return answer;
+          },
+          caller);
+    } catch (const Refusal& refusal) {
+      if (refusal.Code != EServerErrorCode::RewardAlreadyClaimed) throw;
+      // A client that offered the claim still, as one whose answer to it was lost elsewhere, learns
+      // how the account stands with the refusal, and offers it no longer.
+      const std::optional<Json> standing = Transact([&](Request& request) -> std::optional<Json> {
+        request.Sender = FindByToken(request, checked.GetText("token"));
+        if (!request.Sender) return std::nullopt;
+        return Standing(request);
+      });
+      if (standing) throw RefusalWithStanding{refusal, *standing};
+      throw;
+    }
   }
 
-  Answer Refuse(const Refusal& refusal) {
+  /// The kept answer to the request of that name, with the account as it stands now, since others
+  /// may have changed it meanwhile; or none, also for a session that no longer holds. A request
+  /// that deleted its own account is answered as it was, since there is no account to show.
+  std::optional<Json> Retold(Request& request, const std::string& name) {
+    if (name.empty() || !request.Body.Has("token")) return std::nullopt;
+    if (request.Tokens.Verify(Signer::EUse::Session, request.Text("token"), request.Now)) {
+      if (std::optional<Json> parting = Replies::FindParting(Db, name)) return parting;
+    }
+    std::optional<Json> answer = Replies::Find(Db, name);
+    if (!answer) return std::nullopt;
+    request.Sender = FindByToken(request, request.Text("token"));
+    if (!request.Sender) return std::nullopt;
+    const Json standing = Standing(request);
+    const Json sections = request.Me().Sections();
+    const bool gaveMailbox = answer->Has("message");
+    for (const auto& [key, value] : standing.Members()) {
+      // The mailbox only where the answer gave it.
+      if (gaveMailbox || sections.Has(key)) answer->Set(key, value);
+    }
+    return answer;
+  }
+
+  /// `standing` adds members to the answer.
+  Answer Refuse(const Refusal& refusal, const Json& standing = Json::Object()) {
     const Json error =
         Json::Object({{"code", refusal.Code}, {"until", 0}, {"message", refusal.Message}});
-    return {refusal.Status, Json::Object({{"error", error}, {"time", Now()}}).Dump()};
+    Json answer = standing.Clone();
+    answer.Set("error", error).Set("time", Now());
+    return {refusal.Status, answer.Dump()};
   }
 
   /// Answers a claim that waits only on what the room service is about to tell once that has
-  /// settled it, or after `HeldClaimSeconds` as it stands, without the lock meanwhile. Only
-  /// `MaxHeldClaims` wait at once, so that the other answering threads of the HTTP front go on.
-  Json AnswerOnceSettled(std::unique_lock<std::mutex>& lock, Json answer) {
-    if (!Held || HeldClaims >= MaxHeldClaims) return answer;
+  /// settled it, or after `HeldClaimMs` of the backend's clock as it stands, without the lock
+  /// meanwhile. Only `MaxHeldClaims` wait at once, so that the other answering threads of the
+  /// HTTP front go on. A caller in this process is answered at once: the word that it would wait
+  /// for comes from the same thread. Nor does a claim wait longer than as long again of the
+  /// host's clock, so that a backend's clock that stands still, as a test's may, holds no thread
+  /// for good.
+  Json AnswerOnceSettled(std::unique_lock<std::mutex>& lock, Json answer, std::string_view caller) {
+    if (!Held || caller.empty() || HeldClaims >= MaxHeldClaims) return answer;
     const auto [matchId, userId] = *Held;
     ++HeldClaims;
     const auto stillWaits = [&, matchId = matchId, userId = userId] {
       const auto match = MatchRecord::Find(Db, matchId);
       return match && match->WaitingClaimOf(userId) != nullptr;
     };
-    const bool isSettled = RoomNews.wait_for(lock, std::chrono::duration<double>(HeldClaimSeconds),
-                                             [&] { return !stillWaits(); });
+    using std::chrono::steady_clock;
+    const int64_t until = Now() + HeldClaimMs;
+    const steady_clock::time_point hostUntil =
+        steady_clock::now() + std::chrono::milliseconds(2 * HeldClaimMs);
+    bool isSettled = !stillWaits();
+    while (!isSettled && Now() < until && steady_clock::now() < hostUntil) {
+      // Told of every hook and request, and not of the clock, which is looked at between.
+      RoomNews.wait_until(lock, std::min(hostUntil, steady_clock::now() + HeldClockLook));
+      isSettled = !stillWaits();
+    }
     --HeldClaims;
     if (!isSettled) return answer;
     // The pay came in another request or hook, so every section of the account goes with it.
@@ -264,7 +339,9 @@ struct GameServer::State {
   std::optional<std::pair<std::string, std::string>> Held;
   int HeldClaims = 0;
   static constexpr int MaxHeldClaims = 2;
-  static constexpr double HeldClaimSeconds = 3;
+  static constexpr int64_t HeldClaimMs = 3'000;
+  /// How often a held claim looks at the backend's clock, which nothing tells it of.
+  static constexpr std::chrono::milliseconds HeldClockLook{20};
   Options Settings;
   Database Db;
   Signer Tokens;
@@ -293,17 +370,19 @@ GameServer::GameServer(Options options) : _state(std::make_unique<State>(std::mo
 GameServer::~GameServer() = default;
 
 Answer GameServer::Handle(std::string_view method, std::string_view path, std::string_view body,
-                          std::string_view caller) {
+                          std::string_view caller, std::string_view key) {
   std::unique_lock lock(_state->Mutex);
   try {
     _state->Held.reset();
-    Json answer = _state->Route(method, path, body, caller);
+    Json answer = _state->Route(method, path, body, caller, key);
     // Another's claim or surrender may settle one that waits.
     _state->RoomNews.notify_all();
-    answer = _state->AnswerOnceSettled(lock, std::move(answer));
+    answer = _state->AnswerOnceSettled(lock, std::move(answer), caller);
     return {EServerResponseCode::Ok, answer.Set("time", _state->Now()).Dump()};
   } catch (const Refusal& refusal) {
     return _state->Refuse(refusal);
+  } catch (const RefusalWithStanding& refusal) {
+    return _state->Refuse(refusal.Refused, refusal.Standing);
   } catch (const std::exception& error) {
     Log::Error("[GameServer] {} failed: {}", path, error.what());
     return _state->Refuse(Refusals::Internal);

@@ -53,9 +53,10 @@ class GameServer final : public IRoomHooks {
   ~GameServer() override;
 
   /// One HTTP request, in one transaction. Never throws. `caller` is where it came from, or empty
-  /// for a caller in this process.
+  /// for a caller in this process. `key` names the request across its retries: a retry of one
+  /// that changed something is answered as it was then, and nothing is done twice.
   Answer Handle(std::string_view method, std::string_view path, std::string_view body,
-                std::string_view caller = {});
+                std::string_view caller = {}, std::string_view key = {});
   /// The error answer for a request that never got as far as `Handle`.
   Answer Refuse(const Refusal& refusal);
   /// The device id that the account to sign in last recorded, if any: for an embedded server's

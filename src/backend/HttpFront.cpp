@@ -21,6 +21,7 @@
 #include "backend/FairShare.h"
 #include "backend/HttpRequestReader.h"
 #include "base/ScopeGuard.h"
+#include "protocol/Endpoint.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -67,7 +68,8 @@ void AnswerPost(GameServer& server, const httplib::Request& request, httplib::Re
       return true;
     });
   }
-  Reply(response, server.Handle(request.method, request.path, body, CallerOf(request)));
+  const std::string key = request.get_header_value(std::string(RequestKeyHeader));
+  Reply(response, server.Handle(request.method, request.path, body, CallerOf(request), key));
 }
 
 /// "host" and port of either end of a socket.

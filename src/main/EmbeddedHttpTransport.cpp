@@ -3,6 +3,7 @@
 #include "backend/GameServer.h"
 #include "engine/Time.h"
 #include "platform/http/CurlTransport.h"
+#include "protocol/Endpoint.h"
 
 namespace Velmora {
 
@@ -21,8 +22,13 @@ void EmbeddedHttpTransport::Poll() {
     const Pending next = std::move(_pending.front());
     _pending.erase(_pending.begin());
     const HttpRequest& request = next.request;
-    Backend::Answer answer = _server().Handle(request.Method == EHttpMethod::Get ? "GET" : "POST",
-                                              request.Url.substr(Origin.size()), request.Body);
+    std::string_view key;
+    for (const auto& [name, value] : request.Headers) {
+      if (name == RequestKeyHeader) key = value;
+    }
+    Backend::Answer answer =
+        _server().Handle(request.Method == EHttpMethod::Get ? "GET" : "POST",
+                         request.Url.substr(Origin.size()), request.Body, {}, key);
     next.done(HttpResponse::Answer(answer.Status, std::move(answer.Body)));
   }
 }

@@ -11,6 +11,10 @@
 
 namespace Velmora {
 
+/// The header that names one request across its retries: a server that carried the request out
+/// already answers a retry as it did then, since a lost answer must not charge or pay twice.
+inline constexpr std::string_view RequestKeyHeader = "Idempotency-Key";
+
 enum class EKeyKind {
   Text,
   Integer,

@@ -117,6 +117,63 @@ TEST_F(SnsTest, EveryLinkThatIsNotMadeEndsAtTheGuest) {
   ExpectBackAtTheGuest();
 }
 
+/// The toast's text as the player sees it: where it stands, and where its lines are drawn.
+struct Toast {
+  std::string text;
+  Rect rect, ink;
+};
+
+class KoreanSnsTest : public SnsTest {
+ protected:
+  void SetUp() override {
+    options.Launch.Language = "Korean";
+    SnsTest::SetUp();
+  }
+
+  Toast Shown() {
+    const Json tree = Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      if (!node.GetText("path").ends_with("notification/container/txtContents")) continue;
+      const auto rectOf = [&](const char* key) {
+        const Json& at = node[key];
+        return Rect{at[0].AsFloat(), at[1].AsFloat(), at[2].AsFloat(), at[3].AsFloat()};
+      };
+      return {node.GetText("text"), rectOf("rect"), rectOf("ink")};
+    }
+    return {};
+  }
+};
+
+bool Within(const Rect& inner, const Rect& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.Max().x <= outer.Max().x &&
+         inner.Max().y <= outer.Max().y;
+}
+
+// A sign-in that fails while linking is told in the player's own words, the platform's as well as
+// the game's, and the toast that tells it holds every line at its size, whole on the screen.
+TEST_F(KoreanSnsTest, AFailedSignInIsToldInThePlayersWordsWholeOnTheScreen) {
+  const Rect screen{0, 0, 720, 1280};
+  Sns::Instance()->TryToLinkSns(facebook);
+  Choose("btnFail");
+  Do("wait 0.7");
+  const Toast failed = Shown();
+  EXPECT_EQ(failed.text, LocaleUtil::ToLocale("SNS_ERROR_AUTH_ERROR") + "\n[FB] " +
+                             LocaleUtil::ToLocale("STAND_IN_SIGN_IN_FAILED"));
+  EXPECT_NE(LocaleUtil::ToLocale("STAND_IN_SIGN_IN_FAILED"), "STAND_IN_SIGN_IN_FAILED");
+  EXPECT_TRUE(Within(failed.ink, screen));
+  ExpectBackAtTheGuest();
+
+  Do("wait 3");
+  PopupManager::Instance()->ShowNotification("1", 2);
+  Do("wait 0.7");
+  const Toast line = Shown();
+  PopupManager::Instance()->ShowNotification("1\n2\n3\n4", 2);
+  Do("wait 0.7");
+  const Toast lines = Shown();
+  EXPECT_TRUE(Within(lines.ink, lines.rect) && Within(lines.rect, screen));
+  EXPECT_NEAR(lines.ink.height, 4 * line.ink.height, 2) << "every line at its size";
+}
+
 TEST_F(SnsTest, ATransferredAppleIdSignsInAfresh) {
   struct Transferring : DesktopAppleSignIn {
     void GetCredentialState(std::string, std::function<void(ECredentialState)> done,

@@ -7,6 +7,8 @@
 #include "base/DateTime.h"
 #include "base/Json.h"
 #include "protocol/sheets/SheetBook.h"
+#include "support/GuestSignIn.h"
+#include "support/SheetRows.h"
 
 namespace Velmora {
 inline void PrintTo(const Json& json, std::ostream* out) { *out << json.Dump(); }
@@ -53,11 +55,7 @@ class GameServerTest : public testing::Test {
   }
 
   Json PostLogin(std::string_view platformId, Members extra = {}) {
-    Json body = Json::Object({{"platform_name", "guest"},
-                              {"platform_id", platformId},
-                              {"os", "a"},
-                              {"device_id", "device"},
-                              {"game_version", "1.0.0"}});
+    Json body = Testing::GuestSignIn(platformId);
     for (const auto& [key, value] : extra) body.Set(key, value);
     return Post("/user/init/v2", body);
   }
@@ -78,14 +76,7 @@ class GameServerTest : public testing::Test {
 
   /// A served sheet's rows, as objects by column name.
   std::vector<Json> Rows(const User& user, std::string_view name) {
-    const Json sheet = Ask(user, "/statik/get", {{"statiks", name}})["statik"][name];
-    std::vector<Json> rows(std::max(sheet.Count() - 1, 0));
-    for (int row = 0; row < std::ssize(rows); ++row) {
-      for (int column = 0; column < sheet[0].Count(); ++column) {
-        rows[row].Set(sheet[0][column].AsString(), sheet[row + 1][column]);
-      }
-    }
-    return rows;
+    return Testing::SheetRows(Ask(user, "/statik/get", {{"statiks", name}})["statik"][name]);
   }
 
   int64_t now = DateTime(2031, 5, 17, 12).UnixMilliseconds();

@@ -20,6 +20,7 @@
 #include "protocol/MatchRules.h"
 #include "protocol/RoomMessages.h"
 #include "protocol/sheets/SheetBook.h"
+#include "support/RawLink.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -31,74 +32,7 @@ using testing::StartsWith;
 constexpr double RequestSeconds = 1;
 constexpr std::string_view Ping = "POST /ping HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\n{}";
 
-class Link {
- public:
-  /// From the loopback address `from` (host order).
-  explicit Link(uint16_t port, uint32_t from = INADDR_LOOPBACK)
-      : _socket(socket(AF_INET, SOCK_STREAM, 0)) {
-    sockaddr_in own{.sin_family = AF_INET};
-    own.sin_addr.s_addr = htonl(from);
-    if (bind(_socket, reinterpret_cast<sockaddr*>(&own), sizeof own) != 0) {
-      throw std::runtime_error("cannot bind");
-    }
-    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(_socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-      throw std::runtime_error("cannot connect");
-    }
-  }
-  ~Link() { close(_socket); }
-  Link(const Link&) = delete;
-  Link& operator=(const Link&) = delete;
-
-  void Send(std::string_view bytes) const {
-    send(_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-  }
-
-  /// What arrives until the service closes the link or `seconds` pass, or until `enough` holds.
-  std::string Read(double seconds, const std::function<bool(const std::string&)>& enough) {
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    do {
-      pollfd polled{_socket, POLLIN, 0};
-      if (poll(&polled, 1, 10) <= 0) continue;
-      char buffer[4096];
-      const ssize_t count = recv(_socket, buffer, sizeof buffer, 0);
-      if (count <= 0) IsClosed = true;
-      if (count > 0) _heard.append(buffer, static_cast<size_t>(count));
-    } while (!IsClosed && !enough(_heard) && Clock::now() < end);
-    return _heard;
-  }
-
-  /// Whether `count` whole answers have arrived within `seconds`.
-  bool Answers(size_t count, double seconds = 2) {
-    return Read(seconds, [count](const std::string& heard) { return Count(heard) >= count; }),
-           Count(_heard) >= count;
-  }
-
-  bool ClosesWithin(double seconds) {
-    Read(seconds, [](const std::string&) { return false; });
-    return IsClosed;
-  }
-
-  const std::string& Heard() const { return _heard; }
-  bool IsClosed = false;
-
- private:
-  /// The final answers, each ending in its body.
-  static size_t Count(const std::string& heard) {
-    size_t count = 0;
-    for (size_t at = heard.find("HTTP/1.1 "); at != std::string::npos;
-         at = heard.find("HTTP/1.1 ", at + 1)) {
-      const size_t body = heard.find("\r\n\r\n", at);
-      if (heard.compare(at, 12, "HTTP/1.1 100") == 0) continue;
-      if (body != std::string::npos && heard.find('}', body) != std::string::npos) ++count;
-    }
-    return count;
-  }
-
-  int _socket;
-  std::string _heard;
-};
+using Link = Testing::RawLink;
 
 /// Whether `holds` comes true within a time that only keeps a broken run from hanging.
 bool Eventually(const std::function<bool()>& holds, double seconds = 10) {
@@ -457,17 +391,17 @@ TEST(HttpFrontRoomNumbers, AreTriedNoFasterThanTheNetworkThatAsksMay) {
 
 /// A POST of `body` to `path`.
 std::string PostOf(std::string_view path, const Json& body) {
-  const std::string text = body.Dump();
-  return fmt::format("POST {} HTTP/1.1\r\nHost: a\r\nContent-Length: {}\r\n\r\n{}", path,
-                     text.size(), text);
+  return Testing::PostText(path, body.Dump());
 }
 
 /// The body of the one answer that `heard` holds.
 Json BodyOf(const std::string& heard) { return Json::Parse(heard.substr(heard.find("\r\n\r\n"))); }
 
-TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHold) {
-  // The game server holds at most this many win claims at once for the loser's word.
+TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHoldOfTheBackendsClock) {
+  // The game server holds at most this many win claims at once for the loser's word, each for
+  // this long of its clock after the master's word that the loser's goal fell.
   constexpr size_t HeldAtMost = 2;
+  constexpr int64_t HoldMs = 3'000;
   constexpr size_t Matches = HttpFront::AnswerThreads;
   std::atomic<int64_t> now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
   GameServer server{{.Content = SheetBook::ShippedFolder(),
@@ -499,7 +433,8 @@ TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHold)
   };
   std::vector<Match> matches;
   std::vector<RoomService::PeerId> masters;
-  for (size_t index = 0; index < Matches; ++index) {
+  // And one more, whose master claims long after its word.
+  for (size_t index = 0; index <= Matches; ++index) {
     Match match;
     std::string annId, bobId;
     for (auto [name, id, token] :
@@ -535,15 +470,19 @@ TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHold)
     service.OnPacket(ann, EncodeToService(RoomMessage::SetProperties{
                               {{MatchRules::HigherActorHeartsKey, int32_t{0}}}}));
   }
-  // Each Ann claims her win at once, on a connection of her own.
+  const auto claimWin = [&front](const Match& match) {
+    auto link = std::make_unique<Link>(front.Port());
+    link->Send(PostOf("/match/claim/pvp", Json::Object({{"token", match.AnnToken},
+                                                        {"match_id", match.Id},
+                                                        {"match_result", "win"},
+                                                        {"boss_killed", 0}})));
+    return link;
+  };
+  const Match late = matches.back();
+  matches.pop_back();
+  // Each other Ann claims her win at once, on a connection of her own.
   std::vector<std::unique_ptr<Link>> claims;
-  for (const Match& match : matches) {
-    claims.push_back(std::make_unique<Link>(front.Port()));
-    claims.back()->Send(PostOf("/match/claim/pvp", Json::Object({{"token", match.AnnToken},
-                                                                 {"match_id", match.Id},
-                                                                 {"match_result", "win"},
-                                                                 {"boss_killed", 0}})));
-  }
+  for (const Match& match : matches) claims.push_back(claimWin(match));
   // Those past the bound are answered at once; the rest each hold an answering thread.
   const auto answered = [&claims] {
     std::vector<size_t> indices;
@@ -588,9 +527,20 @@ TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHold)
   EXPECT_EQ(resultIn(BodyOf(claims[held[0]]->Heard()), matches[held[0]].Id), "win");
   EXPECT_TRUE(Eventually(
       [&front] { return front.HeldRequests() == HttpFront::Held{.Waiting = 0, .Answering = 1}; }));
-  ASSERT_TRUE(claims[held[1]]->Answers(1, 10));
+  // The other waits while the backend's clock stands, and is answered as it stands once the
+  // clock has run its hold.
+  EXPECT_FALSE(claims[held[1]]->Answers(1, 0));
+  now += HoldMs;
+  ASSERT_TRUE(claims[held[1]]->Answers(1));
   EXPECT_EQ(resultIn(BodyOf(claims[held[1]]->Heard()), matches[held[1]].Id), "");
   EXPECT_TRUE(Eventually([&front] { return front.HeldRequests() == HttpFront::Held{}; }));
+  // A claim that comes longer after the master's word than an honest master's does is no master
+  // ending its match on that word: it is answered at once, with every place to hold it free.
+  now += 1'000;
+  const std::unique_ptr<Link> lateClaim = claimWin(late);
+  ASSERT_TRUE(lateClaim->Answers(1));
+  EXPECT_EQ(resultIn(BodyOf(lateClaim->Heard()), late.Id), "");
+  EXPECT_EQ(front.HeldRequests(), HttpFront::Held{});
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "base/Text.h"
 #include "support/TemporaryFolder.h"
 
+#include <thread>
+
 namespace Velmora::Backend {
 namespace {
 
@@ -900,6 +902,38 @@ TEST_F(MatchTest, HooksRefuseWhatDoesNotFitTheMatch) {
   EXPECT_EQ(server->OnEvent({id, ann.Id}, 101, {5000}), 32);
   EXPECT_EQ(server->OnEvent({id, ann.Id}, 102, {}), 33);
   EXPECT_EQ(server->OnRoomJoined({Begin("pvp"), LogIn("eve").Id}, false), 22);
+}
+
+TEST_F(MatchTest, AWinThatWaitedForTheLosersWordIsRetoldAsItWasPaid) {
+  const std::string id = Begin("pvp");
+  now += PlayedMs;
+  // The match ends on Ann's screen, and she claims at once.
+  Fall(id, bob, ann);
+  const std::string win =
+      Json::Object(
+          {{"token", ann.Token}, {"match_id", id}, {"match_result", "win"}, {"boss_killed", 1}})
+          .Dump();
+  const std::string lose =
+      Json::Object(
+          {{"token", bob.Token}, {"match_id", id}, {"match_result", "lose"}, {"boss_killed", 0}})
+          .Dump();
+  // Bob's client bears the master's word out while her claim waits for it.
+  std::thread loser([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    server->Handle("POST", "/match/claim/pvp", lose);
+  });
+  // Over the network, where a claim is held for the loser's word.
+  const auto claim = [&] {
+    return server->Handle("POST", "/match/claim/pvp", win, "10.0.0.1", "k");
+  };
+  const Json paid = Json::Parse(claim().Body);
+  loser.join();
+  ASSERT_EQ(Result(paid), "win") << paid.Dump();
+  // Its answer was lost, and she sends it again.
+  const Json retold = Json::Parse(claim().Body);
+  for (const auto& [member, value] : paid.Members()) {
+    if (member != "time") EXPECT_EQ(retold[member].Dump(), value.Dump()) << member;
+  }
 }
 
 }  // namespace

@@ -1,9 +1,13 @@
 #include "LobbyTest.h"
 #include "engine/ui/Image.h"
+#include "game/data/statics/Statics.h"
 #include "game/lobby/deck/LobbyDeck.h"
 #include "game/lobby/deck/LobbyDeckScrollView.h"
 #include "game/lobby/deck/LobbyDeckSkillItem.h"
 #include "game/lobby/deck/LobbySkillChangeSkillView.h"
+#include "game/popups/PopupManager.h"
+#include "game/popups/towers/PopupSkillInfo.h"
+#include "game/popups/towers/SkillInfoItem.h"
 
 namespace Lumaris {
 namespace {
@@ -107,6 +111,40 @@ TEST_F(DeckTabTest, AHoldChoosesATowerWhereAShortPressOnlyOpensItsMenu) {
     EXPECT_EQ(LobbyMain::Instance()->LobbyDeck()->ChangeSkillView()->ActiveSelf(), press.Chooses);
     EXPECT_EQ(ItemOf(static_cast<EBlockSkillType>(SpareTower))->ExtraVisible(), !press.Chooses);
   }
+}
+
+// A tower's card lays its stats out two to a row, and most towers have fewer than its eight
+// tiles. For every tower, in the player's view and the shop's, every row that shows has something
+// to tell in some view: two blank tiles read as stats that failed to load.
+TEST_F(DeckTabTest, ATowersCardShowsNoRowOfBlankTiles) {
+  Start({{"/test/tower/all", Json::Object()}});
+  const Ref<PopupManager> popups = PopupManager::Instance();
+  int shown = 0;
+  for (int id = 1; id <= ToInt(EBlockSkillType::Sleep); ++id) {
+    const auto tower = static_cast<EBlockSkillType>(id);
+    if (!Statics::Instance()->GetBlockSkillType(tower)) continue;
+    for (const bool viewOnly : {false, true}) {
+      SCOPED_TRACE(Format("tower {0}{1}", id, viewOnly ? ", view only" : ""));
+      popups->ShowPopupSkillInfo(tower, viewOnly);
+      ASSERT_TRUE(
+          RunUntil([] { return PopupManager::Instance()->HasSameTypePopup<PopupSkillInfo>(); }, 3));
+      Do("wait 0.5");
+      const Ref<Node> card = popups->GetNode()->FindDescendant("PopupSkillInfo");
+      std::vector<Ref<SkillInfoItem>> tiles;
+      for (const auto& tile : card->GetComponentsInChildren<SkillInfoItem>(false)) {
+        if (tile->ActiveInHierarchy()) tiles.push_back(tile);
+      }
+      ASSERT_EQ(tiles.size() % PopupSkillInfo::InfoColumns, 0u);
+      for (size_t first = 0; first < tiles.size(); first += PopupSkillInfo::InfoColumns) {
+        EXPECT_FALSE(tiles[first]->IsEmpty() && tiles[first + 1]->IsEmpty())
+            << "row " << first / PopupSkillInfo::InfoColumns << " of "
+            << tiles.size() / PopupSkillInfo::InfoColumns << " is blank";
+      }
+      shown += !tiles.empty();
+      Do("back\nwait 0.5");
+    }
+  }
+  EXPECT_GT(shown, 20);
 }
 
 }  // namespace

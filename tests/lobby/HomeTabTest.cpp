@@ -95,6 +95,19 @@ TEST_F(HomeTabTest, ASeasonRewardIsClaimedOnce) {
   EXPECT_EQ(Sent(ClaimFree).size(), 1u);
 }
 
+TEST_F(HomeTabTest, ASeasonRewardClaimedElsewhereShowsClaimedOnceItsClaimIsRefused) {
+  Start();
+  const int64_t before = Me().Attr.Currency.Gold;
+  // Another device of the account claimed it, and this one still offers it.
+  const Json claimed = Post(ClaimFree, Json::Object({{"token", Me().Token}, {"id", 1}}));
+  ASSERT_FALSE(claimed.Has("error")) << claimed.Dump();
+  EXPECT_FALSE(IsVisible("imgFreeItemStatus"));
+  Do("tap btnFreeItem[0]\nwait 2");
+  EXPECT_EQ(Sent(ClaimFree).size(), 1u);
+  EXPECT_TRUE(IsVisible("imgFreeItemStatus")) << "it looks claimed";
+  EXPECT_EQ(Gold(), ToText(before + 100)) << "the gold as the backend has it";
+}
+
 TEST_F(HomeTabTest, AClaimShowsItsOwnRewardWhenItsCellIsReusedMeanwhile) {
   Start();
   const int64_t before = Me().Attr.Currency.Gold;

@@ -1,4 +1,5 @@
 #include "LobbyTest.h"
+#include "driver/ScreenProbe.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -6,6 +7,7 @@
 #include "game/app/GameManager.h"
 #include "game/data/rewards/RewardTypes.h"
 #include "game/data/statics/Statics.h"
+#include "game/lobby/rewards/RewardEffect.h"
 #include "game/lobby/shop/DailyGoodsItem.h"
 #include "game/lobby/shop/LimitedGoodsItem.h"
 #include "game/lobby/shop/LobbyShop.h"
@@ -41,7 +43,89 @@ class ShopTabTest : public LobbyTest {
   }
 
   void OpenEveryCard() { Do("until objRewardView\nwait 1\ntap btnOpenAll\nwait 1"); }
+  /// The id of a daily slot that sells something other than a box for gold.
+  int GoldSlot() {
+    const auto& slots = Me().DailyShop.Items;
+    const auto forGold = std::ranges::find_if(slots, [](const auto& slot) {
+      return slot.Price.starts_with("gold=>") && slot.Price != "gold=>0" &&
+             !slot.Reward.starts_with("box") && !slot.Reward.starts_with("class_box");
+    });
+    if (forGold == slots.end()) throw std::runtime_error("no daily good for gold");
+    return forGold->SlotId;
+  }
+
+  /// Buys it, and sees it turn grey, with the counters of the backend.
+  void ExpectBoughtOnce(int slot, size_t sent) {
+    const std::string item = Format("DailyGoodsItem[{0}]", slot - 1);
+    AwaitHome();
+    EXPECT_EQ(Sent("/daily_shop/claim").size(), sent);
+    EXPECT_FALSE(Me().DailyShop.GetSlotById(slot)->Enabled);
+    Do(Format("tap {0}\nwait 1", item));
+    EXPECT_TRUE(GameProbe::Popups().empty()) << "a bought slot does nothing";
+    ExpectCountersOfTheBackend();
+  }
+
+  /// Whether the slot's good shows the tick of a good bought.
+  static bool LooksBought(int slot) {
+    const auto found = ScreenProbe::Find(Format("DailyGoodsItem[{0}]", slot - 1));
+    if (!found) throw std::runtime_error("the slot is not shown");
+    return found->node->FindDescendant("imgCheck")->ActiveSelf();
+  }
+
+  void Buy(int slot) {
+    Show(Goods::Daily);
+    Do(Format("tap DailyGoodsItem[{0}]\nwait 1\ntap PopupDailyGoods/btnBuy", slot - 1));
+  }
 };
+
+TEST_F(ShopTabTest, ADailyGoodIsBoughtOnceAndTurnsGrey) {
+  Start();
+  const int slot = GoldSlot();
+  Buy(slot);
+  Do("wait 3");
+  ExpectBoughtOnce(slot, 1);
+}
+
+TEST_F(ShopTabTest, ADailyGoodWhoseAnswerWasLostIsPaidForOnceAndShownBoughtAfterTheRetry) {
+  Start();
+  const int slot = GoldSlot();
+  const int64_t gold = Me().Attr.Currency.Gold;
+  const int64_t price = ToInt(Split(Me().DailyShop.GetSlotById(slot)->Price, '>').back());
+  LoseAnswers("/daily_shop/claim");
+  Buy(slot);
+  // The offer to try again after the time-out, and then what it gave.
+  DismissAlert();
+  EXPECT_TRUE(RunUntil(
+      [] {
+        const auto popups = GameProbe::Popups();
+        return RewardEffect::IsDisplaying ||
+               std::ranges::find(popups, "PopupReward") != popups.end();
+      },
+      2))
+      << Me().DailyShop.GetSlotById(slot)->Reward;
+  Do("wait 3");
+  const std::vector<std::string> keys = SentKeys("/daily_shop/claim");
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_FALSE(keys[0].empty());
+  EXPECT_EQ(keys[0], keys[1]);
+  EXPECT_EQ(Me().Attr.Currency.Gold, gold - price);
+  ExpectBoughtOnce(slot, 2);
+}
+
+TEST_F(ShopTabTest, ADailyGoodBoughtElsewhereIsShownBoughtOnceItsClaimIsRefused) {
+  Start();
+  const int slot = GoldSlot();
+  // Another device of the account bought it, and this one still offers it.
+  Post(
+      "/daily_shop/claim",
+      Json::Object({{"token", Me().Token}, {"slot_id", slot}, {"shop_id", Me().DailyShop.ShopId}}));
+  Show(Goods::Daily);
+  EXPECT_FALSE(LooksBought(slot));
+  Buy(slot);
+  Do("wait 2");
+  EXPECT_TRUE(LooksBought(slot));
+  ExpectBoughtOnce(slot, 1);
+}
 
 TEST_F(ShopTabTest, ABoxIsBoughtOpenedAndOpenedAgainForLess) {
   StartWithDiamonds(200);
@@ -91,26 +175,6 @@ TEST_F(ShopTabTest, APurchaseCutShortByAResetDoesNotBlockTheNext) {
   Do("tap royalGoodsItems[0]\nwait 1\ntap PopupRoyalGoods/btnBuy");
   OpenEveryCard();
   EXPECT_EQ(Sent(BuyBox).size(), 2u);
-}
-
-TEST_F(ShopTabTest, ADailyGoodIsBoughtOnceAndTurnsGrey) {
-  Start();
-  const auto& slots = Me().DailyShop.Items;
-  const auto forGold = std::ranges::find_if(slots, [](const auto& slot) {
-    return slot.Price.starts_with("gold=>") && slot.Price != "gold=>0" &&
-           !slot.Reward.starts_with("box") && !slot.Reward.starts_with("class_box");
-  });
-  ASSERT_NE(forGold, slots.end());
-  const std::string item = Format("DailyGoodsItem[{0}]", forGold->SlotId - 1);
-  Show(Goods::Daily);
-  Do(Format("tap {0}\nwait 1\ntap PopupDailyGoods/btnBuy\nwait 3", item));
-  AwaitHome();
-  EXPECT_EQ(Sent("/daily_shop/claim").size(), 1u);
-  EXPECT_FALSE(Me().DailyShop.GetSlotById(forGold->SlotId)->Enabled);
-
-  Do(Format("tap {0}\nwait 1", item));
-  EXPECT_TRUE(GameProbe::Popups().empty()) << "a bought slot does nothing";
-  ExpectCountersOfTheBackend();
 }
 
 TEST_F(ShopTabTest, TheDailyConfirmationDressesTheRewardsItKnowsAndLeavesTheRest) {

@@ -78,6 +78,45 @@ TEST_F(ProfilePopupsTest, MailIsAcceptedOnceAndItsRewardArrives) {
   EXPECT_TRUE(std::ranges::none_of(Me().Message, [](const auto& item) { return item.Sid == 1; }));
 }
 
+TEST_F(ProfilePopupsTest, MailWhoseAnswerWasLostIsPaidOnceAndLeavesTheMailboxAfterTheRetry) {
+  const int64_t diamonds = Me().Attr.Currency.TotalDia();
+  popups->ShowPopupUserInfo(PopupUserInfo::TabType::TabMessage);
+  Do("until PopupUserInfoMessageViewCell[0]\nwait 1");
+  LoseAnswers("/message/accept");
+  Do("tap " + PointOf("txtBtnConfirm", LocaleUtil::ToLocale("MESSAGE_BTN_KIND_1")));
+  // The offer to try again after the time-out.
+  DismissAlert();
+  EXPECT_TRUE(RunUntil([] { return RewardEffect::IsDisplaying; }, 2)) << "what it gave flies in";
+  Do("wait 2");
+
+  const std::vector<std::string> keys = SentKeys("/message/accept");
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_FALSE(keys[0].empty());
+  EXPECT_EQ(keys[0], keys[1]);
+  EXPECT_EQ(Me().Attr.Currency.TotalDia(), diamonds + 100);
+  EXPECT_TRUE(std::ranges::none_of(Me().Message, [](const auto& item) { return item.Sid == 1; }));
+  const Json stored = Post("/attr/currency", Json::Object({{"token", Me().Token}}));
+  EXPECT_EQ(Me().Attr.Currency.TotalDia(), stored["currency"].GetLong("dia_free") +
+                                               stored["currency"].GetLong("dia_google") +
+                                               stored["currency"].GetLong("dia_ios"));
+}
+
+TEST_F(ProfilePopupsTest, MailAcceptedElsewhereLeavesTheMailboxOnceItsClaimIsRefused) {
+  popups->ShowPopupUserInfo(PopupUserInfo::TabType::TabMessage);
+  Do("until PopupUserInfoMessageViewCell[0]\nwait 1");
+  const std::string kind = LocaleUtil::ToLocale("MESSAGE_BTN_KIND_1");
+  const std::string claim = PointOf("txtBtnConfirm", kind);
+  // Another device of the account accepted it, and this one still offers it.
+  const Models::MessageItem mail = Me().Message.at(0);
+  Post("/message/accept", Json::Object({{"token", Me().Token}, {"uid", mail.Uid}}));
+  Do("tap " + claim + "\nwait 2");
+
+  EXPECT_EQ(Sent("/message/accept").size(), 1u);
+  EXPECT_TRUE(
+      std::ranges::none_of(Me().Message, [&](const auto& item) { return item.Uid == mail.Uid; }));
+  EXPECT_THROW(PointOf("txtBtnConfirm", kind), std::runtime_error) << "its row has gone";
+}
+
 TEST_F(ProfilePopupsTest, AWatchedAdSaysWhatItGaveOnceItHasLandedAsItsRowLeaves) {
   const int64_t diamonds = Me().Attr.Currency.TotalDia();
   popups->ShowPopupUserInfo(PopupUserInfo::TabType::TabMessage);

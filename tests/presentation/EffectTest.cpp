@@ -13,6 +13,7 @@
 #include "engine/render/WorldText.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "game/combat/enemies/EnemyHpEffect.h"
 #include "game/framework/assets/SpriteManager.h"
 #include "game/framework/tasks/TaskExtension.h"
@@ -28,7 +29,10 @@
 #include "game/presentation/effects/Match3EffectController.h"
 #include "game/presentation/hud/HudUtil.h"
 #include "game/presentation/hud/Match3Camera.h"
+#include "game/presentation/hud/Match3ChallengeModeUi.h"
 #include "game/presentation/hud/Match3Ui.h"
+#include "game/presentation/hud/Match3WaveUi.h"
+#include "game/server/ServerModel.h"
 #include "game/ui/SpriteAtlasFontManager.h"
 #include "support/CombatTest.h"
 
@@ -382,9 +386,9 @@ class HitNumbers {
 };
 
 // A bonus flies over the road, where the hit numbers rise thickest late in a match, on its way to
-// its counter. On either board, from the match to the counter, its coin and its "+110" pass under
-// every hit number they meet, which lies nearer than the effects, so that the two are never drawn
-// into one.
+// its counter. On either board, from the match to the counter, its coin passes under every hit
+// number it meets, which lies nearer than the effects, and its "+110" is never drawn with one: the
+// amount still shows through a number that it passes under, and the two read as one.
 TEST_F(EffectTest, ABonusPassesUnderEveryHitNumberOnItsWay) {
   for (const EGameType mode : {EGameType::Pvp, EGameType::CoOp}) {
     DisposeMatch();
@@ -420,6 +424,12 @@ TEST_F(EffectTest, ABonusPassesUnderEveryHitNumberOnItsWay) {
                 if (!glm::all(glm::lessThan(apart, (drawn.Size() + glyph->Bounds().Size()) / 2.f)))
                   continue;
                 ++met;
+                if (part == amount.Get()) {
+                  EXPECT_FALSE(amount->ActiveInHierarchy() && amount->Alpha() > 0.01f)
+                      << "frame " << frame << ": the amount at " << drawn.x << " " << drawn.y
+                      << " drawn with a hit number";
+                  continue;
+                }
                 EXPECT_TRUE(IsDrawnUnder(*part, *glyph))
                     << "frame " << frame << ": " << part->GetNode()->Name() << " at " << drawn.x
                     << " " << drawn.y << " over a hit number";
@@ -478,81 +488,95 @@ TEST_F(EffectTest, HeavyFireShowsNumbersOnTheScreenAndLeavesOtherTargetsAlone) {
   EXPECT_GE(fired.size(), 10u) << "as many show as there is room for";
 }
 
-// A number by any edge of the screen, on its own or under fire, is read whole all the way up.
+// A number by any edge of the screen, on its own or under fire, is read whole all the way up, in
+// versus and in co-op, whose partner's road comes in at the top, at either window shape.
 TEST_F(EffectTest, EveryHitNumberStaysWholeOnTheScreenFromItsStartToItsEnd) {
-  LoadDigits();
-  HitNumbers numbers([this] { Step(); });
-  const Ref<Camera> camera = Match3Camera::Main();
-  const Vec2 centre(camera->GetNode()->Position());
-  const Vec2 half = camera->ViewSize() / 2.f;
-  const Rect view = Rect::FromCorners(centre - half, centre + half);
-  for (const int side : {-1, 0, 1}) {
-    for (const int upDown : {-1, 0, 1}) {
-      if (side == 0 && upDown == 0) continue;
-      // Just inside the edge, where an enemy can stand.
-      const Vec2 at = centre + Vec2(side, upDown) * (half - Vec2(8, 8));
-      SCOPED_TRACE(fmt::format("at {} {}", at.x, at.y));
-      for (const auto [groupId, count] : {std::pair(0, 1), std::pair(0, 12), std::pair(1, 12)}) {
-        numbers.Fire({at, 0}, count, 12345, EEnemyHpEffectType::Yellow, groupId);
-        for (int frame = 0; frame < 60; ++frame) {
-          for (const auto& number : HitNumbers::Shown()) {
-            // Where its glyphs are drawn, not the size the number tells of itself.
-            for (const auto& glyph :
-                 number->TextNode()->GetComponentsInChildren<SpriteRenderer>()) {
-              const Rect drawn = glyph->Bounds();
-              const Vec2 low = drawn.Min() + 0.01f;
-              const Vec2 high = drawn.Max() - 0.01f;
-              EXPECT_TRUE(view.Contains(low) && view.Contains(high))
-                  << "frame " << frame << " of " << count << " on board " << groupId << ": "
-                  << low.x << " " << low.y << " to " << high.x << " " << high.y;
-            }
-          }
-          Step();
-        }
-      }
-    }
-  }
-}
-
-// The HUD draws over the ends of the roads, where the hits are thickest late in a match, and over
-// where they come in. At either window shape, numbers fired wherever a panel or a button stands
-// climb clear of every one, and whole on the screen.
-TEST_F(EffectTest, NoHitNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
-  AtEveryWindowShape([&](int width, int height) {
-    LoadDigits();
-    const std::vector<Rect> covers = Match3Ui::Existing()->DrawnRects();
-    ASSERT_EQ(covers.size(), 16u);
-    const Ref<Camera> camera = Match3Camera::Main();
-    const Vec2 centre(camera->GetNode()->Position());
-    const Vec2 half = camera->ViewSize() / 2.f;
-    const Rect view = Rect::FromCorners(centre - half, centre + half);
-    HitNumbers numbers([this] { Step(); });
-    for (int index = 0; index < std::ssize(covers); ++index) {
-      for (const int groupId : {0, 1}) {
-        numbers.Fire({covers[index].Center(), 0}, 6, 12345, EEnemyHpEffectType::Yellow, groupId);
-        for (int frame = 0; frame < 50; ++frame) {
-          for (const auto& number : HitNumbers::Shown()) {
-            for (const auto& glyph :
-                 number->TextNode()->GetComponentsInChildren<SpriteRenderer>()) {
-              const Rect drawn = glyph->Bounds();
-              const std::string where =
-                  fmt::format("frame {} of a volley at cover {} on board {}: {} {} {}x{}", frame,
-                              index, groupId, drawn.x, drawn.y, drawn.width, drawn.height);
-              EXPECT_TRUE(view.Contains(drawn.Min() + 0.01f) && view.Contains(drawn.Max() - 0.01f))
-                  << where;
-              for (int other = 0; other < std::ssize(covers); ++other) {
-                const Vec2 apart = glm::abs(drawn.Center() - covers[other].Center());
-                EXPECT_FALSE(glm::all(
-                    glm::lessThan(apart + 0.01f, (drawn.Size() + covers[other].Size()) / 2.f)))
-                    << where << " meets cover " << other;
+  for (const EGameType mode : {EGameType::Pvp, EGameType::CoOp})
+    AtEveryWindowShape(
+        [&](int, int) {
+          LoadDigits();
+          HitNumbers numbers([this] { Step(); });
+          const Ref<Camera> camera = Match3Camera::Main();
+          const Vec2 centre(camera->GetNode()->Position());
+          const Vec2 half = camera->ViewSize() / 2.f;
+          const Rect view = Rect::FromCorners(centre - half, centre + half);
+          for (const int side : {-1, 0, 1}) {
+            for (const int upDown : {-1, 0, 1}) {
+              if (side == 0 && upDown == 0) continue;
+              // Just inside the edge, where an enemy can stand.
+              const Vec2 at = centre + Vec2(side, upDown) * (half - Vec2(8, 8));
+              SCOPED_TRACE(fmt::format("at {} {}", at.x, at.y));
+              for (const auto [groupId, count] :
+                   {std::pair(0, 1), std::pair(0, 12), std::pair(1, 12)}) {
+                numbers.Fire({at, 0}, count, 12345, EEnemyHpEffectType::Yellow, groupId);
+                for (int frame = 0; frame < 60; ++frame) {
+                  for (const auto& number : HitNumbers::Shown()) {
+                    // Where its glyphs are drawn, not the size the number tells of itself.
+                    for (const auto& glyph :
+                         number->TextNode()->GetComponentsInChildren<SpriteRenderer>()) {
+                      const Rect drawn = glyph->Bounds();
+                      const Vec2 low = drawn.Min() + 0.01f;
+                      const Vec2 high = drawn.Max() - 0.01f;
+                      EXPECT_TRUE(view.Contains(low) && view.Contains(high))
+                          << "frame " << frame << " of " << count << " on board " << groupId << ": "
+                          << low.x << " " << low.y << " to " << high.x << " " << high.y;
+                    }
+                  }
+                  Step();
+                }
               }
             }
           }
-          Step();
-        }
-      }
-    }
-  });
+        },
+        mode);
+}
+
+// The HUD draws over the ends of the roads, where the hits are thickest late in a match, and over
+// where they come in. At either window shape, in versus and in co-op, numbers fired wherever a
+// panel or a button stands climb clear of every one, and whole on the screen.
+TEST_F(EffectTest, NoHitNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
+  // Co-op draws fewer panels: no hearts stand in its middle row.
+  for (const auto [mode, panels] :
+       {std::pair(EGameType::Pvp, 16u), std::pair(EGameType::CoOp, 13u)})
+    AtEveryWindowShape(
+        [&](int width, int height) {
+          LoadDigits();
+          const std::vector<Rect> covers = Match3Ui::Existing()->DrawnRects();
+          ASSERT_EQ(covers.size(), panels);
+          const Ref<Camera> camera = Match3Camera::Main();
+          const Vec2 centre(camera->GetNode()->Position());
+          const Vec2 half = camera->ViewSize() / 2.f;
+          const Rect view = Rect::FromCorners(centre - half, centre + half);
+          HitNumbers numbers([this] { Step(); });
+          for (int index = 0; index < std::ssize(covers); ++index) {
+            for (const int groupId : {0, 1}) {
+              numbers.Fire({covers[index].Center(), 0}, 6, 12345, EEnemyHpEffectType::Yellow,
+                           groupId);
+              for (int frame = 0; frame < 50; ++frame) {
+                for (const auto& number : HitNumbers::Shown()) {
+                  for (const auto& glyph :
+                       number->TextNode()->GetComponentsInChildren<SpriteRenderer>()) {
+                    const Rect drawn = glyph->Bounds();
+                    const std::string where = fmt::format(
+                        "frame {} of a volley at cover {} on board {}: {} {} {}x{}", frame, index,
+                        groupId, drawn.x, drawn.y, drawn.width, drawn.height);
+                    EXPECT_TRUE(view.Contains(drawn.Min() + 0.01f) &&
+                                view.Contains(drawn.Max() - 0.01f))
+                        << where;
+                    for (int other = 0; other < std::ssize(covers); ++other) {
+                      const Vec2 apart = glm::abs(drawn.Center() - covers[other].Center());
+                      EXPECT_FALSE(glm::all(glm::lessThan(
+                          apart + 0.01f, (drawn.Size() + covers[other].Size()) / 2.f)))
+                          << where << " meets cover " << other;
+                    }
+                  }
+                }
+                Step();
+              }
+            }
+          }
+        },
+        mode);
 }
 
 // Where the fire of a late match is crowded: near the four corners of the screen, on every panel
@@ -606,6 +630,65 @@ std::vector<std::vector<Rect>> DrawnHitNumberGlyphs() {
   return numbers;
 }
 
+// A solo event's HUD stands over the top of its road: the wave and the flag, or the challenge's
+// gauge of enemies, its clock and its rank rows. At either window shape, every part of it that is
+// drawn lies within a panel that hit numbers keep clear of, and numbers fired on each panel climb
+// clear of them all.
+TEST_F(EffectTest, NoHitNumberIsHiddenUnderASoloEventsHud) {
+  Testing::AllowError("Event is NOT set");
+  // A rank group, so that the challenge shows its rank rows.
+  for (const int record : {600, 480, 300}) {
+    ServerModel::Instance()->ChallengeModeGroup.InfoSorted.emplace_back().Score = record;
+  }
+  for (const auto event : {ESingleGameType::SupportTower, ESingleGameType::ChallengeMode}) {
+    for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
+      SCOPED_TRACE(Format("event {0} at {1}x{2}", ToInt(event), width, height));
+      if (Match3::Initialized) DisposeMatch();
+      dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
+      StartEvent(event);
+      LoadDigits();
+      RunFor(1);
+      const Ref<Match3Ui> hud = Match3Ui::Existing();
+      const std::vector<Rect> covers = hud->DrawnRects();
+      const Ref<Node> panel = event == ESingleGameType::ChallengeMode
+                                  ? hud->ChallengeModeUi()->GetNode()
+                                  : hud->SupportTowerUi()->GetNode();
+      int parts = 0;
+      for (const auto& part : panel->GetComponentsInChildren<Graphic>(false)) {
+        const std::optional<Rect> drawn = HudUtil::DrawnRect(part->GetNode());
+        if (!drawn || part->Alpha() <= 0.01f || drawn->width * drawn->height < 1) continue;
+        ++parts;
+        EXPECT_TRUE(std::ranges::any_of(covers,
+                                        [&](const Rect& cover) {
+                                          return cover.Contains(drawn->Min() + 0.5f) &&
+                                                 cover.Contains(drawn->Max() - 0.5f);
+                                        }))
+            << part->GetNode()->Name() << " at " << drawn->x << " " << drawn->y
+            << " is drawn outside every panel";
+      }
+      EXPECT_GT(parts, 2);
+      HitNumbers numbers([this] { Step(); });
+      for (int index = 0; index < std::ssize(covers); ++index) {
+        numbers.Fire({covers[index].Center(), 0}, 6, 12345, EEnemyHpEffectType::Yellow);
+        for (int frame = 0; frame < 40; ++frame) {
+          for (const auto& glyphs : DrawnHitNumberGlyphs()) {
+            for (const Rect& glyph : glyphs) {
+              for (int other = 0; other < std::ssize(covers); ++other) {
+                const Vec2 apart = glm::abs(glyph.Center() - covers[other].Center());
+                EXPECT_FALSE(glm::all(
+                    glm::lessThan(apart + 0.01f, (glyph.Size() + covers[other].Size()) / 2.f)))
+                    << "frame " << frame << " of a volley at panel " << index << ": a glyph at "
+                    << glyph.x << " " << glyph.y << " meets panel " << other;
+              }
+            }
+          }
+          Step();
+        }
+      }
+    }
+  }
+}
+
 // The heaviest fire the game makes pours into the ends of the roads late in a match: many towers,
 // each shot split in several and chained on to the enemies bunched beside the target, a boss's
 // long numbers among them, on both boards at once where the roads meet. Wherever it lands, at the
@@ -652,12 +735,23 @@ TEST_F(EffectTest, NoHitNumberIsDrawnOverAnotherUnderTheHeaviestFire) {
 
 // A bonus's "+30" stands where it was earned before it flies, and a hit number beside it would
 // read as one with it, "+3036". On either board, on a match in a corner or in the middle, hit
-// numbers fired on it while it stands keep clear of it.
+// numbers fired on it while it stands keep clear of it, and those shown where it pops up, fired
+// the frame before, make way.
 TEST_F(EffectTest, HitNumbersKeepClearOfABonusAmountWhereItPopsUp) {
   LoadDigits();
   for (const int group : {0, 1}) {
     for (const int cell : {0, StageData::BlockTotal / 2, StageData::BlockTotal - 1}) {
       SCOPED_TRACE(Format("board {0} cell {1}", group, cell));
+      // Where it pops up, seen from a first bonus there; its amount rests above or below.
+      Match3::Effects[group]->DisplayCoinEffect(IndexUtil::ToPosition(cell), 30);
+      Step();
+      const Vec2 at(Out(Match3Pool::Effect(), SpecialMatchCoinEffect).at(0)->GetNode()->Position());
+      RunFor(3);
+      for (const float y : {-50.f, -30.f, 0.f, 30.f, 50.f}) {
+        Match3::Effects[group]->DisplayEnemyHpEffect({at + Vec2(0, y), 0}, -1, 202,
+                                                     EEnemyHpEffectType::White);
+      }
+      Step();
       Match3::Effects[group]->DisplayCoinEffect(IndexUtil::ToPosition(cell), 30);
       Step();
       const Ref<Node> coin = Out(Match3Pool::Effect(), SpecialMatchCoinEffect).at(0)->GetNode();

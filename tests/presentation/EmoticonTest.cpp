@@ -2,7 +2,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/combat/goal/EndPointObject.h"
 #include "game/presentation/board/BoardLayer.h"
@@ -76,12 +78,41 @@ std::vector<Rect> PlayField() {
   return field;
 }
 
+/// A bubble as drawn: its card with its tail, and the figure on it, whose arms may reach beyond
+/// the card.
+Rect Drawn(const Ref<Node>& bubble) {
+  const Affine toScreen = Canvas::Of(*bubble)->WorldToScreen();
+  Rect drawn = OnScreen(bubble->FindDescendant("imgBg"));
+  for (const Ref<Image>& image : bubble->GetComponentsInChildren<Image>()) {
+    const Rect part = OnScreen(image->GetNode());
+    drawn = Rect::FromCorners(glm::min(drawn.Min(), part.Min()), glm::max(drawn.Max(), part.Max()));
+  }
+  for (const Ref<SpriteRenderer>& sprite : bubble->GetComponentsInChildren<SpriteRenderer>()) {
+    const Rect world = sprite->Bounds();
+    if (world.width <= 0 || world.height <= 0) continue;
+    const Rect part = toScreen.Bounds(world);
+    drawn = Rect::FromCorners(glm::min(drawn.Min(), part.Min()), glm::max(drawn.Max(), part.Max()));
+  }
+  return drawn;
+}
+
+/// Whatever of the HUD takes a tap: the give-up flag, both sides' shuffle and emoticon buttons.
+std::vector<Rect> HudButtons() {
+  std::vector<Rect> buttons;
+  for (const Ref<Button>& button :
+       Match3Ui::Instance()->GetNode()->GetComponentsInChildren<Button>()) {
+    buttons.push_back(OnScreen(button->GetNode()));
+  }
+  return buttons;
+}
+
 struct Screen {
   int width, height;
 };
 
 // Against the computer, and with a partner, on a phone, a tall phone and a wide window: the open
-// list and both sides' bubbles stay on the HUD's rows.
+// list and both sides' bubbles stay on the HUD's rows, and a bubble, which comes unasked, hides
+// none of the HUD's buttons.
 TEST_F(EmoticonTest, NeitherThePickerNorABubbleCoversTheBoardsOrTheRoads) {
   SetSystem(StaticSystem::AiEmoticonResponseProbability, 0);
   for (const EGameType type : {EGameType::Pvp, EGameType::CoOp}) {
@@ -114,6 +145,24 @@ TEST_F(EmoticonTest, NeitherThePickerNorABubbleCoversTheBoardsOrTheRoads) {
               << part.width << "x" << part.height << "); it is at (" << rect.x << "," << rect.y
               << " " << rect.width << "x" << rect.height << ")";
         }
+      }
+      // Through the rest of its show, until it goes.
+      const std::vector<Rect> buttons = HudButtons();
+      ASSERT_GE(buttons.size(), 4u) << shape;
+      for (double shownFor = 0.6; shownFor < BubbleSeconds; shownFor += 0.1) {
+        for (const int group : {0, 1}) {
+          const Ref<Node> bubble = Panel(group)->GetNode()->FindDescendant("rtDisplayingContainer");
+          if (bubble->Children().empty()) continue;
+          const Rect drawn = Drawn(bubble);
+          for (const Rect& button : buttons) {
+            EXPECT_FALSE(Overlap(drawn, button))
+                << "the bubble of " << group << " in " << shape << " after " << shownFor
+                << " s covers the button at (" << button.x << "," << button.y << " " << button.width
+                << "x" << button.height << "); it is at (" << drawn.x << "," << drawn.y << " "
+                << drawn.width << "x" << drawn.height << ")";
+          }
+        }
+        RunFor(0.1);
       }
       RunFor(BubbleSeconds);
       DisposeMatch();

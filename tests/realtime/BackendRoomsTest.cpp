@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "base/Json.h"
+#include "base/Text.h"
 #include "protocol/MatchRules.h"
 #include "realtime/BarePeer.h"
 #include "support/BackendProcess.h"
@@ -157,6 +158,153 @@ TEST_F(BackendRooms, AJoinerWhoseAccountIsGoneHidesNoRoomFromOthers) {
   SettleEntry(bob);
   EXPECT_TRUE(bob.Link->HasHeard<Joined>());
 }
+
+TEST_F(BackendRooms, AGuestWhoWentBeforePlayLeavesNothingOfItsVisitToTheMatchThatStartsAfter) {
+  // Eve comes into Ann's room and goes before they play, and so does Ann: the room closes and
+  // undoes the match, which Ann's new room starts anew once Bob comes in. While Eve was in, one of
+  // them said what would settle a match or pay for it: her surrender, Ann's word as the master that
+  // her own goal fell, or Ann's report of the waves of a co-op match that Eve sat through. None of
+  // it was play of both, nor of this match as Bob starts it: Ann's win claimed against a Bob who
+  // plays on waits, Bob's too, and a co-op claim of no wave is paid none.
+  enum class EWord { EveSurrenders, AnnsGoalFalls, AnnBeginsWaves };
+  for (const EWord word : {EWord::EveSurrenders, EWord::AnnsGoalFalls, EWord::AnnBeginsWaves}) {
+    SCOPED_TRACE(Format("word {0}", static_cast<int>(word)));
+    const std::string suffix = std::to_string(static_cast<int>(word));
+    Player& ann = Enter("ann" + suffix, "127.0.0.2");
+    Player& eve = Enter("eve" + suffix, "127.0.0.3");
+    Player& bob = Enter("bob" + suffix, "127.0.0.4");
+    const bool isCoop = word == EWord::AnnBeginsWaves;
+    const std::string match =
+        Ask(ann, "/match/create/v2", Json::Object({{"match_type", isCoop ? "coop" : "pvp"}}))
+            .GetText("match_id");
+    const RoomLobby lobby = isCoop ? RoomLobby{"CoOp", ELobbyKind::Filtered} : Versus;
+    ann.Link->Say(CreateRoom{match, {}, lobby});
+    SettleEntry(ann);
+    eve.Link->Say(JoinRoom{match, false});
+    SettleEntry(eve);
+    ASSERT_TRUE(eve.Link->HasHeard<Joined>());
+    switch (word) {
+      case EWord::EveSurrenders:
+        eve.Link->Say(RaiseEvent{102, {1004, eve.Id}, EReceivers::Others, true});
+        break;
+      case EWord::AnnsGoalFalls:
+        ann.Link->Say(SetProperties{{{MatchRules::LowerActorHeartsKey, int32_t{0}}}});
+        break;
+      case EWord::AnnBeginsWaves:
+        MoveClock(600);
+        ann.Link->Say(RaiseEvent{102, {1006, 30}, EReceivers::Others, true});
+        break;
+    }
+    Settle([&] {
+      return ann.Link->HasHeard<RoomEvent>() || eve.Link->HasHeard<RoomEvent>() ||
+             eve.Link->HasHeard<SetProperties>();
+    });
+    eve.Link->Say(RoomMessage::LeaveRoom{});
+    Settle([&] { return ann.Link->HasHeard<PlayerLeft>(); });
+    ann.Link->Say(RoomMessage::LeaveRoom{});
+    Settle([&] { return ann.Link->HasHeard<RoomMessage::LeaveRoom>(); });
+
+    ann.Link->Heard.clear();
+    ann.Link->Say(CreateRoom{match, {}, lobby});
+    SettleEntry(ann);
+    ASSERT_TRUE(ann.Link->HasHeard<Joined>());
+    bob.Link->Say(JoinRoom{match, false});
+    SettleEntry(bob);
+    ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+    bob.Link->Say(RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
+    ann.Link->Say(RaiseEvent{101, {uint8_t{1}}, EReceivers::Others});
+    Settle([&] { return bob.Link->HasHeard<RoomEvent>() && ann.Link->HasHeard<RoomEvent>(); });
+    if (isCoop) {
+      const Json answer =
+          Ask(ann, "/match/claim/coop",
+              Json::Object({{"match_id", match}, {"max_wave", 0}, {"boss_killed", 0}}));
+      EXPECT_FALSE(answer.Has("error"));
+      EXPECT_EQ(answer["diff"]["attr"]["currency"].GetInt("coop_key"), 0);
+    } else {
+      MoveClock(60);
+      for (const Player* player : {&ann, &bob}) {
+        const Json answer =
+            Ask(*player, "/match/claim/pvp",
+                Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
+        EXPECT_FALSE(answer.Has("error")) << answer.Dump();
+        EXPECT_EQ(ResultOf(*player, match), "") << player->PlatformId;
+      }
+    }
+  }
+}
+
+/// When Ann, the master, says that Bob's goal fell, and which of Bob's disconnect and the news of
+/// his leaving reaches the game server first.
+struct ReturnOrder {
+  bool IsFallSaidWhileAway;
+  bool IsClaimFirst;
+};
+
+class BackendRoomsKeptOut : public BackendRooms, public testing::WithParamInterface<ReturnOrder> {};
+
+TEST_P(BackendRoomsKeptOut, TheReturnersClaimIsJudgedByWhatTheRoomServiceSawOfItsReturn) {
+  // Bob goes, comes back and waits a whole try for the match, which Ann, speaking throughout,
+  // never offers: he was kept out of it, unless her word that his goal fell had ended the match
+  // before he went. His game leaves the room and claims a disconnect over HTTP, which can reach
+  // the game server before the room service's news of his leaving.
+  const ReturnOrder order = GetParam();
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  const std::string match = Begin(ann, bob);
+  const auto sayFall = [&] {
+    ann.Link->Say(SetProperties{{{MatchRules::HigherActorHeartsKey, int32_t{0}}}});
+    Settle([&] { return ann.Link->HasHeard<SetProperties>(); });
+  };
+  if (!order.IsFallSaidWhileAway) sayFall();
+  bob.Link->Say(RoomMessage::LeaveRoom{});
+  Settle([&] { return ann.Link->HasHeard<PlayerLeft>(); });
+  if (order.IsFallSaidWhileAway) sayFall();
+  MoveClock(2);
+  bob.Link->Say(JoinRoom{match, true});
+  SettleEntry(bob);
+  ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+  // The room service waits on the host's clock.
+  const auto waited = std::chrono::steady_clock::now() +
+                      std::chrono::milliseconds(MatchRules::RejoinSnapshotWaitMs + 1'000);
+  while (std::chrono::steady_clock::now() < waited) {
+    Settle([&] { return std::chrono::steady_clock::now() > waited; });
+  }
+
+  std::string answered;
+  const auto claim = [&] {
+    const Json answer = Ask(bob, "/match/claim/dc", Json::Object({{"match_id", match}}));
+    for (const Json& history : answer["match"]["histories"].Items()) {
+      if (history.GetText("match_id") == match) answered = history.GetText("match_result");
+    }
+  };
+  std::thread claimer;
+  if (order.IsClaimFirst) {
+    // The claim is in, and Ann speaks on while it waits.
+    claimer = std::thread(claim);
+    Settle([&] { return Ask(bob, "/match/histories")["match"].GetText("unclaimed") != match; });
+  }
+  bob.Link->Say(RoomMessage::LeaveRoom{});
+  Settle([&] { return bob.Link->HasHeard<RoomMessage::LeaveRoom>(); });
+  if (order.IsClaimFirst) {
+    claimer.join();
+  } else {
+    claim();
+  }
+  const bool isDrawn = order.IsFallSaidWhileAway;
+  EXPECT_EQ(answered, isDrawn ? "draw" : "lose");
+  Ask(ann, "/match/claim/pvp",
+      Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
+  EXPECT_EQ(ResultOf(ann, match), isDrawn ? "draw" : "win");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachOrder, BackendRoomsKeptOut,
+                         testing::Values(ReturnOrder{true, true}, ReturnOrder{true, false},
+                                         ReturnOrder{false, true}, ReturnOrder{false, false}),
+                         [](const testing::TestParamInfo<ReturnOrder>& info) {
+                           return std::string(info.param.IsFallSaidWhileAway ? "FallWhileAway"
+                                                                             : "FallBeforeHeWent") +
+                                  (info.param.IsClaimFirst ? "ClaimFirst" : "NewsFirst");
+                         });
 
 }  // namespace
 }  // namespace Lumaris

@@ -4,8 +4,7 @@
 // be held on a screen that nothing closes.
 #include <gmock/gmock.h>
 
-#include "realtime/DrivenClient.h"
-#include "support/GameTest.h"
+#include "realtime/FreezingBackend.h"
 
 namespace Lumaris {
 namespace {
@@ -29,59 +28,14 @@ constexpr FrozenStep FrozenSteps[] = {
 /// The popups that wait on the service, and whose Cancel is the way out.
 constexpr const char* WaitingPopups[] = {"PopupMatchWaitForOpponent", "PopupMatchWithFriendReady"};
 
-class FrozenService : public GameTest, public testing::WithParamInterface<FrozenStep> {
+class FrozenService : public FreezingBackendTest, public testing::WithParamInterface<FrozenStep> {
  protected:
-  void SetUp() override {
-    Open();
-    backend.emplace(folder.Path(), true);
-    player = std::make_unique<DrivenClient>(folder.Path() / "Player", *backend,
-                                            std::vector<std::string>{"--seed", "1"});
-    player->Do("until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
-    CloseGreetings(*player);
-  }
-
-  void TearDown() override {
-    if (backend) backend->Thaw();
-  }
-
-  std::vector<std::string> Popups() {
-    std::vector<std::string> popups;
-    const Json state = player->Do("state");
-    for (const Json& popup : state["popups"].Items()) {
-      popups.push_back(popup.AsString());
-    }
-    return popups;
-  }
-
   bool IsWaiting() {
-    const std::vector<std::string> popups = Popups();
-    return std::ranges::any_of(WaitingPopups, [&](const char* waiting) {
-      return std::ranges::find(popups, waiting) != popups.end();
-    });
+    return std::ranges::any_of(WaitingPopups,
+                               [&](const char* waiting) { return ShowsPopup(waiting); });
   }
 
-  bool Shows(std::string_view node) {
-    const Json tree = player->Do("tree");
-    for (const Json& each : tree["nodes"].Items()) {
-      if (each.GetText("path").ends_with(node)) return true;
-    }
-    return false;
-  }
-
-  std::string AlertText() {
-    const Json tree = player->Do("tree");
-    for (const Json& each : tree["nodes"].Items()) {
-      const std::string path = each.GetText("path");
-      if (path.find("/PopupAlert/") != std::string::npos && path.ends_with("/txtContents")) {
-        return each.GetText("text");
-      }
-    }
-    return "";
-  }
-
-  const Testing::TemporaryFolder folder;
-  std::optional<BackendProcess> backend;
-  std::unique_ptr<DrivenClient> player;
+  std::string AlertText() { return TextOf("/PopupAlert/body/panel/txtContents").value_or(""); }
 };
 
 TEST_P(FrozenService, HoldsThePlayerNoLongerThanItsBound) {

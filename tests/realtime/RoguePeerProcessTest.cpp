@@ -436,7 +436,8 @@ INSTANTIATE_TEST_SUITE_P(EachStep, RogueMasterSilentAtTheStart,
                                          MasterSilence::AfterTheStarter),
                          Testing::NamedAfterItsValue);
 
-TEST_F(RoguePeerProcess, AMasterRoleTakenFromAStalledMasterWinsNothingByTheHonestGoalsHearts) {
+TEST_F(RoguePeerProcess,
+       AMasterRoleTakenFromAStalledMasterWinsNothingByTheHonestGoalsHeartsWhileItStays) {
   MeetInAQuickMatch();
   Play(3);
   // The honest game, which made the room and is its master, stalls on its link for a moment, and
@@ -480,11 +481,14 @@ TEST_F(RoguePeerProcess, AMasterRoleTakenFromAStalledMasterWinsNothingByTheHones
   EXPECT_EQ(State()["match"]["boards"][0].GetInt("hp"), Match3Config::TotalGoalHp);
   EXPECT_EQ(RogueResult(match), "");
 
-  // Nor does the rogue's walking out of a match whose other player plays on make its word true.
+  // Once it walks out, its word ends the match in the room's record, as an honest master's does
+  // that leaves the room when its match ends on its screen, and the honest game's play alone
+  // counts for nothing: the backend sees neither side's road. A cheat with the role could as
+  // well have put enemies at the honest goal, where they count on the honest road too.
   rogue->LeaveRoom();
   Play(2);
   EXPECT_EQ(Status(), "InGamePlaying");
-  EXPECT_EQ(RogueResult(match), "");
+  EXPECT_EQ(RogueResult(match), "win");
   ExpectUnharmed();
 }
 
@@ -724,11 +728,14 @@ class RoguePeerLeftAloneInTheRoom : public RoguePeerProcess {
   std::chrono::steady_clock::time_point leftAt;
 };
 
-TEST_F(RoguePeerLeftAloneInTheRoom, SayingNothingButEchoesItGoesAfterTheKeepTimeAndTheWinIsPaid) {
+TEST_F(RoguePeerLeftAloneInTheRoom, SayingNothingButEchoesItGoesAfterTheKeepTime) {
   WinAgainstTheRogue();
-  // The win waits on what the room service sees of the rogue, which keeps its link and seat.
+  // The honest master's word ended the match, and it has left: its win is paid at once, though
+  // the rogue keeps its link and seat.
   ASSERT_TRUE(IsRogueSeated()) << Lines();
-  EXPECT_THAT(Record().Settled, testing::IsEmpty());
+  const MatchRecord won = Record();
+  EXPECT_EQ(won.LoserId, rogue->Identity.UserId);
+  EXPECT_THAT(won.Settled, testing::ElementsAre(testing::Ne(rogue->Identity.UserId)));
   honest->Do("until PopupDefenceEnd/btnOk\nwait 0.7\ntap PopupDefenceEnd/btnOk");
   ASSERT_TRUE(PlayUntil([&] { return Status() == "Lobby"; }, 30)) << Status();
 
@@ -740,35 +747,30 @@ TEST_F(RoguePeerLeftAloneInTheRoom, SayingNothingButEchoesItGoesAfterTheKeepTime
   const MatchRecord record = Record();
   EXPECT_FALSE(record.IsDrawn);
   EXPECT_EQ(record.LoserId, rogue->Identity.UserId);
-  EXPECT_THAT(record.Settled, testing::ElementsAre(testing::Ne(rogue->Identity.UserId)));
   ExpectUnharmed();
 }
 
-TEST_F(RoguePeerLeftAloneInTheRoom, SendingEventsAloneItHoldsTheWinWhichNeverTurnsIntoALossOrDraw) {
+TEST_F(RoguePeerLeftAloneInTheRoom, SendingEventsAloneItHoldsNothingAndItsOwnWinIsADefeat) {
   WinAgainstTheRogue();
-  // Alone in the room it is the master, and it announces itself as one, plays on its own board
-  // and claims a win itself, for far longer than the keep time.
+  // Alone in the room it is the master, and it announces itself as one, plays on its own board,
+  // says that the honest game's goal fell and claims a win itself, past the keep time. None of it
+  // follows the honest master's word, which ended the match.
   bool hasClaimed = false;
-  PlayOnTheWallClock(3 * KeepSeconds, [&] {
+  PlayOnTheWallClock(KeepSeconds + 2, [&] {
     rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
     rogue->RaiseEvent(MatchRules::MatchEventCode, {uint8_t{MatchRules::FirstPlayEventKind}},
                       EReceivers::Others);
-    if (!std::exchange(hasClaimed, true)) ASSERT_EQ(ClaimRogueWin(match)->status, 200);
+    if (!std::exchange(hasClaimed, true)) {
+      rogue->SetRoomProperties({{honestActor == 1 ? "RHL" : "RHH", 0}});
+      ASSERT_EQ(ClaimRogueWin(match)->status, 200);
+    }
   });
   ASSERT_TRUE(IsRogueSeated()) << Lines();
-  MatchRecord record = Record();
-  EXPECT_THAT(record.Settled, testing::IsEmpty());
-  EXPECT_FALSE(record.IsDrawn);
-  EXPECT_EQ(record.LoserId, "");
-
-  // Once it goes, the room closes, with the rogue's goal fallen as the honest master said.
-  rogue->LeaveRoom();
-  ASSERT_TRUE(rogue->RoundTrip());
-  Play(1);
-  record = Record();
+  const MatchRecord record = Record();
   EXPECT_FALSE(record.IsDrawn);
   EXPECT_EQ(record.LoserId, rogue->Identity.UserId);
   EXPECT_THAT(record.Settled, testing::SizeIs(2));
+  EXPECT_EQ(RogueResult(match), "lose");
   ExpectUnharmed();
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <future>
+#include <thread>
 
 #include "backend/GameServer.h"
 #include "base/Bzip2.h"
@@ -17,6 +19,7 @@
 #include "protocol/sheets/SheetBook.h"
 #include "realtime/InProcessBackend.h"
 #include "realtime/RoomTestTools.h"
+#include "support/TemporaryFolder.h"
 
 namespace Velmora::Testing {
 namespace {
@@ -28,7 +31,17 @@ const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
 constexpr int64_t WithinWindowMs = 1'000, OutsideWindowMs = 5'000;
 constexpr int64_t WindowMs = 3'000;
 
-enum class EEvent { AnnGoes, BobGoes, AnnReturns, AnnClaims, BobClaimsWin, AnnReports };
+enum class EEvent {
+  AnnGoes,
+  BobGoes,
+  AnnReturns,
+  AnnClaims,
+  BobClaimsWin,
+  AnnReports,
+  AnnSurrenders,
+  AnnClaimsLose,
+  BobClaimsDisconnect
+};
 
 std::string NameOf(EEvent event) {
   switch (event) {
@@ -38,6 +51,9 @@ std::string NameOf(EEvent event) {
     case EEvent::AnnClaims: return "Ann claims";
     case EEvent::BobClaimsWin: return "Bob claims a win";
     case EEvent::AnnReports: return "Ann reports that Bob left";
+    case EEvent::AnnSurrenders: return "Ann surrenders";
+    case EEvent::AnnClaimsLose: return "Ann claims a defeat";
+    case EEvent::BobClaimsDisconnect: return "Bob claims a disconnect";
   }
   return "";
 }
@@ -55,7 +71,8 @@ struct Results {
 /// goes by what the room service saw: who stayed, heard from over its link more than the window
 /// after the other went, or came back, or went later won; if both went at once and the room closed
 /// on them, it is a draw; until then it waits. A win claimed in the room waits too, since nothing
-/// but the claimer's word bears it out. Reports count for nothing.
+/// but the claimer's word bears it out. Reports count for nothing. A surrender or a "lose" stands
+/// against its sender, and so settles whatever waits on a match that was still undecided.
 class Rule {
  public:
   static constexpr int Ann = 0, Bob = 1;
@@ -72,8 +89,16 @@ class Rule {
         if (!_isRoomClosed) _awaySince[Ann].reset();
         break;
       case EEvent::AnnClaims: claimer = Ann; break;
-      case EEvent::BobClaimsWin: claimer = Bob; break;
+      case EEvent::BobClaimsWin:
+      case EEvent::BobClaimsDisconnect: claimer = Bob; break;
       case EEvent::AnnReports: break;
+      case EEvent::AnnSurrenders: GiveUp(Ann); break;
+      case EEvent::AnnClaimsLose:
+        // Nobody who says it lost is paid a win, nor anything but the draw already decided.
+        GiveUp(Ann);
+        results(Ann) = _loser == Draw ? "draw" : "lose";
+        SettleWaiting();
+        return true;
     }
     if (claimer >= 0) _isWaiting[claimer] = true;
     SettleWaiting();
@@ -107,6 +132,10 @@ class Rule {
         isSettling = true;
       }
     }
+  }
+
+  void GiveUp(int player) {
+    if (_loser < 0) _loser = player;
   }
 
   void Go(int player, int64_t now) {
@@ -247,8 +276,16 @@ class WhoLeft : public testing::Test {
         shown = ResultIn(isAnnClaimingWin ? ClaimWin(ann) : Claim(ann, "/match/claim/dc"));
         break;
       case EEvent::BobClaimsWin: shown = ResultIn(ClaimWin(bob)); break;
+      case EEvent::BobClaimsDisconnect: shown = ResultIn(Claim(bob, "/match/claim/dc")); break;
       case EEvent::AnnReports:
         ann.Client->RaiseEvent(102, {2001, bob.Id}, EReceivers::Others, true);
+        break;
+      case EEvent::AnnSurrenders:
+        ann.Client->RaiseEvent(102, {1004, ann.Id}, EReceivers::Others, true);
+        break;
+      case EEvent::AnnClaimsLose:
+        shown = ResultIn(Claim(ann, "/match/claim/pvp",
+                               Json::Object({{"match_result", "lose"}, {"boss_killed", 0}})));
         break;
     }
     Settle(actor);
@@ -331,6 +368,59 @@ TEST_F(WhoLeft, EveryOrderOfLinksClaimsAndReportsIsSettledByWhatTheRoomServiceSa
   EXPECT_GT(waits, 0);
 }
 
+TEST_F(WhoLeft, EveryOrderOfLinksClaimsAndGivingUpIsSettledByWhatTheRoomServiceSawFirst) {
+  // Ann gives up, by her surrender through the room while she is in it or by claiming a defeat,
+  // at each place among both players' going and Bob's claim, a win or a disconnect in turn. After
+  // a surrender she claims too, a disconnect or a win in turn, as one that would take it back.
+  // Giving up settles what was still undecided, and nothing that the room service had already
+  // settled by who left.
+  std::vector<std::vector<EEvent>> orders;
+  for (const EEvent givingUp : {EEvent::AnnSurrenders, EEvent::AnnClaimsLose}) {
+    std::vector<EEvent> events = {EEvent::AnnGoes, EEvent::BobGoes, EEvent::BobClaimsWin, givingUp};
+    if (givingUp == EEvent::AnnSurrenders) events.push_back(EEvent::AnnClaims);
+    std::ranges::sort(events);
+    do {
+      const auto at = [&](EEvent event) { return std::ranges::find(events, event); };
+      // A surrender is said in the room.
+      if (givingUp == EEvent::AnnSurrenders && at(EEvent::AnnGoes) < at(givingUp)) continue;
+      orders.push_back(events);
+    } while (std::ranges::next_permutation(events).found);
+  }
+  int givenUp = 0, settledBefore = 0;
+  for (size_t index = 0; index < orders.size(); ++index) {
+    const int64_t gap = index % 2 == 0 ? OutsideWindowMs : WithinWindowMs;
+    const bool isBobClaimingWin = index / 2 % 2 == 0, isAnnClaimingWin = index / 4 % 2 == 0;
+    std::vector<EEvent> order = orders[index];
+    if (!isBobClaimingWin)
+      std::ranges::replace(order, EEvent::BobClaimsWin, EEvent::BobClaimsDisconnect);
+    std::string name =
+        Format("{0} ms apart, Ann claims a {1}:", gap, isAnnClaimingWin ? "win" : "disconnect");
+    for (const EEvent event : order) name += " " + NameOf(event) + ",";
+    SCOPED_TRACE(name);
+    Begin();
+    Rule rule;
+    for (const EEvent event : order) {
+      now += gap;
+      const std::string shown = Play(event, isAnnClaimingWin);
+      // Her surrender is itself word from her link, which may settle what waited before it.
+      if (event == EEvent::AnnSurrenders) rule.Hear(now);
+      const bool settlesAtOnce = rule.Apply(event, now);
+      rule.Hear(now);
+      if (event != EEvent::AnnGoes && event != EEvent::BobGoes && event != EEvent::AnnSurrenders) {
+        const int claimer = event == EEvent::AnnClaims || event == EEvent::AnnClaimsLose ? 0 : 1;
+        EXPECT_EQ(shown, settlesAtOnce ? rule.results(claimer) : "") << NameOf(event);
+      }
+    }
+    ASSERT_EQ((Results{ResultOf(ann), ResultOf(bob)}), rule.all);
+    givenUp += rule.all == Results{"lose", "win"};
+    settledBefore += rule.all.Ann != "lose" || rule.all.Bob != "win";
+    Clear();
+  }
+  // Giving up settles some orders, and who left others before it.
+  EXPECT_GT(givenUp, 0);
+  EXPECT_GT(settledBefore, 0);
+}
+
 /// What a screen shows when a goal falls, and the claims that follow it.
 enum class EStep { Falls, WinnerClaims, LoserClaims, WinnerLeaves, LoserLeaves };
 
@@ -408,14 +498,21 @@ TEST_F(WhoLeft, EveryOrderOfClaimsAndLeavesAfterAGoalFallsGivesBothWhatTheirScre
   }
 }
 
-TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnlyOnceThatPlayerBearsItOut) {
-  // Ann is the master and says that Bob's goal fell, as a cheat would while Bob's own game shows
-  // it standing, and claims a win. Then, in every order: she claims, she leaves, Bob's link breaks
-  // and comes back, and Bob ends the match in one of the ways that he can.
+TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnceBorneOutOrOnceTheMasterHasLeft) {
+  // Ann is the master and says that Bob's goal fell, and claims a win. Then, in every order: she
+  // claims, she leaves, Bob's link breaks and comes back, and Bob ends the match in one of the
+  // ways that he can: as an honest loser does, or as a rogue that stays and plays on alone, or
+  // takes the role (from Ann once she has left, or as she stalls) and says that her goal fell
+  // too. Her word ended the match in the room's record: nothing after it counts, and her win is
+  // paid once Bob bears it out or she has left the room.
   enum class EMove { AnnClaimsWin, AnnLeaves, BobBlinks, BobEnds };
-  enum class EEnd { Loses, Disconnects, Surrenders, Quits, SaysAnnsGoalFell };
-  const char* const endNames[] = {"loses", "claims a disconnect", "surrenders", "quits",
-                                  "says Ann's goal fell and claims a win"};
+  enum class EEnd { Loses, Disconnects, Surrenders, Quits, PlaysOnAlone, SaysAnnsGoalFell };
+  const char* const endNames[] = {"loses",
+                                  "claims a disconnect",
+                                  "surrenders",
+                                  "quits",
+                                  "plays on as the master and claims a win",
+                                  "takes the role, says Ann's goal fell and claims a win"};
   std::vector<EMove> moves = {EMove::AnnClaimsWin, EMove::AnnLeaves, EMove::BobBlinks,
                               EMove::BobEnds};
   int cases = 0;
@@ -423,19 +520,23 @@ TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnlyOnceThatPlayerBe
     const auto at = [&](EMove move) { return std::ranges::find(moves, move); };
     // Alone in the room, a link that breaks ends the room.
     if (at(EMove::AnnLeaves) < at(EMove::BobBlinks)) continue;
-    for (const EEnd end :
-         {EEnd::Loses, EEnd::Disconnects, EEnd::Surrenders, EEnd::Quits, EEnd::SaysAnnsGoalFell}) {
-      std::string name = Format("Bob {0}:", endNames[static_cast<int>(end)]);
+    for (int endNumber = 0; endNumber <= static_cast<int>(EEnd::SaysAnnsGoalFell); ++endNumber) {
+      const auto end = static_cast<EEnd>(endNumber);
+      std::string name = Format("Bob {0}:", endNames[endNumber]);
       for (const EMove move : moves) name += Format(" {0}", static_cast<int>(move));
       SCOPED_TRACE(name);
       Begin();
       ann.Client->SetRoomProperties({{"RHH", 0}});
       Settle(*ann.Client);
-      bool hasBobEnded = false, hasAnnLeft = false, isContradicted = false;
+      bool hasAnnClaimed = false, hasAnnLeft = false, hasBobBlinked = false,
+           hasBobClaimedWin = false, hasBobBorneItOut = false;
       for (const EMove move : moves) {
         now += 2'000;
         switch (move) {
-          case EMove::AnnClaimsWin: ClaimWin(ann); break;
+          case EMove::AnnClaimsWin:
+            hasAnnClaimed = true;
+            ClaimWin(ann);
+            break;
           case EMove::AnnLeaves:
             ann.Client->LeaveRoom();
             Settle(*ann.Client);
@@ -447,16 +548,25 @@ TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnlyOnceThatPlayerBe
             now += 2'000;
             bob.Client->RejoinRoom(match);
             Settle(*bob.Client);
+            hasBobBlinked = true;
+            // One who has claimed is not let back in: a win whose claimer's goal fell is a
+            // defeat once it is out of the room.
+            hasBobBorneItOut |= hasBobClaimedWin;
             break;
           case EMove::BobEnds:
-            hasBobEnded = true;
             switch (end) {
               case EEnd::Loses:
+                hasBobBorneItOut = true;
                 Claim(bob, "/match/claim/pvp",
                       Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
                 break;
-              case EEnd::Disconnects: Claim(bob, "/match/claim/dc"); break;
+              case EEnd::Disconnects:
+                // A returner's disconnect waits for the news of his leaving, which comes later.
+                hasBobBorneItOut = !hasBobBlinked;
+                Claim(bob, "/match/claim/dc");
+                break;
               case EEnd::Surrenders:
+                hasBobBorneItOut = true;
                 bob.Client->RaiseEvent(102, {1004, bob.Id}, EReceivers::Others, true);
                 Settle(*bob.Client);
                 break;
@@ -464,30 +574,51 @@ TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnlyOnceThatPlayerBe
                 bob.Client->LeaveRoom();
                 Settle(*bob.Client);
                 break;
+              case EEnd::PlaysOnAlone:
               case EEnd::SaysAnnsGoalFell:
-                // Only as the master, which he is once she has left.
-                bob.Client->SetRoomProperties({{"RHL", 0}});
-                Settle(*bob.Client);
-                isContradicted = hasAnnLeft;
+                if (!hasAnnLeft) {
+                  // Ann announces herself a last time and stalls, and Bob carries the match on.
+                  ann.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}},
+                                         EReceivers::Others);
+                  Settle(*ann.Client);
+                  now += 2'000;
+                  rooms.Poll(0);
+                  bob.Client->SetMasterClient(bob.Client->LocalActorNumber());
+                  Settle(*bob.Client);
+                  EXPECT_TRUE(bob.Client->IsMasterClient());
+                }
+                if (end == EEnd::SaysAnnsGoalFell) {
+                  bob.Client->SetRoomProperties({{"RHL", 0}});
+                  Settle(*bob.Client);
+                }
+                for (int beat = 0; beat < 40; ++beat) {
+                  now += 500;
+                  bob.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}},
+                                         EReceivers::Others);
+                  bob.Client->RaiseEvent(MatchRules::MatchEventCode,
+                                         {uint8_t{MatchRules::FirstPlayEventKind}},
+                                         EReceivers::Others);
+                  Settle(*bob.Client);
+                }
+                hasBobClaimedWin = true;
                 ClaimWin(bob);
                 break;
             }
             break;
         }
-        if (!hasBobEnded) {
-          EXPECT_EQ(ResultOf(ann), "") << "while Bob plays on";
-          EXPECT_EQ(ResultOf(bob), "");
+        if (hasAnnClaimed) {
+          EXPECT_EQ(ResultOf(ann), hasAnnLeft || hasBobBorneItOut ? "win" : "")
+              << "after move " << static_cast<int>(move);
         }
       }
       Clear();
       // Whoever has not claimed, claims.
       if (end == EEnd::Quits || end == EEnd::Surrenders) Claim(bob, "/match/claim/dc");
-      const Results expected = isContradicted ? Results{"draw", "draw"} : Results{"win", "lose"};
-      EXPECT_EQ((Results{ResultOf(ann), ResultOf(bob)}), expected);
+      EXPECT_EQ((Results{ResultOf(ann), ResultOf(bob)}), (Results{"win", "lose"}));
       ++cases;
     }
   } while (std::ranges::next_permutation(moves).found);
-  EXPECT_GT(cases, 50);
+  EXPECT_GT(cases, 60);
 }
 
 TEST_F(WhoLeft, AWinClaimedWhileTheOtherPlaysOnWaitsForWhatTheRoomServiceSees) {
@@ -871,6 +1002,90 @@ TEST_F(WhoLeft, AReturnerThatHeldTheMatchForTheOthersWholeAllowanceIsOfferedNoth
   }
 }
 
+TEST_F(WhoLeft, AKeptOutReturnersClaimThatOutrunsItsDepartureIsAnsweredWithTheDraw) {
+  // Bob comes back and waits out a whole try for a snapshot, which Ann, speaking, never offers.
+  // His game gives up, leaves the room and claims a disconnect over HTTP, which reaches the game
+  // server before the room service has dealt with his leaving. His alert reads the answer.
+  Begin();
+  bob.Client->LeaveRoom();
+  Settle(*bob.Client);
+  now += 2'000;
+  bob.Client->RejoinRoom(match);
+  Settle(*bob.Client);
+  for (int64_t second = 0; second <= MatchRules::RejoinSnapshotWaitMs / 1'000; ++second) {
+    now += 1'000;
+    Settle(*ann.Client);
+  }
+  std::future<Json> claim = std::async(std::launch::async, [&] {
+    const Json body = Json::Object({{"token", bob.Token}, {"match_id", match}});
+    return Json::Parse(server.Handle("POST", "/match/claim/dc", body.Dump(), "192.0.2.0/24").Body);
+  });
+  // The claim is in, and waits.
+  while (Post("/match/histories", Json::Object({{"token", bob.Token}}))["match"].GetText(
+             "unclaimed") == match) {
+    std::this_thread::yield();
+  }
+  EXPECT_EQ(claim.wait_for(std::chrono::seconds(0)), std::future_status::timeout);
+  bob.Client->LeaveRoom();
+  Settle(*bob.Client);
+  EXPECT_EQ(ResultIn(claim.get()), "draw");
+  EXPECT_EQ(ResultIn(ClaimWin(ann)), "draw");
+}
+
+TEST_F(WhoLeft, AReturnersClaimSettlesAlikeBeforeAndAfterTheNewsOfItsLeaving) {
+  // Bob goes, comes back and leaves again, having waited out a whole try unoffered while Ann, the
+  // master, spoke (kept out), or having walked away sooner. Ann says that his goal fell and claims
+  // a win: before he first went, while he was away, while he was back, or never. His game claims a
+  // disconnect before or after the room service tells of his leaving: its news comes over his room
+  // link and the claim over HTTP.
+  enum class EFall { Never, BeforeHeWent, WhileAway, WhileBack };
+  const char* const fallNames[] = {"never", "before he went", "while he was away",
+                                   "while he was back"};
+  for (int fallNumber = 0; fallNumber <= static_cast<int>(EFall::WhileBack); ++fallNumber) {
+    const auto fall = static_cast<EFall>(fallNumber);
+    for (const bool isKeptOut : {true, false}) {
+      for (const bool isClaimFirst : {true, false}) {
+        SCOPED_TRACE(Format("Ann says his goal fell {0}; {1}; he claims {2} the news",
+                            fallNames[fallNumber], isKeptOut ? "kept out" : "walks away",
+                            isClaimFirst ? "before" : "after"));
+        Begin();
+        const auto sayFall = [&](EFall when) {
+          if (fall != when) return;
+          ann.Client->SetRoomProperties({{"RHH", 0}});
+          Settle(*ann.Client);
+          ClaimWin(ann);
+        };
+        sayFall(EFall::BeforeHeWent);
+        bob.Client->LeaveRoom();
+        Settle(*bob.Client);
+        sayFall(EFall::WhileAway);
+        now += 2'000;
+        bob.Client->RejoinRoom(match);
+        Settle(*bob.Client);
+        sayFall(EFall::WhileBack);
+        const int64_t seconds = isKeptOut ? MatchRules::RejoinSnapshotWaitMs / 1'000 + 1 : 3;
+        for (int64_t second = 0; second < seconds; ++second) {
+          now += 1'000;
+          Settle(*ann.Client);
+        }
+        if (isClaimFirst) Claim(bob, "/match/claim/dc");
+        bob.Client->LeaveRoom();
+        Settle(*bob.Client);
+        if (!isClaimFirst) Claim(bob, "/match/claim/dc");
+        now += 5'000;
+        Settle(*ann.Client);
+        if (fall == EFall::Never) ClaimWin(ann);
+        Clear();
+        // Kept out, he did not leave, whatever Ann said meanwhile; but a match that her word
+        // ended before he went was over when he came back.
+        const bool isDrawn = isKeptOut && fall != EFall::BeforeHeWent;
+        EXPECT_EQ((Results{ResultOf(ann), ResultOf(bob)}),
+                  (isDrawn ? Results{"draw", "draw"} : Results{"win", "lose"}));
+      }
+    }
+  }
+}
+
 TEST_F(WhoLeft, AReturnerWhoSaysItRebuiltTheMatchWasOfferedIt) {
   // Whatever the service made of the offer, a returner who confirms has its match, and its
   // leaving later is its own.
@@ -1009,6 +1224,76 @@ TEST_F(SilentLinks, AreJudgedByWhenTheyFellSilentNotByWhenTheirTimeOutsNoticedIt
     }
     EXPECT_EQ(ResultOf(ann.Token, match), each.ann);
     EXPECT_EQ(ResultOf(bob.Token, match), each.bob);
+  }
+}
+
+TEST(SilentLinksAsTheBackendStops, AreJudgedByWhenTheOneAloneInTheRoomWasLastHeard) {
+  // Bob leaves the room of a match, and Ann, alone in it, speaks every half second for a while
+  // until her link falls silent. The backend stops before her time-out is noticed, and starts
+  // again: the room went with that run, and Ann went no later than she was last heard. Before, she
+  // counted as having stayed to the stop, and a link that broke with Bob's won.
+  struct Case {
+    const char* name;
+    int64_t heardMs;
+    const char* ann;
+    const char* bob;
+  };
+  const Case cases[] = {{"Ann silent 1 s after Bob went", 1'000, "draw", "draw"},
+                        {"Ann heard 10 s after Bob went", 10'000, "win", "lose"}};
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const TemporaryFolder folder;
+    int64_t now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
+    const Backend::GameServer::Options options{.Database = folder.Path() / "remote.db",
+                                               .Content = SheetBook::ShippedFolder(),
+                                               .IsDev = true,
+                                               .Clock = [&now] { return now; },
+                                               .Seed = 1};
+    std::string match;
+    std::pair<std::string, std::string> ann, bob;
+    {
+      Backend::GameServer server{options};
+      Backend::RoomService service{server, 60};
+      ann = SignInAsGuest(server, "ann");
+      bob = SignInAsGuest(server, "bob");
+      const auto say = [&](Backend::RoomService::PeerId link, const RoomMessage::ToService& what) {
+        service.Expire(static_cast<double>(now) / 1000);
+        service.OnPacket(link, EncodeToService(what));
+      };
+      const auto link = [&](const auto& account, const RoomMessage::ToService& entry) {
+        const Backend::RoomService::PeerId id = service.Attach({[](RoomPacket) {}, [] {}});
+        say(id, RoomMessage::Hello{"1", account.first, account.second});
+        say(id, entry);
+        return id;
+      };
+      match = PostTo(server, "/match/create/v2",
+                     Json::Object({{"token", ann.second}, {"match_type", "pvp"}}))
+                  .GetText("match_id");
+      const auto annLink = link(ann, RoomMessage::CreateRoom{match, {}, Versus});
+      const auto bobLink = link(bob, RoomMessage::JoinRoom{match, false});
+      say(bobLink, RoomMessage::RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
+      say(annLink, RoomMessage::RaiseEvent{102, {1006, 1}, EReceivers::Others, true});
+      now += 60'000;
+      say(bobLink, RoomMessage::LeaveRoom{});
+      for (int64_t heard = 0; heard < each.heardMs; heard += 500) {
+        now += 500;
+        say(annLink, RoomMessage::Echo{0});
+      }
+      now += 5'000;
+      service.Expire(static_cast<double>(now) / 1000);
+    }
+    now += 20'000;
+    Backend::GameServer restarted{options};
+    for (const auto* player : {&ann, &bob}) {
+      PostTo(restarted, "/match/claim/dc",
+             Json::Object({{"token", player->second}, {"match_id", match}}));
+    }
+    const auto resultOf = [&](const auto& player) {
+      return ResultIn(
+          PostTo(restarted, "/match/histories", Json::Object({{"token", player.second}})), match);
+    };
+    EXPECT_EQ(resultOf(ann), each.ann);
+    EXPECT_EQ(resultOf(bob), each.bob);
   }
 }
 
@@ -1199,8 +1484,9 @@ TEST_F(SilentLinks, APlayerSilentAloneInTheRoomOfAMatchForTheKeepTimeGoesAndTheM
       }
     }
     EXPECT_EQ(service.IsInRoom(bob.Link), isPlayingOn);
-    // One who plays on keeps the match open, as the rules of who won have it.
-    EXPECT_EQ(ResultOf(ann.Token, match), isPlayingOn ? "" : "win");
+    // The winner's word ended the match, and it has gone: what the other does after counts for
+    // nothing, and holds nothing.
+    EXPECT_EQ(ResultOf(ann.Token, match), "win");
     service.Detach(bob.Link);
     service.Detach(ann.Link);
   }

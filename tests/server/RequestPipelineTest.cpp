@@ -123,13 +123,20 @@ TEST_F(RequestPipelineTest, ABadGatewayIsRetriedThriceWithGrowingPauses) {
     EXPECT_NEAR(time - requests[retry - 1].Time, 0.2 * retry + 0.03, 0.035);
     EXPECT_EQ(request.Body, R"({"token":"T","path":"p"})");
     EXPECT_EQ(request.Url, "http://embedded/kv/get");
-    EXPECT_THAT(request.Headers, ElementsAre(Pair("Content-Type", "application/json"),
-                                             Pair("X-Origin", "zmd7kwb3rne")));
+    // The same key on every retry, so that a server that carried it out answers as it did.
+    EXPECT_THAT(
+        request.Headers,
+        ElementsAre(Pair("Content-Type", "application/json"), Pair("X-Origin", "zmd7kwb3rne"),
+                    Pair(RequestKeyHeader, requests[0].Request.Headers[2].second)));
     EXPECT_EQ(request.TimeoutSeconds, 10);
   }
+  const std::string firstKey = requests[0].Request.Headers[2].second;
+  EXPECT_EQ(firstKey.size(), 32u);
 
   Script({HttpResponse::Failure(HttpError::Timeout), badGateway, badGateway, badGateway});
   EXPECT_EQ(Await(server->Account("T")).ResponseCode, 502) << "the time-out used up one retry";
+  ASSERT_EQ(requests.size(), 4u);
+  EXPECT_NE(requests[0].Request.Headers[2].second, firstKey) << "another request, another key";
 }
 
 TEST_F(RequestPipelineTest, EachFailureHasItsPromptAndItsOutcome) {

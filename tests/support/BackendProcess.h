@@ -60,6 +60,10 @@ class BackendProcess {
   }
 
   std::string Log() const { return Files::Read(_log).value_or(""); }
+  /// The loopback port of the game server.
+  uint16_t HttpPort() const {
+    return static_cast<uint16_t>(std::stoi(Url.substr(Url.rfind(':') + 1)));
+  }
   /// Stops it dead, as a service that hangs, with every socket left open; `Thaw` lets it go on.
   void Freeze() const { kill(_id, SIGSTOP); }
   void Thaw() const { kill(_id, SIGCONT); }

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "main/EmbeddedHttpTransport.h"
+#include "protocol/Endpoint.h"
 #include "support/FakeHttp.h"
 #include "support/HomeTest.h"
 
@@ -51,6 +52,27 @@ class InterceptedTest : public HomeTest {
     _rewrites[path] = std::move(edit);
   }
 
+  /// The next `count` requests for `path` are carried out by the backend, but the game hears a
+  /// time-out in place of the answer, as when the link breaks or the server stalls after its work.
+  void LoseAnswers(const std::string& path, int count = 1) { _lost[path] += count; }
+
+  /// The request key that a request was sent with, or empty.
+  static std::string KeyOf(const HttpRequest& request) {
+    for (const auto& [name, value] : request.Headers) {
+      if (name == RequestKeyHeader) return value;
+    }
+    return "";
+  }
+
+  /// The keys of the requests sent to `path` so far.
+  std::vector<std::string> SentKeys(std::string_view path) const {
+    std::vector<std::string> keys;
+    for (const HttpRequest& request : _http->Requests) {
+      if (PathOf(request) == path) keys.push_back(KeyOf(request));
+    }
+    return keys;
+  }
+
   void SetDelay(double seconds) { _http->DelaySeconds = seconds; }
 
   void DismissAlert() { Do("until PopupAlert\nwait 0.5\ntap PopupAlert/btnOk\nwait 0.5"); }
@@ -73,8 +95,13 @@ class InterceptedTest : public HomeTest {
       script.erase(script.begin());
       return next;
     }
-    const Backend::Answer answer = client->EmbeddedServer().Handle(
-        request.Method == EHttpMethod::Get ? "GET" : "POST", PathOf(request), request.Body);
+    const Backend::Answer answer =
+        client->EmbeddedServer().Handle(request.Method == EHttpMethod::Get ? "GET" : "POST",
+                                        PathOf(request), request.Body, {}, KeyOf(request));
+    if (int& lost = _lost[PathOf(request)]; lost > 0) {
+      --lost;
+      return HttpResponse::Failure(HttpError::Timeout);
+    }
     const auto rewrite = _rewrites.find(PathOf(request));
     if (rewrite == _rewrites.end() || answer.Status != 200) {
       return HttpResponse::Answer(answer.Status, answer.Body);
@@ -85,6 +112,7 @@ class InterceptedTest : public HomeTest {
   Testing::FakeHttp* _http = nullptr;
   std::map<std::string, std::function<Json(Json)>> _rewrites;
   std::map<std::string, std::vector<HttpResponse>> _scripts;
+  std::map<std::string, int> _lost;
 };
 
 }  // namespace Lumaris

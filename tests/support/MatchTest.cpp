@@ -101,12 +101,13 @@ void MatchTest::BuildMatch(bool rejoin) {
 
 void MatchTest::StartWaves() { Await(FlowSystem::Instance()->StartGame()); }
 
-void MatchTest::AtEveryWindowShape(const std::function<void(int width, int height)>& check) {
+void MatchTest::AtEveryWindowShape(const std::function<void(int width, int height)>& check,
+                                   EGameType type) {
   for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
     SCOPED_TRACE(Format("{0}x{1}", width, height));
     if (Match3::Initialized) DisposeMatch();
     dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
-    StartMatch(EGameType::Pvp);
+    StartMatch(type);
     check(width, height);
   }
 }

@@ -33,7 +33,8 @@ class MatchTest : public GameTest {
   void DisposeMatch();
   /// A versus match built anew at each window shape that the game is played at, a phone's and a
   /// tall one's, with `check` run in each.
-  void AtEveryWindowShape(const std::function<void(int width, int height)>& check);
+  void AtEveryWindowShape(const std::function<void(int width, int height)>& check,
+                          EGameType type = EGameType::Pvp);
 
   /// Lays blocks out by cell, between spaces: a letter of "rygbpx" (the colours), "G" (galaxy
   /// power) or "M" (meteor), and then a tower's level. Cells that are "." or not listed get a

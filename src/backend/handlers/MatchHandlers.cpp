@@ -28,6 +28,9 @@ constexpr int AiTrophySpread = 30;
 /// The highest class that the client's matchmaking hands to the computer when nobody comes.
 constexpr const char* DefaultAiMatchableMaxLevel = "12";
 constexpr const char* DefaultRegion = "local";
+/// How soon after the master's word that the other's goal fell a win claim is an honest master's,
+/// whose match ended on its screen with that word.
+constexpr int64_t FreshFallMs = 3'000;
 
 void ReadType(const Request& request, MatchRecord& match) {
   const std::string type = request.Text("match_type");
@@ -110,19 +113,34 @@ Json MakeOpponent(Request& request, bool isTutorial) {
   return card.Set("match_deck", Bots::Deck(request.Sheets, towers, 0));
 }
 
-/// The claimer's win waits only for the other, still in the room, to bear out the master's word
-/// that its goal fell, which an honest client does at the same moment.
-bool WaitsOnlyForTheLoser(const MatchRecord& match, const Player& player) {
-  const MatchRecord::WaitingClaim* waiting = match.WaitingClaimOf(player.Id);
-  const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
-  return waiting && waiting->HasWon && !match.IsRoomClosed && !match.AwaySince.contains(otherId) &&
+/// The claimer's win waits only for the other, still in the room, to bear out the master's word,
+/// said a moment ago, that its goal fell: an honest master claims as that ends its match, and an
+/// honest loser bears it out at the same moment.
+bool WaitsOnlyForTheLoser(const Request& request, const MatchRecord& match,
+                          const MatchRecord::WaitingClaim& waiting) {
+  const std::string otherId = match.OtherThan(waiting.UserId).GetText("user_id");
+  return waiting.HasWon && !match.AwaySince.contains(otherId) &&
+         request.Now - match.GoalSaidFallenAt <= FreshFallMs &&
          std::ranges::find(match.GoalsSaidFallen, otherId) != match.GoalsSaidFallen.end();
+}
+
+/// The claimer's disconnect waits for the room service to tell of its departure, which it counts
+/// in the room still: an honest client leaves the room before it claims, and the news of that
+/// comes over its room link, which may lag the claim.
+bool WaitsForItsOwnDeparture(const MatchRecord& match, const MatchRecord::WaitingClaim& waiting) {
+  return !waiting.HasWon && !match.AwaySince.contains(waiting.UserId);
 }
 
 Json Settle(Request& request, MatchRecord match, const Matches::Claim& claim) {
   Matches::Settle(request, match, request.Me(), claim);
   match.Save(request.Db);
-  if (WaitsOnlyForTheLoser(match, request.Me())) request.HeldMatchId = match.Id;
+  const MatchRecord::WaitingClaim* waiting = match.WaitingClaimOf(request.Me().Id);
+  const bool isRoomOpen = !match.IsRoomClosed && match.RoomRun == request.RunId;
+  if (waiting && isRoomOpen &&
+      (WaitsOnlyForTheLoser(request, match, *waiting) ||
+       WaitsForItsOwnDeparture(match, *waiting))) {
+    request.HeldMatchId = match.Id;
+  }
   return ClaimAnswer(request.Me());
 }
 

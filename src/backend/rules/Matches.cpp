@@ -52,22 +52,25 @@ int64_t StreakBonus(int64_t streak, int64_t step, int64_t most) {
 enum class EOutcome { Win, Loss, Draw, Undecided };
 
 /// The master decides both boards' enemies and hits, and so a goal's hearts, but it is also a
-/// player: its word that the other's goal fell is that player's defeat only once that player
-/// bears it out. A "lose" or a surrender already does; so does any claim but a win, since an
-/// honest client whose own game shows its goal standing plays on and claims no disconnect while it
-/// can; and so does being out of the room when the room can no longer be come back to. Meanwhile
-/// the master is judged as one whose match ended on its screen, so its own leaving is not giving
-/// up. Each of the two saying in turn that the other's goal fell, with neither bearing it out, is
-/// a word against a word: a draw. Nullopt where no goal waits for its player's word.
+/// player: its word that the other's goal fell is that player's defeat once that player bears it
+/// out, or once the master has gone from the room. A "lose" or a surrender bears it out; so does
+/// any claim but a win, since an honest client whose own game shows its goal standing plays on and
+/// claims no disconnect while it can; and so does being out of the room when the room can no
+/// longer be come back to. The master is judged as one whose match ended on its screen, so its
+/// own leaving is not giving up: the word ended the match in the room's record, and nothing said
+/// or played after it counts, neither the play of whoever stays nor the word of a later master
+/// (see `NoteGoalFallen`). Nullopt where no goal waits for its player's word.
 std::optional<EOutcome> JudgeFall(const MatchRecord& match, const std::string& playerId,
                                   bool claimsWin, bool isRoomGone) {
   const std::vector<std::string>& said = match.GoalsSaidFallen;
   if (said.empty()) return std::nullopt;
+  // Records made before a later master's word was ignored: a word against a word.
   if (said.size() > 1) return isRoomGone ? EOutcome::Draw : EOutcome::Undecided;
   const std::string& owner = said.front();
   const bool isOwner = playerId == owner;
   const bool isOwnerAway = isRoomGone || match.AwaySince.contains(owner);
-  if ((isOwner && !claimsWin) || (isOwnerAway && (isRoomGone || isOwner))) {
+  const bool isSayerGone = match.AwaySince.contains(match.OtherThan(owner).GetText("user_id"));
+  if ((isOwner && !claimsWin) || (isOwnerAway && (isRoomGone || isOwner)) || isSayerGone) {
     return isOwner ? EOutcome::Loss : EOutcome::Win;
   }
   return EOutcome::Undecided;
@@ -92,15 +95,28 @@ EOutcome Judge(const Context& context, const MatchRecord& match, const std::stri
         isRoomGone || playerId == match.KeptOutId || match.HasClaimed(match.KeptOutId);
     return isDone ? EOutcome::Draw : EOutcome::Undecided;
   }
+  // A returner's disconnect waits for the room service's news of its going, which can tell that it
+  // was kept out: an honest client leaves the room before it claims, but the news of that comes
+  // over its room link, which can lag the claim over HTTP. One that never came back can have been
+  // kept out of nothing, and its link may have broken unnoticed, as in a crash.
+  if (!claimsWin && !isRoomGone && !match.AwaySince.contains(playerId) &&
+      match.ReturnedAt.contains(playerId)) {
+    return EOutcome::Undecided;
+  }
   if (const std::optional<EOutcome> fall = JudgeFall(match, playerId, claimsWin, isRoomGone)) {
     return *fall;
   }
   const auto awaySince = [&](const std::string& id) -> std::optional<int64_t> {
     const auto found = match.AwaySince.find(id);
     if (found != match.AwaySince.end()) return found->second;
-    // The room ended with the run of the backend that held it, after every departure it saw.
-    if (isRoomGone) return std::numeric_limits<int64_t>::max();
-    return std::nullopt;
+    if (!isRoomGone) return std::nullopt;
+    // The room ended with the run of the backend that held it, after every departure it saw. One
+    // who was alone in it was heard every half second while the other was away, so it went no
+    // later than its last word: its link may have broken unnoticed, as the other's had, before
+    // the run ended.
+    const auto heard = match.HeardAt.find(id);
+    if (match.AwaySince.size() == 1 && heard != match.HeardAt.end()) return heard->second;
+    return std::numeric_limits<int64_t>::max();
   };
   const std::optional<int64_t> own = awaySince(playerId);
   if (!own) return EOutcome::Undecided;
@@ -117,6 +133,17 @@ EOutcome Judge(const Context& context, const MatchRecord& match, const std::stri
   if (lead > BothGoneWindowMs) return EOutcome::Loss;
   if (!isRoomGone) return EOutcome::Undecided;
   return lead < -BothGoneWindowMs ? EOutcome::Win : EOutcome::Draw;
+}
+
+/// Whether the master's word that a goal fell had ended the match in the room's record before the
+/// player last came back to it. One whose match is over does not come back to it, and the other
+/// has nothing to offer it; a word said while that goal's player was away, or back and waiting for
+/// the match, is one that it could not bear out, and leaves the return its own.
+bool HasEndedBeforeTheReturn(const MatchRecord& match, const std::string& userId) {
+  const auto returned = match.ReturnedAt.find(userId);
+  return match.GoalsSaidFallen.size() == 1 && match.GoalSaidFallenAt != 0 &&
+         !match.IsGoalSaidFallenInAbsence && returned != match.ReturnedAt.end() &&
+         match.GoalSaidFallenAt < returned->second;
 }
 
 bool IsDecided(const MatchRecord& match) { return !match.LoserId.empty() || match.IsDrawn; }
@@ -367,15 +394,24 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.Started = context.Now;
   match.Host = host.Card();
   match.Guest = guest.Card();
+  // A start that was undone, its room having seen no play of both, leaves nothing to this one: a
+  // surrender, a master's word of its own goal or the waves begun then were no part of it, and
+  // the one who gave up may not even be a player now.
+  match.LoserId.clear();
+  match.IsDrawn = false;
+  match.Wave = 0;
   // Both are in the room of this run's room service.
   match.AwaySince.clear();
   match.WaveWhenAway.clear();
   match.HeardAt.clear();
   match.KeptOutId.clear();
+  match.ReturnedAt.clear();
   match.IsRoomClosed = false;
   match.RoomRun = context.RunId;
   match.Waiting.clear();
   match.GoalsSaidFallen.clear();
+  match.GoalSaidFallenAt = 0;
+  match.IsGoalSaidFallenInAbsence = false;
 }
 
 void SettleLeftover(Context& context, Player& player) {
@@ -431,15 +467,24 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
   if (isPlayedByBoth) match.HasBeenPlayed = true;
   if (userId == masterId) {
     if (!IsDecided(match)) match.LoserId = userId;
-  } else if (std::ranges::find(match.GoalsSaidFallen, userId) == match.GoalsSaidFallen.end()) {
+  } else if (match.GoalsSaidFallen.empty()) {
     match.GoalsSaidFallen.push_back(userId);
+    match.GoalSaidFallenAt = context.Now;
+    match.IsGoalSaidFallenInAbsence = match.AwaySince.contains(userId);
   }
+  // A later master's word that the first one's goal fell too counts for nothing. The role passes
+  // when that master leaves the room, its match over on its screen, or falls silent, and the
+  // one who then holds it plays the departed's board: its word follows from play after the end.
+  // An honest one does not say it: the word of its own goal reaches it before the hand-over, on
+  // the room's one order, and its own road shows the hit within a link's delay, which ends the
+  // match on its screen. Taken as a word against a word, it let any loser who waited for the
+  // winner to leave turn the win into a draw.
   SettleWaiting(context, match);
 }
 
 void NoteArrival(Context& context, MatchRecord& match, const std::string& userId) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
-  match.AwaySince.erase(userId);
+  if (match.AwaySince.erase(userId) > 0) match.ReturnedAt[userId] = context.Now;
   match.WaveWhenAway.erase(userId);
   match.HeardAt[userId] = context.Now;
   SettleWaiting(context, match);
@@ -469,7 +514,7 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
   // Once kept out, a returner stays so through the tries that follow, each also unoffered, which
   // add to its holds as the other may count them and may come when the other's link fails; only
   // a departure after it was offered the match, or with nobody left to offer it, is its own.
-  if (unoffered && IsKeptOut(*unoffered)) {
+  if (unoffered && IsKeptOut(*unoffered) && !HasEndedBeforeTheReturn(match, userId)) {
     match.KeptOutId = userId;
   } else if (!unoffered && match.KeptOutId == userId) {
     match.KeptOutId.clear();

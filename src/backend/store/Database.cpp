@@ -75,6 +75,14 @@ constexpr const char* Schema = R"sql(
   CREATE TABLE IF NOT EXISTS client_log_lines (
     player TEXT PRIMARY KEY REFERENCES players ON DELETE CASCADE, lines INTEGER NOT NULL);
   CREATE INDEX IF NOT EXISTS client_log_lines_by_count ON client_log_lines (lines);
+  CREATE TABLE IF NOT EXISTS replies (
+    id INTEGER PRIMARY KEY, player TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
+    request TEXT NOT NULL, answer TEXT NOT NULL);
+  CREATE INDEX IF NOT EXISTS replies_by_request ON replies (request);
+  CREATE INDEX IF NOT EXISTS replies_by_player ON replies (player, id);
+  CREATE TABLE IF NOT EXISTS parting_replies (
+    request TEXT PRIMARY KEY, answer TEXT NOT NULL, kept_at INTEGER NOT NULL);
+  CREATE INDEX IF NOT EXISTS parting_replies_by_age ON parting_replies (kept_at);
   INSERT OR IGNORE INTO client_log_lines SELECT player, count(*) FROM client_logs GROUP BY player;
 )sql";
 
@@ -207,6 +215,8 @@ Json Database::Document(const char* sql, Values values) {
     throw DatabaseError(EStoreFault::Damaged, "database: a stored document is damaged");
   return document;
 }
+
+int64_t Database::Changes() { return sqlite3_total_changes64(_handle.get()); }
 
 Json Database::Meta(std::string_view key) {
   return Value("SELECT value FROM meta WHERE key = ?", {key});

@@ -41,6 +41,9 @@ class Database {
   /// The JSON document in that column, or null.
   Json Document(const char* sql, Values values = {});
 
+  /// Rows that statements have written, deleted or changed since the file was opened.
+  int64_t Changes();
+
   // The server's own few named values.
   Json Meta(std::string_view key);
   void SetMeta(std::string_view key, Json value);

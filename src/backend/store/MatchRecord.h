@@ -34,8 +34,14 @@ struct MatchRecord {
   std::string LoserId;
   /// Both links broke at once, so neither lost.
   bool IsDrawn = false;
-  /// The players whose goal the other's master said had fallen, which they have not borne out.
+  /// The player whose goal the other's master said had fallen, which it has not borne out. That
+  /// word ends the match in the room's record, so no later master's word joins it; records made
+  /// before that rule may hold both players.
   std::vector<std::string> GoalsSaidFallen;
+  /// Unix milliseconds when the master said so; 0 in records made before this was kept.
+  int64_t GoalSaidFallenAt = 0;
+  /// Whether that player was out of the room when the master said so.
+  bool IsGoalSaidFallenInAbsence = false;
   /// The players who have claimed.
   std::vector<std::string> Settled;
 
@@ -53,6 +59,8 @@ struct MatchRecord {
   /// and speaking, offered it no snapshot while it waited, and it went. Cleared when it leaves
   /// again after it was offered the match.
   std::string KeptOutId;
+  /// When each player who came back to the room after it went last came back.
+  std::map<std::string, int64_t, std::less<>> ReturnedAt;
   /// Nobody can come back to it.
   bool IsRoomClosed = false;
   /// The run of the backend whose room service held the room; no room outlives its run.

@@ -22,6 +22,8 @@ void Text::SetLocalizer(Localizer value) {
   Relocalize();
 }
 
+std::string Text::Localize(const std::string& key) { return localizer ? localizer(key) : key; }
+
 void Text::Relocalize() {
   // The inactive ones look their key up when they are next switched on.
   for (const Ref<Text>& text : Scene::FindAll<Text>()) text->LookUpKey();
@@ -52,7 +54,7 @@ void Text::SetKey(std::string key) {
 }
 
 void Text::LookUpKey() {
-  if (!_key.empty()) Show(localizer ? localizer(_key) : _key);
+  if (!_key.empty()) Show(Localize(_key));
 }
 
 void Text::Show(std::string text) {

@@ -16,6 +16,8 @@ class Text : public Graphic {
 
   /// What turns keys into texts. Without one a key shows as itself.
   static void SetLocalizer(Localizer localizer);
+  /// The text of a key in the player's language, as a text with that key shows it.
+  static std::string Localize(const std::string& key);
   /// Has every text with a key look it up again, for when the tables have changed.
   static void Relocalize();
 

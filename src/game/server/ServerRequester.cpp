@@ -1,5 +1,7 @@
 #include "game/server/ServerRequester.h"
 
+#include "base/Bytes.h"
+#include "base/Crypto.h"
 #include "base/Text.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/framework/locale/LocaleUtil.h"
@@ -21,6 +23,7 @@ constexpr int MaxGatewayRetries = 3;
 constexpr int GatewayBackOffStepMs = 200;
 constexpr LocaleKey OkButton = "POPUP_BTN_OK";
 constexpr LocaleKey RetryButton = "POPUP_BTN_RETRY";
+constexpr size_t RequestKeyBytes = 16;
 
 /// The token is renewed behind the player's back.
 bool NetworkErrorPopupRequired(EServerApi api) { return api != EServerApi::UserRefresh; }
@@ -43,7 +46,7 @@ std::string BanText(int64_t until) {
 }  // namespace
 
 HttpRequest ServerRequester::CreateRequest(const std::string& serverUrl, EServerApi api,
-                                           std::string body) {
+                                           std::string body, std::string key) {
   HttpRequest request{.Method = EHttpMethod::Post,
                       .Url = serverUrl + std::string(ServerApiExtensions::GetUrl(api)),
                       .Headers = {{"Content-Type", "application/json"}},
@@ -52,6 +55,7 @@ HttpRequest ServerRequester::CreateRequest(const std::string& serverUrl, EServer
   if (VmGameConfig::IsDev()) {
     request.Headers.emplace_back("X-Origin", VmGameConfig::RequestHeaderXOriginDev());
   }
+  if (!key.empty()) request.Headers.emplace_back(std::string(RequestKeyHeader), std::move(key));
   return request;
 }
 
@@ -63,7 +67,8 @@ void ServerRequester::Request(ResponseCallback callback, EServerApi api,
     if (callback) callback(LocalFailure(EServerResponseCode::NotDefinedApi, message));
     return;
   }
-  _requestData.push_back({api, BuildRequestBody(params), std::move(callback)});
+  _requestData.push_back({api, BuildRequestBody(params),
+                          ToHex(Crypto::RandomBytes(RequestKeyBytes)), std::move(callback)});
   RequestNextApi();
 }
 
@@ -118,7 +123,7 @@ Task<ServerRequester::Verdict> ServerRequester::Attempt(RequestData request) {
 
   co_await NetworkHelper::WaitForInternetAvailable(NetworkErrorPopupRequired(request.Api), false);
   const HttpResponse response =
-      co_await Http::Send(CreateRequest(serverUrl, request.Api, request.JsonString));
+      co_await Http::Send(CreateRequest(serverUrl, request.Api, request.JsonString, request.Key));
   const Json root = ServerModel::Instance()->ParseServerData(request.Api, response.Body);
   co_return co_await (response.Failed() ? JudgeFailure(request, response, root)
                                         : JudgeSuccess(request.Api, root));

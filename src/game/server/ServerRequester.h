@@ -17,8 +17,10 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   /// Seconds.
   static constexpr int TimeOutThreshold = 10;
 
-  /// A JSON post with the headers that the server expects of this build.
-  static HttpRequest CreateRequest(const std::string& serverUrl, EServerApi api, std::string body);
+  /// A JSON post with the headers that the server expects of this build. `key` names the request
+  /// across its retries (`RequestKeyHeader`), so that a lost answer neither charges nor pays twice.
+  static HttpRequest CreateRequest(const std::string& serverUrl, EServerApi api, std::string body,
+                                   std::string key = {});
 
   /// Empties the queue.
   void Initialize() { _requestData.clear(); }
@@ -35,6 +37,8 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
     EServerApi Api;
     /// Built once; a retry sends the same text.
     std::string JsonString;
+    /// Made once, fresh for every request the player makes; a retry sends the same one.
+    std::string Key;
     ResponseCallback Callback;
     /// Counts the retries of every cause.
     int RetryCount = 0;

@@ -1,6 +1,7 @@
 #include "platform/signin/DesktopSignIn.h"
 
 #include "base/Crypto.h"
+#include "engine/ui/Text.h"
 #include "platform/Platform.h"
 #include "platform/desktop/NativeDialog.h"
 #include "platform/device/Device.h"
@@ -13,7 +14,10 @@ enum class EOutcome { Succeed, Fail, Cancel };
 
 constexpr const char* FacebookExpiryKey = "StandInFacebookExpiry";
 constexpr const char* AppleAuthorizedKey = "StandInAppleAuthorized";
-constexpr const char* StandInFailure = "The stand-in was told to fail";
+/// What the stand-in answers for a sign-in that the player told it to fail or cancel: a platform
+/// tells of it in the player's language, and the game shows its words.
+constexpr const char* StandInFailureKey = "STAND_IN_SIGN_IN_FAILED";
+constexpr const char* StandInCancelKey = "STAND_IN_SIGN_IN_CANCELED";
 constexpr int FacebookSessionDays = 60;
 constexpr size_t UserIdLength = 20;
 
@@ -66,7 +70,7 @@ void DesktopFacebook::LogInWithReadPermissions(std::vector<std::string>,
       const DateTime expiry = Device::LocalNow().AddDays(FacebookSessionDays);
       Store().SetString(FacebookExpiryKey, expiry.ToString());
     }
-    done(outcome == EOutcome::Fail ? StandInFailure : "");
+    done(outcome == EOutcome::Fail ? Text::Localize(StandInFailureKey) : "");
   });
 }
 
@@ -96,10 +100,12 @@ void DesktopAppleSignIn::LoginWithAppleId(std::string, CredentialCallback done,
                                           ErrorCallback failed) {
   const auto answer = [=](EOutcome outcome) {
     if (outcome == EOutcome::Fail) {
-      return failed({.AuthorizationCode = EAuthorizationError::Failed, .Text = StandInFailure});
+      return failed({.AuthorizationCode = EAuthorizationError::Failed,
+                     .Text = Text::Localize(StandInFailureKey)});
     }
     if (outcome == EOutcome::Cancel) {
-      return failed({.AuthorizationCode = EAuthorizationError::Canceled, .Text = "Not signed in"});
+      return failed({.AuthorizationCode = EAuthorizationError::Canceled,
+                     .Text = Text::Localize(StandInCancelKey)});
     }
     Store().SetInt(AppleAuthorizedKey, 1);
     done(AppleCredential());

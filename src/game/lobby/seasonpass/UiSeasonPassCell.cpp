@@ -180,7 +180,8 @@ Task<> UiSeasonPassCell::Claim(bool isPaid, int itemId, SimpleRewardInfo reward,
   const ResponseData response = co_await PopupManager::Instance()->WhileLoading(
       isPaid ? server->AttrSeasonPassClaimPaid(token, itemId)
              : server->AttrSeasonPassClaimFree(token, itemId));
-  if (!response.Success) co_return;
+  // A refusal brings the pass as the backend has it: claimed already, the step shows so.
+  if (!response.Success) co_return ScrollViewController->ReloadData(false, true);
 
   const char* event = isPaid ? "lobby_galaxy_pass_royal_rewards" : "lobby_galaxy_pass_free_rewards";
   Attribution::SendEvent(event, {{"id", ToText(itemId)}});

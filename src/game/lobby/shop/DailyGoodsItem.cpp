@@ -154,7 +154,8 @@ Task<> DailyGoodsItem::ClaimItem() {
   const ScopedFlag claiming(_isClaiming);
   const ResponseData response = co_await PopupManager::Instance()->WhileLoading(
       Server::Instance()->DailyShopClaim(ServerModel::Instance()->Token(), _slotId, Shop().ShopId));
-  if (!response.Success) co_return;
+  // A refusal brings the shop as the backend has it: bought already, it shows so.
+  if (!response.Success) co_return UpdateItemUi();
 
   RewardManager::Instance()->ReadyForCurrencyReward();
   DisplayReward(reward);

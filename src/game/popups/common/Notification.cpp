@@ -1,7 +1,10 @@
 #include "game/popups/common/Notification.h"
 
+#include <algorithm>
+
 #include "engine/assets/Fields.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Lumaris {
 namespace {
@@ -9,6 +12,8 @@ namespace {
 constexpr float PosYToShow = -100;
 constexpr float PosYToHide = 70;
 constexpr float SlideSeconds = 0.5f;
+/// Between the box's top and the top of the strip that it shows in.
+constexpr float TopGap = 4;
 
 }  // namespace
 
@@ -16,10 +21,21 @@ void Notification::BindFields(Fields& fields) { BIND(container, txtContents); }
 
 void Notification::Show(std::string text, float seconds) {
   txtContents->SetText(std::move(text));
+  // A text of more lines than the box was drawn for, such as a platform's error under the game's
+  // own words, makes it taller downwards: its top stays where a box of one line has it, within
+  // the strip that the toast shows in, and every line keeps its size as far as the strip allows.
+  const Ref<RectTransform> box = RectOf(container);
+  if (!_lineHeight) _lineHeight = box->Height();
+  const float margins = *_lineHeight - RectOf(txtContents)->Height();
+  const float most = RectOf(GetNode())->Height() + PosYToShow + *_lineHeight - TopGap;
+  const float height = std::clamp(txtContents->PreferredHeight() + margins, *_lineHeight,
+                                  std::max(most, *_lineHeight));
+  box->SetHeight(height);
   KillTweens(container);
   // The whole anchored position is tweened, so x goes to 0 too: the box sits there anyway.
   Sequence(container)
-      .Append(TweenAnchoredPosition(container, {0, PosYToShow}, SlideSeconds))
+      .Append(
+          TweenAnchoredPosition(container, {0, PosYToShow - (height - *_lineHeight)}, SlideSeconds))
       .AppendInterval(seconds)
       .Append(TweenAnchoredPosition(container, {0, PosYToHide}, SlideSeconds));
 }

@@ -1,6 +1,8 @@
 // The toast: a line of text that slides in from the top edge, stays a while and leaves.
 #pragma once
 
+#include <optional>
+
 #include "engine/ui/Text.h"
 #include "game/Namespace.h"
 
@@ -15,6 +17,8 @@ class Notification : public Component {
  private:
   Ref<Node> container;
   Ref<Text> txtContents;
+  /// The box's height as drawn, for a text of one or two lines.
+  std::optional<float> _lineHeight;
 };
 
 }  // namespace Lumaris

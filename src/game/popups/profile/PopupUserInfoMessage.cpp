@@ -307,7 +307,10 @@ Task<> PopupUserInfoMessageViewCell::AcceptMessage() {
   SoundManager::PlaySfx("sfx_ui_button");
   const Vec3 start = btnConfirm->GetNode()->Position();
   const MessageViewItem item = _item;
-  if (!co_await Accept(item)) co_return;
+  if (!co_await Accept(item)) {
+    // A refusal brings the mailbox as the backend has it: accepted already, the row goes.
+    co_return ObserverManager::Instance()->Notify(EObserverKey::MessageUpdated);
+  }
 
   std::optional<SimpleRewardInfo> reward;
   std::string got;

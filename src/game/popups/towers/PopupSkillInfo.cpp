@@ -1,5 +1,8 @@
 #include "game/popups/towers/PopupSkillInfo.h"
 
+#include <algorithm>
+#include <span>
+
 #include "base/Ranges.h"
 #include "base/ScopeGuard.h"
 #include "base/Text.h"
@@ -153,6 +156,13 @@ void PopupSkillInfo::FillRows(int towerLevel) {
   while (filled < InfoItemCount) {
     _skillInfoItems[filled++]->SetSpecialAbilityData(Kind::NotDefined, "-",
                                                      SkillInfoItem::ItemData::Null(), false);
+  }
+  // A row with nothing to tell in any view is left out, and the card closes up over it: two blank
+  // tiles read as stats that failed to load.
+  for (int first = 0; first < InfoItemCount; first += InfoColumns) {
+    const auto row = std::span(_skillInfoItems).subspan(first, InfoColumns);
+    const bool isEmpty = std::ranges::all_of(row, [](const auto& item) { return item->IsEmpty(); });
+    for (const Ref<SkillInfoItem>& item : row) item->SetActive(!isEmpty);
   }
 }
 

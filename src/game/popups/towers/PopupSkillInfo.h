@@ -19,6 +19,8 @@ class PopupSkillInfo : public PopupBase {
   static constexpr PopupAttribute Attribute{.AssetKey =
                                                 "Popup/Lobby/PopupSkillInfo/PopupSkillInfo"};
   static constexpr int InfoItemCount = 8;
+  /// As the template's grid lays the rows out.
+  static constexpr int InfoColumns = 2;
 
   void BindFields(Fields& fields) override;
   /// View-only shows the first level's numbers, whatever the player has, and no buttons.

@@ -98,6 +98,7 @@ std::string SkillInfoItem::GetTowerUpgradeInfo(int level) const {
 }
 
 void SkillInfoItem::SetFilled(bool isFilled) {
+  _isFilled = isFilled;
   imgBg->SetSprite(bgSprites.at(isFilled ? 0 : 1));
   imgBg->GetRect()->SetSize(isFilled ? FilledSize : BlankSize);
   imgIcon->SetActive(isFilled);

@@ -60,6 +60,8 @@ class SkillInfoItem : public Component {
                              bool hasGalaxyPowerBuff);
   /// Blank, but for as long as the galaxy power marks show.
   void SetGalaxyPowerSkillActivationData();
+  /// Blank in every view.
+  bool IsEmpty() const { return !_isFilled && !_gpSkillActivation; }
   static std::string GetTitleText(ESkillInfoType type);
 
   void DisplayLevelUpData();
@@ -88,6 +90,7 @@ class SkillInfoItem : public Component {
 
   ItemData _data;
   bool _hasGalaxyPowerBuff = false;
+  bool _isFilled = false;
   bool _gpSkillActivation = false;
 };
 

@@ -32,9 +32,18 @@ constexpr int RanksWithOwnUnit = 3;
 
 }  // namespace
 
+// The road runs just under the enemies' gauge, and a hit number that rose into the gauge, the
+// clock or the rank rows would be cut by them.
+void Match3ChallengeModeUi::AddDrawnRects(std::vector<Rect>& rects) const {
+  for (const Ref<Node>& panel :
+       {enemyCountCanvas->GetNode(), clock, ranks, btnSurrender->GetNode()}) {
+    if (const std::optional<Rect> drawn = HudUtil::DrawnRect(panel)) rects.push_back(*drawn);
+  }
+}
+
 void Match3ChallengeModeUi::BindFields(Fields& fields) {
   BIND(txtEnemyCount, txtEnemyCountTotal, btnSurrender, txtPlayTime, rtGaugeContainer, imgGaugeItem,
-       enemyCountCanvas, timerAnimator);
+       enemyCountCanvas, timerAnimator, clock, ranks);
   fields.Required("txtAheadRank", _ahead.Rank);
   fields.Required("txtAheadRankUnit", _ahead.Unit);
   fields.Required("txtAheadRankTime", _ahead.Time);

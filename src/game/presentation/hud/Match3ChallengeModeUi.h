@@ -29,6 +29,7 @@ class Match3ChallengeModeUi : public Match3UiBase, public ObserverManager::IRece
   void Dispose() override;
   void BindFields(Fields& fields) override;
   void OnReceive(EObserverKey key, Hashtable& param) override;
+  void AddDrawnRects(std::vector<Rect>& rects) const override;
 
   void SetEnemyCount(int count);
   void UpdateUserRecord(int seconds);
@@ -50,7 +51,7 @@ class Match3ChallengeModeUi : public Match3UiBase, public ObserverManager::IRece
 
   Ref<Text> txtEnemyCount, txtEnemyCountTotal, txtPlayTime;
   Ref<Button> btnSurrender;
-  Ref<Node> rtGaugeContainer;
+  Ref<Node> rtGaugeContainer, clock, ranks;
   Ref<Image> imgGaugeItem;
   Ref<Canvas> enemyCountCanvas;
   Ref<Animator> timerAnimator;

@@ -1,5 +1,7 @@
 #include "game/presentation/hud/SpecialMatchEffect.h"
 
+#include <span>
+
 #include "base/ScopeGuard.h"
 #include "base/Text.h"
 #include "engine/Time.h"
@@ -12,10 +14,12 @@
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/framework/util/Bezier.h"
 #include "game/match/BoardSound.h"
+#include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
 #include "game/match/Match3Pool.h"
 #include "game/presentation/effects/EffectPools.h"
 #include "game/presentation/effects/HitNumberSpacing.h"
+#include "game/presentation/effects/Match3EffectController.h"
 #include "game/presentation/hud/HudUtil.h"
 #include "game/presentation/hud/Match3Ui.h"
 
@@ -48,13 +52,7 @@ std::vector<Rect> SpecialMatchEffect::StandingAmounts() {
     for (const Ref<AnimationEffect>& effect : found->second) {
       const auto bonus = effect.As<SpecialMatchEffect>();
       if (!bonus || !bonus->_isStanding || !bonus->ActiveInHierarchy()) continue;
-      // All the way up to where it comes to rest, with the room that keeps two numbers apart.
-      const Rect now = bonus->txtCoinCount->Bounds();
-      const Vec2 rest = Vec2(bonus->lift->TransformPoint(AmountRest)) -
-                        Vec2(bonus->txtCoinCount->GetNode()->Position());
-      amounts.push_back(
-          Rect::FromCorners(glm::min(now.Min(), now.Min() + rest) - HitNumberSpacing::Gap,
-                            glm::max(now.Max(), now.Max() + rest) + HitNumberSpacing::Gap));
+      amounts.push_back(bonus->StandingRect());
     }
   }
   return amounts;
@@ -76,6 +74,8 @@ void SpecialMatchEffect::Show(int groupId, Vec3 destination, int count,
   lift->SetLocalScale({1, away});
   txtCoinCount->GetNode()->SetLocalScale({1, away});
   OwnNode().SetLayerRecursively(Scene::LayerIndex(Match3Config::SortingLayerMatch3UpperUi));
+  txtCoinCount->GetNode()->SetActive(true);
+  _groupId = groupId;
   SetActive(true);
   Display(groupId, destination, std::move(callback));
 }
@@ -99,7 +99,42 @@ Task<> SpecialMatchEffect::Display(int groupId, Vec2 destination, std::function<
 
 // An enemy may walk under it while it pops up, and hits go on under it until it has landed: each
 // frame, once they have all been placed.
-void SpecialMatchEffect::OnAnimate() { PassUnderPanels(); }
+void SpecialMatchEffect::OnAnimate() {
+  if (_isStanding) MakeRoomForAmount();
+  PassUnderPanels();
+  if (!_isStanding) LoseAmountUnderNumbers();
+}
+
+void SpecialMatchEffect::MakeRoomForAmount() {
+  // New hit numbers start clear of it, but one shown before it popped up may lie where it comes
+  // to rest: the amount is the news, and that number goes.
+  const Ref<Match3EffectController> effects = Match3::Effects[_groupId];
+  if (!effects || !txtCoinCount->GetNode()->ActiveSelf()) return;
+  const Rect standing = StandingRect();
+  effects->KeepHitNumbersClearOf(std::span(&standing, 1));
+}
+
+void SpecialMatchEffect::LoseAmountUnderNumbers() {
+  // On its way it fades, but a number that it passes under still shows through it, and the two
+  // read as one, "10150": where it meets a hit number or an enemy's number, it goes at once.
+  const Ref<Node> amount = txtCoinCount->GetNode();
+  if (!amount->ActiveSelf()) return;
+  const Rect drawn = txtCoinCount->Bounds();
+  const Vec2 centre = drawn.Center(), half = drawn.Size() / 2.f;
+  if (HudUtil::Meets(centre, half, EnemyHpEffect::ShownTexts()) ||
+      HudUtil::Meets(centre, half, EnemyObject::ShownNumberRects())) {
+    amount->SetActive(false);
+  }
+}
+
+Rect SpecialMatchEffect::StandingRect() const {
+  // All the way up to where it comes to rest, with the room that keeps two numbers apart.
+  const Rect now = txtCoinCount->Bounds();
+  const Vec2 rest =
+      Vec2(lift->TransformPoint(AmountRest)) - Vec2(txtCoinCount->GetNode()->Position());
+  return Rect::FromCorners(glm::min(now.Min(), now.Min() + rest) - HitNumberSpacing::Gap,
+                           glm::max(now.Max(), now.Max() + rest) + HitNumberSpacing::Gap);
+}
 
 void SpecialMatchEffect::PassUnderPanels() {
   const Ref<Match3Ui> hud = Match3Ui::Existing();

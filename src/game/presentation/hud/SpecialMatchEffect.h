@@ -40,11 +40,18 @@ class SpecialMatchEffect : public AnimationEffect {
   /// the panels, so that it covers no counter on its way or as it lands there, and under the
   /// enemies' numbers and the hit numbers, so that each stays readable, above all a boss's.
   void PassUnderPanels();
+  /// While it stands: the hit numbers shown where its amount comes to rest make way.
+  void MakeRoomForAmount();
+  /// From its flight on: its amount goes where it would show through a number it passes under.
+  void LoseAmountUnderNumbers();
+  /// Where its amount lies, up to where it comes to rest, with the room between two numbers.
+  Rect StandingRect() const;
   void OnAnimate() override;
 
   Ref<WorldText> txtCoinCount;
   Ref<Node> lift;
   States _states;
+  int _groupId = 0;
   bool _isStanding = false;
 };
 

@@ -1,0 +1,62 @@
+#include "backend/store/Replies.h"
+
+#include <algorithm>
+
+#include "base/Bytes.h"
+#include "base/Crypto.h"
+
+namespace Velmora::Backend::Replies {
+
+bool IsKey(std::string_view key) {
+  return !key.empty() && key.size() <= MaxKeyBytes && std::ranges::all_of(key, [](char letter) {
+    return (letter >= '0' && letter <= '9') || (letter >= 'a' && letter <= 'z') ||
+           (letter >= 'A' && letter <= 'Z') || letter == '-' || letter == '_';
+  });
+}
+
+std::string NameOf(std::string_view key, std::string_view path, std::string_view body) {
+  if (!IsKey(key)) return "";
+  // The key has no line break in it, and the path none either, so no two requests run together.
+  std::string whole;
+  whole.append(key).append(1, '\n').append(path).append(1, '\n').append(body);
+  return ToHex(Crypto::Sha256(AsBytes(whole)));
+}
+
+namespace {
+
+std::optional<Json> AnswerOf(const Json& kept) {
+  if (!kept.IsString()) return std::nullopt;
+  Json answer = Json::Parse(kept.AsString());
+  if (!answer.IsObject()) return std::nullopt;
+  return answer;
+}
+
+}  // namespace
+
+std::optional<Json> Find(Database& db, const std::string& name) {
+  return AnswerOf(db.Value("SELECT answer FROM replies WHERE request = ?", {name}));
+}
+
+std::optional<Json> FindParting(Database& db, const std::string& name) {
+  return AnswerOf(db.Value("SELECT answer FROM parting_replies WHERE request = ?", {name}));
+}
+
+void Keep(Database& db, const std::string& playerId, const std::string& name, const Json& answer,
+          int64_t now) {
+  // An answer of nothing but the time is kept as one.
+  const std::string kept = answer.IsObject() ? answer.Dump() : "{}";
+  if (!db.Value("SELECT 1 FROM players WHERE id = ?", {playerId})) {
+    db.Run("DELETE FROM parting_replies WHERE kept_at < ?", {now - PartingKeptMs});
+    db.Run("INSERT OR REPLACE INTO parting_replies (request, answer, kept_at) VALUES (?, ?, ?)",
+           {name, kept, now});
+    return;
+  }
+  db.Run("INSERT INTO replies (player, request, answer) VALUES (?1, ?2, ?3)",
+         {playerId, name, kept});
+  db.Run(
+      "DELETE FROM replies WHERE player = ?1 AND id NOT IN "
+      "(SELECT id FROM replies WHERE player = ?1 ORDER BY id DESC LIMIT ?2)",
+      {playerId, KeptPerPlayer});
+}
+
+}  // namespace Velmora::Backend::Replies

@@ -1,0 +1,41 @@
+// The answers of a player's latest requests that changed something, kept for a request whose answer
+// was lost: to a time-out, a link that broke, or a server that stalled or stopped after its commit.
+// The client sends it again under the same request key, and it is answered as it was then, with the
+// account as it is now, so that nothing is charged or paid twice and the player still learns what
+// was done.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "backend/store/Database.h"
+
+namespace Velmora::Backend::Replies {
+
+/// How many of a player's answers are kept. A client sends one request at a time and retries only
+/// the one that is out, so a few cover the devices of one account.
+inline constexpr int KeptPerPlayer = 8;
+/// How long the answer of a request that deleted its own account is kept: as long as the session
+/// that sent it could send it again.
+inline constexpr int64_t PartingKeptMs = 48 * 3600'000;
+/// A longer key, or one of other letters, names no request: its request is served as one without.
+inline constexpr size_t MaxKeyBytes = 64;
+
+bool IsKey(std::string_view key);
+/// What the request key, path and body together stand for: the same request however often it is
+/// sent. The body holds the session, so a key alone never reaches another session's answer.
+/// Empty for a key that names no request.
+std::string NameOf(std::string_view key, std::string_view path, std::string_view body);
+
+/// The answer given to the request of that name, if it was carried out and its answer is kept.
+std::optional<Json> Find(Database& db, const std::string& name);
+/// So, of a request that deleted the account that sent it, as an unregistering or a link does.
+std::optional<Json> FindParting(Database& db, const std::string& name);
+/// Keeps the answer, for as long as the player's latest `KeptPerPlayer` are kept; of a player that
+/// the request deleted, for `PartingKeptMs` from `now`. Accounts are made only so fast, so those
+/// are few.
+void Keep(Database& db, const std::string& playerId, const std::string& name, const Json& answer,
+          int64_t now);
+
+}  // namespace Velmora::Backend::Replies

@@ -1,0 +1,56 @@
+// What a request key reaches: only the session's own earlier answer, and for as long as that
+// session could send the request again. Every route's retries are tried against the real backend
+// in tests/server.
+#include "GameServerFixture.h"
+#include "backend/store/Database.h"
+#include "support/TemporaryFolder.h"
+
+namespace Velmora::Backend {
+namespace {
+
+TEST_F(GameServerTest, AKeptAnswerIsTheSessionsOwnAndAKeyOfOtherLettersKeepsNone) {
+  const User ann = LogIn("ann");
+  const User bob = LogIn("bob");
+  SetCurrency(ann, {{"dia_free", 1000}});
+  SetCurrency(bob, {{"dia_free", 1000}});
+  const auto buy = [&](const User& user, std::string_view key) {
+    return server->Handle("POST", "/purchase/gold",
+                          Json::Object({{"token", user.Token}, {"id", 1}}).Dump(), {}, key);
+  };
+  buy(ann, "k");
+  buy(bob, "k");
+  EXPECT_LT(Balance(bob, "dia_free"), 1000) << "the same key from another is another request";
+  const int64_t paid = 1000 - Balance(ann, "dia_free");
+  for (const std::string& unkept : {std::string("k k"), std::string(65, 'k')}) {
+    buy(ann, unkept);
+    buy(ann, unkept);
+  }
+  EXPECT_EQ(Balance(ann, "dia_free"), 1000 - 5 * paid);
+}
+
+TEST_F(GameServerTest, AnUnregisteringIsRetoldForAsLongAsItsSessionLasts) {
+  const User ann = LogIn("ann");
+  const std::string body =
+      Json::Object({{"token", ann.Token}, {"platform_name", "guest"}, {"platform_id", "ann"}})
+          .Dump();
+  const auto unregister = [&] {
+    return server->Handle("POST", "/user/unregister", body, {}, "k").Status;
+  };
+  ASSERT_EQ(unregister(), 200);
+  EXPECT_EQ(unregister(), 200) << "its answer was lost";
+  now += 2 * Day + Hour;
+  EXPECT_EQ(unregister(), 401) << "the session is over, and the answer forgotten";
+}
+
+TEST_F(GameServerTest, ARequestAnsweredWithNothingButTheTimeIsCarriedOutOnce) {
+  const Testing::TemporaryFolder folder;
+  options.Database = folder.Path() / "backend.db";
+  const User ann = LogIn("ann");
+  const std::string line =
+      Json::Object({{"token", ann.Token}, {"topic", "GameStatus"}, {"client_timestamp", 0}}).Dump();
+  for (int sent = 0; sent < 2; ++sent) server->Handle("POST", "/log/append", line, {}, "k");
+  EXPECT_EQ(Database(options.Database).Value("SELECT count(*) FROM client_logs").AsInt(), 1);
+}
+
+}  // namespace
+}  // namespace Velmora::Backend

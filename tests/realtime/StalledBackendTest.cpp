@@ -1,0 +1,104 @@
+// The game against a real orbitile-backend, in a process of its own, that stops dead while a
+// purchase or a claim of the player's is out, as a service that hangs does: the request waits in
+// its socket, the game's time-out offers to try again, and the player's retry waits beside it until
+// the backend goes on. The account is charged and paid once, the game shows what the backend holds,
+// and the player goes on from there.
+#include <gmock/gmock.h>
+
+#include "game/framework/util/CommonUtil.h"
+#include "realtime/FreezingBackend.h"
+#include "support/GuestSignIn.h"
+#include "support/PlainPost.h"
+
+namespace Lumaris {
+namespace {
+
+/// What the player buys or claims: the taps that lead to it, the one that sends it, and the
+/// currencies that it changes on the backend.
+struct HeldRequest {
+  const char* Name;
+  const char* Before;
+  const char* Send;
+  int64_t Diamonds;
+  int64_t Gold;
+};
+
+constexpr HeldRequest HeldRequests[] = {
+    {"GoldPack",
+     "tap tabShop/btnTab\nwait 1.5\nscroll lobbyShop -22\nwait 1\ntap GoldGoodsItem[0]\nwait 1",
+     "tap PopupGoldGoods/btnBuy", -60, 1000},
+    {"Mail", "tap btnUserInfo\nwait 1\ntap btnTabMessage\nwait 1", "tap btnConfirm[2]", 100, 0},
+};
+
+class StalledBackend : public FreezingBackendTest, public testing::WithParamInterface<HeldRequest> {
+ protected:
+  void SetUp() override {
+    FreezingBackendTest::SetUp();
+    // Diamonds to pay with, which the game learns as it starts again.
+    const std::string diamonds = Json::Object({{"token", Token()}, {"dia_free", 1000}}).Dump();
+    Testing::Post(Port(), "/test/attr/currency/update", "", diamonds);
+    player->Restart();
+    CloseGreetings(*player);
+  }
+
+  /// A session of the test's own on the player's account.
+  std::string Token() {
+    const std::string device = CommonUtil::StringToGuid("Player-device");
+    const Json login = Testing::GuestSignIn(CommonUtil::StringToGuid(device));
+    return Testing::Post(Port(), "/user/init/v2", "", login.Dump())
+        .second["user_init"]
+        .GetText("token");
+  }
+
+  /// The account's currencies as the backend holds them.
+  Json Currency() {
+    const std::string body = Json::Object({{"token", Token()}}).Dump();
+    return Testing::Post(Port(), "/attr/currency", "", body).second["currency"];
+  }
+};
+
+TEST_P(StalledBackend, ChargesAndPaysOnceAndThePlayerGoesOn) {
+  const HeldRequest& held = GetParam();
+  const Json before = Currency();
+  player->Do(held.Before);
+  backend->Freeze();
+  player->Do(held.Send);
+  // Beyond the game's time-out of a request, and of its probe of the network: it offers a way on,
+  // which the player takes while the backend still stands.
+  player->Do("wait 15");
+  ASSERT_TRUE(ShowsPopup("PopupAlert")) << "no way on";
+  player->Do("tap PopupAlert/btnOk\nwait 1");
+  backend->Thaw();
+  // Every alert that the stopped backend left is answered as the player would, until none is.
+  for (int taps = 0; ShowsPopup("PopupAlert"); ++taps) {
+    ASSERT_LT(taps, 4) << "an alert that leads nowhere";
+    player->Do("tap PopupAlert/btnOk\nwait 2");
+  }
+  player->Do("wait 3");
+
+  const Json after = Currency();
+  EXPECT_EQ(after.GetLong("dia_free") - before.GetLong("dia_free"), held.Diamonds);
+  EXPECT_EQ(after.GetLong("gold") - before.GetLong("gold"), held.Gold);
+  // What it gave shows, and whatever shows it closes.
+  for (int presses = 0; !Popups().empty(); ++presses) {
+    ASSERT_LT(presses, 10) << Join(Popups(), ", ");
+    EXPECT_THAT(Popups(), testing::Not(testing::Contains("PopupAlert"))) << "no second error";
+    player->Do("back\nwait 1");
+  }
+  EXPECT_EQ(TextOf("btnBuyDia/txtDia"), ToText(after.GetLong("dia_free")));
+  EXPECT_EQ(TextOf("btnBuyCoin/txtGold"), ToText(after.GetLong("gold")));
+
+  // The backend that went on serves the next purchase at once.
+  const HeldRequest& next = HeldRequests[0];
+  player->Do(next.Before);
+  player->Do(next.Send);
+  player->Do("wait 3");
+  EXPECT_THAT(Popups(), testing::Not(testing::Contains("PopupAlert")));
+  EXPECT_EQ(Currency().GetLong("dia_free"), after.GetLong("dia_free") + next.Diamonds);
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRequest, StalledBackend, testing::ValuesIn(HeldRequests),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+}  // namespace
+}  // namespace Lumaris
