@@ -156,8 +156,7 @@ class TwoPlayerMatch : public testing::Test {
   void KeepClockUp(double seconds) {
     clock += seconds;
     unclockedSeconds += seconds;
-    // A hung backend's clock is moved on once it goes on again.
-    if (unclockedSeconds < 1 || isBackendHung) return;
+    if (unclockedSeconds < 1) return;
     const Json body = Json::Object({{"seconds", static_cast<int>(unclockedSeconds)}});
     ASSERT_TRUE(httplib::Client(backend->Url).Post("/test/clock", body.Dump(), "application/json"));
     unclockedSeconds -= static_cast<int>(unclockedSeconds);
@@ -738,16 +737,6 @@ class TwoPlayerMatch : public testing::Test {
     }
   }
 
-  /// Hangs the backend, game server and room service alike, for `seconds` of the real clock, and
-  /// calls `eachTurn` after every turn.
-  void HangTheBackend(double seconds, const std::function<void()>& eachTurn) {
-    backend->Freeze();
-    isBackendHung = true;
-    PlayOnTheRealClock(seconds, eachTurn);
-    backend->Thaw();
-    isBackendHung = false;
-  }
-
   /// Drops all room traffic for `seconds`.
   void CutTheRoomService(double seconds) {
     for (const Player* player : {&alpha, &beta}) player->link->SetDown(true);
@@ -792,7 +781,6 @@ class TwoPlayerMatch : public testing::Test {
   int quietAgreements = 0;
   const Testing::TemporaryFolder folder;
   std::optional<BackendProcess> backend;
-  bool isBackendHung = false;
   /// Each player reaches the room service through a link of its own that can be cut.
   bool throughProxy = false;
   /// The share of datagrams that the proxy loses.
@@ -1368,44 +1356,6 @@ TEST_F(TwoPlayerMatch, AClaimThatWaitsOnTheRoomServiceIsToldWithTheResultThatThe
   ASSERT_FALSE(matches[0].IsDrawn);
   EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), "Alpha");
   EXPECT_THAT(told, testing::HasSubstr("The match has already ended.\nDefeat"));
-  ExpectNoErrors();
-}
-
-TEST_F(TwoPlayerMatch, BothBackFromAHungBackendAreToldOnceThatTheOtherWasAwayAndNeverThatItLeft) {
-  Open({}, EarningDeck, LaneDeck);
-  StartQuickMatch("btnStartPvPMode");
-  MoveAtRest(beta, 4);
-  MoveAtRest(alpha, 4);
-  // Each toast as it comes up, by player.
-  std::map<const Player*, std::vector<std::string>> toasts;
-  std::map<const Player*, std::string> shown;
-  const auto watch = [&] {
-    for (const Player* player : {&alpha, &beta}) {
-      const std::string toast = ShownToast(*player);
-      if (!toast.empty() && toast != shown[player]) toasts[player].push_back(toast);
-      shown[player] = toast;
-    }
-  };
-  // Both links time out; whoever is back first plays on from the match that it held, and the
-  // other rebuilds from it.
-  HangTheBackend(10, watch);
-  ASSERT_TRUE(PlayUntil(
-      [&] {
-        watch();
-        for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
-        return BothPlaying();
-      },
-      60))
-      << State(alpha).Dump() << "\n"
-      << State(beta).Dump();
-  PlayOnTheRealClock(3, watch);
-  for (const Player* player : {&alpha, &beta}) {
-    const std::vector<std::string>& seen = toasts[player];
-    EXPECT_THAT(seen, testing::Not(testing::Contains("The other player has left the match.")))
-        << player->name;
-    EXPECT_LE(std::ranges::count(seen, "The other player has lost connection."), 1) << player->name;
-  }
-  EXPECT_EQ(Disagreement(), "");
   ExpectNoErrors();
 }
 

@@ -256,8 +256,6 @@ class RelayServer : public Component, private IRoomListener {
   bool _isRebuilding = false;
   /// The match of a broken link is held, paused, for a rejoin.
   bool _isMatchHeld = false;
-  /// This rejoin run has told the player that the other is away.
-  bool _hasToldOpponentAway = false;
 
   Task<> _opponentPause;
   OpponentHolds _opponentHolds;

@@ -130,7 +130,6 @@ Task<bool> RelayServer::TryRejoin(std::string roomName) {
 
 Task<bool> RelayServer::RunRejoin(std::string roomName) {
   bool hasLeftRoom = false;
-  _hasToldOpponentAway = false;
   for (_rejoinRetries = 0; _rejoinRetries <= MaxRejoinRetries;) {
     _rejoinAttempt = Reconnect(roomName);
     const RejoinResult result = co_await _rejoinAttempt;
@@ -174,10 +173,8 @@ void RelayServer::GoOnWithHeldMatch() {
   LogStatus("[RelayServer] OnJoinedRoom => Rejoin, the opponent is not back yet");
   _snapshotWait.Stop();
   _isMatchHeld = false;
-  // The other's link broke as well, and the room keeps its place: it is away, not gone for good,
-  // which this run may have said already when no snapshot came.
-  if (!std::exchange(_opponentLeave, true) && !std::exchange(_hasToldOpponentAway, true)) {
-    Notify("NETWORK_STATUS_DISCONNECTED_INGAME");
+  if (!std::exchange(_opponentLeave, true)) {
+    ObserverManager::Instance()->Notify(EObserverKey::RelayOnOpponentLeftRoom);
   }
   TakeActorNumbers();
   EndRejoinAttempt(RejoinResult::Success);
@@ -264,7 +261,6 @@ Task<> RelayServer::WaitForSnapshot() {
   co_await WaitSeconds(DelayForReceiveRejoinData / 1000.0);
   LogStatus("[RelayServer] OnJoinedRoom => Rejoin, Fail to receive rejoin data from host");
   Notify("NETWORK_STATUS_DISCONNECTED_INGAME");
-  _hasToldOpponentAway = true;
   EndRejoinAttempt(RejoinResult::Retry);
 }
 
