@@ -19,6 +19,11 @@ struct Bucket {
     Left -= amount;
     return true;
   }
+
+  /// Whether it has refilled to the burst by `now`, as a new one would be.
+  bool IsWhole(double burst, double perSecond, double now) const {
+    return Left + std::max(0.0, now - At) * perSecond >= burst;
+  }
 };
 
 }  // namespace Velmora::Backend

@@ -526,6 +526,8 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
       {"the waves of three hours against the computer", nullptr, 400, true, 3 * Hour, nullptr,
        10001},
       {"the waves of an hour against the computer", nullptr, 250, true, 3 * Hour, nullptr, 0},
+      // Nor does a room's, whose waves are its master's word.
+      {"the waves of three hours in a room", nullptr, 400, false, 3 * Hour, nullptr, 10001},
       {"a win against the computer before the intro and the ghosts", "win", 0, true, 18'500,
        nullptr, 10203, 0, true},
       {"a win against the computer after them", "win", 0, true, 19'500, nullptr, 0, 0, true},
@@ -902,6 +904,10 @@ TEST_F(MatchTest, HooksRefuseWhatDoesNotFitTheMatch) {
   EXPECT_EQ(server->OnEvent({id, ann.Id}, 101, {5000}), 32);
   EXPECT_EQ(server->OnEvent({id, ann.Id}, 102, {}), 33);
   EXPECT_EQ(server->OnRoomJoined({Begin("pvp"), LogIn("eve").Id}, false), 22);
+  // A friends' match, which pays nothing, in the lobby of quick matches.
+  const std::string friends =
+      Ask(ann, "/match/create/v2", {{"match_type", "pvp_friend"}}).GetText("match_id");
+  EXPECT_EQ(server->OnRoomCreated({friends, ann.Id, "Pvp"}), 14);
 }
 
 TEST_F(MatchTest, AWinThatWaitedForTheLosersWordIsRetoldAsItWasPaid) {

@@ -20,6 +20,7 @@ using namespace RoomMessage;
 using Testing::BarePeer;
 
 const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
+const RoomLobby CoOp{"CoOp", ELobbyKind::Default};
 
 class BackendRooms : public testing::Test {
  protected:
@@ -77,6 +78,29 @@ class BackendRooms : public testing::Test {
     Settle([&] { return player.Link->HasHeard<Joined>() || player.Link->HasHeard<EntryFailed>(); });
   }
 
+  /// Says the message, and waits until the service has dealt with it: its echo, sent after it,
+  /// has come back.
+  void SayAndSettle(Player& player, const ToService& message) {
+    player.Link->Say(message);
+    const uint32_t serial = ++lastSerial;
+    player.Link->Say(Echo{serial});
+    Settle([&] {
+      return player.Link->HasHeard<Echo>([&](const Echo& echo) { return echo.Serial == serial; });
+    });
+  }
+
+  /// Whether the player, signed in again on a link of its own, is let back into the match's room
+  /// while its first link is still there. The second link goes either way.
+  bool IsLetInOnASecondLink(const Player& player, const std::string& match) {
+    Player& again = players.emplace_back(player.PlatformId, player.Id, player.Token, "127.0.0.6");
+    Connect(again);
+    again.Link->Say(JoinRoom{match, true});
+    SettleEntry(again);
+    const bool isLetIn = again.Link->HasHeard<Joined>();
+    again.Link->Drop();
+    return isLetIn;
+  }
+
   void MoveClock(int seconds) { Post("/test/clock", Json::Object({{"seconds", seconds}})); }
 
   std::string ResultOf(const Player& player, const std::string& match) {
@@ -90,10 +114,11 @@ class BackendRooms : public testing::Test {
 
   /// Ann makes a versus match and its room, Bob comes in, and they play long enough for any
   /// result.
-  std::string Begin(Player& ann, Player& bob) {
+  std::string Begin(Player& ann, Player& bob, int secondsPlayed = 60, bool isCoop = false) {
     const std::string match =
-        Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
-    ann.Link->Say(CreateRoom{match, {}, Versus});
+        Ask(ann, "/match/create/v2", Json::Object({{"match_type", isCoop ? "coop" : "pvp"}}))
+            .GetText("match_id");
+    ann.Link->Say(CreateRoom{match, {}, isCoop ? CoOp : Versus});
     SettleEntry(ann);
     bob.Link->Say(JoinRoom{match, false});
     SettleEntry(bob);
@@ -102,13 +127,15 @@ class BackendRooms : public testing::Test {
     bob.Link->Say(RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
     ann.Link->Say(RaiseEvent{102, {1006, 1}, EReceivers::Others, true});
     Settle([&] { return bob.Link->HasHeard<RoomEvent>(); });
-    MoveClock(60);
+    MoveClock(secondsPlayed);
     return match;
   }
 
   Testing::TemporaryFolder folder;
   BackendProcess backend{folder.Path(), true};
   std::list<Player> players;
+  /// Above those of `Settle`'s echoes.
+  uint32_t lastSerial = 1'000'000;
 };
 
 TEST_F(BackendRooms, AWalkOutWhileTheOthersLinkIsDownLeavesTheOtherItsWayBack) {
@@ -157,6 +184,214 @@ TEST_F(BackendRooms, AJoinerWhoseAccountIsGoneHidesNoRoomFromOthers) {
   bob.Link->Say(JoinRandomRoom{Versus, ""});
   SettleEntry(bob);
   EXPECT_TRUE(bob.Link->HasHeard<Joined>());
+}
+
+TEST_F(BackendRooms, AFriendsMatchIsFoundByNoQuickMatchsSearch) {
+  // A friends' match pays nothing: Ann cannot open its room where quick matches are looked for,
+  // so that Bob would play it for nothing; only as a friends' room, by name.
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  const std::string match =
+      Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp_friend"}}))
+          .GetText("match_id");
+  ann.Link->Say(CreateRoom{match, {}, Versus});
+  SettleEntry(ann);
+  EXPECT_TRUE(ann.Link->HasHeard<EntryFailed>());
+  bob.Link->Say(JoinRandomRoom{Versus, ""});
+  SettleEntry(bob);
+  EXPECT_TRUE(bob.Link->HasHeard<EntryFailed>());
+
+  ann.Link->Say(CreateRoom{match, {.IsVisible = false}, {"pvp_friend"}});
+  Settle([&] { return ann.Link->HasHeard<Joined>(); });
+  EXPECT_TRUE(ann.Link->HasHeard<Joined>());
+  bob.Link->Heard.clear();
+  bob.Link->Say(JoinRoom{match, false});
+  SettleEntry(bob);
+  EXPECT_TRUE(bob.Link->HasHeard<Joined>());
+}
+
+TEST_F(BackendRooms, NoMoveOfALoserWhileTheOtherPlaysOnChangesTheResult) {
+  // Ann, the master, plays on and wins: she says that Bob's goal fell and claims a win. Before
+  // that Bob, 10 s into the match, with both links up, tries one move of a rogue's; after it he
+  // walks out and claims a win, if he has not claimed yet. Whatever he tried, Ann wins and Bob
+  // loses, and what was refused to him is refused with its code.
+  enum class EMove {
+    ReportsThatAnnLeftAndClaimsADisconnect,
+    ReportsThatAnnCameBack,
+    ClaimsADisconnect,
+    ClaimsAWinTooSoon,
+    ClaimsAWinTwice,
+    ClaimsTheMatchOfOthers,
+    JoinsOnASecondLink,
+    TakesTheMastersRoleAndSetsAnnsHearts,
+    SurrendersForAnn,
+    DropsClaimsADisconnectAndComesBack,
+    Last = DropsClaimsADisconnectAndComesBack
+  };
+  const char* const names[] = {"reports that Ann left and claims a disconnect",
+                               "reports that Ann came back",
+                               "claims a disconnect",
+                               "claims a win too soon",
+                               "claims a win twice",
+                               "claims the match of others",
+                               "joins on a second link",
+                               "takes the master's role and sets Ann's hearts",
+                               "surrenders for Ann",
+                               "drops, claims a disconnect and comes back"};
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  Player& cy = Enter("cy", "127.0.0.4");
+  Player& dee = Enter("dee", "127.0.0.5");
+  const std::string others = Begin(cy, dee);
+  const auto claim = [&](Player& player, const std::string& match, const char* result) {
+    Json body = Json::Object({{"match_id", match}});
+    const Json answer = result ? Ask(player, "/match/claim/pvp",
+                                     body.Set("match_result", result).Set("boss_killed", 0))
+                               : Ask(player, "/match/claim/dc", body);
+    return answer["error"].GetInt("code");
+  };
+  for (int index = 0; index <= static_cast<int>(EMove::Last); ++index) {
+    const auto move = static_cast<EMove>(index);
+    SCOPED_TRACE(Format("Bob {0}", names[index]));
+    const std::string match = Begin(ann, bob, 10);
+    bool hasBobClaimed = true, isBobInTheRoom = true;
+    switch (move) {
+      case EMove::ReportsThatAnnLeftAndClaimsADisconnect:
+        SayAndSettle(bob, RaiseEvent{102, {2001, ann.Id}, EReceivers::Others, true});
+        EXPECT_EQ(claim(bob, match, nullptr), 0);
+        break;
+      case EMove::ReportsThatAnnCameBack:
+        SayAndSettle(bob, RaiseEvent{102, {2002, ann.Id}, EReceivers::Others, true});
+        hasBobClaimed = false;
+        break;
+      case EMove::ClaimsADisconnect: EXPECT_EQ(claim(bob, match, nullptr), 0); break;
+      case EMove::ClaimsAWinTooSoon:
+        // Nobody can have won a versus match by now.
+        EXPECT_EQ(claim(bob, match, "win"), 10203);
+        hasBobClaimed = false;
+        break;
+      case EMove::ClaimsAWinTwice:
+        MoveClock(10);
+        EXPECT_EQ(claim(bob, match, "win"), 0);
+        EXPECT_EQ(claim(bob, match, "win"), 10301);
+        break;
+      case EMove::ClaimsTheMatchOfOthers:
+        EXPECT_EQ(claim(bob, others, "win"), 10202);
+        EXPECT_EQ(claim(bob, others, nullptr), 10202);
+        hasBobClaimed = false;
+        break;
+      case EMove::JoinsOnASecondLink: {
+        EXPECT_FALSE(IsLetInOnASecondLink(bob, match));
+        hasBobClaimed = false;
+        break;
+      }
+      case EMove::TakesTheMastersRoleAndSetsAnnsHearts:
+        SayAndSettle(bob, SetMaster{2});
+        SayAndSettle(bob, SetProperties{{{MatchRules::LowerActorHeartsKey, int32_t{0}}}});
+        hasBobClaimed = false;
+        break;
+      case EMove::SurrendersForAnn:
+        SayAndSettle(bob, RaiseEvent{102, {1004, ann.Id}, EReceivers::Others, true});
+        hasBobClaimed = false;
+        break;
+      case EMove::DropsClaimsADisconnectAndComesBack:
+        bob.Link->Drop();
+        Settle([&] { return ann.Link->HasHeard<PlayerLeft>(); });
+        EXPECT_EQ(claim(bob, match, nullptr), 0);
+        Connect(bob);
+        bob.Link->Say(JoinRoom{match, true});
+        SettleEntry(bob);
+        // Who has claimed is done with the match.
+        EXPECT_TRUE(bob.Link->HasHeard<EntryFailed>());
+        isBobInTheRoom = false;
+        break;
+    }
+    MoveClock(60);
+    SayAndSettle(ann, SetProperties{{{MatchRules::HigherActorHeartsKey, int32_t{0}}}});
+    if (isBobInTheRoom) SayAndSettle(bob, LeaveRoom{});
+    if (!hasBobClaimed) EXPECT_EQ(claim(bob, match, "win"), 0);
+    EXPECT_EQ(claim(ann, match, "win"), 0);
+    SayAndSettle(ann, LeaveRoom{});
+    // A room that a broken link left waits for it.
+    if (!isBobInTheRoom) {
+      MoveClock(301);
+      Settle([&] { return !ResultOf(ann, match).empty(); });
+    }
+    EXPECT_EQ(ResultOf(ann, match), "win");
+    EXPECT_EQ(ResultOf(bob, match), "lose");
+    for (Player* player : {&ann, &bob}) player->Link->Heard.clear();
+  }
+}
+
+TEST_F(BackendRooms, NoMoveOfACoOpPartnerPaysItMoreThanTheWavesThatTheMasterBegan) {
+  // Ann, the master, has begun the first wave, and a minute later Bob tries one move of a
+  // rogue's; then Ann begins the third, and Bob claims four waves, as many as the minute can have
+  // brought.
+  // Whatever he tried, he is paid the waves that Ann began while he was in the room, and what
+  // was refused to him is refused with its code.
+  enum class EMove {
+    ReportsLaterWaves,
+    TakesTheMastersRoleAndReportsWaves,
+    ClaimsMoreWavesThanTheTimeAllows,
+    ClaimsTwice,
+    ClaimsOnASecondLink,
+    LeavesBeforeTheThirdWave,
+    Last = LeavesBeforeTheThirdWave
+  };
+  const char* const names[] = {"reports later waves",
+                               "takes the master's role and reports waves",
+                               "claims more waves than the time allows",
+                               "claims twice",
+                               "claims on a second link",
+                               "leaves before the third wave"};
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  Ask(bob, "/test/attr/coop_ticket/count/update", Json::Object({{"count", 20}}));
+  Ask(ann, "/test/attr/coop_ticket/count/update", Json::Object({{"count", 20}}));
+  const auto claim = [&](Player& player, const std::string& match, int waves) {
+    return Ask(player, "/match/claim/coop",
+               Json::Object({{"match_id", match}, {"max_wave", waves}, {"boss_killed", 0}}));
+  };
+  const auto keys = [](const Json& answer) {
+    return answer["diff"]["attr"]["currency"].GetInt("coop_key");
+  };
+  for (int index = 0; index <= static_cast<int>(EMove::Last); ++index) {
+    const auto move = static_cast<EMove>(index);
+    SCOPED_TRACE(Format("Bob {0}", names[index]));
+    const std::string match = Begin(ann, bob, 60, true);
+    switch (move) {
+      case EMove::ReportsLaterWaves:
+        SayAndSettle(bob, RaiseEvent{102, {1006, 999}, EReceivers::Others, true});
+        break;
+      case EMove::TakesTheMastersRoleAndReportsWaves:
+        SayAndSettle(bob, SetMaster{2});
+        SayAndSettle(bob, RaiseEvent{102, {1006, 999}, EReceivers::Others, true});
+        break;
+      case EMove::ClaimsMoreWavesThanTheTimeAllows:
+        EXPECT_EQ(claim(bob, match, 10)["error"].GetInt("code"), 10001);
+        break;
+      case EMove::LeavesBeforeTheThirdWave: SayAndSettle(bob, LeaveRoom{}); break;
+      case EMove::ClaimsTwice:
+      case EMove::ClaimsOnASecondLink: break;
+    }
+    SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
+    const bool hasLeft = move == EMove::LeavesBeforeTheThirdWave;
+    // Out of the room, he claims a disconnect, as its time allows no wave of his.
+    const Json bobs = hasLeft ? Ask(bob, "/match/claim/dc", Json::Object({{"match_id", match}}))
+                              : claim(bob, match, 4);
+    EXPECT_EQ(keys(bobs), hasLeft ? 2 : 6);
+    if (move == EMove::ClaimsTwice) {
+      EXPECT_EQ(claim(bob, match, 4)["error"].GetInt("code"), 10301);
+    }
+    if (move == EMove::ClaimsOnASecondLink) {
+      EXPECT_FALSE(IsLetInOnASecondLink(bob, match));
+    }
+    EXPECT_EQ(keys(claim(ann, match, 3)), 6);
+    for (Player* player : {&ann, &bob}) {
+      if (player != &bob || !hasLeft) SayAndSettle(*player, LeaveRoom{});
+      player->Link->Heard.clear();
+    }
+  }
 }
 
 TEST_F(BackendRooms, AGuestWhoWentBeforePlayLeavesNothingOfItsVisitToTheMatchThatStartsAfter) {

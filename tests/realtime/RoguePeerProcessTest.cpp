@@ -162,6 +162,37 @@ class RoguePeerProcess : public GameTest {
     honestActor = rogue->OtherPlayer()->ActorNumber;
   }
 
+  /// The rogue in the room of the honest game, which plays on autoplay for a moment, and a minute
+  /// on the backend's clock, as long as any result takes; the match, or nothing.
+  std::string MeetAndPlayOn() {
+    MeetInAQuickMatch();
+    honest->Do("autoplay on");
+    Play(3);
+    if (HasFailure() || !Post("/test/clock", Json::Object({{"seconds", 60}}))) return "";
+    return rogue->CurrentRoom()->Name;
+  }
+
+  /// For up to `seconds` of the wall clock, the games going no faster, or until `done`, the rogue
+  /// swaps the blocks of its board, one pair after another, faster than a swap settles, so that
+  /// its copy in the honest game never rests while that takes them.
+  void StirItsBoard(double seconds, const std::function<bool()>& done = [] { return false; }) {
+    constexpr double Step = 0.05;
+    std::vector<std::pair<uint8_t, uint8_t>> pairs;
+    for (int cell = 0; cell < CellCount; ++cell) {
+      if (cell % Match3Config::DefaultColCount < Match3Config::DefaultColCount - 1) {
+        pairs.emplace_back(static_cast<uint8_t>(cell), static_cast<uint8_t>(cell + 1));
+      }
+    }
+    const auto from = std::chrono::steady_clock::now();
+    for (double stirred = 0; stirred < seconds && !done(); stirred += Step) {
+      const auto [one, other] = pairs[swaps++ % pairs.size()];
+      rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{11}, one, other},
+                        EReceivers::Others);
+      Play(Step);
+      std::this_thread::sleep_until(from + std::chrono::duration<double>(stirred + Step));
+    }
+  }
+
   /// Whether the master has dealt the boards.
   bool HasHeardTheBoards() const {
     return std::ranges::any_of(rogue->Events, [](const RoomEvent& event) {
@@ -273,6 +304,8 @@ class RoguePeerProcess : public GameTest {
   std::vector<std::string> heard;
   int honestActor = 0;
   double clock = 0;
+  /// That the rogue made in `StirItsBoard`.
+  size_t swaps = 0;
 };
 
 TEST_F(RoguePeerProcess, LeavesTheHonestGamePlayingInPlay) {
@@ -597,11 +630,8 @@ class RogueStayerWithholdsTheMatch : public RoguePeerProcess,
                                      public testing::WithParamInterface<Withheld> {};
 
 TEST_P(RogueStayerWithholdsTheMatch, WinsNothingByTheHonestReturnersDropAndTheReturnerIsToldADraw) {
-  MeetInAQuickMatch();
-  honest->Do("autoplay on");
-  Play(3);
-  ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 60}})));
-  const std::string match = rogue->CurrentRoom()->Name;
+  const std::string match = MeetAndPlayOn();
+  ASSERT_FALSE(match.empty());
 
   // The honest game crashes and comes back to the room, where the rogue stays, speaks as the
   // master does and never offers it a match that it can rebuild. The room service measures the
@@ -667,6 +697,68 @@ INSTANTIATE_TEST_SUITE_P(EachWay, RogueStayerWithholdsTheMatch,
                          testing::Values(Withheld::Nothing, Withheld::AnUnreadableSnapshot,
                                          Withheld::ASnapshotOfAnotherRoom),
                          Testing::NamedAfterItsValue);
+
+/// How a rogue that comes back to the room would keep the honest game, which stayed, from offering
+/// it the match, so that it was kept out and its defeat a draw.
+enum class Stirred { ItsBoardThroughoutItsWait, ItsWaveStepBackToTheStart };
+
+class RogueReturnerStirsTheMatch : public RoguePeerProcess,
+                                   public testing::WithParamInterface<Stirred> {};
+
+TEST_P(RogueReturnerStirsTheMatch, IsOfferedItAllTheSameAndItsDisconnectLoses) {
+  const std::string match = MeetAndPlayOn();
+  ASSERT_FALSE(match.empty());
+  // The room service measures the returner's wait on its own clock, so the game is held to that.
+  auto due = std::chrono::steady_clock::now();
+  const auto playOnTheWallClock = [&] {
+    Play(Turn);
+    due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(Turn));
+    std::this_thread::sleep_until(due);
+  };
+  if (GetParam() == Stirred::ItsWaveStepBackToTheStart) {
+    rogue->SetRoomProperties({{rogue->LocalActorNumber() < honestActor ? "WSL" : "WSH", 0}});
+    ASSERT_TRUE(rogue->RoundTrip());
+  }
+  rogue->Disconnect();
+  for (int turn = 0; turn < 8; ++turn) playOnTheWallClock();
+  ASSERT_TRUE(rogue->Connect());
+  ASSERT_TRUE(
+      PlayUntil([&] { return rogue->State() == EClientState::ConnectedToMasterServer; }, 10));
+  ASSERT_TRUE(rogue->RejoinRoom(match));
+  ASSERT_TRUE(PlayUntil([&] { return rogue->CurrentRoom() != nullptr; }, 10)) << Lines();
+
+  // It waits out a whole wait for the snapshot, as one kept out does, and then goes.
+  due = std::chrono::steady_clock::now();
+  const double waitSeconds = MatchRules::RejoinSnapshotWaitMs / 1000.0 + 1;
+  if (GetParam() == Stirred::ItsBoardThroughoutItsWait) {
+    StirItsBoard(waitSeconds);
+  } else {
+    for (int turn = 0; turn * Turn < waitSeconds; ++turn) playOnTheWallClock();
+  }
+  EXPECT_TRUE(std::ranges::any_of(rogue->Events, [](const RoomEvent& event) {
+    return event.Code == RaiseEventIds::Match3CustomEvent && !event.Payload.empty() &&
+           event.Payload[0] == WireValue(uint8_t{3});
+  })) << "no snapshot was offered";
+  rogue->LeaveRoom();
+  ASSERT_TRUE(rogue->RoundTrip());
+  ASSERT_EQ(
+      Post("/match/claim/dc", Json::Object({{"token", rogue->Identity.Token}, {"match_id", match}}))
+          ->status,
+      200);
+  // It is settled once the honest game has been heard in the room for a while after it went.
+  due = std::chrono::steady_clock::now();
+  for (int turn = 0; turn < 40 && RogueResult(match).empty(); ++turn) playOnTheWallClock();
+  EXPECT_EQ(RogueResult(match), "lose");
+  ExpectUnharmed();
+  ExpectPlayedOn();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, RogueReturnerStirsTheMatch,
+                         testing::Values(Stirred::ItsBoardThroughoutItsWait,
+                                         Stirred::ItsWaveStepBackToTheStart),
+                         Testing::NamedAfterItsValue);
+
 /// A rogue opponent that stays in the room of a match that the honest game has won and left, with
 /// a keep time short enough to wait out on the wall clock, which the room service keeps.
 class RoguePeerLeftAloneInTheRoom : public RoguePeerProcess {
@@ -771,6 +863,26 @@ TEST_F(RoguePeerLeftAloneInTheRoom, SendingEventsAloneItHoldsNothingAndItsOwnWin
   EXPECT_EQ(record.LoserId, rogue->Identity.UserId);
   EXPECT_THAT(record.Settled, testing::SizeIs(2));
   EXPECT_EQ(RogueResult(match), "lose");
+  ExpectUnharmed();
+}
+
+TEST_F(RoguePeerProcess, StirringItsBoardOnceItsGoalFellKeepsTheWinnerInTheRoomNoLonger) {
+  MeetInAQuickMatch();
+  honest->Do("autoplay on");
+  const char* rogueGoal = honestActor == 1 ? "RHH" : "RHL";
+  for (double played = 0; rogue->CurrentRoom()->Properties.GetOr(rogueGoal, -1) != 0; played += 1) {
+    ASSERT_LT(played, 600) << State()["match"].Dump();
+    Play(1);
+    ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 1}})));
+  }
+  honest->Do("autoplay off");
+  // The match has ended on the honest screen, and the rogue stirs its board there.
+  const auto hasLeft = [&] {
+    return std::ranges::any_of(heard,
+                               [](const std::string& line) { return line.ends_with(" out"); });
+  };
+  StirItsBoard(20, hasLeft);
+  EXPECT_TRUE(hasLeft()) << "the winner stayed through " << swaps << " swaps\n" << Lines();
   ExpectUnharmed();
 }
 

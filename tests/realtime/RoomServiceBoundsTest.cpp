@@ -510,17 +510,29 @@ TEST_F(RoomServiceBounds, WhatThePeersHaveTheGameServerAskedIsBoundedForEachOfTh
   const std::pair<ToService, size_t> entries[] = {{CreateRoom{"mine", {}, Versus}, 1},
                                                   {JoinRoom{"open", false}, 1},
                                                   {JoinRandomRoom{Versus, ""}, 2}};
+  const auto refusals = [](const BarePeer& peer) {
+    return std::ranges::count_if(peer.Heard, [](const ToClient& message) {
+      return std::holds_alternative<EntryFailed>(message);
+    });
+  };
   for (const auto& [entry, questions] : entries) {
-    BarePeer& cyd = Hello("cyd", "127.1.2.1");
+    BarePeer& cyd = Hello("cyd" + std::to_string(hooks.Calls.size()), "127.1.2.1");
     const size_t before = hooks.Calls.size();
     for (size_t index = 0; index < Checks; ++index) cyd.Say(entry);
-    ASSERT_TRUE(Until([&] {
-      return std::ranges::count_if(cyd.Heard, [](const ToClient& message) {
-               return std::holds_alternative<EntryFailed>(message);
-             }) == static_cast<long>(Checks);
-    }));
+    ASSERT_TRUE(Until([&] { return refusals(cyd) == static_cast<long>(Checks); }));
     EXPECT_EQ(hooks.Calls.size() - before, burst / questions);
   }
+
+  // The allowance is the player's, across its links: one that comes back on a new link straight
+  // away, again and again, brings no fresh burst.
+  const size_t before = hooks.Calls.size();
+  for (int link = 0; link < 4; ++link) {
+    BarePeer& eve = Hello("eve", "127.1.4.1");
+    for (size_t index = 0; index < burst; ++index) eve.Say(CreateRoom{"eves", {}, Versus});
+    ASSERT_TRUE(Until([&] { return refusals(eve) == static_cast<long>(burst); }));
+    eve.Drop();
+  }
+  EXPECT_EQ(hooks.Calls.size() - before, burst);
 }
 
 TEST_F(RoomServiceBounds, WhatAPeerSaidBeforeItsGoodbyeIsDealtWithThoughItWaitedForItsTurn) {

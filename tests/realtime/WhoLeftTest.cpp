@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "backend/GameServer.h"
+#include "backend/rules/Matches.h"
 #include "base/Bzip2.h"
 #include "base/DateTime.h"
 #include "base/Json.h"
@@ -203,21 +204,26 @@ class WhoLeft : public testing::Test {
     for (RecordingClient* client : clients) client->Poll(static_cast<double>(now) / 1000);
   }
 
-  /// Bob, away for 2 s, comes back into the room, where Ann is heard for `seconds` meanwhile
-  /// (`meanwhile` runs once he is back), and then he goes again, and 5 s pass.
-  void BobBackFor(int64_t seconds, const std::function<void()>& meanwhile = [] {}) {
+  /// The returner, away for 2 s, comes back into the room, where the one who stays is heard for
+  /// `seconds` meanwhile (`meanwhile` runs once it is back), and then goes again, and 5 s pass.
+  void BackFor(
+      Player& returner, Player& stayer, int64_t seconds,
+      const std::function<void()>& meanwhile = [] {}) {
     now += 2'000;
-    bob.Client->RejoinRoom(match);
-    Settle(*bob.Client);
+    returner.Client->RejoinRoom(match);
+    Settle(*returner.Client);
     meanwhile();
     for (int64_t second = 0; second < seconds; ++second) {
       now += 1'000;
-      Settle(*ann.Client);
+      Settle(*stayer.Client);
     }
-    bob.Client->LeaveRoom();
-    Settle(*bob.Client);
+    returner.Client->LeaveRoom();
+    Settle(*returner.Client);
     now += 5'000;
-    Settle(*ann.Client);
+    Settle(*stayer.Client);
+  }
+  void BobBackFor(int64_t seconds, const std::function<void()>& meanwhile = [] {}) {
+    BackFor(bob, ann, seconds, meanwhile);
   }
 
   /// Ann makes a match and its room, and Bob comes in: the match starts.
@@ -852,6 +858,33 @@ TEST_F(WhoLeft, ACoOpMatchPaysTheWavesThatTheMasterBeganThroughTheRoomService) {
       14);
 }
 
+TEST_F(WhoLeft, ACoOpMatchInARoomCountsAnHourOfItAtTheMost) {
+  // Ann, the master, says that ever later waves begin, for an hour or for three, while Bob stays
+  // in the room, as a partner of hers would, or any player that leaves the match to her. Her
+  // waves are her word alone, as they are against the computer, so the hours past the first
+  // bring neither of them anything.
+  const auto keys = [](const Json& answer) {
+    return answer["diff"]["attr"]["currency"].GetInt("coop_key");
+  };
+  std::vector<std::pair<int64_t, int64_t>> paid;
+  for (const int64_t hours : {1, 3}) {
+    Meet("coop");
+    for (int64_t minute = 0; minute < hours * 60; ++minute) {
+      now += 60'000;
+      ann.Client->RaiseEvent(102, {1006, int32_t{Backend::Matches::MaxWave}}, EReceivers::Others,
+                             true);
+      Settle(*ann.Client);
+    }
+    const Json claim = Json::Object({{"max_wave", 0}, {"boss_killed", 0}});
+    paid.emplace_back(keys(Claim(ann, "/match/claim/coop", claim)),
+                      keys(Claim(bob, "/match/claim/coop", claim)));
+    Clear();
+  }
+  EXPECT_GT(paid[0].first, 0);
+  EXPECT_EQ(paid[1], paid[0]);
+  EXPECT_EQ(paid[1].second, paid[1].first);
+}
+
 /// A snapshot of the boards of these actors, packed as the one who stayed packs it.
 Bytes SnapshotOf(const std::vector<int>& actors) {
   RejoinSnapshot data;
@@ -1129,6 +1162,65 @@ TEST_F(WhoLeft, ACoOpReturnerKeptOutOfTheMatchIsPaidTheWavesBegunBeforeItWentAnd
   EXPECT_EQ(
       keys(Claim(ann, "/match/claim/coop", Json::Object({{"max_wave", 8}, {"boss_killed", 0}}))),
       16);
+}
+
+TEST_F(WhoLeft, AReturnerThatWentOnceAGoalHadFallenWasOwedNoMatch) {
+  // Ann, the master, says that Bob's goal fell, and the match ends there on her screen. Then one
+  // of them goes without a word of it, comes back and waits out one or four whole waits while the
+  // other is heard and offers nothing, as one kept out would, goes again and claims a disconnect
+  // or a win, before or after the other's claim of a win. Nobody owed the returner a match that
+  // had ended before it went: the fall decides, as if it had stayed away. Said while it waits,
+  // after its return, the fall is the word of a master that withholds its match, and the
+  // returner was kept out: a draw.
+  int cases = 0;
+  for (const bool isBobReturning : {true, false}) {
+    for (const bool hasFallenBeforeItWent : {true, false}) {
+      for (const int tries : {1, 4}) {
+        for (const bool doesStayerClaimFirst : {true, false}) {
+          // A claim while the other is in the room may wait for its word on the wall clock.
+          if (doesStayerClaimFirst && tries > 1) continue;
+          for (const bool doesReturnerClaimAWin : {false, true}) {
+            SCOPED_TRACE(
+                Format("{0} returns, the fall {1}, {2} tries, the other claims {3}, the "
+                       "returner claims a {4}",
+                       isBobReturning ? "Bob" : "Ann",
+                       hasFallenBeforeItWent ? "before it went" : "while it waits", tries,
+                       doesStayerClaimFirst ? "first" : "last",
+                       doesReturnerClaimAWin ? "win" : "disconnect"));
+            Begin();
+            Player& returner = isBobReturning ? bob : ann;
+            Player& stayer = isBobReturning ? ann : bob;
+            // Whoever leads the room then says that the returner's goal fell, or Bob's before.
+            const auto fall = [&](Player& master, const char* goal) {
+              master.Client->SetRoomProperties({{goal, 0}});
+              Settle(*master.Client);
+            };
+            if (hasFallenBeforeItWent) fall(ann, "RHH");
+            if (doesStayerClaimFirst) ClaimWin(stayer);
+            now += 1'000;
+            returner.Client->LeaveRoom();
+            Settle(*returner.Client);
+            for (int attempt = 0; attempt < tries; ++attempt) {
+              BackFor(returner, stayer, MatchRules::RejoinSnapshotWaitMs / 1'000 + 1, [&] {
+                if (!hasFallenBeforeItWent && attempt == 0) {
+                  fall(stayer, isBobReturning ? "RHH" : "RHL");
+                }
+              });
+            }
+            Claim(returner, doesReturnerClaimAWin ? "/match/claim/pvp" : "/match/claim/dc",
+                  Json::Object({{"match_result", "win"}, {"boss_killed", 0}}));
+            if (!doesStayerClaimFirst) ClaimWin(stayer);
+            Clear();
+            const Results expected =
+                hasFallenBeforeItWent ? Results{"win", "lose"} : Results{"draw", "draw"};
+            EXPECT_EQ((Results{ResultOf(ann), ResultOf(bob)}), expected);
+            ++cases;
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(cases, 24);
 }
 
 /// The service's own end of a versus match whose two links break. The service notices a broken
@@ -1487,6 +1579,51 @@ TEST_F(SilentLinks, APlayerSilentAloneInTheRoomOfAMatchForTheKeepTimeGoesAndTheM
     // The winner's word ended the match, and it has gone: what the other does after counts for
     // nothing, and holds nothing.
     EXPECT_EQ(ResultOf(ann.Token, match), "win");
+    service.Detach(bob.Link);
+    service.Detach(ann.Link);
+  }
+}
+
+TEST_F(SilentLinks, AReturnerWhoseLinkBrokeBeforeTheMasterSaidItsGoalFellWasKeptOut) {
+  // Bob's link breaks, and its time-out is noticed 10 s later. Ann, the master, says that his goal
+  // fell a moment before it broke, or while it was down and not yet noticed. He comes back, and
+  // she offers him nothing for a whole wait while she speaks; he goes and claims a disconnect,
+  // and she claims a win. Gone before the fall, he came back to a match that was still on, and
+  // was kept out of it: a draw. Gone after it, the fall decides.
+  constexpr int64_t TickMs = 500, NoticedMs = 10'000;
+  for (const int64_t fallMs : {int64_t{-1'000}, int64_t{2'000}}) {
+    SCOPED_TRACE(Format("the fall {0} ms after the link broke", fallMs));
+    Account ann = SignIn(Format("ann{0}", fallMs)), bob = SignIn(Format("bob{0}", fallMs));
+    const std::string match = Play(ann, bob);
+    const int64_t broke = now + 2'000, back = broke + NoticedMs + 2'000;
+    const int64_t gone = back + MatchRules::RejoinSnapshotWaitMs + 1'000;
+    bool isBobLinked = true;
+    for (uint32_t serial = 0; now <= gone + 2'000; now += TickMs, ++serial) {
+      service.Expire(static_cast<double>(now) / 1000);
+      if (now == broke + fallMs) {
+        service.OnPacket(ann.Link, EncodeToService(RoomMessage::SetProperties{
+                                       {{MatchRules::HigherActorHeartsKey, int32_t{0}}}}));
+      }
+      if (now == broke) isBobLinked = false;
+      if (now == broke + NoticedMs) service.Detach(bob.Link, true, NoticedMs);
+      if (now == back) {
+        Link(bob, RoomMessage::JoinRoom{match, true});
+        isBobLinked = true;
+      }
+      if (now == gone) {
+        service.OnPacket(bob.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+        isBobLinked = false;
+      }
+      service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{serial}));
+      if (isBobLinked) service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{serial}));
+    }
+    Post("/match/claim/dc", Json::Object({{"token", bob.Token}, {"match_id", match}}));
+    Post("/match/claim/pvp", Json::Object({{"token", ann.Token},
+                                           {"match_id", match},
+                                           {"match_result", "win"},
+                                           {"boss_killed", 0}}));
+    const Results expected = fallMs < 0 ? Results{"win", "lose"} : Results{"draw", "draw"};
+    EXPECT_EQ((Results{ResultOf(ann.Token, match), ResultOf(bob.Token, match)}), expected);
     service.Detach(bob.Link);
     service.Detach(ann.Link);
   }

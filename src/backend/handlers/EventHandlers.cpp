@@ -144,8 +144,7 @@ class Entry {
   /// Whether the match, as long as it has run on the backend's clock, can have come that far. A
   /// challenge's bosses come within the play that its score counts, and a second it truncated.
   bool IsWithinPace(int64_t result, int64_t bosses) const {
-    int64_t elapsed =
-        std::min(_request.Now - _state.GetLong("created"), Pace::LongestUnseenMatchMs);
+    int64_t elapsed = std::min(_request.Now - _state.GetLong("created"), Pace::LongestMatchMs);
     if (_mode.IsTimed) {
       if (Pace::LeastMsFor(result) > elapsed) return false;
       elapsed = std::min(elapsed, (result + 1) * 1000);

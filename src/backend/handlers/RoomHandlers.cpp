@@ -33,7 +33,11 @@ int HandleRoomCreated(Context& context, const RoomHookCall& call) {
   const std::string lobby = ToLower(call.Lobby);
   const bool isCoopLobby = lobby.starts_with("coop");
   if (!isCoopLobby && !lobby.starts_with("pvp")) return Result::LobbyIdError;
-  return isCoopLobby == match->IsCoop ? Result::Accepted : Result::NotMatchWithServer;
+  if (isCoopLobby != match->IsCoop) return Result::NotMatchWithServer;
+  // A friends' match pays nothing, so its room is not one that a quick match's search finds: a
+  // player who looked for a quick match would play it for nothing, and its host risk nothing.
+  const bool isFriendsLobby = lobby == match->Type();
+  return !match->IsWithFriend || isFriendsLobby ? Result::Accepted : Result::NotMatchWithServer;
 }
 
 int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) {

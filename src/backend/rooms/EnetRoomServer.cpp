@@ -548,8 +548,7 @@ struct EnetRoomServer::Network {
   void ForgetFullAllowances() {
     const double now = Now();
     std::erase_if(PlayerAllowances, [now](const auto& each) {
-      return each.second.Left + std::max(0.0, now - each.second.At) * SendBytesPerSecond >=
-             SendBurstBytes;
+      return each.second.IsWhole(SendBurstBytes, SendBytesPerSecond, now);
     });
   }
 

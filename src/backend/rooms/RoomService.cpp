@@ -80,10 +80,8 @@ ErrorInfo HookError(std::string_view hook, int result) {
 
 RoomService::PeerId RoomService::Attach(Link link, std::string origin) {
   const PeerId id = ++_lastPeerId;
-  _peers.emplace(id, Peer{.Connection = std::move(link),
-                          .Origin = std::move(origin),
-                          .Questions = {QuestionBurst, _now},
-                          .LastWord = _now});
+  _peers.emplace(
+      id, Peer{.Connection = std::move(link), .Origin = std::move(origin), .LastWord = _now});
   return id;
 }
 
@@ -173,6 +171,10 @@ void RoomService::Expire(double now) {
       expired.push_back(&room);
   }
   for (Room* room : expired) Close(*room);
+  // A player whose allowance is whole again is as a newcomer.
+  std::erase_if(_questions, [this](const auto& each) {
+    return each.second.Left.IsWhole(QuestionBurst, QuestionsPerSecond, _now);
+  });
 }
 
 void RoomService::Handle(Peer& peer, const Hello& message) {
@@ -347,15 +349,18 @@ bool RoomService::MayAsk(Peer& peer) {
     ++_questionsAsked;
     return true;
   }
-  const bool mayAsk = peer.Questions.Take(1, QuestionBurst, QuestionsPerSecond, _now);
+  // Only a peer that has said hello asks anything.
+  Questions& questions =
+      _questions.try_emplace(peer.Identity->UserId, Questions{{QuestionBurst, _now}}).first->second;
+  const bool mayAsk = questions.Left.Take(1, QuestionBurst, QuestionsPerSecond, _now);
   _questionsAsked += mayAsk;
   // Once each time that it runs out, so that its flood does not fill the log either.
-  if (!mayAsk && !std::exchange(peer.HasAskedEnough, true)) {
+  if (!mayAsk && !std::exchange(questions.HasAskedEnough, true)) {
     Log::Warning(
-        "[RoomService] Asking the game server nothing more for a while for a peer "
+        "[RoomService] Asking the game server nothing more for a while for a player "
         "that has asked enough");
   }
-  if (mayAsk) peer.HasAskedEnough = false;
+  if (mayAsk) questions.HasAskedEnough = false;
   return mayAsk;
 }
 

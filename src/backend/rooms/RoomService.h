@@ -58,14 +58,15 @@ class RoomService {
   /// passed over from then on.
   static constexpr int MaxRandomJoinTries = 8;
 
-  /// What the service may ask the game server for one peer: a burst of questions, then a rate a
-  /// second. Each question is a transaction of the game server's, made on the one thread that
-  /// serves every room, so a peer that asked without end would hold all rooms up. An honest
-  /// client asks when it enters a room and for a check, a few times a minute. A random join's
-  /// search of every room counts as one too. Past it nothing is asked for the peer until it has
-  /// questions again: an entry is refused, a check still reaches the other player but not the
-  /// game server, and properties that need its word are not taken. A link of no named origin, the
-  /// client in the backend's own process, is not bounded.
+  /// What the service may ask the game server for one player, across its links: a burst of
+  /// questions, then a rate a second. Each question is a transaction of the game server's, made on
+  /// the one thread that serves every room, so a peer that asked without end would hold all rooms
+  /// up. An honest client asks when it enters a room and for a check, a few times a minute. A
+  /// random join's search of every room counts as one too. Past it nothing is asked for the peer
+  /// until it has questions again: an entry is refused, a check still reaches the other player but
+  /// not the game server, and properties that need its word are not taken. The allowance outlasts
+  /// the player's links, or coming back on a new link straight away would bring a fresh burst each
+  /// time. A link of no named origin, the client in the backend's own process, is not bounded.
   static constexpr double QuestionBurst = 64;
   static constexpr double QuestionsPerSecond = 8;
 
@@ -115,9 +116,6 @@ class RoomService {
     bool IsCondemned = false;
     /// When the service last had a message from it other than an echo.
     double LastHeard = 0;
-    /// What may still be asked of the game server for it, and whether that has run out.
-    Bucket Questions;
-    bool HasAskedEnough = false;
     /// When the service last had anything from it, an echo too: its link was alive then.
     double LastWord = 0;
     /// When the game server was last told that it plays on in a room that the other has gone from.
@@ -236,6 +234,13 @@ class RoomService {
   uint64_t _questionsAsked = 0;
   double _now = 0;
   std::map<PeerId, Peer> _peers;
+  /// What may still be asked for a player, and whether that has run out.
+  struct Questions {
+    Bucket Left;
+    bool HasAskedEnough = false;
+  };
+  /// Of each player whose allowance is not whole again.
+  std::map<std::string, Questions, std::less<>> _questions;
   /// Oldest first, the order in which random joins fill them.
   std::list<Room> _rooms;
 };

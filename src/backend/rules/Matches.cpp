@@ -190,15 +190,13 @@ Pace::EMode ModeOf(const MatchRecord& match) {
   return match.IsCoop ? Pace::EMode::Coop : Pace::EMode::Versus;
 }
 
-/// How much of the match's time on the backend's clock the player can have played. Nobody plays
-/// a match between two people on in a room that they have left, and one against the computer
-/// counts an hour at the most, since the backend sees nothing of it but its making and its claim.
+/// How much of the match's time on the backend's clock the player can have played, an hour at the
+/// most. Nobody plays a match between two people on in a room that they have left.
 int64_t PlayedMs(const Context& context, const MatchRecord& match, std::string_view playerId) {
-  const int64_t elapsed = context.Now - match.Started;
-  if (match.IsAgainstAi) return std::min(elapsed, Pace::LongestUnseenMatchMs);
+  int64_t until = context.Now;
   const auto away = match.AwaySince.find(playerId);
-  return away == match.AwaySince.end() ? elapsed
-                                       : std::min(context.Now, away->second) - match.Started;
+  if (!match.IsAgainstAi && away != match.AwaySince.end()) until = std::min(until, away->second);
+  return std::min(until - match.Started, Pace::LongestMatchMs);
 }
 
 /// Refuses a claim of more than the time that the match has run on the backend's clock allows,
@@ -508,9 +506,15 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
     int64_t& known = match.HeardAt.try_emplace(otherId, heard).first->second;
     known = std::max(known, heard);
   }
-  // A broken link left when it fell silent, not when its time-out noticed that.
-  match.AwaySince.try_emplace(userId, std::max(match.Started, context.Now - silentMs));
+  // A broken link left when it fell silent, not when its time-out noticed that; a word of its
+  // player's goal said meanwhile was said in its absence.
+  const int64_t wentAt = std::max(match.Started, context.Now - silentMs);
+  match.AwaySince.try_emplace(userId, wentAt);
   match.WaveWhenAway.try_emplace(userId, match.Wave);
+  if (match.GoalsSaidFallen.size() == 1 && match.GoalsSaidFallen.front() == userId &&
+      match.GoalSaidFallenAt > wentAt) {
+    match.IsGoalSaidFallenInAbsence = true;
+  }
   // Once kept out, a returner stays so through the tries that follow, each also unoffered, which
   // add to its holds as the other may count them and may come when the other's link fails; only
   // a departure after it was offered the match, or with nobody left to offer it, is its own.

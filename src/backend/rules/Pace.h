@@ -19,12 +19,15 @@ struct Reach {
   int64_t Bosses = 0;
 };
 
-/// The most time that the claim of a match played on its client alone (a solo one, or one against
-/// the computer) counts. The backend sees nothing of such a match but its making and its claim,
-/// so one left standing would otherwise claim what its hours allow at the quickest pace: 903
-/// waves of the support tower in three hours. On autoplay, such matches lasted 12.3 minutes at
-/// the most, their waves slowing to one in 50 s as the enemies held out.
-inline constexpr int64_t LongestUnseenMatchMs = 3600'000;
+/// The most time of a match that its claims and the waves reported in it count. The backend sees
+/// nothing of a match's play but what a client says of it: of one played on its client alone (a
+/// solo one, or one against the computer) its making and its claim, and in a room the waves that
+/// its master reports, which a player may go on reporting there alone, or with a partner of its
+/// own, for as long as it likes. A match left standing would otherwise claim what its hours allow
+/// at the quickest pace: 903 waves of the support tower in three hours, and in a co-op room 896
+/// waves for each player. On autoplay, such matches lasted 12.3 minutes at the most, their waves
+/// slowing to one in 50 s as the enemies held out.
+inline constexpr int64_t LongestMatchMs = 3600'000;
 
 /// For a match of `mode`, `elapsedMs` after it began on the backend's clock.
 Reach After(const Catalog& sheets, EMode mode, int64_t elapsedMs);

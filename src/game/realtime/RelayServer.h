@@ -60,8 +60,9 @@ class RelayServer : public Component, private IRoomListener {
   bool OpponentMatch3LoadComplete() const { return _opponentMatch3LoadComplete; }
   /// The opponent has left the running match, and may come back.
   bool OpponentLeave() const { return _opponentLeave; }
-  /// The opponent is back and this client's snapshot is on offer, until they confirm it: whatever
-  /// they tell of their boards meanwhile comes from before the snapshot that they rebuild from.
+  /// The opponent is back and is owed the match's snapshot, or rebuilds from it: until it
+  /// confirms, its board is the snapshot's, and nothing that it says of it counts here, its
+  /// points neither, which come from before the snapshot.
   bool IsOfferingSnapshot() const { return _snapshotOffer.IsRunning() || _isHoldingMatch; }
   /// The match's room, once both players have been in it.
   const std::string& CurrentRoomName() const { return _currentRoomName; }

@@ -63,12 +63,13 @@ void SetTouchEnable(bool enable) {
   if (Match3::Touch) Match3::Touch->SetTouchEnable(enable);
 }
 
-/// Waves have begun, and the local board is not in the middle of assembling a boss.
+/// Waves have begun, and the local board is not in the middle of assembling a boss. Only the
+/// local board's step counts: the other's is the returner's to write, and a returner that said
+/// its own board was still at the start would otherwise never be offered its match.
 bool CanTakeSnapshot() {
   if (!Match3::Initialized) return false;
-  const auto& steps = WaveSystem::Instance()->Step;
-  return std::ranges::find(steps, EWaveStep::Ready) == steps.end() &&
-         steps[0] != EWaveStep::BossAssemble;
+  const EWaveStep own = WaveSystem::Instance()->Step.front();
+  return own != EWaveStep::Ready && own != EWaveStep::BossAssemble;
 }
 
 bool IsNoEnemyOnItsWay() {

@@ -366,7 +366,10 @@ constexpr Route Routes[] = {
 };
 
 bool IsNow(EWhen when) {
-  if (when == EWhen::InMatch) return Match3::Initialized;
+  // A match that has ended on this screen waits for its boards to rest before it shows its end
+  // and leaves the room; nothing that the peer says moves them any more. A loser that went on
+  // swapping held the winner on the ended match, and in the room, for as long as it liked.
+  if (when == EWhen::InMatch) return Match3::Initialized && !GameManager::Instance()->HasEnded();
   // A match that is loading or being rejoined has begun, although it has no boards.
   return when == EWhen::Always || (!Match3::Initialized && GameManager::Instance()->IsLobby() &&
                                    !Relay()->IsTryingReconnect());
@@ -389,6 +392,10 @@ void RelayMatch3Events::OnEvent(const RoomEvent& event) {
   if (route == std::end(Routes) || !IsNow(route->When)) return;
   if (*subId != SubId::ReadyForMatch3Game && !IsFromOtherPlayer(event)) return;
   if (route->From == EFrom::Master && !IsFromMaster(event)) return;
+  // A returner has no match of its own until it has rebuilt the one offered it, so it moves no
+  // board meanwhile; one that moves its copy here would keep the boards from resting, and its
+  // match from being offered, for as long as it liked.
+  if (Relay()->IsOfferingSnapshot() && *subId != SubId::RejoinMatch3GameComplete) return;
   if (!route->Run(event.Payload)) LogMalformed(event);
 }
 
