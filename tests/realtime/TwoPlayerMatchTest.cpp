@@ -148,6 +148,7 @@ class TwoPlayerMatch : public testing::Test {
       KeepClockUp(Turn);
       if (watchScreens) WatchScreens();
       if (watchCopies) WatchCopies();
+      if (eachTurn) eachTurn();
     }
   }
 
@@ -889,6 +890,8 @@ class TwoPlayerMatch : public testing::Test {
   int sharedWave = -1, sharedWaveTurns = 0;
   int fewestPoints = std::numeric_limits<int>::max();
   bool isCoOp = false;
+  /// Called by `Play` after every turn, when set.
+  std::function<void()> eachTurn;
   Player alpha{"Alpha"}, beta{"Beta"};
 };
 
@@ -1163,6 +1166,42 @@ TEST_F(TwoPlayerMatch, APlayerWhoGoesToTheBackgroundRejoinsOnReturn) {
   ExpectNoErrors();
 }
 
+// A game that hangs still holds its match when it goes on, and its points from before the hang;
+// meanwhile the one who stayed played its board for it, and the snapshot says what that came to.
+TEST_F(TwoPlayerMatch, AReturnerWhoseGameHungTakesThePointsThatTheOneWhoStayedCountedForIt) {
+  // Beta's coins and gold earn on Alpha's side while Beta is away.
+  Open({}, RandomDeck(5), EarningDeck);
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(beta, 6);
+  MoveAtRest(alpha, 3);
+  const auto pointsOf = [](const Player& player, int group) {
+    return State(player)["match"]["boards"][group].GetInt("points");
+  };
+  const int beforeHang = pointsOf(beta, Local);
+  beta.client->Freeze();
+  beta.isAway = true;
+  // The service drops the hung game's link once it times out on the real clock.
+  PlayOnTheRealClock(3 * RoomLinkTimeoutMs / 1000.0);
+  const int counted = pointsOf(alpha, Remote);
+  ASSERT_GT(counted, beforeHang);
+  beta.client->Thaw();
+  beta.isAway = false;
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        AnswerAlerts(beta);
+        return beta.client->Log().find("[WaveSystem] Rejoin =>") != std::string::npos &&
+               BothPlaying();
+      },
+      60))
+      << State(alpha).Dump() << "\n"
+      << State(beta).Dump() << beta.client->Log();
+  Play(2);
+  // Nobody bought anything on Beta's board since, so its points have not gone down.
+  EXPECT_GE(pointsOf(beta, Local), counted) << beforeHang;
+  EXPECT_EQ(pointsOf(alpha, Remote), pointsOf(beta, Local)) << beforeHang << " " << counted;
+  ExpectNoErrors();
+}
+
 /// Whether the network loses the answer to the claim of the dropped match, which the game then
 /// tries again: the backend answers the second try as it answered the first.
 class TwoPlayerMatchOfADroppedClaim : public TwoPlayerMatch,
@@ -1422,6 +1461,284 @@ TEST_F(TwoPlayerMatch, AnOutageLongerThanTheRoomLastsEndsInTheSameSettledResultO
   ExpectHistoriesAsRecorded();
   ExpectNoErrors();
 }
+
+TEST_F(TwoPlayerMatch, AClaimThatWaitsOnTheRoomServiceIsToldWithTheResultThatTheBackendSettled) {
+  Open();
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(alpha, 3);
+  // Both links fall silent at once: Alpha's game dies and Beta's hangs.
+  alpha.client->Kill();
+  beta.client->Freeze();
+  alpha.isAway = beta.isAway = true;
+  PlayOnTheRealClock(3 * RoomLinkTimeoutMs / 1000.0);
+  // Alpha, back first with no match of its own, waits in the room for Beta, and gives up: its
+  // claim waits on what the room service sees of Beta, who is away as well.
+  alpha.isAway = false;
+  Relaunch(alpha, 90);
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        PressOk(alpha, "PopupServiceShutDown");
+        return Status(alpha) == "Lobby";
+      },
+      120))
+      << alpha.client->Log();
+  // Beta's game goes on with the match that it held, alone in the room: Alpha, who gave the match
+  // up, has lost it once the service hears Beta stay.
+  beta.client->Thaw();
+  beta.isAway = false;
+  std::string told;
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        AnswerAlerts(beta);
+        told = AlertText(alpha);
+        return told.find("already ended") != std::string::npos;
+      },
+      90))
+      << alpha.client->Log();
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        AnswerAlerts(beta);
+        return !Settled().empty();
+      },
+      60))
+      << State(beta).Dump() << beta.client->Log();
+  const std::vector<MatchRecord> matches = Settled();
+  ASSERT_EQ(matches.size(), 1u);
+  ASSERT_FALSE(matches[0].IsDrawn);
+  EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), "Alpha");
+  EXPECT_THAT(told, testing::HasSubstr("The match has already ended.\nDefeat"));
+  ExpectNoErrors();
+}
+
+/// A moment of a two-player match, and what becomes of one player's game at it.
+struct Mishap {
+  std::string Name;
+  bool IsCoOp;
+  enum Moment { BeforeTheFirstMove, MidPlay, AsAGoalFalls, WhileItsClaimIsOut, OnTheResultCard } At;
+  /// Frozen and let go once its link has timed out; or killed and started again.
+  bool Dies;
+  /// Of the room's master, or of the other player.
+  bool OfTheMaster = false;
+
+  friend void PrintTo(const Mishap& mishap, std::ostream* out) { *out << mishap.Name; }
+};
+
+class TwoPlayerMatchWithAMishap : public TwoPlayerMatch,
+                                  public testing::WithParamInterface<Mishap> {
+ protected:
+  /// The result that the player's screen shows, in the words of its match history: "Win",
+  /// "Defeat" or "Draw" of a versus match, "Wave N" of a co-op one; or "" while it shows none.
+  std::string ResultShown(const Player& player) const {
+    const Json popups = State(player)["popups"];
+    if (popups.Count() == 0) return "";
+    const std::string top = popups[popups.Count() - 1].AsString();
+    if (top == "PopupAlert") {
+      // The alert of a match settled as dropped: its second line, up to its trophies or keys.
+      static constexpr std::string_view Ended = "The match has already ended.\n";
+      const std::string text = AlertText(player);
+      const size_t at = text.find(Ended);
+      if (at == std::string::npos) return "";
+      const size_t from = at + Ended.size();
+      const std::string line = text.substr(from, text.find('|', from) - from);
+      return line.substr(0, line.find("  "));
+    }
+    if (top != "PopupDefenceEnd") return "";
+    if (GetParam().IsCoOp) {
+      const Json tree = player.client->Do("tree");
+      for (const Json& node : tree["nodes"].Items()) {
+        if (node.GetText("path").ends_with("/txtCoOpWave")) return node.GetText("text");
+      }
+      return "";
+    }
+    // The card's title is drawn, not written: the game says which it shows.
+    static constexpr std::string_view Ends = "[GameManager] EndGame => ";
+    const std::string log = player.client->Log();
+    const size_t at = log.rfind(Ends);
+    if (at == std::string::npos) return "";
+    return log.compare(at + Ends.size(), 3, "win") == 0 ? "Win" : "Defeat";
+  }
+
+  /// Notes what each player's screen shows of the result.
+  void WatchResults() {
+    for (const Player* player : {&alpha, &beta}) {
+      if (player->isAway) continue;
+      const std::string shown = ResultShown(*player);
+      if (!shown.empty()) resultsShown[player].insert(shown);
+    }
+  }
+
+  /// As the player answers what the screen shows on the way home, and closes what the lobby
+  /// offers once there.
+  void GoHome(const Player& player) {
+    WatchResults();
+    AnswerAlerts(player);
+    PressOk(player, "PopupDefenceEnd");
+    PressOk(player, "PopupServiceShutDown");
+    const Json state = State(player);
+    const Json popups = state["popups"];
+    if (state.GetText("status") != "Lobby" || popups.Count() == 0) return;
+    const std::string top = popups[popups.Count() - 1].AsString();
+    if (top != "PopupAlert" && top != "PopupServiceShutDown") player.client->Do("back\nwait 0.5");
+  }
+
+  /// Plays on, `mover`'s moves or nobody's, until neither plays the match any more.
+  void PlayOut(Player* mover) {
+    for (int round = 0; Status(alpha) == "InGamePlaying" || Status(beta) == "InGamePlaying";
+         ++round) {
+      ASSERT_LT(round, 120) << "The match does not end";
+      mover&& Status(*mover) == "InGamePlaying" ? MoveAtRest(*mover, 5) : Play(5);
+    }
+  }
+
+  /// The player's newest match, as their history words it.
+  std::string ResultRecorded(const Player& player) {
+    const std::vector<std::string> rows = HistoryRecorded(player);
+    if (rows.empty()) return "none";
+    const std::string prefix = (&player == &alpha ? beta : alpha).name + " ";
+    return rows[0].starts_with(prefix) ? rows[0].substr(prefix.size()) : rows[0];
+  }
+
+  std::map<const Player*, std::set<std::string>> resultsShown;
+};
+
+TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheBackendRecorded) {
+  const Mishap& mishap = GetParam();
+  eachTurn = [this] { WatchResults(); };
+  // Both sides' towers fire at the same enemies in co-op.
+  quietHitPoints = mishap.IsCoOp;
+  // Coins and gold earn on one board while its player is away, and lane objects hold the other's
+  // road.
+  Open({}, EarningDeck, LaneDeck);
+  StartQuickMatch(mishap.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
+  // The master decides the enemies, the hits and the hearts; the other one takes the role over
+  // from a master that has stalled.
+  Player& gone = IsMaster(alpha) == mishap.OfTheMaster ? alpha : beta;
+  Player& stays = &gone == &alpha ? beta : alpha;
+  if (mishap.At >= Mishap::MidPlay) {
+    MoveAtRest(gone, 4);
+    MoveAtRest(stays, 4);
+  }
+  // In versus the one who stays builds on, and the other's goal falls; in co-op both goals do, with
+  // nobody's moves.
+  Player* mover = mishap.IsCoOp ? nullptr : &stays;
+  if (mishap.At >= Mishap::AsAGoalFalls) {
+    for (int round = 0; !HasLowGoal(State(gone)); ++round) {
+      ASSERT_LT(round, 600) << "No goal falls";
+      mover ? MoveAtRest(*mover, 1) : Play(1);
+    }
+  }
+  if (mishap.At == Mishap::WhileItsClaimIsOut) {
+    // Its requests go unanswered from here on, its claim too; a count spares the connectivity
+    // probe, so that the game does not take the network for gone.
+    gone.client->Do("net stall 1000");
+  }
+  if (mishap.At >= Mishap::WhileItsClaimIsOut) {
+    ASSERT_TRUE(PlayUntil([&] { return Status(gone) == "InGameEnd"; }, 300))
+        << State(gone).Dump() << AlertText(gone);
+  }
+  if (mishap.At == Mishap::OnTheResultCard) {
+    ASSERT_TRUE(PlayUntil([&] { return !ResultShown(gone).empty(); }, 30));
+  }
+
+  if (mishap.Dies) {
+    gone.client->Kill();
+  } else {
+    gone.client->Freeze();
+  }
+  gone.isAway = true;
+  // The service drops the link once it times out on the real clock; a game started again finds
+  // its old link still counted for that long.
+  PlayOnTheRealClock(3 * RoomLinkTimeoutMs / 1000.0);
+  gone.isAway = false;
+  // A game that hung holds the match that it had, and learns that its link broke when it goes on.
+  const size_t logBefore = mishap.Dies ? 0 : gone.client->Log().size();
+  if (mishap.Dies) {
+    Relaunch(gone, 90);
+  } else {
+    gone.client->Thaw();
+    gone.client->Do("net ok");
+  }
+  const auto hasRebuilt = [&] {
+    return gone.client->Log().find("[WaveSystem] Rejoin =>", logBefore) != std::string::npos;
+  };
+
+  // Back in a match that agrees with the other's, or home.
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        GoHome(gone);
+        const std::string staying = Status(stays);
+        const bool hasOtherEnded = staying == "InGameEnd" || staying == "Lobby";
+        if (hasOtherEnded) GoHome(stays);
+        return (hasRebuilt() && BothPlaying()) || Status(gone) == "Lobby" || hasOtherEnded;
+      },
+      120))
+      << State(stays).Dump() << "\n"
+      << State(gone).Dump() << gone.client->Log();
+  // In play, the match waits for it.
+  if (mishap.At < Mishap::AsAGoalFalls) ASSERT_TRUE(BothPlaying()) << gone.client->Log();
+  if (BothPlaying()) {
+    EXPECT_EQ(Disagreement(), "");
+    if (!mishap.IsCoOp && mishap.At < Mishap::AsAGoalFalls) {
+      gone.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+    }
+  }
+  PlayOut(mover);
+  // Both home, and the backend has settled the match.
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        for (const Player* player : {&stays, &gone}) GoHome(*player);
+        return Status(stays) == "Lobby" && Status(gone) == "Lobby" &&
+               State(stays)["popups"].Count() == 0 && State(gone)["popups"].Count() == 0 &&
+               Settled().size() == 1;
+      },
+      360))
+      << State(stays).Dump() << "\n"
+      << State(gone).Dump() << "\n"
+      << Settled().size() << gone.client->Log();
+
+  const std::vector<MatchRecord> matches = Settled();
+  ASSERT_EQ(matches.size(), 1u);
+  EXPECT_EQ(matches[0].IsCoop, mishap.IsCoOp);
+  EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  for (const Player* player : {&stays, &gone}) {
+    const std::string recorded = ResultRecorded(*player);
+    // Each was told how the match ended: by its result card, or at home.
+    EXPECT_THAT(resultsShown[player], testing::Not(testing::IsEmpty())) << player->name;
+    for (const std::string& shown : resultsShown[player]) {
+      EXPECT_EQ(shown, recorded) << player->name << " was shown a result that the backend did not "
+                                 << "record";
+    }
+  }
+  ExpectHistoriesAsRecorded();
+  ExpectNoErrors();
+}
+
+std::vector<Mishap> Mishaps() {
+  static const std::vector<std::pair<Mishap::Moment, const char*>> moments = {
+      {Mishap::BeforeTheFirstMove, "BeforeTheFirstMove"},
+      {Mishap::MidPlay, "MidPlay"},
+      {Mishap::AsAGoalFalls, "AsAGoalFalls"},
+      {Mishap::WhileItsClaimIsOut, "WhileItsClaimIsOut"},
+      {Mishap::OnTheResultCard, "OnTheResultCard"}};
+  std::vector<Mishap> mishaps;
+  for (const bool isCoOp : {false, true}) {
+    for (const auto& [moment, when] : moments) {
+      // The master stalls in play, and as the goal that it has the say over falls.
+      const bool ofEither = moment == Mishap::MidPlay || moment == Mishap::AsAGoalFalls;
+      for (const bool ofTheMaster : ofEither ? std::vector{false, true} : std::vector{false}) {
+        for (const bool dies : {false, true}) {
+          mishaps.push_back({Format("{0}{1}{2}{3}", isCoOp ? "CoOp" : "Versus",
+                                    ofTheMaster ? "Master" : "", dies ? "Dies" : "Hangs", when),
+                             isCoOp, moment, dies, ofTheMaster});
+        }
+      }
+    }
+  }
+  return mishaps;
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchWithAMishap, testing::ValuesIn(Mishaps()),
+                         [](const auto& info) { return info.param.Name; });
 
 TEST_F(TwoPlayerMatch, ASlowLinkStillEndsInOneAgreedResult) {
   Open({"--link-delay", "150+50"});
