@@ -335,6 +335,15 @@ TEST_F(RoomServiceBoundsOnPatientLinks, WhatAStrangerCanBringAboutAtWillIsLogged
   bool hasKept = false;
   bool hasOversent = false;
   const StrangersWarning kinds[] = {
+      {"links that never say hello", "in no room",
+       [&](size_t count) {
+         std::vector<BarePeer*> silent;
+         for (size_t index = 0; index < count; ++index) silent.push_back(&Connected(address()));
+         // The service sees each link come up a moment after the link's own end does.
+         Until([&, polls = 0]() mutable { return ++polls > 20; });
+         now += EnetRoomServer::HelloSeconds;
+         ASSERT_TRUE(Until([&] { return std::ranges::all_of(silent, &BarePeer::IsLost); }));
+       }},
       {"players silent alone in the room of a match", "silent alone",
        [&](size_t count) {
          std::vector<BarePeer*> silent;
