@@ -30,6 +30,11 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int ListenBacklog = 128;
 constexpr size_t ReadChunkBytes = 16 * 1024;
+/// What the system may hold of answers that a connection's reader has yet to take in (it keeps
+/// twice this for its own books). Left to grow, it held some 4 MiB a connection for a reader that
+/// takes in nothing, so that the deadline for an answer counted from its last bytes being handed
+/// over: each answered in full, and the next pipelined request taken, until the queue was full.
+constexpr int SendBufferBytes = 64 * 1024;
 /// A client may send this many requests over one connection before it is closed.
 constexpr size_t MaxRequestsPerConnection = 100;
 /// How often deadlines are looked at while nothing happens.
@@ -277,6 +282,7 @@ struct HttpFront::Reactor {
       }
       const int yes = 1;
       setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+      setsockopt(socket, SOL_SOCKET, SO_SNDBUF, &SendBufferBytes, sizeof SendBufferBytes);
       sockaddr_storage local{};
       length = sizeof local;
       getsockname(socket, reinterpret_cast<sockaddr*>(&local), &length);

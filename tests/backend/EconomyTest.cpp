@@ -3,6 +3,7 @@
 #include "backend/rules/Invitations.h"
 #include "backend/rules/Wallet.h"
 #include "base/Text.h"
+#include "protocol/Endpoint.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -104,6 +105,69 @@ TEST_F(EconomyTest, ARefusedPurchaseChangesNothing) {
   EXPECT_EQ(CodeOf(ann, "/purchase/coop_ticket"), 10310);
   EXPECT_EQ(ClaimSlot(before["daily_shop"], 2), 10310);
   EXPECT_EQ(Snapshot(ann), before);
+}
+
+// Ids and counts are whole numbers of 64 bits on the wire. One whose low 32 bits, or whose sign
+// turned around, would name a row or a count that pays must pay nothing, on every endpoint.
+TEST_F(EconomyTest, NoNumberBeyondWhatAnEndpointTakesPaysAnything) {
+  const Json before = Snapshot(ann);
+  // The texts that make the rest of each request good, so that only the number is wrong.
+  const std::map<std::string_view, Json> texts = {{"uid", before["message"][0]["uid"]},
+                                                  {"shop_id", before["daily_shop"]["shop_id"]},
+                                                  {"box_name", "GOLD_BOX"},
+                                                  {"deck_name", Accounts::DeckNames[0]}};
+  const Json good = Json::Object({{"id", 4}, {"slot_id", 1}, {"block_id", 1}});
+  const auto worth = [](const Json& account) {
+    int64_t sum = account["attr"]["coop_ticket"].GetLong("count") +
+                  account["attr"]["season_pass"].GetLong("exp");
+    for (const auto& [key, amount] : account["attr"]["currency"].Members()) {
+      if (key != "updated") sum += amount.AsLong();
+    }
+    for (const Json& tower : account["tower"]["blocks"].Items()) {
+      sum += tower.GetLong("exp") + tower.GetLong("lv");
+    }
+    return sum;
+  };
+  const int64_t wrong[] = {-1,
+                           -4,
+                           std::numeric_limits<int32_t>::min(),
+                           (int64_t{1} << 32) + 1,
+                           (int64_t{1} << 32) + 4,
+                           std::numeric_limits<int64_t>::min(),
+                           (int64_t{1} << 53) + 1};
+  for (const Endpoint& endpoint : EndpointTable::All) {
+    if (endpoint.IsDevelopment()) continue;
+    for (const RequestKey& attacked : endpoint.Keys()) {
+      if (attacked.Kind != EKeyKind::Integer) continue;
+      for (const int64_t number : wrong) {
+        SCOPED_TRACE(Format("{0} {1} {2}", endpoint.Path, attacked.Name, number));
+        Json body = Json::Object({{"token", ann.Token}});
+        for (const RequestKey& key : endpoint.Keys()) {
+          if (key.Name == "token") continue;
+          const auto text = texts.find(key.Name);
+          switch (key.Kind) {
+            case EKeyKind::Integer:
+              body.Set(key.Name,
+                       key.Name == attacked.Name ? Json(number) : Json(good.GetLong(key.Name, 1)));
+              break;
+            case EKeyKind::Text:
+              body.Set(key.Name, text == texts.end() ? Json("x") : text->second);
+              break;
+            case EKeyKind::Flag: body.Set(key.Name, false); break;
+            case EKeyKind::IdList:
+            case EKeyKind::EventList: body.Set(key.Name, Json::Array()); break;
+          }
+        }
+        Post(endpoint.Path, body);
+        EXPECT_LE(worth(Snapshot(ann)), worth(before));
+      }
+    }
+  }
+  // The same requests with the right numbers do pay: an ad's diamonds, the day's gift.
+  EXPECT_EQ(Ask(ann, "/attr/ads/claim", {{"id", 4}})["diff"]["attr"]["currency"].GetInt("dia_free"),
+            5);
+  EXPECT_EQ(ClaimSlot(before["daily_shop"], 1), 0);
+  EXPECT_GT(worth(Snapshot(ann)), worth(before) + 5);
 }
 
 TEST_F(EconomyTest, TheWelcomeBoxPaysForAFirstUpgrade) {

@@ -1,7 +1,9 @@
 // The HTTP front over real sockets, with clients that send as slowly, or as oddly, as they like.
 #include <gmock/gmock.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -9,6 +11,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <limits>
 #include <thread>
 
@@ -65,6 +69,78 @@ TEST_F(HttpFrontTest, SlowSendersNeitherHoldUpHonestRequestsNorStay) {
   EXPECT_FALSE(slow.back()->ClosesWithin(0));
   for (const auto& link : slow) EXPECT_TRUE(link->ClosesWithin(2 * RequestSeconds));
   for (const auto& link : slow) EXPECT_EQ(link->Heard(), "");
+}
+
+/// The socket of this process at the other end of `link`: the front's, for the test's own.
+int FrontEndOf(const Link& link) {
+  sockaddr_storage own{}, other{};
+  socklen_t length = sizeof own;
+  getsockname(link.Socket(), reinterpret_cast<sockaddr*>(&own), &length);
+  length = sizeof other;
+  getpeername(link.Socket(), reinterpret_cast<sockaddr*>(&other), &length);
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    const int socket = std::stoi(entry.path().filename());
+    sockaddr_storage local{}, remote{};
+    socklen_t size = sizeof local;
+    if (getsockname(socket, reinterpret_cast<sockaddr*>(&local), &size) != 0) continue;
+    size = sizeof remote;
+    if (getpeername(socket, reinterpret_cast<sockaddr*>(&remote), &size) != 0) continue;
+    if (std::memcmp(&local, &other, sizeof local) == 0 &&
+        std::memcmp(&remote, &own, sizeof remote) == 0) {
+      return socket;
+    }
+  }
+  return -1;
+}
+
+TEST_F(HttpFrontTest, AReaderThatTakesInNothingIsHandedLittleAndGoesAtItsDeadline) {
+  const Json user = Json::Parse(server
+                                    .Handle("POST", "/user/init/v2",
+                                            R"({"platform_name":"guest","platform_id":"r",)"
+                                            R"("os":"a","device_id":"r","game_version":"1"})")
+                                    .Body)["user_init"];
+  const std::string body = fmt::format(R"({{"token":"{}"}})", user.GetText("token"));
+  // The largest answer that a player may ask for, some 140 KB, asked for again and again.
+  const std::string statik = fmt::format(
+      "POST /statik HTTP/1.1\r\nHost: a\r\nContent-Length: {}\r\n\r\n{}", body.size(), body);
+  std::string pipelined;
+  for (int index = 0; index < 40; ++index) pipelined += statik;
+
+  Link deaf(front.Port());
+  const int small = 4096;
+  setsockopt(deaf.Socket(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  deaf.Send(pipelined);
+  ASSERT_TRUE(Eventually([&] { return FrontEndOf(deaf) >= 0; }));
+  const int frontEnd = FrontEndOf(deaf);
+  // What waits in the system to be taken in, most of it the system's own: it was handed one
+  // answer after another, each at once, and held megabytes of them.
+  int mostQueued = 0;
+  const auto end = Clock::now() + std::chrono::duration<double>(3 * RequestSeconds);
+  pollfd closing{deaf.Socket(), POLLRDHUP, 0};
+  while (Clock::now() < end && poll(&closing, 1, 5) == 0) {
+    int queued = 0;
+    if (ioctl(frontEnd, SIOCOUTQ, &queued) == 0) mostQueued = std::max(mostQueued, queued);
+  }
+  EXPECT_NE(closing.revents, 0) << "not closed at its deadline";
+  EXPECT_LE(mostQueued, 256 * 1024);
+
+  // A reader that takes its answers in has them whole, each as long as its head says.
+  Link reader(front.Port());
+  reader.Send(statik + statik + statik);
+  const auto wholeAnswers = [](const std::string& heard) {
+    size_t count = 0;
+    for (size_t at = 0; heard.compare(at, 15, "HTTP/1.1 200 OK") == 0; ++count) {
+      const size_t head = heard.find("\r\n\r\n", at);
+      const size_t length = heard.find("Content-Length: ", at);
+      if (head == std::string::npos || length > head) break;
+      at = head + 4 + std::stoul(heard.substr(length + 16));
+      if (at > heard.size()) break;
+    }
+    return count;
+  };
+  reader.Read(10, [&](const std::string& heard) { return wholeAnswers(heard) == 3; });
+  EXPECT_EQ(wholeAnswers(reader.Heard()), 3);
+  EXPECT_GT(reader.Heard().size(), 3 * 100'000);
 }
 
 TEST_F(HttpFrontTest, AFloodOfConnectionsFromOneNetworkClosesItsOwnAndNoOtherNetworksWaits) {

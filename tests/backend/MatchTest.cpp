@@ -1,6 +1,8 @@
 #include "GameServerFixture.h"
 #include "backend/store/Calendar.h"
 #include "backend/store/Database.h"
+#include "backend/store/Player.h"
+#include "base/Bytes.h"
 #include "base/Text.h"
 #include "support/TemporaryFolder.h"
 
@@ -908,6 +910,93 @@ TEST_F(MatchTest, HooksRefuseWhatDoesNotFitTheMatch) {
   const std::string friends =
       Ask(ann, "/match/create/v2", {{"match_type", "pvp_friend"}}).GetText("match_id");
   EXPECT_EQ(server->OnRoomCreated({friends, ann.Id, "Pvp"}), 14);
+}
+
+// The other client builds a player's towers from the card that it published to the room service,
+// and a master reckons their hits by it: a card that is not the account's own enters no room.
+TEST_F(MatchTest, ARoomIsEnteredOnlyWithTheAccountsOwnCard) {
+  const Json towers = Snapshot(bob)["tower"];
+  Bytes types, levels;
+  for (const Json& id : towers["decks"]["deck_1"].Items()) {
+    types.push_back(static_cast<uint8_t>(id.AsInt()));
+    levels.push_back(static_cast<uint8_t>(FindItem(towers["blocks"], "id", id).GetInt("lv")));
+  }
+  const WireTable own{{"skill_types", types}, {"skill_levels", levels}, {"critical_damage", 100}};
+  const auto changed = [&](const char* key, WireValue value) {
+    WireTable card = own;
+    card.Set(key, std::move(value));
+    return card;
+  };
+  Bytes stronger = levels, otherTowers = types;
+  stronger[0] += 5;
+  otherTowers[4] = 19;
+  const WireTable withoutCritical{{"skill_types", types}, {"skill_levels", levels}};
+  const WireTable foreign[] = {changed("skill_levels", stronger),
+                               changed("skill_types", otherTowers),
+                               changed("critical_damage", 1'000'000),
+                               changed("critical_damage", int16_t{100}),
+                               changed("skill_levels", std::vector<int32_t>(5, 1)),
+                               withoutCritical};
+  for (const WireTable& card : foreign) {
+    SCOPED_TRACE(&card - foreign);
+    const std::string hosted =
+        Ask(bob, "/match/create/v2", {{"match_type", "pvp"}}).GetText("match_id");
+    EXPECT_EQ(server->OnRoomCreated(
+                  {.MatchId = hosted, .UserId = bob.Id, .Lobby = "Pvp", .Published = &card}),
+              14);
+    const std::string joined = Create(ann, "pvp");
+    EXPECT_EQ(
+        server->OnRoomJoined({.MatchId = joined, .UserId = bob.Id, .Published = &card}, false), 24);
+    EXPECT_EQ(Unclaimed(bob), "");
+  }
+  // Each level that any of its towers rose above the first adds to the critical damage, in the
+  // deck or not, and the card from before no longer goes.
+  Ask(bob, "/test/attr/currency/update", {{"gold", 100'000}});
+  for (const int tower : {int{types[0]}, 19}) {
+    Ask(bob, "/test/tower/exp", {{"block_id", tower}, {"exp", 1'000}});
+  }
+  for (const int tower : {int{types[0]}, int{types[0]}, 19}) {
+    Ask(bob, "/tower/blocks/levelup", {{"block_id", tower}});
+  }
+  EXPECT_EQ(server->OnRoomJoined(
+                {.MatchId = Create(ann, "pvp"), .UserId = bob.Id, .Published = &own}, false),
+            24);
+  Bytes risen = levels;
+  risen[0] += 2;
+  const WireTable leveled{
+      {"skill_types", types}, {"skill_levels", risen}, {"critical_damage", 109}};
+  // Its own card, or none, from which no client builds a match, goes in.
+  const std::string id = Create(ann, "pvp");
+  EXPECT_EQ(server->OnRoomJoined({.MatchId = id, .UserId = bob.Id, .Published = &leveled}, false),
+            0);
+  const WireTable none{{"GT", 1}};
+  EXPECT_EQ(
+      server->OnRoomCreated(
+          {.MatchId = Ask(ann, "/match/create/v2", {{"match_type", "pvp"}}).GetText("match_id"),
+           .UserId = ann.Id,
+           .Lobby = "Pvp",
+           .Published = &none}),
+      0);
+}
+
+// A room's lobby decides who finds it, so it must be the one of its match's type: else a friends'
+// match, which pays nothing, could wait among the quick matches for a stranger to play it out.
+TEST_F(MatchTest, AMatchsRoomIsMadeOnlyInTheLobbyOfItsType) {
+  const std::string types[] = {"pvp", "coop", "pvp_friend", "coop_friend"};
+  const std::string others[] = {"", "pvpx", "pvp_", "_friend", "pvp_friendx", "pvp_coop_friend"};
+  for (const std::string& type : types) {
+    const std::string id = Ask(ann, "/match/create/v2", {{"match_type", type}}).GetText("match_id");
+    for (const std::string& lobby : types) {
+      SCOPED_TRACE(Format("{0} in {1}", type, lobby));
+      if (lobby != type) EXPECT_EQ(server->OnRoomCreated({id, ann.Id, lobby}), 14);
+    }
+    for (const std::string& lobby : others) {
+      SCOPED_TRACE(Format("{0} in {1}", type, lobby));
+      EXPECT_EQ(server->OnRoomCreated({id, ann.Id, lobby}), 12);
+    }
+    // The client names a quick match's lobby after the game's mode, as "Pvp" and "CoOp".
+    EXPECT_EQ(server->OnRoomCreated({id, ann.Id, ToUpper(type)}), 0) << type;
+  }
 }
 
 TEST_F(MatchTest, AWinThatWaitedForTheLosersWordIsRetoldAsItWasPaid) {

@@ -4,6 +4,7 @@
 
 #include <list>
 
+#include "base/Bytes.h"
 #include "base/DateTime.h"
 #include "base/Text.h"
 #include "protocol/sheets/SheetBook.h"
@@ -31,10 +32,11 @@ class RefusedEntry : public testing::Test {
   }
 
   /// A guest of its own, connected to the room service. It lasts as long as the test.
-  Player& Enter(const std::string& name) {
+  Player& Enter(const std::string& name, WireTable published = {}) {
     auto [id, token] = SignInAsGuest(server, name);
     auto client = std::make_unique<RecordingClient>(id, std::make_unique<ServedTransport>(rooms));
     client->Identity.Token = token;
+    client->Identity.Properties = std::move(published);
     Player& player = players.emplace_back(std::move(id), std::move(token), std::move(client));
     clients.push_back(player.Client.get());
     player.Client->Connect();
@@ -177,6 +179,66 @@ TEST_F(RefusedEntry, ARandomJoinPassesOverARoomThatRefusesItForOneThatTakesIt) {
   SetTickets(poor, 0);
   ExpectTurnedAway(
       coopHost, poor, 26, [&] { poor.Client->JoinRandomRoom(CoOp, ""); }, "no match 32752");
+}
+
+// The other client builds a player's towers from the card that the player published when it
+// connected, and a master reckons their hits by it: a card of towers at levels that the account
+// has not reached makes no room and enters none, and hides no room from anyone else.
+TEST_F(RefusedEntry, AClientWhoseCardIsNotItsAccountsEntersNoRoom) {
+  const Bytes starterDeck{1, 2, 5, 8, 9};
+  Player& host = Enter("host");
+  Player& cheat = Enter("cheat", {{"skill_types", starterDeck},
+                                  {"skill_levels", Bytes(starterDeck.size(), 13)},
+                                  {"critical_damage", 100}});
+  const std::string match = Open(host, "pvp", Versus);
+  ExpectTurnedAway(host, cheat, 24, [&] { cheat.Client->JoinRoom(match); });
+  cheat.Client->JoinRandomRoom(Versus, "");
+  Settle(*cheat.Client);
+  EXPECT_THAT(cheat.Client->Heard(), ElementsAre("no match 32760"));
+
+  const std::string own =
+      Post("/match/create/v2", cheat, Json::Object({{"match_type", "pvp"}})).GetText("match_id");
+  cheat.Client->CreateRoom(own, {}, Versus);
+  Settle(*cheat.Client);
+  EXPECT_THAT(cheat.Client->Heard(), ElementsAre("ResultCode='14'", "no create 32752"));
+
+  // The host's room still takes a player whose card is its own.
+  const Json towers = Post("/tower", host)["tower"];
+  Bytes levels;
+  for (const uint8_t id : starterDeck) {
+    for (const Json& tower : towers["blocks"].Items()) {
+      if (tower.GetInt("id") == id) levels.push_back(static_cast<uint8_t>(tower.GetInt("lv")));
+    }
+  }
+  Player& guest = Enter(
+      "guest", {{"skill_types", starterDeck}, {"skill_levels", levels}, {"critical_damage", 100}});
+  guest.Client->JoinRandomRoom(Versus, "");
+  Settle(*guest.Client);
+  EXPECT_THAT(guest.Client->Heard(), ElementsAre(Format("joined {0} as 2", match)));
+}
+
+// A friends' match pays nothing, so a host that lays its room among the quick matches would have
+// strangers play for trophies that never come. Nor may a quick match hide in a friends' lobby.
+TEST_F(RefusedEntry, AMatchsRoomIsMadeOnlyInTheLobbyOfItsType) {
+  const std::tuple<const char*, RoomLobby> cases[] = {{"pvp_friend", Versus},
+                                                      {"coop_friend", CoOp},
+                                                      {"pvp", {"pvp_friend"}},
+                                                      {"coop", {"coop_friend"}}};
+  int round = 0;
+  for (const auto& [type, lobby] : cases) {
+    SCOPED_TRACE(type);
+    Player& host = Enter(Format("host-{0}", round));
+    Player& stranger = Enter(Format("stranger-{0}", round++));
+    const std::string match =
+        Post("/match/create/v2", host, Json::Object({{"match_type", type}})).GetText("match_id");
+    host.Client->CreateRoom(match, {}, lobby);
+    Settle(*host.Client);
+    EXPECT_THAT(host.Client->Heard(), ElementsAre("ResultCode='14'", "no create 32752"));
+    stranger.Client->JoinRandomRoom(lobby, "");
+    Settle(*stranger.Client);
+    EXPECT_THAT(stranger.Client->Heard(), ElementsAre("no match 32760"));
+    EXPECT_EQ(Record(stranger).GetText("unclaimed"), "");
+  }
 }
 
 TEST_F(RefusedEntry, RoomsThatTakeNobodyKeepNoRandomJoinFromARoomThatTakesIt) {

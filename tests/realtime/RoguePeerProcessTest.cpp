@@ -69,7 +69,8 @@ class RoguePeerProcess : public GameTest {
     SignInRogue();
   }
 
-  /// A guest account of its own, whose token the room service checks, and a good card.
+  /// A guest account of its own, whose token the room service checks, and its own card, which the
+  /// backend holds it to: the towers of its deck, at their first levels.
   void SignInRogue() {
     httplib::Client http(backend->Url);
     const Json body = Json::Object({{"platform_name", "guest"},
@@ -80,12 +81,18 @@ class RoguePeerProcess : public GameTest {
     const httplib::Result answer = http.Post("/user/init/v2", body.Dump(), "application/json");
     ASSERT_TRUE(answer && answer->status == 200);
     const Json user = Json::Parse(answer->body)["user_init"];
-    PlayerInfo card{
-        .UserId = user.GetText("user_id"), .Trophy = 1000, .EmoticonIds = {1, 2, 3, 4, 5}};
-    for (int colour = 1; colour <= 5; ++colour) {
-      const auto skill = static_cast<EBlockSkillType>(colour);
-      card.SkillTypes[static_cast<EBlockType>(colour)] = skill;
-      card.SkillLevels[skill] = colour + 1;
+    PlayerInfo card{.UserId = user.GetText("user_id"),
+                    .Trophy = 1000,
+                    .CriticalDamage = 100,
+                    .EmoticonIds = {1, 2, 3, 4, 5}};
+    const Json towers = user["tower"];
+    int colour = 0;
+    for (const Json& id : towers["decks"]["deck_1"].Items()) {
+      const auto skill = static_cast<EBlockSkillType>(id.AsInt());
+      card.SkillTypes[static_cast<EBlockType>(++colour)] = skill;
+      for (const Json& tower : towers["blocks"].Items()) {
+        if (tower["id"] == id) card.SkillLevels[skill] = tower.GetInt("lv");
+      }
     }
     rogue->Identity = {VmGameConfig::RelayGameVersion(), card.UserId, user.GetText("token"),
                        "Rogue", card.GetProperties()};

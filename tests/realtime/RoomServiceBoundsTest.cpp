@@ -11,6 +11,7 @@
 #include "backend/rooms/EnetRoomServer.h"
 #include "base/DateTime.h"
 #include "base/Json.h"
+#include "base/Log.h"
 #include "protocol/sheets/SheetBook.h"
 #include "realtime/BarePeer.h"
 #include "realtime/RoomTestTools.h"
@@ -465,10 +466,20 @@ TEST_P(PlacesHeldByOneParty, MakeWayForANewcomerOfAnotherNetworkAndForNobodyOfTh
   ASSERT_EQ(attackers.size() + 2, EnetRoomServer::MaxPeers);
   ASSERT_TRUE(std::ranges::none_of(attackers, &BarePeer::IsLost));
 
-  // More of the attacker's push out nobody, not even its own players.
+  // More of the attacker's push out nobody, not even its own players, and the log tells of
+  // their refusals once in a while, not of each.
+  std::vector<std::string> told;
+  const Log::Listener log([&](ELogLevel, std::string_view line) {
+    if (line.find("Refusing peers") != std::string_view::npos) told.emplace_back(line);
+  });
   for (size_t index = 0; index < 4; ++index) {
     EXPECT_FALSE(Hello(fmt::format("late{}", index), AttackerAddress(flood, index)).IsLetIn());
   }
+  EXPECT_EQ(told.size(), 1U);
+  now += RoomService::WarningLogSeconds;
+  EXPECT_FALSE(Hello("later", AttackerAddress(flood, 0)).IsLetIn());
+  ASSERT_EQ(told.size(), 2U);
+  EXPECT_THAT(told.back(), testing::HasSubstr("(3 more since"));
   // A newcomer of another network gets in, in the place of one of the attacker's, and plays.
   BarePeer& cyd = Hello("cyd", "127.1.2.1");
   BarePeer& dan = Hello("dan", "127.1.3.1");
@@ -533,6 +544,55 @@ TEST_F(RoomServiceBounds, WhatThePeersHaveTheGameServerAskedIsBoundedForEachOfTh
     eve.Drop();
   }
   EXPECT_EQ(hooks.Calls.size() - before, burst);
+}
+
+TEST_F(RoomServiceBounds, APeerThatGoesOnAskingTooMuchIsLoggedOnceUntilItsQuestionsComeBack) {
+  size_t told = 0;
+  const Log::Listener log([&](ELogLevel, std::string_view line) {
+    told += line.find("that has asked enough") != std::string_view::npos;
+  });
+  const auto [ann, bob] = Meet("room", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  const RaiseEvent check{102, {int32_t{1003}}, EReceivers::Others, true};
+  size_t sent = 0;
+  const auto flood = [&, bob = bob, ann = ann] {
+    for (size_t index = 0; index < 2 * RoomService::QuestionBurst; ++index, ++sent) ann->Say(check);
+    return Until([&] {
+      return std::ranges::count_if(bob->Heard, [](const ToClient& message) {
+               return std::holds_alternative<RoomEvent>(message);
+             }) == static_cast<long>(sent);
+    });
+  };
+  // Running out again each time that a second has brought a few questions back.
+  for (int second = 0; second < 5; ++second) {
+    ASSERT_TRUE(flood()) << second;
+    now += 1;
+    server.Poll(0);
+  }
+  EXPECT_EQ(told, 1U);
+  // Once it has asked nothing for as long as its whole burst takes to come back, it is new again.
+  now += RoomService::QuestionBurst / RoomService::QuestionsPerSecond;
+  server.Poll(0);
+  ASSERT_TRUE(flood());
+  EXPECT_EQ(told, 2U);
+}
+
+TEST_F(RoomServiceBounds, PeersDroppedForWhatTheyMayNotSendAreLoggedOnceInAWhile) {
+  std::vector<std::string> told;
+  const Log::Listener log([&](ELogLevel, std::string_view line) {
+    if (line.find("may not send") != std::string_view::npos) told.emplace_back(line);
+  });
+  // Each on a link of its own, out of turn: a room before its hello.
+  const auto outOfTurn = [&](size_t index) {
+    BarePeer& peer = Connected(fmt::format("127.1.{}.1", index));
+    peer.Say(CreateRoom{"early", {}, Versus});
+    return Until([&] { return peer.IsLost; });
+  };
+  for (size_t index = 0; index < 5; ++index) ASSERT_TRUE(outOfTurn(index));
+  EXPECT_EQ(told.size(), 1U);
+  now += RoomService::WarningLogSeconds;
+  ASSERT_TRUE(outOfTurn(5));
+  ASSERT_EQ(told.size(), 2U);
+  EXPECT_THAT(told.back(), testing::HasSubstr("(4 more since"));
 }
 
 TEST_F(RoomServiceBounds, WhatAPeerSaidBeforeItsGoodbyeIsDealtWithThoughItWaitedForItsTurn) {

@@ -68,6 +68,7 @@ class RawLink {
   }
 
   const std::string& Heard() const { return _heard; }
+  int Socket() const { return _socket; }
   bool IsClosed = false;
 
  private:

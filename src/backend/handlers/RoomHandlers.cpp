@@ -12,6 +12,8 @@ using EStatus = MatchRecord::EStatus;
 using Result = RoomHookResult;
 
 constexpr uint8_t ServerCheckCode = 102;
+/// What the lobby of a friends' room adds to the name of its mode, as the match type does.
+constexpr std::string_view FriendSuffix = "_friend";
 
 /// Only the numbers of a check are read.
 Json NumbersOf(const WireList& payload) {
@@ -23,27 +25,42 @@ Json NumbersOf(const WireList& payload) {
   return check;
 }
 
+/// The other client builds the player's towers from its card, and a master reckons their hits by
+/// it: a card of towers that the account does not own, or at levels that it has not reached,
+/// would play them in the match all the same.
+bool IsOwnCard(Context& context, const RoomHookCall& call) {
+  const Player* player = context.FindPlayer(call.UserId);
+  return player && (!call.Published || Accounts::IsOwnCard(context, *player, *call.Published));
+}
+
 }  // namespace
 
 int HandleRoomCreated(Context& context, const RoomHookCall& call) {
   const auto match = MatchRecord::Find(context.Db, call.MatchId);
   if (!match || match->HostId != call.UserId) return Result::MatchTypeOrIDOrUserIDError;
   if (match->Status != EStatus::Waiting) return Result::CreateRoomFailByMatchId;
+  if (!IsOwnCard(context, call)) return Result::NotMatchWithServer;
 
-  const std::string lobby = ToLower(call.Lobby);
-  const bool isCoopLobby = lobby.starts_with("coop");
-  if (!isCoopLobby && !lobby.starts_with("pvp")) return Result::LobbyIdError;
-  if (isCoopLobby != match->IsCoop) return Result::NotMatchWithServer;
-  // A friends' match pays nothing, so its room is not one that a quick match's search finds: a
-  // player who looked for a quick match would play it for nothing, and its host risk nothing.
-  const bool isFriendsLobby = lobby == match->Type();
-  return !match->IsWithFriend || isFriendsLobby ? Result::Accepted : Result::NotMatchWithServer;
+  // The lobby decides who finds the room: a quick match's is named after its mode, where random
+  // joins look, and a friends' match's after its type, where none do. So a match that pays
+  // nothing cannot be laid before strangers who came to play for trophies.
+  const std::string lowered = ToLower(call.Lobby);
+  std::string_view lobby = lowered;
+  const bool isFriendLobby = lobby.ends_with(FriendSuffix);
+  if (isFriendLobby) lobby.remove_suffix(FriendSuffix.size());
+  const bool isCoopLobby = lobby == "coop";
+  if (!isCoopLobby && lobby != "pvp") return Result::LobbyIdError;
+  return isCoopLobby == match->IsCoop && isFriendLobby == match->IsWithFriend
+             ? Result::Accepted
+             : Result::NotMatchWithServer;
 }
 
 int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) {
   auto match = MatchRecord::Find(context.Db, call.MatchId);
   Player* guest = context.FindPlayer(call.UserId);
   if (!match || !guest) return Result::JoinMatchTypeOrIDOrUserIDError;
+  // The joiner's own refusal, which marks no room as over for others.
+  if (!IsOwnCard(context, call)) return Result::NotDefinedErrorOnJoin;
 
   if (match->Status == EStatus::Started && match->Has(call.UserId)) {
     // One who has claimed, or given up, is done with the match.

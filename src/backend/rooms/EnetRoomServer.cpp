@@ -15,6 +15,7 @@
 
 #include "backend/Bucket.h"
 #include "backend/FairShare.h"
+#include "backend/ThrottledWarning.h"
 #include "base/Log.h"
 #include "base/ScopeGuard.h"
 
@@ -154,11 +155,15 @@ struct EnetRoomServer::Network {
   std::vector<ENetPeer*> Touched;
   /// The places for which ENet let go of something handed to it while more waited.
   std::vector<size_t> Freed;
+  ThrottledWarning Refusals{RoomService::WarningLogSeconds};
 
   void OnConnect(ENetPeer* peer) {
     OnDisconnect(peer);
     if (!MakeRoomFor(peer->address.host)) {
-      Log::Warning("[RoomService] Refusing a peer: each place it may take holds a peer in a room");
+      // Told of once in a while: told of each, a flood of links from a network whose every place
+      // is in a match wrote a line a link.
+      Refusals.Tell("[RoomService] Refusing peers: each place they may take holds a peer in a room",
+                    Now());
       return enet_peer_disconnect_now(peer, 0);
     }
     enet_peer_timeout(peer, 0, LinkTimeoutMs, LinkTimeoutMs);

@@ -112,7 +112,9 @@ void RoomService::OnPacket(PeerId id, std::span<const uint8_t> packet) {
   }
   if (!peer.IsCondemned) return;
 
-  Log::Warning("[RoomService] Dropping peer {} for a packet that it may not send", id);
+  // Told of once in a while: told of each, links that each said one thing out of turn wrote 131
+  // lines a second from 64 peers.
+  _dropsForPackets.Tell("[RoomService] Dropping peers for a packet that they may not send", _now);
   peer.Connection.Close();
   Detach(id);
 }
@@ -205,7 +207,10 @@ void RoomService::Handle(Peer& peer, const CreateRoom& message) {
   }
   if (!MayAsk(peer)) return Refuse(peer, EEntry::Create, RoomReturnCode::InvalidOperation);
   const int result = Ask(RoomHookResult::NotDefinedErrorOnCreate, [&] {
-    return _hooks.OnRoomCreated({message.Name, peer.Identity->UserId, message.Lobby.Name});
+    return _hooks.OnRoomCreated({.MatchId = message.Name,
+                                 .UserId = peer.Identity->UserId,
+                                 .Lobby = message.Lobby.Name,
+                                 .Published = &peer.Identity->Properties});
   });
   if (result != RoomHookResult::Accepted) {
     Send(peer, HookError("create", result));
@@ -352,15 +357,19 @@ bool RoomService::MayAsk(Peer& peer) {
   // Only a peer that has said hello asks anything.
   Questions& questions =
       _questions.try_emplace(peer.Identity->UserId, Questions{{QuestionBurst, _now}}).first->second;
+  // Told of once until its questions have all come back, so that its flood does not fill the log
+  // either. Told of whenever it ran out, a player that went on asking as fast as they came back
+  // was told of eight times a second, and 256 such peers wrote 186 KB of log a second.
+  if (questions.Left.IsWhole(QuestionBurst, QuestionsPerSecond, _now)) {
+    questions.HasAskedEnough = false;
+  }
   const bool mayAsk = questions.Left.Take(1, QuestionBurst, QuestionsPerSecond, _now);
   _questionsAsked += mayAsk;
-  // Once each time that it runs out, so that its flood does not fill the log either.
   if (!mayAsk && !std::exchange(questions.HasAskedEnough, true)) {
     Log::Warning(
         "[RoomService] Asking the game server nothing more for a while for a player "
         "that has asked enough");
   }
-  if (mayAsk) questions.HasAskedEnough = false;
   return mayAsk;
 }
 
@@ -637,7 +646,8 @@ RoomHookCall RoomService::HookCall(const Peer& peer, const Room& room) {
           .IsMaster = peer.ActorNumber == room.MasterActorNumber,
           .HasEveryoneSpoken =
               room.Slots.size() == MaxRoomPlayers &&
-              std::ranges::all_of(room.Slots, [](const Slot& each) { return each.HasSpoken; })};
+              std::ranges::all_of(room.Slots, [](const Slot& each) { return each.HasSpoken; }),
+          .Published = &peer.Identity->Properties};
 }
 
 void RoomService::Send(const Peer& peer, const ToClient& message) {

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "backend/Bucket.h"
+#include "backend/ThrottledWarning.h"
 #include "backend/rooms/RoomHooks.h"
 #include "protocol/RoomMessages.h"
 
@@ -69,6 +70,9 @@ class RoomService {
   /// time. A link of no named origin, the client in the backend's own process, is not bounded.
   static constexpr double QuestionBurst = 64;
   static constexpr double QuestionsPerSecond = 8;
+  /// The log tells at most once in this long of what a stranger can bring about as often as it
+  /// likes, with how many went untold.
+  static constexpr double WarningLogSeconds = 10;
 
   /// `droppedMatchSeconds` shortens the wait, for tests of a match that nobody comes back to.
   explicit RoomService(IRoomHooks& hooks, double droppedMatchSeconds = DroppedMatchSeconds)
@@ -234,6 +238,7 @@ class RoomService {
   uint64_t _questionsAsked = 0;
   double _now = 0;
   std::map<PeerId, Peer> _peers;
+  ThrottledWarning _dropsForPackets{WarningLogSeconds};
   /// What may still be asked for a player, and whether that has run out.
   struct Questions {
     Bucket Left;

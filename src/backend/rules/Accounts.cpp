@@ -2,7 +2,9 @@
 
 #include "backend/rules/Wallet.h"
 #include "backend/store/Calendar.h"
+#include "base/Bytes.h"
 #include "base/Numbers.h"
+#include "protocol/PlayerCard.h"
 
 namespace Velmora::Backend::Accounts {
 namespace {
@@ -260,6 +262,35 @@ Json AdCounter(const Player& player, int64_t type) {
 
 Json SoloState(const Player& player, int eventType) {
   return player.Private()[eventType == Calendar::SupportTower ? "solomode" : "challenge"];
+}
+
+bool IsOwnCard(const Context& context, const Player& player, const WireTable& published) {
+  using namespace PlayerCard;
+  const char* keys[] = {SkillTypesKey, SkillLevelsKey, CriticalDamageKey};
+  if (std::ranges::none_of(keys, [&](const char* key) { return published.Find(key); })) {
+    return true;
+  }
+  Bytes types;
+  Bytes levels;
+  for (const int64_t id : player.Decks().GetLongList(player.Decks().GetText("active"))) {
+    types.push_back(static_cast<uint8_t>(context.Sheets.Row("block_skill", id) ? id : 0));
+    levels.push_back(static_cast<uint8_t>(player.Tower(id).GetLong("lv")));
+  }
+  int64_t risen = 0;
+  for (const Json& tower : player.Blocks().Items()) {
+    const int64_t id = tower.GetLong("id");
+    if (context.Sheets.Row("block_skill", id)) {
+      risen += tower.GetLong("lv") - context.Sheets.FirstLevel(id);
+    }
+  }
+  const int64_t perLevel = ToInt(context.Sheets.Setting(
+      CriticalDamagePerLevelSetting, std::to_string(DefaultCriticalDamagePerLevel)));
+  const int64_t critical = risen * perLevel + BaseCriticalDamage;
+  const Bytes* shownTypes = published.FindAs<Bytes>(SkillTypesKey);
+  const Bytes* shownLevels = published.FindAs<Bytes>(SkillLevelsKey);
+  const int32_t* shownCritical = published.FindAs<int32_t>(CriticalDamageKey);
+  return shownTypes && *shownTypes == types && shownLevels && *shownLevels == levels &&
+         shownCritical && *shownCritical == critical;
 }
 
 ETutorialLevel TutorialLevel(const Player& player) {

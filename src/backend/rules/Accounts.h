@@ -2,6 +2,7 @@
 #pragma once
 
 #include "backend/Context.h"
+#include "base/WireValue.h"
 
 namespace Velmora::Backend::Accounts {
 
@@ -29,6 +30,12 @@ Json SoloState(const Player& player, int eventType);
 /// the first game (0), the deck change (1), the galaxy power (2), all done (3).
 enum class ETutorialLevel { FirstGame = 0, ChangeDeck = 1, GalaxyPower = 2, Done = 3 };
 ETutorialLevel TutorialLevel(const Player& player);
+
+/// Whether a card that a player published to the room service is the account's own: the towers of
+/// its active deck by colour, their levels, and the critical damage that its towers' levels make.
+/// A player that publishes none gives the other client nothing to build its towers from, and so
+/// no match: that client leaves the room before it says anything there.
+bool IsOwnCard(const Context& context, const Player& player, const WireTable& published);
 
 /// Rows of the `message` sheet.
 enum class EMail { Welcome = 1, Invited = 2, FriendJoined = 3 };

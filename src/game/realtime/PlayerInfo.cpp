@@ -14,6 +14,7 @@
 #include "game/server/ServerModel.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "platform/rooms/RoomClient.h"
+#include "protocol/PlayerCard.h"
 
 namespace Lumaris {
 namespace {
@@ -23,13 +24,13 @@ constexpr const char* UserId = "user_id";
 constexpr const char* Level = "level";
 constexpr const char* Trophy = "trophy";
 constexpr const char* WinningRate = "winning_rate";
-constexpr const char* CriticalDamage = "critical_damage";
-constexpr const char* SkillTypes = "skill_types";
-constexpr const char* SkillLevels = "skill_levels";
+constexpr const char* CriticalDamage = PlayerCard::CriticalDamageKey;
+constexpr const char* SkillTypes = PlayerCard::SkillTypesKey;
+constexpr const char* SkillLevels = PlayerCard::SkillLevelsKey;
 constexpr const char* Emoticons = "emoticons";
 }  // namespace Key
 
-constexpr int NoCriticalBonus = 100;
+constexpr int NoCriticalBonus = PlayerCard::BaseCriticalDamage;
 constexpr int MaxCriticalDamage = 1'000'000;
 constexpr int MinAiWinningRate = 48;
 constexpr int MaxAiWinningRate = 54;

@@ -2,12 +2,10 @@
 
 #include "base/Numbers.h"
 #include "game/data/statics/StaticsExtensions.h"
+#include "protocol/PlayerCard.h"
 
 namespace Lumaris {
 namespace {
-
-constexpr int BaseCriticalDamage = 100;
-constexpr int DefaultCriticalDamagePerLevel = 3;
 
 template <typename Target>
 Target* FindRoute(std::string_view key,
@@ -112,8 +110,8 @@ int ServerModel::GetCriticalDamage() const {
     upgrades += int64_t{SaturateToInt(block.Lv)} - statics->GetInitialClassByRareness(rareness);
   }
   const int64_t perLevel = StaticsExtensions::GetSystem(
-      StaticSystem::KeyInGameCriticalDamageVariance, DefaultCriticalDamagePerLevel);
-  return SaturateToInt(SaturateToInt(upgrades) * perLevel + BaseCriticalDamage);
+      StaticSystem::KeyInGameCriticalDamageVariance, PlayerCard::DefaultCriticalDamagePerLevel);
+  return SaturateToInt(SaturateToInt(upgrades) * perLevel + PlayerCard::BaseCriticalDamage);
 }
 
 }  // namespace Lumaris

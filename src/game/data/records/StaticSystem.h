@@ -2,6 +2,7 @@
 #pragma once
 
 #include "game/data/statics/StaticDataBase.h"
+#include "protocol/PlayerCard.h"
 
 namespace Velmora {
 
@@ -9,7 +10,8 @@ namespace Velmora {
 class StaticSystem : public StaticDataBase {
  public:
   static constexpr const char* KeyTutorialAiBlockSkills = "tutorial_ai_block_skills";
-  static constexpr const char* KeyInGameCriticalDamageVariance = "ingame_critical_damage_variance";
+  static constexpr const char* KeyInGameCriticalDamageVariance =
+      PlayerCard::CriticalDamagePerLevelSetting;
   static constexpr const char* InGameCriticalRatio = "ingame_critical_ratio";
   static constexpr const char* KeyMatchingRange = "matching_range";
   static constexpr const char* KeySeasonPassTotalReward = "season_pass_total_reward";

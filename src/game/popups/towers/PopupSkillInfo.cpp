@@ -27,7 +27,6 @@ namespace {
 
 using Kind = SkillInfoItem::ESkillInfoType;
 
-constexpr int DefaultCriticalDamagePerLevel = 3;
 constexpr double UpgradeCoolSeconds = 1;
 /// Among a tower's galaxy power rows, the one that says that galaxy power sets its skill off.
 constexpr int ActivationRow = -1;
@@ -79,7 +78,7 @@ void PopupSkillInfo::PreOpen() {
   txtLevelUpRewardContents->SetText(
       Format("{0} <size=30>+{1}%</size>", LocaleUtil::ToLocale("BLOCK_INFO_COMMON_CRITICAL_DAMAGE"),
              StaticsExtensions::GetSystem(StaticSystem::KeyInGameCriticalDamageVariance,
-                                          DefaultCriticalDamagePerLevel)));
+                                          PlayerCard::DefaultCriticalDamagePerLevel)));
 
   const int rareness = ToInt(EBlockSkillTypeExtension::ToRareness(_skillType));
   // A rareness outside the sheet's four shows no frame rather than another's.

@@ -1,0 +1,222 @@
+// What slow senders cost the HTTP front over real sockets: 200 connections of one /24 each send
+// in one slow way, and reconnect whenever they are closed, while an honest client of another
+// network pings every 50 ms. Measured: how long its pings wait, how many go unanswered, and what
+// the process and the host's TCP hold meanwhile (the host's, of everything on it).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BackendGuests.h"
+#include "Measures.h"
+#include "backend/HttpFront.h"
+#include "base/Log.h"
+
+namespace Lumaris {
+namespace {
+
+using namespace Velmora;
+using namespace Velmora::Backend;
+using Clock = std::chrono::steady_clock;
+
+constexpr int Connections = 200;
+constexpr auto Run = std::chrono::seconds(15);
+constexpr auto Tick = std::chrono::milliseconds(10);
+constexpr auto PingGap = std::chrono::milliseconds(50);
+/// The flood's /24, and the honest client's.
+constexpr uint32_t FloodNetwork = 0x7F0A0A00;
+constexpr uint32_t HonestAddress = 0x7F141401;
+
+enum class ESlowness {
+  RequestLine,
+  Head,
+  BodyByLength,
+  Chunks,
+  BetweenPipelined,
+  NeverReads,
+};
+
+/// What a connection sends, a byte a tick from `Trickled` on; before that, all at once. Then it
+/// holds the connection until the front closes it, and sends it all again on a new one.
+struct Script {
+  std::string Bytes;
+  size_t Trickled = 0;
+};
+
+Script ScriptOf(ESlowness slowness, const std::string& token) {
+  const std::string statik = fmt::format(R"({{"token":"{}"}})", token);
+  const std::string ping = "GET /ping HTTP/1.1\r\nHost: a\r\n\r\n";
+  switch (slowness) {
+    case ESlowness::RequestLine: return {"GET /ping" + std::string(20'000, 'x')};
+    case ESlowness::Head: {
+      std::string head = "GET /ping HTTP/1.1\r\n";
+      for (int index = 0; index < 4000; ++index) head += "X-Slow: y\r\n";
+      return {head};
+    }
+    case ESlowness::BodyByLength:
+      return {"POST /ping HTTP/1.1\r\nHost: a\r\nContent-Length: 60000\r\n\r\n" +
+                  std::string(60'000, ' '),
+              0};
+    case ESlowness::Chunks: {
+      std::string body = "POST /ping HTTP/1.1\r\nHost: a\r\nTransfer-Encoding: chunked\r\n\r\n";
+      for (int index = 0; index < 4000; ++index) body += "1\r\n \r\n";
+      return {body};
+    }
+    case ESlowness::BetweenPipelined: {
+      std::string next = "GET /ping HTTP/1.1\r\n";
+      for (int index = 0; index < 4000; ++index) next += "X-Slow: y\r\n";
+      return {ping + ping + ping + next, ping.size() * 3};
+    }
+    case ESlowness::NeverReads: {
+      // The largest answer that a signed-in player may ask for, a hundred times over.
+      std::string requests;
+      for (int index = 0; index < 100; ++index) {
+        requests += fmt::format("POST /statik HTTP/1.1\r\nHost: a\r\nContent-Length: {}\r\n\r\n{}",
+                                statik.size(), statik);
+      }
+      return {requests, requests.size()};
+    }
+  }
+  return {};
+}
+
+int Connect(uint16_t port, uint32_t from, bool isBlocking) {
+  const int socket = ::socket(AF_INET, SOCK_STREAM | (isBlocking ? 0 : SOCK_NONBLOCK), 0);
+  // A reader that takes in nothing: what it is sent stays with the front.
+  const int small = 4096;
+  setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+  sockaddr_in own{.sin_family = AF_INET};
+  own.sin_addr.s_addr = htonl(from);
+  bind(socket, reinterpret_cast<sockaddr*>(&own), sizeof own);
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  return socket;
+}
+
+/// What the host's TCP holds in all, in megabytes: of the front, what waits for its readers.
+double TcpMegabytes() {
+  std::ifstream stat("/proc/net/sockstat");
+  for (std::string line; std::getline(stat, line);) {
+    if (line.starts_with("TCP:")) {
+      return std::stod(line.substr(line.rfind(' ') + 1)) * static_cast<double>(getpagesize()) /
+             (1 << 20);
+    }
+  }
+  return 0;
+}
+
+/// Whether the front has closed the connection, whatever of its answers is still unread; one
+/// that reads takes in what came meanwhile.
+bool IsClosed(int socket, bool isReading) {
+  char buffer[4096];
+  if (isReading && recv(socket, buffer, sizeof buffer, MSG_DONTWAIT) == 0) return true;
+  pollfd polled{socket, POLLRDHUP, 0};
+  return poll(&polled, 1, 0) > 0 && (polled.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+}
+
+/// One honest ping on a connection of its own: how long its answer took, or nothing if the
+/// front closed it unanswered or it took over a second.
+std::optional<double> Ping(uint16_t port) {
+  const auto start = Clock::now();
+  const int socket = Connect(port, HonestAddress, true);
+  const std::string_view request = "GET /ping HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
+  send(socket, request.data(), request.size(), MSG_NOSIGNAL);
+  std::string heard;
+  pollfd polled{socket, POLLIN, 0};
+  while (heard.find("}") == std::string::npos && Clock::now() - start < std::chrono::seconds(1)) {
+    if (poll(&polled, 1, 10) <= 0) continue;
+    char buffer[1024];
+    const ssize_t count = recv(socket, buffer, sizeof buffer, 0);
+    if (count <= 0) break;
+    heard.append(buffer, static_cast<size_t>(count));
+  }
+  close(socket);
+  if (heard.find("}") == std::string::npos) return std::nullopt;
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+void HttpFrontUnderSlowSenders(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const auto slowness = static_cast<ESlowness>(state.range(0));
+  for (auto _ : state) {
+    ScratchServer scratch;
+    const HttpFront front(scratch.Server, "127.0.0.1", 0);
+    const Script script = ScriptOf(slowness, LogIn(scratch.Server, "slow").Token);
+    const double startMegabytes = StatusMegabytes("VmRSS");
+    const double startTcpMegabytes = TcpMegabytes();
+    struct Sender {
+      int Socket = -1;
+      size_t Sent = 0;
+    };
+    std::vector<Sender> senders(Connections);
+    size_t reconnects = 0;
+    std::atomic<bool> isDone = false;
+    double peakMegabytes = startMegabytes;
+    double peakTcpMegabytes = startTcpMegabytes;
+    const bool isReading = slowness != ESlowness::NeverReads;
+    std::thread flood([&] {
+      while (!isDone) {
+        for (size_t index = 0; index < senders.size(); ++index) {
+          Sender& sender = senders[index];
+          if (sender.Socket < 0 || IsClosed(sender.Socket, isReading)) {
+            if (sender.Socket >= 0) close(sender.Socket);
+            reconnects += sender.Socket >= 0;
+            sender = {Connect(front.Port(), FloodNetwork + 1 + index % 250, false), 0};
+          }
+          // All said, it holds the connection until the front closes it.
+          if (sender.Sent >= script.Bytes.size()) continue;
+          const size_t size = sender.Sent < script.Trickled ? script.Trickled - sender.Sent : 1;
+          const ssize_t count =
+              send(sender.Socket, script.Bytes.data() + sender.Sent, size, MSG_NOSIGNAL);
+          if (count > 0) sender.Sent += static_cast<size_t>(count);
+        }
+        peakMegabytes = std::max(peakMegabytes, StatusMegabytes("VmRSS"));
+        peakTcpMegabytes = std::max(peakTcpMegabytes, TcpMegabytes());
+        std::this_thread::sleep_for(Tick);
+      }
+      for (const Sender& sender : senders) close(sender.Socket);
+    });
+    std::vector<double> waits;
+    int unanswered = 0;
+    for (const auto end = Clock::now() + Run; Clock::now() < end;) {
+      if (const std::optional<double> wait = Ping(front.Port())) {
+        waits.push_back(*wait);
+      } else {
+        ++unanswered;
+      }
+      std::this_thread::sleep_for(PingGap);
+    }
+    isDone = true;
+    flood.join();
+    std::ranges::sort(waits);
+    state.counters["pings"] = static_cast<double>(waits.size());
+    state.counters["unanswered"] = unanswered;
+    state.counters["ping_p50_ms"] = waits.empty() ? 0 : waits[waits.size() / 2];
+    state.counters["ping_max_ms"] = waits.empty() ? 0 : waits.back();
+    state.counters["closed_and_back"] = static_cast<double>(reconnects);
+    state.counters["growth_mb"] = peakMegabytes - startMegabytes;
+    state.counters["tcp_growth_mb"] = peakTcpMegabytes - startTcpMegabytes;
+  }
+}
+
+BENCHMARK(HttpFrontUnderSlowSenders)
+    ->ArgName("slowness")
+    ->DenseRange(0, static_cast<int>(ESlowness::NeverReads))
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+}  // namespace
+}  // namespace Lumaris
