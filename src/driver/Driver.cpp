@@ -84,7 +84,7 @@ Json Driver::Execute(std::string_view line) {
       {"background", "", 0, 0, &Driver::Background},
       {"foreground", "", 0, 0, &Driver::Foreground},
       {"skip", "SECONDS", 1, 1, &Driver::Skip},
-      {"net", "ok|down|stall|STATUS [COUNT]", 1, 2, &Driver::Net},
+      {"net", "ok|down|stall|lose|STATUS [COUNT [PATH]]", 1, 3, &Driver::Net},
       {"autoplay", "on|off", 1, 1, &Driver::Autoplay},
       {"shot", "FILE", 1, SIZE_MAX, &Driver::Shot},
       {"tree", "", 0, 0, &Driver::Tree},
@@ -251,13 +251,15 @@ void Driver::Net(const Arguments& arguments, Json&) {
   const std::string& kind = arguments.words[0];
   std::optional<int> count;
   if (arguments.words.size() > 1) count = TruncateToInt(arguments.Number(1));
+  std::string path = arguments.words.size() > 2 ? arguments.words[2] : "";
 
   if (kind == "ok") return _network.Spoil(None);
-  if (kind == "down") return _network.Spoil(Down, count);
-  if (kind == "stall") return _network.Spoil(Stall, count);
+  if (kind == "down") return _network.Spoil(Down, count, 0, std::move(path));
+  if (kind == "stall") return _network.Spoil(Stall, count, 0, std::move(path));
+  if (kind == "lose") return _network.Spoil(Lost, count, 0, std::move(path));
   const int status = ParseInt(kind).value_or(0);
   if (status < 100 || status > 599) throw std::runtime_error(kind + " is no fault or HTTP status");
-  _network.Spoil(Status, count, status);
+  _network.Spoil(Status, count, status, std::move(path));
 }
 
 void Driver::Autoplay(const Arguments& arguments, Json&) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "game/Namespace.h"
@@ -12,13 +13,14 @@ namespace Lumaris {
 
 class SpoilingTransport final : public HttpTransport {
  public:
-  enum class EFault { None, Down, Stall, Status };
+  /// `Lost`: the request reaches the server, whose answer is lost on the way back.
+  enum class EFault { None, Down, Stall, Status, Lost };
 
   explicit SpoilingTransport(std::unique_ptr<HttpTransport> inner) : _inner(std::move(inner)) {}
 
-  /// Spoils the next `count` requests, or all of them without a count. A counted fault spares
-  /// the connectivity probe.
-  void Spoil(EFault fault, std::optional<int> count = {}, int status = 0);
+  /// Spoils the next `count` requests, or all of them without a count; with a `path`, only those
+  /// to that path. A counted fault spares the connectivity probe.
+  void Spoil(EFault fault, std::optional<int> count = {}, int status = 0, std::string path = {});
 
   void Send(HttpRequest request, Completion done) override;
   void Poll() override;
@@ -36,6 +38,7 @@ class SpoilingTransport final : public HttpTransport {
   EFault _fault = EFault::None;
   std::optional<int> _left;
   int _status = 0;
+  std::string _path;
 };
 
 }  // namespace Lumaris

@@ -46,6 +46,8 @@ class DrivenClient {
   }
 
   void Kill() { _game->Kill(); }
+  void Freeze() const { _game->Freeze(); }
+  void Thaw() const { _game->Thaw(); }
 
   /// On the same profile.
   void Restart() {

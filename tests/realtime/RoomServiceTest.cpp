@@ -391,6 +391,30 @@ TEST(EnetRoomTransport, ALinksSocketLetsNoStrangerIn) {
   EXPECT_EQ(client.State(), EClientState::ConnectedToMasterServer);
 }
 
+// A game that hung, or a machine that slept, finds on its first look that its link is gone: the
+// service let it go meanwhile, and did not say so.
+TEST(EnetRoomTransport, ALinkThatStoodStillLongerThanTheServiceKeepsItIsLostAtOnce) {
+  FakeRoomHooks hooks;
+  Backend::RoomService service(hooks);
+  Backend::EnetRoomServer server(service, "127.0.0.1", 0);
+  RecordingClient client("ann", MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", server.Port())));
+  ASSERT_TRUE(client.Connect());
+  double now = 0;
+  for (int round = 0; round < 200 && client.State() != EClientState::ConnectedToMasterServer;
+       ++round) {
+    server.Poll(1);
+    client.Poll(now += 0.001);
+  }
+  ASSERT_EQ(client.State(), EClientState::ConnectedToMasterServer);
+  client.Heard();
+  // Only the service goes on, on the real clock that its links time out by.
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(RoomLinkTimeoutMs + 2500);
+  while (std::chrono::steady_clock::now() < until) server.Poll(10);
+  client.Poll(now += 0.001);
+  EXPECT_THAT(client.Heard(), ElementsAre("disconnected ConnectionLost"));
+}
+
 TEST(EnetRoomServer, SilentPeersNeitherLockOthersOutNorStay) {
   FakeRoomHooks hooks;
   Backend::RoomService service(hooks);

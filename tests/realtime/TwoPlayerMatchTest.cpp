@@ -148,6 +148,7 @@ class TwoPlayerMatch : public testing::Test {
       KeepClockUp(Turn);
       if (watchScreens) WatchScreens();
       if (watchCopies) WatchCopies();
+      if (eachTurn) eachTurn();
     }
   }
 
@@ -485,13 +486,13 @@ class TwoPlayerMatch : public testing::Test {
     return own == copy ? "" : Format("{0}\nits copy:\n{1}", own, copy);
   }
 
-  /// The claims that the backend settled, for each name.
+  /// The matches of two people that the backend settled.
   std::vector<MatchRecord> Settled() {
     Backend::Database database(folder.Path() / "remote.db");
     std::vector<MatchRecord> matches;
     for (const Json& row : database.Run("SELECT id FROM matches")) {
       auto match = MatchRecord::Find(database, row.GetText("id"));
-      if (match && !match->Settled.empty()) matches.push_back(*match);
+      if (match && !match->Settled.empty() && !match->IsAgainstAi) matches.push_back(*match);
     }
     return matches;
   }
@@ -536,10 +537,15 @@ class TwoPlayerMatch : public testing::Test {
   /// The rows of the player's match history, from the top, as its settings popup shows them once
   /// it has been open for a while; then the popup is closed again.
   static std::vector<std::string> HistoryShown(const Player& player) {
-    // First the alerts that the lobby shows, as the player answers them.
+    // First the alerts that the lobby shows, as the player answers them, and the offer that a
+    // defeat's arrival may make of a box, which the player turns down.
     for (int turn = 0; turn < 10 && State(player)["popups"].Count() > 0; ++turn) {
       AnswerAlerts(player);
       PressOk(player, "PopupServiceShutDown");
+      const Json popups = State(player)["popups"];
+      if (popups.Count() > 0 && popups[popups.Count() - 1].AsString() == "PopupRoyalGoods") {
+        player.client->Do("back");
+      }
       player.client->Do("wait 0.5");
     }
     player.client->Do(
@@ -680,6 +686,84 @@ class TwoPlayerMatch : public testing::Test {
     return text;
   }
 
+  /// Each player has won a match against the computer, so that a win now is the second of a
+  /// streak, which pays a bonus.
+  void ComeWithAWin() {
+    {
+      BackendDoor door(folder.Path() / "remote.db");
+      for (const Player* player : {&alpha, &beta}) WinAgainstTheComputer(door, *player);
+    }
+    for (Player* player : {&alpha, &beta}) {
+      player->client->Restart();
+      CloseGreetings(*player->client);
+    }
+  }
+
+  /// The master plays on alone until its screen ends the match, the other's goal having fallen.
+  void WinWhileTheLoserStandsStill(Player& winner) {
+    for (size_t round = 0; !HasLowGoal(State(winner)); ++round) {
+      ASSERT_LT(round, 600u) << "The match does not end";
+      MoveAtRest(winner, 1);
+    }
+    for (int turn = 0; Status(winner) == "InGamePlaying"; ++turn) {
+      ASSERT_LT(turn, 4000);
+      winner.client->Do(Format("wait {0}", Turn));
+    }
+  }
+
+  /// The trophies that the winner's record of its match against the other player gained. The
+  /// history lists matches by when they began on the backend's clock, which the door that played
+  /// the wins against the computer moved on apart from the backend's own, so the match is found
+  /// by its opponent.
+  static int64_t TrophiesWonOver(const Json& match, const Player& loser) {
+    for (const Json& history : match["histories"].Items()) {
+      if (history.GetText("op_nickname") == loser.name) return history.GetLong("trophy_gain");
+    }
+    ADD_FAILURE() << "No match against " << loser.name << " is recorded";
+    return 0;
+  }
+
+  /// The versus result showed the second step of the streak and what the win then paid.
+  void ExpectTheResultToShowThePay(const Player& winner,
+                                   const std::map<std::string, std::string>& result) {
+    BackendDoor door(folder.Path() / "remote.db");
+    const Json match =
+        door.Post("/match/histories", Json::Object({{"token", door.LogIn(winner.name)}}))["match"];
+    EXPECT_EQ(match["statistics"]["pvp"].GetInt("current_win_streak"), 2);
+    EXPECT_EQ(result.at("txtStreakCount"), "2");
+    EXPECT_EQ(result.at("txtTrophyTotal"),
+              Format("+{0}", TrophiesWonOver(match, &winner == &alpha ? beta : alpha)));
+  }
+
+  /// A versus match against the computer, won as soon as a win can come.
+  static void WinAgainstTheComputer(BackendDoor& door, const Player& player) {
+    const std::string token = door.LogIn(player.name);
+    const std::string id =
+        door.Post("/match/create/v2", Json::Object({{"token", token}, {"match_type", "pvp"}}))
+            .GetText("match_id");
+    door.Post("/match/ai",
+              Json::Object({{"token", token}, {"match_id", id}, {"match_type", "pvp"}}));
+    door.Post("/test/clock", Json::Object({{"seconds", 60}}));
+    door.Post(
+        "/match/claim/pvp",
+        Json::Object(
+            {{"token", token}, {"match_id", id}, {"match_result", "win"}, {"boss_killed", 0}}));
+  }
+
+  /// The texts of the versus result's reward and streak, by name: empty for one not shown.
+  static std::map<std::string, std::string> ResultFigures(const Player& player) {
+    std::map<std::string, std::string> figures = {
+        {"txtStreakCount", ""}, {"txtTrophyTotal", ""}, {"txtGoldTotal", ""}};
+    const Json tree = player.client->Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      const std::string path = node.GetText("path");
+      if (path.find("PopupDefenceEnd/userItem/objWinningStreakInfo/") == std::string::npos)
+        continue;
+      figures[path.substr(path.rfind('/') + 1)] = node.GetText("text");
+    }
+    return figures;
+  }
+
   /// The figures of the lobby's top bar: gold, then trophies, as they read once their count-up is
   /// over.
   std::pair<std::string, std::string> TopBar(const Player& player) {
@@ -693,6 +777,17 @@ class TwoPlayerMatch : public testing::Test {
       if (path.ends_with("/txtExp")) trophies = node.GetText("text");
     }
     return {gold, trophies};
+  }
+
+  /// The lobby's gold and trophies, against the account that the backend holds.
+  void ExpectTheTopBarAsHeld(const Player& player) {
+    BackendDoor door(folder.Path() / "remote.db");
+    const Json currency =
+        door.Post("/attr/currency", Json::Object({{"token", door.LogIn(player.name)}}))["currency"];
+    const auto [gold, trophies] = TopBar(player);
+    EXPECT_EQ(std::pair(ToInt(gold), ToInt(trophies)),
+              std::pair(currency.GetInt("gold"), currency.GetInt("trophy")))
+        << player.name;
   }
 
   /// Both in the match and playing, with no popup between them and it.
@@ -795,6 +890,8 @@ class TwoPlayerMatch : public testing::Test {
   int sharedWave = -1, sharedWaveTurns = 0;
   int fewestPoints = std::numeric_limits<int>::max();
   bool isCoOp = false;
+  /// Called by `Play` after every turn, when set.
+  std::function<void()> eachTurn;
   Player alpha{"Alpha"}, beta{"Beta"};
 };
 
@@ -813,11 +910,12 @@ TEST_F(TwoPlayerMatch, AVersusMatchOfRandomDecksStaysMirroredAndEndsInOneWinAndO
 class TwoPlayerMatchOfEitherClaimFirst : public TwoPlayerMatch,
                                          public testing::WithParamInterface<bool> {};
 
-TEST_P(TwoPlayerMatchOfEitherClaimFirst, TheWinnersLobbyShowsTheWinOnceBackHome) {
+TEST_P(TwoPlayerMatchOfEitherClaimFirst, TheWinnersResultAndLobbyShowWhatTheWinPays) {
   // The winner, the master, ends the match by its own word that the other's goal fell; the loser
   // bears that out by its "lose" when it hears it. Either claim may reach the backend first.
   const bool isWinnerFirst = GetParam();
   Open({}, RandomDeck(1), RandomDeck(2));
+  ComeWithAWin();
   const std::map<const Player*, std::pair<std::string, std::string>> before = {
       {&alpha, TopBar(alpha)}, {&beta, TopBar(beta)}};
   StartQuickMatch("btnStartPvPMode");
@@ -828,27 +926,56 @@ TEST_P(TwoPlayerMatchOfEitherClaimFirst, TheWinnersLobbyShowsTheWinOnceBackHome)
   if (isWinnerFirst) {
     // The loser does nothing, and stands still once its goal is about to fall, until the winner's
     // claim is answered.
-    for (size_t round = 0; !HasLowGoal(State(winner)); ++round) {
-      ASSERT_LT(round, 600u) << "The match does not end";
-      MoveAtRest(winner, 1);
-    }
-    for (int turn = 0; Status(winner) == "InGamePlaying"; ++turn) {
-      ASSERT_LT(turn, 4000);
-      winner.client->Do(Format("wait {0}", Turn));
-    }
+    WinWhileTheLoserStandsStill(winner);
     OnTheRealClock(0.5, [&] { winner.client->Do(Format("wait {0}", Turn)); });
   } else {
     PlayToTheEnd(&winner);
   }
+  ASSERT_TRUE(
+      PlayUntil([&] { return Status(alpha) == "InGameEnd" && Status(beta) == "InGameEnd"; }, 20));
+  Both("until PopupDefenceEnd/btnOk 30");
+  const std::map<std::string, std::string> result = ResultFigures(winner);
   ReturnHome();
   ExpectOneVersusLostBy(loser.name);
-  const auto shown = TopBar(winner);
+  ExpectTheResultToShowThePay(winner, result);
   // The win pays gold and trophies, which the lobby shows without a restart.
-  EXPECT_GT(ToInt(shown.first), ToInt(gold));
-  EXPECT_GT(ToInt(shown.second), ToInt(trophies));
+  const auto shown = TopBar(winner);
+  EXPECT_EQ(ToInt(shown.first) - ToInt(gold), ToInt(result.at("txtGoldTotal")));
+  EXPECT_EQ(ToInt(shown.second) - ToInt(trophies), ToInt(result.at("txtTrophyTotal")));
 }
 
 INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfEitherClaimFirst, testing::Bool());
+
+TEST_F(TwoPlayerMatch, TheWinnersResultPromisesNothingWhileItsClaimWaitsAndItsLobbyShowsThePay) {
+  Open({}, RandomDeck(1), RandomDeck(2));
+  ComeWithAWin();
+  const std::map<const Player*, std::string> before = {{&alpha, TopBar(alpha).second},
+                                                       {&beta, TopBar(beta).second}};
+  StartQuickMatch("btnStartPvPMode");
+  Player& winner = IsMaster(alpha) ? alpha : beta;
+  Player& loser = &winner == &alpha ? beta : alpha;
+  // The loser stands still, so its "lose" comes only after the winner's claim has waited the
+  // most that it waits for it: the claim is answered with the account as it stands, which holds
+  // no pay yet, and the result shows none.
+  WinWhileTheLoserStandsStill(winner);
+  winner.client->Do("until PopupDefenceEnd/btnOk 60");
+  const std::map<std::string, std::string> result = ResultFigures(winner);
+  EXPECT_EQ(std::vector({result.at("txtStreakCount"), result.at("txtTrophyTotal"),
+                         result.at("txtGoldTotal")}),
+            std::vector<std::string>({"", "+0", "+0"}));
+  ReturnHome();
+  ExpectOneVersusLostBy(loser.name);
+  // The loser's word settled the win meanwhile, and the lobby shows what it paid.
+  {
+    BackendDoor door(folder.Path() / "remote.db");
+    const Json match =
+        door.Post("/match/histories", Json::Object({{"token", door.LogIn(winner.name)}}))["match"];
+    EXPECT_EQ(match["statistics"]["pvp"].GetInt("current_win_streak"), 2);
+    EXPECT_EQ(ToInt(TopBar(winner).second) - ToInt(before.at(&winner)),
+              TrophiesWonOver(match, loser));
+  }
+  for (const Player* player : {&alpha, &beta}) ExpectTheTopBarAsHeld(*player);
+}
 
 TEST_F(TwoPlayerMatch, EachBoardsPointsStayItsCopysThroughAVersusMatchWithBothPlayersMoving) {
   // Kills, bonuses, moves and their prices reach both copies of each board: at every rest the
@@ -940,6 +1067,8 @@ TEST_F(TwoPlayerMatch, AMasterThatStopsIsReplacedAndTheMatchGoesOn) {
   EXPECT_EQ(Disagreement(), "");
   PlayToTheEnd(&alpha);
   ReturnHome();
+  ExpectOneVersusLostBy("Beta");
+  for (const Player* player : {&alpha, &beta}) ExpectTheTopBarAsHeld(*player);
   ExpectNoErrors();
 }
 
@@ -1037,7 +1166,49 @@ TEST_F(TwoPlayerMatch, APlayerWhoGoesToTheBackgroundRejoinsOnReturn) {
   ExpectNoErrors();
 }
 
-TEST_F(TwoPlayerMatch, AReturnToARoomThatTheOtherHasLeftSettlesTheMatchAtHome) {
+// A game that hangs still holds its match when it goes on, and its points from before the hang;
+// meanwhile the one who stayed played its board for it, and the snapshot says what that came to.
+TEST_F(TwoPlayerMatch, AReturnerWhoseGameHungTakesThePointsThatTheOneWhoStayedCountedForIt) {
+  // Beta's coins and gold earn on Alpha's side while Beta is away.
+  Open({}, RandomDeck(5), EarningDeck);
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(beta, 6);
+  MoveAtRest(alpha, 3);
+  const auto pointsOf = [](const Player& player, int group) {
+    return State(player)["match"]["boards"][group].GetInt("points");
+  };
+  const int beforeHang = pointsOf(beta, Local);
+  beta.client->Freeze();
+  beta.isAway = true;
+  // The service drops the hung game's link once it times out on the real clock.
+  PlayOnTheRealClock(3 * RoomLinkTimeoutMs / 1000.0);
+  const int counted = pointsOf(alpha, Remote);
+  ASSERT_GT(counted, beforeHang);
+  beta.client->Thaw();
+  beta.isAway = false;
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        AnswerAlerts(beta);
+        return beta.client->Log().find("[WaveSystem] Rejoin =>") != std::string::npos &&
+               BothPlaying();
+      },
+      60))
+      << State(alpha).Dump() << "\n"
+      << State(beta).Dump() << beta.client->Log();
+  Play(2);
+  // Nobody bought anything on Beta's board since, so its points have not gone down.
+  EXPECT_GE(pointsOf(beta, Local), counted) << beforeHang;
+  EXPECT_EQ(pointsOf(alpha, Remote), pointsOf(beta, Local)) << beforeHang << " " << counted;
+  ExpectNoErrors();
+}
+
+/// Whether the network loses the answer to the claim of the dropped match, which the game then
+/// tries again: the backend answers the second try as it answered the first.
+class TwoPlayerMatchOfADroppedClaim : public TwoPlayerMatch,
+                                      public testing::WithParamInterface<bool> {};
+
+TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTheMatchAtHome) {
+  const bool isAnswerLost = GetParam();
   Open();
   StartQuickMatch("btnStartPvPMode");
   MoveAtRest(alpha, 5);
@@ -1054,17 +1225,34 @@ TEST_F(TwoPlayerMatch, AReturnToARoomThatTheOtherHasLeftSettlesTheMatchAtHome) {
 
   // The room waits for Beta, whose link broke, and Beta, with no match of its own, waits in it
   // for a minute for Alpha, as for a link of Alpha's that is down too.
-  Relaunch(beta, 90);
-  ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "Lobby"; }, 60)) << Status(beta);
-  // Its boot has settled the match as dropped, and says what that came to.
-  ASSERT_TRUE(PlayUntil([&] { return !AlertText(beta).empty(); }, 10));
+  beta.logRead = 0;
+  beta.client->Restart();
+  if (isAnswerLost) beta.client->Do("net lose 1 /match/claim/dc");
+  // Its boot settles the match as dropped, and says what that came to; the claim's first try, whose
+  // answer is lost, is tried again as the player asks.
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        const std::string alert = AlertText(beta);
+        if (alert.find("Retry") != std::string::npos) PressOk(beta, "PopupAlert");
+        return Status(beta) == "Lobby" && alert.find("already ended") != std::string::npos;
+      },
+      160))
+      << Status(beta);
   EXPECT_THAT(AlertText(beta), testing::HasSubstr("The match has already ended.\nDefeat"));
   ExpectOneVersusLostBy("Beta");
-  // Alpha's win waited for Beta to be seen gone for good, and so was recorded after Alpha's claim
-  // had its answer: its row is there all the same.
+  // Alpha's win waited for Beta to be seen gone for good, and so was paid after Alpha had left its
+  // result: Alpha's lobby, which showed no pay meanwhile, asks again now and then, and shows the
+  // win once it is paid.
+  Play(16);
+  for (const Player* player : {&alpha, &beta}) ExpectTheTopBarAsHeld(*player);
+  // Its row is in the history all the same.
   ExpectHistoriesAsRecorded();
   ExpectNoErrors();
 }
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfADroppedClaim, testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "AnswerLost" : "Answered");
+});
 
 /// A kind of match, and how long the room service is away from both players in the middle of it.
 struct Outage {
@@ -1268,9 +1456,289 @@ TEST_F(TwoPlayerMatch, AnOutageLongerThanTheRoomLastsEndsInTheSameSettledResultO
   EXPECT_TRUE(matches[0].IsDrawn);
   EXPECT_EQ(matches[0].LoserId, "");
   EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  // A draw moves no trophies and pays no gold: both lobbies show what the backend holds.
+  for (const Player* player : {&alpha, &beta}) ExpectTheTopBarAsHeld(*player);
   ExpectHistoriesAsRecorded();
   ExpectNoErrors();
 }
+
+TEST_F(TwoPlayerMatch, AClaimThatWaitsOnTheRoomServiceIsToldWithTheResultThatTheBackendSettled) {
+  Open();
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(alpha, 3);
+  // Both links fall silent at once: Alpha's game dies and Beta's hangs.
+  alpha.client->Kill();
+  beta.client->Freeze();
+  alpha.isAway = beta.isAway = true;
+  PlayOnTheRealClock(3 * RoomLinkTimeoutMs / 1000.0);
+  // Alpha, back first with no match of its own, waits in the room for Beta, and gives up: its
+  // claim waits on what the room service sees of Beta, who is away as well.
+  alpha.isAway = false;
+  Relaunch(alpha, 90);
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        PressOk(alpha, "PopupServiceShutDown");
+        return Status(alpha) == "Lobby";
+      },
+      120))
+      << alpha.client->Log();
+  // Beta's game goes on with the match that it held, alone in the room: Alpha, who gave the match
+  // up, has lost it once the service hears Beta stay.
+  beta.client->Thaw();
+  beta.isAway = false;
+  std::string told;
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        AnswerAlerts(beta);
+        told = AlertText(alpha);
+        return told.find("already ended") != std::string::npos;
+      },
+      90))
+      << alpha.client->Log();
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        AnswerAlerts(beta);
+        return !Settled().empty();
+      },
+      60))
+      << State(beta).Dump() << beta.client->Log();
+  const std::vector<MatchRecord> matches = Settled();
+  ASSERT_EQ(matches.size(), 1u);
+  ASSERT_FALSE(matches[0].IsDrawn);
+  EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), "Alpha");
+  EXPECT_THAT(told, testing::HasSubstr("The match has already ended.\nDefeat"));
+  ExpectNoErrors();
+}
+
+/// A moment of a two-player match, and what becomes of one player's game at it.
+struct Mishap {
+  std::string Name;
+  bool IsCoOp;
+  enum Moment { BeforeTheFirstMove, MidPlay, AsAGoalFalls, WhileItsClaimIsOut, OnTheResultCard } At;
+  /// Frozen and let go once its link has timed out; or killed and started again.
+  bool Dies;
+  /// Of the room's master, or of the other player.
+  bool OfTheMaster = false;
+
+  friend void PrintTo(const Mishap& mishap, std::ostream* out) { *out << mishap.Name; }
+};
+
+class TwoPlayerMatchWithAMishap : public TwoPlayerMatch,
+                                  public testing::WithParamInterface<Mishap> {
+ protected:
+  /// The result that the player's screen shows, in the words of its match history: "Win",
+  /// "Defeat" or "Draw" of a versus match, "Wave N" of a co-op one; or "" while it shows none.
+  std::string ResultShown(const Player& player) const {
+    const Json popups = State(player)["popups"];
+    if (popups.Count() == 0) return "";
+    const std::string top = popups[popups.Count() - 1].AsString();
+    if (top == "PopupAlert") {
+      // The alert of a match settled as dropped: its second line, up to its trophies or keys.
+      static constexpr std::string_view Ended = "The match has already ended.\n";
+      const std::string text = AlertText(player);
+      const size_t at = text.find(Ended);
+      if (at == std::string::npos) return "";
+      const size_t from = at + Ended.size();
+      const std::string line = text.substr(from, text.find('|', from) - from);
+      return line.substr(0, line.find("  "));
+    }
+    if (top != "PopupDefenceEnd") return "";
+    if (GetParam().IsCoOp) {
+      const Json tree = player.client->Do("tree");
+      for (const Json& node : tree["nodes"].Items()) {
+        if (node.GetText("path").ends_with("/txtCoOpWave")) return node.GetText("text");
+      }
+      return "";
+    }
+    // The card's title is drawn, not written: the game says which it shows.
+    static constexpr std::string_view Ends = "[GameManager] EndGame => ";
+    const std::string log = player.client->Log();
+    const size_t at = log.rfind(Ends);
+    if (at == std::string::npos) return "";
+    return log.compare(at + Ends.size(), 3, "win") == 0 ? "Win" : "Defeat";
+  }
+
+  /// Notes what each player's screen shows of the result.
+  void WatchResults() {
+    for (const Player* player : {&alpha, &beta}) {
+      if (player->isAway) continue;
+      const std::string shown = ResultShown(*player);
+      if (!shown.empty()) resultsShown[player].insert(shown);
+    }
+  }
+
+  /// As the player answers what the screen shows on the way home, and closes what the lobby
+  /// offers once there.
+  void GoHome(const Player& player) {
+    WatchResults();
+    AnswerAlerts(player);
+    PressOk(player, "PopupDefenceEnd");
+    PressOk(player, "PopupServiceShutDown");
+    const Json state = State(player);
+    const Json popups = state["popups"];
+    if (state.GetText("status") != "Lobby" || popups.Count() == 0) return;
+    const std::string top = popups[popups.Count() - 1].AsString();
+    if (top != "PopupAlert" && top != "PopupServiceShutDown") player.client->Do("back\nwait 0.5");
+  }
+
+  /// Plays on, `mover`'s moves or nobody's, until neither plays the match any more.
+  void PlayOut(Player* mover) {
+    for (int round = 0; Status(alpha) == "InGamePlaying" || Status(beta) == "InGamePlaying";
+         ++round) {
+      ASSERT_LT(round, 120) << "The match does not end";
+      mover&& Status(*mover) == "InGamePlaying" ? MoveAtRest(*mover, 5) : Play(5);
+    }
+  }
+
+  /// The player's newest match, as their history words it.
+  std::string ResultRecorded(const Player& player) {
+    const std::vector<std::string> rows = HistoryRecorded(player);
+    if (rows.empty()) return "none";
+    const std::string prefix = (&player == &alpha ? beta : alpha).name + " ";
+    return rows[0].starts_with(prefix) ? rows[0].substr(prefix.size()) : rows[0];
+  }
+
+  std::map<const Player*, std::set<std::string>> resultsShown;
+};
+
+TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheBackendRecorded) {
+  const Mishap& mishap = GetParam();
+  eachTurn = [this] { WatchResults(); };
+  // Both sides' towers fire at the same enemies in co-op.
+  quietHitPoints = mishap.IsCoOp;
+  // Coins and gold earn on one board while its player is away, and lane objects hold the other's
+  // road.
+  Open({}, EarningDeck, LaneDeck);
+  StartQuickMatch(mishap.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
+  // The master decides the enemies, the hits and the hearts; the other one takes the role over
+  // from a master that has stalled.
+  Player& gone = IsMaster(alpha) == mishap.OfTheMaster ? alpha : beta;
+  Player& stays = &gone == &alpha ? beta : alpha;
+  if (mishap.At >= Mishap::MidPlay) {
+    MoveAtRest(gone, 4);
+    MoveAtRest(stays, 4);
+  }
+  // In versus the one who stays builds on, and the other's goal falls; in co-op both goals do, with
+  // nobody's moves.
+  Player* mover = mishap.IsCoOp ? nullptr : &stays;
+  if (mishap.At >= Mishap::AsAGoalFalls) {
+    for (int round = 0; !HasLowGoal(State(gone)); ++round) {
+      ASSERT_LT(round, 600) << "No goal falls";
+      mover ? MoveAtRest(*mover, 1) : Play(1);
+    }
+  }
+  if (mishap.At == Mishap::WhileItsClaimIsOut) {
+    // Its requests go unanswered from here on, its claim too; a count spares the connectivity
+    // probe, so that the game does not take the network for gone.
+    gone.client->Do("net stall 1000");
+  }
+  if (mishap.At >= Mishap::WhileItsClaimIsOut) {
+    ASSERT_TRUE(PlayUntil([&] { return Status(gone) == "InGameEnd"; }, 300))
+        << State(gone).Dump() << AlertText(gone);
+  }
+  if (mishap.At == Mishap::OnTheResultCard) {
+    ASSERT_TRUE(PlayUntil([&] { return !ResultShown(gone).empty(); }, 30));
+  }
+
+  if (mishap.Dies) {
+    gone.client->Kill();
+  } else {
+    gone.client->Freeze();
+  }
+  gone.isAway = true;
+  // The service drops the link once it times out on the real clock; a game started again finds
+  // its old link still counted for that long.
+  PlayOnTheRealClock(3 * RoomLinkTimeoutMs / 1000.0);
+  gone.isAway = false;
+  // A game that hung holds the match that it had, and learns that its link broke when it goes on.
+  const size_t logBefore = mishap.Dies ? 0 : gone.client->Log().size();
+  if (mishap.Dies) {
+    Relaunch(gone, 90);
+  } else {
+    gone.client->Thaw();
+    gone.client->Do("net ok");
+  }
+  const auto hasRebuilt = [&] {
+    return gone.client->Log().find("[WaveSystem] Rejoin =>", logBefore) != std::string::npos;
+  };
+
+  // Back in a match that agrees with the other's, or home.
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        GoHome(gone);
+        const std::string staying = Status(stays);
+        const bool hasOtherEnded = staying == "InGameEnd" || staying == "Lobby";
+        if (hasOtherEnded) GoHome(stays);
+        return (hasRebuilt() && BothPlaying()) || Status(gone) == "Lobby" || hasOtherEnded;
+      },
+      120))
+      << State(stays).Dump() << "\n"
+      << State(gone).Dump() << gone.client->Log();
+  // In play, the match waits for it.
+  if (mishap.At < Mishap::AsAGoalFalls) ASSERT_TRUE(BothPlaying()) << gone.client->Log();
+  if (BothPlaying()) {
+    EXPECT_EQ(Disagreement(), "");
+    if (!mishap.IsCoOp && mishap.At < Mishap::AsAGoalFalls) {
+      gone.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+    }
+  }
+  PlayOut(mover);
+  // Both home, and the backend has settled the match.
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        for (const Player* player : {&stays, &gone}) GoHome(*player);
+        return Status(stays) == "Lobby" && Status(gone) == "Lobby" &&
+               State(stays)["popups"].Count() == 0 && State(gone)["popups"].Count() == 0 &&
+               Settled().size() == 1;
+      },
+      360))
+      << State(stays).Dump() << "\n"
+      << State(gone).Dump() << "\n"
+      << Settled().size() << gone.client->Log();
+
+  const std::vector<MatchRecord> matches = Settled();
+  ASSERT_EQ(matches.size(), 1u);
+  EXPECT_EQ(matches[0].IsCoop, mishap.IsCoOp);
+  EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
+  for (const Player* player : {&stays, &gone}) {
+    const std::string recorded = ResultRecorded(*player);
+    // Each was told how the match ended: by its result card, or at home.
+    EXPECT_THAT(resultsShown[player], testing::Not(testing::IsEmpty())) << player->name;
+    for (const std::string& shown : resultsShown[player]) {
+      EXPECT_EQ(shown, recorded) << player->name << " was shown a result that the backend did not "
+                                 << "record";
+    }
+  }
+  ExpectHistoriesAsRecorded();
+  ExpectNoErrors();
+}
+
+std::vector<Mishap> Mishaps() {
+  static const std::vector<std::pair<Mishap::Moment, const char*>> moments = {
+      {Mishap::BeforeTheFirstMove, "BeforeTheFirstMove"},
+      {Mishap::MidPlay, "MidPlay"},
+      {Mishap::AsAGoalFalls, "AsAGoalFalls"},
+      {Mishap::WhileItsClaimIsOut, "WhileItsClaimIsOut"},
+      {Mishap::OnTheResultCard, "OnTheResultCard"}};
+  std::vector<Mishap> mishaps;
+  for (const bool isCoOp : {false, true}) {
+    for (const auto& [moment, when] : moments) {
+      // The master stalls in play, and as the goal that it has the say over falls.
+      const bool ofEither = moment == Mishap::MidPlay || moment == Mishap::AsAGoalFalls;
+      for (const bool ofTheMaster : ofEither ? std::vector{false, true} : std::vector{false}) {
+        for (const bool dies : {false, true}) {
+          mishaps.push_back({Format("{0}{1}{2}{3}", isCoOp ? "CoOp" : "Versus",
+                                    ofTheMaster ? "Master" : "", dies ? "Dies" : "Hangs", when),
+                             isCoOp, moment, dies, ofTheMaster});
+        }
+      }
+    }
+  }
+  return mishaps;
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchWithAMishap, testing::ValuesIn(Mishaps()),
+                         [](const auto& info) { return info.param.Name; });
 
 TEST_F(TwoPlayerMatch, ASlowLinkStillEndsInOneAgreedResult) {
   Open({"--link-delay", "150+50"});
@@ -1278,6 +1746,7 @@ TEST_F(TwoPlayerMatch, ASlowLinkStillEndsInOneAgreedResult) {
   PlayToTheEnd(&alpha);
   ReturnHome();
   ExpectOneVersusLostBy("Beta");
+  for (const Player* player : {&alpha, &beta}) ExpectTheTopBarAsHeld(*player);
   ExpectNoErrors();
 }
 

@@ -26,6 +26,9 @@ class GameProcess {
 
   /// Without a word to the room or the backend, as a crash would.
   void Kill() { _process.Kill(); }
+  /// Stopped without a word, and let go on again: its links time out meanwhile.
+  void Freeze() const { _process.Freeze(); }
+  void Thaw() const { _process.Thaw(); }
 
   /// One command and its reply; a process that has gone answers `{"ok":false}`.
   Json Do(const std::string& command) {

@@ -139,7 +139,7 @@ class Monkey {
       _player.Do(Format("wait {0}", Between(0.1, 3)));
       _player.Do("foreground");
     } else if (roll < 82) {
-      constexpr const char* spoils[] = {"down", "stall", "500", "503", "404"};
+      constexpr const char* spoils[] = {"down", "stall", "lose", "500", "503", "404"};
       _player.Do(Format("net {0} {1}", spoils[Pick(std::size(spoils))], 1 + Pick(3)));
     } else if (roll < 84) {
       _player.Do("net ok");
@@ -226,7 +226,10 @@ class Monkey {
       const int roll = Pick(40);
       if (roll == 0) player.Do("back");
       if (roll == 1) player.Do("background\nwait 1\nforeground");
-      if (roll == 2) player.Do(Format("net {0} 1", Pick(2) ? "stall" : "down"));
+      if (roll == 2) {
+        constexpr const char* spoils[] = {"stall", "down", "lose"};
+        player.Do(Format("net {0} 1", spoils[Pick(std::size(spoils))]));
+      }
       if (roll == 3) player.Do(Format("tap {0} {1}", Pick(720), Pick(1280)));
       player.Must("wait 2");
       const Json state = player.State();

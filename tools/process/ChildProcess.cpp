@@ -130,4 +130,12 @@ void ChildProcess::Kill() {
   _id = -1;
 }
 
+void ChildProcess::Freeze() const {
+  if (_id > 0) kill(_id, SIGSTOP);
+}
+
+void ChildProcess::Thaw() const {
+  if (_id > 0) kill(_id, SIGCONT);
+}
+
 }  // namespace Lumaris

@@ -35,6 +35,9 @@ class ChildProcess {
 
   /// Dead, or killed now.
   void Kill();
+  /// Stopped where it stands and let go on again, as a machine that hangs for a while.
+  void Freeze() const;
+  void Thaw() const;
   bool IsAlive();
   /// How it ended, for a report: "exit N" or "signal N".
   std::string Ending() const { return _ending; }

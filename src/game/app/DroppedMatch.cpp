@@ -1,16 +1,24 @@
 #include "game/app/DroppedMatch.h"
 
-#include <algorithm>
-
 #include "base/Text.h"
+#include "engine/tasks/Wait.h"
+#include "game/app/GameManager.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/popups/PopupManager.h"
 #include "game/presentation/hud/HudUtil.h"
 #include "game/server/ResponseData.h"
+#include "game/server/Server.h"
+#include "game/server/ServerModel.h"
 #include "game/server/records/Diff.h"
 
 namespace Lumaris {
 namespace {
+
+/// How often, and how many times, the history of a match whose claim waited is read. The backend
+/// settles it once the room service has seen the other player stay, come back or go, which a
+/// returner whose every try has run out is a service's time-out of a link or two away from.
+constexpr double SettledAskSeconds = 2;
+constexpr int SettledAsks = 30;
 
 std::string VersusLine(const DroppedMatch& settled) {
   const char* key = settled.Result == "win"    ? "COMMON_TEXT_WIN"
@@ -34,33 +42,50 @@ std::string CoOpLine(const DroppedMatch& settled) {
   return line;
 }
 
+void Show(const DroppedMatch& settled) {
+  std::string text = LocaleUtil::ToLocale("MATCH_END_AFTER_REJOIN");
+  const std::string result = settled.Wave > 0 ? CoOpLine(settled) : VersusLine(settled);
+  if (!result.empty()) text += "\n" + result;
+  PopupManager::Instance()->ShowAlertOneButton(LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), text);
+}
+
 }  // namespace
 
 DroppedMatch DroppedMatch::From(const ResponseData& claim, std::string_view matchId) {
-  if (!claim.Success) return {};
+  DroppedMatch settled{.MatchId = std::string(matchId)};
+  if (!claim.Success) return settled;
+  settled.IsClaimed = true;
   const Json diff = Models::Diff::Of(claim.ResponseModels);
-  DroppedMatch settled{.Trophies = Models::Diff::GetTrophyDiff(diff)};
-  // The history lists matches by when they began, so a later one may stand above this one.
-  const Json histories = claim.ResponseModels["match"]["histories"];
-  const auto found = std::ranges::find_if(histories.Items(), [&](const Json& history) {
-    return history.GetText("match_id") == matchId;
-  });
-  if (found == histories.Items().end()) return settled;
-  const Json& record = *found;
-  if (record.GetText("match_type") == "pvp") {
-    settled.Result = record.GetText("match_result");
-  } else if (record.GetText("match_type") == "coop") {
-    settled.Wave = record.GetInt("max_wave");
-    settled.CoopKeys = Models::Diff::GetCoopKeyDiff(diff);
-  }
+  settled.Read(claim.ResponseModels["match"]["histories"]);
+  if (settled.Wave > 0) settled.CoopKeys = Models::Diff::GetCoopKeyDiff(diff);
   return settled;
 }
 
-void DroppedMatch::Tell() const {
-  std::string text = LocaleUtil::ToLocale("MATCH_END_AFTER_REJOIN");
-  const std::string result = Wave > 0 ? CoOpLine(*this) : VersusLine(*this);
-  if (!result.empty()) text += "\n" + result;
-  PopupManager::Instance()->ShowAlertOneButton(LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), text);
+void DroppedMatch::Read(const Json& histories) {
+  for (const Json& entry : histories.Items()) {
+    if (entry.GetText("match_id") != MatchId) continue;
+    // What the backend recorded for this match, whatever else the answer's difference holds.
+    if (entry.GetText("match_type") == "pvp") {
+      Result = entry.GetText("match_result");
+      Trophies = entry.GetInt("trophy_gain");
+    } else if (entry.GetText("match_type") == "coop") {
+      Wave = entry.GetInt("max_wave");
+    }
+    return;
+  }
+}
+
+Task<> DroppedMatch::Tell(DroppedMatch settled) {
+  const bool waits = settled.IsClaimed && !settled.IsSettled();
+  for (int asked = 0; waits && !settled.IsSettled() && asked < SettledAsks; ++asked) {
+    co_await WaitSeconds(SettledAskSeconds, EClock::Unscaled);
+    if (!GameManager::Instance()->IsLobby()) co_return;
+    const ResponseData answer =
+        co_await Server::Instance()->MatchHistories(ServerModel::Instance()->Token());
+    if (answer.Success) settled.Read(answer.ResponseModels["match"]["histories"]);
+  }
+  if (waits && !GameManager::Instance()->IsLobby()) co_return;
+  Show(settled);
 }
 
 }  // namespace Lumaris

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/Json.h"
+#include "engine/tasks/Task.h"
 #include "game/Namespace.h"
 
 namespace Lumaris {
@@ -12,17 +14,29 @@ namespace Lumaris {
 struct ResponseData;
 
 struct DroppedMatch {
-  /// "win", "lose" or "draw" of a versus match; empty for co-op, or when the claim failed.
+  std::string MatchId;
+  /// The claim was taken, though what it came to may not be settled yet.
+  bool IsClaimed = false;
+  /// "win", "lose" or "draw" of a versus match; empty for co-op, or until it is settled.
   std::string Result;
   int Trophies = 0;
-  /// The wave at which a co-op match was settled; 0 for versus, or when the claim failed.
+  /// The wave at which a co-op match was settled; 0 for versus, or until it is settled.
   int Wave = 0;
   int CoopKeys = 0;
 
+  bool IsSettled() const { return !Result.empty() || Wave > 0; }
+
   /// From the claim's own answer: the session's last difference may be an older claim's.
   static DroppedMatch From(const ResponseData& claim, std::string_view matchId);
-  /// That the match has ended, and what it came to.
-  void Tell() const;
+  /// That the match has ended, and what it came to. A claim that waits on what the room service
+  /// has yet to see of the other player is answered unsettled; the match's history then has the
+  /// result once the backend settles it, which is read for a while, at home. A match begun
+  /// meanwhile is not interrupted: its history has the result.
+  static Task<> Tell(DroppedMatch settled);
+
+ private:
+  /// Takes what the match's entry among `histories` says.
+  void Read(const Json& histories);
 };
 
 }  // namespace Lumaris

@@ -108,7 +108,9 @@ Task<> GameLoader::LoadGame() {
   }
 
   // The settled match is told first; the start's notice waits behind it.
-  if (_droppedMatch) _droppedMatch->Tell();
+  if (_droppedMatch) {
+    Spawn(Owner::Run(), [settled = *_droppedMatch] { return DroppedMatch::Tell(settled); });
+  }
   lobby->OpenServiceNotice();
   lobby->ShowLobby(ELobbyType::Home);
   lobby->OnLobbyPostEnable();

@@ -71,6 +71,7 @@ Task<> GameManager::EndGame(int winnerGroupId) {
   GroupableObject::ForEachGroup([](int groupId) { Match3::GetInstance(groupId)->StopGame(); });
 
   const bool won = winnerGroupId == Match3Config::LocalUserGroupId;
+  Log::Info("[GameManager] EndGame => {0}", won ? "win" : "defeat");
   co_await Outcome(ClaimMatchResult(won));
   ObserverManager::Instance()->NotifyByValue(EObserverKey::DefenceGameEnd, winnerGroupId);
   if (const Ref<AISystem> ai = AISystem::Existing()) ai->Stop();
@@ -119,6 +120,7 @@ Task<> GameManager::LoadLobby(Ref<PopupBase> endPopup) {
     closable->NotifyClosable();
     co_await WaitFor([endPopup] { return !endPopup; });
   }
+  co_await Outcome(TakeInAWaitingSettlement());
   EnterLobby();
 }
 

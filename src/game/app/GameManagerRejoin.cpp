@@ -158,7 +158,7 @@ Task<> GameManager::RunRejoin(std::string roomName, bool hasBeenReady) {
   LobbyMain::Instance()->OnLobbyPostEnable();
   co_await NextFrame();
   LoadingView::Instance()->Hide();
-  if (!roomName.empty()) settled.Tell();
+  if (!roomName.empty()) Spawn(Owner::Run(), [settled] { return DroppedMatch::Tell(settled); });
   EnterLobby();
 }
 

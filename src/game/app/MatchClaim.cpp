@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Numbers.h"
@@ -32,6 +33,9 @@ int RemovedBosses() { return WaveSystem::Instance()->RemovedBossCount; }
 std::string Token() { return ServerModel::Instance()->Token(); }
 
 int keysPaid = 0;
+std::optional<VersusSettlement> versusSettled;
+/// The last versus claim was answered before the backend settled its match.
+bool isVersusClaimWaiting = false;
 
 /// As many as the history holds; an older one would not be shown anyway.
 constexpr size_t MaxOwedRecords = 20;
@@ -66,8 +70,21 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
     co_return claim;
   }
   if (!IsFriendMatch()) session->SetPvpResult(won, RemovedBosses());
-  co_return co_await Server::Instance()->MatchClaimPvp(Token(), MatchId(), won ? "win" : "lose",
-                                                       RemovedBosses());
+  versusSettled.reset();
+  isVersusClaimWaiting = false;
+  const std::string matchId = MatchId();
+  const ResponseData claim = co_await Server::Instance()->MatchClaimPvp(
+      Token(), matchId, won ? "win" : "lose", RemovedBosses());
+  // A claim that waits is answered with the account as it stands, which holds no record of this
+  // match yet; one settled meanwhile, in another request, is answered with the record.
+  if (!claim.Success) co_return claim;
+  for (const Models::MatchHistory& history : ServerModel::Instance()->UserInit.Match.Histories) {
+    if (history.MatchId != matchId) continue;
+    versusSettled = VersusSettlement{history.MatchResult, history.TrophyGain};
+    break;
+  }
+  isVersusClaimWaiting = !versusSettled;
+  co_return claim;
 }
 
 Task<ResponseData> ClaimTwoBoardMatch(bool won) {
@@ -118,6 +135,17 @@ Task<> ClaimEventMatch(EventType type) {
 }  // namespace
 
 int CoOpKeysPaid() { return keysPaid; }
+
+Task<> TakeInAWaitingSettlement() {
+  if (!std::exchange(isVersusClaimWaiting, false)) co_return;
+  // What a settlement changes: the trophies and gold, the season pass and the record of matches.
+  const std::string token = Token();
+  co_await Server::Instance()->AttrCurrency(token);
+  co_await Server::Instance()->AttrSeasonPass(token);
+  co_await Server::Instance()->MatchHistories(token);
+}
+
+const std::optional<VersusSettlement>& VersusSettled() { return versusSettled; }
 
 void NoteClaimed(std::string_view matchId) {
   if (owedTo != UserId()) owedRecords.clear();

@@ -2,6 +2,9 @@
 /// A private room. A match against the computer is never one.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/tasks/Task.h"
@@ -17,6 +20,22 @@ Task<> ClaimMatchResult(bool won);
 /// The co-op keys that the last claim of a co-op match paid, as its answer gives them: 0 before
 /// one, for a claim that failed, and from the start of each new claim.
 int CoOpKeysPaid();
+
+/// After a versus claim that was answered before the backend settled its match, asks again for
+/// what a settlement changes, which what the room service saw since may have decided: the lobby
+/// then shows the pay of a win that the loser's word bore out after the claim's answer.
+Task<> TakeInAWaitingSettlement();
+
+/// How the backend settled a versus match, as the account's record of the match gives it.
+struct VersusSettlement {
+  /// "win", "lose" or "draw".
+  std::string Result;
+  int64_t TrophyGain = 0;
+};
+
+/// The settlement of the match of the last versus claim: none before one, for a claim that
+/// failed, and for one that waits for what the room service sees next, which pays nothing yet.
+const std::optional<VersusSettlement>& VersusSettled();
 
 /// Notes a claim of a match of two boards. The backend may settle the match after answering it
 /// (a claim waits on what the room service sees), so the history that the answer carried may

@@ -54,15 +54,16 @@ class RelayServer : public Component, private IRoomListener {
   bool IsTryingCreatingPrivateRoom() const { return _isTryingCreatingPrivateRoom; }
   bool IsJoiningRoom() const { return _isJoiningRoom; }
   bool IsTryingReconnect() const { return _isTryingReconnect; }
-  /// The opponent is back and is owed the match's snapshot, or rebuilds from it: until it
-  /// confirms, its board is the snapshot's, and nothing that it says of it counts here.
-  bool IsOfferingSnapshot() const { return _snapshotOffer.IsRunning(); }
   /// Both players are in the room and the match is about to start: too late to cancel.
   bool IsReadyForGame() const { return _isReadyForGame; }
   bool PlayingWithFriend() const { return _playingWithFriend; }
   bool OpponentMatch3LoadComplete() const { return _opponentMatch3LoadComplete; }
   /// The opponent has left the running match, and may come back.
   bool OpponentLeave() const { return _opponentLeave; }
+  /// The opponent is back and is owed the match's snapshot, or rebuilds from it: until it
+  /// confirms, its board is the snapshot's, and nothing that it says of it counts here, its
+  /// points neither, which come from before the snapshot.
+  bool IsOfferingSnapshot() const { return _snapshotOffer.IsRunning() || _isHoldingMatch; }
   /// The match's room, once both players have been in it.
   const std::string& CurrentRoomName() const { return _currentRoomName; }
 

@@ -22,6 +22,10 @@ constexpr size_t ChannelCount = 1;
 /// quit, and its last events and its leaving should not wait for the service's time-out.
 constexpr std::chrono::milliseconds CloseWait{100};
 constexpr int CloseStepMs = 2;
+/// The service pings a link that has gone quiet every half second, and lets it go once a ping has
+/// waited the time-out. So a link that this side left unserved for two seconds longer, as a game
+/// that hung or a machine that slept does, has been let go, whether or not this side has heard.
+constexpr std::chrono::milliseconds StoodStillLimit{RoomLinkTimeoutMs + 2000};
 
 std::optional<ENetAddress> Resolve(const std::string& text) {
   const size_t colon = text.rfind(':');
@@ -76,6 +80,7 @@ class EnetRoomTransport final : public IRoomTransport {
       enet_host_destroy(std::exchange(_host, MakeHost()));
     }
     const std::optional<ENetAddress> address = Resolve(_address);
+    _lastServed = std::chrono::steady_clock::now();
     if (_host && address) _peer = enet_host_connect(_host, &*address, ChannelCount, 0);
     if (_peer) return enet_peer_timeout(_peer, 0, RoomLinkTimeoutMs, RoomLinkTimeoutMs);
     Log::Warning("[Rooms] Cannot reach the room service at '{}'", _address);
@@ -105,6 +110,16 @@ class EnetRoomTransport final : public IRoomTransport {
   }
 
   Arrivals Receive(int waitMs) override {
+    // Else it would take this side a time-out of its own to find out, in which its game plays on
+    // with a match that the other side no longer hears.
+    const auto now = std::chrono::steady_clock::now();
+    if (_peer && _peer->state == ENET_PEER_STATE_CONNECTED && now - _lastServed > StoodStillLimit) {
+      Log::Warning("[Rooms] The link stood still for longer than the service keeps it");
+      enet_peer_reset(std::exchange(_peer, nullptr));
+      _unsent.clear();
+      _arrivals.IsLost = true;
+    }
+    _lastServed = now;
     if (_host) Service(waitMs);
     return std::exchange(_arrivals, {});
   }
@@ -146,6 +161,8 @@ class EnetRoomTransport final : public IRoomTransport {
   /// Sent before the link was up.
   std::vector<RoomPacket> _unsent;
   Arrivals _arrivals;
+  /// When this side last took in what the link brought.
+  std::chrono::steady_clock::time_point _lastServed;
 };
 
 }  // namespace

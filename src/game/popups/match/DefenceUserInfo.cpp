@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/app/MatchClaim.h"
 #include "game/data/records/ShopRecords.h"
 #include "game/data/records/StaticSystem.h"
 #include "game/data/statics/Statics.h"
@@ -115,14 +116,20 @@ Task<> DefenceUserInfo::ShowPvpResult(bool win) {
   _showPvpResult = true;
   const auto row = StaticUserClass::GetDataByLevel(_lastLevel);
   if (!row) co_return;
+  // What the backend paid, by the rates of the class played at: nothing for a draw, nor yet for a
+  // claim that waits on the room service or failed, whatever the screen's result.
+  const std::optional<VersusSettlement>& settled = VersusSettled();
+  const bool isPaidWin = settled && settled->Result == "win";
   const auto& statistics = ServerModel::Instance()->UserInit.Match.Statistics.Pvp;
-  const int streak = win ? SaturateToInt(statistics.CurrentWinStreak) : 0;
-  const int trophies = win ? row->Win : row->Lose;
-  const int gold = win ? row->GoldReward : 0;
+  const int streak = isPaidWin ? SaturateToInt(statistics.CurrentWinStreak) : 0;
   const int trophyBonus = StreakBonus(streak, row->WinBonus, row->WinMax);
   const int goldBonus = StreakBonus(streak, row->GoldBonus, row->GoldMax);
+  const int trophyTotal = settled ? SaturateToInt(settled->TrophyGain) : 0;
+  const int trophies = isPaidWin ? SaturatingAdd(trophyTotal, -trophyBonus) : trophyTotal;
+  const int gold = isPaidWin ? row->GoldReward : 0;
 
-  txtTrophyDefault->SetText(win ? Gain(trophies) : ToText(trophies));
+  const bool isLoss = settled ? settled->Result == "lose" : !win;
+  txtTrophyDefault->SetText(isLoss ? ToText(trophies) : Gain(trophies));
   txtGoldDefault->SetText(Gain(gold));
   ShowStreak(streak, trophyBonus, goldBonus);
   txtTrophyTotal->SetText("");
@@ -138,7 +145,7 @@ Task<> DefenceUserInfo::ShowPvpResult(bool win) {
     ProjectExtensionMethod::SetTextAnimation(text, 0, total, CountUpSeconds, ctsId,
                                              total < 0 ? "" : "+");
   };
-  countUp(txtTrophyTotal, SaturatingAdd(trophies, trophyBonus), _ctsId0);
+  countUp(txtTrophyTotal, trophyTotal, _ctsId0);
   countUp(txtGoldTotal, SaturatingAdd(gold, goldBonus), _ctsId1);
 }
 
@@ -153,6 +160,12 @@ void DefenceUserInfo::ShowStreak(int streak, int trophyBonus, int goldBonus) {
   txtStreakCount->SetText(hasStreak ? ToText(streak) : "");
   txtTrophyStreak->SetText(Gain(trophyBonus));
   txtGoldStreak->SetText(Gain(goldBonus));
+}
+
+void DefenceUserInfo::ShowStandingAfterClaim() {
+  const Models::UserInit& account = ServerModel::Instance()->UserInit;
+  txtTrophy->SetText(ToText(account.Attr.Currency.Trophy));
+  txtWinningRate->SetText(Format("{0}%", account.Match.Statistics.Pvp.WinningRate()));
 }
 
 void DefenceUserInfo::ShowSoloSupportResult(int wave) {

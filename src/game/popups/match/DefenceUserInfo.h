@@ -24,8 +24,12 @@ class DefenceUserInfo : public Component {
  public:
   Task<> SetUp(bool isLocalUser);
   Task<> ShowWinLose(bool win, bool isMine);
-  /// After the claim, whose answer has this match in the winning streak.
+  /// After the claim, whose answer has this match in the winning streak: what the backend paid
+  /// for the match, which the screen's `win` only signs while nothing is.
   Task<> ShowPvpResult(bool win);
+  /// The player's own trophies and versus win rate as the account stands after the match's claim,
+  /// in place of the card's, which hold them from before the match.
+  void ShowStandingAfterClaim();
   void ShowSoloSupportResult(int wave);
   void ShowChallengeModeResult(int currentRecord, int lastBestRecord);
   void Hide();

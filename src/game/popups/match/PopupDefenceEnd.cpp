@@ -39,6 +39,7 @@ void PopupDefenceEnd::PreOpen() {
   _isCoOp = Match3Config::IsCoOpMode();
   _isMatchWithFriend = IsFriendMatch();
   userItem->SetUp(true);
+  userItem->ShowStandingAfterClaim();
   opponentItem->SetUp(false);
   objCoOp->SetActive(_isCoOp);
   objPvpReward->SetActive(!_isCoOp);

@@ -289,6 +289,9 @@ void OnEventBonusCoin(const BonusCoinEvent& event) {
 }
 
 void OnEventBoardPoints(const BoardPointsEvent& event) {
+  // A returner's held match tells the points that it had when it hung, which this side has
+  // counted on from; the snapshot gives it what they came to.
+  if (Relay()->IsOfferingSnapshot()) return;
   Match3::Points[event.Group.Receiving()]->TakeOwnersWord(event.Word);
 }
 

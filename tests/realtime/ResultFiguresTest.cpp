@@ -1,0 +1,583 @@
+// The figures that a player is shown after a match ends, on the result and in the lobby, against
+// what orbitile-backend, in its own process, paid: each way of ending is played by the real games.
+#include <gmock/gmock.h>
+#include <httplib.h>
+
+#include <functional>
+#include <map>
+
+#include "backend/store/Database.h"
+#include "backend/store/Player.h"
+#include "base/Text.h"
+#include "realtime/DrivenClient.h"
+#include "support/BackendDoor.h"
+#include "support/BackendProcess.h"
+#include "support/TemporaryFolder.h"
+
+namespace Lumaris {
+namespace {
+
+constexpr double Turn = 0.25;
+
+/// What an account holds, as the lobby shows it or as the backend keeps it.
+struct Holdings {
+  int64_t gold = 0, dia = 0, trophies = 0, keys = 0, tickets = 0, passExp = 0;
+  bool operator==(const Holdings&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Holdings& held) {
+  return out << Format("gold {0}, dia {1}, trophies {2}, keys {3}, tickets {4}, pass {5}",
+                       held.gold, held.dia, held.trophies, held.keys, held.tickets, held.passExp);
+}
+
+/// The totals of a result's reward view, as they read once counted up.
+struct Reward {
+  std::string trophies, gold;
+  /// The title of the result.
+  bool isVictory = false;
+  bool operator==(const Reward&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Reward& reward) {
+  return out << Format("{0}: trophies {1}, gold {2}", reward.isVictory ? "victory" : "defeat",
+                       reward.trophies, reward.gold);
+}
+
+/// How the reward view writes a change: with a plus unless it is negative.
+std::string Signed(int64_t change) { return change < 0 ? ToText(change) : Format("+{0}", change); }
+
+class ResultFigures : public testing::Test {
+ protected:
+  struct Player {
+    std::string name;
+    std::unique_ptr<DrivenClient> client;
+  };
+
+  void SetUp() override {
+    for (Player* player : {&alpha, &beta}) {
+      player->client = std::make_unique<DrivenClient>(folder.Path() / player->name, backend,
+                                                      std::vector<std::string>{});
+    }
+    Both("until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
+    for (Player* player : {&alpha, &beta}) CloseGreetings(*player->client);
+  }
+
+  void Both(std::string_view script) {
+    alpha.client->Do(script);
+    beta.client->Do(script);
+  }
+
+  /// Both games, a turn at a time. Nothing holds them to the wall clock, so the backend's clock is
+  /// moved on with theirs: the claims of a match must have had its time on them.
+  void Play(double seconds) {
+    for (double played = 0; played < seconds - 1e-6; played += Turn) {
+      Both(Format("wait {0}", Turn));
+      MoveTheBackendsClock(Turn);
+    }
+  }
+
+  void MoveTheBackendsClock(double seconds) {
+    unclockedSeconds += seconds;
+    if (unclockedSeconds < 1) return;
+    const Json body = Json::Object({{"seconds", static_cast<int>(unclockedSeconds)}});
+    ASSERT_TRUE(httplib::Client(backend.Url).Post("/test/clock", body.Dump(), "application/json"));
+    unclockedSeconds -= static_cast<int>(unclockedSeconds);
+  }
+
+  bool PlayUntil(const std::function<bool()>& done, double seconds) {
+    for (double played = 0; played < seconds; played += Turn) {
+      if (done()) return true;
+      Play(Turn);
+    }
+    return done();
+  }
+
+  static Json State(const Player& player) { return player.client->Do("state"); }
+  static bool IsMaster(const Player& player) { return State(player)["match"].GetBool("master"); }
+  static std::string Status(const Player& player) { return State(player).GetText("status"); }
+
+  /// The texts on the player's screen, by the end of their node's path.
+  static std::map<std::string, std::string> Texts(const Player& player, std::string_view under) {
+    std::map<std::string, std::string> texts;
+    const Json tree = player.client->Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      const std::string path = node.GetText("path");
+      if (path.find(under) == std::string::npos) continue;
+      texts[path.substr(path.rfind('/') + 1)] = node.GetText("text");
+    }
+    return texts;
+  }
+
+  /// The lobby's figures, once its deliveries have landed.
+  static Holdings Shown(const Player& player) {
+    player.client->Do("wait 4");
+    std::map<std::string, std::string> texts = Texts(player, "LobbyMain");
+    const std::vector<std::string> tickets = Split(texts["txtBtnStartCoOpPlayCount"], '/');
+    return {.gold = ToInt(texts["txtGold"]),
+            .dia = ToInt(texts["txtDia"]),
+            .trophies = ToInt(texts["txtExp"]),
+            .keys = ToInt(Split(texts["txtCoOpKey"], '/').front()),
+            .tickets = tickets.empty() ? -1 : ToInt(tickets.front()),
+            .passExp = ToInt(texts["txtExpCurrent"])};
+  }
+
+  /// The player's account as the backend keeps it.
+  Backend::Player AccountOf(const Player& player) const {
+    Backend::Database database(folder.Path() / "remote.db");
+    for (const Json& row : database.Run("SELECT id FROM players")) {
+      Backend::Player account(
+          row.GetText("id"),
+          database.Document("SELECT document FROM players WHERE id = ?", {row["id"]}));
+      if (account.Profile().GetText("nickname") == player.name) return account;
+    }
+    throw std::runtime_error("No account is called " + player.name);
+  }
+
+  /// What the backend holds for the player.
+  Holdings Held(const Player& player) const {
+    const Backend::Player account = AccountOf(player);
+    const Json currency = account.Currency();
+    return {.gold = currency.GetLong("gold"),
+            .dia = currency.GetLong("dia_free") + currency.GetLong("dia_google") +
+                   currency.GetLong("dia_ios"),
+            .trophies = currency.GetLong("trophy"),
+            .keys = currency.GetLong("coop_key"),
+            .tickets = account.CoopTicket().GetLong("count"),
+            .passExp = account.SeasonPass().GetLong("exp")};
+  }
+
+  /// The share of versus matches won, as a player is shown it, by the backend's statistics.
+  static std::string WinningRate(const Json& versus) {
+    const int64_t played = versus.GetLong("win") + versus.GetLong("lose");
+    return Format("{0}%", played ? versus.GetLong("win") * 100 / played : 0);
+  }
+
+  /// The record of the player's profile, against the backend's statistics of their versus matches.
+  void ExpectTheProfileAsHeld(const Player& player) const {
+    player.client->Do("tap btnUserInfo\nuntil txtWinningRate\nwait 1");
+    std::map<std::string, std::string> texts = Texts(player, "PopupUserInfo");
+    player.client->Do("back\nwait 1");
+    const Json versus = AccountOf(player).Statistics()["pvp"];
+    EXPECT_EQ(std::vector({texts["txtWin"], texts["txtLose"], texts["txtWinningRate"],
+                           texts["txtHighestPvpTrophy"]}),
+              std::vector({ToText(versus.GetLong("win")), ToText(versus.GetLong("lose")),
+                           WinningRate(versus), ToText(versus.GetLong("max_trophy"))}))
+        << player.name;
+  }
+
+  /// The trophies and win rate of the player's own panel on the result, against the account that
+  /// the backend holds after the match.
+  void ExpectTheResultsStandingAsHeld(const Player& player) const {
+    std::map<std::string, std::string> texts = Texts(player, "PopupDefenceEnd/userItem/");
+    const Backend::Player account = AccountOf(player);
+    EXPECT_EQ(std::pair(texts["txtTrophy"], texts["txtWinningRate"]),
+              std::pair(ToText(account.Currency().GetLong("trophy")),
+                        WinningRate(account.Statistics()["pvp"])))
+        << player.name << "'s result";
+  }
+
+  /// Both press the same quick match a turn apart, and play until both are in it.
+  void StartQuickMatch(const char* mode) {
+    Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", mode));
+    alpha.client->Do("tap btnPlayQuick");
+    beta.client->Do(Format("wait {0}\ntap btnPlayQuick", Turn));
+    ASSERT_TRUE(PlayUntil(
+        [&] { return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying"; }, 90));
+  }
+
+  /// OK to an alert on the player's screen, once it takes the press; the match may also close it
+  /// first, as it ends.
+  static void PressOk(const Player& player) { Press(player, "PopupAlert", "btnOk"); }
+
+  /// The button of `popup` if it is on screen and takes the press.
+  static void Press(const Player& player, const std::string& popup, const std::string& button) {
+    if (State(player)["popups"].Dump().find(popup) == std::string::npos) return;
+    const Json tree = player.client->Do("wait 0.5\ntree");
+    for (const Json& node : tree["nodes"].Items()) {
+      const std::string path = node.GetText("path");
+      if (path.find("/" + popup + "/") != std::string::npos && path.ends_with("/" + button) &&
+          node.GetBool("tappable") && !node.GetBool("covered")) {
+        player.client->Do(Format("tap {0}/{1}", popup, button));
+        return;
+      }
+    }
+  }
+
+  /// The player gives the match up; the other is told, and presses OK.
+  void GiveUp(Player& giver) {
+    Player& other = &giver == &alpha ? beta : alpha;
+    giver.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+    for (int turn = 0; Status(other) == "InGamePlaying"; ++turn) {
+      ASSERT_LT(turn, 80) << "The other is never told";
+      Play(Turn);
+      PressOk(other);
+    }
+  }
+
+  /// The totals of the player's reward view, which a touch brings forward.
+  static Reward ShownReward(const Player& player) {
+    for (int turn = 0; State(player)["popups"].Dump().find("PopupDefenceEnd") == std::string::npos;
+         ++turn) {
+      if (turn > 4000) throw std::runtime_error(player.name + " is shown no result");
+      // What the match says on its way to the result, that the other has gone say.
+      PressOk(player);
+      player.client->Do(Format("wait {0}", Turn));
+    }
+    player.client->Do("autoplay off\nuntil PopupDefenceEnd/btnScreenTouch 60\nwait 0.2");
+    // The title of the player's own panel, in English.
+    const bool isVictory = Texts(player, "PopupDefenceEnd/userItem/")["images"] == "VICTORY";
+    player.client->Do("tap PopupDefenceEnd/btnScreenTouch\nuntil PopupDefenceEnd/btnOk 30\nwait 2");
+    std::map<std::string, std::string> texts = Texts(player, "PopupDefenceEnd");
+    return {texts["txtTrophyTotal"], texts["txtGoldTotal"], isVictory};
+  }
+
+  static void ReturnHome(const Player& player) {
+    player.client->Do("until PopupDefenceEnd/btnOk 60\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+    for (int turn = 0; Status(player) != "Lobby"; ++turn) {
+      ASSERT_LT(turn, 200) << "The player never gets home";
+      player.client->Do(Format("wait {0}", Turn));
+    }
+  }
+
+  /// What the arrival opens, a new class say, is closed as a player would.
+  static void CloseArrivals(const Player& player) {
+    player.client->Do("wait 3");
+    for (int presses = 0; State(player)["popups"].Count() > 0; ++presses) {
+      ASSERT_LT(presses, 10) << "The home screen keeps a popup";
+      player.client->Do("back\nwait 1");
+    }
+  }
+
+  /// A versus match that `giver` gives up at once: both results show the change of their trophies
+  /// and gold on the backend, and both lobbies all that the backend holds.
+  void ExpectAGiveUpShownAsPaid(Player& giver) {
+    const std::map<const Player*, Holdings> before = {{&alpha, Held(alpha)}, {&beta, Held(beta)}};
+    StartQuickMatch("btnStartPvPMode");
+    Play(3);
+    GiveUp(giver);
+    for (const Player* player : {&alpha, &beta}) {
+      const Reward reward = ShownReward(*player);
+      ExpectTheResultsStandingAsHeld(*player);
+      const Holdings after = Held(*player);
+      const Holdings& was = before.at(player);
+      EXPECT_EQ(reward, (Reward{Signed(after.trophies - was.trophies),
+                                Signed(after.gold - was.gold), player != &giver}))
+          << player->name << (player == &giver ? ", who gave up" : ", whose opponent gave up");
+    }
+    for (const Player* player : {&alpha, &beta}) {
+      ReturnHome(*player);
+      EXPECT_EQ(Shown(*player), Held(*player)) << player->name;
+      CloseArrivals(*player);
+    }
+  }
+
+  const Testing::TemporaryFolder folder;
+  BackendProcess backend{folder.Path(), true};
+  /// Played since the backend's clock was last moved on.
+  double unclockedSeconds = 0;
+  Player alpha{"Alpha"}, beta{"Beta"};
+};
+
+/// A versus match against the computer, played by Alpha alone, and how it ends.
+struct ComputerEnding {
+  const char* name;
+  /// Alpha gives up as soon as play begins, or plays it out on autoplay; else Alpha's hand rests
+  /// until its goal falls.
+  bool givesUp;
+  bool plays = false;
+};
+
+class ResultFiguresAgainstTheComputer : public ResultFigures,
+                                        public testing::WithParamInterface<ComputerEnding> {};
+
+// Nobody else searches, so the search ends in a match against the computer. Its result shows the
+// trophies and gold that the claim paid, and the lobby what the backend holds.
+TEST_P(ResultFiguresAgainstTheComputer, ShowsWhatTheBackendPaidOnTheResultAndInTheLobby) {
+  const ComputerEnding& ending = GetParam();
+  // Of the second class, whose defeat costs trophies.
+  {
+    BackendDoor door(folder.Path() / "remote.db");
+    door.Post("/test/attr/currency/update",
+              Json::Object({{"token", door.LogIn(alpha.name)}, {"trophy", 100}}));
+  }
+  alpha.client->Restart();
+  CloseGreetings(*alpha.client);
+  const Holdings was = Held(alpha);
+  alpha.client->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
+  for (int turn = 0; Status(alpha) != "InGamePlaying"; ++turn) {
+    ASSERT_LT(turn, 2000) << "The computer is never offered";
+    alpha.client->Do(Format("wait {0}", Turn));
+  }
+  if (ending.givesUp) {
+    alpha.client->Do("wait 3\ntap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+  }
+  if (ending.plays) {
+    // The backend's clock goes with the game's, so that the win comes no sooner than it allows.
+    alpha.client->Do("autoplay on");
+    for (int turn = 0; Status(alpha) == "InGamePlaying"; ++turn) {
+      ASSERT_LT(turn, 4000) << "The match does not end";
+      alpha.client->Do(Format("wait {0}", Turn));
+      MoveTheBackendsClock(Turn);
+    }
+  }
+  const Reward reward = ShownReward(alpha);
+  ExpectTheResultsStandingAsHeld(alpha);
+  const Holdings paid = Held(alpha);
+  // Autoplay most often beats the computer, but not always: a match played out shows the title
+  // of how the backend settled it.
+  const bool hasWon = paid.trophies > was.trophies;
+  if (!ending.plays) EXPECT_LT(paid.trophies, was.trophies);
+  EXPECT_EQ(reward,
+            (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold), hasWon}));
+  ReturnHome(alpha);
+  EXPECT_EQ(Shown(alpha), Held(alpha));
+}
+
+INSTANTIATE_TEST_SUITE_P(, ResultFiguresAgainstTheComputer,
+                         testing::Values(ComputerEnding{"GivenUp", true},
+                                         ComputerEnding{"Lost", false},
+                                         ComputerEnding{"PlayedOut", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// A solo event, played from the event tab, and the text of its result that shows the gold paid.
+struct SoloEnding {
+  const char* name;
+  const char* startButton;
+  const char* goldText;
+  /// The path of the event's claim, whose answer the network loses once, if it does: the game
+  /// tries the claim again, and the backend answers the second try as it answered the first.
+  const char* lostClaim = nullptr;
+};
+
+class ResultFiguresOfASoloEvent : public ResultFigures,
+                                  public testing::WithParamInterface<SoloEnding> {};
+
+// Alpha's hand rests until the event's match ends: its result shows the gold that the claim paid,
+// and the lobby, back home, what the backend holds.
+TEST_P(ResultFiguresOfASoloEvent, ShowsWhatTheBackendPaidOnTheResultAndInTheLobby) {
+  const SoloEnding& event = GetParam();
+  const Holdings was = Held(alpha);
+  if (event.lostClaim) alpha.client->Do(Format("net lose 1 {0}", event.lostClaim));
+  alpha.client->Do(Format("tap tabEvent/btnTab\nwait 0.5\ntap btnEvent{0}\nwait 0.2\ntap {1}",
+                          event.name, event.startButton));
+  const std::string result = Format("PopupEvent{0}End", event.name);
+  for (int turn = 0; State(alpha)["popups"].Dump().find(result) == std::string::npos; ++turn) {
+    ASSERT_LT(turn, 1600) << "Alpha is shown no result";
+    PressOk(alpha);
+    alpha.client->Do(Format("wait {0}", Turn));
+    MoveTheBackendsClock(Turn);
+  }
+  alpha.client->Do(Format("until {0}/btnOk 30\nwait 1", result));
+  const Holdings paid = Held(alpha);
+  EXPECT_GT(paid.gold, was.gold);
+  EXPECT_EQ(Texts(alpha, result)[event.goldText], ToText(paid.gold - was.gold));
+  alpha.client->Do(Format("wait 0.3\ntap {0}/btnOk", result));
+  for (int turn = 0; Status(alpha) != "Lobby"; ++turn) {
+    ASSERT_LT(turn, 200) << "Alpha never gets home";
+    alpha.client->Do(Format("wait {0}", Turn));
+  }
+  CloseArrivals(alpha);
+  alpha.client->Do("tap tabHome/btnTab\nwait 1");
+  EXPECT_EQ(Shown(alpha), Held(alpha));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , ResultFiguresOfASoloEvent,
+    testing::Values(SoloEnding{"SupportTower", "btnStartSoloMode", "txtSoloGold"},
+                    SoloEnding{"ChallengeMode", "btnStartGame", "txtChallengeModeRewardGold"},
+                    SoloEnding{"SupportTower", "btnStartSoloMode", "txtSoloGold",
+                               "/solomode/match/claim"},
+                    SoloEnding{"ChallengeMode", "btnStartGame", "txtChallengeModeRewardGold",
+                               "/challenge/match/claim"}),
+    [](const auto& info) {
+      return std::string(info.param.name) + (info.param.lostClaim ? "AnswerLost" : "");
+    });
+
+// The master plays and the other does not, until the other's goal falls: the master's win waits
+// for the other's word, which comes at the same moment, and each result shows what its claim paid.
+TEST_F(ResultFigures, AGoalThatFallsShowsBothWhatTheBackendPaid) {
+  const std::map<const Player*, Holdings> before = {{&alpha, Held(alpha)}, {&beta, Held(beta)}};
+  StartQuickMatch("btnStartPvPMode");
+  Player& winner = IsMaster(alpha) ? alpha : beta;
+  winner.client->Do("autoplay on");
+  ASSERT_TRUE(
+      PlayUntil([&] { return Status(alpha) == "InGameEnd" && Status(beta) == "InGameEnd"; }, 2000));
+  for (const Player* player : {&alpha, &beta}) {
+    const Reward reward = ShownReward(*player);
+    ExpectTheResultsStandingAsHeld(*player);
+    const Holdings paid = Held(*player);
+    const Holdings& was = before.at(player);
+    EXPECT_EQ(reward, (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold),
+                              player == &winner}))
+        << player->name;
+  }
+  EXPECT_GT(Held(winner).trophies, before.at(&winner).trophies);
+  for (const Player* player : {&alpha, &beta}) {
+    ReturnHome(*player);
+    EXPECT_EQ(Shown(*player), Held(*player)) << player->name;
+  }
+}
+
+// The loser's game dies in the middle of the match. Its win is borne out only once the room
+// closes without the loser, so the winner's claim waits, and until then nothing is paid: the
+// result and the lobby show what has been, not what the win will bring; so does the loser's lobby
+// when its game starts again.
+TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsNoPayWhileItsClaimWaits) {
+  StartQuickMatch("btnStartPvPMode");
+  Play(3);
+  const Holdings was = Held(alpha);
+  beta.client->Kill();
+  // Alpha plays on alone, as the master, and beats Beta's board.
+  alpha.client->Do("autoplay on");
+  const Reward reward = ShownReward(alpha);
+  ExpectTheResultsStandingAsHeld(alpha);
+  const Holdings paid = Held(alpha);
+  EXPECT_EQ(paid, was) << "The win is paid at once";
+  EXPECT_EQ(reward,
+            (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold), true}));
+  ReturnHome(alpha);
+  EXPECT_EQ(Shown(alpha), Held(alpha));
+
+  // Beta's game starts again after the match and finds its room gone: its lobby, too, shows the
+  // account as the backend holds it.
+  beta.client->Restart();
+  for (int turn = 0; Status(beta) != "Lobby" || State(beta)["popups"].Count() > 0; ++turn) {
+    ASSERT_LT(turn, 400) << "Beta never gets home";
+    PressOk(beta);
+    Press(beta, "PopupServiceShutDown", "btnOk");
+    beta.client->Do(Format("wait {0}", Turn));
+  }
+  EXPECT_EQ(Shown(beta), Held(beta));
+}
+
+/// How the network fails a claim once, if it does: before the claim reaches the backend, or after,
+/// losing its answer.
+struct FailedClaim {
+  const char* name;
+  const char* fault;
+};
+
+class ResultFiguresOfACoOpMatch : public ResultFigures,
+                                  public testing::WithParamInterface<FailedClaim> {};
+
+// Neither player moves, and the waves overrun their goal: each result shows the keys that its claim
+// paid, and each lobby the keys and tickets that the backend holds. So it does when the network
+// loses the answer to Alpha's claim, which the backend paid, and Alpha tries it again.
+TEST_P(ResultFiguresOfACoOpMatch, ShowsTheKeysThatItsClaimPaid) {
+  const std::map<const Player*, Holdings> before = {{&alpha, Held(alpha)}, {&beta, Held(beta)}};
+  StartQuickMatch("btnStartCoOpMode");
+  if (*GetParam().fault) alpha.client->Do(Format("net {0} 1", GetParam().fault));
+  ASSERT_TRUE(
+      PlayUntil([&] { return Status(alpha) == "InGameEnd" && Status(beta) == "InGameEnd"; }, 2000));
+  for (const Player* player : {&alpha, &beta}) {
+    for (int turn = 0; State(*player)["popups"].Dump().find("PopupDefenceEnd") == std::string::npos;
+         ++turn) {
+      ASSERT_LT(turn, 400) << player->name << " is shown no result";
+      PressOk(*player);
+      player->client->Do(Format("wait {0}", Turn));
+    }
+    player->client->Do("until PopupDefenceEnd/btnOk 60\nwait 1");
+    ExpectTheResultsStandingAsHeld(*player);
+    const Holdings paid = Held(*player);
+    EXPECT_GT(paid.keys, before.at(player).keys) << player->name;
+    EXPECT_EQ(Texts(*player, "PopupDefenceEnd")["txtCoOpKeys"],
+              Format("Co-op Key x{0}", paid.keys - before.at(player).keys))
+        << player->name;
+  }
+  for (const Player* player : {&alpha, &beta}) {
+    ReturnHome(*player);
+    EXPECT_EQ(Shown(*player), Held(*player)) << player->name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ResultFiguresOfACoOpMatch,
+                         testing::Values(FailedClaim{"Answered", ""},
+                                         FailedClaim{"AnswerLost", "lose"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Between friends a give-up moves no trophies and pays no gold, and the result shows no reward:
+// both lobbies show the account as the backend holds it.
+TEST_F(ResultFigures, AGiveUpBetweenFriendsShowsTheAccountAsTheBackendHoldsIt) {
+  alpha.client->Do(
+      "tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayWithFriend\nwait 0.5\n"
+      "tap btnCreateRoom\nuntil txtRoomNo\nwait 0.5");
+  const std::string number = Texts(alpha, "PopupMatch")["txtRoomNo"];
+  ASSERT_EQ(number.size(), 6u);
+  beta.client->Do(
+      "tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayWithFriend\nwait 0.5\n"
+      "tap btnJoinRoom\nwait 0.5\ntap infRoomNo\ntype " +
+      number + "\ntap PopupMatchWithFriendReady/btnOk");
+  ASSERT_TRUE(PlayUntil(
+      [&] { return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying"; }, 90));
+  Play(3);
+  GiveUp(beta);
+  for (const Player* player : {&alpha, &beta}) {
+    for (int turn = 0; Status(*player) != "Lobby"; ++turn) {
+      ASSERT_LT(turn, 400) << player->name << " never gets home";
+      PressOk(*player);
+      // The result of a match between friends closes at a touch once the lobby is ready.
+      Press(*player, "PopupDefenceEnd", "btnScreenTouch");
+      player->client->Do(Format("wait {0}", Turn));
+    }
+    EXPECT_EQ(Shown(*player), Held(*player)) << player->name;
+  }
+}
+
+// The network fails the winner's claim, which so pays nothing: its result shows nothing won, and
+// the match stays for the backend to settle at the next start.
+TEST_F(ResultFigures, AWinWhoseClaimFailsShowsNothingWon) {
+  StartQuickMatch("btnStartPvPMode");
+  Play(3);
+  const Holdings was = Held(alpha);
+  alpha.client->Do("net 500 1");
+  GiveUp(beta);
+  const Reward reward = ShownReward(alpha);
+  ExpectTheResultsStandingAsHeld(alpha);
+  EXPECT_EQ(Held(alpha), was);
+  EXPECT_EQ(reward, (Reward{"+0", "+0", true}));
+  ReturnHome(alpha);
+  EXPECT_EQ(Shown(alpha), Held(alpha));
+}
+
+class ResultFiguresOfAClaimTriedAgain : public ResultFigures,
+                                        public testing::WithParamInterface<FailedClaim> {};
+
+// The network fails the winner's claim once, and the winner tries it again from the alert. Either
+// the second try is paid, or the first was and the backend answers the second as it answered the
+// first: either way the result and the lobby show the pay.
+TEST_P(ResultFiguresOfAClaimTriedAgain, ShowsWhatTheBackendPaid) {
+  StartQuickMatch("btnStartPvPMode");
+  Play(3);
+  const Holdings was = Held(alpha);
+  alpha.client->Do(Format("net {0} 1", GetParam().fault));
+  GiveUp(beta);
+  for (int turn = 0; Texts(alpha, "PopupAlert")["txtOk"] != "Retry"; ++turn) {
+    ASSERT_LT(turn, 80) << "The failed claim offers no second try";
+    alpha.client->Do(Format("wait {0}", Turn));
+  }
+  const Reward reward = ShownReward(alpha);
+  ExpectTheResultsStandingAsHeld(alpha);
+  const Holdings paid = Held(alpha);
+  EXPECT_GT(paid.trophies, was.trophies);
+  EXPECT_EQ(reward,
+            (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold), true}));
+  ReturnHome(alpha);
+  EXPECT_EQ(Shown(alpha), Held(alpha));
+}
+
+INSTANTIATE_TEST_SUITE_P(, ResultFiguresOfAClaimTriedAgain,
+                         testing::Values(FailedClaim{"Unsent", "down"},
+                                         FailedClaim{"AnswerLost", "lose"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ResultFigures, EachGiveUpOfAVersusMatchShowsWhatTheBackendPaidOnTheResultAndInTheLobby) {
+  // The second win of each in a row is a streak, whose bonus the result shows too.
+  for (Player* giver : {&beta, &beta, &alpha, &alpha}) {
+    SCOPED_TRACE(giver->name + " gives up");
+    ExpectAGiveUpShownAsPaid(*giver);
+  }
+  for (const Player* player : {&alpha, &beta}) ExpectTheProfileAsHeld(*player);
+}
+
+}  // namespace
+}  // namespace Lumaris
