@@ -46,6 +46,29 @@ TEST_F(NetworkTest, AProbeIsAwaitedOnlyWhileAFlowWaitsForIt) {
   EXPECT_FALSE(NetworkHelper::IsProbeAwaited());
 }
 
+// While the game holds the network for lost, what the player may do next hangs on the probe that is
+// out, as on a real device: a driven game lets real time pass for it too, and not once it is back.
+TEST_F(NetworkTest, AProbeIsAwaitedWhileTheNetworkIsHeldForLost) {
+  int status = 302;
+  http->Answer = [&](const HttpRequest&) { return HttpResponse::Answer(status, ""); };
+  http->DelaySeconds = 0.2;
+  NetworkHelper::Initialize();
+  // The first probe is out, with nothing known yet; then none is out.
+  EXPECT_FALSE(NetworkHelper::IsProbeAwaited());
+  Do("wait 0.35");
+  ASSERT_FALSE(NetworkHelper::IsInternetAvailable());
+  EXPECT_FALSE(NetworkHelper::IsProbeAwaited());
+  // The next probes are out, the first of which still answers as before.
+  Do("wait 0.25");
+  EXPECT_TRUE(NetworkHelper::IsProbeAwaited());
+  status = 204;
+  Do("wait 0.5");
+  EXPECT_TRUE(NetworkHelper::IsProbeAwaited());
+  Do("wait 0.5");
+  ASSERT_TRUE(NetworkHelper::IsInternetAvailable());
+  EXPECT_FALSE(NetworkHelper::IsProbeAwaited());
+}
+
 TEST_F(NetworkTest, AFlowWaitsBehindThePopupUntilTheNetworkIsBack) {
   Await(PopupManager::Instance()->Initialize());
   std::vector<bool> changes;

@@ -77,7 +77,11 @@ void Initialize() {
 
 bool IsInternetAvailable() { return LastStatus() == EStatus::Connected; }
 
-bool IsProbeAwaited() { return waiting > 0 && checker && checker->IsProbing(); }
+bool IsProbeAwaited() {
+  if (!checker || !checker->IsProbing()) return false;
+  // While the network is held for lost, what the player may do next waits on this answer too.
+  return waiting > 0 || (LastStatus() != EStatus::Pending && !IsInternetAvailable());
+}
 
 Task<> WaitForInternetAvailable(bool showErrorPopup, bool showErrorNotification) {
   if (IsInternetAvailable()) co_return;

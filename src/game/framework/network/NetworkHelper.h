@@ -17,8 +17,8 @@ void Initialize();
 bool IsInternetAvailable();
 /// Has no time limit and cannot be cancelled.
 Task<> WaitForInternetAvailable(bool showErrorPopup = true, bool showErrorNotification = false);
-/// A flow waits for the answer to a probe that is out: the game then waits on the network, as it
-/// does for a request.
+/// A flow waits for the answer to a probe that is out, or the network is held for lost while one
+/// is: the game then waits on the network, as it does for a request.
 bool IsProbeAwaited();
 /// Empty unless the echo service is configured and answers an IP address.
 Task<std::string> GetPublicIp();
