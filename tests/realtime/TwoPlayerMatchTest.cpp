@@ -538,14 +538,17 @@ class TwoPlayerMatch : public testing::Test {
   /// it has been open for a while; then the popup is closed again.
   static std::vector<std::string> HistoryShown(const Player& player) {
     // First the alerts that the lobby shows, as the player answers them, and the offer that a
-    // defeat's arrival may make of a box, which the player turns down.
-    for (int turn = 0; turn < 10 && State(player)["popups"].Count() > 0; ++turn) {
+    // defeat's arrival may make of a box, which the player turns down. The offer comes only once
+    // the notice before it has closed, so home is clear once nothing has shown for a while.
+    constexpr int ClearTurns = 4;
+    for (int turn = 0, clear = 0; turn < 30 && clear < ClearTurns; ++turn) {
       AnswerAlerts(player);
       PressOk(player, "PopupServiceShutDown");
       const Json popups = State(player)["popups"];
       if (popups.Count() > 0 && popups[popups.Count() - 1].AsString() == "PopupRoyalGoods") {
         player.client->Do("back");
       }
+      clear = popups.Count() == 0 ? clear + 1 : 0;
       player.client->Do("wait 0.5");
     }
     player.client->Do(
