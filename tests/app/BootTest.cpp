@@ -166,7 +166,10 @@ TEST_F(BootTest, AMatchThatCannotBeRejoinedIsSettled) {
   const Json login = LogInAsGuest();
   Json(login["user_init"]["match"]).Set("unclaimed", "lost-match");
   Script("/user/init/v2", {Ok(login.Dump())});
-  Script("/match/claim/dc", {Ok("{}")});
+  // The backend answers with the match as it settled it.
+  Script("/match/claim/dc",
+         {Ok(R"({"match":{"histories":[{"match_id":"lost-match","match_type":"pvp",)"
+             R"("match_result":"lose","trophy_gain":0}]}})")});
   Intercept();
   client->Launch();
   ASSERT_TRUE(RunUntil([] { return GameProbe::Status() != "Boot"; }));
