@@ -199,6 +199,47 @@ TEST_F(BootTest, AMatchThatCannotBeRejoinedIsSettled) {
   EXPECT_EQ(Sent("/match/claim/dc").size(), 1u);
 }
 
+// A claim answered before the match was settled is told once the history records it, which may be
+// after the start's notice opened: the alert then waits for the notice rather than standing on it.
+TEST_F(BootTest, AMatchSettledAfterItsClaimWasAnsweredIsToldOnceTheStartsNoticeCloses) {
+  Testing::AllowError("[RelayServer]");
+  Open();
+  Enrol();
+  const Json login = LogInAsGuest();
+  Json(login["user_init"]["match"]).Set("unclaimed", "lost-match");
+  Script("/user/init/v2", {Ok(login.Dump())});
+  Script("/match/claim/dc", {Ok(R"({"match":{"histories":[]}})")});
+  Script("/match/histories",
+         {Ok(R"({"match":{"histories":[{"match_id":"lost-match","match_type":"pvp",)"
+             R"("match_result":"lose","trophy_gain":0}]}})")});
+  Intercept();
+  client->Launch();
+  ASSERT_TRUE(RunUntil([] { return GameProbe::Status() != "Boot"; }));
+  size_t most = 0;
+  std::vector<std::string> seen;
+  const auto watch = [&](double seconds) {
+    RunUntil(
+        [&] {
+          const std::vector<std::string> popups = GameProbe::Popups();
+          most = std::max(most, popups.size());
+          if (!popups.empty() && (seen.empty() || seen.back() != popups.back())) {
+            seen.push_back(popups.back());
+          }
+          return false;
+        },
+        seconds);
+  };
+  watch(5);
+  for (int presses = 0; presses < 10; ++presses) {
+    Do("back");
+    watch(3);
+    if (GameProbe::Popups().empty()) break;
+  }
+  EXPECT_EQ(most, 1u) << Join(seen, ", ");
+  EXPECT_THAT(seen, ElementsAre("PopupServiceShutDown", "PopupAlert"));
+  EXPECT_EQ(Sent("/match/histories").size(), 1u);
+}
+
 TEST_F(BootTest, ResetsDoNotOverlapAndLeaveNothingBehind) {
   LaunchIntercepted();
   AwaitHome();

@@ -5,6 +5,7 @@
 #include "game/app/GameManager.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/popups/PopupManager.h"
+#include "game/popups/account/PopupServiceShutDown.h"
 #include "game/presentation/hud/HudUtil.h"
 #include "game/server/ResponseData.h"
 #include "game/server/Server.h"
@@ -84,7 +85,16 @@ Task<> DroppedMatch::Tell(DroppedMatch settled) {
         co_await Server::Instance()->MatchHistories(ServerModel::Instance()->Token());
     if (answer.Success) settled.Read(answer.ResponseModels["match"]["histories"]);
   }
-  if (waits && !GameManager::Instance()->IsLobby()) co_return;
+  if (waits) {
+    // The start's notice may have opened meanwhile: the alert waits for it, as it waits for an
+    // alert that came home first, so that one stands at a time.
+    const Ref<PopupManager> popups = PopupManager::Instance();
+    const auto noticeClosed = [popups] {
+      return !popups->HasSameTypePopup<PopupServiceShutDown>();
+    };
+    if (!noticeClosed()) co_await WaitFor(noticeClosed);
+    if (!GameManager::Instance()->IsLobby()) co_return;
+  }
   Show(settled);
 }
 
