@@ -311,6 +311,97 @@ TEST_F(RoomServiceBoundsOnPatientLinks,
   EXPECT_FALSE(ann->HasHeard<SetMaster>() || bob->HasHeard<SetMaster>());
 }
 
+/// A warning that a stranger can bring about, by links or packets, and a way to bring it about
+/// `count` times, at once or one after another.
+struct StrangersWarning {
+  std::string Name;
+  std::string Told;
+  std::function<void(size_t count)> Cause;
+};
+
+TEST_F(RoomServiceBoundsOnPatientLinks, WhatAStrangerCanBringAboutAtWillIsLoggedOnceInAWhile) {
+  const std::vector<uint8_t> chunk(30'000);
+  // Each on networks of its own, since earlier peers may stay till their links time out.
+  size_t network = 0;
+  const auto address = [&] {
+    const size_t index = network++;
+    return fmt::format("127.{}.{}.1", 10 + index / 250, index % 250);
+  };
+  const auto dealtWith = [&](size_t packets) {
+    const uint64_t end = server.PacketsDealtWith() + packets;
+    return [this, end] { return server.PacketsDealtWith() >= end; };
+  };
+  size_t pairs = 0;
+  bool hasKept = false;
+  bool hasOversent = false;
+  const StrangersWarning kinds[] = {
+      {"links that never say hello", "in no room",
+       [&](size_t count) {
+         std::vector<BarePeer*> silent;
+         for (size_t index = 0; index < count; ++index) silent.push_back(&Connected(address()));
+         // The service sees each link come up a moment after the link's own end does.
+         Until([&, polls = 0]() mutable { return ++polls > 20; });
+         now += EnetRoomServer::HelloSeconds;
+         ASSERT_TRUE(Until([&] { return std::ranges::all_of(silent, &BarePeer::IsLost); }));
+       }},
+      {"players silent alone in the room of a match", "silent alone",
+       [&](size_t count) {
+         std::vector<BarePeer*> silent;
+         for (size_t index = 0; index < count; ++index, ++pairs) {
+           const auto [host, guest] =
+               Meet(fmt::format("silent{}", pairs), fmt::format("sh{}", pairs), address(),
+                    fmt::format("sg{}", pairs), address());
+           guest->Drop();
+           ASSERT_TRUE(Until([&] { return guest->IsLost; }));
+           silent.push_back(host);
+         }
+         now += RoomService::DroppedMatchSeconds;
+         ASSERT_TRUE(Until([&] { return std::ranges::all_of(silent, &BarePeer::IsLost); }));
+       }},
+      {"rooms left behind past an account's share", "Ending room",
+       [&](size_t count) {
+         // The first that the two leave behind are kept, and each after them ends the oldest.
+         if (!std::exchange(hasKept, true)) count += RoomService::MaxKeptRoomsPerAccount;
+         for (size_t index = 0; index < count; ++index, ++pairs) {
+           LeaveBehind(fmt::format("kept{}", pairs), "ann", "bob", {}, "127.4.0.1", "127.4.0.2");
+         }
+       }},
+      {"players that send more than their room may pass on", "may pass on",
+       [&](size_t count) {
+         // Their allowance is theirs across links, so each comes back to what is left of it.
+         for (size_t index = 0; index < count; ++index) {
+           BarePeer* sender = nullptr;
+           if (!std::exchange(hasOversent, true)) {
+             sender = Meet("over", "oh", address(), "og", address()).second;
+           } else {
+             sender = &Hello("og", address());
+             ASSERT_TRUE(Enters(*sender, JoinRoom{"over", true}));
+           }
+           BarePeer& back = *sender;
+           while (!back.IsLost) {
+             const auto sent = dealtWith(32);
+             for (int packet = 0; packet < 32; ++packet) back.Say(RaiseEvent{1, {chunk}});
+             ASSERT_TRUE(Until([&] { return sent() || back.IsLost; }));
+           }
+         }
+       }},
+  };
+  for (const StrangersWarning& kind : kinds) {
+    SCOPED_TRACE(kind.Name);
+    std::vector<std::string> told;
+    const Log::Listener log([&](ELogLevel, std::string_view line) {
+      if (line.find(kind.Told) != std::string_view::npos) told.emplace_back(line);
+    });
+    kind.Cause(4);
+    EXPECT_EQ(told.size(), 1U);
+    now += RoomService::WarningLogSeconds;
+    kind.Cause(1);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.size(), 2U);
+    EXPECT_THAT(told.back(), testing::HasSubstr("(3 more since"));
+  }
+}
+
 TEST_F(RoomServiceBounds, APlayerWhoLeavesAndComesBackGetsNoFreshAllowanceToSend) {
   const auto [ann, bob] = Meet("room", "ann", "127.0.84.1", "bob", "127.0.85.1");
   const std::vector<uint8_t> chunk(30'000);

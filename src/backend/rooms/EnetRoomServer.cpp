@@ -155,7 +155,13 @@ struct EnetRoomServer::Network {
   std::vector<ENetPeer*> Touched;
   /// The places for which ENet let go of something handed to it while more waited.
   std::vector<size_t> Freed;
+  /// Of what a stranger can bring about as often as it likes, by links or packets: each kind told
+  /// at most once in a while, so that its flood does not write a line a link.
   ThrottledWarning Refusals{RoomService::WarningLogSeconds};
+  ThrottledWarning RoomlessDrops{RoomService::WarningLogSeconds};
+  ThrottledWarning SlowReaderDrops{RoomService::WarningLogSeconds};
+  ThrottledWarning CutOffs{RoomService::WarningLogSeconds};
+  ThrottledWarning OversenderDrops{RoomService::WarningLogSeconds};
 
   void OnConnect(ENetPeer* peer) {
     OnDisconnect(peer);
@@ -336,8 +342,10 @@ struct EnetRoomServer::Network {
         idle.push_back(peer);
       }
     }
-    if (!idle.empty()) Log::Warning("[RoomService] Dropping {} peers in no room", idle.size());
-    for (ENetPeer* peer : idle) Drop(peer);
+    for (ENetPeer* peer : idle) {
+      RoomlessDrops.Tell("[RoomService] Dropping peers in no room", now);
+      Drop(peer);
+    }
   }
 
   /// Called once the service is done with a packet or an event, since the service may not be
@@ -351,7 +359,8 @@ struct EnetRoomServer::Network {
       if (reader == Peers.end()) continue;
       const Account& account = Accounts.at(reader->second.Id);
       if (account.Bytes - account.Sent <= MaxOwnBacklogBytes) continue;
-      Log::Warning("[RoomService] Dropping a peer that takes in less than honest play sends it");
+      SlowReaderDrops.Tell(
+          "[RoomService] Dropping peers that take in less than honest play sends them", Now());
       Drop(peer, true);
     }
     while (TotalBacklog > MaxBacklogBytes) {
@@ -376,9 +385,10 @@ struct EnetRoomServer::Network {
       }
       // What ENet holds, at most a window a peer, goes as it is acknowledged.
       if (!chosen) return;
-      Log::Warning(
+      CutOffs.Tell(
           "[RoomService] Cutting off the peer that answers for the most of what waits "
-          "to be sent, of the network that answers for the most");
+          "to be sent, of the network that answers for the most",
+          Now());
       CutOff(*chosen);
     }
   }
@@ -464,7 +474,8 @@ struct EnetRoomServer::Network {
     const double now = Now();
     const size_t bytes = packet->dataLength;
     if (!Spend(entry, bytes, now)) {
-      Log::Warning("[RoomService] Dropping a peer that sends more than its room may pass on");
+      OversenderDrops.Tell(
+          "[RoomService] Dropping peers that send more than their room may pass on", now);
       Drop(peer);
       return weight;
     }

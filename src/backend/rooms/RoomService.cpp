@@ -163,7 +163,7 @@ void RoomService::Expire(double now) {
     }
   }
   for (const PeerId id : silent) {
-    Log::Warning("[RoomService] Dropping peer {}, silent alone in the room of a match", id);
+    _silentDrops.Tell("[RoomService] Dropping peers silent alone in the room of a match", _now);
     _peers.at(id).Connection.Close();
     Detach(id);
   }
@@ -607,8 +607,10 @@ RoomService::Room* RoomService::HeaviestKeptRoom() {
 }
 
 void RoomService::EndKept(Room& room, std::string_view whose) {
-  Log::Warning("[RoomService] Ending room {}, the longest waiting for its dropped players of {}",
-               room.Name, whose);
+  _keptRoomsEnded.Tell(
+      fmt::format("[RoomService] Ending rooms kept for dropped players, the longest waiting of {}",
+                  whose),
+      _now);
   Close(room);
 }
 

@@ -238,7 +238,10 @@ class RoomService {
   uint64_t _questionsAsked = 0;
   double _now = 0;
   std::map<PeerId, Peer> _peers;
+  /// Each kind of warning that a stranger can bring about as often as it likes.
   ThrottledWarning _dropsForPackets{WarningLogSeconds};
+  ThrottledWarning _silentDrops{WarningLogSeconds};
+  ThrottledWarning _keptRoomsEnded{WarningLogSeconds};
   /// What may still be asked for a player, and whether that has run out.
   struct Questions {
     Bucket Left;
