@@ -2,8 +2,13 @@
 #include "realtime/RelayTest.h"
 #include "support/ExpectedErrors.h"
 
+#include "game/app/LoadingView.h"
 #include "game/combat/waves/WaveSystem.h"
+#include "game/match/defence/DefenceData.h"
+#include "game/match/defence/WaveDataBase.h"
 #include "game/realtime/RelayHelper.h"
+#include "game/realtime/RelayServer.h"
+#include "platform/rooms/RelayNetwork.h"
 
 namespace Lumaris {
 namespace {
@@ -58,6 +63,28 @@ TEST_P(CoOpGuestWaves, CatchUpWithinFramesThroughEveryWaveAndPhaseMissed) {
   EXPECT_TRUE(RunUntil([] { return Waves().CurrentWave() == 6; }, 0.2));
   EXPECT_EQ(Waves().LastGameWave, 6);
   EXPECT_EQ(Waves().PhaseIndex(), 1);
+}
+
+// A guest whose link broke holds its match while it joins the room again, and goes on with it if
+// no snapshot takes its place: joining leaves the held match's waves as they were, however far
+// the master has gone meanwhile.
+TEST_P(CoOpGuestWaves, KeepTheirTableWhileTheMatchIsHeldForARejoin) {
+  const auto rows = [] { return CurrentDefenceData().WaveData->GetDataCount(); };
+  const int held = rows();
+  ASSERT_GT(held, 0);
+  // The rejoin shows its steps on the loading view.
+  Await(LoadingView::InitializeAssetInstance(false));
+  link->Link.Send({0xff});
+  Do("until PopupAlert 5\ntap PopupAlert/btnOk");
+  ASSERT_TRUE(RunUntil([this] { return relay->IsTryingReconnect() && RelayNetwork::InRoom(); }, 5));
+  RunFor(0.5);
+  EXPECT_EQ(rows(), held);
+
+  // The master is two bosses on, past the waves of the sheet, where the held table has grown.
+  constexpr int wave = 11;
+  MasterBegins(wave, 2);
+  ASSERT_TRUE(RunUntil([] { return Waves().CurrentWave() == wave; }, 0.5));
+  EXPECT_NE(CurrentDefenceData().WaveData->GetDataAt(wave), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(, CoOpGuestWaves, testing::Values(EGameType::CoOp));

@@ -1713,6 +1713,12 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
     }
   }
   ExpectHistoriesAsRecorded();
+  // Each side played every wave from its own row for it, as the other did: a match held for the
+  // rejoin keeps its table.
+  for (const Player* player : {&stays, &gone}) {
+    EXPECT_THAT(player->client->Log(), testing::Not(testing::HasSubstr("key. Use last one of")))
+        << player->name;
+  }
   ExpectNoErrors();
 }
 

@@ -325,8 +325,10 @@ void RelayServer::PrepareMatch() {
   _opponentMatch3LoadComplete = false;
   _isReadyForGame = true;
   _currentRoomName = Client().CurrentRoom()->Name;
-  Match3::ReadyForMatch3();
+  // A rejoin readies no new match: the match that this client holds goes on with its own stage,
+  // and one rebuilt from the snapshot loads its stage itself.
   if (!_isTryingReconnect) {
+    Match3::ReadyForMatch3();
     _starterWait.Stop();
     _starterWait = WaitForStarter();
   }
