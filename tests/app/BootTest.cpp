@@ -20,10 +20,55 @@ namespace {
 using testing::ElementsAre;
 using testing::HasSubstr;
 
+/// The popups that come home, in the order in which each came to the top, and the most that stood
+/// at once, after a start that settles the match the last one dropped; the player answers each.
+struct PopupsAtHome {
+  size_t Most = 0;
+  std::vector<std::string> Seen;
+};
+
+constexpr const char* LostMatchRecorded =
+    R"({"match":{"histories":[{"match_id":"lost-match","match_type":"pvp",)"
+    R"("match_result":"lose","trophy_gain":0}]}})";
+
 class BootTest : public InterceptedTest {
  protected:
   BootTest() {
     GameLoader::Progressed.Subscribe(&_listener, [this](int value) { progress.push_back(value); });
+  }
+
+  /// Starts a known player whose last match dropped and cannot be rejoined, with `claim` as the
+  /// answer to its claim, and answers what comes home until nothing stands.
+  PopupsAtHome StartWithADroppedMatch(HttpResponse claim) {
+    Testing::AllowError("[RelayServer]");
+    Open();
+    Enrol();
+    const Json login = LogInAsGuest();
+    Json(login["user_init"]["match"]).Set("unclaimed", "lost-match");
+    Script("/user/init/v2", {Ok(login.Dump())});
+    Script("/match/claim/dc", {std::move(claim)});
+    Intercept();
+    client->Launch();
+    EXPECT_TRUE(RunUntil([] { return GameProbe::Status() != "Boot"; }));
+    PopupsAtHome home;
+    const auto watch = [&](double seconds) {
+      RunUntil(
+          [&] {
+            const std::vector<std::string> popups = GameProbe::Popups();
+            home.Most = std::max(home.Most, popups.size());
+            if (!popups.empty() && (home.Seen.empty() || home.Seen.back() != popups.back())) {
+              home.Seen.push_back(popups.back());
+            }
+            return false;
+          },
+          seconds);
+    };
+    watch(5);
+    for (int presses = 0; !GameProbe::Popups().empty() && presses < 10; ++presses) {
+      Do("back");
+      watch(3);
+    }
+    return home;
   }
 
   static int CountRoots(std::string_view name) {
@@ -160,41 +205,11 @@ TEST_F(BootTest, ARefusedLoginSaysWhyAndOffersTheButtons) {
 }
 
 TEST_F(BootTest, AMatchThatCannotBeRejoinedIsSettled) {
-  Testing::AllowError("[RelayServer]");
-  Open();
-  Enrol();
-  const Json login = LogInAsGuest();
-  Json(login["user_init"]["match"]).Set("unclaimed", "lost-match");
-  Script("/user/init/v2", {Ok(login.Dump())});
   // The backend answers with the match as it settled it.
-  Script("/match/claim/dc",
-         {Ok(R"({"match":{"histories":[{"match_id":"lost-match","match_type":"pvp",)"
-             R"("match_result":"lose","trophy_gain":0}]}})")});
-  Intercept();
-  client->Launch();
-  ASSERT_TRUE(RunUntil([] { return GameProbe::Status() != "Boot"; }));
+  const PopupsAtHome home = StartWithADroppedMatch(Ok(LostMatchRecorded));
   // The settled match's alert and the start's notice come home one after the other.
-  size_t most = 0;
-  std::vector<std::string> seen;
-  const auto watch = [&](double seconds) {
-    RunUntil(
-        [&] {
-          const std::vector<std::string> popups = GameProbe::Popups();
-          most = std::max(most, popups.size());
-          if (!popups.empty() && (seen.empty() || seen.back() != popups.back())) {
-            seen.push_back(popups.back());
-          }
-          return false;
-        },
-        seconds);
-  };
-  watch(3);
-  for (int presses = 0; !GameProbe::Popups().empty() && presses < 10; ++presses) {
-    Do("back");
-    watch(1.5);
-  }
-  EXPECT_EQ(most, 1u) << Join(seen, ", ");
-  EXPECT_THAT(seen, ElementsAre("PopupAlert", "PopupServiceShutDown"));
+  EXPECT_EQ(home.Most, 1u) << Join(home.Seen, ", ");
+  EXPECT_THAT(home.Seen, ElementsAre("PopupAlert", "PopupServiceShutDown"));
   EXPECT_THAT(std::vector(progress.end() - 3, progress.end()), ElementsAre(85, 90, 95));
   EXPECT_EQ(Sent("/match/claim/dc").size(), 1u);
 }
@@ -202,41 +217,11 @@ TEST_F(BootTest, AMatchThatCannotBeRejoinedIsSettled) {
 // A claim answered before the match was settled is told once the history records it, which may be
 // after the start's notice opened: the alert then waits for the notice rather than standing on it.
 TEST_F(BootTest, AMatchSettledAfterItsClaimWasAnsweredIsToldOnceTheStartsNoticeCloses) {
-  Testing::AllowError("[RelayServer]");
-  Open();
-  Enrol();
-  const Json login = LogInAsGuest();
-  Json(login["user_init"]["match"]).Set("unclaimed", "lost-match");
-  Script("/user/init/v2", {Ok(login.Dump())});
-  Script("/match/claim/dc", {Ok(R"({"match":{"histories":[]}})")});
-  Script("/match/histories",
-         {Ok(R"({"match":{"histories":[{"match_id":"lost-match","match_type":"pvp",)"
-             R"("match_result":"lose","trophy_gain":0}]}})")});
-  Intercept();
-  client->Launch();
-  ASSERT_TRUE(RunUntil([] { return GameProbe::Status() != "Boot"; }));
-  size_t most = 0;
-  std::vector<std::string> seen;
-  const auto watch = [&](double seconds) {
-    RunUntil(
-        [&] {
-          const std::vector<std::string> popups = GameProbe::Popups();
-          most = std::max(most, popups.size());
-          if (!popups.empty() && (seen.empty() || seen.back() != popups.back())) {
-            seen.push_back(popups.back());
-          }
-          return false;
-        },
-        seconds);
-  };
-  watch(5);
-  for (int presses = 0; presses < 10; ++presses) {
-    Do("back");
-    watch(3);
-    if (GameProbe::Popups().empty()) break;
-  }
-  EXPECT_EQ(most, 1u) << Join(seen, ", ");
-  EXPECT_THAT(seen, ElementsAre("PopupServiceShutDown", "PopupAlert"));
+  Script("/match/histories", {Ok(LostMatchRecorded)});
+  const PopupsAtHome home = StartWithADroppedMatch(Ok(R"({"match":{"histories":[]}})"));
+  EXPECT_EQ(home.Most, 1u) << Join(home.Seen, ", ");
+  EXPECT_THAT(home.Seen, ElementsAre("PopupServiceShutDown", "PopupAlert"));
+  EXPECT_EQ(Sent("/match/claim/dc").size(), 1u);
   EXPECT_EQ(Sent("/match/histories").size(), 1u);
 }
 
