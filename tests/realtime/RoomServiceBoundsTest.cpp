@@ -454,6 +454,21 @@ TEST_F(RoomServiceBoundsOnPatientLinks, WhatAStrangerCanBringAboutAtWillIsLogged
            ASSERT_TRUE(Until([&] { return flooder->IsLost; }));
          }
        }},
+      {"players that have asked the game server enough, each once", "that has asked enough",
+       [&](size_t count) {
+         const RaiseEvent check{102, {int32_t{1003}}, EReceivers::Others, true};
+         const auto checks = static_cast<long>(2 * RoomService::QuestionBurst);
+         for (size_t index = 0; index < count; ++index, ++pairs) {
+           const auto [host, guest] = Meet(fmt::format("ask{}", pairs), fmt::format("ah{}", pairs),
+                                           address(), fmt::format("ag{}", pairs), address());
+           for (long sent = 0; sent < checks; ++sent) host->Say(check);
+           ASSERT_TRUE(Until([&, guest = guest] {
+             return std::ranges::count_if(guest->Heard, [](const ToClient& message) {
+                      return std::holds_alternative<RoomEvent>(message);
+                    }) == checks;
+           }));
+         }
+       }},
   };
   for (const StrangersWarning& kind : kinds) {
     SCOPED_TRACE(kind.Name);

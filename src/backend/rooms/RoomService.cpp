@@ -359,16 +359,18 @@ bool RoomService::MayAsk(Peer& peer) {
       _questions.try_emplace(peer.Identity->UserId, Questions{{QuestionBurst, _now}}).first->second;
   // Told of once until its questions have all come back, so that its flood does not fill the log
   // either. Told of whenever it ran out, a player that went on asking as fast as they came back
-  // was told of eight times a second, and 256 such peers wrote 186 KB of log a second.
+  // was told of eight times a second, and 256 such peers wrote 186 KB of log a second. Many
+  // players that each ran out once, as accounts that take turns do, are told of once in a while.
   if (questions.Left.IsWhole(QuestionBurst, QuestionsPerSecond, _now)) {
     questions.HasAskedEnough = false;
   }
   const bool mayAsk = questions.Left.Take(1, QuestionBurst, QuestionsPerSecond, _now);
   _questionsAsked += mayAsk;
   if (!mayAsk && !std::exchange(questions.HasAskedEnough, true)) {
-    Log::Warning(
+    _askedEnough.Tell(
         "[RoomService] Asking the game server nothing more for a while for a player "
-        "that has asked enough");
+        "that has asked enough",
+        _now);
   }
   return mayAsk;
 }

@@ -242,6 +242,7 @@ class RoomService {
   ThrottledWarning _dropsForPackets{WarningLogSeconds};
   ThrottledWarning _silentDrops{WarningLogSeconds};
   ThrottledWarning _keptRoomsEnded{WarningLogSeconds};
+  ThrottledWarning _askedEnough{WarningLogSeconds};
   /// What may still be asked for a player, and whether that has run out.
   struct Questions {
     Bucket Left;
