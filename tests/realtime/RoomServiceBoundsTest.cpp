@@ -9,9 +9,12 @@
 
 #include "backend/GameServer.h"
 #include "backend/rooms/EnetRoomServer.h"
+#include "base/Bzip2.h"
 #include "base/DateTime.h"
 #include "base/Json.h"
 #include "base/Log.h"
+#include "protocol/MatchRules.h"
+#include "protocol/RejoinSnapshot.h"
 #include "protocol/sheets/SheetBook.h"
 #include "realtime/BarePeer.h"
 #include "realtime/RoomTestTools.h"
@@ -785,6 +788,40 @@ TEST_F(RoomServiceBounds, WhatAPeerSaidBeforeItsGoodbyeIsDealtWithThoughItWaited
   }));
   EXPECT_TRUE(Until([&] { return ann->HasHeard<PlayerLeft>(); }));
   EXPECT_EQ(hooks.Checks.size(), Checks);
+}
+
+TEST_F(RoomServiceBounds, SnapshotsOfferedToReturnersAreUnpackedOnlyAsFastAsTheirNetworksShare) {
+  // Hosts of one network, each with a guest who came back and waits to be offered its match,
+  // offer snapshots of a few bytes that unpack to as much as one may, or more.
+  constexpr size_t Rooms = 16;
+  constexpr int BzipLargestBlock = 9;
+  const Bytes packed = Bzip2::Compress(Bytes(4 * RejoinSnapshot::MaxSize), BzipLargestBlock);
+  ASSERT_LT(packed.size(), 100U);
+  std::vector<BarePeer*> hosts;
+  for (size_t index = 0; index < Rooms; ++index) {
+    const std::string room = fmt::format("offers{}", index);
+    const std::string guestId = fmt::format("og{}", index);
+    const auto [host, guest] =
+        Meet(room, fmt::format("oh{}", index), fmt::format("127.6.0.{}", 1 + index), guestId,
+             fmt::format("127.7.{}.1", index));
+    guest->Drop();
+    ASSERT_TRUE(Until([&, host = host] { return host->HasHeard<PlayerLeft>(); }));
+    ASSERT_TRUE(Enters(Hello(guestId, fmt::format("127.7.{}.2", index)), JoinRoom{room, true}));
+    hosts.push_back(host);
+  }
+  const RaiseEvent offer{MatchRules::MatchEventCode,
+                         {uint8_t{MatchRules::RejoinSnapshotEventKind}, packed}};
+  const uint64_t before = server.PacketsDealtWith();
+  // Each returner weighs two offers in its wait.
+  for (BarePeer* host : hosts) {
+    for (int sent = 0; sent < RoomService::OfferChecksPerWait; ++sent) host->Say(offer);
+  }
+  // All of them have reached the service's socket, and it takes them all in at once.
+  server.Poll(0);
+  EXPECT_LE(server.PacketsDealtWith() - before,
+            EnetRoomServer::TurnWorkBytes / EnetRoomServer::OfferWorkBytes + 1);
+  const uint64_t offers = Rooms * RoomService::OfferChecksPerWait;
+  EXPECT_TRUE(Until([&] { return server.PacketsDealtWith() - before >= offers; }));
 }
 
 TEST_F(RoomServiceBounds, NetworksThatSendALittleEveryTurnLeaveAPairWithMoreWaitingItsShare) {

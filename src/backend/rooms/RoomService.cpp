@@ -322,7 +322,7 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   if (!peer.CurrentRoom) return;
   Room& room = *peer.CurrentRoom;
   room.Slots[peer.ActorNumber - 1].HasSpoken = true;
-  NoteMatchEvent(room, peer, message, _now);
+  _offersUnpacked += NoteMatchEvent(room, peer, message, _now);
   if (message.Code == MatchRules::MasterStatusEventCode &&
       peer.ActorNumber == room.MasterActorNumber) {
     room.HasMasterAnnounced = true;
@@ -451,15 +451,16 @@ void RoomService::NoteReturn(Room& room, Slot& slot, double now) {
   slot.OfferedAt.reset();
 }
 
-void RoomService::NoteMatchEvent(Room& room, const Peer& sender, const RaiseEvent& message,
-                                 double now) {
+int RoomService::NoteMatchEvent(Room& room, const Peer& sender, const RaiseEvent& message,
+                                double now) {
   const WireList& payload = message.Payload;
   const uint8_t* kind = payload.empty() ? nullptr : std::get_if<uint8_t>(&payload[0]);
-  if (message.Code != MatchRules::MatchEventCode || !kind) return;
+  if (message.Code != MatchRules::MatchEventCode || !kind) return 0;
+  int unpacked = 0;
   Slot& own = room.Slots[sender.ActorNumber - 1];
   if (*kind == MatchRules::PauseEventKind) {
     const bool* pause = payload.size() > 1 ? std::get_if<bool>(&payload[1]) : nullptr;
-    if (!pause) return;
+    if (!pause) return 0;
     // A pause ends by itself after its longest, and a later one holds the match anew.
     if (own.PausedSince && (!*pause || now - *own.PausedSince >= LongestHoldSeconds)) {
       own.HeldSeconds +=
@@ -477,12 +478,14 @@ void RoomService::NoteMatchEvent(Room& room, const Peer& sender, const RaiseEven
     for (Slot& other : room.Slots) {
       if (&other == &own || !other.AwaitsOfferSince || other.OfferChecksLeft <= 0) continue;
       --other.OfferChecksLeft;
+      ++unpacked;
       const int otherActor = room.ActorOf(other.UserId);
       if (!RejoinSnapshot::IsOfferFor(payload, sender.ActorNumber, otherActor)) continue;
       other.AwaitsOfferSince.reset();
       other.OfferedAt = now;
     }
   }
+  return unpacked;
 }
 
 void RoomService::EndHolds(Slot& slot, double now) {
