@@ -199,6 +199,33 @@ TEST_F(HttpFrontTest, ABodySentCompressedIsUnpackedOnlyAsFarAsABodyMayBeLong) {
   }
 }
 
+TEST_F(HttpFrontTest, AnAnswerIsPackedInGzipOrNotAtAll) {
+  // What a client says that it takes, and what the answer comes packed in.
+  const std::pair<std::string, std::string> codings[] = {{"br, gzip", "gzip"},
+                                                         {"deflate, gzip, br, zstd", "gzip"},
+                                                         {"GZIP", "gzip"},
+                                                         {"br", ""},
+                                                         {"*", ""},
+                                                         {"", ""}};
+  for (const auto& [accepted, packed] : codings) {
+    SCOPED_TRACE(accepted);
+    Link link(front.Port());
+    link.Send(
+        fmt::format("GET /ping HTTP/1.1\r\nHost: a\r\nAccept-Encoding: {}\r\n\r\n", accepted));
+    ASSERT_TRUE(link.Read(2,
+                          [](const std::string& heard) {
+                            return heard.find("\r\n\r\n") != std::string::npos;
+                          })
+                    .starts_with("HTTP/1.1 200"));
+    const std::string head = link.Heard().substr(0, link.Heard().find("\r\n\r\n") + 2);
+    if (packed.empty()) {
+      EXPECT_THAT(head, testing::Not(HasSubstr("Content-Encoding")));
+    } else {
+      EXPECT_THAT(head, HasSubstr("Content-Encoding: " + packed + "\r\n"));
+    }
+  }
+}
+
 TEST_F(HttpFrontTest, AFloodOfConnectionsFromOneNetworkClosesItsOwnAndNoOtherNetworksWaits) {
   // With the whole deadline, which the flood's connecting must not outlast.
   HttpFront patient(server, "127.0.0.1", 0);
