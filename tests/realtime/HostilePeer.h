@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/Bytes.h"
 #include "base/WireValue.h"
 #include "game/Namespace.h"
 #include "game/realtime/events/RaiseEventIds.h"

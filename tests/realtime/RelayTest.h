@@ -30,6 +30,8 @@ struct TappedTransport : IRoomTransport {
   int JoinsThatBreak = 0;
   /// What the service says, as this side hears it: false loses the message, and the link stays.
   std::function<bool(RoomMessage::ToClient&)> Hears;
+  /// What this side hears next besides, as though the service had said it.
+  std::vector<RoomMessage::ToClient> Injected;
 
   explicit TappedTransport(Backend::RoomService& service) : Link(service) {}
   void Open() override {
@@ -51,6 +53,9 @@ struct TappedTransport : IRoomTransport {
       packet = RoomMessage::EncodeToClient(message);
       return false;
     });
+    for (const RoomMessage::ToClient& message : std::exchange(Injected, {})) {
+      arrivals.Packets.push_back(RoomMessage::EncodeToClient(message));
+    }
     return arrivals;
   }
   void Send(RoomPacket packet) override {

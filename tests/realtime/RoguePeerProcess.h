@@ -44,8 +44,9 @@ inline const std::regex DroppedLine(
     "\\[Match3PointController\\] Rejoin - splitData length is wrong|"
     "\\[ObstacleLayerData\\] Dropped an obstacle that cannot exist: .*|"
     "\\[SyncRandom\\] The rejoin snapshot does not fit the streams|"
-    // A rogue master's deal without the room's seed, or with boards too short.
-    "\\[RelayHelper\\] The room has no property RD|"
+    // A rogue master's room without what an honest one sets, or its deal without the room's
+    // seed, or with boards too short.
+    "\\[RelayHelper\\] The room has no property .*|"
     "\\[SyncRandom\\] room property doesn't have random seed value|"
     "initial block data is null");
 
