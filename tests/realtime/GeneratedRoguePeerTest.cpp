@@ -320,7 +320,21 @@ TEST_P(GeneratedRoguePeer, LeavesTheHonestGameWholeAndItsMatchAsTheRulesHaveIt) 
   ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
   honest->Do("autoplay on");
   Play(1);
-  if (phase == Phase::Play) ASSERT_NO_FATAL_FAILURE(SendTheHostileForms(Turn));
+  if (phase == Phase::Play && IsRogueMaster()) ASSERT_NO_FATAL_FAILURE(SendTheHostileForms(Turn));
+  if (phase == Phase::Play && !IsRogueMaster()) {
+    // Nothing that a guest says moves a block of the honest master's own board, which rests while
+    // its player does.
+    honest->Do("autoplay off");
+    ASSERT_TRUE(PlayUntil([&] { return State()["match"].GetBool("stable"); }, 10));
+    const auto blocks = [&] {
+      const Json board = State()["match"]["boards"][0];
+      return board["types"].Dump() + board["levels"].Dump();
+    };
+    const std::string before = blocks();
+    ASSERT_NO_FATAL_FAILURE(SendTheHostileForms(Turn));
+    EXPECT_EQ(blocks(), before);
+    honest->Do("autoplay on");
+  }
   if (phase == Phase::Boss) {
     // As the master spawns one: the boss of the first phase down both roads, and its time.
     rogue->SetRoomProperties({{"BST", 1}, {"BT", 45}});
@@ -335,16 +349,7 @@ TEST_P(GeneratedRoguePeer, LeavesTheHonestGameWholeAndItsMatchAsTheRulesHaveIt) 
     ASSERT_NO_FATAL_FAILURE(SendTheHostileForms(Turn));
   }
   if (phase == Phase::Rejoin) {
-    honest->Kill();
-    heard.clear();
-    honest->Restart();
-    ASSERT_TRUE(PlayUntil(
-        [&] {
-          return std::ranges::any_of(heard,
-                                     [](const std::string& line) { return line.ends_with(" in"); });
-        },
-        60))
-        << Lines() << honest->Log();
+    ASSERT_NO_FATAL_FAILURE(CrashAndComeBack());
     ASSERT_NO_FATAL_FAILURE(SendTheHostileForms(0));
   }
   ExpectItsBoardWhole();

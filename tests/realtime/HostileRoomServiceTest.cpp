@@ -8,7 +8,6 @@
 #include "game/realtime/RelayHelper.h"
 #include "realtime/HostilePeer.h"
 #include "realtime/RelayTest.h"
-#include "support/ExpectedErrors.h"
 
 namespace Lumaris {
 namespace {
@@ -43,10 +42,7 @@ class HostileRoomService : public RelayTest, public testing::WithParamInterface<
  protected:
   void SetUp() override {
     RelayTest::SetUp();
-    // Whatever the service says may be logged as it is dropped; what counts is how the game goes.
-    Testing::AllowError("");
-    PlayAsGuest();
-    StartWaves();
+    PlayAsGuestAgainstTheHostile();
     self = Rooms().LocalActorNumber();
     other = peer.LocalActorNumber();
     room = *Rooms().CurrentRoom();

@@ -97,6 +97,9 @@ class RelayTest : public MatchTest {
   void JoinPeer();
   /// And the boards are built, without waves. The peer is actor 1 and master, the game actor 2.
   void PlayAsGuest(EGameType type = EGameType::Pvp);
+  /// As the guest, with the waves going, against a peer or service whose every word may be
+  /// logged as it is dropped: what counts is how the game goes on.
+  void PlayAsGuestAgainstTheHostile();
   /// Runs until the game has dealt with it.
   void PeerSends(WireList payload, uint8_t code = RaiseEventIds::Match3CustomEvent);
   /// The peer, the master, announces itself as a master with its match built does, and then

@@ -255,6 +255,20 @@ class RoguePeerProcess : public GameTest {
     return data.Encode();
   }
 
+  /// The honest game crashes and comes back into the room, where the rogue stays.
+  void CrashAndComeBack() {
+    honest->Kill();
+    heard.clear();
+    honest->Restart();
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          return std::ranges::any_of(heard,
+                                     [](const std::string& line) { return line.ends_with(" in"); });
+        },
+        60))
+        << Lines() << honest->Log();
+  }
+
   /// Not crashed: it answers, and its log holds no sanitizer's report. Not misled: every error it
   /// logged is one of a value dropped.
   void ExpectUnharmed() {

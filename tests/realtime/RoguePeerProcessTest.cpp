@@ -289,17 +289,8 @@ TEST_F(RoguePeerProcess, LeavesTheHonestGamePlayingThroughARejoin) {
   SetEveryProperty();
   ASSERT_EQ(Status(), "InGamePlaying") << "the match ended before the rejoin";
 
-  // The honest game crashes and comes back to the room, where the rogue stays and is host.
-  honest->Kill();
-  heard.clear();
-  honest->Restart();
-  ASSERT_TRUE(PlayUntil(
-      [&] {
-        return std::ranges::any_of(heard,
-                                   [](const std::string& line) { return line.ends_with(" in"); });
-      },
-      60))
-      << Lines() << honest->Log();
+  // The rogue stays in the room as the honest game crashes, and is host when it comes back.
+  ASSERT_NO_FATAL_FAILURE(CrashAndComeBack());
   // All of it while the returning game waits for the snapshot, which is not for long.
   SetEveryProperty(0);
   SendEveryEvent(0);
