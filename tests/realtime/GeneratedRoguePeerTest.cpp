@@ -162,6 +162,22 @@ class GeneratedRoguePeer : public RoguePeerProcess, public testing::WithParamInt
     return honestShared;
   }
 
+  /// As the master: an enemy of a million hit points down the honest road, its word of the hit
+  /// once the enemy has come to the honest goal, and the goal's last heart gone.
+  void EndTheCoOpMatchAtTheHonestGoal() {
+    const int id = SpawnAnEnemy(1, 1'000'000);
+    rogue->SetRoomProperties({{honestActor < rogue->LocalActorNumber() ? "RHL" : "RHH", 0}});
+    everyTurn = [this, id] {
+      rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
+      rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{17}, uint8_t{1}, id, 1, 0},
+                        EReceivers::Others);
+    };
+    ASSERT_TRUE(PlayUntil([&] { return Status() == "InGameEnd"; }, 120)) << State()["match"].Dump();
+    everyTurn = [this] {
+      rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
+    };
+  }
+
   /// The honest guest still takes the master's honest word: once it resumes whatever pause it
   /// asked for, an enemy sent down the road comes.
   void ExpectTheMastersWordTaken() {
@@ -370,6 +386,15 @@ TEST_P(GeneratedRoguePeer, LeavesTheHonestGameWholeAndItsMatchAsTheRulesHaveIt) 
     }
     ExpectItsBoardWhole();
   }
+  if (IsCoOp() && phase == Phase::Result) {
+    // The rogue master ends it as the rules do: an enemy that nobody hurts reaches the honest
+    // goal, and the master says so. What it says once the match has ended changes nothing, and
+    // the honest player goes home from the result.
+    ASSERT_NO_FATAL_FAILURE(EndTheCoOpMatchAtTheHonestGoal());
+    ASSERT_NO_FATAL_FAILURE(SendTheHostileForms(Turn));
+    honest->Do("until PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+    ASSERT_TRUE(PlayUntil([&] { return Status() == "Lobby"; }, 60)) << Status();
+  }
   if (IsCoOp()) return ExpectUnharmed();
   // A versus match that the rogue then gives up is the honest player's, whatever came before (a
   // rogue may end it sooner by the rules, as a master that says its own goal fell); and what comes
@@ -383,6 +408,30 @@ TEST_P(GeneratedRoguePeer, LeavesTheHonestGameWholeAndItsMatchAsTheRulesHaveIt) 
   ExpectTheHonestWin();
   ExpectUnharmed();
 }
+
+std::string NameOf(const testing::TestParamInfo<Case>& info) {
+  return Format("{0}{1}{2}", EnumName(info.param.InMode), EnumName(info.param.InPhase),
+                info.param.As == Role::Master ? "AsMaster" : "");
+}
+
+using RoguePausedInTheIntro = GeneratedRoguePeer;
+
+TEST_P(RoguePausedInTheIntro, HoldsTheStartUntilItsPauseEndsAndThenTheWavesCome) {
+  ASSERT_NO_FATAL_FAILURE(Join());
+  ASSERT_TRUE(PlayUntil([&] { return Heard("object RelayMatch3Starter"); }, 30)) << Lines();
+  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{6}, true}, EReceivers::Others);
+  Play(Turn);
+  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
+  ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
+  honest->Do("autoplay on");
+  ExpectPlayedOn();
+  ExpectUnharmed();
+}
+
+INSTANTIATE_TEST_SUITE_P(, RoguePausedInTheIntro,
+                         testing::Values(Case{Mode::Versus, Phase::Intro},
+                                         Case{Mode::CoOp, Phase::Intro}),
+                         NameOf);
 
 using RogueMasterInTheBossStep = GeneratedRoguePeer;
 
@@ -415,21 +464,17 @@ TEST_P(RogueMasterInTheBossStep, HandingTheRoleOverNeverToReportItsOwnHoldsTheBo
 INSTANTIATE_TEST_SUITE_P(, RogueMasterInTheBossStep,
                          testing::Values(Case{Mode::Versus, Phase::Boss, Role::Master}));
 
-std::string NameOf(const testing::TestParamInfo<Case>& info) {
-  return Format("{0}{1}{2}", EnumName(info.param.InMode), EnumName(info.param.InPhase),
-                info.param.As == Role::Master ? "AsMaster" : "");
-}
-
 std::vector<Case> EveryPhase(size_t forms) {
   std::vector<Case> cases;
   for (const Mode mode : {Mode::Versus, Mode::CoOp}) {
     for (const Role role : {Role::Guest, Role::Master}) {
       for (const Phase phase : {Phase::OnJoining, Phase::Intro, Phase::Play, Phase::Boss,
                                 Phase::Result, Phase::Rejoin}) {
-        // A co-op match has no give-up, and ends only when a goal falls. An honest master's boss
-        // comes after the goal that the rogue does not defend has fallen; a rogue master sends
-        // its own. The game that comes back to a room where the rogue stayed has it as master.
-        if (mode == Mode::CoOp && phase == Phase::Result) continue;
+        // A co-op match has no give-up, and ends only when a goal falls, by the master's word.
+        // An honest master's boss comes after the goal that the rogue does not defend has
+        // fallen; a rogue master sends its own. The game that comes back to a room where the
+        // rogue stayed has it as master.
+        if (mode == Mode::CoOp && phase == Phase::Result && role == Role::Guest) continue;
         if (role == Role::Guest && phase == Phase::Boss) continue;
         if (role == Role::Master && phase == Phase::Rejoin) continue;
         cases.push_back({mode, phase, role, forms});
