@@ -43,6 +43,8 @@ class HostileRoomService : public RelayTest, public testing::WithParamInterface<
   void SetUp() override {
     RelayTest::SetUp();
     PlayAsGuestAgainstTheHostile();
+    // As the room's starter object has it in a match that it set going.
+    RelayMatch3Starter::Instantiated = true;
     self = Rooms().LocalActorNumber();
     other = peer.LocalActorNumber();
     room = *Rooms().CurrentRoom();

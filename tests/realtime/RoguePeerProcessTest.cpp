@@ -311,7 +311,13 @@ TEST_F(RoguePeerProcess, LeavesTheHonestGamePlayingThroughARejoin) {
       << Status() << Lines() << honest->Log();
   rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{6}, false}, EReceivers::Others);
   SendEveryEvent();
-  Play(1);
+  // The starter again, which a returning game that rebuilt its match from the snapshot never had
+  // fire in this run: the match goes on, and is not built anew.
+  ASSERT_TRUE(rogue->Instantiate(std::string(RelayMatch3Starter::TemplateName)));
+  for (int turn = 0; turn < 8; ++turn) {
+    Play(Turn);
+    ASSERT_NE(Status(), "InGameReady") << "the match was built anew";
+  }
   ExpectUnharmed();
   ExpectPlayedOn();
 }

@@ -10,9 +10,6 @@
 namespace Lumaris {
 
 void RelayMatch3Starter::OnNetworkInstantiate() {
-  // A match is built from the lobby only: the starter again in the middle of one, as a host or
-  // service may send it, would tear down the boards in play for a new match.
-  if (!GameManager::Instance()->IsLobby()) return;
   if (std::exchange(Instantiated, true)) return;
   if (Server::Instance()->Relay->IsTryingReconnect()) return;
   PopupManager::Instance()->CloseAllPopup();

@@ -9,8 +9,7 @@ class RelayMatch3Starter {
  public:
   static constexpr const char* TemplateName = "RelayMatch3Starter";
 
-  /// Starts the match the first time, from the lobby, unless this client is on its way back into
-  /// the room.
+  /// Starts the match the first time, unless this client is on its way back into the room.
   static void OnNetworkInstantiate();
 
   /// It has fired for the current match.
