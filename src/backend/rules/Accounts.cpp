@@ -293,6 +293,17 @@ bool IsOwnCard(const Context& context, const Player& player, const WireTable& pu
          shownCritical && *shownCritical == critical;
 }
 
+void PutOwnStanding(const Context& context, const Player& player, WireTable& published) {
+  using namespace PlayerCard;
+  const int trophy = SaturateToInt(player.Trophy());
+  const Json versus = player.Statistics()["pvp"];
+  published.Set(UserIdKey, player.Id);
+  published.Set(TrophyKey, int32_t{trophy});
+  published.Set(LevelKey, int32_t{context.Sheets.ClassOf(trophy).GetInt("id")});
+  published.Set(WinningRateKey,
+                int32_t{WinningRate(versus.GetLong("win"), versus.GetLong("lose"))});
+}
+
 ETutorialLevel TutorialLevel(const Player& player) {
   const int64_t level = player.Kv()["tutorial"].GetLong("level");
   return static_cast<ETutorialLevel>(

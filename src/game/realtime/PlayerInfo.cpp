@@ -20,10 +20,10 @@ namespace Lumaris {
 namespace {
 
 namespace Key {
-constexpr const char* UserId = "user_id";
-constexpr const char* Level = "level";
-constexpr const char* Trophy = "trophy";
-constexpr const char* WinningRate = "winning_rate";
+constexpr const char* UserId = PlayerCard::UserIdKey;
+constexpr const char* Level = PlayerCard::LevelKey;
+constexpr const char* Trophy = PlayerCard::TrophyKey;
+constexpr const char* WinningRate = PlayerCard::WinningRateKey;
 constexpr const char* CriticalDamage = PlayerCard::CriticalDamageKey;
 constexpr const char* SkillTypes = PlayerCard::SkillTypesKey;
 constexpr const char* SkillLevels = PlayerCard::SkillLevelsKey;
