@@ -24,6 +24,8 @@ inline constexpr int DefaultCriticalDamagePerLevel = 3;
 
 /// The player's user id, which the room service has checked at sign-in.
 inline constexpr const char* UserIdKey = "user_id";
+/// The emoticons that the player has chosen to send, one byte each, padded with zeros to five.
+inline constexpr const char* EmoticonsKey = "emoticons";
 /// The player's standing, as whole numbers: its trophies, its class by them, and its versus win
 /// rate in percent.
 inline constexpr const char* TrophyKey = "trophy";

@@ -218,14 +218,14 @@ TEST_F(RefusedEntry, AClientWhoseCardIsNotItsAccountsEntersNoRoom) {
   EXPECT_THAT(guest.Client->Heard(), ElementsAre(Format("joined {0} as 2", match)));
 }
 
-// The other player is shown a player's nickname and standing, which the account holds, so a client
-// that says it is another, or of a class it never reached, is shown as what it is all the same.
+// The other player is shown a player's nickname, emoticons and standing, which the account holds,
+// so a client that says it is another, or of a class it never reached, is shown as what it is.
 TEST_F(RefusedEntry, APlayerIsShownToTheOtherAsItsAccountWhateverItsClientSays) {
   Player& cheat = Enter("cheat", {{"user_id", "u0000000000000001"},
                                   {"trophy", 9999},
                                   {"level", 20},
                                   {"winning_rate", 100},
-                                  {"emoticons", Bytes{1, 2, 3, 4, 5}}});
+                                  {"emoticons", Bytes{201, 202, 203, 204, 205}}});
   Post("/account/profile/nickname/update", cheat, Json::Object({{"nickname", "Ann"}}));
   // Two wins and a defeat against the computer, at the pace that a match can have.
   for (const char* result : {"win", "lose", "win"}) {
@@ -238,6 +238,8 @@ TEST_F(RefusedEntry, APlayerIsShownToTheOtherAsItsAccountWhateverItsClientSays) 
     ASSERT_FALSE(Post("/match/claim/pvp", cheat, claim).Has("error")) << result;
   }
   Post("/test/attr/currency/update", cheat, Json::Object({{"trophy", 500}}));
+  Post("/emoticon/enabled/update", cheat,
+       Json::Object({{"enabled", Json::ArrayOf(std::vector<int>{3, 1})}}));
 
   // It connects again for its next match, as the game does, and says it is another.
   cheat.Client->Identity.NickName = "Admin";
@@ -261,6 +263,7 @@ TEST_F(RefusedEntry, APlayerIsShownToTheOtherAsItsAccountWhateverItsClientSays) 
   EXPECT_EQ(shown->Properties.GetOr<int32_t>("level", 0), 5);
   EXPECT_EQ(shown->Properties.GetOr<int32_t>("winning_rate", 0), 66);
   EXPECT_EQ(shown->Properties.GetOr<std::string>("user_id", ""), cheat.Id);
+  EXPECT_EQ(shown->Properties.GetOr<Bytes>("emoticons", {}), (Bytes{3, 1, 0, 0, 0}));
 }
 
 // A friends' match pays nothing, so a host that lays its room among the quick matches would have

@@ -27,7 +27,7 @@ constexpr const char* WinningRate = PlayerCard::WinningRateKey;
 constexpr const char* CriticalDamage = PlayerCard::CriticalDamageKey;
 constexpr const char* SkillTypes = PlayerCard::SkillTypesKey;
 constexpr const char* SkillLevels = PlayerCard::SkillLevelsKey;
-constexpr const char* Emoticons = "emoticons";
+constexpr const char* Emoticons = PlayerCard::EmoticonsKey;
 }  // namespace Key
 
 constexpr int NoCriticalBonus = PlayerCard::BaseCriticalDamage;
