@@ -760,6 +760,52 @@ TEST_F(MatchTest, ACoopPlayerIsPaidNoWaveBegunWhileItWasOutOfTheRoom) {
   }
 }
 
+// A co-op match of two people is paid only once the room service has seen it played by both: the
+// guest may go while still loading, as a game that dies does, and the host, alone in the room,
+// reports waves that nobody played with it. Paid at once, its claim made the match one played,
+// which nobody then undid: the host got keys for the waves that it reported alone, and the guest
+// lost its ticket.
+TEST_F(MatchTest, NoCoopClaimIsPaidBeforeBothHavePlayed) {
+  const auto claim = [&](const User& user, const std::string& id, int waves) {
+    return Ask(user, "/match/claim/coop",
+               {{"match_id", id}, {"max_wave", waves}, {"boss_killed", 0}});
+  };
+  const int tickets = Tickets(bob);
+  const std::string alone = Create(ann, "coop");
+  server->OnRoomJoined({alone, bob.Id}, false);
+  now += 60'000;
+  RoomHookCall spokenAlone = ByMaster(alone, ann);
+  spokenAlone.HasEveryoneSpoken = false;
+  server->OnEvent(spokenAlone, 102, {1006, 3});
+  server->OnRoomLeft({alone, bob.Id});
+  EXPECT_EQ(Gain(claim(ann, alone, 3), "coop_key"), 0);
+  EXPECT_EQ(
+      CodeOf(ann, "/match/claim/coop", {{"match_id", alone}, {"max_wave", 3}, {"boss_killed", 0}}),
+      10301);
+  server->OnRoomLeft({alone, ann.Id});
+  server->OnRoomClosed(alone);
+  EXPECT_EQ(Tickets(bob), tickets) << "a match that nobody played costs nobody anything";
+  EXPECT_EQ(Tickets(ann), tickets);
+  EXPECT_EQ(Unclaimed(bob), "");
+  EXPECT_EQ(Snapshot(ann)["attr"]["currency"].GetInt("coop_key"), 0);
+
+  // A claim that came before the play is paid once the play comes, with no more waves than had
+  // begun by then, and the waves reported alone count for none.
+  const std::string later = Create(ann, "coop");
+  server->OnRoomJoined({later, bob.Id}, false);
+  now += 60'000;
+  RoomHookCall early = ByMaster(later, ann);
+  early.HasEveryoneSpoken = false;
+  server->OnEvent(early, 102, {1006, 3});
+  const Json waiting = claim(bob, later, 2);
+  EXPECT_EQ(ResultOf(waiting, later), "");
+  server->OnRelayed(InPlay(later, bob), 101, {uint8_t{11}});
+  server->OnEvent(ByMaster(later, ann), 102, {1006, 3});
+  EXPECT_EQ(ResultOf(Snapshot(bob), later), "lose");
+  EXPECT_EQ(Snapshot(bob)["match"]["histories"][0].GetInt("max_wave"), 0);
+  EXPECT_EQ(Gain(claim(ann, later, 3), "coop_key"), 6);
+}
+
 TEST_F(MatchTest, AFriendFindsTheRoomByNumberAndPlaysForNothing) {
   const Json made = Ask(ann, "/match/create/v2", {{"match_type", "pvp_friend"}, {"region", "eu"}});
   const Json found = Ask(bob, "/match/translate/v2", {{"match_num", made["match_num"]}});

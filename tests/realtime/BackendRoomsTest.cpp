@@ -394,6 +394,40 @@ TEST_F(BackendRooms, NoMoveOfACoOpPartnerPaysItMoreThanTheWavesThatTheMasterBega
   }
 }
 
+TEST_F(BackendRooms, ACoOpHostAloneWithAGuestWhoWentWhileLoadingIsPaidNothingAndCostsItNothing) {
+  // Bob comes into Ann's co-op room and goes before he has said a word, as a game that dies while
+  // loading does. Ann stays, reports ten minutes of waves and claims them. Before, her claim was
+  // paid, 60 keys, and so made the match one played: nobody undid it, and Bob lost his ticket.
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  const auto tickets = [&](const Player& player) {
+    return Ask(player, "/attr/coop_ticket")["coop_ticket"].GetInt("count");
+  };
+  const int bobsTickets = tickets(bob);
+  const std::string match =
+      Ask(ann, "/match/create/v2", Json::Object({{"match_type", "coop"}})).GetText("match_id");
+  ann.Link->Say(CreateRoom{match, {}, CoOp});
+  SettleEntry(ann);
+  bob.Link->Say(JoinRoom{match, false});
+  SettleEntry(bob);
+  ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+  EXPECT_EQ(tickets(bob), bobsTickets - 1);
+  SayAndSettle(bob, LeaveRoom{});
+  MoveClock(600);
+  SayAndSettle(ann, RaiseEvent{101, {uint8_t{1}}, EReceivers::Others});
+  SayAndSettle(ann, RaiseEvent{102, {1006, 30}, EReceivers::Others, true});
+  const Json claimed =
+      Ask(ann, "/match/claim/coop",
+          Json::Object({{"match_id", match}, {"max_wave", 30}, {"boss_killed", 0}}));
+  EXPECT_FALSE(claimed.Has("error")) << claimed.Dump();
+  EXPECT_EQ(claimed["diff"]["attr"]["currency"].GetInt("coop_key"), 0);
+  SayAndSettle(ann, LeaveRoom{});
+  EXPECT_EQ(tickets(bob), bobsTickets);
+  EXPECT_EQ(tickets(ann), bobsTickets);
+  EXPECT_EQ(Ask(bob, "/match/histories")["match"].GetText("unclaimed"), "");
+  EXPECT_EQ(ResultOf(ann, match), "");
+}
+
 TEST_F(BackendRooms, AGuestWhoWentBeforePlayLeavesNothingOfItsVisitToTheMatchThatStartsAfter) {
   // Eve comes into Ann's room and goes before they play, and so does Ann: the room closes and
   // undoes the match, which Ann's new room starts anew once Bob comes in. While Eve was in, one of

@@ -156,9 +156,13 @@ bool IsJudged(const MatchRecord& match, const Claim& claim) {
 
 /// Whether a judged claim waits for the room service: for the fall of a goal, a surrender or the
 /// other's "lose" while the claimer is in the room, and after that for who left. Nobody wins or
-/// loses a match in which no play was seen: its room undoes it when it closes.
+/// loses a match in which no play was seen: its room undoes it when it closes. Nor is anyone paid
+/// the waves of a co-op match of two people that the room service saw no play of both in: a claim
+/// paid would make it a match played, so that the other, who may have gone while still loading,
+/// would lose its ticket to it, and the claimer be paid waves that it reported alone.
 bool MustWait(const Context& context, const MatchRecord& match, const std::string& playerId,
               const Claim& claim) {
+  if (match.IsCoop) return !match.IsAgainstAi && !match.HasBeenPlayed;
   if (!IsJudged(match, claim) || IsDecided(match)) return false;
   return !match.HasBeenPlayed ||
          Judge(context, match, playerId, claim.HasWon.value_or(false)) == EOutcome::Undecided;
@@ -332,6 +336,7 @@ void Pay(Context& context, MatchRecord& match, Player& player, const Claim& clai
 
 Claim ClaimOf(const MatchRecord::WaitingClaim& waiting) {
   return {.HasWon = waiting.HasWon ? std::optional(true) : std::nullopt,
+          .Wave = waiting.Wave,
           .BossesKilled = waiting.BossesKilled};
 }
 
@@ -442,8 +447,10 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
   if (match.Status != EStatus::Started || id < FirstPlayCheck || id > LastPlayCheck) return true;
 
   if (isPlayedByBoth) match.HasBeenPlayed = true;
-  // The waves are the master's to begin, as the computer's are the one client's.
-  if (id == NewWaveCheck && isFromMaster) {
+  // The waves are the master's to begin, as the computer's are the one client's, and an honest
+  // master begins none before the other has said that it has loaded: waves reported alone are
+  // no match's.
+  if (id == NewWaveCheck && isFromMaster && isPlayedByBoth) {
     const int64_t most =
         Pace::After(context.Sheets, ModeOf(match), PlayedMs(context, match, senderId)).Waves;
     match.Wave =
@@ -455,8 +462,10 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
   return true;
 }
 
-void NotePlay(MatchRecord& match) {
-  if (match.Status == EStatus::Started) match.HasBeenPlayed = true;
+void NotePlay(Context& context, MatchRecord& match) {
+  if (match.Status != EStatus::Started) return;
+  match.HasBeenPlayed = true;
+  SettleWaiting(context, match);
 }
 
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
@@ -552,7 +561,8 @@ void Settle(Context& context, MatchRecord& match, Player& player, const Claim& c
   ClearUnclaimed(match, player);
   if (MustWait(context, match, player.Id, claim)) {
     // Settled as soon as what the room service sees can tell.
-    match.Waiting.push_back({player.Id, claim.HasWon.value_or(false), claim.BossesKilled});
+    match.Waiting.push_back(
+        {player.Id, claim.HasWon.value_or(false), claim.BossesKilled, claim.Wave});
     return;
   }
   Pay(context, match, player, claim);

@@ -46,7 +46,7 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
 // What the room service saw of the match's room. Each settles who gave up, once it can.
 
 /// An event of play passed between the players: the match took place.
-void NotePlay(MatchRecord& match);
+void NotePlay(Context& context, MatchRecord& match);
 /// The room's master, `masterId`, set the hearts of the player's goal to none. A master's own goal
 /// has fallen by its own word; the other's only once that player bears it out. The match took
 /// place only if each player has spoken in it (`isPlayedByBoth`).

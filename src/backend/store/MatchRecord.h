@@ -66,11 +66,14 @@ struct MatchRecord {
   /// The run of the backend whose room service held the room; no room outlives its run.
   std::string RoomRun;
   /// A claim that what the room service has seen cannot settle yet: a disconnect, or a win that
-  /// nothing but the claimer's word bears out.
+  /// nothing but the claimer's word bears out, or any claim of a match in which no play of both
+  /// has been seen yet.
   struct WaitingClaim {
     std::string UserId;
     bool HasWon = false;
     int64_t BossesKilled = 0;
+    /// The co-op wave claimed; 0 for none, as of a disconnect.
+    int64_t Wave = 0;
   };
   std::vector<WaitingClaim> Waiting;
 
