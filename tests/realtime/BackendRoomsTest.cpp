@@ -166,6 +166,47 @@ TEST_F(BackendRooms, AWalkOutWhileTheOthersLinkIsDownLeavesTheOtherItsWayBack) {
   EXPECT_EQ(ResultOf(bob, match), "win");
 }
 
+TEST_F(BackendRooms, AWalkOutCannotEndTheOthersWayBackByLeavingMoreRoomsBehind) {
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  Player& eve = Enter("eve", "127.0.0.2");
+  const std::string match = Begin(ann, bob);
+
+  // Bob's link breaks; Ann walks out, and with Eve leaves three more matches behind, more than
+  // an account's rooms that the service keeps waiting. Before, that ended the oldest room that
+  // held Ann, Bob's: his return was turned away, and Ann was paid a win.
+  bob.Link->Drop();
+  Settle([&] { return ann.Link->HasHeard<PlayerLeft>(); });
+  MoveClock(5);
+  SayAndSettle(ann, LeaveRoom{});
+  for (int index = 0; index < 3; ++index) {
+    const std::string other =
+        Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
+    ann.Link->Heard.clear();
+    eve.Link->Heard.clear();
+    ann.Link->Say(CreateRoom{other, {}, Versus});
+    SettleEntry(ann);
+    eve.Link->Say(JoinRoom{other, false});
+    SettleEntry(eve);
+    ASSERT_TRUE(eve.Link->HasHeard<Joined>());
+    ann.Link->Drop();
+    eve.Link->Drop();
+    Settle([&] { return ann.Link->IsLost && eve.Link->IsLost; });
+    Connect(ann);
+    Connect(eve);
+  }
+  Connect(bob);
+  bob.Link->Say(JoinRoom{match, true});
+  SettleEntry(bob);
+  EXPECT_TRUE(bob.Link->HasHeard<Joined>());
+  MoveClock(5);
+  Settle([&] { return !ResultOf(ann, match).empty(); });
+  EXPECT_EQ(ResultOf(ann, match), "lose");
+  Ask(bob, "/match/claim/pvp",
+      Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
+  EXPECT_EQ(ResultOf(bob, match), "win");
+}
+
 TEST_F(BackendRooms, AJoinerWhoseAccountIsGoneHidesNoRoomFromOthers) {
   // Eve is let in, and then deletes her account: every room that she tries refuses her.
   Player& ann = Enter("ann", "127.0.0.2");
