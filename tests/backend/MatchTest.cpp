@@ -770,13 +770,18 @@ TEST_F(MatchTest, NoCoopClaimIsPaidBeforeBothHavePlayed) {
     return Ask(user, "/match/claim/coop",
                {{"match_id", id}, {"max_wave", waves}, {"boss_killed", 0}});
   };
+  // Bob comes in, and a minute later Ann, who alone has spoken in the room, reports waves.
+  const auto meetAndReportAlone = [&] {
+    const std::string id = Create(ann, "coop");
+    server->OnRoomJoined({id, bob.Id}, false);
+    now += 60'000;
+    RoomHookCall alone = ByMaster(id, ann);
+    alone.HasEveryoneSpoken = false;
+    server->OnEvent(alone, 102, {1006, 3});
+    return id;
+  };
   const int tickets = Tickets(bob);
-  const std::string alone = Create(ann, "coop");
-  server->OnRoomJoined({alone, bob.Id}, false);
-  now += 60'000;
-  RoomHookCall spokenAlone = ByMaster(alone, ann);
-  spokenAlone.HasEveryoneSpoken = false;
-  server->OnEvent(spokenAlone, 102, {1006, 3});
+  const std::string alone = meetAndReportAlone();
   server->OnRoomLeft({alone, bob.Id});
   EXPECT_EQ(Gain(claim(ann, alone, 3), "coop_key"), 0);
   EXPECT_EQ(
@@ -791,12 +796,7 @@ TEST_F(MatchTest, NoCoopClaimIsPaidBeforeBothHavePlayed) {
 
   // A claim that came before the play is paid once the play comes, with no more waves than had
   // begun by then, and the waves reported alone count for none.
-  const std::string later = Create(ann, "coop");
-  server->OnRoomJoined({later, bob.Id}, false);
-  now += 60'000;
-  RoomHookCall early = ByMaster(later, ann);
-  early.HasEveryoneSpoken = false;
-  server->OnEvent(early, 102, {1006, 3});
+  const std::string later = meetAndReportAlone();
   const Json waiting = claim(bob, later, 2);
   EXPECT_EQ(ResultOf(waiting, later), "");
   server->OnRelayed(InPlay(later, bob), 101, {uint8_t{11}});

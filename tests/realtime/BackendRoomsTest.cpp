@@ -112,6 +112,21 @@ class BackendRooms : public testing::Test {
     return "";
   }
 
+  /// The returner comes back into the match's room and plays on, and wins: the walk-out, who
+  /// left it while the returner's link was down, gave up.
+  void ExpectBackToWin(Player& returner, const Player& walkOut, const std::string& match) {
+    Connect(returner);
+    returner.Link->Say(JoinRoom{match, true});
+    SettleEntry(returner);
+    EXPECT_TRUE(returner.Link->HasHeard<Joined>());
+    MoveClock(5);
+    Settle([&] { return !ResultOf(walkOut, match).empty(); });
+    EXPECT_EQ(ResultOf(walkOut, match), "lose");
+    Ask(returner, "/match/claim/pvp",
+        Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
+    EXPECT_EQ(ResultOf(returner, match), "win");
+  }
+
   /// Ann makes a versus match and its room, Bob comes in, and they play long enough for any
   /// result.
   std::string Begin(Player& ann, Player& bob, int secondsPlayed = 60, bool isCoop = false) {
@@ -154,16 +169,7 @@ TEST_F(BackendRooms, AWalkOutWhileTheOthersLinkIsDownLeavesTheOtherItsWayBack) {
   EXPECT_EQ(ResultOf(ann, match), "");
 
   // The room waits for Bob, who comes back within its keep time and plays on.
-  Connect(bob);
-  bob.Link->Say(JoinRoom{match, true});
-  SettleEntry(bob);
-  EXPECT_TRUE(bob.Link->HasHeard<Joined>());
-  MoveClock(5);
-  Settle([&] { return !ResultOf(ann, match).empty(); });
-  EXPECT_EQ(ResultOf(ann, match), "lose");
-  Ask(bob, "/match/claim/pvp",
-      Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
-  EXPECT_EQ(ResultOf(bob, match), "win");
+  ExpectBackToWin(bob, ann, match);
 }
 
 TEST_F(BackendRooms, AWalkOutCannotEndTheOthersWayBackByLeavingMoreRoomsBehind) {
@@ -195,16 +201,7 @@ TEST_F(BackendRooms, AWalkOutCannotEndTheOthersWayBackByLeavingMoreRoomsBehind) 
     Connect(ann);
     Connect(eve);
   }
-  Connect(bob);
-  bob.Link->Say(JoinRoom{match, true});
-  SettleEntry(bob);
-  EXPECT_TRUE(bob.Link->HasHeard<Joined>());
-  MoveClock(5);
-  Settle([&] { return !ResultOf(ann, match).empty(); });
-  EXPECT_EQ(ResultOf(ann, match), "lose");
-  Ask(bob, "/match/claim/pvp",
-      Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
-  EXPECT_EQ(ResultOf(bob, match), "win");
+  ExpectBackToWin(bob, ann, match);
 }
 
 TEST_F(BackendRooms, AJoinerWhoseAccountIsGoneHidesNoRoomFromOthers) {
