@@ -181,6 +181,8 @@ TEST_F(MatchTest, AMatchInWhichPlayWasSeenIsUndoneByNobody) {
   // The loading's own events are no play.
   server->OnRelayed({id, ann.Id}, 101, {uint8_t{1}});
   EXPECT_EQ(CodeOf(bob, "/match/cancel", {{"match_id", id}}), 0);
+  // As the honest client does, he leaves the room then, which undoes the match.
+  server->OnRoomLeft({id, bob.Id});
   EXPECT_EQ(Unclaimed(ann), "");
 
   // Nor is what one player says alone, before the other has said anything: a client leaves a
@@ -189,6 +191,7 @@ TEST_F(MatchTest, AMatchInWhichPlayWasSeenIsUndoneByNobody) {
   server->OnRoomJoined({alone, bob.Id}, false);
   server->OnRelayed({alone, bob.Id}, 101, {uint8_t{11}});
   server->OnEvent({alone, bob.Id}, 102, {1001});
+  server->OnRoomLeft({alone, ann.Id});
   EXPECT_EQ(CodeOf(ann, "/match/cancel", {{"match_id", alone}}), 0);
   EXPECT_EQ(Unclaimed(bob), "");
 
@@ -200,6 +203,36 @@ TEST_F(MatchTest, AMatchInWhichPlayWasSeenIsUndoneByNobody) {
   EXPECT_EQ(CodeOf(ann, "/match/ai", {{"match_id", played}, {"match_type", "pvp"}}), 10203);
   EXPECT_EQ(Unclaimed(ann), played);
   EXPECT_EQ(Unclaimed(bob), played);
+}
+
+// One who undoes a match before its play and stays in its room to play it all the same undoes
+// nothing: before, the match went back to waiting at once, so that the whole match that the two
+// then played counted for neither, and the winner's claim was refused. It is undone as its
+// player goes from the room, if play has not been seen by then.
+TEST_F(MatchTest, AMatchUndoneByAPlayerWhoStaysInItsRoomStandsOnceTheyPlay) {
+  for (const bool isByTheHost : {false, true}) {
+    SCOPED_TRACE(isByTheHost ? "the host undoes it" : "the guest undoes it");
+    const std::string id = Create(ann, "pvp");
+    server->OnRoomJoined({id, bob.Id}, false);
+    EXPECT_EQ(CodeOf(isByTheHost ? ann : bob, "/match/cancel", {{"match_id", id}}), 0);
+    EXPECT_EQ(Unclaimed(ann), id);
+    server->OnRelayed(InPlay(id, bob), 101, {uint8_t{11}});
+    now += PlayedMs;
+    Fall(id, bob, ann);
+    server->OnRoomLeft({id, isByTheHost ? ann.Id : bob.Id});
+    EXPECT_EQ(ResultOf(Claim(ann, id, "win"), id), isByTheHost ? "win" : "");
+    EXPECT_EQ(Result(Claim(bob, id, "lose")), "lose");
+    EXPECT_EQ(ResultOf(Snapshot(ann), id), "win");
+  }
+  // A co-op match whose undoing came from a player out of the room is undone at once, and its
+  // tickets go back.
+  const int tickets = Tickets(bob);
+  const std::string coop = Create(ann, "coop");
+  server->OnRoomJoined({coop, bob.Id}, false);
+  server->OnRoomLeft({coop, bob.Id});
+  EXPECT_EQ(CodeOf(bob, "/match/cancel", {{"match_id", coop}}), 0);
+  EXPECT_EQ(Tickets(bob), tickets);
+  EXPECT_EQ(Unclaimed(ann), "");
 }
 
 TEST_F(MatchTest, OnlyTheAccountsOwnTutorialPlaysCoopForFree) {

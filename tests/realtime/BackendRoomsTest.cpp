@@ -204,6 +204,37 @@ TEST_F(BackendRooms, AWalkOutCannotEndTheOthersWayBackByLeavingMoreRoomsBehind) 
   ExpectBackToWin(bob, ann, match);
 }
 
+TEST_F(BackendRooms, AGuestWhoUndoesTheMatchAndStaysToPlayItUndoesNothing) {
+  // Bob comes into Ann's room, asks to undo the match before its play, as one that gave up on it,
+  // and stays to play it out; he loses. Before, the match went back to waiting at his word, so
+  // that the whole match counted for nothing and Ann's win was refused (10203).
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  const std::string match =
+      Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
+  ann.Link->Say(CreateRoom{match, {}, Versus});
+  SettleEntry(ann);
+  bob.Link->Say(JoinRoom{match, false});
+  SettleEntry(bob);
+  ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+  EXPECT_FALSE(Ask(bob, "/match/cancel", Json::Object({{"match_id", match}})).Has("error"));
+  SayAndSettle(ann, RaiseEvent{101, {uint8_t{1}}, EReceivers::Others});
+  SayAndSettle(bob, RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
+  SayAndSettle(bob, RaiseEvent{101, {uint8_t{MatchRules::FirstPlayEventKind}}, EReceivers::Others});
+  MoveClock(60);
+  SayAndSettle(ann, SetProperties{{{MatchRules::HigherActorHeartsKey, int32_t{0}}}});
+  const auto claim = [&](const Player& player, const char* result) {
+    return Ask(player, "/match/claim/pvp",
+               Json::Object({{"match_id", match}, {"match_result", result}, {"boss_killed", 0}}));
+  };
+  EXPECT_FALSE(claim(bob, "lose").Has("error"));
+  SayAndSettle(bob, LeaveRoom{});
+  const Json won = claim(ann, "win");
+  EXPECT_FALSE(won.Has("error")) << won.Dump();
+  EXPECT_EQ(ResultOf(ann, match), "win");
+  EXPECT_EQ(ResultOf(bob, match), "lose");
+}
+
 TEST_F(BackendRooms, AJoinerWhoseAccountIsGoneHidesNoRoomFromOthers) {
   // Eve is let in, and then deletes her account: every room that she tries refuses her.
   Player& ann = Enter("ann", "127.0.0.2");

@@ -185,9 +185,7 @@ Json HandleMatchTranslateV2(Request& request) {
 
 Json HandleMatchCancel(Request& request) {
   MatchRecord match = OwnMatch(request);
-  Matches::CallOffUnplayed(request, match);
-  Require(match.Status != EStatus::Started, Refusals::WrongMatchState);
-  if (match.HostId == request.Me().Id) match.Status = EStatus::Cancelled;
+  Require(Matches::CallOff(request, match, request.Me().Id), Refusals::WrongMatchState);
   match.Save(request.Db);
   return {};
 }

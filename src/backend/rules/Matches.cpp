@@ -410,6 +410,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.KeptOutId.clear();
   match.ReturnedAt.clear();
   match.IsRoomClosed = false;
+  match.CancelledBy.clear();
   match.RoomRun = context.RunId;
   match.Waiting.clear();
   match.GoalsSaidFallen.clear();
@@ -435,8 +436,25 @@ void CallOffUnplayed(Context& context, MatchRecord& match) {
   }
   match.Status = EStatus::Waiting;
   match.Waiting.clear();
+  match.CancelledBy.clear();
   // Another match may have taken the number meanwhile.
   if (MatchRecord::FindByNumber(context.Db, match.Number)) match.Number.clear();
+}
+
+bool CallOff(Context& context, MatchRecord& match, const std::string& userId) {
+  // An honest client asks and then leaves the room, and the news of its leaving comes over its
+  // room link, which may lag the request.
+  const bool isInRoom = match.Status == EStatus::Started && !match.IsAgainstAi &&
+                        !match.HasBeenPlayed && !match.IsRoomClosed &&
+                        match.RoomRun == context.RunId && !match.AwaySince.contains(userId);
+  if (isInRoom) {
+    match.CancelledBy = userId;
+    return true;
+  }
+  CallOffUnplayed(context, match);
+  if (match.Status == EStatus::Started) return false;
+  if (match.HostId == userId) match.Status = EStatus::Cancelled;
+  return true;
 }
 
 bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId, const Json& check,
@@ -509,6 +527,12 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
                    int64_t silentMs, std::optional<int64_t> stayingSilentMs,
                    std::optional<UnofferedWait> unoffered) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
+  // It asked to undo the match before its play, and goes now.
+  if (match.CancelledBy == userId && !match.HasBeenPlayed) {
+    CallOffUnplayed(context, match);
+    if (match.HostId == userId) match.Status = EStatus::Cancelled;
+    return;
+  }
   const std::string otherId = match.OtherThan(userId).GetText("user_id");
   if (stayingSilentMs && !match.AwaySince.contains(otherId)) {
     const int64_t heard = context.Now - std::max<int64_t>(*stayingSilentMs, 0);

@@ -35,6 +35,10 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest);
 void SettleLeftover(Context& context, Player& player);
 /// Undoes `Start` if play never began, so that nobody loses a match that did not take place.
 void CallOffUnplayed(Context& context, MatchRecord& match);
+/// The player withdraws the match, or undoes it before its play: at once, or, while the room
+/// service counts it in the match's room, as it goes from there. Staying, it could play on with
+/// the other a whole match that counted for neither. False if play has been seen: it stands.
+bool CallOff(Context& context, MatchRecord& match, const std::string& userId);
 
 /// Takes note of a server check from one of the players. False if it is malformed. Only a
 /// surrender and the waves that the master began count; who left is for the room service to tell.

@@ -72,6 +72,7 @@ std::optional<MatchRecord> MatchRecord::Find(Database& database, std::string_vie
                      .KeptOutId = stored.GetText("kept_out"),
                      .ReturnedAt = ReadTimes(stored["returned"]),
                      .IsRoomClosed = stored.GetBool("room_closed"),
+                     .CancelledBy = stored.GetText("cancelled_by"),
                      .RoomRun = stored.GetText("room_run"),
                      .Waiting = ReadWaiting(stored)};
 }
@@ -108,6 +109,7 @@ void MatchRecord::Save(Database& database) const {
                                       {"kept_out", KeptOutId},
                                       {"returned", WriteTimes(ReturnedAt)},
                                       {"room_closed", IsRoomClosed},
+                                      {"cancelled_by", CancelledBy},
                                       {"room_run", RoomRun},
                                       {"waiting", WriteWaiting(Waiting)}});
   const Json number = Status == EStatus::Waiting && !Number.empty() ? Json(Number) : Json();

@@ -63,6 +63,9 @@ struct MatchRecord {
   std::map<std::string, int64_t, std::less<>> ReturnedAt;
   /// Nobody can come back to it.
   bool IsRoomClosed = false;
+  /// A player who asked to undo the match before its play while still in its room: it is undone
+  /// as that player goes from the room, unless play has been seen by then.
+  std::string CancelledBy;
   /// The run of the backend whose room service held the room; no room outlives its run.
   std::string RoomRun;
   /// A claim that what the room service has seen cannot settle yet: a disconnect, or a win that
