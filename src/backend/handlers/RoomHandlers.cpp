@@ -35,6 +35,15 @@ bool IsOwnCard(Context& context, const RoomHookCall& call) {
 
 }  // namespace
 
+int HandleVouch(Context& context, const std::string& userId, std::string& nickName,
+                WireTable& properties) {
+  const Player* player = context.FindPlayer(userId);
+  if (!player) return 0;
+  nickName = player->Profile().GetText("nickname");
+  Accounts::PutOwnStanding(context, *player, properties);
+  return 0;
+}
+
 int HandleRoomCreated(Context& context, const RoomHookCall& call) {
   const auto match = MatchRecord::Find(context.Db, call.MatchId);
   if (!match || match->HostId != call.UserId) return Result::MatchTypeOrIDOrUserIDError;
@@ -148,7 +157,7 @@ bool HandleRoomRelayed(Context& context, const RoomHookCall& call) {
   // One player's play alone is no match: a client turns an opponent whose card it cannot play
   // against away before it says anything, and would otherwise lose the match by leaving it.
   if (!call.HasEveryoneSpoken) return true;
-  Matches::NotePlay(*match);
+  Matches::NotePlay(context, *match);
   match->Save(context.Db);
   return false;
 }
