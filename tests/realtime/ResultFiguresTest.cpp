@@ -418,25 +418,35 @@ TEST_F(ResultFigures, AGoalThatFallsShowsBothWhatTheBackendPaid) {
   }
 }
 
-// The loser's game dies in the middle of the match. Its win is borne out only once the room
-// closes without the loser, so the winner's claim waits, and until then nothing is paid: the
-// result and the lobby show what has been, not what the win will bring; so does the loser's lobby
-// when its game starts again.
+// The loser's game dies in the middle of the match. Its win is borne out only once the winner, the
+// master, has gone from the room, which it does as its result opens; so the winner's claim is
+// answered as the account stood, and the result shows what has been, not what the win will
+// bring. Back home, the lobby shows what the backend paid; so does the loser's lobby when its game
+// starts again.
 TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsNoPayWhileItsClaimWaits) {
   StartQuickMatch("btnStartPvPMode");
   Play(3);
   const Holdings was = Held(alpha);
+  const Json versusWas = AccountOf(alpha).Statistics()["pvp"];
   beta.client->Kill();
-  // Alpha plays on alone, as the master, and beats Beta's board.
+  // Alpha plays on alone, as the master, and beats Beta's board. The backend's clock goes with
+  // Alpha's game, so that the win comes no sooner than it allows: else it was refused as too soon
+  // on a quick machine, and the claim never waited.
   alpha.client->Do("autoplay on");
+  for (int turn = 0; Status(alpha) == "InGamePlaying"; ++turn) {
+    ASSERT_LT(turn, 4000) << "The match does not end";
+    alpha.client->Do(Format("wait {0}", Turn));
+    MoveTheBackendsClock(Turn);
+  }
   const Reward reward = ShownReward(alpha);
-  ExpectTheResultsStandingAsHeld(alpha);
-  const Holdings paid = Held(alpha);
-  EXPECT_EQ(paid, was) << "The win is paid at once";
-  EXPECT_EQ(reward,
-            (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold), true}));
+  std::map<std::string, std::string> standing = Texts(alpha, "PopupDefenceEnd/userItem/");
+  EXPECT_EQ(reward, (Reward{"+0", "+0", true})) << "The win is shown paid before it is settled";
+  EXPECT_EQ(std::pair(standing["txtTrophy"], standing["txtWinningRate"]),
+            std::pair(ToText(was.trophies), WinningRate(versusWas)))
+      << "Alpha's result";
   ReturnHome(alpha);
   EXPECT_EQ(Shown(alpha), Held(alpha));
+  EXPECT_GT(Held(alpha).trophies, was.trophies) << "The win is never paid";
 
   // Beta's game starts again after the match and finds its room gone: its lobby, too, shows the
   // account as the backend holds it.

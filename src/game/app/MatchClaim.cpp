@@ -12,6 +12,7 @@
 #include "game/events/UserDataManager.h"
 #include "game/events/solo/SoloModeManager.h"
 #include "game/framework/config/GameConfig.h"
+#include "game/framework/events/ObserverManager.h"
 #include "game/framework/time/TimeManager.h"
 #include "game/match/Match3Config.h"
 #include "game/match/ai/AISystem.h"
@@ -142,6 +143,8 @@ Task<> TakeInAWaitingSettlement() {
   const std::string token = Token();
   co_await Server::Instance()->AttrCurrency(token);
   co_await Server::Instance()->AttrSeasonPass(token);
+  // The lobby's pass shows its experience only as a delivery or a new season tells it.
+  ObserverManager::Instance()->Notify(EObserverKey::LobbySeasonPassSeasonUpdated);
   co_await Server::Instance()->MatchHistories(token);
 }
 
