@@ -323,6 +323,21 @@ TEST_F(ReturnersRebuild, TakesWhatTheOneWhoStayedDidMeanwhile) {
   }
 }
 
+// One who stayed whose allowance of holds ran short resumes alone a moment after its snapshot, and
+// says so while this side still rebuilds: the rebuilt match goes on at once, not 5 s behind it.
+TEST_F(ReturnersRebuild, GoesOnAtOnceWhenTheOneWhoStayedResumedMeanwhile) {
+  using SubId = RaiseMatch3EventSubIds;
+  const Task<bool> rejoin = relay->TryRejoin("theirs");
+  ASSERT_TRUE(RunUntil(RelayNetwork::InRoom, 5));
+  peer.RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                  RejoinMatch3Event::Create(SubId::RejoinMatch3Game, snapshot), EReceivers::Others);
+  peer.RaiseEvent(RaiseEventIds::Match3CustomEvent, PauseGameEvent::Create(SubId::PauseGame, false),
+                  EReceivers::Others);
+  ASSERT_TRUE(RunUntil([&] { return !rejoin.IsRunning(); }, 2)) << "It waited out its 5 s";
+  EXPECT_TRUE(Await(rejoin));
+  EXPECT_EQ(GameManager::Instance()->Status, GameManager::EStatus::InGamePlaying);
+}
+
 /// Whether this side's own match has been rebuilt from a snapshot before, in either kind of match.
 class PartnerDrop : public RelayTest,
                     public testing::WithParamInterface<std::tuple<EGameType, bool>> {
