@@ -1745,9 +1745,11 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
     return gone.client->Log().find("[WaveSystem] Rejoin =>", logBefore) != std::string::npos;
   };
 
-  // Back in a match that agrees with the other's, or home.
+  // Back in a match that agrees with the other's, or home; whoever stayed is told of the return.
+  bool isToldOfReturn = false;
   ASSERT_TRUE(PlayUntil(
       [&] {
+        isToldOfReturn = isToldOfReturn || ShownToast(stays) == "The other player is back.";
         GoHome(gone);
         const std::string staying = Status(stays);
         const bool hasOtherEnded = staying == "InGameEnd" || staying == "Lobby";
@@ -1760,6 +1762,7 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
   // In play, the match waits for it.
   if (mishap.At < Mishap::AsAGoalFalls) ASSERT_TRUE(BothPlaying()) << gone.client->Log();
   if (BothPlaying()) {
+    if (staysInPlay) EXPECT_TRUE(isToldOfReturn) << stays.name << " was not told";
     EXPECT_EQ(Disagreement(), "");
     // And go on agreeing: what either side decided about the return is not lost after it.
     EXPECT_EQ(LastingDisagreement(LastingSeconds), "");
