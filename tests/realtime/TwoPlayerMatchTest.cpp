@@ -1731,8 +1731,14 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
     isToldOfLeaving =
         isToldOfLeaving || ShownToast(stays) == "The other player has left the match.";
   });
-  if (staysInPlay) EXPECT_TRUE(isToldOfLeaving) << stays.name << " was not told";
+  if (staysInPlay) EXPECT_TRUE(isToldOfLeaving) << stays.name << " was not told of the leaving";
   gone.isAway = false;
+  // Whoever stayed is told of the return, which a game started again makes while it boots.
+  bool isToldOfReturn = false;
+  eachTurn = [&] {
+    WatchResults();
+    isToldOfReturn = isToldOfReturn || ShownToast(stays) == "The other player is back.";
+  };
   // A game that hung holds the match that it had, and learns that its link broke when it goes on.
   const size_t logBefore = mishap.Dies ? 0 : gone.client->Log().size();
   if (mishap.Dies) {
@@ -1745,11 +1751,9 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
     return gone.client->Log().find("[WaveSystem] Rejoin =>", logBefore) != std::string::npos;
   };
 
-  // Back in a match that agrees with the other's, or home; whoever stayed is told of the return.
-  bool isToldOfReturn = false;
+  // Back in a match that agrees with the other's, or home.
   ASSERT_TRUE(PlayUntil(
       [&] {
-        isToldOfReturn = isToldOfReturn || ShownToast(stays) == "The other player is back.";
         GoHome(gone);
         const std::string staying = Status(stays);
         const bool hasOtherEnded = staying == "InGameEnd" || staying == "Lobby";
@@ -1762,7 +1766,7 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
   // In play, the match waits for it.
   if (mishap.At < Mishap::AsAGoalFalls) ASSERT_TRUE(BothPlaying()) << gone.client->Log();
   if (BothPlaying()) {
-    if (staysInPlay) EXPECT_TRUE(isToldOfReturn) << stays.name << " was not told";
+    if (staysInPlay) EXPECT_TRUE(isToldOfReturn) << stays.name << " was not told of the return";
     EXPECT_EQ(Disagreement(), "");
     // And go on agreeing: what either side decided about the return is not lost after it.
     EXPECT_EQ(LastingDisagreement(LastingSeconds), "");
@@ -1770,6 +1774,7 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
       gone.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
     }
   }
+  eachTurn = [this] { WatchResults(); };
   PlayOut(mover);
   // Both home, and the backend has settled the match.
   ASSERT_TRUE(PlayUntil(
