@@ -1,4 +1,5 @@
-// The backend dies without warning at any moment of a game's boot, and comes back on its store.
+// The backend dies without warning at any moment of a game's boot, or of a match against the
+// computer, and comes back on its store.
 #include <gmock/gmock.h>
 
 #include "base/Text.h"
@@ -52,6 +53,76 @@ TEST_P(BackendKill, LeavesAProfileThatBootsOnceTheBackendIsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, BackendKill, testing::Values(0.0, 0.3, 1.0, 3.0));
+
+/// The match as the driver describes it, without what only the screen's pointer changes.
+std::string MatchOf(GameProcess& game) { return game.Do("state")["match"].Dump(); }
+
+std::string StatusOf(GameProcess& game) { return game.Do("state").GetText("status"); }
+
+// Once the game finds the network gone it covers a match against the computer with the loading
+// view and an alert, and the player can do nothing: neither may the computer or the waves. The
+// match stands still until the backend is back and the alert answered, and then goes on.
+TEST(BackendKillInAMatch, LeavesAMatchAgainstTheComputerStandingStillUntilItIsBack) {
+  const Testing::TemporaryFolder folder;
+  auto backend = std::make_unique<BackendProcess>(folder.Path());
+  const std::string url = backend->Url, rooms = backend->RoomsAddress;
+  const std::filesystem::path place = folder.Path() / "player";
+  EnrolReturningPlayer(place / "profile", url, "Kestrel");
+  GameProcess game(place, url, rooms);
+  const auto run = [&](const std::string& script) {
+    for (const std::string& line : Split(script, '\n')) {
+      const Json reply = game.Do(line);
+      if (!reply.GetBool("ok")) {
+        throw std::runtime_error(Format("{0} => {1}\n{2}", line, reply.Dump(), game.Log()));
+      }
+    }
+  };
+  run("until PopupTermsPrivacy 60\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
+  run("until PopupServiceShutDown 60\nwait 0.5\ntap PopupServiceShutDown/btnOk\nwait 1");
+  for (int presses = 0; game.Do("state")["popups"].Count() > 0; ++presses) {
+    ASSERT_LT(presses, 10) << game.Do("state").Dump();
+    run("back\nwait 0.5");
+  }
+  // Nobody else searches, so the computer steps in.
+  run("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
+  for (int turn = 0; StatusOf(game) != "InGamePlaying"; ++turn) {
+    ASSERT_LT(turn, 400) << "The computer is never offered\n" << game.Log();
+    run("wait 0.25");
+  }
+  // Enemies on both roads, towers shooting them, the computer moving.
+  run("wait 10");
+
+  backend.reset();
+  for (int turn = 0; StatusOf(game) == "InGamePlaying"; ++turn) {
+    ASSERT_LT(turn, 80) << "The game never finds the backend gone\n" << game.Log();
+    run("wait 0.25");
+  }
+  // What was under way when the network went comes to rest.
+  run("wait 2");
+  EXPECT_EQ(StatusOf(game), "InGamePause");
+  const std::string held = MatchOf(game);
+  run("wait 15");
+  EXPECT_EQ(MatchOf(game), held) << "the match went on under the loading view";
+
+  // On the ports that the game was told of.
+  const std::string scheme = "http://";
+  ASSERT_TRUE(url.starts_with(scheme)) << url;
+  backend =
+      std::make_unique<BackendProcess>(folder.Path(), false, url.substr(scheme.size()), rooms);
+  // Every alert that the gone backend left is answered as the player would, until play goes on.
+  for (int turn = 0; StatusOf(game) != "InGamePlaying"; ++turn) {
+    ASSERT_LT(turn, 60) << game.Do("state").Dump() << "\n" << game.Log();
+    const Json popups = game.Do("state")["popups"];
+    if (popups.Count() > 0 && popups[popups.Count() - 1].AsString() == "PopupAlert") {
+      run("tap PopupAlert/btnOk");
+    }
+    run("wait 0.5");
+  }
+  run("wait 3");
+  EXPECT_EQ(StatusOf(game), "InGamePlaying");
+  EXPECT_NE(MatchOf(game), held) << "the match stands still after the return";
+  EXPECT_EQ(game.Do("state").GetInt("errors", -1), 0) << game.Log();
+}
 
 }  // namespace
 }  // namespace Lumaris
