@@ -1586,6 +1586,9 @@ struct Mishap {
   bool Dies;
   /// Of the room's master, or of the other player.
   bool OfTheMaster = false;
+  /// The other player's game hung and came back first, early in the match: a match with two
+  /// mishaps, whose returners rebuild from a copy that was itself rebuilt.
+  bool AfterTheOtherHung = false;
 
   friend void PrintTo(const Mishap& mishap, std::ostream* out) { *out << mishap.Name; }
 };
@@ -1681,6 +1684,27 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
   // from a master that has stalled.
   Player& gone = IsMaster(alpha) == mishap.OfTheMaster ? alpha : beta;
   Player& stays = &gone == &alpha ? beta : alpha;
+  if (mishap.AfterTheOtherHung) {
+    const size_t logBefore = stays.client->Log().size();
+    stays.client->Freeze();
+    stays.isAway = true;
+    PlayOnTheRealClock(3 * RoomLinkTimeoutMs / 1000.0);
+    stays.isAway = false;
+    stays.client->Thaw();
+    stays.client->Do("net ok");
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          AnswerAlerts(stays);
+          return stays.client->Log().find("[WaveSystem] Rejoin =>", logBefore) !=
+                     std::string::npos &&
+                 BothPlaying();
+        },
+        120))
+        << State(stays).Dump() << stays.client->Log();
+    ASSERT_EQ(IsMaster(gone), mishap.OfTheMaster);
+    EXPECT_EQ(Disagreement(), "") << "after the first return";
+    EXPECT_EQ(LastingDisagreement(LastingSeconds), "") << "after the first return";
+  }
   if (mishap.At >= Mishap::MidPlay) {
     MoveAtRest(gone, 4);
     MoveAtRest(stays, 4);
@@ -1769,7 +1793,9 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
     if (staysInPlay) EXPECT_TRUE(isToldOfReturn) << stays.name << " was not told of the return";
     EXPECT_EQ(Disagreement(), "");
     // And go on agreeing: what either side decided about the return is not lost after it.
-    EXPECT_EQ(LastingDisagreement(LastingSeconds), "");
+    // A second return is checked for longer: what went wrong after the first may show late.
+    EXPECT_EQ(LastingDisagreement(mishap.AfterTheOtherHung ? 3 * LastingSeconds : LastingSeconds),
+              "");
     if (!mishap.IsCoOp && mishap.At < Mishap::AsAGoalFalls) {
       gone.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
     }
@@ -1837,6 +1863,12 @@ std::vector<Mishap> Mishaps() {
         }
       }
     }
+  }
+  // Two mishaps in one match: the other player's game hangs early, and the master's dies later and
+  // boots back into the match as the guest.
+  for (const bool isCoOp : {false, true}) {
+    mishaps.push_back({Format("{0}MasterDiesMidPlayAfterTheOtherHung", isCoOp ? "CoOp" : "Versus"),
+                       isCoOp, Mishap::MidPlay, true, true, true});
   }
   return mishaps;
 }
