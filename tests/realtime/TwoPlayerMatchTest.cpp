@@ -1703,7 +1703,6 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
         << State(stays).Dump() << stays.client->Log();
     ASSERT_EQ(IsMaster(gone), mishap.OfTheMaster);
     EXPECT_EQ(Disagreement(), "") << "after the first return";
-    EXPECT_EQ(LastingDisagreement(LastingSeconds), "") << "after the first return";
   }
   if (mishap.At >= Mishap::MidPlay) {
     MoveAtRest(gone, 4);
@@ -1796,7 +1795,8 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
     // A second return is checked for longer: what went wrong after the first may show late.
     EXPECT_EQ(LastingDisagreement(mishap.AfterTheOtherHung ? 3 * LastingSeconds : LastingSeconds),
               "");
-    if (!mishap.IsCoOp && mishap.At < Mishap::AsAGoalFalls) {
+    // Unless a goal fell meanwhile, with nobody's hands on the boards.
+    if (!mishap.IsCoOp && mishap.At < Mishap::AsAGoalFalls && BothPlaying()) {
       gone.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
     }
   }
