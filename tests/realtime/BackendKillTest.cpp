@@ -11,15 +11,29 @@
 namespace Lumaris {
 namespace {
 
-/// Game seconds from the launch to the kill: at the terms, in the sign-in, the sheets, the lobby.
-class BackendKill : public testing::TestWithParam<double> {};
+/// A backend, and the profile of a player enrolled on it, which the test kills and starts again.
+class KilledBackend : public testing::Test {
+ protected:
+  void SetUp() override { EnrolReturningPlayer(place / "profile", url, "Kestrel"); }
 
-TEST_P(BackendKill, LeavesAProfileThatBootsOnceTheBackendIsBack) {
+  /// On the ports that the game was told of, and on its store.
+  void StartAgain() {
+    const std::string scheme = "http://";
+    ASSERT_TRUE(url.starts_with(scheme)) << url;
+    backend =
+        std::make_unique<BackendProcess>(folder.Path(), false, url.substr(scheme.size()), rooms);
+  }
+
   const Testing::TemporaryFolder folder;
-  auto backend = std::make_unique<BackendProcess>(folder.Path());
+  std::unique_ptr<BackendProcess> backend = std::make_unique<BackendProcess>(folder.Path());
   const std::string url = backend->Url, rooms = backend->RoomsAddress;
   const std::filesystem::path place = folder.Path() / "player";
-  EnrolReturningPlayer(place / "profile", url, "Kestrel");
+};
+
+/// Game seconds from the launch to the kill: at the terms, in the sign-in, the sheets, the lobby.
+class BackendKill : public KilledBackend, public testing::WithParamInterface<double> {};
+
+TEST_P(BackendKill, LeavesAProfileThatBootsOnceTheBackendIsBack) {
   {
     GameProcess game(place, url, rooms);
     // A command a line, each answered before the next goes.
@@ -34,11 +48,7 @@ TEST_P(BackendKill, LeavesAProfileThatBootsOnceTheBackendIsBack) {
     game.Kill();
   }
 
-  // On the ports that the game was told of.
-  const std::string scheme = "http://";
-  ASSERT_TRUE(url.starts_with(scheme)) << url;
-  backend =
-      std::make_unique<BackendProcess>(folder.Path(), false, url.substr(scheme.size()), rooms);
+  StartAgain();
   GameProcess game(place, url, rooms);
   for (const char* command :
        {"until PopupServiceShutDown 60", "wait 0.5", "tap PopupServiceShutDown/btnOk", "wait 1"}) {
@@ -54,7 +64,7 @@ TEST_P(BackendKill, LeavesAProfileThatBootsOnceTheBackendIsBack) {
 
 INSTANTIATE_TEST_SUITE_P(Moments, BackendKill, testing::Values(0.0, 0.3, 1.0, 3.0));
 
-/// The match as the driver describes it, without what only the screen's pointer changes.
+/// The match as the driver describes it: boards, enemies, points, hearts and the wave.
 std::string MatchOf(GameProcess& game) { return game.Do("state")["match"].Dump(); }
 
 std::string StatusOf(GameProcess& game) { return game.Do("state").GetText("status"); }
@@ -62,12 +72,9 @@ std::string StatusOf(GameProcess& game) { return game.Do("state").GetText("statu
 // Once the game finds the network gone it covers a match against the computer with the loading
 // view and an alert, and the player can do nothing: neither may the computer or the waves. The
 // match stands still until the backend is back and the alert answered, and then goes on.
-TEST(BackendKillInAMatch, LeavesAMatchAgainstTheComputerStandingStillUntilItIsBack) {
-  const Testing::TemporaryFolder folder;
-  auto backend = std::make_unique<BackendProcess>(folder.Path());
-  const std::string url = backend->Url, rooms = backend->RoomsAddress;
-  const std::filesystem::path place = folder.Path() / "player";
-  EnrolReturningPlayer(place / "profile", url, "Kestrel");
+using BackendKillInAMatch = KilledBackend;
+
+TEST_F(BackendKillInAMatch, LeavesAMatchAgainstTheComputerStandingStillUntilItIsBack) {
   GameProcess game(place, url, rooms);
   const auto run = [&](const std::string& script) {
     for (const std::string& line : Split(script, '\n')) {
@@ -104,11 +111,7 @@ TEST(BackendKillInAMatch, LeavesAMatchAgainstTheComputerStandingStillUntilItIsBa
   run("wait 15");
   EXPECT_EQ(MatchOf(game), held) << "the match went on under the loading view";
 
-  // On the ports that the game was told of.
-  const std::string scheme = "http://";
-  ASSERT_TRUE(url.starts_with(scheme)) << url;
-  backend =
-      std::make_unique<BackendProcess>(folder.Path(), false, url.substr(scheme.size()), rooms);
+  StartAgain();
   // Every alert that the gone backend left is answered as the player would, until play goes on.
   for (int turn = 0; StatusOf(game) != "InGamePlaying"; ++turn) {
     ASSERT_LT(turn, 60) << game.Do("state").Dump() << "\n" << game.Log();
