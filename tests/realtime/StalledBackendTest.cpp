@@ -69,12 +69,11 @@ TEST_P(StalledBackend, ChargesAndPaysOnceAndThePlayerGoesOn) {
   ASSERT_TRUE(ShowsPopup("PopupAlert")) << "no way on";
   player->Do("tap PopupAlert/btnOk\nwait 1");
   backend->Thaw();
-  // Every alert that the stopped backend left is answered as the player would, until none is.
-  for (int taps = 0; ShowsPopup("PopupAlert"); ++taps) {
-    ASSERT_LT(taps, 4) << "an alert that leads nowhere";
-    player->Do("tap PopupAlert/btnOk\nwait 2");
-  }
+  // One outage, one word of it at a time: an alert that the network is gone goes as it comes back,
+  // and none comes after, so that nothing is left for the player to answer.
   player->Do("wait 3");
+  EXPECT_FALSE(ShowsPopup("PopupAlert"))
+      << TextOf("PopupAlert/body/panel/txtContents").value_or("");
 
   const Json after = Currency();
   EXPECT_EQ(after.GetLong("dia_free") - before.GetLong("dia_free"), held.Diamonds);
