@@ -5,6 +5,7 @@
 // and the player goes on from there.
 #include <gmock/gmock.h>
 
+#include "base/Text.h"
 #include "game/framework/util/CommonUtil.h"
 #include "realtime/FreezingBackend.h"
 #include "support/GuestSignIn.h"
@@ -30,17 +31,9 @@ constexpr HeldRequest HeldRequests[] = {
     {"Mail", "tap btnUserInfo\nwait 1\ntap btnTabMessage\nwait 1", "tap btnConfirm[2]", 100, 0},
 };
 
-class StalledBackend : public FreezingBackendTest, public testing::WithParamInterface<HeldRequest> {
+/// The player's account as the backend holds it, read beside the game.
+class AccountOnABackend : public FreezingBackendTest {
  protected:
-  void SetUp() override {
-    FreezingBackendTest::SetUp();
-    // Diamonds to pay with, which the game learns as it starts again.
-    const std::string diamonds = Json::Object({{"token", Token()}, {"dia_free", 1000}}).Dump();
-    Testing::Post(Port(), "/test/attr/currency/update", "", diamonds);
-    player->Restart();
-    CloseGreetings(*player);
-  }
-
   /// A session of the test's own on the player's account.
   std::string Token() {
     const std::string device = CommonUtil::StringToGuid("Player-device");
@@ -54,6 +47,18 @@ class StalledBackend : public FreezingBackendTest, public testing::WithParamInte
   Json Currency() {
     const std::string body = Json::Object({{"token", Token()}}).Dump();
     return Testing::Post(Port(), "/attr/currency", "", body).second["currency"];
+  }
+};
+
+class StalledBackend : public AccountOnABackend, public testing::WithParamInterface<HeldRequest> {
+ protected:
+  void SetUp() override {
+    AccountOnABackend::SetUp();
+    // Diamonds to pay with, which the game learns as it starts again.
+    const std::string diamonds = Json::Object({{"token", Token()}, {"dia_free", 1000}}).Dump();
+    Testing::Post(Port(), "/test/attr/currency/update", "", diamonds);
+    player->Restart();
+    CloseGreetings(*player);
   }
 };
 
@@ -94,6 +99,50 @@ TEST_P(StalledBackend, ChargesAndPaysOnceAndThePlayerGoesOn) {
   player->Do("wait 3");
   EXPECT_THAT(Popups(), testing::Not(testing::Contains("PopupAlert")));
   EXPECT_EQ(Currency().GetLong("dia_free"), after.GetLong("dia_free") + next.Diamonds);
+}
+
+using StalledEventClaim = AccountOnABackend;
+
+// The support tower event's match ends while the backend stands: its claim waits in its socket,
+// the player takes the offer to try again, and the backend goes on. The event pays once, and its
+// result shows what it paid.
+TEST_F(StalledEventClaim, PaysOnceAndTheResultShowsWhatItPaid) {
+  constexpr double Turn = 0.25;
+  const auto state = [this] { return player->Do("state"); };
+  // The backend's clock goes with the game's, so that the claim asks no more than the match allows.
+  double unclocked = 0;
+  const auto play = [&] {
+    player->Do(Format("wait {0}", Turn));
+    if ((unclocked += Turn) < 1) return;
+    const std::string body = Json::Object({{"seconds", 1}}).Dump();
+    Testing::Post(Port(), "/test/clock", "", body);
+    unclocked -= 1;
+  };
+  const int64_t gold = Currency().GetLong("gold");
+  player->Do("tap tabEvent/btnTab\nwait 0.5\ntap btnEventSupportTower\nwait 0.2");
+  player->Do("tap btnStartSoloMode");
+  // The player's hand rests, and the backend stops as the goal's last hit points go.
+  for (int turn = 0;; ++turn) {
+    ASSERT_LT(turn, 2000) << "the goal never falls";
+    const Json match = state()["match"];
+    if (match.IsObject() && match["boards"][0].GetInt("hp", 99) <= 1) break;
+    if (ShowsPopup("PopupAlert")) player->Do("tap PopupAlert/btnOk");
+    play();
+  }
+  backend->Freeze();
+  for (int turn = 0; !ShowsPopup("PopupAlert"); ++turn) {
+    ASSERT_LT(turn, 200) << "no way on";
+    player->Do("wait 0.5");
+  }
+  player->Do("tap PopupAlert/btnOk\nwait 1");
+  backend->Thaw();
+  player->Do("until PopupEventSupportTowerEnd/btnOk 30\nwait 1");
+  EXPECT_FALSE(ShowsPopup("PopupAlert"))
+      << TextOf("PopupAlert/body/panel/txtContents").value_or("");
+
+  const int64_t paid = Currency().GetLong("gold") - gold;
+  EXPECT_GT(paid, 0);
+  EXPECT_EQ(TextOf("txtSoloGold"), ToText(paid));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRequest, StalledBackend, testing::ValuesIn(HeldRequests),
