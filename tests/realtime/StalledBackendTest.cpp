@@ -124,8 +124,11 @@ TEST_F(StalledEventClaim, PaysOnceAndTheResultShowsWhatItPaid) {
   // The player's hand rests, and the backend stops as the goal's last hit points go.
   for (int turn = 0;; ++turn) {
     ASSERT_LT(turn, 2000) << "the goal never falls";
-    const Json match = state()["match"];
-    if (match.IsObject() && match["boards"][0].GetInt("hp", 99) <= 1) break;
+    const Json now = state();
+    if (now.GetText("status") == "InGamePlaying" &&
+        now["match"]["boards"][0].GetInt("hp", 99) <= 1) {
+      break;
+    }
     if (ShowsPopup("PopupAlert")) player->Do("tap PopupAlert/btnOk");
     play();
   }
