@@ -103,38 +103,25 @@ TEST_P(StalledBackend, ChargesAndPaysOnceAndThePlayerGoesOn) {
 
 using StalledEventClaim = AccountOnABackend;
 
-// The support tower event's match ends while the backend stands: its claim waits in its socket,
-// the player takes the offer to try again, and the backend goes on. The event pays once, and its
-// result shows what it paid.
+// The backend stops once the support tower event's match is under way, and stays stopped as it
+// ends: its relays and its claim wait in their sockets, and the game goes on from the alerts. Once
+// the claim's time-out has offered to try again, the player takes it, and the backend goes on. The
+// event pays once, and its result shows what it paid.
 TEST_F(StalledEventClaim, PaysOnceAndTheResultShowsWhatItPaid) {
-  constexpr double Turn = 0.25;
-  const auto state = [this] { return player->Do("state"); };
-  // The backend's clock goes with the game's, so that the claim asks no more than the match allows.
-  double unclocked = 0;
-  const auto play = [&] {
-    player->Do(Format("wait {0}", Turn));
-    if ((unclocked += Turn) < 1) return;
-    const std::string body = Json::Object({{"seconds", 1}}).Dump();
-    Testing::Post(Port(), "/test/clock", "", body);
-    unclocked -= 1;
-  };
   const int64_t gold = Currency().GetLong("gold");
   player->Do("tap tabEvent/btnTab\nwait 0.5\ntap btnEventSupportTower\nwait 0.2");
   player->Do("tap btnStartSoloMode");
-  // The player's hand rests, and the backend stops as the goal's last hit points go.
-  for (int turn = 0;; ++turn) {
-    ASSERT_LT(turn, 2000) << "the goal never falls";
-    const Json now = state();
-    if (now.GetText("status") == "InGamePlaying" &&
-        now["match"]["boards"][0].GetInt("hp", 99) <= 1) {
-      break;
-    }
-    if (ShowsPopup("PopupAlert")) player->Do("tap PopupAlert/btnOk");
-    play();
+  const auto status = [this] { return player->Do("state").GetText("status"); };
+  for (int turn = 0; status() != "InGamePlaying"; ++turn) {
+    ASSERT_LT(turn, 200) << "the match never begins";
+    player->Do("wait 0.25");
   }
+  player->Do("wait 2");
   backend->Freeze();
-  for (int turn = 0; !ShowsPopup("PopupAlert"); ++turn) {
-    ASSERT_LT(turn, 200) << "no way on";
+  // The backend's clock stands with it, and the match's time on it is what the claim is held to:
+  // the player's hand rests and the goal soon falls.
+  for (int turn = 0; status() != "InGameEnd" || !ShowsPopup("PopupAlert"); ++turn) {
+    ASSERT_LT(turn, 400) << "no way on";
     player->Do("wait 0.5");
   }
   player->Do("tap PopupAlert/btnOk\nwait 1");
