@@ -28,7 +28,9 @@ enum class Phase {
 /// Of each event's forms, as many in every case that CTest runs.
 constexpr size_t SampledForms = 6;
 
-/// The texts that a rogue may choose for its name, each within the room service's bound.
+/// The texts that a rogue may choose for its name, each within the room service's bound. The room
+/// service shows the honest game the account's nickname in their place; the game's own handling of
+/// such names is `HostileRoomServiceTest`'s.
 const std::vector<std::string> HostileNames{
     "",
     std::string(256, 'W'),

@@ -265,6 +265,28 @@ TEST_F(RoguePeerProcess, AnOpponentWhoseCardCannotBePlayedAgainstWinsNothingForB
   EXPECT_EQ(RogueResult(match), "");
 }
 
+TEST_F(RoguePeerProcess, GoesInTheHonestGameByItsAccountsNameAndClassWhateverItSays) {
+  ASSERT_EQ(Post("/account/profile/nickname/update",
+                 Json::Object({{"token", rogue->Identity.Token}, {"nickname", "Rook"}}))
+                ->status,
+            200);
+  rogue->Identity.NickName = "Honest player, the admin: " + std::string(200, 'W');
+  rogue->Identity.Properties.Set("level", 20);
+  MeetInAQuickMatch();
+  std::vector<std::string> names;
+  std::vector<std::string> levels;
+  const Json tree = honest->Do("tree");
+  for (const Json& node : tree["nodes"].Items()) {
+    const std::string path = node.GetText("path");
+    if (path.ends_with("/txtId")) names.push_back(node.GetText("text"));
+    if (path.ends_with("/txtLevel")) levels.push_back(node.GetText("text"));
+  }
+  EXPECT_THAT(names, testing::Contains("Rook"));
+  EXPECT_THAT(names, testing::Each(testing::Not(testing::HasSubstr("admin"))));
+  EXPECT_THAT(levels, testing::SizeIs(2));
+  EXPECT_THAT(levels, testing::Each(testing::Ne("20")));
+}
+
 TEST_F(RoguePeerProcess, PausingAndResumingOverAndOverHoldsTheHonestGameForTwentySecondsInAll) {
   MeetInAQuickMatch();
   honest->Do("autoplay on");

@@ -190,6 +190,13 @@ void RoomService::Handle(Peer& peer, const Hello& message) {
   if (!isAuthenticated) return;
   peer.Identity = message;
   peer.Identity->Token.clear();
+  // The other player is shown this one's name and standing, which the account holds: a client
+  // could otherwise go by another's nickname, or by a class and trophies it never reached.
+  ++_questionsAsked;
+  Ask(0, [&] {
+    _hooks.Vouch(peer.Identity->UserId, peer.Identity->NickName, peer.Identity->Properties);
+    return 0;
+  });
 }
 
 void RoomService::Handle(Peer& peer, const Echo& message) { Send(peer, message); }
