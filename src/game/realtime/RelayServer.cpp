@@ -160,7 +160,10 @@ void RelayServer::OnDisconnected(EDisconnectCause cause) {
     RenewRefusedSession();
   } else {
     _isReadyForGame = false;
-    AlertAlone(LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"));
+    // Outside a match nothing waits on the link, and the word that the network is gone goes with
+    // the outage, as every such word does: a request that waited on it goes on, and the player
+    // with it.
+    AlertAlone(LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"), NetworkHelper::IsBackFromLoss());
   }
 }
 
@@ -272,7 +275,7 @@ void RelayServer::OnNetworkStatusChanged(bool isConnected) {
   if (GameConfig::LocalTest || Match3::Initialized) {
     InterruptMatch();
   } else {
-    AlertAlone(LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"));
+    AlertAlone(LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"), NetworkHelper::IsBackFromLoss());
   }
 }
 
