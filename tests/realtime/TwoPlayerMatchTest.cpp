@@ -510,6 +510,18 @@ class TwoPlayerMatch : public testing::Test {
     EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), loser);
   }
 
+  /// What each game has told the backend of its match's state, oldest first.
+  std::string StatusLogs() {
+    Backend::Database database(folder.Path() / "remote.db");
+    std::string lines;
+    for (const Json& row :
+         database.Run("SELECT player, client_time, message FROM client_logs ORDER BY id")) {
+      lines += Format("{0} {1} {2}\n", row.GetText("player"), row["client_time"].Dump(),
+                      row.GetText("message"));
+    }
+    return lines;
+  }
+
   /// The player's matches as the backend records them, newest first: each the other player's name
   /// and the word for its ending that the match history shows.
   std::vector<std::string> HistoryRecorded(const Player& player) {
@@ -1311,6 +1323,67 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThroughAnOutage,
                                          Outage{"Versus40", false, 40},
                                          Outage{"Versus60", false, 60}, Outage{"CoOp10", true, 10},
                                          Outage{"CoOp40", true, 40}, Outage{"CoOp60", true, 60}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+/// A kind of match, how long the backend stands still in the middle of it, and how long after its
+/// alert Beta answers, once the backend is back.
+struct Stall {
+  const char* Name;
+  bool IsCoOp;
+  double Seconds;
+  double BetaLater;
+
+  friend void PrintTo(const Stall& stall, std::ostream* out) { *out << stall.Name; }
+};
+
+class TwoPlayerMatchThroughAStalledBackend : public TwoPlayerMatch,
+                                             public testing::WithParamInterface<Stall> {};
+
+// The backend stands still as a process stopped dead does, with every socket open, longer than a
+// link lasts unserved: both links break while it stands, and neither player left. Whoever is back
+// first holds its match and plays on from it, the other rebuilds from its snapshot, and the match
+// goes to its end as played, whatever the order in which the service let the old links go.
+TEST_P(TwoPlayerMatchThroughAStalledBackend, NeitherPlayerLeftSoBothPlayOnToTheMatchsOwnResult) {
+  const Stall& stall = GetParam();
+  quietHitPoints = stall.IsCoOp;
+  Open({}, EarningDeck, OtherEarningDeck);
+  StartQuickMatch(stall.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
+  MoveAtRest(beta, 6);
+  MoveAtRest(alpha, 3);
+  backend->Freeze();
+  // Its clock, which runs on the real one, is not asked to move on while it stands.
+  OnTheRealClock(stall.Seconds, [&] { Both(Format("wait {0}", Turn)); });
+  backend->Thaw();
+  OnTheRealClock(stall.BetaLater, [&] {
+    Play(Turn);
+    AnswerAlerts(alpha);
+  });
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
+        return BothPlaying();
+      },
+      60))
+      << State(alpha).Dump() << "\n"
+      << State(beta).Dump() << backend->Log() << StatusLogs();
+  EXPECT_THAT(Settled(), testing::IsEmpty());
+  watchScreens = true;
+  EXPECT_EQ(Disagreement(), "");
+  PlayToTheEnd(stall.IsCoOp ? nullptr : &alpha);
+  ReturnHome();
+  if (stall.IsCoOp) {
+    ExpectOneCoOpResult();
+  } else {
+    ExpectOneVersusLostBy("Beta");
+  }
+  ExpectScreensThatAgreedAndNoErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThroughAStalledBackend,
+                         testing::Values(Stall{"VersusBackTogether", false, 20, 0},
+                                         Stall{"VersusBackApart", false, 20, 8},
+                                         Stall{"CoOpBackTogether", true, 20, 0},
+                                         Stall{"CoOpBackApart", true, 20, 8}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 /// The play button of a versus or a co-op quick match.
