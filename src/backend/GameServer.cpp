@@ -415,6 +415,12 @@ bool GameServer::HasAccount(const std::string& userId) {
                          [&](Context& context) { return context.FindPlayer(userId) != nullptr; });
 }
 
+void GameServer::Vouch(const std::string& userId, std::string& nickName, WireTable& properties) {
+  // A failure leaves what the client said, which is logged as every failed hook is.
+  _state->RunHook(
+      0, [&](Context& context) { return HandleVouch(context, userId, nickName, properties); });
+}
+
 int GameServer::OnRoomCreated(const RoomHookCall& call) {
   return _state->RunHook(RoomHookResult::NotDefinedErrorOnCreate,
                          [&](Context& context) { return HandleRoomCreated(context, call); });

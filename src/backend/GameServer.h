@@ -65,6 +65,7 @@ class GameServer final : public IRoomHooks {
 
   bool Authenticate(const std::string& userId, const std::string& token) override;
   bool HasAccount(const std::string& userId) override;
+  void Vouch(const std::string& userId, std::string& nickName, WireTable& properties) override;
   int OnRoomCreated(const RoomHookCall& call) override;
   int OnRoomJoined(const RoomHookCall& call, bool isRejoin) override;
   int OnRoomLeft(const RoomHookCall& call) override;

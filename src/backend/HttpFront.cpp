@@ -67,12 +67,17 @@ void AnswerPost(GameServer& server, const httplib::Request& request, httplib::Re
                 const httplib::ContentReader& read) {
   if (request.is_multipart_form_data()) return Reply(response, server.Refuse(Refusals::BadInput));
   std::string body;
+  // A body sent compressed is read as it unpacks, and only as far as a body may be long: 809
+  // bytes of one unpacked to 1 GiB, held at once, in 5 s of an answering thread.
+  bool isTooLarge = false;
   if (request.has_header("Content-Length")) {
     read([&](const char* data, size_t size) {
-      body.append(data, size);
-      return true;
+      isTooLarge = size > GameServer::MaxBodyBytes - body.size();
+      if (!isTooLarge) body.append(data, size);
+      return !isTooLarge;
     });
   }
+  if (isTooLarge) return Reply(response, server.Refuse(Refusals::TooLarge));
   const std::string key = request.get_header_value(std::string(RequestKeyHeader));
   Reply(response, server.Handle(request.method, request.path, body, CallerOf(request), key));
 }

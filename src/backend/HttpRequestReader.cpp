@@ -127,6 +127,12 @@ bool HttpRequestReader::ReadHead(std::string_view head) {
       isChunked = true;
     } else if (name == "expect") {
       _waitsToContinue = ToLower(value) == "100-continue";
+    } else if (name == "accept-encoding") {
+      // Of the codings that the client takes for its answer, gzip alone is offered: the router
+      // would pack it in br, at a pace of its own choosing, which for the sheets' 140 KB took
+      // 175 ms of an answering thread, where gzip takes 2 ms.
+      if (ToLower(value).find("gzip") != std::string::npos)
+        _head.append("Accept-Encoding: gzip\r\n");
     } else {
       _head.append(line).append("\r\n");
     }

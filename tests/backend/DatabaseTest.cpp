@@ -33,6 +33,21 @@ TEST(DatabaseTest, AFileThatFailsItsCheckIsDamaged) {
   EXPECT_THROW({ Database garbled(file); }, DatabaseError);
 }
 
+TEST(DatabaseTest, AnswersKeptBeforeTheyWereDatedCountAsKeptAtTheStoresLastTime) {
+  const Testing::TemporaryFolder folder;
+  const std::filesystem::path file = folder.Path() / "store.db";
+  {
+    Database database(file);
+    database.Run("DROP TABLE replies");
+    database.Run(
+        "CREATE TABLE replies (id INTEGER PRIMARY KEY, player TEXT NOT NULL, "
+        "request TEXT NOT NULL, answer TEXT NOT NULL)");
+    database.Run("INSERT INTO replies VALUES (1, 'u', 'r', '{}')");
+    database.SetMeta("time", 12345);
+  }
+  EXPECT_EQ(Database(file).Value("SELECT kept_at FROM replies WHERE id = 1"), Json(12345));
+}
+
 TEST(DatabaseTest, ACopyInMemoryHoldsTheFileAndNeverWritesIt) {
   const Testing::TemporaryFolder folder;
   const std::filesystem::path file = MakeStore(folder.Path());
@@ -74,6 +89,7 @@ TEST(DatabaseTest, WhatARequestLooksUpInTablesThatGrowWithTheAccountsIsIndexed) 
       "SELECT max(group_number) FROM event_groups WHERE event = 1",
       "SELECT * FROM event_leavers WHERE event = 1 AND group_number = 2 AND left_at >= 3",
       "DELETE FROM event_leavers WHERE left_at < 1",
+      "DELETE FROM replies WHERE kept_at < 1",
       // What deleting an account cascades to.
       "SELECT 1 FROM coop_board WHERE host = 'u'",
       "SELECT 1 FROM coop_board WHERE guest = 'u'",

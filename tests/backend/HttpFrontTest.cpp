@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <fmt/core.h>
 
@@ -13,6 +14,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <thread>
 
@@ -141,6 +143,87 @@ TEST_F(HttpFrontTest, AReaderThatTakesInNothingIsHandedLittleAndGoesAtItsDeadlin
   reader.Read(10, [&](const std::string& heard) { return wholeAnswers(heard) == 3; });
   EXPECT_EQ(wholeAnswers(reader.Heard()), 3);
   EXPECT_GT(reader.Heard().size(), 3 * 100'000);
+}
+
+/// `text` packed as a body is sent in either encoding that unpacks as it is read.
+std::string Packed(std::string_view text, std::string_view encoding) {
+  z_stream stream{};
+  // Its window bits: with a header of gzip's, or of zlib's.
+  constexpr int GzipWindow = 31, ZlibWindow = 15;
+  const int window = encoding == "gzip" ? GzipWindow : ZlibWindow;
+  EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, window, 9, Z_DEFAULT_STRATEGY),
+            Z_OK);
+  std::string packed(deflateBound(&stream, text.size()), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+  stream.avail_out = static_cast<uInt>(packed.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  packed.resize(stream.total_out);
+  deflateEnd(&stream);
+  return packed;
+}
+
+/// The most that this process has held at once since the last `ForgetPeakMemory`.
+double PeakMegabytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024;
+  }
+  return 0;
+}
+
+void ForgetPeakMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+TEST_F(HttpFrontTest, ABodySentCompressedIsUnpackedOnlyAsFarAsABodyMayBeLong) {
+  for (const std::string encoding : {"gzip", "deflate"}) {
+    SCOPED_TRACE(encoding);
+    const auto post = [&](const std::string& packed) {
+      Link link(front.Port());
+      link.Send(
+          fmt::format("POST /kv HTTP/1.1\r\nHost: a\r\nContent-Encoding: {}\r\n"
+                      "Content-Length: {}\r\n\r\n{}",
+                      encoding, packed.size(), packed));
+      EXPECT_TRUE(link.Answers(1, 10));
+      return link.Heard();
+    };
+    // It is unpacked: as it came, it is no request at all.
+    EXPECT_THAT(post(Packed(R"({"token":"forged"})", encoding)), StartsWith("HTTP/1.1 401"));
+    // Some 50 KB that unpack to 48 MiB, which the front held whole before it refused them.
+    const std::string bomb = Packed(std::string(48 << 20, ' '), encoding);
+    ASSERT_LT(bomb.size(), GameServer::MaxBodyBytes);
+    ForgetPeakMemory();
+    const double before = PeakMegabytes();
+    EXPECT_THAT(post(bomb), StartsWith("HTTP/1.1 413"));
+    EXPECT_LT(PeakMegabytes() - before, 16);
+  }
+}
+
+TEST_F(HttpFrontTest, AnAnswerIsPackedInGzipOrNotAtAll) {
+  // What a client says that it takes, and what the answer comes packed in.
+  const std::pair<std::string, std::string> codings[] = {{"br, gzip", "gzip"},
+                                                         {"deflate, gzip, br, zstd", "gzip"},
+                                                         {"GZIP", "gzip"},
+                                                         {"br", ""},
+                                                         {"*", ""},
+                                                         {"", ""}};
+  for (const auto& [accepted, packed] : codings) {
+    SCOPED_TRACE(accepted);
+    Link link(front.Port());
+    link.Send(
+        fmt::format("GET /ping HTTP/1.1\r\nHost: a\r\nAccept-Encoding: {}\r\n\r\n", accepted));
+    ASSERT_TRUE(link.Read(2,
+                          [](const std::string& heard) {
+                            return heard.find("\r\n\r\n") != std::string::npos;
+                          })
+                    .starts_with("HTTP/1.1 200"));
+    const std::string head = link.Heard().substr(0, link.Heard().find("\r\n\r\n") + 2);
+    if (packed.empty()) {
+      EXPECT_THAT(head, testing::Not(HasSubstr("Content-Encoding")));
+    } else {
+      EXPECT_THAT(head, HasSubstr("Content-Encoding: " + packed + "\r\n"));
+    }
+  }
 }
 
 TEST_F(HttpFrontTest, AFloodOfConnectionsFromOneNetworkClosesItsOwnAndNoOtherNetworksWaits) {

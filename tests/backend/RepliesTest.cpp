@@ -3,6 +3,7 @@
 // in tests/server.
 #include "GameServerFixture.h"
 #include "backend/store/Database.h"
+#include "backend/store/Replies.h"
 #include "support/TemporaryFolder.h"
 
 namespace Velmora::Backend {
@@ -40,6 +41,33 @@ TEST_F(GameServerTest, AnUnregisteringIsRetoldForAsLongAsItsSessionLasts) {
   EXPECT_EQ(unregister(), 200) << "its answer was lost";
   now += 2 * Day + Hour;
   EXPECT_EQ(unregister(), 401) << "the session is over, and the answer forgotten";
+}
+
+TEST_F(GameServerTest, AnAnswerGoesOnceItsSessionCouldNoLongerAskForIt) {
+  const Testing::TemporaryFolder folder;
+  options.Database = folder.Path() / "backend.db";
+  const auto put = [&](const User& user, std::string_view key) {
+    const std::string body =
+        Json::Object({{"token", user.Token}, {"payload", Json::Object({{"a", key}}).Dump()}})
+            .Dump();
+    ASSERT_EQ(server->Handle("POST", "/kv/put", body, {}, key).Status, 200);
+  };
+  const auto kept = [&] {
+    std::vector<std::string> players;
+    for (const Json& row : Database(options.Database).Run("SELECT player FROM replies"))
+      players.push_back(row.GetText("player"));
+    return players;
+  };
+  const User ann = LogIn("ann");
+  put(ann, "a");
+  now += Replies::KeptMs / 2;
+  const User bob = LogIn("bob");
+  put(bob, "b");
+  EXPECT_THAT(kept(), testing::UnorderedElementsAre(ann.Id, bob.Id));
+  // Ann's account is left alone from then on, and so is what it keeps of hers.
+  now += Replies::KeptMs / 2 + Hour;
+  put(bob, "c");
+  EXPECT_THAT(kept(), testing::ElementsAre(bob.Id, bob.Id));
 }
 
 TEST_F(GameServerTest, ARequestAnsweredWithNothingButTheTimeIsCarriedOutOnce) {

@@ -2,11 +2,14 @@
 // element of which it spoils in every way a peer can, and every room property with extreme values.
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "base/Bytes.h"
 #include "base/WireValue.h"
 #include "game/Namespace.h"
 #include "game/realtime/events/RaiseEventIds.h"
@@ -23,20 +26,30 @@ inline const std::string HugeText(16 * 1024, 'x');
 inline std::vector<WireValue> ExtremesLike(const WireValue& element) {
   std::vector<WireValue> values{HugeText, WireValue(), 0.5f};
   if (std::holds_alternative<int>(element) || std::holds_alternative<int16_t>(element)) {
-    values.insert(values.end(), {0, -1, INT_MAX, INT_MIN, int16_t{-1}, int16_t{SHRT_MAX}});
+    // 29,999 is the id of no enemy, block or anchor that a match makes.
+    values.insert(values.end(), {0, -1, INT_MAX, INT_MIN, 29'999, int16_t{-1}, int16_t{SHRT_MAX}});
   } else if (std::holds_alternative<uint8_t>(element)) {
     values.insert(values.end(), {uint8_t{0}, uint8_t{255}, INT_MAX});
   } else if (std::holds_alternative<float>(element)) {
     values.insert(values.end(), {NAN, INFINITY, -1e30f, 0.0f});
-  } else if (std::holds_alternative<std::vector<int>>(element)) {
+  } else if (const auto* ints = std::get_if<std::vector<int>>(&element)) {
+    // Each of its own ids twice, as well as numbers of nothing.
+    std::vector<int> twice = *ints;
+    twice.insert(twice.end(), ints->begin(), ints->end());
     values.insert(values.end(), {std::vector<int>(), std::vector<int>(30, INT_MAX),
-                                 std::vector<int>(30, INT_MIN), std::vector<int>(4096, -1)});
+                                 std::vector<int>(30, INT_MIN), std::vector<int>(4096, -1), twice});
+  } else if (std::holds_alternative<std::vector<int16_t>>(element)) {
+    values.insert(values.end(), {std::vector<int16_t>(), std::vector<int16_t>(30, SHRT_MIN),
+                                 std::vector<int16_t>(4096, SHRT_MAX)});
   } else if (std::holds_alternative<Bytes>(element)) {
     values.insert(values.end(), {Bytes(), Bytes(30, 255), Bytes(30'000, 0)});
   } else if (std::holds_alternative<Vec2>(element)) {
     values.insert(values.end(), {Vec2{NAN, 0}, Vec2{0, INFINITY}, Vec2{-1e30f, 1e30f}, Vec3{}});
   } else if (std::holds_alternative<Vec3>(element)) {
     values.insert(values.end(), {Vec3{NAN, 0, 0}, Vec3{0, 0, INFINITY}, Vec3{1e30f, 0, 0}, Vec2{}});
+  } else if (std::holds_alternative<Quaternion>(element)) {
+    values.insert(values.end(), {Quaternion{NAN, 0, 0, 1}, Quaternion{0, 0, 0, 0},
+                                 Quaternion{INFINITY, 1e30f, -1e30f, 1}});
   } else {
     values.insert(values.end(), {INT_MAX, INT_MIN});
   }
@@ -97,7 +110,12 @@ inline const std::vector<Sample> Samples = {
     {101, {uint8_t{37}, uint8_t{0}, 20001, 1, 1, 1}},
     {101, {uint8_t{38}, uint8_t{0}, 20001}},
     {101, {uint8_t{39}, uint8_t{0}, 5, Vec2{100, 200}}},
+    {101, {uint8_t{40}, uint8_t{0}, 100, 50, 10, 20, 3, 10}},
+    {101, {uint8_t{41}, uint8_t{0}, 20005, 20001}},
 };
+
+/// The one event that ends a match by the rules, which a rogue may still send out of its phase.
+inline const Sample Surrender{101, {uint8_t{30}}};
 
 inline const char* const PropertyKeys[] = {"GT",  "RN",  "RS",  "RD",   "BT",  "BP",
                                            "BST", "CW",  "CP",  "EC",   "RBC", "WSL",
@@ -106,25 +124,60 @@ inline const char* const PropertyKeys[] = {"GT",  "RN",  "RS",  "RD",   "BT",  "
 /// The service holds no more than 8 KB of properties for a room.
 inline const std::string LongText(6 * 1024, 'x');
 
-inline const std::vector<WireValue> PropertyExtremes{
-    0, -1, INT_MAX, INT_MIN, LongText, WireValue(), 0.5f, uint8_t{255}, std::vector<int>{1}};
+inline const std::vector<WireValue> PropertyExtremes{0,
+                                                     -1,
+                                                     INT_MAX,
+                                                     INT_MIN,
+                                                     LongText,
+                                                     WireValue(),
+                                                     0.5f,
+                                                     NAN,
+                                                     -INFINITY,
+                                                     uint8_t{255},
+                                                     int16_t{-1},
+                                                     std::vector<int>{1},
+                                                     std::vector<int>(256, INT_MAX),
+                                                     Bytes(1024, 255),
+                                                     Vec2{}};
 
-/// The sample, then each of its elements spoiled in each way, and every spoilt one too long and too
-/// short, so that both the parser and the handlers take them.
-inline void SendSpoiled(RoomClient& peer, const Sample& sample) {
-  for (size_t element = 1; element < sample.Payload.size(); ++element) {
-    for (const WireValue& value : ExtremesLike(sample.Payload[element])) {
-      WireList spoiled = sample.Payload;
+/// Every hostile form of a sample: the honest one twice, which out of its phase is hostile too;
+/// each element missing, and in place of each every extreme like it; and the whole one element too
+/// long, cut to its kind, and empty, so that both the parser and the handlers take them.
+inline std::vector<WireList> HostileForms(const Sample& sample) {
+  const WireList& honest = sample.Payload;
+  std::vector<WireList> forms{honest, honest};
+  for (size_t element = 1; element < honest.size(); ++element) {
+    WireList missing = honest;
+    missing.erase(missing.begin() + static_cast<std::ptrdiff_t>(element));
+    forms.push_back(std::move(missing));
+    for (const WireValue& value : ExtremesLike(honest[element])) {
+      WireList spoiled = honest;
       spoiled[element] = value;
-      peer.RaiseEvent(sample.Code, spoiled, EReceivers::Others);
+      forms.push_back(std::move(spoiled));
     }
   }
-  WireList longer = sample.Payload;
+  WireList longer = honest;
   longer.push_back(INT_MAX);
-  peer.RaiseEvent(sample.Code, longer, EReceivers::Others);
-  peer.RaiseEvent(sample.Code, WireList(sample.Payload.begin(), sample.Payload.begin() + 1),
-                  EReceivers::Others);
-  peer.RaiseEvent(sample.Code, {}, EReceivers::Others);
+  forms.push_back(std::move(longer));
+  if (!honest.empty()) forms.push_back({honest.front()});
+  forms.emplace_back();
+  return forms;
+}
+
+/// Up to `count` of the forms, picked by `random`; all of them for a count of 0.
+inline std::vector<WireList> SomeHostileForms(const Sample& sample, size_t count,
+                                              std::mt19937& random) {
+  std::vector<WireList> forms = HostileForms(sample);
+  if (count == 0 || count >= forms.size()) return forms;
+  std::shuffle(forms.begin(), forms.end(), random);
+  forms.resize(count);
+  return forms;
+}
+
+inline void SendSpoiled(RoomClient& peer, const Sample& sample) {
+  for (WireList& form : HostileForms(sample)) {
+    peer.RaiseEvent(sample.Code, std::move(form), EReceivers::Others);
+  }
 }
 
 /// A goal at 0 hearts ends a match by the rules, which is no attack.

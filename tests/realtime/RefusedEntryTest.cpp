@@ -1,5 +1,6 @@
 // A player whom the game server turns away at the door of a room, over real links to the room
-// service and the backend's real handlers: they are told, and nothing else happens.
+// service and the backend's real handlers: they are told, and nothing else happens. And one let
+// in: as its account, whatever its client says of it.
 #include <gmock/gmock.h>
 
 #include <list>
@@ -215,6 +216,54 @@ TEST_F(RefusedEntry, AClientWhoseCardIsNotItsAccountsEntersNoRoom) {
   guest.Client->JoinRandomRoom(Versus, "");
   Settle(*guest.Client);
   EXPECT_THAT(guest.Client->Heard(), ElementsAre(Format("joined {0} as 2", match)));
+}
+
+// The other player is shown a player's nickname, emoticons and standing, which the account holds,
+// so a client that says it is another, or of a class it never reached, is shown as what it is.
+TEST_F(RefusedEntry, APlayerIsShownToTheOtherAsItsAccountWhateverItsClientSays) {
+  Player& cheat = Enter("cheat", {{"user_id", "u0000000000000001"},
+                                  {"trophy", 9999},
+                                  {"level", 20},
+                                  {"winning_rate", 100},
+                                  {"emoticons", Bytes{201, 202, 203, 204, 205}}});
+  Post("/account/profile/nickname/update", cheat, Json::Object({{"nickname", "Ann"}}));
+  // Two wins and a defeat against the computer, at the pace that a match can have.
+  for (const char* result : {"win", "lose", "win"}) {
+    const std::string match =
+        Post("/match/create/v2", cheat, Json::Object({{"match_type", "pvp"}})).GetText("match_id");
+    Post("/match/ai", cheat, Json::Object({{"match_id", match}, {"match_type", "pvp"}}));
+    PostTo(server, "/test/clock", Json::Object({{"seconds", 60}}));
+    const Json claim =
+        Json::Object({{"match_id", match}, {"match_result", result}, {"boss_killed", 0}});
+    ASSERT_FALSE(Post("/match/claim/pvp", cheat, claim).Has("error")) << result;
+  }
+  Post("/test/attr/currency/update", cheat, Json::Object({{"trophy", 500}}));
+  Post("/emoticon/enabled/update", cheat,
+       Json::Object({{"enabled", Json::ArrayOf(std::vector<int>{3, 1})}}));
+
+  // It connects again for its next match, as the game does, and says it is another.
+  cheat.Client->Identity.NickName = "Admin";
+  cheat.Client->Disconnect();
+  cheat.Client->Poll(0);
+  cheat.Client->Heard();
+  cheat.Client->Connect();
+  Settle(*cheat.Client);
+  ASSERT_THAT(cheat.Client->Heard(), ElementsAre("connected"));
+  const std::string match = Open(cheat, "pvp", Versus);
+  Player& guest = Enter("guest");
+  guest.Client->JoinRoom(match);
+  Settle(*guest.Client);
+  ASSERT_THAT(guest.Client->Heard(), ElementsAre(Format("joined {0} as 2", match)));
+
+  const RoomPlayer* shown = guest.Client->OtherPlayer();
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->UserId, cheat.Id);
+  EXPECT_EQ(shown->NickName, "Ann");
+  EXPECT_EQ(shown->Properties.GetOr<int32_t>("trophy", 0), 500);
+  EXPECT_EQ(shown->Properties.GetOr<int32_t>("level", 0), 5);
+  EXPECT_EQ(shown->Properties.GetOr<int32_t>("winning_rate", 0), 66);
+  EXPECT_EQ(shown->Properties.GetOr<std::string>("user_id", ""), cheat.Id);
+  EXPECT_EQ(shown->Properties.GetOr<Bytes>("emoticons", {}), (Bytes{3, 1, 0, 0, 0}));
 }
 
 // A friends' match pays nothing, so a host that lays its room among the quick matches would have

@@ -9,6 +9,7 @@
 #include "game/match/arrangement/BlockArranger.h"
 #include "game/popups/PopupManager.h"
 #include "game/realtime/events/RaiseEvents.h"
+#include "support/ExpectedErrors.h"
 
 namespace Lumaris {
 
@@ -96,6 +97,12 @@ void RelayTest::PlayAsGuest(EGameType type) {
   StartMatch(type);
   hooks.Checks.clear();
   peer.Heard();
+}
+
+void RelayTest::PlayAsGuestAgainstTheHostile() {
+  Testing::AllowError("");
+  PlayAsGuest();
+  StartWaves();
 }
 
 void RelayTest::PeerSends(WireList payload, uint8_t code) {

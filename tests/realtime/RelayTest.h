@@ -30,6 +30,8 @@ struct TappedTransport : IRoomTransport {
   int JoinsThatBreak = 0;
   /// What the service says, as this side hears it: false loses the message, and the link stays.
   std::function<bool(RoomMessage::ToClient&)> Hears;
+  /// What this side hears next besides, as though the service had said it.
+  std::vector<RoomMessage::ToClient> Injected;
 
   explicit TappedTransport(Backend::RoomService& service) : Link(service) {}
   void Open() override {
@@ -51,6 +53,9 @@ struct TappedTransport : IRoomTransport {
       packet = RoomMessage::EncodeToClient(message);
       return false;
     });
+    for (const RoomMessage::ToClient& message : std::exchange(Injected, {})) {
+      arrivals.Packets.push_back(RoomMessage::EncodeToClient(message));
+    }
     return arrivals;
   }
   void Send(RoomPacket packet) override {
@@ -92,6 +97,9 @@ class RelayTest : public MatchTest {
   void JoinPeer();
   /// And the boards are built, without waves. The peer is actor 1 and master, the game actor 2.
   void PlayAsGuest(EGameType type = EGameType::Pvp);
+  /// As the guest, with the waves going, against a peer or service whose every word may be
+  /// logged as it is dropped: what counts is how the game goes on.
+  void PlayAsGuestAgainstTheHostile();
   /// Runs until the game has dealt with it.
   void PeerSends(WireList payload, uint8_t code = RaiseEventIds::Match3CustomEvent);
   /// The peer, the master, announces itself as a master with its match built does, and then

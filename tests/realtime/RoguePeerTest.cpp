@@ -29,10 +29,7 @@ class RoguePeer : public RelayTest {
  protected:
   void SetUp() override {
     RelayTest::SetUp();
-    // Whatever the peer sends may be logged as it is dropped; what counts is how the game goes on.
-    Testing::AllowError("");
-    PlayAsGuest();
-    StartWaves();
+    PlayAsGuestAgainstTheHostile();
   }
 
   /// The match is still played: not frozen, and its waves still come.

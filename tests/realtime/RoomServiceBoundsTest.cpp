@@ -9,9 +9,12 @@
 
 #include "backend/GameServer.h"
 #include "backend/rooms/EnetRoomServer.h"
+#include "base/Bzip2.h"
 #include "base/DateTime.h"
 #include "base/Json.h"
 #include "base/Log.h"
+#include "protocol/MatchRules.h"
+#include "protocol/RejoinSnapshot.h"
 #include "protocol/sheets/SheetBook.h"
 #include "realtime/BarePeer.h"
 #include "realtime/RoomTestTools.h"
@@ -334,6 +337,45 @@ TEST_F(RoomServiceBoundsOnPatientLinks, WhatAStrangerCanBringAboutAtWillIsLogged
   size_t pairs = 0;
   bool hasKept = false;
   bool hasOversent = false;
+  bool isBacklogStanding = false;
+  const std::vector<uint8_t> packet(8 * 1024);
+  // A packet's header takes a little of the burst too.
+  const size_t honestBurstPackets = EnetRoomServer::HonestBurstBytes / packet.size() - 1;
+  const auto hasLostItsGuest = [](const BarePeer* host) {
+    return host->HasHeard<PlayerLeft>([](const PlayerLeft& left) { return left.ActorNumber == 2; });
+  };
+  // Rooms of a host that sends and a guest that takes in nothing, each of them of its own network.
+  const auto deafGuests = [&](size_t count) {
+    std::vector<BarePeer*> hosts;
+    for (size_t index = 0; index < count; ++index, ++pairs) {
+      const auto [host, guest] = Meet(fmt::format("deaf{}", pairs), fmt::format("dh{}", pairs),
+                                      address(), fmt::format("dg{}", pairs), address());
+      guest->IsDeaf = true;
+      hosts.push_back(host);
+    }
+    return hosts;
+  };
+  // Each host sends its guest `packets` packets at once, and the service deals with them all.
+  const auto send = [&](const std::vector<BarePeer*>& hosts, size_t packets) {
+    for (BarePeer* host : hosts) {
+      if (hasLostItsGuest(host)) continue;
+      for (size_t index = 0; index < packets; ++index) host->Say(RaiseEvent{1, {packet}});
+    }
+    ASSERT_TRUE(Until([&] {
+      return std::ranges::all_of(
+          hosts, [](const BarePeer* host) { return host->IsLost || host->HasSaidAll(); });
+    }));
+    for (int round = 0; round < 3; ++round) server.Poll(0);
+  };
+  // At the honest pace, on the service's clock: a burst, and another once it has refilled.
+  const auto sendHonestly = [&](const std::vector<BarePeer*>& hosts, size_t bursts,
+                                const std::function<bool()>& done = nullptr) {
+    for (size_t burst = 0; burst < bursts && !(done && done()); ++burst) {
+      send(hosts, honestBurstPackets);
+      now += static_cast<double>(EnetRoomServer::HonestBurstBytes) /
+             EnetRoomServer::HonestBytesPerSecond;
+    }
+  };
   const StrangersWarning kinds[] = {
       {"links that never say hello", "in no room",
        [&](size_t count) {
@@ -383,6 +425,51 @@ TEST_F(RoomServiceBoundsOnPatientLinks, WhatAStrangerCanBringAboutAtWillIsLogged
              for (int packet = 0; packet < 32; ++packet) back.Say(RaiseEvent{1, {chunk}});
              ASSERT_TRUE(Until([&] { return sent() || back.IsLost; }));
            }
+         }
+       }},
+      {"readers that take in less than honest play sends them", "take in less than honest",
+       [&](size_t count) {
+         const std::vector<BarePeer*> hosts = deafGuests(count);
+         const size_t bursts =
+             EnetRoomServer::MaxOwnBacklogBytes / EnetRoomServer::HonestBurstBytes;
+         sendHonestly(hosts, bursts + 2,
+                      [&] { return std::ranges::all_of(hosts, hasLostItsGuest); });
+         ASSERT_TRUE(std::ranges::all_of(hosts, hasLostItsGuest));
+       }},
+      {"what waits to be sent to all, past its bound", "Cutting off the peer",
+       [&](size_t count) {
+         // Readers that each hold nearly as much as a reader may, and hold on to it, and a flood
+         // in rooms of their own that takes it past what all may hold.
+         const size_t standingRooms =
+             EnetRoomServer::MaxBacklogBytes / EnetRoomServer::MaxOwnBacklogBytes - 2;
+         // A burst's packets come a little short of it, so these stay short of a reader's bound.
+         const size_t bursts =
+             EnetRoomServer::MaxOwnBacklogBytes / EnetRoomServer::HonestBurstBytes;
+         if (!std::exchange(isBacklogStanding, true)) {
+           const std::vector<BarePeer*> standing = deafGuests(standingRooms);
+           sendHonestly(standing, bursts);
+           ASSERT_FALSE(std::ranges::any_of(standing, hasLostItsGuest));
+         }
+         const size_t flood = 4 * EnetRoomServer::MaxOwnBacklogBytes / packet.size();
+         for (size_t index = 0; index < count; ++index) {
+           BarePeer* flooder = deafGuests(1).front();
+           send({flooder}, flood);
+           ASSERT_TRUE(Until([&] { return flooder->IsLost; }));
+         }
+       }},
+      {"players that have asked the game server enough, each once", "that has asked enough",
+       [&](size_t count) {
+         const RaiseEvent check{102, {int32_t{1003}}, EReceivers::Others, true};
+         const auto checks = static_cast<long>(2 * RoomService::QuestionBurst);
+         for (size_t index = 0; index < count; ++index, ++pairs) {
+           const auto [host, guest] = Meet(fmt::format("ask{}", pairs), fmt::format("ah{}", pairs),
+                                           address(), fmt::format("ag{}", pairs), address());
+           for (long sent = 0; sent < checks; ++sent) host->Say(check);
+           ASSERT_TRUE(Until([&, guest = guest] {
+             return std::ranges::count_if(guest->Heard, [](const ToClient& message) {
+                      return std::holds_alternative<RoomEvent>(message);
+                    }) == checks;
+           }));
          }
        }},
   };
@@ -701,6 +788,40 @@ TEST_F(RoomServiceBounds, WhatAPeerSaidBeforeItsGoodbyeIsDealtWithThoughItWaited
   }));
   EXPECT_TRUE(Until([&] { return ann->HasHeard<PlayerLeft>(); }));
   EXPECT_EQ(hooks.Checks.size(), Checks);
+}
+
+TEST_F(RoomServiceBounds, SnapshotsOfferedToReturnersAreUnpackedOnlyAsFastAsTheirNetworksShare) {
+  // Hosts of one network, each with a guest who came back and waits to be offered its match,
+  // offer snapshots of a few bytes that unpack to as much as one may, or more.
+  constexpr size_t Rooms = 16;
+  constexpr int BzipLargestBlock = 9;
+  const Bytes packed = Bzip2::Compress(Bytes(4 * RejoinSnapshot::MaxSize), BzipLargestBlock);
+  ASSERT_LT(packed.size(), 100U);
+  std::vector<BarePeer*> hosts;
+  for (size_t index = 0; index < Rooms; ++index) {
+    const std::string room = fmt::format("offers{}", index);
+    const std::string guestId = fmt::format("og{}", index);
+    const auto [host, guest] =
+        Meet(room, fmt::format("oh{}", index), fmt::format("127.6.0.{}", 1 + index), guestId,
+             fmt::format("127.7.{}.1", index));
+    guest->Drop();
+    ASSERT_TRUE(Until([&, host = host] { return host->HasHeard<PlayerLeft>(); }));
+    ASSERT_TRUE(Enters(Hello(guestId, fmt::format("127.7.{}.2", index)), JoinRoom{room, true}));
+    hosts.push_back(host);
+  }
+  const RaiseEvent offer{MatchRules::MatchEventCode,
+                         {uint8_t{MatchRules::RejoinSnapshotEventKind}, packed}};
+  const uint64_t before = server.PacketsDealtWith();
+  // Each returner weighs two offers in its wait.
+  for (BarePeer* host : hosts) {
+    for (int sent = 0; sent < RoomService::OfferChecksPerWait; ++sent) host->Say(offer);
+  }
+  // All of them have reached the service's socket, and it takes them all in at once.
+  server.Poll(0);
+  EXPECT_LE(server.PacketsDealtWith() - before,
+            EnetRoomServer::TurnWorkBytes / EnetRoomServer::OfferWorkBytes + 1);
+  const uint64_t offers = Rooms * RoomService::OfferChecksPerWait;
+  EXPECT_TRUE(Until([&] { return server.PacketsDealtWith() - before >= offers; }));
 }
 
 TEST_F(RoomServiceBounds, NetworksThatSendALittleEveryTurnLeaveAPairWithMoreWaitingItsShare) {

@@ -1,7 +1,8 @@
 // What slow senders cost the HTTP front over real sockets: 200 connections of one /24 each send
 // in one slow way, and reconnect whenever they are closed, while an honest client of another
 // network pings every 50 ms. Measured: how long its pings wait, how many go unanswered, and what
-// the process and the host's TCP hold meanwhile (the host's, of everything on it).
+// the process and the host's TCP hold meanwhile (the host's, of everything on it). And what the
+// largest answer costs packed as the client asks.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -217,6 +218,51 @@ BENCHMARK(HttpFrontUnderSlowSenders)
     ->DenseRange(0, static_cast<int>(ESlowness::NeverReads))
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+/// What a player's largest answer, the sheets, costs the front as the client asks for it packed:
+/// each asked for on a connection of its own, and taken in whole. Arguments: an index into the
+/// codings that the client says that it takes.
+constexpr std::string_view AcceptedCodings[] = {"", "gzip", "deflate, gzip, br, zstd", "br"};
+
+void HttpFrontAnswersTheSheets(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const std::string_view accepted = AcceptedCodings[state.range(0)];
+  for (auto _ : state) {
+    ScratchServer scratch;
+    const HttpFront front(scratch.Server, "127.0.0.1", 0);
+    const std::string body = fmt::format(R"({{"token":"{}"}})", LogIn(scratch.Server, "s").Token);
+    const std::string request = fmt::format(
+        "POST /statik HTTP/1.1\r\nHost: a\r\nConnection: close\r\n{}Content-Length: {}\r\n\r\n{}",
+        accepted.empty() ? std::string() : fmt::format("Accept-Encoding: {}\r\n", accepted),
+        body.size(), body);
+    constexpr int Requests = 20;
+    std::vector<double> waits;
+    size_t answerBytes = 0;
+    for (int index = 0; index < Requests; ++index) {
+      const auto start = Clock::now();
+      const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(front.Port())};
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+      send(socket, request.data(), request.size(), MSG_NOSIGNAL);
+      answerBytes = 0;
+      char buffer[16384];
+      for (ssize_t count; (count = recv(socket, buffer, sizeof buffer, 0)) > 0;)
+        answerBytes += static_cast<size_t>(count);
+      close(socket);
+      waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::ranges::sort(waits);
+    state.counters["ms_p50"] = waits[waits.size() / 2];
+    state.counters["answer_kb"] = static_cast<double>(answerBytes) / 1024;
+  }
+}
+
+BENCHMARK(HttpFrontAnswersTheSheets)
+    ->ArgName("coding")
+    ->DenseRange(0, std::size(AcceptedCodings) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace Lumaris

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <list>
 #include <random>
 #include <thread>
 
@@ -14,9 +15,13 @@
 #include "backend/GameServer.h"
 #include "backend/rooms/EnetRoomServer.h"
 #include "backend/rooms/RoomService.h"
+#include "base/Bzip2.h"
 #include "base/Json.h"
 #include "base/Log.h"
+#include "protocol/MatchRules.h"
+#include "protocol/RejoinSnapshot.h"
 #include "protocol/sheets/SheetBook.h"
+#include "realtime/BarePeer.h"
 #include "realtime/RoomFlood.h"
 
 namespace Lumaris {
@@ -186,6 +191,77 @@ void RandomJoinsOfOnePeer(benchmark::State& state) {
 }
 
 BENCHMARK(RandomJoinsOfOnePeer)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// Hosts of one network, each with a guest who came back to its room and waits to be offered its
+/// match, each offer two snapshots of a few bytes that unpack to more than one may, over real
+/// sockets; the service's turns are timed, each of which keeps every other room waiting.
+void SnapshotOffersOfOneNetwork(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  constexpr size_t Rooms = 64;
+  constexpr int BzipLargestBlock = 9;
+  for (auto _ : state) {
+    OpenDoors hooks;
+    RoomService service(hooks);
+    EnetRoomServer rooms(service, "127.0.0.1", 0);
+    std::list<Testing::BarePeer> peers;
+    const auto serve = [&](const std::function<bool()>& done) {
+      const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!done() && std::chrono::steady_clock::now() < end) {
+        rooms.Poll(0);
+        for (Testing::BarePeer& peer : peers) peer.Serve();
+      }
+    };
+    const auto enter = [&](const std::string& userId, const std::string& from,
+                           const RoomMessage::ToService& entry) {
+      Testing::BarePeer& peer = peers.emplace_back(rooms.Port(), from);
+      serve([&] { return peer.IsConnected; });
+      peer.Say(RoomMessage::Hello{"1", userId, "token", "Guest", {}});
+      peer.Say(entry);
+      serve([&] { return peer.HasHeard<RoomMessage::Joined>(); });
+      return &peer;
+    };
+    std::vector<Testing::BarePeer*> hosts;
+    for (size_t index = 0; index < Rooms; ++index) {
+      const std::string room = fmt::format("r{}", index);
+      Testing::BarePeer* host =
+          enter(fmt::format("h{}", index), fmt::format("127.6.0.{}", 1 + index),
+                RoomMessage::CreateRoom{room, {}, {"Pvp"}});
+      Testing::BarePeer* guest = enter(fmt::format("g{}", index), fmt::format("127.7.{}.1", index),
+                                       RoomMessage::JoinRoom{room, false});
+      guest->Drop();
+      serve([&] { return host->HasHeard<RoomMessage::PlayerLeft>(); });
+      enter(fmt::format("g{}", index), fmt::format("127.7.{}.2", index),
+            RoomMessage::JoinRoom{room, true});
+      hosts.push_back(host);
+    }
+    const Bytes packed = Bzip2::Compress(Bytes(4 * RejoinSnapshot::MaxSize), BzipLargestBlock);
+    const RoomMessage::RaiseEvent offer{MatchRules::MatchEventCode,
+                                        {uint8_t{MatchRules::RejoinSnapshotEventKind}, packed}};
+    const uint64_t before = rooms.PacketsDealtWith();
+    for (Testing::BarePeer* host : hosts) {
+      for (int sent = 0; sent < RoomService::OfferChecksPerWait; ++sent) host->Say(offer);
+    }
+    const uint64_t offers = Rooms * RoomService::OfferChecksPerWait;
+    double longest = 0;
+    const double begun = ThreadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    while (rooms.PacketsDealtWith() - before < offers &&
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(20)) {
+      const auto turn = std::chrono::steady_clock::now();
+      rooms.Poll(0);
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(
+                                      std::chrono::steady_clock::now() - turn)
+                                      .count());
+    }
+    state.counters["offer_bytes"] = static_cast<double>(packed.size());
+    state.counters["offers"] = static_cast<double>(rooms.PacketsDealtWith() - before);
+    state.counters["cpu_ms_per_offer"] =
+        (ThreadCpuSeconds() - begun) * 1000 / static_cast<double>(offers);
+    state.counters["longest_turn_ms"] = longest;
+  }
+}
+
+BENCHMARK(SnapshotOffersOfOneNetwork)->Iterations(1)->Unit(benchmark::kSecond);
 
 /// A crowd of signed-in links, each of a network of its own, asks for rooms of matches that do not
 /// exist, five packets every 10 ms each, while an honest pair makes a match, meets in its room

@@ -35,6 +35,15 @@ bool IsOwnCard(Context& context, const RoomHookCall& call) {
 
 }  // namespace
 
+int HandleVouch(Context& context, const std::string& userId, std::string& nickName,
+                WireTable& properties) {
+  const Player* player = context.FindPlayer(userId);
+  if (!player) return 0;
+  nickName = player->Profile().GetText("nickname");
+  Accounts::PutOwnStanding(context, *player, properties);
+  return 0;
+}
+
 int HandleRoomCreated(Context& context, const RoomHookCall& call) {
   const auto match = MatchRecord::Find(context.Db, call.MatchId);
   if (!match || match->HostId != call.UserId) return Result::MatchTypeOrIDOrUserIDError;

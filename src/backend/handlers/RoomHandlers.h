@@ -6,6 +6,9 @@
 
 namespace Velmora::Backend {
 
+/// Answers 0; leaves both as they are for a user with no account.
+int HandleVouch(Context& context, const std::string& userId, std::string& nickName,
+                WireTable& properties);
 int HandleRoomCreated(Context& context, const RoomHookCall& call);
 int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin);
 int HandleRoomLeft(Context& context, const RoomHookCall& call);

@@ -468,7 +468,8 @@ struct EnetRoomServer::Network {
   }
 
   /// Deals with the oldest packet that waits from `peer`, and answers the work that it took: its
-  /// own weight, the questions that it had asked and what it had sent.
+  /// own weight, the questions that it had asked, the offers that it had unpacked and what it had
+  /// sent.
   int64_t DealWithNext(ENetPeer* peer) {
     Entry& entry = Peers.at(peer);
     ENetPacket* packet = entry.Inbox.front();
@@ -486,6 +487,7 @@ struct EnetRoomServer::Network {
       return weight;
     }
     const uint64_t asked = Service.QuestionsAsked();
+    const uint64_t unpacked = Service.OffersUnpacked();
     const int64_t sent = SentWork;
     Speaker = entry.Id;
     IsSpeakerHonest =
@@ -496,7 +498,8 @@ struct EnetRoomServer::Network {
     }
     CutOffOverflowing();
     return weight + SentWork - sent +
-           static_cast<int64_t>((Service.QuestionsAsked() - asked) * QuestionWorkBytes);
+           static_cast<int64_t>((Service.QuestionsAsked() - asked) * QuestionWorkBytes +
+                                (Service.OffersUnpacked() - unpacked) * OfferWorkBytes);
   }
 
   /// Deals with up to a turn's work of what waits: the network at the front of the newcomers, or

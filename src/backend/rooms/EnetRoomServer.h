@@ -58,14 +58,20 @@ class EnetRoomServer {
   /// networks (see `FairShare.h`), each given `NetworkShareBytes` a round, and within a network
   /// in turns of its peers. A network that had nothing waiting goes first, once a round. A
   /// packet weighs its bytes and `PacketWorkBytes`, each packet that it had sent as much again,
-  /// and each question that it had the game server asked `QuestionWorkBytes`. So a crowd of
-  /// peers, each within its own bounds, takes no more of the service than as many networks'
-  /// share, and the packets of a pair that plays are dealt with in the turn in which they came.
+  /// each question that it had the game server asked `QuestionWorkBytes`, and each offer of a
+  /// snapshot that it had the service unpack `OfferWorkBytes`: one of 45 bytes that unpacks to
+  /// more than an offer may took 1.1 to 1.4 ms, as long as six questions (0.21 ms each), and one
+  /// of 10 KiB that unpacks to many small entries 2.9 ms. More would leave the honest player who
+  /// offers its snapshot owing its network's share for longer under a flood of other networks,
+  /// while the one who came back waits for the rest of its match. So a crowd of peers, each within
+  /// its own bounds, takes no more of the service than as many networks' share, and the packets of
+  /// a pair that plays are dealt with in the turn in which they came.
   static constexpr size_t MaxEventsPerTurn = 65536;
   static constexpr size_t TurnWorkBytes = 256 << 10;
   static constexpr size_t NetworkShareBytes = 4 << 10;
   static constexpr size_t PacketWorkBytes = 256;
   static constexpr size_t QuestionWorkBytes = 16 << 10;
+  static constexpr size_t OfferWorkBytes = 6 * QuestionWorkBytes;
 
   /// What the service holds for its peers, for the benchmark and tests.
   struct Held {

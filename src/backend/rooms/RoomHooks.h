@@ -45,6 +45,11 @@ class IRoomHooks {
 
   /// Whether `token` is a live session of that user.
   virtual bool Authenticate(const std::string& userId, const std::string& token) = 0;
+  /// Puts the account's own word in place of its client's, for what the room passes on of an
+  /// authenticated user to the other player, who is shown it: the nickname, and the user id, the
+  /// emoticons and the standing among the published properties. Left as the client said it when
+  /// there is no such account.
+  virtual void Vouch(const std::string& userId, std::string& nickName, WireTable& properties) {}
   /// Whether the user, let in before, still has an account: one deleted since is refused every
   /// entry, which is its own refusal and not the room's.
   virtual bool HasAccount(const std::string& userId) { return true; }

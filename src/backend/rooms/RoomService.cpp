@@ -190,6 +190,13 @@ void RoomService::Handle(Peer& peer, const Hello& message) {
   if (!isAuthenticated) return;
   peer.Identity = message;
   peer.Identity->Token.clear();
+  // The other player is shown this one's name and standing, which the account holds: a client
+  // could otherwise go by another's nickname, or by a class and trophies it never reached.
+  ++_questionsAsked;
+  Ask(0, [&] {
+    _hooks.Vouch(peer.Identity->UserId, peer.Identity->NickName, peer.Identity->Properties);
+    return 0;
+  });
 }
 
 void RoomService::Handle(Peer& peer, const Echo& message) { Send(peer, message); }
@@ -322,7 +329,7 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   if (!peer.CurrentRoom) return;
   Room& room = *peer.CurrentRoom;
   room.Slots[peer.ActorNumber - 1].HasSpoken = true;
-  NoteMatchEvent(room, peer, message, _now);
+  _offersUnpacked += NoteMatchEvent(room, peer, message, _now);
   if (message.Code == MatchRules::MasterStatusEventCode &&
       peer.ActorNumber == room.MasterActorNumber) {
     room.HasMasterAnnounced = true;
@@ -359,16 +366,18 @@ bool RoomService::MayAsk(Peer& peer) {
       _questions.try_emplace(peer.Identity->UserId, Questions{{QuestionBurst, _now}}).first->second;
   // Told of once until its questions have all come back, so that its flood does not fill the log
   // either. Told of whenever it ran out, a player that went on asking as fast as they came back
-  // was told of eight times a second, and 256 such peers wrote 186 KB of log a second.
+  // was told of eight times a second, and 256 such peers wrote 186 KB of log a second. Many
+  // players that each ran out once, as accounts that take turns do, are told of once in a while.
   if (questions.Left.IsWhole(QuestionBurst, QuestionsPerSecond, _now)) {
     questions.HasAskedEnough = false;
   }
   const bool mayAsk = questions.Left.Take(1, QuestionBurst, QuestionsPerSecond, _now);
   _questionsAsked += mayAsk;
   if (!mayAsk && !std::exchange(questions.HasAskedEnough, true)) {
-    Log::Warning(
+    _askedEnough.Tell(
         "[RoomService] Asking the game server nothing more for a while for a player "
-        "that has asked enough");
+        "that has asked enough",
+        _now);
   }
   return mayAsk;
 }
@@ -449,15 +458,16 @@ void RoomService::NoteReturn(Room& room, Slot& slot, double now) {
   slot.OfferedAt.reset();
 }
 
-void RoomService::NoteMatchEvent(Room& room, const Peer& sender, const RaiseEvent& message,
-                                 double now) {
+int RoomService::NoteMatchEvent(Room& room, const Peer& sender, const RaiseEvent& message,
+                                double now) {
   const WireList& payload = message.Payload;
   const uint8_t* kind = payload.empty() ? nullptr : std::get_if<uint8_t>(&payload[0]);
-  if (message.Code != MatchRules::MatchEventCode || !kind) return;
+  if (message.Code != MatchRules::MatchEventCode || !kind) return 0;
+  int unpacked = 0;
   Slot& own = room.Slots[sender.ActorNumber - 1];
   if (*kind == MatchRules::PauseEventKind) {
     const bool* pause = payload.size() > 1 ? std::get_if<bool>(&payload[1]) : nullptr;
-    if (!pause) return;
+    if (!pause) return 0;
     // A pause ends by itself after its longest, and a later one holds the match anew.
     if (own.PausedSince && (!*pause || now - *own.PausedSince >= LongestHoldSeconds)) {
       own.HeldSeconds +=
@@ -475,12 +485,14 @@ void RoomService::NoteMatchEvent(Room& room, const Peer& sender, const RaiseEven
     for (Slot& other : room.Slots) {
       if (&other == &own || !other.AwaitsOfferSince || other.OfferChecksLeft <= 0) continue;
       --other.OfferChecksLeft;
+      ++unpacked;
       const int otherActor = room.ActorOf(other.UserId);
       if (!RejoinSnapshot::IsOfferFor(payload, sender.ActorNumber, otherActor)) continue;
       other.AwaitsOfferSince.reset();
       other.OfferedAt = now;
     }
   }
+  return unpacked;
 }
 
 void RoomService::EndHolds(Slot& slot, double now) {

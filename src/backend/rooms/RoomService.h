@@ -101,6 +101,9 @@ class RoomService {
   /// The questions that the game server has been asked so far, sign-ins among them: what the
   /// carrier weighs a packet's work by.
   uint64_t QuestionsAsked() const { return _questionsAsked; }
+  /// The offers of a snapshot that the service has unpacked so far, to weigh them: each may
+  /// unpack to `RejoinSnapshot::MaxSize` from a few bytes.
+  uint64_t OffersUnpacked() const { return _offersUnpacked; }
 
   size_t RoomCount() const { return _rooms.size(); }
   /// The bytes of names, properties and keys that its rooms and peers hold.
@@ -214,8 +217,9 @@ class RoomService {
   /// What a rejoin and a pause show: whether the returner was offered its match, and how long
   /// each player has held it.
   static void NoteReturn(Room& room, Slot& slot, double now);
-  static void NoteMatchEvent(Room& room, const Peer& sender, const RoomMessage::RaiseEvent& message,
-                             double now);
+  /// Gives how many offers of a snapshot it unpacked.
+  static int NoteMatchEvent(Room& room, const Peer& sender, const RoomMessage::RaiseEvent& message,
+                            double now);
   static void EndHolds(Slot& slot, double now);
   /// Tells the game server that the peer plays on while the other player of its room is away.
   void ReportHeard(Peer& peer);
@@ -236,12 +240,14 @@ class RoomService {
   double _droppedMatchSeconds;
   PeerId _lastPeerId = 0;
   uint64_t _questionsAsked = 0;
+  uint64_t _offersUnpacked = 0;
   double _now = 0;
   std::map<PeerId, Peer> _peers;
   /// Each kind of warning that a stranger can bring about as often as it likes.
   ThrottledWarning _dropsForPackets{WarningLogSeconds};
   ThrottledWarning _silentDrops{WarningLogSeconds};
   ThrottledWarning _keptRoomsEnded{WarningLogSeconds};
+  ThrottledWarning _askedEnough{WarningLogSeconds};
   /// What may still be asked for a player, and whether that has run out.
   struct Questions {
     Bucket Left;

@@ -293,6 +293,23 @@ bool IsOwnCard(const Context& context, const Player& player, const WireTable& pu
          shownCritical && *shownCritical == critical;
 }
 
+void PutOwnStanding(const Context& context, const Player& player, WireTable& published) {
+  using namespace PlayerCard;
+  const int trophy = SaturateToInt(player.Trophy());
+  const Json versus = player.Statistics()["pvp"];
+  published.Set(UserIdKey, player.Id);
+  Bytes emoticons;
+  for (const int64_t id : player.Emoticon().GetLongList("enabled")) {
+    emoticons.push_back(static_cast<uint8_t>(id));
+  }
+  emoticons.resize(EmoticonSlots);
+  published.Set(EmoticonsKey, std::move(emoticons));
+  published.Set(TrophyKey, int32_t{trophy});
+  published.Set(LevelKey, int32_t{context.Sheets.ClassOf(trophy).GetInt("id")});
+  published.Set(WinningRateKey,
+                int32_t{WinningRate(versus.GetLong("win"), versus.GetLong("lose"))});
+}
+
 ETutorialLevel TutorialLevel(const Player& player) {
   const int64_t level = player.Kv()["tutorial"].GetLong("level");
   return static_cast<ETutorialLevel>(

@@ -36,6 +36,10 @@ ETutorialLevel TutorialLevel(const Player& player);
 /// A player that publishes none gives the other client nothing to build its towers from, and so
 /// no match: that client leaves the room before it says anything there.
 bool IsOwnCard(const Context& context, const Player& player, const WireTable& published);
+/// Sets the user id, the emoticons and the standing among a player's published properties to the
+/// account's own: its trophies, its class by them and its versus win rate, which the other client
+/// shows of it.
+void PutOwnStanding(const Context& context, const Player& player, WireTable& published);
 
 /// Rows of the `message` sheet.
 enum class EMail { Welcome = 1, Invited = 2, FriendJoined = 3 };

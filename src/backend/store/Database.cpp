@@ -77,7 +77,7 @@ constexpr const char* Schema = R"sql(
   CREATE INDEX IF NOT EXISTS client_log_lines_by_count ON client_log_lines (lines);
   CREATE TABLE IF NOT EXISTS replies (
     id INTEGER PRIMARY KEY, player TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
-    request TEXT NOT NULL, answer TEXT NOT NULL);
+    request TEXT NOT NULL, answer TEXT NOT NULL, kept_at INTEGER NOT NULL DEFAULT 0);
   CREATE INDEX IF NOT EXISTS replies_by_request ON replies (request);
   CREATE INDEX IF NOT EXISTS replies_by_player ON replies (player, id);
   CREATE TABLE IF NOT EXISTS parting_replies (
@@ -85,6 +85,15 @@ constexpr const char* Schema = R"sql(
   CREATE INDEX IF NOT EXISTS parting_replies_by_age ON parting_replies (kept_at);
   INSERT OR IGNORE INTO client_log_lines SELECT player, count(*) FROM client_logs GROUP BY player;
 )sql";
+
+/// A store of before answers were dated: those it holds count as kept at its last time, so that
+/// each lasts its whole while still.
+constexpr const char* DatedReplies = R"sql(
+  ALTER TABLE replies ADD COLUMN kept_at INTEGER NOT NULL DEFAULT 0;
+  UPDATE replies SET kept_at = coalesce((SELECT value FROM meta WHERE key = 'time'), 0);
+)sql";
+constexpr const char* RepliesByAge =
+    "CREATE INDEX IF NOT EXISTS replies_by_age ON replies (kept_at)";
 
 EStoreFault FaultOf(sqlite3* handle) {
   const int code = sqlite3_errcode(handle) & 0xff;
@@ -178,6 +187,11 @@ void Database::MakeTables() {
   if (sqlite3_exec(_handle.get(), Schema, nullptr, nullptr, nullptr) != SQLITE_OK) {
     Fail(_handle.get());
   }
+  if (!Value("SELECT 1 FROM pragma_table_info('replies') WHERE name = 'kept_at'") &&
+      sqlite3_exec(_handle.get(), DatedReplies, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    Fail(_handle.get());
+  }
+  Run(RepliesByAge);
 }
 
 std::vector<Json> Database::Run(const char* sql, Values values) {

@@ -46,13 +46,14 @@ void Keep(Database& db, const std::string& playerId, const std::string& name, co
   // An answer of nothing but the time is kept as one.
   const std::string kept = answer.IsObject() ? answer.Dump() : "{}";
   if (!db.Value("SELECT 1 FROM players WHERE id = ?", {playerId})) {
-    db.Run("DELETE FROM parting_replies WHERE kept_at < ?", {now - PartingKeptMs});
+    db.Run("DELETE FROM parting_replies WHERE kept_at < ?", {now - KeptMs});
     db.Run("INSERT OR REPLACE INTO parting_replies (request, answer, kept_at) VALUES (?, ?, ?)",
            {name, kept, now});
     return;
   }
-  db.Run("INSERT INTO replies (player, request, answer) VALUES (?1, ?2, ?3)",
-         {playerId, name, kept});
+  db.Run("DELETE FROM replies WHERE kept_at < ?", {now - KeptMs});
+  db.Run("INSERT INTO replies (player, request, answer, kept_at) VALUES (?1, ?2, ?3, ?4)",
+         {playerId, name, kept, now});
   db.Run(
       "DELETE FROM replies WHERE player = ?1 AND id NOT IN "
       "(SELECT id FROM replies WHERE player = ?1 ORDER BY id DESC LIMIT ?2)",

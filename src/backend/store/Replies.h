@@ -16,9 +16,9 @@ namespace Velmora::Backend::Replies {
 /// How many of a player's answers are kept. A client sends one request at a time and retries only
 /// the one that is out, so a few cover the devices of one account.
 inline constexpr int KeptPerPlayer = 8;
-/// How long the answer of a request that deleted its own account is kept: as long as the session
-/// that sent it could send it again.
-inline constexpr int64_t PartingKeptMs = 48 * 3600'000;
+/// How long an answer is kept: as long as the session that sent it could send it again. After
+/// that nothing can reach it, and an account left alone keeps none.
+inline constexpr int64_t KeptMs = 48 * 3600'000;
 /// A longer key, or one of other letters, names no request: its request is served as one without.
 inline constexpr size_t MaxKeyBytes = 64;
 
@@ -32,9 +32,9 @@ std::string NameOf(std::string_view key, std::string_view path, std::string_view
 std::optional<Json> Find(Database& db, const std::string& name);
 /// So, of a request that deleted the account that sent it, as an unregistering or a link does.
 std::optional<Json> FindParting(Database& db, const std::string& name);
-/// Keeps the answer, for as long as the player's latest `KeptPerPlayer` are kept; of a player that
-/// the request deleted, for `PartingKeptMs` from `now`. Accounts are made only so fast, so those
-/// are few.
+/// Keeps the answer for `KeptMs` from `now`, and of a player that the request did not delete only
+/// while it is among the player's latest `KeptPerPlayer`. Accounts are made only so fast, so
+/// those that a request deleted are few.
 void Keep(Database& db, const std::string& playerId, const std::string& name, const Json& answer,
           int64_t now);
 

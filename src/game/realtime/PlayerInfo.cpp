@@ -20,14 +20,14 @@ namespace Lumaris {
 namespace {
 
 namespace Key {
-constexpr const char* UserId = "user_id";
-constexpr const char* Level = "level";
-constexpr const char* Trophy = "trophy";
-constexpr const char* WinningRate = "winning_rate";
+constexpr const char* UserId = PlayerCard::UserIdKey;
+constexpr const char* Level = PlayerCard::LevelKey;
+constexpr const char* Trophy = PlayerCard::TrophyKey;
+constexpr const char* WinningRate = PlayerCard::WinningRateKey;
 constexpr const char* CriticalDamage = PlayerCard::CriticalDamageKey;
 constexpr const char* SkillTypes = PlayerCard::SkillTypesKey;
 constexpr const char* SkillLevels = PlayerCard::SkillLevelsKey;
-constexpr const char* Emoticons = "emoticons";
+constexpr const char* Emoticons = PlayerCard::EmoticonsKey;
 }  // namespace Key
 
 constexpr int NoCriticalBonus = PlayerCard::BaseCriticalDamage;

@@ -123,7 +123,9 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   /// Gives the hit points that each board adds to its boss; nothing if the match was torn down.
   Task<std::vector<int>> DisplayEnemyAssemble(EEnemyType type, int hp);
   Task<> DisplayTmpBoss(int groupId, EEnemyType type, int hp, int additionalHp);
-  void ConfirmBossStep();
+  /// This board's boss step, and as the master the other's once it has reported it, left, or
+  /// had its time to report it.
+  void ConfirmBossStep(bool hasOpponentHadItsTime = false);
   bool HasBossArrived() const;
   bool MaySpawnBoss() const;
   Routine CoOpBossWaveRoutine(int waveId, EnemyData data);

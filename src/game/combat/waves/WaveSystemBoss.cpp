@@ -8,6 +8,7 @@
 #include "engine/Time.h"
 #include "engine/tasks/Task.h"
 #include "engine/tasks/Wait.h"
+#include "game/app/GameManager.h"
 #include "game/combat/bullets/BulletController.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/EnemyObjectPool.h"
@@ -52,6 +53,10 @@ constexpr float HpIncreasingSeconds = 0.5f;
 constexpr float MoveToStartPointSeconds = 0.5f;
 /// Between the bosses of the two co-op boards, and between the peer's looks for them.
 constexpr double CoOpBossInterval = MatchRules::CoopBossIntervalSeconds;
+/// How long a master waits in the boss step, counting only play, for the other board to report
+/// that it has come to the step too. The other's countdown follows the master's each second, so an
+/// honest one is a round trip behind; one that never reports would hold the match there for good.
+constexpr double OpponentBossStepWaitSeconds = 10;
 
 const DefenceEnemyBossData* FindBossRow(int phase) {
   const auto* waves = dynamic_cast<const PvpWaveData*>(CurrentDefenceData().WaveData.get());
@@ -176,9 +181,13 @@ Task<> WaveSystem::StartBossStep(EEnemyType type, DefenceEnemyBossData data) {
 
   // Both clients wait, since the opponent may leave, or authority change hands, at any moment.
   const int phase = _phaseIndex;
-  for (ConfirmBossStep(); !MaySpawnBoss(); ConfirmBossStep()) {
+  double waited = 0;
+  for (ConfirmBossStep(); !MaySpawnBoss(); ConfirmBossStep(waited >= OpponentBossStepWaitSeconds)) {
     if (co_await TaskExtension::Yield() || IsGameOver()) co_return;
     if (HasBossArrived() || _phaseIndex != phase) co_return;
+    if (GameManager::Instance()->Status == GameManager::EStatus::InGamePlaying) {
+      waited += Time::Delta();
+    }
   }
   const std::vector<int> ids =
       SharedObjectCreator::GenerateSharedIdsByGroup(ESharedObjectGroup::Enemy);
@@ -189,11 +198,13 @@ Task<> WaveSystem::StartBossStep(EEnemyType type, DefenceEnemyBossData data) {
   RelayWrapper::SpawnBoss(data.Phase, type, data.Hp, remainHp, ids);
 }
 
-void WaveSystem::ConfirmBossStep() {
+void WaveSystem::ConfirmBossStep(bool hasOpponentHadItsTime) {
   // A master that lags behind overwrites this board's report with its own `BossAssemble`.
   if (Step.front() != EStep::Boss) SetStep(0, EStep::Boss, false);
   if (GameConfig::LocalTest || !RelayHelper::HasAuthority() || Step.back() == EStep::Boss) return;
-  if (Server::Instance()->Relay->OpponentLeave()) SetStep(1, EStep::Boss, true);
+  if (hasOpponentHadItsTime || Server::Instance()->Relay->OpponentLeave()) {
+    SetStep(1, EStep::Boss, true);
+  }
 }
 
 bool WaveSystem::HasBossArrived() const {

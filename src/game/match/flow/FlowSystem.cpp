@@ -41,6 +41,10 @@ void BeginPlay() {
   PopupManager::Instance()->SetSystemDimmed(false);
   if (HasEnded()) return;
   Match3::Touch->SetTouchEnable(true);
+  // A pause that came during the intro (the opponent's, or the app's own in the background) holds
+  // the waves and enemies until whoever paused resumes; play that began under it would show a
+  // running match whose waves never came.
+  if (GameManager::Instance()->Status == GameManager::EStatus::InGamePause) return;
   GameManager::Instance()->Status = GameManager::EStatus::InGamePlaying;
 }
 

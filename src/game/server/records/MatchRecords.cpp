@@ -1,6 +1,7 @@
 #include "game/server/records/MatchRecords.h"
 
 #include "base/Numbers.h"
+#include "protocol/PlayerCard.h"
 
 namespace Lumaris::Models {
 
@@ -14,12 +15,7 @@ void PvpStatistics::Fields(FieldVisitor& field) {
   field("boss_killed", BossKilled);
 }
 
-int PvpStatistics::WinningRate() const {
-  if (Lose == 0) return Win != 0 ? 100 : 0;
-  // In single precision, as on the other player's screen.
-  const float share = static_cast<float>(Win) / static_cast<float>(SaturatingAdd(Win, Lose));
-  return TruncateToInt(share * 100.0f);
-}
+int PvpStatistics::WinningRate() const { return PlayerCard::WinningRate(Win, Lose); }
 
 void CoopStatistics::Fields(FieldVisitor& field) {
   field("max_wave", MaxWave);

@@ -1,0 +1,498 @@
+// The hostile forms of everything an opponent sends, generated from one honest payload of each
+// event, the room's properties, the player's name and the room's own actions, sent from a rogue
+// on a bare link to the real game in its own process, in each phase of a versus and a co-op
+// match. CTest runs a seeded sample of the forms in every phase; the soak case sends them all.
+#include "game/combat/waves/EWaveStep.h"
+#include "realtime/RoguePeerProcess.h"
+
+namespace Lumaris {
+namespace {
+
+enum class Mode { Versus, CoOp };
+
+/// Where in the match the rogue turns hostile.
+enum class Phase {
+  /// In the room, before the honest master has dealt the boards.
+  OnJoining,
+  /// The match built on the honest screen, which waits for the rogue's board.
+  Intro,
+  Play,
+  /// A boss on the road.
+  Boss,
+  /// The match ended on the honest screen, whose result is up.
+  Result,
+  /// The honest game crashed and came back, and waits for the rogue's snapshot.
+  Rejoin,
+};
+
+/// Of each event's forms, as many in every case that CTest runs.
+constexpr size_t SampledForms = 6;
+
+/// The texts that a rogue may choose for its name, each within the room service's bound. The room
+/// service shows the honest game the account's nickname in their place; the game's own handling of
+/// such names is `HostileRoomServiceTest`'s.
+const std::vector<std::string> HostileNames{
+    "",
+    std::string(256, 'W'),
+    "{0}{1}{99}%s%n",
+    "\xff\xfe\xc3(\xe2\x82",
+    std::string("a\0b", 3),
+    "\n\n\n\t\r",
+    "\xe2\x80\xae\xf0\x9f\x98\x80\xea\xb0\x80\xe3\x81\x82",
+};
+
+/// The room's own actions that a rogue may ask for: the master role for anybody, and objects that
+/// are not the match's or that it already has.
+struct RoomActions {
+  std::vector<std::string> Objects{std::string(RelayMatch3Starter::TemplateName), "", "Enemy",
+                                   std::string(200, '.')};
+  std::vector<int> Masters{0, -1, 2, 99, INT_MAX};
+};
+
+/// Which of the two the rogue is: the guest, whose events about enemies, hits and goals the honest
+/// master ignores, or the master of a room of its own that the honest search finds, whose word on
+/// them the honest guest takes.
+enum class Role { Guest, Master };
+
+struct Case {
+  Mode InMode;
+  Phase InPhase;
+  Role As = Role::Guest;
+  /// 0 for every form.
+  size_t Forms = SampledForms;
+  uint32_t Seed = 1;
+};
+
+class GeneratedRoguePeer : public RoguePeerProcess, public testing::WithParamInterface<Case> {
+ protected:
+  void SetUp() override {
+    RoguePeerProcess::SetUp();
+    // A stream of its own for each case, so that the cases between them send more of the forms.
+    const Case& at = GetParam();
+    random.seed(at.Seed * 1000 + ToInt(at.InMode) * 100 + ToInt(at.InPhase) * 10 + ToInt(at.As));
+  }
+
+  bool IsCoOp() const { return GetParam().InMode == Mode::CoOp; }
+  bool IsRogueMaster() const { return GetParam().As == Role::Master; }
+
+  RoomLobby Lobby() const {
+    return IsCoOp() ? RoomLobby{EnumName(Match3Config::EGameType::CoOp)}
+                    : RoomLobby{EnumName(Match3Config::EGameType::Pvp), ELobbyKind::Filtered};
+  }
+
+  void TapQuickMatch() {
+    const char* button = IsCoOp() ? "btnStartCoOpMode" : "btnStartPvPMode";
+    honest->Do(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick", button));
+  }
+
+  /// A room of the rogue's own for a match that the backend made for it, as the honest game's
+  /// search asks for one: found by a versus search by the keys that the honest game's own room
+  /// sets, which the rogue learns by a moment's visit, and by any co-op search.
+  void OpenTheRoguesRoom() {
+    rogue->Identity.NickName = HostileNames[random() % HostileNames.size()];
+    ASSERT_TRUE(rogue->Connect());
+    ASSERT_TRUE(
+        PlayUntil([&] { return rogue->State() == EClientState::ConnectedToMasterServer; }, 10));
+    RoomOptions options;
+    options.Properties.Set(
+        "GT", ToInt(IsCoOp() ? Match3Config::EGameType::CoOp : Match3Config::EGameType::Pvp));
+    if (!IsCoOp()) {
+      TapQuickMatch();
+      ASSERT_TRUE(PlayUntil(
+          [&] {
+            if (rogue->State() == EClientState::ConnectedToMasterServer) {
+              rogue->JoinRandomRoom(Lobby(), "");
+            }
+            return rogue->OtherPlayer() != nullptr;
+          },
+          60));
+      const WireTable asked = rogue->CurrentRoom()->Properties;
+      for (const char* key : {"C0", "C1"}) {
+        ASSERT_NE(asked.Find(key), nullptr) << key;
+        options.Properties.Set(key, *asked.Find(key));
+        options.LobbyKeys.emplace_back(key);
+      }
+      rogue->LeaveRoom();
+      ASSERT_TRUE(rogue->RoundTrip());
+      ASSERT_TRUE(
+          PlayUntil([&] { return rogue->State() == EClientState::ConnectedToMasterServer; }, 10));
+    }
+    const httplib::Result made =
+        Post("/match/create/v2", Json::Object({{"token", rogue->Identity.Token},
+                                               {"match_type", IsCoOp() ? "coop" : "pvp"}}));
+    ASSERT_TRUE(made && made->status == 200);
+    match = Json::Parse(made->body).GetText("match_id");
+    ASSERT_TRUE(rogue->CreateRoom(match, options, Lobby()));
+    ASSERT_TRUE(rogue->RoundTrip());
+    if (IsCoOp()) TapQuickMatch();
+    ASSERT_TRUE(PlayUntil([&] { return rogue->OtherPlayer() != nullptr; }, 60)) << Lines();
+    ASSERT_TRUE(rogue->IsMasterClient()) << Lines();
+    honestActor = rogue->OtherPlayer()->ActorNumber;
+    // It speaks as a master does, so that the room service keeps it in the role.
+    everyTurn = [this] {
+      rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
+    };
+  }
+
+  /// As the master: the random seed, both boards (of no three alike in a row or column) and the
+  /// match's object.
+  void DealTheBoards() {
+    Hostile::Ints types;
+    for (int cell = 0; cell < CellCount; ++cell) {
+      const int row = cell / Match3Config::DefaultColCount;
+      const int column = cell % Match3Config::DefaultColCount;
+      types.push_back((column + 2 * row) % 5 + 1);
+    }
+    Play(0.5);
+    rogue->SetRoomProperties({{"RD", 7}});
+    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{1}, types, types},
+                      EReceivers::All);
+    ASSERT_TRUE(rogue->Instantiate(std::string(RelayMatch3Starter::TemplateName)));
+    ASSERT_TRUE(rogue->RoundTrip());
+  }
+
+  /// An enemy that the rogue, as master, sends down each road, with ids above any so far.
+  int SpawnAnEnemy(int type = 1, int hp = 500) {
+    const int id = ++spawned;
+    const int rogueShared = (rogue->LocalActorNumber() + 1) * 10'000 + id;
+    const int honestShared = (honestActor + 1) * 10'000 + id;
+    const Hostile::Ints ids = rogue->LocalActorNumber() < honestActor
+                                  ? Hostile::Ints{rogueShared, honestShared}
+                                  : Hostile::Ints{honestShared, rogueShared};
+    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                      {uint8_t{19}, 0, type, hp, ids, Hostile::Pair}, EReceivers::Others);
+    return honestShared;
+  }
+
+  /// As the master: an enemy of a million hit points down the honest road, its word of the hit
+  /// once the enemy has come to the honest goal, and the goal's last heart gone.
+  void EndTheCoOpMatchAtTheHonestGoal() {
+    const int id = SpawnAnEnemy(1, 1'000'000);
+    rogue->SetRoomProperties({{honestActor < rogue->LocalActorNumber() ? "RHL" : "RHH", 0}});
+    everyTurn = [this, id] {
+      rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
+      rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{17}, uint8_t{1}, id, 1, 0},
+                        EReceivers::Others);
+    };
+    ASSERT_TRUE(PlayUntil([&] { return Status() == "InGameEnd"; }, 120)) << State()["match"].Dump();
+    everyTurn = [this] {
+      rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
+    };
+  }
+
+  /// The honest guest still takes the master's honest word: once it resumes whatever pause it
+  /// asked for, an enemy sent down the road comes.
+  void ExpectTheMastersWordTaken() {
+    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{6}, false}, EReceivers::Others);
+    Play(Turn);
+    const int id = SpawnAnEnemy();
+    EXPECT_TRUE(PlayUntil(
+        [&] {
+          const Json enemies = State()["match"]["boards"][0]["enemies"];
+          return std::ranges::any_of(enemies.Items(),
+                                     [&](const Json& enemy) { return enemy.GetInt("id") == id; });
+        },
+        10))
+        << State()["match"].Dump();
+  }
+
+  /// The honest game's quick match in the mode, joined by the rogue, with a name of its choice.
+  void Join() {
+    rogue->Identity.NickName = HostileNames[random() % HostileNames.size()];
+    TapQuickMatch();
+    ASSERT_TRUE(rogue->Connect());
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          if (rogue->State() == EClientState::ConnectedToMasterServer) {
+            rogue->JoinRandomRoom(Lobby(), "");
+          }
+          return rogue->OtherPlayer() != nullptr;
+        },
+        60))
+        << Lines();
+    honestActor = rogue->OtherPlayer()->ActorNumber;
+    match = rogue->CurrentRoom()->Name;
+  }
+
+  bool HasHeardTheHonestBoardLoaded() const {
+    return std::ranges::any_of(rogue->Events, [](const RoomEvent& event) {
+      return event.Code == RaiseEventIds::Match3CustomEvent &&
+             event.Payload == WireList{uint8_t{2}, true};
+    });
+  }
+
+  /// Until a boss is on either road: one with more hit points than any enemy of a phase's waves.
+  void PlayToTheBoss(double seconds = 400) {
+    constexpr int BossHpAtLeast = 1000;
+    const auto hasBoss = [&] {
+      const Json boards = State()["match"]["boards"];
+      for (const Json& board : boards.Items()) {
+        for (const Json& enemy : board["enemies"].Items()) {
+          if (enemy.GetInt("hp") >= BossHpAtLeast) return true;
+        }
+      }
+      return false;
+    };
+    ASSERT_TRUE(PlayUntil(hasBoss, seconds)) << State()["match"].Dump();
+  }
+
+  /// Every event in its sampled forms, every room property in its extremes and the room's
+  /// actions, with `pause` of the honest game after each event's forms.
+  void SendTheHostileForms(double pause, bool withSurrender = false) {
+    std::vector<Hostile::Sample> samples = Hostile::Samples;
+    if (withSurrender) samples.push_back(Hostile::Surrender);
+    for (const Hostile::Sample& sample : samples) {
+      for (WireList& form : Hostile::SomeHostileForms(sample, GetParam().Forms, random)) {
+        rogue->RaiseEvent(sample.Code, std::move(form), EReceivers::Others);
+      }
+      ASSERT_TRUE(rogue->RoundTrip()) << "the service dropped the rogue";
+      Play(pause);
+    }
+    for (const char* key : Hostile::PropertyKeys) {
+      for (const WireValue& value : Hostile::PropertyExtremes) {
+        if (!Hostile::EndsTheMatch(key, value)) rogue->SetRoomProperties({{key, value}});
+      }
+    }
+    const RoomActions actions;
+    for (const std::string& object : actions.Objects) rogue->Instantiate(object);
+    for (const int master : actions.Masters) rogue->SetMasterClient(master);
+    ASSERT_TRUE(rogue->RoundTrip()) << "the service dropped the rogue";
+    Play(pause);
+  }
+
+  /// The honest game's own board as the driver shows it: a whole board of known blocks.
+  void ExpectItsBoardWhole() {
+    const Json match = State()["match"];
+    if (match.IsNull()) return;
+    const Json board = match["boards"][0];
+    EXPECT_EQ(board.GetInt("rows"), Match3Config::DefaultRowCount);
+    EXPECT_EQ(board.GetInt("cols"), Match3Config::DefaultColCount);
+    EXPECT_EQ(board["types"].Count(), static_cast<size_t>(CellCount));
+    EXPECT_GE(board.GetInt("hp"), 0);
+    EXPECT_LE(board.GetInt("hp"), Match3Config::TotalGoalHp);
+    EXPECT_GE(board.GetInt("points"), 0);
+  }
+
+  /// The rogue gives up as an honest loser does: its word in the room, to the room service and
+  /// to the backend.
+  void RogueGivesUp() {
+    rogue->RaiseEvent(Hostile::Surrender.Code, Hostile::Surrender.Payload, EReceivers::Others);
+    rogue->RaiseEvent(RaiseEventIds::Match3ServerCheck,
+                      {RaiseServerCheckEventId::Surrender, rogue->Identity.UserId},
+                      EReceivers::Others, true);
+    ASSERT_TRUE(rogue->RoundTrip());
+  }
+
+  /// The honest game, whose opponent gave up, ends the match as won and goes home, and the
+  /// backend records the rogue's defeat.
+  void ExpectTheHonestWin() {
+    ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 60}})));
+    honest->Do("until PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+    ASSERT_TRUE(PlayUntil([&] { return Status() == "Lobby"; }, 60)) << Status();
+    rogue->LeaveRoom();
+    ASSERT_TRUE(rogue->RoundTrip());
+    EXPECT_TRUE(PlayUntil(
+        [&] {
+          const std::optional<Backend::MatchRecord> record = Record();
+          return record && !record->IsDrawn && record->LoserId == rogue->Identity.UserId;
+        },
+        20))
+        << Describe();
+  }
+
+  std::optional<Backend::MatchRecord> Record() {
+    Backend::Database database(folder.Path() / "remote.db");
+    return Backend::MatchRecord::Find(database, match);
+  }
+
+  std::string Describe() {
+    const std::optional<Backend::MatchRecord> record = Record();
+    if (!record) return "no record";
+    return Format("status {0} played {1} loser '{2}' drawn {3} settled {4} rogue {5}",
+                  ToInt(record->Status), record->HasBeenPlayed, record->LoserId, record->IsDrawn,
+                  record->Settled.size(), rogue->Identity.UserId);
+  }
+
+  std::mt19937 random;
+  std::string match;
+  /// Enemies that the rogue sent as master.
+  int spawned = 100;
+};
+
+TEST_P(GeneratedRoguePeer, LeavesTheHonestGameWholeAndItsMatchAsTheRulesHaveIt) {
+  const Phase phase = GetParam().InPhase;
+  if (IsRogueMaster()) {
+    ASSERT_NO_FATAL_FAILURE(OpenTheRoguesRoom());
+  } else {
+    ASSERT_NO_FATAL_FAILURE(Join());
+  }
+  if (phase == Phase::OnJoining) ASSERT_NO_FATAL_FAILURE(SendTheHostileForms(0));
+  if (IsRogueMaster()) {
+    ASSERT_NO_FATAL_FAILURE(DealTheBoards());
+    ASSERT_TRUE(PlayUntil([&] { return HasHeardTheHonestBoardLoaded(); }, 30)) << Status();
+  } else {
+    ASSERT_TRUE(PlayUntil([&] { return Heard("object RelayMatch3Starter"); }, 30)) << Lines();
+  }
+  if (phase == Phase::Intro) ASSERT_NO_FATAL_FAILURE(SendTheHostileForms(0));
+  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
+  ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
+  honest->Do("autoplay on");
+  Play(1);
+  if (phase == Phase::Play && IsRogueMaster()) ASSERT_NO_FATAL_FAILURE(SendTheHostileForms(Turn));
+  if (phase == Phase::Play && !IsRogueMaster()) {
+    // Nothing that a guest says moves a block of the honest master's own board, which rests while
+    // its player does.
+    honest->Do("autoplay off");
+    ASSERT_TRUE(PlayUntil([&] { return State()["match"].GetBool("stable"); }, 10));
+    const auto blocks = [&] {
+      const Json board = State()["match"]["boards"][0];
+      return board["types"].Dump() + board["levels"].Dump();
+    };
+    const std::string before = blocks();
+    ASSERT_NO_FATAL_FAILURE(SendTheHostileForms(Turn));
+    EXPECT_EQ(blocks(), before);
+    honest->Do("autoplay on");
+  }
+  if (phase == Phase::Boss) {
+    // As the master spawns one: the boss of the first phase down both roads, and its time.
+    rogue->SetRoomProperties({{"BST", 1}, {"BT", 45}});
+    const int id = ++spawned;
+    rogue->RaiseEvent(
+        RaiseEventIds::Match3CustomEvent,
+        {uint8_t{21}, -1, IsCoOp() ? 1001 : 1101, 3500, Hostile::Pair,
+         Hostile::Ints{(std::min(rogue->LocalActorNumber(), honestActor) + 1) * 10'000 + id,
+                       (std::max(rogue->LocalActorNumber(), honestActor) + 1) * 10'000 + id}},
+        EReceivers::Others);
+    ASSERT_NO_FATAL_FAILURE(PlayToTheBoss());
+    ASSERT_NO_FATAL_FAILURE(SendTheHostileForms(Turn));
+  }
+  if (phase == Phase::Rejoin) {
+    ASSERT_NO_FATAL_FAILURE(CrashAndComeBack());
+    ASSERT_NO_FATAL_FAILURE(SendTheHostileForms(0));
+  }
+  ExpectItsBoardWhole();
+  ExpectUnharmed();
+  if (phase == Phase::Rejoin) {
+    // Held without a snapshot, the returner plays on once its wait is out, or is told the match
+    // ended; either way it answers and is whole.
+    Play(MatchRules::RejoinSnapshotWaitMs / 1000.0 + 2);
+    ExpectUnharmed();
+    return;
+  }
+  if (Status() != "InGameEnd") {
+    // A rogue that handed the role over has the honest game lead the match from then on.
+    if (rogue->IsMasterClient()) {
+      ExpectTheMastersWordTaken();
+    } else {
+      ExpectPlayedOn();
+    }
+    ExpectItsBoardWhole();
+  }
+  if (IsCoOp() && phase == Phase::Result) {
+    // The rogue master ends it as the rules do: an enemy that nobody hurts reaches the honest
+    // goal, and the master says so. What it says once the match has ended changes nothing, and
+    // the honest player goes home from the result.
+    ASSERT_NO_FATAL_FAILURE(EndTheCoOpMatchAtTheHonestGoal());
+    ASSERT_NO_FATAL_FAILURE(SendTheHostileForms(Turn));
+    honest->Do("until PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+    ASSERT_TRUE(PlayUntil([&] { return Status() == "Lobby"; }, 60)) << Status();
+  }
+  if (IsCoOp()) return ExpectUnharmed();
+  // A versus match that the rogue then gives up is the honest player's, whatever came before (a
+  // rogue may end it sooner by the rules, as a master that says its own goal fell); and what comes
+  // after, once the match has ended there, changes nothing.
+  if (Status() != "InGameEnd") {
+    ASSERT_NO_FATAL_FAILURE(RogueGivesUp());
+    honest->Do("until PopupAlert 10\nwait 0.5\ntap PopupAlert/btnOk");
+  }
+  ASSERT_TRUE(PlayUntil([&] { return Status() == "InGameEnd"; }, 30)) << Status();
+  if (phase == Phase::Result) ASSERT_NO_FATAL_FAILURE(SendTheHostileForms(Turn, true));
+  ExpectTheHonestWin();
+  ExpectUnharmed();
+}
+
+std::string NameOf(const testing::TestParamInfo<Case>& info) {
+  return Format("{0}{1}{2}", EnumName(info.param.InMode), EnumName(info.param.InPhase),
+                info.param.As == Role::Master ? "AsMaster" : "");
+}
+
+using RoguePausedInTheIntro = GeneratedRoguePeer;
+
+TEST_P(RoguePausedInTheIntro, HoldsTheStartUntilItsPauseEndsAndThenTheWavesCome) {
+  ASSERT_NO_FATAL_FAILURE(Join());
+  ASSERT_TRUE(PlayUntil([&] { return Heard("object RelayMatch3Starter"); }, 30)) << Lines();
+  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{6}, true}, EReceivers::Others);
+  Play(Turn);
+  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
+  ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
+  honest->Do("autoplay on");
+  ExpectPlayedOn();
+  ExpectUnharmed();
+}
+
+INSTANTIATE_TEST_SUITE_P(, RoguePausedInTheIntro,
+                         testing::Values(Case{Mode::Versus, Phase::Intro},
+                                         Case{Mode::CoOp, Phase::Intro}),
+                         NameOf);
+
+using RogueMasterInTheBossStep = GeneratedRoguePeer;
+
+TEST_P(RogueMasterInTheBossStep, HandingTheRoleOverNeverToReportItsOwnHoldsTheBossNoLonger) {
+  ASSERT_NO_FATAL_FAILURE(OpenTheRoguesRoom());
+  ASSERT_NO_FATAL_FAILURE(DealTheBoards());
+  ASSERT_TRUE(PlayUntil([&] { return HasHeardTheHonestBoardLoaded(); }, 30)) << Status();
+  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
+  ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
+  honest->Do("autoplay on");
+  // The boss's countdown has run out, by the master's word; the honest game comes to the boss
+  // step, and is handed the role there by a rogue that never reports its own board's step.
+  Play(2);
+  rogue->SetRoomProperties({{"BST", -1}});
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        return rogue->CurrentRoom()->Properties.GetOr(honestActor == 1 ? "WSL" : "WSH", 0) ==
+               ToInt(EWaveStep::Boss);
+      },
+      10))
+      << RoomDump();
+  everyTurn = {};
+  rogue->SetMasterClient(honestActor);
+  ASSERT_TRUE(rogue->RoundTrip());
+  ASSERT_TRUE(PlayUntil([&] { return !rogue->IsMasterClient(); }, 5));
+  ASSERT_NO_FATAL_FAILURE(PlayToTheBoss(30));
+  ExpectUnharmed();
+}
+
+INSTANTIATE_TEST_SUITE_P(, RogueMasterInTheBossStep,
+                         testing::Values(Case{Mode::Versus, Phase::Boss, Role::Master}));
+
+std::vector<Case> EveryPhase(size_t forms) {
+  std::vector<Case> cases;
+  for (const Mode mode : {Mode::Versus, Mode::CoOp}) {
+    for (const Role role : {Role::Guest, Role::Master}) {
+      for (const Phase phase : {Phase::OnJoining, Phase::Intro, Phase::Play, Phase::Boss,
+                                Phase::Result, Phase::Rejoin}) {
+        // A co-op match has no give-up, and ends only when a goal falls, by the master's word.
+        // An honest master's boss comes after the goal that the rogue does not defend has
+        // fallen; a rogue master sends its own. The game that comes back to a room where the
+        // rogue stayed has it as master.
+        if (mode == Mode::CoOp && phase == Phase::Result && role == Role::Guest) continue;
+        if (role == Role::Guest && phase == Phase::Boss) continue;
+        if (role == Role::Master && phase == Phase::Rejoin) continue;
+        cases.push_back({mode, phase, role, forms});
+      }
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sampled, GeneratedRoguePeer, testing::ValuesIn(EveryPhase(SampledForms)),
+                         NameOf);
+
+// Every form in every phase: minutes under the sanitizers, so by hand
+// (`--gtest_also_run_disabled_tests --gtest_filter='DISABLED_Every*'`).
+INSTANTIATE_TEST_SUITE_P(DISABLED_Every, GeneratedRoguePeer, testing::ValuesIn(EveryPhase(0)),
+                         NameOf);
+
+}  // namespace
+}  // namespace Lumaris

@@ -1,0 +1,345 @@
+// A hostile opponent against the real game: orbitile-backend and the honest orbitile each run as
+// their own process, and the rogue in this one joins the honest game's match by the room's wire
+// format, as a bare link that writes whatever it likes.
+#pragma once
+
+#include <gmock/gmock.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <regex>
+#include <set>
+#include <thread>
+
+#include "backend/rooms/RoomService.h"
+#include "backend/store/Database.h"
+#include "backend/store/MatchRecord.h"
+#include "base/Enum.h"
+#include "game/app/GameManager.h"
+#include "game/framework/config/VmGameConfig.h"
+#include "game/match/Match3Config.h"
+#include "game/match/RelayMatch3Starter.h"
+#include "game/realtime/OpponentHolds.h"
+#include "game/realtime/PlayerInfo.h"
+#include "game/realtime/RelayServer.h"
+#include "game/realtime/rejoin/Match3RejoinData.h"
+#include "platform/rooms/EnetRoomTransport.h"
+#include "protocol/MatchRules.h"
+#include "realtime/DrivenClient.h"
+#include "realtime/HostilePeer.h"
+#include "realtime/RoomTestTools.h"
+#include "support/GameTest.h"
+
+namespace Lumaris {
+
+/// What the honest game may rightly log as it drops what a rogue sent.
+inline const std::regex DroppedLine(
+    "\\[RelayHelper\\] Ignoring the impossible value .*|"
+    "\\[RelayHelper\\] Ignoring a room property .* that is not a number|"
+    "\\[RelayHelper\\] GetGroupIdBySharedId\\(\\) - shared id error - .*|"
+    "Already exist - Enemy - .*|"
+    "\\[Relay\\] Dropping a malformed event .*|"
+    "\\[Match3SwapManager\\] Dropped a malformed swap of cells .*|"
+    "\\[RelayServer\\] The rejoin snapshot is malformed|"
+    "\\[Match3PointController\\] Rejoin - splitData length is wrong|"
+    "\\[ObstacleLayerData\\] Dropped an obstacle that cannot exist: .*|"
+    "\\[SyncRandom\\] The rejoin snapshot does not fit the streams|"
+    // A rogue master's room without what an honest one sets, or its deal without the room's
+    // seed, or with boards too short.
+    "\\[RelayHelper\\] The room has no property .*|"
+    "\\[SyncRandom\\] room property doesn't have random seed value|"
+    "initial block data is null");
+
+class RoguePeerProcess : public GameTest {
+ protected:
+  /// The honest game and the rogue stay together when stepped in turns of at most this.
+  static constexpr double Turn = 0.25;
+  static constexpr int CellCount = Match3Config::DefaultRowCount * Match3Config::DefaultColCount;
+
+  void SetUp() override {
+    // The game's own settings, for the version of the relay that a peer must speak.
+    Open();
+    // In development, so that the test can move its clock on with the games'.
+    backend.emplace(folder.Path(), true, ":0", ":0", backendFlags);
+    honest = std::make_unique<DrivenClient>(folder.Path() / "Honest", *backend,
+                                            std::vector<std::string>{"--seed", "1"});
+    honest->Do("until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
+    CloseGreetings(*honest);
+
+    rogue.emplace("", MakeEnetRoomTransport(backend->RoomsAddress));
+    SignInRogue();
+  }
+
+  /// A guest account of its own, whose token the room service checks, and its own card, which the
+  /// backend holds it to: the towers of its deck, at their first levels.
+  void SignInRogue() {
+    httplib::Client http(backend->Url);
+    const Json body = Json::Object({{"platform_name", "guest"},
+                                    {"platform_id", "rogue-platform"},
+                                    {"os", "a"},
+                                    {"device_id", "rogue-device"},
+                                    {"game_version", "1.0.0"}});
+    const httplib::Result answer = http.Post("/user/init/v2", body.Dump(), "application/json");
+    ASSERT_TRUE(answer && answer->status == 200);
+    const Json user = Json::Parse(answer->body)["user_init"];
+    PlayerInfo card{.UserId = user.GetText("user_id"),
+                    .Trophy = 1000,
+                    .CriticalDamage = 100,
+                    .EmoticonIds = {1, 2, 3, 4, 5}};
+    const Json towers = user["tower"];
+    int colour = 0;
+    for (const Json& id : towers["decks"]["deck_1"].Items()) {
+      const auto skill = static_cast<EBlockSkillType>(id.AsInt());
+      card.SkillTypes[static_cast<EBlockType>(++colour)] = skill;
+      for (const Json& tower : towers["blocks"].Items()) {
+        if (tower["id"] == id) card.SkillLevels[skill] = tower.GetInt("lv");
+      }
+    }
+    rogue->Identity = {VmGameConfig::RelayGameVersion(), card.UserId, user.GetText("token"),
+                       "Rogue", card.GetProperties()};
+  }
+
+  /// The honest game plays `seconds`, and the rogue hears what came meanwhile.
+  void Play(double seconds) {
+    for (double played = 0; played < seconds - 1e-6; played += Turn) {
+      honest->Do(Format("wait {0}", std::min(Turn, seconds - played)));
+      clock += Turn;
+      if (everyTurn) everyTurn();
+      rogue->Poll(clock);
+      for (std::string& line : rogue->Heard()) heard.push_back(std::move(line));
+    }
+  }
+
+  bool PlayUntil(const std::function<bool()>& done, double seconds) {
+    for (double played = 0; played < seconds; played += Turn) {
+      if (done()) return true;
+      Play(Turn);
+    }
+    return done();
+  }
+
+  bool Heard(std::string_view line) const { return std::ranges::count(heard, line) > 0; }
+
+  httplib::Result Post(const std::string& path, const Json& body) {
+    return httplib::Client(backend->Url).Post(path, body.Dump(), "application/json");
+  }
+
+  httplib::Result ClaimRogueWin(const std::string& match) {
+    return Post("/match/claim/pvp", Json::Object({{"token", rogue->Identity.Token},
+                                                  {"match_id", match},
+                                                  {"match_result", "win"},
+                                                  {"boss_killed", 0}}));
+  }
+
+  /// What the rogue's history shows of the match, "" while it is unsettled.
+  std::string RogueResult(const std::string& match) {
+    const httplib::Result answer =
+        Post("/match/histories", Json::Object({{"token", rogue->Identity.Token}}));
+    const Json histories = Json::Parse(answer->body)["match"]["histories"];
+    for (const Json& history : histories.Items()) {
+      if (history.GetText("match_id") == match) return history.GetText("match_result");
+    }
+    return "";
+  }
+
+  Json State() { return honest->Do("state"); }
+  std::string Status() { return State().GetText("status"); }
+  int Wave() { return State()["match"].GetInt("wave", -1); }
+
+  /// The honest game, as its player starts a quick match, and the rogue, who joins it as soon as
+  /// the game's room is listed and then reports its board loaded.
+  void MeetInAQuickMatch() {
+    JoinTheHonestMatch();
+    ASSERT_TRUE(PlayUntil([&] { return Heard("object RelayMatch3Starter"); }, 30)) << Lines();
+    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
+    ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
+  }
+
+  /// The rogue in the honest game's room, which the game made and is master of.
+  void JoinTheHonestMatch() {
+    honest->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
+    ASSERT_TRUE(rogue->Connect());
+    const RoomLobby lobby{EnumName(Match3Config::EGameType::Pvp), ELobbyKind::Filtered};
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          if (rogue->State() == EClientState::ConnectedToMasterServer) {
+            rogue->JoinRandomRoom(lobby, "");
+          }
+          return rogue->OtherPlayer() != nullptr;
+        },
+        60));
+    honestActor = rogue->OtherPlayer()->ActorNumber;
+  }
+
+  /// The rogue in the room of the honest game, which plays on autoplay for a moment, and a minute
+  /// on the backend's clock, as long as any result takes; the match, or nothing.
+  std::string MeetAndPlayOn() {
+    MeetInAQuickMatch();
+    honest->Do("autoplay on");
+    Play(3);
+    if (HasFailure() || !Post("/test/clock", Json::Object({{"seconds", 60}}))) return "";
+    return rogue->CurrentRoom()->Name;
+  }
+
+  /// For up to `seconds` of the wall clock, the games going no faster, or until `done`, the rogue
+  /// swaps the blocks of its board, one pair after another, faster than a swap settles, so that
+  /// its copy in the honest game never rests while that takes them.
+  void StirItsBoard(double seconds, const std::function<bool()>& done = [] { return false; }) {
+    constexpr double Step = 0.05;
+    std::vector<std::pair<uint8_t, uint8_t>> pairs;
+    for (int cell = 0; cell < CellCount; ++cell) {
+      if (cell % Match3Config::DefaultColCount < Match3Config::DefaultColCount - 1) {
+        pairs.emplace_back(static_cast<uint8_t>(cell), static_cast<uint8_t>(cell + 1));
+      }
+    }
+    const auto from = std::chrono::steady_clock::now();
+    for (double stirred = 0; stirred < seconds && !done(); stirred += Step) {
+      const auto [one, other] = pairs[swaps++ % pairs.size()];
+      rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{11}, one, other},
+                        EReceivers::Others);
+      Play(Step);
+      std::this_thread::sleep_until(from + std::chrono::duration<double>(stirred + Step));
+    }
+  }
+
+  /// Whether the master has dealt the boards.
+  bool HasHeardTheBoards() const {
+    return std::ranges::any_of(rogue->Events, [](const RoomEvent& event) {
+      return event.Code == RaiseEventIds::Match3CustomEvent && !event.Payload.empty() &&
+             event.Payload[0] == WireValue(uint8_t{1});
+    });
+  }
+
+  /// Every event, each spoiled in every way, with `pause` of the honest game after each kind.
+  void SendEveryEvent(double pause = Turn) {
+    for (const Hostile::Sample& sample : Hostile::Samples) {
+      Hostile::SendSpoiled(*rogue, sample);
+      ASSERT_TRUE(rogue->RoundTrip()) << "the service dropped the rogue";
+      Play(pause);
+    }
+  }
+
+  /// Every room property with every extreme, and then the largest number in all of them, as the
+  /// crash of a returning player had it.
+  void SetEveryProperty(double pause = Turn) {
+    for (const char* key : Hostile::PropertyKeys) {
+      for (const WireValue& value : Hostile::PropertyExtremes) {
+        if (!Hostile::EndsTheMatch(key, value)) rogue->SetRoomProperties({{key, value}});
+      }
+      ASSERT_TRUE(rogue->RoundTrip()) << "the service dropped the rogue";
+      Play(pause);
+    }
+    for (const char* key : Hostile::PropertyKeys) rogue->SetRoomProperties({{key, INT_MAX}});
+  }
+
+  /// A snapshot that the decoder takes, for both actors: its counters and blocks at their bounds,
+  /// and each of the texts that their readers check of the wrong length and full of the wrong
+  /// numbers. A block text that does not fit the board makes the whole snapshot one to drop.
+  Bytes HostileSnapshot() const {
+    Match3RejoinData data;
+    const std::string garbage = "2147483647-2147483647-2147483647-2147483647:1-1e308\n:2-nan\n,-1-";
+    const std::string extremeBlock = "1000000-1-7-1000000:1-3600\n:2-255\n:3-3600\n,";
+    for (const int actor : {rogue->LocalActorNumber(), honestActor}) {
+      std::string blocks;
+      for (int cell = 0; cell < CellCount; ++cell) blocks += cell % 2 ? extremeBlock : "0,";
+      for (Match3RejoinData::Texts* texts :
+           {&data.BlockData, &data.ObstacleData, &data.PointData, &data.EnemyData,
+            &data.LineAnchors, &data.LineTracers}) {
+        (*texts)[actor] = texts == &data.BlockData ? blocks : garbage;
+      }
+      data.SkillData[actor] = {{1, garbage}, {2, ""}};
+      data.RandomBlockDataTick[actor] = {0, 0};
+    }
+    data.BlockIdTick = {Hostile::Ints(Match3Config::DefaultColCount, 1'000'000),
+                        Hostile::Ints(Match3Config::DefaultColCount, 0)};
+    return data.Encode();
+  }
+
+  /// The honest game crashes and comes back into the room, where the rogue stays.
+  void CrashAndComeBack() {
+    honest->Kill();
+    heard.clear();
+    honest->Restart();
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          return std::ranges::any_of(heard,
+                                     [](const std::string& line) { return line.ends_with(" in"); });
+        },
+        60))
+        << Lines() << honest->Log();
+  }
+
+  /// Not crashed: it answers, and its log holds no sanitizer's report. Not misled: every error it
+  /// logged is one of a value dropped.
+  void ExpectUnharmed() {
+    ASSERT_TRUE(honest->Do("state").GetBool("ok")) << honest->Log();
+    const std::string log = honest->Log();
+    for (const char* report : {"AddressSanitizer", "LeakSanitizer", "runtime error:"}) {
+      EXPECT_THAT(log, testing::Not(testing::HasSubstr(report)));
+    }
+    std::set<std::string> unexpected;
+    for (const std::string& line : Split(log, '\n')) {
+      if (line.starts_with("error: ") && !std::regex_match(line.substr(7), DroppedLine)) {
+        unexpected.insert(line);
+      }
+    }
+    EXPECT_THAT(unexpected, testing::IsEmpty());
+  }
+
+  /// Of either board.
+  int HighestEnemyId() {
+    const Json boards = State()["match"]["boards"];
+    int highest = 0;
+    for (const Json& board : boards.Items()) {
+      for (const Json& enemy : board["enemies"].Items()) {
+        highest = std::max(highest, enemy.GetInt("id"));
+      }
+    }
+    return highest;
+  }
+
+  /// Time and waves go on: the game's clock runs and new enemies come. Or the match has ended as
+  /// the rules end it, as when the goal that nobody defends falls.
+  void ExpectPlayedOn() {
+    const float time = State().GetFloat("time");
+    const int highest = HighestEnemyId();
+    EXPECT_TRUE(
+        PlayUntil([&] { return Status() != "InGamePlaying" || HighestEnemyId() > highest; }, 30))
+        << "no enemy came after " << highest << RoomDump();
+    EXPECT_GT(State().GetFloat("time"), time);
+    if (const std::string status = Status(); status != "InGamePlaying") {
+      EXPECT_THAT(status, testing::AnyOf("InGameEnd", "Lobby"));
+    }
+  }
+
+  std::string RoomDump() const {
+    std::string text;
+    for (const auto& [key, value] : rogue->CurrentRoom()->Properties) {
+      const int* number = std::get_if<int>(&value);
+      text += Format("{0}={1} ", key, number ? std::to_string(*number) : std::string("?"));
+    }
+    return text;
+  }
+
+  std::string Lines() const {
+    std::string text;
+    for (const std::string& line : heard) text += line + "\n";
+    return text;
+  }
+
+  const Testing::TemporaryFolder folder;
+  /// For the backend, set before `SetUp`.
+  std::vector<std::string> backendFlags;
+  std::optional<BackendProcess> backend;
+  std::unique_ptr<DrivenClient> honest;
+  std::optional<Testing::RecordingClient> rogue;
+  std::vector<std::string> heard;
+  /// What the rogue does before it hears each turn's news, if anything.
+  std::function<void()> everyTurn;
+  int honestActor = 0;
+  double clock = 0;
+  /// That the rogue made in `StirItsBoard`.
+  size_t swaps = 0;
+};
+
+}  // namespace Lumaris
