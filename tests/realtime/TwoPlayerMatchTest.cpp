@@ -1377,6 +1377,8 @@ TEST_P(TwoPlayerMatchThroughAStalledBackend, NeitherPlayerLeftSoBothPlayOnToTheM
     player->client->Thaw();
     player->isAway = false;
   }
+  // A game that stood still finds its link gone at its first look.
+  Play(Turn);
   OnTheRealClock(stall.BetaLater, [&] {
     Play(Turn);
     AnswerAlerts(alpha);
