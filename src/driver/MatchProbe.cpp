@@ -43,7 +43,10 @@ Vec2 ToScreen(int cell, int groupId) {
 Json DescribeEnemies(int groupId) {
   Json enemies = Json::Array();
   for (const Ref<EnemyObject>& enemy : Match3::Enemies[groupId]->Enemies) {
-    if (enemy) enemies.Add(Json::Object({{"id", enemy->SharedId}, {"hp", enemy->EnemyData.Hp}}));
+    if (!enemy) continue;
+    enemies.Add(Json::Object({{"id", enemy->SharedId},
+                              {"type", static_cast<int>(enemy->EnemyData.Type)},
+                              {"hp", enemy->EnemyData.Hp}}));
   }
   return enemies;
 }
@@ -71,6 +74,12 @@ Json DescribeSkills(int groupId) {
   return skills;
 }
 
+/// Where the board stands in the wave: its enemies, its boss's assembly, its boss, the wait.
+int WaveStepOf(int groupId) {
+  const std::vector<EWaveStep>& steps = WaveSystem::Instance()->Step;
+  return groupId < std::ssize(steps) ? static_cast<int>(steps[groupId]) : -1;
+}
+
 Json DescribeBoard(int groupId) {
   Json cells = Json::Array();
   Json types = Json::Array();
@@ -88,6 +97,7 @@ Json DescribeBoard(int groupId) {
       {"types", types},
       {"levels", levels},
       {"hp", Match3::EndPoints[groupId]->GoalHp},
+      {"step", WaveStepOf(groupId)},
       {"points", Match3::Points[groupId]->Point},
       {"enemies", DescribeEnemies(groupId)},
       {"skills", DescribeSkills(groupId)},

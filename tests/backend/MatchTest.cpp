@@ -181,6 +181,8 @@ TEST_F(MatchTest, AMatchInWhichPlayWasSeenIsUndoneByNobody) {
   // The loading's own events are no play.
   server->OnRelayed({id, ann.Id}, 101, {uint8_t{1}});
   EXPECT_EQ(CodeOf(bob, "/match/cancel", {{"match_id", id}}), 0);
+  // As the honest client does, he leaves the room then, which undoes the match.
+  server->OnRoomLeft({id, bob.Id});
   EXPECT_EQ(Unclaimed(ann), "");
 
   // Nor is what one player says alone, before the other has said anything: a client leaves a
@@ -189,6 +191,7 @@ TEST_F(MatchTest, AMatchInWhichPlayWasSeenIsUndoneByNobody) {
   server->OnRoomJoined({alone, bob.Id}, false);
   server->OnRelayed({alone, bob.Id}, 101, {uint8_t{11}});
   server->OnEvent({alone, bob.Id}, 102, {1001});
+  server->OnRoomLeft({alone, ann.Id});
   EXPECT_EQ(CodeOf(ann, "/match/cancel", {{"match_id", alone}}), 0);
   EXPECT_EQ(Unclaimed(bob), "");
 
@@ -200,6 +203,36 @@ TEST_F(MatchTest, AMatchInWhichPlayWasSeenIsUndoneByNobody) {
   EXPECT_EQ(CodeOf(ann, "/match/ai", {{"match_id", played}, {"match_type", "pvp"}}), 10203);
   EXPECT_EQ(Unclaimed(ann), played);
   EXPECT_EQ(Unclaimed(bob), played);
+}
+
+// One who undoes a match before its play and stays in its room to play it all the same undoes
+// nothing: before, the match went back to waiting at once, so that the whole match that the two
+// then played counted for neither, and the winner's claim was refused. It is undone as its
+// player goes from the room, if play has not been seen by then.
+TEST_F(MatchTest, AMatchUndoneByAPlayerWhoStaysInItsRoomStandsOnceTheyPlay) {
+  for (const bool isByTheHost : {false, true}) {
+    SCOPED_TRACE(isByTheHost ? "the host undoes it" : "the guest undoes it");
+    const std::string id = Create(ann, "pvp");
+    server->OnRoomJoined({id, bob.Id}, false);
+    EXPECT_EQ(CodeOf(isByTheHost ? ann : bob, "/match/cancel", {{"match_id", id}}), 0);
+    EXPECT_EQ(Unclaimed(ann), id);
+    server->OnRelayed(InPlay(id, bob), 101, {uint8_t{11}});
+    now += PlayedMs;
+    Fall(id, bob, ann);
+    server->OnRoomLeft({id, isByTheHost ? ann.Id : bob.Id});
+    EXPECT_EQ(ResultOf(Claim(ann, id, "win"), id), isByTheHost ? "win" : "");
+    EXPECT_EQ(Result(Claim(bob, id, "lose")), "lose");
+    EXPECT_EQ(ResultOf(Snapshot(ann), id), "win");
+  }
+  // A co-op match whose undoing came from a player out of the room is undone at once, and its
+  // tickets go back.
+  const int tickets = Tickets(bob);
+  const std::string coop = Create(ann, "coop");
+  server->OnRoomJoined({coop, bob.Id}, false);
+  server->OnRoomLeft({coop, bob.Id});
+  EXPECT_EQ(CodeOf(bob, "/match/cancel", {{"match_id", coop}}), 0);
+  EXPECT_EQ(Tickets(bob), tickets);
+  EXPECT_EQ(Unclaimed(ann), "");
 }
 
 TEST_F(MatchTest, OnlyTheAccountsOwnTutorialPlaysCoopForFree) {
@@ -758,6 +791,52 @@ TEST_F(MatchTest, ACoopPlayerIsPaidNoWaveBegunWhileItWasOutOfTheRoom) {
     EXPECT_EQ(Gain(Ask(ann, "/match/claim/dc", {{"match_id", id}}), "coop_key"), 16)
         << "who played on is paid all it played";
   }
+}
+
+// A co-op match of two people is paid only once the room service has seen it played by both: the
+// guest may go while still loading, as a game that dies does, and the host, alone in the room,
+// reports waves that nobody played with it. Paid at once, its claim made the match one played,
+// which nobody then undid: the host got keys for the waves that it reported alone, and the guest
+// lost its ticket.
+TEST_F(MatchTest, NoCoopClaimIsPaidBeforeBothHavePlayed) {
+  const auto claim = [&](const User& user, const std::string& id, int waves) {
+    return Ask(user, "/match/claim/coop",
+               {{"match_id", id}, {"max_wave", waves}, {"boss_killed", 0}});
+  };
+  // Bob comes in, and a minute later Ann, who alone has spoken in the room, reports waves.
+  const auto meetAndReportAlone = [&] {
+    const std::string id = Create(ann, "coop");
+    server->OnRoomJoined({id, bob.Id}, false);
+    now += 60'000;
+    RoomHookCall alone = ByMaster(id, ann);
+    alone.HasEveryoneSpoken = false;
+    server->OnEvent(alone, 102, {1006, 3});
+    return id;
+  };
+  const int tickets = Tickets(bob);
+  const std::string alone = meetAndReportAlone();
+  server->OnRoomLeft({alone, bob.Id});
+  EXPECT_EQ(Gain(claim(ann, alone, 3), "coop_key"), 0);
+  EXPECT_EQ(
+      CodeOf(ann, "/match/claim/coop", {{"match_id", alone}, {"max_wave", 3}, {"boss_killed", 0}}),
+      10301);
+  server->OnRoomLeft({alone, ann.Id});
+  server->OnRoomClosed(alone);
+  EXPECT_EQ(Tickets(bob), tickets) << "a match that nobody played costs nobody anything";
+  EXPECT_EQ(Tickets(ann), tickets);
+  EXPECT_EQ(Unclaimed(bob), "");
+  EXPECT_EQ(Snapshot(ann)["attr"]["currency"].GetInt("coop_key"), 0);
+
+  // A claim that came before the play is paid once the play comes, with no more waves than had
+  // begun by then, and the waves reported alone count for none.
+  const std::string later = meetAndReportAlone();
+  const Json waiting = claim(bob, later, 2);
+  EXPECT_EQ(ResultOf(waiting, later), "");
+  server->OnRelayed(InPlay(later, bob), 101, {uint8_t{11}});
+  server->OnEvent(ByMaster(later, ann), 102, {1006, 3});
+  EXPECT_EQ(ResultOf(Snapshot(bob), later), "lose");
+  EXPECT_EQ(Snapshot(bob)["match"]["histories"][0].GetInt("max_wave"), 0);
+  EXPECT_EQ(Gain(claim(ann, later, 3), "coop_key"), 6);
 }
 
 TEST_F(MatchTest, AFriendFindsTheRoomByNumberAndPlaysForNothing) {

@@ -112,6 +112,21 @@ class BackendRooms : public testing::Test {
     return "";
   }
 
+  /// The returner comes back into the match's room and plays on, and wins: the walk-out, who
+  /// left it while the returner's link was down, gave up.
+  void ExpectBackToWin(Player& returner, const Player& walkOut, const std::string& match) {
+    Connect(returner);
+    returner.Link->Say(JoinRoom{match, true});
+    SettleEntry(returner);
+    EXPECT_TRUE(returner.Link->HasHeard<Joined>());
+    MoveClock(5);
+    Settle([&] { return !ResultOf(walkOut, match).empty(); });
+    EXPECT_EQ(ResultOf(walkOut, match), "lose");
+    Ask(returner, "/match/claim/pvp",
+        Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
+    EXPECT_EQ(ResultOf(returner, match), "win");
+  }
+
   /// Ann makes a versus match and its room, Bob comes in, and they play long enough for any
   /// result.
   std::string Begin(Player& ann, Player& bob, int secondsPlayed = 60, bool isCoop = false) {
@@ -154,16 +169,70 @@ TEST_F(BackendRooms, AWalkOutWhileTheOthersLinkIsDownLeavesTheOtherItsWayBack) {
   EXPECT_EQ(ResultOf(ann, match), "");
 
   // The room waits for Bob, who comes back within its keep time and plays on.
-  Connect(bob);
-  bob.Link->Say(JoinRoom{match, true});
-  SettleEntry(bob);
-  EXPECT_TRUE(bob.Link->HasHeard<Joined>());
+  ExpectBackToWin(bob, ann, match);
+}
+
+TEST_F(BackendRooms, AWalkOutCannotEndTheOthersWayBackByLeavingMoreRoomsBehind) {
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  Player& eve = Enter("eve", "127.0.0.2");
+  const std::string match = Begin(ann, bob);
+
+  // Bob's link breaks; Ann walks out, and with Eve leaves three more matches behind, more than
+  // an account's rooms that the service keeps waiting. Before, that ended the oldest room that
+  // held Ann, Bob's: his return was turned away, and Ann was paid a win.
+  bob.Link->Drop();
+  Settle([&] { return ann.Link->HasHeard<PlayerLeft>(); });
   MoveClock(5);
-  Settle([&] { return !ResultOf(ann, match).empty(); });
-  EXPECT_EQ(ResultOf(ann, match), "lose");
-  Ask(bob, "/match/claim/pvp",
-      Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
-  EXPECT_EQ(ResultOf(bob, match), "win");
+  SayAndSettle(ann, LeaveRoom{});
+  for (int index = 0; index < 3; ++index) {
+    const std::string other =
+        Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
+    ann.Link->Heard.clear();
+    eve.Link->Heard.clear();
+    ann.Link->Say(CreateRoom{other, {}, Versus});
+    SettleEntry(ann);
+    eve.Link->Say(JoinRoom{other, false});
+    SettleEntry(eve);
+    ASSERT_TRUE(eve.Link->HasHeard<Joined>());
+    ann.Link->Drop();
+    eve.Link->Drop();
+    Settle([&] { return ann.Link->IsLost && eve.Link->IsLost; });
+    Connect(ann);
+    Connect(eve);
+  }
+  ExpectBackToWin(bob, ann, match);
+}
+
+TEST_F(BackendRooms, AGuestWhoUndoesTheMatchAndStaysToPlayItUndoesNothing) {
+  // Bob comes into Ann's room, asks to undo the match before its play, as one that gave up on it,
+  // and stays to play it out; he loses. Before, the match went back to waiting at his word, so
+  // that the whole match counted for nothing and Ann's win was refused (10203).
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  const std::string match =
+      Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
+  ann.Link->Say(CreateRoom{match, {}, Versus});
+  SettleEntry(ann);
+  bob.Link->Say(JoinRoom{match, false});
+  SettleEntry(bob);
+  ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+  EXPECT_FALSE(Ask(bob, "/match/cancel", Json::Object({{"match_id", match}})).Has("error"));
+  SayAndSettle(ann, RaiseEvent{101, {uint8_t{1}}, EReceivers::Others});
+  SayAndSettle(bob, RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
+  SayAndSettle(bob, RaiseEvent{101, {uint8_t{MatchRules::FirstPlayEventKind}}, EReceivers::Others});
+  MoveClock(60);
+  SayAndSettle(ann, SetProperties{{{MatchRules::HigherActorHeartsKey, int32_t{0}}}});
+  const auto claim = [&](const Player& player, const char* result) {
+    return Ask(player, "/match/claim/pvp",
+               Json::Object({{"match_id", match}, {"match_result", result}, {"boss_killed", 0}}));
+  };
+  EXPECT_FALSE(claim(bob, "lose").Has("error"));
+  SayAndSettle(bob, LeaveRoom{});
+  const Json won = claim(ann, "win");
+  EXPECT_FALSE(won.Has("error")) << won.Dump();
+  EXPECT_EQ(ResultOf(ann, match), "win");
+  EXPECT_EQ(ResultOf(bob, match), "lose");
 }
 
 TEST_F(BackendRooms, AJoinerWhoseAccountIsGoneHidesNoRoomFromOthers) {
@@ -392,6 +461,40 @@ TEST_F(BackendRooms, NoMoveOfACoOpPartnerPaysItMoreThanTheWavesThatTheMasterBega
       player->Link->Heard.clear();
     }
   }
+}
+
+TEST_F(BackendRooms, ACoOpHostAloneWithAGuestWhoWentWhileLoadingIsPaidNothingAndCostsItNothing) {
+  // Bob comes into Ann's co-op room and goes before he has said a word, as a game that dies while
+  // loading does. Ann stays, reports ten minutes of waves and claims them. Before, her claim was
+  // paid, 60 keys, and so made the match one played: nobody undid it, and Bob lost his ticket.
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  const auto tickets = [&](const Player& player) {
+    return Ask(player, "/attr/coop_ticket")["coop_ticket"].GetInt("count");
+  };
+  const int bobsTickets = tickets(bob);
+  const std::string match =
+      Ask(ann, "/match/create/v2", Json::Object({{"match_type", "coop"}})).GetText("match_id");
+  ann.Link->Say(CreateRoom{match, {}, CoOp});
+  SettleEntry(ann);
+  bob.Link->Say(JoinRoom{match, false});
+  SettleEntry(bob);
+  ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+  EXPECT_EQ(tickets(bob), bobsTickets - 1);
+  SayAndSettle(bob, LeaveRoom{});
+  MoveClock(600);
+  SayAndSettle(ann, RaiseEvent{101, {uint8_t{1}}, EReceivers::Others});
+  SayAndSettle(ann, RaiseEvent{102, {1006, 30}, EReceivers::Others, true});
+  const Json claimed =
+      Ask(ann, "/match/claim/coop",
+          Json::Object({{"match_id", match}, {"max_wave", 30}, {"boss_killed", 0}}));
+  EXPECT_FALSE(claimed.Has("error")) << claimed.Dump();
+  EXPECT_EQ(claimed["diff"]["attr"]["currency"].GetInt("coop_key"), 0);
+  SayAndSettle(ann, LeaveRoom{});
+  EXPECT_EQ(tickets(bob), bobsTickets);
+  EXPECT_EQ(tickets(ann), bobsTickets);
+  EXPECT_EQ(Ask(bob, "/match/histories")["match"].GetText("unclaimed"), "");
+  EXPECT_EQ(ResultOf(ann, match), "");
 }
 
 TEST_F(BackendRooms, AGuestWhoWentBeforePlayLeavesNothingOfItsVisitToTheMatchThatStartsAfter) {

@@ -1,10 +1,12 @@
 #include "game/app/GameManager.h"
+#include "game/app/LoadingView.h"
 #include "game/combat/anchors/LineAnchorPool.h"
 #include "game/combat/anchors/StepAnchors.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/framework/locale/LocaleUtil.h"
+#include "game/lobby/LobbyMain.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
 #include "game/realtime/events/RaiseEvents.h"
@@ -249,6 +251,91 @@ TEST_F(OpponentsRejoinWhileAMineFlies, SendsASnapshotThatHoldsItOnceItHasLanded)
   ASSERT_TRUE(Match3::Skills[0]->GetLineAnchorBySharedId(mineId));
   RebuildFromTheSnapshot();
   EXPECT_TRUE(Match3::Skills[0]->GetLineAnchorBySharedId(mineId));
+}
+
+/// This game dropped out of a co-op match and is back in the room; the peer, who stayed and is
+/// the master, has a boss of each kind that strikes cells on its board.
+class ReturnersRebuild : public RelayTest {
+ protected:
+  void SetUp() override {
+    RelayTest::SetUp();
+    PlayAsGuest(EGameType::CoOp);
+    WaveSystem::Instance()->Step.assign(2, EWaveStep::Boss);
+    for (const auto& [type, id] : Bosses) {
+      Await(Match3::Enemies[1]->CreateEnemy(0, {type, 100'000}, id, {56, 900}));
+    }
+    snapshot = Match3RejoinData::CreateRejoinData();
+    // The room as the master wrote it: its phase, its wave, and both boards at their bosses.
+    peer.SetRoomProperties({{"CP", 0}, {"CW", 1}, {"WSH", 3}, {"WSL", 3}});
+    // The rebuild shows its steps on the loading view, and the HUD's emoticons have no art here.
+    Testing::AllowError("emoticon skeleton path is null");
+    Await(LoadingView::InitializeAssetInstance(false));
+    Await(LobbyMain::InitializeAssetInstance(false));
+    relay->LeaveRoom(true);
+    RunFor(0.1);
+  }
+
+  static constexpr std::pair<EEnemyType, int> Bosses[] = {{EEnemyType::BossMeteo, 20002},
+                                                          {EEnemyType::BossChill, 20003},
+                                                          {EEnemyType::BossHack, 20004}};
+  Bytes snapshot;
+};
+
+// What the one who stayed does after its snapshot reaches this side while it rebuilds the match
+// counts once the match stands: a meteor or a box that one of its bosses strikes. Dropped, the
+// copy here lacked it for good, as only the owner's next full swap repairs a board.
+TEST_F(ReturnersRebuild, TakesWhatTheOneWhoStayedDidMeanwhile) {
+  using SubId = RaiseMatch3EventSubIds;
+  const Bytes cells = {3, 4, 5};
+  const auto hasOnEachCell = [&](const std::function<bool(const BlockData&)>& has) {
+    return std::ranges::all_of(cells, [&](uint8_t cell) {
+      const BlockDataPtr block = Match3::Blocks[1]->DataAt(cell);
+      return block && has(*block);
+    });
+  };
+  struct Case {
+    const char* Name;
+    WireList Event;
+    std::function<bool()> IsTaken;
+  };
+  const Case cases[] = {
+      {"a meteor", BossCellsEvent::Create(SubId::EnemySkillCreateWood, 0, Bosses[0].second, cells),
+       [&] {
+         return hasOnEachCell([](const BlockData& b) { return b.Type == EBlockType::Meteo; });
+       }},
+      {"an ice box", BossCellsEvent::Create(SubId::CreateIceBox, 0, Bosses[1].second, cells),
+       [&] { return hasOnEachCell([](const BlockData& b) { return b.HasIceBox; }); }},
+      {"a hacked box", BossCellsEvent::Create(SubId::CreateHackedBox, 0, Bosses[2].second, cells),
+       [&] { return hasOnEachCell([](const BlockData& b) { return b.HasHacked; }); }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    const Task<bool> rejoin = relay->TryRejoin("theirs");
+    ASSERT_TRUE(RunUntil(RelayNetwork::InRoom, 5));
+    peer.RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                    RejoinMatch3Event::Create(SubId::RejoinMatch3Game, snapshot),
+                    EReceivers::Others);
+    peer.RaiseEvent(RaiseEventIds::Match3CustomEvent, test.Event, EReceivers::Others);
+    ASSERT_TRUE(Await(rejoin, 10));
+    EXPECT_TRUE(RunUntil(test.IsTaken, 3));
+    relay->LeaveRoom(true);
+    RunFor(0.1);
+  }
+}
+
+// One who stayed whose allowance of holds ran short resumes alone a moment after its snapshot, and
+// says so while this side still rebuilds: the rebuilt match goes on at once, not 5 s behind it.
+TEST_F(ReturnersRebuild, GoesOnAtOnceWhenTheOneWhoStayedResumedMeanwhile) {
+  using SubId = RaiseMatch3EventSubIds;
+  const Task<bool> rejoin = relay->TryRejoin("theirs");
+  ASSERT_TRUE(RunUntil(RelayNetwork::InRoom, 5));
+  peer.RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                  RejoinMatch3Event::Create(SubId::RejoinMatch3Game, snapshot), EReceivers::Others);
+  peer.RaiseEvent(RaiseEventIds::Match3CustomEvent, PauseGameEvent::Create(SubId::PauseGame, false),
+                  EReceivers::Others);
+  ASSERT_TRUE(RunUntil([&] { return !rejoin.IsRunning(); }, 2)) << "It waited out its 5 s";
+  EXPECT_TRUE(Await(rejoin));
+  EXPECT_EQ(GameManager::Instance()->Status, GameManager::EStatus::InGamePlaying);
 }
 
 /// Whether this side's own match has been rebuilt from a snapshot before, in either kind of match.

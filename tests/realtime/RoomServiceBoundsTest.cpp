@@ -561,6 +561,52 @@ INSTANTIATE_TEST_SUITE_P(Floods, RoomsLeftBehindByOneParty,
                                                RoomService::MaxKeptRooms + 44}),
                          FloodName);
 
+struct OthersRooms {
+  bool DoesAnnDrop;
+  bool IsByHerNetwork;
+};
+
+class RoomsLeftBehindByTheOther : public RoomServiceBounds,
+                                  public testing::WithParamInterface<OthersRooms> {};
+
+// Bob's link breaks mid-match. Ann walks out, or her link breaks too, and then she, or her
+// network, leaves rooms behind: three more of her own, past her account's bound, or more than the
+// bound in all, with throwaway accounts of her network. None of it ends the room that Bob needs
+// to come back to. Before, either ended it, as Ann's oldest or as one of her network's: his
+// return was turned away, and he was the one who left.
+TEST_P(RoomsLeftBehindByTheOther, LeaveAPlayerWhoseLinkBrokeItsWayBack) {
+  const auto [doesAnnDrop, isByHerNetwork] = GetParam();
+  auto [ann, bob] = Meet("victims", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  bob->Drop();
+  ASSERT_TRUE(Until([&] { return bob->IsLost; }));
+  if (doesAnnDrop) {
+    ann->Drop();
+    ASSERT_TRUE(Until([&] { return ann->IsLost; }));
+  } else {
+    ann->Say(LeaveRoom{});
+    ASSERT_TRUE(Until([&] { return ann->HasHeard<LeaveRoom>(); }));
+  }
+  const size_t rooms = isByHerNetwork ? RoomService::MaxKeptRooms + 8 : 3;
+  for (size_t index = 0; index < rooms; ++index) {
+    const std::string host = isByHerNetwork ? fmt::format("x{}", index) : "ann";
+    const std::string guest = isByHerNetwork ? fmt::format("y{}", index) : "eve";
+    LeaveBehind(fmt::format("r{}", index), host, guest, {}, "127.1.0.1", "127.1.0.2");
+  }
+  EXPECT_LE(service.RoomCount(), RoomService::MaxKeptRooms);
+  EXPECT_FALSE(HasClosed("victims"));
+  // Ann's own rooms made way for one another, as before.
+  EXPECT_TRUE(HasClosed("r0"));
+  EXPECT_TRUE(Enters(Hello("bob", "127.1.1.1"), JoinRoom{"victims", true}));
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, RoomsLeftBehindByTheOther,
+                         testing::Values(OthersRooms{false, false}, OthersRooms{false, true},
+                                         OthersRooms{true, false}, OthersRooms{true, true}),
+                         [](const testing::TestParamInfo<OthersRooms>& info) {
+                           return std::string(info.param.DoesAnnDrop ? "AnnDrops" : "AnnLeaves") +
+                                  (info.param.IsByHerNetwork ? "HerNetworksRooms" : "HerOwnRooms");
+                         });
+
 /// The real game server, which makes the matches that the rooms are for and settles them.
 struct WithTheGameServer {
   Backend::GameServer game{{.Content = SheetBook::ShippedFolder(),

@@ -17,6 +17,7 @@
 #include "backend/store/Player.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "protocol/MatchRules.h"
 #include "protocol/RoomMessages.h"
 #include "realtime/DrivenClient.h"
 #include "realtime/OutageProxy.h"
@@ -42,6 +43,9 @@ const std::vector<int> LaneDeck = {21, 9, 28, 46, 19};
 const std::vector<int> EarningDeck = {15, 18, 32, 1, 2}, OtherEarningDeck = {15, 18, 32, 3, 13};
 /// The screens may show different waves for a round trip of the slowest link, and a turn.
 constexpr double MaxWaveGapSeconds = 1;
+/// How long the boards of a match that a player came back to are watched for their agreement:
+/// a boss's attack or two, and a wave's turn.
+constexpr double LastingSeconds = 20;
 
 /// Five different skills, drawn by `seed`.
 std::vector<int> RandomDeck(unsigned seed) {
@@ -343,16 +347,16 @@ class TwoPlayerMatch : public testing::Test {
   /// What the two copies of one board have to agree on.
   static std::string Summary(const Json& board, bool withHitPoints, bool withAnchors = true,
                              bool withPoints = true) {
-    const auto list = [&](const char* key, const char* value) {
-      std::vector<std::pair<int, int>> items;
+    const auto list = [&](const char* key, std::vector<const char*> values) {
+      std::vector<std::pair<int, std::string>> items;
       for (const Json& item : board[key].Items()) {
-        items.emplace_back(item.GetInt("id"), value ? item.GetInt(value) : 0);
+        std::string text;
+        for (const char* value : values) text += Format(":{0}", item.GetInt(value));
+        items.emplace_back(item.GetInt("id"), text);
       }
       std::ranges::sort(items);
       std::string text = key;
-      for (const auto& [id, other] : items) {
-        text += value ? Format(" {0}:{1}", id, other) : Format(" {0}", id);
-      }
+      for (const auto& [id, values] : items) text += Format(" {0}{1}", id, values);
       return text;
     };
     // Only a colour block's level is a tower's; a rejoin carries no level for the other kinds.
@@ -361,11 +365,14 @@ class TwoPlayerMatch : public testing::Test {
       const int type = board["types"][cell].AsInt();
       levels += type >= 1 && type <= 6 ? ToText(board["levels"][cell].AsInt()) + " " : "- ";
     }
-    return Format("types {0}\nlevels {1}\nhearts {2}\npoints {7}\nskills {3}\n{4}\n{5}\n{6}",
-                  board["types"].Dump(), levels, board.GetInt("hp"), board["skills"].Dump(),
-                  list("enemies", withHitPoints ? "hp" : nullptr),
-                  withAnchors ? list("anchors", "type") : "", list("tracers", "type"),
-                  withPoints ? board.GetInt("points") : 0);
+    // An enemy by its kind, so that a boss is one on both sides; and the step of the board's wave.
+    std::vector<const char*> enemy = {"type"};
+    if (withHitPoints) enemy.push_back("hp");
+    return Format(
+        "types {0}\nlevels {1}\nhearts {2}\npoints {7}\nskills {3}\nstep {8}\n{4}\n{5}\n{6}",
+        board["types"].Dump(), levels, board.GetInt("hp"), board["skills"].Dump(),
+        list("enemies", enemy), withAnchors ? list("anchors", {"type"}) : "",
+        list("tracers", {"type"}), withPoints ? board.GetInt("points") : 0, board.GetInt("step"));
   }
 
   /// No bullet flies on any board of either side, so no hit is on its way.
@@ -397,11 +404,70 @@ class TwoPlayerMatch : public testing::Test {
     return false;
   }
 
+  /// A board of the match has a boss on its road: a kind from the first boss's on, short of the
+  /// stand-ins of a random boss, which a real one replaces before it spawns.
+  static bool HasBoss(const Json& state) {
+    constexpr int FirstRandomBossType = 1101;
+    for (const Json& board : state["match"]["boards"].Items()) {
+      for (const Json& enemy : board["enemies"].Items()) {
+        const int type = enemy.GetInt("type");
+        if (type >= MatchRules::FirstBossType && type < FirstRandomBossType) return true;
+      }
+    }
+    return false;
+  }
+
   static bool HasEnemies(const Json& match) {
     for (const Json& board : match["boards"].Items()) {
       if (board["enemies"].Count() > 0) return true;
     }
     return false;
+  }
+
+  /// What differs between each board of Alpha's match and its copy in Beta's.
+  std::string Differences(const Json& mine, const Json& theirs, bool withHitPoints,
+                          bool withAnchors) const {
+    const auto summary = [&](const Json& board) {
+      return pointsOnly ? Format("points {0}", board.GetInt("points"))
+                        : Summary(board, withHitPoints, withAnchors, comparesPoints);
+    };
+    std::string text;
+    for (const int group : {Local, Remote}) {
+      const std::string own = summary(mine["boards"][group]);
+      const std::string copy = summary(theirs["boards"][1 - group]);
+      if (own != copy) text += Format("board {0}:\n{1}\nits copy:\n{2}\n", group, own, copy);
+    }
+    return text;
+  }
+
+  /// With nobody's hands on the boards, for `seconds` of play or until the match ends: the first
+  /// difference between a board and its copy that lasted longer than `bound`, through every moment
+  /// when both sides rested, with its wave. What one side decides reaches the other a round trip
+  /// later, and a boss's attack or an anchor's flight takes a few seconds more; a copy that stays
+  /// apart for longer has lost something.
+  std::string LastingDisagreement(double seconds, double bound = 6) {
+    Both("autoplay off");
+    double agreedAt = 0;
+    std::string last;
+    for (double played = 0; played < seconds; played += Turn) {
+      Play(Turn);
+      const Json alphaState = State(alpha), betaState = State(beta);
+      const Json mine = alphaState["match"], theirs = betaState["match"];
+      if (mine.IsNull() || theirs.IsNull() || HasEnded(alphaState) || HasEnded(betaState)) break;
+      if (!mine.GetBool("stable") || !theirs.GetBool("stable")) continue;
+      // Hit points only while no bullet flies, when they are to be compared so.
+      last = Differences(mine, theirs, !quietHitPoints || IsQuiet(mine, theirs), true);
+      if (mine.GetInt("wave") != theirs.GetInt("wave")) {
+        last += Format("wave {0}, its copy {1}\n", mine.GetInt("wave"), theirs.GetInt("wave"));
+      }
+      if (last.empty()) {
+        agreedAt = played;
+      } else if (played - agreedAt > bound) {
+        return Format("apart since {0} s of {1}, in wave {2}:\n{3}", agreedAt, played,
+                      mine.GetInt("wave"), last);
+      }
+    }
+    return "";
   }
 
   /// Stops both players' hands, and waits for a moment when both sides rest with nothing in
@@ -422,17 +488,7 @@ class TwoPlayerMatch : public testing::Test {
       }
       if (!mine.GetBool("stable") || !theirs.GetBool("stable")) continue;
       const auto differences = [&](bool withHitPoints, bool withAnchors) {
-        const auto summary = [&](const Json& board) {
-          return pointsOnly ? Format("points {0}", board.GetInt("points"))
-                            : Summary(board, withHitPoints, withAnchors, comparesPoints);
-        };
-        std::string text;
-        for (const int group : {Local, Remote}) {
-          const std::string own = summary(mine["boards"][group]);
-          const std::string copy = summary(theirs["boards"][1 - group]);
-          if (own != copy) text += Format("board {0}:\n{1}\nits copy:\n{2}\n", group, own, copy);
-        }
-        return text;
+        return Differences(mine, theirs, withHitPoints, withAnchors);
       };
       last = differences(!quietHitPoints, true);
       isAgreed = isAgreed || last.empty();
@@ -1604,7 +1660,15 @@ TEST_F(TwoPlayerMatch, AClaimThatWaitsOnTheRoomServiceIsToldWithTheResultThatThe
 struct Mishap {
   std::string Name;
   bool IsCoOp;
-  enum Moment { BeforeTheFirstMove, MidPlay, AsAGoalFalls, WhileItsClaimIsOut, OnTheResultCard } At;
+  enum Moment {
+    BeforeTheFirstMove,
+    MidPlay,
+    /// The first boss has come to a board, and strikes it while the player is away and after.
+    AsABossComes,
+    AsAGoalFalls,
+    WhileItsClaimIsOut,
+    OnTheResultCard
+  } At;
   /// Frozen and let go once its link has timed out; or killed and started again.
   bool Dies;
   /// Of the room's master, or of the other player.
@@ -1708,6 +1772,15 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
     MoveAtRest(gone, 4);
     MoveAtRest(stays, 4);
   }
+  if (mishap.At == Mishap::AsABossComes) {
+    // Both build on, so that their goals outlast the waves before it.
+    for (int round = 0; !HasBoss(State(gone)); ++round) {
+      ASSERT_LT(round, 300) << "No boss comes";
+      ASSERT_FALSE(HasEnded(State(gone))) << "A goal falls before the boss comes";
+      MoveAtRest(gone, 1);
+      MoveAtRest(stays, 1);
+    }
+  }
   // In versus the one who stays builds on, and the other's goal falls; in co-op both goals do, with
   // nobody's moves.
   Player* mover = mishap.IsCoOp ? nullptr : &stays;
@@ -1737,9 +1810,22 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
   }
   gone.isAway = true;
   // The service drops the link once it times out on the real clock; a game started again finds
-  // its old link still counted for that long.
-  PlayOnTheRealClock(3 * RoomLinkTimeoutMs / 1000.0);
+  // its old link still counted for that long. Whoever plays on meanwhile is told that the other
+  // left, whether its game hung or died, master or not.
+  bool staysInPlay = Status(stays) == "InGamePlaying", isToldOfLeaving = false;
+  PlayOnTheRealClock(3 * RoomLinkTimeoutMs / 1000.0, [&] {
+    staysInPlay = staysInPlay && Status(stays) == "InGamePlaying";
+    isToldOfLeaving =
+        isToldOfLeaving || ShownToast(stays) == "The other player has left the match.";
+  });
+  if (staysInPlay) EXPECT_TRUE(isToldOfLeaving) << stays.name << " was not told of the leaving";
   gone.isAway = false;
+  // Whoever stayed is told of the return, which a game started again makes while it boots.
+  bool isToldOfReturn = false;
+  eachTurn = [&] {
+    WatchResults();
+    isToldOfReturn = isToldOfReturn || ShownToast(stays) == "The other player is back.";
+  };
   // A game that hung holds the match that it had, and learns that its link broke when it goes on.
   const size_t logBefore = mishap.Dies ? 0 : gone.client->Log().size();
   if (mishap.Dies) {
@@ -1767,11 +1853,15 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
   // In play, the match waits for it.
   if (mishap.At < Mishap::AsAGoalFalls) ASSERT_TRUE(BothPlaying()) << gone.client->Log();
   if (BothPlaying()) {
+    if (staysInPlay) EXPECT_TRUE(isToldOfReturn) << stays.name << " was not told of the return";
     EXPECT_EQ(Disagreement(), "");
+    // And go on agreeing: what either side decided about the return is not lost after it.
+    EXPECT_EQ(LastingDisagreement(LastingSeconds), "");
     if (!mishap.IsCoOp && mishap.At < Mishap::AsAGoalFalls) {
       gone.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
     }
   }
+  eachTurn = [this] { WatchResults(); };
   PlayOut(mover);
   // Both home, and the backend has settled the match.
   ASSERT_TRUE(PlayUntil(
@@ -1813,14 +1903,19 @@ std::vector<Mishap> Mishaps() {
   static const std::vector<std::pair<Mishap::Moment, const char*>> moments = {
       {Mishap::BeforeTheFirstMove, "BeforeTheFirstMove"},
       {Mishap::MidPlay, "MidPlay"},
+      {Mishap::AsABossComes, "AsABossComes"},
       {Mishap::AsAGoalFalls, "AsAGoalFalls"},
       {Mishap::WhileItsClaimIsOut, "WhileItsClaimIsOut"},
       {Mishap::OnTheResultCard, "OnTheResultCard"}};
   std::vector<Mishap> mishaps;
   for (const bool isCoOp : {false, true}) {
     for (const auto& [moment, when] : moments) {
-      // The master stalls in play, and as the goal that it has the say over falls.
-      const bool ofEither = moment == Mishap::MidPlay || moment == Mishap::AsAGoalFalls;
+      // Versus boards each meet their boss at the end of a phase, one that the co-op cases cover.
+      if (!isCoOp && moment == Mishap::AsABossComes) continue;
+      // The master stalls in play, as the boss that it spawns comes, and as the goal that it has
+      // the say over falls.
+      const bool ofEither = moment == Mishap::MidPlay || moment == Mishap::AsABossComes ||
+                            moment == Mishap::AsAGoalFalls;
       for (const bool ofTheMaster : ofEither ? std::vector{false, true} : std::vector{false}) {
         for (const bool dies : {false, true}) {
           mishaps.push_back({Format("{0}{1}{2}{3}", isCoOp ? "CoOp" : "Versus",

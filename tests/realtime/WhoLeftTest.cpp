@@ -237,14 +237,19 @@ class WhoLeft : public testing::Test {
     Settle(*bob.Client);
   }
 
-  /// A versus match with both in its room, played long enough for any result.
-  std::string Begin() {
-    Meet();
-    // Each speaks in it, as honest clients do: the master deals the boards, the other has loaded.
+  /// The match starts, and each speaks in it, as honest clients do before play: the master deals
+  /// the boards, the other has loaded.
+  void MeetAndSpeak(const std::string& type = "pvp") {
+    Meet(type);
     ann.Client->RaiseEvent(101, {uint8_t{1}}, EReceivers::Others);
     Settle(*ann.Client);
     bob.Client->RaiseEvent(101, {uint8_t{2}, true}, EReceivers::Others);
     Settle(*bob.Client);
+  }
+
+  /// A versus match with both in its room, played long enough for any result.
+  std::string Begin() {
+    MeetAndSpeak();
     // The master reports the first wave, so play has begun.
     ann.Client->RaiseEvent(102, {1006, 1}, EReceivers::Others, true);
     Settle(*ann.Client);
@@ -840,7 +845,7 @@ TEST_F(WhoLeft, AMatchWhoseRoomClosesBeforeAnyCheckIsSettledByThePlayThatTheRoom
 }
 
 TEST_F(WhoLeft, ACoOpMatchPaysTheWavesThatTheMasterBeganThroughTheRoomService) {
-  Meet("coop");
+  MeetAndSpeak("coop");
   now += 10 * 60'000;
   ann.Client->RaiseEvent(102, {1006, 7}, EReceivers::Others, true);
   Settle(*ann.Client);
@@ -868,7 +873,7 @@ TEST_F(WhoLeft, ACoOpMatchInARoomCountsAnHourOfItAtTheMost) {
   };
   std::vector<std::pair<int64_t, int64_t>> paid;
   for (const int64_t hours : {1, 3}) {
-    Meet("coop");
+    MeetAndSpeak("coop");
     for (int64_t minute = 0; minute < hours * 60; ++minute) {
       now += 60'000;
       ann.Client->RaiseEvent(102, {1006, int32_t{Backend::Matches::MaxWave}}, EReceivers::Others,
@@ -1135,7 +1140,7 @@ TEST_F(WhoLeft, AReturnerWhoSaysItRebuiltTheMatchWasOfferedIt) {
 }
 
 TEST_F(WhoLeft, ACoOpReturnerKeptOutOfTheMatchIsPaidTheWavesBegunBeforeItWentAndTheStayerNoMore) {
-  Meet("coop");
+  MeetAndSpeak("coop");
   const auto reportWave = [&](int wave) {
     ann.Client->RaiseEvent(102, {1006, wave}, EReceivers::Others, true);
     Settle(*ann.Client);

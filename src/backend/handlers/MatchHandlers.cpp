@@ -126,9 +126,10 @@ bool WaitsOnlyForTheLoser(const Request& request, const MatchRecord& match,
 
 /// The claimer's disconnect waits for the room service to tell of its departure, which it counts
 /// in the room still: an honest client leaves the room before it claims, and the news of that
-/// comes over its room link, which may lag the claim.
+/// comes over its room link, which may lag the claim. A co-op claim waits only for play, which no
+/// departure brings.
 bool WaitsForItsOwnDeparture(const MatchRecord& match, const MatchRecord::WaitingClaim& waiting) {
-  return !waiting.HasWon && !match.AwaySince.contains(waiting.UserId);
+  return !match.IsCoop && !waiting.HasWon && !match.AwaySince.contains(waiting.UserId);
 }
 
 Json Settle(Request& request, MatchRecord match, const Matches::Claim& claim) {
@@ -184,9 +185,7 @@ Json HandleMatchTranslateV2(Request& request) {
 
 Json HandleMatchCancel(Request& request) {
   MatchRecord match = OwnMatch(request);
-  Matches::CallOffUnplayed(request, match);
-  Require(match.Status != EStatus::Started, Refusals::WrongMatchState);
-  if (match.HostId == request.Me().Id) match.Status = EStatus::Cancelled;
+  Require(Matches::CallOff(request, match, request.Me().Id), Refusals::WrongMatchState);
   match.Save(request.Db);
   return {};
 }

@@ -157,7 +157,7 @@ bool HandleRoomRelayed(Context& context, const RoomHookCall& call) {
   // One player's play alone is no match: a client turns an opponent whose card it cannot play
   // against away before it says anything, and would otherwise lose the match by leaving it.
   if (!call.HasEveryoneSpoken) return true;
-  Matches::NotePlay(*match);
+  Matches::NotePlay(context, *match);
   match->Save(context.Db);
   return false;
 }

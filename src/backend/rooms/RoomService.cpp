@@ -566,18 +566,30 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
 
 void RoomService::Keep(Room& room) {
   room.EmptySince = _now;
-  // An account keeps rooms that nobody comes back to only of its own.
+  // Rooms wait for an account only so many at a time. The one that has waited longest for it waits
+  // for it no more, and ends if it waits for nobody else; one that waits for the other player too,
+  // whose link broke, is that player's way back, and is counted as theirs. Ended whole, the room of
+  // a player whose link had broken was ended by the other leaving two more behind, which turned
+  // away its return and made it the one who left.
   for (const Slot& slot : std::vector(room.Slots)) {
     for (;;) {
-      Room* oldest = nullptr;
+      Slot* oldest = nullptr;
+      Room* oldestRoom = nullptr;
       size_t count = 0;
       for (Room& other : _rooms) {
-        if (!other.EmptySince || !other.ActorOf(slot.UserId)) continue;
+        const int actor = other.ActorOf(slot.UserId);
+        if (!other.EmptySince || !actor || !other.Slots[actor - 1].IsAwaited()) continue;
         ++count;
-        if (!oldest || *other.EmptySince < *oldest->EmptySince) oldest = &other;
+        if (!oldestRoom || *other.EmptySince < *oldestRoom->EmptySince) {
+          oldestRoom = &other;
+          oldest = &other.Slots[actor - 1];
+        }
       }
       if (count <= MaxKeptRoomsPerAccount) break;
-      EndKept(*oldest, "an account's kept rooms");
+      oldest->HasLeft = true;
+      if (std::ranges::none_of(oldestRoom->Slots, &Slot::IsAwaited)) {
+        EndKept(*oldestRoom, "an account's kept rooms");
+      }
     }
   }
   for (;;) {
@@ -589,26 +601,37 @@ void RoomService::Keep(Room& room) {
 }
 
 RoomService::Room* RoomService::HeaviestKeptRoom() {
-  // Each room counts once for each network and each account of its players.
-  const auto partiesOf = [](const Room& room) {
-    std::set<std::string> parties;
-    for (const Slot& slot : room.Slots) {
-      parties.insert("user " + slot.UserId);
-      if (!slot.Origin.empty()) parties.insert("from " + slot.Origin);
-    }
+  // Each room counts once for each network and each account of the players whom it waits for. A
+  // player who walked out is not waited for, and its flood of rooms left behind does not weigh on
+  // the room of the other, whose link broke.
+  const auto partiesOf = [](const Slot& slot) {
+    std::vector<std::string> parties{"user " + slot.UserId};
+    if (!slot.Origin.empty()) parties.push_back("from " + slot.Origin);
     return parties;
   };
   Holdings<std::string> holdings;
   for (const Room& room : _rooms) {
     if (!room.EmptySince) continue;
-    for (const std::string& party : partiesOf(room)) holdings.Add(party);
+    std::set<std::string> counted;
+    for (const Slot& slot : room.Slots) {
+      if (slot.IsAwaited())
+        std::ranges::copy(partiesOf(slot), std::inserter(counted, counted.end()));
+    }
+    for (const std::string& party : counted) holdings.Add(party);
   }
   Room* heaviest = nullptr;
   std::pair<size_t, double> heaviestRank;
   for (Room& room : _rooms) {
     if (!room.EmptySince) continue;
-    size_t weight = 0;
-    for (const std::string& party : partiesOf(room)) weight = std::max(weight, holdings.Of(party));
+    // A room weighs as the lightest of those it waits for: ending it takes the way back of each.
+    std::optional<size_t> lightest;
+    for (const Slot& slot : room.Slots) {
+      if (!slot.IsAwaited()) continue;
+      size_t own = 0;
+      for (const std::string& party : partiesOf(slot)) own = std::max(own, holdings.Of(party));
+      lightest = std::min(lightest.value_or(own), own);
+    }
+    const size_t weight = lightest.value_or(0);
     // The most held first, and of that the longest waiting.
     const std::pair rank{weight, -*room.EmptySince};
     if (heaviest && rank <= heaviestRank) continue;

@@ -28,10 +28,13 @@ class RoomService {
   /// How long a match waits, once nobody is in its room, for a player whose link broke, as in an
   /// outage of the network: though the other walked out meanwhile, it may still come back.
   static constexpr double DroppedMatchSeconds = 300;
-  /// The matches that wait so, in all and of any one account. A player plays one match at a time,
-  /// so a second is slack. Past the account's bound its match that has waited longest ends; past
-  /// the bound in all, that of whoever holds the most of them, by the networks that its players
-  /// dropped from and by account, so that a flood of rooms left behind ends its own first.
+  /// The matches that wait so, in all and for any one account. A player plays one match at a time,
+  /// so a second is slack. Past the account's bound, the room that has waited longest for it waits
+  /// for it no more, and ends unless it waits for the other player too, whose link broke: a player
+  /// of a match can leave other rooms behind, but not so end the room that the other needs to come
+  /// back. Past the bound in all, the room of whoever holds the most of them ends, by the networks
+  /// and accounts of the players whom each waits for, so that a flood of rooms left behind ends its
+  /// own first.
   static constexpr size_t MaxKeptRooms = 256;
   static constexpr size_t MaxKeptRoomsPerAccount = 2;
   /// The longest silence that a broken link is taken to have had before it was noticed: a link's
@@ -133,7 +136,8 @@ class RoomService {
     std::string UserId;
     /// Null while the player is inactive.
     Peer* Occupant = nullptr;
-    /// The player's last departure was their own, not a broken link.
+    /// The player's last departure was their own, not a broken link; or the room no longer waits
+    /// for it, as one that has waited for it longer than its others.
     bool HasLeft = false;
     /// Where the player was last seen from.
     std::string Origin;
@@ -158,6 +162,9 @@ class RoomService {
     std::optional<double> ReturnedSince;
     /// What it had held when it last came back.
     double HeldBeforeReturn = 0;
+
+    /// The room waits for the player: its link broke, and it has not come back.
+    bool IsAwaited() const { return !Occupant && !HasLeft; }
   };
 
   struct Room {
@@ -226,7 +233,7 @@ class RoomService {
   void Leave(Peer& peer, bool isDropped = false, int64_t silentMs = 0);
   /// `room` waits for its dropped players, and others make way for it.
   void Keep(Room& room);
-  /// The kept room of whoever holds the most of them that has waited longest.
+  /// The kept room that has waited longest of those whose every awaited player holds the most.
   Room* HeaviestKeptRoom();
   void EndKept(Room& room, std::string_view whose);
   void Close(Room& room);

@@ -156,9 +156,13 @@ bool IsJudged(const MatchRecord& match, const Claim& claim) {
 
 /// Whether a judged claim waits for the room service: for the fall of a goal, a surrender or the
 /// other's "lose" while the claimer is in the room, and after that for who left. Nobody wins or
-/// loses a match in which no play was seen: its room undoes it when it closes.
+/// loses a match in which no play was seen: its room undoes it when it closes. Nor is anyone paid
+/// the waves of a co-op match of two people that the room service saw no play of both in: a claim
+/// paid would make it a match played, so that the other, who may have gone while still loading,
+/// would lose its ticket to it, and the claimer be paid waves that it reported alone.
 bool MustWait(const Context& context, const MatchRecord& match, const std::string& playerId,
               const Claim& claim) {
+  if (match.IsCoop) return !match.IsAgainstAi && !match.HasBeenPlayed;
   if (!IsJudged(match, claim) || IsDecided(match)) return false;
   return !match.HasBeenPlayed ||
          Judge(context, match, playerId, claim.HasWon.value_or(false)) == EOutcome::Undecided;
@@ -332,6 +336,7 @@ void Pay(Context& context, MatchRecord& match, Player& player, const Claim& clai
 
 Claim ClaimOf(const MatchRecord::WaitingClaim& waiting) {
   return {.HasWon = waiting.HasWon ? std::optional(true) : std::nullopt,
+          .Wave = waiting.Wave,
           .BossesKilled = waiting.BossesKilled};
 }
 
@@ -405,6 +410,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.KeptOutId.clear();
   match.ReturnedAt.clear();
   match.IsRoomClosed = false;
+  match.CancelledBy.clear();
   match.RoomRun = context.RunId;
   match.Waiting.clear();
   match.GoalsSaidFallen.clear();
@@ -430,8 +436,25 @@ void CallOffUnplayed(Context& context, MatchRecord& match) {
   }
   match.Status = EStatus::Waiting;
   match.Waiting.clear();
+  match.CancelledBy.clear();
   // Another match may have taken the number meanwhile.
   if (MatchRecord::FindByNumber(context.Db, match.Number)) match.Number.clear();
+}
+
+bool CallOff(Context& context, MatchRecord& match, const std::string& userId) {
+  // An honest client asks and then leaves the room, and the news of its leaving comes over its
+  // room link, which may lag the request.
+  const bool isInRoom = match.Status == EStatus::Started && !match.IsAgainstAi &&
+                        !match.HasBeenPlayed && !match.IsRoomClosed &&
+                        match.RoomRun == context.RunId && !match.AwaySince.contains(userId);
+  if (isInRoom) {
+    match.CancelledBy = userId;
+    return true;
+  }
+  CallOffUnplayed(context, match);
+  if (match.Status == EStatus::Started) return false;
+  if (match.HostId == userId) match.Status = EStatus::Cancelled;
+  return true;
 }
 
 bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId, const Json& check,
@@ -442,8 +465,10 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
   if (match.Status != EStatus::Started || id < FirstPlayCheck || id > LastPlayCheck) return true;
 
   if (isPlayedByBoth) match.HasBeenPlayed = true;
-  // The waves are the master's to begin, as the computer's are the one client's.
-  if (id == NewWaveCheck && isFromMaster) {
+  // The waves are the master's to begin, as the computer's are the one client's, and an honest
+  // master begins none before the other has said that it has loaded: waves reported alone are
+  // no match's.
+  if (id == NewWaveCheck && isFromMaster && isPlayedByBoth) {
     const int64_t most =
         Pace::After(context.Sheets, ModeOf(match), PlayedMs(context, match, senderId)).Waves;
     match.Wave =
@@ -455,8 +480,10 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
   return true;
 }
 
-void NotePlay(MatchRecord& match) {
-  if (match.Status == EStatus::Started) match.HasBeenPlayed = true;
+void NotePlay(Context& context, MatchRecord& match) {
+  if (match.Status != EStatus::Started) return;
+  match.HasBeenPlayed = true;
+  SettleWaiting(context, match);
 }
 
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
@@ -500,6 +527,12 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
                    int64_t silentMs, std::optional<int64_t> stayingSilentMs,
                    std::optional<UnofferedWait> unoffered) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
+  // It asked to undo the match before its play, and goes now.
+  if (match.CancelledBy == userId && !match.HasBeenPlayed) {
+    CallOffUnplayed(context, match);
+    if (match.HostId == userId) match.Status = EStatus::Cancelled;
+    return;
+  }
   const std::string otherId = match.OtherThan(userId).GetText("user_id");
   if (stayingSilentMs && !match.AwaySince.contains(otherId)) {
     const int64_t heard = context.Now - std::max<int64_t>(*stayingSilentMs, 0);
@@ -552,7 +585,8 @@ void Settle(Context& context, MatchRecord& match, Player& player, const Claim& c
   ClearUnclaimed(match, player);
   if (MustWait(context, match, player.Id, claim)) {
     // Settled as soon as what the room service sees can tell.
-    match.Waiting.push_back({player.Id, claim.HasWon.value_or(false), claim.BossesKilled});
+    match.Waiting.push_back(
+        {player.Id, claim.HasWon.value_or(false), claim.BossesKilled, claim.Wave});
     return;
   }
   Pay(context, match, player, claim);

@@ -35,6 +35,10 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest);
 void SettleLeftover(Context& context, Player& player);
 /// Undoes `Start` if play never began, so that nobody loses a match that did not take place.
 void CallOffUnplayed(Context& context, MatchRecord& match);
+/// The player withdraws the match, or undoes it before its play: at once, or, while the room
+/// service counts it in the match's room, as it goes from there. Staying, it could play on with
+/// the other a whole match that counted for neither. False if play has been seen: it stands.
+bool CallOff(Context& context, MatchRecord& match, const std::string& userId);
 
 /// Takes note of a server check from one of the players. False if it is malformed. Only a
 /// surrender and the waves that the master began count; who left is for the room service to tell.
@@ -46,7 +50,7 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
 // What the room service saw of the match's room. Each settles who gave up, once it can.
 
 /// An event of play passed between the players: the match took place.
-void NotePlay(MatchRecord& match);
+void NotePlay(Context& context, MatchRecord& match);
 /// The room's master, `masterId`, set the hearts of the player's goal to none. A master's own goal
 /// has fallen by its own word; the other's only once that player bears it out. The match took
 /// place only if each player has spoken in it (`isPlayedByBoth`).

@@ -23,8 +23,8 @@ std::vector<MatchRecord::WaitingClaim> ReadWaiting(const Json& stored) {
   std::vector<MatchRecord::WaitingClaim> claims;
   for (const std::string& id : stored.GetStringList("given_up")) claims.push_back({id});
   for (const Json& claim : stored["waiting"].Items()) {
-    claims.push_back(
-        {claim.GetText("user_id"), claim.GetBool("won"), claim.GetLong("boss_killed")});
+    claims.push_back({claim.GetText("user_id"), claim.GetBool("won"), claim.GetLong("boss_killed"),
+                      claim.GetLong("wave")});
   }
   return claims;
 }
@@ -32,8 +32,10 @@ std::vector<MatchRecord::WaitingClaim> ReadWaiting(const Json& stored) {
 Json WriteWaiting(const std::vector<MatchRecord::WaitingClaim>& claims) {
   Json list = Json::Array();
   for (const auto& claim : claims) {
-    list.Add(Json::Object(
-        {{"user_id", claim.UserId}, {"won", claim.HasWon}, {"boss_killed", claim.BossesKilled}}));
+    list.Add(Json::Object({{"user_id", claim.UserId},
+                           {"won", claim.HasWon},
+                           {"boss_killed", claim.BossesKilled},
+                           {"wave", claim.Wave}}));
   }
   return list;
 }
@@ -70,6 +72,7 @@ std::optional<MatchRecord> MatchRecord::Find(Database& database, std::string_vie
                      .KeptOutId = stored.GetText("kept_out"),
                      .ReturnedAt = ReadTimes(stored["returned"]),
                      .IsRoomClosed = stored.GetBool("room_closed"),
+                     .CancelledBy = stored.GetText("cancelled_by"),
                      .RoomRun = stored.GetText("room_run"),
                      .Waiting = ReadWaiting(stored)};
 }
@@ -106,6 +109,7 @@ void MatchRecord::Save(Database& database) const {
                                       {"kept_out", KeptOutId},
                                       {"returned", WriteTimes(ReturnedAt)},
                                       {"room_closed", IsRoomClosed},
+                                      {"cancelled_by", CancelledBy},
                                       {"room_run", RoomRun},
                                       {"waiting", WriteWaiting(Waiting)}});
   const Json number = Status == EStatus::Waiting && !Number.empty() ? Json(Number) : Json();

@@ -63,14 +63,20 @@ struct MatchRecord {
   std::map<std::string, int64_t, std::less<>> ReturnedAt;
   /// Nobody can come back to it.
   bool IsRoomClosed = false;
+  /// A player who asked to undo the match before its play while still in its room: it is undone
+  /// as that player goes from the room, unless play has been seen by then.
+  std::string CancelledBy;
   /// The run of the backend whose room service held the room; no room outlives its run.
   std::string RoomRun;
   /// A claim that what the room service has seen cannot settle yet: a disconnect, or a win that
-  /// nothing but the claimer's word bears out.
+  /// nothing but the claimer's word bears out, or any claim of a match in which no play of both
+  /// has been seen yet.
   struct WaitingClaim {
     std::string UserId;
     bool HasWon = false;
     int64_t BossesKilled = 0;
+    /// The co-op wave claimed; 0 for none, as of a disconnect.
+    int64_t Wave = 0;
   };
   std::vector<WaitingClaim> Waiting;
 

@@ -15,6 +15,7 @@
 #include "game/framework/events/ObserverManager.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/network/NetworkHelper.h"
+#include "game/match/Groupable.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
 #include "game/match/board/BlockStableController.h"
@@ -43,6 +44,8 @@ constexpr double JoinAnswerSeconds = 10;
 constexpr double MatchEndNoticeSeconds = 1.5;
 constexpr double ReadyForSnapshotSeconds = 5;
 constexpr double ResumeAloneSeconds = 5;
+/// For the enemies of a rebuilt match to stand, which takes a frame or two.
+constexpr double EnemiesRestoreSeconds = 2;
 /// How long a player who is back with no match of its own waits in the kept room for the other,
 /// who may hold it: about as long as the other may take to find the service again after a minute
 /// without it.
@@ -278,6 +281,9 @@ void RelayServer::OnReceiveMatch3CurrentStatus(ByteView snapshot) {
 }
 
 Task<> RelayServer::RebuildMatch(std::shared_ptr<Match3RejoinData> snapshot) {
+  // What the host does from here on comes after its snapshot, and waits for the rebuilt match.
+  Match3Events.HoldWhileRebuilding();
+  const ScopeGuard dropHeld([this] { Match3Events.DropHeld(); });
   // The host answers at once, while this client still gives a refusal time to arrive.
   const auto isReady = [this] { return _readyForReceiveCurrentStatusOnRejoin; };
   if (co_await WaitUnlessLeft(isReady, ReadyForSnapshotSeconds)) co_return;
@@ -305,6 +311,18 @@ Task<> RelayServer::RebuildMatch(std::shared_ptr<Match3RejoinData> snapshot) {
     EndRejoinAttempt(RejoinResult::Fail);
     co_return;
   }
+  // A boss that the host's events name stands again once its enemies do.
+  const auto areEnemiesMade = [] {
+    bool isCreating = false;
+    GroupableObject::ForEachGroup([&](int groupId) {
+      isCreating =
+          isCreating || (Match3::Enemies[groupId] && Match3::Enemies[groupId]->IsCreating());
+    });
+    return !isCreating;
+  };
+  // The other leaving meanwhile ends nothing here: the rebuilt match goes on alone.
+  co_await WaitUnlessLeft(areEnemiesMade, EnemiesRestoreSeconds);
+  Match3Events.ApplyHeld();
 
   Match3Events.SendRejoinComplete(true);
   PopupManager::Instance()->ShowLoading(false);

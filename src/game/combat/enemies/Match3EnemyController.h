@@ -89,6 +89,8 @@ class Match3EnemyController : public Match3SceneController<Match3EnemyController
   bool HasEnemies() const;
   /// An enemy is on its way here: decided, but not on the road yet.
   bool IsSpawning() const { return _spawnsUnderWay > 0; }
+  /// An enemy that is already on its way is being made here, as a rejoin's are.
+  bool IsCreating() const { return _creationsUnderWay > 0; }
   /// Many times what the waves ever leave on a board. A master that sends more is not followed,
   /// so that it cannot fill this client's memory with them.
   static constexpr int MaxFollowedEnemies = 300;

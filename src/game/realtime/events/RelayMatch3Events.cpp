@@ -1,7 +1,9 @@
 #include "game/realtime/events/RelayMatch3Events.h"
 
 #include <algorithm>
+#include <utility>
 
+#include "base/Log.h"
 #include "base/Numbers.h"
 #include "game/app/GameManager.h"
 #include "game/combat/bosses/EnemyBossBox.h"
@@ -380,6 +382,17 @@ bool IsNow(EWhen when) {
 // What only the master decides is taken from the master alone, and from the old master for a moment
 // after a takeover, so that its events that were on their way still count.
 void RelayMatch3Events::OnEvent(const RoomEvent& event) {
+  if (_isHolding && event.Code == RaiseEventIds::Match3CustomEvent) {
+    if (_held.size() < MaxHeldEvents) {
+      _held.push_back(event);
+    } else if (!std::exchange(_hasOverflowed, true)) {
+      Log::Warning(
+          "[RelayMatch3Events] More than {0} events came during a rebuild; the rest are "
+          "dropped",
+          MaxHeldEvents);
+    }
+    return;
+  }
   if (event.Code == RaiseEventIds::MasterStatus && IsFromOtherPlayer(event)) {
     if (!MasterStatusEvent::Parse(event.Payload)) return LogMalformed(event);
     return Relay()->OnReceiveMasterStatus();
@@ -397,6 +410,18 @@ void RelayMatch3Events::OnEvent(const RoomEvent& event) {
   // match from being offered, for as long as it liked.
   if (Relay()->IsOfferingSnapshot() && *subId != SubId::RejoinMatch3GameComplete) return;
   if (!route->Run(event.Payload)) LogMalformed(event);
+}
+
+void RelayMatch3Events::ApplyHeld() {
+  _isHolding = _hasOverflowed = false;
+  // A handler may leave the room, and the next rebuild's events must not join these.
+  const std::vector<RoomEvent> held = std::exchange(_held, {});
+  for (const RoomEvent& event : held) OnEvent(event);
+}
+
+void RelayMatch3Events::DropHeld() {
+  _isHolding = _hasOverflowed = false;
+  _held.clear();
 }
 
 }  // namespace Lumaris

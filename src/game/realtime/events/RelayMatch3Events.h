@@ -2,6 +2,8 @@
 // whole before any of it is applied; a bad one is logged and dropped.
 #pragma once
 
+#include <vector>
+
 #include "game/realtime/events/Match3EventSender.h"
 #include "game/realtime/events/RoomEventReceiver.h"
 
@@ -10,6 +12,23 @@ namespace Lumaris {
 class RelayMatch3Events : public Match3EventSender, public RoomEventReceiver {
  public:
   void OnEvent(const RoomEvent& event) override;
+
+  /// From a rejoin snapshot's arrival until the match stands again, what the other side does
+  /// comes after the snapshot, and the match that it acts on is being built: it is kept, and
+  /// `ApplyHeld` replays it in the room's order, or `DropHeld` forgets it with a rebuild that
+  /// failed. Dropped, a meteor, a box or a swap on the other's board would be missing from the
+  /// copy here for good.
+  void HoldWhileRebuilding() { _isHolding = true; }
+  void ApplyHeld();
+  void DropHeld();
+  /// Many times what a peer sends in the seconds of a rebuild; past it the peer floods, and the
+  /// rest is dropped, so that it cannot fill this client's memory.
+  static constexpr size_t MaxHeldEvents = 4096;
+
+ private:
+  bool _isHolding = false;
+  bool _hasOverflowed = false;
+  std::vector<RoomEvent> _held;
 };
 
 }  // namespace Lumaris
