@@ -272,6 +272,12 @@ void RelayServer::OnNetworkStatusChanged(bool isConnected) {
   if (isConnected || (GameConfig::LocalTest && !Match3Config::AiPlay)) return;
   // There is nothing to rejoin, and the claim reports its own trouble.
   if (GameManager::Instance()->HasEnded()) return;
+  // A match held since its link broke is the one that whoever is back first plays on from, and
+  // offers the other: the rejoin waits for the network by itself. Thrown away here it would leave
+  // neither player a match to offer, when the room service stood still and its game server, which
+  // is what a game on the desktop probes, stopped answering with it: each came back to wait for
+  // the other's snapshot, and both were sent home.
+  if (_isMatchHeld && !GameConfig::LocalTest) return;
   if (GameConfig::LocalTest || Match3::Initialized) {
     InterruptMatch();
   } else {
