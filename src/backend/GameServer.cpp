@@ -264,8 +264,9 @@ struct GameServer::State {
   }
 
   /// The kept answer to the request of that name, with the account as it stands now, since others
-  /// may have changed it meanwhile; or none, also for a session that no longer holds. A request
-  /// that deleted its own account is answered as it was, since there is no account to show.
+  /// may have changed it meanwhile, and as a day or a season that began since makes it, as any
+  /// request would show it; or none, also for a session that no longer holds. A request that
+  /// deleted its own account is answered as it was, since there is no account to show.
   std::optional<Json> Retold(Request& request, const std::string& name) {
     if (name.empty() || !request.Body.Has("token")) return std::nullopt;
     if (request.Tokens.Verify(Signer::EUse::Session, request.Text("token"), request.Now)) {
@@ -275,6 +276,8 @@ struct GameServer::State {
     if (!answer) return std::nullopt;
     request.Sender = FindByToken(request, request.Text("token"));
     if (!request.Sender) return std::nullopt;
+    Accounts::CatchUp(request, request.Me());
+    request.SavePlayers();
     const Json standing = Standing(request);
     const Json sections = request.Me().Sections();
     const bool gaveMailbox = answer->Has("message");

@@ -264,14 +264,39 @@ TEST_F(MatchFlowTest, TheVersusIntroLastsNoLessThanTheBackendCountsForIt) {
   EXPECT_LE(intro, MatchRules::VersusIntroSeconds + 2);
 }
 
-TEST_F(MatchFlowTest, AComputerMatchRunsOnBehindTheLoadingViewInTheBackground) {
+// The player can do nothing under the loading view, and nor may the computer or the waves: the
+// match stands still with it, whether the app went to the background or the network went, and goes
+// on once it lifts.
+TEST_F(MatchFlowTest, AComputerMatchStandsStillBehindTheLoadingViewAndGoesOnOnceItLifts) {
+  struct Cover {
+    const char* name;
+    const char *hide, *uncover;
+  };
+  const Cover covers[] = {
+      {"the background", "background\nwait 1", "foreground\nwait 2"},
+      {"a network gone", "net down\nuntil PopupAlert 20\nwait 1",
+       "net ok\nwait 1\ntap PopupAlert/btnOk\nwait 3"},
+  };
   ReachHome();
-  StartComputerMatch();
-  Do("background\nwait 1\nforeground\nwait 0.5");
-  EXPECT_TRUE(IsVisible("LoadingView"));
-  Do("wait 1.5");
-  EXPECT_FALSE(IsVisible("LoadingView"));
-  EXPECT_EQ(Status(), EStatus::InGamePlaying);
+  for (const Cover& cover : covers) {
+    SCOPED_TRACE(cover.name);
+    StartComputerMatch();
+    // Enemies on both roads, towers shooting them, the computer moving.
+    Do("wait 10");
+    Do(cover.hide);
+    EXPECT_TRUE(IsVisible("LoadingView"));
+    EXPECT_EQ(Status(), EStatus::InGamePause);
+    const std::string held = Do("state")["match"].Dump();
+    Do("wait 8");
+    EXPECT_EQ(Do("state")["match"].Dump(), held) << "the match went on under the loading view";
+    Do(cover.uncover);
+    EXPECT_FALSE(IsVisible("LoadingView"));
+    EXPECT_EQ(Status(), EStatus::InGamePlaying);
+    Do("wait 3");
+    EXPECT_NE(Do("state")["match"].Dump(), held) << "the match stands still after the return";
+    Surrender();
+    ReturnHome();
+  }
 }
 
 TEST_F(MatchFlowTest, NoAlertOfTheGamesOwnLiesOverLivePlay) {

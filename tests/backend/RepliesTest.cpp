@@ -29,6 +29,27 @@ TEST_F(GameServerTest, AKeptAnswerIsTheSessionsOwnAndAKeyOfOtherLettersKeepsNone
   EXPECT_EQ(Balance(ann, "dia_free"), 1000 - 5 * paid);
 }
 
+// A day began between a purchase and its retry: the retry shows the account as that day made it
+// (its shop, tickets and ads), and leaves nothing of it for the request after to show.
+TEST_F(GameServerTest, ARetoldAnswerShowsTheAccountAsTheDayThatBeganSinceMadeIt) {
+  const User ann = LogIn("ann");
+  SetCurrency(ann, {{"dia_free", 1000}});
+  const std::string body = Json::Object({{"token", ann.Token}, {"id", 1}}).Dump();
+  const auto buy = [&] {
+    return Json::Parse(server->Handle("POST", "/purchase/gold", body, {}, "k").Body);
+  };
+  buy();
+  const Json sameDay = buy();
+  now += Day;
+  const Json nextDay = buy();
+  EXPECT_EQ(nextDay["currency"]["dia_free"], sameDay["currency"]["dia_free"]) << "bought twice";
+  EXPECT_NE(nextDay["daily_shop"].GetText("shop_id"), sameDay["daily_shop"].GetText("shop_id"));
+  const Json after = Ask(ann, "/attr/currency");
+  for (const char* section : {"daily_shop", "coop_ticket", "ads"}) {
+    EXPECT_FALSE(after.Has(section)) << section << " was left for the next request";
+  }
+}
+
 TEST_F(GameServerTest, AnUnregisteringIsRetoldForAsLongAsItsSessionLasts) {
   const User ann = LogIn("ann");
   const std::string body =

@@ -69,7 +69,9 @@ TEST_F(NetworkTest, AProbeIsAwaitedWhileTheNetworkIsHeldForLost) {
   EXPECT_FALSE(NetworkHelper::IsProbeAwaited());
 }
 
-TEST_F(NetworkTest, AFlowWaitsBehindThePopupUntilTheNetworkIsBack) {
+// The popup comes back while the network stays lost, and goes by itself as it returns: an alert
+// that the network is gone never stands over one that works.
+TEST_F(NetworkTest, AFlowWaitsBehindThePopupUntilTheNetworkIsBackWhichClosesIt) {
   Await(PopupManager::Instance()->Initialize());
   std::vector<bool> changes;
   NetworkHelper::OnOnlineStatusChange.Subscribe(&Owner::Run(),
@@ -79,12 +81,13 @@ TEST_F(NetworkTest, AFlowWaitsBehindThePopupUntilTheNetworkIsBack) {
   NetworkHelper::Initialize();
 
   const Task<> wait = NetworkHelper::WaitForInternetAvailable(true, false);
-  Do("until PopupAlert\nwait 1\ntap PopupAlert/btnOk\nwait 2\nuntil PopupAlert");
-  status = 204;
-  Do("wait 2");
+  Do("until PopupAlert\nwait 1\ntap PopupAlert/btnOk\nwait 2\nuntil PopupAlert\nwait 2");
   EXPECT_TRUE(wait.IsRunning());
-  Do("tap PopupAlert/btnOk");
+  status = 204;
   Await(wait, 2);
+  EXPECT_FALSE(wait.IsRunning());
+  Do("wait 1");
+  EXPECT_EQ(TextOf("PopupAlert/body/panel/txtContents"), "");
   EXPECT_EQ(changes, (std::vector{false, true}));
   NetworkHelper::OnOnlineStatusChange.Clear();
 }

@@ -109,6 +109,8 @@ TEST_F(ShellTest, AHiddenLobbyShowsNothing) {
   EXPECT_TRUE(IsVisible("btnTabCoop"));
 }
 
+// The alert that the network is gone goes by itself as it comes back, and the word that it is
+// back comes after it, never beside it.
 TEST_F(ShellTest, TheWordThatTheNetworkIsBackWaitsForTheAlertThatItWasGone) {
   Open();
   Enrol();
@@ -126,13 +128,11 @@ TEST_F(ShellTest, TheWordThatTheNetworkIsBackWaitsForTheAlertThatItWasGone) {
     return RunUntil([&] { return toast() == back; }, seconds);
   };
   Do("net ok");
-  EXPECT_FALSE(isBackTold(3));
-  EXPECT_EQ(GameProbe::Popups(), Popups({"PopupAlert"}));
-  Do("tap PopupAlert/btnOk");
-  EXPECT_TRUE(isBackTold(1));
+  EXPECT_TRUE(isBackTold(3));
+  EXPECT_EQ(GameProbe::Popups(), Popups({}));
 
-  // A loss while the word waits outdates it.
-  Do("wait 3\nnet down\nuntil PopupAlert/btnOk 10\nnet ok\nwait 1\nnet down\nwait 2");
+  // Lost again, and answered while it is: the network is not told back.
+  Do("wait 3\nnet down\nuntil PopupAlert/btnOk 10\nwait 2");
   Do("tap PopupAlert/btnOk");
   EXPECT_FALSE(isBackTold(1.5));
 }

@@ -248,6 +248,24 @@ class ResultFigures : public testing::Test {
     }
   }
 
+  /// The player buys a pack of gold with diamonds the backend gives it, and is home again.
+  void BuyAGoldPack(Player& player) {
+    {
+      BackendDoor door(folder.Path() / "remote.db");
+      door.Post("/test/attr/currency/update",
+                Json::Object({{"token", door.LogIn(player.name)}, {"dia_free", 1000}}));
+    }
+    player.client->Restart();
+    CloseGreetings(*player.client);
+    const int64_t gold = Held(player).gold;
+    player.client->Do(
+        "tap tabShop/btnTab\nwait 1.5\nscroll lobbyShop -22\nwait 1\ntap GoldGoodsItem[0]\nwait 1\n"
+        "tap PopupGoldGoods/btnBuy\nwait 3");
+    ASSERT_GT(Held(player).gold, gold) << "the pack was not bought";
+    CloseArrivals(player);
+    player.client->Do("tap tabHome/btnTab\nwait 1");
+  }
+
   /// A versus match that `giver` gives up at once: both results show the change of their trophies
   /// and gold on the backend, and both lobbies all that the backend holds.
   void ExpectAGiveUpShownAsPaid(Player& giver) {
@@ -347,6 +365,9 @@ struct SoloEnding {
   /// The path of the event's claim, whose answer the network loses once, if it does: the game
   /// tries the claim again, and the backend answers the second try as it answered the first.
   const char* lostClaim = nullptr;
+  /// The path of the event's claim, if the game server refuses it: the session still holds the
+  /// change of gold of the purchase before, which the result must not take for the claim's.
+  const char* refusedClaim = nullptr;
 };
 
 class ResultFiguresOfASoloEvent : public ResultFigures,
@@ -356,8 +377,10 @@ class ResultFiguresOfASoloEvent : public ResultFigures,
 // and the lobby, back home, what the backend holds.
 TEST_P(ResultFiguresOfASoloEvent, ShowsWhatTheBackendPaidOnTheResultAndInTheLobby) {
   const SoloEnding& event = GetParam();
+  if (event.refusedClaim) BuyAGoldPack(alpha);
   const Holdings was = Held(alpha);
   if (event.lostClaim) alpha.client->Do(Format("net lose 1 {0}", event.lostClaim));
+  if (event.refusedClaim) alpha.client->Do(Format("net 500 1 {0}", event.refusedClaim));
   alpha.client->Do(Format("tap tabEvent/btnTab\nwait 0.5\ntap btnEvent{0}\nwait 0.2\ntap {1}",
                           event.name, event.startButton));
   const std::string result = Format("PopupEvent{0}End", event.name);
@@ -369,8 +392,13 @@ TEST_P(ResultFiguresOfASoloEvent, ShowsWhatTheBackendPaidOnTheResultAndInTheLobb
   }
   alpha.client->Do(Format("until {0}/btnOk 30\nwait 1", result));
   const Holdings paid = Held(alpha);
-  EXPECT_GT(paid.gold, was.gold);
-  EXPECT_EQ(Texts(alpha, result)[event.goldText], ToText(paid.gold - was.gold));
+  if (event.refusedClaim) {
+    EXPECT_EQ(paid.gold, was.gold);
+    EXPECT_EQ(Texts(alpha, result)[event.goldText], "") << "a figure that nothing paid";
+  } else {
+    EXPECT_GT(paid.gold, was.gold);
+    EXPECT_EQ(Texts(alpha, result)[event.goldText], ToText(paid.gold - was.gold));
+  }
   alpha.client->Do(Format("wait 0.3\ntap {0}/btnOk", result));
   for (int turn = 0; Status(alpha) != "Lobby"; ++turn) {
     ASSERT_LT(turn, 200) << "Alpha never gets home";
@@ -388,9 +416,14 @@ INSTANTIATE_TEST_SUITE_P(
                     SoloEnding{"SupportTower", "btnStartSoloMode", "txtSoloGold",
                                "/solomode/match/claim"},
                     SoloEnding{"ChallengeMode", "btnStartGame", "txtChallengeModeRewardGold",
-                               "/challenge/match/claim"}),
+                               "/challenge/match/claim"},
+                    SoloEnding{"SupportTower", "btnStartSoloMode", "txtSoloGold", nullptr,
+                               "/solomode/match/claim"},
+                    SoloEnding{"ChallengeMode", "btnStartGame", "txtChallengeModeRewardGold",
+                               nullptr, "/challenge/match/claim"}),
     [](const auto& info) {
-      return std::string(info.param.name) + (info.param.lostClaim ? "AnswerLost" : "");
+      return std::string(info.param.name) + (info.param.lostClaim ? "AnswerLost" : "") +
+             (info.param.refusedClaim ? "ClaimRefused" : "");
     });
 
 // The master plays and the other does not, until the other's goal falls: the master's win waits

@@ -574,5 +574,71 @@ INSTANTIATE_TEST_SUITE_P(, MastersGoalFall,
                                          HitsOrder{"ForgedFirstHeartsLastHere", true, true, true}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+/// What reaches this client while the copies of the road have parted: a stray, an enemy that the
+/// master's towers stopped but this client's copy let through to the goal; and an enemy that
+/// reaches the goal on both copies, the master's word of that hit and the hearts it writes after.
+enum class EArrival { Stray, Shared, MastersHit, MastersHearts };
+constexpr const char* ArrivalNames[] = {"Stray", "Shared", "MastersHit", "MastersHearts"};
+
+void PrintTo(EArrival arrival, std::ostream* out) { *out << ArrivalNames[ToInt(arrival)]; }
+
+std::vector<std::vector<EArrival>> EveryOrderOfArrivals() {
+  std::vector<EArrival> order = {EArrival::Stray, EArrival::Shared, EArrival::MastersHit,
+                                 EArrival::MastersHearts};
+  std::vector<std::vector<EArrival>> orders;
+  do {
+    // The master writes the hearts of a hit after its word of the hit.
+    if (std::ranges::find(order, EArrival::MastersHit) <
+        std::ranges::find(order, EArrival::MastersHearts)) {
+      orders.push_back(order);
+    }
+  } while (std::ranges::next_permutation(order).found);
+  return orders;
+}
+
+class MastersHeartsAfterAStray : public MastersGoalHits,
+                                 public testing::WithParamInterface<std::vector<EArrival>> {};
+
+// The master's copy counts one heart lost, this client's two. The heart that the master still
+// counts was not lost: the goal shows two, plays on, and its board's waves go on; then the goal
+// falls when the master's word and this client's count both say so.
+TEST_P(MastersHeartsAfterAStray, KeepTheHeartThatTheMasterStillCounts) {
+  constexpr int Stray = 20'501, Shared = 20'502;
+  Place(Shared, EEnemyType::Normal, Near);
+  for (const EArrival arrival : GetParam()) {
+    switch (arrival) {
+      case EArrival::Stray: Match3::EndPoints[0]->AttackEndPoint(Stray, EEnemyType::Normal); break;
+      case EArrival::Shared:
+        Match3::EndPoints[0]->AttackEndPoint(Shared, EEnemyType::Normal);
+        break;
+      case EArrival::MastersHit: MasterHits(Shared, EEnemyType::Normal, 2); break;
+      case EArrival::MastersHearts: MasterWritesHearts(2); break;
+    }
+    Step(3);
+  }
+  EXPECT_EQ(GoalHp(), 2);
+  EXPECT_FALSE(HasEnded());
+
+  // Two more, on both copies.
+  for (const int id : {20'503, 20'504}) {
+    const int hearts = GoalHp() - 1;
+    Place(id, EEnemyType::Normal, Near);
+    MasterHits(id, EEnemyType::Normal, hearts);
+    MasterWritesHearts(hearts);
+    if (hearts > 0) EXPECT_FALSE(HasEnded());
+  }
+  EXPECT_EQ(GoalHp(), 0);
+  EXPECT_TRUE(RunUntil([] { return HasEnded(); }, 3));
+}
+
+std::string NameOf(const testing::TestParamInfo<std::vector<EArrival>>& info) {
+  std::string name;
+  for (const EArrival arrival : info.param) name += ArrivalNames[ToInt(arrival)];
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOrder, MastersHeartsAfterAStray,
+                         testing::ValuesIn(EveryOrderOfArrivals()), NameOf);
+
 }  // namespace
 }  // namespace Lumaris

@@ -1,12 +1,14 @@
 #include <enet/enet.h>
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <list>
 #include <random>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "backend/rooms/EnetRoomServer.h"
 #include "main/EmbeddedRoomTransport.h"
@@ -413,6 +415,65 @@ TEST(EnetRoomTransport, ALinkThatStoodStillLongerThanTheServiceKeepsItIsLostAtOn
   while (std::chrono::steady_clock::now() < until) server.Poll(10);
   client.Poll(now += 0.001);
   EXPECT_THAT(client.Heard(), ElementsAre("disconnected ConnectionLost"));
+}
+
+// The service stands still, as a stopped process or a machine asleep does, longer than a link
+// lasts unserved: both players' links break while it stands, and neither left. They go together,
+// as silent as they were when it stopped, and whoever is back first is let in at once, to a room
+// that holds nobody else; the other comes back to it after.
+TEST(EnetRoomServer, LinksThatBrokeWhileTheServiceStoodStillGoTogether) {
+  FakeRoomHooks hooks;
+  Backend::RoomService service(hooks);
+  Backend::EnetRoomServer server(service, "127.0.0.1", 0);
+  const std::string address = fmt::format("127.0.0.1:{}", server.Port());
+  std::list<RecordingClient> clients;
+  double now = 0;
+  const auto serve = [&](int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+      server.Poll(1);
+      for (RecordingClient& client : clients) client.Poll(now += 0.001);
+    }
+  };
+  const auto connected = [&](const std::string& userId) -> RecordingClient& {
+    RecordingClient& client = clients.emplace_back(userId, MakeEnetRoomTransport(address));
+    EXPECT_TRUE(client.Connect());
+    serve(200);
+    EXPECT_THAT(client.Heard(), ElementsAre("connected"));
+    return client;
+  };
+  RecordingClient& ann = connected("ann");
+  RecordingClient& bob = connected("bob");
+  ann.CreateRoom("room", {}, Versus);
+  serve(50);
+  bob.JoinRoom("room");
+  serve(50);
+  ann.Heard();
+  EXPECT_THAT(bob.Heard(), ElementsAre("joined room as 2"));
+
+  // Only the clients go on, on the real clock that their links time out by.
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(RoomLinkTimeoutMs + 2500);
+  while (std::chrono::steady_clock::now() < until) {
+    for (RecordingClient& client : clients) client.Poll(now += 0.001);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_THAT(ann.Heard(), ElementsAre("disconnected ConnectionLost"));
+  EXPECT_THAT(bob.Heard(), ElementsAre("disconnected ConnectionLost"));
+  server.Poll(0);
+  EXPECT_EQ(hooks.Departures.size(), 2u);
+  for (const auto& [user, silentMs] : hooks.Silences) EXPECT_LT(silentMs, 1000) << user;
+
+  RecordingClient& bobAgain = connected("bob");
+  bobAgain.RejoinRoom("room");
+  serve(50);
+  EXPECT_THAT(bobAgain.Heard(), ElementsAre("joined room as 2"));
+  ASSERT_TRUE(bobAgain.CurrentRoom());
+  EXPECT_EQ(bobAgain.CurrentRoom()->Players.size(), 1u);
+  RecordingClient& annAgain = connected("ann");
+  annAgain.RejoinRoom("room");
+  serve(50);
+  EXPECT_THAT(annAgain.Heard(), ElementsAre("joined room as 1"));
+  EXPECT_THAT(bobAgain.Heard(), ElementsAre("ann in"));
 }
 
 TEST(EnetRoomServer, SilentPeersNeitherLockOthersOutNorStay) {

@@ -4,6 +4,7 @@
 
 #include <fmt/core.h>
 
+#include <map>
 #include <string>
 #include <utility>
 
@@ -26,6 +27,8 @@ struct FakeRoomHooks : Backend::IRoomHooks {
   Lines Calls;
   /// Who went from which room, as "room user".
   Lines Departures;
+  /// How long each user's link had been silent when it last went, by the service.
+  std::map<std::string, int64_t> Silences;
   std::vector<WireList> Checks;
 
   bool Authenticate(const std::string&, const std::string& token) override {
@@ -41,6 +44,7 @@ struct FakeRoomHooks : Backend::IRoomHooks {
   }
   int OnRoomLeft(const Backend::RoomHookCall& call) override {
     Departures.push_back(fmt::format("{} {}", call.MatchId, call.UserId));
+    Silences[call.UserId] = call.SilentMs;
     return 0;
   }
   int OnEvent(const Backend::RoomHookCall&, uint8_t, const WireList& payload) override {

@@ -5,6 +5,7 @@
 // and the player goes on from there.
 #include <gmock/gmock.h>
 
+#include "base/Text.h"
 #include "game/framework/util/CommonUtil.h"
 #include "realtime/FreezingBackend.h"
 #include "support/GuestSignIn.h"
@@ -30,17 +31,9 @@ constexpr HeldRequest HeldRequests[] = {
     {"Mail", "tap btnUserInfo\nwait 1\ntap btnTabMessage\nwait 1", "tap btnConfirm[2]", 100, 0},
 };
 
-class StalledBackend : public FreezingBackendTest, public testing::WithParamInterface<HeldRequest> {
+/// The player's account as the backend holds it, read beside the game.
+class AccountOnABackend : public FreezingBackendTest {
  protected:
-  void SetUp() override {
-    FreezingBackendTest::SetUp();
-    // Diamonds to pay with, which the game learns as it starts again.
-    const std::string diamonds = Json::Object({{"token", Token()}, {"dia_free", 1000}}).Dump();
-    Testing::Post(Port(), "/test/attr/currency/update", "", diamonds);
-    player->Restart();
-    CloseGreetings(*player);
-  }
-
   /// A session of the test's own on the player's account.
   std::string Token() {
     const std::string device = CommonUtil::StringToGuid("Player-device");
@@ -57,6 +50,18 @@ class StalledBackend : public FreezingBackendTest, public testing::WithParamInte
   }
 };
 
+class StalledBackend : public AccountOnABackend, public testing::WithParamInterface<HeldRequest> {
+ protected:
+  void SetUp() override {
+    AccountOnABackend::SetUp();
+    // Diamonds to pay with, which the game learns as it starts again.
+    const std::string diamonds = Json::Object({{"token", Token()}, {"dia_free", 1000}}).Dump();
+    Testing::Post(Port(), "/test/attr/currency/update", "", diamonds);
+    player->Restart();
+    CloseGreetings(*player);
+  }
+};
+
 TEST_P(StalledBackend, ChargesAndPaysOnceAndThePlayerGoesOn) {
   const HeldRequest& held = GetParam();
   const Json before = Currency();
@@ -69,12 +74,11 @@ TEST_P(StalledBackend, ChargesAndPaysOnceAndThePlayerGoesOn) {
   ASSERT_TRUE(ShowsPopup("PopupAlert")) << "no way on";
   player->Do("tap PopupAlert/btnOk\nwait 1");
   backend->Thaw();
-  // Every alert that the stopped backend left is answered as the player would, until none is.
-  for (int taps = 0; ShowsPopup("PopupAlert"); ++taps) {
-    ASSERT_LT(taps, 4) << "an alert that leads nowhere";
-    player->Do("tap PopupAlert/btnOk\nwait 2");
-  }
+  // One outage, one word of it at a time: an alert that the network is gone goes as it comes back,
+  // and none comes after, so that nothing is left for the player to answer.
   player->Do("wait 3");
+  EXPECT_FALSE(ShowsPopup("PopupAlert"))
+      << TextOf("PopupAlert/body/panel/txtContents").value_or("");
 
   const Json after = Currency();
   EXPECT_EQ(after.GetLong("dia_free") - before.GetLong("dia_free"), held.Diamonds);
@@ -95,6 +99,40 @@ TEST_P(StalledBackend, ChargesAndPaysOnceAndThePlayerGoesOn) {
   player->Do("wait 3");
   EXPECT_THAT(Popups(), testing::Not(testing::Contains("PopupAlert")));
   EXPECT_EQ(Currency().GetLong("dia_free"), after.GetLong("dia_free") + next.Diamonds);
+}
+
+using StalledEventClaim = AccountOnABackend;
+
+// The backend stops once the support tower event's match is under way, and stays stopped as it
+// ends: its relays and its claim wait in their sockets, and the game goes on from the alerts. Once
+// the claim's time-out has offered to try again, the player takes it, and the backend goes on. The
+// event pays once, and its result shows what it paid.
+TEST_F(StalledEventClaim, PaysOnceAndTheResultShowsWhatItPaid) {
+  const int64_t gold = Currency().GetLong("gold");
+  player->Do("tap tabEvent/btnTab\nwait 0.5\ntap btnEventSupportTower\nwait 0.2");
+  player->Do("tap btnStartSoloMode");
+  const auto status = [this] { return player->Do("state").GetText("status"); };
+  for (int turn = 0; status() != "InGamePlaying"; ++turn) {
+    ASSERT_LT(turn, 200) << "the match never begins";
+    player->Do("wait 0.25");
+  }
+  player->Do("wait 2");
+  backend->Freeze();
+  // The backend's clock stands with it, and the match's time on it is what the claim is held to:
+  // the player's hand rests and the goal soon falls.
+  for (int turn = 0; status() != "InGameEnd" || !ShowsPopup("PopupAlert"); ++turn) {
+    ASSERT_LT(turn, 400) << "no way on";
+    player->Do("wait 0.5");
+  }
+  player->Do("tap PopupAlert/btnOk\nwait 1");
+  backend->Thaw();
+  player->Do("until PopupEventSupportTowerEnd/btnOk 30\nwait 1");
+  EXPECT_FALSE(ShowsPopup("PopupAlert"))
+      << TextOf("PopupAlert/body/panel/txtContents").value_or("");
+
+  const int64_t paid = Currency().GetLong("gold") - gold;
+  EXPECT_GT(paid, 0);
+  EXPECT_EQ(TextOf("txtSoloGold"), ToText(paid));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachRequest, StalledBackend, testing::ValuesIn(HeldRequests),

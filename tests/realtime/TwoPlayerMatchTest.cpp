@@ -566,6 +566,46 @@ class TwoPlayerMatch : public testing::Test {
     EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), loser);
   }
 
+  /// Both answer every alert until both play the match again; `told` says more if they do not.
+  void UntilBothPlayAgain(const std::string& told) {
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
+          return BothPlaying();
+        },
+        60))
+        << State(alpha).Dump() << "\n"
+        << State(beta).Dump() << told;
+  }
+
+  /// From a match that both play again to the one result that its play gives, the screens agreeing
+  /// throughout: in versus through the boss, whose countdown each side keeps, Alpha alone moving,
+  /// so that Beta loses; in co-op, where the roads must clear for a wave to end, with nobody's
+  /// moves, whose goals then fall soonest.
+  void PlayOutToItsOneResult(bool isCoOp) {
+    watchScreens = true;
+    EXPECT_EQ(Disagreement(), "");
+    ASSERT_NO_FATAL_FAILURE(PlayToTheEnd(isCoOp ? nullptr : &alpha));
+    ASSERT_NO_FATAL_FAILURE(ReturnHome());
+    if (isCoOp) {
+      ExpectOneCoOpResult();
+    } else {
+      ExpectOneVersusLostBy("Beta");
+    }
+  }
+
+  /// What each game has told the backend of its match's state, oldest first.
+  std::string StatusLogs() {
+    Backend::Database database(folder.Path() / "remote.db");
+    std::string lines;
+    for (const Json& row :
+         database.Run("SELECT player, client_time, message FROM client_logs ORDER BY id")) {
+      lines += Format("{0} {1} {2}\n", row.GetText("player"), row["client_time"].Dump(),
+                      row.GetText("message"));
+    }
+    return lines;
+  }
+
   /// The player's matches as the backend records them, newest first: each the other player's name
   /// and the word for its ending that the match history shows.
   std::vector<std::string> HistoryRecorded(const Player& player) {
@@ -1337,27 +1377,10 @@ TEST_P(TwoPlayerMatchThroughAnOutage, BothComeBackToOneMatchWhoseWavesGoTogether
   MoveAtRest(beta, 6);
   MoveAtRest(alpha, 3);
   CutTheRoomService(outage.Seconds);
-  ASSERT_TRUE(PlayUntil(
-      [&] {
-        for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
-        return BothPlaying();
-      },
-      60))
-      << State(alpha).Dump() << "\n"
-      << State(beta).Dump() << alpha.client->Log();
+  ASSERT_NO_FATAL_FAILURE(UntilBothPlayAgain(alpha.client->Log()));
   // Each side was held for its own span of the outage, and one of them has rebuilt the match
   // since: from here on both turn every wave within a round trip of the other.
-  watchScreens = true;
-  EXPECT_EQ(Disagreement(), "");
-  // In versus through the boss, whose countdown each side keeps; in co-op, where the roads must
-  // clear for a wave to end, with nobody's moves, whose goals then fall soonest.
-  PlayToTheEnd(outage.IsCoOp ? nullptr : &alpha);
-  ReturnHome();
-  if (outage.IsCoOp) {
-    ExpectOneCoOpResult();
-  } else {
-    ExpectOneVersusLostBy("Beta");
-  }
+  PlayOutToItsOneResult(outage.IsCoOp);
   EXPECT_GE(sharedWaveTurns, 2);
   ExpectScreensThatAgreedAndNoErrors();
 }
@@ -1367,6 +1390,70 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThroughAnOutage,
                                          Outage{"Versus40", false, 40},
                                          Outage{"Versus60", false, 60}, Outage{"CoOp10", true, 10},
                                          Outage{"CoOp40", true, 40}, Outage{"CoOp60", true, 60}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+/// A kind of match, how long the backend stands still in the middle of it, how long after its
+/// alert Beta answers once the backend is back, and the games that stand still with it: Alpha's,
+/// as a game that hung as the backend did, or both, as on a machine that slept.
+struct Stall {
+  const char* Name;
+  bool IsCoOp;
+  double Seconds;
+  double BetaLater;
+  size_t GamesStopped = 0;
+
+  friend void PrintTo(const Stall& stall, std::ostream* out) { *out << stall.Name; }
+};
+
+class TwoPlayerMatchThroughAStalledBackend : public TwoPlayerMatch,
+                                             public testing::WithParamInterface<Stall> {};
+
+// The backend stands still as a process stopped dead does, with every socket open, longer than a
+// link lasts unserved: both links break while it stands, and neither player left. Whoever is back
+// first holds its match and plays on from it, the other rebuilds from its snapshot, and the match
+// goes to its end as played, whatever the order in which the service let the old links go.
+TEST_P(TwoPlayerMatchThroughAStalledBackend, NeitherPlayerLeftSoBothPlayOnToTheMatchsOwnResult) {
+  const Stall& stall = GetParam();
+  quietHitPoints = stall.IsCoOp;
+  Open({}, EarningDeck, OtherEarningDeck);
+  StartQuickMatch(stall.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
+  MoveAtRest(beta, 6);
+  MoveAtRest(alpha, 3);
+  std::vector<Player*> stopped{&alpha, &beta};
+  stopped.resize(stall.GamesStopped);
+  backend->Freeze();
+  for (Player* player : stopped) {
+    player->client->Freeze();
+    player->isAway = true;
+  }
+  // Its clock, which runs on the real one, is not asked to move on while it stands.
+  OnTheRealClock(stall.Seconds, [&] { Both(Format("wait {0}", Turn)); });
+  backend->Thaw();
+  for (Player* player : stopped) {
+    player->client->Thaw();
+    player->isAway = false;
+  }
+  // A game that stood still finds its link gone at its first look.
+  Play(Turn);
+  OnTheRealClock(stall.BetaLater, [&] {
+    Play(Turn);
+    AnswerAlerts(alpha);
+  });
+  ASSERT_NO_FATAL_FAILURE(UntilBothPlayAgain(backend->Log() + StatusLogs()));
+  EXPECT_THAT(Settled(), testing::IsEmpty());
+  PlayOutToItsOneResult(stall.IsCoOp);
+  ExpectScreensThatAgreedAndNoErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThroughAStalledBackend,
+                         testing::Values(Stall{"VersusBackTogether", false, 20, 0},
+                                         Stall{"VersusBackApart", false, 20, 8},
+                                         Stall{"CoOpBackTogether", true, 20, 0},
+                                         Stall{"CoOpBackApart", true, 20, 8},
+                                         Stall{"VersusWithAlphasGame", false, 20, 0, 1},
+                                         Stall{"CoOpWithAlphasGame", true, 20, 4, 1},
+                                         Stall{"VersusOnAMachineThatSlept", false, 20, 0, 2},
+                                         Stall{"CoOpOnAMachineThatSlept", true, 20, 0, 2}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 /// The play button of a versus or a co-op quick match.
@@ -1586,6 +1673,9 @@ struct Mishap {
   bool Dies;
   /// Of the room's master, or of the other player.
   bool OfTheMaster = false;
+  /// The other player's game hung and came back first, early in the match: a match with two
+  /// mishaps, whose returners rebuild from a copy that was itself rebuilt.
+  bool AfterTheOtherHung = false;
 
   friend void PrintTo(const Mishap& mishap, std::ostream* out) { *out << mishap.Name; }
 };
@@ -1681,6 +1771,26 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
   // from a master that has stalled.
   Player& gone = IsMaster(alpha) == mishap.OfTheMaster ? alpha : beta;
   Player& stays = &gone == &alpha ? beta : alpha;
+  if (mishap.AfterTheOtherHung) {
+    const size_t logBefore = stays.client->Log().size();
+    stays.client->Freeze();
+    stays.isAway = true;
+    PlayOnTheRealClock(3 * RoomLinkTimeoutMs / 1000.0);
+    stays.isAway = false;
+    stays.client->Thaw();
+    stays.client->Do("net ok");
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          AnswerAlerts(stays);
+          return stays.client->Log().find("[WaveSystem] Rejoin =>", logBefore) !=
+                     std::string::npos &&
+                 BothPlaying();
+        },
+        120))
+        << State(stays).Dump() << stays.client->Log();
+    ASSERT_EQ(IsMaster(gone), mishap.OfTheMaster);
+    EXPECT_EQ(Disagreement(), "") << "after the first return";
+  }
   if (mishap.At >= Mishap::MidPlay) {
     MoveAtRest(gone, 4);
     MoveAtRest(stays, 4);
@@ -1769,8 +1879,11 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
     if (staysInPlay) EXPECT_TRUE(isToldOfReturn) << stays.name << " was not told of the return";
     EXPECT_EQ(Disagreement(), "");
     // And go on agreeing: what either side decided about the return is not lost after it.
-    EXPECT_EQ(LastingDisagreement(LastingSeconds), "");
-    if (!mishap.IsCoOp && mishap.At < Mishap::AsAGoalFalls) {
+    // A second return is checked for longer: what went wrong after the first may show late.
+    EXPECT_EQ(LastingDisagreement(mishap.AfterTheOtherHung ? 3 * LastingSeconds : LastingSeconds),
+              "");
+    // Unless a goal fell meanwhile, with nobody's hands on the boards.
+    if (!mishap.IsCoOp && mishap.At < Mishap::AsAGoalFalls && BothPlaying()) {
       gone.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
     }
   }
@@ -1837,6 +1950,12 @@ std::vector<Mishap> Mishaps() {
         }
       }
     }
+  }
+  // Two mishaps in one match: the other player's game hangs early, and the master's dies later and
+  // boots back into the match as the guest.
+  for (const bool isCoOp : {false, true}) {
+    mishaps.push_back({Format("{0}MasterDiesMidPlayAfterTheOtherHung", isCoOp ? "CoOp" : "Versus"),
+                       isCoOp, Mishap::MidPlay, true, true, true});
   }
   return mishaps;
 }

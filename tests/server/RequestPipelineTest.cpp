@@ -161,12 +161,12 @@ TEST_F(RequestPipelineTest, EachFailureHasItsPromptAndItsOutcome) {
       {Account, ErrorAnswer(404, 7), "general <POPUP_BTN_OK>", "false 404 7 general"},
       {Account, ErrorAnswer(500, 8), "UNKNOWN_ERROR\n[CODE:8] <POPUP_BTN_OK>",
        "false 500 8 UNKNOWN_ERROR\n[CODE:8]"},
-      {Account, HttpResponse::Answer(200, "<html>"), "SERVER_RESPONSE_PARSE_ERROR <POPUP_BTN_OK>",
-       "false 1002 1002 parsing error"},
+      // Asked again under its key, and answered.
+      {Account, HttpResponse::Answer(200, "<html>"), "", "true 200 0 "},
       {Statik, ErrorAnswer(200, 7), "general <POPUP_BTN_OK>", "false 1003 1003 general"},
       {UserRefresh, timeout, "", "false 0 0 Request timeout"},
       {UserRefresh, ErrorAnswer(400, 7), "", "false 400 7 specific"},
-      {UserRefresh, HttpResponse::Answer(200, ""), "", "false 1002 1002 parsing error"},
+      {UserRefresh, HttpResponse::Answer(200, ""), "", "true 200 0 "},
       {UserRefresh, ErrorAnswer(200, 7), "specific <POPUP_BTN_OK>", "false 1003 1003 specific"},
       {static_cast<EServerApi>(6), {}, "", "false 1001 1001 Not defined api type - NotDefined"},
       {Account, ErrorAnswer(401, 10002), "reset: UNKNOWN_ERROR_RESET", "none"},
@@ -187,6 +187,34 @@ TEST_F(RequestPipelineTest, EachFailureHasItsPromptAndItsOutcome) {
     Do("wait 0.2");
     EXPECT_EQ(prompts->Shown, row.shown);
     EXPECT_EQ(outcome, row.outcome);
+  }
+}
+
+// What a garbled answer answers may have been carried out: it is asked once more under the same
+// key, which a server answers as it first did, and only an answer garbled again is a failure.
+TEST_F(RequestPipelineTest, AGarbledAnswerIsAskedAgainOnceUnderTheSameKey) {
+  const HttpResponse garbled = HttpResponse::Answer(200, "{\"currency\":");
+  const struct {
+    EServerApi api;
+    std::vector<HttpResponse> answers;
+    std::string shown;
+    bool success;
+  } rows[] = {
+      {EServerApi::PurchaseGold, {garbled}, "", true},
+      {EServerApi::PurchaseGold,
+       {garbled, garbled},
+       "SERVER_RESPONSE_PARSE_ERROR <POPUP_BTN_OK>",
+       false},
+      {EServerApi::UserRefresh, {garbled, garbled}, "", false},
+  };
+  for (const auto& row : rows) {
+    Script(row.answers);
+    const ResponseData outcome = Await(ServerRequester::Instance()->RequestAsync(row.api, {}, -1));
+    EXPECT_EQ(outcome.Success, row.success);
+    EXPECT_EQ(prompts->Shown, row.shown);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].Request.Headers.back(), requests[0].Request.Headers.back());
+    EXPECT_EQ(requests[1].Request.Headers.back().first, RequestKeyHeader);
   }
 }
 

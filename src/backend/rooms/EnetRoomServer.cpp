@@ -36,6 +36,9 @@ constexpr size_t MaxAssembledSize = 2 * MaxRoomPacketSize;
 /// that takes a round trip and a resend or two. Until then it ranks with the roomless, by when it
 /// came, so that newcomers that arrive together do not push each other out.
 constexpr double HelloGraceSeconds = 2;
+/// How much longer than a link's time-out the service must have stood still for every client to
+/// have let its link go: the game finds a link left unserved for so long broken at once.
+constexpr uint32_t StoodStillMarginMs = 2000;
 
 /// What is handed to ENet for one peer at a time. The rest waits in the service's own queue,
 /// from which the sends of a peer that is cut off can still be taken back: ENet numbers a reliable
@@ -162,6 +165,8 @@ struct EnetRoomServer::Network {
   ThrottledWarning SlowReaderDrops{RoomService::WarningLogSeconds};
   ThrottledWarning CutOffs{RoomService::WarningLogSeconds};
   ThrottledWarning OversenderDrops{RoomService::WarningLogSeconds};
+  /// When the service last went on with its work, by ENet's clock; nothing before its first turn.
+  std::optional<enet_uint32> ServedAt;
 
   void OnConnect(ENetPeer* peer) {
     OnDisconnect(peer);
@@ -440,8 +445,9 @@ struct EnetRoomServer::Network {
     }
   }
 
-  void Drop(ENetPeer* peer, bool isDropped = false) {
-    OnDisconnect(peer, isDropped);
+  /// `asOf` is when a broken link's silence ends, if not now.
+  void Drop(ENetPeer* peer, bool isDropped = false, std::optional<enet_uint32> asOf = {}) {
+    OnDisconnect(peer, isDropped, asOf);
     enet_peer_disconnect_now(peer, 0);
   }
 
@@ -571,7 +577,7 @@ struct EnetRoomServer::Network {
     });
   }
 
-  void OnDisconnect(ENetPeer* peer, bool isDropped = false) {
+  void OnDisconnect(ENetPeer* peer, bool isDropped = false, std::optional<enet_uint32> asOf = {}) {
     const auto entry = Peers.extract(peer);
     if (!entry) return;
     // A broken link is noticed only when it times out, which may be many seconds after its last
@@ -579,7 +585,7 @@ struct EnetRoomServer::Network {
     int64_t silentMs = 0;
     if (const auto lastWord = entry.mapped().LastWord) {
       // ENet's times are milliseconds that wrap; a last word "after" now is one of this instant.
-      const enet_uint32 since = Host->serviceTime - *lastWord;
+      const enet_uint32 since = asOf.value_or(Host->serviceTime) - *lastWord;
       silentMs = since >= 86'400'000 ? 0 : since;
     }
     const RoomService::PeerId id = entry.mapped().Id;
@@ -593,6 +599,32 @@ struct EnetRoomServer::Network {
     Account& account = Accounts.at(id);
     account.IsAttached = false;
     if (account.Bytes == 0) Accounts.erase(id);
+  }
+
+  /// When the service itself stood still for longer than a link lasts unserved (its process was
+  /// stopped, the machine slept), every client has let its link go meanwhile: its game counts a
+  /// link broken once it has gone unconfirmed for the time-out, and, if it stood still too, finds
+  /// one left unserved for the time-out and 2 s broken at the first look. Kept, each would hold its
+  /// player's place until its own time-out here, by ENet's times, which differ from link to link
+  /// and count from the datagrams that waited through the stall: a player's rejoin is refused for
+  /// as long, and the order in which the old links go, which the stall made, decides who is back
+  /// first. So they all go at once, as links that an outage breaks together do, each as silent as
+  /// it had been when the service stopped; and the service's clock moves on first, so that what
+  /// waits for them, a match's keep time among it, counts from the service's return. `since` is the
+  /// ENet time from which the service was to go on within `allowedMs`.
+  void DropLinksThatStoodStill(enet_uint32 since, enet_uint32 allowedMs) {
+    // ENet's times are milliseconds that wrap.
+    const enet_uint32 stoodStill = enet_time_get() - since;
+    if (stoodStill < allowedMs + LinkTimeoutMs + StoodStillMarginMs || Peers.empty()) return;
+    Log::Warning(
+        "[RoomService] The service stood still for {} s: the {} links it held broke "
+        "meanwhile, and go together",
+        stoodStill / 1000, Peers.size());
+    Service.Expire(Now());
+    std::vector<ENetPeer*> all;
+    for (const auto& [peer, entry] : Peers) all.push_back(peer);
+    // Each was silent from its last word until the service stopped.
+    for (ENetPeer* peer : all) Drop(peer, true, since);
   }
 
   void NoteLastWords() {
@@ -636,13 +668,23 @@ uint16_t EnetRoomServer::Port() const { return _network->Host->address.port; }
 
 void EnetRoomServer::Poll(int waitMs) {
   Network& network = *_network;
+  // Whether the service stood still is told before ENet takes in what waited meanwhile, which
+  // would make the links it held seem to have spoken since: so the wait for the first of it is
+  // the service's own.
+  if (network.ServedAt) network.DropLinksThatStoodStill(*network.ServedAt, 0);
   // A link that times out has been silent for seconds, so its last word is the same at the start
   // of the turn as when ENet lets it go.
   network.NoteLastWords();
   if (!network.Round.empty() || !network.Newcomers.empty()) waitMs = 0;
+  if (waitMs > 0) {
+    const enet_uint32 waitFrom = enet_time_get();
+    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
+    enet_socket_wait(network.Host->socket, &condition, static_cast<enet_uint32>(waitMs));
+    network.DropLinksThatStoodStill(waitFrom, static_cast<enet_uint32>(waitMs));
+  }
   ENetEvent event{};
   for (size_t count = 0; count < MaxEventsPerTurn; ++count) {
-    if (enet_host_service(network.Host, &event, std::exchange(waitMs, 0)) <= 0) break;
+    if (enet_host_service(network.Host, &event, 0) <= 0) break;
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: network.OnConnect(event.peer); break;
       case ENET_EVENT_TYPE_RECEIVE: network.OnReceive(event.peer, event.packet); break;
@@ -663,6 +705,7 @@ void EnetRoomServer::Poll(int waitMs) {
   network.CutOffOverflowing();
   network.HandOverAll();
   enet_host_flush(network.Host);
+  network.ServedAt = enet_time_get();
 }
 
 uint64_t EnetRoomServer::PacketsDealtWith() const { return _network->DealtWith; }

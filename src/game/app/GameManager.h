@@ -64,7 +64,9 @@ class GameManager : public SceneSingleton<GameManager> {
 
   // Leaving it and coming back.
   void OnApplicationStatusChanged(bool focused);
-  /// Covers the match with the loading view. The status stays, even when the match goes.
+  /// Covers the match with the loading view. The status stays, even when the match goes, but for
+  /// a match against the computer or a solo one kept under it, which is paused until
+  /// `RejoinOnAiPlay` uncovers it: nothing plays on while the player cannot.
   Task<> ReadyForReset(bool disposeMatch);
   /// Ends in the match or, with a disconnect claim, in the lobby. One runs at a time.
   Task<> Rejoin(std::string roomName, bool hasBeenReady);
@@ -101,11 +103,15 @@ class GameManager : public SceneSingleton<GameManager> {
 
   void OnBackground();
   void OnForeground();
+  /// Pauses a running local match that the loading view is to cover.
+  void HoldLocalMatch();
   Task<> ShowRejoinScreen();
   Task<> TakeMatchDown();
   Task<> RunRejoin(std::string roomName, bool hasBeenReady);
 
   bool _focusedOutWhileInGame = false;
+  /// A local match paused while the loading view covers it, to go on once it is uncovered.
+  bool _isHeldUnderLoading = false;
   /// A match that is half built can be neither ended nor taken down.
   bool _isBuilding = false;
   Task<> _start;

@@ -108,9 +108,19 @@ void GameManager::OnQuit() {
 }
 
 Task<> GameManager::ReadyForReset(bool disposeMatch) {
-  if (!disposeMatch) return ShowRejoinScreen();
+  if (!disposeMatch) {
+    HoldLocalMatch();
+    return ShowRejoinScreen();
+  }
   if (!_disposal.IsRunning()) _disposal = TakeMatchDown();
   return _disposal;
+}
+
+void GameManager::HoldLocalMatch() {
+  // A networked match held for a rejoin is paused already, and the peer's word resumes it.
+  if (!GameConfig::LocalTest || Status != EStatus::InGamePlaying) return;
+  PauseGame(false);
+  _isHeldUnderLoading = true;
 }
 
 Task<> GameManager::ShowRejoinScreen() {
@@ -187,6 +197,7 @@ Task<> GameManager::RejoinOnAiPlay(bool checkNetwork) {
     co_await WaitSeconds(LocalReturnStepSeconds);
   }
   LoadingView::Instance()->Hide();
+  if (std::exchange(_isHeldUnderLoading, false)) ResumeGame(false);
 }
 
 }  // namespace Lumaris

@@ -34,6 +34,7 @@ int RemovedBosses() { return WaveSystem::Instance()->RemovedBossCount; }
 std::string Token() { return ServerModel::Instance()->Token(); }
 
 int keysPaid = 0;
+std::optional<int> eventGoldPaid;
 std::optional<VersusSettlement> versusSettled;
 /// The last versus claim was answered before the backend settled its match.
 bool isVersusClaimWaiting = false;
@@ -122,11 +123,15 @@ Task<> ClaimEventMatch(EventType type) {
   }
 
   const int64_t oldScore = StandingIn(type).Score;
+  eventGoldPaid.reset();
   const auto events = Statics::Instance()->GetEnableEventsByType(type, false);
   if (!events.empty()) {
     PopupManager::Instance()->ShowLoading(false);
-    co_await PostEventClaim(type, events.front()->Id);
+    const ResponseData claim = co_await PostEventClaim(type, events.front()->Id);
     PopupManager::Instance()->HideLoading();
+    if (claim.Success) {
+      eventGoldPaid = Models::Diff::GetGoldDiff(Models::Diff::Of(claim.ResponseModels));
+    }
   }
   SoloModeManager::Instance()->UpdateEventModelUpdateTime(type);
   SoloModeManager::Instance()->SetLastSoloModeScoreDiff(
@@ -136,6 +141,8 @@ Task<> ClaimEventMatch(EventType type) {
 }  // namespace
 
 int CoOpKeysPaid() { return keysPaid; }
+
+std::optional<int> EventGoldPaid() { return eventGoldPaid; }
 
 Task<> TakeInAWaitingSettlement() {
   if (!std::exchange(isVersusClaimWaiting, false)) co_return;

@@ -21,6 +21,11 @@ Task<> ClaimMatchResult(bool won);
 /// one, for a claim that failed, and from the start of each new claim.
 int CoOpKeysPaid();
 
+/// The gold that the last claim of a solo event's match paid, as its answer gives it: none before
+/// one, for a claim that failed or was never sent, and from the start of each new claim. Another
+/// answer's change of gold, which the session keeps until the next one, says nothing of it.
+std::optional<int> EventGoldPaid();
+
 /// After a versus claim that was answered before the backend settled its match, asks again for
 /// what a settlement changes, which what the room service saw since may have decided: the lobby
 /// then shows the pay of a win that the loser's word bore out after the claim's answer.

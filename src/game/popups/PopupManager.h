@@ -150,11 +150,14 @@ class PopupManager : public SceneSingleton<PopupManager> {
   Shown<PopupAlert> ShowPopupNetworkError(std::function<void(bool)> callback, std::string contents,
                                           std::string title = "POPUP_ALERT_TITLE",
                                           std::string okText = "", std::string retryText = "");
-  /// Ends when the alert has closed.
-  Task<> ShowPopupNetworkErrorOneButton(std::string contents, std::string buttonText = "");
+  /// Ends when the alert has closed. `closesWhen`, if given, closes it once it holds, as though
+  /// the player had pressed its button: for an alert whose word may stop being true.
+  Task<> ShowPopupNetworkErrorOneButton(std::string contents, std::string buttonText = "",
+                                        std::function<bool()> closesWhen = nullptr);
   /// A one-button alert of the game's own, which waits its turn behind another alert and behind
-  /// live play. Ends when it has closed.
-  Task<> RaiseAlert(std::string title, std::string contents, Action closeCallback = nullptr);
+  /// live play. Ends when it has closed; `closesWhen` as above.
+  Task<> RaiseAlert(std::string title, std::string contents, Action closeCallback = nullptr,
+                    std::function<bool()> closesWhen = nullptr);
   /// A one-button alert under the usual title, with the text of `contentsKey`.
   Shown<PopupAlert> ShowAlert(std::string_view contentsKey, Action closeCallback = nullptr);
   void ShowNotification(std::string text, float seconds);

@@ -28,6 +28,7 @@ int LowerActorGroup() { return IsLowerActorNumberByGroupId(0) ? 0 : 1; }
 
 bool ApplyHearts(int groupId, int hearts) {
   if (hearts < 0 || hearts > Match3Config::TotalGoalHp) return false;
+  Match3::EndPoints[groupId]->TakeMastersHearts(hearts);
   SetHpValue(groupId, Match3::EndPoints[groupId]->HeartsBorneOut(hearts));
   return true;
 }

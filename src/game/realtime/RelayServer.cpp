@@ -160,7 +160,10 @@ void RelayServer::OnDisconnected(EDisconnectCause cause) {
     RenewRefusedSession();
   } else {
     _isReadyForGame = false;
-    AlertAlone(LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"));
+    // Outside a match nothing waits on the link, and the word that the network is gone goes with
+    // the outage, as every such word does: a request that waited on it goes on, and the player
+    // with it.
+    AlertAlone(LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"), NetworkHelper::IsBackFromLoss());
   }
 }
 
@@ -269,10 +272,16 @@ void RelayServer::OnNetworkStatusChanged(bool isConnected) {
   if (isConnected || (GameConfig::LocalTest && !Match3Config::AiPlay)) return;
   // There is nothing to rejoin, and the claim reports its own trouble.
   if (GameManager::Instance()->HasEnded()) return;
+  // A match held since its link broke is the one that whoever is back first plays on from, and
+  // offers the other: the rejoin waits for the network by itself. Thrown away here it would leave
+  // neither player a match to offer, when the room service stood still and its game server, which
+  // is what a game on the desktop probes, stopped answering with it: each came back to wait for
+  // the other's snapshot, and both were sent home.
+  if (_isMatchHeld && !GameConfig::LocalTest) return;
   if (GameConfig::LocalTest || Match3::Initialized) {
     InterruptMatch();
   } else {
-    AlertAlone(LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"));
+    AlertAlone(LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"), NetworkHelper::IsBackFromLoss());
   }
 }
 

@@ -107,7 +107,8 @@ Task<> ServerRequester::RunQueue() {
     }
 
     if (verdict.Next == ENext::Stall) co_return;
-    if (verdict.Next == ENext::Retry) {
+    if (verdict.Next == ENext::AskAgain) request.WasGarbled = true;
+    if (verdict.Next == ENext::Retry || verdict.Next == ENext::AskAgain) {
       RetryRequest(std::move(request));
     } else if (verdict.Next == ENext::Deliver && request.Callback) {
       InvokeFor(*this, [&] { request.Callback(verdict.Response); });
@@ -125,6 +126,14 @@ Task<ServerRequester::Verdict> ServerRequester::Attempt(RequestData request) {
   const HttpResponse response =
       co_await Http::Send(CreateRequest(serverUrl, request.Api, request.JsonString, request.Key));
   const Json root = ServerModel::Instance()->ParseServerData(request.Api, response.Body);
+  // The server may have carried out what a garbled answer answers, and only the answer tells what
+  // it did: asked once more under the same key, it tells it again, so that the player is neither
+  // told that a purchase failed which went through nor brought to make it twice.
+  if (!response.Failed() && !root && !request.WasGarbled) {
+    Log::Warning("[ServerRequester] Api : {}, the answer was no answer; asked again",
+                 GetName(request.Api));
+    co_return Verdict{ENext::AskAgain};
+  }
   co_return co_await (response.Failed() ? JudgeFailure(request, response, root)
                                         : JudgeSuccess(request.Api, root));
 }

@@ -42,10 +42,12 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
     ResponseCallback Callback;
     /// Counts the retries of every cause.
     int RetryCount = 0;
+    /// An answer to it came that was no answer, and it was asked again.
+    bool WasGarbled = false;
   };
 
   /// How one attempt ended.
-  enum class ENext { Deliver, Retry, Drop, Stall };
+  enum class ENext { Deliver, Retry, AskAgain, Drop, Stall };
   struct Verdict {
     ENext Next = ENext::Deliver;
     ResponseData Response;

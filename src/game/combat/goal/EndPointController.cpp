@@ -44,10 +44,13 @@ void EndPointController::Init(int groupId, bool rejoin) {
   GoalHp = isInRoom ? RelayHelper::GetRoomProperty(RoomPropertyKey(), 0, {0, GetStartingHp()})
                     : GetStartingHp();
   _attackInfos.clear();
+  _mastersHearts.reset();
+  if (isInRoom && !RelayHelper::HasAuthority()) _mastersHearts = GoalHp;
   const RoomInfo* room = RelayNetwork::CurrentRoom();
   if (isInRoom && IsLocalBoard() && room && _ownCount && _ownCount->Room == room->Name) {
     GoalHp = std::max(GoalHp, _ownCount->Hearts);
   }
+  _roadHp = GoalHp;
   RememberOwnCount();
 }
 
@@ -59,10 +62,15 @@ void EndPointController::RememberOwnCount() const {
 
 void EndPointController::StopGameByMapTool() {
   GoalHp = GetStartingHp();
+  _roadHp = GoalHp;
+  _mastersHearts.reset();
   _attackInfos.clear();
 }
 
-void EndPointController::Dispose() { _attackInfos.clear(); }
+void EndPointController::Dispose() {
+  _attackInfos.clear();
+  _mastersHearts.reset();
+}
 
 void EndPointController::AttackEndPoint(int enemyId, EEnemyType type) {
   if (HasCounted(enemyId)) return;
@@ -90,6 +98,8 @@ void EndPointController::SyncAttackEndPoint(int enemyId, EEnemyType type, int hp
   }
   // The kind is this client's own copy's, whatever the master named.
   const EEnemyType ownType = enemy->EnemyData.Type;
+  // The master's word of the hearts, borne out.
+  if (_mastersHearts) _mastersHearts = std::clamp(hp, 0, GetStartingHp());
   TakeHit({enemyId, ownType}, std::max(hp, SaturatingSubtract(GoalHp, DamageOf(ownType))));
   if (GoalHp <= 0) Match3::Touch->SetTouchEnable(false);
   EndIfFallen();
@@ -98,6 +108,20 @@ void EndPointController::SyncAttackEndPoint(int enemyId, EEnemyType type, int hp
 int EndPointController::HeartsBorneOut(int hearts) const {
   if (!IsLocalBoard() || RelayHelper::HasAuthority()) return hearts;
   return std::max(hearts, GoalHp);
+}
+
+void EndPointController::TakeMastersHearts(int hearts) {
+  if (GameConfig::LocalTest || RelayHelper::HasAuthority() || !Match3Config::IsPvpMode()) return;
+  _mastersHearts = std::clamp(hearts, 0, GetStartingHp());
+  SetHearts();
+  Match3::EnemyLayer[GroupId]->Layer->DisplayGoalHp(GoalHp);
+}
+
+void EndPointController::SetHearts() {
+  // The master counts from its own road alone, and so does a client that has taken its place.
+  const bool followsTheMaster = _mastersHearts && !GameConfig::LocalTest &&
+                                !RelayHelper::HasAuthority() && Match3Config::IsPvpMode();
+  GoalHp = followsTheMaster ? std::max(_roadHp, *_mastersHearts) : _roadHp;
 }
 
 bool EndPointController::IsNearGoal(const EnemyObject& enemy) const {
@@ -130,7 +154,8 @@ bool EndPointController::HasCounted(int enemyId) const {
 }
 
 void EndPointController::TakeHit(AttackInfo attack, int hp) {
-  GoalHp = std::max(hp, 0);
+  _roadHp = std::max(hp, 0);
+  SetHearts();
   _attackInfos.push_back(attack);
   RememberOwnCount();
   SoundManager::PlaySfx("sfx_hp_count");

@@ -29,6 +29,13 @@ class EndPointController : public Match3SceneController<EndPointController> {
   /// word, but never fewer than this client has seen the goal lose, on the board of its own
   /// player. None left ends the match.
   int HeartsBorneOut(int hearts) const;
+  /// The master's word of the goal's hearts, from the room, on a client that is not the master of
+  /// a versus match. A heart that the master still counts was not lost, whatever this client's own
+  /// copy of the road let through: the copies' enemies may part for a while (after a return, say),
+  /// and a copy that counted one more than the master would otherwise stand at no hearts while the
+  /// match goes on, its board's waves stopped as a fallen goal's are. The hearts are the higher of
+  /// the two, so that a master's word never takes any away either.
+  void TakeMastersHearts(int hearts);
 
   /// How long after the master's copy of an enemy reached the goal this client's copy may still
   /// be on its way: the master's word of it reaches this client a link's delay later, after
@@ -57,6 +64,10 @@ class EndPointController : public Match3SceneController<EndPointController> {
   void TakeHit(AttackInfo attack, int hp);
 
   std::vector<AttackInfo> _attackInfos;
+  /// What this client has seen its own copy of the road cost the goal, and the master's last word.
+  int _roadHp = 0;
+  std::optional<int> _mastersHearts;
+  void SetHearts();
 
   /// This client's own count of its goal in the room where it was counted, which a rebuild for a
   /// rejoin keeps: the room's hearts are only the master's word.

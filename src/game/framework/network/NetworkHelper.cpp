@@ -92,12 +92,20 @@ Task<> WaitForInternetAvailable(bool showErrorPopup, bool showErrorNotification)
     if (IsInternetAvailable()) break;
     if (showErrorPopup) {
       co_await Outcome(Lumaris::PopupManager::Instance()->ShowPopupNetworkErrorOneButton(
-          LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"), ""));
+          LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"), "", IsBackFromLoss()));
+      if (IsInternetAvailable()) break;
     }
     if (showErrorNotification) Notify("NETWORK_ERROR_BAD_STATUS");
     co_await WaitSeconds(RetrySeconds, EClock::Unscaled);
   }
   TellReconnected();
+}
+
+std::function<bool()> IsBackFromLoss() {
+  return [wasLost = std::make_shared<bool>(!IsInternetAvailable())] {
+    if (!IsInternetAvailable()) *wasLost = true;
+    return *wasLost && IsInternetAvailable();
+  };
 }
 
 Task<std::string> GetPublicIp() {

@@ -1,6 +1,8 @@
 // The popup manager's entries for alerts, the toast and the loading overlay.
 
+#include "base/ScopeGuard.h"
 #include "base/Text.h"
+#include "engine/tasks/Wait.h"
 #include "engine/ui/Canvas.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/popups/PopupManager.h"
@@ -20,6 +22,25 @@ PopupCallback ReportChoice(std::function<void(bool)> callback, bool withoutChoic
   return [=](const Hashtable& results) {
     callback(results.Get(PopupAlert::KeyChoice, withoutChoice));
   };
+}
+
+/// Ends when the popup has closed, which it does once `closesWhen` holds if the player has not
+/// closed it before.
+Task<> AwaitClosedOrClose(Ref<PopupBase> popup, std::function<bool()> closesWhen) {
+  if (!popup) co_return;
+  if (!closesWhen) {
+    co_await PopupBase::AwaitClosed(popup);
+    co_return;
+  }
+  const auto isClosed = std::make_shared<bool>(false);
+  Subscription subscription = popup->OnPopupClosed.Subscribe(
+      &Owner::Current(), [isClosed](const Hashtable&) { *isClosed = true; });
+  const ScopeGuard unsubscribe([&] { subscription.Dispose(); });
+  co_await WaitFor([popup, isClosed, closesWhen] {
+    return *isClosed || !popup || popup->IsClosing() || closesWhen();
+  });
+  if (popup && !*isClosed && !popup->IsClosing()) popup->ClosePopup();
+  co_await WaitFor([popup, isClosed] { return *isClosed || !popup; });
 }
 
 }  // namespace
@@ -61,24 +82,34 @@ PopupManager::Shown<PopupAlert> PopupManager::ShowPopupNetworkError(
       setUp, {.onClosed = ReportChoice(std::move(callback), true), .unbidden = true});
 }
 
-Task<> PopupManager::ShowPopupNetworkErrorOneButton(std::string contents, std::string buttonText) {
+Task<> PopupManager::ShowPopupNetworkErrorOneButton(std::string contents, std::string buttonText,
+                                                    std::function<bool()> closesWhen) {
   const auto setUp = [=](PopupAlert& alert) {
     alert.SetUpOneButton(LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), contents,
                          TextOr(buttonText, "POPUP_BTN_OK"));
   };
-  co_await PopupBase::AwaitClosed(co_await ShowWith<PopupAlert>(setUp, {.unbidden = true}));
+  co_await AwaitClosedOrClose(co_await ShowWith<PopupAlert>(setUp, {.unbidden = true}),
+                              std::move(closesWhen));
 }
 
-Task<> PopupManager::RaiseAlert(std::string title, std::string contents, Action closeCallback) {
+Task<> PopupManager::RaiseAlert(std::string title, std::string contents, Action closeCallback,
+                                std::function<bool()> closesWhen) {
   const auto isAccepted = [this] {
     return !IsLivePlay() && !_isCreating && !IsDuplicate(typeid(PopupAlert), PopupAlert::Attribute);
   };
   if (!isAccepted()) co_await WaitFor(isAccepted);
-  co_await PopupBase::AwaitClosed(co_await ShowWith<PopupAlert>(
-      [=](PopupAlert& alert) {
-        alert.SetUpOneButton(title, contents, LocaleUtil::ToLocale("POPUP_BTN_OK"));
-      },
-      {.onClosed = IgnoringResults(std::move(closeCallback)), .unbidden = true}));
+  // Its word stopped being true while it waited its turn.
+  if (closesWhen && closesWhen()) {
+    if (closeCallback) closeCallback();
+    co_return;
+  }
+  co_await AwaitClosedOrClose(
+      co_await ShowWith<PopupAlert>(
+          [=](PopupAlert& alert) {
+            alert.SetUpOneButton(title, contents, LocaleUtil::ToLocale("POPUP_BTN_OK"));
+          },
+          {.onClosed = IgnoringResults(std::move(closeCallback)), .unbidden = true}),
+      std::move(closesWhen));
 }
 
 void PopupManager::ShowNotification(std::string text, float seconds) {

@@ -4,17 +4,20 @@
 #include "engine/assets/Fields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/app/MatchClaim.h"
 #include "game/events/solo/SoloEvent.h"
 #include "game/presentation/hud/HudUtil.h"
-#include "game/server/ServerModel.h"
 
 namespace Lumaris {
 namespace {
 
 constexpr float PlainRecordAlpha = 0.6f;
 
+/// What the event's claim paid, or nothing when it failed: the session's last change of gold may
+/// be another answer's.
 std::string GoldGained() {
-  return ToText(ServerModel::Instance()->Diff.GetCurrencyDiff(Models::Diff::Type::Gold));
+  const std::optional<int> paid = EventGoldPaid();
+  return paid ? ToText(*paid) : "";
 }
 
 }  // namespace
