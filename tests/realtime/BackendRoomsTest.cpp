@@ -127,9 +127,8 @@ class BackendRooms : public testing::Test {
     EXPECT_EQ(ResultOf(returner, match), "win");
   }
 
-  /// Ann makes a versus match and its room, Bob comes in, and they play long enough for any
-  /// result.
-  std::string Begin(Player& ann, Player& bob, int secondsPlayed = 60, bool isCoop = false) {
+  /// Ann makes a match and its room, and Bob comes in; nobody has played yet.
+  std::string Seat(Player& ann, Player& bob, bool isCoop = false) {
     const std::string match =
         Ask(ann, "/match/create/v2", Json::Object({{"match_type", isCoop ? "coop" : "pvp"}}))
             .GetText("match_id");
@@ -138,6 +137,13 @@ class BackendRooms : public testing::Test {
     bob.Link->Say(JoinRoom{match, false});
     SettleEntry(bob);
     EXPECT_TRUE(bob.Link->HasHeard<Joined>());
+    return match;
+  }
+
+  /// Ann makes a versus match and its room, Bob comes in, and they play long enough for any
+  /// result.
+  std::string Begin(Player& ann, Player& bob, int secondsPlayed = 60, bool isCoop = false) {
+    const std::string match = Seat(ann, bob, isCoop);
     // Bob has loaded, and the master reports the first wave, so both have played.
     bob.Link->Say(RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
     ann.Link->Say(RaiseEvent{102, {1006, 1}, EReceivers::Others, true});
@@ -210,13 +216,8 @@ TEST_F(BackendRooms, AGuestWhoUndoesTheMatchAndStaysToPlayItUndoesNothing) {
   // that the whole match counted for nothing and Ann's win was refused (10203).
   Player& ann = Enter("ann", "127.0.0.2");
   Player& bob = Enter("bob", "127.0.0.3");
-  const std::string match =
-      Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
-  ann.Link->Say(CreateRoom{match, {}, Versus});
-  SettleEntry(ann);
-  bob.Link->Say(JoinRoom{match, false});
-  SettleEntry(bob);
-  ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+  const std::string match = Seat(ann, bob);
+  ASSERT_FALSE(HasFailure());
   EXPECT_FALSE(Ask(bob, "/match/cancel", Json::Object({{"match_id", match}})).Has("error"));
   SayAndSettle(ann, RaiseEvent{101, {uint8_t{1}}, EReceivers::Others});
   SayAndSettle(bob, RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
@@ -473,13 +474,8 @@ TEST_F(BackendRooms, ACoOpHostAloneWithAGuestWhoWentWhileLoadingIsPaidNothingAnd
     return Ask(player, "/attr/coop_ticket")["coop_ticket"].GetInt("count");
   };
   const int bobsTickets = tickets(bob);
-  const std::string match =
-      Ask(ann, "/match/create/v2", Json::Object({{"match_type", "coop"}})).GetText("match_id");
-  ann.Link->Say(CreateRoom{match, {}, CoOp});
-  SettleEntry(ann);
-  bob.Link->Say(JoinRoom{match, false});
-  SettleEntry(bob);
-  ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+  const std::string match = Seat(ann, bob, true);
+  ASSERT_FALSE(HasFailure());
   EXPECT_EQ(tickets(bob), bobsTickets - 1);
   SayAndSettle(bob, LeaveRoom{});
   MoveClock(600);
