@@ -41,4 +41,17 @@ std::string EnemyRejoinData::ToString() const {
                 ToInt(Data.Type), Data.Hp, Data.OriginHp, Data.BossHalfBonusReceived ? 1 : 0);
 }
 
+std::optional<std::pair<int, float>> EnemyRejoinData::ParseSlow(std::string_view entry) {
+  const std::vector<std::string> fields = Split(entry, ':');
+  if (fields.size() != 2) return std::nullopt;
+  const int id = ToInt(fields[0]);
+  const float percent = ToFloat(fields[1]);
+  if (id < 0 || !IsSlow(percent)) return std::nullopt;
+  return std::pair(id, percent);
+}
+
+std::string EnemyRejoinData::SlowToString(int id, float percent) {
+  return Format("{0}:{1:0.00},", id, percent);
+}
+
 }  // namespace Lumaris

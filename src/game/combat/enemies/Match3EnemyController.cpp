@@ -109,11 +109,17 @@ Task<> Match3EnemyController::CreateEnemy(int waveId, EnemyData data, int shared
   if (!enemy) co_return;
   enemy->Init(GroupId, waveId, data, sharedId);
   enemy->GetNode()->SetLocalPosition({position, 0});
-  Add(enemy);
+  // Counted from segment 0, the corners ahead would turn it the wrong way, and the end of the road
+  // would hold it a frame for each corner it never came to.
+  const int lineIndex = std::max(enemy->LineIndex(), 0);
+  enemy->GetNode()->SetLocalPosition(
+      {position, LineUtil::GetProgressDepth(position, GroupId, lineIndex)});
+  Match3EnemyMoveController::FaceAlong(*enemy, lineIndex, 0);
+  Add(enemy, lineIndex);
 }
 
-void Match3EnemyController::Add(Ref<EnemyObject> enemy) {
-  StartWalking(enemy, 0);
+void Match3EnemyController::Add(Ref<EnemyObject> enemy, int lineIndex) {
+  StartWalking(enemy, lineIndex);
   Enemies.push_back(std::move(enemy));
   OnEnemyCountChanged.Emit(static_cast<int>(Enemies.size()));
 }
@@ -286,16 +292,30 @@ std::string Match3EnemyController::ToRejoinData() const {
     if (enemy->Destroyed) continue;
     text += EnemyRejoinData{enemy->Id, enemy->WaveId, enemy->LocalPosition(), enemy->EnemyData}
                 .ToString();
+    // A slow lasts until a push: without it the returner's copy ran ahead of this one for good,
+    // and reached its goal with enemies that were stopped here.
+    const float slow = GetSpeedPercent(enemy);
+    if (EnemyRejoinData::IsSlow(slow)) text += EnemyRejoinData::SlowToString(enemy->Id, slow);
   }
   return text;
 }
 
-void Match3EnemyController::CreateEnemiesByRejoin() {
+Task<> Match3EnemyController::CreateEnemiesByRejoin() {
   const std::string text = Match3RejoinData::GetData(Match3::RejoinData->EnemyData,
                                                      RelayHelper::GetActorNoByGroupId(GroupId));
+  std::vector<Task<>> creations;
+  std::vector<std::pair<int, float>> slows;
   for (const std::string& entry : SplitNonEmpty(text, ',')) {
-    const auto record = EnemyRejoinData::ParseRejoinData(entry);
-    if (record) CreateEnemy(record->Wave, record->Data, record->Id, record->Pos);
+    if (const auto slow = EnemyRejoinData::ParseSlow(entry)) {
+      slows.push_back(*slow);
+    } else if (const auto record = EnemyRejoinData::ParseRejoinData(entry)) {
+      creations.push_back(CreateEnemy(record->Wave, record->Data, record->Id, record->Pos));
+    }
+  }
+  for (const Task<>& creation : creations) co_await creation;
+  for (const auto& [id, percent] : slows) {
+    const auto enemy = std::ranges::find(Enemies, id, [](const auto& each) { return each->Id; });
+    if (enemy != Enemies.end()) MakeSlow(*enemy, percent);
   }
 }
 

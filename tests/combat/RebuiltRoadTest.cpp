@@ -1,0 +1,186 @@
+// The road that a returning player rebuilds from the snapshot against the one it was taken from:
+// every kind of enemy with every lasting effect, on both boards, snapshot at every stage of the
+// walk. A copy that walks on where the other's stands, or faster, counts at its own goal an enemy
+// that the other side's towers stop.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/Text.h"
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/Match3EnemyController.h"
+#include "game/combat/goal/EndPointController.h"
+#include "game/combat/road/LineUtil.h"
+#include "game/match/Match3.h"
+#include "game/realtime/rejoin/Match3RejoinData.h"
+#include "game/realtime/sync/SharedObjectCreator.h"
+#include "game/realtime/sync/SharedObjectType.h"
+#include "game/skills/EBlockSkillType.h"
+#include "support/CombatTest.h"
+#include "support/ExpectedErrors.h"
+
+namespace Lumaris {
+namespace {
+
+using enum EEnemyType;
+
+constexpr float MaxWalkDuringRebuild = 10;
+
+/// Within the length of a turn, at the speed of every kind here.
+bool IsNearACorner(Vec3 at) {
+  for (const int group : {0, 1}) {
+    for (const Vec2 corner : LineUtil::GetCorners(group))
+      if (glm::distance(corner, Vec2(at)) < 40) return true;
+  }
+  return false;
+}
+
+constexpr EEnemyType Kinds[] = {Normal,    Big,       Small,      GhostPvp,
+                                BossMeteo, BossChill, BossMortar, BossHack};
+
+struct Effect {
+  const char* Name;
+  std::function<void(Match3EnemyController&, Ref<EnemyObject>)> Apply;
+};
+
+const Effect Effects[] = {
+    {"none", [](Match3EnemyController&, Ref<EnemyObject>) {}},
+    {"slowed",
+     [](Match3EnemyController& board, Ref<EnemyObject> enemy) { board.MakeSlow(enemy, 40); }},
+    {"asleep", [](Match3EnemyController&,
+                  Ref<EnemyObject> enemy) { enemy->MoveLock(false, EMoveLockBy::SkillClock); }},
+};
+
+/// What the road shows of an enemy, and what decides where it goes next.
+struct Look {
+  Vec3 At;
+  float Facing = 0;
+  std::string State;
+};
+
+Look Describe(const Ref<EnemyObject>& enemy, const Match3EnemyController& board) {
+  std::string locks;
+  for (const EMoveLockBy by : {EMoveLockBy::SkillClock, EMoveLockBy::BossUseSkill})
+    if (enemy->IsMoveLockedBy(by)) locks += Format(" locked {0}", static_cast<int>(by));
+  return {enemy->LocalPosition(), enemy->SpriteTransform()->LocalRotation(),
+          Format("slowed {0:0} hp {1}/{2}{3}", board.GetSpeedPercent(enemy), enemy->EnemyData.Hp,
+                 enemy->EnemyData.OriginHp, locks)};
+}
+
+using Road = std::map<int, Look>;
+
+class RebuiltRoad : public CombatTest {
+ protected:
+  void SetUp() override {
+    CombatTest::SetUp();
+    // When a boss strikes is the master's to say, which a local match cannot show.
+    for (const EEnemyType boss : {BossMeteo, BossChill, BossMortar, BossHack})
+      SetEnemyInfo(boss, R"({"time": "1000", "cool_time": "1000"})");
+    // The clock keeps its sleepers in the snapshot.
+    decks[0][0] = decks[1][0] = EBlockSkillType::Clock;
+    StartMatch(EGameType::Pvp);
+  }
+
+  static Road Look() {
+    Road road;
+    for (const int group : {0, 1}) {
+      const Ref<Match3EnemyController> board = Match3::Enemies[group];
+      for (const Ref<EnemyObject>& enemy : board->Enemies) {
+        if (!enemy->Destroyed) road[enemy->Id] = Describe(enemy, *board);
+      }
+    }
+    return road;
+  }
+
+  /// Each kind with each effect on each board, all from the spawn point at once.
+  void Populate() {
+    for (const int group : {0, 1}) {
+      const Ref<Match3EnemyController> board = Match3::Enemies[group];
+      for (const EEnemyType kind : Kinds) {
+        for (const Effect& effect : Effects) {
+          const int id = SharedObjectCreator::GenerateSharedId(group, ESharedObjectGroup::Enemy);
+          Await(board->SpawnEnemy(0, {kind, 1000 + id % 1000}, id, 0));
+          names[id] = Format("board {0} kind {1} {2}", group, static_cast<int>(kind), effect.Name);
+          applies[id] = &effect;
+        }
+      }
+    }
+  }
+
+  std::map<int, std::string> names;
+  std::map<int, const Effect*> applies;
+};
+
+// Walked on from the snapshot, the rebuilt road stands as the original one stood, and goes on as
+// it went on: each enemy where it was, facing its way, as slow and as held. The last snapshot is
+// taken on the last segment, and the walk after it ends just before the first enemy's arrival.
+TEST_F(RebuiltRoad, StandsAndWalksOnAsTheRoadItWasTakenFrom) {
+  constexpr double StageSeconds = 4;
+  constexpr double WalkOnSeconds = 3;
+  constexpr int Stages = 4;
+  struct Stage {
+    Bytes Snapshot;
+    Road Then;
+    Road After;
+  };
+  std::vector<Stage> stages;
+  // A local match has no room to keep the goals' hearts: the rebuilt goals read none, and the
+  // first one's fall finds no lobby to go home to. The goals get their first count back below.
+  Testing::AllowError("The room has no property RH");
+  Testing::AllowError("Asset singleton instance should be initialized");
+  Testing::AllowError("an empty reference to Lumaris::LobbyMain");
+
+  // The original: enemies spread along the road, each given its effect once it is on its way.
+  Populate();
+  RunFor(0.2);
+  for (const int group : {0, 1}) {
+    for (const Ref<EnemyObject>& enemy : Match3::Enemies[group]->Enemies)
+      applies[enemy->Id]->Apply(*Match3::Enemies[group], enemy);
+  }
+  for (int stage = 0; stage < Stages; ++stage) {
+    RunFor(StageSeconds - WalkOnSeconds);
+    stages.push_back({Match3RejoinData::CreateRejoinData(), Look(), {}});
+    RunFor(WalkOnSeconds);
+    stages.back().After = Look();
+  }
+
+  for (int stage = 0; stage < Stages; ++stage) {
+    SCOPED_TRACE(Format("snapshot {0}", stage));
+    DisposeMatch();
+    Match3::RejoinData = Match3RejoinData::Decode(stages[stage].Snapshot);
+    RejoinMatch();
+    for (const int group : {0, 1}) Match3::EndPoints[group]->StopGameByMapTool();
+    const auto expectSame = [&](const Road& original) {
+      const Road rebuilt = Look();
+      for (const auto& [id, look] : original) {
+        SCOPED_TRACE(names[id]);
+        const auto found = rebuilt.find(id);
+        ASSERT_NE(found, rebuilt.end());
+        EXPECT_EQ(found->second.State, look.State);
+        // The rebuild itself takes a frame or two, in which the rebuilt road walks on.
+        EXPECT_NEAR(glm::distance(Vec2(found->second.At), Vec2(look.At)), 0, MaxWalkDuringRebuild)
+            << look.At.x << "," << look.At.y << " rebuilt at " << found->second.At.x << ","
+            << found->second.At.y;
+        EXPECT_NEAR(found->second.At.z, look.At.z, 0.2);
+        // Near a corner either may still be turning, or be past it on the other side of the
+        // snapshot's rounding.
+        if (!IsNearACorner(look.At)) {
+          EXPECT_NEAR(std::remainder(found->second.Facing - look.Facing, 360.f), 0, 1);
+        }
+      }
+      EXPECT_EQ(rebuilt.size(), original.size());
+    };
+    {
+      SCOPED_TRACE("as rebuilt");
+      expectSame(stages[stage].Then);
+    }
+    RunFor(WalkOnSeconds);
+    {
+      SCOPED_TRACE("walked on");
+      expectSame(stages[stage].After);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace Lumaris
