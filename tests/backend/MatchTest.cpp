@@ -549,6 +549,11 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
       {"a win over one who gave up", "win", 0, false, 1'000, "surrender", 0},
       {"a win over one who claimed a loss", "win", 0, false, 1'000, "lose", 0},
       {"a win over one who plays on", "win", 0, false, 1'000, nullptr, 10203},
+      // Too soon, whatever it names.
+      {"a win with a boss over one who plays on, a second in", "win", 1, false, 1'000, nullptr,
+       10203},
+      {"a win with a boss over one who gave up, a second in", "win", 1, false, 1'000, "surrender",
+       10001},
       {"999 waves in a minute", nullptr, 999, true, 60'000, nullptr, 10001},
       {"the waves of a minute", nullptr, 4, true, 60'000, nullptr, 0},
       {"999 waves in ten minutes", nullptr, 999, false, 600'000, nullptr, 10001},
