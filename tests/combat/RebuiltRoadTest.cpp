@@ -7,11 +7,17 @@
 #include <vector>
 
 #include "base/Text.h"
+#include "game/combat/anchors/ELineAnchorType.h"
+#include "game/combat/anchors/LineAnchorObject.h"
+#include "game/combat/anchors/LineAnchorPool.h"
+#include "game/combat/anchors/RoadAnchors.h"
+#include "game/combat/anchors/StepAnchors.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/goal/EndPointController.h"
 #include "game/combat/road/LineUtil.h"
 #include "game/match/Match3.h"
+#include "game/match/Match3Pool.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "game/realtime/sync/SharedObjectCreator.h"
 #include "game/realtime/sync/SharedObjectType.h"
@@ -24,7 +30,14 @@ namespace {
 
 using enum EEnemyType;
 
+/// The frames of the rebuild, in which the rebuilt road walks on.
 constexpr float MaxWalkDuringRebuild = 10;
+/// A rock stops an enemy at a reach that it draws afresh at each look, on each copy of the road.
+constexpr float RockReachSpread =
+    LineAnchorRock::RockNotMovableThresholdMax - LineAnchorRock::RockNotMovableThresholdMin;
+constexpr Vec3 Tower{160, 300, 0};
+/// A second and a half from the spawn point.
+constexpr Vec3 AheadOnTheRoad{56, 300, 0};
 
 /// Within the length of a turn, at the speed of every kind here.
 bool IsNearACorner(Vec3 at) {
@@ -60,7 +73,8 @@ struct Look {
 
 Look Describe(const Ref<EnemyObject>& enemy, const Match3EnemyController& board) {
   std::string locks;
-  for (const EMoveLockBy by : {EMoveLockBy::SkillClock, EMoveLockBy::BossUseSkill})
+  for (const EMoveLockBy by : {EMoveLockBy::SkillClock, EMoveLockBy::SkillRock,
+                               EMoveLockBy::SkillTrap, EMoveLockBy::BossUseSkill})
     if (enemy->IsMoveLockedBy(by)) locks += Format(" locked {0}", static_cast<int>(by));
   return {enemy->LocalPosition(), enemy->SpriteTransform()->LocalRotation(),
           Format("slowed {0:0} hp {1}/{2}{3}", board.GetSpeedPercent(enemy), enemy->EnemyData.Hp,
@@ -76,8 +90,9 @@ class RebuiltRoad : public CombatTest {
     // When a boss strikes is the master's to say, which a local match cannot show.
     for (const EEnemyType boss : {BossMeteo, BossChill, BossMortar, BossHack})
       SetEnemyInfo(boss, R"({"time": "1000", "cool_time": "1000"})");
-    // The clock keeps its sleepers in the snapshot.
+    // The clock keeps its sleepers in the snapshot, and only a board with webs is slowed by one.
     decks[0][0] = decks[1][0] = EBlockSkillType::Clock;
+    decks[0][1] = decks[1][1] = EBlockSkillType::SpiderWeb;
     StartMatch(EGameType::Pvp);
   }
 
@@ -107,80 +122,128 @@ class RebuiltRoad : public CombatTest {
     }
   }
 
+  template <typename Anchor>
+  Ref<Anchor> Take(ELineAnchorType type, int group) {
+    const Ref<LineAnchorObject> anchor = Await(Match3Pool::LineAnchor()->Get(type));
+    anchor->RegisterSharedObject(LineAnchorTypeExtension::ToSharedObjectType(type), group);
+    return anchor.As<Anchor>();
+  }
+
+  /// Snapshots the road at each stage of the enemies' walk, after `placeLaneObjects` once they
+  /// are on their way, and rebuilds from each. The last is taken on the last segment, and the
+  /// walk after it ends just before the first enemy's arrival.
+  void ExpectEachRebuildToGoOnAsTheOriginal(const std::function<void()>& placeLaneObjects = {}) {
+    constexpr double StageSeconds = 4;
+    constexpr double WalkOnSeconds = 3;
+    constexpr int Stages = 4;
+    struct Stage {
+      Bytes Snapshot;
+      Road Then;
+      Road After;
+    };
+    std::vector<Stage> stages;
+    // A local match has no room to keep the goals' hearts: the rebuilt goals read none, and the
+    // first one's fall finds no lobby to go home to. The goals get their first count back below.
+    Testing::AllowError("The room has no property RH");
+    Testing::AllowError("Asset singleton instance should be initialized");
+    Testing::AllowError("an empty reference to Lumaris::LobbyMain");
+
+    Populate();
+    RunFor(0.2);
+    for (const int group : {0, 1}) {
+      for (const Ref<EnemyObject>& enemy : Match3::Enemies[group]->Enemies)
+        applies[enemy->Id]->Apply(*Match3::Enemies[group], enemy);
+    }
+    if (placeLaneObjects) placeLaneObjects();
+    for (int stage = 0; stage < Stages; ++stage) {
+      RunFor(StageSeconds - WalkOnSeconds);
+      stages.push_back({Match3RejoinData::CreateRejoinData(), Look(), {}});
+      RunFor(WalkOnSeconds);
+      stages.back().After = Look();
+    }
+
+    for (int stage = 0; stage < Stages; ++stage) {
+      SCOPED_TRACE(Format("snapshot {0}", stage));
+      DisposeMatch();
+      Match3::RejoinData = Match3RejoinData::Decode(stages[stage].Snapshot);
+      RejoinMatch();
+      for (const int group : {0, 1}) Match3::EndPoints[group]->StopGameByMapTool();
+      {
+        SCOPED_TRACE("as rebuilt");
+        ExpectSame(stages[stage].Then);
+      }
+      RunFor(WalkOnSeconds);
+      {
+        SCOPED_TRACE("walked on");
+        ExpectSame(stages[stage].After);
+      }
+    }
+  }
+
+  void ExpectSame(const Road& original) {
+    const Road rebuilt = Look();
+    for (const auto& [id, look] : original) {
+      SCOPED_TRACE(names[id]);
+      const auto found = rebuilt.find(id);
+      ASSERT_NE(found, rebuilt.end());
+      EXPECT_EQ(found->second.State, look.State);
+      EXPECT_NEAR(glm::distance(Vec2(found->second.At), Vec2(look.At)), 0, positionSpread)
+          << look.At.x << "," << look.At.y << " rebuilt at " << found->second.At.x << ","
+          << found->second.At.y;
+      EXPECT_NEAR(found->second.At.z, look.At.z, 0.2 + positionSpread / 100);
+      // Near a corner either may still be turning, or be past it on the other side of the
+      // snapshot's rounding.
+      if (!IsNearACorner(look.At)) {
+        EXPECT_NEAR(std::remainder(found->second.Facing - look.Facing, 360.f), 0, 1);
+      }
+    }
+    EXPECT_EQ(rebuilt.size(), original.size());
+  }
+
   std::map<int, std::string> names;
   std::map<int, const Effect*> applies;
+  float positionSpread = MaxWalkDuringRebuild;
 };
 
 // Walked on from the snapshot, the rebuilt road stands as the original one stood, and goes on as
-// it went on: each enemy where it was, facing its way, as slow and as held. The last snapshot is
-// taken on the last segment, and the walk after it ends just before the first enemy's arrival.
+// it went on: each enemy where it was, facing its way, as slow and as held.
 TEST_F(RebuiltRoad, StandsAndWalksOnAsTheRoadItWasTakenFrom) {
-  constexpr double StageSeconds = 4;
-  constexpr double WalkOnSeconds = 3;
-  constexpr int Stages = 4;
-  struct Stage {
-    Bytes Snapshot;
-    Road Then;
-    Road After;
-  };
-  std::vector<Stage> stages;
-  // A local match has no room to keep the goals' hearts: the rebuilt goals read none, and the
-  // first one's fall finds no lobby to go home to. The goals get their first count back below.
-  Testing::AllowError("The room has no property RH");
-  Testing::AllowError("Asset singleton instance should be initialized");
-  Testing::AllowError("an empty reference to Lumaris::LobbyMain");
-
-  // The original: enemies spread along the road, each given its effect once it is on its way.
-  Populate();
-  RunFor(0.2);
-  for (const int group : {0, 1}) {
-    for (const Ref<EnemyObject>& enemy : Match3::Enemies[group]->Enemies)
-      applies[enemy->Id]->Apply(*Match3::Enemies[group], enemy);
-  }
-  for (int stage = 0; stage < Stages; ++stage) {
-    RunFor(StageSeconds - WalkOnSeconds);
-    stages.push_back({Match3RejoinData::CreateRejoinData(), Look(), {}});
-    RunFor(WalkOnSeconds);
-    stages.back().After = Look();
-  }
-
-  for (int stage = 0; stage < Stages; ++stage) {
-    SCOPED_TRACE(Format("snapshot {0}", stage));
-    DisposeMatch();
-    Match3::RejoinData = Match3RejoinData::Decode(stages[stage].Snapshot);
-    RejoinMatch();
-    for (const int group : {0, 1}) Match3::EndPoints[group]->StopGameByMapTool();
-    const auto expectSame = [&](const Road& original) {
-      const Road rebuilt = Look();
-      for (const auto& [id, look] : original) {
-        SCOPED_TRACE(names[id]);
-        const auto found = rebuilt.find(id);
-        ASSERT_NE(found, rebuilt.end());
-        EXPECT_EQ(found->second.State, look.State);
-        // The rebuild itself takes a frame or two, in which the rebuilt road walks on.
-        EXPECT_NEAR(glm::distance(Vec2(found->second.At), Vec2(look.At)), 0, MaxWalkDuringRebuild)
-            << look.At.x << "," << look.At.y << " rebuilt at " << found->second.At.x << ","
-            << found->second.At.y;
-        EXPECT_NEAR(found->second.At.z, look.At.z, 0.2);
-        // Near a corner either may still be turning, or be past it on the other side of the
-        // snapshot's rounding.
-        if (!IsNearACorner(look.At)) {
-          EXPECT_NEAR(std::remainder(found->second.Facing - look.Facing, 360.f), 0, 1);
-        }
-      }
-      EXPECT_EQ(rebuilt.size(), original.size());
-    };
-    {
-      SCOPED_TRACE("as rebuilt");
-      expectSame(stages[stage].Then);
-    }
-    RunFor(WalkOnSeconds);
-    {
-      SCOPED_TRACE("walked on");
-      expectSame(stages[stage].After);
-    }
-  }
+  ExpectEachRebuildToGoOnAsTheOriginal();
 }
+
+// The same, with a lane object on each road ahead of the enemies, which holds or slows each that
+// comes to it: it holds them in the rebuilt road too, for as long.
+class RebuiltRoadWith : public RebuiltRoad, public testing::WithParamInterface<ELineAnchorType> {};
+
+TEST_P(RebuiltRoadWith, HoldsWhatTheLaneObjectHeld) {
+  ExpectEachRebuildToGoOnAsTheOriginal([this] {
+    for (const int group : {0, 1}) {
+      switch (GetParam()) {
+        case ELineAnchorType::Rock:
+          positionSpread = MaxWalkDuringRebuild + RockReachSpread;
+          Take<LineAnchorRock>(ELineAnchorType::Rock, group)->Create(-1, Tower, AheadOnTheRoad, 30);
+          break;
+        case ELineAnchorType::Trap:
+          Take<LineAnchorTrap>(ELineAnchorType::Trap, group)->Create(-1, Tower, AheadOnTheRoad, 6);
+          break;
+        default:
+          Take<LineAnchorSpiderWeb>(ELineAnchorType::SpiderWeb, group)
+              ->Create(-1, Tower, AheadOnTheRoad, 30, 30);
+      }
+    }
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(, RebuiltRoadWith,
+                         testing::Values(ELineAnchorType::Rock, ELineAnchorType::Trap,
+                                         ELineAnchorType::SpiderWeb),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case ELineAnchorType::Rock: return "Rock";
+                             case ELineAnchorType::Trap: return "Trap";
+                             default: return "SpiderWeb";
+                           }
+                         });
 
 }  // namespace
 }  // namespace Lumaris

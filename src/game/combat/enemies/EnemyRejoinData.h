@@ -1,12 +1,12 @@
 // One enemy's entry in the rejoin snapshot: "id:wave:x:y:type:hp:originHp:bonusReceived,".
-// A slowed enemy's entry is followed by one of its slow, "id:percent,", which a reader of the
-// first kind alone skips, as it skips every entry of another count of fields.
+// What lasts on an enemy follows its entry, an entry each, "id:slow:percent," or
+// "id:trap:seconds,", which a reader of the first kind alone skips, as it skips every entry of
+// another count of fields.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "base/Geometry.h"
 #include "game/combat/enemies/EnemyData.h"
@@ -18,11 +18,21 @@ struct EnemyRejoinData {
   static std::optional<EnemyRejoinData> ParseRejoinData(std::string_view entry);
   std::string ToString() const;
 
-  /// Between none and standing still.
-  static bool IsSlow(float percent) { return percent > 0 && percent < 100; }
-  /// The id and the percentage, or nothing for an entry of another kind.
-  static std::optional<std::pair<int, float>> ParseSlow(std::string_view entry);
-  static std::string SlowToString(int id, float percent);
+  /// A slow, in percent, or a trap's hold, in the seconds that it has left.
+  struct Lasting {
+    enum class EKind { Slow, Trap };
+    static constexpr float MaxTrapSeconds = 60;
+
+    /// Nothing for an entry of another kind, or a value beyond the kind's.
+    static std::optional<Lasting> Parse(std::string_view entry);
+    std::string ToString() const;
+    /// Slowed, but walking; held, for a while.
+    bool IsInBounds() const;
+
+    int Id = -1;
+    EKind Kind = EKind::Slow;
+    float Value = 0;
+  };
 
   int Id = -1;
   int Wave = 0;

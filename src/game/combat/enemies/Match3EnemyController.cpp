@@ -6,7 +6,9 @@
 #include "base/Numbers.h"
 #include "base/ScopeGuard.h"
 #include "base/Text.h"
+#include "engine/Time.h"
 #include "engine/tween/Tween.h"
+#include "game/combat/anchors/StepAnchors.h"
 #include "game/combat/enemies/EnemyData.h"
 #include "game/combat/enemies/EnemyHitData.h"
 #include "game/combat/enemies/EnemyLayer.h"
@@ -219,6 +221,12 @@ Task<> Match3EnemyController::MoveBack(Ref<EnemyObject> target, int distance, in
   }
 }
 
+bool Match3EnemyController::IsPushingBack() const {
+  return std::ranges::any_of(Enemies, [](const Ref<EnemyObject>& enemy) {
+    return !enemy->Destroyed && enemy->IsMoveLockedBy(EMoveLockBy::MoveBack);
+  });
+}
+
 void Match3EnemyController::MoveBackToStartPoint(Ref<EnemyObject> target) {
   if (!target || target->Destroyed) return;
   if (target->GroupId != GroupId)
@@ -292,10 +300,16 @@ std::string Match3EnemyController::ToRejoinData() const {
     if (enemy->Destroyed) continue;
     text += EnemyRejoinData{enemy->Id, enemy->WaveId, enemy->LocalPosition(), enemy->EnemyData}
                 .ToString();
-    // A slow lasts until a push: without it the returner's copy ran ahead of this one for good,
-    // and reached its goal with enemies that were stopped here.
-    const float slow = GetSpeedPercent(enemy);
-    if (EnemyRejoinData::IsSlow(slow)) text += EnemyRejoinData::SlowToString(enemy->Id, slow);
+    // Without them the returner's copy ran ahead of this one, for good while slowed and for the
+    // rest of a trap's hold, and reached its goal with enemies that were stopped here.
+    using Lasting = EnemyRejoinData::Lasting;
+    const Lasting slow{enemy->Id, Lasting::EKind::Slow, GetSpeedPercent(enemy)};
+    if (slow.IsInBounds()) text += slow.ToString();
+    if (enemy->IsMoveLockedBy(EMoveLockBy::SkillTrap)) {
+      const auto left = static_cast<float>(enemy->TrapReleaseTime - Time::Now());
+      const Lasting hold{enemy->Id, Lasting::EKind::Trap, std::min(left, Lasting::MaxTrapSeconds)};
+      if (hold.IsInBounds()) text += hold.ToString();
+    }
   }
   return text;
 }
@@ -304,18 +318,24 @@ Task<> Match3EnemyController::CreateEnemiesByRejoin() {
   const std::string text = Match3RejoinData::GetData(Match3::RejoinData->EnemyData,
                                                      RelayHelper::GetActorNoByGroupId(GroupId));
   std::vector<Task<>> creations;
-  std::vector<std::pair<int, float>> slows;
+  std::vector<EnemyRejoinData::Lasting> lastings;
   for (const std::string& entry : SplitNonEmpty(text, ',')) {
-    if (const auto slow = EnemyRejoinData::ParseSlow(entry)) {
-      slows.push_back(*slow);
+    if (const auto lasting = EnemyRejoinData::Lasting::Parse(entry)) {
+      lastings.push_back(*lasting);
     } else if (const auto record = EnemyRejoinData::ParseRejoinData(entry)) {
       creations.push_back(CreateEnemy(record->Wave, record->Data, record->Id, record->Pos));
     }
   }
   for (const Task<>& creation : creations) co_await creation;
-  for (const auto& [id, percent] : slows) {
-    const auto enemy = std::ranges::find(Enemies, id, [](const auto& each) { return each->Id; });
-    if (enemy != Enemies.end()) MakeSlow(*enemy, percent);
+  for (const EnemyRejoinData::Lasting& lasting : lastings) {
+    const auto enemy =
+        std::ranges::find(Enemies, lasting.Id, [](const auto& each) { return each->Id; });
+    if (enemy == Enemies.end()) continue;
+    if (lasting.Kind == EnemyRejoinData::Lasting::EKind::Slow) {
+      MakeSlow(*enemy, lasting.Value);
+    } else if (!(*enemy)->IsMoveLockedBy(EMoveLockBy::SkillTrap)) {
+      LineAnchorTrap::HoldEnemy(*enemy, lasting.Value);
+    }
   }
 }
 
