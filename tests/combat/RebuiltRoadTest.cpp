@@ -13,6 +13,7 @@
 #include "game/combat/anchors/RoadAnchors.h"
 #include "game/combat/anchors/StepAnchors.h"
 #include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/EnemyRejoinData.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/goal/EndPointController.h"
 #include "game/combat/road/LineUtil.h"
@@ -244,6 +245,33 @@ INSTANTIATE_TEST_SUITE_P(, RebuiltRoadWith,
                              default: return "SpiderWeb";
                            }
                          });
+
+// What a snapshot says lasts on an enemy is taken only within what the game itself gives: a peer
+// may not stop an enemy for good, or for an hour.
+TEST(EnemyRejoinDataLasting, IsReadOnlyWithinWhatTheGameGives) {
+  using Lasting = EnemyRejoinData::Lasting;
+  const std::pair<const char*, bool> entries[] = {
+      {"20005:slow:40.00", true},
+      {"20005:trap:5.50", true},
+      {"20005:trap:60.00", true},
+      {"20005:slow:100.00", false},
+      {"20005:slow:0.00", false},
+      {"20005:slow:-5", false},
+      {"20005:trap:61", false},
+      {"20005:trap:nan", false},
+      {"-3:slow:40", false},
+      {"20005:lock:3", false},
+      {"7:1:3", false},
+      {"20005:slow", false},
+      {"20005:3:56.00:312.50:1:40:50:0", false},
+  };
+  for (const auto& [entry, isRead] : entries) {
+    SCOPED_TRACE(entry);
+    const auto lasting = Lasting::Parse(entry);
+    EXPECT_EQ(lasting.has_value(), isRead);
+    if (lasting) EXPECT_EQ(lasting->ToString(), Format("{0},", entry));
+  }
+}
 
 }  // namespace
 }  // namespace Lumaris
