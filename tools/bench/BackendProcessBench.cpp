@@ -24,6 +24,8 @@
 #include <vector>
 
 #include <fmt/format.h>
+#include "BackendGuests.h"
+#include "Heard.h"
 #include "base/Json.h"
 #include "base/Log.h"
 #include "realtime/RoomFlood.h"
@@ -50,7 +52,8 @@ uint32_t AddressOf(const std::string& dotted) {
 /// whole within `seconds`.
 std::optional<std::string> Ask(uint16_t port, uint32_t from, const std::string& request,
                                double seconds = 10) {
-  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(seconds));
   const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in own{.sin_family = AF_INET};
   own.sin_addr.s_addr = htonl(from);
@@ -61,14 +64,7 @@ std::optional<std::string> Ask(uint16_t port, uint32_t from, const std::string& 
   if (connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
       send(socket, request.data(), request.size(), MSG_NOSIGNAL) ==
           static_cast<ssize_t>(request.size())) {
-    pollfd polled{socket, POLLIN, 0};
-    while (Clock::now() < end) {
-      if (poll(&polled, 1, 10) <= 0) continue;
-      char buffer[4096];
-      const ssize_t count = recv(socket, buffer, sizeof buffer, 0);
-      if (count <= 0) break;
-      heard.append(buffer, static_cast<size_t>(count));
-    }
+    heard = HearUntil(socket, end, [](const std::string&) { return false; });
   }
   close(socket);
   const size_t body = heard.find("\r\n\r\n");
@@ -88,12 +84,7 @@ Json Post(uint16_t port, uint32_t from, const std::string& path, const Json& bod
 }
 
 Testing::RoomFlood::Identity SignIn(uint16_t port, uint32_t from, const std::string& device) {
-  const Json user = Post(port, from, "/user/init/v2",
-                         Json::Object({{"platform_name", "guest"},
-                                       {"platform_id", device},
-                                       {"os", "a"},
-                                       {"device_id", device},
-                                       {"game_version", "1.0.0"}}))["user_init"];
+  const Json user = Post(port, from, "/user/init/v2", GuestSignIn(device))["user_init"];
   return {user.GetText("user_id"), user.GetText("token")};
 }
 
