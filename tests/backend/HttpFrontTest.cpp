@@ -483,6 +483,69 @@ TEST(HttpFrontTurns, ARequestWaitsForTheTurnsOfOtherNetworksAndNotBehindAFlood) 
   EXPECT_LT(at - before, 2 * 30);
 }
 
+// Turns weigh what their answers cost: a network that asks for the sheets back to back has had
+// more of the answering threads than one that asks for a ping now and then, whose requests go
+// first however recently it had a turn.
+TEST(HttpFrontTurns, ARequestWaitsForTheWorkOfOtherNetworksAndNotForARoundOfTheirTurns) {
+  // Each answer's time counts the readings of the clock before it.
+  std::atomic<int64_t> readings = 0;
+  GameServer server{
+      {.Content = SheetBook::ShippedFolder(), .Clock = [&readings] { return ++readings; }}};
+  HttpFront front{server, "127.0.0.1", 0, RequestSeconds};
+  const std::string token =
+      Json::Parse(server
+                      .Handle("POST", "/user/init/v2",
+                              R"({"platform_name":"guest","platform_id":"a",)"
+                              R"("os":"a","device_id":"d","game_version":"1"})")
+                      .Body)["user_init"]
+          .GetText("token");
+  const std::string sheets =
+      Testing::PostText("/statik", fmt::format(R"({{"token":"{}"}})", token));
+  constexpr int Networks = 24, Pipelined = 4;
+  std::string pipelined;
+  for (int index = 0; index < Pipelined; ++index) pipelined += sheets;
+  // Each network of the flood keeps asking for the sheets, and takes in the answers.
+  std::atomic<bool> isDone = false;
+  std::vector<std::thread> flood;
+  for (uint32_t network = 1; network <= Networks; ++network) {
+    flood.emplace_back([&, network] {
+      Link link(front.Port(), INADDR_LOOPBACK + (network << 8));
+      for (size_t asked = Pipelined; !isDone; asked += Pipelined) {
+        link.Send(pipelined);
+        if (!link.Answers(asked, 10)) return;
+      }
+    });
+  }
+  const struct Stop {
+    std::atomic<bool>& IsDone;
+    std::vector<std::thread>& Flood;
+    ~Stop() {
+      IsDone = true;
+      for (std::thread& each : Flood) each.join();
+    }
+  } stop{isDone, flood};
+  ASSERT_TRUE(Eventually([&] { return readings >= 4 * Networks; }));
+
+  // Pings of another network, each straight after the last.
+  Link honest(front.Port(), INADDR_LOOPBACK + ((Networks + 1) << 8));
+  std::vector<int64_t> waits;
+  for (size_t pinged = 1; pinged <= 6; ++pinged) {
+    const int64_t before = readings;
+    honest.Send(Ping);
+    ASSERT_TRUE(honest.Answers(pinged, 20));
+    const std::string& heard = honest.Heard();
+    const size_t time = heard.rfind("\"time\":");
+    waits.push_back(std::stoll(heard.substr(time + 7)) - before);
+  }
+  // Each answer of the flood's reads the clock about twice. Taken by turns alone, a ping
+  // straight after its last waited for the turn of each network of the flood's (43 to 54
+  // readings); it waits for those being answered, and a few that the threads take meanwhile and
+  // bring to the game server first (2 to 11). The first ping is of a network that has had no
+  // turn, which goes first either way.
+  waits.erase(waits.begin());
+  EXPECT_LT(std::ranges::max(waits), Networks) << ::testing::PrintToString(waits);
+}
+
 // A new account is counted against the network that its request came from: one machine holds
 // many addresses of its /24 cheaply, and would otherwise spend the allowance of everyone.
 TEST(HttpFrontAccounts, AreCountedAgainstTheNetworkThatAskedForThem) {

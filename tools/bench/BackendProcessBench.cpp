@@ -173,6 +173,74 @@ void BackendUnderACrowdOfQuestions(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 
+/// Paths that every signed-in player may ask for, each the same for all: the sheets, the cheapest
+/// answer, and the leader boards.
+constexpr const char* CrowdPaths[] = {"/statik", "/account", "/ranking"};
+
+/// A crowd of signed-in players, each of a network of its own with two connections, asks for one
+/// path back to back, while the honest client of another network pings every 50 ms. Arguments:
+/// the crowd's networks and an index into `CrowdPaths`.
+void BackendUnderACrowdOfRequests(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       fmt::format("orbitile-bench-{}", std::random_device()());
+  std::filesystem::create_directories(folder);
+  const auto networks = static_cast<size_t>(state.range(0));
+  const std::string path = CrowdPaths[state.range(1)];
+  for (auto _ : state) {
+    std::optional<BackendProcess> backend;
+    backend.emplace(folder);
+    const uint16_t http = backend->HttpPort();
+    std::atomic<bool> isDone = false;
+    std::atomic<size_t> answered = 0;
+    std::vector<std::thread> crowd;
+    for (size_t index = 0; index < networks; ++index) {
+      const uint32_t from = AddressOf(fmt::format("127.{}.{}.1", 40 + index / 250, index % 250));
+      const std::string body =
+          fmt::format(R"({{"token":"{}"}})", SignIn(http, from, fmt::format("c{}", index)).Token);
+      const std::string request = fmt::format(
+          "POST {} HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: {}\r\n\r\n{}", path,
+          body.size(), body);
+      for (int connection = 0; connection < 2; ++connection) {
+        crowd.emplace_back([&, from, request] {
+          while (!isDone) answered += Ask(http, from, request, 5).has_value();
+        });
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const size_t answeredBefore = answered;
+    const auto begun = Clock::now();
+    std::vector<double> waits;
+    int unanswered = 0;
+    for (const auto end = begun + std::chrono::seconds(10); Clock::now() < end;) {
+      const auto start = Clock::now();
+      if (Ask(http, PingerAddress, "GET /ping HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", 2))
+        waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      else
+        ++unanswered;
+      std::this_thread::sleep_for(PingGap);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - begun).count();
+    state.counters["crowd_answers_per_s"] =
+        static_cast<double>(answered - answeredBefore) / seconds;
+    isDone = true;
+    for (std::thread& each : crowd) each.join();
+    std::ranges::sort(waits);
+    state.counters["ping_median_ms"] = waits.empty() ? -1 : waits[waits.size() / 2];
+    state.counters["ping_p99_ms"] = waits.empty() ? -1 : waits[waits.size() * 99 / 100];
+    state.counters["ping_longest_ms"] = waits.empty() ? -1 : waits.back();
+    state.counters["pings_unanswered"] = unanswered;
+    backend.reset();
+  }
+  std::filesystem::remove_all(folder);
+}
+
+BENCHMARK(BackendUnderACrowdOfRequests)
+    ->ArgsProduct({{20, 100}, {0, 1, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
 BENCHMARK(BackendUnderACrowdOfQuestions)
     ->Args({0, 5, 8})
     ->Args({250, 5, 8})
