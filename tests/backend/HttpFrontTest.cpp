@@ -424,6 +424,16 @@ TEST(HttpRequestReader, HoldsEachBoundOfItsLinesHoweverTheBytesArrive) {
   }
 }
 
+/// The session of a new guest's.
+std::string GuestToken(GameServer& server) {
+  return Json::Parse(server
+                         .Handle("POST", "/user/init/v2",
+                                 R"({"platform_name":"guest","platform_id":"a",)"
+                                 R"("os":"a","device_id":"d","game_version":"1"})")
+                         .Body)["user_init"]
+      .GetText("token");
+}
+
 // The game server answers one request at a time, so requests wait their turn, and each network
 // has one turn in each round.
 TEST(HttpFrontTurns, ARequestWaitsForTheTurnsOfOtherNetworksAndNotBehindAFlood) {
@@ -442,13 +452,7 @@ TEST(HttpFrontTurns, ARequestWaitsForTheTurnsOfOtherNetworksAndNotBehindAFlood) 
   } clockBack{isStopped};
   // Connections of one network that each ask over and over, without waiting for an answer, for
   // what takes the game server longer than a ping.
-  const std::string user =
-      Json::Parse(server
-                      .Handle("POST", "/user/init/v2",
-                              R"({"platform_name":"guest","platform_id":"a",)"
-                              R"("os":"a","device_id":"d","game_version":"1"})")
-                      .Body)["user_init"]
-          .GetText("token");
+  const std::string user = GuestToken(server);
   const std::string body = fmt::format(R"({{"token":"{}"}})", user);
   const std::string account = fmt::format(
       "POST /account HTTP/1.1\r\nHost: a\r\nContent-Length: {}\r\n\r\n{}", body.size(), body);
@@ -492,13 +496,7 @@ TEST(HttpFrontTurns, ARequestWaitsForTheWorkOfOtherNetworksAndNotForARoundOfThei
   GameServer server{
       {.Content = SheetBook::ShippedFolder(), .Clock = [&readings] { return ++readings; }}};
   HttpFront front{server, "127.0.0.1", 0, RequestSeconds};
-  const std::string token =
-      Json::Parse(server
-                      .Handle("POST", "/user/init/v2",
-                              R"({"platform_name":"guest","platform_id":"a",)"
-                              R"("os":"a","device_id":"d","game_version":"1"})")
-                      .Body)["user_init"]
-          .GetText("token");
+  const std::string token = GuestToken(server);
   const std::string sheets =
       Testing::PostText("/statik", fmt::format(R"({{"token":"{}"}})", token));
   constexpr int Networks = 24, Pipelined = 4;

@@ -88,6 +88,14 @@ Testing::RoomFlood::Identity SignIn(uint16_t port, uint32_t from, const std::str
   return {user.GetText("user_id"), user.GetText("token")};
 }
 
+/// A folder of its own for the backend's database and log, removed at the end.
+struct ScratchFolder {
+  const std::filesystem::path Path = std::filesystem::temp_directory_path() /
+                                     fmt::format("orbitile-bench-{}", std::random_device()());
+  ScratchFolder() { std::filesystem::create_directories(Path); }
+  ~ScratchFolder() { std::filesystem::remove_all(Path); }
+};
+
 /// A line of /proc/<id>/status that counts kilobytes, in megabytes.
 double ProcessMegabytes(pid_t id, std::string_view field) {
   std::ifstream status(fmt::format("/proc/{}/status", id));
@@ -102,9 +110,8 @@ double ProcessMegabytes(pid_t id, std::string_view field) {
 /// bursts, every 10 ms, and the seconds that the pair plays.
 void BackendUnderACrowdOfQuestions(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                       fmt::format("orbitile-bench-{}", std::random_device()());
-  std::filesystem::create_directories(folder);
+  const ScratchFolder scratch;
+  const std::filesystem::path& folder = scratch.Path;
   const auto networks = static_cast<size_t>(state.range(0));
   for (auto _ : state) {
     std::optional<BackendProcess> backend;
@@ -170,7 +177,6 @@ void BackendUnderACrowdOfQuestions(benchmark::State& state) {
     if (report.IsPairLost) fmt::print(stderr, "The pair was lost:\n{}\n", backend->Log());
     backend.reset();
   }
-  std::filesystem::remove_all(folder);
 }
 
 /// Paths that every signed-in player may ask for, each the same for all: the sheets, the cheapest
@@ -182,9 +188,8 @@ constexpr const char* CrowdPaths[] = {"/statik", "/account", "/ranking"};
 /// the crowd's networks and an index into `CrowdPaths`.
 void BackendUnderACrowdOfRequests(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                       fmt::format("orbitile-bench-{}", std::random_device()());
-  std::filesystem::create_directories(folder);
+  const ScratchFolder scratch;
+  const std::filesystem::path& folder = scratch.Path;
   const auto networks = static_cast<size_t>(state.range(0));
   const std::string path = CrowdPaths[state.range(1)];
   for (auto _ : state) {
@@ -232,7 +237,6 @@ void BackendUnderACrowdOfRequests(benchmark::State& state) {
     state.counters["pings_unanswered"] = unanswered;
     backend.reset();
   }
-  std::filesystem::remove_all(folder);
 }
 
 BENCHMARK(BackendUnderACrowdOfRequests)
