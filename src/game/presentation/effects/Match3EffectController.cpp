@@ -176,7 +176,11 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
                                     now + Number::SolidSeconds + Number::FadeSeconds};
   const HitNumberSpacing::Path path{number->RiseHeight(), Number::MostSwell};
   const Ref<Match3Ui> hud = Match3Ui::Existing();
-  std::vector<Rect> covers = hud ? hud->DrawnRects() : std::vector<Rect>();
+  const std::vector<Rect> panels = hud ? hud->DrawnRects() : std::vector<Rect>();
+  // The HUD is drawn over a number and hides it, while the rest below only crowd it: where every
+  // place crosses some, a place under a button or panel counts as crossing two.
+  std::vector<Rect> covers = panels;
+  covers.insert(covers.end(), panels.begin(), panels.end());
   // Nor is it drawn over an enemy's number, even where the HUD crowds the target, nor beside a
   // tower's multiplier, where the two would read as one number.
   covers.insert(covers.end(), numbers.begin(), numbers.end());
