@@ -861,6 +861,28 @@ TEST_F(MatchTest, AFriendFindsTheRoomByNumberAndPlaysForNothing) {
   EXPECT_EQ(Gain(won, "trophy"), 0);
 }
 
+// The history is how a player tells a friend's match, which moved no trophies, from a quick one.
+TEST_F(MatchTest, TheHistoryNamesEachMatchByTheKindItWasMadeAs) {
+  for (const char* type : {"pvp", "pvp_friend"}) {
+    const std::string id = Begin(type);
+    Fall(id, bob, ann);
+    Claim(bob, id, "lose");
+    Claim(ann, id, "win");
+  }
+  Claim(ann, BeginAgainstAi(), "win");
+
+  for (const User* user : {&ann, &bob}) {
+    std::vector<std::string> types;
+    const Json answer = Ask(*user, "/match/histories");
+    for (const Json& history : answer["match"]["histories"].Items()) {
+      types.push_back(history.GetText("match_type"));
+    }
+    const auto played = user == &ann ? std::vector<std::string>{"pvp", "pvp_friend", "pvp"}
+                                     : std::vector<std::string>{"pvp_friend", "pvp"};
+    EXPECT_EQ(types, played) << user->Id;
+  }
+}
+
 // Whoever has a friend room's number walks into its match, so numbers are tried only so fast, by
 // each network and each account, whether they find a room or not.
 TEST_F(MatchTest, RoomNumbersAreLookedUpNoFasterThanANetworkAndAnAccountMay) {

@@ -278,7 +278,7 @@ void AddHistory(const MatchRecord& match, Player& player, EOutcome outcome, int6
   const Json& own = match.CardOf(player.Id);
   const Json& other = match.OtherThan(player.Id);
   Json entry = Json::Object({{"match_id", match.Id},
-                             {"match_type", match.IsCoop ? "coop" : "pvp"},
+                             {"match_type", match.Type()},
                              {"match_deck", own["match_deck"]},
                              {"trophy", own["trophy"]},
                              {"op_id", other["user_id"]},
