@@ -36,7 +36,6 @@
 #include "game/popups/account/PopupServiceShutDown.h"
 #include "game/popups/common/PopupAlert.h"
 #include "game/popups/rewards/RewardManager.h"
-#include "game/server/ApiConfig.h"
 #include "game/server/ServerModel.h"
 #include "game/ui/CanvasUtil.h"
 #include "platform/analytics/Analytics.h"
@@ -89,8 +88,6 @@ Task<> LobbyMain::OnLobbyEnable(bool appLoaded) {
 
 void LobbyMain::OpenServiceNotice() {
   if (std::exchange(_hasOpenedServiceNotice, true)) return;
-  // It tells that there is no online service, which a game set up to play on one would belie.
-  if (!ApiConfig::Instance()->IsLocalServer()) return;
   // It waits its turn behind an alert that came home with the player.
   const Ref<PopupManager> popups = PopupManager::Instance();
   _serviceNotice = popups->Insist<PopupServiceShutDown>(

@@ -17,9 +17,6 @@ class ApiConfig : public VelmoraConfigAsset<ApiConfig> {
   std::string GetUrl() const;
   std::string GetMaintenanceCheckUrl() const;
   int GetApiVersion(EServerApi api) const { return 1; }
-  /// The game plays on the server that it carries, or on one of this machine or its home network,
-  /// as the backend that comes with it is run; never on an online service.
-  bool IsLocalServer() const;
 
   void Load(const Json& json);
 
