@@ -421,7 +421,12 @@ TEST(EnetRoomTransport, ALinkThatStoodStillLongerThanTheServiceKeepsItIsLostAtOn
 // lasts unserved: both players' links break while it stands, and neither left. They go together,
 // as silent as they were when it stopped, and whoever is back first is let in at once, to a room
 // that holds nobody else; the other comes back to it after.
-TEST(EnetRoomServer, LinksThatBrokeWhileTheServiceStoodStillGoTogether) {
+/// Where the service stands still: between two of its turns, or inside the network library's own
+/// call, as it takes in a datagram.
+class EnetRoomServerThatStoodStill : public testing::TestWithParam<bool> {};
+
+TEST_P(EnetRoomServerThatStoodStill, LetsTheLinksThatBrokeMeanwhileGoTogether) {
+  const bool isInsideTheCall = GetParam();
   FakeRoomHooks hooks;
   Backend::RoomService service(hooks);
   Backend::EnetRoomServer server(service, "127.0.0.1", 0);
@@ -451,11 +456,25 @@ TEST(EnetRoomServer, LinksThatBrokeWhileTheServiceStoodStillGoTogether) {
   EXPECT_THAT(bob.Heard(), ElementsAre("joined room as 2"));
 
   // Only the clients go on, on the real clock that their links time out by.
-  const auto until =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(RoomLinkTimeoutMs + 2500);
-  while (std::chrono::steady_clock::now() < until) {
-    for (RecordingClient& client : clients) client.Poll(now += 0.001);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  const auto standStill = [&] {
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(RoomLinkTimeoutMs + 2500);
+    while (std::chrono::steady_clock::now() < until) {
+      for (RecordingClient& client : clients) client.Poll(now += 0.001);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  };
+  if (isInsideTheCall) {
+    // At the next datagram that it takes in, a ping of the clients' at the latest.
+    bool hasStood = false;
+    server.OnEachDatagram([&] {
+      if (!std::exchange(hasStood, true)) standStill();
+    });
+    for (int round = 0; round < 2000 && !hasStood; ++round) serve(1);
+    ASSERT_TRUE(hasStood);
+    server.OnEachDatagram({});
+  } else {
+    standStill();
   }
   EXPECT_THAT(ann.Heard(), ElementsAre("disconnected ConnectionLost"));
   EXPECT_THAT(bob.Heard(), ElementsAre("disconnected ConnectionLost"));
@@ -475,6 +494,10 @@ TEST(EnetRoomServer, LinksThatBrokeWhileTheServiceStoodStillGoTogether) {
   EXPECT_THAT(annAgain.Heard(), ElementsAre("joined room as 1"));
   EXPECT_THAT(bobAgain.Heard(), ElementsAre("ann in"));
 }
+
+INSTANTIATE_TEST_SUITE_P(, EnetRoomServerThatStoodStill, testing::Bool(), [](const auto& info) {
+  return std::string(info.param ? "InsideTheLibrarysCall" : "BetweenTurns");
+});
 
 TEST(EnetRoomServer, SilentPeersNeitherLockOthersOutNorStay) {
   FakeRoomHooks hooks;

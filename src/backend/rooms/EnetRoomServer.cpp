@@ -45,6 +45,14 @@ constexpr uint32_t StoodStillMarginMs = 2000;
 /// packet as it is queued, and could not send the ones after a packet taken out of its queue.
 constexpr size_t LinkWindowBytes = MaxRoomPacketSize;
 
+/// What the server that is taking in datagrams calls for each.
+thread_local const std::function<void()>* Intercepting = nullptr;
+
+int InterceptDatagram(ENetHost*, ENetEvent*) {
+  if (Intercepting) (*Intercepting)();
+  return 0;
+}
+
 bool IsShakingHands(const ENetPeer& peer) {
   return peer.state > ENET_PEER_STATE_DISCONNECTED && peer.state < ENET_PEER_STATE_CONNECTED;
 }
@@ -167,6 +175,8 @@ struct EnetRoomServer::Network {
   ThrottledWarning OversenderDrops{RoomService::WarningLogSeconds};
   /// When the service last went on with its work, by ENet's clock; nothing before its first turn.
   std::optional<enet_uint32> ServedAt;
+  /// Called for every datagram that ENet takes in, from inside its own call.
+  std::function<void()> OnDatagram;
 
   void OnConnect(ENetPeer* peer) {
     OnDisconnect(peer);
@@ -627,6 +637,25 @@ struct EnetRoomServer::Network {
     for (ENetPeer* peer : all) Drop(peer, true, since);
   }
 
+  /// ENet's next event. The service may stand still inside ENet's own call as well as between two
+  /// (its process is stopped wherever it is): ENet then takes in what waited meanwhile as if it
+  /// came before, so its links seem to have spoken, and each is let go only at its own time-out
+  /// later. So a call that took that long is a stall like any other, told once it returns; and
+  /// its event is dropped with the links, unless it is a newcomer's.
+  int NextEvent(ENetEvent& event) {
+    if (ServedAt) DropLinksThatStoodStill(*ServedAt, 0);
+    const enet_uint32 from = enet_time_get();
+    const int result = enet_host_service(Host, &event, 0);
+    ServedAt = enet_time_get();
+    if (*ServedAt - from < LinkTimeoutMs + StoodStillMarginMs) return result;
+    DropLinksThatStoodStill(from, 0);
+    if (result <= 0 || event.type == ENET_EVENT_TYPE_CONNECT || Peers.contains(event.peer))
+      return result;
+    if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    event.type = ENET_EVENT_TYPE_NONE;
+    return result;
+  }
+
   void NoteLastWords() {
     for (auto& [peer, entry] : Peers) {
       if (peer->state == ENET_PEER_STATE_CONNECTED) entry.LastWord = peer->lastReceiveTime;
@@ -681,10 +710,13 @@ void EnetRoomServer::Poll(int waitMs) {
     enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
     enet_socket_wait(network.Host->socket, &condition, static_cast<enet_uint32>(waitMs));
     network.DropLinksThatStoodStill(waitFrom, static_cast<enet_uint32>(waitMs));
+    network.ServedAt = enet_time_get();
   }
+  Intercepting = network.OnDatagram ? &network.OnDatagram : nullptr;
+  const ScopeGuard intercepted([] { Intercepting = nullptr; });
   ENetEvent event{};
   for (size_t count = 0; count < MaxEventsPerTurn; ++count) {
-    if (enet_host_service(network.Host, &event, 0) <= 0) break;
+    if (network.NextEvent(event) <= 0) break;
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: network.OnConnect(event.peer); break;
       case ENET_EVENT_TYPE_RECEIVE: network.OnReceive(event.peer, event.packet); break;
@@ -709,6 +741,11 @@ void EnetRoomServer::Poll(int waitMs) {
 }
 
 uint64_t EnetRoomServer::PacketsDealtWith() const { return _network->DealtWith; }
+
+void EnetRoomServer::OnEachDatagram(std::function<void()> each) {
+  _network->OnDatagram = std::move(each);
+  _network->Host->intercept = _network->OnDatagram ? InterceptDatagram : nullptr;
+}
 
 EnetRoomServer::Held EnetRoomServer::HeldBytes() const {
   Held held{.ToSend = _network->TotalBacklog};
