@@ -136,8 +136,17 @@ struct EnetRoomServer::Network {
   };
 
   RoomService& Service;
-  Clock Now;
+  Clock Time;
   uint32_t LinkTimeoutMs;
+  /// Of `Time`, what passed while the service stood still for longer than a link lasts, and
+  /// `Time` as the service last went on with its work.
+  double StoodStillSeconds = 0;
+  std::optional<double> ServedAtTime;
+
+  /// The service's own clock, which stands while the service does: nobody could speak to it
+  /// meanwhile, nor come back to a room, so a stall counts as no silence, no time alone and no
+  /// part of a room's keep time.
+  double Now() const { return Time() - StoodStillSeconds; }
   ENetHost* Host = nullptr;
   std::map<ENetPeer*, Entry> Peers;
   /// By place.
@@ -619,22 +628,30 @@ struct EnetRoomServer::Network {
   /// and count from the datagrams that waited through the stall: a player's rejoin is refused for
   /// as long, and the order in which the old links go, which the stall made, decides who is back
   /// first. So they all go at once, as links that an outage breaks together do, each as silent as
-  /// it had been when the service stopped; and the service's clock moves on first, so that what
-  /// waits for them, a match's keep time among it, counts from the service's return. `since` is the
-  /// ENet time from which the service was to go on within `allowedMs`.
-  void DropLinksThatStoodStill(enet_uint32 since, enet_uint32 allowedMs) {
+  /// it had been when the service stopped. The service's own clock stands through the stall, so
+  /// that what waits for them, a match's keep time among it, counts from the service's return, and
+  /// what waited before it loses nothing to it: a room kept for a player whose link broke earlier,
+  /// or the one who plays on alone in it, who would else have counted as silent for the keep time
+  /// after a long stall and left. `since` is the ENet time from which the service was to go on
+  /// within `allowedMs`. Answers whether it stood still so.
+  bool DropLinksThatStoodStill(enet_uint32 since, enet_uint32 allowedMs) {
     // ENet's times are milliseconds that wrap.
     const enet_uint32 stoodStill = enet_time_get() - since;
-    if (stoodStill < allowedMs + LinkTimeoutMs + StoodStillMarginMs || Peers.empty()) return;
+    if (stoodStill < allowedMs + LinkTimeoutMs + StoodStillMarginMs) return false;
+    // Its clock goes on from where it stopped, by the clock that it is given.
+    if (ServedAtTime) {
+      StoodStillSeconds += std::max(0.0, Now() - *ServedAtTime - allowedMs / 1000.0);
+    }
+    if (Peers.empty()) return true;
     Log::Warning(
         "[RoomService] The service stood still for {} s: the {} links it held broke "
         "meanwhile, and go together",
         stoodStill / 1000, Peers.size());
-    Service.Expire(Now());
     std::vector<ENetPeer*> all;
     for (const auto& [peer, entry] : Peers) all.push_back(peer);
     // Each was silent from its last word until the service stopped.
     for (ENetPeer* peer : all) Drop(peer, true, since);
+    return true;
   }
 
   /// ENet's next event. The service may stand still inside ENet's own call as well as between two
@@ -644,16 +661,21 @@ struct EnetRoomServer::Network {
   /// its event is dropped with the links, unless it is a newcomer's.
   int NextEvent(ENetEvent& event) {
     if (ServedAt) DropLinksThatStoodStill(*ServedAt, 0);
-    const enet_uint32 from = enet_time_get();
+    NoteServed();
     const int result = enet_host_service(Host, &event, 0);
-    ServedAt = enet_time_get();
-    if (*ServedAt - from < LinkTimeoutMs + StoodStillMarginMs) return result;
-    DropLinksThatStoodStill(from, 0);
-    if (result <= 0 || event.type == ENET_EVENT_TYPE_CONNECT || Peers.contains(event.peer))
+    const bool hasStoodStill = DropLinksThatStoodStill(*ServedAt, 0);
+    NoteServed();
+    if (!hasStoodStill || result <= 0 || event.type == ENET_EVENT_TYPE_CONNECT ||
+        Peers.contains(event.peer))
       return result;
     if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
     event.type = ENET_EVENT_TYPE_NONE;
     return result;
+  }
+
+  void NoteServed() {
+    ServedAt = enet_time_get();
+    ServedAtTime = Now();
   }
 
   void NoteLastWords() {
@@ -710,7 +732,7 @@ void EnetRoomServer::Poll(int waitMs) {
     enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
     enet_socket_wait(network.Host->socket, &condition, static_cast<enet_uint32>(waitMs));
     network.DropLinksThatStoodStill(waitFrom, static_cast<enet_uint32>(waitMs));
-    network.ServedAt = enet_time_get();
+    network.NoteServed();
   }
   Intercepting = network.OnDatagram ? &network.OnDatagram : nullptr;
   const ScopeGuard intercepted([] { Intercepting = nullptr; });
@@ -737,7 +759,7 @@ void EnetRoomServer::Poll(int waitMs) {
   network.CutOffOverflowing();
   network.HandOverAll();
   enet_host_flush(network.Host);
-  network.ServedAt = enet_time_get();
+  network.NoteServed();
 }
 
 uint64_t EnetRoomServer::PacketsDealtWith() const { return _network->DealtWith; }
