@@ -52,9 +52,11 @@ constexpr double EnemiesRestoreSeconds = 2;
 /// without it.
 constexpr double PartnerReturnSeconds = 60;
 /// How long the other may stay away from a room that this player came back to before the player is
-/// told: a link that broke with this one's, as when the service stood still, is found broken within
-/// a link's time-out on the other side too, and the other is back a moment later.
-constexpr double PartnerAbsenceNoticeSeconds = RoomLinkTimeoutMs / 1000.0 + 2;
+/// told. A link that broke with this one's, as when the service stood still, is found broken within
+/// a link's time-out on the other side too; and after a stall too short for the service to let
+/// every link go at once, it turns the other's rejoin away until the old link times out there, a
+/// link's time-out more. The other is back a moment after that.
+constexpr double PartnerAbsenceNoticeSeconds = 2 * RoomLinkTimeoutMs / 1000.0 + 2;
 
 // The room service judges whether a returner was offered its match by the same waits.
 static_assert(RelayServer::DelayForReceiveRejoinData == MatchRules::RejoinSnapshotWaitMs &&
@@ -185,7 +187,10 @@ void RelayServer::GoOnWithHeldMatch() {
   // Nobody saw the other leave: its link may have broken with this one's, as when the service
   // stood still, and then it is on its way back too. Only an absence that lasts is told, and as
   // what is known of it.
-  if (!std::exchange(_opponentLeave, true)) _absenceNotice = TellOfAbsenceUnlessBack();
+  if (!std::exchange(_opponentLeave, true)) {
+    _absenceNotice.Stop();
+    _absenceNotice = TellOfAbsenceUnlessBack();
+  }
   TakeActorNumbers();
   EndRejoinAttempt(RejoinResult::Success);
   if (const auto view = LoadingView::Existing()) view->Hide();
