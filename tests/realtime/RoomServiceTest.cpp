@@ -464,11 +464,10 @@ class ServiceThatStandsStill {
     return {&ann, &bob};
   }
 
-  /// Only the clients go on, on the real clock that their links time out by, for longer than a
-  /// link lasts unserved; `now` moves `step` a millisecond.
-  void StandStill(double step = 0.001) {
-    const auto until =
-        std::chrono::steady_clock::now() + std::chrono::milliseconds(RoomLinkTimeoutMs + 2500);
+  /// Only the clients go on, on the real clock that their links time out by, for `ms`, longer
+  /// than a link lasts unserved; `now` moves `step` a millisecond.
+  void StandStill(uint32_t ms = RoomLinkTimeoutMs + 2500, double step = 0.001) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < until) {
       now += step;
       ClientsGoOn();
@@ -491,25 +490,32 @@ class ServiceThatStandsStill {
 // lasts unserved: both players' links break while it stands, and neither left. They go together,
 // as silent as they were when it stopped, and whoever is back first is let in at once, to a room
 // that holds nobody else; the other comes back to it after.
-/// Where the service stands still: between two of its turns, or inside the network library's own
-/// call, as it takes in a datagram.
-class EnetRoomServerThatStoodStill : public testing::TestWithParam<bool> {};
+/// Where the service stands still, between two of its turns or inside the network library's own
+/// call as it takes in a datagram, and for how long: a stall only a little longer than a link
+/// lasts is let by a game that stands still with the service, but not by one that goes on.
+struct ServiceStall {
+  const char* Name;
+  bool IsInsideTheCall;
+  uint32_t Ms;
+};
+
+class EnetRoomServerThatStoodStill : public testing::TestWithParam<ServiceStall> {};
 
 TEST_P(EnetRoomServerThatStoodStill, LetsTheLinksThatBrokeMeanwhileGoTogether) {
-  const bool isInsideTheCall = GetParam();
+  const ServiceStall& stall = GetParam();
   ServiceThatStandsStill rooms(false);
   const auto [ann, bob] = rooms.Match();
-  if (isInsideTheCall) {
+  if (stall.IsInsideTheCall) {
     // At the next datagram that it takes in, a ping of the clients' at the latest.
     bool hasStood = false;
     rooms.Server().OnEachDatagram([&] {
-      if (!std::exchange(hasStood, true)) rooms.StandStill();
+      if (!std::exchange(hasStood, true)) rooms.StandStill(stall.Ms);
     });
     for (int round = 0; round < 2000 && !hasStood; ++round) rooms.Serve(1);
     ASSERT_TRUE(hasStood);
     rooms.Server().OnEachDatagram({});
   } else {
-    rooms.StandStill();
+    rooms.StandStill(stall.Ms);
   }
   EXPECT_THAT(ann->Heard(), ElementsAre("disconnected ConnectionLost"));
   EXPECT_THAT(bob->Heard(), ElementsAre("disconnected ConnectionLost"));
@@ -530,9 +536,12 @@ TEST_P(EnetRoomServerThatStoodStill, LetsTheLinksThatBrokeMeanwhileGoTogether) {
   EXPECT_THAT(bobAgain.Heard(), ElementsAre("ann in"));
 }
 
-INSTANTIATE_TEST_SUITE_P(, EnetRoomServerThatStoodStill, testing::Bool(), [](const auto& info) {
-  return std::string(info.param ? "InsideTheLibrarysCall" : "BetweenTurns");
-});
+INSTANTIATE_TEST_SUITE_P(
+    , EnetRoomServerThatStoodStill,
+    testing::Values(ServiceStall{"BetweenTurns", false, RoomLinkTimeoutMs + 2500},
+                    ServiceStall{"InsideTheLibrarysCall", true, RoomLinkTimeoutMs + 2500},
+                    ServiceStall{"ForSixSeconds", false, 6000}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // Bob's link broke and Ann plays on alone; then the service stands still for longer than a room
 // is kept. Nobody could speak to it meanwhile, nor come back: the stall makes Ann neither silent
@@ -547,7 +556,7 @@ TEST(EnetRoomServer, AStallLongerThanARoomIsKeptEndsNobodysMatch) {
   ann->RaiseEvent(102, {int32_t{1}}, EReceivers::Others);
   rooms.Serve(20);
 
-  rooms.StandStill(1);
+  rooms.StandStill(RoomLinkTimeoutMs + 2500, 1);
   ASSERT_GT(rooms.now, Backend::RoomService::DroppedMatchSeconds + 100);
   EXPECT_THAT(ann->Heard(), ElementsAre("disconnected ConnectionLost"));
   rooms.Serve(1);

@@ -1425,8 +1425,8 @@ class TwoPlayerMatchThroughAStalledBackend : public TwoPlayerMatch,
 // link lasts unserved: both links break while it stands, and neither player left. Whoever is back
 // first holds its match and plays on from it, told of the other only once it is back, the other
 // rebuilds from its snapshot, and the match goes to its end as played, whatever the order in which
-// the service let the old links go: all at once after a long stall, each at its own time-out after
-// one of six seconds, which the service's own check lets by.
+// the service let the old links go. A stall of 6 s, a little longer than a link lasts, breaks the
+// links of games that go on, but not of one that stands still with the service.
 TEST_P(TwoPlayerMatchThroughAStalledBackend, NeitherPlayerLeftSoBothPlayOnToTheMatchsOwnResult) {
   const Stall& stall = GetParam();
   quietHitPoints = stall.IsCoOp;
@@ -1476,7 +1476,8 @@ TEST_P(TwoPlayerMatchThroughAStalledBackend, NeitherPlayerLeftSoBothPlayOnToTheM
         << player->name;
     if (stall.BetaLater == 0) {
       EXPECT_THAT(told[player], testing::AnyOf(testing::IsEmpty(), testing::Eq(toldOfReturn)))
-          << player->name;
+          << player->name << "\n"
+          << StatusLogs();
     }
   }
   EXPECT_THAT(Settled(), testing::IsEmpty());

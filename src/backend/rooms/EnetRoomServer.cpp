@@ -36,9 +36,6 @@ constexpr size_t MaxAssembledSize = 2 * MaxRoomPacketSize;
 /// that takes a round trip and a resend or two. Until then it ranks with the roomless, by when it
 /// came, so that newcomers that arrive together do not push each other out.
 constexpr double HelloGraceSeconds = 2;
-/// How much longer than a link's time-out the service must have stood still for every client to
-/// have let its link go: the game finds a link left unserved for so long broken at once.
-constexpr uint32_t StoodStillMarginMs = 2000;
 
 /// What is handed to ENet for one peer at a time. The rest waits in the service's own queue,
 /// from which the sends of a peer that is cut off can still be taken back: ENet numbers a reliable
@@ -621,23 +618,26 @@ struct EnetRoomServer::Network {
   }
 
   /// When the service itself stood still for longer than a link lasts unserved (its process was
-  /// stopped, the machine slept), every client has let its link go meanwhile: its game counts a
-  /// link broken once it has gone unconfirmed for the time-out, and, if it stood still too, finds
-  /// one left unserved for the time-out and 2 s broken at the first look. Kept, each would hold its
-  /// player's place until its own time-out here, by ENet's times, which differ from link to link
-  /// and count from the datagrams that waited through the stall: a player's rejoin is refused for
-  /// as long, and the order in which the old links go, which the stall made, decides who is back
-  /// first. So they all go at once, as links that an outage breaks together do, each as silent as
-  /// it had been when the service stopped. The service's own clock stands through the stall, so
-  /// that what waits for them, a match's keep time among it, counts from the service's return, and
-  /// what waited before it loses nothing to it: a room kept for a player whose link broke earlier,
-  /// or the one who plays on alone in it, who would else have counted as silent for the keep time
-  /// after a long stall and left. `since` is the ENet time from which the service was to go on
-  /// within `allowedMs`. Answers whether it stood still so.
+  /// stopped, the machine slept), every client that went on meanwhile has let its link go: its
+  /// game counts a link broken once it has gone unconfirmed for the time-out. One that stood still
+  /// too may still hold its own (it finds one left unserved for the time-out and 2 s broken at its
+  /// first look, and a shorter stall goes by it), and lets it go as the service does. Kept, each
+  /// link would hold its player's place until its own time-out here, by ENet's times, which differ
+  /// from link to link and count from the datagrams that waited through the stall: a player's
+  /// rejoin is refused for as long, and the order in which the old links go, which the stall made,
+  /// decides who is back first; after a stall of 6 s, the first back found the other's old link
+  /// still in the room, waited for its match in vain and was told that the other had lost
+  /// connection. So they all go at once, as links that an outage breaks together do, each as
+  /// silent as it had been when the service stopped. The service's own clock stands through the
+  /// stall, so that what waits for them, a match's keep time among it, counts from the service's
+  /// return, and what waited before it loses nothing to it: a room kept for a player whose link
+  /// broke earlier, or the one who plays on alone in it, who would else have counted as silent for
+  /// the keep time after a long stall and left. `since` is the ENet time from which the service was
+  /// to go on within `allowedMs`. Answers whether it stood still so.
   bool DropLinksThatStoodStill(enet_uint32 since, enet_uint32 allowedMs) {
     // ENet's times are milliseconds that wrap.
     const enet_uint32 stoodStill = enet_time_get() - since;
-    if (stoodStill < allowedMs + LinkTimeoutMs + StoodStillMarginMs) return false;
+    if (stoodStill < allowedMs + LinkTimeoutMs) return false;
     // Its clock goes on from where it stopped, by the clock that it is given.
     if (ServedAtTime) {
       StoodStillSeconds += std::max(0.0, Now() - *ServedAtTime - allowedMs / 1000.0);

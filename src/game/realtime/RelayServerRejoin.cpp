@@ -53,9 +53,9 @@ constexpr double EnemiesRestoreSeconds = 2;
 constexpr double PartnerReturnSeconds = 60;
 /// How long the other may stay away from a room that this player came back to before the player is
 /// told. A link that broke with this one's, as when the service stood still, is found broken within
-/// a link's time-out on the other side too; and after a stall too short for the service to let
-/// every link go at once, it turns the other's rejoin away until the old link times out there, a
-/// link's time-out more. The other is back a moment after that.
+/// a link's time-out on the other side too; and while the service still holds the other's old
+/// link, which it lets go a link's time-out after it last heard it, it turns the other's rejoin
+/// away. The other is back a moment after that.
 constexpr double PartnerAbsenceNoticeSeconds = 2 * RoomLinkTimeoutMs / 1000.0 + 2;
 
 // The room service judges whether a returner was offered its match by the same waits.
