@@ -190,6 +190,8 @@ class RelayServer : public Component, private IRoomListener {
   void HoldMatchForRejoin();
   /// Back in a room that the other player has not returned to: this side is the one who stayed.
   void GoOnWithHeldMatch();
+  /// Tells the player that the other is not there, unless the other is back by then.
+  Task<> TellOfAbsenceUnlessBack();
   Task<> TryRejoinWhenNetworkAvailable(std::string alertKey, bool hasBeenReady);
 
   // Letting the opponent come back.
@@ -250,6 +252,7 @@ class RelayServer : public Component, private IRoomListener {
   Task<> _rejoinPause;
   bool _readyForReceiveCurrentStatusOnRejoin = false;
   Task<> _partnerWait;
+  Task<> _absenceNotice;
   Task<> _snapshotWait;
   Task<> _starterWait;
   Task<> _entryWatch;
