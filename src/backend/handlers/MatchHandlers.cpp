@@ -193,7 +193,12 @@ Json HandleMatchCancel(Request& request) {
 Json HandleMatchAi(Request& request) {
   MatchRecord match = OwnMatch(request);
   Require(match.HostId == request.Me().Id, Refusals::NotYourMatch);
-  // A guest may have come in just as the host gave up waiting.
+  // A guest may have come in just as the host gave up waiting. The host plays against the
+  // computer, and no longer in the room: staying there, it could play on with the guest a match
+  // that is undone for both, and the guest's win would count for nothing.
+  if (match.Status == EStatus::Started && !match.IsAgainstAi) {
+    request.Withdrawals.push_back({match.Id, match.HostId});
+  }
   Matches::CallOffUnplayed(request, match);
   Require(match.Status == EStatus::Waiting, Refusals::WrongMatchState);
   // The match is of the type it was made as: a room between friends never turns into a match

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/WireValue.h"
 #include "protocol/RoomHookResult.h"
@@ -36,6 +37,13 @@ struct RoomHookCall {
   bool HasEveryoneSpoken = false;
   /// The properties that the one who acts published when it connected, among them its card.
   const WireTable* Published = nullptr;
+};
+
+/// A player whom the game server has counted out of a match's room: it went to another match, or
+/// to play this one against the computer, and so no longer plays in that room.
+struct RoomWithdrawal {
+  std::string MatchId;
+  std::string UserId;
 };
 
 /// Called on whichever thread serves the rooms. The hooks answer a `RoomHookResult`.
@@ -80,6 +88,11 @@ class IRoomHooks {
   /// service may ask for one peer.
   virtual bool Weighs(uint8_t code, const WireList& payload) const { return true; }
   virtual bool Weighs(const WireTable& changes) const { return true; }
+  /// The players whom the game server has counted out of rooms since it was last asked, each
+  /// once: the service takes each out of that room at once, as one that left it, so that nobody
+  /// plays on with the other a match that the game server no longer counts. Asked on every turn
+  /// of the service, so it must be quick.
+  virtual std::vector<RoomWithdrawal> TakeWithdrawals() { return {}; }
   /// The last active player has gone. The match may well live on: a game against the computer is
   /// played under the id of a closed room, and claims come later.
   virtual int OnRoomClosed(const std::string& matchId) = 0;

@@ -421,6 +421,11 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
 void SettleLeftover(Context& context, Player& player) {
   auto match = MatchRecord::Find(context.Db, player.Match().GetText("unclaimed"));
   if (!match) return;
+  // The player goes to another match, and plays in this one's room no more: kept in it, it could
+  // play on there a match that counts for neither, or no longer as it stands.
+  if (match->Status == EStatus::Started && !match->IsAgainstAi) {
+    context.Withdrawals.push_back({match->Id, player.Id});
+  }
   CallOffUnplayed(context, *match);
   if (match->Status == EStatus::Started) Settle(context, *match, player, {});
   match->Save(context.Db);

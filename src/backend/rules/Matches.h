@@ -32,6 +32,8 @@ void GiveUpWaiting(Context& context, Player& player, std::string_view keptId = {
 /// for it, and another's entry would start that match, and settle this one as dropped.
 void Start(Context& context, MatchRecord& match, Player& host, Player& guest);
 /// Settles the player's unclaimed match as dropped: starting another is no way around claiming it.
+/// The player is counted out of that match's room, which the room service is told of: as one that
+/// left it, from where it was last heard.
 void SettleLeftover(Context& context, Player& player);
 /// Undoes `Start` if play never began, so that nobody loses a match that did not take place.
 void CallOffUnplayed(Context& context, MatchRecord& match);
