@@ -46,8 +46,8 @@ class Context {
   /// Either both or neither.
   Allowance* RoomLookups = nullptr;
   Allowance* AccountLookups = nullptr;
-  /// The players that this request or hook counted out of a match's room, for the room service to
-  /// take out of it once the transaction holds.
+  /// The players that this request or hook saw go to another match, for the room service to take
+  /// out of every other room once the transaction holds.
   std::vector<RoomWithdrawal> Withdrawals;
 
  private:

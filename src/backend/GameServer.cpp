@@ -195,6 +195,11 @@ struct GameServer::State {
     if (!request.Withdrawals.empty()) {
       const std::lock_guard lock(WithdrawalsMutex);
       std::ranges::move(request.Withdrawals, std::back_inserter(Withdrawals));
+      // Without a room service to take them, the oldest go: they are of rooms that nobody holds.
+      if (Withdrawals.size() > MaxWithdrawals) {
+        Withdrawals.erase(Withdrawals.begin(),
+                          Withdrawals.end() - static_cast<ptrdiff_t>(MaxWithdrawals));
+      }
       HasWithdrawals = true;
     }
     return result;
@@ -346,6 +351,7 @@ struct GameServer::State {
   /// request.
   std::mutex WithdrawalsMutex;
   std::vector<RoomWithdrawal> Withdrawals;
+  static constexpr size_t MaxWithdrawals = 4096;
   std::atomic<bool> HasWithdrawals = false;
   /// Told after every hook of the room service and every request.
   std::condition_variable RoomNews;

@@ -193,12 +193,7 @@ Json HandleMatchCancel(Request& request) {
 Json HandleMatchAi(Request& request) {
   MatchRecord match = OwnMatch(request);
   Require(match.HostId == request.Me().Id, Refusals::NotYourMatch);
-  // A guest may have come in just as the host gave up waiting. The host plays against the
-  // computer, and no longer in the room: staying there, it could play on with the guest a match
-  // that is undone for both, and the guest's win would count for nothing.
-  if (match.Status == EStatus::Started && !match.IsAgainstAi) {
-    request.Withdrawals.push_back({match.Id, match.HostId});
-  }
+  // A guest may have come in just as the host gave up waiting.
   Matches::CallOffUnplayed(request, match);
   Require(match.Status == EStatus::Waiting, Refusals::WrongMatchState);
   // The match is of the type it was made as: a room between friends never turns into a match
@@ -217,6 +212,10 @@ Json HandleMatchAi(Request& request) {
   Require(isFree || IsOfferedTheComputer(request, player), Refusals::WrongMatchState);
   if (!isFree) Matches::TakeTicket(request, match, player);
   player.Match().Set("unclaimed", match.Id);
+  // The computer's match is played in no room. Staying in this one with a guest who came in, or in
+  // an earlier match's, the host could play on there a match undone for both, or settled as given
+  // up, and the other's win would count for nothing.
+  request.Withdrawals.push_back({player.Id, ""});
   match.Status = EStatus::Started;
   match.Started = request.Now;
   match.IsAgainstAi = true;

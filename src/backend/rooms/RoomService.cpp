@@ -567,22 +567,33 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
 }
 
 void RoomService::Withdraw(const RoomWithdrawal& withdrawal) {
-  const auto room = std::ranges::find(_rooms, withdrawal.MatchId, &Room::Name);
-  if (room == _rooms.end()) return;
-  const int actor = room->ActorOf(withdrawal.UserId);
-  if (!actor) return;
-  Slot& slot = room->Slots[actor - 1];
-  if (Peer* peer = slot.Occupant) {
-    // It went when it was last heard: a link that broke unnoticed, as when the player came back
-    // on another, went with its last word.
-    Leave(*peer, false, RoundToLong((_now - peer->LastWord) * 1000));
-    // Told as one whose leaving is done: an honest client that asked to leave meanwhile takes it
-    // for the answer to that, and one that stayed learns that it is out.
-    Send(*peer, LeaveRoom{});
-  } else {
-    // A room kept for the player's return waits for it no more.
-    slot.HasLeft = true;
-    if (room->EmptySince && std::ranges::none_of(room->Slots, &Slot::IsAwaited)) Close(*room);
+  // Looked for afresh after each, since leaving a room may end others by the bounds of kept rooms.
+  for (;;) {
+    Slot* slot = nullptr;
+    Room* room = nullptr;
+    for (Room& each : _rooms) {
+      const int actor = each.ActorOf(withdrawal.UserId);
+      if (each.Name == withdrawal.MatchId || !actor) continue;
+      Slot& found = each.Slots[actor - 1];
+      if (found.Occupant || !found.HasLeft) {
+        slot = &found;
+        room = &each;
+        break;
+      }
+    }
+    if (!slot) return;
+    if (Peer* peer = slot->Occupant) {
+      // It went when it was last heard: a link that broke unnoticed, as when the player came back
+      // on another, went with its last word.
+      Leave(*peer, false, RoundToLong((_now - peer->LastWord) * 1000));
+      // Told as one whose leaving is done: an honest client that asked to leave meanwhile takes
+      // it for the answer to that, and one that stayed learns that it is out.
+      Send(*peer, LeaveRoom{});
+    } else {
+      // A room kept for the player's return waits for it no more.
+      slot->HasLeft = true;
+      if (room->EmptySince && std::ranges::none_of(room->Slots, &Slot::IsAwaited)) Close(*room);
+    }
   }
 }
 

@@ -232,7 +232,7 @@ class RoomService {
   void ReportHeard(Peer& peer);
   /// `silentMs`: how long before now the player went, as it was last heard.
   void Leave(Peer& peer, bool isDropped = false, int64_t silentMs = 0);
-  /// Takes the player out of the room of a match that the game server no longer counts it in.
+  /// Takes the player out of every room but that of the match that it went to.
   void Withdraw(const RoomWithdrawal& withdrawal);
   /// `room` waits for its dropped players, and others make way for it.
   void Keep(Room& room);

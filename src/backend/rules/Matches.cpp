@@ -392,6 +392,9 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
     SettleLeftover(context, *player);
     TakeTicket(context, match, *player);
     player->Match().Set("unclaimed", match.Id);
+    // It plays in no other room from now on: kept in one, it could play on there a match that
+    // this start has undone or settled as given up, or one that it claimed and waits on.
+    context.Withdrawals.push_back({player->Id, match.Id});
   }
   match.Status = EStatus::Started;
   match.Started = context.Now;
@@ -421,11 +424,6 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
 void SettleLeftover(Context& context, Player& player) {
   auto match = MatchRecord::Find(context.Db, player.Match().GetText("unclaimed"));
   if (!match) return;
-  // The player goes to another match, and plays in this one's room no more: kept in it, it could
-  // play on there a match that counts for neither, or no longer as it stands.
-  if (match->Status == EStatus::Started && !match->IsAgainstAi) {
-    context.Withdrawals.push_back({match->Id, player.Id});
-  }
   CallOffUnplayed(context, *match);
   if (match->Status == EStatus::Started) Settle(context, *match, player, {});
   match->Save(context.Db);
