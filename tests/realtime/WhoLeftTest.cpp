@@ -332,6 +332,48 @@ class WhoLeft : public testing::Test {
     for (Player* player : {&ann, &bob}) player->Client->Heard();
   }
 
+  /// Plays each order in a match of its own, played long enough for any result, against the
+  /// rule: the gap between events alternates across the window, and Bob claims a win or a
+  /// disconnect, and Ann a win or a disconnect, in turn. Each claim's answer shows what the rule
+  /// settles at once. Gives the results, as far as they agreed.
+  std::vector<Results> PlayAgainstTheRule(const std::vector<std::vector<EEvent>>& orders) {
+    std::vector<Results> outcomes;
+    for (size_t index = 0; index < orders.size(); ++index) {
+      const int64_t gap = index % 2 == 0 ? OutsideWindowMs : WithinWindowMs;
+      const bool isBobClaimingWin = index / 2 % 2 == 0, isAnnClaimingWin = index / 4 % 2 == 0;
+      std::vector<EEvent> order = orders[index];
+      if (!isBobClaimingWin)
+        std::ranges::replace(order, EEvent::BobClaimsWin, EEvent::BobClaimsDisconnect);
+      std::string name =
+          Format("{0} ms apart, Ann claims a {1}:", gap, isAnnClaimingWin ? "win" : "disconnect");
+      for (const EEvent event : order) name += " " + NameOf(event) + ",";
+      SCOPED_TRACE(name);
+      Begin();
+      // Both are heard, as honest links are, once the match has played.
+      Settle(*ann.Client);
+      Rule rule;
+      rule.Hear(now);
+      for (const EEvent event : order) {
+        now += gap;
+        const std::string shown = Play(event, isAnnClaimingWin);
+        // Her surrender is itself word from her link, which may settle what waited before it.
+        if (event == EEvent::AnnSurrenders) rule.Hear(now);
+        const bool settlesAtOnce = rule.Apply(event, now);
+        rule.Hear(now);
+        const bool isAnnsClaim = event == EEvent::AnnClaims || event == EEvent::AnnClaimsLose;
+        if (isAnnsClaim || event == EEvent::BobClaimsWin || event == EEvent::BobClaimsDisconnect) {
+          EXPECT_EQ(shown, settlesAtOnce ? rule.results(isAnnsClaim ? 0 : 1) : "") << NameOf(event);
+        }
+      }
+      const Results results{ResultOf(ann), ResultOf(bob)};
+      EXPECT_EQ(results, rule.all);
+      if (results != rule.all) return outcomes;
+      outcomes.push_back(results);
+      Clear();
+    }
+    return outcomes;
+  }
+
   int64_t now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
   Backend::GameServer server{{.Content = SheetBook::ShippedFolder(),
                               .IsDev = true,
@@ -418,34 +460,9 @@ TEST_F(WhoLeft, EveryOrderOfLinksClaimsAndGivingUpIsSettledByWhatTheRoomServiceS
     } while (std::ranges::next_permutation(events).found);
   }
   int givenUp = 0, settledBefore = 0;
-  for (size_t index = 0; index < orders.size(); ++index) {
-    const int64_t gap = index % 2 == 0 ? OutsideWindowMs : WithinWindowMs;
-    const bool isBobClaimingWin = index / 2 % 2 == 0, isAnnClaimingWin = index / 4 % 2 == 0;
-    std::vector<EEvent> order = orders[index];
-    if (!isBobClaimingWin)
-      std::ranges::replace(order, EEvent::BobClaimsWin, EEvent::BobClaimsDisconnect);
-    std::string name =
-        Format("{0} ms apart, Ann claims a {1}:", gap, isAnnClaimingWin ? "win" : "disconnect");
-    for (const EEvent event : order) name += " " + NameOf(event) + ",";
-    SCOPED_TRACE(name);
-    Begin();
-    Rule rule;
-    for (const EEvent event : order) {
-      now += gap;
-      const std::string shown = Play(event, isAnnClaimingWin);
-      // Her surrender is itself word from her link, which may settle what waited before it.
-      if (event == EEvent::AnnSurrenders) rule.Hear(now);
-      const bool settlesAtOnce = rule.Apply(event, now);
-      rule.Hear(now);
-      if (event != EEvent::AnnGoes && event != EEvent::BobGoes && event != EEvent::AnnSurrenders) {
-        const int claimer = event == EEvent::AnnClaims || event == EEvent::AnnClaimsLose ? 0 : 1;
-        EXPECT_EQ(shown, settlesAtOnce ? rule.results(claimer) : "") << NameOf(event);
-      }
-    }
-    ASSERT_EQ((Results{ResultOf(ann), ResultOf(bob)}), rule.all);
-    givenUp += rule.all == Results{"lose", "win"};
-    settledBefore += rule.all.Ann != "lose" || rule.all.Bob != "win";
-    Clear();
+  for (const Results& results : PlayAgainstTheRule(orders)) {
+    givenUp += results == Results{"lose", "win"};
+    settledBefore += results.Ann != "lose" || results.Bob != "win";
   }
   // Giving up settles some orders, and who left others before it.
   EXPECT_GT(givenUp, 0);
@@ -479,36 +496,9 @@ TEST_F(WhoLeft, EveryOrderOfGoingToAnotherMatchIsSettledAsGivingUpWhereTheRoomSe
     }
   }
   int wins = 0, draws = 0;
-  for (size_t index = 0; index < orders.size(); ++index) {
-    const int64_t gap = index % 2 == 0 ? OutsideWindowMs : WithinWindowMs;
-    const bool isBobClaimingWin = index / 2 % 2 == 0, isAnnClaimingWin = index / 4 % 2 == 0;
-    std::vector<EEvent> order = orders[index];
-    if (!isBobClaimingWin)
-      std::ranges::replace(order, EEvent::BobClaimsWin, EEvent::BobClaimsDisconnect);
-    std::string name =
-        Format("{0} ms apart, Ann claims a {1}:", gap, isAnnClaimingWin ? "win" : "disconnect");
-    for (const EEvent event : order) name += " " + NameOf(event) + ",";
-    SCOPED_TRACE(name);
-    Begin();
-    // Both are heard, as honest links are, once the match has played.
-    Settle(*ann.Client);
-    Rule rule;
-    rule.Hear(now);
-    for (const EEvent event : order) {
-      now += gap;
-      const std::string shown = Play(event, isAnnClaimingWin);
-      const bool settlesAtOnce = rule.Apply(event, now);
-      rule.Hear(now);
-      if (event == EEvent::AnnClaims || event == EEvent::BobClaimsWin ||
-          event == EEvent::BobClaimsDisconnect) {
-        const int claimer = event == EEvent::AnnClaims ? 0 : 1;
-        EXPECT_EQ(shown, settlesAtOnce ? rule.results(claimer) : "") << NameOf(event);
-      }
-    }
-    ASSERT_EQ((Results{ResultOf(ann), ResultOf(bob)}), rule.all);
-    wins += rule.all.Bob == "win";
-    draws += rule.all.Bob == "draw";
-    Clear();
+  for (const Results& results : PlayAgainstTheRule(orders)) {
+    wins += results.Bob == "win";
+    draws += results.Bob == "draw";
   }
   // Bob wins where he stayed, and it is a draw where both went at once.
   EXPECT_GT(wins, 0);
