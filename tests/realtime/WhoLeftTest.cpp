@@ -471,26 +471,29 @@ TEST_F(WhoLeft, EveryOrderOfLinksClaimsAndGivingUpIsSettledByWhatTheRoomServiceS
 
 TEST_F(WhoLeft, EveryOrderOfGoingToAnotherMatchIsSettledAsGivingUpWhereTheRoomServiceSawHerGo) {
   // Ann starts another match, at each place among Bob's going and his claim, a win or a
-  // disconnect in turn, with her link in the room or after she left it, and with a claim of her
-  // own before, a win or a disconnect, or none. Her match with Bob is settled as given up, from
-  // when the room service last heard her there: her link goes out of the room as she starts the
-  // other. Before, her link stayed, and Bob's claim waited for her to go while they played on.
+  // disconnect in turn, with her link in the room, after she left it, or back in it, and with a
+  // claim of her own before, a win or a disconnect, or none. Her match with Bob is settled as
+  // given up, from when the room service last heard her there: her link goes out of the room as
+  // she starts the other. Before, her link stayed, and Bob's claim waited for her to go while they
+  // played on.
+  enum class ELink { Stays, Leaves, LeavesAndReturns };
   std::vector<std::vector<EEvent>> orders;
-  for (const bool isLeavingFirst : {false, true}) {
+  for (const ELink link : {ELink::Stays, ELink::Leaves, ELink::LeavesAndReturns}) {
     for (const bool isClaimingFirst : {false, true}) {
       std::vector<EEvent> events = {EEvent::AnnGoesElsewhere, EEvent::BobGoes,
                                     EEvent::BobClaimsWin};
-      if (isLeavingFirst) events.push_back(EEvent::AnnGoes);
+      if (link != ELink::Stays) events.push_back(EEvent::AnnGoes);
+      if (link == ELink::LeavesAndReturns) events.push_back(EEvent::AnnReturns);
       if (isClaimingFirst) events.push_back(EEvent::AnnClaims);
       std::ranges::sort(events);
       do {
-        // What she does before she goes elsewhere, if at all.
-        const auto isAfter = [&](EEvent event) {
-          const auto found = std::ranges::find(events, event);
-          return found != events.end() &&
-                 found > std::ranges::find(events, EEvent::AnnGoesElsewhere);
-        };
-        if (isAfter(EEvent::AnnGoes) || isAfter(EEvent::AnnClaims)) continue;
+        // Hers come in their one order, all before she goes elsewhere: she comes back only after
+        // she went, and before she gave up.
+        std::vector<EEvent> hers;
+        std::ranges::copy_if(events, std::back_inserter(hers), [](EEvent event) {
+          return event != EEvent::BobGoes && event != EEvent::BobClaimsWin;
+        });
+        if (!std::ranges::is_sorted(hers)) continue;
         orders.push_back(events);
       } while (std::ranges::next_permutation(events).found);
     }
