@@ -212,6 +212,10 @@ Json HandleMatchAi(Request& request) {
   Require(isFree || IsOfferedTheComputer(request, player), Refusals::WrongMatchState);
   if (!isFree) Matches::TakeTicket(request, match, player);
   player.Match().Set("unclaimed", match.Id);
+  // The computer's match is played in no room. Staying in this one with a guest who came in, or in
+  // an earlier match's, the host could play on there a match undone for both, or settled as given
+  // up, and the other's win would count for nothing.
+  request.Withdrawals.push_back({player.Id, ""});
   match.Status = EStatus::Started;
   match.Started = request.Now;
   match.IsAgainstAi = true;

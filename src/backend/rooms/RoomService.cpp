@@ -143,12 +143,14 @@ bool RoomService::IsWaitingAlone(PeerId id) const {
 void RoomService::Detach(PeerId id, bool isDropped, int64_t silentMs) {
   const auto found = _peers.find(id);
   if (found == _peers.end()) return;
-  Leave(found->second, isDropped, silentMs);
+  // A link let go in good order went when it did.
+  Leave(found->second, isDropped, isDropped ? silentMs : 0);
   _peers.erase(found);
 }
 
 void RoomService::Expire(double now) {
   _now = std::max(_now, now);
+  for (const RoomWithdrawal& withdrawal : _hooks.TakeWithdrawals()) Withdraw(withdrawal);
   // A player left alone in the room of a match, who has said nothing but echoes there for the
   // keep time since the other went, plays no match: an honest one is its master then, and
   // announces itself every half second while its match goes on, and leaves once it is over.
@@ -529,7 +531,7 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
   // Nobody is left to hear of a refusal, and the player is gone either way.
   Ask(RoomHookResult::CloseFailByMatchId, [&] {
     RoomHookCall call = HookCall(peer, *room);
-    call.SilentMs = isDropped ? std::clamp<int64_t>(silentMs, 0, MaxSilentMs) : 0;
+    call.SilentMs = std::clamp<int64_t>(silentMs, 0, MaxSilentMs);
     // Whoever stays may have a link that broke unnoticed, or be leaving in the same instant: what
     // the other's departure makes of them rests on when they were last heard.
     if (!staying.empty()) {
@@ -562,6 +564,37 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
   room->LastDepartureAt = _now;
   if (room->MasterActorNumber == peer.ActorNumber) room->SetMaster(staying.front()->ActorNumber);
   room->Broadcast(PlayerLeft{peer.ActorNumber});
+}
+
+void RoomService::Withdraw(const RoomWithdrawal& withdrawal) {
+  // Looked for afresh after each, since leaving a room may end others by the bounds of kept rooms.
+  for (;;) {
+    Slot* slot = nullptr;
+    Room* room = nullptr;
+    for (Room& each : _rooms) {
+      const int actor = each.ActorOf(withdrawal.UserId);
+      if (each.Name == withdrawal.MatchId || !actor) continue;
+      Slot& found = each.Slots[actor - 1];
+      if (found.Occupant || !found.HasLeft) {
+        slot = &found;
+        room = &each;
+        break;
+      }
+    }
+    if (!slot) return;
+    if (Peer* peer = slot->Occupant) {
+      // It went when it was last heard: a link that broke unnoticed, as when the player came back
+      // on another, went with its last word.
+      Leave(*peer, false, RoundToLong((_now - peer->LastWord) * 1000));
+      // Told as one whose leaving is done: an honest client that asked to leave meanwhile takes
+      // it for the answer to that, and one that stayed learns that it is out.
+      Send(*peer, LeaveRoom{});
+    } else {
+      // A room kept for the player's return waits for it no more.
+      slot->HasLeft = true;
+      if (room->EmptySince && std::ranges::none_of(room->Slots, &Slot::IsAwaited)) Close(*room);
+    }
+  }
 }
 
 void RoomService::Keep(Room& room) {

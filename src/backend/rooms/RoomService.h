@@ -230,7 +230,10 @@ class RoomService {
   static void EndHolds(Slot& slot, double now);
   /// Tells the game server that the peer plays on while the other player of its room is away.
   void ReportHeard(Peer& peer);
+  /// `silentMs`: how long before now the player went, as it was last heard.
   void Leave(Peer& peer, bool isDropped = false, int64_t silentMs = 0);
+  /// Takes the player out of every room but that of the match that it went to.
+  void Withdraw(const RoomWithdrawal& withdrawal);
   /// `room` waits for its dropped players, and others make way for it.
   void Keep(Room& room);
   /// The kept room that has waited longest of those whose every awaited player holds the most.
