@@ -35,6 +35,8 @@ struct RoomHookCall {
   /// Whether each of the room's two players has raised an event in it since the second first
   /// came in: what one player says alone shows no match between them.
   bool HasEveryoneSpoken = false;
+  /// For a join: whether the room was found by a search of its lobby, rather than named.
+  bool IsRandomJoin = false;
   /// The properties that the one who acts published when it connected, among them its card.
   const WireTable* Published = nullptr;
 };

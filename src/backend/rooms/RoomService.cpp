@@ -9,6 +9,8 @@
 #include "base/Numbers.h"
 #include "base/WireCodec.h"
 #include "protocol/MatchRules.h"
+#include "protocol/MatchingRange.h"
+#include "protocol/PlayerCard.h"
 #include "protocol/RejoinSnapshot.h"
 
 namespace Velmora::Backend {
@@ -37,6 +39,32 @@ bool Fits(const WireTable& table, const std::vector<std::string>& lobbyKeys = {}
 }
 
 bool IsName(const std::string& text) { return !text.empty() && text.size() <= MaxNameLength; }
+
+bool ListsTrophies(const RoomOptions& options) {
+  return std::ranges::find(options.LobbyKeys, TrophyLobbyKey) != options.LobbyKeys.end();
+}
+
+/// A versus quick room is searched by its host's trophies: the account's, which the service was
+/// told at the host's sign-in, in place of what its client lists. A client that listed others
+/// had every search of those trophies ask its room, and be turned away by the game server, which
+/// holds a match to the accounts' own.
+RoomOptions WithOwnTrophies(RoomOptions options, const WireTable& published) {
+  const int32_t* trophy = published.FindAs<int32_t>(PlayerCard::TrophyKey);
+  if (trophy && ListsTrophies(options) && options.Properties.Find(TrophyLobbyKey)) {
+    options.Properties.Set(TrophyLobbyKey, *trophy);
+  }
+  return options;
+}
+
+/// Nor does anyone in the room change them once it is made.
+WireTable WithoutTrophies(const WireTable& changes, const RoomOptions& options) {
+  if (!ListsTrophies(options) || !changes.Find(TrophyLobbyKey)) return changes;
+  WireTable kept;
+  for (const auto& [key, value] : changes) {
+    if (key != TrophyLobbyKey) kept.Set(key, value);
+  }
+  return kept;
+}
 
 const char* Explain(int16_t code) {
   switch (code) {
@@ -225,7 +253,8 @@ void RoomService::Handle(Peer& peer, const CreateRoom& message) {
     Send(peer, HookError("create", result));
     return Refuse(peer, EEntry::Create, RoomReturnCode::RefusedByGameServer);
   }
-  _rooms.push_back({peer.Identity->GameVersion, message.Name, message.Lobby, message.Options});
+  _rooms.push_back({peer.Identity->GameVersion, message.Name, message.Lobby,
+                    WithOwnTrophies(options, peer.Identity->Properties)});
   Seat(peer, _rooms.back(), true);
 }
 
@@ -245,7 +274,7 @@ void RoomService::Handle(Peer& peer, const JoinRandomRoom& message) {
       continue;
     }
     if (!MayAsk(peer)) break;
-    const int result = AskToJoin(peer, room, false);
+    const int result = AskToJoin(peer, room, false, true);
     if (result == RoomHookResult::Accepted) return Seat(peer, room, false);
     // The joiner has what no room will take; any other refusal is the room's, and the next may
     // do. A room whose match is over thus keeps nobody from one that waits. The game server
@@ -290,15 +319,15 @@ void RoomService::Handle(Peer& peer, const SetProperties& message) {
   merged.Merge(message.Changes);
   peer.IsCondemned = !Fits(merged, room->Options.LobbyKeys);
   if (peer.IsCondemned) return;
+  const WireTable changes = WithoutTrophies(message.Changes, room->Options);
   const bool isTaken =
-      _hooks.Weighs(message.Changes)
+      _hooks.Weighs(changes)
           ? MayAsk(peer) &&
-                Ask(true,
-                    [&] { return _hooks.OnPropertiesSet(HookCall(peer, *room), message.Changes); })
+                Ask(true, [&] { return _hooks.OnPropertiesSet(HookCall(peer, *room), changes); })
           : true;
   if (!isTaken) return;
-  room->Options.Properties = std::move(merged);
-  room->Broadcast(SetProperties{message.Changes, peer.ActorNumber});
+  room->Options.Properties.Merge(changes);
+  room->Broadcast(SetProperties{changes, peer.ActorNumber});
 }
 
 void RoomService::Handle(Peer& peer, const SetMaster& message) {
@@ -439,9 +468,11 @@ bool RoomService::HasAccount(const Peer& peer) {
   return Ask(false, [&] { return _hooks.HasAccount(peer.Identity->UserId); });
 }
 
-int RoomService::AskToJoin(Peer& peer, const Room& room, bool isRejoin) {
+int RoomService::AskToJoin(Peer& peer, const Room& room, bool isRejoin, bool isRandom) {
+  RoomHookCall call = HookCall(peer, room);
+  call.IsRandomJoin = isRandom;
   return Ask(RoomHookResult::NotDefinedErrorOnJoin,
-             [&] { return _hooks.OnRoomJoined(HookCall(peer, room), isRejoin); });
+             [&] { return _hooks.OnRoomJoined(call, isRejoin); });
 }
 
 void RoomService::RefuseJoin(const Peer& peer, EEntry entry, int result) {

@@ -219,7 +219,7 @@ class RoomService {
   /// Whether the peer's user still has an account, by the game server.
   bool HasAccount(const Peer& peer);
   /// The game server's answer to the peer's entry into the room, before it is seated.
-  int AskToJoin(Peer& peer, const Room& room, bool isRejoin);
+  int AskToJoin(Peer& peer, const Room& room, bool isRejoin, bool isRandom = false);
   static void RefuseJoin(const Peer& peer, RoomMessage::EEntry entry, int result);
   /// What a rejoin and a pause show: whether the returner was offered its match, and how long
   /// each player has held it.
