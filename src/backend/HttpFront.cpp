@@ -11,8 +11,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -37,6 +39,15 @@ constexpr size_t ReadChunkBytes = 16 * 1024;
 constexpr int SendBufferBytes = 64 * 1024;
 /// A client may send this many requests over one connection before it is closed.
 constexpr size_t MaxRequestsPerConnection = 100;
+/// The least that a request counts for in its network's turns, so that cheap ones take turns too.
+constexpr int64_t TurnNs = 50'000;
+
+/// The time that this thread has worked, which leaves out its waits for the game server's lock.
+int64_t ThreadWorkNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
 /// How often deadlines are looked at while nothing happens.
 constexpr int LongestWaitMs = 1000;
 constexpr std::string_view Continue = "HTTP/1.1 100 Continue\r\n\r\n";
@@ -369,7 +380,7 @@ struct HttpFront::Reactor {
     connection.State = EState::Answering;
     {
       const std::lock_guard lock(Mutex);
-      Requests.push_back({id, &connection, connection.From});
+      Requests.push_back({id, &connection, connection.From, WorkDone});
     }
     Waiting.notify_one();
   }
@@ -416,40 +427,63 @@ struct HttpFront::Reactor {
 
   // ---- The threads that answer. They touch only connections that are being answered.
 
-  /// The oldest request of the network whose turn came longest ago: the game server answers one
-  /// request at a time, so that a network with many connections that ask without pause would
-  /// otherwise keep every other waiting behind all of its requests. Called with `Mutex` held.
-  std::pair<uint64_t, Connection*> TakeNext() {
-    const auto next = std::ranges::min_element(Requests, {}, [this](const Queued& each) {
-      const auto turn = LastTurns.find(each.From);
-      return turn == LastTurns.end() ? 0 : turn->second;
-    });
+  /// The request whose network has had the least of the answering threads' time, counted since
+  /// it last had nothing waiting: the game server answers one request at a time, so that a
+  /// network with many connections that ask without pause would otherwise keep every other
+  /// waiting behind all of its requests. A network's request is due once the work of the turns
+  /// already taken when it came is done and, after that, the work of its network's own earlier
+  /// requests; the oldest of those due soonest goes first. Counted in turns alone, a network that
+  /// asked for the sheets back to back took a round's time for each of its turns, and a network
+  /// that asked now and then waited for a whole round each time: behind 100 such networks, a
+  /// ping from elsewhere waited 364 ms at the median. Called with `Mutex` held.
+  struct Taken {
+    uint64_t Id = 0;
+    Connection* Link = nullptr;
+    Subnet From;
+    int64_t Due = 0;
+  };
+  Taken TakeNext() {
+    const auto dueAt = [this](const Queued& each) {
+      const auto finish = Finishes.find(each.From);
+      return std::max(each.Arrived, finish == Finishes.end() ? 0 : finish->second);
+    };
+    const auto next = std::ranges::min_element(Requests, {}, dueAt);
     const Queued taken = *next;
+    const int64_t due = dueAt(taken);
     Requests.erase(next);
     ++Answering;
-    LastTurns[taken.From] = ++LastTurn;
-    // A network keeps its last turn while it has nothing waiting, so that one whose requests are
+    WorkDone = std::max(WorkDone, due);
+    Finishes[taken.From] = due + TurnNs;
+    // A network keeps what it owes while it has nothing waiting, so that one whose requests are
     // still being answered does not go before a network that has had no turn when it asks again.
     // Once there are more such networks than connections, those with nothing waiting start afresh.
-    if (LastTurns.size() > MaxConnections) {
-      std::erase_if(LastTurns, [this](const auto& each) {
+    if (Finishes.size() > MaxConnections) {
+      std::erase_if(Finishes, [this](const auto& each) {
         return std::ranges::none_of(
             Requests, [&](const Queued& queued) { return queued.From == each.first; });
       });
     }
-    return {taken.Id, taken.Link};
+    return {taken.Id, taken.Link, taken.From, due};
+  }
+
+  /// A request of `from`, due at `due`, took `workNs` of its thread. Called with `Mutex` held.
+  void Charge(const Subnet& from, int64_t due, int64_t workNs) {
+    const auto finish = Finishes.find(from);
+    if (finish != Finishes.end())
+      finish->second = std::max(finish->second, due + std::max(workNs, TurnNs));
   }
 
   void AnswerRequests() {
     for (;;) {
-      Connection* connection = nullptr;
-      uint64_t id = 0;
+      Taken taken;
       {
         std::unique_lock lock(Mutex);
         Waiting.wait(lock, [this] { return IsStopping || !Requests.empty(); });
         if (IsStopping) return;
-        std::tie(id, connection) = TakeNext();
+        taken = TakeNext();
       }
+      Connection* connection = taken.Link;
+      const int64_t begun = ThreadWorkNs();
       BufferedStream stream(connection->Socket, connection->Request, connection->Output,
                             connection->Remote, connection->Local);
       connection->KeepsOpen =
@@ -457,8 +491,9 @@ struct HttpFront::Reactor {
       connection->Request.clear();
       {
         const std::lock_guard lock(Mutex);
+        Charge(taken.From, taken.Due, ThreadWorkNs() - begun);
         --Answering;
-        Answered.push_back(id);
+        Answered.push_back(taken.Id);
       }
       Wake();
     }
@@ -480,12 +515,15 @@ struct HttpFront::Reactor {
     /// A map's entries stay where they are while others come and go.
     Connection* Link = nullptr;
     Subnet From;
+    /// The work of the turns taken before it came.
+    int64_t Arrived = 0;
   };
   /// Oldest first.
   std::deque<Queued> Requests;
-  /// When each network that has requests waiting last had one taken.
-  std::map<Subnet, uint64_t> LastTurns;
-  uint64_t LastTurn = 0;
+  /// Of each network that has had requests taken, the work, in nanoseconds of the answering
+  /// threads, after which its next is due; and the work of the turns taken so far.
+  std::map<Subnet, int64_t> Finishes;
+  int64_t WorkDone = 0;
   /// Taken by a thread, and not yet in `Answered`.
   size_t Answering = 0;
   std::vector<uint64_t> Answered;

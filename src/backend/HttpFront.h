@@ -17,8 +17,8 @@ class HttpFront {
   /// one that has waited longest for its request, its turn to be answered or its reader makes way
   /// for a newcomer.
   static constexpr size_t MaxConnections = 256;
-  /// The threads that answer complete requests, the network with the fewest waiting first. The
-  /// game server answers one at a time; the others only parse and route meanwhile.
+  /// The threads that answer complete requests, the network that has had least of their work
+  /// first. The game server answers one at a time; the others only parse and route meanwhile.
   static constexpr int AnswerThreads = 4;
 
   /// Port 0 takes any free one. Throws std::runtime_error if it cannot listen there.

@@ -90,12 +90,17 @@ TEST(DatabaseTest, WhatARequestLooksUpInTablesThatGrowWithTheAccountsIsIndexed) 
       "SELECT * FROM event_leavers WHERE event = 1 AND group_number = 2 AND left_at >= 3",
       "DELETE FROM event_leavers WHERE left_at < 1",
       "DELETE FROM replies WHERE kept_at < 1",
+      // Who makes way for a report past the bound in all, and which of theirs.
+      "SELECT reporter FROM report_counts ORDER BY reports DESC, oldest LIMIT 1",
+      "SELECT rowid FROM reports WHERE reporter = 'u' ORDER BY created, rowid LIMIT 1",
+      "SELECT min(created) FROM reports WHERE reporter = 'u'",
       // What deleting an account cascades to.
       "SELECT 1 FROM coop_board WHERE host = 'u'",
       "SELECT 1 FROM coop_board WHERE guest = 'u'",
       "SELECT 1 FROM event_entries WHERE player = 'u'",
       "SELECT 1 FROM pvp_board WHERE player = 'u'",
       "SELECT 1 FROM reports WHERE reporter = 'u'",
+      "SELECT 1 FROM report_counts WHERE reporter = 'u'",
       "SELECT 1 FROM client_logs WHERE player = 'u'",
   };
   for (const std::string lookup : lookups) {

@@ -424,6 +424,16 @@ TEST(HttpRequestReader, HoldsEachBoundOfItsLinesHoweverTheBytesArrive) {
   }
 }
 
+/// The session of a new guest's.
+std::string GuestToken(GameServer& server) {
+  return Json::Parse(server
+                         .Handle("POST", "/user/init/v2",
+                                 R"({"platform_name":"guest","platform_id":"a",)"
+                                 R"("os":"a","device_id":"d","game_version":"1"})")
+                         .Body)["user_init"]
+      .GetText("token");
+}
+
 // The game server answers one request at a time, so requests wait their turn, and each network
 // has one turn in each round.
 TEST(HttpFrontTurns, ARequestWaitsForTheTurnsOfOtherNetworksAndNotBehindAFlood) {
@@ -442,13 +452,7 @@ TEST(HttpFrontTurns, ARequestWaitsForTheTurnsOfOtherNetworksAndNotBehindAFlood) 
   } clockBack{isStopped};
   // Connections of one network that each ask over and over, without waiting for an answer, for
   // what takes the game server longer than a ping.
-  const std::string user =
-      Json::Parse(server
-                      .Handle("POST", "/user/init/v2",
-                              R"({"platform_name":"guest","platform_id":"a",)"
-                              R"("os":"a","device_id":"d","game_version":"1"})")
-                      .Body)["user_init"]
-          .GetText("token");
+  const std::string user = GuestToken(server);
   const std::string body = fmt::format(R"({{"token":"{}"}})", user);
   const std::string account = fmt::format(
       "POST /account HTTP/1.1\r\nHost: a\r\nContent-Length: {}\r\n\r\n{}", body.size(), body);
@@ -481,6 +485,63 @@ TEST(HttpFrontTurns, ARequestWaitsForTheTurnsOfOtherNetworksAndNotBehindAFlood) 
   // is one a connection, it would have waited for some 200; it waits for those being answered,
   // and a few that the threads take meanwhile and bring to the game server first.
   EXPECT_LT(at - before, 2 * 30);
+}
+
+// Turns weigh what their answers cost: a network that asks for the sheets back to back has had
+// more of the answering threads than one that asks for a ping now and then, whose requests go
+// first however recently it had a turn.
+TEST(HttpFrontTurns, ARequestWaitsForTheWorkOfOtherNetworksAndNotForARoundOfTheirTurns) {
+  // Each answer's time counts the readings of the clock before it.
+  std::atomic<int64_t> readings = 0;
+  GameServer server{
+      {.Content = SheetBook::ShippedFolder(), .Clock = [&readings] { return ++readings; }}};
+  HttpFront front{server, "127.0.0.1", 0, RequestSeconds};
+  const std::string token = GuestToken(server);
+  const std::string sheets =
+      Testing::PostText("/statik", fmt::format(R"({{"token":"{}"}})", token));
+  constexpr int Networks = 24, Pipelined = 4;
+  std::string pipelined;
+  for (int index = 0; index < Pipelined; ++index) pipelined += sheets;
+  // Each network of the flood keeps asking for the sheets, and takes in the answers.
+  std::atomic<bool> isDone = false;
+  std::vector<std::thread> flood;
+  for (uint32_t network = 1; network <= Networks; ++network) {
+    flood.emplace_back([&, network] {
+      Link link(front.Port(), INADDR_LOOPBACK + (network << 8));
+      for (size_t asked = Pipelined; !isDone; asked += Pipelined) {
+        link.Send(pipelined);
+        if (!link.Answers(asked, 10)) return;
+      }
+    });
+  }
+  const struct Stop {
+    std::atomic<bool>& IsDone;
+    std::vector<std::thread>& Flood;
+    ~Stop() {
+      IsDone = true;
+      for (std::thread& each : Flood) each.join();
+    }
+  } stop{isDone, flood};
+  ASSERT_TRUE(Eventually([&] { return readings >= 4 * Networks; }));
+
+  // Pings of another network, each straight after the last.
+  Link honest(front.Port(), INADDR_LOOPBACK + ((Networks + 1) << 8));
+  std::vector<int64_t> waits;
+  for (size_t pinged = 1; pinged <= 6; ++pinged) {
+    const int64_t before = readings;
+    honest.Send(Ping);
+    ASSERT_TRUE(honest.Answers(pinged, 20));
+    const std::string& heard = honest.Heard();
+    const size_t time = heard.rfind("\"time\":");
+    waits.push_back(std::stoll(heard.substr(time + 7)) - before);
+  }
+  // Each answer of the flood's reads the clock about twice. Taken by turns alone, a ping
+  // straight after its last waited for the turn of each network of the flood's (43 to 54
+  // readings); it waits for those being answered, and a few that the threads take meanwhile and
+  // bring to the game server first (2 to 11). The first ping is of a network that has had no
+  // turn, which goes first either way.
+  waits.erase(waits.begin());
+  EXPECT_LT(std::ranges::max(waits), Networks) << ::testing::PrintToString(waits);
 }
 
 // A new account is counted against the network that its request came from: one machine holds

@@ -11,6 +11,8 @@ namespace {
 
 using SessionTest = GameServerTest;
 
+constexpr const char* ReportTypes[] = {"nickname", "manner", "macro", "hacktool"};
+
 Json PayloadOf(const std::string& token) {
   return Json::Parse(AsText(*FromBase64Url(Split(token, '.').at(1))));
 }
@@ -234,11 +236,10 @@ TEST_F(SessionTest, APlayerKeepsOnlyItsLatestReportsOnFile) {
   options.Database = folder.Path() / "backend.db";
   const User ann = LogIn("ann");
   constexpr int Targets = 26, Kept = 100;
-  const char* types[] = {"nickname", "manner", "macro", "hacktool"};
   std::vector<std::string> targets;
   for (int target = 0; target < Targets; ++target) {
     targets.push_back(LogIn(Format("target-{0}", target)).Id);
-    for (const char* type : types) {
+    for (const char* type : ReportTypes) {
       now += 1000;
       Ask(ann, "/user/report",
           {{"target_user_id", targets.back()}, {"report_type", type}, {"message", "rude"}});
@@ -278,6 +279,45 @@ TEST_F(SessionTest, AFloodOfLogLinesPushesOutOnlyItsOwn) {
   };
   EXPECT_EQ(count(ann), 3);
   EXPECT_EQ(count(flood), Kept - 3);
+}
+
+TEST_F(SessionTest, AccountsMadeToReportPushOutOnlyTheirOwnReports) {
+  const Testing::TemporaryFolder folder;
+  options.Database = folder.Path() / "backend.db";
+  const User ann = LogIn("ann");
+  const User bob = LogIn("bob");
+  const User flood = LogIn("flood");
+  constexpr int Kept = 10'000, PerReporter = 100;
+  const auto report = [&](const User& user, const std::string& target, const char* type) {
+    now += 1000;
+    Ask(user, "/user/report",
+        {{"target_user_id", target}, {"report_type", type}, {"message", "rude"}});
+  };
+  // Made again, a report is renewed rather than counted twice.
+  for (const char* type : {"nickname", "manner", "manner"}) report(ann, bob.Id, type);
+  Database kept(options.Database);
+  // Accounts that each hold all the reports that one may, as many as all may hold, written at
+  // once rather than one request each, and older than Ann's.
+  constexpr int Reporters = Kept / PerReporter;
+  kept.Run(
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1) "
+      "INSERT INTO players SELECT 'uflood' || i, 'guest', 'flood' || i, '{}' FROM n",
+      {Reporters});
+  kept.Run(
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1) "
+      "INSERT INTO reports SELECT 'uflood' || (i / ?2), ?3 || i, 'manner', 'flood', 0 FROM n",
+      {Reporters * PerReporter, PerReporter, bob.Id});
+  for (int index = 0; index < 4; ++index) report(flood, bob.Id, ReportTypes[index]);
+  const auto count = [&](const char* where, Database::Values values) {
+    return kept.Value(Format("SELECT count(*) FROM reports WHERE {0}", where).c_str(), values)
+        .AsInt();
+  };
+  EXPECT_EQ(count("1", {}), Kept);
+  EXPECT_EQ(count("reporter = ?", {ann.Id}), 2);
+  EXPECT_EQ(kept.Value("SELECT reports FROM report_counts WHERE reporter = ?", {ann.Id}).AsInt(),
+            2);
+  EXPECT_EQ(count("reporter = ?", {flood.Id}), 4);
+  EXPECT_EQ(count("reporter LIKE 'uflood%'", {}), Kept - 6);
 }
 
 TEST_F(SessionTest, LinkingKeepsTheChosenAccount) {

@@ -1000,7 +1000,7 @@ TEST_P(WhatWaitsToBeSent, IsChargedToWhoeverCausedItAndCutsOffOnlyThem) {
   }
 }
 
-// A packet is 8 KiB, and the honest pace 32 of them at once, then 4 a second.
+// A packet is 8 KiB, and the honest pace 32 of them at once, then one a second.
 INSTANTIATE_TEST_SUITE_P(
     Shapes, WhatWaitsToBeSent,
     testing::Values(
@@ -1012,7 +1012,11 @@ INSTANTIATE_TEST_SUITE_P(
         Backlog{"HonestSendsToReadersThatTakeInNothing", false, 20, 0, 0, 80, 8, 28, false},
         // An honest sender, and a reader that takes in less than it sends: the reader goes, as
         // if its link broke, once it holds more than a peer may.
-        Backlog{"AReaderSlowerThanHonestPlay", true, 28, 3, 40, 0, 1, 0, true}),
+        Backlog{"AReaderSlowerThanHonestPlay", true, 28, 1, 110, 0, 1, 0, true},
+        // A sender at four times the honest pace, which its allowance lets it keep up for good,
+        // at a reader on a slow link, here one that takes in nothing for 40 s: the sender
+        // answers for what it sent beyond the pace, and the reader stays.
+        Backlog{"ARogueFasterThanHonestPlayAtASlowReader", true, 28, 4, 40, 0, 1, 0, false}),
     [](const testing::TestParamInfo<Backlog>& info) { return std::string(info.param.Name); });
 
 // Up to as many networks as leave each of them two places: a newcomer's network, with it, must

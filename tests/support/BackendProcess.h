@@ -67,6 +67,8 @@ class BackendProcess {
   /// Stops it dead, as a service that hangs, with every socket left open; `Thaw` lets it go on.
   void Freeze() const { kill(_id, SIGSTOP); }
   void Thaw() const { kill(_id, SIGCONT); }
+  /// For what the benchmark reads of the process under /proc.
+  pid_t ProcessId() const { return _id; }
 
   std::string Url;
   std::string RoomsAddress;

@@ -34,16 +34,20 @@ struct Guest {
   std::string Token;
 };
 
+/// What a guest's device says when it signs in.
+inline Velmora::Json GuestSignIn(const std::string& platformId) {
+  return Velmora::Json::Object({{"platform_name", "guest"},
+                                {"platform_id", platformId},
+                                {"os", "a"},
+                                {"device_id", platformId},
+                                {"game_version", "1.0.0"}});
+}
+
 /// A new guest, or the one that `platformId` made before.
 inline Guest LogIn(Velmora::Backend::GameServer& server, const std::string& platformId) {
   using Velmora::Json;
-  const Json body = Json::Object({{"platform_name", "guest"},
-                                  {"platform_id", platformId},
-                                  {"os", "a"},
-                                  {"device_id", platformId},
-                                  {"game_version", "1.0.0"}});
-  const Json user =
-      Json::Parse(server.Handle("POST", "/user/init/v2", body.Dump()).Body)["user_init"];
+  const Json user = Json::Parse(
+      server.Handle("POST", "/user/init/v2", GuestSignIn(platformId).Dump()).Body)["user_init"];
   return {user.GetText("user_id"), user.GetText("token")};
 }
 

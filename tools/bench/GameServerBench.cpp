@@ -1,6 +1,7 @@
-// What the game server's own bounds on a player's records cost it: the log once it is full, a host
-// that makes and gives up match after match against the computer, and the places that deleted
-// accounts keep in an event's closed standings. The time of each request must stay flat, and the
+// What the game server's own bounds on a player's records cost it: the log once it is full, the
+// reports once as many are on file as all may keep, a host that makes and gives up match after
+// match against the computer, and the places that deleted accounts keep in an event's closed
+// standings. The time of each request must stay flat, and the
 // matches on file at the host's bound.
 #include <benchmark/benchmark.h>
 
@@ -58,6 +59,50 @@ void LogAppendsOnAFullLog(benchmark::State& state) {
 }
 
 BENCHMARK(LogAppendsOnAFullLog)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// Reporters that each hold all the reports that one may, as many as all may keep, each report of
+/// the longest text kept, and then newcomers who report as much: each report pushes out one. The
+/// time of each and the store's size must stay flat.
+void ReportsOnAFullStore(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  constexpr int Targets = 25, Reporters = 100, Newcomers = 20;
+  const char* types[] = {"nickname", "manner", "macro", "hacktool"};
+  std::string text;
+  for (int letter = 0; letter < 2000; ++letter) text += "\u6f22";
+  for (auto _ : state) {
+    ScratchServer scratch;
+    GameServer& server = scratch.Server;
+    std::vector<Guest> targets;
+    for (int index = 0; index < Targets; ++index)
+      targets.push_back(LogIn(server, fmt::format("target-{}", index)));
+    const auto reportAll = [&](const Guest& reporter) {
+      for (const Guest& target : targets) {
+        for (const char* type : types) {
+          Ask(server, "/user/report", reporter,
+              Json::Object(
+                  {{"target_user_id", target.Id}, {"report_type", type}, {"message", text}}));
+        }
+      }
+    };
+    for (int index = 0; index < Reporters; ++index)
+      reportAll(LogIn(server, fmt::format("reporter-{}", index)));
+    const auto size = [&] {
+      return static_cast<double>(std::filesystem::file_size(scratch.Scratch.Path)) / 1e6;
+    };
+    const double fullSize = size();
+    const double begun = ThreadCpuSeconds();
+    for (int index = 0; index < Newcomers; ++index)
+      reportAll(LogIn(server, fmt::format("newcomer-{}", index)));
+    state.counters["ms_per_report"] =
+        (ThreadCpuSeconds() - begun) * 1000 / (Newcomers * Targets * 4);
+    state.counters["store_full_MB"] = fullSize;
+    state.counters["store_after_MB"] = size();
+    state.counters["reports_kept"] = static_cast<double>(
+        Database(scratch.Scratch.Path).Value("SELECT count(*) FROM reports").AsLong());
+  }
+}
+
+BENCHMARK(ReportsOnAFullStore)->Iterations(1)->Unit(benchmark::kSecond);
 
 /// One host makes a match, asks for the computer and gives the match up, over and over.
 void MatchesOfOneHost(benchmark::State& state) {

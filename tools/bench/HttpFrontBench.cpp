@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BackendGuests.h"
+#include "Heard.h"
 #include "Measures.h"
 #include "backend/HttpFront.h"
 #include "base/Log.h"
@@ -135,15 +136,9 @@ std::optional<double> Ping(uint16_t port) {
   const int socket = Connect(port, HonestAddress, true);
   const std::string_view request = "GET /ping HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
   send(socket, request.data(), request.size(), MSG_NOSIGNAL);
-  std::string heard;
-  pollfd polled{socket, POLLIN, 0};
-  while (heard.find("}") == std::string::npos && Clock::now() - start < std::chrono::seconds(1)) {
-    if (poll(&polled, 1, 10) <= 0) continue;
-    char buffer[1024];
-    const ssize_t count = recv(socket, buffer, sizeof buffer, 0);
-    if (count <= 0) break;
-    heard.append(buffer, static_cast<size_t>(count));
-  }
+  const std::string heard =
+      HearUntil(socket, start + std::chrono::seconds(1),
+                [](const std::string& heard) { return heard.find("}") != std::string::npos; });
   close(socket);
   if (heard.find("}") == std::string::npos) return std::nullopt;
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();

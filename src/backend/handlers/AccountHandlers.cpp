@@ -18,6 +18,10 @@ constexpr int LogLinesKept = 10'000;
 /// What one player keeps on file of their reports: the latest, since a newer makes way for the
 /// oldest, and any account can be reported four ways.
 constexpr int ReportsKeptPerReporter = 100;
+/// The reports kept of all players together. Past it the oldest report of whoever holds the most
+/// makes way, so that accounts made to report cannot fill the store: each may keep some 600 KB,
+/// many times its own document, and accounts are kept for good.
+constexpr int ReportsKept = 10'000;
 
 bool IsValidNickname(const Request& request, const std::string& name) {
   const int maxLength = ToInt(request.Sheets.Setting("nickname_max_length", "8"));
@@ -110,13 +114,26 @@ Json HandleUserReport(Request& request) {
   Require(std::ranges::count(ReportTypes, type) > 0, Refusals::BadInput);
   // A computer player can be reported like anyone else, to no effect.
   if (!request.FindPlayer(target)) return {};
-  request.Db.Run("REPLACE INTO reports VALUES (?, ?, ?, ?, ?)",
-                 {request.Me().Id, target, type,
-                  TruncateUtf16(request.Text("message"), MaxStoredTextLength), request.Now});
+  // A report made again is renewed in place, so that the counts that the store keeps by its
+  // triggers see no new one.
+  request.Db.Run(
+      "INSERT INTO reports VALUES (?, ?, ?, ?, ?) ON CONFLICT (reporter, target, type) "
+      "DO UPDATE SET message = excluded.message, created = excluded.created",
+      {request.Me().Id, target, type, TruncateUtf16(request.Text("message"), MaxStoredTextLength),
+       request.Now});
   request.Db.Run(
       "DELETE FROM reports WHERE reporter = ?1 AND rowid NOT IN (SELECT rowid FROM reports "
       "WHERE reporter = ?1 ORDER BY created DESC, rowid DESC LIMIT ?2)",
       {request.Me().Id, ReportsKeptPerReporter});
+  for (int64_t over = request.Db.Value("SELECT count(*) FROM reports").AsLong() - ReportsKept;
+       over > 0; --over) {
+    const Json heaviest = request.Db.Value(
+        "SELECT reporter FROM report_counts ORDER BY reports DESC, oldest LIMIT 1");
+    request.Db.Run(
+        "DELETE FROM reports WHERE rowid = (SELECT rowid FROM reports WHERE reporter = ? "
+        "ORDER BY created, rowid LIMIT 1)",
+        {heaviest});
+  }
   return {};
 }
 

@@ -33,9 +33,12 @@ class EnetRoomServer {
   /// waits to be sent to a peer, the peer answers for what others sent it at this pace and for
   /// the answers to its own requests; a sender answers for what it sent beyond it. So a reader
   /// is never held to account for another's flood, nor a sender for a reader that takes in less
-  /// than honest play sends.
+  /// than honest play sends. An honest client sends at most 25 KB in a second and 0.5 MB in a
+  /// whole match, which the burst and a minute of the rate hold with room to spare. At four times
+  /// this rate, which a rogue could keep up for as long as it liked without answering for any of
+  /// it, a reader on a link that took in less, as a mobile one may, went as if its link broke.
   static constexpr size_t HonestBurstBytes = 256 << 10;
-  static constexpr size_t HonestBytesPerSecond = 32 << 10;
+  static constexpr size_t HonestBytesPerSecond = 8 << 10;
   /// What may wait to be sent to one peer that it answers for itself, having been sent it at the
   /// honest pace or asked for it. Past it the peer is dropped, as if its link broke: it takes in
   /// less than honest play sends it. What a sender answers for is bounded by what it may send.

@@ -68,6 +68,27 @@ constexpr const char* Schema = R"sql(
     reporter TEXT NOT NULL REFERENCES players ON DELETE CASCADE, target TEXT NOT NULL,
     type TEXT NOT NULL, message TEXT NOT NULL, created INTEGER NOT NULL,
     PRIMARY KEY (reporter, target, type));
+  CREATE INDEX IF NOT EXISTS reports_by_age ON reports (reporter, created);
+  CREATE TABLE IF NOT EXISTS report_counts (
+    reporter TEXT PRIMARY KEY REFERENCES players ON DELETE CASCADE, reports INTEGER NOT NULL,
+    oldest INTEGER NOT NULL);
+  CREATE INDEX IF NOT EXISTS report_counts_by_weight ON report_counts (reports DESC, oldest);
+  CREATE TRIGGER IF NOT EXISTS report_made AFTER INSERT ON reports BEGIN
+    INSERT INTO report_counts VALUES (new.reporter, 1, new.created)
+      ON CONFLICT (reporter) DO UPDATE SET reports = reports + 1, oldest = min(oldest, new.created);
+  END;
+  CREATE TRIGGER IF NOT EXISTS report_renewed AFTER UPDATE OF created ON reports BEGIN
+    UPDATE report_counts SET oldest = (SELECT min(created) FROM reports WHERE reporter = new.reporter)
+      WHERE reporter = new.reporter;
+  END;
+  CREATE TRIGGER IF NOT EXISTS report_gone AFTER DELETE ON reports BEGIN
+    UPDATE report_counts SET reports = reports - 1,
+      oldest = coalesce((SELECT min(created) FROM reports WHERE reporter = old.reporter), 0)
+      WHERE reporter = old.reporter;
+    DELETE FROM report_counts WHERE reporter = old.reporter AND reports <= 0;
+  END;
+  INSERT OR IGNORE INTO report_counts
+    SELECT reporter, count(*), min(created) FROM reports GROUP BY reporter;
   CREATE TABLE IF NOT EXISTS client_logs (
     id INTEGER PRIMARY KEY, player TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
     topic TEXT NOT NULL, client_time INTEGER NOT NULL, message TEXT NOT NULL);

@@ -1,0 +1,258 @@
+// What a crowd of signed-in players costs everyone else when `orbitile-backend` runs in a process
+// of its own: each of the crowd, on a network of its own, asks the room service for rooms of
+// matches that do not exist as fast as it may, so that each asks the game server all the
+// questions that its allowance gives it, while an honest client of another network pings the game
+// server every 50 ms and an honest pair of yet other networks meets in a room and keeps up the
+// master's beat. Measured: the pings' waits, the pair's seat and beats, and what the backend's
+// process holds.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+#include "BackendGuests.h"
+#include "Heard.h"
+#include "base/Json.h"
+#include "base/Log.h"
+#include "realtime/RoomFlood.h"
+#include "support/BackendProcess.h"
+
+namespace Lumaris {
+namespace {
+
+using namespace Velmora;
+using Clock = std::chrono::steady_clock;
+
+constexpr auto PingGap = std::chrono::milliseconds(50);
+/// The honest pinger's address, of a network that neither the crowd nor the pair uses.
+constexpr uint32_t PingerAddress = 0x7F0F0F01;
+
+/// An IPv4 address in dotted form, in host order.
+uint32_t AddressOf(const std::string& dotted) {
+  in_addr address{};
+  inet_pton(AF_INET, dotted.c_str(), &address);
+  return ntohl(address.s_addr);
+}
+
+/// One request on a connection of its own from `from`: the answer's body, or nothing if none came
+/// whole within `seconds`.
+std::optional<std::string> Ask(uint16_t port, uint32_t from, const std::string& request,
+                               double seconds = 10) {
+  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(seconds));
+  const int socket = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in own{.sin_family = AF_INET};
+  own.sin_addr.s_addr = htonl(from);
+  bind(socket, reinterpret_cast<sockaddr*>(&own), sizeof own);
+  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string heard;
+  if (connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+      send(socket, request.data(), request.size(), MSG_NOSIGNAL) ==
+          static_cast<ssize_t>(request.size())) {
+    heard = HearUntil(socket, end, [](const std::string&) { return false; });
+  }
+  close(socket);
+  const size_t body = heard.find("\r\n\r\n");
+  if (!heard.starts_with("HTTP/1.1 ") || body == std::string::npos) return std::nullopt;
+  return heard.substr(body + 4);
+}
+
+Json Post(uint16_t port, uint32_t from, const std::string& path, const Json& body) {
+  const std::string text = body.Dump();
+  const auto answer =
+      Ask(port, from,
+          fmt::format("POST {} HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Type: "
+                      "application/json\r\nContent-Length: {}\r\n\r\n{}",
+                      path, text.size(), text));
+  if (!answer) throw std::runtime_error(path + " went unanswered");
+  return Json::Parse(*answer);
+}
+
+Testing::RoomFlood::Identity SignIn(uint16_t port, uint32_t from, const std::string& device) {
+  const Json user = Post(port, from, "/user/init/v2", GuestSignIn(device))["user_init"];
+  return {user.GetText("user_id"), user.GetText("token")};
+}
+
+/// A folder of its own for the backend's database and log, removed at the end.
+struct ScratchFolder {
+  const std::filesystem::path Path = std::filesystem::temp_directory_path() /
+                                     fmt::format("orbitile-bench-{}", std::random_device()());
+  ScratchFolder() { std::filesystem::create_directories(Path); }
+  ~ScratchFolder() { std::filesystem::remove_all(Path); }
+};
+
+/// A line of /proc/<id>/status that counts kilobytes, in megabytes.
+double ProcessMegabytes(pid_t id, std::string_view field) {
+  std::ifstream status(fmt::format("/proc/{}/status", id));
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field) && line.size() > field.size() && line[field.size()] == ':')
+      return std::stod(line.substr(field.size() + 1)) / 1024;
+  }
+  return 0;
+}
+
+/// Arguments: the crowd's networks, one signed-in player each, the packets of each of their
+/// bursts, every 10 ms, and the seconds that the pair plays.
+void BackendUnderACrowdOfQuestions(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const ScratchFolder scratch;
+  const std::filesystem::path& folder = scratch.Path;
+  const auto networks = static_cast<size_t>(state.range(0));
+  for (auto _ : state) {
+    std::optional<BackendProcess> backend;
+    backend.emplace(folder);
+    const uint16_t http = backend->HttpPort();
+    const uint16_t rooms = static_cast<uint16_t>(
+        std::stoi(backend->RoomsAddress.substr(backend->RoomsAddress.rfind(':') + 1)));
+    std::vector<Testing::RoomFlood::Identity> crowd;
+    for (size_t index = 0; index < networks; ++index) {
+      // The crowd signs in over HTTP from the networks that its links come from.
+      const std::string from = fmt::format("127.{}.{}.1", 20 + index / 250, index % 250);
+      crowd.push_back(SignIn(http, AddressOf(from), fmt::format("crowd{}", index)));
+    }
+    const auto host = SignIn(http, AddressOf("127.1.0.1"), "host");
+    const auto guest = SignIn(http, AddressOf("127.1.1.1"), "guest");
+    const std::string match = Post(http, AddressOf("127.1.0.1"), "/match/create/v2",
+                                   Json::Object({{"token", host.Token}, {"match_type", "pvp"}}))
+                                  .GetText("match_id");
+    const double startMegabytes = ProcessMegabytes(backend->ProcessId(), "VmRSS");
+
+    std::atomic<bool> isDone = false;
+    std::vector<double> waits;
+    int unanswered = 0;
+    std::thread pinger([&] {
+      for (auto tick = Clock::now(); !isDone; tick += PingGap) {
+        const auto start = Clock::now();
+        if (Ask(http, PingerAddress, "GET /ping HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n",
+                2))
+          waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        else
+          ++unanswered;
+        std::this_thread::sleep_until(std::max(tick + PingGap, Clock::now()));
+      }
+    });
+    const Testing::RoomFlood flood{.Port = rooms,
+                                   .Networks = networks,
+                                   .PacketsPerBurst = static_cast<int>(state.range(1)),
+                                   .CrowdThreads = 3,
+                                   .Play = std::chrono::seconds(state.range(2)),
+                                   .CrowdMember = [&](size_t index) { return crowd[index]; },
+                                   .Host = host,
+                                   .Guest = guest,
+                                   .RoomName = match};
+    const Testing::RoomFlood::Report report = flood.Run();
+    isDone = true;
+    pinger.join();
+    std::ranges::sort(waits);
+    state.counters["ping_median_ms"] = waits.empty() ? -1 : waits[waits.size() / 2];
+    state.counters["ping_p99_ms"] = waits.empty() ? -1 : waits[waits.size() * 99 / 100];
+    state.counters["ping_longest_ms"] = waits.empty() ? -1 : waits.back();
+    state.counters["pings_unanswered"] = unanswered;
+    state.counters["seated_s"] = report.Seated.value_or(-1);
+    state.counters["longest_beat_gap_s"] = report.LongestBeatGap;
+    state.counters["late_beats"] = report.LateBeats;
+    state.counters["pair_lost"] = report.IsPairLost;
+    state.counters["crowd_welcomes"] = static_cast<double>(report.CrowdWelcomes);
+    state.counters["backend_start_MiB"] = startMegabytes;
+    state.counters["backend_grew_MiB"] =
+        ProcessMegabytes(backend->ProcessId(), "VmHWM") - startMegabytes;
+    state.counters["backend_end_MiB"] = ProcessMegabytes(backend->ProcessId(), "VmRSS");
+    state.counters["backend_log_KB"] = static_cast<double>(backend->Log().size()) / 1000;
+    // What the backend said of it tells why.
+    if (report.IsPairLost) fmt::print(stderr, "The pair was lost:\n{}\n", backend->Log());
+    backend.reset();
+  }
+}
+
+/// Paths that every signed-in player may ask for, each the same for all: the sheets, the cheapest
+/// answer, and the leader boards.
+constexpr const char* CrowdPaths[] = {"/statik", "/account", "/ranking"};
+
+/// A crowd of signed-in players, each of a network of its own with two connections, asks for one
+/// path back to back, while the honest client of another network pings every 50 ms. Arguments:
+/// the crowd's networks and an index into `CrowdPaths`.
+void BackendUnderACrowdOfRequests(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const ScratchFolder scratch;
+  const std::filesystem::path& folder = scratch.Path;
+  const auto networks = static_cast<size_t>(state.range(0));
+  const std::string path = CrowdPaths[state.range(1)];
+  for (auto _ : state) {
+    std::optional<BackendProcess> backend;
+    backend.emplace(folder);
+    const uint16_t http = backend->HttpPort();
+    std::atomic<bool> isDone = false;
+    std::atomic<size_t> answered = 0;
+    std::vector<std::thread> crowd;
+    for (size_t index = 0; index < networks; ++index) {
+      const uint32_t from = AddressOf(fmt::format("127.{}.{}.1", 40 + index / 250, index % 250));
+      const std::string body =
+          fmt::format(R"({{"token":"{}"}})", SignIn(http, from, fmt::format("c{}", index)).Token);
+      const std::string request = fmt::format(
+          "POST {} HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: {}\r\n\r\n{}", path,
+          body.size(), body);
+      for (int connection = 0; connection < 2; ++connection) {
+        crowd.emplace_back([&, from, request] {
+          while (!isDone) answered += Ask(http, from, request, 5).has_value();
+        });
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const size_t answeredBefore = answered;
+    const auto begun = Clock::now();
+    std::vector<double> waits;
+    int unanswered = 0;
+    for (const auto end = begun + std::chrono::seconds(10); Clock::now() < end;) {
+      const auto start = Clock::now();
+      if (Ask(http, PingerAddress, "GET /ping HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", 2))
+        waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+      else
+        ++unanswered;
+      std::this_thread::sleep_for(PingGap);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - begun).count();
+    state.counters["crowd_answers_per_s"] =
+        static_cast<double>(answered - answeredBefore) / seconds;
+    isDone = true;
+    for (std::thread& each : crowd) each.join();
+    std::ranges::sort(waits);
+    state.counters["ping_median_ms"] = waits.empty() ? -1 : waits[waits.size() / 2];
+    state.counters["ping_p99_ms"] = waits.empty() ? -1 : waits[waits.size() * 99 / 100];
+    state.counters["ping_longest_ms"] = waits.empty() ? -1 : waits.back();
+    state.counters["pings_unanswered"] = unanswered;
+    backend.reset();
+  }
+}
+
+BENCHMARK(BackendUnderACrowdOfRequests)
+    ->ArgsProduct({{20, 100}, {0, 1, 2}})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+BENCHMARK(BackendUnderACrowdOfQuestions)
+    ->Args({0, 5, 8})
+    ->Args({250, 5, 8})
+    ->Args({250, 20, 8})
+    ->Args({250, 5, 40})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+}  // namespace
+}  // namespace Lumaris
