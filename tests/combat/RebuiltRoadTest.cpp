@@ -2,10 +2,14 @@
 // every kind of enemy with every lasting effect, on both boards, snapshot at every stage of the
 // walk. A copy that walks on where the other's stands, or faster, counts at its own goal an enemy
 // that the other side's towers stop.
+#include <algorithm>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/Numbers.h"
 #include "base/Text.h"
 #include "game/combat/anchors/ELineAnchorType.h"
 #include "game/combat/anchors/LineAnchorObject.h"
@@ -245,6 +249,107 @@ INSTANTIATE_TEST_SUITE_P(, RebuiltRoadWith,
                              default: return "SpiderWeb";
                            }
                          });
+
+/// Another word for each entry of a board's enemies, under the same id: a weaker enemy, a slow
+/// near to a stop and the longest hold.
+std::string Reworded(const std::string& entry) {
+  std::vector<std::string> fields = Split(entry, ':');
+  if (fields.size() == 3) fields[2] = fields[1] == "slow" ? "99.00" : "60.00";
+  if (fields.size() == 8) fields[5] = fields[6] = "1";
+  return Join(fields, ":");
+}
+
+// A snapshot that names an enemy, or what lasts on it, more than once builds it once, as its first
+// entry has it, and only on its own board, and no more of them than a board follows: a second
+// enemy under one id takes none of the hits that the other side sends for it, and walks on to the
+// goal.
+TEST_F(RebuiltRoad, BuildsEachEnemyOnceAsItsFirstEntryHasIt) {
+  using Entries = std::vector<std::string>;
+  // Every other entry of a board's list, for either board.
+  std::map<int, Entries> others;
+  const std::pair<const char*, std::function<Entries(const Entries&)>> forms[] = {
+      {"each entry twice",
+       [](const Entries& entries) {
+         Entries twice;
+         for (const std::string& entry : entries) twice.insert(twice.end(), 2, entry);
+         return twice;
+       }},
+      {"the list again",
+       [](const Entries& entries) {
+         Entries again = entries;
+         again.insert(again.end(), entries.begin(), entries.end());
+         return again;
+       }},
+      {"the list again reworded",
+       [](const Entries& entries) {
+         Entries again = entries;
+         for (const std::string& entry : entries) again.push_back(Reworded(entry));
+         return again;
+       }},
+      {"the other board's too",
+       [&](const Entries& entries) {
+         Entries both = entries;
+         for (const auto& [actor, theirs] : others) {
+           if (theirs != entries) both.insert(both.end(), theirs.begin(), theirs.end());
+         }
+         return both;
+       }},
+      {"more than a board follows",
+       [](const Entries& entries) {
+         Entries flood = entries;
+         const int first = ToInt(Split(entries.front(), ':')[0]);
+         const int block = first - first % SharedObjectCreator::MaxSharedObjectCount;
+         for (int more = 0; more < 2 * Match3EnemyController::MaxFollowedEnemies; ++more) {
+           std::vector<std::string> fields = Split(entries.front(), ':');
+           fields[0] = Format("{0}", block + 5000 + more);
+           flood.push_back(Join(fields, ":"));
+         }
+         return flood;
+       }},
+  };
+  Testing::AllowError("The room has no property RH");
+  Testing::AllowError("Asset singleton instance should be initialized");
+  Testing::AllowError("an empty reference to Lumaris::LobbyMain");
+  Populate();
+  RunFor(0.2);
+  for (const int group : {0, 1}) {
+    for (const Ref<EnemyObject>& enemy : Match3::Enemies[group]->Enemies)
+      applies[enemy->Id]->Apply(*Match3::Enemies[group], enemy);
+  }
+  Take<LineAnchorTrap>(ELineAnchorType::Trap, 0)->Create(-1, Tower, AheadOnTheRoad, 6);
+  RunFor(2);
+  const Bytes snapshot = Match3RejoinData::CreateRejoinData();
+  const Road then = Look();
+  const std::shared_ptr<Match3RejoinData> taken = Match3RejoinData::Decode(snapshot);
+  ASSERT_TRUE(taken);
+  for (const auto& [actor, text] : taken->EnemyData) others[actor] = SplitNonEmpty(text, ',');
+
+  for (const auto& [name, spoil] : forms) {
+    SCOPED_TRACE(name);
+    const std::shared_ptr<Match3RejoinData> data = Match3RejoinData::Decode(snapshot);
+    ASSERT_TRUE(data);
+    for (auto& [actor, text] : data->EnemyData) {
+      const Entries entries = SplitNonEmpty(text, ',');
+      ASSERT_TRUE(std::ranges::any_of(entries, [](const std::string& entry) {
+        return Split(entry, ':').size() == 3;
+      })) << "a board with nothing lasting on its enemies";
+      text = Join(spoil(entries), ",") + ",";
+    }
+    DisposeMatch();
+    Match3::RejoinData = data;
+    RejoinMatch();
+    for (const int group : {0, 1}) Match3::EndPoints[group]->StopGameByMapTool();
+    if (name == std::string_view("more than a board follows")) {
+      for (const int group : {0, 1}) {
+        EXPECT_EQ(std::ssize(Match3::Enemies[group]->Enemies),
+                  Match3EnemyController::MaxFollowedEnemies);
+      }
+      for (const auto& [id, look] : then) EXPECT_TRUE(Look().contains(id)) << names[id];
+    } else {
+      ExpectSame(then);
+    }
+  }
+}
 
 // What a snapshot says lasts on an enemy is taken only within what the game itself gives: a peer
 // may not stop an enemy for good, or for an hour.

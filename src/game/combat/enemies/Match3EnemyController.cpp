@@ -1,6 +1,7 @@
 #include "game/combat/enemies/Match3EnemyController.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "base/Numbers.h"
@@ -30,6 +31,7 @@
 #include "game/presentation/hud/TowerInfoController.h"
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
+#include "game/realtime/sync/SharedObjectCreator.h"
 #include "game/realtime/sync/SharedObjectSyncSystem.h"
 
 namespace Lumaris {
@@ -319,10 +321,18 @@ Task<> Match3EnemyController::CreateEnemiesByRejoin() {
                                                      RelayHelper::GetActorNoByGroupId(GroupId));
   std::vector<Task<>> creations;
   std::vector<EnemyRejoinData::Lasting> lastings;
+  // The first entry of each enemy of this board, and of each thing lasting on it, stands, as many
+  // as a board follows: a second enemy under one id would take none of the hits the other side
+  // sends for it and walk on to the goal, and one under the other board's id would push that
+  // board's own out of the sync.
+  std::set<int> made;
+  std::set<std::pair<int, EnemyRejoinData::Lasting::EKind>> lastingSeen;
   for (const std::string& entry : SplitNonEmpty(text, ',')) {
-    if (const auto lasting = EnemyRejoinData::Lasting::Parse(entry)) {
-      lastings.push_back(*lasting);
+    if (const auto each = EnemyRejoinData::Lasting::Parse(entry)) {
+      if (lastingSeen.insert({each->Id, each->Kind}).second) lastings.push_back(*each);
     } else if (const auto record = EnemyRejoinData::ParseRejoinData(entry)) {
+      if (!SharedObjectCreator::IsOfGroup(GroupId, record->Id)) continue;
+      if (std::ssize(made) >= MaxFollowedEnemies || !made.insert(record->Id).second) continue;
       creations.push_back(CreateEnemy(record->Wave, record->Data, record->Id, record->Pos));
     }
   }

@@ -33,6 +33,11 @@ std::vector<int> GenerateSharedIdsByGroup(ESharedObjectGroup sharedGroup) {
   return ids;
 }
 
+bool IsOfGroup(int groupId, int sharedId) {
+  const int64_t seen = int64_t{sharedId} - BlockStart(groupId);
+  return seen > 0 && seen < MaxSharedObjectCount;
+}
+
 void UpdateSharedId(ESharedObjectGroup sharedGroup, int sharedId) {
   for (int groupId = 0; groupId < Match3Config::PlayerCount; ++groupId) {
     const int64_t seen = int64_t{sharedId} - BlockStart(groupId);
