@@ -27,6 +27,7 @@
 #include "game/realtime/sync/SharedObjectCreator.h"
 #include "game/realtime/sync/SharedObjectType.h"
 #include "game/skills/EBlockSkillType.h"
+#include "game/skills/Match3BlockSkillController.h"
 #include "support/CombatTest.h"
 #include "support/ExpectedErrors.h"
 
@@ -348,6 +349,65 @@ TEST_F(RebuiltRoad, BuildsEachEnemyOnceAsItsFirstEntryHasIt) {
     } else {
       ExpectSame(then);
     }
+  }
+}
+
+// A snapshot's word of how long a lane object lasts or holds, and of how much a web slows, is taken
+// only within what the game gives: a peer may not set down a rock, a trap or a web for good, nor a
+// web that stops the road.
+TEST_F(RebuiltRoad, TakesALaneObjectsTimeAndSlowOnlyWithinWhatTheGameGives) {
+  Testing::AllowError("The room has no property RH");
+  for (const int group : {0, 1}) {
+    Take<LineAnchorRock>(ELineAnchorType::Rock, group)->Create(-1, Tower, AheadOnTheRoad, 3);
+    Take<LineAnchorTrap>(ELineAnchorType::Trap, group)->Create(-1, Tower, AheadOnTheRoad, 3);
+    Take<LineAnchorSpiderWeb>(ELineAnchorType::SpiderWeb, group)
+        ->Create(-1, Tower, AheadOnTheRoad, 30, 3);
+  }
+  RunFor(1);
+  const Bytes snapshot = Match3RejoinData::CreateRejoinData();
+  // "id:x:y:block", then a web's slow and time left, a rock's time left or a trap's hold.
+  constexpr size_t OwnFields = 4;
+  for (const char* hostile : {"1e30", "99999", "61", "100", "1000", "-5", "-1e30"}) {
+    SCOPED_TRACE(hostile);
+    const std::shared_ptr<Match3RejoinData> data = Match3RejoinData::Decode(snapshot);
+    ASSERT_TRUE(data);
+    for (auto& [actor, text] : data->LineAnchors) {
+      std::vector<std::string> kinds;
+      for (const std::string& kind : SplitNonEmpty(text, ';')) {
+        const size_t dash = kind.find('-');
+        std::vector<std::string> entries;
+        for (const std::string& entry : SplitNonEmpty(kind.substr(dash + 1), ',')) {
+          std::vector<std::string> fields = Split(entry, ':');
+          for (size_t field = OwnFields; field < fields.size(); ++field) fields[field] = hostile;
+          entries.push_back(Join(fields, ":"));
+        }
+        kinds.push_back(kind.substr(0, dash + 1) + Join(entries, ","));
+      }
+      text = Join(kinds, ";") + ";";
+    }
+    DisposeMatch();
+    Match3::RejoinData = data;
+    RejoinMatch();
+    int rebuilt = 0;
+    for (const int group : {0, 1}) {
+      for (const auto& [type, anchors] : Match3::Skills[group]->ActiveLineAnchors) {
+        for (const Ref<LineAnchorObject>& anchor : anchors) {
+          const std::vector<std::string> fields = Split(anchor->GetRejoinData(), ':');
+          ASSERT_GT(fields.size(), OwnFields);
+          ++rebuilt;
+          const size_t seconds = type == ELineAnchorType::SpiderWeb ? OwnFields + 1 : OwnFields;
+          EXPECT_LE(ToFloat(fields[seconds]), EnemyRejoinData::Lasting::MaxTrapSeconds)
+              << anchor->GetRejoinData();
+          EXPECT_GE(ToFloat(fields[seconds]), 0) << anchor->GetRejoinData();
+          if (type == ELineAnchorType::SpiderWeb) {
+            EXPECT_LT(ToInt(fields[OwnFields]), 100) << anchor->GetRejoinData();
+            EXPECT_GE(ToInt(fields[OwnFields]), 0) << anchor->GetRejoinData();
+          }
+        }
+      }
+    }
+    // A rock or a web with no time left is over at once.
+    EXPECT_EQ(rebuilt, ToFloat(hostile) > 0 ? 6 : 2);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "game/combat/anchors/LineAnchorPool.h"
 #include "game/combat/enemies/EnemyLayer.h"
 #include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/EnemyRejoinData.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/road/LineUtil.h"
 #include "game/framework/sound/SoundManager.h"
@@ -212,6 +213,14 @@ EnemyList LineAnchorObject::FindEnemies(const RejoinFields& fields, size_t first
 
 std::string LineAnchorObject::ToRejoinIds(const std::vector<int>& ids) {
   return ids.empty() ? "" : ":" + Join(ids, ":");
+}
+
+float LineAnchorObject::SecondsIn(std::string_view field) {
+  return std::clamp(ToFloat(field), 0.f, EnemyRejoinData::Lasting::MaxTrapSeconds);
+}
+
+int LineAnchorObject::SlowPercentIn(std::string_view field) {
+  return std::clamp(ToInt(field), 0, 99);
 }
 
 }  // namespace Lumaris

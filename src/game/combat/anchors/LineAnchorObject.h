@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/tasks/Task.h"
@@ -66,6 +67,10 @@ class LineAnchorObject : public SharedComponent, public IPoolObject {
   static float GetFlightSeconds(Vec2 from, Vec2 to, int speed);
   /// Each with a leading colon.
   static std::string ToRejoinIds(const std::vector<int>& ids);
+  /// A time left or a hold that a snapshot gives, within what any lane object lasts, and a slow
+  /// short of a stop: a peer may not set one down for good, nor one that stops the road.
+  static float SecondsIn(std::string_view field);
+  static int SlowPercentIn(std::string_view field);
 
   /// `stateStem` starts the names of the animator's states; `ownFieldCount` is the least number of
   /// rejoin fields that the kind adds.

@@ -112,7 +112,7 @@ std::string LineAnchorSpiderWeb::GetOwnRejoinData() const {
 void LineAnchorSpiderWeb::Restore(Vec3 position, const RejoinFields& fields) {
   // The collision check lists the enemies on the web again. One that the text names but that has
   // just left would never be reported as leaving.
-  Create(SrcBlockId, {}, position, ToInt(fields[0]), ToFloat(fields[1]), true);
+  Create(SrcBlockId, {}, position, SlowPercentIn(fields[0]), SecondsIn(fields[1]), true);
 }
 
 void LineAnchorRock::OnAttach() {
@@ -180,7 +180,7 @@ std::string LineAnchorRock::GetOwnRejoinData() const {
 }
 
 void LineAnchorRock::Restore(Vec3 position, const RejoinFields& fields) {
-  Create(SrcBlockId, {}, position, ToFloat(fields[0]), true);
+  Create(SrcBlockId, {}, position, SecondsIn(fields[0]), true);
   for (const Ref<EnemyObject>& enemy : FindEnemies(fields, 1)) LockEnemyObject(enemy);
 }
 

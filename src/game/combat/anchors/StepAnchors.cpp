@@ -115,7 +115,7 @@ void LineAnchorTrap::Remove() {
 std::string LineAnchorTrap::GetOwnRejoinData() const { return NumberText(_stunDuration); }
 
 void LineAnchorTrap::Restore(Vec3 position, const RejoinFields& fields) {
-  Create(SrcBlockId, {}, position, ToFloat(fields[0]), true);
+  Create(SrcBlockId, {}, position, SecondsIn(fields[0]), true);
 }
 
 }  // namespace Lumaris
