@@ -411,6 +411,57 @@ TEST_F(RebuiltRoad, TakesALaneObjectsTimeAndSlowOnlyWithinWhatTheGameGives) {
   }
 }
 
+// A snapshot that names a lane object more than once builds it once, and no more of them than a
+// board holds: the sync refuses a second one under an id, which would lie on the road unseen by
+// the authority's word on it.
+TEST_F(RebuiltRoad, BuildsEachLaneObjectOnce) {
+  Testing::AllowError("The room has no property RH");
+  for (const int group : {0, 1}) {
+    Take<LineAnchorRock>(ELineAnchorType::Rock, group)->Create(-1, Tower, AheadOnTheRoad, 30);
+    Take<LineAnchorSpiderWeb>(ELineAnchorType::SpiderWeb, group)
+        ->Create(-1, Tower, AheadOnTheRoad, 30, 30);
+  }
+  RunFor(1);
+  const Bytes snapshot = Match3RejoinData::CreateRejoinData();
+  // Each kind's entries, in the snapshot's own form, made again by `spoil`.
+  const auto rebuildWith = [&](const std::function<std::string(const std::string&)>& spoil) {
+    const std::shared_ptr<Match3RejoinData> data = Match3RejoinData::Decode(snapshot);
+    EXPECT_TRUE(data);
+    for (auto& [actor, text] : data->LineAnchors) {
+      std::vector<std::string> kinds;
+      for (const std::string& kind : SplitNonEmpty(text, ';')) {
+        const size_t dash = kind.find('-');
+        kinds.push_back(kind.substr(0, dash + 1) + spoil(kind.substr(dash + 1)));
+      }
+      text = Join(kinds, ";") + ";";
+    }
+    DisposeMatch();
+    Match3::RejoinData = data;
+    RejoinMatch();
+    std::vector<size_t> counts;
+    for (const int group : {0, 1}) {
+      size_t count = 0;
+      for (const auto& [type, anchors] : Match3::Skills[group]->ActiveLineAnchors)
+        count += anchors.size();
+      counts.push_back(count);
+    }
+    return counts;
+  };
+  EXPECT_EQ(rebuildWith([](const std::string& entries) { return entries + "," + entries; }),
+            (std::vector<size_t>{2, 2}));
+  const auto flood = [](const std::string& entries) {
+    std::string more = entries;
+    std::vector<std::string> fields = Split(SplitNonEmpty(entries, ',').front(), ':');
+    const int first = ToInt(fields[0]);
+    for (int id = first + 1; id < first + 400; ++id) {
+      fields[0] = Format("{0}", id);
+      more += "," + Join(fields, ":");
+    }
+    return more;
+  };
+  for (const size_t count : rebuildWith(flood)) EXPECT_LE(count, 300);
+}
+
 // What a snapshot says lasts on an enemy is taken only within what the game itself gives: a peer
 // may not stop an enemy for good, or for an hour.
 TEST(EnemyRejoinDataLasting, IsReadOnlyWithinWhatTheGameGives) {

@@ -1,6 +1,7 @@
 #include "game/skills/Match3BlockSkillController.h"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 #include "base/Enum.h"
@@ -85,20 +86,29 @@ std::string WriteRejoinText(const LaneObjects<Type, Object>& objects) {
   return text;
 }
 
-/// Each object's type and text.
+/// Many times what a board's towers ever leave on the road at once.
+constexpr size_t MaxRejoinedLaneObjects = 300;
+
+/// Each object's type and text: the first entry of each id, as many as a board holds. A second
+/// object under one id is refused by the sync, and stays on the road unseen by the authority's word
+/// on it.
 template <typename Type>
 std::vector<std::pair<Type, std::string>> ReadRejoinText(const Match3RejoinData::Texts& texts,
                                                          int groupId) {
   const std::string text =
       Match3RejoinData::GetData(texts, RelayHelper::GetActorNoByGroupId(groupId));
   std::vector<std::pair<Type, std::string>> entries;
+  std::set<int> ids;
   for (const std::string& piece : SplitNonEmpty(text, ';')) {
     // Any later dash is the sign of a number.
     const size_t dash = piece.find('-');
     const auto type = EnumFromInt<Type>(ToInt(piece.substr(0, dash)));
     if (dash == std::string::npos || !type) continue;
-    for (std::string& entry : SplitNonEmpty(piece.substr(dash + 1), ','))
+    for (std::string& entry : SplitNonEmpty(piece.substr(dash + 1), ',')) {
+      const int id = ToInt(entry.substr(0, entry.find(':')));
+      if (ids.size() >= MaxRejoinedLaneObjects || !ids.insert(id).second) continue;
       entries.emplace_back(*type, std::move(entry));
+    }
   }
   return entries;
 }
