@@ -128,6 +128,46 @@ class RebuiltRoad : public CombatTest {
     }
   }
 
+  /// `Populate`, with each enemy's effect applied once all are on their way.
+  void PopulateWithEffects() {
+    // A local match has no room to keep the goals' hearts: the rebuilt goals read none, and the
+    // first one's fall finds no lobby to go home to. The goals get their first count back below.
+    Testing::AllowError("The room has no property RH");
+    Testing::AllowError("Asset singleton instance should be initialized");
+    Testing::AllowError("an empty reference to Lumaris::LobbyMain");
+    Populate();
+    RunFor(0.2);
+    for (const int group : {0, 1}) {
+      for (const Ref<EnemyObject>& enemy : Match3::Enemies[group]->Enemies)
+        applies[enemy->Id]->Apply(*Match3::Enemies[group], enemy);
+    }
+  }
+
+  /// Rebuilds from `snapshot` with each kind of lane object's entries, "a,b,c", made again by
+  /// `spoil`.
+  void RebuildWithLaneObjects(const Bytes& snapshot,
+                              const std::function<std::string(const std::string&)>& spoil) {
+    const std::shared_ptr<Match3RejoinData> data = Match3RejoinData::Decode(snapshot);
+    ASSERT_TRUE(data);
+    for (auto& [actor, text] : data->LineAnchors) {
+      std::vector<std::string> kinds;
+      for (const std::string& kind : SplitNonEmpty(text, ';')) {
+        const size_t dash = kind.find('-');
+        kinds.push_back(kind.substr(0, dash + 1) + spoil(kind.substr(dash + 1)));
+      }
+      text = Join(kinds, ";") + ";";
+    }
+    RebuildFrom(data);
+  }
+
+  /// Ends the match and rebuilds it from `data`, with no goal to end it.
+  void RebuildFrom(std::shared_ptr<Match3RejoinData> data) {
+    DisposeMatch();
+    Match3::RejoinData = std::move(data);
+    RejoinMatch();
+    for (const int group : {0, 1}) Match3::EndPoints[group]->StopGameByMapTool();
+  }
+
   template <typename Anchor>
   Ref<Anchor> Take(ELineAnchorType type, int group) {
     const Ref<LineAnchorObject> anchor = Await(Match3Pool::LineAnchor()->Get(type));
@@ -150,16 +190,7 @@ class RebuiltRoad : public CombatTest {
     std::vector<Stage> stages;
     // A local match has no room to keep the goals' hearts: the rebuilt goals read none, and the
     // first one's fall finds no lobby to go home to. The goals get their first count back below.
-    Testing::AllowError("The room has no property RH");
-    Testing::AllowError("Asset singleton instance should be initialized");
-    Testing::AllowError("an empty reference to Lumaris::LobbyMain");
-
-    Populate();
-    RunFor(0.2);
-    for (const int group : {0, 1}) {
-      for (const Ref<EnemyObject>& enemy : Match3::Enemies[group]->Enemies)
-        applies[enemy->Id]->Apply(*Match3::Enemies[group], enemy);
-    }
+    PopulateWithEffects();
     if (placeLaneObjects) placeLaneObjects();
     for (int stage = 0; stage < Stages; ++stage) {
       RunFor(StageSeconds - WalkOnSeconds);
@@ -170,10 +201,7 @@ class RebuiltRoad : public CombatTest {
 
     for (int stage = 0; stage < Stages; ++stage) {
       SCOPED_TRACE(Format("snapshot {0}", stage));
-      DisposeMatch();
-      Match3::RejoinData = Match3RejoinData::Decode(stages[stage].Snapshot);
-      RejoinMatch();
-      for (const int group : {0, 1}) Match3::EndPoints[group]->StopGameByMapTool();
+      RebuildFrom(Match3RejoinData::Decode(stages[stage].Snapshot));
       {
         SCOPED_TRACE("as rebuilt");
         ExpectSame(stages[stage].Then);
@@ -308,15 +336,7 @@ TEST_F(RebuiltRoad, BuildsEachEnemyOnceAsItsFirstEntryHasIt) {
          return flood;
        }},
   };
-  Testing::AllowError("The room has no property RH");
-  Testing::AllowError("Asset singleton instance should be initialized");
-  Testing::AllowError("an empty reference to Lumaris::LobbyMain");
-  Populate();
-  RunFor(0.2);
-  for (const int group : {0, 1}) {
-    for (const Ref<EnemyObject>& enemy : Match3::Enemies[group]->Enemies)
-      applies[enemy->Id]->Apply(*Match3::Enemies[group], enemy);
-  }
+  PopulateWithEffects();
   Take<LineAnchorTrap>(ELineAnchorType::Trap, 0)->Create(-1, Tower, AheadOnTheRoad, 6);
   RunFor(2);
   const Bytes snapshot = Match3RejoinData::CreateRejoinData();
@@ -336,10 +356,7 @@ TEST_F(RebuiltRoad, BuildsEachEnemyOnceAsItsFirstEntryHasIt) {
       })) << "a board with nothing lasting on its enemies";
       text = Join(spoil(entries), ",") + ",";
     }
-    DisposeMatch();
-    Match3::RejoinData = data;
-    RejoinMatch();
-    for (const int group : {0, 1}) Match3::EndPoints[group]->StopGameByMapTool();
+    RebuildFrom(data);
     if (name == std::string_view("more than a board follows")) {
       for (const int group : {0, 1}) {
         EXPECT_EQ(std::ssize(Match3::Enemies[group]->Enemies),
@@ -369,25 +386,15 @@ TEST_F(RebuiltRoad, TakesALaneObjectsTimeAndSlowOnlyWithinWhatTheGameGives) {
   constexpr size_t OwnFields = 4;
   for (const char* hostile : {"1e30", "99999", "61", "100", "1000", "-5", "-1e30"}) {
     SCOPED_TRACE(hostile);
-    const std::shared_ptr<Match3RejoinData> data = Match3RejoinData::Decode(snapshot);
-    ASSERT_TRUE(data);
-    for (auto& [actor, text] : data->LineAnchors) {
-      std::vector<std::string> kinds;
-      for (const std::string& kind : SplitNonEmpty(text, ';')) {
-        const size_t dash = kind.find('-');
-        std::vector<std::string> entries;
-        for (const std::string& entry : SplitNonEmpty(kind.substr(dash + 1), ',')) {
-          std::vector<std::string> fields = Split(entry, ':');
-          for (size_t field = OwnFields; field < fields.size(); ++field) fields[field] = hostile;
-          entries.push_back(Join(fields, ":"));
-        }
-        kinds.push_back(kind.substr(0, dash + 1) + Join(entries, ","));
+    RebuildWithLaneObjects(snapshot, [&](const std::string& kind) {
+      std::vector<std::string> entries;
+      for (const std::string& entry : SplitNonEmpty(kind, ',')) {
+        std::vector<std::string> fields = Split(entry, ':');
+        for (size_t field = OwnFields; field < fields.size(); ++field) fields[field] = hostile;
+        entries.push_back(Join(fields, ":"));
       }
-      text = Join(kinds, ";") + ";";
-    }
-    DisposeMatch();
-    Match3::RejoinData = data;
-    RejoinMatch();
+      return Join(entries, ",");
+    });
     int rebuilt = 0;
     for (const int group : {0, 1}) {
       for (const auto& [type, anchors] : Match3::Skills[group]->ActiveLineAnchors) {
@@ -423,21 +430,8 @@ TEST_F(RebuiltRoad, BuildsEachLaneObjectOnce) {
   }
   RunFor(1);
   const Bytes snapshot = Match3RejoinData::CreateRejoinData();
-  // Each kind's entries, in the snapshot's own form, made again by `spoil`.
   const auto rebuildWith = [&](const std::function<std::string(const std::string&)>& spoil) {
-    const std::shared_ptr<Match3RejoinData> data = Match3RejoinData::Decode(snapshot);
-    EXPECT_TRUE(data);
-    for (auto& [actor, text] : data->LineAnchors) {
-      std::vector<std::string> kinds;
-      for (const std::string& kind : SplitNonEmpty(text, ';')) {
-        const size_t dash = kind.find('-');
-        kinds.push_back(kind.substr(0, dash + 1) + spoil(kind.substr(dash + 1)));
-      }
-      text = Join(kinds, ";") + ";";
-    }
-    DisposeMatch();
-    Match3::RejoinData = data;
-    RejoinMatch();
+    RebuildWithLaneObjects(snapshot, spoil);
     std::vector<size_t> counts;
     for (const int group : {0, 1}) {
       size_t count = 0;
