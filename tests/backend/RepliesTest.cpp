@@ -91,6 +91,47 @@ TEST_F(GameServerTest, AnAnswerGoesOnceItsSessionCouldNoLongerAskForIt) {
   EXPECT_THAT(kept(), testing::ElementsAre(bob.Id, bob.Id));
 }
 
+// Accounts that each hold all the answers that one may, as many as all may hold: the oldest answers
+// of the heaviest make way, and a player's latest stays.
+TEST_F(GameServerTest, AnswersKeptInAllMakeWayFromWhoeverHoldsTheMost) {
+  const Testing::TemporaryFolder folder;
+  options.Database = folder.Path() / "backend.db";
+  const auto put = [&](const User& user, std::string_view key) {
+    const std::string body =
+        Json::Object({{"token", user.Token}, {"payload", Json::Object({{"a", key}}).Dump()}})
+            .Dump();
+    ASSERT_EQ(server->Handle("POST", "/kv/put", body, {}, key).Status, 200);
+  };
+  const User ann = LogIn("ann");
+  put(ann, "a");
+  constexpr int Flood = Replies::KeptInAll / Replies::KeptPerPlayer;
+  Database kept(options.Database);
+  // Written at once rather than one request each, and newer than Ann's.
+  kept.Run(
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1) "
+      "INSERT INTO players SELECT 'uflood' || i, 'guest', 'flood' || i, '{}' FROM n",
+      {Flood});
+  kept.Run(
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1) "
+      "INSERT INTO replies (player, request, answer, kept_at) "
+      "SELECT 'uflood' || (i % ?2), 'r' || i, '{}', ?3 FROM n",
+      {Flood * Replies::KeptPerPlayer, Flood, now});
+  const User bob = LogIn("bob");
+  put(bob, "b");
+  const auto count = [&](const std::string& player) {
+    return kept.Value("SELECT count(*) FROM replies WHERE player = ?", {player}).AsInt();
+  };
+  EXPECT_EQ(kept.Value("SELECT count(*) FROM replies").AsInt(), Replies::KeptInAll);
+  EXPECT_EQ(count(ann.Id), 1);
+  EXPECT_EQ(count(bob.Id), 1);
+  // Of those that hold the most, those whose oldest is oldest.
+  EXPECT_EQ(count("uflood0"), Replies::KeptPerPlayer - 1);
+  EXPECT_EQ(count("uflood1"), Replies::KeptPerPlayer - 1);
+  EXPECT_EQ(count("uflood2"), Replies::KeptPerPlayer);
+  EXPECT_EQ(kept.Value("SELECT replies FROM reply_counts WHERE player = 'uflood0'").AsInt(),
+            Replies::KeptPerPlayer - 1);
+}
+
 TEST_F(GameServerTest, ARequestAnsweredWithNothingButTheTimeIsCarriedOutOnce) {
   const Testing::TemporaryFolder folder;
   options.Database = folder.Path() / "backend.db";

@@ -101,6 +101,20 @@ constexpr const char* Schema = R"sql(
     request TEXT NOT NULL, answer TEXT NOT NULL, kept_at INTEGER NOT NULL DEFAULT 0);
   CREATE INDEX IF NOT EXISTS replies_by_request ON replies (request);
   CREATE INDEX IF NOT EXISTS replies_by_player ON replies (player, id);
+  CREATE TABLE IF NOT EXISTS reply_counts (
+    player TEXT PRIMARY KEY, replies INTEGER NOT NULL, oldest INTEGER NOT NULL);
+  CREATE INDEX IF NOT EXISTS reply_counts_by_weight ON reply_counts (replies DESC, oldest);
+  CREATE TRIGGER IF NOT EXISTS reply_kept AFTER INSERT ON replies BEGIN
+    INSERT INTO reply_counts VALUES (new.player, 1, new.id)
+      ON CONFLICT (player) DO UPDATE SET replies = replies + 1, oldest = min(oldest, new.id);
+  END;
+  CREATE TRIGGER IF NOT EXISTS reply_gone AFTER DELETE ON replies BEGIN
+    UPDATE reply_counts SET replies = replies - 1,
+      oldest = coalesce((SELECT min(id) FROM replies WHERE player = old.player), 0)
+      WHERE player = old.player;
+    DELETE FROM reply_counts WHERE player = old.player AND replies <= 0;
+  END;
+  INSERT OR IGNORE INTO reply_counts SELECT player, count(*), min(id) FROM replies GROUP BY player;
   CREATE TABLE IF NOT EXISTS parting_replies (
     request TEXT PRIMARY KEY, answer TEXT NOT NULL, kept_at INTEGER NOT NULL);
   CREATE INDEX IF NOT EXISTS parting_replies_by_age ON parting_replies (kept_at);
