@@ -549,6 +549,11 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
       {"a win over one who gave up", "win", 0, false, 1'000, "surrender", 0},
       {"a win over one who claimed a loss", "win", 0, false, 1'000, "lose", 0},
       {"a win over one who plays on", "win", 0, false, 1'000, nullptr, 10203},
+      // Too soon, whatever it names.
+      {"a win with a boss over one who plays on, a second in", "win", 1, false, 1'000, nullptr,
+       10203},
+      {"a win with a boss over one who gave up, a second in", "win", 1, false, 1'000, "surrender",
+       10001},
       {"999 waves in a minute", nullptr, 999, true, 60'000, nullptr, 10001},
       {"the waves of a minute", nullptr, 4, true, 60'000, nullptr, 0},
       {"999 waves in ten minutes", nullptr, 999, false, 600'000, nullptr, 10001},
@@ -854,6 +859,28 @@ TEST_F(MatchTest, AFriendFindsTheRoomByNumberAndPlaysForNothing) {
   const Json won = Claim(ann, id, "win");
   EXPECT_EQ(Result(won), "win");
   EXPECT_EQ(Gain(won, "trophy"), 0);
+}
+
+// The history is how a player tells a friend's match, which moved no trophies, from a quick one.
+TEST_F(MatchTest, TheHistoryNamesEachMatchByTheKindItWasMadeAs) {
+  for (const char* type : {"pvp", "pvp_friend"}) {
+    const std::string id = Begin(type);
+    Fall(id, bob, ann);
+    Claim(bob, id, "lose");
+    Claim(ann, id, "win");
+  }
+  Claim(ann, BeginAgainstAi(), "win");
+
+  for (const User* user : {&ann, &bob}) {
+    std::vector<std::string> types;
+    const Json answer = Ask(*user, "/match/histories");
+    for (const Json& history : answer["match"]["histories"].Items()) {
+      types.push_back(history.GetText("match_type"));
+    }
+    const auto played = user == &ann ? std::vector<std::string>{"pvp", "pvp_friend", "pvp"}
+                                     : std::vector<std::string>{"pvp_friend", "pvp"};
+    EXPECT_EQ(types, played) << user->Id;
+  }
 }
 
 // Whoever has a friend room's number walks into its match, so numbers are tried only so fast, by

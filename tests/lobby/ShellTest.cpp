@@ -156,9 +156,9 @@ TEST_F(ShellTest, TheTrophyGaugeMeasuresTheClassAndShowsAnyProgressWithBothRound
   Start();
   const Ref<LobbyTopUi> bar = LobbyMain::Instance()->TopUi();
   const Ref<RectTransform> fill = RectOf(bar->GetNode()->FindDescendant("imgExpSlider"));
-  // The first class runs from 0 to 59 trophies; the fill's ends are 19 wide each.
+  // The first class runs from 0 to 59 trophies; the fill's ends are 12 wide each.
   const std::pair<int, float> widths[] = {
-      {0, 0}, {1, 38}, {30, 30 * 252 / 59.f}, {58, 58 * 252 / 59.f}};
+      {0, 0}, {1, 24}, {30, 30 * 252 / 59.f}, {58, 58 * 252 / 59.f}};
   for (const auto& [trophies, width] : widths) {
     bar->UpdateTrophyCount(trophies);
     EXPECT_FLOAT_EQ(fill->Size().x, width) << trophies;

@@ -447,14 +447,16 @@ TEST_F(EffectTest, ABonusPassesUnderEveryHitNumberOnItsWay) {
 TEST_F(EffectTest, HitNumbersOnOneTargetKeepApartAndAboveItsOwnNumber) {
   LoadDigits();
   HitNumbers numbers([this] { Step(); });
-  // On the local board, the lower half of the screen in versus.
-  const Vec3 target{300, 400, 0};
+  // On the road beside the local board, in the lower half of the screen in versus.
+  const Vec3 target{60, 350, 0};
   // A volley in one frame, then steady fire, then a lull and a second volley.
   std::vector<Ref<Lumaris::EnemyHpEffect>> fired = numbers.Fire(target, 4);
   EXPECT_EQ(fired.size(), 4u);
-  for (int frame = 0; frame < 90; ++frame) {
+  // The road is narrow beside the cells, so the lull lasts until the steady fire's numbers are
+  // gone.
+  for (int frame = 0; frame < 110; ++frame) {
     if (frame % 15 == 0 && frame < 45) numbers.Fire(target, 1, 94);
-    if (frame == 60) fired = numbers.Fire(target, 3, 1136, EEnemyHpEffectType::Yellow);
+    if (frame == 80) fired = numbers.Fire(target, 3, 1136, EEnemyHpEffectType::Yellow);
     Step();
     ASSERT_EQ(numbers.Overlaps(), 0) << "frame " << frame;
   }
@@ -479,13 +481,14 @@ TEST_F(EffectTest, HeavyFireShowsNumbersOnTheScreenAndLeavesOtherTargetsAlone) {
     if (std::abs(x - edge.x) > 20) EXPECT_GE(x - number->TextSize().x / 2, left);
   }
 
-  const auto far = numbers.Fire({100, 200, 0}, 1).at(0);
-  const Vec2 moved = Vec2(far->GetNode()->Position()) - Vec2(100, 200);
+  // On the road beside the local board.
+  const auto far = numbers.Fire({60, 200, 0}, 1).at(0);
+  const Vec2 moved = Vec2(far->GetNode()->Position()) - Vec2(60, 200);
   EXPECT_GE(moved.y, 10);
   EXPECT_LT(moved.y, 20);
   EXPECT_LT(std::abs(moved.x), 21) << "a number on another target keeps its own place";
-  // Beside the edge there is room for about a dozen; the rest made way for later ones.
-  EXPECT_GE(fired.size(), 10u) << "as many show as there is room for";
+  // Between the edge and the cells there is room for about eight; the rest made way for later ones.
+  EXPECT_GE(fired.size(), 8u) << "as many show as there is room for";
 }
 
 // A number by any edge of the screen, on its own or under fire, is read whole all the way up, in

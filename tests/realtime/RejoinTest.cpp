@@ -253,6 +253,32 @@ TEST_F(OpponentsRejoinWhileAMineFlies, SendsASnapshotThatHoldsItOnceItHasLanded)
   EXPECT_TRUE(Match3::Skills[0]->GetLineAnchorBySharedId(mineId));
 }
 
+/// The same, with an enemy pushed back far along the road here a moment before the peer returns.
+class OpponentsRejoinWhileAnEnemyIsPushedBack : public OpponentsRejoin {
+ protected:
+  void BeforeThePeerReturns() override {
+    Await(Match3::Enemies[0]->CreateEnemy(0, {EEnemyType::Normal, 1000}, PushedId, {664, 300}));
+    pushed = Match3::Enemies[0]->GetEnemyById(PushedId);
+    // Nearly a second on its way back, round a corner.
+    Match3::Enemies[0]->MoveBack(pushed, 900, 1);
+  }
+
+  static constexpr int PushedId = 30002;
+  Ref<EnemyObject> pushed;
+};
+
+TEST_F(OpponentsRejoinWhileAnEnemyIsPushedBack, SendsASnapshotThatHoldsItWhereItsPushEnds) {
+  // Else the returner's copy would walk on from half way, ahead of this one by the rest of the
+  // push, and the game's pause leaves the push going here.
+  EXPECT_FALSE(pushed->MoveLocked());
+  const Vec3 here = pushed->LocalPosition();
+  RebuildFromTheSnapshot();
+  const Ref<EnemyObject> rebuilt = Match3::Enemies[0]->GetEnemyById(PushedId);
+  ASSERT_TRUE(rebuilt);
+  // Less what it walks in the frames of the rebuild.
+  EXPECT_NEAR(glm::distance(Vec2(rebuilt->LocalPosition()), Vec2(here)), 0, 15);
+}
+
 /// This game dropped out of a co-op match and is back in the room; the peer, who stayed and is
 /// the master, has a boss of each kind that strikes cells on its board.
 class ReturnersRebuild : public RelayTest {

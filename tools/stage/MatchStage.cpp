@@ -75,8 +75,10 @@ Task<> Build(bool rejoin, bool isNetworked, std::array<std::vector<EBlockSkillTy
   WaveSystem::Instance()->Init();
   if (Match3Config::IsSingleMode()) {
     Match3::First()->Init(0, false);
+  } else if (rejoin) {
+    co_await Match3PvP::Instance()->Rejoin();
   } else {
-    rejoin ? Match3PvP::Instance()->Rejoin() : Match3PvP::Instance()->Init();
+    Match3PvP::Instance()->Init();
   }
   co_await Match3Ui::Build(rejoin);
   GameManager::Instance()->Status = GameManager::EStatus::InGamePlaying;

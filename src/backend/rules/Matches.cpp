@@ -203,21 +203,24 @@ int64_t PlayedMs(const Context& context, const MatchRecord& match, std::string_v
   return std::min(until - match.Started, Pace::LongestMatchMs);
 }
 
-/// Refuses a claim of more than the time that the match has run on the backend's clock allows,
-/// and a win sooner than a versus match can end, unless the other side gave up.
+/// Refuses a win sooner than a versus match can end, unless the other side gave up, and a claim
+/// of more than the time that the match has run on the backend's clock allows. The time comes
+/// first: a win claimed too soon names more bosses than so short a time can bring, and was told
+/// it was malformed rather than early.
 void CheckPace(const Context& context, const MatchRecord& match, const Player& player,
                const Claim& claim) {
-  const int64_t elapsed = context.Now - match.Started;
+  if (!match.IsCoop && claim.HasWon.value_or(false)) {
+    const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
+    const MatchRecord::WaitingClaim* otherClaim = match.WaitingClaimOf(otherId);
+    const bool hasOtherGivenUp = match.LoserId == otherId || (otherClaim && !otherClaim->HasWon);
+    const int64_t elapsed = context.Now - match.Started;
+    Require(hasOtherGivenUp ||
+                elapsed >= Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson),
+            Refusals::WrongMatchState);
+  }
   const Pace::Reach reach =
       Pace::After(context.Sheets, ModeOf(match), PlayedMs(context, match, player.Id));
   Require(claim.Wave <= reach.Waves && claim.BossesKilled <= reach.Bosses, Refusals::BadInput);
-  if (match.IsCoop || !claim.HasWon.value_or(false)) return;
-  const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
-  const MatchRecord::WaitingClaim* otherClaim = match.WaitingClaimOf(otherId);
-  const bool hasOtherGivenUp = match.LoserId == otherId || (otherClaim && !otherClaim->HasWon);
-  Require(
-      hasOtherGivenUp || elapsed >= Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson),
-      Refusals::WrongMatchState);
 }
 
 void PayPvp(Context& context, Player& player, bool hasWon, const Claim& claim) {
@@ -275,7 +278,7 @@ void AddHistory(const MatchRecord& match, Player& player, EOutcome outcome, int6
   const Json& own = match.CardOf(player.Id);
   const Json& other = match.OtherThan(player.Id);
   Json entry = Json::Object({{"match_id", match.Id},
-                             {"match_type", match.IsCoop ? "coop" : "pvp"},
+                             {"match_type", match.Type()},
                              {"match_deck", own["match_deck"]},
                              {"trophy", own["trophy"]},
                              {"op_id", other["user_id"]},

@@ -88,10 +88,10 @@ void BuildBoards() {
   Match3::First()->GetNode()->SetLocalPosition({0, 0, 0});
 }
 
-void RebuildBoards() {
+Task<> RebuildBoards() {
   SharedObjectSyncSystem::Instance()->InitByRejoin();
   WaveSystem::Instance()->Rejoin();
-  Match3PvP::Instance()->Rejoin();
+  co_await Match3PvP::Instance()->Rejoin();
 }
 
 }  // namespace
@@ -172,7 +172,11 @@ Task<> GameManager::InitInGame(bool rejoin) {
   InitServices(rejoin);
 
   co_await ShowStep(Step::LoadControllers);
-  rejoin ? RebuildBoards() : BuildBoards();
+  if (rejoin) {
+    co_await RebuildBoards();
+  } else {
+    BuildBoards();
+  }
   if (!rejoin && TutorialManager::IsTutorial) {
     co_await TutorialManager::Instance()->LoadTutorialData();
   }

@@ -77,7 +77,8 @@ bool CanTakeSnapshot() {
 
 bool IsNoEnemyOnItsWay() {
   for (int groupId = 0; groupId < Match3Config::PlayerCount; ++groupId) {
-    if (Match3::Enemies[groupId] && Match3::Enemies[groupId]->IsSpawning()) return false;
+    const Ref<Match3EnemyController> enemies = Match3::Enemies[groupId];
+    if (enemies && (enemies->IsSpawning() || enemies->IsPushingBack())) return false;
   }
   return true;
 }
@@ -381,7 +382,8 @@ Task<> RelayServer::SendMatch3CurrentStatus() {
     // Touch is off here, but the copy of the opponent's board moves with whatever it sends. An
     // enemy that is decided but not yet on the road would be in no snapshot, and its kill paid on
     // this side alone; the waves stand, so that ends with the last delay of a spawn. Likewise an
-    // anchor still flying to its road.
+    // anchor still flying to its road, and an enemy on its way back: the rest of its push would
+    // be lost, and the returner's copy walk on from half way.
     const auto canTake = [] {
       return AreBoardsAtRest() && IsNoEnemyOnItsWay() && IsNoAnchorOnItsWay();
     };

@@ -1,6 +1,7 @@
 #include "game/combat/anchors/StepAnchors.h"
 
 #include "base/Numbers.h"
+#include "engine/Time.h"
 #include "engine/scene/Node.h"
 #include "game/combat/enemies/EnemyData.h"
 #include "game/combat/enemies/EnemyHitData.h"
@@ -17,9 +18,10 @@
 namespace Lumaris {
 namespace {
 
-/// It belongs to the enemy: it outlasts the trap, and ends when the enemy's object is reused.
-Task<> HoldEnemy(Ref<EnemyObject> enemy, float seconds) {
+/// Ends when the enemy's object is reused.
+Task<> Hold(Ref<EnemyObject> enemy, float seconds) {
   enemy->MoveLock(false, EMoveLockBy::SkillTrap);
+  enemy->TrapReleaseTime = Time::Now() + seconds;
   EnemyTrapAnimation::Display(enemy, TruncateToInt(seconds * 1000));
   co_await TaskExtension::Delay(RoundToInt(seconds * 1000));
   enemy->MoveLock(true, EMoveLockBy::SkillTrap);
@@ -97,8 +99,12 @@ void LineAnchorTrap::UseUpAsTold(Ref<EnemyObject> stepping) {
 
 void LineAnchorTrap::Hold(Ref<EnemyObject> enemy) {
   PlayLocalSound("sfx_hit_type_trap");
-  Spawn(*enemy, [&] { return HoldEnemy(enemy, _stunDuration); });
+  HoldEnemy(enemy, _stunDuration);
   Remove();
+}
+
+void LineAnchorTrap::HoldEnemy(Ref<EnemyObject> enemy, float seconds) {
+  Spawn(*enemy, [&] { return Lumaris::Hold(enemy, seconds); });
 }
 
 void LineAnchorTrap::Remove() {

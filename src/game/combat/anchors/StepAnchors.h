@@ -50,6 +50,9 @@ class LineAnchorTrap final : public StepAnchor {
   void Create(int srcBlockId, Vec2 src, Vec2 dst, float stunDuration, bool byRejoinData = false);
   void Remove() override;
   void UseUpAsTold(Ref<EnemyObject> stepping) override;
+  /// Holds the enemy for the seconds, as the trap does once stepped on; the hold belongs to the
+  /// enemy, and outlasts the trap.
+  static void HoldEnemy(Ref<EnemyObject> enemy, float seconds);
 
  private:
   std::string GetOwnRejoinData() const override;

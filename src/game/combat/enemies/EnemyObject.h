@@ -107,6 +107,8 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
   int WaveId = 0;
   /// Killed, gathered into a boss or arrived at the goal.
   bool Destroyed = true;
+  /// When a trap's hold on it ends, on the game's clock; of use while it is held.
+  double TrapReleaseTime = 0;
   Vec2 Size{EnemyDefaultSize};
   Vec2 RelativeScale{1};
   /// Emitted once; subscriptions end with it.

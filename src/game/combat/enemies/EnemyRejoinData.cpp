@@ -1,5 +1,8 @@
 #include "game/combat/enemies/EnemyRejoinData.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/Numbers.h"
 #include "base/Text.h"
 #include "game/match/Match3Config.h"
@@ -39,6 +42,31 @@ std::optional<EnemyRejoinData> EnemyRejoinData::ParseRejoinData(std::string_view
 std::string EnemyRejoinData::ToString() const {
   return Format("{0}:{1}:{2:0.00}:{3:0.00}:{4}:{5}:{6}:{7},", Id, Wave, Pos.x, Pos.y,
                 ToInt(Data.Type), Data.Hp, Data.OriginHp, Data.BossHalfBonusReceived ? 1 : 0);
+}
+
+namespace {
+constexpr std::string_view KindNames[] = {"slow", "trap"};
+}
+
+std::optional<EnemyRejoinData::Lasting> EnemyRejoinData::Lasting::Parse(std::string_view entry) {
+  const std::vector<std::string> fields = Split(entry, ':');
+  if (fields.size() != 3) return std::nullopt;
+  const auto kind = std::ranges::find(KindNames, fields[1]);
+  if (kind == std::end(KindNames)) return std::nullopt;
+  const Lasting lasting{.Id = ToInt(fields[0]),
+                        .Kind = static_cast<EKind>(kind - std::begin(KindNames)),
+                        .Value = ToFloat(fields[2])};
+  if (lasting.Id < 0 || !lasting.IsInBounds()) return std::nullopt;
+  return lasting;
+}
+
+std::string EnemyRejoinData::Lasting::ToString() const {
+  return Format("{0}:{1}:{2:0.00},", Id, KindNames[static_cast<int>(Kind)], Value);
+}
+
+bool EnemyRejoinData::Lasting::IsInBounds() const {
+  if (Kind == EKind::Slow) return Value > 0 && Value < 100;
+  return Value > 0 && Value <= MaxTrapSeconds;
 }
 
 }  // namespace Lumaris

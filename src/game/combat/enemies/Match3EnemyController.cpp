@@ -6,7 +6,9 @@
 #include "base/Numbers.h"
 #include "base/ScopeGuard.h"
 #include "base/Text.h"
+#include "engine/Time.h"
 #include "engine/tween/Tween.h"
+#include "game/combat/anchors/StepAnchors.h"
 #include "game/combat/enemies/EnemyData.h"
 #include "game/combat/enemies/EnemyHitData.h"
 #include "game/combat/enemies/EnemyLayer.h"
@@ -109,11 +111,17 @@ Task<> Match3EnemyController::CreateEnemy(int waveId, EnemyData data, int shared
   if (!enemy) co_return;
   enemy->Init(GroupId, waveId, data, sharedId);
   enemy->GetNode()->SetLocalPosition({position, 0});
-  Add(enemy);
+  // Counted from segment 0, the corners ahead would turn it the wrong way, and the end of the road
+  // would hold it a frame for each corner it never came to.
+  const int lineIndex = std::max(enemy->LineIndex(), 0);
+  enemy->GetNode()->SetLocalPosition(
+      {position, LineUtil::GetProgressDepth(position, GroupId, lineIndex)});
+  Match3EnemyMoveController::FaceAlong(*enemy, lineIndex, 0);
+  Add(enemy, lineIndex);
 }
 
-void Match3EnemyController::Add(Ref<EnemyObject> enemy) {
-  StartWalking(enemy, 0);
+void Match3EnemyController::Add(Ref<EnemyObject> enemy, int lineIndex) {
+  StartWalking(enemy, lineIndex);
   Enemies.push_back(std::move(enemy));
   OnEnemyCountChanged.Emit(static_cast<int>(Enemies.size()));
 }
@@ -213,6 +221,12 @@ Task<> Match3EnemyController::MoveBack(Ref<EnemyObject> target, int distance, in
   }
 }
 
+bool Match3EnemyController::IsPushingBack() const {
+  return std::ranges::any_of(Enemies, [](const Ref<EnemyObject>& enemy) {
+    return !enemy->Destroyed && enemy->IsMoveLockedBy(EMoveLockBy::MoveBack);
+  });
+}
+
 void Match3EnemyController::MoveBackToStartPoint(Ref<EnemyObject> target) {
   if (!target || target->Destroyed) return;
   if (target->GroupId != GroupId)
@@ -286,16 +300,42 @@ std::string Match3EnemyController::ToRejoinData() const {
     if (enemy->Destroyed) continue;
     text += EnemyRejoinData{enemy->Id, enemy->WaveId, enemy->LocalPosition(), enemy->EnemyData}
                 .ToString();
+    // Without them the returner's copy ran ahead of this one, for good while slowed and for the
+    // rest of a trap's hold, and reached its goal with enemies that were stopped here.
+    using Lasting = EnemyRejoinData::Lasting;
+    const Lasting slow{enemy->Id, Lasting::EKind::Slow, GetSpeedPercent(enemy)};
+    if (slow.IsInBounds()) text += slow.ToString();
+    if (enemy->IsMoveLockedBy(EMoveLockBy::SkillTrap)) {
+      const auto left = static_cast<float>(enemy->TrapReleaseTime - Time::Now());
+      const Lasting hold{enemy->Id, Lasting::EKind::Trap, std::min(left, Lasting::MaxTrapSeconds)};
+      if (hold.IsInBounds()) text += hold.ToString();
+    }
   }
   return text;
 }
 
-void Match3EnemyController::CreateEnemiesByRejoin() {
+Task<> Match3EnemyController::CreateEnemiesByRejoin() {
   const std::string text = Match3RejoinData::GetData(Match3::RejoinData->EnemyData,
                                                      RelayHelper::GetActorNoByGroupId(GroupId));
+  std::vector<Task<>> creations;
+  std::vector<EnemyRejoinData::Lasting> lastings;
   for (const std::string& entry : SplitNonEmpty(text, ',')) {
-    const auto record = EnemyRejoinData::ParseRejoinData(entry);
-    if (record) CreateEnemy(record->Wave, record->Data, record->Id, record->Pos);
+    if (const auto lasting = EnemyRejoinData::Lasting::Parse(entry)) {
+      lastings.push_back(*lasting);
+    } else if (const auto record = EnemyRejoinData::ParseRejoinData(entry)) {
+      creations.push_back(CreateEnemy(record->Wave, record->Data, record->Id, record->Pos));
+    }
+  }
+  for (const Task<>& creation : creations) co_await creation;
+  for (const EnemyRejoinData::Lasting& lasting : lastings) {
+    const auto enemy =
+        std::ranges::find(Enemies, lasting.Id, [](const auto& each) { return each->Id; });
+    if (enemy == Enemies.end()) continue;
+    if (lasting.Kind == EnemyRejoinData::Lasting::EKind::Slow) {
+      MakeSlow(*enemy, lasting.Value);
+    } else if (!(*enemy)->IsMoveLockedBy(EMoveLockBy::SkillTrap)) {
+      LineAnchorTrap::HoldEnemy(*enemy, lasting.Value);
+    }
   }
 }
 

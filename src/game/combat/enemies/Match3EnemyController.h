@@ -26,7 +26,8 @@ class Match3EnemyController : public Match3SceneController<Match3EnemyController
   void Dispose() override;
 
   Task<> SpawnEnemy(int waveId, EnemyData data, int sharedId, int delayMs = 0);
-  /// An enemy that is already on its way, at a local position.
+  /// An enemy that is already on its way, at a local position: it goes on from there as one that
+  /// walked to it would, facing along its segment.
   Task<> CreateEnemy(int waveId, EnemyData data, int sharedId, Vec2 position);
   /// For `EnemyObject::SetDestroy`. Only the return to the pool waits.
   Task<> RemoveEnemy(Ref<EnemyObject> target, bool destroyedByHit);
@@ -65,7 +66,8 @@ class Match3EnemyController : public Match3SceneController<Match3EnemyController
   bool HasEnemyInShield(int enemyId) const;
 
   std::string ToRejoinData() const;
-  void CreateEnemiesByRejoin();
+  /// Ends once every enemy of the snapshot stands on the road, as slow as it was.
+  Task<> CreateEnemiesByRejoin();
 
   /// Zero for an enemy that is not walking on this board.
   Vec3 GetEnemyNextLocalPositionAfter(int checkerGroupId, int enemyId, float seconds) const;
@@ -91,6 +93,8 @@ class Match3EnemyController : public Match3SceneController<Match3EnemyController
   bool IsSpawning() const { return _spawnsUnderWay > 0; }
   /// An enemy that is already on its way is being made here, as a rejoin's are.
   bool IsCreating() const { return _creationsUnderWay > 0; }
+  /// Whether a push back still carries one of its enemies, which the game's pause leaves going.
+  bool IsPushingBack() const;
   /// Many times what the waves ever leave on a board. A master that sends more is not followed,
   /// so that it cannot fill this client's memory with them.
   static constexpr int MaxFollowedEnemies = 300;
@@ -121,7 +125,7 @@ class Match3EnemyController : public Match3SceneController<Match3EnemyController
   void RememberEnded(int enemyId, int point);
   /// The record of this board's, or in co-op of either board's, ended enemy with the id.
   static EndedEnemy* FindEnded(int groupId, int enemyId);
-  void Add(Ref<EnemyObject> enemy);
+  void Add(Ref<EnemyObject> enemy, int lineIndex = 0);
   void StartWalking(Ref<EnemyObject> enemy, int lineIndex);
 
   /// Shared by both boards.

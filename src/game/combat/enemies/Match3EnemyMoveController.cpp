@@ -31,14 +31,6 @@ namespace {
 constexpr int DefaultVelocity = 100;
 constexpr float TurnSeconds = 0.3f;
 
-void FaceAlong(EnemyObject& enemy, int lineIndex, float seconds) {
-  if (!EnemyDataExtensions::RotationRequiredByLine(enemy.EnemyData.Type)) return;
-  const EDirection direction = LineUtil::GetDirection(enemy.GroupId, lineIndex);
-  if (direction == EDirection::None) return;
-  const int angle = EDirectionUtil::GetAngle(direction, EDirection::Top);
-  enemy.Rotate(enemy.IsLocalBoard() ? angle : angle + 180, seconds);
-}
-
 /// As far back as an enemy can be sent: just wholly on the road.
 Vec2 GetStartPosition(const EnemyObject& enemy) {
   const int groupId = enemy.GroupId;
@@ -53,6 +45,14 @@ Tween SlideBack(const EnemyObject& enemy, Vec3 to) {
 }
 
 }  // namespace
+
+void Match3EnemyMoveController::FaceAlong(EnemyObject& enemy, int lineIndex, float seconds) {
+  if (!EnemyDataExtensions::RotationRequiredByLine(enemy.EnemyData.Type)) return;
+  const EDirection direction = LineUtil::GetDirection(enemy.GroupId, lineIndex);
+  if (direction == EDirection::None) return;
+  const int angle = EDirectionUtil::GetAngle(direction, EDirection::Top);
+  enemy.Rotate(enemy.IsLocalBoard() ? angle : angle + 180, seconds);
+}
 
 int Match3EnemyMoveController::GetVelocityByType(EEnemyType type) {
   if (const auto row = StaticsExtensions::Get(Statics::Instance()->Enemy, type))

@@ -13,7 +13,7 @@ struct EnemyMoveData {
   /// Units a second, any slow included.
   float Speed = 0;
   Ref<EnemyObject> Target;
-  /// Counted by arrivals at corners, so it lags for an enemy created in the middle of the road.
+  /// Counted by arrivals at corners from the segment on which the enemy was registered.
   int LineIndex = 0;
 };
 
@@ -32,6 +32,8 @@ class Match3EnemyMoveController : public GroupableObject {
 
   static int GetVelocityByType(EEnemyType type);
   static MoveBackData GetMoveBackData(Vec2 position, int groupId, int distance);
+  /// Turns the picture along the segment, but for the kinds that stay upright.
+  static void FaceAlong(EnemyObject& enemy, int lineIndex, float seconds);
 
   /// Registers an enemy, or replaces its entry.
   void Move(const EnemyMoveData& data);

@@ -1,5 +1,7 @@
 #include "game/match/flow/Match3PvP.h"
 
+#include <vector>
+
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/match/Groupable.h"
 #include "game/match/Match3.h"
@@ -16,11 +18,17 @@ void Match3PvP::Init() {
   if (Match3Config::AiPlay) AISystem::Instance()->Init();
 }
 
-void Match3PvP::Rejoin() {
+Task<> Match3PvP::Rejoin() {
   BuildBoards(true);
-  GroupableObject::ForEachGroup([](int groupId) {
+  std::vector<Task<>> creations;
+  GroupableObject::ForEachGroup([&](int groupId) {
     Match3::Blocks[groupId]->UpdateBlockAttackDamage();
-    Match3::Enemies[groupId]->CreateEnemiesByRejoin();
+    creations.push_back(Match3::Enemies[groupId]->CreateEnemiesByRejoin());
+  });
+  // The skills' texts name enemies, of either board in co-op, and the pool makes them in its own
+  // time: read before they stood, the sleepers of the snapshot woke up on the returner's road.
+  for (const Task<>& creation : creations) co_await creation;
+  GroupableObject::ForEachGroup([](int groupId) {
     Match3::Skills[groupId]->CreateLineAnchorsByRejoin();
     Match3::Skills[groupId]->CreateLineTracersByRejoin();
     Match3::Skills[groupId]->UpdateSkillDataByRejoin();

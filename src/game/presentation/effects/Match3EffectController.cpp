@@ -176,7 +176,11 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
                                     now + Number::SolidSeconds + Number::FadeSeconds};
   const HitNumberSpacing::Path path{number->RiseHeight(), Number::MostSwell};
   const Ref<Match3Ui> hud = Match3Ui::Existing();
-  std::vector<Rect> covers = hud ? hud->DrawnRects() : std::vector<Rect>();
+  const std::vector<Rect> panels = hud ? hud->DrawnRects() : std::vector<Rect>();
+  // The HUD is drawn over a number and hides it, while the rest below only crowd it: where every
+  // place crosses some, a place under a button or panel counts as crossing two.
+  std::vector<Rect> covers = panels;
+  covers.insert(covers.end(), panels.begin(), panels.end());
   // Nor is it drawn over an enemy's number, even where the HUD crowds the target, nor beside a
   // tower's multiplier, where the two would read as one number.
   covers.insert(covers.end(), numbers.begin(), numbers.end());
@@ -185,6 +189,11 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
   // Nor beside a bonus's "+30" where it pops up: "+3036" would read as one number.
   const std::vector<Rect> amounts = SpecialMatchEffect::StandingAmounts();
   covers.insert(covers.end(), amounts.begin(), amounts.end());
+  // Nor over the cells: a number on the other board's tiles reads as a hit there, and one on the
+  // player's own hides the blocks that they are matching. The road runs around the board, so there
+  // is room beside it.
+  const std::vector<Rect> cells = BoardCells();
+  covers.insert(covers.end(), cells.begin(), cells.end());
   HitNumberSpacing& spacing = SharedHitNumbers();
   const auto makeWay = [number, id = number->Id] {
     if (!number || number->Id != id || !number->GetNode()->ActiveInHierarchy()) return;
@@ -227,6 +236,24 @@ const std::vector<Rect>& Match3EffectController::TowerBadges() {
     });
   }
   return _badges;
+}
+
+std::vector<Rect> Match3EffectController::BoardCells() {
+  std::vector<Rect> boards;
+  const IndexUtil::Indexes cells = IndexUtil::AllIndexes();
+  if (cells.empty()) return boards;
+  const Vec2 half = Vec2(Match3Config::BlockWidth, Match3Config::BlockHeight) / 2.f;
+  const Vec2 first(IndexUtil::ToPosition(cells.front())), last(IndexUtil::ToPosition(cells.back()));
+  const Vec2 lowest = glm::min(first, last) - half, highest = glm::max(first, last) + half;
+  for (int groupId = 0; groupId < Match3Config::MultiGamePlayerCount; ++groupId) {
+    const Ref<BlockWrapper> blocks = Match3::Blocks[groupId];
+    if (!blocks || !blocks->Layer) continue;
+    // The other board is drawn turned, so its corners trade places.
+    const Ref<Node> layer = blocks->Layer->GetNode();
+    const Vec2 one(layer->TransformPoint({lowest, 0})), other(layer->TransformPoint({highest, 0}));
+    boards.push_back(Rect::FromCorners(glm::min(one, other), glm::max(one, other)));
+  }
+  return boards;
 }
 
 HitNumberSpacing& Match3EffectController::SharedHitNumbers() {

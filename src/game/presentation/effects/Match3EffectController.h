@@ -88,6 +88,8 @@ class Match3EffectController : public Match3SceneController<Match3EffectControll
   HitNumberSpacing& SharedHitNumbers();
   /// The towers' badges of both boards, drawn in the world this frame.
   const std::vector<Rect>& TowerBadges();
+  /// Where the cells of both boards are drawn in the world, one box a board.
+  static std::vector<Rect> BoardCells();
 
   HitNumberSpacing _hitNumbers;
   std::vector<Rect> _badges;

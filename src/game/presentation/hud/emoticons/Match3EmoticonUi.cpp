@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "engine/Time.h"
 #include "engine/animation/Animator.h"
 #include "engine/assets/Fields.h"
 #include "engine/assets/Template.h"
@@ -13,12 +14,16 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/Match3EnemyController.h"
 #include "game/data/statics/Statics.h"
 #include "game/data/statics/StaticsExtensions.h"
 #include "game/events/tutorial/TutorialManager.h"
 #include "game/framework/assets/SpriteManager.h"
 #include "game/framework/util/RandomUtil.h"
 #include "game/framework/util/SceneExtensions.h"
+#include "game/match/Match3.h"
+#include "game/match/Match3Config.h"
 #include "game/presentation/hud/emoticons/EmoticonObject.h"
 #include "game/realtime/RelayServer.h"
 #include "game/server/Server.h"
@@ -32,6 +37,9 @@ constexpr Vec2 LocalBubblePosition{-160, 50};
 constexpr Vec2 RemoteBubblePosition{-160, -170};
 /// Long enough for the list to close.
 constexpr double BubbleDelaySeconds = 0.17;
+/// The button stands where the road comes in, and an enemy walking there shows through it.
+constexpr float AlphaOverEnemy = 0.3f;
+constexpr float FadePerSecond = 6;
 
 constexpr int DefaultAiAnswerPercent = 20;
 constexpr double AiAnswerSeconds = 2.5;
@@ -114,6 +122,24 @@ void Match3EmoticonUi::TurnOffRemoteEmoticon() { ShowMuted(!_turnOff); }
 void Match3EmoticonUi::ShowMuted(bool muted) {
   _turnOff = muted;
   imgShow->SetSprite(SpriteManager::Instance()->Get(muted ? "ui_emo_off" : "ui_emo_show"));
+}
+
+void Match3EmoticonUi::OnUpdate() {
+  const std::optional<Rect> button = ButtonRect();
+  if (!button) return;
+  bool isOverEnemy = false;
+  for (int groupId = 0; groupId < Match3Config::MultiGamePlayerCount; ++groupId) {
+    const Ref<Match3EnemyController> enemies = Match3::Enemies[groupId];
+    if (!enemies || isOverEnemy) continue;
+    enemies->ForEachAllEnemies([&](Ref<EnemyObject> enemy) {
+      isOverEnemy = isOverEnemy || (enemy && enemy->Overlaps(*button));
+    });
+  }
+  const float target = isOverEnemy ? AlphaOverEnemy : 1.f;
+  const float step = FadePerSecond * Time::Delta();
+  const float alpha = imgShow->Alpha();
+  imgShow->SetAlpha(alpha < target ? std::min(alpha + step, target)
+                                   : std::max(alpha - step, target));
 }
 
 std::optional<Rect> Match3EmoticonUi::ButtonRect() const {

@@ -40,6 +40,8 @@ class Match3EmoticonUi : public Match3UiBaseGroupable {
 
  private:
   void OnAwake() override;
+  /// Lets an enemy under the button show through it.
+  void OnUpdate() override;
   void OnClickToggle();
   void ReadyForEmoticons();
   void ReturnToList(int index);
