@@ -417,63 +417,161 @@ TEST(EnetRoomTransport, ALinkThatStoodStillLongerThanTheServiceKeepsItIsLostAtOn
   EXPECT_THAT(client.Heard(), ElementsAre("disconnected ConnectionLost"));
 }
 
+/// A room service on real sockets, its clients, and its standing still while they go on. The
+/// service runs on the real clock, or on `now`, which moves as the clients go on.
+class ServiceThatStandsStill {
+ public:
+  explicit ServiceThatStandsStill(bool isOnTheClientsClock)
+      : _server(isOnTheClientsClock
+                    ? Backend::EnetRoomServer(service, "127.0.0.1", 0, [this] { return now; })
+                    : Backend::EnetRoomServer(service, "127.0.0.1", 0)) {}
+
+  Backend::EnetRoomServer& Server() { return _server; }
+
+  void ClientsGoOn() {
+    for (RecordingClient& client : _clients) {
+      if (!away.contains(&client)) client.Poll(now);
+    }
+  }
+
+  void Serve(int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+      _server.Poll(1);
+      now += 0.002;
+      ClientsGoOn();
+    }
+  }
+
+  RecordingClient& Connected(const std::string& userId) {
+    RecordingClient& client = _clients.emplace_back(
+        userId, MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", _server.Port())));
+    EXPECT_TRUE(client.Connect());
+    Serve(200);
+    EXPECT_THAT(client.Heard(), ElementsAre("connected"));
+    return client;
+  }
+
+  /// Ann and Bob in the room of a versus match.
+  std::pair<RecordingClient*, RecordingClient*> Match() {
+    RecordingClient& ann = Connected("ann");
+    RecordingClient& bob = Connected("bob");
+    ann.CreateRoom("room", {}, Versus);
+    Serve(50);
+    bob.JoinRoom("room");
+    Serve(50);
+    ann.Heard();
+    EXPECT_THAT(bob.Heard(), ElementsAre("joined room as 2"));
+    return {&ann, &bob};
+  }
+
+  /// Only the clients go on, on the real clock that their links time out by, for `ms`, longer
+  /// than a link lasts unserved; `now` moves `step` a millisecond.
+  void StandStill(uint32_t ms = RoomLinkTimeoutMs + 2500, double step = 0.001) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < until) {
+      now += step;
+      ClientsGoOn();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
+  FakeRoomHooks hooks;
+  Backend::RoomService service{hooks};
+  double now = 0;
+  /// The clients that do not go on.
+  std::set<const RecordingClient*> away;
+
+ private:
+  std::list<RecordingClient> _clients;
+  Backend::EnetRoomServer _server;
+};
+
 // The service stands still, as a stopped process or a machine asleep does, longer than a link
 // lasts unserved: both players' links break while it stands, and neither left. They go together,
 // as silent as they were when it stopped, and whoever is back first is let in at once, to a room
 // that holds nobody else; the other comes back to it after.
-TEST(EnetRoomServer, LinksThatBrokeWhileTheServiceStoodStillGoTogether) {
-  FakeRoomHooks hooks;
-  Backend::RoomService service(hooks);
-  Backend::EnetRoomServer server(service, "127.0.0.1", 0);
-  const std::string address = fmt::format("127.0.0.1:{}", server.Port());
-  std::list<RecordingClient> clients;
-  double now = 0;
-  const auto serve = [&](int rounds) {
-    for (int round = 0; round < rounds; ++round) {
-      server.Poll(1);
-      for (RecordingClient& client : clients) client.Poll(now += 0.001);
-    }
-  };
-  const auto connected = [&](const std::string& userId) -> RecordingClient& {
-    RecordingClient& client = clients.emplace_back(userId, MakeEnetRoomTransport(address));
-    EXPECT_TRUE(client.Connect());
-    serve(200);
-    EXPECT_THAT(client.Heard(), ElementsAre("connected"));
-    return client;
-  };
-  RecordingClient& ann = connected("ann");
-  RecordingClient& bob = connected("bob");
-  ann.CreateRoom("room", {}, Versus);
-  serve(50);
-  bob.JoinRoom("room");
-  serve(50);
-  ann.Heard();
-  EXPECT_THAT(bob.Heard(), ElementsAre("joined room as 2"));
+/// Where the service stands still, between two of its turns or inside the network library's own
+/// call as it takes in a datagram, and for how long: a stall only a little longer than a link
+/// lasts is let by a game that stands still with the service, but not by one that goes on.
+struct ServiceStall {
+  const char* Name;
+  bool IsInsideTheCall;
+  uint32_t Ms;
+};
 
-  // Only the clients go on, on the real clock that their links time out by.
-  const auto until =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(RoomLinkTimeoutMs + 2500);
-  while (std::chrono::steady_clock::now() < until) {
-    for (RecordingClient& client : clients) client.Poll(now += 0.001);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+class EnetRoomServerThatStoodStill : public testing::TestWithParam<ServiceStall> {};
+
+TEST_P(EnetRoomServerThatStoodStill, LetsTheLinksThatBrokeMeanwhileGoTogether) {
+  const ServiceStall& stall = GetParam();
+  ServiceThatStandsStill rooms(false);
+  const auto [ann, bob] = rooms.Match();
+  if (stall.IsInsideTheCall) {
+    // At the next datagram that it takes in, a ping of the clients' at the latest.
+    bool hasStood = false;
+    rooms.Server().OnEachDatagram([&] {
+      if (!std::exchange(hasStood, true)) rooms.StandStill(stall.Ms);
+    });
+    for (int round = 0; round < 2000 && !hasStood; ++round) rooms.Serve(1);
+    ASSERT_TRUE(hasStood);
+    rooms.Server().OnEachDatagram({});
+  } else {
+    rooms.StandStill(stall.Ms);
   }
-  EXPECT_THAT(ann.Heard(), ElementsAre("disconnected ConnectionLost"));
-  EXPECT_THAT(bob.Heard(), ElementsAre("disconnected ConnectionLost"));
-  server.Poll(0);
-  EXPECT_EQ(hooks.Departures.size(), 2u);
-  for (const auto& [user, silentMs] : hooks.Silences) EXPECT_LT(silentMs, 1000) << user;
+  EXPECT_THAT(ann->Heard(), ElementsAre("disconnected ConnectionLost"));
+  EXPECT_THAT(bob->Heard(), ElementsAre("disconnected ConnectionLost"));
+  rooms.Server().Poll(0);
+  EXPECT_EQ(rooms.hooks.Departures.size(), 2u);
+  for (const auto& [user, silentMs] : rooms.hooks.Silences) EXPECT_LT(silentMs, 1000) << user;
 
-  RecordingClient& bobAgain = connected("bob");
+  RecordingClient& bobAgain = rooms.Connected("bob");
   bobAgain.RejoinRoom("room");
-  serve(50);
+  rooms.Serve(50);
   EXPECT_THAT(bobAgain.Heard(), ElementsAre("joined room as 2"));
   ASSERT_TRUE(bobAgain.CurrentRoom());
   EXPECT_EQ(bobAgain.CurrentRoom()->Players.size(), 1u);
-  RecordingClient& annAgain = connected("ann");
+  RecordingClient& annAgain = rooms.Connected("ann");
   annAgain.RejoinRoom("room");
-  serve(50);
+  rooms.Serve(50);
   EXPECT_THAT(annAgain.Heard(), ElementsAre("joined room as 1"));
   EXPECT_THAT(bobAgain.Heard(), ElementsAre("ann in"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , EnetRoomServerThatStoodStill,
+    testing::Values(ServiceStall{"BetweenTurns", false, RoomLinkTimeoutMs + 2500},
+                    ServiceStall{"InsideTheLibrarysCall", true, RoomLinkTimeoutMs + 2500},
+                    ServiceStall{"ForSixSeconds", false, 6000}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+// Bob's link broke and Ann plays on alone; then the service stands still for longer than a room
+// is kept. Nobody could speak to it meanwhile, nor come back: the stall makes Ann neither silent
+// nor one who left, and Bob's way back stays open.
+TEST(EnetRoomServer, AStallLongerThanARoomIsKeptEndsNobodysMatch) {
+  ServiceThatStandsStill rooms(true);
+  const auto [ann, bob] = rooms.Match();
+  rooms.away.insert(bob);
+  for (int round = 0; round < 5000 && rooms.hooks.Departures.empty(); ++round) rooms.Serve(1);
+  ASSERT_THAT(rooms.hooks.Departures, ElementsAre("room bob"));
+  EXPECT_THAT(ann->Heard(), ElementsAre("bob out"));
+  ann->RaiseEvent(102, {int32_t{1}}, EReceivers::Others);
+  rooms.Serve(20);
+
+  rooms.StandStill(RoomLinkTimeoutMs + 2500, 1);
+  ASSERT_GT(rooms.now, Backend::RoomService::DroppedMatchSeconds + 100);
+  EXPECT_THAT(ann->Heard(), ElementsAre("disconnected ConnectionLost"));
+  rooms.Serve(1);
+  ASSERT_THAT(rooms.hooks.Departures, ElementsAre("room bob", "room ann"));
+
+  // Both come back to the room, Ann first, and the match goes on.
+  RecordingClient& annAgain = rooms.Connected("ann");
+  annAgain.RejoinRoom("room");
+  rooms.Serve(50);
+  EXPECT_THAT(annAgain.Heard(), ElementsAre("joined room as 1"));
+  RecordingClient& bobAgain = rooms.Connected("bob");
+  bobAgain.RejoinRoom("room");
+  rooms.Serve(50);
+  EXPECT_THAT(bobAgain.Heard(), ElementsAre("joined room as 2"));
+  EXPECT_THAT(annAgain.Heard(), ElementsAre("bob in"));
 }
 
 TEST(EnetRoomServer, SilentPeersNeitherLockOthersOutNorStay) {

@@ -566,10 +566,12 @@ class TwoPlayerMatch : public testing::Test {
     EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), loser);
   }
 
-  /// Both answer every alert until both play the match again; `told` says more if they do not.
-  void UntilBothPlayAgain(const std::string& told) {
+  /// Both answer every alert until both play the match again, `eachTurn` called before every
+  /// turn; `told` says more if they do not.
+  void UntilBothPlayAgain(const std::string& told, const std::function<void()>& eachTurn = [] {}) {
     ASSERT_TRUE(PlayUntil(
         [&] {
+          eachTurn();
           for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
           return BothPlaying();
         },
@@ -1405,13 +1407,26 @@ struct Stall {
   friend void PrintTo(const Stall& stall, std::ostream* out) { *out << stall.Name; }
 };
 
+/// The toast that `player` shows now, or "" while none is on screen.
+std::string ShownToast(const Player& player) {
+  const Json tree = player.client->Do("tree");
+  for (const Json& node : tree["nodes"].Items()) {
+    if (!node.GetText("path").ends_with("notification/container/txtContents")) continue;
+    if (node["rect"][1].AsDouble() + node["rect"][3].AsDouble() <= 0) return "";
+    return node.GetText("text");
+  }
+  return "";
+}
+
 class TwoPlayerMatchThroughAStalledBackend : public TwoPlayerMatch,
                                              public testing::WithParamInterface<Stall> {};
 
 // The backend stands still as a process stopped dead does, with every socket open, longer than a
 // link lasts unserved: both links break while it stands, and neither player left. Whoever is back
-// first holds its match and plays on from it, the other rebuilds from its snapshot, and the match
-// goes to its end as played, whatever the order in which the service let the old links go.
+// first holds its match and plays on from it, told of the other only once it is back, the other
+// rebuilds from its snapshot, and the match goes to its end as played, whatever the order in which
+// the service let the old links go. A stall of 6 s, a little longer than a link lasts, breaks the
+// links of games that go on, but not of one that stands still with the service.
 TEST_P(TwoPlayerMatchThroughAStalledBackend, NeitherPlayerLeftSoBothPlayOnToTheMatchsOwnResult) {
   const Stall& stall = GetParam();
   quietHitPoints = stall.IsCoOp;
@@ -1433,13 +1448,38 @@ TEST_P(TwoPlayerMatchThroughAStalledBackend, NeitherPlayerLeftSoBothPlayOnToTheM
     player->client->Thaw();
     player->isAway = false;
   }
+  // What each is told of the other from here on.
+  std::map<const Player*, std::vector<std::string>> told;
+  const auto noteToasts = [&] {
+    for (const Player* player : {&alpha, &beta}) {
+      const std::string toast = ShownToast(*player);
+      std::vector<std::string>& seen = told[player];
+      if (toast.starts_with("The other") && (seen.empty() || seen.back() != toast))
+        seen.push_back(toast);
+    }
+  };
   // A game that stood still finds its link gone at its first look.
   Play(Turn);
   OnTheRealClock(stall.BetaLater, [&] {
     Play(Turn);
     AnswerAlerts(alpha);
+    noteToasts();
   });
-  ASSERT_NO_FATAL_FAILURE(UntilBothPlayAgain(backend->Log() + StatusLogs()));
+  ASSERT_NO_FATAL_FAILURE(UntilBothPlayAgain(backend->Log() + StatusLogs(), noteToasts));
+  PlayUntil([&] { return noteToasts(), false; }, 3);
+  // Nobody left. Whoever is back first plays on, and, unless the other stays away a while, is told
+  // only that the other is back.
+  const std::vector<std::string> toldOfReturn{"The other player is back."};
+  for (const Player* player : {&alpha, &beta}) {
+    EXPECT_THAT(told[player],
+                testing::Not(testing::Contains("The other player has left the match.")))
+        << player->name;
+    if (stall.BetaLater == 0) {
+      EXPECT_THAT(told[player], testing::AnyOf(testing::IsEmpty(), testing::Eq(toldOfReturn)))
+          << player->name << "\n"
+          << StatusLogs();
+    }
+  }
   EXPECT_THAT(Settled(), testing::IsEmpty());
   PlayOutToItsOneResult(stall.IsCoOp);
   ExpectScreensThatAgreedAndNoErrors();
@@ -1453,7 +1493,9 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThroughAStalledBackend,
                                          Stall{"VersusWithAlphasGame", false, 20, 0, 1},
                                          Stall{"CoOpWithAlphasGame", true, 20, 4, 1},
                                          Stall{"VersusOnAMachineThatSlept", false, 20, 0, 2},
-                                         Stall{"CoOpOnAMachineThatSlept", true, 20, 0, 2}),
+                                         Stall{"CoOpOnAMachineThatSlept", true, 20, 0, 2},
+                                         Stall{"VersusForSixSeconds", false, 6, 0},
+                                         Stall{"CoOpForSixSeconds", true, 6, 0}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 /// The play button of a versus or a co-op quick match.
@@ -1508,17 +1550,6 @@ TEST_P(TwoPlayerMatchOfEitherKind, TheFirstBackFromAnOutageWaitsForThePartnerWho
   EXPECT_EQ(matches[0].IsCoop, IsCoOp());
   EXPECT_THAT(matches[0].Settled, testing::SizeIs(2));
   ExpectNoErrors();
-}
-
-/// The toast that `player` shows now, or "" while none is on screen.
-std::string ShownToast(const Player& player) {
-  const Json tree = player.client->Do("tree");
-  for (const Json& node : tree["nodes"].Items()) {
-    if (!node.GetText("path").ends_with("notification/container/txtContents")) continue;
-    if (node["rect"][1].AsDouble() + node["rect"][3].AsDouble() <= 0) return "";
-    return node.GetText("text");
-  }
-  return "";
 }
 
 TEST_P(TwoPlayerMatchOfEitherKind, WhoStaysIsToldWhenThePartnerDropsOutAndWhenTheyAreBack) {

@@ -36,14 +36,19 @@ constexpr size_t MaxAssembledSize = 2 * MaxRoomPacketSize;
 /// that takes a round trip and a resend or two. Until then it ranks with the roomless, by when it
 /// came, so that newcomers that arrive together do not push each other out.
 constexpr double HelloGraceSeconds = 2;
-/// How much longer than a link's time-out the service must have stood still for every client to
-/// have let its link go: the game finds a link left unserved for so long broken at once.
-constexpr uint32_t StoodStillMarginMs = 2000;
 
 /// What is handed to ENet for one peer at a time. The rest waits in the service's own queue,
 /// from which the sends of a peer that is cut off can still be taken back: ENet numbers a reliable
 /// packet as it is queued, and could not send the ones after a packet taken out of its queue.
 constexpr size_t LinkWindowBytes = MaxRoomPacketSize;
+
+/// What the server that is taking in datagrams calls for each.
+thread_local const std::function<void()>* Intercepting = nullptr;
+
+int InterceptDatagram(ENetHost*, ENetEvent*) {
+  if (Intercepting) (*Intercepting)();
+  return 0;
+}
 
 bool IsShakingHands(const ENetPeer& peer) {
   return peer.state > ENET_PEER_STATE_DISCONNECTED && peer.state < ENET_PEER_STATE_CONNECTED;
@@ -128,8 +133,17 @@ struct EnetRoomServer::Network {
   };
 
   RoomService& Service;
-  Clock Now;
+  Clock Time;
   uint32_t LinkTimeoutMs;
+  /// Of `Time`, what passed while the service stood still for longer than a link lasts, and
+  /// `Time` as the service last went on with its work.
+  double StoodStillSeconds = 0;
+  std::optional<double> ServedAtTime;
+
+  /// The service's own clock, which stands while the service does: nobody could speak to it
+  /// meanwhile, nor come back to a room, so a stall counts as no silence, no time alone and no
+  /// part of a room's keep time.
+  double Now() const { return Time() - StoodStillSeconds; }
   ENetHost* Host = nullptr;
   std::map<ENetPeer*, Entry> Peers;
   /// By place.
@@ -167,6 +181,8 @@ struct EnetRoomServer::Network {
   ThrottledWarning OversenderDrops{RoomService::WarningLogSeconds};
   /// When the service last went on with its work, by ENet's clock; nothing before its first turn.
   std::optional<enet_uint32> ServedAt;
+  /// Called for every datagram that ENet takes in, from inside its own call.
+  std::function<void()> OnDatagram;
 
   void OnConnect(ENetPeer* peer) {
     OnDisconnect(peer);
@@ -602,29 +618,64 @@ struct EnetRoomServer::Network {
   }
 
   /// When the service itself stood still for longer than a link lasts unserved (its process was
-  /// stopped, the machine slept), every client has let its link go meanwhile: its game counts a
-  /// link broken once it has gone unconfirmed for the time-out, and, if it stood still too, finds
-  /// one left unserved for the time-out and 2 s broken at the first look. Kept, each would hold its
-  /// player's place until its own time-out here, by ENet's times, which differ from link to link
-  /// and count from the datagrams that waited through the stall: a player's rejoin is refused for
-  /// as long, and the order in which the old links go, which the stall made, decides who is back
-  /// first. So they all go at once, as links that an outage breaks together do, each as silent as
-  /// it had been when the service stopped; and the service's clock moves on first, so that what
-  /// waits for them, a match's keep time among it, counts from the service's return. `since` is the
-  /// ENet time from which the service was to go on within `allowedMs`.
-  void DropLinksThatStoodStill(enet_uint32 since, enet_uint32 allowedMs) {
+  /// stopped, the machine slept), every client that went on meanwhile has let its link go: its
+  /// game counts a link broken once it has gone unconfirmed for the time-out. One that stood still
+  /// too may still hold its own (it finds one left unserved for the time-out and 2 s broken at its
+  /// first look, and a shorter stall goes by it), and lets it go as the service does. Kept, each
+  /// link would hold its player's place until its own time-out here, by ENet's times, which differ
+  /// from link to link and count from the datagrams that waited through the stall: a player's
+  /// rejoin is refused for as long, and the order in which the old links go, which the stall made,
+  /// decides who is back first; after a stall of 6 s, the first back found the other's old link
+  /// still in the room, waited for its match in vain and was told that the other had lost
+  /// connection. So they all go at once, as links that an outage breaks together do, each as
+  /// silent as it had been when the service stopped. The service's own clock stands through the
+  /// stall, so that what waits for them, a match's keep time among it, counts from the service's
+  /// return, and what waited before it loses nothing to it: a room kept for a player whose link
+  /// broke earlier, or the one who plays on alone in it, who would else have counted as silent for
+  /// the keep time after a long stall and left. `since` is the ENet time from which the service was
+  /// to go on within `allowedMs`. Answers whether it stood still so.
+  bool DropLinksThatStoodStill(enet_uint32 since, enet_uint32 allowedMs) {
     // ENet's times are milliseconds that wrap.
     const enet_uint32 stoodStill = enet_time_get() - since;
-    if (stoodStill < allowedMs + LinkTimeoutMs + StoodStillMarginMs || Peers.empty()) return;
+    if (stoodStill < allowedMs + LinkTimeoutMs) return false;
+    // Its clock goes on from where it stopped, by the clock that it is given.
+    if (ServedAtTime) {
+      StoodStillSeconds += std::max(0.0, Now() - *ServedAtTime - allowedMs / 1000.0);
+    }
+    if (Peers.empty()) return true;
     Log::Warning(
         "[RoomService] The service stood still for {} s: the {} links it held broke "
         "meanwhile, and go together",
         stoodStill / 1000, Peers.size());
-    Service.Expire(Now());
     std::vector<ENetPeer*> all;
     for (const auto& [peer, entry] : Peers) all.push_back(peer);
     // Each was silent from its last word until the service stopped.
     for (ENetPeer* peer : all) Drop(peer, true, since);
+    return true;
+  }
+
+  /// ENet's next event. The service may stand still inside ENet's own call as well as between two
+  /// (its process is stopped wherever it is): ENet then takes in what waited meanwhile as if it
+  /// came before, so its links seem to have spoken, and each is let go only at its own time-out
+  /// later. So a call that took that long is a stall like any other, told once it returns; and
+  /// its event is dropped with the links, unless it is a newcomer's.
+  int NextEvent(ENetEvent& event) {
+    if (ServedAt) DropLinksThatStoodStill(*ServedAt, 0);
+    NoteServed();
+    const int result = enet_host_service(Host, &event, 0);
+    const bool hasStoodStill = DropLinksThatStoodStill(*ServedAt, 0);
+    NoteServed();
+    if (!hasStoodStill || result <= 0 || event.type == ENET_EVENT_TYPE_CONNECT ||
+        Peers.contains(event.peer))
+      return result;
+    if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    event.type = ENET_EVENT_TYPE_NONE;
+    return result;
+  }
+
+  void NoteServed() {
+    ServedAt = enet_time_get();
+    ServedAtTime = Now();
   }
 
   void NoteLastWords() {
@@ -681,10 +732,13 @@ void EnetRoomServer::Poll(int waitMs) {
     enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
     enet_socket_wait(network.Host->socket, &condition, static_cast<enet_uint32>(waitMs));
     network.DropLinksThatStoodStill(waitFrom, static_cast<enet_uint32>(waitMs));
+    network.NoteServed();
   }
+  Intercepting = network.OnDatagram ? &network.OnDatagram : nullptr;
+  const ScopeGuard intercepted([] { Intercepting = nullptr; });
   ENetEvent event{};
   for (size_t count = 0; count < MaxEventsPerTurn; ++count) {
-    if (enet_host_service(network.Host, &event, 0) <= 0) break;
+    if (network.NextEvent(event) <= 0) break;
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: network.OnConnect(event.peer); break;
       case ENET_EVENT_TYPE_RECEIVE: network.OnReceive(event.peer, event.packet); break;
@@ -705,10 +759,15 @@ void EnetRoomServer::Poll(int waitMs) {
   network.CutOffOverflowing();
   network.HandOverAll();
   enet_host_flush(network.Host);
-  network.ServedAt = enet_time_get();
+  network.NoteServed();
 }
 
 uint64_t EnetRoomServer::PacketsDealtWith() const { return _network->DealtWith; }
+
+void EnetRoomServer::OnEachDatagram(std::function<void()> each) {
+  _network->OnDatagram = std::move(each);
+  _network->Host->intercept = _network->OnDatagram ? InterceptDatagram : nullptr;
+}
 
 EnetRoomServer::Held EnetRoomServer::HeldBytes() const {
   Held held{.ToSend = _network->TotalBacklog};

@@ -97,6 +97,9 @@ class EnetRoomServer {
   Held HeldBytes() const;
   /// The packets from peers that the service has dealt with so far; safe to read from any thread.
   uint64_t PacketsDealtWith() const;
+  /// Calls `each` for every datagram that ENet takes in, inside ENet's own call and before it
+  /// deals with the datagram; for tests of a service that stands still there.
+  void OnEachDatagram(std::function<void()> each);
 
  private:
   static double SteadyClock();

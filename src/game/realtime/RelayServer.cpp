@@ -375,6 +375,7 @@ void RelayServer::EndPendingSteps() {
   TaskExtension::Cancel(std::exchange(_waitForOpponentCancellationId, 0));
   _snapshotWait.Stop();
   _snapshotOffer.Stop();
+  _absenceNotice.Stop();
   ReleaseHeldMatch();
   _isTryingConnectingToServer = false;
   _isJoiningRoom = false;

@@ -11,12 +11,12 @@
 #include "engine/lifetime/Signal.h"
 #include "engine/scene/Component.h"
 #include "engine/tasks/Task.h"
-#include "game/realtime/MatchingRange.h"
 #include "game/realtime/OpponentHolds.h"
 #include "game/realtime/PlayerInfo.h"
 #include "game/realtime/RelayErrorProcessor.h"
 #include "game/realtime/events/RelayMatch3Events.h"
 #include "game/realtime/sync/SyncEvents.h"
+#include "protocol/MatchingRange.h"
 
 namespace Lumaris {
 
@@ -190,6 +190,8 @@ class RelayServer : public Component, private IRoomListener {
   void HoldMatchForRejoin();
   /// Back in a room that the other player has not returned to: this side is the one who stayed.
   void GoOnWithHeldMatch();
+  /// Tells the player that the other is not there, unless the other is back by then.
+  Task<> TellOfAbsenceUnlessBack();
   Task<> TryRejoinWhenNetworkAvailable(std::string alertKey, bool hasBeenReady);
 
   // Letting the opponent come back.
@@ -250,6 +252,7 @@ class RelayServer : public Component, private IRoomListener {
   Task<> _rejoinPause;
   bool _readyForReceiveCurrentStatusOnRejoin = false;
   Task<> _partnerWait;
+  Task<> _absenceNotice;
   Task<> _snapshotWait;
   Task<> _starterWait;
   Task<> _entryWatch;

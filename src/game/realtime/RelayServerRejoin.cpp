@@ -30,6 +30,7 @@
 #include "platform/rooms/RelayNetwork.h"
 #include "platform/rooms/RoomClient.h"
 #include "protocol/MatchRules.h"
+#include "protocol/RoomMessages.h"
 
 namespace Lumaris {
 namespace {
@@ -50,6 +51,12 @@ constexpr double EnemiesRestoreSeconds = 2;
 /// who may hold it: about as long as the other may take to find the service again after a minute
 /// without it.
 constexpr double PartnerReturnSeconds = 60;
+/// How long the other may stay away from a room that this player came back to before the player is
+/// told. A link that broke with this one's, as when the service stood still, is found broken within
+/// a link's time-out on the other side too; and while the service still holds the other's old
+/// link, which it lets go a link's time-out after it last heard it, it turns the other's rejoin
+/// away. The other is back a moment after that.
+constexpr double PartnerAbsenceNoticeSeconds = 2 * RoomLinkTimeoutMs / 1000.0 + 2;
 
 // The room service judges whether a returner was offered its match by the same waits.
 static_assert(RelayServer::DelayForReceiveRejoinData == MatchRules::RejoinSnapshotWaitMs &&
@@ -178,8 +185,12 @@ void RelayServer::GoOnWithHeldMatch() {
   LogStatus("[RelayServer] OnJoinedRoom => Rejoin, the opponent is not back yet");
   _snapshotWait.Stop();
   _isMatchHeld = false;
+  // Nobody saw the other leave: its link may have broken with this one's, as when the service
+  // stood still, and then it is on its way back too. Only an absence that lasts is told, and as
+  // what is known of it.
   if (!std::exchange(_opponentLeave, true)) {
-    ObserverManager::Instance()->Notify(EObserverKey::RelayOnOpponentLeftRoom);
+    _absenceNotice.Stop();
+    _absenceNotice = TellOfAbsenceUnlessBack();
   }
   TakeActorNumbers();
   EndRejoinAttempt(RejoinResult::Success);
@@ -187,6 +198,13 @@ void RelayServer::GoOnWithHeldMatch() {
   PopupManager::Instance()->HideLoading();
   GameManager::Instance()->ResumeGame(false);
   SetTouchEnable(Status() != EStatus::InGameEnd);
+}
+
+Task<> RelayServer::TellOfAbsenceUnlessBack() {
+  co_await WaitSeconds(PartnerAbsenceNoticeSeconds);
+  if (_opponentLeave && !GameManager::Instance()->HasEnded()) {
+    Notify("NETWORK_STATUS_DISCONNECTED_INGAME");
+  }
 }
 
 Task<> RelayServer::WaitForPartner() {
@@ -359,6 +377,7 @@ Task<> RelayServer::TryRejoinWhenNetworkAvailable(std::string alertKey, bool has
 
 void RelayServer::OnOpponentReturned(const RoomPlayer& opponent) {
   _opponentLeave = false;
+  _absenceNotice.Stop();
   Notify("NETWORK_STATUS_RECONNECTED_INGAME");
   RelayWrapper::SendServerCheckEvent(
       {RaiseServerCheckEventId::NetworkOpponentReconnected, opponent.UserId});
