@@ -7,6 +7,7 @@
 #include "backend/Dice.h"
 #include "backend/Refusal.h"
 #include "backend/Signer.h"
+#include "backend/rooms/RoomHooks.h"
 #include "backend/store/Catalog.h"
 #include "backend/store/Database.h"
 #include "backend/store/Player.h"
@@ -45,6 +46,9 @@ class Context {
   /// Either both or neither.
   Allowance* RoomLookups = nullptr;
   Allowance* AccountLookups = nullptr;
+  /// The players that this request or hook saw go to another match, for the room service to take
+  /// out of every other room once the transaction holds.
+  std::vector<RoomWithdrawal> Withdrawals;
 
  private:
   struct Loaded {

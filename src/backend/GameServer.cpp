@@ -1,5 +1,6 @@
 #include "backend/GameServer.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -191,6 +192,16 @@ struct GameServer::State {
     request.SavePlayers();
     Db.SetMeta("time", request.Now);
     transaction.Commit();
+    if (!request.Withdrawals.empty()) {
+      const std::lock_guard lock(WithdrawalsMutex);
+      std::ranges::move(request.Withdrawals, std::back_inserter(Withdrawals));
+      // Without a room service to take them, the oldest go: they are of rooms that nobody holds.
+      if (Withdrawals.size() > MaxWithdrawals) {
+        Withdrawals.erase(Withdrawals.begin(),
+                          Withdrawals.end() - static_cast<ptrdiff_t>(MaxWithdrawals));
+      }
+      HasWithdrawals = true;
+    }
     return result;
   }
 
@@ -336,6 +347,12 @@ struct GameServer::State {
   }
 
   std::mutex Mutex;
+  /// For the room service, which asks on every turn: its own lock, so that it never waits for a
+  /// request.
+  std::mutex WithdrawalsMutex;
+  std::vector<RoomWithdrawal> Withdrawals;
+  static constexpr size_t MaxWithdrawals = 4096;
+  std::atomic<bool> HasWithdrawals = false;
   /// Told after every hook of the room service and every request.
   std::condition_variable RoomNews;
   /// The claim that the request just answered left to wait: its match and claimer.
@@ -470,6 +487,13 @@ bool GameServer::Weighs(uint8_t code, const WireList& payload) const {
 }
 
 bool GameServer::Weighs(const WireTable& changes) const { return IsTelling(changes); }
+
+std::vector<RoomWithdrawal> GameServer::TakeWithdrawals() {
+  if (!_state->HasWithdrawals) return {};
+  const std::lock_guard lock(_state->WithdrawalsMutex);
+  _state->HasWithdrawals = false;
+  return std::exchange(_state->Withdrawals, {});
+}
 
 int GameServer::OnRoomClosed(const std::string& matchId) {
   return _state->RunHook(RoomHookResult::CloseFailByMatchId,

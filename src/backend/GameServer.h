@@ -76,6 +76,7 @@ class GameServer final : public IRoomHooks {
   bool Weighs(uint8_t code, const WireList& payload) const override;
   bool Weighs(const WireTable& changes) const override;
   int OnRoomClosed(const std::string& matchId) override;
+  std::vector<RoomWithdrawal> TakeWithdrawals() override;
 
  private:
   struct State;

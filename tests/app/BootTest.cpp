@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "base/Log.h"
 #include "base/ScopeGuard.h"
 #include "engine/Engine.h"
 #include "engine/ui/RectTransform.h"
@@ -104,6 +105,19 @@ TEST_F(BootTest, ANewcomerAcceptsTheTermsOnceAndDownloadsTheSheetsOnce) {
   ASSERT_TRUE(RunUntil([] { return GameProbe::Status() == "Lobby"; }));
   EXPECT_EQ(Me().UserId, userId);
   EXPECT_EQ(Sent("/statik").size() + Sent("/statik/get").size(), 0u);
+}
+
+TEST_F(BootTest, ANewcomersFirstRunMissesNoEntryOfItsStoreAloud) {
+  std::vector<std::string> warnings;
+  const Log::Listener listener([&](ELogLevel level, std::string_view text) {
+    if (level == ELogLevel::Warning) warnings.emplace_back(text);
+  });
+  LaunchIntercepted(false);
+  Do("until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
+  ASSERT_TRUE(RunUntil([] { return GameProbe::Status() == "Lobby"; }));
+  Do("wait 2");
+
+  EXPECT_THAT(warnings, testing::Each(testing::Not(HasSubstr("does not exists"))));
 }
 
 TEST_F(BootTest, ANewVersionForcesTheDownloadUntilOneSucceeds) {

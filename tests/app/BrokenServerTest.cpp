@@ -4,7 +4,9 @@
 
 #include "base/Numbers.h"
 #include "driver/GameProbe.h"
+#include "game/app/GameManager.h"
 #include "game/data/statics/Statics.h"
+#include "game/match/Match3Config.h"
 #include "main/EmbeddedHttpTransport.h"
 #include "platform/http/HttpTransport.h"
 #include "support/BrokenAnswers.h"
@@ -75,6 +77,26 @@ class BrokenServer : public HomeTest {
   }
 };
 
+/// The served sheets with each row's cell of `column` made `cell`.
+Breakage WithCells(std::vector<std::string> sheets, std::string column, Json cell) {
+  return [=](const std::string& good) {
+    const Json answer = ParsedOrNull(good);
+    for (const std::string& name : sheets) {
+      const Json sheet = answer["statik"][name];
+      Json changed = Json::Array({sheet[0]});
+      for (int row = 1; row < sheet.Count(); ++row) {
+        Json cells = Json::Array();
+        for (int at = 0; at < sheet[row].Count(); ++at) {
+          cells.Add(sheet[0][at].AsString() == column ? cell : sheet[row][at]);
+        }
+        changed.Add(std::move(cells));
+      }
+      Json(answer["statik"]).Set(name, std::move(changed));
+    }
+    return Ok(answer.Dump());
+  };
+}
+
 class BrokenServerTest : public BrokenServer, public testing::WithParamInterface<const char*> {};
 
 TEST_P(BrokenServerTest, EveryBreakageAtStartLeavesAWayOnToTheLobby) {
@@ -93,21 +115,7 @@ TEST_F(BrokenServerTest, ASheetTheGameCannotUseIsFetchedAgainOnceTheServerMendsI
   const std::string_view cells[] = {"9", "2147483647", "-1", "", "nan"};
   for (const std::string_view cell : cells) {
     SCOPED_TRACE(cell);
-    const Breakage badRareness = [cell](const std::string& good) {
-      const Json answer = ParsedOrNull(good);
-      const Json sheet = answer["statik"]["block_skill"];
-      Json bad = Json::Array();
-      for (int row = 0; row < sheet.Count(); ++row) {
-        Json cells = Json::Array();
-        for (int column = 0; column < sheet[row].Count(); ++column) {
-          const bool isRareness = sheet[0][column].AsString() == "rareness";
-          cells.Add(row > 0 && isRareness ? Json(std::string(cell)) : sheet[row][column]);
-        }
-        bad.Add(std::move(cells));
-      }
-      Json(answer["statik"]).Set("block_skill", std::move(bad));
-      return Ok(answer.Dump());
-    };
+    const Breakage badRareness = WithCells({"block_skill"}, "rareness", std::string(cell));
     LaunchBroken("/statik", badRareness, 1);
     ReachLobbyByTheWaysOffered(Format("rareness {0}", cell));
     LaunchBroken("", badRareness, 0);
@@ -210,6 +218,28 @@ TEST_P(BrokenSheetTest, ASheetWithKeysTheGameCannotUseNeverHoldsTheBoot) {
 
 INSTANTIATE_TEST_SUITE_P(EverySheet, BrokenSheetTest, testing::ValuesIn(SheetNames()),
                          Testing::LettersAndDigits());
+
+class BrokenSheetInAMatch : public BrokenServer {};
+
+// Wave rows whose extra enemies are asked for by the largest number: each wave once tried to
+// draw them all up front, and ran out of memory (co-op) or stood still (versus).
+TEST_F(BrokenSheetInAMatch, ExtraEnemiesAskedForWithoutEndStillLetTheMatchPlay) {
+  const Breakage countless =
+      WithCells({"wave_normal", "wave_coop"}, "additional_data",
+                R"({"child":[{"type":3,"hp":30,"repeat":2147483647,"point":10}]})");
+  for (const EGameType type : {EGameType::Pvp, EGameType::CoOp}) {
+    SCOPED_TRACE(EnumName(type));
+    options.Launch.ProfileFolder = profile.Path() / EnumName(type);
+    LaunchBroken("/statik", countless, 1000);
+    ReachLobbyByTheWaysOffered(EnumName(type));
+    Do(type == EGameType::Pvp ? "tap btnStartPvPMode" : "tap btnStartCoOpMode");
+    Do("until PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
+    ASSERT_TRUE(RunUntil(
+        [] { return GameManager::Instance()->Status == GameManager::EStatus::InGamePlaying; }, 60));
+    Do("autoplay on\nwait 30");
+    EXPECT_THAT(GameProbe::Status(), testing::AnyOf("InGamePlaying", "InGameEnd"));
+  }
+}
 
 }  // namespace
 }  // namespace Lumaris

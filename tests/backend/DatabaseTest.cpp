@@ -1,8 +1,13 @@
 // The store tells a damaged file from a full disk, and can go on from a copy that it never writes.
 #include <gmock/gmock.h>
+#include <sqlite3.h>
 
+#include <chrono>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "backend/store/Database.h"
@@ -17,6 +22,86 @@ std::filesystem::path MakeStore(const std::filesystem::path& folder) {
   Database database(file);
   for (int row = 0; row < 200; ++row) database.SetMeta(fmt::format("row-{}", row), row);
   return file;
+}
+
+/// While it is alive, every file that SQLite opens tells it which threads wait for the disk to
+/// take the file: the one thing that a busy disk makes slow.
+class DiskWaits {
+ public:
+  DiskWaits() {
+    Real = sqlite3_vfs_find(nullptr);
+    Watching = *Real;
+    Watching.zName = "disk-waits";
+    Watching.xOpen = &Open;
+    sqlite3_vfs_register(&Watching, 1);
+  }
+  ~DiskWaits() {
+    sqlite3_vfs_unregister(&Watching);
+    sqlite3_vfs_register(Real, 1);
+  }
+
+  /// The threads that have waited since the last look.
+  std::vector<std::thread::id> Take() {
+    const std::lock_guard lock(Mutex);
+    return std::exchange(Waiters, {});
+  }
+
+ private:
+  static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
+                  int* outFlags) {
+    const int opened = Real->xOpen(Real, name, file, flags, outFlags);
+    if (opened != SQLITE_OK || !file->pMethods) return opened;
+    // Every file of one kind shares its methods.
+    const std::lock_guard lock(Mutex);
+    sqlite3_io_methods& watched =
+        WatchedOf.try_emplace(file->pMethods, *file->pMethods).first->second;
+    watched.xSync = [](sqlite3_file* each, int syncFlags) {
+      const sqlite3_io_methods* real = nullptr;
+      {
+        const std::lock_guard lock(Mutex);
+        Waiters.push_back(std::this_thread::get_id());
+        for (const auto& [original, copy] : WatchedOf) {
+          if (&copy == each->pMethods) real = original;
+        }
+      }
+      return real->xSync(each, syncFlags);
+    };
+    file->pMethods = &watched;
+    return opened;
+  }
+
+  static inline sqlite3_vfs* Real = nullptr;
+  static inline sqlite3_vfs Watching{};
+  /// Of each kind of file, by its own methods.
+  static inline std::map<const sqlite3_io_methods*, sqlite3_io_methods> WatchedOf;
+  static inline std::mutex Mutex;
+  static inline std::vector<std::thread::id> Waiters;
+};
+
+// What a commit writes reaches the file on the store's own thread: a commit that had to wait for a
+// busy disk held the game server, and every player asking it, for as long.
+TEST(DatabaseTest, NoCommitWaitsForTheDiskToTakeTheFile) {
+  const Testing::TemporaryFolder folder;
+  DiskWaits waits;
+  Database database(folder.Path() / "store.db");
+  waits.Take();
+  // More than the pages after which the log is written into the file, and fewer than those after
+  // which a commit writes it in itself.
+  const std::string filler(2000, 'x');
+  for (int commit = 0; commit < 1200; ++commit) {
+    Transaction transaction(database);
+    database.SetMeta(fmt::format("row-{}", commit % 100), filler);
+    transaction.Commit();
+  }
+  std::vector<std::thread::id> waiters = waits.Take();
+  EXPECT_THAT(waiters, testing::Not(testing::Contains(std::this_thread::get_id())));
+  // The log is still written into the file, elsewhere.
+  for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+       waiters.empty() && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    waiters = waits.Take();
+  }
+  EXPECT_FALSE(waiters.empty()) << "the log was never written into the file";
 }
 
 TEST(DatabaseTest, AFileThatFailsItsCheckIsDamaged) {

@@ -1,4 +1,5 @@
 #include "GameServerFixture.h"
+#include "backend/rooms/RoomService.h"
 #include "backend/store/Calendar.h"
 #include "backend/store/Database.h"
 #include "backend/store/Player.h"
@@ -845,10 +846,13 @@ TEST_F(MatchTest, NoCoopClaimIsPaidBeforeBothHavePlayed) {
 }
 
 TEST_F(MatchTest, AFriendFindsTheRoomByNumberAndPlaysForNothing) {
-  const Json made = Ask(ann, "/match/create/v2", {{"match_type", "pvp_friend"}, {"region", "eu"}});
+  // The friend's client moves to the region that it is told: the one where the room service is,
+  // whatever the host's client named.
+  const Json made =
+      Ask(ann, "/match/create/v2", {{"match_type", "pvp_friend"}, {"region", "elsewhere\n"}});
   const Json found = Ask(bob, "/match/translate/v2", {{"match_num", made["match_num"]}});
   EXPECT_EQ(found["match_id"], made["match_id"]);
-  EXPECT_EQ(found["region"], Json("eu"));
+  EXPECT_EQ(found["region"], Json(RoomService::Region));
   EXPECT_EQ(CodeOf(bob, "/match/cancel", {{"match_id", made["match_id"]}}), 10202);
   Ask(ann, "/match/cancel", {{"match_id", made["match_id"]}});
   EXPECT_EQ(CodeOf(bob, "/match/translate/v2", {{"match_num", made["match_num"]}}), 10201);

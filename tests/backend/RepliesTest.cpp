@@ -9,6 +9,22 @@
 namespace Velmora::Backend {
 namespace {
 
+/// Of a store on file, so that what it keeps can be looked at.
+class KeptAnswers : public GameServerTest {
+ protected:
+  KeptAnswers() { options.Database = folder.Path() / "backend.db"; }
+
+  /// A request that changes something, under a key.
+  void Put(const User& user, std::string_view key) {
+    const std::string body =
+        Json::Object({{"token", user.Token}, {"payload", Json::Object({{"a", key}}).Dump()}})
+            .Dump();
+    ASSERT_EQ(server->Handle("POST", "/kv/put", body, {}, key).Status, 200);
+  }
+
+  const Testing::TemporaryFolder folder;
+};
+
 TEST_F(GameServerTest, AKeptAnswerIsTheSessionsOwnAndAKeyOfOtherLettersKeepsNone) {
   const User ann = LogIn("ann");
   const User bob = LogIn("bob");
@@ -64,15 +80,7 @@ TEST_F(GameServerTest, AnUnregisteringIsRetoldForAsLongAsItsSessionLasts) {
   EXPECT_EQ(unregister(), 401) << "the session is over, and the answer forgotten";
 }
 
-TEST_F(GameServerTest, AnAnswerGoesOnceItsSessionCouldNoLongerAskForIt) {
-  const Testing::TemporaryFolder folder;
-  options.Database = folder.Path() / "backend.db";
-  const auto put = [&](const User& user, std::string_view key) {
-    const std::string body =
-        Json::Object({{"token", user.Token}, {"payload", Json::Object({{"a", key}}).Dump()}})
-            .Dump();
-    ASSERT_EQ(server->Handle("POST", "/kv/put", body, {}, key).Status, 200);
-  };
+TEST_F(KeptAnswers, AnAnswerGoesOnceItsSessionCouldNoLongerAskForIt) {
   const auto kept = [&] {
     std::vector<std::string> players;
     for (const Json& row : Database(options.Database).Run("SELECT player FROM replies"))
@@ -80,15 +88,48 @@ TEST_F(GameServerTest, AnAnswerGoesOnceItsSessionCouldNoLongerAskForIt) {
     return players;
   };
   const User ann = LogIn("ann");
-  put(ann, "a");
+  Put(ann, "a");
   now += Replies::KeptMs / 2;
   const User bob = LogIn("bob");
-  put(bob, "b");
+  Put(bob, "b");
   EXPECT_THAT(kept(), testing::UnorderedElementsAre(ann.Id, bob.Id));
   // Ann's account is left alone from then on, and so is what it keeps of hers.
   now += Replies::KeptMs / 2 + Hour;
-  put(bob, "c");
+  Put(bob, "c");
   EXPECT_THAT(kept(), testing::ElementsAre(bob.Id, bob.Id));
+}
+
+// Accounts that each hold all the answers that one may, as many as all may hold: the oldest answers
+// of the heaviest make way, and a player's latest stays.
+TEST_F(KeptAnswers, AnswersKeptInAllMakeWayFromWhoeverHoldsTheMost) {
+  const User ann = LogIn("ann");
+  Put(ann, "a");
+  constexpr int Flood = Replies::KeptInAll / Replies::KeptPerPlayer;
+  Database kept(options.Database);
+  // Written at once rather than one request each, and newer than Ann's.
+  kept.Run(
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1) "
+      "INSERT INTO players SELECT 'uflood' || i, 'guest', 'flood' || i, '{}' FROM n",
+      {Flood});
+  kept.Run(
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < ?1) "
+      "INSERT INTO replies (player, request, answer, kept_at) "
+      "SELECT 'uflood' || (i % ?2), 'r' || i, '{}', ?3 FROM n",
+      {Flood * Replies::KeptPerPlayer, Flood, now});
+  const User bob = LogIn("bob");
+  Put(bob, "b");
+  const auto count = [&](const std::string& player) {
+    return kept.Value("SELECT count(*) FROM replies WHERE player = ?", {player}).AsInt();
+  };
+  EXPECT_EQ(kept.Value("SELECT count(*) FROM replies").AsInt(), Replies::KeptInAll);
+  EXPECT_EQ(count(ann.Id), 1);
+  EXPECT_EQ(count(bob.Id), 1);
+  // Of those that hold the most, those whose oldest is oldest.
+  EXPECT_EQ(count("uflood0"), Replies::KeptPerPlayer - 1);
+  EXPECT_EQ(count("uflood1"), Replies::KeptPerPlayer - 1);
+  EXPECT_EQ(count("uflood2"), Replies::KeptPerPlayer);
+  EXPECT_EQ(kept.Value("SELECT replies FROM reply_counts WHERE player = 'uflood0'").AsInt(),
+            Replies::KeptPerPlayer - 1);
 }
 
 TEST_F(GameServerTest, ARequestAnsweredWithNothingButTheTimeIsCarriedOutOnce) {

@@ -1,7 +1,10 @@
+#include <gmock/gmock.h>
+
 #include <limits>
 
 #include "base/Log.h"
 #include "base/Text.h"
+#include "game/data/records/WaveSheetRecords.h"
 #include "game/data/statics/StaticTable.h"
 #include "game/data/statics/Statics.h"
 #include "game/match/defence/WaveData.h"
@@ -111,6 +114,43 @@ TEST_F(WaveDataTest, WithoutAReferenceRowNothingIsGenerated) {
   empty.UpdateDefenceData();
   EXPECT_TRUE(empty.EnemyBossData.empty());
   EXPECT_EQ(empty.GetEnemyHpAt(0), 1'000'000);
+}
+
+// A count in a row's additional data is the server's text as much as the repeat column is, and
+// keeps to its bound: the largest number once asked for more enemies than memory holds.
+TEST_F(WaveDataTest, CountsInARowsAdditionalDataKeepToTheRepeatColumnsBound) {
+  const auto expectBounded = [](auto waves, std::string_view label) {
+    for (int set = 0; set < 3; ++set) waves.UpdateDefenceData();
+    EXPECT_LE(waves.Data.size(), 3u * StaticWaveBase::MostRepeats) << label;
+    for (const auto& [wave, row] : waves.Data) {
+      EXPECT_THAT(row.RepeatCount, testing::AllOf(testing::Ge(0), testing::Le(1000))) << label;
+      for (const DefenceEnemyData& child : row.ChildDefenceEnemyData) {
+        EXPECT_THAT(child.RepeatCount, testing::AllOf(testing::Ge(0), testing::Le(1000)))
+            << label << ", wave " << wave;
+      }
+    }
+  };
+  // A set without waves leaves nothing to generate the next from.
+  Testing::AllowError("No waves generated");
+  Log::SetPrintLevel(ELogLevel::Error);
+  for (const int count : {std::numeric_limits<int>::max(), -5}) {
+    const std::string child = Format(R"({"child":[{"type":3,"hp":30,"repeat":{0}}]})", count);
+    const std::string settings = Format(
+        R"(-9999 0 0 0 0 0 0 {"boss_data":{},"wave_data":{"enemy_count":{0},"child":{"info":[{"tp":3}],"wave":[{"idx":1,"tp":3,"rp":{0}}]}}})",
+        count);
+    const std::string versus = "0 2 1 10 0 3 5 " + child, coop = "0 0 1 10 5 3 5 " + child;
+    const std::string label = Format("count {0}", count);
+    SetSheet(Statics::Instance()->WaveNormal,
+             {versus, "1 2 1 20 0 3 5", "-1 2 1001 99 0 1 7", settings});
+    expectBounded(Import<PvpWaveData>(), "versus, " + label);
+    SetSheet(Statics::Instance()->WaveSingleChallenge,
+             {versus, "1 2 1 20 0 3 5", "2 2 1101 900 0 1 100", settings});
+    expectBounded(Import<SingleChallengeWaveData>(), "challenge, " + label);
+    SetSheet(Statics::Instance()->WaveCoop, {coop, "1 0 1003 5000 0 1 205", settings});
+    expectBounded(Import<CoopWaveData>(), "co-op, " + label);
+    SetSheet(Statics::Instance()->WaveSingleSupport, {coop, "1 0 1003 5000 0 1 205", settings});
+    expectBounded(Import<SingleSupportWaveData>(), "support tower, " + label);
+  }
 }
 
 TEST_F(WaveDataTest, TheShippedTablesGoOnForeverWithinTheirBounds) {

@@ -1,10 +1,13 @@
 #include "platform/http/CurlTransport.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <unistd.h>
 
 #include <thread>
+
+#include "base/Text.h"
 
 namespace Velmora {
 namespace {
@@ -65,9 +68,38 @@ TEST_F(CurlTransportTest, FailuresHaveTheTextsThatThePipelineCompares) {
   EXPECT_EQ(Exchange({.Url = url}, "HTTP/1.1 200 OK\r\nContent-Length: 9\r\n\r\ncut").Error,
             "Failed to receive data");
   EXPECT_EQ(Exchange({.Url = url, .TimeoutSeconds = 1}, "").Error, "Request timeout");
+  // An answer came, for a request that the server may have carried out.
+  const std::string packedWrongly =
+      "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 9\r\n\r\n{\"a\":1}  ";
+  EXPECT_EQ(Exchange({.Url = url}, packedWrongly).Error, "The answer cannot be read");
   // Such names are refused without asking any name server.
   EXPECT_EQ(Exchange({.Url = "http://nowhere.onion/"}, "").Error,
             "Cannot resolve destination host");
+}
+
+// No answer is read that is larger than any the game needs, and it is told apart from a lost
+// connection, since the server answered.
+TEST_F(CurlTransportTest, AnAnswerTooLargeToReadIsToldOfAsUnreadable) {
+  constexpr size_t Size = (64 << 20) + 1;
+  std::optional<HttpResponse> response;
+  transport->Send({.Url = url}, [&](HttpResponse answer) { response = std::move(answer); });
+  const std::string header = Format("HTTP/1.1 200 OK\r\nContent-Length: {0}\r\n\r\n", Size);
+  const std::string chunk(1 << 16, 'x');
+  int connection = -1;
+  size_t sent = 0;
+  while (!response) {
+    transport->Poll();
+    if (connection < 0) {
+      connection = accept4(listener, nullptr, nullptr, 0);
+      ASSERT_EQ(write(connection, header.data(), header.size()), std::ssize(header));
+      fcntl(connection, F_SETFL, O_NONBLOCK);
+    }
+    const ssize_t written = write(connection, chunk.data(), std::min(chunk.size(), Size - sent));
+    if (written > 0) sent += static_cast<size_t>(written);
+  }
+  close(connection);
+  EXPECT_EQ(response->Error, "The answer cannot be read");
+  EXPECT_EQ(response->Body, "");
 }
 
 TEST_F(CurlTransportTest, ATimeOutCountsOnlyTheTimeInWhichTheGameRan) {

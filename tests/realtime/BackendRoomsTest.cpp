@@ -640,5 +640,105 @@ INSTANTIATE_TEST_SUITE_P(EachOrder, BackendRoomsKeptOut,
                                   (info.param.IsClaimFirst ? "ClaimFirst" : "NewsFirst");
                          });
 
+/// How Ann goes to another match while still in the room of hers with Bob.
+enum class EElsewhere { AgainstTheComputer, AnotherAgainstTheComputer, MakesAnother, JoinsAnother };
+
+struct GoneElsewhere {
+  EElsewhere Way;
+  /// Whether Ann and Bob had played in their room before.
+  bool IsPlayed;
+};
+
+class BackendRoomsElsewhere : public BackendRooms,
+                              public testing::WithParamInterface<GoneElsewhere> {};
+
+TEST_P(BackendRoomsElsewhere, APlayerWhoGoesToAnotherMatchPlaysNoMoreInTheRoomOfItsLast) {
+  // Ann, in her room with Bob, goes to another match over HTTP or on a second link of hers, and
+  // stays in the room on her first. The backend counts her out of her match with Bob: undone if
+  // they had not played, given up by her if they had. So the room service takes her out of the
+  // room too, and Bob plays nothing on with her that counts for neither, or no longer as it stands.
+  // Before, she stayed in the room, and Bob, who played on with her and won, was paid nothing:
+  // his claim refused (10203) or left waiting for her to go.
+  const GoneElsewhere gone = GetParam();
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  Player& eve = Enter("eve", "127.0.0.4");
+  const std::string match = gone.IsPlayed ? Begin(ann, bob) : Seat(ann, bob);
+  ASSERT_FALSE(HasFailure());
+  const int64_t bobsTrophies = Ask(bob, "/attr/currency")["attr"]["currency"].GetLong("trophy");
+
+  // Her second link, as from another device of hers.
+  Player& again = players.emplace_back(ann.PlatformId, ann.Id, ann.Token, "127.0.0.6");
+  Connect(again);
+  const auto enterOther = [&](Player& host, Player& guest) {
+    const std::string other =
+        Ask(host, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
+    host.Link->Say(CreateRoom{other, {}, Versus});
+    SettleEntry(host);
+    guest.Link->Say(JoinRoom{other, false});
+    SettleEntry(guest);
+    EXPECT_TRUE(guest.Link->HasHeard<Joined>());
+  };
+  const auto playAlone = [&](const std::string& id) {
+    const Json answer =
+        Ask(ann, "/match/ai", Json::Object({{"match_id", id}, {"match_type", "pvp"}}));
+    EXPECT_FALSE(answer.Has("error")) << answer.Dump();
+  };
+  switch (gone.Way) {
+    case EElsewhere::AgainstTheComputer: playAlone(match); break;
+    case EElsewhere::AnotherAgainstTheComputer:
+      playAlone(
+          Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id"));
+      break;
+    case EElsewhere::MakesAnother: enterOther(again, eve); break;
+    case EElsewhere::JoinsAnother: enterOther(eve, again); break;
+  }
+  Settle([&] { return bob.Link->HasHeard<PlayerLeft>(); });
+  EXPECT_TRUE(bob.Link->HasHeard<PlayerLeft>());
+  EXPECT_TRUE(ann.Link->HasHeard<RoomMessage::LeaveRoom>());
+
+  // What she raises there now reaches nobody.
+  bob.Link->Heard.clear();
+  ann.Link->Say(RaiseEvent{101, {uint8_t{MatchRules::FirstPlayEventKind}}, EReceivers::Others});
+  SayAndSettle(bob, Echo{0});
+  EXPECT_FALSE(bob.Link->HasHeard<RoomEvent>());
+
+  MoveClock(60);
+  // Bob, heard from since she went, stayed.
+  if (gone.IsPlayed) Settle([&] { return !ResultOf(ann, match).empty(); });
+  const Json won =
+      Ask(bob, "/match/claim/pvp",
+          Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
+  if (gone.IsPlayed) {
+    // She gave up the match that they had played.
+    EXPECT_FALSE(won.Has("error")) << won.Dump();
+    EXPECT_EQ(ResultOf(bob, match), "win");
+    EXPECT_EQ(ResultOf(ann, match), "lose");
+  } else {
+    // Nobody played the match, and it costs nobody anything.
+    EXPECT_TRUE(won.Has("error")) << won.Dump();
+    EXPECT_EQ(ResultOf(bob, match), "");
+    EXPECT_EQ(Ask(bob, "/attr/currency")["attr"]["currency"].GetLong("trophy"), bobsTrophies);
+  }
+}
+
+std::string NameOf(const testing::TestParamInfo<GoneElsewhere>& info) {
+  static constexpr std::array Ways = {"AgainstTheComputer", "AnotherAgainstTheComputer",
+                                      "MakesAnother", "JoinsAnother"};
+  return std::string(Ways.at(static_cast<size_t>(info.param.Way))) +
+         (info.param.IsPlayed ? "AfterPlay" : "BeforePlay");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, BackendRoomsElsewhere,
+                         testing::Values(GoneElsewhere{EElsewhere::AgainstTheComputer, false},
+                                         GoneElsewhere{EElsewhere::AnotherAgainstTheComputer,
+                                                       false},
+                                         GoneElsewhere{EElsewhere::AnotherAgainstTheComputer, true},
+                                         GoneElsewhere{EElsewhere::MakesAnother, false},
+                                         GoneElsewhere{EElsewhere::MakesAnother, true},
+                                         GoneElsewhere{EElsewhere::JoinsAnother, false},
+                                         GoneElsewhere{EElsewhere::JoinsAnother, true}),
+                         NameOf);
+
 }  // namespace
 }  // namespace Lumaris

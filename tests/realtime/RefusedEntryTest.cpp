@@ -8,6 +8,7 @@
 #include "base/Bytes.h"
 #include "base/DateTime.h"
 #include "base/Text.h"
+#include "protocol/MatchingRange.h"
 #include "protocol/sheets/SheetBook.h"
 #include "realtime/InProcessBackend.h"
 #include "realtime/RoomTestTools.h"
@@ -264,6 +265,84 @@ TEST_F(RefusedEntry, APlayerIsShownToTheOtherAsItsAccountWhateverItsClientSays) 
   EXPECT_EQ(shown->Properties.GetOr<int32_t>("winning_rate", 0), 66);
   EXPECT_EQ(shown->Properties.GetOr<std::string>("user_id", ""), cheat.Id);
   EXPECT_EQ(shown->Properties.GetOr<Bytes>("emoticons", {}), (Bytes{3, 1, 0, 0, 0}));
+}
+
+// Who meets whom in a quick versus match follows from the trophies that the host lists for the
+// search and the window that a joiner asks for, both their clients' word. The room service lists
+// the host's account's trophies, which nobody in the room changes, and the game server holds both
+// accounts to the widest window that the joiner's class searches (class 1: 200 trophies, and 40
+// more that one match can move each account's by), whatever either client said. A room joined by
+// its name is one that its host told the joiner of, which no search does.
+TEST_F(RefusedEntry, AQuickVersusMeetsOnlyThoseWhomTheMatchmakingCouldHaveBroughtTogether) {
+  struct Case {
+    const char* name;
+    int hostTrophy;
+    int guestTrophy;
+    /// What the host lists when it makes the room, and then sets, and the window that the guest
+    /// searches with, by their clients.
+    int listed;
+    std::optional<int> setLater;
+    std::string filter;
+    bool meets;
+  };
+  const auto honest = [](int trophy, double widening) {
+    return MatchingRange{50, 200}.ToFilter(trophy, widening, 0);
+  };
+  const Case cases[] = {
+      {"a high class that searches every room", 2000, 0, 2000, {}, "", false},
+      {"a high class that searches the lowest window", 2000, 0, 2000, {}, honest(0, 1), false},
+      {"a high class that lists itself among the lowest", 2000, 0, 0, {}, honest(0, 1), false},
+      {"a high class that moves itself among the lowest", 2000, 0, 2000, 0, honest(0, 1), false},
+      {"a low class that searches the highest window", 0, 2000, 0, {}, honest(0, 1), false},
+      {"neighbours at the widest window", 280, 0, 280, {}, "C0 <= 280 AND C1 == 0", true},
+      {"just beyond it", 281, 0, 281, {}, "C0 <= 281 AND C1 == 0", false},
+      {"neighbours at the first window", 60, 0, 60, {}, honest(0, 1 / 3.0), true},
+      {"neighbours, the host listing itself far off", 100, 0, 2000, {}, honest(0, 1), true},
+      {"neighbours, the host moving itself far off", 100, 0, 100, 2000, honest(0, 1), true},
+  };
+  int round = 0;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    Player& host = Enter(Format("host-{0}", round));
+    Player& guest = Enter(Format("guest-{0}", round++));
+    Post("/test/attr/currency/update", host, Json::Object({{"trophy", each.hostTrophy}}));
+    Post("/test/attr/currency/update", guest, Json::Object({{"trophy", each.guestTrophy}}));
+    // The host connects for its match, as the game does, with the trophies it has now.
+    host.Client->Disconnect();
+    host.Client->Poll(0);
+    host.Client->Connect();
+    Settle(*host.Client);
+    host.Client->Heard();
+    const std::string match =
+        Post("/match/create/v2", host, Json::Object({{"match_type", "pvp"}})).GetText("match_id");
+    host.Client->CreateRoom(match,
+                            {.Properties = {{"RN", "1"},
+                                            {TrophyLobbyKey, int32_t{each.listed}},
+                                            {StaticLobbyKey, int32_t{0}}},
+                             .LobbyKeys = {TrophyLobbyKey, StaticLobbyKey}},
+                            Versus);
+    Settle(*host.Client);
+    if (each.setLater) {
+      host.Client->SetRoomProperties({{TrophyLobbyKey, int32_t{*each.setLater}}});
+      Settle(*host.Client);
+    }
+    host.Client->Heard();
+
+    guest.Client->JoinRandomRoom(Versus, each.filter);
+    Settle(*guest.Client);
+    if (each.meets) {
+      EXPECT_THAT(guest.Client->Heard(), ElementsAre(Format("joined {0} as 2", match)));
+      EXPECT_EQ(Record(guest).GetText("unclaimed"), match);
+      ASSERT_NE(guest.Client->CurrentRoom(), nullptr);
+      EXPECT_EQ(guest.Client->CurrentRoom()->Properties.GetOr<int32_t>(TrophyLobbyKey, -1),
+                each.hostTrophy);
+      continue;
+    }
+    EXPECT_THAT(guest.Client->Heard(), ElementsAre(testing::StartsWith("no match")));
+    EXPECT_EQ(Record(guest).GetText("unclaimed"), "");
+    host.Client->LeaveRoom();
+    Settle(*host.Client);
+  }
 }
 
 // A friends' match pays nothing, so a host that lays its room among the quick matches would have

@@ -154,6 +154,30 @@ TEST_F(RoomServiceBounds, RoomsLeftBehindMakeWayLongestWaitingFirstAndHoldNoMore
   EXPECT_TRUE(Enters(ann, JoinRoom{"a4", true}));
 }
 
+TEST_F(RoomServiceBounds, APlayerThatWentToAnotherMatchIsInNoOtherRoomNorWaitedForThere) {
+  // Ann and Bob left a room behind, and Ann plays on with Cat in another. Told that Ann has gone to
+  // that match, the service keeps her there, and the first room waits for Bob alone; once Bob has
+  // gone to another match too it waits for nobody, and ends. Told that she went on to a third, she
+  // leaves the second as one that went with her last word there, and hears that she is out.
+  LeaveBehind("a", "ann", "bob", {});
+  auto [ann, cat] = Meet("b", "ann", "127.0.0.2", "cat", "127.0.0.3");
+  now += 2;
+  hooks.Withdrawals = {{"ann", "b"}};
+  Until([] { return false; }, 0.2);
+  EXPECT_FALSE(HasClosed("a"));
+  EXPECT_THAT(hooks.Departures, testing::Not(testing::Contains("b ann")));
+  hooks.Withdrawals = {{"bob", "c"}};
+  EXPECT_TRUE(Until([&] { return HasClosed("a"); }));
+
+  ann->Heard.clear();
+  hooks.Withdrawals = {{"ann", ""}};
+  EXPECT_TRUE(Until([&] { return cat->HasHeard<PlayerLeft>(); }));
+  EXPECT_THAT(hooks.Departures, testing::Contains("b ann"));
+  EXPECT_NEAR(static_cast<double>(hooks.Silences["ann"]), 2'000, 10);
+  EXPECT_TRUE(ann->HasHeard<RoomMessage::LeaveRoom>());
+  EXPECT_EQ(service.RoomCount(), 1u);
+}
+
 TEST_F(RoomServiceBounds, AnOversizedNameVersionLobbyOrKeyListIsRefused) {
   const std::vector<std::string> manyKeys(65, "C0");
   const std::vector<std::string> longKeys(3, std::string(3000, 'k'));

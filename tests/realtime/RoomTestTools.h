@@ -30,6 +30,8 @@ struct FakeRoomHooks : Backend::IRoomHooks {
   /// How long each user's link had been silent when it last went, by the service.
   std::map<std::string, int64_t> Silences;
   std::vector<WireList> Checks;
+  /// What the game server has to tell of players that went to another match.
+  std::vector<Backend::RoomWithdrawal> Withdrawals;
 
   bool Authenticate(const std::string&, const std::string& token) override {
     return !token.empty() && token != BadToken;
@@ -54,6 +56,9 @@ struct FakeRoomHooks : Backend::IRoomHooks {
   int OnRoomClosed(const std::string& matchId) override {
     Calls.push_back("close " + matchId);
     return 0;
+  }
+  std::vector<Backend::RoomWithdrawal> TakeWithdrawals() override {
+    return std::exchange(Withdrawals, {});
   }
 };
 

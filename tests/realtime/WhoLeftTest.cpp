@@ -41,7 +41,9 @@ enum class EEvent {
   AnnReports,
   AnnSurrenders,
   AnnClaimsLose,
-  BobClaimsDisconnect
+  BobClaimsDisconnect,
+  /// Ann starts a match against the computer over HTTP, whatever her link does.
+  AnnGoesElsewhere
 };
 
 std::string NameOf(EEvent event) {
@@ -55,6 +57,7 @@ std::string NameOf(EEvent event) {
     case EEvent::AnnSurrenders: return "Ann surrenders";
     case EEvent::AnnClaimsLose: return "Ann claims a defeat";
     case EEvent::BobClaimsDisconnect: return "Bob claims a disconnect";
+    case EEvent::AnnGoesElsewhere: return "Ann goes to another match";
   }
   return "";
 }
@@ -73,7 +76,9 @@ struct Results {
 /// after the other went, or came back, or went later won; if both went at once and the room closed
 /// on them, it is a draw; until then it waits. A win claimed in the room waits too, since nothing
 /// but the claimer's word bears it out. Reports count for nothing. A surrender or a "lose" stands
-/// against its sender, and so settles whatever waits on a match that was still undecided.
+/// against its sender, and so settles whatever waits on a match that was still undecided. Starting
+/// another match settles an unclaimed one as dropped, and takes the player out of its room, as one
+/// that went when it was last heard there.
 class Rule {
  public:
   static constexpr int Ann = 0, Bob = 1;
@@ -90,6 +95,11 @@ class Rule {
         if (!_isRoomClosed) _awaySince[Ann].reset();
         break;
       case EEvent::AnnClaims: claimer = Ann; break;
+      case EEvent::AnnGoesElsewhere:
+        // She is taken out of the room as one that went when it last heard her.
+        if (!_hasClaimed[Ann]) claimer = Ann;
+        if (!_awaySince[Ann]) Go(Ann, _heardAt[Ann].value_or(now));
+        break;
       case EEvent::BobClaimsWin:
       case EEvent::BobClaimsDisconnect: claimer = Bob; break;
       case EEvent::AnnReports: break;
@@ -101,7 +111,7 @@ class Rule {
         SettleWaiting();
         return true;
     }
-    if (claimer >= 0) _isWaiting[claimer] = true;
+    if (claimer >= 0) _isWaiting[claimer] = _hasClaimed[claimer] = true;
     SettleWaiting();
     return claimer >= 0 && !results(claimer).empty();
   }
@@ -158,7 +168,7 @@ class Rule {
   }
 
   std::array<std::optional<int64_t>, 2> _awaySince, _heardAt;
-  std::array<bool, 2> _isWaiting{};
+  std::array<bool, 2> _isWaiting{}, _hasClaimed{};
   bool _isRoomClosed = false;
   int _loser = -1;
 };
@@ -298,6 +308,16 @@ class WhoLeft : public testing::Test {
         shown = ResultIn(Claim(ann, "/match/claim/pvp",
                                Json::Object({{"match_result", "lose"}, {"boss_killed", 0}})));
         break;
+      case EEvent::AnnGoesElsewhere: {
+        const std::string other =
+            Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
+                .GetText("match_id");
+        const Json answer =
+            Post("/match/ai",
+                 Json::Object({{"token", ann.Token}, {"match_id", other}, {"match_type", "pvp"}}));
+        EXPECT_FALSE(answer.Has("error")) << answer.Dump();
+        break;
+      }
     }
     Settle(actor);
     return shown;
@@ -310,6 +330,48 @@ class WhoLeft : public testing::Test {
       Settle(*player->Client);
     }
     for (Player* player : {&ann, &bob}) player->Client->Heard();
+  }
+
+  /// Plays each order in a match of its own, played long enough for any result, against the
+  /// rule: the gap between events alternates across the window, and Bob claims a win or a
+  /// disconnect, and Ann a win or a disconnect, in turn. Each claim's answer shows what the rule
+  /// settles at once. Gives the results, as far as they agreed.
+  std::vector<Results> PlayAgainstTheRule(const std::vector<std::vector<EEvent>>& orders) {
+    std::vector<Results> outcomes;
+    for (size_t index = 0; index < orders.size(); ++index) {
+      const int64_t gap = index % 2 == 0 ? OutsideWindowMs : WithinWindowMs;
+      const bool isBobClaimingWin = index / 2 % 2 == 0, isAnnClaimingWin = index / 4 % 2 == 0;
+      std::vector<EEvent> order = orders[index];
+      if (!isBobClaimingWin)
+        std::ranges::replace(order, EEvent::BobClaimsWin, EEvent::BobClaimsDisconnect);
+      std::string name =
+          Format("{0} ms apart, Ann claims a {1}:", gap, isAnnClaimingWin ? "win" : "disconnect");
+      for (const EEvent event : order) name += " " + NameOf(event) + ",";
+      SCOPED_TRACE(name);
+      Begin();
+      // Both are heard, as honest links are, once the match has played.
+      Settle(*ann.Client);
+      Rule rule;
+      rule.Hear(now);
+      for (const EEvent event : order) {
+        now += gap;
+        const std::string shown = Play(event, isAnnClaimingWin);
+        // Her surrender is itself word from her link, which may settle what waited before it.
+        if (event == EEvent::AnnSurrenders) rule.Hear(now);
+        const bool settlesAtOnce = rule.Apply(event, now);
+        rule.Hear(now);
+        const bool isAnnsClaim = event == EEvent::AnnClaims || event == EEvent::AnnClaimsLose;
+        if (isAnnsClaim || event == EEvent::BobClaimsWin || event == EEvent::BobClaimsDisconnect) {
+          EXPECT_EQ(shown, settlesAtOnce ? rule.results(isAnnsClaim ? 0 : 1) : "") << NameOf(event);
+        }
+      }
+      const Results results{ResultOf(ann), ResultOf(bob)};
+      EXPECT_EQ(results, rule.all);
+      if (results != rule.all) return outcomes;
+      outcomes.push_back(results);
+      Clear();
+    }
+    return outcomes;
   }
 
   int64_t now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
@@ -398,38 +460,52 @@ TEST_F(WhoLeft, EveryOrderOfLinksClaimsAndGivingUpIsSettledByWhatTheRoomServiceS
     } while (std::ranges::next_permutation(events).found);
   }
   int givenUp = 0, settledBefore = 0;
-  for (size_t index = 0; index < orders.size(); ++index) {
-    const int64_t gap = index % 2 == 0 ? OutsideWindowMs : WithinWindowMs;
-    const bool isBobClaimingWin = index / 2 % 2 == 0, isAnnClaimingWin = index / 4 % 2 == 0;
-    std::vector<EEvent> order = orders[index];
-    if (!isBobClaimingWin)
-      std::ranges::replace(order, EEvent::BobClaimsWin, EEvent::BobClaimsDisconnect);
-    std::string name =
-        Format("{0} ms apart, Ann claims a {1}:", gap, isAnnClaimingWin ? "win" : "disconnect");
-    for (const EEvent event : order) name += " " + NameOf(event) + ",";
-    SCOPED_TRACE(name);
-    Begin();
-    Rule rule;
-    for (const EEvent event : order) {
-      now += gap;
-      const std::string shown = Play(event, isAnnClaimingWin);
-      // Her surrender is itself word from her link, which may settle what waited before it.
-      if (event == EEvent::AnnSurrenders) rule.Hear(now);
-      const bool settlesAtOnce = rule.Apply(event, now);
-      rule.Hear(now);
-      if (event != EEvent::AnnGoes && event != EEvent::BobGoes && event != EEvent::AnnSurrenders) {
-        const int claimer = event == EEvent::AnnClaims || event == EEvent::AnnClaimsLose ? 0 : 1;
-        EXPECT_EQ(shown, settlesAtOnce ? rule.results(claimer) : "") << NameOf(event);
-      }
-    }
-    ASSERT_EQ((Results{ResultOf(ann), ResultOf(bob)}), rule.all);
-    givenUp += rule.all == Results{"lose", "win"};
-    settledBefore += rule.all.Ann != "lose" || rule.all.Bob != "win";
-    Clear();
+  for (const Results& results : PlayAgainstTheRule(orders)) {
+    givenUp += results == Results{"lose", "win"};
+    settledBefore += results.Ann != "lose" || results.Bob != "win";
   }
   // Giving up settles some orders, and who left others before it.
   EXPECT_GT(givenUp, 0);
   EXPECT_GT(settledBefore, 0);
+}
+
+TEST_F(WhoLeft, EveryOrderOfGoingToAnotherMatchIsSettledAsGivingUpWhereTheRoomServiceSawHerGo) {
+  // Ann starts another match, at each place among Bob's going and his claim, a win or a
+  // disconnect in turn, with her link in the room, after she left it, or back in it, and with a
+  // claim of her own before, a win or a disconnect, or none. Her match with Bob is settled as
+  // given up, from when the room service last heard her there: her link goes out of the room as
+  // she starts the other. Before, her link stayed, and Bob's claim waited for her to go while they
+  // played on.
+  enum class ELink { Stays, Leaves, LeavesAndReturns };
+  std::vector<std::vector<EEvent>> orders;
+  for (const ELink link : {ELink::Stays, ELink::Leaves, ELink::LeavesAndReturns}) {
+    for (const bool isClaimingFirst : {false, true}) {
+      std::vector<EEvent> events = {EEvent::AnnGoesElsewhere, EEvent::BobGoes,
+                                    EEvent::BobClaimsWin};
+      if (link != ELink::Stays) events.push_back(EEvent::AnnGoes);
+      if (link == ELink::LeavesAndReturns) events.push_back(EEvent::AnnReturns);
+      if (isClaimingFirst) events.push_back(EEvent::AnnClaims);
+      std::ranges::sort(events);
+      do {
+        // Hers come in their one order, all before she goes elsewhere: she comes back only after
+        // she went, and before she gave up.
+        std::vector<EEvent> hers;
+        std::ranges::copy_if(events, std::back_inserter(hers), [](EEvent event) {
+          return event != EEvent::BobGoes && event != EEvent::BobClaimsWin;
+        });
+        if (!std::ranges::is_sorted(hers)) continue;
+        orders.push_back(events);
+      } while (std::ranges::next_permutation(events).found);
+    }
+  }
+  int wins = 0, draws = 0;
+  for (const Results& results : PlayAgainstTheRule(orders)) {
+    wins += results.Bob == "win";
+    draws += results.Bob == "draw";
+  }
+  // Bob wins where he stayed, and it is a draw where both went at once.
+  EXPECT_GT(wins, 0);
+  EXPECT_GT(draws, 0);
 }
 
 /// What a screen shows when a goal falls, and the claims that follow it.

@@ -194,6 +194,7 @@ TEST_F(RequestPipelineTest, EachFailureHasItsPromptAndItsOutcome) {
 // key, which a server answers as it first did, and only an answer garbled again is a failure.
 TEST_F(RequestPipelineTest, AGarbledAnswerIsAskedAgainOnceUnderTheSameKey) {
   const HttpResponse garbled = HttpResponse::Answer(200, "{\"currency\":");
+  const HttpResponse unreadable = HttpResponse::Failure(HttpError::Garbled);
   const struct {
     EServerApi api;
     std::vector<HttpResponse> answers;
@@ -206,6 +207,15 @@ TEST_F(RequestPipelineTest, AGarbledAnswerIsAskedAgainOnceUnderTheSameKey) {
        "SERVER_RESPONSE_PARSE_ERROR <POPUP_BTN_OK>",
        false},
       {EServerApi::UserRefresh, {garbled, garbled}, "", false},
+      {EServerApi::PurchaseGold, {unreadable}, "", true},
+      {EServerApi::PurchaseGold,
+       {garbled, unreadable},
+       "The answer cannot be read <POPUP_BTN_OK>",
+       false},
+      {EServerApi::PurchaseGold,
+       {unreadable, garbled},
+       "SERVER_RESPONSE_PARSE_ERROR <POPUP_BTN_OK>",
+       false},
   };
   for (const auto& row : rows) {
     Script(row.answers);

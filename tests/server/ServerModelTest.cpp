@@ -65,6 +65,32 @@ TEST_F(ServerModelTest, AnAnswerRefinesOnlyWhatItNames) {
   EXPECT_EQ(user.Attr.Currency.Gold, 0);
 }
 
+// An answer that names one tower, match, mail or emoticon twice holds it once: the copy would be
+// shown twice, and a tower's would add its upgrades to the critical damage a second time.
+TEST_F(ServerModelTest, AListThatRepeatsAnItemHoldsItOnce) {
+  Route(R"({"user_init":{
+      "tower":{"blocks":[{"id":1,"lv":3},{"id":2,"lv":1},{"id":1,"lv":9}]},
+      "match":{"histories":[{"match_id":"m1","match_result":"win"},{"match_id":"m2"},
+                            {"match_id":"m1","match_result":"lose"}]},
+      "message":[{"uid":"a","sid":1},{"uid":"a","sid":2},{"sid":3},{"sid":4}],
+      "emoticon":{"list":[{"id":5},{"id":6},{"id":5},{"id":5}]}}})");
+  const UserInit& user = model->UserInit;
+  std::vector<std::pair<int64_t, int64_t>> towers;
+  for (const Block& block : user.Tower.Blocks) towers.emplace_back(block.Id, block.Lv);
+  EXPECT_THAT(towers,
+              ElementsAre(std::pair<int64_t, int64_t>(1, 3), std::pair<int64_t, int64_t>(2, 1)));
+  std::vector<std::string> matches;
+  for (const MatchHistory& history : user.Match.Histories) {
+    matches.push_back(history.MatchId + " " + history.MatchResult);
+  }
+  EXPECT_THAT(matches, ElementsAre("m1 win", "m2 "));
+  std::vector<int64_t> mails, emoticons;
+  for (const MessageItem& mail : user.Message) mails.push_back(mail.Sid);
+  EXPECT_THAT(mails, ElementsAre(1, 3, 4)) << "an item without its id names none";
+  for (const EmoticonItem& emoticon : user.Emoticon.List) emoticons.push_back(emoticon.Id);
+  EXPECT_THAT(emoticons, ElementsAre(5, 6));
+}
+
 TEST_F(ServerModelTest, RecordsAnnounceEveryParse) {
   using enum EObserverKey;
   struct Ear : ObserverManager::IReceiver {

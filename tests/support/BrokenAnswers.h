@@ -69,6 +69,15 @@ inline const std::vector<std::pair<std::string, Breakage>>& Breakages() {
       {"negative numbers", EachScalar([](const Json& scalar) {
          return scalar.IsNumber() ? Json(std::numeric_limits<int64_t>::min()) : scalar;
        })},
+      {"repeated items", EachScalar(&Unchanged,
+                                    [](Json list) {
+                                      Json twice = Json::Array();
+                                      for (const Json& item : list.Items()) {
+                                        twice.Add(item);
+                                        twice.Add(item);
+                                      }
+                                      return twice;
+                                    })},
       {"texts with placeholders", EachScalar([](const Json& scalar) {
          return scalar.IsString() ? Json("{0}{1}{99}%s%n\\u0000<b>") : scalar;
        })},

@@ -1,5 +1,6 @@
 // Creating, relaying and claiming versus and co-op matches; statistics and rankings.
 #include "backend/handlers/Handlers.h"
+#include "backend/rooms/RoomService.h"
 #include "backend/rules/Accounts.h"
 #include "backend/rules/Bots.h"
 #include "backend/rules/Invitations.h"
@@ -27,7 +28,6 @@ constexpr int RoomNumberDraws = 100;
 constexpr int AiTrophySpread = 30;
 /// The highest class that the client's matchmaking hands to the computer when nobody comes.
 constexpr const char* DefaultAiMatchableMaxLevel = "12";
-constexpr const char* DefaultRegion = "local";
 /// How soon after the master's word that the other's goal fell a win claim is an honest master's,
 /// whose match ended on its screen with that word.
 constexpr int64_t FreshFallMs = 3'000;
@@ -160,7 +160,9 @@ Json HandleMatchCreateV2(Request& request) {
   ForgetFinishedMatches(request);
   MatchRecord match{.Id = request.Random.NewId('m'),
                     .Number = FreeRoomNumber(request),
-                    .Region = request.Body.GetText("region", DefaultRegion),
+                    // A friend's client moves to the region named here, which is where this
+                    // backend's room service is, whatever the host's client said.
+                    .Region = RoomService::Region,
                     .Created = request.Now,
                     .HostId = request.Me().Id};
   ReadType(request, match);
@@ -212,6 +214,10 @@ Json HandleMatchAi(Request& request) {
   Require(isFree || IsOfferedTheComputer(request, player), Refusals::WrongMatchState);
   if (!isFree) Matches::TakeTicket(request, match, player);
   player.Match().Set("unclaimed", match.Id);
+  // The computer's match is played in no room. Staying in this one with a guest who came in, or in
+  // an earlier match's, the host could play on there a match undone for both, or settled as given
+  // up, and the other's win would count for nothing.
+  request.Withdrawals.push_back({player.Id, ""});
   match.Status = EStatus::Started;
   match.Started = request.Now;
   match.IsAgainstAi = true;

@@ -4,6 +4,7 @@
 #include "backend/rules/Matches.h"
 #include "base/Text.h"
 #include "protocol/MatchRules.h"
+#include "protocol/MatchingRange.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -31,6 +32,27 @@ Json NumbersOf(const WireList& payload) {
 bool IsOwnCard(Context& context, const RoomHookCall& call) {
   const Player* player = context.FindPlayer(call.UserId);
   return player && (!call.Published || Accounts::IsOwnCard(context, *player, *call.Published));
+}
+
+/// The most that one match moves the trophies of an account of that many.
+int64_t OneMatchsMove(const Context& context, int64_t trophy) {
+  const Json rates = context.Sheets.ClassOf(trophy);
+  return std::max({rates.GetInt("win") + rates.GetInt("win_max"), -rates.GetInt("lose"), 0});
+}
+
+/// Whether the guest's account is near enough the host's in trophies for the guest's matchmaking
+/// to have found its room: within the widest window that the guest's class searches, and as much
+/// again as one match moves each account's trophies, which a claim that waited on the room service
+/// may have paid since its client last heard of them. The window that a joiner searches is its
+/// client's word: one that searched every room met players of any standing, a high class strangers
+/// of the lowest to win against.
+bool IsWithinReach(const Context& context, const Player& host, const Player& guest) {
+  const int level = context.Sheets.ClassOf(guest.Trophy()).GetInt("id");
+  const MatchingRange window =
+      MatchingRange::Of(context.Sheets.Setting("matching_range", ""), level);
+  const int64_t reach = std::max(window.Min, window.Max) + OneMatchsMove(context, host.Trophy()) +
+                        OneMatchsMove(context, guest.Trophy());
+  return std::abs(host.Trophy() - guest.Trophy()) <= reach;
 }
 
 }  // namespace
@@ -87,6 +109,12 @@ int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) 
   if (match->Status != EStatus::Waiting) return Result::JoinRoomFailByMatchId;
 
   for (Player* player : {host, guest}) Accounts::CatchUp(context, *player);
+  // The joiner's own refusal: the room waits on for one whom the search would have brought. A
+  // room joined by name is one whose host told the joiner of it, as between friends.
+  if (call.IsRandomJoin && !match->IsCoop && !match->IsWithFriend &&
+      !IsWithinReach(context, *host, *guest)) {
+    return Result::NotDefinedErrorOnJoin;
+  }
   if (!Matches::CanAfford(*match, *host)) return Result::NotEnoughTicketByHost;
   if (!Matches::CanAfford(*match, *guest)) return Result::NotEnoughTicketByGuest;
   Matches::Start(context, *match, *host, *guest);

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/WireValue.h"
 #include "protocol/RoomHookResult.h"
@@ -34,8 +35,19 @@ struct RoomHookCall {
   /// Whether each of the room's two players has raised an event in it since the second first
   /// came in: what one player says alone shows no match between them.
   bool HasEveryoneSpoken = false;
+  /// For a join: whether the room was found by a search of its lobby, rather than named.
+  bool IsRandomJoin = false;
   /// The properties that the one who acts published when it connected, among them its card.
   const WireTable* Published = nullptr;
+};
+
+/// A player that the game server has seen go to another match, and so counts out of every room but
+/// that match's: a player plays one match at a time.
+struct RoomWithdrawal {
+  std::string UserId;
+  /// The match that it went to, whose room it may be in; empty for one against the computer,
+  /// which is played in no room.
+  std::string MatchId;
 };
 
 /// Called on whichever thread serves the rooms. The hooks answer a `RoomHookResult`.
@@ -80,6 +92,11 @@ class IRoomHooks {
   /// service may ask for one peer.
   virtual bool Weighs(uint8_t code, const WireList& payload) const { return true; }
   virtual bool Weighs(const WireTable& changes) const { return true; }
+  /// The players that the game server has seen go to another match since it was last asked, each
+  /// once: the service takes each out of every other room at once, as one that left it, so that
+  /// nobody plays on with the other a match that the game server has undone or settled as given up.
+  /// Asked on every turn of the service, so it must be quick.
+  virtual std::vector<RoomWithdrawal> TakeWithdrawals() { return {}; }
   /// The last active player has gone. The match may well live on: a game against the computer is
   /// played under the id of a closed room, and claims come later.
   virtual int OnRoomClosed(const std::string& matchId) = 0;

@@ -9,6 +9,8 @@
 #include "base/Numbers.h"
 #include "base/WireCodec.h"
 #include "protocol/MatchRules.h"
+#include "protocol/MatchingRange.h"
+#include "protocol/PlayerCard.h"
 #include "protocol/RejoinSnapshot.h"
 
 namespace Velmora::Backend {
@@ -37,6 +39,32 @@ bool Fits(const WireTable& table, const std::vector<std::string>& lobbyKeys = {}
 }
 
 bool IsName(const std::string& text) { return !text.empty() && text.size() <= MaxNameLength; }
+
+bool ListsTrophies(const RoomOptions& options) {
+  return std::ranges::find(options.LobbyKeys, TrophyLobbyKey) != options.LobbyKeys.end();
+}
+
+/// A versus quick room is searched by its host's trophies: the account's, which the service was
+/// told at the host's sign-in, in place of what its client lists. A client that listed others
+/// had every search of those trophies ask its room, and be turned away by the game server, which
+/// holds a match to the accounts' own.
+RoomOptions WithOwnTrophies(RoomOptions options, const WireTable& published) {
+  const int32_t* trophy = published.FindAs<int32_t>(PlayerCard::TrophyKey);
+  if (trophy && ListsTrophies(options) && options.Properties.Find(TrophyLobbyKey)) {
+    options.Properties.Set(TrophyLobbyKey, *trophy);
+  }
+  return options;
+}
+
+/// Nor does anyone in the room change them once it is made.
+WireTable WithoutTrophies(const WireTable& changes, const RoomOptions& options) {
+  if (!ListsTrophies(options) || !changes.Find(TrophyLobbyKey)) return changes;
+  WireTable kept;
+  for (const auto& [key, value] : changes) {
+    if (key != TrophyLobbyKey) kept.Set(key, value);
+  }
+  return kept;
+}
 
 const char* Explain(int16_t code) {
   switch (code) {
@@ -143,12 +171,14 @@ bool RoomService::IsWaitingAlone(PeerId id) const {
 void RoomService::Detach(PeerId id, bool isDropped, int64_t silentMs) {
   const auto found = _peers.find(id);
   if (found == _peers.end()) return;
-  Leave(found->second, isDropped, silentMs);
+  // A link let go in good order went when it did.
+  Leave(found->second, isDropped, isDropped ? silentMs : 0);
   _peers.erase(found);
 }
 
 void RoomService::Expire(double now) {
   _now = std::max(_now, now);
+  for (const RoomWithdrawal& withdrawal : _hooks.TakeWithdrawals()) Withdraw(withdrawal);
   // A player left alone in the room of a match, who has said nothing but echoes there for the
   // keep time since the other went, plays no match: an honest one is its master then, and
   // announces itself every half second while its match goes on, and leaves once it is over.
@@ -223,7 +253,8 @@ void RoomService::Handle(Peer& peer, const CreateRoom& message) {
     Send(peer, HookError("create", result));
     return Refuse(peer, EEntry::Create, RoomReturnCode::RefusedByGameServer);
   }
-  _rooms.push_back({peer.Identity->GameVersion, message.Name, message.Lobby, message.Options});
+  _rooms.push_back({peer.Identity->GameVersion, message.Name, message.Lobby,
+                    WithOwnTrophies(options, peer.Identity->Properties)});
   Seat(peer, _rooms.back(), true);
 }
 
@@ -243,7 +274,7 @@ void RoomService::Handle(Peer& peer, const JoinRandomRoom& message) {
       continue;
     }
     if (!MayAsk(peer)) break;
-    const int result = AskToJoin(peer, room, false);
+    const int result = AskToJoin(peer, room, false, true);
     if (result == RoomHookResult::Accepted) return Seat(peer, room, false);
     // The joiner has what no room will take; any other refusal is the room's, and the next may
     // do. A room whose match is over thus keeps nobody from one that waits. The game server
@@ -288,15 +319,15 @@ void RoomService::Handle(Peer& peer, const SetProperties& message) {
   merged.Merge(message.Changes);
   peer.IsCondemned = !Fits(merged, room->Options.LobbyKeys);
   if (peer.IsCondemned) return;
+  const WireTable changes = WithoutTrophies(message.Changes, room->Options);
   const bool isTaken =
-      _hooks.Weighs(message.Changes)
+      _hooks.Weighs(changes)
           ? MayAsk(peer) &&
-                Ask(true,
-                    [&] { return _hooks.OnPropertiesSet(HookCall(peer, *room), message.Changes); })
+                Ask(true, [&] { return _hooks.OnPropertiesSet(HookCall(peer, *room), changes); })
           : true;
   if (!isTaken) return;
-  room->Options.Properties = std::move(merged);
-  room->Broadcast(SetProperties{message.Changes, peer.ActorNumber});
+  room->Options.Properties.Merge(changes);
+  room->Broadcast(SetProperties{changes, peer.ActorNumber});
 }
 
 void RoomService::Handle(Peer& peer, const SetMaster& message) {
@@ -437,9 +468,11 @@ bool RoomService::HasAccount(const Peer& peer) {
   return Ask(false, [&] { return _hooks.HasAccount(peer.Identity->UserId); });
 }
 
-int RoomService::AskToJoin(Peer& peer, const Room& room, bool isRejoin) {
+int RoomService::AskToJoin(Peer& peer, const Room& room, bool isRejoin, bool isRandom) {
+  RoomHookCall call = HookCall(peer, room);
+  call.IsRandomJoin = isRandom;
   return Ask(RoomHookResult::NotDefinedErrorOnJoin,
-             [&] { return _hooks.OnRoomJoined(HookCall(peer, room), isRejoin); });
+             [&] { return _hooks.OnRoomJoined(call, isRejoin); });
 }
 
 void RoomService::RefuseJoin(const Peer& peer, EEntry entry, int result) {
@@ -529,7 +562,7 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
   // Nobody is left to hear of a refusal, and the player is gone either way.
   Ask(RoomHookResult::CloseFailByMatchId, [&] {
     RoomHookCall call = HookCall(peer, *room);
-    call.SilentMs = isDropped ? std::clamp<int64_t>(silentMs, 0, MaxSilentMs) : 0;
+    call.SilentMs = std::clamp<int64_t>(silentMs, 0, MaxSilentMs);
     // Whoever stays may have a link that broke unnoticed, or be leaving in the same instant: what
     // the other's departure makes of them rests on when they were last heard.
     if (!staying.empty()) {
@@ -562,6 +595,37 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
   room->LastDepartureAt = _now;
   if (room->MasterActorNumber == peer.ActorNumber) room->SetMaster(staying.front()->ActorNumber);
   room->Broadcast(PlayerLeft{peer.ActorNumber});
+}
+
+void RoomService::Withdraw(const RoomWithdrawal& withdrawal) {
+  // Looked for afresh after each, since leaving a room may end others by the bounds of kept rooms.
+  for (;;) {
+    Slot* slot = nullptr;
+    Room* room = nullptr;
+    for (Room& each : _rooms) {
+      const int actor = each.ActorOf(withdrawal.UserId);
+      if (each.Name == withdrawal.MatchId || !actor) continue;
+      Slot& found = each.Slots[actor - 1];
+      if (found.Occupant || !found.HasLeft) {
+        slot = &found;
+        room = &each;
+        break;
+      }
+    }
+    if (!slot) return;
+    if (Peer* peer = slot->Occupant) {
+      // It went when it was last heard: a link that broke unnoticed, as when the player came back
+      // on another, went with its last word.
+      Leave(*peer, false, RoundToLong((_now - peer->LastWord) * 1000));
+      // Told as one whose leaving is done: an honest client that asked to leave meanwhile takes
+      // it for the answer to that, and one that stayed learns that it is out.
+      Send(*peer, LeaveRoom{});
+    } else {
+      // A room kept for the player's return waits for it no more.
+      slot->HasLeft = true;
+      if (room->EmptySince && std::ranges::none_of(room->Slots, &Slot::IsAwaited)) Close(*room);
+    }
+  }
 }
 
 void RoomService::Keep(Room& room) {

@@ -219,7 +219,7 @@ class RoomService {
   /// Whether the peer's user still has an account, by the game server.
   bool HasAccount(const Peer& peer);
   /// The game server's answer to the peer's entry into the room, before it is seated.
-  int AskToJoin(Peer& peer, const Room& room, bool isRejoin);
+  int AskToJoin(Peer& peer, const Room& room, bool isRejoin, bool isRandom = false);
   static void RefuseJoin(const Peer& peer, RoomMessage::EEntry entry, int result);
   /// What a rejoin and a pause show: whether the returner was offered its match, and how long
   /// each player has held it.
@@ -230,7 +230,10 @@ class RoomService {
   static void EndHolds(Slot& slot, double now);
   /// Tells the game server that the peer plays on while the other player of its room is away.
   void ReportHeard(Peer& peer);
+  /// `silentMs`: how long before now the player went, as it was last heard.
   void Leave(Peer& peer, bool isDropped = false, int64_t silentMs = 0);
+  /// Takes the player out of every room but that of the match that it went to.
+  void Withdraw(const RoomWithdrawal& withdrawal);
   /// `room` waits for its dropped players, and others make way for it.
   void Keep(Room& room);
   /// The kept room that has waited longest of those whose every awaited player holds the most.

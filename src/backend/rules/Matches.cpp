@@ -395,6 +395,9 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
     SettleLeftover(context, *player);
     TakeTicket(context, match, *player);
     player->Match().Set("unclaimed", match.Id);
+    // It plays in no other room from now on: kept in one, it could play on there a match that
+    // this start has undone or settled as given up, or one that it claimed and waits on.
+    context.Withdrawals.push_back({player->Id, match.Id});
   }
   match.Status = EStatus::Started;
   match.Started = context.Now;

@@ -27,9 +27,11 @@ bool TakeFreeTutorialMatch(Player& player);
 /// A player waits for an opponent in one match at a time, its own that it made last, unless that is
 /// `keptId`: the other, if nobody has come to it, is given up, and its number with it.
 void GiveUpWaiting(Context& context, Player& player, std::string_view keptId = {});
-/// Starts a match of two people, which both must then claim, with both in its room. A match that
-/// the guest was waiting in meanwhile is given up: a room that its link left behind still waits
-/// for it, and another's entry would start that match, and settle this one as dropped.
+/// Starts a match of two people, which both must then claim, with both in its room, and in no
+/// other: the room service takes them out of any other as ones that left it when they were last
+/// heard. A match that the guest was waiting in meanwhile is given up: a room that its link left
+/// behind still waits for it, and another's entry would start that match, and settle this one as
+/// dropped.
 void Start(Context& context, MatchRecord& match, Player& host, Player& guest);
 /// Settles the player's unclaimed match as dropped: starting another is no way around claiming it.
 void SettleLeftover(Context& context, Player& player);

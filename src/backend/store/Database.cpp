@@ -3,6 +3,9 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include "base/Files.h"
 
@@ -10,6 +13,12 @@ namespace Velmora::Backend {
 namespace {
 
 constexpr int BusyTimeoutMs = 2000;
+/// Pages in the write-ahead log past which what it holds is written into the file, as SQLite
+/// itself would at its commits.
+constexpr int CheckpointPages = 1000;
+/// Pages past which a commit writes the log into the file itself, so that a flood of commits
+/// cannot grow the log without bound: some 40 MB.
+constexpr int MaxLogPages = 10 * CheckpointPages;
 
 // With a write-ahead log, a commit has reached the operating system when it returns, so it outlives
 // a killed process without a disk flush in the middle of a frame.
@@ -101,6 +110,20 @@ constexpr const char* Schema = R"sql(
     request TEXT NOT NULL, answer TEXT NOT NULL, kept_at INTEGER NOT NULL DEFAULT 0);
   CREATE INDEX IF NOT EXISTS replies_by_request ON replies (request);
   CREATE INDEX IF NOT EXISTS replies_by_player ON replies (player, id);
+  CREATE TABLE IF NOT EXISTS reply_counts (
+    player TEXT PRIMARY KEY, replies INTEGER NOT NULL, oldest INTEGER NOT NULL);
+  CREATE INDEX IF NOT EXISTS reply_counts_by_weight ON reply_counts (replies DESC, oldest);
+  CREATE TRIGGER IF NOT EXISTS reply_kept AFTER INSERT ON replies BEGIN
+    INSERT INTO reply_counts VALUES (new.player, 1, new.id)
+      ON CONFLICT (player) DO UPDATE SET replies = replies + 1, oldest = min(oldest, new.id);
+  END;
+  CREATE TRIGGER IF NOT EXISTS reply_gone AFTER DELETE ON replies BEGIN
+    UPDATE reply_counts SET replies = replies - 1,
+      oldest = coalesce((SELECT min(id) FROM replies WHERE player = old.player), 0)
+      WHERE player = old.player;
+    DELETE FROM reply_counts WHERE player = old.player AND replies <= 0;
+  END;
+  INSERT OR IGNORE INTO reply_counts SELECT player, count(*), min(id) FROM replies GROUP BY player;
   CREATE TABLE IF NOT EXISTS parting_replies (
     request TEXT PRIMARY KEY, answer TEXT NOT NULL, kept_at INTEGER NOT NULL);
   CREATE INDEX IF NOT EXISTS parting_replies_by_age ON parting_replies (kept_at);
@@ -145,7 +168,76 @@ Json ReadColumn(sqlite3_stmt* statement, int column) {
 
 }  // namespace
 
+/// Writes what the log holds into the file, on a connection and a thread of its own, once a commit
+/// has made the log long. Done by the commit itself, as SQLite does by default, it waits for the
+/// disk to take the file twice over: on a disk that other work keeps busy, a commit of the game
+/// server's took up to 0.7 s, every request and the room service's every question waiting for it
+/// meanwhile, and once long enough for a pair in a match to lose its links. Taken passively, it
+/// never holds up a commit, nor waits for one.
+struct Database::Checkpointer {
+  explicit Checkpointer(const std::filesystem::path& path) : Handle(nullptr, sqlite3_close) {
+    sqlite3* handle = nullptr;
+    const int opened = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr);
+    Handle.reset(handle);
+    if (opened != SQLITE_OK) Fail(handle);
+    sqlite3_busy_timeout(handle, BusyTimeoutMs);
+    // A connection finds the log only once it has read the file.
+    if (sqlite3_exec(handle, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) != SQLITE_OK)
+      Fail(handle);
+    Thread = std::thread([this] { Run(); });
+  }
+  ~Checkpointer() {
+    {
+      const std::lock_guard lock(Mutex);
+      IsStopping = true;
+    }
+    Told.notify_one();
+    Thread.join();
+  }
+
+  static int OnCommit(void* self, sqlite3* handle, const char*, int pages) {
+    // The log starts again from its beginning only at a commit that finds it written whole into
+    // the file, which commits that follow each other closely may never do: past its bound, the
+    // commit writes it in itself, as SQLite would, and the next starts it again.
+    if (pages >= MaxLogPages)
+      sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    else if (pages >= CheckpointPages)
+      static_cast<Checkpointer*>(self)->Wake();
+    return SQLITE_OK;
+  }
+
+  void Wake() {
+    {
+      const std::lock_guard lock(Mutex);
+      IsDue = true;
+    }
+    Told.notify_one();
+  }
+
+  void Run() {
+    for (std::unique_lock lock(Mutex);;) {
+      Told.wait(lock, [this] { return IsDue || IsStopping; });
+      if (IsStopping) return;
+      IsDue = false;
+      lock.unlock();
+      // What it cannot take now, as frames that a reader still needs, it takes at a later commit.
+      sqlite3_wal_checkpoint_v2(Handle.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+  }
+
+  std::unique_ptr<sqlite3, int (*)(sqlite3*)> Handle;
+  std::mutex Mutex;
+  std::condition_variable Told;
+  bool IsDue = false;
+  bool IsStopping = false;
+  std::thread Thread;
+};
+
 Database::Database() : _handle(nullptr, sqlite3_close) {}
+Database::Database(Database&&) noexcept = default;
+Database& Database::operator=(Database&&) noexcept = default;
+Database::~Database() = default;
 
 Database::Database(const std::filesystem::path& path) : Database() {
   // The file holds the key that signs the tokens.
@@ -168,6 +260,10 @@ Database::Database(const std::filesystem::path& path) : Database() {
                         fmt::format("database: {} fails its check: {}", path.string(),
                                     verdict.IsString() ? verdict.AsString() : "no answer"));
   }
+  if (path == ":memory:") return;
+  // The hook takes the place of SQLite's own checkpoints at commits.
+  _checkpointer = std::make_unique<Checkpointer>(path);
+  sqlite3_wal_hook(_handle.get(), &Checkpointer::OnCommit, _checkpointer.get());
 }
 
 Database Database::CopyInMemory(const std::filesystem::path& path) {

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "base/Json.h"
@@ -28,8 +29,12 @@ class Database {
   using Values = std::initializer_list<Json>;
 
   /// Opens the file, and makes it and its tables if need be. A file that fails its check of
-  /// integrity throws as damaged.
+  /// integrity throws as damaged. What is committed reaches the file itself on a thread of the
+  /// store's own, so that no commit waits for the disk.
   explicit Database(const std::filesystem::path& path);
+  Database(Database&&) noexcept;
+  Database& operator=(Database&&) noexcept;
+  ~Database();
   /// What the file holds, copied into memory, which takes every later change: for a disk that
   /// can take no more. A missing or unreadable file gives an empty store.
   static Database CopyInMemory(const std::filesystem::path& path);
@@ -56,6 +61,9 @@ class Database {
   bool TakeBytesOf(const std::filesystem::path& path);
 
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> _handle;
+  /// Of a file; it goes before the handle.
+  struct Checkpointer;
+  std::unique_ptr<Checkpointer> _checkpointer;
 };
 
 /// Rolls back unless committed.

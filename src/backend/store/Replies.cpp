@@ -58,6 +58,14 @@ void Keep(Database& db, const std::string& playerId, const std::string& name, co
       "DELETE FROM replies WHERE player = ?1 AND id NOT IN "
       "(SELECT id FROM replies WHERE player = ?1 ORDER BY id DESC LIMIT ?2)",
       {playerId, KeptPerPlayer});
+  // One comes in at a time, but a store kept under a larger bound may hold more.
+  for (int64_t over = db.Value("SELECT count(*) FROM replies").AsLong() - KeptInAll; over > 0;
+       --over) {
+    const Json heaviest =
+        db.Value("SELECT player FROM reply_counts ORDER BY replies DESC, oldest LIMIT 1");
+    db.Run("DELETE FROM replies WHERE id = (SELECT min(id) FROM replies WHERE player = ?)",
+           {heaviest});
+  }
 }
 
 }  // namespace Velmora::Backend::Replies

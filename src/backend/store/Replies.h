@@ -19,6 +19,13 @@ inline constexpr int KeptPerPlayer = 8;
 /// How long an answer is kept: as long as the session that sent it could send it again. After
 /// that nothing can reach it, and an account left alone keeps none.
 inline constexpr int64_t KeptMs = 48 * 3600'000;
+/// How many answers are kept of all players together. Past it the oldest answer of whoever holds
+/// the most makes way, so that a crowd of accounts, each sending its own latest, cannot fill the
+/// store: at the allowance of new accounts in all, 8 answers of some 16 KB each for every account
+/// made within the keep time came to some 12 GB. A player's latest answer, the one that its
+/// client may still be asking for again, makes way only once every holder is down to one and it
+/// is the oldest of them all: after as many accounts as the bound each kept one since.
+inline constexpr int KeptInAll = 50'000;
 /// A longer key, or one of other letters, names no request: its request is served as one without.
 inline constexpr size_t MaxKeyBytes = 64;
 
@@ -33,8 +40,8 @@ std::optional<Json> Find(Database& db, const std::string& name);
 /// So, of a request that deleted the account that sent it, as an unregistering or a link does.
 std::optional<Json> FindParting(Database& db, const std::string& name);
 /// Keeps the answer for `KeptMs` from `now`, and of a player that the request did not delete only
-/// while it is among the player's latest `KeptPerPlayer`. Accounts are made only so fast, so
-/// those that a request deleted are few.
+/// while it is among the player's latest `KeptPerPlayer` and within `KeptInAll`. Accounts are made
+/// only so fast, so those that a request deleted are few.
 void Keep(Database& db, const std::string& playerId, const std::string& name, const Json& answer,
           int64_t now);
 

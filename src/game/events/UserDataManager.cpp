@@ -22,18 +22,12 @@ namespace {
 
 constexpr int DefaultAdBoxPercentDelta = 10;
 
-/// Without the store's warning: a new player has none of these entries.
-template <typename T>
-T LoadOr(std::string_view key, T fallback) {
-  return DataSaver::Exists(key) ? DataSaver::Load(key, fallback) : fallback;
-}
-
 }  // namespace
 
 void UserDataManager::Initialize() {
   NewTowerIds.clear();
   _oldNewTowerIds.clear();
-  const std::string stored = LoadOr(DataSaverKey::NewTowerIds, std::string());
+  const std::string stored = DataSaver::LoadIfStored(DataSaverKey::NewTowerIds, "");
   for (const std::string& id : SplitNonEmpty(stored, ',')) {
     NewTowerIds.push_back(ToInt(id));
   }
@@ -74,7 +68,7 @@ void UserDataManager::SetPvpResult(bool win, int removedBossCount) {
 
   const int delta = StaticsExtensions::GetSystem(StaticSystem::KeyAdRewardBoxPercentDelta,
                                                  DefaultAdBoxPercentDelta);
-  const int chance = LoadOr(DataSaverKey::SupportAdRewardBoxPercentage, 0);
+  const int chance = DataSaver::LoadIfStored(DataSaverKey::SupportAdRewardBoxPercentage, 0);
   SetSupportAdRewardBoxPercentage(SaturatingAdd(chance, _wasTutorial ? 0 : delta));
 }
 
@@ -97,7 +91,7 @@ void UserDataManager::SetWaveResult(EGameType type, int lastWave, int removedBos
 }
 
 int UserDataManager::GetPvpSuccessiveWinDefeatValue() const {
-  return LoadOr(DataSaverKey::Match3PvpSuccessiveWinDefeats, 0);
+  return DataSaver::LoadIfStored(DataSaverKey::Match3PvpSuccessiveWinDefeats, 0);
 }
 
 void UserDataManager::SetSupportAdRewardBoxPercentage(int percent) {

@@ -144,7 +144,7 @@ Task<> LobbyMain::CongratulateOnNewClass() {
   const int level = Attr().Currency.Lv();
   const int levelAtLastArrival =
       Statics::Instance()->GetUserLevelByTrophy(UserDataManager::Instance()->LastTrophyCount);
-  if (level <= DataSaver::Load(DataSaverKey::HighestClassLevel, 1)) co_return;
+  if (level <= DataSaver::LoadIfStored(DataSaverKey::HighestClassLevel, 1)) co_return;
   if (level == levelAtLastArrival) co_return;
 
   Analytics::LogEvent("level_up", {{"level", ToText(level)}});

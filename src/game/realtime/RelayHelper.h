@@ -13,6 +13,7 @@
 #include "base/WireValue.h"
 #include "game/Namespace.h"
 #include "protocol/MatchRules.h"
+#include "protocol/MatchingRange.h"
 
 namespace Lumaris::RelayHelper {
 
@@ -36,8 +37,8 @@ inline constexpr const char* RemainHeartLowerActor = MatchRules::LowerActorHeart
 inline constexpr const char* RemainHeartHigherActor = MatchRules::HigherActorHeartsKey;
 }  // namespace CustomProperty
 
-inline constexpr const char* LobbySqlFilterTypeTrophy = "C0";
-inline constexpr const char* LobbySqlFilterTypeStatic = "C1";
+inline constexpr const char* LobbySqlFilterTypeTrophy = TrophyLobbyKey;
+inline constexpr const char* LobbySqlFilterTypeStatic = StaticLobbyKey;
 
 enum class RoomState { WaitForPlayer, ReadyForMatch, Playing };
 

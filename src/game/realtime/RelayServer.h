@@ -11,12 +11,12 @@
 #include "engine/lifetime/Signal.h"
 #include "engine/scene/Component.h"
 #include "engine/tasks/Task.h"
-#include "game/realtime/MatchingRange.h"
 #include "game/realtime/OpponentHolds.h"
 #include "game/realtime/PlayerInfo.h"
 #include "game/realtime/RelayErrorProcessor.h"
 #include "game/realtime/events/RelayMatch3Events.h"
 #include "game/realtime/sync/SyncEvents.h"
+#include "protocol/MatchingRange.h"
 
 namespace Lumaris {
 

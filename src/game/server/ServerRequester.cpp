@@ -129,7 +129,8 @@ Task<ServerRequester::Verdict> ServerRequester::Attempt(RequestData request) {
   // The server may have carried out what a garbled answer answers, and only the answer tells what
   // it did: asked once more under the same key, it tells it again, so that the player is neither
   // told that a purchase failed which went through nor brought to make it twice.
-  if (!response.Failed() && !root && !request.WasGarbled) {
+  const bool isGarbled = response.Failed() ? response.Error == HttpError::Garbled : !root;
+  if (isGarbled && !request.WasGarbled) {
     Log::Warning("[ServerRequester] Api : {}, the answer was no answer; asked again",
                  GetName(request.Api));
     co_return Verdict{ENext::AskAgain};

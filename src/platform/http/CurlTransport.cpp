@@ -29,6 +29,9 @@ std::string ErrorText(CURLcode code) {
     case CURLE_PARTIAL_FILE:
     case CURLE_GOT_NOTHING: return HttpError::ReceiveFailed;
     case CURLE_COULDNT_CONNECT: return HttpError::CannotConnect;
+    // Also an answer larger than any that the game reads, which `Receive` stops.
+    case CURLE_WRITE_ERROR:
+    case CURLE_BAD_CONTENT_ENCODING: return HttpError::Garbled;
     default: return curl_easy_strerror(code);
   }
 }

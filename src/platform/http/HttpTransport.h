@@ -14,6 +14,9 @@ inline constexpr const char* Timeout = "Request timeout";
 inline constexpr const char* UnresolvedHost = "Cannot resolve destination host";
 inline constexpr const char* ReceiveFailed = "Failed to receive data";
 inline constexpr const char* CannotConnect = "Cannot connect to destination host";
+/// An answer came but cannot be read (packed wrongly, or too large): the server may have
+/// carried the request out.
+inline constexpr const char* Garbled = "The answer cannot be read";
 }  // namespace HttpError
 
 enum class EHttpMethod { Get, Post };

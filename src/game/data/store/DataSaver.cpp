@@ -129,6 +129,14 @@ std::string DataSaver::Load(std::string_view key, std::string_view defaultValue,
   return LoadValue(key, defaultValue, defaultValue, options).AsString();
 }
 
+int DataSaver::LoadIfStored(std::string_view key, int defaultValue) {
+  return Exists(key) ? Load(key, defaultValue) : defaultValue;
+}
+
+std::string DataSaver::LoadIfStored(std::string_view key, std::string_view defaultValue) {
+  return Exists(key) ? Load(key, defaultValue) : std::string(defaultValue);
+}
+
 bool DataSaver::Exists(std::string_view key) {
   RequireKey(key);
   if (!IOSupported()) return Platform::Preferences().HasKey(EntryPath(key).string());

@@ -55,6 +55,9 @@ class DataSaver {
   static int Load(std::string_view key, int defaultValue, const DataSaverOptions& options = {});
   static std::string Load(std::string_view key, std::string_view defaultValue,
                           const DataSaverOptions& options = {});
+  /// `Load` for an entry a new player has none of yet: its absence gives the default quietly.
+  static int LoadIfStored(std::string_view key, int defaultValue);
+  static std::string LoadIfStored(std::string_view key, std::string_view defaultValue);
 
   static bool Exists(std::string_view key);
   static void Delete(std::string_view key);

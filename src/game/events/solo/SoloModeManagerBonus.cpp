@@ -45,7 +45,7 @@ bool SoloModeManager::GalaxyPowerBonusAdAvailable(EventType type) {
     return true;
   }
 
-  const std::string stored = DataSaver::Load(key, "");
+  const std::string stored = DataSaver::LoadIfStored(key, "");
   if (stored.empty()) return CheckRatio(key);
   const std::vector<std::string> parts = Split(stored, ':');
   if (parts.size() != 2) {
@@ -69,7 +69,7 @@ void SoloModeManager::StoreBonusOffer(const char* key, bool isOffered) {
 
 void SoloModeManager::ForgetRefusedBonusOffer() {
   const char* key = SoloEvent::SupportTower.BonusOfferKey;
-  const std::vector<std::string> parts = Split(DataSaver::Load(key, ""), ':');
+  const std::vector<std::string> parts = Split(DataSaver::LoadIfStored(key, ""), ':');
   if (parts.size() == 2 && ToInt(parts[0]) == Today() && ToInt(parts[1]) == 0) {
     DataSaver::Save(key, "");
   }

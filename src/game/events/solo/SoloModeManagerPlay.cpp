@@ -79,9 +79,7 @@ const SoloModeControllerChallengeMode* SoloModeManager::ChallengeOfThisMatch() c
 }
 
 Task<> SoloModeManager::CheckTutorial() {
-  const std::string stored = DataSaver::Exists(DataSaverKey::TutorialEvents)
-                                 ? DataSaver::Load(DataSaverKey::TutorialEvents, "")
-                                 : "";
+  const std::string stored = DataSaver::LoadIfStored(DataSaverKey::TutorialEvents, "");
   if (!stored.empty()) co_return AddCompletedTutorials(stored);
 
   const ResponseData response =

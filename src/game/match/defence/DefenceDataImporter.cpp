@@ -62,7 +62,7 @@ DefenceEnemyData ParseStageRow(const Json& json) {
   row.Phase = json.GetInt("phase", 1);
   row.Type = static_cast<EEnemyType>(json.GetInt("type", ToInt(EEnemyType::Normal)));
   row.Hp = json.GetInt("hp", 10);
-  row.RepeatCount = json.GetInt("repeat_count", 10);
+  row.RepeatCount = WaveCountIn(json, "repeat_count", 10);
   row.Delay = json.GetFloat("delay", 1);
   row.Point = json.GetInt("point", 10);
   row.ChildDefenceEnemyData = ParseChildrenDefenceEnemyData(json["child_defence_data"]);
@@ -132,7 +132,7 @@ std::vector<DefenceEnemyData> GetChildDefenceEnemyData(int phase, const Json& ad
     child.Phase = phase;
     child.Type = static_cast<EEnemyType>(json.GetInt("type", ToInt(EEnemyType::Small)));
     child.Hp = json.GetInt("hp", 100);
-    child.RepeatCount = json.GetInt("repeat", 1);
+    child.RepeatCount = WaveCountIn(json, "repeat", 1);
     child.Delay = json.GetFloat("delay", 1);
     child.Point = json.GetInt("point", 10);
   }

@@ -2,6 +2,9 @@
 
 #include "base/Enum.h"
 #include "base/Json.h"
+#include "base/Log.h"
+#include "base/Numbers.h"
+#include "game/data/records/WaveSheetRecords.h"
 #include "protocol/MatchRules.h"
 
 namespace Lumaris {
@@ -35,7 +38,7 @@ void ReadChildren(UnlimitedDataBase& target, const Json& child, const SharedDefa
   for (const Json& wave : child["wave"].Items()) {
     const int index = wave.GetInt("idx", defaults.childIndex);
     target.ChildWaveData[index] = {index, wave.GetInt("tp", ToInt(defaults.childType)),
-                                   wave.GetInt("rp", 1)};
+                                   WaveCountIn(wave, "rp", 1)};
   }
 }
 
@@ -45,13 +48,22 @@ void ReadShared(UnlimitedDataBase& target, const Json& settings, const SharedDef
   }
   const Json wave = settings["wave_data"];
   if (!wave) return;
-  target.EnemyCount = wave.GetInt("enemy_count", defaults.enemyCount);
+  target.EnemyCount = WaveCountIn(wave, "enemy_count", defaults.enemyCount);
   target.HpDelta = wave.GetInt("hp_delta", defaults.hpDelta);
   target.PointDelta = wave.GetInt("point_delta", DefaultPointDelta);
   ReadChildren(target, wave["child"], defaults);
 }
 
 }  // namespace
+
+int WaveCountIn(const Json& data, std::string_view key, int fallback) {
+  const int count = data.GetInt(key, fallback);
+  const int bounded = Clamp(count, 0, StaticWaveBase::MostRepeats);
+  if (bounded != count) {
+    Log::Warning("[Waves] The count {0} of '{1}' is taken as {2}", count, key, bounded);
+  }
+  return bounded;
+}
 
 void UnlimitedDefenceEnemyData::ParseData(UnlimitedDefenceEnemyData& target,
                                           std::string_view text) {

@@ -7,7 +7,16 @@
 
 #include "game/combat/enemies/EnemyData.h"
 
+namespace Velmora {
+class Json;
+}
+
 namespace Lumaris {
+
+/// A count of enemies or of waves that a wave row's additional data gives, held to what a row's
+/// own repeat column may say: the text is the server's, and one huge count would ask for more
+/// enemies or waves than memory holds, or hold the match up for good.
+int WaveCountIn(const Json& data, std::string_view key, int fallback);
 
 struct DefenceEnemyData;
 

@@ -39,7 +39,7 @@ void PopupSetting::BindFields(Fields& fields) {
 
 bool PopupSetting::CheckNewIconRequired() {
   const std::string current = CurrentNoteIds();
-  const std::string stored = DataSaver::Load(DataSaverKey::NewUpdateNotes, "");
+  const std::string stored = DataSaver::LoadIfStored(DataSaverKey::NewUpdateNotes, "");
   if (!stored.empty()) return stored != current;
   // A fresh install has seen every note there is.
   DataSaver::Save(DataSaverKey::NewUpdateNotes, Json(current));

@@ -53,7 +53,7 @@ int64_t UtcSecondsNow() { return Device::UtcNow().UnixMilliseconds() / 1000; }
 
 /// The seen-cache; an entry that does not read as an object counts as empty.
 Json LoadSeenCache() {
-  const std::string text = DataSaver::Load(DataSaverKey::NewMessage, "");
+  const std::string text = DataSaver::LoadIfStored(DataSaverKey::NewMessage, "");
   if (text.empty()) return Json::Object();
   const std::optional<Json> cache = Json::TryParse(text);
   return cache && cache->IsObject() ? *cache : Json::Object();

@@ -54,6 +54,8 @@ struct MatchHistory : Record {
   int64_t TrophyGain = 0;
   int64_t MaxWave = 0;
 
+  const std::string& Key() const { return MatchId; }
+
  protected:
   void Fields(FieldVisitor& field) override;
 };

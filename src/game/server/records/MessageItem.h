@@ -31,6 +31,8 @@ struct MessageItem : MessageItemBase {
   /// Which payload the server filled. What is shown follows the type of the sheet's row.
   int64_t Type = 0;
 
+  const std::string& Key() const { return Uid; }
+
   bool IsAvailable() const;
   std::string GetTitle() const;
   /// The reward's icon, if any, and the body text.

@@ -1,5 +1,6 @@
 #include "game/server/records/Record.h"
 
+#include "base/Log.h"
 #include "base/Text.h"
 
 namespace Lumaris::Models {
@@ -63,6 +64,10 @@ class Writer final : public FieldVisitor {
 };
 
 }  // namespace
+
+void FieldVisitor::WarnOfRepeatedKeys(std::string_view key, size_t repeats) {
+  Log::Warning("[Record] The list '{0}' repeated {1} of its items, kept once", key, repeats);
+}
 
 void Record::ParseData(const Json& data, EServerApi api) {
   Reader reader(data, api);

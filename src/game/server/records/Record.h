@@ -8,8 +8,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "base/Json.h"
@@ -60,10 +62,13 @@ class FieldVisitor {
   virtual void operator()(std::string_view key, Record& child) = 0;
   virtual void operator()(std::string_view key, std::vector<int64_t>& numbers) = 0;
 
+  /// A list of records that name themselves by a `Key()` holds each key once: what an answer
+  /// repeats would otherwise be shown, counted and offered twice.
   template <typename T>
   void operator()(std::string_view key, std::vector<T>& records) {
     VisitList(key, {records.size(), [&](size_t index) -> Record& { return records[index]; },
                     [&](size_t size) { records.assign(size, T()); }});
+    if constexpr (requires(const T& record) { record.Key(); }) KeepFirstOfEachKey(key, records);
   }
 
  protected:
@@ -76,6 +81,22 @@ class FieldVisitor {
 
   ~FieldVisitor() = default;
   virtual void VisitList(std::string_view key, const RecordList& list) = 0;
+
+ private:
+  template <typename T>
+  static void KeepFirstOfEachKey(std::string_view key, std::vector<T>& records) {
+    using Key = std::decay_t<decltype(records.front().Key())>;
+    std::set<Key> seen;
+    const size_t repeats = std::erase_if(records, [&](const T& record) {
+      // A text key that an item lacks names nothing.
+      if constexpr (std::is_same_v<Key, std::string>) {
+        if (record.Key().empty()) return false;
+      }
+      return !seen.insert(record.Key()).second;
+    });
+    if (repeats > 0) WarnOfRepeatedKeys(key, repeats);
+  }
+  static void WarnOfRepeatedKeys(std::string_view key, size_t repeats);
 };
 
 }  // namespace Lumaris::Models

@@ -45,6 +45,8 @@ struct EmoticonItem : Record {
   int64_t Id = 0;
   int64_t Created = 0;
 
+  int64_t Key() const { return Id; }
+
  protected:
   void Fields(FieldVisitor& field) override;
 };

@@ -22,6 +22,8 @@ struct Block : Record {
   int64_t Updated = 0;
   int64_t Created = 0;
 
+  int64_t Key() const { return Id; }
+
  protected:
   void Fields(FieldVisitor& field) override;
 };

@@ -1,12 +1,12 @@
-#include "game/realtime/MatchingRange.h"
+#include "protocol/MatchingRange.h"
 
 #include <cmath>
 
 #include "base/Log.h"
+#include "base/Numbers.h"
 #include "base/Text.h"
-#include "game/realtime/RelayHelper.h"
 
-namespace Lumaris {
+namespace Velmora {
 namespace {
 
 bool Covers(std::string_view levels, int level) {
@@ -27,14 +27,18 @@ std::optional<MatchingRange> MatchingRange::Find(std::string_view table, int lev
   return std::nullopt;
 }
 
+MatchingRange MatchingRange::Of(std::string_view table, int level) {
+  return Find(table, level).value_or(MatchingRange{});
+}
+
 std::string MatchingRange::ToFilter(int trophy, double widening, int staticVersion) const {
   const double reach = std::lerp(Min, Max, Clamp(widening, 0, 1));
   // As floats, which print with seven digits.
   const auto low = static_cast<float>(trophy - reach);
   const auto high = static_cast<float>(trophy + reach);
-  const char* trophyKey = RelayHelper::LobbySqlFilterTypeTrophy;
+  const char* trophyKey = TrophyLobbyKey;
   return Format("{0} > {1} AND {2} <= {3} AND {4} == {5}", trophyKey, low, trophyKey, high,
-                RelayHelper::LobbySqlFilterTypeStatic, staticVersion);
+                StaticLobbyKey, staticVersion);
 }
 
-}  // namespace Lumaris
+}  // namespace Velmora

@@ -5,9 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "game/Namespace.h"
+namespace Velmora {
 
-namespace Lumaris {
+/// The lobby keys of a versus quick room: its host's trophies, which the window is searched on, and
+/// the version of the sheets that a match is played by.
+inline constexpr const char* TrophyLobbyKey = "C0";
+inline constexpr const char* StaticLobbyKey = "C1";
 
 struct MatchingRange {
   int Min = 50;
@@ -15,6 +18,8 @@ struct MatchingRange {
 
   /// The level's entry in a table such as "1-5:30-100,6:40-150".
   static std::optional<MatchingRange> Find(std::string_view table, int level);
+  /// The level's entry, or the window that a level without one searches.
+  static MatchingRange Of(std::string_view table, int level);
 
   /// The lobby filter for a window that is `widening` (0 to 1) of the way from `Min` to `Max`.
   std::string ToFilter(int trophy, double widening, int staticVersion) const;
@@ -22,4 +27,4 @@ struct MatchingRange {
   bool operator==(const MatchingRange&) const = default;
 };
 
-}  // namespace Lumaris
+}  // namespace Velmora

@@ -1,10 +1,10 @@
-#include "game/realtime/MatchingRange.h"
+#include "protocol/MatchingRange.h"
 
 #include <gtest/gtest.h>
 
 #include "support/ExpectedErrors.h"
 
-namespace Lumaris {
+namespace Velmora {
 namespace {
 
 TEST(MatchingRange, FindsTheFirstUsableEntryOfALevel) {
@@ -23,4 +23,4 @@ TEST(MatchingRange, PrintsItsWindowWithSevenDigitsAtMost) {
 }
 
 }  // namespace
-}  // namespace Lumaris
+}  // namespace Velmora
