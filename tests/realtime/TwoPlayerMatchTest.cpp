@@ -1808,9 +1808,10 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
   // Both sides' towers fire at the same enemies in co-op.
   quietHitPoints = mishap.IsCoOp;
   // Coins and gold earn on one board while its player is away, and lane objects hold the other's
-  // road; or, for a game that dies, slows, holds, sleepers and pushes do, which its rebuilt road
-  // must keep with the hits on them.
-  Open({}, EarningDeck, mishap.Dies ? HoldingDeck : LaneDeck);
+  // road; or, for a game that dies in play, slows, holds, sleepers and pushes do, which its
+  // rebuilt road must keep with the hits on them (they hold a road too well for its goal to fall).
+  const bool holds = mishap.Dies && mishap.At < Mishap::AsAGoalFalls;
+  Open({}, EarningDeck, holds ? HoldingDeck : LaneDeck);
   StartQuickMatch(mishap.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
   // The master decides the enemies, the hits and the hearts; the other one takes the role over
   // from a master that has stalled.
