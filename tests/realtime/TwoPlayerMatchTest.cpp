@@ -41,6 +41,8 @@ const std::vector<int> LaneDeck = {21, 9, 28, 46, 19};
 /// Coin, Gold and Ghost, which earn besides the kills, with Fire and Lightning; and the same three
 /// with Light, Electric and Synergy.
 const std::vector<int> EarningDeck = {15, 18, 32, 1, 2}, OtherEarningDeck = {15, 18, 32, 3, 13};
+/// Ice, SnowBall, Trap, Sleep and Magnet: what lasts on an enemy, and the hits that come with it.
+const std::vector<int> HoldingDeck = {5, 20, 42, 49, 4};
 /// The screens may show different waves for a round trip of the slowest link, and a turn.
 constexpr double MaxWaveGapSeconds = 1;
 /// How long the boards of a match that a player came back to are watched for their agreement:
@@ -449,6 +451,7 @@ class TwoPlayerMatch : public testing::Test {
     Both("autoplay off");
     double agreedAt = 0;
     std::string last;
+    Json mineBefore, theirsBefore;
     for (double played = 0; played < seconds; played += Turn) {
       Play(Turn);
       const Json alphaState = State(alpha), betaState = State(beta);
@@ -456,7 +459,17 @@ class TwoPlayerMatch : public testing::Test {
       if (mine.IsNull() || theirs.IsNull() || HasEnded(alphaState) || HasEnded(betaState)) break;
       if (!mine.GetBool("stable") || !theirs.GetBool("stable")) continue;
       // Hit points only while no bullet flies, when they are to be compared so.
-      last = Differences(mine, theirs, !quietHitPoints || IsQuiet(mine, theirs), true);
+      const bool withHitPoints = !quietHitPoints || IsQuiet(mine, theirs);
+      last = Differences(mine, theirs, withHitPoints, true);
+      // What one side did in the last turn reaches the other in the next: a copy that stands
+      // where the other stood a turn before agrees. Towers that hold and slow the enemies keep one
+      // under fire from wave to wave, with a hit on its way at every look.
+      const auto isLate = [&](const Json& ahead, const Json& behind) {
+        return !behind.IsNull() && Differences(ahead, behind, withHitPoints, true).empty();
+      };
+      if (!last.empty() && (isLate(mine, theirsBefore) || isLate(mineBefore, theirs))) last = "";
+      mineBefore = mine;
+      theirsBefore = theirs;
       if (mine.GetInt("wave") != theirs.GetInt("wave")) {
         last += Format("wave {0}, its copy {1}\n", mine.GetInt("wave"), theirs.GetInt("wave"));
       }
@@ -1795,8 +1808,10 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
   // Both sides' towers fire at the same enemies in co-op.
   quietHitPoints = mishap.IsCoOp;
   // Coins and gold earn on one board while its player is away, and lane objects hold the other's
-  // road.
-  Open({}, EarningDeck, LaneDeck);
+  // road; or, for a game that dies in play, slows, holds, sleepers and pushes do, which its
+  // rebuilt road must keep with the hits on them (they hold a road too well for its goal to fall).
+  const bool holds = mishap.Dies && mishap.At < Mishap::AsAGoalFalls && !mishap.AfterTheOtherHung;
+  Open({}, EarningDeck, holds ? HoldingDeck : LaneDeck);
   StartQuickMatch(mishap.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
   // The master decides the enemies, the hits and the hearts; the other one takes the role over
   // from a master that has stalled.
