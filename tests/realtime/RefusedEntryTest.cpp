@@ -386,6 +386,37 @@ TEST_F(RefusedEntry, AJoinerWhoseClientHasNotHeardOfItsLastLossYetMeetsWhomItsSe
   }
 }
 
+// The room service lists a host's trophies as it was told them at the host's sign-in, and the
+// account may have moved far since: older matches claimed after it, here stood in for by the test
+// door. More such rooms than one search asks about, older than any that waits, refused every
+// joiner of those trophies, as the accounts are too far apart, and each of them, finding nobody,
+// made a room of its own behind them, so that nobody there met anybody.
+TEST_F(RefusedEntry, RoomsListingTrophiesTheirHostsNoLongerHaveKeepNoSearchFromOneThatWaits) {
+  for (int index = 0; index <= Backend::RoomService::MaxRandomJoinTries; ++index) {
+    Player& moved = Enter(Format("moved-{0}", index));
+    Post("/test/attr/currency/update", moved, Json::Object({{"trophy", 2000}}));
+    const std::string match =
+        Post("/match/create/v2", moved, Json::Object({{"match_type", "pvp"}})).GetText("match_id");
+    moved.Client->CreateRoom(
+        match,
+        {.Properties = {{"RN", "1"}, {TrophyLobbyKey, int32_t{2000}}, {StaticLobbyKey, int32_t{0}}},
+         .LobbyKeys = {TrophyLobbyKey, StaticLobbyKey}},
+        Versus);
+    Settle(*moved.Client);
+    ASSERT_EQ(moved.Client->CurrentRoom()->Properties.GetOr<int32_t>(TrophyLobbyKey, -1), 0);
+  }
+  const std::string filter = MatchingRange{50, 200}.ToFilter(0, 1, 0);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Player& host = Enter(Format("host-{0}", round));
+    Player& guest = Enter(Format("guest-{0}", round));
+    const std::string match = OpenQuickVersus(host, 0, 0);
+    guest.Client->JoinRandomRoom(Versus, filter);
+    Settle(*guest.Client);
+    EXPECT_THAT(guest.Client->Heard(), ElementsAre(Format("joined {0} as 2", match)));
+  }
+}
+
 // A friends' match pays nothing, so a host that lays its room among the quick matches would have
 // strangers play for trophies that never come. Nor may a quick match hide in a friends' lobby.
 TEST_F(RefusedEntry, AMatchsRoomIsMadeOnlyInTheLobbyOfItsType) {

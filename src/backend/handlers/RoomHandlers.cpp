@@ -122,11 +122,19 @@ int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) 
   if (match->Status != EStatus::Waiting) return Result::JoinRoomFailByMatchId;
 
   for (Player* player : {host, guest}) Accounts::CatchUp(context, *player);
-  // The joiner's own refusal: the room waits on for one whom the search would have brought. A
-  // room joined by name is one whose host told the joiner of it, as between friends.
-  if (call.IsRandomJoin && !match->IsCoop && !match->IsWithFriend &&
-      !IsWithinReach(context, *host, *guest)) {
-    return Result::NotDefinedErrorOnJoin;
+  if (call.IsRandomJoin && !match->IsCoop && !match->IsWithFriend) {
+    // A room that lists trophies its host's account no longer has, beyond what a claim that waited
+    // may have paid since the host signed in (older matches claimed since, say), is found by
+    // searches that the host would turn away. Each would spend one of the joiner's few tries on
+    // it, and a few such rooms, older than any that waits, would turn every search of their
+    // trophies away, so that nobody there met anybody: it is over for newcomers.
+    if (call.ListedTrophy &&
+        std::abs(host->Trophy() - *call.ListedTrophy) > OneMatchsMove(context, host->Trophy())) {
+      return Result::JoinRoomFailByMatchId;
+    }
+    // The joiner's own refusal: the room waits on for one whom the search would have brought. A
+    // room joined by name is one whose host told the joiner of it, as between friends.
+    if (!IsWithinReach(context, *host, *guest)) return Result::NotDefinedErrorOnJoin;
   }
   if (!Matches::CanAfford(*match, *host)) return Result::NotEnoughTicketByHost;
   if (!Matches::CanAfford(*match, *guest)) return Result::NotEnoughTicketByGuest;
