@@ -63,6 +63,28 @@ class RefusedEntry : public testing::Test {
     return match;
   }
 
+  /// The quick versus match that `host` waits in, its account at `trophy`, in a room that lists
+  /// `listed` for the search. The host connects for its match with the trophies it has now, as the
+  /// game does.
+  std::string OpenQuickVersus(Player& host, int trophy, int listed) {
+    Post("/test/attr/currency/update", host, Json::Object({{"trophy", trophy}}));
+    host.Client->Disconnect();
+    host.Client->Poll(0);
+    host.Client->Connect();
+    Settle(*host.Client);
+    host.Client->Heard();
+    const std::string match =
+        Post("/match/create/v2", host, Json::Object({{"match_type", "pvp"}})).GetText("match_id");
+    host.Client->CreateRoom(match,
+                            {.Properties = {{"RN", "1"},
+                                            {TrophyLobbyKey, int32_t{listed}},
+                                            {StaticLobbyKey, int32_t{0}}},
+                             .LobbyKeys = {TrophyLobbyKey, StaticLobbyKey}},
+                            Versus);
+    Settle(*host.Client);
+    return match;
+  }
+
   void SetTickets(const Player& player, int count) {
     Post("/test/attr/coop_ticket/count/update", player, Json::Object({{"count", count}}));
   }
@@ -305,23 +327,8 @@ TEST_F(RefusedEntry, AQuickVersusMeetsOnlyThoseWhomTheMatchmakingCouldHaveBrough
     SCOPED_TRACE(each.name);
     Player& host = Enter(Format("host-{0}", round));
     Player& guest = Enter(Format("guest-{0}", round++));
-    Post("/test/attr/currency/update", host, Json::Object({{"trophy", each.hostTrophy}}));
     Post("/test/attr/currency/update", guest, Json::Object({{"trophy", each.guestTrophy}}));
-    // The host connects for its match, as the game does, with the trophies it has now.
-    host.Client->Disconnect();
-    host.Client->Poll(0);
-    host.Client->Connect();
-    Settle(*host.Client);
-    host.Client->Heard();
-    const std::string match =
-        Post("/match/create/v2", host, Json::Object({{"match_type", "pvp"}})).GetText("match_id");
-    host.Client->CreateRoom(match,
-                            {.Properties = {{"RN", "1"},
-                                            {TrophyLobbyKey, int32_t{each.listed}},
-                                            {StaticLobbyKey, int32_t{0}}},
-                             .LobbyKeys = {TrophyLobbyKey, StaticLobbyKey}},
-                            Versus);
-    Settle(*host.Client);
+    const std::string match = OpenQuickVersus(host, each.hostTrophy, each.listed);
     if (each.setLater) {
       host.Client->SetRoomProperties({{TrophyLobbyKey, int32_t{*each.setLater}}});
       Settle(*host.Client);
@@ -342,6 +349,71 @@ TEST_F(RefusedEntry, AQuickVersusMeetsOnlyThoseWhomTheMatchmakingCouldHaveBrough
     EXPECT_EQ(Record(guest).GetText("unclaimed"), "");
     host.Client->LeaveRoom();
     Settle(*host.Client);
+  }
+}
+
+// A joiner's client searches with the window of the class that its last word of the account puts
+// it in, and the last match's pay may not have reached it yet: a loss it has not heard of leaves
+// it a class above its account, whose window may be wider. Generated at each step between two
+// windows of the shipped sheet (class 4 from 300 trophies: 200 to 300; class 9 from 1600: 300 to
+// 500), from a client at the first trophies of the wider class and at the last that such a loss
+// takes below it, with the host at either end of that client's widest search.
+TEST_F(RefusedEntry, AJoinerWhoseClientHasNotHeardOfItsLastLossYetMeetsWhomItsSearchFinds) {
+  struct Step {
+    int first;
+    /// The wider class's window, and what a loss there takes.
+    int window;
+    int loss;
+  };
+  int round = 0;
+  for (const Step step : {Step{300, 300, 12}, Step{1600, 500, 19}}) {
+    for (const int believed : {step.first, step.first + step.loss - 1}) {
+      for (const int host : {believed + step.window, believed - step.window + 1}) {
+        SCOPED_TRACE(Format("client at {0}, account at {1}, host at {2}", believed,
+                            believed - step.loss, host));
+        Player& hostPlayer = Enter(Format("stale-host-{0}", round));
+        Player& guest = Enter(Format("stale-guest-{0}", round++));
+        Post("/test/attr/currency/update", guest, Json::Object({{"trophy", believed - step.loss}}));
+        const std::string match = OpenQuickVersus(hostPlayer, host, host);
+        hostPlayer.Client->Heard();
+        const std::string filter = MatchingRange{0, step.window}.ToFilter(believed, 1, 0);
+        guest.Client->JoinRandomRoom(Versus, filter);
+        Settle(*guest.Client);
+        EXPECT_THAT(guest.Client->Heard(), ElementsAre(Format("joined {0} as 2", match)));
+        EXPECT_EQ(Record(guest).GetText("unclaimed"), match);
+      }
+    }
+  }
+}
+
+// The room service lists a host's trophies as it was told them at the host's sign-in, and the
+// account may have moved far since: older matches claimed after it, here stood in for by the test
+// door. More such rooms than one search asks about, older than any that waits, refused every
+// joiner of those trophies, as the accounts are too far apart, and each of them, finding nobody,
+// made a room of its own behind them, so that nobody there met anybody.
+TEST_F(RefusedEntry, RoomsListingTrophiesTheirHostsNoLongerHaveKeepNoSearchFromOneThatWaits) {
+  for (int index = 0; index <= Backend::RoomService::MaxRandomJoinTries; ++index) {
+    Player& moved = Enter(Format("moved-{0}", index));
+    Post("/test/attr/currency/update", moved, Json::Object({{"trophy", 2000}}));
+    const std::string match =
+        Post("/match/create/v2", moved, Json::Object({{"match_type", "pvp"}})).GetText("match_id");
+    moved.Client->CreateRoom(
+        match,
+        {.Properties = {{"RN", "1"}, {TrophyLobbyKey, int32_t{2000}}, {StaticLobbyKey, int32_t{0}}},
+         .LobbyKeys = {TrophyLobbyKey, StaticLobbyKey}},
+        Versus);
+    Settle(*moved.Client);
+    ASSERT_EQ(moved.Client->CurrentRoom()->Properties.GetOr<int32_t>(TrophyLobbyKey, -1), 0);
+  }
+  const std::string filter = MatchingRange{50, 200}.ToFilter(0, 1, 0);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Player& host = Enter(Format("host-{0}", round));
+    Player& guest = Enter(Format("guest-{0}", round));
+    const std::string match = OpenQuickVersus(host, 0, 0);
+    guest.Client->JoinRandomRoom(Versus, filter);
+    Settle(*guest.Client);
+    EXPECT_THAT(guest.Client->Heard(), ElementsAre(Format("joined {0} as 2", match)));
   }
 }
 

@@ -40,17 +40,30 @@ int64_t OneMatchsMove(const Context& context, int64_t trophy) {
   return std::max({rates.GetInt("win") + rates.GetInt("win_max"), -rates.GetInt("lose"), 0});
 }
 
+/// The widest window that a client searches from an account of that many trophies: its client
+/// may not yet have heard of the last match's pay, which can have moved the account into the next
+/// class, whose window differs, so the window is the widest of any class within one match's move.
+int64_t WidestWindow(const Context& context, int64_t trophy) {
+  const std::string table = context.Sheets.Setting("matching_range", "");
+  const int64_t move = OneMatchsMove(context, trophy);
+  int64_t widest = 0;
+  for (const int64_t seen : {trophy - move, trophy, trophy + move}) {
+    const int level = context.Sheets.ClassOf(std::max<int64_t>(seen, 0)).GetInt("id");
+    const MatchingRange window = MatchingRange::Of(table, level);
+    widest = std::max<int64_t>({widest, window.Min, window.Max});
+  }
+  return widest;
+}
+
 /// Whether the guest's account is near enough the host's in trophies for the guest's matchmaking
-/// to have found its room: within the widest window that the guest's class searches, and as much
+/// to have found its room: within the widest window that the guest's client searches, and as much
 /// again as one match moves each account's trophies, which a claim that waited on the room service
 /// may have paid since its client last heard of them. The window that a joiner searches is its
 /// client's word: one that searched every room met players of any standing, a high class strangers
 /// of the lowest to win against.
 bool IsWithinReach(const Context& context, const Player& host, const Player& guest) {
-  const int level = context.Sheets.ClassOf(guest.Trophy()).GetInt("id");
-  const MatchingRange window =
-      MatchingRange::Of(context.Sheets.Setting("matching_range", ""), level);
-  const int64_t reach = std::max(window.Min, window.Max) + OneMatchsMove(context, host.Trophy()) +
+  const int64_t reach = WidestWindow(context, guest.Trophy()) +
+                        OneMatchsMove(context, host.Trophy()) +
                         OneMatchsMove(context, guest.Trophy());
   return std::abs(host.Trophy() - guest.Trophy()) <= reach;
 }
@@ -109,11 +122,19 @@ int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) 
   if (match->Status != EStatus::Waiting) return Result::JoinRoomFailByMatchId;
 
   for (Player* player : {host, guest}) Accounts::CatchUp(context, *player);
-  // The joiner's own refusal: the room waits on for one whom the search would have brought. A
-  // room joined by name is one whose host told the joiner of it, as between friends.
-  if (call.IsRandomJoin && !match->IsCoop && !match->IsWithFriend &&
-      !IsWithinReach(context, *host, *guest)) {
-    return Result::NotDefinedErrorOnJoin;
+  if (call.IsRandomJoin && !match->IsCoop && !match->IsWithFriend) {
+    // A room that lists trophies its host's account no longer has, beyond what a claim that waited
+    // may have paid since the host signed in (older matches claimed since, say), is found by
+    // searches that the host would turn away. Each would spend one of the joiner's few tries on
+    // it, and a few such rooms, older than any that waits, would turn every search of their
+    // trophies away, so that nobody there met anybody: it is over for newcomers.
+    if (call.ListedTrophy &&
+        std::abs(host->Trophy() - *call.ListedTrophy) > OneMatchsMove(context, host->Trophy())) {
+      return Result::JoinRoomFailByMatchId;
+    }
+    // The joiner's own refusal: the room waits on for one whom the search would have brought. A
+    // room joined by name is one whose host told the joiner of it, as between friends.
+    if (!IsWithinReach(context, *host, *guest)) return Result::NotDefinedErrorOnJoin;
   }
   if (!Matches::CanAfford(*match, *host)) return Result::NotEnoughTicketByHost;
   if (!Matches::CanAfford(*match, *guest)) return Result::NotEnoughTicketByGuest;

@@ -37,6 +37,9 @@ struct RoomHookCall {
   bool HasEveryoneSpoken = false;
   /// For a join: whether the room was found by a search of its lobby, rather than named.
   bool IsRandomJoin = false;
+  /// For such a join of a room that the search finds by its host's trophies: those it lists, which
+  /// the service wrote as it was told them at the host's sign-in.
+  std::optional<int64_t> ListedTrophy;
   /// The properties that the one who acts published when it connected, among them its card.
   const WireTable* Published = nullptr;
 };

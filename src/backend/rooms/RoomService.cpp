@@ -471,6 +471,10 @@ bool RoomService::HasAccount(const Peer& peer) {
 int RoomService::AskToJoin(Peer& peer, const Room& room, bool isRejoin, bool isRandom) {
   RoomHookCall call = HookCall(peer, room);
   call.IsRandomJoin = isRandom;
+  if (const int32_t* listed = room.Options.Properties.FindAs<int32_t>(TrophyLobbyKey);
+      isRandom && listed && ListsTrophies(room.Options)) {
+    call.ListedTrophy = *listed;
+  }
   return Ask(RoomHookResult::NotDefinedErrorOnJoin,
              [&] { return _hooks.OnRoomJoined(call, isRejoin); });
 }
