@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "base/Files.h"
+#include "base/Text.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -82,22 +83,10 @@ constexpr const char* Schema = R"sql(
     reporter TEXT PRIMARY KEY REFERENCES players ON DELETE CASCADE, reports INTEGER NOT NULL,
     oldest INTEGER NOT NULL);
   CREATE INDEX IF NOT EXISTS report_counts_by_weight ON report_counts (reports DESC, oldest);
-  CREATE TRIGGER IF NOT EXISTS report_made AFTER INSERT ON reports BEGIN
-    INSERT INTO report_counts VALUES (new.reporter, 1, new.created)
-      ON CONFLICT (reporter) DO UPDATE SET reports = reports + 1, oldest = min(oldest, new.created);
-  END;
   CREATE TRIGGER IF NOT EXISTS report_renewed AFTER UPDATE OF created ON reports BEGIN
     UPDATE report_counts SET oldest = (SELECT min(created) FROM reports WHERE reporter = new.reporter)
       WHERE reporter = new.reporter;
   END;
-  CREATE TRIGGER IF NOT EXISTS report_gone AFTER DELETE ON reports BEGIN
-    UPDATE report_counts SET reports = reports - 1,
-      oldest = coalesce((SELECT min(created) FROM reports WHERE reporter = old.reporter), 0)
-      WHERE reporter = old.reporter;
-    DELETE FROM report_counts WHERE reporter = old.reporter AND reports <= 0;
-  END;
-  INSERT OR IGNORE INTO report_counts
-    SELECT reporter, count(*), min(created) FROM reports GROUP BY reporter;
   CREATE TABLE IF NOT EXISTS client_logs (
     id INTEGER PRIMARY KEY, player TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
     topic TEXT NOT NULL, client_time INTEGER NOT NULL, message TEXT NOT NULL);
@@ -113,22 +102,43 @@ constexpr const char* Schema = R"sql(
   CREATE TABLE IF NOT EXISTS reply_counts (
     player TEXT PRIMARY KEY, replies INTEGER NOT NULL, oldest INTEGER NOT NULL);
   CREATE INDEX IF NOT EXISTS reply_counts_by_weight ON reply_counts (replies DESC, oldest);
-  CREATE TRIGGER IF NOT EXISTS reply_kept AFTER INSERT ON replies BEGIN
-    INSERT INTO reply_counts VALUES (new.player, 1, new.id)
-      ON CONFLICT (player) DO UPDATE SET replies = replies + 1, oldest = min(oldest, new.id);
-  END;
-  CREATE TRIGGER IF NOT EXISTS reply_gone AFTER DELETE ON replies BEGIN
-    UPDATE reply_counts SET replies = replies - 1,
-      oldest = coalesce((SELECT min(id) FROM replies WHERE player = old.player), 0)
-      WHERE player = old.player;
-    DELETE FROM reply_counts WHERE player = old.player AND replies <= 0;
-  END;
-  INSERT OR IGNORE INTO reply_counts SELECT player, count(*), min(id) FROM replies GROUP BY player;
   CREATE TABLE IF NOT EXISTS parting_replies (
     request TEXT PRIMARY KEY, answer TEXT NOT NULL, kept_at INTEGER NOT NULL);
   CREATE INDEX IF NOT EXISTS parting_replies_by_age ON parting_replies (kept_at);
   INSERT OR IGNORE INTO client_log_lines SELECT player, count(*) FROM client_logs GROUP BY player;
 )sql";
+
+/// A table that keeps, for each owner of rows in another, how many it holds and the age of its
+/// oldest, so that whoever holds the most is found at once: the triggers that keep it, named as
+/// stored databases already have them, and its count of the rows made before them.
+struct Tally {
+  // The tally's name, its rows' table, and their columns of owner, count and age.
+  const char *name, *rows, *owner, *count, *age;
+  const char *madeTrigger, *goneTrigger;
+};
+
+std::string TallyKeeping(const Tally& tally) {
+  return Format(R"sql(
+  CREATE TRIGGER IF NOT EXISTS {5} AFTER INSERT ON {1} BEGIN
+    INSERT INTO {0} VALUES (new.{2}, 1, new.{4})
+      ON CONFLICT ({2}) DO UPDATE SET {3} = {3} + 1, oldest = min(oldest, new.{4});
+  END;
+  CREATE TRIGGER IF NOT EXISTS {6} AFTER DELETE ON {1} BEGIN
+    UPDATE {0} SET {3} = {3} - 1,
+      oldest = coalesce((SELECT min({4}) FROM {1} WHERE {2} = old.{2}), 0)
+      WHERE {2} = old.{2};
+    DELETE FROM {0} WHERE {2} = old.{2} AND {3} <= 0;
+  END;
+  INSERT OR IGNORE INTO {0} SELECT {2}, count(*), min({4}) FROM {1} GROUP BY {2};
+)sql",
+                tally.name, tally.rows, tally.owner, tally.count, tally.age, tally.madeTrigger,
+                tally.goneTrigger);
+}
+
+constexpr Tally Tallies[] = {
+    {"report_counts", "reports", "reporter", "reports", "created", "report_made", "report_gone"},
+    {"reply_counts", "replies", "player", "replies", "id", "reply_kept", "reply_gone"},
+};
 
 /// A store of before answers were dated: those it holds count as kept at its last time, so that
 /// each lasts its whole while still.
@@ -309,6 +319,12 @@ void Database::MakeTables() {
     Fail(_handle.get());
   }
   Run(RepliesByAge);
+  for (const Tally& tally : Tallies) {
+    if (sqlite3_exec(_handle.get(), TallyKeeping(tally).c_str(), nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+      Fail(_handle.get());
+    }
+  }
 }
 
 std::vector<Json> Database::Run(const char* sql, Values values) {
