@@ -11,6 +11,7 @@
 
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "game/combat/anchors/CrossingAnchors.h"
 #include "game/combat/anchors/ELineAnchorType.h"
 #include "game/combat/anchors/LineAnchorObject.h"
 #include "game/combat/anchors/LineAnchorPool.h"
@@ -454,6 +455,65 @@ TEST_F(RebuiltRoad, BuildsEachLaneObjectOnce) {
     return more;
   };
   for (const size_t count : rebuildWith(flood)) EXPECT_LE(count, 300);
+}
+
+// A shield keeps in the snapshot the enemies inside it, and is rebuilt holding only enemies on its
+// road, each once: a peer's text may name any id, again and again, or thousands of them.
+TEST_F(RebuiltRoad, RebuildsAShieldHoldingOnlyTheEnemiesOnItsRoad) {
+  Testing::AllowError("The room has no property RH");
+  Populate();
+  // Laid at once, as a rebuilt one is: the snapshot's ids are all that it holds.
+  for (const int group : {0, 1})
+    Take<LineAnchorShield>(ELineAnchorType::Shield, group)
+        ->Create(-1, Tower, AheadOnTheRoad, 10, 0, 30, true);
+  RunFor(1);
+  const Bytes snapshot = Match3RejoinData::CreateRejoinData();
+  const int onTheRoad = Match3::Enemies[0]->Enemies.front()->Id;
+  const auto ids = [](int first, int count) {
+    std::vector<int> made;
+    for (int id = first; id < first + count; ++id) made.push_back(id);
+    return made;
+  };
+  const struct {
+    const char* What;
+    std::vector<int> Added;
+    bool HoldsTheOneOnTheRoad;
+  } named[] = {
+      {"one on the road, again and again", std::vector<int>(500, onTheRoad), true},
+      {"none on the board", {-1, 0, 7, 999999, onTheRoad + 100000}, false},
+      {"thousands", ids(onTheRoad - 2000, 4000), true},
+  };
+  for (const auto& [what, added, holdsTheOne] : named) {
+    SCOPED_TRACE(what);
+    RebuildWithLaneObjects(snapshot, [&](const std::string& kind) {
+      std::vector<std::string> entries;
+      for (const std::string& entry : SplitNonEmpty(kind, ','))
+        entries.push_back(entry + ":" + Join(added, ":"));
+      return Join(entries, ",");
+    });
+    int rebuilt = 0;
+    for (const int group : {0, 1}) {
+      std::vector<std::string> onBoard;
+      for (const Ref<EnemyObject>& enemy : Match3::Enemies[group]->Enemies)
+        if (!enemy->Destroyed) onBoard.push_back(std::to_string(enemy->Id));
+      for (const Ref<LineAnchorObject>& anchor :
+           Match3::Skills[group]->ActiveLineAnchors.Get(ELineAnchorType::Shield)) {
+        ++rebuilt;
+        // "id:x:y:block", then the damage, the critical ratio, the time left and who is held.
+        const std::vector<std::string> fields = Split(anchor->GetRejoinData(), ':');
+        ASSERT_GE(fields.size(), 7u) << anchor->GetRejoinData();
+        std::vector<std::string> held(fields.begin() + 7, fields.end());
+        EXPECT_LE(held.size(), onBoard.size()) << anchor->GetRejoinData();
+        for (const std::string& id : held)
+          EXPECT_EQ(std::ranges::count(onBoard, id), 1) << id << " in " << anchor->GetRejoinData();
+        if (group == 0)
+          EXPECT_EQ(std::ranges::count(held, std::to_string(onTheRoad)), holdsTheOne ? 1 : 0);
+        std::ranges::sort(held);
+        EXPECT_EQ(std::ranges::adjacent_find(held), held.end()) << anchor->GetRejoinData();
+      }
+    }
+    EXPECT_EQ(rebuilt, 2);
+  }
 }
 
 // What a snapshot says lasts on an enemy is taken only within what the game itself gives: a peer

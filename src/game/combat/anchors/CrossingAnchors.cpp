@@ -94,8 +94,10 @@ std::string LineAnchorShield::GetOwnRejoinData() const {
 
 void LineAnchorShield::Restore(Vec3 position, const RejoinFields& fields) {
   constexpr size_t FirstIdField = 3;
-  for (size_t i = FirstIdField; i < fields.size(); ++i)
-    _enemiesInShield.push_back(ToInt(fields[i]));
+  // The snapshot may name any id, any number of times: the shield holds only enemies on its road,
+  // each once, as it would have let them in.
+  for (const Ref<EnemyObject>& enemy : FindEnemies(fields, FirstIdField))
+    _enemiesInShield.push_back(enemy->Id);
   CrossingAnchor::Restore(position, fields);
 }
 
