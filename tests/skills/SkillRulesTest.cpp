@@ -346,6 +346,25 @@ TEST_F(SkillRulesTest, AbsorbKeepsTheLargerCountsOfAMerge) {
   EXPECT_EQ(DamageOf(TowerCell), 100 + 60);
 }
 
+// A snapshot's counts are kept only for towers on the board, however many other ids it names.
+TEST_F(SkillRulesTest, CountsFromASnapshotAreKeptOnlyForTowersOnTheBoard) {
+  for (const EBlockSkillType type : {Infinity, Absorb}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    StartPlain(type);
+    SetBoard("r1 r1 b r");
+    const int onBoard = Block(0).BlockId;
+    std::string text;
+    for (int id = onBoard - 500; id < onBoard + 500; ++id) {
+      if (!Match3::Blocks[0]->GetBlockDataById(id))
+        text += Format(type == Infinity ? "{0}-3," : "{0}-1:3&,", id);
+    }
+    text += Format(type == Infinity ? "{0}-3,2147483647-3," : "{0}-1:3&,2147483647-1:3&,", onBoard);
+    GetSkill().UpdateByRejoinData(text);
+    EXPECT_EQ(GetSkill().GetRejoinData(),
+              Format(type == Infinity ? "{0}-3," : "{0}-1:3&,", onBoard));
+  }
+}
+
 TEST_F(SkillRulesTest, ElectricUsesItsLastShareForFurtherLinks) {
   StartPlain(Electric, R"({"count":4})");
   SetBoard("r7");

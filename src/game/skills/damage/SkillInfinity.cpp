@@ -61,8 +61,9 @@ std::string SkillInfinity::GetRejoinData() const {
 void SkillInfinity::UpdateByRejoinData(const std::string& text) {
   for (const std::string& piece : SplitNonEmpty(text, ',')) {
     const std::vector<std::string> parts = Split(piece, '-');
-    // A peer's text is checked: a chain is at least 1 long.
+    // A peer's text is checked: a chain is at least 1 long, and only a tower on the board has one.
     if (parts.size() != 2 || !ParseInt(parts[0]) || ToInt(parts[1]) <= 0) continue;
+    if (!Match3::Blocks[GroupId]->GetBlockDataById(ToInt(parts[0]))) continue;
     AddActiveData(ToInt(parts[0]), ToInt(parts[1]));
   }
 }

@@ -134,9 +134,10 @@ std::string SkillAbsorb::GetRejoinData() const {
 
 void SkillAbsorb::UpdateByRejoinData(const std::string& text) {
   for (const std::string& piece : SplitNonEmpty(text, ',')) {
-    // This also turns away any negative key or count.
+    // This also turns away any negative key or count. Only a tower on the board has counts.
     const std::vector<std::string> parts = Split(piece, '-');
     if (parts.size() != 2 || !ParseInt(parts[0])) continue;
+    if (!Match3::Blocks[GroupId]->GetBlockDataById(ToInt(parts[0]))) continue;
     Counts& counts = _absorbData.Set(ToInt(parts[0]), {});
     for (const std::string& element : SplitNonEmpty(parts[1], '&')) {
       const std::vector<std::string> pair = Split(element, ':');
