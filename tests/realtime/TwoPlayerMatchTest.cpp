@@ -324,6 +324,14 @@ class TwoPlayerMatch : public testing::Test {
     return done();
   }
 
+  /// Gives the match up as a player would: once the boss roulette, which the match opens over its
+  /// buttons and closes by itself, has left the give-up button free.
+  void GiveUp(Player& player) {
+    ASSERT_TRUE(PlayUntil([&] { return State(player)["popups"].Count() == 0; }, 15))
+        << State(player).Dump();
+    player.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+  }
+
   /// Moves of the player's best, each made only when their board and its copy on the other side
   /// both rest: a swap that reaches a copy in motion is applied to it as it stands.
   void MoveAtRest(Player& player, double seconds) {
@@ -1205,7 +1213,7 @@ TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
   EXPECT_EQ(Disagreement(), "");
   // The notice of Beta's start comes once Beta is home, and Alpha, who did not start again, sees
   // none.
-  beta.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+  GiveUp(beta);
   Play(1);
   alpha.client->Do("until PopupAlert 5\nwait 0.5\ntap PopupAlert/btnOk");
   ReturnHome();
@@ -1930,7 +1938,7 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
               "");
     // Unless a goal fell meanwhile, with nobody's hands on the boards.
     if (!mishap.IsCoOp && mishap.At < Mishap::AsAGoalFalls && BothPlaying()) {
-      gone.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+      GiveUp(gone);
     }
   }
   eachTurn = [this] { WatchResults(); };
