@@ -316,6 +316,47 @@ TEST_F(EnemyTest, TheAuthoritysKillIsPaidOnceHereThoughThisSideHadEndedTheEnemyF
   EXPECT_EQ(Match3::Points[0]->Point, 3 * worth);
 }
 
+// The authority's hits that come before the enemy's spawn arrives here, or while its object is
+// still being made, land on it once it stands, each once and in their order: a boss is under fire
+// on the authority's road as it takes it, and the copy here stood as many hit points above it for
+// good. Those that come as it stands, and a spawn that comes first, are as before.
+TEST_F(EnemyTest, TheAuthoritysHitsThatOvertakeTheirSpawnLandOnceItStands) {
+  StartMatch(EGameType::Pvp);
+  GameConfig::LocalTest = false;
+  const auto hit = [](int id, int damage) {
+    Match3::Enemies[1]->Hit_RPC(1, id, damage, 1, 0, -1, false, false, false);
+  };
+  struct Case {
+    const char* Name;
+    int HitsBefore, HitsWhileMade;
+  };
+  int id = 20100;
+  for (const Case& test : {Case{"none early", 0, 0}, Case{"before the spawn", 3, 0},
+                           Case{"while it is made", 0, 2}, Case{"both", 2, 2}}) {
+    SCOPED_TRACE(test.Name);
+    ++id;
+    for (int i = 0; i < test.HitsBefore; ++i) hit(id, 34);
+    const Task<> spawn = Match3::Enemies[1]->SpawnEnemy(0, {BossMeteo, 4000}, id);
+    for (int i = 0; i < test.HitsWhileMade; ++i) hit(id, 34);
+    Await(spawn);
+    const Ref<EnemyObject> boss = Match3::Enemies[1]->GetEnemyById(id);
+    ASSERT_TRUE(boss);
+    hit(id, 100);
+    EXPECT_EQ(boss->EnemyData.Hp, 4000 - 34 * (test.HitsBefore + test.HitsWhileMade) - 100);
+    // Nothing lands twice.
+    RunFor(0.5);
+    EXPECT_EQ(boss->EnemyData.Hp, 4000 - 34 * (test.HitsBefore + test.HitsWhileMade) - 100);
+  }
+  // Hits for an id that never comes hold no more than a bounded record.
+  for (int other = 0; other < 5000; ++other) hit(29000 + other % 900, 1);
+  const Task<> late = Match3::Enemies[1]->SpawnEnemy(0, {BossMeteo, 4000}, 29899);
+  Await(late);
+  const Ref<EnemyObject> boss = Match3::Enemies[1]->GetEnemyById(29899);
+  ASSERT_TRUE(boss);
+  // The oldest of its five made way.
+  EXPECT_GT(boss->EnemyData.Hp, 4000 - 5);
+}
+
 TEST_F(EnemyTest, AKillThatOvertakesItsSpawnLeavesNothingBehind) {
   SetEnemyInfo(BossMeteo, R"({"time":"0"})");
   StartMatch(EGameType::CoOp);
