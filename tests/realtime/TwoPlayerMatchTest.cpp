@@ -1839,7 +1839,7 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
   // Coins and gold earn on one board while its player is away, and lane objects hold the other's
   // road; or, for a game that dies in play, slows, holds, sleepers and pushes do, which its
   // rebuilt road must keep with the hits on them (they hold a road too well for its goal to fall).
-  const bool holds = mishap.Dies && mishap.At < Mishap::AsAGoalFalls && !mishap.AfterTheOtherHung;
+  const bool holds = mishap.Dies && mishap.At < Mishap::AsAGoalFalls;
   Open({}, EarningDeck, holds ? HoldingDeck : LaneDeck);
   StartQuickMatch(mishap.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
   // The master decides the enemies, the hits and the hearts; the other one takes the role over
