@@ -606,6 +606,68 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
   }
 }
 
+TEST_F(MatchTest, AVersusMatchEarnsTheSeasonsExperienceOnlyForTheTimeThatItWasPlayed) {
+  struct Case {
+    const char* name;
+    bool isAgainstAi;
+    /// How long the match has run when Ann claims it, or "dc" when she claims a disconnect.
+    int64_t playedMs;
+    const char* annClaims;
+    /// What Bob claims first, in a match between the two.
+    const char* bobClaims;
+    int annGains;
+    int bobGains;
+    /// When Ann left the room while Bob played on, if she did.
+    int64_t annLeftAtMs = 0;
+    /// Whether Ann is through the tutorial, whose first game has no intro. Once she is, she stays
+    /// so for the cases after it.
+    bool hasLearned = false;
+  };
+  // A versus match can end after 18.9 s, the tutorial's first game after 14.8 s.
+  const Case cases[] = {
+      {"the tutorial's first game, once it can end", true, 15'000, "win", nullptr, 10, 0},
+      {"a loss against the computer a second in", true, 1'000, "lose", nullptr, 0, 0, 0, true},
+      {"a disconnect from the computer a second in", true, 1'000, "dc", nullptr, 0, 0},
+      {"a loss against the computer once a match can end", true, 19'500, "lose", nullptr, 4, 0},
+      {"a disconnect from the computer once a match can end", true, 19'500, "dc", nullptr, 4, 0},
+      {"a win against the computer once a match can end", true, 19'500, "win", nullptr, 10, 0},
+      {"a win over one who gave up a second in", false, 1'000, "win", "lose", 0, 0},
+      {"a win over one who gave up once a match can end", false, 19'500, "win", "lose", 10, 4},
+      {"a loss claimed ten minutes after leaving a second in", false, 600'000, "lose", "win", 0, 10,
+       1'000},
+  };
+  const auto exp = [&](const User& user) {
+    return Snapshot(user)["attr"]["season_pass"].GetLong("exp");
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    if (test.hasLearned) {
+      const Json entry = Json::Object({{"tutorial", Json::Object({{"level", 3}})}});
+      Ask(ann, "/kv/put", {{"payload", entry.Dump()}});
+    }
+    const int64_t annBefore = exp(ann);
+    const int64_t bobBefore = exp(bob);
+    const std::string id = test.isAgainstAi ? BeginAgainstAi() : Begin("pvp");
+    if (test.annLeftAtMs) {
+      now += test.annLeftAtMs;
+      LeaveWhileTheOtherPlaysOn(id, ann, bob);
+      now -= 4'000;
+    }
+    now += test.playedMs - test.annLeftAtMs;
+    const auto claim = [&](const User& user, const char* result) {
+      if (std::string_view(result) == "dc") {
+        return CodeOf(user, "/match/claim/dc", {{"match_id", id}});
+      }
+      return CodeOf(user, "/match/claim/pvp",
+                    {{"match_id", id}, {"match_result", result}, {"boss_killed", 0}});
+    };
+    if (test.bobClaims) EXPECT_EQ(claim(bob, test.bobClaims), 0);
+    EXPECT_EQ(claim(ann, test.annClaims), 0);
+    EXPECT_EQ(exp(ann) - annBefore, test.annGains);
+    EXPECT_EQ(exp(bob) - bobBefore, test.bobGains);
+  }
+}
+
 /// Waves begun and bosses met, on the shipped sheets, after that much play at the quickest.
 struct Progress {
   int Waves = 0;
