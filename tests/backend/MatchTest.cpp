@@ -7,6 +7,7 @@
 #include "base/Text.h"
 #include "support/TemporaryFolder.h"
 
+#include <random>
 #include <thread>
 
 namespace Velmora::Backend {
@@ -665,6 +666,62 @@ TEST_F(MatchTest, AVersusMatchEarnsTheSeasonsExperienceOnlyForTheTimeThatItWasPl
     EXPECT_EQ(claim(ann, test.annClaims), 0);
     EXPECT_EQ(exp(ann) - annBefore, test.annGains);
     EXPECT_EQ(exp(bob) - bobBefore, test.bobGains);
+  }
+}
+
+TEST_F(MatchTest, CoOpTicketsAreSpentOnlyOnMatchesThatArePaidWhateverTheOrderOfWhatHappens) {
+  // Two players, each hosting in turn, in generated orders of joins, play, leaving, rooms closing,
+  // undoing, matches against the computer and claims; then every room closes and each player
+  // claims what it has left. Each has spent a ticket on each co-op match that its history holds.
+  for (const unsigned seed : {1, 2, 3, 4}) {
+    SCOPED_TRACE(seed);
+    const User pair[] = {LogIn(Format("tickets-{0}-host", seed)),
+                         LogIn(Format("tickets-{0}-guest", seed))};
+    for (const User& user : pair) {
+      Ask(user, "/test/attr/coop_ticket/count/update", {{"count", 30}});
+    }
+    std::mt19937 random(seed);
+    std::vector<std::string> made;
+    std::string waiting[2];
+    for (int step = 0; step < 150; ++step) {
+      now += 1'000 + random() % 30'000;
+      const int hostIndex = static_cast<int>(random() % 2);
+      const User& host = pair[hostIndex];
+      const User& guest = pair[1 - hostIndex];
+      std::string& id = waiting[hostIndex];
+      const int action = static_cast<int>(random() % 8);
+      if (id.empty() || action == 0) {
+        id = Create(host, "coop");
+        made.push_back(id);
+        continue;
+      }
+      const User& either = random() % 2 ? host : guest;
+      switch (action) {
+        case 1: server->OnRoomJoined({id, guest.Id}, false); break;
+        case 2: server->OnEvent(ByMaster(id, host), 102, {1006, 1}); break;
+        case 3: server->OnRoomLeft({id, either.Id}); break;
+        case 4: server->OnRoomClosed(id); break;
+        case 5: CodeOf(either, "/match/cancel", {{"match_id", id}}); break;
+        case 6: CodeOf(host, "/match/ai", {{"match_id", id}, {"match_type", "coop"}}); break;
+        default:
+          CodeOf(either, "/match/claim/coop",
+                 {{"match_id", id}, {"max_wave", 1}, {"boss_killed", 0}});
+          break;
+      }
+    }
+    for (const std::string& id : made) server->OnRoomClosed(id);
+    for (const User& user : pair) {
+      const std::string unclaimed = Snapshot(user)["match"].GetText("unclaimed");
+      if (!unclaimed.empty()) CodeOf(user, "/match/claim/dc", {{"match_id", unclaimed}});
+      const Json settled = Snapshot(user);
+      const Json histories = settled["match"]["histories"];
+      // The history holds them all.
+      ASSERT_LT(histories.Count(), 20);
+      const auto paid = std::ranges::count(
+          histories.Items(), "coop", [](const Json& entry) { return entry.GetText("match_type"); });
+      EXPECT_EQ(30 - settled["attr"]["coop_ticket"].GetLong("count"), paid) << user.Id;
+      EXPECT_GT(paid, 0);
+    }
   }
 }
 
