@@ -51,8 +51,9 @@ constexpr float BonusPopHalfSize = 56;
 /// Between an enemy's number that steps out from under the HUD and the HUD.
 constexpr float NumberGap = 2;
 /// Two enemies' numbers closer than this run together: side by side into one long number, and
-/// one just over the other into a column of two on one enemy.
-constexpr Vec2 NumbersApart{0, 4};
+/// one over the other, less than a line of digits between them, into a column of two on one
+/// enemy where bunched enemies overlap ("3770" just over "7918").
+constexpr Vec2 NumbersApart{0, 20};
 /// Below this a boss's number needs no extra room.
 constexpr int LongNumber = 1000;
 constexpr Vec3 NumberPosition{0, 0, -0.005f};
@@ -61,7 +62,7 @@ constexpr Vec3 GhostNumberPosition{5, 6, -0.005f};
 /// number stays upright: on a side lane the eye stood just past the last digit, and "80" read
 /// "803". The number stands this far back from the middle, away from the eye, in the image's
 /// units: behind it on a side lane, under it going up, over it going down.
-constexpr float NumberBehindEye = 8;
+constexpr float NumberBehindEye = 10;
 
 /// Ahead of the effects, whose renderers keep the first order, and of a coin that passes under
 /// it.
