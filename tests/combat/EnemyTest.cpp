@@ -369,7 +369,8 @@ TEST_F(EnemyTest, EveryKindHasItsOwnPictureAndHitBox) {
     EXPECT_EQ(enemy->SpriteTransform()->GetComponent<SpriteRenderer>()->GetSprite().Name(),
               Format("enemy_{0}", ToInt(type)));
     // A boss's number has room for a long one until a hit shows that it is short.
-    const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
+    // Hidden while it yields to the number of the one before it on the same spot.
+    const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>(true);
     EXPECT_EQ(number->BestFitMaxSize(), enemy->IsBoss() ? 70 : 50) << ToInt(type);
     Hit(enemy, 1);
     EXPECT_EQ(number->BestFitMaxSize(), 50);
@@ -581,10 +582,10 @@ bool Meet(const Rect& one, const Rect& other, Vec2 gap = Vec2(0)) {
                                 (one.Size() + other.Size()) / 2.f + gap));
 }
 
-/// Two numbers closer than this read as one: one over the other, less than a line of digits
-/// between them, as a column of two on one enemy. Side by side any room between them reads as a
-/// space.
-constexpr Vec2 ReadApart{0, 20};
+/// Two numbers closer than this read as one: side by side, with less than half a digit's room
+/// between them, as one long number, and one over the other, less than a line of digits between
+/// them, as a column of two on one enemy.
+constexpr Vec2 ReadApart{8, 20};
 
 /// How far a plain enemy's number stands back from its middle, away from the eye at its front.
 constexpr float PlainNumberBehindEye = 10;
@@ -808,7 +809,7 @@ TEST_F(EnemyTest, BunchedEnemiesShowNoNumberOverAnother) {
   Await(SpriteAtlasFontManager::Instance()->Initialize());
   StartMatch(EGameType::Pvp);
   const Vec2 at = LineUtil::GetCorners(0)[1];
-  for (const float apart : {0.f, 15.f, 30.f, 45.f, 60.f, 80.f, 90.f}) {
+  for (const float apart : {0.f, 15.f, 30.f, 45.f, 55.f, 60.f, 80.f, 100.f}) {
     for (const bool withBoss : {false, true}) {
       SCOPED_TRACE(Format("{0} apart, boss {1}", apart, withBoss));
       EnemyList bunch;
@@ -822,7 +823,7 @@ TEST_F(EnemyTest, BunchedEnemiesShowNoNumberOverAnother) {
       EXPECT_TRUE(isShown(withBoss ? bunch[2] : bunch[0]));
       // Apart, each shows its own again; a boss's plate is wider, and the number of the one
       // ahead of it stands back from its eye, towards the boss.
-      if (apart >= (withBoss ? 90 : 60)) {
+      if (apart >= (withBoss ? 100 : 60)) {
         for (const auto& enemy : bunch) EXPECT_TRUE(isShown(enemy));
       }
       Match3::Enemies[0]->RemoveAll();

@@ -50,10 +50,11 @@ constexpr float PlateAlpha = 0.7f;
 constexpr float BonusPopHalfSize = 56;
 /// Between an enemy's number that steps out from under the HUD and the HUD.
 constexpr float NumberGap = 2;
-/// Two enemies' numbers closer than this run together: side by side into one long number, and
-/// one over the other, less than a line of digits between them, into a column of two on one
-/// enemy where bunched enemies overlap ("3770" just over "7918").
-constexpr Vec2 NumbersApart{0, 20};
+/// Two enemies' numbers closer than this run together: side by side, with less than half a
+/// digit's room between them, into one long number ("30" beside "30" reads "3030"), and one over
+/// the other, less than a line of digits between them, into a column of two on one enemy where
+/// bunched enemies overlap ("3770" just over "7918").
+constexpr Vec2 NumbersApart{8, 20};
 /// Below this a boss's number needs no extra room.
 constexpr int LongNumber = 1000;
 constexpr Vec3 NumberPosition{0, 0, -0.005f};
