@@ -254,5 +254,84 @@ BENCHMARK(BackendUnderACrowdOfQuestions)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
+/// The room service asks the game server under the lock that the HTTP front's answering threads
+/// take for every request: a crowd of networks asks for a costly path back to back over HTTP while
+/// a smaller crowd of the room service asks its questions, and an honest pair meets and keeps up
+/// the master's beat. Arguments: the HTTP crowd's networks, an index into `CrowdPaths`, and the
+/// room service's crowd.
+void RoomServiceBehindACrowdOfRequests(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const ScratchFolder scratch;
+  const auto networks = static_cast<size_t>(state.range(0));
+  const std::string path = CrowdPaths[state.range(1)];
+  const auto askers = static_cast<size_t>(state.range(2));
+  for (auto _ : state) {
+    std::optional<BackendProcess> backend;
+    backend.emplace(scratch.Path);
+    const uint16_t http = backend->HttpPort();
+    const uint16_t rooms = static_cast<uint16_t>(
+        std::stoi(backend->RoomsAddress.substr(backend->RoomsAddress.rfind(':') + 1)));
+    std::vector<Testing::RoomFlood::Identity> askerAccounts;
+    for (size_t index = 0; index < askers; ++index) {
+      const std::string from = fmt::format("127.{}.{}.1", 20 + index / 250, index % 250);
+      askerAccounts.push_back(SignIn(http, AddressOf(from), fmt::format("asker{}", index)));
+    }
+    std::atomic<bool> isDone = false;
+    std::atomic<size_t> answered = 0;
+    std::vector<std::thread> crowd;
+    for (size_t index = 0; index < networks; ++index) {
+      const uint32_t from = AddressOf(fmt::format("127.{}.{}.1", 40 + index / 250, index % 250));
+      const std::string body =
+          fmt::format(R"({{"token":"{}"}})", SignIn(http, from, fmt::format("c{}", index)).Token);
+      const std::string request = fmt::format(
+          "POST {} HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: {}\r\n\r\n{}", path,
+          body.size(), body);
+      for (int connection = 0; connection < 2; ++connection) {
+        crowd.emplace_back([&, from, request] {
+          while (!isDone) answered += Ask(http, from, request, 5).has_value();
+        });
+      }
+    }
+    const auto host = SignIn(http, AddressOf("127.1.0.1"), "host");
+    const auto guest = SignIn(http, AddressOf("127.1.1.1"), "guest");
+    const std::string match = Post(http, AddressOf("127.1.0.1"), "/match/create/v2",
+                                   Json::Object({{"token", host.Token}, {"match_type", "pvp"}}))
+                                  .GetText("match_id");
+    const Testing::RoomFlood flood{
+        .Port = rooms,
+        .Networks = askers,
+        .PacketsPerBurst = 5,
+        .CrowdThreads = 2,
+        .Play = std::chrono::seconds(10),
+        .CrowdMember = [&](size_t index) { return askerAccounts[index]; },
+        .Host = host,
+        .Guest = guest,
+        .RoomName = match};
+    const size_t answeredBefore = answered;
+    const auto begun = Clock::now();
+    const Testing::RoomFlood::Report report = flood.Run();
+    state.counters["crowd_answers_per_s"] =
+        static_cast<double>(answered - answeredBefore) /
+        std::chrono::duration<double>(Clock::now() - begun).count();
+    isDone = true;
+    for (std::thread& each : crowd) each.join();
+    state.counters["seated_s"] = report.Seated.value_or(-1);
+    state.counters["longest_beat_gap_s"] = report.LongestBeatGap;
+    state.counters["late_beats"] = report.LateBeats;
+    state.counters["pair_lost"] = report.IsPairLost;
+    if (report.IsPairLost) fmt::print(stderr, "The pair was lost:\n{}\n", backend->Log());
+    backend.reset();
+  }
+}
+
+BENCHMARK(RoomServiceBehindACrowdOfRequests)
+    ->Args({0, 0, 20})
+    ->Args({100, 0, 20})
+    ->Args({100, 2, 20})
+    ->Args({100, 1, 20})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
 }  // namespace
 }  // namespace Lumaris
