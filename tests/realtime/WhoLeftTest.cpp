@@ -1836,6 +1836,7 @@ class WhoLeftAcrossARestart : public testing::Test {
   static constexpr double KeepSeconds = 60;
   std::optional<Backend::GameServer> server{options};
   std::optional<Backend::RoomService> service{std::in_place, *server, KeepSeconds};
+  Account ann = SignIn("ann"), bob = SignIn("bob");
   std::string match;
 };
 
@@ -1863,7 +1864,6 @@ TEST_F(WhoLeftAcrossARestart,
         Format("{0} ms apart, Ann claims a {1}:", gap, isAnnClaimingWin ? "win" : "disconnect");
     for (const EEvent event : order) name += " " + NameOf(event) + ",";
     SCOPED_TRACE(name);
-    Account ann = SignIn(Format("ann{0}", index)), bob = SignIn(Format("bob{0}", index));
     ++index;
     Begin(ann, bob);
     Rule rule;
