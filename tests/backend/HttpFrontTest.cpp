@@ -295,6 +295,52 @@ TEST(HttpFront, OneNetworksWaitingRequestsKeepNobodyOutAndWaitBehindOthers) {
   EXPECT_LT(at - before, HttpFront::MaxConnections / 2);
 }
 
+TEST(HttpFront, TheRoomServiceAsksTheGameServerBeforeTheRequestsThatComeWhileItWaits) {
+  // Every room is served on one thread, whose turn waits for each question that it asks the game
+  // server, under the lock that each of the answering threads takes for a request. The game
+  // server reads its clock once for each ping and once as it begins a question, and the clock
+  // stands still while it is stopped; the room service asks while a flood of pings keeps every
+  // answering thread busy, one of them holding the lock on the stopped clock.
+  std::atomic<bool> isStopped = false;
+  std::atomic<int64_t> readings = 0, askedAt = 0;
+  std::atomic<std::thread::id> asker;
+  GameServer server({.Content = SheetBook::ShippedFolder(), .Clock = [&] {
+                       while (isStopped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                       const int64_t reading = ++readings;
+                       if (std::this_thread::get_id() == asker.load() && askedAt == 0)
+                         askedAt = reading;
+                       return reading;
+                     }});
+  HttpFront front(server, "127.0.0.1", 0, RequestSeconds);
+  const struct ClockBack {
+    std::atomic<bool>& IsStopped;
+    ~ClockBack() { IsStopped = false; }
+  } clockBack{isStopped};
+  isStopped = true;
+  std::vector<std::unique_ptr<Link>> flood;
+  for (uint32_t index = 0; index < 40; ++index) {
+    flood.push_back(std::make_unique<Link>(front.Port(), 0x7F000101 + index));
+    flood.back()->Send(Ping);
+  }
+  const HttpFront::Held busy{.Waiting = 40 - HttpFront::AnswerThreads,
+                             .Answering = HttpFront::AnswerThreads};
+  ASSERT_TRUE(Eventually([&] { return front.HeldRequests() == busy; }));
+  std::thread roomService([&] {
+    asker = std::this_thread::get_id();
+    server.HasAccount("u1");
+  });
+  // It has come to the lock, behind the one request that holds it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const int64_t before = readings;
+  isStopped = false;
+  roomService.join();
+  // It asked after the request that held the lock, and before any other: taken as the lock
+  // fell, it waited behind a few of the answering threads' requests, and a turn that asked many
+  // questions so lasted seconds.
+  EXPECT_LE(askedAt - before, 2);
+  for (const auto& link : flood) EXPECT_TRUE(link->Answers(1, 10));
+}
+
 TEST_F(HttpFrontTest, FramesEachRequestByItsLengthOrItsChunksAndNoOtherWay) {
   const std::string big(100'000, 'x');
   const struct {

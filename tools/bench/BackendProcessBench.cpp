@@ -329,6 +329,7 @@ BENCHMARK(RoomServiceBehindACrowdOfRequests)
     ->Args({100, 0, 20})
     ->Args({100, 2, 20})
     ->Args({100, 1, 20})
+    ->Args({100, 0, 250})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
