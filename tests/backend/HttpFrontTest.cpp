@@ -47,6 +47,19 @@ bool Eventually(const std::function<bool()>& holds, double seconds = 10) {
   return holds();
 }
 
+/// A reading of the game server's clock that counts its readings and stands still while
+/// `isStopped`.
+int64_t CountedReading(const std::atomic<bool>& isStopped, std::atomic<int64_t>& readings) {
+  while (isStopped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return ++readings;
+}
+
+/// However a test ends, the clock runs again before the front waits for its answers.
+struct ClockBack {
+  std::atomic<bool>& IsStopped;
+  ~ClockBack() { IsStopped = false; }
+};
+
 class HttpFrontTest : public testing::Test {
  protected:
   GameServer server{{.Content = SheetBook::ShippedFolder()}};
@@ -256,15 +269,10 @@ TEST(HttpFront, OneNetworksWaitingRequestsKeepNobodyOutAndWaitBehindOthers) {
   std::atomic<bool> isStopped = false;
   std::atomic<int64_t> readings = 0;
   GameServer server({.Content = SheetBook::ShippedFolder(), .Clock = [&isStopped, &readings] {
-                       while (isStopped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                       return ++readings;
+                       return CountedReading(isStopped, readings);
                      }});
   HttpFront front(server, "127.0.0.1", 0, RequestSeconds);
-  // However the test ends, the clock runs again before the front waits for its answers.
-  const struct ClockBack {
-    std::atomic<bool>& IsStopped;
-    ~ClockBack() { IsStopped = false; }
-  } clockBack{isStopped};
+  const ClockBack clockBack{isStopped};
   isStopped = true;
   const auto holds = [&front](size_t waiting) {
     const HttpFront::Held held{.Waiting = waiting, .Answering = HttpFront::AnswerThreads};
@@ -305,17 +313,13 @@ TEST(HttpFront, TheRoomServiceAsksTheGameServerBeforeTheRequestsThatComeWhileItW
   std::atomic<int64_t> readings = 0, askedAt = 0;
   std::atomic<std::thread::id> asker;
   GameServer server({.Content = SheetBook::ShippedFolder(), .Clock = [&] {
-                       while (isStopped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                       const int64_t reading = ++readings;
+                       const int64_t reading = CountedReading(isStopped, readings);
                        if (std::this_thread::get_id() == asker.load() && askedAt == 0)
                          askedAt = reading;
                        return reading;
                      }});
   HttpFront front(server, "127.0.0.1", 0, RequestSeconds);
-  const struct ClockBack {
-    std::atomic<bool>& IsStopped;
-    ~ClockBack() { IsStopped = false; }
-  } clockBack{isStopped};
+  const ClockBack clockBack{isStopped};
   isStopped = true;
   std::vector<std::unique_ptr<Link>> flood;
   for (uint32_t index = 0; index < 40; ++index) {
