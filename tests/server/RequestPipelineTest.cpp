@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "base/Bytes.h"
+
 #include "game/app/InviteLinkReceiver.h"
 #include "game/data/store/DataSaver.h"
 #include "game/framework/config/PreferenceKey.h"
@@ -227,6 +229,89 @@ TEST_F(RequestPipelineTest, AGarbledAnswerIsAskedAgainOnceUnderTheSameKey) {
     EXPECT_EQ(requests[1].Request.Headers.back().first, RequestKeyHeader);
   }
 }
+
+/// A session that ran out on the server's clock while the game's stood still, a machine asleep
+/// say: how the account's request and the one queued behind it fare.
+struct LapsedSessionCase {
+  const char* name;
+  std::vector<HttpResponse> answers;
+  /// Each request sent, by its path and the session it carried.
+  std::vector<std::string> sent;
+  std::string shown;
+  /// The first request's outcome.
+  std::string outcome;
+
+  friend void PrintTo(const LapsedSessionCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class LapsedSession : public RequestPipelineTest,
+                      public testing::WithParamInterface<LapsedSessionCase> {
+ protected:
+  static std::string TokenNamed(std::string_view name) {
+    const std::string payload = Json::Object({{"name", name}}).Dump();
+    return "head." + ToBase64Url(AsBytes(payload)) + ".signature";
+  }
+};
+
+// The sign-in is made again and the refused request goes after it, as do those queued behind it,
+// with the new session; never one that an earlier attempt may have carried out, nor twice.
+TEST_P(LapsedSession, IsSignedInAgainOnlyForWhatCannotHaveBeenCarriedOut) {
+  const std::string old = TokenNamed("old");
+  const Json login = Json::Object({{"user_init", Json::Object({{"token", old}})}});
+  Script({HttpResponse::Answer(200, login.Dump())});
+  ASSERT_TRUE(Await(server->Init("guest", "P", "")).Success);
+
+  Script(GetParam().answers);
+  std::string outcome = "none";
+  const RequestParams params = {{.ParamName = "token", .Data = old}};
+  ServerRequester::Instance()->Request(
+      [&](const ResponseData& response) {
+        outcome = fmt::format("{} {}", response.Success, response.ErrorCode);
+      },
+      EServerApi::Account, params);
+  ServerRequester::Instance()->Request({}, EServerApi::Account, params);
+  Do("wait 0.5");
+
+  std::vector<std::string> sent;
+  for (const Seen& seen : requests) {
+    const std::string path = seen.Request.Url.substr(seen.Request.Url.rfind('/'));
+    const std::string token = Json::Parse(seen.Request.Body).GetText("token");
+    sent.push_back(path + " " + (token == old ? "old" : token.empty() ? "-" : "new"));
+  }
+  EXPECT_EQ(sent, GetParam().sent);
+  EXPECT_EQ(prompts->Shown, GetParam().shown);
+  EXPECT_EQ(outcome, GetParam().outcome);
+}
+
+const HttpResponse Lapsed = ErrorAnswer(401, 10002);
+const HttpResponse SignedIn = HttpResponse::Answer(
+    200, Json::Object({{"user_init", Json::Object({{"token", "h.eyJuIjoyfQ.s"}})}}).Dump());
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LapsedSession,
+    testing::Values(
+        LapsedSessionCase{"SignedInAgain",
+                          {Lapsed, SignedIn},
+                          {"/account old", "/v2 -", "/account new", "/account new"},
+                          "",
+                          "true 0"},
+        // Its first answer was garbled, so it may have been carried out under the old session.
+        LapsedSessionCase{"AfterAGarbledAnswer",
+                          {HttpResponse::Answer(200, "{\"currency\":"), Lapsed},
+                          {"/account old", "/account old"},
+                          "reset: UNKNOWN_ERROR_RESET",
+                          "none"},
+        LapsedSessionCase{"WhenTheSignInFails",
+                          {Lapsed, ErrorAnswer(500, 7), Lapsed},
+                          {"/account old", "/v2 -", "/account old"},
+                          "general <POPUP_BTN_OK>reset: UNKNOWN_ERROR_RESET",
+                          "none"},
+        LapsedSessionCase{"RefusedAgain",
+                          {Lapsed, SignedIn, Lapsed},
+                          {"/account old", "/v2 -", "/account new"},
+                          "reset: UNKNOWN_ERROR_RESET",
+                          "none"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RequestPipelineTest, WithoutAnAddressTheCallerIsReleased) {
   const ApiConfig configured = std::exchange(*ApiConfig::Instance(), {});
