@@ -73,6 +73,19 @@ class HostileServerTest : public PlayTest, public testing::WithParamInterface<st
     const int x = rect[0].AsInt() + rect[2].AsInt() / 2;
     const int y = rect[1].AsInt() + rect[3].AsInt() / 2;
     Do(Format("tap {0} {1}\nwait 1.5", x, y));
+    ExpectNoTransportWords();
+  }
+
+  /// A failure is told in the player's language, never in the transport's own words.
+  void ExpectNoTransportWords() {
+    const Json tree = Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      const std::string text = node.GetText("text");
+      for (const char* words : HttpError::All) {
+        EXPECT_THAT(text, testing::Not(testing::HasSubstr(words))) << node.GetText("path");
+      }
+      EXPECT_THAT(text, testing::Not(testing::HasSubstr("HTTP/"))) << node.GetText("path");
+    }
   }
 
   /// Presses back, and OK where an alert asks for it, until no popup is left. A failure unless

@@ -230,6 +230,36 @@ TEST_F(RequestPipelineTest, AGarbledAnswerIsAskedAgainOnceUnderTheSameKey) {
   }
 }
 
+// Whatever the transport failed with, and whatever status came without an error of the server's
+// own, the player reads it in their language, never in the transport's words.
+TEST_F(RequestPipelineTest, EveryFailureOfTheExchangeIsToldInThePlayersLanguage) {
+  std::vector<std::pair<HttpResponse, std::string>> failures;
+  for (const char* text : HttpError::All) failures.emplace_back(HttpResponse::Failure(text), text);
+  for (const int status : {400, 401, 404, 413, 500, 503}) {
+    failures.emplace_back(HttpResponse::Answer(status, "<html>busy</html>"), "");
+  }
+  for (const char* language : {"Korean", "Japanese", "English"}) {
+    LocaleUtil::CurrentLanguage = language;
+    LocaleUtil::LoadLocalLocaleFile();
+    ASSERT_TRUE(RunUntil([] { return LocaleUtil::Initialized; }));
+    for (const auto& [failure, key] : failures) {
+      SCOPED_TRACE(language + (": " + (key.empty() ? std::to_string(failure.Status) : key)));
+      // Twice, since a garbled answer is asked again and a lost one offered to be.
+      Script({failure, failure});
+      const ResponseData outcome = Await(server->Account("T"));
+      const std::string words =
+          key.empty() ? Format(LocaleUtil::ToLocale("SERVER_RESPONSE_HTTP_STATUS"), failure.Status)
+                      : LocaleUtil::ToLocale(key);
+      EXPECT_TRUE(key.empty() ? LocaleUtil::HasKey("SERVER_RESPONSE_HTTP_STATUS")
+                              : LocaleUtil::HasKey(key));
+      EXPECT_THAT(prompts->Shown, HasSubstr(words));
+      EXPECT_THAT(prompts->Shown, testing::Not(HasSubstr("HTTP/")));
+      if (!key.empty()) EXPECT_THAT(prompts->Shown, testing::Not(HasSubstr(key)));
+      if (!outcome.Success) EXPECT_EQ(LocaleUtil::ToLocale(outcome.Message), words);
+    }
+  }
+}
+
 /// A session that ran out on the server's clock while the game's stood still, a machine asleep
 /// say: how the account's request and the one queued behind it fare.
 struct LapsedSessionCase {

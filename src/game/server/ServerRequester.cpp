@@ -54,6 +54,11 @@ std::string BanText(int64_t until) {
 
 }  // namespace
 
+std::string ServerRequester::FailureText(const HttpResponse& response) {
+  if (!response.IsHttpError()) return response.Error;
+  return Format(LocaleUtil::ToLocale("SERVER_RESPONSE_HTTP_STATUS"), response.Status);
+}
+
 HttpRequest ServerRequester::CreateRequest(const std::string& serverUrl, EServerApi api,
                                            std::string body, std::string key) {
   HttpRequest request{.Method = EHttpMethod::Post,
@@ -219,7 +224,7 @@ Task<ServerRequester::Verdict> ServerRequester::JudgeFailure(RequestData request
   }
 
   failure.Message = error.GetErrorMessage(request.Api);
-  if (failure.Message.empty()) failure.Message = response.Error;
+  if (failure.Message.empty()) failure.Message = FailureText(response);
   if (NetworkErrorPopupRequired(request.Api)) {
     const bool willRetry = IsNetworkUnavailableError(failure.Message);
     co_await Outcome(Prompts->ShowError(LocaleUtil::ToLocale(failure.Message),

@@ -23,6 +23,10 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   static HttpRequest CreateRequest(const std::string& serverUrl, EServerApi api, std::string body,
                                    std::string key = {});
 
+  /// What the player is told of a failed exchange without an error of the server's own: a
+  /// transport's text, a locale key of its own, or the words for an HTTP status.
+  static std::string FailureText(const HttpResponse& response);
+
   /// Empties the queue, and forgets the sign-in of the account before.
   void Initialize() {
     _requestData.clear();
