@@ -12,6 +12,7 @@
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
 #include "game/server/ServerRequester.h"
+#include "platform/device/Device.h"
 #include "support/FakeHttp.h"
 #include "support/GameTest.h"
 
@@ -389,6 +390,29 @@ TEST_F(RequestPipelineTest, AnInvitationIsUsedUpByTheFirstLoginThatSucceeds) {
   EXPECT_THAT(Bodies(), ElementsAre(HasSubstr("friend"), HasSubstr("friend")));
   EXPECT_FALSE(Platform::Preferences().HasKey(PreferenceKey::DynamicLinkInviterUid));
   InviteLinkReceiver::HasAppOpenedByDynamicLinks = false;
+}
+
+// A device may be set to any offset that its system takes, up to a day either way; the account
+// records one that a zone has, the nearest, or the server would refuse every sign-in.
+TEST_F(RequestPipelineTest, TheSignInGivesAnOffsetThatAZoneHasWhateverTheDeviceIsSetTo) {
+  const std::string zone = getenv("TZ") ? getenv("TZ") : "";
+  for (int minutes = -(24 * 60 + 59); minutes <= 24 * 60 + 59; minutes += 47) {
+    // POSIX counts west of UTC as positive.
+    const int west = -minutes;
+    const std::string rule = fmt::format("<ZZZ>{}{}:{:02}", west < 0 ? "-" : "+",
+                                         std::abs(west) / 60, std::abs(west) % 60);
+    setenv("TZ", rule.c_str(), 1);
+    tzset();
+    ASSERT_EQ(Device::UtcOffsetMinutes(), minutes) << rule;
+    Script({HttpResponse::Answer(200, "{}")});
+    server->UserInitialized = false;
+    Await(server->Init("guest", "P", ""));
+    ASSERT_EQ(requests.size(), 1u);
+    const int64_t recorded = Json::Parse(requests[0].Request.Body).GetLong("timezone_offset");
+    EXPECT_EQ(recorded, -std::clamp(minutes, -12 * 60, 14 * 60)) << rule;
+  }
+  zone.empty() ? unsetenv("TZ") : setenv("TZ", zone.c_str(), 1);
+  tzset();
 }
 
 TEST_F(RequestPipelineTest, TheRequestLoopGoesOnWhileThePlayerRetries) {
