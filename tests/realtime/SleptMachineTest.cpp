@@ -4,6 +4,9 @@
 #include <gmock/gmock.h>
 #include <httplib.h>
 
+#include <chrono>
+#include <thread>
+
 #include "base/Text.h"
 #include "realtime/DrivenClient.h"
 #include "support/TemporaryFolder.h"
@@ -70,6 +73,38 @@ TEST_F(SleptMachine, WakesIntoASessionThatMeetsTheNextPlayerWithoutARestart) {
   ExpectBothPlaying(60);
   for (DrivenClient* client : {&ann, &bob}) {
     EXPECT_EQ(client->Do("state").GetInt("errors", -1), 0) << client->Log();
+  }
+}
+
+// Both machines slept through a match: their links broke, and the backend's clock moved on past
+// every session. Each game wakes into a way on: the lobby, or a match it can play.
+TEST_F(SleptMachine, ThatSleptThroughAMatchWakesIntoAWayOn) {
+  for (DrivenClient* client : {&ann, &bob}) {
+    client->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick\nwait 0.5");
+  }
+  ExpectBothPlaying(60);
+  for (DrivenClient* client : {&ann, &bob}) client->Freeze();
+  std::this_thread::sleep_for(std::chrono::seconds(7));
+  const Json body = Json::Object({{"seconds", Days}});
+  ASSERT_TRUE(httplib::Client(backend.Url).Post("/test/clock", body.Dump(), "application/json"));
+  for (DrivenClient* client : {&ann, &bob}) {
+    client->Thaw();
+    client->Do(Format("skip {0}", Days));
+  }
+  // As a player would: OK to what is told, the result's OK, and home.
+  for (DrivenClient* client : {&ann, &bob}) {
+    bool isHome = false;
+    for (int turn = 0; turn < 120 && !isHome; ++turn) {
+      const Json state = client->Do("wait 0.5\nstate");
+      const std::string texts = Texts(*client);
+      ASSERT_THAT(texts, testing::Not(testing::HasSubstr("The game will restart"))) << texts;
+      isHome = state.GetText("status") == "Lobby" && state["popups"].Count() == 0;
+      const Json popups = state["popups"];
+      const std::string top = popups.Count() > 0 ? popups[popups.Count() - 1].AsString() : "";
+      if (top == "PopupAlert" || top == "PopupDefenceEnd")
+        client->Do(Format("until {0}/btnOk 10\ntap {0}/btnOk", top));
+    }
+    EXPECT_TRUE(isHome) << Texts(*client) << client->Log();
   }
 }
 
