@@ -91,7 +91,8 @@ TEST_F(SleptMachine, ThatSleptThroughAMatchWakesIntoAWayOn) {
     client->Thaw();
     client->Do(Format("skip {0}", Days));
   }
-  // As a player would: OK to what is told, the result's OK, and home.
+  // As a player would: OK to what is told, the result's OK, back to what the lobby shows on the
+  // way in, and home.
   for (DrivenClient* client : {&ann, &bob}) {
     bool isHome = false;
     for (int turn = 0; turn < 120 && !isHome; ++turn) {
@@ -101,8 +102,12 @@ TEST_F(SleptMachine, ThatSleptThroughAMatchWakesIntoAWayOn) {
       isHome = state.GetText("status") == "Lobby" && state["popups"].Count() == 0;
       const Json popups = state["popups"];
       const std::string top = popups.Count() > 0 ? popups[popups.Count() - 1].AsString() : "";
-      if (top == "PopupAlert" || top == "PopupDefenceEnd")
+      if (top == "PopupAlert" || top == "PopupDefenceEnd") {
         client->Do(Format("until {0}/btnOk 10\ntap {0}/btnOk", top));
+      } else if (!top.empty() && state.GetText("status") == "Lobby") {
+        // What the lobby shows on arrival, a reward say, closes as any popup does.
+        client->Do("back");
+      }
     }
     EXPECT_TRUE(isHome) << Texts(*client) << client->Log();
   }
