@@ -307,6 +307,24 @@ class TwoPlayerMatch : public testing::Test {
     }
   }
 
+  /// Alpha makes a room of `mode` for a friend, Beta joins it by its number, and both play until
+  /// its first wave.
+  void StartFriendsMatch(const char* mode) {
+    isCoOp = std::string_view(mode) == "btnStartCoOpMode";
+    Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayWithFriend\nwait 0.5", mode));
+    alpha.client->Do("tap btnCreateRoom\nuntil txtRoomNo\nwait 0.5");
+    std::string number;
+    const Json tree = alpha.client->Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      if (node.GetText("path").ends_with("txtRoomNo")) number = node.GetText("text");
+    }
+    ASSERT_EQ(number.size(), 6u);
+    beta.client->Do("tap btnJoinRoom\nwait 0.5\ntap infRoomNo\ntype " + number +
+                    "\ntap PopupMatchWithFriendReady/btnOk");
+    ASSERT_TRUE(PlayUntil(
+        [&] { return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying"; }, 90));
+  }
+
   /// A quick versus match in which both have built some defence, Beta more, to outlast Beta's time
   /// away.
   void StartVersusWithDefence() {
@@ -801,15 +819,20 @@ class TwoPlayerMatch : public testing::Test {
 
   /// OK to `popup` if it is on top, once it takes the press.
   static void PressOk(const Player& player, std::string_view popup) {
+    Press(player, popup, "btnOk");
+  }
+
+  /// `button` of `popup` if the popup is on top, once it takes the press.
+  static void Press(const Player& player, std::string_view popup, std::string_view button) {
     const Json popups = State(player)["popups"];
     if (popups.Count() == 0 || popups[popups.Count() - 1].AsString() != popup) return;
-    const std::string button = Format("{0}/btnOk", popup);
     const Json tree = player.client->Do("tree");
     for (const Json& node : tree["nodes"].Items()) {
       const std::string path = node.GetText("path");
-      if (path.find(Format("{0}/", popup)) != std::string::npos && path.ends_with("/btnOk") &&
-          node.GetBool("tappable") && !node.GetBool("covered")) {
-        player.client->Do("tap " + button);
+      if (path.find(Format("{0}/", popup)) != std::string::npos &&
+          path.ends_with(Format("/{0}", button)) && node.GetBool("tappable") &&
+          !node.GetBool("covered")) {
+        player.client->Do(Format("tap {0}/{1}", popup, button));
         return;
       }
     }
@@ -1345,15 +1368,27 @@ TEST_F(TwoPlayerMatch, AReturnerWhoseGameHungTakesThePointsThatTheOneWhoStayedCo
   ExpectNoErrors();
 }
 
-/// Whether the network loses the answer to the claim of the dropped match, which the game then
-/// tries again: the backend answers the second try as it answered the first.
+/// The room of the dropped match, and whether the network loses the answer to its claim, which the
+/// game then tries again: the backend answers the second try as it answered the first.
+struct DroppedClaim {
+  const char* Name;
+  bool IsBetweenFriends;
+  bool IsAnswerLost;
+
+  friend void PrintTo(const DroppedClaim& claim, std::ostream* out) { *out << claim.Name; }
+};
+
 class TwoPlayerMatchOfADroppedClaim : public TwoPlayerMatch,
-                                      public testing::WithParamInterface<bool> {};
+                                      public testing::WithParamInterface<DroppedClaim> {};
 
 TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTheMatchAtHome) {
-  const bool isAnswerLost = GetParam();
+  const bool isAnswerLost = GetParam().IsAnswerLost;
   Open();
-  StartQuickMatch("btnStartPvPMode");
+  if (GetParam().IsBetweenFriends) {
+    StartFriendsMatch("btnStartPvPMode");
+  } else {
+    StartQuickMatch("btnStartPvPMode");
+  }
   MoveAtRest(alpha, 5);
   beta.client->Kill();
   // Alone, Alpha plays on against a board that nobody defends.
@@ -1362,8 +1397,14 @@ TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTh
     alpha.client->Do("autoplay on\nwait 1");
     KeepClockUp(1);
   }
-  alpha.client->Do(
-      "autoplay off\nuntil PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+  alpha.client->Do("autoplay off");
+  // A quick match's result closes with OK; one between friends at a touch once the lobby is ready.
+  for (int turn = 0; Status(alpha) != "Lobby"; ++turn) {
+    ASSERT_LT(turn, 200) << "Alpha never gets home";
+    PressOk(alpha, "PopupDefenceEnd");
+    Press(alpha, "PopupDefenceEnd", "btnScreenTouch");
+    alpha.client->Do(Format("wait {0}", Turn));
+  }
   alpha.client->Do("wait 5");
 
   // The room waits for Beta, whose link broke, and Beta, with no match of its own, waits in it
@@ -1393,9 +1434,13 @@ TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTh
   ExpectNoErrors();
 }
 
-INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfADroppedClaim, testing::Bool(), [](const auto& info) {
-  return std::string(info.param ? "AnswerLost" : "Answered");
-});
+// Between friends the history keeps the match as such ("pvp_friend"), and the word at home reads
+// it as versus all the same.
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfADroppedClaim,
+                         testing::Values(DroppedClaim{"Answered", false, false},
+                                         DroppedClaim{"AnswerLost", false, true},
+                                         DroppedClaim{"BetweenFriends", true, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 /// A kind of match, and how long the room service is away from both players in the middle of it.
 struct Outage {
