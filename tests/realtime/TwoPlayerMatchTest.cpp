@@ -1439,6 +1439,10 @@ std::string ShownToast(const Player& player) {
   return "";
 }
 
+/// Longer than the first player back waits, two links' time-outs and 2 s, before it says that the
+/// other has lost its connection, with the time the first takes to be back in the room.
+constexpr double StaysAwaySeconds = 2 * RoomLinkTimeoutMs / 1000.0 + 2 + 4;
+
 class TwoPlayerMatchThroughAStalledBackend : public TwoPlayerMatch,
                                              public testing::WithParamInterface<Stall> {};
 
@@ -1501,6 +1505,14 @@ TEST_P(TwoPlayerMatchThroughAStalledBackend, NeitherPlayerLeftSoBothPlayOnToTheM
           << StatusLogs();
     }
   }
+  // A partner who stays away longer than two links' time-outs and a little more is not merely
+  // waiting for the service to let its old link go: the first back is told that it lost its
+  // connection, once, and then that it is back.
+  if (stall.BetaLater >= StaysAwaySeconds) {
+    EXPECT_THAT(told[&alpha], testing::ElementsAre("The other player has lost connection.",
+                                                   "The other player is back."))
+        << StatusLogs();
+  }
   EXPECT_THAT(Settled(), testing::IsEmpty());
   PlayOutToItsOneResult(stall.IsCoOp);
   ExpectScreensThatAgreedAndNoErrors();
@@ -1511,6 +1523,7 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThroughAStalledBackend,
                                          Stall{"VersusBackApart", false, 20, 8},
                                          Stall{"CoOpBackTogether", true, 20, 0},
                                          Stall{"CoOpBackApart", true, 20, 8},
+                                         Stall{"VersusPartnerStaysAway", false, 20, 18},
                                          Stall{"VersusWithAlphasGame", false, 20, 0, 1},
                                          Stall{"CoOpWithAlphasGame", true, 20, 4, 1},
                                          Stall{"VersusOnAMachineThatSlept", false, 20, 0, 2},
