@@ -1532,6 +1532,54 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThroughAStalledBackend,
                                          Stall{"CoOpForSixSeconds", true, 6, 0}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// Alpha's account starts a match against the computer on another device in the middle of the
+// versus. The backend gives the versus up for Alpha, and the room service takes Alpha's game out of
+// its room: the game says at once that the match is over, with what it came to, and goes home,
+// where it was once left to play on alone until the service dropped its link and then to try a
+// rejoin.
+TEST_F(TwoPlayerMatch, AGameWhoseAccountWentToAnotherMatchElsewhereSaysItsMatchIsOverAndGoesHome) {
+  Open();
+  StartQuickMatch("btnStartPvPMode");
+  // Both have played, so that the match is given up rather than undone.
+  MoveAtRest(beta, 3);
+  MoveAtRest(alpha, 3);
+  Play(5);
+  httplib::Client http(backend->Url);
+  const auto post = [&](std::string_view path, const Json& body) {
+    const auto answer = http.Post(std::string(path), body.Dump(), "application/json");
+    EXPECT_TRUE(answer && answer->status == 200) << path;
+    return answer ? Json::Parse(answer->body) : Json();
+  };
+  Json signIn;
+  {
+    BackendDoor door(folder.Path() / "remote.db");
+    signIn = door.SignIn(alpha.name);
+  }
+  const std::string token = post("/user/init/v2", signIn)["user_init"].GetText("token");
+  const std::string other =
+      post("/match/create/v2", Json::Object({{"token", token}, {"match_type", "pvp"}}))
+          .GetText("match_id");
+  post("/match/ai", Json::Object({{"token", token}, {"match_id", other}, {"match_type", "pvp"}}));
+
+  std::set<std::string> alerts;
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        if (const std::string alert = AlertText(alpha); !alert.empty()) alerts.insert(alert);
+        return Status(alpha) == "Lobby" &&
+               AlertText(alpha).find("already ended") != std::string::npos;
+      },
+      10))
+      << Status(alpha) << "\n"
+      << StatusLogs();
+  // No word of a lost connection or of a rejoin: the game was in no doubt.
+  EXPECT_THAT(alerts, testing::Each(testing::HasSubstr("The match has already ended.")));
+  PressOk(alpha, "PopupAlert");
+  // Beta, who stayed, is told that Alpha left; whatever the match comes to, Alpha won nothing.
+  EXPECT_TRUE(
+      PlayUntil([&] { return ShownToast(beta) == "The other player has left the match."; }, 10));
+  for (const MatchRecord& match : Settled()) EXPECT_EQ(NameOf(match, match.LoserId), "Alpha");
+}
+
 /// The play button of a versus or a co-op quick match.
 class TwoPlayerMatchOfEitherKind : public TwoPlayerMatch,
                                    public testing::WithParamInterface<const char*> {
