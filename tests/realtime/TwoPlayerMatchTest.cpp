@@ -808,6 +808,24 @@ class TwoPlayerMatch : public testing::Test {
     return text;
   }
 
+  /// A session of the player's account, as another device of theirs signs in.
+  std::string SignInElsewhere(const Player& player) {
+    Json signIn;
+    {
+      BackendDoor door(folder.Path() / "remote.db");
+      signIn = door.SignIn(player.name);
+    }
+    return PostToBackend("/user/init/v2", signIn)["user_init"].GetText("token");
+  }
+
+  /// Asks the backend over HTTP, as a game does, and expects it to agree.
+  Json PostToBackend(std::string_view path, const Json& body) {
+    const auto answer =
+        httplib::Client(backend->Url).Post(std::string(path), body.Dump(), "application/json");
+    EXPECT_TRUE(answer && answer->status == 200) << path << (answer ? answer->body : "");
+    return answer ? Json::Parse(answer->body) : Json();
+  }
+
   /// Each player has won a match against the computer, so that a win now is the second of a
   /// streak, which pays a bonus.
   void ComeWithAWin() {
@@ -1544,22 +1562,12 @@ TEST_F(TwoPlayerMatch, AGameWhoseAccountWentToAnotherMatchElsewhereSaysItsMatchI
   MoveAtRest(beta, 3);
   MoveAtRest(alpha, 3);
   Play(5);
-  httplib::Client http(backend->Url);
-  const auto post = [&](std::string_view path, const Json& body) {
-    const auto answer = http.Post(std::string(path), body.Dump(), "application/json");
-    EXPECT_TRUE(answer && answer->status == 200) << path;
-    return answer ? Json::Parse(answer->body) : Json();
-  };
-  Json signIn;
-  {
-    BackendDoor door(folder.Path() / "remote.db");
-    signIn = door.SignIn(alpha.name);
-  }
-  const std::string token = post("/user/init/v2", signIn)["user_init"].GetText("token");
+  const std::string token = SignInElsewhere(alpha);
   const std::string other =
-      post("/match/create/v2", Json::Object({{"token", token}, {"match_type", "pvp"}}))
+      PostToBackend("/match/create/v2", Json::Object({{"token", token}, {"match_type", "pvp"}}))
           .GetText("match_id");
-  post("/match/ai", Json::Object({{"token", token}, {"match_id", other}, {"match_type", "pvp"}}));
+  PostToBackend("/match/ai",
+                Json::Object({{"token", token}, {"match_id", other}, {"match_type", "pvp"}}));
 
   std::set<std::string> alerts;
   ASSERT_TRUE(PlayUntil(
