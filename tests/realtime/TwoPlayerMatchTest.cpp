@@ -1086,6 +1086,56 @@ TEST_P(TwoPlayerMatchOfEitherClaimFirst, TheWinnersResultAndLobbyShowWhatTheWinP
 
 INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfEitherClaimFirst, testing::Bool());
 
+// The backend stands still, as a process stopped dead does, from the moment the winner's screen
+// ends the match until well after a link would have broken: both claims go out to a backend that
+// does not answer. Once it is back, the win is paid once, both results show what the backend made
+// of the match, and both players go home with no alert on the way.
+TEST_F(TwoPlayerMatch, AVersusClaimedWhileTheBackendStandsStillIsPaidOnceAndShownAsPaid) {
+  Open({}, RandomDeck(1), RandomDeck(2));
+  ComeWithAWin();
+  const std::map<const Player*, std::string> before = {{&alpha, TopBar(alpha).second},
+                                                       {&beta, TopBar(beta).second}};
+  StartQuickMatch("btnStartPvPMode");
+  Player& winner = IsMaster(alpha) ? alpha : beta;
+  Player& loser = &winner == &alpha ? beta : alpha;
+  // The loser stands still, so that the winner's claim waits for its word when the backend stops.
+  WinWhileTheLoserStandsStill(winner);
+  backend->Freeze();
+  // Its clock, which runs on the real one, is not asked to move on while it stands.
+  OnTheRealClock(12, [&] { Both(Format("wait {0}", Turn)); });
+  // Both results wait for their claims.
+  for (const Player* player : {&alpha, &beta}) {
+    EXPECT_EQ(Status(*player), "InGameEnd") << player->name;
+    EXPECT_EQ(ResultFigures(*player).at("txtTrophyTotal"), "") << player->name;
+  }
+  backend->Thaw();
+  std::set<std::string> alerts;
+  const auto noteAlerts = [&] {
+    for (const Player* player : {&alpha, &beta}) {
+      if (const std::string alert = AlertText(*player); !alert.empty()) alerts.insert(alert);
+    }
+  };
+  ASSERT_TRUE(PlayUntil([&] { return noteAlerts(), Status(winner) == "InGameEnd"; }, 10));
+  Both("until PopupDefenceEnd/btnOk 60");
+  const std::string shownOnResult = ResultFigures(winner).at("txtTrophyTotal");
+  ReturnHome();
+  // A win whose claim was answered before the loser's word promised nothing, and the lobby, which
+  // asks again now and then, shows the pay once it is paid.
+  PlayUntil([&] { return noteAlerts(), false; }, 16);
+  EXPECT_THAT(alerts, testing::IsEmpty());
+  ExpectOneVersusLostBy(loser.name);
+  int64_t paid = 0;
+  {
+    BackendDoor door(folder.Path() / "remote.db");
+    paid = TrophiesWonOver(
+        door.Post("/match/histories", Json::Object({{"token", door.LogIn(winner.name)}}))["match"],
+        loser);
+  }
+  EXPECT_GT(paid, 0);
+  EXPECT_THAT(shownOnResult, testing::AnyOf("+0", Format("+{0}", paid)));
+  EXPECT_EQ(ToInt(TopBar(winner).second) - ToInt(before.at(&winner)), paid);
+}
+
 TEST_F(TwoPlayerMatch, TheWinnersResultPromisesNothingWhileItsClaimWaitsAndItsLobbyShowsThePay) {
   Open({}, RandomDeck(1), RandomDeck(2));
   ComeWithAWin();
