@@ -851,6 +851,38 @@ class TwoPlayerMatch : public testing::Test {
     }
   }
 
+  /// Who won a versus of two players who each came with a win, and the winner's trophies before.
+  struct StoodStillWin {
+    Player& Winner;
+    Player& Loser;
+    std::string TrophiesBefore;
+  };
+
+  /// Both come with a win to a versus, which the master wins while the loser stands still.
+  StoodStillWin WinAVersusWhileTheLoserStandsStill() {
+    Open({}, RandomDeck(1), RandomDeck(2));
+    ComeWithAWin();
+    const std::map<const Player*, std::string> before = {{&alpha, TopBar(alpha).second},
+                                                         {&beta, TopBar(beta).second}};
+    StartQuickMatch("btnStartPvPMode");
+    Player& winner = IsMaster(alpha) ? alpha : beta;
+    WinWhileTheLoserStandsStill(winner);
+    return {winner, &winner == &alpha ? beta : alpha, before.at(&winner)};
+  }
+
+  /// The win was settled once, as the second of a streak, and the winner's lobby shows what it
+  /// paid, which is given.
+  int64_t ExpectTheLobbyToShowThePay(const StoodStillWin& won) {
+    ExpectOneVersusLostBy(won.Loser.name);
+    BackendDoor door(folder.Path() / "remote.db");
+    const Json match = door.Post("/match/histories",
+                                 Json::Object({{"token", door.LogIn(won.Winner.name)}}))["match"];
+    EXPECT_EQ(match["statistics"]["pvp"].GetInt("current_win_streak"), 2);
+    const int64_t paid = TrophiesWonOver(match, won.Loser);
+    EXPECT_EQ(ToInt(TopBar(won.Winner).second) - ToInt(won.TrophiesBefore), paid);
+    return paid;
+  }
+
   /// The trophies that the winner's record of its match against the other player gained. The
   /// history lists matches by when they began on the backend's clock, which the door that played
   /// the wins against the computer moved on apart from the backend's own, so the match is found
@@ -1091,15 +1123,8 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfEitherClaimFirst, testing::Bool());
 // does not answer. Once it is back, the win is paid once, both results show what the backend made
 // of the match, and both players go home with no alert on the way.
 TEST_F(TwoPlayerMatch, AVersusClaimedWhileTheBackendStandsStillIsPaidOnceAndShownAsPaid) {
-  Open({}, RandomDeck(1), RandomDeck(2));
-  ComeWithAWin();
-  const std::map<const Player*, std::string> before = {{&alpha, TopBar(alpha).second},
-                                                       {&beta, TopBar(beta).second}};
-  StartQuickMatch("btnStartPvPMode");
-  Player& winner = IsMaster(alpha) ? alpha : beta;
-  Player& loser = &winner == &alpha ? beta : alpha;
   // The loser stands still, so that the winner's claim waits for its word when the backend stops.
-  WinWhileTheLoserStandsStill(winner);
+  const StoodStillWin won = WinAVersusWhileTheLoserStandsStill();
   backend->Freeze();
   // Its clock, which runs on the real one, is not asked to move on while it stands.
   OnTheRealClock(12, [&] { Both(Format("wait {0}", Turn)); });
@@ -1115,55 +1140,32 @@ TEST_F(TwoPlayerMatch, AVersusClaimedWhileTheBackendStandsStillIsPaidOnceAndShow
       if (const std::string alert = AlertText(*player); !alert.empty()) alerts.insert(alert);
     }
   };
-  ASSERT_TRUE(PlayUntil([&] { return noteAlerts(), Status(winner) == "InGameEnd"; }, 10));
+  ASSERT_TRUE(PlayUntil([&] { return noteAlerts(), Status(won.Winner) == "InGameEnd"; }, 10));
   Both("until PopupDefenceEnd/btnOk 60");
-  const std::string shownOnResult = ResultFigures(winner).at("txtTrophyTotal");
+  const std::string shownOnResult = ResultFigures(won.Winner).at("txtTrophyTotal");
   ReturnHome();
   // A win whose claim was answered before the loser's word promised nothing, and the lobby, which
   // asks again now and then, shows the pay once it is paid.
   PlayUntil([&] { return noteAlerts(), false; }, 16);
   EXPECT_THAT(alerts, testing::IsEmpty());
-  ExpectOneVersusLostBy(loser.name);
-  int64_t paid = 0;
-  {
-    BackendDoor door(folder.Path() / "remote.db");
-    paid = TrophiesWonOver(
-        door.Post("/match/histories", Json::Object({{"token", door.LogIn(winner.name)}}))["match"],
-        loser);
-  }
+  const int64_t paid = ExpectTheLobbyToShowThePay(won);
   EXPECT_GT(paid, 0);
   EXPECT_THAT(shownOnResult, testing::AnyOf("+0", Format("+{0}", paid)));
-  EXPECT_EQ(ToInt(TopBar(winner).second) - ToInt(before.at(&winner)), paid);
 }
 
 TEST_F(TwoPlayerMatch, TheWinnersResultPromisesNothingWhileItsClaimWaitsAndItsLobbyShowsThePay) {
-  Open({}, RandomDeck(1), RandomDeck(2));
-  ComeWithAWin();
-  const std::map<const Player*, std::string> before = {{&alpha, TopBar(alpha).second},
-                                                       {&beta, TopBar(beta).second}};
-  StartQuickMatch("btnStartPvPMode");
-  Player& winner = IsMaster(alpha) ? alpha : beta;
-  Player& loser = &winner == &alpha ? beta : alpha;
   // The loser stands still, so its "lose" comes only after the winner's claim has waited the
   // most that it waits for it: the claim is answered with the account as it stands, which holds
   // no pay yet, and the result shows none.
-  WinWhileTheLoserStandsStill(winner);
-  winner.client->Do("until PopupDefenceEnd/btnOk 60");
-  const std::map<std::string, std::string> result = ResultFigures(winner);
+  const StoodStillWin won = WinAVersusWhileTheLoserStandsStill();
+  won.Winner.client->Do("until PopupDefenceEnd/btnOk 60");
+  const std::map<std::string, std::string> result = ResultFigures(won.Winner);
   EXPECT_EQ(std::vector({result.at("txtStreakCount"), result.at("txtTrophyTotal"),
                          result.at("txtGoldTotal")}),
             std::vector<std::string>({"", "+0", "+0"}));
   ReturnHome();
-  ExpectOneVersusLostBy(loser.name);
   // The loser's word settled the win meanwhile, and the lobby shows what it paid.
-  {
-    BackendDoor door(folder.Path() / "remote.db");
-    const Json match =
-        door.Post("/match/histories", Json::Object({{"token", door.LogIn(winner.name)}}))["match"];
-    EXPECT_EQ(match["statistics"]["pvp"].GetInt("current_win_streak"), 2);
-    EXPECT_EQ(ToInt(TopBar(winner).second) - ToInt(before.at(&winner)),
-              TrophiesWonOver(match, loser));
-  }
+  ExpectTheLobbyToShowThePay(won);
   for (const Player* player : {&alpha, &beta}) ExpectTheTopBarAsHeld(*player);
 }
 
