@@ -450,6 +450,22 @@ class TwoPlayerMatch : public testing::Test {
     return text;
   }
 
+  /// `Differences`, none where a copy stands where the other stood at the look before: what one
+  /// side does in a turn reaches the other in the next (the games play their turns one after the
+  /// other, and the room service relays between), and towers that keep an enemy under fire have a
+  /// hit on its way at every look. A copy that applied every hit twice, or lost one, stands where
+  /// the other never stood.
+  std::string DifferencesBeyondATurn(const Json& mine, const Json& theirs, const Json& mineBefore,
+                                     const Json& theirsBefore, bool withHitPoints,
+                                     bool withAnchors) const {
+    std::string text = Differences(mine, theirs, withHitPoints, withAnchors);
+    const auto isLate = [&](const Json& ahead, const Json& behind) {
+      return !behind.IsNull() && Differences(ahead, behind, withHitPoints, withAnchors).empty();
+    };
+    if (!text.empty() && (isLate(mine, theirsBefore) || isLate(mineBefore, theirs))) return "";
+    return text;
+  }
+
   /// With nobody's hands on the boards, for `seconds` of play or until the match ends: the first
   /// difference between a board and its copy that lasted longer than `bound`, through every moment
   /// when both sides rested, with its wave. What one side decides reaches the other a round trip
@@ -468,14 +484,8 @@ class TwoPlayerMatch : public testing::Test {
       if (!mine.GetBool("stable") || !theirs.GetBool("stable")) continue;
       // Hit points only while no bullet flies, when they are to be compared so.
       const bool withHitPoints = !quietHitPoints || IsQuiet(mine, theirs);
-      last = Differences(mine, theirs, withHitPoints, true);
-      // What one side did in the last turn reaches the other in the next: a copy that stands
-      // where the other stood a turn before agrees. Towers that hold and slow the enemies keep one
-      // under fire from wave to wave, with a hit on its way at every look.
-      const auto isLate = [&](const Json& ahead, const Json& behind) {
-        return !behind.IsNull() && Differences(ahead, behind, withHitPoints, true).empty();
-      };
-      if (!last.empty() && (isLate(mine, theirsBefore) || isLate(mineBefore, theirs))) last = "";
+      // Towers that hold and slow the enemies keep one under fire from wave to wave.
+      last = DifferencesBeyondATurn(mine, theirs, mineBefore, theirsBefore, withHitPoints, true);
       mineBefore = mine;
       theirsBefore = theirs;
       if (mine.GetInt("wave") != theirs.GetInt("wave")) {
@@ -498,6 +508,8 @@ class TwoPlayerMatch : public testing::Test {
     Both("autoplay off");
     std::string last, quietLast;
     bool isAgreed = false, isQuietAgreed = false;
+    Json mineBefore, theirsBefore;
+    int lateLooks = 0;
     for (double played = 0; played < patience; played += Turn) {
       Play(Turn);
       const Json alphaState = State(alpha), betaState = State(beta);
@@ -512,6 +524,15 @@ class TwoPlayerMatch : public testing::Test {
         return Differences(mine, theirs, withHitPoints, withAnchors);
       };
       last = differences(!quietHitPoints, true);
+      // A copy a turn behind agrees once it has stood a turn behind at two looks running: one
+      // that lost a hit may stand where the other stood at the look after, but not at the next.
+      const bool isLate =
+          DifferencesBeyondATurn(mine, theirs, mineBefore, theirsBefore, !quietHitPoints, true)
+              .empty();
+      lateLooks = !last.empty() && isLate ? lateLooks + 1 : 0;
+      if (lateLooks >= 2) last = "";
+      mineBefore = mine;
+      theirsBefore = theirs;
       isAgreed = isAgreed || last.empty();
       if (!quietHitPoints && last.empty()) return last;
       if (!quietHitPoints || !IsQuiet(mine, theirs)) continue;
@@ -1939,7 +1960,7 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
   // Coins and gold earn on one board while its player is away, and lane objects hold the other's
   // road; or, for a game that dies in play, slows, holds, sleepers and pushes do, which its
   // rebuilt road must keep with the hits on them (they hold a road too well for its goal to fall).
-  const bool holds = mishap.Dies && mishap.At < Mishap::AsAGoalFalls && !mishap.AfterTheOtherHung;
+  const bool holds = mishap.Dies && mishap.At < Mishap::AsAGoalFalls;
   Open({}, EarningDeck, holds ? HoldingDeck : LaneDeck);
   StartQuickMatch(mishap.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
   // The master decides the enemies, the hits and the hearts; the other one takes the role over
