@@ -178,6 +178,26 @@ TEST_F(RoomServiceBounds, APlayerThatWentToAnotherMatchIsInNoOtherRoomNorWaitedF
   EXPECT_EQ(service.RoomCount(), 1u);
 }
 
+TEST_F(RoomServiceBounds, APlayerTakenOutOfOneMatchsRoomStaysInEveryOther) {
+  // Ann and Bob left a room behind, and Ann plays on with Cat in another. Taken out of the first
+  // alone, Ann plays on in the second, and the first waits for Bob; taken out of the second, she
+  // hears that she is out, and Cat that she left; the first ends once Bob is taken out of it.
+  LeaveBehind("a", "ann", "bob", {});
+  auto [ann, cat] = Meet("b", "ann", "127.0.0.2", "cat", "127.0.0.3");
+  hooks.Withdrawals = {{"ann", "", "a"}};
+  Until([] { return false; }, 0.2);
+  EXPECT_FALSE(HasClosed("a"));
+  EXPECT_FALSE(ann->HasHeard<RoomMessage::LeaveRoom>());
+  EXPECT_FALSE(cat->HasHeard<PlayerLeft>());
+
+  hooks.Withdrawals = {{"ann", "", "b"}};
+  EXPECT_TRUE(Until([&] { return cat->HasHeard<PlayerLeft>(); }));
+  EXPECT_TRUE(ann->HasHeard<RoomMessage::LeaveRoom>());
+  EXPECT_FALSE(HasClosed("a"));
+  hooks.Withdrawals = {{"bob", "", "a"}};
+  EXPECT_TRUE(Until([&] { return HasClosed("a"); }));
+}
+
 TEST_F(RoomServiceBounds, AnOversizedNameVersionLobbyOrKeyListIsRefused) {
   const std::vector<std::string> manyKeys(65, "C0");
   const std::vector<std::string> longKeys(3, std::string(3000, 'k'));

@@ -6,6 +6,7 @@
 #include <deque>
 #include <limits>
 #include <map>
+#include <optional>
 #include <random>
 #include <ranges>
 #include <set>
@@ -1712,6 +1713,56 @@ class TwoPlayerMatchOfEitherKind : public TwoPlayerMatch,
  protected:
   bool IsCoOp() const { return std::string_view(GetParam()) == "btnStartCoOpMode"; }
 };
+
+// The host's wait ends just as the guest comes in, and it takes a match against the computer while
+// both games load, before either has played. The guest's game, once left to play the whole match
+// against a board that nobody defended and then refused its claim (10202) with a win of nothing, is
+// taken out of the room at once and searches on, nothing paid and its co-op ticket back.
+TEST_P(TwoPlayerMatchOfEitherKind, AGuestWhoseHostTookTheComputerInsteadSearchesOnAtOnce) {
+  Open();
+  const auto tickets = [&](const Player& player) {
+    return PostToBackend("/attr/coop_ticket",
+                         Json::Object({{"token", SignInElsewhere(player)}}))["coop_ticket"]
+        .GetInt("count");
+  };
+  const std::map<std::string, int> ticketsBefore{{alpha.name, tickets(alpha)},
+                                                 {beta.name, tickets(beta)}};
+  Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", GetParam()));
+  alpha.client->Do("tap btnPlayQuick");
+  beta.client->Do(Format("wait {0}\ntap btnPlayQuick", Turn));
+  std::optional<MatchRecord> met;
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        Backend::Database database(folder.Path() / "remote.db");
+        for (const Json& row : database.Run("SELECT id FROM matches")) {
+          auto match = MatchRecord::Find(database, row.GetText("id"));
+          if (match && match->Status == MatchRecord::EStatus::Started && !match->IsAgainstAi) {
+            met = match;
+          }
+        }
+        return met.has_value();
+      },
+      60));
+  Player& host = NameOf(*met, met->HostId) == alpha.name ? alpha : beta;
+  Player& guest = &host == &alpha ? beta : alpha;
+  ASSERT_FALSE(met->HasBeenPlayed);
+  PostToBackend("/match/ai", Json::Object({{"token", SignInElsewhere(host)},
+                                           {"match_id", met->Id},
+                                           {"match_type", IsCoOp() ? "coop" : "pvp"}}));
+
+  // Its search goes on at once, not once the wait for a starter that never comes has run out, and
+  // finds the computer, in a match of its own.
+  ASSERT_TRUE(PlayUntil([&] { return Status(guest) == "InGamePlaying" && IsMaster(guest); }, 30))
+      << guest.name << " " << Status(guest) << "\n"
+      << StatusLogs();
+  EXPECT_EQ(AlertText(guest), "");
+  // It was taken out of the room, rather than left to see the host go.
+  EXPECT_THAT(StatusLogs(), testing::ContainsRegex(met->GuestId() + " [0-9]+ .*OnTakenOutOfRoom"));
+  EXPECT_THAT(StatusLogs(), testing::Not(testing::HasSubstr("did not start the match")));
+  EXPECT_THAT(Settled(), testing::IsEmpty());
+  // It spent no ticket on the match that was undone: one on its own against the computer.
+  EXPECT_EQ(tickets(guest), ticketsBefore.at(guest.name) - (IsCoOp() ? 1 : 0));
+}
 
 TEST_P(TwoPlayerMatchOfEitherKind, TheFirstBackFromAnOutageWaitsForThePartnerWhoHoldsTheMatch) {
   throughProxy = true;

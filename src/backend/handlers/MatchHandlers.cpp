@@ -196,6 +196,7 @@ Json HandleMatchAi(Request& request) {
   MatchRecord match = OwnMatch(request);
   Require(match.HostId == request.Me().Id, Refusals::NotYourMatch);
   // A guest may have come in just as the host gave up waiting.
+  const std::string guestId = match.Status == EStatus::Started ? match.GuestId() : "";
   Matches::CallOffUnplayed(request, match);
   Require(match.Status == EStatus::Waiting, Refusals::WrongMatchState);
   // The match is of the type it was made as: a room between friends never turns into a match
@@ -217,6 +218,11 @@ Json HandleMatchAi(Request& request) {
   // The computer's match is played in no room. Staying in this one with a guest who came in, or in
   // an earlier match's, the host could play on there a match undone for both, or settled as given
   // up, and the other's win would count for nothing.
+  // A guest who came in has no match here now, and would play on alone against a board that
+  // nobody defends, to a claim refused: it is taken out of this room, and its game says that the
+  // match is over. Its start was undone, a co-op ticket given back. It goes first, so that its
+  // game learns that before it sees the host go, which before play means a search that goes on.
+  if (!guestId.empty()) request.Withdrawals.push_back({guestId, "", match.Id});
   request.Withdrawals.push_back({player.Id, ""});
   match.Status = EStatus::Started;
   match.Started = request.Now;

@@ -51,6 +51,9 @@ struct RoomWithdrawal {
   /// The match that it went to, whose room it may be in; empty for one against the computer,
   /// which is played in no room.
   std::string MatchId;
+  /// When set, the one room that it is taken out of: that match went on without it, as when its
+  /// host turned it into one against the computer just as this player came in.
+  std::string FromMatchId;
 };
 
 /// Called on whichever thread serves the rooms. The hooks answer a `RoomHookResult`.

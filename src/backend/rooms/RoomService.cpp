@@ -609,6 +609,7 @@ void RoomService::Withdraw(const RoomWithdrawal& withdrawal) {
     for (Room& each : _rooms) {
       const int actor = each.ActorOf(withdrawal.UserId);
       if (each.Name == withdrawal.MatchId || !actor) continue;
+      if (!withdrawal.FromMatchId.empty() && each.Name != withdrawal.FromMatchId) continue;
       Slot& found = each.Slots[actor - 1];
       if (found.Occupant || !found.HasLeft) {
         slot = &found;

@@ -243,6 +243,13 @@ void RelayServer::OnTakenOutOfRoom() {
   // here, and its claim tells what the backend made of it. In the lobby the link is dropped in
   // time, and that says that the search is over.
   LogStatus("[RelayServer] OnTakenOutOfRoom => the account went on to another match");
+  // A match found but not yet begun has nobody to start it now: its host took the computer
+  // instead just as this one came in, and the search goes on at once, as it would once the wait
+  // for the starter ran out.
+  if (GameManager::Instance()->IsLobby() && _isReadyForGame && !_rejoinRun.IsRunning()) {
+    _starterWait.Stop();
+    return OnOpponentGoneBeforeMatch(true);
+  }
   if (GameManager::Instance()->IsLobby() && !_rejoinRun.IsRunning()) return;
   if (_rejoinRun.IsRunning()) return EndRejoinAttempt(RejoinResult::Fail);
   const std::string room = _currentRoomName;
