@@ -13,6 +13,7 @@
 #include "base/Crypto.h"
 #include "base/Log.h"
 #include "base/Numbers.h"
+#include "base/ScopeGuard.h"
 #include "protocol/Endpoint.h"
 
 namespace Velmora::Backend {
@@ -209,7 +210,10 @@ struct GameServer::State {
 
   template <typename Work>
   int RunHook(int onFailure, Work work) {
+    ++HooksWaiting;
     const std::lock_guard lock(Mutex);
+    --HooksWaiting;
+    const ScopeGuard told([this] { HookDone.notify_all(); });
     try {
       // A question that changed nothing writes nothing: the room service asks on every entry and
       // check, a crowd as fast as its allowance lets it, and each time stored would be a commit
@@ -353,6 +357,20 @@ struct GameServer::State {
   }
 
   std::mutex Mutex;
+  /// The room service's thread waits for `Mutex`, and a request that takes it meanwhile lets it
+  /// go first. Every room is served on that one thread, whose turn waits for each question that
+  /// it asks: taken in whatever order the lock fell, each question waited behind up to some
+  /// twenty requests of the HTTP front's threads, so that beside a crowd of questions an honest
+  /// pair was seated after seconds and a master's beat came late enough for the other to ask
+  /// for its role.
+  std::atomic<int> HooksWaiting = 0;
+  std::condition_variable HookDone;
+
+  /// Called with `Mutex` held, before a request's work.
+  void LetHooksGoFirst(std::unique_lock<std::mutex>& lock) {
+    HookDone.wait(lock, [this] { return HooksWaiting == 0; });
+  }
+
   /// For the room service, which asks on every turn: its own lock, so that it never waits for a
   /// request.
   std::mutex WithdrawalsMutex;
@@ -398,6 +416,7 @@ GameServer::~GameServer() = default;
 Answer GameServer::Handle(std::string_view method, std::string_view path, std::string_view body,
                           std::string_view caller, std::string_view key) {
   std::unique_lock lock(_state->Mutex);
+  _state->LetHooksGoFirst(lock);
   try {
     _state->Held.reset();
     Json answer = _state->Route(method, path, body, caller, key);

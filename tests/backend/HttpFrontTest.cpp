@@ -47,6 +47,19 @@ bool Eventually(const std::function<bool()>& holds, double seconds = 10) {
   return holds();
 }
 
+/// A reading of the game server's clock that counts its readings and stands still while
+/// `isStopped`.
+int64_t CountedReading(const std::atomic<bool>& isStopped, std::atomic<int64_t>& readings) {
+  while (isStopped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return ++readings;
+}
+
+/// However a test ends, the clock runs again before the front waits for its answers.
+struct ClockBack {
+  std::atomic<bool>& IsStopped;
+  ~ClockBack() { IsStopped = false; }
+};
+
 class HttpFrontTest : public testing::Test {
  protected:
   GameServer server{{.Content = SheetBook::ShippedFolder()}};
@@ -256,15 +269,10 @@ TEST(HttpFront, OneNetworksWaitingRequestsKeepNobodyOutAndWaitBehindOthers) {
   std::atomic<bool> isStopped = false;
   std::atomic<int64_t> readings = 0;
   GameServer server({.Content = SheetBook::ShippedFolder(), .Clock = [&isStopped, &readings] {
-                       while (isStopped) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                       return ++readings;
+                       return CountedReading(isStopped, readings);
                      }});
   HttpFront front(server, "127.0.0.1", 0, RequestSeconds);
-  // However the test ends, the clock runs again before the front waits for its answers.
-  const struct ClockBack {
-    std::atomic<bool>& IsStopped;
-    ~ClockBack() { IsStopped = false; }
-  } clockBack{isStopped};
+  const ClockBack clockBack{isStopped};
   isStopped = true;
   const auto holds = [&front](size_t waiting) {
     const HttpFront::Held held{.Waiting = waiting, .Answering = HttpFront::AnswerThreads};
@@ -293,6 +301,48 @@ TEST(HttpFront, OneNetworksWaitingRequestsKeepNobodyOutAndWaitBehindOthers) {
   const std::string& heard = honest.Heard();
   const int64_t at = std::stoll(heard.substr(heard.find("\"time\":") + 7));
   EXPECT_LT(at - before, HttpFront::MaxConnections / 2);
+}
+
+TEST(HttpFront, TheRoomServiceAsksTheGameServerBeforeTheRequestsThatComeWhileItWaits) {
+  // Every room is served on one thread, whose turn waits for each question that it asks the game
+  // server, under the lock that each of the answering threads takes for a request. The game
+  // server reads its clock once for each ping and once as it begins a question, and the clock
+  // stands still while it is stopped; the room service asks while a flood of pings keeps every
+  // answering thread busy, one of them holding the lock on the stopped clock.
+  std::atomic<bool> isStopped = false;
+  std::atomic<int64_t> readings = 0, askedAt = 0;
+  std::atomic<std::thread::id> asker;
+  GameServer server({.Content = SheetBook::ShippedFolder(), .Clock = [&] {
+                       const int64_t reading = CountedReading(isStopped, readings);
+                       if (std::this_thread::get_id() == asker.load() && askedAt == 0)
+                         askedAt = reading;
+                       return reading;
+                     }});
+  HttpFront front(server, "127.0.0.1", 0, RequestSeconds);
+  const ClockBack clockBack{isStopped};
+  isStopped = true;
+  std::vector<std::unique_ptr<Link>> flood;
+  for (uint32_t index = 0; index < 40; ++index) {
+    flood.push_back(std::make_unique<Link>(front.Port(), 0x7F000101 + index));
+    flood.back()->Send(Ping);
+  }
+  const HttpFront::Held busy{.Waiting = 40 - HttpFront::AnswerThreads,
+                             .Answering = HttpFront::AnswerThreads};
+  ASSERT_TRUE(Eventually([&] { return front.HeldRequests() == busy; }));
+  std::thread roomService([&] {
+    asker = std::this_thread::get_id();
+    server.HasAccount("u1");
+  });
+  // It has come to the lock, behind the one request that holds it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const int64_t before = readings;
+  isStopped = false;
+  roomService.join();
+  // It asked after the request that held the lock, and before any other: taken as the lock
+  // fell, it waited behind a few of the answering threads' requests, and a turn that asked many
+  // questions so lasted seconds.
+  EXPECT_LE(askedAt - before, 2);
+  for (const auto& link : flood) EXPECT_TRUE(link->Answers(1, 10));
 }
 
 TEST_F(HttpFrontTest, FramesEachRequestByItsLengthOrItsChunksAndNoOtherWay) {

@@ -9,6 +9,7 @@
 
 #include <sqlite3.h>
 
+#include <random>
 #include <thread>
 
 namespace Velmora::Backend {
@@ -637,6 +638,124 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
                      {{"match_id", id}, {"max_wave", test.count}, {"boss_killed", 0}});
     EXPECT_EQ(code, test.code);
     if (code != 0) Ask(ann, "/match/claim/dc", {{"match_id", id}});
+  }
+}
+
+TEST_F(MatchTest, AVersusMatchEarnsTheSeasonsExperienceOnlyForTheTimeThatItWasPlayed) {
+  struct Case {
+    const char* name;
+    bool isAgainstAi;
+    /// How long the match has run when Ann claims it, or "dc" when she claims a disconnect.
+    int64_t playedMs;
+    const char* annClaims;
+    /// What Bob claims first, in a match between the two.
+    const char* bobClaims;
+    int annGains;
+    int bobGains;
+    /// When Ann left the room while Bob played on, if she did.
+    int64_t annLeftAtMs = 0;
+    /// Whether Ann is through the tutorial, whose first game has no intro. Once she is, she stays
+    /// so for the cases after it.
+    bool hasLearned = false;
+  };
+  // A versus match can end after 18.9 s, the tutorial's first game after 14.8 s.
+  const Case cases[] = {
+      {"the tutorial's first game, once it can end", true, 15'000, "win", nullptr, 10, 0},
+      {"a loss against the computer a second in", true, 1'000, "lose", nullptr, 0, 0, 0, true},
+      {"a disconnect from the computer a second in", true, 1'000, "dc", nullptr, 0, 0},
+      {"a loss against the computer once a match can end", true, 19'500, "lose", nullptr, 4, 0},
+      {"a disconnect from the computer once a match can end", true, 19'500, "dc", nullptr, 4, 0},
+      {"a win against the computer once a match can end", true, 19'500, "win", nullptr, 10, 0},
+      {"a win over one who gave up a second in", false, 1'000, "win", "lose", 0, 0},
+      {"a win over one who gave up once a match can end", false, 19'500, "win", "lose", 10, 4},
+      {"a loss claimed ten minutes after leaving a second in", false, 600'000, "lose", "win", 0, 10,
+       1'000},
+  };
+  const auto exp = [&](const User& user) {
+    return Snapshot(user)["attr"]["season_pass"].GetLong("exp");
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    if (test.hasLearned) {
+      const Json entry = Json::Object({{"tutorial", Json::Object({{"level", 3}})}});
+      Ask(ann, "/kv/put", {{"payload", entry.Dump()}});
+    }
+    const int64_t annBefore = exp(ann);
+    const int64_t bobBefore = exp(bob);
+    const std::string id = test.isAgainstAi ? BeginAgainstAi() : Begin("pvp");
+    if (test.annLeftAtMs) {
+      now += test.annLeftAtMs;
+      LeaveWhileTheOtherPlaysOn(id, ann, bob);
+      now -= 4'000;
+    }
+    now += test.playedMs - test.annLeftAtMs;
+    const auto claim = [&](const User& user, const char* result) {
+      if (std::string_view(result) == "dc") {
+        return CodeOf(user, "/match/claim/dc", {{"match_id", id}});
+      }
+      return CodeOf(user, "/match/claim/pvp",
+                    {{"match_id", id}, {"match_result", result}, {"boss_killed", 0}});
+    };
+    if (test.bobClaims) EXPECT_EQ(claim(bob, test.bobClaims), 0);
+    EXPECT_EQ(claim(ann, test.annClaims), 0);
+    EXPECT_EQ(exp(ann) - annBefore, test.annGains);
+    EXPECT_EQ(exp(bob) - bobBefore, test.bobGains);
+  }
+}
+
+TEST_F(MatchTest, CoOpTicketsAreSpentOnlyOnMatchesThatArePaidWhateverTheOrderOfWhatHappens) {
+  // Two players, each hosting in turn, in generated orders of joins, play, leaving, rooms closing,
+  // undoing, matches against the computer and claims; then every room closes and each player
+  // claims what it has left. Each has spent a ticket on each co-op match that its history holds.
+  for (const unsigned seed : {1, 2, 3, 4}) {
+    SCOPED_TRACE(seed);
+    const User pair[] = {LogIn(Format("tickets-{0}-host", seed)),
+                         LogIn(Format("tickets-{0}-guest", seed))};
+    for (const User& user : pair) {
+      Ask(user, "/test/attr/coop_ticket/count/update", {{"count", 30}});
+    }
+    std::mt19937 random(seed);
+    std::vector<std::string> made;
+    std::string waiting[2];
+    for (int step = 0; step < 150; ++step) {
+      now += 1'000 + random() % 30'000;
+      const int hostIndex = static_cast<int>(random() % 2);
+      const User& host = pair[hostIndex];
+      const User& guest = pair[1 - hostIndex];
+      std::string& id = waiting[hostIndex];
+      const int action = static_cast<int>(random() % 8);
+      if (id.empty() || action == 0) {
+        id = Create(host, "coop");
+        made.push_back(id);
+        continue;
+      }
+      const User& either = random() % 2 ? host : guest;
+      switch (action) {
+        case 1: server->OnRoomJoined({id, guest.Id}, false); break;
+        case 2: server->OnEvent(ByMaster(id, host), 102, {1006, 1}); break;
+        case 3: server->OnRoomLeft({id, either.Id}); break;
+        case 4: server->OnRoomClosed(id); break;
+        case 5: CodeOf(either, "/match/cancel", {{"match_id", id}}); break;
+        case 6: CodeOf(host, "/match/ai", {{"match_id", id}, {"match_type", "coop"}}); break;
+        default:
+          CodeOf(either, "/match/claim/coop",
+                 {{"match_id", id}, {"max_wave", 1}, {"boss_killed", 0}});
+          break;
+      }
+    }
+    for (const std::string& id : made) server->OnRoomClosed(id);
+    for (const User& user : pair) {
+      const std::string unclaimed = Snapshot(user)["match"].GetText("unclaimed");
+      if (!unclaimed.empty()) CodeOf(user, "/match/claim/dc", {{"match_id", unclaimed}});
+      const Json settled = Snapshot(user);
+      const Json histories = settled["match"]["histories"];
+      // The history holds them all.
+      ASSERT_LT(histories.Count(), 20);
+      const auto paid = std::ranges::count(
+          histories.Items(), "coop", [](const Json& entry) { return entry.GetText("match_type"); });
+      EXPECT_EQ(30 - settled["attr"]["coop_ticket"].GetLong("count"), paid) << user.Id;
+      EXPECT_GT(paid, 0);
+    }
   }
 }
 

@@ -192,6 +192,10 @@ TEST_F(AnchorTest, InSinglePlayAPotionHitsAndAShieldCracks) {
 }
 
 TEST_F(AnchorTest, EveryKindComesBackFromItsRejoinText) {
+  // A lane object strikes only as hard as a tower of its thrower's deck can, and a versus shield
+  // not at all.
+  using enum EBlockSkillType;
+  decks[0] = decks[1] = {Mine, Poison, FireWall, Potion, Shield};
   Start();
   const auto enemy = AddStandingEnemy({400, 555});
   const std::string text =
@@ -199,7 +203,7 @@ TEST_F(AnchorTest, EveryKindComesBackFromItsRejoinText) {
       "56:100:7:3:5:9.00;"
       "3-10005:400:555:7:9.00:10001;4-10006:664:300:7:3:5:9.00;5-10007:664:200:7:3:5:9.00;6-10008:"
       "200:555:7:1.5;"
-      "7-10009:400:555:7:3:5:9.00:10001;";
+      "7-10009:400:555:7:0:5:9.00:10001;";
   Match3::RejoinData = std::make_shared<Match3RejoinData>();
   Match3::RejoinData->LineAnchors[0] = text + "9-1:2:3:4:5;2-1:2:3:4;nonsense;";
   Match3::Skills[0]->CreateLineAnchorsByRejoin();

@@ -316,6 +316,47 @@ TEST_F(EnemyTest, TheAuthoritysKillIsPaidOnceHereThoughThisSideHadEndedTheEnemyF
   EXPECT_EQ(Match3::Points[0]->Point, 3 * worth);
 }
 
+// The authority's hits that come before the enemy's spawn arrives here, or while its object is
+// still being made, land on it once it stands, each once and in their order: a boss is under fire
+// on the authority's road as it takes it, and the copy here stood as many hit points above it for
+// good. Those that come as it stands, and a spawn that comes first, are as before.
+TEST_F(EnemyTest, TheAuthoritysHitsThatOvertakeTheirSpawnLandOnceItStands) {
+  StartMatch(EGameType::Pvp);
+  GameConfig::LocalTest = false;
+  const auto hit = [](int id, int damage) {
+    Match3::Enemies[1]->Hit_RPC(1, id, damage, 1, 0, -1, false, false, false);
+  };
+  struct Case {
+    const char* Name;
+    int HitsBefore, HitsWhileMade;
+  };
+  int id = 20100;
+  for (const Case& test : {Case{"none early", 0, 0}, Case{"before the spawn", 3, 0},
+                           Case{"while it is made", 0, 2}, Case{"both", 2, 2}}) {
+    SCOPED_TRACE(test.Name);
+    ++id;
+    for (int i = 0; i < test.HitsBefore; ++i) hit(id, 34);
+    const Task<> spawn = Match3::Enemies[1]->SpawnEnemy(0, {BossMeteo, 4000}, id);
+    for (int i = 0; i < test.HitsWhileMade; ++i) hit(id, 34);
+    Await(spawn);
+    const Ref<EnemyObject> boss = Match3::Enemies[1]->GetEnemyById(id);
+    ASSERT_TRUE(boss);
+    hit(id, 100);
+    EXPECT_EQ(boss->EnemyData.Hp, 4000 - 34 * (test.HitsBefore + test.HitsWhileMade) - 100);
+    // Nothing lands twice.
+    RunFor(0.5);
+    EXPECT_EQ(boss->EnemyData.Hp, 4000 - 34 * (test.HitsBefore + test.HitsWhileMade) - 100);
+  }
+  // Hits for an id that never comes hold no more than a bounded record.
+  for (int other = 0; other < 5000; ++other) hit(29000 + other % 900, 1);
+  const Task<> late = Match3::Enemies[1]->SpawnEnemy(0, {BossMeteo, 4000}, 29899);
+  Await(late);
+  const Ref<EnemyObject> boss = Match3::Enemies[1]->GetEnemyById(29899);
+  ASSERT_TRUE(boss);
+  // The oldest of its five made way.
+  EXPECT_GT(boss->EnemyData.Hp, 4000 - 5);
+}
+
 TEST_F(EnemyTest, AKillThatOvertakesItsSpawnLeavesNothingBehind) {
   SetEnemyInfo(BossMeteo, R"({"time":"0"})");
   StartMatch(EGameType::CoOp);
@@ -369,7 +410,8 @@ TEST_F(EnemyTest, EveryKindHasItsOwnPictureAndHitBox) {
     EXPECT_EQ(enemy->SpriteTransform()->GetComponent<SpriteRenderer>()->GetSprite().Name(),
               Format("enemy_{0}", ToInt(type)));
     // A boss's number has room for a long one until a hit shows that it is short.
-    const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
+    // Hidden while it yields to the number of the one before it on the same spot.
+    const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>(true);
     EXPECT_EQ(number->BestFitMaxSize(), enemy->IsBoss() ? 70 : 50) << ToInt(type);
     Hit(enemy, 1);
     EXPECT_EQ(number->BestFitMaxSize(), 50);
@@ -581,9 +623,13 @@ bool Meet(const Rect& one, const Rect& other, Vec2 gap = Vec2(0)) {
                                 (one.Size() + other.Size()) / 2.f + gap));
 }
 
-/// Two numbers closer than this read as one: one just over the other as a column of two on one
-/// enemy. Side by side any room between them reads as a space.
-constexpr Vec2 ReadApart{0, 4};
+/// Two numbers closer than this read as one: side by side, with less than half a digit's room
+/// between them, as one long number, and one over the other, less than a line of digits between
+/// them, as a column of two on one enemy.
+constexpr Vec2 ReadApart{8, 20};
+
+/// How far a plain enemy's number stands back from its middle, away from the eye at its front.
+constexpr float PlainNumberBehindEye = 10;
 
 /// Expects that no two shown enemies' numbers meet, and answers whether an enemy's is shown.
 std::function<bool(const Ref<EnemyObject>&)> ExpectNoDrawnNumbersMeet() {
@@ -759,6 +805,44 @@ TEST_F(EnemyTest, WhateverComesUnderAHitNumberShowsItsNumberUncovered) {
   }
 }
 
+// A plain enemy's image turns with the road and has its eye at the front, while its number stays
+// upright: beside the last digit on a side lane the eye read as one more ("80" as "803"). Facing
+// every way on either board, no digit of a number up to three long is drawn over the pupil.
+TEST_F(EnemyTest, APlainEnemysNumberStandsClearOfItsEyeWhicheverWayItFaces) {
+  SpriteManager::Instance()->Init();
+  Await(SpriteAtlasFontManager::Instance()->Initialize());
+  StartMatch(EGameType::Pvp);
+  // In the image's own units, up being its front.
+  constexpr Vec3 Pupil{0, 16, 0};
+  constexpr float PupilRadius = 4.2f;
+  for (const int group : {0, 1}) {
+    for (const int hp : {80, 150}) {
+      const auto enemy =
+          AddStandingEnemy(LineUtil::GetCorners(group)[1], hp, EEnemyType::Normal, group);
+      for (const int angle : {0, 90, 180, 270}) {
+        SCOPED_TRACE(Format("board {0}, {1} hit points, facing {2}", group, hp, angle));
+        enemy->Rotate(angle, 0);
+        RunFor(0.1);
+        const Ref<Node> image = enemy->SpriteTransform();
+        const Vec2 pupil(image->TransformPoint(Pupil));
+        const Vec2 reach = Vec2(PupilRadius) * glm::abs(image->WorldScale());
+        const Rect eye = Rect::FromCorners(pupil - reach, pupil + reach);
+        const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
+        ASSERT_EQ(number->Text(), std::to_string(hp));
+        for (const auto& glyph :
+             number->GetNode()->GetComponentsInChildren<SpriteRenderer>(false)) {
+          const Rect drawn = glyph->Bounds();
+          EXPECT_FALSE(Meet(drawn, eye))
+              << "a digit at " << drawn.Center().x << "," << drawn.Center().y
+              << " over the pupil at " << pupil.x << "," << pupil.y;
+        }
+      }
+      Kill(enemy);
+      RunFor(1.5);
+    }
+  }
+}
+
 // Where enemies bunch, their numbers do not run together into one long number: of any two that
 // would meet, one is not drawn, and a boss's always is.
 TEST_F(EnemyTest, BunchedEnemiesShowNoNumberOverAnother) {
@@ -766,7 +850,7 @@ TEST_F(EnemyTest, BunchedEnemiesShowNoNumberOverAnother) {
   Await(SpriteAtlasFontManager::Instance()->Initialize());
   StartMatch(EGameType::Pvp);
   const Vec2 at = LineUtil::GetCorners(0)[1];
-  for (const float apart : {0.f, 15.f, 30.f, 45.f, 60.f, 80.f}) {
+  for (const float apart : {0.f, 15.f, 30.f, 45.f, 55.f, 60.f, 80.f, 100.f}) {
     for (const bool withBoss : {false, true}) {
       SCOPED_TRACE(Format("{0} apart, boss {1}", apart, withBoss));
       EnemyList bunch;
@@ -778,8 +862,9 @@ TEST_F(EnemyTest, BunchedEnemiesShowNoNumberOverAnother) {
       RunFor(0.6);
       const auto isShown = ExpectNoDrawnNumbersMeet();
       EXPECT_TRUE(isShown(withBoss ? bunch[2] : bunch[0]));
-      // Apart, each shows its own again; a boss's plate is wider.
-      if (apart >= (withBoss ? 80 : 60)) {
+      // Apart, each shows its own again; a boss's plate is wider, and the number of the one
+      // ahead of it stands back from its eye, towards the boss.
+      if (apart >= (withBoss ? 100 : 60)) {
         for (const auto& enemy : bunch) EXPECT_TRUE(isShown(enemy));
       }
       Match3::Enemies[0]->RemoveAll();
@@ -931,14 +1016,17 @@ TEST_F(EnemyTest, ABossNumberStaysOnAWideScreen) {
   }
   EXPECT_GT(moved, 0);
 
-  // An enemy wholly off the screen keeps its number with it.
+  // An enemy wholly off the screen keeps its number with it: on a boss's middle, and a plain
+  // enemy's back from its eye.
   for (const EEnemyType type : {Normal, BossMeteo}) {
     const auto enemy = AddStandingEnemy(LineUtil::GetCorners(0).front() - Vec2(0, 2000), 90, type);
     RunFor(0.1);
     const Vec2 middle(enemy->GetNode()->Position());
     ASSERT_GT(glm::abs(middle - centre).y, seen.y * 2) << ToInt(type);
     const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
-    EXPECT_LT(glm::distance(Vec2(number->GetNode()->Position()), middle), 0.01f) << ToInt(type);
+    const float back = type == Normal ? PlainNumberBehindEye : 0;
+    EXPECT_NEAR(glm::distance(Vec2(number->GetNode()->Position()), middle), back, 0.01f)
+        << ToInt(type);
     Kill(enemy);
     RunFor(1.5);
   }

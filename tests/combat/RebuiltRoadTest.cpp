@@ -17,6 +17,7 @@
 #include "game/combat/anchors/LineAnchorPool.h"
 #include "game/combat/anchors/RoadAnchors.h"
 #include "game/combat/anchors/StepAnchors.h"
+#include "game/combat/anchors/TimedAnchor.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/EnemyRejoinData.h"
 #include "game/combat/enemies/Match3EnemyController.h"
@@ -29,6 +30,8 @@
 #include "game/realtime/sync/SharedObjectType.h"
 #include "game/skills/EBlockSkillType.h"
 #include "game/skills/Match3BlockSkillController.h"
+#include "game/skills/anchors/LineAnchorSkill.h"
+#include "game/skills/anchors/MergeAnchorSkills.h"
 #include "support/CombatTest.h"
 #include "support/ExpectedErrors.h"
 
@@ -417,6 +420,130 @@ TEST_F(RebuiltRoad, TakesALaneObjectsTimeAndSlowOnlyWithinWhatTheGameGives) {
     // A rock or a web with no time left is over at once.
     EXPECT_EQ(rebuilt, ToFloat(hostile) > 0 ? 6 : 2);
   }
+}
+
+// A match whose first board throws every kind of lane object that strikes, and whose second board
+// throws none of them.
+class RebuiltRoadOfStrikingLaneObjects : public RebuiltRoad {
+ protected:
+  void SetUp() override {
+    CombatTest::SetUp();
+    using enum EBlockSkillType;
+    decks[0] = {Mine, Poison, FireWall, Potion, Shield};
+    StartMatch(EGameType::Pvp);
+  }
+};
+
+// A snapshot's word of a lane object's damage, critical ratio and a mine's reach is taken only
+// within what the thrower's towers give at their top level, and none from a board whose deck has no
+// such tower: a peer may not lay a mine that strikes the whole road, or a wall that kills at a
+// touch.
+TEST_F(RebuiltRoadOfStrikingLaneObjects,
+       TakesALaneObjectsStrikeOnlyWithinWhatTheThrowersTowersGive) {
+  Testing::AllowError("The room has no property RH");
+  const auto greatest = [](ELineAnchorType type, int thrower) {
+    const auto skill = Match3::Skills[thrower]->GetController<LineAnchorSkill>(
+        LineAnchorTypeExtension::GetRelatedSkillType(type));
+    return skill ? TruncateToInt(skill->GreatestData()) : 0;
+  };
+  const Ref<SkillMine> mines = Match3::Skills[0]->GetController<SkillMine>(EBlockSkillType::Mine);
+  ASSERT_TRUE(mines);
+  const int widest = mines->GreatestRange();
+  ASSERT_GT(widest, 0);
+  // Each as its thrower's top tower lays it, on both boards, however few the deck has.
+  std::vector<std::string> mineIds;
+  for (const int thrower : {0, 1}) {
+    const int crossed = LineAnchorObject::GetTargetGroupIdByCrossingAnchor(thrower);
+    const Ref<LineAnchorMine> mine = Take<LineAnchorMine>(ELineAnchorType::Mine, thrower);
+    mineIds.push_back(std::to_string(mine->SharedId));
+    mine->Create(-1, Tower, AheadOnTheRoad, greatest(ELineAnchorType::Mine, 0), 30, widest);
+    for (const auto [type, board] : {std::pair{ELineAnchorType::Poison, thrower},
+                                     {ELineAnchorType::FireWall, thrower},
+                                     {ELineAnchorType::Potion, crossed},
+                                     {ELineAnchorType::Shield, crossed}})
+      Take<DamagingAnchor>(type, board)
+          ->Create(-1, Tower, AheadOnTheRoad, greatest(type, 0), 30, 30);
+  }
+  // The crossing ones fly over to the other board first.
+  RunFor(3);
+  const Bytes snapshot = Match3RejoinData::CreateRejoinData();
+  // "id:x:y:block", then the damage, the critical ratio, and a mine's reach or the time left.
+  constexpr size_t Damage = 4, Critical = 5, Reach = 6;
+  for (const char* hostile :
+       {"", "1e30", "2147483647", "99999", "101", "-1", "-2147483648", "junk"}) {
+    SCOPED_TRACE(hostile);
+    RebuildWithLaneObjects(snapshot, [&](const std::string& kind) {
+      if (!*hostile) return kind;
+      std::vector<std::string> entries;
+      for (const std::string& entry : SplitNonEmpty(kind, ',')) {
+        std::vector<std::string> fields = Split(entry, ':');
+        fields[Damage] = fields[Critical] = hostile;
+        // The others' is the time left, taken apart.
+        if (std::ranges::count(mineIds, fields[0]) > 0) fields[Reach] = hostile;
+        entries.push_back(Join(fields, ":"));
+      }
+      return Join(entries, ",");
+    });
+    int rebuilt = 0;
+    for (const int board : {0, 1}) {
+      for (const auto& [type, anchors] : Match3::Skills[board]->ActiveLineAnchors) {
+        const int thrower = LineAnchorTypeExtension::IsCrossingAnchor(type)
+                                ? LineAnchorObject::GetSrcGroupIdByCrossingAnchor(board)
+                                : board;
+        for (const Ref<LineAnchorObject>& anchor : anchors) {
+          const std::vector<std::string> fields = Split(anchor->GetRejoinData(), ':');
+          ASSERT_GT(fields.size(), Reach) << anchor->GetRejoinData();
+          ++rebuilt;
+          const int most = greatest(type, thrower);
+          // What play gives stands as it was; the second board's deck throws none of these.
+          if (!*hostile) {
+            EXPECT_EQ(ToInt(fields[Damage]), thrower == 0 ? most : 0) << anchor->GetRejoinData();
+            EXPECT_EQ(ToInt(fields[Critical]), 30) << anchor->GetRejoinData();
+            continue;
+          }
+          EXPECT_GE(ToInt(fields[Damage]), 0) << anchor->GetRejoinData();
+          EXPECT_LE(ToInt(fields[Damage]), most) << anchor->GetRejoinData();
+          EXPECT_GE(ToInt(fields[Critical]), 0) << anchor->GetRejoinData();
+          EXPECT_LE(ToInt(fields[Critical]), 100) << anchor->GetRejoinData();
+          if (type == ELineAnchorType::Mine) {
+            EXPECT_GE(ToInt(fields[Reach]), 0) << anchor->GetRejoinData();
+            EXPECT_LE(ToInt(fields[Reach]), thrower == 0 ? widest : 0) << anchor->GetRejoinData();
+          }
+        }
+      }
+    }
+    EXPECT_EQ(rebuilt, 10);
+  }
+}
+
+// The master's word of a lane object in play is held to the same: its own tower at its top level.
+TEST_F(RebuiltRoadOfStrikingLaneObjects, TakesTheMastersLaneObjectOnlyAsHardAsItsTowersStrike) {
+  constexpr int Damage = 4;
+  int id = SharedObjectCreator::GenerateSharedId(0, ESharedObjectGroup::LineAnchor);
+  for (const float hostile : {1e30f, 2147483647.f, 99999.f, -5.f}) {
+    SCOPED_TRACE(hostile);
+    for (const ELineAnchorType type : {ELineAnchorType::Mine, ELineAnchorType::Poison,
+                                       ELineAnchorType::FireWall, ELineAnchorType::Potion}) {
+      Match3::Skills[0]->CreateAnchorByMaster(type, 0, ++id, Match3Config::MaxBlockLevel, hostile,
+                                              30, Tower, AheadOnTheRoad, -1);
+    }
+  }
+  RunFor(3);
+  int thrown = 0;
+  for (const int board : {0, 1}) {
+    for (const auto& [type, anchors] : Match3::Skills[board]->ActiveLineAnchors) {
+      const auto skill = Match3::Skills[0]->GetController<LineAnchorSkill>(
+          LineAnchorTypeExtension::GetRelatedSkillType(type));
+      ASSERT_TRUE(skill);
+      for (const Ref<LineAnchorObject>& anchor : anchors) {
+        ++thrown;
+        const int damage = ToInt(Split(anchor->GetRejoinData(), ':')[Damage]);
+        EXPECT_GE(damage, 0) << anchor->GetRejoinData();
+        EXPECT_LE(damage, TruncateToInt(skill->GreatestData())) << anchor->GetRejoinData();
+      }
+    }
+  }
+  EXPECT_EQ(thrown, 16);
 }
 
 // A snapshot that names a lane object more than once builds it once, and no more of them than a

@@ -197,5 +197,43 @@ TEST_F(UiPointerTest, AnInputFieldComposesPastesAndKeepsItsLimit) {
   EXPECT_FALSE(field->IsFocused());
 }
 
+TEST_F(UiPointerTest, AnInputFieldKeepsEveryLetterOfFastTypingHoweverTheFramesCutIt) {
+  Show(R"(<InputField id="a" style="input" limit="12"><Text id="label"/></InputField>)");
+  const Ref<InputField> field = Get<InputField>("a");
+  field->EditEnded.Subscribe(&owner, [this](const std::string& text) { heard += text; });
+  const auto composing = [](std::string text) {
+    return HostEvent{.type = EHostEvent::Composition, .text = std::move(text)};
+  };
+  const auto typed = [](std::string text) {
+    return HostEvent{.type = EHostEvent::Text, .text = std::move(text)};
+  };
+  // As an input method sends "하늘", each syllable composed letter by letter and given when the
+  // next begins, then letters given at once, and a last syllable still composing when the player
+  // taps the button.
+  const std::vector<HostEvent> typing = {composing("ㅎ"), composing("하"), composing("한"),
+                                         typed("하"),     composing("느"), composing("늘"),
+                                         typed("늘"),     typed("a"),      typed("b"),
+                                         composing("ㅂ"), composing("비"), composing("빛")};
+  for (size_t perFrame = 1; perFrame <= typing.size(); ++perFrame) {
+    SCOPED_TRACE(fmt::format("{} events a frame", perFrame));
+    Tap({0, 0});
+    field->SetText("");
+    for (size_t next = 0; next < typing.size(); next += perFrame) {
+      for (size_t i = next; i < std::min(next + perFrame, typing.size()); ++i) {
+        host.Inject(typing[i]);
+      }
+      // The tap lands in the frame of the last letters.
+      if (next + perFrame >= typing.size()) {
+        host.Inject({EHostEvent::PointerDown, ToScreen({0, 500})});
+        host.Inject({EHostEvent::PointerUp, ToScreen({0, 500})});
+      }
+      Step();
+    }
+    Step();
+    EXPECT_EQ(Heard(), "하늘ab빛");
+    EXPECT_FALSE(field->IsFocused());
+  }
+}
+
 }  // namespace
 }  // namespace Velmora::Testing

@@ -181,7 +181,8 @@ TEST_F(ShellTest, AfterAWinTheTrophiesAndGoldArriveBeforeTheNewClassAndTheRestAf
   const int64_t gold = Me().Attr.Currency.Gold;
   Me().Attr.Currency.CoopKey += 2;
   Arrive(true, R"({"trophy":30,"gold":40,"coop_key":2})");
-  Do("until PopupUserClassUp\nwait 2");
+  // Landed on their counters before the popup opens over their way.
+  Do("until PopupUserClassUp");
   EXPECT_EQ(TextOf("txtExp"), "80");
   EXPECT_EQ(Gold(), ToText(gold + 40));
   EXPECT_EQ(TextOf("txtCoOpKey"), "0 / 40") << "the keys wait for the new class";

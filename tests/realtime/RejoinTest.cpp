@@ -364,6 +364,44 @@ TEST_F(ReturnersRebuild, GoesOnAtOnceWhenTheOneWhoStayedResumedMeanwhile) {
   EXPECT_EQ(GameManager::Instance()->Status, GameManager::EStatus::InGamePlaying);
 }
 
+// A snapshot that comes again and again, at every frame, rebuilds the match once, and nothing that
+// the one who stayed does after it is lost: one that came as the rebuild ended began another,
+// which held what came meanwhile and dropped it once it found the attempt over.
+TEST_F(ReturnersRebuild, TakesOneSnapshotHoweverOftenItComesAndLosesNothingAfterIt) {
+  using SubId = RaiseMatch3EventSubIds;
+  const Task<bool> rejoin = relay->TryRejoin("theirs");
+  ASSERT_TRUE(RunUntil(RelayNetwork::InRoom, 5));
+  // Each frame the snapshot again, and an enemy of its own on the road of the one who stayed, until
+  // a few frames after the rejoin.
+  std::vector<int> spawned;
+  for (int framesAfter = 0; framesAfter < 10 && spawned.size() < 200;) {
+    peer.RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                    RejoinMatch3Event::Create(SubId::RejoinMatch3Game, snapshot),
+                    EReceivers::Others);
+    const int id = 20100 + static_cast<int>(spawned.size());
+    peer.RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                    SpawnEnemyOneGroupOnlyEvent::Create(SubId::SpawnEnemyOneGroupOnly, 0, 1,
+                                                        {EEnemyType::Normal, 100'000}, id),
+                    EReceivers::Others);
+    // The one who stayed resumes at once, as one whose allowance of holds ran short does.
+    if (spawned.empty()) {
+      peer.RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                      PauseGameEvent::Create(SubId::PauseGame, false), EReceivers::Others);
+    }
+    spawned.push_back(id);
+    Step();
+    if (!rejoin.IsRunning()) ++framesAfter;
+  }
+  ASSERT_FALSE(rejoin.IsRunning());
+  EXPECT_TRUE(Await(rejoin));
+  RunFor(0.5);
+  std::vector<int> missing;
+  for (const int id : spawned) {
+    if (!Match3::Enemies[1]->GetEnemyById(id)) missing.push_back(id);
+  }
+  EXPECT_THAT(missing, testing::IsEmpty()) << "of " << spawned.size();
+}
+
 /// Whether this side's own match has been rebuilt from a snapshot before, in either kind of match.
 class PartnerDrop : public RelayTest,
                     public testing::WithParamInterface<std::tuple<EGameType, bool>> {

@@ -307,6 +307,24 @@ class TwoPlayerMatch : public testing::Test {
     }
   }
 
+  /// Alpha makes a room of `mode` for a friend, Beta joins it by its number, and both play until
+  /// its first wave.
+  void StartFriendsMatch(const char* mode) {
+    isCoOp = std::string_view(mode) == "btnStartCoOpMode";
+    Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayWithFriend\nwait 0.5", mode));
+    alpha.client->Do("tap btnCreateRoom\nuntil txtRoomNo\nwait 0.5");
+    std::string number;
+    const Json tree = alpha.client->Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      if (node.GetText("path").ends_with("txtRoomNo")) number = node.GetText("text");
+    }
+    ASSERT_EQ(number.size(), 6u);
+    beta.client->Do("tap btnJoinRoom\nwait 0.5\ntap infRoomNo\ntype " + number +
+                    "\ntap PopupMatchWithFriendReady/btnOk");
+    ASSERT_TRUE(PlayUntil(
+        [&] { return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying"; }, 90));
+  }
+
   /// A quick versus match in which both have built some defence, Beta more, to outlast Beta's time
   /// away.
   void StartVersusWithDefence() {
@@ -450,6 +468,22 @@ class TwoPlayerMatch : public testing::Test {
     return text;
   }
 
+  /// `Differences`, none where a copy stands where the other stood at the look before: what one
+  /// side does in a turn reaches the other in the next (the games play their turns one after the
+  /// other, and the room service relays between), and towers that keep an enemy under fire have a
+  /// hit on its way at every look. A copy that applied every hit twice, or lost one, stands where
+  /// the other never stood.
+  std::string DifferencesBeyondATurn(const Json& mine, const Json& theirs, const Json& mineBefore,
+                                     const Json& theirsBefore, bool withHitPoints,
+                                     bool withAnchors) const {
+    std::string text = Differences(mine, theirs, withHitPoints, withAnchors);
+    const auto isLate = [&](const Json& ahead, const Json& behind) {
+      return !behind.IsNull() && Differences(ahead, behind, withHitPoints, withAnchors).empty();
+    };
+    if (!text.empty() && (isLate(mine, theirsBefore) || isLate(mineBefore, theirs))) return "";
+    return text;
+  }
+
   /// With nobody's hands on the boards, for `seconds` of play or until the match ends: the first
   /// difference between a board and its copy that lasted longer than `bound`, through every moment
   /// when both sides rested, with its wave. What one side decides reaches the other a round trip
@@ -468,14 +502,8 @@ class TwoPlayerMatch : public testing::Test {
       if (!mine.GetBool("stable") || !theirs.GetBool("stable")) continue;
       // Hit points only while no bullet flies, when they are to be compared so.
       const bool withHitPoints = !quietHitPoints || IsQuiet(mine, theirs);
-      last = Differences(mine, theirs, withHitPoints, true);
-      // What one side did in the last turn reaches the other in the next: a copy that stands
-      // where the other stood a turn before agrees. Towers that hold and slow the enemies keep one
-      // under fire from wave to wave, with a hit on its way at every look.
-      const auto isLate = [&](const Json& ahead, const Json& behind) {
-        return !behind.IsNull() && Differences(ahead, behind, withHitPoints, true).empty();
-      };
-      if (!last.empty() && (isLate(mine, theirsBefore) || isLate(mineBefore, theirs))) last = "";
+      // Towers that hold and slow the enemies keep one under fire from wave to wave.
+      last = DifferencesBeyondATurn(mine, theirs, mineBefore, theirsBefore, withHitPoints, true);
       mineBefore = mine;
       theirsBefore = theirs;
       if (mine.GetInt("wave") != theirs.GetInt("wave")) {
@@ -498,6 +526,8 @@ class TwoPlayerMatch : public testing::Test {
     Both("autoplay off");
     std::string last, quietLast;
     bool isAgreed = false, isQuietAgreed = false;
+    Json mineBefore, theirsBefore;
+    int lateLooks = 0;
     for (double played = 0; played < patience; played += Turn) {
       Play(Turn);
       const Json alphaState = State(alpha), betaState = State(beta);
@@ -512,6 +542,15 @@ class TwoPlayerMatch : public testing::Test {
         return Differences(mine, theirs, withHitPoints, withAnchors);
       };
       last = differences(!quietHitPoints, true);
+      // A copy a turn behind agrees once it has stood a turn behind at two looks running: one
+      // that lost a hit may stand where the other stood at the look after, but not at the next.
+      const bool isLate =
+          DifferencesBeyondATurn(mine, theirs, mineBefore, theirsBefore, !quietHitPoints, true)
+              .empty();
+      lateLooks = !last.empty() && isLate ? lateLooks + 1 : 0;
+      if (lateLooks >= 2) last = "";
+      mineBefore = mine;
+      theirsBefore = theirs;
       isAgreed = isAgreed || last.empty();
       if (!quietHitPoints && last.empty()) return last;
       if (!quietHitPoints || !IsQuiet(mine, theirs)) continue;
@@ -780,15 +819,20 @@ class TwoPlayerMatch : public testing::Test {
 
   /// OK to `popup` if it is on top, once it takes the press.
   static void PressOk(const Player& player, std::string_view popup) {
+    Press(player, popup, "btnOk");
+  }
+
+  /// `button` of `popup` if the popup is on top, once it takes the press.
+  static void Press(const Player& player, std::string_view popup, std::string_view button) {
     const Json popups = State(player)["popups"];
     if (popups.Count() == 0 || popups[popups.Count() - 1].AsString() != popup) return;
-    const std::string button = Format("{0}/btnOk", popup);
     const Json tree = player.client->Do("tree");
     for (const Json& node : tree["nodes"].Items()) {
       const std::string path = node.GetText("path");
-      if (path.find(Format("{0}/", popup)) != std::string::npos && path.ends_with("/btnOk") &&
-          node.GetBool("tappable") && !node.GetBool("covered")) {
-        player.client->Do("tap " + button);
+      if (path.find(Format("{0}/", popup)) != std::string::npos &&
+          path.ends_with(Format("/{0}", button)) && node.GetBool("tappable") &&
+          !node.GetBool("covered")) {
+        player.client->Do(Format("tap {0}/{1}", popup, button));
         return;
       }
     }
@@ -1324,15 +1368,27 @@ TEST_F(TwoPlayerMatch, AReturnerWhoseGameHungTakesThePointsThatTheOneWhoStayedCo
   ExpectNoErrors();
 }
 
-/// Whether the network loses the answer to the claim of the dropped match, which the game then
-/// tries again: the backend answers the second try as it answered the first.
+/// The room of the dropped match, and whether the network loses the answer to its claim, which the
+/// game then tries again: the backend answers the second try as it answered the first.
+struct DroppedClaim {
+  const char* Name;
+  bool IsBetweenFriends;
+  bool IsAnswerLost;
+
+  friend void PrintTo(const DroppedClaim& claim, std::ostream* out) { *out << claim.Name; }
+};
+
 class TwoPlayerMatchOfADroppedClaim : public TwoPlayerMatch,
-                                      public testing::WithParamInterface<bool> {};
+                                      public testing::WithParamInterface<DroppedClaim> {};
 
 TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTheMatchAtHome) {
-  const bool isAnswerLost = GetParam();
+  const bool isAnswerLost = GetParam().IsAnswerLost;
   Open();
-  StartQuickMatch("btnStartPvPMode");
+  if (GetParam().IsBetweenFriends) {
+    StartFriendsMatch("btnStartPvPMode");
+  } else {
+    StartQuickMatch("btnStartPvPMode");
+  }
   MoveAtRest(alpha, 5);
   beta.client->Kill();
   // Alone, Alpha plays on against a board that nobody defends.
@@ -1341,8 +1397,14 @@ TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTh
     alpha.client->Do("autoplay on\nwait 1");
     KeepClockUp(1);
   }
-  alpha.client->Do(
-      "autoplay off\nuntil PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+  alpha.client->Do("autoplay off");
+  // A quick match's result closes with OK; one between friends at a touch once the lobby is ready.
+  for (int turn = 0; Status(alpha) != "Lobby"; ++turn) {
+    ASSERT_LT(turn, 200) << "Alpha never gets home";
+    PressOk(alpha, "PopupDefenceEnd");
+    Press(alpha, "PopupDefenceEnd", "btnScreenTouch");
+    alpha.client->Do(Format("wait {0}", Turn));
+  }
   alpha.client->Do("wait 5");
 
   // The room waits for Beta, whose link broke, and Beta, with no match of its own, waits in it
@@ -1372,9 +1434,13 @@ TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTh
   ExpectNoErrors();
 }
 
-INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfADroppedClaim, testing::Bool(), [](const auto& info) {
-  return std::string(info.param ? "AnswerLost" : "Answered");
-});
+// Between friends the history keeps the match as such ("pvp_friend"), and the word at home reads
+// it as versus all the same.
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfADroppedClaim,
+                         testing::Values(DroppedClaim{"Answered", false, false},
+                                         DroppedClaim{"AnswerLost", false, true},
+                                         DroppedClaim{"BetweenFriends", true, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 /// A kind of match, and how long the room service is away from both players in the middle of it.
 struct Outage {
@@ -1818,7 +1884,7 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
   // Coins and gold earn on one board while its player is away, and lane objects hold the other's
   // road; or, for a game that dies in play, slows, holds, sleepers and pushes do, which its
   // rebuilt road must keep with the hits on them (they hold a road too well for its goal to fall).
-  const bool holds = mishap.Dies && mishap.At < Mishap::AsAGoalFalls && !mishap.AfterTheOtherHung;
+  const bool holds = mishap.Dies && mishap.At < Mishap::AsAGoalFalls;
   Open({}, EarningDeck, holds ? HoldingDeck : LaneDeck);
   StartQuickMatch(mishap.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
   // The master decides the enemies, the hits and the hearts; the other one takes the role over

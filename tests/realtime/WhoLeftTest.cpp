@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <future>
+#include <limits>
 #include <thread>
 
 #include "backend/GameServer.h"
@@ -43,7 +44,13 @@ enum class EEvent {
   AnnClaimsLose,
   BobClaimsDisconnect,
   /// Ann starts a match against the computer over HTTP, whatever her link does.
-  AnnGoesElsewhere
+  AnnGoesElsewhere,
+  /// Either asks to undo the match, which its play has made too late for that.
+  AnnCancels,
+  BobCancels,
+  /// The backend stops without warning and starts again on the same store: the room went with
+  /// the run that held it.
+  BackendRestarts
 };
 
 std::string NameOf(EEvent event) {
@@ -58,6 +65,9 @@ std::string NameOf(EEvent event) {
     case EEvent::AnnClaimsLose: return "Ann claims a defeat";
     case EEvent::BobClaimsDisconnect: return "Bob claims a disconnect";
     case EEvent::AnnGoesElsewhere: return "Ann goes to another match";
+    case EEvent::AnnCancels: return "Ann cancels";
+    case EEvent::BobCancels: return "Bob cancels";
+    case EEvent::BackendRestarts: return "the backend restarts";
   }
   return "";
 }
@@ -78,7 +88,9 @@ struct Results {
 /// but the claimer's word bears it out. Reports count for nothing. A surrender or a "lose" stands
 /// against its sender, and so settles whatever waits on a match that was still undecided. Starting
 /// another match settles an unclaimed one as dropped, and takes the player out of its room, as one
-/// that went when it was last heard there.
+/// that went when it was last heard there. Undoing a match once it has been played changes
+/// nothing. A restart ends the room: whoever was still in it went then, but one alone in it while
+/// the other was away, which went no later than it was last heard.
 class Rule {
  public:
   static constexpr int Ann = 0, Bob = 1;
@@ -89,10 +101,26 @@ class Rule {
   bool Apply(EEvent event, int64_t now) {
     int claimer = -1;
     switch (event) {
-      case EEvent::AnnGoes: Go(Ann, now); break;
-      case EEvent::BobGoes: Go(Bob, now); break;
+      case EEvent::AnnGoes:
+        if (!_isRoomClosed) Go(Ann, now);
+        break;
+      case EEvent::BobGoes:
+        if (!_isRoomClosed) Go(Bob, now);
+        break;
       case EEvent::AnnReturns:
         if (!_isRoomClosed) _awaySince[Ann].reset();
+        break;
+      case EEvent::AnnCancels:
+      case EEvent::BobCancels: break;
+      case EEvent::BackendRestarts:
+        if (_isRoomClosed) break;
+        if (_awaySince[Ann] || _awaySince[Bob]) {
+          const int alone = _awaySince[Ann] ? Bob : Ann;
+          _awaySince[alone] = _heardAt[alone].value_or(now);
+        } else {
+          _awaySince = {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max()};
+        }
+        _isRoomClosed = true;
         break;
       case EEvent::AnnClaims: claimer = Ann; break;
       case EEvent::AnnGoesElsewhere:
@@ -308,6 +336,9 @@ class WhoLeft : public testing::Test {
         shown = ResultIn(Claim(ann, "/match/claim/pvp",
                                Json::Object({{"match_result", "lose"}, {"boss_killed", 0}})));
         break;
+      case EEvent::AnnCancels:
+      case EEvent::BobCancels:
+      case EEvent::BackendRestarts: ADD_FAILURE() << "Not played over these links"; break;
       case EEvent::AnnGoesElsewhere: {
         const std::string other =
             Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
@@ -1708,6 +1739,156 @@ TEST_F(SilentLinks, AReturnerWhoseLinkBrokeBeforeTheMasterSaidItsGoalFellWasKept
     service.Detach(bob.Link);
     service.Detach(ann.Link);
   }
+}
+
+/// A versus match whose backend stops without warning in its midst, and starts again on the same
+/// store, played against the rule over the room service's own end of the links.
+class WhoLeftAcrossARestart : public testing::Test {
+ protected:
+  using PeerId = Backend::RoomService::PeerId;
+
+  struct Account {
+    std::string Id, Token;
+    std::optional<PeerId> Link;
+  };
+
+  Json Post(std::string_view path, Json body) { return PostTo(*server, path, body); }
+
+  Account SignIn(const std::string& name) {
+    auto [id, token] = SignInAsGuest(*server, name);
+    return {std::move(id), std::move(token)};
+  }
+
+  void Say(PeerId link, const RoomMessage::ToService& message) {
+    service->Expire(static_cast<double>(now) / 1000);
+    service->OnPacket(link, EncodeToService(message));
+  }
+
+  void Link(Account& account, const RoomMessage::ToService& entry) {
+    account.Link = service->Attach({[](RoomPacket) {}, [] {}});
+    Say(*account.Link, RoomMessage::Hello{"1", account.Id, account.Token});
+    Say(*account.Link, entry);
+  }
+
+  std::string ResultOf(const Account& account) {
+    return ResultIn(Post("/match/histories", Json::Object({{"token", account.Token}})), match);
+  }
+
+  /// Ann makes a versus match and its room, Bob comes in, and they play long enough for any
+  /// result.
+  void Begin(Account& ann, Account& bob) {
+    match = Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
+                .GetText("match_id");
+    Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
+    Link(bob, RoomMessage::JoinRoom{match, false});
+    Say(*ann.Link, RoomMessage::RaiseEvent{101, {uint8_t{1}}, EReceivers::Others});
+    Say(*bob.Link, RoomMessage::RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
+    Say(*ann.Link, RoomMessage::RaiseEvent{102, {1006, 1}, EReceivers::Others, true});
+    now += 60'000;
+  }
+
+  Json Claim(const Account& account, bool isWin) {
+    Json body = Json::Object({{"token", account.Token}, {"match_id", match}});
+    if (!isWin) return Post("/match/claim/dc", body);
+    return Post("/match/claim/pvp", body.Set("match_result", "win").Set("boss_killed", 0));
+  }
+
+  /// Plays one event; for a claim, gives what its answer shows.
+  std::string Play(EEvent event, Account& ann, Account& bob, bool isAnnClaimingWin) {
+    switch (event) {
+      case EEvent::AnnGoes:
+      case EEvent::BobGoes: {
+        std::optional<PeerId>& link = (event == EEvent::AnnGoes ? ann : bob).Link;
+        if (link) Say(*std::exchange(link, std::nullopt), RoomMessage::LeaveRoom{});
+        return "";
+      }
+      case EEvent::AnnClaims: return ResultIn(Claim(ann, isAnnClaimingWin), match);
+      case EEvent::BobClaimsWin: return ResultIn(Claim(bob, true), match);
+      case EEvent::BobClaimsDisconnect: return ResultIn(Claim(bob, false), match);
+      case EEvent::AnnCancels:
+      case EEvent::BobCancels: {
+        const Account& asker = event == EEvent::AnnCancels ? ann : bob;
+        const Json answer =
+            Post("/match/cancel", Json::Object({{"token", asker.Token}, {"match_id", match}}));
+        EXPECT_EQ(answer["error"].GetInt("code"), 10203) << answer.Dump();
+        return "";
+      }
+      case EEvent::BackendRestarts:
+        service.reset();
+        server.reset();
+        now += 20'000;
+        server.emplace(options);
+        service.emplace(*server, KeepSeconds);
+        ann.Link.reset();
+        bob.Link.reset();
+        return "";
+      default: ADD_FAILURE() << "Not played here: " << NameOf(event); return "";
+    }
+  }
+
+  const TemporaryFolder folder;
+  int64_t now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
+  const Backend::GameServer::Options options{.Database = folder.Path() / "remote.db",
+                                             .Content = SheetBook::ShippedFolder(),
+                                             .IsDev = true,
+                                             .Clock = [this] { return now; },
+                                             .Seed = 1};
+  static constexpr double KeepSeconds = 60;
+  std::optional<Backend::GameServer> server{options};
+  std::optional<Backend::RoomService> service{std::in_place, *server, KeepSeconds};
+  Account ann = SignIn("ann"), bob = SignIn("bob");
+  std::string match;
+};
+
+TEST_F(WhoLeftAcrossARestart,
+       EveryOrderOfLinksClaimsCancelsAndARestartIsSettledByWhatTheRoomServiceSaw) {
+  // Both players' going, both claims and a restart of the backend, in every order, with Ann or Bob
+  // asking to undo the match at each place in turn; the gap between events alternates across the
+  // window, and each claims a win or a disconnect in turn. A claim that waited when the backend
+  // stopped is settled as it starts again; whoever was still in the room went with the run, but
+  // one alone in it while the other was away, which went when it was last heard.
+  std::vector<EEvent> events = {EEvent::AnnGoes, EEvent::BobGoes, EEvent::AnnClaims,
+                                EEvent::BobClaimsWin, EEvent::BackendRestarts};
+  std::ranges::sort(events);
+  std::map<std::string, int> outcomes;
+  int index = 0;
+  do {
+    const int64_t gap = index % 2 == 0 ? OutsideWindowMs : WithinWindowMs;
+    const bool isBobClaimingWin = index / 2 % 2 == 0, isAnnClaimingWin = index / 4 % 2 == 0;
+    std::vector<EEvent> order = events;
+    if (!isBobClaimingWin)
+      std::ranges::replace(order, EEvent::BobClaimsWin, EEvent::BobClaimsDisconnect);
+    order.insert(order.begin() + index % static_cast<int>(order.size() + 1),
+                 index / 8 % 2 == 0 ? EEvent::AnnCancels : EEvent::BobCancels);
+    std::string name =
+        Format("{0} ms apart, Ann claims a {1}:", gap, isAnnClaimingWin ? "win" : "disconnect");
+    for (const EEvent event : order) name += " " + NameOf(event) + ",";
+    SCOPED_TRACE(name);
+    ++index;
+    Begin(ann, bob);
+    Rule rule;
+    for (const EEvent event : order) {
+      now += gap;
+      const std::string shown = Play(event, ann, bob, isAnnClaimingWin);
+      const bool settlesAtOnce = rule.Apply(event, now);
+      // Whoever is in the room speaks over its link.
+      for (const Account* player : {&ann, &bob}) {
+        if (player->Link) Say(*player->Link, RoomMessage::Echo{0});
+      }
+      rule.Hear(now);
+      const bool isAnnsClaim = event == EEvent::AnnClaims;
+      if (isAnnsClaim || event == EEvent::BobClaimsWin || event == EEvent::BobClaimsDisconnect) {
+        EXPECT_EQ(shown, settlesAtOnce ? rule.results(isAnnsClaim ? 0 : 1) : "") << NameOf(event);
+      }
+    }
+    const Results results{ResultOf(ann), ResultOf(bob)};
+    ASSERT_EQ(results, rule.all);
+    ++outcomes[results.Ann + "-" + results.Bob];
+  } while (std::ranges::next_permutation(events).found);
+  // Every claim is settled, and the orders reach a win for either side and a draw.
+  EXPECT_THAT(outcomes,
+              testing::UnorderedElementsAre(testing::Key("draw-draw"), testing::Key("lose-win"),
+                                            testing::Key("win-lose")));
 }
 
 }  // namespace

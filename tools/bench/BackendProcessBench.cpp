@@ -88,6 +88,23 @@ Testing::RoomFlood::Identity SignIn(uint16_t port, uint32_t from, const std::str
   return {user.GetText("user_id"), user.GetText("token")};
 }
 
+/// Players who sign in over HTTP each from a network of its own (127.20.0.0/24 and on), the
+/// networks that their room service's links come from.
+std::vector<Testing::RoomFlood::Identity> SignInFromNetworksOfTheirOwn(uint16_t http, size_t count,
+                                                                       std::string_view name) {
+  std::vector<Testing::RoomFlood::Identity> players;
+  for (size_t index = 0; index < count; ++index) {
+    const std::string from = fmt::format("127.{}.{}.1", 20 + index / 250, index % 250);
+    players.push_back(SignIn(http, AddressOf(from), fmt::format("{}{}", name, index)));
+  }
+  return players;
+}
+
+uint16_t RoomsPortOf(const BackendProcess& backend) {
+  return static_cast<uint16_t>(
+      std::stoi(backend.RoomsAddress.substr(backend.RoomsAddress.rfind(':') + 1)));
+}
+
 /// A folder of its own for the backend's database and log, removed at the end.
 struct ScratchFolder {
   const std::filesystem::path Path = std::filesystem::temp_directory_path() /
@@ -117,14 +134,8 @@ void BackendUnderACrowdOfQuestions(benchmark::State& state) {
     std::optional<BackendProcess> backend;
     backend.emplace(folder);
     const uint16_t http = backend->HttpPort();
-    const uint16_t rooms = static_cast<uint16_t>(
-        std::stoi(backend->RoomsAddress.substr(backend->RoomsAddress.rfind(':') + 1)));
-    std::vector<Testing::RoomFlood::Identity> crowd;
-    for (size_t index = 0; index < networks; ++index) {
-      // The crowd signs in over HTTP from the networks that its links come from.
-      const std::string from = fmt::format("127.{}.{}.1", 20 + index / 250, index % 250);
-      crowd.push_back(SignIn(http, AddressOf(from), fmt::format("crowd{}", index)));
-    }
+    const uint16_t rooms = RoomsPortOf(*backend);
+    const auto crowd = SignInFromNetworksOfTheirOwn(http, networks, "crowd");
     const auto host = SignIn(http, AddressOf("127.1.0.1"), "host");
     const auto guest = SignIn(http, AddressOf("127.1.1.1"), "guest");
     const std::string match = Post(http, AddressOf("127.1.0.1"), "/match/create/v2",
@@ -183,6 +194,37 @@ void BackendUnderACrowdOfQuestions(benchmark::State& state) {
 /// answer, and the leader boards.
 constexpr const char* CrowdPaths[] = {"/statik", "/account", "/ranking"};
 
+/// A crowd of signed-in players, each of a network of its own (127.40.0.0/24 and on) with two
+/// connections, that asks for one path back to back while it lasts.
+class RequestCrowd {
+ public:
+  RequestCrowd(uint16_t http, size_t networks, const std::string& path) {
+    for (size_t index = 0; index < networks; ++index) {
+      const uint32_t from = AddressOf(fmt::format("127.{}.{}.1", 40 + index / 250, index % 250));
+      const std::string body =
+          fmt::format(R"({{"token":"{}"}})", SignIn(http, from, fmt::format("c{}", index)).Token);
+      const std::string request = fmt::format(
+          "POST {} HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: {}\r\n\r\n{}", path,
+          body.size(), body);
+      for (int connection = 0; connection < 2; ++connection) {
+        _threads.emplace_back([this, http, from, request] {
+          while (!_isDone) _answered += Ask(http, from, request, 5).has_value();
+        });
+      }
+    }
+  }
+  ~RequestCrowd() {
+    _isDone = true;
+    for (std::thread& each : _threads) each.join();
+  }
+  size_t Answered() const { return _answered; }
+
+ private:
+  std::atomic<bool> _isDone = false;
+  std::atomic<size_t> _answered = 0;
+  std::vector<std::thread> _threads;
+};
+
 /// A crowd of signed-in players, each of a network of its own with two connections, asks for one
 /// path back to back, while the honest client of another network pings every 50 ms. Arguments:
 /// the crowd's networks and an index into `CrowdPaths`.
@@ -196,24 +238,9 @@ void BackendUnderACrowdOfRequests(benchmark::State& state) {
     std::optional<BackendProcess> backend;
     backend.emplace(folder);
     const uint16_t http = backend->HttpPort();
-    std::atomic<bool> isDone = false;
-    std::atomic<size_t> answered = 0;
-    std::vector<std::thread> crowd;
-    for (size_t index = 0; index < networks; ++index) {
-      const uint32_t from = AddressOf(fmt::format("127.{}.{}.1", 40 + index / 250, index % 250));
-      const std::string body =
-          fmt::format(R"({{"token":"{}"}})", SignIn(http, from, fmt::format("c{}", index)).Token);
-      const std::string request = fmt::format(
-          "POST {} HTTP/1.1\r\nHost: a\r\nConnection: close\r\nContent-Length: {}\r\n\r\n{}", path,
-          body.size(), body);
-      for (int connection = 0; connection < 2; ++connection) {
-        crowd.emplace_back([&, from, request] {
-          while (!isDone) answered += Ask(http, from, request, 5).has_value();
-        });
-      }
-    }
+    std::optional<RequestCrowd> crowd(std::in_place, http, networks, path);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const size_t answeredBefore = answered;
+    const size_t answeredBefore = crowd->Answered();
     const auto begun = Clock::now();
     std::vector<double> waits;
     int unanswered = 0;
@@ -227,9 +254,8 @@ void BackendUnderACrowdOfRequests(benchmark::State& state) {
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - begun).count();
     state.counters["crowd_answers_per_s"] =
-        static_cast<double>(answered - answeredBefore) / seconds;
-    isDone = true;
-    for (std::thread& each : crowd) each.join();
+        static_cast<double>(crowd->Answered() - answeredBefore) / seconds;
+    crowd.reset();
     std::ranges::sort(waits);
     state.counters["ping_median_ms"] = waits.empty() ? -1 : waits[waits.size() / 2];
     state.counters["ping_p99_ms"] = waits.empty() ? -1 : waits[waits.size() * 99 / 100];
@@ -250,6 +276,65 @@ BENCHMARK(BackendUnderACrowdOfQuestions)
     ->Args({250, 5, 8})
     ->Args({250, 20, 8})
     ->Args({250, 5, 40})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+/// The room service asks the game server under the lock that the HTTP front's answering threads
+/// take for every request: a crowd of networks asks for a costly path back to back over HTTP while
+/// a smaller crowd of the room service asks its questions, and an honest pair meets and keeps up
+/// the master's beat. Arguments: the HTTP crowd's networks, an index into `CrowdPaths`, and the
+/// room service's crowd.
+void RoomServiceBehindACrowdOfRequests(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const ScratchFolder scratch;
+  const auto networks = static_cast<size_t>(state.range(0));
+  const std::string path = CrowdPaths[state.range(1)];
+  const auto askers = static_cast<size_t>(state.range(2));
+  for (auto _ : state) {
+    std::optional<BackendProcess> backend;
+    backend.emplace(scratch.Path);
+    const uint16_t http = backend->HttpPort();
+    const uint16_t rooms = RoomsPortOf(*backend);
+    const auto askerAccounts = SignInFromNetworksOfTheirOwn(http, askers, "asker");
+    std::optional<RequestCrowd> crowd(std::in_place, http, networks, path);
+    const auto host = SignIn(http, AddressOf("127.1.0.1"), "host");
+    const auto guest = SignIn(http, AddressOf("127.1.1.1"), "guest");
+    const std::string match = Post(http, AddressOf("127.1.0.1"), "/match/create/v2",
+                                   Json::Object({{"token", host.Token}, {"match_type", "pvp"}}))
+                                  .GetText("match_id");
+    const Testing::RoomFlood flood{
+        .Port = rooms,
+        .Networks = askers,
+        .PacketsPerBurst = 5,
+        .CrowdThreads = 2,
+        .Play = std::chrono::seconds(10),
+        .CrowdMember = [&](size_t index) { return askerAccounts[index]; },
+        .Host = host,
+        .Guest = guest,
+        .RoomName = match};
+    const size_t answeredBefore = crowd->Answered();
+    const auto begun = Clock::now();
+    const Testing::RoomFlood::Report report = flood.Run();
+    state.counters["crowd_answers_per_s"] =
+        static_cast<double>(crowd->Answered() - answeredBefore) /
+        std::chrono::duration<double>(Clock::now() - begun).count();
+    crowd.reset();
+    state.counters["seated_s"] = report.Seated.value_or(-1);
+    state.counters["longest_beat_gap_s"] = report.LongestBeatGap;
+    state.counters["late_beats"] = report.LateBeats;
+    state.counters["pair_lost"] = report.IsPairLost;
+    if (report.IsPairLost) fmt::print(stderr, "The pair was lost:\n{}\n", backend->Log());
+    backend.reset();
+  }
+}
+
+BENCHMARK(RoomServiceBehindACrowdOfRequests)
+    ->Args({0, 0, 20})
+    ->Args({100, 0, 20})
+    ->Args({100, 2, 20})
+    ->Args({100, 1, 20})
+    ->Args({100, 0, 250})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -223,7 +223,20 @@ void CheckPace(const Context& context, const MatchRecord& match, const Player& p
   Require(claim.Wave <= reach.Waves && claim.BossesKilled <= reach.Bosses, Refusals::BadInput);
 }
 
-void PayPvp(Context& context, Player& player, bool hasWon, const Claim& claim) {
+/// The season's experience that a versus match earns a player, which only play earns: none for a
+/// match that the player had played less of than any takes to end, however it ended. A loss may
+/// be claimed at once, and a match against the computer costs no ticket, so paid for at once, 60
+/// such matches made and lost in 1.5 s earned 240 experience, and some 190 the whole free track of
+/// a season; a win over one who gave up at once earned its 10 as soon.
+int64_t VersusSeasonExp(const Context& context, const MatchRecord& match, const Player& player,
+                        bool hasWon) {
+  const int64_t soonestEnd = Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson);
+  if (PlayedMs(context, match, player.Id) < soonestEnd) return 0;
+  return hasWon ? WinSeasonExp : LossSeasonExp;
+}
+
+void PayPvp(Context& context, const MatchRecord& match, Player& player, bool hasWon,
+            const Claim& claim) {
   Json statistics = player.Statistics()["pvp"];
   const int64_t streak = hasWon ? statistics.GetLong("current_win_streak") + 1 : 0;
   const Json rates = context.Sheets.ClassOf(player.Trophy());
@@ -236,7 +249,7 @@ void PayPvp(Context& context, Player& player, bool hasWon, const Claim& claim) {
   } else {
     Wallet::GrantItem(context, player, "trophy", rates.GetInt("lose"));
   }
-  GrantSeasonExp(context, player, hasWon ? WinSeasonExp : LossSeasonExp);
+  GrantSeasonExp(context, player, VersusSeasonExp(context, match, player, hasWon));
 
   Increase(statistics, hasWon ? "win" : "lose", 1);
   Increase(statistics, "played", 1);
@@ -332,7 +345,7 @@ void Pay(Context& context, MatchRecord& match, Player& player, const Claim& clai
   const int64_t trophiesBefore = player.Trophy();
   // A draw moves neither trophies nor the record.
   if (!match.IsWithFriend && outcome != EOutcome::Draw) {
-    PayPvp(context, player, outcome == EOutcome::Win, claim);
+    PayPvp(context, match, player, outcome == EOutcome::Win, claim);
   }
   AddHistory(match, player, outcome, player.Trophy() - trophiesBefore, match.Wave);
 }

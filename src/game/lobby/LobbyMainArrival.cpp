@@ -148,6 +148,9 @@ Task<> LobbyMain::CongratulateOnNewClass() {
   if (level == levelAtLastArrival) co_return;
 
   Analytics::LogEvent("level_up", {{"level", ToText(level)}});
+  // The win's trophies and gold fly to the top bar through where the popup's title stands: they
+  // land first.
+  co_await RewardManager::Instance()->AwaitLanding();
   co_await PopupBase::AwaitClosed(co_await PopupManager::Instance()->ShowUserClassLevelUp());
 }
 

@@ -169,10 +169,18 @@ void RelayServer::OnDisconnected(EDisconnectCause cause) {
 
 // The room service knows the player by the session's token, which may have run out while the
 // game's clock stood still (a machine asleep with the game open, say) and so was never renewed.
-// Retrying with it would be turned away for good. A renewal either gives the next attempt a fresh
-// token or, when the session is over, tells the player that the game starts again.
+// Retrying with it would be turned away for good. The renewal gives a fresh token, signing in again
+// if the session is over, and the search that the player still waits on goes on with it, once: a
+// second refusal is not the token's, and the player is told as of any broken link.
 Task<> RelayServer::RenewRefusedSession() {
+  const int departures = _departureCount;
+  const bool wasRenewedBefore = std::exchange(_isJoinOnRenewedSession, false);
   if (!co_await UserTokenManager::Instance()->RefreshToken()) co_return;
+  if (!wasRenewedBefore && _departureCount == departures) {
+    JoinMatch(_joinName);
+    _isJoinOnRenewedSession = true;
+    co_return;
+  }
   AlertAlone(LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"));
 }
 

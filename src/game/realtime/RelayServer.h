@@ -219,6 +219,10 @@ class RelayServer : public Component, private IRoomListener {
   int _departureCount = 0;
 
   bool _playingWithFriend = false;
+  /// The room that the player's last search or invitation asked for; empty for a quick match.
+  std::string _joinName;
+  /// The join under way is the one tried again once the refused session was renewed.
+  bool _isJoinOnRenewedSession = false;
   bool _isTryingCreatingPrivateRoom = false;
   bool _isCreatingTmpRoom = false;
   bool _tmpRoomCreated = false;

@@ -288,8 +288,12 @@ Task<> RelayServer::WaitForSnapshot() {
 }
 
 void RelayServer::OnReceiveMatch3CurrentStatus(ByteView snapshot) {
-  // Only a client that is rejoining rebuilds, and only from a snapshot of this room's two actors.
-  if (!_rejoinAttempt.IsRunning() || _rebuild.IsRunning()) return;
+  // Only a client that is rejoining rebuilds, once an attempt, and only from a snapshot of this
+  // room's two actors. One that came again as the rebuild ended began another, which held what the
+  // one who stayed did meanwhile and dropped it with the attempt over.
+  if (!_rejoinAttempt.IsRunning() || _rebuild.IsRunning() ||
+      _rejoinResult != RejoinResult::NotDefined)
+    return;
   const std::shared_ptr<Match3RejoinData> data = Match3RejoinData::Decode(snapshot);
   const RoomPlayer* host = Client().OtherPlayer();
   if (!data || !host || !data->IsFor(Client().LocalActorNumber(), host->ActorNumber)) {
@@ -318,7 +322,12 @@ Task<> RelayServer::RebuildMatch(std::shared_ptr<Match3RejoinData> snapshot) {
     EndRejoinAttempt(RejoinResult::Retry);
     co_return;
   }
-  if (!_snapshotWait.IsRunning()) co_return;
+  // The wait ended meanwhile, and the match that this client holds goes on as it was, with what
+  // came since.
+  if (!_snapshotWait.IsRunning()) {
+    Match3Events.ApplyHeld();
+    co_return;
+  }
   _snapshotWait.Stop();
 
   const ScopedFlag rebuilding(_isRebuilding);

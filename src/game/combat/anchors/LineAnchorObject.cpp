@@ -27,6 +27,7 @@
 #include "game/realtime/sync/SharedObjectType.h"
 #include "game/skills/Match3BlockSkillController.h"
 #include "game/skills/SkillUtil.h"
+#include "game/skills/anchors/LineAnchorSkill.h"
 
 namespace Lumaris {
 namespace {
@@ -221,6 +222,25 @@ float LineAnchorObject::SecondsIn(std::string_view field) {
 
 int LineAnchorObject::SlowPercentIn(std::string_view field) {
   return std::clamp(ToInt(field), 0, 99);
+}
+
+Ref<LineAnchorSkill> LineAnchorObject::ThrowingSkill() const {
+  const int thrower = LineAnchorTypeExtension::IsCrossingAnchor(Type)
+                          ? GetSrcGroupIdByCrossingAnchor(GroupId)
+                          : GroupId;
+  const auto skills = Match3::Skills[thrower];
+  return skills ? skills->GetController<LineAnchorSkill>(
+                      LineAnchorTypeExtension::GetRelatedSkillType(Type))
+                : nullptr;
+}
+
+int LineAnchorObject::DamageIn(std::string_view field) const {
+  const Ref<LineAnchorSkill> skill = ThrowingSkill();
+  return std::clamp(ToInt(field), 0, skill ? TruncateToInt(skill->GreatestData()) : 0);
+}
+
+int LineAnchorObject::CriticalRatioIn(std::string_view field) {
+  return std::clamp(ToInt(field), 0, 100);
 }
 
 }  // namespace Lumaris

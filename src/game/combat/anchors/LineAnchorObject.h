@@ -22,6 +22,8 @@ class Tween;
 
 namespace Lumaris {
 
+class LineAnchorSkill;
+
 class LineAnchorObject : public SharedComponent, public IPoolObject {
  public:
   enum class ECollisionMethodType { OnlyOneFirstTarget = 0, NotifyInAndOut = 1, NotifyInOnly = 2 };
@@ -71,6 +73,13 @@ class LineAnchorObject : public SharedComponent, public IPoolObject {
   /// short of a stop: a peer may not set one down for good, nor one that stops the road.
   static float SecondsIn(std::string_view field);
   static int SlowPercentIn(std::string_view field);
+  /// A damage that a snapshot gives, within what the thrower's tower throws at any level (none
+  /// where the thrower's deck has no such tower), and a critical ratio within 0-100, past which
+  /// every strike is critical anyway: a peer may not lay one that strikes harder than any tower.
+  int DamageIn(std::string_view field) const;
+  static int CriticalRatioIn(std::string_view field);
+  /// The skill of the thrower's board that throws this kind, or null where its deck lacks it.
+  Ref<LineAnchorSkill> ThrowingSkill() const;
 
   /// `stateStem` starts the names of the animator's states; `ownFieldCount` is the least number of
   /// rejoin fields that the kind adds.

@@ -1,5 +1,7 @@
 #include "game/combat/anchors/StepAnchors.h"
 
+#include <algorithm>
+
 #include "base/Numbers.h"
 #include "engine/Time.h"
 #include "engine/scene/Node.h"
@@ -14,6 +16,7 @@
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/RelayWrapper.h"
 #include "game/skills/Match3BlockSkillController.h"
+#include "game/skills/anchors/MergeAnchorSkills.h"
 
 namespace Lumaris {
 namespace {
@@ -78,7 +81,10 @@ std::string LineAnchorMine::GetOwnRejoinData() const {
 }
 
 void LineAnchorMine::Restore(Vec3 position, const RejoinFields& fields) {
-  Create(SrcBlockId, {}, position, ToInt(fields[0]), ToInt(fields[1]), ToInt(fields[2]), true);
+  // The range too is the thrower's own tower's at some level: a wider one struck the whole road.
+  const Ref<SkillMine> skill = ThrowingSkill().As<SkillMine>();
+  const int range = std::clamp(ToInt(fields[2]), 0, skill ? skill->GreatestRange() : 0);
+  Create(SrcBlockId, {}, position, DamageIn(fields[0]), CriticalRatioIn(fields[1]), range, true);
 }
 
 void LineAnchorTrap::Create(int srcBlockId, Vec2 src, Vec2 dst, float stunDuration,

@@ -71,7 +71,8 @@ std::string DamagingAnchor::GetOwnRejoinData() const {
 }
 
 void DamagingAnchor::Restore(Vec3 position, const RejoinFields& fields) {
-  Create(SrcBlockId, {}, position, ToInt(fields[0]), ToInt(fields[1]), SecondsIn(fields[2]), true);
+  Create(SrcBlockId, {}, position, DamageIn(fields[0]), CriticalRatioIn(fields[1]),
+         SecondsIn(fields[2]), true);
 }
 
 }  // namespace Lumaris

@@ -135,6 +135,8 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
   std::pair<Vec2, Vec2> DrawnNumber() const;
   /// Moves the number in from the screen's edge and out from under the HUD's `covers`.
   void PlaceNumber(std::span<const Rect> covers);
+  /// Where the number stands on the enemy as its image faces now, in the enemy's units.
+  Vec3 NumberHome() const;
   /// Places the numbers of every enemy of the board that is animated this frame, and tells each
   /// whether its number yields: where it meets any boss's, or that of one that came on the board
   /// before it and shows its own. One look at the HUD, and each number weighed only against those

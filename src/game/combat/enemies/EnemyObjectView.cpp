@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Geometry.h"
 #include "base/Numbers.h"
 #include "engine/Time.h"
 #include "engine/assets/Fields.h"
@@ -49,13 +50,20 @@ constexpr float PlateAlpha = 0.7f;
 constexpr float BonusPopHalfSize = 56;
 /// Between an enemy's number that steps out from under the HUD and the HUD.
 constexpr float NumberGap = 2;
-/// Two enemies' numbers closer than this run together: side by side into one long number, and
-/// one just over the other into a column of two on one enemy.
-constexpr Vec2 NumbersApart{0, 4};
+/// Two enemies' numbers closer than this run together: side by side, with less than half a
+/// digit's room between them, into one long number ("30" beside "30" reads "3030"), and one over
+/// the other, less than a line of digits between them, into a column of two on one enemy where
+/// bunched enemies overlap ("3770" just over "7918").
+constexpr Vec2 NumbersApart{8, 20};
 /// Below this a boss's number needs no extra room.
 constexpr int LongNumber = 1000;
 constexpr Vec3 NumberPosition{0, 0, -0.005f};
 constexpr Vec3 GhostNumberPosition{5, 6, -0.005f};
+/// A plain enemy's eye sits at the front of its image, which turns with the road while the
+/// number stays upright: on a side lane the eye stood just past the last digit, and "80" read
+/// "803". The number stands this far back from the middle, away from the eye, in the image's
+/// units: behind it on a side lane, under it going up, over it going down.
+constexpr float NumberBehindEye = 10;
 
 /// Ahead of the effects, whose renderers keep the first order, and of a coin that passes under
 /// it.
@@ -231,7 +239,7 @@ void EnemyObject::PlaceNumber(std::span<const Rect> covers) {
   // would show half its number: the number moves in just enough to be read whole. An enemy wholly
   // off the screen keeps its number with it, or the number would float alone at the edge.
   const Ref<Node> number = txtHp->GetNode();
-  const Vec3 home = number->Parent()->TransformPoint(_numberPosition);
+  const Vec3 home = number->Parent()->TransformPoint(NumberHome());
   Vec2 at(home);
   if (const std::optional<Rect> seen = Match3Camera::SeenArea()) {
     const Vec2 half = NumberHalfSize();
@@ -245,6 +253,15 @@ void EnemyObject::PlaceNumber(std::span<const Rect> covers) {
     if (isSeen) at = HudUtil::ClearOf(at, half, covers, seen, NumberGap);
   }
   if (at != Vec2(number->Position())) number->SetPosition(Vec3(at, home.z));
+}
+
+Vec3 EnemyObject::NumberHome() const {
+  // A boss's number stands on its plate, and a ghost's image never turns.
+  if (IsBoss() || EnemyDataExtensions::IsEnemyBySkill(EnemyData.Type)) return _numberPosition;
+  // The image's own up is its front.
+  const Vec2 front =
+      Affine::From({}, SpriteTransform()->LocalRotation(), Vec2(1)).ApplyToVector({0, 1});
+  return _numberPosition - Vec3(front * NumberBehindEye, 0);
 }
 
 std::pair<Vec2, Vec2> EnemyObject::DrawnNumber() const {

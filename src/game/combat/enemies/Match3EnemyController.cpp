@@ -64,6 +64,7 @@ void Match3EnemyController::StopGameByMapTool() {
   _moveController = MakeOwned<Match3EnemyMoveController>(GroupId);
   _enemiesInShields.clear();
   _endedEnemies.clear();
+  _hitsBeforeSpawn.clear();
   for (const Ref<EnemyObject>& enemy : std::exchange(Enemies, {})) {
     SharedObjectSyncSystem::Instance()->RemoveTarget(enemy.Get());
     Match3Pool::Enemy()->Push(enemy);
@@ -104,6 +105,20 @@ Task<> Match3EnemyController::SpawnEnemy(int waveId, EnemyData data, int sharedI
     Match3::TowerInfo->AddTarget(enemy);
   }
   Add(enemy);
+  LandEarlyHits(enemy);
+}
+
+void Match3EnemyController::LandEarlyHits(const Ref<EnemyObject>& enemy) {
+  std::vector<EarlyHit> hits;
+  std::erase_if(_hitsBeforeSpawn, [&](const EarlyHit& early) {
+    if (early.EnemyId != enemy->Id) return false;
+    hits.push_back(early);
+    return true;
+  });
+  for (const EarlyHit& early : hits) {
+    if (enemy->Destroyed) return;
+    enemy->Hit_Rpc(early.Hit, false, early.IsHacked);
+  }
 }
 
 Task<> Match3EnemyController::CreateEnemy(int waveId, EnemyData data, int sharedId, Vec2 position) {
@@ -250,22 +265,28 @@ void Match3EnemyController::Hit_RPC(int groupId, int enemyId, int attackDamage, 
                                     int srcBlockSkillType, int srcBlockId, bool isCritical,
                                     bool destroyed, bool isHacked) {
   const Ref<EnemyObject> enemy = GetEnemyById(enemyId);
-  if (enemy && !enemy->Destroyed) {
-    const EnemyHitData hit{.AttackDamage = attackDamage,
-                           .HitBy = static_cast<EEnemyHitBy>(enemyHitBy),
-                           .SrcBlockSkillType = static_cast<EBlockSkillType>(srcBlockSkillType),
-                           .SrcBlockId = srcBlockId,
-                           .IsCritical = isCritical,
-                           .GroupId = groupId};
-    return enemy->Hit_Rpc(hit, destroyed, isHacked);
+  const EnemyHitData hit{.AttackDamage = attackDamage,
+                         .HitBy = static_cast<EEnemyHitBy>(enemyHitBy),
+                         .SrcBlockSkillType = static_cast<EBlockSkillType>(srcBlockSkillType),
+                         .SrcBlockId = srcBlockId,
+                         .IsCritical = isCritical,
+                         .GroupId = groupId};
+  if (enemy && !enemy->Destroyed) return enemy->Hit_Rpc(hit, destroyed, isHacked);
+  if (!destroyed) {
+    // Dropped, the copy here stood that many hit points above the authority's for good.
+    if (enemy) return;
+    if (_hitsBeforeSpawn.size() >= MaxEarlyHits) _hitsBeforeSpawn.pop_front();
+    _hitsBeforeSpawn.push_back({enemyId, hit, isHacked});
+    return;
   }
-  if (!destroyed) return;
   if (EndedEnemy* ended = FindEnded(GroupId, enemyId)) {
     // This side gathered it into the boss, or saw it reach the goal, before the authority's kill
     // arrived: the kill is paid all the same, once, as the authority paid it.
     if (!std::exchange(ended->IsPaid, true))
       Match3::Enemies[ended->GroupId]->PayForKill(ended->Point);
   } else if (!enemy) {
+    if (_removedEnemiesBeforeSpawn.size() >= MaxEarlyHits)
+      _removedEnemiesBeforeSpawn.erase(_removedEnemiesBeforeSpawn.begin());
     _removedEnemiesBeforeSpawn.push_back(enemyId);
   }
 }

@@ -2,10 +2,12 @@
 // authority's hits, and answers every question about them.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <span>
 #include <string>
 
+#include "game/combat/enemies/EnemyHitData.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/targeting/EnemyTargetFindSystem.h"
 #include "game/match/Match3ControllerBase.h"
@@ -132,8 +134,22 @@ class Match3EnemyController : public Match3SceneController<Match3EnemyController
   static inline EnemyTargetFindSystem _targetFinder;
 
   Owned<Match3EnemyMoveController> _moveController;
+  /// A hit that the authority landed before the enemy's spawn arrived here, or while its object
+  /// was still being made: a boss is under fire on the authority's road as it takes it.
+  struct EarlyHit {
+    int EnemyId = -1;
+    EnemyHitData Hit;
+    bool IsHacked = false;
+  };
+  /// Lands the hits that came before the enemy, in their order.
+  void LandEarlyHits(const Ref<EnemyObject>& enemy);
+  /// Many times what the frames of a spawn bring; past it the oldest make way, so that an id that
+  /// never comes holds no memory for good.
+  static constexpr size_t MaxEarlyHits = 1024;
+
   /// Killed on the authority before their spawn arrived here.
   std::vector<int> _removedEnemiesBeforeSpawn;
+  std::deque<EarlyHit> _hitsBeforeSpawn;
   std::vector<EndedEnemy> _endedEnemies;
   std::vector<int> _enemiesInShields;
   int _spawnsUnderWay = 0;

@@ -3,7 +3,9 @@
 #include <limits>
 
 #include "base/Json.h"
+#include "engine/Time.h"
 #include "engine/scene/Node.h"
+#include "engine/tasks/Wait.h"
 #include "game/data/statics/Statics.h"
 #include "game/framework/assets/AssetsUtil.h"
 #include "game/framework/events/ObserverManager.h"
@@ -32,6 +34,8 @@ using namespace CurrencyDelivery;
 constexpr Vec2 ParticleSize{64, 64};
 constexpr int ParticleCount = 10;
 constexpr float FlightSeconds = 1;
+/// Whatever keeps a flight from ending, the lobby never waits on it longer than this.
+constexpr double LandingBoundSeconds = 5 * FlightSeconds;
 
 void Announce(CurrencyRewardType type, int count) {
   ObserverManager::Instance()->Notify(EObserverKey::LobbyCurrencyUpdateReady,
@@ -73,6 +77,20 @@ void RewardManager::DisplayCurrencyRewards(Vec3 diaStart, Vec3 goldStart) {
 
 void RewardManager::DisplayCurrencyRewards(CurrencyRewardType type, Vec3 start, bool hasBeenReady) {
   if (PendingOf(type) > 0) DisplayCurrencyRewardEffect(type, PendingOf(type), start, hasBeenReady);
+}
+
+Task<> RewardManager::AwaitLanding() const {
+  const double giveUpAt = Time::RealSinceStart() + LandingBoundSeconds;
+  co_await WaitFor([giveUpAt] {
+    const Ref<LobbyMain> lobby = LobbyMain::Existing();
+    const Ref<Node> flights = lobby ? lobby->EffectTransform() : nullptr;
+    if (!flights || Time::RealSinceStart() > giveUpAt) return true;
+    for (int i = 0; i < flights->ChildCount(); ++i) {
+      // A flight leaves the lobby's effects once its last particle has landed.
+      if (flights->Child(i)->GetComponent<RewardEffect>()) return false;
+    }
+    return true;
+  });
 }
 
 void RewardManager::DisplayCurrencyRewardEffect(CurrencyRewardType type, int count, Vec3 start,

@@ -37,6 +37,9 @@ class RewardManager : public Singleton<RewardManager> {
   /// Flies them all, at once.
   void DisplayCurrencyRewards(Vec3 diaStart = DefaultStart, Vec3 goldStart = DefaultStart);
   void DisplayCurrencyRewards(CurrencyRewardType type, Vec3 start, bool hasBeenReady);
+  /// Ends when every gain flying in the lobby has landed on its counter, or once they have had
+  /// far longer than a flight takes.
+  Task<> AwaitLanding() const;
 
   // Single effects. Without `hasBeenReady` they hold the counter back themselves.
 

@@ -1,5 +1,7 @@
 #include "game/skills/anchors/LineAnchorSkill.h"
 
+#include <algorithm>
+
 #include "base/Numbers.h"
 #include "engine/scene/Node.h"
 #include "game/combat/anchors/LineAnchorPool.h"
@@ -7,6 +9,7 @@
 #include "game/combat/road/LineUtil.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3.h"
+#include "game/match/Match3Config.h"
 #include "game/match/Match3Pool.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/presentation/board/BlockObject.h"
@@ -46,7 +49,16 @@ void LineAnchorSkill::CreateAnchor(int level, float data, int criticalRatio, Vec
 
 void LineAnchorSkill::CreateAnchorByMaster(int sharedId, int level, float data, int criticalRatio,
                                            Vec3 src, Vec3 dst, int srcBlockId) {
-  Place(sharedId, {level, data, criticalRatio, src, dst, srcBlockId});
+  // The master's word, taken within what the tower of its deck throws at any level.
+  Place(sharedId,
+        {level, std::clamp(data, 0.f, GreatestData()), criticalRatio, src, dst, srcBlockId});
+}
+
+float LineAnchorSkill::GreatestData() const {
+  float greatest = 0;
+  for (int level = 1; level <= Match3Config::MaxBlockLevel; ++level)
+    greatest = std::max(greatest, GetData(level));
+  return greatest;
 }
 
 Task<> LineAnchorSkill::Place(std::optional<int> sharedId, Throw values) {

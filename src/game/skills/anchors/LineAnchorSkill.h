@@ -20,6 +20,10 @@ class LineAnchorSkill : public PeriodicSkill, public ILineAnchorCreatable {
   void CreateAnchorByMaster(int sharedId, int level, float data, int criticalRatio, Vec3 src,
                             Vec3 dst, int srcBlockId) override;
 
+  /// The most that any throw of this skill carries, at any level a tower reaches: a damage, a
+  /// percentage or a time. What a peer says of one of its anchors is taken within it.
+  float GreatestData() const;
+
  protected:
   struct Throw {
     int Level = 0;

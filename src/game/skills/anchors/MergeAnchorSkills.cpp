@@ -1,9 +1,12 @@
 #include "game/skills/anchors/MergeAnchorSkills.h"
 
+#include <algorithm>
+
 #include "base/Numbers.h"
 #include "engine/scene/Node.h"
 #include "game/combat/anchors/StepAnchors.h"
 #include "game/match/Match3.h"
+#include "game/match/Match3Config.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/presentation/board/BlockObject.h"
 #include "game/skills/SkillUtil.h"
@@ -29,6 +32,13 @@ void MergeAnchorSkill::OnThrow(Throw& next) {
 void SkillMine::ParseSkillInfoData(const Json& info, const Json& delta) {
   _ranges = info.GetIntList("range", "250", ',');
   _damages = ReadIntList(info, delta, "damage", "175,225,275,325,375,425,475");
+}
+
+int SkillMine::GreatestRange() const {
+  int greatest = 0;
+  for (int level = 1; level <= Match3Config::MaxBlockLevel; ++level)
+    greatest = std::max(greatest, GetSkillDataByLevel(_ranges, level));
+  return greatest;
 }
 
 float SkillMine::GetData(int level) const {

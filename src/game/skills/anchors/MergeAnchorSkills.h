@@ -26,6 +26,9 @@ class SkillMine final : public MergeAnchorSkill {
 
   SkillMine() : MergeAnchorSkill(ELineAnchorType::Mine, MineDelay) {}
 
+  /// The widest reach of a mine's blast, at any level a tower reaches.
+  int GreatestRange() const;
+
  private:
   void ParseSkillInfoData(const Json& info, const Json& delta) override;
   float GetData(int level) const override;
