@@ -214,6 +214,56 @@ BENCHMARK(HttpFrontUnderSlowSenders)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
+/// Whether the room service's going first can hold requests off: its thread asks the game server
+/// back to back, as a turn does the questions of every hello that came meanwhile (a hello's is
+/// bounded by no allowance), while an honest client pings every 50 ms. Arguments: 0 for the pings
+/// alone, 1 for the hellos of an account, 2 for those of strangers, whose tokens are nobody's.
+/// Measured: how long the pings wait, and how many questions are asked a second.
+void HttpFrontBehindQuestionsBackToBack(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const bool isAsking = state.range(0) != 0;
+  const bool isStranger = state.range(0) == 2;
+  for (auto _ : state) {
+    ScratchServer scratch;
+    const HttpFront front(scratch.Server, "127.0.0.1", 0);
+    const Guest player = LogIn(scratch.Server, "asked");
+    std::atomic<bool> isDone = false;
+    std::atomic<size_t> asked = 0;
+    std::thread roomService([&] {
+      while (isAsking && !isDone) {
+        scratch.Server.Authenticate(player.Id, isStranger ? "nobody's" : player.Token);
+        ++asked;
+      }
+    });
+    std::vector<double> waits;
+    int unanswered = 0;
+    const auto begun = Clock::now();
+    for (const auto end = begun + std::chrono::seconds(5); Clock::now() < end;) {
+      if (const std::optional<double> wait = Ping(front.Port())) {
+        waits.push_back(*wait);
+      } else {
+        ++unanswered;
+      }
+      std::this_thread::sleep_for(PingGap);
+    }
+    isDone = true;
+    roomService.join();
+    std::ranges::sort(waits);
+    state.counters["questions_per_s"] =
+        static_cast<double>(asked) / std::chrono::duration<double>(Clock::now() - begun).count();
+    state.counters["unanswered"] = unanswered;
+    state.counters["ping_p50_ms"] = waits.empty() ? 0 : waits[waits.size() / 2];
+    state.counters["ping_p99_ms"] = waits.empty() ? 0 : waits[waits.size() * 99 / 100];
+    state.counters["ping_max_ms"] = waits.empty() ? 0 : waits.back();
+  }
+}
+
+BENCHMARK(HttpFrontBehindQuestionsBackToBack)
+    ->ArgName("asking")
+    ->DenseRange(0, 2)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
 /// What a player's largest answer, the sheets, costs the front as the client asks for it packed:
 /// each asked for on a connection of its own, and taken in whole. Arguments: an index into the
 /// codings that the client says that it takes.
