@@ -5,7 +5,9 @@
 
 #include "driver/GameProbe.h"
 #include "game/framework/locale/LocaleUtil.h"
+#include "game/server/ServerModel.h"
 #include "main/EmbeddedHttpTransport.h"
+#include "protocol/Endpoint.h"
 #include "support/BrokenAnswers.h"
 #include "support/FakeHttp.h"
 #include "support/ParameterNames.h"
@@ -40,10 +42,23 @@ class HostileServerTest : public PlayTest, public testing::WithParamInterface<st
     Open();
     Enrol();
     Testing::FakeHttp& http = Testing::FakeHttp::Install();
-    http.Answer = [this, hostility = hostility, spoiled = spoiled](const HttpRequest& request) {
+    http.Answer = [this, hostility = hostility, spoiled = spoiled, garbled = garbled,
+                   garblesOnce = garblesOnce](const HttpRequest& request) {
       const std::string asked = request.Url.substr(EmbeddedHttpTransport::Origin.size());
-      const Backend::Answer good = client->EmbeddedServer().Handle(
-          request.Method == EHttpMethod::Get ? "GET" : "POST", asked, request.Body);
+      std::string key;
+      for (const auto& [name, value] : request.Headers) {
+        if (name == RequestKeyHeader) key = value;
+      }
+      // Retold by its key only where that is what is tried: with it, a match asked for while the
+      // server failed begins once it mends, which the other cases' ways home do not play out.
+      const Backend::Answer good =
+          client->EmbeddedServer().Handle(request.Method == EHttpMethod::Get ? "GET" : "POST",
+                                          asked, request.Body, {}, *garblesOnce ? key : "");
+      ++(*garbled)[key];
+      if (*garblesOnce && !key.empty() && (*garbled)[key] == 1) {
+        ++*spoiled;
+        return Testing::Ok("{\"currency\":");
+      }
       if (!*hostility || IsKeptWhole(asked)) return HttpResponse::Answer(good.Status, good.Body);
       ++*spoiled;
       return (*hostility)(good.Body);
@@ -73,6 +88,19 @@ class HostileServerTest : public PlayTest, public testing::WithParamInterface<st
     const int x = rect[0].AsInt() + rect[2].AsInt() / 2;
     const int y = rect[1].AsInt() + rect[3].AsInt() / 2;
     Do(Format("tap {0} {1}\nwait 1.5", x, y));
+    ExpectNoTransportWords();
+  }
+
+  /// A failure is told in the player's language, never in the transport's own words.
+  void ExpectNoTransportWords() {
+    const Json tree = Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      const std::string text = node.GetText("text");
+      for (const char* words : HttpError::All) {
+        EXPECT_THAT(text, testing::Not(testing::HasSubstr(words))) << node.GetText("path");
+      }
+      EXPECT_THAT(text, testing::Not(testing::HasSubstr("HTTP/"))) << node.GetText("path");
+    }
   }
 
   /// Presses back, and OK where an alert asks for it, until no popup is left. A failure unless
@@ -180,11 +208,17 @@ class HostileServerTest : public PlayTest, public testing::WithParamInterface<st
     EXPECT_TRUE(reached || IsRetriedWithoutEnd())
         << GameProbe::Status() << ": " << Join(GameProbe::Popups(), ", ");
     Mend();
-    EXPECT_TRUE(ReachLobbyByTheWaysOffered(40)) << Join(GameProbe::Popups(), ", ");
+    EXPECT_TRUE(ReachLobbyByTheWaysOffered(40))
+        << GameProbe::Status() << ": " << Join(GameProbe::Popups(), ", ");
   }
 
   std::shared_ptr<Testing::Breakage> hostility = std::make_shared<Testing::Breakage>();
   std::shared_ptr<int> spoiled = std::make_shared<int>(0);
+  /// While set, the first answer to each request is garbled on its way, after the work is done.
+  std::shared_ptr<bool> garblesOnce = std::make_shared<bool>(false);
+  /// How often each request key was sent.
+  std::shared_ptr<std::map<std::string, int>> garbled =
+      std::make_shared<std::map<std::string, int>>();
 };
 
 TEST_P(HostileServerTest, NoWrongAnswerCrashesTheLobbyOrLeavesAScreenThatDoesNotClose) {
@@ -198,6 +232,39 @@ TEST_P(HostileServerTest, NoWrongAnswerCrashesTheLobbyOrLeavesAScreenThatDoesNot
   // The lobby answers again, and the wallet holds no value that a spoiled answer put there.
   Do("tap tabShop\nwait 1\ntap tabHome\nwait 1");
   EXPECT_TRUE(GameProbe::Popups().empty()) << Join(GameProbe::Popups(), ", ");
+}
+
+// Every answer of the lobby's is garbled on its way once the work is done: whatever the player
+// bought, claimed or upgraded is asked for again under its key, which the backend answers as it
+// did, so that nothing is done twice and the wallet shows what the backend holds.
+using GarbledOnce = HostileServerTest;
+
+TEST_F(GarbledOnce, EveryRequestOfTheLobbyIsDoneOnceAndShowsTheBackendsFigures) {
+  ReachHome();
+  *garblesOnce = true;
+  Walk(false);
+  *garblesOnce = false;
+  EXPECT_GT(*spoiled, 10);
+  CloseEverything("the walk");
+  for (const auto& [key, times] : *garbled) {
+    if (!key.empty()) EXPECT_LE(times, 2) << "a request asked for more than once again";
+  }
+
+  const Json body = Json::Object({{"token", ServerModel::Instance()->Token()}});
+  const Backend::Answer answer =
+      client->EmbeddedServer().Handle("POST", "/attr/currency", body.Dump());
+  const Json held = Json::Parse(answer.Body)["currency"];
+  const Models::Currency& shown = ServerModel::Instance()->UserInit.Attr.Currency;
+  EXPECT_EQ(shown.Gold, held.GetLong("gold"));
+  EXPECT_EQ(shown.TotalDia(),
+            held.GetLong("dia_google") + held.GetLong("dia_ios") + held.GetLong("dia_free"));
+  EXPECT_EQ(shown.Trophy, held.GetLong("trophy"));
+  Do("tap tabHome\nwait 1");
+  const auto digits = [](std::string text) {
+    std::erase_if(text, [](char letter) { return !std::isdigit(letter); });
+    return text;
+  };
+  EXPECT_EQ(digits(TextOf("btnBuyCoin/txtGold")), std::to_string(held.GetLong("gold")));
 }
 
 // The match's reports, its claim and the lobby that it returns to are all answered wrongly.

@@ -418,9 +418,14 @@ TEST(DroppedMatch, IsReadFromItsOwnRecordWhereverTheHistoryListsIt) {
   const ResponseData claim{.Success = true, .ResponseModels = Json::Parse(R"({"match":{"histories":[
       {"match_id":"later","match_type":"pvp","match_result":"win"},
       {"match_id":"dropped","match_type":"pvp","match_result":"draw"},
-      {"match_id":"coop","match_type":"coop","max_wave":4}]}})")};
+      {"match_id":"coop","match_type":"coop","max_wave":4},
+      {"match_id":"friends","match_type":"pvp_friend","match_result":"lose","trophy_gain":0},
+      {"match_id":"partners","match_type":"coop_friend","max_wave":7}]}})")};
   EXPECT_EQ(DroppedMatch::From(claim, "dropped").Result, "draw");
   EXPECT_EQ(DroppedMatch::From(claim, "coop").Wave, 4);
+  // A match between friends keeps its own kind, and is read as one of that mode all the same.
+  EXPECT_EQ(DroppedMatch::From(claim, "friends").Result, "lose");
+  EXPECT_EQ(DroppedMatch::From(claim, "partners").Wave, 7);
   const DroppedMatch unknown = DroppedMatch::From(claim, "gone");
   EXPECT_EQ(std::tuple(unknown.Result, unknown.Wave), std::tuple("", 0));
 }

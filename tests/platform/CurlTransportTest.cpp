@@ -1,6 +1,7 @@
 #include "platform/http/CurlTransport.h"
 
 #include <arpa/inet.h>
+#include <curl/curl.h>
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <unistd.h>
@@ -75,6 +76,13 @@ TEST_F(CurlTransportTest, FailuresHaveTheTextsThatThePipelineCompares) {
   // Such names are refused without asking any name server.
   EXPECT_EQ(Exchange({.Url = "http://nowhere.onion/"}, "").Error,
             "Cannot resolve destination host");
+}
+
+// Whatever the library fails with, the game is told by one of the texts it has words for.
+TEST(CurlErrorTexts, EveryFailureOfTheLibraryIsToldByATextThatTheGameWords) {
+  for (int code = CURLE_OK + 1; code < CURL_LAST; ++code) {
+    EXPECT_THAT(HttpError::All, testing::Contains(testing::StrEq(CurlErrorText(code)))) << code;
+  }
 }
 
 // No answer is read that is larger than any the game needs, and it is told apart from a lost

@@ -107,33 +107,41 @@ TEST_F(RealBackend, AGuestWithoutACoOpTicketIsTurnedAwayWithCode26) {
   EXPECT_EQ(other.CurrentRoom()->Players.size(), 1u);
 }
 
-// The room service turns the player away. A session that is still good is renewed, and the player
-// is told as before; one that ran out while the game's clock stood still (the server's moved on by
-// days) ends in the restart that signs in afresh, not in a refusal at every try.
-TEST_F(RealBackend, ARefusedRoomLoginRenewsTheSessionOrRestartsTheGame) {
+// The room service turns the player away. The session is renewed, by a new sign-in when it ran out
+// while the game's clock stood still (the server's moved on by days), and the search goes on with
+// it; a second refusal is not the session's, and the player is told, with no restart.
+TEST_F(RealBackend, ARefusedRoomLoginRenewsTheSessionAndTheSearchGoesOn) {
   PopupManager::Instance()->Initialize();
   LocaleUtil::LoadLocalLocaleFile();
   Models::UserInit& user = ServerModel::Instance()->UserInit;
-  const auto refusalShows = [&](const char* shown, const char* notShown) {
-    relay->JoinMatch("");
-    EXPECT_TRUE(RunUntil([] { return IsVisible("PopupAlert"); }));
+  const auto shownTexts = [&] {
     const Json tree = Do("wait 0.5\ntree");
     std::string texts;
     for (const Json& node : tree["nodes"].Items()) texts += node.GetText("text");
-    EXPECT_FALSE(RelayNetwork::InRoom());
-    EXPECT_THAT(texts, testing::Not(testing::HasSubstr(LocaleUtil::ToLocale(notShown))));
-    EXPECT_THAT(texts, testing::HasSubstr(LocaleUtil::ToLocale(shown)));
+    return texts;
   };
 
   user.UserId = otherId;  // not whose token it is
-  refusalShows("NETWORK_ERROR_BAD_STATUS", "UNKNOWN_ERROR_RESET");
+  relay->JoinMatch("");
+  EXPECT_TRUE(RunUntil([] { return IsVisible("PopupAlert"); }));
+  EXPECT_FALSE(RelayNetwork::InRoom());
+  const std::string texts = shownTexts();
+  EXPECT_THAT(texts, testing::HasSubstr(LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS")));
+  EXPECT_THAT(texts, testing::Not(testing::HasSubstr(LocaleUtil::ToLocale("UNKNOWN_ERROR_RESET"))));
   user.UserId = ownId;
   Do("tap PopupAlert/btnOk");
   ASSERT_TRUE(RunUntil([] { return !IsVisible("PopupAlert"); }));
 
+  const std::string lapsed = user.Token;
   const Json days = Json::Object({{"seconds", 3 * 24 * 3600}});
   ASSERT_TRUE(httplib::Client(backend.Url).Post("/test/clock", days.Dump(), "application/json"));
-  refusalShows("UNKNOWN_ERROR_RESET", "NETWORK_ERROR_BAD_STATUS");
+  relay->JoinMatch("");
+  EXPECT_TRUE(RunUntil(RelayNetwork::InRoom));
+  EXPECT_FALSE(IsVisible("PopupAlert")) << shownTexts();
+  EXPECT_NE(user.Token, lapsed);
+  EXPECT_EQ(user.UserId, ownId);
+  // Before the computer is offered, which this bare game cannot play.
+  relay->LeaveRoom(true);
 }
 
 }  // namespace

@@ -307,6 +307,24 @@ class TwoPlayerMatch : public testing::Test {
     }
   }
 
+  /// Alpha makes a room of `mode` for a friend, Beta joins it by its number, and both play until
+  /// its first wave.
+  void StartFriendsMatch(const char* mode) {
+    isCoOp = std::string_view(mode) == "btnStartCoOpMode";
+    Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayWithFriend\nwait 0.5", mode));
+    alpha.client->Do("tap btnCreateRoom\nuntil txtRoomNo\nwait 0.5");
+    std::string number;
+    const Json tree = alpha.client->Do("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      if (node.GetText("path").ends_with("txtRoomNo")) number = node.GetText("text");
+    }
+    ASSERT_EQ(number.size(), 6u);
+    beta.client->Do("tap btnJoinRoom\nwait 0.5\ntap infRoomNo\ntype " + number +
+                    "\ntap PopupMatchWithFriendReady/btnOk");
+    ASSERT_TRUE(PlayUntil(
+        [&] { return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying"; }, 90));
+  }
+
   /// A quick versus match in which both have built some defence, Beta more, to outlast Beta's time
   /// away.
   void StartVersusWithDefence() {
@@ -801,15 +819,20 @@ class TwoPlayerMatch : public testing::Test {
 
   /// OK to `popup` if it is on top, once it takes the press.
   static void PressOk(const Player& player, std::string_view popup) {
+    Press(player, popup, "btnOk");
+  }
+
+  /// `button` of `popup` if the popup is on top, once it takes the press.
+  static void Press(const Player& player, std::string_view popup, std::string_view button) {
     const Json popups = State(player)["popups"];
     if (popups.Count() == 0 || popups[popups.Count() - 1].AsString() != popup) return;
-    const std::string button = Format("{0}/btnOk", popup);
     const Json tree = player.client->Do("tree");
     for (const Json& node : tree["nodes"].Items()) {
       const std::string path = node.GetText("path");
-      if (path.find(Format("{0}/", popup)) != std::string::npos && path.ends_with("/btnOk") &&
-          node.GetBool("tappable") && !node.GetBool("covered")) {
-        player.client->Do("tap " + button);
+      if (path.find(Format("{0}/", popup)) != std::string::npos &&
+          path.ends_with(Format("/{0}", button)) && node.GetBool("tappable") &&
+          !node.GetBool("covered")) {
+        player.client->Do(Format("tap {0}/{1}", popup, button));
         return;
       }
     }
@@ -827,6 +850,24 @@ class TwoPlayerMatch : public testing::Test {
       }
     }
     return text;
+  }
+
+  /// A session of the player's account, as another device of theirs signs in.
+  std::string SignInElsewhere(const Player& player) {
+    Json signIn;
+    {
+      BackendDoor door(folder.Path() / "remote.db");
+      signIn = door.SignIn(player.name);
+    }
+    return PostToBackend("/user/init/v2", signIn)["user_init"].GetText("token");
+  }
+
+  /// Asks the backend over HTTP, as a game does, and expects it to agree.
+  Json PostToBackend(std::string_view path, const Json& body) {
+    const auto answer =
+        httplib::Client(backend->Url).Post(std::string(path), body.Dump(), "application/json");
+    EXPECT_TRUE(answer && answer->status == 200) << path << (answer ? answer->body : "");
+    return answer ? Json::Parse(answer->body) : Json();
   }
 
   /// Each player has won a match against the computer, so that a win now is the second of a
@@ -852,6 +893,38 @@ class TwoPlayerMatch : public testing::Test {
       ASSERT_LT(turn, 4000);
       winner.client->Do(Format("wait {0}", Turn));
     }
+  }
+
+  /// Who won a versus of two players who each came with a win, and the winner's trophies before.
+  struct StoodStillWin {
+    Player& Winner;
+    Player& Loser;
+    std::string TrophiesBefore;
+  };
+
+  /// Both come with a win to a versus, which the master wins while the loser stands still.
+  StoodStillWin WinAVersusWhileTheLoserStandsStill() {
+    Open({}, RandomDeck(1), RandomDeck(2));
+    ComeWithAWin();
+    const std::map<const Player*, std::string> before = {{&alpha, TopBar(alpha).second},
+                                                         {&beta, TopBar(beta).second}};
+    StartQuickMatch("btnStartPvPMode");
+    Player& winner = IsMaster(alpha) ? alpha : beta;
+    WinWhileTheLoserStandsStill(winner);
+    return {winner, &winner == &alpha ? beta : alpha, before.at(&winner)};
+  }
+
+  /// The win was settled once, as the second of a streak, and the winner's lobby shows what it
+  /// paid, which is given.
+  int64_t ExpectTheLobbyToShowThePay(const StoodStillWin& won) {
+    ExpectOneVersusLostBy(won.Loser.name);
+    BackendDoor door(folder.Path() / "remote.db");
+    const Json match = door.Post("/match/histories",
+                                 Json::Object({{"token", door.LogIn(won.Winner.name)}}))["match"];
+    EXPECT_EQ(match["statistics"]["pvp"].GetInt("current_win_streak"), 2);
+    const int64_t paid = TrophiesWonOver(match, won.Loser);
+    EXPECT_EQ(ToInt(TopBar(won.Winner).second) - ToInt(won.TrophiesBefore), paid);
+    return paid;
   }
 
   /// The trophies that the winner's record of its match against the other player gained. The
@@ -1089,34 +1162,54 @@ TEST_P(TwoPlayerMatchOfEitherClaimFirst, TheWinnersResultAndLobbyShowWhatTheWinP
 
 INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfEitherClaimFirst, testing::Bool());
 
+// The backend stands still, as a process stopped dead does, from the moment the winner's screen
+// ends the match until well after a link would have broken: both claims go out to a backend that
+// does not answer. Once it is back, the win is paid once, both results show what the backend made
+// of the match, and both players go home with no alert on the way.
+TEST_F(TwoPlayerMatch, AVersusClaimedWhileTheBackendStandsStillIsPaidOnceAndShownAsPaid) {
+  // The loser stands still, so that the winner's claim waits for its word when the backend stops.
+  const StoodStillWin won = WinAVersusWhileTheLoserStandsStill();
+  backend->Freeze();
+  // Its clock, which runs on the real one, is not asked to move on while it stands.
+  OnTheRealClock(12, [&] { Both(Format("wait {0}", Turn)); });
+  // Both results wait for their claims.
+  for (const Player* player : {&alpha, &beta}) {
+    EXPECT_EQ(Status(*player), "InGameEnd") << player->name;
+    EXPECT_EQ(ResultFigures(*player).at("txtTrophyTotal"), "") << player->name;
+  }
+  backend->Thaw();
+  std::set<std::string> alerts;
+  const auto noteAlerts = [&] {
+    for (const Player* player : {&alpha, &beta}) {
+      if (const std::string alert = AlertText(*player); !alert.empty()) alerts.insert(alert);
+    }
+  };
+  ASSERT_TRUE(PlayUntil([&] { return noteAlerts(), Status(won.Winner) == "InGameEnd"; }, 10));
+  Both("until PopupDefenceEnd/btnOk 60");
+  const std::string shownOnResult = ResultFigures(won.Winner).at("txtTrophyTotal");
+  ReturnHome();
+  // A win whose claim was answered before the loser's word promised nothing, and the lobby, which
+  // asks again now and then, shows the pay once it is paid.
+  PlayUntil([&] { return noteAlerts(), false; }, 16);
+  EXPECT_THAT(alerts, testing::IsEmpty());
+  const int64_t paid = ExpectTheLobbyToShowThePay(won);
+  EXPECT_GT(paid, 0);
+  EXPECT_THAT(shownOnResult, testing::AnyOf("+0", Format("+{0}", paid)));
+}
+
 TEST_F(TwoPlayerMatch, TheWinnersResultPromisesNothingWhileItsClaimWaitsAndItsLobbyShowsThePay) {
-  Open({}, RandomDeck(1), RandomDeck(2));
-  ComeWithAWin();
-  const std::map<const Player*, std::string> before = {{&alpha, TopBar(alpha).second},
-                                                       {&beta, TopBar(beta).second}};
-  StartQuickMatch("btnStartPvPMode");
-  Player& winner = IsMaster(alpha) ? alpha : beta;
-  Player& loser = &winner == &alpha ? beta : alpha;
   // The loser stands still, so its "lose" comes only after the winner's claim has waited the
   // most that it waits for it: the claim is answered with the account as it stands, which holds
   // no pay yet, and the result shows none.
-  WinWhileTheLoserStandsStill(winner);
-  winner.client->Do("until PopupDefenceEnd/btnOk 60");
-  const std::map<std::string, std::string> result = ResultFigures(winner);
+  const StoodStillWin won = WinAVersusWhileTheLoserStandsStill();
+  won.Winner.client->Do("until PopupDefenceEnd/btnOk 60");
+  const std::map<std::string, std::string> result = ResultFigures(won.Winner);
   EXPECT_EQ(std::vector({result.at("txtStreakCount"), result.at("txtTrophyTotal"),
                          result.at("txtGoldTotal")}),
             std::vector<std::string>({"", "+0", "+0"}));
   ReturnHome();
-  ExpectOneVersusLostBy(loser.name);
   // The loser's word settled the win meanwhile, and the lobby shows what it paid.
-  {
-    BackendDoor door(folder.Path() / "remote.db");
-    const Json match =
-        door.Post("/match/histories", Json::Object({{"token", door.LogIn(winner.name)}}))["match"];
-    EXPECT_EQ(match["statistics"]["pvp"].GetInt("current_win_streak"), 2);
-    EXPECT_EQ(ToInt(TopBar(winner).second) - ToInt(before.at(&winner)),
-              TrophiesWonOver(match, loser));
-  }
+  ExpectTheLobbyToShowThePay(won);
   for (const Player* player : {&alpha, &beta}) ExpectTheTopBarAsHeld(*player);
 }
 
@@ -1345,15 +1438,27 @@ TEST_F(TwoPlayerMatch, AReturnerWhoseGameHungTakesThePointsThatTheOneWhoStayedCo
   ExpectNoErrors();
 }
 
-/// Whether the network loses the answer to the claim of the dropped match, which the game then
-/// tries again: the backend answers the second try as it answered the first.
+/// The room of the dropped match, and whether the network loses the answer to its claim, which the
+/// game then tries again: the backend answers the second try as it answered the first.
+struct DroppedClaim {
+  const char* Name;
+  bool IsBetweenFriends;
+  bool IsAnswerLost;
+
+  friend void PrintTo(const DroppedClaim& claim, std::ostream* out) { *out << claim.Name; }
+};
+
 class TwoPlayerMatchOfADroppedClaim : public TwoPlayerMatch,
-                                      public testing::WithParamInterface<bool> {};
+                                      public testing::WithParamInterface<DroppedClaim> {};
 
 TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTheMatchAtHome) {
-  const bool isAnswerLost = GetParam();
+  const bool isAnswerLost = GetParam().IsAnswerLost;
   Open();
-  StartQuickMatch("btnStartPvPMode");
+  if (GetParam().IsBetweenFriends) {
+    StartFriendsMatch("btnStartPvPMode");
+  } else {
+    StartQuickMatch("btnStartPvPMode");
+  }
   MoveAtRest(alpha, 5);
   beta.client->Kill();
   // Alone, Alpha plays on against a board that nobody defends.
@@ -1362,8 +1467,14 @@ TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTh
     alpha.client->Do("autoplay on\nwait 1");
     KeepClockUp(1);
   }
-  alpha.client->Do(
-      "autoplay off\nuntil PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+  alpha.client->Do("autoplay off");
+  // A quick match's result closes with OK; one between friends at a touch once the lobby is ready.
+  for (int turn = 0; Status(alpha) != "Lobby"; ++turn) {
+    ASSERT_LT(turn, 200) << "Alpha never gets home";
+    PressOk(alpha, "PopupDefenceEnd");
+    Press(alpha, "PopupDefenceEnd", "btnScreenTouch");
+    alpha.client->Do(Format("wait {0}", Turn));
+  }
   alpha.client->Do("wait 5");
 
   // The room waits for Beta, whose link broke, and Beta, with no match of its own, waits in it
@@ -1393,9 +1504,13 @@ TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTh
   ExpectNoErrors();
 }
 
-INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfADroppedClaim, testing::Bool(), [](const auto& info) {
-  return std::string(info.param ? "AnswerLost" : "Answered");
-});
+// Between friends the history keeps the match as such ("pvp_friend"), and the word at home reads
+// it as versus all the same.
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfADroppedClaim,
+                         testing::Values(DroppedClaim{"Answered", false, false},
+                                         DroppedClaim{"AnswerLost", false, true},
+                                         DroppedClaim{"BetweenFriends", true, false}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 /// A kind of match, and how long the room service is away from both players in the middle of it.
 struct Outage {
@@ -1460,6 +1575,10 @@ std::string ShownToast(const Player& player) {
   return "";
 }
 
+/// Longer than the first player back waits, two links' time-outs and 2 s, before it says that the
+/// other has lost its connection, with the time the first takes to be back in the room.
+constexpr double StaysAwaySeconds = 2 * RoomLinkTimeoutMs / 1000.0 + 2 + 4;
+
 class TwoPlayerMatchThroughAStalledBackend : public TwoPlayerMatch,
                                              public testing::WithParamInterface<Stall> {};
 
@@ -1522,6 +1641,14 @@ TEST_P(TwoPlayerMatchThroughAStalledBackend, NeitherPlayerLeftSoBothPlayOnToTheM
           << StatusLogs();
     }
   }
+  // A partner who stays away longer than two links' time-outs and a little more is not merely
+  // waiting for the service to let its old link go: the first back is told that it lost its
+  // connection, once, and then that it is back.
+  if (stall.BetaLater >= StaysAwaySeconds) {
+    EXPECT_THAT(told[&alpha], testing::ElementsAre("The other player has lost connection.",
+                                                   "The other player is back."))
+        << StatusLogs();
+  }
   EXPECT_THAT(Settled(), testing::IsEmpty());
   PlayOutToItsOneResult(stall.IsCoOp);
   ExpectScreensThatAgreedAndNoErrors();
@@ -1532,6 +1659,7 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThroughAStalledBackend,
                                          Stall{"VersusBackApart", false, 20, 8},
                                          Stall{"CoOpBackTogether", true, 20, 0},
                                          Stall{"CoOpBackApart", true, 20, 8},
+                                         Stall{"VersusPartnerStaysAway", false, 20, 18},
                                          Stall{"VersusWithAlphasGame", false, 20, 0, 1},
                                          Stall{"CoOpWithAlphasGame", true, 20, 4, 1},
                                          Stall{"VersusOnAMachineThatSlept", false, 20, 0, 2},
@@ -1539,6 +1667,44 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThroughAStalledBackend,
                                          Stall{"VersusForSixSeconds", false, 6, 0},
                                          Stall{"CoOpForSixSeconds", true, 6, 0}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Alpha's account starts a match against the computer on another device in the middle of the
+// versus. The backend gives the versus up for Alpha, and the room service takes Alpha's game out of
+// its room: the game says at once that the match is over, with what it came to, and goes home,
+// where it was once left to play on alone until the service dropped its link and then to try a
+// rejoin.
+TEST_F(TwoPlayerMatch, AGameWhoseAccountWentToAnotherMatchElsewhereSaysItsMatchIsOverAndGoesHome) {
+  Open();
+  StartQuickMatch("btnStartPvPMode");
+  // Both have played, so that the match is given up rather than undone.
+  MoveAtRest(beta, 3);
+  MoveAtRest(alpha, 3);
+  Play(5);
+  const std::string token = SignInElsewhere(alpha);
+  const std::string other =
+      PostToBackend("/match/create/v2", Json::Object({{"token", token}, {"match_type", "pvp"}}))
+          .GetText("match_id");
+  PostToBackend("/match/ai",
+                Json::Object({{"token", token}, {"match_id", other}, {"match_type", "pvp"}}));
+
+  std::set<std::string> alerts;
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        if (const std::string alert = AlertText(alpha); !alert.empty()) alerts.insert(alert);
+        return Status(alpha) == "Lobby" &&
+               AlertText(alpha).find("already ended") != std::string::npos;
+      },
+      10))
+      << Status(alpha) << "\n"
+      << StatusLogs();
+  // No word of a lost connection or of a rejoin: the game was in no doubt.
+  EXPECT_THAT(alerts, testing::Each(testing::HasSubstr("The match has already ended.")));
+  PressOk(alpha, "PopupAlert");
+  // Beta, who stayed, is told that Alpha left; whatever the match comes to, Alpha won nothing.
+  EXPECT_TRUE(
+      PlayUntil([&] { return ShownToast(beta) == "The other player has left the match."; }, 10));
+  for (const MatchRecord& match : Settled()) EXPECT_EQ(NameOf(match, match.LoserId), "Alpha");
+}
 
 /// The play button of a versus or a co-op quick match.
 class TwoPlayerMatchOfEitherKind : public TwoPlayerMatch,

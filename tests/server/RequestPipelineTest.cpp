@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include "base/Bytes.h"
+
 #include "game/app/InviteLinkReceiver.h"
 #include "game/data/store/DataSaver.h"
 #include "game/framework/config/PreferenceKey.h"
@@ -10,6 +12,7 @@
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
 #include "game/server/ServerRequester.h"
+#include "platform/device/Device.h"
 #include "support/FakeHttp.h"
 #include "support/GameTest.h"
 
@@ -228,6 +231,119 @@ TEST_F(RequestPipelineTest, AGarbledAnswerIsAskedAgainOnceUnderTheSameKey) {
   }
 }
 
+// Whatever the transport failed with, and whatever status came without an error of the server's
+// own, the player reads it in their language, never in the transport's words.
+TEST_F(RequestPipelineTest, EveryFailureOfTheExchangeIsToldInThePlayersLanguage) {
+  std::vector<std::pair<HttpResponse, std::string>> failures;
+  for (const char* text : HttpError::All) failures.emplace_back(HttpResponse::Failure(text), text);
+  for (const int status : {400, 401, 404, 413, 500, 503}) {
+    failures.emplace_back(HttpResponse::Answer(status, "<html>busy</html>"), "");
+  }
+  for (const char* language : {"Korean", "Japanese", "English"}) {
+    LocaleUtil::CurrentLanguage = language;
+    LocaleUtil::LoadLocalLocaleFile();
+    ASSERT_TRUE(RunUntil([] { return LocaleUtil::Initialized; }));
+    for (const auto& [failure, key] : failures) {
+      SCOPED_TRACE(language + (": " + (key.empty() ? std::to_string(failure.Status) : key)));
+      // Twice, since a garbled answer is asked again and a lost one offered to be.
+      Script({failure, failure});
+      const ResponseData outcome = Await(server->Account("T"));
+      const std::string words =
+          key.empty() ? Format(LocaleUtil::ToLocale("SERVER_RESPONSE_HTTP_STATUS"), failure.Status)
+                      : LocaleUtil::ToLocale(key);
+      EXPECT_TRUE(key.empty() ? LocaleUtil::HasKey("SERVER_RESPONSE_HTTP_STATUS")
+                              : LocaleUtil::HasKey(key));
+      EXPECT_THAT(prompts->Shown, HasSubstr(words));
+      EXPECT_THAT(prompts->Shown, testing::Not(HasSubstr("HTTP/")));
+      if (!key.empty()) EXPECT_THAT(prompts->Shown, testing::Not(HasSubstr(key)));
+      if (!outcome.Success) EXPECT_EQ(LocaleUtil::ToLocale(outcome.Message), words);
+    }
+  }
+}
+
+/// A session that ran out on the server's clock while the game's stood still, a machine asleep
+/// say: how the account's request and the one queued behind it fare.
+struct LapsedSessionCase {
+  const char* name;
+  std::vector<HttpResponse> answers;
+  /// Each request sent, by its path and the session it carried.
+  std::vector<std::string> sent;
+  std::string shown;
+  /// The first request's outcome.
+  std::string outcome;
+
+  friend void PrintTo(const LapsedSessionCase& row, std::ostream* out) { *out << row.name; }
+};
+
+class LapsedSession : public RequestPipelineTest,
+                      public testing::WithParamInterface<LapsedSessionCase> {
+ protected:
+  static std::string TokenNamed(std::string_view name) {
+    const std::string payload = Json::Object({{"name", name}}).Dump();
+    return "head." + ToBase64Url(AsBytes(payload)) + ".signature";
+  }
+};
+
+// The sign-in is made again and the refused request goes after it, as do those queued behind it,
+// with the new session; never one that an earlier attempt may have carried out, nor twice.
+TEST_P(LapsedSession, IsSignedInAgainOnlyForWhatCannotHaveBeenCarriedOut) {
+  const std::string old = TokenNamed("old");
+  const Json login = Json::Object({{"user_init", Json::Object({{"token", old}})}});
+  Script({HttpResponse::Answer(200, login.Dump())});
+  ASSERT_TRUE(Await(server->Init("guest", "P", "")).Success);
+
+  Script(GetParam().answers);
+  std::string outcome = "none";
+  const RequestParams params = {{.ParamName = "token", .Data = old}};
+  ServerRequester::Instance()->Request(
+      [&](const ResponseData& response) {
+        outcome = fmt::format("{} {}", response.Success, response.ErrorCode);
+      },
+      EServerApi::Account, params);
+  ServerRequester::Instance()->Request({}, EServerApi::Account, params);
+  Do("wait 0.5");
+
+  std::vector<std::string> sent;
+  for (const Seen& seen : requests) {
+    const std::string path = seen.Request.Url.substr(seen.Request.Url.rfind('/'));
+    const std::string token = Json::Parse(seen.Request.Body).GetText("token");
+    sent.push_back(path + " " + (token == old ? "old" : token.empty() ? "-" : "new"));
+  }
+  EXPECT_EQ(sent, GetParam().sent);
+  EXPECT_EQ(prompts->Shown, GetParam().shown);
+  EXPECT_EQ(outcome, GetParam().outcome);
+}
+
+const HttpResponse Lapsed = ErrorAnswer(401, 10002);
+const HttpResponse SignedIn = HttpResponse::Answer(
+    200, Json::Object({{"user_init", Json::Object({{"token", "h.eyJuIjoyfQ.s"}})}}).Dump());
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LapsedSession,
+    testing::Values(
+        LapsedSessionCase{"SignedInAgain",
+                          {Lapsed, SignedIn},
+                          {"/account old", "/v2 -", "/account new", "/account new"},
+                          "",
+                          "true 0"},
+        // Its first answer was garbled, so it may have been carried out under the old session.
+        LapsedSessionCase{"AfterAGarbledAnswer",
+                          {HttpResponse::Answer(200, "{\"currency\":"), Lapsed},
+                          {"/account old", "/account old"},
+                          "reset: UNKNOWN_ERROR_RESET",
+                          "none"},
+        LapsedSessionCase{"WhenTheSignInFails",
+                          {Lapsed, ErrorAnswer(500, 7), Lapsed},
+                          {"/account old", "/v2 -", "/account old"},
+                          "general <POPUP_BTN_OK>reset: UNKNOWN_ERROR_RESET",
+                          "none"},
+        LapsedSessionCase{"RefusedAgain",
+                          {Lapsed, SignedIn, Lapsed},
+                          {"/account old", "/v2 -", "/account new"},
+                          "reset: UNKNOWN_ERROR_RESET",
+                          "none"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(RequestPipelineTest, WithoutAnAddressTheCallerIsReleased) {
   const ApiConfig configured = std::exchange(*ApiConfig::Instance(), {});
   EXPECT_FALSE(Await(server->Account("T"), 1).Success);
@@ -274,6 +390,29 @@ TEST_F(RequestPipelineTest, AnInvitationIsUsedUpByTheFirstLoginThatSucceeds) {
   EXPECT_THAT(Bodies(), ElementsAre(HasSubstr("friend"), HasSubstr("friend")));
   EXPECT_FALSE(Platform::Preferences().HasKey(PreferenceKey::DynamicLinkInviterUid));
   InviteLinkReceiver::HasAppOpenedByDynamicLinks = false;
+}
+
+// A device may be set to any offset that its system takes, up to a day either way; the account
+// records one that a zone has, the nearest, or the server would refuse every sign-in.
+TEST_F(RequestPipelineTest, TheSignInGivesAnOffsetThatAZoneHasWhateverTheDeviceIsSetTo) {
+  const std::string zone = getenv("TZ") ? getenv("TZ") : "";
+  for (int minutes = -(24 * 60 + 59); minutes <= 24 * 60 + 59; minutes += 47) {
+    // POSIX counts west of UTC as positive.
+    const int west = -minutes;
+    const std::string rule = fmt::format("<ZZZ>{}{}:{:02}", west < 0 ? "-" : "+",
+                                         std::abs(west) / 60, std::abs(west) % 60);
+    setenv("TZ", rule.c_str(), 1);
+    tzset();
+    ASSERT_EQ(Device::UtcOffsetMinutes(), minutes) << rule;
+    Script({HttpResponse::Answer(200, "{}")});
+    server->UserInitialized = false;
+    Await(server->Init("guest", "P", ""));
+    ASSERT_EQ(requests.size(), 1u);
+    const int64_t recorded = Json::Parse(requests[0].Request.Body).GetLong("timezone_offset");
+    EXPECT_EQ(recorded, -std::clamp(minutes, -12 * 60, 14 * 60)) << rule;
+  }
+  zone.empty() ? unsetenv("TZ") : setenv("TZ", zone.c_str(), 1);
+  tzset();
 }
 
 TEST_F(RequestPipelineTest, TheRequestLoopGoesOnWhileThePlayerRetries) {

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "base/Text.h"
 #include "game/app/UserTokenManager.h"
 #include "game/framework/app/VelmoraUtils.h"
 #include "game/framework/events/ObserverManager.h"
@@ -89,6 +90,67 @@ TEST_F(ServerModelTest, AListThatRepeatsAnItemHoldsItOnce) {
   EXPECT_THAT(mails, ElementsAre(1, 3, 4)) << "an item without its id names none";
   for (const EmoticonItem& emoticon : user.Emoticon.List) emoticons.push_back(emoticon.Id);
   EXPECT_THAT(emoticons, ElementsAre(5, 6));
+}
+
+// Every other list of things that the server names by an id holds each once too: a repeated slot
+// would be offered twice, a repeated rival would push the player's own rank down, a repeated
+// friend would count twice towards an invitation's rewards.
+TEST_F(ServerModelTest, EveryListOfThingsNamedByAnIdHoldsEachOnce) {
+  using Keys = std::vector<std::string>;
+  const auto keysOf = [](const auto& list, auto key) {
+    Keys keys;
+    for (const auto& item : list) keys.push_back(fmt::format("{}", item.*key));
+    return keys;
+  };
+  const UserInit& user = model->UserInit;
+  const struct {
+    const char* name;
+    /// Items named by the ids given, each a JSON text with `$` for the id.
+    const char* answer;
+    const char* item;
+    std::function<Keys()> kept;
+  } lists[] = {
+      {"season pass, free", R"({"season_pass":{"claimed_free":[$]}})", R"({"id":$})",
+       [&] { return keysOf(user.Attr.SeasonPass.ClaimedFree, &ClaimedPass::Id); }},
+      {"season pass, paid", R"({"season_pass":{"claimed_paid":[$]}})", R"({"id":$})",
+       [&] { return keysOf(user.Attr.SeasonPass.ClaimedPaid, &ClaimedPass::Id); }},
+      {"daily shop", R"({"daily_shop":{"items":[$]}})", R"({"slot_id":$})",
+       [&] { return keysOf(user.DailyShop.Items, &Slot::SlotId); }},
+      {"notices", R"({"user_init":{"msg_notice":[$]}})", R"({"id":"n$"})",
+       [&] { return keysOf(user.MsgNotice, &MsgNoticeItem::Id); }},
+      {"invited friends", R"({"invite":{"invites":[$]}})", R"({"user_id":"u$"})",
+       [&] { return keysOf(model->Invite.Invites, &InviteItem::UserId); }},
+      {"invitation rewards", R"({"invite_item":{"reward":[$]}})", R"({"id":$})",
+       [&] { return keysOf(model->Invite.Self.Reward, &InviteRewardItem::Id); }},
+      {"versus ranking", R"({"ranking":{"pvp_ranking":[$]}})", R"({"user_id":"u$"})",
+       [&] { return keysOf(user.Ranking.PvpRanking, &PvpRankingItem::UserId); }},
+      {"co-op ranking", R"({"ranking":{"coop_ranking":[$]}})", R"({"match_id":"m$"})",
+       [&] { return keysOf(user.Ranking.CoopRanking, &CoopRankingItem::MatchId); }},
+      {"solo event rivals", R"({"solomode_group":{"info":[$]}})", R"({"user_id":"u$"})",
+       [&] { return keysOf(model->SoloModeGroup.InfoSorted, &EventGroupUserInfo::UserId); }},
+      {"challenge rivals", R"({"challenge_group":{"info":[$]}})", R"({"user_id":"u$"})",
+       [&] { return keysOf(model->ChallengeModeGroup.InfoSorted, &EventGroupUserInfo::UserId); }},
+  };
+  // Every order of three items among two ids.
+  const std::vector<std::vector<int>> orders = {{1, 2, 1}, {1, 1, 2}, {2, 1, 1}, {1, 1, 1}};
+  for (const auto& list : lists) {
+    // The key as the record holds it: the id, and the letter that the item puts before it.
+    const std::string_view item = list.item;
+    const size_t mark = item.find('$');
+    const char before = item[mark - 1];
+    const std::string letter = std::isalpha(before) ? std::string(1, before) : "";
+    for (const std::vector<int>& order : orders) {
+      std::vector<std::string> items;
+      Keys firstOfEach;
+      for (const int id : order) {
+        items.push_back(Replace(list.item, "$", std::to_string(id)));
+        const std::string key = letter + std::to_string(id);
+        if (std::ranges::find(firstOfEach, key) == firstOfEach.end()) firstOfEach.push_back(key);
+      }
+      Route(Replace(list.answer, "$", Join(items, ",")));
+      EXPECT_EQ(list.kept(), firstOfEach) << list.name << ": " << Join(items, ",");
+    }
+  }
 }
 
 TEST_F(ServerModelTest, RecordsAnnounceEveryParse) {

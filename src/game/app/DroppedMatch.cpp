@@ -65,11 +65,13 @@ DroppedMatch DroppedMatch::From(const ResponseData& claim, std::string_view matc
 void DroppedMatch::Read(const Json& histories) {
   for (const Json& entry : histories.Items()) {
     if (entry.GetText("match_id") != MatchId) continue;
-    // What the backend recorded for this match, whatever else the answer's difference holds.
-    if (entry.GetText("match_type") == "pvp") {
+    // What the backend recorded for this match, whatever else the answer's difference holds. A
+    // match between friends keeps its own kind ("pvp_friend", "coop_friend"): as in the history's
+    // rows, any kind that names "pvp" is versus and the rest co-op.
+    if (Contains(entry.GetText("match_type"), "pvp")) {
       Result = entry.GetText("match_result");
       Trophies = entry.GetInt("trophy_gain");
-    } else if (entry.GetText("match_type") == "coop") {
+    } else {
       Wave = entry.GetInt("max_wave");
     }
     return;

@@ -29,6 +29,7 @@
 #include "game/server/ApiConfig.h"
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
+#include "game/server/ServerRequester.h"
 #include "platform/Platform.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/device/Device.h"
@@ -138,7 +139,8 @@ Task<bool> GameLoader::CheckMaintenance() {
     const HttpResponse response = co_await Http::Send(std::move(request));
     const std::optional<Json> body = Json::TryParse(response.Body);
     if (response.Failed() || !body) {
-      const std::string reason = response.Failed() ? response.Error : "SERVER_RESPONSE_PARSE_ERROR";
+      const std::string reason = response.Failed() ? ServerRequester::FailureText(response)
+                                                   : "SERVER_RESPONSE_PARSE_ERROR";
       if (co_await OfferRetryOrQuit(reason)) continue;
       co_return false;
     }

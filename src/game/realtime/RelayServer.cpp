@@ -169,10 +169,18 @@ void RelayServer::OnDisconnected(EDisconnectCause cause) {
 
 // The room service knows the player by the session's token, which may have run out while the
 // game's clock stood still (a machine asleep with the game open, say) and so was never renewed.
-// Retrying with it would be turned away for good. A renewal either gives the next attempt a fresh
-// token or, when the session is over, tells the player that the game starts again.
+// Retrying with it would be turned away for good. The renewal gives a fresh token, signing in again
+// if the session is over, and the search that the player still waits on goes on with it, once: a
+// second refusal is not the token's, and the player is told as of any broken link.
 Task<> RelayServer::RenewRefusedSession() {
+  const int departures = _departureCount;
+  const bool wasRenewedBefore = std::exchange(_isJoinOnRenewedSession, false);
   if (!co_await UserTokenManager::Instance()->RefreshToken()) co_return;
+  if (!wasRenewedBefore && _departureCount == departures) {
+    JoinMatch(_joinName);
+    _isJoinOnRenewedSession = true;
+    co_return;
+  }
   AlertAlone(LocaleUtil::ToLocale("NETWORK_ERROR_BAD_STATUS"));
 }
 
@@ -226,6 +234,20 @@ void RelayServer::OnPlayerLeftRoom(const RoomPlayer& player) {
     return;
   }
   OnOpponentGoneBeforeMatch(false);
+}
+
+void RelayServer::OnTakenOutOfRoom() {
+  // The player's account has gone on to another match, from another device or on another link of
+  // this one's, and the backend has given this one up or undone it. Nothing said in the room
+  // reaches anyone now, and the service drops a link that stays in no room; the match is over
+  // here, and its claim tells what the backend made of it. In the lobby the link is dropped in
+  // time, and that says that the search is over.
+  LogStatus("[RelayServer] OnTakenOutOfRoom => the account went on to another match");
+  if (GameManager::Instance()->IsLobby() && !_rejoinRun.IsRunning()) return;
+  if (_rejoinRun.IsRunning()) return EndRejoinAttempt(RejoinResult::Fail);
+  const std::string room = _currentRoomName;
+  LeaveRoom(true);
+  if (!GameManager::Instance()->HasEnded()) GameManager::Instance()->Rejoin(room, false, true);
 }
 
 void RelayServer::OnOpponentGoneBeforeMatch(bool createsRoom) {

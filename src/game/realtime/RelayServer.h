@@ -121,6 +121,7 @@ class RelayServer : public Component, private IRoomListener {
   void OnJoinRoomFailed(int code, const std::string& message) override;
   void OnPlayerEnteredRoom(const RoomPlayer& player) override;
   void OnPlayerLeftRoom(const RoomPlayer& player) override;
+  void OnTakenOutOfRoom() override;
   void MarkOpponentLeft(const std::string& userId);
   void OnRoomPropertiesUpdate(const WireTable& changes, int sender) override;
   void OnInstantiated(const std::string& templateName) override;
@@ -219,6 +220,10 @@ class RelayServer : public Component, private IRoomListener {
   int _departureCount = 0;
 
   bool _playingWithFriend = false;
+  /// The room that the player's last search or invitation asked for; empty for a quick match.
+  std::string _joinName;
+  /// The join under way is the one tried again once the refused session was renewed.
+  bool _isJoinOnRenewedSession = false;
   bool _isTryingCreatingPrivateRoom = false;
   bool _isCreatingTmpRoom = false;
   bool _tmpRoomCreated = false;

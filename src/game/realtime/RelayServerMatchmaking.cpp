@@ -78,6 +78,8 @@ Task<> ReportServerError(std::string messageKey) {
 
 void RelayServer::JoinMatch(std::string roomName) {
   _playingWithFriend = !roomName.empty();
+  _joinName = roomName;
+  _isJoinOnRenewedSession = false;
   JoinWhenConnected(std::move(roomName));
 }
 

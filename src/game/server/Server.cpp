@@ -1,5 +1,7 @@
 #include "game/server/Server.h"
 
+#include <algorithm>
+
 #include "game/app/InviteLinkReceiver.h"
 #include "game/app/PushMessageManager.h"
 #include "game/framework/config/PreferenceKey.h"
@@ -13,6 +15,20 @@
 #include "platform/device/Device.h"
 
 namespace Lumaris {
+namespace {
+
+/// The zones that clocks keep, from UTC-12:00 to UTC+14:00, in minutes east.
+constexpr int WestmostOffsetMinutes = -12 * 60;
+constexpr int EastmostOffsetMinutes = 14 * 60;
+
+/// As the account records it: minutes west of UTC. A device set to an offset that no zone has
+/// is taken at the nearest one that does, since the server refuses any other, and the player
+/// could never sign in.
+int RecordedTimezoneOffset() {
+  return -std::clamp(Device::UtcOffsetMinutes(), WestmostOffsetMinutes, EastmostOffsetMinutes);
+}
+
+}  // namespace
 
 Server::Server() { Initialize(); }
 
@@ -24,10 +40,10 @@ Task<ResponseData> Server::Init(std::string platformName, std::string platformId
       InviteLinkReceiver::HasAppOpenedByDynamicLinks
           ? Platform::Preferences().GetString(PreferenceKey::DynamicLinkInviterUid)
           : "";
-  const ResponseData response = co_await UserInitV2(
-      platformName, platformId, Device::IsApple() ? "i" : "a", VmGameConfig::Version(),
-      PushMessageManager::Token(), -Device::UtcOffsetMinutes(), inviteUid, token,
-      LocaleUtil::CurrentLanguage);
+  const ResponseData response =
+      co_await UserInitV2(platformName, platformId, Device::IsApple() ? "i" : "a",
+                          VmGameConfig::Version(), PushMessageManager::Token(),
+                          RecordedTimezoneOffset(), inviteUid, token, LocaleUtil::CurrentLanguage);
 
   UserInitialized = response.Success;
   if (!response.Success) {

@@ -28,6 +28,15 @@ constexpr size_t RequestKeyBytes = 16;
 /// The token is renewed behind the player's back.
 bool NetworkErrorPopupRequired(EServerApi api) { return api != EServerApi::UserRefresh; }
 
+bool IsSignIn(EServerApi api) {
+  return api == EServerApi::UserInit || api == EServerApi::UserInitV2;
+}
+
+std::string TokenOf(std::string_view body) {
+  const Json root = Json::Parse(body);
+  return root.IsObject() ? root.GetText("token") : "";
+}
+
 bool IsNetworkUnavailableError(std::string_view error) {
   return error == HttpError::Timeout || error == HttpError::UnresolvedHost ||
          error == HttpError::ReceiveFailed;
@@ -44,6 +53,11 @@ std::string BanText(int64_t until) {
 }
 
 }  // namespace
+
+std::string ServerRequester::FailureText(const HttpResponse& response) {
+  if (!response.IsHttpError()) return response.Error;
+  return Format(LocaleUtil::ToLocale("SERVER_RESPONSE_HTTP_STATUS"), response.Status);
+}
 
 HttpRequest ServerRequester::CreateRequest(const std::string& serverUrl, EServerApi api,
                                            std::string body, std::string key) {
@@ -81,6 +95,36 @@ void ServerRequester::RetryRequest(RequestData request) {
   _requestData.push_front(std::move(request));
 }
 
+// A session runs out on the server's clock, and the game's own counts only the time it is awake:
+// a machine that slept past the session's end wakes with a token that nothing renewed. The sign-in
+// that made the session is made again, as the boot made it, and the refused request goes after it.
+void ServerRequester::SignInAgainFor(RequestData request) {
+  Log::Warning("[ServerRequester] Api : {}, the session has run out; signing in again",
+               GetName(request.Api));
+  const std::string lapsed = TokenOf(request.JsonString);
+  request.WasSignedInAgain = true;
+  _requestData.push_front(std::move(request));
+  RequestData signIn = *_signIn;
+  signIn.Key = ToHex(Crypto::RandomBytes(RequestKeyBytes));
+  signIn.Callback = [this, lapsed](const ResponseData& response) {
+    if (response.Success) _lapsedToken = lapsed;
+  };
+  _requestData.push_front(std::move(signIn));
+}
+
+bool ServerRequester::MaySignInAgainFor(const RequestData& request) const {
+  return _signIn && !request.HasGoneOut && !request.WasSignedInAgain && !IsSignIn(request.Api) &&
+         !TokenOf(request.JsonString).empty();
+}
+
+void ServerRequester::TakeRenewedSession(RequestData& request) const {
+  if (_lapsedToken.empty() || request.HasGoneOut) return;
+  Json body = Json::Parse(request.JsonString);
+  if (!body.IsObject() || body.GetText("token") != _lapsedToken) return;
+  body.Set("token", ServerModel::Instance()->Token());
+  request.JsonString = body.Dump();
+}
+
 Task<ResponseData> ServerRequester::RequestAsync(EServerApi api, RequestParams params, int ctsId) {
   const auto slot = std::make_shared<std::optional<ResponseData>>();
   Request([slot](const ResponseData& response) { *slot = response; }, api, params);
@@ -96,6 +140,7 @@ Task<> ServerRequester::RunQueue() {
   while (!_requestData.empty()) {
     RequestData request = std::move(_requestData.front());
     _requestData.pop_front();
+    TakeRenewedSession(request);
 
     // Whatever a listener or a callback throws, the requests behind this one must still go out.
     Verdict verdict;
@@ -107,12 +152,21 @@ Task<> ServerRequester::RunQueue() {
     }
 
     if (verdict.Next == ENext::Stall) co_return;
+    if (verdict.Next == ENext::SignInAgain) {
+      SignInAgainFor(std::move(request));
+      continue;
+    }
     if (verdict.Next == ENext::AskAgain) request.WasGarbled = true;
     if (verdict.Next == ENext::Retry || verdict.Next == ENext::AskAgain) {
+      request.HasGoneOut = true;
       RetryRequest(std::move(request));
-    } else if (verdict.Next == ENext::Deliver && request.Callback) {
-      InvokeFor(*this, [&] { request.Callback(verdict.Response); });
+      continue;
     }
+    if (verdict.Next != ENext::Deliver) continue;
+    if (IsSignIn(request.Api) && verdict.Response.Success) {
+      _signIn = RequestData{.Api = request.Api, .JsonString = request.JsonString};
+    }
+    if (request.Callback) InvokeFor(*this, [&] { request.Callback(verdict.Response); });
   }
   _isRequesting = false;
 }
@@ -157,6 +211,7 @@ Task<ServerRequester::Verdict> ServerRequester::JudgeFailure(RequestData request
                        .ResponseModels = root};
   switch (failure.ErrorCode) {
     case EServerErrorCode::HashDoesNotMatched:
+      if (MaySignInAgainFor(request)) co_return Verdict{ENext::SignInAgain};
       Prompts->ShowFatalError(LocaleUtil::ToLocale("UNKNOWN_ERROR_RESET"));
       co_return Verdict{ENext::Stall};
     case EServerErrorCode::ServerBan:
@@ -169,7 +224,7 @@ Task<ServerRequester::Verdict> ServerRequester::JudgeFailure(RequestData request
   }
 
   failure.Message = error.GetErrorMessage(request.Api);
-  if (failure.Message.empty()) failure.Message = response.Error;
+  if (failure.Message.empty()) failure.Message = FailureText(response);
   if (NetworkErrorPopupRequired(request.Api)) {
     const bool willRetry = IsNetworkUnavailableError(failure.Message);
     co_await Outcome(Prompts->ShowError(LocaleUtil::ToLocale(failure.Message),

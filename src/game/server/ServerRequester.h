@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <optional>
 
 #include "game/framework/singletons/SceneSingleton.h"
 #include "game/server/RequestParam.h"
@@ -22,8 +23,16 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   static HttpRequest CreateRequest(const std::string& serverUrl, EServerApi api, std::string body,
                                    std::string key = {});
 
-  /// Empties the queue.
-  void Initialize() { _requestData.clear(); }
+  /// What the player is told of a failed exchange without an error of the server's own: a
+  /// transport's text, a locale key of its own, or the words for an HTTP status.
+  static std::string FailureText(const HttpResponse& response);
+
+  /// Empties the queue, and forgets the sign-in of the account before.
+  void Initialize() {
+    _requestData.clear();
+    _signIn.reset();
+    _lapsedToken.clear();
+  }
 
   /// The callback, which may be empty, gets no outcome after an error that resets the app.
   void Request(ResponseCallback callback, EServerApi api, const RequestParams& params);
@@ -44,10 +53,14 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
     int RetryCount = 0;
     /// An answer to it came that was no answer, and it was asked again.
     bool WasGarbled = false;
+    /// An attempt went out that the server may have carried out.
+    bool HasGoneOut = false;
+    /// It was refused for a session that had run out, and the player was signed in again for it.
+    bool WasSignedInAgain = false;
   };
 
   /// How one attempt ended.
-  enum class ENext { Deliver, Retry, AskAgain, Drop, Stall };
+  enum class ENext { Deliver, Retry, AskAgain, SignInAgain, Drop, Stall };
   struct Verdict {
     ENext Next = ENext::Deliver;
     ResponseData Response;
@@ -58,9 +71,22 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   Task<> RunQueue();
   /// Puts the request back at the head of the queue, ahead of those queued meanwhile.
   void RetryRequest(RequestData request);
+  void SignInAgainFor(RequestData request);
   Task<Verdict> Attempt(RequestData request);
   Task<Verdict> JudgeFailure(RequestData request, HttpResponse response, Json root);
   Task<Verdict> JudgeSuccess(EServerApi api, Json root);
+  /// Whether a refusal of the request's session may be met by signing in again and sending it once
+  /// more: never for one that an earlier attempt may have carried out, which would be done twice.
+  bool MaySignInAgainFor(const RequestData& request) const;
+  /// Sends the request with the session that the new sign-in gave, when it was made for the one
+  /// that ran out; one that went out before keeps its own, as above.
+  void TakeRenewedSession(RequestData& request) const;
+
+  /// The last sign-in that succeeded, as it was sent; it holds the account's credential, and is
+  /// never logged.
+  std::optional<RequestData> _signIn;
+  /// The token that the server refused as run out, and that a new sign-in has replaced.
+  std::string _lapsedToken;
 
   std::deque<RequestData> _requestData;
   bool _isRequesting = false;

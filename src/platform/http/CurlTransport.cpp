@@ -7,6 +7,8 @@
 #include <list>
 #include <optional>
 
+#include "base/Log.h"
+
 namespace Velmora {
 namespace {
 
@@ -20,21 +22,6 @@ constexpr long MaxRedirects = 5;
 constexpr std::chrono::duration<double> LongestCountedGap{0.5};
 // Addresses come from the server too, so no other scheme may be opened.
 constexpr const char* Protocols = "http,https";
-
-std::string ErrorText(CURLcode code) {
-  switch (code) {
-    case CURLE_OPERATION_TIMEDOUT: return HttpError::Timeout;
-    case CURLE_COULDNT_RESOLVE_HOST: return HttpError::UnresolvedHost;
-    case CURLE_RECV_ERROR:
-    case CURLE_PARTIAL_FILE:
-    case CURLE_GOT_NOTHING: return HttpError::ReceiveFailed;
-    case CURLE_COULDNT_CONNECT: return HttpError::CannotConnect;
-    // Also an answer larger than any that the game reads, which `Receive` stops.
-    case CURLE_WRITE_ERROR:
-    case CURLE_BAD_CONTENT_ENCODING: return HttpError::Garbled;
-    default: return curl_easy_strerror(code);
-  }
-}
 
 /// One request in flight. The library holds its address, so it never moves.
 class Transfer {
@@ -112,7 +99,10 @@ class Transfer {
   }
 
   void Complete() {
-    if (_result != CURLE_OK) return _done(HttpResponse::Failure(ErrorText(*_result)));
+    if (_result != CURLE_OK) {
+      Log::Info("[Http] {}", curl_easy_strerror(*_result));
+      return _done(HttpResponse::Failure(CurlErrorText(*_result)));
+    }
     long status = 0;
     curl_easy_getinfo(_easy, CURLINFO_RESPONSE_CODE, &status);
     _done(HttpResponse::Answer(static_cast<int>(status), std::move(_body)));
@@ -187,6 +177,30 @@ class CurlTransport final : public HttpTransport {
 };
 
 }  // namespace
+
+const char* CurlErrorText(int code) {
+  switch (static_cast<CURLcode>(code)) {
+    case CURLE_OPERATION_TIMEDOUT: return HttpError::Timeout;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY: return HttpError::UnresolvedHost;
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING: return HttpError::ReceiveFailed;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SEND_ERROR:
+    case CURLE_SSL_CONNECT_ERROR: return HttpError::CannotConnect;
+    // Also an answer larger than any that the game reads, which `Receive` stops.
+    case CURLE_WRITE_ERROR:
+    case CURLE_BAD_CONTENT_ENCODING:
+    case CURLE_WEIRD_SERVER_REPLY: return HttpError::Garbled;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_ISSUER_ERROR: return HttpError::Untrusted;
+    default: return HttpError::Failed;
+  }
+}
 
 std::unique_ptr<HttpTransport> MakeCurlTransport() { return std::make_unique<CurlTransport>(); }
 

@@ -17,6 +17,13 @@ inline constexpr const char* CannotConnect = "Cannot connect to destination host
 /// An answer came but cannot be read (packed wrongly, or too large): the server may have
 /// carried the request out.
 inline constexpr const char* Garbled = "The answer cannot be read";
+/// The server could not prove that it is the one asked for: its certificate did not hold.
+inline constexpr const char* Untrusted = "The server cannot be trusted";
+/// Any other failure of the transport.
+inline constexpr const char* Failed = "The request failed";
+/// Every text that a transport tells a failure by: the game has words for each in every language.
+inline constexpr const char* All[] = {Timeout, UnresolvedHost, ReceiveFailed, CannotConnect,
+                                      Garbled, Untrusted,      Failed};
 }  // namespace HttpError
 
 enum class EHttpMethod { Get, Post };

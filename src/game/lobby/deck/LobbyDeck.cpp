@@ -213,7 +213,8 @@ Task<bool> LobbyDeck::RequestDeck(Deck deck) {
   const Ref<PopupManager> popups = PopupManager::Instance();
   const ResponseData response = co_await popups->WhileLoading(Server::Instance()->TowerDecksUpdate(
       ServerModel::Instance()->Token(), Models::Decks::NameOf(_currentDeckIndex), towers));
-  if (!response.Success) popups->ShowNotification(response.Message, NoticeSeconds);
+  if (!response.Success)
+    popups->ShowNotification(LocaleUtil::ToLocale(response.Message), NoticeSeconds);
   co_return response.Success;
 }
 

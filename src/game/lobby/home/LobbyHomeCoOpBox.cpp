@@ -81,7 +81,8 @@ Task<> LobbyHomeCoOpBox::ClaimCoOpBox() {
   const ResponseData response = co_await PopupManager::Instance()->WhileLoading(
       Server::Instance()->PurchaseBox(ServerModel::Instance()->Token(), "COOP_BOX", std::nullopt));
   if (!response.Success) {
-    PopupManager::Instance()->ShowNotification(response.Message, FailureNoticeSeconds);
+    PopupManager::Instance()->ShowNotification(LocaleUtil::ToLocale(response.Message),
+                                               FailureNoticeSeconds);
     co_return;
   }
   UpdateCoOpKey(KeyCount(), true);

@@ -145,7 +145,8 @@ Task<> PopupRoyalGoods::RunPurchase(BoxRewardType type, std::string openAgainId)
   const Ref<PopupManager> popups = PopupManager::Instance();
   const ResponseData response = co_await popups->WhileLoading(
       Server::Instance()->PurchaseBox(ServerModel::Instance()->Token(), box->Name, openAgainId));
-  if (!response.Success) co_return popups->ShowNotification(response.Message, NoticeSeconds);
+  if (!response.Success)
+    co_return popups->ShowNotification(LocaleUtil::ToLocale(response.Message), NoticeSeconds);
 
   RewardManager::Instance()->ReadyForCurrencyReward();
   popups->CloseAllPopup();

@@ -44,6 +44,8 @@ struct ClaimedPass : Record {
   int64_t Id = 0;
   int64_t Updated = 0;
 
+  int64_t Key() const { return Id; }
+
  protected:
   void Fields(FieldVisitor& field) override;
 };

@@ -54,6 +54,8 @@ struct EventGroupUserInfo : Record {
   int64_t Score = 0;
   int64_t Updated = 0;
 
+  const std::string& Key() const { return UserId; }
+
  protected:
   void Fields(FieldVisitor& field) override;
 };

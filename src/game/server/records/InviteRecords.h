@@ -9,6 +9,8 @@ struct InviteRewardItem : Record {
   int64_t Id = 0;
   int64_t Updated = 0;
 
+  int64_t Key() const { return Id; }
+
  protected:
   void Fields(FieldVisitor& field) override;
 };
@@ -17,6 +19,8 @@ struct InviteItem : Record {
   std::string UserId;
   int64_t Created = 0;
   std::vector<InviteRewardItem> Reward;
+
+  const std::string& Key() const { return UserId; }
 
  protected:
   void Fields(FieldVisitor& field) override;

@@ -32,6 +32,7 @@ struct MsgNoticeItem : Record {
   /// In the language of the device's country, else in English.
   std::string GetTitle() const;
   std::string GetBody() const;
+  const std::string& Key() const { return Id; }
 
  protected:
   void Fields(FieldVisitor& field) override;

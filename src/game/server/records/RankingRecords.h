@@ -12,6 +12,8 @@ struct RankedPlayer : Record {
   std::string Nickname;
   int64_t Trophy = 0;
 
+  const std::string& Key() const { return UserId; }
+
  protected:
   void Fields(FieldVisitor& field) override;
 };
@@ -32,6 +34,8 @@ struct CoopRankingItem : Record {
   int64_t Updated = 0;
   CoopRankingItemHost Host;
   CoopRankingItemGuest Guest;
+
+  const std::string& Key() const { return MatchId; }
 
  protected:
   void Fields(FieldVisitor& field) override;

@@ -16,6 +16,8 @@ struct Slot : Record {
   int64_t Updated = 0;
   bool IsWelcomeBox = false;
 
+  int64_t Key() const { return SlotId; }
+
  protected:
   void Fields(FieldVisitor& field) override;
 };

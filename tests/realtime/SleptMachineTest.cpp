@@ -1,0 +1,117 @@
+// A machine that sleeps for days with the game open: the backend's clock and the device's move on,
+// while the game's own clock, which counts only time awake, stands still. The session the game
+// holds has run out meanwhile, and nothing told it so.
+#include <gmock/gmock.h>
+#include <httplib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "base/Text.h"
+#include "realtime/DrivenClient.h"
+#include "support/TemporaryFolder.h"
+
+namespace Lumaris {
+namespace {
+
+constexpr int Days = 3 * 24 * 3600;
+/// Game seconds in one turn of a player; the other is served meanwhile.
+constexpr double Turn = 0.25;
+
+std::string Texts(DrivenClient& client) {
+  std::string texts;
+  const Json tree = client.Do("tree");
+  for (const Json& node : tree["nodes"].Items()) {
+    if (!node["text"].AsString().empty()) texts += node["text"].AsString() + " | ";
+  }
+  return texts;
+}
+
+class SleptMachine : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (DrivenClient* client : {&ann, &bob}) {
+      client->Do("until PopupTermsPrivacy 60\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
+      CloseGreetings(*client);
+    }
+  }
+
+  /// Both games slept as long as the backend's clock moved on.
+  void SleepBoth(int seconds) {
+    const Json body = Json::Object({{"seconds", seconds}});
+    ASSERT_TRUE(httplib::Client(backend.Url).Post("/test/clock", body.Dump(), "application/json"));
+    for (DrivenClient* client : {&ann, &bob}) client->Do(Format("skip {0}", seconds));
+  }
+
+  /// Steps both in turns until both play; a restart on the way ends the test.
+  void ExpectBothPlaying(double seconds) {
+    for (double time = 0; time < seconds; time += Turn) {
+      bool bothPlay = true;
+      for (DrivenClient* client : {&ann, &bob}) {
+        const Json state = client->Do(Format("wait {0}\nstate", Turn));
+        const std::string texts = Texts(*client);
+        ASSERT_THAT(texts, testing::Not(testing::HasSubstr("The game will restart")))
+            << client->Log();
+        bothPlay = state.GetText("status").starts_with("InGame") && bothPlay;
+      }
+      if (bothPlay) return;
+    }
+    ADD_FAILURE() << "They never met\n" << Texts(ann) << Texts(bob) << ann.Log();
+  }
+
+  const Testing::TemporaryFolder folder;
+  const BackendProcess backend{folder.Path(), true};
+  DrivenClient ann{folder.Path() / "Annika", backend, {}};
+  DrivenClient bob{folder.Path() / "Bertil", backend, {}};
+};
+
+TEST_F(SleptMachine, WakesIntoASessionThatMeetsTheNextPlayerWithoutARestart) {
+  SleepBoth(Days);
+  for (DrivenClient* client : {&ann, &bob}) {
+    client->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick\nwait 0.5");
+  }
+  ExpectBothPlaying(60);
+  for (DrivenClient* client : {&ann, &bob}) {
+    EXPECT_EQ(client->Do("state").GetInt("errors", -1), 0) << client->Log();
+  }
+}
+
+// Both machines slept through a match: their links broke, and the backend's clock moved on past
+// every session. Each game wakes into a way on: the lobby, or a match it can play.
+TEST_F(SleptMachine, ThatSleptThroughAMatchWakesIntoAWayOn) {
+  for (DrivenClient* client : {&ann, &bob}) {
+    client->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick\nwait 0.5");
+  }
+  ExpectBothPlaying(60);
+  for (DrivenClient* client : {&ann, &bob}) client->Freeze();
+  std::this_thread::sleep_for(std::chrono::seconds(7));
+  const Json body = Json::Object({{"seconds", Days}});
+  ASSERT_TRUE(httplib::Client(backend.Url).Post("/test/clock", body.Dump(), "application/json"));
+  for (DrivenClient* client : {&ann, &bob}) {
+    client->Thaw();
+    client->Do(Format("skip {0}", Days));
+  }
+  // As a player would: OK to what is told, the result's OK, back to what the lobby shows on the
+  // way in, and home.
+  for (DrivenClient* client : {&ann, &bob}) {
+    bool isHome = false;
+    for (int turn = 0; turn < 120 && !isHome; ++turn) {
+      const Json state = client->Do("wait 0.5\nstate");
+      const std::string texts = Texts(*client);
+      ASSERT_THAT(texts, testing::Not(testing::HasSubstr("The game will restart"))) << texts;
+      isHome = state.GetText("status") == "Lobby" && state["popups"].Count() == 0;
+      const Json popups = state["popups"];
+      const std::string top = popups.Count() > 0 ? popups[popups.Count() - 1].AsString() : "";
+      if (top == "PopupAlert" || top == "PopupDefenceEnd") {
+        client->Do(Format("until {0}/btnOk 10\ntap {0}/btnOk", top));
+      } else if (!top.empty() && state.GetText("status") == "Lobby") {
+        // What the lobby shows on arrival, a reward say, closes as any popup does.
+        client->Do("back");
+      }
+    }
+    EXPECT_TRUE(isHome) << Texts(*client) << client->Log();
+  }
+}
+
+}  // namespace
+}  // namespace Lumaris
