@@ -144,6 +144,31 @@ std::optional<double> Ping(uint16_t port) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+/// An honest ping every 50 ms for `run`: how long each answered one waited, sorted, and how many
+/// went unanswered.
+struct Pings {
+  std::vector<double> Waits;
+  int Unanswered = 0;
+
+  Pings(uint16_t port, Clock::duration run) {
+    for (const auto end = Clock::now() + run; Clock::now() < end;) {
+      if (const std::optional<double> wait = Ping(port)) {
+        Waits.push_back(*wait);
+      } else {
+        ++Unanswered;
+      }
+      std::this_thread::sleep_for(PingGap);
+    }
+    std::ranges::sort(Waits);
+  }
+
+  void Report(benchmark::State& state) const {
+    state.counters["unanswered"] = Unanswered;
+    state.counters["ping_p50_ms"] = Waits.empty() ? 0 : Waits[Waits.size() / 2];
+    state.counters["ping_max_ms"] = Waits.empty() ? 0 : Waits.back();
+  }
+};
+
 void HttpFrontUnderSlowSenders(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
   const auto slowness = static_cast<ESlowness>(state.range(0));
@@ -185,23 +210,11 @@ void HttpFrontUnderSlowSenders(benchmark::State& state) {
       }
       for (const Sender& sender : senders) close(sender.Socket);
     });
-    std::vector<double> waits;
-    int unanswered = 0;
-    for (const auto end = Clock::now() + Run; Clock::now() < end;) {
-      if (const std::optional<double> wait = Ping(front.Port())) {
-        waits.push_back(*wait);
-      } else {
-        ++unanswered;
-      }
-      std::this_thread::sleep_for(PingGap);
-    }
+    const Pings pings(front.Port(), Run);
     isDone = true;
     flood.join();
-    std::ranges::sort(waits);
-    state.counters["pings"] = static_cast<double>(waits.size());
-    state.counters["unanswered"] = unanswered;
-    state.counters["ping_p50_ms"] = waits.empty() ? 0 : waits[waits.size() / 2];
-    state.counters["ping_max_ms"] = waits.empty() ? 0 : waits.back();
+    state.counters["pings"] = static_cast<double>(pings.Waits.size());
+    pings.Report(state);
     state.counters["closed_and_back"] = static_cast<double>(reconnects);
     state.counters["growth_mb"] = peakMegabytes - startMegabytes;
     state.counters["tcp_growth_mb"] = peakTcpMegabytes - startTcpMegabytes;
@@ -235,26 +248,15 @@ void HttpFrontBehindQuestionsBackToBack(benchmark::State& state) {
         ++asked;
       }
     });
-    std::vector<double> waits;
-    int unanswered = 0;
     const auto begun = Clock::now();
-    for (const auto end = begun + std::chrono::seconds(5); Clock::now() < end;) {
-      if (const std::optional<double> wait = Ping(front.Port())) {
-        waits.push_back(*wait);
-      } else {
-        ++unanswered;
-      }
-      std::this_thread::sleep_for(PingGap);
-    }
+    const Pings pings(front.Port(), std::chrono::seconds(5));
     isDone = true;
     roomService.join();
-    std::ranges::sort(waits);
     state.counters["questions_per_s"] =
         static_cast<double>(asked) / std::chrono::duration<double>(Clock::now() - begun).count();
-    state.counters["unanswered"] = unanswered;
-    state.counters["ping_p50_ms"] = waits.empty() ? 0 : waits[waits.size() / 2];
-    state.counters["ping_p99_ms"] = waits.empty() ? 0 : waits[waits.size() * 99 / 100];
-    state.counters["ping_max_ms"] = waits.empty() ? 0 : waits.back();
+    pings.Report(state);
+    state.counters["ping_p99_ms"] =
+        pings.Waits.empty() ? 0 : pings.Waits[pings.Waits.size() * 99 / 100];
   }
 }
 
