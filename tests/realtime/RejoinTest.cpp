@@ -9,6 +9,7 @@
 #include "game/lobby/LobbyMain.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
+#include "game/match/defence/DefenceData.h"
 #include "game/realtime/events/RaiseEvents.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "game/realtime/sync/SharedObjectType.h"
@@ -153,6 +154,7 @@ class OpponentsRejoin : public RelayTest {
     WaveSystem::Instance()->Step.assign(2, EWaveStep::Wave);
     SetBoard("r3 y1 M G");
     PeerSends({uint8_t{19}, 0, 1, 500, std::vector{20001, 30001}, SpawnDelaysMs()});
+    BeforeThePeerLeaves();
     peer.LeaveRoom();
     Step(3);
     ASSERT_TRUE(relay->OpponentLeave());
@@ -163,6 +165,7 @@ class OpponentsRejoin : public RelayTest {
 
   /// Of the peer's last spawn, on each board.
   virtual std::vector<int> SpawnDelaysMs() const { return {0, 0}; }
+  virtual void BeforeThePeerLeaves() {}
   virtual void BeforeThePeerReturns() {}
 
   /// Rebuilds the match here from the snapshot, as the peer does.
@@ -230,6 +233,32 @@ TEST_F(OpponentsRejoinWhileEnemiesAreOnTheirWay, SendsASnapshotThatHoldsThem) {
   RebuildFromTheSnapshot();
   EXPECT_TRUE(Match3::Enemies[0]->GetEnemyById(30001));
   EXPECT_TRUE(Match3::Enemies[1]->GetEnemyById(20001));
+}
+
+/// The same, with the peer, the master, a wave ahead of the game when its link broke: the room
+/// counts the enemies still to come of the peer's wave, more than the game's own wave has.
+class OpponentsRejoinFromALaterWave : public OpponentsRejoin {
+ protected:
+  void BeforeThePeerLeaves() override {
+    const DefenceData& stage = CurrentDefenceData();
+    const int own = WaveSystem::Instance()->CurrentWave();
+    int wave = own + 1;
+    while (stage.GetRepeatCount(wave) <= stage.GetRepeatCount(own)) ++wave;
+    peer.SetRoomProperties({{"CW", wave}, {"EC", stage.GetRepeatCount(wave)}});
+    Step(3);
+  }
+};
+
+TEST_F(OpponentsRejoinFromALaterWave, LeavesTheRoomCountingTheEnemiesOfTheWaveThatItNames) {
+  // The returner rebuilds the wave that the room names with the count that it holds, and would
+  // refuse a count that its wave cannot have.
+  const WireTable& room = peer.CurrentRoom()->Properties;
+  ASSERT_TRUE(room.FindAs<int>("CW") && room.FindAs<int>("EC"));
+  const int wave = *room.FindAs<int>("CW");
+  EXPECT_EQ(wave, WaveSystem::Instance()->CurrentWave());
+  EXPECT_THAT(
+      *room.FindAs<int>("EC"),
+      testing::AllOf(testing::Ge(0), testing::Le(CurrentDefenceData().GetRepeatCount(wave))));
 }
 
 /// The same, with a mine thrown here a moment before the peer returns, still flying to the road.

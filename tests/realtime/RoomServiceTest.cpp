@@ -13,6 +13,7 @@
 #include "backend/rooms/EnetRoomServer.h"
 #include "main/EmbeddedRoomTransport.h"
 #include "platform/rooms/EnetRoomTransport.h"
+#include "protocol/MatchRules.h"
 #include "realtime/OutageProxy.h"
 #include "realtime/RoomTestTools.h"
 
@@ -542,6 +543,44 @@ INSTANTIATE_TEST_SUITE_P(
                     ServiceStall{"InsideTheLibrarysCall", true, RoomLinkTimeoutMs + 2500},
                     ServiceStall{"ForSixSeconds", false, 6000}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// The service stands still for 3 s, less than a link lasts unserved, while Ann, the master,
+// announces herself every half second and Bob, who hears none of it, asks for the role every
+// second after the first 1.5 s, as the game does. Both links stay, and the silence was the
+// service's own: everything that waited is taken as said at one moment, and Ann stays master.
+TEST(EnetRoomServerThatStoodStillBriefly, HandsTheMasterRoleToNobodyForASilenceOfItsOwn) {
+  ServiceThatStandsStill rooms(false);
+  const auto [ann, bob] = rooms.Match();
+  const auto announce = [ann] {
+    ann->RaiseEvent(MatchRules::MasterStatusEventCode, {}, EReceivers::Others);
+  };
+  announce();
+  rooms.Serve(50);
+  bob->Heard();
+  const auto start = std::chrono::steady_clock::now();
+  double announced = 0, asked = 1.5;
+  for (;;) {
+    const double elapsed =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (elapsed >= 3) break;
+    if (elapsed >= announced) {
+      announce();
+      announced += 0.5;
+    }
+    if (elapsed >= asked) {
+      bob->SetMasterClient(bob->LocalActorNumber());
+      asked += 1;
+    }
+    rooms.now += 0.001;
+    rooms.ClientsGoOn();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  rooms.Serve(200);
+  EXPECT_THAT(bob->Heard(), testing::Not(testing::Contains(testing::HasSubstr("master"))));
+  EXPECT_THAT(bob->Heard(), testing::Not(testing::Contains(testing::HasSubstr("disconnected"))));
+  ASSERT_TRUE(bob->CurrentRoom());
+  EXPECT_EQ(bob->CurrentRoom()->MasterActorNumber, ann->LocalActorNumber());
+}
 
 // Bob's link broke and Ann plays on alone; then the service stands still for longer than a room
 // is kept. Nobody could speak to it meanwhile, nor come back: the stall makes Ann neither silent

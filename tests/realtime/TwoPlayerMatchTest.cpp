@@ -852,6 +852,24 @@ class TwoPlayerMatch : public testing::Test {
     return text;
   }
 
+  /// A session of the player's account, as another device of theirs signs in.
+  std::string SignInElsewhere(const Player& player) {
+    Json signIn;
+    {
+      BackendDoor door(folder.Path() / "remote.db");
+      signIn = door.SignIn(player.name);
+    }
+    return PostToBackend("/user/init/v2", signIn)["user_init"].GetText("token");
+  }
+
+  /// Asks the backend over HTTP, as a game does, and expects it to agree.
+  Json PostToBackend(std::string_view path, const Json& body) {
+    const auto answer =
+        httplib::Client(backend->Url).Post(std::string(path), body.Dump(), "application/json");
+    EXPECT_TRUE(answer && answer->status == 200) << path << (answer ? answer->body : "");
+    return answer ? Json::Parse(answer->body) : Json();
+  }
+
   /// Each player has won a match against the computer, so that a win now is the second of a
   /// streak, which pays a bonus.
   void ComeWithAWin() {
@@ -875,6 +893,38 @@ class TwoPlayerMatch : public testing::Test {
       ASSERT_LT(turn, 4000);
       winner.client->Do(Format("wait {0}", Turn));
     }
+  }
+
+  /// Who won a versus of two players who each came with a win, and the winner's trophies before.
+  struct StoodStillWin {
+    Player& Winner;
+    Player& Loser;
+    std::string TrophiesBefore;
+  };
+
+  /// Both come with a win to a versus, which the master wins while the loser stands still.
+  StoodStillWin WinAVersusWhileTheLoserStandsStill() {
+    Open({}, RandomDeck(1), RandomDeck(2));
+    ComeWithAWin();
+    const std::map<const Player*, std::string> before = {{&alpha, TopBar(alpha).second},
+                                                         {&beta, TopBar(beta).second}};
+    StartQuickMatch("btnStartPvPMode");
+    Player& winner = IsMaster(alpha) ? alpha : beta;
+    WinWhileTheLoserStandsStill(winner);
+    return {winner, &winner == &alpha ? beta : alpha, before.at(&winner)};
+  }
+
+  /// The win was settled once, as the second of a streak, and the winner's lobby shows what it
+  /// paid, which is given.
+  int64_t ExpectTheLobbyToShowThePay(const StoodStillWin& won) {
+    ExpectOneVersusLostBy(won.Loser.name);
+    BackendDoor door(folder.Path() / "remote.db");
+    const Json match = door.Post("/match/histories",
+                                 Json::Object({{"token", door.LogIn(won.Winner.name)}}))["match"];
+    EXPECT_EQ(match["statistics"]["pvp"].GetInt("current_win_streak"), 2);
+    const int64_t paid = TrophiesWonOver(match, won.Loser);
+    EXPECT_EQ(ToInt(TopBar(won.Winner).second) - ToInt(won.TrophiesBefore), paid);
+    return paid;
   }
 
   /// The trophies that the winner's record of its match against the other player gained. The
@@ -1112,34 +1162,54 @@ TEST_P(TwoPlayerMatchOfEitherClaimFirst, TheWinnersResultAndLobbyShowWhatTheWinP
 
 INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfEitherClaimFirst, testing::Bool());
 
+// The backend stands still, as a process stopped dead does, from the moment the winner's screen
+// ends the match until well after a link would have broken: both claims go out to a backend that
+// does not answer. Once it is back, the win is paid once, both results show what the backend made
+// of the match, and both players go home with no alert on the way.
+TEST_F(TwoPlayerMatch, AVersusClaimedWhileTheBackendStandsStillIsPaidOnceAndShownAsPaid) {
+  // The loser stands still, so that the winner's claim waits for its word when the backend stops.
+  const StoodStillWin won = WinAVersusWhileTheLoserStandsStill();
+  backend->Freeze();
+  // Its clock, which runs on the real one, is not asked to move on while it stands.
+  OnTheRealClock(12, [&] { Both(Format("wait {0}", Turn)); });
+  // Both results wait for their claims.
+  for (const Player* player : {&alpha, &beta}) {
+    EXPECT_EQ(Status(*player), "InGameEnd") << player->name;
+    EXPECT_EQ(ResultFigures(*player).at("txtTrophyTotal"), "") << player->name;
+  }
+  backend->Thaw();
+  std::set<std::string> alerts;
+  const auto noteAlerts = [&] {
+    for (const Player* player : {&alpha, &beta}) {
+      if (const std::string alert = AlertText(*player); !alert.empty()) alerts.insert(alert);
+    }
+  };
+  ASSERT_TRUE(PlayUntil([&] { return noteAlerts(), Status(won.Winner) == "InGameEnd"; }, 10));
+  Both("until PopupDefenceEnd/btnOk 60");
+  const std::string shownOnResult = ResultFigures(won.Winner).at("txtTrophyTotal");
+  ReturnHome();
+  // A win whose claim was answered before the loser's word promised nothing, and the lobby, which
+  // asks again now and then, shows the pay once it is paid.
+  PlayUntil([&] { return noteAlerts(), false; }, 16);
+  EXPECT_THAT(alerts, testing::IsEmpty());
+  const int64_t paid = ExpectTheLobbyToShowThePay(won);
+  EXPECT_GT(paid, 0);
+  EXPECT_THAT(shownOnResult, testing::AnyOf("+0", Format("+{0}", paid)));
+}
+
 TEST_F(TwoPlayerMatch, TheWinnersResultPromisesNothingWhileItsClaimWaitsAndItsLobbyShowsThePay) {
-  Open({}, RandomDeck(1), RandomDeck(2));
-  ComeWithAWin();
-  const std::map<const Player*, std::string> before = {{&alpha, TopBar(alpha).second},
-                                                       {&beta, TopBar(beta).second}};
-  StartQuickMatch("btnStartPvPMode");
-  Player& winner = IsMaster(alpha) ? alpha : beta;
-  Player& loser = &winner == &alpha ? beta : alpha;
   // The loser stands still, so its "lose" comes only after the winner's claim has waited the
   // most that it waits for it: the claim is answered with the account as it stands, which holds
   // no pay yet, and the result shows none.
-  WinWhileTheLoserStandsStill(winner);
-  winner.client->Do("until PopupDefenceEnd/btnOk 60");
-  const std::map<std::string, std::string> result = ResultFigures(winner);
+  const StoodStillWin won = WinAVersusWhileTheLoserStandsStill();
+  won.Winner.client->Do("until PopupDefenceEnd/btnOk 60");
+  const std::map<std::string, std::string> result = ResultFigures(won.Winner);
   EXPECT_EQ(std::vector({result.at("txtStreakCount"), result.at("txtTrophyTotal"),
                          result.at("txtGoldTotal")}),
             std::vector<std::string>({"", "+0", "+0"}));
   ReturnHome();
-  ExpectOneVersusLostBy(loser.name);
   // The loser's word settled the win meanwhile, and the lobby shows what it paid.
-  {
-    BackendDoor door(folder.Path() / "remote.db");
-    const Json match =
-        door.Post("/match/histories", Json::Object({{"token", door.LogIn(winner.name)}}))["match"];
-    EXPECT_EQ(match["statistics"]["pvp"].GetInt("current_win_streak"), 2);
-    EXPECT_EQ(ToInt(TopBar(winner).second) - ToInt(before.at(&winner)),
-              TrophiesWonOver(match, loser));
-  }
+  ExpectTheLobbyToShowThePay(won);
   for (const Player* player : {&alpha, &beta}) ExpectTheTopBarAsHeld(*player);
 }
 
@@ -1505,6 +1575,10 @@ std::string ShownToast(const Player& player) {
   return "";
 }
 
+/// Longer than the first player back waits, two links' time-outs and 2 s, before it says that the
+/// other has lost its connection, with the time the first takes to be back in the room.
+constexpr double StaysAwaySeconds = 2 * RoomLinkTimeoutMs / 1000.0 + 2 + 4;
+
 class TwoPlayerMatchThroughAStalledBackend : public TwoPlayerMatch,
                                              public testing::WithParamInterface<Stall> {};
 
@@ -1567,6 +1641,14 @@ TEST_P(TwoPlayerMatchThroughAStalledBackend, NeitherPlayerLeftSoBothPlayOnToTheM
           << StatusLogs();
     }
   }
+  // A partner who stays away longer than two links' time-outs and a little more is not merely
+  // waiting for the service to let its old link go: the first back is told that it lost its
+  // connection, once, and then that it is back.
+  if (stall.BetaLater >= StaysAwaySeconds) {
+    EXPECT_THAT(told[&alpha], testing::ElementsAre("The other player has lost connection.",
+                                                   "The other player is back."))
+        << StatusLogs();
+  }
   EXPECT_THAT(Settled(), testing::IsEmpty());
   PlayOutToItsOneResult(stall.IsCoOp);
   ExpectScreensThatAgreedAndNoErrors();
@@ -1577,6 +1659,7 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThroughAStalledBackend,
                                          Stall{"VersusBackApart", false, 20, 8},
                                          Stall{"CoOpBackTogether", true, 20, 0},
                                          Stall{"CoOpBackApart", true, 20, 8},
+                                         Stall{"VersusPartnerStaysAway", false, 20, 18},
                                          Stall{"VersusWithAlphasGame", false, 20, 0, 1},
                                          Stall{"CoOpWithAlphasGame", true, 20, 4, 1},
                                          Stall{"VersusOnAMachineThatSlept", false, 20, 0, 2},
@@ -1584,6 +1667,44 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThroughAStalledBackend,
                                          Stall{"VersusForSixSeconds", false, 6, 0},
                                          Stall{"CoOpForSixSeconds", true, 6, 0}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// Alpha's account starts a match against the computer on another device in the middle of the
+// versus. The backend gives the versus up for Alpha, and the room service takes Alpha's game out of
+// its room: the game says at once that the match is over, with what it came to, and goes home,
+// where it was once left to play on alone until the service dropped its link and then to try a
+// rejoin.
+TEST_F(TwoPlayerMatch, AGameWhoseAccountWentToAnotherMatchElsewhereSaysItsMatchIsOverAndGoesHome) {
+  Open();
+  StartQuickMatch("btnStartPvPMode");
+  // Both have played, so that the match is given up rather than undone.
+  MoveAtRest(beta, 3);
+  MoveAtRest(alpha, 3);
+  Play(5);
+  const std::string token = SignInElsewhere(alpha);
+  const std::string other =
+      PostToBackend("/match/create/v2", Json::Object({{"token", token}, {"match_type", "pvp"}}))
+          .GetText("match_id");
+  PostToBackend("/match/ai",
+                Json::Object({{"token", token}, {"match_id", other}, {"match_type", "pvp"}}));
+
+  std::set<std::string> alerts;
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        if (const std::string alert = AlertText(alpha); !alert.empty()) alerts.insert(alert);
+        return Status(alpha) == "Lobby" &&
+               AlertText(alpha).find("already ended") != std::string::npos;
+      },
+      10))
+      << Status(alpha) << "\n"
+      << StatusLogs();
+  // No word of a lost connection or of a rejoin: the game was in no doubt.
+  EXPECT_THAT(alerts, testing::Each(testing::HasSubstr("The match has already ended.")));
+  PressOk(alpha, "PopupAlert");
+  // Beta, who stayed, is told that Alpha left; whatever the match comes to, Alpha won nothing.
+  EXPECT_TRUE(
+      PlayUntil([&] { return ShownToast(beta) == "The other player has left the match."; }, 10));
+  for (const MatchRecord& match : Settled()) EXPECT_EQ(NameOf(match, match.LoserId), "Alpha");
+}
 
 /// The play button of a versus or a co-op quick match.
 class TwoPlayerMatchOfEitherKind : public TwoPlayerMatch,

@@ -20,14 +20,18 @@ class BackendDoor {
 
   /// A session of the account with that nickname.
   std::string LogIn(std::string_view nickname) {
+    return Post("/user/init/v2", SignIn(nickname))["user_init"].GetText("token");
+  }
+
+  /// What the account's own device sends to sign in, to send elsewhere.
+  Json SignIn(std::string_view nickname) {
     const Backend::Player account = AccountOf(nickname);
     const Json platform = account.Platform();
-    return Post("/user/init/v2", Json::Object({{"platform_name", platform.GetText("name")},
-                                               {"platform_id", platform.GetText("id")},
-                                               {"os", account.Device()["os"]},
-                                               {"device_id", account.Device()["device_id"]},
-                                               {"game_version", "1.0.0"}}))["user_init"]
-        .GetText("token");
+    return Json::Object({{"platform_name", platform.GetText("name")},
+                         {"platform_id", platform.GetText("id")},
+                         {"os", account.Device()["os"]},
+                         {"device_id", account.Device()["device_id"]},
+                         {"game_version", "1.0.0"}});
   }
 
   /// Throws on a refusal.

@@ -68,8 +68,9 @@ class GameManager : public SceneSingleton<GameManager> {
   /// a match against the computer or a solo one kept under it, which is paused until
   /// `RejoinOnAiPlay` uncovers it: nothing plays on while the player cannot.
   Task<> ReadyForReset(bool disposeMatch);
-  /// Ends in the match or, with a disconnect claim, in the lobby. One runs at a time.
-  Task<> Rejoin(std::string roomName, bool hasBeenReady);
+  /// Ends in the match or, with a disconnect claim, in the lobby. One runs at a time. A player
+  /// taken out of the room (`isTakenOut`) has no match to go back to, and goes to the lobby.
+  Task<> Rejoin(std::string roomName, bool hasBeenReady, bool isTakenOut = false);
   Task<> RejoinOnAiPlay(bool checkNetwork);
   /// Rebuilds the match from the snapshot of the player who stayed, and leaves it paused.
   Task<> RejoinInGame(std::shared_ptr<Match3RejoinData> snapshot);
@@ -107,7 +108,7 @@ class GameManager : public SceneSingleton<GameManager> {
   void HoldLocalMatch();
   Task<> ShowRejoinScreen();
   Task<> TakeMatchDown();
-  Task<> RunRejoin(std::string roomName, bool hasBeenReady);
+  Task<> RunRejoin(std::string roomName, bool hasBeenReady, bool isTakenOut);
 
   bool _focusedOutWhileInGame = false;
   /// A local match paused while the loading view covers it, to go on once it is uncovered.

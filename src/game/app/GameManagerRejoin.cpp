@@ -139,21 +139,23 @@ Task<> GameManager::TakeMatchDown() {
   LoadingView::Instance()->UpdateStep(Step::DisposeMatch3);
 }
 
-Task<> GameManager::Rejoin(std::string roomName, bool hasBeenReady) {
-  if (!_rejoin.IsRunning()) _rejoin = RunRejoin(std::move(roomName), hasBeenReady);
+Task<> GameManager::Rejoin(std::string roomName, bool hasBeenReady, bool isTakenOut) {
+  if (!_rejoin.IsRunning()) _rejoin = RunRejoin(std::move(roomName), hasBeenReady, isTakenOut);
   return _rejoin;
 }
 
-Task<> GameManager::RunRejoin(std::string roomName, bool hasBeenReady) {
+Task<> GameManager::RunRejoin(std::string roomName, bool hasBeenReady, bool isTakenOut) {
   if (!hasBeenReady) ReadyForReset(true);
   co_await WaitFor([this] { return !_disposal.IsRunning(); });
   co_await ReleaseUnusedResources();
   co_await WaitSeconds(RejoinSettleSeconds);
 
-  LoadingView::Instance()->UpdateStep(GaugeWaitingForNetwork);
-  co_await NetworkHelper::WaitForInternetAvailable(true, false);
-  LoadingView::Instance()->UpdateStep(GaugeRejoiningRoom);
-  if (co_await Server::Instance()->Relay->TryRejoin(roomName)) co_return;
+  if (!isTakenOut) {
+    LoadingView::Instance()->UpdateStep(GaugeWaitingForNetwork);
+    co_await NetworkHelper::WaitForInternetAvailable(true, false);
+    LoadingView::Instance()->UpdateStep(GaugeRejoiningRoom);
+    if (co_await Server::Instance()->Relay->TryRejoin(roomName)) co_return;
+  }
 
   // A match held for the rejoin goes now.
   if (Match3::Initialized) co_await ReadyForReset(true);

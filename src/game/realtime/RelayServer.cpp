@@ -236,6 +236,20 @@ void RelayServer::OnPlayerLeftRoom(const RoomPlayer& player) {
   OnOpponentGoneBeforeMatch(false);
 }
 
+void RelayServer::OnTakenOutOfRoom() {
+  // The player's account has gone on to another match, from another device or on another link of
+  // this one's, and the backend has given this one up or undone it. Nothing said in the room
+  // reaches anyone now, and the service drops a link that stays in no room; the match is over
+  // here, and its claim tells what the backend made of it. In the lobby the link is dropped in
+  // time, and that says that the search is over.
+  LogStatus("[RelayServer] OnTakenOutOfRoom => the account went on to another match");
+  if (GameManager::Instance()->IsLobby() && !_rejoinRun.IsRunning()) return;
+  if (_rejoinRun.IsRunning()) return EndRejoinAttempt(RejoinResult::Fail);
+  const std::string room = _currentRoomName;
+  LeaveRoom(true);
+  if (!GameManager::Instance()->HasEnded()) GameManager::Instance()->Rejoin(room, false, true);
+}
+
 void RelayServer::OnOpponentGoneBeforeMatch(bool createsRoom) {
   _isReadyForGame = false;
   // After a refusal the search popup is gone, so no search may go on behind the player's back.

@@ -279,9 +279,15 @@ void RoomClient::Handle(const EntryFailed& message) {
 }
 
 void RoomClient::Handle(const RoomMessage::LeaveRoom&) {
-  if (_state != EClientState::Leaving) return;
-  _state = EClientState::ConnectedToMasterServer;
-  Notify(&IRoomListener::OnLeftRoom);
+  if (_state == EClientState::Leaving) {
+    _state = EClientState::ConnectedToMasterServer;
+    Notify(&IRoomListener::OnLeftRoom);
+  } else if (_state == EClientState::Joined) {
+    Log::Warning("[RoomClient] The service took this client out of its room");
+    ForgetRoom();
+    _state = EClientState::ConnectedToMasterServer;
+    Notify(&IRoomListener::OnTakenOutOfRoom);
+  }
 }
 
 void RoomClient::Handle(const PlayerEntered& message) {

@@ -22,6 +22,9 @@ class IRoomListener {
   virtual void OnJoinRoomFailed(int code, const std::string& message) {}
   virtual void OnJoinRandomFailed(int code, const std::string& message) {}
   virtual void OnLeftRoom() {}
+  /// The service took this client out of its room unasked, as it does a player whose account has
+  /// gone on to another match: the client is in no room from here on.
+  virtual void OnTakenOutOfRoom() {}
 
   virtual void OnPlayerEnteredRoom(const RoomPlayer& player) {}
   virtual void OnPlayerLeftRoom(const RoomPlayer& player) {}

@@ -74,6 +74,7 @@ void WaveSystem::ClearData() {
   LastGameWave = _currentWave;
   RemovedBossCount = 0;
   _currentWave = 0;
+  _enemiesToCome = 0;
   _mastersWave = 0;
   _mastersPhase = 0;
   _phaseIndex = 0;
@@ -180,6 +181,7 @@ Routine WaveSystem::WaveRoutine(bool rejoin) {
     ServerCheck::ReportNewWave(_currentWave);
     const WaveEnemyInfo info = GetEnemyInfoAt(_currentWave, rejoin);
     const bool isBossWave = isCoopStyle && EnemyDataExtensions::IsBoss(info.EnemyData.Type);
+    _enemiesToCome = isBossWave ? 0 : info.AllEnemyCount;
     if (!isBossWave) {
       _spawnRoutine = SpawnRoutine(info);
     } else if (!rejoin) {
@@ -229,8 +231,10 @@ bool WaveSystem::OnMastersWave(int wave) {
 }
 
 void WaveSystem::RestateWaves() {
-  RelayHelper::SetRoomProperty(
-      WireTable{{Key::CurrentPhase, _phaseIndex}, {Key::CurrentWave, _currentWave}}, false);
+  RelayHelper::SetRoomProperty(WireTable{{Key::CurrentPhase, _phaseIndex},
+                                         {Key::CurrentWave, _currentWave},
+                                         {Key::CurrentWaveEnemyCount, _enemiesToCome}},
+                               false);
 }
 
 Routine WaveSystem::WaitForRestoredEnemies() { co_await WaitSeconds(RestoreSeconds); }
@@ -254,8 +258,8 @@ Routine WaveSystem::SpawnRoutine(WaveEnemyInfo info) {
                         : SaturateToInt(enemy.Hp + int64_t{info.EnemyHpDelta} * spawned);
     enemy.OriginHp = enemy.Hp;
     SpawnEnemy(_currentWave, enemy, info.Delay);
-    RelayHelper::SetRoomProperty(Key::CurrentWaveEnemyCount, info.AllEnemyCount - spawned - 1,
-                                 true);
+    _enemiesToCome = info.AllEnemyCount - spawned - 1;
+    RelayHelper::SetRoomProperty(Key::CurrentWaveEnemyCount, _enemiesToCome, true);
 
     // The challenge is scored by time, so late wake-ups must not add up.
     const double wakeUp = Time::Now() + info.Delay - catchUp;

@@ -37,9 +37,11 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   void SetWaveStepByRoomProperty(int groupId, EStep step);
   /// The room says that the master has begun `wave`; false for a wave beyond belief.
   bool OnMastersWave(int wave);
-  /// Says again in the room which wave and phase this side is at, as a new master, or as the side
-  /// that sends a returning player the match, whatever its role: what the last master wrote last
-  /// may have been lost with its link, and the returner and the other side go by the room.
+  /// Says again in the room which wave and phase this side is at, and how many of the wave's
+  /// enemies it has still to bring, as a new master, or as the side that sends a returning player
+  /// the match, whatever its role: what the last master wrote last may have been lost with its
+  /// link, or be of another wave than this side's, and the returner and the other side go by the
+  /// room.
   void RestateWaves();
 
   /// Picks the versus phase's boss, shows the roulette and starts the countdown. Calls back when
@@ -132,6 +134,8 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   Task<> GoToNextPhase();
 
   int _currentWave = 0;
+  /// The enemies of the current wave still to come on this side, as the room's count has them.
+  int _enemiesToCome = 0;
   /// As the room last told it, with the phase that the room held then: versus counts its waves
   /// anew in each phase.
   int _mastersWave = 0;

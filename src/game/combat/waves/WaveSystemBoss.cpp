@@ -172,7 +172,8 @@ Task<> WaveSystem::StartBossStep(EEnemyType type, DefenceEnemyBossData data) {
   StopWaves();
   IsPaused = true;
   SetStep(EStep::BossAssemble);
-  RelayHelper::SetRoomProperty(Key::CurrentWaveEnemyCount, 0, true);
+  _enemiesToCome = 0;
+  RelayHelper::SetRoomProperty(Key::CurrentWaveEnemyCount, _enemiesToCome, true);
 
   const std::vector<int> remainHp = co_await DisplayEnemyAssemble(type, data.Hp);
   if (remainHp.empty() || IsGameOver()) co_return;
