@@ -357,6 +357,44 @@ TEST_F(EnemyTest, TheAuthoritysHitsThatOvertakeTheirSpawnLandOnceItStands) {
   EXPECT_GT(boss->EnemyData.Hp, 4000 - 5);
 }
 
+// An enemy made from the authority's word of it, by a return's snapshot or a detail, stands with
+// the hit points it had when that word was sent: the hits that came before it are in them and do
+// not land again, and those that come while its object is still being made land once it stands.
+TEST_F(EnemyTest, AnEnemyMadeAsTheAuthorityHadItTakesTheHitsThatComeWhileItIsMadeOnce) {
+  StartMatch(EGameType::Pvp);
+  GameConfig::LocalTest = false;
+  const auto hit = [](int id, int damage) {
+    Match3::Enemies[1]->Hit_RPC(1, id, damage, 1, 0, -1, false, false, false);
+  };
+  struct Case {
+    const char* Name;
+    int HitsBefore, HitsWhileMade;
+  };
+  int id = 20200;
+  for (const Case& test : {Case{"none", 0, 0}, Case{"before it is made", 3, 0},
+                           Case{"while it is made", 0, 2}, Case{"both", 2, 2}}) {
+    SCOPED_TRACE(test.Name);
+    ++id;
+    for (int i = 0; i < test.HitsBefore; ++i) hit(id, 34);
+    const Task<> made = Match3::Enemies[1]->CreateEnemy(0, {BossMeteo, 4000}, id, {56, 900});
+    for (int i = 0; i < test.HitsWhileMade; ++i) hit(id, 34);
+    Await(made);
+    const Ref<EnemyObject> boss = Match3::Enemies[1]->GetEnemyById(id);
+    ASSERT_TRUE(boss);
+    EXPECT_EQ(boss->EnemyData.Hp, 4000 - 34 * test.HitsWhileMade);
+    // Nor does anything land later, as a spawn under its id would.
+    RunFor(0.5);
+    EXPECT_EQ(boss->EnemyData.Hp, 4000 - 34 * test.HitsWhileMade);
+  }
+  // A kill that comes while it is made ends it as one; left standing, it walked on here alone.
+  const Task<> made = Match3::Enemies[1]->CreateEnemy(0, {BossMeteo, 100}, 20300, {56, 900});
+  Match3::Enemies[1]->Hit_RPC(1, 20300, 100, 1, 0, -1, false, true, false);
+  Await(made);
+  RunFor(2);
+  EXPECT_FALSE(std::ranges::any_of(Match3::Enemies[1]->Enemies,
+                                   [](const Ref<EnemyObject>& each) { return each->Id == 20300; }));
+}
+
 TEST_F(EnemyTest, AKillThatOvertakesItsSpawnLeavesNothingBehind) {
   SetEnemyInfo(BossMeteo, R"({"time":"0"})");
   StartMatch(EGameType::CoOp);
