@@ -177,10 +177,12 @@ struct GameServer::State {
     return LastTime = host + ClockLead;
   }
 
-  /// Runs `work` in one transaction, which an exception rolls back.
+  /// Runs `work` in one transaction, which an exception rolls back. `isStampedAlways` stores the
+  /// time even when nothing else changed, since the answer tells it.
   template <typename Work>
-  auto Transact(Work work, std::string_view caller = {}) {
+  auto Transact(Work work, std::string_view caller = {}, bool isStampedAlways = true) {
     Transaction transaction(Db);
+    const int64_t changes = Db.Changes();
     Request request(Db, Sheets, Random, Tokens, Now());
     request.RunId = RunId;
     request.Caller = caller;
@@ -191,7 +193,7 @@ struct GameServer::State {
     auto result = work(request);
     if (!request.HeldMatchId.empty()) Held = {request.HeldMatchId, request.Me().Id};
     request.SavePlayers();
-    Db.SetMeta("time", request.Now);
+    if (isStampedAlways || Db.Changes() != changes) Db.SetMeta("time", request.Now);
     transaction.Commit();
     if (!request.Withdrawals.empty()) {
       const std::lock_guard lock(WithdrawalsMutex);
@@ -213,7 +215,11 @@ struct GameServer::State {
     --HooksWaiting;
     const ScopeGuard told([this] { HookDone.notify_all(); });
     try {
-      const int result = Transact(work);
+      // A question that changed nothing writes nothing: the room service asks on every entry and
+      // check, a crowd as fast as its allowance lets it, and each time stored would be a commit
+      // of the log's pages, which pile up towards a commit that writes them into the file itself,
+      // under this lock.
+      const int result = Transact(work, {}, false);
       RoomNews.notify_all();
       return result;
     } catch (const Refusal& refusal) {

@@ -7,6 +7,8 @@
 #include "base/Text.h"
 #include "support/TemporaryFolder.h"
 
+#include <sqlite3.h>
+
 #include <random>
 #include <thread>
 
@@ -473,6 +475,38 @@ TEST_F(MatchTest, TheHistoryListsMatchesByWhenTheyBeganWhenEverTheyWereSettled) 
     listed.push_back(history.GetText("match_id") + " " + history.GetText("match_result"));
   }
   EXPECT_THAT(listed, testing::ElementsAre(third + " win", second + " lose", first + " win"));
+}
+
+TEST_F(MatchTest, QuestionsOfTheRoomServiceThatChangeNothingWriteNothing) {
+  // The room service asks on every entry and check, a crowd as fast as each may: each question
+  // stored the time all the same, a commit to the log apiece under the game server's lock.
+  const Testing::TemporaryFolder folder;
+  options.Database = folder.Path() / "backend.db";
+  Start();
+  const User carl = LogIn("carl");
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((folder.Path() / "backend.db").c_str(), &other), SQLITE_OK);
+  // Moves whenever another connection commits a change.
+  const auto written = [other] {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(other, "PRAGMA data_version", -1, &statement, nullptr);
+    sqlite3_step(statement);
+    const int64_t version = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return version;
+  };
+  const int64_t before = written();
+  for (int question = 0; question < 20; ++question) {
+    now += 1000;
+    EXPECT_NE(server->OnRoomCreated({"m00000000000000ff", carl.Id, "pvp"}), 0);
+    EXPECT_FALSE(server->Authenticate(carl.Id, "forged"));
+    EXPECT_TRUE(server->HasAccount(carl.Id));
+  }
+  EXPECT_EQ(written(), before);
+  // One that does change something is stored.
+  Create(carl, "pvp");
+  EXPECT_NE(written(), before);
+  sqlite3_close(other);
 }
 
 // Match after match against the computer is a request or two each, and each was kept for a month.

@@ -319,7 +319,9 @@ TEST_F(EnemyTest, TheAuthoritysKillIsPaidOnceHereThoughThisSideHadEndedTheEnemyF
 // The authority's hits that come before the enemy's spawn arrives here, or while its object is
 // still being made, land on it once it stands, each once and in their order: a boss is under fire
 // on the authority's road as it takes it, and the copy here stood as many hit points above it for
-// good. Those that come as it stands, and a spawn that comes first, are as before.
+// good. Those that come as it stands, and a spawn that comes first, are as before. An enemy made
+// from the authority's word of it (a return's snapshot, a detail) carries the hit points it had
+// when that word was sent: the hits before it are in them, and only those while it is made land.
 TEST_F(EnemyTest, TheAuthoritysHitsThatOvertakeTheirSpawnLandOnceItStands) {
   StartMatch(EGameType::Pvp);
   GameConfig::LocalTest = false;
@@ -331,22 +333,35 @@ TEST_F(EnemyTest, TheAuthoritysHitsThatOvertakeTheirSpawnLandOnceItStands) {
     int HitsBefore, HitsWhileMade;
   };
   int id = 20100;
-  for (const Case& test : {Case{"none early", 0, 0}, Case{"before the spawn", 3, 0},
-                           Case{"while it is made", 0, 2}, Case{"both", 2, 2}}) {
-    SCOPED_TRACE(test.Name);
-    ++id;
-    for (int i = 0; i < test.HitsBefore; ++i) hit(id, 34);
-    const Task<> spawn = Match3::Enemies[1]->SpawnEnemy(0, {BossMeteo, 4000}, id);
-    for (int i = 0; i < test.HitsWhileMade; ++i) hit(id, 34);
-    Await(spawn);
-    const Ref<EnemyObject> boss = Match3::Enemies[1]->GetEnemyById(id);
-    ASSERT_TRUE(boss);
-    hit(id, 100);
-    EXPECT_EQ(boss->EnemyData.Hp, 4000 - 34 * (test.HitsBefore + test.HitsWhileMade) - 100);
-    // Nothing lands twice.
-    RunFor(0.5);
-    EXPECT_EQ(boss->EnemyData.Hp, 4000 - 34 * (test.HitsBefore + test.HitsWhileMade) - 100);
+  for (const bool isSpawn : {true, false}) {
+    for (const Case& test : {Case{"none early", 0, 0}, Case{"before the spawn", 3, 0},
+                             Case{"while it is made", 0, 2}, Case{"both", 2, 2}}) {
+      SCOPED_TRACE(Format("{0} {1}", isSpawn ? "spawned" : "made as it stood", test.Name));
+      ++id;
+      for (int i = 0; i < test.HitsBefore; ++i) hit(id, 34);
+      const Task<> made =
+          isSpawn ? Match3::Enemies[1]->SpawnEnemy(0, {BossMeteo, 4000}, id)
+                  : Match3::Enemies[1]->CreateEnemy(0, {BossMeteo, 4000}, id, {56, 900});
+      for (int i = 0; i < test.HitsWhileMade; ++i) hit(id, 34);
+      Await(made);
+      const Ref<EnemyObject> boss = Match3::Enemies[1]->GetEnemyById(id);
+      ASSERT_TRUE(boss);
+      hit(id, 100);
+      const int landed = test.HitsWhileMade + (isSpawn ? test.HitsBefore : 0);
+      EXPECT_EQ(boss->EnemyData.Hp, 4000 - 34 * landed - 100);
+      // Nothing lands twice.
+      RunFor(0.5);
+      EXPECT_EQ(boss->EnemyData.Hp, 4000 - 34 * landed - 100);
+    }
   }
+  // A kill that comes while it is made as it stood ends it as one; left standing, it walked on
+  // here alone.
+  const Task<> killed = Match3::Enemies[1]->CreateEnemy(0, {BossMeteo, 100}, 20300, {56, 900});
+  Match3::Enemies[1]->Hit_RPC(1, 20300, 100, 1, 0, -1, false, true, false);
+  Await(killed);
+  RunFor(2);
+  EXPECT_FALSE(std::ranges::any_of(Match3::Enemies[1]->Enemies,
+                                   [](const Ref<EnemyObject>& each) { return each->Id == 20300; }));
   // Hits for an id that never comes hold no more than a bounded record.
   for (int other = 0; other < 5000; ++other) hit(29000 + other % 900, 1);
   const Task<> late = Match3::Enemies[1]->SpawnEnemy(0, {BossMeteo, 4000}, 29899);

@@ -180,14 +180,18 @@ class HostileRoomService : public RelayTest, public testing::WithParamInterface<
   /// Neither crashed nor stuck: within the longest of an opponent's pauses the match plays on
   /// and follows the master's waves, or has ended, or is gone; or this client has taken its link
   /// for broken, as it does with an answer to an entry it never asked for, and is on its way back
-  /// into the room (the rejoin's own tests, with a lobby that this match lacks, follow that way).
+  /// into the room; or the service took it out of the room, and it is on its way home with the
+  /// match over (the rejoin's own tests, and the two-player test of an account gone to another
+  /// match, with a lobby that this match lacks, follow those ways).
   void ExpectNotStuck() {
     const auto isSettled = [this] {
       const EStatus status = GameManager::Instance()->Status;
       return status == EStatus::InGamePlaying || status == EStatus::InGameEnd ||
-             status == EStatus::Lobby || relay->IsTryingReconnect() || brokenLinks > 0;
+             status == EStatus::Lobby || relay->IsTryingReconnect() || brokenLinks > 0 ||
+             takenOut > 0;
     };
     EXPECT_TRUE(RunUntil(isSettled, 30)) << EnumName(GameManager::Instance()->Status);
+    if (takenOut > 0) return;
     if (GameManager::Instance()->Status != EStatus::InGamePlaying) return;
     const int wave = WaveSystem::Instance()->CurrentWave();
     // This side follows the master's waves, which the peer turns as the master does.
@@ -206,14 +210,18 @@ class HostileRoomService : public RelayTest, public testing::WithParamInterface<
   RoomInfo room;
   /// Links that this client dropped for what the service said.
   int brokenLinks = 0;
+  /// Times the service took this client out of its room unasked.
+  int takenOut = 0;
 };
 
 TEST_P(HostileRoomService, SaysNothingThatCrashesTheGameOrHoldsItsMatch) {
   for (ToClient& message : HostileMessages(GetParam())) {
     link->Injected.push_back(std::move(message));
     const int departures = Rooms().IsOffline() ? 0 : 1;
+    const bool wasInTheRoom = Rooms().CurrentRoom() != nullptr;
     Step(1);
     if (departures && Rooms().IsOffline()) ++brokenLinks;
+    if (wasInTheRoom && !Rooms().IsOffline() && !Rooms().CurrentRoom()) ++takenOut;
   }
   Step(5);
   ExpectNotStuck();

@@ -431,6 +431,53 @@ TEST_F(ReturnersRebuild, TakesOneSnapshotHoweverOftenItComesAndLosesNothingAfter
   EXPECT_THAT(missing, testing::IsEmpty()) << "of " << spawned.size();
 }
 
+// The hits of the one who stayed on an enemy that this side rebuilds land on it once, whenever they
+// come: those dealt before its snapshot are in the hit points it carries, and those dealt after it,
+// while the enemies here are still being made, land once they stand. Kept for an enemy not yet
+// made and never landed, the copy here stood above the other's for good.
+TEST_F(ReturnersRebuild, LandsEachHitOfTheOneWhoStayedOnceOnTheEnemiesItRebuilds) {
+  using SubId = RaiseMatch3EventSubIds;
+  constexpr int Boss = Bosses[0].second;
+  constexpr int Damage = 34;
+  const auto hit = [&] {
+    peer.RaiseEvent(
+        RaiseEventIds::Match3CustomEvent,
+        HitEnemyEvent::Create(SubId::HitEnemy, 0, Boss, {.AttackDamage = Damage}, false, false),
+        EReceivers::Others);
+  };
+  struct Case {
+    const char* Name;
+    int Before, WithTheSnapshot, EachFrame;
+  };
+  for (const Case& test :
+       {Case{"none", 0, 0, 0}, Case{"before the snapshot", 3, 0, 0},
+        Case{"with the snapshot", 0, 2, 0}, Case{"each frame", 0, 0, 1}, Case{"all", 2, 2, 1}}) {
+    SCOPED_TRACE(test.Name);
+    const Task<bool> rejoin = relay->TryRejoin("theirs");
+    ASSERT_TRUE(RunUntil(RelayNetwork::InRoom, 5));
+    for (int i = 0; i < test.Before; ++i) hit();
+    Step();
+    peer.RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                    RejoinMatch3Event::Create(SubId::RejoinMatch3Game, snapshot),
+                    EReceivers::Others);
+    int after = 0;
+    for (; after < test.WithTheSnapshot; ++after) hit();
+    // Every frame until a few after the rebuild ends.
+    for (int framesAfter = 0; framesAfter < 5;) {
+      for (int i = 0; i < test.EachFrame; ++i, ++after) hit();
+      Step();
+      if (!rejoin.IsRunning()) ++framesAfter;
+    }
+    EXPECT_TRUE(Await(rejoin));
+    RunFor(0.5);
+    const Ref<EnemyObject> boss = Match3::Enemies[1]->GetEnemyById(Boss);
+    ASSERT_TRUE(boss);
+    EXPECT_EQ(boss->EnemyData.Hp, 100'000 - Damage * after) << "of " << after << " after";
+    relay->LeaveRoom(true);
+    RunFor(0.1);
+  }
+}
+
 /// Whether this side's own match has been rebuilt from a snapshot before, in either kind of match.
 class PartnerDrop : public RelayTest,
                     public testing::WithParamInterface<std::tuple<EGameType, bool>> {

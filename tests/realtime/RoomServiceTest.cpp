@@ -596,8 +596,15 @@ TEST(EnetRoomServer, AStallLongerThanARoomIsKeptEndsNobodysMatch) {
   rooms.Serve(20);
 
   rooms.StandStill(RoomLinkTimeoutMs + 2500, 1);
+  // Ann's side of the link finds it broken at its next resend past the time-out, which a loaded
+  // machine can put off; the service stands still until then, a little longer at most.
+  auto annHeard = ann->Heard();
+  for (int more = 0; more < 20 && annHeard.empty(); ++more) {
+    rooms.StandStill(500, 1);
+    annHeard = ann->Heard();
+  }
   ASSERT_GT(rooms.now, Backend::RoomService::DroppedMatchSeconds + 100);
-  EXPECT_THAT(ann->Heard(), ElementsAre("disconnected ConnectionLost"));
+  EXPECT_THAT(annHeard, ElementsAre("disconnected ConnectionLost"));
   rooms.Serve(1);
   ASSERT_THAT(rooms.hooks.Departures, ElementsAre("room bob", "room ann"));
 

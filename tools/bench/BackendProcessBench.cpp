@@ -124,12 +124,15 @@ double ProcessMegabytes(pid_t id, std::string_view field) {
 }
 
 /// Arguments: the crowd's networks, one signed-in player each, the packets of each of their
-/// bursts, every 10 ms, and the seconds that the pair plays.
+/// bursts, every 10 ms, the seconds that the pair plays, and 1 for a crowd of strangers, whose
+/// hellos give nobody's token: each link is dropped at its hello and comes back at once, so that
+/// all the crowd asks is the questions of hellos, which no allowance bounds.
 void BackendUnderACrowdOfQuestions(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
   const ScratchFolder scratch;
   const std::filesystem::path& folder = scratch.Path;
   const auto networks = static_cast<size_t>(state.range(0));
+  const bool isStrangers = state.range(3) != 0;
   for (auto _ : state) {
     std::optional<BackendProcess> backend;
     backend.emplace(folder);
@@ -157,15 +160,20 @@ void BackendUnderACrowdOfQuestions(benchmark::State& state) {
         std::this_thread::sleep_until(std::max(tick + PingGap, Clock::now()));
       }
     });
-    const Testing::RoomFlood flood{.Port = rooms,
-                                   .Networks = networks,
-                                   .PacketsPerBurst = static_cast<int>(state.range(1)),
-                                   .CrowdThreads = 3,
-                                   .Play = std::chrono::seconds(state.range(2)),
-                                   .CrowdMember = [&](size_t index) { return crowd[index]; },
-                                   .Host = host,
-                                   .Guest = guest,
-                                   .RoomName = match};
+    const Testing::RoomFlood flood{
+        .Port = rooms,
+        .Networks = networks,
+        .PacketsPerBurst = static_cast<int>(state.range(1)),
+        .CrowdThreads = 3,
+        .Play = std::chrono::seconds(state.range(2)),
+        .CrowdMember =
+            [&](size_t index) {
+              return isStrangers ? Testing::RoomFlood::Identity{crowd[index].UserId, "nobody's"}
+                                 : crowd[index];
+            },
+        .Host = host,
+        .Guest = guest,
+        .RoomName = match};
     const Testing::RoomFlood::Report report = flood.Run();
     isDone = true;
     pinger.join();
@@ -272,10 +280,11 @@ BENCHMARK(BackendUnderACrowdOfRequests)
     ->UseRealTime();
 
 BENCHMARK(BackendUnderACrowdOfQuestions)
-    ->Args({0, 5, 8})
-    ->Args({250, 5, 8})
-    ->Args({250, 20, 8})
-    ->Args({250, 5, 40})
+    ->Args({0, 5, 8, 0})
+    ->Args({250, 5, 8, 0})
+    ->Args({250, 20, 8, 0})
+    ->Args({250, 5, 40, 0})
+    ->Args({250, 5, 8, 1})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

@@ -144,6 +144,31 @@ std::optional<double> Ping(uint16_t port) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+/// An honest ping every 50 ms for `run`: how long each answered one waited, sorted, and how many
+/// went unanswered.
+struct Pings {
+  std::vector<double> Waits;
+  int Unanswered = 0;
+
+  Pings(uint16_t port, Clock::duration run) {
+    for (const auto end = Clock::now() + run; Clock::now() < end;) {
+      if (const std::optional<double> wait = Ping(port)) {
+        Waits.push_back(*wait);
+      } else {
+        ++Unanswered;
+      }
+      std::this_thread::sleep_for(PingGap);
+    }
+    std::ranges::sort(Waits);
+  }
+
+  void Report(benchmark::State& state) const {
+    state.counters["unanswered"] = Unanswered;
+    state.counters["ping_p50_ms"] = Waits.empty() ? 0 : Waits[Waits.size() / 2];
+    state.counters["ping_max_ms"] = Waits.empty() ? 0 : Waits.back();
+  }
+};
+
 void HttpFrontUnderSlowSenders(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
   const auto slowness = static_cast<ESlowness>(state.range(0));
@@ -185,23 +210,11 @@ void HttpFrontUnderSlowSenders(benchmark::State& state) {
       }
       for (const Sender& sender : senders) close(sender.Socket);
     });
-    std::vector<double> waits;
-    int unanswered = 0;
-    for (const auto end = Clock::now() + Run; Clock::now() < end;) {
-      if (const std::optional<double> wait = Ping(front.Port())) {
-        waits.push_back(*wait);
-      } else {
-        ++unanswered;
-      }
-      std::this_thread::sleep_for(PingGap);
-    }
+    const Pings pings(front.Port(), Run);
     isDone = true;
     flood.join();
-    std::ranges::sort(waits);
-    state.counters["pings"] = static_cast<double>(waits.size());
-    state.counters["unanswered"] = unanswered;
-    state.counters["ping_p50_ms"] = waits.empty() ? 0 : waits[waits.size() / 2];
-    state.counters["ping_max_ms"] = waits.empty() ? 0 : waits.back();
+    state.counters["pings"] = static_cast<double>(pings.Waits.size());
+    pings.Report(state);
     state.counters["closed_and_back"] = static_cast<double>(reconnects);
     state.counters["growth_mb"] = peakMegabytes - startMegabytes;
     state.counters["tcp_growth_mb"] = peakTcpMegabytes - startTcpMegabytes;
@@ -211,6 +224,45 @@ void HttpFrontUnderSlowSenders(benchmark::State& state) {
 BENCHMARK(HttpFrontUnderSlowSenders)
     ->ArgName("slowness")
     ->DenseRange(0, static_cast<int>(ESlowness::NeverReads))
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+/// Whether the room service's going first can hold requests off: its thread asks the game server
+/// back to back, as a turn does the questions of every hello that came meanwhile (a hello's is
+/// bounded by no allowance), while an honest client pings every 50 ms. Arguments: 0 for the pings
+/// alone, 1 for the hellos of an account, 2 for those of strangers, whose tokens are nobody's.
+/// Measured: how long the pings wait, and how many questions are asked a second.
+void HttpFrontBehindQuestionsBackToBack(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const bool isAsking = state.range(0) != 0;
+  const bool isStranger = state.range(0) == 2;
+  for (auto _ : state) {
+    ScratchServer scratch;
+    const HttpFront front(scratch.Server, "127.0.0.1", 0);
+    const Guest player = LogIn(scratch.Server, "asked");
+    std::atomic<bool> isDone = false;
+    std::atomic<size_t> asked = 0;
+    std::thread roomService([&] {
+      while (isAsking && !isDone) {
+        scratch.Server.Authenticate(player.Id, isStranger ? "nobody's" : player.Token);
+        ++asked;
+      }
+    });
+    const auto begun = Clock::now();
+    const Pings pings(front.Port(), std::chrono::seconds(5));
+    isDone = true;
+    roomService.join();
+    state.counters["questions_per_s"] =
+        static_cast<double>(asked) / std::chrono::duration<double>(Clock::now() - begun).count();
+    pings.Report(state);
+    state.counters["ping_p99_ms"] =
+        pings.Waits.empty() ? 0 : pings.Waits[pings.Waits.size() * 99 / 100];
+  }
+}
+
+BENCHMARK(HttpFrontBehindQuestionsBackToBack)
+    ->ArgName("asking")
+    ->DenseRange(0, 2)
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

@@ -124,9 +124,14 @@ void Match3EnemyController::LandEarlyHits(const Ref<EnemyObject>& enemy) {
 Task<> Match3EnemyController::CreateEnemy(int waveId, EnemyData data, int sharedId, Vec2 position) {
   ++_creationsUnderWay;
   const ScopeGuard arrived([this] { --_creationsUnderWay; });
+  // It stands as the authority had it when it told of it, so the hits that came before are in its
+  // hit points; those that come while its object is made land once it stands, and a kill ends it.
+  std::erase_if(_hitsBeforeSpawn, [&](const EarlyHit& early) { return early.EnemyId == sharedId; });
+  std::erase(_removedEnemiesBeforeSpawn, sharedId);
   const Ref<EnemyObject> enemy = co_await Match3Pool::Enemy()->Get(data.Type);
   if (!enemy) co_return;
   enemy->Init(GroupId, waveId, data, sharedId);
+  if (Holds(_removedEnemiesBeforeSpawn, sharedId)) co_return enemy->SetDestroy(true);
   enemy->GetNode()->SetLocalPosition({position, 0});
   // Counted from segment 0, the corners ahead would turn it the wrong way, and the end of the road
   // would hold it a frame for each corner it never came to.
@@ -135,6 +140,7 @@ Task<> Match3EnemyController::CreateEnemy(int waveId, EnemyData data, int shared
       {position, LineUtil::GetProgressDepth(position, GroupId, lineIndex)});
   Match3EnemyMoveController::FaceAlong(*enemy, lineIndex, 0);
   Add(enemy, lineIndex);
+  LandEarlyHits(enemy);
 }
 
 void Match3EnemyController::Add(Ref<EnemyObject> enemy, int lineIndex) {
