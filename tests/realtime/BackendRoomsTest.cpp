@@ -693,8 +693,15 @@ TEST_P(BackendRoomsElsewhere, APlayerWhoGoesToAnotherMatchPlaysNoMoreInTheRoomOf
     case EElsewhere::MakesAnother: enterOther(again, eve); break;
     case EElsewhere::JoinsAnother: enterOther(eve, again); break;
   }
-  Settle([&] { return bob.Link->HasHeard<PlayerLeft>(); });
-  EXPECT_TRUE(bob.Link->HasHeard<PlayerLeft>());
+  // Bob, whose start her match against the computer undid, is taken out of the room before her:
+  // nobody starts that match with him now, and his game searches on.
+  const bool isBobTakenOut = gone.Way == EElsewhere::AgainstTheComputer;
+  Settle([&] {
+    return isBobTakenOut ? bob.Link->HasHeard<RoomMessage::LeaveRoom>()
+                         : bob.Link->HasHeard<PlayerLeft>();
+  });
+  EXPECT_TRUE(isBobTakenOut ? bob.Link->HasHeard<RoomMessage::LeaveRoom>()
+                            : bob.Link->HasHeard<PlayerLeft>());
   EXPECT_TRUE(ann.Link->HasHeard<RoomMessage::LeaveRoom>());
 
   // What she raises there now reaches nobody.
