@@ -51,6 +51,7 @@ class RoomServiceBounds : public testing::Test {
 
   BarePeer& Connected(const std::string& from = "127.0.0.1") {
     BarePeer& peer = peers.emplace_back(server.Port(), from);
+    if (peerTimeoutMs) peer.SetTimeout(peerTimeoutMs);
     EXPECT_TRUE(Until([&] { return peer.IsConnected || peer.IsLost; })) << from;
     return peer;
   }
@@ -120,8 +121,20 @@ class RoomServiceBounds : public testing::Test {
     return {&ann, &bob};
   }
 
+  /// Leaves a gap and then says more than the service's end holds of a peer, in packets of 1 KiB,
+  /// each whole in one datagram.
+  static void SayPastAGap(BarePeer& peer) {
+    const std::vector<uint8_t> packet(1024);
+    peer.LeaveAGap();
+    const size_t count = EnetRoomServer::MaxReceivingBytesPerPeer / packet.size() + 32;
+    for (size_t index = 0; index < count; ++index) peer.Say(RaiseEvent{1, {packet}}, false);
+    peer.Say(RaiseEvent{1, {packet}});
+  }
+
   FakeRoomHooks hooks;
   RoomService service;
+  /// How long the links' own ends wait for the service to take what they send; ENet's when 0.
+  uint32_t peerTimeoutMs = 0;
   double now = 0;
   EnetRoomServer server;
   std::list<BarePeer> peers;
@@ -328,13 +341,16 @@ TEST_F(RoomServiceBounds, HandshakesThatStallEndTheirOwnNetworksFirst) {
   EXPECT_TRUE(ann.IsLetIn());
 }
 
-/// Links that the service takes for broken only after two minutes of real time, for a test in
-/// which a link takes nothing in a while: a machine that gives the test little time would else
-/// let a deaf link time out before the flood that it is there to outlast is over.
+/// Links that take each other for broken only after two minutes of real time, at both ends, for a
+/// test in which a link takes nothing in a while: a machine that gives the test little time would
+/// else let a deaf link time out before the flood that it is there to outlast is over, or a link's
+/// own end give it up before the service has done what the test is about.
 class RoomServiceBoundsOnPatientLinks : public RoomServiceBounds {
  protected:
   static constexpr uint32_t LinkTimeoutMs = 120'000;
-  RoomServiceBoundsOnPatientLinks() : RoomServiceBounds(nullptr, LinkTimeoutMs) {}
+  RoomServiceBoundsOnPatientLinks() : RoomServiceBounds(nullptr, LinkTimeoutMs) {
+    peerTimeoutMs = LinkTimeoutMs;
+  }
 };
 
 TEST_F(RoomServiceBoundsOnPatientLinks,
@@ -356,6 +372,17 @@ TEST_F(RoomServiceBoundsOnPatientLinks,
   EXPECT_FALSE(ann->IsLost);
   // Ann stays the master.
   EXPECT_FALSE(ann->HasHeard<SetMaster>() || bob->HasHeard<SetMaster>());
+}
+
+TEST_F(RoomServiceBoundsOnPatientLinks, ALinkThatSaysMuchPastAPacketThatNeverComesGoes) {
+  // The service's end holds what comes after the packet that it waits for, up to what it holds of
+  // a peer's, and then refuses that packet each time it comes: left so, the link would stand until
+  // its own end let it go, two minutes here, holding its place and its room.
+  const auto [ann, bob] = Meet("room", "ann", "127.0.86.1", "bob", "127.0.87.1");
+  SayPastAGap(*bob);
+  EXPECT_TRUE(Until([&] { return bob->IsLost; }));
+  EXPECT_TRUE(Until([&] { return ann->HasHeard<PlayerLeft>(); }));
+  EXPECT_FALSE(ann->IsLost);
 }
 
 /// A warning that a stranger can bring about, by links or packets, and a way to bring it about
@@ -500,6 +527,15 @@ TEST_F(RoomServiceBoundsOnPatientLinks, WhatAStrangerCanBringAboutAtWillIsLogged
            send({flooder}, flood);
            ASSERT_TRUE(Until([&] { return flooder->IsLost; }));
          }
+       }},
+      {"links that say much past a packet that never comes", "ahead of a packet still to come",
+       [&](size_t count) {
+         std::vector<BarePeer*> gapped;
+         for (size_t index = 0; index < count; ++index, ++pairs) {
+           gapped.push_back(&Hello(fmt::format("gap{}", pairs), address()));
+           SayPastAGap(*gapped.back());
+         }
+         ASSERT_TRUE(Until([&] { return std::ranges::all_of(gapped, &BarePeer::IsLost); }));
        }},
       {"players that have asked the game server enough, each once", "that has asked enough",
        [&](size_t count) {

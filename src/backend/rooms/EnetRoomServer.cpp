@@ -179,6 +179,7 @@ struct EnetRoomServer::Network {
   ThrottledWarning SlowReaderDrops{RoomService::WarningLogSeconds};
   ThrottledWarning CutOffs{RoomService::WarningLogSeconds};
   ThrottledWarning OversenderDrops{RoomService::WarningLogSeconds};
+  ThrottledWarning JammedDrops{RoomService::WarningLogSeconds};
   /// When the service last went on with its work, by ENet's clock; nothing before its first turn.
   std::optional<enet_uint32> ServedAt;
   /// Called for every datagram that ENet takes in, from inside its own call.
@@ -345,6 +346,51 @@ struct EnetRoomServer::Network {
     if (!chosen) return false;
     Drop(chosen);
     return true;
+  }
+
+  /// Whether the link can take nothing more from its peer, for good: ENet holds all that it may of
+  /// the peer's (`MaxReceivingBytesPerPeer`) in packets that wait for an earlier one, and the
+  /// service holds none of the peer's that it could deal with to free room, so ENet refuses that
+  /// earlier packet each time it comes. Left so, the link would stand, holding its place and its
+  /// room, until the peer's own end gave it up. A packet refused while the peer's share waited,
+  /// and the later ones that ENet took while the sender waited to send it again, fill the bound:
+  /// a flood of 1 KiB packets sent at once did, once the socket held all of it. Honest play sends
+  /// that much in a match, not ahead of one packet.
+  bool IsJammed(ENetPeer& peer, const Entry& entry) const {
+    if (peer.totalWaitingData < Host->maximumWaitingData || !entry.Inbox.empty() ||
+        !enet_list_empty(&peer.dispatchedCommands))
+      return false;
+    for (ENetChannel* channel = peer.channels; channel < peer.channels + peer.channelCount;
+         ++channel) {
+      const auto next = static_cast<enet_uint16>(channel->incomingReliableSequenceNumber + 1);
+      ENetList& reliable = channel->incomingReliableCommands;
+      // In order, it is whole or its other pieces are still taken in.
+      if (!enet_list_empty(&reliable) &&
+          static_cast<const ENetIncomingCommand*>(enet_list_front(&reliable))
+                  ->reliableSequenceNumber == next)
+        return false;
+      ENetList& unreliable = channel->incomingUnreliableCommands;
+      if (!enet_list_empty(&unreliable) &&
+          static_cast<const ENetIncomingCommand*>(enet_list_front(&unreliable))
+                  ->reliableSequenceNumber == channel->incomingReliableSequenceNumber)
+        return false;
+    }
+    return true;
+  }
+
+  /// A jammed link (see `IsJammed`) goes, as for a packet that its peer may not send.
+  void DropJammedLinks() {
+    std::vector<ENetPeer*> jammed;
+    for (const auto& [peer, entry] : Peers) {
+      if (IsJammed(*peer, entry)) jammed.push_back(peer);
+    }
+    for (ENetPeer* peer : jammed) {
+      JammedDrops.Tell(
+          "[RoomService] Dropping peers that sent more ahead of a packet still to come than is "
+          "held of a peer",
+          Now());
+      Drop(peer);
+    }
   }
 
   void DropIdlePeers() {
@@ -752,6 +798,7 @@ void EnetRoomServer::Poll(int waitMs) {
     network.HandOverFreed();
   }
   network.Work();
+  network.DropJammedLinks();
   network.DropIdlePeers();
   network.ForgetFullAllowances();
   network.FreePlaces();

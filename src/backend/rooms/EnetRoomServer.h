@@ -51,7 +51,9 @@ class EnetRoomServer {
   /// network's turn, each of these weighing `PacketWorkBytes` more. Past it ENet takes nothing
   /// more from the peer, nor acknowledges it, so that its sender holds it back and sends it again.
   /// ENet allocates a packet in pieces whole at its first piece, so without this a peer could make
-  /// it hold many packets of the largest size from a few datagrams.
+  /// it hold many packets of the largest size from a few datagrams. A peer whose held packets all
+  /// wait for an earlier one, which ENet then refuses each time it comes, goes at once: nothing
+  /// could be taken from it again.
   static constexpr size_t MaxReceivingBytesPerPeer = 256 << 10;
 
   /// The service's own work, taken in turns. Each turn first takes in what has arrived (up to
