@@ -426,17 +426,20 @@ TEST_F(RoomServiceBoundsOnPatientLinks, WhatAStrangerCanBringAboutAtWillIsLogged
     }
     return hosts;
   };
-  // Each host sends its guest `packets` packets at once, and the service deals with them all.
+  // Each host sends its guest `packets` packets at once, and the service deals with them all
+  // before the test goes on: a turn deals with what waits for a few milliseconds at most, so
+  // a few turns after the service took them in may leave some for when the clock has moved on.
   const auto send = [&](const std::vector<BarePeer*>& hosts, size_t packets) {
+    size_t sent = 0;
+    for (BarePeer* host : hosts) {
+      if (!hasLostItsGuest(host)) sent += packets;
+    }
+    const auto dealt = dealtWith(sent);
     for (BarePeer* host : hosts) {
       if (hasLostItsGuest(host)) continue;
       for (size_t index = 0; index < packets; ++index) host->Say(RaiseEvent{1, {packet}});
     }
-    ASSERT_TRUE(Until([&] {
-      return std::ranges::all_of(
-          hosts, [](const BarePeer* host) { return host->IsLost || host->HasSaidAll(); });
-    }));
-    for (int round = 0; round < 3; ++round) server.Poll(0);
+    ASSERT_TRUE(Until([&] { return dealt() || std::ranges::any_of(hosts, &BarePeer::IsLost); }));
   };
   // At the honest pace, on the service's clock: a burst, and another once it has refilled.
   const auto sendHonestly = [&](const std::vector<BarePeer*>& hosts, size_t bursts,
@@ -521,11 +524,23 @@ TEST_F(RoomServiceBoundsOnPatientLinks, WhatAStrangerCanBringAboutAtWillIsLogged
            sendHonestly(standing, bursts);
            ASSERT_FALSE(std::ranges::any_of(standing, hasLostItsGuest));
          }
+         // Each flood sent a part at a time, as the service takes it, so that the service's end
+         // never holds all it may of the flooder's. Sent at once, it did: it refused a packet
+         // while the flooder's share waited, held the window of later ones that came before that
+         // packet came again, and so the link went for saying much past a packet that did not
+         // come (a kind of its own, below), short of the bound that this kind is about. The
+         // socket used to drop what the service did not read in time, the later packets with it.
          const size_t flood = 4 * EnetRoomServer::MaxOwnBacklogBytes / packet.size();
+         constexpr size_t part = 8;
+         static_assert(2 * part * (8 << 10) < EnetRoomServer::MaxReceivingBytesPerPeer);
          for (size_t index = 0; index < count; ++index) {
-           BarePeer* flooder = deafGuests(1).front();
-           send({flooder}, flood);
-           ASSERT_TRUE(Until([&] { return flooder->IsLost; }));
+           BarePeer& flooder = *deafGuests(1).front();
+           for (size_t sent = 0; sent < flood && !flooder.IsLost; sent += part) {
+             const auto dealt = dealtWith(part);
+             for (size_t each = 0; each < part; ++each) flooder.Say(RaiseEvent{1, {packet}});
+             ASSERT_TRUE(Until([&] { return dealt() || flooder.IsLost; }));
+           }
+           ASSERT_TRUE(Until([&] { return flooder.IsLost; }));
          }
        }},
       {"links that say much past a packet that never comes", "ahead of a packet still to come",

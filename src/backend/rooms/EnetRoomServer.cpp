@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 #include <fmt/core.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -57,6 +58,27 @@ bool IsShakingHands(const ENetPeer& peer) {
 /// What a packet weighs, both as work and against what ENet may hold of a peer's.
 int64_t WeightOf(const ENetPacket& packet) {
   return static_cast<int64_t>(packet.dataLength + EnetRoomServer::PacketWorkBytes);
+}
+
+std::chrono::steady_clock::duration SteadySpan(double seconds) {
+  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(seconds));
+}
+
+/// Asks for `ReceiveBufferBytes`, beyond the system's bound where the process may, and says so
+/// when it is given less. Linux counts a buffer at twice what is asked for, for its bookkeeping.
+void GrowReceiveBuffer(ENetSocket socket) {
+  const int wanted = EnetRoomServer::ReceiveBufferBytes;
+  if (setsockopt(socket, SOL_SOCKET, SO_RCVBUFFORCE, &wanted, sizeof wanted) != 0)
+    setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
+  int given = 0;
+  socklen_t size = sizeof given;
+  if (getsockopt(socket, SOL_SOCKET, SO_RCVBUF, &given, &size) == 0 && given / 2 < wanted) {
+    Log::Warning(
+        "[RoomService] The socket holds {} KiB of what arrives while the service works, not the "
+        "{} KiB asked for: a crowd may make it drop players' packets. Raise net.core.rmem_max.",
+        given / 2 / 1024, wanted / 1024);
+  }
 }
 
 }  // namespace
@@ -569,6 +591,7 @@ struct EnetRoomServer::Network {
   /// of the round once that is spent.
   void Work() {
     auto budget = static_cast<int64_t>(TurnWorkBytes);
+    const auto deadline = std::chrono::steady_clock::now() + SteadySpan(TurnWorkSeconds);
     while (budget > 0 && !(Newcomers.empty() && Round.empty())) {
       std::deque<Subnet>& line = Newcomers.empty() ? Round : Newcomers;
       const Subnet network = line.front();
@@ -582,6 +605,8 @@ struct EnetRoomServer::Network {
         const int64_t work = DealWithNext(peer);
         turn.Credit -= work;
         budget -= work;
+        // Out of time, the turn ends as if its work were spent.
+        if (std::chrono::steady_clock::now() >= deadline) budget = std::min<int64_t>(budget, 0);
         const auto served = Peers.find(peer);
         if (served == Peers.end()) continue;
         if (served->second.Inbox.empty())
@@ -719,6 +744,13 @@ struct EnetRoomServer::Network {
     return result;
   }
 
+  /// Whether a datagram waits to be read.
+  bool HasArrived() const {
+    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+    return enet_socket_wait(Host->socket, &condition, 0) == 0 &&
+           (condition & ENET_SOCKET_WAIT_RECEIVE) != 0;
+  }
+
   void NoteServed() {
     ServedAt = enet_time_get();
     ServedAtTime = Now();
@@ -748,6 +780,7 @@ EnetRoomServer::EnetRoomServer(RoomService& service, const std::string& host, ui
   }
   _network->Host->maximumPacketSize = MaxAssembledSize;
   _network->Host->maximumWaitingData = MaxReceivingBytesPerPeer;
+  GrowReceiveBuffer(_network->Host->socket);
   _network->Outboxes.resize(_network->Host->peerCount);
 }
 
@@ -783,8 +816,16 @@ void EnetRoomServer::Poll(int waitMs) {
   Intercepting = network.OnDatagram ? &network.OnDatagram : nullptr;
   const ScopeGuard intercepted([] { Intercepting = nullptr; });
   ENetEvent event{};
+  const auto intakeEnd = std::chrono::steady_clock::now() + SteadySpan(TurnIntakeSeconds);
   for (size_t count = 0; count < MaxEventsPerTurn; ++count) {
-    if (network.NextEvent(event) <= 0) break;
+    const int result = network.NextEvent(event);
+    if (result < 0) break;
+    // ENet reads a few hundred datagrams a call: what came beyond them, of a flood perhaps, is
+    // read too, so that the socket is left with room for what comes while the service works.
+    if (result == 0) {
+      if (!network.HasArrived() || std::chrono::steady_clock::now() >= intakeEnd) break;
+      continue;
+    }
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: network.OnConnect(event.peer); break;
       case ENET_EVENT_TYPE_RECEIVE: network.OnReceive(event.peer, event.packet); break;
