@@ -338,10 +338,14 @@ TEST_F(MatchTest, ADefeatThatItsLoserNeverClaimedIsPaidWhenTheMatchIsForgotten) 
   struct Case {
     const char* name;
     std::function<void(const std::string&)> lose;
+    bool hasWinnerClaimed = true;
   };
+  const auto fall = [&](const std::string& id) { Fall(id, bob, ann); };
+  const auto walkOut = [&](const std::string& id) { LeaveWhileTheOtherPlaysOn(id, bob, ann); };
   const Case cases[] = {
-      {"its goal fell", [&](const std::string& id) { Fall(id, bob, ann); }},
-      {"it walked out", [&](const std::string& id) { LeaveWhileTheOtherPlaysOn(id, bob, ann); }},
+      {"its goal fell", fall},
+      {"it walked out", walkOut},
+      {"it walked out, and neither claimed", walkOut, false},
       {"against the computer", nullptr},
   };
   for (const Case& test : cases) {
@@ -358,11 +362,10 @@ TEST_F(MatchTest, ADefeatThatItsLoserNeverClaimedIsPaidWhenTheMatchIsForgotten) 
       server->OnEvent(ByMaster(id, winner), 102, {1006, 1});
       now += PlayedMs;
       test.lose(id);
-      Claim(winner, id, "win");
+      if (test.hasWinnerClaimed) Claim(winner, id, "win");
       server->OnRoomLeft({id, loser.Id});
       server->OnRoomLeft({id, winner.Id});
       server->OnRoomClosed(id);
-      EXPECT_EQ(ResultOf(Snapshot(winner), id), "win");
     } else {
       id = Create(loser, "pvp");
       server->OnRoomClosed(id);
@@ -374,6 +377,7 @@ TEST_F(MatchTest, ADefeatThatItsLoserNeverClaimedIsPaidWhenTheMatchIsForgotten) 
     EXPECT_EQ(account["match"].GetText("unclaimed"), "");
     EXPECT_EQ(account["attr"]["currency"].GetInt("trophy"), 700 - lost);
     EXPECT_EQ(ResultOf(account, id), "lose");
+    if (test.lose) EXPECT_EQ(ResultOf(Snapshot(winner), id), "win");
   }
 }
 
