@@ -427,8 +427,8 @@ TEST_F(RoomServiceBoundsOnPatientLinks, WhatAStrangerCanBringAboutAtWillIsLogged
     return hosts;
   };
   // Each host sends its guest `packets` packets at once, and the service deals with them all
-  // before the test goes on: a turn deals with what waits for a few milliseconds at most, so
-  // a few turns after the service took them in may leave some for when the clock has moved on.
+  // before the test goes on: that its end took them in says nothing of its turns, and what it
+  // deals with only after the clock has moved on counts against the next burst's honest pace.
   const auto send = [&](const std::vector<BarePeer*>& hosts, size_t packets) {
     size_t sent = 0;
     for (BarePeer* host : hosts) {

@@ -60,11 +60,6 @@ int64_t WeightOf(const ENetPacket& packet) {
   return static_cast<int64_t>(packet.dataLength + EnetRoomServer::PacketWorkBytes);
 }
 
-std::chrono::steady_clock::duration SteadySpan(double seconds) {
-  return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-      std::chrono::duration<double>(seconds));
-}
-
 /// Asks for `ReceiveBufferBytes`, beyond the system's bound where the process may, and says so
 /// when it is given less. Linux counts a buffer at twice what is asked for, for its bookkeeping.
 void GrowReceiveBuffer(ENetSocket socket) {
@@ -591,7 +586,9 @@ struct EnetRoomServer::Network {
   /// of the round once that is spent.
   void Work() {
     auto budget = static_cast<int64_t>(TurnWorkBytes);
-    const auto deadline = std::chrono::steady_clock::now() + SteadySpan(TurnWorkSeconds);
+    // By the clock that the server is given: the wall clock in the backend, and in a test that
+    // moves its own clock, a turn's work is bounded by its bytes alone.
+    const double deadline = Time() + TurnWorkSeconds;
     while (budget > 0 && !(Newcomers.empty() && Round.empty())) {
       std::deque<Subnet>& line = Newcomers.empty() ? Round : Newcomers;
       const Subnet network = line.front();
@@ -606,7 +603,7 @@ struct EnetRoomServer::Network {
         turn.Credit -= work;
         budget -= work;
         // Out of time, the turn ends as if its work were spent.
-        if (std::chrono::steady_clock::now() >= deadline) budget = std::min<int64_t>(budget, 0);
+        if (Time() >= deadline) budget = std::min<int64_t>(budget, 0);
         const auto served = Peers.find(peer);
         if (served == Peers.end()) continue;
         if (served->second.Inbox.empty())
@@ -816,14 +813,14 @@ void EnetRoomServer::Poll(int waitMs) {
   Intercepting = network.OnDatagram ? &network.OnDatagram : nullptr;
   const ScopeGuard intercepted([] { Intercepting = nullptr; });
   ENetEvent event{};
-  const auto intakeEnd = std::chrono::steady_clock::now() + SteadySpan(TurnIntakeSeconds);
+  const double intakeEnd = network.Time() + TurnIntakeSeconds;
   for (size_t count = 0; count < MaxEventsPerTurn; ++count) {
     const int result = network.NextEvent(event);
     if (result < 0) break;
     // ENet reads a few hundred datagrams a call: what came beyond them, of a flood perhaps, is
     // read too, so that the socket is left with room for what comes while the service works.
     if (result == 0) {
-      if (!network.HasArrived() || std::chrono::steady_clock::now() >= intakeEnd) break;
+      if (!network.HasArrived() || network.Time() >= intakeEnd) break;
       continue;
     }
     switch (event.type) {

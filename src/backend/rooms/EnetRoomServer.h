@@ -76,8 +76,8 @@ class EnetRoomServer {
   /// the socket does not overflow and drop an honest datagram with a flood's; then it deals with
   /// what waits, up to `TurnWorkBytes` of work, in turns of networks (see `FairShare.h`), each
   /// given `NetworkShareBytes` a round, and within a network in turns of its peers, and for no
-  /// longer than `TurnWorkSeconds` of real time, as if its work were spent. A network that had
-  /// nothing waiting goes first, once a round. A packet weighs its bytes and `PacketWorkBytes`,
+  /// longer than `TurnWorkSeconds` by the server's clock, as if its work were spent. A network that
+  /// had nothing waiting goes first, once a round. A packet weighs its bytes and `PacketWorkBytes`,
   /// each packet that it had sent as much again, each question that it had the game server asked
   /// `QuestionWorkBytes`, and each offer of a snapshot that it had the service unpack
   /// `OfferWorkBytes`: one of 45 bytes that unpacks to more than an offer may took 1.1 to 1.4 ms,
