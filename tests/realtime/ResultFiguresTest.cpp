@@ -242,6 +242,29 @@ class ResultFigures : public testing::Test {
     }
   }
 
+  /// The player's hand rests, alerts answered, until the solo event's `result` is up.
+  void PlayUntilTheResult(const Player& player, const std::string& result) {
+    for (int turn = 0; State(player)["popups"].Dump().find(result) == std::string::npos; ++turn) {
+      ASSERT_LT(turn, 1600) << "The player is shown no result";
+      PressOk(player);
+      player.client->Do(Format("wait {0}", Turn));
+      MoveTheBackendsClock(Turn);
+    }
+    player.client->Do(Format("until {0}/btnOk 30\nwait 1", result));
+  }
+
+  /// From the solo event's `result` to the home screen, which shows what the backend holds.
+  void GoHomeFrom(const Player& player, const std::string& result) {
+    player.client->Do(Format("wait 0.3\ntap {0}/btnOk", result));
+    for (int turn = 0; Status(player) != "Lobby"; ++turn) {
+      ASSERT_LT(turn, 200) << "The player never gets home";
+      player.client->Do(Format("wait {0}", Turn));
+    }
+    CloseArrivals(player);
+    player.client->Do("tap tabHome/btnTab\nwait 1");
+    EXPECT_EQ(Shown(player), Held(player));
+  }
+
   /// What the arrival opens, a new class say, is closed as a player would.
   static void CloseArrivals(const Player& player) {
     player.client->Do("wait 3");
@@ -387,13 +410,7 @@ TEST_P(ResultFiguresOfASoloEvent, ShowsWhatTheBackendPaidOnTheResultAndInTheLobb
   alpha.client->Do(Format("tap tabEvent/btnTab\nwait 0.5\ntap btnEvent{0}\nwait 0.2\ntap {1}",
                           event.name, event.startButton));
   const std::string result = Format("PopupEvent{0}End", event.name);
-  for (int turn = 0; State(alpha)["popups"].Dump().find(result) == std::string::npos; ++turn) {
-    ASSERT_LT(turn, 1600) << "Alpha is shown no result";
-    PressOk(alpha);
-    alpha.client->Do(Format("wait {0}", Turn));
-    MoveTheBackendsClock(Turn);
-  }
-  alpha.client->Do(Format("until {0}/btnOk 30\nwait 1", result));
+  ASSERT_NO_FATAL_FAILURE(PlayUntilTheResult(alpha, result));
   const Holdings paid = Held(alpha);
   if (event.refusedClaim) {
     EXPECT_EQ(paid.gold, was.gold);
@@ -402,14 +419,7 @@ TEST_P(ResultFiguresOfASoloEvent, ShowsWhatTheBackendPaidOnTheResultAndInTheLobb
     EXPECT_GT(paid.gold, was.gold);
     EXPECT_EQ(Texts(alpha, result)[event.goldText], ToText(paid.gold - was.gold));
   }
-  alpha.client->Do(Format("wait 0.3\ntap {0}/btnOk", result));
-  for (int turn = 0; Status(alpha) != "Lobby"; ++turn) {
-    ASSERT_LT(turn, 200) << "Alpha never gets home";
-    alpha.client->Do(Format("wait {0}", Turn));
-  }
-  CloseArrivals(alpha);
-  alpha.client->Do("tap tabHome/btnTab\nwait 1");
-  EXPECT_EQ(Shown(alpha), Held(alpha));
+  GoHomeFrom(alpha, result);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -463,15 +473,7 @@ TEST_F(ResultFigures, ASupportTowerMatchBegunAsItsEventEndsIsPaidWhenItEndsAfter
   alpha.client->Do("background\nwait 40");
   MoveTheBackendsClock(40);
   alpha.client->Do("foreground");
-  for (int turn = 0;
-       State(alpha)["popups"].Dump().find("PopupEventSupportTowerEnd") == std::string::npos;
-       ++turn) {
-    ASSERT_LT(turn, 1600) << "Alpha is shown no result";
-    PressOk(alpha);
-    alpha.client->Do(Format("wait {0}", Turn));
-    MoveTheBackendsClock(Turn);
-  }
-  alpha.client->Do("until PopupEventSupportTowerEnd/btnOk 30\nwait 1");
+  ASSERT_NO_FATAL_FAILURE(PlayUntilTheResult(alpha, "PopupEventSupportTowerEnd"));
   const Holdings paid = Held(alpha);
   EXPECT_GT(paid.gold, was.gold);
   EXPECT_EQ(Texts(alpha, "PopupEventSupportTowerEnd")["txtSoloGold"], ToText(paid.gold - was.gold));
@@ -480,18 +482,12 @@ TEST_F(ResultFigures, ASupportTowerMatchBegunAsItsEventEndsIsPaidWhenItEndsAfter
   EXPECT_LT(solo.GetLong("created"), end);
   Backend::Database database(folder.Path() / "remote.db");
   const std::vector<Json> entries =
-      database.Run("SELECT score FROM event_entries WHERE event = ? AND player = ?",
+      database.Run("SELECT score, updated FROM event_entries WHERE event = ? AND player = ?",
                    {event["id"], AccountOf(alpha).Id});
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_GT(entries[0].GetLong("score"), 0);
-  alpha.client->Do("wait 0.3\ntap PopupEventSupportTowerEnd/btnOk");
-  for (int turn = 0; Status(alpha) != "Lobby"; ++turn) {
-    ASSERT_LT(turn, 200) << "Alpha never gets home";
-    alpha.client->Do(Format("wait {0}", Turn));
-  }
-  CloseArrivals(alpha);
-  alpha.client->Do("tap tabHome/btnTab\nwait 1");
-  EXPECT_EQ(Shown(alpha), Held(alpha));
+  EXPECT_GE(entries[0].GetLong("updated"), end) << "claimed before the end";
+  GoHomeFrom(alpha, "PopupEventSupportTowerEnd");
 }
 
 // The master plays and the other does not, until the other's goal falls: the master's win waits
