@@ -247,29 +247,41 @@ struct MatchAcrossTheEnd {
   friend void PrintTo(const MatchAcrossTheEnd& match, std::ostream* out) { *out << match.Name; }
 };
 
-class SoloEventEndTest : public SoloEventTest,
-                         public testing::WithParamInterface<std::tuple<MatchAcrossTheEnd, int>> {};
+/// Where the player's day turns: at noon, far from the event's end, or a second before it, which
+/// fills its tickets up to five between a match's making and its settling.
+struct ZoneAcrossTheEnd {
+  const char* Name;
+  int OffsetMinutes;
+  /// Whether the player has a ticket over the day's five, which the day's refill leaves as it is.
+  bool HasATicketMore;
+
+  friend void PrintTo(const ZoneAcrossTheEnd& zone, std::ostream* out) { *out << zone.Name; }
+};
+
+class SoloEventEndTest
+    : public SoloEventTest,
+      public testing::WithParamInterface<std::tuple<MatchAcrossTheEnd, int, ZoneAcrossTheEnd>> {};
 
 TEST_P(SoloEventEndTest, AMatchBegunInTimeCostsNothingThatItDoesNotPayOnce) {
   constexpr int64_t Second = 1000, Minute = 60 * Second;
-  const auto& [match, type] = GetParam();
+  const auto& [match, type, zone] = GetParam();
   const std::string mode = type == 201 ? "solomode" : "challenge";
   const std::string ticketKey = type == 201 ? "solo_ticket" : "challenge_ticket";
   const Json event = Running(type);
   const int id = event.GetInt("id");
   const int64_t end = Calendar::DateOf(event, "end_date");
-  // Days turn at noon in this zone, far from the end of the event.
-  User kim = LogIn("kim", {{"timezone_offset", 720}});
+  User kim = LogIn("kim", {{"timezone_offset", zone.OffsetMinutes}});
   // A session lasts two days, and the event may end later than that.
   const auto moveTo = [&](int64_t time) {
     now = time;
-    kim = LogIn("kim", {{"timezone_offset", 720}});
+    kim = LogIn("kim", {{"timezone_offset", zone.OffsetMinutes}});
     ann = LogIn("ann");
   };
   const auto record = [&] { return Ask(kim, "/" + mode, {{"id", id}})[mode]; };
 
   if (match.IsRankPaid) Play(ann, mode, id, type == 201 ? 300 : 3000);
   moveTo(end - match.MadeBeforeMs);
+  if (zone.HasATicketMore) Ask(kim, "/attr/ads/claim", {{"id", type == 201 ? 5 : 7}});
   const int64_t tickets = record().GetLong(ticketKey);
   const int64_t gold = Balance(kim, "gold");
   const std::string matchId =
@@ -312,7 +324,11 @@ TEST_P(SoloEventEndTest, AMatchBegunInTimeCostsNothingThatItDoesNotPayOnce) {
   if (match.ClaimedAfterMs) {
     EXPECT_EQ(code, match.Outcome == Refused || match.Outcome == RefusedTicketBack ? 10205 : 0);
   }
-  EXPECT_EQ(after.GetLong(ticketKey), tickets - (isTicketBack ? 0 : 1));
+  // What the player would have had without the match, or with the match as it counted: a day
+  // that turned between fills up to five what is less.
+  const bool hasDayTurned = zone.OffsetMinutes == 0 && match.MadeBeforeMs > 1000;
+  EXPECT_EQ(after.GetLong(ticketKey),
+            std::max<int64_t>(tickets - (isTicketBack ? 0 : 1), hasDayTurned ? 5 : 0));
   EXPECT_EQ(after.GetLong("score"), isCounted ? result : 0);
   EXPECT_EQ(Balance(kim, "gold") - gold, isCounted ? result * (type == 201 ? 50 : 3) / 10 : 0);
   EXPECT_EQ(after.GetText("unclaimed"), "");
@@ -340,10 +356,14 @@ INSTANTIATE_TEST_SUITE_P(
             MatchAcrossTheEnd{"LongBeforeClaimedInTime", 2 * 60 * Min, -1000, false, Counted},
             MatchAcrossTheEnd{"LongBeforeClaimedLate", 2 * 60 * Min, 1000, false, Refused},
             MatchAcrossTheEnd{"LongBeforeNeverClaimed", 2 * 60 * Min, std::nullopt, false, Spent}),
-        testing::Values(201, 202)),
+        testing::Values(201, 202),
+        testing::Values(ZoneAcrossTheEnd{"NoDayTurns", 720, false},
+                        ZoneAcrossTheEnd{"ADayTurns", 0, false},
+                        ZoneAcrossTheEnd{"ADayTurnsOverATicketMore", 0, true})),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).Name) +
-             (std::get<1>(info.param) == 201 ? "_SupportTower" : "_Challenge");
+             (std::get<1>(info.param) == 201 ? "_SupportTower_" : "_Challenge_") +
+             std::get<2>(info.param).Name;
     });
 
 }  // namespace

@@ -98,7 +98,7 @@ class Entry {
     Require(IsRunning(), Refusals::EventNotOpen);
     Require(Increase(_state, "tickets", -1) < 0, Refusals::NoTicket);
     _state.Set("unclaimed", _request.Random.NewId('m')).Set("event", _id);
-    _state.Set("created", _request.Now).Set("event_end", End());
+    _state.Set("created", _request.Now).Set("event_end", End()).Set("refilled", false);
     return Describe();
   }
 
@@ -118,7 +118,7 @@ class Entry {
     // rank of its group can have been paid; otherwise it counts for nothing and its ticket goes
     // back, so that nobody is paid a rank twice and the player loses nothing that it paid for.
     if (isLate && !AreStandingsUnpaid()) {
-      Increase(_state, "tickets", 1);
+      GiveTicketBack();
       return Describe();
     }
 
@@ -173,8 +173,15 @@ class Entry {
         IsLateClaimOf(_state)) {
       return;
     }
-    if (_state.GetLong("created") + Pace::LongestMatchMs > end) Increase(_state, "tickets", 1);
+    if (_state.GetLong("created") + Pace::LongestMatchMs > end) GiveTicketBack();
     _state.Set("unclaimed", "").Remove("event_end");
+  }
+
+  /// The ticket of the match that the state holds, unless a new day's refill made up for it: a
+  /// day fills the tickets up to its number, so that giving back one spent below that number
+  /// would leave the player a ticket more than it would have had without the match.
+  void GiveTicketBack() {
+    if (!_state.GetBool("refilled")) Increase(_state, "tickets", 1);
   }
 
   /// Whether no rank of the player's group has been paid yet: nobody of it has claimed one, nor

@@ -157,7 +157,12 @@ void StartDay(Context& context, Player& player) {
   RaiseTo(tickets, "count", tickets.GetLong("max"));
   tickets.Set("refill", 0).Set("updated", context.Now);
   for (const int type : {Calendar::SupportTower, Calendar::ChallengeMode}) {
-    RaiseTo(SoloState(player, type), "tickets", DailySoloTickets);
+    Json solo = SoloState(player, type);
+    // The ticket of a match still unclaimed is made up for by the refill, if it raises them.
+    if (!solo.GetText("unclaimed").empty() && solo.GetLong("tickets") < DailySoloTickets) {
+      solo.Set("refilled", true);
+    }
+    RaiseTo(solo, "tickets", DailySoloTickets);
   }
   ResetAds(context, player);
   player.DailyShop().Remove("items");
