@@ -783,6 +783,31 @@ TEST_F(MatchTest, ExperiencePaidToAPlayerByAnothersClaimAfterTheSeasonTurnedIsKe
   EXPECT_EQ(Snapshot(guest)["attr"]["season_pass"].GetLong("exp"), 4);
 }
 
+// A co-op match begun in the day's last seconds and undone, unplayed, after the turn gives each
+// player back no more than the day's refill left of its ticket: the refill fills up to five, so
+// that a ticket spent from five and given back after it was a ticket more than either had.
+TEST_F(MatchTest, ACoOpMatchUndoneAfterTheDayTurnedGivesBackNoMoreThanTheRefillLeft) {
+  // Whether each player asks for anything after the turn, before the match is undone.
+  for (const bool hasAskedSince : {false, true}) {
+    SCOPED_TRACE(hasAskedSince ? "they asked after the turn" : "they asked nothing since");
+    now = (now / Day + 1) * Day - 10'000;
+    ASSERT_EQ(Tickets(ann), 5);
+    ASSERT_EQ(Tickets(bob), 5);
+    const std::string id = Create(ann, "coop");
+    EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, false), 0);
+    EXPECT_EQ(Tickets(ann), 4);
+    now += 20'000;
+    if (hasAskedSince) {
+      EXPECT_EQ(Tickets(ann), 5);
+      EXPECT_EQ(Tickets(bob), 5);
+    }
+    server->OnRoomClosed(id);
+    EXPECT_EQ(Unclaimed(ann), "");
+    EXPECT_EQ(Tickets(ann), 5);
+    EXPECT_EQ(Tickets(bob), 5);
+  }
+}
+
 TEST_F(MatchTest, CoOpTicketsAreSpentOnlyOnMatchesThatArePaidWhateverTheOrderOfWhatHappens) {
   // Two players, each hosting in turn, in generated orders of joins, play, leaving, rooms closing,
   // undoing, matches against the computer and claims; then every room closes and each player

@@ -455,7 +455,10 @@ void CallOffUnplayed(Context& context, MatchRecord& match) {
     Player* player = context.FindPlayer(id);
     if (!player) continue;
     ClearUnclaimed(match, *player);
-    if (match.IsCoop) Wallet::GrantItem(context, *player, "coop_ticket", 1);
+    // A day's refill since the start may have made up for the ticket already.
+    if (match.IsCoop && player->Private().GetText("coop_refilled_for") != match.Id) {
+      Wallet::GrantItem(context, *player, "coop_ticket", 1);
+    }
   }
   match.Status = EStatus::Waiting;
   match.Waiting.clear();
