@@ -454,6 +454,59 @@ TEST_F(MatchTest, ClaimsThatWaitedOnARoomThatEndedWithTheBackendAreSettledWhenIt
   EXPECT_EQ(ResultOf(Ask(dana, "/match/histories"), id), "draw");
 }
 
+// A player who never claims a match and starts no other is settled as its game would have at any
+// start, as one who dropped out, once the match is old enough to be forgotten: a month away
+// escapes nothing. Ann walks out of a versus that Bob then wins, or out of a match against the
+// computer; a co-op match pays the waves she was there for. Anyone's new match forgets them.
+class MatchForgotten : public MatchTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(MatchForgotten, IsSettledForWhoeverNeverClaimedItAsItsGameWouldHave) {
+  {
+    const std::string_view kind = GetParam();
+    SetCurrency(ann, {{"trophy", 100}});
+    const Json before = Snapshot(ann);
+    std::string id;
+    if (kind == "computer") {
+      id = BeginAgainstAi();
+    } else {
+      id = Begin(kind == "co-op" ? "coop" : "pvp");
+      now += PlayedMs;
+      if (kind == "co-op") server->OnEvent(ByMaster(id, ann), 102, {1006, 3});
+      LeaveWhileTheOtherPlaysOn(id, ann, bob);
+      server->OnRoomLeft({id, bob.Id});
+      server->OnRoomClosed(id);
+      if (kind == "versus") {
+        EXPECT_EQ(Result(Claim(bob, id, "win")), "win");
+      } else {
+        Ask(bob, "/match/claim/coop", {{"match_id", id}, {"max_wave", 3}, {"boss_killed", 0}});
+      }
+    }
+    EXPECT_EQ(Unclaimed(ann), id);
+    now += 31 * Calendar::DayMs;
+    Create(LogIn("carl"), "pvp");
+    const Json after = Snapshot(ann);
+    EXPECT_EQ(after["match"].GetText("unclaimed"), "");
+    EXPECT_EQ(ResultOf(after, id), "lose");
+    if (kind == "co-op") {
+      EXPECT_EQ(after["attr"]["currency"].GetInt("coop_key") -
+                    before["attr"]["currency"].GetInt("coop_key"),
+                6);
+    } else {
+      EXPECT_EQ(after["attr"]["currency"].GetInt("trophy"), 95);
+      EXPECT_EQ(after["match"]["statistics"]["pvp"].GetInt("lose"),
+                before["match"]["statistics"]["pvp"].GetInt("lose") + 1);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, MatchForgotten, testing::Values("versus", "computer", "co-op"),
+                         [](const auto& info) {
+                           return std::string(info.param == std::string_view("co-op") ? "CoOp"
+                                              : info.param == std::string_view("versus")
+                                                  ? "Versus"
+                                                  : "AgainstTheComputer");
+                         });
+
 TEST_F(MatchTest, TheHistoryListsMatchesByWhenTheyBeganWhenEverTheyWereSettled) {
   const User carl = LogIn("carl");
   // Ann's win waits on the room, which Bob left for good, and she plays on elsewhere meanwhile.

@@ -22,6 +22,8 @@ constexpr int64_t MatchLifetimeMs = 30 * Calendar::DayMs;
 /// still claim stay. Without a bound, making and leaving a match against the computer again and
 /// again would fill the store for the month that matches are kept.
 constexpr int FinishedMatchesKept = 20;
+/// Of the matches older than they are kept, those that one making a match forgets.
+constexpr int OldMatchesForgottenAtOnce = 16;
 constexpr int FirstRoomNumber = 100'000;
 constexpr int LastRoomNumber = 999'999;
 constexpr int RoomNumberDraws = 100;
@@ -154,8 +156,24 @@ Json ClaimAnswer(const Player& player) {
       .Set("coop_ticket", player.CoopTicket());
 }
 
+/// Forgets the oldest of the matches kept longer than matches are, settling first the side of any
+/// player who never claimed one: else a loser who stayed away for the month escaped its defeat,
+/// the trophies it cost and the lost streak, though its game would have claimed it as dropped at
+/// any start. A match is made each time, so a few a time keep up with those that grow old.
+void ForgetOldMatches(Request& request) {
+  const std::vector<Json> old =
+      request.Db.Run("SELECT id FROM matches WHERE created < ? ORDER BY created LIMIT ?",
+                     {request.Now - MatchLifetimeMs, OldMatchesForgottenAtOnce});
+  for (const Json& row : old) {
+    if (auto match = MatchRecord::Find(request.Db, row.GetText("id"))) {
+      Matches::SettleForgotten(request, *match);
+    }
+    request.Db.Run("DELETE FROM matches WHERE id = ?", {row["id"]});
+  }
+}
+
 Json HandleMatchCreateV2(Request& request) {
-  request.Db.Run("DELETE FROM matches WHERE created < ?", {request.Now - MatchLifetimeMs});
+  ForgetOldMatches(request);
   Matches::GiveUpWaiting(request, request.Me());
   ForgetFinishedMatches(request);
   MatchRecord match{.Id = request.Random.NewId('m'),
