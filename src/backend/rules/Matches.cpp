@@ -600,7 +600,7 @@ void SettleRoomsOfEarlierRuns(Context& context) {
 void SettleForgotten(Context& context, MatchRecord& match) {
   CallOffUnplayed(context, match);
   if (match.Status != EStatus::Started) return;
-  match.IsRoomClosed = true;
+  NoteRoomClosed(context, match);
   for (const std::string& id : {match.HostId, match.GuestId()}) {
     Player* player = context.FindPlayer(id);
     if (player && !match.HasClaimed(id)) Settle(context, match, *player, {});
