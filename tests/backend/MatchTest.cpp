@@ -499,6 +499,19 @@ TEST_P(MatchForgotten, IsSettledForWhoeverNeverClaimedItAsItsGameWouldHave) {
   }
 }
 
+// Claims that still wait when the match is forgotten, as both do that were made while both players
+// were in the room and nothing was heard of it since, are settled as its room's close settles them.
+TEST_F(MatchTest, ClaimsThatStillWaitWhenTheirMatchIsForgottenAreSettled) {
+  const std::string id = Begin("pvp");
+  now += PlayedMs;
+  EXPECT_EQ(ResultOf(Ask(ann, "/match/claim/dc", {{"match_id", id}}), id), "");
+  EXPECT_EQ(ResultOf(Claim(bob, id, "win"), id), "");
+  now += 31 * Calendar::DayMs;
+  Create(LogIn("carl"), "pvp");
+  EXPECT_EQ(ResultOf(Snapshot(ann), id), "draw");
+  EXPECT_EQ(ResultOf(Snapshot(bob), id), "draw");
+}
+
 INSTANTIATE_TEST_SUITE_P(, MatchForgotten, testing::Values("versus", "computer", "co-op"),
                          [](const auto& info) {
                            return std::string(info.param == std::string_view("co-op") ? "CoOp"
