@@ -332,6 +332,55 @@ TEST_F(MatchTest, StartingAnotherMatchSettlesTheLastAsDropped) {
   EXPECT_EQ(Snapshot(bob)["match"]["statistics"]["pvp"].GetInt("win"), 1);
 }
 
+// Matches are kept for a month. One that a loser never claimed, nor settled by starting another,
+// was forgotten with its defeat unpaid: the winner had its trophies, and the loser kept its own.
+TEST_F(MatchTest, ADefeatThatItsLoserNeverClaimedIsPaidWhenTheMatchIsForgotten) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> lose;
+    bool hasWinnerClaimed = true;
+  };
+  const auto fall = [&](const std::string& id) { Fall(id, bob, ann); };
+  const auto walkOut = [&](const std::string& id) { LeaveWhileTheOtherPlaysOn(id, bob, ann); };
+  const Case cases[] = {
+      {"its goal fell", fall},
+      {"it walked out", walkOut},
+      {"it walked out, and neither claimed", walkOut, false},
+      {"against the computer", nullptr},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    // A month on, the sessions of the last case are long over.
+    const User winner = LogIn("ann");
+    const User loser = LogIn("bob");
+    SetCurrency(loser, {{"trophy", 700}});
+    const int lost = -Rows(loser, "user_class")[5].GetInt("lose");
+    std::string id;
+    if (test.lose) {
+      id = Create(winner, "pvp");
+      ASSERT_EQ(server->OnRoomJoined({id, loser.Id}, false), 0);
+      server->OnEvent(ByMaster(id, winner), 102, {1006, 1});
+      now += PlayedMs;
+      test.lose(id);
+      if (test.hasWinnerClaimed) Claim(winner, id, "win");
+      server->OnRoomLeft({id, loser.Id});
+      server->OnRoomLeft({id, winner.Id});
+      server->OnRoomClosed(id);
+    } else {
+      id = Create(loser, "pvp");
+      server->OnRoomClosed(id);
+      Ask(loser, "/match/ai", {{"match_id", id}, {"match_type", "pvp"}});
+    }
+    now += 31 * Day;
+    Ask(LogIn("eve"), "/match/create/v2", {{"match_type", "pvp"}});
+    const Json account = Snapshot(loser);
+    EXPECT_EQ(account["match"].GetText("unclaimed"), "");
+    EXPECT_EQ(account["attr"]["currency"].GetInt("trophy"), 700 - lost);
+    EXPECT_EQ(ResultOf(account, id), "lose");
+    if (test.lose) EXPECT_EQ(ResultOf(Snapshot(winner), id), "win");
+  }
+}
+
 TEST_F(MatchTest, AMatchAgainstTheComputerIsOneAtATimeLikeAnyOther) {
   const std::function<std::string()> starts[] = {[&] { return BeginAgainstAi(); },
                                                  [&] { return Begin("pvp"); }};
@@ -454,71 +503,45 @@ TEST_F(MatchTest, ClaimsThatWaitedOnARoomThatEndedWithTheBackendAreSettledWhenIt
   EXPECT_EQ(ResultOf(Ask(dana, "/match/histories"), id), "draw");
 }
 
-// A player who never claims a match and starts no other is settled as its game would have at any
-// start, as one who dropped out, once the match is old enough to be forgotten: a month away
-// escapes nothing. Ann walks out of a versus that Bob then wins, or out of a match against the
-// computer; a co-op match pays the waves she was there for. Anyone's new match forgets them.
-class MatchForgotten : public MatchTest, public testing::WithParamInterface<const char*> {};
-
-TEST_P(MatchForgotten, IsSettledForWhoeverNeverClaimedItAsItsGameWouldHave) {
-  {
-    const std::string_view kind = GetParam();
-    SetCurrency(ann, {{"trophy", 100}});
-    const Json before = Snapshot(ann);
-    std::string id;
-    if (kind == "computer") {
-      id = BeginAgainstAi();
-    } else {
-      id = Begin(kind == "co-op" ? "coop" : "pvp");
-      now += PlayedMs;
-      if (kind == "co-op") server->OnEvent(ByMaster(id, ann), 102, {1006, 3});
-      LeaveWhileTheOtherPlaysOn(id, ann, bob);
-      server->OnRoomLeft({id, bob.Id});
-      server->OnRoomClosed(id);
-      if (kind == "versus") {
-        EXPECT_EQ(Result(Claim(bob, id, "win")), "win");
-      } else {
-        Ask(bob, "/match/claim/coop", {{"match_id", id}, {"max_wave", 3}, {"boss_killed", 0}});
-      }
-    }
-    EXPECT_EQ(Unclaimed(ann), id);
-    now += 31 * Calendar::DayMs;
-    Create(LogIn("carl"), "pvp");
-    const Json after = Snapshot(ann);
-    EXPECT_EQ(after["match"].GetText("unclaimed"), "");
-    EXPECT_EQ(ResultOf(after, id), "lose");
-    if (kind == "co-op") {
-      EXPECT_EQ(after["attr"]["currency"].GetInt("coop_key") -
-                    before["attr"]["currency"].GetInt("coop_key"),
-                6);
-    } else {
-      EXPECT_EQ(after["attr"]["currency"].GetInt("trophy"), 95);
-      EXPECT_EQ(after["match"]["statistics"]["pvp"].GetInt("lose"),
-                before["match"]["statistics"]["pvp"].GetInt("lose") + 1);
-    }
-  }
-}
-
-// Claims that still wait when the match is forgotten, as both do that were made while both players
-// were in the room and nothing was heard of it since, are settled as its room's close settles them.
-TEST_F(MatchTest, ClaimsThatStillWaitWhenTheirMatchIsForgottenAreSettled) {
-  const std::string id = Begin("pvp");
+// A match forgotten after a month is settled as its room's close would have settled it: a co-op
+// player who never claimed it is paid the waves begun while it was in the room, as its dropped
+// claim would have been; a match whose room saw no play gives its tickets back; and claims that
+// still wait, as both do that were made while both were in the room and nothing was heard of it
+// since, are settled as a draw.
+TEST_F(MatchTest, AForgottenMatchPaysWhatItsRoomsCloseWouldHave) {
+  const auto keys = [&] { return Snapshot(ann)["attr"]["currency"].GetInt("coop_key"); };
+  const int keysBefore = keys();
+  const std::string coop = Begin("coop");
   now += PlayedMs;
-  EXPECT_EQ(ResultOf(Ask(ann, "/match/claim/dc", {{"match_id", id}}), id), "");
-  EXPECT_EQ(ResultOf(Claim(bob, id, "win"), id), "");
+  server->OnEvent(ByMaster(coop, ann), 102, {1006, 3});
+  LeaveWhileTheOtherPlaysOn(coop, ann, bob);
+  server->OnRoomLeft({coop, bob.Id});
+  Ask(bob, "/match/claim/coop", {{"match_id", coop}, {"max_wave", 3}, {"boss_killed", 0}});
   now += 31 * Calendar::DayMs;
   Create(LogIn("carl"), "pvp");
-  EXPECT_EQ(ResultOf(Snapshot(ann), id), "draw");
-  EXPECT_EQ(ResultOf(Snapshot(bob), id), "draw");
-}
+  EXPECT_EQ(Unclaimed(ann), "");
+  EXPECT_EQ(keys() - keysBefore, 6);
 
-INSTANTIATE_TEST_SUITE_P(, MatchForgotten, testing::Values("versus", "computer", "co-op"),
-                         [](const auto& info) {
-                           return std::string(info.param == std::string_view("co-op") ? "CoOp"
-                                              : info.param == std::string_view("versus")
-                                                  ? "Versus"
-                                                  : "AgainstTheComputer");
-                         });
+  const User dana = LogIn("dana"), eve = LogIn("eve");
+  const int ticketsBefore = Tickets(dana);
+  const std::string unplayed = Create(dana, "coop");
+  ASSERT_EQ(server->OnRoomJoined({unplayed, eve.Id}, false), 0);
+  EXPECT_EQ(Tickets(dana), ticketsBefore - 1);
+
+  const User fresh = LogIn("ann"), other = LogIn("bob");
+  const std::string waiting = Create(other, "pvp");
+  ASSERT_EQ(server->OnRoomJoined({waiting, fresh.Id}, false), 0);
+  server->OnEvent(ByMaster(waiting, other), 102, {1006, 1});
+  now += PlayedMs;
+  EXPECT_EQ(ResultOf(Ask(fresh, "/match/claim/dc", {{"match_id", waiting}}), waiting), "");
+  EXPECT_EQ(ResultOf(Claim(other, waiting, "win"), waiting), "");
+  now += 31 * Calendar::DayMs;
+  Create(LogIn("carl"), "pvp");
+  EXPECT_EQ(Tickets(LogIn("dana")), ticketsBefore);
+  EXPECT_EQ(Unclaimed(LogIn("eve")), "");
+  EXPECT_EQ(ResultOf(Snapshot(ann), waiting), "draw");
+  EXPECT_EQ(ResultOf(Snapshot(bob), waiting), "draw");
+}
 
 TEST_F(MatchTest, TheHistoryListsMatchesByWhenTheyBeganWhenEverTheyWereSettled) {
   const User carl = LogIn("carl");
