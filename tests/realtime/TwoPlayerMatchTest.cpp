@@ -992,31 +992,32 @@ class TwoPlayerMatch : public testing::Test {
     return figures;
   }
 
-  /// The figures of the lobby's top bar: gold, then trophies, as they read once their count-up is
-  /// over.
-  std::pair<std::string, std::string> TopBar(const Player& player) {
-    Play(3);
-    std::string gold, trophies;
+  /// The texts whose path holds `under` on the player's screen, by the last part of their path,
+  /// once `settle` seconds have let their count-ups end.
+  std::map<std::string, std::string> TextsUnder(const Player& player, std::string_view under,
+                                                double settle) {
+    Play(settle);
+    std::map<std::string, std::string> texts;
     const Json tree = player.client->Do("tree");
     for (const Json& node : tree["nodes"].Items()) {
       const std::string path = node.GetText("path");
-      if (path.find("lobbyTopUi") == std::string::npos) continue;
-      if (path.ends_with("/txtGold")) gold = node.GetText("text");
-      if (path.ends_with("/txtExp")) trophies = node.GetText("text");
+      if (path.find(under) != std::string::npos) {
+        texts[path.substr(path.rfind('/') + 1)] = node.GetText("text");
+      }
     }
-    return {gold, trophies};
+    return texts;
+  }
+
+  /// The figures of the lobby's top bar: gold, then trophies, as they read once their count-up is
+  /// over.
+  std::pair<std::string, std::string> TopBar(const Player& player) {
+    std::map<std::string, std::string> texts = TextsUnder(player, "lobbyTopUi", 3);
+    return {texts["txtGold"], texts["txtExp"]};
   }
 
   /// The player's account as the backend keeps it.
   Backend::Player AccountOf(const Player& player) const {
-    Backend::Database database(folder.Path() / "remote.db");
-    for (const Json& row : database.Run("SELECT id FROM players")) {
-      Backend::Player account(
-          row.GetText("id"),
-          database.Document("SELECT document FROM players WHERE id = ?", {row["id"]}));
-      if (account.Profile().GetText("nickname") == player.name) return account;
-    }
-    throw std::runtime_error("No account is called " + player.name);
+    return AccountNamed(folder.Path() / "remote.db", player.name);
   }
 
   int64_t KeysHeld(const Player& player) const {
@@ -1028,29 +1029,15 @@ class TwoPlayerMatch : public testing::Test {
   }
 
   /// The keys that the co-op result says its claim paid.
-  static std::string ShownKeys(const Player& player) {
-    const Json tree = player.client->Do("tree");
-    for (const Json& node : tree["nodes"].Items()) {
-      const std::string path = node.GetText("path");
-      if (path.find("PopupDefenceEnd/") != std::string::npos && path.ends_with("/txtCoOpKeys")) {
-        return node.GetText("text");
-      }
-    }
-    return "";
+  std::string ShownKeys(const Player& player) {
+    return TextsUnder(player, "PopupDefenceEnd/", 0)["txtCoOpKeys"];
   }
 
   /// The keys and co-op tickets that the lobby shows, once its deliveries have landed.
   std::pair<int64_t, int64_t> LobbyKeysAndTickets(const Player& player) {
-    Play(4);
-    std::string keys, tickets;
-    const Json tree = player.client->Do("tree");
-    for (const Json& node : tree["nodes"].Items()) {
-      const std::string path = node.GetText("path");
-      if (path.find("LobbyMain") == std::string::npos) continue;
-      if (path.ends_with("/txtCoOpKey")) keys = node.GetText("text");
-      if (path.ends_with("/txtBtnStartCoOpPlayCount")) tickets = node.GetText("text");
-    }
-    return {ToInt(Split(keys, '/').front()), ToInt(Split(tickets, '/').front())};
+    std::map<std::string, std::string> texts = TextsUnder(player, "LobbyMain", 4);
+    return {ToInt(Split(texts["txtCoOpKey"], '/').front()),
+            ToInt(Split(texts["txtBtnStartCoOpPlayCount"], '/').front())};
   }
 
   /// The lobby's gold and trophies, against the account that the backend holds.
