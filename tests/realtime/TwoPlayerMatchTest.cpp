@@ -1255,8 +1255,7 @@ TEST_F(TwoPlayerMatch, ACoOpClaimedWhileTheBackendStandsStillIsPaidOnceAndShownA
   const std::map<const Player*, int64_t> ticketsAfterTheStart = {{&alpha, TicketsHeld(alpha)},
                                                                  {&beta, TicketsHeld(beta)}};
   // The goal has a heart, which the first enemy to reach it takes. The backend stands still as
-  // soon as that ends the match on the master's screen, which it does a frame before its claim
-  // goes out, and the other's game has its word by then.
+  // soon as that has ended the match on both screens, a frame before their claims go out.
   Player& master = IsMaster(alpha) ? alpha : beta;
   for (int turn = 0; SecondsToTheGoal(State(master)) > 2 * Turn; ++turn) {
     ASSERT_LT(turn, 4 * 600) << "No enemy reaches the goal";
@@ -1267,6 +1266,9 @@ TEST_F(TwoPlayerMatch, ACoOpClaimedWhileTheBackendStandsStillIsPaidOnceAndShownA
     ASSERT_LT(frame, 600) << "The match does not end";
     Both(Format("wait {0}", Frame));
   }
+  // The other's frame takes in the word, if it came after the master's.
+  Player& other = &master == &alpha ? beta : alpha;
+  if (Status(other) != "InGameEnd") other.client->Do(Format("wait {0}", Frame));
   backend->Freeze();
   OnTheRealClock(12, [&] { Both(Format("wait {0}", Turn)); });
   std::set<std::string> alerts;
