@@ -503,6 +503,46 @@ TEST_F(MatchTest, ClaimsThatWaitedOnARoomThatEndedWithTheBackendAreSettledWhenIt
   EXPECT_EQ(ResultOf(Ask(dana, "/match/histories"), id), "draw");
 }
 
+// A match forgotten after a month is settled as its room's close would have settled it: a co-op
+// player who never claimed it is paid the waves begun while it was in the room, as its dropped
+// claim would have been; a match whose room saw no play gives its tickets back; and claims that
+// still wait, as both do that were made while both were in the room and nothing was heard of it
+// since, are settled as a draw.
+TEST_F(MatchTest, AForgottenMatchPaysWhatItsRoomsCloseWouldHave) {
+  const auto keys = [&] { return Snapshot(ann)["attr"]["currency"].GetInt("coop_key"); };
+  const int keysBefore = keys();
+  const std::string coop = Begin("coop");
+  now += PlayedMs;
+  server->OnEvent(ByMaster(coop, ann), 102, {1006, 3});
+  LeaveWhileTheOtherPlaysOn(coop, ann, bob);
+  server->OnRoomLeft({coop, bob.Id});
+  Ask(bob, "/match/claim/coop", {{"match_id", coop}, {"max_wave", 3}, {"boss_killed", 0}});
+  now += 31 * Calendar::DayMs;
+  Create(LogIn("carl"), "pvp");
+  EXPECT_EQ(Unclaimed(ann), "");
+  EXPECT_EQ(keys() - keysBefore, 6);
+
+  const User dana = LogIn("dana"), eve = LogIn("eve");
+  const int ticketsBefore = Tickets(dana);
+  const std::string unplayed = Create(dana, "coop");
+  ASSERT_EQ(server->OnRoomJoined({unplayed, eve.Id}, false), 0);
+  EXPECT_EQ(Tickets(dana), ticketsBefore - 1);
+
+  const User fresh = LogIn("ann"), other = LogIn("bob");
+  const std::string waiting = Create(other, "pvp");
+  ASSERT_EQ(server->OnRoomJoined({waiting, fresh.Id}, false), 0);
+  server->OnEvent(ByMaster(waiting, other), 102, {1006, 1});
+  now += PlayedMs;
+  EXPECT_EQ(ResultOf(Ask(fresh, "/match/claim/dc", {{"match_id", waiting}}), waiting), "");
+  EXPECT_EQ(ResultOf(Claim(other, waiting, "win"), waiting), "");
+  now += 31 * Calendar::DayMs;
+  Create(LogIn("carl"), "pvp");
+  EXPECT_EQ(Tickets(LogIn("dana")), ticketsBefore);
+  EXPECT_EQ(Unclaimed(LogIn("eve")), "");
+  EXPECT_EQ(ResultOf(Snapshot(ann), waiting), "draw");
+  EXPECT_EQ(ResultOf(Snapshot(bob), waiting), "draw");
+}
+
 TEST_F(MatchTest, TheHistoryListsMatchesByWhenTheyBeganWhenEverTheyWereSettled) {
   const User carl = LogIn("carl");
   // Ann's win waits on the room, which Bob left for good, and she plays on elsewhere meanwhile.

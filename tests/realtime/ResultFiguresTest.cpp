@@ -126,14 +126,7 @@ class ResultFigures : public testing::Test {
 
   /// The player's account as the backend keeps it.
   Backend::Player AccountOf(const Player& player) const {
-    Backend::Database database(folder.Path() / "remote.db");
-    for (const Json& row : database.Run("SELECT id FROM players")) {
-      Backend::Player account(
-          row.GetText("id"),
-          database.Document("SELECT document FROM players WHERE id = ?", {row["id"]}));
-      if (account.Profile().GetText("nickname") == player.name) return account;
-    }
-    throw std::runtime_error("No account is called " + player.name);
+    return AccountNamed(folder.Path() / "remote.db", player.name);
   }
 
   /// What the backend holds for the player.

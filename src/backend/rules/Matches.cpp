@@ -604,6 +604,16 @@ void SettleRoomsOfEarlierRuns(Context& context) {
   }
 }
 
+void SettleForgotten(Context& context, MatchRecord& match) {
+  CallOffUnplayed(context, match);
+  if (match.Status != EStatus::Started) return;
+  NoteRoomClosed(context, match);
+  for (const std::string& id : {match.HostId, match.GuestId()}) {
+    Player* player = context.FindPlayer(id);
+    if (player && !match.HasClaimed(id)) Settle(context, match, *player, {});
+  }
+}
+
 void Settle(Context& context, MatchRecord& match, Player& player, const Claim& claim) {
   Require(match.Status == EStatus::Started, Refusals::WrongMatchState);
   Require(!match.HasClaimed(player.Id), Refusals::AlreadyClaimed);
