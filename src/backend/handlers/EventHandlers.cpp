@@ -165,8 +165,9 @@ class Entry {
 
   /// A match that was still unclaimed when the claims of its event closed was given up, and its
   /// ticket is spent, unless the end of the event came before it could have been played out:
-  /// then the player who started it in time and finished too late to claim it (the client
-  /// claims nothing once the event's period is over) has its ticket back.
+  /// then the player who started it in time and could not claim it before its time was up (a
+  /// device that lost its network, a client of old that claimed nothing once the event's period
+  /// was over) has its ticket back.
   void GiveBackUnclaimable() {
     const int64_t end = _state.GetLong("event_end");
     if (_state.GetText("unclaimed").empty() || end == 0 || _request.Now < end ||
