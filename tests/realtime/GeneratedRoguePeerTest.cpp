@@ -476,7 +476,8 @@ using RogueMasterThatHandsTheRoleOver = GeneratedRoguePeer;
 // A rogue master tells the honest game that every enemy still to come down its own road, by the
 // ids that the next spawns take, was killed, and gives the role up. The honest game, the master
 // now, sends its waves down both roads, and those on the rogue's stand and walk: its own spawns are
-// its own word. They were dead as they came, so that the rogue's goal was never reached.
+// its own word. They were dead as they came, so that the rogue's goal was never reached in a
+// versus match, and a co-op road held for as many waves as the rogue liked.
 TEST_P(RogueMasterThatHandsTheRoleOver, LeavesTheNewMastersEnemiesToTheNewMaster) {
   constexpr int IdsToCome = 600;
   constexpr int KillsATurn = 50;
@@ -545,9 +546,14 @@ INSTANTIATE_TEST_SUITE_P(, RogueMasterThatHandsTheRoleOver,
                                          Case{.InMode = Mode::Versus,
                                               .InPhase = Phase::Play,
                                               .As = Role::Master,
-                                              .Giving = HandOver::BySilenceAfterTelling}),
+                                              .Giving = HandOver::BySilenceAfterTelling},
+                                         Case{.InMode = Mode::CoOp,
+                                              .InPhase = Phase::Play,
+                                              .As = Role::Master,
+                                              .Giving = HandOver::ByWordAfterTelling}),
                          [](const testing::TestParamInfo<Case>& info) {
-                           return std::string(EnumName(info.param.Giving));
+                           return Format("{0}{1}", EnumName(info.param.InMode),
+                                         EnumName(info.param.Giving));
                          });
 
 std::vector<Case> EveryPhase(size_t forms) {
