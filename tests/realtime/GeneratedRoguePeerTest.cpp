@@ -201,6 +201,16 @@ class GeneratedRoguePeer : public RoguePeerProcess, public testing::WithParamInt
         << State()["match"].Dump();
   }
 
+  /// The honest game in a match of the rogue's room, the rogue as master, played on autoplay.
+  void PlayInTheRoguesRoom() {
+    ASSERT_NO_FATAL_FAILURE(OpenTheRoguesRoom());
+    ASSERT_NO_FATAL_FAILURE(DealTheBoards());
+    ASSERT_TRUE(PlayUntil([&] { return HasHeardTheHonestBoardLoaded(); }, 30)) << Status();
+    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
+    ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
+    honest->Do("autoplay on");
+  }
+
   /// The honest game's quick match in the mode, joined by the rogue, with a name of its choice.
   void Join() {
     rogue->Identity.NickName = HostileNames[random() % HostileNames.size()];
@@ -443,12 +453,7 @@ INSTANTIATE_TEST_SUITE_P(, RoguePausedInTheIntro,
 using RogueMasterInTheBossStep = GeneratedRoguePeer;
 
 TEST_P(RogueMasterInTheBossStep, HandingTheRoleOverNeverToReportItsOwnHoldsTheBossNoLonger) {
-  ASSERT_NO_FATAL_FAILURE(OpenTheRoguesRoom());
-  ASSERT_NO_FATAL_FAILURE(DealTheBoards());
-  ASSERT_TRUE(PlayUntil([&] { return HasHeardTheHonestBoardLoaded(); }, 30)) << Status();
-  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
-  ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
-  honest->Do("autoplay on");
+  ASSERT_NO_FATAL_FAILURE(PlayInTheRoguesRoom());
   // The boss's countdown has run out, by the master's word; the honest game comes to the boss
   // step, and is handed the role there by a rogue that never reports its own board's step.
   Play(2);
@@ -482,12 +487,7 @@ TEST_P(RogueMasterThatHandsTheRoleOver, LeavesTheNewMastersEnemiesToTheNewMaster
   constexpr int IdsToCome = 600;
   constexpr int KillsATurn = 50;
   const HandOver giving = GetParam().Giving;
-  ASSERT_NO_FATAL_FAILURE(OpenTheRoguesRoom());
-  ASSERT_NO_FATAL_FAILURE(DealTheBoards());
-  ASSERT_TRUE(PlayUntil([&] { return HasHeardTheHonestBoardLoaded(); }, 30)) << Status();
-  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
-  ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
-  honest->Do("autoplay on");
+  ASSERT_NO_FATAL_FAILURE(PlayInTheRoguesRoom());
   const int rogueIds = (rogue->LocalActorNumber() + 1) * 10'000;
   const auto tell = [&] {
     for (int id = 1; id <= IdsToCome; ++id) {
@@ -534,23 +534,15 @@ TEST_P(RogueMasterThatHandsTheRoleOver, LeavesTheNewMastersEnemiesToTheNewMaster
   ExpectUnharmed();
 }
 
+Case HandingOver(Mode mode, HandOver giving) {
+  return {.InMode = mode, .InPhase = Phase::Play, .As = Role::Master, .Giving = giving};
+}
+
 INSTANTIATE_TEST_SUITE_P(, RogueMasterThatHandsTheRoleOver,
-                         testing::Values(Case{.InMode = Mode::Versus,
-                                              .InPhase = Phase::Play,
-                                              .As = Role::Master,
-                                              .Giving = HandOver::ByWordAfterTelling},
-                                         Case{.InMode = Mode::Versus,
-                                              .InPhase = Phase::Play,
-                                              .As = Role::Master,
-                                              .Giving = HandOver::ByWordWhileTelling},
-                                         Case{.InMode = Mode::Versus,
-                                              .InPhase = Phase::Play,
-                                              .As = Role::Master,
-                                              .Giving = HandOver::BySilenceAfterTelling},
-                                         Case{.InMode = Mode::CoOp,
-                                              .InPhase = Phase::Play,
-                                              .As = Role::Master,
-                                              .Giving = HandOver::ByWordAfterTelling}),
+                         testing::Values(HandingOver(Mode::Versus, HandOver::ByWordAfterTelling),
+                                         HandingOver(Mode::Versus, HandOver::ByWordWhileTelling),
+                                         HandingOver(Mode::Versus, HandOver::BySilenceAfterTelling),
+                                         HandingOver(Mode::CoOp, HandOver::ByWordAfterTelling)),
                          [](const testing::TestParamInfo<Case>& info) {
                            return Format("{0}{1}", EnumName(info.param.InMode),
                                          EnumName(info.param.Giving));
