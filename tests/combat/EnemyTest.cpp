@@ -372,9 +372,35 @@ TEST_F(EnemyTest, TheAuthoritysHitsThatOvertakeTheirSpawnLandOnceItStands) {
   EXPECT_GT(boss->EnemyData.Hp, 4000 - 5);
 }
 
+// Once this side is the authority, its own spawns are its own word: what the last authority said
+// of ids still to come lands on none of them. A master that killed or hit the ids that the next
+// spawns would take and then handed the role over had every enemy that the new master sent down
+// its road dead or hurt as it came.
+TEST_F(EnemyTest, WhatTheLastAuthoritySaidOfIdsStillToComeTouchesNoneOfThisSidesOwnSpawns) {
+  StartMatch(EGameType::Pvp);
+  int id = 20400;
+  for (const bool isKill : {false, true}) {
+    SCOPED_TRACE(isKill ? "killed" : "hit");
+    ++id;
+    GameConfig::LocalTest = false;
+    for (int i = 0; i < 3; ++i) {
+      Match3::Enemies[1]->Hit_RPC(1, id, 1000, 1, 0, -1, false, isKill, false);
+    }
+    // Where it is the authority alone.
+    GameConfig::LocalTest = true;
+    Await(Match3::Enemies[1]->SpawnEnemy(0, {BossMeteo, 4000}, id));
+    RunFor(0.5);
+    const Ref<EnemyObject> boss = Match3::Enemies[1]->GetEnemyById(id);
+    ASSERT_TRUE(boss);
+    EXPECT_FALSE(boss->Destroyed);
+    EXPECT_EQ(boss->EnemyData.Hp, 4000);
+  }
+}
+
 TEST_F(EnemyTest, AKillThatOvertakesItsSpawnLeavesNothingBehind) {
   SetEnemyInfo(BossMeteo, R"({"time":"0"})");
   StartMatch(EGameType::CoOp);
+  GameConfig::LocalTest = false;
   Match3::Enemies[0]->Hit_RPC(0, 10007, 5, 1, 0, -1, false, true, false);
   Match3::Enemies[0]->SpawnEnemy(0, {BossMeteo, 5}, 10007);
   RunFor(2);
