@@ -821,17 +821,18 @@ TEST_F(EnemyTest, WhateverComesUnderAHitNumberShowsItsNumberUncovered) {
 }
 
 // A plain enemy's image turns with the road and has its eye at the front, while its number stays
-// upright: beside the last digit on a side lane the eye read as one more ("80" as "803"). Facing
-// every way on either board, no digit of a number up to three long is drawn over the pupil.
+// upright: beside the last digit on a side lane the eye read as one more ("80" as "803", its white
+// ring "528" as "0528"). Facing every way on either board, no digit of a number up to three long
+// is drawn over the eye's white.
 TEST_F(EnemyTest, APlainEnemysNumberStandsClearOfItsEyeWhicheverWayItFaces) {
   SpriteManager::Instance()->Init();
   Await(SpriteAtlasFontManager::Instance()->Initialize());
   StartMatch(EGameType::Pvp);
-  // In the image's own units, up being its front.
-  constexpr Vec3 Pupil{0, 16, 0};
-  constexpr float PupilRadius = 4.2f;
+  // In the image's own units, up being its front: the white with its line.
+  constexpr Vec3 Eye{0, 15, 0};
+  constexpr float EyeRadius = 9.6f;
   for (const int group : {0, 1}) {
-    for (const int hp : {80, 150}) {
+    for (const int hp : {80, 150, 888}) {
       const auto enemy =
           AddStandingEnemy(LineUtil::GetCorners(group)[1], hp, EEnemyType::Normal, group);
       for (const int angle : {0, 90, 180, 270}) {
@@ -839,17 +840,17 @@ TEST_F(EnemyTest, APlainEnemysNumberStandsClearOfItsEyeWhicheverWayItFaces) {
         enemy->Rotate(angle, 0);
         RunFor(0.1);
         const Ref<Node> image = enemy->SpriteTransform();
-        const Vec2 pupil(image->TransformPoint(Pupil));
-        const Vec2 reach = Vec2(PupilRadius) * glm::abs(image->WorldScale());
-        const Rect eye = Rect::FromCorners(pupil - reach, pupil + reach);
+        const Vec2 middle(image->TransformPoint(Eye));
+        const Vec2 reach = Vec2(EyeRadius) * glm::abs(image->WorldScale());
+        const Rect eye = Rect::FromCorners(middle - reach, middle + reach);
         const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
         ASSERT_EQ(number->Text(), std::to_string(hp));
         for (const auto& glyph :
              number->GetNode()->GetComponentsInChildren<SpriteRenderer>(false)) {
           const Rect drawn = glyph->Bounds();
           EXPECT_FALSE(Meet(drawn, eye))
-              << "a digit at " << drawn.Center().x << "," << drawn.Center().y
-              << " over the pupil at " << pupil.x << "," << pupil.y;
+              << "a digit at " << drawn.Center().x << "," << drawn.Center().y << " over the eye at "
+              << middle.x << "," << middle.y;
         }
       }
       Kill(enemy);
