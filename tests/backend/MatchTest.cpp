@@ -332,6 +332,55 @@ TEST_F(MatchTest, StartingAnotherMatchSettlesTheLastAsDropped) {
   EXPECT_EQ(Snapshot(bob)["match"]["statistics"]["pvp"].GetInt("win"), 1);
 }
 
+// Matches are kept for a month. One that a loser never claimed, nor settled by starting another,
+// was forgotten with its defeat unpaid: the winner had its trophies, and the loser kept its own.
+TEST_F(MatchTest, ADefeatThatItsLoserNeverClaimedIsPaidWhenTheMatchIsForgotten) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> lose;
+    bool hasWinnerClaimed = true;
+  };
+  const auto fall = [&](const std::string& id) { Fall(id, bob, ann); };
+  const auto walkOut = [&](const std::string& id) { LeaveWhileTheOtherPlaysOn(id, bob, ann); };
+  const Case cases[] = {
+      {"its goal fell", fall},
+      {"it walked out", walkOut},
+      {"it walked out, and neither claimed", walkOut, false},
+      {"against the computer", nullptr},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    // A month on, the sessions of the last case are long over.
+    const User winner = LogIn("ann");
+    const User loser = LogIn("bob");
+    SetCurrency(loser, {{"trophy", 700}});
+    const int lost = -Rows(loser, "user_class")[5].GetInt("lose");
+    std::string id;
+    if (test.lose) {
+      id = Create(winner, "pvp");
+      ASSERT_EQ(server->OnRoomJoined({id, loser.Id}, false), 0);
+      server->OnEvent(ByMaster(id, winner), 102, {1006, 1});
+      now += PlayedMs;
+      test.lose(id);
+      if (test.hasWinnerClaimed) Claim(winner, id, "win");
+      server->OnRoomLeft({id, loser.Id});
+      server->OnRoomLeft({id, winner.Id});
+      server->OnRoomClosed(id);
+    } else {
+      id = Create(loser, "pvp");
+      server->OnRoomClosed(id);
+      Ask(loser, "/match/ai", {{"match_id", id}, {"match_type", "pvp"}});
+    }
+    now += 31 * Day;
+    Ask(LogIn("eve"), "/match/create/v2", {{"match_type", "pvp"}});
+    const Json account = Snapshot(loser);
+    EXPECT_EQ(account["match"].GetText("unclaimed"), "");
+    EXPECT_EQ(account["attr"]["currency"].GetInt("trophy"), 700 - lost);
+    EXPECT_EQ(ResultOf(account, id), "lose");
+    if (test.lose) EXPECT_EQ(ResultOf(Snapshot(winner), id), "win");
+  }
+}
+
 TEST_F(MatchTest, AMatchAgainstTheComputerIsOneAtATimeLikeAnyOther) {
   const std::function<std::string()> starts[] = {[&] { return BeginAgainstAi(); },
                                                  [&] { return Begin("pvp"); }};

@@ -2,6 +2,7 @@
 #include <utility>
 
 #include "engine/Time.h"
+#include "engine/host/HeadlessHost.h"
 #include "game/combat/bullets/BulletController.h"
 #include "game/combat/enemies/EnemyLayer.h"
 #include "game/combat/enemies/EnemyObject.h"
@@ -171,15 +172,18 @@ TEST_F(WaveSystemTest, TheAssembledBossHandsOverToTheBossOnTheRoad) {
   EXPECT_TRUE(Boss(0) && Boss(1));
 }
 
+/// The boss's countdown as the HUD is told it, and when it began on the match's clock.
+struct Countdown : ObserverManager::IReceiver {
+  void OnReceive(EObserverKey key, Hashtable& param) override {
+    if (Shown.empty()) Start = Time::Now();
+    Shown.push_back(param.Get(key, -2));
+  }
+  std::vector<int> Shown;
+  double Start = 0;
+};
+
 TEST_F(WaveSystemTest, TheBossCountsDownInWholeSecondsAndStandsDuringAPause) {
-  struct Countdown : ObserverManager::IReceiver {
-    void OnReceive(EObserverKey key, Hashtable& param) override {
-      if (Shown.empty()) Start = Time::Now();
-      Shown.push_back(param.Get(key, -2));
-    }
-    std::vector<int> Shown;
-    double Start = 0;
-  } countdown;
+  Countdown countdown;
   StartShortVersus().EnemyBossData.begin()->second.SpawnTime = 60;
   ObserverManager::Instance()->Register(&countdown, EObserverKey::Match3UiRemainBossTime);
   Await(waves->StartBossProcess({}));
@@ -194,6 +198,22 @@ TEST_F(WaveSystemTest, TheBossCountsDownInWholeSecondsAndStandsDuringAPause) {
   std::vector<int> expected;
   for (int seconds = 63; seconds >= 0; --seconds) expected.push_back(seconds);
   EXPECT_EQ(countdown.Shown, expected);
+}
+
+// Frames slower than the game's clock takes (a machine that stood still, a hitch, slow drawing)
+// leave its clock late rather than leaping, and the waves with it. The boss's countdown keeps to
+// the same clock: counted on the real one, it ended a third sooner here than the waves allow, and
+// a guest, whose boss is the master's to send, stood in the boss step ahead of the master's waves
+// with no boss until the master's countdown ended too.
+TEST_F(WaveSystemTest, TheBossComesWhenTheMatchsOwnClockSaysSoHoweverSlowTheFrames) {
+  Countdown countdown;
+  StartShortVersus().EnemyBossData.begin()->second.SpawnTime = 30;
+  ObserverManager::Instance()->Register(&countdown, EObserverKey::Match3UiRemainBossTime);
+  dynamic_cast<HeadlessHost&>(client->GetHost()).SetFrameRate(2);
+  Await(waves->StartBossProcess({}));
+  ASSERT_TRUE(RunUntil([&] { return waves->Step[0] == EStep::BossAssemble; }, 120));
+  // 30 s and the lead of 2.5 s, in the frames of a third of a second that the clock takes.
+  EXPECT_NEAR(Time::Now() - countdown.Start, 32.5, 1);
 }
 
 TEST_F(WaveSystemTest, APeerThatGainsAuthorityLateStillGetsItsBoss) {

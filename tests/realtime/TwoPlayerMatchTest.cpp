@@ -1707,6 +1707,35 @@ TEST_F(TwoPlayerMatch, AGameWhoseAccountWentToAnotherMatchElsewhereSaysItsMatchI
   for (const MatchRecord& match : Settled()) EXPECT_EQ(NameOf(match, match.LoserId), "Alpha");
 }
 
+// Alpha's account starts a match against the computer on another device while this one waits in a
+// room of its own, for an opponent or for a friend to type its number. Nobody can come into that
+// room now: the game says at once that the match could not be started, and the lobby is free,
+// where it once waited on under the search or the number until the service dropped its link, and
+// then said that the network was bad.
+TEST_F(TwoPlayerMatch, AGameWaitingInItsOwnRoomWhenItsAccountWentToAMatchElsewhereIsToldAtOnce) {
+  Open();
+  const std::string token = SignInElsewhere(alpha);
+  for (const char* wait : {"tap btnPlayQuick\nuntil PopupMatchWaitForOpponent",
+                           "tap btnPlayWithFriend\nwait 0.5\ntap btnCreateRoom\nuntil txtRoomNo"}) {
+    SCOPED_TRACE(wait);
+    alpha.client->Do(Format("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\n{0}", wait));
+    Play(1);
+    const std::string other =
+        PostToBackend("/match/create/v2", Json::Object({{"token", token}, {"match_type", "pvp"}}))
+            .GetText("match_id");
+    PostToBackend("/match/ai",
+                  Json::Object({{"token", token}, {"match_id", other}, {"match_type", "pvp"}}));
+    // Well within the quick search's wait of three seconds, after which it went on by itself.
+    ASSERT_TRUE(PlayUntil([&] { return !AlertText(alpha).empty(); }, 2)) << StatusLogs();
+    EXPECT_THAT(AlertText(alpha), testing::HasSubstr("The match could not be started."));
+    EXPECT_THAT(State(alpha)["popups"].Dump(), testing::Not(testing::HasSubstr("Match")));
+    PressOk(alpha, "PopupAlert");
+    Play(1);
+    EXPECT_EQ(Status(alpha), "Lobby");
+    EXPECT_EQ(State(alpha)["popups"].Count(), 0) << State(alpha)["popups"].Dump();
+  }
+}
+
 /// The play button of a versus or a co-op quick match.
 class TwoPlayerMatchOfEitherKind : public TwoPlayerMatch,
                                    public testing::WithParamInterface<const char*> {

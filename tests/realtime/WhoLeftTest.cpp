@@ -1,9 +1,11 @@
 // Who left a versus match, as the backend judges it from what its own room service saw over real
 // links, whatever the players claim or report.
 #include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <limits>
@@ -32,6 +34,12 @@ const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
 /// link stay in no room.
 constexpr int64_t WithinWindowMs = 1'000, OutsideWindowMs = 5'000;
 constexpr int64_t WindowMs = 3'000;
+/// The longest that the test may leave the links unserved and still trust them. They time out on
+/// the real clock after `RoomLinkTimeoutMs`, and an honest step takes milliseconds, so a longer
+/// gap is the test's own process standing still (a loaded machine stopped it, say).
+constexpr std::chrono::milliseconds StandStillLimit{RoomLinkTimeoutMs / 2};
+/// How often an order is played before a process that stands still in every try fails it.
+constexpr int MaxTries = 3;
 
 enum class EEvent {
   AnnGoes,
@@ -235,11 +243,61 @@ class WhoLeft : public testing::Test {
   /// What `sender` sent has reached the service, and its answers the clients. Like an honest
   /// client, whoever else is in a room speaks over its link meanwhile.
   void Settle(RecordingClient& sender) {
+    NoteServed();
     sender.RoundTrip();
     for (RecordingClient* client : clients) {
       if (client != &sender && client->CurrentRoom()) client->RoundTrip();
     }
     for (RecordingClient* client : clients) client->Poll(static_cast<double>(now) / 1000);
+    NoteServed();
+  }
+
+  /// The links are served now; notes whether they went unserved for too long before.
+  void NoteServed() {
+    const auto at = std::chrono::steady_clock::now();
+    if (at - lastServed > StandStillLimit) hasStoodStill = true;
+    lastServed = at;
+  }
+
+  /// Plays `order` (an order of events in a match of its own) and tells what it found, once the
+  /// links were served throughout it. Each try's findings are held back: in one through which the
+  /// test's own process stood still, the links may have timed out on the real clock while the
+  /// backend's stood, which no player can bring about, and the order is played again on fresh
+  /// links, at most `MaxTries` times. Gives whether it found nothing amiss.
+  bool PlayThroughout(const std::function<void()>& order) {
+    for (int attempt = 1;; ++attempt) {
+      testing::TestPartResultArray found;
+      hasStoodStill = false;
+      lastServed = std::chrono::steady_clock::now();
+      {
+        const testing::ScopedFakeTestPartResultReporter held(
+            testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &found);
+        order();
+        NoteServed();
+      }
+      if (!hasStoodStill || attempt == MaxTries) {
+        for (int index = 0; index < found.size(); ++index) {
+          const testing::TestPartResult& result = found.GetTestPartResult(index);
+          GTEST_MESSAGE_AT_(result.file_name() ? result.file_name() : "", result.line_number(),
+                            result.message(), result.type());
+        }
+        EXPECT_FALSE(hasStoodStill) << "The test's process stood still in every try";
+        return found.size() == 0 && !hasStoodStill;
+      }
+      std::cout << "The test's process stood still; the order is played again on fresh links\n";
+      RenewLinks();
+    }
+  }
+
+  /// Both players on new links, in no room.
+  void RenewLinks() {
+    for (const Player* player : {&ann, &bob}) {
+      player->Client->Disconnect();
+      player->Client->Poll(static_cast<double>(now) / 1000);
+      player->Client->Connect();
+      Settle(*player->Client);
+      player->Client->Heard();
+    }
   }
 
   /// The returner, away for 2 s, comes back into the room, where the one who stays is heard for
@@ -378,29 +436,34 @@ class WhoLeft : public testing::Test {
       std::string name =
           Format("{0} ms apart, Ann claims a {1}:", gap, isAnnClaimingWin ? "win" : "disconnect");
       for (const EEvent event : order) name += " " + NameOf(event) + ",";
-      SCOPED_TRACE(name);
-      Begin();
-      // Both are heard, as honest links are, once the match has played.
-      Settle(*ann.Client);
-      Rule rule;
-      rule.Hear(now);
-      for (const EEvent event : order) {
-        now += gap;
-        const std::string shown = Play(event, isAnnClaimingWin);
-        // Her surrender is itself word from her link, which may settle what waited before it.
-        if (event == EEvent::AnnSurrenders) rule.Hear(now);
-        const bool settlesAtOnce = rule.Apply(event, now);
+      Results results;
+      const bool agreed = PlayThroughout([&] {
+        SCOPED_TRACE(name);
+        Begin();
+        // Both are heard, as honest links are, once the match has played.
+        Settle(*ann.Client);
+        Rule rule;
         rule.Hear(now);
-        const bool isAnnsClaim = event == EEvent::AnnClaims || event == EEvent::AnnClaimsLose;
-        if (isAnnsClaim || event == EEvent::BobClaimsWin || event == EEvent::BobClaimsDisconnect) {
-          EXPECT_EQ(shown, settlesAtOnce ? rule.results(isAnnsClaim ? 0 : 1) : "") << NameOf(event);
+        for (const EEvent event : order) {
+          now += gap;
+          const std::string shown = Play(event, isAnnClaimingWin);
+          // Her surrender is itself word from her link, which may settle what waited before it.
+          if (event == EEvent::AnnSurrenders) rule.Hear(now);
+          const bool settlesAtOnce = rule.Apply(event, now);
+          rule.Hear(now);
+          const bool isAnnsClaim = event == EEvent::AnnClaims || event == EEvent::AnnClaimsLose;
+          if (isAnnsClaim || event == EEvent::BobClaimsWin ||
+              event == EEvent::BobClaimsDisconnect) {
+            EXPECT_EQ(shown, settlesAtOnce ? rule.results(isAnnsClaim ? 0 : 1) : "")
+                << NameOf(event);
+          }
         }
-      }
-      const Results results{ResultOf(ann), ResultOf(bob)};
-      EXPECT_EQ(results, rule.all);
-      if (results != rule.all) return outcomes;
+        results = {ResultOf(ann), ResultOf(bob)};
+        EXPECT_EQ(results, rule.all);
+        Clear();
+      });
+      if (!agreed) return outcomes;
       outcomes.push_back(results);
-      Clear();
     }
     return outcomes;
   }
@@ -414,6 +477,9 @@ class WhoLeft : public testing::Test {
   Backend::EnetRoomServer rooms{service, "127.0.0.1", 0,
                                 [this] { return static_cast<double>(now) / 1000; }};
   std::vector<RecordingClient*> clients;
+  /// When the links were last served, and whether they went too long without since a try began.
+  std::chrono::steady_clock::time_point lastServed = std::chrono::steady_clock::now();
+  bool hasStoodStill = false;
   Player ann = Enter("ann");
   Player bob = Enter("bob");
   std::string match;
@@ -449,22 +515,30 @@ TEST_F(WhoLeft, EveryOrderOfLinksClaimsAndReportsIsSettledByWhatTheRoomServiceSa
       std::string name =
           Format("{0} ms apart, Ann claims a {1}:", gap, isAnnClaimingWin ? "win" : "disconnect");
       for (const EEvent event : orders[index]) name += " " + NameOf(event) + ",";
-      SCOPED_TRACE(name);
-      Begin();
-      Rule rule;
-      for (const EEvent event : orders[index]) {
-        now += gap;
-        const std::string shown = Play(event, isAnnClaimingWin);
-        const bool settlesAtOnce = rule.Apply(event, now);
-        rule.Hear(now);
-        if (event == EEvent::AnnClaims || event == EEvent::BobClaimsWin) {
-          EXPECT_EQ(shown, settlesAtOnce ? rule.results(event == EEvent::AnnClaims ? 0 : 1) : "");
-          waits += !settlesAtOnce;
+      int orderWaits = 0;
+      bool isDraw = false;
+      const bool agreed = PlayThroughout([&] {
+        SCOPED_TRACE(name);
+        Begin();
+        Rule rule;
+        orderWaits = 0;
+        for (const EEvent event : orders[index]) {
+          now += gap;
+          const std::string shown = Play(event, isAnnClaimingWin);
+          const bool settlesAtOnce = rule.Apply(event, now);
+          rule.Hear(now);
+          if (event == EEvent::AnnClaims || event == EEvent::BobClaimsWin) {
+            EXPECT_EQ(shown, settlesAtOnce ? rule.results(event == EEvent::AnnClaims ? 0 : 1) : "");
+            orderWaits += !settlesAtOnce;
+          }
         }
-      }
-      ASSERT_EQ((Results{ResultOf(ann), ResultOf(bob)}), rule.all);
-      draws += rule.all.Ann == "draw";
-      Clear();
+        EXPECT_EQ((Results{ResultOf(ann), ResultOf(bob)}), rule.all);
+        isDraw = rule.all.Ann == "draw";
+        Clear();
+      });
+      ASSERT_TRUE(agreed);
+      draws += isDraw;
+      waits += orderWaits;
     }
   }
   // The orders reach every kind of outcome.

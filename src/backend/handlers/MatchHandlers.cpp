@@ -85,6 +85,26 @@ void ForgetFinishedMatches(Request& request) {
   }
 }
 
+/// Matches are kept for a month. A player who has not settled its side of one by then, by a claim
+/// or by starting another, is settled as having dropped it, as its next start would have: forgotten
+/// unsettled, a defeat that the room service saw was never paid, and its loser kept its trophies.
+void ForgetMatchesOfLastMonth(Request& request) {
+  const int64_t oldest = request.Now - MatchLifetimeMs;
+  for (const Json& row : request.Db.Run(
+           "SELECT id FROM matches WHERE created < ? AND json_extract(document, '$.status') = ?",
+           {oldest, static_cast<int>(EStatus::Started)})) {
+    const auto match = MatchRecord::Find(request.Db, row.GetText("id"));
+    if (!match) continue;
+    for (const std::string& id : {match->HostId, match->GuestId()}) {
+      Player* player = request.FindPlayer(id);
+      if (player && player->Match().GetText("unclaimed") == match->Id && !match->HasClaimed(id)) {
+        Matches::SettleLeftover(request, *player);
+      }
+    }
+  }
+  request.Db.Run("DELETE FROM matches WHERE created < ?", {oldest});
+}
+
 MatchRecord OwnMatch(Request& request) {
   auto match = MatchRecord::Find(request.Db, request.Text("match_id"));
   Require(match.has_value(), Refusals::NoSuchMatch);
@@ -155,7 +175,7 @@ Json ClaimAnswer(const Player& player) {
 }
 
 Json HandleMatchCreateV2(Request& request) {
-  request.Db.Run("DELETE FROM matches WHERE created < ?", {request.Now - MatchLifetimeMs});
+  ForgetMatchesOfLastMonth(request);
   Matches::GiveUpWaiting(request, request.Me());
   ForgetFinishedMatches(request);
   MatchRecord match{.Id = request.Random.NewId('m'),

@@ -240,17 +240,24 @@ void RelayServer::OnTakenOutOfRoom() {
   // The player's account has gone on to another match, from another device or on another link of
   // this one's, and the backend has given this one up or undone it. Nothing said in the room
   // reaches anyone now, and the service drops a link that stays in no room; the match is over
-  // here, and its claim tells what the backend made of it. In the lobby the link is dropped in
-  // time, and that says that the search is over.
+  // here, and its claim tells what the backend made of it.
   LogStatus("[RelayServer] OnTakenOutOfRoom => the account went on to another match");
-  // A match found but not yet begun has nobody to start it now: its host took the computer
-  // instead just as this one came in, and the search goes on at once, as it would once the wait
-  // for the starter ran out.
-  if (GameManager::Instance()->IsLobby() && _isReadyForGame && !_rejoinRun.IsRunning()) {
+  if (GameManager::Instance()->IsLobby() && !_rejoinRun.IsRunning()) {
     _starterWait.Stop();
+    // A room that waits for an opponent or a friend is taken from its own player only when the
+    // account has begun a match elsewhere: nobody can come into it now, and the search here is
+    // over. Left to itself the player waited under the search or the room's number until the
+    // service dropped the link in no room, and then read that the network was bad.
+    if (!_isReadyForGame && (_playingWithFriend || _waitForOpponentCancellationId != 0)) {
+      LeaveRoom(true);
+      AlertAlone(LocaleUtil::ToLocale("UNKNOWN_ERROR_RERTY"));
+      return;
+    }
+    // A match found but not yet begun has nobody to start it now: its host took the computer
+    // instead just as this one came in, and the search goes on at once, as it would once the
+    // wait for the starter ran out.
     return OnOpponentGoneBeforeMatch(true);
   }
-  if (GameManager::Instance()->IsLobby() && !_rejoinRun.IsRunning()) return;
   if (_rejoinRun.IsRunning()) return EndRejoinAttempt(RejoinResult::Fail);
   const std::string room = _currentRoomName;
   LeaveRoom(true);

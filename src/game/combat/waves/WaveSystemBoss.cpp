@@ -131,9 +131,12 @@ void WaveSystem::BossWaveRoutine(EEnemyType type, const DefenceEnemyBossData& da
 }
 
 Routine WaveSystem::WaitForBossSpawnTime(float spawnTime) {
-  for (double start = Time::RealSinceStart();; co_await WaitSeconds(1)) {
+  // On the match's own clock, as the waves are: frames that fall behind (a machine that stood
+  // still, a hitch) hold it back rather than let it leap, and the boss comes after the waves
+  // before it whatever the frames did.
+  for (double start = Time::Now();; co_await WaitSeconds(1)) {
     for (; IsPaused; co_await NextFrame()) start += Time::Delta();
-    const int remaining = std::max(CeilToInt(spawnTime - (Time::RealSinceStart() - start)), 0);
+    const int remaining = std::max(CeilToInt(spawnTime - (Time::Now() - start)), 0);
     if (GameConfig::LocalTest) PostRemainTime(remaining);
     RelayHelper::SetRoomProperty(Key::BossSpawnTime, remaining, true);
     if (remaining == 0) break;
