@@ -67,11 +67,9 @@ constexpr float NumberBehindEye = 10;
 /// Where the eyes' white rings begin, ahead of the image's middle: the plain enemy's, 15 ahead
 /// and 9.6 round with its line, comes nearest of the plain, big and small enemies'. A longer
 /// number stands back further, so that its near edge keeps this gap to the ring ("528" read
-/// "0528"), up to what three digits need: a longer one is wider than the body, and further back
-/// it would stand over the enemy behind.
+/// "0528"): four digits are wider than the body, and stand out behind it.
 constexpr float EyeRear = 5.4f;
 constexpr float EyeGap = 2;
-constexpr float MostBehindEye = 17;
 
 /// Ahead of the effects, whose renderers keep the first order, and of a coin that passes under
 /// it.
@@ -274,8 +272,7 @@ Vec3 EnemyObject::NumberHome() const {
   const Vec2 half = Vec2(txtHp->Width(), static_cast<float>(txtHp->FontSize())) *
                     glm::abs(Vec2(txtHp->GetNode()->LocalScale())) / 2.f;
   const float reach = glm::dot(glm::abs(front), half);
-  const float back = std::clamp(reach - EyeRear + EyeGap, NumberBehindEye, MostBehindEye);
-  return _numberPosition - Vec3(front * back, 0);
+  return _numberPosition - Vec3(front * std::max(NumberBehindEye, reach - EyeRear + EyeGap), 0);
 }
 
 std::pair<Vec2, Vec2> EnemyObject::DrawnNumber() const {
