@@ -1,5 +1,6 @@
 #include "backend/GameServer.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -253,13 +254,16 @@ struct GameServer::State {
 
     const Json checked = ReadBody(*endpoint, body);
     if (endpoint->Api == EServerApi::TestStatikParse) Sheets = ReadSheets();
-    const std::string name = Replies::NameOf(key, path, body);
+    const std::string wholeName = Replies::NameOf(key, path, body);
     try {
       return Transact(
           [&](Request& request) {
             request.Body = checked;
+            const std::string name = NameOfRequest(request, key, path, wholeName);
             // A retry of a request carried out already: its answer was lost on the way.
-            if (std::optional<Json> answer = Retold(request, name)) return std::move(*answer);
+            if (std::optional<Json> answer = Retold(request, {name, wholeName})) {
+              return std::move(*answer);
+            }
             const int64_t changes = Db.Changes();
             Json answer = Serve(endpoint->Api, request);
             // Only what changed something is kept: a read asked again may answer anew.
@@ -284,16 +288,35 @@ struct GameServer::State {
     }
   }
 
-  /// The kept answer to the request of that name, with the account as it stands now, since others
+  /// What a request is kept and found by: in a session that holds, its account and what it asks
+  /// beside the session, so that one whose session ran out while its answer was lost is told it
+  /// again in the session signed in to since; else the whole request, `wholeName`.
+  static std::string NameOfRequest(const Request& request, std::string_view key,
+                                   std::string_view path, const std::string& wholeName) {
+    if (wholeName.empty() || !request.Body.Has("token")) return wholeName;
+    const std::optional<std::string> account =
+        request.Tokens.Verify(Signer::EUse::Session, request.Text("token"), request.Now);
+    return account ? Replies::NameOf(key, path, *account, request.Body) : wholeName;
+  }
+
+  /// The kept answer to the request of one of those names, the first that is kept: by its
+  /// account, else as a backend before named it, with the account as it stands now, since others
   /// may have changed it meanwhile, and as a day or a season that began since makes it, as any
   /// request would show it; or none, also for a session that no longer holds. A request that
   /// deleted its own account is answered as it was, since there is no account to show.
-  std::optional<Json> Retold(Request& request, const std::string& name) {
-    if (name.empty() || !request.Body.Has("token")) return std::nullopt;
-    if (request.Tokens.Verify(Signer::EUse::Session, request.Text("token"), request.Now)) {
-      if (std::optional<Json> parting = Replies::FindParting(Db, name)) return parting;
+  std::optional<Json> Retold(Request& request, const std::array<std::string, 2>& names) {
+    if (names[1].empty() || !request.Body.Has("token")) return std::nullopt;
+    if (!request.Tokens.Verify(Signer::EUse::Session, request.Text("token"), request.Now)) {
+      return std::nullopt;
     }
-    std::optional<Json> answer = Replies::Find(Db, name);
+    const auto kept = [&](auto find) -> std::optional<Json> {
+      for (const std::string& name : names) {
+        if (std::optional<Json> answer = find(Db, name)) return answer;
+      }
+      return std::nullopt;
+    };
+    if (std::optional<Json> parting = kept(Replies::FindParting)) return parting;
+    std::optional<Json> answer = kept(Replies::Find);
     if (!answer) return std::nullopt;
     request.Sender = FindByToken(request, request.Text("token"));
     if (!request.Sender) return std::nullopt;

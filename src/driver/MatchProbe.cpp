@@ -6,8 +6,10 @@
 #include "game/combat/bullets/BulletController.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
+#include "game/combat/enemies/Match3EnemyMoveController.h"
 #include "game/combat/goal/EndPointController.h"
 #include "game/combat/points/Match3PointController.h"
+#include "game/combat/road/LineUtil.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/events/tutorial/TutorialManager.h"
 #include "game/match/Groupable.h"
@@ -40,13 +42,22 @@ Vec2 ToScreen(int cell, int groupId) {
   return Match3Camera::Main()->WorldToScreen(IndexUtil::ToWorldPosition(cell, groupId));
 }
 
+/// How long the enemy still walks before it reaches its goal, at its kind's pace.
+double SecondsToGoal(const EnemyObject& enemy, int groupId) {
+  const double speed = Match3EnemyMoveController::GetVelocityByType(enemy.EnemyData.Type);
+  const double remaining =
+      LineUtil::GetRemainingLength(enemy.LocalPosition(), groupId, enemy.LineIndex());
+  return speed > 0 ? remaining / speed : -1;
+}
+
 Json DescribeEnemies(int groupId) {
   Json enemies = Json::Array();
   for (const Ref<EnemyObject>& enemy : Match3::Enemies[groupId]->Enemies) {
     if (!enemy) continue;
     enemies.Add(Json::Object({{"id", enemy->SharedId},
                               {"type", static_cast<int>(enemy->EnemyData.Type)},
-                              {"hp", enemy->EnemyData.Hp}}));
+                              {"hp", enemy->EnemyData.Hp},
+                              {"goal_in", SecondsToGoal(*enemy, groupId)}}));
   }
   return enemies;
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <random>
+#include <span>
 
 #include "backend/GameServer.h"
 #include "backend/store/Database.h"
@@ -82,12 +83,13 @@ bool IsOpenable(const std::filesystem::path& file) {
 /// Renames a damaged database and its companions to the first free `.damaged` name beside it, so
 /// that nothing of it is lost and its stale log cannot reach the fresh one. A link is renamed
 /// itself, never what it leads to.
-void SetAside(const std::filesystem::path& file) {
+void SetAside(const std::filesystem::path& file,
+              std::span<const char* const> companions = DatabaseCompanions) {
   for (int attempt = 1;; ++attempt) {
     const std::string suffix = attempt == 1 ? ".damaged" : fmt::format(".damaged-{}", attempt);
     const std::filesystem::path aside = file.string() + suffix;
     if (IsPresent(aside)) continue;
-    for (const char* companion : DatabaseCompanions) {
+    for (const char* companion : companions) {
       const std::filesystem::path from = file.string() + companion;
       if (!IsPresent(from)) continue;
       std::error_code error;
@@ -98,6 +100,21 @@ void SetAside(const std::filesystem::path& file) {
     }
     return Log::Warning("[Client] {} was damaged and is now {}", file.string(), aside.string());
   }
+}
+
+/// A log or index beside the database that cannot be opened (a folder, a fifo, a link that leads
+/// nowhere or round in a loop), as a game killed mid-write may leave damaged, is set aside on its
+/// own: the store then opens as it was last written whole, which holds the account, rather than
+/// failing the boot or holding it for good. The index goes with a log set aside, as it points
+/// into it, and is made again.
+void SetAsideBrokenCompanions(const std::filesystem::path& database) {
+  const std::filesystem::path log = database.string() + DatabaseCompanions[1];
+  const std::filesystem::path index = database.string() + DatabaseCompanions[2];
+  const bool isLogBroken = !IsOpenable(log);
+  if (!isLogBroken && IsOpenable(index)) return;
+  constexpr const char* Alone[] = {""};
+  if (isLogBroken) SetAside(log, Alone);
+  if (IsPresent(index)) SetAside(index, Alone);
 }
 
 /// Whether this profile has seen an account through to its game: only a signed-in boot that has
@@ -111,6 +128,7 @@ bool HasPlayedHere() {
 /// here begins a new one too. The player is told of each at the boot.
 std::unique_ptr<Backend::GameServer> OpenEmbeddedServer(Backend::GameServer::Options options) {
   const bool isKept = options.Database != ":memory:";
+  if (isKept && IsOpenable(options.Database)) SetAsideBrokenCompanions(options.Database);
   if (isKept && !IsOpenable(options.Database)) {
     Log::Warning("[Client] The embedded server's store cannot be opened: {}",
                  options.Database.string());

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <span>
 #include <string_view>
@@ -14,6 +15,10 @@ namespace Velmora {
 /// The header that names one request across its retries: a server that carried the request out
 /// already answers a retry as it did then, since a lost answer must not charge or pay twice.
 inline constexpr std::string_view RequestKeyHeader = "Idempotency-Key";
+/// How long after it was carried out a request's answer is kept to be told again, also to the
+/// same account under a session that it signed in to since: a client asks again past that only
+/// knowing that the request may be carried out twice.
+inline constexpr int64_t RequestAnswerKeptMs = 48 * 3600'000;
 
 enum class EKeyKind {
   Text,

@@ -503,6 +503,46 @@ TEST_F(MatchTest, ClaimsThatWaitedOnARoomThatEndedWithTheBackendAreSettledWhenIt
   EXPECT_EQ(ResultOf(Ask(dana, "/match/histories"), id), "draw");
 }
 
+// A match forgotten after a month is settled as its room's close would have settled it: a co-op
+// player who never claimed it is paid the waves begun while it was in the room, as its dropped
+// claim would have been; a match whose room saw no play gives its tickets back; and claims that
+// still wait, as both do that were made while both were in the room and nothing was heard of it
+// since, are settled as a draw.
+TEST_F(MatchTest, AForgottenMatchPaysWhatItsRoomsCloseWouldHave) {
+  const auto keys = [&] { return Snapshot(ann)["attr"]["currency"].GetInt("coop_key"); };
+  const int keysBefore = keys();
+  const std::string coop = Begin("coop");
+  now += PlayedMs;
+  server->OnEvent(ByMaster(coop, ann), 102, {1006, 3});
+  LeaveWhileTheOtherPlaysOn(coop, ann, bob);
+  server->OnRoomLeft({coop, bob.Id});
+  Ask(bob, "/match/claim/coop", {{"match_id", coop}, {"max_wave", 3}, {"boss_killed", 0}});
+  now += 31 * Calendar::DayMs;
+  Create(LogIn("carl"), "pvp");
+  EXPECT_EQ(Unclaimed(ann), "");
+  EXPECT_EQ(keys() - keysBefore, 6);
+
+  const User dana = LogIn("dana"), eve = LogIn("eve");
+  const int ticketsBefore = Tickets(dana);
+  const std::string unplayed = Create(dana, "coop");
+  ASSERT_EQ(server->OnRoomJoined({unplayed, eve.Id}, false), 0);
+  EXPECT_EQ(Tickets(dana), ticketsBefore - 1);
+
+  const User fresh = LogIn("ann"), other = LogIn("bob");
+  const std::string waiting = Create(other, "pvp");
+  ASSERT_EQ(server->OnRoomJoined({waiting, fresh.Id}, false), 0);
+  server->OnEvent(ByMaster(waiting, other), 102, {1006, 1});
+  now += PlayedMs;
+  EXPECT_EQ(ResultOf(Ask(fresh, "/match/claim/dc", {{"match_id", waiting}}), waiting), "");
+  EXPECT_EQ(ResultOf(Claim(other, waiting, "win"), waiting), "");
+  now += 31 * Calendar::DayMs;
+  Create(LogIn("carl"), "pvp");
+  EXPECT_EQ(Tickets(LogIn("dana")), ticketsBefore);
+  EXPECT_EQ(Unclaimed(LogIn("eve")), "");
+  EXPECT_EQ(ResultOf(Snapshot(ann), waiting), "draw");
+  EXPECT_EQ(ResultOf(Snapshot(bob), waiting), "draw");
+}
+
 TEST_F(MatchTest, TheHistoryListsMatchesByWhenTheyBeganWhenEverTheyWereSettled) {
   const User carl = LogIn("carl");
   // Ann's win waits on the room, which Bob left for good, and she plays on elsewhere meanwhile.
@@ -749,6 +789,62 @@ TEST_F(MatchTest, AVersusMatchEarnsTheSeasonsExperienceOnlyForTheTimeThatItWasPl
     EXPECT_EQ(claim(ann, test.annClaims), 0);
     EXPECT_EQ(exp(ann) - annBefore, test.annGains);
     EXPECT_EQ(exp(bob) - bobBefore, test.bobGains);
+  }
+}
+
+// A win claimed in a season's last seconds waits for the other's word, which comes after the turn:
+// its experience is paid into the season that runs, not into the one that is over, which the
+// player's next request would wipe.
+TEST_F(MatchTest, ExperiencePaidToAPlayerByAnothersClaimAfterTheSeasonTurnedIsKept) {
+  int64_t end = 0;
+  for (const Json& row : Rows(ann, "events")) {
+    if (row.GetInt("type") == Calendar::SeasonPass && Calendar::IsRunning(row, now)) {
+      end = Calendar::DateOf(row, "end_date");
+    }
+  }
+  ASSERT_GT(end, now);
+  now = end - 60'000;
+  const User host = LogIn("ann"), guest = LogIn("bob");
+  const std::string id = Create(host, "pvp");
+  EXPECT_EQ(server->OnRoomJoined({id, guest.Id}, false), 0);
+  EXPECT_EQ(server->OnEvent(ByMaster(id, host), 102, {1006, 1}), 0);
+  now = end - 5'000;
+  Fall(id, guest, host);
+  EXPECT_EQ(CodeOf(host, "/match/claim/pvp",
+                   {{"match_id", id}, {"match_result", "win"}, {"boss_killed", 0}}),
+            0);
+  now = end + 1'000;
+  EXPECT_EQ(CodeOf(guest, "/match/claim/pvp",
+                   {{"match_id", id}, {"match_result", "lose"}, {"boss_killed", 0}}),
+            0);
+  const Json pass = Snapshot(host)["attr"]["season_pass"];
+  EXPECT_EQ(pass.GetLong("season"), Snapshot(guest)["attr"]["season_pass"].GetLong("season"));
+  EXPECT_EQ(pass.GetLong("exp"), 10);
+  EXPECT_EQ(Snapshot(guest)["attr"]["season_pass"].GetLong("exp"), 4);
+}
+
+// A co-op match begun in the day's last seconds and undone, unplayed, after the turn gives each
+// player back no more than the day's refill left of its ticket: the refill fills up to five, so
+// that a ticket spent from five and given back after it was a ticket more than either had.
+TEST_F(MatchTest, ACoOpMatchUndoneAfterTheDayTurnedGivesBackNoMoreThanTheRefillLeft) {
+  // Whether each player asks for anything after the turn, before the match is undone.
+  for (const bool hasAskedSince : {false, true}) {
+    SCOPED_TRACE(hasAskedSince ? "they asked after the turn" : "they asked nothing since");
+    now = (now / Day + 1) * Day - 10'000;
+    ASSERT_EQ(Tickets(ann), 5);
+    ASSERT_EQ(Tickets(bob), 5);
+    const std::string id = Create(ann, "coop");
+    EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, false), 0);
+    EXPECT_EQ(Tickets(ann), 4);
+    now += 20'000;
+    if (hasAskedSince) {
+      EXPECT_EQ(Tickets(ann), 5);
+      EXPECT_EQ(Tickets(bob), 5);
+    }
+    server->OnRoomClosed(id);
+    EXPECT_EQ(Unclaimed(ann), "");
+    EXPECT_EQ(Tickets(ann), 5);
+    EXPECT_EQ(Tickets(bob), 5);
   }
 }
 

@@ -66,6 +66,50 @@ TEST_F(GameServerTest, ARetoldAnswerShowsTheAccountAsTheDayThatBeganSinceMadeIt)
   }
 }
 
+// A machine asleep past its session's end: its purchase was carried out but the answer lost, and
+// the retry under the run-out session is refused. Signed in anew, the same request is told as it
+// was, and not carried out twice; another account's key reaches nothing of it.
+TEST_F(GameServerTest, AKeptAnswerIsToldToTheSessionThatTheAccountSignedInToSince) {
+  const User ann = LogIn("ann");
+  const User bob = LogIn("bob");
+  SetCurrency(ann, {{"dia_free", 1000}});
+  SetCurrency(bob, {{"dia_free", 1000}});
+  const auto buy = [&](const std::string& token) {
+    return server->Handle("POST", "/purchase/gold",
+                          Json::Object({{"token", token}, {"id", 1}}).Dump(), {}, "k");
+  };
+  now += 2 * Day - Hour;
+  const Backend::Answer bought = buy(ann.Token);
+  ASSERT_EQ(bought.Status, 200);
+  const int64_t paid = 1000 - Balance(ann, "dia_free");
+  ASSERT_GT(paid, 0);
+  now += 2 * Hour;
+  EXPECT_EQ(buy(ann.Token).Status, 401) << "the session ran out";
+
+  const User renewed = LogIn("ann");
+  ASSERT_EQ(renewed.Id, ann.Id);
+  const Backend::Answer retold = buy(renewed.Token);
+  ASSERT_EQ(retold.Status, 200);
+  EXPECT_EQ(Balance(renewed, "dia_free"), 1000 - paid) << "bought twice";
+  EXPECT_EQ(Json::Parse(retold.Body)["diff"], Json::Parse(bought.Body)["diff"]);
+
+  const User bobAgain = LogIn("bob");
+  ASSERT_EQ(buy(bobAgain.Token).Status, 200);
+  EXPECT_EQ(Balance(bobAgain, "dia_free"), 1000 - paid) << "another account's key is its own";
+}
+
+// An answer that a backend kept before answers were named by their account is still found.
+TEST_F(KeptAnswers, AnAnswerKeptByTheWholeRequestIsStillFound) {
+  const User ann = LogIn("ann");
+  const std::string body = Json::Object({{"token", ann.Token}, {"id", 1}}).Dump();
+  Database(options.Database)
+      .Run("INSERT INTO replies (player, request, answer, kept_at) VALUES (?, ?, ?, ?)",
+           {ann.Id, Replies::NameOf("k", "/purchase/gold", body),
+            Json::Object({{"kept", "before"}}).Dump(), now});
+  const Json answer = Json::Parse(server->Handle("POST", "/purchase/gold", body, {}, "k").Body);
+  EXPECT_EQ(answer.GetText("kept"), "before");
+}
+
 TEST_F(GameServerTest, AnUnregisteringIsRetoldForAsLongAsItsSessionLasts) {
   const User ann = LogIn("ann");
   const std::string body =

@@ -222,6 +222,32 @@ TEST_F(ShopTabTest, AGoldPackIsBoughtWithDiamonds) {
   ExpectCountersOfTheBackend();
 }
 
+// A purchase whose answer was lost as the machine went to sleep, and the session ran out before it
+// woke: the retry is refused for the session, the game signs in again and asks once more under the
+// same key, and is told the purchase as it was made, once and without a restart.
+TEST_F(ShopTabTest, AGoldPackWhoseAnswerWasLostWhileTheSessionRanOutIsBoughtOnce) {
+  // Enough for two.
+  StartWithDiamonds(200);
+  const int64_t gold = Me().Attr.Currency.Gold;
+  // The session has been in use a while, and the game heard the server since.
+  Do(Format("skip {0}", 47 * 3600));
+  ASSERT_TRUE(Await(Server::Instance()->Account(ServerModel::Instance()->Token())).Success);
+  LoseAnswers("/purchase/gold");
+  Show(Goods::Gold);
+  Do("tap GoldGoodsItem[0]\nwait 1\ntap PopupGoldGoods/btnBuy\nuntil PopupAlert\nwait 0.5");
+  Do(Format("skip {0}", 2 * 3600));
+  Do("tap PopupAlert/btnOk\nwait 3");
+
+  EXPECT_NE(GameProbe::Status(), "Boot") << "restarted";
+  const std::vector<std::string> keys = SentKeys("/purchase/gold");
+  ASSERT_EQ(keys.size(), 3u) << "lost, refused for the session, told";
+  EXPECT_THAT(keys, testing::Each(keys[0]));
+  EXPECT_NE(Sent("/purchase/gold")[2].GetText("token"), Sent("/purchase/gold")[0].GetText("token"));
+  EXPECT_EQ(Me().Attr.Currency.Gold, gold + 1000);
+  EXPECT_EQ(Me().Attr.Currency.TotalDia(), 140);
+  ExpectCountersOfTheBackend();
+}
+
 TEST_F(ShopTabTest, APressOnAPriceInRealMoneySaysThatNothingIsSoldHere) {
   StartWithDiamonds(100);
   const std::pair<Goods, const char*> presses[] = {

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "backend/store/Database.h"
@@ -98,6 +99,17 @@ std::filesystem::path MakePlayedProfile(const std::filesystem::path& folder) {
   return profile;
 }
 
+/// So, and then the game is played again and killed in the lobby, which leaves the database's log
+/// and index beside it.
+std::filesystem::path MakeKilledProfile(const std::filesystem::path& folder) {
+  std::filesystem::rename(MakePlayedProfile(folder), folder / "profile");
+  GameProcess game(folder);
+  game.Do("until PopupServiceShutDown/btnOk\nwait 0.5\ntap PopupServiceShutDown/btnOk\nwait 2");
+  game.Kill();
+  std::filesystem::rename(folder / "profile", folder / "killed");
+  return folder / "killed";
+}
+
 struct Boot {
   bool ReachedLobby = false;
   bool WasAlerted = false;
@@ -183,10 +195,53 @@ TEST_P(ProfileDamage, BootsToTheLobbyOnTheAccountThatCanStillBeKnown) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ProfileDamage,
-                         testing::Values("backend.db", "device-id", "preferences.json",
-                                         "second-preferences.json", "store"),
+constexpr const char* ProfileEntries[] = {"backend.db", "device-id", "preferences.json",
+                                          "second-preferences.json", "store"};
+/// What a game killed in play leaves beside them: the database's log and its index.
+constexpr const char* KilledGamesEntries[] = {"backend.db-wal", "backend.db-shm"};
+
+INSTANTIATE_TEST_SUITE_P(Files, ProfileDamage, testing::ValuesIn(ProfileEntries),
                          Testing::LettersAndDigits());
+
+// The log and the index of the database, as a game killed in play leaves them, damaged: the game
+// boots to the lobby on the account that the database holds.
+class KilledGamesProfileDamage : public testing::TestWithParam<const char*> {};
+
+TEST_P(KilledGamesProfileDamage, BootsToTheLobbyOnTheAccountThatTheDatabaseHolds) {
+  const Testing::TemporaryFolder folder;
+  const std::filesystem::path killed = MakeKilledProfile(folder.Path());
+  ASSERT_TRUE(std::filesystem::exists(killed / GetParam())) << GetParam();
+  int round = 0;
+  for (const EDamage damage : Damages) {
+    if (damage == EDamage::EmptyDatabase) continue;
+    SCOPED_TRACE(testing::Message() << "damage " << static_cast<int>(damage));
+    const std::filesystem::path place = folder.Path() / std::to_string(++round);
+    std::filesystem::create_directories(place);
+    std::filesystem::copy(killed, place / "profile", std::filesystem::copy_options::recursive);
+    Damage(place / "profile" / GetParam(), damage);
+
+    const Boot boot = BootOn(place);
+    ASSERT_TRUE(boot.ReachedLobby) << boot.Log;
+    EXPECT_TRUE(boot.ShowsNickname && !boot.IsNewAccount) << boot.Log;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, KilledGamesProfileDamage, testing::ValuesIn(KilledGamesEntries),
+                         Testing::LettersAndDigits());
+
+// What a profile holds, closed or killed in play, is what the cases above damage, so that a file
+// the game comes to write is damaged in its turn too.
+TEST(ProfileDamageCases, AreEveryFileThatTheGameLeavesInAProfile) {
+  const Testing::TemporaryFolder folder;
+  const std::filesystem::path killed = MakeKilledProfile(folder.Path());
+  std::set<std::string> held;
+  for (const auto& entry : std::filesystem::directory_iterator(killed)) {
+    held.insert(entry.path().filename());
+  }
+  std::set<std::string> damaged(std::begin(ProfileEntries), std::end(ProfileEntries));
+  damaged.insert(std::begin(KilledGamesEntries), std::end(KilledGamesEntries));
+  EXPECT_EQ(held, damaged);
+}
 
 }  // namespace
 }  // namespace Lumaris

@@ -433,6 +433,17 @@ class TwoPlayerMatch : public testing::Test {
     return false;
   }
 
+  /// The least time that an enemy on either board still walks to its goal; a long one if none.
+  static double SecondsToTheGoal(const Json& state) {
+    double least = std::numeric_limits<double>::max();
+    for (const Json& board : state["match"]["boards"].Items()) {
+      for (const Json& enemy : board["enemies"].Items()) {
+        if (enemy["goal_in"].AsDouble() >= 0) least = std::min(least, enemy["goal_in"].AsDouble());
+      }
+    }
+    return least;
+  }
+
   /// A board of the match has a boss on its road: a kind from the first boss's on, short of the
   /// stand-ins of a random boss, which a real one replaces before it spawns.
   static bool HasBoss(const Json& state) {
@@ -981,19 +992,52 @@ class TwoPlayerMatch : public testing::Test {
     return figures;
   }
 
-  /// The figures of the lobby's top bar: gold, then trophies, as they read once their count-up is
-  /// over.
-  std::pair<std::string, std::string> TopBar(const Player& player) {
-    Play(3);
-    std::string gold, trophies;
+  /// The texts whose path holds `under` on the player's screen, by the last part of their path,
+  /// once `settle` seconds have let their count-ups end.
+  std::map<std::string, std::string> TextsUnder(const Player& player, std::string_view under,
+                                                double settle) {
+    Play(settle);
+    std::map<std::string, std::string> texts;
     const Json tree = player.client->Do("tree");
     for (const Json& node : tree["nodes"].Items()) {
       const std::string path = node.GetText("path");
-      if (path.find("lobbyTopUi") == std::string::npos) continue;
-      if (path.ends_with("/txtGold")) gold = node.GetText("text");
-      if (path.ends_with("/txtExp")) trophies = node.GetText("text");
+      if (path.find(under) != std::string::npos) {
+        texts[path.substr(path.rfind('/') + 1)] = node.GetText("text");
+      }
     }
-    return {gold, trophies};
+    return texts;
+  }
+
+  /// The figures of the lobby's top bar: gold, then trophies, as they read once their count-up is
+  /// over.
+  std::pair<std::string, std::string> TopBar(const Player& player) {
+    std::map<std::string, std::string> texts = TextsUnder(player, "lobbyTopUi", 3);
+    return {texts["txtGold"], texts["txtExp"]};
+  }
+
+  /// The player's account as the backend keeps it.
+  Backend::Player AccountOf(const Player& player) const {
+    return AccountNamed(folder.Path() / "remote.db", player.name);
+  }
+
+  int64_t KeysHeld(const Player& player) const {
+    return AccountOf(player).Currency().GetLong("coop_key");
+  }
+
+  int64_t TicketsHeld(const Player& player) const {
+    return AccountOf(player).CoopTicket().GetLong("count");
+  }
+
+  /// The keys that the co-op result says its claim paid.
+  std::string ShownKeys(const Player& player) {
+    return TextsUnder(player, "PopupDefenceEnd/", 0)["txtCoOpKeys"];
+  }
+
+  /// The keys and co-op tickets that the lobby shows, once its deliveries have landed.
+  std::pair<int64_t, int64_t> LobbyKeysAndTickets(const Player& player) {
+    std::map<std::string, std::string> texts = TextsUnder(player, "LobbyMain", 4);
+    return {ToInt(Split(texts["txtCoOpKey"], '/').front()),
+            ToInt(Split(texts["txtBtnStartCoOpPlayCount"], '/').front())};
   }
 
   /// The lobby's gold and trophies, against the account that the backend holds.
@@ -1196,6 +1240,77 @@ TEST_F(TwoPlayerMatch, AVersusClaimedWhileTheBackendStandsStillIsPaidOnceAndShow
   const int64_t paid = ExpectTheLobbyToShowThePay(won);
   EXPECT_GT(paid, 0);
   EXPECT_THAT(shownOnResult, testing::AnyOf("+0", Format("+{0}", paid)));
+}
+
+// The same for a co-op match, which nobody's moves end soonest: the backend stands still from the
+// moment the master's screen ends the match until well after a link would have broken, so that
+// both claims go out to a backend that does not answer. Once it is back, each claim is paid once,
+// each result shows the keys that its claim paid, each lobby the keys and tickets that the backend
+// holds, and nobody sees an alert on the way home.
+TEST_F(TwoPlayerMatch, ACoOpClaimedWhileTheBackendStandsStillIsPaidOnceAndShownAsPaid) {
+  Open({}, EarningDeck, OtherEarningDeck);
+  const std::map<const Player*, int64_t> keysBefore = {{&alpha, KeysHeld(alpha)},
+                                                       {&beta, KeysHeld(beta)}};
+  StartQuickMatch("btnStartCoOpMode");
+  const std::map<const Player*, int64_t> ticketsAfterTheStart = {{&alpha, TicketsHeld(alpha)},
+                                                                 {&beta, TicketsHeld(beta)}};
+  // The goal has a heart, which the first enemy to reach it takes. The backend stands still as
+  // soon as that has ended the match on both screens, a frame before their claims go out.
+  Player& master = IsMaster(alpha) ? alpha : beta;
+  for (int turn = 0; SecondsToTheGoal(State(master)) > 2 * Turn; ++turn) {
+    ASSERT_LT(turn, 4 * 600) << "No enemy reaches the goal";
+    Play(Turn);
+  }
+  constexpr double Frame = 1.0 / 60;
+  for (int frame = 0; Status(master) != "InGameEnd"; ++frame) {
+    ASSERT_LT(frame, 600) << "The match does not end";
+    Both(Format("wait {0}", Frame));
+  }
+  // The other's frame takes in the word, if it came after the master's.
+  Player& other = &master == &alpha ? beta : alpha;
+  if (Status(other) != "InGameEnd") other.client->Do(Format("wait {0}", Frame));
+  backend->Freeze();
+  OnTheRealClock(12, [&] { Both(Format("wait {0}", Turn)); });
+  std::set<std::string> alerts;
+  const auto noteAlerts = [&] {
+    for (const Player* player : {&alpha, &beta}) {
+      if (const std::string alert = AlertText(*player); !alert.empty()) alerts.insert(alert);
+    }
+  };
+  // Both results wait for their claims, of which the backend has paid nothing yet.
+  for (const Player* player : {&alpha, &beta}) {
+    EXPECT_EQ(KeysHeld(*player), keysBefore.at(player)) << player->name;
+    EXPECT_EQ(Status(*player), "InGameEnd") << player->name;
+    EXPECT_EQ(State(*player)["popups"].Dump().find("PopupDefenceEnd"), std::string::npos)
+        << player->name;
+  }
+  backend->Thaw();
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        noteAlerts();
+        for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
+        for (const Player* player : {&alpha, &beta}) {
+          if (State(*player)["popups"].Dump().find("PopupDefenceEnd") == std::string::npos)
+            return false;
+        }
+        return true;
+      },
+      30));
+  Both("until PopupDefenceEnd/btnOk 60\nwait 1");
+  for (const Player* player : {&alpha, &beta}) {
+    const int64_t paid = KeysHeld(*player) - keysBefore.at(player);
+    EXPECT_GT(paid, 0) << player->name;
+    EXPECT_EQ(ShownKeys(*player), Format("Co-op Key x{0}", paid)) << player->name;
+  }
+  ReturnHome();
+  PlayUntil([&] { return noteAlerts(), false; }, 16);
+  EXPECT_THAT(alerts, testing::IsEmpty());
+  ExpectOneCoOpResult();
+  for (const Player* player : {&alpha, &beta}) {
+    EXPECT_EQ(TicketsHeld(*player), ticketsAfterTheStart.at(player)) << player->name;
+    EXPECT_EQ(LobbyKeysAndTickets(*player), std::pair(KeysHeld(*player), TicketsHeld(*player)))
+        << player->name;
+  }
 }
 
 TEST_F(TwoPlayerMatch, TheWinnersResultPromisesNothingWhileItsClaimWaitsAndItsLobbyShowsThePay) {

@@ -152,6 +152,16 @@ class Rule {
     return claimer >= 0 && !results(claimer).empty();
   }
 
+  /// A month on, the match is forgotten, its room long closed: whoever never claimed it is
+  /// settled as one that claimed a disconnect.
+  void Forget() {
+    _isRoomClosed = true;
+    for (const int player : {Ann, Bob}) {
+      if (!_hasClaimed[player]) _isWaiting[player] = _hasClaimed[player] = true;
+    }
+    SettleWaiting();
+  }
+
   /// Whoever is in the room speaks over its link.
   void Hear(int64_t now) {
     for (const int player : {Ann, Bob}) {
@@ -412,6 +422,27 @@ class WhoLeft : public testing::Test {
     return shown;
   }
 
+  /// Whoever is still in the room goes, and a month on someone else makes a match, which forgets
+  /// this one. Both sign in again and link anew, as their games would.
+  void ForgetAMonthOn(Rule& rule) {
+    for (Player* player : {&ann, &bob}) {
+      if (!player->Client->CurrentRoom()) continue;
+      player->Client->LeaveRoom();
+      Settle(*player->Client);
+      rule.Apply(player == &ann ? EEvent::AnnGoes : EEvent::BobGoes, now);
+    }
+    now += 31 * 24 * 3'600'000LL;
+    for (const auto& [player, name] : {std::pair(&ann, "ann"), std::pair(&bob, "bob")}) {
+      std::erase(clients, player->Client.get());
+      *player = Enter(name);
+    }
+    const Json made = Post(
+        "/match/create/v2",
+        Json::Object({{"token", SignInAsGuest(server, "carl").second}, {"match_type", "pvp"}}));
+    EXPECT_FALSE(made.Has("error")) << made.Dump();
+    rule.Forget();
+  }
+
   /// Both out of the room of the last match, and their clients' news read.
   void Clear() {
     for (Player* player : {&ann, &bob}) {
@@ -544,6 +575,52 @@ TEST_F(WhoLeft, EveryOrderOfLinksClaimsAndReportsIsSettledByWhatTheRoomServiceSa
   // The orders reach every kind of outcome.
   EXPECT_GT(draws, 0);
   EXPECT_GT(waits, 0);
+}
+
+TEST_F(WhoLeft, EveryOrderInWhichOneNeverClaimsIsSettledForItAsADisconnectOnceTheMatchIsForgotten) {
+  // Ann never claims, and Bob claims a win or nothing; either may have gone, and Ann come back, in
+  // any order. A month on the match is forgotten: whoever never claimed it is settled as one who
+  // dropped out, as its game would have claimed it at any start, and nobody stays unsettled.
+  std::vector<std::vector<EEvent>> orders;
+  for (const bool withReturn : {true, false}) {
+    for (const bool withBobsClaim : {true, false}) {
+      std::vector<EEvent> events = {EEvent::AnnGoes, EEvent::BobGoes};
+      if (withReturn) events.push_back(EEvent::AnnReturns);
+      if (withBobsClaim) events.push_back(EEvent::BobClaimsWin);
+      std::ranges::sort(events);
+      do {
+        const auto at = [&](EEvent event) { return std::ranges::find(events, event); };
+        if (withReturn && at(EEvent::AnnReturns) < at(EEvent::AnnGoes)) continue;
+        orders.push_back(events);
+      } while (std::ranges::next_permutation(events).found);
+    }
+  }
+  int losses = 0, draws = 0;
+  for (const int64_t gap : {WithinWindowMs, OutsideWindowMs}) {
+    for (const std::vector<EEvent>& order : orders) {
+      std::string name = Format("{0} ms apart:", gap);
+      for (const EEvent event : order) name += " " + NameOf(event) + ",";
+      SCOPED_TRACE(name);
+      Begin();
+      Rule rule;
+      for (const EEvent event : order) {
+        now += gap;
+        Play(event, false);
+        rule.Apply(event, now);
+        rule.Hear(now);
+      }
+      ForgetAMonthOn(rule);
+      const Results results{ResultOf(ann), ResultOf(bob)};
+      ASSERT_EQ(results, rule.all);
+      EXPECT_FALSE(results.Ann.empty() || results.Bob.empty());
+      losses += results.Ann == "lose";
+      draws += results.Ann == "draw";
+      Clear();
+    }
+  }
+  // The orders reach every kind of outcome for the one who never claimed.
+  EXPECT_GT(losses, 0);
+  EXPECT_GT(draws, 0);
 }
 
 TEST_F(WhoLeft, EveryOrderOfLinksClaimsAndGivingUpIsSettledByWhatTheRoomServiceSawFirst) {

@@ -4,7 +4,9 @@
 // answer tells what was done.
 #include <gmock/gmock.h>
 
+#include "base/Bytes.h"
 #include "base/DateTime.h"
+#include "base/Text.h"
 #include "protocol/Endpoint.h"
 #include "support/BackendProcess.h"
 #include "support/GuestSignIn.h"
@@ -100,10 +102,14 @@ enum class ERepeat {
   AtOnce,
   /// Two requests for it, as two taps or two devices, wait so under keys of their own.
   AtOnceUnderTwoKeys,
+  /// The work is done, the answer goes nowhere, and the session runs out before the retry, as
+  /// on a machine that slept: refused for it, the player signs in again and sends it under the
+  /// new session.
+  UnderTheNextSession,
 };
 
-constexpr const char* RepeatNames[] = {"CutWhileSent", "AfterTheWork", "AfterAKill", "AtOnce",
-                                       "AtOnceUnderTwoKeys"};
+constexpr const char* RepeatNames[] = {"CutWhileSent", "AfterTheWork",       "AfterAKill",
+                                       "AtOnce",       "AtOnceUnderTwoKeys", "UnderTheNextSession"};
 
 /// The reads that together give every section of an account.
 constexpr const char* Reads[] = {
@@ -181,6 +187,13 @@ class RepeatedRequestTest : public testing::TestWithParam<std::tuple<ChangingRou
   /// A served sheet's rows, as objects by column name.
   std::vector<Json> Rows(std::string_view name) {
     return Testing::SheetRows(Ask(ann, "/statik/get", {{"statiks", name}})["statik"][name]);
+  }
+
+  /// When a session ends, in seconds, as its token says.
+  static int64_t SessionEndSeconds(std::string_view token) {
+    const std::vector<std::string> parts = Split(token, '.');
+    if (parts.size() != 3) throw std::runtime_error("not a session");
+    return Json::Parse(AsText(FromBase64Url(parts[1]).value_or(Bytes()))).GetLong("exp");
   }
 
   static int64_t DateOf(const Json& event, std::string_view column) {
@@ -362,7 +375,9 @@ class RepeatedRequestTest : public testing::TestWithParam<std::tuple<ChangingRou
 
 TEST_P(RepeatedRequestTest, ChangesTheAccountOnceAndEveryAnswerTellsWhatWasDone) {
   const auto& [route, repeat] = GetParam();
-  const std::string body = Prepare(route).Dump();
+  // A session in use a while, as one whose end comes before the answers of its requests go.
+  if (repeat == ERepeat::UnderTheNextSession) Advance(3600'000);
+  std::string body = Prepare(route).Dump();
   const Json before = Holdings();
   const std::string key = "0123456789abcdef0123456789abcdef";
   const auto send = [&](std::string_view sentKey) {
@@ -407,16 +422,31 @@ TEST_P(RepeatedRequestTest, ChangesTheAccountOnceAndEveryAnswerTellsWhatWasDone)
   const auto [firstStatus, first] = send(key);
   ASSERT_EQ(firstStatus, 200) << first.Dump();
   if (repeat == ERepeat::AfterAKill) Restart();
+  if (repeat == ERepeat::UnderTheNextSession) {
+    const int64_t now = Ask(ann, "/attr/currency").GetLong("time");
+    Advance((SessionEndSeconds(ann.Token) + 1) * 1000 - now);
+    EXPECT_EQ(send(key).second["error"].GetInt("code"), 10002);
+    // A linked account signs in by the identity that it follows now.
+    const bool isLinked = std::string_view(route.Name) == "LinkKeepingThisAccount";
+    ann = isLinked ? LogIn("g-ann", {{"platform_name", "google"}, {"platform_token", "ann's"}})
+                   : LogIn("ann");
+    body = Json::Parse(body).Set("token", ann.Token).Dump();
+  }
   const Json done = Holdings();
-  ExpectHeld(first, done);
+  // Days passed meanwhile, which the account's sections show.
+  const bool isLater = repeat == ERepeat::UnderTheNextSession;
+  if (!isLater) ExpectHeld(first, done);
 
   const auto [status, retold] = send(key);
   ASSERT_EQ(status, 200) << retold.Dump();
   // Answered as it was then, and with every section of the account as it is now.
   for (const auto& [member, value] : first.Members()) {
-    if (member != "time") EXPECT_EQ(retold[member].Dump(), value.Dump()) << member;
+    const Json& expected = isLater && done.Has(member) ? done[member] : value;
+    if (member != "time") EXPECT_EQ(retold[member].Dump(), expected.Dump()) << member;
   }
   EXPECT_EQ(Holdings().Dump(), done.Dump()) << "and done once";
+  // Another request meets the days that passed: another shop, an edition that ended.
+  if (isLater) return;
 
   // The player taps again: another request, which one for a thing that is done refuses, with
   // the account as it stands where it is a claim, so that the client offers it no longer.
@@ -438,8 +468,10 @@ std::vector<std::tuple<ChangingRoute, ERepeat>> EveryRepeat() {
   for (const ChangingRoute& route : ChangingRoutes) {
     for (int repeat = 0; repeat < std::ssize(RepeatNames); ++repeat) {
       const auto way = static_cast<ERepeat>(repeat);
-      if (way != ERepeat::AtOnceUnderTwoKeys || route.AgainCode != 0)
-        cases.emplace_back(route, way);
+      if (way == ERepeat::AtOnceUnderTwoKeys && route.AgainCode == 0) continue;
+      // Their account is no more, and a new sign-in makes another.
+      if (way == ERepeat::UnderTheNextSession && route.AgainCode == 10002) continue;
+      cases.emplace_back(route, way);
     }
   }
   return cases;

@@ -13,6 +13,7 @@
 #include "game/server/ServerModel.h"
 #include "game/server/ServerRequester.h"
 #include "platform/device/Device.h"
+#include "protocol/Endpoint.h"
 #include "support/FakeHttp.h"
 #include "support/GameTest.h"
 
@@ -261,6 +262,9 @@ TEST_F(RequestPipelineTest, EveryFailureOfTheExchangeIsToldInThePlayersLanguage)
   }
 }
 
+/// When the session that runs out was made, on the server's clock.
+constexpr int64_t SignedInAtMs = 1'800'000'000'000;
+
 /// A session that ran out on the server's clock while the game's stood still, a machine asleep
 /// say: how the account's request and the one queued behind it fare.
 struct LapsedSessionCase {
@@ -285,10 +289,12 @@ class LapsedSession : public RequestPipelineTest,
 };
 
 // The sign-in is made again and the refused request goes after it, as do those queued behind it,
-// with the new session; never one that an earlier attempt may have carried out, nor twice.
+// with the new session; one that an earlier attempt may have carried out only while the server
+// still keeps its answer to tell it again, and none twice.
 TEST_P(LapsedSession, IsSignedInAgainOnlyForWhatCannotHaveBeenCarriedOut) {
   const std::string old = TokenNamed("old");
-  const Json login = Json::Object({{"user_init", Json::Object({{"token", old}})}});
+  const Json login =
+      Json::Object({{"user_init", Json::Object({{"token", old}})}, {"time", SignedInAtMs}});
   Script({HttpResponse::Answer(200, login.Dump())});
   ASSERT_TRUE(Await(server->Init("guest", "P", "")).Success);
 
@@ -315,6 +321,14 @@ TEST_P(LapsedSession, IsSignedInAgainOnlyForWhatCannotHaveBeenCarriedOut) {
 }
 
 const HttpResponse Lapsed = ErrorAnswer(401, 10002);
+/// Refused at that long after the session was made.
+HttpResponse LapsedAfter(int64_t ms) {
+  const Json error = Json::Object({{"code", 10002}, {"until", 0}});
+  return HttpResponse::Answer(401,
+                              Json::Object({{"error", error}, {"time", SignedInAtMs + ms}}).Dump());
+}
+const HttpResponse Garbled = HttpResponse::Answer(200, "{\"currency\":");
+constexpr int64_t HourMs = 3600'000;
 const HttpResponse SignedIn = HttpResponse::Answer(
     200, Json::Object({{"user_init", Json::Object({{"token", "h.eyJuIjoyfQ.s"}})}}).Dump());
 
@@ -326,9 +340,21 @@ INSTANTIATE_TEST_SUITE_P(
                           {"/account old", "/v2 -", "/account new", "/account new"},
                           "",
                           "true 0"},
-        // Its first answer was garbled, so it may have been carried out under the old session.
+        // Its first answer was garbled, so it may have been carried out under the old session,
+        // and it goes again under its key, which the server tells as it did to the account.
         LapsedSessionCase{"AfterAGarbledAnswer",
-                          {HttpResponse::Answer(200, "{\"currency\":"), Lapsed},
+                          {Garbled, LapsedAfter(2 * HourMs), SignedIn},
+                          {"/account old", "/account old", "/v2 -", "/account new", "/account new"},
+                          "",
+                          "true 0"},
+        // But not once the server may have let its answer go, nor when it does not say when.
+        LapsedSessionCase{"AfterAGarbledAnswerThatTheServerMayNoLongerKeep",
+                          {Garbled, LapsedAfter(RequestAnswerKeptMs - 10 * 60'000)},
+                          {"/account old", "/account old"},
+                          "reset: UNKNOWN_ERROR_RESET",
+                          "none"},
+        LapsedSessionCase{"AfterAGarbledAnswerRefusedAtNoTime",
+                          {Garbled, Lapsed},
                           {"/account old", "/account old"},
                           "reset: UNKNOWN_ERROR_RESET",
                           "none"},

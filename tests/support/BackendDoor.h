@@ -11,6 +11,20 @@
 
 namespace Lumaris {
 
+/// The account with that nickname as the backend's store keeps it, read without asking the backend,
+/// which may be standing still.
+inline Backend::Player AccountNamed(const std::filesystem::path& database,
+                                    std::string_view nickname) {
+  Backend::Database store(database);
+  for (const Json& row : store.Run("SELECT id FROM players")) {
+    Backend::Player account(
+        row.GetText("id"),
+        store.Document("SELECT document FROM players WHERE id = ?", {row["id"]}));
+    if (account.Profile().GetText("nickname") == nickname) return account;
+  }
+  throw std::runtime_error(Format("No account is called {0}", nickname));
+}
+
 class BackendDoor {
  public:
   /// On the database of a backend that runs, while nothing else asks it.
@@ -42,16 +56,7 @@ class BackendDoor {
   }
 
  private:
-  Backend::Player AccountOf(std::string_view nickname) {
-    Backend::Database database(_database);
-    for (const Json& row : database.Run("SELECT id FROM players")) {
-      Backend::Player account(
-          row.GetText("id"),
-          database.Document("SELECT document FROM players WHERE id = ?", {row["id"]}));
-      if (account.Profile().GetText("nickname") == nickname) return account;
-    }
-    throw std::runtime_error(Format("No account is called {0}", nickname));
-  }
+  Backend::Player AccountOf(std::string_view nickname) { return AccountNamed(_database, nickname); }
 
   std::filesystem::path _database;
   Backend::GameServer _server;

@@ -22,6 +22,8 @@ constexpr int64_t MatchLifetimeMs = 30 * Calendar::DayMs;
 /// still claim stay. Without a bound, making and leaving a match against the computer again and
 /// again would fill the store for the month that matches are kept.
 constexpr int FinishedMatchesKept = 20;
+/// Of the matches older than they are kept, those that one making a match forgets.
+constexpr int OldMatchesForgottenAtOnce = 16;
 constexpr int FirstRoomNumber = 100'000;
 constexpr int LastRoomNumber = 999'999;
 constexpr int RoomNumberDraws = 100;
@@ -83,26 +85,6 @@ void ForgetFinishedMatches(Request& request) {
       request.Db.Run("DELETE FROM matches WHERE id = ?", {match->Id});
     }
   }
-}
-
-/// Matches are kept for a month. A player who has not settled its side of one by then, by a claim
-/// or by starting another, is settled as having dropped it, as its next start would have: forgotten
-/// unsettled, a defeat that the room service saw was never paid, and its loser kept its trophies.
-void ForgetMatchesOfLastMonth(Request& request) {
-  const int64_t oldest = request.Now - MatchLifetimeMs;
-  for (const Json& row : request.Db.Run(
-           "SELECT id FROM matches WHERE created < ? AND json_extract(document, '$.status') = ?",
-           {oldest, static_cast<int>(EStatus::Started)})) {
-    const auto match = MatchRecord::Find(request.Db, row.GetText("id"));
-    if (!match) continue;
-    for (const std::string& id : {match->HostId, match->GuestId()}) {
-      Player* player = request.FindPlayer(id);
-      if (player && player->Match().GetText("unclaimed") == match->Id && !match->HasClaimed(id)) {
-        Matches::SettleLeftover(request, *player);
-      }
-    }
-  }
-  request.Db.Run("DELETE FROM matches WHERE created < ?", {oldest});
 }
 
 MatchRecord OwnMatch(Request& request) {
@@ -174,8 +156,24 @@ Json ClaimAnswer(const Player& player) {
       .Set("coop_ticket", player.CoopTicket());
 }
 
+/// Forgets the oldest of the matches kept longer than matches are, settling first the side of any
+/// player who never claimed one: else a loser who stayed away for the month escaped its defeat,
+/// the trophies it cost and the lost streak, though its game would have claimed it as dropped at
+/// any start. A match is made each time, so a few a time keep up with those that grow old.
+void ForgetOldMatches(Request& request) {
+  const std::vector<Json> old =
+      request.Db.Run("SELECT id FROM matches WHERE created < ? ORDER BY created LIMIT ?",
+                     {request.Now - MatchLifetimeMs, OldMatchesForgottenAtOnce});
+  for (const Json& row : old) {
+    if (auto match = MatchRecord::Find(request.Db, row.GetText("id"))) {
+      Matches::SettleForgotten(request, *match);
+    }
+    request.Db.Run("DELETE FROM matches WHERE id = ?", {row["id"]});
+  }
+}
+
 Json HandleMatchCreateV2(Request& request) {
-  ForgetMatchesOfLastMonth(request);
+  ForgetOldMatches(request);
   Matches::GiveUpWaiting(request, request.Me());
   ForgetFinishedMatches(request);
   MatchRecord match{.Id = request.Random.NewId('m'),

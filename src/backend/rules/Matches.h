@@ -84,6 +84,11 @@ void NoteRoomClosed(Context& context, MatchRecord& match);
 /// it and whose players nobody may be left to touch again.
 void SettleRoomsOfEarlierRuns(Context& context);
 
+/// Settles, as dropped, the side of each player who never claimed the match and never started
+/// another, as the player's game would at its next start: the match is about to be forgotten,
+/// and nobody comes back to its room after so long.
+void SettleForgotten(Context& context, MatchRecord& match);
+
 /// Pays one player's side of the match, once. In a versus match between two people, a win or a
 /// disconnect that what the room service saw cannot bear out yet waits for it. Refuses what the
 /// time that the match has run cannot have brought.

@@ -22,6 +22,14 @@ std::string NameOf(std::string_view key, std::string_view path, std::string_view
   return ToHex(Crypto::Sha256(AsBytes(whole)));
 }
 
+std::string NameOf(std::string_view key, std::string_view path, std::string_view account,
+                   const Json& body) {
+  Json asked = body.Clone();
+  asked.Remove("token");
+  // An account's id has no line break in it, and a body begins with its brace.
+  return NameOf(key, path, std::string(account) + "\n" + asked.Dump());
+}
+
 namespace {
 
 std::optional<Json> AnswerOf(const Json& kept) {

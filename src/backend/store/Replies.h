@@ -10,15 +10,17 @@
 #include <string_view>
 
 #include "backend/store/Database.h"
+#include "protocol/Endpoint.h"
 
 namespace Velmora::Backend::Replies {
 
 /// How many of a player's answers are kept. A client sends one request at a time and retries only
 /// the one that is out, so a few cover the devices of one account.
 inline constexpr int KeptPerPlayer = 8;
-/// How long an answer is kept: as long as the session that sent it could send it again. After
-/// that nothing can reach it, and an account left alone keeps none.
-inline constexpr int64_t KeptMs = 48 * 3600'000;
+/// How long an answer is kept: as long as the session that sent it could send it again, and a
+/// client whose session ran out meanwhile may still ask for it under the session it signs in to
+/// anew. After that nothing can reach it, and an account left alone keeps none.
+inline constexpr int64_t KeptMs = RequestAnswerKeptMs;
 /// How many answers are kept of all players together. Past it the oldest answer of whoever holds
 /// the most makes way, so that a crowd of accounts, each sending its own latest, cannot fill the
 /// store: at the allowance of new accounts in all, 8 answers of some 16 KB each for every account
@@ -31,9 +33,15 @@ inline constexpr size_t MaxKeyBytes = 64;
 
 bool IsKey(std::string_view key);
 /// What the request key, path and body together stand for: the same request however often it is
-/// sent. The body holds the session, so a key alone never reaches another session's answer.
-/// Empty for a key that names no request.
+/// sent. Empty for a key that names no request. Of a request without a session, and of one kept
+/// by a backend before answers were named by their account.
 std::string NameOf(std::string_view key, std::string_view path, std::string_view body);
+/// So, of a request sent in a session of `account`: named by the account and what the body asks
+/// beside its session, so that a key never reaches another account's answer, and a client whose
+/// session ran out while the answer was lost reaches it under the session that it signed in to
+/// anew, rather than having it carried out twice.
+std::string NameOf(std::string_view key, std::string_view path, std::string_view account,
+                   const Json& body);
 
 /// The answer given to the request of that name, if it was carried out and its answer is kept.
 std::optional<Json> Find(Database& db, const std::string& name);

@@ -3,6 +3,7 @@
 #include "base/Bytes.h"
 #include "base/Crypto.h"
 #include "base/Text.h"
+#include "engine/Time.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/network/NetworkHelper.h"
@@ -24,6 +25,10 @@ constexpr int GatewayBackOffStepMs = 200;
 constexpr LocaleKey OkButton = "POPUP_BTN_OK";
 constexpr LocaleKey RetryButton = "POPUP_BTN_RETRY";
 constexpr size_t RequestKeyBytes = 16;
+/// How much sooner than the server lets an answer go a request that may have been carried out is
+/// asked again under a renewed session: for the game's own clock, which counts from the server's
+/// last answer, and the attempts' own time.
+constexpr int64_t AskAgainMarginMs = 15 * 60'000;
 
 /// The token is renewed behind the player's back.
 bool NetworkErrorPopupRequired(EServerApi api) { return api != EServerApi::UserRefresh; }
@@ -112,13 +117,25 @@ void ServerRequester::SignInAgainFor(RequestData request) {
   _requestData.push_front(std::move(signIn));
 }
 
-bool ServerRequester::MaySignInAgainFor(const RequestData& request) const {
-  return _signIn && !request.HasGoneOut && !request.WasSignedInAgain && !IsSignIn(request.Api) &&
-         !TokenOf(request.JsonString).empty();
+bool ServerRequester::MaySignInAgainFor(const RequestData& request, const Json& refusal) const {
+  if (!_signIn || request.WasSignedInAgain || IsSignIn(request.Api) ||
+      TokenOf(request.JsonString).empty()) {
+    return false;
+  }
+  if (!request.HasGoneOut) return true;
+  // A sleeping machine's clock stood still, so only the server's time tells how long ago it went.
+  const Json refusedAt = refusal["time"];
+  if (request.SentAtMs <= 0 || !refusedAt.IsNumber()) return false;
+  return refusedAt.AsLong() - request.SentAtMs < RequestAnswerKeptMs - AskAgainMarginMs;
+}
+
+int64_t ServerRequester::ServerNowMs() const {
+  if (_heardServerMs <= 0) return 0;
+  return _heardServerMs + static_cast<int64_t>((Time::RealSinceStart() - _heardAtSeconds) * 1000);
 }
 
 void ServerRequester::TakeRenewedSession(RequestData& request) const {
-  if (_lapsedToken.empty() || request.HasGoneOut) return;
+  if (_lapsedToken.empty() || (request.HasGoneOut && !request.WasSignedInAgain)) return;
   Json body = Json::Parse(request.JsonString);
   if (!body.IsObject() || body.GetText("token") != _lapsedToken) return;
   body.Set("token", ServerModel::Instance()->Token());
@@ -141,6 +158,7 @@ Task<> ServerRequester::RunQueue() {
     RequestData request = std::move(_requestData.front());
     _requestData.pop_front();
     TakeRenewedSession(request);
+    if (!request.HasGoneOut) request.SentAtMs = ServerNowMs();
 
     // Whatever a listener or a callback throws, the requests behind this one must still go out.
     Verdict verdict;
@@ -180,6 +198,10 @@ Task<ServerRequester::Verdict> ServerRequester::Attempt(RequestData request) {
   const HttpResponse response =
       co_await Http::Send(CreateRequest(serverUrl, request.Api, request.JsonString, request.Key));
   const Json root = ServerModel::Instance()->ParseServerData(request.Api, response.Body);
+  if (root && root["time"].IsNumber() && root["time"].AsLong() > 0) {
+    _heardServerMs = root["time"].AsLong();
+    _heardAtSeconds = Time::RealSinceStart();
+  }
   // The server may have carried out what a garbled answer answers, and only the answer tells what
   // it did: asked once more under the same key, it tells it again, so that the player is neither
   // told that a purchase failed which went through nor brought to make it twice.
@@ -211,7 +233,7 @@ Task<ServerRequester::Verdict> ServerRequester::JudgeFailure(RequestData request
                        .ResponseModels = root};
   switch (failure.ErrorCode) {
     case EServerErrorCode::HashDoesNotMatched:
-      if (MaySignInAgainFor(request)) co_return Verdict{ENext::SignInAgain};
+      if (MaySignInAgainFor(request, root)) co_return Verdict{ENext::SignInAgain};
       Prompts->ShowFatalError(LocaleUtil::ToLocale("UNKNOWN_ERROR_RESET"));
       co_return Verdict{ENext::Stall};
     case EServerErrorCode::ServerBan:

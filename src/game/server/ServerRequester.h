@@ -32,6 +32,7 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
     _requestData.clear();
     _signIn.reset();
     _lapsedToken.clear();
+    _heardServerMs = 0;
   }
 
   /// The callback, which may be empty, gets no outcome after an error that resets the app.
@@ -57,6 +58,9 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
     bool HasGoneOut = false;
     /// It was refused for a session that had run out, and the player was signed in again for it.
     bool WasSignedInAgain = false;
+    /// When it first went out, on the server's clock as the game last heard it and its own since;
+    /// 0 before the server was heard.
+    int64_t SentAtMs = 0;
   };
 
   /// How one attempt ended.
@@ -75,18 +79,25 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   Task<Verdict> Attempt(RequestData request);
   Task<Verdict> JudgeFailure(RequestData request, HttpResponse response, Json root);
   Task<Verdict> JudgeSuccess(EServerApi api, Json root);
-  /// Whether a refusal of the request's session may be met by signing in again and sending it once
-  /// more: never for one that an earlier attempt may have carried out, which would be done twice.
-  bool MaySignInAgainFor(const RequestData& request) const;
+  /// Whether a refusal of the request's session, at `refusal`'s time on the server, may be met by
+  /// signing in again and sending it once more. One that an earlier attempt may have carried out
+  /// goes again under its key, which the server answers as it did for the session's account, but
+  /// only while it surely keeps that answer: past that, it would be done twice.
+  bool MaySignInAgainFor(const RequestData& request, const Json& refusal) const;
   /// Sends the request with the session that the new sign-in gave, when it was made for the one
-  /// that ran out; one that went out before keeps its own, as above.
+  /// that ran out; one that went out before only where it was signed in again for, as above.
   void TakeRenewedSession(RequestData& request) const;
+  /// The server's time now, as it was last heard and the game's own clock ran since; 0 before.
+  int64_t ServerNowMs() const;
 
   /// The last sign-in that succeeded, as it was sent; it holds the account's credential, and is
   /// never logged.
   std::optional<RequestData> _signIn;
   /// The token that the server refused as run out, and that a new sign-in has replaced.
   std::string _lapsedToken;
+  /// The server's time in its last answer that had one, and the game's real clock then.
+  int64_t _heardServerMs = 0;
+  double _heardAtSeconds = 0;
 
   std::deque<RequestData> _requestData;
   bool _isRequesting = false;
