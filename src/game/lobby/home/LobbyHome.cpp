@@ -236,6 +236,9 @@ Task<> LobbyHome::DisplayRemainTimeToRechargeCoopTicket() {
 // a sleep the game's clock is behind, and only the server's time can say whether a day has turned.
 Task<> LobbyHome::WatchTheDay() {
   for (DateTime day = Today();; co_await WaitSeconds(1)) {
+    // A match hides the lobby, and a game that slept through one has its own way back to take
+    // first: the day's figures are asked once the lobby shows again.
+    if (!ActiveInHierarchy()) continue;
     if (!std::exchange(_hasStoodStill, false) && Today() == day) continue;
     co_await Server::Instance()->AttrAds(Account().Token);
     // The answer brought the server's time.
