@@ -275,6 +275,9 @@ struct LapsedSessionCase {
   std::string shown;
   /// The first request's outcome.
   std::string outcome;
+  /// How long the machine slept between the sign-in and the request, its game clock standing
+  /// still and the device's moving on.
+  int64_t sleptSeconds = 0;
 
   friend void PrintTo(const LapsedSessionCase& row, std::ostream* out) { *out << row.name; }
 };
@@ -298,6 +301,7 @@ TEST_P(LapsedSession, IsSignedInAgainOnlyForWhatCannotHaveBeenCarriedOut) {
   Script({HttpResponse::Answer(200, login.Dump())});
   ASSERT_TRUE(Await(server->Init("guest", "P", "")).Success);
 
+  if (GetParam().sleptSeconds > 0) Do(Format("skip {0}", GetParam().sleptSeconds));
   Script(GetParam().answers);
   std::string outcome = "none";
   const RequestParams params = {{.ParamName = "token", .Data = old}};
@@ -347,6 +351,14 @@ INSTANTIATE_TEST_SUITE_P(
                           {"/account old", "/account old", "/v2 -", "/account new", "/account new"},
                           "",
                           "true 0"},
+        // The server's time since the sign-in went by while the machine slept, not at the
+        // request, which the server keeps as long as it would any other.
+        LapsedSessionCase{"AfterAGarbledAnswerOnAMachineThatSleptBeforeItWent",
+                          {Garbled, LapsedAfter(72 * HourMs + 60'000), SignedIn},
+                          {"/account old", "/account old", "/v2 -", "/account new", "/account new"},
+                          "",
+                          "true 0",
+                          72 * 3600},
         // But not once the server may have let its answer go, nor when it does not say when.
         LapsedSessionCase{"AfterAGarbledAnswerThatTheServerMayNoLongerKeep",
                           {Garbled, LapsedAfter(RequestAnswerKeptMs - 10 * 60'000)},

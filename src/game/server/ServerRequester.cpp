@@ -1,5 +1,6 @@
 #include "game/server/ServerRequester.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "base/Bytes.h"
@@ -145,7 +146,10 @@ bool ServerRequester::MaySignInAgainFor(const RequestData& request, const Json& 
 
 int64_t ServerRequester::ServerNowMs() const {
   if (_heardServerMs <= 0) return 0;
-  return _heardServerMs + static_cast<int64_t>((Time::RealSinceStart() - _heardAtSeconds) * 1000);
+  // The game's clock stands still while the machine sleeps and the device's may be set back, so
+  // the longer of the two is the nearer to what went by on the server's.
+  const auto realGoneMs = static_cast<int64_t>((Time::RealSinceStart() - _heardAtSeconds) * 1000);
+  return _heardServerMs + std::max(realGoneMs, Time::WallMs() - _heardAtWallMs);
 }
 
 void ServerRequester::TakeRenewedSession(RequestData& request) const {
@@ -215,6 +219,7 @@ Task<ServerRequester::Verdict> ServerRequester::Attempt(RequestData request) {
   if (const std::optional<int64_t> time = ServerTimeOf(root)) {
     _heardServerMs = *time;
     _heardAtSeconds = Time::RealSinceStart();
+    _heardAtWallMs = Time::WallMs();
   }
   // The server may have carried out what a garbled answer answers, and only the answer tells what
   // it did: asked once more under the same key, it tells it again, so that the player is neither

@@ -98,6 +98,7 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   /// The server's time in its last answer that had one, and the game's real clock then.
   int64_t _heardServerMs = 0;
   double _heardAtSeconds = 0;
+  int64_t _heardAtWallMs = 0;
 
   std::deque<RequestData> _requestData;
   bool _isRequesting = false;
