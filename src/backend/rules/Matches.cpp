@@ -185,9 +185,10 @@ EOutcome Decide(const Context& context, MatchRecord& match, const Player& player
     }
   }
   if (match.IsDrawn) return EOutcome::Draw;
-  // Nobody who says they lost is paid a win.
-  const bool hasWon = match.LoserId != player.Id && claim.HasWon.value_or(true);
-  return hasWon ? EOutcome::Win : EOutcome::Loss;
+  // Whoever was named the loser first lost, and the other won, whatever its screen came to after
+  // that: the board of one who went to another match plays on, unplayed, and may outlast the one
+  // who stayed. Before, a "lose" claimed then was paid a defeat too, so that both players lost.
+  return match.LoserId == player.Id ? EOutcome::Loss : EOutcome::Win;
 }
 
 Pace::EMode ModeOf(const MatchRecord& match) {
@@ -441,7 +442,22 @@ void SettleLeftover(Context& context, Player& player) {
   auto match = MatchRecord::Find(context.Db, player.Match().GetText("unclaimed"));
   if (!match) return;
   CallOffUnplayed(context, *match);
-  if (match->Status == EStatus::Started) Settle(context, *match, player, {});
+  if (match->Status == EStatus::Started) {
+    // One still in the room of a versus that it played, as the room service counts it, leaves
+    // it now only because its account starts another match: that is its own giving up, as
+    // plainly as a surrender, and the room service tells whoever stays so at once. Before, the
+    // other played on against a board that nobody played, and one whose own goal fell first
+    // meanwhile was paid a defeat too. One whose link had broken already is judged by that.
+    const bool isInRoom = !match->IsCoop && !match->IsAgainstAi && match->HasBeenPlayed &&
+                          !IsDecided(*match) && !match->IsRoomClosed &&
+                          match->RoomRun == context.RunId && !match->AwaySince.contains(player.Id);
+    if (isInRoom) {
+      match->LoserId = player.Id;
+      context.Withdrawals.push_back(
+          {.UserId = player.Id, .FromMatchId = match->Id, .HasGivenUp = true});
+    }
+    Settle(context, *match, player, {});
+  }
   match->Save(context.Db);
 }
 
