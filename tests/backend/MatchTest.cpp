@@ -364,6 +364,38 @@ TEST_F(MatchTest, OneWhoseOtherWasNamedTheLoserFirstWinsWhateverItClaims) {
   }
 }
 
+// Ann's account starts a match against the computer elsewhere while her link to the versus is up
+// (S; the room service then takes her out of its room), Bob's goal falls by the word of whoever is
+// the master then (F), and Bob claims what his screen shows then (C), in every order. Whichever
+// ended first decides: Ann's going, or the word of Bob's goal.
+TEST_F(MatchTest, OneWhoGoesToAnotherMatchOrWhoseGoalFellFirstLosesInEveryOrder) {
+  std::string order = "CFS";
+  do {
+    SCOPED_TRACE(order);
+    const std::string id = Begin("pvp");
+    now += PlayedMs;
+    bool hasGone = false, hasFallen = false;
+    for (const char step : order) {
+      if (step == 'S') {
+        BeginAgainstAi();
+        server->OnRoomLeft({id, ann.Id});
+        hasGone = true;
+      } else if (step == 'F') {
+        Fall(id, bob, hasGone ? bob : ann);
+        hasFallen = true;
+      } else {
+        Claim(bob, id, hasFallen ? "lose" : "win");
+      }
+    }
+    now += 4'000;
+    server->OnStayingHeard({id, bob.Id});
+    server->OnRoomLeft({id, bob.Id});
+    const bool isAnnFirst = order.find('S') < order.find('F');
+    EXPECT_EQ(ResultOf(Snapshot(bob), id), isAnnFirst ? "win" : "lose");
+    EXPECT_EQ(ResultOf(Snapshot(ann), id), isAnnFirst ? "lose" : "win");
+  } while (std::ranges::next_permutation(order).found);
+}
+
 // Matches are kept for a month. One that a loser never claimed, nor settled by starting another,
 // was forgotten with its defeat unpaid: the winner had its trophies, and the loser kept its own.
 TEST_F(MatchTest, ADefeatThatItsLoserNeverClaimedIsPaidWhenTheMatchIsForgotten) {

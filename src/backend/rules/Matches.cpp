@@ -447,10 +447,12 @@ void SettleLeftover(Context& context, Player& player) {
     // it now only because its account starts another match: that is its own giving up, as
     // plainly as a surrender, and the room service tells whoever stays so at once. Before, the
     // other played on against a board that nobody played, and one whose own goal fell first
-    // meanwhile was paid a defeat too. One whose link had broken already is judged by that.
+    // meanwhile was paid a defeat too. One whose link had broken already is judged by that, and
+    // a match that the master's word of a goal ended in the room's record by that word.
     const bool isInRoom = !match->IsCoop && !match->IsAgainstAi && match->HasBeenPlayed &&
-                          !IsDecided(*match) && !match->IsRoomClosed &&
-                          match->RoomRun == context.RunId && !match->AwaySince.contains(player.Id);
+                          !IsDecided(*match) && match->GoalsSaidFallen.empty() &&
+                          !match->IsRoomClosed && match->RoomRun == context.RunId &&
+                          !match->AwaySince.contains(player.Id);
     if (isInRoom) {
       match->LoserId = player.Id;
       context.Withdrawals.push_back(
