@@ -857,6 +857,62 @@ TEST_F(MatchTest, AVersusMatchEarnsTheSeasonsExperienceOnlyForTheTimeThatItWasPl
   }
 }
 
+// A win claimed in a season's last seconds waits for the other's word, which comes after the turn:
+// its experience is paid into the season that runs, not into the one that is over, which the
+// player's next request would wipe.
+TEST_F(MatchTest, ExperiencePaidToAPlayerByAnothersClaimAfterTheSeasonTurnedIsKept) {
+  int64_t end = 0;
+  for (const Json& row : Rows(ann, "events")) {
+    if (row.GetInt("type") == Calendar::SeasonPass && Calendar::IsRunning(row, now)) {
+      end = Calendar::DateOf(row, "end_date");
+    }
+  }
+  ASSERT_GT(end, now);
+  now = end - 60'000;
+  const User host = LogIn("ann"), guest = LogIn("bob");
+  const std::string id = Create(host, "pvp");
+  EXPECT_EQ(server->OnRoomJoined({id, guest.Id}, false), 0);
+  EXPECT_EQ(server->OnEvent(ByMaster(id, host), 102, {1006, 1}), 0);
+  now = end - 5'000;
+  Fall(id, guest, host);
+  EXPECT_EQ(CodeOf(host, "/match/claim/pvp",
+                   {{"match_id", id}, {"match_result", "win"}, {"boss_killed", 0}}),
+            0);
+  now = end + 1'000;
+  EXPECT_EQ(CodeOf(guest, "/match/claim/pvp",
+                   {{"match_id", id}, {"match_result", "lose"}, {"boss_killed", 0}}),
+            0);
+  const Json pass = Snapshot(host)["attr"]["season_pass"];
+  EXPECT_EQ(pass.GetLong("season"), Snapshot(guest)["attr"]["season_pass"].GetLong("season"));
+  EXPECT_EQ(pass.GetLong("exp"), 10);
+  EXPECT_EQ(Snapshot(guest)["attr"]["season_pass"].GetLong("exp"), 4);
+}
+
+// A co-op match begun in the day's last seconds and undone, unplayed, after the turn gives each
+// player back no more than the day's refill left of its ticket: the refill fills up to five, so
+// that a ticket spent from five and given back after it was a ticket more than either had.
+TEST_F(MatchTest, ACoOpMatchUndoneAfterTheDayTurnedGivesBackNoMoreThanTheRefillLeft) {
+  // Whether each player asks for anything after the turn, before the match is undone.
+  for (const bool hasAskedSince : {false, true}) {
+    SCOPED_TRACE(hasAskedSince ? "they asked after the turn" : "they asked nothing since");
+    now = (now / Day + 1) * Day - 10'000;
+    ASSERT_EQ(Tickets(ann), 5);
+    ASSERT_EQ(Tickets(bob), 5);
+    const std::string id = Create(ann, "coop");
+    EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, false), 0);
+    EXPECT_EQ(Tickets(ann), 4);
+    now += 20'000;
+    if (hasAskedSince) {
+      EXPECT_EQ(Tickets(ann), 5);
+      EXPECT_EQ(Tickets(bob), 5);
+    }
+    server->OnRoomClosed(id);
+    EXPECT_EQ(Unclaimed(ann), "");
+    EXPECT_EQ(Tickets(ann), 5);
+    EXPECT_EQ(Tickets(bob), 5);
+  }
+}
+
 TEST_F(MatchTest, CoOpTicketsAreSpentOnlyOnMatchesThatArePaidWhateverTheOrderOfWhatHappens) {
   // Two players, each hosting in turn, in generated orders of joins, play, leaving, rooms closing,
   // undoing, matches against the computer and claims; then every room closes and each player

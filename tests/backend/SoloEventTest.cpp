@@ -232,5 +232,139 @@ TEST_F(SoloEventTest, ARankHeldWhenTheEventEndedStaysItsHoldersAfterItsAccountIs
   EXPECT_EQ(claim(cy, 3), 0);
 }
 
+// A match begun while its event runs and finished after its end: what the player paid for it is
+// neither lost nor paid twice, however the match and the group's rank claims fall about the end.
+struct MatchAcrossTheEnd {
+  const char* Name;
+  /// When the match is made, before the end, and when it is claimed, from the end; none when the
+  /// client claims nothing, as it does once the event's period is over.
+  int64_t MadeBeforeMs;
+  std::optional<int64_t> ClaimedAfterMs;
+  /// Whether a rank of the player's group is paid before the claim.
+  bool IsRankPaid;
+  enum EOutcome { Counted, TicketBack, Refused, RefusedTicketBack, Spent } Outcome;
+
+  friend void PrintTo(const MatchAcrossTheEnd& match, std::ostream* out) { *out << match.Name; }
+};
+
+/// Where the player's day turns: at noon, far from the event's end, or a second before it, which
+/// fills its tickets up to five between a match's making and its settling.
+struct ZoneAcrossTheEnd {
+  const char* Name;
+  int OffsetMinutes;
+  /// Whether the player has a ticket over the day's five, which the day's refill leaves as it is.
+  bool HasATicketMore;
+
+  friend void PrintTo(const ZoneAcrossTheEnd& zone, std::ostream* out) { *out << zone.Name; }
+};
+
+class SoloEventEndTest
+    : public SoloEventTest,
+      public testing::WithParamInterface<std::tuple<MatchAcrossTheEnd, int, ZoneAcrossTheEnd>> {};
+
+TEST_P(SoloEventEndTest, AMatchBegunInTimeCostsNothingThatItDoesNotPayOnce) {
+  constexpr int64_t Second = 1000, Minute = 60 * Second;
+  const auto& [match, type, zone] = GetParam();
+  const std::string mode = type == 201 ? "solomode" : "challenge";
+  const std::string ticketKey = type == 201 ? "solo_ticket" : "challenge_ticket";
+  const Json event = Running(type);
+  const int id = event.GetInt("id");
+  const int64_t end = Calendar::DateOf(event, "end_date");
+  User kim = LogIn("kim", {{"timezone_offset", zone.OffsetMinutes}});
+  // A session lasts two days, and the event may end later than that.
+  const auto moveTo = [&](int64_t time) {
+    now = time;
+    kim = LogIn("kim", {{"timezone_offset", zone.OffsetMinutes}});
+    ann = LogIn("ann");
+  };
+  const auto record = [&] { return Ask(kim, "/" + mode, {{"id", id}})[mode]; };
+
+  if (match.IsRankPaid) Play(ann, mode, id, type == 201 ? 300 : 3000);
+  moveTo(end - match.MadeBeforeMs);
+  if (zone.HasATicketMore) Ask(kim, "/attr/ads/claim", {{"id", type == 201 ? 5 : 7}});
+  const int64_t tickets = record().GetLong(ticketKey);
+  const int64_t gold = Balance(kim, "gold");
+  const std::string matchId =
+      Ask(kim, "/" + mode + "/match/create", {{"id", id}})[mode].GetText("unclaimed");
+  if (match.IsRankPaid) {
+    moveTo(end);
+    const std::vector<Json> rewards = Rows(ann, "event_reward");
+    const auto rank1 = std::ranges::find_if(rewards, [&](const Json& row) {
+      return row.GetInt("type") == type && row.GetLong("event_seq") == event.GetLong("seq") &&
+             row.GetInt("rank") == 1;
+    });
+    EXPECT_EQ(
+        CodeOf(ann, "/" + mode + "/reward/claim", {{"id", id}, {"reward_id", rank1->GetInt("id")}}),
+        0);
+  }
+
+  const int result = type == 201 ? 3 : 60;
+  int code = -1;
+  const auto claim = [&] {
+    return CodeOf(kim, "/" + mode + "/match/claim",
+                  {{"id", id},
+                   {"match_id", matchId},
+                   {"boss_killed", 0},
+                   {"max_wave", result},
+                   {"score", result},
+                   {"finished", 1}});
+  };
+  if (match.ClaimedAfterMs) {
+    moveTo(end + *match.ClaimedAfterMs);
+    code = claim();
+  }
+  // Whatever may still be claimed is settled by now.
+  moveTo(end + 75 * Minute);
+  const Json after = record();
+  if (match.ClaimedAfterMs) EXPECT_NE(claim(), 0);
+
+  using enum MatchAcrossTheEnd::EOutcome;
+  const bool isCounted = match.Outcome == Counted;
+  const bool isTicketBack = match.Outcome == TicketBack || match.Outcome == RefusedTicketBack;
+  if (match.ClaimedAfterMs) {
+    EXPECT_EQ(code, match.Outcome == Refused || match.Outcome == RefusedTicketBack ? 10205 : 0);
+  }
+  // What the player would have had without the match, or with the match as it counted: a day
+  // that turned between fills up to five what is less.
+  const bool hasDayTurned = zone.OffsetMinutes == 0 && match.MadeBeforeMs > 1000;
+  EXPECT_EQ(after.GetLong(ticketKey),
+            std::max<int64_t>(tickets - (isTicketBack ? 0 : 1), hasDayTurned ? 5 : 0));
+  EXPECT_EQ(after.GetLong("score"), isCounted ? result : 0);
+  EXPECT_EQ(Balance(kim, "gold") - gold, isCounted ? result * (type == 201 ? 50 : 3) / 10 : 0);
+  EXPECT_EQ(after.GetText("unclaimed"), "");
+}
+
+constexpr int64_t Min = 60'000;
+using enum MatchAcrossTheEnd::EOutcome;
+INSTANTIATE_TEST_SUITE_P(
+    EveryWayAcrossTheEnd, SoloEventEndTest,
+    testing::Combine(
+        testing::Values(
+            MatchAcrossTheEnd{"ClaimedAtItsLastSecond", 10 * Min, -1000, false, Counted},
+            MatchAcrossTheEnd{"ClaimedAtTheEnd", 10 * Min, 0, false, Counted},
+            MatchAcrossTheEnd{"ClaimedASecondAfter", 10 * Min, 1000, false, Counted},
+            MatchAcrossTheEnd{"ClaimedAfterARankWasPaid", 10 * Min, 1000, true, TicketBack},
+            MatchAcrossTheEnd{"ClaimedAtTheLastOfItsTime", 10 * Min, 60 * Min, false, Counted},
+            MatchAcrossTheEnd{"ClaimedPastItsTime", 10 * Min, 60 * Min + 1000, false,
+                              RefusedTicketBack},
+            MatchAcrossTheEnd{"NeverClaimed", 10 * Min, std::nullopt, false, TicketBack},
+            MatchAcrossTheEnd{"MadeAtTheLastSecond", 1000, 30 * Min, false, Counted},
+            MatchAcrossTheEnd{"MadeAtTheLastSecondAfterARankWasPaid", 1000, 30 * Min, true,
+                              TicketBack},
+            MatchAcrossTheEnd{"MadeAtTheLastSecondNeverClaimed", 1000, std::nullopt, true,
+                              TicketBack},
+            MatchAcrossTheEnd{"LongBeforeClaimedInTime", 2 * 60 * Min, -1000, false, Counted},
+            MatchAcrossTheEnd{"LongBeforeClaimedLate", 2 * 60 * Min, 1000, false, Refused},
+            MatchAcrossTheEnd{"LongBeforeNeverClaimed", 2 * 60 * Min, std::nullopt, false, Spent}),
+        testing::Values(201, 202),
+        testing::Values(ZoneAcrossTheEnd{"NoDayTurns", 720, false},
+                        ZoneAcrossTheEnd{"ADayTurns", 0, false},
+                        ZoneAcrossTheEnd{"ADayTurnsOverATicketMore", 0, true})),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).Name) +
+             (std::get<1>(info.param) == 201 ? "_SupportTower_" : "_Challenge_") +
+             std::get<2>(info.param).Name;
+    });
+
 }  // namespace
 }  // namespace Velmora::Backend

@@ -372,9 +372,35 @@ TEST_F(EnemyTest, TheAuthoritysHitsThatOvertakeTheirSpawnLandOnceItStands) {
   EXPECT_GT(boss->EnemyData.Hp, 4000 - 5);
 }
 
+// Once this side is the authority, its own spawns are its own word: what the last authority said
+// of ids still to come lands on none of them. A master that killed or hit the ids that the next
+// spawns would take and then handed the role over had every enemy that the new master sent down
+// its road dead or hurt as it came.
+TEST_F(EnemyTest, WhatTheLastAuthoritySaidOfIdsStillToComeTouchesNoneOfThisSidesOwnSpawns) {
+  StartMatch(EGameType::Pvp);
+  int id = 20400;
+  for (const bool isKill : {false, true}) {
+    SCOPED_TRACE(isKill ? "killed" : "hit");
+    ++id;
+    GameConfig::LocalTest = false;
+    for (int i = 0; i < 3; ++i) {
+      Match3::Enemies[1]->Hit_RPC(1, id, 1000, 1, 0, -1, false, isKill, false);
+    }
+    // Where it is the authority alone.
+    GameConfig::LocalTest = true;
+    Await(Match3::Enemies[1]->SpawnEnemy(0, {BossMeteo, 4000}, id));
+    RunFor(0.5);
+    const Ref<EnemyObject> boss = Match3::Enemies[1]->GetEnemyById(id);
+    ASSERT_TRUE(boss);
+    EXPECT_FALSE(boss->Destroyed);
+    EXPECT_EQ(boss->EnemyData.Hp, 4000);
+  }
+}
+
 TEST_F(EnemyTest, AKillThatOvertakesItsSpawnLeavesNothingBehind) {
   SetEnemyInfo(BossMeteo, R"({"time":"0"})");
   StartMatch(EGameType::CoOp);
+  GameConfig::LocalTest = false;
   Match3::Enemies[0]->Hit_RPC(0, 10007, 5, 1, 0, -1, false, true, false);
   Match3::Enemies[0]->SpawnEnemy(0, {BossMeteo, 5}, 10007);
   RunFor(2);
@@ -821,17 +847,18 @@ TEST_F(EnemyTest, WhateverComesUnderAHitNumberShowsItsNumberUncovered) {
 }
 
 // A plain enemy's image turns with the road and has its eye at the front, while its number stays
-// upright: beside the last digit on a side lane the eye read as one more ("80" as "803"). Facing
-// every way on either board, no digit of a number up to three long is drawn over the pupil.
+// upright: beside the last digit on a side lane the eye read as one more ("80" as "803", its white
+// ring "528" as "0528"). Facing every way on either board, no digit of a number up to four long
+// is drawn over the eye's white.
 TEST_F(EnemyTest, APlainEnemysNumberStandsClearOfItsEyeWhicheverWayItFaces) {
   SpriteManager::Instance()->Init();
   Await(SpriteAtlasFontManager::Instance()->Initialize());
   StartMatch(EGameType::Pvp);
-  // In the image's own units, up being its front.
-  constexpr Vec3 Pupil{0, 16, 0};
-  constexpr float PupilRadius = 4.2f;
+  // In the image's own units, up being its front: the white with its line.
+  constexpr Vec3 Eye{0, 15, 0};
+  constexpr float EyeRadius = 9.6f;
   for (const int group : {0, 1}) {
-    for (const int hp : {80, 150}) {
+    for (const int hp : {80, 150, 888, 6356}) {
       const auto enemy =
           AddStandingEnemy(LineUtil::GetCorners(group)[1], hp, EEnemyType::Normal, group);
       for (const int angle : {0, 90, 180, 270}) {
@@ -839,17 +866,17 @@ TEST_F(EnemyTest, APlainEnemysNumberStandsClearOfItsEyeWhicheverWayItFaces) {
         enemy->Rotate(angle, 0);
         RunFor(0.1);
         const Ref<Node> image = enemy->SpriteTransform();
-        const Vec2 pupil(image->TransformPoint(Pupil));
-        const Vec2 reach = Vec2(PupilRadius) * glm::abs(image->WorldScale());
-        const Rect eye = Rect::FromCorners(pupil - reach, pupil + reach);
+        const Vec2 middle(image->TransformPoint(Eye));
+        const Vec2 reach = Vec2(EyeRadius) * glm::abs(image->WorldScale());
+        const Rect eye = Rect::FromCorners(middle - reach, middle + reach);
         const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
         ASSERT_EQ(number->Text(), std::to_string(hp));
         for (const auto& glyph :
              number->GetNode()->GetComponentsInChildren<SpriteRenderer>(false)) {
           const Rect drawn = glyph->Bounds();
           EXPECT_FALSE(Meet(drawn, eye))
-              << "a digit at " << drawn.Center().x << "," << drawn.Center().y
-              << " over the pupil at " << pupil.x << "," << pupil.y;
+              << "a digit at " << drawn.Center().x << "," << drawn.Center().y << " over the eye at "
+              << middle.x << "," << middle.y;
         }
       }
       Kill(enemy);
@@ -865,7 +892,7 @@ TEST_F(EnemyTest, BunchedEnemiesShowNoNumberOverAnother) {
   Await(SpriteAtlasFontManager::Instance()->Initialize());
   StartMatch(EGameType::Pvp);
   const Vec2 at = LineUtil::GetCorners(0)[1];
-  for (const float apart : {0.f, 15.f, 30.f, 45.f, 55.f, 60.f, 80.f, 100.f}) {
+  for (const float apart : {0.f, 15.f, 30.f, 45.f, 55.f, 60.f, 80.f, 100.f, 110.f}) {
     for (const bool withBoss : {false, true}) {
       SCOPED_TRACE(Format("{0} apart, boss {1}", apart, withBoss));
       EnemyList bunch;
@@ -877,9 +904,9 @@ TEST_F(EnemyTest, BunchedEnemiesShowNoNumberOverAnother) {
       RunFor(0.6);
       const auto isShown = ExpectNoDrawnNumbersMeet();
       EXPECT_TRUE(isShown(withBoss ? bunch[2] : bunch[0]));
-      // Apart, each shows its own again; a boss's plate is wider, and the number of the one
-      // ahead of it stands back from its eye, towards the boss.
-      if (apart >= (withBoss ? 100 : 60)) {
+      // Apart, each shows its own again; a boss's plate is wider, and the four-digit number of
+      // the one ahead of it stands back from its eye by half its width, towards the boss.
+      if (apart >= (withBoss ? 110 : 60)) {
         for (const auto& enemy : bunch) EXPECT_TRUE(isShown(enemy));
       }
       Match3::Enemies[0]->RemoveAll();

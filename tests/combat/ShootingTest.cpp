@@ -1,3 +1,5 @@
+#include "engine/Time.h"
+#include "engine/host/HeadlessHost.h"
 #include "game/app/GameManager.h"
 #include "game/combat/bullets/BulletController.h"
 #include "game/combat/bullets/BulletObject.h"
@@ -51,6 +53,21 @@ TEST_F(ShootingTest, ATowerFiresAtItsLevelsPaceWithItsGalaxyPower) {
   Match3::Blocks[0]->SetGalaxyPowerValue(0, 3);
   RunFor(0.95);
   EXPECT_EQ(Damage(), 20 + 2 * 60);
+}
+
+// Frames slower than the match's clock takes (a slow machine, a hitch) leave that clock late, and
+// the enemies walk by it. The towers fire by it too: on the real clock they fired half as often
+// again for each step of the road at two frames a second, and the master, whose towers decide both
+// boards, killed on a slow machine what reached the goal on a fast one.
+TEST_F(ShootingTest, ATowerFiresByTheMatchsOwnClockHoweverSlowTheFrames) {
+  Start();
+  dynamic_cast<HeadlessHost&>(client->GetHost()).SetFrameRate(2);
+  const double from = Time::Now();
+  RunFor(30);
+  const double played = Time::Now() - from;
+  ASSERT_LT(played, 25);
+  // A shot a second of it, those still in flight counted.
+  EXPECT_NEAR((Damage() + 10 * bullets->ActiveBulletCount()) / 10, played, 2);
 }
 
 TEST_F(ShootingTest, PausedStoppedAndFrozenTimeFiresNothing) {

@@ -42,6 +42,21 @@ TEST_F(HomeTabTest, TicketsAreRefilledOnceEvenWhenMidnightIsJumpedOver) {
   EXPECT_EQ(TextOf("txtBtnStartCoOpPlayCount"), "5 / 5");
 }
 
+// A machine that slept: the device's clock and the backend's went on, the game's stood still.
+class WokenLobby : public LobbyTest, public testing::WithParamInterface<int> {};
+
+TEST_P(WokenLobby, ShowsTheDaysTicketsWhateverItHeldTheDayBefore) {
+  Start({{SetTickets, Json::Object({{"count", GetParam()}})}});
+  EXPECT_EQ(TextOf("txtBtnStartCoOpPlayCount"), Format("{0} / 5", GetParam()));
+  Do("skip 259200\nwait 3");
+  EXPECT_EQ(TextOf("txtBtnStartCoOpPlayCount"), "5 / 5");
+  EXPECT_EQ(Sent("/attr/coop_ticket").size(), 1u);
+  Do("skip 20\nwait 3");
+  EXPECT_EQ(Sent("/attr/coop_ticket").size(), 1u) << "a clock set right is no sleep";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tickets, WokenLobby, testing::Values(0, 4));
+
 TEST_F(HomeTabTest, ATutorialMatchThatFailsToStartGivesTheButtonsBack) {
   Start();
   TutorialManager::Instance()->TutorialLevel = TutorialManager::ETutorialType::GalaxyPower;

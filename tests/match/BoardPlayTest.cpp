@@ -4,6 +4,8 @@
 
 #include <tuple>
 
+#include "engine/Time.h"
+#include "engine/host/HeadlessHost.h"
 #include "game/combat/points/Match3PointController.h"
 #include "game/match/Match3Pool.h"
 #include "game/match/SyncRandom.h"
@@ -30,6 +32,8 @@
 #include "game/presentation/board/BlockLayer.h"
 #include "game/presentation/board/BlockObject.h"
 #include "game/presentation/board/BlockObjectPool.h"
+#include "game/presentation/board/ObstacleLayer.h"
+#include "game/presentation/board/ObstacleObject.h"
 #include "game/presentation/effects/EEffectType.h"
 #include "game/presentation/hud/Match3Camera.h"
 
@@ -217,6 +221,50 @@ TEST_F(BoardPlayTest, AThawedBlockCompletesItsMatch) {
   EXPECT_EQ(Block(0).Level, 0);
   RunFor(1.6);
   EXPECT_EQ(Block(1).Level, 1);
+}
+
+// A box's or an ice obstacle's time left, which a return's snapshot carries, counts on the clock
+// that its wait does, the match's own, however slow the frames: on the real one it said that it
+// had thawed a third of its time before it did, and the returner's copy thawed that much sooner.
+TEST_F(BoardPlayTest, AnIcesTimeLeftKeepsToItsThawHoweverSlowTheFrames) {
+  SetTop("r . . . . . . . .");
+  Match3::Spawners[0]->Obstacle->CreateObstacle(8, EObstacleType::IceBox);
+  Settle();
+  const auto obstacle = Match3::Obstacles[0]->Layer->Item(8).As<ObstacleIceBox>();
+  ASSERT_TRUE(obstacle);
+  dynamic_cast<HeadlessHost&>(client->GetHost()).SetFrameRate(2);
+  Match3::Blocks[0]->SetIceBox(0, 10);
+  obstacle->Thaw(10);
+  Step();
+  const struct {
+    const char* Name;
+    std::function<bool()> Stands;
+    std::function<float()> Left;
+  } ices[] = {
+      {"a block's box", [] { return Block(0).HasIceBox; },
+       [] { return Match3::Blocks[0]->ViewAt(0)->GetIceBoxRemainTime(); }},
+      {"an obstacle", [] { return Match3::Obstacles[0]->HasObstacleAt(8); },
+       [&] { return obstacle->RemainTime(); }},
+  };
+  const double from = Time::Now();
+  std::vector<float> left;
+  for (const auto& ice : ices) left.push_back(ice.Left());
+  std::vector<double> thawedAfter(std::size(ices), -1);
+  for (int frame = 0; frame < 60; ++frame) {
+    for (size_t i = 0; i < std::size(ices); ++i) {
+      SCOPED_TRACE(ices[i].Name);
+      if (ices[i].Stands()) {
+        EXPECT_NEAR(ices[i].Left(), left[i] - (Time::Now() - from), 0.01);
+      } else if (thawedAfter[i] < 0) {
+        thawedAfter[i] = Time::Now() - from;
+      }
+    }
+    Step();
+  }
+  for (size_t i = 0; i < std::size(ices); ++i) {
+    EXPECT_GT(left[i], 9) << ices[i].Name;
+    EXPECT_NEAR(thawedAfter[i], left[i], 0.5) << ices[i].Name;
+  }
 }
 
 TEST_F(BoardPlayTest, ABlockThatThawsDuringAShuffleMatchesAfterIt) {

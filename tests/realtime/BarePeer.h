@@ -38,9 +38,21 @@ class BarePeer {
     ENetAddress service{.port = port};
     enet_address_set_host(&service, "127.0.0.1");
     _peer = enet_host_connect(_host, &service, 1, 0);
+    if (_peer && _timeoutMs) enet_peer_timeout(_peer, 0, _timeoutMs, _timeoutMs);
     IsConnected = IsLost = IsWelcome = false;
     enet_host_flush(_host);
   }
+
+  /// Its link breaks once the service leaves what it sent unacknowledged this long, rather than
+  /// after ENet's 5 to 30 s.
+  void SetTimeout(uint32_t milliseconds) {
+    _timeoutMs = milliseconds;
+    if (_peer) enet_peer_timeout(_peer, 0, _timeoutMs, _timeoutMs);
+  }
+
+  /// Numbers what it says next as if a packet had gone before it, which never comes: the service's
+  /// end holds all that it says after it, waiting for that one.
+  void LeaveAGap() { ++_peer->channels[0].outgoingReliableSequenceNumber; }
 
   /// Unflushed, it goes out with whatever is said next.
   void Say(const RoomMessage::ToService& message, bool isFlushed = true) {
@@ -137,6 +149,8 @@ class BarePeer {
  private:
   ENetHost* _host = nullptr;
   ENetPeer* _peer = nullptr;
+  /// ENet's own when 0.
+  uint32_t _timeoutMs = 0;
 };
 
 }  // namespace Velmora::Testing

@@ -54,6 +54,10 @@ struct RoomActions {
 /// them the honest guest takes.
 enum class Role { Guest, Master };
 
+/// How a rogue master gives the role up to the honest game, and when it tells of the ids still to
+/// come: before it gives it up, or in the time after, while its events on their way still count.
+enum class HandOver { None, ByWordAfterTelling, ByWordWhileTelling, BySilenceAfterTelling };
+
 struct Case {
   Mode InMode;
   Phase InPhase;
@@ -61,6 +65,7 @@ struct Case {
   /// 0 for every form.
   size_t Forms = SampledForms;
   uint32_t Seed = 1;
+  HandOver Giving = HandOver::None;
 };
 
 class GeneratedRoguePeer : public RoguePeerProcess, public testing::WithParamInterface<Case> {
@@ -194,6 +199,16 @@ class GeneratedRoguePeer : public RoguePeerProcess, public testing::WithParamInt
         },
         10))
         << State()["match"].Dump();
+  }
+
+  /// The honest game in a match of the rogue's room, the rogue as master, played on autoplay.
+  void PlayInTheRoguesRoom() {
+    ASSERT_NO_FATAL_FAILURE(OpenTheRoguesRoom());
+    ASSERT_NO_FATAL_FAILURE(DealTheBoards());
+    ASSERT_TRUE(PlayUntil([&] { return HasHeardTheHonestBoardLoaded(); }, 30)) << Status();
+    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
+    ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
+    honest->Do("autoplay on");
   }
 
   /// The honest game's quick match in the mode, joined by the rogue, with a name of its choice.
@@ -438,12 +453,7 @@ INSTANTIATE_TEST_SUITE_P(, RoguePausedInTheIntro,
 using RogueMasterInTheBossStep = GeneratedRoguePeer;
 
 TEST_P(RogueMasterInTheBossStep, HandingTheRoleOverNeverToReportItsOwnHoldsTheBossNoLonger) {
-  ASSERT_NO_FATAL_FAILURE(OpenTheRoguesRoom());
-  ASSERT_NO_FATAL_FAILURE(DealTheBoards());
-  ASSERT_TRUE(PlayUntil([&] { return HasHeardTheHonestBoardLoaded(); }, 30)) << Status();
-  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
-  ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
-  honest->Do("autoplay on");
+  ASSERT_NO_FATAL_FAILURE(PlayInTheRoguesRoom());
   // The boss's countdown has run out, by the master's word; the honest game comes to the boss
   // step, and is handed the role there by a rogue that never reports its own board's step.
   Play(2);
@@ -465,6 +475,78 @@ TEST_P(RogueMasterInTheBossStep, HandingTheRoleOverNeverToReportItsOwnHoldsTheBo
 
 INSTANTIATE_TEST_SUITE_P(, RogueMasterInTheBossStep,
                          testing::Values(Case{Mode::Versus, Phase::Boss, Role::Master}));
+
+using RogueMasterThatHandsTheRoleOver = GeneratedRoguePeer;
+
+// A rogue master tells the honest game that every enemy still to come down its own road, by the
+// ids that the next spawns take, was killed, and gives the role up. The honest game, the master
+// now, sends its waves down both roads, and those on the rogue's stand and walk: its own spawns are
+// its own word. They were dead as they came, so that the rogue's goal was never reached in a
+// versus match, and a co-op road held for as many waves as the rogue liked.
+TEST_P(RogueMasterThatHandsTheRoleOver, LeavesTheNewMastersEnemiesToTheNewMaster) {
+  constexpr int IdsToCome = 600;
+  constexpr int KillsATurn = 50;
+  const HandOver giving = GetParam().Giving;
+  ASSERT_NO_FATAL_FAILURE(PlayInTheRoguesRoom());
+  const int rogueIds = (rogue->LocalActorNumber() + 1) * 10'000;
+  const auto tell = [&] {
+    for (int id = 1; id <= IdsToCome; ++id) {
+      // Its own board, as the rogue numbers them: the first.
+      rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                        {uint8_t{14}, uint8_t{0}, rogueIds + id, 1'000'000, uint8_t{0}, uint8_t{0},
+                         -1, false, true, false},
+                        EReceivers::Others);
+      if (id % KillsATurn == 0) {
+        ASSERT_TRUE(rogue->RoundTrip()) << "the service dropped the rogue";
+        Play(Turn);
+      }
+    }
+  };
+  const auto giveUp = [&] {
+    everyTurn = {};
+    if (giving == HandOver::BySilenceAfterTelling) return;
+    rogue->SetMasterClient(honestActor);
+    ASSERT_TRUE(rogue->RoundTrip());
+  };
+  if (giving == HandOver::ByWordWhileTelling) {
+    ASSERT_NO_FATAL_FAILURE(giveUp());
+    ASSERT_NO_FATAL_FAILURE(tell());
+  } else {
+    ASSERT_NO_FATAL_FAILURE(tell());
+    ASSERT_NO_FATAL_FAILURE(giveUp());
+  }
+  // The service hears a silence on its own clock, which the games outrun.
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return !rogue->IsMasterClient();
+      },
+      30));
+  const auto onTheRoguesRoad = [&] {
+    const Json enemies = State()["match"]["boards"][1]["enemies"];
+    for (const Json& enemy : enemies.Items()) {
+      const int id = enemy.GetInt("id");
+      if (id > rogueIds && id <= rogueIds + IdsToCome && enemy.GetInt("hp") > 0) return true;
+    }
+    return false;
+  };
+  EXPECT_TRUE(PlayUntil(onTheRoguesRoad, 40)) << State()["match"].Dump();
+  ExpectUnharmed();
+}
+
+Case HandingOver(Mode mode, HandOver giving) {
+  return {.InMode = mode, .InPhase = Phase::Play, .As = Role::Master, .Giving = giving};
+}
+
+INSTANTIATE_TEST_SUITE_P(, RogueMasterThatHandsTheRoleOver,
+                         testing::Values(HandingOver(Mode::Versus, HandOver::ByWordAfterTelling),
+                                         HandingOver(Mode::Versus, HandOver::ByWordWhileTelling),
+                                         HandingOver(Mode::Versus, HandOver::BySilenceAfterTelling),
+                                         HandingOver(Mode::CoOp, HandOver::ByWordAfterTelling)),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return Format("{0}{1}", EnumName(info.param.InMode),
+                                         EnumName(info.param.Giving));
+                         });
 
 std::vector<Case> EveryPhase(size_t forms) {
   std::vector<Case> cases;

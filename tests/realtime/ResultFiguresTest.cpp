@@ -6,12 +6,15 @@
 #include <functional>
 #include <map>
 
+#include "backend/store/Calendar.h"
 #include "backend/store/Database.h"
 #include "backend/store/Player.h"
 #include "base/Text.h"
 #include "realtime/DrivenClient.h"
 #include "support/BackendDoor.h"
 #include "support/BackendProcess.h"
+#include "support/GuestSignIn.h"
+#include "support/SheetRows.h"
 #include "support/TemporaryFolder.h"
 
 namespace Lumaris {
@@ -232,6 +235,29 @@ class ResultFigures : public testing::Test {
     }
   }
 
+  /// The player's hand rests, alerts answered, until the solo event's `result` is up.
+  void PlayUntilTheResult(const Player& player, const std::string& result) {
+    for (int turn = 0; State(player)["popups"].Dump().find(result) == std::string::npos; ++turn) {
+      ASSERT_LT(turn, 1600) << "The player is shown no result";
+      PressOk(player);
+      player.client->Do(Format("wait {0}", Turn));
+      MoveTheBackendsClock(Turn);
+    }
+    player.client->Do(Format("until {0}/btnOk 30\nwait 1", result));
+  }
+
+  /// From the solo event's `result` to the home screen, which shows what the backend holds.
+  void GoHomeFrom(const Player& player, const std::string& result) {
+    player.client->Do(Format("wait 0.3\ntap {0}/btnOk", result));
+    for (int turn = 0; Status(player) != "Lobby"; ++turn) {
+      ASSERT_LT(turn, 200) << "The player never gets home";
+      player.client->Do(Format("wait {0}", Turn));
+    }
+    CloseArrivals(player);
+    player.client->Do("tap tabHome/btnTab\nwait 1");
+    EXPECT_EQ(Shown(player), Held(player));
+  }
+
   /// What the arrival opens, a new class say, is closed as a player would.
   static void CloseArrivals(const Player& player) {
     player.client->Do("wait 3");
@@ -377,13 +403,7 @@ TEST_P(ResultFiguresOfASoloEvent, ShowsWhatTheBackendPaidOnTheResultAndInTheLobb
   alpha.client->Do(Format("tap tabEvent/btnTab\nwait 0.5\ntap btnEvent{0}\nwait 0.2\ntap {1}",
                           event.name, event.startButton));
   const std::string result = Format("PopupEvent{0}End", event.name);
-  for (int turn = 0; State(alpha)["popups"].Dump().find(result) == std::string::npos; ++turn) {
-    ASSERT_LT(turn, 1600) << "Alpha is shown no result";
-    PressOk(alpha);
-    alpha.client->Do(Format("wait {0}", Turn));
-    MoveTheBackendsClock(Turn);
-  }
-  alpha.client->Do(Format("until {0}/btnOk 30\nwait 1", result));
+  ASSERT_NO_FATAL_FAILURE(PlayUntilTheResult(alpha, result));
   const Holdings paid = Held(alpha);
   if (event.refusedClaim) {
     EXPECT_EQ(paid.gold, was.gold);
@@ -392,14 +412,7 @@ TEST_P(ResultFiguresOfASoloEvent, ShowsWhatTheBackendPaidOnTheResultAndInTheLobb
     EXPECT_GT(paid.gold, was.gold);
     EXPECT_EQ(Texts(alpha, result)[event.goldText], ToText(paid.gold - was.gold));
   }
-  alpha.client->Do(Format("wait 0.3\ntap {0}/btnOk", result));
-  for (int turn = 0; Status(alpha) != "Lobby"; ++turn) {
-    ASSERT_LT(turn, 200) << "Alpha never gets home";
-    alpha.client->Do(Format("wait {0}", Turn));
-  }
-  CloseArrivals(alpha);
-  alpha.client->Do("tap tabHome/btnTab\nwait 1");
-  EXPECT_EQ(Shown(alpha), Held(alpha));
+  GoHomeFrom(alpha, result);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -418,6 +431,57 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name) + (info.param.lostClaim ? "AnswerLost" : "") +
              (info.param.refusedClaim ? "ClaimRefused" : "");
     });
+
+// Alpha begins a support-tower match at the event's last seconds and leaves it in the background
+// past the end, as a player called away: back, its hand rests until the match ends, and the claim,
+// sent after the end, is paid, shown on the result and counted in the closed standings.
+TEST_F(ResultFigures, ASupportTowerMatchBegunAsItsEventEndsIsPaidWhenItEndsAfter) {
+  httplib::Client server(backend.Url);
+  const auto post = [&](const std::string& path, const Json& body) {
+    const auto answer = server.Post(path, body.Dump(), "application/json");
+    return answer ? Json::Parse(answer->body) : Json();
+  };
+  const Json reader = post("/user/init/v2", Testing::GuestSignIn("calendar"));
+  const Json sheet =
+      post("/statik/get",
+           Json::Object({{"token", reader["user_init"]["token"]}, {"statiks", "events"}}));
+  const int64_t now = reader.GetLong("time");
+  Json event;
+  for (const Json& row : Testing::SheetRows(sheet["statik"]["events"])) {
+    if (row.GetInt("type") == 201 && Backend::Calendar::IsRunning(row, now)) event = row;
+  }
+  ASSERT_TRUE(event) << "No support-tower event runs";
+  const int64_t end = Backend::Calendar::DateOf(event, "end_date");
+  MoveTheBackendsClock(static_cast<double>(end - now) / 1000 - 20);
+
+  const Holdings was = Held(alpha);
+  alpha.client->Do(
+      "tap tabEvent/btnTab\nwait 0.5\ntap btnEventSupportTower\nwait 0.2\ntap btnStartSoloMode");
+  for (int turn = 0; Status(alpha) != "InGamePlaying"; ++turn) {
+    ASSERT_LT(turn, 200) << "The match does not start";
+    PressOk(alpha);
+    alpha.client->Do(Format("wait {0}", Turn));
+    MoveTheBackendsClock(Turn);
+  }
+  alpha.client->Do("background\nwait 40");
+  MoveTheBackendsClock(40);
+  alpha.client->Do("foreground");
+  ASSERT_NO_FATAL_FAILURE(PlayUntilTheResult(alpha, "PopupEventSupportTowerEnd"));
+  const Holdings paid = Held(alpha);
+  EXPECT_GT(paid.gold, was.gold);
+  EXPECT_EQ(Texts(alpha, "PopupEventSupportTowerEnd")["txtSoloGold"], ToText(paid.gold - was.gold));
+  const Json solo = AccountOf(alpha).Private()["solomode"];
+  EXPECT_EQ(solo.GetText("unclaimed"), "");
+  EXPECT_LT(solo.GetLong("created"), end);
+  Backend::Database database(folder.Path() / "remote.db");
+  const std::vector<Json> entries =
+      database.Run("SELECT score, updated FROM event_entries WHERE event = ? AND player = ?",
+                   {event["id"], AccountOf(alpha).Id});
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_GT(entries[0].GetLong("score"), 0);
+  EXPECT_GE(entries[0].GetLong("updated"), end) << "claimed before the end";
+  GoHomeFrom(alpha, "PopupEventSupportTowerEnd");
+}
 
 // The master plays and the other does not, until the other's goal falls: the master's win waits
 // for the other's word, which comes at the same moment, and each result shows what its claim paid.

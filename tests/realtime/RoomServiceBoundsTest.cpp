@@ -51,6 +51,7 @@ class RoomServiceBounds : public testing::Test {
 
   BarePeer& Connected(const std::string& from = "127.0.0.1") {
     BarePeer& peer = peers.emplace_back(server.Port(), from);
+    if (peerTimeoutMs) peer.SetTimeout(peerTimeoutMs);
     EXPECT_TRUE(Until([&] { return peer.IsConnected || peer.IsLost; })) << from;
     return peer;
   }
@@ -120,8 +121,20 @@ class RoomServiceBounds : public testing::Test {
     return {&ann, &bob};
   }
 
+  /// Leaves a gap and then says more than the service's end holds of a peer, in packets of 1 KiB,
+  /// each whole in one datagram.
+  static void SayPastAGap(BarePeer& peer) {
+    const std::vector<uint8_t> packet(1024);
+    peer.LeaveAGap();
+    const size_t count = EnetRoomServer::MaxReceivingBytesPerPeer / packet.size() + 32;
+    for (size_t index = 0; index < count; ++index) peer.Say(RaiseEvent{1, {packet}}, false);
+    peer.Say(RaiseEvent{1, {packet}});
+  }
+
   FakeRoomHooks hooks;
   RoomService service;
+  /// How long the links' own ends wait for the service to take what they send; ENet's when 0.
+  uint32_t peerTimeoutMs = 0;
   double now = 0;
   EnetRoomServer server;
   std::list<BarePeer> peers;
@@ -328,13 +341,16 @@ TEST_F(RoomServiceBounds, HandshakesThatStallEndTheirOwnNetworksFirst) {
   EXPECT_TRUE(ann.IsLetIn());
 }
 
-/// Links that the service takes for broken only after two minutes of real time, for a test in
-/// which a link takes nothing in a while: a machine that gives the test little time would else
-/// let a deaf link time out before the flood that it is there to outlast is over.
+/// Links that take each other for broken only after two minutes of real time, at both ends, for a
+/// test in which a link takes nothing in a while: a machine that gives the test little time would
+/// else let a deaf link time out before the flood that it is there to outlast is over, or a link's
+/// own end give it up before the service has done what the test is about.
 class RoomServiceBoundsOnPatientLinks : public RoomServiceBounds {
  protected:
   static constexpr uint32_t LinkTimeoutMs = 120'000;
-  RoomServiceBoundsOnPatientLinks() : RoomServiceBounds(nullptr, LinkTimeoutMs) {}
+  RoomServiceBoundsOnPatientLinks() : RoomServiceBounds(nullptr, LinkTimeoutMs) {
+    peerTimeoutMs = LinkTimeoutMs;
+  }
 };
 
 TEST_F(RoomServiceBoundsOnPatientLinks,
@@ -356,6 +372,17 @@ TEST_F(RoomServiceBoundsOnPatientLinks,
   EXPECT_FALSE(ann->IsLost);
   // Ann stays the master.
   EXPECT_FALSE(ann->HasHeard<SetMaster>() || bob->HasHeard<SetMaster>());
+}
+
+TEST_F(RoomServiceBoundsOnPatientLinks, ALinkThatSaysMuchPastAPacketThatNeverComesGoes) {
+  // The service's end holds what comes after the packet that it waits for, up to what it holds of
+  // a peer's, and then refuses that packet each time it comes: left so, the link would stand until
+  // its own end let it go, two minutes here, holding its place and its room.
+  const auto [ann, bob] = Meet("room", "ann", "127.0.86.1", "bob", "127.0.87.1");
+  SayPastAGap(*bob);
+  EXPECT_TRUE(Until([&] { return bob->IsLost; }));
+  EXPECT_TRUE(Until([&] { return ann->HasHeard<PlayerLeft>(); }));
+  EXPECT_FALSE(ann->IsLost);
 }
 
 /// A warning that a stranger can bring about, by links or packets, and a way to bring it about
@@ -399,17 +426,20 @@ TEST_F(RoomServiceBoundsOnPatientLinks, WhatAStrangerCanBringAboutAtWillIsLogged
     }
     return hosts;
   };
-  // Each host sends its guest `packets` packets at once, and the service deals with them all.
+  // Each host sends its guest `packets` packets at once, and the service deals with them all
+  // before the test goes on: that its end took them in says nothing of its turns, and what it
+  // deals with only after the clock has moved on counts against the next burst's honest pace.
   const auto send = [&](const std::vector<BarePeer*>& hosts, size_t packets) {
+    size_t sent = 0;
+    for (BarePeer* host : hosts) {
+      if (!hasLostItsGuest(host)) sent += packets;
+    }
+    const auto dealt = dealtWith(sent);
     for (BarePeer* host : hosts) {
       if (hasLostItsGuest(host)) continue;
       for (size_t index = 0; index < packets; ++index) host->Say(RaiseEvent{1, {packet}});
     }
-    ASSERT_TRUE(Until([&] {
-      return std::ranges::all_of(
-          hosts, [](const BarePeer* host) { return host->IsLost || host->HasSaidAll(); });
-    }));
-    for (int round = 0; round < 3; ++round) server.Poll(0);
+    ASSERT_TRUE(Until([&] { return dealt() || std::ranges::any_of(hosts, &BarePeer::IsLost); }));
   };
   // At the honest pace, on the service's clock: a burst, and another once it has refilled.
   const auto sendHonestly = [&](const std::vector<BarePeer*>& hosts, size_t bursts,
@@ -494,12 +524,33 @@ TEST_F(RoomServiceBoundsOnPatientLinks, WhatAStrangerCanBringAboutAtWillIsLogged
            sendHonestly(standing, bursts);
            ASSERT_FALSE(std::ranges::any_of(standing, hasLostItsGuest));
          }
+         // Each flood sent a part at a time, as the service takes it, so that the service's end
+         // never holds all it may of the flooder's. Sent at once, it did: it refused a packet
+         // while the flooder's share waited, held the window of later ones that came before that
+         // packet came again, and so the link went for saying much past a packet that did not
+         // come (a kind of its own, below), short of the bound that this kind is about. The
+         // socket used to drop what the service did not read in time, the later packets with it.
          const size_t flood = 4 * EnetRoomServer::MaxOwnBacklogBytes / packet.size();
+         constexpr size_t part = 8;
+         static_assert(2 * part * (8 << 10) < EnetRoomServer::MaxReceivingBytesPerPeer);
          for (size_t index = 0; index < count; ++index) {
-           BarePeer* flooder = deafGuests(1).front();
-           send({flooder}, flood);
-           ASSERT_TRUE(Until([&] { return flooder->IsLost; }));
+           BarePeer& flooder = *deafGuests(1).front();
+           for (size_t sent = 0; sent < flood && !flooder.IsLost; sent += part) {
+             const auto dealt = dealtWith(part);
+             for (size_t each = 0; each < part; ++each) flooder.Say(RaiseEvent{1, {packet}});
+             ASSERT_TRUE(Until([&] { return dealt() || flooder.IsLost; }));
+           }
+           ASSERT_TRUE(Until([&] { return flooder.IsLost; }));
          }
+       }},
+      {"links that say much past a packet that never comes", "ahead of a packet still to come",
+       [&](size_t count) {
+         std::vector<BarePeer*> gapped;
+         for (size_t index = 0; index < count; ++index, ++pairs) {
+           gapped.push_back(&Hello(fmt::format("gap{}", pairs), address()));
+           SayPastAGap(*gapped.back());
+         }
+         ASSERT_TRUE(Until([&] { return std::ranges::all_of(gapped, &BarePeer::IsLost); }));
        }},
       {"players that have asked the game server enough, each once", "that has asked enough",
        [&](size_t count) {

@@ -59,6 +59,10 @@ constexpr int BotMaxTrophy = 1200;
 /// The share of its final score that a computer player has when the event begins.
 constexpr double BotHeadStart = 0.2;
 constexpr int SeasonExpPerMatch = 4;
+/// How long after its making a match begun before its event ended may still be claimed: the
+/// longest that a match counts, and ten minutes for the claim's own way to the backend (a
+/// request asked again, a device that lost its network for a while).
+constexpr int64_t LateClaimMs = Pace::LongestMatchMs + 10 * 60'000;
 
 /// One player's part in the edition that the request names.
 class Entry {
@@ -71,6 +75,7 @@ class Entry {
         _event(request.Sheets.Row("events", _id)),
         _state(Accounts::SoloState(_player, mode.EventType)) {
     Require(_event.GetInt("type") == mode.EventType, Refusals::EventNotOpen);
+    GiveBackUnclaimable();
     if (IsRunning()) Join();
   }
 
@@ -93,7 +98,7 @@ class Entry {
     Require(IsRunning(), Refusals::EventNotOpen);
     Require(Increase(_state, "tickets", -1) < 0, Refusals::NoTicket);
     _state.Set("unclaimed", _request.Random.NewId('m')).Set("event", _id);
-    _state.Set("created", _request.Now);
+    _state.Set("created", _request.Now).Set("event_end", End()).Set("refilled", false);
     return Describe();
   }
 
@@ -101,13 +106,21 @@ class Entry {
     const std::string matchId = _request.Text("match_id");
     const int64_t result = _request.Count(_mode.ResultKey, _mode.MaxResult);
     const int64_t bosses = _request.Count("boss_killed", Matches::MaxWave);
-    Require(IsRunning(), Refusals::EventNotOpen);
+    const bool isLate = !IsRunning();
+    Require(!isLate || IsLateClaimOf(_state), Refusals::EventNotOpen);
     Require(!matchId.empty(), Refusals::NoSuchMatch);
     Require(matchId != _state.GetText("claimed"), Refusals::AlreadyClaimed);
     Require(matchId == _state.GetText("unclaimed") && _state.GetLong("event") == _id,
             Refusals::NoSuchMatch);
     Require(IsWithinPace(result, bosses), Refusals::BadInput);
     _state.Set("unclaimed", "").Set("claimed", matchId);
+    // A match begun in time but claimed after the end moves the closed standings only while no
+    // rank of its group can have been paid; otherwise it counts for nothing and its ticket goes
+    // back, so that nobody is paid a rank twice and the player loses nothing that it paid for.
+    if (isLate && !AreStandingsUnpaid()) {
+      GiveTicketBack();
+      return Describe();
+    }
 
     const int64_t score = _mode.AddsUp ? Row().GetLong("score") + result : result;
     _request.Db.Run(
@@ -140,6 +153,52 @@ class Entry {
 
  private:
   bool IsRunning() const { return Calendar::IsRunning(_event, _request.Now); }
+  int64_t End() const { return Calendar::DateOf(_event, "end_date"); }
+
+  /// Whether the match that `state` holds was made while its event ran, which has ended since,
+  /// and may still be claimed.
+  bool IsLateClaimOf(const Json& state) const {
+    const int64_t created = state.GetLong("created");
+    return created < state.GetLong("event_end") && state.GetLong("event_end") <= _request.Now &&
+           _request.Now <= created + LateClaimMs;
+  }
+
+  /// A match that was still unclaimed when the claims of its event closed was given up, and its
+  /// ticket is spent, unless the end of the event came before it could have been played out:
+  /// then the player who started it in time and could not claim it before its time was up (a
+  /// device that lost its network, a client of old that claimed nothing once the event's period
+  /// was over) has its ticket back.
+  void GiveBackUnclaimable() {
+    const int64_t end = _state.GetLong("event_end");
+    if (_state.GetText("unclaimed").empty() || end == 0 || _request.Now < end ||
+        IsLateClaimOf(_state)) {
+      return;
+    }
+    if (_state.GetLong("created") + Pace::LongestMatchMs > end) GiveTicketBack();
+    _state.Set("unclaimed", "").Remove("event_end");
+  }
+
+  /// The ticket of the match that the state holds, unless a new day's refill made up for it: a
+  /// day fills the tickets up to its number, so that giving back one spent below that number
+  /// would leave the player a ticket more than it would have had without the match.
+  void GiveTicketBack() {
+    if (!_state.GetBool("refilled")) Increase(_state, "tickets", 1);
+  }
+
+  /// Whether no rank of the player's group has been paid yet: nobody of it has claimed one, nor
+  /// left the game since the end, whose claim its leaving forgets.
+  bool AreStandingsUnpaid() const {
+    const Json own = Row();
+    if (!own || own.GetLong("claimed_rank") > 0) return false;
+    return _request.Db
+               .Run(
+                   "SELECT (SELECT count(*) FROM event_entries WHERE event = ?1 AND "
+                   "group_number = ?2 AND claimed_rank > 0) + (SELECT count(*) FROM "
+                   "event_leavers WHERE event = ?1 AND group_number = ?2 AND left_at >= ?3) "
+                   "AS paid",
+                   {_id, own["group_number"], End()})[0]
+               .GetLong("paid") == 0;
+  }
 
   /// Whether the match, as long as it has run on the backend's clock, can have come that far. A
   /// challenge's bosses come within the play that its score counts, and a second it truncated.
@@ -201,7 +260,7 @@ class Entry {
       members.push_back(card.Set("score", row["score"]).Set("updated", row["updated"]));
     }
     // The standings as the event closed them: who was in them then keeps its rank.
-    const int64_t end = Calendar::DateOf(_event, "end_date");
+    const int64_t end = End();
     for (const Json& row : _request.Db.Run(
              "SELECT * FROM event_leavers WHERE event = ? AND group_number = ? AND left_at >= ?",
              {_id, own["group_number"], end})) {

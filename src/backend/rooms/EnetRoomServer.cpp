@@ -2,6 +2,7 @@
 
 #include <enet/enet.h>
 #include <fmt/core.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -57,6 +58,22 @@ bool IsShakingHands(const ENetPeer& peer) {
 /// What a packet weighs, both as work and against what ENet may hold of a peer's.
 int64_t WeightOf(const ENetPacket& packet) {
   return static_cast<int64_t>(packet.dataLength + EnetRoomServer::PacketWorkBytes);
+}
+
+/// Asks for `ReceiveBufferBytes`, beyond the system's bound where the process may, and says so
+/// when it is given less. Linux counts a buffer at twice what is asked for, for its bookkeeping.
+void GrowReceiveBuffer(ENetSocket socket) {
+  const int wanted = EnetRoomServer::ReceiveBufferBytes;
+  if (setsockopt(socket, SOL_SOCKET, SO_RCVBUFFORCE, &wanted, sizeof wanted) != 0)
+    setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &wanted, sizeof wanted);
+  int given = 0;
+  socklen_t size = sizeof given;
+  if (getsockopt(socket, SOL_SOCKET, SO_RCVBUF, &given, &size) == 0 && given / 2 < wanted) {
+    Log::Warning(
+        "[RoomService] The socket holds {} KiB of what arrives while the service works, not the "
+        "{} KiB asked for: a crowd may make it drop players' packets. Raise net.core.rmem_max.",
+        given / 2 / 1024, wanted / 1024);
+  }
 }
 
 }  // namespace
@@ -179,6 +196,7 @@ struct EnetRoomServer::Network {
   ThrottledWarning SlowReaderDrops{RoomService::WarningLogSeconds};
   ThrottledWarning CutOffs{RoomService::WarningLogSeconds};
   ThrottledWarning OversenderDrops{RoomService::WarningLogSeconds};
+  ThrottledWarning JammedDrops{RoomService::WarningLogSeconds};
   /// When the service last went on with its work, by ENet's clock; nothing before its first turn.
   std::optional<enet_uint32> ServedAt;
   /// Called for every datagram that ENet takes in, from inside its own call.
@@ -345,6 +363,51 @@ struct EnetRoomServer::Network {
     if (!chosen) return false;
     Drop(chosen);
     return true;
+  }
+
+  /// Whether the link can take nothing more from its peer, for good: ENet holds all that it may of
+  /// the peer's (`MaxReceivingBytesPerPeer`) in packets that wait for an earlier one, and the
+  /// service holds none of the peer's that it could deal with to free room, so ENet refuses that
+  /// earlier packet each time it comes. Left so, the link would stand, holding its place and its
+  /// room, until the peer's own end gave it up. A packet refused while the peer's share waited,
+  /// and the later ones that ENet took while the sender waited to send it again, fill the bound:
+  /// a flood of 1 KiB packets sent at once did, once the socket held all of it. Honest play sends
+  /// that much in a match, not ahead of one packet.
+  bool IsJammed(ENetPeer& peer, const Entry& entry) const {
+    if (peer.totalWaitingData < Host->maximumWaitingData || !entry.Inbox.empty() ||
+        !enet_list_empty(&peer.dispatchedCommands))
+      return false;
+    for (ENetChannel* channel = peer.channels; channel < peer.channels + peer.channelCount;
+         ++channel) {
+      const auto next = static_cast<enet_uint16>(channel->incomingReliableSequenceNumber + 1);
+      ENetList& reliable = channel->incomingReliableCommands;
+      // In order, it is whole or its other pieces are still taken in.
+      if (!enet_list_empty(&reliable) &&
+          static_cast<const ENetIncomingCommand*>(enet_list_front(&reliable))
+                  ->reliableSequenceNumber == next)
+        return false;
+      ENetList& unreliable = channel->incomingUnreliableCommands;
+      if (!enet_list_empty(&unreliable) &&
+          static_cast<const ENetIncomingCommand*>(enet_list_front(&unreliable))
+                  ->reliableSequenceNumber == channel->incomingReliableSequenceNumber)
+        return false;
+    }
+    return true;
+  }
+
+  /// A jammed link (see `IsJammed`) goes, as for a packet that its peer may not send.
+  void DropJammedLinks() {
+    std::vector<ENetPeer*> jammed;
+    for (const auto& [peer, entry] : Peers) {
+      if (IsJammed(*peer, entry)) jammed.push_back(peer);
+    }
+    for (ENetPeer* peer : jammed) {
+      JammedDrops.Tell(
+          "[RoomService] Dropping peers that sent more ahead of a packet still to come than is "
+          "held of a peer",
+          Now());
+      Drop(peer);
+    }
   }
 
   void DropIdlePeers() {
@@ -523,6 +586,9 @@ struct EnetRoomServer::Network {
   /// of the round once that is spent.
   void Work() {
     auto budget = static_cast<int64_t>(TurnWorkBytes);
+    // By the clock that the server is given: the wall clock in the backend, and in a test that
+    // moves its own clock, a turn's work is bounded by its bytes alone.
+    const double deadline = Time() + TurnWorkSeconds;
     while (budget > 0 && !(Newcomers.empty() && Round.empty())) {
       std::deque<Subnet>& line = Newcomers.empty() ? Round : Newcomers;
       const Subnet network = line.front();
@@ -536,6 +602,8 @@ struct EnetRoomServer::Network {
         const int64_t work = DealWithNext(peer);
         turn.Credit -= work;
         budget -= work;
+        // Out of time, the turn ends as if its work were spent.
+        if (Time() >= deadline) budget = std::min<int64_t>(budget, 0);
         const auto served = Peers.find(peer);
         if (served == Peers.end()) continue;
         if (served->second.Inbox.empty())
@@ -673,6 +741,13 @@ struct EnetRoomServer::Network {
     return result;
   }
 
+  /// Whether a datagram waits to be read.
+  bool HasArrived() const {
+    enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE;
+    return enet_socket_wait(Host->socket, &condition, 0) == 0 &&
+           (condition & ENET_SOCKET_WAIT_RECEIVE) != 0;
+  }
+
   void NoteServed() {
     ServedAt = enet_time_get();
     ServedAtTime = Now();
@@ -702,6 +777,7 @@ EnetRoomServer::EnetRoomServer(RoomService& service, const std::string& host, ui
   }
   _network->Host->maximumPacketSize = MaxAssembledSize;
   _network->Host->maximumWaitingData = MaxReceivingBytesPerPeer;
+  GrowReceiveBuffer(_network->Host->socket);
   _network->Outboxes.resize(_network->Host->peerCount);
 }
 
@@ -737,8 +813,16 @@ void EnetRoomServer::Poll(int waitMs) {
   Intercepting = network.OnDatagram ? &network.OnDatagram : nullptr;
   const ScopeGuard intercepted([] { Intercepting = nullptr; });
   ENetEvent event{};
+  const double intakeEnd = network.Time() + TurnIntakeSeconds;
   for (size_t count = 0; count < MaxEventsPerTurn; ++count) {
-    if (network.NextEvent(event) <= 0) break;
+    const int result = network.NextEvent(event);
+    if (result < 0) break;
+    // ENet reads a few hundred datagrams a call: what came beyond them, of a flood perhaps, is
+    // read too, so that the socket is left with room for what comes while the service works.
+    if (result == 0) {
+      if (!network.HasArrived() || network.Time() >= intakeEnd) break;
+      continue;
+    }
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT: network.OnConnect(event.peer); break;
       case ENET_EVENT_TYPE_RECEIVE: network.OnReceive(event.peer, event.packet); break;
@@ -752,6 +836,7 @@ void EnetRoomServer::Poll(int waitMs) {
     network.HandOverFreed();
   }
   network.Work();
+  network.DropJammedLinks();
   network.DropIdlePeers();
   network.ForgetFullAllowances();
   network.FreePlaces();

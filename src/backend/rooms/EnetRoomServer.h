@@ -51,24 +51,42 @@ class EnetRoomServer {
   /// network's turn, each of these weighing `PacketWorkBytes` more. Past it ENet takes nothing
   /// more from the peer, nor acknowledges it, so that its sender holds it back and sends it again.
   /// ENet allocates a packet in pieces whole at its first piece, so without this a peer could make
-  /// it hold many packets of the largest size from a few datagrams.
+  /// it hold many packets of the largest size from a few datagrams. A peer whose held packets all
+  /// wait for an earlier one, which ENet then refuses each time it comes, goes at once: nothing
+  /// could be taken from it again.
   static constexpr size_t MaxReceivingBytesPerPeer = 256 << 10;
+  /// What the service's socket may hold of the datagrams that come while it works, as far as the
+  /// system lets it: past its `net.core.rmem_max` only a process that may administer the network
+  /// is given more, and the log says so at the start. ENet asks for 256 KiB, a few hundred small
+  /// datagrams: a crowd of 125,000 packets a second filled it within 3 ms of a turn, and the
+  /// kernel dropped whatever came after, a pair's beats and acknowledgements among it, which ENet
+  /// sent again only after its growing waits, until a link timed out.
+  static constexpr int ReceiveBufferBytes = 8 << 20;
+  /// The longest that a turn deals with what waits before the socket is read again: a question
+  /// may wait on the game server, and a turn's share of them took longer than the socket holds a
+  /// crowd's datagrams for where the system gives it little.
+  static constexpr double TurnWorkSeconds = 0.002;
+  /// The longest that a turn takes in what has arrived, while more still comes, before it goes on
+  /// to its work: a flood from many peers may come faster than it is read.
+  static constexpr double TurnIntakeSeconds = 0.01;
 
-  /// The service's own work, taken in turns. Each turn first takes in what has arrived (up to
-  /// `MaxEventsPerTurn`, so that a flood cannot keep the caller from noticing that it should
-  /// stop), which costs little, so that the socket does not overflow and drop an honest datagram
-  /// with a flood's; then it deals with what waits, up to `TurnWorkBytes` of work, in turns of
-  /// networks (see `FairShare.h`), each given `NetworkShareBytes` a round, and within a network
-  /// in turns of its peers. A network that had nothing waiting goes first, once a round. A
-  /// packet weighs its bytes and `PacketWorkBytes`, each packet that it had sent as much again,
-  /// each question that it had the game server asked `QuestionWorkBytes`, and each offer of a
-  /// snapshot that it had the service unpack `OfferWorkBytes`: one of 45 bytes that unpacks to
-  /// more than an offer may took 1.1 to 1.4 ms, as long as six questions (0.21 ms each), and one
-  /// of 10 KiB that unpacks to many small entries 2.9 ms. More would leave the honest player who
-  /// offers its snapshot owing its network's share for longer under a flood of other networks,
-  /// while the one who came back waits for the rest of its match. So a crowd of peers, each within
-  /// its own bounds, takes no more of the service than as many networks' share, and the packets of
-  /// a pair that plays are dealt with in the turn in which they came.
+  /// The service's own work, taken in turns. Each turn first takes in what has arrived, until the
+  /// socket is empty (or `MaxEventsPerTurn` events or `TurnIntakeSeconds` have passed, so that a
+  /// flood cannot keep the caller from noticing that it should stop), which costs little, so that
+  /// the socket does not overflow and drop an honest datagram with a flood's; then it deals with
+  /// what waits, up to `TurnWorkBytes` of work, in turns of networks (see `FairShare.h`), each
+  /// given `NetworkShareBytes` a round, and within a network in turns of its peers, and for no
+  /// longer than `TurnWorkSeconds` by the server's clock, as if its work were spent. A network that
+  /// had nothing waiting goes first, once a round. A packet weighs its bytes and `PacketWorkBytes`,
+  /// each packet that it had sent as much again, each question that it had the game server asked
+  /// `QuestionWorkBytes`, and each offer of a snapshot that it had the service unpack
+  /// `OfferWorkBytes`: one of 45 bytes that unpacks to more than an offer may took 1.1 to 1.4 ms,
+  /// as long as six questions (0.21 ms each), and one of 10 KiB that unpacks to many small
+  /// entries 2.9 ms. More would leave the honest player who offers its snapshot owing its network's
+  /// share for longer under a flood of other networks, while the one who came back waits for the
+  /// rest of its match. So a crowd of peers, each within its own bounds, takes no more of the
+  /// service than as many networks' share, and the packets of a pair that plays are dealt with in
+  /// the turn in which they came.
   static constexpr size_t MaxEventsPerTurn = 65536;
   static constexpr size_t TurnWorkBytes = 256 << 10;
   static constexpr size_t NetworkShareBytes = 4 << 10;

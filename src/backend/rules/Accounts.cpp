@@ -154,10 +154,21 @@ Json NewDocument(Json account, int64_t now) {
 
 void StartDay(Context& context, Player& player) {
   Json tickets = player.CoopTicket();
+  // The ticket of a co-op match that may yet be undone is made up for by the refill, if it raises
+  // them: undone after this, the match gives nothing back.
+  const std::string unclaimed = player.Match().GetText("unclaimed");
+  if (!unclaimed.empty() && tickets.GetLong("count") < tickets.GetLong("max")) {
+    player.Private().Set("coop_refilled_for", unclaimed);
+  }
   RaiseTo(tickets, "count", tickets.GetLong("max"));
   tickets.Set("refill", 0).Set("updated", context.Now);
   for (const int type : {Calendar::SupportTower, Calendar::ChallengeMode}) {
-    RaiseTo(SoloState(player, type), "tickets", DailySoloTickets);
+    Json solo = SoloState(player, type);
+    // The ticket of a match still unclaimed is made up for by the refill, if it raises them.
+    if (!solo.GetText("unclaimed").empty() && solo.GetLong("tickets") < DailySoloTickets) {
+      solo.Set("refilled", true);
+    }
+    RaiseTo(solo, "tickets", DailySoloTickets);
   }
   ResetAds(context, player);
   player.DailyShop().Remove("items");

@@ -321,6 +321,10 @@ void ClearUnclaimed(const MatchRecord& match, Player& player) {
 /// Pays one player's side of a match whose claim need not wait. A match that paid is no longer
 /// one to undo; a claim that waits is only a word.
 void Pay(Context& context, MatchRecord& match, Player& player, const Claim& claim) {
+  // Paid in another's request, the player may not have been seen since its day or the season
+  // turned: what it is paid goes into the season that runs, which its next request would
+  // otherwise begin afresh, wiping the experience paid into the one that is over.
+  Accounts::CatchUp(context, player);
   match.HasBeenPlayed = true;
   match.Settled.push_back(player.Id);
   player.Statistics().Set("updated", context.Now);
@@ -469,7 +473,10 @@ void CallOffUnplayed(Context& context, MatchRecord& match) {
     Player* player = context.FindPlayer(id);
     if (!player) continue;
     ClearUnclaimed(match, *player);
-    if (match.IsCoop) Wallet::GrantItem(context, *player, "coop_ticket", 1);
+    // A day's refill since the start may have made up for the ticket already.
+    if (match.IsCoop && player->Private().GetText("coop_refilled_for") != match.Id) {
+      Wallet::GrantItem(context, *player, "coop_ticket", 1);
+    }
   }
   match.Status = EStatus::Waiting;
   match.Waiting.clear();

@@ -124,7 +124,9 @@ Task<> ClaimEventMatch(EventType type) {
 
   const int64_t oldScore = StandingIn(type).Score;
   eventGoldPaid.reset();
-  const auto events = Statics::Instance()->GetEnableEventsByType(type, false);
+  // A match begun before its event ended is claimed after the end as well, while the event pays
+  // out: the game server settles it, and it would otherwise lose the ticket that it cost.
+  const auto events = Statics::Instance()->GetEnableEventsByType(type, true, true, false);
   if (!events.empty()) {
     PopupManager::Instance()->ShowLoading(false);
     const ResponseData claim = co_await PostEventClaim(type, events.front()->Id);

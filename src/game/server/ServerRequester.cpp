@@ -1,5 +1,7 @@
 #include "game/server/ServerRequester.h"
 
+#include <optional>
+
 #include "base/Bytes.h"
 #include "base/Crypto.h"
 #include "base/Text.h"
@@ -55,6 +57,18 @@ std::string BanText(int64_t until) {
   const DateTime end = TimeManager::ConvertToLocalTime(DateTime::FromUnixMilliseconds(until));
   return Format(LocaleUtil::ToLocale("SERVER_RESPONSE_USER_HAS_BEEN_BANNED"),
                 until < 1 ? "" : "( ~" + end.ToString("yyyy-MM-dd") + " )");
+}
+
+/// The latest time, in milliseconds since 1970, that a server's answer may claim: the end of the
+/// year 9999. Past it, or at or before 1970, the figure is no time at all, and reckoning from it
+/// would overflow.
+constexpr int64_t LatestServerTimeMs = 253'402'300'799'999;
+
+std::optional<int64_t> ServerTimeOf(const Json& answer) {
+  if (!answer || !answer["time"].IsNumber()) return std::nullopt;
+  const int64_t time = answer["time"].AsLong();
+  if (time <= 0 || time > LatestServerTimeMs) return std::nullopt;
+  return time;
 }
 
 }  // namespace
@@ -124,9 +138,9 @@ bool ServerRequester::MaySignInAgainFor(const RequestData& request, const Json& 
   }
   if (!request.HasGoneOut) return true;
   // A sleeping machine's clock stood still, so only the server's time tells how long ago it went.
-  const Json refusedAt = refusal["time"];
-  if (request.SentAtMs <= 0 || !refusedAt.IsNumber()) return false;
-  return refusedAt.AsLong() - request.SentAtMs < RequestAnswerKeptMs - AskAgainMarginMs;
+  const std::optional<int64_t> refusedAt = ServerTimeOf(refusal);
+  if (request.SentAtMs <= 0 || !refusedAt) return false;
+  return *refusedAt - request.SentAtMs < RequestAnswerKeptMs - AskAgainMarginMs;
 }
 
 int64_t ServerRequester::ServerNowMs() const {
@@ -198,8 +212,8 @@ Task<ServerRequester::Verdict> ServerRequester::Attempt(RequestData request) {
   const HttpResponse response =
       co_await Http::Send(CreateRequest(serverUrl, request.Api, request.JsonString, request.Key));
   const Json root = ServerModel::Instance()->ParseServerData(request.Api, response.Body);
-  if (root && root["time"].IsNumber() && root["time"].AsLong() > 0) {
-    _heardServerMs = root["time"].AsLong();
+  if (const std::optional<int64_t> time = ServerTimeOf(root)) {
+    _heardServerMs = *time;
     _heardAtSeconds = Time::RealSinceStart();
   }
   // The server may have carried out what a garbled answer answers, and only the answer tells what

@@ -52,7 +52,7 @@ void ReportForeignTower(const BulletController::ShootingBlockData& tower) {
 
 void BulletController::Dispose() {
   StopWork();
-  _stopTime = 0;
+  _stopTime.reset();
   _isPaused = false;
   _shootingBlocks.clear();
   for (const Ref<BulletObject>& bullet : std::exchange(_activeBullets, {})) {
@@ -66,8 +66,7 @@ void BulletController::RegisterBlock(Ref<BlockObject> view, BlockDataPtr data) {
   const Ref<Match3BlockSkillController> skills = Match3::Skills[GroupId];
   if (skills->GetDefaultAttackDamage(data->SkillType, data->Level) <= 0) return;
 
-  ShootingBlockData tower{view->Id, Time::RealSinceStart(), skills->GetRespawnDelay(*data), view,
-                          data};
+  ShootingBlockData tower{view->Id, Time::Now(), skills->GetRespawnDelay(*data), view, data};
   const auto known = std::ranges::find(_shootingBlocks, view, &ShootingBlockData::BlockObject);
   if (known == _shootingBlocks.end()) return _shootingBlocks.push_back(std::move(tower));
   tower.LastShotTime = known->LastShotTime;
@@ -104,14 +103,14 @@ float BulletController::GetRespawnDelay(const ShootingBlockData& tower) const {
 
 void BulletController::Run() {
   // The stop is made up for once, even if a second `Run` follows it.
-  if (_stopTime > 0) PostponeShots(Time::RealSinceStart() - std::exchange(_stopTime, 0));
+  if (_stopTime) PostponeShots(Time::Now() - *std::exchange(_stopTime, std::nullopt));
   _shootBulletRoutine.Stop();
   _shootBulletRoutine = ShootBulletRoutine();
 }
 
 void BulletController::Stop() {
   _shootBulletRoutine.Stop();
-  _stopTime = Time::RealSinceStart();
+  _stopTime = Time::Now();
 }
 
 void BulletController::PostponeShots(double seconds) {
@@ -124,13 +123,16 @@ Routine BulletController::ShootBulletRoutine() {
     // One faulty shot must not silence the board.
     if (!wasPaused) InvokeFor(*this, [this] { ShootDueTowers(); });
     co_await NextFrame();
-    if (wasPaused) PostponeShots(Time::SmoothDelta());
+    if (wasPaused) PostponeShots(Time::Delta());
   }
 }
 
 void BulletController::ShootDueTowers() {
   DropForeignTowers();
-  const double now = Time::RealSinceStart();
+  // The match's own clock, which the enemies walk by: on the real one, frames slower than that
+  // clock takes fired half as often again for each step of the road, and the master, whose towers
+  // decide both boards, killed on a slow machine what reached the goal on a fast one.
+  const double now = Time::Now();
   // By index and on a copy: a skill's hook may add or remove towers.
   for (size_t i = 0; i < _shootingBlocks.size(); ++i) {
     ShootingBlockData& tower = _shootingBlocks[i];

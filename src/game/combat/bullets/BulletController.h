@@ -4,6 +4,7 @@
 // the authority and replayed by the peer.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "engine/tasks/Task.h"
@@ -22,7 +23,7 @@ class BulletController : public Match3SceneController<BulletController> {
  public:
   struct ShootingBlockData {
     int Id = 0;
-    /// Real time.
+    /// On the match's own clock, as the enemies walk.
     double LastShotTime = 0;
     /// Seconds between two shots, before buffs.
     float RespawnDelay = 0;
@@ -81,8 +82,8 @@ class BulletController : public Match3SceneController<BulletController> {
 
   std::vector<Ref<BulletObject>> _activeBullets;
   std::vector<ShootingBlockData> _shootingBlocks;
-  /// Real time; 0 unless stopped.
-  double _stopTime = 0;
+  /// When it was stopped, on the match's own clock.
+  std::optional<double> _stopTime;
   Routine _shootBulletRoutine;
   bool _isPaused = false;
 };

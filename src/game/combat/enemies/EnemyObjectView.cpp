@@ -61,9 +61,15 @@ constexpr Vec3 NumberPosition{0, 0, -0.005f};
 constexpr Vec3 GhostNumberPosition{5, 6, -0.005f};
 /// A plain enemy's eye sits at the front of its image, which turns with the road while the
 /// number stays upright: on a side lane the eye stood just past the last digit, and "80" read
-/// "803". The number stands this far back from the middle, away from the eye, in the image's
-/// units: behind it on a side lane, under it going up, over it going down.
+/// "803". The number stands at least this far back from the middle, away from the eye, in the
+/// image's units: behind it on a side lane, under it going up, over it going down.
 constexpr float NumberBehindEye = 10;
+/// Where the eyes' white rings begin, ahead of the image's middle: the plain enemy's, 15 ahead
+/// and 9.6 round with its line, comes nearest of the plain, big and small enemies'. A longer
+/// number stands back further, so that its near edge keeps this gap to the ring ("528" read
+/// "0528"): four digits are wider than the body, and stand out behind it.
+constexpr float EyeRear = 5.4f;
+constexpr float EyeGap = 2;
 
 /// Ahead of the effects, whose renderers keep the first order, and of a coin that passes under
 /// it.
@@ -261,7 +267,12 @@ Vec3 EnemyObject::NumberHome() const {
   // The image's own up is its front.
   const Vec2 front =
       Affine::From({}, SpriteTransform()->LocalRotation(), Vec2(1)).ApplyToVector({0, 1});
-  return _numberPosition - Vec3(front * NumberBehindEye, 0);
+  // Upright, the number reaches towards the eye by half its width on a side lane, half its
+  // height going up or down.
+  const Vec2 half = Vec2(txtHp->Width(), static_cast<float>(txtHp->FontSize())) *
+                    glm::abs(Vec2(txtHp->GetNode()->LocalScale())) / 2.f;
+  const float reach = glm::dot(glm::abs(front), half);
+  return _numberPosition - Vec3(front * std::max(NumberBehindEye, reach - EyeRear + EyeGap), 0);
 }
 
 std::pair<Vec2, Vec2> EnemyObject::DrawnNumber() const {

@@ -98,8 +98,17 @@ Task<> Match3EnemyController::SpawnEnemy(int waveId, EnemyData data, int sharedI
   const Ref<EnemyObject> enemy = co_await Match3Pool::Enemy()->Get(data.Type);
   if (!enemy) co_return;
   enemy->Init(GroupId, waveId, data, sharedId);
-  // A kill that came first ends it as a kill: marked dead, out of the sync, and a boss counted.
-  if (Holds(_removedEnemiesBeforeSpawn, sharedId)) co_return enemy->SetDestroy(true);
+  if (RelayHelper::HasAuthority()) {
+    // This side's own spawn: what the last authority said of the id before it came is not its
+    // word on this enemy. Landed, a master that killed ids still to come and then handed the role
+    // over had every enemy that the new one sent down its road dead as it came.
+    std::erase(_removedEnemiesBeforeSpawn, sharedId);
+    std::erase_if(_hitsBeforeSpawn,
+                  [&](const EarlyHit& early) { return early.EnemyId == sharedId; });
+  } else if (Holds(_removedEnemiesBeforeSpawn, sharedId)) {
+    // A kill that came first ends it as a kill: marked dead, out of the sync, and a boss counted.
+    co_return enemy->SetDestroy(true);
+  }
 
   if (Match3::TowerInfo->IsDisplaying && (IsLocalBoard() || Match3Config::IsCoOpMode())) {
     Match3::TowerInfo->AddTarget(enemy);

@@ -1,5 +1,6 @@
 #include "game/framework/time/TimeManager.h"
 
+#include "engine/Time.h"
 #include "engine/tasks/Wait.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/server/ServerModel.h"
@@ -8,6 +9,9 @@ namespace Velmora {
 namespace {
 
 constexpr double RefreshSeconds = 1;
+/// How much further the device's clock may go than the game's between two refreshes before the
+/// game is taken to have stood still. Time set right by the network moves it by far less.
+constexpr double StoodStillSeconds = 30;
 
 DateTime EndOfDay(DateTime time) { return time.Date() + TimeSpan(23, 59, 59); }
 
@@ -28,12 +32,25 @@ void TimeManager::Initialize() {
 void TimeManager::UpdateData() {
   const Ref<Lumaris::ServerModel> model = Lumaris::ServerModel::Existing();
   if (!model || !model->Initialized) return;
+  NoticeStandingStill();
   if (model->Time != _lastServerTime) {
     _lastServerTime = model->Time;
     _cachedServerTime = DateTime::FromUnixMilliseconds(model->Time);
     _cachedRealtimeSinceStartup = Time::RealSinceStart();
   }
   _serverTime = _cachedServerTime.AddSeconds(Time::RealSinceStart() - _cachedRealtimeSinceStartup);
+}
+
+void TimeManager::NoticeStandingStill() {
+  const int64_t wallMs = Time::WallMs();
+  const double realSeconds = Time::RealSinceStart();
+  const bool isFirst = _refreshWallMs == 0;
+  const double wallGone = static_cast<double>(wallMs - _refreshWallMs) / 1000;
+  const double realGone = realSeconds - _refreshRealSeconds;
+  _refreshWallMs = wallMs;
+  _refreshRealSeconds = realSeconds;
+  // A clock set back says nothing of the server's day, which only goes on.
+  if (!isFirst && wallGone - realGone > StoodStillSeconds) OnStoodStill.Emit();
 }
 
 void TimeManager::Stop() {

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "base/DateTime.h"
+#include "engine/lifetime/Signal.h"
 #include "game/framework/singletons/SceneSingleton.h"
 
 namespace Velmora {
@@ -18,6 +19,11 @@ class TimeManager : public SceneSingleton<TimeManager> {
   void Initialize();
   void UpdateData();
   void Stop();
+
+  /// Raised by the refresh that finds the device's clock gone on further than the game's, as a
+  /// machine that slept leaves them: the game's clock stood still, so the server's time and the
+  /// day's figures it shows are older than they look until an answer brings the server's time.
+  Signal<> OnStoodStill;
 
   /// As of the last refresh, which is at most a second old.
   DateTime ServerTime() const { return _serverTime; }
@@ -45,6 +51,11 @@ class TimeManager : public SceneSingleton<TimeManager> {
   // Double, so that the clock keeps its milliseconds in a long session.
   double _cachedRealtimeSinceStartup = 0;
   int64_t _lastServerTime = 0;
+  // Both clocks as the last refresh read them.
+  int64_t _refreshWallMs = 0;
+  double _refreshRealSeconds = 0;
+
+  void NoticeStandingStill();
 };
 
 }  // namespace Velmora

@@ -56,6 +56,8 @@ constexpr Color SpentTextColor = Color::FromHex(0x434343);
 
 Models::UserInit& Account() { return ServerModel::Instance()->UserInit; }
 
+DateTime Today() { return TimeManager::Instance()->LocalTime().Date(); }
+
 bool CanBuyTicket() {
   const int limit = StaticsExtensions::GetSystem(StaticSystem::CoopTicketPurchaseLimit,
                                                  DefaultTicketPurchaseLimit);
@@ -104,6 +106,9 @@ Task<> LobbyHome::SetUp() {
   uiSeasonPass->Init();
   Initialized = true;
   LocalPushManager::Instance()->AddCoopTicketRechargedLocalPush();
+  _ticketsDay = Today();
+  TimeManager::Instance()->OnStoodStill.Subscribe(this, [this] { _hasStoodStill = true; });
+  _dayWatch = WatchTheDay();
 }
 
 void LobbyHome::ActiveButtons() {
@@ -215,15 +220,37 @@ void LobbyHome::UpdateButtonPosition() {
 Task<> LobbyHome::DisplayRemainTimeToRechargeCoopTicket() {
   txtChargeTitle->SetText(LocaleUtil::ToLocale("LOBBY_HOME_COOP_TICKET_REFRESH_REMAINS"));
   // The clock may jump over midnight, so it is the date that tells.
-  const DateTime day = TimeManager::Instance()->LocalTime().Date();
-  while (TimeManager::Instance()->LocalTime().Date() == day) {
+  const DateTime day = Today();
+  while (Today() == day) {
     const TimeSpan left = std::max(TimeManager::GetRemainTimeToMidnight(), TimeSpan::Zero());
     txtChargeRemainTime->SetText(left.ToString("hh\\:mm\\:ss"));
     co_await WaitSeconds(1);
   }
   co_await Server::Instance()->AttrCoopTicket(Account().Token);
+  _ticketsDay = Today();
   _refillCountdown = {};
   UpdatePlayButtons();
+}
+
+// The backend gives the day's tickets and ads at the day's turn, whatever the player holds. After
+// a sleep the game's clock is behind, and only the server's time can say whether a day has turned.
+Task<> LobbyHome::WatchTheDay() {
+  for (DateTime day = Today();; co_await WaitSeconds(1)) {
+    // A match hides the lobby, and a game that slept through one has its own way back to take
+    // first: the day's figures are asked once the lobby shows again.
+    if (!ActiveInHierarchy()) continue;
+    if (!std::exchange(_hasStoodStill, false) && Today() == day) continue;
+    co_await Server::Instance()->AttrAds(Account().Token);
+    // The answer brought the server's time.
+    TimeManager::Instance()->UpdateData();
+    day = Today();
+    // A running refill countdown ends with the day and asks for the tickets itself.
+    if (day != _ticketsDay && !_refillCountdown.IsRunning()) {
+      co_await Server::Instance()->AttrCoopTicket(Account().Token);
+      _ticketsDay = day;
+      UpdatePlayButtons();
+    }
+  }
 }
 
 void LobbyHome::OnBtnCoOpTicketByAdClicked() {

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "base/DateTime.h"
 #include "engine/tasks/Task.h"
 #include "game/lobby/LobbyViewBase.h"
 #include "game/lobby/common/BusListener.h"
@@ -51,6 +52,7 @@ class LobbyHome : public LobbyViewBase, public BusListener {
   void UpdatePlayButtons();
   void UpdateButtonPosition();
   Task<> DisplayRemainTimeToRechargeCoopTicket();
+  Task<> WatchTheDay();
   Task<> ClaimAdReward();
 
   Task<> InitSkillSlots();
@@ -69,6 +71,10 @@ class LobbyHome : public LobbyViewBase, public BusListener {
 
   std::vector<Ref<LobbyHomeSkillSlot>> _skillSlots;
   Task<> _refillCountdown;
+  Task<> _dayWatch;
+  /// The local day of the tickets shown.
+  DateTime _ticketsDay;
+  bool _hasStoodStill = false;
   bool _isBtnPlayActive = true;
 };
 

@@ -33,7 +33,7 @@ Task<> BlockBoxObject::Create(Ref<BlockObject> parent, BlockDataPtr data, float 
   parent->Attach(GetNode(), BoxPosition);
   Play(displayCreationEffect ? "create" : "idle", nullptr, false);
   if (displayCreationEffect) DisplaySmokeOnBlock(_smoke, parent);
-  _expectedEndTime = Time::RealSinceStart() + seconds;
+  _expectedEndTime = Time::Now() + seconds;
   if (co_await TaskExtension::Delay(RoundToInt(seconds * 1000.0))) co_return;
   RemoveBox(parent, *data);
 }
@@ -47,7 +47,7 @@ void BlockBoxObject::RemoveBox(const Ref<BlockObject>& parent, BlockData& data) 
 }
 
 float BlockBoxObject::RemainTime() const {
-  return static_cast<float>(std::max(0.0, _expectedEndTime - Time::RealSinceStart()));
+  return static_cast<float>(std::max(0.0, _expectedEndTime - Time::Now()));
 }
 
 }  // namespace Lumaris

@@ -28,7 +28,7 @@ class BlockBoxObject : public AnimationEffect {
   void RemoveBox(const Ref<BlockObject>& parent, BlockData& data);
 
   EEffectType _smoke;
-  /// Real time.
+  /// On the match's own clock, which its wait counts on.
   double _expectedEndTime = 0;
 };
 

@@ -58,14 +58,14 @@ Task<> ObstacleIceBox::Form(std::function<void()> callback) {
 }
 
 Task<> ObstacleIceBox::Thaw(float seconds) {
-  _expectedThawTime = Time::RealSinceStart() + seconds;
+  _expectedThawTime = Time::Now() + seconds;
   co_await WaitSeconds(RoundToInt(seconds * 1000) / 1000.0);
   DisplayIceSmokeOnBlock();
   Match3::Removers[GroupId]->Obstacle->Remove(this);
 }
 
 float ObstacleIceBox::RemainTime() const {
-  return static_cast<float>(std::max(0.0, _expectedThawTime - Time::RealSinceStart()));
+  return static_cast<float>(std::max(0.0, _expectedThawTime - Time::Now()));
 }
 
 Task<> ObstacleIceBox::DisplayIceSmokeOnBlock() {

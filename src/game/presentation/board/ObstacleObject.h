@@ -47,7 +47,7 @@ class ObstacleIceBox : public ObstacleObject {
   Task<> Form(std::function<void()> callback);
   Task<> DisplayIceSmokeOnBlock();
 
-  /// Real time.
+  /// On the match's own clock, which its wait counts on.
   double _expectedThawTime = 0;
 };
 
