@@ -447,17 +447,19 @@ void SettleLeftover(Context& context, Player& player) {
   if (!match) return;
   CallOffUnplayed(context, *match);
   if (match->Status == EStatus::Started) {
-    // One still in the room of a versus that it played, as the room service counts it, leaves
-    // it now only because its account starts another match: that is its own giving up, as
-    // plainly as a surrender, and the room service tells whoever stays so at once. Before, the
-    // other played on against a board that nobody played, and one whose own goal fell first
-    // meanwhile was paid a defeat too. One whose link had broken already is judged by that, and
-    // a match that the master's word of a goal ended in the room's record by that word.
-    const bool isInRoom = !match->IsCoop && !match->IsAgainstAi && match->HasBeenPlayed &&
-                          !IsDecided(*match) && match->GoalsSaidFallen.empty() &&
-                          !match->IsRoomClosed && match->RoomRun == context.RunId &&
-                          !match->AwaySince.contains(player.Id);
-    if (isInRoom) {
+    // One who, with the other, is still in the room of a versus that they played, as the room
+    // service counts them, leaves it now only because its account starts another match: that is
+    // its own giving up, as plainly as a surrender, and the room service tells the other so at
+    // once. Before, the other played on against a board that nobody played, and one whose own
+    // goal fell first meanwhile was paid a defeat too. Where either link had broken already, the
+    // match is judged by who left (the other may have gone first, or both at once, and going
+    // elsewhere then is no giving up), and one that the master's word of a goal ended in the
+    // room's record, by that word.
+    const bool isBothInRoom = !match->IsCoop && !match->IsAgainstAi && match->HasBeenPlayed &&
+                              !IsDecided(*match) && match->GoalsSaidFallen.empty() &&
+                              !match->IsRoomClosed && match->RoomRun == context.RunId &&
+                              match->AwaySince.empty();
+    if (isBothInRoom) {
       match->LoserId = player.Id;
       context.Withdrawals.push_back(
           {.UserId = player.Id, .FromMatchId = match->Id, .HasGivenUp = true});
