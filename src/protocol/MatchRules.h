@@ -62,6 +62,9 @@ inline constexpr int FirstPlayEventKind = 11;
 inline constexpr int RejoinSnapshotEventKind = 3;
 inline constexpr int RejoinCompleteEventKind = 4;
 inline constexpr int PauseEventKind = 6;
+/// The kind of match event by which a versus player gives up: the other's screen ends the match
+/// as its own win.
+inline constexpr int SurrenderEventKind = 30;
 /// How long one who came back to a match waits in its room for the snapshot, each time.
 inline constexpr int64_t RejoinSnapshotWaitMs = 10'000;
 /// How long the other player may hold a match in all, by its pauses and its returns, before the

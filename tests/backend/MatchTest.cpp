@@ -332,6 +332,70 @@ TEST_F(MatchTest, StartingAnotherMatchSettlesTheLastAsDropped) {
   EXPECT_EQ(Snapshot(bob)["match"]["statistics"]["pvp"].GetInt("win"), 1);
 }
 
+// Once the backend has named one player of a versus the loser, the other won, whatever its own
+// screen came to after that: the board of one whose account went to another match plays on with
+// nobody at it, and may outlast the stayer's. A "lose" claimed then was paid a defeat as well.
+TEST_F(MatchTest, OneWhoseOtherWasNamedTheLoserFirstWinsWhateverItClaims) {
+  const std::map<std::string, std::function<void(const std::string&)>> ways{
+      {"went to a match against the computer", [&](const std::string&) { BeginAgainstAi(); }},
+      {"claimed its defeat", [&](const std::string& id) { Claim(ann, id, "lose"); }},
+      {"surrendered",
+       [&](const std::string& id) { server->OnEvent(InPlay(id, ann), 102, {1004, ann.Id}); }},
+  };
+  const std::map<std::string, std::function<Json(const std::string&)>> claims{
+      {"win", [&](const std::string& id) { return Claim(bob, id, "win"); }},
+      {"lose", [&](const std::string& id) { return Claim(bob, id, "lose"); }},
+      {"dc",
+       [&](const std::string& id) { return Ask(bob, "/match/claim/dc", {{"match_id", id}}); }},
+  };
+  for (const char* type : {"pvp", "pvp_friend"}) {
+    for (const auto& [way, loses] : ways) {
+      for (const auto& [claimed, claim] : claims) {
+        SCOPED_TRACE(Format("{0}: Ann {1}, Bob claims {2}", type, way, claimed));
+        const std::string id = Begin(type);
+        now += PlayedMs;
+        loses(id);
+        EXPECT_EQ(ResultOf(claim(id), id), "win");
+        // Ann's side, whatever settled it, is the defeat.
+        if (Unclaimed(ann) == id) Ask(ann, "/match/claim/dc", {{"match_id", id}});
+        EXPECT_EQ(ResultOf(Snapshot(ann), id), "lose");
+      }
+    }
+  }
+}
+
+// Ann's account starts a match against the computer elsewhere while her link to the versus is up
+// (S; the room service then takes her out of its room), Bob's goal falls by the word of whoever is
+// the master then (F), and Bob claims what his screen shows then (C), in every order. Whichever
+// ended first decides: Ann's going, or the word of Bob's goal.
+TEST_F(MatchTest, OneWhoGoesToAnotherMatchOrWhoseGoalFellFirstLosesInEveryOrder) {
+  std::string order = "CFS";
+  do {
+    SCOPED_TRACE(order);
+    const std::string id = Begin("pvp");
+    now += PlayedMs;
+    bool hasGone = false, hasFallen = false;
+    for (const char step : order) {
+      if (step == 'S') {
+        BeginAgainstAi();
+        server->OnRoomLeft({id, ann.Id});
+        hasGone = true;
+      } else if (step == 'F') {
+        Fall(id, bob, hasGone ? bob : ann);
+        hasFallen = true;
+      } else {
+        Claim(bob, id, hasFallen ? "lose" : "win");
+      }
+    }
+    now += 4'000;
+    server->OnStayingHeard({id, bob.Id});
+    server->OnRoomLeft({id, bob.Id});
+    const bool isAnnFirst = order.find('S') < order.find('F');
+    EXPECT_EQ(ResultOf(Snapshot(bob), id), isAnnFirst ? "win" : "lose");
+    EXPECT_EQ(ResultOf(Snapshot(ann), id), isAnnFirst ? "lose" : "win");
+  } while (std::ranges::next_permutation(order).found);
+}
+
 // Matches are kept for a month. One that a loser never claimed, nor settled by starting another,
 // was forgotten with its defeat unpaid: the winner had its trophies, and the loser kept its own.
 TEST_F(MatchTest, ADefeatThatItsLoserNeverClaimedIsPaidWhenTheMatchIsForgotten) {
@@ -632,7 +696,8 @@ TEST_F(MatchTest, TheStoreKeepsOfAHostItsLatestMatchesAndThoseSomeoneMayStillCla
   EXPECT_EQ(CodeOf(carl, "/match/claim/pvp",
                    {{"match_id", last}, {"match_result", "lose"}, {"boss_killed", 0}}),
             10301);
-  EXPECT_EQ(ResultOf(Claim(dana, owed, "lose"), owed), "lose");
+  // Carl gave it up by starting another while he was still in its room.
+  EXPECT_EQ(ResultOf(Claim(dana, owed, "lose"), owed), "win");
 }
 
 TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {

@@ -1784,18 +1784,40 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThroughAStalledBackend,
                                          Stall{"CoOpForSixSeconds", true, 6, 0}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+/// A match that Alpha's account leaves for one against the computer on another device.
+struct TakenOut {
+  const char* Name;
+  bool IsCoOp;
+  bool IsBetweenFriends;
+
+  friend void PrintTo(const TakenOut& taken, std::ostream* out) { *out << taken.Name; }
+};
+
+class TwoPlayerMatchThatOneLeftForAnother : public TwoPlayerMatch,
+                                            public testing::WithParamInterface<TakenOut> {};
+
 // Alpha's account starts a match against the computer on another device in the middle of the
-// versus. The backend gives the versus up for Alpha, and the room service takes Alpha's game out of
-// its room: the game says at once that the match is over, with what it came to, and goes home,
-// where it was once left to play on alone until the service dropped its link and then to try a
-// rejoin.
-TEST_F(TwoPlayerMatch, AGameWhoseAccountWentToAnotherMatchElsewhereSaysItsMatchIsOverAndGoesHome) {
+// match. The backend gives it up for Alpha, and the room service takes Alpha's game out of its
+// room: the game says at once that the match is over, with what it came to, and goes home, where
+// it was once left to play on alone until the service dropped its link and then to try a rejoin.
+// Beta, who stayed, learns at once what the backend made of it. In versus Alpha gave the match up
+// and Beta won it: Beta is told so as by a give-up and paid the win, where it once played on for
+// minutes against Alpha's board, which nobody played, and would have been paid a defeat had its
+// own goal fallen first. In co-op it plays on alone for its waves, told that Alpha left.
+TEST_P(TwoPlayerMatchThatOneLeftForAnother, TheOneWhoStayedLearnsAtOnceWhatTheBackendMadeOfIt) {
+  const TakenOut& taken = GetParam();
   Open();
-  StartQuickMatch("btnStartPvPMode");
+  const char* mode = taken.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode";
+  if (taken.IsBetweenFriends) {
+    StartFriendsMatch(mode);
+  } else {
+    StartQuickMatch(mode);
+  }
   // Both have played, so that the match is given up rather than undone.
   MoveAtRest(beta, 3);
   MoveAtRest(alpha, 3);
   Play(5);
+  const int64_t trophiesBefore = AccountOf(beta).Trophy();
   const std::string token = SignInElsewhere(alpha);
   const std::string other =
       PostToBackend("/match/create/v2", Json::Object({{"token", token}, {"match_type", "pvp"}}))
@@ -1803,10 +1825,13 @@ TEST_F(TwoPlayerMatch, AGameWhoseAccountWentToAnotherMatchElsewhereSaysItsMatchI
   PostToBackend("/match/ai",
                 Json::Object({{"token", token}, {"match_id", other}, {"match_type", "pvp"}}));
 
-  std::set<std::string> alerts;
+  std::set<std::string> alerts, betasAlerts;
+  bool isBetaToldOfTheLeaving = false;
   ASSERT_TRUE(PlayUntil(
       [&] {
         if (const std::string alert = AlertText(alpha); !alert.empty()) alerts.insert(alert);
+        if (const std::string alert = AlertText(beta); !alert.empty()) betasAlerts.insert(alert);
+        isBetaToldOfTheLeaving |= ShownToast(beta) == "The other player has left the match.";
         return Status(alpha) == "Lobby" &&
                AlertText(alpha).find("already ended") != std::string::npos;
       },
@@ -1816,11 +1841,47 @@ TEST_F(TwoPlayerMatch, AGameWhoseAccountWentToAnotherMatchElsewhereSaysItsMatchI
   // No word of a lost connection or of a rejoin: the game was in no doubt.
   EXPECT_THAT(alerts, testing::Each(testing::HasSubstr("The match has already ended.")));
   PressOk(alpha, "PopupAlert");
-  // Beta, who stayed, is told that Alpha left; whatever the match comes to, Alpha won nothing.
-  EXPECT_TRUE(
-      PlayUntil([&] { return ShownToast(beta) == "The other player has left the match."; }, 10));
-  for (const MatchRecord& match : Settled()) EXPECT_EQ(NameOf(match, match.LoserId), "Alpha");
+
+  if (taken.IsCoOp) {
+    EXPECT_TRUE(PlayUntil(
+        [&] {
+          isBetaToldOfTheLeaving |= ShownToast(beta) == "The other player has left the match.";
+          return isBetaToldOfTheLeaving;
+        },
+        10));
+    EXPECT_THAT(betasAlerts, testing::IsEmpty());
+    EXPECT_EQ(Status(beta), "InGamePlaying");
+    return;
+  }
+  // Told within moments, as by a give-up, and its card is the win.
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        return AlertText(beta).find("The other player has surrendered.") != std::string::npos;
+      },
+      3))
+      << Status(beta) << "\n"
+      << StatusLogs();
+  PressOk(beta, "PopupAlert");
+  ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "InGameEnd"; }, 5)) << Status(beta);
+  EXPECT_THAT(beta.client->Log(), testing::HasSubstr("[GameManager] EndGame => win"));
+  beta.client->Do("until PopupDefenceEnd 30");
+  ASSERT_TRUE(
+      PlayUntil([&] { return Settled().size() == 1 && Settled()[0].Settled.size() == 2; }, 10));
+  ExpectOneVersusLostBy("Alpha");
+  EXPECT_THAT(HistoryRecorded(beta), testing::Contains("Alpha Win"));
+  if (taken.IsBetweenFriends) {
+    EXPECT_EQ(AccountOf(beta).Trophy(), trophiesBefore);
+  } else {
+    EXPECT_GT(AccountOf(beta).Trophy(), trophiesBefore);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThatOneLeftForAnother,
+                         testing::Values(TakenOut{"QuickVersus", false, false},
+                                         TakenOut{"VersusBetweenFriends", false, true},
+                                         TakenOut{"QuickCoOp", true, false},
+                                         TakenOut{"CoOpBetweenFriends", true, true}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // Alpha's account starts a match against the computer on another device while this one waits in a
 // room of its own, for an opponent or for a friend to type its number. Nobody can come into that

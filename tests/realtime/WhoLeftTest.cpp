@@ -132,6 +132,10 @@ class Rule {
         break;
       case EEvent::AnnClaims: claimer = Ann; break;
       case EEvent::AnnGoesElsewhere:
+        // Unclaimed while both were in the room, the match is one that she gave up.
+        if (!_hasClaimed[Ann] && !_isRoomClosed && !_awaySince[Ann] && !_awaySince[Bob]) {
+          GiveUp(Ann);
+        }
         // She is taken out of the room as one that went when it last heard her.
         if (!_hasClaimed[Ann]) claimer = Ann;
         if (!_awaySince[Ann]) Go(Ann, _heardAt[Ann].value_or(now));
@@ -141,9 +145,9 @@ class Rule {
       case EEvent::AnnReports: break;
       case EEvent::AnnSurrenders: GiveUp(Ann); break;
       case EEvent::AnnClaimsLose:
-        // Nobody who says it lost is paid a win, nor anything but the draw already decided.
+        // It stands against her, unless the match was decided before it.
         GiveUp(Ann);
-        results(Ann) = _loser == Draw ? "draw" : "lose";
+        results(Ann) = _loser == Draw ? "draw" : _loser == Ann ? "lose" : "win";
         SettleWaiting();
         return true;
     }
@@ -895,6 +899,7 @@ TEST_F(WhoLeft, AWinClaimedWhileTheOtherPlaysOnWaitsForWhatTheRoomServiceSees) {
   // one of four moments after. Then the room service sees Ann's master set Bob's goal to none, or
   // her own; or Bob reports falsely that she left; or she surrenders. Ann claims as her screen
   // shows it. Bob's word alone never wins, and a Bob who left a match that was still on gave up.
+  // Ann's own goal or surrender after that is no loss of hers.
   enum class EThen { BobsGoalFalls, AnnsGoalFalls, BobReportsAnnLeft, AnnSurrenders, Nothing };
   struct Case {
     EThen then;
@@ -940,8 +945,11 @@ TEST_F(WhoLeft, AWinClaimedWhileTheOtherPlaysOnWaitsForWhatTheRoomServiceSees) {
       }
       Claim(ann, "/match/claim/pvp",
             Json::Object({{"match_result", test.annClaims}, {"boss_killed", 0}}));
-      EXPECT_EQ(ResultOf(ann), test.annClaims);
-      EXPECT_EQ(ResultOf(bob), bobLeavesAt <= ThenAt ? test.bobLeftBefore : test.bobLeftAfter);
+      const std::string bobs = bobLeavesAt <= ThenAt ? test.bobLeftBefore : test.bobLeftAfter;
+      EXPECT_EQ(ResultOf(bob), bobs);
+      // One of them lost, and the other won, whatever her screen showed after Bob gave up: both
+      // were once paid a defeat.
+      EXPECT_EQ(ResultOf(ann), bobs == "lose" ? "win" : "lose");
       Clear();
     }
   }

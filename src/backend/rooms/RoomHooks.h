@@ -54,6 +54,10 @@ struct RoomWithdrawal {
   /// When set, the one room that it is taken out of: that match went on without it, as when its
   /// host turned it into one against the computer just as this player came in.
   std::string FromMatchId;
+  /// The game server counts it as having given up the match of `FromMatchId`, which it was
+  /// still playing: whoever stays in that room is told so, by the match's own surrender event in
+  /// its name, before it is seen to go.
+  bool HasGivenUp = false;
 };
 
 /// Called on whichever thread serves the rooms. The hooks answer a `RoomHookResult`.

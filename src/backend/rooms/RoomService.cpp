@@ -618,6 +618,14 @@ void RoomService::Withdraw(const RoomWithdrawal& withdrawal) {
       }
     }
     if (!slot) return;
+    if (withdrawal.HasGivenUp) {
+      // As an honest client's give-up reaches the other before it goes.
+      const int actor = room->ActorOf(withdrawal.UserId);
+      const RoomEvent surrender{static_cast<uint8_t>(MatchRules::MatchEventCode),
+                                actor,
+                                {WireValue(static_cast<uint8_t>(MatchRules::SurrenderEventKind))}};
+      room->Broadcast(surrender, slot->Occupant);
+    }
     if (Peer* peer = slot->Occupant) {
       // It went when it was last heard: a link that broke unnoticed, as when the player came back
       // on another, went with its last word.

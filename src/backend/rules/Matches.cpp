@@ -185,9 +185,10 @@ EOutcome Decide(const Context& context, MatchRecord& match, const Player& player
     }
   }
   if (match.IsDrawn) return EOutcome::Draw;
-  // Nobody who says they lost is paid a win.
-  const bool hasWon = match.LoserId != player.Id && claim.HasWon.value_or(true);
-  return hasWon ? EOutcome::Win : EOutcome::Loss;
+  // Whoever was named the loser first lost, and the other won, whatever its screen came to after
+  // that: the board of one who went to another match plays on, unplayed, and may outlast the one
+  // who stayed. Before, a "lose" claimed then was paid a defeat too, so that both players lost.
+  return match.LoserId == player.Id ? EOutcome::Loss : EOutcome::Win;
 }
 
 Pace::EMode ModeOf(const MatchRecord& match) {
@@ -445,7 +446,26 @@ void SettleLeftover(Context& context, Player& player) {
   auto match = MatchRecord::Find(context.Db, player.Match().GetText("unclaimed"));
   if (!match) return;
   CallOffUnplayed(context, *match);
-  if (match->Status == EStatus::Started) Settle(context, *match, player, {});
+  if (match->Status == EStatus::Started) {
+    // One who, with the other, is still in the room of a versus that they played, as the room
+    // service counts them, leaves it now only because its account starts another match: that is
+    // its own giving up, as plainly as a surrender, and the room service tells the other so at
+    // once. Before, the other played on against a board that nobody played, and one whose own
+    // goal fell first meanwhile was paid a defeat too. Where either link had broken already, the
+    // match is judged by who left (the other may have gone first, or both at once, and going
+    // elsewhere then is no giving up), and one that the master's word of a goal ended in the
+    // room's record, by that word.
+    const bool isBothInRoom = !match->IsCoop && !match->IsAgainstAi && match->HasBeenPlayed &&
+                              !IsDecided(*match) && match->GoalsSaidFallen.empty() &&
+                              !match->IsRoomClosed && match->RoomRun == context.RunId &&
+                              match->AwaySince.empty();
+    if (isBothInRoom) {
+      match->LoserId = player.Id;
+      context.Withdrawals.push_back(
+          {.UserId = player.Id, .FromMatchId = match->Id, .HasGivenUp = true});
+    }
+    Settle(context, *match, player, {});
+  }
   match->Save(context.Db);
 }
 

@@ -94,5 +94,7 @@ static_assert(RaiseMatch3EventSubIds::RejoinMatch3Game ==
               RaiseMatch3EventSubIds::RejoinMatch3GameComplete ==
                   Velmora::MatchRules::RejoinCompleteEventKind &&
               RaiseMatch3EventSubIds::PauseGame == Velmora::MatchRules::PauseEventKind);
+// And the surrender that the room service tells in the name of one who went to another match.
+static_assert(RaiseMatch3EventSubIds::Surrender == Velmora::MatchRules::SurrenderEventKind);
 
 }  // namespace Lumaris
