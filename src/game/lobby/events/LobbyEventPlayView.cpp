@@ -247,11 +247,12 @@ Task<> LobbyEventPlayView::RefreshRechargeTime(int eventId) {
 }
 
 // The backend gives the day's tickets and ads at the day's turn, whatever the player holds, and
-// the page would show yesterday's until its next reload. The countdown of an empty hand reloads
-// it itself.
+// the page would show yesterday's until its next reload. This reload stands for the countdown of
+// an empty hand, which a redraw meanwhile would set to the next midnight.
 Task<> LobbyEventPlayView::ReloadTheDay() {
   const EventRow edition = _event.RunningOrRewarding();
-  if (!edition || _rechargeTicketTimeRoutine.IsRunning()) co_return;
+  if (!edition) co_return;
+  _rechargeTicketTimeRoutine.Stop();
   if (!(co_await _event.Load(edition->Id)).Success) co_return;
   SoloModeManager::Instance()->UpdateEventModelUpdateTime(_event.Type);
   UpdatePlayButtons();
