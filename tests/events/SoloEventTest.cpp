@@ -344,6 +344,17 @@ TEST_P(EitherSoloEventTest, TicketsComeBackByAdAndAtMidnight) {
   EXPECT_EQ(TextOf("txtBtnStartPlayCount"), "5 / 5");
 }
 
+// A page open with tickets in hand through a sleep past midnight: the backend gave the day's
+// tickets, and nothing on the page counts down to them.
+TEST_P(EitherSoloEventTest, APageOpenThroughASleepShowsTheDaysTickets) {
+  ReachPage(twin);
+  for (int ticket = 0; ticket < 2; ++ticket) Score(twin, 1);
+  Reload(twin);
+  EXPECT_EQ(TextOf("txtBtnStartPlayCount"), "3 / 5");
+  Do(Format("skip {0}\nwait 3", SecondsTo(TimeManager::GetServerMidnight().AddSeconds(60))));
+  EXPECT_EQ(TextOf("txtBtnStartPlayCount"), "5 / 5");
+}
+
 TEST_P(EitherSoloEventTest, GalaxyPowerBonusGoesToTheNextMatch) {
   ReachHome();
   DataSaver::Save(DataSaverKey::TutorialEvents, "201,202");

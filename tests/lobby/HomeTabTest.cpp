@@ -2,9 +2,12 @@
 #include "engine/ui/RectTransform.h"
 #include "game/data/statics/Statics.h"
 #include "game/events/tutorial/TutorialManager.h"
+#include "game/framework/locale/LocaleUtil.h"
 #include "game/lobby/common/RemainTime.h"
 #include "game/lobby/home/LobbyHome.h"
 #include "game/lobby/seasonpass/UiSeasonPassScrollView.h"
+#include "game/popups/PopupManager.h"
+#include "game/popups/profile/PopupUserInfo.h"
 #include "game/popups/rewards/RewardManager.h"
 
 namespace Lumaris {
@@ -56,6 +59,21 @@ TEST_P(WokenLobby, ShowsTheDaysTicketsWhateverItHeldTheDayBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tickets, WokenLobby, testing::Values(0, 4));
+
+TEST_F(LobbyTest, AMailboxOpenThroughASleepOffersTheDaysAdAgain) {
+  Start();
+  const std::string adTitle = LocaleUtil::ToLocale("COMMON_FREE_REWARD");
+  const auto firstRow = [this] { return TextOf("PopupUserInfoMessageViewCell/txtTitle"); };
+  PopupManager::Instance()->ShowPopupUserInfo(PopupUserInfo::TabType::TabMessage);
+  Do("until PopupUserInfoMessageViewCell[0]\nwait 1");
+  ASSERT_EQ(firstRow(), adTitle);
+  Do("tap PopupUserInfoMessageViewCell/btnConfirm[0]\nuntil NativeDialog\nwait 0.3");
+  Do("tap NativeDialog/btnOk\nwait 3");
+  ASSERT_NE(firstRow(), adTitle) << "the day's ad was watched";
+
+  Do("skip 270000\nwait 3");
+  EXPECT_EQ(firstRow(), adTitle);
+}
 
 TEST_F(HomeTabTest, ATutorialMatchThatFailsToStartGivesTheButtonsBack) {
   Start();

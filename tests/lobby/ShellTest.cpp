@@ -1,4 +1,5 @@
 #include "LobbyTest.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/data/records/StaticSystem.h"
 #include "game/data/statics/Statics.h"
@@ -34,6 +35,12 @@ class ShellTest : public LobbyTest {
     lobby->ShowLobby(Home);
     lobby->OnLobbyPostEnable();
     lobby->OnLobbyEnable(false);
+  }
+
+  /// The name of the class icon in the top bar.
+  static std::string ClassBadge() {
+    const Ref<Node> badge = LobbyMain::Instance()->TopUi()->GetNode()->FindDescendant("imgLevel");
+    return badge->GetComponent<Image>()->GetSprite().Name();
   }
 };
 
@@ -181,8 +188,13 @@ TEST_F(ShellTest, AfterAWinTheTrophiesAndGoldArriveBeforeTheNewClassAndTheRestAf
   const int64_t gold = Me().Attr.Currency.Gold;
   Me().Attr.Currency.CoopKey += 2;
   Arrive(true, R"({"trophy":30,"gold":40,"coop_key":2})");
+  // The badge is of the class of the trophies counted so far.
+  Do("wait 0.3");
+  EXPECT_EQ(TextOf("txtExp"), "50");
+  EXPECT_EQ(ClassBadge(), "ui_level_icon_1");
   // Landed on their counters before the popup opens over their way.
   Do("until PopupUserClassUp");
+  EXPECT_EQ(ClassBadge(), "ui_level_icon_2");
   EXPECT_EQ(TextOf("txtExp"), "80");
   EXPECT_EQ(Gold(), ToText(gold + 40));
   EXPECT_EQ(TextOf("txtCoOpKey"), "0 / 40") << "the keys wait for the new class";

@@ -281,6 +281,36 @@ TEST_F(ShopTabTest, TheNewDayReplacesTheGoodsWithoutStackingThem) {
   EXPECT_EQ(shop->GetComponentsInChildren<LimitedGoodsItem>(true).size(), 1u);
 }
 
+// A machine that slept with the shop open: the device's clock and the backend's went on, the
+// game's stood still, and nothing else in the lobby asks the backend anything meanwhile.
+TEST_F(ShopTabTest, AShopOpenThroughASleepShowsTheDaysGoodsAndSellsThem) {
+  Start();
+  const int slot = GoldSlot();
+  Buy(slot);
+  Do("wait 3");
+  AwaitHome();
+  Show(Goods::Daily);
+  ASSERT_TRUE(LooksBought(slot));
+  const std::string shopId = Me().DailyShop.ShopId;
+  const size_t asked = Sent("/daily_shop").size();
+  const std::string left = TextOf("txtRemainTime");
+
+  // Three days and three hours, so that the time left differs too.
+  Do("skip 270000\nwait 3");
+  EXPECT_NE(Me().DailyShop.ShopId, shopId);
+  const size_t woken = Sent("/daily_shop").size();
+  EXPECT_GT(woken, asked);
+  EXPECT_FALSE(LooksBought(slot));
+  EXPECT_NE(TextOf("txtRemainTime"), left);
+  const int today = GoldSlot();
+  Buy(today);
+  Do("wait 3");
+  ExpectBoughtOnce(today, 2);
+
+  Do("skip 20\nwait 3");
+  EXPECT_EQ(Sent("/daily_shop").size(), woken) << "a clock set right is no sleep";
+}
+
 TEST_F(ShopTabTest, TheSpecialOfferIsWhiteWhileForSaleAndGreyOnceBought) {
   Start();
   Show(Goods::Limited);

@@ -1,5 +1,7 @@
 #include "game/framework/time/TimeManager.h"
 
+#include <utility>
+
 #include "engine/Time.h"
 #include "engine/tasks/Wait.h"
 #include "game/framework/config/VmGameConfig.h"
@@ -39,6 +41,9 @@ void TimeManager::UpdateData() {
     _cachedRealtimeSinceStartup = Time::RealSinceStart();
   }
   _serverTime = _cachedServerTime.AddSeconds(Time::RealSinceStart() - _cachedRealtimeSinceStartup);
+  const DateTime day = LocalTime().Date();
+  const DateTime last = std::exchange(_refreshDay, day);
+  if (last != DateTime{} && last < day) OnDayTurned.Emit();
 }
 
 void TimeManager::NoticeStandingStill() {

@@ -70,6 +70,7 @@ Task<> LobbyEventPlayView::Init() {
   const float deckTabsY = btnTabs.front()->GetNode()->Position().y;
   objButton->SetXY({objButton->Position().x, (tabBarTop + deckTabsY) / 2});
   InitEventUi(_event.RunningOrRewarding());
+  TimeManager::Instance()->OnDayTurned.Subscribe(this, [this] { ReloadTheDay(); });
 }
 
 void LobbyEventPlayView::InitEventUi(const EventRow& edition) {
@@ -241,6 +242,18 @@ Routine LobbyEventPlayView::DisplayRemainTimeToRechargePlayTicketRoutine() {
 
 Task<> LobbyEventPlayView::RefreshRechargeTime(int eventId) {
   if (!(co_await PopupManager::Instance()->WhileLoading(_event.Load(eventId))).Success) co_return;
+  SoloModeManager::Instance()->UpdateEventModelUpdateTime(_event.Type);
+  UpdatePlayButtons();
+}
+
+// The backend gives the day's tickets and ads at the day's turn, whatever the player holds, and
+// the page would show yesterday's until its next reload. This reload stands for the countdown of
+// an empty hand, which a redraw meanwhile would set to the next midnight.
+Task<> LobbyEventPlayView::ReloadTheDay() {
+  const EventRow edition = _event.RunningOrRewarding();
+  if (!edition) co_return;
+  _rechargeTicketTimeRoutine.Stop();
+  if (!(co_await _event.Load(edition->Id)).Success) co_return;
   SoloModeManager::Instance()->UpdateEventModelUpdateTime(_event.Type);
   UpdatePlayButtons();
 }

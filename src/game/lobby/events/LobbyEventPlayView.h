@@ -73,6 +73,8 @@ class LobbyEventPlayView : public LobbyEventSubView, public BusListener {
   void OnPlayButtonClicked();
   Routine DisplayRemainTimeToRechargePlayTicketRoutine();
   Task<> RefreshRechargeTime(int eventId);
+  /// Asks the backend for the event's tickets of a new day, in place of the recharge countdown.
+  Task<> ReloadTheDay();
 
   Task<> OnBtnSoloTicketByAdClicked();
   Task<> OnBtnGalaxyPowerBonusAdClicked();

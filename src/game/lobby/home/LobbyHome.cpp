@@ -243,6 +243,7 @@ Task<> LobbyHome::WatchTheDay() {
     co_await Server::Instance()->AttrAds(Account().Token);
     // The answer brought the server's time.
     TimeManager::Instance()->UpdateData();
+    ShowTheDaysAds();
     day = Today();
     // A running refill countdown ends with the day and asks for the tickets itself.
     if (day != _ticketsDay && !_refillCountdown.IsRunning()) {
@@ -250,6 +251,16 @@ Task<> LobbyHome::WatchTheDay() {
       _ticketsDay = day;
       UpdatePlayButtons();
     }
+  }
+}
+
+// What else in the lobby offers an ad by its daily count draws it again: the mailbox's ad and its
+// badge, and the event pages' ticket and galaxy power ads.
+void LobbyHome::ShowTheDaysAds() {
+  using enum EObserverKey;
+  for (const EObserverKey key : {MessageUpdated, UnreadMessageUpdated, LobbySoloTicketUpdated,
+                                 LobbyChallengeTicketUpdated}) {
+    ObserverManager::Instance()->Notify(key);
   }
 }
 

@@ -53,6 +53,7 @@ class LobbyHome : public LobbyViewBase, public BusListener {
   void UpdateButtonPosition();
   Task<> DisplayRemainTimeToRechargeCoopTicket();
   Task<> WatchTheDay();
+  static void ShowTheDaysAds();
   Task<> ClaimAdReward();
 
   Task<> InitSkillSlots();

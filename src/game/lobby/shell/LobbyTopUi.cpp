@@ -82,12 +82,7 @@ void LobbyTopUi::OnReceive(EObserverKey key, Hashtable& param) {
 
 void LobbyTopUi::UpdateView() {
   const int level = Currency().Lv();
-  Spawn(*this, [&] {
-    return SpriteManager::LoadLevelIcon(level, [this](Sprite icon) {
-      imgLevel->SetAlpha(1);
-      imgLevel->SetSprite(std::move(icon));
-    });
-  });
+  ShowClass(level);
   UpdateNickname();
   if (!Statics::Instance()->UserClass.Contains(level)) {
     Log::Error("Static::Userclass doesn't have item {0}", level);
@@ -100,6 +95,24 @@ void LobbyTopUi::UpdateView() {
     _oldAndNewValue[type].New = BalanceOf(type);
   }
   UpdateBadges();
+}
+
+void LobbyTopUi::ShowClass(int level) {
+  if (level == _classShown) return;
+  _classShown = level;
+  Spawn(*this, [&] {
+    return SpriteManager::LoadLevelIcon(level, [this, level](Sprite icon) {
+      // A later count may have asked for another class while this one loaded.
+      if (level != _classShown) return;
+      // One that did not come is asked for again by the next count or redraw.
+      if (!icon) {
+        _classShown = 0;
+        return;
+      }
+      imgLevel->SetAlpha(1);
+      imgLevel->SetSprite(std::move(icon));
+    });
+  });
 }
 
 void LobbyTopUi::UpdateNickname() {
@@ -145,7 +158,11 @@ void LobbyTopUi::OnLobbyCurrencyUpdateComplete(CurrencyRewardType type) {
 
 void LobbyTopUi::ShowCount(CurrencyRewardType type, int count) {
   GetTargetText(type)->SetText(ToText(count));
-  if (type == CurrencyRewardType::Trophy) UpdateTrophyCount(count);
+  if (type != CurrencyRewardType::Trophy) return;
+  UpdateTrophyCount(count);
+  // The badge is the class of the count shown, so that a win's new class arrives with its
+  // trophies and not before them.
+  ShowClass(Statics::Instance()->GetUserLevelByTrophy(count));
 }
 
 Ref<Text> LobbyTopUi::GetTargetText(CurrencyRewardType type) const {

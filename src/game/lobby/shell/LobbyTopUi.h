@@ -49,6 +49,8 @@ class LobbyTopUi : public UiItem, public BusListener {
   void OnEnable() override;
   void OnDisable() override { StopListening(); }
   void ShowCount(CurrencyRewardType type, int count);
+  /// Loads the class icon of that level into the badge, unless it is the one shown or loading.
+  void ShowClass(int level);
   void UpdateNickname();
   void UpdateBadges();
 
@@ -57,6 +59,8 @@ class LobbyTopUi : public UiItem, public BusListener {
   Ref<Button> btnUserInfo, btnMessage, btnBuyDia, btnBuyCoin, btnSetting;
 
   std::map<CurrencyRewardType, OldAndNewValue> _oldAndNewValue;
+  /// The class of the icon in the badge, or loading into it; 0 before the first.
+  int _classShown = 0;
 };
 
 }  // namespace Lumaris
