@@ -874,6 +874,16 @@ class TwoPlayerMatch : public testing::Test {
     return PostToBackend("/user/init/v2", signIn)["user_init"].GetText("token");
   }
 
+  /// Another device of the player's account, signed in as `token`, makes a versus and turns it
+  /// into one against the computer, as a player who searched there would.
+  void PlayTheComputerElsewhere(const std::string& token) {
+    const std::string match =
+        PostToBackend("/match/create/v2", Json::Object({{"token", token}, {"match_type", "pvp"}}))
+            .GetText("match_id");
+    PostToBackend("/match/ai",
+                  Json::Object({{"token", token}, {"match_id", match}, {"match_type", "pvp"}}));
+  }
+
   /// Asks the backend over HTTP, as a game does, and expects it to agree.
   Json PostToBackend(std::string_view path, const Json& body) {
     const auto answer =
@@ -1819,11 +1829,7 @@ TEST_P(TwoPlayerMatchThatOneLeftForAnother, TheOneWhoStayedLearnsAtOnceWhatTheBa
   Play(5);
   const int64_t trophiesBefore = AccountOf(beta).Trophy();
   const std::string token = SignInElsewhere(alpha);
-  const std::string other =
-      PostToBackend("/match/create/v2", Json::Object({{"token", token}, {"match_type", "pvp"}}))
-          .GetText("match_id");
-  PostToBackend("/match/ai",
-                Json::Object({{"token", token}, {"match_id", other}, {"match_type", "pvp"}}));
+  PlayTheComputerElsewhere(token);
 
   std::set<std::string> alerts, betasAlerts;
   bool isBetaToldOfTheLeaving = false;
@@ -1896,11 +1902,7 @@ TEST_F(TwoPlayerMatch, AGameWaitingInItsOwnRoomWhenItsAccountWentToAMatchElsewhe
     SCOPED_TRACE(wait);
     alpha.client->Do(Format("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\n{0}", wait));
     Play(1);
-    const std::string other =
-        PostToBackend("/match/create/v2", Json::Object({{"token", token}, {"match_type", "pvp"}}))
-            .GetText("match_id");
-    PostToBackend("/match/ai",
-                  Json::Object({{"token", token}, {"match_id", other}, {"match_type", "pvp"}}));
+    PlayTheComputerElsewhere(token);
     // Well within the quick search's wait of three seconds, after which it went on by itself.
     ASSERT_TRUE(PlayUntil([&] { return !AlertText(alpha).empty(); }, 2)) << StatusLogs();
     EXPECT_THAT(AlertText(alpha), testing::HasSubstr("The match could not be started."));

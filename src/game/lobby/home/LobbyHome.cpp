@@ -107,7 +107,8 @@ Task<> LobbyHome::SetUp() {
   Initialized = true;
   LocalPushManager::Instance()->AddCoopTicketRechargedLocalPush();
   _ticketsDay = Today();
-  TimeManager::Instance()->OnStoodStill.Subscribe(this, [this] { _hasStoodStill = true; });
+  TimeManager::Instance()->OnStoodStill.Subscribe(this, [this] { _isDayInDoubt = true; });
+  TimeManager::Instance()->OnDayTurned.Subscribe(this, [this] { _isDayInDoubt = true; });
   _dayWatch = WatchTheDay();
 }
 
@@ -235,16 +236,16 @@ Task<> LobbyHome::DisplayRemainTimeToRechargeCoopTicket() {
 // The backend gives the day's tickets and ads at the day's turn, whatever the player holds. After
 // a sleep the game's clock is behind, and only the server's time can say whether a day has turned.
 Task<> LobbyHome::WatchTheDay() {
-  for (DateTime day = Today();; co_await WaitSeconds(1)) {
+  for (;; co_await WaitSeconds(1)) {
     // A match hides the lobby, and a game that slept through one has its own way back to take
     // first: the day's figures are asked once the lobby shows again.
-    if (!ActiveInHierarchy()) continue;
-    if (!std::exchange(_hasStoodStill, false) && Today() == day) continue;
+    if (!ActiveInHierarchy() || !_isDayInDoubt) continue;
     co_await Server::Instance()->AttrAds(Account().Token);
-    // The answer brought the server's time.
+    // The answer brought the server's time, and the day that it turned to is asked for now.
     TimeManager::Instance()->UpdateData();
+    _isDayInDoubt = false;
     ShowTheDaysAds();
-    day = Today();
+    const DateTime day = Today();
     // A running refill countdown ends with the day and asks for the tickets itself.
     if (day != _ticketsDay && !_refillCountdown.IsRunning()) {
       co_await Server::Instance()->AttrCoopTicket(Account().Token);

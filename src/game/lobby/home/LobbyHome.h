@@ -75,7 +75,8 @@ class LobbyHome : public LobbyViewBase, public BusListener {
   Task<> _dayWatch;
   /// The local day of the tickets shown.
   DateTime _ticketsDay;
-  bool _hasStoodStill = false;
+  /// The game stood still or the day turned, so the day's figures shown may be yesterday's.
+  bool _isDayInDoubt = false;
   bool _isBtnPlayActive = true;
 };
 
