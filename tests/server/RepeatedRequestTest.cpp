@@ -4,6 +4,8 @@
 // answer tells what was done.
 #include <gmock/gmock.h>
 
+#include <map>
+
 #include "base/Bytes.h"
 #include "base/DateTime.h"
 #include "base/Text.h"
@@ -173,14 +175,18 @@ class RepeatedRequestTest : public testing::TestWithParam<std::tuple<ChangingRou
   /// Every section of the player's account, as its reads give them; of an account that is no
   /// more, only that.
   Json Holdings() {
-    Json holdings = Json::Object();
+    // By name, so that two looks at the same holdings read the same whichever of the reads told
+    // a part first: one may tell the day's tickets, say, only once the account's day has turned.
+    std::map<std::string, Json> parts;
     for (const char* read : Reads) {
       const auto [status, answer] = Send(read, Json::Object({{"token", ann.Token}}));
       if (status != 200) return Json::Object({{"gone", answer["error"]["code"]}});
       for (const auto& [member, value] : answer.Members()) {
-        if (member != "time") holdings.Set(member, value);
+        if (member != "time") parts.insert_or_assign(member, value);
       }
     }
+    Json holdings = Json::Object();
+    for (const auto& [member, value] : parts) holdings.Set(member, value);
     return holdings;
   }
 
