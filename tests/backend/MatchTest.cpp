@@ -913,6 +913,33 @@ TEST_F(MatchTest, ACoOpMatchUndoneAfterTheDayTurnedGivesBackNoMoreThanTheRefillL
   }
 }
 
+// The refill makes up for the ticket of the start that it saw, and for no later start of the same
+// match: once undone, the match waits again, and the next guest's start takes the ticket anew.
+TEST_F(MatchTest, ACoOpMatchStartedAgainAfterTheRefillMadeUpForItsFirstStartIsUndoneInFull) {
+  now = (now / Day + 1) * Day - 10'000;
+  const std::string id = Create(ann, "coop");
+  EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, false), 0);
+  now += 20'000;
+  // Each has its day's refill before the match is undone.
+  ASSERT_EQ(Tickets(ann), 5);
+  ASSERT_EQ(Tickets(bob), 5);
+  server->OnRoomClosed(id);
+  ASSERT_EQ(Tickets(ann), 5);
+  ASSERT_EQ(Tickets(bob), 5);
+  for (int start = 2; start <= 3; ++start) {
+    SCOPED_TRACE(start);
+    EXPECT_EQ(server->OnRoomCreated({id, ann.Id, "coop"}), 0);
+    EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, false), 0);
+    EXPECT_EQ(Tickets(ann), 4);
+    EXPECT_EQ(Tickets(bob), 4);
+    now += 20'000;
+    server->OnRoomClosed(id);
+    EXPECT_EQ(Unclaimed(ann), "");
+    EXPECT_EQ(Tickets(ann), 5);
+    EXPECT_EQ(Tickets(bob), 5);
+  }
+}
+
 TEST_F(MatchTest, CoOpTicketsAreSpentOnlyOnMatchesThatArePaidWhateverTheOrderOfWhatHappens) {
   // Two players, each hosting in turn, in generated orders of joins, play, leaving, rooms closing,
   // undoing, matches against the computer and claims; then every room closes and each player

@@ -475,8 +475,12 @@ void CallOffUnplayed(Context& context, MatchRecord& match) {
     Player* player = context.FindPlayer(id);
     if (!player) continue;
     ClearUnclaimed(match, *player);
-    // A day's refill since the start may have made up for the ticket already.
-    if (match.IsCoop && player->Private().GetText("coop_refilled_for") != match.Id) {
+    if (!match.IsCoop) continue;
+    // A day's refill since the start may have made up for the ticket already, and then for this
+    // start's only: the match waits again, and a start after this takes a ticket anew.
+    if (player->Private().GetText("coop_refilled_for") == match.Id) {
+      player->Private().Remove("coop_refilled_for");
+    } else {
       Wallet::GrantItem(context, *player, "coop_ticket", 1);
     }
   }
