@@ -493,6 +493,46 @@ TEST_F(BackendRooms, ACoOpHostAloneWithAGuestWhoWentWhileLoadingIsPaidNothingAnd
   EXPECT_EQ(ResultOf(ann, match), "");
 }
 
+TEST_F(BackendRooms, ACoOpMatchUndoneAgainAfterTheDaysRefillGivesBothTheirTicketsBack) {
+  // Bob comes into Ann's co-op room; a day turns, both ask for their tickets, whose refill makes
+  // up for the ones spent, and both go before play, which undoes the match. Ann's next room of it
+  // seats Bob again, and both go again before play. Before, the refill's mark stayed on the match,
+  // and each such start and undoing cost both a ticket for good.
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  const auto tickets = [&](const Player& player) {
+    return Ask(player, "/attr/coop_ticket")["coop_ticket"].GetInt("count");
+  };
+  const int full = tickets(ann);
+  ASSERT_EQ(tickets(bob), full);
+  const std::string match = Seat(ann, bob, true);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(tickets(ann), full - 1);
+  MoveClock(24 * 3600);
+  EXPECT_EQ(tickets(ann), full);
+  EXPECT_EQ(tickets(bob), full);
+  for (int start = 1; start <= 3; ++start) {
+    SCOPED_TRACE(Format("start {0}", start));
+    if (start > 1) {
+      ann.Link->Heard.clear();
+      bob.Link->Heard.clear();
+      ann.Link->Say(CreateRoom{match, {}, CoOp});
+      SettleEntry(ann);
+      ASSERT_TRUE(ann.Link->HasHeard<Joined>());
+      bob.Link->Say(JoinRoom{match, false});
+      SettleEntry(bob);
+      ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+      EXPECT_EQ(tickets(ann), full - 1);
+      EXPECT_EQ(tickets(bob), full - 1);
+    }
+    SayAndSettle(bob, LeaveRoom{});
+    SayAndSettle(ann, LeaveRoom{});
+    EXPECT_EQ(tickets(ann), full);
+    EXPECT_EQ(tickets(bob), full);
+    EXPECT_EQ(Ask(ann, "/match/histories")["match"].GetText("unclaimed"), "");
+  }
+}
+
 TEST_F(BackendRooms, AGuestWhoWentBeforePlayLeavesNothingOfItsVisitToTheMatchThatStartsAfter) {
   // Eve comes into Ann's room and goes before they play, and so does Ann: the room closes and
   // undoes the match, which Ann's new room starts anew once Bob comes in. While Eve was in, one of
