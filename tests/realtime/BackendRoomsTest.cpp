@@ -101,6 +101,10 @@ class BackendRooms : public testing::Test {
     return isLetIn;
   }
 
+  int CoOpTickets(const Player& player) {
+    return Ask(player, "/attr/coop_ticket")["coop_ticket"].GetInt("count");
+  }
+
   void MoveClock(int seconds) { Post("/test/clock", Json::Object({{"seconds", seconds}})); }
 
   std::string ResultOf(const Player& player, const std::string& match) {
@@ -138,6 +142,18 @@ class BackendRooms : public testing::Test {
     SettleEntry(bob);
     EXPECT_TRUE(bob.Link->HasHeard<Joined>());
     return match;
+  }
+
+  /// Ann makes the room of a match that waits again, and Bob comes in.
+  void SeatAgain(Player& ann, Player& bob, const std::string& match, const RoomLobby& lobby) {
+    ann.Link->Heard.clear();
+    bob.Link->Heard.clear();
+    ann.Link->Say(CreateRoom{match, {}, lobby});
+    SettleEntry(ann);
+    ASSERT_TRUE(ann.Link->HasHeard<Joined>());
+    bob.Link->Say(JoinRoom{match, false});
+    SettleEntry(bob);
+    ASSERT_TRUE(bob.Link->HasHeard<Joined>());
   }
 
   /// Ann makes a versus match and its room, Bob comes in, and they play long enough for any
@@ -470,13 +486,10 @@ TEST_F(BackendRooms, ACoOpHostAloneWithAGuestWhoWentWhileLoadingIsPaidNothingAnd
   // paid, 60 keys, and so made the match one played: nobody undid it, and Bob lost his ticket.
   Player& ann = Enter("ann", "127.0.0.2");
   Player& bob = Enter("bob", "127.0.0.3");
-  const auto tickets = [&](const Player& player) {
-    return Ask(player, "/attr/coop_ticket")["coop_ticket"].GetInt("count");
-  };
-  const int bobsTickets = tickets(bob);
+  const int bobsTickets = CoOpTickets(bob);
   const std::string match = Seat(ann, bob, true);
   ASSERT_FALSE(HasFailure());
-  EXPECT_EQ(tickets(bob), bobsTickets - 1);
+  EXPECT_EQ(CoOpTickets(bob), bobsTickets - 1);
   SayAndSettle(bob, LeaveRoom{});
   MoveClock(600);
   SayAndSettle(ann, RaiseEvent{101, {uint8_t{1}}, EReceivers::Others});
@@ -487,8 +500,8 @@ TEST_F(BackendRooms, ACoOpHostAloneWithAGuestWhoWentWhileLoadingIsPaidNothingAnd
   EXPECT_FALSE(claimed.Has("error")) << claimed.Dump();
   EXPECT_EQ(claimed["diff"]["attr"]["currency"].GetInt("coop_key"), 0);
   SayAndSettle(ann, LeaveRoom{});
-  EXPECT_EQ(tickets(bob), bobsTickets);
-  EXPECT_EQ(tickets(ann), bobsTickets);
+  EXPECT_EQ(CoOpTickets(bob), bobsTickets);
+  EXPECT_EQ(CoOpTickets(ann), bobsTickets);
   EXPECT_EQ(Ask(bob, "/match/histories")["match"].GetText("unclaimed"), "");
   EXPECT_EQ(ResultOf(ann, match), "");
 }
@@ -500,35 +513,26 @@ TEST_F(BackendRooms, ACoOpMatchUndoneAgainAfterTheDaysRefillGivesBothTheirTicket
   // and each such start and undoing cost both a ticket for good.
   Player& ann = Enter("ann", "127.0.0.2");
   Player& bob = Enter("bob", "127.0.0.3");
-  const auto tickets = [&](const Player& player) {
-    return Ask(player, "/attr/coop_ticket")["coop_ticket"].GetInt("count");
-  };
-  const int full = tickets(ann);
-  ASSERT_EQ(tickets(bob), full);
+  const int full = CoOpTickets(ann);
+  ASSERT_EQ(CoOpTickets(bob), full);
   const std::string match = Seat(ann, bob, true);
   ASSERT_FALSE(HasFailure());
-  EXPECT_EQ(tickets(ann), full - 1);
+  EXPECT_EQ(CoOpTickets(ann), full - 1);
   MoveClock(24 * 3600);
-  EXPECT_EQ(tickets(ann), full);
-  EXPECT_EQ(tickets(bob), full);
+  EXPECT_EQ(CoOpTickets(ann), full);
+  EXPECT_EQ(CoOpTickets(bob), full);
   for (int start = 1; start <= 3; ++start) {
     SCOPED_TRACE(Format("start {0}", start));
     if (start > 1) {
-      ann.Link->Heard.clear();
-      bob.Link->Heard.clear();
-      ann.Link->Say(CreateRoom{match, {}, CoOp});
-      SettleEntry(ann);
-      ASSERT_TRUE(ann.Link->HasHeard<Joined>());
-      bob.Link->Say(JoinRoom{match, false});
-      SettleEntry(bob);
-      ASSERT_TRUE(bob.Link->HasHeard<Joined>());
-      EXPECT_EQ(tickets(ann), full - 1);
-      EXPECT_EQ(tickets(bob), full - 1);
+      SeatAgain(ann, bob, match, CoOp);
+      ASSERT_FALSE(HasFailure());
+      EXPECT_EQ(CoOpTickets(ann), full - 1);
+      EXPECT_EQ(CoOpTickets(bob), full - 1);
     }
     SayAndSettle(bob, LeaveRoom{});
     SayAndSettle(ann, LeaveRoom{});
-    EXPECT_EQ(tickets(ann), full);
-    EXPECT_EQ(tickets(bob), full);
+    EXPECT_EQ(CoOpTickets(ann), full);
+    EXPECT_EQ(CoOpTickets(bob), full);
     EXPECT_EQ(Ask(ann, "/match/histories")["match"].GetText("unclaimed"), "");
   }
 }
@@ -578,13 +582,8 @@ TEST_F(BackendRooms, AGuestWhoWentBeforePlayLeavesNothingOfItsVisitToTheMatchTha
     ann.Link->Say(RoomMessage::LeaveRoom{});
     Settle([&] { return ann.Link->HasHeard<RoomMessage::LeaveRoom>(); });
 
-    ann.Link->Heard.clear();
-    ann.Link->Say(CreateRoom{match, {}, lobby});
-    SettleEntry(ann);
-    ASSERT_TRUE(ann.Link->HasHeard<Joined>());
-    bob.Link->Say(JoinRoom{match, false});
-    SettleEntry(bob);
-    ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+    SeatAgain(ann, bob, match, lobby);
+    ASSERT_FALSE(HasFailure());
     bob.Link->Say(RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
     ann.Link->Say(RaiseEvent{101, {uint8_t{1}}, EReceivers::Others});
     Settle([&] { return bob.Link->HasHeard<RoomEvent>() && ann.Link->HasHeard<RoomEvent>(); });
