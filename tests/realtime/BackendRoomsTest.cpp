@@ -537,6 +537,29 @@ TEST_F(BackendRooms, ACoOpMatchUndoneAgainAfterTheDaysRefillGivesBothTheirTicket
   }
 }
 
+TEST_F(BackendRooms, ACoOpMatchClaimedBeforePlayAndUndoneAfterTheDaysRefillLeavesTheDaysTickets) {
+  // Ann claims her co-op match with Bob before either has played, a claim that waits for the room
+  // to close; a day turns and both ask for their tickets; both go, which undoes the match. Before,
+  // the refill saw no unclaimed match of Ann's to make up for, and the undoing gave her 6 of 5.
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  const int full = CoOpTickets(ann);
+  const std::string match = Seat(ann, bob, true);
+  ASSERT_FALSE(HasFailure());
+  const Json claimed =
+      Ask(ann, "/match/claim/coop",
+          Json::Object({{"match_id", match}, {"max_wave", 0}, {"boss_killed", 0}}));
+  EXPECT_FALSE(claimed.Has("error")) << claimed.Dump();
+  MoveClock(24 * 3600);
+  EXPECT_EQ(CoOpTickets(ann), full);
+  EXPECT_EQ(CoOpTickets(bob), full);
+  SayAndSettle(bob, LeaveRoom{});
+  SayAndSettle(ann, LeaveRoom{});
+  EXPECT_EQ(CoOpTickets(ann), full);
+  EXPECT_EQ(CoOpTickets(bob), full);
+  EXPECT_EQ(ResultOf(ann, match), "");
+}
+
 TEST_F(BackendRooms, AGuestWhoWentBeforePlayLeavesNothingOfItsVisitToTheMatchThatStartsAfter) {
   // Eve comes into Ann's room and goes before they play, and so does Ann: the room closes and
   // undoes the match, which Ann's new room starts anew once Bob comes in. While Eve was in, one of
