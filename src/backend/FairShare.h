@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 
 struct sockaddr_storage;
 
@@ -31,6 +32,12 @@ struct Subnet {
 
   /// "192.0.2.0/24", "2001:db8:0:1::/64".
   std::string Describe() const;
+  /// The site that a network so described belongs to: of an IPv6 /64 its /48
+  /// (`Ipv6SitePrefixBits`), "2001:db8:0::/48"; empty for any other. A provider hands a customer's
+  /// line a /56 or a /48 to number its own networks, 256 /64s or more, so what a customer may make
+  /// by the /64 it may make as many times over.
+  static std::string SiteOf(std::string_view network);
+  static constexpr int Ipv6SitePrefixBits = 48;
 
   auto operator<=>(const Subnet&) const = default;
 };
