@@ -40,6 +40,12 @@ std::string Subnet::Describe() const {
   return "other";
 }
 
+Subnet Subnet::Site() const {
+  if (Family != 6) return *this;
+  constexpr int siteBits = Ipv6PrefixBits - Ipv6SitePrefixBits;
+  return {Family, Prefix >> siteBits << siteBits};
+}
+
 std::string Subnet::SiteOf(std::string_view network) {
   static_assert(Ipv6SitePrefixBits == 48, "a site is three groups of the address");
   const std::string_view suffix = "/64";

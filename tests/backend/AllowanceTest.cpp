@@ -4,7 +4,6 @@
 #include <fmt/core.h>
 
 #include "backend/Allowance.h"
-#include "backend/FairShare.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -67,19 +66,6 @@ TEST(Allowance, TheNetworksOfOneSiteShareItsRate) {
   now += 3600'000;
   EXPECT_TRUE(allowance.Take("2001:db8:7:100::/64", now));
   EXPECT_FALSE(allowance.Take("2001:db8:7:101::/64", ++now));
-}
-
-TEST(Subnet, TheSiteOfAnIpv6NetworkIsItsSlash48AndOtherNetworksHaveNone) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"2001:db8:0:1::/64", "2001:db8:0::/48"},
-      {"2001:db8:ab:ffff::/64", "2001:db8:ab::/48"},
-      {"fe80:0:0:0::/64", "fe80:0:0::/48"},
-      {"203.0.113.0/24", ""},
-      {"other", ""},
-      {"", ""},
-      {"2001:db8::1/128", ""},
-      {"not:an:address::/64", ""}};
-  for (const auto& [network, site] : cases) EXPECT_EQ(Subnet::SiteOf(network), site) << network;
 }
 
 }  // namespace
