@@ -101,6 +101,15 @@ class BackendRooms : public testing::Test {
     return isLetIn;
   }
 
+  /// A co-op claim that the backend takes, paid or waiting: its answer.
+  Json ClaimCoOp(const Player& player, const std::string& match, int waves) {
+    const Json answer =
+        Ask(player, "/match/claim/coop",
+            Json::Object({{"match_id", match}, {"max_wave", waves}, {"boss_killed", 0}}));
+    EXPECT_FALSE(answer.Has("error")) << answer.Dump();
+    return answer;
+  }
+
   int CoOpTickets(const Player& player) {
     return Ask(player, "/attr/coop_ticket")["coop_ticket"].GetInt("count");
   }
@@ -494,10 +503,7 @@ TEST_F(BackendRooms, ACoOpHostAloneWithAGuestWhoWentWhileLoadingIsPaidNothingAnd
   MoveClock(600);
   SayAndSettle(ann, RaiseEvent{101, {uint8_t{1}}, EReceivers::Others});
   SayAndSettle(ann, RaiseEvent{102, {1006, 30}, EReceivers::Others, true});
-  const Json claimed =
-      Ask(ann, "/match/claim/coop",
-          Json::Object({{"match_id", match}, {"max_wave", 30}, {"boss_killed", 0}}));
-  EXPECT_FALSE(claimed.Has("error")) << claimed.Dump();
+  const Json claimed = ClaimCoOp(ann, match, 30);
   EXPECT_EQ(claimed["diff"]["attr"]["currency"].GetInt("coop_key"), 0);
   SayAndSettle(ann, LeaveRoom{});
   EXPECT_EQ(CoOpTickets(bob), bobsTickets);
@@ -546,10 +552,7 @@ TEST_F(BackendRooms, ACoOpMatchClaimedBeforePlayAndUndoneAfterTheDaysRefillLeave
   const int full = CoOpTickets(ann);
   const std::string match = Seat(ann, bob, true);
   ASSERT_FALSE(HasFailure());
-  const Json claimed =
-      Ask(ann, "/match/claim/coop",
-          Json::Object({{"match_id", match}, {"max_wave", 0}, {"boss_killed", 0}}));
-  EXPECT_FALSE(claimed.Has("error")) << claimed.Dump();
+  ClaimCoOp(ann, match, 0);
   MoveClock(24 * 3600);
   EXPECT_EQ(CoOpTickets(ann), full);
   EXPECT_EQ(CoOpTickets(bob), full);
@@ -611,10 +614,7 @@ TEST_F(BackendRooms, AGuestWhoWentBeforePlayLeavesNothingOfItsVisitToTheMatchTha
     ann.Link->Say(RaiseEvent{101, {uint8_t{1}}, EReceivers::Others});
     Settle([&] { return bob.Link->HasHeard<RoomEvent>() && ann.Link->HasHeard<RoomEvent>(); });
     if (isCoop) {
-      const Json answer =
-          Ask(ann, "/match/claim/coop",
-              Json::Object({{"match_id", match}, {"max_wave", 0}, {"boss_killed", 0}}));
-      EXPECT_FALSE(answer.Has("error"));
+      const Json answer = ClaimCoOp(ann, match, 0);
       EXPECT_EQ(answer["diff"]["attr"]["currency"].GetInt("coop_key"), 0);
     } else {
       MoveClock(60);
