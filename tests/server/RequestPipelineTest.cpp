@@ -359,17 +359,25 @@ INSTANTIATE_TEST_SUITE_P(
                           "",
                           "true 0",
                           72 * 3600},
-        // But not once the server may have let its answer go, nor when it does not say when.
+        // But not once the server may have let its answer go, nor when it does not say when;
+        // the player is told why the game starts over to show the account as the server has it.
         LapsedSessionCase{"AfterAGarbledAnswerThatTheServerMayNoLongerKeep",
                           {Garbled, LapsedAfter(RequestAnswerKeptMs - 10 * 60'000)},
                           {"/account old", "/account old"},
-                          "reset: UNKNOWN_ERROR_RESET",
+                          "reset: SERVER_RESPONSE_UNCONFIRMED_RESET",
                           "none"},
         LapsedSessionCase{"AfterAGarbledAnswerRefusedAtNoTime",
                           {Garbled, Lapsed},
                           {"/account old", "/account old"},
-                          "reset: UNKNOWN_ERROR_RESET",
+                          "reset: SERVER_RESPONSE_UNCONFIRMED_RESET",
                           "none"},
+        // Lost on its way back, and tried again once the machine woke from a sleep of two days.
+        LapsedSessionCase{
+            "AfterALostAnswerRetriedPastWhatTheServerKeeps",
+            {HttpResponse::Failure(HttpError::Timeout), LapsedAfter(RequestAnswerKeptMs + HourMs)},
+            {"/account old", "/account old"},
+            "Request timeout <POPUP_BTN_RETRY>reset: SERVER_RESPONSE_UNCONFIRMED_RESET",
+            "none"},
         LapsedSessionCase{"WhenTheSignInFails",
                           {Lapsed, ErrorAnswer(500, 7), Lapsed},
                           {"/account old", "/v2 -", "/account old"},

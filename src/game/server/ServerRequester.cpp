@@ -132,6 +132,10 @@ void ServerRequester::SignInAgainFor(RequestData request) {
   _requestData.push_front(std::move(signIn));
 }
 
+bool ServerRequester::MayHaveBeenCarriedOut(const RequestData& request) const {
+  return request.HasGoneOut && !request.WasSignedInAgain && !IsSignIn(request.Api);
+}
+
 bool ServerRequester::MaySignInAgainFor(const RequestData& request, const Json& refusal) const {
   if (!_signIn || request.WasSignedInAgain || IsSignIn(request.Api) ||
       TokenOf(request.JsonString).empty()) {
@@ -253,7 +257,11 @@ Task<ServerRequester::Verdict> ServerRequester::JudgeFailure(RequestData request
   switch (failure.ErrorCode) {
     case EServerErrorCode::HashDoesNotMatched:
       if (MaySignInAgainFor(request, root)) co_return Verdict{ENext::SignInAgain};
-      Prompts->ShowFatalError(LocaleUtil::ToLocale("UNKNOWN_ERROR_RESET"));
+      // Only the account, as the restart loads it, can tell what became of a request that may
+      // have been carried out, and the player is told that this is why the game starts over.
+      Prompts->ShowFatalError(LocaleUtil::ToLocale(MayHaveBeenCarriedOut(request)
+                                                       ? "SERVER_RESPONSE_UNCONFIRMED_RESET"
+                                                       : "UNKNOWN_ERROR_RESET"));
       co_return Verdict{ENext::Stall};
     case EServerErrorCode::ServerBan:
       Prompts->ShowFatalError(BanText(error.Until));

@@ -84,6 +84,9 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   /// goes again under its key, which the server answers as it did for the session's account, but
   /// only while it surely keeps that answer: past that, it would be done twice.
   bool MaySignInAgainFor(const RequestData& request, const Json& refusal) const;
+  /// Whether an earlier attempt of a request that its session's refusal stops went out, so that
+  /// the server may have carried it out under the session before.
+  bool MayHaveBeenCarriedOut(const RequestData& request) const;
   /// Sends the request with the session that the new sign-in gave, when it was made for the one
   /// that ran out; one that went out before only where it was signed in again for, as above.
   void TakeRenewedSession(RequestData& request) const;
