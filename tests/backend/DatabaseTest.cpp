@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -144,6 +145,26 @@ TEST(DatabaseTest, ACopyInMemoryHoldsTheFileAndNeverWritesIt) {
   EXPECT_EQ(copy.Meta("row-0"), Json("changed"));
   EXPECT_EQ(Files::Read(file), before);
   EXPECT_EQ(Database(file).Meta("row-0"), Json(0));
+}
+
+// A full disk cannot take the index that a reader of the file's log needs, and the copy is made
+// of the file's bytes alone: every way the index can be refused, as a full disk or damage does.
+TEST(DatabaseTest, ACopyInMemoryOfAFileWhoseLogCannotBeReadHoldsTheFile) {
+  const Testing::TemporaryFolder folder;
+  const std::filesystem::path file = MakeStore(folder.Path());
+  const std::filesystem::path index = file.string() + "-shm";
+  const std::function<void()> refusals[] = {
+      [&] { std::filesystem::create_directory(index); },
+      [&] { std::filesystem::create_symlink(index.filename(), index); },
+  };
+  for (const auto& refuse : refusals) {
+    std::filesystem::remove(index);
+    refuse();
+    Database copy = Database::CopyInMemory(file);
+    EXPECT_EQ(copy.Meta("row-199"), Json(199));
+    copy.SetMeta("row-0", "changed");
+    EXPECT_EQ(copy.Meta("row-0"), Json("changed"));
+  }
 }
 
 /// The columns that a lookup's condition asks to be equal to a value.

@@ -58,6 +58,11 @@ class Database {
   Database();
   void MakeTables();
   bool TakeBackupOf(const std::filesystem::path& path);
+  /// A store in memory without tables.
+  static Database Bare();
+  /// This copy with the tables of today's store, or an empty store where it cannot have them or
+  /// they are damaged.
+  Database WithTables() &&;
   bool TakeBytesOf(const std::filesystem::path& path);
 
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> _handle;
