@@ -212,6 +212,12 @@ Backend::GameServer& Client::EmbeddedServer() {
       .Clock = [this] { return _host->WallTimeMs(); },
       .Seed = _options.Seed,
   };
+  // A disk that fills up in play is met as one full at the boot, and said at once.
+  server.SavesNothingOnceFull = true;
+  server.OnSavingStopped = [] {
+    ProfileNotices::Add("PROFILE_DISK_FULL");
+    ProfileNotices::ShowPending();
+  };
   if (!Platform::ProfileFolder().empty())
     server.Database = Platform::ProfileFolder() / DatabaseFile;
   _server = OpenEmbeddedServer(std::move(server));

@@ -283,6 +283,17 @@ Database Database::CopyInMemory(const std::filesystem::path& path) {
   return Database(":memory:");
 }
 
+Database Database::CopyInMemory() {
+  Database copy = Bare();
+  sqlite3_backup* backup = sqlite3_backup_init(copy._handle.get(), "main", _handle.get(), "main");
+  if (!backup) Fail(copy._handle.get());
+  const int stepped = sqlite3_backup_step(backup, -1);
+  if (sqlite3_backup_finish(backup) != SQLITE_OK || stepped != SQLITE_DONE) {
+    Fail(copy._handle.get());
+  }
+  return std::move(copy).WithTables();
+}
+
 // The file's bytes go to a connection that has read no tables yet: one that had looked a table's
 // columns up read freed memory after them, and ended the game at its start on a full disk.
 Database Database::Bare() {

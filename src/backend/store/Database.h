@@ -38,6 +38,9 @@ class Database {
   /// What the file holds, copied into memory, which takes every later change: for a disk that
   /// can take no more. A missing or unreadable file gives an empty store.
   static Database CopyInMemory(const std::filesystem::path& path);
+  /// What this store holds now, its log included, copied into memory: for a disk that filled up
+  /// while it was open. Throws a DatabaseError if it cannot be read.
+  Database CopyInMemory();
 
   /// Runs one statement and gives its rows, each an object by column name.
   std::vector<Json> Run(const char* sql, Values values = {});
