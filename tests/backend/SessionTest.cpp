@@ -1,10 +1,9 @@
 #include <sqlite3.h>
 
 #include <atomic>
-#include <map>
-#include <mutex>
 
 #include "GameServerFixture.h"
+#include "WrappedDisk.h"
 #include "backend/store/Database.h"
 #include "base/Bytes.h"
 #include "base/Files.h"
@@ -24,48 +23,19 @@ Json PayloadOf(const std::string& token) {
   return Json::Parse(AsText(*FromBase64Url(Split(token, '.').at(1))));
 }
 
-/// While it is alive, the disk that SQLite writes to takes nothing more whenever `IsFull`.
-class FillableDisk {
- public:
-  FillableDisk() {
-    Real = sqlite3_vfs_find(nullptr);
-    Fillable = *Real;
-    Fillable.zName = "fillable-disk";
-    Fillable.xOpen = &Open;
-    sqlite3_vfs_register(&Fillable, 1);
-  }
-  ~FillableDisk() {
-    sqlite3_vfs_unregister(&Fillable);
-    sqlite3_vfs_register(Real, 1);
-    IsFull = false;
-  }
+/// Whether the disk takes nothing more.
+std::atomic<bool> IsDiskFull = false;
 
-  static inline std::atomic<bool> IsFull = false;
+void RefuseWritesOnceFull(sqlite3_io_methods& methods) {
+  methods.xWrite = [](sqlite3_file* each, const void* bytes, int count, sqlite3_int64 at) {
+    if (IsDiskFull) return SQLITE_FULL;
+    return WrappedDisk<&RefuseWritesOnceFull>::RealMethodsOf(each)->xWrite(each, bytes, count, at);
+  };
+}
 
- private:
-  static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
-                  int* outFlags) {
-    const int opened = Real->xOpen(Real, name, file, flags, outFlags);
-    if (opened != SQLITE_OK || !file->pMethods) return opened;
-    // Every file of one kind shares its methods.
-    const std::lock_guard lock(Mutex);
-    sqlite3_io_methods& methods = RealOf.try_emplace(file->pMethods, *file->pMethods).first->second;
-    methods.xWrite = [](sqlite3_file* each, const void* bytes, int count, sqlite3_int64 at) {
-      if (IsFull) return SQLITE_FULL;
-      const std::lock_guard lock(Mutex);
-      for (const auto& [original, copy] : RealOf) {
-        if (&copy == each->pMethods) return original->xWrite(each, bytes, count, at);
-      }
-      return SQLITE_IOERR_WRITE;
-    };
-    file->pMethods = &methods;
-    return opened;
-  }
-
-  static inline sqlite3_vfs* Real = nullptr;
-  static inline sqlite3_vfs Fillable{};
-  static inline std::map<const sqlite3_io_methods*, sqlite3_io_methods> RealOf;
-  static inline std::mutex Mutex;
+/// While it is alive, the disk that SQLite writes to takes nothing more whenever `IsDiskFull`.
+struct FillableDisk : WrappedDisk<&RefuseWritesOnceFull> {
+  ~FillableDisk() { IsDiskFull = false; }
 };
 
 // The embedded server asks to go on from a copy in memory once the disk fills up in play, as it
@@ -85,7 +55,7 @@ TEST_F(SessionTest, ADiskThatFillsUpLeavesTheFileAsItWasAndTheEmbeddedServerGoin
     const User ann = LogIn("ann");
     SetCurrency(ann, {{"gold", 500}});
 
-    FillableDisk::IsFull = true;
+    IsDiskFull = true;
     const int refused = CodeOf(ann, "/test/attr/currency/update", {{"gold", 700}});
     EXPECT_EQ(refused, goesOn ? 0 : 10000);
     if (goesOn) {
@@ -95,7 +65,7 @@ TEST_F(SessionTest, ADiskThatFillsUpLeavesTheFileAsItWasAndTheEmbeddedServerGoin
     }
     EXPECT_EQ(told, goesOn ? 1 : 0);
 
-    FillableDisk::IsFull = false;
+    IsDiskFull = false;
     server.reset();
     options.SavesNothingOnceFull = false;
     Start();
