@@ -142,10 +142,16 @@ bool ServerRequester::MaySignInAgainFor(const RequestData& request, const Json& 
     return false;
   }
   if (!request.HasGoneOut) return true;
-  // A sleeping machine's clock stood still, so only the server's time tells how long ago it went.
+  // A sleeping machine's clock stood still, so only the server's time tells how long ago it went;
+  // but when it went out was reckoned by the device's clock too, which may have been set forward
+  // before, so the longest that any clock says has gone by since is taken.
   const std::optional<int64_t> refusedAt = ServerTimeOf(refusal);
   if (request.SentAtMs <= 0 || !refusedAt) return false;
-  return *refusedAt - request.SentAtMs < RequestAnswerKeptMs - AskAgainMarginMs;
+  const auto realGoneMs =
+      static_cast<int64_t>((Time::RealSinceStart() - request.SentAtSeconds) * 1000);
+  const int64_t goneMs =
+      std::max({*refusedAt - request.SentAtMs, Time::WallMs() - request.SentAtWallMs, realGoneMs});
+  return goneMs < RequestAnswerKeptMs - AskAgainMarginMs;
 }
 
 int64_t ServerRequester::ServerNowMs() const {
@@ -180,7 +186,11 @@ Task<> ServerRequester::RunQueue() {
     RequestData request = std::move(_requestData.front());
     _requestData.pop_front();
     TakeRenewedSession(request);
-    if (!request.HasGoneOut) request.SentAtMs = ServerNowMs();
+    if (!request.HasGoneOut) {
+      request.SentAtMs = ServerNowMs();
+      request.SentAtWallMs = Time::WallMs();
+      request.SentAtSeconds = Time::RealSinceStart();
+    }
 
     // Whatever a listener or a callback throws, the requests behind this one must still go out.
     Verdict verdict;

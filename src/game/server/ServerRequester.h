@@ -61,6 +61,9 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
     /// When it first went out, on the server's clock as the game last heard it and its own since;
     /// 0 before the server was heard.
     int64_t SentAtMs = 0;
+    /// When it first went out, by the device's clock and the game's.
+    int64_t SentAtWallMs = 0;
+    double SentAtSeconds = 0;
   };
 
   /// How one attempt ended.
