@@ -250,6 +250,30 @@ TEST_F(ShopTabTest, AGoldPackWhoseAnswerWasLostWhileTheSessionRanOutIsBoughtOnce
   ExpectCountersOfTheBackend();
 }
 
+// The same, but the machine slept past the time the server keeps the answer: asked again, the
+// purchase would be made twice, so the game says why it starts over, and the account it then
+// shows is the server's, bought once.
+TEST_F(ShopTabTest, AGoldPackWhoseAnswerWasLostLongerThanTheServerKeepsItIsShownAsTheServerHasIt) {
+  StartWithDiamonds(200);
+  const int64_t gold = Me().Attr.Currency.Gold;
+  LoseAnswers("/purchase/gold");
+  Show(Goods::Gold);
+  Do("tap GoldGoodsItem[0]\nwait 1\ntap PopupGoldGoods/btnBuy\nuntil PopupAlert\nwait 0.5");
+  Do(Format("skip {0}", 49 * 3600));
+  Do("tap PopupAlert/btnOk\nuntil PopupAlert\nwait 0.5");
+
+  EXPECT_EQ(TextOf("PopupAlert/body/panel/txtContents"),
+            "The game could not learn in time whether your last request went through. It will "
+            "restart and show your account as the server keeps it.");
+  Do("tap PopupAlert/btnOk");
+  AwaitRestart();
+  AwaitHome();
+  EXPECT_EQ(Sent("/purchase/gold").size(), 2u) << "lost, refused for the session";
+  EXPECT_EQ(Me().Attr.Currency.Gold, gold + 1000);
+  EXPECT_EQ(Me().Attr.Currency.TotalDia(), 140);
+  ExpectCountersOfTheBackend();
+}
+
 TEST_F(ShopTabTest, APressOnAPriceInRealMoneySaysThatNothingIsSoldHere) {
   StartWithDiamonds(100);
   const std::pair<Goods, const char*> presses[] = {
