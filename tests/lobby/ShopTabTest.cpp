@@ -134,6 +134,8 @@ TEST_F(ShopTabTest, ABoxIsBoughtOpenedAndOpenedAgainForLess) {
   OpenEveryCard();
   Do("tap btnOpenAgain");
   OpenEveryCard();
+  // Opened once again, the box is offered for less no further.
+  EXPECT_FALSE(IsVisible("btnOpenAgain"));
   Do("tap resultView/btnOk\nwait 1");
 
   const auto sent = Sent(BuyBox);
