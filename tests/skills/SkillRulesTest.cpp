@@ -234,6 +234,23 @@ TEST_F(SkillRulesTest, ATracerPausesAndEndsWhereEnemiesEnter) {
   EXPECT_EQ(Match3Pool::LineTracer()->GetPoolCount(ELineTracerType::Wave), 0);
 }
 
+// A merge that lands as the match pauses still sends its tracers, which wait at the goal with
+// everything else on the road.
+TEST_F(SkillRulesTest, ATracerSentWhileTheMatchIsPausedWaitsForItToGoOn) {
+  StartPlain(Wave);
+  const auto skills = Match3::Skills[0];
+  skills->Pause();
+  GetSkill<SkillLineTracerBase>().SpawnTracer(1, 1, 0, -1);
+  RunFor(0.1);
+  const std::string entered = skills->GetLineTracerRejoinData();
+  ASSERT_NE(entered, "3-;");
+  RunFor(20);
+  EXPECT_EQ(skills->GetLineTracerRejoinData(), entered);
+  skills->Resume();
+  RunFor(1);
+  EXPECT_NE(skills->GetLineTracerRejoinData(), entered);
+}
+
 TEST_F(SkillRulesTest, ATracerCirclesTheLoopRoad) {
   decks[0][0] = skillType = Storm;
   SkillRow(Storm).SkillInfo = R"({"speed":1000})";
