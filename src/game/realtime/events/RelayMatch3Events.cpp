@@ -351,7 +351,7 @@ constexpr Route Routes[] = {
     {SubId::MoveBackByMagnet, Run<OnEventMoveBackByMagnet>},
     {SubId::MoveBackByWormhole, Run<OnEventMoveBackByWormhole>},
     {SubId::SetBossMovable, Run<OnEventSetBossMovable>},
-    {SubId::CreateLineTracer, Run<OnEventCreateLineTracer>},
+    {SubId::CreateLineTracer, Run<OnEventCreateLineTracer>, InMatch, Master},
     {SubId::RequestSharedObjectDetailInfoEvent, Run<OnRequestSharedObjectDetailInfo>},
     {SubId::Surrender, Run<OnEventSurrender>},
     {SubId::EnemySkillMortarAttack, Run<OnEventEnemySkillMortarAttack>},
