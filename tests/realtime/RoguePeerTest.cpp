@@ -392,6 +392,29 @@ TEST_F(NonMastersEvents, SendNoTracerDownEitherRoad) {
   EXPECT_TRUE(RunUntil([&] { return tracers() > 0; }, 1)) << "the master's tracer";
 }
 
+// A boss's stop while it attacks is told by either side, and is all that the word may do: for any
+// enemy and any reason, it held every enemy of the sender's road where it stood, and its goal never
+// fell, or set going those that this side's towers held.
+TEST_F(NonMastersEvents, StopNoEnemyButABossWhileItAttacks) {
+  for (const int board : {0, 1}) {
+    const Ref<EnemyObject> enemy = Match3::Enemies[board]->GetEnemyById(Ids[1 - board]);
+    ASSERT_TRUE(enemy);
+    SCOPED_TRACE(Format("board {0}", board));
+    const auto tell = [&](bool movable, EMoveLockBy reason) {
+      PeerSends({uint8_t{27}, static_cast<uint8_t>(1 - board), enemy->SharedId, movable,
+                 static_cast<int16_t>(reason)});
+    };
+    for (const EMoveLockBy reason : {EMoveLockBy::SkillClock, EMoveLockBy::MoveBack,
+                                     EMoveLockBy::SkillRock, EMoveLockBy::BossUseSkill}) {
+      tell(false, reason);
+      EXPECT_FALSE(enemy->IsMoveLockedBy(reason)) << "stopped by " << ToInt(reason);
+    }
+    enemy->MoveLock(false, EMoveLockBy::SkillLock);
+    tell(true, EMoveLockBy::SkillLock);
+    EXPECT_TRUE(enemy->IsMoveLockedBy(EMoveLockBy::SkillLock)) << "set going";
+  }
+}
+
 TEST_F(NonMastersEvents, SetNoRoomPropertyThatOnlyTheMasterOrTheBoardsOwnPlayerSets) {
   HandMasterTo(Rooms().LocalActorNumber());
   RunFor(4);
