@@ -161,8 +161,10 @@ struct GameServer::State {
         Random(DiceOfThisStart(Db, Settings.Seed)),
         LastTime(Db.Meta("time").AsLong()),
         Sheets(ReadSheets()),
-        NewAccounts(Settings.NewAccountsPerAddress, Settings.NewAccountsInAll),
-        RoomLookups(Settings.RoomLookups, {.AtOnce = Unbounded, .PerHour = Unbounded}),
+        NewAccounts(Settings.NewAccountsPerAddress, Settings.NewAccountsInAll,
+                    Allowance::MaxAddresses, Settings.NewAccountsPerSite),
+        RoomLookups(Settings.RoomLookups, {.AtOnce = Unbounded, .PerHour = Unbounded},
+                    Allowance::MaxAddresses, Settings.RoomLookupsPerSite),
         AccountLookups(Settings.RoomLookups, {.AtOnce = Unbounded, .PerHour = Unbounded},
                        std::nullopt) {}
 

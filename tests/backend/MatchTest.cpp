@@ -1291,6 +1291,27 @@ TEST_F(MatchTest, RoomNumbersAreLookedUpNoFasterThanANetworkAndAnAccountMay) {
   }
 }
 
+// A line may hold every /64 of its /48, each a network of its own: their lookups count together
+// too, as their new accounts do, so that the accounts of one site cannot try numbers without end.
+TEST_F(MatchTest, TheNetworksOfOneIpv6SiteLookUpRoomNumbersNoFasterThanTheSiteMay) {
+  options.RoomLookups = {.AtOnce = 2, .PerHour = 0};
+  options.RoomLookupsPerSite = {.AtOnce = 3, .PerHour = 0};
+  Start();
+  std::vector<User> users;
+  for (int index = 0; index < 6; ++index) users.push_back(LogIn(Format("looker-{0}", index)));
+  const auto lookUp = [&](const User& user, const std::string& from) {
+    const Json body = Json::Object({{"token", user.Token}, {"match_num", "123456"}});
+    return server->Handle("POST", "/match/translate/v2", body.Dump(), from).Status;
+  };
+  int tried = 0;
+  for (int index = 0; index < 5; ++index) {
+    tried += lookUp(users[index], Format("2001:db8:0:{0}::/64", index)) == 404;
+  }
+  EXPECT_EQ(tried, 3);
+  EXPECT_EQ(lookUp(users[5], "2001:db8:1:0::/64"), 404);
+  EXPECT_EQ(lookUp(users[5], "198.51.100.0/24"), 404);
+}
+
 // The networks kept track of are bounded, and those longest unheard of are forgotten past the
 // bound, but an account's spent allowance is not: among networks' lookups that pushed it out, an
 // account came back with its whole allowance, so that accounts that took turns could look up

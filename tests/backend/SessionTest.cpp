@@ -231,6 +231,35 @@ TEST_F(SessionTest, NewAccountsAreMadeNoFasterThanEachAddressAndAllTogetherMayMa
   }
 }
 
+// A line that its provider hands a /48 numbers 65,536 networks of its own: their new accounts
+// count together, so that it cannot spend the bound in all and have every newcomer refused.
+TEST_F(SessionTest, TheNetworksOfOneIpv6SiteMakeNoMoreAccountsThanItsBoundAndLeaveTheRestTheirs) {
+  options.NewAccountsInAll = {.AtOnce = 100, .PerHour = 0};
+  Start();
+  int made = 0;
+  const auto signIn = [&](const std::string& from, const std::string& id) {
+    const Json body = Json::Object({{"platform_name", "guest"},
+                                    {"platform_id", id},
+                                    {"os", "a"},
+                                    {"device_id", id},
+                                    {"game_version", "1.0.0"}});
+    const Json root = Json::Parse(server->Handle("POST", "/user/init/v2", body.Dump(), from).Body);
+    return root.Has("error") ? root["error"].GetInt("code") : 0;
+  };
+  for (int network = 0; network < 256; ++network) {
+    for (int each = 0; each < 10; ++each) {
+      made += signIn(Format("2001:db8:0:{0}::/64", network),
+                     Format("flood-{0}-{1}", network, each)) == 0;
+    }
+  }
+  EXPECT_EQ(made, GameServer::Options().NewAccountsPerSite.AtOnce);
+  EXPECT_EQ(signIn("2001:db8:0:ffff::/64", "flood-last"), 10304);
+  EXPECT_EQ(signIn("2001:db8:1:0::/64", "newcomer-of-another-site"), 0);
+  EXPECT_EQ(signIn("198.51.100.0/24", "newcomer-of-ipv4"), 0);
+  // One that has an account signs in as ever.
+  EXPECT_EQ(signIn("2001:db8:0:ffff::/64", "flood-0-0"), 0);
+}
+
 TEST_F(SessionTest, APlayerKeepsOnlyItsLatestReportsOnFile) {
   const Testing::TemporaryFolder folder;
   options.Database = folder.Path() / "backend.db";
