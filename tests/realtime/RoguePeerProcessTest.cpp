@@ -322,14 +322,7 @@ TEST_F(RoguePeerProcess, LeavesTheHonestGamePlayingThroughARejoin) {
   rogue->SetRoomProperties({{"GT", ToInt(Match3Config::EGameType::Pvp)}});
   rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{3}, HostileSnapshot()},
                     EReceivers::Others);
-  ASSERT_TRUE(PlayUntil(
-      [&] {
-        return std::ranges::any_of(rogue->Events, [](const RoomEvent& event) {
-          return event.Code == RaiseEventIds::Match3CustomEvent &&
-                 event.Payload == WireList{uint8_t{4}, true};
-        });
-      },
-      10))
+  ASSERT_TRUE(PlayUntil([&] { return HasHeardTheRebuildConfirmed(); }, 10))
       << Status() << Lines() << honest->Log();
   rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{6}, false}, EReceivers::Others);
   SendEveryEvent();
@@ -358,14 +351,7 @@ TEST_F(RoguePeerProcess, BoxesAndIceThatAReturnsSnapshotLeavesThawAsABossesWould
   snapshot->ObstacleData[honestActor] = "1-1-3600,3-1-1e30,5-1-3.4e38,7-1-inf,9-1-nan";
   rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{3}, snapshot->Encode()},
                     EReceivers::Others);
-  ASSERT_TRUE(PlayUntil(
-      [&] {
-        return std::ranges::any_of(rogue->Events, [](const RoomEvent& event) {
-          return event.Code == RaiseEventIds::Match3CustomEvent &&
-                 event.Payload == WireList{uint8_t{4}, true};
-        });
-      },
-      10))
+  ASSERT_TRUE(PlayUntil([&] { return HasHeardTheRebuildConfirmed(); }, 10))
       << Status() << Lines() << honest->Log();
   rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{6}, false}, EReceivers::Others);
   const auto boxed = [&] { return State()["match"]["boards"][0].GetInt("boxed"); };
