@@ -30,6 +30,10 @@ class GameServer final : public IRoomHooks {
     std::filesystem::path Database = ":memory:";
     /// Reads the database but never writes to it: a copy in memory takes the changes.
     bool SavesNothing = false;
+    /// Whether a disk that fills up while the store is open makes the server go on from a copy
+    /// in memory, as `SavesNothing`, calling `OnSavingStopped` once; else such a request fails.
+    bool SavesNothingOnceFull = false;
+    std::function<void()> OnSavingStopped;
     /// The folder of the sheets.
     std::filesystem::path Content;
     /// Whether the paths under /test/ are served.

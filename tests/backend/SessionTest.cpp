@@ -1,9 +1,15 @@
+#include <sqlite3.h>
+
+#include <atomic>
+
 #include "GameServerFixture.h"
+#include "WrappedDisk.h"
 #include "backend/store/Database.h"
 #include "base/Bytes.h"
 #include "base/Files.h"
 #include "base/Text.h"
 #include "protocol/Endpoint.h"
+#include "support/ExpectedErrors.h"
 #include "support/TemporaryFolder.h"
 
 namespace Velmora::Backend {
@@ -15,6 +21,57 @@ constexpr const char* ReportTypes[] = {"nickname", "manner", "macro", "hacktool"
 
 Json PayloadOf(const std::string& token) {
   return Json::Parse(AsText(*FromBase64Url(Split(token, '.').at(1))));
+}
+
+/// Whether the disk takes nothing more.
+std::atomic<bool> IsDiskFull = false;
+
+void RefuseWritesOnceFull(sqlite3_io_methods& methods) {
+  methods.xWrite = [](sqlite3_file* each, const void* bytes, int count, sqlite3_int64 at) {
+    if (IsDiskFull) return SQLITE_FULL;
+    return WrappedDisk<&RefuseWritesOnceFull>::RealMethodsOf(each)->xWrite(each, bytes, count, at);
+  };
+}
+
+/// While it is alive, the disk that SQLite writes to takes nothing more whenever `IsDiskFull`.
+struct FillableDisk : WrappedDisk<&RefuseWritesOnceFull> {
+  ~FillableDisk() { IsDiskFull = false; }
+};
+
+// The embedded server asks to go on from a copy in memory once the disk fills up in play, as it
+// does when the disk is full at its start; a server of its own fails such a request and saves
+// nothing half-way. Either way the file keeps what was saved before.
+TEST_F(SessionTest, ADiskThatFillsUpLeavesTheFileAsItWasAndTheEmbeddedServerGoingOnInMemory) {
+  const FillableDisk disk;
+  Testing::ExpectError("/test/attr/currency/update failed: database: database or disk is full");
+  for (const bool goesOn : {true, false}) {
+    SCOPED_TRACE(goesOn ? "goes on in memory" : "fails");
+    const Testing::TemporaryFolder folder;
+    int told = 0;
+    options.Database = folder.Path() / "backend.db";
+    options.SavesNothingOnceFull = goesOn;
+    options.OnSavingStopped = [&told] { ++told; };
+    Start();
+    const User ann = LogIn("ann");
+    SetCurrency(ann, {{"gold", 500}});
+
+    IsDiskFull = true;
+    const int refused = CodeOf(ann, "/test/attr/currency/update", {{"gold", 700}});
+    EXPECT_EQ(refused, goesOn ? 0 : 10000);
+    if (goesOn) {
+      EXPECT_EQ(Balance(ann, "gold"), 700);
+      SetCurrency(ann, {{"gold", 800}});
+      EXPECT_EQ(Balance(ann, "gold"), 800);
+    }
+    EXPECT_EQ(told, goesOn ? 1 : 0);
+
+    IsDiskFull = false;
+    server.reset();
+    options.SavesNothingOnceFull = false;
+    Start();
+    EXPECT_EQ(Balance(ann, "gold"), 500);
+    server.reset();
+  }
 }
 
 TEST_F(SessionTest, ANewAccountIsReadyForTheTutorials) {
