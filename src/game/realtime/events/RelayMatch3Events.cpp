@@ -208,8 +208,12 @@ void OnRequestSharedObjectDetailInfo(const RequestSharedObjectDetailInfoEvent& e
 // Bosses' skills.
 
 void OnEventSetBossMovable(const SetBossMovableEvent& event) {
+  // A boss stands while it attacks, and says so; that is all this word may do. Taken for any
+  // enemy and any reason, it stopped every enemy of a road for good, or set going one that a
+  // tower held.
+  if (event.Reason != EMoveLockBy::BossUseSkill) return;
   const Ref<EnemyObject> boss = EnemiesOf(event.Group)->GetEnemyById(event.EnemyId);
-  if (boss) boss->MoveLock(event.Movable, event.Reason);
+  if (boss && boss->IsBoss()) boss->MoveLock(event.Movable, event.Reason);
 }
 
 void OnEventEnemySkillCreateWood(const BossCellsEvent& event) {
@@ -351,7 +355,7 @@ constexpr Route Routes[] = {
     {SubId::MoveBackByMagnet, Run<OnEventMoveBackByMagnet>},
     {SubId::MoveBackByWormhole, Run<OnEventMoveBackByWormhole>},
     {SubId::SetBossMovable, Run<OnEventSetBossMovable>},
-    {SubId::CreateLineTracer, Run<OnEventCreateLineTracer>},
+    {SubId::CreateLineTracer, Run<OnEventCreateLineTracer>, InMatch, Master},
     {SubId::RequestSharedObjectDetailInfoEvent, Run<OnRequestSharedObjectDetailInfo>},
     {SubId::Surrender, Run<OnEventSurrender>},
     {SubId::EnemySkillMortarAttack, Run<OnEventEnemySkillMortarAttack>},
