@@ -741,11 +741,14 @@ TEST_F(WhoLeft, WhoeverStaysIsToldAtOnceOfEveryDefeatPaidToTheOtherWhileItPlaysO
       Settle(*ann.Client);
       bob.Client->Events.clear();
       bool hasBobClaimed = false;
-      for (const EEvent event : order) {
-        now += gap;
+      // Then 4 s in which Bob alone is heard, which settles a claim of hers that waited on that.
+      std::vector<std::optional<EEvent>> steps(order.begin(), order.end());
+      steps.resize(steps.size() + 4);
+      for (const std::optional<EEvent> event : steps) {
+        now += event ? gap : 1'000;
         const bool isBobPlayingOn = bob.Client->CurrentRoom() && !hasBobClaimed;
         const bool hadAnnLost = ResultOf(ann) == "lose";
-        Play(event, isAnnClaimingWin);
+        if (event) Play(*event, isAnnClaimingWin);
         // The service takes the game server's news on its next turn.
         Settle(*bob.Client);
         Settle(*bob.Client);
@@ -753,7 +756,8 @@ TEST_F(WhoLeft, WhoeverStaysIsToldAtOnceOfEveryDefeatPaidToTheOtherWhileItPlaysO
         const bool isLostNow = !hadAnnLost && ResultOf(ann) == "lose";
         const auto heard = std::ranges::count_if(bob.Client->Events, isSurrender);
         bob.Client->Events.clear();
-        EXPECT_EQ(heard, isLostNow && isBobPlayingOn ? 1 : 0) << "after " << NameOf(event);
+        EXPECT_EQ(heard, isLostNow && isBobPlayingOn ? 1 : 0)
+            << "after " << (event ? NameOf(*event) : "a second");
         isTold |= heard > 0;
       }
       // Told, his game claims the win that it shows, and is paid it.
