@@ -164,6 +164,73 @@ TEST_P(Rooms, ARandomJoinFindsOnlyAnOpenRoomOfItsLobbyVersionAndFilter) {
   EXPECT_THAT(After(late.JoinRoom("hidden"), late), ElementsAre("joined hidden as 2"));
 }
 
+// Two players search at once, as the game does: a random join, and a room of one's own made when it
+// finds nothing. In every order of the four steps they meet in one room, each entering once.
+TEST_P(Rooms, TwoWhoSearchAtOnceMeetInOneRoomInEveryOrder) {
+  const std::string filter = "C0 > 1100 AND C0 <= 1300 AND C1 == 7";
+  const RoomOptions own{true, {{"C0", 1200}, {"C1", 7}}, {"C0", "C1"}};
+  // Each player's two steps, 0 its search and 1 its room, in every order that keeps each one's.
+  std::vector<std::string> orders;
+  for (std::string order = "aabb"; orders.empty() || order != "aabb";) {
+    orders.push_back(order);
+    std::ranges::next_permutation(order);
+  }
+  for (const std::string& order : orders) {
+    SCOPED_TRACE(order);
+    RecordingClient& ann = Connected("ann" + order);
+    RecordingClient& bob = Connected("bob" + order);
+    std::map<RecordingClient*, int> stepsTaken;
+    std::map<RecordingClient*, Lines> heard;
+    for (const char step : order) {
+      RecordingClient& player = step == 'a' ? ann : bob;
+      if (stepsTaken[&player]++ == 0) {
+        EXPECT_TRUE(player.JoinRandomRoom(Versus, filter));
+      } else if (player.State() == EClientState::ConnectedToMasterServer) {
+        EXPECT_TRUE(player.CreateRoom(order + (step == 'a' ? "-ann" : "-bob"), own, Versus));
+      }
+      Settle();
+      for (RecordingClient* each : {&ann, &bob}) {
+        const Lines lines = each->Heard();
+        heard[each].insert(heard[each].end(), lines.begin(), lines.end());
+      }
+    }
+    ASSERT_TRUE(ann.CurrentRoom() && bob.CurrentRoom());
+    EXPECT_EQ(ann.CurrentRoom()->Name, bob.CurrentRoom()->Name);
+    RecordingClient* host = ann.LocalActorNumber() == 1 ? &ann : &bob;
+    RecordingClient* guest = host == &ann ? &bob : &ann;
+    EXPECT_THAT(heard[host], ElementsAre("no match 32760", "created", testing::StartsWith("joined"),
+                                         testing::EndsWith(" in")));
+    EXPECT_THAT(heard[guest], testing::Contains(testing::StartsWith("joined")).Times(1));
+    EXPECT_THAT(heard[guest], testing::Not(testing::Contains("created")));
+    ann.LeaveRoom();
+    bob.LeaveRoom();
+    Settle();
+  }
+}
+
+// A search waits only for a room that another is about to make, and only so long.
+TEST_P(Rooms, ASearchWaitsForAnothersRoomOnlyWhileOneIsToCome) {
+  RecordingClient& ann = Connected("ann");
+  RecordingClient& bob = Connected("bob");
+  EXPECT_THAT(After(ann.JoinRandomRoom({"CoOp"}, ""), ann), ElementsAre("no match 32760"));
+  // Ann's room is to come, but she goes elsewhere: Bob is told that nothing was found once it has
+  // not come in time, and his own room is then the one to come.
+  EXPECT_THAT(After(bob.JoinRandomRoom({"CoOp"}, ""), bob), IsEmpty());
+  now += Backend::RoomService::RoomToComeSeconds;
+  service.Expire(now);
+  Settle();
+  EXPECT_THAT(bob.Heard(), ElementsAre("no match 32760"));
+  RecordingClient& cid = Connected("cid");
+  EXPECT_THAT(After(cid.JoinRandomRoom({"CoOp"}, ""), cid), IsEmpty());
+  EXPECT_THAT(After(bob.CreateRoom("bobs", {}, {"CoOp"}), bob),
+              ElementsAre("created", "joined bobs as 1", "cid in"));
+  EXPECT_THAT(cid.Heard(), ElementsAre("joined bobs as 2"));
+  // Once that is past, a search that finds nothing is told so at once.
+  now += Backend::RoomService::RoomToComeSeconds;
+  service.Expire(now);
+  EXPECT_THAT(After(ann.JoinRandomRoom({"CoOp"}, ""), ann), ElementsAre("no match 32760"));
+}
+
 TEST_P(Rooms, ARoomNameIsTakenForEveryGameVersion) {
   RecordingClient& ann = Connected("ann");
   After(ann.CreateRoom("match", {}, {}), ann);
