@@ -2015,8 +2015,9 @@ TEST_P(TwoPlayerMatchOfEitherKind, AGuestWhoseHostTookTheComputerInsteadSearches
                                            {"match_type", IsCoOp() ? "coop" : "pvp"}}));
 
   // Its search goes on at once, not once the wait for a starter that never comes has run out, and
-  // finds the computer, in a match of its own.
-  ASSERT_TRUE(PlayUntil([&] { return Status(guest) == "InGamePlaying" && IsMaster(guest); }, 30))
+  // ends in a match of its own: against the computer, or against the host's game here, which the
+  // guest's going sends searching at the same moment, and two searches at once meet.
+  ASSERT_TRUE(PlayUntil([&] { return Status(guest) == "InGamePlaying"; }, 30))
       << guest.name << " " << Status(guest) << "\n"
       << StatusLogs();
   EXPECT_EQ(AlertText(guest), "");
