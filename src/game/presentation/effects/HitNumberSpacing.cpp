@@ -196,17 +196,17 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
   within(xs, 0);
   within(ys, 1);
 
-  // How far a place leaves the number from where it was hit, in steps of `MaxAway`: 0 while it
-  // is by the hit.
+  // How far a place leaves the number from where it was hit, in steps of `AwayStep` beyond
+  // `MaxAway`: 0 while it is by the hit.
   const auto stepsAway = [&](Vec2 at) {
     const float away = glm::length(glm::max(glm::abs(at - base) - half, Vec2(0)));
-    return away <= MaxAway ? 0 : 1 + static_cast<int>((away - MaxAway) / MaxAway);
+    return away <= MaxAway ? 0 : 1 + static_cast<int>((away - MaxAway) / AwayStep);
   };
 
   // A place under a cover is taken only where every place is, the one under the fewest. A place
   // too far from the hit counts as under one: in open sky a number reads as a hit on nothing, as
   // over the cells it reads as a hit there. Of those, the nearest step out is taken, however
-  // crowded, and the numbers there make way.
+  // crowded, and the numbers there make way: the further out, the less it reads as the hit's.
   Vec2 chosen = base;
   auto best =
       std::tuple(std::numeric_limits<ptrdiff_t>::max(), std::numeric_limits<int>::max(),

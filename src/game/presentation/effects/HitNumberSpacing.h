@@ -30,6 +30,8 @@ class HitNumberSpacing {
   /// under a cover: a number further out, in open sky, reads as a hit on nothing. Where every near
   /// place is only crowded, the numbers in the way make way, as under the heaviest fire.
   static constexpr float MaxAway = MaxLift;
+  /// Beyond that, how much further out makes a place the worse of two.
+  static constexpr float AwayStep = 30;
   /// The least room between two numbers; side by side they need more, or they read as one.
   static constexpr Vec2 Gap{12, 4};
   /// The most numbers around a new one whose edges are tried as its places.
