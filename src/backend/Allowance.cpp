@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "backend/FairShare.h"
+
 namespace Velmora::Backend {
 namespace {
 
@@ -19,19 +21,28 @@ void Allowance::Refill(Bucket& bucket, const Rate& rate, int64_t now) {
 bool Allowance::Take(std::string_view address, int64_t now) {
   Refill(_all, _inAll, now);
   Bucket* own = nullptr;
+  Bucket* site = nullptr;
   if (!address.empty()) {
-    auto found = _addresses.find(address);
-    if (found == _addresses.end()) {
-      Forget(now);
-      found = _addresses.emplace(std::string(address), Bucket{_perAddress.AtOnce, now}).first;
-    }
-    own = &found->second;
-    Refill(*own, _perAddress, now);
+    own = &Find(_addresses, _perAddress, _sweepAt, address, now);
+    if (const std::string key = _perSite ? Subnet::SiteOf(address) : ""; !key.empty())
+      site = &Find(_sites, *_perSite, _sitesSweepAt, key, now);
   }
-  if (_all.Left < 1 || (own && own->Left < 1)) return false;
+  if (_all.Left < 1 || (own && own->Left < 1) || (site && site->Left < 1)) return false;
   _all.Left -= 1;
   if (own) own->Left -= 1;
+  if (site) site->Left -= 1;
   return true;
+}
+
+Allowance::Bucket& Allowance::Find(Buckets& buckets, const Rate& rate, size_t& sweepAt,
+                                   std::string_view key, int64_t now) {
+  auto found = buckets.find(key);
+  if (found == buckets.end()) {
+    Forget(buckets, rate, sweepAt, now);
+    found = buckets.emplace(std::string(key), Bucket{rate.AtOnce, now}).first;
+  }
+  Refill(found->second, rate, now);
+  return found->second;
 }
 
 bool Allowance::IsWhole(const Bucket& bucket, const Rate& rate, int64_t now) {
@@ -39,18 +50,17 @@ bool Allowance::IsWhole(const Bucket& bucket, const Rate& rate, int64_t now) {
   return bucket.Left + hours * rate.PerHour >= rate.AtOnce;
 }
 
-void Allowance::Forget(int64_t now) {
-  if (_addresses.size() < _sweepAt) return;
-  std::erase_if(_addresses,
-                [&](const auto& entry) { return IsWhole(entry.second, _perAddress, now); });
+void Allowance::Forget(Buckets& buckets, const Rate& rate, size_t& sweepAt, int64_t now) {
+  if (buckets.size() < sweepAt) return;
+  std::erase_if(buckets, [&](const auto& entry) { return IsWhole(entry.second, rate, now); });
   if (!_maxAddresses) {
     // Looked through again only once they have doubled, so that each costs little.
-    _sweepAt = std::max(MaxAddresses, 2 * _addresses.size());
+    sweepAt = std::max(MaxAddresses, 2 * buckets.size());
     return;
   }
-  while (_addresses.size() >= *_maxAddresses) {
-    _addresses.erase(std::ranges::min_element(_addresses, {},
-                                              [](const auto& entry) { return entry.second.At; }));
+  while (buckets.size() >= *_maxAddresses) {
+    buckets.erase(
+        std::ranges::min_element(buckets, {}, [](const auto& entry) { return entry.second.At; }));
   }
 }
 

@@ -40,4 +40,22 @@ std::string Subnet::Describe() const {
   return "other";
 }
 
+Subnet Subnet::Site() const {
+  if (Family != 6) return *this;
+  constexpr int siteBits = Ipv6PrefixBits - Ipv6SitePrefixBits;
+  return {Family, Prefix >> siteBits << siteBits};
+}
+
+std::string Subnet::SiteOf(std::string_view network) {
+  static_assert(Ipv6SitePrefixBits == 48, "a site is three groups of the address");
+  const std::string_view suffix = "/64";
+  if (!network.ends_with(suffix)) return {};
+  const std::string address(network.substr(0, network.size() - suffix.size()));
+  in6_addr bytes{};
+  if (inet_pton(AF_INET6, address.c_str(), &bytes) != 1) return {};
+  return fmt::format("{:x}:{:x}:{:x}::/{}", bytes.s6_addr[0] << 8 | bytes.s6_addr[1],
+                     bytes.s6_addr[2] << 8 | bytes.s6_addr[3],
+                     bytes.s6_addr[4] << 8 | bytes.s6_addr[5], Ipv6SitePrefixBits);
+}
+
 }  // namespace Velmora::Backend

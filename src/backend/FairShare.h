@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 
 struct sockaddr_storage;
 
@@ -31,6 +33,15 @@ struct Subnet {
 
   /// "192.0.2.0/24", "2001:db8:0:1::/64".
   std::string Describe() const;
+  /// The site that a network so described belongs to: of an IPv6 /64 its /48
+  /// (`Ipv6SitePrefixBits`), "2001:db8:0::/48"; empty for any other. A provider hands a customer's
+  /// line a /56 or a /48 to number its own networks, 256 /64s or more, so what a customer may make
+  /// by the /64 it may make as many times over.
+  static std::string SiteOf(std::string_view network);
+  static constexpr int Ipv6SitePrefixBits = 48;
+  /// So, as a party: an IPv6 network's /48, and an IPv4 network (already many customers' worth, or
+  /// one carrier's shared address) or one of neither family itself.
+  Subnet Site() const;
 
   auto operator<=>(const Subnet&) const = default;
 };
@@ -48,6 +59,24 @@ class Holdings {
 
  private:
   std::map<Party, size_t> _held;
+};
+
+/// How much each network, and each site of networks, holds of one bounded thing. A holder makes
+/// way by `RankOf`, the highest first: the site that holds the most, and of it the network, so
+/// that a line that holds every /64 of its /48 counts as one party and not as thousands.
+class NetworkHoldings {
+ public:
+  void Add(const Subnet& network) {
+    _networks.Add(network);
+    _sites.Add(network.Site());
+  }
+  std::pair<size_t, size_t> RankOf(const Subnet& network) const {
+    return {_sites.Of(network.Site()), _networks.Of(network)};
+  }
+
+ private:
+  Holdings<Subnet> _networks;
+  Holdings<Subnet> _sites;
 };
 
 }  // namespace Velmora::Backend

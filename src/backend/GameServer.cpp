@@ -161,8 +161,10 @@ struct GameServer::State {
         Random(DiceOfThisStart(Db, Settings.Seed)),
         LastTime(Db.Meta("time").AsLong()),
         Sheets(ReadSheets()),
-        NewAccounts(Settings.NewAccountsPerAddress, Settings.NewAccountsInAll),
-        RoomLookups(Settings.RoomLookups, {.AtOnce = Unbounded, .PerHour = Unbounded}),
+        NewAccounts(Settings.NewAccountsPerAddress, Settings.NewAccountsInAll,
+                    Allowance::MaxAddresses, Settings.NewAccountsPerSite),
+        RoomLookups(Settings.RoomLookups, {.AtOnce = Unbounded, .PerHour = Unbounded},
+                    Allowance::MaxAddresses, Settings.RoomLookupsPerSite),
         AccountLookups(Settings.RoomLookups, {.AtOnce = Unbounded, .PerHour = Unbounded},
                        std::nullopt) {}
 
@@ -182,6 +184,27 @@ struct GameServer::State {
   /// time even when nothing else changed, since the answer tells it.
   template <typename Work>
   auto Transact(Work work, std::string_view caller = {}, bool isStampedAlways = true) {
+    try {
+      return TransactOnce(work, caller, isStampedAlways);
+    } catch (const DatabaseError& error) {
+      if (error.Fault != EStoreFault::Full || !GoOnInMemory()) throw;
+      // Rolled back in the file, the work is done again in the copy.
+      return TransactOnce(work, caller, isStampedAlways);
+    }
+  }
+
+  /// Whether the store was moved into memory, as its disk has filled up.
+  bool GoOnInMemory() {
+    if (!Settings.SavesNothingOnceFull || Settings.SavesNothing) return false;
+    Log::Warning("[GameServer] The disk is full; nothing is saved from now on");
+    Db = Db.CopyInMemory();
+    Settings.SavesNothing = true;
+    if (Settings.OnSavingStopped) Settings.OnSavingStopped();
+    return true;
+  }
+
+  template <typename Work>
+  auto TransactOnce(Work& work, std::string_view caller, bool isStampedAlways) {
     Transaction transaction(Db);
     const int64_t changes = Db.Changes();
     Request request(Db, Sheets, Random, Tokens, Now());

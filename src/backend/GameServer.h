@@ -30,6 +30,10 @@ class GameServer final : public IRoomHooks {
     std::filesystem::path Database = ":memory:";
     /// Reads the database but never writes to it: a copy in memory takes the changes.
     bool SavesNothing = false;
+    /// Whether a disk that fills up while the store is open makes the server go on from a copy
+    /// in memory, as `SavesNothing`, calling `OnSavingStopped` once; else such a request fails.
+    bool SavesNothingOnceFull = false;
+    std::function<void()> OnSavingStopped;
     /// The folder of the sheets.
     std::filesystem::path Content;
     /// Whether the paths under /test/ are served.
@@ -39,13 +43,18 @@ class GameServer final : public IRoomHooks {
     /// Makes boxes, shops, ids and computer players repeat. Never feeds the signing key.
     std::optional<uint64_t> Seed;
     /// How fast new accounts may be made from one network (the HTTP front names a caller by its
-    /// IPv4 /24 or IPv6 /64), and from all together. A caller in this process has no address, and
-    /// only the second bound.
+    /// IPv4 /24 or IPv6 /64), from all the /64s of one IPv6 /48 together, and from all together.
+    /// A caller in this process has no address, and only the last bound. A line that its provider
+    /// hands a /56 or a /48 has 256 /64s or more, enough to spend the bound in all at once and
+    /// refuse every newcomer: the site's bound is two networks' worth.
     Rate NewAccountsPerAddress{.AtOnce = 10, .PerHour = 10};
+    Rate NewAccountsPerSite{.AtOnce = 20, .PerHour = 20};
     Rate NewAccountsInAll{.AtOnce = 500, .PerHour = 2000};
     /// How fast one network, and one account, may look up room numbers: anyone with a friend
     /// room's number may walk into its match, so the numbers are not to be tried in bulk.
     Rate RoomLookups{.AtOnce = 30, .PerHour = 120};
+    /// So, of all the /64s of one IPv6 /48 together, which a line may hold all of.
+    Rate RoomLookupsPerSite{.AtOnce = 60, .PerHour = 240};
   };
 
   /// Throws a DatabaseError if the database cannot be read, std::runtime_error if the sheets.

@@ -313,23 +313,26 @@ struct HttpFront::Reactor {
 
   /// Closes, of the network with the most connections (a newcomer from `from` counted), the one
   /// that has waited longest, if any of its connections is not being answered: so a flood of
-  /// connections closes its own, and another's only once none holds more. A request that waits
+  /// connections closes its own, and another's only once none holds more. The /64s of one IPv6
+  /// /48 count together first: one line may hold them all, and with one connection of each a
+  /// flood ranked with every honest network, its fresh connections closing the honest ones that
+  /// had waited longer. A request that waits
   /// for an answering thread has not been begun, and goes unanswered with its connection, or a
   /// network whose every connection keeps a request waiting would keep every newcomer out.
   bool MakeWay(std::optional<Subnet> from) {
     const std::lock_guard lock(Mutex);
-    Holdings<Subnet> held;
+    NetworkHoldings held;
     if (from) held.Add(*from);
     for (const auto& [id, connection] : Connections) held.Add(connection.From);
     const auto queued = [this](uint64_t id) {
       return std::ranges::find(Requests, id, &Queued::Id) != Requests.end();
     };
     std::optional<uint64_t> chosen;
-    std::pair<size_t, Clock::duration> chosenRank;
+    std::pair<std::pair<size_t, size_t>, Clock::duration> chosenRank;
     const Clock::time_point now = Clock::now();
     for (const auto& [id, connection] : Connections) {
       if (connection.State == EState::Answering && !queued(id)) continue;
-      const std::pair rank{held.Of(connection.From), now - connection.Since};
+      const std::pair rank{held.RankOf(connection.From), now - connection.Since};
       if (chosen && rank <= chosenRank) continue;
       chosen = id;
       chosenRank = rank;

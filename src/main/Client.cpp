@@ -164,6 +164,7 @@ Client::Client(ClientOptions options) : _options(std::move(options)), _host(Make
   if (_options.NowMs) _host->SetWallTimeMs(*_options.NowMs);
   if (!_options.Launch.Language.empty()) _host->SetLanguage(_options.Launch.Language);
   Platform::Start(_options.Launch);
+  ProfileNotices::Forget();
 
   _engine = std::make_unique<Engine>(*_host, _options.Seed.value_or(std::random_device()()));
   _engine->Polling.Subscribe(&Owner::Process(), Platform::Poll);
@@ -212,6 +213,9 @@ Backend::GameServer& Client::EmbeddedServer() {
       .Clock = [this] { return _host->WallTimeMs(); },
       .Seed = _options.Seed,
   };
+  // A disk that fills up in play is met as one full at the boot, and said at once.
+  server.SavesNothingOnceFull = true;
+  server.OnSavingStopped = [] { ProfileNotices::Tell("PROFILE_DISK_FULL"); };
   if (!Platform::ProfileFolder().empty())
     server.Database = Platform::ProfileFolder() / DatabaseFile;
   _server = OpenEmbeddedServer(std::move(server));

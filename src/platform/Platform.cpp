@@ -15,6 +15,8 @@ struct State {
   PreferenceStore preferences;
   PreferenceStore secondPreferences;
   std::map<std::type_index, std::shared_ptr<void>> services;
+  bool wasStorageFull = false;
+  std::function<void()> onStorageFull;
 };
 
 State& Current() {
@@ -52,6 +54,18 @@ void Platform::Poll() {
 }
 
 const LaunchOptions& Platform::Options() { return Current().options; }
+
+void Platform::NoteFailedWrite(const std::error_code& error) {
+  State& state = Current();
+  if (error != std::errc::no_space_on_device || std::exchange(state.wasStorageFull, true)) return;
+  if (state.onStorageFull) state.onStorageFull();
+}
+
+void Platform::WhenStorageIsFull(std::function<void()> onFull) {
+  State& state = Current();
+  state.onStorageFull = std::move(onFull);
+  if (state.wasStorageFull && state.onStorageFull) state.onStorageFull();
+}
 
 PreferenceStore& Platform::Preferences() { return Current().preferences; }
 

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <typeindex>
 
 #include "platform/preferences/PreferenceStore.h"
@@ -40,6 +42,11 @@ class Platform {
   static PreferenceStore& Preferences();
   /// Apart from the preferences, so that deleting those leaves it alone.
   static PreferenceStore& SecondPreferences();
+
+  /// Every write of the profile's files that failed is told here. The first that failed for
+  /// want of room calls `onFull`, once a run of the profile, or at once if one failed before.
+  static void NoteFailedWrite(const std::error_code& error);
+  static void WhenStorageIsFull(std::function<void()> onFull);
 
   /// Plugs in a service under its interface: `Platform::Install<HttpTransport>(...)`.
   template <typename Service>

@@ -13,6 +13,7 @@
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
 #include "game/popups/PopupManager.h"
+#include "platform/Platform.h"
 #include "support/InterceptedTest.h"
 
 namespace Lumaris {
@@ -105,6 +106,35 @@ TEST_F(BootTest, ANewcomerAcceptsTheTermsOnceAndDownloadsTheSheetsOnce) {
   ASSERT_TRUE(RunUntil([] { return GameProbe::Status() == "Lobby"; }));
   EXPECT_EQ(Me().UserId, userId);
   EXPECT_EQ(Sent("/statik").size() + Sent("/statik/get").size(), 0u);
+}
+
+// A profile on a disk that takes no more, with the game server elsewhere: the device may not
+// remember the account, which the player is told once, whether it is found at the boot or in play.
+TEST_F(BootTest, AProfileThatCanTakeNoMoreIsToldOnceAtTheBootOrInPlay) {
+  const std::string told =
+      "This device's storage is full. What you play is kept on the server, but until there is "
+      "room this device may not remember your account or settings.";
+  const auto fail = [](std::errc error) { Platform::NoteFailedWrite(std::make_error_code(error)); };
+  LaunchIntercepted(false);
+  fail(std::errc::permission_denied);
+  fail(std::errc::no_space_on_device);
+  Do("until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree\nuntil PopupAlert\nwait "
+     "0.5");
+  EXPECT_EQ(TextOf("PopupAlert/body/panel/txtContents"), told);
+  Do("tap PopupAlert/btnOk");
+  ASSERT_TRUE(RunUntil([] { return GameProbe::Status() == "Lobby"; }));
+  fail(std::errc::no_space_on_device);
+  Do("wait 1");
+  EXPECT_NE(TextOf("PopupAlert/body/panel/txtContents"), told) << "told twice";
+
+  Open();
+  LaunchIntercepted();
+  ASSERT_TRUE(RunUntil([] { return GameProbe::Status() == "Lobby"; }));
+  PopupManager::Instance()->CloseAllPopup();
+  Do("wait 1");
+  fail(std::errc::no_space_on_device);
+  Do("until PopupAlert\nwait 0.5");
+  EXPECT_EQ(TextOf("PopupAlert/body/panel/txtContents"), told);
 }
 
 TEST_F(BootTest, ANewcomersFirstRunMissesNoEntryOfItsStoreAloud) {

@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "WrappedDisk.h"
 #include "backend/store/Database.h"
 #include "base/Files.h"
 #include "support/TemporaryFolder.h"
@@ -24,58 +26,31 @@ std::filesystem::path MakeStore(const std::filesystem::path& folder) {
   return file;
 }
 
-/// While it is alive, every file that SQLite opens tells it which threads wait for the disk to
-/// take the file: the one thing that a busy disk makes slow.
-class DiskWaits {
- public:
-  DiskWaits() {
-    Real = sqlite3_vfs_find(nullptr);
-    Watching = *Real;
-    Watching.zName = "disk-waits";
-    Watching.xOpen = &Open;
-    sqlite3_vfs_register(&Watching, 1);
-  }
-  ~DiskWaits() {
-    sqlite3_vfs_unregister(&Watching);
-    sqlite3_vfs_register(Real, 1);
-  }
-
-  /// The threads that have waited since the last look.
-  std::vector<std::thread::id> Take() {
-    const std::lock_guard lock(Mutex);
-    return std::exchange(Waiters, {});
-  }
-
- private:
-  static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
-                  int* outFlags) {
-    const int opened = Real->xOpen(Real, name, file, flags, outFlags);
-    if (opened != SQLITE_OK || !file->pMethods) return opened;
-    // Every file of one kind shares its methods.
-    const std::lock_guard lock(Mutex);
-    sqlite3_io_methods& watched =
-        WatchedOf.try_emplace(file->pMethods, *file->pMethods).first->second;
-    watched.xSync = [](sqlite3_file* each, int syncFlags) {
-      const sqlite3_io_methods* real = nullptr;
-      {
-        const std::lock_guard lock(Mutex);
-        Waiters.push_back(std::this_thread::get_id());
-        for (const auto& [original, copy] : WatchedOf) {
-          if (&copy == each->pMethods) real = original;
-        }
-      }
-      return real->xSync(each, syncFlags);
-    };
-    file->pMethods = &watched;
-    return opened;
-  }
-
-  static inline sqlite3_vfs* Real = nullptr;
-  static inline sqlite3_vfs Watching{};
-  /// Of each kind of file, by its own methods.
-  static inline std::map<const sqlite3_io_methods*, sqlite3_io_methods> WatchedOf;
+/// Which threads waited for the disk to take a file since the last look: the one thing that a busy
+/// disk makes slow.
+struct DiskWaitsLog {
   static inline std::mutex Mutex;
   static inline std::vector<std::thread::id> Waiters;
+};
+
+void WatchWaits(sqlite3_io_methods& methods) {
+  methods.xSync = [](sqlite3_file* each, int syncFlags) {
+    {
+      const std::lock_guard lock(DiskWaitsLog::Mutex);
+      DiskWaitsLog::Waiters.push_back(std::this_thread::get_id());
+    }
+    return WrappedDisk<&WatchWaits>::RealMethodsOf(each)->xSync(each, syncFlags);
+  };
+}
+
+/// While it is alive, every file that SQLite opens tells which threads wait for the disk.
+class DiskWaits : WrappedDisk<&WatchWaits> {
+ public:
+  /// The threads that have waited since the last look.
+  std::vector<std::thread::id> Take() {
+    const std::lock_guard lock(DiskWaitsLog::Mutex);
+    return std::exchange(DiskWaitsLog::Waiters, {});
+  }
 };
 
 // What a commit writes reaches the file on the store's own thread: a commit that had to wait for a
@@ -144,6 +119,26 @@ TEST(DatabaseTest, ACopyInMemoryHoldsTheFileAndNeverWritesIt) {
   EXPECT_EQ(copy.Meta("row-0"), Json("changed"));
   EXPECT_EQ(Files::Read(file), before);
   EXPECT_EQ(Database(file).Meta("row-0"), Json(0));
+}
+
+// A full disk cannot take the index that a reader of the file's log needs, and the copy is made
+// of the file's bytes alone: every way the index can be refused, as a full disk or damage does.
+TEST(DatabaseTest, ACopyInMemoryOfAFileWhoseLogCannotBeReadHoldsTheFile) {
+  const Testing::TemporaryFolder folder;
+  const std::filesystem::path file = MakeStore(folder.Path());
+  const std::filesystem::path index = file.string() + "-shm";
+  const std::function<void()> refusals[] = {
+      [&] { std::filesystem::create_directory(index); },
+      [&] { std::filesystem::create_symlink(index.filename(), index); },
+  };
+  for (const auto& refuse : refusals) {
+    std::filesystem::remove(index);
+    refuse();
+    Database copy = Database::CopyInMemory(file);
+    EXPECT_EQ(copy.Meta("row-199"), Json(199));
+    copy.SetMeta("row-0", "changed");
+    EXPECT_EQ(copy.Meta("row-0"), Json("changed"));
+  }
 }
 
 /// The columns that a lookup's condition asks to be equal to a value.

@@ -91,8 +91,14 @@ TEST_F(EconomyTest, OnlyTheNextBoxOfTheSameKindIsCheaper) {
   SetCurrency(ann, {{"dia_free", 1000}});
   const std::string first = BuyBox("GOLD_BOX").GetText("last_purchased_box_id");
   EXPECT_EQ(BuyBox("DIA_BOX", first)["error"].GetInt("code"), 10305);
-  EXPECT_EQ(BuyBox("GOLD_BOX", first)["currency"].GetInt("dia_free"), 1000 - 60 - 50);
+  const Json again = BuyBox("GOLD_BOX", first);
+  EXPECT_EQ(again["currency"].GetInt("dia_free"), 1000 - 60 - 50);
   EXPECT_EQ(BuyBox("GOLD_BOX", first)["error"].GetInt("code"), 10305);
+  // The box opened once again for less offers no further discount: before, every box after the
+  // first cost the discounted price, each purchase naming the next.
+  EXPECT_FALSE(again.Has("last_purchased_box_id"));
+  const std::string next = BuyBox("GOLD_BOX").GetText("last_purchased_box_id");
+  EXPECT_EQ(BuyBox("GOLD_BOX", next)["currency"].GetInt("dia_free"), 1000 - 2 * (60 + 50));
 }
 
 TEST_F(EconomyTest, ARefusedPurchaseChangesNothing) {

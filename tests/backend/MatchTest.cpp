@@ -892,20 +892,62 @@ TEST_F(MatchTest, ExperiencePaidToAPlayerByAnothersClaimAfterTheSeasonTurnedIsKe
 // player back no more than the day's refill left of its ticket: the refill fills up to five, so
 // that a ticket spent from five and given back after it was a ticket more than either had.
 TEST_F(MatchTest, ACoOpMatchUndoneAfterTheDayTurnedGivesBackNoMoreThanTheRefillLeft) {
-  // Whether each player asks for anything after the turn, before the match is undone.
+  // Whether each player asks for anything after the turn, before the match is undone; and whether
+  // the host claimed it before the turn, a claim that waits for the room to close, as nobody
+  // played. Before, such a claim left nothing that the refill made up for, and the match undone
+  // after it gave its host 6 tickets of 5.
   for (const bool hasAskedSince : {false, true}) {
-    SCOPED_TRACE(hasAskedSince ? "they asked after the turn" : "they asked nothing since");
-    now = (now / Day + 1) * Day - 10'000;
-    ASSERT_EQ(Tickets(ann), 5);
-    ASSERT_EQ(Tickets(bob), 5);
-    const std::string id = Create(ann, "coop");
+    for (const bool hasClaimed : {false, true}) {
+      SCOPED_TRACE(hasAskedSince ? "they asked after the turn" : "they asked nothing since");
+      SCOPED_TRACE(hasClaimed ? "the host claimed it" : "nobody claimed it");
+      now = (now / Day + 1) * Day - 10'000;
+      // Each day's pair, as sessions last two days.
+      const User host = LogIn(Format("refill-host-{0}-{1}", hasAskedSince, hasClaimed));
+      const User guest = LogIn(Format("refill-guest-{0}-{1}", hasAskedSince, hasClaimed));
+      ASSERT_EQ(Tickets(host), 5);
+      ASSERT_EQ(Tickets(guest), 5);
+      const std::string id = Create(host, "coop");
+      EXPECT_EQ(server->OnRoomJoined({id, guest.Id}, false), 0);
+      EXPECT_EQ(Tickets(host), 4);
+      if (hasClaimed) {
+        EXPECT_EQ(CodeOf(host, "/match/claim/coop",
+                         {{"match_id", id}, {"max_wave", 0}, {"boss_killed", 0}}),
+                  0);
+        EXPECT_EQ(Unclaimed(host), "");
+      }
+      now += 20'000;
+      if (hasAskedSince) {
+        EXPECT_EQ(Tickets(host), 5);
+        EXPECT_EQ(Tickets(guest), 5);
+      }
+      server->OnRoomClosed(id);
+      EXPECT_EQ(Unclaimed(host), "");
+      EXPECT_EQ(Tickets(host), 5);
+      EXPECT_EQ(Tickets(guest), 5);
+    }
+  }
+}
+
+// The refill makes up for the ticket of the start that it saw, and for no later start of the same
+// match: once undone, the match waits again, and the next guest's start takes the ticket anew.
+TEST_F(MatchTest, ACoOpMatchStartedAgainAfterTheRefillMadeUpForItsFirstStartIsUndoneInFull) {
+  now = (now / Day + 1) * Day - 10'000;
+  const std::string id = Create(ann, "coop");
+  EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, false), 0);
+  now += 20'000;
+  // Each has its day's refill before the match is undone.
+  ASSERT_EQ(Tickets(ann), 5);
+  ASSERT_EQ(Tickets(bob), 5);
+  server->OnRoomClosed(id);
+  ASSERT_EQ(Tickets(ann), 5);
+  ASSERT_EQ(Tickets(bob), 5);
+  for (int start = 2; start <= 3; ++start) {
+    SCOPED_TRACE(start);
+    EXPECT_EQ(server->OnRoomCreated({id, ann.Id, "coop"}), 0);
     EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, false), 0);
     EXPECT_EQ(Tickets(ann), 4);
+    EXPECT_EQ(Tickets(bob), 4);
     now += 20'000;
-    if (hasAskedSince) {
-      EXPECT_EQ(Tickets(ann), 5);
-      EXPECT_EQ(Tickets(bob), 5);
-    }
     server->OnRoomClosed(id);
     EXPECT_EQ(Unclaimed(ann), "");
     EXPECT_EQ(Tickets(ann), 5);
@@ -913,59 +955,115 @@ TEST_F(MatchTest, ACoOpMatchUndoneAfterTheDayTurnedGivesBackNoMoreThanTheRefillL
   }
 }
 
-TEST_F(MatchTest, CoOpTicketsAreSpentOnlyOnMatchesThatArePaidWhateverTheOrderOfWhatHappens) {
-  // Two players, each hosting in turn, in generated orders of joins, play, leaving, rooms closing,
-  // undoing, matches against the computer and claims; then every room closes and each player
-  // claims what it has left. Each has spent a ticket on each co-op match that its history holds.
+/// Two players who host co-op matches in turn, in a generated order of joins, play, leaving,
+/// rooms closing, undoing, matches against the computer and claims.
+class CoOpTicketsTest : public MatchTest {
+ protected:
+  void SetUpPair(unsigned seed, int tickets) {
+    pair = {LogIn(Format("tickets-{0}-host", seed)), LogIn(Format("tickets-{0}-guest", seed))};
+    for (const User& user : pair) {
+      Ask(user, "/test/attr/coop_ticket/count/update", {{"count", tickets}});
+    }
+    random.seed(seed);
+    made.clear();
+    waiting = {};
+  }
+
+  void PlayAStep() {
+    now += 1'000 + random() % 30'000;
+    const size_t hostIndex = random() % 2;
+    const User& host = pair[hostIndex];
+    const User& guest = pair[1 - hostIndex];
+    std::string& id = waiting[hostIndex];
+    const int action = static_cast<int>(random() % 8);
+    if (id.empty() || action == 0) {
+      id = Create(host, "coop");
+      made.push_back(id);
+      return;
+    }
+    const User& either = random() % 2 ? host : guest;
+    switch (action) {
+      case 1: server->OnRoomJoined({id, guest.Id}, false); break;
+      case 2: server->OnEvent(ByMaster(id, host), 102, {1006, 1}); break;
+      case 3: server->OnRoomLeft({id, either.Id}); break;
+      case 4: server->OnRoomClosed(id); break;
+      case 5: CodeOf(either, "/match/cancel", {{"match_id", id}}); break;
+      case 6: CodeOf(host, "/match/ai", {{"match_id", id}, {"match_type", "coop"}}); break;
+      default:
+        CodeOf(either, "/match/claim/coop",
+               {{"match_id", id}, {"max_wave", 1}, {"boss_killed", 0}});
+        break;
+    }
+  }
+
+  /// Every room closes and each player claims what it has left: each match is paid or undone.
+  /// The accounts as they stand then.
+  std::array<Json, 2> SettleAll() {
+    for (const std::string& id : made) server->OnRoomClosed(id);
+    std::array<Json, 2> settled;
+    for (size_t index = 0; index < pair.size(); ++index) {
+      const std::string unclaimed = Snapshot(pair[index])["match"].GetText("unclaimed");
+      if (!unclaimed.empty()) CodeOf(pair[index], "/match/claim/dc", {{"match_id", unclaimed}});
+      settled[index] = Snapshot(pair[index]);
+      // The history holds them all.
+      EXPECT_LT(settled[index]["match"]["histories"].Count(), 20);
+    }
+    return settled;
+  }
+
+  /// The co-op matches in the history that began after `since`.
+  static int64_t CoOpPaid(const Json& account, int64_t since = 0) {
+    return std::ranges::count_if(account["match"]["histories"].Items(), [&](const Json& entry) {
+      return entry.GetText("match_type") == "coop" && entry.GetLong("started") > since;
+    });
+  }
+
+  std::array<User, 2> pair;
+  std::mt19937 random;
+  std::vector<std::string> made;
+  std::array<std::string, 2> waiting;
+};
+
+TEST_F(CoOpTicketsTest, AreSpentOnlyOnMatchesThatArePaidWhateverTheOrderOfWhatHappens) {
+  // Each has spent a ticket on each co-op match that its history holds.
   for (const unsigned seed : {1, 2, 3, 4}) {
     SCOPED_TRACE(seed);
-    const User pair[] = {LogIn(Format("tickets-{0}-host", seed)),
-                         LogIn(Format("tickets-{0}-guest", seed))};
-    for (const User& user : pair) {
-      Ask(user, "/test/attr/coop_ticket/count/update", {{"count", 30}});
+    SetUpPair(seed, 30);
+    for (int step = 0; step < 150; ++step) PlayAStep();
+    const std::array<Json, 2> settled = SettleAll();
+    for (const Json& account : settled) {
+      EXPECT_EQ(30 - account["attr"]["coop_ticket"].GetLong("count"), CoOpPaid(account));
+      EXPECT_GT(CoOpPaid(account), 0);
     }
-    std::mt19937 random(seed);
-    std::vector<std::string> made;
-    std::string waiting[2];
+  }
+}
+
+TEST_F(CoOpTicketsTest,
+       AreSpentOnlyOnMatchesThatArePaidWhateverTheOrderOfWhatHappensAndTheDaysRefill) {
+  // The same with no tickets but the days' refills, days turning now and then, each player asking
+  // at once. Each refill raises the tickets to five, whatever was spent on matches that it met
+  // unclaimed, so that each player holds five less those of the matches paid that began after its
+  // last refill. Before, a match that a refill met, undone and started again, cost a ticket more.
+  for (const unsigned seed : {1, 2, 3, 4}) {
+    SCOPED_TRACE(seed);
+    SetUpPair(seed, 0);
+    int64_t lastRefill = 0;
     for (int step = 0; step < 150; ++step) {
-      now += 1'000 + random() % 30'000;
-      const int hostIndex = static_cast<int>(random() % 2);
-      const User& host = pair[hostIndex];
-      const User& guest = pair[1 - hostIndex];
-      std::string& id = waiting[hostIndex];
-      const int action = static_cast<int>(random() % 8);
-      if (id.empty() || action == 0) {
-        id = Create(host, "coop");
-        made.push_back(id);
+      if (step % 6 == 0) {
+        now = (now / Day + 1) * Day + Hour;
+        // Signed in anew, as sessions last two days.
+        for (User& user : pair) user = LogIn(user.PlatformId);
+        for (const User& user : pair) ASSERT_EQ(Tickets(user), 5);
+        lastRefill = now;
         continue;
       }
-      const User& either = random() % 2 ? host : guest;
-      switch (action) {
-        case 1: server->OnRoomJoined({id, guest.Id}, false); break;
-        case 2: server->OnEvent(ByMaster(id, host), 102, {1006, 1}); break;
-        case 3: server->OnRoomLeft({id, either.Id}); break;
-        case 4: server->OnRoomClosed(id); break;
-        case 5: CodeOf(either, "/match/cancel", {{"match_id", id}}); break;
-        case 6: CodeOf(host, "/match/ai", {{"match_id", id}, {"match_type", "coop"}}); break;
-        default:
-          CodeOf(either, "/match/claim/coop",
-                 {{"match_id", id}, {"max_wave", 1}, {"boss_killed", 0}});
-          break;
-      }
+      PlayAStep();
     }
-    for (const std::string& id : made) server->OnRoomClosed(id);
-    for (const User& user : pair) {
-      const std::string unclaimed = Snapshot(user)["match"].GetText("unclaimed");
-      if (!unclaimed.empty()) CodeOf(user, "/match/claim/dc", {{"match_id", unclaimed}});
-      const Json settled = Snapshot(user);
-      const Json histories = settled["match"]["histories"];
-      // The history holds them all.
-      ASSERT_LT(histories.Count(), 20);
-      const auto paid = std::ranges::count(
-          histories.Items(), "coop", [](const Json& entry) { return entry.GetText("match_type"); });
-      EXPECT_EQ(30 - settled["attr"]["coop_ticket"].GetLong("count"), paid) << user.Id;
-      EXPECT_GT(paid, 0);
+    const std::array<Json, 2> settled = SettleAll();
+    for (const Json& account : settled) {
+      EXPECT_EQ(account["attr"]["coop_ticket"].GetLong("count"), 5 - CoOpPaid(account, lastRefill));
     }
+    EXPECT_GT(CoOpPaid(settled[0]) + CoOpPaid(settled[1]), 0);
   }
 }
 
@@ -1289,6 +1387,27 @@ TEST_F(MatchTest, RoomNumbersAreLookedUpNoFasterThanANetworkAndAnAccountMay) {
     EXPECT_EQ(lookUp(step.user, step.from, step.isRight ? number : "123456"), step.expected)
         << step.user.PlatformId << " from " << step.from;
   }
+}
+
+// A line may hold every /64 of its /48, each a network of its own: their lookups count together
+// too, as their new accounts do, so that the accounts of one site cannot try numbers without end.
+TEST_F(MatchTest, TheNetworksOfOneIpv6SiteLookUpRoomNumbersNoFasterThanTheSiteMay) {
+  options.RoomLookups = {.AtOnce = 2, .PerHour = 0};
+  options.RoomLookupsPerSite = {.AtOnce = 3, .PerHour = 0};
+  Start();
+  std::vector<User> users;
+  for (int index = 0; index < 6; ++index) users.push_back(LogIn(Format("looker-{0}", index)));
+  const auto lookUp = [&](const User& user, const std::string& from) {
+    const Json body = Json::Object({{"token", user.Token}, {"match_num", "123456"}});
+    return server->Handle("POST", "/match/translate/v2", body.Dump(), from).Status;
+  };
+  int tried = 0;
+  for (int index = 0; index < 5; ++index) {
+    tried += lookUp(users[index], Format("2001:db8:0:{0}::/64", index)) == 404;
+  }
+  EXPECT_EQ(tried, 3);
+  EXPECT_EQ(lookUp(users[5], "2001:db8:1:0::/64"), 404);
+  EXPECT_EQ(lookUp(users[5], "198.51.100.0/24"), 404);
 }
 
 // The networks kept track of are bounded, and those longest unheard of are forgotten past the

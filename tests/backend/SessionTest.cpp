@@ -1,9 +1,15 @@
+#include <sqlite3.h>
+
+#include <atomic>
+
 #include "GameServerFixture.h"
+#include "WrappedDisk.h"
 #include "backend/store/Database.h"
 #include "base/Bytes.h"
 #include "base/Files.h"
 #include "base/Text.h"
 #include "protocol/Endpoint.h"
+#include "support/ExpectedErrors.h"
 #include "support/TemporaryFolder.h"
 
 namespace Velmora::Backend {
@@ -15,6 +21,57 @@ constexpr const char* ReportTypes[] = {"nickname", "manner", "macro", "hacktool"
 
 Json PayloadOf(const std::string& token) {
   return Json::Parse(AsText(*FromBase64Url(Split(token, '.').at(1))));
+}
+
+/// Whether the disk takes nothing more.
+std::atomic<bool> IsDiskFull = false;
+
+void RefuseWritesOnceFull(sqlite3_io_methods& methods) {
+  methods.xWrite = [](sqlite3_file* each, const void* bytes, int count, sqlite3_int64 at) {
+    if (IsDiskFull) return SQLITE_FULL;
+    return WrappedDisk<&RefuseWritesOnceFull>::RealMethodsOf(each)->xWrite(each, bytes, count, at);
+  };
+}
+
+/// While it is alive, the disk that SQLite writes to takes nothing more whenever `IsDiskFull`.
+struct FillableDisk : WrappedDisk<&RefuseWritesOnceFull> {
+  ~FillableDisk() { IsDiskFull = false; }
+};
+
+// The embedded server asks to go on from a copy in memory once the disk fills up in play, as it
+// does when the disk is full at its start; a server of its own fails such a request and saves
+// nothing half-way. Either way the file keeps what was saved before.
+TEST_F(SessionTest, ADiskThatFillsUpLeavesTheFileAsItWasAndTheEmbeddedServerGoingOnInMemory) {
+  const FillableDisk disk;
+  Testing::ExpectError("/test/attr/currency/update failed: database: database or disk is full");
+  for (const bool goesOn : {true, false}) {
+    SCOPED_TRACE(goesOn ? "goes on in memory" : "fails");
+    const Testing::TemporaryFolder folder;
+    int told = 0;
+    options.Database = folder.Path() / "backend.db";
+    options.SavesNothingOnceFull = goesOn;
+    options.OnSavingStopped = [&told] { ++told; };
+    Start();
+    const User ann = LogIn("ann");
+    SetCurrency(ann, {{"gold", 500}});
+
+    IsDiskFull = true;
+    const int refused = CodeOf(ann, "/test/attr/currency/update", {{"gold", 700}});
+    EXPECT_EQ(refused, goesOn ? 0 : 10000);
+    if (goesOn) {
+      EXPECT_EQ(Balance(ann, "gold"), 700);
+      SetCurrency(ann, {{"gold", 800}});
+      EXPECT_EQ(Balance(ann, "gold"), 800);
+    }
+    EXPECT_EQ(told, goesOn ? 1 : 0);
+
+    IsDiskFull = false;
+    server.reset();
+    options.SavesNothingOnceFull = false;
+    Start();
+    EXPECT_EQ(Balance(ann, "gold"), 500);
+    server.reset();
+  }
 }
 
 TEST_F(SessionTest, ANewAccountIsReadyForTheTutorials) {
@@ -229,6 +286,35 @@ TEST_F(SessionTest, NewAccountsAreMadeNoFasterThanEachAddressAndAllTogetherMayMa
     EXPECT_EQ(signIn(step.from, step.platform, step.id), step.expected)
         << step.from << " " << step.platform << " " << step.id;
   }
+}
+
+// A line that its provider hands a /48 numbers 65,536 networks of its own: their new accounts
+// count together, so that it cannot spend the bound in all and have every newcomer refused.
+TEST_F(SessionTest, TheNetworksOfOneIpv6SiteMakeNoMoreAccountsThanItsBoundAndLeaveTheRestTheirs) {
+  options.NewAccountsInAll = {.AtOnce = 100, .PerHour = 0};
+  Start();
+  int made = 0;
+  const auto signIn = [&](const std::string& from, const std::string& id) {
+    const Json body = Json::Object({{"platform_name", "guest"},
+                                    {"platform_id", id},
+                                    {"os", "a"},
+                                    {"device_id", id},
+                                    {"game_version", "1.0.0"}});
+    const Json root = Json::Parse(server->Handle("POST", "/user/init/v2", body.Dump(), from).Body);
+    return root.Has("error") ? root["error"].GetInt("code") : 0;
+  };
+  for (int network = 0; network < 256; ++network) {
+    for (int each = 0; each < 10; ++each) {
+      made += signIn(Format("2001:db8:0:{0}::/64", network),
+                     Format("flood-{0}-{1}", network, each)) == 0;
+    }
+  }
+  EXPECT_EQ(made, GameServer::Options().NewAccountsPerSite.AtOnce);
+  EXPECT_EQ(signIn("2001:db8:0:ffff::/64", "flood-last"), 10304);
+  EXPECT_EQ(signIn("2001:db8:1:0::/64", "newcomer-of-another-site"), 0);
+  EXPECT_EQ(signIn("198.51.100.0/24", "newcomer-of-ipv4"), 0);
+  // One that has an account signs in as ever.
+  EXPECT_EQ(signIn("2001:db8:0:ffff::/64", "flood-0-0"), 0);
 }
 
 TEST_F(SessionTest, APlayerKeepsOnlyItsLatestReportsOnFile) {

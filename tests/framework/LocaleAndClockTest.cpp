@@ -73,6 +73,30 @@ TEST_F(LocaleAndClockTest, ServerTimeRunsOnFromTheLastNewTimestamp) {
   EXPECT_EQ(clock->ServerTime(), noon.AddMinutes(-1));
 }
 
+// Servers whose clocks differ by a second, answering in turn across midnight, turn the day once
+// and not at every answer; the next midnight turns it again.
+TEST_F(LocaleAndClockTest, TheDayTurnsOnceWhateverTheServersTimeDoesAcrossMidnight) {
+  const Ref<TimeManager> clock = TimeManager::Instance();
+  const auto model = ServerModel::Instance();
+  const int64_t midnight = DateTime(2026, 3, 5).UnixMilliseconds();
+  model->Time = midnight - 2'000;
+  model->Initialized = true;
+  clock->Initialize();
+  int turns = 0;
+  clock->OnDayTurned.Subscribe(&owner, [&turns] { ++turns; });
+
+  Time::SetScale(0);
+  for (const int64_t aside : {1'000, -1'000, 1'500, -500, 2'000, -1'000, 3'000}) {
+    model->Time = midnight + aside;
+    RunFor(1);
+  }
+  EXPECT_EQ(turns, 1);
+  model->Time = midnight + 24 * 3600'000;
+  RunFor(1);
+  EXPECT_EQ(turns, 2);
+  clock->Stop();
+}
+
 TEST_F(LocaleAndClockTest, OnlyALongAbsenceEndsASession) {
   const auto session = SessionUtil::Instance();
   session->Initialize("app");

@@ -134,6 +134,8 @@ TEST_F(ShopTabTest, ABoxIsBoughtOpenedAndOpenedAgainForLess) {
   OpenEveryCard();
   Do("tap btnOpenAgain");
   OpenEveryCard();
+  // Opened once again, the box is offered for less no further.
+  EXPECT_FALSE(IsVisible("btnOpenAgain"));
   Do("tap resultView/btnOk\nwait 1");
 
   const auto sent = Sent(BuyBox);
@@ -243,6 +245,30 @@ TEST_F(ShopTabTest, AGoldPackWhoseAnswerWasLostWhileTheSessionRanOutIsBoughtOnce
   ASSERT_EQ(keys.size(), 3u) << "lost, refused for the session, told";
   EXPECT_THAT(keys, testing::Each(keys[0]));
   EXPECT_NE(Sent("/purchase/gold")[2].GetText("token"), Sent("/purchase/gold")[0].GetText("token"));
+  EXPECT_EQ(Me().Attr.Currency.Gold, gold + 1000);
+  EXPECT_EQ(Me().Attr.Currency.TotalDia(), 140);
+  ExpectCountersOfTheBackend();
+}
+
+// The same, but the machine slept past the time the server keeps the answer: asked again, the
+// purchase would be made twice, so the game says why it starts over, and the account it then
+// shows is the server's, bought once.
+TEST_F(ShopTabTest, AGoldPackWhoseAnswerWasLostLongerThanTheServerKeepsItIsShownAsTheServerHasIt) {
+  StartWithDiamonds(200);
+  const int64_t gold = Me().Attr.Currency.Gold;
+  LoseAnswers("/purchase/gold");
+  Show(Goods::Gold);
+  Do("tap GoldGoodsItem[0]\nwait 1\ntap PopupGoldGoods/btnBuy\nuntil PopupAlert\nwait 0.5");
+  Do(Format("skip {0}", 49 * 3600));
+  Do("tap PopupAlert/btnOk\nuntil PopupAlert\nwait 0.5");
+
+  EXPECT_EQ(TextOf("PopupAlert/body/panel/txtContents"),
+            "The game could not learn in time whether your last request went through. It will "
+            "restart and show your account as the server keeps it.");
+  Do("tap PopupAlert/btnOk");
+  AwaitRestart();
+  AwaitHome();
+  EXPECT_EQ(Sent("/purchase/gold").size(), 2u) << "lost, refused for the session";
   EXPECT_EQ(Me().Attr.Currency.Gold, gold + 1000);
   EXPECT_EQ(Me().Attr.Currency.TotalDia(), 140);
   ExpectCountersOfTheBackend();

@@ -101,6 +101,19 @@ class BackendRooms : public testing::Test {
     return isLetIn;
   }
 
+  /// A co-op claim that the backend takes, paid or waiting: its answer.
+  Json ClaimCoOp(const Player& player, const std::string& match, int waves) {
+    const Json answer =
+        Ask(player, "/match/claim/coop",
+            Json::Object({{"match_id", match}, {"max_wave", waves}, {"boss_killed", 0}}));
+    EXPECT_FALSE(answer.Has("error")) << answer.Dump();
+    return answer;
+  }
+
+  int CoOpTickets(const Player& player) {
+    return Ask(player, "/attr/coop_ticket")["coop_ticket"].GetInt("count");
+  }
+
   void MoveClock(int seconds) { Post("/test/clock", Json::Object({{"seconds", seconds}})); }
 
   std::string ResultOf(const Player& player, const std::string& match) {
@@ -138,6 +151,18 @@ class BackendRooms : public testing::Test {
     SettleEntry(bob);
     EXPECT_TRUE(bob.Link->HasHeard<Joined>());
     return match;
+  }
+
+  /// Ann makes the room of a match that waits again, and Bob comes in.
+  void SeatAgain(Player& ann, Player& bob, const std::string& match, const RoomLobby& lobby) {
+    ann.Link->Heard.clear();
+    bob.Link->Heard.clear();
+    ann.Link->Say(CreateRoom{match, {}, lobby});
+    SettleEntry(ann);
+    ASSERT_TRUE(ann.Link->HasHeard<Joined>());
+    bob.Link->Say(JoinRoom{match, false});
+    SettleEntry(bob);
+    ASSERT_TRUE(bob.Link->HasHeard<Joined>());
   }
 
   /// Ann makes a versus match and its room, Bob comes in, and they play long enough for any
@@ -470,26 +495,71 @@ TEST_F(BackendRooms, ACoOpHostAloneWithAGuestWhoWentWhileLoadingIsPaidNothingAnd
   // paid, 60 keys, and so made the match one played: nobody undid it, and Bob lost his ticket.
   Player& ann = Enter("ann", "127.0.0.2");
   Player& bob = Enter("bob", "127.0.0.3");
-  const auto tickets = [&](const Player& player) {
-    return Ask(player, "/attr/coop_ticket")["coop_ticket"].GetInt("count");
-  };
-  const int bobsTickets = tickets(bob);
+  const int bobsTickets = CoOpTickets(bob);
   const std::string match = Seat(ann, bob, true);
   ASSERT_FALSE(HasFailure());
-  EXPECT_EQ(tickets(bob), bobsTickets - 1);
+  EXPECT_EQ(CoOpTickets(bob), bobsTickets - 1);
   SayAndSettle(bob, LeaveRoom{});
   MoveClock(600);
   SayAndSettle(ann, RaiseEvent{101, {uint8_t{1}}, EReceivers::Others});
   SayAndSettle(ann, RaiseEvent{102, {1006, 30}, EReceivers::Others, true});
-  const Json claimed =
-      Ask(ann, "/match/claim/coop",
-          Json::Object({{"match_id", match}, {"max_wave", 30}, {"boss_killed", 0}}));
-  EXPECT_FALSE(claimed.Has("error")) << claimed.Dump();
+  const Json claimed = ClaimCoOp(ann, match, 30);
   EXPECT_EQ(claimed["diff"]["attr"]["currency"].GetInt("coop_key"), 0);
   SayAndSettle(ann, LeaveRoom{});
-  EXPECT_EQ(tickets(bob), bobsTickets);
-  EXPECT_EQ(tickets(ann), bobsTickets);
+  EXPECT_EQ(CoOpTickets(bob), bobsTickets);
+  EXPECT_EQ(CoOpTickets(ann), bobsTickets);
   EXPECT_EQ(Ask(bob, "/match/histories")["match"].GetText("unclaimed"), "");
+  EXPECT_EQ(ResultOf(ann, match), "");
+}
+
+TEST_F(BackendRooms, ACoOpMatchUndoneAgainAfterTheDaysRefillGivesBothTheirTicketsBack) {
+  // Bob comes into Ann's co-op room; a day turns, both ask for their tickets, whose refill makes
+  // up for the ones spent, and both go before play, which undoes the match. Ann's next room of it
+  // seats Bob again, and both go again before play. Before, the refill's mark stayed on the match,
+  // and each such start and undoing cost both a ticket for good.
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  const int full = CoOpTickets(ann);
+  ASSERT_EQ(CoOpTickets(bob), full);
+  const std::string match = Seat(ann, bob, true);
+  ASSERT_FALSE(HasFailure());
+  EXPECT_EQ(CoOpTickets(ann), full - 1);
+  MoveClock(24 * 3600);
+  EXPECT_EQ(CoOpTickets(ann), full);
+  EXPECT_EQ(CoOpTickets(bob), full);
+  for (int start = 1; start <= 3; ++start) {
+    SCOPED_TRACE(Format("start {0}", start));
+    if (start > 1) {
+      SeatAgain(ann, bob, match, CoOp);
+      ASSERT_FALSE(HasFailure());
+      EXPECT_EQ(CoOpTickets(ann), full - 1);
+      EXPECT_EQ(CoOpTickets(bob), full - 1);
+    }
+    SayAndSettle(bob, LeaveRoom{});
+    SayAndSettle(ann, LeaveRoom{});
+    EXPECT_EQ(CoOpTickets(ann), full);
+    EXPECT_EQ(CoOpTickets(bob), full);
+    EXPECT_EQ(Ask(ann, "/match/histories")["match"].GetText("unclaimed"), "");
+  }
+}
+
+TEST_F(BackendRooms, ACoOpMatchClaimedBeforePlayAndUndoneAfterTheDaysRefillLeavesTheDaysTickets) {
+  // Ann claims her co-op match with Bob before either has played, a claim that waits for the room
+  // to close; a day turns and both ask for their tickets; both go, which undoes the match. Before,
+  // the refill saw no unclaimed match of Ann's to make up for, and the undoing gave her 6 of 5.
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  const int full = CoOpTickets(ann);
+  const std::string match = Seat(ann, bob, true);
+  ASSERT_FALSE(HasFailure());
+  ClaimCoOp(ann, match, 0);
+  MoveClock(24 * 3600);
+  EXPECT_EQ(CoOpTickets(ann), full);
+  EXPECT_EQ(CoOpTickets(bob), full);
+  SayAndSettle(bob, LeaveRoom{});
+  SayAndSettle(ann, LeaveRoom{});
+  EXPECT_EQ(CoOpTickets(ann), full);
+  EXPECT_EQ(CoOpTickets(bob), full);
   EXPECT_EQ(ResultOf(ann, match), "");
 }
 
@@ -538,21 +608,13 @@ TEST_F(BackendRooms, AGuestWhoWentBeforePlayLeavesNothingOfItsVisitToTheMatchTha
     ann.Link->Say(RoomMessage::LeaveRoom{});
     Settle([&] { return ann.Link->HasHeard<RoomMessage::LeaveRoom>(); });
 
-    ann.Link->Heard.clear();
-    ann.Link->Say(CreateRoom{match, {}, lobby});
-    SettleEntry(ann);
-    ASSERT_TRUE(ann.Link->HasHeard<Joined>());
-    bob.Link->Say(JoinRoom{match, false});
-    SettleEntry(bob);
-    ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+    SeatAgain(ann, bob, match, lobby);
+    ASSERT_FALSE(HasFailure());
     bob.Link->Say(RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
     ann.Link->Say(RaiseEvent{101, {uint8_t{1}}, EReceivers::Others});
     Settle([&] { return bob.Link->HasHeard<RoomEvent>() && ann.Link->HasHeard<RoomEvent>(); });
     if (isCoop) {
-      const Json answer =
-          Ask(ann, "/match/claim/coop",
-              Json::Object({{"match_id", match}, {"max_wave", 0}, {"boss_killed", 0}}));
-      EXPECT_FALSE(answer.Has("error"));
+      const Json answer = ClaimCoOp(ann, match, 0);
       EXPECT_EQ(answer["diff"]["attr"]["currency"].GetInt("coop_key"), 0);
     } else {
       MoveClock(60);

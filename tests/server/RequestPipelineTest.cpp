@@ -50,6 +50,9 @@ class RequestPipelineTest : public GameTest {
     Testing::FakeHttp::Install().Answer = [this](const HttpRequest& request) {
       const HttpResponse success = HttpResponse::Answer(200, "{}");
       if (request.IsProbe) return success;
+      if (requests.empty() && sleepsWhileOut > 0) {
+        client->GetHost().SkipWallTime(static_cast<double>(std::exchange(sleepsWhileOut, 0)));
+      }
       requests.push_back({request, client->GetHost().RealTime()});
       return requests.size() <= script.size() ? script[requests.size() - 1] : success;
     };
@@ -82,6 +85,9 @@ class RequestPipelineTest : public GameTest {
   /// The answers, in order. Empty successes follow.
   std::vector<HttpResponse> script;
   std::vector<Seen> requests;
+  /// Seconds of the device's clock that go by, its game clock standing still, as the first
+  /// request after `Script` goes out.
+  int64_t sleepsWhileOut = 0;
   std::shared_ptr<RecordedPrompts> prompts = std::make_shared<RecordedPrompts>();
   Ref<Server> server;
 };
@@ -278,6 +284,8 @@ struct LapsedSessionCase {
   /// How long the machine slept between the sign-in and the request, its game clock standing
   /// still and the device's moving on.
   int64_t sleptSeconds = 0;
+  /// How long the machine slept while the first attempt was out, as `sleptSeconds`.
+  int64_t sleptWhileOutSeconds = 0;
 
   friend void PrintTo(const LapsedSessionCase& row, std::ostream* out) { *out << row.name; }
 };
@@ -303,6 +311,7 @@ TEST_P(LapsedSession, IsSignedInAgainOnlyForWhatCannotHaveBeenCarriedOut) {
 
   if (GetParam().sleptSeconds > 0) Do(Format("skip {0}", GetParam().sleptSeconds));
   Script(GetParam().answers);
+  sleepsWhileOut = GetParam().sleptWhileOutSeconds;
   std::string outcome = "none";
   const RequestParams params = {{.ParamName = "token", .Data = old}};
   ServerRequester::Instance()->Request(
@@ -359,17 +368,36 @@ INSTANTIATE_TEST_SUITE_P(
                           "",
                           "true 0",
                           72 * 3600},
-        // But not once the server may have let its answer go, nor when it does not say when.
+        // But not once the server may have let its answer go, nor when it does not say when;
+        // the player is told why the game starts over to show the account as the server has it.
         LapsedSessionCase{"AfterAGarbledAnswerThatTheServerMayNoLongerKeep",
                           {Garbled, LapsedAfter(RequestAnswerKeptMs - 10 * 60'000)},
                           {"/account old", "/account old"},
-                          "reset: UNKNOWN_ERROR_RESET",
+                          "reset: SERVER_RESPONSE_UNCONFIRMED_RESET",
                           "none"},
         LapsedSessionCase{"AfterAGarbledAnswerRefusedAtNoTime",
                           {Garbled, Lapsed},
                           {"/account old", "/account old"},
-                          "reset: UNKNOWN_ERROR_RESET",
+                          "reset: SERVER_RESPONSE_UNCONFIRMED_RESET",
                           "none"},
+        // Lost on its way back, and tried again once the machine woke from a sleep of two days.
+        LapsedSessionCase{
+            "AfterALostAnswerRetriedPastWhatTheServerKeeps",
+            {HttpResponse::Failure(HttpError::Timeout), LapsedAfter(RequestAnswerKeptMs + HourMs)},
+            {"/account old", "/account old"},
+            "Request timeout <POPUP_BTN_RETRY>reset: SERVER_RESPONSE_UNCONFIRMED_RESET",
+            "none"},
+        // The same sleep, after the device's clock was set a day forward, which the server's time
+        // did not follow: reckoned from the server's time alone, it went out a day later than it
+        // did, and would be asked again once the server no longer kept its answer.
+        LapsedSessionCase{
+            "AfterALostAnswerRetriedPastWhatTheServerKeepsWithTheClockSetForwardBefore",
+            {HttpResponse::Failure(HttpError::Timeout), LapsedAfter(RequestAnswerKeptMs + HourMs)},
+            {"/account old", "/account old"},
+            "Request timeout <POPUP_BTN_RETRY>reset: SERVER_RESPONSE_UNCONFIRMED_RESET",
+            "none",
+            24 * 3600,
+            RequestAnswerKeptMs / 1000 + 3600},
         LapsedSessionCase{"WhenTheSignInFails",
                           {Lapsed, ErrorAnswer(500, 7), Lapsed},
                           {"/account old", "/v2 -", "/account old"},

@@ -46,7 +46,8 @@ Json HandlePurchaseBox(Request& request) {
   const Json box = FindBox(request);
   Require(!box.IsNull(), Refusals::NoSuchItem);
 
-  // Only the very next box of the same kind is cheaper.
+  // Only the very next box of the same kind is cheaper, and only after one bought at its price:
+  // the box is opened once again for less, not every box after the first.
   const std::string previous = request.Text("last_purchased_box_id");
   const Json last = player.Private()["last_box"];
   const bool isAgain = !previous.empty();
@@ -57,6 +58,10 @@ Json HandlePurchaseBox(Request& request) {
   }
   Wallet::Pay(request, player, isAgain ? discount : box.GetText("price"));
   Wallet::Grant(request, player, box.GetText("rewards"), box);
+  if (isAgain) {
+    player.Private().Remove("last_box");
+    return Wallet::Receipt(player).Set("box_name", box["name"]);
+  }
 
   const std::string id = request.Random.NewId('b');
   player.Private().Set("last_box", Json::Object({{"id", id}, {"name", box["name"]}}));

@@ -69,10 +69,14 @@ void GrowReceiveBuffer(ENetSocket socket) {
   int given = 0;
   socklen_t size = sizeof given;
   if (getsockopt(socket, SOL_SOCKET, SO_RCVBUF, &given, &size) == 0 && given / 2 < wanted) {
+    // The system gives at most net.core.rmem_max without the right to administer the network,
+    // so the operator is told the value that gives the whole buffer.
     Log::Warning(
         "[RoomService] The socket holds {} KiB of what arrives while the service works, not the "
-        "{} KiB asked for: a crowd may make it drop players' packets. Raise net.core.rmem_max.",
-        given / 2 / 1024, wanted / 1024);
+        "{} KiB asked for: a crowd may make it drop players' packets. Set net.core.rmem_max to "
+        "{} or more (sysctl -w net.core.rmem_max={}, and in /etc/sysctl.d to keep it), or run "
+        "the backend with CAP_NET_ADMIN.",
+        given / 2 / 1024, wanted / 1024, wanted, wanted);
   }
 }
 

@@ -154,11 +154,11 @@ Json NewDocument(Json account, int64_t now) {
 
 void StartDay(Context& context, Player& player) {
   Json tickets = player.CoopTicket();
-  // The ticket of a co-op match that may yet be undone is made up for by the refill, if it raises
-  // them: undone after this, the match gives nothing back.
-  const std::string unclaimed = player.Match().GetText("unclaimed");
-  if (!unclaimed.empty() && tickets.GetLong("count") < tickets.GetLong("max")) {
-    player.Private().Set("coop_refilled_for", unclaimed);
+  // The tickets of co-op matches begun before and yet to be undone, unclaimed or claimed and
+  // waiting, are made up for by the refill, if it raises them: undone after this, such a match
+  // gives nothing back.
+  if (tickets.GetLong("count") < tickets.GetLong("max")) {
+    player.Private().Set("coop_refilled_at", context.Now);
   }
   RaiseTo(tickets, "count", tickets.GetLong("max"));
   tickets.Set("refill", 0).Set("updated", context.Now);

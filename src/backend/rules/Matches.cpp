@@ -475,8 +475,16 @@ void CallOffUnplayed(Context& context, MatchRecord& match) {
     Player* player = context.FindPlayer(id);
     if (!player) continue;
     ClearUnclaimed(match, *player);
-    // A day's refill since the start may have made up for the ticket already.
-    if (match.IsCoop && player->Private().GetText("coop_refilled_for") != match.Id) {
+    if (!match.IsCoop) continue;
+    // A day's refill since this start may have made up for its ticket already: the refill raised
+    // the tickets to the day's number. A start after this takes a ticket anew. Before, the refill
+    // marked the match that it met unclaimed, so that one claimed and waiting gave its ticket back
+    // on top of the refill (6 of 5), and a match started again kept the mark and gave none back.
+    // A mark of that kind is still honoured, once.
+    Json own = player->Private();
+    const bool isMarked = own.GetText("coop_refilled_for") == match.Id;
+    if (isMarked) own.Remove("coop_refilled_for");
+    if (!isMarked && own.GetLong("coop_refilled_at") <= match.Started) {
       Wallet::GrantItem(context, *player, "coop_ticket", 1);
     }
   }

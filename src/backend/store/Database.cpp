@@ -277,11 +277,42 @@ Database::Database(const std::filesystem::path& path) : Database() {
 }
 
 Database Database::CopyInMemory(const std::filesystem::path& path) {
-  Database copy(":memory:");
   // A backup reads the log too; where the disk cannot take the reader's index, the file alone.
-  if (!copy.TakeBackupOf(path) && !copy.TakeBytesOf(path)) return Database(":memory:");
-  copy.MakeTables();
-  return copy;
+  if (Database copy = Bare(); copy.TakeBackupOf(path)) return std::move(copy).WithTables();
+  if (Database copy = Bare(); copy.TakeBytesOf(path)) return std::move(copy).WithTables();
+  return Database(":memory:");
+}
+
+Database Database::CopyInMemory() {
+  Database copy = Bare();
+  sqlite3_backup* backup = sqlite3_backup_init(copy._handle.get(), "main", _handle.get(), "main");
+  if (!backup) Fail(copy._handle.get());
+  const int stepped = sqlite3_backup_step(backup, -1);
+  if (sqlite3_backup_finish(backup) != SQLITE_OK || stepped != SQLITE_DONE) {
+    Fail(copy._handle.get());
+  }
+  return std::move(copy).WithTables();
+}
+
+// The file's bytes go to a connection that has read no tables yet: one that had looked a table's
+// columns up read freed memory after them, and ended the game at its start on a full disk.
+Database Database::Bare() {
+  Database bare;
+  sqlite3* handle = nullptr;
+  const int opened = sqlite3_open(":memory:", &handle);
+  bare._handle.reset(handle);
+  if (opened != SQLITE_OK) Fail(handle);
+  return bare;
+}
+
+Database Database::WithTables() && {
+  // What SQLite cannot make tables in, or finds damaged, is no store: the game goes on from none.
+  try {
+    MakeTables();
+    if (Value("PRAGMA quick_check(1)") == Json("ok")) return std::move(*this);
+  } catch (const DatabaseError&) {
+  }
+  return Database(":memory:");
 }
 
 bool Database::TakeBackupOf(const std::filesystem::path& path) {

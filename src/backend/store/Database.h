@@ -38,6 +38,9 @@ class Database {
   /// What the file holds, copied into memory, which takes every later change: for a disk that
   /// can take no more. A missing or unreadable file gives an empty store.
   static Database CopyInMemory(const std::filesystem::path& path);
+  /// What this store holds now, its log included, copied into memory: for a disk that filled up
+  /// while it was open. Throws a DatabaseError if it cannot be read.
+  Database CopyInMemory();
 
   /// Runs one statement and gives its rows, each an object by column name.
   std::vector<Json> Run(const char* sql, Values values = {});
@@ -58,6 +61,11 @@ class Database {
   Database();
   void MakeTables();
   bool TakeBackupOf(const std::filesystem::path& path);
+  /// A store in memory without tables.
+  static Database Bare();
+  /// This copy with the tables of today's store, or an empty store where it cannot have them or
+  /// they are damaged.
+  Database WithTables() &&;
   bool TakeBytesOf(const std::filesystem::path& path);
 
   std::unique_ptr<sqlite3, int (*)(sqlite3*)> _handle;

@@ -113,6 +113,11 @@ void GameLoader::WarmUp() {
   AppServicesController::Instance();
   Statics::Instance()->WarmUp();
   LocaleUtil::LoadLocalLocaleFile();
+  // The embedded server's own notice of a full disk says more.
+  Platform::WhenStorageIsFull([] {
+    if (!ProfileNotices::WasNoted("PROFILE_DISK_FULL"))
+      ProfileNotices::Tell("PROFILE_STORAGE_FULL");
+  });
 }
 
 Task<> GameLoader::Load() {

@@ -14,15 +14,38 @@ std::vector<std::string>& Pending() {
   return pending;
 }
 
+std::vector<std::string>& Noted() {
+  static std::vector<std::string> noted;
+  return noted;
+}
+
+bool HasBegunShowing = false;
+
 }  // namespace
 
 void Add(std::string contentsKey) {
-  if (std::ranges::find(Pending(), contentsKey) == Pending().end()) {
-    Pending().push_back(std::move(contentsKey));
-  }
+  if (WasNoted(contentsKey)) return;
+  Noted().push_back(contentsKey);
+  Pending().push_back(std::move(contentsKey));
+}
+
+bool WasNoted(std::string_view contentsKey) {
+  return std::ranges::find(Noted(), contentsKey) != Noted().end();
+}
+
+void Tell(std::string contentsKey) {
+  Add(std::move(contentsKey));
+  if (HasBegunShowing) ShowPending();
+}
+
+void Forget() {
+  Noted().clear();
+  Pending().clear();
+  HasBegunShowing = false;
 }
 
 Task<> ShowPending() {
+  HasBegunShowing = true;
   for (const std::string& key : std::exchange(Pending(), {})) {
     co_await PopupBase::AwaitClosed(co_await PopupManager::Instance()->ShowAlert(key));
   }

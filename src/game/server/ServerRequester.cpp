@@ -132,16 +132,26 @@ void ServerRequester::SignInAgainFor(RequestData request) {
   _requestData.push_front(std::move(signIn));
 }
 
+bool ServerRequester::MayHaveBeenCarriedOut(const RequestData& request) const {
+  return request.HasGoneOut && !request.WasSignedInAgain && !IsSignIn(request.Api);
+}
+
 bool ServerRequester::MaySignInAgainFor(const RequestData& request, const Json& refusal) const {
   if (!_signIn || request.WasSignedInAgain || IsSignIn(request.Api) ||
       TokenOf(request.JsonString).empty()) {
     return false;
   }
   if (!request.HasGoneOut) return true;
-  // A sleeping machine's clock stood still, so only the server's time tells how long ago it went.
+  // A sleeping machine's clock stood still, so only the server's time tells how long ago it went;
+  // but when it went out was reckoned by the device's clock too, which may have been set forward
+  // before, so the longest that any clock says has gone by since is taken.
   const std::optional<int64_t> refusedAt = ServerTimeOf(refusal);
   if (request.SentAtMs <= 0 || !refusedAt) return false;
-  return *refusedAt - request.SentAtMs < RequestAnswerKeptMs - AskAgainMarginMs;
+  const auto realGoneMs =
+      static_cast<int64_t>((Time::RealSinceStart() - request.SentAtSeconds) * 1000);
+  const int64_t goneMs =
+      std::max({*refusedAt - request.SentAtMs, Time::WallMs() - request.SentAtWallMs, realGoneMs});
+  return goneMs < RequestAnswerKeptMs - AskAgainMarginMs;
 }
 
 int64_t ServerRequester::ServerNowMs() const {
@@ -176,7 +186,11 @@ Task<> ServerRequester::RunQueue() {
     RequestData request = std::move(_requestData.front());
     _requestData.pop_front();
     TakeRenewedSession(request);
-    if (!request.HasGoneOut) request.SentAtMs = ServerNowMs();
+    if (!request.HasGoneOut) {
+      request.SentAtMs = ServerNowMs();
+      request.SentAtWallMs = Time::WallMs();
+      request.SentAtSeconds = Time::RealSinceStart();
+    }
 
     // Whatever a listener or a callback throws, the requests behind this one must still go out.
     Verdict verdict;
@@ -253,7 +267,11 @@ Task<ServerRequester::Verdict> ServerRequester::JudgeFailure(RequestData request
   switch (failure.ErrorCode) {
     case EServerErrorCode::HashDoesNotMatched:
       if (MaySignInAgainFor(request, root)) co_return Verdict{ENext::SignInAgain};
-      Prompts->ShowFatalError(LocaleUtil::ToLocale("UNKNOWN_ERROR_RESET"));
+      // Only the account, as the restart loads it, can tell what became of a request that may
+      // have been carried out, and the player is told that this is why the game starts over.
+      Prompts->ShowFatalError(LocaleUtil::ToLocale(MayHaveBeenCarriedOut(request)
+                                                       ? "SERVER_RESPONSE_UNCONFIRMED_RESET"
+                                                       : "UNKNOWN_ERROR_RESET"));
       co_return Verdict{ENext::Stall};
     case EServerErrorCode::ServerBan:
       Prompts->ShowFatalError(BanText(error.Until));

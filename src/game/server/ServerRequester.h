@@ -61,6 +61,9 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
     /// When it first went out, on the server's clock as the game last heard it and its own since;
     /// 0 before the server was heard.
     int64_t SentAtMs = 0;
+    /// When it first went out, by the device's clock and the game's.
+    int64_t SentAtWallMs = 0;
+    double SentAtSeconds = 0;
   };
 
   /// How one attempt ended.
@@ -84,6 +87,9 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   /// goes again under its key, which the server answers as it did for the session's account, but
   /// only while it surely keeps that answer: past that, it would be done twice.
   bool MaySignInAgainFor(const RequestData& request, const Json& refusal) const;
+  /// Whether an earlier attempt of a request that its session's refusal stops went out, so that
+  /// the server may have carried it out under the session before.
+  bool MayHaveBeenCarriedOut(const RequestData& request) const;
   /// Sends the request with the session that the new sign-in gave, when it was made for the one
   /// that ran out; one that went out before only where it was signed in again for, as above.
   void TakeRenewedSession(RequestData& request) const;

@@ -73,6 +73,7 @@ std::string ReadOrMakeIdentifier() {
     if (found) Log::Warning("[Device] {} was lost or damaged, and is written anew", file.string());
     if (const std::error_code error = Files::Write(file, identifier, Files::EAccess::OwnerOnly)) {
       Log::Error("[Device] Can't write {} : {}", file.string(), error.message());
+      Platform::NoteFailedWrite(error);
     }
   }
   Platform::SecondPreferences().SetString(IdentifierCopyKey, identifier);

@@ -3,6 +3,7 @@
 #include "base/Files.h"
 #include "base/Json.h"
 #include "base/Log.h"
+#include "platform/Platform.h"
 
 namespace Velmora {
 namespace {
@@ -59,6 +60,7 @@ void PreferenceStore::Save() {
   }
   if (const std::error_code error = Files::Write(_file, root.Dump(), Files::EAccess::OwnerOnly)) {
     Log::Error("[PreferenceStore] Can't write {} : {}", _file.string(), error.message());
+    Platform::NoteFailedWrite(error);
   }
 }
 

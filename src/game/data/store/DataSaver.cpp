@@ -114,6 +114,7 @@ bool DataSaver::Save(std::string_view key, const Json& value, const DataSaverOpt
   }
   if (const std::error_code error = WriteEntry(EntryPath(key), content)) {
     Log::Error("[DataSaver] Save - '{}' was not saved: {}", key, error.message());
+    Platform::NoteFailedWrite(error);
     return false;
   }
   Announce(SaveCallback, OnSaved, value, key, options);

@@ -41,8 +41,11 @@ void TimeManager::UpdateData() {
     _cachedRealtimeSinceStartup = Time::RealSinceStart();
   }
   _serverTime = _cachedServerTime.AddSeconds(Time::RealSinceStart() - _cachedRealtimeSinceStartup);
+  // Only past the latest day seen: a server's time that goes back over midnight and on again, as
+  // servers whose clocks differ a little answer in turn, turns the day once.
   const DateTime day = LocalTime().Date();
-  const DateTime last = std::exchange(_refreshDay, day);
+  const DateTime last = _refreshDay;
+  if (last < day) _refreshDay = day;
   if (last != DateTime{} && last < day) OnDayTurned.Emit();
 }
 

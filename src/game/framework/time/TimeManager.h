@@ -24,8 +24,8 @@ class TimeManager : public SceneSingleton<TimeManager> {
   /// machine that slept leaves them: the game's clock stood still, so the server's time and the
   /// day's figures it shows are older than they look until an answer brings the server's time.
   Signal<> OnStoodStill;
-  /// Raised by the refresh whose local day is later than the last refresh's: at midnight, or when
-  /// an answer after a sleep brings a server's time of a later day.
+  /// Raised by the refresh whose local day is later than any refresh's before: at midnight, or
+  /// when an answer after a sleep brings a server's time of a later day.
   Signal<> OnDayTurned;
 
   /// As of the last refresh, which is at most a second old.
@@ -57,7 +57,7 @@ class TimeManager : public SceneSingleton<TimeManager> {
   // Both clocks as the last refresh read them.
   int64_t _refreshWallMs = 0;
   double _refreshRealSeconds = 0;
-  /// The local day as the last refresh saw it; none before the first.
+  /// The latest local day that a refresh saw; none before the first.
   DateTime _refreshDay;
 
   void NoticeStandingStill();
