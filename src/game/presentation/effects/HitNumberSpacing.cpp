@@ -111,7 +111,8 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
   // anywhere.
   Vec2 low(-MaxSide, -MaxDrop);
   Vec2 high(MaxSide, MaxLift);
-  const Vec2 pushed = base - (HudUtil::ClearOf(own + toSwept, sweptHalf, {}, view) - toSwept);
+  const Vec2 inView = HudUtil::ClearOf(own + toSwept, sweptHalf, {}, view) - toSwept;
+  const Vec2 pushed = base - inView;
   for (const int axis : {0, 1}) {
     const float away = pushed[axis] > 0 ? -low[axis] : pushed[axis] < 0 ? -high[axis] : 0;
     low[axis] += away;
@@ -196,10 +197,11 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
   within(xs, 0);
   within(ys, 1);
 
-  // How far a place leaves the number from where it was hit, in steps of `AwayStep` beyond
-  // `MaxAway`: 0 while it is by the hit.
+  // How far a place leaves the number from where it was hit, moved in from the edges of the view
+  // as it must be, in steps of `AwayStep` beyond `MaxAway`: 0 while it is by the hit. Out from
+  // under a panel counts: a number beside the panel over its enemy is already a way off.
   const auto stepsAway = [&](Vec2 at) {
-    const float away = glm::length(glm::max(glm::abs(at - base) - half, Vec2(0)));
+    const float away = glm::length(glm::max(glm::abs(at - inView) - half, Vec2(0)));
     return away <= MaxAway ? 0 : 1 + static_cast<int>((away - MaxAway) / AwayStep);
   };
 
