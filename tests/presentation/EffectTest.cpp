@@ -212,6 +212,26 @@ TEST_F(EffectTest, AnEarlierWaitDoesNotEndTheNextUse) {
   EXPECT_FALSE(second->HasSkillEffectByType(SkillLock));
 }
 
+// Whether an enemy takes another effect of a kind decides what a skill does: a clock tower's sleep,
+// a lock's hold and a burn take hold only when their effect shows. It counts on the match's clock,
+// as the effect's own time does: on the real one, frames slower than that clock takes (a slow
+// machine, a hitch) closed the window early on that side alone, so its copy of the road could hold
+// fewer sleepers, locks and burns than the other's.
+TEST_F(EffectTest, AnEnemyTakesAnotherEffectOfAKindThroughTheFirstHalfOfItsOwnByTheMatchsClock) {
+  const Ref<EnemyObject> enemy = AddStandingEnemy({200, 560});
+  ASSERT_TRUE(PlayOn(enemy, SkillLock, 2));
+  dynamic_cast<HeadlessHost&>(client->GetHost()).SetFrameRate(2);
+  const double from = Time::Now();
+  RunFor(1);
+  ASSERT_LT(Time::Now() - from, 0.9);
+  EXPECT_TRUE(enemy->SkillAttackable(SkillLock)) << "a second of frames, under one of the match";
+  RunFor(1);
+  ASSERT_GT(Time::Now() - from, 1.1);
+  EXPECT_TRUE(enemy->HasSkillEffectByType(SkillLock));
+  EXPECT_FALSE(enemy->SkillAttackable(SkillLock));
+  EXPECT_FALSE(PlayOn(enemy, SkillLock, 2));
+}
+
 TEST_F(EffectTest, ABoltJoinsTwoEnemiesUntilItsTimeIsUpOrOneGoes) {
   // Both decks hold Electric, whose set-up preloads its bolts; the bolt shown is one of them.
   RunFor(0.5);
