@@ -25,6 +25,7 @@
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
 #include "game/match/Match3Pool.h"
+#include "game/match/PlayClock.h"
 #include "game/match/board/BlockData.h"
 #include "game/match/defence/DefenceData.h"
 #include "game/presentation/effects/Match3EffectController.h"
@@ -344,7 +345,7 @@ std::string Match3EnemyController::ToRejoinData() const {
     const Lasting slow{enemy->Id, Lasting::EKind::Slow, GetSpeedPercent(enemy)};
     if (slow.IsInBounds()) text += slow.ToString();
     if (enemy->IsMoveLockedBy(EMoveLockBy::SkillTrap)) {
-      const auto left = static_cast<float>(enemy->TrapReleaseTime - Time::Now());
+      const auto left = static_cast<float>(enemy->TrapReleaseTime - PlayClock::Now(GroupId));
       const Lasting hold{enemy->Id, Lasting::EKind::Trap, std::min(left, Lasting::MaxTrapSeconds)};
       if (hold.IsInBounds()) text += hold.ToString();
     }
