@@ -7,6 +7,7 @@
 #include <set>
 
 #include "GameServerFixture.h"
+#include "backend/store/Catalog.h"
 #include "backend/store/Player.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
@@ -41,6 +42,8 @@ struct Model {
   std::map<int64_t, bool> SlotOpen;
   std::map<int64_t, std::string> SlotPrice, SlotReward;
   std::set<std::string> Mail;
+  /// Each tower's level and cards.
+  std::map<int64_t, std::pair<int64_t, int64_t>> Towers;
   std::string LastBoxId;
   /// The player's zone in minutes, and the backend's time at which its last day began.
   int64_t Zone = 0;
@@ -107,6 +110,10 @@ class AccountModelTest : public GameServerTest {
     const Json pass = snapshot["attr"]["season_pass"];
     seen.Season = pass.GetLong("season");
     seen.PassExp = pass.GetLong("exp");
+    seen.Towers.clear();
+    for (const Json& tower : snapshot["tower"]["blocks"].Items()) {
+      seen.Towers[tower.GetLong("id")] = {tower.GetLong("lv"), tower.GetLong("exp")};
+    }
     seen.FreeClaims.clear();
     for (const Json& claim : pass["claimed_free"].Items())
       seen.FreeClaims.insert(claim.GetLong("id"));
@@ -167,6 +174,11 @@ class AccountModelTest : public GameServerTest {
   void Gain(const Json& answer, std::string_view reward) {
     const Json gains = answer["diff"]["attr"]["currency"];
     for (const char* key : Currencies) model.Currency[key] += gains.GetLong(key);
+    for (const Json& gain : answer["diff"]["tower"]["blocks"].Items()) {
+      auto& [level, cards] = model.Towers[gain.GetLong("id")];
+      if (level == 0) level = gain.GetLong("lv");
+      cards += gain.GetLong("exp");
+    }
     const auto [item, count] = Single(reward);
     if (item.empty()) return;
     if (item == "coop_ticket") {
@@ -188,13 +200,14 @@ class AccountModelTest : public GameServerTest {
       const Answer sent = Send(path, std::move(body), key);
       answer = Json::Parse(sent.Body);
       lastAnswer = sent.Body;
+      if (!answer.Has("error")) ++taken[std::string(path)];
       return !answer.Has("error");
     };
 
-    switch (roll(10)) {
+    switch (roll(12)) {
       case 0: {  // Time passes: minutes, hours, days, or past a season's end.
         const int64_t jumps[] = {roll(90) * Minute, roll(30) * Hour, roll(3) * Day, 29 * Day};
-        now += jumps[roll(3)];
+        now += jumps[roll(9) == 0 ? 3 : roll(2)];
         return;
       }
       case 1: {  // The device moves to another zone.
@@ -270,13 +283,21 @@ class AccountModelTest : public GameServerTest {
       }
       case 7: {  // The pass is set to some experience; a free step is claimed.
         if (roll(1) == 0) {
-          const int exp = model.PassExp + roll(40);
+          const int64_t exp = model.PassExp + roll(150);
           ASSERT_TRUE(ask("/test/attr/season_pass/exp", Json::Object({{"exp", exp}})))
               << lastAnswer;
           model.PassExp = exp;
           break;
         }
-        const int id = 1 + roll(static_cast<int>(passRows.size()));
+        // A step of the pass as served now, of the next season's, or of none.
+        const std::vector<Json>& steps = Steps();
+        int64_t id = steps[roll(steps.size() - 1)].GetLong("id");
+        for (const Json& step : steps) {
+          const bool earned =
+              step.GetLong("season") == model.Season && step.GetLong("exp") <= model.PassExp;
+          if (earned && roll(2) == 0) id = step.GetLong("id");
+        }
+        if (roll(4) == 0) id = roll(120);
         const Json step = Sheet("season_pass", id);
         const bool taken = ask("/attr/season_pass/claim/free", Json::Object({{"id", id}}));
         expected = step && step.GetLong("season") == model.Season &&
@@ -301,6 +322,35 @@ class AccountModelTest : public GameServerTest {
             << lastAnswer;
         model.Currency["dia_ios"] = diamonds;
         model.Currency["gold"] = gold;
+        break;
+      }
+      case 11: {  // A tower of the account's, or one it lacks, goes up a level.
+        const auto owned = std::next(model.Towers.begin(), roll(model.Towers.size() - 1));
+        const int64_t id = roll(3) == 0 ? 1 + roll(60) : owned->first;
+        const bool taken = ask("/tower/blocks/levelup", Json::Object({{"block_id", id}}));
+        if (model.Towers.contains(id)) {
+          auto& [level, cards] = model.Towers[id];
+          const Json step = Sheet("block_lv", level);
+          const int64_t rareness = Sheet("block_skill", id).GetLong("rareness");
+          const std::string_view name = Catalog::RarenessNames[rareness - 1];
+          const int64_t needed = step.GetLong(name);
+          const std::string price =
+              fmt::format("gold=>{}", step.GetLong(name == "legend" ? "legend_price" : "price"));
+          expected = step && needed > 0 && cards >= needed && Pay(price);
+          if (expected) {
+            cards -= needed;
+            level = step.GetLong("next_class");
+          }
+        } else {
+          expected = false;
+        }
+        EXPECT_EQ(taken, expected) << id << " " << lastAnswer;
+        break;
+      }
+      case 12: {  // The statistics are wiped for a price.
+        const bool taken = ask("/match/statistics/reset", Json::Object());
+        expected = Pay("dia=>100");
+        EXPECT_EQ(taken, expected) << lastAnswer;
         break;
       }
       case 9: {  // An item of mail, or one already taken.
@@ -353,10 +403,19 @@ class AccountModelTest : public GameServerTest {
     EXPECT_EQ(seen.Season, model.Season) << where;
     EXPECT_EQ(seen.PassExp, model.PassExp) << where;
     EXPECT_EQ(seen.FreeClaims, model.FreeClaims) << where;
+    EXPECT_EQ(seen.Towers, model.Towers) << where;
     for (const auto& [slot, open] : model.SlotOpen) {
       EXPECT_EQ(FindItem(snapshot["daily_shop"]["items"], "slot_id", slot).GetBool("enabled"), open)
           << where << " slot " << slot;
     }
+  }
+
+  /// The season pass's steps as the backend serves them now, this season's and the next's.
+  const std::vector<Json>& Steps() {
+    if (stepsSeason != model.Season) sheets.erase("season_pass");
+    stepsSeason = model.Season;
+    Sheet("season_pass", 0);
+    return sheets["season_pass"];
   }
 
   Json Sheet(const std::string& name, int64_t id) {
@@ -383,11 +442,11 @@ class AccountModelTest : public GameServerTest {
   void Begin(const std::string& id) {
     model = {};
     takenMail.clear();
+    sheets.clear();
     usedBoxId.clear();
     player = LogIn(id);
     SetCurrency(player, {{"gold", 3000}, {"dia_free", 90}, {"dia_google", 400}, {"dia_ios", 200}});
     adRows = Rows(player, "ads");
-    passRows = Rows(player, "season_pass");
     boxRows = Rows(player, "class_box");
     classRows = Rows(player, "user_class");
     const Json snapshot = Look();
@@ -405,14 +464,17 @@ class AccountModelTest : public GameServerTest {
 
   User player;
   Model model;
-  std::vector<Json> adRows, passRows, boxRows, classRows;
+  std::vector<Json> adRows, boxRows, classRows;
   std::map<std::string, Json> mailRewards;
   std::map<std::string, std::vector<Json>> sheets;
+  int64_t stepsSeason = -1;
   std::string takenMail;
   /// A box offer that was taken up.
   std::string usedBoxId;
   std::string lastPath, lastBody, lastAnswer;
   bool lastShopRenewed = false;
+  /// How often each path was taken, so that the steps are seen to reach them all.
+  std::map<std::string, int> taken;
 };
 
 TEST_F(AccountModelTest, EveryStepLeavesTheAccountHoldingWhatTheRulesSay) {
@@ -425,6 +487,12 @@ TEST_F(AccountModelTest, EveryStepLeavesTheAccountHoldingWhatTheRulesSay) {
       Step(dice, key);
       Check(fmt::format("seed {} step {}", seed, step));
     }
+  }
+  // Each endpoint was reached and took some of its requests, or the model checked nothing of it.
+  for (const char* path : {"/purchase/gold", "/purchase/box", "/purchase/coop_ticket",
+                           "/daily_shop/claim", "/attr/ads/claim", "/attr/season_pass/claim/free",
+                           "/tower/blocks/levelup", "/match/statistics/reset", "/message/accept"}) {
+    EXPECT_GT(taken[path], 0) << path;
   }
 }
 
