@@ -45,6 +45,11 @@ struct Model {
   /// Each tower's level and cards.
   std::map<int64_t, std::pair<int64_t, int64_t>> Towers;
   std::string LastBoxId;
+  /// The co-op match against the computer that the account has yet to claim, and when it began.
+  std::string Unclaimed;
+  int64_t UnclaimedSince = 0;
+  int64_t TutorialLevel = 0;
+  int64_t FreeTutorialLevel = -1;
   /// The player's zone in minutes, and the backend's time at which its last day began.
   int64_t Zone = 0;
   int64_t DayTurnedAt = 0;
@@ -204,7 +209,7 @@ class AccountModelTest : public GameServerTest {
       return !answer.Has("error");
     };
 
-    switch (roll(12)) {
+    switch (roll(15)) {
       case 0: {  // Time passes: minutes, hours, days, or past a season's end.
         const int64_t jumps[] = {roll(90) * Minute, roll(30) * Hour, roll(3) * Day, 29 * Day};
         now += jumps[roll(9) == 0 ? 3 : roll(2)];
@@ -353,6 +358,65 @@ class AccountModelTest : public GameServerTest {
         EXPECT_EQ(taken, expected) << lastAnswer;
         break;
       }
+      case 13: {  // A co-op match against the computer begins, over one left unclaimed.
+        const bool made = ask("/match/create/v2", Json::Object({{"match_type", "coop"}}));
+        const std::string id = answer.GetText("match_id");
+        const bool taken =
+            made && ask("/match/ai", Json::Object({{"match_id", id}, {"match_type", "coop"}}));
+        // The lesson of the galaxy power is played once for free at that step.
+        const bool isFree = model.TutorialLevel == 2 && model.FreeTutorialLevel != 2;
+        expected = isFree || model.Tickets > 0;
+        if (expected) {
+          // Left unclaimed, the match before pays what the computer's side of it saw: no wave.
+          if (isFree) {
+            model.FreeTutorialLevel = 2;
+          } else {
+            --model.Tickets;
+          }
+          model.Unclaimed = id;
+          model.UnclaimedSince = now;
+        }
+        EXPECT_EQ(taken, expected) << lastAnswer;
+        break;
+      }
+      case 14: {  // Its claim: of waves an honest player reaches, of some more, or of far more.
+        if (!model.Unclaimed.empty()) {
+          // The match is played for a while; the day or the season may turn meanwhile.
+          now += roll(40) * Minute;
+          Check("played");
+        }
+        const int64_t played = std::min(now - model.UnclaimedSince, Hour);
+        const int64_t honest = played / (90 * 1000);
+        const int64_t waves[] = {roll(static_cast<int>(honest)), honest + roll(20), 999};
+        const int64_t wave = waves[roll(2)];
+        const std::string match = roll(5) == 0 ? lastMatch : model.Unclaimed;
+        const bool taken =
+            ask("/match/claim/coop",
+                Json::Object({{"match_id", match}, {"max_wave", wave}, {"boss_killed", 0}}));
+        const bool isOwn = !match.empty() && match == model.Unclaimed;
+        if (isOwn && wave <= honest) EXPECT_TRUE(taken) << wave << " waves: " << lastAnswer;
+        if (wave == 999) EXPECT_FALSE(taken) << lastAnswer;
+        if (!isOwn) {
+          // A match claimed already, or none, pays nothing.
+          EXPECT_EQ(answer["diff"]["attr"]["currency"].GetLong("coop_key"), 0) << lastAnswer;
+          break;
+        }
+        if (!taken) break;
+        EXPECT_EQ(answer["diff"]["attr"]["currency"].GetLong("coop_key"), 2 * wave);
+        model.Currency["coop_key"] += 2 * wave;
+        model.PassExp += wave;
+        lastMatch = match;
+        model.Unclaimed.clear();
+        break;
+      }
+      case 15: {  // The tutorial goes a step on, or is told a step back.
+        const int64_t level = std::clamp<int64_t>(model.TutorialLevel + roll(2) - 1, 0, 3);
+        const Json entry = Json::Object({{"tutorial", Json::Object({{"level", level}})}});
+        const bool taken = ask("/kv/put", Json::Object({{"payload", entry.Dump()}}));
+        EXPECT_EQ(taken, level >= model.TutorialLevel) << lastAnswer;
+        if (taken) model.TutorialLevel = level;
+        break;
+      }
       case 9: {  // An item of mail, or one already taken.
         std::string uid = model.Mail.empty() ? "l-none" : *model.Mail.begin();
         if (roll(3) == 0) uid = takenMail.empty() ? "l-none" : takenMail;
@@ -444,6 +508,7 @@ class AccountModelTest : public GameServerTest {
     takenMail.clear();
     sheets.clear();
     usedBoxId.clear();
+    lastMatch.clear();
     player = LogIn(id);
     SetCurrency(player, {{"gold", 3000}, {"dia_free", 90}, {"dia_google", 400}, {"dia_ios", 200}});
     adRows = Rows(player, "ads");
@@ -472,6 +537,8 @@ class AccountModelTest : public GameServerTest {
   /// A box offer that was taken up.
   std::string usedBoxId;
   std::string lastPath, lastBody, lastAnswer;
+  /// The last co-op match claimed.
+  std::string lastMatch;
   bool lastShopRenewed = false;
   /// How often each path was taken, so that the steps are seen to reach them all.
   std::map<std::string, int> taken;
@@ -491,7 +558,8 @@ TEST_F(AccountModelTest, EveryStepLeavesTheAccountHoldingWhatTheRulesSay) {
   // Each endpoint was reached and took some of its requests, or the model checked nothing of it.
   for (const char* path : {"/purchase/gold", "/purchase/box", "/purchase/coop_ticket",
                            "/daily_shop/claim", "/attr/ads/claim", "/attr/season_pass/claim/free",
-                           "/tower/blocks/levelup", "/match/statistics/reset", "/message/accept"}) {
+                           "/tower/blocks/levelup", "/match/statistics/reset", "/message/accept",
+                           "/match/ai", "/match/claim/coop", "/kv/put"}) {
     EXPECT_GT(taken[path], 0) << path;
   }
 }
