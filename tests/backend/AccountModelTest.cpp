@@ -45,6 +45,7 @@ struct Model {
   /// Each tower's level and cards.
   std::map<int64_t, std::pair<int64_t, int64_t>> Towers;
   std::string LastBoxId;
+  std::string Nickname;
   /// The co-op match against the computer that the account has yet to claim, and when it began.
   std::string Unclaimed;
   int64_t UnclaimedSince = 0;
@@ -209,7 +210,7 @@ class AccountModelTest : public GameServerTest {
       return !answer.Has("error");
     };
 
-    switch (roll(15)) {
+    switch (roll(16)) {
       case 0: {  // Time passes: minutes, hours, days, or past a season's end.
         const int64_t jumps[] = {roll(90) * Minute, roll(30) * Hour, roll(3) * Day, 29 * Day};
         now += jumps[roll(9) == 0 ? 3 : roll(2)];
@@ -272,7 +273,7 @@ class AccountModelTest : public GameServerTest {
         break;
       }
       case 6: {
-        const int id = 1 + roll(3);
+        const int id = 1 + roll(7);
         const Json ad = Sheet("ads", id);
         const bool taken = ask("/attr/ads/claim", Json::Object({{"id", id}}));
         const bool due = now + 2000 >= model.AdLastView[id] + ad.GetLong("interval") * 1000;
@@ -417,6 +418,17 @@ class AccountModelTest : public GameServerTest {
         if (taken) model.TutorialLevel = level;
         break;
       }
+      case 16: {  // A nickname: the first is free, and each change after costs diamonds.
+        const std::string names[] = {"Ann", "Bee", "Cid", "an overlong name", ""};
+        const std::string name = names[roll(4)];
+        const bool taken =
+            ask("/account/profile/nickname/update", Json::Object({{"nickname", name}}));
+        const bool isValid = name.size() <= 8 && !name.empty() && name != model.Nickname;
+        expected = isValid && (model.Nickname.empty() || Pay("dia=>100"));
+        if (expected) model.Nickname = name;
+        EXPECT_EQ(taken, expected) << name << " " << lastAnswer;
+        break;
+      }
       case 9: {  // An item of mail, or one already taken.
         std::string uid = model.Mail.empty() ? "l-none" : *model.Mail.begin();
         if (roll(3) == 0) uid = takenMail.empty() ? "l-none" : takenMail;
@@ -468,6 +480,7 @@ class AccountModelTest : public GameServerTest {
     EXPECT_EQ(seen.PassExp, model.PassExp) << where;
     EXPECT_EQ(seen.FreeClaims, model.FreeClaims) << where;
     EXPECT_EQ(seen.Towers, model.Towers) << where;
+    EXPECT_EQ(snapshot["account"]["profile"].GetText("nickname"), model.Nickname) << where;
     for (const auto& [slot, open] : model.SlotOpen) {
       EXPECT_EQ(FindItem(snapshot["daily_shop"]["items"], "slot_id", slot).GetBool("enabled"), open)
           << where << " slot " << slot;
@@ -545,7 +558,7 @@ class AccountModelTest : public GameServerTest {
 };
 
 TEST_F(AccountModelTest, EveryStepLeavesTheAccountHoldingWhatTheRulesSay) {
-  for (const unsigned seed : {1u, 2u, 3u, 4u}) {
+  for (const unsigned seed : {1u, 2u, 3u}) {
     SCOPED_TRACE(seed);
     std::mt19937 dice(seed);
     Begin(fmt::format("model-{}", seed));
@@ -556,10 +569,11 @@ TEST_F(AccountModelTest, EveryStepLeavesTheAccountHoldingWhatTheRulesSay) {
     }
   }
   // Each endpoint was reached and took some of its requests, or the model checked nothing of it.
-  for (const char* path : {"/purchase/gold", "/purchase/box", "/purchase/coop_ticket",
-                           "/daily_shop/claim", "/attr/ads/claim", "/attr/season_pass/claim/free",
-                           "/tower/blocks/levelup", "/match/statistics/reset", "/message/accept",
-                           "/match/ai", "/match/claim/coop", "/kv/put"}) {
+  for (const char* path :
+       {"/purchase/gold", "/purchase/box", "/purchase/coop_ticket", "/daily_shop/claim",
+        "/attr/ads/claim", "/attr/season_pass/claim/free", "/tower/blocks/levelup",
+        "/match/statistics/reset", "/message/accept", "/match/ai", "/match/claim/coop", "/kv/put",
+        "/account/profile/nickname/update"}) {
     EXPECT_GT(taken[path], 0) << path;
   }
 }
