@@ -198,7 +198,19 @@ class AccountModelTest : public GameServerTest {
   /// One random step; whether the backend took it. The model moves only by what it predicts.
   void Step(std::mt19937& dice, const std::string& key) {
     const auto roll = [&](int most) { return static_cast<int>(dice() % (most + 1)); };
+    // Now and then the last request taken comes again, as a client's retry once the clock has
+    // jumped, a day or a season turned or the zone moved since its answer was lost: the client
+    // sends one request at a time and retries only the one that is out. Within the two days
+    // that the backend keeps answers, the retry changes nothing.
+    if (latest && roll(7) == 0 && now - latest->At < 47 * Hour) {
+      const Json again =
+          Json::Parse(server->Handle("POST", latest->Path, latest->Body, {}, latest->Key).Body);
+      EXPECT_EQ(again["diff"], latest->Diff) << latest->Path << " " << again.Dump();
+      EXPECT_FALSE(again.Has("error")) << latest->Path << " " << again.Dump();
+      return;
+    }
     const Model before = model;
+    lastPath.clear();
     bool isShopRenewed = false;
     bool expected = true;
     Json answer;
@@ -457,7 +469,9 @@ class AccountModelTest : public GameServerTest {
       EXPECT_EQ(second["diff"], first["diff"]) << lastPath;
       EXPECT_EQ(second["error"], first["error"]) << lastPath;
     }
-    (void)isShopRenewed;
+    if (!answer.Has("error") && !lastPath.empty()) {
+      latest = Sent{lastPath, lastBody, key, Json::Parse(lastAnswer)["diff"], now};
+    }
     lastShopRenewed = isShopRenewed;
   }
 
@@ -522,6 +536,7 @@ class AccountModelTest : public GameServerTest {
     sheets.clear();
     usedBoxId.clear();
     lastMatch.clear();
+    latest.reset();
     player = LogIn(id);
     SetCurrency(player, {{"gold", 3000}, {"dia_free", 90}, {"dia_google", 400}, {"dia_ios", 200}});
     adRows = Rows(player, "ads");
@@ -550,6 +565,13 @@ class AccountModelTest : public GameServerTest {
   /// A box offer that was taken up.
   std::string usedBoxId;
   std::string lastPath, lastBody, lastAnswer;
+  /// The last request taken, which may come again later.
+  struct Sent {
+    std::string Path, Body, Key;
+    Json Diff;
+    int64_t At = 0;
+  };
+  std::optional<Sent> latest;
   /// The last co-op match claimed.
   std::string lastMatch;
   bool lastShopRenewed = false;
