@@ -21,6 +21,7 @@
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/board/EBlockType.h"
 #include "game/match/board/IndexUtil.h"
+#include "game/match/board/ObstacleWrapper.h"
 #include "game/match/finding/HintFinder.h"
 #include "game/match/finding/HintScore.h"
 #include "game/match/finding/MatchFindAlgorithm.h"
@@ -95,11 +96,13 @@ Json DescribeBoard(int groupId) {
   Json cells = Json::Array();
   Json types = Json::Array();
   Json levels = Json::Array();
+  int boxed = 0;
   Match3::Blocks[groupId]->Data->ForEach([&](BlockDataPtr block, int cell) {
     const Vec2 centre = Host::Current().ScreenToWindow(ToScreen(cell, groupId));
     cells.Add(Json::Array({RoundToInt(centre.x), RoundToInt(centre.y)}));
     types.Add(block ? block->Type : EBlockType::NotDefined);
     levels.Add(block ? block->Level : 0);
+    if ((block && block->IsBoxed()) || Match3::Obstacles[groupId]->HasObstacleAt(cell)) ++boxed;
   });
   return Json::Object({
       {"rows", StageData::RowCount},
@@ -107,6 +110,7 @@ Json DescribeBoard(int groupId) {
       {"cells", cells},
       {"types", types},
       {"levels", levels},
+      {"boxed", boxed},
       {"hp", Match3::EndPoints[groupId]->GoalHp},
       {"step", WaveStepOf(groupId)},
       {"points", Match3::Points[groupId]->Point},

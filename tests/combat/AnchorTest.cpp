@@ -123,6 +123,23 @@ TEST_F(AnchorTest, PoisonAndWebNoticeEachEntryOnce) {
   ExpectAllPooled();
 }
 
+// While the match stands still, so does an anchor's time on the road: it lasts its time of play.
+TEST_F(AnchorTest, AnAnchorsTimeStandsWhileTheMatchIsPaused) {
+  Start();
+  const auto poison = Take<LineAnchorPoison>(ELineAnchorType::Poison);
+  poison->Create(-1, Tower, OnRoad, 7, 0, 4);
+  RunFor(1.5);
+  const std::string before = Match3::Skills[0]->GetLineAnchorRejoinData();
+  Match3::Skills[0]->Pause();
+  RunFor(20);
+  EXPECT_EQ(Match3::Skills[0]->GetLineAnchorRejoinData(), before);
+  Match3::Skills[0]->Resume();
+  RunFor(2);
+  EXPECT_EQ(Match3::Skills[0]->ActiveLineAnchors.Get(ELineAnchorType::Poison).size(), 1u);
+  RunFor(1.5);
+  ExpectAllPooled();
+}
+
 TEST_F(AnchorTest, AWebTakesTheFloorOfItsShareOfTheSpeed) {
   decks[0][0] = EBlockSkillType::SpiderWeb;
   Start();

@@ -104,7 +104,12 @@ TEST_F(BackendKillInAMatch, LeavesAMatchAgainstTheComputerStandingStillUntilItIs
     ASSERT_LT(turn, 80) << "The game never finds the backend gone\n" << game.Log();
     run("wait 0.25");
   }
-  // What was under way when the network went comes to rest.
+  // What was under way when the network went comes to rest: a move's cascade, however long it
+  // takes, and then the tracers that its merge sends.
+  for (int turn = 0; !game.Do("state")["match"].GetBool("stable"); ++turn) {
+    ASSERT_LT(turn, 80) << "the boards never come to rest\n" << game.Do("state").Dump();
+    run("wait 0.25");
+  }
   run("wait 2");
   EXPECT_EQ(StatusOf(game), "InGamePause");
   const std::string held = MatchOf(game);

@@ -1,7 +1,13 @@
+#include <array>
+#include <climits>
+#include <functional>
+#include <map>
+
 #include "game/app/GameManager.h"
 #include "game/app/LoadingView.h"
 #include "game/combat/anchors/LineAnchorPool.h"
 #include "game/combat/anchors/StepAnchors.h"
+#include "game/combat/enemies/EnemyHitData.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/waves/WaveSystem.h"
@@ -10,6 +16,7 @@
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
 #include "game/match/defence/DefenceData.h"
+#include "game/realtime/RelayHelper.h"
 #include "game/realtime/events/RaiseEvents.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "game/realtime/sync/SharedObjectType.h"
@@ -477,6 +484,128 @@ TEST_F(ReturnersRebuild, LandsEachHitOfTheOneWhoStayedOnceOnTheEnemiesItRebuilds
     RunFor(0.1);
   }
 }
+
+/// What the one who stayed wrote in the room for the enemies of the wave still to come, from the
+/// count that its own table gives the wave, and the most of them that the returner may spawn: a
+/// number, or -1 for the whole wave of the returner's own table.
+struct WrittenCount {
+  const char* Name;
+  std::function<WireValue(int whole)> Count;
+  int AtMost;
+};
+
+const WrittenCount WrittenCounts[] = {
+    {"NoneLeft", [](int) { return 0; }, 0},
+    {"OneLeft", [](int) { return 1; }, 1},
+    {"AsManyAsItHas", [](int whole) { return whole; }, -1},
+    {"OneMoreThanItHas", [](int whole) { return whole + 1; }, -1},
+    {"TheLargestNumber", [](int) { return INT_MAX; }, -1},
+    {"MinusOne", [](int) { return -1; }, -1},
+    {"TheSmallestNumber", [](int) { return INT_MIN; }, -1},
+    {"AText", [](int) { return std::string("0"); }, -1},
+    {"AFraction", [](int) { return 0.5f; }, -1},
+    {"AByte", [](int) { return uint8_t{0}; }, -1},
+    {"AList", [](int) { return std::vector<int>{0}; }, -1},
+};
+
+/// This game drops out of the peer's room and comes back to the match, whose room the peer, who
+/// stayed and is the master, wrote as it liked; then the peer hands it the role.
+class ReturnerGivenTheRole : public RelayTest,
+                             public testing::WithParamInterface<std::tuple<EGameType, size_t>> {
+ protected:
+  void SetUp() override {
+    RelayTest::SetUp();
+    PlayAsGuest(std::get<0>(GetParam()));
+    WaveSystem::Instance()->Step.assign(2, EWaveStep::Wave);
+    snapshot = Match3RejoinData::CreateRejoinData();
+    // The rebuild shows its steps on the loading view, and the HUD's emoticons have no art here.
+    Testing::AllowError("emoticon skeleton path is null");
+    Await(LoadingView::InitializeAssetInstance(false));
+    Await(LobbyMain::InitializeAssetInstance(false));
+    // Values dropped are logged.
+    Testing::AllowError("[RelayHelper]");
+    relay->LeaveRoom(true);
+    RunFor(0.1);
+  }
+
+  /// Of the spawns that this game, as the master, told the peer of since the last look.
+  std::map<int, int> SpawnsByWave() {
+    std::map<int, int> spawns;
+    for (const RoomEvent& event : std::exchange(peer.Events, {})) {
+      if (event.Code != RaiseEventIds::Match3CustomEvent || event.Payload.size() < 2 ||
+          event.Payload[0] != WireValue(RaiseMatch3EventSubIds::SpawnEnemyEvent)) {
+        continue;
+      }
+      if (const int* wave = std::get_if<int>(&event.Payload[1])) ++spawns[*wave];
+    }
+    return spawns;
+  }
+
+  /// As towers would: no enemy reaches a goal, so that the match lasts the waves.
+  static void ClearTheRoads() {
+    for (const int group : {0, 1}) {
+      for (const Ref<EnemyObject>& enemy : Match3::Enemies[group]->GetAttackableEnemies()) {
+        enemy->Hit(EnemyHitData::CreateBySkill(group, *enemy, enemy->EnemyData.Hp, 0,
+                                               EEnemyHitBy::SkillFire, -1));
+      }
+    }
+  }
+
+  Bytes snapshot;
+};
+
+// What the room holds of the wave's enemies still to come is taken at a return within what the
+// wave brings, and for that wave alone: whatever the one who stayed wrote there, the returner that
+// is handed the role spawns no more of the wave than it has, and at least the whole of every later
+// wave (their children come besides).
+TEST_P(ReturnerGivenTheRole, SpawnsAtMostTheRoomsWaveAndEveryWaveAfterItWhole) {
+  using SubId = RaiseMatch3EventSubIds;
+  constexpr int Wave = 2;
+  const WrittenCount& written = WrittenCounts[std::get<1>(GetParam())];
+  peer.SetRoomProperties({{"CP", 0},
+                          {"CW", Wave},
+                          {"EC", written.Count(CurrentDefenceData().GetRepeatCount(Wave))},
+                          {"WSH", ToInt(EWaveStep::Wave)},
+                          {"WSL", ToInt(EWaveStep::Wave)}});
+  const Task<bool> rejoin = relay->TryRejoin("theirs");
+  ASSERT_TRUE(RunUntil(RelayNetwork::InRoom, 5));
+  peer.RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                  RejoinMatch3Event::Create(SubId::RejoinMatch3Game, snapshot), EReceivers::Others);
+  ASSERT_TRUE(Await(rejoin, 10));
+  ASSERT_EQ(WaveSystem::Instance()->CurrentWave(), Wave);
+  // The rebuilt stage's.
+  std::array<int, 3> counts{};
+  for (int wave = 0; wave < 3; ++wave) {
+    counts[wave] = CurrentDefenceData().GetRepeatCount(Wave + wave);
+  }
+  peer.RaiseEvent(RaiseEventIds::Match3CustomEvent, PauseGameEvent::Create(SubId::PauseGame, false),
+                  EReceivers::Others);
+  SpawnsByWave();
+  ASSERT_TRUE(peer.SetMasterClient(Rooms().LocalActorNumber()));
+  ASSERT_TRUE(RunUntil([] { return RelayHelper::HasAuthority(); }, 2));
+
+  std::map<int, int> spawns;
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        ClearTheRoads();
+        for (const auto& [wave, count] : SpawnsByWave()) spawns[wave] += count;
+        return WaveSystem::Instance()->CurrentWave() > Wave + 2;
+      },
+      120))
+      << "at wave " << WaveSystem::Instance()->CurrentWave();
+  EXPECT_LE(spawns[Wave], written.AtMost < 0 ? counts[0] : written.AtMost);
+  for (const int later : {1, 2}) {
+    EXPECT_GE(spawns[Wave + later], counts[later]) << "wave " << Wave + later;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ReturnerGivenTheRole,
+                         testing::Combine(testing::Values(EGameType::Pvp, EGameType::CoOp),
+                                          testing::Range(size_t{0}, std::size(WrittenCounts))),
+                         [](const auto& info) {
+                           return Format("{0}{1}", std::get<0>(info.param),
+                                         WrittenCounts[std::get<1>(info.param)].Name);
+                         });
 
 /// Whether this side's own match has been rebuilt from a snapshot before, in either kind of match.
 class PartnerDrop : public RelayTest,

@@ -210,6 +210,14 @@ class RoguePeerProcess : public GameTest {
     });
   }
 
+  /// Whether the returning honest game has said that it rebuilt its match from the snapshot.
+  bool HasHeardTheRebuildConfirmed() const {
+    return std::ranges::any_of(rogue->Events, [](const RoomEvent& event) {
+      return event.Code == RaiseEventIds::Match3CustomEvent &&
+             event.Payload == WireList{uint8_t{4}, true};
+    });
+  }
+
   /// Every event, each spoiled in every way, with `pause` of the honest game after each kind.
   void SendEveryEvent(double pause = Turn) {
     for (const Hostile::Sample& sample : Hostile::Samples) {

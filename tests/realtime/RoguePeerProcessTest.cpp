@@ -322,14 +322,7 @@ TEST_F(RoguePeerProcess, LeavesTheHonestGamePlayingThroughARejoin) {
   rogue->SetRoomProperties({{"GT", ToInt(Match3Config::EGameType::Pvp)}});
   rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{3}, HostileSnapshot()},
                     EReceivers::Others);
-  ASSERT_TRUE(PlayUntil(
-      [&] {
-        return std::ranges::any_of(rogue->Events, [](const RoomEvent& event) {
-          return event.Code == RaiseEventIds::Match3CustomEvent &&
-                 event.Payload == WireList{uint8_t{4}, true};
-        });
-      },
-      10))
+  ASSERT_TRUE(PlayUntil([&] { return HasHeardTheRebuildConfirmed(); }, 10))
       << Status() << Lines() << honest->Log();
   rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{6}, false}, EReceivers::Others);
   SendEveryEvent();
@@ -342,6 +335,31 @@ TEST_F(RoguePeerProcess, LeavesTheHonestGamePlayingThroughARejoin) {
   }
   ExpectUnharmed();
   ExpectPlayedOn();
+}
+
+// A snapshot is the one who stayed's word of the returner's board too, and so of its boxes and ice
+// and how long they have still to last: a rogue's said an hour (and numbers past any), which left
+// those towers without effect for all that time, and such ice in every cell would have stopped
+// every bullet. What is left of one is taken as no more than the longest a boss boxes a tower for.
+TEST_F(RoguePeerProcess, BoxesAndIceThatAReturnsSnapshotLeavesThawAsABossesWould) {
+  MeetInAQuickMatch();
+  ASSERT_NO_FATAL_FAILURE(CrashAndComeBack());
+  rogue->SetRoomProperties({{"GT", ToInt(Match3Config::EGameType::Pvp)}});
+  // Every other cell boxed both ways for an hour; ice for an hour, for ever and for no time.
+  const std::shared_ptr<Match3RejoinData> snapshot = Match3RejoinData::Decode(HostileSnapshot());
+  ASSERT_TRUE(snapshot);
+  snapshot->ObstacleData[honestActor] = "1-1-3600,3-1-1e30,5-1-3.4e38,7-1-inf,9-1-nan";
+  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{3}, snapshot->Encode()},
+                    EReceivers::Others);
+  ASSERT_TRUE(PlayUntil([&] { return HasHeardTheRebuildConfirmed(); }, 10))
+      << Status() << Lines() << honest->Log();
+  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{6}, false}, EReceivers::Others);
+  const auto boxed = [&] { return State()["match"]["boards"][0].GetInt("boxed"); };
+  Play(Turn);
+  ASSERT_GE(boxed(), CellCount / 2) << "the snapshot's boxes were not taken";
+  // The chill boss's boxes, the longer, last 7 s.
+  EXPECT_TRUE(PlayUntil([&] { return boxed() == 0; }, 7 + 2)) << boxed() << " still boxed";
+  ExpectUnharmed();
 }
 
 /// What a rogue that stays in the room offers the honest game each time it comes back.

@@ -15,6 +15,8 @@
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/events/RaiseEventIds.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
+#include "game/skills/Match3BlockSkillController.h"
+#include "game/skills/tracers/ELineTracerType.h"
 #include "realtime/HostilePeer.h"
 #include "realtime/RelayTest.h"
 #include "support/ExpectedErrors.h"
@@ -271,6 +273,8 @@ class NonMastersEvents : public RelayTest {
   void SetUp() override {
     RelayTest::SetUp();
     Testing::AllowError("");
+    // With a tracer tower, whose tracer the samples and the tracer case send.
+    for (auto& deck : decks) deck = {EBlockSkillType::SnowBall, EBlockSkillType::Light};
     PlayAsGuest();
     // One enemy on each board, which the samples name.
     Match3::Enemies[1]->SpawnEnemy(0, EnemyData(EEnemyType::Normal, 500), Ids[0]);
@@ -317,7 +321,7 @@ class NonMastersEvents : public RelayTest {
   }
 
   static bool IsMasters(const Sample& sample) {
-    static const std::set<int> MastersKinds{14, 16, 17, 18, 19, 20, 21, 22, 32, 33, 35, 36, 38};
+    static const std::set<int> MastersKinds{14, 16, 17, 18, 19, 20, 21, 22, 28, 32, 33, 35, 36, 38};
     if (sample.Code == RaiseEventIds::SyncSharedObject) return true;
     if (sample.Code == RaiseEventIds::SyncSharedObjectDetailInfo) return true;
     return sample.Code == 101 && MastersKinds.contains(std::get<uint8_t>(sample.Payload[0]));
@@ -356,6 +360,59 @@ TEST_F(NonMastersEvents, DecideNothingOnceAMomentHasPassedSinceTheyLostTheRole) 
   HandMasterTo(other);
   SendMastersSamples();
   EXPECT_NE(Boards(), before);
+}
+
+// Only a master sends a tower's tracer down a road, with the damage that its copy gives the tower.
+// Taken from a guest, a tracer of its own choosing cleared its road at a touch, on the master's
+// copy that decides the match, so that its goal never fell.
+TEST_F(NonMastersEvents, SendNoTracerDownEitherRoad) {
+  const int self = Rooms().LocalActorNumber(), other = peer.LocalActorNumber();
+  const auto tracers = [] {
+    size_t count = 0;
+    for (const int group : {0, 1}) {
+      for (const auto& [type, list] : Match3::Skills[group]->ActiveLineTracers)
+        count += list.size();
+    }
+    return count;
+  };
+  const auto send = [&](uint8_t board, int id) {
+    peer.RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                    {uint8_t{28}, static_cast<uint8_t>(ELineTracerType::SnowBall), board, id,
+                     Vec2{360, 900}, Quaternion{0, 0, 0, 1}, uint8_t{1}, INT_MAX / 2, 100, 1},
+                    EReceivers::Others);
+  };
+  HandMasterTo(self);
+  RunFor(4);
+  send(0, 20101);
+  send(1, 20102);
+  Step(3);
+  EXPECT_EQ(tracers(), 0u);
+  HandMasterTo(other);
+  send(0, 20103);
+  EXPECT_TRUE(RunUntil([&] { return tracers() > 0; }, 1)) << "the master's tracer";
+}
+
+// A boss's stop while it attacks is told by either side, and is all that the word may do: for any
+// enemy and any reason, it held every enemy of the sender's road where it stood, and its goal never
+// fell, or set going those that this side's towers held.
+TEST_F(NonMastersEvents, StopNoEnemyButABossWhileItAttacks) {
+  for (const int board : {0, 1}) {
+    const Ref<EnemyObject> enemy = Match3::Enemies[board]->GetEnemyById(Ids[1 - board]);
+    ASSERT_TRUE(enemy);
+    SCOPED_TRACE(Format("board {0}", board));
+    const auto tell = [&](bool movable, EMoveLockBy reason) {
+      PeerSends({uint8_t{27}, static_cast<uint8_t>(1 - board), enemy->SharedId, movable,
+                 static_cast<int16_t>(reason)});
+    };
+    for (const EMoveLockBy reason : {EMoveLockBy::SkillClock, EMoveLockBy::MoveBack,
+                                     EMoveLockBy::SkillRock, EMoveLockBy::BossUseSkill}) {
+      tell(false, reason);
+      EXPECT_FALSE(enemy->IsMoveLockedBy(reason)) << "stopped by " << ToInt(reason);
+    }
+    enemy->MoveLock(false, EMoveLockBy::SkillLock);
+    tell(true, EMoveLockBy::SkillLock);
+    EXPECT_TRUE(enemy->IsMoveLockedBy(EMoveLockBy::SkillLock)) << "set going";
+  }
 }
 
 TEST_F(NonMastersEvents, SetNoRoomPropertyThatOnlyTheMasterOrTheBoardsOwnPlayerSets) {

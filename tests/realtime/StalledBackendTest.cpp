@@ -14,7 +14,8 @@
 namespace Lumaris {
 namespace {
 
-/// What the player buys or claims: the taps that lead to it, the one that sends it, and the
+/// What the player buys or claims: the taps that lead to it, until what sends it shows (a list
+/// that the backend still sends when it stops would never show), the tap that sends it, and the
 /// currencies that it changes on the backend.
 struct HeldRequest {
   const char* Name;
@@ -26,9 +27,12 @@ struct HeldRequest {
 
 constexpr HeldRequest HeldRequests[] = {
     {"GoldPack",
-     "tap tabShop/btnTab\nwait 1.5\nscroll lobbyShop -22\nwait 1\ntap GoldGoodsItem[0]\nwait 1",
+     "tap tabShop/btnTab\nwait 1.5\nscroll lobbyShop -22\nwait 1\ntap GoldGoodsItem[0]\nuntil "
+     "PopupGoldGoods/btnBuy\nwait 1",
      "tap PopupGoldGoods/btnBuy", -60, 1000},
-    {"Mail", "tap btnUserInfo\nwait 1\ntap btnTabMessage\nwait 1", "tap btnConfirm[2]", 100, 0},
+    {"Mail",
+     "tap btnUserInfo\nuntil btnTabMessage\nwait 1\ntap btnTabMessage\nuntil btnConfirm[2]\nwait 1",
+     "tap btnConfirm[2]", 100, 0},
 };
 
 /// The player's account as the backend holds it, read beside the game.
@@ -72,7 +76,8 @@ TEST_P(StalledBackend, ChargesAndPaysOnceAndThePlayerGoesOn) {
   // which the player takes while the backend still stands.
   player->Do("wait 15");
   ASSERT_TRUE(ShowsPopup("PopupAlert")) << "no way on";
-  player->Do("tap PopupAlert/btnOk\nwait 1");
+  // An alert raised in the wait's last frames is still opening.
+  player->Do("until PopupAlert/btnOk 5\ntap PopupAlert/btnOk\nwait 1");
   backend->Thaw();
   // One outage, one word of it at a time: an alert that the network is gone goes as it comes back,
   // and none comes after, so that nothing is left for the player to answer.

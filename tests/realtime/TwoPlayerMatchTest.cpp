@@ -1804,7 +1804,61 @@ struct TakenOut {
 };
 
 class TwoPlayerMatchThatOneLeftForAnother : public TwoPlayerMatch,
-                                            public testing::WithParamInterface<TakenOut> {};
+                                            public testing::WithParamInterface<TakenOut> {
+ protected:
+  /// Whether the player is told within moments that the other surrendered, under one alert: no
+  /// other notice shows under it for a while after.
+  bool IsToldOfTheSurrender(const Player& player) {
+    std::set<std::string> toastsUnder;
+    double alertUpFor = 0;
+    PlayUntil(
+        [&] {
+          if (AlertText(player).find("The other player has surrendered.") == std::string::npos) {
+            return false;
+          }
+          if (const std::string toast = ShownToast(player); !toast.empty())
+            toastsUnder.insert(toast);
+          alertUpFor += Turn;
+          return alertUpFor >= 1.5;
+        },
+        4.5);
+    EXPECT_GE(alertUpFor, 1.5) << "Not told, or not under its alert for long\n" << StatusLogs();
+    EXPECT_THAT(toastsUnder, testing::IsEmpty());
+    return alertUpFor >= 1.5 && toastsUnder.empty();
+  }
+
+  /// The match of the parameter's kind, in which both have played, so that it is given up rather
+  /// than undone.
+  void StartAndPlay() {
+    Open();
+    const char* mode = GetParam().IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode";
+    if (GetParam().IsBetweenFriends) {
+      StartFriendsMatch(mode);
+    } else {
+      StartQuickMatch(mode);
+    }
+    MoveAtRest(beta, 3);
+    MoveAtRest(alpha, 3);
+    Play(5);
+  }
+
+  /// Beta, told of Alpha's surrender, takes the alert, its card is the win, and it is paid so.
+  void ExpectBetasWin(int64_t trophiesBefore) {
+    PressOk(beta, "PopupAlert");
+    ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "InGameEnd"; }, 5)) << Status(beta);
+    EXPECT_THAT(beta.client->Log(), testing::HasSubstr("[GameManager] EndGame => win"));
+    beta.client->Do("until PopupDefenceEnd 30");
+    ASSERT_TRUE(
+        PlayUntil([&] { return Settled().size() == 1 && Settled()[0].Settled.size() == 2; }, 10));
+    ExpectOneVersusLostBy("Alpha");
+    EXPECT_THAT(HistoryRecorded(beta), testing::Contains("Alpha Win"));
+    if (GetParam().IsBetweenFriends) {
+      EXPECT_EQ(AccountOf(beta).Trophy(), trophiesBefore);
+    } else {
+      EXPECT_GT(AccountOf(beta).Trophy(), trophiesBefore);
+    }
+  }
+};
 
 // Alpha's account starts a match against the computer on another device in the middle of the
 // match. The backend gives it up for Alpha, and the room service takes Alpha's game out of its
@@ -1816,17 +1870,7 @@ class TwoPlayerMatchThatOneLeftForAnother : public TwoPlayerMatch,
 // own goal fallen first. In co-op it plays on alone for its waves, told that Alpha left.
 TEST_P(TwoPlayerMatchThatOneLeftForAnother, TheOneWhoStayedLearnsAtOnceWhatTheBackendMadeOfIt) {
   const TakenOut& taken = GetParam();
-  Open();
-  const char* mode = taken.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode";
-  if (taken.IsBetweenFriends) {
-    StartFriendsMatch(mode);
-  } else {
-    StartQuickMatch(mode);
-  }
-  // Both have played, so that the match is given up rather than undone.
-  MoveAtRest(beta, 3);
-  MoveAtRest(alpha, 3);
-  Play(5);
+  StartAndPlay();
   const int64_t trophiesBefore = AccountOf(beta).Trophy();
   const std::string token = SignInElsewhere(alpha);
   PlayTheComputerElsewhere(token);
@@ -1860,26 +1904,38 @@ TEST_P(TwoPlayerMatchThatOneLeftForAnother, TheOneWhoStayedLearnsAtOnceWhatTheBa
     return;
   }
   // Told within moments, as by a give-up, and its card is the win.
-  ASSERT_TRUE(PlayUntil(
-      [&] {
-        return AlertText(beta).find("The other player has surrendered.") != std::string::npos;
-      },
-      3))
-      << Status(beta) << "\n"
-      << StatusLogs();
-  PressOk(beta, "PopupAlert");
-  ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "InGameEnd"; }, 5)) << Status(beta);
-  EXPECT_THAT(beta.client->Log(), testing::HasSubstr("[GameManager] EndGame => win"));
-  beta.client->Do("until PopupDefenceEnd 30");
-  ASSERT_TRUE(
-      PlayUntil([&] { return Settled().size() == 1 && Settled()[0].Settled.size() == 2; }, 10));
-  ExpectOneVersusLostBy("Alpha");
-  EXPECT_THAT(HistoryRecorded(beta), testing::Contains("Alpha Win"));
-  if (taken.IsBetweenFriends) {
-    EXPECT_EQ(AccountOf(beta).Trophy(), trophiesBefore);
-  } else {
-    EXPECT_GT(AccountOf(beta).Trophy(), trophiesBefore);
+  ASSERT_TRUE(IsToldOfTheSurrender(beta));
+  ExpectBetasWin(trophiesBefore);
+}
+
+// As above, but Alpha's game dies first, and the room service has seen its link break and told
+// Beta that Alpha left before Alpha's account starts the match elsewhere. In versus the backend
+// pays Alpha the defeat, Beta having stayed, and Beta is told at once as by a give-up, under one
+// alert, and paid the win; once, it played on against Alpha's board, which nobody played, waiting
+// for a return that could change nothing, until a goal fell, and its own falling first showed a
+// defeat that the backend paid as its win. In co-op it plays on alone for its waves.
+TEST_P(TwoPlayerMatchThatOneLeftForAnother, AfterItsLinkBrokeTheOneWhoStayedIsToldAtOnceToo) {
+  const TakenOut& taken = GetParam();
+  StartAndPlay();
+  const int64_t trophiesBefore = AccountOf(beta).Trophy();
+  alpha.client->Kill();
+  alpha.isAway = true;
+  bool isBetaToldOfTheLeaving = false;
+  PlayOnTheRealClock(3 * RoomLinkTimeoutMs / 1000.0, [&] {
+    isBetaToldOfTheLeaving |= ShownToast(beta) == "The other player has left the match.";
+  });
+  ASSERT_TRUE(isBetaToldOfTheLeaving) << StatusLogs();
+  ASSERT_EQ(Status(beta), "InGamePlaying");
+  PlayTheComputerElsewhere(SignInElsewhere(alpha));
+
+  if (taken.IsCoOp) {
+    Play(5);
+    EXPECT_EQ(AlertText(beta), "");
+    EXPECT_EQ(Status(beta), "InGamePlaying");
+    return;
   }
+  ASSERT_TRUE(IsToldOfTheSurrender(beta));
+  ExpectBetasWin(trophiesBefore);
 }
 
 INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThatOneLeftForAnother,

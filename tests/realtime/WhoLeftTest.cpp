@@ -694,6 +694,83 @@ TEST_F(WhoLeft, EveryOrderOfGoingToAnotherMatchIsSettledAsGivingUpWhereTheRoomSe
   EXPECT_GT(draws, 0);
 }
 
+TEST_F(WhoLeft, WhoeverStaysIsToldAtOnceOfEveryDefeatPaidToTheOtherWhileItPlaysOn) {
+  // Ann's link goes, or stays, at each place among her ending (another match, a disconnect or a
+  // win claimed) and Bob's claim of a win or his going, each optional, 5 s or 1 s apart. Whenever
+  // the backend pays Ann the defeat while Bob is still in the room and has not claimed, the room
+  // service tells him at that step, once, by the match's own surrender event in her name, as it
+  // does when she goes elsewhere from inside the room; and never otherwise. Before, with her link
+  // gone first, he was told only that she left, and played on against her board, which nobody
+  // played, until a goal fell: his own first, his game showed a defeat that the backend paid as
+  // his win.
+  std::vector<std::vector<EEvent>> orders;
+  for (const EEvent ending : {EEvent::AnnGoesElsewhere, EEvent::AnnClaims}) {
+    for (const bool isLinkGoing : {true, false}) {
+      for (const EEvent bobs : {EEvent::BobClaimsWin, EEvent::BobGoes, EEvent::AnnReports}) {
+        // Her report changes nothing: it stands for Bob doing nothing.
+        std::vector<EEvent> events = {ending, bobs};
+        if (isLinkGoing) events.push_back(EEvent::AnnGoes);
+        std::ranges::sort(events);
+        do {
+          const auto at = [&](EEvent event) { return std::ranges::find(events, event); };
+          // Gone elsewhere, her link is out of the room; a claim of hers ends her game there.
+          if (isLinkGoing && at(EEvent::AnnGoes) > at(ending)) continue;
+          orders.push_back(events);
+        } while (std::ranges::next_permutation(events).found);
+      }
+    }
+  }
+  const auto isSurrender = [&](const RoomEvent& event) {
+    return event.Code == MatchRules::MatchEventCode && event.Sender == 1 &&
+           !event.Payload.empty() &&
+           event.Payload[0] == WireValue(static_cast<uint8_t>(MatchRules::SurrenderEventKind));
+  };
+  int told = 0, untold = 0;
+  for (size_t index = 0; index < orders.size() * 2; ++index) {
+    const std::vector<EEvent>& order = orders[index / 2];
+    const int64_t gap = index % 2 == 0 ? OutsideWindowMs : WithinWindowMs;
+    const bool isAnnClaimingWin = index / 2 % 2 == 0;
+    std::string name =
+        Format("{0} ms apart, Ann claims a {1}:", gap, isAnnClaimingWin ? "win" : "disconnect");
+    for (const EEvent event : order) name += " " + NameOf(event) + ",";
+    bool isTold = false;
+    ASSERT_TRUE(PlayThroughout([&] {
+      SCOPED_TRACE(name);
+      isTold = false;
+      Begin();
+      Settle(*ann.Client);
+      bob.Client->Events.clear();
+      bool hasBobClaimed = false;
+      // Then 4 s in which Bob alone is heard, which settles a claim of hers that waited on that.
+      std::vector<std::optional<EEvent>> steps(order.begin(), order.end());
+      steps.resize(steps.size() + 4);
+      for (const std::optional<EEvent> event : steps) {
+        now += event ? gap : 1'000;
+        const bool isBobPlayingOn = bob.Client->CurrentRoom() && !hasBobClaimed;
+        const bool hadAnnLost = ResultOf(ann) == "lose";
+        if (event) Play(*event, isAnnClaimingWin);
+        // The service takes the game server's news on its next turn.
+        Settle(*bob.Client);
+        Settle(*bob.Client);
+        hasBobClaimed |= event == EEvent::BobClaimsWin;
+        const bool isLostNow = !hadAnnLost && ResultOf(ann) == "lose";
+        const auto heard = std::ranges::count_if(bob.Client->Events, isSurrender);
+        bob.Client->Events.clear();
+        EXPECT_EQ(heard, isLostNow && isBobPlayingOn ? 1 : 0)
+            << "after " << (event ? NameOf(*event) : "a second");
+        isTold |= heard > 0;
+      }
+      // Told, his game claims the win that it shows, and is paid it.
+      if (isTold) EXPECT_EQ(ResultIn(ClaimWin(bob)), "win");
+      Clear();
+    }));
+    told += isTold;
+    untold += !isTold;
+  }
+  EXPECT_GT(told, 0);
+  EXPECT_GT(untold, 0);
+}
+
 /// What a screen shows when a goal falls, and the claims that follow it.
 enum class EStep { Falls, WinnerClaims, LoserClaims, WinnerLeaves, LoserLeaves };
 

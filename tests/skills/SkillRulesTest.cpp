@@ -3,6 +3,7 @@
 
 #include "game/combat/anchors/LineAnchorObject.h"
 #include "game/combat/points/Match3PointController.h"
+#include "game/framework/config/GameConfig.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3Pool.h"
 #include "game/match/finding/BlockRemovalData.h"
@@ -234,6 +235,23 @@ TEST_F(SkillRulesTest, ATracerPausesAndEndsWhereEnemiesEnter) {
   EXPECT_EQ(Match3Pool::LineTracer()->GetPoolCount(ELineTracerType::Wave), 0);
 }
 
+// A merge that lands as the match pauses still sends its tracers, which wait at the goal with
+// everything else on the road.
+TEST_F(SkillRulesTest, ATracerSentWhileTheMatchIsPausedWaitsForItToGoOn) {
+  StartPlain(Wave);
+  const auto skills = Match3::Skills[0];
+  skills->Pause();
+  GetSkill<SkillLineTracerBase>().SpawnTracer(1, 1, 0, -1);
+  RunFor(0.1);
+  const std::string entered = skills->GetLineTracerRejoinData();
+  ASSERT_NE(entered, "3-;");
+  RunFor(20);
+  EXPECT_EQ(skills->GetLineTracerRejoinData(), entered);
+  skills->Resume();
+  RunFor(1);
+  EXPECT_NE(skills->GetLineTracerRejoinData(), entered);
+}
+
 TEST_F(SkillRulesTest, ATracerCirclesTheLoopRoad) {
   decks[0][0] = skillType = Storm;
   SkillRow(Storm).SkillInfo = R"({"speed":1000})";
@@ -338,12 +356,60 @@ TEST_F(SkillRulesTest, AbsorbKeepsTheLargerCountsOfAMerge) {
   StartPlain(Absorb);
   SetBoard("r1 r1 b r");
   auto& skill = GetSkill<SkillAbsorb>();
-  skill.OnSendAbsorbData(-1, Block(0).BlockId, 1, 2);
-  skill.UpdateByRejoinData(Format("{0}-1:1&2:1&bad&,7-1:-5&,", Block(1).BlockId));
+  skill.UpdateByRejoinData(
+      Format("{0}-1:2&,{1}-1:1&2:1&bad&,7-1:-5&,", Block(0).BlockId, Block(1).BlockId));
   SetPoints(1000);
   Swap(3, TowerCell);
   EXPECT_EQ(skill.GetRejoinData(), Format("{0}-1:2&2:1&,", Block(TowerCell).BlockId));
   EXPECT_EQ(DamageOf(TowerCell), 100 + 60);
+}
+
+// The other player rolls for its own absorb towers, and the master's copy of such a tower strikes
+// with what it says. Taken as said, a whole count at once gave the tower the largest damage there
+// is, and a count said of this side's tower took its absorbs away. What counts is one absorb more
+// than the last, under the galaxy power that the tower has, for a strike of it here: honest play,
+// whose word comes a link's delay either side of the strike, keeps every absorb.
+TEST_F(SkillRulesTest, AbsorbTakesTheOthersCountsOnlyOneAStrikeOfItsOwnTower) {
+  StartPlain(Absorb);
+  SetBoard("r1");
+  SetBoard("r1", 1);
+  auto& mine = GetSkill<SkillAbsorb>();
+  auto& theirs = *Match3::Skills[1]->GetCapability<SkillAbsorb>(Absorb);
+  const int own = Block(0).BlockId;
+  const int tower = Match3::Blocks[1]->DataAt(0)->BlockId;
+  const Ref<EnemyObject> target = AddStandingEnemy({56, 460}, Plenty, EEnemyType::Normal, 1);
+  const auto strike = [&] {
+    Match3::Skills[1]->OnPreEnemyAttacked(
+        target, Match3BlockSkillController::CreateBulletData(tower, Match3::Blocks[1]->DataAt(0)));
+  };
+  const auto count = [&] { return theirs.GetPlusDamage(tower, 1); };
+  // Against another player, whose board is its own to decide.
+  GameConfig::LocalTest = false;
+
+  mine.UpdateByRejoinData(Format("{0}-1:3&,", own));
+  mine.OnSendAbsorbData(target->Id, own, 1, 0);
+  theirs.OnSendAbsorbData(target->Id, own, 1, 0);
+  EXPECT_EQ(mine.GetPlusDamage(own, 1), 3) << "this side's own";
+
+  for (int absorbs = 1; absorbs <= 20; ++absorbs) {
+    if (absorbs % 2) strike();
+    theirs.OnSendAbsorbData(target->Id, tower, 1, absorbs);
+    if (absorbs % 2 == 0) strike();
+  }
+  ASSERT_EQ(count(), 20) << "an honest absorb was lost";
+
+  for (const auto& [key, claimed] : {std::pair(1, INT_MAX), std::pair(1, 22), std::pair(2, 21),
+                                     std::pair(0, 21), std::pair(-1, 21), std::pair(1, 5)}) {
+    theirs.OnSendAbsorbData(target->Id, tower, key, claimed);
+  }
+  theirs.OnSendAbsorbData(target->Id, tower + 1000, 1, 1);
+  EXPECT_EQ(count(), 21) << "one ahead of its strike";
+  EXPECT_EQ(theirs.GetRejoinData(), Format("{0}-1:21&,", tower));
+
+  for (int strikes = 0; strikes < 100; ++strikes) strike();
+  for (int claims = 0; claims < 100; ++claims)
+    theirs.OnSendAbsorbData(target->Id, tower, 1, INT_MAX);
+  EXPECT_LE(count(), 21 + 6) << "a few strikes are kept for absorbs on their way, no more";
 }
 
 // A snapshot's counts are kept only for towers on the board, however many other ids it names.

@@ -602,6 +602,19 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
 }
 
 void RoomService::Withdraw(const RoomWithdrawal& withdrawal) {
+  if (withdrawal.HasGivenUp) {
+    // As an honest client's give-up reaches the other before it goes; told too where it is gone
+    // already, by a broken link or its own leaving, and whoever stays waits for a return that
+    // would change nothing.
+    for (Room& each : _rooms) {
+      const int actor = each.ActorOf(withdrawal.UserId);
+      if (each.Name != withdrawal.FromMatchId || !actor) continue;
+      const RoomEvent surrender{static_cast<uint8_t>(MatchRules::MatchEventCode),
+                                actor,
+                                {WireValue(static_cast<uint8_t>(MatchRules::SurrenderEventKind))}};
+      each.Broadcast(surrender, each.Slots[actor - 1].Occupant);
+    }
+  }
   // Looked for afresh after each, since leaving a room may end others by the bounds of kept rooms.
   for (;;) {
     Slot* slot = nullptr;
@@ -618,14 +631,6 @@ void RoomService::Withdraw(const RoomWithdrawal& withdrawal) {
       }
     }
     if (!slot) return;
-    if (withdrawal.HasGivenUp) {
-      // As an honest client's give-up reaches the other before it goes.
-      const int actor = room->ActorOf(withdrawal.UserId);
-      const RoomEvent surrender{static_cast<uint8_t>(MatchRules::MatchEventCode),
-                                actor,
-                                {WireValue(static_cast<uint8_t>(MatchRules::SurrenderEventKind))}};
-      room->Broadcast(surrender, slot->Occupant);
-    }
     if (Peer* peer = slot->Occupant) {
       // It went when it was last heard: a link that broke unnoticed, as when the player came back
       // on another, went with its last word.

@@ -318,6 +318,24 @@ void ClearUnclaimed(const MatchRecord& match, Player& player) {
   if (player.Match().GetText("unclaimed") == match.Id) player.Match().Set("unclaimed", "");
 }
 
+/// A player out of the room of a versus between two people, its link broken or gone, that is paid
+/// the defeat while the other is still in the room and has not claimed: the room service tells the
+/// other at once, by the match's own surrender event in the player's name, and waits for the
+/// player's return no more, as when the player went elsewhere with both in the room. The other's
+/// game had been told only that the player left, and played on against a board that nobody
+/// played, waiting for a return that could change nothing, until a goal fell: its own first, it
+/// showed a defeat where the backend pays it the win.
+void TellTheOneWhoStays(Context& context, const MatchRecord& match, const Player& player,
+                        EOutcome outcome) {
+  const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
+  const bool isOtherPlayingOn = outcome == EOutcome::Loss && !match.IsAgainstAi &&
+                                match.AwaySince.contains(player.Id) &&
+                                !match.AwaySince.contains(otherId) && !match.IsRoomClosed &&
+                                match.RoomRun == context.RunId && !match.HasClaimed(otherId);
+  if (!isOtherPlayingOn) return;
+  context.Withdrawals.push_back({.UserId = player.Id, .FromMatchId = match.Id, .HasGivenUp = true});
+}
+
 /// Pays one player's side of a match whose claim need not wait. A match that paid is no longer
 /// one to undo; a claim that waits is only a word.
 void Pay(Context& context, MatchRecord& match, Player& player, const Claim& claim) {
@@ -347,6 +365,7 @@ void Pay(Context& context, MatchRecord& match, Player& player, const Claim& clai
     return;
   }
   const EOutcome outcome = Decide(context, match, player, claim);
+  TellTheOneWhoStays(context, match, player, outcome);
   const int64_t trophiesBefore = player.Trophy();
   // A draw moves neither trophies nor the record.
   if (!match.IsWithFriend && outcome != EOutcome::Draw) {
@@ -461,8 +480,11 @@ void SettleLeftover(Context& context, Player& player) {
                               match->AwaySince.empty();
     if (isBothInRoom) {
       match->LoserId = player.Id;
-      context.Withdrawals.push_back(
-          {.UserId = player.Id, .FromMatchId = match->Id, .HasGivenUp = true});
+      // One whose claim is in has seen its match end, and has nothing to be told.
+      const std::string otherId = match->OtherThan(player.Id).GetText("user_id");
+      context.Withdrawals.push_back({.UserId = player.Id,
+                                     .FromMatchId = match->Id,
+                                     .HasGivenUp = !match->HasClaimed(otherId)});
     }
     Settle(context, *match, player, {});
   }

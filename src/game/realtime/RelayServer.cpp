@@ -285,6 +285,9 @@ void RelayServer::MarkOpponentLeft(const std::string& userId) {
   _opponentLeave = true;
   RelayWrapper::SendServerCheckEvent(
       {RaiseServerCheckEventId::NetworkOpponentDisconnected, userId});
+  // The service tells of a give-up before the going, which under its alert would say another
+  // thing of the same match.
+  if (RelayMatch3Events::IsSurrenderAlertUp()) return;
   ObserverManager::Instance()->Notify(EObserverKey::RelayOnOpponentLeftRoom);
 }
 

@@ -34,6 +34,7 @@ class Match3BlockSkillController : public Match3SceneController<Match3BlockSkill
   void Dispose() override;
   void Pause();
   void Resume();
+  bool IsPaused() const { return _paused; }
 
   bool HasController(EBlockSkillType type) const { return _skillController.Contains(type); }
   Ref<BlockSkillControllerBase> GetController(EBlockSkillType type) const;

@@ -38,6 +38,8 @@ class TimedAnchor : public LineAnchorObject {
 
   /// Seconds since the scene was loaded.
   double _createdTime = 0;
+  /// Of its life so far, while the match stood still.
+  double _pausedSeconds = 0;
   float _duration = 0;
   Task<> _lifetime;
 };

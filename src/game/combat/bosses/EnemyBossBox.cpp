@@ -45,6 +45,18 @@ EnemyBossHack::EnemyBossHack()
                     .setBox = &BlockWrapper::SetHackedBox,
                     .sendDataToRemote = RelayWrapper::SendCreatedHackedBoxInfoToRemote}) {}
 
+float EnemyBossBox::BoundTimeLeft(float seconds) {
+  int longest = 0;
+  for (const EEnemyType boss : {EEnemyType::BossChill, EEnemyType::BossHack}) {
+    const std::string info = EnemyDataExtensions::GetSkillInfo(boss);
+    const int boxSeconds = info.empty() ? DefaultBoxSeconds
+                                        : Json::Parse(info).GetInt("clear_time", DefaultBoxSeconds);
+    longest = std::max(longest, boxSeconds);
+  }
+  const auto bound = static_cast<float>(longest);
+  return seconds <= bound ? std::max(seconds, 0.f) : bound;
+}
+
 void EnemyBossBox::ParseData(const Json& info) {
   _coolTimeInfo = ReadList(info, "cool_time", "5");
   _boxSeconds = info.GetInt("clear_time", DefaultBoxSeconds);

@@ -11,6 +11,12 @@ namespace Lumaris {
 class BlockWrapper;
 
 class EnemyBossBox : public EnemyCellSkillBase {
+ public:
+  /// What a return's snapshot may leave of a box's or an ice obstacle's time: within 0 and the
+  /// longest that either boss boxes a tower for in this kind of match, which nothing honest
+  /// outlasts; a time that is no number is taken as that longest.
+  static float BoundTimeLeft(float seconds);
+
  protected:
   struct Kind {
     EEffectType aura;

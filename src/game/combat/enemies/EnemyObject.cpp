@@ -226,7 +226,7 @@ void EnemyObject::AwakeEnemyObject() {
 
 void EnemyObject::AddSkillEffect(EEffectType type, IEnemyEffect* effect) {
   _skillEffects[type].push_back({dynamic_cast<Owner*>(effect), effect});
-  _skillDisplayTime[type] = Time::RealSinceStart();
+  _skillDisplayTime[type] = Time::Now();
 }
 
 void EnemyObject::RemoveSkillEffect(EEffectType type, const IEnemyEffect* effect) {
@@ -269,7 +269,7 @@ bool EnemyObject::SkillAttackable(EEffectType type) const {
   const auto shownAt = _skillDisplayTime.find(type);
   if (shownAt == _skillDisplayTime.end()) return false;
   const float duration = ProjectExtensionMethod::Get(ParticleEffect::ParticleDuration, type);
-  return Time::RealSinceStart() - shownAt->second < duration * 0.5;
+  return Time::Now() - shownAt->second < duration * 0.5;
 }
 
 bool EnemyObject::IsBoss(bool includeMidBoss) const {

@@ -70,7 +70,9 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
   bool HasSkillEffectByType(EEffectType type) const;
   bool HasBoltEffects() const;
   void RemoveBoltEffects();
-  /// Whether an effect of the type may be played on the enemy now.
+  /// Whether an effect of the type may be played on the enemy now: with none of it on, or in the
+  /// first half of the last one by the match's clock. The skills that hold only while their
+  /// effect shows depend on it, so it is part of what both copies count.
   bool SkillAttackable(EEffectType type) const;
 
   /// With `includeMidBoss`, a big enemy counts too.
@@ -174,7 +176,7 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
   bool _isInUse = false;
   std::vector<EMoveLockBy> _moveLockedBy;
   std::map<EEffectType, std::vector<AttachedEffect>> _skillEffects;
-  /// The real time at which an effect of each type was last attached.
+  /// The match's time (`Time::Now`) at which an effect of each type was last attached.
   std::map<EEffectType, double> _skillDisplayTime;
 };
 

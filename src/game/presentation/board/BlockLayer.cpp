@@ -2,6 +2,7 @@
 
 #include "engine/assets/Fields.h"
 #include "engine/render/SpriteRenderer.h"
+#include "game/combat/bosses/EnemyBossBox.h"
 #include "game/framework/util/SceneExtensions.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
@@ -62,14 +63,15 @@ void BlockLayer::RestoreAfterRejoin() {
 
 void BlockLayer::AddIceBoxEffectByRejoin(int index, float remain) {
   if (const auto view = Item(index)) {
-    view->AddBox(EEffectType::IceBoxEffect, Match3::Blocks[GroupId]->DataAt(index), remain, false);
+    view->AddBox(EEffectType::IceBoxEffect, Match3::Blocks[GroupId]->DataAt(index),
+                 EnemyBossBox::BoundTimeLeft(remain), false);
   }
 }
 
 void BlockLayer::AddHackedBoxEffectByRejoin(int index, float remain) {
   if (const auto view = Item(index)) {
-    view->AddBox(EEffectType::HackedBoxEffect, Match3::Blocks[GroupId]->DataAt(index), remain,
-                 false);
+    view->AddBox(EEffectType::HackedBoxEffect, Match3::Blocks[GroupId]->DataAt(index),
+                 EnemyBossBox::BoundTimeLeft(remain), false);
   }
 }
 

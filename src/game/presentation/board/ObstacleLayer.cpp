@@ -4,6 +4,7 @@
 
 #include "base/Log.h"
 #include "base/Text.h"
+#include "game/combat/bosses/EnemyBossBox.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
 #include "game/match/board/ObstacleData.h"
@@ -20,7 +21,7 @@ void ObstacleLayer::Init(int groupId, bool rejoin) {
     if (obstacle.Type != EObstacleType::IceBox || parts.size() <= 2) continue;
     const Ref<ObstacleObject> view = Match3Pool::Obstacle()->Get(groupId, obstacle.Type);
     PlaceOnCell(view, obstacle.Index);
-    view.As<ObstacleIceBox>()->Thaw(ToFloat(parts[2]));
+    view.As<ObstacleIceBox>()->Thaw(EnemyBossBox::BoundTimeLeft(ToFloat(parts[2])));
     SetObstacleAt(obstacle.Index, view);
   }
 }

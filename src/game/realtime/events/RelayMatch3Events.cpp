@@ -36,6 +36,8 @@
 #include "game/skills/hit/SkillSleep.h"
 #include "game/skills/hit/SkillWormhole.h"
 #include "game/skills/tracers/SkillLineTracerBase.h"
+#include "platform/rooms/RelayNetwork.h"
+#include "platform/rooms/RoomClient.h"
 
 namespace Lumaris {
 namespace {
@@ -208,8 +210,12 @@ void OnRequestSharedObjectDetailInfo(const RequestSharedObjectDetailInfoEvent& e
 // Bosses' skills.
 
 void OnEventSetBossMovable(const SetBossMovableEvent& event) {
+  // A boss stands while it attacks, and says so; that is all this word may do. Taken for any
+  // enemy and any reason, it stopped every enemy of a road for good, or set going one that a
+  // tower held.
+  if (event.Reason != EMoveLockBy::BossUseSkill) return;
   const Ref<EnemyObject> boss = EnemiesOf(event.Group)->GetEnemyById(event.EnemyId);
-  if (boss) boss->MoveLock(event.Movable, event.Reason);
+  if (boss && boss->IsBoss()) boss->MoveLock(event.Movable, event.Reason);
 }
 
 void OnEventEnemySkillCreateWood(const BossCellsEvent& event) {
@@ -351,7 +357,7 @@ constexpr Route Routes[] = {
     {SubId::MoveBackByMagnet, Run<OnEventMoveBackByMagnet>},
     {SubId::MoveBackByWormhole, Run<OnEventMoveBackByWormhole>},
     {SubId::SetBossMovable, Run<OnEventSetBossMovable>},
-    {SubId::CreateLineTracer, Run<OnEventCreateLineTracer>},
+    {SubId::CreateLineTracer, Run<OnEventCreateLineTracer>, InMatch, Master},
     {SubId::RequestSharedObjectDetailInfoEvent, Run<OnRequestSharedObjectDetailInfo>},
     {SubId::Surrender, Run<OnEventSurrender>},
     {SubId::EnemySkillMortarAttack, Run<OnEventEnemySkillMortarAttack>},
@@ -367,6 +373,15 @@ constexpr Route Routes[] = {
     {SubId::AnchorUsedUp, Run<OnEventAnchorUsedUp>},
 };
 
+/// The service tells of the give-up of an opponent that it has seen go already, its link broken or
+/// gone, in that opponent's name, which nobody else can speak in now that it is out of the room.
+bool IsGiveUpOfTheGoneOpponent(const RoomEvent& event, uint8_t subId) {
+  const RoomClient& client = RelayNetwork::Client();
+  return subId == SubId::Surrender && client.CurrentRoom() && !client.OtherPlayer() &&
+         RelayHelper::RemoteActorNumber != 0 && event.Sender == RelayHelper::RemoteActorNumber &&
+         event.Sender != client.LocalActorNumber();
+}
+
 bool IsNow(EWhen when) {
   // A match that has ended on this screen waits for its boards to rest before it shows its end
   // and leaves the room; nothing that the peer says moves them any more. A loser that went on
@@ -378,6 +393,8 @@ bool IsNow(EWhen when) {
 }
 
 }  // namespace
+
+bool RelayMatch3Events::IsSurrenderAlertUp() { return acceptedSurrender.IsRunning(); }
 
 // What only the master decides is taken from the master alone, and from the old master for a moment
 // after a takeover, so that its events that were on their way still count.
@@ -403,7 +420,8 @@ void RelayMatch3Events::OnEvent(const RoomEvent& event) {
   if (!subId) return LogMalformed(event);
   const Route* route = std::ranges::find(Routes, *subId, &Route::Id);
   if (route == std::end(Routes) || !IsNow(route->When)) return;
-  if (*subId != SubId::ReadyForMatch3Game && !IsFromOtherPlayer(event)) return;
+  const bool isFromOther = IsFromOtherPlayer(event) || IsGiveUpOfTheGoneOpponent(event, *subId);
+  if (*subId != SubId::ReadyForMatch3Game && !isFromOther) return;
   if (route->From == EFrom::Master && !IsFromMaster(event)) return;
   // A returner has no match of its own until it has rebuilt the one offered it, so it moves no
   // board meanwhile; one that moves its copy here would keep the boards from resting, and its

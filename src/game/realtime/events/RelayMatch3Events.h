@@ -12,6 +12,9 @@ namespace Lumaris {
 class RelayMatch3Events : public Match3EventSender, public RoomEventReceiver {
  public:
   void OnEvent(const RoomEvent& event) override;
+  /// Whether the alert of the other's give-up is up: the match is decided here, and the other's
+  /// leaving that follows it is no news.
+  static bool IsSurrenderAlertUp();
 
   /// From a rejoin snapshot's arrival until the match stands again, what the other side does
   /// comes after the snapshot, and the match that it acts on is being built: it is kept, and

@@ -46,7 +46,12 @@ bool SkillAbsorb::IsDecidedHere() const {
 }
 
 void SkillAbsorb::PreBulletDestroy(Ref<EnemyObject> target, const BulletData& bullet) {
-  if (!IsDecidedHere()) return;
+  if (!IsDecidedHere()) {
+    // The other side rolls for its own towers as its copy of this strike lands.
+    int& strikes = _strikesToClaim[bullet.ShootingBlockId];
+    strikes = std::min(strikes + 1, MaxStrikesKept);
+    return;
+  }
   if (RandomUtil::GetFloat(0, 100) > GetSkillDataByLevel(_ratios, bullet.SrcBlockData->Level))
     return;
 
@@ -60,7 +65,20 @@ void SkillAbsorb::PreBulletDestroy(Ref<EnemyObject> target, const BulletData& bu
 }
 
 void SkillAbsorb::OnSendAbsorbData(int enemyId, int srcBlockId, int key, int count) {
-  _absorbData[srcBlockId][key] = count;
+  // The other player tells only of its own towers, each absorb one more than the last, under the
+  // galaxy power that the tower has, and for a strike of it: its copy lands a link's delay from
+  // this one, either side. Taken as said, a count raised the tower's damage to the largest number
+  // at once, and one said of this side's towers took what they had absorbed away.
+  if (IsDecidedHere()) return;
+  const BlockDataPtr tower = Match3::Blocks[GroupId]->GetBlockDataById(srcBlockId);
+  if (!tower || !tower->IsTower() || tower->SkillType != EBlockSkillType::Absorb) return;
+  if (key < 1 || key > std::max(tower->GalaxyPower, 1)) return;
+  int& strikes = _strikesToClaim[srcBlockId];
+  if (strikes <= -MaxStrikesAhead) return;
+  int& held = _absorbData[srcBlockId][key];
+  if (count <= held) return;
+  --strikes;
+  held = SaturatingAdd(held, 1);
   const Ref<EnemyObject> enemy = Match3::Enemies[GroupId]->GetEnemyById(enemyId);
   if (enemy && !enemy->Destroyed) DisplayAbsorbEffect(enemy->Position(), srcBlockId);
 }
@@ -88,7 +106,9 @@ void SkillAbsorb::OnBlockLevelUpgraded(Ref<BlockObject>, BlockDataPtr data,
 }
 
 void SkillAbsorb::OnBlockLevelDowngraded(Ref<BlockObject>, BlockDataPtr data) {
-  if (IsGone(*data)) _absorbData.Remove(data->BlockId);
+  if (!IsGone(*data)) return;
+  _absorbData.Remove(data->BlockId);
+  _strikesToClaim.Remove(data->BlockId);
 }
 
 Task<> SkillAbsorb::DisplayAbsorbEffect(Vec2 src, int blockId) {

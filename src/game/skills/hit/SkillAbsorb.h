@@ -13,7 +13,8 @@ class SkillAbsorb final : public BlockSkillControllerBase,
                           public IBlockLevelChangeDetectable,
                           public IBlockDamageUpgradable {
  public:
-  /// `count` is the tower's whole count under `key`.
+  /// `count` is the tower's whole count under `key`. Taken only of the other's towers, as one more
+  /// than the count held, and only for a strike of that tower here.
   void OnSendAbsorbData(int enemyId, int srcBlockId, int key, int count);
   int GetPlusDamage(int blockId, int increment) const;
 
@@ -23,7 +24,10 @@ class SkillAbsorb final : public BlockSkillControllerBase,
                             const std::vector<int>& removedBlockIndexes,
                             ELevelChangeBy by) override;
   void OnBlockLevelDowngraded(Ref<BlockObject> view, BlockDataPtr data) override;
-  void Clear() override { _absorbData.Clear(); }
+  void Clear() override {
+    _absorbData.Clear();
+    _strikesToClaim.Clear();
+  }
   std::string GetTowerInfo(const BlockData& block) const override;
   /// "<block>-<key>:<count>&<key>:<count>&," for each tower.
   std::string GetRejoinData() const override;
@@ -41,6 +45,11 @@ class SkillAbsorb final : public BlockSkillControllerBase,
   std::vector<float> _ratios;
   /// By block id.
   OrderedMap<int, Counts> _absorbData;
+  /// Of the other's towers, by block id: their strikes here less their absorbs taken. One absorb
+  /// may come before its strike, and a few strikes are kept for absorbs still on their way.
+  OrderedMap<int, int> _strikesToClaim;
+  static constexpr int MaxStrikesAhead = 1;
+  static constexpr int MaxStrikesKept = 4;
 };
 
 }  // namespace Lumaris

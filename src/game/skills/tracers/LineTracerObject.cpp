@@ -81,7 +81,10 @@ void LineTracerObject::EnterRoad(Vec3 localPosition) {
   OwnNode().SetRotation(0);
   SetActive(true);
   PlayState("idle");
-  Match3::Skills[GroupId]->AddLineTracer(this);
+  const Ref<Match3BlockSkillController> skills = Match3::Skills[GroupId];
+  skills->AddLineTracer(this);
+  // One sent as the match pauses, by a merge that landed then, waits at the goal with the rest.
+  if (skills->IsPaused()) Pause();
 }
 
 void LineTracerObject::PlayState(std::string_view name) const {
