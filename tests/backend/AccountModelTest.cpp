@@ -1,7 +1,8 @@
 // A small model of what an account holds, kept beside the real handlers through seeded random
-// steps over the endpoints that change it: purchases, the daily shop, ads, the season pass and
-// mail, with clock jumps, day turns, zone changes, season ends and requests sent again under their
-// key. After every step the account must hold what the model says.
+// steps over the endpoints that change it: purchases, the daily shop, ads, the season pass, tower
+// upgrades, nicknames, mail and co-op matches against the computer, with clock jumps, day turns,
+// zone changes, season ends and requests sent again under their key. After every step the account
+// must hold what the model says.
 #include <map>
 #include <random>
 #include <set>
@@ -51,13 +52,11 @@ struct Model {
   int64_t UnclaimedSince = 0;
   int64_t TutorialLevel = 0;
   int64_t FreeTutorialLevel = -1;
-  /// The player's zone in minutes, and the backend's time at which its last day began.
+  /// The player's zone in minutes; when its last day turned, and when that day began.
   int64_t Zone = 0;
   int64_t DayTurnedAt = 0;
   int64_t DayBegan = 0;
   bool ZoneMovedSinceTurn = false;
-
-  bool operator==(const Model&) const = default;
 };
 
 class AccountModelTest : public GameServerTest {
