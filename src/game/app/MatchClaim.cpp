@@ -131,7 +131,9 @@ Task<> ClaimEventMatch(EventType type) {
     PopupManager::Instance()->ShowLoading(false);
     const ResponseData claim = co_await PostEventClaim(type, events.front()->Id);
     PopupManager::Instance()->HideLoading();
-    if (claim.Success) {
+    // A claim that counted carries what it paid; one that the backend took after the event's
+    // standings were paid counts for nothing, its answer the event alone (and the ticket back).
+    if (claim.Success && claim.ResponseModels.Has("diff")) {
       eventGoldPaid = Models::Diff::GetGoldDiff(Models::Diff::Of(claim.ResponseModels));
     }
   }
