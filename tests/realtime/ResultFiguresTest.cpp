@@ -500,8 +500,9 @@ TEST_F(ResultFigures, ASupportTowerMatchBegunAsItsEventEndsIsPaidWhenItEndsAfter
 
 // Alpha begins a challenge at the event's last seconds and its device sleeps three days in the
 // first wave. Woken, the match ends long after its event, and its claim no longer counts: the
-// result calls it no record and shows no gold, its best is the one that the backend holds, and
-// the backend holds what it held before.
+// result calls it no record and shows no gold, its best is the one that the backend holds, the
+// backend holds what it held before, and the refusal is told over the event page, not over the
+// ended board.
 TEST_F(ResultFigures, AChallengeThatEndsDaysAfterItsEventShowsItDidNotCount) {
   const Json event = BeginAMatchAsItsEventEnds(Backend::Calendar::ChallengeMode);
   ASSERT_TRUE(event);
@@ -510,7 +511,14 @@ TEST_F(ResultFigures, AChallengeThatEndsDaysAfterItsEventShowsItDidNotCount) {
   MoveTheBackendsClock(259'200);
   alpha.client->Do("foreground");
   const std::string result = "PopupEventChallengeModeEnd";
-  ASSERT_NO_FATAL_FAILURE(PlayUntilTheResult(alpha, result));
+  for (int turn = 0; State(alpha)["popups"].Dump().find(result) == std::string::npos; ++turn) {
+    ASSERT_LT(turn, 1600) << "The player is shown no result";
+    ASSERT_THAT(State(alpha)["popups"].Dump(), testing::Not(testing::HasSubstr("PopupAlert")))
+        << "an alert over the ended board";
+    alpha.client->Do(Format("wait {0}", Turn));
+    MoveTheBackendsClock(Turn);
+  }
+  alpha.client->Do(Format("until {0}/btnOk 30\nwait 1", result));
   EXPECT_EQ(Held(alpha).gold, was.gold);
   std::map<std::string, std::string> texts = Texts(alpha, result);
   EXPECT_NE(texts["txtCurrentRecord"], "00:00:00") << "the run's own time";
@@ -529,7 +537,18 @@ TEST_F(ResultFigures, AChallengeThatEndsDaysAfterItsEventShowsItDidNotCount) {
                    {event["id"], AccountOf(alpha).Id});
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].GetLong("score"), 0);
-  GoHomeFrom(alpha, result);
+  // Back on the event page, which says that the event has ended, the player is told why.
+  alpha.client->Do(Format("wait 0.3\ntap {0}/btnOk", result));
+  bool isTold = false;
+  for (int turn = 0; turn < 200 && !isTold; ++turn) {
+    alpha.client->Do(Format("wait {0}", Turn));
+    isTold = Status(alpha) == "Lobby" &&
+             State(alpha)["popups"].Dump().find("PopupAlert") != std::string::npos;
+  }
+  EXPECT_TRUE(isTold) << "not told why the run did not count";
+  CloseArrivals(alpha);
+  alpha.client->Do("tap tabHome/btnTab\nwait 1");
+  EXPECT_EQ(Shown(alpha), Held(alpha));
 }
 
 // The master plays and the other does not, until the other's goal falls: the master's win waits

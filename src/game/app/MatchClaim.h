@@ -27,6 +27,10 @@ int CoOpKeysPaid();
 /// which the session keeps until the next one, says nothing of it.
 std::optional<int> EventGoldPaid();
 
+/// Why the backend refused the last claim of a solo event's match as its event being closed, once,
+/// or nothing: told over the event page once the result has closed.
+std::string TakeEventClaimRefusal();
+
 /// After a versus claim that was answered before the backend settled its match, asks again for
 /// what a settlement changes, which what the room service saw since may have decided: the lobby
 /// then shows the pay of a win that the loser's word bore out after the claim's answer.
