@@ -8,7 +8,6 @@
 #include "base/Numbers.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/data/records/EventRecords.h"
-#include "game/data/statics/Statics.h"
 #include "game/events/UserDataManager.h"
 #include "game/events/solo/SoloModeManager.h"
 #include "game/framework/config/GameConfig.h"
