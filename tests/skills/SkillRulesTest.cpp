@@ -3,6 +3,7 @@
 
 #include "game/combat/anchors/LineAnchorObject.h"
 #include "game/combat/points/Match3PointController.h"
+#include "game/framework/config/GameConfig.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3Pool.h"
 #include "game/match/finding/BlockRemovalData.h"
@@ -11,7 +12,6 @@
 #include "game/presentation/board/BlockObject.h"
 #include "game/presentation/board/BlockObjectPool.h"
 #include "game/presentation/effects/EEffectType.h"
-#include "game/framework/config/GameConfig.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "game/realtime/sync/SharedObjectSyncSystem.h"
 #include "game/realtime/sync/SharedObjectType.h"
