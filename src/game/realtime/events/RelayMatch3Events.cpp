@@ -110,6 +110,15 @@ Task<> AcceptSurrender() {
 /// The one surrender of the match whose alert is up.
 Task<> acceptedSurrender;
 
+/// A returner back in the room that still waits for the match from the one who stayed has none to
+/// end: the give-up decides it all the same, and the claim at home tells what it came to. Dropped,
+/// it left the player waiting for a snapshot that never came, told that the network was bad.
+void AcceptSurrenderBeforeRebuild() {
+  if (acceptedSurrender.IsRunning()) return;
+  acceptedSurrender = RelayNotices::AlertAlone(LocaleUtil::ToLocale("OPPONENT_SURRENDER"));
+  Relay()->EndRejoinAsDecided();
+}
+
 void OnEventSurrender(const SurrenderEvent&) {
   // Otherwise it would close the end popup of a match that was decided while it was on its way,
   // or the alert of the first with a second one that outlasts the match.
@@ -419,8 +428,13 @@ void RelayMatch3Events::OnEvent(const RoomEvent& event) {
   const std::optional<uint8_t> subId = KindOf(event);
   if (!subId) return LogMalformed(event);
   const Route* route = std::ranges::find(Routes, *subId, &Route::Id);
-  if (route == std::end(Routes) || !IsNow(route->When)) return;
+  if (route == std::end(Routes)) return;
   const bool isFromOther = IsFromOtherPlayer(event) || IsGiveUpOfTheGoneOpponent(event, *subId);
+  if (*subId == SubId::Surrender && isFromOther && Relay()->IsAwaitingMatch()) {
+    if (!SurrenderEvent::Parse(event.Payload)) return LogMalformed(event);
+    return AcceptSurrenderBeforeRebuild();
+  }
+  if (!IsNow(route->When)) return;
   if (*subId != SubId::ReadyForMatch3Game && !isFromOther) return;
   if (route->From == EFrom::Master && !IsFromMaster(event)) return;
   // A returner has no match of its own until it has rebuilt the one offered it, so it moves no
