@@ -1,10 +1,12 @@
 #include "game/combat/bosses/EnemySkillBase.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/Log.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "engine/Time.h"
 #include "game/app/GameManager.h"
 #include "game/combat/bosses/EnemyBossBox.h"
 #include "game/combat/bosses/EnemyBossMeteo.h"
@@ -111,6 +113,31 @@ void EnemySkillBase::SetBossMovable(bool movable, bool sendRemote) const {
   BossEnemyObject->MoveLock(movable, EMoveLockBy::BossUseSkill);
   if (sendRemote)
     RelayWrapper::SetBossMovable(GroupId, EnemyId, movable, EMoveLockBy::BossUseSkill);
+}
+
+void EnemySkillBase::StandAsTold(bool stands) {
+  if (!stands) {
+    if (!std::exchange(_isStandingAsTold, false)) return;
+    ++_toldStands;
+    _toldStandEnded = Time::Now();
+    BossEnemyObject->MoveLock(true, EMoveLockBy::BossUseSkill);
+    return;
+  }
+  if (_isStandingAsTold) return;
+  float coolSeconds = 0;
+  if (!_coolTimeInfo.empty()) {
+    coolSeconds = static_cast<float>(TruncateToInt(std::ranges::min(_coolTimeInfo)));
+  }
+  if (Time::Now() < _toldStandEnded + coolSeconds - ToldStandJitter) return;
+  _isStandingAsTold = true;
+  BossEnemyObject->MoveLock(false, EMoveLockBy::BossUseSkill);
+  EndToldStand(++_toldStands);
+}
+
+Task<> EnemySkillBase::EndToldStand(int stand) {
+  if (co_await TaskExtension::Delay(MaxToldStandMs)) co_return;
+  if (stand != _toldStands || AsyncCancelAction()) co_return;
+  StandAsTold(false);
 }
 
 bool EnemySkillBase::IsAttackedByPeer() const { return !IsLocalBoard() && !GameConfig::LocalTest; }
