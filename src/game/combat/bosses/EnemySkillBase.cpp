@@ -170,9 +170,13 @@ float EnemySkillBase::EntryFor(const std::vector<float>& list, int attackIndex) 
 
 void EnemyCellSkillBase::ParseCounts(const Json& info) {
   _countInfo = ReadList(info, "count", "1");
-  _maxCount = info.GetInt("max", DefaultMaxCount);
+  _maxCount = ReadMaxCount(info);
   if (_countInfo.empty())
     Log::Error("[EnemySkill] The count of {} holds no number", BossEnemyObject->EnemyData.Type);
+}
+
+int EnemyCellSkillBase::ReadMaxCount(const Json& info) {
+  return info.GetInt("max", DefaultMaxCount);
 }
 
 bool EnemyCellSkillBase::CanAttack() const {

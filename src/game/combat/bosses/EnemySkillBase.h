@@ -93,6 +93,8 @@ class EnemyCellSkillBase : public EnemySkillBase {
   static void NotifyCellsChanged(EObserverKey key, int groupId, const std::vector<int>& cells);
 
   void ParseCounts(const Json& info);
+  /// The most cells of a board that the skill described by `info` keeps spoiled at once.
+  static int ReadMaxCount(const Json& info);
   bool CanAttack() const override;
   virtual int CountSpoiledCells() const = 0;
   /// How many cells an attack may take now.
