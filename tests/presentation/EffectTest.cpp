@@ -507,8 +507,9 @@ TEST_F(EffectTest, HeavyFireShowsNumbersOnTheScreenAndLeavesOtherTargetsAlone) {
   EXPECT_GE(moved.y, 10);
   EXPECT_LT(moved.y, 20);
   EXPECT_LT(std::abs(moved.x), 21) << "a number on another target keeps its own place";
-  // Between the edge and the cells there is room for about eight; the rest made way for later ones.
-  EXPECT_GE(fired.size(), 8u) << "as many show as there is room for";
+  // Between the edge and the cells, by the hit, there is room for five; the rest made way for later
+  // ones rather than step out further.
+  EXPECT_GE(fired.size(), 5u) << "as many show as there is room for by the hit";
 }
 
 // A number by any edge of the screen, on its own or under fire, is read whole all the way up, in
@@ -754,6 +755,57 @@ TEST_F(EffectTest, NoHitNumberIsDrawnOverAnotherUnderTheHeaviestFire) {
       RunFor(1);
     }
   });
+}
+
+// Where the fire of a late match crowds a road's end, beside the panels, the cells and the edge
+// of the screen, each number starts on or by the enemy that it was hit on: a number that stepped
+// out into open sky reads as a hit on nothing. There the numbers in its way make way for it. In
+// versus and in co-op, at either window shape, on a crowd around each target.
+TEST_F(EffectTest, UnderCrowdedFireEveryHitNumberStartsByItsEnemy) {
+  for (const EGameType mode : {EGameType::Pvp, EGameType::CoOp})
+    AtEveryWindowShape(
+        [&](int width, int height) {
+          LoadDigits();
+          const std::vector<Rect> covers = Match3Ui::Existing()->DrawnRects();
+          const auto isCovered = [&](Vec2 at) {
+            return std::ranges::any_of(covers, [&](const Rect& cover) {
+              return cover.Contains(at - Vec2(20)) || cover.Contains(at + Vec2(20));
+            });
+          };
+          HitNumbers numbers([this] { Step(); });
+          const float middle = Match3Camera::Main()->GetNode()->Position().y;
+          int shot = 0, checked = 0;
+          // The ends of the roads, in the corners of the screen.
+          const std::vector<Vec2> crowded = CrowdedPlaces(false);
+          for (const Vec2 place : std::span(crowded).first(4)) {
+            if (isCovered(place)) continue;
+            // The board whose road runs there: the local one's in the lower half.
+            const int groupId = place.y < middle ? 0 : 1;
+            for (int frame = 0; frame < 40; ++frame) {
+              const int count = frame % 4 == 0 ? 6 : 2;
+              for (int i = 0; i < count; ++i, ++shot) {
+                const Vec2 enemy = place + Vec2((shot * 37) % 41 - 20, (shot * 23) % 31 - 15);
+                for (const auto& number : numbers.Fire({enemy, 0}, 1, 136 + shot % 900,
+                                                       EEnemyHpEffectType::White, groupId)) {
+                  // Its text as it starts, against the enemy and the spread of a number's start
+                  // above it.
+                  const Vec2 away = glm::max(
+                      glm::abs(Vec2(number->TextNode()->Position()) - (enemy + Vec2(0, 15))) -
+                          number->TextSize() / 2.f - Vec2(20, 5),
+                      Vec2(0));
+                  // One step further out where every place by it lies under the HUD.
+                  EXPECT_LE(glm::length(away), 2 * HitNumberSpacing::MaxAway)
+                      << fmt::format("{}x{} mode {}: a number hit at {} {} starts {} {} away",
+                                     width, height, ToInt(mode), enemy.x, enemy.y, away.x, away.y);
+                  ++checked;
+                }
+              }
+            }
+            RunFor(2);
+          }
+          EXPECT_GT(checked, 100);
+        },
+        mode);
 }
 
 // A bonus's "+30" stands where it was earned before it flies, and a hit number beside it would

@@ -46,6 +46,16 @@ std::ostream& operator<<(std::ostream& out, const Reward& reward) {
                        reward.trophies, reward.gold);
 }
 
+/// A player's trophies and versus win rate, as the backend holds them and a panel shows them.
+struct Standing {
+  std::string trophies, winningRate;
+  bool operator==(const Standing&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Standing& standing) {
+  return out << Format("trophies {0}, win rate {1}", standing.trophies, standing.winningRate);
+}
+
 /// How the reward view writes a change: with a plus unless it is negative.
 std::string Signed(int64_t change) { return change < 0 ? ToText(change) : Format("+{0}", change); }
 
@@ -161,15 +171,38 @@ class ResultFigures : public testing::Test {
         << player.name;
   }
 
-  /// The trophies and win rate of the player's own panel on the result, against the account that
-  /// the backend holds after the match.
-  void ExpectTheResultsStandingAsHeld(const Player& player) const {
-    std::map<std::string, std::string> texts = Texts(player, "PopupDefenceEnd/userItem/");
+  using Standings = std::map<const Player*, Standing>;
+
+  Standing StandingOf(const Player& player) const {
     const Backend::Player account = AccountOf(player);
-    EXPECT_EQ(std::pair(texts["txtTrophy"], texts["txtWinningRate"]),
-              std::pair(ToText(account.Currency().GetLong("trophy")),
-                        WinningRate(account.Statistics()["pvp"])))
-        << player.name << "'s result";
+    return {ToText(account.Currency().GetLong("trophy")), WinningRate(account.Statistics()["pvp"])};
+  }
+
+  Standings StandingsOfBoth() const {
+    return {{&alpha, StandingOf(alpha)}, {&beta, StandingOf(beta)}};
+  }
+
+  /// The two panels of a result, the player's own and the other's, as they read now.
+  static std::pair<Standing, Standing> Panels(const Player& player) {
+    const auto panel = [&](const char* item) {
+      std::map<std::string, std::string> texts =
+          Texts(player, Format("PopupDefenceEnd/{0}/", item));
+      return Standing{texts["txtTrophy"], texts["txtWinningRate"]};
+    };
+    return {panel("userItem"), panel("opponentItem")};
+  }
+
+  /// Both panels of the player's result show each player as the match found them, the player's
+  /// own too, so that the two results of one match agree: the reward row tells what it changed.
+  /// A versus result's as `ShownReward` read them, before the other's made way for the reward.
+  void ExpectTheResultsPanelsAsTheMatchBegan(const Player& player, const Standings& began) const {
+    const auto read = _panels.find(&player);
+    const auto [own, others] = read != _panels.end() ? read->second : Panels(player);
+    EXPECT_EQ(own, began.at(&player)) << player.name << "'s own panel";
+    const Player& other = &player == &alpha ? beta : alpha;
+    if (began.contains(&other)) {
+      EXPECT_EQ(others, began.at(&other)) << player.name << "'s panel of " << other.name;
+    }
   }
 
   /// Both press the same quick match a turn apart, and play until both are in it.
@@ -211,7 +244,7 @@ class ResultFigures : public testing::Test {
   }
 
   /// The totals of the player's reward view, which a touch brings forward.
-  static Reward ShownReward(const Player& player) {
+  Reward ShownReward(const Player& player) const {
     for (int turn = 0; State(player)["popups"].Dump().find("PopupDefenceEnd") == std::string::npos;
          ++turn) {
       if (turn > 4000) throw std::runtime_error(player.name + " is shown no result");
@@ -222,6 +255,7 @@ class ResultFigures : public testing::Test {
     player.client->Do("autoplay off\nuntil PopupDefenceEnd/btnScreenTouch 60\nwait 0.2");
     // The title of the player's own panel, in English.
     const bool isVictory = Texts(player, "PopupDefenceEnd/userItem/")["images"] == "VICTORY";
+    _panels[&player] = Panels(player);
     player.client->Do("tap PopupDefenceEnd/btnScreenTouch\nuntil PopupDefenceEnd/btnOk 30\nwait 2");
     std::map<std::string, std::string> texts = Texts(player, "PopupDefenceEnd");
     return {texts["txtTrophyTotal"], texts["txtGoldTotal"], isVictory};
@@ -289,12 +323,13 @@ class ResultFigures : public testing::Test {
   /// and gold on the backend, and both lobbies all that the backend holds.
   void ExpectAGiveUpShownAsPaid(Player& giver) {
     const std::map<const Player*, Holdings> before = {{&alpha, Held(alpha)}, {&beta, Held(beta)}};
+    const Standings began = StandingsOfBoth();
     StartQuickMatch("btnStartPvPMode");
     Play(3);
     GiveUp(giver);
     for (const Player* player : {&alpha, &beta}) {
       const Reward reward = ShownReward(*player);
-      ExpectTheResultsStandingAsHeld(*player);
+      ExpectTheResultsPanelsAsTheMatchBegan(*player, began);
       const Holdings after = Held(*player);
       const Holdings& was = before.at(player);
       EXPECT_EQ(reward, (Reward{Signed(after.trophies - was.trophies),
@@ -313,6 +348,8 @@ class ResultFigures : public testing::Test {
   /// Played since the backend's clock was last moved on.
   double unclockedSeconds = 0;
   Player alpha{"Alpha"}, beta{"Beta"};
+  /// Each player's two result panels, as `ShownReward` last read them.
+  mutable std::map<const Player*, std::pair<Standing, Standing>> _panels;
 };
 
 /// A versus match against the computer, played by Alpha alone, and how it ends.
@@ -340,6 +377,7 @@ TEST_P(ResultFiguresAgainstTheComputer, ShowsWhatTheBackendPaidOnTheResultAndInT
   alpha.client->Restart();
   CloseGreetings(*alpha.client);
   const Holdings was = Held(alpha);
+  const Standings began = {{&alpha, StandingOf(alpha)}};
   alpha.client->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
   for (int turn = 0; Status(alpha) != "InGamePlaying"; ++turn) {
     ASSERT_LT(turn, 2000) << "The computer is never offered";
@@ -358,7 +396,7 @@ TEST_P(ResultFiguresAgainstTheComputer, ShowsWhatTheBackendPaidOnTheResultAndInT
     }
   }
   const Reward reward = ShownReward(alpha);
-  ExpectTheResultsStandingAsHeld(alpha);
+  ExpectTheResultsPanelsAsTheMatchBegan(alpha, began);
   const Holdings paid = Held(alpha);
   // Autoplay most often beats the computer, but not always: a match played out shows the title
   // of how the backend settled it.
@@ -487,6 +525,7 @@ TEST_F(ResultFigures, ASupportTowerMatchBegunAsItsEventEndsIsPaidWhenItEndsAfter
 // for the other's word, which comes at the same moment, and each result shows what its claim paid.
 TEST_F(ResultFigures, AGoalThatFallsShowsBothWhatTheBackendPaid) {
   const std::map<const Player*, Holdings> before = {{&alpha, Held(alpha)}, {&beta, Held(beta)}};
+  const Standings began = StandingsOfBoth();
   StartQuickMatch("btnStartPvPMode");
   Player& winner = IsMaster(alpha) ? alpha : beta;
   winner.client->Do("autoplay on");
@@ -494,7 +533,7 @@ TEST_F(ResultFigures, AGoalThatFallsShowsBothWhatTheBackendPaid) {
       PlayUntil([&] { return Status(alpha) == "InGameEnd" && Status(beta) == "InGameEnd"; }, 2000));
   for (const Player* player : {&alpha, &beta}) {
     const Reward reward = ShownReward(*player);
-    ExpectTheResultsStandingAsHeld(*player);
+    ExpectTheResultsPanelsAsTheMatchBegan(*player, began);
     const Holdings paid = Held(*player);
     const Holdings& was = before.at(player);
     EXPECT_EQ(reward, (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold),
@@ -565,6 +604,7 @@ class ResultFiguresOfACoOpMatch : public ResultFigures,
 // loses the answer to Alpha's claim, which the backend paid, and Alpha tries it again.
 TEST_P(ResultFiguresOfACoOpMatch, ShowsTheKeysThatItsClaimPaid) {
   const std::map<const Player*, Holdings> before = {{&alpha, Held(alpha)}, {&beta, Held(beta)}};
+  const Standings began = StandingsOfBoth();
   StartQuickMatch("btnStartCoOpMode");
   if (*GetParam().fault) alpha.client->Do(Format("net {0} 1", GetParam().fault));
   ASSERT_TRUE(
@@ -577,7 +617,7 @@ TEST_P(ResultFiguresOfACoOpMatch, ShowsTheKeysThatItsClaimPaid) {
       player->client->Do(Format("wait {0}", Turn));
     }
     player->client->Do("until PopupDefenceEnd/btnOk 60\nwait 1");
-    ExpectTheResultsStandingAsHeld(*player);
+    ExpectTheResultsPanelsAsTheMatchBegan(*player, began);
     const Holdings paid = Held(*player);
     EXPECT_GT(paid.keys, before.at(player).keys) << player->name;
     EXPECT_EQ(Texts(*player, "PopupDefenceEnd")["txtCoOpKeys"],
@@ -629,10 +669,11 @@ TEST_F(ResultFigures, AWinWhoseClaimFailsShowsNothingWon) {
   StartQuickMatch("btnStartPvPMode");
   Play(3);
   const Holdings was = Held(alpha);
+  const Standings began = StandingsOfBoth();
   alpha.client->Do("net 500 1");
   GiveUp(beta);
   const Reward reward = ShownReward(alpha);
-  ExpectTheResultsStandingAsHeld(alpha);
+  ExpectTheResultsPanelsAsTheMatchBegan(alpha, began);
   EXPECT_EQ(Held(alpha), was);
   EXPECT_EQ(reward, (Reward{"+0", "+0", true}));
   ReturnHome(alpha);
@@ -649,6 +690,7 @@ TEST_P(ResultFiguresOfAClaimTriedAgain, ShowsWhatTheBackendPaid) {
   StartQuickMatch("btnStartPvPMode");
   Play(3);
   const Holdings was = Held(alpha);
+  const Standings began = StandingsOfBoth();
   alpha.client->Do(Format("net {0} 1", GetParam().fault));
   GiveUp(beta);
   for (int turn = 0; Texts(alpha, "PopupAlert")["txtOk"] != "Retry"; ++turn) {
@@ -656,7 +698,7 @@ TEST_P(ResultFiguresOfAClaimTriedAgain, ShowsWhatTheBackendPaid) {
     alpha.client->Do(Format("wait {0}", Turn));
   }
   const Reward reward = ShownReward(alpha);
-  ExpectTheResultsStandingAsHeld(alpha);
+  ExpectTheResultsPanelsAsTheMatchBegan(alpha, began);
   const Holdings paid = Held(alpha);
   EXPECT_GT(paid.trophies, was.trophies);
   EXPECT_EQ(reward,

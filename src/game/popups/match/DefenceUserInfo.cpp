@@ -78,7 +78,7 @@ Task<> DefenceUserInfo::SetUp(bool isLocalUser) {
   // A copy, as leaving the room empties the card.
   const PlayerInfo card = Server::Instance()->Relay->GetPlayerInfoByGroup(isLocalUser ? 0 : 1);
   _lastLevel = card.Level;
-  ShowLevelIcon(_lastLevel);
+  ShowLevelIcon();
   txtNickname->SetText(Shorten(card.NickName));
   txtTrophy->SetText(ToText(card.Trophy));
   txtWinningRate->SetText(Format("{0}%", card.WinningRate));
@@ -96,11 +96,10 @@ Task<> DefenceUserInfo::SetUp(bool isLocalUser) {
   }
 }
 
-Task<> DefenceUserInfo::ShowLevelIcon(int level) {
-  _shownLevel = level;
-  const Sprite icon = co_await SpriteManager::LoadLevelIcon(level);
-  // A later class may have been asked for meanwhile.
-  if (icon && level == _shownLevel) imgLevel->SetSprite(icon);
+Task<> DefenceUserInfo::ShowLevelIcon() {
+  if (const Sprite icon = co_await SpriteManager::LoadLevelIcon(_lastLevel)) {
+    imgLevel->SetSprite(icon);
+  }
 }
 
 Task<> DefenceUserInfo::ShowWinLose(bool win, bool isMine) {
@@ -161,15 +160,6 @@ void DefenceUserInfo::ShowStreak(int streak, int trophyBonus, int goldBonus) {
   txtStreakCount->SetText(hasStreak ? ToText(streak) : "");
   txtTrophyStreak->SetText(Gain(trophyBonus));
   txtGoldStreak->SetText(Gain(goldBonus));
-}
-
-void DefenceUserInfo::ShowStandingAfterClaim() {
-  const Models::UserInit& account = ServerModel::Instance()->UserInit;
-  // The class too, which the trophies may have changed; the rewards stay those of the class the
-  // match was played at.
-  ShowLevelIcon(account.Attr.Currency.Lv());
-  txtTrophy->SetText(ToText(account.Attr.Currency.Trophy));
-  txtWinningRate->SetText(Format("{0}%", account.Match.Statistics.Pvp.WinningRate()));
 }
 
 void DefenceUserInfo::ShowSoloSupportResult(int wave) {

@@ -27,9 +27,6 @@ class DefenceUserInfo : public Component {
   /// After the claim, whose answer has this match in the winning streak: what the backend paid
   /// for the match, which the screen's `win` only signs while nothing is.
   Task<> ShowPvpResult(bool win);
-  /// The player's own class, trophies and versus win rate as the account stands after the match's
-  /// claim, in place of the card's, which hold them from before the match.
-  void ShowStandingAfterClaim();
   void ShowSoloSupportResult(int wave);
   void ShowChallengeModeResult(int currentRecord, int lastBestRecord);
   void Hide();
@@ -38,7 +35,7 @@ class DefenceUserInfo : public Component {
   void BindFields(Fields& fields) override;
 
  private:
-  Task<> ShowLevelIcon(int level);
+  Task<> ShowLevelIcon();
   void ShowStreak(int streak, int trophyBonus, int goldBonus);
 
   Ref<Image> imgLevel;
@@ -53,8 +50,6 @@ class DefenceUserInfo : public Component {
 
   /// From before the match, which sets its rewards.
   int _lastLevel = 0;
-  /// The class whose icon was asked for last.
-  int _shownLevel = 0;
   bool _showPvpResult = false;
   bool _isHiding = false;
   std::vector<Ref<DefenceUserTowerInfo>> _userTowers;

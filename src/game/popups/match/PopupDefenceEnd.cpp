@@ -39,7 +39,6 @@ void PopupDefenceEnd::PreOpen() {
   _isCoOp = Match3Config::IsCoOpMode();
   _isMatchWithFriend = IsFriendMatch();
   userItem->SetUp(true);
-  userItem->ShowStandingAfterClaim();
   opponentItem->SetUp(false);
   objCoOp->SetActive(_isCoOp);
   objPvpReward->SetActive(!_isCoOp);

@@ -111,7 +111,8 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
   // anywhere.
   Vec2 low(-MaxSide, -MaxDrop);
   Vec2 high(MaxSide, MaxLift);
-  const Vec2 pushed = base - (HudUtil::ClearOf(own + toSwept, sweptHalf, {}, view) - toSwept);
+  const Vec2 inView = HudUtil::ClearOf(own + toSwept, sweptHalf, {}, view) - toSwept;
+  const Vec2 pushed = base - inView;
   for (const int axis : {0, 1}) {
     const float away = pushed[axis] > 0 ? -low[axis] : pushed[axis] < 0 ? -high[axis] : 0;
     low[axis] += away;
@@ -196,10 +197,22 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
   within(xs, 0);
   within(ys, 1);
 
-  // A place under a cover is taken only where every place is, the one under the fewest.
+  // How far a place leaves the number from where it was hit, moved in from the edges of the view
+  // as it must be, in steps of `AwayStep` beyond `MaxAway`: 0 while it is by the hit. Out from
+  // under a panel counts: a number beside the panel over its enemy is already a way off.
+  const auto stepsAway = [&](Vec2 at) {
+    const float away = glm::length(glm::max(glm::abs(at - inView) - half, Vec2(0)));
+    return away <= MaxAway ? 0 : 1 + static_cast<int>((away - MaxAway) / AwayStep);
+  };
+
+  // A place under a cover is taken only where every place is, the one under the fewest. A place
+  // too far from the hit counts as under one: in open sky a number reads as a hit on nothing, as
+  // over the cells it reads as a hit there. Of those, the nearest step out is taken, however
+  // crowded, and the numbers there make way: the further out, the less it reads as the hit's.
   Vec2 chosen = base;
-  auto best = std::tuple(std::numeric_limits<ptrdiff_t>::max(), std::numeric_limits<int>::max(),
-                         true, std::numeric_limits<float>::infinity());
+  auto best =
+      std::tuple(std::numeric_limits<ptrdiff_t>::max(), std::numeric_limits<int>::max(),
+                 std::numeric_limits<int>::max(), true, std::numeric_limits<float>::infinity());
   for (const float x : xs) {
     for (const float y : ys) {
       const Vec2 offset(x - base.x, y - base.y);
@@ -208,13 +221,15 @@ Vec2 HitNumberSpacing::Place(Ref<Node> text, Vec2 size, Life life, std::optional
       }
       if (!isSeen({x, y})) continue;
       // Most places lose on what they cross, so that is counted first, and only as far as needed.
-      const ptrdiff_t covered = coveredBy({x, y}, std::get<0>(best));
+      const int steps = stepsAway({x, y});
+      const ptrdiff_t away = steps > 0 ? 1 : 0;
+      const ptrdiff_t covered = away + coveredBy({x, y}, std::get<0>(best) - away);
       if (covered > std::get<0>(best)) continue;
       int met = 0;
       for (const Shown* shown : near) {
         if (Meets({x, y}, reach, *shown)) met += shown->life.solidUntil > now ? 2 : 1;
       }
-      const auto cost = std::tuple(covered, met, offset.y < 0, glm::length(offset));
+      const auto cost = std::tuple(covered, steps, met, offset.y < 0, glm::length(offset));
       if (cost >= best) continue;
       best = cost;
       chosen = {x, y};

@@ -26,6 +26,12 @@ class HitNumberSpacing {
   /// How far below, which is tried only when every place above and beside is taken: at the top
   /// edge of the screen, or under a panel, there is no room above.
   static constexpr float MaxDrop = 90;
+  /// How far from where it was hit a number's nearest edge may start before the place counts as
+  /// under a cover: a number further out, in open sky, reads as a hit on nothing. Where every near
+  /// place is only crowded, the numbers in the way make way, as under the heaviest fire.
+  static constexpr float MaxAway = MaxLift;
+  /// Beyond that, how much further out makes a place the worse of two.
+  static constexpr float AwayStep = 30;
   /// The least room between two numbers; side by side they need more, or they read as one.
   static constexpr Vec2 Gap{12, 4};
   /// The most numbers around a new one whose edges are tried as its places.
@@ -48,11 +54,13 @@ class HitNumberSpacing {
   /// number is to move: to the nearest place within the spread above and beside its own where it
   /// meets no other number, else the nearest such place below (by an edge the spread reaches as
   /// far again the other way), or, when fire is too heavy for that, where it meets the fewest, a
-  /// fading one counting half; `makeWay` is then called on those, which go at once. Where there is
-  /// a `view`, the number's whole path stays within it: one that would leave it by an edge starts
-  /// that much further in. Nor does the path cross any of the `covers`, which are drawn over it or
-  /// must stay readable: one that would starts beside the nearest, and the spread is searched from
-  /// there; where every place within it crosses some, it takes one that crosses the fewest.
+  /// fading one counting half; a place more than `MaxAway` from its own counts as crossing one
+  /// more cover, and the nearer of two such places is taken however crowded; `makeWay` is then
+  /// called on those, which go at once. Where there is a `view`, the number's whole path stays
+  /// within it: one that would leave it by an edge starts that much further in. Nor does the path
+  /// cross any of the `covers`, which are drawn over it or must stay readable: one that would
+  /// starts beside the nearest, and the spread is searched from there; where every place within it
+  /// crosses some, it takes one that crosses the fewest.
   Vec2 Place(Ref<Node> text, Vec2 size, Life life, std::optional<Rect> view = {},
              Path path = {0, 1}, std::span<const Rect> covers = {},
              std::function<void()> makeWay = {});
