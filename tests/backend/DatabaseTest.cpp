@@ -29,15 +29,18 @@ std::filesystem::path MakeStore(const std::filesystem::path& folder) {
 /// Which threads waited for the disk to take a file since the last look: the one thing that a busy
 /// disk makes slow.
 struct DiskWaitsLog {
+  /// A thread that waited, and whether for a store's log rather than its file.
+  using Wait = std::pair<std::thread::id, bool>;
   static inline std::mutex Mutex;
-  static inline std::vector<std::thread::id> Waiters;
+  static inline std::vector<Wait> Waiters;
 };
 
 void WatchWaits(sqlite3_io_methods& methods) {
   methods.xSync = [](sqlite3_file* each, int syncFlags) {
     {
       const std::lock_guard lock(DiskWaitsLog::Mutex);
-      DiskWaitsLog::Waiters.push_back(std::this_thread::get_id());
+      DiskWaitsLog::Waiters.emplace_back(std::this_thread::get_id(),
+                                         WrappedDisk<&WatchWaits>::IsLog(each));
     }
     return WrappedDisk<&WatchWaits>::RealMethodsOf(each)->xSync(each, syncFlags);
   };
@@ -47,7 +50,7 @@ void WatchWaits(sqlite3_io_methods& methods) {
 class DiskWaits : WrappedDisk<&WatchWaits> {
  public:
   /// The threads that have waited since the last look.
-  std::vector<std::thread::id> Take() {
+  std::vector<DiskWaitsLog::Wait> Take() {
     const std::lock_guard lock(DiskWaitsLog::Mutex);
     return std::exchange(DiskWaitsLog::Waiters, {});
   }
@@ -68,8 +71,11 @@ TEST(DatabaseTest, NoCommitWaitsForTheDiskToTakeTheFile) {
     database.SetMeta(fmt::format("row-{}", commit % 100), filler);
     transaction.Commit();
   }
-  std::vector<std::thread::id> waiters = waits.Take();
-  EXPECT_THAT(waiters, testing::Not(testing::Contains(std::this_thread::get_id())));
+  std::vector<DiskWaitsLog::Wait> waiters = waits.Take();
+  // A commit that begins the log anew, after the file took all of it, waits for the log's own new
+  // header, as SQLite keeps it: a small write once in a while, never the file's.
+  EXPECT_THAT(waiters,
+              testing::Not(testing::Contains(std::pair(std::this_thread::get_id(), false))));
   // The log is still written into the file, elsewhere.
   for (const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
        waiters.empty() && std::chrono::steady_clock::now() < end;) {

@@ -36,6 +36,13 @@ class WrappedDisk {
     return nullptr;
   }
 
+  /// Whether SQLite opened the file as a store's write-ahead log.
+  static bool IsLog(sqlite3_file* file) {
+    const std::lock_guard lock(Mutex);
+    const auto at = OpenedAs.find(file);
+    return at != OpenedAs.end() && (at->second & SQLITE_OPEN_WAL);
+  }
+
  private:
   static int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags,
                   int* outFlags) {
@@ -43,6 +50,7 @@ class WrappedDisk {
     if (opened != SQLITE_OK || !file->pMethods) return opened;
     // Every file of one kind shares its methods.
     const std::lock_guard lock(Mutex);
+    OpenedAs[file] = flags;
     const auto [at, isNew] = WrappedOf.try_emplace(file->pMethods, *file->pMethods);
     if (isNew) Wrap(at->second);
     file->pMethods = &at->second;
@@ -53,6 +61,9 @@ class WrappedDisk {
   static inline sqlite3_vfs Wrapping{};
   /// Of each kind of file, by SQLite's own methods.
   static inline std::map<const sqlite3_io_methods*, sqlite3_io_methods> WrappedOf;
+  /// How each file was opened, by where SQLite keeps it (a closed file's place may be taken
+  /// again, and is then opened anew).
+  static inline std::map<sqlite3_file*, int> OpenedAs;
   static inline std::mutex Mutex;
 };
 

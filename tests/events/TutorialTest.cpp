@@ -293,6 +293,21 @@ TEST_F(TutorialTest, FirstMatchIsTaughtByTouchAndRecordsTheFirstLevel) {
   EXPECT_EQ(GameProbe::Status(), "InGamePlaying");
 }
 
+/// The path of the request that records a finished step, failing once, as on a poor network.
+class TutorialRecordTest : public TutorialTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(TutorialRecordTest, AFinishedGuidedMatchIsRecordedThoughTheFirstTryToRecordItFails) {
+  ReachHome(0);
+  PlayFirstSwap();
+  Do(Format("net 500 1 {0}", GetParam()));
+  for (int scene = 0; scene < 3; ++scene) Do("tap 360 300\nwait 1");
+  ASSERT_TRUE(RunUntil([] { return !TutorialManager::IsTutorial; }, 10));
+  EXPECT_TRUE(RunUntil([this] { return TutorialEntry().GetInt("level", 0) == 1; }, 10));
+  EXPECT_EQ(Tutorials()->TutorialLevel, ETutorialType::ChangeDeck);
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadOrWrite, TutorialRecordTest, testing::Values("/kv/get", "/kv/put"));
+
 TEST_F(TutorialTest, TheGalaxyPowerIsTaughtThroughToItsEndByTouchesAndAutoplay) {
   ReachHome(2);
   Do("tap btnStartPvPMode\nuntil txtTutorialText 60\nwait 1\nautoplay on");

@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <list>
+#include <random>
 #include <thread>
 
 #include "base/Json.h"
@@ -38,13 +39,18 @@ class BackendRooms : public testing::Test {
     return Post(path, body.Set("token", player.Token));
   }
 
+  /// A guest account as a sign-in on its own device shows it.
+  Json SignIn(const std::string& name) {
+    return Post("/user/init/v2", Json::Object({{"platform_name", "guest"},
+                                               {"platform_id", name},
+                                               {"os", "a"},
+                                               {"device_id", name},
+                                               {"game_version", "1.0.0"}}))["user_init"];
+  }
+
   /// A guest account, and a link from `from` that it has been let in on.
   Player& Enter(const std::string& name, const std::string& from) {
-    const Json user = Post("/user/init/v2", Json::Object({{"platform_name", "guest"},
-                                                          {"platform_id", name},
-                                                          {"os", "a"},
-                                                          {"device_id", name},
-                                                          {"game_version", "1.0.0"}}))["user_init"];
+    const Json user = SignIn(name);
     Player& player =
         players.emplace_back(name, user.GetText("user_id"), user.GetText("token"), from, nullptr);
     Connect(player);
@@ -561,6 +567,108 @@ TEST_F(BackendRooms, ACoOpMatchClaimedBeforePlayAndUndoneAfterTheDaysRefillLeave
   EXPECT_EQ(CoOpTickets(ann), full);
   EXPECT_EQ(CoOpTickets(bob), full);
   EXPECT_EQ(ResultOf(ann, match), "");
+}
+
+TEST_F(BackendRooms, CoOpTicketsKeepToWhatTheDaysRefillsAndTheMatchesPlayedLeaveInEveryOrder) {
+  // Two players seat each other in co-op rooms in a generated order of play, leaving, claims,
+  // ticket purchases and day turns, and after every step each holds the tickets that a small
+  // model of the rules gives: a start takes one from each; a room that closes on no play undoes
+  // the match and gives each its ticket back, unless a refill since the start raised that
+  // player's tickets to the day's number; a refill raises them to five and no further.
+  for (const unsigned seed : {7u, 8u, 9u}) {
+    SCOPED_TRACE(Format("seed {0}", seed));
+    Player& ann = Enter(Format("ann-{0}", seed), "127.0.0.2");
+    Player& bob = Enter(Format("bob-{0}", seed), "127.0.0.3");
+    Player* pair[] = {&ann, &bob};
+    for (Player* player : pair) {
+      Ask(*player, "/test/attr/currency/update", Json::Object({{"dia_free", 100'000}}));
+    }
+    std::mt19937 dice(seed);
+    const auto roll = [&](int most) { return static_cast<int>(dice() % (most + 1)); };
+    int tickets[2] = {CoOpTickets(ann), CoOpTickets(bob)};
+    int bought[2] = {0, 0};
+    bool inRoom[2] = {false, false};
+    bool refilledSinceStart[2] = {false, false};
+    bool played = false;
+    std::string match, undone;
+    int host = 0, undoneHost = 0;
+    for (int step = 0; step < 60 && !HasFailure(); ++step) {
+      SCOPED_TRACE(Format("step {0}", step));
+      const int who = roll(1);
+      switch (match.empty() ? 0 : 1 + roll(4)) {
+        case 0: {  // A co-op room of either's, which the other comes into.
+          host = who;
+          for (int index = 0; index < 2; ++index) {
+            if (tickets[index] > 0) continue;
+            Ask(*pair[index], "/test/attr/coop_ticket/count/update", Json::Object({{"count", 1}}));
+            tickets[index] = 1;
+          }
+          if (!undone.empty() && roll(1) == 0) {
+            // The match undone waits again, and its host's next room of it seats the other.
+            host = undoneHost;
+            match = undone;
+            SeatAgain(*pair[host], *pair[1 - host], match, CoOp);
+          } else {
+            pair[host]->Link->Heard.clear();
+            pair[1 - host]->Link->Heard.clear();
+            match = Seat(*pair[host], *pair[1 - host], true);
+          }
+          undone.clear();
+          for (int index = 0; index < 2; ++index) {
+            --tickets[index];
+            inRoom[index] = true;
+            refilledSinceStart[index] = false;
+          }
+          played = false;
+          break;
+        }
+        case 1:  // Both play: the guest has loaded, and the master begins a wave.
+          if (!inRoom[0] || !inRoom[1]) break;
+          SayAndSettle(*pair[1 - host], RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
+          SayAndSettle(*pair[host], RaiseEvent{102, {1006, 1}, EReceivers::Others, true});
+          played = true;
+          break;
+        case 2:  // One goes; the room closes once both have gone, undoing a match never played.
+          if (!inRoom[who]) break;
+          SayAndSettle(*pair[who], LeaveRoom{});
+          inRoom[who] = false;
+          if (inRoom[1 - who]) break;
+          if (!played) {
+            for (int index = 0; index < 2; ++index)
+              tickets[index] += refilledSinceStart[index] ? 0 : 1;
+            undone = match;
+            undoneHost = host;
+          }
+          match.clear();
+          break;
+        case 3:  // A claim, before play or after, which spends or gives back nothing.
+          Ask(*pair[who], "/match/claim/coop",
+              Json::Object({{"match_id", match}, {"max_wave", 0}, {"boss_killed", 0}}));
+          break;
+        case 4: {  // A ticket bought, or the day turns.
+          if (roll(1) == 0) {
+            const bool taken = !Ask(*pair[who], "/purchase/coop_ticket").Has("error");
+            EXPECT_EQ(taken, bought[who] < 10);
+            tickets[who] += taken ? 1 : 0;
+            bought[who] += taken ? 1 : 0;
+            break;
+          }
+          MoveClock(24 * 3600);
+          for (int index = 0; index < 2; ++index) {
+            // Signed in anew, as a session lasts two days.
+            pair[index]->Token = SignIn(pair[index]->PlatformId).GetText("token");
+            refilledSinceStart[index] = refilledSinceStart[index] || tickets[index] < 5;
+            tickets[index] = std::max(tickets[index], 5);
+            bought[index] = 0;
+          }
+          break;
+        }
+      }
+      EXPECT_EQ(CoOpTickets(ann), tickets[0]);
+      EXPECT_EQ(CoOpTickets(bob), tickets[1]);
+    }
+    for (Player* player : pair) player->Link->Drop();
+  }
 }
 
 TEST_F(BackendRooms, AGuestWhoWentBeforePlayLeavesNothingOfItsVisitToTheMatchThatStartsAfter) {

@@ -57,6 +57,10 @@ const char* LevelName(ETutorialType type) {
 
 std::string Token() { return ServerModel::Instance()->Token(); }
 
+/// Of the read and of the write that record a finished step, and the pause between two.
+constexpr int RecordAttempts = 3;
+constexpr double RecordRetrySeconds = 1;
+
 }  // namespace
 
 TutorialManager::TutorialManager() : _sceneWork(MakeOwned<Owner>()) {}
@@ -339,11 +343,23 @@ Task<> TutorialManager::SetTutorialDone() {
   // The event's own run starts now, whatever becomes of the record.
   if (isEvent) SoloModeManager::Instance()->OnInGameBegin();
 
-  const ResponseData response = co_await Server::Instance()->KvGet(Token(), KvEntry);
-  if (!response.Success || !response.ResponseModels["kv"].IsObject()) {
-    Log::Warning("[TutorialManager] The tutorial {} is not recorded: its entry cannot be read",
-                 ToInt(finished));
-    co_return;
+  // This run goes on past the finished step whatever becomes of the record, so that a failed
+  // request never has a guided match taught again; the next record keeps the step (see below).
+  if (!isEvent) {
+    TutorialLevel = static_cast<ETutorialType>(
+        std::min(std::max(ToInt(TutorialLevel), ToInt(finished) + 1), ToInt(ETutorialType::Done)));
+  }
+  // A request that failed once, as on a poor network, is made again before the step is given up.
+  ResponseData response;
+  for (int attempt = 1;; ++attempt) {
+    response = co_await Server::Instance()->KvGet(Token(), KvEntry);
+    if (response.Success && response.ResponseModels["kv"].IsObject()) break;
+    if (attempt == RecordAttempts) {
+      Log::Warning("[TutorialManager] The tutorial {} is not recorded: its entry cannot be read",
+                   ToInt(finished));
+      co_return;
+    }
+    co_await WaitSeconds(RecordRetrySeconds);
   }
   Json kv = response.ResponseModels["kv"].Clone();
   if (!kv[KvEntry].IsObject()) kv.Set(KvEntry, Json::Object());
@@ -366,7 +382,11 @@ Task<> TutorialManager::SetTutorialDone() {
     DataSaver::Save(DataSaverKey::TutorialLevel, ToInt(TutorialLevel));
   }
 
-  const ResponseData written = co_await Server::Instance()->KvPut(Token(), kv.Dump());
+  ResponseData written = co_await Server::Instance()->KvPut(Token(), kv.Dump());
+  for (int attempt = 1; !written.Success && attempt < RecordAttempts; ++attempt) {
+    co_await WaitSeconds(RecordRetrySeconds);
+    written = co_await Server::Instance()->KvPut(Token(), kv.Dump());
+  }
   Log::Info("[TutorialManager] tutorial has done - {}", kv.Dump());
   if (!written.Success) Log::Warning("[TutorialManager] The tutorial record cannot be written");
   if (!isEvent && TutorialLevel == ETutorialType::Done) co_await RequestTutorialReward();
