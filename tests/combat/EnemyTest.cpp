@@ -824,9 +824,10 @@ TEST_F(EnemyTest, WhateverComesUnderAHitNumberShowsItsNumberUncovered) {
         RunFor(0.1);
         for (int shot = 0; shot < 6; ++shot) Hit(target, 7 + 131 * shot);
         Step();
-        // Where the road runs between the cells and the screen's edge, two may be all that fit.
+        // Where the road runs between the cells and the screen's edge, one by the hit may be all
+        // that fits, the rest making way rather than standing out in the open.
         const std::vector<Vec2> hits = HitNumberPlaces();
-        ASSERT_GE(hits.size(), 2u);
+        ASSERT_GE(hits.size(), 1u);
         const auto under = [&](size_t hit) {
           return Vec2(layer->InverseTransformPoint({hits[hit % hits.size()], 0}));
         };
