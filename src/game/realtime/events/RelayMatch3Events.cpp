@@ -199,16 +199,25 @@ void OnEventAttackEndPoint(const AttackEndPointEvent& event) {
                                                                  event.GoalHp);
 }
 
+// Either player rolls the pushes of its copy of every strike, and a push is taken of the other's
+// word only for a strike of a tower of that skill seen here, as far as that tower pushes. Taken
+// as said, a guest's word pushed every enemy of its own road back on the master's copy each
+// frame, and its goal never fell.
 void OnEventMoveBackByMagnet(const MoveBackByMagnetEvent& event) {
-  EnemiesOf(event.Group)->MoveBack(event.EnemyId, event.Length, event.BonusBuffCount);
+  const Ref<EnemyObject> enemy = EnemiesOf(event.Group)->GetEnemyById(event.EnemyId);
+  if (!enemy || enemy->Destroyed) return;
+  const auto push = enemy->MagnetPushes.Claim({event.Length, event.BonusBuffCount});
+  if (push) EnemiesOf(event.Group)->MoveBack(enemy, push->Length, push->Count);
 }
 
 void OnEventMoveBackByWormhole(const MoveBackByWormholeEvent& event) {
-  const Ref<EnemyObject> enemy = EnemiesOf(event.Group)->GetEnemyById(event.EnemyId);
-  if (!enemy) return;
-  EnemiesOf(event.Group)->MoveBackToStartPoint(enemy);
-  const auto wormhole = FindBlockSkill<SkillWormhole>(OwnBoard, EBlockSkillType::Wormhole);
-  if (wormhole && enemy->IsBoss(true)) wormhole->AddExcludeTarget(event.EnemyId);
+  // The towers that strike an enemy are its own board's, and in co-op the partner's as well.
+  const int road = event.Group.Receiving();
+  for (const int board : {road, 1 - road}) {
+    const auto wormhole = FindBlockSkill<SkillWormhole>(board, EBlockSkillType::Wormhole);
+    if (wormhole)
+      return wormhole->OnOthersWord(EnemiesOf(event.Group)->GetEnemyById(event.EnemyId));
+  }
 }
 
 void OnRequestSharedObjectDetailInfo(const RequestSharedObjectDetailInfoEvent& event) {
@@ -221,10 +230,12 @@ void OnRequestSharedObjectDetailInfo(const RequestSharedObjectDetailInfoEvent& e
 void OnEventSetBossMovable(const SetBossMovableEvent& event) {
   // A boss stands while it attacks, and says so; that is all this word may do. Taken for any
   // enemy and any reason, it stopped every enemy of a road for good, or set going one that a
-  // tower held.
-  if (event.Reason != EMoveLockBy::BossUseSkill) return;
+  // tower held. Only the authority's copy of a boss attacks, so the authority takes no word of
+  // it, and a stand told ends by itself: a rogue's word kept its own road's boss standing for good.
+  if (event.Reason != EMoveLockBy::BossUseSkill || RelayHelper::HasAuthority()) return;
   const Ref<EnemyObject> boss = EnemiesOf(event.Group)->GetEnemyById(event.EnemyId);
-  if (boss && boss->IsBoss()) boss->MoveLock(event.Movable, event.Reason);
+  if (boss && boss->IsBoss() && !boss->Destroyed && boss->EnemySkill)
+    boss->EnemySkill->StandAsTold(!event.Movable);
 }
 
 void OnEventEnemySkillCreateWood(const BossCellsEvent& event) {
