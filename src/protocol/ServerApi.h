@@ -154,6 +154,7 @@ namespace EServerErrorCode {
 enum : int {
   HashDoesNotMatched = 10002,
   AppleReLoginRequired = 10102,
+  EventNotOpen = 10205,
   RewardAlreadyClaimed = 10301,
   ServerBan = 10309,
   NotEnoughCurrency = 10310,

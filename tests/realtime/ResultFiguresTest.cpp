@@ -270,6 +270,44 @@ class ResultFigures : public testing::Test {
   }
 
   /// The player's hand rests, alerts answered, until the solo event's `result` is up.
+  /// Moves the backend's clock to 20 s before the end of the running event of `type` and has
+  /// Alpha begin its match from the event tab; the event's row.
+  Json BeginAMatchAsItsEventEnds(int type) {
+    httplib::Client server(backend.Url);
+    const auto post = [&](const std::string& path, const Json& body) {
+      const auto answer = server.Post(path, body.Dump(), "application/json");
+      return answer ? Json::Parse(answer->body) : Json();
+    };
+    const Json reader = post("/user/init/v2", Testing::GuestSignIn("calendar"));
+    const Json sheet =
+        post("/statik/get",
+             Json::Object({{"token", reader["user_init"]["token"]}, {"statiks", "events"}}));
+    const int64_t now = reader.GetLong("time");
+    Json event;
+    for (const Json& row : Testing::SheetRows(sheet["statik"]["events"])) {
+      if (row.GetInt("type") == type && Backend::Calendar::IsRunning(row, now)) event = row;
+    }
+    EXPECT_TRUE(event) << "No event of type " << type << " runs";
+    if (!event) return event;
+    const int64_t end = Backend::Calendar::DateOf(event, "end_date");
+    MoveTheBackendsClock(static_cast<double>(end - now) / 1000 - 20);
+    alpha.client->Do(type == Backend::Calendar::SupportTower
+                         ? "tap tabEvent/btnTab\nwait 0.5\ntap btnEventSupportTower\nwait 0.2\n"
+                           "tap btnStartSoloMode"
+                         : "tap tabEvent/btnTab\nwait 0.5\ntap btnEventChallengeMode\nwait 0.2\n"
+                           "tap btnStartGame");
+    for (int turn = 0; Status(alpha) != "InGamePlaying"; ++turn) {
+      if (turn == 200) {
+        ADD_FAILURE() << "The match does not start";
+        return {};
+      }
+      PressOk(alpha);
+      alpha.client->Do(Format("wait {0}", Turn));
+      MoveTheBackendsClock(Turn);
+    }
+    return event;
+  }
+
   void PlayUntilTheResult(const Player& player, const std::string& result) {
     for (int turn = 0; State(player)["popups"].Dump().find(result) == std::string::npos; ++turn) {
       ASSERT_LT(turn, 1600) << "The player is shown no result";
@@ -474,33 +512,10 @@ INSTANTIATE_TEST_SUITE_P(
 // past the end, as a player called away: back, its hand rests until the match ends, and the claim,
 // sent after the end, is paid, shown on the result and counted in the closed standings.
 TEST_F(ResultFigures, ASupportTowerMatchBegunAsItsEventEndsIsPaidWhenItEndsAfter) {
-  httplib::Client server(backend.Url);
-  const auto post = [&](const std::string& path, const Json& body) {
-    const auto answer = server.Post(path, body.Dump(), "application/json");
-    return answer ? Json::Parse(answer->body) : Json();
-  };
-  const Json reader = post("/user/init/v2", Testing::GuestSignIn("calendar"));
-  const Json sheet =
-      post("/statik/get",
-           Json::Object({{"token", reader["user_init"]["token"]}, {"statiks", "events"}}));
-  const int64_t now = reader.GetLong("time");
-  Json event;
-  for (const Json& row : Testing::SheetRows(sheet["statik"]["events"])) {
-    if (row.GetInt("type") == 201 && Backend::Calendar::IsRunning(row, now)) event = row;
-  }
-  ASSERT_TRUE(event) << "No support-tower event runs";
+  const Json event = BeginAMatchAsItsEventEnds(Backend::Calendar::SupportTower);
+  ASSERT_TRUE(event);
   const int64_t end = Backend::Calendar::DateOf(event, "end_date");
-  MoveTheBackendsClock(static_cast<double>(end - now) / 1000 - 20);
-
   const Holdings was = Held(alpha);
-  alpha.client->Do(
-      "tap tabEvent/btnTab\nwait 0.5\ntap btnEventSupportTower\nwait 0.2\ntap btnStartSoloMode");
-  for (int turn = 0; Status(alpha) != "InGamePlaying"; ++turn) {
-    ASSERT_LT(turn, 200) << "The match does not start";
-    PressOk(alpha);
-    alpha.client->Do(Format("wait {0}", Turn));
-    MoveTheBackendsClock(Turn);
-  }
   alpha.client->Do("background\nwait 40");
   MoveTheBackendsClock(40);
   alpha.client->Do("foreground");
@@ -519,6 +534,59 @@ TEST_F(ResultFigures, ASupportTowerMatchBegunAsItsEventEndsIsPaidWhenItEndsAfter
   EXPECT_GT(entries[0].GetLong("score"), 0);
   EXPECT_GE(entries[0].GetLong("updated"), end) << "claimed before the end";
   GoHomeFrom(alpha, "PopupEventSupportTowerEnd");
+}
+
+// Alpha begins a challenge at the event's last seconds and its device sleeps three days in the
+// first wave. Woken, the match ends long after its event, and its claim no longer counts: the
+// result calls it no record and shows no gold, its best is the one that the backend holds, the
+// backend holds what it held before, and the refusal is told over the event page, not over the
+// ended board.
+TEST_F(ResultFigures, AChallengeThatEndsDaysAfterItsEventShowsItDidNotCount) {
+  const Json event = BeginAMatchAsItsEventEnds(Backend::Calendar::ChallengeMode);
+  ASSERT_TRUE(event);
+  const Holdings was = Held(alpha);
+  alpha.client->Do("background\nskip 259200\nwait 1");
+  MoveTheBackendsClock(259'200);
+  alpha.client->Do("foreground");
+  const std::string result = "PopupEventChallengeModeEnd";
+  for (int turn = 0; State(alpha)["popups"].Dump().find(result) == std::string::npos; ++turn) {
+    ASSERT_LT(turn, 1600) << "The player is shown no result";
+    ASSERT_THAT(State(alpha)["popups"].Dump(), testing::Not(testing::HasSubstr("PopupAlert")))
+        << "an alert over the ended board";
+    alpha.client->Do(Format("wait {0}", Turn));
+    MoveTheBackendsClock(Turn);
+  }
+  alpha.client->Do(Format("until {0}/btnOk 30\nwait 1", result));
+  EXPECT_EQ(Held(alpha).gold, was.gold);
+  std::map<std::string, std::string> texts = Texts(alpha, result);
+  EXPECT_NE(texts["txtCurrentRecord"], "00:00:00") << "the run's own time";
+  EXPECT_THAT(texts["txtCurrentRecordTitle"],
+              testing::Not(testing::AnyOf("New record!", "신기록!", "新記録！")));
+  EXPECT_EQ(texts["txtLastBestRecord"], "00:00:00");
+  const Json tree = alpha.client->Do("tree");
+  for (const Json& node : tree["nodes"].Items()) {
+    EXPECT_THAT(node.GetText("text"),
+                testing::Not(testing::AnyOf("Gold won", "획득한 골드", "獲得したゴールド")))
+        << "a gold line that nothing paid";
+  }
+  Backend::Database database(folder.Path() / "remote.db");
+  const std::vector<Json> entries =
+      database.Run("SELECT score FROM event_entries WHERE event = ? AND player = ?",
+                   {event["id"], AccountOf(alpha).Id});
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].GetLong("score"), 0);
+  // Back on the event page, which says that the event has ended, the player is told why.
+  alpha.client->Do(Format("wait 0.3\ntap {0}/btnOk", result));
+  bool isTold = false;
+  for (int turn = 0; turn < 200 && !isTold; ++turn) {
+    alpha.client->Do(Format("wait {0}", Turn));
+    isTold = Status(alpha) == "Lobby" &&
+             State(alpha)["popups"].Dump().find("PopupAlert") != std::string::npos;
+  }
+  EXPECT_TRUE(isTold) << "not told why the run did not count";
+  CloseArrivals(alpha);
+  alpha.client->Do("tap tabHome/btnTab\nwait 1");
+  EXPECT_EQ(Shown(alpha), Held(alpha));
 }
 
 // The master plays and the other does not, until the other's goal falls: the master's win waits

@@ -340,7 +340,9 @@ TEST_F(RoguePeerProcess, LeavesTheHonestGamePlayingThroughARejoin) {
 // A snapshot is the one who stayed's word of the returner's board too, and so of its boxes and ice
 // and how long they have still to last: a rogue's said an hour (and numbers past any), which left
 // those towers without effect for all that time, and such ice in every cell would have stopped
-// every bullet. What is left of one is taken as no more than the longest a boss boxes a tower for.
+// every bullet. What is left of one is taken as no more than the longest a boss boxes a tower for,
+// and no more towers are boxed than the bosses keep boxed at once: a snapshot boxed every other
+// tower, or all of them.
 TEST_F(RoguePeerProcess, BoxesAndIceThatAReturnsSnapshotLeavesThawAsABossesWould) {
   MeetInAQuickMatch();
   ASSERT_NO_FATAL_FAILURE(CrashAndComeBack());
@@ -356,7 +358,9 @@ TEST_F(RoguePeerProcess, BoxesAndIceThatAReturnsSnapshotLeavesThawAsABossesWould
   rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{6}, false}, EReceivers::Others);
   const auto boxed = [&] { return State()["match"]["boards"][0].GetInt("boxed"); };
   Play(Turn);
-  ASSERT_GE(boxed(), CellCount / 2) << "the snapshot's boxes were not taken";
+  ASSERT_GT(boxed(), 0) << "the snapshot's boxes were not taken";
+  // The chill boss keeps 6 towers boxed at once and the hack boss 4, besides the 5 ice obstacles.
+  EXPECT_LE(boxed(), 6 + 4 + 5) << "of " << CellCount / 2 << " boxed by the snapshot";
   // The chill boss's boxes, the longer, last 7 s.
   EXPECT_TRUE(PlayUntil([&] { return boxed() == 0; }, 7 + 2)) << boxed() << " still boxed";
   ExpectUnharmed();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "engine/Time.h"
 #include "game/app/GameManager.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
@@ -273,8 +274,12 @@ class NonMastersEvents : public RelayTest {
   void SetUp() override {
     RelayTest::SetUp();
     Testing::AllowError("");
-    // With a tracer tower, whose tracer the samples and the tracer case send.
-    for (auto& deck : decks) deck = {EBlockSkillType::SnowBall, EBlockSkillType::Light};
+    // With a tracer tower, whose tracer the samples and the tracer case send, and the towers that
+    // push enemies back.
+    for (auto& deck : decks) {
+      deck = {EBlockSkillType::SnowBall, EBlockSkillType::Light, EBlockSkillType::Magnet,
+              EBlockSkillType::Wormhole};
+    }
     PlayAsGuest();
     // One enemy on each board, which the samples name.
     Match3::Enemies[1]->SpawnEnemy(0, EnemyData(EEnemyType::Normal, 500), Ids[0]);
@@ -413,6 +418,76 @@ TEST_F(NonMastersEvents, StopNoEnemyButABossWhileItAttacks) {
     tell(true, EMoveLockBy::SkillLock);
     EXPECT_TRUE(enemy->IsMoveLockedBy(EMoveLockBy::SkillLock)) << "set going";
   }
+}
+
+// Either side rolls the pushes of its own copy of a strike and tells the other, so a push is taken
+// only for a strike of that tower seen here. Taken as said, a rogue pushed every enemy of its own
+// road back on the other's copy every frame, and its goal never fell.
+TEST_F(NonMastersEvents, PushNoEnemyBackThatNoStrikeHereBearsOut) {
+  for (const bool master : {true, false}) {
+    HandMasterTo(master ? peer.LocalActorNumber() : Rooms().LocalActorNumber());
+    for (const int board : {0, 1}) {
+      const Ref<EnemyObject> enemy = Match3::Enemies[board]->GetEnemyById(Ids[1 - board]);
+      ASSERT_TRUE(enemy);
+      SCOPED_TRACE(Format("board {0}, from the {1}", board, master ? "master" : "guest"));
+      const auto sender = static_cast<uint8_t>(1 - board);
+      const auto left = [&] {
+        return LineUtil::GetRemainingLength(enemy->LocalPosition(), board, enemy->LineIndex());
+      };
+      const float before = left();
+      for (int frame = 0; frame < 20; ++frame) {
+        PeerSends({uint8_t{25}, sender, enemy->SharedId, 80, 3});
+        PeerSends({uint8_t{26}, sender, enemy->SharedId});
+        ASSERT_FALSE(enemy->IsMoveLockedBy(EMoveLockBy::MoveBack)) << "pushed at " << frame;
+      }
+      EXPECT_LE(left(), before) << "sent back";
+    }
+  }
+}
+
+// Only the authority's copy of a boss attacks, and it stands for an attack's while: a stand told
+// ends by itself, and the next is taken only once the boss has walked for its cool time. Taken as
+// said, a rogue's word kept its own road's boss standing for good.
+TEST_F(NonMastersEvents, KeepNoBossStandingPastItsAttack) {
+  constexpr int Id = 20070;
+  Match3::Enemies[1]->SpawnEnemy(0, EnemyData(EEnemyType::BossChill, 50000), Id);
+  ASSERT_TRUE(RunUntil([] { return bool(Match3::Enemies[1]->GetEnemyById(Id)); }, 1));
+  const Ref<EnemyObject> boss = Match3::Enemies[1]->GetEnemyById(Id);
+  const auto tell = [&](bool movable) {
+    PeerSends(
+        {uint8_t{27}, uint8_t{0}, Id, movable, static_cast<int16_t>(EMoveLockBy::BossUseSkill)});
+  };
+  const auto stands = [&] { return boss->IsMoveLockedBy(EMoveLockBy::BossUseSkill); };
+
+  // The master's honest attacks, a cool time apart.
+  for (int attack = 0; attack < 2; ++attack) {
+    tell(false);
+    EXPECT_TRUE(stands()) << "attack " << attack;
+    RunFor(1);
+    tell(true);
+    EXPECT_FALSE(stands());
+    RunFor(4);
+  }
+
+  // A rogue master that tells its boss to stand, over and over.
+  int standing = 0, frames = 0;
+  for (int tells = 0; tells < 50; ++tells) {
+    tell(false);
+    for (const double end = Time::Now() + 0.2; Time::Now() < end;) {
+      Step(1);
+      ++frames;
+      if (stands()) ++standing;
+    }
+  }
+  ASSERT_FALSE(boss->Destroyed);
+  EXPECT_LT(standing, frames * 3 / 4) << "stood " << standing << " frames of " << frames;
+
+  // This side as the authority takes no word of the other's bosses' attacks.
+  HandMasterTo(Rooms().LocalActorNumber());
+  RunFor(4);
+  tell(true);
+  tell(false);
+  EXPECT_FALSE(stands());
 }
 
 TEST_F(NonMastersEvents, SetNoRoomPropertyThatOnlyTheMasterOrTheBoardsOwnPlayerSets) {

@@ -1939,6 +1939,46 @@ TEST_P(TwoPlayerMatchThatOneLeftForAnother, AfterItsLinkBrokeTheOneWhoStayedIsTo
   ExpectBetasWin(trophiesBefore);
 }
 
+// Beta's game dies and starts again into the match, while Alpha's game, which is to send it the
+// match, stands still; Beta is back in the room and waits for it when Alpha's account starts a
+// match elsewhere. The room service tells Beta of Alpha's give-up: Beta has no match of its own to
+// end yet, and is told all the same, goes home and is paid the win. It once dropped the give-up,
+// waited out the snapshot that never came, and read that the network was bad.
+TEST_P(TwoPlayerMatchThatOneLeftForAnother, AReturnerStillWaitingForTheMatchIsToldToo) {
+  if (GetParam().IsCoOp) GTEST_SKIP() << "Nobody gives a co-op match up";
+  StartAndPlay();
+  const int64_t trophiesBefore = AccountOf(beta).Trophy();
+  beta.client->Kill();
+  beta.isAway = true;
+  PlayOnTheRealClock(3 * RoomLinkTimeoutMs / 1000.0);
+  beta.isAway = false;
+  beta.logRead = 0;
+  beta.client->Restart();
+  ASSERT_TRUE(
+      PlayUntil([&] { return beta.client->Log().find("Try to rejoin") != std::string::npos; }, 60))
+      << beta.client->Log();
+  // Well within a link's time-out, so that the service still has Alpha in the room.
+  alpha.client->Freeze();
+  alpha.isAway = true;
+  Play(2);
+  ASSERT_THAT(beta.client->Log(), testing::Not(testing::HasSubstr("[WaveSystem] Rejoin")));
+  PlayTheComputerElsewhere(SignInElsewhere(alpha));
+
+  ASSERT_TRUE(IsToldOfTheSurrender(beta)) << beta.client->Log();
+  PressOk(beta, "PopupAlert");
+  ASSERT_TRUE(
+      PlayUntil([&] { return Settled().size() == 1 && Settled()[0].Settled.size() == 2; }, 20))
+      << beta.client->Log();
+  ExpectOneVersusLostBy("Alpha");
+  if (GetParam().IsBetweenFriends) {
+    EXPECT_EQ(AccountOf(beta).Trophy(), trophiesBefore);
+  } else {
+    EXPECT_GT(AccountOf(beta).Trophy(), trophiesBefore);
+  }
+  alpha.client->Thaw();
+  alpha.isAway = false;
+}
+
 INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThatOneLeftForAnother,
                          testing::Values(TakenOut{"QuickVersus", false, false},
                                          TakenOut{"VersusBetweenFriends", false, true},

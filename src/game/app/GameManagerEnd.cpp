@@ -14,6 +14,7 @@
 #include "game/events/tutorial/TutorialManager.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/framework/events/ObserverManager.h"
+#include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/sound/SoundManager.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/lobby/ELobbyType.h"
@@ -122,6 +123,10 @@ Task<> GameManager::LoadLobby(Ref<PopupBase> endPopup) {
   }
   co_await Outcome(TakeInAWaitingSettlement());
   EnterLobby();
+  if (const std::string refusal = TakeEventClaimRefusal(); !refusal.empty()) {
+    co_await Outcome(PopupManager::Instance()->ShowPopupNetworkErrorOneButton(
+        refusal, LocaleUtil::ToLocale("POPUP_BTN_OK")));
+  }
 }
 
 Task<> GameManager::RefuseMatch(std::string reason) {

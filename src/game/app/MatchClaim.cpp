@@ -8,7 +8,6 @@
 #include "base/Numbers.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/data/records/EventRecords.h"
-#include "game/data/statics/Statics.h"
 #include "game/events/UserDataManager.h"
 #include "game/events/solo/SoloModeManager.h"
 #include "game/framework/config/GameConfig.h"
@@ -35,6 +34,7 @@ std::string Token() { return ServerModel::Instance()->Token(); }
 
 int keysPaid = 0;
 std::optional<int> eventGoldPaid;
+std::string eventClaimRefusal;
 std::optional<VersusSettlement> versusSettled;
 /// The last versus claim was answered before the backend settled its match.
 bool isVersusClaimWaiting = false;
@@ -124,16 +124,20 @@ Task<> ClaimEventMatch(EventType type) {
 
   const int64_t oldScore = StandingIn(type).Score;
   eventGoldPaid.reset();
-  // A match begun before its event ended is claimed after the end as well, while the event pays
-  // out: the game server settles it, and it would otherwise lose the ticket that it cost.
-  const auto events = Statics::Instance()->GetEnableEventsByType(type, true, true, false);
-  if (!events.empty()) {
+  eventClaimRefusal.clear();
+  // A match begun before its event ended is claimed after the end as well, in the edition that it
+  // was made in, even once the next one runs: the game server settles it, and a match that it
+  // no longer takes has its ticket back by the rules of that edition.
+  if (const int edition = SoloModeManager::Instance()->EditionOfThisMatch(); edition != 0) {
     PopupManager::Instance()->ShowLoading(false);
-    const ResponseData claim = co_await PostEventClaim(type, events.front()->Id);
+    const ResponseData claim = co_await PostEventClaim(type, edition);
     PopupManager::Instance()->HideLoading();
-    if (claim.Success) {
+    // A claim that counted carries what it paid; one that the backend took after the event's
+    // standings were paid counts for nothing, its answer the event alone (and the ticket back).
+    if (claim.Success && claim.ResponseModels.Has("diff")) {
       eventGoldPaid = Models::Diff::GetGoldDiff(Models::Diff::Of(claim.ResponseModels));
     }
+    if (claim.ErrorCode == EServerErrorCode::EventNotOpen) eventClaimRefusal = claim.Message;
   }
   SoloModeManager::Instance()->UpdateEventModelUpdateTime(type);
   SoloModeManager::Instance()->SetLastSoloModeScoreDiff(
@@ -145,6 +149,8 @@ Task<> ClaimEventMatch(EventType type) {
 int CoOpKeysPaid() { return keysPaid; }
 
 std::optional<int> EventGoldPaid() { return eventGoldPaid; }
+
+std::string TakeEventClaimRefusal() { return std::exchange(eventClaimRefusal, {}); }
 
 Task<> TakeInAWaitingSettlement() {
   if (!std::exchange(isVersusClaimWaiting, false)) co_return;

@@ -22,9 +22,14 @@ Task<> ClaimMatchResult(bool won);
 int CoOpKeysPaid();
 
 /// The gold that the last claim of a solo event's match paid, as its answer gives it: none before
-/// one, for a claim that failed or was never sent, and from the start of each new claim. Another
-/// answer's change of gold, which the session keeps until the next one, says nothing of it.
+/// one, for a claim that failed, was never sent or counted for nothing, and from the start of each
+/// new claim; so it is there exactly when the match counted. Another answer's change of gold,
+/// which the session keeps until the next one, says nothing of it.
 std::optional<int> EventGoldPaid();
+
+/// Why the backend refused the last claim of a solo event's match as its event being closed, once,
+/// or nothing: told over the event page once the result has closed.
+std::string TakeEventClaimRefusal();
 
 /// After a versus claim that was answered before the backend settled its match, asks again for
 /// what a settlement changes, which what the room service saw since may have decided: the lobby

@@ -64,6 +64,11 @@ class RelayServer : public Component, private IRoomListener {
   /// confirms, its board is the snapshot's, and nothing that it says of it counts here, its
   /// points neither, which come from before the snapshot.
   bool IsOfferingSnapshot() const { return _snapshotOffer.IsRunning() || _isHoldingMatch; }
+  /// Back in the room and waiting for the match from the one who stayed, with none of its own.
+  bool IsAwaitingMatch() const;
+  /// The match was decided while this returner waited for it: the rejoin ends, and the claim at
+  /// home tells what it came to.
+  void EndRejoinAsDecided();
   /// The match's room, once both players have been in it.
   const std::string& CurrentRoomName() const { return _currentRoomName; }
 

@@ -235,6 +235,16 @@ bool RelayServer::IsAwaitingSnapshot() const {
          _rejoinResult == RejoinResult::NotDefined;
 }
 
+bool RelayServer::IsAwaitingMatch() const {
+  return IsAwaitingSnapshot() && !_rebuild.IsRunning() && !Match3::Initialized;
+}
+
+void RelayServer::EndRejoinAsDecided() {
+  LogStatus("[RelayServer] OnJoinedRoom => Rejoin, the match was decided before it came");
+  _snapshotWait.Stop();
+  EndRejoinAttempt(RejoinResult::Fail);
+}
+
 Task<RelayServer::RejoinResult> RelayServer::Reconnect(std::string roomName) {
   for (;;) {
     LogStatus("[Relay] Reconnect => room : " + roomName);

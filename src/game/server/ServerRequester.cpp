@@ -280,6 +280,15 @@ Task<ServerRequester::Verdict> ServerRequester::JudgeFailure(RequestData request
       Prompts->ShowNotification(LocaleUtil::ToLocale("SERVER_RESPONSE_NOT_ENOUGH_CURRENCY"));
       co_return Verdict{.Response = failure};
     case EServerErrorCode::RewardAlreadyClaimed: co_return Verdict{.Response = failure};
+    case EServerErrorCode::EventNotOpen:
+      // A solo match claimed after its event closed: its result says that it did not count, and
+      // the game tells why over the event page after it, not over the ended board.
+      if (request.Api == EServerApi::SolomodeMatchClaim ||
+          request.Api == EServerApi::ChallengeMatchClaim) {
+        failure.Message = error.GetErrorMessage(request.Api);
+        co_return Verdict{.Response = failure};
+      }
+      break;
   }
 
   failure.Message = error.GetErrorMessage(request.Api);

@@ -58,6 +58,12 @@ float EnemyBossBox::BoundTimeLeft(float seconds) {
   return seconds <= bound ? std::max(seconds, 0.f) : bound;
 }
 
+int EnemyBossBox::MostBoxedCells(bool hacked) {
+  const std::string info =
+      EnemyDataExtensions::GetSkillInfo(hacked ? EEnemyType::BossHack : EEnemyType::BossChill);
+  return ReadMaxCount(info.empty() ? Json::Object() : Json::Parse(info));
+}
+
 void EnemyBossBox::ParseData(const Json& info) {
   _coolTimeInfo = ReadList(info, "cool_time", "5");
   _boxSeconds = info.GetInt("clear_time", DefaultBoxSeconds);

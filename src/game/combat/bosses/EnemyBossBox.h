@@ -16,6 +16,9 @@ class EnemyBossBox : public EnemyCellSkillBase {
   /// longest that either boss boxes a tower for in this kind of match, which nothing honest
   /// outlasts; a time that is no number is taken as that longest.
   static float BoundTimeLeft(float seconds);
+  /// What a return's snapshot may leave boxed of a board: as many cells as the boss of that box
+  /// keeps boxed at once in this kind of match, which nothing honest passes.
+  static int MostBoxedCells(bool hacked);
 
  protected:
   struct Kind {

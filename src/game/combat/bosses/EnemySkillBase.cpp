@@ -1,6 +1,7 @@
 #include "game/combat/bosses/EnemySkillBase.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/Log.h"
 #include "base/Numbers.h"
@@ -114,6 +115,31 @@ void EnemySkillBase::SetBossMovable(bool movable, bool sendRemote) const {
     RelayWrapper::SetBossMovable(GroupId, EnemyId, movable, EMoveLockBy::BossUseSkill);
 }
 
+void EnemySkillBase::StandAsTold(bool stands) {
+  if (!stands) {
+    if (!std::exchange(_isStandingAsTold, false)) return;
+    ++_toldStands;
+    _toldStandEnded = PlayClock::Now(GroupId);
+    BossEnemyObject->MoveLock(true, EMoveLockBy::BossUseSkill);
+    return;
+  }
+  if (_isStandingAsTold) return;
+  float coolSeconds = 0;
+  if (!_coolTimeInfo.empty()) {
+    coolSeconds = static_cast<float>(TruncateToInt(std::ranges::min(_coolTimeInfo)));
+  }
+  if (PlayClock::Now(GroupId) < _toldStandEnded + coolSeconds - ToldStandJitter) return;
+  _isStandingAsTold = true;
+  BossEnemyObject->MoveLock(false, EMoveLockBy::BossUseSkill);
+  EndToldStand(++_toldStands);
+}
+
+Task<> EnemySkillBase::EndToldStand(int stand) {
+  if (co_await PlayClock::DelayMs(GroupId, MaxToldStandMs)) co_return;
+  if (stand != _toldStands || AsyncCancelAction()) co_return;
+  StandAsTold(false);
+}
+
 bool EnemySkillBase::IsAttackedByPeer() const { return !IsLocalBoard() && !GameConfig::LocalTest; }
 
 ScopeGuard<void (*)()> EnemySkillBase::BlockTouch() {
@@ -144,9 +170,13 @@ float EnemySkillBase::EntryFor(const std::vector<float>& list, int attackIndex) 
 
 void EnemyCellSkillBase::ParseCounts(const Json& info) {
   _countInfo = ReadList(info, "count", "1");
-  _maxCount = info.GetInt("max", DefaultMaxCount);
+  _maxCount = ReadMaxCount(info);
   if (_countInfo.empty())
     Log::Error("[EnemySkill] The count of {} holds no number", BossEnemyObject->EnemyData.Type);
+}
+
+int EnemyCellSkillBase::ReadMaxCount(const Json& info) {
+  return info.GetInt("max", DefaultMaxCount);
 }
 
 bool EnemyCellSkillBase::CanAttack() const {

@@ -27,6 +27,14 @@ class EnemySkillBase : public GroupableObject {
   void Clear() { StopWork(); }
   /// Whether the boss or the match is over.
   bool AsyncCancelAction() const;
+  /// The authority's word that the boss stands for an attack, or goes on. A stand told ends by
+  /// itself after `MaxToldStandMs`, should the word that the boss goes on never come, and the next
+  /// is taken only once the boss has walked for its shortest cool time, less `ToldStandJitter`.
+  void StandAsTold(bool stands);
+  /// Past an attack's board rest, its boxes and the look at them.
+  static constexpr int MaxToldStandMs = 3000;
+  /// How much sooner than its cool time a stand may be told: the words' delays differ by so much.
+  static constexpr double ToldStandJitter = 1;
 
   Ref<EnemyObject> BossEnemyObject;
   int EnemyId = 0;
@@ -65,10 +73,16 @@ class EnemySkillBase : public GroupableObject {
   static void PreAttack();
   Task<bool> WaitOutPause();
   void SetBossMovable(bool movable, bool sendRemote) const;
+  Task<> EndToldStand(int stand);
 
   EEffectType _aura;
   EEffectType _smoke;
   bool _sharesLock;
+  /// Counts the stands told, so that a stand's end leaves a later one be.
+  int _toldStands = 0;
+  bool _isStandingAsTold = false;
+  /// When the last stand told ended, on the clock of play.
+  double _toldStandEnded = -1e9;
 };
 
 /// A skill that spoils a number of cells with each attack, up to a limit for the board.
@@ -79,6 +93,8 @@ class EnemyCellSkillBase : public EnemySkillBase {
   static void NotifyCellsChanged(EObserverKey key, int groupId, const std::vector<int>& cells);
 
   void ParseCounts(const Json& info);
+  /// The most cells of a board that the skill described by `info` keeps spoiled at once.
+  static int ReadMaxCount(const Json& info);
   bool CanAttack() const override;
   virtual int CountSpoiledCells() const = 0;
   /// How many cells an attack may take now.

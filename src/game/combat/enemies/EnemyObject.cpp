@@ -64,6 +64,8 @@ void EnemyObject::Init(int groupId, int waveId, const Lumaris::EnemyData& data, 
   EnemyData = data;
   Destroyed = false;
   _isInUse = true;
+  MagnetPushes.Clear();
+  WormholePushes.Clear();
 
   EnterLayer(groupId);
   OwnNode().SetLocalPosition(Match3::EnemyLayer[groupId]->Layer->MovingPositions.front());

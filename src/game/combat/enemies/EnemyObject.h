@@ -14,6 +14,7 @@
 #include "engine/tasks/Task.h"
 #include "game/combat/enemies/EnemyData.h"
 #include "game/combat/enemies/EnemyHitData.h"
+#include "game/combat/enemies/PushBackClaims.h"
 #include "game/framework/pools/IPoolObject.h"
 #include "game/presentation/effects/IEnemyEffect.h"
 #include "game/presentation/hud/ITowerInfoFocusable.h"
@@ -111,6 +112,8 @@ class EnemyObject : public SharedComponent, public IPoolObject, public ITowerInf
   bool Destroyed = true;
   /// When a trap's hold on it ends, on the game's clock; of use while it is held.
   double TrapReleaseTime = 0;
+  /// What the other client may still say of the magnet's and the wormhole's pushes on it.
+  PushBackClaims MagnetPushes, WormholePushes;
   Vec2 Size{EnemyDefaultSize};
   Vec2 RelativeScale{1};
   /// Emitted once; subscriptions end with it.

@@ -69,10 +69,14 @@ class SoloModeManager : public Singleton<SoloModeManager> {
   /// The controller of the challenge match being played or just ended. Null, logged as an error,
   /// for a challenge match that its event did not begin.
   const SoloModeControllerChallengeMode* ChallengeOfThisMatch() const;
+  /// The edition that the match being played or just ended was made in, which its claim names
+  /// even once another edition runs; 0 before one.
+  int EditionOfThisMatch() const { return _matchEdition; }
   /// Event types.
   std::vector<int> CompletedTutorials;
 
  private:
+  int _matchEdition = 0;
   Task<bool> SetUpEvent(EventType type);
   static int GetUserModelRankByEventType(EventType type);
   static bool CheckNewEventBegin(const SoloEvent& event);

@@ -38,6 +38,7 @@ Task<> SoloModeManager::Play(ESingleGameType type, int eventId) {
   if (isCreated) co_await CheckTutorial();
   PopupManager::Instance()->HideLoading();
   if (!isCreated) co_return;
+  _matchEdition = eventId;
 
   ForgetRefusedBonusOffer();
   Match3Config::SetSingleGameType(type);

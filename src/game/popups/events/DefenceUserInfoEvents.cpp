@@ -13,11 +13,12 @@ namespace {
 
 constexpr float PlainRecordAlpha = 0.6f;
 
-/// What the event's claim paid, or nothing when it failed: the session's last change of gold may
-/// be another answer's.
-std::string GoldGained() {
+/// What the event's claim paid, on its line, or no line at all for a match that did not count:
+/// the session's last change of gold may be another answer's.
+void ShowGoldGained(const Ref<Text>& text) {
   const std::optional<int> paid = EventGoldPaid();
-  return paid ? ToText(*paid) : "";
+  text->SetText(paid ? ToText(*paid) : "");
+  text->GetNode()->Parent()->SetActive(paid.has_value());
 }
 
 }  // namespace
@@ -30,7 +31,7 @@ void DefenceUserInfoSupportTower::SetUp(int wave) {
   objSoloRewardInfo->SetActive(true);
   txtSoloWave->SetText(HudUtil::WaveText(wave));
   txtSoloReward->SetText(ToText(wave));
-  txtSoloGold->SetText(GoldGained());
+  ShowGoldGained(txtSoloGold);
 }
 
 void DefenceUserInfoChallengeMode::BindFields(Fields& fields) {
@@ -42,9 +43,10 @@ void DefenceUserInfoChallengeMode::SetUp(int currentRecord, int lastBestRecord) 
   objChallengeModeRewardInfo->SetActive(true);
   SetTime(txtCurrentRecord, currentRecord);
   SetTime(txtLastBestRecord, lastBestRecord);
-  txtChallengeModeRewardGold->SetText(GoldGained());
+  ShowGoldGained(txtChallengeModeRewardGold);
 
-  const bool isNewRecord = currentRecord > lastBestRecord;
+  // Only a run that counted can be a record.
+  const bool isNewRecord = EventGoldPaid() && currentRecord > lastBestRecord;
   imgTxtRecordTitleBg->SetActive(isNewRecord);
   imgTxtRecordBg->SetAlpha(isNewRecord ? 1 : PlainRecordAlpha);
   txtCurrentRecordTitle->SetKey(isNewRecord ? "POPUP_EVENT_CHALLENGE_MODE_END_UPDATE_RECORD"

@@ -3,11 +3,14 @@
 #include "engine/assets/Fields.h"
 #include "engine/tasks/Wait.h"
 #include "engine/ui/Text.h"
+#include "game/app/MatchClaim.h"
 #include "game/combat/waves/WaveSystem.h"
+#include "game/events/solo/SoloEvent.h"
 #include "game/events/solo/SoloModeManager.h"
 #include "game/framework/sound/SoundManager.h"
 #include "game/popups/match/DefenceUserInfo.h"
 #include "game/presentation/hud/HudUtil.h"
+#include "game/server/records/EventRecords.h"
 
 namespace Lumaris {
 namespace {
@@ -66,9 +69,13 @@ Task<> PopupEventSupportTowerEnd::ShowResult() {
 Task<> PopupEventChallengeModeEnd::ShowResult() {
   const auto* match = SoloModeManager::Instance()->ChallengeOfThisMatch();
   PlayState("PopupEventChallengeModeEnd_result");
-  // Without the event's record there is nothing to compare: the result shows no times.
-  userInfo->ShowChallengeModeResult(match ? match->PlayTime() : 0,
-                                    match ? match->LastBestRecord() : 0);
+  // Without the event's record there is nothing to compare: the result shows no times. A run that
+  // counted stands against the best before it; one that did not, against the best that the
+  // backend holds, which it left as it was.
+  const int best = !match            ? 0
+                   : EventGoldPaid() ? match->LastBestRecord()
+                                     : static_cast<int>(SoloEvent::ChallengeMode.Standing().Score);
+  userInfo->ShowChallengeModeResult(match ? match->PlayTime() : 0, best);
   return {};
 }
 

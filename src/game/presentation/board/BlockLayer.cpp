@@ -54,8 +54,14 @@ void BlockLayer::InitBlocks() {
 }
 
 void BlockLayer::RestoreAfterRejoin() {
-  Match3::Blocks[GroupId]->ForEach([this](int cell, Ref<BlockObject> view, BlockDataPtr block) {
+  // No more boxes than their bosses keep at once: a snapshot that boxed every tower held the
+  // whole board for as long as a box lasts.
+  int iceLeft = EnemyBossBox::MostBoxedCells(false);
+  int hackedLeft = EnemyBossBox::MostBoxedCells(true);
+  Match3::Blocks[GroupId]->ForEach([&](int cell, Ref<BlockObject> view, BlockDataPtr block) {
     if (block->IsTower()) Match3::TowerControllers[GroupId]->SyncShooting(view, block);
+    if (block->HasIceBox && iceLeft-- <= 0) block->HasIceBox = false;
+    if (block->HasHacked && hackedLeft-- <= 0) block->HasHacked = false;
     if (block->HasIceBox) AddIceBoxEffectByRejoin(cell, block->IceBoxInitialFrozenTime);
     if (block->HasHacked) AddHackedBoxEffectByRejoin(cell, block->HackedBoxInitialFrozenTime);
   });

@@ -110,6 +110,15 @@ Task<> AcceptSurrender() {
 /// The one surrender of the match whose alert is up.
 Task<> acceptedSurrender;
 
+/// A returner back in the room that still waits for the match from the one who stayed has none to
+/// end: the give-up decides it all the same, and the claim at home tells what it came to. Dropped,
+/// it left the player waiting for a snapshot that never came, told that the network was bad.
+void AcceptSurrenderBeforeRebuild() {
+  if (acceptedSurrender.IsRunning()) return;
+  acceptedSurrender = RelayNotices::AlertAlone(LocaleUtil::ToLocale("OPPONENT_SURRENDER"));
+  Relay()->EndRejoinAsDecided();
+}
+
 void OnEventSurrender(const SurrenderEvent&) {
   // Otherwise it would close the end popup of a match that was decided while it was on its way,
   // or the alert of the first with a second one that outlasts the match.
@@ -190,16 +199,25 @@ void OnEventAttackEndPoint(const AttackEndPointEvent& event) {
                                                                  event.GoalHp);
 }
 
+// Either player rolls the pushes of its copy of every strike, and a push is taken of the other's
+// word only for a strike of a tower of that skill seen here, as far as that tower pushes. Taken
+// as said, a guest's word pushed every enemy of its own road back on the master's copy each
+// frame, and its goal never fell.
 void OnEventMoveBackByMagnet(const MoveBackByMagnetEvent& event) {
-  EnemiesOf(event.Group)->MoveBack(event.EnemyId, event.Length, event.BonusBuffCount);
+  const Ref<EnemyObject> enemy = EnemiesOf(event.Group)->GetEnemyById(event.EnemyId);
+  if (!enemy || enemy->Destroyed) return;
+  const auto push = enemy->MagnetPushes.Claim({event.Length, event.BonusBuffCount});
+  if (push) EnemiesOf(event.Group)->MoveBack(enemy, push->Length, push->Count);
 }
 
 void OnEventMoveBackByWormhole(const MoveBackByWormholeEvent& event) {
-  const Ref<EnemyObject> enemy = EnemiesOf(event.Group)->GetEnemyById(event.EnemyId);
-  if (!enemy) return;
-  EnemiesOf(event.Group)->MoveBackToStartPoint(enemy);
-  const auto wormhole = FindBlockSkill<SkillWormhole>(OwnBoard, EBlockSkillType::Wormhole);
-  if (wormhole && enemy->IsBoss(true)) wormhole->AddExcludeTarget(event.EnemyId);
+  // The towers that strike an enemy are its own board's, and in co-op the partner's as well.
+  const int road = event.Group.Receiving();
+  for (const int board : {road, 1 - road}) {
+    const auto wormhole = FindBlockSkill<SkillWormhole>(board, EBlockSkillType::Wormhole);
+    if (wormhole)
+      return wormhole->OnOthersWord(EnemiesOf(event.Group)->GetEnemyById(event.EnemyId));
+  }
 }
 
 void OnRequestSharedObjectDetailInfo(const RequestSharedObjectDetailInfoEvent& event) {
@@ -212,10 +230,12 @@ void OnRequestSharedObjectDetailInfo(const RequestSharedObjectDetailInfoEvent& e
 void OnEventSetBossMovable(const SetBossMovableEvent& event) {
   // A boss stands while it attacks, and says so; that is all this word may do. Taken for any
   // enemy and any reason, it stopped every enemy of a road for good, or set going one that a
-  // tower held.
-  if (event.Reason != EMoveLockBy::BossUseSkill) return;
+  // tower held. Only the authority's copy of a boss attacks, so the authority takes no word of
+  // it, and a stand told ends by itself: a rogue's word kept its own road's boss standing for good.
+  if (event.Reason != EMoveLockBy::BossUseSkill || RelayHelper::HasAuthority()) return;
   const Ref<EnemyObject> boss = EnemiesOf(event.Group)->GetEnemyById(event.EnemyId);
-  if (boss && boss->IsBoss()) boss->MoveLock(event.Movable, event.Reason);
+  if (boss && boss->IsBoss() && !boss->Destroyed && boss->EnemySkill)
+    boss->EnemySkill->StandAsTold(!event.Movable);
 }
 
 void OnEventEnemySkillCreateWood(const BossCellsEvent& event) {
@@ -419,8 +439,13 @@ void RelayMatch3Events::OnEvent(const RoomEvent& event) {
   const std::optional<uint8_t> subId = KindOf(event);
   if (!subId) return LogMalformed(event);
   const Route* route = std::ranges::find(Routes, *subId, &Route::Id);
-  if (route == std::end(Routes) || !IsNow(route->When)) return;
+  if (route == std::end(Routes)) return;
   const bool isFromOther = IsFromOtherPlayer(event) || IsGiveUpOfTheGoneOpponent(event, *subId);
+  if (*subId == SubId::Surrender && isFromOther && Relay()->IsAwaitingMatch()) {
+    if (!SurrenderEvent::Parse(event.Payload)) return LogMalformed(event);
+    return AcceptSurrenderBeforeRebuild();
+  }
+  if (!IsNow(route->When)) return;
   if (*subId != SubId::ReadyForMatch3Game && !isFromOther) return;
   if (route->From == EFrom::Master && !IsFromMaster(event)) return;
   // A returner has no match of its own until it has rebuilt the one offered it, so it moves no

@@ -1,5 +1,7 @@
 #include "game/skills/hit/SkillMagnet.h"
 
+#include <algorithm>
+
 #include "base/Numbers.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
@@ -29,11 +31,13 @@ void SkillMagnet::ParseSkillInfoData(const Json& info, const Json& delta) {
 void SkillMagnet::PostBulletDestroy(Ref<EnemyObject> target, const BulletData& bullet, bool hit) {
   const BlockData& tower = *bullet.SrcBlockData;
   if (target->Destroyed || !hit) return;
-  if (!RollPercent(GetSkillDataByLevel(_ratios, tower.Level)) || HasJustEntered(*target)) return;
-
   const int length = GetSkillDataByLevel(_knockBackLengths, tower.Level);
-  Match3::Enemies[target->GroupId]->MoveBack(target, SaturatingMultiply(length, tower.GalaxyPower),
-                                             1);
+  const Ref<Match3EnemyController> enemies = Match3::Enemies[target->GroupId];
+  // The other's word of its own roll of this strike, if it came first.
+  if (const auto said = target->MagnetPushes.OnStrike({length, std::max(tower.GalaxyPower, 1)}))
+    enemies->MoveBack(target, said->Length, said->Count);
+  if (!RollPercent(GetSkillDataByLevel(_ratios, tower.Level)) || HasJustEntered(*target)) return;
+  enemies->MoveBack(target, SaturatingMultiply(length, tower.GalaxyPower), 1);
   RelayWrapper::MoveBackByMagnet(*target, length, tower.GalaxyPower);
 }
 
