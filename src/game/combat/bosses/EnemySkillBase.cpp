@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "engine/Time.h"
 #include "game/app/GameManager.h"
 #include "game/combat/bosses/EnemyBossBox.h"
 #include "game/combat/bosses/EnemyBossMeteo.h"
@@ -119,7 +120,7 @@ void EnemySkillBase::StandAsTold(bool stands) {
   if (!stands) {
     if (!std::exchange(_isStandingAsTold, false)) return;
     ++_toldStands;
-    _toldStandEnded = PlayClock::Now(GroupId);
+    _toldStandEnded = Time::Now();
     BossEnemyObject->MoveLock(true, EMoveLockBy::BossUseSkill);
     return;
   }
@@ -128,14 +129,14 @@ void EnemySkillBase::StandAsTold(bool stands) {
   if (!_coolTimeInfo.empty()) {
     coolSeconds = static_cast<float>(TruncateToInt(std::ranges::min(_coolTimeInfo)));
   }
-  if (PlayClock::Now(GroupId) < _toldStandEnded + coolSeconds - ToldStandJitter) return;
+  if (Time::Now() < _toldStandEnded + coolSeconds - ToldStandJitter) return;
   _isStandingAsTold = true;
   BossEnemyObject->MoveLock(false, EMoveLockBy::BossUseSkill);
   EndToldStand(++_toldStands);
 }
 
 Task<> EnemySkillBase::EndToldStand(int stand) {
-  if (co_await PlayClock::DelayMs(GroupId, MaxToldStandMs)) co_return;
+  if (co_await TaskExtension::Delay(MaxToldStandMs)) co_return;
   if (stand != _toldStands || AsyncCancelAction()) co_return;
   StandAsTold(false);
 }
