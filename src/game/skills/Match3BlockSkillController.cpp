@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <set>
 #include <stdexcept>
-#include <utility>
 
 #include "base/Enum.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
-#include "engine/Time.h"
 #include "game/combat/anchors/CrossingAnchors.h"
 #include "game/combat/anchors/LineAnchorObject.h"
 #include "game/combat/anchors/LineAnchorPool.h"
@@ -141,7 +139,7 @@ void Match3BlockSkillController::Init(int groupId, bool rejoin) {
 }
 
 void Match3BlockSkillController::StopGameByMapTool() {
-  if (std::exchange(_paused, false)) _pausedFor += Time::Now() - _pausedAt;
+  _paused = false;
   ForEach(&BlockSkillControllerBase::Clear);
   ClearLineAnchors();
   ClearLineTracers();
@@ -159,17 +157,13 @@ void Match3BlockSkillController::OnUpdate() {
 }
 
 void Match3BlockSkillController::Pause() {
-  if (!std::exchange(_paused, true)) _pausedAt = Time::Now();
+  _paused = true;
   for (const Ref<LineTracerObject>& tracer : Flatten(ActiveLineTracers)) tracer->Pause();
 }
 
 void Match3BlockSkillController::Resume() {
-  if (std::exchange(_paused, false)) _pausedFor += Time::Now() - _pausedAt;
+  _paused = false;
   for (const Ref<LineTracerObject>& tracer : Flatten(ActiveLineTracers)) tracer->Resume();
-}
-
-double Match3BlockSkillController::PlayTime() const {
-  return (_paused ? _pausedAt : Time::Now()) - _pausedFor;
 }
 
 Ref<BlockSkillControllerBase> Match3BlockSkillController::GetController(

@@ -36,8 +36,10 @@ class TimedAnchor : public LineAnchorObject {
  private:
   Task<> Live();
 
-  /// On the board's clock of play.
+  /// Seconds since the scene was loaded.
   double _createdTime = 0;
+  /// Of its life so far, while the match stood still.
+  double _pausedSeconds = 0;
   float _duration = 0;
   Task<> _lifetime;
 };

@@ -19,7 +19,6 @@
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/framework/util/ProjectExtensionMethod.h"
 #include "game/match/Match3.h"
-#include "game/match/PlayClock.h"
 #include "game/match/board/BlockStableController.h"
 #include "game/match/board/IndexUtil.h"
 #include "game/match/input/BlockTouchController.h"
@@ -73,7 +72,7 @@ void EnemySkillBase::Initialize(int groupId, Ref<EnemyObject> target, std::strin
 Task<> EnemySkillBase::Process() {
   for (int attacks = 0; !_coolTimeInfo.empty();) {
     const int seconds = TruncateToInt(EntryFor(_coolTimeInfo, attacks));
-    if (co_await PlayClock::DelayMs(GroupId, SaturatingMultiply(seconds, 1000))) co_return;
+    if (co_await TaskExtension::Delay(SaturatingMultiply(seconds, 1000))) co_return;
     if (co_await WaitOutPause()) co_return;
     if (!CanAttack()) continue;
 

@@ -25,7 +25,6 @@
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
 #include "game/match/Match3Pool.h"
-#include "game/match/PlayClock.h"
 #include "game/match/board/BlockData.h"
 #include "game/match/defence/DefenceData.h"
 #include "game/presentation/effects/Match3EffectController.h"
@@ -95,8 +94,7 @@ void Match3EnemyController::OnDestroy() {
 Task<> Match3EnemyController::SpawnEnemy(int waveId, EnemyData data, int sharedId, int delayMs) {
   ++_spawnsUnderWay;
   const ScopeGuard arrived([this] { --_spawnsUnderWay; });
-  // The partner's half interval is one of play, as the wave's gaps are.
-  if (delayMs > 0 && co_await PlayClock::DelayMs(GroupId, delayMs)) co_return;
+  if (delayMs > 0 && co_await TaskExtension::Delay(delayMs)) co_return;
   const Ref<EnemyObject> enemy = co_await Match3Pool::Enemy()->Get(data.Type);
   if (!enemy) co_return;
   enemy->Init(GroupId, waveId, data, sharedId);
@@ -346,7 +344,7 @@ std::string Match3EnemyController::ToRejoinData() const {
     const Lasting slow{enemy->Id, Lasting::EKind::Slow, GetSpeedPercent(enemy)};
     if (slow.IsInBounds()) text += slow.ToString();
     if (enemy->IsMoveLockedBy(EMoveLockBy::SkillTrap)) {
-      const auto left = static_cast<float>(enemy->TrapReleaseTime - PlayClock::Now(GroupId));
+      const auto left = static_cast<float>(enemy->TrapReleaseTime - Time::Now());
       const Lasting hold{enemy->Id, Lasting::EKind::Trap, std::min(left, Lasting::MaxTrapSeconds)};
       if (hold.IsInBounds()) text += hold.ToString();
     }

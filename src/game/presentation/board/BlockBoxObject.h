@@ -28,8 +28,7 @@ class BlockBoxObject : public AnimationEffect {
   void RemoveBox(const Ref<BlockObject>& parent, BlockData& data);
 
   EEffectType _smoke;
-  /// The board's, on its clock of play, which its wait counts on.
-  int _groupId = -1;
+  /// On the match's own clock, which its wait counts on.
   double _expectedEndTime = 0;
 };
 
