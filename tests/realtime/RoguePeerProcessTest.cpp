@@ -494,7 +494,11 @@ TEST_P(RogueReturnerStirsTheMatch, IsOfferedItAllTheSameAndItsDisconnectLoses) {
   for (int turn = 0; turn < 40 && RogueResult(match).empty(); ++turn) playOnTheWallClock();
   EXPECT_EQ(RogueResult(match), "lose");
   ExpectUnharmed();
-  ExpectPlayedOn();
+  // The backend paid the rogue the defeat, so the service tells the honest game of its give-up in
+  // its name: the game is alerted at once and, at its OK, ends the match as won.
+  honest->Do("until PopupAlert/btnOk 10\nwait 0.7\ntap PopupAlert/btnOk");
+  EXPECT_TRUE(PlayUntil([&] { return Status() == "InGameEnd" || Status() == "Lobby"; }, 10))
+      << Status();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWay, RogueReturnerStirsTheMatch,
