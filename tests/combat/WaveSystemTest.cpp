@@ -137,12 +137,15 @@ TEST_F(WaveSystemTest, AGapBetweenEnemiesIsOneOfPlayThatAPauseHolds) {
   RunFor(0.25);
   GameManager::Instance()->PauseGame(false);
   RunFor(10);
-  EXPECT_EQ(arrivals[0].size() + arrivals[1].size(), 1u);
+  // The partner's copy already on its way lands as the match's clock says; the next comes no
+  // sooner for the pause.
+  EXPECT_EQ(arrivals[0].size(), 1u);
+  EXPECT_EQ(arrivals[1].size(), 1u);
   GameManager::Instance()->ResumeGame(false);
   RunFor(3);
   ASSERT_EQ(arrivals[0].size(), 2u);  // The third comes 2 s after the second.
   ASSERT_EQ(arrivals[1].size(), 2u);
-  EXPECT_NEAR(arrivals[1][0].time - arrivals[0][0].time, 10 + 1, 0.05);
+  EXPECT_NEAR(arrivals[1][0].time - arrivals[0][0].time, 1, 0.05);
   EXPECT_NEAR(arrivals[0][1].time - arrivals[0][0].time, 10 + 2, 0.05);
 }
 

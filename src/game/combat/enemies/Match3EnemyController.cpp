@@ -95,8 +95,10 @@ void Match3EnemyController::OnDestroy() {
 Task<> Match3EnemyController::SpawnEnemy(int waveId, EnemyData data, int sharedId, int delayMs) {
   ++_spawnsUnderWay;
   const ScopeGuard arrived([this] { --_spawnsUnderWay; });
-  // The partner's half interval is one of play, as the wave's gaps are.
-  if (delayMs > 0 && co_await PlayClock::DelayMs(GroupId, delayMs)) co_return;
+  // On the match's clock, not the clock of play: one that a pause held would stay under way, and a
+  // game that waits for no enemy to be on its way before it gives a returner the match would
+  // wait for good while the return holds the match.
+  if (delayMs > 0 && co_await TaskExtension::Delay(delayMs)) co_return;
   const Ref<EnemyObject> enemy = co_await Match3Pool::Enemy()->Get(data.Type);
   if (!enemy) co_return;
   enemy->Init(GroupId, waveId, data, sharedId);
