@@ -748,7 +748,8 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
       {"the waves of a minute", nullptr, 4, true, 60'000, nullptr, 0},
       {"999 waves in ten minutes", nullptr, 999, false, 600'000, nullptr, 10001},
       {"the waves of ten minutes", nullptr, 8, false, 600'000, nullptr, 0},
-      {"the waves of ten minutes, gone after a second", nullptr, 8, false, 600'000, nullptr, 10001,
+      // Paid only the waves begun before it went, which the room's master reported.
+      {"the waves of ten minutes, gone after a second", nullptr, 8, false, 600'000, nullptr, 0,
        1'000},
       {"bosses after leaving before any came", "lose", 2, false, 600'000, nullptr, 10001, 1'000},
       // The backend sees a match against the computer only when it is made and claimed: one
@@ -1212,7 +1213,7 @@ TEST_F(MatchTest, CoopTakesTicketsAndPaysKeysByWave) {
   server->OnEvent(InPlay(id, bob), 102, {1006, 8});
   server->OnEvent(ByMaster(id, ann), 102, {1006, 7});
   const Json paid =
-      Ask(bob, "/match/claim/coop", {{"match_id", id}, {"max_wave", 8}, {"boss_killed", 1}});
+      Ask(bob, "/match/claim/coop", {{"match_id", id}, {"max_wave", 8}, {"boss_killed", 4}});
   EXPECT_EQ(Gain(paid, "coop_key"), 14);
   EXPECT_EQ(paid["coop_ticket"].GetInt("count"), 4);
   EXPECT_EQ(Gain(Ask(ann, "/match/claim/dc", {{"match_id", id}}), "coop_key"), 14);
@@ -1257,6 +1258,28 @@ TEST_F(MatchTest, ACoopPlayerIsPaidNoWaveBegunWhileItWasOutOfTheRoom) {
     EXPECT_EQ(Gain(paid, "coop_key"), test.keys);
     EXPECT_EQ(Gain(Ask(ann, "/match/claim/dc", {{"match_id", id}}), "coop_key"), 16)
         << "who played on is paid all it played";
+  }
+}
+
+// A stall cut both games from the room at the master's third wave and the room closed; woken, the
+// games played on to a wave that the backend never saw. Their claims were refused whole, and
+// neither was paid the waves that the backend did see.
+TEST_F(MatchTest, ACoopClaimOfWavesThatTheRoomDidNotSeeIsPaidTheWavesThatItDid) {
+  const std::string id = Begin("coop");
+  now += 60'000;
+  server->OnEvent(ByMaster(id, ann), 102, {1006, 3});
+  server->OnRoomLeft({id, ann.Id});
+  server->OnRoomLeft({id, bob.Id});
+  server->OnRoomClosed(id);
+  now += 540'000;
+  for (const User& user : {ann, bob}) {
+    SCOPED_TRACE(user.Id);
+    const Json paid =
+        Ask(user, "/match/claim/coop", {{"match_id", id}, {"max_wave", 8}, {"boss_killed", 4}});
+    EXPECT_EQ(Gain(paid, "coop_key"), 6) << "the three waves that the room service saw";
+    EXPECT_EQ(paid["match"]["histories"][0].GetInt("max_wave"), 3);
+    EXPECT_EQ(Snapshot(user)["match"]["statistics"]["coop"].GetInt("boss_killed"), 2)
+        << "the boss of each board that the minute in the room could bring";
   }
 }
 

@@ -495,6 +495,25 @@ TEST_F(BackendRooms, NoMoveOfACoOpPartnerPaysItMoreThanTheWavesThatTheMasterBega
   }
 }
 
+TEST_F(BackendRooms, ACoOpCutFromItsRoomAndPlayedOnIsPaidTheWavesThatTheRoomSaw) {
+  // A stall breaks both links at the master's third wave; woken, both games play on alone and
+  // claim ten minutes' waves, more than the room service saw.
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  const std::string match = Begin(ann, bob, 60, true);
+  SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
+  ann.Link->Drop();
+  bob.Link->Drop();
+  Settle();
+  MoveClock(540);
+  Settle();
+  for (const Player* player : {&ann, &bob}) {
+    SCOPED_TRACE(player->Id);
+    const Json paid = ClaimCoOp(*player, match, 8);
+    EXPECT_EQ(paid["diff"]["attr"]["currency"].GetInt("coop_key"), 6);
+  }
+}
+
 TEST_F(BackendRooms, ACoOpHostAloneWithAGuestWhoWentWhileLoadingIsPaidNothingAndCostsItNothing) {
   // Bob comes into Ann's co-op room and goes before he has said a word, as a game that dies while
   // loading does. Ann stays, reports ten minutes of waves and claims them. Before, her claim was

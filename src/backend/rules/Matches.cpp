@@ -207,9 +207,9 @@ int64_t PlayedMs(const Context& context, const MatchRecord& match, std::string_v
 /// Refuses a win sooner than a versus match can end, unless the other side gave up, and a claim
 /// of more than the time that the match has run on the backend's clock allows. The time comes
 /// first: a win claimed too soon names more bosses than so short a time can bring, and was told
-/// it was malformed rather than early.
-void CheckPace(const Context& context, const MatchRecord& match, const Player& player,
-               const Claim& claim) {
+/// it was malformed rather than early. Returns the claim as it is to be paid.
+Claim CheckPace(const Context& context, const MatchRecord& match, const Player& player,
+                const Claim& claim) {
   if (!match.IsCoop && claim.HasWon.value_or(false)) {
     const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
     const MatchRecord::WaitingClaim* otherClaim = match.WaitingClaimOf(otherId);
@@ -221,7 +221,21 @@ void CheckPace(const Context& context, const MatchRecord& match, const Player& p
   }
   const Pace::Reach reach =
       Pace::After(context.Sheets, ModeOf(match), PlayedMs(context, match, player.Id));
+  if (match.IsCoop && !match.IsAgainstAi) {
+    // A co-op room's waves are paid by the master's reports up to when the player was last in
+    // the room, never by the claim. A game that a stall cut from the room, and that played on,
+    // claims waves that the backend did not see, but no more than the match's whole time allows:
+    // refused whole, such a claim lost the player the waves that the backend did see. Only a
+    // claim beyond the match's whole time is impossible.
+    const Pace::Reach whole = Pace::After(
+        context.Sheets, ModeOf(match), std::min(context.Now - match.Started, Pace::LongestMatchMs));
+    Require(claim.Wave <= whole.Waves && claim.BossesKilled <= whole.Bosses, Refusals::BadInput);
+    Claim bounded = claim;
+    bounded.BossesKilled = std::min(claim.BossesKilled, reach.Bosses);
+    return bounded;
+  }
   Require(claim.Wave <= reach.Waves && claim.BossesKilled <= reach.Bosses, Refusals::BadInput);
+  return claim;
 }
 
 /// The season's experience that a versus match earns a player, which only play earns: none for a
@@ -664,10 +678,10 @@ void SettleForgotten(Context& context, MatchRecord& match) {
   }
 }
 
-void Settle(Context& context, MatchRecord& match, Player& player, const Claim& claim) {
+void Settle(Context& context, MatchRecord& match, Player& player, const Claim& asked) {
   Require(match.Status == EStatus::Started, Refusals::WrongMatchState);
   Require(!match.HasClaimed(player.Id), Refusals::AlreadyClaimed);
-  CheckPace(context, match, player, claim);
+  const Claim claim = CheckPace(context, match, player, asked);
   ClearUnclaimed(match, player);
   if (MustWait(context, match, player.Id, claim)) {
     // Settled as soon as what the room service sees can tell.
