@@ -347,9 +347,6 @@ TEST_F(RefusedEntry, AQuickVersusMeetsOnlyThoseWhomTheMatchmakingCouldHaveBrough
     }
     EXPECT_THAT(guest.Client->Heard(), ElementsAre(testing::StartsWith("no match")));
     EXPECT_EQ(Record(guest).GetText("unclaimed"), "");
-    // Else its own room would be the one to come, which the next guest's search would wait for.
-    guest.Client->Disconnect();
-    Settle(*guest.Client);
     host.Client->LeaveRoom();
     Settle(*host.Client);
   }

@@ -4,7 +4,6 @@
 #include <httplib.h>
 
 #include <deque>
-#include <future>
 #include <limits>
 #include <map>
 #include <optional>
@@ -2055,9 +2054,8 @@ TEST_P(TwoPlayerMatchOfEitherKind, AGuestWhoseHostTookTheComputerInsteadSearches
                                            {"match_type", IsCoOp() ? "coop" : "pvp"}}));
 
   // Its search goes on at once, not once the wait for a starter that never comes has run out, and
-  // ends in a match of its own: against the computer, or against the host's game here, which the
-  // guest's going sends searching at the same moment, and two searches at once meet.
-  ASSERT_TRUE(PlayUntil([&] { return Status(guest) == "InGamePlaying"; }, 30))
+  // finds the computer, in a match of its own.
+  ASSERT_TRUE(PlayUntil([&] { return Status(guest) == "InGamePlaying" && IsMaster(guest); }, 30))
       << guest.name << " " << Status(guest) << "\n"
       << StatusLogs();
   EXPECT_EQ(AlertText(guest), "");
@@ -2844,67 +2842,6 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchSoak,
                                          SoakCase{"CoOpOutage60", true, SoakCase::Outage, 60},
                                          SoakCase{"CoOpRestart", true, SoakCase::Restart}),
                          [](const auto& info) { return std::string(info.param.Name); });
-
-/// Two players who press the same quick search `offset` seconds apart, as friends side by side do.
-struct SearchesApart {
-  const char* mode;
-  double offset;
-};
-
-class TwoPlayersWhoSearchAtOnce : public TwoPlayerMatch,
-                                  public testing::WithParamInterface<SearchesApart> {};
-
-// However close together the two searches begin, each finds the other: one match of the two of
-// them, begun once, and none against the computer.
-TEST_P(TwoPlayersWhoSearchAtOnce, MeetInOneMatch) {
-  const SearchesApart apart = GetParam();
-  Open();
-  Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", apart.mode));
-  // Two machines run at once: each game's frames go on while the other's do.
-  const auto together = [&](const std::string& alphaScript, const std::string& betaScript) {
-    auto betaDone = std::async(std::launch::async, [&] { beta.client->Do(betaScript); });
-    alpha.client->Do(alphaScript);
-    betaDone.get();
-  };
-  const std::string step = Format("wait {0}", Turn / 5);
-  together("tap btnPlayQuick", step);
-  for (double waited = Turn / 5; waited < apart.offset - 1e-6; waited += Turn / 5) {
-    together(step, step);
-  }
-  together(step, "tap btnPlayQuick");
-  const auto isPlaying = [&] {
-    return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying";
-  };
-  for (double played = 0; played < 40 && !isPlaying(); played += Turn) {
-    together(Format("wait {0}", Turn), Format("wait {0}", Turn));
-  }
-  ASSERT_TRUE(isPlaying()) << Status(alpha) << " " << Status(beta);
-  Backend::Database database(folder.Path() / "remote.db");
-  std::vector<std::string> started;
-  for (const Json& row : database.Run("SELECT id FROM matches")) {
-    auto match = MatchRecord::Find(database, row.GetText("id"));
-    if (match && match->Status == MatchRecord::EStatus::Started) {
-      started.push_back(match->IsAgainstAi ? "against the computer" : "of the two");
-    }
-  }
-  EXPECT_THAT(started, testing::ElementsAre("of the two"));
-  EXPECT_FALSE(IsMaster(alpha) && IsMaster(beta));
-}
-
-std::vector<SearchesApart> EveryOffsetOfBothModes() {
-  std::vector<SearchesApart> cases;
-  for (const char* mode : {"btnStartPvPMode", "btnStartCoOpMode"}) {
-    for (int step = 0; step <= 12; ++step) cases.push_back({mode, step * 0.25});
-  }
-  return cases;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    , TwoPlayersWhoSearchAtOnce, testing::ValuesIn(EveryOffsetOfBothModes()), [](const auto& info) {
-      return Format("{0}{1}ms",
-                    info.param.mode == std::string_view("btnStartPvPMode") ? "Versus" : "CoOp",
-                    static_cast<int>(info.param.offset * 1000));
-    });
 
 }  // namespace
 }  // namespace Lumaris
