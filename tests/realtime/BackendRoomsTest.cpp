@@ -147,6 +147,21 @@ class BackendRooms : public testing::Test {
   }
 
   /// Ann makes a match and its room, and Bob comes in; nobody has played yet.
+  /// Ann and Bob, each holding the day's co-op tickets, seated in a co-op match of Ann's room.
+  struct SeatedCoOp {
+    Player& Ann;
+    Player& Bob;
+    int FullTickets;
+    std::string Match;
+  };
+  SeatedCoOp SeatACoOp() {
+    Player& ann = Enter("ann", "127.0.0.2");
+    Player& bob = Enter("bob", "127.0.0.3");
+    const int full = CoOpTickets(ann);
+    EXPECT_EQ(CoOpTickets(bob), full);
+    return {ann, bob, full, Seat(ann, bob, true)};
+  }
+
   std::string Seat(Player& ann, Player& bob, bool isCoop = false) {
     const std::string match =
         Ask(ann, "/match/create/v2", Json::Object({{"match_type", isCoop ? "coop" : "pvp"}}))
@@ -542,11 +557,7 @@ TEST_F(BackendRooms, ACoOpMatchUndoneAgainAfterTheDaysRefillGivesBothTheirTicket
   // up for the ones spent, and both go before play, which undoes the match. Ann's next room of it
   // seats Bob again, and both go again before play. Before, the refill's mark stayed on the match,
   // and each such start and undoing cost both a ticket for good.
-  Player& ann = Enter("ann", "127.0.0.2");
-  Player& bob = Enter("bob", "127.0.0.3");
-  const int full = CoOpTickets(ann);
-  ASSERT_EQ(CoOpTickets(bob), full);
-  const std::string match = Seat(ann, bob, true);
+  const auto [ann, bob, full, match] = SeatACoOp();
   ASSERT_FALSE(HasFailure());
   EXPECT_EQ(CoOpTickets(ann), full - 1);
   MoveClock(24 * 3600);
@@ -572,10 +583,7 @@ TEST_F(BackendRooms, ACoOpMatchClaimedBeforePlayAndUndoneAfterTheDaysRefillLeave
   // Ann claims her co-op match with Bob before either has played, a claim that waits for the room
   // to close; a day turns and both ask for their tickets; both go, which undoes the match. Before,
   // the refill saw no unclaimed match of Ann's to make up for, and the undoing gave her 6 of 5.
-  Player& ann = Enter("ann", "127.0.0.2");
-  Player& bob = Enter("bob", "127.0.0.3");
-  const int full = CoOpTickets(ann);
-  const std::string match = Seat(ann, bob, true);
+  const auto [ann, bob, full, match] = SeatACoOp();
   ASSERT_FALSE(HasFailure());
   ClaimCoOp(ann, match, 0);
   MoveClock(24 * 3600);

@@ -135,6 +135,13 @@ class ResultFigures : public testing::Test {
   }
 
   /// The player's account as the backend keeps it.
+  /// The player's entries in the event's standings, as the backend's store holds them.
+  std::vector<Json> EventEntriesOf(const Json& event, const Player& player) const {
+    Backend::Database database(folder.Path() / "remote.db");
+    return database.Run("SELECT score, updated FROM event_entries WHERE event = ? AND player = ?",
+                        {event["id"], AccountOf(player).Id});
+  }
+
   Backend::Player AccountOf(const Player& player) const {
     return AccountNamed(folder.Path() / "remote.db", player.name);
   }
@@ -526,10 +533,7 @@ TEST_F(ResultFigures, ASupportTowerMatchBegunAsItsEventEndsIsPaidWhenItEndsAfter
   const Json solo = AccountOf(alpha).Private()["solomode"];
   EXPECT_EQ(solo.GetText("unclaimed"), "");
   EXPECT_LT(solo.GetLong("created"), end);
-  Backend::Database database(folder.Path() / "remote.db");
-  const std::vector<Json> entries =
-      database.Run("SELECT score, updated FROM event_entries WHERE event = ? AND player = ?",
-                   {event["id"], AccountOf(alpha).Id});
+  const std::vector<Json> entries = EventEntriesOf(event, alpha);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_GT(entries[0].GetLong("score"), 0);
   EXPECT_GE(entries[0].GetLong("updated"), end) << "claimed before the end";
@@ -569,10 +573,7 @@ TEST_F(ResultFigures, AChallengeThatEndsDaysAfterItsEventShowsItDidNotCount) {
                 testing::Not(testing::AnyOf("Gold won", "획득한 골드", "獲得したゴールド")))
         << "a gold line that nothing paid";
   }
-  Backend::Database database(folder.Path() / "remote.db");
-  const std::vector<Json> entries =
-      database.Run("SELECT score FROM event_entries WHERE event = ? AND player = ?",
-                   {event["id"], AccountOf(alpha).Id});
+  const std::vector<Json> entries = EventEntriesOf(event, alpha);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].GetLong("score"), 0);
   // Back on the event page, which says that the event has ended, the player is told why.
