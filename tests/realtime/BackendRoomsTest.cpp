@@ -1071,7 +1071,7 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
   /// The soonest that a versus with its intro can end, and a margin past it (see `MatchTest`).
   constexpr int SoonestEndS = 19, PastSoonestEndS = 21;
   constexpr int WinExp = 10, LossExp = 4, KeysPerWave = 2;
-  constexpr int Orders = 6, MostActs = 8;
+  constexpr int Orders = 8, MostActs = 8;
   const std::string restartHttp = backend->Url.substr(std::string("http://").size());
   const std::string restartRooms = backend->RoomsAddress;
 
@@ -1108,6 +1108,18 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
     Settle([&] { return player.Link->IsLost; });
     Connect(player);
   };
+  // The acts that the kind has: no room against the computer, no win or surrender in co-op.
+  std::vector<EAct> acts;
+  for (int index = 0; index <= static_cast<int>(EAct::Last); ++index) {
+    const auto act = static_cast<EAct>(index);
+    const bool isInARoom = act == EAct::Goes || act == EAct::DropsItsLink || act == EAct::Returns ||
+                           act == EAct::Surrenders;
+    const bool isVersus =
+        act == EAct::Surrenders || act == EAct::ClaimsWin || act == EAct::ClaimsLoss;
+    if (kind.IsAgainstAi && isInARoom) continue;
+    if (kind.IsCoop() ? isVersus : act == EAct::ClaimsCoOp) continue;
+    acts.push_back(act);
+  }
   int settledOrders = 0, wins = 0, draws = 0, refusedEarly = 0;
   std::array<int, static_cast<size_t>(EAct::Last) + 1> reached{};
 
@@ -1230,7 +1242,7 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
 
       bool isOver = false;
       for (int step = 0; step < MostActs && !isOver && !HasFailure(); ++step) {
-        const auto act = static_cast<EAct>(roll(static_cast<int>(EAct::Last)));
+        const EAct act = acts[static_cast<size_t>(roll(static_cast<int>(acts.size()) - 1))];
         const int who = isPeople ? roll(1) : 0;
         Side& side = sides[who];
         Side& other = sides[1 - who];
@@ -1490,12 +1502,12 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
       }
     }
   }
-  std::string acts;
-  for (const int count : reached) acts += Format(" {0}", count);
+  std::string counts;
+  for (const int count : reached) counts += Format(" {0}", count);
   std::cout << Format(
       "{0} orders settled: {1} won by Ann, {2} drawn, {3} early wins refused; "
       "acts played:{4}\n",
-      settledOrders, wins, draws, refusedEarly, acts);
+      settledOrders, wins, draws, refusedEarly, counts);
 }
 
 INSTANTIATE_TEST_SUITE_P(
