@@ -949,7 +949,8 @@ TEST_F(BackendRooms, APlayerWhoDeletesItsAccountInTheMiddleOfAMatchGivesItUp) {
   // Bob deletes his account while he and Ann play, his link left in the room or dropped with it,
   // or while his link is down already. In versus Ann, who stayed, is told of his give-up if both
   // were in the room, and wins; in co-op she plays on and is paid her waves. Before, her win
-  // waited on a player who could never claim nor come back, and was not paid.
+  // waited on a player who could never claim nor come back, and was not paid, and had she left the
+  // room while his link echoed on there, she would have been paid the defeat.
   enum class EWay { LinkStays, LinkDrops, LinkDownBefore };
   Player& ann = Enter("ann", "127.0.0.2");
   int round = 0, keys = 0;
@@ -1062,8 +1063,10 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
   // each side is held to what the rules say: a claim from outside or of the other kind is refused
   // and moves nothing; a win sooner than a versus can end is refused unless the other gave up,
   // and co-op waves beyond the match's time; a disconnect while both are in the room settles
-  // nothing; whoever gives up first in the room loses; nobody who never left the room loses; the
-  // two sides' results agree; each is paid once, exactly what its result pays (trophies and gold
+  // nothing; whoever gives up first in the room loses; whoever stayed in the room, never giving
+  // up, wins once the other went for good and it was heard there more than the window after that,
+  // or once the other unregistered from the room (such a stayer was paid the defeat); the two
+  // sides' results agree; each is paid once, exactly what its result pays (trophies and gold
   // only for a quick versus's win, a co-op's keys and experience by the waves that its master
   // began while the player was in the room, the versus experience only for a match played long
   // enough to end), and a co-op costs each of its players a ticket.
@@ -1071,6 +1074,8 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
   /// The soonest that a versus with its intro can end, and a margin past it (see `MatchTest`).
   constexpr int SoonestEndS = 19, PastSoonestEndS = 21;
   constexpr int WinExp = 10, LossExp = 4, KeysPerWave = 2;
+  /// Links that went this close together went at once.
+  constexpr int WindowS = 3;
   constexpr int Orders = 8, MostActs = 8;
   const std::string restartHttp = backend->Url.substr(std::string("http://").size());
   const std::string restartRooms = backend->RoomsAddress;
@@ -1133,7 +1138,13 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
       struct Side {
         Purse Before;
         bool InRoom = true, IsLinkUp = true, HasLeft = false, HasClaimed = false,
-             HasGivenUp = false, IsPaid = false, WasKeptWaiting = false, IsGone = false;
+             HasGivenUp = false, IsPaid = false, WasKeptWaiting = false, IsGone = false,
+             HasClaimedALoss = false, HasGivenUpByGoing = false, IsInRoomAtTheEnd = false;
+        /// When it last left the room, and when the room service last heard it there.
+        int64_t LeftAt = -1, HeardUntil = -1;
+        /// Until when the backend counts it as playing: its last departure that the room service
+        /// saw, unless it came back since.
+        int64_t PlayedUntil = -1;
         int64_t WaveWhenAway = -1;
         int64_t ReturnedAt = -1;
         std::string Result;
@@ -1182,6 +1193,9 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
         }
         MoveClock(seconds);
         elapsed += seconds;
+        for (Side& side : sides) {
+          if (side.InRoom && !side.IsGone) side.HeardUntil = elapsed;
+        }
         const auto until =
             std::chrono::steady_clock::now() +
             std::chrono::milliseconds(isPastTheRoomsWait ? ShortRoomWaitS * 1'000 + 500 : 700);
@@ -1220,9 +1234,11 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
             EXPECT_EQ(isWin, now.Gold > side.Before.Gold) << side.Result;
             owed.Trophy = now.Trophy;
             owed.Gold = now.Gold;
-            // One who went played only until then, which the backend saw and this does not.
-            if (elapsed >= PastSoonestEndS) owed.Exp += isWin ? WinExp : LossExp;
-            if (elapsed >= SoonestEndS - 1 && side.HasLeft) owed.Exp = now.Exp;
+            // Only a match played long enough to end earns the season's experience; one who went
+            // played until then.
+            const int64_t played = side.PlayedUntil >= 0 ? side.PlayedUntil : elapsed;
+            if (played >= PastSoonestEndS) owed.Exp += isWin ? WinExp : LossExp;
+            if (played >= SoonestEndS - 1 && played < PastSoonestEndS) owed.Exp = now.Exp;
           }
         }
         EXPECT_EQ(now, owed) << pair[who]->PlatformId << " " << side.Result;
@@ -1264,6 +1280,7 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
             }
             side.InRoom = false;
             side.HasLeft = true;
+            side.LeftAt = side.PlayedUntil = elapsed;
             if (side.WaveWhenAway < 0) side.WaveWhenAway = wave;
             break;
           case EAct::Returns:
@@ -1278,6 +1295,7 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
             if (actor.Link->HasHeard<Joined>()) {
               side.InRoom = true;
               side.ReturnedAt = elapsed;
+              side.PlayedUntil = -1;
             }
             break;
           case EAct::Surrenders:
@@ -1312,6 +1330,7 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
               EXPECT_EQ(code, 0);
               side.HasGivenUp = true;
             }
+            side.HasClaimedALoss = side.HasClaimedALoss || code == 0;
             break;
           }
           case EAct::ClaimsDisconnect: {
@@ -1403,7 +1422,13 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
               side.IsLinkUp = false;
             }
             side.IsGone = isOver = true;
-            if (side.InRoom) side.HasLeft = true;
+            // Gone from the room of a match both were in, as by going to another match.
+            side.HasGivenUpByGoing = side.InRoom && other.InRoom && !isRoomGone &&
+                                     other.Result.empty() && side.Result.empty();
+            if (side.InRoom) {
+              side.HasLeft = true;
+              side.LeftAt = side.PlayedUntil = elapsed;
+            }
             break;
           case EAct::BackendRestarts:
             backend.reset();
@@ -1412,6 +1437,7 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
               Side& each = sides[index];
               if (each.InRoom) {
                 each.HasLeft = true;
+                each.LeftAt = elapsed;
                 if (each.WaveWhenAway < 0) each.WaveWhenAway = wave;
               }
               each.InRoom = false;
@@ -1436,7 +1462,8 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
       // Both go, and their games claim at the next start what they have not.
       for (int index = 0; index < 2; ++index) {
         if (sides[index].InRoom && !sides[index].IsGone) SayAndSettle(*pair[index], LeaveRoom{});
-        if (sides[index].InRoom) sides[index].HasLeft = true;
+        sides[index].IsInRoomAtTheEnd = sides[index].InRoom;
+        if (sides[index].InRoom) sides[index].PlayedUntil = elapsed;
         if (sides[index].InRoom && sides[index].WaveWhenAway < 0) sides[index].WaveWhenAway = wave;
         sides[index].InRoom = false;
       }
@@ -1451,14 +1478,22 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
       if (isPeople) {
         const std::string& annResult = sides[0].Result;
         const std::string& bobResult = sides[1].Result;
-        if (sides[0].IsGone || sides[1].IsGone) {
-          // Whoever stays is not the one who left.
-          for (int index = 0; index < 2; ++index) {
-            const Side& side = sides[index];
-            if (!side.IsGone && !side.HasGivenUp && !side.HasLeft && !kind.IsCoop()) {
-              EXPECT_EQ(side.Result, "win") << "one who stayed with a partner who unregistered";
-            }
+        // Whoever stayed in the room, never giving up, while the other went for good and was
+        // heard there more than the window after that, or while the other unregistered from the
+        // room, won.
+        for (int index = 0; index < 2 && !kind.IsCoop(); ++index) {
+          const Side& side = sides[index];
+          const Side& rival = sides[1 - index];
+          if (side.IsGone || side.HasGivenUp || side.HasClaimedALoss || side.HasLeft) continue;
+          const bool hasRivalLeftFirst = rival.HasLeft && !rival.IsInRoomAtTheEnd &&
+                                         !rival.WasKeptWaiting &&
+                                         side.HeardUntil - rival.LeftAt > WindowS;
+          if (rival.HasGivenUpByGoing || hasRivalLeftFirst) {
+            EXPECT_EQ(side.Result, "win") << "one who stayed";
           }
+        }
+        if (sides[0].IsGone || sides[1].IsGone) {
+          // One side was paid, and the other is no more.
         } else if (kind.IsCoop()) {
           EXPECT_EQ(annResult, bobResult);
         } else {
@@ -1470,11 +1505,7 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
             const Side& side = sides[index];
             const Side& rival = sides[1 - index];
             if (side.HasGivenUp) EXPECT_EQ(side.Result, "lose") << "one who gave up first";
-            // Left only at the end, it was in the room throughout the other's acts.
-            if (!side.HasGivenUp && !rival.HasGivenUp && !side.HasLeft && rival.HasLeft &&
-                !rival.WasKeptWaiting) {
-              EXPECT_EQ(side.Result, "win") << "one who stayed";
-            }
+            if (rival.HasGivenUp) EXPECT_EQ(side.Result, "win") << "one whose rival gave up";
           }
           wins += annResult == "win";
           draws += annResult == "draw";

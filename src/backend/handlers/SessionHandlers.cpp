@@ -109,8 +109,8 @@ Player* FindSignedIn(Request& request) {
 /// Deletes the account, which gives up any match that it still plays, as starting another would:
 /// settled as dropped (given up, if both players were in its room), its room told so and every
 /// link of the account's taken out of its rooms. Before, the other's claim of a versus waited on a
-/// player who could never claim nor come back, and whose link could stay in the room: the winner
-/// was never paid.
+/// player who could never claim nor come back, and whose link could stay in the room: while it
+/// echoed on there, the one who stayed and then left was paid the defeat.
 void DeleteAccount(Request& request, Player& player) {
   Matches::GiveUpWaiting(request, player);
   Matches::SettleLeftover(request, player);
