@@ -292,7 +292,7 @@ struct GameServer::State {
             // Only what changed something is kept: a read asked again may answer anew.
             request.SavePlayers();
             if (!name.empty() && request.Sender && Db.Changes() != changes) {
-              Replies::Keep(Db, request.Me().Id, name, answer, request.Now);
+              Replies::Keep(Db, request.Me().Id, request.Text("token"), name, answer, request.Now);
             }
             return answer;
           },
