@@ -180,8 +180,8 @@ TEST_F(KeptAnswers, AnswersKeptInAllMakeWayFromWhoeverHoldsTheMost) {
 // made many requests meanwhile, and it is told as it was rather than carried out again. What one
 // account keeps so stays bounded however many sessions it signs in to.
 TEST_F(KeptAnswers, ADevicesRetryOutlastsAnotherDevicesRequestsAndTheSessionsKeptAreBounded) {
+  // Within the same second.
   const User phone = LogIn("ann");
-  now += 1000;
   const User tablet = LogIn("ann");
   ASSERT_EQ(tablet.Id, phone.Id);
   ASSERT_NE(tablet.Token, phone.Token);
@@ -200,7 +200,6 @@ TEST_F(KeptAnswers, ADevicesRetryOutlastsAnotherDevicesRequestsAndTheSessionsKep
   EXPECT_EQ(Balance(phone, "dia_free"), 1000 - paid) << "bought twice";
 
   for (int session = 0; session < 3 * Replies::SessionsKeptPerPlayer; ++session) {
-    now += 1000;
     const User device = LogIn("ann");
     Put(device, "a");
     Put(device, "b");

@@ -433,13 +433,9 @@ TEST_P(RepeatedRequestTest, ChangesTheAccountOnceAndEveryAnswerTellsWhatWasDone)
     return;
   }
 
-  // The other device signs in before the request, whose account a link may then name anew; a
-  // second later, as a session of its own.
+  // The other device signs in before the request, whose account a link may then name anew.
   std::optional<User> otherDevice;
-  if (repeat == ERepeat::AfterAnotherDevicesRequests) {
-    Advance(1000);
-    otherDevice = LogIn("ann");
-  }
+  if (repeat == ERepeat::AfterAnotherDevicesRequests) otherDevice = LogIn("ann");
   const auto [firstStatus, first] = send(key);
   ASSERT_EQ(firstStatus, 200) << first.Dump();
   if (repeat == ERepeat::AfterAKill) Restart();

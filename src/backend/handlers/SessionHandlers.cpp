@@ -17,9 +17,14 @@ constexpr std::string_view Platforms[] = {Guest, "google", Apple, "kakao", "line
 constexpr int64_t MaxTimezoneOffset = 16 * 60;
 constexpr size_t CredentialSaltBytes = 16;
 
+/// Each session is its own, though two devices sign in to one account within the same second: the
+/// answers kept for a request sent again are kept by the session that sent them.
+constexpr size_t SessionIdBytes = 8;
+
 std::string NewToken(const Request& request, const Player& player) {
   return request.Tokens.Issue(EUse::Session, player.Id, request.Now,
-                              Json::Object({{"version", request.Sheets.Book().Versions()}}));
+                              Json::Object({{"version", request.Sheets.Book().Versions()},
+                                            {"sid", ToHex(Crypto::RandomBytes(SessionIdBytes))}}));
 }
 
 /// No provider can be asked from here, so the credential of such a platform is bound to its
