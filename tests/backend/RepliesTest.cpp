@@ -177,12 +177,13 @@ TEST_F(KeptAnswers, AnswersKeptInAllMakeWayFromWhoeverHoldsTheMost) {
 }
 
 // Two devices of one account: the one whose purchase lost its answer retries it after the other
-// made many requests meanwhile, and it is told as it was rather than carried out again. What one
-// account keeps so stays bounded however many sessions it signs in to.
+// made many requests meanwhile, renewing its token before each as before a match, and it is told
+// as it was rather than carried out again. What one account keeps so stays bounded however many
+// sessions it signs in to.
 TEST_F(KeptAnswers, ADevicesRetryOutlastsAnotherDevicesRequestsAndTheSessionsKeptAreBounded) {
   // Within the same second.
   const User phone = LogIn("ann");
-  const User tablet = LogIn("ann");
+  User tablet = LogIn("ann");
   ASSERT_EQ(tablet.Id, phone.Id);
   ASSERT_NE(tablet.Token, phone.Token);
   SetCurrency(phone, {{"dia_free", 1000}});
@@ -193,7 +194,8 @@ TEST_F(KeptAnswers, ADevicesRetryOutlastsAnotherDevicesRequestsAndTheSessionsKep
   ASSERT_EQ(buy(), 200);
   const int64_t paid = 1000 - Balance(phone, "dia_free");
   ASSERT_GT(paid, 0);
-  for (int sent = 0; sent < 3 * Replies::KeptPerPlayer; ++sent) {
+  for (int sent = 0; sent < 3 * Replies::SessionsKeptPerPlayer; ++sent) {
+    tablet.Token = Ask(tablet, "/user/refresh").GetText("token");
     Put(tablet, "tablet" + std::to_string(sent));
   }
   ASSERT_EQ(buy(), 200);

@@ -19,7 +19,9 @@ inline constexpr int KeptPerPlayer = 8;
 /// Of how many of a player's latest sessions the latest answer is kept besides. A client sends one
 /// request at a time and retries only the one that is out, its latest, but another device of the
 /// account goes on meanwhile: kept by the account alone, a purchase whose answer one device lost
-/// was pushed out by eight requests of the other and carried out again at its retry.
+/// was pushed out by eight requests of the other and carried out again at its retry. A session
+/// runs from a sign-in through the renewals of its token, which a client asks for before each
+/// match and each ad.
 inline constexpr int SessionsKeptPerPlayer = 8;
 /// How long an answer is kept: as long as the session that sent it could send it again, and a
 /// client whose session ran out meanwhile may still ask for it under the session it signs in to
