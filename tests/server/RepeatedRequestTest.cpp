@@ -109,7 +109,7 @@ enum class ERepeat {
   /// new session.
   UnderTheNextSession,
   /// The work is done, the answer goes nowhere, and another device signed in to the account makes
-  /// many requests that change it before the retry.
+  /// many requests that change it before the retry, renewing its token before each.
   AfterAnotherDevicesRequests,
 };
 
@@ -440,7 +440,9 @@ TEST_P(RepeatedRequestTest, ChangesTheAccountOnceAndEveryAnswerTellsWhatWasDone)
   ASSERT_EQ(firstStatus, 200) << first.Dump();
   if (repeat == ERepeat::AfterAKill) Restart();
   if (otherDevice) {
+    // Each as after a match, before which its client renews its token.
     for (int sent = 0; sent < 20; ++sent) {
+      otherDevice->Token = Ask(*otherDevice, "/user/refresh").GetText("token");
       const Json change = Json::Object(
           {{"token", otherDevice->Token}, {"push_token", "tablet-" + std::to_string(sent)}});
       const auto [status, answer] =
