@@ -51,6 +51,8 @@ struct Model {
   std::string Unclaimed;
   int64_t UnclaimedSince = 0;
   int64_t TutorialLevel = 0;
+  /// Whether the store holds the tutorial's entry, which a new account's does not.
+  bool HasTutorialEntry = false;
   int64_t FreeTutorialLevel = -1;
   /// The player's zone in minutes; when its last day turned, and when that day began.
   int64_t Zone = 0;
@@ -234,12 +236,19 @@ class AccountModelTest : public GameServerTest {
     bool isShopRenewed = false;
     bool expected = true;
     Json answer;
+    // The device's last request that the backend took, which its client may send again: the
+    // last of the step's, where the step sends more than one.
+    std::optional<Sent>& latest = devices[device].Latest;
+    std::optional<Sent> latestBefore;
     const auto ask = [&](std::string_view path, Json body) {
       const Answer sent = Send(path, std::move(body), key);
       answer = Json::Parse(sent.Body);
       lastAnswer = sent.Body;
-      if (!answer.Has("error")) ++taken[std::string(path)];
-      return !answer.Has("error");
+      if (answer.Has("error")) return false;
+      ++taken[std::string(path)];
+      latestBefore = latest;
+      latest = Sent{lastPath, lastBody, key, answer["diff"], now};
+      return true;
     };
 
     switch (roll(16)) {
@@ -447,7 +456,13 @@ class AccountModelTest : public GameServerTest {
         const Json entry = Json::Object({{"tutorial", Json::Object({{"level", level}})}});
         const bool taken = ask("/kv/put", Json::Object({{"payload", entry.Dump()}}));
         EXPECT_EQ(taken, level >= model.TutorialLevel) << lastAnswer;
-        if (taken) model.TutorialLevel = level;
+        // Of a request that changed nothing no answer is kept: its retry is carried out anew,
+        // to what the other device may have changed since.
+        if (taken && level == model.TutorialLevel && model.HasTutorialEntry) latest = latestBefore;
+        if (taken) {
+          model.TutorialLevel = level;
+          model.HasTutorialEntry = true;
+        }
         break;
       }
       case 16: {  // A nickname: the first is free, and each change after costs diamonds.
@@ -488,9 +503,6 @@ class AccountModelTest : public GameServerTest {
       const Json second = Json::Parse(server->Handle("POST", lastPath, lastBody, {}, key).Body);
       EXPECT_EQ(second["diff"], first["diff"]) << lastPath;
       EXPECT_EQ(second["error"], first["error"]) << lastPath;
-    }
-    if (!answer.Has("error") && !lastPath.empty()) {
-      devices[device].Latest = Sent{lastPath, lastBody, key, Json::Parse(lastAnswer)["diff"], now};
     }
     lastShopRenewed = isShopRenewed;
   }
