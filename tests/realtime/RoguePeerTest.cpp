@@ -2,16 +2,22 @@
 // and room property with extreme numbers, huge texts and wrong types, in play and around a rejoin.
 #include <climits>
 #include <cmath>
+#include <numeric>
 #include <set>
 
 #include "engine/Time.h"
 #include "game/app/GameManager.h"
+#include "game/combat/bosses/EnemyBossBox.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/goal/EndPointController.h"
+#include "game/combat/points/Match3PointController.h"
 #include "game/combat/road/LineUtil.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/events/solo/SoloModeControllers.h"
+#include "game/match/Match3.h"
+#include "game/match/board/BlockWrapper.h"
+#include "game/match/stage/StageData.h"
 #include "game/realtime/OpponentHolds.h"
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/events/RaiseEventIds.h"
@@ -510,6 +516,182 @@ TEST_F(NonMastersEvents, SetNoRoomPropertyThatOnlyTheMasterOrTheBoardsOwnPlayerS
   Step(2);
   EXPECT_EQ(WaveSystem::Instance()->Step[1], EWaveStep::Boss);
 }
+
+/// Which side the rogue takes against this client.
+enum class RogueAs { Guest, Master };
+
+/// Every event that a partner sends, in every hostile form, about this client's own board and road
+/// as well as the sender's, from a guest to this client as master and from the master to this
+/// client as guest: as it is, over and over within a frame, naming enemies here (each boss among
+/// them) and enemies that are not, and with each field at its extremes. Nothing may change this
+/// client's own board (its blocks, towers and points), box more of it than a boss keeps boxed,
+/// take a heart from its goal that its own road does not bear out, or end the match; and from a
+/// guest, nothing of what the master decides changes on either road.
+class WrongSender : public RelayTest, public testing::WithParamInterface<RogueAs> {
+ protected:
+  /// The ids of the enemies on this client's road, and of one on the sender's.
+  static constexpr int Normal = 30001, Meteor = 30011, Mortar = 30012, Chill = 30013, Hack = 30014,
+                       OnTheSendersRoad = 20001;
+
+  void SetUp() override {
+    RelayTest::SetUp();
+    Testing::AllowError("");
+    PlayAsGuest();
+    // The peer is the master; this client takes the role from it when the rogue is the guest.
+    if (GetParam() == RogueAs::Guest) {
+      peer.SetMasterClient(Rooms().LocalActorNumber());
+      RunFor(4);
+    }
+    static constexpr std::pair<EEnemyType, int> ownRoad[] = {{EEnemyType::Normal, Normal},
+                                                             {EEnemyType::BossMeteo, Meteor},
+                                                             {EEnemyType::BossMortar, Mortar},
+                                                             {EEnemyType::BossChill, Chill},
+                                                             {EEnemyType::BossHack, Hack}};
+    for (const auto& [type, id] : ownRoad) {
+      Match3::Enemies[0]->SpawnEnemy(0, EnemyData(type, 50'000), id);
+    }
+    Match3::Enemies[1]->SpawnEnemy(0, EnemyData(EEnemyType::Normal, 500), OnTheSendersRoad);
+    ASSERT_TRUE(RunUntil(
+        [] {
+          return Match3::Enemies[0]->Enemies.size() == std::size(ownRoad) &&
+                 Match3::Enemies[1]->Enemies.size() == 1;
+        },
+        2));
+    // They stand where they came in, far from either goal, so that no heart falls by the rules,
+    // and the bosses here attack nothing of their own: the match holds still.
+    for (const int group : {0, 1}) {
+      for (const Ref<EnemyObject>& enemy : Match3::Enemies[group]->Enemies)
+        enemy->MoveLock(false, EMoveLockBy::SkillRock);
+    }
+    GameManager::Instance()->Status = GameManager::EStatus::InGamePause;
+  }
+
+  struct Side {
+    std::vector<int> Types;
+    std::vector<uint8_t> Levels, GalaxyPowers;
+    int OwnGoal, OthersGoal;
+    bool operator==(const Side&) const = default;
+    friend void PrintTo(const Side& side, std::ostream* out) {
+      *out << "types " << testing::PrintToString(side.Types) << ", levels "
+           << testing::PrintToString(side.Levels) << ", goals " << side.OwnGoal << " and "
+           << side.OthersGoal;
+    }
+  };
+  static Side OwnSide() {
+    const BlockStatus& board = Match3::Blocks[0]->GetCurrentBlockStatus(true);
+    return {board.Types, board.Levels, board.GalaxyPowers, Match3::EndPoints[0]->GoalHp,
+            Match3::EndPoints[1]->GoalHp};
+  }
+  /// What only the master decides of the roads: each enemy's hit points and lock.
+  static std::string Roads() {
+    std::string roads;
+    for (const int group : {0, 1}) {
+      for (const Ref<EnemyObject>& enemy : Match3::Enemies[group]->Enemies) {
+        roads += Format("{0}:{1}:{2} ", enemy->SharedId, enemy->EnemyData.Hp,
+                        enemy->IsMoveLockedBy(EMoveLockBy::SkillRock));
+      }
+    }
+    return roads;
+  }
+  static int Boxed(bool hacked) {
+    int count = 0;
+    Match3::Blocks[0]->ForEach([&](Ref<BlockObject>, BlockDataPtr block) {
+      count += (hacked ? block->HasHacked : block->HasIceBox) ? 1 : 0;
+    });
+    return count;
+  }
+
+  /// The sample aimed at `board` as the sender numbers it (0 its own, 1 this client's), naming
+  /// `id` wherever it names an enemy.
+  static WireList Aimed(const Sample& sample, uint8_t board, int id) {
+    WireList payload = sample.Payload;
+    if (sample.Code == RaiseEventIds::Match3CustomEvent && payload.size() > 1 &&
+        std::holds_alternative<uint8_t>(payload[1])) {
+      payload[1] = board;
+    }
+    for (WireValue& value : payload) {
+      if (value == WireValue(Ids[0])) value = id;
+      if (auto* ints = std::get_if<std::vector<int>>(&value))
+        std::ranges::replace(*ints, Ids[0], id);
+    }
+    return payload;
+  }
+
+  /// For each short list of the payload, which may name cells, the payload naming every cell
+  /// there.
+  static std::vector<WireList> EveryCell(const WireList& payload) {
+    std::vector<int> cells(StageData::BlockTotal);
+    std::iota(cells.begin(), cells.end(), 0);
+    std::vector<WireList> forms;
+    for (size_t element = 1; element < payload.size(); ++element) {
+      WireList form = payload;
+      if (const auto* bytes = std::get_if<Bytes>(&payload[element]); bytes && bytes->size() <= 2) {
+        form[element] = Bytes(cells.begin(), cells.end());
+      } else if (const auto* ints = std::get_if<std::vector<int>>(&payload[element]);
+                 ints && ints->size() <= 2) {
+        form[element] = cells;
+      } else {
+        continue;
+      }
+      forms.push_back(std::move(form));
+    }
+    return forms;
+  }
+
+  void ExpectOwnSideAsItWas(const Side& before, int points, const std::string& roads,
+                            const char* after) {
+    SCOPED_TRACE(after);
+    EXPECT_EQ(OwnSide(), before);
+    // The master's kills on this road, which its spawns and hits decide, pay this board.
+    if (GetParam() == RogueAs::Master) {
+      EXPECT_GE(Match3::Points[0]->Point, points);
+    } else {
+      EXPECT_EQ(Match3::Points[0]->Point, points);
+    }
+    EXPECT_LE(Boxed(false), EnemyBossBox::MostBoxedCells(false));
+    EXPECT_LE(Boxed(true), EnemyBossBox::MostBoxedCells(true));
+    if (GetParam() == RogueAs::Guest) {
+      EXPECT_EQ(Boxed(false) + Boxed(true), 0);
+      EXPECT_EQ(Roads(), roads);
+    }
+    EXPECT_FALSE(GameManager::Instance()->HasEnded());
+  }
+};
+
+TEST_P(WrongSender, ChangesNothingOfThisSidesBoardTheMastersWordOrTheMatchsEnd) {
+  constexpr int TimesAFrame = 20;
+  const Side before = OwnSide();
+  const int points = Match3::Points[0]->Point;
+  const std::string roads = Roads();
+  const std::vector<std::pair<uint8_t, int>> targets{
+      {1, Normal}, {1, Meteor}, {1, Mortar},           {1, Chill},
+      {1, Hack},   {1, 29'999}, {0, OnTheSendersRoad}, {0, Normal}};
+  for (const Sample& sample : Samples) {
+    const auto* kind = sample.Payload.empty() ? nullptr : std::get_if<uint8_t>(&sample.Payload[0]);
+    SCOPED_TRACE(Format("code {0} kind {1}", int(sample.Code), kind ? int(*kind) : -1));
+    for (const auto& [board, id] : targets) {
+      // Of the sender's own board, only what the master decides is the rogue guest's to be refused.
+      if (board == 0 && GetParam() == RogueAs::Master) continue;
+      const Sample aimed{sample.Code, Aimed(sample, board, id)};
+      for (int time = 0; time < TimesAFrame; ++time)
+        peer.RaiseEvent(aimed.Code, aimed.Payload, EReceivers::Others);
+      for (WireList& form : EveryCell(aimed.Payload))
+        peer.RaiseEvent(aimed.Code, std::move(form), EReceivers::Others);
+      Hostile::SendSpoiled(peer, aimed);
+      Step(2);
+    }
+    ExpectOwnSideAsItWas(before, points, roads, "at once");
+    ASSERT_FALSE(peer.IsOffline()) << "the service dropped the peer";
+  }
+  // What came may take a while: a board waits to rest before a boss's word lands on it.
+  RunFor(3);
+  ExpectOwnSideAsItWas(before, points, roads, "once it had landed");
+}
+
+INSTANTIATE_TEST_SUITE_P(, WrongSender, testing::Values(RogueAs::Guest, RogueAs::Master),
+                         [](const auto& info) {
+                           return info.param == RogueAs::Guest ? "AsTheGuest" : "AsTheMaster";
+                         });
 
 }  // namespace
 }  // namespace Lumaris
