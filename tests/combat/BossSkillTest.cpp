@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 
+#include "engine/Time.h"
 #include "game/app/GameManager.h"
 #include "game/combat/anchors/ELineAnchorType.h"
 #include "game/combat/anchors/LineAnchorObject.h"
@@ -98,7 +99,7 @@ TEST_F(BossSkillTest, ChillFreezesMoreEachTimeUpToItsLimit) {
 // Boxes here about to melt count no more, as the authority's melted a link's delay sooner and it
 // may have boxed others since.
 TEST_F(BossSkillTest, ACopyTakesNoMoreBoxesThanItsBossKeepsAtOnce) {
-  Start(BossChill, R"({"cool_time":"600","count":"2","max":2,"clear_time":3})");
+  Start(BossChill, R"({"cool_time":"600","count":"2","max":2,"clear_time":5})");
   const auto& chill = dynamic_cast<EnemyBossChill&>(*boss->EnemySkill);
   for (int time = 0; time < 3; ++time) chill.CreateIceBoxByRpc({0, 1, 3, 4, 5});
   RunFor(0.1);
@@ -106,11 +107,21 @@ TEST_F(BossSkillTest, ACopyTakesNoMoreBoxesThanItsBossKeepsAtOnce) {
   RunFor(1);
   EXPECT_EQ(Count(&BlockData::HasIceBox), 2);
   EXPECT_FALSE(Block(6).HasIceBox);
-  RunFor(1);
+
+  // Told again at every frame, a word that can box nothing more leaves the board to its player.
+  int held = 0, frames = 0;
+  for (const double end = Time::Now() + 1; Time::Now() < end; ++frames) {
+    chill.CreateIceBoxByRpc({3, 4, 5});
+    Step(1);
+    held += Match3::Touch->IsTouchable ? 0 : 1;
+  }
+  EXPECT_EQ(held, 0) << "of " << frames << " frames";
+
+  RunFor(1.5);
   chill.CreateIceBoxByRpc({6, 7, 8});
   RunFor(0.5);
   EXPECT_EQ(Count(&BlockData::HasIceBox), 4) << "the new boxes, beside two about to melt";
-  RunFor(1);
+  RunFor(1.5);
   EXPECT_EQ(Count(&BlockData::HasIceBox), 2);
   EXPECT_TRUE(Block(6).HasIceBox && Block(7).HasIceBox);
 }

@@ -136,6 +136,13 @@ Task<> EnemyBossBox::CreateBoxAt(Kind kind, int groupId, std::vector<int> target
 
 void EnemyBossBox::CreateBoxByRpc(std::vector<int> targets, std::function<void()> callback) const {
   std::erase_if(targets, [](int cell) { return !IndexUtil::IsOnBoard(cell); });
+  // A word that can box nothing holds the player's touch for nothing: told at every frame, it kept
+  // the board from every swap for as long as the sender liked.
+  const int most = MostBoxedCells(_kind.box == EEffectType::HackedBoxEffect);
+  if (targets.empty() || CountHeldBoxes(_kind, GroupId) >= most) {
+    if (callback) callback();
+    return;
+  }
   // The authority has placed these boxes, so they must come even if the boss dies first.
   Spawn(*Match3::Enemies[GroupId],
         [&] { return Replay(_kind, GroupId, targets, _boxSeconds, callback); });
