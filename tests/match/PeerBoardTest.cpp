@@ -14,6 +14,7 @@
 #include "game/match/board/BlockLayerData.h"
 #include "game/match/board/ObstacleLayerData.h"
 #include "game/match/board/ObstacleWrapper.h"
+#include "game/match/input/BlockTouchController.h"
 #include "game/match/input/Match3SwapManager.h"
 #include "game/match/spawning/BlockSpawner.h"
 #include "game/match/spawning/Match3Spawner.h"
@@ -110,6 +111,23 @@ TEST_F(PeerBoardTest, WhatFliesWhenARejoinSnapshotIsTakenCountsOnceOnBothSides) 
   const int rebuilt = ToInt(sent[0]);
   EXPECT_EQ(copy.Point, rebuilt);
   EXPECT_EQ(copy.GalaxyPowerCurrent, ToInt(sent[5]));
+}
+
+// The touch is this player's: the peer's galaxy power merges, replayed on its copy, neither hold
+// it nor give it back in the middle of this board's own hold.
+TEST_F(PeerBoardTest, ThePeersMergesLeaveThisPlayersTouchAlone) {
+  for (const bool heldHere : {false, true}) {
+    SCOPED_TRACE(heldHere ? "held here" : "free");
+    SetBoard("G r2", 1);
+    Match3::Touch->SetTouchEnable(!heldHere);
+    Match3SwapManager::SwapByRpc(0, 1);
+    Step(1);
+    EXPECT_EQ(Match3::Touch->IsTouchable, !heldHere) << "as the merge began";
+    Settle();
+    EXPECT_EQ(Block(1, 1).GalaxyPower, 2) << "the merge was not made";
+    EXPECT_EQ(Match3::Touch->IsTouchable, !heldHere) << "once it was made";
+  }
+  Match3::Touch->SetTouchEnable(true);
 }
 
 TEST_F(PeerBoardTest, AShuffleIsMadeToFit) {
