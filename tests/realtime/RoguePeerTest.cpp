@@ -16,7 +16,10 @@
 #include "game/combat/waves/WaveSystem.h"
 #include "game/events/solo/SoloModeControllers.h"
 #include "game/match/Match3.h"
+#include "game/match/SyncRandom.h"
 #include "game/match/board/BlockWrapper.h"
+#include "game/match/board/EBlockType.h"
+#include "game/match/input/BlockTouchController.h"
 #include "game/match/stage/StageData.h"
 #include "game/realtime/OpponentHolds.h"
 #include "game/realtime/RelayHelper.h"
@@ -617,6 +620,23 @@ class WrongSender : public RelayTest, public testing::WithParamInterface<RogueAs
     return payload;
   }
 
+  /// A swap of the sender's that merges a galaxy power block into the tower beside it.
+  static WireList GalaxyMerge(WireList swap) {
+    // No three alike in a row or a column.
+    std::vector<int> types;
+    for (int cell = 0; cell < StageData::BlockTotal; ++cell)
+      types.push_back((cell % StageData::ColCount + 2 * (cell / StageData::ColCount)) % 5 + 1);
+    types[0] = ToInt(EBlockType::GalaxyPower);
+    Bytes levels(StageData::BlockTotal, 0);
+    levels[1] = 2;
+    swap[1] = uint8_t{0};
+    swap[2] = uint8_t{1};
+    swap[4] = types;
+    swap[5] = levels;
+    swap[8] = SyncRandom::RandomBlockDataTick[RelayHelper::GetActorNoByGroupId(1)];
+    return swap;
+  }
+
   /// For each short list of the payload, which may name cells, the payload naming every cell
   /// there.
   static std::vector<WireList> EveryCell(const WireList& payload) {
@@ -663,6 +683,7 @@ TEST_P(WrongSender, ChangesNothingOfThisSidesBoardTheMastersWordOrTheMatchsEnd) 
   const Side before = OwnSide();
   const int points = Match3::Points[0]->Point;
   const std::string roads = Roads();
+  double heldSeconds = 0;
   const std::vector<std::pair<uint8_t, int>> targets{
       {1, Normal}, {1, Meteor}, {1, Mortar},           {1, Chill},
       {1, Hack},   {1, 29'999}, {0, OnTheSendersRoad}, {0, Normal}};
@@ -677,8 +698,17 @@ TEST_P(WrongSender, ChangesNothingOfThisSidesBoardTheMastersWordOrTheMatchsEnd) 
         peer.RaiseEvent(aimed.Code, aimed.Payload, EReceivers::Others);
       for (WireList& form : EveryCell(aimed.Payload))
         peer.RaiseEvent(aimed.Code, std::move(form), EReceivers::Others);
+      if (kind && *kind == RaiseMatch3EventSubIds::SwapWithData) {
+        // A galaxy power merge of its own board, whose swap is free.
+        for (int time = 0; time < TimesAFrame; ++time)
+          peer.RaiseEvent(aimed.Code, GalaxyMerge(aimed.Payload), EReceivers::Others);
+      }
       Hostile::SendSpoiled(peer, aimed);
+      const double start = Time::Now();
       Step(2);
+      // The touch is this player's: nothing a guest says holds it, and a master holds it only
+      // while the boxes that its bosses may make land.
+      if (!Match3::Touch->IsTouchable) heldSeconds += Time::Now() - start;
     }
     ExpectOwnSideAsItWas(before, points, roads, "at once");
     ASSERT_FALSE(peer.IsOffline()) << "the service dropped the peer";
@@ -686,6 +716,7 @@ TEST_P(WrongSender, ChangesNothingOfThisSidesBoardTheMastersWordOrTheMatchsEnd) 
   // What came may take a while: a board waits to rest before a boss's word lands on it.
   RunFor(3);
   ExpectOwnSideAsItWas(before, points, roads, "once it had landed");
+  EXPECT_LE(heldSeconds, GetParam() == RogueAs::Guest ? 0 : 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(, WrongSender, testing::Values(RogueAs::Guest, RogueAs::Master),
