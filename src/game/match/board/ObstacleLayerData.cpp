@@ -29,13 +29,8 @@ void ObstacleLayerData::InitWithRejoinData() {
   int iceLeft = EnemyBossBox::MostBoxedCells(false);
   for (const std::string& entry : Split(text, ',')) {
     const std::vector<std::string> parts = Split(entry, '-');
-    if (parts.size() != 3) {
-      Log::Error("[ObstacleLayerData] Dropped an obstacle that is not cell, type and time: {}",
-                 entry);
-      continue;
-    }
-    const std::optional<int> cell = ParseInt(parts[0]);
-    const std::optional<int> type = ParseInt(parts[1]);
+    const std::optional<int> cell = parts.size() == 3 ? ParseInt(parts[0]) : std::nullopt;
+    const std::optional<int> type = parts.size() == 3 ? ParseInt(parts[1]) : std::nullopt;
     if (!cell || !type || !HasCell(*cell) || *type != ToInt(EObstacleType::IceBox) ||
         !ParseFloat(parts[2]) || Data[*cell].IsNotNull() || iceLeft <= 0) {
       Log::Error("[ObstacleLayerData] Dropped an obstacle that cannot exist: {}", entry);
