@@ -713,6 +713,20 @@ TEST_P(WrongSender, ChangesNothingOfThisSidesBoardTheMastersWordOrTheMatchsEnd) 
     ExpectOwnSideAsItWas(before, points, roads, "at once");
     ASSERT_FALSE(peer.IsOffline()) << "the service dropped the peer";
   }
+  // A whole snapshot of the match, as a stayer offers a returner, that gives this board the
+  // other's blocks, told to a client that never left, with its confirmation.
+  const std::shared_ptr<Match3RejoinData> snapshot =
+      Match3RejoinData::Decode(Match3RejoinData::CreateRejoinData());
+  ASSERT_TRUE(snapshot);
+  const std::string others = snapshot->BlockData[RelayHelper::GetActorNoByGroupId(1)];
+  ASSERT_NE(snapshot->BlockData[RelayHelper::GetActorNoByGroupId(0)], others);
+  for (auto& [actor, blocks] : snapshot->BlockData) blocks = others;
+  const Bytes offered = snapshot->Encode();
+  for (int time = 0; time < TimesAFrame; ++time) {
+    peer.RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{3}, offered}, EReceivers::Others);
+    peer.RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{4}, true}, EReceivers::Others);
+    Step(1);
+  }
   // What came may take a while: a board waits to rest before a boss's word lands on it.
   RunFor(3);
   ExpectOwnSideAsItWas(before, points, roads, "once it had landed");
