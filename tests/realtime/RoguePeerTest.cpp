@@ -2,9 +2,12 @@
 // and room property with extreme numbers, huge texts and wrong types, in play and around a rejoin.
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <numeric>
+#include <regex>
 #include <set>
 
+#include "base/Text.h"
 #include "engine/Time.h"
 #include "game/app/GameManager.h"
 #include "game/combat/bosses/EnemyBossBox.h"
@@ -19,6 +22,7 @@
 #include "game/match/SyncRandom.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/board/EBlockType.h"
+#include "game/match/board/ObstacleWrapper.h"
 #include "game/match/input/BlockTouchController.h"
 #include "game/match/stage/StageData.h"
 #include "game/realtime/OpponentHolds.h"
@@ -98,6 +102,108 @@ TEST_F(RoguePeer, EveryRoomPropertyWithExtremeValuesIsSurvivedInPlayAndOnRejoin)
   EXPECT_EQ(WaveSystem::Instance()->CurrentWave(), 0);
   RunFor(10);
   EXPECT_FALSE(GameManager::Instance()->HasEnded());
+}
+
+/// The hostile forms of one text of a snapshot, made from the text that the game wrote: its
+/// entries twice and fifty times over, cut in half, each short of its last part, and with every
+/// number in it at an extreme.
+std::vector<std::string> HostileTextForms(const std::string& text) {
+  const std::string entries = text.ends_with(',') ? text : text + ',';
+  std::vector<std::string> forms{entries + entries, text.substr(0, text.size() / 2)};
+  std::string many, shortened;
+  for (int time = 0; time < 50; ++time) many += entries;
+  forms.push_back(std::move(many));
+  for (const std::string& entry : SplitNonEmpty(text, ','))
+    shortened +=
+        entry.substr(0, entry.rfind('-') == std::string::npos ? 0 : entry.rfind('-')) + ',';
+  forms.push_back(std::move(shortened));
+  static const std::regex Number("[0-9]+(\\.[0-9]+)?");
+  for (const char* extreme : {"2147483647", "0", "99999", "1e30", "nan"})
+    forms.push_back(std::regex_replace(text, Number, extreme));
+  return forms;
+}
+
+// Every text of a return's snapshot, of both boards, in each hostile form, as a rogue that stayed
+// offers it: the match rebuilt from it holds no more enemies, boxes and ice than the game's own
+// bounds, its boxes and ice thaw within a boss's time, and it plays on.
+TEST_F(RoguePeer, EverySnapshotTextInEveryHostileFormRebuildsAMatchWithinTheGamesBounds) {
+  for (const int group : {0, 1}) {
+    for (int id = 0; id < 5; ++id) {
+      Match3::Enemies[group]->SpawnEnemy(0, EnemyData(EEnemyType::Normal, 500),
+                                         (group == 0 ? 30'100 : 20'100) + id);
+    }
+  }
+  Await(Match3::Blocks[0]->SetIceBox(3, 5));
+  Await(Match3::Blocks[1]->SetHackedBox(4, 5));
+  RunFor(1);
+  const std::shared_ptr<Match3RejoinData> honest =
+      Match3RejoinData::Decode(Match3RejoinData::CreateRejoinData());
+  ASSERT_TRUE(honest);
+  // Ice obstacles come only with a snapshot: one a board, as the game writes it.
+  for (auto& [actor, obstacles] : honest->ObstacleData) obstacles = "5-1-3";
+  std::vector<std::pair<std::string, std::function<Match3RejoinData::Texts&(Match3RejoinData&)>>>
+      fields{{"blocks", [](auto& data) -> auto& { return data.BlockData; }},
+             {"obstacles", [](auto& data) -> auto& { return data.ObstacleData; }},
+             {"points", [](auto& data) -> auto& { return data.PointData; }},
+             {"enemies", [](auto& data) -> auto& { return data.EnemyData; }},
+             {"anchors", [](auto& data) -> auto& { return data.LineAnchors; }},
+             {"tracers", [](auto& data) -> auto& { return data.LineTracers; }}};
+  // The skills' texts of each board, by skill.
+  for (const auto& [actor, skills] : honest->SkillData) {
+    fields.emplace_back(Format("the skills of {0}", actor),
+                        [actor](Match3RejoinData& data) -> auto& { return data.SkillData[actor]; });
+  }
+  const auto boxed = [](bool hacked) {
+    int count = 0;
+    for (const int group : {0, 1}) {
+      Match3::Blocks[group]->ForEach([&](Ref<BlockObject>, BlockDataPtr block) {
+        count += (hacked ? block->HasHacked : block->HasIceBox) ? 1 : 0;
+      });
+    }
+    return count;
+  };
+  const auto iced = [] {
+    int count = 0;
+    for (const int group : {0, 1}) {
+      for (int cell = 0; cell < StageData::BlockTotal; ++cell)
+        count += Match3::Obstacles[group]->HasObstacleAt(cell) ? 1 : 0;
+    }
+    return count;
+  };
+  // The snapshot as it was written rebuilds the match with its boxes and enemies.
+  DisposeMatch();
+  Match3::RejoinData = std::make_shared<Match3RejoinData>(*honest);
+  RejoinMatch();
+  ASSERT_EQ(boxed(false), 1);
+  ASSERT_EQ(boxed(true), 1);
+  ASSERT_EQ(iced(), 2);
+  ASSERT_GE(Match3::Enemies[0]->Enemies.size(), 5u);
+  for (const auto& [name, field] : fields) {
+    Match3RejoinData::Texts& texts = field(*honest);
+    for (const auto& [key, text] : Match3RejoinData::Texts(texts)) {
+      for (const std::string& form : HostileTextForms(text)) {
+        SCOPED_TRACE(Format("{0} of {1}: {2}", name, key, form.substr(0, 80)));
+        auto snapshot = std::make_shared<Match3RejoinData>(*honest);
+        field(*snapshot)[key] = form;
+        DisposeMatch();
+        Match3::RejoinData = snapshot;
+        RejoinMatch();
+        GameManager::Instance()->Status = EStatus::InGamePlaying;
+        for (const int group : {0, 1}) {
+          EXPECT_LE(Match3::Enemies[group]->Enemies.size(),
+                    Match3EnemyController::MaxFollowedEnemies);
+        }
+        EXPECT_LE(boxed(false), 2 * EnemyBossBox::MostBoxedCells(false));
+        EXPECT_LE(boxed(true), 2 * EnemyBossBox::MostBoxedCells(true));
+        EXPECT_LE(iced(), 2 * EnemyBossBox::MostBoxedCells(false));
+        if (name == "blocks" || name == "obstacles") {
+          RunFor(EnemyBossBox::BoundTimeLeft(INFINITY) + 1);
+          EXPECT_EQ(boxed(false) + boxed(true) + iced(), 0);
+        }
+        ASSERT_FALSE(GameManager::Instance()->HasEnded());
+      }
+    }
+  }
 }
 
 // More enemies than any wave brings, sent as fast as the service carries them, in each way a master
