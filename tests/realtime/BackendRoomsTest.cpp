@@ -530,6 +530,40 @@ TEST_F(BackendRooms, ACoOpCutFromItsRoomAndPlayedOnIsPaidTheWavesThatTheRoomSaw)
   }
 }
 
+// Bob's link breaks in a co-op and Ann plays on alone and goes from the room. Bob's game comes back
+// into the room, which waits for him. Once Ann has claimed, her match is over and nobody will send
+// Bob the match or play it with him: he is let back, as a return counts, and taken out at once, so
+// that his game claims and goes home, paid what the room saw; once, it went on alone with the
+// match it held. Ann gone without a claim, as a game sent to the background goes, may come back to
+// him, and he stays.
+TEST_F(BackendRooms, ACoOpReturnerIsTakenOutOfTheRoomOnlyOnceThePartnerHasClaimed) {
+  for (const bool hasClaimed : {true, false}) {
+    SCOPED_TRACE(hasClaimed ? "Ann claimed" : "Ann did not claim");
+    players.clear();
+    Player& ann = Enter(hasClaimed ? "ann" : "ann2", "127.0.0.2");
+    Player& bob = Enter(hasClaimed ? "bob" : "bob2", "127.0.0.3");
+    const std::string match = Begin(ann, bob, 60, true);
+    SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
+    bob.Link->Drop();
+    Settle();
+    SayAndSettle(ann, RaiseEvent{102, {1006, 4}, EReceivers::Others, true});
+    if (hasClaimed) ClaimCoOp(ann, match, 4);
+    SayAndSettle(ann, LeaveRoom{});
+
+    Connect(bob);
+    bob.Link->Say(JoinRoom{match, true});
+    SettleEntry(bob);
+    ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+    Settle([&] { return bob.Link->HasHeard<LeaveRoom>(); });
+    EXPECT_EQ(bob.Link->HasHeard<LeaveRoom>(), hasClaimed);
+    if (!hasClaimed) continue;
+    const Json paid = Ask(bob, "/match/claim/dc", Json::Object({{"match_id", match}}));
+    EXPECT_FALSE(paid.Has("error")) << paid.Dump();
+    EXPECT_EQ(paid["diff"]["attr"]["currency"].GetInt("coop_key"), 8) << paid.Dump();
+    EXPECT_EQ(Ask(bob, "/match/histories")["match"].GetText("unclaimed"), "");
+  }
+}
+
 TEST_F(BackendRooms, ACoOpHostAloneWithAGuestWhoWentWhileLoadingIsPaidNothingAndCostsItNothing) {
   // Bob comes into Ann's co-op room and goes before he has said a word, as a game that dies while
   // loading does. Ann stays, reports ten minutes of waves and claims them. Before, her claim was

@@ -258,7 +258,12 @@ void RelayServer::OnTakenOutOfRoom() {
     // wait for the starter ran out.
     return OnOpponentGoneBeforeMatch(true);
   }
-  if (_rejoinRun.IsRunning()) return EndRejoinAttempt(RejoinResult::Fail);
+  if (_rejoinRun.IsRunning()) {
+    // Taken out as the attempt came back to the room, before its run has gone on: what it went on
+    // with, the match it held or the one it was sent, is over all the same.
+    if (_rejoinResult == RejoinResult::Success) _rejoinResult = RejoinResult::Fail;
+    return EndRejoinAttempt(RejoinResult::Fail);
+  }
   const std::string room = _currentRoomName;
   LeaveRoom(true);
   if (!GameManager::Instance()->HasEnded()) GameManager::Instance()->Rejoin(room, false, true);
