@@ -564,6 +564,40 @@ TEST_F(BackendRooms, ACoOpReturnerIsTakenOutOfTheRoomOnlyOnceThePartnerHasClaime
   }
 }
 
+// Bob's link breaks in a versus, and Ann gives up while he is away and goes. Bob's game comes back
+// into the room, which waits for him, and holds a match that nobody plays with it any more: he is
+// told of Ann's give-up, in her name, and claims his win. Before, the word had gone out while his
+// link was down, and he played on alone against a board that stood still.
+TEST_F(BackendRooms, AVersusReturnerIsToldOfAGiveUpMadeWhileItWasAway) {
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  const std::string match = Begin(ann, bob);
+  bob.Link->Drop();
+  Settle([&] { return ann.Link->HasHeard<PlayerLeft>(); });
+  SayAndSettle(ann, RaiseEvent{102, {1004, ann.Id}, EReceivers::Others, true});
+  const Json lost =
+      Ask(ann, "/match/claim/pvp",
+          Json::Object({{"match_id", match}, {"match_result", "lose"}, {"boss_killed", 0}}));
+  EXPECT_FALSE(lost.Has("error")) << lost.Dump();
+  SayAndSettle(ann, LeaveRoom{});
+
+  Connect(bob);
+  bob.Link->Say(JoinRoom{match, true});
+  SettleEntry(bob);
+  ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+  const auto isGiveUp = [](const RoomEvent& event) {
+    return event.Code == MatchRules::MatchEventCode && !event.Payload.empty() &&
+           event.Payload[0] == WireValue(static_cast<uint8_t>(MatchRules::SurrenderEventKind));
+  };
+  Settle([&] { return bob.Link->HasHeard<RoomEvent>(isGiveUp); });
+  EXPECT_TRUE(bob.Link->HasHeard<RoomEvent>(isGiveUp)) << "Bob is not told of Ann's give-up";
+  const Json won =
+      Ask(bob, "/match/claim/pvp",
+          Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
+  EXPECT_FALSE(won.Has("error")) << won.Dump();
+  EXPECT_EQ(ResultOf(bob, match), "win");
+}
+
 TEST_F(BackendRooms, ACoOpHostAloneWithAGuestWhoWentWhileLoadingIsPaidNothingAndCostsItNothing) {
   // Bob comes into Ann's co-op room and goes before he has said a word, as a game that dies while
   // loading does. Ann stays, reports ten minutes of waves and claims them. Before, her claim was

@@ -118,6 +118,15 @@ int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) 
     if (isRejoin && match->IsCoop && match->HasClaimed(otherId)) {
       context.Withdrawals.push_back({.UserId = call.UserId, .FromMatchId = match->Id});
     }
+    // A versus returner whose opponent gave up, or was paid the defeat, while it was away was
+    // told nothing of it: the word went out while its link was down, and it played on alone
+    // against a board that nobody played. It hears the give-up now, in the loser's name, as one
+    // who stayed does.
+    if (isRejoin && !match->IsCoop && match->LoserId == otherId &&
+        match->AwaySince.contains(otherId)) {
+      context.Withdrawals.push_back(
+          {.UserId = otherId, .FromMatchId = match->Id, .HasGivenUp = true});
+    }
     match->Save(context.Db);
     return Result::Accepted;
   }
