@@ -2477,7 +2477,12 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
   if (mishap.At < Mishap::AsAGoalFalls) ASSERT_TRUE(BothPlaying()) << gone.client->Log();
   if (BothPlaying()) {
     if (staysInPlay) EXPECT_TRUE(isToldOfReturn) << stays.name << " was not told of the return";
-    EXPECT_EQ(Disagreement(), "");
+    // A goal that was about to fall may fall now, with nobody's hands on the boards, and end the
+    // match on one side first.
+    const std::string disagreement = Disagreement();
+    if (mishap.At < Mishap::AsAGoalFalls || disagreement != "a match has gone") {
+      EXPECT_EQ(disagreement, "");
+    }
     // And go on agreeing: what either side decided about the return is not lost after it.
     // A second return is checked for longer: what went wrong after the first may show late.
     EXPECT_EQ(LastingDisagreement(mishap.AfterTheOtherHung ? 3 * LastingSeconds : LastingSeconds),
