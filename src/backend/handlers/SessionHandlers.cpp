@@ -2,6 +2,7 @@
 #include "backend/handlers/Handlers.h"
 #include "backend/rules/Accounts.h"
 #include "backend/rules/Invitations.h"
+#include "backend/rules/Matches.h"
 #include "backend/rules/Rankings.h"
 #include "base/Crypto.h"
 #include "base/Text.h"
@@ -17,9 +18,16 @@ constexpr std::string_view Platforms[] = {Guest, "google", Apple, "kakao", "line
 constexpr int64_t MaxTimezoneOffset = 16 * 60;
 constexpr size_t CredentialSaltBytes = 16;
 
-std::string NewToken(const Request& request, const Player& player) {
-  return request.Tokens.Issue(EUse::Session, player.Id, request.Now,
-                              Json::Object({{"version", request.Sheets.Book().Versions()}}));
+/// Each sign-in begins a session of its own, though two devices sign in to one account within the
+/// same second, and a token renewed goes on with its session: the answers kept for a request sent
+/// again are kept by the session that sent them.
+constexpr size_t SessionIdBytes = 8;
+
+std::string NewToken(const Request& request, const Player& player, std::string session = "") {
+  if (session.empty()) session = ToHex(Crypto::RandomBytes(SessionIdBytes));
+  return request.Tokens.Issue(
+      EUse::Session, player.Id, request.Now,
+      Json::Object({{"version", request.Sheets.Book().Versions()}, {SessionIdKey, session}}));
 }
 
 /// No provider can be asked from here, so the credential of such a platform is bound to its
@@ -105,6 +113,18 @@ Player* FindSignedIn(Request& request) {
   return request.FindByPlatform(request.Text("platform_name"), request.Text("platform_id"));
 }
 
+/// Deletes the account, which gives up any match that it still plays, as starting another would:
+/// settled as dropped (given up, if both players were in its room), its room told so and every
+/// link of the account's taken out of its rooms. Before, the other's claim of a versus waited on a
+/// player who could never claim nor come back, and whose link could stay in the room: while it
+/// echoed on there, the one who stayed and then left was paid the defeat.
+void DeleteAccount(Request& request, Player& player) {
+  Matches::GiveUpWaiting(request, player);
+  Matches::SettleLeftover(request, player);
+  request.Withdrawals.push_back({player.Id, ""});
+  request.DeletePlayer(player);
+}
+
 void RecordDevice(const Request& request, Player& player, int64_t timezoneOffset) {
   Json device = player.Device();
   for (const char* key : {"push_token", "os", "device_id", "locale"}) {
@@ -172,7 +192,8 @@ Json HandleUserInitV2(Request& request) {
 Json HandleUserInit(Request& request) { return HandleUserInitV2(request); }
 
 Json HandleUserRefresh(Request& request) {
-  return Json::Object({{"token", NewToken(request, request.Me())}});
+  const Json renewed = request.Tokens.Read(EUse::Session, request.Text("token"), request.Now);
+  return Json::Object({{"token", NewToken(request, request.Me(), renewed.GetText(SessionIdKey))}});
 }
 
 Json HandleAppleAuth(Request& request) {
@@ -197,7 +218,7 @@ Json HandleAppleAuth(Request& request) {
 
 Json HandleUserUnregister(Request& request) {
   Require(FindSignedIn(request) == &request.Me(), Refusals::NotYourAccount);
-  request.DeletePlayer(request.Me());
+  DeleteAccount(request, request.Me());
   return {};
 }
 
@@ -215,15 +236,15 @@ Json HandleLinkPlatform(Request& request) {
   Json platform = request.Me().Platform();
   Require(platform.GetText("id") == request.Text("guest_platform_id"), Refusals::NotYourAccount);
 
-  const Player* other = FindSignedIn(request);
+  Player* other = FindSignedIn(request);
   if (request.Text("follows") == Guest) {
-    if (other) request.DeletePlayer(*other);
+    if (other) DeleteAccount(request, *other);
     platform.Set("name", request.Text("platform_name")).Set("id", request.Text("platform_id"));
     BindCredential(request, request.Me());
     request.Me().Info().Set("updated", request.Now);
   } else {
     Require(other && request.Text("follows") == request.Text("platform_name"), Refusals::BadInput);
-    request.DeletePlayer(request.Me());
+    DeleteAccount(request, request.Me());
   }
   return Json::Object({{"success", true}});
 }
