@@ -1255,7 +1255,13 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
           ann.Link->Say(CreateRoom{match, {}, kind.IsCoop() ? CoOp : Versus});
         }
         SettleEntry(ann);
-        bob.Link->Say(JoinRoom{match, false});
+        if (kind.IsWithFriend() || kind.IsCoop()) {
+          bob.Link->Say(JoinRoom{match, false});
+        } else {
+          // Brought near Ann in trophies, as a search seats him.
+          ComeIn(bob, ann, match, Versus);
+          sides[1].Before = purseOf(bob);
+        }
         SettleEntry(bob);
         ASSERT_TRUE(bob.Link->HasHeard<Joined>());
         SayAndSettle(bob, RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
