@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "base/Enum.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "engine/Time.h"
 #include "game/combat/anchors/CrossingAnchors.h"
 #include "game/combat/anchors/LineAnchorObject.h"
 #include "game/combat/anchors/LineAnchorPool.h"
@@ -139,7 +141,7 @@ void Match3BlockSkillController::Init(int groupId, bool rejoin) {
 }
 
 void Match3BlockSkillController::StopGameByMapTool() {
-  _paused = false;
+  if (std::exchange(_paused, false)) _pausedFor += Time::Now() - _pausedAt;
   ForEach(&BlockSkillControllerBase::Clear);
   ClearLineAnchors();
   ClearLineTracers();
@@ -157,13 +159,17 @@ void Match3BlockSkillController::OnUpdate() {
 }
 
 void Match3BlockSkillController::Pause() {
-  _paused = true;
+  if (!std::exchange(_paused, true)) _pausedAt = Time::Now();
   for (const Ref<LineTracerObject>& tracer : Flatten(ActiveLineTracers)) tracer->Pause();
 }
 
 void Match3BlockSkillController::Resume() {
-  _paused = false;
+  if (std::exchange(_paused, false)) _pausedFor += Time::Now() - _pausedAt;
   for (const Ref<LineTracerObject>& tracer : Flatten(ActiveLineTracers)) tracer->Resume();
+}
+
+double Match3BlockSkillController::PlayTime() const {
+  return (_paused ? _pausedAt : Time::Now()) - _pausedFor;
 }
 
 Ref<BlockSkillControllerBase> Match3BlockSkillController::GetController(

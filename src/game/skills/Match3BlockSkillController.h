@@ -35,6 +35,9 @@ class Match3BlockSkillController : public Match3SceneController<Match3BlockSkill
   void Pause();
   void Resume();
   bool IsPaused() const { return _paused; }
+  /// The match's clock less the time that it stood paused, which everything that lasts in play
+  /// counts on. See `PlayClock`.
+  double PlayTime() const;
 
   bool HasController(EBlockSkillType type) const { return _skillController.Contains(type); }
   Ref<BlockSkillControllerBase> GetController(EBlockSkillType type) const;
@@ -107,6 +110,9 @@ class Match3BlockSkillController : public Match3SceneController<Match3BlockSkill
 
   OrderedMap<EBlockSkillType, Owned<BlockSkillControllerBase>> _skillController;
   bool _paused = false;
+  /// When the pause began, on the match's clock, and how long the pauses before it lasted.
+  double _pausedAt = 0;
+  double _pausedFor = 0;
   /// Of anchors used up on the authority's side before they landed here; a few at most.
   struct UsedUpAnchor {
     int SharedId;

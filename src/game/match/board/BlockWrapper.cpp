@@ -8,6 +8,7 @@
 #include "game/framework/util/RandomUtil.h"
 #include "game/framework/util/TutorialTargets.h"
 #include "game/match/Match3.h"
+#include "game/match/PlayClock.h"
 #include "game/match/board/BlockLayerData.h"
 #include "game/match/board/BusyIndexController.h"
 #include "game/match/board/IndexUtil.h"
@@ -114,7 +115,7 @@ Task<bool> BlockWrapper::CreateGalaxyPowerBlock(int index) {
   const Lease<BlockObject> view = ViewAt(index);
   if (view) view->SetActive(false);
 
-  const bool cancelled = co_await TaskExtension::Delay(GalaxyPowerCreationMs);
+  const bool cancelled = co_await PlayClock::DelayMs(GroupId, GalaxyPowerCreationMs);
   if (view) view->SetActive(true);
   if (cancelled) co_return true;
   ChangeBlock(index, EBlockType::GalaxyPower);

@@ -1,0 +1,138 @@
+// While a match stands paused (an outage under the loading view), nothing that lasts in it uses up
+// its time: each kind goes on after the pause from where it stood, and ends when its time of play
+// says so.
+#include <functional>
+#include <optional>
+
+#include "base/Numbers.h"
+#include "game/app/GameManager.h"
+#include "game/combat/anchors/StepAnchors.h"
+#include "game/match/board/BlockData.h"
+#include "game/match/board/EBlockType.h"
+#include "game/match/board/ObstacleWrapper.h"
+#include "game/match/spawning/Match3Spawner.h"
+#include "game/match/spawning/ObstacleSpawner.h"
+#include "game/presentation/board/BlockObject.h"
+#include "game/presentation/board/ObstacleLayer.h"
+#include "game/presentation/board/ObstacleObject.h"
+#include "game/presentation/effects/EEffectType.h"
+#include "game/skills/Sleepers.h"
+#include "game/skills/gauges/SkillClock.h"
+#include "skills/SkillTest.h"
+
+namespace Lumaris {
+namespace {
+
+using enum EBlockSkillType;
+
+constexpr int ObstacleCell = 8;
+
+struct LastingKind {
+  const char* Name;
+  EBlockSkillType Skill;
+  const char* SkillInfo;
+  /// Starts it; what it gives is whether it still stands.
+  std::function<std::function<bool()>()> Begin;
+  /// Its time of play from the start, or none where something else than time ends it.
+  std::optional<double> Lasts;
+  /// What this side tells a returner or the other copy of its time left, where it tells any.
+  std::function<std::string()> Told = [] { return std::string(); };
+};
+
+std::string BoxLeft(int cell) {
+  const Ref<BlockObject> view = Match3::Blocks[0]->ViewAt(cell);
+  return FormatNumber(view->GetIceBoxRemainTime() + view->GetHackedBoxRemainTime(), "0.00");
+}
+
+using PausedMatchTest = SkillTest;
+
+TEST_F(PausedMatchTest, EveryKindOfLastingThingKeepsItsTimeThroughAPauseLongerThanItLasts) {
+  const LastingKind kinds[] = {
+      {"a trap's hold", Light, "{}",
+       [this] {
+         const Ref<EnemyObject> enemy = Stand(100);
+         LineAnchorTrap::HoldEnemy(enemy, 3);
+         // The jaws that show it shut and open with the hold.
+         return [enemy] {
+           return enemy->IsMoveLockedBy(EMoveLockBy::SkillTrap) &&
+                  enemy->HasSkillEffectByType(EEffectType::TrapEnemyEffect);
+         };
+       },
+       3, [] { return Match3::Enemies[0]->ToRejoinData(); }},
+      {"a lock", Lock, R"({"ratio":100,"time":"3"})",
+       [this] {
+         SetBoard("r1");
+         const Ref<EnemyObject> enemy = Stand(100);
+         Arrive(enemy);
+         return [enemy] { return enemy->IsMoveLockedBy(EMoveLockBy::SkillLock); };
+       },
+       3},
+      {"a sleep, which only play that hurts nobody ends", Clock, "{}",
+       [this] {
+         const Ref<EnemyObject> enemy = Stand(100);
+         GetSkill<SkillClock>().Sleep(enemy);
+         return [enemy] { return Sleepers::IsAsleep(enemy); };
+       },
+       std::nullopt, [] { return Sleepers::ToRejoinData(0); }},
+      {"a block's ice box", Light, "{}",
+       [] {
+         Match3::Blocks[0]->SetIceBox(0, 3);
+         return [] { return Block(0).HasIceBox; };
+       },
+       3, [] { return BoxLeft(0); }},
+      {"a hacked box", Light, "{}",
+       [] {
+         Match3::Blocks[0]->SetHackedBox(1, 3);
+         return [] { return Block(1).HasHacked; };
+       },
+       3, [] { return BoxLeft(1); }},
+      {"an ice obstacle", Light, "{}",
+       [this] {
+         Match3::Spawners[0]->Obstacle->CreateObstacle(ObstacleCell, EObstacleType::IceBox);
+         Settle();
+         const auto ice = Match3::Obstacles[0]->Layer->Item(ObstacleCell).As<ObstacleIceBox>();
+         if (ice) ice->Thaw(3);
+         return [] { return Match3::Obstacles[0]->HasObstacleAt(ObstacleCell); };
+       },
+       3,
+       [] {
+         const auto ice = Match3::Obstacles[0]->Layer->Item(ObstacleCell).As<ObstacleIceBox>();
+         return ice ? FormatNumber(ice->RemainTime(), "0.00") : std::string("gone");
+       }},
+      {"a galaxy block under way", Light, "{}",
+       [] {
+         Match3::Blocks[0]->CreateGalaxyPowerBlock(4);
+         return [] { return Block(4).Type != EBlockType::GalaxyPower; };
+       },
+       0.65},
+  };
+  for (const LastingKind& kind : kinds) {
+    SCOPED_TRACE(kind.Name);
+    if (Match3::Initialized) DisposeMatch();
+    StartPlain(kind.Skill, kind.SkillInfo);
+    const std::function<bool()> stands = kind.Begin();
+    const double before = kind.Lasts ? std::min(1.0, *kind.Lasts / 3) : 1.0;
+    RunFor(before);
+    ASSERT_TRUE(stands());
+    const std::string told = kind.Told();
+
+    GameManager::Instance()->PauseGame(false);
+    RunFor(30);
+    EXPECT_TRUE(stands());
+    EXPECT_EQ(kind.Told(), told);
+    GameManager::Instance()->ResumeGame(false);
+
+    if (!kind.Lasts) {
+      RunFor(0.2);
+      EXPECT_TRUE(stands());
+      continue;
+    }
+    RunFor(*kind.Lasts - before - 0.25);
+    EXPECT_TRUE(stands());
+    RunFor(0.5);
+    EXPECT_FALSE(stands());
+  }
+}
+
+}  // namespace
+}  // namespace Lumaris
