@@ -1,12 +1,17 @@
 // While a match stands paused (an outage under the loading view), nothing that lasts in it uses up
 // its time: each kind goes on after the pause from where it stood, and ends when its time of play
-// says so.
+// says so. What stops the match otherwise (its end, a tutorial's talk) leaves that time running, so
+// that what the end card or the lesson waits for still comes.
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "base/Numbers.h"
 #include "game/app/GameManager.h"
 #include "game/combat/anchors/StepAnchors.h"
+#include "game/match/Groupable.h"
+#include "game/match/Match3.h"
 #include "game/match/board/BlockData.h"
 #include "game/match/board/EBlockType.h"
 #include "game/match/board/ObstacleWrapper.h"
@@ -37,6 +42,9 @@ struct LastingKind {
   std::optional<double> Lasts;
   /// What this side tells a returner or the other copy of its time left, where it tells any.
   std::function<std::string()> Told = [] { return std::string(); };
+  /// It counts on its skill's own updates, which every stop of the match stops, rather than on
+  /// the clock of play.
+  bool OnTheSkillsUpdates = false;
 };
 
 std::string BoxLeft(int cell) {
@@ -44,75 +52,113 @@ std::string BoxLeft(int cell) {
   return FormatNumber(view->GetIceBoxRemainTime() + view->GetHackedBoxRemainTime(), "0.00");
 }
 
-using PausedMatchTest = SkillTest;
+class PausedMatchTest : public SkillTest {
+ protected:
+  std::vector<LastingKind> Kinds() {
+    return {
+        {"a trap's hold", Light, "{}",
+         [this] {
+           const Ref<EnemyObject> enemy = Stand(100);
+           LineAnchorTrap::HoldEnemy(enemy, 3);
+           // The jaws that show it shut and open with the hold.
+           return [enemy] {
+             return enemy->IsMoveLockedBy(EMoveLockBy::SkillTrap) &&
+                    enemy->HasSkillEffectByType(EEffectType::TrapEnemyEffect);
+           };
+         },
+         3, [] { return Match3::Enemies[0]->ToRejoinData(); }},
+        {"a lock", Lock, R"({"ratio":100,"time":"3"})",
+         [this] {
+           SetBoard("r1");
+           const Ref<EnemyObject> enemy = Stand(100);
+           Arrive(enemy);
+           return [enemy] { return enemy->IsMoveLockedBy(EMoveLockBy::SkillLock); };
+         },
+         3},
+        {"a sleep, which only play that hurts nobody ends", Clock, "{}",
+         [this] {
+           const Ref<EnemyObject> enemy = Stand(100);
+           GetSkill<SkillClock>().Sleep(enemy);
+           return [enemy] { return Sleepers::IsAsleep(enemy); };
+         },
+         std::nullopt, [] { return Sleepers::ToRejoinData(0); }},
+        {"a burn", Fire, R"({"duration":3})",
+         [this] {
+           SetBoard("r1");
+           const Ref<EnemyObject> enemy = Stand(100);
+           Arrive(enemy);
+           RunFor(0.1);
+           return [enemy] { return enemy->HasSkillEffectByType(EEffectType::SkillFire); };
+         },
+         3, [] { return std::to_string(Lost(Match3::Enemies[0]->Enemies.front())); }, true},
+        {"a merge's series of strikes", Predator, "{}",
+         [this] {
+           SetBoard("r1");
+           const Ref<EnemyObject> boss = Stand(100, 100'000, EEnemyType::Big);
+           Match3::Blocks[0]->SetGalaxyPowerValue(0, 3);
+           Raise(0);
+           // A strike bites a boss by a tenth of its life; the series ends with the third.
+           return [boss] { return Lost(boss) < 3 * 10'000; };
+         },
+         0.4, [] { return std::to_string(Lost(Match3::Enemies[0]->Enemies.front())); }},
+        {"a block's ice box", Light, "{}",
+         [] {
+           Match3::Blocks[0]->SetIceBox(0, 3);
+           return [] { return Block(0).HasIceBox; };
+         },
+         3, [] { return BoxLeft(0); }},
+        {"a hacked box", Light, "{}",
+         [] {
+           Match3::Blocks[0]->SetHackedBox(1, 3);
+           return [] { return Block(1).HasHacked; };
+         },
+         3, [] { return BoxLeft(1); }},
+        {"an ice obstacle", Light, "{}",
+         [this] {
+           Match3::Spawners[0]->Obstacle->CreateObstacle(ObstacleCell, EObstacleType::IceBox);
+           Settle();
+           const auto ice = Match3::Obstacles[0]->Layer->Item(ObstacleCell).As<ObstacleIceBox>();
+           if (ice) ice->Thaw(3);
+           return [] { return Match3::Obstacles[0]->HasObstacleAt(ObstacleCell); };
+         },
+         3,
+         [] {
+           const auto ice = Match3::Obstacles[0]->Layer->Item(ObstacleCell).As<ObstacleIceBox>();
+           return ice ? FormatNumber(ice->RemainTime(), "0.00") : std::string("gone");
+         }},
+        {"a galaxy block under way", Light, "{}",
+         [] {
+           Match3::Blocks[0]->CreateGalaxyPowerBlock(4);
+           return [] { return Block(4).Type != EBlockType::GalaxyPower; };
+         },
+         0.65},
+    };
+  }
 
-TEST_F(PausedMatchTest, EveryKindOfLastingThingKeepsItsTimeThroughAPauseLongerThanItLasts) {
-  const LastingKind kinds[] = {
-      {"a trap's hold", Light, "{}",
-       [this] {
-         const Ref<EnemyObject> enemy = Stand(100);
-         LineAnchorTrap::HoldEnemy(enemy, 3);
-         // The jaws that show it shut and open with the hold.
-         return [enemy] {
-           return enemy->IsMoveLockedBy(EMoveLockBy::SkillTrap) &&
-                  enemy->HasSkillEffectByType(EEffectType::TrapEnemyEffect);
-         };
-       },
-       3, [] { return Match3::Enemies[0]->ToRejoinData(); }},
-      {"a lock", Lock, R"({"ratio":100,"time":"3"})",
-       [this] {
-         SetBoard("r1");
-         const Ref<EnemyObject> enemy = Stand(100);
-         Arrive(enemy);
-         return [enemy] { return enemy->IsMoveLockedBy(EMoveLockBy::SkillLock); };
-       },
-       3},
-      {"a sleep, which only play that hurts nobody ends", Clock, "{}",
-       [this] {
-         const Ref<EnemyObject> enemy = Stand(100);
-         GetSkill<SkillClock>().Sleep(enemy);
-         return [enemy] { return Sleepers::IsAsleep(enemy); };
-       },
-       std::nullopt, [] { return Sleepers::ToRejoinData(0); }},
-      {"a block's ice box", Light, "{}",
-       [] {
-         Match3::Blocks[0]->SetIceBox(0, 3);
-         return [] { return Block(0).HasIceBox; };
-       },
-       3, [] { return BoxLeft(0); }},
-      {"a hacked box", Light, "{}",
-       [] {
-         Match3::Blocks[0]->SetHackedBox(1, 3);
-         return [] { return Block(1).HasHacked; };
-       },
-       3, [] { return BoxLeft(1); }},
-      {"an ice obstacle", Light, "{}",
-       [this] {
-         Match3::Spawners[0]->Obstacle->CreateObstacle(ObstacleCell, EObstacleType::IceBox);
-         Settle();
-         const auto ice = Match3::Obstacles[0]->Layer->Item(ObstacleCell).As<ObstacleIceBox>();
-         if (ice) ice->Thaw(3);
-         return [] { return Match3::Obstacles[0]->HasObstacleAt(ObstacleCell); };
-       },
-       3,
-       [] {
-         const auto ice = Match3::Obstacles[0]->Layer->Item(ObstacleCell).As<ObstacleIceBox>();
-         return ice ? FormatNumber(ice->RemainTime(), "0.00") : std::string("gone");
-       }},
-      {"a galaxy block under way", Light, "{}",
-       [] {
-         Match3::Blocks[0]->CreateGalaxyPowerBlock(4);
-         return [] { return Block(4).Type != EBlockType::GalaxyPower; };
-       },
-       0.65},
-  };
-  for (const LastingKind& kind : kinds) {
-    SCOPED_TRACE(kind.Name);
+  /// Starts the kind afresh, and lets a little of its time go by.
+  std::function<bool()> Begin(const LastingKind& kind) {
     if (Match3::Initialized) DisposeMatch();
     StartPlain(kind.Skill, kind.SkillInfo);
     const std::function<bool()> stands = kind.Begin();
-    const double before = kind.Lasts ? std::min(1.0, *kind.Lasts / 3) : 1.0;
-    RunFor(before);
+    RunFor(Before(kind));
+    return stands;
+  }
+  static double Before(const LastingKind& kind) {
+    return kind.Lasts ? std::min(1.0, *kind.Lasts / 3) : 1.0;
+  }
+  /// It stands just short of its time from the start, and not just past it.
+  void ExpectToLastItsTime(const LastingKind& kind, const std::function<bool()>& stands) {
+    RunFor(*kind.Lasts - Before(kind) - 0.25);
+    EXPECT_TRUE(stands());
+    RunFor(0.5);
+    EXPECT_FALSE(stands());
+  }
+};
+
+TEST_F(PausedMatchTest, EveryKindOfLastingThingKeepsItsTimeThroughAPauseLongerThanItLasts) {
+  for (const LastingKind& kind : Kinds()) {
+    SCOPED_TRACE(kind.Name);
+    const std::function<bool()> stands = Begin(kind);
     ASSERT_TRUE(stands());
     const std::string told = kind.Told();
 
@@ -127,10 +173,35 @@ TEST_F(PausedMatchTest, EveryKindOfLastingThingKeepsItsTimeThroughAPauseLongerTh
       EXPECT_TRUE(stands());
       continue;
     }
-    RunFor(*kind.Lasts - before - 0.25);
-    EXPECT_TRUE(stands());
-    RunFor(0.5);
-    EXPECT_FALSE(stands());
+    ExpectToLastItsTime(kind, stands);
+  }
+}
+
+// A match may end while it stands paused (the other's give-up under an outage): the end stops the
+// skills, but the end card waits for the boards to come to rest, so whatever the pause held runs
+// out in its time after the end.
+TEST_F(PausedMatchTest, AMatchThatEndsWhilePausedLetsWhatLastsRunOutInItsTime) {
+  for (const LastingKind& kind : Kinds()) {
+    if (!kind.Lasts || kind.OnTheSkillsUpdates) continue;
+    SCOPED_TRACE(kind.Name);
+    const std::function<bool()> stands = Begin(kind);
+    GameManager::Instance()->PauseGame(false);
+    RunFor(5);
+    GroupableObject::ForEachGroup([](int groupId) { Match3::GetInstance(groupId)->StopGame(); });
+    ExpectToLastItsTime(kind, stands);
+  }
+}
+
+// A tutorial's talk stops the enemies for its words, but what the lesson waits for (a galaxy block
+// forming) comes in its time.
+TEST_F(PausedMatchTest, ATutorialsTalkLeavesWhatLastsRunning) {
+  for (const LastingKind& kind : Kinds()) {
+    if (!kind.Lasts || kind.OnTheSkillsUpdates) continue;
+    SCOPED_TRACE(kind.Name);
+    const std::function<bool()> stands = Begin(kind);
+    GameManager::Instance()->PauseGame(false, GameManager::EPause::TutorialTalk);
+    ExpectToLastItsTime(kind, stands);
+    GameManager::Instance()->ResumeGame(false);
   }
 }
 

@@ -141,7 +141,8 @@ void Match3BlockSkillController::Init(int groupId, bool rejoin) {
 }
 
 void Match3BlockSkillController::StopGameByMapTool() {
-  if (std::exchange(_paused, false)) _pausedFor += Time::Now() - _pausedAt;
+  _paused = false;
+  RunClock();
   ForEach(&BlockSkillControllerBase::Clear);
   ClearLineAnchors();
   ClearLineTracers();
@@ -159,17 +160,25 @@ void Match3BlockSkillController::OnUpdate() {
 }
 
 void Match3BlockSkillController::Pause() {
-  if (!std::exchange(_paused, true)) _pausedAt = Time::Now();
+  _paused = true;
   for (const Ref<LineTracerObject>& tracer : Flatten(ActiveLineTracers)) tracer->Pause();
 }
 
 void Match3BlockSkillController::Resume() {
-  if (std::exchange(_paused, false)) _pausedFor += Time::Now() - _pausedAt;
+  _paused = false;
   for (const Ref<LineTracerObject>& tracer : Flatten(ActiveLineTracers)) tracer->Resume();
 }
 
+void Match3BlockSkillController::StandClock() {
+  if (!std::exchange(_clockStands, true)) _stoodAt = Time::Now();
+}
+
+void Match3BlockSkillController::RunClock() {
+  if (std::exchange(_clockStands, false)) _stoodFor += Time::Now() - _stoodAt;
+}
+
 double Match3BlockSkillController::PlayTime() const {
-  return (_paused ? _pausedAt : Time::Now()) - _pausedFor;
+  return (_clockStands ? _stoodAt : Time::Now()) - _stoodFor;
 }
 
 Ref<BlockSkillControllerBase> Match3BlockSkillController::GetController(
