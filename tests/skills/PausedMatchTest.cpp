@@ -13,6 +13,7 @@
 #include "game/match/Groupable.h"
 #include "game/match/Match3.h"
 #include "game/match/board/BlockData.h"
+#include "game/match/board/BlockStableController.h"
 #include "game/match/board/EBlockType.h"
 #include "game/match/board/ObstacleWrapper.h"
 #include "game/match/spawning/Match3Spawner.h"
@@ -126,12 +127,6 @@ class PausedMatchTest : public SkillTest {
            const auto ice = Match3::Obstacles[0]->Layer->Item(ObstacleCell).As<ObstacleIceBox>();
            return ice ? FormatNumber(ice->RemainTime(), "0.00") : std::string("gone");
          }},
-        {"a galaxy block under way", Light, "{}",
-         [] {
-           Match3::Blocks[0]->CreateGalaxyPowerBlock(4);
-           return [] { return Block(4).Type != EBlockType::GalaxyPower; };
-         },
-         0.65},
     };
   }
 
@@ -192,8 +187,8 @@ TEST_F(PausedMatchTest, AMatchThatEndsWhilePausedLetsWhatLastsRunOutInItsTime) {
   }
 }
 
-// A tutorial's talk stops the enemies for its words, but what the lesson waits for (a galaxy block
-// forming) comes in its time.
+// A tutorial's talk stops the enemies for its words, but what lasts runs on under it, as it did
+// before the match had a clock of play.
 TEST_F(PausedMatchTest, ATutorialsTalkLeavesWhatLastsRunning) {
   for (const LastingKind& kind : Kinds()) {
     if (!kind.Lasts || kind.OnTheSkillsUpdates) continue;
@@ -203,6 +198,19 @@ TEST_F(PausedMatchTest, ATutorialsTalkLeavesWhatLastsRunning) {
     ExpectToLastItsTime(kind, stands);
     GameManager::Instance()->ResumeGame(false);
   }
+}
+
+// What keeps a cell busy (a galaxy block forming, a boss's meteors landing) is part of the board
+// coming to rest, as a cascade is, and every pause waits for that rest: a return's snapshot, the
+// end card, a match held under the loading view. It finishes under the pause.
+TEST_F(PausedMatchTest, ACellStillBusyComesToRestUnderAPause) {
+  StartPlain(Light);
+  Match3::Blocks[0]->CreateGalaxyPowerBlock(4);
+  RunFor(0.1);
+  GameManager::Instance()->PauseGame(false);
+  ASSERT_FALSE(Match3::Stables[0]->IsStable());
+  EXPECT_TRUE(RunUntil([] { return Match3::Stables[0]->IsStable(); }, 3));
+  EXPECT_EQ(Block(4).Type, EBlockType::GalaxyPower);
 }
 
 }  // namespace

@@ -88,7 +88,8 @@ Task<> EnemyBossMeteo::CreateMeteoBlock(int groupId, int bossId, std::vector<int
   Match3::BusyIndex[groupId]->SetAsBusy(targets, EBusyBy::CreatingObject);
   for (const int cell : targets) {
     DisplaySmokeOnBlock(EEffectType::BossMeteoSmokeOnBlock, groupId, cell);
-    if (co_await PlayClock::DelayMs(groupId, MsPerMeteor)) co_return;
+    // On the match's clock, as a cascade is: see `BlockWrapper::CreateGalaxyPowerBlock`.
+    if (co_await TaskExtension::Delay(MsPerMeteor)) co_return;
     Match3::Blocks[groupId]->ChangeBlock(cell, EBlockType::Meteo);
   }
   Match3::BusyIndex[groupId]->SetAsNormal(targets, false);

@@ -8,7 +8,6 @@
 #include "game/framework/util/RandomUtil.h"
 #include "game/framework/util/TutorialTargets.h"
 #include "game/match/Match3.h"
-#include "game/match/PlayClock.h"
 #include "game/match/board/BlockLayerData.h"
 #include "game/match/board/BusyIndexController.h"
 #include "game/match/board/IndexUtil.h"
@@ -115,7 +114,9 @@ Task<bool> BlockWrapper::CreateGalaxyPowerBlock(int index) {
   const Lease<BlockObject> view = ViewAt(index);
   if (view) view->SetActive(false);
 
-  const bool cancelled = co_await PlayClock::DelayMs(GroupId, GalaxyPowerCreationMs);
+  // On the match's clock, as the cascade that made it: a cell still busy under a pause would keep
+  // the board from the rest that a return's snapshot and the end card wait for.
+  const bool cancelled = co_await TaskExtension::Delay(GalaxyPowerCreationMs);
   if (view) view->SetActive(true);
   if (cancelled) co_return true;
   ChangeBlock(index, EBlockType::GalaxyPower);
