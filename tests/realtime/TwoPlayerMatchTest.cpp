@@ -1794,6 +1794,49 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThroughAStalledBackend,
                                          Stall{"CoOpForSixSeconds", true, 6, 0}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+// The backend stands still in mid-match while what lasts stands on both boards: slows, holds,
+// sleepers and ice on one, mines, webs, poison and shields on the other, towers' bursts and bullets
+// in flight on both. Each game holds the match under the loading view, and nothing of either board
+// moves there, however much longer than any of it lasts the backend stands; once it is back, the
+// two copies agree and go on together.
+TEST_F(TwoPlayerMatch, WhatLastsOnBothBoardsStandsThroughAStalledBackendAndTheCopiesAgreeAfter) {
+  Open({}, HoldingDeck, LaneDeck);
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(alpha, 5);
+  MoveAtRest(beta, 5);
+  backend->Freeze();
+  const auto bothHeld = [&] {
+    for (const Player* player : {&alpha, &beta}) {
+      const Json state = State(*player);
+      if (state.GetText("status") != "InGamePause" || !state["match"].GetBool("stable"))
+        return false;
+    }
+    return true;
+  };
+  bool held = false;
+  OnTheRealClock(30, [&] {
+    if (!held) Both(Format("wait {0}", Turn));
+    held = held || bothHeld();
+  });
+  ASSERT_TRUE(held) << State(alpha).Dump() << "\n" << State(beta).Dump();
+  // What was under way when the links went comes to rest, and then nothing moves.
+  Both("wait 2");
+  const std::string alphaHeld = State(alpha)["match"].Dump(),
+                    betaHeld = State(beta)["match"].Dump();
+  OnTheRealClock(15, [&] { Both(Format("wait {0}", Turn)); });
+  EXPECT_EQ(State(alpha)["match"].Dump(), alphaHeld) << "Alpha's match moved under the pause";
+  EXPECT_EQ(State(beta)["match"].Dump(), betaHeld) << "Beta's match moved under the pause";
+  backend->Thaw();
+  Play(Turn);
+  ASSERT_NO_FATAL_FAILURE(UntilBothPlayAgain(backend->Log() + StatusLogs()));
+  EXPECT_EQ(Disagreement(), "");
+  watchScreens = true;
+  MoveAtRest(alpha, 4);
+  MoveAtRest(beta, 4);
+  EXPECT_EQ(Disagreement(), "");
+  ExpectScreensThatAgreedAndNoErrors();
+}
+
 /// A match that Alpha's account leaves for one against the computer on another device.
 struct TakenOut {
   const char* Name;
