@@ -141,6 +141,17 @@ class PausedMatchTest : public SkillTest {
   static double Before(const LastingKind& kind) {
     return kind.Lasts ? std::min(1.0, *kind.Lasts / 3) : 1.0;
   }
+  /// Each kind that only the clock of play ends, stopped by `stop` a little into its time, runs
+  /// out in its time all the same.
+  void ExpectEachToRunOutThrough(const std::function<void()>& stop) {
+    for (const LastingKind& kind : Kinds()) {
+      if (!kind.Lasts || kind.OnTheSkillsUpdates) continue;
+      SCOPED_TRACE(kind.Name);
+      const std::function<bool()> stands = Begin(kind);
+      stop();
+      ExpectToLastItsTime(kind, stands);
+    }
+  }
   /// It stands just short of its time from the start, and not just past it.
   void ExpectToLastItsTime(const LastingKind& kind, const std::function<bool()>& stands) {
     RunFor(*kind.Lasts - Before(kind) - 0.25);
@@ -173,31 +184,20 @@ TEST_F(PausedMatchTest, EveryKindOfLastingThingKeepsItsTimeThroughAPauseLongerTh
 }
 
 // A match may end while it stands paused (the other's give-up under an outage): the end stops the
-// skills, but the end card waits for the boards to come to rest, so whatever the pause held runs
-// out in its time after the end.
+// skills, but nothing that the pause held stands for good behind the end card.
 TEST_F(PausedMatchTest, AMatchThatEndsWhilePausedLetsWhatLastsRunOutInItsTime) {
-  for (const LastingKind& kind : Kinds()) {
-    if (!kind.Lasts || kind.OnTheSkillsUpdates) continue;
-    SCOPED_TRACE(kind.Name);
-    const std::function<bool()> stands = Begin(kind);
+  ExpectEachToRunOutThrough([this] {
     GameManager::Instance()->PauseGame(false);
     RunFor(5);
     GroupableObject::ForEachGroup([](int groupId) { Match3::GetInstance(groupId)->StopGame(); });
-    ExpectToLastItsTime(kind, stands);
-  }
+  });
 }
 
 // A tutorial's talk stops the enemies for its words, but what lasts runs on under it, as it did
 // before the match had a clock of play.
 TEST_F(PausedMatchTest, ATutorialsTalkLeavesWhatLastsRunning) {
-  for (const LastingKind& kind : Kinds()) {
-    if (!kind.Lasts || kind.OnTheSkillsUpdates) continue;
-    SCOPED_TRACE(kind.Name);
-    const std::function<bool()> stands = Begin(kind);
-    GameManager::Instance()->PauseGame(false, GameManager::EPause::TutorialTalk);
-    ExpectToLastItsTime(kind, stands);
-    GameManager::Instance()->ResumeGame(false);
-  }
+  ExpectEachToRunOutThrough(
+      [] { GameManager::Instance()->PauseGame(false, GameManager::EPause::TutorialTalk); });
 }
 
 // What keeps a cell busy (a galaxy block forming, a boss's meteors landing) is part of the board
