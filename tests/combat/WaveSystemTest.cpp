@@ -68,16 +68,21 @@ class WaveSystemTest : public CombatTest {
   static Ref<EnemyObject> Boss(int groupId) { return Match3::Enemies[groupId]->GetActiveBoss(); }
   static void KillAll() { Match3::Enemies[0]->ForEachAllEnemies(Kill); }
 
+  /// A co-op match's first wave: three enemies, `gap` seconds apart, and then its boss.
+  void StartThreeCoOpEnemies(float gap) {
+    Start(EGameType::CoOp);
+    auto& table = Table<CoopWaveData>().Data;
+    table[0] = {{EEnemyType::Normal, 100, 3, gap}, 0, 20};
+    table[1] = {{EEnemyType::BossRandom1, 700, 1, 1}, 1};
+    waves->StartNormalWave(0);
+  }
+
   Ref<WaveSystem> waves;
   std::vector<Arrival> arrivals[2];
 };
 
 TEST_F(WaveSystemTest, CoOpEnemiesGrowAndReachThePartnerHalfAnIntervalLater) {
-  Start(EGameType::CoOp);
-  auto& table = Table<CoopWaveData>().Data;
-  table[0] = {{EEnemyType::Normal, 100, 3, 1}, 0, 20};
-  table[1] = {{EEnemyType::BossRandom1, 700, 1, 1}, 1};
-  waves->StartNormalWave(0);
+  StartThreeCoOpEnemies(1);
   RunFor(7);
   ASSERT_EQ(arrivals[1].size(), 3u);
   EXPECT_EQ(arrivals[1][2].hp, 140);
@@ -128,11 +133,7 @@ TEST_F(WaveSystemTest, ChildrenComeDuringTheirWaveAndNothingDuringAPause) {
 // The match's own pause, as an outage makes it, mid-gap: the rest of the gap comes after it, on
 // this road and on the partner's, rather than an enemy the moment play goes on.
 TEST_F(WaveSystemTest, AGapBetweenEnemiesIsOneOfPlayThatAPauseHolds) {
-  Start(EGameType::CoOp);
-  auto& table = Table<CoopWaveData>().Data;
-  table[0] = {{EEnemyType::Normal, 100, 3, 2}, 0, 20};
-  table[1] = {{EEnemyType::BossRandom1, 700, 1, 1}, 1};
-  waves->StartNormalWave(0);
+  StartThreeCoOpEnemies(2);
   ASSERT_TRUE(RunUntil([this] { return !arrivals[0].empty(); }, 3));
   RunFor(0.25);
   GameManager::Instance()->PauseGame(false);
