@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <httplib.h>
 
+#include <array>
 #include <list>
 #include <random>
 #include <thread>
@@ -31,7 +32,7 @@ class BackendRooms : public testing::Test {
   };
 
   Json Post(const std::string& path, const Json& body) {
-    httplib::Client http(backend.Url);
+    httplib::Client http(backend->Url);
     const httplib::Result answer = http.Post(path, body.Dump(), "application/json");
     return answer && !answer->body.empty() ? Json::Parse(answer->body) : Json();
   }
@@ -58,7 +59,7 @@ class BackendRooms : public testing::Test {
   }
 
   void Connect(Player& player) {
-    const std::string address = backend.RoomsAddress;
+    const std::string address = backend->RoomsAddress;
     const auto port = static_cast<uint16_t>(std::stoi(address.substr(address.rfind(':') + 1)));
     player.Link = std::make_unique<BarePeer>(port, player.From);
     Settle([&] { return player.Link->IsConnected; });
@@ -199,7 +200,7 @@ class BackendRooms : public testing::Test {
   }
 
   Testing::TemporaryFolder folder;
-  BackendProcess backend{folder.Path(), true};
+  std::optional<BackendProcess> backend{std::in_place, folder.Path(), true};
   std::list<Player> players;
   /// Above those of `Settle`'s echoes.
   uint32_t lastSerial = 1'000'000;
@@ -526,6 +527,40 @@ TEST_F(BackendRooms, ACoOpCutFromItsRoomAndPlayedOnIsPaidTheWavesThatTheRoomSaw)
     SCOPED_TRACE(player->Id);
     const Json paid = ClaimCoOp(*player, match, 8);
     EXPECT_EQ(paid["diff"]["attr"]["currency"].GetInt("coop_key"), 6);
+  }
+}
+
+// Bob's link breaks in a co-op and Ann plays on alone and goes from the room. Bob's game comes back
+// into the room, which waits for him. Once Ann has claimed, her match is over and nobody will send
+// Bob the match or play it with him: he is let back, as a return counts, and taken out at once, so
+// that his game claims and goes home, paid what the room saw; once, it went on alone with the
+// match it held. Ann gone without a claim, as a game sent to the background goes, may come back to
+// him, and he stays.
+TEST_F(BackendRooms, ACoOpReturnerIsTakenOutOfTheRoomOnlyOnceThePartnerHasClaimed) {
+  for (const bool hasClaimed : {true, false}) {
+    SCOPED_TRACE(hasClaimed ? "Ann claimed" : "Ann did not claim");
+    players.clear();
+    Player& ann = Enter(hasClaimed ? "ann" : "ann2", "127.0.0.2");
+    Player& bob = Enter(hasClaimed ? "bob" : "bob2", "127.0.0.3");
+    const std::string match = Begin(ann, bob, 60, true);
+    SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
+    bob.Link->Drop();
+    Settle();
+    SayAndSettle(ann, RaiseEvent{102, {1006, 4}, EReceivers::Others, true});
+    if (hasClaimed) ClaimCoOp(ann, match, 4);
+    SayAndSettle(ann, LeaveRoom{});
+
+    Connect(bob);
+    bob.Link->Say(JoinRoom{match, true});
+    SettleEntry(bob);
+    ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+    Settle([&] { return bob.Link->HasHeard<LeaveRoom>(); });
+    EXPECT_EQ(bob.Link->HasHeard<LeaveRoom>(), hasClaimed);
+    if (!hasClaimed) continue;
+    const Json paid = Ask(bob, "/match/claim/dc", Json::Object({{"match_id", match}}));
+    EXPECT_FALSE(paid.Has("error")) << paid.Dump();
+    EXPECT_EQ(paid["diff"]["attr"]["currency"].GetInt("coop_key"), 8) << paid.Dump();
+    EXPECT_EQ(Ask(bob, "/match/histories")["match"].GetText("unclaimed"), "");
   }
 }
 
@@ -943,6 +978,613 @@ INSTANTIATE_TEST_SUITE_P(EachWay, BackendRoomsElsewhere,
                                          GoneElsewhere{EElsewhere::JoinsAnother, false},
                                          GoneElsewhere{EElsewhere::JoinsAnother, true}),
                          NameOf);
+
+TEST_F(BackendRooms, APlayerWhoDeletesItsAccountInTheMiddleOfAMatchGivesItUp) {
+  // Bob deletes his account while he and Ann play, his link left in the room or dropped with it,
+  // or while his link is down already. In versus Ann, who stayed, is told of his give-up if both
+  // were in the room, and wins; in co-op she plays on and is paid her waves. Before, her win
+  // waited on a player who could never claim nor come back, and was not paid, and had she left the
+  // room while his link echoed on there, she would have been paid the defeat.
+  enum class EWay { LinkStays, LinkDrops, LinkDownBefore };
+  Player& ann = Enter("ann", "127.0.0.2");
+  int round = 0, keys = 0;
+  for (const bool isCoop : {false, true}) {
+    for (const EWay way : {EWay::LinkStays, EWay::LinkDrops, EWay::LinkDownBefore}) {
+      SCOPED_TRACE(Format("{0}, way {1}", isCoop ? "co-op" : "versus", static_cast<int>(way)));
+      ++round;
+      Player& bob = Enter(Format("bob-{0}", round), "127.0.0.3");
+      const std::string match = Begin(ann, bob, 60, isCoop);
+      ann.Link->Heard.clear();
+      if (way == EWay::LinkDownBefore) {
+        bob.Link->Drop();
+        Settle([&] { return ann.Link->HasHeard<PlayerLeft>(); });
+      }
+      const Json gone =
+          Ask(bob, "/user/unregister",
+              Json::Object({{"platform_name", "guest"}, {"platform_id", bob.PlatformId}}));
+      ASSERT_FALSE(gone.Has("error")) << gone.Dump();
+      if (way == EWay::LinkDrops) bob.Link->Drop();
+      Settle([&] { return ann.Link->HasHeard<PlayerLeft>(); });
+      EXPECT_TRUE(ann.Link->HasHeard<PlayerLeft>());
+      if (!isCoop && way != EWay::LinkDownBefore) {
+        EXPECT_TRUE(ann.Link->HasHeard<RoomEvent>([](const RoomEvent& event) {
+          return event.Code == MatchRules::MatchEventCode && !event.Payload.empty() &&
+                 event.Payload[0] ==
+                     WireValue(static_cast<uint8_t>(MatchRules::SurrenderEventKind));
+        })) << "Ann is not told of Bob's give-up";
+      }
+      MoveClock(10);
+      const Json claimed =
+          isCoop ? ClaimCoOp(ann, match, 1)
+                 : Ask(ann, "/match/claim/pvp",
+                       Json::Object(
+                           {{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
+      EXPECT_FALSE(claimed.Has("error")) << claimed.Dump();
+      SayAndSettle(ann, LeaveRoom{});
+      EXPECT_EQ(ResultOf(ann, match), isCoop ? "lose" : "win");
+      if (isCoop) {
+        keys += 2;
+        EXPECT_EQ(Ask(ann, "/attr/currency")["currency"].GetInt("coop_key"), keys);
+      }
+      bob.Link->Drop();
+    }
+  }
+}
+
+/// The kinds of match that a player can start, as its host makes it.
+struct MatchKind {
+  const char* Label;
+  const char* Name;
+  const char* Type;
+  bool IsAgainstAi;
+  bool IsCoop() const { return std::string_view(Type).starts_with("coop"); }
+  bool IsWithFriend() const { return std::string_view(Type).ends_with("_friend"); }
+};
+
+/// What a player holds that a match pays or costs.
+struct Purse {
+  int64_t Trophy = 0, Gold = 0, Keys = 0, Exp = 0, Tickets = 0;
+  bool operator==(const Purse&) const = default;
+  friend void PrintTo(const Purse& purse, std::ostream* out) {
+    *out << Format("trophy {0} gold {1} keys {2} exp {3} tickets {4}", purse.Trophy, purse.Gold,
+                   purse.Keys, purse.Exp, purse.Tickets);
+  }
+};
+
+/// The acts that decide a match's result, by either side or from outside it.
+enum class EAct {
+  Goes,
+  DropsItsLink,
+  Returns,
+  Surrenders,
+  ClaimsWin,
+  ClaimsLoss,
+  ClaimsDisconnect,
+  ClaimsCoOp,
+  ClaimsTheOtherKind,
+  ClaimsFromOutside,
+  TurnsItAgainstTheComputer,
+  CallsItOff,
+  BeginsAWave,
+  SignsInOnASecondDevice,
+  Unregisters,
+  BackendRestarts,
+  Waits,
+  WaitsPastTheKeepTime,
+  WaitsPastTheHour,
+  Last = WaitsPastTheHour
+};
+
+/// A room waits this long of the host's clock for a broken link's return, which the room service
+/// counts on that clock, as the backend's clock moves on: so the test can wait it out.
+constexpr int ShortRoomWaitS = 3;
+
+class EveryKindOfMatch : public BackendRooms, public testing::WithParamInterface<MatchKind> {
+ protected:
+  EveryKindOfMatch() {
+    backend.reset();
+    backend.emplace(folder.Path(), true, ":0", ":0",
+                    std::vector<std::string>{"--room-wait", std::to_string(ShortRoomWaitS)});
+  }
+};
+
+TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
+  // Seeded orders of up to eight acts of either side (leaving, a broken link and its return, a
+  // surrender, claims of every kind, a claim of the other kind of match and one from outside it,
+  // the master's waves, a sign-in on a second device, unregistering, the backend restarting, a
+  // wait of 1 s, 10 s, past the room's keep time or past the hour that a match counts at the
+  // most), and then both go and claim as their games would at the next start. After every act
+  // each side is held to what the rules say: a claim from outside or of the other kind is refused
+  // and moves nothing; a win sooner than a versus can end is refused unless the other gave up,
+  // and co-op waves beyond the match's time; a disconnect while both are in the room settles
+  // nothing; whoever gives up first in the room loses; whoever stayed in the room, never giving
+  // up, wins once the other went for good and it was heard there more than the window after that,
+  // or once the other unregistered from the room (such a stayer was paid the defeat); the two
+  // sides' results agree; each is paid once, exactly what its result pays (trophies and gold
+  // only for a quick versus's win, a co-op's keys and experience by the waves that its master
+  // began while the player was in the room, the versus experience only for a match played long
+  // enough to end), and a co-op costs each of its players a ticket.
+  const MatchKind& kind = GetParam();
+  /// The soonest that a versus with its intro can end, and a margin past it (see `MatchTest`).
+  constexpr int SoonestEndS = 19, PastSoonestEndS = 21;
+  constexpr int WinExp = 10, LossExp = 4, KeysPerWave = 2;
+  /// Links that went this close together went at once.
+  constexpr int WindowS = 3;
+  constexpr int Orders = 8, MostActs = 8;
+  const std::string restartHttp = backend->Url.substr(std::string("http://").size());
+  const std::string restartRooms = backend->RoomsAddress;
+
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  Player& carl = Enter("carl", "127.0.0.4");
+  const auto learn = [&](const Player& player) {
+    // Through the tutorial, whose first game has no intro and whose lessons are free.
+    const Json learned = Json::Object({{"tutorial", Json::Object({{"level", 3}})}});
+    Ask(player, "/kv/put", Json::Object({{"payload", learned.Dump()}}));
+    Ask(player, "/test/attr/coop_ticket/count/update", Json::Object({{"count", 100}}));
+  };
+  learn(ann);
+  learn(bob);
+  const auto purseOf = [&](const Player& player) {
+    const Json money = Ask(player, "/attr/currency");
+    const Json currency = money.Has("attr") ? money["attr"]["currency"] : money["currency"];
+    const Json pass = Ask(player, "/attr/season_pass");
+    return Purse{
+        currency.GetLong("trophy"), currency.GetLong("gold"), currency.GetLong("coop_key"),
+        (pass.Has("attr") ? pass["attr"]["season_pass"] : pass["season_pass"]).GetLong("exp"),
+        CoOpTickets(player)};
+  };
+  const auto entryOf = [&](const Player& player, const std::string& match) {
+    const Json histories = Ask(player, "/match/histories")["match"]["histories"];
+    for (const Json& history : histories.Items()) {
+      if (history.GetText("match_id") == match) return history;
+    }
+    return Json();
+  };
+  const auto codeOf = [](const Json& answer) { return answer["error"].GetInt("code"); };
+  const auto reconnect = [&](Player& player) {
+    if (player.Link && !player.Link->IsLost) player.Link->Drop();
+    Settle([&] { return player.Link->IsLost; });
+    Connect(player);
+  };
+  // The acts that the kind has: no room against the computer, no win or surrender in co-op.
+  std::vector<EAct> acts;
+  for (int index = 0; index <= static_cast<int>(EAct::Last); ++index) {
+    const auto act = static_cast<EAct>(index);
+    const bool isInARoom = act == EAct::Goes || act == EAct::DropsItsLink || act == EAct::Returns ||
+                           act == EAct::Surrenders;
+    const bool isVersus =
+        act == EAct::Surrenders || act == EAct::ClaimsWin || act == EAct::ClaimsLoss;
+    if (kind.IsAgainstAi && isInARoom) continue;
+    if (kind.IsCoop() ? isVersus : act == EAct::ClaimsCoOp) continue;
+    acts.push_back(act);
+  }
+  int settledOrders = 0, wins = 0, draws = 0, refusedEarly = 0;
+  std::array<int, static_cast<size_t>(EAct::Last) + 1> reached{};
+
+  {
+    for (int order = 0; order < Orders; ++order) {
+      std::mt19937 dice(static_cast<unsigned>(order * 31 + std::string_view(kind.Name).size()));
+      const auto roll = [&](int most) { return static_cast<int>(dice() % (most + 1)); };
+      std::string story = Format("{0}, order {1}:", kind.Name, order);
+      SCOPED_TRACE(story);
+      Player* pair[] = {&ann, &bob};
+      struct Side {
+        Purse Before;
+        bool InRoom = true, IsLinkUp = true, HasLeft = false, HasClaimed = false,
+             HasGivenUp = false, IsPaid = false, WasKeptWaiting = false, IsGone = false,
+             HasClaimedALoss = false, HasGivenUpByGoing = false, IsInRoomAtTheEnd = false;
+        /// When it last left the room, and when the room service last heard it there.
+        int64_t LeftAt = -1, HeardUntil = -1;
+        /// Until when the backend counts it as playing: its last departure that the room service
+        /// saw, unless it came back since.
+        int64_t PlayedUntil = -1;
+        int64_t WaveWhenAway = -1;
+        int64_t ReturnedAt = -1;
+        std::string Result;
+      };
+      Side sides[2];
+      for (int index = 0; index < 2; ++index) sides[index].Before = purseOf(*pair[index]);
+      const Purse carlBefore = purseOf(carl);
+      const bool isPeople = !kind.IsAgainstAi;
+      std::string match;
+      if (isPeople) {
+        match = Ask(ann, "/match/create/v2", Json::Object({{"match_type", kind.Type}}))
+                    .GetText("match_id");
+        ann.Link->Heard.clear();
+        bob.Link->Heard.clear();
+        if (kind.IsWithFriend()) {
+          ann.Link->Say(CreateRoom{match, {.IsVisible = false}, {kind.Type}});
+        } else {
+          ann.Link->Say(CreateRoom{match, {}, kind.IsCoop() ? CoOp : Versus});
+        }
+        SettleEntry(ann);
+        bob.Link->Say(JoinRoom{match, false});
+        SettleEntry(bob);
+        ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+        SayAndSettle(bob, RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
+        SayAndSettle(ann, RaiseEvent{102, {1006, 1}, EReceivers::Others, true});
+      } else {
+        match = Ask(ann, "/match/create/v2", Json::Object({{"match_type", kind.Type}}))
+                    .GetText("match_id");
+        const Json made =
+            Ask(ann, "/match/ai", Json::Object({{"match_id", match}, {"match_type", kind.Type}}));
+        ASSERT_FALSE(made.Has("error")) << made.Dump();
+        sides[1].InRoom = sides[1].IsLinkUp = false;
+        sides[0].InRoom = false;
+      }
+      int64_t elapsed = 0, wave = 1;
+      bool isRoomGone = false;
+      // Whoever is in the room speaks there, as an honest player does, who is never silent for
+      // the room's wait; then the clock moves on, and the room service is given long enough of
+      // the host's clock to tell that they still speak, or, `isPastTheRoomsWait`, for a room
+      // that a broken link left to end.
+      const auto wait = [&](int seconds, bool isPastTheRoomsWait = false) {
+        for (int index = 0; index < 2; ++index) {
+          if (!sides[index].InRoom || sides[index].IsGone) continue;
+          pair[index]->Link->Say(
+              RaiseEvent{101, {uint8_t{MatchRules::FirstPlayEventKind}}, EReceivers::Others});
+        }
+        MoveClock(seconds);
+        elapsed += seconds;
+        for (Side& side : sides) {
+          if (side.InRoom && !side.IsGone) side.HeardUntil = elapsed;
+        }
+        const auto until =
+            std::chrono::steady_clock::now() +
+            std::chrono::milliseconds(isPastTheRoomsWait ? ShortRoomWaitS * 1'000 + 500 : 700);
+        while (std::chrono::steady_clock::now() < until) {
+          Settle([&] { return std::chrono::steady_clock::now() >= until; });
+        }
+      };
+      const auto otherGaveUp = [&](int who) { return sides[1 - who].HasGivenUp; };
+
+      // Checks a claim's answer, and what it paid if it settled.
+      const auto expectPaid = [&](int who) {
+        Side& side = sides[who];
+        const Json entry = entryOf(*pair[who], match);
+        if (entry.IsNull() || side.IsPaid) return;
+        side.IsPaid = true;
+        side.Result = entry.GetText("match_result");
+        const Purse now = purseOf(*pair[who]);
+        Purse owed = side.Before;
+        if (kind.IsCoop()) {
+          const int64_t paidWaves = entry.GetLong("max_wave");
+          const int64_t most = side.WaveWhenAway >= 0 ? side.WaveWhenAway : wave;
+          if (isPeople) {
+            EXPECT_LE(paidWaves, most) << "waves paid beyond what the master began";
+          }
+          owed.Keys += KeysPerWave * paidWaves;
+          owed.Exp += paidWaves;
+          --owed.Tickets;
+          EXPECT_EQ(side.Result, "lose");
+        } else {
+          const bool isWin = side.Result == "win", isDraw = side.Result == "draw";
+          EXPECT_EQ(entry.GetLong("trophy_gain"), now.Trophy - side.Before.Trophy);
+          if (kind.IsWithFriend() || isDraw) {
+            // Nothing moves but the history.
+          } else {
+            EXPECT_EQ(isWin, now.Trophy > side.Before.Trophy) << side.Result;
+            EXPECT_EQ(isWin, now.Gold > side.Before.Gold) << side.Result;
+            owed.Trophy = now.Trophy;
+            owed.Gold = now.Gold;
+            // Only a match played long enough to end earns the season's experience; one who went
+            // played until then.
+            const int64_t played = side.PlayedUntil >= 0 ? side.PlayedUntil : elapsed;
+            if (played >= PastSoonestEndS) owed.Exp += isWin ? WinExp : LossExp;
+            if (played >= SoonestEndS - 1 && played < PastSoonestEndS) owed.Exp = now.Exp;
+          }
+        }
+        EXPECT_EQ(now, owed) << pair[who]->PlatformId << " " << side.Result;
+      };
+      const auto claim = [&](int who, const std::string& path, Json body) {
+        Side& side = sides[who];
+        const Purse before = purseOf(*pair[who]);
+        const Json answer = Ask(*pair[who], path, body.Set("match_id", match));
+        const int code = codeOf(answer);
+        if (side.HasClaimed) {
+          EXPECT_NE(code, 0) << "a second claim taken";
+          EXPECT_EQ(purseOf(*pair[who]), before);
+        }
+        if (code == 0) side.HasClaimed = true;
+        return code;
+      };
+
+      bool isOver = false;
+      for (int step = 0; step < MostActs && !isOver && !HasFailure(); ++step) {
+        const EAct act = acts[static_cast<size_t>(roll(static_cast<int>(acts.size()) - 1))];
+        const int who = isPeople ? roll(1) : 0;
+        Side& side = sides[who];
+        Side& other = sides[1 - who];
+        Player& actor = *pair[who];
+        ++reached[static_cast<size_t>(act)];
+        story += Format(" {0}{1}", who == 0 ? "A" : "B", static_cast<int>(act));
+        SCOPED_TRACE(story);
+        switch (act) {
+          case EAct::Goes:
+          case EAct::DropsItsLink:
+            if (!side.InRoom || isRoomGone) break;
+            if (side.ReturnedAt >= 0 && elapsed - side.ReturnedAt >= 10) side.WasKeptWaiting = true;
+            if (act == EAct::Goes) {
+              SayAndSettle(actor, LeaveRoom{});
+            } else {
+              actor.Link->Drop();
+              side.IsLinkUp = false;
+              Settle([&] { return actor.Link->IsLost; });
+            }
+            side.InRoom = false;
+            side.HasLeft = true;
+            side.LeftAt = side.PlayedUntil = elapsed;
+            if (side.WaveWhenAway < 0) side.WaveWhenAway = wave;
+            break;
+          case EAct::Returns:
+            if (side.InRoom || !isPeople || isRoomGone || side.HasClaimed) break;
+            if (!side.IsLinkUp) {
+              reconnect(actor);
+              side.IsLinkUp = true;
+            }
+            actor.Link->Heard.clear();
+            actor.Link->Say(JoinRoom{match, true});
+            SettleEntry(actor);
+            if (actor.Link->HasHeard<Joined>()) {
+              side.InRoom = true;
+              side.ReturnedAt = elapsed;
+              side.PlayedUntil = -1;
+            }
+            break;
+          case EAct::Surrenders:
+            if (!side.InRoom || kind.IsCoop()) break;
+            SayAndSettle(actor, RaiseEvent{102, {1004, actor.Id}, EReceivers::Others, true});
+            // Only the first to give up, in a match still undecided, gave it up.
+            if (other.Result.empty() && side.Result.empty() && other.InRoom && !other.HasGivenUp) {
+              side.HasGivenUp = true;
+            }
+            break;
+          case EAct::ClaimsWin: {
+            if (kind.IsCoop()) break;
+            const bool wasGivenUp = otherGaveUp(who);
+            const int code = claim(who, "/match/claim/pvp",
+                                   Json::Object({{"match_result", "win"}, {"boss_killed", 0}}));
+            if (!side.HasClaimed || code == 10301) {
+              if (elapsed < SoonestEndS - 1 && !wasGivenUp && !side.HasClaimed) {
+                EXPECT_EQ(code, 10203) << "a win claimed sooner than a versus can end";
+                refusedEarly += code == 10203;
+              }
+            }
+            if (elapsed >= PastSoonestEndS && code != 10301) EXPECT_EQ(code, 0);
+            break;
+          }
+          case EAct::ClaimsLoss: {
+            if (kind.IsCoop()) break;
+            const bool isFirstWord = !side.HasClaimed && other.Result.empty() &&
+                                     !otherGaveUp(who) && side.InRoom && other.InRoom;
+            const int code = claim(who, "/match/claim/pvp",
+                                   Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
+            if (isFirstWord) {
+              EXPECT_EQ(code, 0);
+              side.HasGivenUp = true;
+            }
+            side.HasClaimedALoss = side.HasClaimedALoss || code == 0;
+            break;
+          }
+          case EAct::ClaimsDisconnect: {
+            // Unless the match was decided already, by a give-up or a claim paid.
+            const bool isBothIn = side.InRoom && other.InRoom && isPeople && !kind.IsCoop() &&
+                                  !side.HasGivenUp && !other.HasGivenUp && other.Result.empty();
+            claim(who, "/match/claim/dc", Json::Object());
+            if (isBothIn) {
+              EXPECT_TRUE(entryOf(actor, match).IsNull())
+                  << "a disconnect claimed while both were in the room settled it";
+            }
+            break;
+          }
+          case EAct::ClaimsCoOp: {
+            if (!kind.IsCoop()) break;
+            const bool isTooMany = roll(1) == 0;
+            const int code =
+                claim(who, "/match/claim/coop",
+                      Json::Object({{"max_wave", isTooMany ? 999 : wave}, {"boss_killed", 0}}));
+            if (isTooMany && code != 10301) EXPECT_EQ(code, 10001) << "999 waves taken";
+            break;
+          }
+          case EAct::ClaimsTheOtherKind: {
+            const Purse before = purseOf(actor);
+            const Json answer =
+                kind.IsCoop()
+                    ? Ask(actor, "/match/claim/pvp",
+                          Json::Object(
+                              {{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}))
+                    : Ask(actor, "/match/claim/coop",
+                          Json::Object({{"match_id", match}, {"max_wave", 1}, {"boss_killed", 0}}));
+            EXPECT_NE(codeOf(answer), 0) << "a claim of the other kind taken";
+            EXPECT_EQ(purseOf(actor), before);
+            break;
+          }
+          case EAct::ClaimsFromOutside: {
+            // Carl, or Bob in a match against the computer, which is the host's alone.
+            Player& outsider = isPeople ? carl : bob;
+            const Purse before = purseOf(outsider);
+            for (const auto& [path, body] :
+                 {std::pair("/match/claim/pvp",
+                            Json::Object({{"match_result", "win"}, {"boss_killed", 0}})),
+                  std::pair("/match/claim/coop",
+                            Json::Object({{"max_wave", 1}, {"boss_killed", 0}})),
+                  std::pair("/match/claim/dc", Json::Object())}) {
+              EXPECT_EQ(codeOf(Ask(outsider, path, Json(body).Set("match_id", match))), 10202)
+                  << path;
+            }
+            EXPECT_EQ(purseOf(outsider), before);
+            break;
+          }
+          case EAct::TurnsItAgainstTheComputer:
+          case EAct::CallsItOff: {
+            // Too late for either once it has begun: nothing changes.
+            const Purse before = purseOf(actor);
+            const Json answer =
+                act == EAct::CallsItOff
+                    ? Ask(actor, "/match/cancel", Json::Object({{"match_id", match}}))
+                    : Ask(actor, "/match/ai",
+                          Json::Object({{"match_id", match}, {"match_type", kind.Type}}));
+            EXPECT_NE(codeOf(answer), 0) << answer.Dump();
+            EXPECT_EQ(purseOf(actor), before);
+            break;
+          }
+          case EAct::BeginsAWave:
+            if (isPeople) {
+              if (!sides[0].InRoom) break;
+              ++wave;
+              SayAndSettle(
+                  ann, RaiseEvent{102, {1006, static_cast<int>(wave)}, EReceivers::Others, true});
+            } else {
+              ++wave;
+              Ask(ann, "/match/relay",
+                  Json::Object({{"match_id", match},
+                                {"events", Json::Array().Add(Json::Array().Add(1006).Add(wave))}}));
+            }
+            break;
+          case EAct::SignsInOnASecondDevice:
+            actor.Token = SignIn(actor.PlatformId).GetText("token");
+            break;
+          case EAct::Unregisters:
+            // Now and then, as the order's last act: its account and every match of it are gone,
+            // its link left in the room or dropped.
+            if (roll(1) != 0) break;
+            Ask(actor, "/user/unregister",
+                Json::Object({{"platform_name", "guest"}, {"platform_id", actor.PlatformId}}));
+            if (side.InRoom && roll(1) == 0) {
+              actor.Link->Drop();
+              side.IsLinkUp = false;
+            }
+            side.IsGone = isOver = true;
+            // Gone from the room of a match both were in, as by going to another match.
+            side.HasGivenUpByGoing = side.InRoom && other.InRoom && !isRoomGone &&
+                                     other.Result.empty() && side.Result.empty();
+            if (side.InRoom) {
+              side.HasLeft = true;
+              side.LeftAt = side.PlayedUntil = elapsed;
+            }
+            break;
+          case EAct::BackendRestarts:
+            backend.reset();
+            backend.emplace(folder.Path(), true, restartHttp, restartRooms);
+            for (int index = 0; index < 2; ++index) {
+              Side& each = sides[index];
+              if (each.InRoom) {
+                each.HasLeft = true;
+                each.LeftAt = elapsed;
+                if (each.WaveWhenAway < 0) each.WaveWhenAway = wave;
+              }
+              each.InRoom = false;
+              if (isPeople || index == 0) {
+                reconnect(*pair[index]);
+                each.IsLinkUp = true;
+              }
+            }
+            reconnect(carl);
+            isRoomGone = true;
+            break;
+          case EAct::Waits: wait(roll(1) == 0 ? 1 : 10); break;
+          case EAct::WaitsPastTheKeepTime: wait(400, true); break;
+          case EAct::WaitsPastTheHour: wait(3'700); break;
+        }
+        for (int index = 0; index < 2; ++index) {
+          if (isPeople || index == 0) expectPaid(index);
+        }
+      }
+      SCOPED_TRACE(story);
+      ASSERT_FALSE(HasFailure());
+      // Both go, and their games claim at the next start what they have not.
+      for (int index = 0; index < 2; ++index) {
+        if (sides[index].InRoom && !sides[index].IsGone) SayAndSettle(*pair[index], LeaveRoom{});
+        sides[index].IsInRoomAtTheEnd = sides[index].InRoom;
+        if (sides[index].InRoom) sides[index].PlayedUntil = elapsed;
+        if (sides[index].InRoom && sides[index].WaveWhenAway < 0) sides[index].WaveWhenAway = wave;
+        sides[index].InRoom = false;
+      }
+      wait(400, true);
+      for (int index = 0; index < 2; ++index) {
+        if ((!isPeople && index == 1) || sides[index].IsGone) continue;
+        if (!sides[index].HasClaimed) claim(index, "/match/claim/dc", Json::Object());
+        Settle([&] { return !entryOf(*pair[index], match).IsNull(); });
+        expectPaid(index);
+        EXPECT_TRUE(sides[index].IsPaid) << pair[index]->PlatformId << " never settled";
+      }
+      if (isPeople) {
+        const std::string& annResult = sides[0].Result;
+        const std::string& bobResult = sides[1].Result;
+        // Whoever stayed in the room, never giving up, while the other went for good and was
+        // heard there more than the window after that, or while the other unregistered from the
+        // room, won.
+        for (int index = 0; index < 2 && !kind.IsCoop(); ++index) {
+          const Side& side = sides[index];
+          const Side& rival = sides[1 - index];
+          if (side.IsGone || side.HasGivenUp || side.HasClaimedALoss || side.HasLeft) continue;
+          const bool hasRivalLeftFirst = rival.HasLeft && !rival.IsInRoomAtTheEnd &&
+                                         !rival.WasKeptWaiting &&
+                                         side.HeardUntil - rival.LeftAt > WindowS;
+          if (rival.HasGivenUpByGoing || hasRivalLeftFirst) {
+            EXPECT_EQ(side.Result, "win") << "one who stayed";
+          }
+        }
+        if (sides[0].IsGone || sides[1].IsGone) {
+          // One side was paid, and the other is no more.
+        } else if (kind.IsCoop()) {
+          EXPECT_EQ(annResult, bobResult);
+        } else {
+          EXPECT_TRUE((annResult == "win" && bobResult == "lose") ||
+                      (annResult == "lose" && bobResult == "win") ||
+                      (annResult == "draw" && bobResult == "draw"))
+              << annResult << " " << bobResult;
+          for (int index = 0; index < 2; ++index) {
+            const Side& side = sides[index];
+            const Side& rival = sides[1 - index];
+            if (side.HasGivenUp) EXPECT_EQ(side.Result, "lose") << "one who gave up first";
+            if (rival.HasGivenUp) EXPECT_EQ(side.Result, "win") << "one whose rival gave up";
+          }
+          wins += annResult == "win";
+          draws += annResult == "draw";
+        }
+      } else {
+        EXPECT_EQ(purseOf(bob), sides[1].Before) << "the computer's match paid another";
+      }
+      EXPECT_EQ(purseOf(carl), carlBefore);
+      ASSERT_FALSE(HasFailure());
+      ++settledOrders;
+      // One who unregistered plays on with a new account.
+      for (int index = 0; index < 2; ++index) {
+        if (!sides[index].IsGone) continue;
+        Player& player = *pair[index];
+        player.PlatformId += "+";
+        const Json user = SignIn(player.PlatformId);
+        player.Id = user.GetText("user_id");
+        player.Token = user.GetText("token");
+        reconnect(player);
+        learn(player);
+      }
+      for (Player* player : {&ann, &bob, &carl}) {
+        if (player->Link->IsLost) reconnect(*player);
+        player->Link->Heard.clear();
+      }
+    }
+  }
+  std::string counts;
+  for (const int count : reached) counts += Format(" {0}", count);
+  std::cout << Format(
+      "{0} orders settled: {1} won by Ann, {2} drawn, {3} early wins refused; "
+      "acts played:{4}\n",
+      settledOrders, wins, draws, refusedEarly, counts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OfEachKind, EveryKindOfMatch,
+    testing::Values(
+        MatchKind{"QuickVersus", "quick versus", "pvp", false},
+        MatchKind{"FriendsVersus", "a friend's versus", "pvp_friend", false},
+        MatchKind{"VersusAgainstTheComputer", "versus against the computer", "pvp", true},
+        MatchKind{"QuickCoOp", "quick co-op", "coop", false},
+        MatchKind{"FriendsCoOp", "a friend's co-op", "coop_friend", false},
+        MatchKind{"CoOpAgainstTheComputer", "co-op against the computer", "coop", true}),
+    [](const testing::TestParamInfo<MatchKind>& info) { return info.param.Label; });
 
 }  // namespace
 }  // namespace Lumaris

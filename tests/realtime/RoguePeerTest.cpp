@@ -10,6 +10,7 @@
 #include "base/Text.h"
 #include "engine/Time.h"
 #include "game/app/GameManager.h"
+#include "game/app/LoadingView.h"
 #include "game/combat/bosses/EnemyBossBox.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
@@ -380,6 +381,30 @@ INSTANTIATE_TEST_SUITE_P(, OpponentsSurrender,
                                          AfterSurrender{"DuringItsPause", true},
                                          AfterSurrender{"OverAndOver", false, 20}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// This client's link breaks, and it holds its match paused while it comes back into the room, where
+// it waits for the peer to send the match, which the peer never does. Then the peer's account gives
+// the match up elsewhere: the room service tells of its surrender and then of its going. The held
+// match stays paused and untouched under the alert until the player takes it, and then ends. Once,
+// the peer's going set the held match going again, its board taking moves and its enemies walking,
+// with no alert of the give-up to be seen.
+TEST_F(OpponentsPause, AHeldMatchStaysPausedUnderTheAlertOfASurrenderToldWhileItWaitsToRejoin) {
+  StartWaves();
+  // The rejoin shows its steps on the loading view.
+  Await(LoadingView::InitializeAssetInstance(false));
+  link->Link.Send({0xff});
+  Do("until PopupAlert 5\ntap PopupAlert/btnOk");
+  ASSERT_TRUE(RunUntil([this] { return relay->IsTryingReconnect() && RelayNetwork::InRoom(); }, 5));
+  ASSERT_TRUE(IsPaused());
+  hooks.Withdrawals = {{.UserId = "peer", .FromMatchId = "theirs", .HasGivenUp = true}};
+  ASSERT_TRUE(RunUntil([] { return IsVisible("PopupAlert"); }, 2));
+  ASSERT_TRUE(RunUntil([] { return !Rooms().OtherPlayer(); }, 2));
+  RunFor(3);
+  EXPECT_TRUE(IsPaused());
+  EXPECT_FALSE(Match3::Touch->IsTouchable);
+  Do("tap PopupAlert/btnOk");
+  EXPECT_TRUE(RunUntil([] { return GameManager::Instance()->HasEnded(); }, 1));
+}
 
 /// This client holds the master's role, which the peer had: whatever the peer sends of what only a
 /// master decides (enemies, their hits and heals, the goals, what the towers fire and throw, where

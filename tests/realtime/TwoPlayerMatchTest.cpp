@@ -2053,6 +2053,41 @@ TEST_F(TwoPlayerMatch, AGameWaitingInItsOwnRoomWhenItsAccountWentToAMatchElsewhe
   }
 }
 
+// Alpha's game stands still in a co-op while Beta plays the match alone to its end, claims and goes
+// home. Woken, Alpha's game finds its link gone and comes back into the room, which still waits for
+// it. The match is over and nobody is left to share it: Alpha is told so, with the wave that it
+// was paid, and goes home. Once it went on alone from where it had stood, for waves that nobody
+// played with it.
+TEST_F(TwoPlayerMatch, ACoOpReturnerWhosePartnerEndedTheMatchIsToldThatItIsOver) {
+  Open();
+  StartQuickMatch("btnStartCoOpMode");
+  MoveAtRest(beta, 2);
+  MoveAtRest(alpha, 2);
+  alpha.client->Freeze();
+  alpha.isAway = true;
+  ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "InGameEnd"; }, 900)) << StatusLogs();
+  beta.client->Do("until PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+  ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "Lobby"; }, 30)) << StatusLogs();
+  ASSERT_THAT(Settled(), testing::SizeIs(1));
+  ASSERT_THAT(Settled()[0].Settled, testing::SizeIs(1));
+
+  alpha.client->Thaw();
+  alpha.isAway = false;
+  // The word that its link broke comes first, and the player takes the way back it offers.
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        if (AlertText(alpha).find("rejoin") != std::string::npos) AnswerAlerts(alpha);
+        return AlertText(alpha).find("already ended") != std::string::npos;
+      },
+      120))
+      << Status(alpha) << "\n"
+      << StatusLogs() << alpha.client->Log();
+  EXPECT_EQ(Status(alpha), "Lobby");
+  AnswerAlerts(alpha);
+  ASSERT_THAT(Settled(), testing::SizeIs(1));
+  EXPECT_THAT(Settled()[0].Settled, testing::SizeIs(2));
+}
+
 /// The play button of a versus or a co-op quick match.
 class TwoPlayerMatchOfEitherKind : public TwoPlayerMatch,
                                    public testing::WithParamInterface<const char*> {

@@ -110,6 +110,14 @@ int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) 
     // One who has claimed, or given up, is done with the match.
     if (match->IsAgainstAi || match->HasClaimed(call.UserId)) return Result::JoinRoomFailByMatchId;
     Matches::NoteArrival(context, *match, call.UserId);
+    // A co-op partner whose claim is in has seen the match end and goes from its room for good:
+    // nobody sends a returner the match now, nor plays it with it. Its return counts as any does,
+    // and the room service takes it out at once, so that its game claims what the room saw and
+    // tells the player so, rather than play on alone a match that is over.
+    const std::string otherId = match->OtherThan(call.UserId).GetText("user_id");
+    if (isRejoin && match->IsCoop && match->HasClaimed(otherId)) {
+      context.Withdrawals.push_back({.UserId = call.UserId, .FromMatchId = match->Id});
+    }
     match->Save(context.Db);
     return Result::Accepted;
   }

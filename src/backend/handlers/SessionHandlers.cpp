@@ -2,6 +2,7 @@
 #include "backend/handlers/Handlers.h"
 #include "backend/rules/Accounts.h"
 #include "backend/rules/Invitations.h"
+#include "backend/rules/Matches.h"
 #include "backend/rules/Rankings.h"
 #include "base/Crypto.h"
 #include "base/Text.h"
@@ -112,6 +113,18 @@ Player* FindSignedIn(Request& request) {
   return request.FindByPlatform(request.Text("platform_name"), request.Text("platform_id"));
 }
 
+/// Deletes the account, which gives up any match that it still plays, as starting another would:
+/// settled as dropped (given up, if both players were in its room), its room told so and every
+/// link of the account's taken out of its rooms. Before, the other's claim of a versus waited on a
+/// player who could never claim nor come back, and whose link could stay in the room: while it
+/// echoed on there, the one who stayed and then left was paid the defeat.
+void DeleteAccount(Request& request, Player& player) {
+  Matches::GiveUpWaiting(request, player);
+  Matches::SettleLeftover(request, player);
+  request.Withdrawals.push_back({player.Id, ""});
+  request.DeletePlayer(player);
+}
+
 void RecordDevice(const Request& request, Player& player, int64_t timezoneOffset) {
   Json device = player.Device();
   for (const char* key : {"push_token", "os", "device_id", "locale"}) {
@@ -205,7 +218,7 @@ Json HandleAppleAuth(Request& request) {
 
 Json HandleUserUnregister(Request& request) {
   Require(FindSignedIn(request) == &request.Me(), Refusals::NotYourAccount);
-  request.DeletePlayer(request.Me());
+  DeleteAccount(request, request.Me());
   return {};
 }
 
@@ -223,15 +236,15 @@ Json HandleLinkPlatform(Request& request) {
   Json platform = request.Me().Platform();
   Require(platform.GetText("id") == request.Text("guest_platform_id"), Refusals::NotYourAccount);
 
-  const Player* other = FindSignedIn(request);
+  Player* other = FindSignedIn(request);
   if (request.Text("follows") == Guest) {
-    if (other) request.DeletePlayer(*other);
+    if (other) DeleteAccount(request, *other);
     platform.Set("name", request.Text("platform_name")).Set("id", request.Text("platform_id"));
     BindCredential(request, request.Me());
     request.Me().Info().Set("updated", request.Now);
   } else {
     Require(other && request.Text("follows") == request.Text("platform_name"), Refusals::BadInput);
-    request.DeletePlayer(request.Me());
+    DeleteAccount(request, request.Me());
   }
   return Json::Object({{"success", true}});
 }

@@ -258,7 +258,12 @@ void RelayServer::OnTakenOutOfRoom() {
     // wait for the starter ran out.
     return OnOpponentGoneBeforeMatch(true);
   }
-  if (_rejoinRun.IsRunning()) return EndRejoinAttempt(RejoinResult::Fail);
+  if (_rejoinRun.IsRunning()) {
+    // Taken out as the attempt came back to the room, before its run has gone on: what it went on
+    // with, the match it held or the one it was sent, is over all the same.
+    if (_rejoinResult == RejoinResult::Success) _rejoinResult = RejoinResult::Fail;
+    return EndRejoinAttempt(RejoinResult::Fail);
+  }
   const std::string room = _currentRoomName;
   LeaveRoom(true);
   if (!GameManager::Instance()->HasEnded()) GameManager::Instance()->Rejoin(room, false, true);
@@ -429,7 +434,7 @@ void RelayServer::OnOpponentPaused(bool pause) {
     if (!isOpponentsPause) return;
     _opponentPause.Stop();
     _opponentHolds.End(EHold::Pause, Time::Now());
-    return GameManager::Instance()->ResumeGame(false);
+    return ResumeMatch(false);
   }
   // Pausing again does not lengthen a pause.
   if (_opponentPause.IsRunning()) return GameManager::Instance()->PauseGame(false);
@@ -438,6 +443,14 @@ void RelayServer::OnOpponentPaused(bool pause) {
   GameManager::Instance()->PauseGame(false);
   _opponentHolds.Begin(EHold::Pause, Time::Now());
   _opponentPause = EndOpponentPause();
+}
+
+void RelayServer::ResumeMatch(bool tellPeer) {
+  // The other's surrender decided the match: its alert holds it paused until the player takes it,
+  // and then ends it. A held match that went on once the one who gave up left the room, or a
+  // rebuilt one at the end of its wait, played on under the alert, and its own goal could fall.
+  if (RelayMatch3Events::IsSurrenderAlertUp()) return;
+  GameManager::Instance()->ResumeGame(tellPeer);
 }
 
 void RelayServer::KeepPauseAsOwn() {
@@ -454,7 +467,7 @@ Task<> RelayServer::EndOpponentPause() {
   if (hasLeft || !IsPaused() || _isHoldingMatch || _isRebuilding) co_return;
   Log::Warning("[RelayServer] The opponent's pause ran out; the match goes on");
   LogStatus("[RelayServer] EndOpponentPause => the opponent did not resume");
-  GameManager::Instance()->ResumeGame(true);
+  ResumeMatch(true);
 }
 
 Task<bool> RelayServer::WaitUnlessLeft(std::function<bool()> condition, double maxSeconds) {

@@ -196,6 +196,8 @@ class RelayServer : public Component, private IRoomListener {
   void HoldMatchForRejoin();
   /// Back in a room that the other player has not returned to: this side is the one who stayed.
   void GoOnWithHeldMatch();
+  /// Sets the match going again, unless a surrender's alert holds it.
+  void ResumeMatch(bool tellPeer);
   /// Tells the player that the other is not there, unless the other is back by then.
   Task<> TellOfAbsenceUnlessBack();
   Task<> TryRejoinWhenNetworkAvailable(std::string alertKey, bool hasBeenReady);

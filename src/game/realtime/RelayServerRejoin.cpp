@@ -70,6 +70,8 @@ void ShowStep(LoadingView::ELoadingStep step) {
 }
 
 void SetTouchEnable(bool enable) {
+  // The other's surrender decided the match: its alert keeps the boards untouched until it ends it.
+  if (enable && RelayMatch3Events::IsSurrenderAlertUp()) return;
   if (Match3::Touch) Match3::Touch->SetTouchEnable(enable);
 }
 
@@ -196,7 +198,7 @@ void RelayServer::GoOnWithHeldMatch() {
   EndRejoinAttempt(RejoinResult::Success);
   if (const auto view = LoadingView::Existing()) view->Hide();
   PopupManager::Instance()->HideLoading();
-  GameManager::Instance()->ResumeGame(false);
+  ResumeMatch(false);
   SetTouchEnable(Status() != EStatus::InGameEnd);
 }
 
@@ -366,7 +368,7 @@ Task<> RelayServer::RebuildMatch(std::shared_ptr<Match3RejoinData> snapshot) {
   PopupManager::Instance()->ShowLoading(false);
   // A match that ended meanwhile is not resumed, and need not be waited for.
   co_await WaitUnlessLeft([] { return Status() != EStatus::InGamePause; }, ResumeAloneSeconds);
-  if (Status() == EStatus::InGamePause) GameManager::Instance()->ResumeGame(true);
+  if (Status() == EStatus::InGamePause) ResumeMatch(true);
   EndRejoinAttempt(RejoinResult::Success);
   PopupManager::Instance()->HideLoading();
   SetTouchEnable(Status() != EStatus::InGameEnd);
@@ -439,7 +441,7 @@ Task<> RelayServer::SendMatch3CurrentStatus() {
   // The overlay and touch go back even if something else has resumed or ended the match.
   if (!ReleaseHeldMatch() || Status() != EStatus::InGamePause) co_return;
   Notify("NETWORK_STATUS_DISCONNECTED_INGAME");
-  GameManager::Instance()->ResumeGame(true);
+  ResumeMatch(true);
 }
 
 void RelayServer::OnReceiveRejoinComplete(bool complete) {
@@ -451,7 +453,7 @@ void RelayServer::OnReceiveRejoinComplete(bool complete) {
   for (int groupId = 0; groupId < Match3Config::MultiGamePlayerCount; ++groupId) {
     if (const Ref<Match3PointController> points = Match3::Points[groupId]) points->TellCopyAfresh();
   }
-  GameManager::Instance()->ResumeGame(complete);
+  ResumeMatch(complete);
 }
 
 bool RelayServer::ReleaseHeldMatch() {
