@@ -67,6 +67,9 @@ struct Player {
   std::unique_ptr<Testing::OutageProxy> link;
   /// The player's game is not running, and is left out of every turn.
   bool isAway = false;
+  /// The share of each turn that the player's game is given to play, as a game starved of time
+  /// by a busy machine plays less of it than the clock goes on.
+  double pace = 1;
   /// How much of its game's log has been read.
   size_t logRead = 0;
 };
@@ -151,7 +154,9 @@ class TwoPlayerMatch : public testing::Test {
   /// clock is moved on with theirs: what a claim reports must have had the time on it.
   void Play(double seconds) {
     for (double played = 0; played < seconds - 1e-6; played += Turn) {
-      Both(Format("wait {0}", Turn));
+      for (Player* player : {&alpha, &beta}) {
+        if (!player->isAway) player->client->Do(Format("wait {0}", Turn * player->pace));
+      }
       KeepClockUp(Turn);
       if (watchScreens) WatchScreens();
       if (watchCopies) WatchCopies();
@@ -2550,7 +2555,12 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
   if (mishap.At < Mishap::AsAGoalFalls) ASSERT_TRUE(BothPlaying()) << gone.client->Log();
   if (BothPlaying()) {
     if (staysInPlay) EXPECT_TRUE(isToldOfReturn) << stays.name << " was not told of the return";
-    EXPECT_EQ(Disagreement(), "");
+    // A goal that was about to fall may fall now, with nobody's hands on the boards, and end the
+    // match on one side first.
+    const std::string disagreement = Disagreement();
+    if (mishap.At < Mishap::AsAGoalFalls || disagreement != "a match has gone") {
+      EXPECT_EQ(disagreement, "");
+    }
     // And go on agreeing: what either side decided about the return is not lost after it.
     // A second return is checked for longer: what went wrong after the first may show late.
     EXPECT_EQ(LastingDisagreement(mishap.AfterTheOtherHung ? 3 * LastingSeconds : LastingSeconds),
@@ -2635,6 +2645,94 @@ std::vector<Mishap> Mishaps() {
 
 INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchWithAMishap, testing::ValuesIn(Mishaps()),
                          [](const auto& info) { return info.param.Name; });
+
+/// One of the two games is starved of time, as on a busy machine or behind a window that draws
+/// slowly: it plays less of each turn than the clock goes on, the master's game or the other's.
+class TwoPlayerMatchWithASlowGame : public TwoPlayerMatch,
+                                    public testing::WithParamInterface<bool> {
+ protected:
+  /// The share of each turn that the slow game plays.
+  static constexpr double SlowPace = 0.4;
+  /// How long the two screens may show a goal with different hearts: the master's word of its own
+  /// goal reaches the other a round trip later, and its word of the other's goal, which the
+  /// other's own copy of the road bears out, as long as that copy may trail the master's.
+  static constexpr double MastersGoalApartSeconds = 1;
+  static constexpr double OthersGoalApartSeconds = 6;
+
+  /// Per board, from the master's side: how long its two views have shown different hearts, the
+  /// longest, and what they showed then.
+  struct HeartsWatch {
+    double apart = 0, longest = 0;
+    std::string seen;
+  } hearts[2];
+
+  void WatchHearts(const Json& masters, const Json& guests) {
+    for (const int board : {Local, Remote}) {
+      const int own = masters["match"]["boards"][board].GetInt("hp");
+      const int copy = guests["match"]["boards"][1 - board].GetInt("hp");
+      HeartsWatch& watch = hearts[board];
+      watch.apart = own != copy ? watch.apart + Turn : 0;
+      if (watch.apart > watch.longest) {
+        watch.longest = watch.apart;
+        watch.seen =
+            Format("{0} on the master's side and {1} on the other's, at {2} s", own, copy, clock);
+      }
+    }
+  }
+
+  /// The result that the player's screen has shown: "win", "defeat" or "none".
+  static std::string ShownResult(const Player& player) {
+    const std::string log = player.client->Log();
+    const bool won = log.find("[GameManager] EndGame => win") != std::string::npos;
+    const bool lost = log.find("[GameManager] EndGame => defeat") != std::string::npos;
+    return won == lost ? "none" : won ? "win" : "defeat";
+  }
+};
+
+TEST_P(TwoPlayerMatchWithASlowGame, BothShowTheMatchsWavesAndHeartsAndTheOneResultRecorded) {
+  Open({}, RandomDeck(3), RandomDeck(4));
+  StartQuickMatch("btnStartPvPMode");
+  Player& master = IsMaster(alpha) ? alpha : beta;
+  Player& guest = &master == &alpha ? beta : alpha;
+  (GetParam() ? master : guest).pace = SlowPace;
+  Both("autoplay on");
+  watchScreens = true;
+  for (double played = 0;; played += Turn) {
+    ASSERT_LT(played, 900) << "The match does not end";
+    Play(Turn);
+    const Json masters = State(master), guests = State(guest);
+    if (masters["match"].IsNull() || guests["match"].IsNull() || HasEnded(masters) ||
+        HasEnded(guests)) {
+      break;
+    }
+    WatchHearts(masters, guests);
+  }
+  watchScreens = false;
+  EXPECT_LE(hearts[Local].longest, MastersGoalApartSeconds)
+      << "The master's goal: " << hearts[Local].seen;
+  EXPECT_LE(hearts[Remote].longest, OthersGoalApartSeconds)
+      << "The other's goal: " << hearts[Remote].seen;
+  EXPECT_LE(longestWaveGap, MaxWaveGapSeconds) << waveGapSeen;
+  EXPECT_GT(sharedWaveTurns, 10) << "The match ended before its waves went far";
+
+  // The slow game ends the match too, as the other did, and whoever is shown a defeat has seen
+  // its own goal fall.
+  ASSERT_TRUE(
+      PlayUntil([&] { return Status(alpha) == "InGameEnd" && Status(beta) == "InGameEnd"; }, 30));
+  const std::string alphas = ShownResult(alpha), betas = ShownResult(beta);
+  ASSERT_NE(alphas, "none");
+  ASSERT_NE(betas, "none");
+  ASSERT_NE(alphas, betas);
+  const Player& loser = alphas == "defeat" ? alpha : beta;
+  const Json lost = State(loser)["match"];
+  if (!lost.IsNull()) EXPECT_EQ(lost["boards"][Local].GetInt("hp"), 0) << loser.name;
+  ASSERT_NO_FATAL_FAILURE(ReturnHome());
+  ExpectOneVersusLostBy(loser.name);
+  ExpectHistoriesAsRecorded();
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchWithASlowGame, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Master" : "Other"; });
 
 TEST_F(TwoPlayerMatch, ASlowLinkStillEndsInOneAgreedResult) {
   Open({"--link-delay", "150+50"});
