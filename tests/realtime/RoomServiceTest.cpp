@@ -164,6 +164,95 @@ TEST_P(Rooms, ARandomJoinFindsOnlyAnOpenRoomOfItsLobbyVersionAndFilter) {
   EXPECT_THAT(After(late.JoinRoom("hidden"), late), ElementsAre("joined hidden as 2"));
 }
 
+// Two players whose waits in rooms of their own run out together, as the game does it: each
+// leaves its room, searches again, and makes another room when that finds nothing, unless the
+// other came into its room first. In every order of the six steps they meet in one room, each
+// entering it once.
+TEST_P(Rooms, TwoWhoSearchAgainAtOnceMeetInOneRoomInEveryOrder) {
+  const std::string filter = "C0 > 1100 AND C0 <= 1300 AND C1 == 7";
+  const RoomOptions own{true, {{"C0", 1200}, {"C1", 7}}, {"C0", "C1"}};
+  // Each player's three steps in every order that keeps each one's.
+  std::vector<std::string> orders;
+  for (std::string order = "aaabbb"; orders.empty() || order != "aaabbb";) {
+    orders.push_back(order);
+    std::ranges::next_permutation(order);
+  }
+  for (const std::string& order : orders) {
+    SCOPED_TRACE(order);
+    RecordingClient& ann = Connected("ann" + order);
+    RecordingClient& bob = Connected("bob" + order);
+    for (RecordingClient* each : {&ann, &bob}) {
+      After(each->CreateRoom(order + (each == &ann ? "-ann0" : "-bob0"), own, Versus), *each);
+    }
+    std::map<RecordingClient*, int> stepsTaken;
+    std::map<RecordingClient*, Lines> heard;
+    for (const char step : order) {
+      RecordingClient& player = step == 'a' ? ann : bob;
+      const int taken = stepsTaken[&player]++;
+      const bool isMet = player.CurrentRoom() && player.CurrentRoom()->Players.size() == 2;
+      if (isMet) continue;
+      if (taken == 0) {
+        EXPECT_TRUE(player.LeaveRoom());
+      } else if (player.State() == EClientState::ConnectedToMasterServer) {
+        if (taken == 1) {
+          EXPECT_TRUE(player.JoinRandomRoom(Versus, filter));
+        } else {
+          EXPECT_TRUE(player.CreateRoom(order + (step == 'a' ? "-ann" : "-bob"), own, Versus));
+        }
+      }
+      Settle();
+      for (RecordingClient* each : {&ann, &bob}) {
+        const Lines lines = each->Heard();
+        heard[each].insert(heard[each].end(), lines.begin(), lines.end());
+      }
+    }
+    ASSERT_TRUE(ann.CurrentRoom() && bob.CurrentRoom());
+    EXPECT_EQ(ann.CurrentRoom()->Name, bob.CurrentRoom()->Name);
+    RecordingClient* host = ann.LocalActorNumber() == 1 ? &ann : &bob;
+    RecordingClient* guest = host == &ann ? &bob : &ann;
+    EXPECT_THAT(heard[host], testing::Contains(testing::EndsWith(" in")).Times(1));
+    EXPECT_THAT(heard[guest], testing::Contains(testing::StartsWith("joined")).Times(1));
+    EXPECT_THAT(heard[guest], testing::Not(testing::Contains("created")));
+    // Twenty pairs from one address would be more than the service lets it hold at once.
+    ann.Disconnect();
+    bob.Disconnect();
+    Settle();
+  }
+}
+
+// A search waits only when it is made on leaving one's own waiting room, only for a room that
+// another is about to make, and only so long.
+TEST_P(Rooms, ASearchAgainWaitsForAnothersRoomOnlyWhileOneIsToCome) {
+  RecordingClient& ann = Connected("ann");
+  RecordingClient& bob = Connected("bob");
+  RecordingClient& cid = Connected("cid");
+  EXPECT_THAT(After(ann.JoinRandomRoom({"CoOp"}, ""), ann), ElementsAre("no match 32760"));
+  // Ann's room is to come, but a first search from the lobby is answered at once.
+  EXPECT_THAT(After(cid.JoinRandomRoom({"CoOp"}, ""), cid), ElementsAre("no match 32760"));
+  After(bob.CreateRoom("bob0", {}, {"CoOp"}), bob);
+  After(bob.LeaveRoom(), bob);
+  // Bob searches again: he waits for Ann's room, which does not come as she goes elsewhere. He
+  // is told that nothing was found once it has not come in time, and his own room is then the
+  // one to come.
+  EXPECT_THAT(After(bob.JoinRandomRoom({"CoOp"}, ""), bob), IsEmpty());
+  now += Backend::RoomService::RoomToComeSeconds;
+  service.Expire(now);
+  Settle();
+  EXPECT_THAT(bob.Heard(), ElementsAre("no match 32760"));
+  After(cid.CreateRoom("cid0", {}, {"CoOp"}), cid);
+  After(cid.LeaveRoom(), cid);
+  EXPECT_THAT(After(cid.JoinRandomRoom({"CoOp"}, ""), cid), IsEmpty());
+  EXPECT_THAT(After(bob.CreateRoom("bobs", {}, {"CoOp"}), bob),
+              ElementsAre("created", "joined bobs as 1", "cid in"));
+  EXPECT_THAT(cid.Heard(), ElementsAre("joined bobs as 2"));
+  // Once that is past, a search again that finds nothing is told so at once.
+  After(ann.CreateRoom("ann0", {}, {"CoOp"}), ann);
+  After(ann.LeaveRoom(), ann);
+  now += Backend::RoomService::RoomToComeSeconds;
+  service.Expire(now);
+  EXPECT_THAT(After(ann.JoinRandomRoom({"CoOp"}, ""), ann), ElementsAre("no match 32760"));
+}
+
 TEST_P(Rooms, ARoomNameIsTakenForEveryGameVersion) {
   RecordingClient& ann = Connected("ann");
   After(ann.CreateRoom("match", {}, {}), ann);
