@@ -2858,7 +2858,7 @@ class TwoPlayersWhoSearchAtOnce : public TwoPlayerMatch,
 // However close together the two searches begin, each finds the other: one match of the two of
 // them, begun once, and none against the computer. Two searches begun together miss each other
 // at first and each waits in a room of its own; the games here draw their waits alike, so that
-// both waits run out together too, as the walk saw twice of two tries.
+// both waits run out together too, as two players who tapped at once have seen.
 TEST_P(TwoPlayersWhoSearchAtOnce, MeetInOneMatch) {
   const SearchesApart apart = GetParam();
   drawAlike = true;
