@@ -165,15 +165,15 @@ TEST_P(Rooms, ARandomJoinFindsOnlyAnOpenRoomOfItsLobbyVersionAndFilter) {
 }
 
 // Two players whose waits in rooms of their own run out together, as the game does it: each
-// leaves its room, searches again, and makes another room when that finds nothing, unless the
-// other came into its room first. In every order of the six steps they meet in one room, each
-// entering it once.
+// leaves its room (though the other may have just come in), searches again, and makes another
+// room when that finds nothing; one left alone in the other's room before their match leaves it
+// and searches again too. In every order of their steps they meet in one room.
 TEST_P(Rooms, TwoWhoSearchAgainAtOnceMeetInOneRoomInEveryOrder) {
   const std::string filter = "C0 > 1100 AND C0 <= 1300 AND C1 == 7";
   const RoomOptions own{true, {{"C0", 1200}, {"C1", 7}}, {"C0", "C1"}};
-  // Each player's three steps in every order that keeps each one's.
+  // Four turns of the one and three of the other, in every order that keeps each one's.
   std::vector<std::string> orders;
-  for (std::string order = "aaabbb"; orders.empty() || order != "aaabbb";) {
+  for (std::string order = "aaaabbb"; orders.empty() || order != "aaaabbb";) {
     orders.push_back(order);
     std::ranges::next_permutation(order);
   }
@@ -181,38 +181,40 @@ TEST_P(Rooms, TwoWhoSearchAgainAtOnceMeetInOneRoomInEveryOrder) {
     SCOPED_TRACE(order);
     RecordingClient& ann = Connected("ann" + order);
     RecordingClient& bob = Connected("bob" + order);
+    std::map<RecordingClient*, std::string> next;
     for (RecordingClient* each : {&ann, &bob}) {
       After(each->CreateRoom(order + (each == &ann ? "-ann0" : "-bob0"), own, Versus), *each);
+      next[each] = "leave";
     }
-    std::map<RecordingClient*, int> stepsTaken;
-    std::map<RecordingClient*, Lines> heard;
-    for (const char step : order) {
-      RecordingClient& player = step == 'a' ? ann : bob;
-      const int taken = stepsTaken[&player]++;
-      const bool isMet = player.CurrentRoom() && player.CurrentRoom()->Players.size() == 2;
-      if (isMet) continue;
-      if (taken == 0) {
+    // A player's turn: what its game does next, from what it has heard.
+    int rooms = 0;
+    const auto turn = [&](RecordingClient& player) {
+      const RoomInfo* room = player.CurrentRoom();
+      std::string& step = next[&player];
+      // Its search found a room.
+      if (room && step == "create") step = "wait";
+      const bool isLeftAlone = room && room->Players.size() == 1 && player.LocalActorNumber() != 1;
+      if (step == "leave" || isLeftAlone) {
         EXPECT_TRUE(player.LeaveRoom());
-      } else if (player.State() == EClientState::ConnectedToMasterServer) {
-        if (taken == 1) {
-          EXPECT_TRUE(player.JoinRandomRoom(Versus, filter));
-        } else {
-          EXPECT_TRUE(player.CreateRoom(order + (step == 'a' ? "-ann" : "-bob"), own, Versus));
-        }
+        step = "search";
+      } else if (!room && step == "search") {
+        EXPECT_TRUE(player.JoinRandomRoom(Versus, filter));
+        step = "create";
+      } else if (!room && step == "create" &&
+                 player.State() == EClientState::ConnectedToMasterServer) {
+        EXPECT_TRUE(player.CreateRoom(order + "-" + std::to_string(++rooms), own, Versus));
+        step = "wait";
       }
       Settle();
-      for (RecordingClient* each : {&ann, &bob}) {
-        const Lines lines = each->Heard();
-        heard[each].insert(heard[each].end(), lines.begin(), lines.end());
-      }
+    };
+    for (const char each : order) turn(each == 'a' ? ann : bob);
+    // Whoever is left without the other goes on until they meet.
+    for (int extra = 0; extra < 4; ++extra) {
+      for (RecordingClient* player : {&ann, &bob}) turn(*player);
     }
     ASSERT_TRUE(ann.CurrentRoom() && bob.CurrentRoom());
     EXPECT_EQ(ann.CurrentRoom()->Name, bob.CurrentRoom()->Name);
-    RecordingClient* host = ann.LocalActorNumber() == 1 ? &ann : &bob;
-    RecordingClient* guest = host == &ann ? &bob : &ann;
-    EXPECT_THAT(heard[host], testing::Contains(testing::EndsWith(" in")).Times(1));
-    EXPECT_THAT(heard[guest], testing::Contains(testing::StartsWith("joined")).Times(1));
-    EXPECT_THAT(heard[guest], testing::Not(testing::Contains("created")));
+    EXPECT_EQ(ann.CurrentRoom()->Players.size(), 2u);
     // Twenty pairs from one address would be more than the service lets it hold at once.
     ann.Disconnect();
     bob.Disconnect();

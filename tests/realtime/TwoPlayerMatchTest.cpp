@@ -2858,11 +2858,8 @@ class TwoPlayersWhoSearchAtOnce : public TwoPlayerMatch,
 // However close together the two searches begin, each finds the other: one match of the two of
 // them, begun once, and none against the computer. Two searches begun together miss each other
 // at first and each waits in a room of its own; the games here draw their waits alike, so that
-// both waits run out together too, as two players who tapped at once have seen.
-// Left out of the runs until a wait that runs out just as the other comes into the room is
-// mended too: at no offset both still get the computer now and then (the leaver's going crosses
-// the other's entry, and the one left in the room searches on as a guest would).
-TEST_P(TwoPlayersWhoSearchAtOnce, DISABLED_MeetInOneMatch) {
+// both waits run out together too, or one's just as the other comes into its room.
+TEST_P(TwoPlayersWhoSearchAtOnce, MeetInOneMatch) {
   const SearchesApart apart = GetParam();
   drawAlike = true;
   Open();

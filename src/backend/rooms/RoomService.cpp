@@ -309,12 +309,12 @@ void RoomService::FindNoRoom(Peer& peer, const JoinRandomRoom& message, LobbyFil
   // its own room, and each make one; the first whose wait runs out leaves its room, searches again
   // and finds the other's. But two games whose waits run out together (they drew them alike, or a
   // slow link evens them out) leave together and miss each other again, until both get the
-  // computer. So a search made on leaving one's own waiting room, that finds nothing while
-  // another is about to make a room there, waits for that room instead, and the two meet in it.
-  // A first search is answered at once, as it always was.
-  const bool isSearchingAgain = peer.StoppedWaitingAt &&
-                                _now - *peer.StoppedWaitingAt < RoomToComeSeconds &&
-                                peer.StoppedWaitingIn == message.Lobby;
+  // computer; and one whose wait runs out just as the other comes in leaves the other alone in
+  // the room, to search again while it searches too. So a search made on leaving a room of the
+  // lobby, that finds nothing while another is about to make a room there, waits for that room
+  // instead, and the two meet in it. A first search is answered at once, as it always was.
+  const bool isSearchingAgain = peer.LeftRoomAt && _now - *peer.LeftRoomAt < RoomToComeSeconds &&
+                                peer.LeftRoomIn == message.Lobby;
   const bool isRoomToCome = isSearchingAgain && std::ranges::any_of(_peers, [&](const auto& entry) {
                               const Peer& other = entry.second;
                               return &other != &peer && other.Identity && !other.CurrentRoom &&
@@ -515,7 +515,7 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   if (isNewcomer) room.Slots.push_back({userId});
   peer.CurrentRoom = &room;
   peer.FoundNoRoomAt.reset();
-  peer.StoppedWaitingAt.reset();
+  peer.LeftRoomAt.reset();
   peer.Search.reset();
   peer.ActorNumber = room.ActorOf(userId);
   Slot& slot = room.Slots[peer.ActorNumber - 1];
@@ -643,9 +643,9 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
   Slot& slot = room->Slots[peer.ActorNumber - 1];
   slot.Occupant = nullptr;
   slot.HasLeft = !isDropped;
-  if (!isDropped && room->Slots.size() == 1 && room->Options.IsVisible) {
-    peer.StoppedWaitingAt = _now;
-    peer.StoppedWaitingIn = room->Lobby;
+  if (!isDropped && room->Options.IsVisible) {
+    peer.LeftRoomAt = _now;
+    peer.LeftRoomIn = room->Lobby;
   }
   const std::vector<Peer*> staying = room->ActivePeers();
   // Nobody is left to hear of a refusal, and the player is gone either way.
@@ -834,7 +834,7 @@ size_t RoomService::HeldBytes() const {
     const Hello& identity = *peer.Identity;
     bytes += identity.GameVersion.size() + identity.UserId.size() + identity.NickName.size() +
              WireCodec::Encode(identity.Properties).size() + peer.FoundNoRoomIn.Name.size() +
-             peer.StoppedWaitingIn.Name.size();
+             peer.LeftRoomIn.Name.size();
     if (peer.Search) bytes += peer.Search->Lobby.Name.size();
   }
   return bytes;

@@ -139,9 +139,9 @@ class RoomService {
     /// Its last random join found nothing then, in that lobby: a room of its own is to come.
     std::optional<double> FoundNoRoomAt;
     RoomLobby FoundNoRoomIn;
-    /// It left a room of that lobby that it had waited in alone then, to search again.
-    std::optional<double> StoppedWaitingAt;
-    RoomLobby StoppedWaitingIn;
+    /// It left a room of that lobby then, by its own choice: its next search is a search again.
+    std::optional<double> LeftRoomAt;
+    RoomLobby LeftRoomIn;
     /// A random join of its that waits for the room that another is about to make.
     struct WaitingSearch {
       RoomLobby Lobby;
