@@ -292,7 +292,7 @@ struct GameServer::State {
             // Only what changed something is kept: a read asked again may answer anew.
             request.SavePlayers();
             if (!name.empty() && request.Sender && Db.Changes() != changes) {
-              Replies::Keep(Db, request.Me().Id, name, answer, request.Now);
+              Replies::Keep(Db, request.Me().Id, SessionOf(request), name, answer, request.Now);
             }
             return answer;
           },
@@ -309,6 +309,15 @@ struct GameServer::State {
       if (standing) throw RefusalWithStanding{refusal, *standing};
       throw;
     }
+  }
+
+  /// The session that sent the request, by the sign-in that it goes on from; a token issued before
+  /// sessions were named so is its own.
+  static std::string SessionOf(const Request& request) {
+    const std::string token = request.Text("token");
+    const std::string named =
+        request.Tokens.Read(Signer::EUse::Session, token, request.Now).GetText(SessionIdKey);
+    return named.empty() ? token : named;
   }
 
   /// What a request is kept and found by: in a session that holds, its account and what it asks

@@ -6,6 +6,10 @@
 
 namespace Velmora::Backend {
 
+/// The member of a session's payload that names the sign-in that it began with or goes on from: a
+/// renewed token keeps it.
+inline constexpr std::string_view SessionIdKey = "sid";
+
 class Signer {
  public:
   /// What a token is good for. One kind never passes as another.

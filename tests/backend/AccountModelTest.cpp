@@ -1,8 +1,8 @@
 // A small model of what an account holds, kept beside the real handlers through seeded random
 // steps over the endpoints that change it: purchases, the daily shop, ads, the season pass, tower
 // upgrades, nicknames, mail and co-op matches against the computer, with clock jumps, day turns,
-// zone changes, season ends and requests sent again under their key. After every step the account
-// must hold what the model says.
+// zone changes, season ends and requests sent again under their key, from either of two devices
+// signed in to the account. After every step the account must hold what the model says.
 #include <map>
 #include <random>
 #include <set>
@@ -51,6 +51,8 @@ struct Model {
   std::string Unclaimed;
   int64_t UnclaimedSince = 0;
   int64_t TutorialLevel = 0;
+  /// Whether the store holds the tutorial's entry, which a new account's does not.
+  bool HasTutorialEntry = false;
   int64_t FreeTutorialLevel = -1;
   /// The player's zone in minutes; when its last day turned, and when that day began.
   int64_t Zone = 0;
@@ -70,8 +72,21 @@ class AccountModelTest : public GameServerTest {
     return snapshot;
   }
 
+  /// A device signs in to the account, and keeps that session for the while that a client does.
+  void SignIn(int device) {
+    Json body = Testing::GuestSignIn(player.PlatformId);
+    body.Set("timezone_offset", model.Zone);
+    devices[device].Token = Post("/user/init/v2", body)["user_init"].GetText("token");
+    devices[device].SignedInAt = now;
+  }
+  /// The session of the device, signed in to anew once it is near its end.
+  const std::string& SessionOf(int device) {
+    if (now - devices[device].SignedInAt > 40 * Hour) SignIn(device);
+    return devices[device].Token;
+  }
+
   Answer Send(std::string_view path, Json body, const std::string& key) {
-    body.Set("token", player.Token);
+    body.Set("token", SessionOf(device));
     lastBody = body.Dump();
     lastPath = std::string(path);
     return server->Handle("POST", path, lastBody, {}, key);
@@ -197,28 +212,43 @@ class AccountModelTest : public GameServerTest {
   /// One random step; whether the backend took it. The model moves only by what it predicts.
   void Step(std::mt19937& dice, const std::string& key) {
     const auto roll = [&](int most) { return static_cast<int>(dice() % (most + 1)); };
-    // Now and then the last request taken comes again, as a client's retry once the clock has
-    // jumped, a day or a season turned or the zone moved since its answer was lost: the client
-    // sends one request at a time and retries only the one that is out. Within the two days
-    // that the backend keeps answers, the retry changes nothing.
-    if (latest && roll(7) == 0 && now - latest->At < 47 * Hour) {
-      const Json again =
-          Json::Parse(server->Handle("POST", latest->Path, latest->Body, {}, latest->Key).Body);
-      EXPECT_EQ(again["diff"], latest->Diff) << latest->Path << " " << again.Dump();
-      EXPECT_FALSE(again.Has("error")) << latest->Path << " " << again.Dump();
-      return;
+    // Now and then the last request that a device had taken comes again, as its client's retry
+    // once the clock has jumped, a day or a season turned, the zone moved or the other device
+    // sent many since its answer was lost: a client sends one request at a time and retries only
+    // the one that is out, in the session that it holds then. Within the two days that the
+    // backend keeps answers, the retry changes nothing.
+    if (roll(7) == 0) {
+      const int retrying = roll(1);
+      const std::optional<Sent>& latest = devices[retrying].Latest;
+      if (latest && now - latest->At < 47 * Hour) {
+        const std::string body = Json::Parse(latest->Body).Set("token", SessionOf(retrying)).Dump();
+        const Json again =
+            Json::Parse(server->Handle("POST", latest->Path, body, {}, latest->Key).Body);
+        EXPECT_EQ(again["diff"], latest->Diff) << latest->Path << " " << again.Dump();
+        EXPECT_FALSE(again.Has("error")) << latest->Path << " " << again.Dump();
+        return;
+      }
     }
+    // A player goes on with one device for a while, and then takes up the other.
+    if (roll(11) == 0) device = 1 - device;
     const Model before = model;
     lastPath.clear();
     bool isShopRenewed = false;
     bool expected = true;
     Json answer;
+    // The device's last request that the backend took, which its client may send again: the
+    // last of the step's, where the step sends more than one.
+    std::optional<Sent>& latest = devices[device].Latest;
+    std::optional<Sent> latestBefore;
     const auto ask = [&](std::string_view path, Json body) {
       const Answer sent = Send(path, std::move(body), key);
       answer = Json::Parse(sent.Body);
       lastAnswer = sent.Body;
-      if (!answer.Has("error")) ++taken[std::string(path)];
-      return !answer.Has("error");
+      if (answer.Has("error")) return false;
+      ++taken[std::string(path)];
+      latestBefore = latest;
+      latest = Sent{lastPath, lastBody, key, answer["diff"], now};
+      return true;
     };
 
     switch (roll(16)) {
@@ -426,7 +456,13 @@ class AccountModelTest : public GameServerTest {
         const Json entry = Json::Object({{"tutorial", Json::Object({{"level", level}})}});
         const bool taken = ask("/kv/put", Json::Object({{"payload", entry.Dump()}}));
         EXPECT_EQ(taken, level >= model.TutorialLevel) << lastAnswer;
-        if (taken) model.TutorialLevel = level;
+        // Of a request that changed nothing no answer is kept: its retry is carried out anew,
+        // to what the other device may have changed since.
+        if (taken && level == model.TutorialLevel && model.HasTutorialEntry) latest = latestBefore;
+        if (taken) {
+          model.TutorialLevel = level;
+          model.HasTutorialEntry = true;
+        }
         break;
       }
       case 16: {  // A nickname: the first is free, and each change after costs diamonds.
@@ -467,9 +503,6 @@ class AccountModelTest : public GameServerTest {
       const Json second = Json::Parse(server->Handle("POST", lastPath, lastBody, {}, key).Body);
       EXPECT_EQ(second["diff"], first["diff"]) << lastPath;
       EXPECT_EQ(second["error"], first["error"]) << lastPath;
-    }
-    if (!answer.Has("error") && !lastPath.empty()) {
-      latest = Sent{lastPath, lastBody, key, Json::Parse(lastAnswer)["diff"], now};
     }
     lastShopRenewed = isShopRenewed;
   }
@@ -535,8 +568,11 @@ class AccountModelTest : public GameServerTest {
     sheets.clear();
     usedBoxId.clear();
     lastMatch.clear();
-    latest.reset();
     player = LogIn(id);
+    for (int each = 0; each < std::ssize(devices); ++each) {
+      devices[each].Latest.reset();
+      SignIn(each);
+    }
     SetCurrency(player, {{"gold", 3000}, {"dia_free", 90}, {"dia_google", 400}, {"dia_ios", 200}});
     adRows = Rows(player, "ads");
     boxRows = Rows(player, "class_box");
@@ -570,7 +606,15 @@ class AccountModelTest : public GameServerTest {
     Json Diff;
     int64_t At = 0;
   };
-  std::optional<Sent> latest;
+  /// The two devices of the account, each with its session and the last request it had taken.
+  struct Device {
+    std::string Token;
+    int64_t SignedInAt = 0;
+    std::optional<Sent> Latest;
+  };
+  std::array<Device, 2> devices;
+  /// The device that sends the step's request.
+  int device = 0;
   /// The last co-op match claimed.
   std::string lastMatch;
   bool lastShopRenewed = false;

@@ -65,8 +65,12 @@ class GameServerTest : public testing::Test {
     return {platformId, snapshot.GetText("user_id"), snapshot.GetText("token")};
   }
 
-  /// The account as a fresh login shows it.
-  Json Snapshot(const User& user) { return PostLogin(user.PlatformId)["user_init"]; }
+  /// The account as a fresh login shows it, without the session that the login began.
+  Json Snapshot(const User& user) {
+    Json snapshot = PostLogin(user.PlatformId)["user_init"];
+    snapshot.Remove("token");
+    return snapshot;
+  }
   int64_t Balance(const User& user, std::string_view key) {
     return Ask(user, "/attr/currency")["currency"].GetLong(key);
   }

@@ -176,6 +176,42 @@ TEST_F(KeptAnswers, AnswersKeptInAllMakeWayFromWhoeverHoldsTheMost) {
             Replies::KeptPerPlayer - 1);
 }
 
+// Two devices of one account: the one whose purchase lost its answer retries it after the other
+// made many requests meanwhile, renewing its token before each as before a match, and it is told
+// as it was rather than carried out again. What one account keeps so stays bounded however many
+// sessions it signs in to.
+TEST_F(KeptAnswers, ADevicesRetryOutlastsAnotherDevicesRequestsAndTheSessionsKeptAreBounded) {
+  // Within the same second.
+  const User phone = LogIn("ann");
+  User tablet = LogIn("ann");
+  ASSERT_EQ(tablet.Id, phone.Id);
+  ASSERT_NE(tablet.Token, phone.Token);
+  SetCurrency(phone, {{"dia_free", 1000}});
+  const std::string body = Json::Object({{"token", phone.Token}, {"id", 1}}).Dump();
+  const auto buy = [&] {
+    return server->Handle("POST", "/purchase/gold", body, {}, "lost").Status;
+  };
+  ASSERT_EQ(buy(), 200);
+  const int64_t paid = 1000 - Balance(phone, "dia_free");
+  ASSERT_GT(paid, 0);
+  for (int sent = 0; sent < 3 * Replies::SessionsKeptPerPlayer; ++sent) {
+    tablet.Token = Ask(tablet, "/user/refresh").GetText("token");
+    Put(tablet, "tablet" + std::to_string(sent));
+  }
+  ASSERT_EQ(buy(), 200);
+  EXPECT_EQ(Balance(phone, "dia_free"), 1000 - paid) << "bought twice";
+
+  for (int session = 0; session < 3 * Replies::SessionsKeptPerPlayer; ++session) {
+    const User device = LogIn("ann");
+    Put(device, "a");
+    Put(device, "b");
+  }
+  EXPECT_LE(Database(options.Database)
+                .Value("SELECT count(*) FROM replies WHERE player = ?", {phone.Id})
+                .AsInt(),
+            Replies::KeptPerPlayer + Replies::SessionsKeptPerPlayer);
+}
+
 TEST_F(GameServerTest, ARequestAnsweredWithNothingButTheTimeIsCarriedOutOnce) {
   const Testing::TemporaryFolder folder;
   options.Database = folder.Path() / "backend.db";

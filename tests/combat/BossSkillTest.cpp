@@ -2,6 +2,7 @@
 
 #include "base/Text.h"
 
+#include "engine/Time.h"
 #include "game/app/GameManager.h"
 #include "game/combat/anchors/ELineAnchorType.h"
 #include "game/combat/anchors/LineAnchorObject.h"
@@ -9,6 +10,7 @@
 #include "game/combat/anchors/RoadAnchors.h"
 #include "game/combat/anchors/StepAnchors.h"
 #include "game/combat/anchors/TimedAnchor.h"
+#include "game/combat/bosses/EnemyBossBox.h"
 #include "game/combat/bosses/EnemyBossMeteo.h"
 #include "game/combat/bosses/EnemyBossMortar.h"
 #include "game/combat/enemies/EnemyData.h"
@@ -90,6 +92,38 @@ TEST_F(BossSkillTest, ChillFreezesMoreEachTimeUpToItsLimit) {
   EXPECT_EQ(Count(&BlockData::HasIceBox), 4);
   EXPECT_FALSE(Block(2).HasIceBox);
   EXPECT_TRUE(IsBossFree());
+}
+
+// The authority's word of boxes is taken up to as many as the boss keeps boxed at once, however
+// many cells it names and however often: it boxed every block of the board for as long as it liked.
+// Boxes here about to melt count no more, as the authority's melted a link's delay sooner and it
+// may have boxed others since.
+TEST_F(BossSkillTest, ACopyTakesNoMoreBoxesThanItsBossKeepsAtOnce) {
+  Start(BossChill, R"({"cool_time":"600","count":"2","max":2,"clear_time":5})");
+  const auto& chill = dynamic_cast<EnemyBossChill&>(*boss->EnemySkill);
+  for (int time = 0; time < 3; ++time) chill.CreateIceBoxByRpc({0, 1, 3, 4, 5});
+  RunFor(0.1);
+  chill.CreateIceBoxByRpc({6, 7, 8});
+  RunFor(1);
+  EXPECT_EQ(Count(&BlockData::HasIceBox), 2);
+  EXPECT_FALSE(Block(6).HasIceBox);
+
+  // Told again at every frame, a word that can box nothing more leaves the board to its player.
+  int held = 0, frames = 0;
+  for (const double end = Time::Now() + 1; Time::Now() < end; ++frames) {
+    chill.CreateIceBoxByRpc({3, 4, 5});
+    Step(1);
+    held += Match3::Touch->IsTouchable ? 0 : 1;
+  }
+  EXPECT_EQ(held, 0) << "of " << frames << " frames";
+
+  RunFor(1.5);
+  chill.CreateIceBoxByRpc({6, 7, 8});
+  RunFor(0.5);
+  EXPECT_EQ(Count(&BlockData::HasIceBox), 4) << "the new boxes, beside two about to melt";
+  RunFor(1.5);
+  EXPECT_EQ(Count(&BlockData::HasIceBox), 2);
+  EXPECT_TRUE(Block(6).HasIceBox && Block(7).HasIceBox);
 }
 
 TEST_F(BossSkillTest, APauseOnlyPostponesAnAttack) {

@@ -1,8 +1,10 @@
 #include "support/MatchTest.h"
 
+#include <cmath>
 #include <optional>
 
 #include "base/Text.h"
+#include "game/combat/bosses/EnemyBossBox.h"
 #include "game/combat/bullets/BulletController.h"
 #include "game/combat/points/Match3PointController.h"
 #include "game/framework/config/GameConfig.h"
@@ -12,6 +14,7 @@
 #include "game/match/board/BlockLayerData.h"
 #include "game/match/board/ObstacleLayerData.h"
 #include "game/match/board/ObstacleWrapper.h"
+#include "game/match/input/BlockTouchController.h"
 #include "game/match/input/Match3SwapManager.h"
 #include "game/match/spawning/BlockSpawner.h"
 #include "game/match/spawning/Match3Spawner.h"
@@ -110,6 +113,23 @@ TEST_F(PeerBoardTest, WhatFliesWhenARejoinSnapshotIsTakenCountsOnceOnBothSides) 
   EXPECT_EQ(copy.GalaxyPowerCurrent, ToInt(sent[5]));
 }
 
+// The touch is this player's: the peer's galaxy power merges, replayed on its copy, neither hold
+// it nor give it back in the middle of this board's own hold.
+TEST_F(PeerBoardTest, ThePeersMergesLeaveThisPlayersTouchAlone) {
+  for (const bool heldHere : {false, true}) {
+    SCOPED_TRACE(heldHere ? "held here" : "free");
+    SetBoard("G r2", 1);
+    Match3::Touch->SetTouchEnable(!heldHere);
+    Match3SwapManager::SwapByRpc(0, 1);
+    Step(1);
+    EXPECT_EQ(Match3::Touch->IsTouchable, !heldHere) << "as the merge began";
+    Settle();
+    EXPECT_EQ(Block(1, 1).GalaxyPower, 2) << "the merge was not made";
+    EXPECT_EQ(Match3::Touch->IsTouchable, !heldHere) << "once it was made";
+  }
+  Match3::Touch->SetTouchEnable(true);
+}
+
 TEST_F(PeerBoardTest, AShuffleIsMadeToFit) {
   SetBoard("g2 b4", 1);
   BlockStatus status = Snapshot("b g p5 g2");
@@ -181,10 +201,8 @@ TEST_F(PeerBoardTest, MalformedMessagesChangeNothing) {
   EXPECT_NE(Match3::Points[1]->Point, 77);
 }
 
-TEST_F(PeerBoardTest, ARejoinBringsBackTowersBoxesAndObstacles) {
-  SetBoard("r3 G M");
-  Await(Match3::Blocks[0]->SetHackedBox(7, 2));
-  const int tower = Block(0).BlockId;
+/// The boards as they stand, with the ice obstacles of board 0 that `obstacles` names.
+std::shared_ptr<Match3RejoinData> SnapshotWithObstacles(std::string obstacles) {
   const auto snapshot = std::make_shared<Match3RejoinData>();
   for (const int groupId : {0, 1}) {
     snapshot->BlockData[groupId] = Match3::Blocks[groupId]->Data->ToRejoinData();
@@ -193,9 +211,17 @@ TEST_F(PeerBoardTest, ARejoinBringsBackTowersBoxesAndObstacles) {
         "";
     snapshot->SkillData[groupId] = {};
   }
-  snapshot->ObstacleData = {{0, "12-1-0.5,99-1-3"}, {1, ""}};
+  snapshot->ObstacleData = {{0, std::move(obstacles)}, {1, ""}};
   snapshot->RandomBlockDataTick = SyncRandom::RandomBlockDataTick;
   snapshot->BlockIdTick = Match3Pool::Block()->BlockIdTick();
+  return snapshot;
+}
+
+TEST_F(PeerBoardTest, ARejoinBringsBackTowersBoxesAndObstacles) {
+  SetBoard("r3 G M");
+  Await(Match3::Blocks[0]->SetHackedBox(7, 2));
+  const int tower = Block(0).BlockId;
+  const auto snapshot = SnapshotWithObstacles("12-1-0.5,99-1-3");
   DisposeMatch();
 
   Match3::RejoinData = snapshot;
@@ -211,6 +237,38 @@ TEST_F(PeerBoardTest, ARejoinBringsBackTowersBoxesAndObstacles) {
   EXPECT_TRUE(Block(7).HasHacked);
   RunFor(1.1);
   EXPECT_FALSE(Block(7).HasHacked);
+}
+
+// Ice obstacles come only from a return's snapshot, the other client's word, and each thaws within
+// a chill boss's box time. Entries that no game writes (one without a time, a cell named twice,
+// more than the chill boss keeps boxed) are dropped: one without a time had no view to thaw it
+// and stood for the rest of the match, so that a snapshot naming every cell left the board no
+// match, slide or shuffle.
+TEST_F(PeerBoardTest, ARejoinsIceObstaclesAreNoMoreThanABossKeepsAndAllThaw) {
+  const std::vector<std::string> forms{"{0}-1", "{0}-1-3600", "{0}-1-2,{0}-1-2", "{0}-1-x",
+                                       "{0}-1-2-9"};
+  for (const std::string& form : forms) {
+    SCOPED_TRACE(form);
+    SetBoard("r g b y p r g b y p");
+    std::vector<std::string> entries;
+    for (int cell = 0; cell < StageData::BlockTotal; ++cell) entries.push_back(Format(form, cell));
+    const auto snapshot = SnapshotWithObstacles(Join(entries, ","));
+    DisposeMatch();
+    Match3::RejoinData = snapshot;
+    Testing::AllowError("");
+    RejoinMatch();
+    const auto iced = [] {
+      int count = 0;
+      for (int cell = 0; cell < StageData::BlockTotal; ++cell)
+        count += Match3::Obstacles[0]->HasObstacleAt(cell) ? 1 : 0;
+      return count;
+    };
+    EXPECT_LE(iced(), EnemyBossBox::MostBoxedCells(false));
+    RunFor(EnemyBossBox::BoundTimeLeft(INFINITY) + 1);
+    EXPECT_EQ(iced(), 0);
+    DisposeMatch();
+    StartMatch(EGameType::Pvp);
+  }
 }
 
 }  // namespace

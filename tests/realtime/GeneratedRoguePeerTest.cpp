@@ -2,6 +2,9 @@
 // event, the room's properties, the player's name and the room's own actions, sent from a rogue
 // on a bare link to the real game in its own process, in each phase of a versus and a co-op
 // match. CTest runs a seeded sample of the forms in every phase; the soak case sends them all.
+#include <map>
+#include <numeric>
+
 #include "game/combat/waves/EWaveStep.h"
 #include "realtime/RoguePeerProcess.h"
 
@@ -547,6 +550,73 @@ INSTANTIATE_TEST_SUITE_P(, RogueMasterThatHandsTheRoleOver,
                            return Format("{0}{1}", EnumName(info.param.InMode),
                                          EnumName(info.param.Giving));
                          });
+
+using RogueMasterStrikesTheHonestBoard = GeneratedRoguePeer;
+
+// A rogue master sends a meteor's, a mortar's and a chill boss down both roads and says, turn after
+// turn, that those on the honest road strike every cell of the honest board. Meteors and a mortar's
+// blow are the board owner's to decide, and the master's boxes no more than its boss keeps: taken
+// as said, every block became a meteor, every tower fell a level at each word, and every tower
+// stood boxed.
+TEST_P(RogueMasterStrikesTheHonestBoard, ChangesNoBlockAndBoxesNoMoreThanTheBossKeeps) {
+  constexpr int Meteo = 301;
+  ASSERT_NO_FATAL_FAILURE(PlayInTheRoguesRoom());
+  honest->Do("autoplay off");
+  ASSERT_TRUE(PlayUntil([&] { return State()["match"].GetBool("stable"); }, 10));
+  const int lower = std::min(rogue->LocalActorNumber(), honestActor) + 1;
+  const int higher = std::max(rogue->LocalActorNumber(), honestActor) + 1;
+  std::map<int, int> onTheHonestRoad;
+  for (const int type : {1001, 1004, 1003}) {
+    const int id = ++spawned;
+    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                      {uint8_t{21}, -1, type, 1'000'000, Hostile::Pair,
+                       Hostile::Ints{lower * 10'000 + id, higher * 10'000 + id}},
+                      EReceivers::Others);
+    onTheHonestRoad[type] = (honestActor + 1) * 10'000 + id;
+  }
+  const auto bossesHere = [&] {
+    size_t count = 0;
+    const Json enemies = State()["match"]["boards"][0]["enemies"];
+    for (const Json& enemy : enemies.Items()) {
+      for (const auto& [type, id] : onTheHonestRoad) count += enemy.GetInt("id") == id ? 1 : 0;
+    }
+    return count;
+  };
+  ASSERT_TRUE(PlayUntil([&] { return bossesHere() == onTheHonestRoad.size(); }, 5))
+      << State()["match"].Dump();
+  const Json board = State()["match"]["boards"][0];
+  const std::string levels = board["levels"].Dump();
+  Hostile::Ints cells(CellCount);
+  std::iota(cells.begin(), cells.end(), 0);
+  const Bytes everyCell(cells.begin(), cells.end());
+  // Within the first attacks of the honest game's own bosses, which make a meteor or two.
+  for (int turn = 0; turn < 8; ++turn) {
+    for (const WireList& word :
+         {WireList{uint8_t{15}, uint8_t{1}, onTheHonestRoad[1001], everyCell},
+          WireList{uint8_t{31}, uint8_t{1}, onTheHonestRoad[1004], Hostile::Ints{}, Hostile::Ints{},
+                   cells, true},
+          WireList{uint8_t{22}, uint8_t{1}, onTheHonestRoad[1003], everyCell}}) {
+      rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, word, EReceivers::Others);
+    }
+    ASSERT_TRUE(rogue->RoundTrip()) << "the service dropped the rogue";
+    Play(Turn);
+  }
+  Play(1);
+  const Json after = State()["match"]["boards"][0];
+  EXPECT_EQ(after["levels"].Dump(), levels);
+  const Json types = after["types"];
+  const auto meteors =
+      std::ranges::count_if(types.Items(), [&](const Json& type) { return type.AsInt() == Meteo; });
+  EXPECT_LE(meteors, 3) << after.Dump();
+  EXPECT_GT(after.GetInt("boxed"), 0) << "the master's boxes were not taken";
+  EXPECT_LE(after.GetInt("boxed"), 6) << after.Dump();
+  ExpectUnharmed();
+}
+
+INSTANTIATE_TEST_SUITE_P(, RogueMasterStrikesTheHonestBoard,
+                         testing::Values(Case{Mode::Versus, Phase::Boss, Role::Master},
+                                         Case{Mode::CoOp, Phase::Boss, Role::Master}),
+                         NameOf);
 
 std::vector<Case> EveryPhase(size_t forms) {
   std::vector<Case> cases;

@@ -2,16 +2,29 @@
 // and room property with extreme numbers, huge texts and wrong types, in play and around a rejoin.
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <numeric>
+#include <regex>
 #include <set>
 
+#include "base/Text.h"
 #include "engine/Time.h"
 #include "game/app/GameManager.h"
+#include "game/combat/bosses/EnemyBossBox.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/goal/EndPointController.h"
+#include "game/combat/points/Match3PointController.h"
 #include "game/combat/road/LineUtil.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/events/solo/SoloModeControllers.h"
+#include "game/match/Match3.h"
+#include "game/match/SyncRandom.h"
+#include "game/match/board/BlockWrapper.h"
+#include "game/match/board/EBlockType.h"
+#include "game/match/board/ObstacleWrapper.h"
+#include "game/match/input/BlockTouchController.h"
+#include "game/match/stage/StageData.h"
 #include "game/realtime/OpponentHolds.h"
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/events/RaiseEventIds.h"
@@ -89,6 +102,108 @@ TEST_F(RoguePeer, EveryRoomPropertyWithExtremeValuesIsSurvivedInPlayAndOnRejoin)
   EXPECT_EQ(WaveSystem::Instance()->CurrentWave(), 0);
   RunFor(10);
   EXPECT_FALSE(GameManager::Instance()->HasEnded());
+}
+
+/// The hostile forms of one text of a snapshot, made from the text that the game wrote: its
+/// entries twice and fifty times over, cut in half, each short of its last part, and with every
+/// number in it at an extreme.
+std::vector<std::string> HostileTextForms(const std::string& text) {
+  const std::string entries = text.ends_with(',') ? text : text + ',';
+  std::vector<std::string> forms{entries + entries, text.substr(0, text.size() / 2)};
+  std::string many, shortened;
+  for (int time = 0; time < 50; ++time) many += entries;
+  forms.push_back(std::move(many));
+  for (const std::string& entry : SplitNonEmpty(text, ','))
+    shortened +=
+        entry.substr(0, entry.rfind('-') == std::string::npos ? 0 : entry.rfind('-')) + ',';
+  forms.push_back(std::move(shortened));
+  static const std::regex Number("[0-9]+(\\.[0-9]+)?");
+  for (const char* extreme : {"2147483647", "0", "99999", "1e30", "nan"})
+    forms.push_back(std::regex_replace(text, Number, extreme));
+  return forms;
+}
+
+// Every text of a return's snapshot, of both boards, in each hostile form, as a rogue that stayed
+// offers it: the match rebuilt from it holds no more enemies, boxes and ice than the game's own
+// bounds, its boxes and ice thaw within a boss's time, and it plays on.
+TEST_F(RoguePeer, EverySnapshotTextInEveryHostileFormRebuildsAMatchWithinTheGamesBounds) {
+  for (const int group : {0, 1}) {
+    for (int id = 0; id < 5; ++id) {
+      Match3::Enemies[group]->SpawnEnemy(0, EnemyData(EEnemyType::Normal, 500),
+                                         (group == 0 ? 30'100 : 20'100) + id);
+    }
+  }
+  Await(Match3::Blocks[0]->SetIceBox(3, 5));
+  Await(Match3::Blocks[1]->SetHackedBox(4, 5));
+  RunFor(1);
+  const std::shared_ptr<Match3RejoinData> honest =
+      Match3RejoinData::Decode(Match3RejoinData::CreateRejoinData());
+  ASSERT_TRUE(honest);
+  // Ice obstacles come only with a snapshot: one a board, as the game writes it.
+  for (auto& [actor, obstacles] : honest->ObstacleData) obstacles = "5-1-3";
+  std::vector<std::pair<std::string, std::function<Match3RejoinData::Texts&(Match3RejoinData&)>>>
+      fields{{"blocks", [](auto& data) -> auto& { return data.BlockData; }},
+             {"obstacles", [](auto& data) -> auto& { return data.ObstacleData; }},
+             {"points", [](auto& data) -> auto& { return data.PointData; }},
+             {"enemies", [](auto& data) -> auto& { return data.EnemyData; }},
+             {"anchors", [](auto& data) -> auto& { return data.LineAnchors; }},
+             {"tracers", [](auto& data) -> auto& { return data.LineTracers; }}};
+  // The skills' texts of each board, by skill.
+  for (const auto& [actor, skills] : honest->SkillData) {
+    fields.emplace_back(Format("the skills of {0}", actor),
+                        [actor](Match3RejoinData& data) -> auto& { return data.SkillData[actor]; });
+  }
+  const auto boxed = [](bool hacked) {
+    int count = 0;
+    for (const int group : {0, 1}) {
+      Match3::Blocks[group]->ForEach([&](Ref<BlockObject>, BlockDataPtr block) {
+        count += (hacked ? block->HasHacked : block->HasIceBox) ? 1 : 0;
+      });
+    }
+    return count;
+  };
+  const auto iced = [] {
+    int count = 0;
+    for (const int group : {0, 1}) {
+      for (int cell = 0; cell < StageData::BlockTotal; ++cell)
+        count += Match3::Obstacles[group]->HasObstacleAt(cell) ? 1 : 0;
+    }
+    return count;
+  };
+  // The snapshot as it was written rebuilds the match with its boxes and enemies.
+  DisposeMatch();
+  Match3::RejoinData = std::make_shared<Match3RejoinData>(*honest);
+  RejoinMatch();
+  ASSERT_EQ(boxed(false), 1);
+  ASSERT_EQ(boxed(true), 1);
+  ASSERT_EQ(iced(), 2);
+  ASSERT_GE(Match3::Enemies[0]->Enemies.size(), 5u);
+  for (const auto& [name, field] : fields) {
+    Match3RejoinData::Texts& texts = field(*honest);
+    for (const auto& [key, text] : Match3RejoinData::Texts(texts)) {
+      for (const std::string& form : HostileTextForms(text)) {
+        SCOPED_TRACE(Format("{0} of {1}: {2}", name, key, form.substr(0, 80)));
+        auto snapshot = std::make_shared<Match3RejoinData>(*honest);
+        field(*snapshot)[key] = form;
+        DisposeMatch();
+        Match3::RejoinData = snapshot;
+        RejoinMatch();
+        GameManager::Instance()->Status = EStatus::InGamePlaying;
+        for (const int group : {0, 1}) {
+          EXPECT_LE(Match3::Enemies[group]->Enemies.size(),
+                    Match3EnemyController::MaxFollowedEnemies);
+        }
+        EXPECT_LE(boxed(false), 2 * EnemyBossBox::MostBoxedCells(false));
+        EXPECT_LE(boxed(true), 2 * EnemyBossBox::MostBoxedCells(true));
+        EXPECT_LE(iced(), 2 * EnemyBossBox::MostBoxedCells(false));
+        if (name == "blocks" || name == "obstacles") {
+          RunFor(EnemyBossBox::BoundTimeLeft(INFINITY) + 1);
+          EXPECT_EQ(boxed(false) + boxed(true) + iced(), 0);
+        }
+        ASSERT_FALSE(GameManager::Instance()->HasEnded());
+      }
+    }
+  }
 }
 
 // More enemies than any wave brings, sent as fast as the service carries them, in each way a master
@@ -510,6 +625,224 @@ TEST_F(NonMastersEvents, SetNoRoomPropertyThatOnlyTheMasterOrTheBoardsOwnPlayerS
   Step(2);
   EXPECT_EQ(WaveSystem::Instance()->Step[1], EWaveStep::Boss);
 }
+
+/// Which side the rogue takes against this client.
+enum class RogueAs { Guest, Master };
+
+/// Every event that a partner sends, in every hostile form, about this client's own board and road
+/// as well as the sender's, from a guest to this client as master and from the master to this
+/// client as guest: as it is, over and over within a frame, naming enemies here (each boss among
+/// them) and enemies that are not, and with each field at its extremes. Nothing may change this
+/// client's own board (its blocks, towers and points), box more of it than a boss keeps boxed,
+/// take a heart from its goal that its own road does not bear out, or end the match; and from a
+/// guest, nothing of what the master decides changes on either road.
+class WrongSender : public RelayTest, public testing::WithParamInterface<RogueAs> {
+ protected:
+  /// The ids of the enemies on this client's road, and of one on the sender's.
+  static constexpr int Normal = 30001, Meteor = 30011, Mortar = 30012, Chill = 30013, Hack = 30014,
+                       OnTheSendersRoad = 20001;
+
+  void SetUp() override {
+    RelayTest::SetUp();
+    Testing::AllowError("");
+    PlayAsGuest();
+    // The peer is the master; this client takes the role from it when the rogue is the guest.
+    if (GetParam() == RogueAs::Guest) {
+      peer.SetMasterClient(Rooms().LocalActorNumber());
+      RunFor(4);
+    }
+    static constexpr std::pair<EEnemyType, int> ownRoad[] = {{EEnemyType::Normal, Normal},
+                                                             {EEnemyType::BossMeteo, Meteor},
+                                                             {EEnemyType::BossMortar, Mortar},
+                                                             {EEnemyType::BossChill, Chill},
+                                                             {EEnemyType::BossHack, Hack}};
+    for (const auto& [type, id] : ownRoad) {
+      Match3::Enemies[0]->SpawnEnemy(0, EnemyData(type, 50'000), id);
+    }
+    Match3::Enemies[1]->SpawnEnemy(0, EnemyData(EEnemyType::Normal, 500), OnTheSendersRoad);
+    ASSERT_TRUE(RunUntil(
+        [] {
+          return Match3::Enemies[0]->Enemies.size() == std::size(ownRoad) &&
+                 Match3::Enemies[1]->Enemies.size() == 1;
+        },
+        2));
+    // They stand where they came in, far from either goal, so that no heart falls by the rules,
+    // and the bosses here attack nothing of their own: the match holds still.
+    for (const int group : {0, 1}) {
+      for (const Ref<EnemyObject>& enemy : Match3::Enemies[group]->Enemies)
+        enemy->MoveLock(false, EMoveLockBy::SkillRock);
+    }
+    GameManager::Instance()->Status = GameManager::EStatus::InGamePause;
+  }
+
+  struct Side {
+    std::vector<int> Types;
+    std::vector<uint8_t> Levels, GalaxyPowers;
+    int OwnGoal, OthersGoal;
+    bool operator==(const Side&) const = default;
+    friend void PrintTo(const Side& side, std::ostream* out) {
+      *out << "types " << testing::PrintToString(side.Types) << ", levels "
+           << testing::PrintToString(side.Levels) << ", goals " << side.OwnGoal << " and "
+           << side.OthersGoal;
+    }
+  };
+  static Side OwnSide() {
+    const BlockStatus& board = Match3::Blocks[0]->GetCurrentBlockStatus(true);
+    return {board.Types, board.Levels, board.GalaxyPowers, Match3::EndPoints[0]->GoalHp,
+            Match3::EndPoints[1]->GoalHp};
+  }
+  /// What only the master decides of the roads: each enemy's hit points and lock.
+  static std::string Roads() {
+    std::string roads;
+    for (const int group : {0, 1}) {
+      for (const Ref<EnemyObject>& enemy : Match3::Enemies[group]->Enemies) {
+        roads += Format("{0}:{1}:{2} ", enemy->SharedId, enemy->EnemyData.Hp,
+                        enemy->IsMoveLockedBy(EMoveLockBy::SkillRock));
+      }
+    }
+    return roads;
+  }
+  static int Boxed(bool hacked) {
+    int count = 0;
+    Match3::Blocks[0]->ForEach([&](Ref<BlockObject>, BlockDataPtr block) {
+      count += (hacked ? block->HasHacked : block->HasIceBox) ? 1 : 0;
+    });
+    return count;
+  }
+
+  /// The sample aimed at `board` as the sender numbers it (0 its own, 1 this client's), naming
+  /// `id` wherever it names an enemy.
+  static WireList Aimed(const Sample& sample, uint8_t board, int id) {
+    WireList payload = sample.Payload;
+    if (sample.Code == RaiseEventIds::Match3CustomEvent && payload.size() > 1 &&
+        std::holds_alternative<uint8_t>(payload[1])) {
+      payload[1] = board;
+    }
+    for (WireValue& value : payload) {
+      if (value == WireValue(Ids[0])) value = id;
+      if (auto* ints = std::get_if<std::vector<int>>(&value))
+        std::ranges::replace(*ints, Ids[0], id);
+    }
+    return payload;
+  }
+
+  /// A swap of the sender's that merges a galaxy power block into the tower beside it.
+  static WireList GalaxyMerge(WireList swap) {
+    // No three alike in a row or a column.
+    std::vector<int> types;
+    for (int cell = 0; cell < StageData::BlockTotal; ++cell)
+      types.push_back((cell % StageData::ColCount + 2 * (cell / StageData::ColCount)) % 5 + 1);
+    types[0] = ToInt(EBlockType::GalaxyPower);
+    Bytes levels(StageData::BlockTotal, 0);
+    levels[1] = 2;
+    swap[1] = uint8_t{0};
+    swap[2] = uint8_t{1};
+    swap[4] = types;
+    swap[5] = levels;
+    swap[8] = SyncRandom::RandomBlockDataTick[RelayHelper::GetActorNoByGroupId(1)];
+    return swap;
+  }
+
+  /// For each short list of the payload, which may name cells, the payload naming every cell
+  /// there.
+  static std::vector<WireList> EveryCell(const WireList& payload) {
+    std::vector<int> cells(StageData::BlockTotal);
+    std::iota(cells.begin(), cells.end(), 0);
+    std::vector<WireList> forms;
+    for (size_t element = 1; element < payload.size(); ++element) {
+      WireList form = payload;
+      if (const auto* bytes = std::get_if<Bytes>(&payload[element]); bytes && bytes->size() <= 2) {
+        form[element] = Bytes(cells.begin(), cells.end());
+      } else if (const auto* ints = std::get_if<std::vector<int>>(&payload[element]);
+                 ints && ints->size() <= 2) {
+        form[element] = cells;
+      } else {
+        continue;
+      }
+      forms.push_back(std::move(form));
+    }
+    return forms;
+  }
+
+  void ExpectOwnSideAsItWas(const Side& before, int points, const std::string& roads,
+                            const char* after) {
+    SCOPED_TRACE(after);
+    EXPECT_EQ(OwnSide(), before);
+    // The master's kills on this road, which its spawns and hits decide, pay this board.
+    if (GetParam() == RogueAs::Master) {
+      EXPECT_GE(Match3::Points[0]->Point, points);
+    } else {
+      EXPECT_EQ(Match3::Points[0]->Point, points);
+    }
+    EXPECT_LE(Boxed(false), EnemyBossBox::MostBoxedCells(false));
+    EXPECT_LE(Boxed(true), EnemyBossBox::MostBoxedCells(true));
+    if (GetParam() == RogueAs::Guest) {
+      EXPECT_EQ(Boxed(false) + Boxed(true), 0);
+      EXPECT_EQ(Roads(), roads);
+    }
+    EXPECT_FALSE(GameManager::Instance()->HasEnded());
+  }
+};
+
+TEST_P(WrongSender, ChangesNothingOfThisSidesBoardTheMastersWordOrTheMatchsEnd) {
+  constexpr int TimesAFrame = 20;
+  const Side before = OwnSide();
+  const int points = Match3::Points[0]->Point;
+  const std::string roads = Roads();
+  double heldSeconds = 0;
+  const std::vector<std::pair<uint8_t, int>> targets{
+      {1, Normal}, {1, Meteor}, {1, Mortar},           {1, Chill},
+      {1, Hack},   {1, 29'999}, {0, OnTheSendersRoad}, {0, Normal}};
+  for (const Sample& sample : Samples) {
+    const auto* kind = sample.Payload.empty() ? nullptr : std::get_if<uint8_t>(&sample.Payload[0]);
+    SCOPED_TRACE(Format("code {0} kind {1}", int(sample.Code), kind ? int(*kind) : -1));
+    for (const auto& [board, id] : targets) {
+      // Of the sender's own board, only what the master decides is the rogue guest's to be refused.
+      if (board == 0 && GetParam() == RogueAs::Master) continue;
+      const Sample aimed{sample.Code, Aimed(sample, board, id)};
+      for (int time = 0; time < TimesAFrame; ++time)
+        peer.RaiseEvent(aimed.Code, aimed.Payload, EReceivers::Others);
+      for (WireList& form : EveryCell(aimed.Payload))
+        peer.RaiseEvent(aimed.Code, std::move(form), EReceivers::Others);
+      if (kind && *kind == RaiseMatch3EventSubIds::SwapWithData) {
+        // A galaxy power merge of its own board, whose swap is free.
+        for (int time = 0; time < TimesAFrame; ++time)
+          peer.RaiseEvent(aimed.Code, GalaxyMerge(aimed.Payload), EReceivers::Others);
+      }
+      Hostile::SendSpoiled(peer, aimed);
+      const double start = Time::Now();
+      Step(2);
+      // The touch is this player's: nothing a guest says holds it, and a master holds it only
+      // while the boxes that its bosses may make land.
+      if (!Match3::Touch->IsTouchable) heldSeconds += Time::Now() - start;
+    }
+    ExpectOwnSideAsItWas(before, points, roads, "at once");
+    ASSERT_FALSE(peer.IsOffline()) << "the service dropped the peer";
+  }
+  // A whole snapshot of the match, as a stayer offers a returner, that gives this board the
+  // other's blocks, told to a client that never left, with its confirmation.
+  const std::shared_ptr<Match3RejoinData> snapshot =
+      Match3RejoinData::Decode(Match3RejoinData::CreateRejoinData());
+  ASSERT_TRUE(snapshot);
+  const std::string others = snapshot->BlockData[RelayHelper::GetActorNoByGroupId(1)];
+  ASSERT_NE(snapshot->BlockData[RelayHelper::GetActorNoByGroupId(0)], others);
+  for (auto& [actor, blocks] : snapshot->BlockData) blocks = others;
+  const Bytes offered = snapshot->Encode();
+  for (int time = 0; time < TimesAFrame; ++time) {
+    peer.RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{3}, offered}, EReceivers::Others);
+    peer.RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{4}, true}, EReceivers::Others);
+    Step(1);
+  }
+  // What came may take a while: a board waits to rest before a boss's word lands on it.
+  RunFor(3);
+  ExpectOwnSideAsItWas(before, points, roads, "once it had landed");
+  EXPECT_LE(heldSeconds, GetParam() == RogueAs::Guest ? 0 : 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(, WrongSender, testing::Values(RogueAs::Guest, RogueAs::Master),
+                         [](const auto& info) {
+                           return info.param == RogueAs::Guest ? "AsTheGuest" : "AsTheMaster";
+                         });
 
 }  // namespace
 }  // namespace Lumaris

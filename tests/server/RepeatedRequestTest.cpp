@@ -108,10 +108,18 @@ enum class ERepeat {
   /// on a machine that slept: refused for it, the player signs in again and sends it under the
   /// new session.
   UnderTheNextSession,
+  /// The work is done, the answer goes nowhere, and another device signed in to the account makes
+  /// many requests that change it before the retry, renewing its token before each.
+  AfterAnotherDevicesRequests,
 };
 
-constexpr const char* RepeatNames[] = {"CutWhileSent", "AfterTheWork",       "AfterAKill",
-                                       "AtOnce",       "AtOnceUnderTwoKeys", "UnderTheNextSession"};
+constexpr const char* RepeatNames[] = {"CutWhileSent",
+                                       "AfterTheWork",
+                                       "AfterAKill",
+                                       "AtOnce",
+                                       "AtOnceUnderTwoKeys",
+                                       "UnderTheNextSession",
+                                       "AfterAnotherDevicesRequests"};
 
 /// The reads that together give every section of an account.
 constexpr const char* Reads[] = {
@@ -425,9 +433,23 @@ TEST_P(RepeatedRequestTest, ChangesTheAccountOnceAndEveryAnswerTellsWhatWasDone)
     return;
   }
 
+  // The other device signs in before the request, whose account a link may then name anew.
+  std::optional<User> otherDevice;
+  if (repeat == ERepeat::AfterAnotherDevicesRequests) otherDevice = LogIn("ann");
   const auto [firstStatus, first] = send(key);
   ASSERT_EQ(firstStatus, 200) << first.Dump();
   if (repeat == ERepeat::AfterAKill) Restart();
+  if (otherDevice) {
+    // Each as after a match, before which its client renews its token.
+    for (int sent = 0; sent < 20; ++sent) {
+      otherDevice->Token = Ask(*otherDevice, "/user/refresh").GetText("token");
+      const Json change = Json::Object(
+          {{"token", otherDevice->Token}, {"push_token", "tablet-" + std::to_string(sent)}});
+      const auto [status, answer] =
+          Send("/account/device/push_token/update", change, "tablet-" + std::to_string(sent));
+      ASSERT_EQ(status, 200) << answer.Dump();
+    }
+  }
   if (repeat == ERepeat::UnderTheNextSession) {
     const int64_t now = Ask(ann, "/attr/currency").GetLong("time");
     Advance((SessionEndSeconds(ann.Token) + 1) * 1000 - now);
@@ -440,7 +462,8 @@ TEST_P(RepeatedRequestTest, ChangesTheAccountOnceAndEveryAnswerTellsWhatWasDone)
   }
   const Json done = Holdings();
   // Days passed meanwhile, which the account's sections show.
-  const bool isLater = repeat == ERepeat::UnderTheNextSession;
+  const bool isLater =
+      repeat == ERepeat::UnderTheNextSession || repeat == ERepeat::AfterAnotherDevicesRequests;
   if (!isLater) ExpectHeld(first, done);
 
   const auto [status, retold] = send(key);
@@ -476,7 +499,10 @@ std::vector<std::tuple<ChangingRoute, ERepeat>> EveryRepeat() {
       const auto way = static_cast<ERepeat>(repeat);
       if (way == ERepeat::AtOnceUnderTwoKeys && route.AgainCode == 0) continue;
       // Their account is no more, and a new sign-in makes another.
-      if (way == ERepeat::UnderTheNextSession && route.AgainCode == 10002) continue;
+      if ((way == ERepeat::UnderTheNextSession || way == ERepeat::AfterAnotherDevicesRequests) &&
+          route.AgainCode == 10002) {
+        continue;
+      }
       cases.emplace_back(route, way);
     }
   }

@@ -166,8 +166,6 @@ TEST_F(RequestPipelineTest, EachFailureHasItsPromptAndItsOutcome) {
       {Account, ErrorAnswer(400, 10310), "toast: SERVER_RESPONSE_NOT_ENOUGH_CURRENCY",
        "false 400 10310 "},
       {Account, timeout, "Request timeout <POPUP_BTN_RETRY>", "true 200 0 "},
-      {Account, ErrorAnswer(403, 10309, 86'400'000), "reset: banned ( ~1970-01-02 )", "none"},
-      {Account, ErrorAnswer(403, 10309), "reset: banned ", "none"},
       {Account, ErrorAnswer(404, 7), "general <POPUP_BTN_OK>", "false 404 7 general"},
       {Account, ErrorAnswer(500, 8), "UNKNOWN_ERROR\n[CODE:8] <POPUP_BTN_OK>",
        "false 500 8 UNKNOWN_ERROR\n[CODE:8]"},
@@ -199,6 +197,39 @@ TEST_F(RequestPipelineTest, EachFailureHasItsPromptAndItsOutcome) {
     EXPECT_EQ(outcome, row.outcome);
   }
 }
+
+struct FatalRefusal {
+  const char* name;
+  HttpResponse answer;
+  std::string shown;
+
+  friend void PrintTo(const FatalRefusal& row, std::ostream* out) { *out << row.name; }
+};
+
+class AFatalRefusal : public RequestPipelineTest,
+                      public testing::WithParamInterface<FatalRefusal> {};
+
+// Closing its alert starts the game over, and every request queued behind it would be refused
+// too: nothing more goes out, so that no other alert stands behind the one that tells why.
+TEST_P(AFatalRefusal, IsToldAloneAndNothingMoreGoesOut) {
+  Script({GetParam().answer, GetParam().answer});
+  std::string outcome = "none";
+  ServerRequester::Instance()->Request(
+      [&](const ResponseData& response) { outcome = fmt::format("{}", response.Success); },
+      EServerApi::Account, {});
+  ServerRequester::Instance()->Request({}, EServerApi::Account, {});
+  Do("wait 0.5");
+  EXPECT_EQ(requests.size(), 1u);
+  EXPECT_EQ(prompts->Shown, GetParam().shown);
+  EXPECT_EQ(outcome, "none");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AFatalRefusal,
+    testing::Values(FatalRefusal{"ABanUntilADay", ErrorAnswer(403, 10309, 86'400'000),
+                                 "reset: banned ( ~1970-01-02 )"},
+                    FatalRefusal{"ABanWithoutAnEnd", ErrorAnswer(403, 10309), "reset: banned "}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // What a garbled answer answers may have been carried out: it is asked once more under the same
 // key, which a server answers as it first did, and only an answer garbled again is a failure.
@@ -402,6 +433,13 @@ INSTANTIATE_TEST_SUITE_P(
                           {Lapsed, ErrorAnswer(500, 7), Lapsed},
                           {"/account old", "/v2 -", "/account old"},
                           "general <POPUP_BTN_OK>reset: UNKNOWN_ERROR_RESET",
+                          "none"},
+        // The account was banned meanwhile: the ban is told, and the request that waited for
+        // the sign-in goes no more, to be refused for its old session behind that alert.
+        LapsedSessionCase{"WhenTheSignInIsRefusedForABan",
+                          {Lapsed, ErrorAnswer(403, 10309), Lapsed, Lapsed},
+                          {"/account old", "/v2 -"},
+                          "reset: banned ",
                           "none"},
         LapsedSessionCase{"RefusedAgain",
                           {Lapsed, SignedIn, Lapsed},

@@ -17,9 +17,16 @@ constexpr std::string_view Platforms[] = {Guest, "google", Apple, "kakao", "line
 constexpr int64_t MaxTimezoneOffset = 16 * 60;
 constexpr size_t CredentialSaltBytes = 16;
 
-std::string NewToken(const Request& request, const Player& player) {
-  return request.Tokens.Issue(EUse::Session, player.Id, request.Now,
-                              Json::Object({{"version", request.Sheets.Book().Versions()}}));
+/// Each sign-in begins a session of its own, though two devices sign in to one account within the
+/// same second, and a token renewed goes on with its session: the answers kept for a request sent
+/// again are kept by the session that sent them.
+constexpr size_t SessionIdBytes = 8;
+
+std::string NewToken(const Request& request, const Player& player, std::string session = "") {
+  if (session.empty()) session = ToHex(Crypto::RandomBytes(SessionIdBytes));
+  return request.Tokens.Issue(
+      EUse::Session, player.Id, request.Now,
+      Json::Object({{"version", request.Sheets.Book().Versions()}, {SessionIdKey, session}}));
 }
 
 /// No provider can be asked from here, so the credential of such a platform is bound to its
@@ -172,7 +179,8 @@ Json HandleUserInitV2(Request& request) {
 Json HandleUserInit(Request& request) { return HandleUserInitV2(request); }
 
 Json HandleUserRefresh(Request& request) {
-  return Json::Object({{"token", NewToken(request, request.Me())}});
+  const Json renewed = request.Tokens.Read(EUse::Session, request.Text("token"), request.Now);
+  return Json::Object({{"token", NewToken(request, request.Me(), renewed.GetText(SessionIdKey))}});
 }
 
 Json HandleAppleAuth(Request& request) {

@@ -96,7 +96,8 @@ constexpr const char* Schema = R"sql(
   CREATE INDEX IF NOT EXISTS client_log_lines_by_count ON client_log_lines (lines);
   CREATE TABLE IF NOT EXISTS replies (
     id INTEGER PRIMARY KEY, player TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
-    request TEXT NOT NULL, answer TEXT NOT NULL, kept_at INTEGER NOT NULL DEFAULT 0);
+    request TEXT NOT NULL, answer TEXT NOT NULL, kept_at INTEGER NOT NULL DEFAULT 0,
+    sender TEXT NOT NULL DEFAULT '');
   CREATE INDEX IF NOT EXISTS replies_by_request ON replies (request);
   CREATE INDEX IF NOT EXISTS replies_by_player ON replies (player, id);
   CREATE TABLE IF NOT EXISTS reply_counts (
@@ -146,6 +147,10 @@ constexpr const char* DatedReplies = R"sql(
   ALTER TABLE replies ADD COLUMN kept_at INTEGER NOT NULL DEFAULT 0;
   UPDATE replies SET kept_at = coalesce((SELECT value FROM meta WHERE key = 'time'), 0);
 )sql";
+/// A store of before answers were kept by the session that sent them: those it holds count as one
+/// session's.
+constexpr const char* SentReplies =
+    "ALTER TABLE replies ADD COLUMN sender TEXT NOT NULL DEFAULT ''";
 constexpr const char* RepliesByAge =
     "CREATE INDEX IF NOT EXISTS replies_by_age ON replies (kept_at)";
 
@@ -349,6 +354,7 @@ void Database::MakeTables() {
       sqlite3_exec(_handle.get(), DatedReplies, nullptr, nullptr, nullptr) != SQLITE_OK) {
     Fail(_handle.get());
   }
+  if (!Value("SELECT 1 FROM pragma_table_info('replies') WHERE name = 'sender'")) Run(SentReplies);
   Run(RepliesByAge);
   for (const Tally& tally : Tallies) {
     if (sqlite3_exec(_handle.get(), TallyKeeping(tally).c_str(), nullptr, nullptr, nullptr) !=

@@ -14,9 +14,15 @@
 
 namespace Velmora::Backend::Replies {
 
-/// How many of a player's answers are kept. A client sends one request at a time and retries only
-/// the one that is out, so a few cover the devices of one account.
+/// How many of a player's latest answers are kept, whichever session sent them.
 inline constexpr int KeptPerPlayer = 8;
+/// Of how many of a player's latest sessions the latest answer is kept besides. A client sends one
+/// request at a time and retries only the one that is out, its latest, but another device of the
+/// account goes on meanwhile: kept by the account alone, a purchase whose answer one device lost
+/// was pushed out by eight requests of the other and carried out again at its retry. A session
+/// runs from a sign-in through the renewals of its token, which a client asks for before each
+/// match and each ad.
+inline constexpr int SessionsKeptPerPlayer = 8;
 /// How long an answer is kept: as long as the session that sent it could send it again, and a
 /// client whose session ran out meanwhile may still ask for it under the session it signs in to
 /// anew. After that nothing can reach it, and an account left alone keeps none.
@@ -48,9 +54,10 @@ std::optional<Json> Find(Database& db, const std::string& name);
 /// So, of a request that deleted the account that sent it, as an unregistering or a link does.
 std::optional<Json> FindParting(Database& db, const std::string& name);
 /// Keeps the answer for `KeptMs` from `now`, and of a player that the request did not delete only
-/// while it is among the player's latest `KeptPerPlayer` and within `KeptInAll`. Accounts are made
+/// while it is among the player's latest `KeptPerPlayer`, or the latest that `session` sent of the
+/// player's latest `SessionsKeptPerPlayer` sessions, and within `KeptInAll`. Accounts are made
 /// only so fast, so those that a request deleted are few.
-void Keep(Database& db, const std::string& playerId, const std::string& name, const Json& answer,
-          int64_t now);
+void Keep(Database& db, const std::string& playerId, std::string_view session,
+          const std::string& name, const Json& answer, int64_t now);
 
 }  // namespace Velmora::Backend::Replies

@@ -212,7 +212,6 @@ Task<> ServerRequester::RunQueue() {
       RetryRequest(std::move(request));
       continue;
     }
-    if (verdict.Next != ENext::Deliver) continue;
     if (IsSignIn(request.Api) && verdict.Response.Success) {
       _signIn = RequestData{.Api = request.Api, .JsonString = request.JsonString};
     }
@@ -274,8 +273,10 @@ Task<ServerRequester::Verdict> ServerRequester::JudgeFailure(RequestData request
                                                        : "UNKNOWN_ERROR_RESET"));
       co_return Verdict{ENext::Stall};
     case EServerErrorCode::ServerBan:
+      // Closing the alert starts the game over, and whatever is queued behind would be refused
+      // too, each with an alert of its own behind this one: nothing more goes out.
       Prompts->ShowFatalError(BanText(error.Until));
-      co_return Verdict{ENext::Drop};
+      co_return Verdict{ENext::Stall};
     case EServerErrorCode::NotEnoughCurrency:
       Prompts->ShowNotification(LocaleUtil::ToLocale("SERVER_RESPONSE_NOT_ENOUGH_CURRENCY"));
       co_return Verdict{.Response = failure};

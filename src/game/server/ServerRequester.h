@@ -67,7 +67,7 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   };
 
   /// How one attempt ended.
-  enum class ENext { Deliver, Retry, AskAgain, SignInAgain, Drop, Stall };
+  enum class ENext { Deliver, Retry, AskAgain, SignInAgain, Stall };
   struct Verdict {
     ENext Next = ENext::Deliver;
     ResponseData Response;

@@ -13,6 +13,7 @@
 #include "game/match/board/IndexUtil.h"
 #include "game/match/board/ObstacleData.h"
 #include "game/match/board/ObstacleWrapper.h"
+#include "game/presentation/board/BlockBoxObject.h"
 #include "game/presentation/board/BlockObject.h"
 #include "game/presentation/effects/EEffectType.h"
 #include "game/realtime/RelayHelper.h"
@@ -105,18 +106,43 @@ Task<> EnemyBossBox::Attack(int attackIndex) {
   co_await TaskExtension::Delay(HoldMs);
 }
 
+int EnemyBossBox::CountHeldBoxes(const Kind& kind, int groupId) {
+  int held = 0;
+  Match3::Blocks[groupId]->ForEach([&](Ref<BlockObject> view, BlockDataPtr block) {
+    if (!BlockBoxObject::FlagOf(*block, kind.box)) return;
+    // One still being fetched has no timer yet, and counts.
+    if (!view->HasAnimationEffect(kind.box) ||
+        view->GetBoxRemainTime(kind.box) > ExpiringBoxSeconds) {
+      ++held;
+    }
+  });
+  return held;
+}
+
 Task<> EnemyBossBox::CreateBoxAt(Kind kind, int groupId, std::vector<int> targets, int seconds) {
   const Ref<BlockWrapper> blocks = Match3::Blocks[groupId];
+  // No more boxes than the boss keeps at once, counted at each box, as the record of one takes its
+  // flag before its view comes: the authority's word of more, or of boxes a frame apart, boxed
+  // every block of a board for as long as it liked.
+  const int most = MostBoxedCells(kind.box == EEffectType::HackedBoxEffect);
   for (const int cell : targets) {
     const BlockDataPtr block = blocks->DataAt(cell);
-    if (block && !block->IsBoxed())
-      co_await (*blocks.*kind.setBox)(cell, static_cast<float>(seconds));
+    if (!block || block->IsBoxed()) continue;
+    if (CountHeldBoxes(kind, groupId) >= most) break;
+    co_await (*blocks.*kind.setBox)(cell, static_cast<float>(seconds));
   }
   NotifyCellsChanged(kind.createdKey, groupId, targets);
 }
 
 void EnemyBossBox::CreateBoxByRpc(std::vector<int> targets, std::function<void()> callback) const {
   std::erase_if(targets, [](int cell) { return !IndexUtil::IsOnBoard(cell); });
+  // A word that can box nothing holds the player's touch for nothing: told at every frame, it kept
+  // the board from every swap for as long as the sender liked.
+  const int most = MostBoxedCells(_kind.box == EEffectType::HackedBoxEffect);
+  if (targets.empty() || CountHeldBoxes(_kind, GroupId) >= most) {
+    if (callback) callback();
+    return;
+  }
   // The authority has placed these boxes, so they must come even if the boss dies first.
   Spawn(*Match3::Enemies[GroupId],
         [&] { return Replay(_kind, GroupId, targets, _boxSeconds, callback); });

@@ -3,6 +3,7 @@
 #include "base/Log.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "game/combat/bosses/EnemyBossBox.h"
 #include "game/match/Match3.h"
 #include "game/match/board/ObstacleWrapper.h"
 #include "game/presentation/board/ObstacleLayer.h"
@@ -21,19 +22,22 @@ void ObstacleLayerData::InitWithRejoinData() {
   const std::string text = Match3RejoinData::GetData(Match3::RejoinData->ObstacleData,
                                                      RelayHelper::GetActorNoByGroupId(GroupId));
   if (text.empty()) return;
+  // The other client's word, read as far as the game could have written it: an ice box with the
+  // time it has left, the first entry of a cell, and no more of them than the chill boss keeps
+  // boxed at once. One without a time had no view to thaw it, and stood for good, so that a
+  // snapshot that named every cell left the board without a match or a slide for the rest of it.
+  int iceLeft = EnemyBossBox::MostBoxedCells(false);
   for (const std::string& entry : Split(text, ',')) {
     const std::vector<std::string> parts = Split(entry, '-');
-    if (parts.size() < 2) {
-      Log::Error("[ObstacleLayerData] ReinitObstacles() - data should be over length 2");
-      continue;
-    }
-    const int cell = ToInt(parts[0]);
-    const auto type = static_cast<EObstacleType>(ToInt(parts[1]));
-    if (!HasCell(cell) || type != EObstacleType::IceBox) {
+    const std::optional<int> cell = parts.size() == 3 ? ParseInt(parts[0]) : std::nullopt;
+    const std::optional<int> type = parts.size() == 3 ? ParseInt(parts[1]) : std::nullopt;
+    if (!cell || !type || !HasCell(*cell) || *type != ToInt(EObstacleType::IceBox) ||
+        !ParseFloat(parts[2]) || Data[*cell].IsNotNull() || iceLeft <= 0) {
       Log::Error("[ObstacleLayerData] Dropped an obstacle that cannot exist: {}", entry);
       continue;
     }
-    Data[cell] = {cell, type, EObstacleStatus::IDLE, entry};
+    --iceLeft;
+    Data[*cell] = {*cell, EObstacleType::IceBox, EObstacleStatus::IDLE, entry};
   }
 }
 

@@ -154,7 +154,11 @@ void BlockRemover::NotifyRemoved(EBlockType type) const {
 
 Task<> BlockRemover::MergeRainbowBlock(int srcIndex, int dstIndex) {
   ObserverManager::Instance()->Notify(EObserverKey::Match3PreMergeGalaxyPower, GroupId);
-  Match3::Touch->SetTouchEnable(false);
+  // The touch is this player's, held while its own board merges. The peer's merges, replayed here
+  // as told, held it too: a rogue that merged at every frame kept this board from every swap, and
+  // the end of one gave the touch back in the middle of this board's own hold.
+  const bool holdsTouch = IsLocalBoard();
+  if (holdsTouch) Match3::Touch->SetTouchEnable(false);
   const auto blocks = Match3::Blocks[GroupId];
   const int galaxyIndex =
       blocks->GetBlockTypeAtOrMovingTo(srcIndex) == EBlockType::GalaxyPower ? srcIndex : dstIndex;
@@ -169,7 +173,7 @@ Task<> BlockRemover::MergeRainbowBlock(int srcIndex, int dstIndex) {
   SpendGalaxyBlock(galaxyIndex, srcIndex, dstIndex);
   NotifyRemoved(EBlockType::GalaxyPower);
   PlayBoardSfx(GroupId, "sfx_galaxy_merge");
-  Match3::Touch->SetTouchEnable(true);
+  if (holdsTouch) Match3::Touch->SetTouchEnable(true);
 
   co_await Outcome(ParticleEffect::PlayOnBlockAsync(EEffectType::GalaxyPowerMerge,
                                                     blocks->ViewAt(dstIndex), {}, 0, true));

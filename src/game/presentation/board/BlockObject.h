@@ -72,6 +72,7 @@ class BlockObject : public GroupableComponent, public IPoolObject {
   // 0 without such a box.
   float GetIceBoxRemainTime() const { return GetBoxRemainTime(EEffectType::IceBoxEffect); }
   float GetHackedBoxRemainTime() const { return GetBoxRemainTime(EEffectType::HackedBoxEffect); }
+  float GetBoxRemainTime(EEffectType type) const;
 
   // What it shows.
   EBlockType Type() const { return _type; }
@@ -91,7 +92,6 @@ class BlockObject : public GroupableComponent, public IPoolObject {
   /// Puts the skill's gauge on the block, in place of the emblem.
   void AddGaugeBlock(uint8_t gaugeInfo);
   Task<> AddGalaxyPowerObject();
-  float GetBoxRemainTime(EEffectType type) const;
   void ShowParticle(EEffectType type, bool show, Vec3 position);
   Task<> PlayParticle(EEffectType type, Vec3 position);
   std::vector<Ref<BlockParticleEffect>> Particles() const;

@@ -238,7 +238,14 @@ void OnEventSetBossMovable(const SetBossMovableEvent& event) {
     boss->EnemySkill->StandAsTold(!event.Movable);
 }
 
+// A meteor's or a mortar's boss strikes the board of the road that it walks, and that board's owner
+// decides where and tells the other: a word of it is taken of the sender's own board alone. Taken
+// of this side's board, one word turned every block here to a meteor, or took every tower down a
+// level, at each frame that a rogue liked while such a boss walked this road.
+bool IsOfSendersBoard(SenderGroup group) { return group.Receiving() == SendersBoard; }
+
 void OnEventEnemySkillCreateWood(const BossCellsEvent& event) {
+  if (!IsOfSendersBoard(event.Group)) return;
   const auto boss = FindBossSkill<EnemyBossMeteo>(event.Group, event.BossId);
   if (boss) boss->CreateMeteoBlockByRpc(event.Cells);
 }
@@ -254,6 +261,7 @@ void OnEventSendCreatedHackedBoxInfoToRemote(const CreateHackedBoxEvent& event) 
 }
 
 void OnEventEnemySkillMortarAttack(const MortarAttackEvent& event) {
+  if (!IsOfSendersBoard(event.Group)) return;
   const auto boss = FindBossSkill<EnemyBossMortar>(event.Group, event.BossId);
   if (!boss) return;
   boss->MortarAttackByRpc(OrNone(event.AnchorIds), OrNone(event.TracerIds), OrNone(event.Cells),
