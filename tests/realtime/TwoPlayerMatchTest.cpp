@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <deque>
+#include <future>
 #include <limits>
 #include <map>
 #include <optional>
@@ -91,7 +92,7 @@ class TwoPlayerMatch : public testing::Test {
         player->link->SetLoss(loss);
       }
       std::vector<std::string> own = flags;
-      own.insert(own.end(), {"--seed", std::to_string(seed++)});
+      own.insert(own.end(), {"--seed", std::to_string(drawAlike ? seed : seed++)});
       own.insert(own.end(), ownFlags[player->name].begin(), ownFlags[player->name].end());
       player->client = std::make_unique<DrivenClient>(folder.Path() / player->name, *backend, own,
                                                       player->link ? player->link->Address : "");
@@ -1151,6 +1152,8 @@ class TwoPlayerMatch : public testing::Test {
   int quietAgreements = 0;
   const Testing::TemporaryFolder folder;
   std::optional<BackendProcess> backend;
+  /// Both games draw the same randomness, as two that drew their waits alike.
+  bool drawAlike = false;
   /// Each player reaches the room service through a link of its own that can be cut.
   bool throughProxy = false;
   /// The share of datagrams that the proxy loses.
@@ -1798,6 +1801,49 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThroughAStalledBackend,
                                          Stall{"VersusForSixSeconds", false, 6, 0},
                                          Stall{"CoOpForSixSeconds", true, 6, 0}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The backend stands still in mid-match while what lasts stands on both boards: slows, holds,
+// sleepers and ice on one, mines, webs, poison and shields on the other, towers' bursts and bullets
+// in flight on both. Each game holds the match under the loading view, and nothing of either board
+// moves there, however much longer than any of it lasts the backend stands; once it is back, the
+// two copies agree and go on together.
+TEST_F(TwoPlayerMatch, WhatLastsOnBothBoardsStandsThroughAStalledBackendAndTheCopiesAgreeAfter) {
+  Open({}, HoldingDeck, LaneDeck);
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(alpha, 5);
+  MoveAtRest(beta, 5);
+  backend->Freeze();
+  const auto bothHeld = [&] {
+    for (const Player* player : {&alpha, &beta}) {
+      const Json state = State(*player);
+      if (state.GetText("status") != "InGamePause" || !state["match"].GetBool("stable"))
+        return false;
+    }
+    return true;
+  };
+  bool held = false;
+  OnTheRealClock(30, [&] {
+    if (!held) Both(Format("wait {0}", Turn));
+    held = held || bothHeld();
+  });
+  ASSERT_TRUE(held) << State(alpha).Dump() << "\n" << State(beta).Dump();
+  // What was under way when the links went comes to rest, and then nothing moves.
+  Both("wait 2");
+  const std::string alphaHeld = State(alpha)["match"].Dump(),
+                    betaHeld = State(beta)["match"].Dump();
+  OnTheRealClock(15, [&] { Both(Format("wait {0}", Turn)); });
+  EXPECT_EQ(State(alpha)["match"].Dump(), alphaHeld) << "Alpha's match moved under the pause";
+  EXPECT_EQ(State(beta)["match"].Dump(), betaHeld) << "Beta's match moved under the pause";
+  backend->Thaw();
+  Play(Turn);
+  ASSERT_NO_FATAL_FAILURE(UntilBothPlayAgain(backend->Log() + StatusLogs()));
+  EXPECT_EQ(Disagreement(), "");
+  watchScreens = true;
+  MoveAtRest(alpha, 4);
+  MoveAtRest(beta, 4);
+  EXPECT_EQ(Disagreement(), "");
+  ExpectScreensThatAgreedAndNoErrors();
+}
 
 /// A match that Alpha's account leaves for one against the computer on another device.
 struct TakenOut {
@@ -2975,6 +3021,72 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchSoak,
                                          SoakCase{"CoOpOutage60", true, SoakCase::Outage, 60},
                                          SoakCase{"CoOpRestart", true, SoakCase::Restart}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+/// Two players who press the same quick search `offset` seconds apart, as friends side by side do.
+struct SearchesApart {
+  const char* mode;
+  double offset;
+};
+
+class TwoPlayersWhoSearchAtOnce : public TwoPlayerMatch,
+                                  public testing::WithParamInterface<SearchesApart> {};
+
+// However close together the two searches begin, each finds the other: one match of the two of
+// them, begun once, and none against the computer. Two searches begun together miss each other
+// at first and each waits in a room of its own; the games here draw their waits alike, so that
+// both waits run out together too, or one's just as the other comes into its room.
+TEST_P(TwoPlayersWhoSearchAtOnce, MeetInOneMatch) {
+  const SearchesApart apart = GetParam();
+  drawAlike = true;
+  Open();
+  Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", apart.mode));
+  // Two machines run at once: each game's frames go on while the other's do.
+  const auto together = [&](const std::string& alphaScript, const std::string& betaScript) {
+    auto betaDone = std::async(std::launch::async, [&] { beta.client->Do(betaScript); });
+    alpha.client->Do(alphaScript);
+    betaDone.get();
+  };
+  const double step = Turn / 5;
+  const std::string wait = Format("wait {0}", step);
+  together("tap btnPlayQuick", apart.offset < step / 2 ? "tap btnPlayQuick" : wait);
+  for (double waited = step; waited < apart.offset + step / 2; waited += step) {
+    together(wait, waited + step / 2 > apart.offset ? "tap btnPlayQuick" : wait);
+  }
+  const auto isPlaying = [&] {
+    return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying";
+  };
+  for (double played = 0; played < 40 && !isPlaying(); played += Turn) {
+    together(Format("wait {0}", Turn), Format("wait {0}", Turn));
+  }
+  ASSERT_TRUE(isPlaying()) << Status(alpha) << " " << Status(beta);
+  Backend::Database database(folder.Path() / "remote.db");
+  std::vector<std::string> started;
+  for (const Json& row : database.Run("SELECT id FROM matches")) {
+    auto match = MatchRecord::Find(database, row.GetText("id"));
+    if (match && match->Status == MatchRecord::EStatus::Started) {
+      started.push_back(match->IsAgainstAi ? "against the computer" : "of the two");
+    }
+  }
+  EXPECT_THAT(started, testing::ElementsAre("of the two"));
+  EXPECT_NE(IsMaster(alpha), IsMaster(beta));
+}
+
+std::vector<SearchesApart> EveryOffsetOfBothModes() {
+  std::vector<SearchesApart> cases;
+  for (const char* mode : {"btnStartPvPMode", "btnStartCoOpMode"}) {
+    for (const double offset : {0.0, 0.05, 0.1, 0.2, 0.4, 0.8, 1.6, 3.2}) {
+      cases.push_back({mode, offset});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TwoPlayersWhoSearchAtOnce, testing::ValuesIn(EveryOffsetOfBothModes()), [](const auto& info) {
+      return Format("{0}{1}ms",
+                    info.param.mode == std::string_view("btnStartPvPMode") ? "Versus" : "CoOp",
+                    static_cast<int>(std::lround(info.param.offset * 1000)));
+    });
 
 }  // namespace
 }  // namespace Lumaris
