@@ -953,7 +953,9 @@ TEST_P(BackendRoomsElsewhere, APlayerWhoGoesToAnotherMatchPlaysNoMoreInTheRoomOf
   Player& eve = Enter("eve", "127.0.0.4");
   const std::string match = gone.IsPlayed ? Begin(ann, bob) : Seat(ann, bob);
   ASSERT_FALSE(HasFailure());
-  const int64_t bobsTrophies = Ask(bob, "/attr/currency")["attr"]["currency"].GetLong("trophy");
+  const Json bobsCurrency = Ask(bob, "/attr/currency")["currency"];
+  ASSERT_TRUE(bobsCurrency.Has("trophy")) << bobsCurrency.Dump();
+  const int64_t bobsTrophies = bobsCurrency.GetLong("trophy");
 
   // Her second link, as from another device of hers.
   Player& again = players.emplace_back(ann.PlatformId, ann.Id, ann.Token, "127.0.0.6");
@@ -1013,7 +1015,7 @@ TEST_P(BackendRoomsElsewhere, APlayerWhoGoesToAnotherMatchPlaysNoMoreInTheRoomOf
     // Nobody played the match, and it costs nobody anything.
     EXPECT_TRUE(won.Has("error")) << won.Dump();
     EXPECT_EQ(ResultOf(bob, match), "");
-    EXPECT_EQ(Ask(bob, "/attr/currency")["attr"]["currency"].GetLong("trophy"), bobsTrophies);
+    EXPECT_EQ(Ask(bob, "/attr/currency")["currency"].GetLong("trophy"), bobsTrophies);
   }
 }
 
