@@ -158,6 +158,20 @@ TEST_P(VersusGuestBoss, ComesToTheBossStepAtOnceWhenTheMastersCountdownRanOutFir
   EXPECT_TRUE(RunUntil(IsInTheBossStep, 0.2));
 }
 
+// The master's last wave before its boss may begin within a frame of its countdown's end, and
+// its words of both come together: this side comes to the boss step on that wave, past any of
+// the phase's waves that it missed, and not a wave or more behind for the whole boss step.
+TEST_P(VersusGuestBoss, ComesToTheBossStepOnTheWaveThatTheMasterBeganInTheSameFrame) {
+  RunFor(5);
+  const int wave = Waves().CurrentWave() + 2;
+  peer.SetRoomProperties({{Key::CurrentPhase, Waves().PhaseIndex()}});
+  peer.SetRoomProperties({{Key::CurrentWave, wave}});
+  MasterCounts(0);
+  ASSERT_TRUE(RunUntil(IsInTheBossStep, 0.2)) << Waves().CurrentWave();
+  EXPECT_EQ(Waves().CurrentWave(), wave);
+  EXPECT_EQ(Waves().LastGameWave, wave);
+}
+
 TEST_P(VersusGuestBoss, GoesByItsOwnCountOnceTheMasterSaysNothingOfIt) {
   MasterCounts(1);
   EXPECT_TRUE(RunUntil(IsInTheBossStep, 120));

@@ -190,6 +190,13 @@ void WaveSystem::SetBossRemainTimeOnRejoin() {
 
 Task<> WaveSystem::StartBossStep(EEnemyType type, DefenceEnemyBossData data) {
   if (IsGameOver()) co_return;
+  // The master's word of its next wave may come in the frame that its countdown's end does, and
+  // this side's waves turn to it a frame later: stopped first, they stood a wave behind the
+  // master's screen for the whole boss step.
+  if (IsBehindTheMaster()) {
+    _currentWave = _mastersWave - 1;
+    AdvanceWave();
+  }
   StopWaves();
   IsPaused = true;
   SetStep(EStep::BossAssemble);
