@@ -44,6 +44,7 @@ inline const std::regex DroppedLine(
     "\\[RelayServer\\] The rejoin snapshot is malformed|"
     "\\[Match3PointController\\] Rejoin - splitData length is wrong|"
     "\\[ObstacleLayerData\\] Dropped an obstacle that cannot exist: .*|"
+    "\\[ObstacleLayerData\\] ReinitObstacles\\(\\) - data should be over length 2|"
     "\\[SyncRandom\\] The rejoin snapshot does not fit the streams|"
     // A rogue master's room without what an honest one sets, or its deal without the room's
     // seed, or with boards too short.
