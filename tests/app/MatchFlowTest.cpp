@@ -286,6 +286,12 @@ TEST_F(MatchFlowTest, AComputerMatchStandsStillBehindTheLoadingViewAndGoesOnOnce
     Do(cover.hide);
     EXPECT_TRUE(IsVisible("LoadingView"));
     EXPECT_EQ(Status(), EStatus::InGamePause);
+    // What was under way when it was covered comes to rest (a move's cascade, a galaxy block
+    // forming), and from then on nothing moves.
+    for (int turn = 0; !Do("state")["match"].GetBool("stable"); ++turn) {
+      ASSERT_LT(turn, 40) << "the boards never come to rest";
+      Do("wait 0.25");
+    }
     const std::string held = Do("state")["match"].Dump();
     Do("wait 8");
     EXPECT_EQ(Do("state")["match"].Dump(), held) << "the match went on under the loading view";

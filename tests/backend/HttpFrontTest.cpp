@@ -727,7 +727,9 @@ TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHoldO
     const RoomService::PeerId ann =
         link(annId, match.AnnToken,
              RoomMessage::CreateRoom{match.Id, {}, {"Pvp", ELobbyKind::Filtered}});
-    const RoomService::PeerId bob = link(bobId, match.BobToken, RoomMessage::JoinRoom{match.Id});
+    // A quick versus room takes its guest only as a search seats it; each room waits alone.
+    const RoomService::PeerId bob =
+        link(bobId, match.BobToken, RoomMessage::JoinRandomRoom{{"Pvp", ELobbyKind::Filtered}, ""});
     service.OnPacket(
         bob, EncodeToService(RoomMessage::RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others}));
     service.OnPacket(

@@ -29,6 +29,12 @@ class MatchTest : public GameServerTest {
     return {.MatchId = id, .UserId = player.Id, .HasEveryoneSpoken = true};
   }
 
+  /// A guest seated as a search of the lobby seats one, the only way that a newcomer comes into a
+  /// quick match; a friends' match is let in alike, found or named.
+  static RoomHookCall BySearch(const std::string& id, const User& guest) {
+    return {.MatchId = id, .UserId = guest.Id, .IsRandomJoin = true};
+  }
+
   /// Ann made the room, so she is its master until she leaves it.
   static RoomHookCall ByMaster(const std::string& id, const User& master) {
     RoomHookCall call = InPlay(id, master);
@@ -36,9 +42,13 @@ class MatchTest : public GameServerTest {
     return call;
   }
 
+  /// A search seats only those near each other in trophies, which matches played one after another
+  /// move apart: Bob's account is brought to Ann's first, as the search that found her would have
+  /// found it.
   std::string Begin(std::string type) {
+    if (type == "pvp") SetCurrency(bob, {{"trophy", Balance(ann, "trophy")}});
     const std::string id = Create(ann, type);
-    EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, false), 0);
+    EXPECT_EQ(server->OnRoomJoined(BySearch(id, bob), false), 0);
     EXPECT_EQ(server->OnEvent(ByMaster(id, ann), 102, {1006, 1}), 0);
     return id;
   }
@@ -168,7 +178,7 @@ TEST_F(MatchTest, AMatchThatNeverBeganCostsNothing) {
             10203);
 
   const std::string brief = Create(ann, "coop");
-  server->OnRoomJoined({brief, bob.Id}, false);
+  server->OnRoomJoined(BySearch(brief, bob), false);
   EXPECT_EQ(Tickets(bob), tickets - 1);
   Ask(ann, "/match/ai", {{"match_id", brief}, {"match_type", "coop"}});
   EXPECT_EQ(Unclaimed(bob), "");
@@ -181,7 +191,7 @@ TEST_F(MatchTest, AMatchThatNeverBeganCostsNothing) {
 // computer, however it goes.
 TEST_F(MatchTest, AMatchInWhichPlayWasSeenIsUndoneByNobody) {
   const std::string id = Create(ann, "pvp");
-  server->OnRoomJoined({id, bob.Id}, false);
+  server->OnRoomJoined(BySearch(id, bob), false);
   // The loading's own events are no play.
   server->OnRelayed({id, ann.Id}, 101, {uint8_t{1}});
   EXPECT_EQ(CodeOf(bob, "/match/cancel", {{"match_id", id}}), 0);
@@ -192,7 +202,7 @@ TEST_F(MatchTest, AMatchInWhichPlayWasSeenIsUndoneByNobody) {
   // Nor is what one player says alone, before the other has said anything: a client leaves a
   // room whose other player has a card that it cannot play against before it speaks.
   const std::string alone = Create(ann, "pvp");
-  server->OnRoomJoined({alone, bob.Id}, false);
+  server->OnRoomJoined(BySearch(alone, bob), false);
   server->OnRelayed({alone, bob.Id}, 101, {uint8_t{11}});
   server->OnEvent({alone, bob.Id}, 102, {1001});
   server->OnRoomLeft({alone, ann.Id});
@@ -200,7 +210,7 @@ TEST_F(MatchTest, AMatchInWhichPlayWasSeenIsUndoneByNobody) {
   EXPECT_EQ(Unclaimed(bob), "");
 
   const std::string played = Create(ann, "pvp");
-  server->OnRoomJoined({played, bob.Id}, false);
+  server->OnRoomJoined(BySearch(played, bob), false);
   server->OnRelayed(InPlay(played, bob), 101, {uint8_t{11}});
   EXPECT_EQ(CodeOf(bob, "/match/cancel", {{"match_id", played}}), 10203);
   EXPECT_EQ(CodeOf(ann, "/match/cancel", {{"match_id", played}}), 10203);
@@ -217,7 +227,7 @@ TEST_F(MatchTest, AMatchUndoneByAPlayerWhoStaysInItsRoomStandsOnceTheyPlay) {
   for (const bool isByTheHost : {false, true}) {
     SCOPED_TRACE(isByTheHost ? "the host undoes it" : "the guest undoes it");
     const std::string id = Create(ann, "pvp");
-    server->OnRoomJoined({id, bob.Id}, false);
+    server->OnRoomJoined(BySearch(id, bob), false);
     EXPECT_EQ(CodeOf(isByTheHost ? ann : bob, "/match/cancel", {{"match_id", id}}), 0);
     EXPECT_EQ(Unclaimed(ann), id);
     server->OnRelayed(InPlay(id, bob), 101, {uint8_t{11}});
@@ -232,7 +242,7 @@ TEST_F(MatchTest, AMatchUndoneByAPlayerWhoStaysInItsRoomStandsOnceTheyPlay) {
   // tickets go back.
   const int tickets = Tickets(bob);
   const std::string coop = Create(ann, "coop");
-  server->OnRoomJoined({coop, bob.Id}, false);
+  server->OnRoomJoined(BySearch(coop, bob), false);
   server->OnRoomLeft({coop, bob.Id});
   EXPECT_EQ(CodeOf(bob, "/match/cancel", {{"match_id", coop}}), 0);
   EXPECT_EQ(Tickets(bob), tickets);
@@ -301,7 +311,7 @@ TEST_F(MatchTest, AMatchAgainstTheComputerIsOfTheTypeItWasMadeAs) {
       EXPECT_EQ(CodeOf(host, "/match/ai", {{"match_id", id}, {"match_type", named}}) == 0, isTaken);
       EXPECT_EQ(Tickets(host), tickets - (isTaken && made == "coop"));
       // A refused room still waits for the friend it was made for.
-      if (!isTaken) EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, false), 0);
+      if (!isTaken) EXPECT_EQ(server->OnRoomJoined(BySearch(id, bob), false), 0);
     }
   }
 }
@@ -417,12 +427,14 @@ TEST_F(MatchTest, ADefeatThatItsLoserNeverClaimedIsPaidWhenTheMatchIsForgotten) 
     // A month on, the sessions of the last case are long over.
     const User winner = LogIn("ann");
     const User loser = LogIn("bob");
+    // Near each other, as a search seats them.
+    SetCurrency(winner, {{"trophy", 700}});
     SetCurrency(loser, {{"trophy", 700}});
     const int lost = -Rows(loser, "user_class")[5].GetInt("lose");
     std::string id;
     if (test.lose) {
       id = Create(winner, "pvp");
-      ASSERT_EQ(server->OnRoomJoined({id, loser.Id}, false), 0);
+      ASSERT_EQ(server->OnRoomJoined(BySearch(id, loser), false), 0);
       server->OnEvent(ByMaster(id, winner), 102, {1006, 1});
       now += PlayedMs;
       test.lose(id);
@@ -555,7 +567,7 @@ TEST_F(MatchTest, ClaimsThatWaitedOnARoomThatEndedWithTheBackendAreSettledWhenIt
   const User carl = LogIn("carl"), dana = LogIn("dana");
   const std::string id = Ask(carl, "/match/create/v2", {{"match_type", "pvp"}}).GetText("match_id");
   server->OnRoomCreated({id, carl.Id, "pvp"});
-  server->OnRoomJoined({id, dana.Id}, false);
+  server->OnRoomJoined(BySearch(id, dana), false);
   server->OnEvent(ByMaster(id, carl), 102, {1006, 1});
   now += PlayedMs;
   // Both in the room: neither claim is borne out by anything, and both wait.
@@ -589,12 +601,12 @@ TEST_F(MatchTest, AForgottenMatchPaysWhatItsRoomsCloseWouldHave) {
   const User dana = LogIn("dana"), eve = LogIn("eve");
   const int ticketsBefore = Tickets(dana);
   const std::string unplayed = Create(dana, "coop");
-  ASSERT_EQ(server->OnRoomJoined({unplayed, eve.Id}, false), 0);
+  ASSERT_EQ(server->OnRoomJoined(BySearch(unplayed, eve), false), 0);
   EXPECT_EQ(Tickets(dana), ticketsBefore - 1);
 
   const User fresh = LogIn("ann"), other = LogIn("bob");
   const std::string waiting = Create(other, "pvp");
-  ASSERT_EQ(server->OnRoomJoined({waiting, fresh.Id}, false), 0);
+  ASSERT_EQ(server->OnRoomJoined(BySearch(waiting, fresh), false), 0);
   server->OnEvent(ByMaster(waiting, other), 102, {1006, 1});
   now += PlayedMs;
   EXPECT_EQ(ResultOf(Ask(fresh, "/match/claim/dc", {{"match_id", waiting}}), waiting), "");
@@ -615,7 +627,7 @@ TEST_F(MatchTest, TheHistoryListsMatchesByWhenTheyBeganWhenEverTheyWereSettled) 
   EXPECT_EQ(ResultOf(Claim(ann, first, "win"), first), "");
   server->OnRoomLeft({first, ann.Id});
   const std::string second = Create(ann, "pvp");
-  EXPECT_EQ(server->OnRoomJoined({second, carl.Id}, false), 0);
+  EXPECT_EQ(server->OnRoomJoined(BySearch(second, carl), false), 0);
   EXPECT_EQ(server->OnEvent(ByMaster(second, ann), 102, {1006, 1}), 0);
   EXPECT_EQ(ResultOf(Claim(ann, second, "lose"), second), "lose");
   const std::string third = BeginAgainstAi();
@@ -681,7 +693,7 @@ TEST_F(MatchTest, TheStoreKeepsOfAHostItsLatestMatchesAndThoseSomeoneMayStillCla
   const std::string owed =
       Ask(carl, "/match/create/v2", {{"match_type", "pvp"}}).GetText("match_id");
   server->OnRoomCreated({owed, carl.Id, "pvp"});
-  server->OnRoomJoined({owed, dana.Id}, false);
+  server->OnRoomJoined(BySearch(owed, dana), false);
   server->OnEvent(ByMaster(owed, carl), 102, {1006, 1});
   const std::string first = playAgainstAi();
   std::string last;
@@ -872,7 +884,7 @@ TEST_F(MatchTest, ExperiencePaidToAPlayerByAnothersClaimAfterTheSeasonTurnedIsKe
   now = end - 60'000;
   const User host = LogIn("ann"), guest = LogIn("bob");
   const std::string id = Create(host, "pvp");
-  EXPECT_EQ(server->OnRoomJoined({id, guest.Id}, false), 0);
+  EXPECT_EQ(server->OnRoomJoined(BySearch(id, guest), false), 0);
   EXPECT_EQ(server->OnEvent(ByMaster(id, host), 102, {1006, 1}), 0);
   now = end - 5'000;
   Fall(id, guest, host);
@@ -908,7 +920,7 @@ TEST_F(MatchTest, ACoOpMatchUndoneAfterTheDayTurnedGivesBackNoMoreThanTheRefillL
       ASSERT_EQ(Tickets(host), 5);
       ASSERT_EQ(Tickets(guest), 5);
       const std::string id = Create(host, "coop");
-      EXPECT_EQ(server->OnRoomJoined({id, guest.Id}, false), 0);
+      EXPECT_EQ(server->OnRoomJoined(BySearch(id, guest), false), 0);
       EXPECT_EQ(Tickets(host), 4);
       if (hasClaimed) {
         EXPECT_EQ(CodeOf(host, "/match/claim/coop",
@@ -934,7 +946,7 @@ TEST_F(MatchTest, ACoOpMatchUndoneAfterTheDayTurnedGivesBackNoMoreThanTheRefillL
 TEST_F(MatchTest, ACoOpMatchStartedAgainAfterTheRefillMadeUpForItsFirstStartIsUndoneInFull) {
   now = (now / Day + 1) * Day - 10'000;
   const std::string id = Create(ann, "coop");
-  EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, false), 0);
+  EXPECT_EQ(server->OnRoomJoined(BySearch(id, bob), false), 0);
   now += 20'000;
   // Each has its day's refill before the match is undone.
   ASSERT_EQ(Tickets(ann), 5);
@@ -945,7 +957,7 @@ TEST_F(MatchTest, ACoOpMatchStartedAgainAfterTheRefillMadeUpForItsFirstStartIsUn
   for (int start = 2; start <= 3; ++start) {
     SCOPED_TRACE(start);
     EXPECT_EQ(server->OnRoomCreated({id, ann.Id, "coop"}), 0);
-    EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, false), 0);
+    EXPECT_EQ(server->OnRoomJoined(BySearch(id, bob), false), 0);
     EXPECT_EQ(Tickets(ann), 4);
     EXPECT_EQ(Tickets(bob), 4);
     now += 20'000;
@@ -984,7 +996,7 @@ class CoOpTicketsTest : public MatchTest {
     }
     const User& either = random() % 2 ? host : guest;
     switch (action) {
-      case 1: server->OnRoomJoined({id, guest.Id}, false); break;
+      case 1: server->OnRoomJoined(BySearch(id, guest), false); break;
       case 2: server->OnEvent(ByMaster(id, host), 102, {1006, 1}); break;
       case 3: server->OnRoomLeft({id, either.Id}); break;
       case 4: server->OnRoomClosed(id); break;
@@ -1219,8 +1231,8 @@ TEST_F(MatchTest, CoopTakesTicketsAndPaysKeysByWave) {
   EXPECT_EQ(Gain(Ask(ann, "/match/claim/dc", {{"match_id", id}}), "coop_key"), 14);
 
   Ask(bob, "/test/attr/coop_ticket/count/update", {{"count", 0}});
-  EXPECT_EQ(server->OnRoomJoined({Create(ann, "coop"), bob.Id}, false), 26);
-  EXPECT_EQ(server->OnRoomJoined({Create(bob, "coop"), ann.Id}, false), 25);
+  EXPECT_EQ(server->OnRoomJoined(BySearch(Create(ann, "coop"), bob), false), 26);
+  EXPECT_EQ(server->OnRoomJoined(BySearch(Create(bob, "coop"), ann), false), 25);
   EXPECT_EQ(Tickets(ann), 4);
 
   Ask(bob, "/user/unregister", {{"platform_name", "guest"}, {"platform_id", "bob"}});
@@ -1296,7 +1308,7 @@ TEST_F(MatchTest, NoCoopClaimIsPaidBeforeBothHavePlayed) {
   // Bob comes in, and a minute later Ann, who alone has spoken in the room, reports waves.
   const auto meetAndReportAlone = [&] {
     const std::string id = Create(ann, "coop");
-    server->OnRoomJoined({id, bob.Id}, false);
+    server->OnRoomJoined(BySearch(id, bob), false);
     now += 60'000;
     RoomHookCall alone = ByMaster(id, ann);
     alone.HasEveryoneSpoken = false;
@@ -1477,7 +1489,7 @@ TEST_F(MatchTest, AHostKeepsOnlyItsLatestMatchesOfThoseThatEveryoneIsDoneWith) {
   const User dan = LogIn("dan");
   // Dan has not claimed this one yet, however many Cat plays after it.
   const std::string id = Create(cat, "pvp");
-  server->OnRoomJoined({id, dan.Id}, false);
+  server->OnRoomJoined(BySearch(id, dan), false);
   server->OnEvent(ByMaster(id, cat), 102, {1006, 1});
   Claim(cat, id, "lose");
   constexpr int Played = 30, Kept = 20;
@@ -1502,10 +1514,10 @@ TEST_F(MatchTest, AHostWhoPlaysAnotherMatchIsNotStartedInTheRoomItLeftWaiting) {
     const std::string left = Create(ann, type);
     server->OnRoomLeft({left, ann.Id});
     const std::string played = Create(bob, type);
-    EXPECT_EQ(server->OnRoomJoined({played, ann.Id}, false), 0);
+    EXPECT_EQ(server->OnRoomJoined(BySearch(played, ann), false), 0);
     EXPECT_EQ(server->OnEvent(ByMaster(played, bob), 102, {1006, 1}), 0);
     const int tickets = Tickets(ann);
-    EXPECT_NE(server->OnRoomJoined({left, LogIn(Format("eve-{0}", type)).Id}, false), 0);
+    EXPECT_NE(server->OnRoomJoined(BySearch(left, LogIn(Format("eve-{0}", type))), false), 0);
     EXPECT_EQ(Unclaimed(ann), played);
     EXPECT_EQ(Tickets(ann), tickets);
   }
@@ -1515,12 +1527,12 @@ TEST_F(MatchTest, HooksRefuseWhatDoesNotFitTheMatch) {
   const std::string id = Ask(ann, "/match/create/v2", {{"match_type", "pvp"}}).GetText("match_id");
   EXPECT_EQ(server->OnRoomCreated({id, bob.Id, "Pvp"}), 11);
   EXPECT_EQ(server->OnRoomCreated({id, ann.Id, "CoOp"}), 14);
-  EXPECT_EQ(server->OnRoomJoined({"other", bob.Id}, false), 21);
-  EXPECT_EQ(server->OnRoomJoined({id, ann.Id}, false), 22);
+  EXPECT_EQ(server->OnRoomJoined(BySearch("other", bob), false), 21);
+  EXPECT_EQ(server->OnRoomJoined(BySearch(id, ann), false), 22);
   EXPECT_EQ(server->OnEvent({id, bob.Id}, 102, {5000}), 31);
   EXPECT_EQ(server->OnEvent({id, ann.Id}, 101, {5000}), 32);
   EXPECT_EQ(server->OnEvent({id, ann.Id}, 102, {}), 33);
-  EXPECT_EQ(server->OnRoomJoined({Begin("pvp"), LogIn("eve").Id}, false), 22);
+  EXPECT_EQ(server->OnRoomJoined(BySearch(Begin("pvp"), LogIn("eve")), false), 22);
   // A friends' match, which pays nothing, in the lobby of quick matches.
   const std::string friends =
       Ask(ann, "/match/create/v2", {{"match_type", "pvp_friend"}}).GetText("match_id");
@@ -1561,7 +1573,9 @@ TEST_F(MatchTest, ARoomIsEnteredOnlyWithTheAccountsOwnCard) {
               14);
     const std::string joined = Create(ann, "pvp");
     EXPECT_EQ(
-        server->OnRoomJoined({.MatchId = joined, .UserId = bob.Id, .Published = &card}, false), 24);
+        server->OnRoomJoined(
+            {.MatchId = joined, .UserId = bob.Id, .IsRandomJoin = true, .Published = &card}, false),
+        24);
     EXPECT_EQ(Unclaimed(bob), "");
   }
   // Each level that any of its towers rose above the first adds to the critical damage, in the
@@ -1573,8 +1587,11 @@ TEST_F(MatchTest, ARoomIsEnteredOnlyWithTheAccountsOwnCard) {
   for (const int tower : {int{types[0]}, int{types[0]}, 19}) {
     Ask(bob, "/tower/blocks/levelup", {{"block_id", tower}});
   }
-  EXPECT_EQ(server->OnRoomJoined(
-                {.MatchId = Create(ann, "pvp"), .UserId = bob.Id, .Published = &own}, false),
+  EXPECT_EQ(server->OnRoomJoined({.MatchId = Create(ann, "pvp"),
+                                  .UserId = bob.Id,
+                                  .IsRandomJoin = true,
+                                  .Published = &own},
+                                 false),
             24);
   Bytes risen = levels;
   risen[0] += 2;
@@ -1582,8 +1599,10 @@ TEST_F(MatchTest, ARoomIsEnteredOnlyWithTheAccountsOwnCard) {
       {"skill_types", types}, {"skill_levels", risen}, {"critical_damage", 109}};
   // Its own card, or none, from which no client builds a match, goes in.
   const std::string id = Create(ann, "pvp");
-  EXPECT_EQ(server->OnRoomJoined({.MatchId = id, .UserId = bob.Id, .Published = &leveled}, false),
-            0);
+  EXPECT_EQ(
+      server->OnRoomJoined(
+          {.MatchId = id, .UserId = bob.Id, .IsRandomJoin = true, .Published = &leveled}, false),
+      0);
   const WireTable none{{"GT", 1}};
   EXPECT_EQ(
       server->OnRoomCreated(

@@ -1,4 +1,5 @@
 #include "base/Text.h"
+#include "game/app/GameManager.h"
 #include "game/combat/anchors/CrossingAnchors.h"
 #include "game/combat/anchors/ELineAnchorType.h"
 #include "game/combat/anchors/LineAnchorObject.h"
@@ -130,10 +131,10 @@ TEST_F(AnchorTest, AnAnchorsTimeStandsWhileTheMatchIsPaused) {
   poison->Create(-1, Tower, OnRoad, 7, 0, 4);
   RunFor(1.5);
   const std::string before = Match3::Skills[0]->GetLineAnchorRejoinData();
-  Match3::Skills[0]->Pause();
+  GameManager::Instance()->PauseGame(false);
   RunFor(20);
   EXPECT_EQ(Match3::Skills[0]->GetLineAnchorRejoinData(), before);
-  Match3::Skills[0]->Resume();
+  GameManager::Instance()->ResumeGame(false);
   RunFor(2);
   EXPECT_EQ(Match3::Skills[0]->ActiveLineAnchors.Get(ELineAnchorType::Poison).size(), 1u);
   RunFor(1.5);

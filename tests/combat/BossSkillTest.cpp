@@ -140,6 +140,20 @@ TEST_F(BossSkillTest, APauseOnlyPostponesAnAttack) {
   EXPECT_TRUE(IsBossFree());
 }
 
+// The match's own pause, as an outage makes it: the cool-down stands with it, rather than run out
+// under the loading view and strike the moment play goes on.
+TEST_F(BossSkillTest, APauseUsesUpNoneOfACoolDown) {
+  Start(BossHack, R"({"cool_time":"3,60"})");
+  RunFor(1);
+  GameManager::Instance()->PauseGame(false);
+  RunFor(10);
+  GameManager::Instance()->ResumeGame(false);
+  RunFor(1.5);
+  EXPECT_EQ(Count(&BlockData::HasHacked), 0);
+  RunFor(1);
+  EXPECT_EQ(Count(&BlockData::HasHacked), 1);
+}
+
 TEST_F(BossSkillTest, ADeadBossGivesTouchBackAndNeverActsThroughItsSuccessor) {
   Start(BossChill, R"({"cool_time":"1"})");
   Match3::BusyIndex[0]->SetAsBusy(29, EBusyBy::Swapping);

@@ -130,6 +130,39 @@ TEST_F(ShootingTest, ABulletThatEndsEarlyIsUnlistedAndForgetsItsFixedDamage) {
   EXPECT_EQ(Damage(), 410);
 }
 
+// A bullet that lands while the match stands paused is lost, so the pause holds it in flight.
+TEST_F(ShootingTest, ABulletInFlightWhenTheMatchPausesLandsAfterIt) {
+  Start();
+  Step(30);
+  bullets->CreateBullets(Block(0).BlockId, {enemy}, 400, EEnemyHitBy::SkillShotgun);
+  GameManager::Instance()->PauseGame(false);
+  RunFor(5);
+  EXPECT_EQ(Damage(), 0);
+  EXPECT_EQ(bullets->ActiveBulletCount(), 1);
+  GameManager::Instance()->ResumeGame(false);
+  RunFor(0.5);
+  EXPECT_EQ(Damage(), 400);
+}
+
+// The gaps of a tower's burst are of play: the match's pause (an outage) holds the rest of the
+// burst, which then comes at its pace, rather than fire it under the loading view.
+TEST_F(ShootingTest, APauseHoldsTheRestOfABurst) {
+  // The tower's own first shot comes after a second of play, later than the burst ends.
+  Start(EEnemyTargetingWay::Random);
+  const auto shots = [this] { return bullets->ActiveBulletCount() + Damage() / 10; };
+  bullets->AttackMultiShotByRpc(0, enemy->Id, 5);
+  RunFor(0.15);
+  ASSERT_EQ(shots(), 2);
+  GameManager::Instance()->PauseGame(false);
+  RunFor(10);
+  EXPECT_EQ(shots(), 2);
+  GameManager::Instance()->ResumeGame(false);
+  RunFor(0.1);
+  EXPECT_EQ(shots(), 3);
+  RunFor(0.2);
+  EXPECT_EQ(shots(), 5);
+}
+
 TEST_F(ShootingTest, ThePeerFiresChanceShotsOnlyWhenTold) {
   Start(EEnemyTargetingWay::Random);
   GameConfig::LocalTest = false;

@@ -3,6 +3,7 @@
 
 #include "engine/Time.h"
 #include "engine/host/HeadlessHost.h"
+#include "game/app/GameManager.h"
 #include "game/combat/bullets/BulletController.h"
 #include "game/combat/enemies/EnemyLayer.h"
 #include "game/combat/enemies/EnemyObject.h"
@@ -67,16 +68,21 @@ class WaveSystemTest : public CombatTest {
   static Ref<EnemyObject> Boss(int groupId) { return Match3::Enemies[groupId]->GetActiveBoss(); }
   static void KillAll() { Match3::Enemies[0]->ForEachAllEnemies(Kill); }
 
+  /// A co-op match's first wave: three enemies, `gap` seconds apart, and then its boss.
+  void StartThreeCoOpEnemies(float gap) {
+    Start(EGameType::CoOp);
+    auto& table = Table<CoopWaveData>().Data;
+    table[0] = {{EEnemyType::Normal, 100, 3, gap}, 0, 20};
+    table[1] = {{EEnemyType::BossRandom1, 700, 1, 1}, 1};
+    waves->StartNormalWave(0);
+  }
+
   Ref<WaveSystem> waves;
   std::vector<Arrival> arrivals[2];
 };
 
 TEST_F(WaveSystemTest, CoOpEnemiesGrowAndReachThePartnerHalfAnIntervalLater) {
-  Start(EGameType::CoOp);
-  auto& table = Table<CoopWaveData>().Data;
-  table[0] = {{EEnemyType::Normal, 100, 3, 1}, 0, 20};
-  table[1] = {{EEnemyType::BossRandom1, 700, 1, 1}, 1};
-  waves->StartNormalWave(0);
+  StartThreeCoOpEnemies(1);
   RunFor(7);
   ASSERT_EQ(arrivals[1].size(), 3u);
   EXPECT_EQ(arrivals[1][2].hp, 140);
@@ -122,6 +128,26 @@ TEST_F(WaveSystemTest, ChildrenComeDuringTheirWaveAndNothingDuringAPause) {
   RunFor(8);
   EXPECT_EQ(std::ranges::count(arrivals[0], 7, &Arrival::hp), 3);
   EXPECT_EQ(arrivals[0].size(), arrivals[1].size());
+}
+
+// The match's own pause, as an outage makes it, mid-gap: the rest of the gap comes after it, on
+// this road and on the partner's, rather than an enemy the moment play goes on.
+TEST_F(WaveSystemTest, AGapBetweenEnemiesIsOneOfPlayThatAPauseHolds) {
+  StartThreeCoOpEnemies(2);
+  ASSERT_TRUE(RunUntil([this] { return !arrivals[0].empty(); }, 3));
+  RunFor(0.25);
+  GameManager::Instance()->PauseGame(false);
+  RunFor(10);
+  // The partner's copy already on its way lands as the match's clock says; the next comes no
+  // sooner for the pause.
+  EXPECT_EQ(arrivals[0].size(), 1u);
+  EXPECT_EQ(arrivals[1].size(), 1u);
+  GameManager::Instance()->ResumeGame(false);
+  RunFor(3);
+  ASSERT_EQ(arrivals[0].size(), 2u);  // The third comes 2 s after the second.
+  ASSERT_EQ(arrivals[1].size(), 2u);
+  EXPECT_NEAR(arrivals[1][0].time - arrivals[0][0].time, 1, 0.05);
+  EXPECT_NEAR(arrivals[0][1].time - arrivals[0][0].time, 10 + 2, 0.05);
 }
 
 TEST_F(WaveSystemTest, WhatIsLeftJoinsTheBossAndTheNextPhaseWaitsForBoth) {

@@ -169,10 +169,21 @@ class BackendRooms : public testing::Test {
             .GetText("match_id");
     ann.Link->Say(CreateRoom{match, {}, isCoop ? CoOp : Versus});
     SettleEntry(ann);
-    bob.Link->Say(JoinRoom{match, false});
+    ComeIn(bob, ann, match, isCoop ? CoOp : Versus);
     SettleEntry(bob);
     EXPECT_TRUE(bob.Link->HasHeard<Joined>());
     return match;
+  }
+
+  /// `guest` comes into the waiting room of `host`'s match in `lobby`: a quick versus room only as
+  /// a search seats it, any other by its name. A search seats only those near each other in
+  /// trophies, which matches played one after another move apart: the guest's account is brought
+  /// to the host's first, as the search that found the room would have found it.
+  void ComeIn(Player& guest, const Player& host, const std::string& match, const RoomLobby& lobby) {
+    if (lobby != Versus) return guest.Link->Say(JoinRoom{match, false});
+    const int64_t trophy = Ask(host, "/attr/currency")["currency"].GetLong("trophy");
+    Ask(guest, "/test/attr/currency/update", Json::Object({{"trophy", trophy}}));
+    guest.Link->Say(JoinRandomRoom{Versus, ""});
   }
 
   /// Ann makes the room of a match that waits again, and Bob comes in.
@@ -182,7 +193,7 @@ class BackendRooms : public testing::Test {
     ann.Link->Say(CreateRoom{match, {}, lobby});
     SettleEntry(ann);
     ASSERT_TRUE(ann.Link->HasHeard<Joined>());
-    bob.Link->Say(JoinRoom{match, false});
+    ComeIn(bob, ann, match, lobby);
     SettleEntry(bob);
     ASSERT_TRUE(bob.Link->HasHeard<Joined>());
   }
@@ -245,7 +256,7 @@ TEST_F(BackendRooms, AWalkOutCannotEndTheOthersWayBackByLeavingMoreRoomsBehind) 
     eve.Link->Heard.clear();
     ann.Link->Say(CreateRoom{other, {}, Versus});
     SettleEntry(ann);
-    eve.Link->Say(JoinRoom{other, false});
+    ComeIn(eve, ann, other, Versus);
     SettleEntry(eve);
     ASSERT_TRUE(eve.Link->HasHeard<Joined>());
     ann.Link->Drop();
@@ -323,6 +334,51 @@ TEST_F(BackendRooms, AFriendsMatchIsFoundByNoQuickMatchsSearch) {
   EXPECT_TRUE(ann.Link->HasHeard<Joined>());
   bob.Link->Heard.clear();
   bob.Link->Say(JoinRoom{match, false});
+  SettleEntry(bob);
+  EXPECT_TRUE(bob.Link->HasHeard<Joined>());
+}
+
+TEST_F(BackendRooms, AQuickVersusRoomTakesANewcomerOnlyAsASearchSeatsIt) {
+  // A quick versus match pays trophies. Eve, another account of Ann's player, was told the number
+  // of Ann's room by her, not by a search: were she let in by it, the two accounts would meet at
+  // will and trade wins past every window that a search keeps. Before, she was let in and the
+  // match started. The room waits on for Bob, whom a search seats; he comes back to it by name.
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  Player& eve = Enter("eve", "127.0.0.4");
+  const std::string match =
+      Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
+  ann.Link->Say(CreateRoom{match, {}, Versus});
+  SettleEntry(ann);
+  ASSERT_TRUE(ann.Link->HasHeard<Joined>());
+  const auto tryByName = [&] {
+    for (const bool isRejoin : {false, true}) {
+      SCOPED_TRACE(isRejoin ? "as a rejoin" : "as a join");
+      ann.Link->Heard.clear();
+      eve.Link->Heard.clear();
+      eve.Link->Say(JoinRoom{match, isRejoin});
+      SettleEntry(eve);
+      EXPECT_TRUE(eve.Link->HasHeard<EntryFailed>());
+      EXPECT_FALSE(eve.Link->HasHeard<Joined>());
+      SayAndSettle(ann, Echo{0});
+      EXPECT_FALSE(ann.Link->HasHeard<PlayerEntered>());
+      EXPECT_EQ(Ask(eve, "/match/histories")["match"].GetText("unclaimed"), "");
+    }
+  };
+  tryByName();
+
+  ComeIn(bob, ann, match, Versus);
+  SettleEntry(bob);
+  ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+  EXPECT_EQ(Ask(bob, "/match/histories")["match"].GetText("unclaimed"), match);
+  bob.Link->Say(RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
+  ann.Link->Say(RaiseEvent{102, {1006, 1}, EReceivers::Others, true});
+  Settle([&] { return bob.Link->HasHeard<RoomEvent>(); });
+  tryByName();
+
+  SayAndSettle(bob, LeaveRoom{});
+  bob.Link->Heard.clear();
+  bob.Link->Say(JoinRoom{match, true});
   SettleEntry(bob);
   EXPECT_TRUE(bob.Link->HasHeard<Joined>());
 }
@@ -788,7 +844,7 @@ TEST_F(BackendRooms, AGuestWhoWentBeforePlayLeavesNothingOfItsVisitToTheMatchTha
     const RoomLobby lobby = isCoop ? RoomLobby{"CoOp", ELobbyKind::Filtered} : Versus;
     ann.Link->Say(CreateRoom{match, {}, lobby});
     SettleEntry(ann);
-    eve.Link->Say(JoinRoom{match, false});
+    ComeIn(eve, ann, match, lobby);
     SettleEntry(eve);
     ASSERT_TRUE(eve.Link->HasHeard<Joined>());
     switch (word) {
@@ -931,7 +987,9 @@ TEST_P(BackendRoomsElsewhere, APlayerWhoGoesToAnotherMatchPlaysNoMoreInTheRoomOf
   Player& eve = Enter("eve", "127.0.0.4");
   const std::string match = gone.IsPlayed ? Begin(ann, bob) : Seat(ann, bob);
   ASSERT_FALSE(HasFailure());
-  const int64_t bobsTrophies = Ask(bob, "/attr/currency")["attr"]["currency"].GetLong("trophy");
+  const Json bobsCurrency = Ask(bob, "/attr/currency")["currency"];
+  ASSERT_TRUE(bobsCurrency.Has("trophy")) << bobsCurrency.Dump();
+  const int64_t bobsTrophies = bobsCurrency.GetLong("trophy");
 
   // Her second link, as from another device of hers.
   Player& again = players.emplace_back(ann.PlatformId, ann.Id, ann.Token, "127.0.0.6");
@@ -941,7 +999,7 @@ TEST_P(BackendRoomsElsewhere, APlayerWhoGoesToAnotherMatchPlaysNoMoreInTheRoomOf
         Ask(host, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
     host.Link->Say(CreateRoom{other, {}, Versus});
     SettleEntry(host);
-    guest.Link->Say(JoinRoom{other, false});
+    ComeIn(guest, host, other, Versus);
     SettleEntry(guest);
     EXPECT_TRUE(guest.Link->HasHeard<Joined>());
   };
@@ -991,7 +1049,7 @@ TEST_P(BackendRoomsElsewhere, APlayerWhoGoesToAnotherMatchPlaysNoMoreInTheRoomOf
     // Nobody played the match, and it costs nobody anything.
     EXPECT_TRUE(won.Has("error")) << won.Dump();
     EXPECT_EQ(ResultOf(bob, match), "");
-    EXPECT_EQ(Ask(bob, "/attr/currency")["attr"]["currency"].GetLong("trophy"), bobsTrophies);
+    EXPECT_EQ(Ask(bob, "/attr/currency")["currency"].GetLong("trophy"), bobsTrophies);
   }
 }
 
@@ -1233,7 +1291,13 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
           ann.Link->Say(CreateRoom{match, {}, kind.IsCoop() ? CoOp : Versus});
         }
         SettleEntry(ann);
-        bob.Link->Say(JoinRoom{match, false});
+        if (kind.IsWithFriend() || kind.IsCoop()) {
+          bob.Link->Say(JoinRoom{match, false});
+        } else {
+          // Brought near Ann in trophies, as a search seats him.
+          ComeIn(bob, ann, match, Versus);
+          sides[1].Before = purseOf(bob);
+        }
         SettleEntry(bob);
         ASSERT_TRUE(bob.Link->HasHeard<Joined>());
         SayAndSettle(bob, RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});

@@ -5,6 +5,7 @@
 #include "game/app/LoadingView.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/match/defence/DefenceData.h"
+#include "game/match/defence/WaveData.h"
 #include "game/match/defence/WaveDataBase.h"
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/RelayServer.h"
@@ -116,7 +117,68 @@ TEST_P(VersusGuestWaves, SayWhereTheyAreOnceTheyAreTheMasters) {
       RunUntil([] { return RelayHelper::GetRoomPropertyOr(Key::CurrentWave, -1) == 3; }, 2));
 }
 
+/// The phase's boss countdown on a side that follows the master, whose own frames may run ahead
+/// of the master's or fall behind.
+class VersusGuestBoss : public VersusGuestWaves {
+ protected:
+  void SetUp() override {
+    VersusGuestWaves::SetUp();
+    const auto& waves = dynamic_cast<const PvpWaveData&>(*CurrentDefenceData().WaveData);
+    phase = waves.FindBoss(Waves().PhaseIndex())->Phase;
+    WaveSystem::Instance()->StartBossProcess({});
+    Step(3);
+  }
+
+  /// The master's word of its countdown, as it writes it once a second.
+  void MasterCounts(int remaining) {
+    peer.SetRoomProperties({{Key::BossPhase, phase}, {Key::BossSpawnTime, remaining}});
+    Step(3);
+  }
+
+  static bool IsInTheBossStep() { return Waves().Step[0] != EWaveStep::Wave; }
+
+  int phase = 0;
+};
+
+TEST_P(VersusGuestBoss, ComesToTheBossStepWhenTheMastersCountdownRunsOutAndNotBefore) {
+  // This side's own count is long over; the master, whose frames fall behind, still counts.
+  for (int second = 0; second < 90; ++second) {
+    MasterCounts(std::max(100 - second, 1));
+    RunFor(1);
+    ASSERT_FALSE(IsInTheBossStep()) << second;
+  }
+  MasterCounts(0);
+  EXPECT_TRUE(RunUntil(IsInTheBossStep, 0.2));
+}
+
+TEST_P(VersusGuestBoss, ComesToTheBossStepAtOnceWhenTheMastersCountdownRanOutFirst) {
+  // This side's frames fell behind: its own count has most of the way to go.
+  RunFor(5);
+  MasterCounts(0);
+  EXPECT_TRUE(RunUntil(IsInTheBossStep, 0.2));
+}
+
+// The master's last wave before its boss may begin within a frame of its countdown's end, and
+// its words of both come together: this side comes to the boss step on that wave, past any of
+// the phase's waves that it missed, and not a wave or more behind for the whole boss step.
+TEST_P(VersusGuestBoss, ComesToTheBossStepOnTheWaveThatTheMasterBeganInTheSameFrame) {
+  RunFor(5);
+  const int wave = Waves().CurrentWave() + 2;
+  peer.SetRoomProperties({{Key::CurrentPhase, Waves().PhaseIndex()}});
+  peer.SetRoomProperties({{Key::CurrentWave, wave}});
+  MasterCounts(0);
+  ASSERT_TRUE(RunUntil(IsInTheBossStep, 0.2)) << Waves().CurrentWave();
+  EXPECT_EQ(Waves().CurrentWave(), wave);
+  EXPECT_EQ(Waves().LastGameWave, wave);
+}
+
+TEST_P(VersusGuestBoss, GoesByItsOwnCountOnceTheMasterSaysNothingOfIt) {
+  MasterCounts(1);
+  EXPECT_TRUE(RunUntil(IsInTheBossStep, 120));
+}
+
 INSTANTIATE_TEST_SUITE_P(, VersusGuestWaves, testing::Values(EGameType::Pvp));
+INSTANTIATE_TEST_SUITE_P(, VersusGuestBoss, testing::Values(EGameType::Pvp));
 
 }  // namespace
 }  // namespace Lumaris

@@ -160,7 +160,7 @@ TEST_F(RefusedEntry, AJoinOrRejoinThatTheGameServerRefusesSeatsNobody) {
       {"the rejoin of a player who has claimed the match", 22,
        [&](Player& host, Player& guest) {
          const std::string match = Open(host, "pvp", Versus);
-         guest.Client->JoinRoom(match);
+         guest.Client->JoinRandomRoom(Versus, "");
          Settle(*guest.Client);
          guest.Client->LeaveRoom();
          Settle(*guest.Client);
@@ -273,8 +273,10 @@ TEST_F(RefusedEntry, APlayerIsShownToTheOtherAsItsAccountWhateverItsClientSays) 
   Settle(*cheat.Client);
   ASSERT_THAT(cheat.Client->Heard(), ElementsAre("connected"));
   const std::string match = Open(cheat, "pvp", Versus);
+  // Near the cheat's account in trophies, as a search seats them.
   Player& guest = Enter("guest");
-  guest.Client->JoinRoom(match);
+  Post("/test/attr/currency/update", guest, Json::Object({{"trophy", 500}}));
+  guest.Client->JoinRandomRoom(Versus, "");
   Settle(*guest.Client);
   ASSERT_THAT(guest.Client->Heard(), ElementsAre(Format("joined {0} as 2", match)));
 

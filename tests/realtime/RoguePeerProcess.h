@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <regex>
 #include <set>
@@ -43,6 +44,7 @@ inline const std::regex DroppedLine(
     "\\[RelayServer\\] The rejoin snapshot is malformed|"
     "\\[Match3PointController\\] Rejoin - splitData length is wrong|"
     "\\[ObstacleLayerData\\] Dropped an obstacle that cannot exist: .*|"
+    "\\[ObstacleLayerData\\] ReinitObstacles\\(\\) - data should be over length 2|"
     "\\[SyncRandom\\] The rejoin snapshot does not fit the streams|"
     // A rogue master's room without what an honest one sets, or its deal without the room's
     // seed, or with boards too short.
@@ -295,25 +297,26 @@ class RoguePeerProcess : public GameTest {
   }
 
   /// Of either board.
-  int HighestEnemyId() {
+  std::set<int> EnemyIds() {
     const Json boards = State()["match"]["boards"];
-    int highest = 0;
+    std::set<int> ids;
     for (const Json& board : boards.Items()) {
-      for (const Json& enemy : board["enemies"].Items()) {
-        highest = std::max(highest, enemy.GetInt("id"));
-      }
+      for (const Json& enemy : board["enemies"].Items()) ids.insert(enemy.GetInt("id"));
     }
-    return highest;
+    return ids;
   }
 
   /// Time and waves go on: the game's clock runs and new enemies come. Or the match has ended as
-  /// the rules end it, as when the goal that nobody defends falls.
+  /// the rules end it, as when the goal that nobody defends falls. A newcomer is any enemy not on
+  /// the roads before: a rogue's may bear the highest id there is, and stand held for a while.
   void ExpectPlayedOn() {
     const float time = State().GetFloat("time");
-    const int highest = HighestEnemyId();
-    EXPECT_TRUE(
-        PlayUntil([&] { return Status() != "InGamePlaying" || HighestEnemyId() > highest; }, 30))
-        << "no enemy came after " << highest << RoomDump();
+    const std::set<int> before = EnemyIds();
+    const auto hasNewcomer = [&] {
+      return std::ranges::any_of(EnemyIds(), [&](int id) { return !before.contains(id); });
+    };
+    EXPECT_TRUE(PlayUntil([&] { return Status() != "InGamePlaying" || hasNewcomer(); }, 30))
+        << "no enemy came besides the " << before.size() << " there" << RoomDump();
     EXPECT_GT(State().GetFloat("time"), time);
     if (const std::string status = Status(); status != "InGamePlaying") {
       EXPECT_THAT(status, testing::AnyOf("InGameEnd", "Lobby"));

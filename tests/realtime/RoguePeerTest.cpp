@@ -1022,6 +1022,26 @@ TEST_F(MastersGoalHits, KeepThisClientsOwnCountThroughARebuildForARejoin) {
   EXPECT_FALSE(HasEnded());
 }
 
+// This client's copies of the roads trail the master's, further on a game whose frames fall
+// behind: enemies that the master's towers stopped may reach a goal here alone.
+TEST_F(MastersGoalHits, ShowTheMastersHeartsOfEachGoalWhateverThisClientsCopyLetsThrough) {
+  for (int id = 10'101; id <= 10'103; ++id) {
+    Match3::EndPoints[1]->AttackEndPoint(id, EEnemyType::Normal);
+  }
+  Match3::EndPoints[0]->AttackEndPoint(20'101, EEnemyType::Normal);
+  Step(3);
+  EXPECT_EQ(Match3::EndPoints[1]->GoalHp, 3) << "the master's own goal";
+  EXPECT_EQ(GoalHp(), 3) << "this client's goal, whole by the master's count";
+  EXPECT_FALSE(HasEnded());
+
+  // The master's own goal falls by its word alone, and this client's no lower than its own count.
+  peer.SetRoomProperties({{RelayHelper::IsLowerActorNumberByGroupId(1) ? "RHL" : "RHH", 1}});
+  MasterWritesHearts(1);
+  EXPECT_EQ(Match3::EndPoints[1]->GoalHp, 1);
+  EXPECT_EQ(GoalHp(), 2);
+  EXPECT_FALSE(HasEnded());
+}
+
 /// In what order the master's word of a goal's last hit comes, as a cheat or a lagging link has it.
 struct HitsOrder {
   const char* Name;

@@ -740,7 +740,8 @@ class RoomsLeftBehindOnTheGameServer : private WithTheGameServer, public RoomSer
     BarePeer& ann = Hello(host.Id, hostFrom, host.Token);
     BarePeer& bob = Hello(guest.Id, guestFrom, guest.Token);
     EXPECT_TRUE(Enters(ann, CreateRoom{match, {}, Versus}));
-    EXPECT_TRUE(Enters(bob, JoinRoom{match, false}));
+    // As a search seats the guest of a quick versus room, the one room that waits for one.
+    EXPECT_TRUE(Enters(bob, JoinRandomRoom{Versus, ""}));
     ann.Drop();
     bob.Drop();
     EXPECT_TRUE(Until([&] { return ann.IsLost && bob.IsLost; }));

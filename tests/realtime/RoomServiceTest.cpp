@@ -164,6 +164,97 @@ TEST_P(Rooms, ARandomJoinFindsOnlyAnOpenRoomOfItsLobbyVersionAndFilter) {
   EXPECT_THAT(After(late.JoinRoom("hidden"), late), ElementsAre("joined hidden as 2"));
 }
 
+// Two players whose waits in rooms of their own run out together, as the game does it: each
+// leaves its room (though the other may have just come in), searches again, and makes another
+// room when that finds nothing; one left alone in the other's room before their match leaves it
+// and searches again too. In every order of their steps they meet in one room.
+TEST_P(Rooms, TwoWhoSearchAgainAtOnceMeetInOneRoomInEveryOrder) {
+  const std::string filter = "C0 > 1100 AND C0 <= 1300 AND C1 == 7";
+  const RoomOptions own{true, {{"C0", 1200}, {"C1", 7}}, {"C0", "C1"}};
+  // Four turns of the one and three of the other, in every order that keeps each one's.
+  std::vector<std::string> orders;
+  for (std::string order = "aaaabbb"; orders.empty() || order != "aaaabbb";) {
+    orders.push_back(order);
+    std::ranges::next_permutation(order);
+  }
+  for (const std::string& order : orders) {
+    SCOPED_TRACE(order);
+    RecordingClient& ann = Connected("ann" + order);
+    RecordingClient& bob = Connected("bob" + order);
+    std::map<RecordingClient*, std::string> next;
+    for (RecordingClient* each : {&ann, &bob}) {
+      After(each->CreateRoom(order + (each == &ann ? "-ann0" : "-bob0"), own, Versus), *each);
+      next[each] = "leave";
+    }
+    // A player's turn: what its game does next, from what it has heard.
+    int rooms = 0;
+    const auto turn = [&](RecordingClient& player) {
+      const RoomInfo* room = player.CurrentRoom();
+      std::string& step = next[&player];
+      // Its search found a room.
+      if (room && step == "create") step = "wait";
+      const bool isLeftAlone = room && room->Players.size() == 1 && player.LocalActorNumber() != 1;
+      if (step == "leave" || isLeftAlone) {
+        EXPECT_TRUE(player.LeaveRoom());
+        step = "search";
+      } else if (!room && step == "search") {
+        EXPECT_TRUE(player.JoinRandomRoom(Versus, filter));
+        step = "create";
+      } else if (!room && step == "create" &&
+                 player.State() == EClientState::ConnectedToMasterServer) {
+        EXPECT_TRUE(player.CreateRoom(order + "-" + std::to_string(++rooms), own, Versus));
+        step = "wait";
+      }
+      Settle();
+    };
+    for (const char each : order) turn(each == 'a' ? ann : bob);
+    // Whoever is left without the other goes on until they meet.
+    for (int extra = 0; extra < 4; ++extra) {
+      for (RecordingClient* player : {&ann, &bob}) turn(*player);
+    }
+    ASSERT_TRUE(ann.CurrentRoom() && bob.CurrentRoom());
+    EXPECT_EQ(ann.CurrentRoom()->Name, bob.CurrentRoom()->Name);
+    EXPECT_EQ(ann.CurrentRoom()->Players.size(), 2u);
+    // Twenty pairs from one address would be more than the service lets it hold at once.
+    ann.Disconnect();
+    bob.Disconnect();
+    Settle();
+  }
+}
+
+// A search waits only when it is made on leaving one's own waiting room, only for a room that
+// another is about to make, and only so long.
+TEST_P(Rooms, ASearchAgainWaitsForAnothersRoomOnlyWhileOneIsToCome) {
+  RecordingClient& ann = Connected("ann");
+  RecordingClient& bob = Connected("bob");
+  RecordingClient& cid = Connected("cid");
+  EXPECT_THAT(After(ann.JoinRandomRoom({"CoOp"}, ""), ann), ElementsAre("no match 32760"));
+  // Ann's room is to come, but a first search from the lobby is answered at once.
+  EXPECT_THAT(After(cid.JoinRandomRoom({"CoOp"}, ""), cid), ElementsAre("no match 32760"));
+  After(bob.CreateRoom("bob0", {}, {"CoOp"}), bob);
+  After(bob.LeaveRoom(), bob);
+  // Bob searches again: he waits for Ann's room, which does not come as she goes elsewhere. He
+  // is told that nothing was found once it has not come in time, and his own room is then the
+  // one to come.
+  EXPECT_THAT(After(bob.JoinRandomRoom({"CoOp"}, ""), bob), IsEmpty());
+  now += Backend::RoomService::RoomToComeSeconds;
+  service.Expire(now);
+  Settle();
+  EXPECT_THAT(bob.Heard(), ElementsAre("no match 32760"));
+  After(cid.CreateRoom("cid0", {}, {"CoOp"}), cid);
+  After(cid.LeaveRoom(), cid);
+  EXPECT_THAT(After(cid.JoinRandomRoom({"CoOp"}, ""), cid), IsEmpty());
+  EXPECT_THAT(After(bob.CreateRoom("bobs", {}, {"CoOp"}), bob),
+              ElementsAre("created", "joined bobs as 1", "cid in"));
+  EXPECT_THAT(cid.Heard(), ElementsAre("joined bobs as 2"));
+  // Once that is past, a search again that finds nothing is told so at once.
+  After(ann.CreateRoom("ann0", {}, {"CoOp"}), ann);
+  After(ann.LeaveRoom(), ann);
+  now += Backend::RoomService::RoomToComeSeconds;
+  service.Expire(now);
+  EXPECT_THAT(After(ann.JoinRandomRoom({"CoOp"}, ""), ann), ElementsAre("no match 32760"));
+}
+
 TEST_P(Rooms, ARoomNameIsTakenForEveryGameVersion) {
   RecordingClient& ann = Connected("ann");
   After(ann.CreateRoom("match", {}, {}), ann);

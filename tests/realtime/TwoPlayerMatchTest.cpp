@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <deque>
+#include <future>
 #include <limits>
 #include <map>
 #include <optional>
@@ -67,6 +68,9 @@ struct Player {
   std::unique_ptr<Testing::OutageProxy> link;
   /// The player's game is not running, and is left out of every turn.
   bool isAway = false;
+  /// The share of each turn that the player's game is given to play, as a game starved of time
+  /// by a busy machine plays less of it than the clock goes on.
+  double pace = 1;
   /// How much of its game's log has been read.
   size_t logRead = 0;
 };
@@ -88,7 +92,7 @@ class TwoPlayerMatch : public testing::Test {
         player->link->SetLoss(loss);
       }
       std::vector<std::string> own = flags;
-      own.insert(own.end(), {"--seed", std::to_string(seed++)});
+      own.insert(own.end(), {"--seed", std::to_string(drawAlike ? seed : seed++)});
       own.insert(own.end(), ownFlags[player->name].begin(), ownFlags[player->name].end());
       player->client = std::make_unique<DrivenClient>(folder.Path() / player->name, *backend, own,
                                                       player->link ? player->link->Address : "");
@@ -151,7 +155,9 @@ class TwoPlayerMatch : public testing::Test {
   /// clock is moved on with theirs: what a claim reports must have had the time on it.
   void Play(double seconds) {
     for (double played = 0; played < seconds - 1e-6; played += Turn) {
-      Both(Format("wait {0}", Turn));
+      for (Player* player : {&alpha, &beta}) {
+        if (!player->isAway) player->client->Do(Format("wait {0}", Turn * player->pace));
+      }
       KeepClockUp(Turn);
       if (watchScreens) WatchScreens();
       if (watchCopies) WatchCopies();
@@ -1146,6 +1152,8 @@ class TwoPlayerMatch : public testing::Test {
   int quietAgreements = 0;
   const Testing::TemporaryFolder folder;
   std::optional<BackendProcess> backend;
+  /// Both games draw the same randomness, as two that drew their waits alike.
+  bool drawAlike = false;
   /// Each player reaches the room service through a link of its own that can be cut.
   bool throughProxy = false;
   /// The share of datagrams that the proxy loses.
@@ -1793,6 +1801,49 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThroughAStalledBackend,
                                          Stall{"VersusForSixSeconds", false, 6, 0},
                                          Stall{"CoOpForSixSeconds", true, 6, 0}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The backend stands still in mid-match while what lasts stands on both boards: slows, holds,
+// sleepers and ice on one, mines, webs, poison and shields on the other, towers' bursts and bullets
+// in flight on both. Each game holds the match under the loading view, and nothing of either board
+// moves there, however much longer than any of it lasts the backend stands; once it is back, the
+// two copies agree and go on together.
+TEST_F(TwoPlayerMatch, WhatLastsOnBothBoardsStandsThroughAStalledBackendAndTheCopiesAgreeAfter) {
+  Open({}, HoldingDeck, LaneDeck);
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(alpha, 5);
+  MoveAtRest(beta, 5);
+  backend->Freeze();
+  const auto bothHeld = [&] {
+    for (const Player* player : {&alpha, &beta}) {
+      const Json state = State(*player);
+      if (state.GetText("status") != "InGamePause" || !state["match"].GetBool("stable"))
+        return false;
+    }
+    return true;
+  };
+  bool held = false;
+  OnTheRealClock(30, [&] {
+    if (!held) Both(Format("wait {0}", Turn));
+    held = held || bothHeld();
+  });
+  ASSERT_TRUE(held) << State(alpha).Dump() << "\n" << State(beta).Dump();
+  // What was under way when the links went comes to rest, and then nothing moves.
+  Both("wait 2");
+  const std::string alphaHeld = State(alpha)["match"].Dump(),
+                    betaHeld = State(beta)["match"].Dump();
+  OnTheRealClock(15, [&] { Both(Format("wait {0}", Turn)); });
+  EXPECT_EQ(State(alpha)["match"].Dump(), alphaHeld) << "Alpha's match moved under the pause";
+  EXPECT_EQ(State(beta)["match"].Dump(), betaHeld) << "Beta's match moved under the pause";
+  backend->Thaw();
+  Play(Turn);
+  ASSERT_NO_FATAL_FAILURE(UntilBothPlayAgain(backend->Log() + StatusLogs()));
+  EXPECT_EQ(Disagreement(), "");
+  watchScreens = true;
+  MoveAtRest(alpha, 4);
+  MoveAtRest(beta, 4);
+  EXPECT_EQ(Disagreement(), "");
+  ExpectScreensThatAgreedAndNoErrors();
+}
 
 /// A match that Alpha's account leaves for one against the computer on another device.
 struct TakenOut {
@@ -2507,7 +2558,12 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
   if (mishap.At < Mishap::AsAGoalFalls) ASSERT_TRUE(BothPlaying()) << gone.client->Log();
   if (BothPlaying()) {
     if (staysInPlay) EXPECT_TRUE(isToldOfReturn) << stays.name << " was not told of the return";
-    EXPECT_EQ(Disagreement(), "");
+    // A goal that was about to fall may fall now, with nobody's hands on the boards, and end the
+    // match on one side first.
+    const std::string disagreement = Disagreement();
+    if (mishap.At < Mishap::AsAGoalFalls || disagreement != "a match has gone") {
+      EXPECT_EQ(disagreement, "");
+    }
     // And go on agreeing: what either side decided about the return is not lost after it.
     // A second return is checked for longer: what went wrong after the first may show late.
     EXPECT_EQ(LastingDisagreement(mishap.AfterTheOtherHung ? 3 * LastingSeconds : LastingSeconds),
@@ -2592,6 +2648,94 @@ std::vector<Mishap> Mishaps() {
 
 INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchWithAMishap, testing::ValuesIn(Mishaps()),
                          [](const auto& info) { return info.param.Name; });
+
+/// One of the two games is starved of time, as on a busy machine or behind a window that draws
+/// slowly: it plays less of each turn than the clock goes on, the master's game or the other's.
+class TwoPlayerMatchWithASlowGame : public TwoPlayerMatch,
+                                    public testing::WithParamInterface<bool> {
+ protected:
+  /// The share of each turn that the slow game plays.
+  static constexpr double SlowPace = 0.4;
+  /// How long the two screens may show a goal with different hearts: the master's word of its own
+  /// goal reaches the other a round trip later, and its word of the other's goal, which the
+  /// other's own copy of the road bears out, as long as that copy may trail the master's.
+  static constexpr double MastersGoalApartSeconds = 1;
+  static constexpr double OthersGoalApartSeconds = 6;
+
+  /// Per board, from the master's side: how long its two views have shown different hearts, the
+  /// longest, and what they showed then.
+  struct HeartsWatch {
+    double apart = 0, longest = 0;
+    std::string seen;
+  } hearts[2];
+
+  void WatchHearts(const Json& masters, const Json& guests) {
+    for (const int board : {Local, Remote}) {
+      const int own = masters["match"]["boards"][board].GetInt("hp");
+      const int copy = guests["match"]["boards"][1 - board].GetInt("hp");
+      HeartsWatch& watch = hearts[board];
+      watch.apart = own != copy ? watch.apart + Turn : 0;
+      if (watch.apart > watch.longest) {
+        watch.longest = watch.apart;
+        watch.seen =
+            Format("{0} on the master's side and {1} on the other's, at {2} s", own, copy, clock);
+      }
+    }
+  }
+
+  /// The result that the player's screen has shown: "win", "defeat" or "none".
+  static std::string ShownResult(const Player& player) {
+    const std::string log = player.client->Log();
+    const bool won = log.find("[GameManager] EndGame => win") != std::string::npos;
+    const bool lost = log.find("[GameManager] EndGame => defeat") != std::string::npos;
+    return won == lost ? "none" : won ? "win" : "defeat";
+  }
+};
+
+TEST_P(TwoPlayerMatchWithASlowGame, BothShowTheMatchsWavesAndHeartsAndTheOneResultRecorded) {
+  Open({}, RandomDeck(3), RandomDeck(4));
+  StartQuickMatch("btnStartPvPMode");
+  Player& master = IsMaster(alpha) ? alpha : beta;
+  Player& guest = &master == &alpha ? beta : alpha;
+  (GetParam() ? master : guest).pace = SlowPace;
+  Both("autoplay on");
+  watchScreens = true;
+  for (double played = 0;; played += Turn) {
+    ASSERT_LT(played, 900) << "The match does not end";
+    Play(Turn);
+    const Json masters = State(master), guests = State(guest);
+    if (masters["match"].IsNull() || guests["match"].IsNull() || HasEnded(masters) ||
+        HasEnded(guests)) {
+      break;
+    }
+    WatchHearts(masters, guests);
+  }
+  watchScreens = false;
+  EXPECT_LE(hearts[Local].longest, MastersGoalApartSeconds)
+      << "The master's goal: " << hearts[Local].seen;
+  EXPECT_LE(hearts[Remote].longest, OthersGoalApartSeconds)
+      << "The other's goal: " << hearts[Remote].seen;
+  EXPECT_LE(longestWaveGap, MaxWaveGapSeconds) << waveGapSeen;
+  EXPECT_GT(sharedWaveTurns, 10) << "The match ended before its waves went far";
+
+  // The slow game ends the match too, as the other did, and whoever is shown a defeat has seen
+  // its own goal fall.
+  ASSERT_TRUE(
+      PlayUntil([&] { return Status(alpha) == "InGameEnd" && Status(beta) == "InGameEnd"; }, 30));
+  const std::string alphas = ShownResult(alpha), betas = ShownResult(beta);
+  ASSERT_NE(alphas, "none");
+  ASSERT_NE(betas, "none");
+  ASSERT_NE(alphas, betas);
+  const Player& loser = alphas == "defeat" ? alpha : beta;
+  const Json lost = State(loser)["match"];
+  if (!lost.IsNull()) EXPECT_EQ(lost["boards"][Local].GetInt("hp"), 0) << loser.name;
+  ASSERT_NO_FATAL_FAILURE(ReturnHome());
+  ExpectOneVersusLostBy(loser.name);
+  ExpectHistoriesAsRecorded();
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchWithASlowGame, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Master" : "Other"; });
 
 TEST_F(TwoPlayerMatch, ASlowLinkStillEndsInOneAgreedResult) {
   Open({"--link-delay", "150+50"});
@@ -2877,6 +3021,72 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchSoak,
                                          SoakCase{"CoOpOutage60", true, SoakCase::Outage, 60},
                                          SoakCase{"CoOpRestart", true, SoakCase::Restart}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+/// Two players who press the same quick search `offset` seconds apart, as friends side by side do.
+struct SearchesApart {
+  const char* mode;
+  double offset;
+};
+
+class TwoPlayersWhoSearchAtOnce : public TwoPlayerMatch,
+                                  public testing::WithParamInterface<SearchesApart> {};
+
+// However close together the two searches begin, each finds the other: one match of the two of
+// them, begun once, and none against the computer. Two searches begun together miss each other
+// at first and each waits in a room of its own; the games here draw their waits alike, so that
+// both waits run out together too, or one's just as the other comes into its room.
+TEST_P(TwoPlayersWhoSearchAtOnce, MeetInOneMatch) {
+  const SearchesApart apart = GetParam();
+  drawAlike = true;
+  Open();
+  Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", apart.mode));
+  // Two machines run at once: each game's frames go on while the other's do.
+  const auto together = [&](const std::string& alphaScript, const std::string& betaScript) {
+    auto betaDone = std::async(std::launch::async, [&] { beta.client->Do(betaScript); });
+    alpha.client->Do(alphaScript);
+    betaDone.get();
+  };
+  const double step = Turn / 5;
+  const std::string wait = Format("wait {0}", step);
+  together("tap btnPlayQuick", apart.offset < step / 2 ? "tap btnPlayQuick" : wait);
+  for (double waited = step; waited < apart.offset + step / 2; waited += step) {
+    together(wait, waited + step / 2 > apart.offset ? "tap btnPlayQuick" : wait);
+  }
+  const auto isPlaying = [&] {
+    return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying";
+  };
+  for (double played = 0; played < 40 && !isPlaying(); played += Turn) {
+    together(Format("wait {0}", Turn), Format("wait {0}", Turn));
+  }
+  ASSERT_TRUE(isPlaying()) << Status(alpha) << " " << Status(beta);
+  Backend::Database database(folder.Path() / "remote.db");
+  std::vector<std::string> started;
+  for (const Json& row : database.Run("SELECT id FROM matches")) {
+    auto match = MatchRecord::Find(database, row.GetText("id"));
+    if (match && match->Status == MatchRecord::EStatus::Started) {
+      started.push_back(match->IsAgainstAi ? "against the computer" : "of the two");
+    }
+  }
+  EXPECT_THAT(started, testing::ElementsAre("of the two"));
+  EXPECT_NE(IsMaster(alpha), IsMaster(beta));
+}
+
+std::vector<SearchesApart> EveryOffsetOfBothModes() {
+  std::vector<SearchesApart> cases;
+  for (const char* mode : {"btnStartPvPMode", "btnStartCoOpMode"}) {
+    for (const double offset : {0.0, 0.05, 0.1, 0.2, 0.4, 0.8, 1.6, 3.2}) {
+      cases.push_back({mode, offset});
+    }
+  }
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , TwoPlayersWhoSearchAtOnce, testing::ValuesIn(EveryOffsetOfBothModes()), [](const auto& info) {
+      return Format("{0}{1}ms",
+                    info.param.mode == std::string_view("btnStartPvPMode") ? "Versus" : "CoOp",
+                    static_cast<int>(std::lround(info.param.offset * 1000)));
+    });
 
 }  // namespace
 }  // namespace Lumaris

@@ -336,6 +336,16 @@ class WhoLeft : public testing::Test {
     BackFor(bob, ann, seconds, meanwhile);
   }
 
+  /// Bob comes into Ann's waiting quick versus room, as a search seats him. A search seats only
+  /// those near each other in trophies, which matches played one after another move apart: his
+  /// account is brought to hers first, as the search that found her would have found it.
+  void SeatBobBySearch() {
+    const int64_t trophy =
+        Post("/attr/currency", Json::Object({{"token", ann.Token}}))["currency"].GetLong("trophy");
+    Post("/test/attr/currency/update", Json::Object({{"token", bob.Token}, {"trophy", trophy}}));
+    bob.Client->JoinRandomRoom(Versus, "");
+  }
+
   /// Ann makes a match and its room, and Bob comes in: the match starts.
   void Meet(const std::string& type = "pvp") {
     match = Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", type}}))
@@ -343,7 +353,11 @@ class WhoLeft : public testing::Test {
     ann.Client->CreateRoom(match, {},
                            type == "pvp" ? Versus : RoomLobby{"CoOp", ELobbyKind::Filtered});
     Settle(*ann.Client);
-    bob.Client->JoinRoom(match);
+    if (type == "pvp") {
+      SeatBobBySearch();
+    } else {
+      bob.Client->JoinRoom(match);
+    }
     Settle(*bob.Client);
   }
 
@@ -1106,7 +1120,7 @@ TEST_F(WhoLeft, AMasterLoadingItsMatchKeepsItsRoleAndOneThatDiesLoadingHandsItOv
           now += aloneMs;
           rooms.Poll(0);
           Settle(*ann.Client);
-          bob.Client->JoinRoom(match);
+          SeatBobBySearch();
           Settle(*bob.Client);
           ASSERT_TRUE(ann.Client->IsMasterClient());
           std::optional<int64_t> takenAt;
@@ -1608,7 +1622,7 @@ class SilentLinks : public testing::Test {
         Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
             .GetText("match_id");
     Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
-    Link(bob, RoomMessage::JoinRoom{match, false});
+    Link(bob, RoomMessage::JoinRandomRoom{Versus, ""});
     // Bob has loaded, and the master reports the first wave, so both have played.
     service.OnPacket(bob.Link, EncodeToService(RoomMessage::RaiseEvent{
                                    101, {uint8_t{2}, true}, EReceivers::Others}));
@@ -1710,7 +1724,7 @@ TEST(SilentLinksAsTheBackendStops, AreJudgedByWhenTheOneAloneInTheRoomWasLastHea
                      Json::Object({{"token", ann.second}, {"match_type", "pvp"}}))
                   .GetText("match_id");
       const auto annLink = link(ann, RoomMessage::CreateRoom{match, {}, Versus});
-      const auto bobLink = link(bob, RoomMessage::JoinRoom{match, false});
+      const auto bobLink = link(bob, RoomMessage::JoinRandomRoom{Versus, ""});
       say(bobLink, RoomMessage::RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
       say(annLink, RoomMessage::RaiseEvent{102, {1006, 1}, EReceivers::Others, true});
       now += 60'000;
@@ -2016,7 +2030,7 @@ class WhoLeftAcrossARestart : public testing::Test {
     match = Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
                 .GetText("match_id");
     Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
-    Link(bob, RoomMessage::JoinRoom{match, false});
+    Link(bob, RoomMessage::JoinRandomRoom{Versus, ""});
     Say(*ann.Link, RoomMessage::RaiseEvent{101, {uint8_t{1}}, EReceivers::Others});
     Say(*bob.Link, RoomMessage::RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
     Say(*ann.Link, RoomMessage::RaiseEvent{102, {1006, 1}, EReceivers::Others, true});

@@ -133,13 +133,21 @@ int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) 
   Player* host = context.FindPlayer(match->HostId);
   if (!host || host == guest || isRejoin) return Result::JoinRoomFailByMatchId;
 
+  // A quick versus match pays trophies, and its room is laid before strangers only for a search
+  // to seat one: a newcomer that names it was told its number by its host, as between friends,
+  // whose rooms pay nothing. So two accounts of one player could meet there by name and trade
+  // wins without end, past every window a search keeps. The joiner's own refusal: the room waits
+  // on for a search.
+  const bool paysTrophies = !match->IsCoop && !match->IsWithFriend;
+  if (paysTrophies && !call.IsRandomJoin) return Result::NotDefinedErrorOnJoin;
+
   // An earlier guest may have come and gone.
   Matches::CallOffUnplayed(context, *match);
   match->Save(context.Db);
   if (match->Status != EStatus::Waiting) return Result::JoinRoomFailByMatchId;
 
   for (Player* player : {host, guest}) Accounts::CatchUp(context, *player);
-  if (call.IsRandomJoin && !match->IsCoop && !match->IsWithFriend) {
+  if (paysTrophies) {
     // A room that lists trophies its host's account no longer has, beyond what a claim that waited
     // may have paid since the host signed in (older matches claimed since, say), is found by
     // searches that the host would turn away. Each would spend one of the joiner's few tries on
@@ -149,8 +157,7 @@ int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) 
         std::abs(host->Trophy() - *call.ListedTrophy) > OneMatchsMove(context, host->Trophy())) {
       return Result::JoinRoomFailByMatchId;
     }
-    // The joiner's own refusal: the room waits on for one whom the search would have brought. A
-    // room joined by name is one whose host told the joiner of it, as between friends.
+    // The joiner's own refusal: the room waits on for one whom the search would have brought.
     if (!IsWithinReach(context, *host, *guest)) return Result::NotDefinedErrorOnJoin;
   }
   if (!Matches::CanAfford(*match, *host)) return Result::NotEnoughTicketByHost;

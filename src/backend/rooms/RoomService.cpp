@@ -197,6 +197,10 @@ void RoomService::Expire(double now) {
     _peers.at(id).Connection.Close();
     Detach(id);
   }
+  // A room that was to come and has not: whoever waited for it makes its own.
+  for (auto& [id, peer] : _peers) {
+    if (peer.Search && _now - peer.Search->Since >= RoomToComeSeconds) RefuseSearch(peer);
+  }
   std::vector<Room*> expired;
   for (Room& room : _rooms) {
     if (room.EmptySince && _now - *room.EmptySince >= _droppedMatchSeconds)
@@ -232,6 +236,8 @@ void RoomService::Handle(Peer& peer, const Hello& message) {
 void RoomService::Handle(Peer& peer, const Echo& message) { Send(peer, message); }
 
 void RoomService::Handle(Peer& peer, const CreateRoom& message) {
+  // A client asks one entry at a time: a search that waits is over once it asks another.
+  peer.Search.reset();
   const RoomOptions& options = message.Options;
   if (peer.CurrentRoom || !IsName(message.Name) || message.Lobby.Name.size() > MaxNameLength ||
       !Fits(options.Properties, options.LobbyKeys)) {
@@ -256,9 +262,11 @@ void RoomService::Handle(Peer& peer, const CreateRoom& message) {
   _rooms.push_back({peer.Identity->GameVersion, message.Name, message.Lobby,
                     WithOwnTrophies(options, peer.Identity->Properties)});
   Seat(peer, _rooms.back(), true);
+  SeatWaitingSearches(_rooms.back());
 }
 
 void RoomService::Handle(Peer& peer, const JoinRandomRoom& message) {
+  peer.Search.reset();
   const std::optional<LobbyFilter> filter = LobbyFilter::Parse(message.Filter);
   const bool mayFilter = message.Filter.empty() || message.Lobby.Kind == ELobbyKind::Filtered;
   if (peer.CurrentRoom || !filter || !mayFilter) {
@@ -293,10 +301,79 @@ void RoomService::Handle(Peer& peer, const JoinRandomRoom& message) {
     }
     if (++tries == MaxRandomJoinTries) break;
   }
+  FindNoRoom(peer, message, *filter);
+}
+
+void RoomService::FindNoRoom(Peer& peer, const JoinRandomRoom& message, LobbyFilter filter) {
+  // Two players who search at once each find nothing while the other is between its search and
+  // its own room, and each make one; the first whose wait runs out leaves its room, searches again
+  // and finds the other's. But two games whose waits run out together (they drew them alike, or a
+  // slow link evens them out) leave together and miss each other again, until both get the
+  // computer; and one whose wait runs out just as the other comes in leaves the other alone in
+  // the room, to search again while it searches too. So a search made on leaving a room of the
+  // lobby, that finds nothing while another is about to make a room there, waits for that room
+  // instead, and the two meet in it. A first search is answered at once, as it always was.
+  const bool isSearchingAgain = peer.LeftRoomAt && _now - *peer.LeftRoomAt < RoomToComeSeconds &&
+                                peer.LeftRoomIn == message.Lobby;
+  const bool isRoomToCome = isSearchingAgain && std::ranges::any_of(_peers, [&](const auto& entry) {
+                              const Peer& other = entry.second;
+                              return &other != &peer && other.Identity && !other.CurrentRoom &&
+                                     !other.Search && other.FoundNoRoomAt &&
+                                     _now - *other.FoundNoRoomAt < RoomToComeSeconds &&
+                                     other.FoundNoRoomIn == message.Lobby &&
+                                     other.Identity->GameVersion == peer.Identity->GameVersion &&
+                                     other.Identity->UserId != peer.Identity->UserId;
+                            });
+  if (isRoomToCome) {
+    peer.Search = Peer::WaitingSearch{message.Lobby, std::move(filter), _now};
+    return;
+  }
+  peer.FoundNoRoomAt = _now;
+  peer.FoundNoRoomIn = message.Lobby;
   Refuse(peer, EEntry::JoinRandom, RoomReturnCode::NoRandomMatchFound);
 }
 
+void RoomService::RefuseSearch(Peer& peer) {
+  // Its own room is to come now.
+  peer.FoundNoRoomAt = _now;
+  peer.FoundNoRoomIn = std::move(peer.Search->Lobby);
+  peer.Search.reset();
+  Refuse(peer, EEntry::JoinRandom, RoomReturnCode::NoRandomMatchFound);
+}
+
+void RoomService::SeatWaitingSearches(Room& room) {
+  if (!room.Options.IsVisible) return;
+  std::vector<Peer*> waiting;
+  for (auto& [id, peer] : _peers) {
+    if (peer.Search && peer.Search->Lobby == room.Lobby &&
+        peer.Identity->GameVersion == room.GameVersion) {
+      waiting.push_back(&peer);
+    }
+  }
+  // The longest waiting first, as a random join fills the oldest room first.
+  std::ranges::sort(waiting, {}, [](const Peer* peer) { return peer->Search->Since; });
+  for (Peer* peer : waiting) {
+    // One that this room does not fit waits on for another's, as long as a room is to come.
+    if (CheckJoin(*peer, &room, false) != 0 ||
+        !peer->Search->Filter.Matches(room.Options.Properties, room.Options.LobbyKeys)) {
+      continue;
+    }
+    if (!MayAsk(*peer)) {
+      RefuseSearch(*peer);
+      continue;
+    }
+    const int result = AskToJoin(*peer, room, false, true);
+    if (result != RoomHookResult::Accepted) {
+      RefuseSearch(*peer);
+      continue;
+    }
+    peer->Search.reset();
+    Seat(*peer, room, false);
+  }
+}
+
 void RoomService::Handle(Peer& peer, const JoinRoom& message) {
+  peer.Search.reset();
   Room* room = FindRoom(peer, message.Name);
   if (const int16_t code = CheckJoin(peer, room, message.IsRejoin)) {
     return Refuse(peer, EEntry::Join, code);
@@ -308,6 +385,7 @@ void RoomService::Handle(Peer& peer, const JoinRoom& message) {
 }
 
 void RoomService::Handle(Peer& peer, const LeaveRoom& message) {
+  peer.Search.reset();
   Leave(peer);
   Send(peer, message);
 }
@@ -436,6 +514,9 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   const bool isNewcomer = room.ActorOf(userId) == 0;
   if (isNewcomer) room.Slots.push_back({userId});
   peer.CurrentRoom = &room;
+  peer.FoundNoRoomAt.reset();
+  peer.LeftRoomAt.reset();
+  peer.Search.reset();
   peer.ActorNumber = room.ActorOf(userId);
   Slot& slot = room.Slots[peer.ActorNumber - 1];
   slot.Occupant = &peer;
@@ -562,6 +643,10 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
   Slot& slot = room->Slots[peer.ActorNumber - 1];
   slot.Occupant = nullptr;
   slot.HasLeft = !isDropped;
+  if (!isDropped && room->Options.IsVisible) {
+    peer.LeftRoomAt = _now;
+    peer.LeftRoomIn = room->Lobby;
+  }
   const std::vector<Peer*> staying = room->ActivePeers();
   // Nobody is left to hear of a refusal, and the player is gone either way.
   Ask(RoomHookResult::CloseFailByMatchId, [&] {
@@ -748,7 +833,9 @@ size_t RoomService::HeldBytes() const {
     if (!peer.Identity) continue;
     const Hello& identity = *peer.Identity;
     bytes += identity.GameVersion.size() + identity.UserId.size() + identity.NickName.size() +
-             WireCodec::Encode(identity.Properties).size();
+             WireCodec::Encode(identity.Properties).size() + peer.FoundNoRoomIn.Name.size() +
+             peer.LeftRoomIn.Name.size();
+    if (peer.Search) bytes += peer.Search->Lobby.Name.size();
   }
   return bytes;
 }

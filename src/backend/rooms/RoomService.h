@@ -8,6 +8,7 @@
 
 #include "backend/Bucket.h"
 #include "backend/ThrottledWarning.h"
+#include "backend/rooms/LobbyFilter.h"
 #include "backend/rooms/RoomHooks.h"
 #include "protocol/RoomMessages.h"
 
@@ -61,6 +62,11 @@ class RoomService {
   /// A room that the game server has refused because its match is over counts for none, and is
   /// passed over from then on.
   static constexpr int MaxRandomJoinTries = 8;
+  /// How long a random join that found nothing marks its player as about to make a room of its
+  /// own, and the longest that another's random join waits for that room: the game asks the game
+  /// server for a match between the two, which a busy one answers within a second or so. Well
+  /// within the ten seconds that a game waits for its entry's answer.
+  static constexpr double RoomToComeSeconds = 3;
 
   /// What the service may ask the game server for one player, across its links: a burst of
   /// questions, then a rate a second. Each question is a transaction of the game server's, made on
@@ -130,6 +136,19 @@ class RoomService {
     double LastWord = 0;
     /// When the game server was last told that it plays on in a room that the other has gone from.
     std::optional<double> LastReportedHeard;
+    /// Its last random join found nothing then, in that lobby: a room of its own is to come.
+    std::optional<double> FoundNoRoomAt;
+    RoomLobby FoundNoRoomIn;
+    /// It left a room of that lobby then, by its own choice: its next search is a search again.
+    std::optional<double> LeftRoomAt;
+    RoomLobby LeftRoomIn;
+    /// A random join of its that waits for the room that another is about to make.
+    struct WaitingSearch {
+      RoomLobby Lobby;
+      LobbyFilter Filter;
+      double Since = 0;
+    };
+    std::optional<WaitingSearch> Search;
   };
 
   struct Slot {
@@ -201,6 +220,12 @@ class RoomService {
   void Handle(Peer& peer, const RoomMessage::Echo& message);
   void Handle(Peer& peer, const RoomMessage::CreateRoom& message);
   void Handle(Peer& peer, const RoomMessage::JoinRandomRoom& message);
+  /// A random join that found no room: it waits for one that another is about to make, if any is,
+  /// else it is refused and its player marked as about to make its own.
+  void FindNoRoom(Peer& peer, const RoomMessage::JoinRandomRoom& message, LobbyFilter filter);
+  void RefuseSearch(Peer& peer);
+  /// Seats in a room just made the random joins that wait for it, as far as it fits them.
+  void SeatWaitingSearches(Room& room);
   void Handle(Peer& peer, const RoomMessage::JoinRoom& message);
   void Handle(Peer& peer, const RoomMessage::LeaveRoom& message);
   void Handle(Peer& peer, const RoomMessage::SetProperties& message);

@@ -229,16 +229,17 @@ Task<> GameManager::ReleaseUnusedResources() {
   co_await NextFrame();
 }
 
-void GameManager::PauseGame(bool tellPeer) {
+void GameManager::PauseGame(bool tellPeer, EPause pause) {
   // A late pause from the peer must not pull an ended or dismantled match back out of its end.
   if (HasEnded() || !Match3::Initialized) return;
   Status = EStatus::InGamePause;
   if (tellPeer) RelayWrapper::PauseGame();
   WaveSystem::Instance()->Pause();
-  GroupableObject::ForEachGroup([](int groupId) {
+  GroupableObject::ForEachGroup([pause](int groupId) {
     Match3::Bullets[groupId]->Pause();
     Match3::Enemies[groupId]->Pause();
     Match3::Skills[groupId]->Pause();
+    if (pause == EPause::Match) Match3::Skills[groupId]->StandClock();
   });
 }
 
@@ -252,6 +253,7 @@ void GameManager::ResumeGame(bool tellPeer) {
     Match3::Bullets[groupId]->Resume();
     Match3::Enemies[groupId]->Resume();
     Match3::Skills[groupId]->Resume();
+    Match3::Skills[groupId]->RunClock();
   });
 }
 

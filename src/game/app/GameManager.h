@@ -50,7 +50,13 @@ class GameManager : public SceneSingleton<GameManager> {
   /// played; the room service itself expects a loading master to speak within 10 s.
   static constexpr double OpponentLoadWaitSeconds = 30;
 
-  void PauseGame(bool tellPeer);
+  /// What a pause is for. The match's own pause (an outage under the loading view, the room
+  /// service gone, a return, the other side's pause, a question put to the player) stands the clock
+  /// of play, so nothing that lasts is used up under it. A tutorial's talk stops the enemies, the
+  /// waves and the skills while it speaks, but the clock of play runs on under it, so that what
+  /// the scene waits for (a galaxy block forming) still comes.
+  enum class EPause { Match, TutorialTalk };
+  void PauseGame(bool tellPeer, EPause pause = EPause::Match);
   void ResumeGame(bool tellPeer);
 
   // Ending it.

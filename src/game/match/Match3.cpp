@@ -96,7 +96,11 @@ void Match3::CreateDirectGetter(int groupId) {
 }
 
 void Match3::StopGame() {
+  // The skills stop with the match, but the clock of play goes on even where the match ended
+  // paused: a galaxy block still forming forms, boxes thaw, and the board comes to rest for the
+  // end card.
   Skills[GroupId]->Pause();
+  Skills[GroupId]->RunClock();
   Enemies[GroupId]->StopAll();
   Bullets[GroupId]->Stop();
 }

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "base/Enum.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
+#include "engine/Time.h"
 #include "game/combat/anchors/CrossingAnchors.h"
 #include "game/combat/anchors/LineAnchorObject.h"
 #include "game/combat/anchors/LineAnchorPool.h"
@@ -140,6 +142,7 @@ void Match3BlockSkillController::Init(int groupId, bool rejoin) {
 
 void Match3BlockSkillController::StopGameByMapTool() {
   _paused = false;
+  RunClock();
   ForEach(&BlockSkillControllerBase::Clear);
   ClearLineAnchors();
   ClearLineTracers();
@@ -164,6 +167,18 @@ void Match3BlockSkillController::Pause() {
 void Match3BlockSkillController::Resume() {
   _paused = false;
   for (const Ref<LineTracerObject>& tracer : Flatten(ActiveLineTracers)) tracer->Resume();
+}
+
+void Match3BlockSkillController::StandClock() {
+  if (!std::exchange(_clockStands, true)) _stoodAt = Time::Now();
+}
+
+void Match3BlockSkillController::RunClock() {
+  if (std::exchange(_clockStands, false)) _stoodFor += Time::Now() - _stoodAt;
+}
+
+double Match3BlockSkillController::PlayTime() const {
+  return (_clockStands ? _stoodAt : Time::Now()) - _stoodFor;
 }
 
 Ref<BlockSkillControllerBase> Match3BlockSkillController::GetController(

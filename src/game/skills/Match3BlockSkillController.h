@@ -32,9 +32,18 @@ class Match3BlockSkillController : public Match3SceneController<Match3BlockSkill
   void Init(int groupId, bool rejoin) override;
   void StopGameByMapTool() override;
   void Dispose() override;
+  /// The skills' updates and the tracers on their way stop, or go on.
   void Pause();
   void Resume();
   bool IsPaused() const { return _paused; }
+  /// The clock of play stands, or goes on. Only the match's own pause stands it: the match's end
+  /// and a tutorial's talk stop the skills, but what they leave forming finishes.
+  void StandClock();
+  void RunClock();
+  bool IsClockStanding() const { return _clockStands; }
+  /// The match's clock less the time that the clock of play stood, which everything that lasts in
+  /// play counts on. See `PlayClock`.
+  double PlayTime() const;
 
   bool HasController(EBlockSkillType type) const { return _skillController.Contains(type); }
   Ref<BlockSkillControllerBase> GetController(EBlockSkillType type) const;
@@ -107,6 +116,10 @@ class Match3BlockSkillController : public Match3SceneController<Match3BlockSkill
 
   OrderedMap<EBlockSkillType, Owned<BlockSkillControllerBase>> _skillController;
   bool _paused = false;
+  bool _clockStands = false;
+  /// When the clock of play last stood, on the match's clock, and how long it stood before.
+  double _stoodAt = 0;
+  double _stoodFor = 0;
   /// Of anchors used up on the authority's side before they landed here; a few at most.
   struct UsedUpAnchor {
     int SharedId;

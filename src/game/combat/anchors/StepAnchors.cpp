@@ -12,6 +12,7 @@
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3.h"
+#include "game/match/PlayClock.h"
 #include "game/presentation/effects/Match3EffectController.h"
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/RelayWrapper.h"
@@ -24,9 +25,10 @@ namespace {
 /// Ends when the enemy's object is reused.
 Task<> Hold(Ref<EnemyObject> enemy, float seconds) {
   enemy->MoveLock(false, EMoveLockBy::SkillTrap);
-  enemy->TrapReleaseTime = Time::Now() + seconds;
+  const int groupId = enemy->GroupId;
+  enemy->TrapReleaseTime = PlayClock::Now(groupId) + seconds;
   EnemyTrapAnimation::Display(enemy, TruncateToInt(seconds * 1000));
-  co_await TaskExtension::Delay(RoundToInt(seconds * 1000));
+  co_await PlayClock::DelayMs(groupId, RoundToInt(seconds * 1000));
   enemy->MoveLock(true, EMoveLockBy::SkillTrap);
 }
 

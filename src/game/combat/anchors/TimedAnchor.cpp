@@ -3,11 +3,9 @@
 #include <algorithm>
 
 #include "base/Numbers.h"
-#include "engine/Time.h"
 #include "engine/scene/Node.h"
 #include "game/framework/tasks/TaskExtension.h"
-#include "game/match/Match3.h"
-#include "game/skills/Match3BlockSkillController.h"
+#include "game/match/PlayClock.h"
 
 namespace Lumaris {
 
@@ -17,21 +15,14 @@ Task<> TimedAnchor::Place(int srcBlockId, Vec3 src, Vec3 dst, float duration, bo
   OnLaunch(dst);
   if (!byRejoinData && !co_await Fly(src, dst)) co_return;
 
-  _createdTime = Time::SinceSceneLoad();
-  _pausedSeconds = 0;
+  _createdTime = PlayClock::Now(GroupId);
   _lifetime = Live();
   if (Settle()) OnSettled(dst);
 }
 
 Task<> TimedAnchor::Live() {
   // Its time stands while the match is paused, as the enemies that it waits for do.
-  const double lifetime = ToLifetimeMs(_duration) / 1000.0;
-  const double start = Time::Now();
-  const bool isCut = co_await TaskExtension::WaitUntil([this, start, lifetime] {
-    const Ref<Match3BlockSkillController> skills = Match3::Skills[GroupId];
-    if (skills && skills->IsPaused()) _pausedSeconds += Time::Delta();
-    return Time::Now() - start - _pausedSeconds >= lifetime;
-  });
+  const bool isCut = co_await PlayClock::DelayMs(GroupId, ToLifetimeMs(_duration));
   if (!isCut) co_return Remove();
   LeaveRoad();
   ReturnToPool();
@@ -44,7 +35,7 @@ void TimedAnchor::Remove() {
 }
 
 std::string TimedAnchor::RemainingTimeText() const {
-  const double left = _createdTime + _pausedSeconds + _duration - Time::SinceSceneLoad();
+  const double left = _createdTime + _duration - PlayClock::Now(GroupId);
   return FormatNumber(std::max(left, 0.0), "0.00");
 }
 

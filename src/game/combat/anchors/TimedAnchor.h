@@ -36,10 +36,8 @@ class TimedAnchor : public LineAnchorObject {
  private:
   Task<> Live();
 
-  /// Seconds since the scene was loaded.
+  /// On the board's clock of play.
   double _createdTime = 0;
-  /// Of its life so far, while the match stood still.
-  double _pausedSeconds = 0;
   float _duration = 0;
   Task<> _lifetime;
 };

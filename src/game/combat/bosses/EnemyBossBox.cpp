@@ -7,6 +7,7 @@
 #include "game/framework/sound/SoundManager.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3.h"
+#include "game/match/PlayClock.h"
 #include "game/match/board/BlockStableController.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/board/BusyIndexController.h"
@@ -103,7 +104,7 @@ Task<> EnemyBossBox::Attack(int attackIndex) {
   // Sent first: the peer finds the boss by its id, and it may die while the boxes are fetched.
   _kind.sendDataToRemote(GroupId, EnemyId, targets);
   co_await CreateBoxAt(_kind, GroupId, targets, _boxSeconds);
-  co_await TaskExtension::Delay(HoldMs);
+  co_await PlayClock::DelayMs(GroupId, HoldMs);
 }
 
 int EnemyBossBox::CountHeldBoxes(const Kind& kind, int groupId) {
@@ -154,7 +155,7 @@ Task<> EnemyBossBox::Replay(Kind kind, int groupId, std::vector<int> targets, in
   if (co_await Match3::Stables[groupId]->AwaitStable()) co_return;
   co_await CreateBoxAt(kind, groupId, std::move(targets), seconds);
   if (callback) callback();
-  co_await TaskExtension::Delay(HoldMs);
+  co_await PlayClock::DelayMs(groupId, HoldMs);
 }
 
 }  // namespace Lumaris

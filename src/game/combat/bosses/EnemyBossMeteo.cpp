@@ -10,6 +10,7 @@
 #include "game/framework/util/ProjectExtensionMethod.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
+#include "game/match/PlayClock.h"
 #include "game/match/board/BlockStableController.h"
 #include "game/match/board/BlockTypeExtension.h"
 #include "game/match/board/BlockWrapper.h"
@@ -44,7 +45,7 @@ int EnemyBossMeteo::CountSpoiledCells() const {
 Task<> EnemyBossMeteo::Attack(int attackIndex) {
   const int count = GetAttackCount(attackIndex);
   if (IsAttackedByPeer()) {
-    co_await TaskExtension::Delay(SaturatingMultiply(count, MsPerMeteor));
+    co_await PlayClock::DelayMs(GroupId, SaturatingMultiply(count, MsPerMeteor));
     co_return;
   }
   if (co_await AwaitAttackChance()) co_return;
@@ -87,6 +88,7 @@ Task<> EnemyBossMeteo::CreateMeteoBlock(int groupId, int bossId, std::vector<int
   Match3::BusyIndex[groupId]->SetAsBusy(targets, EBusyBy::CreatingObject);
   for (const int cell : targets) {
     DisplaySmokeOnBlock(EEffectType::BossMeteoSmokeOnBlock, groupId, cell);
+    // On the match's clock, as a cascade is: see `BlockWrapper::CreateGalaxyPowerBlock`.
     if (co_await TaskExtension::Delay(MsPerMeteor)) co_return;
     Match3::Blocks[groupId]->ChangeBlock(cell, EBlockType::Meteo);
   }

@@ -14,6 +14,7 @@
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
 #include "game/match/Match3Pool.h"
+#include "game/match/PlayClock.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/board/BusyIndexController.h"
 #include "game/match/board/IndexUtil.h"
@@ -123,13 +124,13 @@ EnemyBossMortar::StruckLine EnemyBossMortar::GetStruckLine(Vec2 position, int li
 
 Task<> EnemyBossMortar::Attack(int) {
   if (IsAttackedByPeer()) {
-    co_await TaskExtension::Delay(HoldMs);
+    co_await PlayClock::DelayMs(GroupId, HoldMs);
     co_return;
   }
   const auto touchBlock = BlockTouch();
   if (co_await AwaitAttackChance()) co_return;
   RemoveObstaclesAndBlocks();
-  co_await TaskExtension::Delay(HoldMs);
+  co_await PlayClock::DelayMs(GroupId, HoldMs);
 }
 
 void EnemyBossMortar::RemoveObstaclesAndBlocks() {

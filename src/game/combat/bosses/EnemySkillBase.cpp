@@ -6,7 +6,6 @@
 #include "base/Log.h"
 #include "base/Numbers.h"
 #include "base/Text.h"
-#include "engine/Time.h"
 #include "game/app/GameManager.h"
 #include "game/combat/bosses/EnemyBossBox.h"
 #include "game/combat/bosses/EnemyBossMeteo.h"
@@ -19,6 +18,7 @@
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/framework/util/ProjectExtensionMethod.h"
 #include "game/match/Match3.h"
+#include "game/match/PlayClock.h"
 #include "game/match/board/BlockStableController.h"
 #include "game/match/board/IndexUtil.h"
 #include "game/match/input/BlockTouchController.h"
@@ -72,7 +72,7 @@ void EnemySkillBase::Initialize(int groupId, Ref<EnemyObject> target, std::strin
 Task<> EnemySkillBase::Process() {
   for (int attacks = 0; !_coolTimeInfo.empty();) {
     const int seconds = TruncateToInt(EntryFor(_coolTimeInfo, attacks));
-    if (co_await TaskExtension::Delay(SaturatingMultiply(seconds, 1000))) co_return;
+    if (co_await PlayClock::DelayMs(GroupId, SaturatingMultiply(seconds, 1000))) co_return;
     if (co_await WaitOutPause()) co_return;
     if (!CanAttack()) continue;
 
@@ -119,7 +119,7 @@ void EnemySkillBase::StandAsTold(bool stands) {
   if (!stands) {
     if (!std::exchange(_isStandingAsTold, false)) return;
     ++_toldStands;
-    _toldStandEnded = Time::Now();
+    _toldStandEnded = PlayClock::Now(GroupId);
     BossEnemyObject->MoveLock(true, EMoveLockBy::BossUseSkill);
     return;
   }
@@ -128,14 +128,14 @@ void EnemySkillBase::StandAsTold(bool stands) {
   if (!_coolTimeInfo.empty()) {
     coolSeconds = static_cast<float>(TruncateToInt(std::ranges::min(_coolTimeInfo)));
   }
-  if (Time::Now() < _toldStandEnded + coolSeconds - ToldStandJitter) return;
+  if (PlayClock::Now(GroupId) < _toldStandEnded + coolSeconds - ToldStandJitter) return;
   _isStandingAsTold = true;
   BossEnemyObject->MoveLock(false, EMoveLockBy::BossUseSkill);
   EndToldStand(++_toldStands);
 }
 
 Task<> EnemySkillBase::EndToldStand(int stand) {
-  if (co_await TaskExtension::Delay(MaxToldStandMs)) co_return;
+  if (co_await PlayClock::DelayMs(GroupId, MaxToldStandMs)) co_return;
   if (stand != _toldStands || AsyncCancelAction()) co_return;
   StandAsTold(false);
 }

@@ -81,7 +81,7 @@ class EnemySkillBase : public GroupableObject {
   /// Counts the stands told, so that a stand's end leaves a later one be.
   int _toldStands = 0;
   bool _isStandingAsTold = false;
-  /// When the last stand told ended, on the match's clock.
+  /// When the last stand told ended, on the clock of play.
   double _toldStandEnded = -1e9;
 };
 

@@ -7,6 +7,7 @@
 #include "base/Numbers.h"
 #include "engine/Time.h"
 #include "engine/tasks/Wait.h"
+#include "engine/tween/Tween.h"
 #include "game/combat/bullets/BulletObject.h"
 #include "game/combat/bullets/BulletObjectPool.h"
 #include "game/combat/enemies/EnemyObject.h"
@@ -18,6 +19,7 @@
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
 #include "game/match/Match3Pool.h"
+#include "game/match/PlayClock.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/popups/PopupManager.h"
 #include "game/presentation/board/BlockObject.h"
@@ -111,6 +113,16 @@ void BulletController::Run() {
 void BulletController::Stop() {
   _shootBulletRoutine.Stop();
   _stopTime = Time::Now();
+}
+
+void BulletController::Pause() {
+  _isPaused = true;
+  for (const Ref<BulletObject>& bullet : _activeBullets) PauseTweens(bullet->GetNode());
+}
+
+void BulletController::Resume() {
+  _isPaused = false;
+  for (const Ref<BulletObject>& bullet : _activeBullets) ResumeTweens(bullet->GetNode());
 }
 
 void BulletController::PostponeShots(double seconds) {
@@ -224,7 +236,9 @@ Task<> BulletController::FireBurst(ShootingBlockData tower, Ref<EnemyObject> tar
   const Lease<BlockObject> view = tower.BlockObject;
   for (int shot = 1; shot <= count && enemy && view; ++shot) {
     CreateBullet(tower, target);
-    if (shot == count || co_await TaskExtension::Delay(delayMs)) co_return;
+    // Its gaps are of play: a pause holds the rest of the burst rather than fire it under the
+    // loading view.
+    if (shot == count || co_await PlayClock::DelayMs(GroupId, delayMs)) co_return;
     if (!_shootBulletRoutine.IsRunning()) co_return;
   }
 }

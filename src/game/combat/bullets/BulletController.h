@@ -44,8 +44,11 @@ class BulletController : public Match3SceneController<BulletController> {
   // Time that is stopped or paused does not count towards the next shot.
   void Run();
   void Stop();
-  void Pause() { _isPaused = true; }
-  void Resume() { _isPaused = false; }
+  /// The towers hold their fire, and the bullets in flight stand where they are: one that landed
+  /// while the match stands paused would be lost.
+  void Pause();
+  void Resume();
+  bool IsPaused() const { return _isPaused; }
 
   /// One bullet of fixed damage at each target, on behalf of a tower's skill.
   Task<> CreateBullets(int srcBlockId, EnemyList targets, int damage, EEnemyHitBy by);

@@ -4,6 +4,7 @@
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3Pool.h"
+#include "game/match/PlayClock.h"
 #include "game/presentation/effects/EEffectType.h"
 #include "game/presentation/effects/EffectPools.h"
 
@@ -38,10 +39,13 @@ Task<> EnemyTrapAnimation::Hold(Ref<EnemyObject> target, int milliseconds) {
   OwnNode().SetRotation(EnemyDataExtensions::IsEnemyBySkill(target->EnemyData.Type) ? GhostTilt
                                                                                     : 0);
 
+  // The jaws shut on the match's clock, and hold for the hold's time of play: they open with it.
+  const int groupId = target->GroupId;
   Play("TrapEnemyEffect_attack", nullptr, false);
   if (co_await TaskExtension::Delay(SnapMs)) co_return;
   Play("TrapEnemyEffect_shake", nullptr, true);
-  if (milliseconds > SnapMs && co_await TaskExtension::Delay(milliseconds - SnapMs)) co_return;
+  if (milliseconds > SnapMs && co_await PlayClock::DelayMs(groupId, milliseconds - SnapMs))
+    co_return;
 
   if (target) target->RemoveSkillEffect(EEffectType::TrapEnemyEffect, this);
   Match3Pool::Effect()->Push(this);

@@ -25,6 +25,7 @@
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
 #include "game/match/Match3Pool.h"
+#include "game/match/PlayClock.h"
 #include "game/match/board/BlockData.h"
 #include "game/match/defence/DefenceData.h"
 #include "game/presentation/effects/Match3EffectController.h"
@@ -94,6 +95,9 @@ void Match3EnemyController::OnDestroy() {
 Task<> Match3EnemyController::SpawnEnemy(int waveId, EnemyData data, int sharedId, int delayMs) {
   ++_spawnsUnderWay;
   const ScopeGuard arrived([this] { --_spawnsUnderWay; });
+  // On the match's clock, not the clock of play: one that a pause held would stay under way, and a
+  // game that waits for no enemy to be on its way before it gives a returner the match would
+  // wait for good while the return holds the match.
   if (delayMs > 0 && co_await TaskExtension::Delay(delayMs)) co_return;
   const Ref<EnemyObject> enemy = co_await Match3Pool::Enemy()->Get(data.Type);
   if (!enemy) co_return;
@@ -344,7 +348,7 @@ std::string Match3EnemyController::ToRejoinData() const {
     const Lasting slow{enemy->Id, Lasting::EKind::Slow, GetSpeedPercent(enemy)};
     if (slow.IsInBounds()) text += slow.ToString();
     if (enemy->IsMoveLockedBy(EMoveLockBy::SkillTrap)) {
-      const auto left = static_cast<float>(enemy->TrapReleaseTime - Time::Now());
+      const auto left = static_cast<float>(enemy->TrapReleaseTime - PlayClock::Now(GroupId));
       const Lasting hold{enemy->Id, Lasting::EKind::Trap, std::min(left, Lasting::MaxTrapSeconds)};
       if (hold.IsInBounds()) text += hold.ToString();
     }

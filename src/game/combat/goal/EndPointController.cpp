@@ -45,7 +45,9 @@ void EndPointController::Init(int groupId, bool rejoin) {
                     : GetStartingHp();
   _attackInfos.clear();
   _mastersHearts.reset();
-  if (isInRoom && !RelayHelper::HasAuthority()) _mastersHearts = GoalHp;
+  // Until the master says otherwise, it counts the goal whole, or as the room had it: whoever
+  // follows it from the start shows its word, not what its own copy of the road let through.
+  if (!GameConfig::LocalTest && Match3Config::IsPvpMode()) _mastersHearts = GoalHp;
   const RoomInfo* room = RelayNetwork::CurrentRoom();
   if (isInRoom && IsLocalBoard() && room && _ownCount && _ownCount->Room == room->Name) {
     GoalHp = std::max(GoalHp, _ownCount->Hearts);
@@ -111,8 +113,10 @@ int EndPointController::HeartsBorneOut(int hearts) const {
 }
 
 void EndPointController::TakeMastersHearts(int hearts) {
-  if (GameConfig::LocalTest || RelayHelper::HasAuthority() || !Match3Config::IsPvpMode()) return;
+  if (GameConfig::LocalTest || !Match3Config::IsPvpMode()) return;
+  // The master keeps its own word too, for the moment that the role passes on.
   _mastersHearts = std::clamp(hearts, 0, GetStartingHp());
+  if (RelayHelper::HasAuthority()) return;
   SetHearts();
   Match3::EnemyLayer[GroupId]->Layer->DisplayGoalHp(GoalHp);
 }
@@ -121,7 +125,15 @@ void EndPointController::SetHearts() {
   // The master counts from its own road alone, and so does a client that has taken its place.
   const bool followsTheMaster = _mastersHearts && !GameConfig::LocalTest &&
                                 !RelayHelper::HasAuthority() && Match3Config::IsPvpMode();
-  GoalHp = followsTheMaster ? std::max(_roadHp, *_mastersHearts) : _roadHp;
+  if (!followsTheMaster) {
+    GoalHp = _roadHp;
+  } else if (IsLocalBoard()) {
+    GoalHp = std::max(_roadHp, *_mastersHearts);
+  } else {
+    // The master's own goal falls by its word alone: this copy of its road trails it, and one
+    // that a slow frame clock kept behind let through enemies that the master's towers stopped.
+    GoalHp = *_mastersHearts;
+  }
 }
 
 bool EndPointController::IsNearGoal(const EnemyObject& enemy) const {

@@ -29,12 +29,14 @@ class EndPointController : public Match3SceneController<EndPointController> {
   /// word, but never fewer than this client has seen the goal lose, on the board of its own
   /// player. None left ends the match.
   int HeartsBorneOut(int hearts) const;
-  /// The master's word of the goal's hearts, from the room, on a client that is not the master of
-  /// a versus match. A heart that the master still counts was not lost, whatever this client's own
-  /// copy of the road let through: the copies' enemies may part for a while (after a return, say),
-  /// and a copy that counted one more than the master would otherwise stand at no hearts while the
-  /// match goes on, its board's waves stopped as a fallen goal's are. The hearts are the higher of
-  /// the two, so that a master's word never takes any away either.
+  /// The master's word of the goal's hearts, from the room, in a versus match; a match begins
+  /// with the master counting every goal whole. A heart that the master still counts was not
+  /// lost, whatever this client's own copy of the road let through: the copies' enemies may part
+  /// for a while (after a return, or on a game whose frames fall behind), and a copy that counted
+  /// one more than the master would otherwise stand at no hearts while the match goes on, its
+  /// board's waves stopped as a fallen goal's are. The hearts of this client's own goal are the
+  /// higher of the two, so that a master's word never takes any away either; those of the
+  /// master's own goal are the master's word alone, as it can only lose by that.
   void TakeMastersHearts(int hearts);
 
   /// How long after the master's copy of an enemy reached the goal this client's copy may still

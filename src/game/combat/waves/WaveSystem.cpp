@@ -43,6 +43,9 @@ constexpr float ChildDelay = 1;
 constexpr int MaxPhaseIndex = 10'000;
 /// Far beyond any match, whose waves take seconds each; a room that says more is not believed.
 constexpr int MaxWaveIndex = 100'000;
+/// As the engine's own timed waits allow, so that a gap of play ends in the frame that a wait
+/// would.
+constexpr double WakeUpTolerance = 1e-6;
 
 const char* StepKeyOf(int groupId) {
   return RelayHelper::IsLowerActorNumberByGroupId(groupId) ? Key::WaveStepLowerActor
@@ -261,9 +264,13 @@ Routine WaveSystem::SpawnRoutine(WaveEnemyInfo info) {
     _enemiesToCome = info.AllEnemyCount - spawned - 1;
     RelayHelper::SetRoomProperty(Key::CurrentWaveEnemyCount, _enemiesToCome, true);
 
-    // The challenge is scored by time, so late wake-ups must not add up.
-    const double wakeUp = Time::Now() + info.Delay - catchUp;
-    co_await WaitSeconds(info.Delay - catchUp);
+    // The challenge is scored by time, so late wake-ups must not add up. The gap is one of play:
+    // a pause holds it, rather than let the next enemy come the moment play goes on.
+    double wakeUp = Time::Now() + info.Delay - catchUp;
+    do {
+      co_await NextFrame();
+      if (IsPaused) wakeUp += Time::Delta();
+    } while (Time::Now() < wakeUp - WakeUpTolerance);
     if (isChallenge) catchUp = Time::Now() - wakeUp;
   }
 }

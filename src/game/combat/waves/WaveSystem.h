@@ -121,6 +121,9 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   Task<> ShowBossRoulette(EEnemyType type, bool skipSpin);
   void BossWaveRoutine(EEnemyType type, const DefenceEnemyBossData& data, float delay);
   Routine WaitForBossSpawnTime(float spawnTime);
+  /// On the side without authority: the room says that the master's countdown to this boss has
+  /// run out.
+  bool HasMastersCountdownEnded() const;
   Task<> StartBossStep(EEnemyType type, DefenceEnemyBossData data);
   /// Gives the hit points that each board adds to its boss; nothing if the match was torn down.
   Task<std::vector<int>> DisplayEnemyAssemble(EEnemyType type, int hp);
@@ -151,6 +154,9 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   Routine _spawnRoutine;
   Routine _childrenWaveRoutine;
   Routine _bossWaveRoutine;
+  /// When the master last said how long its countdown to the boss has left, or when this side's
+  /// began, on this side's clock.
+  double _mastersCountdownAt = 0;
 };
 
 }  // namespace Lumaris

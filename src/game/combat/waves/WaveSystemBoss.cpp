@@ -57,6 +57,11 @@ constexpr double CoOpBossInterval = MatchRules::CoopBossIntervalSeconds;
 /// that it has come to the step too. The other's countdown follows the master's each second, so an
 /// honest one is a round trip behind; one that never reports would hold the match there for good.
 constexpr double OpponentBossStepWaitSeconds = 10;
+/// How long the side that follows the master's countdown waits, on its own clock, for the
+/// master's next word of it once its own has run out. An honest master says it every second of
+/// its own clock, which runs slower than this side's on a game whose frames fall behind: at less
+/// than a third of this side's pace, this side goes by its own count.
+constexpr double MastersCountdownSilenceSeconds = 3;
 
 const DefenceEnemyBossData* FindBossRow(int phase) {
   const auto* waves = dynamic_cast<const PvpWaveData*>(CurrentDefenceData().WaveData.get());
@@ -127,27 +132,40 @@ void WaveSystem::BossWaveRoutine(EEnemyType type, const DefenceEnemyBossData& da
                                          {Key::BossSpawnTime, TruncateToInt(delay)}},
                                true);
   _bossWaveRoutine.Stop();
+  _mastersCountdownAt = Time::Now();
   _bossWaveRoutine = WaitForBossSpawnTime(delay);
 }
 
 Routine WaveSystem::WaitForBossSpawnTime(float spawnTime) {
   // On the match's own clock, as the waves are: frames that fall behind (a machine that stood
   // still, a hitch) hold it back rather than let it leap, and the boss comes after the waves
-  // before it whatever the frames did.
+  // before it whatever the frames did. The master's count is the match's: the side that follows
+  // it comes to the boss step when the master does, whether its own frames ran ahead or behind.
   for (double start = Time::Now();; co_await WaitSeconds(1)) {
     for (; IsPaused; co_await NextFrame()) start += Time::Delta();
     const int remaining = std::max(CeilToInt(spawnTime - (Time::Now() - start)), 0);
     if (GameConfig::LocalTest) PostRemainTime(remaining);
     RelayHelper::SetRoomProperty(Key::BossSpawnTime, remaining, true);
-    if (remaining == 0) break;
+    if (RelayHelper::HasAuthority() ? remaining == 0 : HasMastersCountdownEnded()) break;
+    // A master that has stopped counting (one that came back to another step of the match, or
+    // whose word was lost with its link) holds this side's boss no longer than that.
+    const bool isMasterSilent = Time::Now() - _mastersCountdownAt >= MastersCountdownSilenceSeconds;
+    if (remaining == 0 && isMasterSilent) break;
   }
   StartBossStep(_currentBossType, _currentBossData);
 }
 
+bool WaveSystem::HasMastersCountdownEnded() const {
+  return RelayHelper::GetRoomPropertyOr(Key::BossPhase, -1) == _currentBossData.Phase &&
+         RelayHelper::GetRoomPropertyOr(Key::BossSpawnTime, 1) <= 0;
+}
+
 void WaveSystem::OnBossRemainTimeChanged(int remainTime) {
   PostRemainTime(remainTime);
+  if (remainTime >= 0) _mastersCountdownAt = Time::Now();
   // A boss step that this client's own countdown has begun is not begun twice.
-  if (remainTime >= 0 || !_bossWaveRoutine.IsRunning()) return;
+  if (!_bossWaveRoutine.IsRunning()) return;
+  if (remainTime >= 0 && (RelayHelper::HasAuthority() || !HasMastersCountdownEnded())) return;
   _bossWaveRoutine.Stop();
   StartBossStep(_currentBossType, _currentBossData);
 }
@@ -172,6 +190,13 @@ void WaveSystem::SetBossRemainTimeOnRejoin() {
 
 Task<> WaveSystem::StartBossStep(EEnemyType type, DefenceEnemyBossData data) {
   if (IsGameOver()) co_return;
+  // The master's word of its next wave may come in the frame that its countdown's end does, and
+  // this side's waves turn to it a frame later: stopped first, they stood a wave behind the
+  // master's screen for the whole boss step.
+  if (IsBehindTheMaster()) {
+    _currentWave = _mastersWave - 1;
+    AdvanceWave();
+  }
   StopWaves();
   IsPaused = true;
   SetStep(EStep::BossAssemble);

@@ -138,7 +138,8 @@ void TutorialManager::DisplayCurrentScene() {
   if (ToInt(scene.Skip) > 0 && CheckSkipSceneRequired(ToInt(scene.Skip))) return MoveNextScene();
 
   const Ref<GameManager> game = GameManager::Instance();
-  scene.EnemyStop ? game->PauseGame(false) : game->ResumeGame(false);
+  scene.EnemyStop ? game->PauseGame(false, GameManager::EPause::TutorialTalk)
+                  : game->ResumeGame(false);
   if (scene.Touch) SetTouchData(*scene.Touch);
   if (scene.Dimmed) {
     _tutorialLayer->SetDimmed(*_currentSceneData->Dimmed);

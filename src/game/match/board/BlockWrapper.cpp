@@ -114,6 +114,8 @@ Task<bool> BlockWrapper::CreateGalaxyPowerBlock(int index) {
   const Lease<BlockObject> view = ViewAt(index);
   if (view) view->SetActive(false);
 
+  // On the match's clock, as the cascade that made it: a cell still busy under a pause would keep
+  // the board from the rest that a return's snapshot and the end card wait for.
   const bool cancelled = co_await TaskExtension::Delay(GalaxyPowerCreationMs);
   if (view) view->SetActive(true);
   if (cancelled) co_return true;

@@ -29,6 +29,10 @@ void ObstacleLayerData::InitWithRejoinData() {
   int iceLeft = EnemyBossBox::MostBoxedCells(false);
   for (const std::string& entry : Split(text, ',')) {
     const std::vector<std::string> parts = Split(entry, '-');
+    if (parts.size() < 2) {
+      Log::Error("[ObstacleLayerData] ReinitObstacles() - data should be over length 2");
+      continue;
+    }
     const std::optional<int> cell = parts.size() == 3 ? ParseInt(parts[0]) : std::nullopt;
     const std::optional<int> type = parts.size() == 3 ? ParseInt(parts[1]) : std::nullopt;
     if (!cell || !type || !HasCell(*cell) || *type != ToInt(EObstacleType::IceBox) ||

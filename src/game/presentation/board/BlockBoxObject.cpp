@@ -6,6 +6,7 @@
 #include "engine/Time.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3.h"
+#include "game/match/PlayClock.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/removal/Match3Remover.h"
 #include "game/presentation/board/BlockObject.h"
@@ -33,8 +34,9 @@ Task<> BlockBoxObject::Create(Ref<BlockObject> parent, BlockDataPtr data, float 
   parent->Attach(GetNode(), BoxPosition);
   Play(displayCreationEffect ? "create" : "idle", nullptr, false);
   if (displayCreationEffect) DisplaySmokeOnBlock(_smoke, parent);
-  _expectedEndTime = Time::Now() + seconds;
-  if (co_await TaskExtension::Delay(RoundToInt(seconds * 1000.0))) co_return;
+  _groupId = parent->GroupId;
+  _expectedEndTime = PlayClock::Now(_groupId) + seconds;
+  if (co_await PlayClock::DelayMs(_groupId, RoundToInt(seconds * 1000.0))) co_return;
   RemoveBox(parent, *data);
 }
 
@@ -47,7 +49,7 @@ void BlockBoxObject::RemoveBox(const Ref<BlockObject>& parent, BlockData& data) 
 }
 
 float BlockBoxObject::RemainTime() const {
-  return static_cast<float>(std::max(0.0, _expectedEndTime - Time::Now()));
+  return static_cast<float>(std::max(0.0, _expectedEndTime - PlayClock::Now(_groupId)));
 }
 
 }  // namespace Lumaris

@@ -28,7 +28,8 @@ class BlockBoxObject : public AnimationEffect {
   void RemoveBox(const Ref<BlockObject>& parent, BlockData& data);
 
   EEffectType _smoke;
-  /// On the match's own clock, which its wait counts on.
+  /// The board's, on its clock of play, which its wait counts on.
+  int _groupId = -1;
   double _expectedEndTime = 0;
 };
 

@@ -11,6 +11,7 @@
 #include "game/framework/assets/SpriteManager.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
+#include "game/match/PlayClock.h"
 #include "game/match/removal/Match3Remover.h"
 #include "game/match/removal/ObstacleRemover.h"
 #include "game/presentation/effects/EEffectType.h"
@@ -58,14 +59,14 @@ Task<> ObstacleIceBox::Form(std::function<void()> callback) {
 }
 
 Task<> ObstacleIceBox::Thaw(float seconds) {
-  _expectedThawTime = Time::Now() + seconds;
-  co_await WaitSeconds(RoundToInt(seconds * 1000) / 1000.0);
+  _expectedThawTime = PlayClock::Now(GroupId) + seconds;
+  if (co_await PlayClock::DelayMs(GroupId, RoundToInt(seconds * 1000))) co_return;
   DisplayIceSmokeOnBlock();
   Match3::Removers[GroupId]->Obstacle->Remove(this);
 }
 
 float ObstacleIceBox::RemainTime() const {
-  return static_cast<float>(std::max(0.0, _expectedThawTime - Time::Now()));
+  return static_cast<float>(std::max(0.0, _expectedThawTime - PlayClock::Now(GroupId)));
 }
 
 Task<> ObstacleIceBox::DisplayIceSmokeOnBlock() {

@@ -11,6 +11,7 @@
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
 #include "game/match/Match3Pool.h"
+#include "game/match/PlayClock.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/presentation/board/BlockObject.h"
 #include "game/realtime/RelayHelper.h"
@@ -38,7 +39,7 @@ Task<> LineAnchorSkill::CreateAnchors(int blockId, int level, int count) {
     next.Dst = {LineUtil::GetRandomPositionOnEnemyRoad(GetTargetGroupId(), true), 0};
     OnThrow(next);
     CreateAnchor(next.Level, next.Data, next.CriticalRatio, next.Src, next.Dst, blockId);
-    if (co_await TaskExtension::Delay(_gapMs)) co_return;
+    if (co_await PlayClock::DelayMs(GroupId, _gapMs)) co_return;
   }
 }
 

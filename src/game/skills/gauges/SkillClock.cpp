@@ -9,6 +9,7 @@
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/BoardSound.h"
 #include "game/match/Match3.h"
+#include "game/match/PlayClock.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/presentation/effects/EEffectType.h"
 #include "game/presentation/effects/ParticleEffect.h"
@@ -77,14 +78,15 @@ Task<> SkillClock::CheckEnemyStatus() {
   // are still to come.
   if (!Match3::Enemies[GroupId]) co_return;
   while (true) {
+    // In play: a pause, which hurts nobody, would otherwise read as a road that sleeps for good.
     const size_t count = EnemiesOf(GroupId).size();
-    if (co_await TaskExtension::Delay(WatchMs)) co_return;
+    if (co_await PlayClock::DelayMs(GroupId, WatchMs)) co_return;
     EnemyList enemies = EnemiesOf(GroupId);
     if (enemies.size() != count || !std::ranges::all_of(enemies, Sleepers::IsAsleep)) continue;
 
     std::map<int, int> hpById;
     for (const Ref<EnemyObject>& enemy : enemies) hpById[enemy->Id] = enemy->EnemyData.Hp;
-    if (co_await TaskExtension::Delay(WatchMs)) co_return;
+    if (co_await PlayClock::DelayMs(GroupId, WatchMs)) co_return;
     enemies = EnemiesOf(GroupId);
     const auto wasHurt = [&](const Ref<EnemyObject>& enemy) {
       return hpById.contains(enemy->Id) && hpById[enemy->Id] != enemy->EnemyData.Hp;

@@ -6,6 +6,7 @@
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/BoardSound.h"
+#include "game/match/PlayClock.h"
 #include "game/match/board/BlockData.h"
 #include "game/presentation/effects/EEffectType.h"
 #include "game/presentation/effects/ParticleEffect.h"
@@ -31,7 +32,7 @@ Task<> SkillLock::Lock(Lease<EnemyObject> target, float seconds) {
   target->MoveLock(false, EMoveLockBy::SkillLock);
   PlayBoardSfx(GroupId, "sfx_hit_type_lock");
   const auto effect = co_await ShowOnEnemy(EEffectType::SkillLock, target.Lock(), seconds);
-  if (effect) co_await TaskExtension::Delay(RoundToInt(seconds * 1000));
+  if (effect) co_await PlayClock::DelayMs(GroupId, RoundToInt(seconds * 1000));
   if (!IsAlive(target)) co_return;
   target->MoveLock(true, EMoveLockBy::SkillLock);
   ParticleEffect::RemoveEffectOnEnemy(target.Lock(), effect, true);

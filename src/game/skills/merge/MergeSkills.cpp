@@ -16,6 +16,7 @@
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
 #include "game/match/Match3Pool.h"
+#include "game/match/PlayClock.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/board/BusyIndexController.h"
 #include "game/match/board/IndexUtil.h"
@@ -56,7 +57,7 @@ Task<> SkillMeteo::OnMerged(Merge merge) {
 
   const Vec3 centre = front->Position();
   DisplayMeteo(front->GroupId, centre);
-  if (co_await TaskExtension::Delay(MeteoFallMs)) co_return;
+  if (co_await PlayClock::DelayMs(GroupId, MeteoFallMs)) co_return;
 
   const BlockData& tower = merge.Tower;
   const int damage =
@@ -134,7 +135,7 @@ void SkillPredator::ParseSkillInfoData(const Json& info, const Json&) {
 Task<> SkillPredator::OnMerged(Merge merge) {
   for (int i = 0; i < merge.Tower.GalaxyPower; ++i) {
     Strike(merge.Tower.BlockId);
-    if (co_await TaskExtension::Delay(PredatorGapMs)) co_return;
+    if (co_await PlayClock::DelayMs(GroupId, PredatorGapMs)) co_return;
   }
 }
 
