@@ -85,6 +85,12 @@ class BackendRooms : public testing::Test {
     Settle([&] { return player.Link->HasHeard<Joined>() || player.Link->HasHeard<EntryFailed>(); });
   }
 
+  /// `gone`'s link breaks, and the service has told `stays` that it left.
+  void BreakLink(Player& gone, Player& stays) {
+    gone.Link->Drop();
+    Settle([&] { return stays.Link->HasHeard<PlayerLeft>(); });
+  }
+
   /// Says the message, and waits until the service has dealt with it: its echo, sent after it,
   /// has come back.
   void SayAndSettle(Player& player, const ToService& message) {
@@ -223,8 +229,7 @@ TEST_F(BackendRooms, AWalkOutWhileTheOthersLinkIsDownLeavesTheOtherItsWayBack) {
   const std::string match = Begin(ann, bob);
 
   // Bob's link breaks; Ann claims a win and walks out of the match, now that nobody would see.
-  bob.Link->Drop();
-  Settle([&] { return ann.Link->HasHeard<PlayerLeft>(); });
+  BreakLink(bob, ann);
   Ask(ann, "/match/claim/pvp",
       Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
   MoveClock(5);
@@ -245,8 +250,7 @@ TEST_F(BackendRooms, AWalkOutCannotEndTheOthersWayBackByLeavingMoreRoomsBehind) 
   // Bob's link breaks; Ann walks out, and with Eve leaves three more matches behind, more than
   // an account's rooms that the service keeps waiting. Before, that ended the oldest room that
   // held Ann, Bob's: his return was turned away, and Ann was paid a win.
-  bob.Link->Drop();
-  Settle([&] { return ann.Link->HasHeard<PlayerLeft>(); });
+  BreakLink(bob, ann);
   MoveClock(5);
   SayAndSettle(ann, LeaveRoom{});
   for (int index = 0; index < 3; ++index) {
@@ -468,8 +472,7 @@ TEST_F(BackendRooms, NoMoveOfALoserWhileTheOtherPlaysOnChangesTheResult) {
         hasBobClaimed = false;
         break;
       case EMove::DropsClaimsADisconnectAndComesBack:
-        bob.Link->Drop();
-        Settle([&] { return ann.Link->HasHeard<PlayerLeft>(); });
+        BreakLink(bob, ann);
         EXPECT_EQ(claim(bob, match, nullptr), 0);
         Connect(bob);
         bob.Link->Say(JoinRoom{match, true});
@@ -628,8 +631,7 @@ TEST_F(BackendRooms, AVersusReturnerIsToldOfAGiveUpMadeWhileItWasAway) {
   Player& ann = Enter("ann", "127.0.0.2");
   Player& bob = Enter("bob", "127.0.0.3");
   const std::string match = Begin(ann, bob);
-  bob.Link->Drop();
-  Settle([&] { return ann.Link->HasHeard<PlayerLeft>(); });
+  BreakLink(bob, ann);
   SayAndSettle(ann, RaiseEvent{102, {1004, ann.Id}, EReceivers::Others, true});
   const Json lost =
       Ask(ann, "/match/claim/pvp",
@@ -1088,8 +1090,7 @@ TEST_F(BackendRooms, APlayerWhoDeletesItsAccountInTheMiddleOfAMatchGivesItUp) {
       const std::string match = Begin(ann, bob, 60, isCoop);
       ann.Link->Heard.clear();
       if (way == EWay::LinkDownBefore) {
-        bob.Link->Drop();
-        Settle([&] { return ann.Link->HasHeard<PlayerLeft>(); });
+        BreakLink(bob, ann);
       }
       const Json gone =
           Ask(bob, "/user/unregister",
