@@ -14,6 +14,7 @@
 #include "game/realtime/RelayServer.h"
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
+#include "game/server/ServerRequester.h"
 #include "platform/rooms/EnetRoomTransport.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "realtime/RoomTestTools.h"
@@ -142,6 +143,45 @@ TEST_F(RealBackend, ARefusedRoomLoginRenewsTheSessionAndTheSearchGoesOn) {
   EXPECT_EQ(user.UserId, ownId);
   // Before the computer is offered, which this bare game cannot play.
   relay->LeaveRoom(true);
+}
+
+// Another device of the account deletes it. This one's session is refused at its next request, and
+// its sign-in, made again by the device's id, makes a new account: the player is told, and the game
+// starts over, rather than play on silently as a nameless newcomer.
+TEST_F(RealBackend, ADeviceWhoseAccountWasDeletedOnAnotherIsToldAndPlaysOnAsNobodyElse) {
+  PopupManager::Instance()->Initialize();
+  LocaleUtil::LoadLocalLocaleFile();
+  httplib::Client http(backend.Url);
+  const auto post = [&](const char* path, const Json& body) {
+    const httplib::Result result = http.Post(path, body.Dump(), "application/json");
+    return result ? Json::Parse(result->body) : Json();
+  };
+  const Json signIn = post("/user/init/v2", Json::Object({{"platform_name", "guest"},
+                                                          {"platform_id", "own device"},
+                                                          {"os", "a"},
+                                                          {"device_id", "the other device"},
+                                                          {"game_version", VmGameConfig::Version()},
+                                                          {"timezone_offset", 0}}));
+  ASSERT_EQ(signIn["user_init"].GetText("user_id"), ownId);
+  const Json unregister = Json::Object({{"platform_name", "guest"},
+                                        {"platform_id", "own device"},
+                                        {"token", signIn["user_init"].GetText("token")}});
+  ASSERT_FALSE(post("/user/unregister", unregister)["error"]);
+
+  bool answered = false;
+  ServerRequester::Instance()->Request([&](const ResponseData&) { answered = true; },
+                                       EServerApi::Account,
+                                       {{.ParamName = "token", .Data = ownToken}});
+  ASSERT_TRUE(RunUntil([] { return IsVisible("PopupAlert"); }));
+  const Json tree = Do("wait 0.5\ntree");
+  std::string texts;
+  for (const Json& node : tree["nodes"].Items()) texts += node.GetText("text");
+  EXPECT_THAT(texts,
+              testing::HasSubstr(LocaleUtil::ToLocale("SERVER_RESPONSE_ACCOUNT_GONE_RESET")));
+  EXPECT_FALSE(answered);
+  const Models::UserInit& user = ServerModel::Instance()->UserInit;
+  EXPECT_EQ(user.UserId, ownId);
+  EXPECT_EQ(user.Token, ownToken);
 }
 
 }  // namespace

@@ -301,6 +301,8 @@ TEST_F(RequestPipelineTest, EveryFailureOfTheExchangeIsToldInThePlayersLanguage)
 
 /// When the session that runs out was made, on the server's clock.
 constexpr int64_t SignedInAtMs = 1'800'000'000'000;
+/// The account that the game signed in to.
+constexpr std::string_view HeldId = "held";
 
 /// A session that ran out on the server's clock while the game's stood still, a machine asleep
 /// say: how the account's request and the one queued behind it fare.
@@ -335,8 +337,8 @@ class LapsedSession : public RequestPipelineTest,
 // still keeps its answer to tell it again, and none twice.
 TEST_P(LapsedSession, IsSignedInAgainOnlyForWhatCannotHaveBeenCarriedOut) {
   const std::string old = TokenNamed("old");
-  const Json login =
-      Json::Object({{"user_init", Json::Object({{"token", old}})}, {"time", SignedInAtMs}});
+  const Json login = Json::Object(
+      {{"user_init", Json::Object({{"token", old}, {"user_id", HeldId}})}, {"time", SignedInAtMs}});
   Script({HttpResponse::Answer(200, login.Dump())});
   ASSERT_TRUE(Await(server->Init("guest", "P", "")).Success);
 
@@ -362,6 +364,8 @@ TEST_P(LapsedSession, IsSignedInAgainOnlyForWhatCannotHaveBeenCarriedOut) {
   EXPECT_EQ(sent, GetParam().sent);
   EXPECT_EQ(prompts->Shown, GetParam().shown);
   EXPECT_EQ(outcome, GetParam().outcome);
+  // Whatever the sign-in led to, the game shows no other account than the one it signed in to.
+  EXPECT_EQ(ServerModel::Instance()->UserInit.UserId, HeldId);
 }
 
 const HttpResponse Lapsed = ErrorAnswer(401, 10002);
@@ -373,8 +377,12 @@ HttpResponse LapsedAfter(int64_t ms) {
 }
 const HttpResponse Garbled = HttpResponse::Answer(200, "{\"currency\":");
 constexpr int64_t HourMs = 3600'000;
-const HttpResponse SignedIn = HttpResponse::Answer(
-    200, Json::Object({{"user_init", Json::Object({{"token", "h.eyJuIjoyfQ.s"}})}}).Dump());
+HttpResponse SignedInAs(std::string_view userId, bool isNew = false) {
+  Json user = Json::Object({{"token", "h.eyJuIjoyfQ.s"}, {"new", isNew}});
+  if (!userId.empty()) user.Set("user_id", userId);
+  return HttpResponse::Answer(200, Json::Object({{"user_init", user}}).Dump());
+}
+const HttpResponse SignedIn = SignedInAs(HeldId);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LapsedSession,
@@ -440,6 +448,24 @@ INSTANTIATE_TEST_SUITE_P(
                           {Lapsed, ErrorAnswer(403, 10309), Lapsed, Lapsed},
                           {"/account old", "/v2 -"},
                           "reset: banned ",
+                          "none"},
+        // The account was deleted on another device, and the sign-in made a new one; or its
+        // platform's sign-in was moved to another account; or the server's store is another:
+        // the player is told, and the game starts over rather than play on as someone else.
+        LapsedSessionCase{"WhenTheSignInLeadsToAnotherAccount",
+                          {Lapsed, SignedInAs("fresh"), Lapsed},
+                          {"/account old", "/v2 -"},
+                          "reset: SERVER_RESPONSE_ACCOUNT_GONE_RESET",
+                          "none"},
+        LapsedSessionCase{"WhenTheSignInMadeAnAccountOfTheSameId",
+                          {Lapsed, SignedInAs(HeldId, true), Lapsed},
+                          {"/account old", "/v2 -"},
+                          "reset: SERVER_RESPONSE_ACCOUNT_GONE_RESET",
+                          "none"},
+        LapsedSessionCase{"WhenTheSignInNamesNoAccount",
+                          {Lapsed, SignedInAs(""), Lapsed},
+                          {"/account old", "/v2 -"},
+                          "reset: SERVER_RESPONSE_ACCOUNT_GONE_RESET",
                           "none"},
         LapsedSessionCase{"RefusedAgain",
                           {Lapsed, SignedIn, Lapsed},

@@ -126,6 +126,7 @@ void ServerRequester::SignInAgainFor(RequestData request) {
   _requestData.push_front(std::move(request));
   RequestData signIn = *_signIn;
   signIn.Key = ToHex(Crypto::RandomBytes(RequestKeyBytes));
+  signIn.HeldUserId = ServerModel::Instance()->UserInit.UserId;
   signIn.Callback = [this, lapsed](const ResponseData& response) {
     if (response.Success) _lapsedToken = lapsed;
   };
@@ -228,6 +229,14 @@ Task<ServerRequester::Verdict> ServerRequester::Attempt(RequestData request) {
   co_await NetworkHelper::WaitForInternetAvailable(NetworkErrorPopupRequired(request.Api), false);
   const HttpResponse response =
       co_await Http::Send(CreateRequest(serverUrl, request.Api, request.JsonString, request.Key));
+  // Taken, another account's answer would show its lobby in place of this one, and send on in its
+  // session what this player asked of theirs. The player is told, and the game starts over on
+  // what the sign-in leads to now, as a new install would.
+  if (IsOfAnotherAccount(request, response)) {
+    Log::Warning("[ServerRequester] The sign-in made again leads to another account");
+    Prompts->ShowFatalError(LocaleUtil::ToLocale("SERVER_RESPONSE_ACCOUNT_GONE_RESET"));
+    co_return Verdict{ENext::Stall};
+  }
   const Json root = ServerModel::Instance()->ParseServerData(request.Api, response.Body);
   if (const std::optional<int64_t> time = ServerTimeOf(root)) {
     _heardServerMs = *time;
@@ -245,6 +254,15 @@ Task<ServerRequester::Verdict> ServerRequester::Attempt(RequestData request) {
   }
   co_return co_await (response.Failed() ? JudgeFailure(request, response, root)
                                         : JudgeSuccess(request.Api, root));
+}
+
+bool ServerRequester::IsOfAnotherAccount(const RequestData& request, const HttpResponse& response) {
+  if (request.HeldUserId.empty() || response.Failed()) return false;
+  const Json root = Json::Parse(response.Body);
+  // A garbled answer is asked again, and a refusal is judged as any other.
+  if (!root.IsObject() || root["error"]["code"].AsLong() != 0) return false;
+  const Json user = root["user_init"];
+  return user.GetText("user_id") != request.HeldUserId || user.GetBool("new");
 }
 
 Task<ServerRequester::Verdict> ServerRequester::JudgeFailure(RequestData request,

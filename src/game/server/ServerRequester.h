@@ -58,6 +58,9 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
     bool HasGoneOut = false;
     /// It was refused for a session that had run out, and the player was signed in again for it.
     bool WasSignedInAgain = false;
+    /// Of a sign-in made again for a session that ran out: the account that the session was of,
+    /// whose answer alone is taken.
+    std::string HeldUserId;
     /// When it first went out, on the server's clock as the game last heard it and its own since;
     /// 0 before the server was heard.
     int64_t SentAtMs = 0;
@@ -82,6 +85,10 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   Task<Verdict> Attempt(RequestData request);
   Task<Verdict> JudgeFailure(RequestData request, HttpResponse response, Json root);
   Task<Verdict> JudgeSuccess(EServerApi api, Json root);
+  /// Whether the answer to a sign-in made again is of another account than the one it was made
+  /// for: a fresh one, since the account was deleted on another device, or another's that its
+  /// sign-in now leads to, or one of a server whose store is not the one the game signed in to.
+  static bool IsOfAnotherAccount(const RequestData& request, const HttpResponse& response);
   /// Whether a refusal of the request's session, at `refusal`'s time on the server, may be met by
   /// signing in again and sending it once more. One that an earlier attempt may have carried out
   /// goes again under its key, which the server answers as it did for the session's account, but
