@@ -110,6 +110,22 @@ Json Standing(const Request& request) {
   return standing.Clone();
 }
 
+/// A request that sets a value of the account to what it names. One that found it set already
+/// changed nothing, and is kept all the same: its retry, after another device of the account set
+/// it otherwise meanwhile, would set it back over the other's, or be refused as a tutorial that
+/// goes back.
+bool SetsAValue(EServerApi api) {
+  using enum EServerApi;
+  constexpr EServerApi Setters[] = {KvPut,
+                                    TowerDecksUpdate,
+                                    TowerDecksActiveUpdate,
+                                    AccountProfileNicknameUpdate,
+                                    AccountInfoUpdate,
+                                    AccountDevicePushTokenUpdate,
+                                    EmoticonEnabledUpdate};
+  return std::ranges::count(Setters, api) > 0;
+}
+
 Json Serve(EServerApi api, Request& request) {
   if (!request.Body.Has("token")) return Dispatch(api, request);
   request.Sender = FindByToken(request, request.Text("token"));
@@ -289,10 +305,12 @@ struct GameServer::State {
             }
             const int64_t changes = Db.Changes();
             Json answer = Serve(endpoint->Api, request);
-            // Only what changed something is kept: a read asked again may answer anew.
+            // Only what changed something, or may set what another device changes, is kept: a
+            // read asked again may answer anew.
             request.SavePlayers();
-            if (!name.empty() && request.Sender && Db.Changes() != changes) {
-              Replies::Keep(Db, request.Me().Id, SessionOf(request), name, answer, request.Now);
+            if (!name.empty() && request.Sender &&
+                (Db.Changes() != changes || SetsAValue(endpoint->Api))) {
+              Replies::Keep(Db, request.Me().Id, SenderOf(request), name, answer, request.Now);
             }
             return answer;
           },
@@ -311,13 +329,16 @@ struct GameServer::State {
     }
   }
 
-  /// The session that sent the request, by the sign-in that it goes on from; a token issued before
-  /// sessions were named so is its own.
-  static std::string SessionOf(const Request& request) {
+  /// The session that sent the request, by the sign-in that it goes on from, and the device that
+  /// signed in; a token issued before sessions were named so is its own session, and one of a
+  /// sign-in that named no device its own device.
+  static Replies::Sender SenderOf(const Request& request) {
     const std::string token = request.Text("token");
-    const std::string named =
-        request.Tokens.Read(Signer::EUse::Session, token, request.Now).GetText(SessionIdKey);
-    return named.empty() ? token : named;
+    const Json payload = request.Tokens.Read(Signer::EUse::Session, token, request.Now);
+    std::string session = payload.GetText(SessionIdKey);
+    if (session.empty()) session = token;
+    const std::string device = payload.GetText(DeviceKey);
+    return {session, device.empty() ? session : device};
   }
 
   /// What a request is kept and found by: in a session that holds, its account and what it asks

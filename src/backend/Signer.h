@@ -9,6 +9,9 @@ namespace Velmora::Backend {
 /// The member of a session's payload that names the sign-in that it began with or goes on from: a
 /// renewed token keeps it.
 inline constexpr std::string_view SessionIdKey = "sid";
+/// The member that names, by a digest, the device that the session's sign-in came from: a renewed
+/// token keeps it too.
+inline constexpr std::string_view DeviceKey = "dev";
 
 class Signer {
  public:

@@ -2,7 +2,8 @@
 // steps over the endpoints that change it: purchases, the daily shop, ads, the season pass, tower
 // upgrades, nicknames, mail and co-op matches against the computer, with clock jumps, day turns,
 // zone changes, season ends and requests sent again under their key, from either of two devices
-// signed in to the account. After every step the account must hold what the model says.
+// signed in to the account, each signing in afresh now and then as a game started again does. After
+// every step the account must hold what the model says.
 #include <map>
 #include <random>
 #include <set>
@@ -75,7 +76,7 @@ class AccountModelTest : public GameServerTest {
   /// A device signs in to the account, and keeps that session for the while that a client does.
   void SignIn(int device) {
     Json body = Testing::GuestSignIn(player.PlatformId);
-    body.Set("timezone_offset", model.Zone);
+    body.Set("timezone_offset", model.Zone).Set("device_id", device == 0 ? "phone" : "tablet");
     devices[device].Token = Post("/user/init/v2", body)["user_init"].GetText("token");
     devices[device].SignedInAt = now;
   }
@@ -229,8 +230,10 @@ class AccountModelTest : public GameServerTest {
         return;
       }
     }
-    // A player goes on with one device for a while, and then takes up the other.
+    // A player goes on with one device for a while, and then takes up the other; its game may
+    // have started again meanwhile, and signed in afresh.
     if (roll(11) == 0) device = 1 - device;
+    if (roll(3) == 0) SignIn(device);
     const Model before = model;
     lastPath.clear();
     bool isShopRenewed = false;

@@ -177,13 +177,13 @@ TEST_F(KeptAnswers, AnswersKeptInAllMakeWayFromWhoeverHoldsTheMost) {
 }
 
 // Two devices of one account: the one whose purchase lost its answer retries it after the other
-// made many requests meanwhile, renewing its token before each as before a match, and it is told
-// as it was rather than carried out again. What one account keeps so stays bounded however many
-// sessions it signs in to.
+// made many requests meanwhile, renewing its token before each as before a match, or signing in
+// afresh before each, and it is told as it was rather than carried out again. What one account
+// keeps so stays bounded however many sessions and devices it signs in from.
 TEST_F(KeptAnswers, ADevicesRetryOutlastsAnotherDevicesRequestsAndTheSessionsKeptAreBounded) {
   // Within the same second.
-  const User phone = LogIn("ann");
-  User tablet = LogIn("ann");
+  const User phone = LogIn("ann", {{"device_id", "phone"}});
+  User tablet = LogIn("ann", {{"device_id", "tablet"}});
   ASSERT_EQ(tablet.Id, phone.Id);
   ASSERT_NE(tablet.Token, phone.Token);
   SetCurrency(phone, {{"dia_free", 1000}});
@@ -200,16 +200,50 @@ TEST_F(KeptAnswers, ADevicesRetryOutlastsAnotherDevicesRequestsAndTheSessionsKep
   }
   ASSERT_EQ(buy(), 200);
   EXPECT_EQ(Balance(phone, "dia_free"), 1000 - paid) << "bought twice";
+  for (int signIn = 0; signIn < 3 * Replies::SessionsKeptPerPlayer; ++signIn) {
+    Put(LogIn("ann", {{"device_id", "tablet"}}), "afresh" + std::to_string(signIn));
+  }
+  ASSERT_EQ(buy(), 200);
+  EXPECT_EQ(Balance(phone, "dia_free"), 1000 - paid) << "bought twice after the sign-ins";
 
   for (int session = 0; session < 3 * Replies::SessionsKeptPerPlayer; ++session) {
-    const User device = LogIn("ann");
+    const User device = LogIn("ann", {{"device_id", "device " + std::to_string(session % 12)}});
     Put(device, "a");
     Put(device, "b");
   }
-  EXPECT_LE(Database(options.Database)
-                .Value("SELECT count(*) FROM replies WHERE player = ?", {phone.Id})
-                .AsInt(),
-            Replies::KeptPerPlayer + Replies::SessionsKeptPerPlayer);
+  EXPECT_LE(
+      Database(options.Database)
+          .Value("SELECT count(*) FROM replies WHERE player = ?", {phone.Id})
+          .AsInt(),
+      Replies::KeptPerPlayer + Replies::SessionsKeptPerPlayer + Replies::DevicesKeptPerPlayer);
+}
+
+// A device's store write that found its value stored already lost its answer, and another device
+// set that value otherwise before the retry: the retry is told as the write was, and leaves the
+// other's value standing, where it went back over it or was refused as a tutorial going back.
+TEST_F(KeptAnswers, AWriteThatChangedNothingIsToldAgainAfterAnotherDeviceChangedItsValue) {
+  struct Row {
+    const char* name;
+    const char* held;
+    const char* others;
+  };
+  for (const Row& row : {Row{"tutorial", R"({"level":1})", R"({"level":2})"},
+                         Row{"push_topics", R"({"tz":9})", R"({"tz":3})"}}) {
+    SCOPED_TRACE(row.name);
+    const User phone = LogIn(std::string("ann ") + row.name, {{"device_id", "phone"}});
+    const User tablet = LogIn(phone.PlatformId, {{"device_id", "tablet"}});
+    const auto put = [&](const User& user, const char* value, std::string_view key) {
+      const std::string payload = Json::Object({{row.name, Json::Parse(value)}}).Dump();
+      const std::string body = Json::Object({{"token", user.Token}, {"payload", payload}}).Dump();
+      return server->Handle("POST", "/kv/put", body, {}, key).Status;
+    };
+    ASSERT_EQ(put(phone, row.held, "first"), 200);
+    ASSERT_EQ(put(phone, row.held, "lost"), 200);
+    ASSERT_EQ(put(tablet, row.others, "tablet"), 200);
+    EXPECT_EQ(put(phone, row.held, "lost"), 200);
+    EXPECT_EQ(Ask(phone, "/kv/get", {{"path", row.name}})["kv"][row.name].Dump(),
+              Json::Parse(row.others).Dump());
+  }
 }
 
 TEST_F(GameServerTest, ARequestAnsweredWithNothingButTheTimeIsCarriedOutOnce) {

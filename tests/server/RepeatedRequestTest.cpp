@@ -111,6 +111,8 @@ enum class ERepeat {
   /// The work is done, the answer goes nowhere, and another device signed in to the account makes
   /// many requests that change it before the retry, renewing its token before each.
   AfterAnotherDevicesRequests,
+  /// So, but the other device signs in afresh before each, a new session every time.
+  AfterAnotherDevicesSignIns,
 };
 
 constexpr const char* RepeatNames[] = {"CutWhileSent",
@@ -119,7 +121,8 @@ constexpr const char* RepeatNames[] = {"CutWhileSent",
                                        "AtOnce",
                                        "AtOnceUnderTwoKeys",
                                        "UnderTheNextSession",
-                                       "AfterAnotherDevicesRequests"};
+                                       "AfterAnotherDevicesRequests",
+                                       "AfterAnotherDevicesSignIns"};
 
 /// The reads that together give every section of an account.
 constexpr const char* Reads[] = {
@@ -434,15 +437,29 @@ TEST_P(RepeatedRequestTest, ChangesTheAccountOnceAndEveryAnswerTellsWhatWasDone)
   }
 
   // The other device signs in before the request, whose account a link may then name anew.
+  const bool isOtherDevice = repeat == ERepeat::AfterAnotherDevicesRequests ||
+                             repeat == ERepeat::AfterAnotherDevicesSignIns;
+  // A linked account signs in by the identity that it follows now.
+  const bool isLinked = std::string_view(route.Name) == "LinkKeepingThisAccount";
+  const auto signInTablet = [&](bool isAfterTheRequest) {
+    if (isLinked && isAfterTheRequest) {
+      return LogIn(
+          "g-ann",
+          {{"platform_name", "google"}, {"platform_token", "ann's"}, {"device_id", "tablet"}});
+    }
+    return LogIn("ann", {{"device_id", "tablet"}});
+  };
   std::optional<User> otherDevice;
-  if (repeat == ERepeat::AfterAnotherDevicesRequests) otherDevice = LogIn("ann");
+  if (isOtherDevice) otherDevice = signInTablet(false);
   const auto [firstStatus, first] = send(key);
   ASSERT_EQ(firstStatus, 200) << first.Dump();
   if (repeat == ERepeat::AfterAKill) Restart();
   if (otherDevice) {
     // Each as after a match, before which its client renews its token.
     for (int sent = 0; sent < 20; ++sent) {
-      otherDevice->Token = Ask(*otherDevice, "/user/refresh").GetText("token");
+      otherDevice->Token = repeat == ERepeat::AfterAnotherDevicesSignIns
+                               ? signInTablet(true).Token
+                               : Ask(*otherDevice, "/user/refresh").GetText("token");
       const Json change = Json::Object(
           {{"token", otherDevice->Token}, {"push_token", "tablet-" + std::to_string(sent)}});
       const auto [status, answer] =
@@ -454,16 +471,13 @@ TEST_P(RepeatedRequestTest, ChangesTheAccountOnceAndEveryAnswerTellsWhatWasDone)
     const int64_t now = Ask(ann, "/attr/currency").GetLong("time");
     Advance((SessionEndSeconds(ann.Token) + 1) * 1000 - now);
     EXPECT_EQ(send(key).second["error"].GetInt("code"), 10002);
-    // A linked account signs in by the identity that it follows now.
-    const bool isLinked = std::string_view(route.Name) == "LinkKeepingThisAccount";
     ann = isLinked ? LogIn("g-ann", {{"platform_name", "google"}, {"platform_token", "ann's"}})
                    : LogIn("ann");
     body = Json::Parse(body).Set("token", ann.Token).Dump();
   }
   const Json done = Holdings();
   // Days passed meanwhile, which the account's sections show.
-  const bool isLater =
-      repeat == ERepeat::UnderTheNextSession || repeat == ERepeat::AfterAnotherDevicesRequests;
+  const bool isLater = repeat == ERepeat::UnderTheNextSession || isOtherDevice;
   if (!isLater) ExpectHeld(first, done);
 
   const auto [status, retold] = send(key);
@@ -499,7 +513,8 @@ std::vector<std::tuple<ChangingRoute, ERepeat>> EveryRepeat() {
       const auto way = static_cast<ERepeat>(repeat);
       if (way == ERepeat::AtOnceUnderTwoKeys && route.AgainCode == 0) continue;
       // Their account is no more, and a new sign-in makes another.
-      if ((way == ERepeat::UnderTheNextSession || way == ERepeat::AfterAnotherDevicesRequests) &&
+      if ((way == ERepeat::UnderTheNextSession || way == ERepeat::AfterAnotherDevicesRequests ||
+           way == ERepeat::AfterAnotherDevicesSignIns) &&
           route.AgainCode == 10002) {
         continue;
       }

@@ -23,11 +23,22 @@ constexpr size_t CredentialSaltBytes = 16;
 /// again are kept by the session that sent them.
 constexpr size_t SessionIdBytes = 8;
 
-std::string NewToken(const Request& request, const Player& player, std::string session = "") {
+/// Of the digest that names a sign-in's device in its sessions.
+constexpr size_t DeviceDigits = 16;
+
+/// A renewal passes on the session and the device of the token that it renews.
+std::string NewToken(const Request& request, const Player& player, std::string session = "",
+                     std::string device = "") {
   if (session.empty()) session = ToHex(Crypto::RandomBytes(SessionIdBytes));
-  return request.Tokens.Issue(
-      EUse::Session, player.Id, request.Now,
-      Json::Object({{"version", request.Sheets.Book().Versions()}, {SessionIdKey, session}}));
+  // A device that signs in afresh goes on as the same device, whose latest answer is kept for it
+  // however often it does; only a digest, since a guest's device id may be its sign-in's secret.
+  if (device.empty() && !request.Text("device_id").empty()) {
+    device = ToHex(Crypto::Sha256(AsBytes(request.Text("device_id")))).substr(0, DeviceDigits);
+  }
+  Json payload =
+      Json::Object({{"version", request.Sheets.Book().Versions()}, {SessionIdKey, session}});
+  if (!device.empty()) payload.Set(DeviceKey, device);
+  return request.Tokens.Issue(EUse::Session, player.Id, request.Now, payload);
 }
 
 /// No provider can be asked from here, so the credential of such a platform is bound to its
@@ -193,7 +204,8 @@ Json HandleUserInit(Request& request) { return HandleUserInitV2(request); }
 
 Json HandleUserRefresh(Request& request) {
   const Json renewed = request.Tokens.Read(EUse::Session, request.Text("token"), request.Now);
-  return Json::Object({{"token", NewToken(request, request.Me(), renewed.GetText(SessionIdKey))}});
+  return Json::Object({{"token", NewToken(request, request.Me(), renewed.GetText(SessionIdKey),
+                                          renewed.GetText(DeviceKey))}});
 }
 
 Json HandleAppleAuth(Request& request) {

@@ -97,7 +97,7 @@ constexpr const char* Schema = R"sql(
   CREATE TABLE IF NOT EXISTS replies (
     id INTEGER PRIMARY KEY, player TEXT NOT NULL REFERENCES players ON DELETE CASCADE,
     request TEXT NOT NULL, answer TEXT NOT NULL, kept_at INTEGER NOT NULL DEFAULT 0,
-    sender TEXT NOT NULL DEFAULT '');
+    sender TEXT NOT NULL DEFAULT '', device TEXT NOT NULL DEFAULT '');
   CREATE INDEX IF NOT EXISTS replies_by_request ON replies (request);
   CREATE INDEX IF NOT EXISTS replies_by_player ON replies (player, id);
   CREATE TABLE IF NOT EXISTS reply_counts (
@@ -151,6 +151,9 @@ constexpr const char* DatedReplies = R"sql(
 /// session's.
 constexpr const char* SentReplies =
     "ALTER TABLE replies ADD COLUMN sender TEXT NOT NULL DEFAULT ''";
+/// One of before they were kept by the device too: those it holds count as one device's.
+constexpr const char* DeviceReplies =
+    "ALTER TABLE replies ADD COLUMN device TEXT NOT NULL DEFAULT ''";
 constexpr const char* RepliesByAge =
     "CREATE INDEX IF NOT EXISTS replies_by_age ON replies (kept_at)";
 
@@ -355,6 +358,8 @@ void Database::MakeTables() {
     Fail(_handle.get());
   }
   if (!Value("SELECT 1 FROM pragma_table_info('replies') WHERE name = 'sender'")) Run(SentReplies);
+  if (!Value("SELECT 1 FROM pragma_table_info('replies') WHERE name = 'device'"))
+    Run(DeviceReplies);
   Run(RepliesByAge);
   for (const Tally& tally : Tallies) {
     if (sqlite3_exec(_handle.get(), TallyKeeping(tally).c_str(), nullptr, nullptr, nullptr) !=

@@ -52,8 +52,8 @@ std::optional<Json> FindParting(Database& db, const std::string& name) {
   return AnswerOf(db.Value("SELECT answer FROM parting_replies WHERE request = ?", {name}));
 }
 
-void Keep(Database& db, const std::string& playerId, std::string_view session,
-          const std::string& name, const Json& answer, int64_t now) {
+void Keep(Database& db, const std::string& playerId, const Sender& sender, const std::string& name,
+          const Json& answer, int64_t now) {
   // An answer of nothing but the time is kept as one.
   const std::string kept = answer.IsObject() ? answer.Dump() : "{}";
   if (!db.Value("SELECT 1 FROM players WHERE id = ?", {playerId})) {
@@ -63,17 +63,22 @@ void Keep(Database& db, const std::string& playerId, std::string_view session,
     return;
   }
   db.Run("DELETE FROM replies WHERE kept_at < ?", {now - KeptMs});
-  // The session is kept by a digest of its token, which is enough to tell one from another.
-  const std::string sender = ToHex(Crypto::Sha256(AsBytes(session))).substr(0, SenderDigits);
+  // Each is kept by a digest, which is enough to tell one from another.
+  const auto digest = [](std::string_view text) {
+    return ToHex(Crypto::Sha256(AsBytes(text))).substr(0, SenderDigits);
+  };
   db.Run(
-      "INSERT INTO replies (player, request, answer, kept_at, sender) VALUES (?1, ?2, ?3, ?4, ?5)",
-      {playerId, name, kept, now, sender});
+      "INSERT INTO replies (player, request, answer, kept_at, sender, device) "
+      "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+      {playerId, name, kept, now, digest(sender.Session), digest(sender.Device)});
   db.Run(
       "DELETE FROM replies WHERE player = ?1 AND id NOT IN "
       "(SELECT id FROM replies WHERE player = ?1 ORDER BY id DESC LIMIT ?2) AND id NOT IN "
       "(SELECT max(id) AS latest FROM replies WHERE player = ?1 GROUP BY sender "
-      "ORDER BY latest DESC LIMIT ?3)",
-      {playerId, KeptPerPlayer, SessionsKeptPerPlayer});
+      "ORDER BY latest DESC LIMIT ?3) AND id NOT IN "
+      "(SELECT max(id) AS latest FROM replies WHERE player = ?1 GROUP BY device "
+      "ORDER BY latest DESC LIMIT ?4)",
+      {playerId, KeptPerPlayer, SessionsKeptPerPlayer, DevicesKeptPerPlayer});
   // One comes in at a time, but a store kept under a larger bound may hold more.
   for (int64_t over = db.Value("SELECT count(*) FROM replies").AsLong() - KeptInAll; over > 0;
        --over) {

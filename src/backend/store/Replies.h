@@ -23,6 +23,11 @@ inline constexpr int KeptPerPlayer = 8;
 /// runs from a sign-in through the renewals of its token, which a client asks for before each
 /// match and each ad.
 inline constexpr int SessionsKeptPerPlayer = 8;
+/// Of how many of a player's latest devices the latest answer is kept besides: a device that signs
+/// in afresh begins a session each time, and eight sign-ins of the other device that each changed
+/// the account pushed out the sessions' latest answers too, so that a purchase whose answer one
+/// device lost was carried out again at its retry. A device is named by its sign-in.
+inline constexpr int DevicesKeptPerPlayer = 8;
 /// How long an answer is kept: as long as the session that sent it could send it again, and a
 /// client whose session ran out meanwhile may still ask for it under the session it signs in to
 /// anew. After that nothing can reach it, and an account left alone keeps none.
@@ -54,10 +59,16 @@ std::optional<Json> Find(Database& db, const std::string& name);
 /// So, of a request that deleted the account that sent it, as an unregistering or a link does.
 std::optional<Json> FindParting(Database& db, const std::string& name);
 /// Keeps the answer for `KeptMs` from `now`, and of a player that the request did not delete only
-/// while it is among the player's latest `KeptPerPlayer`, or the latest that `session` sent of the
-/// player's latest `SessionsKeptPerPlayer` sessions, and within `KeptInAll`. Accounts are made
-/// only so fast, so those that a request deleted are few.
-void Keep(Database& db, const std::string& playerId, std::string_view session,
-          const std::string& name, const Json& answer, int64_t now);
+/// while it is among the player's latest `KeptPerPlayer`, or the latest that its session sent of
+/// the player's latest `SessionsKeptPerPlayer` sessions, or the latest that its device sent of the
+/// player's latest `DevicesKeptPerPlayer` devices, and within `KeptInAll`: at most 24 a player.
+/// Accounts are made only so fast, so those that a request deleted are few. Who sent a request: its
+/// session, and the device whose sign-in began it.
+struct Sender {
+  std::string Session;
+  std::string Device;
+};
+void Keep(Database& db, const std::string& playerId, const Sender& sender, const std::string& name,
+          const Json& answer, int64_t now);
 
 }  // namespace Velmora::Backend::Replies
