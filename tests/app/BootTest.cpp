@@ -7,6 +7,7 @@
 #include "game/app/GameLoader.h"
 #include "game/app/GameManager.h"
 #include "game/app/LoadingView.h"
+#include "game/app/sns/Sns.h"
 #include "game/framework/app/VelmoraAppManager.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/framework/locale/LocaleUtil.h"
@@ -135,6 +136,38 @@ TEST_F(BootTest, AProfileThatCanTakeNoMoreIsToldOnceAtTheBootOrInPlay) {
   fail(std::errc::no_space_on_device);
   Do("until PopupAlert\nwait 0.5");
   EXPECT_EQ(TextOf("PopupAlert/body/panel/txtContents"), told);
+}
+
+// Another device of the account deleted it while this one was closed: its next boot signs in by
+// the same guest id, which the server makes a new account of. The player is told, once.
+TEST_F(BootTest, AnAccountDeletedOnAnotherDeviceIsToldAtTheNextBootAndANewOneBegins) {
+  LaunchIntercepted();
+  ASSERT_TRUE(RunUntil([] { return GameProbe::Status() == "Lobby"; }));
+  const std::string deleted = Me().UserId;
+  const Json otherDevice = LogInAsGuest()["user_init"];
+  Post("/user/unregister", Json::Object({{"platform_name", "guest"},
+                                         {"platform_id", Sns::GetGuestUniqueId()},
+                                         {"token", otherDevice.GetText("token")}}));
+  // Another player's, so that the store still holds an account of those played here.
+  Post("/user/init/v2", Json::Object({{"platform_name", "guest"},
+                                      {"platform_id", "a friend"},
+                                      {"os", "a"},
+                                      {"device_id", "a friend's"},
+                                      {"game_version", "1.0.0"}}));
+
+  const std::string told = LocaleUtil::ToLocale("PROFILE_ACCOUNT_GONE");
+  LaunchIntercepted(false);
+  Do("until PopupAlert\nwait 0.5");
+  EXPECT_EQ(TextOf("PopupAlert/body/panel/txtContents"), told);
+  Do("tap PopupAlert/btnOk");
+  ASSERT_TRUE(RunUntil([] { return GameProbe::Status() != "Boot"; }));
+  EXPECT_NE(Me().UserId, deleted);
+  EXPECT_TRUE(Me().New);
+
+  LaunchIntercepted(false);
+  ASSERT_TRUE(RunUntil([] { return GameProbe::Status() != "Boot"; }));
+  Do("wait 1");
+  EXPECT_FALSE(IsVisible("PopupAlert") && TextOf("PopupAlert/body/panel/txtContents") == told);
 }
 
 TEST_F(BootTest, ANewcomersFirstRunMissesNoEntryOfItsStoreAloud) {

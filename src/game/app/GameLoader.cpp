@@ -1,6 +1,8 @@
 // The boot up to the sign-in, and the screen. What follows is in GameLoaderLoading.cpp.
 #include "game/app/GameLoader.h"
 
+#include "base/Bytes.h"
+#include "base/Crypto.h"
 #include "engine/Engine.h"
 #include "engine/assets/Fields.h"
 #include "engine/tween/Tween.h"
@@ -38,6 +40,8 @@
 namespace Lumaris {
 namespace {
 
+constexpr size_t IdentityDigestDigits = 32;
+
 using PlatformType = Sns::PlatformType;
 
 constexpr float BarTweenSeconds = 0.1f;
@@ -65,6 +69,28 @@ Task<bool> OfferRetryOrQuit(std::string reason) {
   if (**choice) co_return true;
   Engine::Current().Quit();
   co_return false;
+}
+
+/// A digest of the identity, enough to tell one from another: a guest's id is its credential.
+std::string IdentityDigest(PlatformType type, std::string_view platformId) {
+  const std::string identity = fmt::format("{}\n{}", EnumName(type), platformId);
+  return ToHex(Crypto::Sha256(AsBytes(identity))).substr(0, IdentityDigestDigits);
+}
+
+/// The identity that played here last signed in and the server made it a new account: the one it
+/// led to was deleted on another device, or the server's store is another. The player is told,
+/// rather than find a nameless newcomer in the place of the account that it played.
+void NoteSignIn(PlatformType type, std::string_view platformId, bool isNewAccount) {
+  const std::string identity = IdentityDigest(type, platformId);
+  PreferenceStore& preferences = Platform::Preferences();
+  // An embedded store that holds no account of those played here has said so already.
+  if (isNewAccount && preferences.GetString(PreferenceKey::LastSignedInIdentity) == identity &&
+      !ProfileNotices::WasNoted("PROFILE_ACCOUNT_LOST")) {
+    Log::Warning("[GameLoader] The account that played here is gone; a new one begins");
+    ProfileNotices::Tell("PROFILE_ACCOUNT_GONE");
+  }
+  preferences.SetString(PreferenceKey::LastSignedInIdentity, identity);
+  preferences.Save();
 }
 
 void ShowLoginFailure(std::string_view reason) {
@@ -179,6 +205,7 @@ Task<bool> GameLoader::LoginSns(PlatformType type) {
   const ResponseData response = co_await Server::Instance()->Init(
       EnumName(type), sns->GetPlatformId(), sns->GetPlatformToken());
   if (response.Success) {
+    NoteSignIn(type, sns->GetPlatformId(), ServerModel::Instance()->UserInit.New);
     if (type == PlatformType::apple && Device::RuntimePlatform() == ERuntimePlatform::IPhone) {
       Sns::SetAppleSessionId(ServerModel::Instance()->UserInit.Session);
     }

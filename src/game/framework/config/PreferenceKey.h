@@ -16,6 +16,8 @@ inline constexpr const char* LocationByIpAddress = "LocationByIpAddress";
 inline constexpr const char* PushNotificationAgreed = "PushNotificationAgreed";
 inline constexpr const char* PushNightNotificationAgreed = "PushNightNotificationAgreed";
 inline constexpr const char* AppleAuthSessionToken = "AppleAuthSession";
+/// A digest of the platform and id of the last sign-in that succeeded here.
+inline constexpr const char* LastSignedInIdentity = "LastSignedInIdentity";
 
 /// Kept in `Platform::SecondPreferences()`; all the others are in `Platform::Preferences()`.
 inline constexpr const char* LocalSavedPushToken = "LocalSavedPushToken";
