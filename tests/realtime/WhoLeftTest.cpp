@@ -1681,6 +1681,98 @@ TEST_F(SilentLinks, AreJudgedByWhenTheyFellSilentNotByWhenTheirTimeOutsNoticedIt
   }
 }
 
+TEST_F(SilentLinks, AreJudgedOnTheRoomServicesClockWhateverTheBackendsClockDidBetweenTheirHooks) {
+  // The backend's clock is read as each hook comes: a hook waits for the work before it, the
+  // first link's hook among it (a commit under a loaded disk takes seconds), and the clock itself
+  // may jump (a test's moves, the host's clock set back). What the service heard decides, on its
+  // own clock. Before, two links that fell silent together were settled as a win and a defeat.
+  enum class EAct { AnnDrops, BobDrops, AnnLeaves, BobEchoes, AnnClaims };
+  struct Step {
+    /// The service's clock and the backend's, in ms after the match's play.
+    int64_t serviceMs, backendMs;
+    EAct act;
+    int64_t silentMs = 0;
+    /// The carrier moves the service's clock on in the middle of its turn, rather than at a new
+    /// turn's end of the last.
+    bool isMidTurn = false;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    const char* ann;
+    const char* bob;
+    /// What Ann's claim, if any, is told at once.
+    const char* annTold = "";
+  };
+  const Case cases[] = {
+      {"both at once, noticed in one turn whose first hook took 4 s",
+       {{5'000, 5'000, EAct::AnnDrops, 5'000}, {5'000, 9'000, EAct::BobDrops, 5'000, true}},
+       "draw",
+       "draw"},
+      {"both at once, the service's clock moved on for the second in the same turn",
+       {{5'000, 5'000, EAct::AnnDrops, 5'000}, {9'000, 9'000, EAct::BobDrops, 9'000, true}},
+       "draw",
+       "draw"},
+      {"both at once, the backend's clock jumped 4 s between the turns",
+       {{5'000, 5'000, EAct::AnnDrops, 5'000}, {6'000, 10'000, EAct::BobDrops, 6'000}},
+       "draw",
+       "draw"},
+      {"Bob 4 s after Ann, while the backend's clock stood",
+       {{5'000, 5'000, EAct::AnnDrops, 5'000}, {9'000, 5'000, EAct::BobDrops, 5'000}},
+       "lose",
+       "win"},
+      {"Ann left, and Bob was heard 4 s later while the backend's clock stood",
+       {{0, 0, EAct::AnnLeaves},
+        {4'000, 0, EAct::BobEchoes},
+        {4'000, 0, EAct::AnnClaims},
+        {5'000, 1'000, EAct::BobDrops}},
+       "lose",
+       "win",
+       "lose"},
+  };
+  int round = 0;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    Account ann = SignIn(Format("ann{0}", round)), bob = SignIn(Format("bob{0}", round));
+    ++round;
+    const std::string match = Play(ann, bob);
+    const int64_t play = now;
+    std::string annTold;
+    for (const Step& step : each.steps) {
+      now = play + step.backendMs;
+      const double serviceAt = static_cast<double>(play + step.serviceMs) / 1000;
+      if (step.isMidTurn) {
+        service.Advance(serviceAt);
+      } else {
+        service.Expire(serviceAt);
+      }
+      switch (step.act) {
+        case EAct::AnnDrops: service.Detach(ann.Link, true, step.silentMs); break;
+        case EAct::BobDrops: service.Detach(bob.Link, true, step.silentMs); break;
+        case EAct::AnnLeaves:
+          service.OnPacket(ann.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+          break;
+        case EAct::BobEchoes:
+          service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{1}));
+          break;
+        case EAct::AnnClaims:
+          annTold = ResultIn(
+              Post("/match/claim/dc", Json::Object({{"token", ann.Token}, {"match_id", match}})),
+              match);
+          break;
+      }
+    }
+    EXPECT_EQ(annTold, each.annTold);
+    now += static_cast<int64_t>(KeepSeconds * 1000) + 10'000;
+    service.Expire(static_cast<double>(now) / 1000);
+    for (const Account* player : {&ann, &bob}) {
+      Post("/match/claim/dc", Json::Object({{"token", player->Token}, {"match_id", match}}));
+    }
+    EXPECT_EQ(ResultOf(ann.Token, match), each.ann);
+    EXPECT_EQ(ResultOf(bob.Token, match), each.bob);
+  }
+}
+
 TEST(SilentLinksAsTheBackendStops, AreJudgedByWhenTheOneAloneInTheRoomWasLastHeard) {
   // Bob leaves the room of a match, and Ann, alone in it, speaks every half second for a while
   // until her link falls silent. The backend stops before her time-out is noticed, and starts

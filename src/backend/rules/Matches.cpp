@@ -148,6 +148,22 @@ bool HasEndedBeforeTheReturn(const MatchRecord& match, const std::string& userId
 
 bool IsDecided(const MatchRecord& match) { return !match.LoserId.empty() || match.IsDrawn; }
 
+/// When, on the backend's clock, the player went or was heard, `ago` before now: counted from
+/// when the other went, where the room service measured how long after that it was
+/// (`sinceOtherWentMs`) and the backend holds the other as away. Only so are two departures told
+/// apart by what the service heard: the backend's own clock is read as each hook comes, and one
+/// hook waits for the work of those before it (a commit under a loaded disk took seconds), or the
+/// clock itself jumps, so that two links that broke together were taken to have gone seconds apart
+/// and the match was settled as a win and a defeat rather than a draw.
+int64_t SinceOtherWent(const Context& context, const MatchRecord& match, const std::string& userId,
+                       std::optional<int64_t> sinceOtherWentMs, int64_t ago) {
+  const auto otherAway = match.AwaySince.find(match.OtherThan(userId).GetText("user_id"));
+  if (sinceOtherWentMs && otherAway != match.AwaySince.end()) {
+    return otherAway->second + *sinceOtherWentMs;
+  }
+  return context.Now - ago;
+}
+
 /// Whether the claim is one that only what the room service saw can bear out: in a versus match
 /// between two people, a win or a disconnect. A "lose" stands against its sender.
 bool IsJudged(const MatchRecord& match, const Claim& claim) {
@@ -605,17 +621,20 @@ void NoteArrival(Context& context, MatchRecord& match, const std::string& userId
   SettleWaiting(context, match);
 }
 
-void NoteHeard(Context& context, MatchRecord& match, const std::string& userId) {
+void NoteHeard(Context& context, MatchRecord& match, const std::string& userId,
+               std::optional<int64_t> sinceOtherWentMs) {
   if (match.Status != EStatus::Started || !match.Has(userId) || match.AwaySince.contains(userId)) {
     return;
   }
-  match.HeardAt[userId] = context.Now;
+  int64_t& heard = match.HeardAt[userId];
+  heard = std::max(heard, SinceOtherWent(context, match, userId, sinceOtherWentMs, 0));
   SettleWaiting(context, match);
 }
 
 void NoteDeparture(Context& context, MatchRecord& match, const std::string& userId,
-                   int64_t silentMs, std::optional<int64_t> stayingSilentMs,
-                   std::optional<UnofferedWait> unoffered) {
+                   const Departure& departure, std::optional<UnofferedWait> unoffered) {
+  const int64_t silentMs = departure.SilentMs;
+  const std::optional<int64_t>& stayingSilentMs = departure.StayingSilentMs;
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
   // It asked to undo the match before its play, and goes now.
   if (match.CancelledBy == userId && !match.HasBeenPlayed) {
@@ -631,7 +650,8 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
   }
   // A broken link left when it fell silent, not when its time-out noticed that; a word of its
   // player's goal said meanwhile was said in its absence.
-  const int64_t wentAt = std::max(match.Started, context.Now - silentMs);
+  const int64_t wentAt = std::max(
+      match.Started, SinceOtherWent(context, match, userId, departure.SinceOtherWentMs, silentMs));
   match.AwaySince.try_emplace(userId, wentAt);
   match.WaveWhenAway.try_emplace(userId, match.Wave);
   if (match.GoalsSaidFallen.size() == 1 && match.GoalsSaidFallen.front() == userId &&
