@@ -216,7 +216,10 @@ Pace::EMode ModeOf(const MatchRecord& match) {
 int64_t PlayedMs(const Context& context, const MatchRecord& match, std::string_view playerId) {
   int64_t until = context.Now;
   const auto away = match.AwaySince.find(playerId);
-  if (!match.IsAgainstAi && away != match.AwaySince.end()) until = std::min(until, away->second);
+  if (!match.IsAgainstAi && away != match.AwaySince.end()) {
+    const auto played = match.PlayedUntil.find(playerId);
+    until = std::min(until, played != match.PlayedUntil.end() ? played->second : away->second);
+  }
   return std::min(until - match.Started, Pace::LongestMatchMs);
 }
 
@@ -478,6 +481,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.Wave = 0;
   // Both are in the room of this run's room service.
   match.AwaySince.clear();
+  match.PlayedUntil.clear();
   match.WaveWhenAway.clear();
   match.HeardAt.clear();
   match.KeptOutId.clear();
@@ -616,6 +620,7 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
 void NoteArrival(Context& context, MatchRecord& match, const std::string& userId) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
   if (match.AwaySince.erase(userId) > 0) match.ReturnedAt[userId] = context.Now;
+  match.PlayedUntil.erase(userId);
   match.WaveWhenAway.erase(userId);
   match.HeardAt[userId] = context.Now;
   SettleWaiting(context, match);
@@ -649,10 +654,13 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
     known = std::max(known, heard);
   }
   // A broken link left when it fell silent, not when its time-out noticed that; a word of its
-  // player's goal said meanwhile was said in its absence.
-  const int64_t wentAt = std::max(
-      match.Started, SinceOtherWent(context, match, userId, departure.SinceOtherWentMs, silentMs));
-  match.AwaySince.try_emplace(userId, wentAt);
+  // player's goal said meanwhile, which the backend's clock dated as it came, was said in its
+  // absence.
+  const int64_t wentAt = std::max(match.Started, context.Now - silentMs);
+  match.AwaySince.try_emplace(
+      userId, std::max(match.Started, SinceOtherWent(context, match, userId,
+                                                     departure.SinceOtherWentMs, silentMs)));
+  match.PlayedUntil.try_emplace(userId, wentAt);
   match.WaveWhenAway.try_emplace(userId, match.Wave);
   if (match.GoalsSaidFallen.size() == 1 && match.GoalsSaidFallen.front() == userId &&
       match.GoalSaidFallenAt > wentAt) {
