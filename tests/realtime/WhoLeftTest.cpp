@@ -1632,6 +1632,33 @@ class SilentLinks : public testing::Test {
     return match;
   }
 
+  /// Two accounts of their own, and a match of theirs played as `Play` plays it.
+  struct Played {
+    Account Ann, Bob;
+    std::string Match;
+  };
+  Played PlayAfresh() {
+    Played played{SignIn(Format("ann{0}", rounds)), SignIn(Format("bob{0}", rounds))};
+    ++rounds;
+    played.Match = Play(played.Ann, played.Bob);
+    return played;
+  }
+
+  /// The room has ended, with its keep time past every departure, and both claim a disconnect,
+  /// as their games would: each is settled so.
+  void ExpectSettledOnceTheRoomEnds(const Account& ann, const Account& bob,
+                                    const std::string& match, std::string_view annResult,
+                                    std::string_view bobResult) {
+    now += static_cast<int64_t>(KeepSeconds * 1000) + 10'000;
+    service.Expire(static_cast<double>(now) / 1000);
+    for (const Account* player : {&ann, &bob}) {
+      Post("/match/claim/dc", Json::Object({{"token", player->Token}, {"match_id", match}}));
+    }
+    EXPECT_EQ(ResultOf(ann.Token, match), annResult);
+    EXPECT_EQ(ResultOf(bob.Token, match), bobResult);
+  }
+
+  int rounds = 0;
   int64_t now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
   Backend::GameServer server{{.Content = SheetBook::ShippedFolder(),
                               .IsDev = true,
@@ -1655,12 +1682,9 @@ TEST_F(SilentLinks, AreJudgedByWhenTheyFellSilentNotByWhenTheirTimeOutsNoticedIt
       {"Ann 10 s first, noticed together", 0, 15'000, 10'000, 15'000, "lose", "win"},
       {"Bob 10 s first, noticed in turn", 10'000, 16'000, 0, 30'000, "win", "lose"},
   };
-  int round = 0;
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
-    Account ann = SignIn(Format("ann{0}", round)), bob = SignIn(Format("bob{0}", round));
-    ++round;
-    const std::string match = Play(ann, bob);
+    auto [ann, bob, match] = PlayAfresh();
     const int64_t play = now;
     std::vector<std::tuple<int64_t, int64_t, PeerId>> notices = {
         {each.annNoticed, each.annNoticed - each.annSilent, ann.Link},
@@ -1671,13 +1695,7 @@ TEST_F(SilentLinks, AreJudgedByWhenTheyFellSilentNotByWhenTheirTimeOutsNoticedIt
       service.Expire(static_cast<double>(now) / 1000);
       service.Detach(link, true, silentMs);
     }
-    now += static_cast<int64_t>(KeepSeconds * 1000) + 1'000;
-    service.Expire(static_cast<double>(now) / 1000);
-    for (const Account* player : {&ann, &bob}) {
-      Post("/match/claim/dc", Json::Object({{"token", player->Token}, {"match_id", match}}));
-    }
-    EXPECT_EQ(ResultOf(ann.Token, match), each.ann);
-    EXPECT_EQ(ResultOf(bob.Token, match), each.bob);
+    ExpectSettledOnceTheRoomEnds(ann, bob, match, each.ann, each.bob);
   }
 }
 
@@ -1730,12 +1748,9 @@ TEST_F(SilentLinks, AreJudgedOnTheRoomServicesClockWhateverTheBackendsClockDidBe
        "win",
        "lose"},
   };
-  int round = 0;
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
-    Account ann = SignIn(Format("ann{0}", round)), bob = SignIn(Format("bob{0}", round));
-    ++round;
-    const std::string match = Play(ann, bob);
+    auto [ann, bob, match] = PlayAfresh();
     const int64_t play = now;
     std::string annTold;
     for (const Step& step : each.steps) {
@@ -1763,13 +1778,7 @@ TEST_F(SilentLinks, AreJudgedOnTheRoomServicesClockWhateverTheBackendsClockDidBe
       }
     }
     EXPECT_EQ(annTold, each.annTold);
-    now += static_cast<int64_t>(KeepSeconds * 1000) + 10'000;
-    service.Expire(static_cast<double>(now) / 1000);
-    for (const Account* player : {&ann, &bob}) {
-      Post("/match/claim/dc", Json::Object({{"token", player->Token}, {"match_id", match}}));
-    }
-    EXPECT_EQ(ResultOf(ann.Token, match), each.ann);
-    EXPECT_EQ(ResultOf(bob.Token, match), each.bob);
+    ExpectSettledOnceTheRoomEnds(ann, bob, match, each.ann, each.bob);
   }
 }
 
@@ -1850,7 +1859,7 @@ TEST_F(SilentLinks, AClaimersDepartureIsJudgedByWhenTheOtherWasLastHeard) {
   // noticed only when its time-out runs out, after the other's departure or before it.
   enum class EMove { AnnClaims, AnnLeaves, BobGoes };
   constexpr int64_t TickMs = 500, TimeOutMs = 6'000;
-  int round = 0, draws = 0, wins = 0, losses = 0;
+  int draws = 0, wins = 0, losses = 0;
   for (const int64_t gap : {int64_t{0}, int64_t{1'000}, int64_t{4'000}}) {
     for (const bool isBobsLinkBreaking : {true, false}) {
       for (const bool isAnnClaimingWin : {false, true}) {
@@ -1861,9 +1870,7 @@ TEST_F(SilentLinks, AClaimersDepartureIsJudgedByWhenTheOtherWasLastHeard) {
                                     isAnnClaimingWin ? "win" : "disconnect");
           for (const EMove move : moves) name += Format(" {0}", static_cast<int>(move));
           SCOPED_TRACE(name);
-          Account ann = SignIn(Format("ann{0}", round)), bob = SignIn(Format("bob{0}", round));
-          ++round;
-          const std::string match = Play(ann, bob);
+          auto [ann, bob, match] = PlayAfresh();
           const int64_t play = now;
           std::map<EMove, int64_t> at;
           for (size_t index = 0; index < moves.size(); ++index) {
@@ -1936,7 +1943,6 @@ TEST_F(SilentLinks, AWalkOutWhileTheOthersLinkIsDownLeavesTheOtherTheRoomsKeepTi
   // Whoever is linked and in the room speaks every half second.
   enum class EMove { AnnClaims, AnnLeaves, BobBreaks };
   constexpr int64_t TickMs = 500;
-  int round = 0;
   for (const int64_t gap : {int64_t{1'000}, int64_t{4'000}}) {
     for (const bool isBobBack : {true, false}) {
       std::vector<EMove> moves = {EMove::AnnClaims, EMove::AnnLeaves, EMove::BobBreaks};
@@ -1944,9 +1950,7 @@ TEST_F(SilentLinks, AWalkOutWhileTheOthersLinkIsDownLeavesTheOtherTheRoomsKeepTi
         std::string name = Format("{0} ms apart, Bob {1}:", gap, isBobBack ? "back" : "gone");
         for (const EMove move : moves) name += Format(" {0}", static_cast<int>(move));
         SCOPED_TRACE(name);
-        Account ann = SignIn(Format("ann{0}", round)), bob = SignIn(Format("bob{0}", round));
-        ++round;
-        const std::string match = Play(ann, bob);
+        auto [ann, bob, match] = PlayAfresh();
         std::map<EMove, int64_t> at;
         for (size_t index = 0; index < moves.size(); ++index) {
           at[moves[index]] = now + static_cast<int64_t>(index) * gap;
