@@ -1,3 +1,5 @@
+#include <random>
+
 #include "GameServerFixture.h"
 #include "backend/store/Calendar.h"
 #include "backend/store/Catalog.h"
@@ -234,6 +236,200 @@ TEST_F(SoloEventTest, ARankHeldWhenTheEventEndedStaysItsHoldersAfterItsAccountIs
 
 // A match begun while its event runs and finished after its end: what the player paid for it is
 // neither lost nor paid twice, however the match and the group's rank claims fall about the end.
+/// What a player holds that a solo match pays or costs, and the match of each event it holds.
+struct SoloHeld {
+  int64_t Gold = 0, Trophy = 0, Keys = 0, Exp = 0;
+  std::array<int64_t, 2> Tickets{}, Score{};
+  std::array<std::string, 2> Unclaimed;
+  bool operator==(const SoloHeld&) const = default;
+  friend void PrintTo(const SoloHeld& held, std::ostream* out) {
+    *out << Format(
+        "gold {0} trophy {1} keys {2} exp {3} tickets {4}/{5} score {6}/{7} "
+        "unclaimed '{8}'/'{9}'",
+        held.Gold, held.Trophy, held.Keys, held.Exp, held.Tickets[0], held.Tickets[1],
+        held.Score[0], held.Score[1], held.Unclaimed[0], held.Unclaimed[1]);
+  }
+};
+
+TEST_F(SoloEventTest, EveryClaimPaysOnlyTheMatchThatItsEventMadeOnceFromEitherDevice) {
+  // Seeded orders of acts of one player on two devices: making a match of either event, claiming
+  // on either event's path or on a versus or co-op path, with any id the player can name (its own
+  // match of either event, one replaced by a later making, one claimed already, another
+  // player's, a versus or co-op match's against the computer, and a made-up one), under its
+  // event's running edition, another edition of it or the other event's, with a result within what
+  // the match's time allows or beyond it, a claim asked again, and waits. After every act the
+  // account holds what a model of the rules says: a match is paid once, by its own event's path and
+  // edition, within its time; nothing else moves anything, and every making costs a ticket.
+  constexpr int Orders = 16, MostActs = 10;
+  constexpr int64_t Minute = 60'000;
+  struct Mode {
+    const char* Path;
+    const char* TicketKey;
+    int Type;
+    int Event;
+    /// A result that fits after 70 minutes, and one that no match reaches in ten.
+    int Fits, Beyond;
+    int GoldPerTenPoints;
+    bool AddsUp;
+  };
+  Mode modes[] = {
+      {"solomode", "solo_ticket", 201, Running(201).GetInt("id"), 3, 299, 50, true},
+      {"challenge", "challenge_ticket", 202, Running(202).GetInt("id"), 60, 3000, 3, false}};
+  const auto heldBy = [&](const User& user) {
+    const Json attr = Snapshot(user)["attr"];
+    SoloHeld held{attr["currency"].GetLong("gold"), attr["currency"].GetLong("trophy"),
+                  attr["currency"].GetLong("coop_key"), attr["season_pass"].GetLong("exp")};
+    for (size_t index = 0; index < 2; ++index) {
+      const Json state = Ask(user, std::string("/") + modes[index].Path,
+                             {{"id", modes[index].Event}})[modes[index].Path];
+      held.Tickets[index] = state.GetLong(modes[index].TicketKey);
+      held.Score[index] = state.GetLong("score");
+      held.Unclaimed[index] = state.GetText("unclaimed");
+    }
+    return held;
+  };
+  int paid = 0, refused = 0, again = 0;
+  const int64_t start = now;
+  for (int order = 0; order < Orders; ++order) {
+    // Each on a store of its own from the same noon, within the day, whose turn fills tickets.
+    now = start;
+    Start();
+    ann = LogIn("ann");
+    std::mt19937 dice(static_cast<unsigned>(order * 7919 + 17));
+    const auto roll = [&](int most) { return static_cast<int>(dice() % (most + 1)); };
+    const std::string name = Format("kim{0}", order);
+    const User devices[] = {LogIn(name), LogIn(name)};
+    const User carl = LogIn(Format("carl{0}", order));
+    std::string story = Format("order {0}:", order);
+    SCOPED_TRACE(story);
+    // Ids that the player can name, whatever they are.
+    std::vector<std::string> named = {"m-made-up"}, ofTheOtherKinds;
+    for (const char* type : {"pvp", "coop"}) {
+      const std::string id =
+          Ask(devices[0], "/match/create/v2", {{"match_type", type}}).GetText("match_id");
+      Ask(devices[0], "/match/ai", {{"match_id", id}, {"match_type", type}});
+      ofTheOtherKinds.push_back(id);
+    }
+    named.push_back(
+        Ask(carl, "/solomode/match/create", {{"id", modes[0].Event}})["solomode"].GetText(
+            "unclaimed"));
+    // Each event's running edition and another of its kind: the one before it, or the next.
+    std::array<int, 4> eventIds{};
+    for (size_t index = 0; index < 2; ++index) {
+      eventIds[2 * index] = modes[index].Event;
+      eventIds[2 * index + 1] = modes[index].Event;
+      for (const Json& event : Rows(ann, "events")) {
+        if (event.GetInt("type") == modes[index].Type && event.GetInt("id") != modes[index].Event)
+          eventIds[2 * index + 1] = event.GetInt("id");
+      }
+      EXPECT_NE(eventIds[2 * index + 1], modes[index].Event);
+    }
+    SoloHeld model = heldBy(devices[0]);
+    std::array<int64_t, 2> createdAt{};
+    std::optional<std::pair<std::string, Json>> lastClaim;
+    for (int step = 0; step < MostActs && !HasFailure(); ++step) {
+      const User& device = devices[roll(1)];
+      size_t mode = static_cast<size_t>(roll(1));
+      // Mostly of the event whose match it holds, and a making where it holds none.
+      if (model.Unclaimed[mode].empty() && roll(2) != 0) mode = 1 - mode;
+      const int act = model.Unclaimed[mode].empty() && roll(1) == 0 ? 0 : roll(4);
+      story += Format(" {0}{1}", act, mode);
+      SCOPED_TRACE(story);
+      if (!Running(modes[0].Type) || !Running(modes[1].Type)) break;
+      if (act == 0) {
+        // Makes a match, which takes the place of one that it has not claimed.
+        const Json answer =
+            Post(std::string("/") + modes[mode].Path + "/match/create",
+                 Json::Object({{"token", device.Token}, {"id", modes[mode].Event}}));
+        if (model.Tickets[mode] > 0) {
+          EXPECT_EQ(answer["error"], Json());
+          --model.Tickets[mode];
+          if (!model.Unclaimed[mode].empty()) named.push_back(model.Unclaimed[mode]);
+          model.Unclaimed[mode] = answer[modes[mode].Path].GetText("unclaimed");
+          createdAt[mode] = now;
+        } else {
+          EXPECT_EQ(answer["error"].GetInt("code"), 10204);
+        }
+      } else if (act == 1) {
+        now += std::array<int64_t, 3>{1'000, 5 * Minute, 70 * Minute}[static_cast<size_t>(roll(2))];
+      } else {
+        // A claim: on this event's path, the other's, or a versus or co-op path, under either
+        // event's id, of the match that it holds or any other id it can name, asked again now
+        // and then.
+        const bool isAgain = lastClaim && roll(3) == 0;
+        std::string path;
+        Json body;
+        if (isAgain) {
+          std::tie(path, body) = *lastClaim;
+          body.Set("token", device.Token);
+        } else {
+          const int kind = roll(4);
+          path = kind < 2    ? std::string("/") + modes[mode].Path + "/match/claim"
+                 : kind == 2 ? std::string("/") + modes[1 - mode].Path + "/match/claim"
+                 : kind == 3 ? "/match/claim/pvp"
+                             : "/match/claim/coop";
+          // A versus or co-op path is given solo ids alone: its own matches are its to pay.
+          std::vector<std::string> ids = named;
+          if (kind < 3) ids.insert(ids.end(), ofTheOtherKinds.begin(), ofTheOtherKinds.end());
+          const std::string match =
+              roll(2) != 0 && !model.Unclaimed[mode].empty()
+                  ? model.Unclaimed[mode]
+                  : ids[static_cast<size_t>(roll(static_cast<int>(ids.size()) - 1))];
+          const int64_t elapsed = now - createdAt[mode];
+          const bool isBeyond = elapsed < 10 * Minute && roll(1) == 0;
+          const int result = isBeyond                 ? modes[mode].Beyond
+                             : elapsed >= 70 * Minute ? modes[mode].Fits
+                                                      : 0;
+          // Mostly its own event's running edition; else another edition, or the other event's.
+          const size_t eventPick =
+              roll(3) == 0 ? (2 * mode + 1 + static_cast<size_t>(roll(2))) % 4 : 2 * mode;
+          body = Json::Object({{"token", device.Token},
+                               {"id", eventIds[eventPick]},
+                               {"match_id", match},
+                               {"boss_killed", 0},
+                               {"max_wave", result},
+                               {"score", result},
+                               {"match_result", "win"}});
+        }
+        const Json answer = Post(path, body);
+        again += isAgain;
+        const std::string match = body.GetText("match_id");
+        const auto owner = std::ranges::find_if(modes, [&](const Mode& each) {
+          return path == std::string("/") + each.Path + "/match/claim";
+        });
+        const size_t of = static_cast<size_t>(owner - std::begin(modes));
+        const int result =
+            owner != std::end(modes)
+                ? static_cast<int>(body.GetLong(owner->AddsUp ? "max_wave" : "score"))
+                : 0;
+        const bool isOwn = owner != std::end(modes) && body.GetInt("id") == owner->Event &&
+                           !model.Unclaimed[of].empty() && match == model.Unclaimed[of];
+        const bool isWithin =
+            isOwn && (result != owner->Beyond || now - createdAt[of] >= 70 * Minute);
+        if (isWithin) {
+          EXPECT_EQ(answer["error"], Json()) << path << " " << body.Dump();
+          model.Unclaimed[of].clear();
+          named.push_back(match);
+          model.Gold += result * owner->GoldPerTenPoints / 10;
+          model.Exp += 4;
+          model.Score[of] =
+              owner->AddsUp ? model.Score[of] + result : std::max<int64_t>(model.Score[of], result);
+          ++paid;
+          lastClaim = {path, body};
+        } else if (!isAgain || answer.Has("error")) {
+          EXPECT_TRUE(answer.Has("error")) << "taken: " << path << " " << body.Dump();
+          refused += answer.Has("error");
+        }
+      }
+      EXPECT_EQ(heldBy(device), model);
+    }
+  }
+  // The orders reach both outcomes.
+  EXPECT_GT(paid, 0);
+  EXPECT_GT(refused, 0);
+  std::cout << Format("{0} claims paid, {1} refused, {2} asked again\n", paid, refused, again);
+}
+
 struct MatchAcrossTheEnd {
   const char* Name;
   /// When the match is made, before the end, and when it is claimed, from the end; none when the

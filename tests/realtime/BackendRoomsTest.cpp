@@ -1107,6 +1107,15 @@ TEST_F(BackendRooms, APlayerWhoDeletesItsAccountInTheMiddleOfAMatchGivesItUp) {
         })) << "Ann is not told of Bob's give-up";
       }
       MoveClock(10);
+      // Out of the room already, Bob dropped his match: Ann wins once the room service has heard
+      // her stay past the window after his link went, on its own clock, which the backend's
+      // moves leave as it is.
+      if (!isCoop && way == EWay::LinkDownBefore) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3'500);
+        while (std::chrono::steady_clock::now() < until) {
+          Settle([&] { return std::chrono::steady_clock::now() >= until; });
+        }
+      }
       const Json claimed =
           isCoop ? ClaimCoOp(ann, match, 1)
                  : Ask(ann, "/match/claim/pvp",

@@ -1632,6 +1632,33 @@ class SilentLinks : public testing::Test {
     return match;
   }
 
+  /// Two accounts of their own, and a match of theirs played as `Play` plays it.
+  struct Played {
+    Account Ann, Bob;
+    std::string Match;
+  };
+  Played PlayAfresh() {
+    Played played{SignIn(Format("ann{0}", rounds)), SignIn(Format("bob{0}", rounds))};
+    ++rounds;
+    played.Match = Play(played.Ann, played.Bob);
+    return played;
+  }
+
+  /// The room has ended, with its keep time past every departure, and both claim a disconnect,
+  /// as their games would: each is settled so.
+  void ExpectSettledOnceTheRoomEnds(const Account& ann, const Account& bob,
+                                    const std::string& match, std::string_view annResult,
+                                    std::string_view bobResult) {
+    now += static_cast<int64_t>(KeepSeconds * 1000) + 10'000;
+    service.Expire(static_cast<double>(now) / 1000);
+    for (const Account* player : {&ann, &bob}) {
+      Post("/match/claim/dc", Json::Object({{"token", player->Token}, {"match_id", match}}));
+    }
+    EXPECT_EQ(ResultOf(ann.Token, match), annResult);
+    EXPECT_EQ(ResultOf(bob.Token, match), bobResult);
+  }
+
+  int rounds = 0;
   int64_t now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
   Backend::GameServer server{{.Content = SheetBook::ShippedFolder(),
                               .IsDev = true,
@@ -1655,12 +1682,9 @@ TEST_F(SilentLinks, AreJudgedByWhenTheyFellSilentNotByWhenTheirTimeOutsNoticedIt
       {"Ann 10 s first, noticed together", 0, 15'000, 10'000, 15'000, "lose", "win"},
       {"Bob 10 s first, noticed in turn", 10'000, 16'000, 0, 30'000, "win", "lose"},
   };
-  int round = 0;
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
-    Account ann = SignIn(Format("ann{0}", round)), bob = SignIn(Format("bob{0}", round));
-    ++round;
-    const std::string match = Play(ann, bob);
+    auto [ann, bob, match] = PlayAfresh();
     const int64_t play = now;
     std::vector<std::tuple<int64_t, int64_t, PeerId>> notices = {
         {each.annNoticed, each.annNoticed - each.annSilent, ann.Link},
@@ -1671,13 +1695,90 @@ TEST_F(SilentLinks, AreJudgedByWhenTheyFellSilentNotByWhenTheirTimeOutsNoticedIt
       service.Expire(static_cast<double>(now) / 1000);
       service.Detach(link, true, silentMs);
     }
-    now += static_cast<int64_t>(KeepSeconds * 1000) + 1'000;
-    service.Expire(static_cast<double>(now) / 1000);
-    for (const Account* player : {&ann, &bob}) {
-      Post("/match/claim/dc", Json::Object({{"token", player->Token}, {"match_id", match}}));
+    ExpectSettledOnceTheRoomEnds(ann, bob, match, each.ann, each.bob);
+  }
+}
+
+TEST_F(SilentLinks, AreJudgedOnTheRoomServicesClockWhateverTheBackendsClockDidBetweenTheirHooks) {
+  // The backend's clock is read as each hook comes: a hook waits for the work before it, the
+  // first link's hook among it (a commit under a loaded disk takes seconds), and the clock itself
+  // may jump (a test's moves, the host's clock set back). What the service heard decides, on its
+  // own clock. Before, two links that fell silent together were settled as a win and a defeat.
+  enum class EAct { AnnDrops, BobDrops, AnnLeaves, BobEchoes, AnnClaims };
+  struct Step {
+    /// The service's clock and the backend's, in ms after the match's play.
+    int64_t serviceMs, backendMs;
+    EAct act;
+    int64_t silentMs = 0;
+    /// The carrier moves the service's clock on in the middle of its turn, rather than at a new
+    /// turn's end of the last.
+    bool isMidTurn = false;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    const char* ann;
+    const char* bob;
+    /// What Ann's claim, if any, is told at once.
+    const char* annTold = "";
+  };
+  const Case cases[] = {
+      {"both at once, noticed in one turn whose first hook took 4 s",
+       {{5'000, 5'000, EAct::AnnDrops, 5'000}, {5'000, 9'000, EAct::BobDrops, 5'000, true}},
+       "draw",
+       "draw"},
+      {"both at once, the service's clock moved on for the second in the same turn",
+       {{5'000, 5'000, EAct::AnnDrops, 5'000}, {9'000, 9'000, EAct::BobDrops, 9'000, true}},
+       "draw",
+       "draw"},
+      {"both at once, the backend's clock jumped 4 s between the turns",
+       {{5'000, 5'000, EAct::AnnDrops, 5'000}, {6'000, 10'000, EAct::BobDrops, 6'000}},
+       "draw",
+       "draw"},
+      {"Bob 4 s after Ann, while the backend's clock stood",
+       {{5'000, 5'000, EAct::AnnDrops, 5'000}, {9'000, 5'000, EAct::BobDrops, 5'000}},
+       "lose",
+       "win"},
+      {"Ann left, and Bob was heard 4 s later while the backend's clock stood",
+       {{0, 0, EAct::AnnLeaves},
+        {4'000, 0, EAct::BobEchoes},
+        {4'000, 0, EAct::AnnClaims},
+        {5'000, 1'000, EAct::BobDrops}},
+       "lose",
+       "win",
+       "lose"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    auto [ann, bob, match] = PlayAfresh();
+    const int64_t play = now;
+    std::string annTold;
+    for (const Step& step : each.steps) {
+      now = play + step.backendMs;
+      const double serviceAt = static_cast<double>(play + step.serviceMs) / 1000;
+      if (step.isMidTurn) {
+        service.Advance(serviceAt);
+      } else {
+        service.Expire(serviceAt);
+      }
+      switch (step.act) {
+        case EAct::AnnDrops: service.Detach(ann.Link, true, step.silentMs); break;
+        case EAct::BobDrops: service.Detach(bob.Link, true, step.silentMs); break;
+        case EAct::AnnLeaves:
+          service.OnPacket(ann.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+          break;
+        case EAct::BobEchoes:
+          service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{1}));
+          break;
+        case EAct::AnnClaims:
+          annTold = ResultIn(
+              Post("/match/claim/dc", Json::Object({{"token", ann.Token}, {"match_id", match}})),
+              match);
+          break;
+      }
     }
-    EXPECT_EQ(ResultOf(ann.Token, match), each.ann);
-    EXPECT_EQ(ResultOf(bob.Token, match), each.bob);
+    EXPECT_EQ(annTold, each.annTold);
+    ExpectSettledOnceTheRoomEnds(ann, bob, match, each.ann, each.bob);
   }
 }
 
@@ -1758,7 +1859,7 @@ TEST_F(SilentLinks, AClaimersDepartureIsJudgedByWhenTheOtherWasLastHeard) {
   // noticed only when its time-out runs out, after the other's departure or before it.
   enum class EMove { AnnClaims, AnnLeaves, BobGoes };
   constexpr int64_t TickMs = 500, TimeOutMs = 6'000;
-  int round = 0, draws = 0, wins = 0, losses = 0;
+  int draws = 0, wins = 0, losses = 0;
   for (const int64_t gap : {int64_t{0}, int64_t{1'000}, int64_t{4'000}}) {
     for (const bool isBobsLinkBreaking : {true, false}) {
       for (const bool isAnnClaimingWin : {false, true}) {
@@ -1769,9 +1870,7 @@ TEST_F(SilentLinks, AClaimersDepartureIsJudgedByWhenTheOtherWasLastHeard) {
                                     isAnnClaimingWin ? "win" : "disconnect");
           for (const EMove move : moves) name += Format(" {0}", static_cast<int>(move));
           SCOPED_TRACE(name);
-          Account ann = SignIn(Format("ann{0}", round)), bob = SignIn(Format("bob{0}", round));
-          ++round;
-          const std::string match = Play(ann, bob);
+          auto [ann, bob, match] = PlayAfresh();
           const int64_t play = now;
           std::map<EMove, int64_t> at;
           for (size_t index = 0; index < moves.size(); ++index) {
@@ -1844,7 +1943,6 @@ TEST_F(SilentLinks, AWalkOutWhileTheOthersLinkIsDownLeavesTheOtherTheRoomsKeepTi
   // Whoever is linked and in the room speaks every half second.
   enum class EMove { AnnClaims, AnnLeaves, BobBreaks };
   constexpr int64_t TickMs = 500;
-  int round = 0;
   for (const int64_t gap : {int64_t{1'000}, int64_t{4'000}}) {
     for (const bool isBobBack : {true, false}) {
       std::vector<EMove> moves = {EMove::AnnClaims, EMove::AnnLeaves, EMove::BobBreaks};
@@ -1852,9 +1950,7 @@ TEST_F(SilentLinks, AWalkOutWhileTheOthersLinkIsDownLeavesTheOtherTheRoomsKeepTi
         std::string name = Format("{0} ms apart, Bob {1}:", gap, isBobBack ? "back" : "gone");
         for (const EMove move : moves) name += Format(" {0}", static_cast<int>(move));
         SCOPED_TRACE(name);
-        Account ann = SignIn(Format("ann{0}", round)), bob = SignIn(Format("bob{0}", round));
-        ++round;
-        const std::string match = Play(ann, bob);
+        auto [ann, bob, match] = PlayAfresh();
         std::map<EMove, int64_t> at;
         for (size_t index = 0; index < moves.size(); ++index) {
           at[moves[index]] = now + static_cast<int64_t>(index) * gap;

@@ -187,8 +187,8 @@ int HandleRoomLeft(Context& context, const RoomHookCall& call) {
   if (call.UnofferedMs) {
     unoffered = {*call.UnofferedMs, call.AnswererSilentMs, call.HeldBeforeMs};
   }
-  Matches::NoteDeparture(context, *match, call.UserId, call.SilentMs, call.StayingSilentMs,
-                         unoffered);
+  Matches::NoteDeparture(context, *match, call.UserId,
+                         {call.SilentMs, call.StayingSilentMs, call.SinceOtherWentMs}, unoffered);
   match->Save(context.Db);
   return Result::Accepted;
 }
@@ -196,7 +196,7 @@ int HandleRoomLeft(Context& context, const RoomHookCall& call) {
 int HandleStayingHeard(Context& context, const RoomHookCall& call) {
   auto match = MatchRecord::Find(context.Db, call.MatchId);
   if (!match || !match->Has(call.UserId)) return 0;
-  Matches::NoteHeard(context, *match, call.UserId);
+  Matches::NoteHeard(context, *match, call.UserId, call.SinceOtherWentMs);
   match->Save(context.Db);
   return 0;
 }

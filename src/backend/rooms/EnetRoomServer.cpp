@@ -669,13 +669,17 @@ struct EnetRoomServer::Network {
     const auto entry = Peers.extract(peer);
     if (!entry) return;
     // A broken link is noticed only when it times out, which may be many seconds after its last
-    // word, and later for one link than for another that broke with it.
+    // word, and later for one link than for another that broke with it. Its silence counts back
+    // from the instant that the service's clock is moved on to, not from the start of a turn
+    // whose work, the hooks of the links noticed before it among it, may have taken seconds:
+    // else two links that fell silent together seemed to go that much apart.
     int64_t silentMs = 0;
     if (const auto lastWord = entry.mapped().LastWord) {
       // ENet's times are milliseconds that wrap; a last word "after" now is one of this instant.
-      const enet_uint32 since = asOf.value_or(Host->serviceTime) - *lastWord;
+      const enet_uint32 since = asOf.value_or(enet_time_get()) - *lastWord;
       silentMs = since >= 86'400'000 ? 0 : since;
     }
+    Service.Advance(Now());
     const RoomService::PeerId id = entry.mapped().Id;
     for (ENetPacket* packet : entry.mapped().Inbox) enet_packet_destroy(packet);
     const auto turn = Turns.find(entry.mapped().From);

@@ -21,6 +21,12 @@ struct RoomHookCall {
   /// For a departure: how long the player who stays in the room had been silent, its last word
   /// to the service; nothing when nobody stays. A link that broke unnoticed is silent so.
   std::optional<int64_t> StayingSilentMs;
+  /// While the room's other player is away from it: how long after that player went, as it was
+  /// last heard, the one who acts went (for a departure) or was heard (for anything else), on the
+  /// room service's one clock. Two links that broke together are noticed at different moments, and
+  /// what each notice costs delays the next: the game server's own clock, read as each hook comes,
+  /// cannot tell how far apart they went.
+  std::optional<int64_t> SinceOtherWentMs;
   /// For the departure of a player who came back to the room while the other stayed in it, and
   /// was not offered the match since: how long it waited for that, to its last word.
   std::optional<int64_t> UnofferedMs;

@@ -522,6 +522,7 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   slot.Occupant = &peer;
   slot.HasLeft = false;
   slot.Origin = peer.Origin;
+  slot.WentAt.reset();
   // The match begins as the second player first comes in: what was said before is no part of it.
   if (isNewcomer && room.Slots.size() == MaxRoomPlayers) {
     for (Slot& each : room.Slots) each = {each.UserId, each.Occupant, each.HasLeft, each.Origin};
@@ -632,7 +633,9 @@ void RoomService::ReportHeard(Peer& peer) {
   peer.LastReportedHeard = _now;
   // Nothing waits on the answer.
   Ask(0, [&] {
-    _hooks.OnStayingHeard(HookCall(peer, *room));
+    RoomHookCall call = HookCall(peer, *room);
+    call.SinceOtherWentMs = SinceOtherWent(peer, *room, _now);
+    _hooks.OnStayingHeard(call);
     return 0;
   });
 }
@@ -648,10 +651,12 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
     peer.LeftRoomIn = room->Lobby;
   }
   const std::vector<Peer*> staying = room->ActivePeers();
+  const int64_t silence = std::clamp<int64_t>(silentMs, 0, MaxSilentMs);
   // Nobody is left to hear of a refusal, and the player is gone either way.
   Ask(RoomHookResult::CloseFailByMatchId, [&] {
     RoomHookCall call = HookCall(peer, *room);
-    call.SilentMs = std::clamp<int64_t>(silentMs, 0, MaxSilentMs);
+    call.SilentMs = silence;
+    call.SinceOtherWentMs = SinceOtherWent(peer, *room, _now - static_cast<double>(silence) / 1000);
     // Whoever stays may have a link that broke unnoticed, or be leaving in the same instant: what
     // the other's departure makes of them rests on when they were last heard.
     if (!staying.empty()) {
@@ -667,6 +672,7 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
     }
     return _hooks.OnRoomLeft(call);
   });
+  slot.WentAt = _now - static_cast<double>(silence) / 1000;
   EndHolds(slot, _now);
   // Nobody is left in the room to offer the other its match, nor to wait for one.
   for (Slot& each : room->Slots) each.AwaitsOfferSince.reset();
@@ -854,6 +860,16 @@ RoomHookCall RoomService::HookCall(const Peer& peer, const Room& room) {
               room.Slots.size() == MaxRoomPlayers &&
               std::ranges::all_of(room.Slots, [](const Slot& each) { return each.HasSpoken; }),
           .Published = &peer.Identity->Properties};
+}
+
+std::optional<int64_t> RoomService::SinceOtherWent(const Peer& peer, const Room& room, double at) {
+  for (size_t index = 0; index < room.Slots.size(); ++index) {
+    const Slot& each = room.Slots[index];
+    if (static_cast<int>(index) + 1 != peer.ActorNumber && !each.Occupant && each.WentAt) {
+      return RoundToLong((at - *each.WentAt) * 1000);
+    }
+  }
+  return std::nullopt;
 }
 
 void RoomService::Send(const Peer& peer, const ToClient& message) {

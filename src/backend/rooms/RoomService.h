@@ -2,6 +2,7 @@
 // packets. Packets are dealt with one at a time, which gives each room its one order.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <map>
@@ -98,6 +99,11 @@ class RoomService {
   void Detach(PeerId id, bool isDropped = false, int64_t silentMs = 0);
   /// Ends the matches that have waited too long for their players. `now` only moves forward.
   void Expire(double now);
+  /// Moves the service's clock on to `now` and nothing else, as a carrier that notices a broken
+  /// link in the middle of its turn does before it tells of it, so that the link's silence counts
+  /// back from the same instant as the service's clock: the turn's earlier work, the hooks of
+  /// other links among it, may have taken seconds. `now` only moves forward.
+  void Advance(double now) { _now = std::max(_now, now); }
 
   /// It has been let in. A peer unknown to the service has not.
   bool HasSaidHello(PeerId id) const;
@@ -181,6 +187,9 @@ class RoomService {
     std::optional<double> ReturnedSince;
     /// What it had held when it last came back.
     double HeldBeforeReturn = 0;
+    /// When the player last went from the room, as it was last heard then; nothing while it is in
+    /// the room.
+    std::optional<double> WentAt;
 
     /// The room waits for the player: its link broke, and it has not come back.
     bool IsAwaited() const { return !Occupant && !HasLeft; }
@@ -268,6 +277,8 @@ class RoomService {
 
   static RoomPlayer DescribePlayer(const Peer& peer);
   static RoomHookCall HookCall(const Peer& peer, const Room& room);
+  /// For the one who acts at `at`: how long after the room's other player went, while it is away.
+  static std::optional<int64_t> SinceOtherWent(const Peer& peer, const Room& room, double at);
   static void Send(const Peer& peer, const RoomMessage::ToClient& message);
   static void Refuse(const Peer& peer, RoomMessage::EEntry entry, int16_t code);
 

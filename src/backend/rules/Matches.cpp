@@ -148,6 +148,22 @@ bool HasEndedBeforeTheReturn(const MatchRecord& match, const std::string& userId
 
 bool IsDecided(const MatchRecord& match) { return !match.LoserId.empty() || match.IsDrawn; }
 
+/// When, on the backend's clock, the player went or was heard, `ago` before now: counted from
+/// when the other went, where the room service measured how long after that it was
+/// (`sinceOtherWentMs`) and the backend holds the other as away. Only so are two departures told
+/// apart by what the service heard: the backend's own clock is read as each hook comes, and one
+/// hook waits for the work of those before it (a commit under a loaded disk took seconds), or the
+/// clock itself jumps, so that two links that broke together were taken to have gone seconds apart
+/// and the match was settled as a win and a defeat rather than a draw.
+int64_t SinceOtherWent(const Context& context, const MatchRecord& match, const std::string& userId,
+                       std::optional<int64_t> sinceOtherWentMs, int64_t ago) {
+  const auto otherAway = match.AwaySince.find(match.OtherThan(userId).GetText("user_id"));
+  if (sinceOtherWentMs && otherAway != match.AwaySince.end()) {
+    return otherAway->second + *sinceOtherWentMs;
+  }
+  return context.Now - ago;
+}
+
 /// Whether the claim is one that only what the room service saw can bear out: in a versus match
 /// between two people, a win or a disconnect. A "lose" stands against its sender.
 bool IsJudged(const MatchRecord& match, const Claim& claim) {
@@ -200,7 +216,10 @@ Pace::EMode ModeOf(const MatchRecord& match) {
 int64_t PlayedMs(const Context& context, const MatchRecord& match, std::string_view playerId) {
   int64_t until = context.Now;
   const auto away = match.AwaySince.find(playerId);
-  if (!match.IsAgainstAi && away != match.AwaySince.end()) until = std::min(until, away->second);
+  if (!match.IsAgainstAi && away != match.AwaySince.end()) {
+    const auto played = match.PlayedUntil.find(playerId);
+    until = std::min(until, played != match.PlayedUntil.end() ? played->second : away->second);
+  }
   return std::min(until - match.Started, Pace::LongestMatchMs);
 }
 
@@ -462,6 +481,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.Wave = 0;
   // Both are in the room of this run's room service.
   match.AwaySince.clear();
+  match.PlayedUntil.clear();
   match.WaveWhenAway.clear();
   match.HeardAt.clear();
   match.KeptOutId.clear();
@@ -600,22 +620,26 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
 void NoteArrival(Context& context, MatchRecord& match, const std::string& userId) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
   if (match.AwaySince.erase(userId) > 0) match.ReturnedAt[userId] = context.Now;
+  match.PlayedUntil.erase(userId);
   match.WaveWhenAway.erase(userId);
   match.HeardAt[userId] = context.Now;
   SettleWaiting(context, match);
 }
 
-void NoteHeard(Context& context, MatchRecord& match, const std::string& userId) {
+void NoteHeard(Context& context, MatchRecord& match, const std::string& userId,
+               std::optional<int64_t> sinceOtherWentMs) {
   if (match.Status != EStatus::Started || !match.Has(userId) || match.AwaySince.contains(userId)) {
     return;
   }
-  match.HeardAt[userId] = context.Now;
+  int64_t& heard = match.HeardAt[userId];
+  heard = std::max(heard, SinceOtherWent(context, match, userId, sinceOtherWentMs, 0));
   SettleWaiting(context, match);
 }
 
 void NoteDeparture(Context& context, MatchRecord& match, const std::string& userId,
-                   int64_t silentMs, std::optional<int64_t> stayingSilentMs,
-                   std::optional<UnofferedWait> unoffered) {
+                   const Departure& departure, std::optional<UnofferedWait> unoffered) {
+  const int64_t silentMs = departure.SilentMs;
+  const std::optional<int64_t>& stayingSilentMs = departure.StayingSilentMs;
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
   // It asked to undo the match before its play, and goes now.
   if (match.CancelledBy == userId && !match.HasBeenPlayed) {
@@ -630,9 +654,13 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
     known = std::max(known, heard);
   }
   // A broken link left when it fell silent, not when its time-out noticed that; a word of its
-  // player's goal said meanwhile was said in its absence.
+  // player's goal said meanwhile, which the backend's clock dated as it came, was said in its
+  // absence.
   const int64_t wentAt = std::max(match.Started, context.Now - silentMs);
-  match.AwaySince.try_emplace(userId, wentAt);
+  match.AwaySince.try_emplace(
+      userId, std::max(match.Started, SinceOtherWent(context, match, userId,
+                                                     departure.SinceOtherWentMs, silentMs)));
+  match.PlayedUntil.try_emplace(userId, wentAt);
   match.WaveWhenAway.try_emplace(userId, match.Wave);
   if (match.GoalsSaidFallen.size() == 1 && match.GoalsSaidFallen.front() == userId &&
       match.GoalSaidFallenAt > wentAt) {

@@ -71,13 +71,24 @@ struct UnofferedWait {
   int64_t HeldBeforeMs = 0;
 };
 
-/// The player's link broke, having been silent for `silentMs` before that was noticed, or they
-/// left the room. `stayingSilentMs` is how long the other, if still in the room, had been silent.
+/// What the room service measured of a departure, on its own clock.
+struct Departure {
+  /// How long the player's link had been silent before its break was noticed; 0 for a leave.
+  int64_t SilentMs = 0;
+  /// How long the other, if still in the room, had been silent.
+  std::optional<int64_t> StayingSilentMs;
+  /// How long after the other went this player went, if the other was away.
+  std::optional<int64_t> SinceOtherWentMs;
+};
+
+/// The player's link broke, or they left the room.
 void NoteDeparture(Context& context, MatchRecord& match, const std::string& userId,
-                   int64_t silentMs = 0, std::optional<int64_t> stayingSilentMs = std::nullopt,
+                   const Departure& departure = {},
                    std::optional<UnofferedWait> unoffered = std::nullopt);
-/// The player, in the room while the other is away, was heard from over its link.
-void NoteHeard(Context& context, MatchRecord& match, const std::string& userId);
+/// The player, in the room while the other is away, was heard from over its link,
+/// `sinceOtherWentMs` after the other went by the room service's clock.
+void NoteHeard(Context& context, MatchRecord& match, const std::string& userId,
+               std::optional<int64_t> sinceOtherWentMs = std::nullopt);
 /// Nobody can come back to the room.
 void NoteRoomClosed(Context& context, MatchRecord& match);
 /// Settles the claims that waited on the rooms of an earlier run of the backend, which ended with

@@ -47,8 +47,13 @@ struct MatchRecord {
 
   // What the room service saw of the match's room, by the backend's clock.
 
-  /// Since when each player who is out of the room has been out of it.
+  /// Since when each player who is out of the room has been out of it: the second of two that
+  /// went is placed after the first by how far apart the room service heard them go, on its own
+  /// clock, and so is what it heard of the one who stayed meanwhile (`HeardAt`).
   std::map<std::string, int64_t, std::less<>> AwaySince;
+  /// The same by the backend's own clock as each departure came, which bounds how much of the
+  /// match the player can have played; nothing in records made before this was kept.
+  std::map<std::string, int64_t, std::less<>> PlayedUntil;
   /// The co-op wave that the master had reported when each of them went, which is the most they
   /// played of it.
   std::map<std::string, int64_t, std::less<>> WaveWhenAway;
