@@ -2118,6 +2118,8 @@ TEST_P(TwoPlayerMatchOfEitherRole, ACoOpReturnerWhosePartnerEndedTheMatchIsToldT
   ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "Lobby"; }, 30)) << StatusLogs();
   ASSERT_THAT(Settled(), testing::SizeIs(1));
   ASSERT_THAT(Settled()[0].Settled, testing::SizeIs(1));
+  // However soon Beta was done, Alpha's link has timed out on the real clock when it wakes.
+  PlayOnTheRealClock(2 * RoomLinkTimeoutMs / 1000.0);
 
   alpha.client->Thaw();
   alpha.isAway = false;
