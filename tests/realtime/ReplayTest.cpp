@@ -1,6 +1,7 @@
 #include "game/app/GameManager.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
+#include "game/combat/goal/EndPointController.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/match/ai/AISystem.h"
@@ -104,6 +105,26 @@ TEST_F(Replay, ANewMasterGoesOnFromTheHighestIdAndReportsPositions) {
   EXPECT_EQ(std::ranges::count(peer.Events, RaiseEventIds::SyncSharedObject, &RoomEvent::Code), 4);
   EXPECT_THAT(GenerateSharedIdsByGroup(ESharedObjectGroup::Enemy), ElementsAre(39999, 29999));
   EXPECT_THAT(GenerateSharedIdsByGroup(ESharedObjectGroup::Enemy), ElementsAre(Mine, Theirs));
+}
+
+// In co-op enemies reach this client's goal while the master stands silent: this client counts
+// the goal fallen and waits for the master's word, which never comes. Once it has taken the
+// master's place its own count is the word, and the match ends; it once went on with the goal at no
+// hearts and no wave to come. (A versus client shows its own goal by the master's word until the
+// next hit that it counts as master.)
+TEST_F(Replay, ACoOpGoalThatFellWhileTheMasterStoodSilentEndsTheMatchOnceThisClientTakesOver) {
+  PlayAsGuest(EGameType::CoOp);
+  const Ref<EndPointController> goal = Match3::EndPoints[0];
+  for (int id = Mine; goal->GoalHp > 0 && id < Mine + 10; ++id) {
+    goal->AttackEndPoint(id, EEnemyType::Normal);
+  }
+  ASSERT_EQ(goal->GoalHp, 0);
+  Step(3);
+  ASSERT_FALSE(GameManager::Instance()->HasEnded()) << "by this client's count alone";
+  PeerFallsSilentAsMaster();
+  Rooms().SetMasterClient(Rooms().LocalActorNumber());
+  EXPECT_TRUE(RunUntil([] { return GameManager::Instance()->HasEnded(); }, 3));
+  EXPECT_EQ(peer.CurrentRoom()->Properties.GetOr("RHH", -1), 0);
 }
 
 TEST_F(Replay, TheBoardSyncTellsOfRestingBlocksOnlyAndRunsOnce) {

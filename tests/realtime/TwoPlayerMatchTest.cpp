@@ -84,6 +84,7 @@ class TwoPlayerMatch : public testing::Test {
     if (roomWait > 0) backendFlags = {"--room-wait", Format("{0}", roomWait)};
     backend.emplace(folder.Path(), true, ":0", ":0", backendFlags);
     int seed = 1;
+    const bool swapsSeeds = alphaHoldsTheMatch.value_or(false) && !drawAlike;
     for (Player* player : {&alpha, &beta}) {
       if (throughProxy) {
         const std::string& rooms = backend->RoomsAddress;
@@ -92,7 +93,8 @@ class TwoPlayerMatch : public testing::Test {
         player->link->SetLoss(loss);
       }
       std::vector<std::string> own = flags;
-      own.insert(own.end(), {"--seed", std::to_string(drawAlike ? seed : seed++)});
+      const int ownSeed = drawAlike ? seed : swapsSeeds ? 3 - seed++ : seed++;
+      own.insert(own.end(), {"--seed", std::to_string(ownSeed)});
       own.insert(own.end(), ownFlags[player->name].begin(), ownFlags[player->name].end());
       player->client = std::make_unique<DrivenClient>(folder.Path() / player->name, *backend, own,
                                                       player->link ? player->link->Address : "");
@@ -308,6 +310,10 @@ class TwoPlayerMatch : public testing::Test {
     beta.client->Do(Format("wait {0}\ntap btnPlayQuick", Turn));
     ASSERT_TRUE(PlayUntil(
         [&] { return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying"; }, 60));
+    if (alphaHoldsTheMatch) {
+      ASSERT_EQ(IsMaster(alpha), *alphaHoldsTheMatch);
+      ASSERT_NE(IsMaster(beta), *alphaHoldsTheMatch);
+    }
     if (decks) {
       EXPECT_EQ(PlayedDeck(alpha), decks->first);
       EXPECT_EQ(PlayedDeck(beta), decks->second);
@@ -1169,6 +1175,10 @@ class TwoPlayerMatch : public testing::Test {
   int sharedWave = -1, sharedWaveTurns = 0;
   int fewestPoints = std::numeric_limits<int>::max();
   bool isCoOp = false;
+  /// Which of the two holds a quick match when it starts, if the test says. Both make a room of
+  /// their own, and the one whose wait in it runs out first joins the other's: the games draw
+  /// their waits from their seeds, and Alpha's first seed gives the shorter.
+  std::optional<bool> alphaHoldsTheMatch;
   /// Called by `Play` after every turn, when set.
   std::function<void()> eachTurn;
   Player alpha{"Alpha"}, beta{"Beta"};
@@ -1413,8 +1423,22 @@ TEST_F(TwoPlayerMatch, ACoOpMatchOfRandomDecksStaysMirroredToItsEnd) {
   ExpectNoErrors();
 }
 
-TEST_F(TwoPlayerMatch, AMasterThatStopsIsReplacedAndTheMatchGoesOn) {
-  Open();
+/// Alpha holds the match, or Beta does; on the decks that a seed draws, or on the first decks.
+struct Roles {
+  bool AlphaHoldsTheMatch;
+  unsigned DeckSeed;
+};
+
+class TwoPlayerMatchOfEitherMaster : public TwoPlayerMatch,
+                                     public testing::WithParamInterface<Roles> {};
+
+TEST_P(TwoPlayerMatchOfEitherMaster, AMasterThatStopsIsReplacedAndTheMatchGoesOn) {
+  alphaHoldsTheMatch = GetParam().AlphaHoldsTheMatch;
+  if (const unsigned seed = GetParam().DeckSeed) {
+    Open({}, RandomDeck(seed), RandomDeck(seed + 1));
+  } else {
+    Open();
+  }
   StartQuickMatch("btnStartPvPMode");
   MoveAtRest(alpha, 8);
   Player& master = IsMaster(alpha) ? alpha : beta;
@@ -1441,6 +1465,15 @@ TEST_F(TwoPlayerMatch, AMasterThatStopsIsReplacedAndTheMatchGoesOn) {
   for (const Player* player : {&alpha, &beta}) ExpectTheTopBarAsHeld(*player);
   ExpectNoErrors();
 }
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfEitherMaster,
+                         testing::Values(Roles{false, 0}, Roles{true, 0}, Roles{false, 23},
+                                         Roles{true, 23}),
+                         [](const auto& info) {
+                           return Format("{0}MasterDecks{1}",
+                                         info.param.AlphaHoldsTheMatch ? "Alpha" : "Beta",
+                                         info.param.DeckSeed);
+                         });
 
 TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
   StartVersusWithDefence();
@@ -2061,23 +2094,32 @@ TEST_F(TwoPlayerMatch, AGameWaitingInItsOwnRoomWhenItsAccountWentToAMatchElsewhe
   }
 }
 
+/// Alpha holds the match, or Beta does.
+class TwoPlayerMatchOfEitherRole : public TwoPlayerMatch, public testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override { alphaHoldsTheMatch = GetParam(); }
+};
+
 // Alpha's game stands still in a co-op while Beta plays the match alone to its end, claims and goes
 // home. Woken, Alpha's game finds its link gone and comes back into the room, which still waits for
 // it. The match is over and nobody is left to share it: Alpha is told so, with the wave that it
 // was paid, and goes home. Once it went on alone from where it had stood, for waves that nobody
-// played with it.
-TEST_F(TwoPlayerMatch, ACoOpReturnerWhosePartnerEndedTheMatchIsToldThatItIsOver) {
+// played with it. Alpha's game stands still as the one that held the match, or as the other.
+TEST_P(TwoPlayerMatchOfEitherRole, ACoOpReturnerWhosePartnerEndedTheMatchIsToldThatItIsOver) {
   Open();
   StartQuickMatch("btnStartCoOpMode");
   MoveAtRest(beta, 2);
   MoveAtRest(alpha, 2);
   alpha.client->Freeze();
   alpha.isAway = true;
-  ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "InGameEnd"; }, 900)) << StatusLogs();
+  ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "InGameEnd"; }, 900))
+      << StatusLogs() << State(beta).Dump() << beta.client->Log();
   beta.client->Do("until PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
   ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "Lobby"; }, 30)) << StatusLogs();
   ASSERT_THAT(Settled(), testing::SizeIs(1));
   ASSERT_THAT(Settled()[0].Settled, testing::SizeIs(1));
+  // However soon Beta was done, Alpha's link has timed out on the real clock when it wakes.
+  PlayOnTheRealClock(2 * RoomLinkTimeoutMs / 1000.0);
 
   alpha.client->Thaw();
   alpha.isAway = false;
@@ -2096,11 +2138,25 @@ TEST_F(TwoPlayerMatch, ACoOpReturnerWhosePartnerEndedTheMatchIsToldThatItIsOver)
   EXPECT_THAT(Settled()[0].Settled, testing::SizeIs(2));
 }
 
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfEitherRole, testing::Bool(), [](const auto& info) {
+  return info.param ? "AlphaMaster" : "BetaMaster";
+});
+
 /// The play button of a versus or a co-op quick match.
 class TwoPlayerMatchOfEitherKind : public TwoPlayerMatch,
                                    public testing::WithParamInterface<const char*> {
  protected:
   bool IsCoOp() const { return std::string_view(GetParam()) == "btnStartCoOpMode"; }
+};
+
+/// Versus or co-op, with Alpha holding the match or Beta.
+class TwoPlayerMatchOfEitherKindAndMaster
+    : public TwoPlayerMatch,
+      public testing::WithParamInterface<std::tuple<const char*, bool>> {
+ protected:
+  void SetUp() override { alphaHoldsTheMatch = std::get<1>(GetParam()); }
+  const char* Mode() const { return std::get<0>(GetParam()); }
+  bool IsCoOp() const { return std::string_view(Mode()) == "btnStartCoOpMode"; }
 };
 
 // The host's wait ends just as the guest comes in, and it takes a match against the computer while
@@ -2153,14 +2209,16 @@ TEST_P(TwoPlayerMatchOfEitherKind, AGuestWhoseHostTookTheComputerInsteadSearches
   EXPECT_EQ(tickets(guest), ticketsBefore.at(guest.name) - (IsCoOp() ? 1 : 0));
 }
 
-TEST_P(TwoPlayerMatchOfEitherKind, TheFirstBackFromAnOutageWaitsForThePartnerWhoHoldsTheMatch) {
+// Alpha is back first, as the guest or as the one that held the match.
+TEST_P(TwoPlayerMatchOfEitherKindAndMaster,
+       TheFirstBackFromAnOutageWaitsForThePartnerWhoHoldsTheMatch) {
   throughProxy = true;
   // Both sides' towers fire at the same enemies in co-op.
   quietHitPoints = IsCoOp();
   // What the points come to after a rejoin is checked where the points are.
   comparesPoints = false;
   Open({}, RandomDeck(3), LaneDeck);
-  StartQuickMatch(GetParam());
+  StartQuickMatch(Mode());
   MoveAtRest(beta, 4);
   MoveAtRest(alpha, 4);
   // Alpha's game dies as both links break, and starts again before Beta's link is back: Alpha is
@@ -2244,6 +2302,15 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfEitherKind,
                          [](const auto& info) {
                            return std::string(info.index == 0 ? "Versus" : "CoOp");
                          });
+
+INSTANTIATE_TEST_SUITE_P(
+    , TwoPlayerMatchOfEitherKindAndMaster,
+    testing::Combine(testing::Values("btnStartPvPMode", "btnStartCoOpMode"), testing::Bool()),
+    [](const auto& info) {
+      return std::string(std::string_view(std::get<0>(info.param)) == "btnStartPvPMode" ? "Versus"
+                                                                                        : "CoOp") +
+             (std::get<1>(info.param) ? "AlphaMaster" : "BetaMaster");
+    });
 
 TEST_F(TwoPlayerMatch, AnOutageLongerThanTheRoomLastsEndsInTheSameSettledResultOnBothSides) {
   throughProxy = true;

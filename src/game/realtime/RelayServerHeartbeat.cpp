@@ -3,6 +3,7 @@
 // that stops.
 #include "engine/Time.h"
 #include "engine/tasks/Wait.h"
+#include "game/combat/goal/EndPointController.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/framework/config/VmGameConfig.h"
@@ -67,7 +68,12 @@ void RelayServer::OnMasterClientSwitched(const RoomPlayer& master) {
   if (!Match3::Initialized) return;
   RelayWrapper::SendServerCheckEvent(
       {RaiseServerCheckEventId::NetworkMasterSwitched, master.UserId});
-  if (Client().IsMasterClient()) WaveSystem::Instance()->RestateWaves();
+  if (Client().IsMasterClient()) {
+    WaveSystem::Instance()->RestateWaves();
+    for (int groupId = 0; groupId < Match3Config::PlayerCount; ++groupId) {
+      if (const Ref<EndPointController> goal = Match3::EndPoints[groupId]) goal->RestateHearts();
+    }
+  }
   if (!VmGameConfig::IsLive() && Match3Ui::Initialized()) {
     Match3Ui::Instance()->SetMasterOrSlave(Client().IsMasterClient());
   }

@@ -121,6 +121,13 @@ void EndPointController::TakeMastersHearts(int hearts) {
   Match3::EnemyLayer[GroupId]->Layer->DisplayGoalHp(GoalHp);
 }
 
+void EndPointController::RestateHearts() {
+  if (GameConfig::LocalTest || !RelayHelper::HasAuthority()) return;
+  const int stated = RelayHelper::GetRoomPropertyOr(RoomPropertyKey(), GetStartingHp(),
+                                                    {0, Match3Config::TotalGoalHp});
+  if (GoalHp < stated) RelayHelper::SetRoomProperty(RoomPropertyKey(), GoalHp, true);
+}
+
 void EndPointController::SetHearts() {
   // The master counts from its own road alone, and so does a client that has taken its place.
   const bool followsTheMaster = _mastersHearts && !GameConfig::LocalTest &&

@@ -38,6 +38,10 @@ class EndPointController : public Match3SceneController<EndPointController> {
   /// higher of the two, so that a master's word never takes any away either; those of the
   /// master's own goal are the master's word alone, as it can only lose by that.
   void TakeMastersHearts(int hearts);
+  /// On this client's taking the master role: states its own count of the goal wherever that is
+  /// below the room's word. A hit that it counted while it followed waited for the old master's
+  /// word, which never came; a fallen goal so ends the match here and on the other side.
+  void RestateHearts();
 
   /// How long after the master's copy of an enemy reached the goal this client's copy may still
   /// be on its way: the master's word of it reaches this client a link's delay later, after
