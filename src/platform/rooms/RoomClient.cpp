@@ -16,6 +16,15 @@ constexpr int RoundTripStepMs = 20;
 /// Longer than a link takes to be reported lost, so only a service that hangs runs into it.
 constexpr std::chrono::milliseconds RoundTripLimit{3 * RoomLinkTimeoutMs};
 
+/// A room that no service holds: more players than a room has, or one of them listed twice.
+bool IsRoomOfNoService(const RoomInfo& room) {
+  if (room.Players.size() > MaxRoomPlayers) return true;
+  std::vector<int> actors;
+  for (const RoomPlayer& player : room.Players) actors.push_back(player.ActorNumber);
+  std::ranges::sort(actors);
+  return std::ranges::adjacent_find(actors) != actors.end();
+}
+
 }  // namespace
 
 std::optional<LinkDelay> LinkDelay::Parse(std::string_view text) {
@@ -247,7 +256,7 @@ void RoomClient::Handle(const Welcome& message) {
 
 bool RoomClient::IsAnswerToEntry(const Joined& message) const {
   if (message.HasCreated != (_entry.Kind == EEntry::Create)) return false;
-  if (message.Room.Players.size() > MaxRoomPlayers) return false;
+  if (IsRoomOfNoService(message.Room)) return false;
   if (!_entry.RoomName.empty() && message.Room.Name != _entry.RoomName) return false;
   return std::ranges::find(message.Room.Players, message.ActorNumber, &RoomPlayer::ActorNumber) !=
          message.Room.Players.end();
