@@ -9,6 +9,10 @@ namespace Velmora {
 
 /// Every room is for two, and keeps a player's slot until it ends with its last active player.
 inline constexpr size_t MaxRoomPlayers = 2;
+/// The most that the properties of a room or a player hold, with the room's lobby keys: the
+/// description of a whole room stays well inside one packet.
+inline constexpr size_t MaxRoomTableEntries = 64;
+inline constexpr size_t MaxRoomTableBytes = 8 * 1024;
 
 /// Why a room could not be created or joined.
 struct RoomReturnCode {

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "driver/GameProbe.h"
+#include "driver/ScreenProbe.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/server/ServerModel.h"
 #include "main/EmbeddedHttpTransport.h"
@@ -149,7 +150,8 @@ class HostileServerTest : public PlayTest, public testing::WithParamInterface<st
 
   /// Presses what the screen offers, back where it offers nothing, until the lobby shows no
   /// popup: the result's OK, the alerts' OK, the search's Cancel, and on a boot that a reset
-  /// began, the ways on that the boot offers.
+  /// began, the ways on that the boot offers; of those shown, one that nothing covers, as an
+  /// alert over a result covers its OK.
   bool ReachLobbyByTheWaysOffered(int presses) {
     constexpr const char* WaysOn[] = {"PopupDefenceEnd/btnOk",
                                       "PopupEventSupportTowerEnd/btnOk",
@@ -169,7 +171,15 @@ class HostileServerTest : public PlayTest, public testing::WithParamInterface<st
         Do("tap PopupAlert/btnCancel");
         continue;
       }
-      const auto way = std::ranges::find_if(WaysOn, [](const char* way) { return IsVisible(way); });
+      const auto way = std::ranges::find_if(WaysOn, [](const char* way) {
+        if (!IsVisible(way)) return false;
+        try {
+          ScreenProbe::PointOf(way);
+          return true;
+        } catch (const std::runtime_error&) {
+          return false;
+        }
+      });
       if (way != std::end(WaysOn)) {
         Do(Format("tap {0}", *way));
       } else if (GameProbe::Status() != "Boot") {

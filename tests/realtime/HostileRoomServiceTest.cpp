@@ -227,6 +227,37 @@ TEST_P(HostileRoomService, SaysNothingThatCrashesTheGameOrHoldsItsMatch) {
   ExpectNotStuck();
 }
 
+// A flood of what no room can hold: players past the room's two, each actor number of the flood
+// entering twice and leaving out of turn, and properties past the most that a room keeps, in the
+// room's name, this client's and nobody's. The room stays the two of the match, holds no more than
+// a room holds, and the match plays on against the opponent it had.
+using FloodingRoomService = HostileRoomService;
+
+TEST_F(FloodingRoomService, FillsTheRoomWithNoMoreThanItHoldsNorChangesTheOpponent) {
+  constexpr int Flood = 3000;
+  for (int index = 0; index < Flood; ++index) {
+    RoomPlayer stranger = room.Players.front();
+    stranger.ActorNumber = index % 2 ? 100 + index : -100 - index;
+    stranger.UserId = "stranger" + std::to_string(index);
+    link->Injected.push_back(PlayerEntered{stranger});
+    link->Injected.push_back(PlayerEntered{stranger});
+    if (index % 3 == 0) link->Injected.push_back(PlayerLeft{stranger.ActorNumber - 1});
+    const int sender = std::array{self, other, 0}[index % 3];
+    link->Injected.push_back(SetProperties{{{"flood" + std::to_string(index), index}}, sender});
+  }
+  Step(1);
+  const RoomInfo* flooded = Rooms().CurrentRoom();
+  ASSERT_NE(flooded, nullptr);
+  EXPECT_LE(flooded->Players.size(), MaxRoomPlayers);
+  EXPECT_LE(flooded->Properties.size(), MaxRoomTableEntries);
+  ASSERT_NE(Rooms().OtherPlayer(), nullptr);
+  EXPECT_EQ(Rooms().OtherPlayer()->ActorNumber, other);
+  EXPECT_EQ(RelayHelper::RemoteActorNumber, other);
+  Step(5);
+  EXPECT_EQ(GameManager::Instance()->Status, EStatus::InGamePlaying);
+  ExpectNotStuck();
+}
+
 INSTANTIATE_TEST_SUITE_P(EachKind, HostileRoomService,
                          testing::Values(EKind::SetProperties, EKind::SetMaster, EKind::Instantiate,
                                          EKind::LeaveRoom, EKind::Welcome, EKind::Joined,

@@ -308,7 +308,9 @@ TEST_F(Matchmaking, AHostWhoCancelsWhileTheServiceNeverMakesTheRoomIsNotLeftUnde
 /// Each step of matchmaking at which the room service keeps its link but does not answer as it
 /// should, and what it does instead.
 enum class EStep { Search, OwnRoom, LeaveForTheNextTry, FriendsRoom, HostsRoom, TemporaryRoom };
-enum class EFault { Silent, AnswersAnotherEntry, SeatsElsewhere };
+/// How the service answers wrongly: not at all, to another kind of entry, with another room, or
+/// with a room that no service holds (one player listed twice, or more players than a room has).
+enum class EFault { Silent, AnswersAnotherEntry, SeatsElsewhere, SeatsAmongRepeats, SeatsInACrowd };
 
 struct Misstep {
   EStep Step;
@@ -333,8 +335,17 @@ class MatchmakingAgainstABrokenService : public Matchmaking,
       if (auto* failed = std::get_if<EntryFailed>(&message)) {
         failed->Entry = failed->Entry == EEntry::Create ? EEntry::JoinRandom : EEntry::Create;
       } else if (auto* joined = std::get_if<Joined>(&message)) {
+        std::vector<RoomPlayer>& players = joined->Room.Players;
         if (misstep.Fault == EFault::AnswersAnotherEntry) {
           joined->HasCreated = !joined->HasCreated;
+        } else if (misstep.Fault == EFault::SeatsAmongRepeats) {
+          for (const RoomPlayer& player : std::vector(players)) players.push_back(player);
+        } else if (misstep.Fault == EFault::SeatsInACrowd) {
+          for (int stranger = 0; stranger < 2; ++stranger) {
+            players.push_back(players.front());
+            players.back().ActorNumber = 100 + stranger;
+            players.back().UserId = "stranger" + std::to_string(stranger);
+          }
         } else {
           joined->Room.Name = "elsewhere";
         }
@@ -397,7 +408,11 @@ INSTANTIATE_TEST_SUITE_P(EachStep, MatchmakingAgainstABrokenService,
                                          Misstep{EStep::HostsRoom, EFault::SeatsElsewhere},
                                          Misstep{EStep::TemporaryRoom, EFault::Silent},
                                          Misstep{EStep::TemporaryRoom, EFault::AnswersAnotherEntry},
-                                         Misstep{EStep::TemporaryRoom, EFault::SeatsElsewhere}),
+                                         Misstep{EStep::TemporaryRoom, EFault::SeatsElsewhere},
+                                         Misstep{EStep::FriendsRoom, EFault::SeatsAmongRepeats},
+                                         Misstep{EStep::FriendsRoom, EFault::SeatsInACrowd},
+                                         Misstep{EStep::HostsRoom, EFault::SeatsAmongRepeats},
+                                         Misstep{EStep::HostsRoom, EFault::SeatsInACrowd}),
                          [](const testing::TestParamInfo<Misstep>& info) {
                            return std::string(EnumName(info.param.Step)) +
                                   EnumName(info.param.Fault);

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <list>
@@ -507,6 +508,54 @@ TEST(EnetRoomTransport, ALinkThatStoodStillLongerThanTheServiceKeepsItIsLostAtOn
   while (std::chrono::steady_clock::now() < until) server.Poll(10);
   client.Poll(now += 0.001);
   EXPECT_THAT(client.Heard(), ElementsAre("disconnected ConnectionLost"));
+}
+
+// A service that floods the link, as fast as the link takes it: each look at the link hands over
+// a bounded share, so that a game which deals with what came in every frame still draws its
+// frames, and the rest comes whole and in order at the looks after.
+TEST(EnetRoomTransport, AFloodIsHandedOverABoundedShareAtEachLookAndComesWhole) {
+  ASSERT_EQ(enet_initialize(), 0);
+  ENetAddress address{.host = ENET_HOST_ANY, .port = 0};
+  enet_address_set_host(&address, "127.0.0.1");
+  ENetHost* service = enet_host_create(&address, 1, 1, 0, 0);
+  ASSERT_NE(service, nullptr);
+  const std::unique_ptr<IRoomTransport> link =
+      MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", service->address.port));
+  link->Open();
+  ENetPeer* client = nullptr;
+  for (int round = 0; round < 2000 && !client; ++round) {
+    ENetEvent event{};
+    while (enet_host_service(service, &event, 1) > 0) {
+      if (event.type == ENET_EVENT_TYPE_CONNECT) client = event.peer;
+    }
+    link->Receive(0);
+  }
+  ASSERT_NE(client, nullptr);
+  constexpr uint32_t Flood = 40000;
+  for (uint32_t serial = 0; serial < Flood; ++serial) {
+    enet_peer_send(client, 0,
+                   enet_packet_create(&serial, sizeof serial, ENET_PACKET_FLAG_RELIABLE));
+  }
+  uint32_t next = 0;
+  size_t largestShare = 0;
+  for (int look = 0; look < 20000 && next < Flood; ++look) {
+    enet_host_service(service, nullptr, 0);
+    enet_host_flush(service);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const IRoomTransport::Arrivals arrivals = link->Receive(0);
+    ASSERT_FALSE(arrivals.IsLost);
+    largestShare = std::max(largestShare, arrivals.Packets.size());
+    for (const RoomPacket& packet : arrivals.Packets) {
+      ASSERT_EQ(packet.size(), sizeof next);
+      uint32_t serial = 0;
+      std::memcpy(&serial, packet.data(), sizeof serial);
+      ASSERT_EQ(serial, next++);
+    }
+  }
+  EXPECT_EQ(next, Flood);
+  EXPECT_LE(largestShare, MaxRoomArrivalsAtOnce);
+  link->Close();
+  enet_host_destroy(service);
 }
 
 /// A room service on real sockets, its clients, and its standing still while they go on. The

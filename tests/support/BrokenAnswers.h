@@ -47,6 +47,22 @@ inline Breakage EachScalar(std::function<Json(const Json&)> change,
 
 inline Json Unchanged(const Json& scalar) { return scalar; }
 
+/// The tree with each outermost list `times` as long, its items over and over; the lists within
+/// them stay as they were, so that the answer grows by `times` and no more.
+inline Json Lengthened(const Json& node, int times) {
+  if (node.IsArray()) {
+    Json many = Json::Array();
+    for (int copy = 0; copy < times; ++copy) {
+      for (const Json& item : node.Items()) many.Add(item);
+    }
+    return many;
+  }
+  if (!node.IsObject()) return node;
+  Json changed = Json::Object();
+  for (const auto& [name, value] : node.Members()) changed.Set(name, Lengthened(value, times));
+  return changed;
+}
+
 /// Each kind of wrong answer, by name: transport failures, pages that are no answer, and
 /// answers of the right outline whose values are of the wrong type, out of range or missing.
 inline const std::vector<std::pair<std::string, Breakage>>& Breakages() {
@@ -88,6 +104,27 @@ inline const std::vector<std::pair<std::string, Breakage>>& Breakages() {
          return scalar.IsString() ? Json("nothing_known=>7, block:99999=>1, gold=>-5, box:-3=>2")
                                   : scalar;
        })},
+      {"unknown error",
+       [](const std::string&) {
+         return HttpResponse::Answer(400, R"({"error":{"code":987654,"message":"?"}})");
+       }},
+      {"unknown error in an answer",
+       [](const std::string& good) {
+         Json answer = ParsedOrNull(good);
+         if (!answer.IsObject()) answer = Json::Object();
+         answer.Set("error", Json::Object({{"code", 987654}, {"until", -1}}));
+         return Ok(answer.Dump());
+       }},
+      {"another requests answer",
+       [earlier = std::make_shared<std::string>("{}")](const std::string& good) {
+         return Ok(std::exchange(*earlier, good));
+       }},
+      {"small numbers", EachScalar([](const Json& scalar) {
+         constexpr int64_t Unknown[] = {-1, 7, 99};
+         return scalar.IsNumber() ? Json(Unknown[std::abs(scalar.AsLong() % 3)]) : scalar;
+       })},
+      {"long lists",
+       [](const std::string& good) { return Ok(Lengthened(ParsedOrNull(good), 200).Dump()); }},
       {"nulls", EachScalar([](const Json&) { return Json(); })},
       {"empty lists", EachScalar(&Unchanged, [](Json) { return Json::Array(); })},
       {"lists of one null", EachScalar(&Unchanged,

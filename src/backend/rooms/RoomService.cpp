@@ -18,10 +18,6 @@ namespace {
 
 using namespace RoomMessage;
 
-// These keep the description of a whole room well inside one packet, so that no player can make
-// the service send another a packet that is too large, and bound what a room holds.
-constexpr size_t MaxTableBytes = 8 * 1024;
-constexpr size_t MaxTableEntries = 64;
 constexpr size_t MaxNameLength = 256;
 
 constexpr double LongestHoldSeconds = MatchRules::LongestHoldMs / 1000.0;
@@ -32,10 +28,11 @@ size_t SizeOf(const std::vector<std::string>& texts) {
   return size;
 }
 
-/// The lobby keys count, since the room holds them too.
+/// No player can make the service send another a packet that is too large. The lobby keys count,
+/// since the room holds them too.
 bool Fits(const WireTable& table, const std::vector<std::string>& lobbyKeys = {}) {
-  return table.size() + lobbyKeys.size() <= MaxTableEntries &&
-         WireCodec::Encode(table).size() + SizeOf(lobbyKeys) <= MaxTableBytes;
+  return table.size() + lobbyKeys.size() <= MaxRoomTableEntries &&
+         WireCodec::Encode(table).size() + SizeOf(lobbyKeys) <= MaxRoomTableBytes;
 }
 
 bool IsName(const std::string& text) { return !text.empty() && text.size() <= MaxNameLength; }

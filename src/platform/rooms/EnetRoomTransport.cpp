@@ -91,6 +91,7 @@ class EnetRoomTransport final : public IRoomTransport {
     ENetPeer* peer = std::exchange(_peer, nullptr);
     _unsent.clear();
     _arrivals = {};
+    _arrivedBytes = 0;
     if (!peer) return;
     enet_peer_disconnect_later(peer, RoomGoodbyeCode);
     const auto deadline = std::chrono::steady_clock::now() + CloseWait;
@@ -121,13 +122,17 @@ class EnetRoomTransport final : public IRoomTransport {
     }
     _lastServed = now;
     if (_host) Service(waitMs);
+    _arrivedBytes = 0;
     return std::exchange(_arrivals, {});
   }
 
  private:
   void Service(int waitMs) {
     ENetEvent event{};
-    while (enet_host_service(_host, &event, std::exchange(waitMs, 0)) > 0) {
+    // What comes past the share waits in ENet, which holds no more of a link's than its bound.
+    while (_arrivals.Packets.size() < MaxRoomArrivalsAtOnce &&
+           _arrivedBytes < MaxRoomArrivalBytesAtOnce &&
+           enet_host_service(_host, &event, std::exchange(waitMs, 0)) > 0) {
       if (event.peer == _peer) OnEvent(event);
       if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
     }
@@ -148,6 +153,7 @@ class EnetRoomTransport final : public IRoomTransport {
     } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
       const uint8_t* data = event.packet->data;
       _arrivals.Packets.emplace_back(data, data + event.packet->dataLength);
+      _arrivedBytes += event.packet->dataLength;
     } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
       _peer = nullptr;
       _arrivals.IsLost = true;
@@ -161,6 +167,8 @@ class EnetRoomTransport final : public IRoomTransport {
   /// Sent before the link was up.
   std::vector<RoomPacket> _unsent;
   Arrivals _arrivals;
+  /// The bytes of `_arrivals`' packets.
+  size_t _arrivedBytes = 0;
   /// When this side last took in what the link brought.
   std::chrono::steady_clock::time_point _lastServed;
 };

@@ -7,6 +7,11 @@
 
 namespace Velmora {
 
+/// The most that one look at the link hands over, in packets and in bytes: a service that floods
+/// the link leaves the game its frames, and the rest waits for the next look.
+inline constexpr size_t MaxRoomArrivalsAtOnce = 1024;
+inline constexpr size_t MaxRoomArrivalBytesAtOnce = 1 << 20;
+
 /// `address` is HOST:PORT. With one that leads nowhere, every link is reported lost.
 std::unique_ptr<IRoomTransport> MakeEnetRoomTransport(std::string address);
 

@@ -16,6 +16,15 @@ constexpr int RoundTripStepMs = 20;
 /// Longer than a link takes to be reported lost, so only a service that hangs runs into it.
 constexpr std::chrono::milliseconds RoundTripLimit{3 * RoomLinkTimeoutMs};
 
+/// A room that no service holds: more players than a room has, or one of them listed twice.
+bool IsRoomOfNoService(const RoomInfo& room) {
+  if (room.Players.size() > MaxRoomPlayers) return true;
+  std::vector<int> actors;
+  for (const RoomPlayer& player : room.Players) actors.push_back(player.ActorNumber);
+  std::ranges::sort(actors);
+  return std::ranges::adjacent_find(actors) != actors.end();
+}
+
 }  // namespace
 
 std::optional<LinkDelay> LinkDelay::Parse(std::string_view text) {
@@ -197,6 +206,11 @@ void RoomClient::LoseLink(EDisconnectCause cause) {
 void RoomClient::ForgetRoom() {
   _room.reset();
   _pendingWrites.clear();
+  _hasWarned = false;
+}
+
+void RoomClient::WarnOnce(std::string_view warning) {
+  if (!std::exchange(_hasWarned, true)) Log::Warning("{}", warning);
 }
 
 void RoomClient::EndConnection(EDisconnectCause cause) {
@@ -242,6 +256,7 @@ void RoomClient::Handle(const Welcome& message) {
 
 bool RoomClient::IsAnswerToEntry(const Joined& message) const {
   if (message.HasCreated != (_entry.Kind == EEntry::Create)) return false;
+  if (IsRoomOfNoService(message.Room)) return false;
   if (!_entry.RoomName.empty() && message.Room.Name != _entry.RoomName) return false;
   return std::ranges::find(message.Room.Players, message.ActorNumber, &RoomPlayer::ActorNumber) !=
          message.Room.Players.end();
@@ -290,8 +305,13 @@ void RoomClient::Handle(const RoomMessage::LeaveRoom&) {
   }
 }
 
+// The room holds no more than the service lets in: a newcomer past them would be taken for the
+// opponent in the middle of a match, and a flood of them would grow the room without end.
 void RoomClient::Handle(const PlayerEntered& message) {
   if (!_room || FindPlayer(message.Player.ActorNumber)) return;
+  if (_room->Players.size() >= MaxRoomPlayers) {
+    return WarnOnce("[RoomClient] The service seated a player in a room that is full");
+  }
   _room->Players.push_back(message.Player);
   std::ranges::sort(_room->Players, {}, &RoomPlayer::ActorNumber);
   Notify(&IRoomListener::OnPlayerEnteredRoom, message.Player);
@@ -316,10 +336,19 @@ void RoomClient::Handle(const SetMaster& message) {
 void RoomClient::Handle(const SetProperties& message) {
   if (!_room) return;
   for (const auto& [key, value] : message.Changes) {
-    int& pending = _pendingWrites[key];
-    if (message.Sender == _actorNumber && pending > 0) --pending;
-    // A write of this client's that is still under way comes later in the service's order.
-    if (pending == 0) _room->Properties.Set(key, value);
+    const auto pending = _pendingWrites.find(key);
+    if (pending != _pendingWrites.end()) {
+      if (message.Sender == _actorNumber && pending->second > 0) --pending->second;
+      // A write of this client's that is still under way comes later in the service's order.
+      if (pending->second > 0) continue;
+      _pendingWrites.erase(pending);
+    }
+    // The service holds no more keys than this in a room, so that more are none of its own.
+    if (!_room->Properties.Find(key) && _room->Properties.size() >= MaxRoomTableEntries) {
+      WarnOnce("[RoomClient] The service set more room properties than a room holds");
+      continue;
+    }
+    _room->Properties.Set(key, value);
   }
   Notify(&IRoomListener::OnRoomPropertiesUpdate, message.Changes, message.Sender);
 }

@@ -121,6 +121,7 @@ class RoomClient {
   void Handle(const RoomMessage::Instantiate& message);
   void Handle(const RoomMessage::ErrorInfo& message);
   void Handle(const RoomEvent& event);
+  void WarnOnce(std::string_view warning);
 
   std::unique_ptr<IRoomTransport> _transport;
   bool _isLinkOpen = false;
@@ -138,6 +139,9 @@ class RoomClient {
   int _actorNumber = 0;
   /// By key, how many of this client's writes the service has yet to announce.
   std::map<std::string, int> _pendingWrites;
+  /// Whether this room's service has been told of as saying what no room holds, which a flood of
+  /// such messages would otherwise tell of once each.
+  bool _hasWarned = false;
 };
 
 }  // namespace Velmora
