@@ -119,7 +119,7 @@ struct Backfill {
 
 /// A table that keeps, for each owner of rows in another, how many it holds and the age of its
 /// oldest, so that whoever holds the most is found at once: the triggers that keep it, named as
-/// stored databases already have them, and its count of the rows made before them.
+/// stored databases already have them; the rows made before them are counted by a backfill.
 struct Tally {
   // The tally's name, its rows' table, and their columns of owner, count and age.
   const char *name, *rows, *owner, *count, *age;
