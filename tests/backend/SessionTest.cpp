@@ -1,9 +1,5 @@
-#include <sqlite3.h>
-
-#include <atomic>
-
+#include "FillableDisk.h"
 #include "GameServerFixture.h"
-#include "WrappedDisk.h"
 #include "backend/store/Database.h"
 #include "base/Bytes.h"
 #include "base/Files.h"
@@ -22,21 +18,6 @@ constexpr const char* ReportTypes[] = {"nickname", "manner", "macro", "hacktool"
 Json PayloadOf(const std::string& token) {
   return Json::Parse(AsText(*FromBase64Url(Split(token, '.').at(1))));
 }
-
-/// Whether the disk takes nothing more.
-std::atomic<bool> IsDiskFull = false;
-
-void RefuseWritesOnceFull(sqlite3_io_methods& methods) {
-  methods.xWrite = [](sqlite3_file* each, const void* bytes, int count, sqlite3_int64 at) {
-    if (IsDiskFull) return SQLITE_FULL;
-    return WrappedDisk<&RefuseWritesOnceFull>::RealMethodsOf(each)->xWrite(each, bytes, count, at);
-  };
-}
-
-/// While it is alive, the disk that SQLite writes to takes nothing more whenever `IsDiskFull`.
-struct FillableDisk : WrappedDisk<&RefuseWritesOnceFull> {
-  ~FillableDisk() { IsDiskFull = false; }
-};
 
 // The embedded server asks to go on from a copy in memory once the disk fills up in play, as it
 // does when the disk is full at its start; a server of its own fails such a request and saves
