@@ -235,24 +235,32 @@ struct GameServer::State {
     request.RoomLookups = &RoomLookups;
     request.AccountLookups = &AccountLookups;
     Sheets.AdvanceTo(request.Now);
-    auto result = work(request);
-    if (!request.HeldMatchId.empty()) Held = {request.HeldMatchId, request.Me().Id};
-    request.SavePlayers();
-    if (isStampedAlways || Db.Changes() != changes) {
-      Db.SetMeta("time", std::max(request.Now, LastTime));
-    }
-    transaction.Commit();
-    if (!request.Withdrawals.empty()) {
-      const std::lock_guard lock(WithdrawalsMutex);
-      std::ranges::move(request.Withdrawals, std::back_inserter(Withdrawals));
-      // Without a room service to take them, the oldest go: they are of rooms that nobody holds.
-      if (Withdrawals.size() > MaxWithdrawals) {
-        Withdrawals.erase(Withdrawals.begin(),
-                          Withdrawals.end() - static_cast<ptrdiff_t>(MaxWithdrawals));
+    try {
+      auto result = work(request);
+      if (!request.HeldMatchId.empty()) Held = {request.HeldMatchId, request.Me().Id};
+      request.SavePlayers();
+      if (isStampedAlways || Db.Changes() != changes) {
+        Db.SetMeta("time", std::max(request.Now, LastTime));
       }
-      HasWithdrawals = true;
+      transaction.Commit();
+      if (!request.Withdrawals.empty()) {
+        const std::lock_guard lock(WithdrawalsMutex);
+        std::ranges::move(request.Withdrawals, std::back_inserter(Withdrawals));
+        // Without a room service to take them, the oldest go: they are of rooms that nobody holds.
+        if (Withdrawals.size() > MaxWithdrawals) {
+          Withdrawals.erase(Withdrawals.begin(),
+                            Withdrawals.end() - static_cast<ptrdiff_t>(MaxWithdrawals));
+        }
+        HasWithdrawals = true;
+      }
+      return result;
+    } catch (const DatabaseError&) {
+      // What the request took of an allowance is given back when the store fails it, though not
+      // when it is refused: before, a newcomer refused for a full disk had spent its network's
+      // account for the hour all the same.
+      for (const auto& [allowance, key] : request.Taken) allowance->GiveBack(key, request.Now);
+      throw;
     }
-    return result;
   }
 
   template <typename Work>

@@ -55,6 +55,29 @@ TEST_F(SessionTest, ADiskThatFillsUpLeavesTheFileAsItWasAndTheEmbeddedServerGoin
   }
 }
 
+// A newcomer whom the store failed, its disk full, has spent nothing of its network's allowance of
+// new accounts: before, a disk full for a moment refused the network's every newcomer after it for
+// as long as the allowance took to come back.
+TEST_F(SessionTest, ANewcomerWhomTheStoreFailedHasSpentNoneOfItsNetworksNewAccounts) {
+  const FillableDisk disk;
+  const Testing::TemporaryFolder folder;
+  Testing::ExpectError("/user/init/v2 failed: database: database or disk is full");
+  options.Database = folder.Path() / "backend.db";
+  options.NewAccountsPerAddress = {.AtOnce = 2, .PerHour = 1};
+  Start();
+  const auto signIn = [&](const std::string& name) {
+    const Answer answer =
+        server->Handle("POST", "/user/init/v2", Testing::GuestSignIn(name).Dump(), "203.0.113.7");
+    return Json::Parse(answer.Body)["error"].GetInt("code");
+  };
+  IsDiskFull = true;
+  for (const char* name : {"a", "b", "c"}) EXPECT_EQ(signIn(name), 10000);
+  IsDiskFull = false;
+  EXPECT_EQ(signIn("first"), 0);
+  EXPECT_EQ(signIn("second"), 0);
+  EXPECT_EQ(signIn("third"), 10304);
+}
+
 TEST_F(SessionTest, ANewAccountIsReadyForTheTutorials) {
   const Json account = PostLogin("ann")["user_init"];
   EXPECT_EQ(account["new"], Json(true));
