@@ -8,6 +8,7 @@
 #include "game/app/GameManager.h"
 #include "game/app/LoadingView.h"
 #include "game/app/sns/Sns.h"
+#include "game/data/store/DataSaver.h"
 #include "game/framework/app/VelmoraAppManager.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/framework/locale/LocaleUtil.h"
@@ -159,10 +160,20 @@ TEST_F(BootTest, AnAccountDeletedOnAnotherDeviceIsToldAtTheNextBootAndANewOneBeg
   LaunchIntercepted(false);
   Do("until PopupAlert\nwait 0.5");
   EXPECT_EQ(TextOf("PopupAlert/body/panel/txtContents"), told);
-  Do("tap PopupAlert/btnOk");
+  // Told before anything of the new account is shown, and what the device held of the old one
+  // is gone with it.
+  EXPECT_THAT(GameProbe::Popups(), ElementsAre("PopupAlert"));
+  DataSaver::Initialize(deleted);
+  EXPECT_FALSE(DataSaver::Exists(DataSaverKey::TutorialLevel));
+  // The new account asks for the player's agreement again, from the terms on, before it plays.
+  Do("tap PopupAlert/btnOk\nuntil PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
   ASSERT_TRUE(RunUntil([] { return GameProbe::Status() != "Boot"; }));
   EXPECT_NE(Me().UserId, deleted);
-  EXPECT_TRUE(Me().New);
+  Do("wait 2");
+  const std::vector<Json> agreed = Sent("/account/info/update");
+  ASSERT_FALSE(agreed.empty());
+  EXPECT_EQ(agreed.back().GetText("token"), Me().Token);
+  EXPECT_TRUE(agreed.back().GetBool("agree_tos"));
 
   LaunchIntercepted(false);
   ASSERT_TRUE(RunUntil([] { return GameProbe::Status() != "Boot"; }));

@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/app/AdManager.h"
 #include "game/app/AppServicesController.h"
+#include "game/app/GameManager.h"
 #include "game/app/GameSplash.h"
 #include "game/app/ProfileNotices.h"
 #include "game/app/PushMessageManager.h"
@@ -78,18 +79,19 @@ std::string IdentityDigest(PlatformType type, std::string_view platformId) {
 }
 
 /// The identity that played here last signed in and the server made it a new account: the one it
-/// led to was deleted on another device, or the server's store is another. The player is told,
-/// rather than find a nameless newcomer in the place of the account that it played.
-void NoteSignIn(PlatformType type, std::string_view platformId, bool isNewAccount) {
-  const std::string identity = IdentityDigest(type, platformId);
-  PreferenceStore& preferences = Platform::Preferences();
+/// led to was deleted on another device, or the server's store is another.
+bool IsInPlaceOfTheLast(PlatformType type, std::string_view platformId, bool isNewAccount) {
   // An embedded store that holds no account of those played here has said so already.
-  if (isNewAccount && preferences.GetString(PreferenceKey::LastSignedInIdentity) == identity &&
-      !ProfileNotices::WasNoted("PROFILE_ACCOUNT_LOST")) {
-    Log::Warning("[GameLoader] The account that played here is gone; a new one begins");
-    ProfileNotices::Tell("PROFILE_ACCOUNT_GONE");
-  }
-  preferences.SetString(PreferenceKey::LastSignedInIdentity, identity);
+  return isNewAccount &&
+         Platform::Preferences().GetString(PreferenceKey::LastSignedInIdentity) ==
+             IdentityDigest(type, platformId) &&
+         !ProfileNotices::WasNoted("PROFILE_ACCOUNT_LOST");
+}
+
+void NoteSignIn(PlatformType type, std::string_view platformId, const std::string& userId) {
+  PreferenceStore& preferences = Platform::Preferences();
+  preferences.SetString(PreferenceKey::LastSignedInIdentity, IdentityDigest(type, platformId));
+  preferences.SetString(PreferenceKey::LastSignedInUserId, userId);
   preferences.Save();
 }
 
@@ -157,8 +159,9 @@ Task<> GameLoader::Load() {
   const PlatformType cached = Sns::GetCachedPlatformType();
   const bool isCached = ToInt(cached) >= 0;
   if (!isCached && Sns::HasLogout) co_return ShowLoginButtons(true);
-  if (!co_await LoginSns(isCached ? cached : PlatformType::guest)) co_return ShowLoginButtons(true);
-  LoadGame();
+  const ESignIn signIn = co_await LoginSns(isCached ? cached : PlatformType::guest);
+  if (signIn == ESignIn::Failed) ShowLoginButtons(true);
+  if (signIn == ESignIn::SignedIn) LoadGame();
 }
 
 Task<bool> GameLoader::CheckMaintenance() {
@@ -192,24 +195,33 @@ Task<> GameLoader::CheckTermsAndPrivacy() {
   }
 }
 
-Task<bool> GameLoader::LoginSns(PlatformType type) {
+Task<GameLoader::ESignIn> GameLoader::LoginSns(PlatformType type) {
   ShowLoginButtons(false);
   UpdateLoadingBar(10);
   const Ref<Sns> sns = Sns::Instance();
   if (const std::string failure = co_await sns->Login(type); !failure.empty()) {
     PopupManager::Instance()->ShowNotification(LocaleUtil::ToLocale(failure), NotificationSeconds);
-    co_return false;
+    co_return ESignIn::Failed;
   }
 
   UpdateLoadingBar(20);
   const ResponseData response = co_await Server::Instance()->Init(
       EnumName(type), sns->GetPlatformId(), sns->GetPlatformToken());
   if (response.Success) {
-    NoteSignIn(type, sns->GetPlatformId(), ServerModel::Instance()->UserInit.New);
-    if (type == PlatformType::apple && Device::RuntimePlatform() == ERuntimePlatform::IPhone) {
-      Sns::SetAppleSessionId(ServerModel::Instance()->UserInit.Session);
+    const Models::UserInit& user = ServerModel::Instance()->UserInit;
+    // Rather than leave a nameless newcomer in the place of the account that played here, the
+    // player is told, and the game starts over as a new install's would, from the terms on.
+    if (IsInPlaceOfTheLast(type, sns->GetPlatformId(), user.New)) {
+      GameManager::ForgetAccount(
+          Platform::Preferences().GetString(PreferenceKey::LastSignedInUserId));
+      GameManager::AlertAndResetApp(LocaleUtil::ToLocale("PROFILE_ACCOUNT_GONE"));
+      co_return ESignIn::StartingOver;
     }
-    co_return true;
+    NoteSignIn(type, sns->GetPlatformId(), user.UserId);
+    if (type == PlatformType::apple && Device::RuntimePlatform() == ERuntimePlatform::IPhone) {
+      Sns::SetAppleSessionId(user.Session);
+    }
+    co_return ESignIn::SignedIn;
   }
 
   if (!Sns::NeedsAppleReLogin(type, response.ErrorCode)) {
@@ -217,11 +229,13 @@ Task<bool> GameLoader::LoginSns(PlatformType type) {
   } else if (!(co_await sns->ReLoginWithApple()).empty()) {
     ShowLoginFailure("UNKNOWN_ERROR_RESET");
   }
-  co_return false;
+  co_return ESignIn::Failed;
 }
 
 Task<> GameLoader::OnBtnSnsLoginClicked(PlatformType type) {
-  if (!co_await LoginSns(type)) co_return ShowLoginButtons(true);
+  const ESignIn signIn = co_await LoginSns(type);
+  if (signIn == ESignIn::Failed) ShowLoginButtons(true);
+  if (signIn != ESignIn::SignedIn) co_return;
   Sns::CacheUserId(type, Sns::Instance()->GetPlatformId());
   LoadGame();
 }

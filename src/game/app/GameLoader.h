@@ -52,7 +52,8 @@ class GameLoader : public Component {
   static Task<bool> CheckMaintenance();
   static Task<> CheckTermsAndPrivacy();
 
-  Task<bool> LoginSns(Sns::PlatformType type);
+  enum class ESignIn { Failed, SignedIn, StartingOver };
+  Task<ESignIn> LoginSns(Sns::PlatformType type);
   Task<> OnBtnSnsLoginClicked(Sns::PlatformType type);
 
   Task<> LoadGame();

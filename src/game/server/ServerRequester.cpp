@@ -7,6 +7,7 @@
 #include "base/Crypto.h"
 #include "base/Text.h"
 #include "engine/Time.h"
+#include "game/app/GameManager.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/network/NetworkHelper.h"
@@ -234,6 +235,7 @@ Task<ServerRequester::Verdict> ServerRequester::Attempt(RequestData request) {
   // what the sign-in leads to now, as a new install would.
   if (IsOfAnotherAccount(request, response)) {
     Log::Warning("[ServerRequester] The sign-in made again leads to another account");
+    GameManager::ForgetAccount(request.HeldUserId);
     Prompts->ShowFatalError(LocaleUtil::ToLocale("SERVER_RESPONSE_ACCOUNT_GONE_RESET"));
     co_return Verdict{ENext::Stall};
   }
