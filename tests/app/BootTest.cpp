@@ -181,6 +181,33 @@ TEST_F(BootTest, AnAccountDeletedOnAnotherDeviceIsToldAtTheNextBootAndANewOneBeg
   EXPECT_FALSE(IsVisible("PopupAlert") && TextOf("PopupAlert/body/panel/txtContents") == told);
 }
 
+// The identity that played here was linked on another device to an account that it already had,
+// which took the place of this one's: the sign-in leads there, and the player is told and starts
+// over rather than find that account's lobby in place of theirs without a word.
+TEST_F(BootTest, AnIdentityThatLeadsToAnotherAccountAtTheNextBootIsToldAndTheLastForgotten) {
+  LaunchIntercepted();
+  ASSERT_TRUE(RunUntil([] { return GameProbe::Status() == "Lobby"; }));
+  const std::string played = Me().UserId;
+  const Json taken = Post("/user/init/v2", Json::Object({{"platform_name", "guest"},
+                                                         {"platform_id", "its new home"},
+                                                         {"os", "a"},
+                                                         {"device_id", "the other device"},
+                                                         {"game_version", "1.0.0"}}));
+  ASSERT_NE(taken["user_init"].GetText("user_id"), played);
+  Json(taken["user_init"]).Set("new", false);
+
+  LaunchIntercepted(false);
+  Script("/user/init/v2", {Ok(taken.Dump())});
+  Do("until PopupAlert\nwait 0.5");
+  EXPECT_EQ(TextOf("PopupAlert/body/panel/txtContents"),
+            LocaleUtil::ToLocale("SERVER_RESPONSE_ACCOUNT_GONE_RESET"));
+  EXPECT_THAT(GameProbe::Popups(), ElementsAre("PopupAlert"));
+  DataSaver::Initialize(played);
+  EXPECT_FALSE(DataSaver::Exists(DataSaverKey::TutorialLevel));
+  Do("tap PopupAlert/btnOk\nuntil PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
+  ASSERT_TRUE(RunUntil([] { return GameProbe::Status() != "Boot"; }));
+}
+
 TEST_F(BootTest, ANewcomersFirstRunMissesNoEntryOfItsStoreAloud) {
   std::vector<std::string> warnings;
   const Log::Listener listener([&](ELogLevel level, std::string_view text) {

@@ -78,14 +78,22 @@ std::string IdentityDigest(PlatformType type, std::string_view platformId) {
   return ToHex(Crypto::Sha256(AsBytes(identity))).substr(0, IdentityDigestDigits);
 }
 
-/// The identity that played here last signed in and the server made it a new account: the one it
-/// led to was deleted on another device, or the server's store is another.
-bool IsInPlaceOfTheLast(PlatformType type, std::string_view platformId, bool isNewAccount) {
+/// What the player is told when the identity that played here last signs in to another account
+/// than it did: a new one, as the one it led to was deleted on another device or the server's store
+/// is another, or one that took its place as the identity was linked to it on another device. Empty
+/// when it leads where it did, or the identity is not the last one.
+std::string WhyTheLastIsGone(PlatformType type, std::string_view platformId,
+                             const Models::UserInit& user) {
+  const PreferenceStore& preferences = Platform::Preferences();
+  if (preferences.GetString(PreferenceKey::LastSignedInIdentity) !=
+      IdentityDigest(type, platformId)) {
+    return "";
+  }
   // An embedded store that holds no account of those played here has said so already.
-  return isNewAccount &&
-         Platform::Preferences().GetString(PreferenceKey::LastSignedInIdentity) ==
-             IdentityDigest(type, platformId) &&
-         !ProfileNotices::WasNoted("PROFILE_ACCOUNT_LOST");
+  if (user.New)
+    return ProfileNotices::WasNoted("PROFILE_ACCOUNT_LOST") ? "" : "PROFILE_ACCOUNT_GONE";
+  const std::string last = preferences.GetString(PreferenceKey::LastSignedInUserId);
+  return last.empty() || last == user.UserId ? "" : "SERVER_RESPONSE_ACCOUNT_GONE_RESET";
 }
 
 void NoteSignIn(PlatformType type, std::string_view platformId, const std::string& userId) {
@@ -209,12 +217,12 @@ Task<GameLoader::ESignIn> GameLoader::LoginSns(PlatformType type) {
       EnumName(type), sns->GetPlatformId(), sns->GetPlatformToken());
   if (response.Success) {
     const Models::UserInit& user = ServerModel::Instance()->UserInit;
-    // Rather than leave a nameless newcomer in the place of the account that played here, the
-    // player is told, and the game starts over as a new install's would, from the terms on.
-    if (IsInPlaceOfTheLast(type, sns->GetPlatformId(), user.New)) {
+    // Rather than leave another account in the place of the one that played here without a word,
+    // the player is told, and the game starts over as a new install's would, from the terms on.
+    if (const std::string why = WhyTheLastIsGone(type, sns->GetPlatformId(), user); !why.empty()) {
       GameManager::ForgetAccount(
           Platform::Preferences().GetString(PreferenceKey::LastSignedInUserId));
-      GameManager::AlertAndResetApp(LocaleUtil::ToLocale("PROFILE_ACCOUNT_GONE"));
+      GameManager::AlertAndResetApp(LocaleUtil::ToLocale(why));
       co_return ESignIn::StartingOver;
     }
     NoteSignIn(type, sns->GetPlatformId(), user.UserId);
