@@ -89,9 +89,8 @@ std::string WhyTheLastIsGone(PlatformType type, std::string_view platformId,
       IdentityDigest(type, platformId)) {
     return "";
   }
-  // An embedded store that holds no account of those played here has said so already.
-  if (user.New)
-    return ProfileNotices::WasNoted("PROFILE_ACCOUNT_LOST") ? "" : "PROFILE_ACCOUNT_GONE";
+  // What an embedded store lost was forgotten before the sign-in, and told.
+  if (user.New) return "PROFILE_ACCOUNT_GONE";
   const std::string last = preferences.GetString(PreferenceKey::LastSignedInUserId);
   return last.empty() || last == user.UserId ? "" : "SERVER_RESPONSE_ACCOUNT_GONE_RESET";
 }
@@ -161,6 +160,7 @@ Task<> GameLoader::Load() {
   SetActive(true);
   txtVersion->SetText(VmGameConfig::Version());
   if (!co_await CheckMaintenance()) co_return;
+  ForgetWhatTheStoreLost();
   co_await CheckTermsAndPrivacy();
   co_await ProfileNotices::ShowPending();
 
@@ -190,6 +190,15 @@ Task<bool> GameLoader::CheckMaintenance() {
     PopupManager::Instance()->ShowPopupMaintenance(body->GetLong("start"), body->GetLong("end"));
     co_return false;
   }
+}
+
+void GameLoader::ForgetWhatTheStoreLost() {
+  // Set aside, or holding none of the accounts played here, the embedded store took the last one
+  // with it, and the account that begins is asked for the player's agreement as a new one.
+  const bool isLost = ProfileNotices::WasNoted("PROFILE_ACCOUNT_LOST") ||
+                      ProfileNotices::WasNoted("PROFILE_DATABASE_DAMAGED");
+  if (!isLost || std::exchange(HasForgottenWhatTheStoreLost, true)) return;
+  GameManager::ForgetAccount(Platform::Preferences().GetString(PreferenceKey::LastSignedInUserId));
 }
 
 Task<> GameLoader::CheckTermsAndPrivacy() {
