@@ -85,20 +85,26 @@ std::string IdentityDigest(PlatformType type, std::string_view platformId) {
 std::string WhyTheLastIsGone(PlatformType type, std::string_view platformId,
                              const Models::UserInit& user) {
   const PreferenceStore& preferences = Platform::Preferences();
-  if (preferences.GetString(PreferenceKey::LastSignedInIdentity) !=
-      IdentityDigest(type, platformId)) {
+  // An answer that names no account, as a broken server's, tells nothing of the last one.
+  if (!ServerRequester::NamesAnAccount(user.UserId, user.Token) ||
+      preferences.GetString(PreferenceKey::LastSignedInIdentity) !=
+          IdentityDigest(type, platformId)) {
     return "";
   }
+  // A new account has an id of its own: one that gives the last id and says it is new is garbled.
   // What an embedded store lost was forgotten before the sign-in, and told.
-  if (user.New) return "PROFILE_ACCOUNT_GONE";
   const std::string last = preferences.GetString(PreferenceKey::LastSignedInUserId);
-  return last.empty() || last == user.UserId ? "" : "SERVER_RESPONSE_ACCOUNT_GONE_RESET";
+  if (last == user.UserId) return "";
+  if (user.New) return "PROFILE_ACCOUNT_GONE";
+  return last.empty() ? "" : "SERVER_RESPONSE_ACCOUNT_GONE_RESET";
 }
 
-void NoteSignIn(PlatformType type, std::string_view platformId, const std::string& userId) {
+void NoteSignIn(PlatformType type, std::string_view platformId, const Models::UserInit& user) {
+  // A broken server's answer, which names no account, is not the last one that played here.
+  if (!ServerRequester::NamesAnAccount(user.UserId, user.Token)) return;
   PreferenceStore& preferences = Platform::Preferences();
   preferences.SetString(PreferenceKey::LastSignedInIdentity, IdentityDigest(type, platformId));
-  preferences.SetString(PreferenceKey::LastSignedInUserId, userId);
+  preferences.SetString(PreferenceKey::LastSignedInUserId, user.UserId);
   preferences.Save();
 }
 
@@ -234,7 +240,7 @@ Task<GameLoader::ESignIn> GameLoader::LoginSns(PlatformType type) {
       GameManager::AlertAndResetApp(LocaleUtil::ToLocale(why));
       co_return ESignIn::StartingOver;
     }
-    NoteSignIn(type, sns->GetPlatformId(), user.UserId);
+    NoteSignIn(type, sns->GetPlatformId(), user);
     if (type == PlatformType::apple && Device::RuntimePlatform() == ERuntimePlatform::IPhone) {
       Sns::SetAppleSessionId(user.Session);
     }
