@@ -1660,9 +1660,11 @@ class SilentLinks : public testing::Test {
 
   int rounds = 0;
   int64_t now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
+  /// How far the backend's clock is from the room service's, which `now` moves.
+  int64_t backendSkew = 0;
   Backend::GameServer server{{.Content = SheetBook::ShippedFolder(),
                               .IsDev = true,
-                              .Clock = [this] { return now; },
+                              .Clock = [this] { return now + backendSkew; },
                               .Seed = 1}};
   static constexpr double KeepSeconds = 60;
   Backend::RoomService service{server, KeepSeconds};
@@ -2047,20 +2049,36 @@ TEST_F(SilentLinks, AReturnerWhoseLinkBrokeBeforeTheMasterSaidItsGoalFellWasKept
   // fell a moment before it broke, or while it was down and not yet noticed. He comes back, and
   // she offers him nothing for a whole wait while she speaks; he goes and claims a disconnect,
   // and she claims a win. Gone before the fall, he came back to a match that was still on, and
-  // was kept out of it: a draw. Gone after it, the fall decides.
+  // was kept out of it: a draw. Gone after it, the fall decides. What the backend's clock does
+  // between the hooks (a hook that waited for the store, the host's clock set) changes nothing:
+  // the word, the going and the return are placed as the room service heard them. Before, a clock
+  // 4 s ahead placed a word said in his absence before he went, and one that stood placed a word
+  // said before he went in his absence, or at his return.
   constexpr int64_t TickMs = 500, NoticedMs = 10'000;
-  for (const int64_t fallMs : {int64_t{-1'000}, int64_t{2'000}}) {
-    SCOPED_TRACE(Format("the fall {0} ms after the link broke", fallMs));
-    Account ann = SignIn(Format("ann{0}", fallMs)), bob = SignIn(Format("bob{0}", fallMs));
+  struct Case {
+    int64_t fallMs;
+    /// How far the backend's host clock moves from the service's straight after the word. The
+    /// backend's clock never goes back: set back, it stands until the host's catches up.
+    int64_t skewMs;
+  };
+  const Case cases[] = {
+      {-1'000, 0}, {2'000, 0}, {-1'000, -3'000}, {2'000, 4'000}, {-1'000, -14'000}};
+  for (const Case& each : cases) {
+    SCOPED_TRACE(Format("the fall {0} ms after the link broke, the backend's clock then {1} ms",
+                        each.fallMs, each.skewMs));
+    Account ann = SignIn(Format("ann{0}", rounds)), bob = SignIn(Format("bob{0}", rounds));
+    ++rounds;
+    backendSkew = 0;
     const std::string match = Play(ann, bob);
     const int64_t broke = now + 2'000, back = broke + NoticedMs + 2'000;
     const int64_t gone = back + MatchRules::RejoinSnapshotWaitMs + 1'000;
     bool isBobLinked = true;
     for (uint32_t serial = 0; now <= gone + 2'000; now += TickMs, ++serial) {
       service.Expire(static_cast<double>(now) / 1000);
-      if (now == broke + fallMs) {
+      if (now == broke + each.fallMs) {
         service.OnPacket(ann.Link, EncodeToService(RoomMessage::SetProperties{
                                        {{MatchRules::HigherActorHeartsKey, int32_t{0}}}}));
+        backendSkew = each.skewMs;
       }
       if (now == broke) isBobLinked = false;
       if (now == broke + NoticedMs) service.Detach(bob.Link, true, NoticedMs);
@@ -2080,7 +2098,7 @@ TEST_F(SilentLinks, AReturnerWhoseLinkBrokeBeforeTheMasterSaidItsGoalFellWasKept
                                            {"match_id", match},
                                            {"match_result", "win"},
                                            {"boss_killed", 0}}));
-    const Results expected = fallMs < 0 ? Results{"win", "lose"} : Results{"draw", "draw"};
+    const Results expected = each.fallMs < 0 ? Results{"win", "lose"} : Results{"draw", "draw"};
     EXPECT_EQ((Results{ResultOf(ann.Token, match), ResultOf(bob.Token, match)}), expected);
     service.Detach(bob.Link);
     service.Detach(ann.Link);

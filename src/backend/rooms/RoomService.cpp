@@ -653,7 +653,9 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
   Ask(RoomHookResult::CloseFailByMatchId, [&] {
     RoomHookCall call = HookCall(peer, *room);
     call.SilentMs = silence;
-    call.SinceOtherWentMs = SinceOtherWent(peer, *room, _now - static_cast<double>(silence) / 1000);
+    const double wentAt = _now - static_cast<double>(silence) / 1000;
+    call.SinceOtherWentMs = SinceOtherWent(peer, *room, wentAt);
+    call.RoomMs = RoundToLong(wentAt * 1000);
     // Whoever stays may have a link that broke unnoticed, or be leaving in the same instant: what
     // the other's departure makes of them rests on when they were last heard.
     if (!staying.empty()) {
@@ -848,10 +850,11 @@ RoomPlayer RoomService::DescribePlayer(const Peer& peer) {
   return {peer.ActorNumber, identity.UserId, identity.NickName, identity.Properties};
 }
 
-RoomHookCall RoomService::HookCall(const Peer& peer, const Room& room) {
+RoomHookCall RoomService::HookCall(const Peer& peer, const Room& room) const {
   return {.MatchId = room.Name,
           .UserId = peer.Identity->UserId,
           .Lobby = room.Lobby.Name,
+          .RoomMs = RoundToLong(_now * 1000),
           .IsMaster = peer.ActorNumber == room.MasterActorNumber,
           .HasEveryoneSpoken =
               room.Slots.size() == MaxRoomPlayers &&

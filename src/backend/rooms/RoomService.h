@@ -276,7 +276,7 @@ class RoomService {
   void Close(Room& room);
 
   static RoomPlayer DescribePlayer(const Peer& peer);
-  static RoomHookCall HookCall(const Peer& peer, const Room& room);
+  RoomHookCall HookCall(const Peer& peer, const Room& room) const;
   /// For the one who acts at `at`: how long after the room's other player went, while it is away.
   static std::optional<int64_t> SinceOtherWent(const Peer& peer, const Room& room, double at);
   static void Send(const Peer& peer, const RoomMessage::ToClient& message);
