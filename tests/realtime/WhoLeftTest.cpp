@@ -2044,6 +2044,44 @@ TEST_F(SilentLinks, APlayerSilentAloneInTheRoomOfAMatchForTheKeepTimeGoesAndTheM
   }
 }
 
+TEST_F(SilentLinks, OneSilentAloneGoesTheKeepTimeAfterTheOtherWentNotAfterItsBreakWasNoticed) {
+  // Ann's link falls silent, and its time-out is noticed 20 s later. Bob keeps his link and seat
+  // and says nothing but echoes. Ann comes back 5 s past the keep time after she went, waits out
+  // a whole wait for her match, leaves and claims a disconnect; Bob claims a win. Bob, silent
+  // alone for the keep time since she went, had gone as one who left before she came back, and
+  // she wins. Before, his keep time counted from when her break was noticed: he was still in
+  // the room, offered her nothing, and the match was a draw.
+  constexpr int64_t TickMs = 500, SilentMs = 20'000;
+  Account ann = SignIn("ann"), bob = SignIn("bob");
+  const std::string match = Play(ann, bob);
+  const int64_t broke = now, noticed = broke + SilentMs;
+  const int64_t back = broke + static_cast<int64_t>(KeepSeconds * 1000) + 5'000;
+  const int64_t gone = back + MatchRules::RejoinSnapshotWaitMs + 1'000;
+  bool isAnnLinked = false;
+  for (uint32_t serial = 0; now <= gone + 2'000; now += TickMs, ++serial) {
+    service.Expire(static_cast<double>(now) / 1000);
+    if (now == noticed) service.Detach(ann.Link, true, SilentMs);
+    if (now == back) {
+      Link(ann, RoomMessage::JoinRoom{match, true});
+      isAnnLinked = true;
+    }
+    if (now == gone) {
+      service.OnPacket(ann.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+      isAnnLinked = false;
+    }
+    if (isAnnLinked) service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{serial}));
+    if (service.IsInRoom(bob.Link)) {
+      service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{serial}));
+    }
+  }
+  Post("/match/claim/dc", Json::Object({{"token", ann.Token}, {"match_id", match}}));
+  Post("/match/claim/pvp", Json::Object({{"token", bob.Token},
+                                         {"match_id", match},
+                                         {"match_result", "win"},
+                                         {"boss_killed", 0}}));
+  ExpectSettledOnceTheRoomEnds(ann, bob, match, "win", "lose");
+}
+
 TEST_F(SilentLinks, AReturnerWhoseLinkBrokeBeforeTheMasterSaidItsGoalFellWasKeptOut) {
   // Bob's link breaks, and its time-out is noticed 10 s later. Ann, the master, says that his goal
   // fell a moment before it broke, or while it was down and not yet noticed. He comes back, and

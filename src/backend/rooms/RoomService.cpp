@@ -180,7 +180,10 @@ void RoomService::Expire(double now) {
   // keep time since the other went, plays no match: an honest one is its master then, and
   // announces itself every half second while its match goes on, and leaves once it is over.
   // Kept in the room, it would keep the room and the match's result open for as long as it
-  // liked, and an honest winner unpaid: it goes, as one that left.
+  // liked, and an honest winner unpaid: it goes, as one that left. The keep time counts from the
+  // other's going as it was last heard: counted from when a broken link's time-out was noticed,
+  // up to half a minute later, it kept the silent one in the room when the other came back just
+  // past it, to be offered nothing, and so made a draw of the match the silent one had left.
   std::vector<PeerId> silent;
   for (const auto& [id, peer] : _peers) {
     const Room* room = peer.CurrentRoom;
@@ -686,7 +689,9 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
     if (isAnyDropped && room->Slots.size() == MaxRoomPlayers) return Keep(*room);
     return Close(*room);
   }
-  room->LastDepartureAt = _now;
+  // As the player was last heard: one who stays is silent alone from then on, however late the
+  // break was noticed.
+  room->LastDepartureAt = *slot.WentAt;
   if (room->MasterActorNumber == peer.ActorNumber) room->SetMaster(staying.front()->ActorNumber);
   room->Broadcast(PlayerLeft{peer.ActorNumber});
 }

@@ -211,7 +211,7 @@ class RoomService {
     bool IsOverForNewcomers = false;
     /// When the second player last came in, or back.
     double MetAt = 0;
-    /// When a player last went from it while another stayed.
+    /// When a player last went from it while another stayed, as it was last heard.
     double LastDepartureAt = 0;
     /// The master has announced itself since then, or since it took the role.
     bool HasMasterAnnounced = false;
