@@ -2044,6 +2044,36 @@ TEST_F(SilentLinks, APlayerSilentAloneInTheRoomOfAMatchForTheKeepTimeGoesAndTheM
   }
 }
 
+TEST_F(SilentLinks, ARoomWaitsTheKeepTimeAfterItsLastPlayerWentNotAfterItsBreakWasNoticed) {
+  // An outage breaks both links together. Ann's is noticed 5 s later, Bob's 30 s later, and Ann
+  // comes back 10 s past the keep time after they went, or 10 s within it, and leaves again at
+  // once. Past it, the room is gone and the match is a draw; within it, she came back and stayed
+  // longer, and wins. Before, the keep time counted from when Bob's break was noticed, and let
+  // her in 20 s past it, which made Bob the one who left.
+  for (const int64_t backMs : {int64_t{10'000}, int64_t{-10'000}}) {
+    SCOPED_TRACE(Format("Ann back {0} ms past the keep time", backMs));
+    auto [ann, bob, match] = PlayAfresh();
+    const int64_t broke = now;
+    now = broke + 5'000;
+    service.Expire(static_cast<double>(now) / 1000);
+    service.Detach(ann.Link, true, 5'000);
+    now = broke + 30'000;
+    service.Expire(static_cast<double>(now) / 1000);
+    service.Detach(bob.Link, true, 30'000);
+    now = broke + static_cast<int64_t>(KeepSeconds * 1000) + backMs;
+    service.Expire(static_cast<double>(now) / 1000);
+    Link(ann, RoomMessage::JoinRoom{match, true});
+    EXPECT_EQ(service.IsInRoom(ann.Link), backMs < 0);
+    now += 5'000;
+    service.Expire(static_cast<double>(now) / 1000);
+    service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{1}));
+    service.Detach(ann.Link);
+    const bool isBack = backMs < 0;
+    ExpectSettledOnceTheRoomEnds(ann, bob, match, isBack ? "win" : "draw",
+                                 isBack ? "lose" : "draw");
+  }
+}
+
 TEST_F(SilentLinks, OneSilentAloneGoesTheKeepTimeAfterTheOtherWentNotAfterItsBreakWasNoticed) {
   // Ann's link falls silent, and its time-out is noticed 20 s later. Bob keeps his link and seat
   // and says nothing but echoes. Ann comes back 5 s past the keep time after she went, waits out

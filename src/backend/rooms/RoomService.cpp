@@ -742,7 +742,13 @@ void RoomService::Withdraw(const RoomWithdrawal& withdrawal) {
 }
 
 void RoomService::Keep(Room& room) {
-  room.EmptySince = _now;
+  // Its keep time counts from when the last of its players went, as it was last heard: a broken
+  // link's time-out is noticed up to half a minute later, which would have lent a returner as
+  // much more, and so made a player who came back past the keep time of an outage that broke both
+  // links together the stayer, and the other the one who left, rather than a draw.
+  double lastWent = 0;
+  for (const Slot& slot : room.Slots) lastWent = std::max(lastWent, slot.WentAt.value_or(_now));
+  room.EmptySince = lastWent;
   // Rooms wait for an account only so many at a time. The one that has waited longest for it waits
   // for it no more, and ends if it waits for nobody else; one that waits for the other player too,
   // whose link broke, is that player's way back, and is counted as theirs. Ended whole, the room of
