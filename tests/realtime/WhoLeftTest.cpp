@@ -1632,6 +1632,19 @@ class SilentLinks : public testing::Test {
     return match;
   }
 
+  /// The player comes back to the match's room at `back` and leaves it at `gone`, on the tick
+  /// that `now` is at. Gives whether its link is in the room after the tick.
+  bool ComeBackAndLeave(Account& player, const std::string& match, int64_t back, int64_t gone,
+                        bool isLinked) {
+    if (now == back) {
+      Link(player, RoomMessage::JoinRoom{match, true});
+      return true;
+    }
+    if (now != gone) return isLinked;
+    service.OnPacket(player.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+    return false;
+  }
+
   /// Two accounts of their own, and a match of theirs played as `Play` plays it.
   struct Played {
     Account Ann, Bob;
@@ -2124,14 +2137,7 @@ TEST_F(SilentLinks, OneSilentAloneGoesTheKeepTimeAfterTheOtherWentNotAfterItsBre
   for (uint32_t serial = 0; now <= gone + 2'000; now += TickMs, ++serial) {
     service.Expire(static_cast<double>(now) / 1000);
     if (now == noticed) service.Detach(ann.Link, true, SilentMs);
-    if (now == back) {
-      Link(ann, RoomMessage::JoinRoom{match, true});
-      isAnnLinked = true;
-    }
-    if (now == gone) {
-      service.OnPacket(ann.Link, EncodeToService(RoomMessage::LeaveRoom{}));
-      isAnnLinked = false;
-    }
+    isAnnLinked = ComeBackAndLeave(ann, match, back, gone, isAnnLinked);
     if (isAnnLinked) service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{serial}));
     if (service.IsInRoom(bob.Link)) {
       service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{serial}));
@@ -2183,14 +2189,7 @@ TEST_F(SilentLinks, AReturnerWhoseLinkBrokeBeforeTheMasterSaidItsGoalFellWasKept
       }
       if (now == broke) isBobLinked = false;
       if (now == broke + NoticedMs) service.Detach(bob.Link, true, NoticedMs);
-      if (now == back) {
-        Link(bob, RoomMessage::JoinRoom{match, true});
-        isBobLinked = true;
-      }
-      if (now == gone) {
-        service.OnPacket(bob.Link, EncodeToService(RoomMessage::LeaveRoom{}));
-        isBobLinked = false;
-      }
+      isBobLinked = ComeBackAndLeave(bob, match, back, gone, isBobLinked);
       service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{serial}));
       if (isBobLinked) service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{serial}));
     }
