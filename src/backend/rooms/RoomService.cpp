@@ -194,7 +194,11 @@ void RoomService::Expire(double now) {
   }
   for (const PeerId id : silent) {
     _silentDrops.Tell("[RoomService] Dropping peers silent alone in the room of a match", _now);
-    _peers.at(id).Connection.Close();
+    Peer& peer = _peers.at(id);
+    peer.Connection.Close();
+    // It goes as it was last heard, echoes too: a link that broke unnoticed, as in an outage that
+    // broke the other's with it, went with its last word.
+    Leave(peer, false, RoundToLong((_now - peer.LastWord) * 1000));
     Detach(id);
   }
   // A room that was to come and has not: whoever waited for it makes its own.
