@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "base/ClockStep.h"
 #include "base/Log.h"
 #include "base/Numbers.h"
 
@@ -128,14 +129,14 @@ class EnetRoomTransport final : public IRoomTransport {
 
  private:
   void Service(int waitMs) {
-    ENetEvent event{};
-    // What comes past the share waits in ENet, which holds no more of a link's than its bound.
-    while (_arrivals.Packets.size() < MaxRoomArrivalsAtOnce &&
-           _arrivedBytes < MaxRoomArrivalBytesAtOnce &&
-           enet_host_service(_host, &event, std::exchange(waitMs, 0)) > 0) {
-      if (event.peer == _peer) OnEvent(event);
-      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    // The wait is this side's own, so that a move of the time of day meanwhile is seen before
+    // ENet times the link by it.
+    if (!TakeIn() && waitMs > 0) {
+      enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
+      enet_socket_wait(_host->socket, &condition, static_cast<enet_uint32>(waitMs));
+      TakeIn();
     }
+    ENetEvent event{};
     // The earlier sockets go once their goodbyes are through, or their links have timed out.
     std::erase_if(_retired, [&event](ENetHost* host) {
       while (enet_host_service(host, &event, 0) > 0) {
@@ -145,6 +146,37 @@ class EnetRoomTransport final : public IRoomTransport {
       enet_host_destroy(host);
       return true;
     });
+  }
+
+  /// Whether anything came.
+  bool TakeIn() {
+    ENetEvent event{};
+    bool hasCome = false;
+    // What comes past the share waits in ENet, which holds no more of a link's than its bound.
+    while (_arrivals.Packets.size() < MaxRoomArrivalsAtOnce &&
+           _arrivedBytes < MaxRoomArrivalBytesAtOnce) {
+      KeepEnetClockInStep();
+      if (enet_host_service(_host, &event, 0) <= 0) break;
+      hasCome = true;
+      if (event.peer == _peer) OnEvent(event);
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+    return hasCome;
+  }
+
+  /// ENet times the link by the system's time of day, which is set by hand or stepped by its
+  /// synchronisation at any moment: moved by more than the link's time-out either way, what this
+  /// side sent and the service has not yet acknowledged seemed to have waited that long, and the
+  /// link was lost in the middle of a match. So before each of ENet's calls its clock is kept
+  /// going on by the time that passed. The clock is the process's: a room service in the same
+  /// process keeps it alike, and whichever looks first sets it for both.
+  void KeepEnetClockInStep() {
+    const enet_uint32 reading = enet_time_get();
+    if (const std::optional<uint32_t> kept = _enetClock.Look(reading)) {
+      Log::Warning("[Rooms] The system's time moved by {} s; the link's clock goes on",
+                   static_cast<int32_t>(reading - *kept) / 1000.0);
+      enet_time_set(*kept);
+    }
   }
 
   void OnEvent(const ENetEvent& event) {
@@ -169,6 +201,7 @@ class EnetRoomTransport final : public IRoomTransport {
   Arrivals _arrivals;
   /// The bytes of `_arrivals`' packets.
   size_t _arrivedBytes = 0;
+  ClockStep _enetClock;
   /// When this side last took in what the link brought.
   std::chrono::steady_clock::time_point _lastServed;
 };

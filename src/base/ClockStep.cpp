@@ -1,0 +1,33 @@
+#include "base/ClockStep.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace Velmora {
+
+int64_t PassedMs() {
+#ifdef CLOCK_BOOTTIME
+  timespec time{};
+  clock_gettime(CLOCK_BOOTTIME, &time);
+  return int64_t{time.tv_sec} * 1000 + time.tv_nsec / 1'000'000;
+#else
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+#endif
+}
+
+std::optional<uint32_t> ClockStep::Look(uint32_t reading, int64_t passedMs) {
+  std::optional<uint32_t> moved;
+  if (_mark) {
+    const auto expected =
+        static_cast<uint32_t>(_mark->second + static_cast<uint32_t>(passedMs - _mark->first));
+    // The readings wrap: a difference either way.
+    if (std::min(reading - expected, expected - reading) > ToleranceMs) moved = reading = expected;
+  }
+  _mark = {passedMs, reading};
+  return moved;
+}
+
+}  // namespace Velmora
