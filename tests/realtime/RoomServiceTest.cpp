@@ -511,6 +511,30 @@ TEST(EnetRoomTransport, ALinkThatStoodStillLongerThanTheServiceKeepsItIsLostAtOn
   EXPECT_THAT(client.Heard(), ElementsAre("disconnected ConnectionLost"));
 }
 
+// A machine that slept: the steady clock stood still meanwhile, while the service let the link go
+// and could not say so. The game is told at its first look, as after a hang; before, it played on
+// until the link's own time-out, with a match that the other side no longer heard.
+TEST(EnetRoomTransport, ALinkOfAMachineThatSleptLongerThanTheServiceKeepsItIsLostAtOnce) {
+  FakeRoomHooks hooks;
+  Backend::RoomService service(hooks);
+  Backend::EnetRoomServer server(service, "127.0.0.1", 0);
+  int64_t passedMs = 0;
+  RecordingClient client("ann", MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", server.Port()),
+                                                      [&passedMs] { return passedMs; }));
+  ASSERT_TRUE(client.Connect());
+  double now = 0;
+  for (int round = 0; round < 200 && client.State() != EClientState::ConnectedToMasterServer;
+       ++round) {
+    server.Poll(1);
+    client.Poll(now += 0.001);
+  }
+  ASSERT_EQ(client.State(), EClientState::ConnectedToMasterServer);
+  client.Heard();
+  passedMs += RoomLinkTimeoutMs + 2500;
+  client.Poll(now += 0.001);
+  EXPECT_THAT(client.Heard(), ElementsAre("disconnected ConnectionLost"));
+}
+
 // A service that floods the link, as fast as the link takes it: each look at the link hands over
 // a bounded share, so that a game which deals with what came in every frame still draws its
 // frames, and the rest comes whole and in order at the looks after.

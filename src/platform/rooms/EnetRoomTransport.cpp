@@ -26,7 +26,7 @@ constexpr int CloseStepMs = 2;
 /// The service pings a link that has gone quiet every half second, and lets it go once a ping has
 /// waited the time-out. So a link that this side left unserved for two seconds longer, as a game
 /// that hung or a machine that slept does, has been let go, whether or not this side has heard.
-constexpr std::chrono::milliseconds StoodStillLimit{RoomLinkTimeoutMs + 2000};
+constexpr int64_t StoodStillLimitMs = RoomLinkTimeoutMs + 2000;
 
 std::optional<ENetAddress> Resolve(const std::string& text) {
   const size_t colon = text.rfind(':');
@@ -52,7 +52,8 @@ bool IsSayingGoodbye(const ENetHost& host) {
 
 class EnetRoomTransport final : public IRoomTransport {
  public:
-  explicit EnetRoomTransport(std::string address) : _address(std::move(address)) {
+  EnetRoomTransport(std::string address, std::function<int64_t()> passedMs)
+      : _address(std::move(address)), _passedMs(passedMs ? std::move(passedMs) : PassedMs) {
     if (enet_initialize() == 0) _host = MakeHost();
   }
 
@@ -81,7 +82,7 @@ class EnetRoomTransport final : public IRoomTransport {
       enet_host_destroy(std::exchange(_host, MakeHost()));
     }
     const std::optional<ENetAddress> address = Resolve(_address);
-    _lastServed = std::chrono::steady_clock::now();
+    _lastServedMs = _passedMs();
     if (_host && address) _peer = enet_host_connect(_host, &*address, ChannelCount, 0);
     if (_peer) return enet_peer_timeout(_peer, 0, RoomLinkTimeoutMs, RoomLinkTimeoutMs);
     Log::Warning("[Rooms] Cannot reach the room service at '{}'", _address);
@@ -114,14 +115,16 @@ class EnetRoomTransport final : public IRoomTransport {
   Arrivals Receive(int waitMs) override {
     // Else it would take this side a time-out of its own to find out, in which its game plays on
     // with a match that the other side no longer hears.
-    const auto now = std::chrono::steady_clock::now();
-    if (_peer && _peer->state == ENET_PEER_STATE_CONNECTED && now - _lastServed > StoodStillLimit) {
+    // The steady clock stands still while the machine sleeps, so it would not tell a sleep.
+    const int64_t now = _passedMs();
+    if (_peer && _peer->state == ENET_PEER_STATE_CONNECTED &&
+        now - _lastServedMs > StoodStillLimitMs) {
       Log::Warning("[Rooms] The link stood still for longer than the service keeps it");
       enet_peer_reset(std::exchange(_peer, nullptr));
       _unsent.clear();
       _arrivals.IsLost = true;
     }
-    _lastServed = now;
+    _lastServedMs = now;
     if (_host) Service(waitMs);
     _arrivedBytes = 0;
     return std::exchange(_arrivals, {});
@@ -202,14 +205,16 @@ class EnetRoomTransport final : public IRoomTransport {
   /// The bytes of `_arrivals`' packets.
   size_t _arrivedBytes = 0;
   ClockStep _enetClock;
-  /// When this side last took in what the link brought.
-  std::chrono::steady_clock::time_point _lastServed;
+  std::function<int64_t()> _passedMs;
+  /// When this side last took in what the link brought, by `_passedMs`.
+  int64_t _lastServedMs = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<IRoomTransport> MakeEnetRoomTransport(std::string address) {
-  return std::make_unique<EnetRoomTransport>(std::move(address));
+std::unique_ptr<IRoomTransport> MakeEnetRoomTransport(std::string address,
+                                                      std::function<int64_t()> passedMs) {
+  return std::make_unique<EnetRoomTransport>(std::move(address), std::move(passedMs));
 }
 
 }  // namespace Velmora
