@@ -25,7 +25,10 @@ class ClockStep {
   /// `reading` is the clock's now, `passedMs` that of `PassedMs()`. The clock's reading to set, if
   /// it was moved; the look is then taken as at that reading.
   std::optional<uint32_t> Look(uint32_t reading, int64_t passedMs);
-  std::optional<uint32_t> Look(uint32_t reading) { return Look(reading, PassedMs()); }
+
+  /// Looks at the clock that `get` reads and, if it was moved, sets it by `set`: how far it had
+  /// been moved, in milliseconds, if it was.
+  std::optional<int32_t> Keep(uint32_t (*get)(), void (*set)(uint32_t));
 
  private:
   /// The last look: the passed time and the clock's reading.

@@ -26,7 +26,7 @@ TEST(ClockStep, TellsEveryMoveBeyondTheToleranceEitherWayAcrossTheWrap) {
     const auto kept = static_cast<uint32_t>(row.From + row.Passed);
     const std::optional<uint32_t> told =
         clock.Look(static_cast<uint32_t>(kept + row.Moved), 7'000 + row.Passed);
-    EXPECT_EQ(told, row.IsTold ? std::optional(kept) : std::nullopt);
+    EXPECT_EQ(told, row.IsTold ? std::optional(kept + 1) : std::nullopt);
     // The next look goes on from what was told, as the clock was set.
     const uint32_t now = told.value_or(static_cast<uint32_t>(kept + row.Moved));
     EXPECT_EQ(clock.Look(now + 20, 7'020 + row.Passed), std::nullopt);

@@ -487,6 +487,18 @@ TEST(EnetRoomTransport, ALinksSocketLetsNoStrangerIn) {
   EXPECT_EQ(client.State(), EClientState::ConnectedToMasterServer);
 }
 
+/// Serves the service and the client until the client is connected; `now` is the client's clock.
+bool Connects(RecordingClient& client, Backend::EnetRoomServer& server, double& now) {
+  if (!client.Connect()) return false;
+  for (int round = 0; round < 200 && client.State() != EClientState::ConnectedToMasterServer;
+       ++round) {
+    server.Poll(1);
+    client.Poll(now += 0.001);
+  }
+  client.Heard();
+  return client.State() == EClientState::ConnectedToMasterServer;
+}
+
 // A game that hung, or a machine that slept, finds on its first look that its link is gone: the
 // service let it go meanwhile, and did not say so.
 TEST(EnetRoomTransport, ALinkThatStoodStillLongerThanTheServiceKeepsItIsLostAtOnce) {
@@ -494,15 +506,8 @@ TEST(EnetRoomTransport, ALinkThatStoodStillLongerThanTheServiceKeepsItIsLostAtOn
   Backend::RoomService service(hooks);
   Backend::EnetRoomServer server(service, "127.0.0.1", 0);
   RecordingClient client("ann", MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", server.Port())));
-  ASSERT_TRUE(client.Connect());
   double now = 0;
-  for (int round = 0; round < 200 && client.State() != EClientState::ConnectedToMasterServer;
-       ++round) {
-    server.Poll(1);
-    client.Poll(now += 0.001);
-  }
-  ASSERT_EQ(client.State(), EClientState::ConnectedToMasterServer);
-  client.Heard();
+  ASSERT_TRUE(Connects(client, server, now));
   // Only the service goes on, on the real clock that its links time out by.
   const auto until =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(RoomLinkTimeoutMs + 2500);
@@ -521,15 +526,8 @@ TEST(EnetRoomTransport, ALinkOfAMachineThatSleptLongerThanTheServiceKeepsItIsLos
   int64_t passedMs = 0;
   RecordingClient client("ann", MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", server.Port()),
                                                       [&passedMs] { return passedMs; }));
-  ASSERT_TRUE(client.Connect());
   double now = 0;
-  for (int round = 0; round < 200 && client.State() != EClientState::ConnectedToMasterServer;
-       ++round) {
-    server.Poll(1);
-    client.Poll(now += 0.001);
-  }
-  ASSERT_EQ(client.State(), EClientState::ConnectedToMasterServer);
-  client.Heard();
+  ASSERT_TRUE(Connects(client, server, now));
   passedMs += RoomLinkTimeoutMs + 2500;
   client.Poll(now += 0.001);
   EXPECT_THAT(client.Heard(), ElementsAre("disconnected ConnectionLost"));

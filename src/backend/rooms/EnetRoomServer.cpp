@@ -772,11 +772,9 @@ struct EnetRoomServer::Network {
   /// ENet's calls its clock is kept going on by the time that passed. ENet's clock is the
   /// process's, so this keeps it for every link of the process.
   void KeepEnetClockInStep() {
-    const enet_uint32 reading = enet_time_get();
-    if (const std::optional<uint32_t> kept = EnetClock.Look(reading)) {
+    if (const std::optional<int32_t> movedMs = EnetClock.Keep(enet_time_get, enet_time_set)) {
       Log::Warning("[RoomService] The system's time moved by {} s; the links' clock goes on",
-                   static_cast<int32_t>(reading - *kept) / 1000.0);
-      enet_time_set(*kept);
+                   *movedMs / 1000.0);
     }
   }
   ClockStep EnetClock;

@@ -174,11 +174,9 @@ class EnetRoomTransport final : public IRoomTransport {
   /// going on by the time that passed. The clock is the process's: a room service in the same
   /// process keeps it alike, and whichever looks first sets it for both.
   void KeepEnetClockInStep() {
-    const enet_uint32 reading = enet_time_get();
-    if (const std::optional<uint32_t> kept = _enetClock.Look(reading)) {
+    if (const std::optional<int32_t> movedMs = _enetClock.Keep(enet_time_get, enet_time_set)) {
       Log::Warning("[Rooms] The system's time moved by {} s; the link's clock goes on",
-                   static_cast<int32_t>(reading - *kept) / 1000.0);
-      enet_time_set(*kept);
+                   *movedMs / 1000.0);
     }
   }
 
