@@ -316,6 +316,27 @@ TEST_F(OpponentsRejoinWhileAnEnemyIsPushedBack, SendsASnapshotThatHoldsItWhereIt
   EXPECT_NEAR(glm::distance(Vec2(rebuilt->LocalPosition()), Vec2(here)), 0, 15);
 }
 
+/// A series of pushes (the other's magnet word, one push for each of its galaxy power) still
+/// under way when the peer returns.
+class OpponentsRejoinWhileAnEnemyIsPushedInASeries
+    : public OpponentsRejoinWhileAnEnemyIsPushedBack {
+ protected:
+  void BeforeThePeerReturns() override {
+    Await(Match3::Enemies[0]->CreateEnemy(0, {EEnemyType::Normal, 1000}, PushedId, {664, 300}));
+    pushed = Match3::Enemies[0]->GetEnemyById(PushedId);
+    Match3::Enemies[0]->MoveBack(pushed, 60, 4);
+  }
+};
+
+TEST_F(OpponentsRejoinWhileAnEnemyIsPushedInASeries, SendsASnapshotThatHoldsItWhereTheSeriesEnds) {
+  RunFor(1.5);
+  const Vec3 here = pushed->LocalPosition();
+  RebuildFromTheSnapshot();
+  const Ref<EnemyObject> rebuilt = Match3::Enemies[0]->GetEnemyById(PushedId);
+  ASSERT_TRUE(rebuilt);
+  EXPECT_NEAR(glm::distance(Vec2(rebuilt->LocalPosition()), Vec2(here)), 0, 15);
+}
+
 /// This game dropped out of a co-op match and is back in the room; the peer, who stayed and is
 /// the master, has a boss of each kind that strikes cells on its board.
 class ReturnersRebuild : public RelayTest {
