@@ -131,6 +131,10 @@ BulletData Match3BlockSkillController::CreateBulletData(int shootingBlockId, Blo
 
 void Match3BlockSkillController::Init(int groupId, bool rejoin) {
   Match3SceneController::Init(groupId, rejoin);
+  // A match rebuilt from a snapshot stands from the start, as the match of the one who sent it
+  // does, until the two go on together: what the snapshot says is left of each lasting thing is
+  // then left of it, however long the rebuild and the wait for the other's word took.
+  if (rejoin) StandClock();
   for (const auto& [color, type] : CardOf(groupId).SkillTypes) {
     const auto row = Statics::Instance()->GetBlockSkillType(type);
     if (!row) throw std::runtime_error("user's skillType is not defined in static-block_skill");
