@@ -33,6 +33,7 @@
 #include "game/skills/SkillCapabilities.h"
 #include "game/skills/tracers/LineTracerObject.h"
 #include "game/skills/tracers/LineTracerPool.h"
+#include "game/skills/tracers/SkillLineTracerBase.h"
 
 namespace Lumaris {
 namespace {
@@ -347,8 +348,14 @@ Task<> Match3BlockSkillController::CreateLineAnchorByRejoin(ELineAnchorType type
 Task<> Match3BlockSkillController::CreateLineTracerByRejoin(ELineTracerType type,
                                                             std::string text) {
   const Ref<LineTracerObject> tracer = co_await Match3Pool::LineTracer()->Get(type);
-  if (tracer)
-    tracer->SetRejoinData(LineTracerExtension::ToSharedObjectType(type), GroupId, Split(text, ':'));
+  if (!tracer || !tracer->SetRejoinData(LineTracerExtension::ToSharedObjectType(type), GroupId,
+                                        Split(text, ':')))
+    co_return;
+  // It goes on along the road and meets the enemies as the master's copy does. One whose tower is
+  // gone follows the master's reports alone, and goes when they end.
+  const auto skill =
+      GetController(LineTracerExtension::GetRelatedSkillType(type)).As<SkillLineTracerBase>();
+  if (skill) skill->RunRestoredTracer(tracer);
 }
 
 void Match3BlockSkillController::UpdateSkillDataByRejoin() {
