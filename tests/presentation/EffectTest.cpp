@@ -15,6 +15,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "game/combat/enemies/EnemyHpEffect.h"
+#include "game/combat/enemies/EnemyLayer.h"
 #include "game/framework/assets/SpriteManager.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3Config.h"
@@ -933,6 +934,68 @@ TEST_F(EffectTest, TheWaitingSpinnerHidesNoPanelOfTheHud) {
     EXPECT_TRUE(screen.Contains(onScreen.Min()) && screen.Contains(onScreen.Max()));
     popups->HideLoading();
     RunFor(1);
+  });
+}
+
+// In versus the rival's road runs under its board, in a strip between its cells and the middle
+// row's hearts and timer. At either window shape, under the fire of a late match on a crowd there,
+// at the strip's ends and along it, no glyph of a number hit in the strip is drawn over the rival's
+// tiles, nor under the HUD, at any frame of its rise.
+TEST_F(EffectTest, ANumberHitUnderTheRivalsBoardKeepsOffItsTiles) {
+  AtEveryWindowShape([&](int width, int height) {
+    LoadDigits();
+    const Vec2 half = Vec2(Match3Config::BlockWidth, Match3Config::BlockHeight) / 2.f;
+    const IndexUtil::Indexes cells = IndexUtil::AllIndexes();
+    const Vec2 first(IndexUtil::ToPosition(cells.front()));
+    const Vec2 last(IndexUtil::ToPosition(cells.back()));
+    const Ref<Node> board = Match3::Blocks[1]->Layer->GetNode();
+    const Vec2 one(board->TransformPoint({glm::min(first, last) - half, 0}));
+    const Vec2 other(board->TransformPoint({glm::max(first, last) + half, 0}));
+    const Rect tiles = Rect::FromCorners(glm::min(one, other), glm::max(one, other));
+    const float middle = Match3Camera::Main()->GetNode()->Position().y;
+    ASSERT_GT(tiles.y, middle) << "the rival's board stands in the upper half";
+    std::vector<Rect> covers = Match3Ui::Existing()->DrawnRects();
+    covers.push_back(tiles);
+    const auto meets = [](const Rect& glyph, const Rect& cover) {
+      const Vec2 apart = glm::abs(glyph.Center() - cover.Center());
+      return glm::all(glm::lessThan(apart + 0.01f, (glyph.Size() + cover.Size()) / 2.f));
+    };
+    const Ref<Node> road = Match3::EnemyLayer[1]->Layer->GetNode();
+    const float strip = (tiles.y + middle + 30) / 2;
+    int shot = 0, checked = 0;
+    for (const float x : {tiles.x - 60, tiles.x + 40, tiles.Center().x, tiles.Max().x - 40,
+                          tiles.Max().x + 15, tiles.Max().x + 60}) {
+      SCOPED_TRACE(fmt::format("{}x{} a crowd at {} {}", width, height, x, strip));
+      std::vector<Ref<EnemyObject>> crowd;
+      for (const Vec2 step : {Vec2(0, 0), Vec2(-45, 8), Vec2(45, -8), Vec2(0, 30)}) {
+        const Vec3 at(x + step.x, strip + step.y, 0);
+        crowd.push_back(
+            AddStandingEnemy(Vec2(road->InverseTransformPoint(at)), 100000, EEnemyType::Normal, 1));
+      }
+      Step();
+      for (int frame = 0; frame < 60; ++frame) {
+        // A volley every few frames and single shots between, on the enemies in turn.
+        const int count = frame % 4 == 0 ? 6 : 2;
+        for (int i = 0; i < count; ++i, ++shot) {
+          Hit(crowd[(shot * 7) % crowd.size()], 20 + shot % 70);
+        }
+        Step();
+        for (const auto& glyphs : DrawnHitNumberGlyphs()) {
+          for (const Rect& glyph : glyphs) {
+            ++checked;
+            for (int index = 0; index < std::ssize(covers); ++index) {
+              ASSERT_FALSE(meets(glyph, covers[index]))
+                  << "frame " << frame << ": a glyph at " << glyph.x << " " << glyph.y
+                  << (index + 1 == std::ssize(covers) ? " stands on the rival's tiles"
+                                                      : " is under a panel");
+            }
+          }
+        }
+      }
+      for (const auto& enemy : crowd) Kill(enemy);
+      RunFor(1);
+    }
+    EXPECT_GT(checked, 1000);
   });
 }
 

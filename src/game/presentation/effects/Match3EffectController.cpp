@@ -194,14 +194,27 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
   // is room beside it.
   const std::vector<Rect> cells = BoardCells();
   covers.insert(covers.end(), cells.begin(), cells.end());
+  const std::optional<Rect> area = BoardArea();
+  // In versus the road under the other board runs in a strip between its cells and the middle
+  // row, whose hearts and timer count twice. A number hit in that strip, at its ends too, would
+  // climb over the tiles rather than under the HUD; there the tiles count as much as the HUD, so
+  // that it keeps to the strip and the numbers in its way make way.
+  const std::optional<Rect> screen = Match3Camera::SeenArea();
+  if (area && screen && Match3Config::IsPvpMode() && area->y > screen->y) {
+    for (const Rect& board : cells) {
+      if (area->Contains(board.Center()) && start.y >= area->y && start.y < board.y) {
+        covers.push_back(board);
+      }
+    }
+  }
   HitNumberSpacing& spacing = SharedHitNumbers();
   const auto makeWay = [number, id = number->Id] {
     if (!number || number->Id != id || !number->GetNode()->ActiveInHierarchy()) return;
     number->OnDisposed();
     Match3Pool::Effect()->Push(number);
   };
-  const Vec2 aside = spacing.Place(number->TextNode(), number->TextSize(), life, BoardArea(), path,
-                                   covers, makeWay);
+  const Vec2 aside =
+      spacing.Place(number->TextNode(), number->TextSize(), life, area, path, covers, makeWay);
   number->GetNode()->SetPosition(start + Vec3(aside, 0));
   number->GetNode()->SetLocalZ(depth + order * NumberDepthStep);
 }
