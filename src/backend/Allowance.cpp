@@ -34,6 +34,21 @@ bool Allowance::Take(std::string_view address, int64_t now) {
   return true;
 }
 
+void Allowance::GiveBack(std::string_view address, int64_t now) {
+  const auto giveBack = [now](Bucket& bucket, const Rate& rate) {
+    Refill(bucket, rate, now);
+    bucket.Left = std::min(bucket.Left + 1, rate.AtOnce);
+  };
+  giveBack(_all, _inAll);
+  if (address.empty()) return;
+  // One forgotten since has its whole rate.
+  if (const auto own = _addresses.find(address); own != _addresses.end())
+    giveBack(own->second, _perAddress);
+  if (const std::string key = _perSite ? Subnet::SiteOf(address) : ""; !key.empty()) {
+    if (const auto site = _sites.find(key); site != _sites.end()) giveBack(site->second, *_perSite);
+  }
+}
+
 Allowance::Bucket& Allowance::Find(Buckets& buckets, const Rate& rate, size_t& sweepAt,
                                    std::string_view key, int64_t now) {
   auto found = buckets.find(key);

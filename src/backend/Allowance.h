@@ -43,6 +43,10 @@ class Allowance {
   /// only the rate in all.
   bool Take(std::string_view address, int64_t now);
 
+  /// Gives back at `now` one taken for `address` by a request that came to nothing, as one that
+  /// the store failed, up to the whole rate again.
+  void GiveBack(std::string_view address, int64_t now);
+
  private:
   struct Bucket {
     double Left = 0;

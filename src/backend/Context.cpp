@@ -8,6 +8,12 @@ constexpr int64_t LeaverKeptMs = 30LL * 24 * 3600'000;
 
 }  // namespace
 
+bool Context::Take(Allowance& allowance, std::string_view key) {
+  if (!allowance.Take(key, Now)) return false;
+  Taken.emplace_back(&allowance, std::string(key));
+  return true;
+}
+
 Player* Context::FindPlayer(const std::string& id) {
   auto found = _players.find(id);
   if (found == _players.end()) {

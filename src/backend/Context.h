@@ -46,6 +46,11 @@ class Context {
   /// Either both or neither.
   Allowance* RoomLookups = nullptr;
   Allowance* AccountLookups = nullptr;
+  /// Takes one of `allowance` at `Now` for `key`. The store's failing the transaction gives it
+  /// back: a request that came to nothing spends nothing.
+  bool Take(Allowance& allowance, std::string_view key);
+  /// What `Take` took, to be given back.
+  std::vector<std::pair<Allowance*, std::string>> Taken;
   /// The players that this request or hook saw go to another match, for the room service to take
   /// out of every other room once the transaction holds.
   std::vector<RoomWithdrawal> Withdrawals;

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
+#include <functional>
 #include <mutex>
 
 #include "backend/handlers/Handlers.h"
@@ -200,6 +202,7 @@ struct GameServer::State {
   /// time even when nothing else changed, since the answer tells it.
   template <typename Work>
   auto Transact(Work work, std::string_view caller = {}, bool isStampedAlways = true) {
+    TakeUntoldNews();
     try {
       return TransactOnce(work, caller, isStampedAlways);
     } catch (const DatabaseError& error) {
@@ -219,33 +222,45 @@ struct GameServer::State {
     return true;
   }
 
+  /// `at`, when given, is the time at which the work came, which may be before the last stored.
   template <typename Work>
-  auto TransactOnce(Work& work, std::string_view caller, bool isStampedAlways) {
+  auto TransactOnce(Work& work, std::string_view caller, bool isStampedAlways,
+                    std::optional<int64_t> at = std::nullopt) {
     Transaction transaction(Db);
     const int64_t changes = Db.Changes();
-    Request request(Db, Sheets, Random, Tokens, Now());
+    Request request(Db, Sheets, Random, Tokens, at ? *at : Now());
     request.RunId = RunId;
     request.Caller = caller;
     request.NewAccounts = &NewAccounts;
     request.RoomLookups = &RoomLookups;
     request.AccountLookups = &AccountLookups;
     Sheets.AdvanceTo(request.Now);
-    auto result = work(request);
-    if (!request.HeldMatchId.empty()) Held = {request.HeldMatchId, request.Me().Id};
-    request.SavePlayers();
-    if (isStampedAlways || Db.Changes() != changes) Db.SetMeta("time", request.Now);
-    transaction.Commit();
-    if (!request.Withdrawals.empty()) {
-      const std::lock_guard lock(WithdrawalsMutex);
-      std::ranges::move(request.Withdrawals, std::back_inserter(Withdrawals));
-      // Without a room service to take them, the oldest go: they are of rooms that nobody holds.
-      if (Withdrawals.size() > MaxWithdrawals) {
-        Withdrawals.erase(Withdrawals.begin(),
-                          Withdrawals.end() - static_cast<ptrdiff_t>(MaxWithdrawals));
+    try {
+      auto result = work(request);
+      if (!request.HeldMatchId.empty()) Held = {request.HeldMatchId, request.Me().Id};
+      request.SavePlayers();
+      if (isStampedAlways || Db.Changes() != changes) {
+        Db.SetMeta("time", std::max(request.Now, LastTime));
       }
-      HasWithdrawals = true;
+      transaction.Commit();
+      if (!request.Withdrawals.empty()) {
+        const std::lock_guard lock(WithdrawalsMutex);
+        std::ranges::move(request.Withdrawals, std::back_inserter(Withdrawals));
+        // Without a room service to take them, the oldest go: they are of rooms that nobody holds.
+        if (Withdrawals.size() > MaxWithdrawals) {
+          Withdrawals.erase(Withdrawals.begin(),
+                            Withdrawals.end() - static_cast<ptrdiff_t>(MaxWithdrawals));
+        }
+        HasWithdrawals = true;
+      }
+      return result;
+    } catch (const DatabaseError&) {
+      // What the request took of an allowance is given back when the store fails it, though not
+      // when it is refused: before, a newcomer refused for a full disk had spent its network's
+      // account for the hour all the same.
+      for (const auto& [allowance, key] : request.Taken) allowance->GiveBack(key, request.Now);
+      throw;
     }
-    return result;
   }
 
   template <typename Work>
@@ -268,6 +283,63 @@ struct GameServer::State {
       Log::Error("[GameServer] A web hook failed: {}", error.what());
     }
     return onFailure;
+  }
+
+  /// What the room service tells, rather than asks: who went from a room, who stays in it and is
+  /// heard, the master's word of a goal's hearts, and a room that closed. Each is told once and is
+  /// the evidence of who left and who won, so news that the store could not take as it came (its
+  /// disk full or failing) is kept, and taken at the time it came, before any other work and
+  /// after the news before it, once the store takes it. Dropped, a departure told while the disk
+  /// was full left its player in the room for the game server: the one who stayed and played on
+  /// was counted as the one who left once it went after the match, and lost it.
+  int RunToldHook(int onFailure, std::function<int(Context&)> work) {
+    ++HooksWaiting;
+    const std::lock_guard lock(Mutex);
+    --HooksWaiting;
+    const ScopeGuard told([this] { HookDone.notify_all(); });
+    const int64_t at = Now();
+    TakeUntoldNews();
+    if (UntoldNews.empty()) {
+      try {
+        const int result = Transact(work, {}, false);
+        RoomNews.notify_all();
+        return result;
+      } catch (const DatabaseError& error) {
+        Log::Error("[GameServer] A web hook failed: {}; it is kept to be taken again",
+                   error.what());
+      } catch (const Refusal& refusal) {
+        Log::Warning("[GameServer] A web hook was refused: {}", refusal.Message);
+        return onFailure;
+      } catch (const std::exception& error) {
+        Log::Error("[GameServer] A web hook failed: {}", error.what());
+        return onFailure;
+      }
+    }
+    if (UntoldNews.size() >= MaxUntoldNews) {
+      Log::Error("[GameServer] The store has taken none of {} hooks; the oldest is dropped",
+                 UntoldNews.size());
+      UntoldNews.pop_front();
+    }
+    UntoldNews.push_back({std::move(work), at});
+    return onFailure;
+  }
+
+  /// Takes the kept news of the room service, oldest first, as far as the store takes it.
+  void TakeUntoldNews() {
+    while (!UntoldNews.empty()) {
+      try {
+        TransactOnce(UntoldNews.front().Work, {}, false, UntoldNews.front().At);
+      } catch (const DatabaseError& error) {
+        if (error.Fault == EStoreFault::Full && GoOnInMemory()) continue;
+        return;
+      } catch (const Refusal& refusal) {
+        Log::Warning("[GameServer] A web hook was refused: {}", refusal.Message);
+      } catch (const std::exception& error) {
+        Log::Error("[GameServer] A web hook failed: {}", error.what());
+      }
+      UntoldNews.pop_front();
+      RoomNews.notify_all();
+    }
   }
 
   Json AdvanceClock(std::string_view body) {
@@ -432,6 +504,15 @@ struct GameServer::State {
     });
   }
 
+  struct UntoldHook {
+    std::function<int(Context&)> Work;
+    int64_t At;
+  };
+  /// Oldest first. More than the room service's peers could tell of in the time that a full disk
+  /// takes to be noticed.
+  std::deque<UntoldHook> UntoldNews;
+  static constexpr size_t MaxUntoldNews = 4096;
+
   std::mutex Mutex;
   /// The room service's thread waits for `Mutex`, and a request that takes it meanwhile lets it
   /// go first. Every room is served on that one thread, whose turn waits for each question that
@@ -553,13 +634,27 @@ int GameServer::OnRoomJoined(const RoomHookCall& call, bool isRejoin) {
   });
 }
 
+namespace {
+
+/// A copy that outlives the call, for news that may be taken later. Told news never reads what
+/// the player published.
+RoomHookCall Kept(const RoomHookCall& call) {
+  RoomHookCall kept = call;
+  kept.Published = nullptr;
+  return kept;
+}
+
+}  // namespace
+
 int GameServer::OnRoomLeft(const RoomHookCall& call) {
-  return _state->RunHook(RoomHookResult::CloseFailByMatchId,
-                         [&](Context& context) { return HandleRoomLeft(context, call); });
+  return _state->RunToldHook(
+      RoomHookResult::CloseFailByMatchId,
+      [call = Kept(call)](Context& context) { return HandleRoomLeft(context, call); });
 }
 
 void GameServer::OnStayingHeard(const RoomHookCall& call) {
-  _state->RunHook(0, [&](Context& context) { return HandleStayingHeard(context, call); });
+  _state->RunToldHook(
+      0, [call = Kept(call)](Context& context) { return HandleStayingHeard(context, call); });
 }
 
 int GameServer::OnEvent(const RoomHookCall& call, uint8_t code, const WireList& payload) {
@@ -578,7 +673,7 @@ bool GameServer::OnRelayed(const RoomHookCall& call, uint8_t code, const WireLis
 bool GameServer::OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) {
   if (!IsTelling(changes)) return true;
   // A failure keeps no match from going on.
-  return _state->RunHook(true, [&](Context& context) {
+  return _state->RunToldHook(true, [call = Kept(call), changes](Context& context) {
     return HandleRoomPropertiesSet(context, call, changes);
   }) != 0;
 }
@@ -597,8 +692,9 @@ std::vector<RoomWithdrawal> GameServer::TakeWithdrawals() {
 }
 
 int GameServer::OnRoomClosed(const std::string& matchId) {
-  return _state->RunHook(RoomHookResult::CloseFailByMatchId,
-                         [&](Context& context) { return HandleRoomClosed(context, matchId); });
+  return _state->RunToldHook(RoomHookResult::CloseFailByMatchId, [matchId](Context& context) {
+    return HandleRoomClosed(context, matchId);
+  });
 }
 
 }  // namespace Velmora::Backend

@@ -1,3 +1,4 @@
+#include "FillableDisk.h"
 #include "GameServerFixture.h"
 #include "backend/rooms/RoomService.h"
 #include "backend/store/Calendar.h"
@@ -5,6 +6,7 @@
 #include "backend/store/Player.h"
 #include "base/Bytes.h"
 #include "base/Text.h"
+#include "support/ExpectedErrors.h"
 #include "support/TemporaryFolder.h"
 
 #include <sqlite3.h>
@@ -184,6 +186,63 @@ TEST_F(MatchTest, AMatchThatNeverBeganCostsNothing) {
   EXPECT_EQ(Unclaimed(bob), "");
   EXPECT_EQ(Tickets(bob), tickets);
   EXPECT_EQ(Tickets(ann), tickets - 1);
+}
+
+// What the room service tells of a match (who went, who stays and is heard, the master's word of a
+// goal, the room's closing) is told once and decides who won. Told while the store could take
+// nothing, each is taken once it can again, in the order told: before, each was dropped, so that a
+// player who stayed and played on was counted as the one who left once it went after the match.
+TEST_F(MatchTest, WhatTheRoomServiceToldWhileTheDiskWasFullCountsOnceItHasRoomAgain) {
+  const FillableDisk disk;
+  const Testing::TemporaryFolder folder;
+  Testing::AllowError("database or disk is full");
+  options.Database = folder.Path() / "backend.db";
+  Start();
+  const User host = LogIn("host");
+  const User guest = LogIn("guest");
+  const auto begin = [&](const char* type) {
+    const std::string id = Create(host, type);
+    EXPECT_EQ(server->OnRoomJoined(BySearch(id, guest), false), 0);
+    EXPECT_EQ(server->OnEvent(ByMaster(id, host), 102, {1006, 1}), 0);
+    now += PlayedMs;
+    return id;
+  };
+
+  // The guest's link breaks while the disk is full; the host plays on and is heard.
+  const std::string left = begin("pvp");
+  IsDiskFull = true;
+  server->OnRoomLeft({left, guest.Id});
+  IsDiskFull = false;
+  now += 4'000;
+  server->OnStayingHeard({.MatchId = left, .UserId = host.Id, .SinceOtherWentMs = 4'000});
+  server->OnRoomLeft({left, host.Id});
+  server->OnRoomClosed(left);
+  EXPECT_EQ(Result(Ask(host, "/match/claim/dc", {{"match_id", left}})), "win");
+  EXPECT_EQ(Result(Ask(guest, "/match/claim/dc", {{"match_id", left}})), "lose");
+
+  // The master says that the guest's goal fell, and then both links break at once.
+  const std::string fell = begin("pvp");
+  IsDiskFull = true;
+  EXPECT_TRUE(server->OnPropertiesSet(ByMaster(fell, host), {{"RHH", 0}}));
+  IsDiskFull = false;
+  server->OnRoomLeft({fell, host.Id});
+  server->OnRoomLeft({.MatchId = fell, .UserId = guest.Id, .SinceOtherWentMs = 0});
+  server->OnRoomClosed(fell);
+  EXPECT_EQ(Result(Claim(host, fell, "win")), "win");
+  EXPECT_EQ(Result(Ask(guest, "/match/claim/dc", {{"match_id", fell}})), "lose");
+
+  // A co-op match that nobody played in its room closes while the disk is full: it is undone, and
+  // gives its players their tickets back.
+  const int tickets = Tickets(guest);
+  const std::string unplayed = Create(host, "coop");
+  EXPECT_EQ(server->OnRoomJoined(BySearch(unplayed, guest), false), 0);
+  IsDiskFull = true;
+  server->OnRoomLeft({unplayed, guest.Id});
+  server->OnRoomLeft({unplayed, host.Id});
+  server->OnRoomClosed(unplayed);
+  IsDiskFull = false;
+  EXPECT_EQ(Unclaimed(guest), "");
+  EXPECT_EQ(Tickets(guest), tickets);
 }
 
 // Nobody can be losing a match that the room service saw no play in; from the first event of

@@ -1,9 +1,5 @@
-#include <sqlite3.h>
-
-#include <atomic>
-
+#include "FillableDisk.h"
 #include "GameServerFixture.h"
-#include "WrappedDisk.h"
 #include "backend/store/Database.h"
 #include "base/Bytes.h"
 #include "base/Files.h"
@@ -22,21 +18,6 @@ constexpr const char* ReportTypes[] = {"nickname", "manner", "macro", "hacktool"
 Json PayloadOf(const std::string& token) {
   return Json::Parse(AsText(*FromBase64Url(Split(token, '.').at(1))));
 }
-
-/// Whether the disk takes nothing more.
-std::atomic<bool> IsDiskFull = false;
-
-void RefuseWritesOnceFull(sqlite3_io_methods& methods) {
-  methods.xWrite = [](sqlite3_file* each, const void* bytes, int count, sqlite3_int64 at) {
-    if (IsDiskFull) return SQLITE_FULL;
-    return WrappedDisk<&RefuseWritesOnceFull>::RealMethodsOf(each)->xWrite(each, bytes, count, at);
-  };
-}
-
-/// While it is alive, the disk that SQLite writes to takes nothing more whenever `IsDiskFull`.
-struct FillableDisk : WrappedDisk<&RefuseWritesOnceFull> {
-  ~FillableDisk() { IsDiskFull = false; }
-};
 
 // The embedded server asks to go on from a copy in memory once the disk fills up in play, as it
 // does when the disk is full at its start; a server of its own fails such a request and saves
@@ -72,6 +53,29 @@ TEST_F(SessionTest, ADiskThatFillsUpLeavesTheFileAsItWasAndTheEmbeddedServerGoin
     EXPECT_EQ(Balance(ann, "gold"), 500);
     server.reset();
   }
+}
+
+// A newcomer whom the store failed, its disk full, has spent nothing of its network's allowance of
+// new accounts: before, a disk full for a moment refused the network's every newcomer after it for
+// as long as the allowance took to come back.
+TEST_F(SessionTest, ANewcomerWhomTheStoreFailedHasSpentNoneOfItsNetworksNewAccounts) {
+  const FillableDisk disk;
+  const Testing::TemporaryFolder folder;
+  Testing::ExpectError("/user/init/v2 failed: database: database or disk is full");
+  options.Database = folder.Path() / "backend.db";
+  options.NewAccountsPerAddress = {.AtOnce = 2, .PerHour = 1};
+  Start();
+  const auto signIn = [&](const std::string& name) {
+    const Answer answer =
+        server->Handle("POST", "/user/init/v2", Testing::GuestSignIn(name).Dump(), "203.0.113.7");
+    return Json::Parse(answer.Body)["error"].GetInt("code");
+  };
+  IsDiskFull = true;
+  for (const char* name : {"a", "b", "c"}) EXPECT_EQ(signIn(name), 10000);
+  IsDiskFull = false;
+  EXPECT_EQ(signIn("first"), 0);
+  EXPECT_EQ(signIn("second"), 0);
+  EXPECT_EQ(signIn("third"), 10304);
 }
 
 TEST_F(SessionTest, ANewAccountIsReadyForTheTutorials) {

@@ -722,6 +722,27 @@ TEST(EnetRoomServerThatStoodStillBriefly, HandsTheMasterRoleToNobodyForASilenceO
   EXPECT_EQ(bob->CurrentRoom()->MasterActorNumber, ann->LocalActorNumber());
 }
 
+// The system's time is moved while a match's room is open, as a clock set by hand or stepped by its
+// synchronisation is, just as the service has passed Ann's event on to Bob and before he
+// acknowledged it: the network library times its links by the time of day. Before, every link
+// went at once, as in a stall, and Bob never heard the event.
+TEST(EnetRoomServer, KeepsEveryLinkWhereverTheSystemsTimeIsMoved) {
+  constexpr int64_t Hour = 3'600'000, Day = 24 * Hour, PastATimeOut = RoomLinkTimeoutMs + 3'000;
+  for (const int64_t movedMs : {Hour, -Hour, 2 * Day, -2 * Day, PastATimeOut, -PastATimeOut}) {
+    SCOPED_TRACE(movedMs);
+    ServiceThatStandsStill rooms(false);
+    const auto [ann, bob] = rooms.Match();
+    ann->RaiseEvent(102, {int32_t{1}}, EReceivers::Others);
+    ann->Poll(rooms.now);
+    rooms.Server().Poll(0);
+    enet_time_set(enet_time_get() + static_cast<enet_uint32>(movedMs));
+    rooms.Serve(100);
+    EXPECT_THAT(bob->Heard(), ElementsAre(testing::StartsWith("event 102")));
+    EXPECT_THAT(ann->Heard(), testing::IsEmpty());
+    EXPECT_TRUE(rooms.hooks.Departures.empty());
+  }
+}
+
 // Bob's link broke and Ann plays on alone; then the service stands still for longer than a room
 // is kept. Nobody could speak to it meanwhile, nor come back: the stall makes Ann neither silent
 // nor one who left, and Bob's way back stays open.

@@ -193,8 +193,8 @@ Json HandleMatchTranslateV2(Request& request) {
   // Whoever has a friend room's number walks into its match, so numbers are not to be tried in
   // bulk: each lookup counts against the caller's network and its account, found or not.
   if (request.RoomLookups) {
-    Require(request.RoomLookups->Take(request.Caller, request.Now) &&
-                request.AccountLookups->Take(request.Me().Id, request.Now),
+    Require(request.Take(*request.RoomLookups, request.Caller) &&
+                request.Take(*request.AccountLookups, request.Me().Id),
             Refusals::TooManyLookups);
   }
   const auto match = MatchRecord::FindByNumber(request.Db, Trim(request.Text("match_num")));

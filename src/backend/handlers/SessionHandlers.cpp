@@ -189,7 +189,7 @@ Json HandleUserInitV2(Request& request) {
   const bool isNew = !player;
   if (isNew) {
     // Each account is kept for good, so strangers may make only so many an hour.
-    Require(!request.NewAccounts || request.NewAccounts->Take(request.Caller, request.Now),
+    Require(!request.NewAccounts || request.Take(*request.NewAccounts, request.Caller),
             Refusals::TooManyAccounts);
     player = &Accounts::Create(request, request.Text("platform_name"), request.Text("platform_id"));
     Invitations::Record(request, *player, request.Text("invite_uid"));

@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 #include <fmt/core.h>
 #include <sys/socket.h>
+#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -736,9 +737,11 @@ struct EnetRoomServer::Network {
   /// later. So a call that took that long is a stall like any other, told once it returns; and
   /// its event is dropped with the links, unless it is a newcomer's.
   int NextEvent(ENetEvent& event) {
+    KeepEnetClockInStep();
     if (ServedAt) DropLinksThatStoodStill(*ServedAt, 0);
     NoteServed();
     const int result = enet_host_service(Host, &event, 0);
+    KeepEnetClockInStep();
     const bool hasStoodStill = DropLinksThatStoodStill(*ServedAt, 0);
     NoteServed();
     if (!hasStoodStill || result <= 0 || event.type == ENET_EVENT_TYPE_CONNECT ||
@@ -760,6 +763,50 @@ struct EnetRoomServer::Network {
     ServedAt = enet_time_get();
     ServedAtTime = Now();
   }
+
+  /// Milliseconds of a clock that only moves on, and counts a machine's sleep too.
+  static int64_t PassedMs() {
+#ifdef CLOCK_BOOTTIME
+    timespec time{};
+    clock_gettime(CLOCK_BOOTTIME, &time);
+    return int64_t{time.tv_sec} * 1000 + time.tv_nsec / 1'000'000;
+#else
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+#endif
+  }
+
+  /// ENet times every link by the system's time of day, which is set by hand or stepped by its
+  /// synchronisation at any moment, by any amount. Moved by more than a link's time-out, each link
+  /// seemed to have stood still that long, and every link went at once, as links that a stall
+  /// broke do; moved back, as if they had stood still for weeks. ENet's own time-outs let a link go
+  /// too once what it sent before the move went unacknowledged that long by its count, and it
+  /// takes no acknowledgement of a packet that it seems to have sent later. So before each of
+  /// ENet's calls its clock is moved on from where it was by the time that passed meanwhile, if
+  /// the time of day has moved otherwise. ENet's clock is the process's, so this keeps it for
+  /// every link of the process; a stall, a stopped process or a machine asleep moves both alike.
+  void KeepEnetClockInStep() {
+    const int64_t passed = PassedMs();
+    enet_uint32 enetNow = enet_time_get();
+    if (EnetClockMark) {
+      const auto expected = static_cast<enet_uint32>(
+          EnetClockMark->second + static_cast<enet_uint32>(passed - EnetClockMark->first));
+      // ENet's times wrap: a difference either way.
+      const enet_uint32 ahead = enetNow - expected;
+      if (std::min(ahead, expected - enetNow) > ClockStepToleranceMs) {
+        Log::Warning("[RoomService] The system's time moved by {} s; the links' clock goes on",
+                     static_cast<int32_t>(ahead) / 1000.0);
+        enet_time_set(expected);
+        enetNow = expected;
+      }
+    }
+    EnetClockMark = {passed, enetNow};
+  }
+  /// Far more than the two clocks' rates differ by between two turns, and far less than a link's
+  /// time-out.
+  static constexpr enet_uint32 ClockStepToleranceMs = 250;
+  /// When ENet's clock was last looked at: the passed time and ENet's.
+  std::optional<std::pair<int64_t, enet_uint32>> EnetClockMark;
 
   void NoteLastWords() {
     for (auto& [peer, entry] : Peers) {
@@ -806,6 +853,7 @@ void EnetRoomServer::Poll(int waitMs) {
   // Whether the service stood still is told before ENet takes in what waited meanwhile, which
   // would make the links it held seem to have spoken since: so the wait for the first of it is
   // the service's own.
+  network.KeepEnetClockInStep();
   if (network.ServedAt) network.DropLinksThatStoodStill(*network.ServedAt, 0);
   // A link that times out has been silent for seconds, so its last word is the same at the start
   // of the turn as when ENet lets it go.
@@ -815,6 +863,7 @@ void EnetRoomServer::Poll(int waitMs) {
     const enet_uint32 waitFrom = enet_time_get();
     enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
     enet_socket_wait(network.Host->socket, &condition, static_cast<enet_uint32>(waitMs));
+    network.KeepEnetClockInStep();
     network.DropLinksThatStoodStill(waitFrom, static_cast<enet_uint32>(waitMs));
     network.NoteServed();
   }
@@ -843,6 +892,7 @@ void EnetRoomServer::Poll(int waitMs) {
     network.CutOffOverflowing();
     network.HandOverFreed();
   }
+  network.KeepEnetClockInStep();
   network.Work();
   network.DropJammedLinks();
   network.DropIdlePeers();
@@ -851,6 +901,7 @@ void EnetRoomServer::Poll(int waitMs) {
   network.Service.Expire(network.Now());
   network.CutOffOverflowing();
   network.HandOverAll();
+  network.KeepEnetClockInStep();
   enet_host_flush(network.Host);
   network.NoteServed();
 }
