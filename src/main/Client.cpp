@@ -190,6 +190,7 @@ Client::~Client() {
   GameManager::EndRun();
   // What outlasts an app reset still ends with the program.
   GameLoader::GameLoaded = Sns::HasLogout = InviteLinkReceiver::HasAppOpenedByDynamicLinks = false;
+  GameLoader::HasForgottenWhatTheStoreLost = false;
   _engine.reset();
   RelayNetwork::Client().SetTransport(nullptr);
   Platform::Shutdown();

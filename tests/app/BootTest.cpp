@@ -8,6 +8,7 @@
 #include "game/app/GameManager.h"
 #include "game/app/LoadingView.h"
 #include "game/app/sns/Sns.h"
+#include "game/data/store/DataSaver.h"
 #include "game/framework/app/VelmoraAppManager.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/framework/locale/LocaleUtil.h"
@@ -159,15 +160,52 @@ TEST_F(BootTest, AnAccountDeletedOnAnotherDeviceIsToldAtTheNextBootAndANewOneBeg
   LaunchIntercepted(false);
   Do("until PopupAlert\nwait 0.5");
   EXPECT_EQ(TextOf("PopupAlert/body/panel/txtContents"), told);
-  Do("tap PopupAlert/btnOk");
+  // Told before anything of the new account is shown, and what the device held of the old one
+  // is gone with it.
+  EXPECT_THAT(GameProbe::Popups(), ElementsAre("PopupAlert"));
+  DataSaver::Initialize(deleted);
+  EXPECT_FALSE(DataSaver::Exists(DataSaverKey::TutorialLevel));
+  // The new account asks for the player's agreement again, from the terms on, before it plays.
+  Do("tap PopupAlert/btnOk\nuntil PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
   ASSERT_TRUE(RunUntil([] { return GameProbe::Status() != "Boot"; }));
   EXPECT_NE(Me().UserId, deleted);
-  EXPECT_TRUE(Me().New);
+  Do("wait 2");
+  const std::vector<Json> agreed = Sent("/account/info/update");
+  ASSERT_FALSE(agreed.empty());
+  EXPECT_EQ(agreed.back().GetText("token"), Me().Token);
+  EXPECT_TRUE(agreed.back().GetBool("agree_tos"));
 
   LaunchIntercepted(false);
   ASSERT_TRUE(RunUntil([] { return GameProbe::Status() != "Boot"; }));
   Do("wait 1");
   EXPECT_FALSE(IsVisible("PopupAlert") && TextOf("PopupAlert/body/panel/txtContents") == told);
+}
+
+// The identity that played here was linked on another device to an account that it already had,
+// which took the place of this one's: the sign-in leads there, and the player is told and starts
+// over rather than find that account's lobby in place of theirs without a word.
+TEST_F(BootTest, AnIdentityThatLeadsToAnotherAccountAtTheNextBootIsToldAndTheLastForgotten) {
+  LaunchIntercepted();
+  ASSERT_TRUE(RunUntil([] { return GameProbe::Status() == "Lobby"; }));
+  const std::string played = Me().UserId;
+  const Json taken = Post("/user/init/v2", Json::Object({{"platform_name", "guest"},
+                                                         {"platform_id", "its new home"},
+                                                         {"os", "a"},
+                                                         {"device_id", "the other device"},
+                                                         {"game_version", "1.0.0"}}));
+  ASSERT_NE(taken["user_init"].GetText("user_id"), played);
+  Json(taken["user_init"]).Set("new", false);
+
+  LaunchIntercepted(false);
+  Script("/user/init/v2", {Ok(taken.Dump())});
+  Do("until PopupAlert\nwait 0.5");
+  EXPECT_EQ(TextOf("PopupAlert/body/panel/txtContents"),
+            LocaleUtil::ToLocale("SERVER_RESPONSE_ACCOUNT_GONE_RESET"));
+  EXPECT_THAT(GameProbe::Popups(), ElementsAre("PopupAlert"));
+  DataSaver::Initialize(played);
+  EXPECT_FALSE(DataSaver::Exists(DataSaverKey::TutorialLevel));
+  Do("tap PopupAlert/btnOk\nuntil PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
+  ASSERT_TRUE(RunUntil([] { return GameProbe::Status() != "Boot"; }));
 }
 
 TEST_F(BootTest, ANewcomersFirstRunMissesNoEntryOfItsStoreAloud) {

@@ -3,6 +3,7 @@
 #include "game/app/GameManager.h"
 #include "game/app/PushMessageManager.h"
 #include "game/app/sns/SnsAppleController.h"
+#include "game/data/store/DataSaver.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/popups/PopupManager.h"
 #include "platform/push/DesktopNotifications.h"
@@ -115,6 +116,29 @@ TEST_F(SnsTest, EveryLinkThatIsNotMadeEndsAtTheGuest) {
   Do("wait 1");
   PopupManager::Instance()->CloseAllPopup();
   ExpectBackAtTheGuest();
+}
+
+// The identity has an account of its own. Kept, the guest gives way and goes with its link, and
+// what the device held of it goes too; the guest kept, it keeps what it had.
+TEST_F(SnsTest, AGuestThatGivesWayToTheIdentitysAccountLeavesNothingOnTheDevice) {
+  for (const auto& [button, isGuestKept] : {std::pair("btnTarget2", true), {"btnTarget1", false}}) {
+    SCOPED_TRACE(button);
+    ASSERT_EQ(Me().UserId, guestUserId);
+    ASSERT_TRUE(DataSaver::Save(DataSaverKey::NewTowerIds, "[3]"));
+    const std::filesystem::path entry = DataSaver::EntryPath(DataSaverKey::NewTowerIds);
+    Script("/link/check", {Ok(R"({"success":false,"guest":{},"facebook":{}})")});
+    Script("/link/platform", {Ok(R"({"success":true})")});
+    Sns::Instance()->TryToLinkSns(facebook);
+    Choose("btnOk");
+    Do(fmt::format("until PopupSnsLinkTarget\nwait 0.5\ntap PopupSnsLinkTarget/{}", button));
+    AwaitRestart();
+    EXPECT_EQ(std::filesystem::exists(entry), isGuestKept);
+    // The link was only told, so the identity begins an account of its own: back to the guest.
+    ASSERT_TRUE(RunUntil([] { return GameProbe::Status() != "Boot"; }));
+    SignOut();
+    Do("tap btnGuestLogin");
+    AwaitHome();
+  }
 }
 
 /// The toast's text as the player sees it: where it stands, and where its lines are drawn.

@@ -147,6 +147,68 @@ TEST(DatabaseTest, ACopyInMemoryOfAFileWhoseLogCannotBeReadHoldsTheFile) {
   }
 }
 
+/// A store with rows in every table whose rows the store counts, and their counts.
+std::filesystem::path MakeCountedStore(const std::filesystem::path& folder) {
+  const std::filesystem::path file = MakeStore(folder);
+  Database database(file);
+  for (const char* player : {"ua", "ub"}) {
+    database.Run("INSERT INTO players VALUES (?, 'guest', ?, '{}')", {player, player});
+    database.Run("INSERT INTO event_entries (event, player, group_number) VALUES (1, ?, 2)",
+                 {player});
+    database.Run("INSERT INTO reports VALUES (?, 'ux', 'abuse', '', 5)", {player});
+    database.Run("INSERT INTO replies (player, request, answer) VALUES (?, ?, '{}')",
+                 {player, player});
+    database.Run(
+        "INSERT INTO client_logs (player, topic, client_time, message) "
+        "VALUES (?, 'boot', 0, '')",
+        {player});
+    database.Run("INSERT INTO client_log_lines VALUES (?, 1)", {player});
+  }
+  return file;
+}
+
+/// What the store counts of the rows in `MakeCountedStore`.
+std::vector<Json> Counts(Database& database) {
+  return {database.Value("SELECT people FROM event_groups WHERE event = 1 AND group_number = 2"),
+          database.Value("SELECT sum(reports) FROM report_counts"),
+          database.Value("SELECT sum(replies) FROM reply_counts"),
+          database.Value("SELECT sum(lines) FROM client_log_lines")};
+}
+
+// Tests read the backend's store behind its back, while it may stand still in the middle of a
+// write: opening a store that lacks nothing writes nothing, so that it never waits for the write
+// lock, nor is refused as locked when another holds it for longer than its wait.
+TEST(DatabaseTest, AStoreThatLacksNothingIsOpenedAndReadWhileAnotherHoldsItsWriteLock) {
+  const Testing::TemporaryFolder folder;
+  const std::filesystem::path file = MakeCountedStore(folder.Path());
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &writer), SQLITE_OK);
+  const std::unique_ptr<sqlite3, int (*)(sqlite3*)> owner(writer, sqlite3_close);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE; UPDATE meta SET value = -1 WHERE key = 'row-0'",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+
+  const auto started = std::chrono::steady_clock::now();
+  Database reader(file);
+  EXPECT_EQ(reader.Meta("row-0"), Json(0));
+  EXPECT_EQ(Counts(reader), (std::vector<Json>{Json(2), Json(2), Json(2), Json(2)}));
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1500));
+}
+
+// A store of before its counts were kept has them made when it is opened.
+TEST(DatabaseTest, CountsMissingFromAStoreAreMadeWhenItIsOpened) {
+  const Testing::TemporaryFolder folder;
+  const std::filesystem::path file = MakeCountedStore(folder.Path());
+  {
+    Database database(file);
+    for (const char* table : {"event_groups", "report_counts", "reply_counts", "client_log_lines"})
+      database.Run(fmt::format("DELETE FROM {}", table).c_str());
+    EXPECT_EQ(Counts(database), (std::vector<Json>{Json(), Json(), Json(), Json()}));
+  }
+  Database database(file);
+  EXPECT_EQ(Counts(database), (std::vector<Json>{Json(2), Json(2), Json(2), Json(2)}));
+}
+
 /// The columns that a lookup's condition asks to be equal to a value.
 std::vector<std::string> EqualColumns(const std::string& lookup) {
   std::vector<std::string> columns;

@@ -114,6 +114,32 @@ TEST_F(DataSaverTest, DeleteAllStaysInItsOwnFolder) {
   EXPECT_EQ(Files::Read(outside), "kept");
 }
 
+TEST_F(DataSaverTest, DeletingOneUsersEntriesLeavesEveryOtherUsersAndWhatItsLinksName) {
+  const fs::path outside = profile.Path() / "other" / "file";
+  ASSERT_FALSE(Files::Write(outside, "kept"));
+  DataSaver::Save("Level", 5);
+  fs::create_directory(DataSaver::EntryPath("Folder"));
+  fs::create_directory_symlink(outside.parent_path(), DataSaver::EntryPath("Link"));
+  // Users whose identifiers begin as this one's does, or end where it begins.
+  const std::string user = std::to_string(TextHash("user"));
+  const std::vector<std::string> others = {"another", user, user + "1", "1" + user};
+  for (const std::string& other : others) {
+    DataSaver::Initialize(other);
+    DataSaver::Save("Level", 7);
+  }
+
+  DataSaver::DeleteAllOf("user");
+  for (const std::string& other : others) {
+    DataSaver::Initialize(other);
+    EXPECT_EQ(DataSaver::Load("Level", -1), 7) << other;
+  }
+  DataSaver::Initialize("user");
+  for (const char* key : {"Level", "Folder", "Link"}) EXPECT_FALSE(DataSaver::Exists(key)) << key;
+  EXPECT_EQ(Files::Read(outside), "kept");
+  fs::remove_all(PathUtil::LocalFilePath());
+  DataSaver::DeleteAllOf("user");
+}
+
 TEST_F(DataSaverTest, PlainFilesKnowTheirType) {
   Testing::ExpectError("another type");
   const std::string path = profile.Path() / "value";

@@ -115,6 +115,7 @@ struct Boot {
   bool WasAlerted = false;
   bool IsNewAccount = false;
   bool ShowsNickname = false;
+  bool WasAskedToAgree = false;
   std::string Log;
 };
 
@@ -127,7 +128,10 @@ Boot BootOn(const std::filesystem::path& place) {
     const Json popups = state["popups"];
     const std::string top = popups.Count() > 0 ? popups[popups.Count() - 1].AsString() : "";
     std::vector<std::string> answer = {"wait 1"};
-    if (top == "PopupTermsPrivacy") answer = {"tap tglAgreeAll", "tap btnAgree"};
+    if (top == "PopupTermsPrivacy") {
+      answer = {"tap tglAgreeAll", "tap btnAgree"};
+      boot.WasAskedToAgree = true;
+    }
     if (top == "PopupAlert") answer = {"tap PopupAlert/btnOk"}, boot.WasAlerted = true;
     if (top == "PopupServiceShutDown") answer = {"tap PopupServiceShutDown/btnOk"};
     if (top == "PopupNickname") {
@@ -181,10 +185,11 @@ TEST_P(ProfileDamage, BootsToTheLobbyOnTheAccountThatCanStillBeKnown) {
         EXPECT_TRUE(boot.ShowsNickname && !boot.IsNewAccount) << boot.Log;
         continue;
       }
-      // The account lived only there: a fresh one begins, the player is told, and whatever
-      // could not be opened is kept.
+      // The account lived only there: a fresh one begins, the player is told and asked to agree
+      // as a newcomer is, and whatever could not be opened is kept.
       EXPECT_TRUE(boot.IsNewAccount);
       EXPECT_TRUE(boot.WasAlerted) << boot.Log;
+      EXPECT_TRUE(boot.WasAskedToAgree) << boot.Log;
       const bool opens = damage == EDamage::Empty || damage == EDamage::EmptyDatabase;
       const std::filesystem::path aside = place / "profile" / "backend.db.damaged";
       EXPECT_EQ(

@@ -618,6 +618,131 @@ INSTANTIATE_TEST_SUITE_P(, RogueMasterStrikesTheHonestBoard,
                                          Case{Mode::CoOp, Phase::Boss, Role::Master}),
                          NameOf);
 
+using RogueFloodsOneKind = GeneratedRoguePeer;
+
+/// The honest form of `sample` about the board that the sender numbers `group`, naming `enemy`
+/// wherever it names an enemy, a boss, a tower or a tracer.
+WireList AboutEnemy(const Hostile::Sample& sample, uint8_t group, int enemy) {
+  const auto isId = [](int number) { return number > 20'000 && number < 20'010; };
+  WireList form = sample.Payload;
+  for (size_t element = 1; element < form.size(); ++element) {
+    WireValue& value = form[element];
+    if (element == 1 && value == WireValue(uint8_t{0})) value = group;
+    if (const int* number = std::get_if<int>(&value); number && isId(*number)) value = enemy;
+    if (auto* ids = std::get_if<std::vector<int>>(&value)) {
+      for (int& id : *ids) id = isId(id) ? enemy : id;
+    }
+  }
+  return form;
+}
+
+/// The boss whose skill each event tells of.
+const std::map<uint8_t, int> BossOfEvent{{15, 1001}, {22, 1003}, {31, 1004}, {36, 1005}};
+
+/// About as many bytes as `form` takes on the wire.
+size_t WireSize(const WireList& form) {
+  size_t size = 4;
+  for (const WireValue& value : form) {
+    size += 1 + std::visit(
+                    [](const auto& held) -> size_t {
+                      using Held = std::decay_t<decltype(held)>;
+                      if constexpr (requires { held.size(); }) {
+                        return 4 + held.size() * sizeof(typename Held::value_type);
+                      } else {
+                        return sizeof(Held);
+                      }
+                    },
+                    value);
+  }
+  return size;
+}
+
+// A rogue master sends each event in its honest form, of either board, naming an enemy that walks
+// the road it names, two thousand times at once and again at the next turns, as the room service
+// lets it. The honest game holds no more for it than a few of the kind take, answers no more than
+// an honest peer asks, and stays in the room. Before, a flood of shuffles stood in a queue that
+// grew by a task for each and took seconds of every frame, the peer's coins and boxes held a task
+// apiece, and each question of an enemy's detail was answered.
+TEST_P(RogueFloodsOneKind, CostsTheHonestGameNoMoreThanAFewOfTheKind) {
+  constexpr int MostCopies = 2000;
+  // Of a burst: what the room service lets a sender keep up through every kind of a match.
+  constexpr size_t BurstBytes = 48 << 10;
+  constexpr int Bursts = 3;
+  // Of tasks: far fewer than one for each copy, and more than play itself starts meanwhile, the
+  // towers' shots at the 300 enemies that a master may send down a road and the coins shown.
+  constexpr int64_t MostTasks = 2000;
+  constexpr int64_t FewestCopiesATask = 3;
+  // Of one object's detail in the time that a kind's flood takes: one a second.
+  constexpr int MostAnswers = 2;
+  ASSERT_NO_FATAL_FAILURE(PlayInTheRoguesRoom());
+  for (int enemy = 0; enemy < 6; ++enemy) SpawnAnEnemy(1, 1'000'000);
+  // Of each boss with a skill, its id on the road of each board as this side numbers them.
+  std::map<int, std::array<int, 2>> bosses;
+  const int lower = std::min(rogue->LocalActorNumber(), honestActor) + 1;
+  const int higher = std::max(rogue->LocalActorNumber(), honestActor) + 1;
+  for (const auto& [event, type] : BossOfEvent) {
+    const int id = ++spawned;
+    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                      {uint8_t{21}, -1, type, 1'000'000, Hostile::Pair,
+                       Hostile::Ints{lower * 10'000 + id, higher * 10'000 + id}},
+                      EReceivers::Others);
+    bosses[type] = {(honestActor + 1) * 10'000 + id, (rogue->LocalActorNumber() + 1) * 10'000 + id};
+  }
+  const auto enemyOn = [&](int board) -> std::optional<int> {
+    const Json enemies = State()["match"]["boards"][board]["enemies"];
+    if (!enemies.Count()) return std::nullopt;
+    return enemies.Items().front().GetInt("id");
+  };
+  ASSERT_TRUE(PlayUntil([&] { return enemyOn(0) && enemyOn(1); }, 30)) << State()["match"].Dump();
+  const auto answers = [&] {
+    return std::ranges::count(rogue->Events, RaiseEventIds::SyncSharedObjectDetailInfo,
+                              &RoomEvent::Code);
+  };
+  for (const Hostile::Sample& sample : Hostile::Samples) {
+    for (const uint8_t group : {uint8_t{0}, uint8_t{1}}) {
+      // Enemies that a flood killed or brought to a goal come again.
+      if (!enemyOn(0) || !enemyOn(1)) SpawnAnEnemy(1, 1'000'000);
+      ASSERT_TRUE(PlayUntil([&] { return enemyOn(0) && enemyOn(1); }, 10))
+          << State()["match"].Dump();
+      // The sender's board is its first; the honest game's own is the first here.
+      std::optional<int> enemy = enemyOn(group == 0 ? 1 : 0);
+      ASSERT_TRUE(enemy) << State()["match"].Dump();
+      if (sample.Code == RaiseEventIds::Match3CustomEvent) {
+        const auto boss = BossOfEvent.find(std::get<uint8_t>(sample.Payload[0]));
+        if (boss != BossOfEvent.end()) enemy = bosses[boss->second][group == 0 ? 1 : 0];
+      }
+      const WireList form = AboutEnemy(sample, group, *enemy);
+      SCOPED_TRACE(Format("event {0}/{1} about board {2}", sample.Code,
+                          std::holds_alternative<uint8_t>(form[0]) ? std::get<uint8_t>(form[0]) : 0,
+                          group));
+      const int64_t tasksBefore = State().GetInt("tasks");
+      const auto answersBefore = answers();
+      int64_t tasks = 0;
+      const size_t copies = std::min<size_t>(MostCopies, BurstBytes / WireSize(form));
+      for (int burst = 0; burst < Bursts; ++burst) {
+        for (size_t copy = 0; copy < copies; ++copy) {
+          rogue->RaiseEvent(sample.Code, form, EReceivers::Others);
+        }
+        ASSERT_TRUE(rogue->RoundTrip()) << "the service dropped the rogue";
+        Play(Turn);
+        tasks = std::max(tasks, State().GetInt("tasks") - tasksBefore);
+      }
+      // Whatever pause it asked for ends.
+      rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{6}, false}, EReceivers::Others);
+      Play(1);
+      EXPECT_LE(tasks, std::min<int64_t>(
+                           MostTasks, Bursts * static_cast<int64_t>(copies) / FewestCopiesATask));
+      EXPECT_LE(answers() - answersBefore, MostAnswers);
+      ASSERT_NE(rogue->OtherPlayer(), nullptr) << "the honest game is out of the room";
+      ASSERT_EQ(Status(), "InGamePlaying");
+    }
+  }
+  ExpectUnharmed();
+}
+
+INSTANTIATE_TEST_SUITE_P(, RogueFloodsOneKind,
+                         testing::Values(Case{Mode::CoOp, Phase::Play, Role::Master}), NameOf);
+
 std::vector<Case> EveryPhase(size_t forms) {
   std::vector<Case> cases;
   for (const Mode mode : {Mode::Versus, Mode::CoOp}) {

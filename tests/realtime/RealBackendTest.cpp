@@ -6,6 +6,7 @@
 #include "engine/scene/Node.h"
 #include "game/data/statics/Statics.h"
 #include "game/data/store/DataSaver.h"
+#include "game/framework/config/PreferenceKey.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/network/NetworkHelper.h"
@@ -15,6 +16,7 @@
 #include "game/server/Server.h"
 #include "game/server/ServerModel.h"
 #include "game/server/ServerRequester.h"
+#include "platform/Platform.h"
 #include "platform/rooms/EnetRoomTransport.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "realtime/RoomTestTools.h"
@@ -167,6 +169,18 @@ TEST_F(RealBackend, ADeviceWhoseAccountWasDeletedOnAnotherIsToldAndPlaysOnAsNobo
                                         {"platform_id", "own device"},
                                         {"token", signIn["user_init"].GetText("token")}});
   ASSERT_FALSE(post("/user/unregister", unregister)["error"]);
+  // What the device holds of the account, and of another that played here.
+  DataSaver::Initialize(otherId);
+  ASSERT_TRUE(DataSaver::Save(DataSaverKey::TutorialLevel, 3));
+  DataSaver::Initialize(ownId);
+  ASSERT_TRUE(DataSaver::Save(DataSaverKey::TutorialLevel, 5));
+  ASSERT_TRUE(DataSaver::Save(DataSaverKey::NewTowerIds, "[1,2]"));
+  for (const char* agreed :
+       {PreferenceKey::TermsPrivacyPolicyAgreements, PreferenceKey::PushNotificationAgreed,
+        PreferenceKey::PushNightNotificationAgreed}) {
+    Platform::Preferences().SetInt(agreed, 1);
+  }
+  Platform::Preferences().SetFloat(PreferenceKey::UserSettingSfxOn, 0.5f);
 
   bool answered = false;
   ServerRequester::Instance()->Request([&](const ResponseData&) { answered = true; },
@@ -182,6 +196,19 @@ TEST_F(RealBackend, ADeviceWhoseAccountWasDeletedOnAnotherIsToldAndPlaysOnAsNobo
   const Models::UserInit& user = ServerModel::Instance()->UserInit;
   EXPECT_EQ(user.UserId, ownId);
   EXPECT_EQ(user.Token, ownToken);
+
+  // Nothing of the account that went is left to be read as another's, and what the player agreed
+  // to is asked again of the account that begins next; the device's own settings stay.
+  EXPECT_FALSE(DataSaver::Exists(DataSaverKey::TutorialLevel));
+  EXPECT_FALSE(DataSaver::Exists(DataSaverKey::NewTowerIds));
+  for (const char* agreed :
+       {PreferenceKey::TermsPrivacyPolicyAgreements, PreferenceKey::PushNotificationAgreed,
+        PreferenceKey::PushNightNotificationAgreed}) {
+    EXPECT_FALSE(Platform::Preferences().HasKey(agreed)) << agreed;
+  }
+  EXPECT_EQ(Platform::Preferences().GetFloat(PreferenceKey::UserSettingSfxOn), 0.5f);
+  DataSaver::Initialize(otherId);
+  EXPECT_EQ(DataSaver::Load(DataSaverKey::TutorialLevel, 0), 3);
 }
 
 }  // namespace

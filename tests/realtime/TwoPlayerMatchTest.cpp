@@ -2422,6 +2422,8 @@ struct Mishap {
   /// The other player's game hung and came back first, early in the match: a match with two
   /// mishaps, whose returners rebuild from a copy that was itself rebuilt.
   bool AfterTheOtherHung = false;
+  /// Alpha's game holds the match, rather than Beta's.
+  bool AlphaHoldsTheMatch = false;
 
   friend void PrintTo(const Mishap& mishap, std::ostream* out) { *out << mishap.Name; }
 };
@@ -2506,14 +2508,23 @@ class TwoPlayerMatchWithAMishap : public TwoPlayerMatch,
 
 TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheBackendRecorded) {
   const Mishap& mishap = GetParam();
+  alphaHoldsTheMatch = mishap.AlphaHoldsTheMatch;
   eachTurn = [this] { WatchResults(); };
   // Both sides' towers fire at the same enemies in co-op.
   quietHitPoints = mishap.IsCoOp;
-  // Coins and gold earn on one board while its player is away, and lane objects hold the other's
-  // road; or, for a game that dies in play, slows, holds, sleepers and pushes do, which its
-  // rebuilt road must keep with the hits on them (they hold a road too well for its goal to fall).
+  // Coins and gold earn on the board of the game that does not hold the match, and lane objects
+  // hold the master's road; or, for a game that dies in play, slows, holds, sleepers and pushes do,
+  // which a rebuilt road must keep with the hits on them (they hold a road too well for its goal to
+  // fall). Dealt by role and not by name, so that a case plays the same with either game as
+  // master: with the earning deck, the master's road fell while its game was away, and the match
+  // ended before the return that the case is about.
   const bool holds = mishap.Dies && mishap.At < Mishap::AsAGoalFalls;
-  Open({}, EarningDeck, holds ? HoldingDeck : LaneDeck);
+  const std::vector<int>& mastersDeck = holds ? HoldingDeck : LaneDeck;
+  if (mishap.AlphaHoldsTheMatch) {
+    Open({}, mastersDeck, EarningDeck);
+  } else {
+    Open({}, EarningDeck, mastersDeck);
+  }
   StartQuickMatch(mishap.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode");
   // The master decides the enemies, the hits and the hearts; the other one takes the role over
   // from a master that has stalled.
@@ -2622,7 +2633,9 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
       << State(stays).Dump() << "\n"
       << State(gone).Dump() << gone.client->Log();
   // In play, the match waits for it.
-  if (mishap.At < Mishap::AsAGoalFalls) ASSERT_TRUE(BothPlaying()) << gone.client->Log();
+  if (mishap.At < Mishap::AsAGoalFalls) {
+    ASSERT_TRUE(BothPlaying()) << State(stays).Dump() << "\n" << gone.client->Log();
+  }
   if (BothPlaying()) {
     if (staysInPlay) EXPECT_TRUE(isToldOfReturn) << stays.name << " was not told of the return";
     // A goal that was about to fall may fall now, with nobody's hands on the boards, and end the
@@ -2707,8 +2720,11 @@ std::vector<Mishap> Mishaps() {
   // Two mishaps in one match: the other player's game hangs early, and the master's dies later and
   // boots back into the match as the guest.
   for (const bool isCoOp : {false, true}) {
-    mishaps.push_back({Format("{0}MasterDiesMidPlayAfterTheOtherHung", isCoOp ? "CoOp" : "Versus"),
-                       isCoOp, Mishap::MidPlay, true, true, true});
+    for (const bool alphaHolds : {false, true}) {
+      mishaps.push_back({Format("{0}MasterDiesMidPlayAfterTheOtherHung{1}",
+                                isCoOp ? "CoOp" : "Versus", alphaHolds ? "AlphaMaster" : ""),
+                         isCoOp, Mishap::MidPlay, true, true, true, alphaHolds});
+    }
   }
   return mishaps;
 }

@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "base/Files.h"
 #include "base/Text.h"
@@ -66,8 +68,6 @@ constexpr const char* Schema = R"sql(
     UPDATE event_groups SET people = people - 1
       WHERE event = old.event AND group_number = old.group_number;
   END;
-  INSERT OR IGNORE INTO event_groups
-    SELECT event, group_number, count(*) FROM event_entries GROUP BY event, group_number;
   CREATE TABLE IF NOT EXISTS event_leavers (
     event INTEGER NOT NULL, player TEXT NOT NULL, group_number INTEGER NOT NULL,
     score INTEGER NOT NULL, updated INTEGER NOT NULL, card TEXT NOT NULL, left_at INTEGER NOT NULL,
@@ -106,12 +106,20 @@ constexpr const char* Schema = R"sql(
   CREATE TABLE IF NOT EXISTS parting_replies (
     request TEXT PRIMARY KEY, answer TEXT NOT NULL, kept_at INTEGER NOT NULL);
   CREATE INDEX IF NOT EXISTS parting_replies_by_age ON parting_replies (kept_at);
-  INSERT OR IGNORE INTO client_log_lines SELECT player, count(*) FROM client_logs GROUP BY player;
 )sql";
+
+/// A count that the store keeps of rows in another table, made for the rows of a store of before
+/// it was kept: asked first whether any row has no count, and made only then, so that opening a
+/// store that lacks none writes nothing. Written at every opening, it took the store's write lock,
+/// and a store opened only to be read, while the backend stood still in the middle of a write, was
+/// refused as locked.
+struct Backfill {
+  std::string missing, fill;
+};
 
 /// A table that keeps, for each owner of rows in another, how many it holds and the age of its
 /// oldest, so that whoever holds the most is found at once: the triggers that keep it, named as
-/// stored databases already have them, and its count of the rows made before them.
+/// stored databases already have them; the rows made before them are counted by a backfill.
 struct Tally {
   // The tally's name, its rows' table, and their columns of owner, count and age.
   const char *name, *rows, *owner, *count, *age;
@@ -130,7 +138,6 @@ std::string TallyKeeping(const Tally& tally) {
       WHERE {2} = old.{2};
     DELETE FROM {0} WHERE {2} = old.{2} AND {3} <= 0;
   END;
-  INSERT OR IGNORE INTO {0} SELECT {2}, count(*), min({4}) FROM {1} GROUP BY {2};
 )sql",
                 tally.name, tally.rows, tally.owner, tally.count, tally.age, tally.madeTrigger,
                 tally.goneTrigger);
@@ -140,6 +147,27 @@ constexpr Tally Tallies[] = {
     {"report_counts", "reports", "reporter", "reports", "created", "report_made", "report_gone"},
     {"reply_counts", "replies", "player", "replies", "id", "reply_kept", "reply_gone"},
 };
+
+std::vector<Backfill> Backfills() {
+  std::vector<Backfill> backfills = {
+      {"SELECT EXISTS (SELECT 1 FROM event_entries AS entry WHERE NOT EXISTS (SELECT 1 FROM "
+       "event_groups AS kept WHERE kept.event = entry.event AND "
+       "kept.group_number = entry.group_number))",
+       "INSERT OR IGNORE INTO event_groups SELECT event, group_number, count(*) FROM event_entries "
+       "GROUP BY event, group_number"},
+      {"SELECT EXISTS (SELECT 1 FROM client_logs WHERE player NOT IN "
+       "(SELECT player FROM client_log_lines))",
+       "INSERT OR IGNORE INTO client_log_lines SELECT player, count(*) FROM client_logs "
+       "GROUP BY player"}};
+  for (const Tally& tally : Tallies) {
+    backfills.push_back(
+        {Format("SELECT EXISTS (SELECT 1 FROM {1} WHERE {2} NOT IN (SELECT {2} FROM {0}))",
+                tally.name, tally.rows, tally.owner),
+         Format("INSERT OR IGNORE INTO {0} SELECT {2}, count(*), min({4}) FROM {1} GROUP BY {2}",
+                tally.name, tally.rows, tally.owner, tally.count, tally.age)});
+  }
+  return backfills;
+}
 
 /// A store of before answers were dated: those it holds count as kept at its last time, so that
 /// each lasts its whole while still.
@@ -366,6 +394,9 @@ void Database::MakeTables() {
         SQLITE_OK) {
       Fail(_handle.get());
     }
+  }
+  for (const Backfill& backfill : Backfills()) {
+    if (Value(backfill.missing.c_str()).AsLong() != 0) Run(backfill.fill.c_str());
   }
 }
 

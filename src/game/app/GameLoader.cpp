@@ -11,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/app/AdManager.h"
 #include "game/app/AppServicesController.h"
+#include "game/app/GameManager.h"
 #include "game/app/GameSplash.h"
 #include "game/app/ProfileNotices.h"
 #include "game/app/PushMessageManager.h"
@@ -77,19 +78,33 @@ std::string IdentityDigest(PlatformType type, std::string_view platformId) {
   return ToHex(Crypto::Sha256(AsBytes(identity))).substr(0, IdentityDigestDigits);
 }
 
-/// The identity that played here last signed in and the server made it a new account: the one it
-/// led to was deleted on another device, or the server's store is another. The player is told,
-/// rather than find a nameless newcomer in the place of the account that it played.
-void NoteSignIn(PlatformType type, std::string_view platformId, bool isNewAccount) {
-  const std::string identity = IdentityDigest(type, platformId);
-  PreferenceStore& preferences = Platform::Preferences();
-  // An embedded store that holds no account of those played here has said so already.
-  if (isNewAccount && preferences.GetString(PreferenceKey::LastSignedInIdentity) == identity &&
-      !ProfileNotices::WasNoted("PROFILE_ACCOUNT_LOST")) {
-    Log::Warning("[GameLoader] The account that played here is gone; a new one begins");
-    ProfileNotices::Tell("PROFILE_ACCOUNT_GONE");
+/// What the player is told when the identity that played here last signs in to another account
+/// than it did: a new one, as the one it led to was deleted on another device or the server's store
+/// is another, or one that took its place as the identity was linked to it on another device. Empty
+/// when it leads where it did, or the identity is not the last one.
+std::string WhyTheLastIsGone(PlatformType type, std::string_view platformId,
+                             const Models::UserInit& user) {
+  const PreferenceStore& preferences = Platform::Preferences();
+  // An answer that names no account, as a broken server's, tells nothing of the last one.
+  if (!ServerRequester::NamesAnAccount(user.UserId, user.Token) ||
+      preferences.GetString(PreferenceKey::LastSignedInIdentity) !=
+          IdentityDigest(type, platformId)) {
+    return "";
   }
-  preferences.SetString(PreferenceKey::LastSignedInIdentity, identity);
+  // A new account has an id of its own: one that gives the last id and says it is new is garbled.
+  // What an embedded store lost was forgotten before the sign-in, and told.
+  const std::string last = preferences.GetString(PreferenceKey::LastSignedInUserId);
+  if (last == user.UserId) return "";
+  if (user.New) return "PROFILE_ACCOUNT_GONE";
+  return last.empty() ? "" : "SERVER_RESPONSE_ACCOUNT_GONE_RESET";
+}
+
+void NoteSignIn(PlatformType type, std::string_view platformId, const Models::UserInit& user) {
+  // A broken server's answer, which names no account, is not the last one that played here.
+  if (!ServerRequester::NamesAnAccount(user.UserId, user.Token)) return;
+  PreferenceStore& preferences = Platform::Preferences();
+  preferences.SetString(PreferenceKey::LastSignedInIdentity, IdentityDigest(type, platformId));
+  preferences.SetString(PreferenceKey::LastSignedInUserId, user.UserId);
   preferences.Save();
 }
 
@@ -151,14 +166,16 @@ Task<> GameLoader::Load() {
   SetActive(true);
   txtVersion->SetText(VmGameConfig::Version());
   if (!co_await CheckMaintenance()) co_return;
+  ForgetWhatTheStoreLost();
   co_await CheckTermsAndPrivacy();
   co_await ProfileNotices::ShowPending();
 
   const PlatformType cached = Sns::GetCachedPlatformType();
   const bool isCached = ToInt(cached) >= 0;
   if (!isCached && Sns::HasLogout) co_return ShowLoginButtons(true);
-  if (!co_await LoginSns(isCached ? cached : PlatformType::guest)) co_return ShowLoginButtons(true);
-  LoadGame();
+  const ESignIn signIn = co_await LoginSns(isCached ? cached : PlatformType::guest);
+  if (signIn == ESignIn::Failed) ShowLoginButtons(true);
+  if (signIn == ESignIn::SignedIn) LoadGame();
 }
 
 Task<bool> GameLoader::CheckMaintenance() {
@@ -181,6 +198,15 @@ Task<bool> GameLoader::CheckMaintenance() {
   }
 }
 
+void GameLoader::ForgetWhatTheStoreLost() {
+  // Set aside, or holding none of the accounts played here, the embedded store took the last one
+  // with it, and the account that begins is asked for the player's agreement as a new one.
+  const bool isLost = ProfileNotices::WasNoted("PROFILE_ACCOUNT_LOST") ||
+                      ProfileNotices::WasNoted("PROFILE_DATABASE_DAMAGED");
+  if (!isLost || std::exchange(HasForgottenWhatTheStoreLost, true)) return;
+  GameManager::ForgetAccount(Platform::Preferences().GetString(PreferenceKey::LastSignedInUserId));
+}
+
 Task<> GameLoader::CheckTermsAndPrivacy() {
   if (!LocaleUtil::Initialized) co_await WaitFor([] { return LocaleUtil::Initialized; });
   if (PopupTermsPrivacy::HasAgreed()) co_return;
@@ -192,24 +218,33 @@ Task<> GameLoader::CheckTermsAndPrivacy() {
   }
 }
 
-Task<bool> GameLoader::LoginSns(PlatformType type) {
+Task<GameLoader::ESignIn> GameLoader::LoginSns(PlatformType type) {
   ShowLoginButtons(false);
   UpdateLoadingBar(10);
   const Ref<Sns> sns = Sns::Instance();
   if (const std::string failure = co_await sns->Login(type); !failure.empty()) {
     PopupManager::Instance()->ShowNotification(LocaleUtil::ToLocale(failure), NotificationSeconds);
-    co_return false;
+    co_return ESignIn::Failed;
   }
 
   UpdateLoadingBar(20);
   const ResponseData response = co_await Server::Instance()->Init(
       EnumName(type), sns->GetPlatformId(), sns->GetPlatformToken());
   if (response.Success) {
-    NoteSignIn(type, sns->GetPlatformId(), ServerModel::Instance()->UserInit.New);
-    if (type == PlatformType::apple && Device::RuntimePlatform() == ERuntimePlatform::IPhone) {
-      Sns::SetAppleSessionId(ServerModel::Instance()->UserInit.Session);
+    const Models::UserInit& user = ServerModel::Instance()->UserInit;
+    // Rather than leave another account in the place of the one that played here without a word,
+    // the player is told, and the game starts over as a new install's would, from the terms on.
+    if (const std::string why = WhyTheLastIsGone(type, sns->GetPlatformId(), user); !why.empty()) {
+      GameManager::ForgetAccount(
+          Platform::Preferences().GetString(PreferenceKey::LastSignedInUserId));
+      GameManager::AlertAndResetApp(LocaleUtil::ToLocale(why));
+      co_return ESignIn::StartingOver;
     }
-    co_return true;
+    NoteSignIn(type, sns->GetPlatformId(), user);
+    if (type == PlatformType::apple && Device::RuntimePlatform() == ERuntimePlatform::IPhone) {
+      Sns::SetAppleSessionId(user.Session);
+    }
+    co_return ESignIn::SignedIn;
   }
 
   if (!Sns::NeedsAppleReLogin(type, response.ErrorCode)) {
@@ -217,11 +252,13 @@ Task<bool> GameLoader::LoginSns(PlatformType type) {
   } else if (!(co_await sns->ReLoginWithApple()).empty()) {
     ShowLoginFailure("UNKNOWN_ERROR_RESET");
   }
-  co_return false;
+  co_return ESignIn::Failed;
 }
 
 Task<> GameLoader::OnBtnSnsLoginClicked(PlatformType type) {
-  if (!co_await LoginSns(type)) co_return ShowLoginButtons(true);
+  const ESignIn signIn = co_await LoginSns(type);
+  if (signIn == ESignIn::Failed) ShowLoginButtons(true);
+  if (signIn != ESignIn::SignedIn) co_return;
   Sns::CacheUserId(type, Sns::Instance()->GetPlatformId());
   LoadGame();
 }

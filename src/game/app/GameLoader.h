@@ -29,6 +29,9 @@ class GameLoader : public Component {
   static inline bool GameLoaded = false;
   /// The same for the latest boot alone.
   static inline bool HasHandedOver = false;
+  /// The accounts that an embedded store lost with it have been forgotten. An app reset leaves it
+  /// set, so that the account begun after is not forgotten in turn.
+  static inline bool HasForgottenWhatTheStoreLost = false;
   /// Hears each percentage that the bar is given.
   static inline Signal<int> Progressed;
 
@@ -50,9 +53,11 @@ class GameLoader : public Component {
   Task<> Load();
   /// True when the boot may go on.
   static Task<bool> CheckMaintenance();
+  static void ForgetWhatTheStoreLost();
   static Task<> CheckTermsAndPrivacy();
 
-  Task<bool> LoginSns(Sns::PlatformType type);
+  enum class ESignIn { Failed, SignedIn, StartingOver };
+  Task<ESignIn> LoginSns(Sns::PlatformType type);
   Task<> OnBtnSnsLoginClicked(Sns::PlatformType type);
 
   Task<> LoadGame();

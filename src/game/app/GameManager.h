@@ -87,6 +87,10 @@ class GameManager : public SceneSingleton<GameManager> {
   static void AlertAndResetApp(std::string contents);
   /// Once the server has deleted the account: forgets all that the device holds, and resets.
   Task<> Unregister();
+  /// The account `userId` is gone from this device (deleted or moved on another device, or the
+  /// server's store is another): forgets what the device holds of it and what the player agreed
+  /// to here, so that the account that begins next asks again. The device's own settings stay.
+  static void ForgetAccount(std::string_view userId);
   /// Drops the scene, the singletons and every static that belongs to one run of the app.
   static void EndRun();
 

@@ -8,6 +8,7 @@
 #include "game/events/tutorial/TutorialManager.h"
 #include "game/framework/app/VelmoraAppManager.h"
 #include "game/framework/config/GameConfig.h"
+#include "game/framework/config/PreferenceKey.h"
 #include "game/framework/events/ObserverManager.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/singletons/Singleton.h"
@@ -18,6 +19,7 @@
 #include "game/popups/common/PopupAlert.h"
 #include "platform/Platform.h"
 #include "platform/device/Device.h"
+#include "platform/push/NotificationService.h"
 
 namespace Lumaris {
 namespace {
@@ -80,6 +82,21 @@ Task<> GameManager::Unregister() {
   }
   co_await PushMessageManager::Instance()->Unregister();
   ResetApp();
+}
+
+void GameManager::ForgetAccount(std::string_view userId) {
+  Log::Warning("[GameManager] The account that played here is gone; forgetting what it left");
+  if (!userId.empty()) DataSaver::DeleteAllOf(userId);
+  PreferenceStore& preferences = Platform::Preferences();
+  for (const char* key :
+       {PreferenceKey::TermsPrivacyPolicyAgreements, PreferenceKey::PushNotificationAgreed,
+        PreferenceKey::PushNightNotificationAgreed, PreferenceKey::LastSignedInIdentity,
+        PreferenceKey::LastSignedInUserId}) {
+    preferences.DeleteKey(key);
+  }
+  preferences.Save();
+  // What was timed for the account that went, its refilled tickets and the like.
+  if (auto* notifications = Platform::Find<LocalNotificationService>()) notifications->CancelAll();
 }
 
 void GameManager::EndRun() {

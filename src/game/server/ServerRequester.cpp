@@ -7,6 +7,8 @@
 #include "base/Crypto.h"
 #include "base/Text.h"
 #include "engine/Time.h"
+#include "game/app/GameManager.h"
+#include "game/app/UserTokenManager.h"
 #include "game/framework/config/VmGameConfig.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/network/NetworkHelper.h"
@@ -234,6 +236,15 @@ Task<ServerRequester::Verdict> ServerRequester::Attempt(RequestData request) {
   // what the sign-in leads to now, as a new install would.
   if (IsOfAnotherAccount(request, response)) {
     Log::Warning("[ServerRequester] The sign-in made again leads to another account");
+    // Only a sound session that another sound answer leads away from is gone from here: an
+    // answer that names no account, or the held one as new, or a held session that named none,
+    // as a broken server's may, is not taken for it.
+    const Json user = Json::Parse(response.Body)["user_init"];
+    const std::string userId = user.GetText("user_id");
+    if (userId != request.HeldUserId && NamesAnAccount(userId, user.GetText("token")) &&
+        NamesAnAccount(request.HeldUserId, ServerModel::Instance()->Token())) {
+      GameManager::ForgetAccount(request.HeldUserId);
+    }
     Prompts->ShowFatalError(LocaleUtil::ToLocale("SERVER_RESPONSE_ACCOUNT_GONE_RESET"));
     co_return Verdict{ENext::Stall};
   }
@@ -263,6 +274,10 @@ bool ServerRequester::IsOfAnotherAccount(const RequestData& request, const HttpR
   if (!root.IsObject() || root["error"]["code"].AsLong() != 0) return false;
   const Json user = root["user_init"];
   return user.GetText("user_id") != request.HeldUserId || user.GetBool("new");
+}
+
+bool ServerRequester::NamesAnAccount(std::string_view userId, std::string_view token) {
+  return !userId.empty() && !token.empty() && UserTokenManager::ParseTokenNode(token).IsObject();
 }
 
 Task<ServerRequester::Verdict> ServerRequester::JudgeFailure(RequestData request,

@@ -43,6 +43,12 @@ void PreferenceStore::Set(const std::string& key, Value value) {
 
 void PreferenceStore::DeleteKey(const std::string& key) { _changed |= _values.erase(key) > 0; }
 
+void PreferenceStore::DeleteKeysStartingWith(std::string_view prefix) {
+  _changed |= std::erase_if(_values, [&](const auto& entry) {
+                return std::string_view(entry.first).starts_with(prefix);
+              }) > 0;
+}
+
 void PreferenceStore::DeleteAll() {
   _changed |= !_values.empty();
   _values.clear();

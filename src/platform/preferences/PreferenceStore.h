@@ -23,6 +23,8 @@ class PreferenceStore {
   void SetFloat(const std::string& key, float value) { Set(key, value); }
   void SetString(const std::string& key, std::string value) { Set(key, std::move(value)); }
   void DeleteKey(const std::string& key);
+  /// Deletes every key that begins with `prefix`.
+  void DeleteKeysStartingWith(std::string_view prefix);
   void DeleteAll();
 
   /// Writes what has changed. The platform also does so once a frame.

@@ -1,12 +1,15 @@
 #include "game/combat/bosses/EnemyBossBox.h"
 
 #include <algorithm>
+#include <array>
 
+#include "base/ScopeGuard.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/framework/events/EObserverKey.h"
 #include "game/framework/sound/SoundManager.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3.h"
+#include "game/match/Match3Config.h"
 #include "game/match/PlayClock.h"
 #include "game/match/board/BlockStableController.h"
 #include "game/match/board/BlockWrapper.h"
@@ -26,6 +29,10 @@ namespace {
 constexpr int DefaultBoxSeconds = 5;
 /// The player sees the new boxes for this long before touching the board again.
 constexpr int HoldMs = 500;
+
+/// Of each kind (ice, hack) and board, the cells of the authority's boxes that wait for a stable
+/// board to come.
+std::array<std::array<int, Match3Config::MultiGamePlayerCount>, 2> waitingCells{};
 
 }  // namespace
 
@@ -107,6 +114,10 @@ Task<> EnemyBossBox::Attack(int attackIndex) {
   co_await PlayClock::DelayMs(GroupId, HoldMs);
 }
 
+int& EnemyBossBox::WaitingCells(const Kind& kind, int groupId) {
+  return waitingCells[kind.box == EEffectType::HackedBoxEffect ? 1 : 0].at(groupId);
+}
+
 int EnemyBossBox::CountHeldBoxes(const Kind& kind, int groupId) {
   int held = 0;
   Match3::Blocks[groupId]->ForEach([&](Ref<BlockObject> view, BlockDataPtr block) {
@@ -140,7 +151,9 @@ void EnemyBossBox::CreateBoxByRpc(std::vector<int> targets, std::function<void()
   // A word that can box nothing holds the player's touch for nothing: told at every frame, it kept
   // the board from every swap for as long as the sender liked.
   const int most = MostBoxedCells(_kind.box == EEffectType::HackedBoxEffect);
-  if (targets.empty() || CountHeldBoxes(_kind, GroupId) >= most) {
+  // Those still waiting count: boxes come on a stable board, and a word of them told a thousand
+  // times before it held a task apiece, each holding the player's touch.
+  if (targets.empty() || CountHeldBoxes(_kind, GroupId) + WaitingCells(_kind, GroupId) >= most) {
     if (callback) callback();
     return;
   }
@@ -152,7 +165,13 @@ void EnemyBossBox::CreateBoxByRpc(std::vector<int> targets, std::function<void()
 Task<> EnemyBossBox::Replay(Kind kind, int groupId, std::vector<int> targets, int seconds,
                             std::function<void()> callback) {
   const auto touchBlock = BlockTouch();
-  if (co_await Match3::Stables[groupId]->AwaitStable()) co_return;
+  {
+    int& waiting = WaitingCells(kind, groupId);
+    const int count = static_cast<int>(targets.size());
+    waiting += count;
+    const ScopeGuard came([&waiting, count] { waiting -= count; });
+    if (co_await Match3::Stables[groupId]->AwaitStable()) co_return;
+  }
   co_await CreateBoxAt(kind, groupId, std::move(targets), seconds);
   if (callback) callback();
   co_await PlayClock::DelayMs(groupId, HoldMs);

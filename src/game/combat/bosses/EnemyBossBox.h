@@ -40,6 +40,8 @@ class EnemyBossBox : public EnemyCellSkillBase {
   /// The boxes of the kind on the board, but those about to melt: a copy's melt a link's delay
   /// after the authority's, which may have boxed others meanwhile.
   static int CountHeldBoxes(const Kind& kind, int groupId);
+  /// Of the authority's boxes that wait for a stable board to come.
+  static int& WaitingCells(const Kind& kind, int groupId);
   static Task<> CreateBoxAt(Kind kind, int groupId, std::vector<int> targets, int seconds);
   static constexpr float ExpiringBoxSeconds = 2;
   static Task<> Replay(Kind kind, int groupId, std::vector<int> targets, int seconds,

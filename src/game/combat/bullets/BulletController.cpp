@@ -5,6 +5,7 @@
 
 #include "base/Log.h"
 #include "base/Numbers.h"
+#include "base/ScopeGuard.h"
 #include "engine/Time.h"
 #include "engine/tasks/Wait.h"
 #include "engine/tween/Tween.h"
@@ -205,6 +206,7 @@ void BulletController::AttackMultiShotBy(const ShootingBlockData& tower,
 
 void BulletController::AttackMultiTargetsByRpc(int srcBlockIndex,
                                                const std::vector<int>& targetIds) {
+  if (!HasRoomForReplayedShot()) return;
   const ShootingBlockData* found = FindTowerAt(srcBlockIndex);
   if (!found) return;
   const ShootingBlockData tower = *found;
@@ -214,6 +216,7 @@ void BulletController::AttackMultiTargetsByRpc(int srcBlockIndex,
 
 void BulletController::AttackTopSideTargetsByRpc(int srcBlockIndex,
                                                  const std::vector<int>& targetIds) {
+  if (!HasRoomForReplayedShot()) return;
   const ShootingBlockData* tower = FindTowerAt(srcBlockIndex);
   if (!tower) return;
   const Ref<Match3EnemyController> board = Match3::Enemies[GroupId];
@@ -224,6 +227,7 @@ void BulletController::AttackTopSideTargetsByRpc(int srcBlockIndex,
 }
 
 void BulletController::AttackMultiShotByRpc(int srcBlockIndex, int targetId, int count) {
+  if (!HasRoomForReplayedShot()) return;
   const ShootingBlockData* tower = FindTowerAt(srcBlockIndex);
   if (tower)
     FireBurst(*tower, Match3::Enemies[GroupId]->GetEnemyById(targetId), count,
@@ -248,8 +252,19 @@ void BulletController::FireAtTopSide(const ShootingBlockData& tower, const Enemy
   for (const Ref<EnemyObject>& enemy : targets) CreateBullet(tower, enemy);
 }
 
+bool BulletController::HasRoomForReplayedShot() const {
+  // A shot told is a task and a bullet here: a flood of the authority's word of them held
+  // thousands, and the room service cut this client's link as its frames fell behind.
+  return ActiveBulletCount() + _bulletsUnderWay < MaxFollowedBullets;
+}
+
 Task<Ref<BulletObject>> BulletController::TakeBullet(Vec2 worldPosition) {
-  const Ref<BulletObject> bullet = co_await Match3Pool::Bullet()->Get();
+  Ref<BulletObject> bullet;
+  {
+    ++_bulletsUnderWay;
+    const ScopeGuard taken([this] { --_bulletsUnderWay; });
+    bullet = co_await Match3Pool::Bullet()->Get();
+  }
   if (!bullet) co_return nullptr;
   bullet->SetGroup(GroupId);
   const Ref<Node> node = bullet->GetNode();

@@ -55,6 +55,10 @@ class BulletController : public Match3SceneController<BulletController> {
   void RemoveActiveBullet(const BulletObject* bullet);
   int ActiveBulletCount() const { return static_cast<int>(_activeBullets.size()); }
 
+  /// Many times what a board's towers ever have in flight at once. Past it the authority's word of
+  /// another shot is not followed.
+  static constexpr int MaxFollowedBullets = 600;
+
   // The authority's shots. A cell without a tower fires nothing.
   void AttackMultiTargetsByRpc(int srcBlockIndex, const std::vector<int>& targetIds);
   void AttackTopSideTargetsByRpc(int srcBlockIndex, const std::vector<int>& targetIds);
@@ -83,7 +87,11 @@ class BulletController : public Match3SceneController<BulletController> {
   /// A listed bullet that is ready for launch; empty if there is none to be had.
   Task<Ref<BulletObject>> TakeBullet(Vec2 worldPosition);
 
+  bool HasRoomForReplayedShot() const;
+
   std::vector<Ref<BulletObject>> _activeBullets;
+  /// Bullets that wait for the pool.
+  int _bulletsUnderWay = 0;
   std::vector<ShootingBlockData> _shootingBlocks;
   /// When it was stopped, on the match's own clock.
   std::optional<double> _stopTime;

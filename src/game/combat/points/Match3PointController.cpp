@@ -269,6 +269,12 @@ void Match3PointController::AddOwnersBonusCoin(Vec3 position, int bonusCoin) {
 
 Task<> Match3PointController::FlyBonusCoin(Vec3 position, int bonusCoin, bool isPeers) {
   const int shownAsPeers = isPeers && _peersCoinsShown < MaxPeersCoinsShown ? 1 : 0;
+  // One that is not shown has no flight to wait for: each waited all the same, and a flood of
+  // them held a task apiece.
+  if (isPeers && !shownAsPeers) {
+    Earn(bonusCoin);
+    co_return;
+  }
   if (!isPeers || shownAsPeers) Match3::Effects[GroupId]->DisplayCoinEffect(position, bonusCoin);
   _peersCoinsShown += shownAsPeers;
   _bonusInFlight = SaturatingAdd(_bonusInFlight, bonusCoin);

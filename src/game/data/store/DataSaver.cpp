@@ -92,11 +92,11 @@ std::vector<fs::path> ListEntry(std::string_view key, bool folders) {
   return paths;
 }
 
+std::string IdentifierOf(std::string_view userId) { return std::to_string(TextHash(userId)); }
+
 }  // namespace
 
-void DataSaver::Initialize(std::string_view userId) {
-  _identifier = std::to_string(TextHash(userId));
-}
+void DataSaver::Initialize(std::string_view userId) { _identifier = IdentifierOf(userId); }
 
 bool DataSaver::IOSupported() { return !PathUtil::LocalFilePath().empty(); }
 
@@ -168,6 +168,22 @@ void DataSaver::DeleteAll() {
   fs::remove_all(PathUtil::LocalFilePath(), error);
   if (!error) fs::create_directories(PathUtil::LocalFilePath(), error);
   if (error) Log::Error("[DataSaver] DeleteAll - {}", error.message());
+}
+
+void DataSaver::DeleteAllOf(std::string_view userId) {
+  const std::string prefix = IdentifierOf(userId) + "_";
+  if (!IOSupported()) return Platform::Preferences().DeleteKeysStartingWith(prefix);
+  std::error_code error;
+  // A folder that is not there yet holds nothing of anyone's.
+  if (!fs::exists(PathUtil::LocalFilePath(), error)) return;
+  for (const fs::directory_entry& entry :
+       fs::directory_iterator(PathUtil::LocalFilePath(), error)) {
+    if (!entry.path().filename().string().starts_with(prefix)) continue;
+    // A link is removed itself; what it names is left alone.
+    fs::remove_all(entry.path(), error);
+    if (error) break;
+  }
+  if (error) Log::Error("[DataSaver] DeleteAllOf - {}", error.message());
 }
 
 std::vector<fs::path> DataSaver::GetFiles(std::string_view key) { return ListEntry(key, false); }

@@ -63,6 +63,8 @@ class DataSaver {
   static void Delete(std::string_view key);
   /// Empties the store's folder, for every user of this device.
   static void DeleteAll();
+  /// Deletes every entry of `userId`'s, and leaves the other users' of this device.
+  static void DeleteAllOf(std::string_view userId);
   static void Clear() { DeleteAll(); }
   // What an entry that is a folder holds.
   static std::vector<std::filesystem::path> GetFiles(std::string_view key);

@@ -18,6 +18,8 @@ inline constexpr const char* PushNightNotificationAgreed = "PushNightNotificatio
 inline constexpr const char* AppleAuthSessionToken = "AppleAuthSession";
 /// A digest of the platform and id of the last sign-in that succeeded here.
 inline constexpr const char* LastSignedInIdentity = "LastSignedInIdentity";
+/// The user id that the last sign-in here led to.
+inline constexpr const char* LastSignedInUserId = "LastSignedInUserId";
 
 /// Kept in `Platform::SecondPreferences()`; all the others are in `Platform::Preferences()`.
 inline constexpr const char* LocalSavedPushToken = "LocalSavedPushToken";

@@ -46,11 +46,13 @@ constexpr int PauseMs = 200;
 
 void BlockShuffler::Init(int groupId, bool rejoin) {
   Match3SceneController::Init(groupId, rejoin);
+  _remoteShuffle.reset();
   ObserverManager::Instance()->Register(this, EObserverKey::Match3OnStableByGroup, groupId);
 }
 
 void BlockShuffler::StopGameByMapTool() {
   StopWork();
+  _remoteShuffle.reset();
   ReleaseLeftovers();
   IsShuffling = false;
 }
@@ -132,21 +134,29 @@ void BlockShuffler::ShuffleByRemote(bool byCoin, std::vector<int> blockIds, std:
     Log::Error("[BlockShuffler] Dropped a shuffle that describes no board");
     return;
   }
-  ShuffleRpc(std::move(received));
+  // A shuffle tells the whole board, so one that comes while another waits takes its place. Each
+  // kept waiting for its own turn, and a peer's flood of them stood in a queue that grew without
+  // bound and shuffled this copy for minutes.
+  _remoteShuffle = std::move(received);
+  if (!_remoteShuffling.IsRunning()) _remoteShuffling = ShuffleRpc();
   if (byCoin) ObserverManager::Instance()->Notify(EObserverKey::Match3ShuffleItemUsed, GroupId);
 }
 
-Task<> BlockShuffler::ShuffleRpc(BlockStatus received) {
-  do {
-    if (co_await Match3::Stables[GroupId]->AwaitStable()) co_return;
-  } while (!Match3::Stables[GroupId]->IsStable());
-  const BlockArranger::Types types = ProjectExtensionMethod::ToBlockTypeArray(received.Types);
-  ReadyForShuffle();
-  // Where the peer had no block, ours stays.
-  std::erase_if(_shuffleRequiredIndexes,
-                [&](int cell) { return types[cell] == EBlockType::NotDefined; });
-  co_await ShuffleBlocks(types, std::move(received));
-  IsShuffling = false;
+Task<> BlockShuffler::ShuffleRpc() {
+  while (_remoteShuffle) {
+    do {
+      if (co_await Match3::Stables[GroupId]->AwaitStable()) co_return;
+    } while (!Match3::Stables[GroupId]->IsStable());
+    BlockStatus received = *std::exchange(_remoteShuffle, std::nullopt);
+    const BlockArranger::Types types = ProjectExtensionMethod::ToBlockTypeArray(received.Types);
+    ReadyForShuffle();
+    // Where the peer had no block, ours stays.
+    std::erase_if(_shuffleRequiredIndexes,
+                  [&](int cell) { return types[cell] == EBlockType::NotDefined; });
+    const bool ended = co_await ShuffleBlocks(types, std::move(received));
+    IsShuffling = false;
+    if (ended) _remoteShuffle.reset();
+  }
 }
 
 void BlockShuffler::SendShuffledDataToRemote(bool byUser) const {

@@ -49,7 +49,8 @@ class BlockShuffler : public Match3SceneController<BlockShuffler>,
   };
 
   Task<> ShuffleAsync(std::function<void()> preCallback, std::function<void(bool)> callback);
-  Task<> ShuffleRpc(BlockStatus received);
+  /// Applies the peer's latest shuffle, and any that came meanwhile, each on a stable board.
+  Task<> ShuffleRpc();
   bool ReadyForShuffle();
   /// Gives true if the match ended meanwhile.
   Task<bool> ShuffleBlocks(BlockArranger::Types types, std::optional<BlockStatus> received);
@@ -69,6 +70,9 @@ class BlockShuffler : public Match3SceneController<BlockShuffler>,
   BlockArranger::Counts _shuffleBlocks;
   /// The blocks that wait in the centre for a cell.
   std::map<EBlockType, std::vector<BlockInfo>> _gathered;
+  /// The peer's shuffle still to apply: its latest.
+  std::optional<BlockStatus> _remoteShuffle;
+  Task<> _remoteShuffling;
 };
 
 }  // namespace Lumaris

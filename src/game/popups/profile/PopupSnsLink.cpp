@@ -5,6 +5,7 @@
 #include "engine/assets/Fields.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/data/store/DataSaver.h"
 #include "game/framework/assets/AssetsUtil.h"
 #include "game/framework/assets/SpriteManager.h"
 #include "game/lobby/towers/SimpleUserTowerInfo.h"
@@ -115,6 +116,11 @@ Task<> PopupSnsLinkTarget::LinkSns(Sns::PlatformType target, Sns::PlatformType f
           ServerModel::Instance()->Token(), Sns::GetGuestUniqueId(), EnumName(target),
           sns->GetPlatformId(), sns->GetPlatformToken(), EnumName(follows)));
   if (response.Success) {
+    // The guest gave way to the identity's own account, and went with its link: what this device
+    // kept of it would never be read again.
+    if (follows != Sns::PlatformType::guest) {
+      DataSaver::DeleteAllOf(ServerModel::Instance()->UserInit.UserId);
+    }
     Sns::CacheUserId(target, sns->GetPlatformId());
     AddCallbackParam("linked", true);
     co_return co_await ClosePopup();

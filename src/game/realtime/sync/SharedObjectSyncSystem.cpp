@@ -5,6 +5,7 @@
 #include "base/Log.h"
 #include "base/Numbers.h"
 #include "base/ScopeGuard.h"
+#include "engine/Time.h"
 #include "engine/tasks/Wait.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/match/Match3.h"
@@ -23,6 +24,8 @@ namespace {
 using namespace SharedObjectTypeExtensions;
 
 constexpr double BlockSyncSeconds = 3;
+/// An object tells its detail once in this long at most, however often it is asked.
+constexpr double DetailAnswerSeconds = 1;
 
 void SendEvent(ESharedObjectGroup sharedGroup, const SharedComponent& object) {
   const Vec3 position = object.GetNode()->LocalPosition();
@@ -82,7 +85,18 @@ void SharedObjectSyncSystem::OnEvent(const SharedObjectPositionEvent& report) {
 void SharedObjectSyncSystem::OnRequestSharedObjectDetailInfo(ESharedObjectGroup sharedGroup,
                                                              int sharedId) {
   if (RelayHelper::GetGroupIdBySharedId(sharedId) < 0) return;
-  if (const auto object = Find(sharedGroup, sharedId)) object->SyncObjectData();
+  const auto registry = _registries.find(sharedGroup);
+  if (registry == _registries.end()) return;
+  for (SyncData& data : registry->second.Objects) {
+    if (data.SharedId != sharedId || !data.Object) continue;
+    // An answer is longer than its question, and the room service cuts off a link that sends
+    // more than play does: answered each time, a peer's flood of questions had this client's own
+    // link cut. An honest peer never asks.
+    const double now = Time::Now(EClock::Unscaled);
+    if (data.AnsweredAt && now - *data.AnsweredAt < DetailAnswerSeconds) return;
+    data.AnsweredAt = now;
+    return data.Object->SyncObjectData();
+  }
 }
 
 Task<> SharedObjectSyncSystem::SyncBlockData() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "engine/tasks/Task.h"
@@ -42,6 +43,8 @@ class SharedObjectSyncSystem : public SceneSingleton<SharedObjectSyncSystem> {
   struct SyncData {
     int SharedId = 0;
     Ref<SharedComponent> Object;
+    /// When it last told its detail, on the unscaled clock.
+    std::optional<double> AnsweredAt;
   };
   struct Registry {
     /// In order of registration.
