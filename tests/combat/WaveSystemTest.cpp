@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <functional>
 #include <utility>
 
+#include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/host/HeadlessHost.h"
 #include "game/app/GameManager.h"
@@ -218,9 +220,11 @@ TEST_F(WaveSystemTest, TheBossCountsDownInWholeSecondsAndStandsDuringAPause) {
   RunFor(10);
   waves->Resume();
 
-  // 60 s and the lead of 2.5 s, shown rounded up; the pause began half a second into a wait.
+  // 60 s and the lead of 2.5 s, shown rounded up, and the pause. It began half a second into a
+  // second of the count, and that half second still comes after it: lost, the boss came before
+  // the waves that the count leaves room for, by as much again at each pause.
   ASSERT_TRUE(RunUntil([&] { return waves->Step[0] == EStep::BossAssemble; }, 60));
-  EXPECT_NEAR(Time::Now() - countdown.Start, 72.5, 0.1);
+  EXPECT_NEAR(Time::Now() - countdown.Start, 73, 0.05);
   std::vector<int> expected;
   for (int seconds = 63; seconds >= 0; --seconds) expected.push_back(seconds);
   EXPECT_EQ(countdown.Shown, expected);
@@ -231,6 +235,86 @@ TEST_F(WaveSystemTest, TheBossCountsDownInWholeSecondsAndStandsDuringAPause) {
 // the same clock: counted on the real one, it ended a third sooner here than the waves allow, and
 // a guest, whose boss is the master's to send, stood in the boss step ahead of the master's waves
 // with no boss until the master's countdown ended too.
+// Everything that the waves time comes after as much play through pauses of either kind as it
+// does without one, wherever in a second or a gap the pauses fall: a co-op wave's start, the gap
+// to a wave's next enemy, a child of the wave, the boss's countdown, and the co-op boss on each
+// board. A pause that one of them ran through let its thing come early, by up to the pause's
+// length each time.
+TEST_F(WaveSystemTest, EveryTimedStepOfTheWavesComesAfterAsMuchPlayThroughEveryKindOfPause) {
+  struct Kind {
+    const char* Name;
+    std::function<void()> Begin;
+    std::function<bool()> HasCome;
+  };
+  Task<> bossProcess;
+  const auto coOpBoss = [this] {
+    StartThreeCoOpEnemies(1);
+    KillAll();
+    Table<CoopWaveData>().Data[0].RepeatCount = 0;
+    waves->StartNormalWave(0);
+  };
+  const Kind kinds[] = {
+      {"a co-op wave's first enemy", [this] { StartThreeCoOpEnemies(1); },
+       [this] { return !arrivals[0].empty(); }},
+      {"a wave's next enemy", [this] { StartThreeCoOpEnemies(3); },
+       [this] { return arrivals[0].size() >= 2; }},
+      {"a child of the wave",
+       [this] {
+         DefenceEnemyData& wave = StartShortVersus().Data[0];
+         wave = {{EEnemyType::Normal, 100, 1, 6}};
+         wave.ChildDefenceEnemyData = {{{EEnemyType::Small, 7, 1}}};
+         waves->StartNormalWave(0);
+       },
+       [this] { return std::ranges::count(arrivals[0], 7, &Arrival::hp) > 0; }},
+      {"the lead to a phase's first wave",
+       [&] {
+         StartShortVersus();
+         // From the roulette's close, which is a look: it plays out under a pause.
+         bool hasClosed = false;
+         bossProcess = waves->StartBossProcess([&] { hasClosed = true; });
+         RunUntil([&] { return hasClosed; }, 10);
+       },
+       [&] { return !bossProcess.IsRunning(); }},
+      {"the boss's countdown",
+       [this] {
+         StartShortVersus();
+         Await(waves->StartBossProcess({}));
+       },
+       [this] { return waves->Step[0] == EStep::BossAssemble; }},
+      {"the co-op boss of the first board", coOpBoss, [] { return Boss(0) != nullptr; }},
+      {"the co-op boss of the second board", coOpBoss, [] { return Boss(1) != nullptr; }},
+  };
+  constexpr double PauseSeconds = 3.3;
+  for (const Kind& kind : kinds) {
+    const auto begin = [&] {
+      if (Match3::Initialized) DisposeMatch();
+      for (auto& board : arrivals) board.clear();
+      Random::Seed(7);
+      kind.Begin();
+      return Time::Now();
+    };
+    double start = begin();
+    ASSERT_TRUE(RunUntil(kind.HasCome, 60)) << kind.Name;
+    const double unpaused = Time::Now() - start;
+    for (const auto pause : {GameManager::EPause::Match, GameManager::EPause::TutorialTalk}) {
+      SCOPED_TRACE(Format("{0}, paused for {1}", kind.Name,
+                          pause == GameManager::EPause::Match ? "the match" : "a lesson's talk"));
+      start = begin();
+      // Three pauses, each at another point of a second and of the wait.
+      for (const double at : {0.2, 0.5, 0.8}) {
+        RunFor(unpaused * at - (Time::Now() - start) + 0.1 * at);
+        EXPECT_FALSE(kind.HasCome());
+        GameManager::Instance()->PauseGame(false, pause);
+        RunFor(PauseSeconds);
+        EXPECT_FALSE(kind.HasCome());
+        GameManager::Instance()->ResumeGame(false);
+      }
+      EXPECT_TRUE(RunUntil(kind.HasCome, 60));
+      EXPECT_NEAR(Time::Now() - start, unpaused + 3 * PauseSeconds, 0.05);
+    }
+  }
+}
+
 TEST_F(WaveSystemTest, TheBossComesWhenTheMatchsOwnClockSaysSoHoweverSlowTheFrames) {
   Countdown countdown;
   StartShortVersus().EnemyBossData.begin()->second.SpawnTime = 30;

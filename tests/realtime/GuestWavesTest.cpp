@@ -2,6 +2,7 @@
 #include "realtime/RelayTest.h"
 #include "support/ExpectedErrors.h"
 
+#include "game/app/GameManager.h"
 #include "game/app/LoadingView.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/match/defence/DefenceData.h"
@@ -175,6 +176,44 @@ TEST_P(VersusGuestBoss, ComesToTheBossStepOnTheWaveThatTheMasterBeganInTheSameFr
 TEST_P(VersusGuestBoss, GoesByItsOwnCountOnceTheMasterSaysNothingOfIt) {
   MasterCounts(1);
   EXPECT_TRUE(RunUntil(IsInTheBossStep, 120));
+}
+
+// The master's silence is counted in play: through a pause both sides stand and the master says
+// nothing, and the word that it said just before still holds after it. Counted on the match's
+// clock, the pause alone made the master silent, and this side began its boss step on its own
+// count while the master's countdown had seconds to go.
+TEST_P(VersusGuestBoss, CountsTheMastersSilenceInPlayAndNotThroughAPause) {
+  // This side's own count is long over; the master, whose frames fall behind, still counts.
+  for (int second = 0; second < 90; ++second) {
+    MasterCounts(std::max(100 - second, 5));
+    RunFor(1);
+  }
+  ASSERT_FALSE(IsInTheBossStep());
+  GameManager::Instance()->PauseGame(false);
+  RunFor(10);
+  GameManager::Instance()->ResumeGame(false);
+  RunFor(1.5);
+  EXPECT_FALSE(IsInTheBossStep());
+  // The master says nothing more: this side goes by its own count, 3 s of play after its last word.
+  EXPECT_TRUE(RunUntil(IsInTheBossStep, 2));
+}
+
+// A side that came to the boss step by its own count, the master silent, still takes the master's
+// last wave of the phase when its word comes late: on its screen and in the wave that it claims.
+TEST_P(VersusGuestBoss, TakesTheMastersLateWaveAfterComingToTheBossStepByItsOwnCount) {
+  MasterCounts(1);
+  ASSERT_TRUE(RunUntil(IsInTheBossStep, 120));
+  const int wave = Waves().CurrentWave() + 1;
+  peer.SetRoomProperties({{Key::CurrentPhase, Waves().PhaseIndex()}});
+  peer.SetRoomProperties({{Key::CurrentWave, wave}});
+  Step(3);
+  EXPECT_EQ(Waves().CurrentWave(), wave);
+  EXPECT_EQ(Waves().LastGameWave, wave);
+  // Nor a wave of the master's next phase.
+  peer.SetRoomProperties({{Key::CurrentPhase, Waves().PhaseIndex() + 1}});
+  peer.SetRoomProperties({{Key::CurrentWave, wave + 3}});
+  Step(3);
+  EXPECT_EQ(Waves().CurrentWave(), wave);
 }
 
 INSTANTIATE_TEST_SUITE_P(, VersusGuestWaves, testing::Values(EGameType::Pvp));

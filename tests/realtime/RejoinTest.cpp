@@ -16,6 +16,7 @@
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
 #include "game/match/defence/DefenceData.h"
+#include "game/presentation/board/BlockObject.h"
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/events/RaiseEvents.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
@@ -315,6 +316,27 @@ TEST_F(OpponentsRejoinWhileAnEnemyIsPushedBack, SendsASnapshotThatHoldsItWhereIt
   EXPECT_NEAR(glm::distance(Vec2(rebuilt->LocalPosition()), Vec2(here)), 0, 15);
 }
 
+/// A series of pushes (the other's magnet word, one push for each of its galaxy power) still
+/// under way when the peer returns.
+class OpponentsRejoinWhileAnEnemyIsPushedInASeries
+    : public OpponentsRejoinWhileAnEnemyIsPushedBack {
+ protected:
+  void BeforeThePeerReturns() override {
+    Await(Match3::Enemies[0]->CreateEnemy(0, {EEnemyType::Normal, 1000}, PushedId, {664, 300}));
+    pushed = Match3::Enemies[0]->GetEnemyById(PushedId);
+    Match3::Enemies[0]->MoveBack(pushed, 60, 4);
+  }
+};
+
+TEST_F(OpponentsRejoinWhileAnEnemyIsPushedInASeries, SendsASnapshotThatHoldsItWhereTheSeriesEnds) {
+  RunFor(1.5);
+  const Vec3 here = pushed->LocalPosition();
+  RebuildFromTheSnapshot();
+  const Ref<EnemyObject> rebuilt = Match3::Enemies[0]->GetEnemyById(PushedId);
+  ASSERT_TRUE(rebuilt);
+  EXPECT_NEAR(glm::distance(Vec2(rebuilt->LocalPosition()), Vec2(here)), 0, 15);
+}
+
 /// This game dropped out of a co-op match and is back in the room; the peer, who stayed and is
 /// the master, has a boss of each kind that strikes cells on its board.
 class ReturnersRebuild : public RelayTest {
@@ -398,6 +420,46 @@ TEST_F(ReturnersRebuild, GoesOnAtOnceWhenTheOneWhoStayedResumedMeanwhile) {
   ASSERT_TRUE(RunUntil([&] { return !rejoin.IsRunning(); }, 2)) << "It waited out its 5 s";
   EXPECT_TRUE(Await(rejoin));
   EXPECT_EQ(GameManager::Instance()->Status, GameManager::EStatus::InGamePlaying);
+}
+
+// The rebuilt match stands from its first moment, as the match of the one who stayed does while it
+// waits, until the two go on together: what the snapshot says is left of a box is left of it when
+// play goes on, however long the rebuild and the wait for the other's word took. Begun with its
+// clock running, the returner's boxes thawed that much sooner than the other's copies of them.
+TEST_F(ReturnersRebuild, KeepsWhatIsLeftOfEachLastingThingUntilTheMatchGoesOn) {
+  using SubId = RaiseMatch3EventSubIds;
+  constexpr int cell = 10;
+  for (const int groupId : {0, 1}) Match3::Blocks[groupId]->SetIceBox(cell, 3);
+  Step(3);
+  ASSERT_TRUE(Block(cell).HasIceBox);
+  const float left = Match3::Blocks[0]->ViewAt(cell)->GetIceBoxRemainTime();
+  snapshot = Match3RejoinData::CreateRejoinData();
+  const Task<bool> rejoin = relay->TryRejoin("theirs");
+  ASSERT_TRUE(RunUntil(RelayNetwork::InRoom, 5));
+  peer.RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                  RejoinMatch3Event::Create(SubId::RejoinMatch3Game, snapshot), EReceivers::Others);
+  ASSERT_TRUE(RunUntil(
+      [] {
+        return Match3::Initialized &&
+               GameManager::Instance()->Status == GameManager::EStatus::InGamePause;
+      },
+      5));
+  RunFor(2);
+  peer.RaiseEvent(RaiseEventIds::Match3CustomEvent, PauseGameEvent::Create(SubId::PauseGame, false),
+                  EReceivers::Others);
+  ASSERT_TRUE(RunUntil(
+      [] { return GameManager::Instance()->Status == GameManager::EStatus::InGamePlaying; }, 2));
+  // The snapshot carries the boxes of the board that it gives back; the frames of the rebuild
+  // before its pause took some of their time without the stand.
+  int boxes = 0;
+  for (const int groupId : {0, 1}) {
+    if (!Block(cell, groupId).HasIceBox) continue;
+    ++boxes;
+    EXPECT_NEAR(Match3::Blocks[groupId]->ViewAt(cell)->GetIceBoxRemainTime(), left, 0.005)
+        << groupId;
+  }
+  EXPECT_GT(boxes, 0);
+  EXPECT_TRUE(Await(rejoin, 2));
 }
 
 // A snapshot that comes again and again, at every frame, rebuilds the match once, and nothing that

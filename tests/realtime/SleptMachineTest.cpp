@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <map>
 #include <thread>
 
 #include "base/Text.h"
@@ -17,6 +18,9 @@ namespace {
 constexpr int Days = 3 * 24 * 3600;
 /// Game seconds in one turn of a player; the other is served meanwhile.
 constexpr double Turn = 0.25;
+/// Turns on the way home, 0.5 s each, in which two games that are back in their match must have
+/// played it together to count as on their way.
+constexpr int PlayedTogetherTurns = 10;
 
 std::string Texts(DrivenClient& client) {
   std::string texts;
@@ -59,6 +63,34 @@ class SleptMachine : public testing::Test {
     ADD_FAILURE() << "They never met\n" << Texts(ann) << Texts(bob) << ann.Log();
   }
 
+  /// One step of a player on the way home; whether it is there.
+  static bool TakeATurnTowardsHome(DrivenClient& client) {
+    const Json state = client.Do("wait 0.5\nstate");
+    const std::string texts = Texts(client);
+    EXPECT_THAT(texts, testing::Not(testing::HasSubstr("The game will restart"))) << texts;
+    if (state.GetText("status") == "Lobby" && state["popups"].Count() == 0) return true;
+    const Json popups = state["popups"];
+    const std::string top = popups.Count() > 0 ? popups[popups.Count() - 1].AsString() : "";
+    if (top == "PopupAlert" || top == "PopupDefenceEnd") {
+      client.Do(Format("until {0}/btnOk 10\ntap {0}/btnOk", top));
+    } else if (!top.empty() && state.GetText("status") == "Lobby") {
+      // What the lobby shows on arrival, a reward say, closes as any popup does.
+      client.Do("back");
+    }
+    return false;
+  }
+
+  /// Both in one match that goes on, with no alert over it: the same wave, one of them its master.
+  bool ArePlayingTogether() {
+    const Json anns = ann.Do("state"), bobs = bob.Do("state");
+    for (const Json& state : {anns, bobs}) {
+      if (state.GetText("status") != "InGamePlaying" || state["popups"].Count() > 0) return false;
+    }
+    const Json& a = anns["match"];
+    const Json& b = bobs["match"];
+    return a.GetBool("master") != b.GetBool("master") && a.GetInt("wave") == b.GetInt("wave");
+  }
+
   const Testing::TemporaryFolder folder;
   const BackendProcess backend{folder.Path(), true};
   DrivenClient ann{folder.Path() / "Annika", backend, {}};
@@ -91,25 +123,25 @@ TEST_F(SleptMachine, ThatSleptThroughAMatchWakesIntoAWayOn) {
     client->Thaw();
     client->Do(Format("skip {0}", Days));
   }
-  // As a player would: OK to what is told, the result's OK, back to what the lobby shows on the
-  // way in, and home.
-  for (DrivenClient* client : {&ann, &bob}) {
-    bool isHome = false;
-    for (int turn = 0; turn < 120 && !isHome; ++turn) {
-      const Json state = client->Do("wait 0.5\nstate");
-      const std::string texts = Texts(*client);
-      ASSERT_THAT(texts, testing::Not(testing::HasSubstr("The game will restart"))) << texts;
-      isHome = state.GetText("status") == "Lobby" && state["popups"].Count() == 0;
-      const Json popups = state["popups"];
-      const std::string top = popups.Count() > 0 ? popups[popups.Count() - 1].AsString() : "";
-      if (top == "PopupAlert" || top == "PopupDefenceEnd") {
-        client->Do(Format("until {0}/btnOk 10\ntap {0}/btnOk", top));
-      } else if (!top.empty() && state.GetText("status") == "Lobby") {
-        // What the lobby shows on arrival, a reward say, closes as any popup does.
-        client->Do("back");
-      }
+  // As players on two machines would, both at once: OK to what is told, the result's OK, back to
+  // what the lobby shows on the way in, and home; or back in the match, the two together. Served
+  // one after the other, the first waited out every try of its rejoin for a snapshot from the
+  // other, whose old link the service still counted while that game, not yet served, had not
+  // given it up. A match that goes on may take longer than these turns to end: the other's word
+  // of its loading, lost with the links, is waited for, and a snapshot is sent only once the
+  // waves have begun.
+  std::map<const DrivenClient*, bool> isHome;
+  int turnsPlayedTogether = 0;
+  for (int turn = 0; turn < 120 && !(isHome[&ann] && isHome[&bob]); ++turn) {
+    for (DrivenClient* client : {&ann, &bob}) {
+      if (!isHome[client]) isHome[client] = TakeATurnTowardsHome(*client);
     }
-    EXPECT_TRUE(isHome) << Texts(*client) << client->Log();
+    turnsPlayedTogether = ArePlayingTogether() ? turnsPlayedTogether + 1 : 0;
+    if (turnsPlayedTogether == PlayedTogetherTurns) return;
+  }
+  for (DrivenClient* client : {&ann, &bob}) {
+    EXPECT_TRUE(isHome[client]) << client->Do("state").GetText("status") << "\n"
+                                << Texts(*client) << client->Log();
   }
 }
 

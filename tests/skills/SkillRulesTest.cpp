@@ -529,6 +529,29 @@ TEST_F(SkillRulesTest, ARestoredTracerStaysForAsLongAsItIsReported) {
   EXPECT_EQ(skills->GetLineTracerRejoinData(), "2-;");
 }
 
+// A returner's copy of a tracer goes on from where the snapshot had it and meets its enemy, as the
+// master's copy does: one that only followed the master's reports stood there for their whole
+// time-out after the master's had met the enemy and gone, and the two copies were apart.
+TEST_F(SkillRulesTest, ARestoredTracerGoesOnAndMeetsItsEnemyAsTheMastersDoes) {
+  for (const bool isTowerThere : {true, false}) {
+    SCOPED_TRACE(isTowerThere ? "from a tower" : "from a tower that is gone");
+    StartPlain(SnowBall);
+    const auto skills = Match3::Skills[0];
+    const auto enemy = Stand(300);
+    const int tower = isTowerThere ? Match3::Blocks[0]->DataAt(0)->BlockId : 99999;
+    const Vec2 at = RoadAt(LineUtil::TotalLength() - 100);
+    Match3::RejoinData = std::make_shared<Match3RejoinData>();
+    Match3::RejoinData->LineTracers[0] =
+        Format("1-20031:{0}:{1}:{2};", TruncateToInt(at.x), TruncateToInt(at.y), tower);
+    skills->CreateLineTracersByRejoin();
+    // Two hundred units at the snow ball's 150 a second, well within the reports' time-out.
+    RunFor(2);
+    EXPECT_EQ(skills->GetActiveLineTracerCount(ELineTracerType::SnowBall), isTowerThere ? 0 : 1);
+    EXPECT_EQ(Lost(enemy) > 0, isTowerThere);
+    DisposeMatch();
+  }
+}
+
 TEST_F(SkillRulesTest, RejoinTextsComeBackAsTheyWereWritten) {
   for (const EBlockSkillType type : {Poison, Rock, Coin, SnowBall, Storm, Heat, Absorb, Infinity,
                                      SpiderWeb, FireWall, Potion, Shield, Wave, Clock, Sleep}) {

@@ -10,6 +10,7 @@
 #include "game/framework/config/GameConfig.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/BlockInfoSystem.h"
+#include "game/match/Groupable.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
 #include "game/match/SyncRandom.h"
@@ -23,6 +24,7 @@
 #include "game/realtime/RelayServer.h"
 #include "game/realtime/sync/SharedObjectSyncSystem.h"
 #include "game/server/Server.h"
+#include "game/skills/Match3BlockSkillController.h"
 #include "protocol/sheets/SheetBook.h"
 
 namespace Lumaris::MatchStage {
@@ -82,6 +84,9 @@ Task<> Build(bool rejoin, bool isNetworked, std::array<std::vector<EBlockSkillTy
   }
   co_await Match3Ui::Build(rejoin);
   GameManager::Instance()->Status = GameManager::EStatus::InGamePlaying;
+  // A rebuilt match goes on here at once, as the game's does at the other's word.
+  if (rejoin)
+    GroupableObject::ForEachGroup([](int groupId) { Match3::Skills[groupId]->RunClock(); });
 }
 
 Task<> Dispose() {

@@ -33,6 +33,7 @@
 #include "game/skills/SkillCapabilities.h"
 #include "game/skills/tracers/LineTracerObject.h"
 #include "game/skills/tracers/LineTracerPool.h"
+#include "game/skills/tracers/SkillLineTracerBase.h"
 
 namespace Lumaris {
 namespace {
@@ -131,6 +132,10 @@ BulletData Match3BlockSkillController::CreateBulletData(int shootingBlockId, Blo
 
 void Match3BlockSkillController::Init(int groupId, bool rejoin) {
   Match3SceneController::Init(groupId, rejoin);
+  // A match rebuilt from a snapshot stands from the start, as the match of the one who sent it
+  // does, until the two go on together: what the snapshot says is left of each lasting thing is
+  // then left of it, however long the rebuild and the wait for the other's word took.
+  if (rejoin) StandClock();
   for (const auto& [color, type] : CardOf(groupId).SkillTypes) {
     const auto row = Statics::Instance()->GetBlockSkillType(type);
     if (!row) throw std::runtime_error("user's skillType is not defined in static-block_skill");
@@ -343,8 +348,14 @@ Task<> Match3BlockSkillController::CreateLineAnchorByRejoin(ELineAnchorType type
 Task<> Match3BlockSkillController::CreateLineTracerByRejoin(ELineTracerType type,
                                                             std::string text) {
   const Ref<LineTracerObject> tracer = co_await Match3Pool::LineTracer()->Get(type);
-  if (tracer)
-    tracer->SetRejoinData(LineTracerExtension::ToSharedObjectType(type), GroupId, Split(text, ':'));
+  if (!tracer || !tracer->SetRejoinData(LineTracerExtension::ToSharedObjectType(type), GroupId,
+                                        Split(text, ':')))
+    co_return;
+  // It goes on along the road and meets the enemies as the master's copy does. One whose tower is
+  // gone follows the master's reports alone, and goes when they end.
+  const auto skill =
+      GetController(LineTracerExtension::GetRelatedSkillType(type)).As<SkillLineTracerBase>();
+  if (skill) skill->RunRestoredTracer(tracer);
 }
 
 void Match3BlockSkillController::UpdateSkillDataByRejoin() {

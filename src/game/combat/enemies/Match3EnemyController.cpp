@@ -248,6 +248,10 @@ Task<> Match3EnemyController::MoveBack(Ref<EnemyObject> target, int distance, in
   if (target && target->GroupId != GroupId) {
     co_return co_await Match3::Enemies[target->GroupId]->MoveBack(target, distance, count);
   }
+  // Between two pushes of a series the enemy walks, and a return's snapshot taken there held it
+  // where it stood: the rest of the series, played here under the pause, was in no other copy.
+  ++_pushSeriesUnderWay;
+  const ScopeGuard ended([this] { --_pushSeriesUnderWay; });
   for (const Lease<EnemyObject> enemy = target; enemy && !enemy->Destroyed;) {
     if (enemy->IsMoveLockedBy(EMoveLockBy::MoveBack)) co_return;
     const std::optional<int> lineIndex = co_await _moveController->MoveBack(target, distance);
@@ -258,6 +262,7 @@ Task<> Match3EnemyController::MoveBack(Ref<EnemyObject> target, int distance, in
 }
 
 bool Match3EnemyController::IsPushingBack() const {
+  if (_pushSeriesUnderWay > 0) return true;
   return std::ranges::any_of(Enemies, [](const Ref<EnemyObject>& enemy) {
     return !enemy->Destroyed && enemy->IsMoveLockedBy(EMoveLockBy::MoveBack);
   });

@@ -95,7 +95,8 @@ class Match3EnemyController : public Match3SceneController<Match3EnemyController
   bool IsSpawning() const { return _spawnsUnderWay > 0; }
   /// An enemy that is already on its way is being made here, as a rejoin's are.
   bool IsCreating() const { return _creationsUnderWay > 0; }
-  /// Whether a push back still carries one of its enemies, which the game's pause leaves going.
+  /// Whether a push back still carries one of its enemies, or a series of pushes has some to come,
+  /// which the game's pause leaves going.
   bool IsPushingBack() const;
   /// Many times what the waves ever leave on a board. A master that sends more is not followed,
   /// so that it cannot fill this client's memory with them.
@@ -155,6 +156,8 @@ class Match3EnemyController : public Match3SceneController<Match3EnemyController
   int _spawnsUnderWay = 0;
   /// Of `CreateEnemy`, which `IsSpawning` leaves out.
   int _creationsUnderWay = 0;
+  /// Series of pushes back, from the first push to the end of the last.
+  int _pushSeriesUnderWay = 0;
 };
 
 }  // namespace Lumaris

@@ -81,7 +81,7 @@ void WaveSystem::ClearData() {
   _mastersWave = 0;
   _mastersPhase = 0;
   _phaseIndex = 0;
-  IsPaused = false;
+  Resume();
   StopWork();
   if (std::exchange(_isRoulettePending, false)) PopupManager::Instance()->SetSystemDimmed(false);
 }
@@ -146,8 +146,23 @@ bool WaveSystem::IsAnyBoardIn(EStep step) const {
   return std::ranges::find(Step, step) != Step.end();
 }
 
+void WaveSystem::Pause() {
+  if (!std::exchange(_isPaused, true)) _pausedAt = Time::Now();
+}
+
+void WaveSystem::Resume() {
+  if (std::exchange(_isPaused, false)) _pausedFor += Time::Now() - _pausedAt;
+}
+
+double WaveSystem::WaveTime() const { return (_isPaused ? _pausedAt : Time::Now()) - _pausedFor; }
+
+WaitFor WaveSystem::WaitWaveSeconds(double seconds) const {
+  const double end = WaveTime() + seconds;
+  return WaitFor([this, end] { return WaveTime() >= end - WakeUpTolerance; });
+}
+
 void WaveSystem::StartNormalWave(int waveId) {
-  if (TutorialManager::IsTutorial) IsPaused = true;
+  if (TutorialManager::IsTutorial) Pause();
   _currentWave = waveId;
   SetStep(EStep::Wave);
   StopWaves();
@@ -178,7 +193,7 @@ WaveSystem::WaveEnemyInfo WaveSystem::GetEnemyInfoAt(int waveId, bool rejoin) {
 }
 
 Routine WaveSystem::WaveRoutine(bool rejoin) {
-  if (Match3Config::IsSingleChallengeMode()) co_await WaitSeconds(ChallengeStartDelay);
+  if (Match3Config::IsSingleChallengeMode()) co_await WaitWaveSeconds(ChallengeStartDelay);
   const bool isCoopStyle = Match3Config::IsCoopWaveStyle();
   for (; !IsGameOver(); rejoin = false) {
     ServerCheck::ReportNewWave(_currentWave);
@@ -230,7 +245,19 @@ bool WaveSystem::OnMastersWave(int wave) {
   _mastersWave = wave;
   // The master writes a phase before the waves of it.
   _mastersPhase = RelayHelper::GetRoomPropertyOr(Key::CurrentPhase, 0, {0, MaxPhaseIndex});
+  // A versus side whose boss step began by its own count, the master having said nothing of its
+  // countdown for a while, has no waves running to turn with the master's: the master's last wave
+  // of the phase, begun late, is this side's too, on its screen and in what it claims.
+  const bool isInTheBossStep =
+      !Step.empty() && (Step.front() == EStep::BossAssemble || Step.front() == EStep::Boss);
+  if (isInTheBossStep && !_waveRoutine.IsRunning()) CatchUpWithTheMaster();
   return true;
+}
+
+void WaveSystem::CatchUpWithTheMaster() {
+  if (!IsBehindTheMaster()) return;
+  _currentWave = _mastersWave - 1;
+  AdvanceWave();
 }
 
 void WaveSystem::RestateWaves() {
@@ -243,7 +270,7 @@ void WaveSystem::RestateWaves() {
 Routine WaveSystem::WaitForRestoredEnemies() { co_await WaitSeconds(RestoreSeconds); }
 
 Routine WaveSystem::SpawnRoutine(WaveEnemyInfo info) {
-  if (Match3Config::IsCoopWaveStyle()) co_await WaitSeconds(Match3Config::WaveCoopDelay);
+  if (Match3Config::IsCoopWaveStyle()) co_await WaitWaveSeconds(Match3Config::WaveCoopDelay);
   // A run of empty waves must not hold up the frame.
   if (info.AllEnemyCount <= 0) co_await NextFrame();
   if (!info.ChildData.empty()) RunChildWave(_currentWave, info.ChildData, info.TotalTime);
@@ -252,7 +279,7 @@ Routine WaveSystem::SpawnRoutine(WaveEnemyInfo info) {
   const bool isLesson = TutorialManager::IsFirstGameTutorial() && _currentWave == 0;
   double catchUp = 0;
   for (int spawned = 0; spawned < info.AllEnemyCount; ++spawned) {
-    while (IsPaused) co_await NextFrame();
+    while (IsPaused()) co_await NextFrame();
     if (isChallenge)
       info.EnemyData.Type = EnemyDataExtensions::ResolveRandomBoss(info.EnemyData.Type);
 
@@ -266,12 +293,11 @@ Routine WaveSystem::SpawnRoutine(WaveEnemyInfo info) {
 
     // The challenge is scored by time, so late wake-ups must not add up. The gap is one of play:
     // a pause holds it, rather than let the next enemy come the moment play goes on.
-    double wakeUp = Time::Now() + info.Delay - catchUp;
+    const double wakeUp = WaveTime() + info.Delay - catchUp;
     do {
       co_await NextFrame();
-      if (IsPaused) wakeUp += Time::Delta();
-    } while (Time::Now() < wakeUp - WakeUpTolerance);
-    if (isChallenge) catchUp = Time::Now() - wakeUp;
+    } while (WaveTime() < wakeUp - WakeUpTolerance);
+    if (isChallenge) catchUp = WaveTime() - wakeUp;
   }
 }
 
@@ -305,16 +331,11 @@ void WaveSystem::RunChildWave(int waveId, const std::vector<DefenceEnemyData>& c
 }
 
 Routine WaveSystem::RunChildWaveRoutine(int waveId, std::vector<ChildSpawn> schedule) {
-  float elapsed = 0;
+  // Each child comes at its time of the wave's play, however the pauses fell.
+  const double start = WaveTime();
   for (const ChildSpawn& child : schedule) {
-    // A pause does not advance the schedule: the whole span is waited again.
-    co_await WaitSeconds(child.Time - elapsed);
-    while (IsPaused) {
-      co_await NextFrame();
-      co_await WaitSeconds(child.Time - elapsed);
-    }
+    co_await WaitWaveSeconds(start + child.Time - WaveTime());
     if (IsGameOver()) co_return;
-    elapsed = child.Time;
     SpawnEnemy(waveId, child.Data, ChildDelay);
   }
 }

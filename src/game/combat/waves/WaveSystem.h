@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/tasks/Task.h"
+#include "engine/tasks/Wait.h"
 #include "game/combat/waves/EWaveStep.h"
 #include "game/framework/singletons/SceneSingleton.h"
 #include "game/match/defence/WaveRecords.h"
@@ -29,8 +30,15 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   void StartNormalWave(int waveId);
   /// Takes the state from the room and goes on from there.
   void RejoinWave();
-  void Pause() { IsPaused = true; }
-  void Resume() { IsPaused = false; }
+  /// Nothing spawns, the countdown stands, and so does the waves' clock.
+  void Pause();
+  void Resume();
+  bool IsPaused() const { return _isPaused; }
+  /// Seconds of the match's clock while the waves were not paused. The gaps of a wave, its
+  /// children, the boss's countdown, the master's silence about it and the co-op delays all count
+  /// on it, so that a pause uses up none of their time wherever in them it falls, and the
+  /// countdown and the waves that it follows agree however many pauses there were.
+  double WaveTime() const;
 
   void SetStep(EStep step);
   void SetStep(int groupId, EStep step, bool masterOnly);
@@ -61,8 +69,6 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
 
   /// By group id.
   std::vector<EStep> Step;
-  /// Nothing spawns, and the countdown stands.
-  bool IsPaused = false;
   /// Survives `ClearData`, for the claim.
   int LastGameWave = 0;
   int RemovedBossCount = 0;
@@ -98,6 +104,8 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   /// a side that rebuilt the match from a rejoin, or was held longer by an outage, counts from
   /// another moment.
   static bool IsFollowingTheMaster();
+  /// Turns this side's wave to the master's where the master has begun a later wave of this phase.
+  void CatchUpWithTheMaster();
   /// The master has begun a later wave of this phase. A side that fell behind catches up at once,
   /// through every wave that it missed.
   bool IsBehindTheMaster() const;
@@ -113,6 +121,8 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   /// or, on the side without authority, when the room says that the master's has, since an enemy
   /// that only this side still has would otherwise hold it a phase behind until it reached a goal.
   Routine WaitForNextPhase();
+  /// Waits out so much of the waves' time.
+  WaitFor WaitWaveSeconds(double seconds) const;
   void AdvanceWave();
   void AdvancePhase();
   void RestorePhase();
@@ -155,8 +165,12 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   Routine _childrenWaveRoutine;
   Routine _bossWaveRoutine;
   /// When the master last said how long its countdown to the boss has left, or when this side's
-  /// began, on this side's clock.
+  /// began, on this side's waves' clock.
   double _mastersCountdownAt = 0;
+  bool _isPaused = false;
+  /// When the waves last paused, and how long they have stood in all, on the match's clock.
+  double _pausedAt = 0;
+  double _pausedFor = 0;
 };
 
 }  // namespace Lumaris

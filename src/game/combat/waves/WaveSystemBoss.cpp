@@ -102,7 +102,7 @@ Task<> WaveSystem::StartBossProcess(std::function<void()> onRandomBossPopupClose
   if (onRandomBossPopupClosed) onRandomBossPopupClosed();
   const float leadTime = TutorialManager::IsTutorial ? 0 : Match3Config::WavePvpDelay;
   BossWaveRoutine(type, boss, leadTime + boss.SpawnTime);
-  if (!isFirstLesson) co_await WaitSeconds(leadTime);
+  if (!isFirstLesson) co_await WaitWaveSeconds(leadTime);
 }
 
 Task<> WaveSystem::ShowBossRoulette(EEnemyType type, bool skipSpin) {
@@ -132,25 +132,28 @@ void WaveSystem::BossWaveRoutine(EEnemyType type, const DefenceEnemyBossData& da
                                          {Key::BossSpawnTime, TruncateToInt(delay)}},
                                true);
   _bossWaveRoutine.Stop();
-  _mastersCountdownAt = Time::Now();
+  _mastersCountdownAt = WaveTime();
   _bossWaveRoutine = WaitForBossSpawnTime(delay);
 }
 
 Routine WaveSystem::WaitForBossSpawnTime(float spawnTime) {
-  // On the match's own clock, as the waves are: frames that fall behind (a machine that stood
-  // still, a hitch) hold it back rather than let it leap, and the boss comes after the waves
-  // before it whatever the frames did. The master's count is the match's: the side that follows
-  // it comes to the boss step when the master does, whether its own frames ran ahead or behind.
-  for (double start = Time::Now();; co_await WaitSeconds(1)) {
-    for (; IsPaused; co_await NextFrame()) start += Time::Delta();
-    const int remaining = std::max(CeilToInt(spawnTime - (Time::Now() - start)), 0);
+  // On the waves' own clock: frames that fall behind (a machine that stood still, a hitch) hold
+  // it back rather than let it leap, a pause holds every part of a second that it takes, and the
+  // boss comes after the waves before it whatever the frames and the pauses did. The master's
+  // count is the match's: the side that follows it comes to the boss step when the master does,
+  // whether its own frames ran ahead or behind.
+  const double start = WaveTime();
+  for (int second = 1;; ++second) {
+    const int remaining = std::max(CeilToInt(spawnTime - (WaveTime() - start)), 0);
     if (GameConfig::LocalTest) PostRemainTime(remaining);
     RelayHelper::SetRoomProperty(Key::BossSpawnTime, remaining, true);
     if (RelayHelper::HasAuthority() ? remaining == 0 : HasMastersCountdownEnded()) break;
     // A master that has stopped counting (one that came back to another step of the match, or
-    // whose word was lost with its link) holds this side's boss no longer than that.
-    const bool isMasterSilent = Time::Now() - _mastersCountdownAt >= MastersCountdownSilenceSeconds;
+    // whose word was lost with its link) holds this side's boss no longer than that, counted in
+    // play: through a pause both sides stand and the master says nothing.
+    const bool isMasterSilent = WaveTime() - _mastersCountdownAt >= MastersCountdownSilenceSeconds;
     if (remaining == 0 && isMasterSilent) break;
+    co_await WaitWaveSeconds(start + second - WaveTime());
   }
   StartBossStep(_currentBossType, _currentBossData);
 }
@@ -162,7 +165,7 @@ bool WaveSystem::HasMastersCountdownEnded() const {
 
 void WaveSystem::OnBossRemainTimeChanged(int remainTime) {
   PostRemainTime(remainTime);
-  if (remainTime >= 0) _mastersCountdownAt = Time::Now();
+  if (remainTime >= 0) _mastersCountdownAt = WaveTime();
   // A boss step that this client's own countdown has begun is not begun twice.
   if (!_bossWaveRoutine.IsRunning()) return;
   if (remainTime >= 0 && (RelayHelper::HasAuthority() || !HasMastersCountdownEnded())) return;
@@ -193,12 +196,9 @@ Task<> WaveSystem::StartBossStep(EEnemyType type, DefenceEnemyBossData data) {
   // The master's word of its next wave may come in the frame that its countdown's end does, and
   // this side's waves turn to it a frame later: stopped first, they stood a wave behind the
   // master's screen for the whole boss step.
-  if (IsBehindTheMaster()) {
-    _currentWave = _mastersWave - 1;
-    AdvanceWave();
-  }
+  CatchUpWithTheMaster();
   StopWaves();
-  IsPaused = true;
+  Pause();
   SetStep(EStep::BossAssemble);
   _enemiesToCome = 0;
   RelayHelper::SetRoomProperty(Key::CurrentWaveEnemyCount, _enemiesToCome, true);
@@ -281,11 +281,11 @@ Routine WaveSystem::CoOpBossWaveRoutine(int waveId, EnemyData data) {
   const EnemyData boss(EnemyDataExtensions::ResolveRandomBoss(data.Type), data.Hp);
   Match3Ui::Instance()->DisplaySpawnBoss(boss.Type, boss.Hp);
   SetStep(EStep::Boss);
-  co_await WaitSeconds(Match3Config::WaveCoopDelay);
+  co_await WaitWaveSeconds(Match3Config::WaveCoopDelay);
 
   // The peer spawns the boss itself if it becomes the master before one has come.
   while (!RelayHelper::HasAuthority()) {
-    co_await WaitSeconds(CoOpBossInterval);
+    co_await WaitWaveSeconds(CoOpBossInterval);
     if (!CheckAllPlayerRemovedEnemies() || IsAnyBoardIn(EStep::Wait)) co_return;
   }
   if (IsGameOver()) co_return;
@@ -295,7 +295,7 @@ Routine WaveSystem::CoOpBossWaveRoutine(int waveId, EnemyData data) {
   RelayWrapper::SpawnBoss(waveId, boss.Type, boss.Hp, {0, 0}, ids);
   for (int groupId = 0; groupId < Match3Config::PlayerCount && !IsGameOver(); ++groupId) {
     Match3::Enemies[groupId]->SpawnEnemy(waveId, boss, ids[groupId]);
-    co_await WaitSeconds(CoOpBossInterval);
+    co_await WaitWaveSeconds(CoOpBossInterval);
   }
 }
 
@@ -321,7 +321,7 @@ Task<> WaveSystem::GoToNextPhase() {
   _currentWave = firstWave >= 0 ? firstWave : SaturatingAdd(_currentWave, 1);
   // The wave reached is the new phase's, as it is for one who rebuilds the match from the room.
   LastGameWave = _currentWave;
-  IsPaused = false;
+  Resume();
   ObserverManager::Instance()->NotifyByValue(EObserverKey::DefenceUpdatePhaseId, _phaseIndex);
 
   if (Match3Config::IsPvpMode()) {

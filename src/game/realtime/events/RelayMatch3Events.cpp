@@ -156,7 +156,7 @@ void OnEventSyncBlockData(const SyncBlockDataEvent& event) {
 // Enemies.
 
 void OnEventSpawnEnemy(const SpawnEnemyEvent& event) {
-  const bool isPaused = WaveSystem::Instance()->IsPaused;
+  const bool isPaused = WaveSystem::Instance()->IsPaused();
   for (const int sent : {1, 0}) {
     if (!HasRoomForEnemy(sent)) continue;
     if (isPaused) {

@@ -1,6 +1,7 @@
 #include "game/skills/tracers/LineTracerObject.h"
 
 #include <set>
+#include <utility>
 
 #include "base/Numbers.h"
 #include "engine/animation/Animator.h"
@@ -64,10 +65,18 @@ void LineTracerObject::Run(const Launch& launch) {
   _damage = launch.Damage;
   _criticalRatio = launch.CriticalRatio;
 
-  const Vec3 start = GetStartPosition();
-  const Vec3 belowStart{start.x, start.y - Match3Config::ChallengeModeObjectStartPointDelta, 0};
-  EnterRoad(Match3Config::IsSingleChallengeMode() ? belowStart : start);
-  if (_appearSound) PlayBoardSfx(GroupId, _appearSound);
+  Vec3 start = GetStartPosition();
+  if (std::exchange(_isRestored, false)) {
+    // A copy rebuilt from a return's snapshot goes on from where the snapshot had it, and meets
+    // what the master's copy meets: one that only followed the master's reports stood on this
+    // road for as long as their time-out after the master's had met its enemy and gone.
+    _reportTimeout.Stop();
+    start = OwnNode().LocalPosition();
+  } else {
+    const Vec3 belowStart{start.x, start.y - Match3Config::ChallengeModeObjectStartPointDelta, 0};
+    EnterRoad(Match3Config::IsSingleChallengeMode() ? belowStart : start);
+    if (_appearSound) PlayBoardSfx(GroupId, _appearSound);
+  }
 
   // The first step of either may remove the tracer, before its handle is stored.
   _moveRoutine = RunMoveRoutine(start, ETracingDirection::ToStartPoint);
@@ -174,10 +183,13 @@ std::string LineTracerObject::GetRejoinData() const {
                      TruncateToInt(position.y), SrcBlockId);
 }
 
-void LineTracerObject::SetRejoinData(ESharedObjectType type, int groupId,
+bool LineTracerObject::SetRejoinData(ESharedObjectType type, int groupId,
                                      const std::vector<std::string>& fields) {
   // A tracer that cannot be placed goes back, rather than stay taken from the pool.
-  if (fields.size() < RejoinFieldCount) return Match3Pool::LineTracer()->Push(this);
+  if (fields.size() < RejoinFieldCount) {
+    Match3Pool::LineTracer()->Push(this);
+    return false;
+  }
   SrcBlockId = ToInt(fields[BlockField]);
   RegisterSharedObject(type, groupId, ToInt(fields[IdField]));
   Vec2 position{ToInt(fields[XField]), ToInt(fields[YField])};
@@ -185,6 +197,7 @@ void LineTracerObject::SetRejoinData(ESharedObjectType type, int groupId,
   EnterRoad({position, 0});
   _isRestored = true;
   AwaitNextReport();
+  return true;
 }
 
 void LineTracerObject::Sync(Vec2 masterPosition) {

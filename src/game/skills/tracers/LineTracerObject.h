@@ -44,8 +44,10 @@ class LineTracerObject : public SharedComponent, public IPoolObject {
 
   /// "id:x:y:block".
   std::string GetRejoinData() const;
-  /// A restored tracer harms nobody: it only follows the master's reports, and goes when they end.
-  void SetRejoinData(ESharedObjectType type, int groupId, const std::vector<std::string>& fields);
+  /// Places a tracer of a return's snapshot on the road, false where the text cannot place it
+  /// (it is back in the pool then). Until its skill runs it on from there, it only follows the
+  /// master's reports and goes when they end.
+  bool SetRejoinData(ESharedObjectType type, int groupId, const std::vector<std::string>& fields);
   void Sync(Vec2 masterPosition) override;
 
   void OnBeforePushToPool() override { Clear(); }
@@ -59,7 +61,8 @@ class LineTracerObject : public SharedComponent, public IPoolObject {
   LineTracerObject(const char* stateStem, const char* appearSound)
       : _stateStem(stateStem), _appearSound(appearSound) {}
 
-  /// It must be registered as a shared object first.
+  /// It must be registered as a shared object first. One placed by a return's snapshot goes on
+  /// from where it stands.
   void Run(const Launch& launch);
   bool Strike(EnemyObject& enemy, EEnemyHitBy by, int srcBlockId = -1) const;
 

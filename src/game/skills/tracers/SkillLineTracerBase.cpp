@@ -59,6 +59,23 @@ Task<> SkillLineTracerBase::Spawn(std::optional<int> sharedId, int level, Launch
   if (!sharedId) SendRemote(*tracer, level, launch);
 }
 
+bool SkillLineTracerBase::RunRestoredTracer(Ref<LineTracerObject> tracer) const {
+  const BlockDataPtr block = Match3::Blocks[GroupId]->GetBlockDataById(tracer->SrcBlockId);
+  if (!block) return false;
+  const auto speed = static_cast<float>(GetSkillDataByLevel(_speeds, block->Level));
+  if (speed <= 0) return false;
+  // Its hits count only where this side holds the match, and then by the tower as it stands.
+  const int damage =
+      SaturatingMultiply(GetSkillDataByLevel(_damages, block->Level), block->GalaxyPower);
+  RunTracer(tracer,
+            {.SrcBlockId = tracer->SrcBlockId,
+             .Speed = speed,
+             .Damage = damage,
+             .CriticalRatio = Match3::Buffs[GroupId]->GetCriticalBuffAt(block->Index)},
+            block->Level);
+  return true;
+}
+
 void SkillLineTracerBase::SendRemote(const LineTracerObject& tracer, int level,
                                      const Launch& launch) const {
   const Ref<Node> node = tracer.GetNode();

@@ -15,6 +15,10 @@ class SkillLineTracerBase : public PeriodicSkill {
   void SpawnTracer(int level, int damage, int criticalRatio, int srcBlockId);
   void SpawnTracerByMaster(int sharedId, int level, int damage, int criticalRatio, int srcBlockId);
 
+  /// Sets a tracer placed by a return's snapshot going on from where it stands, as the master's
+  /// copy does, by what the tower that sent it gives; false where that tower is gone.
+  bool RunRestoredTracer(Ref<LineTracerObject> tracer) const;
+
   /// "<cell>," for each tower with a timer.
   std::string GetRejoinData() const override;
   void UpdateByRejoinData(const std::string& text) override;
