@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "backend/rooms/EnetRoomServer.h"
+#include "base/ScopeGuard.h"
 #include "main/EmbeddedRoomTransport.h"
 #include "platform/rooms/EnetRoomTransport.h"
 #include "protocol/MatchRules.h"
@@ -486,6 +487,18 @@ TEST(EnetRoomTransport, ALinksSocketLetsNoStrangerIn) {
   EXPECT_EQ(client.State(), EClientState::ConnectedToMasterServer);
 }
 
+/// Serves the service and the client until the client is connected; `now` is the client's clock.
+bool Connects(RecordingClient& client, Backend::EnetRoomServer& server, double& now) {
+  if (!client.Connect()) return false;
+  for (int round = 0; round < 200 && client.State() != EClientState::ConnectedToMasterServer;
+       ++round) {
+    server.Poll(1);
+    client.Poll(now += 0.001);
+  }
+  client.Heard();
+  return client.State() == EClientState::ConnectedToMasterServer;
+}
+
 // A game that hung, or a machine that slept, finds on its first look that its link is gone: the
 // service let it go meanwhile, and did not say so.
 TEST(EnetRoomTransport, ALinkThatStoodStillLongerThanTheServiceKeepsItIsLostAtOnce) {
@@ -493,19 +506,29 @@ TEST(EnetRoomTransport, ALinkThatStoodStillLongerThanTheServiceKeepsItIsLostAtOn
   Backend::RoomService service(hooks);
   Backend::EnetRoomServer server(service, "127.0.0.1", 0);
   RecordingClient client("ann", MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", server.Port())));
-  ASSERT_TRUE(client.Connect());
   double now = 0;
-  for (int round = 0; round < 200 && client.State() != EClientState::ConnectedToMasterServer;
-       ++round) {
-    server.Poll(1);
-    client.Poll(now += 0.001);
-  }
-  ASSERT_EQ(client.State(), EClientState::ConnectedToMasterServer);
-  client.Heard();
+  ASSERT_TRUE(Connects(client, server, now));
   // Only the service goes on, on the real clock that its links time out by.
   const auto until =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(RoomLinkTimeoutMs + 2500);
   while (std::chrono::steady_clock::now() < until) server.Poll(10);
+  client.Poll(now += 0.001);
+  EXPECT_THAT(client.Heard(), ElementsAre("disconnected ConnectionLost"));
+}
+
+// A machine that slept: the steady clock stood still meanwhile, while the service let the link go
+// and could not say so. The game is told at its first look, as after a hang; before, it played on
+// until the link's own time-out, with a match that the other side no longer heard.
+TEST(EnetRoomTransport, ALinkOfAMachineThatSleptLongerThanTheServiceKeepsItIsLostAtOnce) {
+  FakeRoomHooks hooks;
+  Backend::RoomService service(hooks);
+  Backend::EnetRoomServer server(service, "127.0.0.1", 0);
+  int64_t passedMs = 0;
+  RecordingClient client("ann", MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", server.Port()),
+                                                      [&passedMs] { return passedMs; }));
+  double now = 0;
+  ASSERT_TRUE(Connects(client, server, now));
+  passedMs += RoomLinkTimeoutMs + 2500;
   client.Poll(now += 0.001);
   EXPECT_THAT(client.Heard(), ElementsAre("disconnected ConnectionLost"));
 }
@@ -556,6 +579,57 @@ TEST(EnetRoomTransport, AFloodIsHandedOverABoundedShareAtEachLookAndComesWhole) 
   EXPECT_LE(largestShare, MaxRoomArrivalsAtOnce);
   link->Close();
   enet_host_destroy(service);
+}
+
+// The game's link is timed by the network library, which reads the time of day: a device whose
+// time is set by hand, or stepped by its synchronisation, moves it just as the game has sent a
+// packet that the service has not yet acknowledged. The service here is the library's own and
+// keeps nothing in step, so only the game's side does. Before, the link was lost at the game's
+// next look, or the service's answer never came.
+TEST(EnetRoomTransport, KeepsItsLinkWhereverTheDevicesTimeIsMoved) {
+  constexpr int64_t Hour = 3'600'000, Day = 24 * Hour, PastATimeOut = RoomLinkTimeoutMs + 3'000;
+  ASSERT_EQ(enet_initialize(), 0);
+  for (const int64_t movedMs : {Hour, -Hour, 2 * Day, -2 * Day, PastATimeOut, -PastATimeOut}) {
+    SCOPED_TRACE(movedMs);
+    ENetAddress address{.host = ENET_HOST_ANY, .port = 0};
+    enet_address_set_host(&address, "127.0.0.1");
+    ENetHost* service = enet_host_create(&address, 1, 1, 0, 0);
+    ASSERT_NE(service, nullptr);
+    const ScopeGuard destroy([service] { enet_host_destroy(service); });
+    const std::unique_ptr<IRoomTransport> link =
+        MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", service->address.port));
+    link->Open();
+    ENetPeer* game = nullptr;
+    std::vector<RoomPacket> heard;
+    const auto serve = [&] {
+      ENetEvent event{};
+      while (enet_host_service(service, &event, 1) > 0) {
+        if (event.type == ENET_EVENT_TYPE_CONNECT) game = event.peer;
+        if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+        heard.emplace_back(event.packet->data, event.packet->data + event.packet->dataLength);
+        enet_packet_destroy(event.packet);
+        enet_peer_send(event.peer, 0, enet_packet_create("back", 4, ENET_PACKET_FLAG_RELIABLE));
+      }
+    };
+    for (int round = 0; round < 2000 && !game; ++round) {
+      serve();
+      ASSERT_FALSE(link->Receive(0).IsLost);
+    }
+    ASSERT_NE(game, nullptr);
+    link->Send(RoomPacket{'e', 'v'});
+    ASSERT_FALSE(link->Receive(0).IsLost);
+    enet_time_set(enet_time_get() + static_cast<enet_uint32>(movedMs));
+    std::vector<RoomPacket> answers;
+    for (int round = 0; round < 500 && answers.empty(); ++round) {
+      const IRoomTransport::Arrivals arrivals = link->Receive(1);
+      ASSERT_FALSE(arrivals.IsLost);
+      answers = arrivals.Packets;
+      serve();
+    }
+    EXPECT_THAT(heard, ElementsAre(RoomPacket{'e', 'v'}));
+    EXPECT_THAT(answers, ElementsAre(RoomPacket{'b', 'a', 'c', 'k'}));
+    link->Close();
+  }
 }
 
 /// A room service on real sockets, its clients, and its standing still while they go on. The

@@ -1632,6 +1632,19 @@ class SilentLinks : public testing::Test {
     return match;
   }
 
+  /// The player comes back to the match's room at `back` and leaves it at `gone`, on the tick
+  /// that `now` is at. Gives whether its link is in the room after the tick.
+  bool ComeBackAndLeave(Account& player, const std::string& match, int64_t back, int64_t gone,
+                        bool isLinked) {
+    if (now == back) {
+      Link(player, RoomMessage::JoinRoom{match, true});
+      return true;
+    }
+    if (now != gone) return isLinked;
+    service.OnPacket(player.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+    return false;
+  }
+
   /// Two accounts of their own, and a match of theirs played as `Play` plays it.
   struct Played {
     Account Ann, Bob;
@@ -1660,9 +1673,11 @@ class SilentLinks : public testing::Test {
 
   int rounds = 0;
   int64_t now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
+  /// How far the backend's clock is from the room service's, which `now` moves.
+  int64_t backendSkew = 0;
   Backend::GameServer server{{.Content = SheetBook::ShippedFolder(),
                               .IsDev = true,
-                              .Clock = [this] { return now; },
+                              .Clock = [this] { return now + backendSkew; },
                               .Seed = 1}};
   static constexpr double KeepSeconds = 60;
   Backend::RoomService service{server, KeepSeconds};
@@ -2042,36 +2057,106 @@ TEST_F(SilentLinks, APlayerSilentAloneInTheRoomOfAMatchForTheKeepTimeGoesAndTheM
   }
 }
 
+TEST_F(SilentLinks, ARoomWaitsTheKeepTimeAfterItsLastPlayerWentNotAfterItsBreakWasNoticed) {
+  // An outage breaks both links together. Ann's is noticed 5 s later, Bob's 30 s later, and Ann
+  // comes back 10 s past the keep time after they went, or 10 s within it, and leaves again at
+  // once. Past it, the room is gone and the match is a draw; within it, she came back and stayed
+  // longer, and wins. Before, the keep time counted from when Bob's break was noticed, and let
+  // her in 20 s past it, which made Bob the one who left.
+  for (const int64_t backMs : {int64_t{10'000}, int64_t{-10'000}}) {
+    SCOPED_TRACE(Format("Ann back {0} ms past the keep time", backMs));
+    auto [ann, bob, match] = PlayAfresh();
+    const int64_t broke = now;
+    now = broke + 5'000;
+    service.Expire(static_cast<double>(now) / 1000);
+    service.Detach(ann.Link, true, 5'000);
+    now = broke + 30'000;
+    service.Expire(static_cast<double>(now) / 1000);
+    service.Detach(bob.Link, true, 30'000);
+    now = broke + static_cast<int64_t>(KeepSeconds * 1000) + backMs;
+    service.Expire(static_cast<double>(now) / 1000);
+    Link(ann, RoomMessage::JoinRoom{match, true});
+    EXPECT_EQ(service.IsInRoom(ann.Link), backMs < 0);
+    now += 5'000;
+    service.Expire(static_cast<double>(now) / 1000);
+    service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{1}));
+    service.Detach(ann.Link);
+    const bool isBack = backMs < 0;
+    ExpectSettledOnceTheRoomEnds(ann, bob, match, isBack ? "win" : "draw",
+                                 isBack ? "lose" : "draw");
+  }
+}
+
+TEST_F(SilentLinks, OneSilentAloneGoesTheKeepTimeAfterTheOtherWentNotAfterItsBreakWasNoticed) {
+  // Ann's link falls silent, and its time-out is noticed 20 s later. Bob keeps his link and seat
+  // and says nothing but echoes. Ann comes back 5 s past the keep time after she went, waits out
+  // a whole wait for her match, leaves and claims a disconnect; Bob claims a win. Bob, silent
+  // alone for the keep time since she went, had gone as one who left before she came back, and
+  // she wins. Before, his keep time counted from when her break was noticed: he was still in
+  // the room, offered her nothing, and the match was a draw.
+  constexpr int64_t TickMs = 500, SilentMs = 20'000;
+  Account ann = SignIn("ann"), bob = SignIn("bob");
+  const std::string match = Play(ann, bob);
+  const int64_t broke = now, noticed = broke + SilentMs;
+  const int64_t back = broke + static_cast<int64_t>(KeepSeconds * 1000) + 5'000;
+  const int64_t gone = back + MatchRules::RejoinSnapshotWaitMs + 1'000;
+  bool isAnnLinked = false;
+  for (uint32_t serial = 0; now <= gone + 2'000; now += TickMs, ++serial) {
+    service.Expire(static_cast<double>(now) / 1000);
+    if (now == noticed) service.Detach(ann.Link, true, SilentMs);
+    isAnnLinked = ComeBackAndLeave(ann, match, back, gone, isAnnLinked);
+    if (isAnnLinked) service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{serial}));
+    if (service.IsInRoom(bob.Link)) {
+      service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{serial}));
+    }
+  }
+  Post("/match/claim/dc", Json::Object({{"token", ann.Token}, {"match_id", match}}));
+  Post("/match/claim/pvp", Json::Object({{"token", bob.Token},
+                                         {"match_id", match},
+                                         {"match_result", "win"},
+                                         {"boss_killed", 0}}));
+  ExpectSettledOnceTheRoomEnds(ann, bob, match, "win", "lose");
+}
+
 TEST_F(SilentLinks, AReturnerWhoseLinkBrokeBeforeTheMasterSaidItsGoalFellWasKeptOut) {
   // Bob's link breaks, and its time-out is noticed 10 s later. Ann, the master, says that his goal
   // fell a moment before it broke, or while it was down and not yet noticed. He comes back, and
   // she offers him nothing for a whole wait while she speaks; he goes and claims a disconnect,
   // and she claims a win. Gone before the fall, he came back to a match that was still on, and
-  // was kept out of it: a draw. Gone after it, the fall decides.
+  // was kept out of it: a draw. Gone after it, the fall decides. What the backend's clock does
+  // between the hooks (a hook that waited for the store, the host's clock set) changes nothing:
+  // the word, the going and the return are placed as the room service heard them. Before, a clock
+  // 4 s ahead placed a word said in his absence before he went, and one that stood placed a word
+  // said before he went in his absence, or at his return.
   constexpr int64_t TickMs = 500, NoticedMs = 10'000;
-  for (const int64_t fallMs : {int64_t{-1'000}, int64_t{2'000}}) {
-    SCOPED_TRACE(Format("the fall {0} ms after the link broke", fallMs));
-    Account ann = SignIn(Format("ann{0}", fallMs)), bob = SignIn(Format("bob{0}", fallMs));
+  struct Case {
+    int64_t fallMs;
+    /// How far the backend's host clock moves from the service's straight after the word. The
+    /// backend's clock never goes back: set back, it stands until the host's catches up.
+    int64_t skewMs;
+  };
+  const Case cases[] = {
+      {-1'000, 0}, {2'000, 0}, {-1'000, -3'000}, {2'000, 4'000}, {-1'000, -14'000}};
+  for (const Case& each : cases) {
+    SCOPED_TRACE(Format("the fall {0} ms after the link broke, the backend's clock then {1} ms",
+                        each.fallMs, each.skewMs));
+    Account ann = SignIn(Format("ann{0}", rounds)), bob = SignIn(Format("bob{0}", rounds));
+    ++rounds;
+    backendSkew = 0;
     const std::string match = Play(ann, bob);
     const int64_t broke = now + 2'000, back = broke + NoticedMs + 2'000;
     const int64_t gone = back + MatchRules::RejoinSnapshotWaitMs + 1'000;
     bool isBobLinked = true;
     for (uint32_t serial = 0; now <= gone + 2'000; now += TickMs, ++serial) {
       service.Expire(static_cast<double>(now) / 1000);
-      if (now == broke + fallMs) {
+      if (now == broke + each.fallMs) {
         service.OnPacket(ann.Link, EncodeToService(RoomMessage::SetProperties{
                                        {{MatchRules::HigherActorHeartsKey, int32_t{0}}}}));
+        backendSkew = each.skewMs;
       }
       if (now == broke) isBobLinked = false;
       if (now == broke + NoticedMs) service.Detach(bob.Link, true, NoticedMs);
-      if (now == back) {
-        Link(bob, RoomMessage::JoinRoom{match, true});
-        isBobLinked = true;
-      }
-      if (now == gone) {
-        service.OnPacket(bob.Link, EncodeToService(RoomMessage::LeaveRoom{}));
-        isBobLinked = false;
-      }
+      isBobLinked = ComeBackAndLeave(bob, match, back, gone, isBobLinked);
       service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{serial}));
       if (isBobLinked) service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{serial}));
     }
@@ -2080,7 +2165,7 @@ TEST_F(SilentLinks, AReturnerWhoseLinkBrokeBeforeTheMasterSaidItsGoalFellWasKept
                                            {"match_id", match},
                                            {"match_result", "win"},
                                            {"boss_killed", 0}}));
-    const Results expected = fallMs < 0 ? Results{"win", "lose"} : Results{"draw", "draw"};
+    const Results expected = each.fallMs < 0 ? Results{"win", "lose"} : Results{"draw", "draw"};
     EXPECT_EQ((Results{ResultOf(ann.Token, match), ResultOf(bob.Token, match)}), expected);
     service.Detach(bob.Link);
     service.Detach(ann.Link);

@@ -109,7 +109,7 @@ int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) 
   if (match->Status == EStatus::Started && match->Has(call.UserId)) {
     // One who has claimed, or given up, is done with the match.
     if (match->IsAgainstAi || match->HasClaimed(call.UserId)) return Result::JoinRoomFailByMatchId;
-    Matches::NoteArrival(context, *match, call.UserId);
+    Matches::NoteArrival(context, *match, call.UserId, call.RoomMs);
     // A co-op partner whose claim is in has seen the match end and goes from its room for good:
     // nobody sends a returner the match now, nor plays it with it. Its return counts as any does,
     // and the room service takes it out at once, so that its game claims what the room saw and
@@ -188,7 +188,8 @@ int HandleRoomLeft(Context& context, const RoomHookCall& call) {
     unoffered = {*call.UnofferedMs, call.AnswererSilentMs, call.HeldBeforeMs};
   }
   Matches::NoteDeparture(context, *match, call.UserId,
-                         {call.SilentMs, call.StayingSilentMs, call.SinceOtherWentMs}, unoffered);
+                         {call.SilentMs, call.StayingSilentMs, call.SinceOtherWentMs, call.RoomMs},
+                         unoffered);
   match->Save(context.Db);
   return Result::Accepted;
 }
@@ -248,7 +249,8 @@ bool HandleRoomPropertiesSet(Context& context, const RoomHookCall& call, const W
   for (const auto& [key, owner] : goals) {
     const int32_t* hearts = changes.FindAs<int32_t>(key);
     if (hearts && *hearts <= 0) {
-      Matches::NoteGoalFallen(context, *match, owner, call.UserId, call.HasEveryoneSpoken);
+      Matches::NoteGoalFallen(context, *match, owner, call.UserId, call.HasEveryoneSpoken,
+                              call.RoomMs);
     }
   }
   match->Save(context.Db);

@@ -3,7 +3,6 @@
 #include <enet/enet.h>
 #include <fmt/core.h>
 #include <sys/socket.h>
-#include <time.h>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +17,7 @@
 #include "backend/Bucket.h"
 #include "backend/FairShare.h"
 #include "backend/ThrottledWarning.h"
+#include "base/ClockStep.h"
 #include "base/Log.h"
 #include "base/ScopeGuard.h"
 
@@ -764,49 +764,20 @@ struct EnetRoomServer::Network {
     ServedAtTime = Now();
   }
 
-  /// Milliseconds of a clock that only moves on, and counts a machine's sleep too.
-  static int64_t PassedMs() {
-#ifdef CLOCK_BOOTTIME
-    timespec time{};
-    clock_gettime(CLOCK_BOOTTIME, &time);
-    return int64_t{time.tv_sec} * 1000 + time.tv_nsec / 1'000'000;
-#else
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-#endif
-  }
-
-  /// ENet times every link by the system's time of day, which is set by hand or stepped by its
-  /// synchronisation at any moment, by any amount. Moved by more than a link's time-out, each link
-  /// seemed to have stood still that long, and every link went at once, as links that a stall
-  /// broke do; moved back, as if they had stood still for weeks. ENet's own time-outs let a link go
-  /// too once what it sent before the move went unacknowledged that long by its count, and it
-  /// takes no acknowledgement of a packet that it seems to have sent later. So before each of
-  /// ENet's calls its clock is moved on from where it was by the time that passed meanwhile, if
-  /// the time of day has moved otherwise. ENet's clock is the process's, so this keeps it for
-  /// every link of the process; a stall, a stopped process or a machine asleep moves both alike.
+  /// ENet times every link by the system's time of day. Moved by more than a link's time-out,
+  /// each link seemed to have stood still that long, and every link went at once, as links that a
+  /// stall broke do; moved back, as if they had stood still for weeks. ENet's own time-outs let a
+  /// link go too once what it sent before the move went unacknowledged that long by its count, and
+  /// it takes no acknowledgement of a packet that it seems to have sent later. So before each of
+  /// ENet's calls its clock is kept going on by the time that passed. ENet's clock is the
+  /// process's, so this keeps it for every link of the process.
   void KeepEnetClockInStep() {
-    const int64_t passed = PassedMs();
-    enet_uint32 enetNow = enet_time_get();
-    if (EnetClockMark) {
-      const auto expected = static_cast<enet_uint32>(
-          EnetClockMark->second + static_cast<enet_uint32>(passed - EnetClockMark->first));
-      // ENet's times wrap: a difference either way.
-      const enet_uint32 ahead = enetNow - expected;
-      if (std::min(ahead, expected - enetNow) > ClockStepToleranceMs) {
-        Log::Warning("[RoomService] The system's time moved by {} s; the links' clock goes on",
-                     static_cast<int32_t>(ahead) / 1000.0);
-        enet_time_set(expected);
-        enetNow = expected;
-      }
+    if (const std::optional<int32_t> movedMs = EnetClock.Keep(enet_time_get, enet_time_set)) {
+      Log::Warning("[RoomService] The system's time moved by {} s; the links' clock goes on",
+                   *movedMs / 1000.0);
     }
-    EnetClockMark = {passed, enetNow};
   }
-  /// Far more than the two clocks' rates differ by between two turns, and far less than a link's
-  /// time-out.
-  static constexpr enet_uint32 ClockStepToleranceMs = 250;
-  /// When ENet's clock was last looked at: the passed time and ENet's.
-  std::optional<std::pair<int64_t, enet_uint32>> EnetClockMark;
+  ClockStep EnetClock;
 
   void NoteLastWords() {
     for (auto& [peer, entry] : Peers) {

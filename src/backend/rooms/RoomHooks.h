@@ -27,6 +27,12 @@ struct RoomHookCall {
   /// what each notice costs delays the next: the game server's own clock, read as each hook comes,
   /// cannot tell how far apart they went.
   std::optional<int64_t> SinceOtherWentMs;
+  /// When, on the room service's one clock in milliseconds, the one who acts went (for a
+  /// departure: as it was last heard) or acted (for anything else). What orders the news of one
+  /// hook against another's within the room's life, such as a master's word of a goal against the
+  /// going and the return of that goal's player: the game server's own clock, read as each hook
+  /// comes, takes in how long each waited for the work before it, and any move of that clock.
+  int64_t RoomMs = 0;
   /// For the departure of a player who came back to the room while the other stayed in it, and
   /// was not offered the match since: how long it waited for that, to its last word.
   std::optional<int64_t> UnofferedMs;

@@ -180,7 +180,10 @@ void RoomService::Expire(double now) {
   // keep time since the other went, plays no match: an honest one is its master then, and
   // announces itself every half second while its match goes on, and leaves once it is over.
   // Kept in the room, it would keep the room and the match's result open for as long as it
-  // liked, and an honest winner unpaid: it goes, as one that left.
+  // liked, and an honest winner unpaid: it goes, as one that left. The keep time counts from the
+  // other's going as it was last heard: counted from when a broken link's time-out was noticed,
+  // up to half a minute later, it kept the silent one in the room when the other came back just
+  // past it, to be offered nothing, and so made a draw of the match the silent one had left.
   std::vector<PeerId> silent;
   for (const auto& [id, peer] : _peers) {
     const Room* room = peer.CurrentRoom;
@@ -191,7 +194,11 @@ void RoomService::Expire(double now) {
   }
   for (const PeerId id : silent) {
     _silentDrops.Tell("[RoomService] Dropping peers silent alone in the room of a match", _now);
-    _peers.at(id).Connection.Close();
+    Peer& peer = _peers.at(id);
+    peer.Connection.Close();
+    // It goes as it was last heard, echoes too: a link that broke unnoticed, as in an outage that
+    // broke the other's with it, went with its last word.
+    Leave(peer, false, RoundToLong((_now - peer.LastWord) * 1000));
     Detach(id);
   }
   // A room that was to come and has not: whoever waited for it makes its own.
@@ -653,7 +660,9 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
   Ask(RoomHookResult::CloseFailByMatchId, [&] {
     RoomHookCall call = HookCall(peer, *room);
     call.SilentMs = silence;
-    call.SinceOtherWentMs = SinceOtherWent(peer, *room, _now - static_cast<double>(silence) / 1000);
+    const double wentAt = _now - static_cast<double>(silence) / 1000;
+    call.SinceOtherWentMs = SinceOtherWent(peer, *room, wentAt);
+    call.RoomMs = RoundToLong(wentAt * 1000);
     // Whoever stays may have a link that broke unnoticed, or be leaving in the same instant: what
     // the other's departure makes of them rests on when they were last heard.
     if (!staying.empty()) {
@@ -684,7 +693,9 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
     if (isAnyDropped && room->Slots.size() == MaxRoomPlayers) return Keep(*room);
     return Close(*room);
   }
-  room->LastDepartureAt = _now;
+  // As the player was last heard: one who stays is silent alone from then on, however late the
+  // break was noticed.
+  room->LastDepartureAt = *slot.WentAt;
   if (room->MasterActorNumber == peer.ActorNumber) room->SetMaster(staying.front()->ActorNumber);
   room->Broadcast(PlayerLeft{peer.ActorNumber});
 }
@@ -735,7 +746,13 @@ void RoomService::Withdraw(const RoomWithdrawal& withdrawal) {
 }
 
 void RoomService::Keep(Room& room) {
-  room.EmptySince = _now;
+  // Its keep time counts from when the last of its players went, as it was last heard: a broken
+  // link's time-out is noticed up to half a minute later, which would have lent a returner as
+  // much more, and so made a player who came back past the keep time of an outage that broke both
+  // links together the stayer, and the other the one who left, rather than a draw.
+  double lastWent = 0;
+  for (const Slot& slot : room.Slots) lastWent = std::max(lastWent, slot.WentAt.value_or(_now));
+  room.EmptySince = lastWent;
   // Rooms wait for an account only so many at a time. The one that has waited longest for it waits
   // for it no more, and ends if it waits for nobody else; one that waits for the other player too,
   // whose link broke, is that player's way back, and is counted as theirs. Ended whole, the room of
@@ -848,10 +865,11 @@ RoomPlayer RoomService::DescribePlayer(const Peer& peer) {
   return {peer.ActorNumber, identity.UserId, identity.NickName, identity.Properties};
 }
 
-RoomHookCall RoomService::HookCall(const Peer& peer, const Room& room) {
+RoomHookCall RoomService::HookCall(const Peer& peer, const Room& room) const {
   return {.MatchId = room.Name,
           .UserId = peer.Identity->UserId,
           .Lobby = room.Lobby.Name,
+          .RoomMs = RoundToLong(_now * 1000),
           .IsMaster = peer.ActorNumber == room.MasterActorNumber,
           .HasEveryoneSpoken =
               room.Slots.size() == MaxRoomPlayers &&

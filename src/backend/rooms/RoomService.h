@@ -211,7 +211,7 @@ class RoomService {
     bool IsOverForNewcomers = false;
     /// When the second player last came in, or back.
     double MetAt = 0;
-    /// When a player last went from it while another stayed.
+    /// When a player last went from it while another stayed, as it was last heard.
     double LastDepartureAt = 0;
     /// The master has announced itself since then, or since it took the role.
     bool HasMasterAnnounced = false;
@@ -276,7 +276,7 @@ class RoomService {
   void Close(Room& room);
 
   static RoomPlayer DescribePlayer(const Peer& peer);
-  static RoomHookCall HookCall(const Peer& peer, const Room& room);
+  RoomHookCall HookCall(const Peer& peer, const Room& room) const;
   /// For the one who acts at `at`: how long after the room's other player went, while it is away.
   static std::optional<int64_t> SinceOtherWent(const Peer& peer, const Room& room, double at);
   static void Send(const Peer& peer, const RoomMessage::ToClient& message);

@@ -139,11 +139,13 @@ EOutcome Judge(const Context& context, const MatchRecord& match, const std::stri
 /// player last came back to it. One whose match is over does not come back to it, and the other
 /// has nothing to offer it; a word said while that goal's player was away, or back and waiting for
 /// the match, is one that it could not bear out, and leaves the return its own.
+/// Both are dated on the room service's clock: the game server's, read as each hook came, took in
+/// how long each waited for the work before it, and any move of that clock between them.
 bool HasEndedBeforeTheReturn(const MatchRecord& match, const std::string& userId) {
   const auto returned = match.ReturnedAt.find(userId);
-  return match.GoalsSaidFallen.size() == 1 && match.GoalSaidFallenAt != 0 &&
+  return match.GoalsSaidFallen.size() == 1 && match.GoalSaidFallenRoomMs &&
          !match.IsGoalSaidFallenInAbsence && returned != match.ReturnedAt.end() &&
-         match.GoalSaidFallenAt < returned->second;
+         *match.GoalSaidFallenRoomMs < returned->second;
 }
 
 bool IsDecided(const MatchRecord& match) { return !match.LoserId.empty() || match.IsDrawn; }
@@ -492,6 +494,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.Waiting.clear();
   match.GoalsSaidFallen.clear();
   match.GoalSaidFallenAt = 0;
+  match.GoalSaidFallenRoomMs.reset();
   match.IsGoalSaidFallenInAbsence = false;
 }
 
@@ -597,7 +600,7 @@ void NotePlay(Context& context, MatchRecord& match) {
 }
 
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
-                    const std::string& masterId, bool isPlayedByBoth) {
+                    const std::string& masterId, bool isPlayedByBoth, int64_t roomMs) {
   if (match.Status != EStatus::Started || match.IsCoop || !match.Has(userId)) return;
   if (isPlayedByBoth) match.HasBeenPlayed = true;
   if (userId == masterId) {
@@ -605,6 +608,7 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
   } else if (match.GoalsSaidFallen.empty()) {
     match.GoalsSaidFallen.push_back(userId);
     match.GoalSaidFallenAt = context.Now;
+    match.GoalSaidFallenRoomMs = roomMs;
     match.IsGoalSaidFallenInAbsence = match.AwaySince.contains(userId);
   }
   // A later master's word that the first one's goal fell too counts for nothing. The role passes
@@ -617,9 +621,9 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
   SettleWaiting(context, match);
 }
 
-void NoteArrival(Context& context, MatchRecord& match, const std::string& userId) {
+void NoteArrival(Context& context, MatchRecord& match, const std::string& userId, int64_t roomMs) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
-  if (match.AwaySince.erase(userId) > 0) match.ReturnedAt[userId] = context.Now;
+  if (match.AwaySince.erase(userId) > 0) match.ReturnedAt[userId] = roomMs;
   match.PlayedUntil.erase(userId);
   match.WaveWhenAway.erase(userId);
   match.HeardAt[userId] = context.Now;
@@ -654,8 +658,10 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
     known = std::max(known, heard);
   }
   // A broken link left when it fell silent, not when its time-out noticed that; a word of its
-  // player's goal said meanwhile, which the backend's clock dated as it came, was said in its
-  // absence.
+  // player's goal said meanwhile was said in its absence. Both are placed on the room service's
+  // clock: the backend's, read as each hook came, took in how long each waited for the work
+  // before it (a commit under a loaded disk), and any move of that clock between them, which
+  // could place a word said before the going after it, or one said in the absence before it.
   const int64_t wentAt = std::max(match.Started, context.Now - silentMs);
   match.AwaySince.try_emplace(
       userId, std::max(match.Started, SinceOtherWent(context, match, userId,
@@ -663,7 +669,7 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
   match.PlayedUntil.try_emplace(userId, wentAt);
   match.WaveWhenAway.try_emplace(userId, match.Wave);
   if (match.GoalsSaidFallen.size() == 1 && match.GoalsSaidFallen.front() == userId &&
-      match.GoalSaidFallenAt > wentAt) {
+      match.GoalSaidFallenRoomMs && *match.GoalSaidFallenRoomMs > departure.WentRoomMs) {
     match.IsGoalSaidFallenInAbsence = true;
   }
   // Once kept out, a returner stays so through the tries that follow, each also unoffered, which

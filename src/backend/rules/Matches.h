@@ -56,10 +56,11 @@ void NotePlay(Context& context, MatchRecord& match);
 /// The room's master, `masterId`, set the hearts of the player's goal to none. A master's own goal
 /// has fallen by its own word; the other's only once that player bears it out. The match took
 /// place only if each player has spoken in it (`isPlayedByBoth`).
+/// `roomMs`: when, on the room service's clock.
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
-                    const std::string& masterId, bool isPlayedByBoth);
-/// The player came into the room, or back to it.
-void NoteArrival(Context& context, MatchRecord& match, const std::string& userId);
+                    const std::string& masterId, bool isPlayedByBoth, int64_t roomMs);
+/// The player came into the room, or back to it, at `roomMs` on the room service's clock.
+void NoteArrival(Context& context, MatchRecord& match, const std::string& userId, int64_t roomMs);
 /// What the room service saw of a player who came back to the room while the other stayed in it,
 /// and went before it was offered the match.
 struct UnofferedWait {
@@ -79,6 +80,8 @@ struct Departure {
   std::optional<int64_t> StayingSilentMs;
   /// How long after the other went this player went, if the other was away.
   std::optional<int64_t> SinceOtherWentMs;
+  /// When the player went, as it was last heard, on the room service's clock.
+  int64_t WentRoomMs = 0;
 };
 
 /// The player's link broke, or they left the room.

@@ -18,6 +18,13 @@ Json WriteTimes(const Times& times) {
   return object;
 }
 
+/// A time that may not be known: null then.
+std::optional<int64_t> ReadTime(const Json& value) {
+  return value.IsNumber() ? std::optional(value.AsLong()) : std::nullopt;
+}
+
+Json WriteTime(std::optional<int64_t> time) { return time ? Json(*time) : Json(); }
+
 /// Records made before wins could wait list the disconnects alone, by their players' ids.
 std::vector<MatchRecord::WaitingClaim> ReadWaiting(const Json& stored) {
   std::vector<MatchRecord::WaitingClaim> claims;
@@ -64,6 +71,7 @@ std::optional<MatchRecord> MatchRecord::Find(Database& database, std::string_vie
                      .IsDrawn = stored.GetBool("drawn"),
                      .GoalsSaidFallen = stored.GetStringList("goals_said_fallen"),
                      .GoalSaidFallenAt = stored.GetLong("goal_said_fallen_at"),
+                     .GoalSaidFallenRoomMs = ReadTime(stored["goal_said_fallen_room"]),
                      .IsGoalSaidFallenInAbsence = stored.GetBool("goal_said_fallen_in_absence"),
                      .Settled = stored.GetStringList("settled"),
                      .AwaySince = ReadTimes(stored["away"]),
@@ -102,6 +110,7 @@ void MatchRecord::Save(Database& database) const {
                                       {"drawn", IsDrawn},
                                       {"goals_said_fallen", Json::ArrayOf(GoalsSaidFallen)},
                                       {"goal_said_fallen_at", GoalSaidFallenAt},
+                                      {"goal_said_fallen_room", WriteTime(GoalSaidFallenRoomMs)},
                                       {"goal_said_fallen_in_absence", IsGoalSaidFallenInAbsence},
                                       {"settled", Json::ArrayOf(Settled)},
                                       {"away", WriteTimes(AwaySince)},

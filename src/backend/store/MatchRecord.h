@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include "backend/store/Database.h"
 
@@ -40,6 +41,9 @@ struct MatchRecord {
   std::vector<std::string> GoalsSaidFallen;
   /// Unix milliseconds when the master said so; 0 in records made before this was kept.
   int64_t GoalSaidFallenAt = 0;
+  /// The same on the room service's clock (`RoomHookCall::RoomMs`), by which the word is placed
+  /// against that player's going and return; nothing in records made before this was kept.
+  std::optional<int64_t> GoalSaidFallenRoomMs;
   /// Whether that player was out of the room when the master said so.
   bool IsGoalSaidFallenInAbsence = false;
   /// The players who have claimed.
@@ -64,7 +68,9 @@ struct MatchRecord {
   /// and speaking, offered it no snapshot while it waited, and it went. Cleared when it leaves
   /// again after it was offered the match.
   std::string KeptOutId;
-  /// When each player who came back to the room after it went last came back.
+  /// When each player who came back to the room after it went last came back, on the room
+  /// service's clock (`RoomHookCall::RoomMs`) as the master's word of a goal is
+  /// (`GoalSaidFallenRoomMs`); a room lives within one run of its service, and so does its clock.
   std::map<std::string, int64_t, std::less<>> ReturnedAt;
   /// Nobody can come back to it.
   bool IsRoomClosed = false;

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "base/ClockStep.h"
 #include "base/Log.h"
 #include "base/Numbers.h"
 
@@ -25,7 +26,7 @@ constexpr int CloseStepMs = 2;
 /// The service pings a link that has gone quiet every half second, and lets it go once a ping has
 /// waited the time-out. So a link that this side left unserved for two seconds longer, as a game
 /// that hung or a machine that slept does, has been let go, whether or not this side has heard.
-constexpr std::chrono::milliseconds StoodStillLimit{RoomLinkTimeoutMs + 2000};
+constexpr int64_t StoodStillLimitMs = RoomLinkTimeoutMs + 2000;
 
 std::optional<ENetAddress> Resolve(const std::string& text) {
   const size_t colon = text.rfind(':');
@@ -51,7 +52,8 @@ bool IsSayingGoodbye(const ENetHost& host) {
 
 class EnetRoomTransport final : public IRoomTransport {
  public:
-  explicit EnetRoomTransport(std::string address) : _address(std::move(address)) {
+  EnetRoomTransport(std::string address, std::function<int64_t()> passedMs)
+      : _address(std::move(address)), _passedMs(passedMs ? std::move(passedMs) : PassedMs) {
     if (enet_initialize() == 0) _host = MakeHost();
   }
 
@@ -80,7 +82,7 @@ class EnetRoomTransport final : public IRoomTransport {
       enet_host_destroy(std::exchange(_host, MakeHost()));
     }
     const std::optional<ENetAddress> address = Resolve(_address);
-    _lastServed = std::chrono::steady_clock::now();
+    _lastServedMs = _passedMs();
     if (_host && address) _peer = enet_host_connect(_host, &*address, ChannelCount, 0);
     if (_peer) return enet_peer_timeout(_peer, 0, RoomLinkTimeoutMs, RoomLinkTimeoutMs);
     Log::Warning("[Rooms] Cannot reach the room service at '{}'", _address);
@@ -113,14 +115,16 @@ class EnetRoomTransport final : public IRoomTransport {
   Arrivals Receive(int waitMs) override {
     // Else it would take this side a time-out of its own to find out, in which its game plays on
     // with a match that the other side no longer hears.
-    const auto now = std::chrono::steady_clock::now();
-    if (_peer && _peer->state == ENET_PEER_STATE_CONNECTED && now - _lastServed > StoodStillLimit) {
+    // The steady clock stands still while the machine sleeps, so it would not tell a sleep.
+    const int64_t now = _passedMs();
+    if (_peer && _peer->state == ENET_PEER_STATE_CONNECTED &&
+        now - _lastServedMs > StoodStillLimitMs) {
       Log::Warning("[Rooms] The link stood still for longer than the service keeps it");
       enet_peer_reset(std::exchange(_peer, nullptr));
       _unsent.clear();
       _arrivals.IsLost = true;
     }
-    _lastServed = now;
+    _lastServedMs = now;
     if (_host) Service(waitMs);
     _arrivedBytes = 0;
     return std::exchange(_arrivals, {});
@@ -128,14 +132,14 @@ class EnetRoomTransport final : public IRoomTransport {
 
  private:
   void Service(int waitMs) {
-    ENetEvent event{};
-    // What comes past the share waits in ENet, which holds no more of a link's than its bound.
-    while (_arrivals.Packets.size() < MaxRoomArrivalsAtOnce &&
-           _arrivedBytes < MaxRoomArrivalBytesAtOnce &&
-           enet_host_service(_host, &event, std::exchange(waitMs, 0)) > 0) {
-      if (event.peer == _peer) OnEvent(event);
-      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    // The wait is this side's own, so that a move of the time of day meanwhile is seen before
+    // ENet times the link by it.
+    if (!TakeIn() && waitMs > 0) {
+      enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
+      enet_socket_wait(_host->socket, &condition, static_cast<enet_uint32>(waitMs));
+      TakeIn();
     }
+    ENetEvent event{};
     // The earlier sockets go once their goodbyes are through, or their links have timed out.
     std::erase_if(_retired, [&event](ENetHost* host) {
       while (enet_host_service(host, &event, 0) > 0) {
@@ -145,6 +149,35 @@ class EnetRoomTransport final : public IRoomTransport {
       enet_host_destroy(host);
       return true;
     });
+  }
+
+  /// Whether anything came.
+  bool TakeIn() {
+    ENetEvent event{};
+    bool hasCome = false;
+    // What comes past the share waits in ENet, which holds no more of a link's than its bound.
+    while (_arrivals.Packets.size() < MaxRoomArrivalsAtOnce &&
+           _arrivedBytes < MaxRoomArrivalBytesAtOnce) {
+      KeepEnetClockInStep();
+      if (enet_host_service(_host, &event, 0) <= 0) break;
+      hasCome = true;
+      if (event.peer == _peer) OnEvent(event);
+      if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
+    }
+    return hasCome;
+  }
+
+  /// ENet times the link by the system's time of day, which is set by hand or stepped by its
+  /// synchronisation at any moment: moved by more than the link's time-out either way, what this
+  /// side sent and the service has not yet acknowledged seemed to have waited that long, and the
+  /// link was lost in the middle of a match. So before each of ENet's calls its clock is kept
+  /// going on by the time that passed. The clock is the process's: a room service in the same
+  /// process keeps it alike, and whichever looks first sets it for both.
+  void KeepEnetClockInStep() {
+    if (const std::optional<int32_t> movedMs = _enetClock.Keep(enet_time_get, enet_time_set)) {
+      Log::Warning("[Rooms] The system's time moved by {} s; the link's clock goes on",
+                   *movedMs / 1000.0);
+    }
   }
 
   void OnEvent(const ENetEvent& event) {
@@ -169,14 +202,17 @@ class EnetRoomTransport final : public IRoomTransport {
   Arrivals _arrivals;
   /// The bytes of `_arrivals`' packets.
   size_t _arrivedBytes = 0;
-  /// When this side last took in what the link brought.
-  std::chrono::steady_clock::time_point _lastServed;
+  ClockStep _enetClock;
+  std::function<int64_t()> _passedMs;
+  /// When this side last took in what the link brought, by `_passedMs`.
+  int64_t _lastServedMs = 0;
 };
 
 }  // namespace
 
-std::unique_ptr<IRoomTransport> MakeEnetRoomTransport(std::string address) {
-  return std::make_unique<EnetRoomTransport>(std::move(address));
+std::unique_ptr<IRoomTransport> MakeEnetRoomTransport(std::string address,
+                                                      std::function<int64_t()> passedMs) {
+  return std::make_unique<EnetRoomTransport>(std::move(address), std::move(passedMs));
 }
 
 }  // namespace Velmora
