@@ -675,6 +675,13 @@ TEST_P(RogueFloodsOneKind, CostsTheHonestGameNoMoreThanAFewOfTheKind) {
   // Of one object's detail in the time that a kind's flood takes: one a second.
   constexpr int MostAnswers = 2;
   ASSERT_NO_FATAL_FAILURE(PlayInTheRoguesRoom());
+  // The floods outlast a versus phase's countdown. A master whose boss never came would hold the
+  // honest game at the boss step, where it waits for that boss and takes no other enemy, so this
+  // one counts down as a master does, and its boss is always far off.
+  everyTurn = [this] {
+    rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
+    rogue->SetRoomProperties({{"BST", 100'000 - static_cast<int>(clock)}});
+  };
   for (int enemy = 0; enemy < 6; ++enemy) SpawnAnEnemy(1, 1'000'000);
   // Of each boss with a skill, its id on the road of each board as this side numbers them.
   std::map<int, std::array<int, 2>> bosses;
@@ -741,7 +748,9 @@ TEST_P(RogueFloodsOneKind, CostsTheHonestGameNoMoreThanAFewOfTheKind) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, RogueFloodsOneKind,
-                         testing::Values(Case{Mode::CoOp, Phase::Play, Role::Master}), NameOf);
+                         testing::Values(Case{Mode::Versus, Phase::Play, Role::Master},
+                                         Case{Mode::CoOp, Phase::Play, Role::Master}),
+                         NameOf);
 
 std::vector<Case> EveryPhase(size_t forms) {
   std::vector<Case> cases;
