@@ -2508,7 +2508,10 @@ class TwoPlayerMatchWithAMishap : public TwoPlayerMatch,
 
 TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheBackendRecorded) {
   const Mishap& mishap = GetParam();
-  alphaHoldsTheMatch = mishap.AlphaHoldsTheMatch;
+  // Who holds the match is asked for, and checked, only where a case is about Alpha holding it: the
+  // others take the roles as the search gives them, which a loaded machine may swap, and pick who
+  // has the mishap by role.
+  if (mishap.AlphaHoldsTheMatch) alphaHoldsTheMatch = true;
   eachTurn = [this] { WatchResults(); };
   // Both sides' towers fire at the same enemies in co-op.
   quietHitPoints = mishap.IsCoOp;
