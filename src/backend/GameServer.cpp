@@ -263,48 +263,38 @@ struct GameServer::State {
     }
   }
 
+  /// Runs a hook of the room service under the game server's lock; `onFailure` answers it where
+  /// the store refuses or fails it.
+  ///
+  /// News (`isNews`) is what the room service tells, rather than asks: who went from a room, who
+  /// stays in it and is heard, the master's word of a goal's hearts, and a room that closed. Each
+  /// is told once and is the evidence of who left and who won, so news that the store could not
+  /// take as it came (its disk full or failing) is kept, and taken at the time it came, before any
+  /// other work and after the news before it, once the store takes it. Dropped, a departure told
+  /// while the disk was full left its player in the room for the game server: the one who stayed
+  /// and played on was counted as the one who left once it went after the match, and lost it.
   template <typename Work>
-  int RunHook(int onFailure, Work work) {
-    ++HooksWaiting;
-    const std::lock_guard lock(Mutex);
-    --HooksWaiting;
-    const ScopeGuard told([this] { HookDone.notify_all(); });
-    try {
-      // A question that changed nothing writes nothing: the room service asks on every entry and
-      // check, a crowd as fast as its allowance lets it, and each time stored would be a commit
-      // of the log's pages, which pile up towards a commit that writes them into the file itself,
-      // under this lock.
-      const int result = Transact(work, {}, false);
-      RoomNews.notify_all();
-      return result;
-    } catch (const Refusal& refusal) {
-      Log::Warning("[GameServer] A web hook was refused: {}", refusal.Message);
-    } catch (const std::exception& error) {
-      Log::Error("[GameServer] A web hook failed: {}", error.what());
-    }
-    return onFailure;
-  }
-
-  /// What the room service tells, rather than asks: who went from a room, who stays in it and is
-  /// heard, the master's word of a goal's hearts, and a room that closed. Each is told once and is
-  /// the evidence of who left and who won, so news that the store could not take as it came (its
-  /// disk full or failing) is kept, and taken at the time it came, before any other work and
-  /// after the news before it, once the store takes it. Dropped, a departure told while the disk
-  /// was full left its player in the room for the game server: the one who stayed and played on
-  /// was counted as the one who left once it went after the match, and lost it.
-  int RunToldHook(int onFailure, std::function<int(Context&)> work) {
+  int RunHook(int onFailure, Work work, bool isNews = false) {
     ++HooksWaiting;
     const std::lock_guard lock(Mutex);
     --HooksWaiting;
     const ScopeGuard told([this] { HookDone.notify_all(); });
     const int64_t at = Now();
     TakeUntoldNews();
-    if (UntoldNews.empty()) {
+    if (!isNews || UntoldNews.empty()) {
       try {
+        // A question that changed nothing writes nothing: the room service asks on every entry
+        // and check, a crowd as fast as its allowance lets it, and each time stored would be a
+        // commit of the log's pages, which pile up towards a commit that writes them into the file
+        // itself, under this lock.
         const int result = Transact(work, {}, false);
         RoomNews.notify_all();
         return result;
       } catch (const DatabaseError& error) {
+        if (!isNews) {
+          Log::Error("[GameServer] A web hook failed: {}", error.what());
+          return onFailure;
+        }
         Log::Error("[GameServer] A web hook failed: {}; it is kept to be taken again",
                    error.what());
       } catch (const Refusal& refusal) {
@@ -320,7 +310,7 @@ struct GameServer::State {
                  UntoldNews.size());
       UntoldNews.pop_front();
     }
-    UntoldNews.push_back({std::move(work), at});
+    UntoldNews.push_back({std::function<int(Context&)>(std::move(work)), at});
     return onFailure;
   }
 
@@ -647,14 +637,14 @@ RoomHookCall Kept(const RoomHookCall& call) {
 }  // namespace
 
 int GameServer::OnRoomLeft(const RoomHookCall& call) {
-  return _state->RunToldHook(
+  return _state->RunHook(
       RoomHookResult::CloseFailByMatchId,
-      [call = Kept(call)](Context& context) { return HandleRoomLeft(context, call); });
+      [call = Kept(call)](Context& context) { return HandleRoomLeft(context, call); }, true);
 }
 
 void GameServer::OnStayingHeard(const RoomHookCall& call) {
-  _state->RunToldHook(
-      0, [call = Kept(call)](Context& context) { return HandleStayingHeard(context, call); });
+  _state->RunHook(
+      0, [call = Kept(call)](Context& context) { return HandleStayingHeard(context, call); }, true);
 }
 
 int GameServer::OnEvent(const RoomHookCall& call, uint8_t code, const WireList& payload) {
@@ -673,9 +663,12 @@ bool GameServer::OnRelayed(const RoomHookCall& call, uint8_t code, const WireLis
 bool GameServer::OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) {
   if (!IsTelling(changes)) return true;
   // A failure keeps no match from going on.
-  return _state->RunToldHook(true, [call = Kept(call), changes](Context& context) {
-    return HandleRoomPropertiesSet(context, call, changes);
-  }) != 0;
+  return _state->RunHook(
+             true,
+             [call = Kept(call), changes](Context& context) {
+               return HandleRoomPropertiesSet(context, call, changes);
+             },
+             true) != 0;
 }
 
 bool GameServer::Weighs(uint8_t code, const WireList& payload) const {
@@ -692,9 +685,9 @@ std::vector<RoomWithdrawal> GameServer::TakeWithdrawals() {
 }
 
 int GameServer::OnRoomClosed(const std::string& matchId) {
-  return _state->RunToldHook(RoomHookResult::CloseFailByMatchId, [matchId](Context& context) {
-    return HandleRoomClosed(context, matchId);
-  });
+  return _state->RunHook(
+      RoomHookResult::CloseFailByMatchId,
+      [matchId](Context& context) { return HandleRoomClosed(context, matchId); }, true);
 }
 
 }  // namespace Velmora::Backend
