@@ -242,14 +242,12 @@ class AccountModelTest : public GameServerTest {
     // The device's last request that the backend took, which its client may send again: the
     // last of the step's, where the step sends more than one.
     std::optional<Sent>& latest = devices[device].Latest;
-    std::optional<Sent> latestBefore;
     const auto ask = [&](std::string_view path, Json body) {
       const Answer sent = Send(path, std::move(body), key);
       answer = Json::Parse(sent.Body);
       lastAnswer = sent.Body;
       if (answer.Has("error")) return false;
       ++taken[std::string(path)];
-      latestBefore = latest;
       latest = Sent{lastPath, lastBody, key, answer["diff"], now};
       return true;
     };
@@ -459,9 +457,8 @@ class AccountModelTest : public GameServerTest {
         const Json entry = Json::Object({{"tutorial", Json::Object({{"level", level}})}});
         const bool taken = ask("/kv/put", Json::Object({{"payload", entry.Dump()}}));
         EXPECT_EQ(taken, level >= model.TutorialLevel) << lastAnswer;
-        // Of a request that changed nothing no answer is kept: its retry is carried out anew,
-        // to what the other device may have changed since.
-        if (taken && level == model.TutorialLevel && model.HasTutorialEntry) latest = latestBefore;
+        // Written as it stood, the entry's answer is kept all the same and takes the place of the
+        // device's request before it, which a retry no longer reaches.
         if (taken) {
           model.TutorialLevel = level;
           model.HasTutorialEntry = true;
@@ -626,11 +623,14 @@ class AccountModelTest : public GameServerTest {
 };
 
 TEST_F(AccountModelTest, EveryStepLeavesTheAccountHoldingWhatTheRulesSay) {
-  for (const unsigned seed : {1u, 2u, 3u}) {
+  // Seed 74 writes the tutorial entry as it stood, and then retries that device's latest request
+  // a day later.
+  constexpr std::pair<unsigned, int> Runs[] = {{1, 150}, {2, 150}, {3, 150}, {74, 250}};
+  for (const auto [seed, steps] : Runs) {
     SCOPED_TRACE(seed);
     std::mt19937 dice(seed);
     Begin(fmt::format("model-{}", seed));
-    for (int step = 0; step < 150 && !HasFailure(); ++step) {
+    for (int step = 0; step < steps && !HasFailure(); ++step) {
       const std::string key = fmt::format("k{}-{}", seed, step);
       Step(dice, key);
       Check(fmt::format("seed {} step {}", seed, step));
