@@ -275,7 +275,7 @@ Task<> Match3PointController::FlyBonusCoin(Vec3 position, int bonusCoin, bool is
     Earn(bonusCoin);
     co_return;
   }
-  if (!isPeers || shownAsPeers) Match3::Effects[GroupId]->DisplayCoinEffect(position, bonusCoin);
+  Match3::Effects[GroupId]->DisplayCoinEffect(position, bonusCoin);
   _peersCoinsShown += shownAsPeers;
   _bonusInFlight = SaturatingAdd(_bonusInFlight, bonusCoin);
   const ScopeGuard landed([this, bonusCoin, shownAsPeers] {
