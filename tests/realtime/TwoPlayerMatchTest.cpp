@@ -1719,7 +1719,8 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThroughAnOutage,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 /// A moment of a two-player match at which links to the room service break, and whose: the guest's
-/// alone, or both at once.
+/// alone, or both at once. Breaks once waves have come and gone are the outage's and the slept
+/// machine's.
 struct LinkBreak {
   std::string Name;
   bool IsCoOp;
@@ -1727,9 +1728,7 @@ struct LinkBreak {
     /// Both games build the match: the word of one's loading may be lost with the links.
     WhileLoading,
     /// The match has begun, and its first wave has yet to come.
-    InTheFirstLead,
-    /// Waves have come and gone.
-    MidMatch
+    InTheFirstLead
   } At;
   enum Way {
     /// The guest's link to the room service is cut, and the master plays on.
@@ -1747,9 +1746,7 @@ struct LinkBreak {
 
 std::vector<LinkBreak> LinkBreaks() {
   static const std::vector<std::pair<LinkBreak::Moment, const char*>> moments = {
-      {LinkBreak::WhileLoading, "WhileLoading"},
-      {LinkBreak::InTheFirstLead, "InTheFirstLead"},
-      {LinkBreak::MidMatch, "MidMatch"}};
+      {LinkBreak::WhileLoading, "WhileLoading"}, {LinkBreak::InTheFirstLead, "InTheFirstLead"}};
   static const std::vector<std::pair<LinkBreak::Way, const char*>> ways = {
       {LinkBreak::GuestsLink, "GuestsLink"},
       {LinkBreak::BothLinks, "BothLinks"},
@@ -1790,11 +1787,6 @@ TEST_P(TwoPlayerMatchWithABrokenLink, TheReturnerIsOfferedTheMatchOnItsFirstTry)
         [&] { return Status(alpha) == "InGameReady" && Status(beta) == "InGameReady"; }, 60));
   } else {
     StartQuickMatch(mode);
-    // Both build some defence, to outlast the time away.
-    if (cut.At == LinkBreak::MidMatch) {
-      MoveAtRest(beta, 6);
-      MoveAtRest(alpha, 6);
-    }
   }
   const size_t alphaBefore = alpha.client->Log().size(), betaBefore = beta.client->Log().size();
   // Whatever the search made of the two, the guest is the one that the break takes first.
