@@ -1718,6 +1718,127 @@ INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchThroughAnOutage,
                                          Outage{"CoOp40", true, 40}, Outage{"CoOp60", true, 60}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+/// A moment of a two-player match at which links to the room service break, and whose: the guest's
+/// alone, or both at once. Breaks once waves have come and gone are the outage's and the slept
+/// machine's.
+struct LinkBreak {
+  std::string Name;
+  bool IsCoOp;
+  enum Moment {
+    /// Both games build the match: the word of one's loading may be lost with the links.
+    WhileLoading,
+    /// The match has begun, and its first wave has yet to come.
+    InTheFirstLead
+  } At;
+  enum Way {
+    /// The guest's link to the room service is cut, and the master plays on.
+    GuestsLink,
+    /// Both links are cut at once.
+    BothLinks,
+    /// The guest's game stands still longer than its link lasts unserved, as one that hung.
+    GuestsGameStood,
+    /// Both games stand still, as on two machines that slept, and wake together.
+    BothGamesStood
+  } How;
+
+  friend void PrintTo(const LinkBreak& cut, std::ostream* out) { *out << cut.Name; }
+};
+
+std::vector<LinkBreak> LinkBreaks() {
+  static const std::vector<std::pair<LinkBreak::Moment, const char*>> moments = {
+      {LinkBreak::WhileLoading, "WhileLoading"}, {LinkBreak::InTheFirstLead, "InTheFirstLead"}};
+  static const std::vector<std::pair<LinkBreak::Way, const char*>> ways = {
+      {LinkBreak::GuestsLink, "GuestsLink"},
+      {LinkBreak::BothLinks, "BothLinks"},
+      {LinkBreak::GuestsGameStood, "GuestsGameStood"},
+      {LinkBreak::BothGamesStood, "BothGamesStood"}};
+  std::vector<LinkBreak> cuts;
+  for (const bool isCoOp : {false, true}) {
+    for (const auto& [moment, when] : moments) {
+      for (const auto& [how, whose] : ways) {
+        cuts.push_back(
+            {Format("{0}{1}{2}", isCoOp ? "CoOp" : "Versus", whose, when), isCoOp, moment, how});
+      }
+    }
+  }
+  return cuts;
+}
+
+class TwoPlayerMatchWithABrokenLink : public TwoPlayerMatch,
+                                      public testing::WithParamInterface<LinkBreak> {};
+
+// Whoever is back in the room while the other plays on is offered the match on its first try of
+// the rejoin, whenever and however the break came: the one who plays on waits neither for a word
+// of the other's loading that the break took with it nor for long for its first wave, before it
+// sends the match back. And the match rebuilt from it reads from the room all that it needs: where
+// both links broke as the match began, the master's word of the boards' wave steps had been lost
+// or never written, and the returner logged an error for each.
+TEST_P(TwoPlayerMatchWithABrokenLink, TheReturnerIsOfferedTheMatchOnItsFirstTry) {
+  const LinkBreak& cut = GetParam();
+  throughProxy = true;
+  quietHitPoints = cut.IsCoOp;
+  Open();
+  const char* mode = cut.IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode";
+  if (cut.At == LinkBreak::WhileLoading) {
+    Both(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5", mode));
+    alpha.client->Do("tap btnPlayQuick");
+    beta.client->Do(Format("wait {0}\ntap btnPlayQuick", Turn));
+    ASSERT_TRUE(PlayUntil(
+        [&] { return Status(alpha) == "InGameReady" && Status(beta) == "InGameReady"; }, 60));
+  } else {
+    StartQuickMatch(mode);
+  }
+  const size_t alphaBefore = alpha.client->Log().size(), betaBefore = beta.client->Log().size();
+  // Whatever the search made of the two, the guest is the one that the break takes first.
+  Player& guest = IsMaster(alpha) ? beta : alpha;
+  const bool isBoth = cut.How == LinkBreak::BothLinks || cut.How == LinkBreak::BothGamesStood;
+  const std::vector<Player*> cutOff =
+      isBoth ? std::vector<Player*>{&alpha, &beta} : std::vector<Player*>{&guest};
+  const bool stands = cut.How == LinkBreak::GuestsGameStood || cut.How == LinkBreak::BothGamesStood;
+  for (Player* player : cutOff) {
+    stands ? player->client->Freeze() : player->link->SetDown(true);
+    player->isAway = stands;
+  }
+  PlayOnTheRealClock(RoomLinkTimeoutMs / 1000.0 + 3);
+  for (Player* player : cutOff) {
+    if (!stands) {
+      player->link->SetDown(false);
+      continue;
+    }
+    player->isAway = false;
+    player->client->Thaw();
+    player->client->Do("net ok");
+  }
+
+  const auto since = [&](const Player& player) {
+    return player.client->Log().substr(&player == &alpha ? alphaBefore : betaBefore);
+  };
+  const auto hasRebuilt = [&](const Player& player) {
+    return since(player).find("[WaveSystem] Rejoin =>") != std::string::npos;
+  };
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
+        return (hasRebuilt(alpha) || hasRebuilt(beta)) && BothPlaying();
+      },
+      60))
+      << State(alpha).Dump() << "\n"
+      << State(beta).Dump() << "\n"
+      << since(alpha) << "\n"
+      << since(beta);
+  // What each game told the backend of its rejoin: an attempt whose wait for the match ran out says
+  // so.
+  const std::string told = StatusLogs();
+  EXPECT_THAT(told, testing::Not(testing::HasSubstr("Fail to receive rejoin data from host")))
+      << told;
+  EXPECT_NE(IsMaster(alpha), IsMaster(beta));
+  EXPECT_EQ(Disagreement(), "");
+  ExpectNoErrors();
+}
+
+INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchWithABrokenLink, testing::ValuesIn(LinkBreaks()),
+                         [](const auto& info) { return info.param.Name; });
+
 /// A kind of match, how long the backend stands still in the middle of it, how long after its
 /// alert Beta answers once the backend is back, and the games that stand still with it: Alpha's,
 /// as a game that hung as the backend did, or both, as on a machine that slept.

@@ -261,10 +261,14 @@ void WaveSystem::CatchUpWithTheMaster() {
 }
 
 void WaveSystem::RestateWaves() {
-  RelayHelper::SetRoomProperty(WireTable{{Key::CurrentPhase, _phaseIndex},
-                                         {Key::CurrentWave, _currentWave},
-                                         {Key::CurrentWaveEnemyCount, _enemiesToCome}},
-                               false);
+  WireTable properties{{Key::CurrentPhase, _phaseIndex},
+                       {Key::CurrentWave, _currentWave},
+                       {Key::CurrentWaveEnemyCount, _enemiesToCome}};
+  // This board's own step too, which its player may always write: the master writes it as each
+  // step begins, and a match whose links broke as it began may have lost that word or never had it.
+  const int own = Match3Config::LocalUserGroupId;
+  if (own < std::ssize(Step)) properties.Set(StepKeyOf(own), ToInt(Step[own]));
+  RelayHelper::SetRoomProperty(std::move(properties), false);
 }
 
 Routine WaveSystem::WaitForRestoredEnemies() { co_await WaitSeconds(RestoreSeconds); }
@@ -374,9 +378,11 @@ void WaveSystem::RejoinWave() {
   ObserverManager::Instance()->NotifyByValue(EObserverKey::DefenceSetWaveId, _currentWave);
   Log::Info("[WaveSystem] RejoinWave - currentWave : {0}", _currentWave);
 
+  // A step that nobody has written yet is the waves' own: a snapshot is sent only once they have
+  // begun.
   GroupableObject::ForEachGroup([this](int groupId) {
     SetWaveStepByRoomProperty(groupId,
-                              RelayHelper::GetRoomProperty(StepKeyOf(groupId), EStep::Wave));
+                              RelayHelper::GetRoomPropertyOr(StepKeyOf(groupId), EStep::Wave));
   });
   const bool isOtherFighting = Step.back() == EStep::Boss;
   const bool isWaiting = Step.front() == EStep::Wait;
