@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <map>
 #include <thread>
 
 #include "backend/GameServer.h"
@@ -1042,6 +1043,61 @@ TEST_F(WhoLeft, AWinClaimedWhileTheOtherPlaysOnWaitsForWhatTheRoomServiceSees) {
       // were once paid a defeat.
       EXPECT_EQ(ResultOf(ann), bobs == "lose" ? "win" : "lose");
       Clear();
+    }
+  }
+}
+
+TEST_F(WhoLeft, AGiveUpThatTheRoomServicePassedOnIsItsSendersDefeatWithOrWithoutItsCheck) {
+  // Ann tells Bob that she gives up, by the match's own surrender event, which ends the match as
+  // Bob's win on his screen: he claims it and leaves the room, in either order, while she stays
+  // and is heard, and then she claims a win or a disconnect. Her check of the give-up may come
+  // with it, or never: a rogue leaves it out, and a full disk refuses it. In every order of her
+  // give-up, his claim and his leaving, the check changes nothing, and one who saw the give-up
+  // before he went won.
+  enum class EStep { AnnGivesUp, BobClaimsWin, BobGoes };
+  std::map<std::string, Results> withTheCheck;
+  for (const bool withCheck : {true, false}) {
+    for (const bool annClaimsWin : {true, false}) {
+      std::vector<EStep> order{EStep::AnnGivesUp, EStep::BobClaimsWin, EStep::BobGoes};
+      do {
+        std::string name = Format("Ann claims a {0}:", annClaimsWin ? "win" : "disconnect");
+        for (const EStep step : order) name += Format(" {0}", int(step));
+        SCOPED_TRACE(Format("{0} the check, {1}", withCheck ? "with" : "without", name));
+        Begin();
+        for (const EStep step : order) {
+          now += 2'000;
+          switch (step) {
+            case EStep::AnnGivesUp:
+              ann.Client->RaiseEvent(101, {uint8_t{30}}, EReceivers::Others);
+              if (withCheck) ann.Client->RaiseEvent(102, {1004, ann.Id}, EReceivers::Others, true);
+              break;
+            case EStep::BobClaimsWin: ClaimWin(bob); break;
+            case EStep::BobGoes: bob.Client->LeaveRoom(); break;
+          }
+          Settle(*ann.Client);
+          Settle(*bob.Client);
+        }
+        // Ann plays on, heard past the window.
+        for (int second = 0; second < 6; ++second) {
+          now += 1'000;
+          Settle(*ann.Client);
+        }
+        if (annClaimsWin) {
+          ClaimWin(ann);
+        } else {
+          Claim(ann, "/match/claim/dc");
+        }
+        const Results results{ResultOf(ann), ResultOf(bob)};
+        const bool sawIt =
+            std::ranges::find(order, EStep::AnnGivesUp) < std::ranges::find(order, EStep::BobGoes);
+        if (sawIt) EXPECT_EQ(results, (Results{"lose", "win"}));
+        if (withCheck) {
+          withTheCheck[name] = results;
+        } else {
+          EXPECT_EQ(results, withTheCheck[name]);
+        }
+        Clear();
+      } while (std::ranges::next_permutation(order).found);
     }
   }
 }

@@ -223,6 +223,14 @@ bool IsTelling(const WireTable& changes) {
          changes.Find(MatchRules::HigherActorHeartsKey);
 }
 
+int HandleRoomGiveUp(Context& context, const RoomHookCall& call) {
+  auto match = MatchRecord::Find(context.Db, call.MatchId);
+  if (!match || !match->Has(call.UserId) || match->IsAgainstAi || match->IsCoop) return 0;
+  Matches::NoteGiveUp(context, *match, call.UserId, call.HasEveryoneSpoken);
+  match->Save(context.Db);
+  return 0;
+}
+
 bool HandleRoomRelayed(Context& context, const RoomHookCall& call) {
   auto match = MatchRecord::Find(context.Db, call.MatchId);
   if (!match || !match->Has(call.UserId) || match->IsAgainstAi) return false;

@@ -593,6 +593,18 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
   return true;
 }
 
+void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
+                bool isPlayedByBoth) {
+  if (match.Status != EStatus::Started || !match.Has(userId)) return;
+  if (isPlayedByBoth) match.HasBeenPlayed = true;
+  // The other's screen ends the match as its win at this event, and its game claims that and
+  // leaves the room, whatever the check that should follow it says: one that never came (a rogue
+  // leaves it out, a full disk refuses it) left the winner's claim to who left, and the one who
+  // gave up, staying in the room, was paid the win.
+  if (!IsDecided(match)) match.LoserId = userId;
+  SettleWaiting(context, match);
+}
+
 void NotePlay(Context& context, MatchRecord& match) {
   if (match.Status != EStatus::Started) return;
   match.HasBeenPlayed = true;

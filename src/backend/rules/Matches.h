@@ -53,6 +53,10 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
 
 /// An event of play passed between the players: the match took place.
 void NotePlay(Context& context, MatchRecord& match);
+/// The player told the other, through the room service, that it gives up the match: its defeat,
+/// whether its check of it comes or not. `isPlayedByBoth` as for a check.
+void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
+                bool isPlayedByBoth);
 /// The room's master, `masterId`, set the hearts of the player's goal to none. A master's own goal
 /// has fallen by its own word; the other's only once that player bears it out. The match took
 /// place only if each player has spoken in it (`isPlayedByBoth`).
