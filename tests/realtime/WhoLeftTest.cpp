@@ -1923,6 +1923,39 @@ TEST(SilentLinksAsTheBackendStops, AreJudgedByWhenTheOneAloneInTheRoomWasLastHea
   }
 }
 
+TEST_F(SilentLinks, AReturnIsPlacedAfterTheOthersGoingAsTheRoomServiceHeardThem) {
+  // Ann's link falls silent; 2 s later Bob walks out and claims a disconnect, and her break is
+  // noticed a second after. She comes back 2.5 s after Bob went, and her link breaks again at
+  // once: each went within 3 s of the other, a draw, whether or not the backend's clock ran a
+  // second ahead as her return's hook came (it waited for the store). Before, that second made
+  // her one who stayed more than 3 s after Bob went, and paid his claim a defeat.
+  for (const int64_t skewMs : {int64_t{0}, int64_t{1'000}}) {
+    SCOPED_TRACE(Format("the backend's clock {0} ms ahead at the return", skewMs));
+    backendSkew = 0;
+    auto [ann, bob, match] = PlayAfresh();
+    const int64_t play = now;
+    const auto at = [&](int64_t ms) {
+      now = play + ms;
+      service.Expire(static_cast<double>(now) / 1000);
+    };
+    at(0);
+    service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{1}));
+    service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{1}));
+    at(2'000);
+    service.OnPacket(bob.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+    Post("/match/claim/dc", Json::Object({{"token", bob.Token}, {"match_id", match}}));
+    at(3'000);
+    service.Detach(ann.Link, true, 3'000);
+    at(4'500);
+    backendSkew = skewMs;
+    Link(ann, RoomMessage::JoinRoom{match, true});
+    ASSERT_TRUE(service.IsInRoom(ann.Link));
+    at(6'000);
+    service.Detach(ann.Link, true, 1'400);
+    ExpectSettledOnceTheRoomEnds(ann, bob, match, "draw", "draw");
+  }
+}
+
 TEST_F(SilentLinks, AClaimersDepartureIsJudgedByWhenTheOtherWasLastHeard) {
   // Ann claims, leaves the room, and Bob's link falls silent or Bob leaves, in every order and
   // at gaps within the window and outside it; at no gap the two share one instant, processed in

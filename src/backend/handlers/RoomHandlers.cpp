@@ -109,7 +109,7 @@ int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) 
   if (match->Status == EStatus::Started && match->Has(call.UserId)) {
     // One who has claimed, or given up, is done with the match.
     if (match->IsAgainstAi || match->HasClaimed(call.UserId)) return Result::JoinRoomFailByMatchId;
-    Matches::NoteArrival(context, *match, call.UserId, call.RoomMs);
+    Matches::NoteArrival(context, *match, call.UserId, call.RoomMs, call.SinceOtherWentMs);
     // A co-op partner whose claim is in has seen the match end and goes from its room for good:
     // nobody sends a returner the match now, nor plays it with it. Its return counts as any does,
     // and the room service takes it out at once, so that its game claims what the room saw and

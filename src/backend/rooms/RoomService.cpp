@@ -577,6 +577,7 @@ bool RoomService::HasAccount(const Peer& peer) {
 int RoomService::AskToJoin(Peer& peer, const Room& room, bool isRejoin, bool isRandom) {
   RoomHookCall call = HookCall(peer, room);
   call.IsRandomJoin = isRandom;
+  call.SinceOtherWentMs = SinceOtherWent(peer, room, _now);
   if (const int32_t* listed = room.Options.Properties.FindAs<int32_t>(TrophyLobbyKey);
       isRandom && listed && ListsTrophies(room.Options)) {
     call.ListedTrophy = *listed;
@@ -898,9 +899,9 @@ RoomHookCall RoomService::HookCall(const Peer& peer, const Room& room) const {
 }
 
 std::optional<int64_t> RoomService::SinceOtherWent(const Peer& peer, const Room& room, double at) {
-  for (size_t index = 0; index < room.Slots.size(); ++index) {
-    const Slot& each = room.Slots[index];
-    if (static_cast<int>(index) + 1 != peer.ActorNumber && !each.Occupant && each.WentAt) {
+  // By the user, whose actor number a peer that is coming back does not hold yet.
+  for (const Slot& each : room.Slots) {
+    if (each.UserId != peer.Identity->UserId && !each.Occupant && each.WentAt) {
       return RoundToLong((at - *each.WentAt) * 1000);
     }
   }

@@ -633,12 +633,17 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
   SettleWaiting(context, match);
 }
 
-void NoteArrival(Context& context, MatchRecord& match, const std::string& userId, int64_t roomMs) {
+void NoteArrival(Context& context, MatchRecord& match, const std::string& userId, int64_t roomMs,
+                 std::optional<int64_t> sinceOtherWentMs) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
   if (match.AwaySince.erase(userId) > 0) match.ReturnedAt[userId] = roomMs;
   match.PlayedUntil.erase(userId);
   match.WaveWhenAway.erase(userId);
-  match.HeardAt[userId] = context.Now;
+  // Heard as it came back, placed after the other's going as the room service heard the two, as a
+  // report of one who stays is: read off the backend's clock, a return within the window of the
+  // other's going, whose hook came a second late, counted as one who stayed, and settled the
+  // other's waiting claim as a defeat.
+  match.HeardAt[userId] = SinceOtherWent(context, match, userId, sinceOtherWentMs, 0);
   SettleWaiting(context, match);
 }
 

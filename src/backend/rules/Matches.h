@@ -63,8 +63,10 @@ void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
 /// `roomMs`: when, on the room service's clock.
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
                     const std::string& masterId, bool isPlayedByBoth, int64_t roomMs);
-/// The player came into the room, or back to it, at `roomMs` on the room service's clock.
-void NoteArrival(Context& context, MatchRecord& match, const std::string& userId, int64_t roomMs);
+/// The player came into the room, or back to it, at `roomMs` on the room service's clock, and
+/// `sinceOtherWentMs` after the other went, if the other is away.
+void NoteArrival(Context& context, MatchRecord& match, const std::string& userId, int64_t roomMs,
+                 std::optional<int64_t> sinceOtherWentMs = std::nullopt);
 /// What the room service saw of a player who came back to the room while the other stayed in it,
 /// and went before it was offered the match.
 struct UnofferedWait {
