@@ -660,6 +660,11 @@ bool GameServer::OnRelayed(const RoomHookCall& call, uint8_t code, const WireLis
                          [&](Context& context) { return HandleRoomRelayed(context, call); }) != 0;
 }
 
+void GameServer::OnGiveUp(const RoomHookCall& call) {
+  _state->RunHook(
+      0, [call = Kept(call)](Context& context) { return HandleRoomGiveUp(context, call); }, true);
+}
+
 bool GameServer::OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) {
   if (!IsTelling(changes)) return true;
   // A failure keeps no match from going on.

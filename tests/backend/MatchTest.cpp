@@ -189,9 +189,10 @@ TEST_F(MatchTest, AMatchThatNeverBeganCostsNothing) {
 }
 
 // What the room service tells of a match (who went, who stays and is heard, the master's word of a
-// goal, the room's closing) is told once and decides who won. Told while the store could take
-// nothing, each is taken once it can again, in the order told: before, each was dropped, so that a
-// player who stayed and played on was counted as the one who left once it went after the match.
+// goal, a give-up passed on, the room's closing) is told once and decides who won. Told while the
+// store could take nothing, each is taken once it can again, in the order told: before, each was
+// dropped, so that a player who stayed and played on was counted as the one who left once it went
+// after the match.
 TEST_F(MatchTest, WhatTheRoomServiceToldWhileTheDiskWasFullCountsOnceItHasRoomAgain) {
   const FillableDisk disk;
   const Testing::TemporaryFolder folder;
@@ -230,6 +231,19 @@ TEST_F(MatchTest, WhatTheRoomServiceToldWhileTheDiskWasFullCountsOnceItHasRoomAg
   server->OnRoomClosed(fell);
   EXPECT_EQ(Result(Claim(host, fell, "win")), "win");
   EXPECT_EQ(Result(Ask(guest, "/match/claim/dc", {{"match_id", fell}})), "lose");
+
+  // The guest gives up while the disk is full, and its check is refused: the host, whose screen
+  // shows the win, claims it and leaves, while the guest stays in the room and is heard.
+  const std::string gaveUp = begin("pvp");
+  IsDiskFull = true;
+  server->OnGiveUp(InPlay(gaveUp, guest));
+  EXPECT_NE(server->OnEvent(InPlay(gaveUp, guest), 102, {1004, guest.Id}), 0);
+  IsDiskFull = false;
+  EXPECT_EQ(Result(Claim(host, gaveUp, "win")), "win");
+  server->OnRoomLeft({gaveUp, host.Id});
+  now += 4'000;
+  server->OnStayingHeard({.MatchId = gaveUp, .UserId = guest.Id, .SinceOtherWentMs = 4'000});
+  EXPECT_EQ(Result(Ask(guest, "/match/claim/dc", {{"match_id", gaveUp}})), "lose");
 
   // A co-op match that nobody played in its room closes while the disk is full: it is undone, and
   // gives its players their tickets back.

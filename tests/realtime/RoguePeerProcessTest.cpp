@@ -613,6 +613,31 @@ TEST_F(RoguePeerLeftAloneInTheRoom, SendingEventsAloneItHoldsNothingAndItsOwnWin
   ExpectUnharmed();
 }
 
+TEST_F(RoguePeerLeftAloneInTheRoom, ThatGaveUpWithoutItsCheckHasLostWhereverItStays) {
+  match = MeetAndPlayOn();
+  ASSERT_FALSE(match.empty());
+  // It tells the honest game that it gives up, and leaves the check out. The honest game shows
+  // the give-up, ends the match as its win, claims it and goes home.
+  rogue->RaiseEvent(MatchRules::MatchEventCode, {uint8_t{MatchRules::SurrenderEventKind}},
+                    EReceivers::Others);
+  ASSERT_TRUE(rogue->RoundTrip());
+  honest->Do("until PopupAlert 10\nwait 0.5\ntap PopupAlert/btnOk");
+  honest->Do("until PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+  ASSERT_TRUE(PlayUntil([&] { return Status() == "Lobby"; }, 60)) << Status();
+  // It stays in the room and plays on past the keep time, and claims the win itself.
+  bool hasClaimed = false;
+  PlayOnTheWallClock(KeepSeconds + 2, [&] {
+    rogue->RaiseEvent(MatchRules::MatchEventCode, {uint8_t{MatchRules::FirstPlayEventKind}},
+                      EReceivers::Others);
+    if (!std::exchange(hasClaimed, true)) ASSERT_EQ(ClaimRogueWin(match)->status, 200);
+  });
+  const MatchRecord record = Record();
+  EXPECT_FALSE(record.IsDrawn);
+  EXPECT_EQ(record.LoserId, rogue->Identity.UserId);
+  EXPECT_EQ(RogueResult(match), "lose");
+  ExpectUnharmed();
+}
+
 TEST_F(RoguePeerProcess, StirringItsBoardOnceItsGoalFellKeepsTheWinnerInTheRoomNoLonger) {
   MeetInAQuickMatch();
   honest->Do("autoplay on");

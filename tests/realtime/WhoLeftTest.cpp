@@ -9,6 +9,7 @@
 #include <functional>
 #include <future>
 #include <limits>
+#include <map>
 #include <thread>
 
 #include "backend/GameServer.h"
@@ -1046,6 +1047,61 @@ TEST_F(WhoLeft, AWinClaimedWhileTheOtherPlaysOnWaitsForWhatTheRoomServiceSees) {
   }
 }
 
+TEST_F(WhoLeft, AGiveUpThatTheRoomServicePassedOnIsItsSendersDefeatWithOrWithoutItsCheck) {
+  // Ann tells Bob that she gives up, by the match's own surrender event, which ends the match as
+  // Bob's win on his screen: he claims it and leaves the room, in either order, while she stays
+  // and is heard, and then she claims a win or a disconnect. Her check of the give-up may come
+  // with it, or never: a rogue leaves it out, and a full disk refuses it. In every order of her
+  // give-up, his claim and his leaving, the check changes nothing, and one who saw the give-up
+  // before he went won.
+  enum class EStep { AnnGivesUp, BobClaimsWin, BobGoes };
+  std::map<std::string, Results> withTheCheck;
+  for (const bool withCheck : {true, false}) {
+    for (const bool annClaimsWin : {true, false}) {
+      std::vector<EStep> order{EStep::AnnGivesUp, EStep::BobClaimsWin, EStep::BobGoes};
+      do {
+        std::string name = Format("Ann claims a {0}:", annClaimsWin ? "win" : "disconnect");
+        for (const EStep step : order) name += Format(" {0}", int(step));
+        SCOPED_TRACE(Format("{0} the check, {1}", withCheck ? "with" : "without", name));
+        Begin();
+        for (const EStep step : order) {
+          now += 2'000;
+          switch (step) {
+            case EStep::AnnGivesUp:
+              ann.Client->RaiseEvent(101, {uint8_t{30}}, EReceivers::Others);
+              if (withCheck) ann.Client->RaiseEvent(102, {1004, ann.Id}, EReceivers::Others, true);
+              break;
+            case EStep::BobClaimsWin: ClaimWin(bob); break;
+            case EStep::BobGoes: bob.Client->LeaveRoom(); break;
+          }
+          Settle(*ann.Client);
+          Settle(*bob.Client);
+        }
+        // Ann plays on, heard past the window.
+        for (int second = 0; second < 6; ++second) {
+          now += 1'000;
+          Settle(*ann.Client);
+        }
+        if (annClaimsWin) {
+          ClaimWin(ann);
+        } else {
+          Claim(ann, "/match/claim/dc");
+        }
+        const Results results{ResultOf(ann), ResultOf(bob)};
+        const bool sawIt =
+            std::ranges::find(order, EStep::AnnGivesUp) < std::ranges::find(order, EStep::BobGoes);
+        if (sawIt) EXPECT_EQ(results, (Results{"lose", "win"}));
+        if (withCheck) {
+          withTheCheck[name] = results;
+        } else {
+          EXPECT_EQ(results, withTheCheck[name]);
+        }
+        Clear();
+      } while (std::ranges::next_permutation(order).found);
+    }
+  }
+}
+
 TEST_F(WhoLeft, AGoalsHeartsAreTheMastersAloneToSet) {
   // Both screens end the match when a goal has no hearts left, so a player who is not the master
   // and sets the master's to none would otherwise end it, on the master's screen too, as a win.
@@ -1864,6 +1920,39 @@ TEST(SilentLinksAsTheBackendStops, AreJudgedByWhenTheOneAloneInTheRoomWasLastHea
     };
     EXPECT_EQ(resultOf(ann), each.ann);
     EXPECT_EQ(resultOf(bob), each.bob);
+  }
+}
+
+TEST_F(SilentLinks, AReturnIsPlacedAfterTheOthersGoingAsTheRoomServiceHeardThem) {
+  // Ann's link falls silent; 2 s later Bob walks out and claims a disconnect, and her break is
+  // noticed a second after. She comes back 2.5 s after Bob went, and her link breaks again at
+  // once: each went within 3 s of the other, a draw, whether or not the backend's clock ran a
+  // second ahead as her return's hook came (it waited for the store). Before, that second made
+  // her one who stayed more than 3 s after Bob went, and paid his claim a defeat.
+  for (const int64_t skewMs : {int64_t{0}, int64_t{1'000}}) {
+    SCOPED_TRACE(Format("the backend's clock {0} ms ahead at the return", skewMs));
+    backendSkew = 0;
+    auto [ann, bob, match] = PlayAfresh();
+    const int64_t play = now;
+    const auto at = [&](int64_t ms) {
+      now = play + ms;
+      service.Expire(static_cast<double>(now) / 1000);
+    };
+    at(0);
+    service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{1}));
+    service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{1}));
+    at(2'000);
+    service.OnPacket(bob.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+    Post("/match/claim/dc", Json::Object({{"token", bob.Token}, {"match_id", match}}));
+    at(3'000);
+    service.Detach(ann.Link, true, 3'000);
+    at(4'500);
+    backendSkew = skewMs;
+    Link(ann, RoomMessage::JoinRoom{match, true});
+    ASSERT_TRUE(service.IsInRoom(ann.Link));
+    at(6'000);
+    service.Detach(ann.Link, true, 1'400);
+    ExpectSettledOnceTheRoomEnds(ann, bob, match, "draw", "draw");
   }
 }
 

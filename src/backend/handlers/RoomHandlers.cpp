@@ -109,7 +109,7 @@ int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) 
   if (match->Status == EStatus::Started && match->Has(call.UserId)) {
     // One who has claimed, or given up, is done with the match.
     if (match->IsAgainstAi || match->HasClaimed(call.UserId)) return Result::JoinRoomFailByMatchId;
-    Matches::NoteArrival(context, *match, call.UserId, call.RoomMs);
+    Matches::NoteArrival(context, *match, call.UserId, call.RoomMs, call.SinceOtherWentMs);
     // A co-op partner whose claim is in has seen the match end and goes from its room for good:
     // nobody sends a returner the match now, nor plays it with it. Its return counts as any does,
     // and the room service takes it out at once, so that its game claims what the room saw and
@@ -221,6 +221,14 @@ bool IsTelling(uint8_t code, const WireList& payload) {
 bool IsTelling(const WireTable& changes) {
   return changes.Find(MatchRules::LowerActorHeartsKey) ||
          changes.Find(MatchRules::HigherActorHeartsKey);
+}
+
+int HandleRoomGiveUp(Context& context, const RoomHookCall& call) {
+  auto match = MatchRecord::Find(context.Db, call.MatchId);
+  if (!match || !match->Has(call.UserId) || match->IsAgainstAi || match->IsCoop) return 0;
+  Matches::NoteGiveUp(context, *match, call.UserId, call.HasEveryoneSpoken);
+  match->Save(context.Db);
+  return 0;
 }
 
 bool HandleRoomRelayed(Context& context, const RoomHookCall& call) {

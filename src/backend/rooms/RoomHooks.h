@@ -106,6 +106,10 @@ class IRoomHooks {
   virtual bool OnRelayed(const RoomHookCall& call, uint8_t code, const WireList& payload) {
     return false;
   }
+  /// The player passed the match's own surrender event on to the other, whose screen ends the
+  /// match as its win there: told whatever the room's other events still tell, and whatever check
+  /// of it the player sends or leaves out.
+  virtual void OnGiveUp(const RoomHookCall& call) {}
   /// Properties of the room that a player sets: what both screens show of the match, such as the
   /// hearts left in each goal. False refuses them, and nobody hears of them.
   virtual bool OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) { return true; }

@@ -77,6 +77,14 @@ const char* Explain(int16_t code) {
   }
 }
 
+/// The match's own surrender event.
+bool IsGiveUp(const RaiseEvent& message) {
+  const uint8_t* kind =
+      message.Payload.empty() ? nullptr : std::get_if<uint8_t>(&message.Payload[0]);
+  return message.Code == MatchRules::MatchEventCode && kind &&
+         *kind == MatchRules::SurrenderEventKind;
+}
+
 /// A hook that throws has refused, with the code `onFailure`.
 template <typename Hook>
 int Ask(int onFailure, Hook hook) {
@@ -449,6 +457,18 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   }
   room.Broadcast(RoomEvent{message.Code, peer.ActorNumber, message.Payload},
                  message.Receivers == EReceivers::All ? nullptr : &peer);
+  // The other's screen ends the match at it as its own win, whatever else the sender says. Told
+  // once a match, and whatever the sender has asked before: a peer that spent its questions on
+  // a flood would otherwise give up where the game server never heard it, and stay to win.
+  Slot& sender = room.Slots[peer.ActorNumber - 1];
+  if (IsGiveUp(message) && room.Slots.size() == MaxRoomPlayers &&
+      !std::exchange(sender.HasGivenUp, true)) {
+    ++_questionsAsked;
+    Ask(0, [&] {
+      _hooks.OnGiveUp(HookCall(peer, room));
+      return 0;
+    });
+  }
   // Play that only one player has spoken in shows no match, and the game server waits for both
   // to have spoken: asking it for each such event would spend the sender's questions, and with
   // them the master's word that a goal fell, on a match against an opponent that says nothing.
@@ -557,6 +577,7 @@ bool RoomService::HasAccount(const Peer& peer) {
 int RoomService::AskToJoin(Peer& peer, const Room& room, bool isRejoin, bool isRandom) {
   RoomHookCall call = HookCall(peer, room);
   call.IsRandomJoin = isRandom;
+  call.SinceOtherWentMs = SinceOtherWent(peer, room, _now);
   if (const int32_t* listed = room.Options.Properties.FindAs<int32_t>(TrophyLobbyKey);
       isRandom && listed && ListsTrophies(room.Options)) {
     call.ListedTrophy = *listed;
@@ -878,9 +899,9 @@ RoomHookCall RoomService::HookCall(const Peer& peer, const Room& room) const {
 }
 
 std::optional<int64_t> RoomService::SinceOtherWent(const Peer& peer, const Room& room, double at) {
-  for (size_t index = 0; index < room.Slots.size(); ++index) {
-    const Slot& each = room.Slots[index];
-    if (static_cast<int>(index) + 1 != peer.ActorNumber && !each.Occupant && each.WentAt) {
+  // By the user, whose actor number a peer that is coming back does not hold yet.
+  for (const Slot& each : room.Slots) {
+    if (each.UserId != peer.Identity->UserId && !each.Occupant && each.WentAt) {
       return RoundToLong((at - *each.WentAt) * 1000);
     }
   }

@@ -190,6 +190,8 @@ class RoomService {
     /// When the player last went from the room, as it was last heard then; nothing while it is in
     /// the room.
     std::optional<double> WentAt;
+    /// The player has given the match up by its surrender event, and the game server was told.
+    bool HasGivenUp = false;
 
     /// The room waits for the player: its link broke, and it has not come back.
     bool IsAwaited() const { return !Occupant && !HasLeft; }

@@ -593,6 +593,18 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
   return true;
 }
 
+void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
+                bool isPlayedByBoth) {
+  if (match.Status != EStatus::Started || !match.Has(userId)) return;
+  if (isPlayedByBoth) match.HasBeenPlayed = true;
+  // The other's screen ends the match as its win at this event, and its game claims that and
+  // leaves the room, whatever the check that should follow it says: one that never came (a rogue
+  // leaves it out, a full disk refuses it) left the winner's claim to who left, and the one who
+  // gave up, staying in the room, was paid the win.
+  if (!IsDecided(match)) match.LoserId = userId;
+  SettleWaiting(context, match);
+}
+
 void NotePlay(Context& context, MatchRecord& match) {
   if (match.Status != EStatus::Started) return;
   match.HasBeenPlayed = true;
@@ -621,12 +633,17 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
   SettleWaiting(context, match);
 }
 
-void NoteArrival(Context& context, MatchRecord& match, const std::string& userId, int64_t roomMs) {
+void NoteArrival(Context& context, MatchRecord& match, const std::string& userId, int64_t roomMs,
+                 std::optional<int64_t> sinceOtherWentMs) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
   if (match.AwaySince.erase(userId) > 0) match.ReturnedAt[userId] = roomMs;
   match.PlayedUntil.erase(userId);
   match.WaveWhenAway.erase(userId);
-  match.HeardAt[userId] = context.Now;
+  // Heard as it came back, placed after the other's going as the room service heard the two, as a
+  // report of one who stays is: read off the backend's clock, a return within the window of the
+  // other's going, whose hook came a second late, counted as one who stayed, and settled the
+  // other's waiting claim as a defeat.
+  match.HeardAt[userId] = SinceOtherWent(context, match, userId, sinceOtherWentMs, 0);
   SettleWaiting(context, match);
 }
 

@@ -53,14 +53,20 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
 
 /// An event of play passed between the players: the match took place.
 void NotePlay(Context& context, MatchRecord& match);
+/// The player told the other, through the room service, that it gives up the match: its defeat,
+/// whether its check of it comes or not. `isPlayedByBoth` as for a check.
+void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
+                bool isPlayedByBoth);
 /// The room's master, `masterId`, set the hearts of the player's goal to none. A master's own goal
 /// has fallen by its own word; the other's only once that player bears it out. The match took
 /// place only if each player has spoken in it (`isPlayedByBoth`).
 /// `roomMs`: when, on the room service's clock.
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
                     const std::string& masterId, bool isPlayedByBoth, int64_t roomMs);
-/// The player came into the room, or back to it, at `roomMs` on the room service's clock.
-void NoteArrival(Context& context, MatchRecord& match, const std::string& userId, int64_t roomMs);
+/// The player came into the room, or back to it, at `roomMs` on the room service's clock, and
+/// `sinceOtherWentMs` after the other went, if the other is away.
+void NoteArrival(Context& context, MatchRecord& match, const std::string& userId, int64_t roomMs,
+                 std::optional<int64_t> sinceOtherWentMs = std::nullopt);
 /// What the room service saw of a player who came back to the room while the other stayed in it,
 /// and went before it was offered the match.
 struct UnofferedWait {
