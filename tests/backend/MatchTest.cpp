@@ -245,6 +245,38 @@ TEST_F(MatchTest, WhatTheRoomServiceToldWhileTheDiskWasFullCountsOnceItHasRoomAg
   EXPECT_EQ(Tickets(guest), tickets);
 }
 
+// On a full disk every request and every hook that writes fails alike, as fast as a crowd sends
+// them: the fault is told once in a while, with how many went untold, and each is still refused.
+// Told of each, the log took a line a request, on what may be the very disk that is full.
+TEST_F(MatchTest, AFullDiskIsToldOnceInAWhileHoweverManyRequestsAndHooksItFails) {
+  const FillableDisk disk;
+  const Testing::TemporaryFolder folder;
+  Testing::AllowError("database or disk is full");
+  options.Database = folder.Path() / "backend.db";
+  Start();
+  const User host = LogIn("host");
+  const User guest = LogIn("guest");
+  const std::string id = Create(host, "pvp");
+  std::vector<std::string> told;
+  const Log::Listener log([&](ELogLevel, std::string_view line) {
+    if (line.find("disk is full") != std::string_view::npos) told.emplace_back(line);
+  });
+  IsDiskFull = true;
+  for (int round = 0; round < 3; ++round) {
+    for (int index = 0; index < 50; ++index) {
+      EXPECT_EQ(CodeOf(host, "/account"), 10000);
+      EXPECT_NE(server->OnRoomJoined(BySearch(id, guest), false), 0);
+    }
+    now += 10'000;
+  }
+  IsDiskFull = false;
+  ASSERT_EQ(told.size(), 3u) << Join(told, "\n");
+  EXPECT_THAT(told[0], testing::Not(testing::HasSubstr("more since")));
+  EXPECT_THAT(told[1], testing::HasSubstr("(99 more since the last word of it)"));
+  EXPECT_THAT(told[2], testing::HasSubstr("(99 more since the last word of it)"));
+  EXPECT_EQ(server->OnRoomJoined(BySearch(id, guest), false), 0) << "the disk has room again";
+}
+
 // Nobody can be losing a match that the room service saw no play in; from the first event of
 // play on, neither player undoes it, by withdrawing it or by turning it into a match against the
 // computer, however it goes.

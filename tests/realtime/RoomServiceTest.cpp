@@ -581,6 +581,66 @@ TEST(EnetRoomTransport, AFloodIsHandedOverABoundedShareAtEachLookAndComesWhole) 
   enet_host_destroy(service);
 }
 
+/// The bytes of reliable packets that `peer` has sent or queued and that are not yet acknowledged.
+size_t Unacknowledged(ENetPeer& peer) {
+  size_t bytes = 0;
+  for (ENetList* list : {&peer.sentReliableCommands, &peer.outgoingCommands}) {
+    for (ENetListIterator each = enet_list_begin(list); each != enet_list_end(list);
+         each = enet_list_next(each)) {
+      bytes += reinterpret_cast<const ENetOutgoingCommand*>(each)->fragmentLength;
+    }
+  }
+  return bytes;
+}
+
+// A service, or whoever forges its datagrams, that numbers its packets as if one had gone before
+// them that never comes: the link holds what comes after it only up to its bound, and then takes
+// nothing more. Before, it held and acknowledged 32 MiB, for good, in the game's memory.
+TEST(EnetRoomTransport, HoldsNoMoreThanItsBoundOfWhatWaitsForAPacketThatNeverComes) {
+  ASSERT_EQ(enet_initialize(), 0);
+  ENetAddress address{.host = ENET_HOST_ANY, .port = 0};
+  enet_address_set_host(&address, "127.0.0.1");
+  ENetHost* service = enet_host_create(&address, 1, 1, 0, 0);
+  ASSERT_NE(service, nullptr);
+  const ScopeGuard destroy([service] { enet_host_destroy(service); });
+  const std::unique_ptr<IRoomTransport> link =
+      MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", service->address.port));
+  link->Open();
+  ENetPeer* client = nullptr;
+  for (int round = 0; round < 2000 && !client; ++round) {
+    ENetEvent event{};
+    while (enet_host_service(service, &event, 1) > 0) {
+      if (event.type == ENET_EVENT_TYPE_CONNECT) client = event.peer;
+    }
+    link->Receive(0);
+  }
+  ASSERT_NE(client, nullptr);
+  ++client->channels[0].outgoingReliableSequenceNumber;
+  constexpr size_t Packets = 4096, PacketBytes = 1024;
+  const std::vector<uint8_t> bytes(PacketBytes);
+  for (size_t index = 0; index < Packets; ++index) {
+    enet_peer_send(client, 0,
+                   enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+  }
+  // Served until the link has taken no more for a while.
+  size_t held = Unacknowledged(*client);
+  for (int still = 0, look = 0; still < 200 && look < 20000; ++look) {
+    enet_host_service(service, nullptr, 0);
+    enet_host_flush(service);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const IRoomTransport::Arrivals arrivals = link->Receive(0);
+    ASSERT_TRUE(arrivals.Packets.empty()) << "nothing is whole before the missing packet";
+    const size_t now = Unacknowledged(*client);
+    still = now < held ? 0 : still + 1;
+    held = now;
+  }
+  const size_t taken = Packets * PacketBytes - held;
+  EXPECT_GT(taken, 0u);
+  // A packet is taken as long as the link holds less than its bound.
+  EXPECT_LE(taken, MaxRoomHeldBytes + PacketBytes);
+  link->Close();
+}
+
 // The game's link is timed by the network library, which reads the time of day: a device whose
 // time is set by hand, or stepped by its synchronisation, moves it just as the game has sent a
 // packet that the service has not yet acknowledged. The service here is the library's own and
