@@ -174,7 +174,8 @@ void BackendUnderACrowdOfQuestions(benchmark::State& state) {
             },
         .Host = host,
         .Guest = guest,
-        .RoomName = match};
+        .RoomName = match,
+        .IsGuestBySearch = true};
     const Testing::RoomFlood::Report report = flood.Run();
     isDone = true;
     pinger.join();
@@ -354,11 +355,13 @@ class RoomStrangers {
 /// pings every 50 ms, a newcomer of a network of its own each second that signs in and makes a
 /// match, and a pair that meets in its room and keeps up the master's beat. Measured: what the
 /// honest saw, and the backend's memory and threads, read every half second. Arguments: the room
-/// service's crowd, and the seconds that the pair plays.
+/// service's crowd, the seconds that the pair plays, and which of the other floods come: 1 the slow
+/// senders, 2 the sheets' crowd, 4 the strangers.
 void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
   const ScratchFolder scratch;
   const auto askers = static_cast<size_t>(state.range(0));
+  const int64_t floods = state.range(2);
   for (auto _ : state) {
     std::optional<BackendProcess> backend;
     backend.emplace(scratch.Path);
@@ -386,9 +389,12 @@ void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
     });
     std::string head = "GET /ping HTTP/1.1\r\n";
     for (int index = 0; index < 4000; ++index) head += "X-Slow: y\r\n";
-    std::optional<SlowSenders> slow(std::in_place, http, 0x7F323200, 200, SlowScript{head}, true);
-    std::optional<RequestCrowd> crowd(std::in_place, http, 50, "/statik");
-    std::optional<RoomStrangers> strangers(std::in_place, rooms, 4);
+    std::optional<SlowSenders> slow;
+    if (floods & 1) slow.emplace(http, 0x7F323200, 200, SlowScript{head}, true);
+    std::optional<RequestCrowd> crowd;
+    if (floods & 2) crowd.emplace(http, 50, "/statik");
+    std::optional<RoomStrangers> strangers;
+    if (floods & 4) strangers.emplace(rooms, 4);
 
     std::vector<double> waits;
     int unanswered = 0;
@@ -432,11 +438,12 @@ void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
         .CrowdMember = [&](size_t index) { return askerAccounts[index]; },
         .Host = host,
         .Guest = guest,
-        .RoomName = match};
+        .RoomName = match,
+        .IsGuestBySearch = true};
     const Testing::RoomFlood::Report report = flood.Run();
-    const size_t answered = crowd->Answered();
-    const size_t slowReturns = slow->Reconnects();
-    const size_t strangersReturns = strangers->Returns();
+    const size_t answered = crowd ? crowd->Answered() : 0;
+    const size_t slowReturns = slow ? slow->Reconnects() : 0;
+    const size_t strangersReturns = strangers ? strangers->Returns() : 0;
     isDone = true;
     pinger.join();
     newcomer.join();
@@ -479,8 +486,12 @@ void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
 }
 
 BENCHMARK(BackendUnderEveryFloodAtOnce)
-    ->Args({100, 20})
-    ->Args({200, 60})
+    ->Args({100, 20, 7})
+    ->Args({200, 60, 7})
+    ->Args({100, 20, 0})
+    ->Args({0, 20, 1})
+    ->Args({0, 20, 2})
+    ->Args({0, 20, 4})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
@@ -517,7 +528,8 @@ void RoomServiceBehindACrowdOfRequests(benchmark::State& state) {
         .CrowdMember = [&](size_t index) { return askerAccounts[index]; },
         .Host = host,
         .Guest = guest,
-        .RoomName = match};
+        .RoomName = match,
+        .IsGuestBySearch = true};
     const size_t answeredBefore = crowd->Answered();
     const auto begun = Clock::now();
     const Testing::RoomFlood::Report report = flood.Run();
