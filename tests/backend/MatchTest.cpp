@@ -19,6 +19,19 @@ namespace {
 
 class MatchTest : public GameServerTest {
  protected:
+  /// A store on a disk that the test fills, by `IsDiskFull`, for as long as this lives.
+  struct OnAFillableDisk {
+    FillableDisk Disk;
+    Testing::TemporaryFolder Folder;
+  };
+
+  /// Starts the game server on `disk`, whose filling is logged.
+  void StartOn(const OnAFillableDisk& disk) {
+    Testing::AllowError("database or disk is full");
+    options.Database = disk.Folder.Path() / "backend.db";
+    Start();
+  }
+
   std::string Create(const User& host, std::string type) {
     const std::string id =
         Ask(host, "/match/create/v2", {{"match_type", type}}).GetText("match_id");
@@ -193,11 +206,8 @@ TEST_F(MatchTest, AMatchThatNeverBeganCostsNothing) {
 // nothing, each is taken once it can again, in the order told: before, each was dropped, so that a
 // player who stayed and played on was counted as the one who left once it went after the match.
 TEST_F(MatchTest, WhatTheRoomServiceToldWhileTheDiskWasFullCountsOnceItHasRoomAgain) {
-  const FillableDisk disk;
-  const Testing::TemporaryFolder folder;
-  Testing::AllowError("database or disk is full");
-  options.Database = folder.Path() / "backend.db";
-  Start();
+  const OnAFillableDisk disk;
+  StartOn(disk);
   const User host = LogIn("host");
   const User guest = LogIn("guest");
   const auto begin = [&](const char* type) {
@@ -249,11 +259,8 @@ TEST_F(MatchTest, WhatTheRoomServiceToldWhileTheDiskWasFullCountsOnceItHasRoomAg
 // them: the fault is told once in a while, with how many went untold, and each is still refused.
 // Told of each, the log took a line a request, on what may be the very disk that is full.
 TEST_F(MatchTest, AFullDiskIsToldOnceInAWhileHoweverManyRequestsAndHooksItFails) {
-  const FillableDisk disk;
-  const Testing::TemporaryFolder folder;
-  Testing::AllowError("database or disk is full");
-  options.Database = folder.Path() / "backend.db";
-  Start();
+  const OnAFillableDisk disk;
+  StartOn(disk);
   const User host = LogIn("host");
   const User guest = LogIn("guest");
   const std::string id = Create(host, "pvp");

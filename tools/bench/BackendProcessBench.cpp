@@ -124,6 +124,56 @@ double ProcessMegabytes(pid_t id, std::string_view field) {
   return 0;
 }
 
+/// The honest client of another network, which pings every 50 ms on a thread of its own until
+/// stopped, each ping on a connection of its own.
+class Pinger {
+ public:
+  explicit Pinger(uint16_t http)
+      : _thread([this, http] {
+          for (auto tick = Clock::now(); !_isDone; tick += PingGap) {
+            const auto start = Clock::now();
+            if (Ask(http, PingerAddress,
+                    "GET /ping HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", 2))
+              _waits.push_back(
+                  std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            else
+              ++_unanswered;
+            std::this_thread::sleep_until(std::max(tick + PingGap, Clock::now()));
+          }
+        }) {}
+  ~Pinger() { Stop(); }
+
+  void Stop() {
+    _isDone = true;
+    if (_thread.joinable()) _thread.join();
+  }
+
+  /// Once stopped: how long its pings waited, and how many went unanswered within 2 s.
+  void Report(benchmark::State& state) {
+    std::ranges::sort(_waits);
+    state.counters["ping_median_ms"] = _waits.empty() ? -1 : _waits[_waits.size() / 2];
+    state.counters["ping_p99_ms"] = _waits.empty() ? -1 : _waits[_waits.size() * 99 / 100];
+    state.counters["ping_longest_ms"] = _waits.empty() ? -1 : _waits.back();
+    state.counters["pings_unanswered"] = _unanswered;
+  }
+
+ private:
+  std::atomic<bool> _isDone = false;
+  std::vector<double> _waits;
+  int _unanswered = 0;
+  std::thread _thread;
+};
+
+/// What the honest pair saw; and, where it was lost, what the backend said of it, which tells why.
+void ReportPair(benchmark::State& state, const Testing::RoomFlood::Report& report,
+                const BackendProcess& backend) {
+  state.counters["seated_s"] = report.Seated.value_or(-1);
+  state.counters["longest_beat_gap_s"] = report.LongestBeatGap;
+  state.counters["late_beats"] = report.LateBeats;
+  state.counters["pair_lost"] = report.IsPairLost;
+  if (report.IsPairLost) fmt::print(stderr, "The pair was lost:\n{}\n", backend.Log());
+}
+
 /// Arguments: the crowd's networks, one signed-in player each, the packets of each of their
 /// bursts, every 10 ms, the seconds that the pair plays, and 1 for a crowd of strangers, whose
 /// hellos give nobody's token: each link is dropped at its hello and comes back at once, so that
@@ -147,20 +197,7 @@ void BackendUnderACrowdOfQuestions(benchmark::State& state) {
                                   .GetText("match_id");
     const double startMegabytes = ProcessMegabytes(backend->ProcessId(), "VmRSS");
 
-    std::atomic<bool> isDone = false;
-    std::vector<double> waits;
-    int unanswered = 0;
-    std::thread pinger([&] {
-      for (auto tick = Clock::now(); !isDone; tick += PingGap) {
-        const auto start = Clock::now();
-        if (Ask(http, PingerAddress, "GET /ping HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n",
-                2))
-          waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        else
-          ++unanswered;
-        std::this_thread::sleep_until(std::max(tick + PingGap, Clock::now()));
-      }
-    });
+    std::optional<Pinger> pinger(std::in_place, http);
     const Testing::RoomFlood flood{
         .Port = rooms,
         .Networks = networks,
@@ -177,25 +214,14 @@ void BackendUnderACrowdOfQuestions(benchmark::State& state) {
         .RoomName = match,
         .IsGuestBySearch = true};
     const Testing::RoomFlood::Report report = flood.Run();
-    isDone = true;
-    pinger.join();
-    std::ranges::sort(waits);
-    state.counters["ping_median_ms"] = waits.empty() ? -1 : waits[waits.size() / 2];
-    state.counters["ping_p99_ms"] = waits.empty() ? -1 : waits[waits.size() * 99 / 100];
-    state.counters["ping_longest_ms"] = waits.empty() ? -1 : waits.back();
-    state.counters["pings_unanswered"] = unanswered;
-    state.counters["seated_s"] = report.Seated.value_or(-1);
-    state.counters["longest_beat_gap_s"] = report.LongestBeatGap;
-    state.counters["late_beats"] = report.LateBeats;
-    state.counters["pair_lost"] = report.IsPairLost;
+    pinger->Report(state);
+    ReportPair(state, report, *backend);
     state.counters["crowd_welcomes"] = static_cast<double>(report.CrowdWelcomes);
     state.counters["backend_start_MiB"] = startMegabytes;
     state.counters["backend_grew_MiB"] =
         ProcessMegabytes(backend->ProcessId(), "VmHWM") - startMegabytes;
     state.counters["backend_end_MiB"] = ProcessMegabytes(backend->ProcessId(), "VmRSS");
     state.counters["backend_log_KB"] = static_cast<double>(backend->Log().size()) / 1000;
-    // What the backend said of it tells why.
-    if (report.IsPairLost) fmt::print(stderr, "The pair was lost:\n{}\n", backend->Log());
     backend.reset();
   }
 }
@@ -252,25 +278,14 @@ void BackendUnderACrowdOfRequests(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const size_t answeredBefore = crowd->Answered();
     const auto begun = Clock::now();
-    std::vector<double> waits;
-    int unanswered = 0;
-    for (const auto end = begun + std::chrono::seconds(10); Clock::now() < end;) {
-      const auto start = Clock::now();
-      if (Ask(http, PingerAddress, "GET /ping HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", 2))
-        waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-      else
-        ++unanswered;
-      std::this_thread::sleep_for(PingGap);
-    }
+    std::optional<Pinger> pinger(std::in_place, http);
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    pinger->Stop();
     const double seconds = std::chrono::duration<double>(Clock::now() - begun).count();
     state.counters["crowd_answers_per_s"] =
         static_cast<double>(crowd->Answered() - answeredBefore) / seconds;
     crowd.reset();
-    std::ranges::sort(waits);
-    state.counters["ping_median_ms"] = waits.empty() ? -1 : waits[waits.size() / 2];
-    state.counters["ping_p99_ms"] = waits.empty() ? -1 : waits[waits.size() * 99 / 100];
-    state.counters["ping_longest_ms"] = waits.empty() ? -1 : waits.back();
-    state.counters["pings_unanswered"] = unanswered;
+    pinger->Report(state);
     backend.reset();
   }
 }
@@ -396,19 +411,7 @@ void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
     std::optional<RoomStrangers> strangers;
     if (floods & 4) strangers.emplace(rooms, 4);
 
-    std::vector<double> waits;
-    int unanswered = 0;
-    std::thread pinger([&] {
-      for (auto tick = Clock::now(); !isDone; tick += PingGap) {
-        const auto start = Clock::now();
-        if (Ask(http, PingerAddress, "GET /ping HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n",
-                2))
-          waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        else
-          ++unanswered;
-        std::this_thread::sleep_until(std::max(tick + PingGap, Clock::now()));
-      }
-    });
+    std::optional<Pinger> pinger(std::in_place, http);
     double newcomerLongest = 0;
     int newcomersRefused = 0, newcomers = 0;
     std::thread newcomer([&] {
@@ -445,24 +448,17 @@ void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
     const size_t slowReturns = slow ? slow->Reconnects() : 0;
     const size_t strangersReturns = strangers ? strangers->Returns() : 0;
     isDone = true;
-    pinger.join();
+    pinger->Stop();
     newcomer.join();
     sampler.join();
     slow.reset();
     crowd.reset();
     strangers.reset();
-    std::ranges::sort(waits);
-    state.counters["ping_median_ms"] = waits.empty() ? -1 : waits[waits.size() / 2];
-    state.counters["ping_p99_ms"] = waits.empty() ? -1 : waits[waits.size() * 99 / 100];
-    state.counters["ping_longest_ms"] = waits.empty() ? -1 : waits.back();
-    state.counters["pings_unanswered"] = unanswered;
+    pinger->Report(state);
     state.counters["newcomers"] = newcomers;
     state.counters["newcomers_refused"] = newcomersRefused;
     state.counters["newcomer_longest_s"] = newcomerLongest;
-    state.counters["seated_s"] = report.Seated.value_or(-1);
-    state.counters["longest_beat_gap_s"] = report.LongestBeatGap;
-    state.counters["late_beats"] = report.LateBeats;
-    state.counters["pair_lost"] = report.IsPairLost;
+    ReportPair(state, report, *backend);
     state.counters["sheets_answered"] = static_cast<double>(answered);
     state.counters["slow_closed_and_back"] = static_cast<double>(slowReturns);
     state.counters["strangers_dropped_and_back"] = static_cast<double>(strangersReturns);
@@ -480,7 +476,6 @@ void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
     state.counters["threads_start"] = startThreads;
     state.counters["threads_peak"] = peakThreads.load();
     state.counters["backend_log_KB"] = static_cast<double>(backend->Log().size()) / 1000;
-    if (report.IsPairLost) fmt::print(stderr, "The pair was lost:\n{}\n", backend->Log());
     backend.reset();
   }
 }
@@ -537,11 +532,7 @@ void RoomServiceBehindACrowdOfRequests(benchmark::State& state) {
         static_cast<double>(crowd->Answered() - answeredBefore) /
         std::chrono::duration<double>(Clock::now() - begun).count();
     crowd.reset();
-    state.counters["seated_s"] = report.Seated.value_or(-1);
-    state.counters["longest_beat_gap_s"] = report.LongestBeatGap;
-    state.counters["late_beats"] = report.LateBeats;
-    state.counters["pair_lost"] = report.IsPairLost;
-    if (report.IsPairLost) fmt::print(stderr, "The pair was lost:\n{}\n", backend->Log());
+    ReportPair(state, report, *backend);
     backend.reset();
   }
 }
