@@ -573,8 +573,6 @@ TEST(EnetRoomTransport, AFloodIsHandedOverABoundedShareAtEachLookAndComesWhole) 
   LibraryService library;
   ENetPeer* client = library.Connect();
   ASSERT_NE(client, nullptr);
-  ENetHost* service = library.Host;
-  IRoomTransport* link = library.Link.get();
   constexpr uint32_t Flood = 40000;
   for (uint32_t serial = 0; serial < Flood; ++serial) {
     enet_peer_send(client, 0,
@@ -583,10 +581,10 @@ TEST(EnetRoomTransport, AFloodIsHandedOverABoundedShareAtEachLookAndComesWhole) 
   uint32_t next = 0;
   size_t largestShare = 0;
   for (int look = 0; look < 20000 && next < Flood; ++look) {
-    enet_host_service(service, nullptr, 0);
-    enet_host_flush(service);
+    enet_host_service(library.Host, nullptr, 0);
+    enet_host_flush(library.Host);
     std::this_thread::sleep_for(std::chrono::microseconds(200));
-    const IRoomTransport::Arrivals arrivals = link->Receive(0);
+    const IRoomTransport::Arrivals arrivals = library.Link->Receive(0);
     ASSERT_FALSE(arrivals.IsLost);
     largestShare = std::max(largestShare, arrivals.Packets.size());
     for (const RoomPacket& packet : arrivals.Packets) {
@@ -619,8 +617,6 @@ TEST(EnetRoomTransport, HoldsNoMoreThanItsBoundOfWhatWaitsForAPacketThatNeverCom
   LibraryService library;
   ENetPeer* client = library.Connect();
   ASSERT_NE(client, nullptr);
-  ENetHost* service = library.Host;
-  IRoomTransport* link = library.Link.get();
   ++client->channels[0].outgoingReliableSequenceNumber;
   constexpr size_t Packets = 4096, PacketBytes = 1024;
   const std::vector<uint8_t> bytes(PacketBytes);
@@ -631,10 +627,10 @@ TEST(EnetRoomTransport, HoldsNoMoreThanItsBoundOfWhatWaitsForAPacketThatNeverCom
   // Served until the link has taken no more for a while.
   size_t held = Unacknowledged(*client);
   for (int still = 0, look = 0; still < 200 && look < 20000; ++look) {
-    enet_host_service(service, nullptr, 0);
-    enet_host_flush(service);
+    enet_host_service(library.Host, nullptr, 0);
+    enet_host_flush(library.Host);
     std::this_thread::sleep_for(std::chrono::microseconds(200));
-    const IRoomTransport::Arrivals arrivals = link->Receive(0);
+    const IRoomTransport::Arrivals arrivals = library.Link->Receive(0);
     ASSERT_TRUE(arrivals.Packets.empty()) << "nothing is whole before the missing packet";
     const size_t now = Unacknowledged(*client);
     still = now < held ? 0 : still + 1;
