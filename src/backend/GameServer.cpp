@@ -8,6 +8,7 @@
 #include <functional>
 #include <mutex>
 
+#include "backend/ThrottledLog.h"
 #include "backend/handlers/Handlers.h"
 #include "backend/handlers/RoomHandlers.h"
 #include "backend/rules/Accounts.h"
@@ -292,11 +293,12 @@ struct GameServer::State {
         return result;
       } catch (const DatabaseError& error) {
         if (!isNews) {
-          Log::Error("[GameServer] A web hook failed: {}", error.what());
+          TellStoreFault(error, fmt::format("[GameServer] A web hook failed: {}", error.what()));
           return onFailure;
         }
-        Log::Error("[GameServer] A web hook failed: {}; it is kept to be taken again",
-                   error.what());
+        TellStoreFault(error, fmt::format("[GameServer] A web hook failed: {}; it is kept to be "
+                                          "taken again",
+                                          error.what()));
       } catch (const Refusal& refusal) {
         Log::Warning("[GameServer] A web hook was refused: {}", refusal.Message);
         return onFailure;
@@ -306,8 +308,10 @@ struct GameServer::State {
       }
     }
     if (UntoldNews.size() >= MaxUntoldNews) {
-      Log::Error("[GameServer] The store has taken none of {} hooks; the oldest is dropped",
-                 UntoldNews.size());
+      NewsDropped.Tell(fmt::format("[GameServer] The store has taken none of {} hooks; the "
+                                   "oldest is dropped",
+                                   UntoldNews.size()),
+                       Seconds());
       UntoldNews.pop_front();
     }
     UntoldNews.push_back({std::function<int(Context&)>(std::move(work)), at});
@@ -494,6 +498,23 @@ struct GameServer::State {
     });
   }
 
+  /// What a stranger can bring about at will once the store fails, as on a full disk, where each
+  /// request and each hook fails alike: each kind of fault told at most once in a while. Told of
+  /// each, a crowd's requests wrote a line apiece, as fast as they came, to a log that may be on
+  /// the very disk that is full.
+  static constexpr double StoreFaultLogSeconds = 10;
+  std::array<ThrottledLog, 3> StoreFaults{ThrottledLog{StoreFaultLogSeconds, ELogLevel::Error},
+                                          ThrottledLog{StoreFaultLogSeconds, ELogLevel::Error},
+                                          ThrottledLog{StoreFaultLogSeconds, ELogLevel::Error}};
+  ThrottledLog NewsDropped{StoreFaultLogSeconds, ELogLevel::Error};
+
+  /// The backend's clock, in seconds.
+  double Seconds() { return static_cast<double>(Now()) / 1000; }
+
+  void TellStoreFault(const DatabaseError& error, std::string_view line) {
+    StoreFaults.at(static_cast<size_t>(error.Fault)).Tell(line, Seconds());
+  }
+
   struct UntoldHook {
     std::function<int(Context&)> Work;
     int64_t At;
@@ -575,6 +596,9 @@ Answer GameServer::Handle(std::string_view method, std::string_view path, std::s
     return _state->Refuse(refusal);
   } catch (const RefusalWithStanding& refusal) {
     return _state->Refuse(refusal.Refused, refusal.Standing);
+  } catch (const DatabaseError& error) {
+    _state->TellStoreFault(error, fmt::format("[GameServer] {} failed: {}", path, error.what()));
+    return _state->Refuse(Refusals::Internal);
   } catch (const std::exception& error) {
     Log::Error("[GameServer] {} failed: {}", path, error.what());
     return _state->Refuse(Refusals::Internal);

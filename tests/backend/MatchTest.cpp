@@ -19,6 +19,19 @@ namespace {
 
 class MatchTest : public GameServerTest {
  protected:
+  /// A store on a disk that the test fills, by `IsDiskFull`, for as long as this lives.
+  struct OnAFillableDisk {
+    FillableDisk Disk;
+    Testing::TemporaryFolder Folder;
+  };
+
+  /// Starts the game server on `disk`, whose filling is logged.
+  void StartOn(const OnAFillableDisk& disk) {
+    Testing::AllowError("database or disk is full");
+    options.Database = disk.Folder.Path() / "backend.db";
+    Start();
+  }
+
   std::string Create(const User& host, std::string type) {
     const std::string id =
         Ask(host, "/match/create/v2", {{"match_type", type}}).GetText("match_id");
@@ -194,11 +207,8 @@ TEST_F(MatchTest, AMatchThatNeverBeganCostsNothing) {
 // dropped, so that a player who stayed and played on was counted as the one who left once it went
 // after the match.
 TEST_F(MatchTest, WhatTheRoomServiceToldWhileTheDiskWasFullCountsOnceItHasRoomAgain) {
-  const FillableDisk disk;
-  const Testing::TemporaryFolder folder;
-  Testing::AllowError("database or disk is full");
-  options.Database = folder.Path() / "backend.db";
-  Start();
+  const OnAFillableDisk disk;
+  StartOn(disk);
   const User host = LogIn("host");
   const User guest = LogIn("guest");
   const auto begin = [&](const char* type) {
@@ -257,6 +267,35 @@ TEST_F(MatchTest, WhatTheRoomServiceToldWhileTheDiskWasFullCountsOnceItHasRoomAg
   IsDiskFull = false;
   EXPECT_EQ(Unclaimed(guest), "");
   EXPECT_EQ(Tickets(guest), tickets);
+}
+
+// On a full disk every request and every hook that writes fails alike, as fast as a crowd sends
+// them: the fault is told once in a while, with how many went untold, and each is still refused.
+// Told of each, the log took a line a request, on what may be the very disk that is full.
+TEST_F(MatchTest, AFullDiskIsToldOnceInAWhileHoweverManyRequestsAndHooksItFails) {
+  const OnAFillableDisk disk;
+  StartOn(disk);
+  const User host = LogIn("host");
+  const User guest = LogIn("guest");
+  const std::string id = Create(host, "pvp");
+  std::vector<std::string> told;
+  const Log::Listener log([&](ELogLevel, std::string_view line) {
+    if (line.find("disk is full") != std::string_view::npos) told.emplace_back(line);
+  });
+  IsDiskFull = true;
+  for (int round = 0; round < 3; ++round) {
+    for (int index = 0; index < 50; ++index) {
+      EXPECT_EQ(CodeOf(host, "/account"), 10000);
+      EXPECT_NE(server->OnRoomJoined(BySearch(id, guest), false), 0);
+    }
+    now += 10'000;
+  }
+  IsDiskFull = false;
+  ASSERT_EQ(told.size(), 3u) << Join(told, "\n");
+  EXPECT_THAT(told[0], testing::Not(testing::HasSubstr("more since")));
+  EXPECT_THAT(told[1], testing::HasSubstr("(99 more since the last word of it)"));
+  EXPECT_THAT(told[2], testing::HasSubstr("(99 more since the last word of it)"));
+  EXPECT_EQ(server->OnRoomJoined(BySearch(id, guest), false), 0) << "the disk has room again";
 }
 
 // Nobody can be losing a match that the room service saw no play in; from the first event of

@@ -72,6 +72,9 @@ struct RoomFlood {
   Identity Host, Guest;
   std::string RoomName = "honest";
   RoomLobby Lobby{"Pvp", ELobbyKind::Filtered};
+  /// The guest comes in by a search of the lobby, the only way in to a quick match that the game
+  /// server lets a newcomer take, rather than by the room's name.
+  bool IsGuestBySearch = false;
   /// The packets that the service has dealt with so far, read from another thread. Given, the
   /// crowd floods until nine in ten of it were let in, however long that takes, and the pair plays
   /// `Beats` beats, with no bound but `GiveUp` on the time that either takes.
@@ -217,7 +220,10 @@ struct RoomFlood {
           break;
         case EStep::Joining:
           if (hostActor == 0) break;
-          guest.Say(RoomMessage::JoinRoom{RoomName, false});
+          if (IsGuestBySearch)
+            guest.Say(RoomMessage::JoinRandomRoom{Lobby, ""});
+          else
+            guest.Say(RoomMessage::JoinRoom{RoomName, false});
           joinAsked = served();
           step = EStep::Playing;
           break;

@@ -533,26 +533,45 @@ TEST(EnetRoomTransport, ALinkOfAMachineThatSleptLongerThanTheServiceKeepsItIsLos
   EXPECT_THAT(client.Heard(), ElementsAre("disconnected ConnectionLost"));
 }
 
+/// A service of the network library's own, which bounds and keeps in step nothing, and a game's
+/// link to it.
+struct LibraryService {
+  LibraryService() {
+    enet_initialize();
+    ENetAddress address{.host = ENET_HOST_ANY, .port = 0};
+    enet_address_set_host(&address, "127.0.0.1");
+    Host = enet_host_create(&address, 1, 1, 0, 0);
+    if (Host) Link = MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", Host->address.port));
+  }
+  ~LibraryService() {
+    if (Link) Link->Close();
+    if (Host) enet_host_destroy(Host);
+  }
+
+  /// Opens the link and serves both ends until it is up: the service's end, or null.
+  ENetPeer* Connect() {
+    if (!Host) return nullptr;
+    Link->Open();
+    for (int round = 0; round < 2000; ++round) {
+      ENetEvent event{};
+      while (enet_host_service(Host, &event, 1) > 0) {
+        if (event.type == ENET_EVENT_TYPE_CONNECT) return event.peer;
+      }
+      Link->Receive(0);
+    }
+    return nullptr;
+  }
+
+  ENetHost* Host = nullptr;
+  std::unique_ptr<IRoomTransport> Link;
+};
+
 // A service that floods the link, as fast as the link takes it: each look at the link hands over
 // a bounded share, so that a game which deals with what came in every frame still draws its
 // frames, and the rest comes whole and in order at the looks after.
 TEST(EnetRoomTransport, AFloodIsHandedOverABoundedShareAtEachLookAndComesWhole) {
-  ASSERT_EQ(enet_initialize(), 0);
-  ENetAddress address{.host = ENET_HOST_ANY, .port = 0};
-  enet_address_set_host(&address, "127.0.0.1");
-  ENetHost* service = enet_host_create(&address, 1, 1, 0, 0);
-  ASSERT_NE(service, nullptr);
-  const std::unique_ptr<IRoomTransport> link =
-      MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", service->address.port));
-  link->Open();
-  ENetPeer* client = nullptr;
-  for (int round = 0; round < 2000 && !client; ++round) {
-    ENetEvent event{};
-    while (enet_host_service(service, &event, 1) > 0) {
-      if (event.type == ENET_EVENT_TYPE_CONNECT) client = event.peer;
-    }
-    link->Receive(0);
-  }
+  LibraryService library;
+  ENetPeer* client = library.Connect();
   ASSERT_NE(client, nullptr);
   constexpr uint32_t Flood = 40000;
   for (uint32_t serial = 0; serial < Flood; ++serial) {
@@ -562,10 +581,10 @@ TEST(EnetRoomTransport, AFloodIsHandedOverABoundedShareAtEachLookAndComesWhole) 
   uint32_t next = 0;
   size_t largestShare = 0;
   for (int look = 0; look < 20000 && next < Flood; ++look) {
-    enet_host_service(service, nullptr, 0);
-    enet_host_flush(service);
+    enet_host_service(library.Host, nullptr, 0);
+    enet_host_flush(library.Host);
     std::this_thread::sleep_for(std::chrono::microseconds(200));
-    const IRoomTransport::Arrivals arrivals = link->Receive(0);
+    const IRoomTransport::Arrivals arrivals = library.Link->Receive(0);
     ASSERT_FALSE(arrivals.IsLost);
     largestShare = std::max(largestShare, arrivals.Packets.size());
     for (const RoomPacket& packet : arrivals.Packets) {
@@ -577,8 +596,50 @@ TEST(EnetRoomTransport, AFloodIsHandedOverABoundedShareAtEachLookAndComesWhole) 
   }
   EXPECT_EQ(next, Flood);
   EXPECT_LE(largestShare, MaxRoomArrivalsAtOnce);
-  link->Close();
-  enet_host_destroy(service);
+}
+
+/// The bytes of reliable packets that `peer` has sent or queued and that are not yet acknowledged.
+size_t Unacknowledged(ENetPeer& peer) {
+  size_t bytes = 0;
+  for (ENetList* list : {&peer.sentReliableCommands, &peer.outgoingCommands}) {
+    for (ENetListIterator each = enet_list_begin(list); each != enet_list_end(list);
+         each = enet_list_next(each)) {
+      bytes += reinterpret_cast<const ENetOutgoingCommand*>(each)->fragmentLength;
+    }
+  }
+  return bytes;
+}
+
+// A service, or whoever forges its datagrams, that numbers its packets as if one had gone before
+// them that never comes: the link holds what comes after it only up to its bound, and then takes
+// nothing more. Before, it held and acknowledged 32 MiB, for good, in the game's memory.
+TEST(EnetRoomTransport, HoldsNoMoreThanItsBoundOfWhatWaitsForAPacketThatNeverComes) {
+  LibraryService library;
+  ENetPeer* client = library.Connect();
+  ASSERT_NE(client, nullptr);
+  ++client->channels[0].outgoingReliableSequenceNumber;
+  constexpr size_t Packets = 4096, PacketBytes = 1024;
+  const std::vector<uint8_t> bytes(PacketBytes);
+  for (size_t index = 0; index < Packets; ++index) {
+    enet_peer_send(client, 0,
+                   enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
+  }
+  // Served until the link has taken no more for a while.
+  size_t held = Unacknowledged(*client);
+  for (int still = 0, look = 0; still < 200 && look < 20000; ++look) {
+    enet_host_service(library.Host, nullptr, 0);
+    enet_host_flush(library.Host);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const IRoomTransport::Arrivals arrivals = library.Link->Receive(0);
+    ASSERT_TRUE(arrivals.Packets.empty()) << "nothing is whole before the missing packet";
+    const size_t now = Unacknowledged(*client);
+    still = now < held ? 0 : still + 1;
+    held = now;
+  }
+  const size_t taken = Packets * PacketBytes - held;
+  EXPECT_GT(taken, 0u);
+  // A packet is taken as long as the link holds less than its bound.
+  EXPECT_LE(taken, MaxRoomHeldBytes + PacketBytes);
 }
 
 // The game's link is timed by the network library, which reads the time of day: a device whose

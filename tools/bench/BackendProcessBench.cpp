@@ -26,6 +26,7 @@
 #include <fmt/format.h>
 #include "BackendGuests.h"
 #include "Heard.h"
+#include "SlowSenders.h"
 #include "base/Json.h"
 #include "base/Log.h"
 #include "realtime/RoomFlood.h"
@@ -123,6 +124,56 @@ double ProcessMegabytes(pid_t id, std::string_view field) {
   return 0;
 }
 
+/// The honest client of another network, which pings every 50 ms on a thread of its own until
+/// stopped, each ping on a connection of its own.
+class Pinger {
+ public:
+  explicit Pinger(uint16_t http)
+      : _thread([this, http] {
+          for (auto tick = Clock::now(); !_isDone; tick += PingGap) {
+            const auto start = Clock::now();
+            if (Ask(http, PingerAddress,
+                    "GET /ping HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", 2))
+              _waits.push_back(
+                  std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            else
+              ++_unanswered;
+            std::this_thread::sleep_until(std::max(tick + PingGap, Clock::now()));
+          }
+        }) {}
+  ~Pinger() { Stop(); }
+
+  void Stop() {
+    _isDone = true;
+    if (_thread.joinable()) _thread.join();
+  }
+
+  /// Once stopped: how long its pings waited, and how many went unanswered within 2 s.
+  void Report(benchmark::State& state) {
+    std::ranges::sort(_waits);
+    state.counters["ping_median_ms"] = _waits.empty() ? -1 : _waits[_waits.size() / 2];
+    state.counters["ping_p99_ms"] = _waits.empty() ? -1 : _waits[_waits.size() * 99 / 100];
+    state.counters["ping_longest_ms"] = _waits.empty() ? -1 : _waits.back();
+    state.counters["pings_unanswered"] = _unanswered;
+  }
+
+ private:
+  std::atomic<bool> _isDone = false;
+  std::vector<double> _waits;
+  int _unanswered = 0;
+  std::thread _thread;
+};
+
+/// What the honest pair saw; and, where it was lost, what the backend said of it, which tells why.
+void ReportPair(benchmark::State& state, const Testing::RoomFlood::Report& report,
+                const BackendProcess& backend) {
+  state.counters["seated_s"] = report.Seated.value_or(-1);
+  state.counters["longest_beat_gap_s"] = report.LongestBeatGap;
+  state.counters["late_beats"] = report.LateBeats;
+  state.counters["pair_lost"] = report.IsPairLost;
+  if (report.IsPairLost) fmt::print(stderr, "The pair was lost:\n{}\n", backend.Log());
+}
+
 /// Arguments: the crowd's networks, one signed-in player each, the packets of each of their
 /// bursts, every 10 ms, the seconds that the pair plays, and 1 for a crowd of strangers, whose
 /// hellos give nobody's token: each link is dropped at its hello and comes back at once, so that
@@ -146,20 +197,7 @@ void BackendUnderACrowdOfQuestions(benchmark::State& state) {
                                   .GetText("match_id");
     const double startMegabytes = ProcessMegabytes(backend->ProcessId(), "VmRSS");
 
-    std::atomic<bool> isDone = false;
-    std::vector<double> waits;
-    int unanswered = 0;
-    std::thread pinger([&] {
-      for (auto tick = Clock::now(); !isDone; tick += PingGap) {
-        const auto start = Clock::now();
-        if (Ask(http, PingerAddress, "GET /ping HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n",
-                2))
-          waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        else
-          ++unanswered;
-        std::this_thread::sleep_until(std::max(tick + PingGap, Clock::now()));
-      }
-    });
+    std::optional<Pinger> pinger(std::in_place, http);
     const Testing::RoomFlood flood{
         .Port = rooms,
         .Networks = networks,
@@ -173,27 +211,17 @@ void BackendUnderACrowdOfQuestions(benchmark::State& state) {
             },
         .Host = host,
         .Guest = guest,
-        .RoomName = match};
+        .RoomName = match,
+        .IsGuestBySearch = true};
     const Testing::RoomFlood::Report report = flood.Run();
-    isDone = true;
-    pinger.join();
-    std::ranges::sort(waits);
-    state.counters["ping_median_ms"] = waits.empty() ? -1 : waits[waits.size() / 2];
-    state.counters["ping_p99_ms"] = waits.empty() ? -1 : waits[waits.size() * 99 / 100];
-    state.counters["ping_longest_ms"] = waits.empty() ? -1 : waits.back();
-    state.counters["pings_unanswered"] = unanswered;
-    state.counters["seated_s"] = report.Seated.value_or(-1);
-    state.counters["longest_beat_gap_s"] = report.LongestBeatGap;
-    state.counters["late_beats"] = report.LateBeats;
-    state.counters["pair_lost"] = report.IsPairLost;
+    pinger->Report(state);
+    ReportPair(state, report, *backend);
     state.counters["crowd_welcomes"] = static_cast<double>(report.CrowdWelcomes);
     state.counters["backend_start_MiB"] = startMegabytes;
     state.counters["backend_grew_MiB"] =
         ProcessMegabytes(backend->ProcessId(), "VmHWM") - startMegabytes;
     state.counters["backend_end_MiB"] = ProcessMegabytes(backend->ProcessId(), "VmRSS");
     state.counters["backend_log_KB"] = static_cast<double>(backend->Log().size()) / 1000;
-    // What the backend said of it tells why.
-    if (report.IsPairLost) fmt::print(stderr, "The pair was lost:\n{}\n", backend->Log());
     backend.reset();
   }
 }
@@ -250,25 +278,14 @@ void BackendUnderACrowdOfRequests(benchmark::State& state) {
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const size_t answeredBefore = crowd->Answered();
     const auto begun = Clock::now();
-    std::vector<double> waits;
-    int unanswered = 0;
-    for (const auto end = begun + std::chrono::seconds(10); Clock::now() < end;) {
-      const auto start = Clock::now();
-      if (Ask(http, PingerAddress, "GET /ping HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n", 2))
-        waits.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-      else
-        ++unanswered;
-      std::this_thread::sleep_for(PingGap);
-    }
+    std::optional<Pinger> pinger(std::in_place, http);
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    pinger->Stop();
     const double seconds = std::chrono::duration<double>(Clock::now() - begun).count();
     state.counters["crowd_answers_per_s"] =
         static_cast<double>(crowd->Answered() - answeredBefore) / seconds;
     crowd.reset();
-    std::ranges::sort(waits);
-    state.counters["ping_median_ms"] = waits.empty() ? -1 : waits[waits.size() / 2];
-    state.counters["ping_p99_ms"] = waits.empty() ? -1 : waits[waits.size() * 99 / 100];
-    state.counters["ping_longest_ms"] = waits.empty() ? -1 : waits.back();
-    state.counters["pings_unanswered"] = unanswered;
+    pinger->Report(state);
     backend.reset();
   }
 }
@@ -285,6 +302,191 @@ BENCHMARK(BackendUnderACrowdOfQuestions)
     ->Args({250, 20, 8, 0})
     ->Args({250, 5, 40, 0})
     ->Args({250, 5, 8, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
+/// A line of /proc/<id>/status that counts, such as "Threads".
+double ProcessCount(pid_t id, std::string_view field) { return ProcessMegabytes(id, field) * 1024; }
+
+/// Strangers' links to the room service from `networks` /24s (127.60.0.0 and on), two addresses
+/// of each at 32 links: of each address, a third never says hello, a third says hello with
+/// nobody's token, and a third says what may not come before a hello; each comes back at once
+/// when the service drops it.
+class RoomStrangers {
+ public:
+  RoomStrangers(uint16_t port, size_t networks)
+      : _thread([this, port, networks] { Flood(port, networks); }) {}
+  ~RoomStrangers() {
+    _isDone = true;
+    _thread.join();
+  }
+  size_t Returns() const { return _returns; }
+
+ private:
+  void Flood(uint16_t port, size_t networks) {
+    std::vector<std::unique_ptr<Testing::BarePeer>> links;
+    for (size_t network = 0; network < networks; ++network) {
+      for (int address = 1; address <= 2; ++address) {
+        for (int link = 0; link < 32; ++link) {
+          links.push_back(std::make_unique<Testing::BarePeer>(
+              port, fmt::format("127.60.{}.{}", network, address)));
+        }
+      }
+    }
+    std::vector<bool> hasSpoken(links.size());
+    while (!_isDone) {
+      for (size_t index = 0; index < links.size(); ++index) {
+        Testing::BarePeer& link = *links[index];
+        link.Serve([](const RoomMessage::ToClient&) {});
+        if (link.IsLost) {
+          link.Connect(port);
+          hasSpoken[index] = false;
+          ++_returns;
+          continue;
+        }
+        if (!link.IsConnected || hasSpoken[index] || index % 3 == 0) continue;
+        if (index % 3 == 1) {
+          link.Say(RoomMessage::Hello{"1", fmt::format("s{}", index), "nobody's", "S", {}});
+        } else {
+          link.Say(RoomMessage::RaiseEvent{1, {std::vector<uint8_t>(512)}});
+        }
+        hasSpoken[index] = true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+
+  std::atomic<bool> _isDone = false;
+  std::atomic<size_t> _returns = 0;
+  std::thread _thread;
+};
+
+/// Both fronts flooded at once, against `orbitile-backend` in its own process: over HTTP, 200
+/// connections of one /24 that send a head a byte every 10 ms and 50 networks that ask for the
+/// sheets back to back; at the room service, a crowd of accounts of networks of their own that ask
+/// the game server all that their allowance gives, and strangers of 4 networks that hold 256 links
+/// silent, with nobody's hello or saying what they may not. Meanwhile the honest: a client that
+/// pings every 50 ms, a newcomer of a network of its own each second that signs in and makes a
+/// match, and a pair that meets in its room and keeps up the master's beat. Measured: what the
+/// honest saw, and the backend's memory and threads, read every half second. Arguments: the room
+/// service's crowd, the seconds that the pair plays, and which of the other floods come: 1 the slow
+/// senders, 2 the sheets' crowd, 4 the strangers.
+void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const ScratchFolder scratch;
+  const auto askers = static_cast<size_t>(state.range(0));
+  const int64_t floods = state.range(2);
+  for (auto _ : state) {
+    std::optional<BackendProcess> backend;
+    backend.emplace(scratch.Path);
+    const pid_t process = backend->ProcessId();
+    const uint16_t http = backend->HttpPort();
+    const uint16_t rooms = RoomsPortOf(*backend);
+    const auto askerAccounts = SignInFromNetworksOfTheirOwn(http, askers, "asker");
+    const auto host = SignIn(http, AddressOf("127.1.0.1"), "host");
+    const auto guest = SignIn(http, AddressOf("127.1.1.1"), "guest");
+    const std::string match = Post(http, AddressOf("127.1.0.1"), "/match/create/v2",
+                                   Json::Object({{"token", host.Token}, {"match_type", "pvp"}}))
+                                  .GetText("match_id");
+    const double startMegabytes = ProcessMegabytes(process, "VmRSS");
+    const double startThreads = ProcessCount(process, "Threads");
+
+    std::atomic<bool> isDone = false;
+    std::atomic<double> peakThreads = startThreads;
+    std::vector<double> samples;
+    std::thread sampler([&] {
+      while (!isDone) {
+        samples.push_back(ProcessMegabytes(process, "VmRSS"));
+        peakThreads = std::max(peakThreads.load(), ProcessCount(process, "Threads"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      }
+    });
+    std::string head = "GET /ping HTTP/1.1\r\n";
+    for (int index = 0; index < 4000; ++index) head += "X-Slow: y\r\n";
+    std::optional<SlowSenders> slow;
+    if (floods & 1) slow.emplace(http, 0x7F323200, 200, SlowScript{head}, true);
+    std::optional<RequestCrowd> crowd;
+    if (floods & 2) crowd.emplace(http, 50, "/statik");
+    std::optional<RoomStrangers> strangers;
+    if (floods & 4) strangers.emplace(rooms, 4);
+
+    std::optional<Pinger> pinger(std::in_place, http);
+    double newcomerLongest = 0;
+    int newcomersRefused = 0, newcomers = 0;
+    std::thread newcomer([&] {
+      for (auto tick = Clock::now(); !isDone; tick += std::chrono::seconds(1)) {
+        const auto start = Clock::now();
+        const uint32_t from = AddressOf(fmt::format("127.70.{}.1", newcomers++));
+        try {
+          const auto player = SignIn(http, from, fmt::format("newcomer{}", newcomers));
+          Post(http, from, "/match/create/v2",
+               Json::Object({{"token", player.Token}, {"match_type", "pvp"}}))
+              .GetText("match_id");
+          newcomerLongest = std::max(newcomerLongest,
+                                     std::chrono::duration<double>(Clock::now() - start).count());
+        } catch (const std::exception&) {
+          ++newcomersRefused;
+        }
+        std::this_thread::sleep_until(std::max(tick + std::chrono::seconds(1), Clock::now()));
+      }
+    });
+    const Testing::RoomFlood flood{
+        .Port = rooms,
+        .Networks = askers,
+        .PacketsPerBurst = 5,
+        .CrowdThreads = 2,
+        .Lead = std::chrono::seconds(3),
+        .Play = std::chrono::seconds(state.range(1)),
+        .CrowdMember = [&](size_t index) { return askerAccounts[index]; },
+        .Host = host,
+        .Guest = guest,
+        .RoomName = match,
+        .IsGuestBySearch = true};
+    const Testing::RoomFlood::Report report = flood.Run();
+    const size_t answered = crowd ? crowd->Answered() : 0;
+    const size_t slowReturns = slow ? slow->Reconnects() : 0;
+    const size_t strangersReturns = strangers ? strangers->Returns() : 0;
+    isDone = true;
+    pinger->Stop();
+    newcomer.join();
+    sampler.join();
+    slow.reset();
+    crowd.reset();
+    strangers.reset();
+    pinger->Report(state);
+    state.counters["newcomers"] = newcomers;
+    state.counters["newcomers_refused"] = newcomersRefused;
+    state.counters["newcomer_longest_s"] = newcomerLongest;
+    ReportPair(state, report, *backend);
+    state.counters["sheets_answered"] = static_cast<double>(answered);
+    state.counters["slow_closed_and_back"] = static_cast<double>(slowReturns);
+    state.counters["strangers_dropped_and_back"] = static_cast<double>(strangersReturns);
+    state.counters["backend_start_MiB"] = startMegabytes;
+    state.counters["backend_peak_MiB"] = samples.empty() ? -1 : *std::ranges::max_element(samples);
+    // The last third against the first: a backend that holds a bounded amount stays flat.
+    const size_t third = samples.size() / 3;
+    const auto mean = [&](size_t from, size_t to) {
+      double sum = 0;
+      for (size_t index = from; index < to; ++index) sum += samples[index];
+      return to > from ? sum / static_cast<double>(to - from) : 0;
+    };
+    state.counters["backend_first_third_MiB"] = mean(0, third);
+    state.counters["backend_last_third_MiB"] = mean(samples.size() - third, samples.size());
+    state.counters["threads_start"] = startThreads;
+    state.counters["threads_peak"] = peakThreads.load();
+    state.counters["backend_log_KB"] = static_cast<double>(backend->Log().size()) / 1000;
+    backend.reset();
+  }
+}
+
+BENCHMARK(BackendUnderEveryFloodAtOnce)
+    ->Args({100, 20, 7})
+    ->Args({200, 60, 7})
+    ->Args({100, 20, 0})
+    ->Args({0, 20, 1})
+    ->Args({0, 20, 2})
+    ->Args({0, 20, 4})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
@@ -321,7 +523,8 @@ void RoomServiceBehindACrowdOfRequests(benchmark::State& state) {
         .CrowdMember = [&](size_t index) { return askerAccounts[index]; },
         .Host = host,
         .Guest = guest,
-        .RoomName = match};
+        .RoomName = match,
+        .IsGuestBySearch = true};
     const size_t answeredBefore = crowd->Answered();
     const auto begun = Clock::now();
     const Testing::RoomFlood::Report report = flood.Run();
@@ -329,11 +532,7 @@ void RoomServiceBehindACrowdOfRequests(benchmark::State& state) {
         static_cast<double>(crowd->Answered() - answeredBefore) /
         std::chrono::duration<double>(Clock::now() - begun).count();
     crowd.reset();
-    state.counters["seated_s"] = report.Seated.value_or(-1);
-    state.counters["longest_beat_gap_s"] = report.LongestBeatGap;
-    state.counters["late_beats"] = report.LateBeats;
-    state.counters["pair_lost"] = report.IsPairLost;
-    if (report.IsPairLost) fmt::print(stderr, "The pair was lost:\n{}\n", backend->Log());
+    ReportPair(state, report, *backend);
     backend.reset();
   }
 }

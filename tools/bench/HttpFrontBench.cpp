@@ -23,6 +23,7 @@
 #include "BackendGuests.h"
 #include "Heard.h"
 #include "Measures.h"
+#include "SlowSenders.h"
 #include "backend/HttpFront.h"
 #include "base/Log.h"
 
@@ -35,7 +36,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int Connections = 200;
 constexpr auto Run = std::chrono::seconds(15);
-constexpr auto Tick = std::chrono::milliseconds(10);
 constexpr auto PingGap = std::chrono::milliseconds(50);
 /// The flood's /24, and the honest client's.
 constexpr uint32_t FloodNetwork = 0x7F0A0A00;
@@ -50,14 +50,7 @@ enum class ESlowness {
   NeverReads,
 };
 
-/// What a connection sends, a byte a tick from `Trickled` on; before that, all at once. Then it
-/// holds the connection until the front closes it, and sends it all again on a new one.
-struct Script {
-  std::string Bytes;
-  size_t Trickled = 0;
-};
-
-Script ScriptOf(ESlowness slowness, const std::string& token) {
+SlowScript ScriptOf(ESlowness slowness, const std::string& token) {
   const std::string statik = fmt::format(R"({{"token":"{}"}})", token);
   const std::string ping = "GET /ping HTTP/1.1\r\nHost: a\r\n\r\n";
   switch (slowness) {
@@ -94,20 +87,6 @@ Script ScriptOf(ESlowness slowness, const std::string& token) {
   return {};
 }
 
-int Connect(uint16_t port, uint32_t from, bool isBlocking) {
-  const int socket = ::socket(AF_INET, SOCK_STREAM | (isBlocking ? 0 : SOCK_NONBLOCK), 0);
-  // A reader that takes in nothing: what it is sent stays with the front.
-  const int small = 4096;
-  setsockopt(socket, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-  sockaddr_in own{.sin_family = AF_INET};
-  own.sin_addr.s_addr = htonl(from);
-  bind(socket, reinterpret_cast<sockaddr*>(&own), sizeof own);
-  sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port)};
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  return socket;
-}
-
 /// What the host's TCP holds in all, in megabytes: of the front, what waits for its readers.
 double TcpMegabytes() {
   std::ifstream stat("/proc/net/sockstat");
@@ -120,20 +99,11 @@ double TcpMegabytes() {
   return 0;
 }
 
-/// Whether the front has closed the connection, whatever of its answers is still unread; one
-/// that reads takes in what came meanwhile.
-bool IsClosed(int socket, bool isReading) {
-  char buffer[4096];
-  if (isReading && recv(socket, buffer, sizeof buffer, MSG_DONTWAIT) == 0) return true;
-  pollfd polled{socket, POLLRDHUP, 0};
-  return poll(&polled, 1, 0) > 0 && (polled.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
-}
-
 /// One honest ping on a connection of its own: how long its answer took, or nothing if the
 /// front closed it unanswered or it took over a second.
 std::optional<double> Ping(uint16_t port) {
   const auto start = Clock::now();
-  const int socket = Connect(port, HonestAddress, true);
+  const int socket = ConnectFrom(port, HonestAddress, true);
   const std::string_view request = "GET /ping HTTP/1.1\r\nHost: a\r\nConnection: close\r\n\r\n";
   send(socket, request.data(), request.size(), MSG_NOSIGNAL);
   const std::string heard =
@@ -175,44 +145,20 @@ void HttpFrontUnderSlowSenders(benchmark::State& state) {
   for (auto _ : state) {
     ScratchServer scratch;
     const HttpFront front(scratch.Server, "127.0.0.1", 0);
-    const Script script = ScriptOf(slowness, LogIn(scratch.Server, "slow").Token);
+    const SlowScript script = ScriptOf(slowness, LogIn(scratch.Server, "slow").Token);
     const double startMegabytes = StatusMegabytes("VmRSS");
     const double startTcpMegabytes = TcpMegabytes();
-    struct Sender {
-      int Socket = -1;
-      size_t Sent = 0;
-    };
-    std::vector<Sender> senders(Connections);
-    size_t reconnects = 0;
-    std::atomic<bool> isDone = false;
-    double peakMegabytes = startMegabytes;
-    double peakTcpMegabytes = startTcpMegabytes;
-    const bool isReading = slowness != ESlowness::NeverReads;
-    std::thread flood([&] {
-      while (!isDone) {
-        for (size_t index = 0; index < senders.size(); ++index) {
-          Sender& sender = senders[index];
-          if (sender.Socket < 0 || IsClosed(sender.Socket, isReading)) {
-            if (sender.Socket >= 0) close(sender.Socket);
-            reconnects += sender.Socket >= 0;
-            sender = {Connect(front.Port(), FloodNetwork + 1 + index % 250, false), 0};
-          }
-          // All said, it holds the connection until the front closes it.
-          if (sender.Sent >= script.Bytes.size()) continue;
-          const size_t size = sender.Sent < script.Trickled ? script.Trickled - sender.Sent : 1;
-          const ssize_t count =
-              send(sender.Socket, script.Bytes.data() + sender.Sent, size, MSG_NOSIGNAL);
-          if (count > 0) sender.Sent += static_cast<size_t>(count);
-        }
-        peakMegabytes = std::max(peakMegabytes, StatusMegabytes("VmRSS"));
-        peakTcpMegabytes = std::max(peakTcpMegabytes, TcpMegabytes());
-        std::this_thread::sleep_for(Tick);
-      }
-      for (const Sender& sender : senders) close(sender.Socket);
-    });
+    std::atomic<double> peakMegabytes = startMegabytes;
+    std::atomic<double> peakTcpMegabytes = startTcpMegabytes;
+    std::optional<SlowSenders> flood(
+        std::in_place, front.Port(), FloodNetwork, Connections, script,
+        slowness != ESlowness::NeverReads, [&] {
+          peakMegabytes = std::max(peakMegabytes.load(), StatusMegabytes("VmRSS"));
+          peakTcpMegabytes = std::max(peakTcpMegabytes.load(), TcpMegabytes());
+        });
     const Pings pings(front.Port(), Run);
-    isDone = true;
-    flood.join();
+    const size_t reconnects = flood->Reconnects();
+    flood.reset();
     state.counters["pings"] = static_cast<double>(pings.Waits.size());
     pings.Report(state);
     state.counters["closed_and_back"] = static_cast<double>(reconnects);

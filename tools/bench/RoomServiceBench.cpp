@@ -305,7 +305,8 @@ void RoomServiceUnderFlood(benchmark::State& state) {
                                  },
                              .Host = {host.Id, host.Token},
                              .Guest = {guest.Id, guest.Token},
-                             .RoomName = match};
+                             .RoomName = match,
+                             .IsGuestBySearch = true};
     const auto start = std::chrono::steady_clock::now();
     const Testing::RoomFlood::Report report = flood.Run();
     const double seconds =

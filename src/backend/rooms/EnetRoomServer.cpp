@@ -16,7 +16,7 @@
 
 #include "backend/Bucket.h"
 #include "backend/FairShare.h"
-#include "backend/ThrottledWarning.h"
+#include "backend/ThrottledLog.h"
 #include "base/ClockStep.h"
 #include "base/Log.h"
 #include "base/ScopeGuard.h"
@@ -196,12 +196,12 @@ struct EnetRoomServer::Network {
   std::vector<size_t> Freed;
   /// Of what a stranger can bring about as often as it likes, by links or packets: each kind told
   /// at most once in a while, so that its flood does not write a line a link.
-  ThrottledWarning Refusals{RoomService::WarningLogSeconds};
-  ThrottledWarning RoomlessDrops{RoomService::WarningLogSeconds};
-  ThrottledWarning SlowReaderDrops{RoomService::WarningLogSeconds};
-  ThrottledWarning CutOffs{RoomService::WarningLogSeconds};
-  ThrottledWarning OversenderDrops{RoomService::WarningLogSeconds};
-  ThrottledWarning JammedDrops{RoomService::WarningLogSeconds};
+  ThrottledLog Refusals{RoomService::WarningLogSeconds};
+  ThrottledLog RoomlessDrops{RoomService::WarningLogSeconds};
+  ThrottledLog SlowReaderDrops{RoomService::WarningLogSeconds};
+  ThrottledLog CutOffs{RoomService::WarningLogSeconds};
+  ThrottledLog OversenderDrops{RoomService::WarningLogSeconds};
+  ThrottledLog JammedDrops{RoomService::WarningLogSeconds};
   /// When the service last went on with its work, by ENet's clock; nothing before its first turn.
   std::optional<enet_uint32> ServedAt;
   /// Called for every datagram that ENet takes in, from inside its own call.

@@ -8,7 +8,7 @@
 #include <map>
 
 #include "backend/Bucket.h"
-#include "backend/ThrottledWarning.h"
+#include "backend/ThrottledLog.h"
 #include "backend/rooms/LobbyFilter.h"
 #include "backend/rooms/RoomHooks.h"
 #include "protocol/RoomMessages.h"
@@ -292,10 +292,10 @@ class RoomService {
   double _now = 0;
   std::map<PeerId, Peer> _peers;
   /// Each kind of warning that a stranger can bring about as often as it likes.
-  ThrottledWarning _dropsForPackets{WarningLogSeconds};
-  ThrottledWarning _silentDrops{WarningLogSeconds};
-  ThrottledWarning _keptRoomsEnded{WarningLogSeconds};
-  ThrottledWarning _askedEnough{WarningLogSeconds};
+  ThrottledLog _dropsForPackets{WarningLogSeconds};
+  ThrottledLog _silentDrops{WarningLogSeconds};
+  ThrottledLog _keptRoomsEnded{WarningLogSeconds};
+  ThrottledLog _askedEnough{WarningLogSeconds};
   /// What may still be asked for a player, and whether that has run out.
   struct Questions {
     Bucket Left;

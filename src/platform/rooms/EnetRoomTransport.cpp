@@ -40,7 +40,9 @@ std::optional<ENetAddress> Resolve(const std::string& text) {
 
 ENetHost* MakeHost() {
   ENetHost* host = enet_host_create(nullptr, MaxLinks, ChannelCount, 0, 0);
-  if (host) host->maximumPacketSize = MaxRoomPacketSize;
+  if (!host) return nullptr;
+  host->maximumPacketSize = MaxRoomPacketSize;
+  host->maximumWaitingData = MaxRoomHeldBytes;
   return host;
 }
 

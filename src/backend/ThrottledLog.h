@@ -1,5 +1,5 @@
-// A warning that a stranger can bring about as often as it likes, told at most once in a while,
-// so that its flood does not fill the log.
+// A line that a stranger can bring about as often as it likes, told at most once in a while, so
+// that its flood does not fill the log, nor make writing it the backend's load.
 #pragma once
 
 #include <fmt/core.h>
@@ -11,9 +11,10 @@
 
 namespace Velmora::Backend {
 
-class ThrottledWarning {
+class ThrottledLog {
  public:
-  explicit ThrottledWarning(double seconds) : _seconds(seconds) {}
+  explicit ThrottledLog(double seconds, ELogLevel level = ELogLevel::Warning)
+      : _seconds(seconds), _level(level) {}
 
   /// Logs `text` unless it was logged less than the interval ago on the same clock of seconds;
   /// a line tells how many went untold since the one before.
@@ -22,15 +23,18 @@ class ThrottledWarning {
       ++_untold;
       return;
     }
-    Log::Warning("{}{}", text,
-                 _untold == 0 ? std::string()
-                              : fmt::format(" ({} more since the last word of it)", _untold));
+    Log::Write(
+        _level,
+        fmt::format("{}{}", text,
+                    _untold == 0 ? std::string()
+                                 : fmt::format(" ({} more since the last word of it)", _untold)));
     _untold = 0;
     _lastTold = now;
   }
 
  private:
   double _seconds;
+  ELogLevel _level;
   size_t _untold = 0;
   std::optional<double> _lastTold;
 };
