@@ -72,6 +72,9 @@ struct Case {
   /// Of `Hostile::Samples`, those that a flood sends.
   size_t FirstKind = 0;
   size_t Kinds = SIZE_MAX;
+  /// Whether each copy of a flood tells of something new: every number but the enemy's id goes up
+  /// by one from copy to copy.
+  bool FreshIds = false;
 };
 
 class GeneratedRoguePeer : public RoguePeerProcess, public testing::WithParamInterface<Case> {
@@ -433,8 +436,9 @@ TEST_P(GeneratedRoguePeer, LeavesTheHonestGameWholeAndItsMatchAsTheRulesHaveIt) 
 }
 
 std::string NameOf(const testing::TestParamInfo<Case>& info) {
-  return Format("{0}{1}{2}", EnumName(info.param.InMode), EnumName(info.param.InPhase),
-                info.param.As == Role::Master ? "AsMaster" : "");
+  return Format("{0}{1}{2}{3}", EnumName(info.param.InMode), EnumName(info.param.InPhase),
+                info.param.As == Role::Master ? "AsMaster" : "",
+                info.param.FreshIds ? "FreshIds" : "");
 }
 
 using RoguePausedInTheIntro = GeneratedRoguePeer;
@@ -694,9 +698,19 @@ class RogueFlood : public GeneratedRoguePeer {
     const auto answersBefore = answers();
     int64_t tasks = 0;
     const size_t copies = std::min<size_t>(MostCopies, BurstBytes / WireSize(form));
+    int fresh = 0;
     for (int burst = 0; burst < Bursts; ++burst) {
       for (size_t copy = 0; copy < copies; ++copy) {
-        rogue->RaiseEvent(sample.Code, form, EReceivers::Others);
+        WireList sent = form;
+        if (GetParam().FreshIds) {
+          ++fresh;
+          for (WireValue& value : sent) {
+            if (int* number = std::get_if<int>(&value); number && *number != enemy) {
+              *number = SaturatingAdd(*number, fresh);
+            }
+          }
+        }
+        rogue->RaiseEvent(sample.Code, std::move(sent), EReceivers::Others);
       }
       ASSERT_TRUE(rogue->RoundTrip()) << "the service dropped the rogue";
       Play(Turn);
@@ -762,7 +776,11 @@ TEST_P(RogueFloodsOneKind, CostsTheHonestGameNoMoreThanAFewOfTheKind) {
 
 INSTANTIATE_TEST_SUITE_P(, RogueFloodsOneKind,
                          testing::Values(Case{Mode::Versus, Phase::Play, Role::Master},
-                                         Case{Mode::CoOp, Phase::Play, Role::Master}),
+                                         Case{Mode::CoOp, Phase::Play, Role::Master},
+                                         Case{.InMode = Mode::Versus,
+                                              .InPhase = Phase::Play,
+                                              .As = Role::Master,
+                                              .FreshIds = true}),
                          NameOf);
 
 using RogueFollowerFloodsOneKind = RogueFlood;
@@ -807,13 +825,22 @@ std::vector<Case> FollowerFloods() {
           {.InMode = mode, .InPhase = Phase::Play, .FirstKind = first, .Kinds = kinds});
     }
   }
+  // And copies each of something new, where a flood of the same cannot reach.
+  for (size_t first = 0; first < Hostile::Samples.size(); first += KindsAVersus) {
+    floods.push_back({.InMode = Mode::Versus,
+                      .InPhase = Phase::Play,
+                      .FirstKind = first,
+                      .Kinds = KindsAVersus,
+                      .FreshIds = true});
+  }
   return floods;
 }
 
 INSTANTIATE_TEST_SUITE_P(, RogueFollowerFloodsOneKind, testing::ValuesIn(FollowerFloods()),
                          [](const testing::TestParamInfo<Case>& info) {
-                           return Format("{0}{1}", EnumName(info.param.InMode),
-                                         info.param.FirstKind);
+                           return Format("{0}{1}{2}", EnumName(info.param.InMode),
+                                         info.param.FirstKind,
+                                         info.param.FreshIds ? "FreshIds" : "");
                          });
 
 std::vector<Case> EveryPhase(size_t forms) {
