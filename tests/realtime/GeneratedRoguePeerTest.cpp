@@ -727,6 +727,53 @@ class RogueFlood : public GeneratedRoguePeer {
   }
 };
 
+using RogueMasterStirsItsBoard = RogueFlood;
+
+// A rogue master keeps its own board moving, swap after swap, and tells of its meteor boss's
+// meteors on that board five hundred times a turn. Meteors come on a stable board: those told
+// meanwhile wait together, and come once the board rests. Each word held a task of its own until
+// then: 18,000 of them within three seconds.
+TEST_P(RogueMasterStirsItsBoard, HoldsNoTaskForEachWordOfMeteorsThatWaitsForTheBoardToRest) {
+  constexpr int Meteo = 301;
+  constexpr int WordsATurn = 500;
+  ASSERT_NO_FATAL_FAILURE(PlayInTheRoguesRoom());
+  everyTurn = [this] {
+    rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
+    rogue->SetRoomProperties({{"BST", 100'000 - static_cast<int>(clock)}});
+  };
+  const int lower = std::min(rogue->LocalActorNumber(), honestActor) + 1;
+  const int higher = std::max(rogue->LocalActorNumber(), honestActor) + 1;
+  const int id = ++spawned;
+  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                    {uint8_t{21}, -1, 1001, 1'000'000, Hostile::Pair,
+                     Hostile::Ints{lower * 10'000 + id, higher * 10'000 + id}},
+                    EReceivers::Others);
+  const int boss = (rogue->LocalActorNumber() + 1) * 10'000 + id;
+  ASSERT_TRUE(PlayUntil([&] { return EnemyOn(1) == boss; }, 10)) << State()["match"].Dump();
+  const int64_t before = State().GetInt("tasks");
+  int64_t tasks = 0;
+  for (int turn = 0; turn < 12; ++turn) {
+    for (int word = 0; word < WordsATurn; ++word) {
+      rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                        {uint8_t{15}, uint8_t{0}, boss, Bytes{static_cast<uint8_t>(word % 3)}},
+                        EReceivers::Others);
+    }
+    ASSERT_NO_FATAL_FAILURE(StirItsBoard(2 * Turn));
+    tasks = std::max(tasks, State().GetInt("tasks") - before);
+  }
+  EXPECT_LE(tasks, WordsATurn / 5);
+  const auto meteors = [&] {
+    const Json types = State()["match"]["boards"][1]["types"];
+    return std::ranges::count_if(types.Items(),
+                                 [](const Json& type) { return type.AsInt() == Meteo; });
+  };
+  EXPECT_TRUE(PlayUntil([&] { return meteors() > 0; }, 5)) << State()["match"]["boards"][1].Dump();
+  ExpectUnharmed();
+}
+
+INSTANTIATE_TEST_SUITE_P(, RogueMasterStirsItsBoard,
+                         testing::Values(Case{Mode::Versus, Phase::Boss, Role::Master}), NameOf);
+
 using RogueFloodsOneKind = RogueFlood;
 
 // A rogue master floods each kind of either board. Before, a flood of shuffles stood in a queue
