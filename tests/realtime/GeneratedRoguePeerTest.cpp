@@ -75,6 +75,9 @@ struct Case {
   /// Whether each copy of a flood tells of something new: every number but the enemy's id goes up
   /// by one from copy to copy.
   bool FreshIds = false;
+  /// Whether the rogue keeps its own board moving meanwhile, so that what waits for it to rest
+  /// waits.
+  bool Stirs = false;
 };
 
 class GeneratedRoguePeer : public RoguePeerProcess, public testing::WithParamInterface<Case> {
@@ -436,9 +439,9 @@ TEST_P(GeneratedRoguePeer, LeavesTheHonestGameWholeAndItsMatchAsTheRulesHaveIt) 
 }
 
 std::string NameOf(const testing::TestParamInfo<Case>& info) {
-  return Format("{0}{1}{2}{3}", EnumName(info.param.InMode), EnumName(info.param.InPhase),
+  return Format("{0}{1}{2}{3}{4}", EnumName(info.param.InMode), EnumName(info.param.InPhase),
                 info.param.As == Role::Master ? "AsMaster" : "",
-                info.param.FreshIds ? "FreshIds" : "");
+                info.param.FreshIds ? "FreshIds" : "", info.param.Stirs ? "Stirring" : "");
 }
 
 using RoguePausedInTheIntro = GeneratedRoguePeer;
@@ -713,7 +716,11 @@ class RogueFlood : public GeneratedRoguePeer {
         rogue->RaiseEvent(sample.Code, std::move(sent), EReceivers::Others);
       }
       ASSERT_TRUE(rogue->RoundTrip()) << "the service dropped the rogue";
-      Play(Turn);
+      if (GetParam().Stirs) {
+        ASSERT_NO_FATAL_FAILURE(StirItsBoard(Turn));
+      } else {
+        Play(Turn);
+      }
       tasks = std::max(tasks, State().GetInt("tasks") - tasksBefore);
     }
     // Whatever pause it asked for ends.
@@ -821,14 +828,13 @@ TEST_P(RogueFloodsOneKind, CostsTheHonestGameNoMoreThanAFewOfTheKind) {
   ExpectUnharmed();
 }
 
-INSTANTIATE_TEST_SUITE_P(, RogueFloodsOneKind,
-                         testing::Values(Case{Mode::Versus, Phase::Play, Role::Master},
-                                         Case{Mode::CoOp, Phase::Play, Role::Master},
-                                         Case{.InMode = Mode::Versus,
-                                              .InPhase = Phase::Play,
-                                              .As = Role::Master,
-                                              .FreshIds = true}),
-                         NameOf);
+INSTANTIATE_TEST_SUITE_P(
+    , RogueFloodsOneKind,
+    testing::Values(
+        Case{Mode::Versus, Phase::Play, Role::Master}, Case{Mode::CoOp, Phase::Play, Role::Master},
+        Case{.InMode = Mode::Versus, .InPhase = Phase::Play, .As = Role::Master, .FreshIds = true},
+        Case{.InMode = Mode::Versus, .InPhase = Phase::Play, .As = Role::Master, .Stirs = true}),
+    NameOf);
 
 using RogueFollowerFloodsOneKind = RogueFlood;
 
