@@ -192,6 +192,28 @@ TEST_F(BossSkillTest, MeteorsOnThePeersBoardComeOnlyByMessage) {
   EXPECT_EQ(Meteors(1), 1);
 }
 
+// The peer's words of meteors while its board moves here wait together, and every cell that any
+// of them named turns once the board rests; a word after that comes as ever.
+TEST_F(BossSkillTest, MeteorsToldWhileThePeersBoardMovesAllComeOnceItRests) {
+  Start(BossMeteo, R"({"time":"60"})", 1);
+  GameConfig::LocalTest = false;
+  auto& meteor = dynamic_cast<EnemyBossMeteo&>(*boss->EnemySkill);
+  Match3::BusyIndex[1]->SetAsBusy(29, EBusyBy::Swapping);
+  for (const std::vector<uint8_t>& cells :
+       {std::vector<uint8_t>{8}, {9, 8}, {10}, {}, {8, 10, 200}}) {
+    meteor.CreateMeteoBlockByRpc(cells);
+  }
+  RunFor(1);
+  EXPECT_EQ(Meteors(1), 0);
+  Match3::BusyIndex[1]->SetAsNormal(29, false);
+  Step(3);
+  EXPECT_EQ(Meteors(1), 3);
+  for (const int cell : {8, 9, 10}) EXPECT_EQ(Block(cell, 1).Type, EBlockType::Meteo) << cell;
+  meteor.CreateMeteoBlockByRpc({11});
+  Step(3);
+  EXPECT_EQ(Meteors(1), 4);
+}
+
 TEST_F(BossSkillTest, TheMortarDowngradesItsRowAndClearsTheRoadAhead) {
   Start(BossMortar, R"({"cool_time":"1,60"})");
   std::vector<Ref<LineAnchorObject>> mines;

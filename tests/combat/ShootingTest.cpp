@@ -20,14 +20,15 @@ namespace {
 /// A red tower deals 10 every second at level 1, and 20 twice a second above that.
 class ShootingTest : public CombatTest {
  protected:
-  void Start(EEnemyTargetingWay way = EEnemyTargetingWay::Front) {
-    StaticBlockSkill& row = SkillRow(EBlockSkillType::Wind);
+  void Start(EEnemyTargetingWay way = EEnemyTargetingWay::Front,
+             EBlockSkillType type = EBlockSkillType::Wind) {
+    StaticBlockSkill& row = SkillRow(type);
     row.AttackDamage = "10,20";
     row.AttackSpeed = "1,0.5";
-    row.SkillInfo = R"({"increase_percent":"0"})";
+    row.SkillInfo = R"({"increase_percent":"0","ratio":"0"})";
     row.PopupInfo = Json::Object({{"target", way}}).Dump();
     BlockInfoSystem::Initialize();
-    decks[0][0] = decks[1][0] = EBlockSkillType::Wind;
+    decks[0][0] = decks[1][0] = type;
     StartMatch(EGameType::Pvp);
     SetCriticalDamage(0);
     SetBoard("r1");
@@ -147,20 +148,41 @@ TEST_F(ShootingTest, ABulletInFlightWhenTheMatchPausesLandsAfterIt) {
 // The gaps of a tower's burst are of play: the match's pause (an outage) holds the rest of the
 // burst, which then comes at its pace, rather than fire it under the loading view.
 TEST_F(ShootingTest, APauseHoldsTheRestOfABurst) {
-  // The tower's own first shot comes after a second of play, later than the burst ends.
-  Start(EEnemyTargetingWay::Random);
+  // A tower that fires two at a time; its own first shot comes after a second of play, later than
+  // the burst ends.
+  Start(EEnemyTargetingWay::Random, EBlockSkillType::Double);
   const auto shots = [this] { return bullets->ActiveBulletCount() + Damage() / 10; };
-  bullets->AttackMultiShotByRpc(0, enemy->Id, 5);
-  RunFor(0.15);
-  ASSERT_EQ(shots(), 2);
+  bullets->AttackMultiShotByRpc(0, enemy->Id, 2);
+  RunFor(0.05);
+  ASSERT_EQ(shots(), 1);
   GameManager::Instance()->PauseGame(false);
   RunFor(10);
-  EXPECT_EQ(shots(), 2);
+  EXPECT_EQ(shots(), 1);
   GameManager::Instance()->ResumeGame(false);
   RunFor(0.1);
-  EXPECT_EQ(shots(), 3);
-  RunFor(0.2);
-  EXPECT_EQ(shots(), 5);
+  EXPECT_EQ(shots(), 2);
+}
+
+// The authority's word of a burst fires what it says up to the most that a tower of that kind fires
+// at once at any level, and no more.
+TEST_F(ShootingTest, AToldBurstIsNoLargerThanTheTowersKindFires) {
+  struct Told {
+    EBlockSkillType Type;
+    int Count;
+    int Fired;
+  };
+  for (const Told told : {Told{EBlockSkillType::Wind, 5, 1}, Told{EBlockSkillType::Double, 255, 2},
+                          Told{EBlockSkillType::Double, 2, 2}, Told{EBlockSkillType::Double, 1, 1},
+                          Told{EBlockSkillType::Double, 0, 0}}) {
+    SCOPED_TRACE(Format("type {0} told {1}", ToInt(told.Type), told.Count));
+    Start(EEnemyTargetingWay::Random, told.Type);
+    enemy->EnemyData.Hp = enemy->EnemyData.OriginHp = 1'000'000;
+    const auto shots = [this] { return bullets->ActiveBulletCount() + Damage() / 10; };
+    bullets->AttackMultiShotByRpc(0, enemy->Id, told.Count);
+    RunFor(0.9);
+    EXPECT_EQ(shots(), told.Fired);
+    DisposeMatch();
+  }
 }
 
 TEST_F(ShootingTest, ThePeerFiresChanceShotsOnlyWhenTold) {

@@ -69,6 +69,15 @@ struct Case {
   size_t Forms = SampledForms;
   uint32_t Seed = 1;
   HandOver Giving = HandOver::None;
+  /// Of `Hostile::Samples`, those that a flood sends.
+  size_t FirstKind = 0;
+  size_t Kinds = SIZE_MAX;
+  /// Whether each copy of a flood tells of something new: every number but the enemy's id goes up
+  /// by one from copy to copy.
+  bool FreshIds = false;
+  /// Whether the rogue keeps its own board moving meanwhile, so that what waits for it to rest
+  /// waits.
+  bool Stirs = false;
 };
 
 class GeneratedRoguePeer : public RoguePeerProcess, public testing::WithParamInterface<Case> {
@@ -430,8 +439,9 @@ TEST_P(GeneratedRoguePeer, LeavesTheHonestGameWholeAndItsMatchAsTheRulesHaveIt) 
 }
 
 std::string NameOf(const testing::TestParamInfo<Case>& info) {
-  return Format("{0}{1}{2}", EnumName(info.param.InMode), EnumName(info.param.InPhase),
-                info.param.As == Role::Master ? "AsMaster" : "");
+  return Format("{0}{1}{2}{3}{4}", EnumName(info.param.InMode), EnumName(info.param.InPhase),
+                info.param.As == Role::Master ? "AsMaster" : "",
+                info.param.FreshIds ? "FreshIds" : "", info.param.Stirs ? "Stirring" : "");
 }
 
 using RoguePausedInTheIntro = GeneratedRoguePeer;
@@ -617,9 +627,6 @@ INSTANTIATE_TEST_SUITE_P(, RogueMasterStrikesTheHonestBoard,
                          testing::Values(Case{Mode::Versus, Phase::Boss, Role::Master},
                                          Case{Mode::CoOp, Phase::Boss, Role::Master}),
                          NameOf);
-
-using RogueFloodsOneKind = GeneratedRoguePeer;
-
 /// The honest form of `sample` about the board that the sender numbers `group`, naming `enemy`
 /// wherever it names an enemy, a boss, a tower or a tracer.
 WireList AboutEnemy(const Hostile::Sample& sample, uint8_t group, int enemy) {
@@ -657,23 +664,129 @@ size_t WireSize(const WireList& form) {
   return size;
 }
 
-// A rogue master sends each event in its honest form, of either board, naming an enemy that walks
-// the road it names, two thousand times at once and again at the next turns, as the room service
-// lets it. The honest game holds no more for it than a few of the kind take, answers no more than
-// an honest peer asks, and stays in the room. Before, a flood of shuffles stood in a queue that
-// grew by a task for each and took seconds of every frame, the peer's coins and boxes held a task
-// apiece, and each question of an enemy's detail was answered.
+/// The floods of one kind at a time, in its honest form about an enemy on the road it names, two
+/// thousand copies at once and again at the next turns, as the room service lets them through.
+class RogueFlood : public GeneratedRoguePeer {
+ protected:
+  /// Of the first enemy on a board here, if any.
+  std::optional<int> EnemyOn(int board) {
+    const Json enemies = State()["match"]["boards"][board]["enemies"];
+    if (!enemies.Count()) return std::nullopt;
+    return enemies.Items().front().GetInt("id");
+  }
+
+  /// Of the sender's board (`group` 0) or the honest game's: the honest form of `sample` about
+  /// `enemy`. The honest game holds no more for it than a few of the kind take, answers no more
+  /// than an honest peer asks, stays in the room and plays on.
+  void FloodWith(const Hostile::Sample& sample, uint8_t group, int enemy) {
+    constexpr int MostCopies = 2000;
+    // Of a burst: what the room service lets a sender keep up through every kind of a match.
+    constexpr size_t BurstBytes = 48 << 10;
+    constexpr int Bursts = 3;
+    // Of tasks: far fewer than one for each copy, and more than play itself starts meanwhile, the
+    // towers' shots at the 300 enemies that a master may send down a road and the coins shown.
+    constexpr int64_t MostTasks = 2000;
+    constexpr int64_t FewestCopiesATask = 3;
+    // Of one object's detail in the time that a kind's flood takes: one a second.
+    constexpr int MostAnswers = 2;
+    const auto answers = [&] {
+      return std::ranges::count(rogue->Events, RaiseEventIds::SyncSharedObjectDetailInfo,
+                                &RoomEvent::Code);
+    };
+    const WireList form = AboutEnemy(sample, group, enemy);
+    SCOPED_TRACE(Format("event {0}/{1} about board {2}", sample.Code,
+                        std::holds_alternative<uint8_t>(form[0]) ? std::get<uint8_t>(form[0]) : 0,
+                        group));
+    const int64_t tasksBefore = State().GetInt("tasks");
+    const auto answersBefore = answers();
+    int64_t tasks = 0;
+    const size_t copies = std::min<size_t>(MostCopies, BurstBytes / WireSize(form));
+    int fresh = 0;
+    for (int burst = 0; burst < Bursts; ++burst) {
+      for (size_t copy = 0; copy < copies; ++copy) {
+        WireList sent = form;
+        if (GetParam().FreshIds) {
+          ++fresh;
+          for (WireValue& value : sent) {
+            if (int* number = std::get_if<int>(&value); number && *number != enemy) {
+              *number = SaturatingAdd(*number, fresh);
+            }
+          }
+        }
+        rogue->RaiseEvent(sample.Code, std::move(sent), EReceivers::Others);
+      }
+      ASSERT_TRUE(rogue->RoundTrip()) << "the service dropped the rogue";
+      if (GetParam().Stirs) {
+        ASSERT_NO_FATAL_FAILURE(StirItsBoard(Turn));
+      } else {
+        Play(Turn);
+      }
+      tasks = std::max(tasks, State().GetInt("tasks") - tasksBefore);
+    }
+    // Whatever pause it asked for ends.
+    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{6}, false}, EReceivers::Others);
+    Play(1);
+    EXPECT_LE(tasks, std::min<int64_t>(MostTasks,
+                                       Bursts * static_cast<int64_t>(copies) / FewestCopiesATask));
+    EXPECT_LE(answers() - answersBefore, MostAnswers);
+    ASSERT_NE(rogue->OtherPlayer(), nullptr) << "the honest game is out of the room";
+    ASSERT_EQ(Status(), "InGamePlaying") << State()["match"]["boards"].Dump();
+  }
+};
+
+using RogueMasterStirsItsBoard = RogueFlood;
+
+// A rogue master keeps its own board moving, swap after swap, and tells of its meteor boss's
+// meteors on that board five hundred times a turn. Meteors come on a stable board: those told
+// meanwhile wait together, and come once the board rests. Each word held a task of its own until
+// then: 18,000 of them within three seconds.
+TEST_P(RogueMasterStirsItsBoard, HoldsNoTaskForEachWordOfMeteorsThatWaitsForTheBoardToRest) {
+  constexpr int Meteo = 301;
+  constexpr int WordsATurn = 500;
+  ASSERT_NO_FATAL_FAILURE(PlayInTheRoguesRoom());
+  everyTurn = [this] {
+    rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
+    rogue->SetRoomProperties({{"BST", 100'000 - static_cast<int>(clock)}});
+  };
+  const int lower = std::min(rogue->LocalActorNumber(), honestActor) + 1;
+  const int higher = std::max(rogue->LocalActorNumber(), honestActor) + 1;
+  const int id = ++spawned;
+  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                    {uint8_t{21}, -1, 1001, 1'000'000, Hostile::Pair,
+                     Hostile::Ints{lower * 10'000 + id, higher * 10'000 + id}},
+                    EReceivers::Others);
+  const int boss = (rogue->LocalActorNumber() + 1) * 10'000 + id;
+  ASSERT_TRUE(PlayUntil([&] { return EnemyOn(1) == boss; }, 10)) << State()["match"].Dump();
+  const int64_t before = State().GetInt("tasks");
+  int64_t tasks = 0;
+  for (int turn = 0; turn < 12; ++turn) {
+    for (int word = 0; word < WordsATurn; ++word) {
+      rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                        {uint8_t{15}, uint8_t{0}, boss, Bytes{static_cast<uint8_t>(word % 3)}},
+                        EReceivers::Others);
+    }
+    ASSERT_NO_FATAL_FAILURE(StirItsBoard(2 * Turn));
+    tasks = std::max(tasks, State().GetInt("tasks") - before);
+  }
+  EXPECT_LE(tasks, WordsATurn / 5);
+  const auto meteors = [&] {
+    const Json types = State()["match"]["boards"][1]["types"];
+    return std::ranges::count_if(types.Items(),
+                                 [](const Json& type) { return type.AsInt() == Meteo; });
+  };
+  EXPECT_TRUE(PlayUntil([&] { return meteors() > 0; }, 5)) << State()["match"]["boards"][1].Dump();
+  ExpectUnharmed();
+}
+
+INSTANTIATE_TEST_SUITE_P(, RogueMasterStirsItsBoard,
+                         testing::Values(Case{Mode::Versus, Phase::Boss, Role::Master}), NameOf);
+
+using RogueFloodsOneKind = RogueFlood;
+
+// A rogue master floods each kind of either board. Before, a flood of shuffles stood in a queue
+// that grew by a task for each and took seconds of every frame, the peer's coins and boxes held a
+// task apiece, and each question of an enemy's detail was answered.
 TEST_P(RogueFloodsOneKind, CostsTheHonestGameNoMoreThanAFewOfTheKind) {
-  constexpr int MostCopies = 2000;
-  // Of a burst: what the room service lets a sender keep up through every kind of a match.
-  constexpr size_t BurstBytes = 48 << 10;
-  constexpr int Bursts = 3;
-  // Of tasks: far fewer than one for each copy, and more than play itself starts meanwhile, the
-  // towers' shots at the 300 enemies that a master may send down a road and the coins shown.
-  constexpr int64_t MostTasks = 2000;
-  constexpr int64_t FewestCopiesATask = 3;
-  // Of one object's detail in the time that a kind's flood takes: one a second.
-  constexpr int MostAnswers = 2;
   ASSERT_NO_FATAL_FAILURE(PlayInTheRoguesRoom());
   // The floods outlast a versus phase's countdown. A master whose boss never came would hold the
   // honest game at the boss step, where it waits for that boss and takes no other enemy, so this
@@ -695,62 +808,93 @@ TEST_P(RogueFloodsOneKind, CostsTheHonestGameNoMoreThanAFewOfTheKind) {
                       EReceivers::Others);
     bosses[type] = {(honestActor + 1) * 10'000 + id, (rogue->LocalActorNumber() + 1) * 10'000 + id};
   }
-  const auto enemyOn = [&](int board) -> std::optional<int> {
-    const Json enemies = State()["match"]["boards"][board]["enemies"];
-    if (!enemies.Count()) return std::nullopt;
-    return enemies.Items().front().GetInt("id");
-  };
-  ASSERT_TRUE(PlayUntil([&] { return enemyOn(0) && enemyOn(1); }, 30)) << State()["match"].Dump();
-  const auto answers = [&] {
-    return std::ranges::count(rogue->Events, RaiseEventIds::SyncSharedObjectDetailInfo,
-                              &RoomEvent::Code);
-  };
+  ASSERT_TRUE(PlayUntil([&] { return EnemyOn(0) && EnemyOn(1); }, 30)) << State()["match"].Dump();
   for (const Hostile::Sample& sample : Hostile::Samples) {
     for (const uint8_t group : {uint8_t{0}, uint8_t{1}}) {
       // Enemies that a flood killed or brought to a goal come again.
-      if (!enemyOn(0) || !enemyOn(1)) SpawnAnEnemy(1, 1'000'000);
-      ASSERT_TRUE(PlayUntil([&] { return enemyOn(0) && enemyOn(1); }, 10))
+      if (!EnemyOn(0) || !EnemyOn(1)) SpawnAnEnemy(1, 1'000'000);
+      ASSERT_TRUE(PlayUntil([&] { return EnemyOn(0) && EnemyOn(1); }, 10))
           << State()["match"].Dump();
       // The sender's board is its first; the honest game's own is the first here.
-      std::optional<int> enemy = enemyOn(group == 0 ? 1 : 0);
+      std::optional<int> enemy = EnemyOn(group == 0 ? 1 : 0);
       ASSERT_TRUE(enemy) << State()["match"].Dump();
       if (sample.Code == RaiseEventIds::Match3CustomEvent) {
         const auto boss = BossOfEvent.find(std::get<uint8_t>(sample.Payload[0]));
         if (boss != BossOfEvent.end()) enemy = bosses[boss->second][group == 0 ? 1 : 0];
       }
-      const WireList form = AboutEnemy(sample, group, *enemy);
-      SCOPED_TRACE(Format("event {0}/{1} about board {2}", sample.Code,
-                          std::holds_alternative<uint8_t>(form[0]) ? std::get<uint8_t>(form[0]) : 0,
-                          group));
-      const int64_t tasksBefore = State().GetInt("tasks");
-      const auto answersBefore = answers();
-      int64_t tasks = 0;
-      const size_t copies = std::min<size_t>(MostCopies, BurstBytes / WireSize(form));
-      for (int burst = 0; burst < Bursts; ++burst) {
-        for (size_t copy = 0; copy < copies; ++copy) {
-          rogue->RaiseEvent(sample.Code, form, EReceivers::Others);
-        }
-        ASSERT_TRUE(rogue->RoundTrip()) << "the service dropped the rogue";
-        Play(Turn);
-        tasks = std::max(tasks, State().GetInt("tasks") - tasksBefore);
-      }
-      // Whatever pause it asked for ends.
-      rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{6}, false}, EReceivers::Others);
-      Play(1);
-      EXPECT_LE(tasks, std::min<int64_t>(
-                           MostTasks, Bursts * static_cast<int64_t>(copies) / FewestCopiesATask));
-      EXPECT_LE(answers() - answersBefore, MostAnswers);
-      ASSERT_NE(rogue->OtherPlayer(), nullptr) << "the honest game is out of the room";
-      ASSERT_EQ(Status(), "InGamePlaying");
+      ASSERT_NO_FATAL_FAILURE(FloodWith(sample, group, *enemy));
     }
   }
   ExpectUnharmed();
 }
 
-INSTANTIATE_TEST_SUITE_P(, RogueFloodsOneKind,
-                         testing::Values(Case{Mode::Versus, Phase::Play, Role::Master},
-                                         Case{Mode::CoOp, Phase::Play, Role::Master}),
-                         NameOf);
+INSTANTIATE_TEST_SUITE_P(
+    , RogueFloodsOneKind,
+    testing::Values(
+        Case{Mode::Versus, Phase::Play, Role::Master}, Case{Mode::CoOp, Phase::Play, Role::Master},
+        Case{.InMode = Mode::Versus, .InPhase = Phase::Play, .As = Role::Master, .FreshIds = true},
+        Case{.InMode = Mode::Versus, .InPhase = Phase::Play, .As = Role::Master, .Stirs = true}),
+    NameOf);
+
+using RogueFollowerFloodsOneKind = RogueFlood;
+
+// The same floods from a rogue that is the follower, toward the honest game as master, in a match
+// of its own, about an enemy on either road. What only the master decides it drops as it comes;
+// what either side tells of its own board and of the match's flow, and a question of an object's
+// detail, cost it no more, and it keeps the role.
+TEST_P(RogueFollowerFloodsOneKind, CostsTheHonestMasterNoMoreThanAFewOfTheKind) {
+  ASSERT_NO_FATAL_FAILURE(Join());
+  ASSERT_TRUE(PlayUntil([&] { return Heard("object RelayMatch3Starter"); }, 30)) << Lines();
+  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
+  ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
+  honest->Do("autoplay on");
+  ASSERT_TRUE(PlayUntil([&] { return EnemyOn(0) && EnemyOn(1); }, 60)) << State()["match"].Dump();
+  const size_t first = GetParam().FirstKind;
+  const size_t last = std::min(Hostile::Samples.size(), first + GetParam().Kinds);
+  for (size_t kind = first; kind < last; ++kind) {
+    for (const uint8_t group : {uint8_t{0}, uint8_t{1}}) {
+      // With no enemy on the road it names, one of the other.
+      const std::optional<int> enemy = EnemyOn(group == 0 ? 1 : 0);
+      const int named = enemy.value_or(EnemyOn(group == 0 ? 0 : 1).value_or(29'999));
+      ASSERT_NO_FATAL_FAILURE(FloodWith(Hostile::Samples[kind], group, named));
+      ASSERT_TRUE(State()["match"].GetBool("master")) << "the rogue took the role";
+    }
+  }
+  ExpectPlayedOn();
+  ExpectUnharmed();
+}
+
+std::vector<Case> FollowerFloods() {
+  // A versus road that nobody defends falls in about 40 s of play, and the match with it, so that
+  // each versus case floods a few kinds in a match of its own. A co-op match lasts: its cases are
+  // only shorter for CTest to run them side by side.
+  constexpr size_t KindsAVersus = 5;
+  constexpr size_t KindsACoOp = 13;
+  std::vector<Case> floods;
+  for (const auto [mode, kinds] :
+       {std::pair{Mode::Versus, KindsAVersus}, {Mode::CoOp, KindsACoOp}}) {
+    for (size_t first = 0; first < Hostile::Samples.size(); first += kinds) {
+      floods.push_back(
+          {.InMode = mode, .InPhase = Phase::Play, .FirstKind = first, .Kinds = kinds});
+    }
+  }
+  // And copies each of something new, where a flood of the same cannot reach.
+  for (size_t first = 0; first < Hostile::Samples.size(); first += KindsAVersus) {
+    floods.push_back({.InMode = Mode::Versus,
+                      .InPhase = Phase::Play,
+                      .FirstKind = first,
+                      .Kinds = KindsAVersus,
+                      .FreshIds = true});
+  }
+  return floods;
+}
+
+INSTANTIATE_TEST_SUITE_P(, RogueFollowerFloodsOneKind, testing::ValuesIn(FollowerFloods()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                           return Format("{0}{1}{2}", EnumName(info.param.InMode),
+                                         info.param.FirstKind,
+                                         info.param.FreshIds ? "FreshIds" : "");
+                         });
 
 std::vector<Case> EveryPhase(size_t forms) {
   std::vector<Case> cases;

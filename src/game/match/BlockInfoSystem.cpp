@@ -1,5 +1,6 @@
 #include "game/match/BlockInfoSystem.h"
 
+#include <algorithm>
 #include <map>
 
 #include "base/Enum.h"
@@ -75,6 +76,11 @@ std::vector<int> GetGalaxyInfos(std::string_view info) {
 int GetMultiShotBulletCount(int groupId, EBlockSkillType skillType, int level) {
   IBulletMultiShootable* shooter = FindMultiShooter(groupId, skillType);
   return shooter ? shooter->GetCount(level) : 1;
+}
+
+int GetMostMultiShotBulletCount(int groupId, EBlockSkillType skillType) {
+  IBulletMultiShootable* shooter = FindMultiShooter(groupId, skillType);
+  return shooter ? std::max(1, shooter->GetMostCount()) : 1;
 }
 
 float GetMultiShotBulletDelay(int groupId, EBlockSkillType skillType, int level) {

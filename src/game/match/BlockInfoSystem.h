@@ -44,6 +44,8 @@ std::vector<int> GetGalaxyInfos(std::string_view info);
 
 /// 1 for a skill that fires single bullets.
 int GetMultiShotBulletCount(int groupId, EBlockSkillType skillType, int level);
+/// The most bullets that one shot of the skill fires at any level: 1 for single bullets.
+int GetMostMultiShotBulletCount(int groupId, EBlockSkillType skillType);
 float GetMultiShotBulletDelay(int groupId, EBlockSkillType skillType, int level);
 
 }  // namespace BlockInfoSystem

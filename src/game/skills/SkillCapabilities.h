@@ -64,6 +64,8 @@ class IBulletMultiShootable {
  public:
   virtual ~IBulletMultiShootable() = default;
   virtual int GetCount(int level) const = 0;
+  /// The most that one shot fires at any level.
+  virtual int GetMostCount() const = 0;
   /// Seconds between the bullets of one shot.
   virtual float GetDelay(int level) const = 0;
 };

@@ -1,8 +1,11 @@
 #include "game/combat/bosses/EnemyBossMeteo.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "base/Numbers.h"
+#include "base/ScopeGuard.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/framework/events/EObserverKey.h"
 #include "game/framework/sound/SoundManager.h"
@@ -25,6 +28,8 @@ namespace Lumaris {
 namespace {
 
 constexpr int MsPerMeteor = 100;
+/// Of each board, the cells that the owner has told of, which wait for the board to rest.
+std::array<std::vector<int>, Match3Config::MultiGamePlayerCount> waitingMeteors{};
 /// Once the two top rows hold more meteors than a row has cells, this many rows get no more.
 constexpr int SparedRowCount = 3;
 
@@ -100,11 +105,27 @@ Task<> EnemyBossMeteo::CreateMeteoBlock(int groupId, int bossId, std::vector<int
 }
 
 void EnemyBossMeteo::CreateMeteoBlockByRpc(const std::vector<uint8_t>& cells) const {
-  Spawn(*Match3::Enemies[GroupId], [&] { return Replay(GroupId, {cells.begin(), cells.end()}); });
+  // Meteors come on a stable board, and those told while it moves join the ones that wait. Each
+  // word held a task of its own until then: a rogue that kept its board moving and told of meteors
+  // 500 times a turn held 18,000 tasks within three seconds.
+  std::vector<int>& waiting = waitingMeteors.at(GroupId);
+  const bool isWaiting = !waiting.empty();
+  for (const uint8_t cell : cells) {
+    if (std::ranges::find(waiting, cell) == waiting.end()) waiting.push_back(cell);
+  }
+  if (isWaiting || waiting.empty()) return;
+  // The authority has placed these meteors, so they must come even if the boss dies first.
+  Spawn(*Match3::Enemies[GroupId], [&] { return Replay(GroupId); });
 }
 
-Task<> EnemyBossMeteo::Replay(int groupId, std::vector<int> cells) {
-  if (co_await Match3::Stables[groupId]->AwaitStable()) co_return;
+Task<> EnemyBossMeteo::Replay(int groupId) {
+  std::vector<int> cells;
+  {
+    // Taken as the wait ends, or dropped with it.
+    const ScopeGuard taken(
+        [&cells, groupId] { cells = std::exchange(waitingMeteors.at(groupId), {}); });
+    if (co_await Match3::Stables[groupId]->AwaitStable()) co_return;
+  }
   const Ref<BlockWrapper> blocks = Match3::Blocks[groupId];
   std::erase_if(cells, [&](int cell) { return !blocks->DataAt(cell); });
   for (const int cell : cells) {

@@ -15,7 +15,8 @@ class EnemyBossMeteo final : public EnemyCellSkillBase {
 
  private:
   static Task<> CreateMeteoBlock(int groupId, int bossId, std::vector<int> targets);
-  static Task<> Replay(int groupId, std::vector<int> cells);
+  /// The cells told of meanwhile, once the board rests.
+  static Task<> Replay(int groupId);
 
   void ParseData(const Json& info) override;
   int CountSpoiledCells() const override;

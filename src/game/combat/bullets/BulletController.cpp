@@ -229,9 +229,14 @@ void BulletController::AttackTopSideTargetsByRpc(int srcBlockIndex,
 void BulletController::AttackMultiShotByRpc(int srcBlockIndex, int targetId, int count) {
   if (!HasRoomForReplayedShot()) return;
   const ShootingBlockData* tower = FindTowerAt(srcBlockIndex);
-  if (tower)
-    FireBurst(*tower, Match3::Enemies[GroupId]->GetEnemyById(targetId), count,
-              ReplayedBurstDelayMs);
+  if (!tower) return;
+  // No more than the tower's kind fires in one shot at any level: the count is the authority's
+  // roll, which a level changed on the way must not cut short. Taken as said, one word fired up
+  // to 255 bullets from a tower that fires two at most.
+  const int most =
+      BlockInfoSystem::GetMostMultiShotBulletCount(GroupId, tower->BlockData->SkillType);
+  FireBurst(*tower, Match3::Enemies[GroupId]->GetEnemyById(targetId), std::min(count, most),
+            ReplayedBurstDelayMs);
 }
 
 Task<> BulletController::FireBurst(ShootingBlockData tower, Ref<EnemyObject> target, int count,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Log.h"
+#include "base/ScopeGuard.h"
 #include "base/Text.h"
 #include "game/events/tutorial/TutorialManager.h"
 #include "game/framework/events/ObserverManager.h"
@@ -99,7 +100,13 @@ Task<> BlockSpawner::CreateRainbowBlockRpc(int targetIndex, int galaxyPowerId) {
     Log::Error("[BlockSpawner] Dropped a galaxy power block for cell {}", targetIndex);
     co_return;
   }
-  if (!_createdGalaxyPowerIds.insert(galaxyPowerId).second) co_return;
+  if (_createdGalaxyPowerIds.contains(galaxyPowerId)) co_return;
+  // The owner chooses a cell where no galaxy power is being made, and makes one a filling of its
+  // gauge. A word of a fresh filling for each copy held a task apiece that waited its turn at the
+  // cell: a flood of 6,000 held 18,000 tasks, and the game fell out of its room.
+  if (!_cellsBeingPowered.insert(targetIndex).second) co_return;
+  _createdGalaxyPowerIds.insert(galaxyPowerId);
+  const ScopeGuard made([this, targetIndex] { _cellsBeingPowered.erase(targetIndex); });
   co_await Match3::Blocks[GroupId]->CreateGalaxyPowerBlock(targetIndex);
 }
 

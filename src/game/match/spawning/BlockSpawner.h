@@ -21,7 +21,10 @@ class BlockSpawner : public Match3SceneController<BlockSpawner> {
     return IndexUtil::GetSpawnerSide(index);
   }
 
-  void StopGameByMapTool() override { _createdGalaxyPowerIds.clear(); }
+  void StopGameByMapTool() override {
+    _createdGalaxyPowerIds.clear();
+    _cellsBeingPowered.clear();
+  }
 
   /// A block standing at the spawner, ready to slide; nothing if that spawner does not feed
   /// `destination`.
@@ -30,7 +33,7 @@ class BlockSpawner : public Match3SceneController<BlockSpawner> {
   /// Changes one of the lowest blocks and tells the peer, once for each `galaxyPowerId`, which
   /// names one filling of the gauge. `callback` gets the cell, or -1 if no block would do.
   Task<> CreateRainbowBlock(int galaxyPowerId, std::function<void(int)> callback = {});
-  /// The peer's choice for its own board.
+  /// The peer's choice for its own board: a cell where none is being made already.
   Task<> CreateRainbowBlockRpc(int targetIndex, int galaxyPowerId);
   int GetIndexToCreateRainbowBlock() const;
 
@@ -46,6 +49,8 @@ class BlockSpawner : public Match3SceneController<BlockSpawner> {
   Task<> PlayGalaxyDropSound();
 
   std::set<int> _createdGalaxyPowerIds;
+  /// Of the peer's choices, those waiting for their cell or under way.
+  std::set<int> _cellsBeingPowered;
 };
 
 }  // namespace Lumaris

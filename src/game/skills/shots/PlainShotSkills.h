@@ -15,6 +15,7 @@ class SkillDouble final : public BlockSkillControllerBase, public IBulletMultiSh
 
   /// Rolls anew each time.
   int GetCount(int level) const override;
+  int GetMostCount() const override { return BulletCount; }
   float GetDelay(int) const override { return SecondBulletDelay; }
 
  private:

@@ -1,5 +1,7 @@
 #include "game/skills/shots/SpecialBulletSkills.h"
 
+#include <algorithm>
+
 #include "base/Numbers.h"
 #include "engine/scene/Node.h"
 #include "game/combat/bullets/BulletController.h"
@@ -47,6 +49,8 @@ void SalvoSkill::Init(int groupId, EBlockSkillType skillType, const StaticBlockS
   SpecialBulletSkill::Init(groupId, skillType, row);
   Match3Pool::TrailEffect()->Preload(_trailType, PreloadedSalvoBullets);
 }
+
+int SalvoSkill::GetMostCount() const { return _count.empty() ? 1 : std::ranges::max(_count); }
 
 Task<> SalvoSkill::FadeOut(Ref<TrailEffect> trail) {
   return trail.As<AnimatedBulletEffect>()->Remove(

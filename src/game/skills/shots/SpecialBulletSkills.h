@@ -34,6 +34,7 @@ class SalvoSkill : public SpecialBulletSkill, public IBulletMultiShootable {
  public:
   void Init(int groupId, EBlockSkillType skillType, const StaticBlockSkill& row) override;
   int GetCount(int level) const override { return GetSkillDataByLevel(_count, level); }
+  int GetMostCount() const override;
   float GetDelay(int) const override { return 0; }
 
  protected:
