@@ -5,7 +5,9 @@
 
 #include "driver/GameProbe.h"
 #include "driver/ScreenProbe.h"
+#include "game/combat/bullets/BulletController.h"
 #include "game/framework/locale/LocaleUtil.h"
+#include "game/match/Match3.h"
 #include "game/server/ServerModel.h"
 #include "main/EmbeddedHttpTransport.h"
 #include "protocol/Endpoint.h"
@@ -43,8 +45,8 @@ class HostileServerTest : public PlayTest, public testing::WithParamInterface<st
     Open();
     Enrol();
     Testing::FakeHttp& http = Testing::FakeHttp::Install();
-    http.Answer = [this, hostility = hostility, spoiled = spoiled, garbled = garbled,
-                   garblesOnce = garblesOnce](const HttpRequest& request) {
+    http.Answer = [this, hostility = hostility, hostileOn = hostileOn, spoiled = spoiled,
+                   garbled = garbled, garblesOnce = garblesOnce](const HttpRequest& request) {
       const std::string asked = request.Url.substr(EmbeddedHttpTransport::Origin.size());
       std::string key;
       for (const auto& [name, value] : request.Headers) {
@@ -60,7 +62,8 @@ class HostileServerTest : public PlayTest, public testing::WithParamInterface<st
         ++*spoiled;
         return Testing::Ok("{\"currency\":");
       }
-      if (!*hostility || IsKeptWhole(asked)) return HttpResponse::Answer(good.Status, good.Body);
+      if (!*hostility || IsKeptWhole(asked) || (!hostileOn->empty() && asked != *hostileOn))
+        return HttpResponse::Answer(good.Status, good.Body);
       ++*spoiled;
       return (*hostility)(good.Body);
     };
@@ -68,9 +71,32 @@ class HostileServerTest : public PlayTest, public testing::WithParamInterface<st
     AwaitHome();
   }
 
-  /// From now on the server spoils every answer, until `Mend`.
-  void TurnHostile(Testing::Breakage breakage) { *hostility = std::move(breakage); }
+  /// From now on the server spoils every answer, or only those on `path`, until `Mend`.
+  void TurnHostile(Testing::Breakage breakage, std::string path = "") {
+    *hostility = std::move(breakage);
+    *hostileOn = std::move(path);
+  }
   void Mend() { *hostility = nullptr; }
+
+  /// The wallet and tickets shown are those that the backend holds.
+  void ExpectTheBackendsFigures() {
+    const Json body = Json::Object({{"token", ServerModel::Instance()->Token()}});
+    const Json held = Json::Parse(
+        client->EmbeddedServer().Handle("POST", "/attr/currency", body.Dump()).Body)["currency"];
+    const Models::Currency& shown = ServerModel::Instance()->UserInit.Attr.Currency;
+    EXPECT_EQ(shown.Gold, held.GetLong("gold"));
+    EXPECT_EQ(shown.TotalDia(),
+              held.GetLong("dia_google") + held.GetLong("dia_ios") + held.GetLong("dia_free"));
+    EXPECT_EQ(shown.Trophy, held.GetLong("trophy"));
+    EXPECT_EQ(shown.CoopKey, held.GetLong("coop_key"));
+    const Json tickets =
+        Json::Parse(client->EmbeddedServer().Handle("POST", "/attr/coop_ticket", body.Dump()).Body);
+    if (tickets.Has("coop_ticket")) {
+      EXPECT_EQ(ServerModel::Instance()->UserInit.Attr.CoopTicket.Count,
+                tickets["coop_ticket"].GetLong("count"))
+          << tickets.Dump();
+    }
+  }
 
   /// The tappable nodes of the screen, by path, that lie under `within`.
   std::vector<std::pair<std::string, Json>> Tappable(std::string_view within) {
@@ -223,6 +249,8 @@ class HostileServerTest : public PlayTest, public testing::WithParamInterface<st
   }
 
   std::shared_ptr<Testing::Breakage> hostility = std::make_shared<Testing::Breakage>();
+  /// The one path whose answers are spoiled; every path's when empty.
+  std::shared_ptr<std::string> hostileOn = std::make_shared<std::string>();
   std::shared_ptr<int> spoiled = std::make_shared<int>(0);
   /// While set, the first answer to each request is garbled on its way, after the work is done.
   std::shared_ptr<bool> garblesOnce = std::make_shared<bool>(false);
@@ -260,15 +288,10 @@ TEST_F(GarbledOnce, EveryRequestOfTheLobbyIsDoneOnceAndShowsTheBackendsFigures) 
     if (!key.empty()) EXPECT_LE(times, 2) << "a request asked for more than once again";
   }
 
+  ExpectTheBackendsFigures();
   const Json body = Json::Object({{"token", ServerModel::Instance()->Token()}});
-  const Backend::Answer answer =
-      client->EmbeddedServer().Handle("POST", "/attr/currency", body.Dump());
-  const Json held = Json::Parse(answer.Body)["currency"];
-  const Models::Currency& shown = ServerModel::Instance()->UserInit.Attr.Currency;
-  EXPECT_EQ(shown.Gold, held.GetLong("gold"));
-  EXPECT_EQ(shown.TotalDia(),
-            held.GetLong("dia_google") + held.GetLong("dia_ios") + held.GetLong("dia_free"));
-  EXPECT_EQ(shown.Trophy, held.GetLong("trophy"));
+  const Json held = Json::Parse(
+      client->EmbeddedServer().Handle("POST", "/attr/currency", body.Dump()).Body)["currency"];
   Do("tap tabHome\nwait 1");
   const auto digits = [](std::string text) {
     std::erase_if(text, [](char letter) { return !std::isdigit(letter); });
@@ -323,6 +346,40 @@ TEST_P(HostileServerTest, AMatchThatBeganEndsAtHomeWhateverTheServerAnswers) {
       EXPECT_EQ(held, recorded);
     }
     CloseEverything("the match history");
+  }
+}
+
+// A match won against the computer, or a co-op played with it, whose claim alone is answered
+// wrongly: once home, and once the server mends, the wallet, the keys and the tickets shown are
+// the backend's, however much the claim paid. Of the kinds, those that rewrite the figures of a
+// readable answer are not here: a server that lies so is shown as it says.
+using WronglyAnsweredClaim = HostileServerTest;
+
+TEST_P(WronglyAnsweredClaim, LeavesTheWalletAsTheBackendHoldsIt) {
+  for (const auto& [type, claim] : {std::pair(EGameType::Pvp, "/match/claim/pvp"),
+                                    std::pair(EGameType::CoOp, "/match/claim/coop")}) {
+    SCOPED_TRACE(EnumName(type));
+    ReachHome();
+    StartComputerMatch(type);
+    TurnHostile(Kind(), claim);
+    Do("autoplay on");
+    if (type == EGameType::Pvp) {
+      // The computer's towers fall silent, so that its goal is overrun whatever the balance.
+      RunUntil(
+          [] {
+            Match3::Bullets[1]->Pause();
+            return GameManager::Instance()->HasEnded();
+          },
+          200);
+    } else {
+      Do("wait 40");
+      if (GameProbe::Status() == "InGamePlaying") GameManager::Instance()->EndGame(1);
+    }
+    Do("wait 3");
+    EXPECT_GT(*spoiled, 0);
+    ExpectAWayHome();
+    Do("wait 3");
+    ExpectTheBackendsFigures();
   }
 }
 
@@ -383,6 +440,16 @@ std::vector<std::string> BreakageNames() {
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, HostileServerTest, testing::ValuesIn(BreakageNames()),
                          Testing::LettersAndDigits());
+
+std::vector<std::string> KindsThatHideTheFigures() {
+  std::vector<std::string> names = BreakageNames();
+  std::erase_if(names,
+                [](const std::string& name) { return name.find("numbers") != std::string::npos; });
+  return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryKind, WronglyAnsweredClaim,
+                         testing::ValuesIn(KindsThatHideTheFigures()), Testing::LettersAndDigits());
 
 }  // namespace
 }  // namespace Lumaris

@@ -133,6 +133,30 @@ inline const std::vector<std::pair<std::string, Breakage>>& Breakages() {
                                          list.Add(Json());
                                          return list;
                                        })},
+      {"500 without a body", [](const std::string&) { return HttpResponse::Answer(500, ""); }},
+      {"502 page",
+       [](const std::string&) {
+         return HttpResponse::Answer(502, "<html><body>502 Bad Gateway</body></html>");
+       }},
+      {"429 without a body", [](const std::string&) { return HttpResponse::Answer(429, ""); }},
+      {"429 with a wait",
+       [](const std::string&) {
+         return HttpResponse::Answer(429, R"({"error":{"code":429,"retry_after":3}})");
+       }},
+      {"cut short", [](const std::string& good) { return Ok(good.substr(0, good.size() / 2)); }},
+      {"the answer twice", [](const std::string& good) { return Ok(good + good); }},
+      {"numbers past 32 bits", EachScalar([](const Json& scalar) {
+         return scalar.IsNumber() ? Json(int64_t{1} << 31) : scalar;
+       })},
+      {"numbers of 1e300",
+       EachScalar([](const Json& scalar) { return scalar.IsNumber() ? Json(1e300) : scalar; })},
+      {"fractions", EachScalar([](const Json& scalar) {
+         return scalar.IsNumber() ? Json(scalar.AsDouble() + 0.5) : scalar;
+       })},
+      {"texts with NULs and broken UTF-8", EachScalar([](const Json& scalar) {
+         using namespace std::string_literals;
+         return scalar.IsString() ? Json(scalar.AsString() + "\0\xff\xc3(\xed\xa0\x80"s) : scalar;
+       })},
   };
   return all;
 }

@@ -36,8 +36,15 @@ int keysPaid = 0;
 std::optional<int> eventGoldPaid;
 std::string eventClaimRefusal;
 std::optional<VersusSettlement> versusSettled;
-/// The last versus claim was answered before the backend settled its match.
-bool isVersusClaimWaiting = false;
+/// The last two-board claim was answered before the backend settled its match, or its answer
+/// carried no account that reads (lost, refused, cut short): the backend may have paid it all the
+/// same, so what a settlement changes is asked for again at home.
+bool isSettlementUnseen = false;
+
+/// A claim's own answer, which holds the account as the backend left it and its record of matches.
+bool CarriesTheAccount(const ResponseData& claim) {
+  return claim.Success && claim.ResponseModels.Has("currency") && claim.ResponseModels.Has("match");
+}
 
 /// As many as the history holds; an older one would not be shown anyway.
 constexpr size_t MaxOwedRecords = 20;
@@ -61,11 +68,15 @@ std::string MatchId() {
 Task<ResponseData> PostTwoBoardClaim(bool won) {
   const auto session = UserDataManager::Instance();
   session->SetFriendMatch(IsFriendMatch());
+  isSettlementUnseen = false;
   if (Match3Config::IsCoOpMode()) {
     session->SetCoOpResult(ReachedWave(), RemovedBosses());
     keysPaid = 0;
+    const std::string matchId = MatchId();
     const ResponseData claim = co_await Server::Instance()->MatchClaimCoop(
-        Token(), MatchId(), ReachedWave(), RemovedBosses());
+        Token(), matchId, ReachedWave(), RemovedBosses());
+    // Only an answer that holds the record of this match is the claim's own.
+    isSettlementUnseen = !CarriesTheAccount(claim) || !IsInHistory(matchId);
     // The result shows them; the lobby's arrival flies them into the key box afterwards.
     if (claim.Success)
       keysPaid = Models::Diff::GetCoopKeyDiff(Models::Diff::Of(claim.ResponseModels));
@@ -73,19 +84,21 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
   }
   if (!IsFriendMatch()) session->SetPvpResult(won, RemovedBosses());
   versusSettled.reset();
-  isVersusClaimWaiting = false;
   const std::string matchId = MatchId();
   const ResponseData claim = co_await Server::Instance()->MatchClaimPvp(
       Token(), matchId, won ? "win" : "lose", RemovedBosses());
   // A claim that waits is answered with the account as it stands, which holds no record of this
   // match yet; one settled meanwhile, in another request, is answered with the record.
-  if (!claim.Success) co_return claim;
+  if (!CarriesTheAccount(claim)) {
+    isSettlementUnseen = true;
+    co_return claim;
+  }
   for (const Models::MatchHistory& history : ServerModel::Instance()->UserInit.Match.Histories) {
     if (history.MatchId != matchId) continue;
     versusSettled = VersusSettlement{history.MatchResult, history.TrophyGain};
     break;
   }
-  isVersusClaimWaiting = !versusSettled;
+  isSettlementUnseen = !versusSettled;
   co_return claim;
 }
 
@@ -153,10 +166,12 @@ std::optional<int> EventGoldPaid() { return eventGoldPaid; }
 std::string TakeEventClaimRefusal() { return std::exchange(eventClaimRefusal, {}); }
 
 Task<> TakeInAWaitingSettlement() {
-  if (!std::exchange(isVersusClaimWaiting, false)) co_return;
-  // What a settlement changes: the trophies and gold, the season pass and the record of matches.
+  if (!std::exchange(isSettlementUnseen, false)) co_return;
+  // What a settlement changes: the trophies, gold and keys, a co-op's ticket, the season pass and
+  // the record of matches.
   const std::string token = Token();
   co_await Server::Instance()->AttrCurrency(token);
+  co_await Server::Instance()->AttrCoopTicket(token);
   co_await Server::Instance()->AttrSeasonPass(token);
   // The lobby's pass shows its experience only as a delivery or a new season tells it.
   ObserverManager::Instance()->Notify(EObserverKey::LobbySeasonPassSeasonUpdated);

@@ -31,9 +31,10 @@ std::optional<int> EventGoldPaid();
 /// or nothing: told over the event page once the result has closed.
 std::string TakeEventClaimRefusal();
 
-/// After a versus claim that was answered before the backend settled its match, asks again for
-/// what a settlement changes, which what the room service saw since may have decided: the lobby
-/// then shows the pay of a win that the loser's word bore out after the claim's answer.
+/// After a two-board claim that was answered before the backend settled its match, or whose
+/// answer was lost or unreadable, asks again for what a settlement changes, which what the room
+/// service saw since may have decided, or the lost answer carried: the lobby then shows the pay
+/// of a win that the loser's word bore out after the claim's answer, or that a failed answer hid.
 Task<> TakeInAWaitingSettlement();
 
 /// How the backend settled a versus match, as the account's record of the match gives it.

@@ -277,7 +277,10 @@ bool ServerRequester::IsOfAnotherAccount(const RequestData& request, const HttpR
 }
 
 bool ServerRequester::NamesAnAccount(std::string_view userId, std::string_view token) {
-  return !userId.empty() && !token.empty() && UserTokenManager::ParseTokenNode(token).IsObject();
+  // The token names its account: a user id that a broken answer garbled on its way names none.
+  if (userId.empty() || token.empty()) return false;
+  const Json payload = UserTokenManager::ParseTokenNode(token);
+  return payload.IsObject() && payload.GetText("sub") == userId;
 }
 
 Task<ServerRequester::Verdict> ServerRequester::JudgeFailure(RequestData request,

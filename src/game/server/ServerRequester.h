@@ -43,8 +43,8 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   std::shared_ptr<ServerPrompts> Prompts = std::make_shared<ServerPrompts>();
 
   /// Whether a sign-in's answer names the account that it leads to: an id, and a session whose
-  /// payload reads. A broken server's, garbled or of the wrong types, names none, and is never
-  /// taken to tell that the account played here is gone.
+  /// payload reads and names that id. A broken server's, garbled or of the wrong types, names
+  /// none, and is never taken to tell that the account played here is gone.
   static bool NamesAnAccount(std::string_view userId, std::string_view token);
 
  private:

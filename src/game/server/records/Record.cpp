@@ -1,20 +1,29 @@
 #include "game/server/records/Record.h"
 
 #include "base/Log.h"
+#include "base/Numbers.h"
 #include "base/Text.h"
 
 namespace Lumaris::Models {
 namespace {
 
-/// A list whose key holds no array stays as it is.
+/// Whether the value is a number, or a text that reads as one, as the backend writes numbers.
+bool ReadsAsNumber(const Json& value) {
+  return value.IsNumber() || (value.IsString() && ParseDouble(value.AsString()).has_value());
+}
+
+/// A list whose key holds no array stays as it is, and a number whose key holds none (null, a
+/// word, a list) stays as it is: an answer broken on its way must not empty a wallet.
 class Reader final : public FieldVisitor {
  public:
   Reader(const Json& data, EServerApi api) : _data(data), _api(api) {}
 
   void operator()(std::string_view key, int64_t& value) override {
-    value = _data.GetLong(key, value);
+    if (ReadsAsNumber(_data[key])) value = _data.GetLong(key, value);
   }
-  void operator()(std::string_view key, int& value) override { value = _data.GetInt(key, value); }
+  void operator()(std::string_view key, int& value) override {
+    if (ReadsAsNumber(_data[key])) value = _data.GetInt(key, value);
+  }
   void operator()(std::string_view key, bool& value) override { value = _data.GetBool(key, value); }
   void operator()(std::string_view key, std::string& value) override {
     value = _data.GetString(key, value);
