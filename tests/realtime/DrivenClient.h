@@ -45,6 +45,9 @@ class DrivenClient {
     return last;
   }
 
+  /// Whether the node that `until` would wait for is on the screen now; the game does not go on.
+  bool Shows(std::string_view node) { return _game->Do(Format("until {0} 0", node)).GetBool("ok"); }
+
   void Kill() { _game->Kill(); }
   void Freeze() const { _game->Freeze(); }
   void Thaw() const { _game->Thaw(); }

@@ -314,7 +314,7 @@ class GeneratedRoguePeer : public RoguePeerProcess, public testing::WithParamInt
   /// backend records the rogue's defeat.
   void ExpectTheHonestWin() {
     ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 60}})));
-    honest->Do("until PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+    ASSERT_TRUE(TapOnceShown("PopupDefenceEnd", "btnOk", 30, 0.7)) << Status();
     ASSERT_TRUE(PlayUntil([&] { return Status() == "Lobby"; }, 60)) << Status();
     rogue->LeaveRoom();
     ASSERT_TRUE(rogue->RoundTrip());
@@ -421,7 +421,7 @@ TEST_P(GeneratedRoguePeer, LeavesTheHonestGameWholeAndItsMatchAsTheRulesHaveIt) 
     // the honest player goes home from the result.
     ASSERT_NO_FATAL_FAILURE(EndTheCoOpMatchAtTheHonestGoal());
     ASSERT_NO_FATAL_FAILURE(SendTheHostileForms(Turn));
-    honest->Do("until PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+    ASSERT_TRUE(TapOnceShown("PopupDefenceEnd", "btnOk", 30, 0.7)) << Status();
     ASSERT_TRUE(PlayUntil([&] { return Status() == "Lobby"; }, 60)) << Status();
   }
   if (IsCoOp()) return ExpectUnharmed();
@@ -430,7 +430,7 @@ TEST_P(GeneratedRoguePeer, LeavesTheHonestGameWholeAndItsMatchAsTheRulesHaveIt) 
   // after, once the match has ended there, changes nothing.
   if (Status() != "InGameEnd") {
     ASSERT_NO_FATAL_FAILURE(RogueGivesUp());
-    honest->Do("until PopupAlert 10\nwait 0.5\ntap PopupAlert/btnOk");
+    ASSERT_TRUE(TapOnceShown("PopupAlert", "btnOk", 10, 0.5)) << Status();
   }
   ASSERT_TRUE(PlayUntil([&] { return Status() == "InGameEnd"; }, 30)) << Status();
   if (phase == Phase::Result) ASSERT_NO_FATAL_FAILURE(SendTheHostileForms(Turn, true));

@@ -120,6 +120,17 @@ class RoguePeerProcess : public GameTest {
     return done();
   }
 
+  /// The honest game plays until `popup` shows its `button`, for `seconds` at most, with the rogue
+  /// heard all along, and taps it after `pause`. One wait of the game's own for it left the rogue's
+  /// link unserved, and a loaded machine let the link go meanwhile.
+  bool TapOnceShown(const std::string& popup, const std::string& button, double seconds,
+                    double pause) {
+    const std::string node = popup + "/" + button;
+    if (!PlayUntil([&] { return honest->Shows(node); }, seconds)) return false;
+    honest->Do(Format("wait {0}\ntap {1}", pause, node));
+    return true;
+  }
+
   bool Heard(std::string_view line) const { return std::ranges::count(heard, line) > 0; }
 
   httplib::Result Post(const std::string& path, const Json& body) {

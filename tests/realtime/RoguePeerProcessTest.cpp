@@ -496,7 +496,7 @@ TEST_P(RogueReturnerStirsTheMatch, IsOfferedItAllTheSameAndItsDisconnectLoses) {
   ExpectUnharmed();
   // The backend paid the rogue the defeat, so the service tells the honest game of its give-up in
   // its name: the game is alerted at once and, at its OK, ends the match as won.
-  honest->Do("until PopupAlert/btnOk 10\nwait 0.7\ntap PopupAlert/btnOk");
+  ASSERT_TRUE(TapOnceShown("PopupAlert", "btnOk", 10, 0.7)) << Status();
   EXPECT_TRUE(PlayUntil([&] { return Status() == "InGameEnd" || Status() == "Lobby"; }, 10))
       << Status();
 }
@@ -575,7 +575,7 @@ TEST_F(RoguePeerLeftAloneInTheRoom, SayingNothingButEchoesItGoesAfterTheKeepTime
   const MatchRecord won = Record();
   EXPECT_EQ(won.LoserId, rogue->Identity.UserId);
   EXPECT_THAT(won.Settled, testing::ElementsAre(testing::Ne(rogue->Identity.UserId)));
-  honest->Do("until PopupDefenceEnd/btnOk\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+  ASSERT_TRUE(TapOnceShown("PopupDefenceEnd", "btnOk", 30, 0.7)) << Status();
   ASSERT_TRUE(PlayUntil([&] { return Status() == "Lobby"; }, 30)) << Status();
 
   ASSERT_TRUE(PlayOnTheWallClockUntil([&] { return !IsRogueSeated(); }, KeepSeconds + 10))
@@ -621,8 +621,8 @@ TEST_F(RoguePeerLeftAloneInTheRoom, ThatGaveUpWithoutItsCheckHasLostWhereverItSt
   rogue->RaiseEvent(MatchRules::MatchEventCode, {uint8_t{MatchRules::SurrenderEventKind}},
                     EReceivers::Others);
   ASSERT_TRUE(rogue->RoundTrip());
-  honest->Do("until PopupAlert 10\nwait 0.5\ntap PopupAlert/btnOk");
-  honest->Do("until PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
+  ASSERT_TRUE(TapOnceShown("PopupAlert", "btnOk", 10, 0.5)) << Status();
+  ASSERT_TRUE(TapOnceShown("PopupDefenceEnd", "btnOk", 30, 0.7)) << Status();
   ASSERT_TRUE(PlayUntil([&] { return Status() == "Lobby"; }, 60)) << Status();
   // It stays in the room and plays on past the keep time, and claims the win itself.
   bool hasClaimed = false;
