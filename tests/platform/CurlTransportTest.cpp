@@ -87,8 +87,8 @@ TEST(CurlErrorTexts, EveryFailureOfTheLibraryIsToldByATextThatTheGameWords) {
 
 // No answer is read that is larger than any the game needs, and it is told apart from a lost
 // connection, since the server answered; one of the largest size is read whole. Before, the bound
-// was 64 MiB: a list of 100,000 mails in 61 MB was read, and the game stood still for 20 s while
-// it grew by 1.7 GB.
+// was 64 MiB: a list of 100,000 mails in 61 MB was read, and the game stood still for 9 s while
+// it grew by 1.2 GB.
 TEST_F(CurlTransportTest, AnAnswerTooLargeToReadIsToldOfAsUnreadable) {
   for (const size_t size : {MaxHttpAnswerBytes + 1, MaxHttpAnswerBytes}) {
     SCOPED_TRACE(size);
