@@ -26,7 +26,17 @@ class EmbeddedRoomTransport final : public IRoomTransport {
     _arrivals = {};
   }
   void Send(RoomPacket packet) override { _service.OnPacket(_peer, packet); }
-  Arrivals Receive(int /*waitMs*/) override { return std::exchange(_arrivals, {}); }
+  Arrivals Receive(int /*waitMs*/, size_t mostBytes) override {
+    auto kept = _arrivals.Packets.begin();
+    for (size_t bytes = 0; kept != _arrivals.Packets.end() && bytes < mostBytes; ++kept) {
+      bytes += RoomPacketWeight(*kept);
+    }
+    if (kept == _arrivals.Packets.end()) return std::exchange(_arrivals, {});
+    Arrivals handed{.Packets = {std::make_move_iterator(_arrivals.Packets.begin()),
+                                std::make_move_iterator(kept)}};
+    _arrivals.Packets.erase(_arrivals.Packets.begin(), kept);
+    return handed;
+  }
 
  private:
   Backend::RoomService& _service;

@@ -86,28 +86,37 @@ TEST(CurlErrorTexts, EveryFailureOfTheLibraryIsToldByATextThatTheGameWords) {
 }
 
 // No answer is read that is larger than any the game needs, and it is told apart from a lost
-// connection, since the server answered.
+// connection, since the server answered; one of the largest size is read whole. Before, the bound
+// was 64 MiB: a list of 100,000 mails in 61 MB was read, and the game stood still for 9 s while
+// it grew by 1.2 GB.
 TEST_F(CurlTransportTest, AnAnswerTooLargeToReadIsToldOfAsUnreadable) {
-  constexpr size_t Size = (64 << 20) + 1;
-  std::optional<HttpResponse> response;
-  transport->Send({.Url = url}, [&](HttpResponse answer) { response = std::move(answer); });
-  const std::string header = Format("HTTP/1.1 200 OK\r\nContent-Length: {0}\r\n\r\n", Size);
-  const std::string chunk(1 << 16, 'x');
-  int connection = -1;
-  size_t sent = 0;
-  while (!response) {
-    transport->Poll();
-    if (connection < 0) {
-      connection = accept4(listener, nullptr, nullptr, 0);
-      ASSERT_EQ(write(connection, header.data(), header.size()), std::ssize(header));
-      fcntl(connection, F_SETFL, O_NONBLOCK);
+  for (const size_t size : {MaxHttpAnswerBytes + 1, MaxHttpAnswerBytes}) {
+    SCOPED_TRACE(size);
+    std::optional<HttpResponse> response;
+    transport->Send({.Url = url}, [&](HttpResponse answer) { response = std::move(answer); });
+    const std::string header = Format("HTTP/1.1 200 OK\r\nContent-Length: {0}\r\n\r\n", size);
+    const std::string chunk(1 << 16, 'x');
+    int connection = -1;
+    size_t sent = 0;
+    while (!response) {
+      transport->Poll();
+      if (connection < 0) {
+        connection = accept4(listener, nullptr, nullptr, 0);
+        ASSERT_EQ(write(connection, header.data(), header.size()), std::ssize(header));
+        fcntl(connection, F_SETFL, O_NONBLOCK);
+      }
+      const ssize_t written = write(connection, chunk.data(), std::min(chunk.size(), size - sent));
+      if (written > 0) sent += static_cast<size_t>(written);
     }
-    const ssize_t written = write(connection, chunk.data(), std::min(chunk.size(), Size - sent));
-    if (written > 0) sent += static_cast<size_t>(written);
+    close(connection);
+    if (size > MaxHttpAnswerBytes) {
+      EXPECT_EQ(response->Error, "The answer cannot be read");
+      EXPECT_EQ(response->Body, "");
+    } else {
+      EXPECT_EQ(response->Status, 200);
+      EXPECT_EQ(response->Body.size(), size);
+    }
   }
-  close(connection);
-  EXPECT_EQ(response->Error, "The answer cannot be read");
-  EXPECT_EQ(response->Body, "");
 }
 
 TEST_F(CurlTransportTest, ATimeOutCountsOnlyTheTimeInWhichTheGameRan) {

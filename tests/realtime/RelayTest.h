@@ -42,9 +42,9 @@ struct TappedTransport : IRoomTransport {
     _isCut = false;
     Link.Close();
   }
-  Arrivals Receive(int waitMs) override {
+  Arrivals Receive(int waitMs, size_t mostBytes) override {
     if (std::exchange(_isCut, false)) return {.IsLost = true};
-    Arrivals arrivals = Link.Receive(waitMs);
+    Arrivals arrivals = Link.Receive(waitMs, mostBytes);
     std::erase_if(arrivals.Packets, [this](RoomPacket& packet) {
       RoomMessage::ToClient message = RoomMessage::DecodeToClient(packet).value();
       if (LosesWelcome && std::holds_alternative<RoomMessage::Welcome>(message)) return true;

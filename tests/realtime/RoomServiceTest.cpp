@@ -370,6 +370,40 @@ TEST_P(Rooms, ALinkDelayHoldsMessagesBackInGameTimeAndInOrder) {
   for (int i = 0; i < 20; ++i) EXPECT_EQ(ann.Events[i].Payload, WireList{i});
 }
 
+// A game that only serves its link, as the headless driver does while it waits for a command,
+// under a partner that floods the room: it holds no more than its bound of what came, the rest
+// waits in the link and the service, and every message comes whole and in order once the game
+// takes them. Before, it held all that the partner sent, without end.
+TEST_P(Rooms, AClientThatOnlyServesItsLinkHoldsABoundedShareOfAFloodAndLosesNoneOfIt) {
+  auto [ann, bob] = Pair();
+  constexpr int Flood = 4600;
+  const std::vector<uint8_t> filler(1000, 7);
+  for (int serial = 0; serial < Flood; ++serial) {
+    ann.RaiseEvent(101, {serial, filler}, EReceivers::Others);
+    if (serial % 64 == 0) ann.Serve();
+  }
+  // All of it has reached the service, which passes it on before it answers Bob.
+  ASSERT_TRUE(ann.RoundTrip());
+  ASSERT_TRUE(bob.RoundTrip());
+  bob.Poll(now);
+  const size_t weight =
+      RoomPacketWeight(RoomMessage::EncodeToClient(RoomEvent{101, 1, {0, filler}}));
+  // The packet that crosses the bound is taken whole.
+  EXPECT_LE(bob.Events.size() * weight, MaxRoomInboxBytes + weight);
+  EXPECT_GT(bob.Events.size(), Flood / 2);
+
+  for (int look = 0; look < 100 && bob.Events.size() < Flood; ++look) {
+    ann.Serve();
+    bob.RoundTrip();
+    bob.Poll(now);
+  }
+  ASSERT_EQ(bob.Events.size(), Flood);
+  for (int serial = 0; serial < Flood; ++serial) {
+    ASSERT_EQ(bob.Events[serial].Payload, (WireList{serial, filler})) << serial;
+  }
+  EXPECT_THAT(bob.Heard(), testing::Each("event 101 from 1")) << "nor lost its link";
+}
+
 TEST(RoomClient, RefusesABadLinkDelayAndReportsABadAddress) {
   for (const char* text : {"", "fast", "-1", "10+", "10+-5", "999999"}) {
     EXPECT_FALSE(LinkDelay::Parse(text)) << text;
@@ -557,7 +591,7 @@ struct LibraryService {
       while (enet_host_service(Host, &event, 1) > 0) {
         if (event.type == ENET_EVENT_TYPE_CONNECT) return event.peer;
       }
-      Link->Receive(0);
+      Link->Receive(0, MaxRoomArrivalBytesAtOnce);
     }
     return nullptr;
   }
@@ -584,7 +618,7 @@ TEST(EnetRoomTransport, AFloodIsHandedOverABoundedShareAtEachLookAndComesWhole) 
     enet_host_service(library.Host, nullptr, 0);
     enet_host_flush(library.Host);
     std::this_thread::sleep_for(std::chrono::microseconds(200));
-    const IRoomTransport::Arrivals arrivals = library.Link->Receive(0);
+    const IRoomTransport::Arrivals arrivals = library.Link->Receive(0, MaxRoomArrivalBytesAtOnce);
     ASSERT_FALSE(arrivals.IsLost);
     largestShare = std::max(largestShare, arrivals.Packets.size());
     for (const RoomPacket& packet : arrivals.Packets) {
@@ -630,7 +664,7 @@ TEST(EnetRoomTransport, HoldsNoMoreThanItsBoundOfWhatWaitsForAPacketThatNeverCom
     enet_host_service(library.Host, nullptr, 0);
     enet_host_flush(library.Host);
     std::this_thread::sleep_for(std::chrono::microseconds(200));
-    const IRoomTransport::Arrivals arrivals = library.Link->Receive(0);
+    const IRoomTransport::Arrivals arrivals = library.Link->Receive(0, MaxRoomArrivalBytesAtOnce);
     ASSERT_TRUE(arrivals.Packets.empty()) << "nothing is whole before the missing packet";
     const size_t now = Unacknowledged(*client);
     still = now < held ? 0 : still + 1;
@@ -674,15 +708,15 @@ TEST(EnetRoomTransport, KeepsItsLinkWhereverTheDevicesTimeIsMoved) {
     };
     for (int round = 0; round < 2000 && !game; ++round) {
       serve();
-      ASSERT_FALSE(link->Receive(0).IsLost);
+      ASSERT_FALSE(link->Receive(0, MaxRoomArrivalBytesAtOnce).IsLost);
     }
     ASSERT_NE(game, nullptr);
     link->Send(RoomPacket{'e', 'v'});
-    ASSERT_FALSE(link->Receive(0).IsLost);
+    ASSERT_FALSE(link->Receive(0, MaxRoomArrivalBytesAtOnce).IsLost);
     enet_time_set(enet_time_get() + static_cast<enet_uint32>(movedMs));
     std::vector<RoomPacket> answers;
     for (int round = 0; round < 500 && answers.empty(); ++round) {
-      const IRoomTransport::Arrivals arrivals = link->Receive(1);
+      const IRoomTransport::Arrivals arrivals = link->Receive(1, MaxRoomArrivalBytesAtOnce);
       ASSERT_FALSE(arrivals.IsLost);
       answers = arrivals.Packets;
       serve();
@@ -933,7 +967,7 @@ TEST(EnetRoomServer, SilentPeersNeitherLockOthersOutNorStay) {
          round < 400 && static_cast<size_t>(std::ranges::count(isLost, true)) < wanted; ++round) {
       server.Poll(1);
       for (size_t index = 0; index < silent.size(); ++index) {
-        if (silent[index]->Receive(0).IsLost) isLost[index] = true;
+        if (silent[index]->Receive(0, MaxRoomArrivalBytesAtOnce).IsLost) isLost[index] = true;
       }
     }
     return static_cast<size_t>(std::ranges::count(isLost, true));

@@ -71,9 +71,9 @@ class ServedTransport : public IRoomTransport {
   void Open() override { _link->Open(); }
   void Close() override { _link->Close(); }
   void Send(RoomPacket packet) override { _link->Send(std::move(packet)); }
-  Arrivals Receive(int waitMs) override {
+  Arrivals Receive(int waitMs, size_t mostBytes) override {
     _server.Poll(0);
-    return _link->Receive(std::min(waitMs, 1));
+    return _link->Receive(std::min(waitMs, 1), mostBytes);
   }
 
  private:

@@ -42,7 +42,7 @@ class ScriptedRoom : public IRoomTransport {
       std::visit([this](const auto& request) { Answer(request); }, *message);
     }
   }
-  Arrivals Receive(int) override { return {.Packets = std::exchange(_arrivals, {})}; }
+  Arrivals Receive(int, size_t) override { return {.Packets = std::exchange(_arrivals, {})}; }
 
   void Deliver(const ToClient& message) { _arrivals.push_back(EncodeToClient(message)); }
 

@@ -14,7 +14,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr size_t MaxBodyBytes = 64 << 20;
 constexpr long MaxRedirects = 5;
 /// A longer wait between two polls is time in which the game stood still: a machine asleep, an
 /// app in the background, a driver between two commands. No more than this of it counts against
@@ -111,7 +110,7 @@ class Transfer {
  private:
   static size_t Receive(char* data, size_t, size_t size, void* transfer) {
     std::string& body = static_cast<Transfer*>(transfer)->_body;
-    if (body.size() + size > MaxBodyBytes) return 0;
+    if (body.size() + size > MaxHttpAnswerBytes) return 0;
     body.append(data, size);
     return size;
   }

@@ -96,6 +96,7 @@ class EnetRoomTransport final : public IRoomTransport {
     _unsent.clear();
     _arrivals = {};
     _arrivedBytes = 0;
+    _mostBytes = MaxRoomArrivalBytesAtOnce;
     if (!peer) return;
     enet_peer_disconnect_later(peer, RoomGoodbyeCode);
     const auto deadline = std::chrono::steady_clock::now() + CloseWait;
@@ -114,7 +115,7 @@ class EnetRoomTransport final : public IRoomTransport {
     Log::Error("[Rooms] Cannot send a packet of {} bytes", bytes.size());
   }
 
-  Arrivals Receive(int waitMs) override {
+  Arrivals Receive(int waitMs, size_t mostBytes) override {
     // Else it would take this side a time-out of its own to find out, in which its game plays on
     // with a match that the other side no longer hears.
     // The steady clock stands still while the machine sleeps, so it would not tell a sleep.
@@ -127,6 +128,7 @@ class EnetRoomTransport final : public IRoomTransport {
       _arrivals.IsLost = true;
     }
     _lastServedMs = now;
+    _mostBytes = std::min(mostBytes, MaxRoomArrivalBytesAtOnce);
     if (_host) Service(waitMs);
     _arrivedBytes = 0;
     return std::exchange(_arrivals, {});
@@ -155,11 +157,11 @@ class EnetRoomTransport final : public IRoomTransport {
 
   /// Whether anything came.
   bool TakeIn() {
+    if (_mostBytes == 0) return ServeOnly();
     ENetEvent event{};
     bool hasCome = false;
     // What comes past the share waits in ENet, which holds no more of a link's than its bound.
-    while (_arrivals.Packets.size() < MaxRoomArrivalsAtOnce &&
-           _arrivedBytes < MaxRoomArrivalBytesAtOnce) {
+    while (_arrivals.Packets.size() < MaxRoomArrivalsAtOnce && _arrivedBytes < _mostBytes) {
       KeepEnetClockInStep();
       if (enet_host_service(_host, &event, 0) <= 0) break;
       hasCome = true;
@@ -167,6 +169,15 @@ class EnetRoomTransport final : public IRoomTransport {
       if (event.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(event.packet);
     }
     return hasCome;
+  }
+
+  /// Answers the service's pings and acknowledges what ENet takes in, and hands nothing over: what
+  /// comes waits in ENet, a loss of the link too, in order. Whether anything came.
+  bool ServeOnly() {
+    KeepEnetClockInStep();
+    const uint32_t before = _host->totalReceivedPackets;
+    enet_host_service(_host, nullptr, 0);
+    return _host->totalReceivedPackets != before;
   }
 
   /// ENet times the link by the system's time of day, which is set by hand or stepped by its
@@ -187,8 +198,8 @@ class EnetRoomTransport final : public IRoomTransport {
       for (RoomPacket& packet : std::exchange(_unsent, {})) Send(std::move(packet));
     } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
       const uint8_t* data = event.packet->data;
-      _arrivals.Packets.emplace_back(data, data + event.packet->dataLength);
-      _arrivedBytes += event.packet->dataLength;
+      _arrivedBytes +=
+          RoomPacketWeight(_arrivals.Packets.emplace_back(data, data + event.packet->dataLength));
     } else if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
       _peer = nullptr;
       _arrivals.IsLost = true;
@@ -202,8 +213,9 @@ class EnetRoomTransport final : public IRoomTransport {
   /// Sent before the link was up.
   std::vector<RoomPacket> _unsent;
   Arrivals _arrivals;
-  /// The bytes of `_arrivals`' packets.
+  /// What `_arrivals`' packets weigh, and how much this look may hand over.
   size_t _arrivedBytes = 0;
+  size_t _mostBytes = MaxRoomArrivalBytesAtOnce;
   ClockStep _enetClock;
   std::function<int64_t()> _passedMs;
   /// When this side last took in what the link brought, by `_passedMs`.

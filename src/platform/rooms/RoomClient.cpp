@@ -37,7 +37,7 @@ std::optional<LinkDelay> LinkDelay::Parse(std::string_view text) {
 
 void RoomClient::SetTransport(std::unique_ptr<IRoomTransport> transport, LinkDelay delay) {
   CloseLink();
-  _inbox.clear();
+  ForgetArrivals();
   ForgetRoom();
   _state = EClientState::NotYetConnected;
   _transport = std::move(transport);
@@ -58,36 +58,58 @@ void RoomClient::Poll(double now) {
   }
   // What the listeners cause from here on has no due time yet, and so waits for the next poll.
   while (!_inbox.empty() && _inbox.front().Due && *_inbox.front().Due <= now) {
-    const auto content = std::move(_inbox.front().Content);
-    _inbox.pop_front();
-    if (const auto* cause = std::get_if<EDisconnectCause>(&content)) {
+    const Arrival arrival = TakeFirst();
+    if (const auto* cause = std::get_if<EDisconnectCause>(&arrival.Content)) {
       EndConnection(*cause);
-    } else {
-      std::visit([this](const auto& message) { Handle(message); }, std::get<ToClient>(content));
+    } else if (const std::optional<ToClient> message =
+                   DecodeToClient(std::get<RoomPacket>(arrival.Content))) {
+      std::visit([this](const auto& each) { Handle(each); }, *message);
     }
   }
 }
 
 void RoomClient::Serve(int waitMs) {
   if (!_transport) return;
-  const IRoomTransport::Arrivals arrivals = _transport->Receive(waitMs);
-  for (const RoomPacket& packet : arrivals.Packets) {
-    std::optional<ToClient> message = DecodeToClient(packet);
+  const size_t room = MaxRoomInboxBytes - std::min(_inboxBytes, MaxRoomInboxBytes);
+  IRoomTransport::Arrivals arrivals = _transport->Receive(waitMs, room);
+  for (RoomPacket& packet : arrivals.Packets) {
+    const std::optional<ToClient> message = DecodeToClient(packet);
     if (!message) return LoseLink(EDisconnectCause::ProtocolError);
     if (const Echo* echo = std::get_if<Echo>(&*message)) {
       _echoReturned = echo->Serial;
     } else {
-      _inbox.push_back({std::move(*message)});
+      Hold({std::move(packet)});
     }
   }
   if (arrivals.IsLost) LoseLink(EDisconnectCause::ConnectionLost);
+}
+
+void RoomClient::Hold(Arrival arrival) {
+  if (const auto* packet = std::get_if<RoomPacket>(&arrival.Content)) {
+    _inboxBytes += RoomPacketWeight(*packet);
+  }
+  _inbox.push_back(std::move(arrival));
+}
+
+RoomClient::Arrival RoomClient::TakeFirst() {
+  Arrival arrival = std::move(_inbox.front());
+  _inbox.pop_front();
+  if (const auto* packet = std::get_if<RoomPacket>(&arrival.Content)) {
+    _inboxBytes -= RoomPacketWeight(*packet);
+  }
+  return arrival;
+}
+
+void RoomClient::ForgetArrivals() {
+  _inbox.clear();
+  _inboxBytes = 0;
 }
 
 bool RoomClient::RoundTrip() {
   if (!_isLinkOpen) return false;
   Send(Echo{++_echoSent});
   const auto deadline = std::chrono::steady_clock::now() + RoundTripLimit;
-  while (_isLinkOpen && _echoReturned != _echoSent) {
+  while (_isLinkOpen && _echoReturned != _echoSent && !IsInboxFull()) {
     if (std::chrono::steady_clock::now() > deadline) LoseLink(EDisconnectCause::ConnectionLost);
     Serve(RoundTripStepMs);
   }
@@ -112,8 +134,8 @@ void RoomClient::Disconnect() {
   CloseLink();
   ForgetRoom();
   _state = EClientState::Disconnecting;
-  _inbox.clear();
-  _inbox.push_back({EDisconnectCause::ByClientLogic});
+  ForgetArrivals();
+  Hold({EDisconnectCause::ByClientLogic});
 }
 
 bool RoomClient::CreateRoom(std::string name, RoomOptions options, RoomLobby lobby) {
@@ -200,7 +222,7 @@ void RoomClient::CloseLink() {
 
 void RoomClient::LoseLink(EDisconnectCause cause) {
   CloseLink();
-  _inbox.push_back({cause});
+  Hold({cause});
 }
 
 void RoomClient::ForgetRoom() {
@@ -216,7 +238,7 @@ void RoomClient::WarnOnce(std::string_view warning) {
 void RoomClient::EndConnection(EDisconnectCause cause) {
   CloseLink();
   ForgetRoom();
-  _inbox.clear();
+  ForgetArrivals();
   _state = EClientState::Disconnected;
   Notify(&IRoomListener::OnDisconnected, cause);
 }

@@ -23,6 +23,15 @@ enum class EClientState {
 };
 
 /// Holds back what arrives, in game time and in order, to play over a slow link on purpose.
+/// What the client may hold of what the service sent and the game has yet to take, by the weight
+/// of its packets. Past it the link is kept alive and nothing more
+/// is taken from it: what comes waits in the link, up to the link's own bound, and then in the
+/// service, which bounds what waits for each player and lets go a link that takes nothing for
+/// longer than its time-out. An honest partner sends at most half a megabyte in a whole match, so
+/// a game that only serves its link, as the headless driver does while it waits for a command,
+/// holds several matches of it; a partner that floods the room fills no more than this.
+inline constexpr size_t MaxRoomInboxBytes = 4 << 20;
+
 struct LinkDelay {
   int DelayMs = 0;
   int JitterMs = 0;
@@ -47,8 +56,9 @@ class RoomClient {
   void Poll(double now);
   /// Keeps the link alive while no frames run. Delivers nothing.
   void Serve(int waitMs = 0);
-  /// Blocks until the service has dealt with all that was sent, and its answers wait for `Poll`.
-  /// False without a link, or when it broke meanwhile.
+  /// Blocks until the service has dealt with all that was sent, and its answers wait for `Poll`,
+  /// or until the client holds all that it may, which `Poll` takes first. False without a link,
+  /// or when it broke meanwhile.
   bool RoundTrip();
 
   // An operation that the state does not allow answers false and does nothing.
@@ -89,11 +99,16 @@ class RoomClient {
   };
 
   struct Arrival {
-    std::variant<RoomMessage::ToClient, EDisconnectCause> Content;
+    /// A message is kept as it came, which weighs what its packet does; it was read once already.
+    std::variant<RoomPacket, EDisconnectCause> Content;
     /// Set by the first poll that sees it.
     std::optional<double> Due;
   };
 
+  void Hold(Arrival arrival);
+  Arrival TakeFirst();
+  void ForgetArrivals();
+  bool IsInboxFull() const { return _inboxBytes >= MaxRoomInboxBytes; }
   void Send(const RoomMessage::ToService& message);
   bool SendInRoom(const RoomMessage::ToService& message);
   bool Enter(const RoomMessage::ToService& request);
@@ -128,6 +143,8 @@ class RoomClient {
   LinkDelay _delay;
   std::minstd_rand _jitter;
   std::deque<Arrival> _inbox;
+  /// What `_inbox` weighs.
+  size_t _inboxBytes = 0;
   uint32_t _echoSent = 0;
   uint32_t _echoReturned = 0;
   std::vector<IRoomListener*> _listeners;

@@ -5,6 +5,9 @@
 
 namespace Velmora {
 
+/// What a packet weighs while it waits to be dealt with: its bytes, and a share for its keeping.
+inline size_t RoomPacketWeight(const RoomPacket& packet) { return packet.size() + 64; }
+
 class IRoomTransport {
  public:
   struct Arrivals {
@@ -20,8 +23,10 @@ class IRoomTransport {
   /// Ends the link once all that was sent has left. Nothing more arrives from it.
   virtual void Close() = 0;
   virtual void Send(RoomPacket packet) = 0;
-  /// Serves the link and hands over what has come, waiting at most `waitMs` for anything.
-  virtual Arrivals Receive(int waitMs) = 0;
+  /// Serves the link and hands over what has come, waiting at most `waitMs` for anything. Packets
+  /// are handed over whole and in order while those handed weigh less than `mostBytes`; the rest
+  /// waits in the link. With 0 the link is kept alive and nothing is handed over but its loss.
+  virtual Arrivals Receive(int waitMs, size_t mostBytes) = 0;
 };
 
 }  // namespace Velmora
