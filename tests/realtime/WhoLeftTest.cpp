@@ -1313,6 +1313,7 @@ TEST_F(WhoLeft, AClaimInFlightAcrossTheDaysAndTheSeasonsTurnIsPaidOnceIntoTheSea
   // the season's experience goes into the season that runs when it is paid: paid into one that
   // is over, the player's next request would wipe it. The co-op ticket that the match took
   // before the day's refill is made up for by the refill, and no more.
+
   // When the season that runs at `at` ends, by the sheet as the backend shows it then.
   const auto seasonEndAfter = [&](int64_t at) {
     const int64_t was = std::exchange(now, at);
