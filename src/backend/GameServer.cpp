@@ -268,7 +268,8 @@ struct GameServer::State {
   /// the store refuses or fails it.
   ///
   /// News (`isNews`) is what the room service tells, rather than asks: who went from a room, who
-  /// stays in it and is heard, the master's word of a goal's hearts, and a room that closed. Each
+  /// stays in it and is heard, the master's word of a goal's hearts, a give-up passed on, a check
+  /// that moves the match's pay (`IsCountedCheck`), and a room that closed. Each
   /// is told once and is the evidence of who left and who won, so news that the store could not
   /// take as it came (its disk full or failing) is kept, and taken at the time it came, before any
   /// other work and after the news before it, once the store takes it. Dropped, a departure told
@@ -672,6 +673,16 @@ void GameServer::OnStayingHeard(const RoomHookCall& call) {
 }
 
 int GameServer::OnEvent(const RoomHookCall& call, uint8_t code, const WireList& payload) {
+  // Refused by a full disk, the co-op master's last new wave paid both players a wave less than
+  // their screens showed: no client sends a check twice.
+  if (IsCountedCheck(code, payload)) {
+    return _state->RunHook(
+        RoomHookResult::EventFailByMatchId,
+        [call = Kept(call), code, payload](Context& context) {
+          return HandleRoomEvent(context, call, code, payload);
+        },
+        true);
+  }
   return _state->RunHook(RoomHookResult::EventFailByMatchId, [&](Context& context) {
     return HandleRoomEvent(context, call, code, payload);
   });

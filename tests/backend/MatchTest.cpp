@@ -255,6 +255,22 @@ TEST_F(MatchTest, WhatTheRoomServiceToldWhileTheDiskWasFullCountsOnceItHasRoomAg
   server->OnStayingHeard({.MatchId = gaveUp, .UserId = guest.Id, .SinceOtherWentMs = 4'000});
   EXPECT_EQ(Result(Ask(guest, "/match/claim/dc", {{"match_id", gaveUp}})), "lose");
 
+  // The co-op master begins its last wave while the disk is full, and its check is refused: both
+  // screens showed that wave, and both claim it.
+  const std::string waves = begin("coop");
+  const auto keys = [&](const User& user) {
+    return Snapshot(user)["attr"]["currency"].GetInt("coop_key");
+  };
+  const int hostKeys = keys(host), guestKeys = keys(guest);
+  IsDiskFull = true;
+  EXPECT_NE(server->OnEvent(ByMaster(waves, host), 102, {1006, 4}), 0);
+  IsDiskFull = false;
+  for (const User* player : {&host, &guest}) {
+    Ask(*player, "/match/claim/coop", {{"match_id", waves}, {"max_wave", 4}, {"boss_killed", 0}});
+  }
+  EXPECT_EQ(keys(host) - hostKeys, 8);
+  EXPECT_EQ(keys(guest) - guestKeys, 8);
+
   // A co-op match that nobody played in its room closes while the disk is full: it is undone, and
   // gives its players their tickets back.
   const int tickets = Tickets(guest);

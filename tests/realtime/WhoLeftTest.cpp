@@ -14,6 +14,7 @@
 
 #include "backend/GameServer.h"
 #include "backend/rules/Matches.h"
+#include "backend/store/Calendar.h"
 #include "base/Bzip2.h"
 #include "base/DateTime.h"
 #include "base/Json.h"
@@ -24,6 +25,7 @@
 #include "protocol/sheets/SheetBook.h"
 #include "realtime/InProcessBackend.h"
 #include "realtime/RoomTestTools.h"
+#include "support/SheetRows.h"
 #include "support/TemporaryFolder.h"
 
 namespace Velmora::Testing {
@@ -1301,6 +1303,137 @@ TEST_F(WhoLeft, ACoOpMatchInARoomCountsAnHourOfItAtTheMost) {
   EXPECT_GT(paid[0].first, 0);
   EXPECT_EQ(paid[1], paid[0]);
   EXPECT_EQ(paid[1].second, paid[1].first);
+}
+
+TEST_F(WhoLeft, AClaimInFlightAcrossTheDaysAndTheSeasonsTurnIsPaidOnceIntoTheSeasonThatRuns) {
+  // Each match begins before the turn, at a day's within the season or at the season's end. In a
+  // versus, a win is claimed before it and waits, to be settled after it by what the room service
+  // sees then (the other's give-up, or its going while the claimer stays); in a co-op match, one
+  // claims before it and the other after it. Each claim is paid once, asked again or not, and
+  // the season's experience goes into the season that runs when it is paid: paid into one that
+  // is over, the player's next request would wipe it. The co-op ticket that the match took
+  // before the day's refill is made up for by the refill, and no more.
+
+  // When the season that runs at `at` ends, by the sheet as the backend shows it then.
+  const auto seasonEndAfter = [&](int64_t at) {
+    const int64_t was = std::exchange(now, at);
+    const Json sheet =
+        Post("/statik/get", Json::Object({{"token", ann.Token}, {"statiks", "events"}}));
+    now = was;
+    for (const Json& row : SheetRows(sheet["statik"]["events"])) {
+      if (row.GetInt("type") == Backend::Calendar::SeasonPass &&
+          Backend::Calendar::IsRunning(row, at)) {
+        return Backend::Calendar::DateOf(row, "end_date");
+      }
+    }
+    ADD_FAILURE() << "No season runs";
+    return at;
+  };
+  struct Standing {
+    Json Wallet, Pass, Statistics;
+    int64_t Tickets = 0;
+  };
+  const auto standing = [&](const Player& player) {
+    Standing held;
+    held.Wallet = Post("/attr/currency", Json::Object({{"token", player.Token}}))["currency"];
+    const Json pass = Post("/attr/season_pass", Json::Object({{"token", player.Token}}));
+    held.Pass = pass.Has("attr") ? pass["attr"]["season_pass"] : pass["season_pass"];
+    held.Statistics =
+        Post("/match/statistics", Json::Object({{"token", player.Token}}))["statistics"];
+    held.Tickets =
+        Post("/attr/coop_ticket", Json::Object({{"token", player.Token}}))["coop_ticket"].GetLong(
+            "count");
+    return held;
+  };
+  enum class EFlight { WinThenGiveUp, WinThenLeave, CoOpEitherSide };
+  for (const bool isNewSeason : {false, true}) {
+    for (const EFlight flight :
+         {EFlight::WinThenGiveUp, EFlight::WinThenLeave, EFlight::CoOpEitherSide}) {
+      // The next day's turn of both players, who keep the backend's zone, that ends no season, or
+      // the season's end.
+      const int64_t day = Backend::Calendar::DayMs;
+      int64_t turn = isNewSeason ? seasonEndAfter(now) : (now / day + 1) * day - 1'000;
+      if (!isNewSeason && turn + 1'000 == seasonEndAfter(now)) turn += day;
+      SCOPED_TRACE(
+          Format("{0}, case {1}", isNewSeason ? "the season's turn" : "a day's turn", int(flight)));
+      // Links in no room are let go after a while, and sessions run out: both sign in anew after
+      // the jump, as their games would.
+      now = std::max(now, turn - 10 * 60'000);
+      for (const auto& [player, name] : {std::pair(&ann, "ann"), std::pair(&bob, "bob")}) {
+        std::erase(clients, player->Client.get());
+        player->Client->Disconnect();
+        *player = Enter(name);
+      }
+      const bool isCoop = flight == EFlight::CoOpEitherSide;
+      if (isCoop) {
+        MeetAndSpeak("coop");
+        now += 5 * 60'000;
+        ann.Client->RaiseEvent(102, {1006, 3}, EReceivers::Others, true);
+        Settle(*ann.Client);
+      } else {
+        Begin();
+      }
+      const Standing annBefore = standing(ann), bobBefore = standing(bob);
+      now = turn - 2'000;
+      Settle(*ann.Client);
+      const Json coopClaim = Json::Object({{"max_wave", 3}, {"boss_killed", 0}});
+      if (isCoop) {
+        EXPECT_EQ(ResultIn(Claim(bob, "/match/claim/coop", coopClaim)), "lose");
+      } else {
+        EXPECT_EQ(ResultIn(ClaimWin(bob)), "") << "it waits for what the room service sees";
+      }
+      now = turn + 1'000;
+      Settle(*ann.Client);
+      switch (flight) {
+        case EFlight::WinThenGiveUp:
+          ann.Client->RaiseEvent(101, {uint8_t{30}}, EReceivers::Others);
+          Settle(*ann.Client);
+          Claim(ann, "/match/claim/pvp",
+                Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
+          break;
+        case EFlight::WinThenLeave:
+          ann.Client->LeaveRoom();
+          Settle(*ann.Client);
+          for (int second = 0; second < 5; ++second) {
+            now += 1'000;
+            Settle(*bob.Client);
+          }
+          Claim(ann, "/match/claim/dc");
+          break;
+        case EFlight::CoOpEitherSide: Claim(ann, "/match/claim/coop", coopClaim); break;
+      }
+      EXPECT_EQ(ResultOf(ann), "lose");
+      EXPECT_EQ(ResultOf(bob), isCoop ? "lose" : "win");
+      const Standing annPaid = standing(ann), bobPaid = standing(bob);
+      // Asked again, each claim is refused and pays nothing more.
+      for (const Player* player : {&ann, &bob}) {
+        const Json again = isCoop ? Claim(*player, "/match/claim/coop", coopClaim)
+                                  : Claim(*player, "/match/claim/dc");
+        EXPECT_EQ(again["error"].GetInt("code"), 10301) << again.Dump();
+      }
+      const Standing annAfter = standing(ann), bobAfter = standing(bob);
+      for (const auto& [before, paid, after, name, exp, paidBeforeTheTurn] :
+           {std::tuple(&annBefore, &annPaid, &annAfter, "Ann", isCoop ? 3 : 4, false),
+            std::tuple(&bobBefore, &bobPaid, &bobAfter, "Bob", isCoop ? 3 : 10, isCoop)}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(after->Wallet, paid->Wallet);
+        EXPECT_EQ(after->Pass, paid->Pass);
+        const char* kind = isCoop ? "coop" : "pvp";
+        EXPECT_EQ(after->Statistics[kind].GetLong("played"),
+                  before->Statistics[kind].GetLong("played") + 1);
+        if (isCoop) {
+          EXPECT_EQ(after->Wallet.GetLong("coop_key") - before->Wallet.GetLong("coop_key"), 6);
+          EXPECT_EQ(after->Tickets, 5) << "the refill made up for the ticket";
+        }
+        EXPECT_EQ(after->Pass.GetLong("season") != before->Pass.GetLong("season"), isNewSeason);
+        // One paid before the season's turn had its experience in the season that ended.
+        const int64_t expected =
+            isNewSeason ? (paidBeforeTheTurn ? 0 : exp) : before->Pass.GetLong("exp") + exp;
+        EXPECT_EQ(after->Pass.GetLong("exp"), expected);
+      }
+      Clear();
+    }
+  }
 }
 
 /// A snapshot of the boards of these actors, packed as the one who stayed packs it.

@@ -13,6 +13,8 @@ using EStatus = MatchRecord::EStatus;
 using Result = RoomHookResult;
 
 constexpr uint8_t ServerCheckCode = 102;
+constexpr int32_t SurrenderCheck = 1004;
+constexpr int32_t NewWaveCheck = 1006;
 /// What the lobby of a friends' room adds to the name of its mode, as the match type does.
 constexpr std::string_view FriendSuffix = "_friend";
 
@@ -178,6 +180,11 @@ int HandleRoomEvent(Context& context, const RoomHookCall& call, uint8_t code,
   }
   match->Save(context.Db);
   return Result::Accepted;
+}
+
+bool IsCountedCheck(uint8_t code, const WireList& payload) {
+  const int32_t* id = payload.empty() ? nullptr : std::get_if<int32_t>(&payload[0]);
+  return code == ServerCheckCode && id && (*id == SurrenderCheck || *id == NewWaveCheck);
 }
 
 int HandleRoomLeft(Context& context, const RoomHookCall& call) {

@@ -16,6 +16,10 @@ int HandleRoomLeft(Context& context, const RoomHookCall& call);
 int HandleStayingHeard(Context& context, const RoomHookCall& call);
 int HandleRoomEvent(Context& context, const RoomHookCall& call, uint8_t code,
                     const WireList& payload);
+/// Whether a server check moves what the match pays: a new wave, whose word the master alone is
+/// taken at, or a surrender. The room service passed it on to the other player, whose screen
+/// follows it, so it is news that a failing store keeps, as a departure is.
+bool IsCountedCheck(uint8_t code, const WireList& payload);
 int HandleRoomClosed(Context& context, const std::string& matchId);
 
 /// Whether an event passed on between the players, or properties that one set, tell the game
