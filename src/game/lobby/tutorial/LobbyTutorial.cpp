@@ -81,8 +81,9 @@ Task<> LobbyTutorial::FocusTowerToChange() {
   const Vec3 text = target ? _tutorialView->Beside(target, {340, -10, 0}) : Vec3(0);
   _tutorialView->DisplayText(LocaleUtil::ToLocale("TUTO_CHANGE_DECK_2"), text, StepDelay);
   if (target) {
+    // Its head stops above the card, whose tower the player is asked to tap.
     _tutorialView->DisplayArrow(FocusAnimation, _tutorialView->Beside(target, Up(180)), -90,
-                                StepDelay);
+                                StepDelay, target);
   }
   ObserverManager::Instance()->Register(this, LobbyDeckSkillItemTouched);
 }
