@@ -74,5 +74,22 @@ inline constexpr int64_t LongestHoldMs = 5'000;
 /// The event by which the room's master announces itself, every half second once its match is
 /// built.
 inline constexpr int MasterStatusEventCode = 151;
+/// Kinds of match event by which the master moves the enemies of a match, which only it decides:
+/// it spawns them (on both boards, on one, a boss), hits them (one, several, the topmost, a burst)
+/// and heals them.
+inline constexpr int EnemyEventKinds[] = {14, 18, 19, 20, 21, 32, 33, 35};
+constexpr bool IsEnemyEventKind(int kind) {
+  for (const int enemyKind : EnemyEventKinds) {
+    if (kind == enemyKind) return true;
+  }
+  return false;
+}
+/// How long a master that still announces itself may go without a word of the match's enemies
+/// before the other player may take its role: one that spawns nothing holds a match for good, its
+/// boss step among it, where the other waits for the boss. An honest master's longest gap is the
+/// wait for a board that does not load (30 s) with the intro and the first wave's lead, or the
+/// boss step's wait for the other board (10 s) with the longest holds of a match's pauses
+/// (20 s): this clears both.
+inline constexpr double MasterIdleSeconds = 60;
 
 }  // namespace Velmora::MatchRules

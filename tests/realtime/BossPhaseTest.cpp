@@ -5,6 +5,7 @@
 #include "game/match/Match3.h"
 #include "game/match/defence/DefenceData.h"
 #include "game/match/defence/WaveData.h"
+#include "game/realtime/events/RaiseEventIds.h"
 #include "realtime/RelayTest.h"
 
 namespace Lumaris {
@@ -61,6 +62,31 @@ TEST_F(BossPhase, AfterARejoinTheNextPhaseBeginsWithTheMastersThoughAnEnemyIsLef
   EXPECT_TRUE(RunUntil([&] { return waves->PhaseIndex() == 1; }, 0.2));
   RunFor(1);
   EXPECT_EQ(waves->PhaseIndex(), 1);
+}
+
+// A master that announces itself every half second but never spawns its boss, as a rogue one may,
+// held this side in the boss step for good: the room service lets it take the role once the
+// master has moved no enemy for the bound, and it spawns the boss itself.
+TEST_F(BossPhase,
+       AMasterThatAnnouncesItselfButNeverSpawnsTheBossHoldsTheBossStepForTheBoundAtMost) {
+  const Ref<WaveSystem> waves = RejoinAt(
+      {{"CP", 4}, {"CW", 25}, {"EC", 1}, {"BST", 2}, {"BT", 1004}, {"WSL", 1}, {"WSH", 1}});
+  relay->CheckMasterStatus();
+  const auto announce = [&](double seconds) {
+    for (double played = 0; played < seconds && !Boss(); played += 0.5) {
+      peer.RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
+      RunFor(0.5);
+    }
+  };
+  announce(Backend::RoomService::MasterIdleSeconds - 1);
+  ASSERT_EQ(waves->Step[0], EWaveStep::Boss);
+  EXPECT_FALSE(Boss());
+  EXPECT_FALSE(Rooms().IsMasterClient());
+  announce(3);
+  ASSERT_TRUE(Boss());
+  EXPECT_TRUE(Rooms().IsMasterClient());
+  EXPECT_EQ(Boss()->EnemyData.Type, EEnemyType::BossMortar);
+  EXPECT_TRUE(Match3::Enemies[1]->GetActiveBoss());
 }
 
 }  // namespace

@@ -184,6 +184,64 @@ class RoguePeerProcess : public GameTest {
     honestActor = rogue->OtherPlayer()->ActorNumber;
   }
 
+  /// The rogue as the master of a room that the honest game's quick match joins. It learns what
+  /// that match asks of a room from the honest game's own room, which it leaves before the honest
+  /// game has done more than see it come, and opens one of its own like it, which the honest
+  /// game's search then finds.
+  void OpenARoomForTheHonestGuest() {
+    honest->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
+    ASSERT_TRUE(rogue->Connect());
+    const RoomLobby lobby{EnumName(Match3Config::EGameType::Pvp), ELobbyKind::Filtered};
+    for (double played = 0; !rogue->OtherPlayer(); played += 0.05) {
+      ASSERT_LT(played, 60) << Lines();
+      if (rogue->State() == EClientState::ConnectedToMasterServer) {
+        rogue->JoinRandomRoom(lobby, "");
+      }
+      honest->Do("wait 0.05");
+      rogue->Poll(clock += 0.05);
+    }
+    const WireTable asked = rogue->CurrentRoom()->Properties;
+    rogue->LeaveRoom();
+    ASSERT_TRUE(rogue->RoundTrip());
+    rogue->Poll(clock);
+    ASSERT_EQ(rogue->State(), EClientState::ConnectedToMasterServer);
+    const std::string match =
+        Json::Parse(Post("/match/create/v2",
+                         Json::Object({{"token", rogue->Identity.Token}, {"match_type", "pvp"}}))
+                        ->body)
+            .GetText("match_id");
+    RoomOptions options;
+    for (const char* key : {"C0", "C1"}) {
+      ASSERT_NE(asked.Find(key), nullptr) << key;
+      options.Properties.Set(key, *asked.Find(key));
+      options.LobbyKeys.emplace_back(key);
+    }
+    ASSERT_TRUE(rogue->CreateRoom(match, options, lobby));
+    ASSERT_TRUE(rogue->RoundTrip());
+    rogue->Poll(clock);
+    for (std::string& line : rogue->Heard()) heard.push_back(std::move(line));
+    ASSERT_TRUE(rogue->IsMasterClient()) << Lines() << EnumName(rogue->State());
+    heard.clear();
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          return std::ranges::any_of(heard,
+                                     [](const std::string& line) { return line.ends_with(" in"); });
+        },
+        30))
+        << Lines();
+  }
+
+  /// The rogue, as master, deals boards of one colour each, sets the room's seed and starts the
+  /// match.
+  void DealAndStart() {
+    rogue->SetRoomProperties({{"RD", 7}});
+    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                      {uint8_t{1}, Hostile::Ints(CellCount, 1), Hostile::Ints(CellCount, 2)},
+                      EReceivers::All);
+    ASSERT_TRUE(rogue->Instantiate(std::string(RelayMatch3Starter::TemplateName)));
+    ASSERT_TRUE(rogue->RoundTrip());
+  }
+
   /// The rogue in the room of the honest game, which plays on autoplay for a moment, and a minute
   /// on the backend's clock, as long as any result takes; the match, or nothing.
   std::string MeetAndPlayOn() {

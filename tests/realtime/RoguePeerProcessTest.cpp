@@ -2,6 +2,7 @@
 // their own process, and the rogue in this one joins their quick match by the room's wire format
 // and sends every event and room property with extreme values, in play and while the honest
 // player rejoins after a crash.
+#include "game/combat/waves/EWaveStep.h"
 #include "realtime/RoguePeerProcess.h"
 
 namespace Lumaris {
@@ -84,55 +85,19 @@ class RogueMasterSilentAtTheStart : public RoguePeerProcess,
                                     public testing::WithParamInterface<MasterSilence> {};
 
 TEST_P(RogueMasterSilentAtTheStart, HoldsTheHonestGuestForABoundedTime) {
-  // The rogue learns what the honest game's quick match asks of a room from the honest game's own
-  // room, which it leaves before the honest game has done more than see it come, and opens a room
-  // of its own like it, which the honest game's search then finds.
-  honest->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
-  ASSERT_TRUE(rogue->Connect());
-  const RoomLobby lobby{EnumName(Match3Config::EGameType::Pvp), ELobbyKind::Filtered};
-  for (double played = 0; !rogue->OtherPlayer(); played += 0.05) {
-    ASSERT_LT(played, 60) << Lines();
-    if (rogue->State() == EClientState::ConnectedToMasterServer) rogue->JoinRandomRoom(lobby, "");
-    honest->Do("wait 0.05");
-    rogue->Poll(clock += 0.05);
-  }
-  const WireTable asked = rogue->CurrentRoom()->Properties;
-  rogue->LeaveRoom();
-  ASSERT_TRUE(rogue->RoundTrip());
-  rogue->Poll(clock);
-  ASSERT_EQ(rogue->State(), EClientState::ConnectedToMasterServer);
-  const std::string match =
-      Json::Parse(Post("/match/create/v2",
-                       Json::Object({{"token", rogue->Identity.Token}, {"match_type", "pvp"}}))
-                      ->body)
-          .GetText("match_id");
-  RoomOptions options;
-  for (const char* key : {"C0", "C1"}) {
-    ASSERT_NE(asked.Find(key), nullptr) << key;
-    options.Properties.Set(key, *asked.Find(key));
-    options.LobbyKeys.emplace_back(key);
-  }
-  ASSERT_TRUE(rogue->CreateRoom(match, options, lobby));
-  ASSERT_TRUE(rogue->RoundTrip());
-  rogue->Poll(clock);
-  for (std::string& line : rogue->Heard()) heard.push_back(std::move(line));
-  ASSERT_TRUE(rogue->IsMasterClient()) << Lines() << EnumName(rogue->State());
-  heard.clear();
+  ASSERT_NO_FATAL_FAILURE(OpenARoomForTheHonestGuest());
   const auto hasHeard = [&](std::string_view ending) {
     return std::ranges::any_of(heard,
                                [&](const std::string& line) { return line.ends_with(ending); });
   };
-  ASSERT_TRUE(PlayUntil([&] { return hasHeard(" in"); }, 30)) << Lines();
 
   Play(0.5);
-  if (GetParam() != MasterSilence::OnTheGuestsEntry) {
+  if (GetParam() == MasterSilence::AfterDealingTheBoards) {
     rogue->SetRoomProperties({{"RD", 7}});
     rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent,
                       {uint8_t{1}, Ints(CellCount, 1), Ints(CellCount, 2)}, EReceivers::All);
   }
-  if (GetParam() == MasterSilence::AfterTheStarter) {
-    ASSERT_TRUE(rogue->Instantiate(std::string(RelayMatch3Starter::TemplateName)));
-  }
+  if (GetParam() == MasterSilence::AfterTheStarter) ASSERT_NO_FATAL_FAILURE(DealAndStart());
   ASSERT_TRUE(rogue->RoundTrip());
 
   if (GetParam() != MasterSilence::AfterTheStarter) {
@@ -170,6 +135,54 @@ INSTANTIATE_TEST_SUITE_P(EachStep, RogueMasterSilentAtTheStart,
                                          MasterSilence::AfterDealingTheBoards,
                                          MasterSilence::AfterTheStarter),
                          Testing::NamedAfterItsValue);
+
+// A rogue master that starts the match and announces itself every turn, but spawns nothing: the
+// honest guest's waves run on its own clock and reach the boss step with no enemy, where it waited
+// for the master's boss for good. The room service, which sees every word of the master's, lets it
+// take the role once the master has moved no enemy for its bound, and the boss and the waves come.
+TEST_F(RoguePeerProcess, AMasterThatAnnouncesItselfButSpawnsNothingHoldsTheHonestGuestNoLonger) {
+  ASSERT_NO_FATAL_FAILURE(OpenARoomForTheHonestGuest());
+  Play(0.5);
+  ASSERT_NO_FATAL_FAILURE(DealAndStart());
+  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
+  everyTurn = [&] {
+    rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
+  };
+  // The service counts the master's idleness from its first announcement, on the wall clock.
+  const auto from = std::chrono::steady_clock::now();
+  const auto boss = [&](int board) {
+    const Json enemies = State()["match"]["boards"][board]["enemies"];
+    return std::ranges::any_of(enemies.Items(), [](const Json& enemy) {
+      return enemy.GetInt("type") >= Velmora::MatchRules::FirstBossType;
+    });
+  };
+  const auto isAtTheBossStep = [&] {
+    return State()["match"]["boards"][0].GetInt("step") == static_cast<int>(EWaveStep::Boss);
+  };
+  ASSERT_TRUE(PlayUntil(isAtTheBossStep, 120)) << RoomDump();
+  // Unless the game's clock ran slower than the wall's, the master still holds the role here.
+  if (rogue->IsMasterClient()) EXPECT_TRUE(EnemyIds().empty());
+  const auto playOnTheWallClockUntil = [&](double seconds) {
+    while (std::chrono::steady_clock::now() < from + std::chrono::duration<double>(seconds)) {
+      Play(Turn);
+      std::this_thread::sleep_for(std::chrono::duration<double>(Turn));
+    }
+  };
+  playOnTheWallClockUntil(Backend::RoomService::MasterIdleSeconds - 2);
+  EXPECT_TRUE(rogue->IsMasterClient()) << "the role went before the bound";
+  playOnTheWallClockUntil(Backend::RoomService::MasterIdleSeconds + 3);
+  EXPECT_FALSE(rogue->IsMasterClient());
+  EXPECT_TRUE(State()["match"].GetBool("master"));
+  EXPECT_TRUE(PlayUntil([&] { return boss(0) && boss(1); }, 90)) << RoomDump();
+  // And the next phase follows the bosses, as the honest game's own word to the room says.
+  EXPECT_TRUE(PlayUntil(
+      [&] {
+        return Status() != "InGamePlaying" || rogue->CurrentRoom()->Properties.GetOr("CP", 0) > 0;
+      },
+      240))
+      << RoomDump();
+  ExpectUnharmed();
+}
 
 TEST_F(RoguePeerProcess,
        AMasterRoleTakenFromAStalledMasterWinsNothingByTheHonestGoalsHeartsWhileItStays) {

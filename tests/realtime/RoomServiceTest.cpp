@@ -1,10 +1,12 @@
 #include <enet/enet.h>
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <list>
 #include <random>
 #include <set>
@@ -301,6 +303,46 @@ TEST_P(Rooms, ADroppedMasterKeepsItsSlotButNotItsRole) {
   EXPECT_THAT(After(bob.RejoinRoom("room"), bob), ElementsAre("no join 32758"));
   EXPECT_THAT(hooks.Calls, ElementsAre("create room ann CoOp", "join room bob", "rejoin room ann",
                                        "close room"));
+}
+
+// A master that announces itself and plays its board but spawns, hits and heals no enemy holds
+// its match as surely as a silent one: the other may take the role once it has moved none for
+// the bound, counted from its first announcement, and not before. Any word of the enemies keeps
+// the role for as long again, and another's word of them counts for nothing.
+TEST_P(Rooms, AMasterThatMovesNoEnemyLosesItsRoleOnceItHasMovedNoneForTheBound) {
+  auto [ann, bob] = Pair();
+  constexpr double Idle = Backend::RoomService::MasterIdleSeconds;
+  const auto play = [&](double seconds, std::optional<int> enemyKind, RecordingClient& sender) {
+    if (enemyKind) {
+      sender.RaiseEvent(MatchRules::MatchEventCode, {static_cast<uint8_t>(*enemyKind)},
+                        EReceivers::Others);
+    }
+    for (double played = 0; played < seconds - 1e-6; played += 1) {
+      ann.RaiseEvent(MatchRules::MasterStatusEventCode, {}, EReceivers::Others);
+      ann.RaiseEvent(MatchRules::MatchEventCode, {uint8_t{MatchRules::FirstPlayEventKind}},
+                     EReceivers::Others);
+      Settle();
+      now += 1;
+      service.Expire(now);
+    }
+    Settle();
+  };
+  const auto bobTakesTheRole = [&] {
+    bob.SetMasterClient(bob.LocalActorNumber());
+    Settle();
+    return bob.IsMasterClient();
+  };
+  play(Idle - 1, std::nullopt, ann);
+  EXPECT_FALSE(bobTakesTheRole());
+  for (const int kind : MatchRules::EnemyEventKinds) {
+    SCOPED_TRACE(kind);
+    play(Idle - 1, kind, ann);
+    ASSERT_FALSE(bobTakesTheRole());
+  }
+  // Bob's own word of the enemies keeps nothing for Ann.
+  play(1, MatchRules::EnemyEventKinds[0], bob);
+  EXPECT_TRUE(bobTakesTheRole());
+  EXPECT_THAT(ann.Heard(), testing::Contains("master bob"));
 }
 
 TEST_P(Rooms, TheGameServersRefusalsReachTheClients) {
@@ -777,12 +819,25 @@ class ServiceThatStandsStill {
   /// Only the clients go on, on the real clock that their links time out by, for `ms`, longer
   /// than a link lasts unserved; `now` moves `step` a millisecond.
   void StandStill(uint32_t ms = RoomLinkTimeoutMs + 2500, double step = 0.001) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-      now += step;
-      ClientsGoOn();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    StandStillUntil(std::chrono::steady_clock::now() + std::chrono::milliseconds(ms), step);
+  }
+
+  /// The same for at least `ms`, and on until every client that goes on has found its link
+  /// broken, for a link's time-out more at most. A link is let go only at the next resend that
+  /// finds it unconfirmed for the time-out, and the resends spread as its round trip grows: on
+  /// a loaded machine they came after a stall of 6 s. Answers how long the service stood.
+  std::chrono::milliseconds StandStillUntilTheLinksBreak(uint32_t ms) {
+    const auto from = std::chrono::steady_clock::now();
+    StandStillUntil(from + std::chrono::milliseconds(ms));
+    const auto isEveryLinkBroken = [this] {
+      return std::ranges::all_of(_clients, [this](const RecordingClient& client) {
+        return away.contains(&client) || client.State() == EClientState::Disconnected;
+      });
+    };
+    StandStillUntil(from + std::chrono::milliseconds(ms + RoomLinkTimeoutMs), 0.001,
+                    isEveryLinkBroken);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                 from);
   }
 
   FakeRoomHooks hooks;
@@ -792,6 +847,15 @@ class ServiceThatStandsStill {
   std::set<const RecordingClient*> away;
 
  private:
+  void StandStillUntil(std::chrono::steady_clock::time_point until, double step = 0.001,
+                       const std::function<bool()>& done = {}) {
+    while (std::chrono::steady_clock::now() < until && !(done && done())) {
+      now += step;
+      ClientsGoOn();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  }
+
   std::list<RecordingClient> _clients;
   Backend::EnetRoomServer _server;
 };
@@ -815,18 +879,20 @@ TEST_P(EnetRoomServerThatStoodStill, LetsTheLinksThatBrokeMeanwhileGoTogether) {
   const ServiceStall& stall = GetParam();
   ServiceThatStandsStill rooms(false);
   const auto [ann, bob] = rooms.Match();
+  std::chrono::milliseconds stood{};
   if (stall.IsInsideTheCall) {
     // At the next datagram that it takes in, a ping of the clients' at the latest.
     bool hasStood = false;
     rooms.Server().OnEachDatagram([&] {
-      if (!std::exchange(hasStood, true)) rooms.StandStill(stall.Ms);
+      if (!std::exchange(hasStood, true)) stood = rooms.StandStillUntilTheLinksBreak(stall.Ms);
     });
     for (int round = 0; round < 2000 && !hasStood; ++round) rooms.Serve(1);
     ASSERT_TRUE(hasStood);
     rooms.Server().OnEachDatagram({});
   } else {
-    rooms.StandStill(stall.Ms);
+    stood = rooms.StandStillUntilTheLinksBreak(stall.Ms);
   }
+  RecordProperty("StoodMs", static_cast<int>(stood.count()));
   EXPECT_THAT(ann->Heard(), ElementsAre("disconnected ConnectionLost"));
   EXPECT_THAT(bob->Heard(), ElementsAre("disconnected ConnectionLost"));
   rooms.Server().Poll(0);

@@ -85,6 +85,13 @@ bool IsGiveUp(const RaiseEvent& message) {
          *kind == MatchRules::SurrenderEventKind;
 }
 
+/// A word by which the master moves the match's enemies.
+bool IsEnemyWord(const RaiseEvent& message) {
+  const uint8_t* kind =
+      message.Payload.empty() ? nullptr : std::get_if<uint8_t>(&message.Payload[0]);
+  return message.Code == MatchRules::MatchEventCode && kind && MatchRules::IsEnemyEventKind(*kind);
+}
+
 /// A hook that throws has refused, with the code `onFailure`.
 template <typename Hook>
 int Ask(int onFailure, Hook hook) {
@@ -428,7 +435,7 @@ void RoomService::Handle(Peer& peer, const SetMaster& message) {
   // The master hands its role on at will; anyone else takes it only from a master that has fallen
   // silent, since the master decides the match, its goals' hearts among it.
   if (peer.ActorNumber != room->MasterActorNumber && !HasMasterFallenSilent(*room)) return;
-  room->SetMaster(message.ActorNumber);
+  room->SetMaster(message.ActorNumber, _now);
 }
 
 bool RoomService::HasMasterFallenSilent(const Room& room) const {
@@ -439,7 +446,9 @@ bool RoomService::HasMasterFallenSilent(const Room& room) const {
   if (!room.HasMasterAnnounced) {
     return _now - std::max(master->LastHeard, room.MetAt) >= MasterLoadingSilenceSeconds;
   }
-  return _now - master->LastHeard >= MasterTakeOverSilenceSeconds;
+  // One that announces itself and moves no enemy holds the match as surely as a silent one.
+  return _now - master->LastHeard >= MasterTakeOverSilenceSeconds ||
+         _now - room.MasterMovedEnemiesAt >= MasterIdleSeconds;
 }
 
 void RoomService::Handle(Peer& peer, const Instantiate& message) {
@@ -451,9 +460,12 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   Room& room = *peer.CurrentRoom;
   room.Slots[peer.ActorNumber - 1].HasSpoken = true;
   _offersUnpacked += NoteMatchEvent(room, peer, message, _now);
-  if (message.Code == MatchRules::MasterStatusEventCode &&
-      peer.ActorNumber == room.MasterActorNumber) {
-    room.HasMasterAnnounced = true;
+  if (peer.ActorNumber == room.MasterActorNumber) {
+    if (message.Code == MatchRules::MasterStatusEventCode &&
+        !std::exchange(room.HasMasterAnnounced, true)) {
+      room.MasterMovedEnemiesAt = _now;
+    }
+    if (IsEnemyWord(message)) room.MasterMovedEnemiesAt = _now;
   }
   room.Broadcast(RoomEvent{message.Code, peer.ActorNumber, message.Payload},
                  message.Receivers == EReceivers::All ? nullptr : &peer);
@@ -717,7 +729,8 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
   // As the player was last heard: one who stays is silent alone from then on, however late the
   // break was noticed.
   room->LastDepartureAt = *slot.WentAt;
-  if (room->MasterActorNumber == peer.ActorNumber) room->SetMaster(staying.front()->ActorNumber);
+  if (room->MasterActorNumber == peer.ActorNumber)
+    room->SetMaster(staying.front()->ActorNumber, _now);
   room->Broadcast(PlayerLeft{peer.ActorNumber});
 }
 
@@ -935,11 +948,12 @@ RoomInfo RoomService::Room::Describe() const {
   return info;
 }
 
-void RoomService::Room::SetMaster(int actorNumber) {
+void RoomService::Room::SetMaster(int actorNumber, double now) {
   MasterActorNumber = actorNumber;
   // A master that takes the role from one that stalled has its match built and announces itself
   // within half a second; one that got it by the other's departure too.
   HasMasterAnnounced = true;
+  MasterMovedEnemiesAt = now;
   Broadcast(RoomMessage::SetMaster{actorNumber});
 }
 

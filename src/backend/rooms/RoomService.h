@@ -11,6 +11,7 @@
 #include "backend/ThrottledLog.h"
 #include "backend/rooms/LobbyFilter.h"
 #include "backend/rooms/RoomHooks.h"
+#include "protocol/MatchRules.h"
 #include "protocol/RoomMessages.h"
 
 namespace Velmora::Backend {
@@ -53,6 +54,9 @@ class RoomService {
   /// or its own last word, whichever is later, and must outlast the honest client's loading. A
   /// master that dies while loading thus still hands the role over.
   static constexpr double MasterLoadingSilenceSeconds = 10;
+  /// How long a master that announces itself may move no enemy of its match before another
+  /// player may take the role from it.
+  static constexpr double MasterIdleSeconds = MatchRules::MasterIdleSeconds;
   /// The offers of a snapshot that the service unpacks in one wait of a returner: an honest
   /// player who stayed sends one.
   static constexpr int OfferChecksPerWait = 2;
@@ -217,14 +221,17 @@ class RoomService {
     double LastDepartureAt = 0;
     /// The master has announced itself since then, or since it took the role.
     bool HasMasterAnnounced = false;
+    /// When the master last moved the match's enemies, or first announced itself since the other
+    /// came in, or took the role.
+    double MasterMovedEnemiesAt = 0;
 
     std::vector<Peer*> ActivePeers() const;
     /// 0 for a user without a slot.
     int ActorOf(const std::string& userId) const;
     RoomInfo Describe() const;
     void Broadcast(const RoomMessage::ToClient& message, const Peer* except = nullptr) const;
-    /// Hands the master role on, and tells everyone.
-    void SetMaster(int actorNumber);
+    /// Hands the master role on, at `now`, and tells everyone.
+    void SetMaster(int actorNumber, double now);
   };
 
   void Handle(Peer& peer, const RoomMessage::Hello& message);

@@ -100,6 +100,8 @@ class RelayServer : public Component, private IRoomListener {
   /// Starts the heartbeat of a two-player match that has just been built.
   void CheckMasterStatus();
   void OnReceiveMasterStatus();
+  /// The master has spawned, hit or healed an enemy of the match.
+  void OnReceiveMastersEnemyWord();
   /// Whether what `actorNumber` sends may decide what only the master decides: it holds the role,
   /// or held it until this client took it over a moment ago and may not have heard so yet.
   bool SpeaksAsMaster(int actorNumber) const;
@@ -242,6 +244,8 @@ class RelayServer : public Component, private IRoomListener {
 
   Task<> _masterStatusCheckRoutine;
   double _masterStatusCheckLastTime = 0;
+  /// When the master last moved an enemy of the match, or the heartbeat began.
+  double _mastersEnemyWordAt = 0;
   /// When this client last took the master's role over from the other.
   double _masterTakenOverAt = -1e9;
 

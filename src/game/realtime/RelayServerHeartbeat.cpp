@@ -1,6 +1,8 @@
 // The service moves the master role only when the master leaves. One that merely stalls would
 // freeze the match, so the master keeps announcing itself and the other client takes over when
-// that stops.
+// that stops. One that announces itself and moves no enemy holds the match as surely, its boss
+// step among it, where this side waits for the master's boss: the other client asks for the role
+// from it too, and the service, which sees every word of the master's, judges.
 #include "engine/Time.h"
 #include "engine/tasks/Wait.h"
 #include "game/combat/goal/EndPointController.h"
@@ -14,6 +16,7 @@
 #include "game/realtime/RelayWrapper.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "platform/rooms/RoomClient.h"
+#include "protocol/MatchRules.h"
 
 namespace Lumaris {
 namespace {
@@ -36,7 +39,7 @@ void RelayServer::CheckMasterStatus() {
 }
 
 Routine RelayServer::CheckMasterStatusRoutine() {
-  _masterStatusCheckLastTime = Time::RealSinceStart();
+  _masterStatusCheckLastTime = _mastersEnemyWordAt = Time::RealSinceStart();
   while (Match3::Initialized) {
     if (Client().IsMasterClient()) {
       co_await WaitSeconds(HeartbeatSeconds);
@@ -44,15 +47,19 @@ Routine RelayServer::CheckMasterStatusRoutine() {
       continue;
     }
     co_await WaitSeconds(CheckSeconds);
+    const double now = Time::RealSinceStart();
     if (Client().State() != EClientState::Joined) {
-      _masterStatusCheckLastTime = Time::RealSinceStart();
-    } else if (Time::RealSinceStart() - _masterStatusCheckLastTime > MaxSilenceSeconds) {
+      _masterStatusCheckLastTime = _mastersEnemyWordAt = now;
+    } else if (now - _masterStatusCheckLastTime > MaxSilenceSeconds ||
+               now - _mastersEnemyWordAt >= MatchRules::MasterIdleSeconds) {
       Client().SetMasterClient(Client().LocalActorNumber());
     }
   }
 }
 
 void RelayServer::OnReceiveMasterStatus() { _masterStatusCheckLastTime = Time::RealSinceStart(); }
+
+void RelayServer::OnReceiveMastersEnemyWord() { _mastersEnemyWordAt = Time::RealSinceStart(); }
 
 bool RelayServer::SpeaksAsMaster(int actorNumber) const {
   const RoomInfo* room = Client().CurrentRoom();

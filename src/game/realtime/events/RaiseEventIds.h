@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 
 #include "protocol/MatchRules.h"
 
@@ -96,5 +97,21 @@ static_assert(RaiseMatch3EventSubIds::RejoinMatch3Game ==
               RaiseMatch3EventSubIds::PauseGame == Velmora::MatchRules::PauseEventKind);
 // And the surrender that the room service tells in the name of one who went to another match.
 static_assert(RaiseMatch3EventSubIds::Surrender == Velmora::MatchRules::SurrenderEventKind);
+// And a master that moves no enemy.
+static_assert([] {
+  using Ids = RaiseMatch3EventSubIds;
+  constexpr uint8_t kinds[] = {Ids::HitEnemy,
+                               Ids::AttackMultiTargetBy,
+                               Ids::SpawnEnemyEvent,
+                               Ids::SpawnEnemyOneGroupOnly,
+                               Ids::SpawnBossEnemy,
+                               Ids::HealEnemy,
+                               Ids::AttackTopSideTargetBy,
+                               Ids::AttackMultiShotBy};
+  for (size_t index = 0; index < std::size(kinds); ++index) {
+    if (kinds[index] != Velmora::MatchRules::EnemyEventKinds[index]) return false;
+  }
+  return std::size(kinds) == std::size(Velmora::MatchRules::EnemyEventKinds);
+}());
 
 }  // namespace Lumaris

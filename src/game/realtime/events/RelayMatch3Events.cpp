@@ -449,6 +449,9 @@ void RelayMatch3Events::OnEvent(const RoomEvent& event) {
   const Route* route = std::ranges::find(Routes, *subId, &Route::Id);
   if (route == std::end(Routes)) return;
   const bool isFromOther = IsFromOtherPlayer(event) || IsGiveUpOfTheGoneOpponent(event, *subId);
+  if (isFromOther && IsFromMaster(event) && Velmora::MatchRules::IsEnemyEventKind(*subId)) {
+    Relay()->OnReceiveMastersEnemyWord();
+  }
   if (*subId == SubId::Surrender && isFromOther && Relay()->IsAwaitingMatch()) {
     if (!SurrenderEvent::Parse(event.Payload)) return LogMalformed(event);
     return AcceptSurrenderBeforeRebuild();
