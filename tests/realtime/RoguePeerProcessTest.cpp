@@ -671,6 +671,8 @@ std::pair<uint8_t, uint8_t> SwapThatMatchesNothing(std::vector<int> types) {
     const int row = cell / Columns;
     const int column = cell % Columns;
     const int type = types[cell];
+    // Only normal blocks match, and off the board is no type.
+    if (!IsNormalBlock(static_cast<EBlockType>(type))) return false;
     for (const auto [dr, dc] : {std::pair{0, 1}, {1, 0}}) {
       int run = 1;
       for (int step = 1; at(row + step * dr, column + step * dc) == type; ++step) ++run;
