@@ -128,6 +128,13 @@ TEST_F(PeerBoardTest, TheCopyTakesThePeersTowersOnlyAsFarAsTheSwapsThatItMissedC
   ReceiveSwap(29, 28, Snapshot("g1 b . . y7"));
   EXPECT_EQ(std::pair(Block(0, 1).Level, Block(4, 1).Level), std::pair(1, 1));
   ExpectSound(1);
+  // A cell where the peer had no block tells no level.
+  SetBoard("g2 b . . y1", 1);
+  BlockStatus word = Snapshot("g2 b . . y1");
+  word.Types[4] = -1;
+  word.Levels[4] = 0;
+  ReceiveSwap(29, 28, word);
+  EXPECT_EQ(Block(4, 1).Level, 1);
 }
 
 // What the copy counts as missed: a swap of the peer's told while the copy still settles one that

@@ -22,6 +22,8 @@ BlockStatus PeersCopyTrust::Believe(const BlockStatus& word, BlockWrapper& copy)
   if (std::exchange(_rebuilt, false) || Takes(word, copy, missed)) return word;
   BlockStatus own = copy.GetCurrentBlockStatus(true);
   for (int cell = 0; cell < std::ssize(own.Levels); ++cell) {
+    // Where the peer had no block, the word says nothing of the level.
+    if (static_cast<EBlockType>(word.Types[cell]) == EBlockType::NotDefined) continue;
     own.Levels[cell] = std::min(own.Levels[cell], word.Levels[cell]);
   }
   return own;
