@@ -6,6 +6,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextureAtlas.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/render/WorldText.h"
 #include "support/EngineTest.h"
 
 namespace Velmora {
@@ -144,6 +145,24 @@ TEST_F(RenderTest, PaintsEveryKindOfQuadInAWideWindow) {
   };
   for (const auto& [point, color] : expected) {
     EXPECT_EQ(PixelAt(point), color) << point.x << " " << point.y;
+  }
+}
+
+TEST_F(RenderTest, ALineFarLongerThanTheScreenPaintsOnlyTheLettersThatCanShow) {
+  Show(R"(<WorldText id="line" at="360 100" font="20" color="#f00" outline="3" outlineColor="#0f0"
+      shadow="4 -4" shadowColor="#00f"/>)");
+  std::string line;
+  for (int letter = 0; letter < 3000; ++letter) line += "■";
+  Get<WorldText>("line")->SetText(line);
+  Capture();
+  // Three coats of the few dozen letters across the screen, where every letter would be 9000.
+  EXPECT_LT(engine.LastDrawList().QuadCount(), 400);
+
+  // Those at both edges still show.
+  for (const float x : {1.f, 719.f}) {
+    int inked = 0;
+    for (float y = 80; y <= 120; ++y) inked += PixelAt({x, y}) != Black;
+    EXPECT_GT(inked, 5) << x;
   }
 }
 

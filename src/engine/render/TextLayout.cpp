@@ -13,6 +13,9 @@ constexpr float BaselineDepth = 1;
 /// The blank above and below the letters, which may stick out of a box.
 constexpr float LineBlank = 0.25f;
 
+/// No glyph strays further than this many times its size from its pen.
+constexpr float GlyphReach = 2;
+
 constexpr float ShrinkStep = 0.96f;
 constexpr float FitSlack = 0.01f;
 
@@ -45,12 +48,14 @@ struct LetterPainter {
   float shrink;
   /// Glyph pixels fall exactly on screen pixels.
   bool isExact;
+  /// How far on screen, along each axis, a unit of the box reaches at most.
+  Vec2 spread = glm::abs(toScreen.xAxis) + glm::abs(toScreen.yAxis);
 
   void Draw(Color color, float outline, Vec2 offset, bool obeysTags) const {
     if (!(color.a > 0)) return;
     const uint32_t packed = PackColor(color);
     for (const Letter& letter : letters) {
-      if (letter.code <= ' ') continue;
+      if (letter.code <= ' ' || !MayShow(letter, outline, offset)) continue;
       const CachedGlyph& glyph = GlyphCache::Get(
           letter.code, bold, letter.size * shrink * resolution, outline * shrink * resolution);
       if (!glyph.region.texture) continue;
@@ -58,6 +63,15 @@ struct LetterPainter {
       Add(glyph, letter.position + offset,
           isTagged ? PackColor(letter.color->WithAlpha(letter.color->a * color.a)) : packed);
     }
+  }
+
+  /// False when no part of the letter can fall inside the clip: a line far longer than its box
+  /// would otherwise cost a glyph and a quad for every letter, every frame.
+  bool MayShow(const Letter& letter, float outline, Vec2 offset) const {
+    const Vec2 pen = toScreen.Apply(letter.position + offset);
+    // A glyph keeps well within its reach of the pen; a pixel more covers the rounding.
+    const Vec2 reach = (letter.size * GlyphReach + outline) * shrink * spread + 1.f;
+    return list.Overlaps(pen - reach, pen + reach);
   }
 
   void Add(const CachedGlyph& glyph, Vec2 position, uint32_t color) const {
