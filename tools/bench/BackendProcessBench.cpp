@@ -339,8 +339,10 @@ double ProcessCount(pid_t id, std::string_view field) { return ProcessMegabytes(
 /// words out of turn, the links shared among those kept.
 class RoomStrangers {
  public:
-  RoomStrangers(uint16_t port, size_t networks, int kinds = 7)
-      : _thread([this, port, networks, kinds] { Flood(port, networks, kinds); }) {}
+  RoomStrangers(uint16_t port, size_t networks, int kinds = 7, size_t firstNetwork = 0)
+      : _thread([this, port, networks, kinds, firstNetwork] {
+          Flood(port, networks, kinds, firstNetwork);
+        }) {}
   ~RoomStrangers() {
     _isDone = true;
     _thread.join();
@@ -348,7 +350,7 @@ class RoomStrangers {
   size_t Returns() const { return _returns; }
 
  private:
-  void Flood(uint16_t port, size_t networks, int kinds) {
+  void Flood(uint16_t port, size_t networks, int kinds, size_t firstNetwork) {
     std::vector<int> kept;
     for (int kind = 0; kind < 3; ++kind) {
       if (kinds & (1 << kind)) kept.push_back(kind);
@@ -358,7 +360,7 @@ class RoomStrangers {
       for (int address = 1; address <= 2; ++address) {
         for (int link = 0; link < 32; ++link) {
           links.push_back(std::make_unique<Testing::BarePeer>(
-              port, fmt::format("127.60.{}.{}", network, address)));
+              port, fmt::format("127.60.{}.{}", firstNetwork + network, address)));
         }
       }
     }
@@ -588,7 +590,8 @@ BENCHMARK(BackendUnderSlowRoomReaders)
 /// honest saw, and the backend's memory and threads, read every half second. Arguments: the room
 /// service's crowd, the seconds that the pair plays, and which of the other floods come: 1 the slow
 /// senders, 2 the sheets' crowd, 4 the strangers; 8, 16 or 32 the strangers of one kind alone, the
-/// silent, the hellos or the words out of turn.
+/// silent, the hellos or the words out of turn; and 64 with those, four such crowds at once, each
+/// of four /24s of its own and on a thread of its own.
 void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
   const ScratchFolder scratch;
@@ -625,9 +628,10 @@ void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
     if (floods & 1) slow.emplace(http, 0x7F323200, 200, SlowScript{head}, true);
     std::optional<RequestCrowd> crowd;
     if (floods & 2) crowd.emplace(http, 50, "/statik");
-    std::optional<RoomStrangers> strangers;
-    if (floods & 4) strangers.emplace(rooms, 4);
-    if (floods & 56) strangers.emplace(rooms, 4, static_cast<int>(floods >> 3));
+    std::vector<std::unique_ptr<RoomStrangers>> strangers;
+    const int strangerKinds = (floods & 4) ? 7 : static_cast<int>((floods >> 3) & 7);
+    for (size_t crowdOf = 0; strangerKinds && crowdOf < ((floods & 64) ? 4u : 1u); ++crowdOf)
+      strangers.push_back(std::make_unique<RoomStrangers>(rooms, 4, strangerKinds, 4 * crowdOf));
 
     std::optional<Pinger> pinger(std::in_place, http);
     double newcomerLongest = 0;
@@ -664,14 +668,15 @@ void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
     const Testing::RoomFlood::Report report = flood.Run();
     const size_t answered = crowd ? crowd->Answered() : 0;
     const size_t slowReturns = slow ? slow->Reconnects() : 0;
-    const size_t strangersReturns = strangers ? strangers->Returns() : 0;
+    size_t strangersReturns = 0;
+    for (const auto& each : strangers) strangersReturns += each->Returns();
     isDone = true;
     pinger->Stop();
     newcomer.join();
     sampler.join();
     slow.reset();
     crowd.reset();
-    strangers.reset();
+    strangers.clear();
     pinger->Report(state);
     state.counters["newcomers"] = newcomers;
     state.counters["newcomers_refused"] = newcomersRefused;
@@ -709,6 +714,8 @@ BENCHMARK(BackendUnderEveryFloodAtOnce)
     ->Args({0, 20, 8})
     ->Args({0, 20, 16})
     ->Args({0, 20, 32})
+    ->Args({0, 20, 80})
+    ->Args({0, 20, 96})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
