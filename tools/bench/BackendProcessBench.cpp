@@ -125,6 +125,9 @@ double ProcessMegabytes(pid_t id, std::string_view field) {
   return 0;
 }
 
+/// A line of /proc/<id>/status that counts, such as "Threads".
+double ProcessCount(pid_t id, std::string_view field) { return ProcessMegabytes(id, field) * 1024; }
+
 /// The processor time, in seconds, that the busiest thread of a process has had so far: under a
 /// flood of the room service, the service's own thread.
 double BusiestThreadSeconds(pid_t id) {
@@ -146,6 +149,59 @@ double BusiestThreadSeconds(pid_t id) {
   }
   return busiest;
 }
+
+/// What a process holds and the threads it runs, read every half second on a thread of its own
+/// until stopped.
+class ProcessSampler {
+ public:
+  explicit ProcessSampler(pid_t id)
+      : _id(id),
+        _startMegabytes(ProcessMegabytes(id, "VmRSS")),
+        _startThreads(ProcessCount(id, "Threads")),
+        _peakThreads(_startThreads),
+        _thread([this] {
+          while (!_isDone) {
+            _samples.push_back(ProcessMegabytes(_id, "VmRSS"));
+            _peakThreads = std::max(_peakThreads.load(), ProcessCount(_id, "Threads"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          }
+        }) {}
+  ~ProcessSampler() { Stop(); }
+
+  void Stop() {
+    _isDone = true;
+    if (_thread.joinable()) _thread.join();
+  }
+
+  /// Once stopped: the memory at the start, at its most, at the end and on average in the first
+  /// and last thirds, the threads at the start and at their most, and the busiest thread's time.
+  void Report(benchmark::State& state) const {
+    state.counters["backend_start_MiB"] = _startMegabytes;
+    state.counters["backend_peak_MiB"] =
+        _samples.empty() ? -1 : *std::ranges::max_element(_samples);
+    state.counters["backend_end_MiB"] = _samples.empty() ? -1 : _samples.back();
+    // The last third against the first: a backend that holds a bounded amount stays flat.
+    const size_t third = _samples.size() / 3;
+    const auto mean = [&](size_t from, size_t to) {
+      double sum = 0;
+      for (size_t index = from; index < to; ++index) sum += _samples[index];
+      return to > from ? sum / static_cast<double>(to - from) : 0;
+    };
+    state.counters["backend_first_third_MiB"] = mean(0, third);
+    state.counters["backend_last_third_MiB"] = mean(_samples.size() - third, _samples.size());
+    state.counters["busiest_thread_cpu_s"] = BusiestThreadSeconds(_id);
+    state.counters["threads_start"] = _startThreads;
+    state.counters["threads_peak"] = _peakThreads.load();
+  }
+
+ private:
+  pid_t _id;
+  double _startMegabytes, _startThreads;
+  std::atomic<double> _peakThreads;
+  std::atomic<bool> _isDone = false;
+  std::vector<double> _samples;
+  std::thread _thread;
+};
 
 /// The honest client of another network, which pings every 50 ms on a thread of its own until
 /// stopped, each ping on a connection of its own.
@@ -328,9 +384,6 @@ BENCHMARK(BackendUnderACrowdOfQuestions)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
-
-/// A line of /proc/<id>/status that counts, such as "Threads".
-double ProcessCount(pid_t id, std::string_view field) { return ProcessMegabytes(id, field) * 1024; }
 
 /// Strangers' links to the room service from `networks` /24s (127.60.0.0 and on), two addresses
 /// of each at 32 links: of each address, a third never says hello, a third says hello with
@@ -519,18 +572,10 @@ void BackendUnderSlowRoomReaders(benchmark::State& state) {
     const std::string match = Post(http, AddressOf("127.1.0.1"), "/match/create/v2",
                                    Json::Object({{"token", host.Token}, {"match_type", "pvp"}}))
                                   .GetText("match_id");
-    const double startMegabytes = ProcessMegabytes(process, "VmRSS");
+    ProcessSampler sampler(process);
     std::optional<RoomReaders> readers(std::in_place, http, rooms,
                                        static_cast<size_t>(state.range(0)),
                                        std::chrono::milliseconds(state.range(2)));
-    std::atomic<bool> isDone = false;
-    std::vector<double> samples;
-    std::thread sampler([&] {
-      while (!isDone) {
-        samples.push_back(ProcessMegabytes(process, "VmRSS"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      }
-    });
     std::optional<Pinger> pinger(std::in_place, http);
     const Testing::RoomFlood flood{.Port = rooms,
                                    .Networks = 0,
@@ -542,28 +587,15 @@ void BackendUnderSlowRoomReaders(benchmark::State& state) {
                                    .RoomName = match,
                                    .IsGuestBySearch = true};
     const Testing::RoomFlood::Report report = flood.Run();
-    isDone = true;
     pinger->Stop();
-    sampler.join();
+    sampler.Stop();
     state.counters["readers_seated"] = static_cast<double>(readers->Seated());
     state.counters["readers_back"] = static_cast<double>(readers->Returns());
     state.counters["said_MiB"] = static_cast<double>(readers->SaidMegabytes());
-    state.counters["busiest_thread_cpu_s"] = BusiestThreadSeconds(process);
+    sampler.Report(state);
     readers.reset();
     pinger->Report(state);
     ReportPair(state, report, *backend);
-    state.counters["backend_start_MiB"] = startMegabytes;
-    state.counters["backend_peak_MiB"] = samples.empty() ? -1 : *std::ranges::max_element(samples);
-    state.counters["backend_end_MiB"] = samples.empty() ? -1 : samples.back();
-    // The last third against the first: a backend that holds a bounded amount stays flat.
-    const size_t third = samples.size() / 3;
-    const auto mean = [&](size_t from, size_t to) {
-      double sum = 0;
-      for (size_t index = from; index < to; ++index) sum += samples[index];
-      return to > from ? sum / static_cast<double>(to - from) : 0;
-    };
-    state.counters["backend_first_third_MiB"] = mean(0, third);
-    state.counters["backend_last_third_MiB"] = mean(samples.size() - third, samples.size());
     state.counters["backend_log_KB"] = static_cast<double>(backend->Log().size()) / 1000;
     backend.reset();
   }
@@ -609,19 +641,8 @@ void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
     const std::string match = Post(http, AddressOf("127.1.0.1"), "/match/create/v2",
                                    Json::Object({{"token", host.Token}, {"match_type", "pvp"}}))
                                   .GetText("match_id");
-    const double startMegabytes = ProcessMegabytes(process, "VmRSS");
-    const double startThreads = ProcessCount(process, "Threads");
-
+    ProcessSampler sampler(process);
     std::atomic<bool> isDone = false;
-    std::atomic<double> peakThreads = startThreads;
-    std::vector<double> samples;
-    std::thread sampler([&] {
-      while (!isDone) {
-        samples.push_back(ProcessMegabytes(process, "VmRSS"));
-        peakThreads = std::max(peakThreads.load(), ProcessCount(process, "Threads"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      }
-    });
     std::string head = "GET /ping HTTP/1.1\r\n";
     for (int index = 0; index < 4000; ++index) head += "X-Slow: y\r\n";
     std::optional<SlowSenders> slow;
@@ -673,7 +694,7 @@ void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
     isDone = true;
     pinger->Stop();
     newcomer.join();
-    sampler.join();
+    sampler.Stop();
     slow.reset();
     crowd.reset();
     strangers.clear();
@@ -685,20 +706,7 @@ void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
     state.counters["sheets_answered"] = static_cast<double>(answered);
     state.counters["slow_closed_and_back"] = static_cast<double>(slowReturns);
     state.counters["strangers_dropped_and_back"] = static_cast<double>(strangersReturns);
-    state.counters["backend_start_MiB"] = startMegabytes;
-    state.counters["backend_peak_MiB"] = samples.empty() ? -1 : *std::ranges::max_element(samples);
-    // The last third against the first: a backend that holds a bounded amount stays flat.
-    const size_t third = samples.size() / 3;
-    const auto mean = [&](size_t from, size_t to) {
-      double sum = 0;
-      for (size_t index = from; index < to; ++index) sum += samples[index];
-      return to > from ? sum / static_cast<double>(to - from) : 0;
-    };
-    state.counters["backend_first_third_MiB"] = mean(0, third);
-    state.counters["backend_last_third_MiB"] = mean(samples.size() - third, samples.size());
-    state.counters["busiest_thread_cpu_s"] = BusiestThreadSeconds(process);
-    state.counters["threads_start"] = startThreads;
-    state.counters["threads_peak"] = peakThreads.load();
+    sampler.Report(state);
     state.counters["backend_log_KB"] = static_cast<double>(backend->Log().size()) / 1000;
     backend.reset();
   }
