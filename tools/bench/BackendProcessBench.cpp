@@ -622,8 +622,9 @@ BENCHMARK(BackendUnderSlowRoomReaders)
 /// honest saw, and the backend's memory and threads, read every half second. Arguments: the room
 /// service's crowd, the seconds that the pair plays, and which of the other floods come: 1 the slow
 /// senders, 2 the sheets' crowd, 4 the strangers; 8, 16 or 32 the strangers of one kind alone, the
-/// silent, the hellos or the words out of turn; and 64 with those, four such crowds at once, each
-/// of four /24s of its own and on a thread of its own.
+/// silent, the hellos or the words out of turn; 64 with those, four such crowds at once, each
+/// of four /24s of its own and on a thread of its own; and 128, the pair's links of the addresses
+/// of the first crowd, as players behind one address with it.
 void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
   const ScratchFolder scratch;
@@ -684,6 +685,8 @@ void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
         .CrowdMember = [&](size_t index) { return askerAccounts[index]; },
         .Host = host,
         .Guest = guest,
+        .HostFrom = (floods & 128) ? "127.60.0.1" : "127.1.0.1",
+        .GuestFrom = (floods & 128) ? "127.60.0.2" : "127.1.1.1",
         .RoomName = match,
         .IsGuestBySearch = true};
     const Testing::RoomFlood::Report report = flood.Run();
@@ -724,6 +727,8 @@ BENCHMARK(BackendUnderEveryFloodAtOnce)
     ->Args({0, 20, 32})
     ->Args({0, 20, 80})
     ->Args({0, 20, 96})
+    ->Args({0, 20, 132})
+    ->Args({0, 20, 144})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
