@@ -70,6 +70,8 @@ struct RoomFlood {
   std::chrono::milliseconds Play{8000};
   std::function<Identity(size_t)> CrowdMember;
   Identity Host, Guest;
+  /// Where the pair's links come from.
+  std::string HostFrom = "127.1.0.1", GuestFrom = "127.1.1.1";
   std::string RoomName = "honest";
   RoomLobby Lobby{"Pvp", ELobbyKind::Filtered};
   /// The guest comes in by a search of the lobby, the only way in to a quick match that the game
@@ -154,7 +156,7 @@ struct RoomFlood {
     const auto seconds = [](Clock::duration span) {
       return std::chrono::duration<double>(span).count();
     };
-    BarePeer host(Port, "127.1.0.1"), guest(Port, "127.1.1.1");
+    BarePeer host(Port, HostFrom), guest(Port, GuestFrom);
     int hostActor = 0, guestActor = 0;
     std::optional<Clock::time_point> lastBeat;
     // By the packets dealt with: when the guest asked to join, when each beat was sent, and

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,6 +124,84 @@ double ProcessMegabytes(pid_t id, std::string_view field) {
   }
   return 0;
 }
+
+/// A line of /proc/<id>/status that counts, such as "Threads".
+double ProcessCount(pid_t id, std::string_view field) { return ProcessMegabytes(id, field) * 1024; }
+
+/// The processor time, in seconds, that the busiest thread of a process has had so far: under a
+/// flood of the room service, the service's own thread.
+double BusiestThreadSeconds(pid_t id) {
+  double busiest = 0;
+  const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+  for (const auto& task : std::filesystem::directory_iterator(fmt::format("/proc/{}/task", id))) {
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // The fields after the name, which closes with the last ')': utime and stime are the 12th
+    // and 13th of them.
+    std::istringstream fields(line.substr(line.rfind(')') + 2));
+    std::string field;
+    double times = 0;
+    for (int index = 1; index <= 13 && fields >> field; ++index) {
+      if (index >= 12) times += std::stod(field);
+    }
+    busiest = std::max(busiest, times / ticks);
+  }
+  return busiest;
+}
+
+/// What a process holds and the threads it runs, read every half second on a thread of its own
+/// until stopped.
+class ProcessSampler {
+ public:
+  explicit ProcessSampler(pid_t id)
+      : _id(id),
+        _startMegabytes(ProcessMegabytes(id, "VmRSS")),
+        _startThreads(ProcessCount(id, "Threads")),
+        _peakThreads(_startThreads),
+        _thread([this] {
+          while (!_isDone) {
+            _samples.push_back(ProcessMegabytes(_id, "VmRSS"));
+            _peakThreads = std::max(_peakThreads.load(), ProcessCount(_id, "Threads"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+          }
+        }) {}
+  ~ProcessSampler() { Stop(); }
+
+  void Stop() {
+    _isDone = true;
+    if (_thread.joinable()) _thread.join();
+  }
+
+  /// Once stopped: the memory at the start, at its most, at the end and on average in the first
+  /// and last thirds, the threads at the start and at their most, and the busiest thread's time.
+  void Report(benchmark::State& state) const {
+    state.counters["backend_start_MiB"] = _startMegabytes;
+    state.counters["backend_peak_MiB"] =
+        _samples.empty() ? -1 : *std::ranges::max_element(_samples);
+    state.counters["backend_end_MiB"] = _samples.empty() ? -1 : _samples.back();
+    // The last third against the first: a backend that holds a bounded amount stays flat.
+    const size_t third = _samples.size() / 3;
+    const auto mean = [&](size_t from, size_t to) {
+      double sum = 0;
+      for (size_t index = from; index < to; ++index) sum += _samples[index];
+      return to > from ? sum / static_cast<double>(to - from) : 0;
+    };
+    state.counters["backend_first_third_MiB"] = mean(0, third);
+    state.counters["backend_last_third_MiB"] = mean(_samples.size() - third, _samples.size());
+    state.counters["busiest_thread_cpu_s"] = BusiestThreadSeconds(_id);
+    state.counters["threads_start"] = _startThreads;
+    state.counters["threads_peak"] = _peakThreads.load();
+  }
+
+ private:
+  pid_t _id;
+  double _startMegabytes, _startThreads;
+  std::atomic<double> _peakThreads;
+  std::atomic<bool> _isDone = false;
+  std::vector<double> _samples;
+  std::thread _thread;
+};
 
 /// The honest client of another network, which pings every 50 ms on a thread of its own until
 /// stopped, each ping on a connection of its own.
@@ -306,17 +385,17 @@ BENCHMARK(BackendUnderACrowdOfQuestions)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
-/// A line of /proc/<id>/status that counts, such as "Threads".
-double ProcessCount(pid_t id, std::string_view field) { return ProcessMegabytes(id, field) * 1024; }
-
 /// Strangers' links to the room service from `networks` /24s (127.60.0.0 and on), two addresses
 /// of each at 32 links: of each address, a third never says hello, a third says hello with
 /// nobody's token, and a third says what may not come before a hello; each comes back at once
-/// when the service drops it.
+/// when the service drops it. `kinds` keeps only some of those: 1 the silent, 2 the hellos, 4 the
+/// words out of turn, the links shared among those kept.
 class RoomStrangers {
  public:
-  RoomStrangers(uint16_t port, size_t networks)
-      : _thread([this, port, networks] { Flood(port, networks); }) {}
+  RoomStrangers(uint16_t port, size_t networks, int kinds = 7, size_t firstNetwork = 0)
+      : _thread([this, port, networks, kinds, firstNetwork] {
+          Flood(port, networks, kinds, firstNetwork);
+        }) {}
   ~RoomStrangers() {
     _isDone = true;
     _thread.join();
@@ -324,13 +403,17 @@ class RoomStrangers {
   size_t Returns() const { return _returns; }
 
  private:
-  void Flood(uint16_t port, size_t networks) {
+  void Flood(uint16_t port, size_t networks, int kinds, size_t firstNetwork) {
+    std::vector<int> kept;
+    for (int kind = 0; kind < 3; ++kind) {
+      if (kinds & (1 << kind)) kept.push_back(kind);
+    }
     std::vector<std::unique_ptr<Testing::BarePeer>> links;
     for (size_t network = 0; network < networks; ++network) {
       for (int address = 1; address <= 2; ++address) {
         for (int link = 0; link < 32; ++link) {
           links.push_back(std::make_unique<Testing::BarePeer>(
-              port, fmt::format("127.60.{}.{}", network, address)));
+              port, fmt::format("127.60.{}.{}", firstNetwork + network, address)));
         }
       }
     }
@@ -345,8 +428,9 @@ class RoomStrangers {
           ++_returns;
           continue;
         }
-        if (!link.IsConnected || hasSpoken[index] || index % 3 == 0) continue;
-        if (index % 3 == 1) {
+        const int kind = kept[index % kept.size()];
+        if (!link.IsConnected || hasSpoken[index] || kind == 0) continue;
+        if (kind == 1) {
           link.Say(RoomMessage::Hello{"1", fmt::format("s{}", index), "nobody's", "S", {}});
         } else {
           link.Say(RoomMessage::RaiseEvent{1, {std::vector<uint8_t>(512)}});
@@ -362,6 +446,172 @@ class RoomStrangers {
   std::thread _thread;
 };
 
+/// Rooms of an attacker's own, each a friends' match of two accounts of a network of its own
+/// (127.80.0.0 and on): the host sends all that its allowance gives, 8 KiB every 8 ms, and the
+/// guest reads slowly, taking in and acknowledging what came once every `readEvery` (never, if
+/// zero). A guest that the service let go comes back at its next read, into its room by name, as
+/// a returner may.
+class RoomReaders {
+ public:
+  RoomReaders(uint16_t http, uint16_t port, size_t rooms, std::chrono::milliseconds readEvery)
+      : _port(port), _readEvery(readEvery) {
+    for (size_t room = 0; room < rooms; ++room) {
+      const std::string network = fmt::format("127.80.{}.", room);
+      Pair pair{SignIn(http, AddressOf(network + "1"), fmt::format("rh{}", room)),
+                SignIn(http, AddressOf(network + "2"), fmt::format("rg{}", room))};
+      pair.Match = Post(http, AddressOf(network + "1"), "/match/create/v2",
+                        Json::Object({{"token", pair.HostWho.Token}, {"match_type", "pvp_friend"}}))
+                       .GetText("match_id");
+      pair.Host = std::make_unique<Testing::BarePeer>(port, network + "1");
+      pair.Guest = std::make_unique<Testing::BarePeer>(port, network + "2");
+      _pairs.push_back(std::move(pair));
+    }
+    _thread = std::thread([this] { Flood(); });
+  }
+  ~RoomReaders() {
+    _isDone = true;
+    _thread.join();
+  }
+  size_t Seated() const { return _seated; }
+  /// What the hosts said, whether or not the service has taken it in yet.
+  size_t SaidMegabytes() const { return _sent * PacketBytes / (1024 * 1024); }
+  size_t Returns() const { return _returns; }
+
+ private:
+  static constexpr size_t PacketBytes = 8 * 1024;
+  static RoomLobby Lobby() { return {"pvp_friend", ELobbyKind::Filtered}; }
+
+  struct Pair {
+    Testing::RoomFlood::Identity HostWho, GuestWho;
+    std::string Match;
+    std::unique_ptr<Testing::BarePeer> Host, Guest;
+    bool HostSaid = false, GuestSaid = false, HostCreated = false, GuestJoined = false;
+    bool IsHostSeated = false, IsGuestSeated = false;
+  };
+
+  void Flood() {
+    const std::vector<uint8_t> payload(PacketBytes);
+    auto nextRead = Clock::now();
+    for (auto tick = Clock::now(); !_isDone; tick += std::chrono::milliseconds(8)) {
+      const bool isReading = _readEvery.count() == 0 ? false : Clock::now() >= nextRead;
+      if (isReading) nextRead = Clock::now() + _readEvery;
+      for (Pair& pair : _pairs) {
+        Testing::BarePeer& host = *pair.Host;
+        Testing::BarePeer& guest = *pair.Guest;
+        host.Serve([&](const RoomMessage::ToClient& message) {
+          if (std::holds_alternative<RoomMessage::Joined>(message)) pair.IsHostSeated = true;
+        });
+        if (host.IsLost) {
+          host.Connect(_port);
+          pair.HostSaid = pair.HostCreated = pair.IsHostSeated = false;
+          ++_returns;
+          continue;
+        }
+        // Until seated, the guest reads as an honest one; after, only at its slow pace.
+        const bool isGuestReading = !pair.IsGuestSeated || isReading;
+        guest.IsDeaf = !isGuestReading;
+        guest.Serve([&](const RoomMessage::ToClient& message) {
+          if (std::holds_alternative<RoomMessage::Joined>(message)) {
+            pair.IsGuestSeated = true;
+            ++_seated;
+          }
+        });
+        if (isGuestReading && guest.IsLost) {
+          guest.Connect(_port);
+          pair.GuestSaid = pair.GuestJoined = pair.IsGuestSeated = false;
+          ++_returns;
+        }
+        if (!host.IsConnected) continue;
+        if (!pair.HostSaid) {
+          host.Say(RoomMessage::Hello{"1", pair.HostWho.UserId, pair.HostWho.Token, "H", {}});
+          pair.HostSaid = true;
+        } else if (host.IsWelcome && !pair.HostCreated) {
+          host.Say(RoomMessage::CreateRoom{pair.Match, {}, Lobby()});
+          pair.HostCreated = true;
+        }
+        if (guest.IsConnected && !pair.GuestSaid) {
+          guest.Say(RoomMessage::Hello{"1", pair.GuestWho.UserId, pair.GuestWho.Token, "G", {}});
+          pair.GuestSaid = true;
+        } else if (guest.IsWelcome && pair.IsHostSeated && !pair.GuestJoined) {
+          guest.Say(RoomMessage::JoinRoom{pair.Match, false});
+          pair.GuestJoined = true;
+        }
+        if (pair.IsHostSeated && pair.IsGuestSeated) {
+          host.Say(RoomMessage::RaiseEvent{1, {payload}});
+          ++_sent;
+        }
+      }
+      std::this_thread::sleep_until(std::max(tick + std::chrono::milliseconds(8), Clock::now()));
+    }
+  }
+
+  uint16_t _port;
+  std::chrono::milliseconds _readEvery;
+  std::vector<Pair> _pairs;
+  std::atomic<bool> _isDone = false;
+  std::atomic<size_t> _seated = 0, _sent = 0, _returns = 0;
+  std::thread _thread;
+};
+
+/// Slow room readers against `orbitile-backend` in its own process: an attacker's rooms, each of
+/// its own network, whose hosts send all that their allowance gives to guests that read slowly or
+/// never, while a client pings every 50 ms and a pair meets and keeps up the master's beat; the
+/// backend's memory is read every half second. Arguments: the attacker's rooms, the seconds that
+/// the pair plays, and how often a slow guest reads, in milliseconds (0: never).
+void BackendUnderSlowRoomReaders(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const ScratchFolder scratch;
+  for (auto _ : state) {
+    std::optional<BackendProcess> backend;
+    backend.emplace(scratch.Path);
+    const pid_t process = backend->ProcessId();
+    const uint16_t http = backend->HttpPort();
+    const uint16_t rooms = RoomsPortOf(*backend);
+    const auto host = SignIn(http, AddressOf("127.1.0.1"), "host");
+    const auto guest = SignIn(http, AddressOf("127.1.1.1"), "guest");
+    const std::string match = Post(http, AddressOf("127.1.0.1"), "/match/create/v2",
+                                   Json::Object({{"token", host.Token}, {"match_type", "pvp"}}))
+                                  .GetText("match_id");
+    ProcessSampler sampler(process);
+    std::optional<RoomReaders> readers(std::in_place, http, rooms,
+                                       static_cast<size_t>(state.range(0)),
+                                       std::chrono::milliseconds(state.range(2)));
+    std::optional<Pinger> pinger(std::in_place, http);
+    const Testing::RoomFlood flood{.Port = rooms,
+                                   .Networks = 0,
+                                   .CrowdThreads = 0,
+                                   .Lead = std::chrono::seconds(3),
+                                   .Play = std::chrono::seconds(state.range(1)),
+                                   .Host = host,
+                                   .Guest = guest,
+                                   .RoomName = match,
+                                   .IsGuestBySearch = true};
+    const Testing::RoomFlood::Report report = flood.Run();
+    pinger->Stop();
+    sampler.Stop();
+    state.counters["readers_seated"] = static_cast<double>(readers->Seated());
+    state.counters["readers_back"] = static_cast<double>(readers->Returns());
+    state.counters["said_MiB"] = static_cast<double>(readers->SaidMegabytes());
+    sampler.Report(state);
+    readers.reset();
+    pinger->Report(state);
+    ReportPair(state, report, *backend);
+    state.counters["backend_log_KB"] = static_cast<double>(backend->Log().size()) / 1000;
+    backend.reset();
+  }
+}
+
+BENCHMARK(BackendUnderSlowRoomReaders)
+    ->Args({16, 20, 0})
+    ->Args({100, 20, 0})
+    ->Args({100, 20, 500})
+    ->Args({100, 60, 0})
+    ->Args({100, 60, 500})
+    ->Args({100, 180, 500})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();
+
 /// Both fronts flooded at once, against `orbitile-backend` in its own process: over HTTP, 200
 /// connections of one /24 that send a head a byte every 10 ms and 50 networks that ask for the
 /// sheets back to back; at the room service, a crowd of accounts of networks of their own that ask
@@ -371,7 +621,10 @@ class RoomStrangers {
 /// match, and a pair that meets in its room and keeps up the master's beat. Measured: what the
 /// honest saw, and the backend's memory and threads, read every half second. Arguments: the room
 /// service's crowd, the seconds that the pair plays, and which of the other floods come: 1 the slow
-/// senders, 2 the sheets' crowd, 4 the strangers.
+/// senders, 2 the sheets' crowd, 4 the strangers; 8, 16 or 32 the strangers of one kind alone, the
+/// silent, the hellos or the words out of turn; 64 with those, four such crowds at once, each
+/// of four /24s of its own and on a thread of its own; and 128, the pair's links of the addresses
+/// of the first crowd, as players behind one address with it.
 void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
   const ScratchFolder scratch;
@@ -389,27 +642,18 @@ void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
     const std::string match = Post(http, AddressOf("127.1.0.1"), "/match/create/v2",
                                    Json::Object({{"token", host.Token}, {"match_type", "pvp"}}))
                                   .GetText("match_id");
-    const double startMegabytes = ProcessMegabytes(process, "VmRSS");
-    const double startThreads = ProcessCount(process, "Threads");
-
+    ProcessSampler sampler(process);
     std::atomic<bool> isDone = false;
-    std::atomic<double> peakThreads = startThreads;
-    std::vector<double> samples;
-    std::thread sampler([&] {
-      while (!isDone) {
-        samples.push_back(ProcessMegabytes(process, "VmRSS"));
-        peakThreads = std::max(peakThreads.load(), ProcessCount(process, "Threads"));
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      }
-    });
     std::string head = "GET /ping HTTP/1.1\r\n";
     for (int index = 0; index < 4000; ++index) head += "X-Slow: y\r\n";
     std::optional<SlowSenders> slow;
     if (floods & 1) slow.emplace(http, 0x7F323200, 200, SlowScript{head}, true);
     std::optional<RequestCrowd> crowd;
     if (floods & 2) crowd.emplace(http, 50, "/statik");
-    std::optional<RoomStrangers> strangers;
-    if (floods & 4) strangers.emplace(rooms, 4);
+    std::vector<std::unique_ptr<RoomStrangers>> strangers;
+    const int strangerKinds = (floods & 4) ? 7 : static_cast<int>((floods >> 3) & 7);
+    for (size_t crowdOf = 0; strangerKinds && crowdOf < ((floods & 64) ? 4u : 1u); ++crowdOf)
+      strangers.push_back(std::make_unique<RoomStrangers>(rooms, 4, strangerKinds, 4 * crowdOf));
 
     std::optional<Pinger> pinger(std::in_place, http);
     double newcomerLongest = 0;
@@ -441,19 +685,22 @@ void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
         .CrowdMember = [&](size_t index) { return askerAccounts[index]; },
         .Host = host,
         .Guest = guest,
+        .HostFrom = (floods & 128) ? "127.60.0.1" : "127.1.0.1",
+        .GuestFrom = (floods & 128) ? "127.60.0.2" : "127.1.1.1",
         .RoomName = match,
         .IsGuestBySearch = true};
     const Testing::RoomFlood::Report report = flood.Run();
     const size_t answered = crowd ? crowd->Answered() : 0;
     const size_t slowReturns = slow ? slow->Reconnects() : 0;
-    const size_t strangersReturns = strangers ? strangers->Returns() : 0;
+    size_t strangersReturns = 0;
+    for (const auto& each : strangers) strangersReturns += each->Returns();
     isDone = true;
     pinger->Stop();
     newcomer.join();
-    sampler.join();
+    sampler.Stop();
     slow.reset();
     crowd.reset();
-    strangers.reset();
+    strangers.clear();
     pinger->Report(state);
     state.counters["newcomers"] = newcomers;
     state.counters["newcomers_refused"] = newcomersRefused;
@@ -462,19 +709,7 @@ void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
     state.counters["sheets_answered"] = static_cast<double>(answered);
     state.counters["slow_closed_and_back"] = static_cast<double>(slowReturns);
     state.counters["strangers_dropped_and_back"] = static_cast<double>(strangersReturns);
-    state.counters["backend_start_MiB"] = startMegabytes;
-    state.counters["backend_peak_MiB"] = samples.empty() ? -1 : *std::ranges::max_element(samples);
-    // The last third against the first: a backend that holds a bounded amount stays flat.
-    const size_t third = samples.size() / 3;
-    const auto mean = [&](size_t from, size_t to) {
-      double sum = 0;
-      for (size_t index = from; index < to; ++index) sum += samples[index];
-      return to > from ? sum / static_cast<double>(to - from) : 0;
-    };
-    state.counters["backend_first_third_MiB"] = mean(0, third);
-    state.counters["backend_last_third_MiB"] = mean(samples.size() - third, samples.size());
-    state.counters["threads_start"] = startThreads;
-    state.counters["threads_peak"] = peakThreads.load();
+    sampler.Report(state);
     state.counters["backend_log_KB"] = static_cast<double>(backend->Log().size()) / 1000;
     backend.reset();
   }
@@ -487,6 +722,13 @@ BENCHMARK(BackendUnderEveryFloodAtOnce)
     ->Args({0, 20, 1})
     ->Args({0, 20, 2})
     ->Args({0, 20, 4})
+    ->Args({0, 20, 8})
+    ->Args({0, 20, 16})
+    ->Args({0, 20, 32})
+    ->Args({0, 20, 80})
+    ->Args({0, 20, 96})
+    ->Args({0, 20, 132})
+    ->Args({0, 20, 144})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
