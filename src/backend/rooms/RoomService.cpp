@@ -569,6 +569,9 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   // The first back to a match that everyone dropped out of leads it.
   const bool doesLead = !room.Slots[room.MasterActorNumber - 1].Occupant;
   if (doesLead) room.MasterActorNumber = peer.ActorNumber;
+  // The master's match goes on from the moment that a player comes in or back: it is owed the
+  // match first, and the master moves no enemy while it builds or sends it.
+  room.MasterMovedEnemiesAt = _now;
   // A master builds its match when the second player first comes in, or when it comes back to
   // lead a match that everyone dropped out of, and says nothing meanwhile. A master that plays on
   // while the other comes back goes on announcing itself.
