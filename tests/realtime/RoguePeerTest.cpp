@@ -1094,18 +1094,33 @@ constexpr const char* ArrivalNames[] = {"Stray", "Shared", "MastersHit", "Master
 
 void PrintTo(EArrival arrival, std::ostream* out) { *out << ArrivalNames[ToInt(arrival)]; }
 
-std::vector<std::vector<EArrival>> EveryOrderOfArrivals() {
-  std::vector<EArrival> order = {EArrival::Stray, EArrival::Shared, EArrival::MastersHit,
-                                 EArrival::MastersHearts};
-  std::vector<std::vector<EArrival>> orders;
+/// Every order of `arrivals`, given in their enumeration's order, in which `before` comes ahead of
+/// `after`.
+template <typename Arrival>
+std::vector<std::vector<Arrival>> EveryOrderWith(std::vector<Arrival> arrivals, Arrival before,
+                                                 Arrival after) {
+  std::vector<std::vector<Arrival>> orders;
   do {
-    // The master writes the hearts of a hit after its word of the hit.
-    if (std::ranges::find(order, EArrival::MastersHit) <
-        std::ranges::find(order, EArrival::MastersHearts)) {
-      orders.push_back(order);
+    if (std::ranges::find(arrivals, before) < std::ranges::find(arrivals, after)) {
+      orders.push_back(arrivals);
     }
-  } while (std::ranges::next_permutation(order).found);
+  } while (std::ranges::next_permutation(arrivals).found);
   return orders;
+}
+
+/// An order's name: its arrivals' names one after another.
+template <typename Arrival, size_t Count>
+std::string NameOfOrder(const std::vector<Arrival>& order, const char* const (&names)[Count]) {
+  std::string name;
+  for (const Arrival arrival : order) name += names[ToInt(arrival)];
+  return name;
+}
+
+std::vector<std::vector<EArrival>> EveryOrderOfArrivals() {
+  // The master writes the hearts of a hit after its word of the hit.
+  return EveryOrderWith(
+      {EArrival::Stray, EArrival::Shared, EArrival::MastersHit, EArrival::MastersHearts},
+      EArrival::MastersHit, EArrival::MastersHearts);
 }
 
 class MastersHeartsAfterAStray : public MastersGoalHits,
@@ -1144,9 +1159,7 @@ TEST_P(MastersHeartsAfterAStray, KeepTheHeartThatTheMasterStillCounts) {
 }
 
 std::string NameOf(const testing::TestParamInfo<std::vector<EArrival>>& info) {
-  std::string name;
-  for (const EArrival arrival : info.param) name += ArrivalNames[ToInt(arrival)];
-  return name;
+  return NameOfOrder(info.param, ArrivalNames);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOrder, MastersHeartsAfterAStray,
@@ -1163,17 +1176,10 @@ void PrintTo(EOwnOrMasters arrival, std::ostream* out) {
 }
 
 std::vector<std::vector<EOwnOrMasters>> EveryOrderOfTwoHits() {
-  std::vector<EOwnOrMasters> order = {EOwnOrMasters::OwnFirst, EOwnOrMasters::OwnSecond,
-                                      EOwnOrMasters::MastersFirst, EOwnOrMasters::MastersSecond};
-  std::vector<std::vector<EOwnOrMasters>> orders;
-  do {
-    // The master tells of its hits in the order that it counted them.
-    if (std::ranges::find(order, EOwnOrMasters::MastersFirst) <
-        std::ranges::find(order, EOwnOrMasters::MastersSecond)) {
-      orders.push_back(order);
-    }
-  } while (std::ranges::next_permutation(order).found);
-  return orders;
+  // The master tells of its hits in the order that it counted them.
+  return EveryOrderWith({EOwnOrMasters::OwnFirst, EOwnOrMasters::OwnSecond,
+                         EOwnOrMasters::MastersFirst, EOwnOrMasters::MastersSecond},
+                        EOwnOrMasters::MastersFirst, EOwnOrMasters::MastersSecond);
 }
 
 class MastersWordOfTwoHits : public MastersGoalHits,
@@ -1210,9 +1216,7 @@ TEST_P(MastersWordOfTwoHits, CostTheGoalTwoHeartsInEveryOrder) {
 }
 
 std::string NameOfTwoHits(const testing::TestParamInfo<std::vector<EOwnOrMasters>>& info) {
-  std::string name;
-  for (const EOwnOrMasters arrival : info.param) name += OwnOrMastersNames[ToInt(arrival)];
-  return name;
+  return NameOfOrder(info.param, OwnOrMastersNames);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOrder, MastersWordOfTwoHits, testing::ValuesIn(EveryOrderOfTwoHits()),
