@@ -990,7 +990,9 @@ TEST_F(MastersGoalHits, CountOnlyWhatThisClientsOwnRoadBearsOut) {
   int id = 20'100;
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    Match3::EndPoints[0]->GoalHp = 3;
+    // The goal whole again, by this client's own count and by the master's word.
+    Match3::EndPoints[0]->StopGameByMapTool();
+    Match3::EndPoints[0]->TakeMastersHearts(3);
     ++id;
     if (test.distance >= 0) Place(id, test.ownType, test.distance);
     MasterHits(id, test.saidType, test.saidHp);
@@ -1092,18 +1094,33 @@ constexpr const char* ArrivalNames[] = {"Stray", "Shared", "MastersHit", "Master
 
 void PrintTo(EArrival arrival, std::ostream* out) { *out << ArrivalNames[ToInt(arrival)]; }
 
-std::vector<std::vector<EArrival>> EveryOrderOfArrivals() {
-  std::vector<EArrival> order = {EArrival::Stray, EArrival::Shared, EArrival::MastersHit,
-                                 EArrival::MastersHearts};
-  std::vector<std::vector<EArrival>> orders;
+/// Every order of `arrivals`, given in their enumeration's order, in which `before` comes ahead of
+/// `after`.
+template <typename Arrival>
+std::vector<std::vector<Arrival>> EveryOrderWith(std::vector<Arrival> arrivals, Arrival before,
+                                                 Arrival after) {
+  std::vector<std::vector<Arrival>> orders;
   do {
-    // The master writes the hearts of a hit after its word of the hit.
-    if (std::ranges::find(order, EArrival::MastersHit) <
-        std::ranges::find(order, EArrival::MastersHearts)) {
-      orders.push_back(order);
+    if (std::ranges::find(arrivals, before) < std::ranges::find(arrivals, after)) {
+      orders.push_back(arrivals);
     }
-  } while (std::ranges::next_permutation(order).found);
+  } while (std::ranges::next_permutation(arrivals).found);
   return orders;
+}
+
+/// An order's name: its arrivals' names one after another.
+template <typename Arrival, size_t Count>
+std::string NameOfOrder(const std::vector<Arrival>& order, const char* const (&names)[Count]) {
+  std::string name;
+  for (const Arrival arrival : order) name += names[ToInt(arrival)];
+  return name;
+}
+
+std::vector<std::vector<EArrival>> EveryOrderOfArrivals() {
+  // The master writes the hearts of a hit after its word of the hit.
+  return EveryOrderWith(
+      {EArrival::Stray, EArrival::Shared, EArrival::MastersHit, EArrival::MastersHearts},
+      EArrival::MastersHit, EArrival::MastersHearts);
 }
 
 class MastersHeartsAfterAStray : public MastersGoalHits,
@@ -1142,13 +1159,68 @@ TEST_P(MastersHeartsAfterAStray, KeepTheHeartThatTheMasterStillCounts) {
 }
 
 std::string NameOf(const testing::TestParamInfo<std::vector<EArrival>>& info) {
-  std::string name;
-  for (const EArrival arrival : info.param) name += ArrivalNames[ToInt(arrival)];
-  return name;
+  return NameOfOrder(info.param, ArrivalNames);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryOrder, MastersHeartsAfterAStray,
                          testing::ValuesIn(EveryOrderOfArrivals()), NameOf);
+
+/// What reaches this client of two enemies that reach its goal on both copies: its own copy's
+/// arrival of each, and the master's word of each hit with the hearts it writes after.
+enum class EOwnOrMasters { OwnFirst, OwnSecond, MastersFirst, MastersSecond };
+constexpr const char* OwnOrMastersNames[] = {"OwnFirst", "OwnSecond", "MastersFirst",
+                                             "MastersSecond"};
+
+void PrintTo(EOwnOrMasters arrival, std::ostream* out) {
+  *out << OwnOrMastersNames[ToInt(arrival)];
+}
+
+std::vector<std::vector<EOwnOrMasters>> EveryOrderOfTwoHits() {
+  // The master tells of its hits in the order that it counted them.
+  return EveryOrderWith({EOwnOrMasters::OwnFirst, EOwnOrMasters::OwnSecond,
+                         EOwnOrMasters::MastersFirst, EOwnOrMasters::MastersSecond},
+                        EOwnOrMasters::MastersFirst, EOwnOrMasters::MastersSecond);
+}
+
+class MastersWordOfTwoHits : public MastersGoalHits,
+                             public testing::WithParamInterface<std::vector<EOwnOrMasters>> {};
+
+// A copy of the road ahead of the master's lets both enemies through before the master's word of
+// either comes; one behind it hears of a hit before its own enemy arrives. Either way both cost
+// the goal a heart, and the goal shows the master's count once its word of both has come.
+TEST_P(MastersWordOfTwoHits, CostTheGoalTwoHeartsInEveryOrder) {
+  constexpr int First = 20'601, Second = 20'602;
+  Place(First, EEnemyType::Normal, Near);
+  Place(Second, EEnemyType::Normal, Near);
+  for (const EOwnOrMasters arrival : GetParam()) {
+    switch (arrival) {
+      case EOwnOrMasters::OwnFirst:
+        Match3::EndPoints[0]->AttackEndPoint(First, EEnemyType::Normal);
+        break;
+      case EOwnOrMasters::OwnSecond:
+        Match3::EndPoints[0]->AttackEndPoint(Second, EEnemyType::Normal);
+        break;
+      case EOwnOrMasters::MastersFirst:
+        MasterHits(First, EEnemyType::Normal, 2);
+        MasterWritesHearts(2);
+        break;
+      case EOwnOrMasters::MastersSecond:
+        MasterHits(Second, EEnemyType::Normal, 1);
+        MasterWritesHearts(1);
+        break;
+    }
+    Step(3);
+  }
+  EXPECT_EQ(GoalHp(), 1);
+  EXPECT_FALSE(HasEnded());
+}
+
+std::string NameOfTwoHits(const testing::TestParamInfo<std::vector<EOwnOrMasters>>& info) {
+  return NameOfOrder(info.param, OwnOrMastersNames);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOrder, MastersWordOfTwoHits, testing::ValuesIn(EveryOrderOfTwoHits()),
+                         NameOfTwoHits);
 
 }  // namespace
 }  // namespace Lumaris

@@ -76,7 +76,7 @@ void EndPointController::Dispose() {
 
 void EndPointController::AttackEndPoint(int enemyId, EEnemyType type) {
   if (HasCounted(enemyId)) return;
-  TakeHit({enemyId, type}, SaturatingSubtract(GoalHp, DamageOf(type)));
+  TakeHit({enemyId, type}, SaturatingSubtract(CountedHearts(), DamageOf(type)));
 
   if (GameConfig::LocalTest) {
     if (GoalHp <= 0) GameManager::Instance()->EndGame(IsLocalBoard() ? 1 : 0);
@@ -100,9 +100,10 @@ void EndPointController::SyncAttackEndPoint(int enemyId, EEnemyType type, int hp
   }
   // The kind is this client's own copy's, whatever the master named.
   const EEnemyType ownType = enemy->EnemyData.Type;
-  // The master's word of the hearts, borne out.
+  // The master's word of the hearts, borne out; the hit costs this client's own count its own
+  // kind's damage, as one that its copy of the road let through would.
   if (_mastersHearts) _mastersHearts = std::clamp(hp, 0, GetStartingHp());
-  TakeHit({enemyId, ownType}, std::max(hp, SaturatingSubtract(GoalHp, DamageOf(ownType))));
+  TakeHit({enemyId, ownType}, SaturatingSubtract(CountedHearts(), DamageOf(ownType)));
   if (GoalHp <= 0) Match3::Touch->SetTouchEnable(false);
   EndIfFallen();
 }
@@ -141,6 +142,13 @@ void EndPointController::SetHearts() {
     // that a slow frame clock kept behind let through enemies that the master's towers stopped.
     GoalHp = *_mastersHearts;
   }
+}
+
+int EndPointController::CountedHearts() const {
+  // Where the master's word is the higher, the goal shows it; a hit counted from there would
+  // forget each one that this client counted since that word, and two enemies that reached the
+  // goal here before the master told of either would cost it one heart until the next came.
+  return std::min(_roadHp, GoalHp);
 }
 
 bool EndPointController::IsNearGoal(const EnemyObject& enemy) const {

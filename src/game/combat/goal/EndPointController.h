@@ -62,6 +62,8 @@ class EndPointController : public Match3SceneController<EndPointController> {
 
   const char* RoomPropertyKey() const;
   bool HasCounted(int enemyId) const;
+  /// The goal's hearts by this client's own count, from which each hit that it counts is taken.
+  int CountedHearts() const;
   /// Whether this client's own copy of an enemy is near enough the goal for the master's to have
   /// reached it.
   bool IsNearGoal(const EnemyObject& enemy) const;
