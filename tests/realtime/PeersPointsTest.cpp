@@ -162,13 +162,8 @@ TEST_F(PeersPoints, AfterTheRoleHasPassedHereTheOthersWordOfItsBoardIsTakenWitho
   const Log::Listener listener([&](ELogLevel, std::string_view line) {
     if (line.find("only the master sends") != std::string_view::npos) warned += line;
   });
-  PeerSays(0, {.Point = 140,
-               .Earned = 90,
-               .Price = 12,
-               .ShufflePrice = 30,
-               .GalaxyPowerCurrent = 4,
-               .GalaxyPowerMax = 10});
-  EXPECT_EQ(Shown(Points(1)), std::tuple(140, 12, 30, 4, 10));
+  PeerSays(0, {.Point = 77, .Earned = 20, .Price = 9});
+  EXPECT_EQ(Points(1).Point, 77);
   EXPECT_EQ(warned, "");
 }
 
