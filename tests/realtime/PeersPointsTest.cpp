@@ -3,6 +3,7 @@
 #include <functional>
 #include <tuple>
 
+#include "base/Log.h"
 #include "base/Text.h"
 #include "game/combat/anchors/LineAnchorPool.h"
 #include "game/combat/anchors/StepAnchors.h"
@@ -147,6 +148,23 @@ TEST_F(PeersPoints, TheCopyShowsWhatItsOwnerToldAndNothingThatItCountsItself) {
   const auto own = Shown(Points(0));
   PeerSays(1, {.Point = 999, .Price = 1, .GalaxyPowerMax = 1});
   EXPECT_EQ(Shown(Points(0)), own);
+}
+
+// Once this side is master, the other player's word of its own board is the owner's, as before,
+// and no rogue's: a check of the master's enemy word once warned of every such word, some 300 in
+// an honest versus.
+TEST_F(PeersPoints, AfterTheRoleHasPassedHereTheOthersWordOfItsBoardIsTakenWithoutAWarning) {
+  PeerFallsSilentAsMaster();
+  Rooms().SetMasterClient(Rooms().LocalActorNumber());
+  RunFor(5);
+  ASSERT_TRUE(Rooms().IsMasterClient());
+  std::string warned;
+  const Log::Listener listener([&](ELogLevel, std::string_view line) {
+    if (line.find("only the master sends") != std::string_view::npos) warned += line;
+  });
+  PeerSays(0, {.Point = 77, .Earned = 20, .Price = 9});
+  EXPECT_EQ(Points(1).Point, 77);
+  EXPECT_EQ(warned, "");
 }
 
 TEST_F(PeersPoints, TheOwnerTellsItsCopyWhatItShowsAtOnceAndEverySecondBesides) {

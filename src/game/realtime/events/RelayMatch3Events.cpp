@@ -449,7 +449,10 @@ void RelayMatch3Events::OnEvent(const RoomEvent& event) {
   const Route* route = std::ranges::find(Routes, *subId, &Route::Id);
   if (route == std::end(Routes)) return;
   const bool isFromOther = IsFromOtherPlayer(event) || IsGiveUpOfTheGoneOpponent(event, *subId);
-  if (isFromOther && IsFromMaster(event) && Velmora::MatchRules::IsEnemyEventKind(*subId)) {
+  // Only the master's word of its enemies counts here; the other player's word of its own board
+  // is no rogue's, and is not warned of.
+  if (isFromOther && Velmora::MatchRules::IsEnemyEventKind(*subId) &&
+      Relay()->SpeaksAsMaster(event.Sender)) {
     Relay()->OnReceiveMastersEnemyWord();
   }
   if (*subId == SubId::Surrender && isFromOther && Relay()->IsAwaitingMatch()) {
