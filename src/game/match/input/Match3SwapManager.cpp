@@ -86,7 +86,6 @@ void OnMatched(int groupId, int src, int dst, std::vector<BlockRemovalData> matc
     Match3::BlockSliders[groupId]->SlideBlockAt(matches[0].SrcIndex == src ? dst : src, -1, 0);
   }
   Match3::Removers[groupId]->Remove(std::move(matches));
-  if (groupId == Remote) Match3::Blocks[Remote]->Trust.OnMatchedReplay();
   if (!IsPeersCopy(groupId)) ChargeMove(groupId);
 }
 
@@ -145,9 +144,6 @@ void LogDroppedSwap(int oldIndex, int newIndex) {
 void SwapOnPeersCopy(int oldIndex, int newIndex) {
   const auto blocks = Match3::Blocks[Remote];
   const bool isMerge = IsMergeGalaxyPower(blocks->DataAt(oldIndex), blocks->DataAt(newIndex));
-  blocks->Trust.OnReplay(
-      Match3::Stables[Remote]->IsStable() &&
-      IsSwappable(Remote, blocks->DataAt(oldIndex), blocks->DataAt(newIndex), newIndex));
   if (IsPeersCopy(Remote) && !isMerge) ChargeMove(Remote);
   Swap(Remote, oldIndex, newIndex);
 }
@@ -197,8 +193,7 @@ void SwapByRpc(int oldIndex, int newIndex, int coin, std::vector<int> oldTypes,
   }
   if (Match3::Stables[Remote]->IsStable()) {
     SyncRandom::UpdateTicks(randomTicks);
-    const auto copy = Match3::Blocks[Remote];
-    copy->UpdateBlockStatus(copy->Trust.Believe(before, *copy));
+    Match3::Blocks[Remote]->UpdateBlockStatus(before);
   }
   SwapOnPeersCopy(oldIndex, newIndex);
 }
