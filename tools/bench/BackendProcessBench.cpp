@@ -90,6 +90,22 @@ Testing::RoomFlood::Identity SignIn(uint16_t port, uint32_t from, const std::str
   return {user.GetText("user_id"), user.GetText("token")};
 }
 
+/// The pair that meets and keeps up the master's beat beside every flood: a host and a guest, each
+/// of a network of its own, and the versus match that the host made for them.
+struct HonestPair {
+  Testing::RoomFlood::Identity Host, Guest;
+  std::string Match;
+};
+
+HonestPair SignInTheHonestPair(uint16_t http) {
+  const auto host = SignIn(http, AddressOf("127.1.0.1"), "host");
+  const auto guest = SignIn(http, AddressOf("127.1.1.1"), "guest");
+  const std::string match = Post(http, AddressOf("127.1.0.1"), "/match/create/v2",
+                                 Json::Object({{"token", host.Token}, {"match_type", "pvp"}}))
+                                .GetText("match_id");
+  return {host, guest, match};
+}
+
 /// Players who sign in over HTTP each from a network of its own (127.20.0.0/24 and on), the
 /// networks that their room service's links come from.
 std::vector<Testing::RoomFlood::Identity> SignInFromNetworksOfTheirOwn(uint16_t http, size_t count,
@@ -269,11 +285,7 @@ void BackendUnderACrowdOfQuestions(benchmark::State& state) {
     const uint16_t http = backend->HttpPort();
     const uint16_t rooms = RoomsPortOf(*backend);
     const auto crowd = SignInFromNetworksOfTheirOwn(http, networks, "crowd");
-    const auto host = SignIn(http, AddressOf("127.1.0.1"), "host");
-    const auto guest = SignIn(http, AddressOf("127.1.1.1"), "guest");
-    const std::string match = Post(http, AddressOf("127.1.0.1"), "/match/create/v2",
-                                   Json::Object({{"token", host.Token}, {"match_type", "pvp"}}))
-                                  .GetText("match_id");
+    const auto [host, guest, match] = SignInTheHonestPair(http);
     const double startMegabytes = ProcessMegabytes(backend->ProcessId(), "VmRSS");
 
     std::optional<Pinger> pinger(std::in_place, http);
@@ -369,11 +381,15 @@ void BackendUnderACrowdOfRequests(benchmark::State& state) {
   }
 }
 
+/// Each run of the backend in its own process is one, of seconds of the wall clock: what it
+/// measures is the process's, not this one's.
+void OnceOnTheWallClock(benchmark::internal::Benchmark* bench) {
+  bench->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+}
+
 BENCHMARK(BackendUnderACrowdOfRequests)
     ->ArgsProduct({{20, 100}, {0, 1, 2}})
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
+    ->Apply(OnceOnTheWallClock);
 
 BENCHMARK(BackendUnderACrowdOfQuestions)
     ->Args({0, 5, 8, 0})
@@ -381,9 +397,7 @@ BENCHMARK(BackendUnderACrowdOfQuestions)
     ->Args({250, 20, 8, 0})
     ->Args({250, 5, 40, 0})
     ->Args({250, 5, 8, 1})
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
+    ->Apply(OnceOnTheWallClock);
 
 /// Strangers' links to the room service from `networks` /24s (127.60.0.0 and on), two addresses
 /// of each at 32 links: of each address, a third never says hello, a third says hello with
@@ -567,11 +581,7 @@ void BackendUnderSlowRoomReaders(benchmark::State& state) {
     const pid_t process = backend->ProcessId();
     const uint16_t http = backend->HttpPort();
     const uint16_t rooms = RoomsPortOf(*backend);
-    const auto host = SignIn(http, AddressOf("127.1.0.1"), "host");
-    const auto guest = SignIn(http, AddressOf("127.1.1.1"), "guest");
-    const std::string match = Post(http, AddressOf("127.1.0.1"), "/match/create/v2",
-                                   Json::Object({{"token", host.Token}, {"match_type", "pvp"}}))
-                                  .GetText("match_id");
+    const auto [host, guest, match] = SignInTheHonestPair(http);
     ProcessSampler sampler(process);
     std::optional<RoomReaders> readers(std::in_place, http, rooms,
                                        static_cast<size_t>(state.range(0)),
@@ -608,9 +618,7 @@ BENCHMARK(BackendUnderSlowRoomReaders)
     ->Args({100, 60, 0})
     ->Args({100, 60, 500})
     ->Args({100, 180, 500})
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
+    ->Apply(OnceOnTheWallClock);
 
 /// Both fronts flooded at once, against `orbitile-backend` in its own process: over HTTP, 200
 /// connections of one /24 that send a head a byte every 10 ms and 50 networks that ask for the
@@ -637,11 +645,7 @@ void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
     const uint16_t http = backend->HttpPort();
     const uint16_t rooms = RoomsPortOf(*backend);
     const auto askerAccounts = SignInFromNetworksOfTheirOwn(http, askers, "asker");
-    const auto host = SignIn(http, AddressOf("127.1.0.1"), "host");
-    const auto guest = SignIn(http, AddressOf("127.1.1.1"), "guest");
-    const std::string match = Post(http, AddressOf("127.1.0.1"), "/match/create/v2",
-                                   Json::Object({{"token", host.Token}, {"match_type", "pvp"}}))
-                                  .GetText("match_id");
+    const auto [host, guest, match] = SignInTheHonestPair(http);
     ProcessSampler sampler(process);
     std::atomic<bool> isDone = false;
     std::string head = "GET /ping HTTP/1.1\r\n";
@@ -729,9 +733,7 @@ BENCHMARK(BackendUnderEveryFloodAtOnce)
     ->Args({0, 20, 96})
     ->Args({0, 20, 132})
     ->Args({0, 20, 144})
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
+    ->Apply(OnceOnTheWallClock);
 
 /// The room service asks the game server under the lock that the HTTP front's answering threads
 /// take for every request: a crowd of networks asks for a costly path back to back over HTTP while
@@ -751,11 +753,7 @@ void RoomServiceBehindACrowdOfRequests(benchmark::State& state) {
     const uint16_t rooms = RoomsPortOf(*backend);
     const auto askerAccounts = SignInFromNetworksOfTheirOwn(http, askers, "asker");
     std::optional<RequestCrowd> crowd(std::in_place, http, networks, path);
-    const auto host = SignIn(http, AddressOf("127.1.0.1"), "host");
-    const auto guest = SignIn(http, AddressOf("127.1.1.1"), "guest");
-    const std::string match = Post(http, AddressOf("127.1.0.1"), "/match/create/v2",
-                                   Json::Object({{"token", host.Token}, {"match_type", "pvp"}}))
-                                  .GetText("match_id");
+    const auto [host, guest, match] = SignInTheHonestPair(http);
     const Testing::RoomFlood flood{
         .Port = rooms,
         .Networks = askers,
@@ -785,9 +783,7 @@ BENCHMARK(RoomServiceBehindACrowdOfRequests)
     ->Args({100, 2, 20})
     ->Args({100, 1, 20})
     ->Args({100, 0, 250})
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime();
+    ->Apply(OnceOnTheWallClock);
 
 }  // namespace
 }  // namespace Lumaris
