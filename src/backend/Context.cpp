@@ -24,6 +24,25 @@ Player* Context::FindPlayer(const std::string& id) {
   return found->second.IsDeleted ? nullptr : &found->second.Account;
 }
 
+Json Context::CardOf(const std::string& id) {
+  if (const auto found = _players.find(id); found != _players.end()) {
+    return found->second.IsDeleted ? Json() : found->second.Account.Card();
+  }
+  // A board of 50 read whole, each account's document parsed and written out again to see
+  // whether it had changed, held the game server 50 ms for a request of some 60 bytes. The store
+  // parses each document once for all that the card shows.
+  const Json shown = Db.Document(
+      "SELECT json_extract(document, '$.account.profile.nickname', '$.attr.currency.trophy', "
+      "'$.tower') FROM players WHERE id = ?",
+      {id});
+  if (!shown) return Json();
+  const Json document = Json::Object(
+      {{"account", Json::Object({{"profile", Json::Object({{"nickname", shown[0]}})}})},
+       {"attr", Json::Object({{"currency", Json::Object({{"trophy", shown[1]}})}})},
+       {"tower", shown[2]}});
+  return Player(id, document).Card();
+}
+
 Player* Context::FindByPlatform(std::string_view name, std::string_view id) {
   const Json playerId =
       Db.Value("SELECT id FROM players WHERE platform_name = ? AND platform_id = ?", {name, id});

@@ -26,6 +26,10 @@ class Context {
   Player* FindPlayer(const std::string& id);
   Player* FindByPlatform(std::string_view name, std::string_view id);
   Player& AddPlayer(const std::string& id, Json document);
+  /// How others see the account (`Player::Card`), or null when there is none. An account that this
+  /// request has not read is not read whole: of its document only what the card shows is taken
+  /// from the store, which is all that a board of others needs.
+  Json CardOf(const std::string& id);
   /// The `Player` stays readable until the request ends.
   void DeletePlayer(const Player& player);
   void SavePlayers();

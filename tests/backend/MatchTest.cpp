@@ -146,6 +146,33 @@ TEST_F(MatchTest, WinsPayTheClassRateAndTheStreakBonusOnce) {
             1);
 }
 
+TEST_F(MatchTest, TheBoardShowsARankedPlayerAsItsAccountStandsWhoeverAsks) {
+  Claim(ann, BeginAgainstAi(), "win");
+  // What the card shows changes after the board took the player in: name, trophies, a level.
+  Ask(ann, "/account/profile/nickname/update", {{"nickname", "Annie"}});
+  SetCurrency(ann, {{"trophy", 4000}, {"gold", 100'000}});
+  const int64_t first = Ask(ann, "/tower")["tower"]["blocks"][0].GetLong("id");
+  Ask(ann, "/test/tower/exp", {{"block_id", first}, {"exp", 1000}});
+  EXPECT_EQ(CodeOf(ann, "/tower/blocks/levelup", {{"block_id", first}}), 0);
+
+  const auto annsRow = [&](const Json& board) {
+    for (const Json& row : board["pvp_ranking"].Items()) {
+      if (row.GetText("user_id") == ann.Id) return row;
+    }
+    return Json();
+  };
+  // Asked by the player, its account is read whole; asked by another, only its card is.
+  const Json own = annsRow(Ask(ann, "/ranking")["ranking"]);
+  EXPECT_EQ(own.GetText("nickname"), "Annie");
+  EXPECT_EQ(own.GetLong("trophy"), 4000);
+  EXPECT_EQ(own["match_deck"].Count(), 5);
+  EXPECT_TRUE(std::ranges::any_of(own["match_deck"].Items(), [&](const Json& tower) {
+    return tower.GetLong("id") == first && tower.GetLong("lv") == 2;
+  }));
+  EXPECT_EQ(annsRow(Ask(bob, "/ranking")["ranking"]), own);
+  EXPECT_EQ(annsRow(Snapshot(bob)["ranking"]), own);
+}
+
 TEST_F(MatchTest, AMatchHasOneWinner) {
   std::string id = Begin("pvp");
   EXPECT_EQ(Unclaimed(bob), id);

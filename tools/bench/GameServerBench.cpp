@@ -1,8 +1,8 @@
 // What the game server's own bounds on a player's records cost it: the log once it is full, the
 // reports once as many are on file as all may keep, a host that makes and gives up match after
-// match against the computer, and the places that deleted accounts keep in an event's closed
-// standings. The time of each request must stay flat, and the
-// matches on file at the host's bound.
+// match against the computer, the places that deleted accounts keep in an event's closed
+// standings, and a leader board of players whose accounts are full. The time of each request must
+// stay flat, and the matches on file at the host's bound.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -181,6 +181,36 @@ void EventPageAmongManyLeavers(benchmark::State& state) {
 }
 
 BENCHMARK(EventPageAmongManyLeavers)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// The leader board, and a sign-in that shows it, while the board's 50 rows are players whose
+/// accounts each keep a full store of the client's own entries, as many lobbies do.
+void BoardOfFullAccounts(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  constexpr int Ranked = 60;
+  constexpr int Reads = 200;
+  for (auto _ : state) {
+    ScratchServer scratch;
+    GameServer& server = scratch.Server;
+    const Json entries =
+        Json::Object({{"lobby", Json::Object({{"notes", std::string(15'000, 'n')}})}});
+    for (int index = 0; index < Ranked; ++index) {
+      const Guest ranked = LogIn(server, fmt::format("ranked-{}", index));
+      Ask(server, "/kv/put", ranked, Json::Object({{"payload", entries.Dump()}}));
+    }
+    Database store(scratch.Scratch.Path);
+    store.Run("INSERT INTO pvp_board SELECT id, 3000, 0 FROM players");
+    const Guest reader = LogIn(server, "reader");
+
+    double begun = ThreadCpuSeconds();
+    for (int index = 0; index < Reads; ++index) Ask(server, "/ranking", reader, Json::Object());
+    state.counters["ms_per_board"] = (ThreadCpuSeconds() - begun) * 1000 / Reads;
+    begun = ThreadCpuSeconds();
+    for (int index = 0; index < Reads; ++index) LogIn(server, "reader");
+    state.counters["ms_per_sign_in"] = (ThreadCpuSeconds() - begun) * 1000 / Reads;
+  }
+}
+
+BENCHMARK(BoardOfFullAccounts)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace Lumaris

@@ -256,8 +256,8 @@ class Entry {
     for (const Json& row :
          _request.Db.Run("SELECT * FROM event_entries WHERE event = ? AND group_number = ?",
                          {_id, own["group_number"]})) {
-      Json card = _request.FindPlayer(row.GetText("player"))->Card();
-      members.push_back(card.Set("score", row["score"]).Set("updated", row["updated"]));
+      Json card = _request.CardOf(row.GetText("player"));
+      if (card) members.push_back(card.Set("score", row["score"]).Set("updated", row["updated"]));
     }
     // The standings as the event closed them: who was in them then keeps its rank.
     const int64_t end = End();

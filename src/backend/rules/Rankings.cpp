@@ -33,8 +33,8 @@ Json PvpBoard(Context& context, const std::vector<Json>& bots) {
   std::vector<Json> rows;
   for (const Json& entry : context.Db.Run(
            "SELECT * FROM pvp_board ORDER BY trophy DESC, updated LIMIT ?", {BoardRows})) {
-    Json card = context.FindPlayer(entry.GetText("player"))->Card();
-    rows.push_back(card.Set("updated", entry["updated"]));
+    Json card = context.CardOf(entry.GetText("player"));
+    if (card) rows.push_back(card.Set("updated", entry["updated"]));
   }
   for (const Json& bot : bots) rows.push_back(bot.Clone().Set("updated", 0));
   return BestFirst(std::move(rows), "trophy");
