@@ -42,6 +42,10 @@ class ShopTabTest : public LobbyTest {
     EXPECT_EQ(Me().Attr.Currency.Gold, stored["currency"].GetInt("gold"));
   }
 
+  int StoredGold() {
+    return Post("/attr/currency", Json::Object({{"token", Me().Token}}))["currency"].GetInt("gold");
+  }
+
   void OpenEveryCard() { Do("until objRewardView\nwait 1\ntap btnOpenAll\nwait 1"); }
   /// The id of a daily slot that sells something other than a box for gold.
   int GoldSlot() {
@@ -130,10 +134,19 @@ TEST_F(ShopTabTest, ADailyGoodBoughtElsewhereIsShownBoughtOnceItsClaimIsRefused)
 TEST_F(ShopTabTest, ABoxIsBoughtOpenedAndOpenedAgainForLess) {
   StartWithDiamonds(200);
   Show(Goods::Royal);
+  // Each opening lists the gold that its own box gave, the second as the first.
+  int stored = StoredGold();
+  const auto expectItsGoldListed = [&] {
+    const int before = std::exchange(stored, StoredGold());
+    ASSERT_GT(stored, before);
+    EXPECT_EQ(TextOf("objGoldItem/txtGoldCount"), ToText(stored - before));
+  };
   Do("tap royalGoodsItems[0]\nwait 1\ntap PopupRoyalGoods/btnBuy");
   OpenEveryCard();
+  expectItsGoldListed();
   Do("tap btnOpenAgain");
   OpenEveryCard();
+  expectItsGoldListed();
   // Opened once again, the box is offered for less no further.
   EXPECT_FALSE(IsVisible("btnOpenAgain"));
   Do("tap resultView/btnOk\nwait 1");

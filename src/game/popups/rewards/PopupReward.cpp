@@ -94,6 +94,8 @@ void PopupReward::PostOpen() {
 void PopupReward::PostClose() {
   boxEffect->Dispose();
   // A single card, and the back key, pass the list by. The counters must not stay held back.
+  // Once the list has flown them, what is pending belongs to the box opened again from it.
+  if (resultView->HasFlownCurrencies()) return;
   const Ref<RewardManager> rewards = RewardManager::Existing();
   if (rewards && rewards->HasLazyUpdateReward()) rewards->DisplayCurrencyRewards();
 }

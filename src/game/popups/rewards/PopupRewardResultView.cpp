@@ -101,7 +101,8 @@ void PopupRewardResultView::Display(std::string purchaseId) {
   for (const Ref<PopupRewardResultViewItem>& item : _items) item->SetActive(true);
 }
 
-void PopupRewardResultView::FlyCurrencies() const {
+void PopupRewardResultView::FlyCurrencies() {
+  _hasFlown = true;
   RewardManager::Instance()->DisplayCurrencyRewards(imgDiaIcon->GetNode()->Position(),
                                                     imgGoldIcon->GetNode()->Position());
 }

@@ -42,9 +42,13 @@ class PopupRewardResultView : public UiItem {
   void OnBtnOkClicked();
   void OnBtnOpenAgainClicked();
 
+  /// Whether this view has flown the box's currencies already: after that, what is pending is
+  /// a later purchase's, opened again from here, and its own result lists and flies it.
+  bool HasFlownCurrencies() const { return _hasFlown; }
+
  private:
   void SetUpOpenAgain(bool repurchasable);
-  void FlyCurrencies() const;
+  void FlyCurrencies();
 
   Template itemTarget;
   Ref<Node> objItemContainer, objDiaItem, objGoldItem;
@@ -58,6 +62,7 @@ class PopupRewardResultView : public UiItem {
   int _newPrice = 0;
   std::string _purchaseId;
   Action _closeCallback;
+  bool _hasFlown = false;
 };
 
 }  // namespace Lumaris
