@@ -50,6 +50,9 @@ int64_t ThreadWorkNs() {
 }
 /// How often deadlines are looked at while nothing happens.
 constexpr int LongestWaitMs = 1000;
+/// Longer than this past what it was to take, a stretch of the thread that waits on sockets was a
+/// stall of its own: its process was stopped, or starved of the processor.
+constexpr Clock::duration OwnStall = std::chrono::seconds(1);
 constexpr std::string_view Continue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 void Reply(httplib::Response& response, const Answer& answer) {
@@ -245,6 +248,7 @@ struct HttpFront::Reactor {
   void Run() {
     std::vector<pollfd> polled;
     std::vector<uint64_t> ids;
+    LookedAt = Clock::now();
     for (;;) {
       {
         const std::lock_guard lock(Mutex);
@@ -259,14 +263,29 @@ struct HttpFront::Reactor {
              static_cast<short>(connection.State == EState::Reading ? POLLIN : POLLOUT), 0});
         ids.push_back(id);
       }
-      poll(polled.data(), polled.size(), WaitMs());
+      const int waitMs = WaitMs();
+      poll(polled.data(), polled.size(), waitMs);
+      LeaveOutOwnStall(std::chrono::milliseconds(waitMs));
       if (polled[0].revents) TakeAnswers();
       for (size_t index = 0; index < ids.size(); ++index) {
         if (polled[index + 2].revents) Serve(ids[index]);
       }
       if (polled[1].revents) Accept();
+      LeaveOutOwnStall({});
       CloseOverdue();
     }
+  }
+
+  /// A deadline is the sender's to keep: a stretch in which this thread stood still, since it was
+  /// last here, is no part of it, as what the sender sent meanwhile waited unread. Counted, a
+  /// request whose first bytes came before the backend stood still for longer than the deadline
+  /// was closed unanswered as the rest came once it went on.
+  void LeaveOutOwnStall(Clock::duration allowed) {
+    const Clock::time_point now = Clock::now();
+    const Clock::duration stood = now - LookedAt - allowed;
+    LookedAt = now;
+    if (stood < OwnStall) return;
+    for (auto& [id, connection] : Connections) connection.Since += stood;
   }
 
   int WaitMs() const {
@@ -504,6 +523,8 @@ struct HttpFront::Reactor {
 
   Router Routes;
   Clock::duration Deadline;
+  /// When the thread that waits on sockets last looked at the time, for its own stalls.
+  Clock::time_point LookedAt = Clock::now();
   int Listener = -1;
   int Waker = -1;
   /// Changed only by the thread that waits on sockets, and never while a connection is answered.
