@@ -248,7 +248,6 @@ struct HttpFront::Reactor {
   void Run() {
     std::vector<pollfd> polled;
     std::vector<uint64_t> ids;
-    LookedAt = Clock::now();
     for (;;) {
       {
         const std::lock_guard lock(Mutex);
@@ -264,26 +263,26 @@ struct HttpFront::Reactor {
         ids.push_back(id);
       }
       const int waitMs = WaitMs();
+      const Clock::time_point waitFrom = Clock::now();
       poll(polled.data(), polled.size(), waitMs);
-      LeaveOutOwnStall(std::chrono::milliseconds(waitMs));
+      LeaveOutOwnStall(waitFrom, std::chrono::milliseconds(waitMs));
       if (polled[0].revents) TakeAnswers();
       for (size_t index = 0; index < ids.size(); ++index) {
         if (polled[index + 2].revents) Serve(ids[index]);
       }
       if (polled[1].revents) Accept();
-      LeaveOutOwnStall({});
       CloseOverdue();
     }
   }
 
-  /// A deadline is the sender's to keep: a stretch in which this thread stood still, since it was
-  /// last here, is no part of it, as what the sender sent meanwhile waited unread. Counted, a
-  /// request whose first bytes came before the backend stood still for longer than the deadline
-  /// was closed unanswered as the rest came once it went on.
-  void LeaveOutOwnStall(Clock::duration allowed) {
-    const Clock::time_point now = Clock::now();
-    const Clock::duration stood = now - LookedAt - allowed;
-    LookedAt = now;
+  /// A deadline is the sender's to keep: a wait on the sockets that lasted well past its own
+  /// time-out was a stall of this thread's, in which what the senders sent waited unread, and is
+  /// no part of it. Counted, a request whose first bytes came before the backend stood still for
+  /// longer than the deadline was closed unanswered as the rest came once it went on. Only the
+  /// wait is timed, which no sender can draw out: the thread's own work, however slow a flood
+  /// makes it, moves no deadline.
+  void LeaveOutOwnStall(Clock::time_point waitFrom, Clock::duration allowed) {
+    const Clock::duration stood = Clock::now() - waitFrom - allowed;
     if (stood < OwnStall) return;
     for (auto& [id, connection] : Connections) connection.Since += stood;
   }
@@ -523,8 +522,6 @@ struct HttpFront::Reactor {
 
   Router Routes;
   Clock::duration Deadline;
-  /// When the thread that waits on sockets last looked at the time, for its own stalls.
-  Clock::time_point LookedAt = Clock::now();
   int Listener = -1;
   int Waker = -1;
   /// Changed only by the thread that waits on sockets, and never while a connection is answered.
