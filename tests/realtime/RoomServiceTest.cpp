@@ -865,10 +865,9 @@ class ServiceThatStandsStill {
 // as silent as they were when it stopped, and whoever is back first is let in at once, to a room
 // that holds nobody else; the other comes back to it after.
 /// Where the service stands still, between two of its turns, inside the network library's own
-/// call as it takes in a datagram, or in its own work, as the game server deals with a check
-/// (the backend's writes to its store are there), and for how long: a stall only a little longer
-/// than a link lasts is let by a game that stands still with the service, but not by one that
-/// goes on.
+/// call as it takes in a datagram, or in its own work, as the game server deals with a check, and
+/// for how long: a stall only a little longer than a link lasts is let by a game that stands still
+/// with the service, but not by one that goes on.
 enum class EStallPlace { BetweenTurns, InsideTheLibrarysCall, InItsOwnWork };
 
 struct ServiceStall {
