@@ -50,6 +50,9 @@ int64_t ThreadWorkNs() {
 }
 /// How often deadlines are looked at while nothing happens.
 constexpr int LongestWaitMs = 1000;
+/// Longer than this past what it was to take, a stretch of the thread that waits on sockets was a
+/// stall of its own: its process was stopped, or starved of the processor.
+constexpr Clock::duration OwnStall = std::chrono::seconds(1);
 constexpr std::string_view Continue = "HTTP/1.1 100 Continue\r\n\r\n";
 
 void Reply(httplib::Response& response, const Answer& answer) {
@@ -259,7 +262,10 @@ struct HttpFront::Reactor {
              static_cast<short>(connection.State == EState::Reading ? POLLIN : POLLOUT), 0});
         ids.push_back(id);
       }
-      poll(polled.data(), polled.size(), WaitMs());
+      const int waitMs = WaitMs();
+      const Clock::time_point waitFrom = Clock::now();
+      poll(polled.data(), polled.size(), waitMs);
+      LeaveOutOwnStall(waitFrom, std::chrono::milliseconds(waitMs));
       if (polled[0].revents) TakeAnswers();
       for (size_t index = 0; index < ids.size(); ++index) {
         if (polled[index + 2].revents) Serve(ids[index]);
@@ -267,6 +273,18 @@ struct HttpFront::Reactor {
       if (polled[1].revents) Accept();
       CloseOverdue();
     }
+  }
+
+  /// A deadline is the sender's to keep: a wait on the sockets that lasted well past its own
+  /// time-out was a stall of this thread's, in which what the senders sent waited unread, and is
+  /// no part of it. Counted, a request whose first bytes came before the backend stood still for
+  /// longer than the deadline was closed unanswered as the rest came once it went on. Only the
+  /// wait is timed, which no sender can draw out: the thread's own work, however slow a flood
+  /// makes it, moves no deadline.
+  void LeaveOutOwnStall(Clock::time_point waitFrom, Clock::duration allowed) {
+    const Clock::duration stood = Clock::now() - waitFrom - allowed;
+    if (stood < OwnStall) return;
+    for (auto& [id, connection] : Connections) connection.Since += stood;
   }
 
   int WaitMs() const {

@@ -864,12 +864,15 @@ class ServiceThatStandsStill {
 // lasts unserved: both players' links break while it stands, and neither left. They go together,
 // as silent as they were when it stopped, and whoever is back first is let in at once, to a room
 // that holds nobody else; the other comes back to it after.
-/// Where the service stands still, between two of its turns or inside the network library's own
-/// call as it takes in a datagram, and for how long: a stall only a little longer than a link
-/// lasts is let by a game that stands still with the service, but not by one that goes on.
+/// Where the service stands still, between two of its turns, inside the network library's own
+/// call as it takes in a datagram, or in its own work, as the game server deals with a check, and
+/// for how long: a stall only a little longer than a link lasts is let by a game that stands still
+/// with the service, but not by one that goes on.
+enum class EStallPlace { BetweenTurns, InsideTheLibrarysCall, InItsOwnWork };
+
 struct ServiceStall {
   const char* Name;
-  bool IsInsideTheCall;
+  EStallPlace Place;
   uint32_t Ms;
 };
 
@@ -880,18 +883,25 @@ TEST_P(EnetRoomServerThatStoodStill, LetsTheLinksThatBrokeMeanwhileGoTogether) {
   ServiceThatStandsStill rooms(false);
   const auto [ann, bob] = rooms.Match();
   std::chrono::milliseconds stood{};
-  if (stall.IsInsideTheCall) {
-    // At the next datagram that it takes in, a ping of the clients' at the latest.
-    bool hasStood = false;
-    rooms.Server().OnEachDatagram([&] {
-      if (!std::exchange(hasStood, true)) stood = rooms.StandStillUntilTheLinksBreak(stall.Ms);
-    });
-    for (int round = 0; round < 2000 && !hasStood; ++round) rooms.Serve(1);
-    ASSERT_TRUE(hasStood);
-    rooms.Server().OnEachDatagram({});
-  } else {
-    stood = rooms.StandStillUntilTheLinksBreak(stall.Ms);
+  bool hasStood = false;
+  const auto standStill = [&] {
+    if (!std::exchange(hasStood, true)) stood = rooms.StandStillUntilTheLinksBreak(stall.Ms);
+  };
+  switch (stall.Place) {
+    case EStallPlace::BetweenTurns: standStill(); break;
+    case EStallPlace::InsideTheLibrarysCall:
+      // At the next datagram that it takes in, a ping of the clients' at the latest.
+      rooms.Server().OnEachDatagram(standStill);
+      break;
+    case EStallPlace::InItsOwnWork:
+      rooms.hooks.WhileChecking = standStill;
+      ann->RaiseEvent(102, {int32_t{1003}}, EReceivers::Others, true);
+      break;
   }
+  for (int round = 0; round < 2000 && !hasStood; ++round) rooms.Serve(1);
+  ASSERT_TRUE(hasStood);
+  rooms.Server().OnEachDatagram({});
+  rooms.hooks.WhileChecking = {};
   RecordProperty("StoodMs", static_cast<int>(stood.count()));
   EXPECT_THAT(ann->Heard(), ElementsAre("disconnected ConnectionLost"));
   EXPECT_THAT(bob->Heard(), ElementsAre("disconnected ConnectionLost"));
@@ -914,9 +924,13 @@ TEST_P(EnetRoomServerThatStoodStill, LetsTheLinksThatBrokeMeanwhileGoTogether) {
 
 INSTANTIATE_TEST_SUITE_P(
     , EnetRoomServerThatStoodStill,
-    testing::Values(ServiceStall{"BetweenTurns", false, RoomLinkTimeoutMs + 2500},
-                    ServiceStall{"InsideTheLibrarysCall", true, RoomLinkTimeoutMs + 2500},
-                    ServiceStall{"ForSixSeconds", false, 6000}),
+    testing::Values(
+        ServiceStall{"BetweenTurns", EStallPlace::BetweenTurns, RoomLinkTimeoutMs + 2500},
+        ServiceStall{"InsideTheLibrarysCall", EStallPlace::InsideTheLibrarysCall,
+                     RoomLinkTimeoutMs + 2500},
+        ServiceStall{"InItsOwnWork", EStallPlace::InItsOwnWork, RoomLinkTimeoutMs + 2500},
+        ServiceStall{"ForSixSeconds", EStallPlace::BetweenTurns, 6000},
+        ServiceStall{"ForSixSecondsInItsOwnWork", EStallPlace::InItsOwnWork, 6000}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 // The service stands still for 3 s, less than a link lasts unserved, while Ann, the master,

@@ -4,6 +4,7 @@
 
 #include <fmt/core.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -32,6 +33,8 @@ struct FakeRoomHooks : Backend::IRoomHooks {
   std::vector<WireList> Checks;
   /// What the game server has to tell of players that went to another match.
   std::vector<Backend::RoomWithdrawal> Withdrawals;
+  /// What the game server does while it deals with a check, before it answers.
+  std::function<void()> WhileChecking;
 
   bool Authenticate(const std::string&, const std::string& token) override {
     return !token.empty() && token != BadToken;
@@ -51,6 +54,7 @@ struct FakeRoomHooks : Backend::IRoomHooks {
   }
   int OnEvent(const Backend::RoomHookCall&, uint8_t, const WireList& payload) override {
     Checks.push_back(payload);
+    if (WhileChecking) WhileChecking();
     return EventResult;
   }
   int OnRoomClosed(const std::string& matchId) override {

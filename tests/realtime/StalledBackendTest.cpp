@@ -5,11 +5,16 @@
 // and the player goes on from there.
 #include <gmock/gmock.h>
 
+#include <thread>
+
+#include "backend/HttpFront.h"
 #include "base/Text.h"
 #include "game/framework/util/CommonUtil.h"
 #include "realtime/FreezingBackend.h"
 #include "support/GuestSignIn.h"
 #include "support/PlainPost.h"
+#include "support/RawLink.h"
+#include "support/TemporaryFolder.h"
 
 namespace Lumaris {
 namespace {
@@ -142,6 +147,27 @@ TEST_F(StalledEventClaim, PaysOnceAndTheResultShowsWhatItPaid) {
 
 INSTANTIATE_TEST_SUITE_P(EachRequest, StalledBackend, testing::ValuesIn(HeldRequests),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The backend stops dead just as a request has begun to arrive, for longer than a sender is given
+// to send its request in, and the rest comes soon after it goes on: the time that it stood still
+// was its own, not the sender's. Before, the request was closed unanswered.
+TEST(StalledBackendsFront, AnswersARequestBegunBeforeItStoodStill) {
+  using namespace std::chrono_literals;
+  const Testing::TemporaryFolder folder;
+  BackendProcess backend(folder.Path());
+  Testing::RawLink link(backend.HttpPort());
+  link.Send("POST /ping HTTP/1.1\r\nHost: a\r\n");
+  // Taken in before the stall, so that what remains is all that comes after it.
+  std::this_thread::sleep_for(200ms);
+  backend.Freeze();
+  std::this_thread::sleep_for(
+      std::chrono::duration<double>(Backend::HttpFront::RequestSeconds + 1));
+  backend.Thaw();
+  std::this_thread::sleep_for(300ms);
+  link.Send("Content-Length: 2\r\n\r\n{}");
+  ASSERT_TRUE(link.Answers(1, 5));
+  EXPECT_THAT(link.Heard(), testing::StartsWith("HTTP/1.1 200 OK"));
+}
 
 }  // namespace
 }  // namespace Lumaris

@@ -738,12 +738,10 @@ struct EnetRoomServer::Network {
   /// its event is dropped with the links, unless it is a newcomer's.
   int NextEvent(ENetEvent& event) {
     KeepEnetClockInStep();
-    if (ServedAt) DropLinksThatStoodStill(*ServedAt, 0);
-    NoteServed();
+    Served();
     const int result = enet_host_service(Host, &event, 0);
     KeepEnetClockInStep();
-    const bool hasStoodStill = DropLinksThatStoodStill(*ServedAt, 0);
-    NoteServed();
+    const bool hasStoodStill = Served();
     if (!hasStoodStill || result <= 0 || event.type == ENET_EVENT_TYPE_CONNECT ||
         Peers.contains(event.peer))
       return result;
@@ -759,9 +757,17 @@ struct EnetRoomServer::Network {
            (condition & ENET_SOCKET_WAIT_RECEIVE) != 0;
   }
 
-  void NoteServed() {
+  /// The service goes on with its work from here, once the time since it last did, whatever it
+  /// did meanwhile, has been told as a stall if it was one: the process may be stopped anywhere,
+  /// in its own work and a hook's call as well as in ENet's or in its wait. A stall that no check
+  /// saw would hold every link until its own time-out and its own time-out's order, as above, and
+  /// count in every keep time. `allowedMs` is how long it was to take. Answers whether it stood
+  /// still.
+  bool Served(enet_uint32 allowedMs = 0) {
+    const bool hasStoodStill = ServedAt && DropLinksThatStoodStill(*ServedAt, allowedMs);
     ServedAt = enet_time_get();
     ServedAtTime = Now();
+    return hasStoodStill;
   }
 
   /// ENet times every link by the system's time of day. Moved by more than a link's time-out,
@@ -825,18 +831,16 @@ void EnetRoomServer::Poll(int waitMs) {
   // would make the links it held seem to have spoken since: so the wait for the first of it is
   // the service's own.
   network.KeepEnetClockInStep();
-  if (network.ServedAt) network.DropLinksThatStoodStill(*network.ServedAt, 0);
+  network.Served();
   // A link that times out has been silent for seconds, so its last word is the same at the start
   // of the turn as when ENet lets it go.
   network.NoteLastWords();
   if (!network.Round.empty() || !network.Newcomers.empty()) waitMs = 0;
   if (waitMs > 0) {
-    const enet_uint32 waitFrom = enet_time_get();
     enet_uint32 condition = ENET_SOCKET_WAIT_RECEIVE | ENET_SOCKET_WAIT_INTERRUPT;
     enet_socket_wait(network.Host->socket, &condition, static_cast<enet_uint32>(waitMs));
     network.KeepEnetClockInStep();
-    network.DropLinksThatStoodStill(waitFrom, static_cast<enet_uint32>(waitMs));
-    network.NoteServed();
+    network.Served(static_cast<enet_uint32>(waitMs));
   }
   Intercepting = network.OnDatagram ? &network.OnDatagram : nullptr;
   const ScopeGuard intercepted([] { Intercepting = nullptr; });
@@ -865,16 +869,22 @@ void EnetRoomServer::Poll(int waitMs) {
   }
   network.KeepEnetClockInStep();
   network.Work();
+  // What the turn's work asked of the game server may have been where the service stood still,
+  // and what follows counts time by it.
+  network.KeepEnetClockInStep();
+  network.Served();
   network.DropJammedLinks();
   network.DropIdlePeers();
   network.ForgetFullAllowances();
   network.FreePlaces();
+  network.KeepEnetClockInStep();
+  network.Served();
   network.Service.Expire(network.Now());
   network.CutOffOverflowing();
   network.HandOverAll();
   network.KeepEnetClockInStep();
   enet_host_flush(network.Host);
-  network.NoteServed();
+  network.Served();
 }
 
 uint64_t EnetRoomServer::PacketsDealtWith() const { return _network->DealtWith; }
