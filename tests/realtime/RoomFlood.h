@@ -32,6 +32,8 @@ struct RoomFlood {
   struct Identity {
     std::string UserId;
     std::string Token;
+    /// The match whose room it may open, if any.
+    std::string Match;
   };
 
   /// What the honest pair saw, in seconds of the wall clock.
@@ -69,6 +71,9 @@ struct RoomFlood {
   std::chrono::milliseconds Lead{1500};
   std::chrono::milliseconds Play{8000};
   std::function<Identity(size_t)> CrowdMember;
+  /// What a member of the crowd says in a burst, once it is let in, given how many packets it has
+  /// said before; by default `PacketsPerBurst` rooms made, each a question for the game server.
+  std::function<std::vector<RoomMessage::ToService>(const Identity&, int said)> Burst;
   Identity Host, Guest;
   /// Where the pair's links come from.
   std::string HostFrom = "127.1.0.1", GuestFrom = "127.1.1.1";
@@ -140,11 +145,20 @@ struct RoomFlood {
         }
         if (!link.IsWelcome) continue;
         if (member.Asked == 0) ++welcomes;
-        for (int packet = 0; packet < PacketsPerBurst; ++packet) {
-          const std::string name = fmt::format("{}-{}", member.Who.UserId, ++member.Asked);
-          link.Say(RoomMessage::CreateRoom{name, {}, Lobby}, packet + 1 == PacketsPerBurst);
+        std::vector<RoomMessage::ToService> burst;
+        if (Burst) {
+          burst = Burst(member.Who, member.Asked);
+        } else {
+          for (int packet = 1; packet <= PacketsPerBurst; ++packet) {
+            const std::string name = fmt::format("{}-{}", member.Who.UserId, member.Asked + packet);
+            burst.emplace_back(RoomMessage::CreateRoom{name, {}, Lobby});
+          }
         }
-        packets += PacketsPerBurst;
+        for (size_t packet = 0; packet < burst.size(); ++packet) {
+          link.Say(burst[packet], packet + 1 == burst.size());
+        }
+        member.Asked += static_cast<int>(burst.size());
+        packets += burst.size();
       }
       std::this_thread::sleep_until(tick + BurstEvery);
     }

@@ -269,6 +269,19 @@ void ReportPair(benchmark::State& state, const Testing::RoomFlood::Report& repor
   if (report.IsPairLost) fmt::print(stderr, "The pair was lost:\n{}\n", backend.Log());
 }
 
+/// Ends the sampling and the pings of a flood's run, and reports them with what the pair saw.
+Testing::RoomFlood::Report ReportTheRun(benchmark::State& state, Testing::RoomFlood::Report report,
+                                        ProcessSampler& sampler, Pinger& pinger,
+                                        const BackendProcess& backend) {
+  pinger.Stop();
+  sampler.Stop();
+  sampler.Report(state);
+  pinger.Report(state);
+  ReportPair(state, report, backend);
+  state.counters["backend_log_KB"] = static_cast<double>(backend.Log().size()) / 1000;
+  return report;
+}
+
 /// Arguments: the crowd's networks, one signed-in player each, the packets of each of their
 /// bursts, every 10 ms, the seconds that the pair plays, and 1 for a crowd of strangers, whose
 /// hellos give nobody's token: each link is dropped at its hello and comes back at once, so that
@@ -596,17 +609,11 @@ void BackendUnderSlowRoomReaders(benchmark::State& state) {
                                    .Guest = guest,
                                    .RoomName = match,
                                    .IsGuestBySearch = true};
-    const Testing::RoomFlood::Report report = flood.Run();
-    pinger->Stop();
-    sampler.Stop();
+    ReportTheRun(state, flood.Run(), sampler, *pinger, *backend);
     state.counters["readers_seated"] = static_cast<double>(readers->Seated());
     state.counters["readers_back"] = static_cast<double>(readers->Returns());
     state.counters["said_MiB"] = static_cast<double>(readers->SaidMegabytes());
-    sampler.Report(state);
     readers.reset();
-    pinger->Report(state);
-    ReportPair(state, report, *backend);
-    state.counters["backend_log_KB"] = static_cast<double>(backend->Log().size()) / 1000;
     backend.reset();
   }
 }
@@ -618,6 +625,99 @@ BENCHMARK(BackendUnderSlowRoomReaders)
     ->Args({100, 60, 0})
     ->Args({100, 60, 500})
     ->Args({100, 180, 500})
+    ->Apply(OnceOnTheWallClock);
+
+/// What a crowd floods the room service with, from rooms of its own friends' matches, in
+/// `BackendUnderAFloodOfOneKind`: each a kind that the service holds or passes on.
+enum class EFloodKind : int64_t {
+  /// Properties of its room, as much as a room may hold, each change passed on to the room.
+  Properties,
+  /// Offers of a snapshot of 1 KB that nobody waits for, passed on to the room.
+  SnapshotOffers,
+  /// Objects made in the room, a name of 1 KB, passed on to it.
+  Instantiations,
+  /// Checks for the game server of a match that nobody else is in.
+  Checks,
+};
+
+/// Against `orbitile-backend` in its own process, a crowd of signed-in players, each of a network
+/// of its own, opens the room of a friends' match that it made and says one kind of thing in it
+/// as fast as the service takes it, 5 packets every 10 ms, while the honest pair meets in its room
+/// and keeps up the master's beat and a client pings. Measured: what the honest saw, and the
+/// backend's memory and busiest thread, read every half second. Arguments: the crowd's networks,
+/// the seconds that the pair plays, and the kind (`EFloodKind`).
+void BackendUnderAFloodOfOneKind(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const ScratchFolder scratch;
+  const auto networks = static_cast<size_t>(state.range(0));
+  const auto kind = static_cast<EFloodKind>(state.range(2));
+  const RoomLobby lobby{"Pvp_friend", ELobbyKind::Filtered};
+  const auto burst = [&](const Testing::RoomFlood::Identity& who, int said) {
+    std::vector<RoomMessage::ToService> packets;
+    if (said == 0) {
+      packets.emplace_back(RoomMessage::CreateRoom{who.Match, {false, {}, {"k"}}, lobby});
+      return packets;
+    }
+    for (int packet = said; packet < said + 5; ++packet) {
+      switch (kind) {
+        case EFloodKind::Properties:
+          packets.emplace_back(RoomMessage::SetProperties{
+              {{fmt::format("p{}", packet % 60), std::string(100, 'p')}}});
+          break;
+        case EFloodKind::SnapshotOffers:
+          packets.emplace_back(RoomMessage::RaiseEvent{
+              MatchRules::MatchEventCode,
+              {uint8_t{MatchRules::RejoinSnapshotEventKind}, std::string(1000, 's')},
+              EReceivers::All});
+          break;
+        case EFloodKind::Instantiations:
+          packets.emplace_back(RoomMessage::Instantiate{std::string(1000, 'i')});
+          break;
+        case EFloodKind::Checks:
+          packets.emplace_back(RoomMessage::RaiseEvent{
+              102, {int32_t{1006}, int32_t{packet}}, EReceivers::Others, true});
+          break;
+      }
+    }
+    return packets;
+  };
+  for (auto _ : state) {
+    // Ended with each run, as the others are, so that no run inherits another's memory.
+    const BackendProcess backend(scratch.Path);
+    const uint16_t http = backend.HttpPort();
+    auto crowd = SignInFromNetworksOfTheirOwn(http, networks, "crowd");
+    for (size_t index = 0; index < crowd.size(); ++index) {
+      const uint32_t from = AddressOf(fmt::format("127.{}.{}.1", 20 + index / 250, index % 250));
+      crowd[index].Match =
+          Post(http, from, "/match/create/v2",
+               Json::Object({{"token", crowd[index].Token}, {"match_type", "pvp_friend"}}))
+              .GetText("match_id");
+    }
+    const auto [host, guest, match] = SignInTheHonestPair(http);
+    ProcessSampler sampler(backend.ProcessId());
+    Pinger pinger(http);
+    const Testing::RoomFlood flood{.Port = RoomsPortOf(backend),
+                                   .Networks = networks,
+                                   .CrowdThreads = 3,
+                                   .Play = std::chrono::seconds(state.range(1)),
+                                   .CrowdMember = [&](size_t index) { return crowd[index]; },
+                                   .Burst = burst,
+                                   .Host = host,
+                                   .Guest = guest,
+                                   .RoomName = match,
+                                   .IsGuestBySearch = true};
+    const Testing::RoomFlood::Report report =
+        ReportTheRun(state, flood.Run(), sampler, pinger, backend);
+    state.counters["crowd_packets"] = static_cast<double>(report.CrowdPackets);
+    state.counters["crowd_welcomes"] = static_cast<double>(report.CrowdWelcomes);
+  }
+}
+
+BENCHMARK(BackendUnderAFloodOfOneKind)
+    ->ArgsProduct({{100}, {30}, {0, 1, 2, 3}})
+    ->Args({100, 90, 0})
+    ->Args({100, 90, 2})
+    ->Args({100, 180, 0})
     ->Apply(OnceOnTheWallClock);
 
 /// Both fronts flooded at once, against `orbitile-backend` in its own process: over HTTP, 200
