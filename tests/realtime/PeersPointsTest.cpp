@@ -12,6 +12,11 @@
 #include "game/framework/events/ObserverManager.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
+#include "game/match/board/BlockStableController.h"
+#include "game/match/board/BlockWrapper.h"
+#include "game/match/board/EBlockType.h"
+#include "game/match/defence/DefenceData.h"
+#include "game/match/stage/StageData.h"
 #include "game/realtime/events/RaiseEventIds.h"
 #include "game/realtime/events/RaiseEvents.h"
 #include "game/skills/Match3BlockSkillController.h"
@@ -199,7 +204,10 @@ TEST_F(PeersPoints, ThePeersBoardGoesOnFromItsOwnersLastWordWhileThePeerIsAway) 
   ASSERT_TRUE(RunUntil([&] { return relay->OpponentLeave(); }, 2));
   Step();
   EXPECT_EQ(copy.Point, 66);
-  // A price that it cannot pay in full leaves it at nothing, never below.
+  // A price that it cannot pay in full leaves it at nothing, never below. The price is the one
+  // that this side counted, not the owner's word of 70.
+  EXPECT_EQ(copy.Price, CurrentDefenceData().InitialMovePrice);
+  while (copy.Point >= copy.Price) Notify(EObserverKey::Match3MovesUpdated, 1);
   Notify(EObserverKey::Match3MovesUpdated, 1);
   EXPECT_EQ(copy.Point, 0);
 }
@@ -227,6 +235,75 @@ TEST_F(PeersPoints, ARejoinSnapshotTakenWhileABonusFliesCountsItOnceOnBothSides)
       EXPECT_EQ(Words().back().Word.Earned, 5);
     }
   }
+}
+
+/// The copy's board set so that swapping its first two cells lines up three, and nothing else is
+/// lined up: the rest in four kinds, each row two steps on from the one above.
+void LayOutAMatchOnTheCopy() {
+  BlockStatus status;
+  for (int cell = 0; cell < StageData::BlockTotal; ++cell) {
+    const int row = cell / StageData::ColCount, col = cell % StageData::ColCount;
+    status.Types.push_back(1 + (col + 2 * (row % 2)) % 4);
+    status.Levels.push_back(0);
+  }
+  const int first[] = {5, 6, 5, 5};
+  std::ranges::copy(first, status.Types.begin());
+  Match3::Blocks[1]->UpdateBlockStatus(status);
+}
+
+// A peer's word of its points is only its word: the copy pays for each of its swaps from what it
+// counts the board to have (the points it began with and the kills and bonuses it counted), at the
+// stage's prices, and replays none that this cannot pay within the margin. A kill pays again.
+TEST_F(PeersPoints, TheCopyPaysForThePeersSwapsFromItsOwnCountAndReplaysNoneThatItCannotPay) {
+  Match3PointController& copy = Points(1);
+  int purse = copy.Purse(), price = copy.PursePrice();
+  ASSERT_EQ(std::pair(purse, price), std::pair(copy.Point, copy.Price));
+  PeerSays(0, {.Point = 1'000'000, .Earned = 1'000'000, .Price = 1, .GalaxyPowerMax = 10});
+  const auto tell = [&](bool canPay, const std::string& what) {
+    ASSERT_TRUE(RunUntil([] { return Match3::Stables[1]->IsStable(); }, 5)) << what;
+    LayOutAMatchOnTheCopy();
+    PeerSends({RaiseMatch3EventSubIds::Swap, uint8_t{0}, uint8_t{1}});
+    Step();
+    EXPECT_EQ(Match3::Blocks[1]->DataAt(0)->Status == EBlockStatus::SWAPPING, canPay) << what;
+    if (canPay) {
+      purse -= price;
+      price += copy.PriceDelta;
+    }
+    RunFor(1);
+    EXPECT_EQ(std::pair(copy.Purse(), copy.PursePrice()), std::pair(purse, price)) << what;
+  };
+  // A swap that lines up nothing here goes back, and gives back its price.
+  LayOutAMatchOnTheCopy();
+  PeerSends({RaiseMatch3EventSubIds::Swap, uint8_t{2}, uint8_t{3}});
+  Step();
+  EXPECT_EQ(Match3::Blocks[1]->DataAt(2)->Status, EBlockStatus::SWAPPING);
+  RunFor(1);
+  EXPECT_EQ(std::pair(copy.Purse(), copy.PursePrice()), std::pair(purse, price));
+  int paid = 0;
+  while (purse + Match3PointController::PeersSwapMargin >= price) {
+    tell(true, Format("swap {0}", ++paid));
+    if (HasFatalFailure() || paid > 100) return;
+  }
+  EXPECT_GE(paid, 3);
+  tell(false, "one beyond the purse");
+  tell(false, "and another");
+  // The owner's word is what the copy shows all the same.
+  EXPECT_EQ(copy.Point, 1'000'000);
+  copy.UpdatePointByEnemyDestroy(price);
+  purse += price;
+  tell(true, "once a kill has paid for it");
+  tell(false, "the next");
+
+  // Away, this side plays the board from no more than the purse and at the price it counted;
+  // back, the copy's purse starts from what this side counted meanwhile.
+  peer.LeaveRoom();
+  ASSERT_TRUE(RunUntil([&] { return relay->OpponentLeave(); }, 3));
+  EXPECT_EQ(std::pair(copy.Point, copy.Price), std::pair(purse, price));
+  copy.UpdatePointByEnemyDestroy(5000);
+  peer.RejoinRoom("theirs");
+  ASSERT_TRUE(RunUntil([&] { return !relay->OpponentLeave(); }, 2));
+  PeerSays(0, {.Point = 1'000'000, .Price = 1, .GalaxyPowerMax = 10});
+  EXPECT_EQ(std::pair(copy.Purse(), copy.PursePrice()), std::pair(purse + 5000, price));
 }
 
 TEST_F(PeersCoins, OfThePeersBoardAreCountedHereWhileThePeerIsAway) {

@@ -2,6 +2,7 @@
 // their own process, and the rogue in this one joins their quick match by the room's wire format
 // and sends every event and room property with extreme values, in play and while the honest
 // player rejoins after a crash.
+#include "game/combat/points/Match3PointController.h"
 #include "game/combat/waves/EWaveStep.h"
 #include "realtime/RoguePeerProcess.h"
 
@@ -668,6 +669,83 @@ TEST_F(RoguePeerProcess, StirringItsBoardOnceItsGoalFellKeepsTheWinnerInTheRoomN
   };
   StirItsBoard(20, hasLeft);
   EXPECT_TRUE(hasLeft()) << "the winner stayed through " << swaps << " swaps\n" << Lines();
+  ExpectUnharmed();
+}
+
+/// A swap on `types` (a board's cells, row by row) that lines up three of a kind, if any.
+std::optional<std::pair<int, int>> SwapThatMatches(std::vector<int> types, int cols) {
+  const int cells = std::ssize(types);
+  const auto at = [&](int row, int col) {
+    return row >= 0 && col >= 0 && col < cols && row * cols + col < cells ? types[row * cols + col]
+                                                                          : -1;
+  };
+  const auto isNormal = [](int type) { return type >= 1 && type <= 6; };
+  const auto lines = [&](int cell) {
+    const int row = cell / cols, col = cell % cols, type = types[cell];
+    if (!isNormal(type)) return false;
+    for (const auto [dr, dc] : {std::pair(0, 1), std::pair(1, 0)}) {
+      int run = 1;
+      for (int step = 1; at(row + dr * step, col + dc * step) == type; ++step) ++run;
+      for (int step = 1; at(row - dr * step, col - dc * step) == type; ++step) ++run;
+      if (run >= 3) return true;
+    }
+    return false;
+  };
+  for (int cell = 0; cell < cells; ++cell) {
+    for (const int other : {cell + 1, cell + cols}) {
+      if (other >= cells || (other == cell + 1 && other % cols == 0)) continue;
+      if (!isNormal(types[cell]) || !isNormal(types[other])) continue;
+      std::swap(types[cell], types[other]);
+      const bool matches = lines(cell) || lines(other);
+      std::swap(types[cell], types[other]);
+      if (matches) return std::pair(cell, other);
+    }
+  }
+  return std::nullopt;
+}
+
+// A rogue follower that tells of 40 swaps that line up three, one every half second, and never of
+// its points: its copy pays for each from what it counted the board to have earned, and replays
+// no swap that this could not pay. It once swapped for free: 48 swaps in 40 s that cost 11,760.
+TEST_F(RoguePeerProcess, SwapsThatItsBoardCouldNeverPayForAreNotReplayedOnItsCopy) {
+  MeetInAQuickMatch();
+  honest->Do("autoplay on");
+  const Json start = State()["match"]["boards"][1];
+  const int startPoints = start.GetInt("points"), startPrice = start.GetInt("price");
+  const int delta = start.GetInt("price_delta");
+  int told = 0;
+  for (double played = 0; played < 40 && told < 40; played += 0.5) {
+    const Json copy = State()["match"]["boards"][1];
+    std::vector<int> types;
+    for (const Json& type : copy["types"].Items()) types.push_back(type.AsInt());
+    if (const auto swap = SwapThatMatches(types, copy.GetInt("cols"))) {
+      rogue->RaiseEvent(
+          RaiseEventIds::Match3CustomEvent,
+          {uint8_t{11}, static_cast<uint8_t>(swap->first), static_cast<uint8_t>(swap->second)},
+          EReceivers::Others);
+      ++told;
+    }
+    Play(0.5);
+  }
+  Play(1);
+  ASSERT_EQ(Status(), "InGamePlaying");
+  const int refused = static_cast<int>(
+      std::ranges::count_if(Split(honest->Log(), '\n'), [](const std::string& line) {
+        return line.find("Dropped a swap of cells") != std::string::npos;
+      }));
+  // What the swaps that the copy paid for (those that changed its board) cost at the stage's
+  // prices, and what its board had.
+  const Json copy = State()["match"]["boards"][1];
+  const int paid = (copy.GetInt("purse_price") - startPrice) / delta;
+  long cost = 0;
+  for (int swap = 0; swap < paid; ++swap) cost += startPrice + swap * delta;
+  const int earned = copy.GetInt("earned");
+  EXPECT_EQ(told, 40);
+  EXPECT_GT(refused, 0);
+  EXPECT_LE(paid + refused, told);
+  EXPECT_LE(cost, startPoints + earned + Match3PointController::PeersSwapMargin)
+      << told << " swaps told, " << paid << " paid, " << refused << " refused, " << earned
+      << " earned";
   ExpectUnharmed();
 }
 

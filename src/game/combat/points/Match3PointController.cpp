@@ -113,11 +113,13 @@ void Match3PointController::SetPointPriceData() {
   }
   _word = Shown();
   _told.reset();
+  OpenPurse();
 }
 
 void Match3PointController::OnReceive(EObserverKey key, Hashtable&) {
   const DefenceData& stage = CurrentDefenceData();
   if (key == EObserverKey::Match3MovesUpdated) {
+    PayFromPurse();
     Purchase(Price, SaturatingAdd(Price, PriceDelta), EObserverKey::DefenceUpdateMovePrice);
   } else if (key == EObserverKey::Match3ShuffleItemUsed) {
     const int base =
@@ -150,17 +152,50 @@ void Match3PointController::AddPoint(int amount) {
 
 void Match3PointController::Earn(int amount) {
   Earned = SaturatingAdd(Earned, amount);
+  _purse = SaturatingAdd(_purse, amount);
   AddPoint(amount);
+}
+
+void Match3PointController::OpenPurse() {
+  _purse = Point;
+  _pursePrice = Price;
+}
+
+void Match3PointController::PayFromPurse() {
+  if (!FollowsOwner()) return;
+  _purse = SaturatingSubtract(_purse, _pursePrice);
+  // The stage's rise, which no word of the owner's or snapshot of a peer's can change.
+  _pursePrice = SaturatingAdd(_pursePrice, CurrentDefenceData().MovePriceDelta);
+}
+
+void Match3PointController::RefundPeersSwap() {
+  if (!FollowsOwner()) return;
+  // The prices rise by one step a swap, so giving back the last price paid leaves what the swaps
+  // that changed the board would have cost.
+  _pursePrice = SaturatingSubtract(_pursePrice, CurrentDefenceData().MovePriceDelta);
+  _purse = SaturatingAdd(_purse, _pursePrice);
+}
+
+bool Match3PointController::CanPayPeersSwap() {
+  // A board played here for an absent peer pays as before, never below zero.
+  if (!FollowsOwner()) return true;
+  return SaturatingAdd(_purse, PeersSwapMargin) >= _pursePrice;
 }
 
 bool Match3PointController::FollowsOwner() {
   const bool follows = IsPeersCopy();
-  if (std::exchange(_isFollowing, follows) && !follows) {
+  const bool followed = std::exchange(_isFollowing, follows);
+  if (!followed && follows) OpenPurse();
+  if (followed && !follows) {
     // The owner has gone: this side plays its board from the owner's last word, with the earnings
-    // counted here that the word did not hold yet.
-    const int point =
-        SaturatingAdd(_word.Point, std::max(SaturatingSubtract(Earned, _word.Earned), 0));
+    // counted here that the word did not hold yet, and never from more than the purse holds.
+    const int point = std::min(
+        SaturatingAdd(_word.Point, std::max(SaturatingSubtract(Earned, _word.Earned), 0)), _purse);
     AddPoint(SaturatingSubtract(point, Point));
+    // And at the price that it counted, which the owner's word may not lower.
+    Price = _pursePrice;
+    ObserverManager::Instance()->NotifyGroupOnlyByValue(EObserverKey::DefenceUpdateMovePrice,
+                                                        GroupId, Price);
   }
   return follows;
 }
@@ -354,6 +389,7 @@ void Match3PointController::InitWithRejoinData() {
     return;
   }
   for (size_t i = 0; i < values.size(); ++i) this->*RejoinFields[i] = ToInt(values[i]);
+  OpenPurse();
 }
 
 }  // namespace Lumaris

@@ -6,7 +6,14 @@
 // peer's swap replayed on a board still in motion, which may find another match or none, a tower
 // timer out of step) would sooner or later set it apart from its owner. While the owner is away
 // this side plays its board for it, and goes on from the owner's last word with what it has counted
-// since.
+// since, but from no more than the purse below.
+//
+// The copy keeps a purse of its own besides: what it has counted the board to have, from the points
+// it began following with, plus the kills and bonuses it counted, minus the price of every swap of
+// the peer's that changed the copy's board (a swap whose replay finds no match, or cells that
+// cannot move, gives its price back: it gave the peer nothing, and a copy in motion may miss what
+// its owner found). The owner's word is shown, but the purse alone pays for a swap, so
+// that a peer who tells of swaps that it never paid for gets no more of them than it earned.
 #pragma once
 
 #include <optional>
@@ -33,6 +40,10 @@ class Match3PointController : public Match3SceneController<Match3PointController
   /// How long the owner waits at most before it tells the copy again, whether or not anything has
   /// changed: a word may be lost with a link, which sends nothing that it could not deliver.
   static constexpr float RetellSeconds = 1;
+  /// How far the copy's purse may fall below a swap's price and still pay: twice as far as an
+  /// honest owner's earnings ran ahead of what its copy counted (kills heard half a round trip
+  /// late, a bonus's flight, a slow link's late words: 140 at most in the two-game suites).
+  static constexpr int PeersSwapMargin = 300;
 
   void Init(int groupId, bool rejoin) override;
   void OnUpdate() override;
@@ -61,6 +72,17 @@ class Match3PointController : public Match3SceneController<Match3PointController
   int GetSpecialMatchRainbowPoint(int removingIndexCount) const;
   /// Starts the next, larger gauge.
   void SetRainbowNextLevel();
+
+  /// On the copy of the peer's board, while the peer is here to tell: whether the copy's purse pays
+  /// for the peer's next swap, within the margin. Any other board pays as its points allow.
+  bool CanPayPeersSwap();
+  /// On the copy, while it follows: the peer's swap that was paid for changed nothing here (its
+  /// cells could not move, or it matched nothing and went back), so the purse has it back.
+  void RefundPeersSwap();
+  /// What the copy counts the board to have, by its own reckoning, whatever the owner says.
+  int Purse() const { return _purse; }
+  /// What the copy counts the peer's next swap to cost.
+  int PursePrice() const { return _pursePrice; }
 
   /// On the copy of the peer's board, what its owner shows; ignored on any other board.
   void TakeOwnersWord(const OwnersWord& word);
@@ -107,6 +129,9 @@ class Match3PointController : public Match3SceneController<Match3PointController
   /// On the owner's board: what the copy was last told, and how long ago.
   std::optional<OwnersWord> _told;
   float _sinceTold = 0;
+  /// On the copy, while it follows: see `Purse`, and the price that its own count has reached.
+  int _purse = 0;
+  int _pursePrice = 0;
 
   OwnersWord Shown() const;
   /// What the rejoin snapshot tells the returning side of this board.
@@ -118,6 +143,9 @@ class Match3PointController : public Match3SceneController<Match3PointController
   /// A peer's coins are shown only as many at once as its board could make.
   Task<> FlyBonusCoin(Vec3 position, int bonusCoin, bool isPeers = false);
   void Purchase(int& price, int nextPrice, EObserverKey priceKey);
+  /// The purse starts from what this side counted itself, as it begins to follow the owner.
+  void OpenPurse();
+  void PayFromPurse();
 };
 
 }  // namespace Lumaris

@@ -51,7 +51,8 @@ Tween AnimatePass(const Ref<BlockObject>& view, Vec2 to, float scale) {
       .Insert(0, TweenLocalMoveXY(node, to, Match3Config::SwappingTime));
 }
 
-/// The copy of the peer's board, whose moves its owner has already paid for.
+/// The copy of the peer's board, whose moves its purse pays for as they are told
+/// (`SwapOnPeersCopy`), not as they are replayed.
 bool IsPeersCopy(int groupId) { return groupId == Remote && !GameConfig::LocalTest; }
 
 bool CanPay(int groupId) {
@@ -105,6 +106,7 @@ void OnSwapped(int groupId, int src, int dst, bool isReturn) {
   } else if (isReturn) {
     for (const int cell : {src, dst}) slider->SlideBlockAt(cell, -1, 0);
   } else if (groupId != Local || !Match3TestController::FreeMove) {
+    if (IsPeersCopy(groupId)) Match3::Points[groupId]->RefundPeersSwap();
     return Swap(groupId, src, dst, true);
   }
   // A block may have been swapped with an empty cell.
@@ -139,12 +141,26 @@ void LogDroppedSwap(int oldIndex, int newIndex) {
 }
 
 /// The peer tells only of swaps that it has made: each but a galaxy power merge has been paid for
-/// there, so a copy that counts for itself pays for it too, whether or not its replay of the swap
-/// takes on a copy that is still in motion. The copy of a peer who is here shows the owner's word.
+/// there, so the copy pays for it too, whether or not its replay of the swap takes on a copy that
+/// is still in motion. The points shown count as before; the purse that the copy counts itself
+/// pays as well, and a swap that the purse cannot pay was never paid for: a peer's points are its
+/// own word, and only what it earned buys. The purse has back a swap that changed nothing here.
 void SwapOnPeersCopy(int oldIndex, int newIndex) {
   const auto blocks = Match3::Blocks[Remote];
   const bool isMerge = IsMergeGalaxyPower(blocks->DataAt(oldIndex), blocks->DataAt(newIndex));
-  if (IsPeersCopy(Remote) && !isMerge) ChargeMove(Remote);
+  if (IsPeersCopy(Remote) && !isMerge) {
+    const auto points = Match3::Points[Remote];
+    if (!points->CanPayPeersSwap()) {
+      return Log::Warning(
+          "[Match3SwapManager] Dropped a swap of cells {} and {} that the peer's "
+          "{} points by this side's count cannot pay at {}",
+          oldIndex, newIndex, points->Purse(), points->PursePrice());
+    }
+    ChargeMove(Remote);
+    if (!IsSwappable(Remote, blocks->DataAt(oldIndex), blocks->DataAt(newIndex), newIndex)) {
+      points->RefundPeersSwap();
+    }
+  }
   Swap(Remote, oldIndex, newIndex);
 }
 
