@@ -704,9 +704,12 @@ std::optional<std::pair<int, int>> SwapThatMatches(std::vector<int> types, int c
   return std::nullopt;
 }
 
-// A rogue follower that tells of 40 swaps that line up three, one every half second, and never of
-// its points: its copy pays for each from what it counted the board to have earned, and replays
-// no swap that this could not pay. It once swapped for free: 48 swaps in 40 s that cost 11,760.
+// A rogue follower that tells of up to 40 swaps that line up three, one every half second at most,
+// and never of its points: its copy pays for each from what it counted the board to have earned,
+// and replays no swap that this could not pay. It once swapped for free: 48 swaps in 40 s that
+// cost 11,760. The rogue tells its next swap only once the copy shows the last one's board gone
+// and is at rest; it never shuffles, so it stops when its copy has come to rest with no swap that
+// lines up three, or has refused its last.
 TEST_F(RoguePeerProcess, SwapsThatItsBoardCouldNeverPayForAreNotReplayedOnItsCopy) {
   MeetInAQuickMatch();
   honest->Do("autoplay on");
@@ -714,16 +717,24 @@ TEST_F(RoguePeerProcess, SwapsThatItsBoardCouldNeverPayForAreNotReplayedOnItsCop
   const int startPoints = start.GetInt("points"), startPrice = start.GetInt("price");
   const int delta = start.GetInt("price_delta");
   int told = 0;
-  for (double played = 0; played < 40 && told < 40; played += 0.5) {
+  std::vector<int> toldOn;
+  bool noSwapLeft = false;
+  for (double played = 0, idle = 0; played < 60 && told < 40 && idle < 5; played += 0.5) {
     const Json copy = State()["match"]["boards"][1];
     std::vector<int> types;
     for (const Json& type : copy["types"].Items()) types.push_back(type.AsInt());
-    if (const auto swap = SwapThatMatches(types, copy.GetInt("cols"))) {
+    const auto swap = types == toldOn ? std::nullopt : SwapThatMatches(types, copy.GetInt("cols"));
+    noSwapLeft = types != toldOn && !swap;
+    if (swap) {
       rogue->RaiseEvent(
           RaiseEventIds::Match3CustomEvent,
           {uint8_t{11}, static_cast<uint8_t>(swap->first), static_cast<uint8_t>(swap->second)},
           EReceivers::Others);
       ++told;
+      toldOn = std::move(types);
+      idle = 0;
+    } else {
+      idle += 0.5;
     }
     Play(0.5);
   }
@@ -740,8 +751,9 @@ TEST_F(RoguePeerProcess, SwapsThatItsBoardCouldNeverPayForAreNotReplayedOnItsCop
   long cost = 0;
   for (int swap = 0; swap < paid; ++swap) cost += startPrice + swap * delta;
   const int earned = copy.GetInt("earned");
-  EXPECT_EQ(told, 40);
-  EXPECT_GT(refused, 0);
+  // Unless its copy came to rest with no swap left that lines up three before the rogue had told
+  // enough (some matches do), it tells of more than its purse holds.
+  if (!noSwapLeft) EXPECT_GT(refused, 0) << told << " swaps told, " << paid << " paid";
   EXPECT_LE(paid + refused, told);
   EXPECT_LE(cost, startPoints + earned + Match3PointController::PeersSwapMargin)
       << told << " swaps told, " << paid << " paid, " << refused << " refused, " << earned
