@@ -104,9 +104,11 @@ TEST_F(PeersCoins, AreCountedByTheBoardsOwnerWhichTellsItsCopy) {
   EXPECT_EQ(Points(0).Point, mine + 10);
 }
 
-// Far more than its towers could earn: every coin still counts, but what is shown stays bounded.
-TEST_F(PeersCoins, InAFloodAreAllCountedButShownNoMoreAtOnceThanTheBoardCouldEarn) {
-  const int earned = Points(1).Earned;
+// Far more than its towers could earn: the copy counts no more than its own coin and gold towers
+// made, and the margin, and what is shown stays bounded.
+TEST_F(PeersCoins, InAFloodAreCountedOnlyAsFarAsTheCopysOwnTowersMadeThemAndShownBounded) {
+  Match3PointController& copy = Points(1);
+  const int earned = copy.Earned, purse = copy.Purse();
   const auto nodes = [this] { return Do("state").GetInt("nodes"); };
   const int before = nodes();
   constexpr int Flood = 2000;
@@ -114,11 +116,19 @@ TEST_F(PeersCoins, InAFloodAreAllCountedButShownNoMoreAtOnceThanTheBoardCouldEar
   Step(3);
   EXPECT_LT(nodes() - before, 1000);
   RunFor(2);
-  EXPECT_EQ(Points(1).Earned, earned + 5 * Flood);
-  // Once they have landed, coins are shown again.
-  PeerTells(0, 7);
+  constexpr int Margin = Match3PointController::PeersCoinsMargin;
+  EXPECT_EQ(copy.Earned, earned + Margin);
+  EXPECT_EQ(copy.Purse(), purse + Margin);
+
+  // What the copy's own coin and gold towers make is not counted here, but lets as much be told.
+  (void)copy.AddBonusCoin(EBonusPointBy::CoinBlock, Tower, 30);
+  (void)copy.AddBonusCoin(EBonusPointBy::GoldBlock, Tower, 60);
   RunFor(2);
-  EXPECT_EQ(Points(1).Earned, earned + 5 * Flood + 7);
+  EXPECT_EQ(copy.Earned, earned + Margin);
+  for (const int amount : {7, 80, 40}) PeerTells(0, amount);
+  RunFor(2);
+  EXPECT_EQ(copy.Earned, earned + Margin + 90);
+  EXPECT_EQ(copy.Purse(), purse + Margin + 90);
 }
 
 TEST_F(PeersPoints, TheCopyShowsWhatItsOwnerToldAndNothingThatItCountsItself) {

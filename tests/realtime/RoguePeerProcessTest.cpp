@@ -4,6 +4,8 @@
 // player rejoins after a crash.
 #include "game/combat/points/Match3PointController.h"
 #include "game/combat/waves/EWaveStep.h"
+#include "game/realtime/events/RaiseEventIds.h"
+#include "game/realtime/events/RaiseEvents.h"
 #include "realtime/RoguePeerProcess.h"
 
 namespace Lumaris {
@@ -758,6 +760,31 @@ TEST_F(RoguePeerProcess, SwapsThatItsBoardCouldNeverPayForAreNotReplayedOnItsCop
   EXPECT_LE(cost, startPoints + earned + Match3PointController::PeersSwapMargin)
       << told << " swaps told, " << paid << " paid, " << refused << " refused, " << earned
       << " earned";
+  ExpectUnharmed();
+}
+
+// A rogue follower that tells of 100 payouts of 1,000 coins from towers that its board in the
+// honest game never made: its copy counts no more of them than the copy's own coin and gold towers
+// made, and the margin. It once counted all 100,000.
+TEST_F(RoguePeerProcess, CoinsThatItsBoardsTowersNeverMadeAreNotCounted) {
+  MeetInAQuickMatch();
+  honest->Do("autoplay on");
+  Play(1);
+  const int before = State()["match"]["boards"][1].GetInt("earned");
+  constexpr int Told = 100, Amount = 1000;
+  for (int told = 0; told < Told; ++told) {
+    rogue->RaiseEvent(
+        RaiseEventIds::Match3CustomEvent,
+        BonusCoinEvent::Create(RaiseMatch3EventSubIds::BonusCoin, 0, Amount, Vec2(160, 460)),
+        EReceivers::Others);
+  }
+  Play(3);
+  ASSERT_EQ(Status(), "InGamePlaying");
+  const Json copy = State()["match"]["boards"][1];
+  // Besides what the copy's towers made, its kills in those seconds, far fewer than told of.
+  const int earned = copy.GetInt("earned") - before;
+  EXPECT_LT(earned, Match3PointController::PeersCoinsMargin + Amount)
+      << "of " << Told * Amount << " told; the copy's towers: " << copy["skills"].Dump();
   ExpectUnharmed();
 }
 

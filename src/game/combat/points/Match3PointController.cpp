@@ -159,6 +159,7 @@ void Match3PointController::Earn(int amount) {
 void Match3PointController::OpenPurse() {
   _purse = Point;
   _pursePrice = Price;
+  _peersCoinsCredit = 0;
 }
 
 void Match3PointController::PayFromPurse() {
@@ -287,7 +288,11 @@ bool Match3PointController::IsPeersCopy() const {
 
 Task<> Match3PointController::AddBonusCoin(EBonusPointBy by, Vec3 position, int bonusCoin) {
   if (by == EBonusPointBy::CoinBlock || by == EBonusPointBy::GoldBlock) {
-    if (IsPeersCopy()) co_return;
+    // The copy's own towers pay nothing here: they only bound what the owner may tell of.
+    if (IsPeersCopy()) {
+      _peersCoinsCredit = SaturatingAdd(_peersCoinsCredit, std::max(bonusCoin, 0));
+      co_return;
+    }
     if (!GameConfig::LocalTest) RelayWrapper::BonusCoin(GroupId, bonusCoin, Vec2(position));
   }
   co_await FlyBonusCoin(position, bonusCoin);
@@ -295,6 +300,20 @@ Task<> Match3PointController::AddBonusCoin(EBonusPointBy by, Vec3 position, int 
 
 void Match3PointController::AddOwnersBonusCoin(Vec3 position, int bonusCoin) {
   if (!IsPeersCopy()) return;
+  // No more than the copy's own coin and gold towers made, and the margin besides.
+  const int counted =
+      std::clamp(bonusCoin, 0, std::max(SaturatingAdd(_peersCoinsCredit, PeersCoinsMargin), 0));
+  _peersCoinsCredit = SaturatingSubtract(_peersCoinsCredit, counted);
+  // Once for each run of them, as a rogue may send a flood.
+  const bool isShort = counted < bonusCoin;
+  if (std::exchange(_peersCoinsShort, isShort) != isShort && isShort) {
+    Log::Warning(
+        "[Match3PointController] Coins told of board {} run beyond what its towers made here: {} "
+        "of {} counted, and no more until they make some",
+        GroupId, counted, bonusCoin);
+  }
+  if (counted == 0) return;
+  bonusCoin = counted;
   if (_peersCoinsShown < MaxPeersCoinsShown) {
     const Vec2 shown = IndexUtil::ToWorldPositionByGroup(Vec2(position), GroupId);
     Match3::Effects[GroupId]->DisplayCoinParticleEffect({shown, position.z});

@@ -44,6 +44,10 @@ class Match3PointController : public Match3SceneController<Match3PointController
   /// honest owner's earnings ran ahead of what its copy counted (kills heard half a round trip
   /// late, a bonus's flight, a slow link's late words: 140 at most in the two-game suites).
   static constexpr int PeersSwapMargin = 300;
+  /// How far the coins that the peer tells of may run ahead of what the copy's own coin and gold
+  /// towers made: a payout told before the copy's tower pays (a tower made here half a round trip
+  /// after its owner's, a merge replayed late, timers that a rejoin restarted on one side).
+  static constexpr int PeersCoinsMargin = 300;
 
   void Init(int groupId, bool rejoin) override;
   void OnUpdate() override;
@@ -64,7 +68,8 @@ class Match3PointController : public Match3SceneController<Match3PointController
   // These count once their effect has flown from the local position to the display.
   Task<> AddBonusCoin(EBonusPointBy by, Vec3 position, int bonusCoin);
   /// Coins or gold that the owner of this board, the peer's, has told of: shown flying, and counted
-  /// only towards what this side would go on from if the peer went away.
+  /// only towards what this side would go on from if the peer went away, and only as far as the
+  /// copy's own coin and gold towers made them, with `PeersCoinsMargin` besides.
   void AddOwnersBonusCoin(Vec3 position, int bonusCoin);
   /// The copy of the peer's board, while the peer is here to tell.
   bool IsPeersCopy() const;
@@ -132,6 +137,11 @@ class Match3PointController : public Match3SceneController<Match3PointController
   /// On the copy, while it follows: see `Purse`, and the price that its own count has reached.
   int _purse = 0;
   int _pursePrice = 0;
+  /// On the copy, while it follows: what its own coin and gold towers made, less the coins told of
+  /// that it counted.
+  int _peersCoinsCredit = 0;
+  /// Whether the last coins told ran beyond it.
+  bool _peersCoinsShort = false;
 
   OwnersWord Shown() const;
   /// What the rejoin snapshot tells the returning side of this board.

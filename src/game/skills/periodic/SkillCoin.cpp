@@ -17,11 +17,16 @@ void SkillCoin::ParseSkillInfoData(const Json& info, const Json& delta) {
 }
 
 void SkillCoin::Act(int blockId, int level) {
-  // The peer's own towers keep the time of its copy's coins.
-  if (!IsActivatable(blockId) || Match3::Points[GroupId]->IsPeersCopy()) return;
+  if (!IsActivatable(blockId)) return;
   const auto blocks = Match3::Blocks[GroupId];
   const int coins = SaturatingMultiply(GetSkillDataByLevel(_coins, level),
                                        blocks->GetBlockGalaxyPowerById(blockId));
+  // The peer's own towers keep the time of its copy's coins: what the copy's make bounds what the
+  // peer may tell of.
+  if (Match3::Points[GroupId]->IsPeersCopy()) {
+    (void)Match3::Points[GroupId]->AddBonusCoin(EBonusPointBy::CoinBlock, {}, coins);
+    return;
+  }
   // A sliding tower's amount shows where its view is rather than at the board's origin.
   const Ref<BlockObject> view = blocks->GetBlockObjectById(blockId);
   if (view) Match3::Effects[GroupId]->DisplayCoinParticleEffect(view->GetNode()->Position());
