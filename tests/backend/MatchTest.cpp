@@ -695,6 +695,22 @@ TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {
   EXPECT_EQ(record.GetInt("played"), 6) << "a draw is no game on the record";
 }
 
+TEST_F(MatchTest, AResetRecordStartsOverFromTheTrophiesHeld) {
+  SetCurrency(ann, {{"trophy", 700}, {"dia_free", 100}});
+  Claim(ann, BeginAgainstAi(), "win");
+  const int64_t held = Balance(ann, "trophy");
+  ASSERT_GT(held, 700);
+  EXPECT_EQ(Snapshot(ann)["match"]["statistics"]["pvp"].GetLong("max_trophy"), held);
+
+  EXPECT_FALSE(Ask(ann, "/match/statistics/reset").Has("error"));
+  const Json record = Snapshot(ann)["match"]["statistics"]["pvp"];
+  EXPECT_EQ(record.GetInt("played"), 0);
+  EXPECT_EQ(record.GetInt("win"), 0);
+  EXPECT_EQ(record.GetInt("max_win_streak"), 0);
+  EXPECT_EQ(record.GetLong("max_trophy"), held);
+  EXPECT_EQ(Balance(ann, "dia_free"), 0);
+}
+
 TEST_F(MatchTest, ADefeatCostsTheLosersClassRateAgainstAPersonAsAgainstTheComputer) {
   // The first class, up to 59 trophies, loses none; the second loses 5.
   for (const auto& [trophies, lost] : {std::pair(30, 0), std::pair(100, -5)}) {

@@ -306,7 +306,13 @@ Json HandleMatchStatistics(Request& request) {
 
 Json HandleMatchStatisticsReset(Request& request) {
   Wallet::Pay(request, request.Me(), request.Sheets.Setting("reset_match_price", "dia=>100"));
-  request.Me().Match().Set("statistics", Accounts::EmptyStatistics(request.Now));
+  Player& player = request.Me();
+  const Json statistics = Accounts::EmptyStatistics(request.Now);
+  // The record starts over from the trophies held, the best that the new record has seen: set to
+  // nothing, the profile showed best trophies below those in hand until the next versus.
+  Json versus = statistics["pvp"];
+  versus.Set("max_trophy", player.Trophy());
+  player.Match().Set("statistics", statistics);
   return {};
 }
 
