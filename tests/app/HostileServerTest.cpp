@@ -34,7 +34,8 @@ class HostileServerTest : public PlayTest, public testing::WithParamInterface<st
          {"[ServerRequester]", "parse", "Parse", "[DataSaver]", "is null", "[Statics]",
           "has no block_skill row", "[TokenRefreshManager]", "유저가 가지고 있지 않는 스킬",
           "static data error :: not defined sid", "Incorrect grammar",
-          "sampling data has different rareness", "The match could not be built, and is refused"}) {
+          "sampling data has different rareness", "The match could not be built, and is refused",
+          "priceInfo is wrong", "rewardInfo is wrong"}) {
       Testing::AllowError(fragment);
     }
   }
@@ -443,8 +444,9 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, HostileServerTest, testing::ValuesIn(Breakag
 
 std::vector<std::string> KindsThatHideTheFigures() {
   std::vector<std::string> names = BreakageNames();
-  std::erase_if(names,
-                [](const std::string& name) { return name.find("numbers") != std::string::npos; });
+  std::erase_if(names, [](const std::string& name) {
+    return name.find("numbers") != std::string::npos || name.starts_with("one thing wrong");
+  });
   return names;
 }
 

@@ -97,6 +97,37 @@ TEST_F(LocaleAndClockTest, TheDayTurnsOnceWhateverTheServersTimeDoesAcrossMidnig
   clock->Stop();
 }
 
+// An answer whose time is no time leaves the clock where the last readable one set it: the lobby's
+// timers and events neither fall back to 1970 nor leap to the end of time, which would hold the
+// day from turning again in this run, and the next midnight still turns it.
+TEST_F(LocaleAndClockTest, AnAnswerWhoseTimeIsNoTimeLeavesTheClockAndItsDaysAsTheyWere) {
+  const Ref<TimeManager> clock = TimeManager::Instance();
+  const auto model = ServerModel::Instance();
+  const DateTime evening(2026, 3, 4, 23);
+  const int64_t midnight = DateTime(2026, 3, 5).UnixMilliseconds();
+  model->Time = evening.UnixMilliseconds();
+  model->Initialized = true;
+  clock->Initialize();
+  int turns = 0;
+  clock->OnDayTurned.Subscribe(&owner, [&turns] { ++turns; });
+
+  Time::SetScale(0);
+  for (const char* time :
+       {"null", "\"1772625600000\"", "true", "[1772625600000,1772625600000]", "{}", "0", "-1",
+        "-9223372036854775808", "9223372036854775807", "1e300", "253402300800000"}) {
+    SCOPED_TRACE(time);
+    model->ParseServerData(EServerApi::Account, std::string(R"({"time":)") + time + "}");
+    RunFor(1);
+    EXPECT_EQ(model->Time, evening.UnixMilliseconds());
+    EXPECT_LT((clock->ServerTime() - evening).TotalSeconds(), 60);
+  }
+  EXPECT_EQ(turns, 0);
+  model->ParseServerData(EServerApi::Account, Format(R"({{"time":{0}}})", midnight + 1'000));
+  RunFor(1);
+  EXPECT_EQ(turns, 1);
+  clock->Stop();
+}
+
 TEST_F(LocaleAndClockTest, OnlyALongAbsenceEndsASession) {
   const auto session = SessionUtil::Instance();
   session->Initialize("app");

@@ -67,6 +67,34 @@ TEST_F(AccountPopupsTest, TheFirstNicknameIsAskedForUntilAGoodOneIsGiven) {
   EXPECT_EQ(closed, 1);
 }
 
+// The backend took the name, but neither its answer nor the one to the request asked again could
+// be read: the same name sent once more is the one the account has, which the backend refuses, and
+// another would be a paid change. The popup asks the account, and finds the naming done.
+TEST_F(AccountPopupsTest, AFirstNicknameThatTheBackendTookIsDoneThoughItsAnswersWereLost) {
+  // The player in the test has a name already, so that the backend charges for this one.
+  GrantDiamonds();
+  const auto held = [this] {
+    const Json currency = Post("/attr/currency", Json::Object({{"token", Me().Token}}))["currency"];
+    return currency.GetLong("dia_free") + currency.GetLong("dia_google") +
+           currency.GetLong("dia_ios");
+  };
+  const int64_t diamonds = held();
+  int closed = 0;
+  popups->ShowPopupNickname(false, [&] { ++closed; });
+  Do("until PopupNickname\nwait 0.5");
+  GarbleAnswers(NicknamePath, 2);
+  Enter("Nebula7");
+  Do("tap btnSubmit\nwait 1");
+  DismissAlert();
+  if (IsVisible("PopupNickname/btnSubmit")) Do("tap PopupNickname/btnSubmit\nwait 1");
+  for (int alert = 0; alert < 3 && IsVisible("PopupAlert/btnOk"); ++alert) DismissAlert();
+
+  EXPECT_EQ(closed, 1);
+  EXPECT_FALSE(IsVisible("PopupNickname"));
+  EXPECT_EQ(Me().Account.Profile.Nickname, "Nebula7");
+  EXPECT_EQ(held(), diamonds - 100);
+}
+
 TEST_F(AccountPopupsTest, PaidServicesAreBoughtOnce) {
   GrantDiamonds();
   popups->ShowPopupNickname(true);

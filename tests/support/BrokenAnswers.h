@@ -3,6 +3,8 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -61,6 +63,96 @@ inline Json Lengthened(const Json& node, int times) {
   Json changed = Json::Object();
   for (const auto& [name, value] : node.Members()) changed.Set(name, Lengthened(value, times));
   return changed;
+}
+
+/// The ways of making one thing of an answer wrong, by the kind of thing it is.
+constexpr int WaysOfOneWrongThing = 9;
+
+/// What the `how`th way makes of `node`: missing from its object or list, null, of another type,
+/// huge, negative or empty, an id that no sheet has, the lowest number, past 32 bits, and a list
+/// whose first item comes again.
+inline std::optional<Json> MadeWrong(const Json& node, int how) {
+  switch (how) {
+    case 0: return std::nullopt;
+    case 1: return Json();
+    case 2:
+      if (node.IsNumber()) return Json("many");
+      if (node.IsString()) return Json(12345);
+      if (node.IsBool()) return Json("perhaps");
+      if (node.IsArray()) return Json::Object({{"0", node.Count() ? node[0] : Json()}});
+      return Json::Array({node});
+    case 3:
+      if (node.IsNumber()) return Json(std::numeric_limits<int64_t>::max());
+      if (node.IsString()) return Json(std::string(20000, 'W'));
+      if (node.IsArray()) return Lengthened(node, 500);
+      return node;
+    case 4:
+      if (node.IsNumber()) return Json(-1);
+      if (node.IsString()) return Json("");
+      if (node.IsArray()) return Json::Array();
+      return node.IsObject() ? Json::Object() : Json(false);
+    case 5:
+      if (node.IsNumber()) return Json(99999);
+      if (node.IsString()) return Json("nothing_known");
+      return node;
+    case 6: return node.IsNumber() ? Json(std::numeric_limits<int64_t>::min()) : Json(-1);
+    case 7: return node.IsNumber() ? Json(int64_t{1} << 31) : Json(1e300);
+    default: {
+      if (!node.IsArray() || node.Count() == 0) return Json::Array({node, node});
+      Json again = Json::Array({node[0]});
+      for (const Json& item : node.Items()) again.Add(item);
+      return again;
+    }
+  }
+}
+
+/// How many members, items and values lie within `node`.
+inline int ThingsWithin(const Json& node) {
+  int count = 0;
+  if (node.IsObject()) {
+    for (const auto& [name, value] : node.Members()) count += 1 + ThingsWithin(value);
+  } else if (node.IsArray()) {
+    for (const Json& item : node.Items()) count += 1 + ThingsWithin(item);
+  }
+  return count;
+}
+
+/// `node` with its `target`th thing (in document order, counted from `seen`) made wrong the
+/// `how`th way; a missing item of a list is left out of it.
+inline Json WithOneWrong(const Json& node, int target, int how, int& seen) {
+  if (!node.IsObject() && !node.IsArray()) return node;
+  const auto within = [&](const Json& child) -> std::optional<Json> {
+    if (seen++ == target) return MadeWrong(child, how);
+    return WithOneWrong(child, target, how, seen);
+  };
+  if (node.IsObject()) {
+    Json changed = Json::Object();
+    for (const auto& [name, value] : node.Members()) {
+      if (std::optional<Json> made = within(value)) changed.Set(name, *made);
+    }
+    return changed;
+  }
+  Json changed = Json::Array();
+  for (const Json& item : node.Items()) {
+    if (std::optional<Json> made = within(item)) changed.Add(*made);
+  }
+  return changed;
+}
+
+/// A breakage that makes one thing of each answer wrong, the rest left whole: answer after
+/// answer, a different thing in a different way, picked from `seed` and how many answers came
+/// before, so that a walk of the game meets every kind of thing wrong alone.
+inline Breakage OneThingWrong(int seed) {
+  return [seed, answered = std::make_shared<int64_t>(0)](const std::string& good) {
+    const Json answer = ParsedOrNull(good);
+    const int64_t turn = (*answered)++;
+    const int things = ThingsWithin(answer);
+    if (things == 0) return Ok(good);
+    const int target = static_cast<int>((turn * 7919 + int64_t{seed} * 104729) % things);
+    const int how = static_cast<int>((turn + seed) % WaysOfOneWrongThing);
+    int seen = 0;
+    return Ok(WithOneWrong(answer, target, how, seen).Dump());
+  };
 }
 
 /// Each kind of wrong answer, by name: transport failures, pages that are no answer, and
@@ -153,6 +245,9 @@ inline const std::vector<std::pair<std::string, Breakage>>& Breakages() {
       {"fractions", EachScalar([](const Json& scalar) {
          return scalar.IsNumber() ? Json(scalar.AsDouble() + 0.5) : scalar;
        })},
+      // One member or item of each answer at a time, of all of its kinds: the game must do as well
+      // with one thing wrong amid a good answer as with everything wrong.
+      {"one thing wrong in each answer", OneThingWrong(9)},
       {"texts with NULs and broken UTF-8", EachScalar([](const Json& scalar) {
          using namespace std::string_literals;
          return scalar.IsString() ? Json(scalar.AsString() + "\0\xff\xc3(\xed\xa0\x80"s) : scalar;

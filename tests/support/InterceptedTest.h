@@ -56,6 +56,10 @@ class InterceptedTest : public HomeTest {
   /// time-out in place of the answer, as when the link breaks or the server stalls after its work.
   void LoseAnswers(const std::string& path, int count = 1) { _lost[path] += count; }
 
+  /// The next `count` requests for `path` are carried out by the backend, but the game is given an
+  /// answer cut short, which no one can read.
+  void GarbleAnswers(const std::string& path, int count = 1) { _garbled[path] += count; }
+
   /// The request key that a request was sent with, or empty.
   static std::string KeyOf(const HttpRequest& request) {
     for (const auto& [name, value] : request.Headers) {
@@ -102,6 +106,10 @@ class InterceptedTest : public HomeTest {
       --lost;
       return HttpResponse::Failure(HttpError::Timeout);
     }
+    if (int& garbled = _garbled[PathOf(request)]; garbled > 0) {
+      --garbled;
+      return Ok(answer.Body.substr(0, answer.Body.size() / 2));
+    }
     const auto rewrite = _rewrites.find(PathOf(request));
     if (rewrite == _rewrites.end() || answer.Status != 200) {
       return HttpResponse::Answer(answer.Status, answer.Body);
@@ -113,6 +121,7 @@ class InterceptedTest : public HomeTest {
   std::map<std::string, std::function<Json(Json)>> _rewrites;
   std::map<std::string, std::vector<HttpResponse>> _scripts;
   std::map<std::string, int> _lost;
+  std::map<std::string, int> _garbled;
 };
 
 }  // namespace Lumaris

@@ -18,6 +18,15 @@ Target* FindRoute(std::string_view key,
 
 }  // namespace
 
+std::optional<int64_t> ServerModel::TimeOf(const Json& answer) {
+  // The end of the year 9999.
+  constexpr int64_t LatestMs = 253'402'300'799'999;
+  if (!answer || !answer["time"].IsNumber()) return std::nullopt;
+  const int64_t time = answer["time"].AsLong();
+  if (time <= 0 || time > LatestMs) return std::nullopt;
+  return time;
+}
+
 Json ServerModel::ParseServerData(EServerApi api, std::string_view data) {
   const Json root = Json::Parse(data);
   if (!root) return {};
@@ -27,7 +36,9 @@ Json ServerModel::ParseServerData(EServerApi api, std::string_view data) {
   if (!RequiredParseResponseModel(api)) return root;
 
   Diff.ParseData(Models::Diff::Of(root));
-  Time = root.GetLong("time", Time);
+  // A time that is none leaves the clock as the last readable one set it: read as 0 it would put
+  // the lobby in 1970, and past the end of time it would hold the day from turning again.
+  if (const std::optional<int64_t> time = TimeOf(root)) Time = *time;
   for (const auto& [key, value] : root.Members()) {
     if (key == "message" || key == "token") {
       UserInit.ParseData(root, api);

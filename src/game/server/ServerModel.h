@@ -6,6 +6,8 @@
 // The record classes are in the namespace `Models`.
 #pragma once
 
+#include <optional>
+
 #include "game/framework/singletons/Singleton.h"
 #include "game/server/records/Diff.h"
 #include "game/server/records/Error.h"
@@ -46,6 +48,11 @@ class ServerModel : public Singleton<ServerModel> {
   bool Initialized = false;
 
   std::string Token() const { return UserInit.Token; }
+
+  /// The time that an answer tells, in unix milliseconds; none where its "time" is no number, at or
+  /// before 1970, or past the year 9999, which no server's clock reads and reckoning from which
+  /// would overflow.
+  static std::optional<int64_t> TimeOf(const Json& answer);
 
   /// Routes a response body into the records and gives its root, or null if it is no JSON.
   Json ParseServerData(EServerApi api, std::string_view data);

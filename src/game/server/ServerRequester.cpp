@@ -62,18 +62,6 @@ std::string BanText(int64_t until) {
                 until < 1 ? "" : "( ~" + end.ToString("yyyy-MM-dd") + " )");
 }
 
-/// The latest time, in milliseconds since 1970, that a server's answer may claim: the end of the
-/// year 9999. Past it, or at or before 1970, the figure is no time at all, and reckoning from it
-/// would overflow.
-constexpr int64_t LatestServerTimeMs = 253'402'300'799'999;
-
-std::optional<int64_t> ServerTimeOf(const Json& answer) {
-  if (!answer || !answer["time"].IsNumber()) return std::nullopt;
-  const int64_t time = answer["time"].AsLong();
-  if (time <= 0 || time > LatestServerTimeMs) return std::nullopt;
-  return time;
-}
-
 }  // namespace
 
 std::string ServerRequester::FailureText(const HttpResponse& response) {
@@ -148,7 +136,7 @@ bool ServerRequester::MaySignInAgainFor(const RequestData& request, const Json& 
   // A sleeping machine's clock stood still, so only the server's time tells how long ago it went;
   // but when it went out was reckoned by the device's clock too, which may have been set forward
   // before, so the longest that any clock says has gone by since is taken.
-  const std::optional<int64_t> refusedAt = ServerTimeOf(refusal);
+  const std::optional<int64_t> refusedAt = ServerModel::TimeOf(refusal);
   if (request.SentAtMs <= 0 || !refusedAt) return false;
   const auto realGoneMs =
       static_cast<int64_t>((Time::RealSinceStart() - request.SentAtSeconds) * 1000);
@@ -249,7 +237,7 @@ Task<ServerRequester::Verdict> ServerRequester::Attempt(RequestData request) {
     co_return Verdict{ENext::Stall};
   }
   const Json root = ServerModel::Instance()->ParseServerData(request.Api, response.Body);
-  if (const std::optional<int64_t> time = ServerTimeOf(root)) {
+  if (const std::optional<int64_t> time = ServerModel::TimeOf(root)) {
     _heardServerMs = *time;
     _heardAtSeconds = Time::RealSinceStart();
     _heardAtWallMs = Time::WallMs();

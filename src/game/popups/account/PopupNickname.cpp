@@ -76,12 +76,18 @@ Task<> PopupNickname::OnSubmitClicked() {
   const ScopedFlag submitting(_isSubmitting);
   const ResponseData response = co_await popups->WhileLoading(
       Server::Instance()->AccountProfileNicknameUpdate(ServerModel::Instance()->Token(), name));
-  if (!response.Success) co_return;
+  if (!response.Success && !co_await HoldsAlready(name)) co_return;
 
   _hasNicknameChanged = true;
   ObserverManager::Instance()->Notify(EObserverKey::LobbyNickNameUpdated);
   if (_isNicknameChangePopup) co_return ShowChanged();
   ClosePopup();
+}
+
+Task<bool> PopupNickname::HoldsAlready(std::string name) {
+  const ResponseData account = co_await PopupManager::Instance()->WhileLoading(
+      Server::Instance()->Account(ServerModel::Instance()->Token()));
+  co_return account.Success&& ServerModel::Instance() -> UserInit.Account.Profile.Nickname == name;
 }
 
 void PopupNickname::ShowChanged() {

@@ -25,6 +25,9 @@ class PopupNickname : public PopupBase {
 
   bool ValidCheck(const std::string& name) const;
   Task<> OnSubmitClicked();
+  /// Whether the account has `name` already: the server may have taken it though its answer was
+  /// lost, and then refuses the same name again, while another would be a paid change.
+  Task<bool> HoldsAlready(std::string name);
   void ShowChanged();
 
   Ref<Text> txtTitle, txtNicknameLengthInfo, txtChangeNicknamePrice, txtNicknameUpdated;
