@@ -87,7 +87,8 @@ Task<> PopupNickname::OnSubmitClicked() {
 Task<bool> PopupNickname::HoldsAlready(std::string name) {
   const ResponseData account = co_await PopupManager::Instance()->WhileLoading(
       Server::Instance()->Account(ServerModel::Instance()->Token()));
-  co_return account.Success&& ServerModel::Instance() -> UserInit.Account.Profile.Nickname == name;
+  if (!account.Success) co_return false;
+  co_return ServerModel::Instance()->UserInit.Account.Profile.Nickname == name;
 }
 
 void PopupNickname::ShowChanged() {
