@@ -788,5 +788,77 @@ TEST_F(RoguePeerProcess, CoinsThatItsBoardsTowersNeverMadeAreNotCounted) {
   ExpectUnharmed();
 }
 
+// A rogue follower that tells of up to 30 shuffles of its board, each on a copy at rest that shows
+// a move and leaves one, every other one saying that it was free: its copy pays for each from what
+// it counted the board to have earned, at the shuffle's rising price, and makes none that this
+// could not pay. The message says itself whether it was paid for, and every one was once free: 27
+// of 30 made, which cost 4,050 on a board that had 100. The rogue stops once five in a row are not
+// made.
+TEST_F(RoguePeerProcess, ShufflesThatItsBoardCouldNeverPayForAreNotMadeOnItsCopy) {
+  MeetInAQuickMatch();
+  honest->Do("autoplay on");
+  const Json start = State()["match"]["boards"][1];
+  const int startPoints = start.GetInt("points"), startPrice = start.GetInt("shuffle_price");
+  const int delta = start.GetInt("shuffle_price_delta");
+  int told = 0, made = 0;
+  for (int missed = 0; told < 30 && missed < 5; ++told) {
+    const Json copy = State()["match"]["boards"][1];
+    const int cols = copy.GetInt("cols");
+    std::vector<int> types, levels;
+    for (const Json& type : copy["types"].Items()) types.push_back(type.AsInt());
+    for (const Json& level : copy["levels"].Items()) levels.push_back(level.AsInt());
+    ASSERT_TRUE(SwapThatMatches(types, cols)) << "the copy has no move before shuffle " << told;
+    // Two plain blocks of other colours trade places, on a board that still has a move.
+    std::vector<int> shuffled;
+    const auto isPlain = [&](int cell) {
+      return types[cell] >= 1 && types[cell] <= 5 && levels[cell] == 0;
+    };
+    for (int one = 0; one < CellCount && shuffled.empty(); ++one) {
+      for (int other = one + 1; other < CellCount && shuffled.empty(); ++other) {
+        if (!isPlain(one) || !isPlain(other) || types[one] == types[other]) continue;
+        std::vector<int> candidate = types;
+        std::swap(candidate[one], candidate[other]);
+        if (SwapThatMatches(candidate, cols)) shuffled = std::move(candidate);
+      }
+    }
+    ASSERT_FALSE(shuffled.empty());
+    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                      ShuffleEvent::Create(RaiseMatch3EventSubIds::Shuffle, told % 2 == 1,
+                                           Hostile::Ints(CellCount, -1), shuffled,
+                                           std::vector<uint8_t>(levels.begin(), levels.end()),
+                                           std::vector<uint8_t>{}, std::vector<uint8_t>{}),
+                      EReceivers::Others);
+    const auto shows = [&] {
+      const Json now = State()["match"]["boards"][1];
+      std::vector<int> shown;
+      for (const Json& type : now["types"].Items()) shown.push_back(type.AsInt());
+      return shown == shuffled;
+    };
+    // A shuffle is made in under half a second on a copy at rest.
+    const bool isMade = PlayUntil(shows, 1.5);
+    made += isMade ? 1 : 0;
+    missed = isMade ? 0 : missed + 1;
+    // The copy rests once more before the next.
+    Play(0.5);
+  }
+  Play(1);
+  const Json copy = State()["match"]["boards"][1];
+  const int refused = static_cast<int>(
+      std::ranges::count_if(Split(honest->Log(), '\n'), [](const std::string& line) {
+        return line.find("Dropped a shuffle of board") != std::string::npos;
+      }));
+  long cost = 0;
+  for (int shuffle = 0; shuffle < made; ++shuffle) cost += startPrice + shuffle * delta;
+  const int earned = copy.GetInt("earned");
+  EXPECT_GT(refused, 0) << made << " of " << told << " shuffles made";
+  EXPECT_LE(made + refused, told);
+  EXPECT_EQ(copy.GetInt("purse_shuffle_price"), startPrice + made * delta);
+  EXPECT_LE(cost, startPoints + earned + Match3PointController::PeersSwapMargin)
+      << made << " of " << told << " shuffles made, " << refused << " refused, " << earned
+      << " earned";
+  EXPECT_EQ(Status(), "InGamePlaying");
+  ExpectUnharmed();
+}
+
 }  // namespace
 }  // namespace Lumaris

@@ -1187,6 +1187,19 @@ class TwoPlayerMatch : public testing::Test {
 TEST_F(TwoPlayerMatch, AVersusMatchOfRandomDecksStaysMirroredAndEndsInOneWinAndOneLoss) {
   Open({}, RandomDeck(1), RandomDeck(2));
   StartQuickMatch("btnStartPvPMode");
+  // Each buys two shuffles at rest, each of which the other's copy pays for from its own count of
+  // the board and makes.
+  const Json start = State(alpha)["match"]["boards"][Local];
+  const int price = start.GetInt("shuffle_price"), delta = start.GetInt("shuffle_price_delta");
+  for (Player* player : {&alpha, &beta, &alpha, &beta}) {
+    player->client->Do("tap btnShuffle[0]");
+    ASSERT_EQ(Disagreement(), "");
+  }
+  for (const auto& [player, other] : {std::pair(&alpha, &beta), std::pair(&beta, &alpha)}) {
+    EXPECT_EQ(State(*player)["match"]["boards"][Local].GetInt("shuffle_price"), price + 2 * delta);
+    EXPECT_EQ(State(*other)["match"]["boards"][Remote].GetInt("purse_shuffle_price"),
+              price + 2 * delta);
+  }
   // Beta does nothing, and so loses.
   PlayToTheEnd(&alpha);
   ReturnHome();

@@ -122,9 +122,7 @@ void Match3PointController::OnReceive(EObserverKey key, Hashtable&) {
     PayFromPurse();
     Purchase(Price, SaturatingAdd(Price, PriceDelta), EObserverKey::DefenceUpdateMovePrice);
   } else if (key == EObserverKey::Match3ShuffleItemUsed) {
-    const int base =
-        TutorialManager::IsFirstGameTutorial() ? stage.InitialShufflePrice : ShufflePrice;
-    Purchase(ShufflePrice, SaturatingAdd(base, ShufflePriceDelta),
+    Purchase(ShufflePrice, NextShufflePrice(ShufflePrice, ShufflePriceDelta),
              EObserverKey::DefenceUpdateShufflePrice);
   } else if (key == EObserverKey::Match3BlockPreSwitch) {
     const int next = IsEventTutorial() ? stage.InitialSwitchBlockPrice
@@ -143,6 +141,13 @@ void Match3PointController::Purchase(int& price, int nextPrice, EObserverKey pri
   ObserverManager::Instance()->NotifyGroupOnlyByValue(priceKey, GroupId, price);
 }
 
+int Match3PointController::NextShufflePrice(int price, int delta) {
+  // The tutorial's first shuffle is cheap, and the next ones cost what they would have without it.
+  const int base =
+      TutorialManager::IsFirstGameTutorial() ? CurrentDefenceData().InitialShufflePrice : price;
+  return SaturatingAdd(base, delta);
+}
+
 void Match3PointController::AddPoint(int amount) {
   if (FollowsOwner()) return;
   Point = SaturatingAdd(Point, amount);
@@ -159,6 +164,7 @@ void Match3PointController::Earn(int amount) {
 void Match3PointController::OpenPurse() {
   _purse = Point;
   _pursePrice = Price;
+  _purseShufflePrice = ShufflePrice;
   _peersCoinsCredit = 0;
 }
 
@@ -177,6 +183,15 @@ void Match3PointController::RefundPeersSwap() {
   _purse = SaturatingAdd(_purse, _pursePrice);
 }
 
+bool Match3PointController::PayForPeersShuffle() {
+  if (!FollowsOwner()) return true;
+  if (SaturatingAdd(_purse, PeersSwapMargin) < _purseShufflePrice) return false;
+  _purse = SaturatingSubtract(_purse, _purseShufflePrice);
+  // The stage's rise, as for a swap, whatever the owner says its shuffles cost.
+  _purseShufflePrice = NextShufflePrice(_purseShufflePrice, CurrentDefenceData().ShufflePriceDelta);
+  return true;
+}
+
 bool Match3PointController::CanPayPeersSwap() {
   // A board played here for an absent peer pays as before, never below zero.
   if (!FollowsOwner()) return true;
@@ -193,10 +208,12 @@ bool Match3PointController::FollowsOwner() {
     const int point = std::min(
         SaturatingAdd(_word.Point, std::max(SaturatingSubtract(Earned, _word.Earned), 0)), _purse);
     AddPoint(SaturatingSubtract(point, Point));
-    // And at the price that it counted, which the owner's word may not lower.
+    // And at the prices that it counted, which the owner's word may not lower.
     Price = _pursePrice;
-    ObserverManager::Instance()->NotifyGroupOnlyByValue(EObserverKey::DefenceUpdateMovePrice,
-                                                        GroupId, Price);
+    ShufflePrice = _purseShufflePrice;
+    ObserverManager* bus = ObserverManager::Instance();
+    bus->NotifyGroupOnlyByValue(EObserverKey::DefenceUpdateMovePrice, GroupId, Price);
+    bus->NotifyGroupOnlyByValue(EObserverKey::DefenceUpdateShufflePrice, GroupId, ShufflePrice);
   }
   return follows;
 }

@@ -40,9 +40,9 @@ class Match3PointController : public Match3SceneController<Match3PointController
   /// How long the owner waits at most before it tells the copy again, whether or not anything has
   /// changed: a word may be lost with a link, which sends nothing that it could not deliver.
   static constexpr float RetellSeconds = 1;
-  /// How far the copy's purse may fall below a swap's price and still pay: twice as far as an
-  /// honest owner's earnings ran ahead of what its copy counted (kills heard half a round trip
-  /// late, a bonus's flight, a slow link's late words: 140 at most in the two-game suites).
+  /// How far the copy's purse may fall below a swap's or a shuffle's price and still pay: twice as
+  /// far as an honest owner's earnings ran ahead of what its copy counted (kills heard half a round
+  /// trip late, a bonus's flight, a slow link's late words: 140 at most in the two-game suites).
   static constexpr int PeersSwapMargin = 300;
   /// How far the coins that the peer tells of may run ahead of what the copy's own coin and gold
   /// towers made: a payout told before the copy's tower pays (a tower made here half a round trip
@@ -84,10 +84,16 @@ class Match3PointController : public Match3SceneController<Match3PointController
   /// On the copy, while it follows: the peer's swap that was paid for changed nothing here (its
   /// cells could not move, or it matched nothing and went back), so the purse has it back.
   void RefundPeersSwap();
+  /// On the copy of the peer's board, while the peer is here to tell: pays for the peer's shuffle
+  /// from the purse at the shuffle price that the purse has reached, if it can within the margin;
+  /// false, and nothing paid, if it cannot. Any other board pays as its points allow.
+  bool PayForPeersShuffle();
   /// What the copy counts the board to have, by its own reckoning, whatever the owner says.
   int Purse() const { return _purse; }
   /// What the copy counts the peer's next swap to cost.
   int PursePrice() const { return _pursePrice; }
+  /// And its next shuffle.
+  int PurseShufflePrice() const { return _purseShufflePrice; }
 
   /// On the copy of the peer's board, what its owner shows; ignored on any other board.
   void TakeOwnersWord(const OwnersWord& word);
@@ -137,6 +143,7 @@ class Match3PointController : public Match3SceneController<Match3PointController
   /// On the copy, while it follows: see `Purse`, and the price that its own count has reached.
   int _purse = 0;
   int _pursePrice = 0;
+  int _purseShufflePrice = 0;
   /// On the copy, while it follows: what its own coin and gold towers made, less the coins told of
   /// that it counted.
   int _peersCoinsCredit = 0;
@@ -153,6 +160,8 @@ class Match3PointController : public Match3SceneController<Match3PointController
   /// A peer's coins are shown only as many at once as its board could make.
   Task<> FlyBonusCoin(Vec3 position, int bonusCoin, bool isPeers = false);
   void Purchase(int& price, int nextPrice, EObserverKey priceKey);
+  /// What a shuffle bought at `price` makes the next cost.
+  static int NextShufflePrice(int price, int delta);
   /// The purse starts from what this side counted itself, as it begins to follow the owner.
   void OpenPurse();
   void PayFromPurse();

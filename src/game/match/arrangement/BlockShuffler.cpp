@@ -8,6 +8,7 @@
 #include "engine/tween/Tween.h"
 #include "game/app/GameManager.h"
 #include "game/combat/bullets/BulletController.h"
+#include "game/combat/points/Match3PointController.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/framework/util/ProjectExtensionMethod.h"
@@ -47,12 +48,14 @@ constexpr int PauseMs = 200;
 void BlockShuffler::Init(int groupId, bool rejoin) {
   Match3SceneController::Init(groupId, rejoin);
   _remoteShuffle.reset();
+  _isRemoteShufflePaid = false;
   ObserverManager::Instance()->Register(this, EObserverKey::Match3OnStableByGroup, groupId);
 }
 
 void BlockShuffler::StopGameByMapTool() {
   StopWork();
   _remoteShuffle.reset();
+  _isRemoteShufflePaid = false;
   ReleaseLeftovers();
   IsShuffling = false;
 }
@@ -74,9 +77,10 @@ void BlockShuffler::OnReceive(EObserverKey key, Hashtable& param) {
 }
 
 bool BlockShuffler::ShuffleRequired() const {
-  return GameManager::Instance()->Status != GameManager::EStatus::InGameEnd &&
-         Match3::HintFinders[GroupId]->Find(true).IsNull();
+  return GameManager::Instance()->Status != GameManager::EStatus::InGameEnd && !HasMove();
 }
+
+bool BlockShuffler::HasMove() const { return !Match3::HintFinders[GroupId]->Find(true).IsNull(); }
 
 bool BlockShuffler::IsShufflableIndex(int index, const BlockDataPtr& blockData) const {
   return blockData && EBlockTypeUtil::IsShufflable(blockData->Type) && !blockData->IsBoxed() &&
@@ -138,6 +142,7 @@ void BlockShuffler::ShuffleByRemote(bool byCoin, std::vector<int> blockIds, std:
   // kept waiting for its own turn, and a peer's flood of them stood in a queue that grew without
   // bound and shuffled this copy for minutes.
   _remoteShuffle = std::move(received);
+  _isRemoteShufflePaid = _isRemoteShufflePaid || byCoin;
   if (!_remoteShuffling.IsRunning()) _remoteShuffling = ShuffleRpc();
   if (byCoin) ObserverManager::Instance()->Notify(EObserverKey::Match3ShuffleItemUsed, GroupId);
 }
@@ -148,6 +153,17 @@ Task<> BlockShuffler::ShuffleRpc() {
       if (co_await Match3::Stables[GroupId]->AwaitStable()) co_return;
     } while (!Match3::Stables[GroupId]->IsStable());
     BlockStatus received = *std::exchange(_remoteShuffle, std::nullopt);
+    // The peer's board is shuffled for nothing only when it has come to rest with no move, which
+    // its copy sees at rest as well; any other shuffle is the paid one, whatever the peer says of
+    // it, and one that the peer's points by this side's count cannot pay is not made.
+    const bool isPaid = std::exchange(_isRemoteShufflePaid, false) || HasMove();
+    if (isPaid && !Match3::Points[GroupId]->PayForPeersShuffle()) {
+      Log::Warning(
+          "[BlockShuffler] Dropped a shuffle of board {} that the peer's {} points by this side's "
+          "count cannot pay at {}",
+          GroupId, Match3::Points[GroupId]->Purse(), Match3::Points[GroupId]->PurseShufflePrice());
+      continue;
+    }
     const BlockArranger::Types types = ProjectExtensionMethod::ToBlockTypeArray(received.Types);
     ReadyForShuffle();
     // Where the peer had no block, ours stays.

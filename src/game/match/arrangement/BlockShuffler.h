@@ -29,6 +29,8 @@ class BlockShuffler : public Match3SceneController<BlockShuffler>,
 
   /// Whether the match still runs and the board has no move.
   bool ShuffleRequired() const;
+  /// Whether a swap on the board would line something up.
+  bool HasMove() const;
   /// Waits for a stable board first. `postShuffleCallback` learns whether it could be shuffled.
   void Shuffle(std::function<void()> preShuffleCallback,
                std::function<void(bool)> postShuffleCallback);
@@ -70,8 +72,10 @@ class BlockShuffler : public Match3SceneController<BlockShuffler>,
   BlockArranger::Counts _shuffleBlocks;
   /// The blocks that wait in the centre for a cell.
   std::map<EBlockType, std::vector<BlockInfo>> _gathered;
-  /// The peer's shuffle still to apply: its latest.
+  /// The peer's shuffle still to apply: its latest, and whether the peer said any of those that it
+  /// took the place of was paid for.
   std::optional<BlockStatus> _remoteShuffle;
+  bool _isRemoteShufflePaid = false;
   Task<> _remoteShuffling;
 };
 
