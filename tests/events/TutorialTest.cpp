@@ -109,6 +109,11 @@ class TutorialTest : public HomeTest {
     Do(Format("tap {0} {1}", RoundToInt(at.x), RoundToInt(at.y)));
   }
 
+  /// Whether two rectangles share more than an edge.
+  static bool Meet(const Rect& a, const Rect& b) {
+    return a.x < b.Max().x && b.x < a.Max().x && a.y < b.Max().y && b.y < a.Max().y;
+  }
+
   /// Each text that a tutorial's words, or the plate under them, lie over.
   static std::vector<std::string> TextsUnderTheWords() {
     const auto isTutorial = [](const Ui::VisibleNode& visible) {
@@ -127,13 +132,10 @@ class TutorialTest : public HomeTest {
       if (name == "imgTextBg" || name == "imgTextPlate" || name == "imgBubble")
         words.push_back(visible.rect);
     }
-    const auto meet = [](const Rect& a, const Rect& b) {
-      return a.x < b.Max().x && b.x < a.Max().x && a.y < b.Max().y && b.y < a.Max().y;
-    };
     std::vector<std::string> under;
     for (const Ui::VisibleNode& visible : nodes) {
       if (visible.text.empty() || isTutorial(visible)) continue;
-      if (std::ranges::any_of(words, [&](const Rect& word) { return meet(word, visible.ink); }))
+      if (std::ranges::any_of(words, [&](const Rect& word) { return Meet(word, visible.ink); }))
         under.push_back(visible.node->Path() + " \"" + visible.text + "\"");
     }
     return under;
@@ -201,9 +203,6 @@ class TutorialTest : public HomeTest {
     }
     if (const auto panel = ScreenProbe::Find("TutorialLayer/imgTextBg"))
       words.push_back(panel->node->GetComponent<RectTransform>()->WorldRect());
-    const auto meet = [](const Rect& a, const Rect& b) {
-      return a.x < b.Max().x && b.x < a.Max().x && a.y < b.Max().y && b.y < a.Max().y;
-    };
     std::vector<int> under;
     for (int cell = 0; blocks && !words.empty() && cell < StageData::BlockTotal; ++cell) {
       const Ref<BlockObject> view = blocks->ViewAt(cell);
@@ -211,7 +210,7 @@ class TutorialTest : public HomeTest {
       const auto sprites = view->GetNode()->GetComponentsInChildren<SpriteRenderer>(false);
       if (std::ranges::any_of(sprites, [&](const Ref<SpriteRenderer>& sprite) {
             return std::ranges::any_of(
-                words, [&](const Rect& word) { return meet(word, sprite->Bounds()); });
+                words, [&](const Rect& word) { return Meet(word, sprite->Bounds()); });
           }))
         under.push_back(cell);
     }
