@@ -204,6 +204,31 @@ TEST_F(SoloEventTest, TabRefreshesOnceWhenTheClockStandsOnTheEnd) {
   EXPECT_EQ(button->GetComponent<Image>()->GetColor(), Color::FromHex(0x525252));
 }
 
+TEST_F(SoloEventTest, TheEventCardsGrowIntoATallScreenBetweenTheBars) {
+  ReachHome();
+  OpenTab();
+  const Ref<Node> tab = LobbyMain::Instance()->LobbyEvent()->GetNode();
+  const auto rectOf = [&](std::string_view id) {
+    return tab->FindDescendant(id)->GetComponent<RectTransform>()->WorldRect();
+  };
+  // What the two cards leave of the room between the bars, above, between and below them, in
+  // the lobby's units: the room is 720 of them wide on every screen of a phone's shape.
+  const auto leftOver = [&] {
+    const Rect room = rectOf("objSelectEvent");
+    const Rect upper = rectOf("btnEventSupportTower");
+    const Rect lower = rectOf("btnEventChallengeMode");
+    EXPECT_TRUE(room.y <= lower.y && lower.Max().y <= upper.y && upper.Max().y <= room.Max().y);
+    return (room.height - upper.height - lower.height) * 720 / room.width;
+  };
+  const float onAShortScreen = leftOver();
+  auto& host = dynamic_cast<HeadlessHost&>(client->GetHost());
+  for (const auto& [width, height] : {std::pair(1080, 2400), {720, 1560}, {720, 1280}}) {
+    host.Resize(width, height);
+    Do("wait 0.1");
+    EXPECT_NEAR(leftOver(), onAShortScreen, 1) << width << "x" << height;
+  }
+}
+
 class EitherSoloEventTest : public SoloEventTest, public testing::WithParamInterface<Twin> {
  protected:
   const Twin& twin = GetParam();

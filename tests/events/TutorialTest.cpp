@@ -7,6 +7,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
 #include "game/app/GameManager.h"
 #include "game/combat/points/Match3PointController.h"
@@ -108,6 +109,11 @@ class TutorialTest : public HomeTest {
     Do(Format("tap {0} {1}", RoundToInt(at.x), RoundToInt(at.y)));
   }
 
+  /// Whether two rectangles share more than an edge.
+  static bool Meet(const Rect& a, const Rect& b) {
+    return a.x < b.Max().x && b.x < a.Max().x && a.y < b.Max().y && b.y < a.Max().y;
+  }
+
   /// Each text that a tutorial's words, or the plate under them, lie over.
   static std::vector<std::string> TextsUnderTheWords() {
     const auto isTutorial = [](const Ui::VisibleNode& visible) {
@@ -126,13 +132,10 @@ class TutorialTest : public HomeTest {
       if (name == "imgTextBg" || name == "imgTextPlate" || name == "imgBubble")
         words.push_back(visible.rect);
     }
-    const auto meet = [](const Rect& a, const Rect& b) {
-      return a.x < b.Max().x && b.x < a.Max().x && a.y < b.Max().y && b.y < a.Max().y;
-    };
     std::vector<std::string> under;
     for (const Ui::VisibleNode& visible : nodes) {
       if (visible.text.empty() || isTutorial(visible)) continue;
-      if (std::ranges::any_of(words, [&](const Rect& word) { return meet(word, visible.ink); }))
+      if (std::ranges::any_of(words, [&](const Rect& word) { return Meet(word, visible.ink); }))
         under.push_back(visible.node->Path() + " \"" + visible.text + "\"");
     }
     return under;
@@ -189,6 +192,31 @@ class TutorialTest : public HomeTest {
     return lit;
   }
 
+  /// The cells of the opponent's board whose blocks the tutorial's words, or the panel under
+  /// them, lie over.
+  static std::vector<int> OpponentsBlocksUnderTheWords() {
+    const Ref<BlockWrapper> blocks = Match3::Blocks[Match3Config::RemoteUserGroupId];
+    std::vector<Rect> words;
+    if (const auto text = ScreenProbe::Find("TutorialLayer/txtTutorialText")) {
+      const Ref<Text> letters = text->node->GetComponent<Text>();
+      words.push_back(text->node->WorldTransform().Bounds(letters->InkRect()));
+    }
+    if (const auto panel = ScreenProbe::Find("TutorialLayer/imgTextBg"))
+      words.push_back(panel->node->GetComponent<RectTransform>()->WorldRect());
+    std::vector<int> under;
+    for (int cell = 0; blocks && !words.empty() && cell < StageData::BlockTotal; ++cell) {
+      const Ref<BlockObject> view = blocks->ViewAt(cell);
+      if (!view) continue;
+      const auto sprites = view->GetNode()->GetComponentsInChildren<SpriteRenderer>(false);
+      if (std::ranges::any_of(sprites, [&](const Ref<SpriteRenderer>& sprite) {
+            return std::ranges::any_of(
+                words, [&](const Rect& word) { return Meet(word, sprite->Bounds()); });
+          }))
+        under.push_back(cell);
+    }
+    return under;
+  }
+
   /// Checks the scene shown: its words over no other text, no block bright but those it picks
   /// out, and its arrow's tip on its cell all through the arrow's motion.
   void CheckScene(const std::string& where) {
@@ -204,6 +232,12 @@ class TutorialTest : public HomeTest {
     if (scene && scene->Dimmed && scene->Dimmed->Target == TutorialManager::EDimmedTarget::Blocks) {
       for (const int cell : BlocksLitBesideTheHoles(*scene->Dimmed))
         ADD_FAILURE() << "block " << cell << " over the dimmer";
+    }
+    // A scene that leaves the screen bright hands the match over: its words keep off the
+    // opponent's board, which the player is to watch from then on.
+    if (scene && scene->Text && !scene->Dimmed) {
+      for (const int cell : OpponentsBlocksUnderTheWords())
+        ADD_FAILURE() << "words over the opponent's block " << cell;
     }
     if (!scene || !scene->Arrow) return;
     const std::vector<int> cells = ArrowTargets(*scene);
@@ -379,7 +413,7 @@ TEST_F(TutorialTest, TheOpponentPlaysOnWhileThePlayersHandIsGuided) {
   ReachHome(0);
   PlayFirstSwap();
   // The scenes that wait for a touch hold the match, and so does the last while it hands over to
-  // the player, whose words would stand over the opponent's board; it allows no swap.
+  // the player, whose words stand over the opponent's lane; it allows no swap.
   for (int scene = 0; scene < 3; ++scene) Do("tap 360 300\nwait 1");
   ASSERT_TRUE(TutorialManager::IsTutorial);
   ASSERT_EQ(GameProbe::Status(), "InGamePause");
