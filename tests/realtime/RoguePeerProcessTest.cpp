@@ -788,7 +788,6 @@ TEST_F(RoguePeerProcess, CoinsThatItsBoardsTowersNeverMadeAreNotCounted) {
   ExpectUnharmed();
 }
 
-
 /// Two neighbouring cells of `types` whose swap lines up no three of a kind, so that a copy that
 /// replays it swaps them back and builds nothing.
 std::pair<uint8_t, uint8_t> SwapThatMatchesNothing(std::vector<int> types) {
