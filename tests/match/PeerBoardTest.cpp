@@ -14,6 +14,7 @@
 #include "game/match/board/BlockLayerData.h"
 #include "game/match/board/ObstacleLayerData.h"
 #include "game/match/board/ObstacleWrapper.h"
+#include "game/match/board/PeersCopyTrust.h"
 #include "game/match/input/BlockTouchController.h"
 #include "game/match/input/Match3SwapManager.h"
 #include "game/match/spawning/BlockSpawner.h"
@@ -58,19 +59,103 @@ class PeerBoardTest : public MatchTest {
   static const BlockStatus& Board() { return Match3::Blocks[1]->GetCurrentBlockStatus(true); }
 };
 
-TEST_F(PeerBoardTest, ASwapFirstBringsTheBoardAndItsTowersIntoLine) {
+/// The copy has missed `swaps` of the peer's: each told while it still settled a matched one.
+void MissSwaps(PeersCopyTrust& trust, int swaps) {
+  for (int swap = 0; swap < swaps; ++swap) {
+    trust.OnMatchedReplay();
+    trust.OnReplay(false);
+  }
+}
+
+TEST_F(PeerBoardTest, ASwapFirstBringsTheBoardAndItsTowersIntoLineWhereTheCopyMissedASwap) {
   SetBoard("g2 b . . y1 G M", 1);
-  BlockStatus status = Snapshot("r r . r y6 b3 g . p");
+  BlockStatus status = Snapshot("r r . r y3 b1 g . p");
   status.Types[8] = -1;
   status.GalaxyPowers = {5, 4};
+  MissSwaps(Match3::Blocks[1]->Trust, 1);
   ReceiveSwap(3, 2, status);
 
   EXPECT_EQ(std::pair(Block(2, 1).Type, Block(2, 1).Level), std::pair(NormalRed, 1));
+  EXPECT_EQ(Block(4, 1).Level, 3);
   EXPECT_EQ(Block(5, 1).GalaxyPower, 4);
   ExpectSound(1);
   for (const auto& tower : Match3::Bullets[1]->ShootingBlocks()) {
     EXPECT_EQ(tower.RespawnDelay, Match3::Skills[1]->GetRespawnDelay(*tower.BlockData));
   }
+}
+
+// The copy replays the peer's swaps itself. It takes the peer's word of the board only after it
+// missed a swap, and then only as many towers as the swaps it missed could have built; else it
+// keeps its own blocks, whatever kinds, levels and multipliers the word holds.
+TEST_F(PeerBoardTest, TheCopyTakesThePeersTowersOnlyAsFarAsTheSwapsThatItMissedCouldBuild) {
+  const struct {
+    const char* word;
+    /// Cell and multiplier.
+    std::vector<uint8_t> powers;
+    int missed;
+    bool taken;
+  } cases[] = {
+      {"y7 y7 y7 y7 y7 y7", {}, 0, false},
+      {"g2 r . r y1", {}, 0, false},
+      {"g2 b . . y4", {}, 1, true},
+      {"g2 b . . y5", {}, 1, false},
+      {"g2 b . . y7", {}, 2, true},
+      // Levels that the word moves from one tower to another are no gain.
+      {"g . . . y3", {}, 1, true},
+      {"g2 b . . y1", {1, 5}, 1, true},
+      {"g2 b . . y1", {1, 6}, 1, false},
+      {"g2 b3 . . y1", {1, 9}, 2, true},
+  };
+  for (const auto& [layout, powers, missed, taken] : cases) {
+    SCOPED_TRACE(Format("{0} after {1} missed", layout, missed));
+    BlockStatus word = Snapshot(layout);
+    word.GalaxyPowers = powers;
+    SetBoard("g2 b . . y1", 1);
+    const BlockStatus own = Board();
+    MissSwaps(Match3::Blocks[1]->Trust, missed);
+    // Of two cells apart from the word's, which the swap finds no match in and swaps back.
+    ReceiveSwap(29, 28, word);
+    const BlockStatus& expected = taken ? word : own;
+    EXPECT_EQ(Board().Types, expected.Types);
+    EXPECT_EQ(Board().Levels, expected.Levels);
+    EXPECT_EQ(Block(1, 1).GalaxyPower, taken && !powers.empty() ? powers[1] : 1);
+    ExpectSound(1);
+  }
+
+  // A lower tower is taken whatever else the word says: the copy may have built one that the
+  // peer's board lost.
+  SetBoard("g2 b . . y1", 1);
+  ReceiveSwap(29, 28, Snapshot("g1 b . . y7"));
+  EXPECT_EQ(std::pair(Block(0, 1).Level, Block(4, 1).Level), std::pair(1, 1));
+  ExpectSound(1);
+  // A cell where the peer had no block tells no level.
+  SetBoard("g2 b . . y1", 1);
+  BlockStatus word = Snapshot("g2 b . . y1");
+  word.Types[4] = -1;
+  word.Levels[4] = 0;
+  ReceiveSwap(29, 28, word);
+  EXPECT_EQ(Block(4, 1).Level, 1);
+}
+
+// What the copy counts as missed: a swap of the peer's told while the copy still settles one that
+// matched, or whose cells it finds not free; one for each matched swap at most, however many the
+// peer tells meanwhile, and none on a copy at rest.
+TEST_F(PeerBoardTest, ACopyMissesOneSwapAtMostForEachMatchedSwapThatItSettles) {
+  PeersCopyTrust& trust = Match3::Blocks[1]->Trust;
+  SetBoard("r r g r", 1);
+  Match3SwapManager::SwapByRpc(28, 29);
+  Settle();
+  EXPECT_EQ(trust.MissedSwaps(), 0) << "a swap that matched nothing";
+  Match3SwapManager::SwapByRpc(2, 3);
+  for (int frame = 0; frame < 60 && trust.MissedSwaps() == 0; ++frame) {
+    Step();
+    for (int told = 0; told < 5; ++told) Match3SwapManager::SwapByRpc(28, 29);
+  }
+  EXPECT_EQ(trust.MissedSwaps(), 1);
+  Settle();
+  Match3SwapManager::SwapByRpc(28, 29);
+  Settle();
+  EXPECT_EQ(trust.MissedSwaps(), 1) << "told to a copy at rest";
 }
 
 TEST_F(PeerBoardTest, EveryMoveThatThePeerPaidForIsPaidForOnceOnItsCopy) {
@@ -130,14 +215,18 @@ TEST_F(PeerBoardTest, ThePeersMergesLeaveThisPlayersTouchAlone) {
   Match3::Touch->SetTouchEnable(true);
 }
 
+// A shuffle moves the copy's blocks, towers with their levels and multipliers, and makes no
+// tower: what no block here fits, by a level or a multiplier that none has, is made plain.
 TEST_F(PeerBoardTest, AShuffleIsMadeToFit) {
   SetBoard("g2 b4", 1);
   BlockStatus status = Snapshot("b g p5 g2");
+  status.GalaxyPowers = {3, 6};
   ReceiveShuffle(status);
   EXPECT_EQ(Board().Types, status.Types);
-  EXPECT_EQ(Board().Levels, status.Levels);
+  const BlockStatus expected = Snapshot("b g p g");
+  EXPECT_EQ(Board().Levels, expected.Levels);
   EXPECT_EQ(Board().BlockIds, status.BlockIds);
-  EXPECT_GT(Block(2, 1).AttackDamage, 0);
+  EXPECT_EQ(Block(3, 1).GalaxyPower, 1);
   ExpectSound(1);
 
   status.BlockIds.clear();
@@ -237,6 +326,13 @@ TEST_F(PeerBoardTest, ARejoinBringsBackTowersBoxesAndObstacles) {
   EXPECT_TRUE(Block(7).HasHacked);
   RunFor(1.1);
   EXPECT_FALSE(Block(7).HasHacked);
+
+  // The copy rebuilt from the other's snapshot takes that other's next word of its board whole,
+  // and the one after only as any copy does.
+  ReceiveSwap(29, 28, Snapshot("g . . . y2"));
+  EXPECT_EQ(Block(4, 1).Level, 2);
+  ReceiveSwap(29, 28, Snapshot("g . . . y3"));
+  EXPECT_EQ(Block(4, 1).Level, 2);
 }
 
 // Ice obstacles come only from a return's snapshot, the other client's word, and each thaws within

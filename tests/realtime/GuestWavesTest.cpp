@@ -4,7 +4,9 @@
 
 #include "game/app/GameManager.h"
 #include "game/app/LoadingView.h"
+#include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/waves/WaveSystem.h"
+#include "game/match/Match3.h"
 #include "game/match/defence/DefenceData.h"
 #include "game/match/defence/WaveData.h"
 #include "game/match/defence/WaveDataBase.h"
@@ -216,8 +218,56 @@ TEST_P(VersusGuestBoss, TakesTheMastersLateWaveAfterComingToTheBossStepByItsOwnC
   EXPECT_EQ(Waves().CurrentWave(), wave);
 }
 
+/// Both bosses of the phase gone from this side's roads: its own, and the master's by this side's
+/// own walk of it, which runs ahead of the master's where the master's frames are starved.
+class VersusGuestAfterTheBosses : public VersusGuestBoss {
+ protected:
+  void SetUp() override {
+    VersusGuestBoss::SetUp();
+    RunFor(5);
+    MasterCounts(0);
+    ASSERT_TRUE(RunUntil(IsInTheBossStep, 0.2));
+    RunFor(5);
+    startPhase = Waves().PhaseIndex();
+    for (const int board : {0, 1}) Match3::Enemies[board]->RemoveAll();
+    WaveSystem::Instance()->OnBossDestroyed(1, 0, false);
+    WaveSystem::Instance()->OnBossDestroyed(0, 0, true);
+    ASSERT_TRUE(WaveSystem::CheckAllPlayerRemovedEnemies());
+  }
+
+  bool HasGoneOn() const { return Waves().PhaseIndex() > startPhase; }
+
+  int startPhase = 0;
+};
+
+// With its roads clear first, this side once went into the next phase by itself, and behind a
+// starved master its screen stood on the next phase's first wave for 6.5 s while the master's boss
+// still walked.
+TEST_P(VersusGuestAfterTheBosses, EnterTheNextPhaseWhenTheMasterDoesAndNotBefore) {
+  RunFor(10);
+  EXPECT_FALSE(HasGoneOn());
+  peer.SetRoomProperties({{Key::CurrentPhase, startPhase + 1}});
+  EXPECT_TRUE(RunUntil([this] { return HasGoneOn(); }, 0.5));
+}
+
+TEST_P(VersusGuestAfterTheBosses, GoByTheirOwnRoadsOnceTheMasterHasSeenBothBossesGo) {
+  // The master saw this side's boss go first: its own still walks.
+  peer.SetRoomProperties({{Key::WaveStepHigherActor, static_cast<int>(EWaveStep::Wait)}});
+  RunFor(10);
+  EXPECT_FALSE(HasGoneOn());
+  peer.SetRoomProperties({{Key::WaveStepLowerActor, static_cast<int>(EWaveStep::Wait)}});
+  EXPECT_TRUE(RunUntil([this] { return HasGoneOn(); }, 0.5));
+}
+
+TEST_P(VersusGuestAfterTheBosses, GoByTheirOwnRoadsOnceTheMasterHasLeft) {
+  RunFor(2);
+  peer.Disconnect();
+  EXPECT_TRUE(RunUntil([this] { return HasGoneOn(); }, 2));
+}
+
 INSTANTIATE_TEST_SUITE_P(, VersusGuestWaves, testing::Values(EGameType::Pvp));
 INSTANTIATE_TEST_SUITE_P(, VersusGuestBoss, testing::Values(EGameType::Pvp));
+INSTANTIATE_TEST_SUITE_P(, VersusGuestAfterTheBosses, testing::Values(EGameType::Pvp));
 
 }  // namespace
 }  // namespace Lumaris

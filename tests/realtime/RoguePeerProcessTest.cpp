@@ -860,5 +860,70 @@ TEST_F(RoguePeerProcess, ShufflesThatItsBoardCouldNeverPayForAreNotMadeOnItsCopy
   ExpectUnharmed();
 }
 
+/// Two neighbouring cells of `types` whose swap lines up no three of a kind, so that a copy that
+/// replays it swaps them back and builds nothing.
+std::pair<uint8_t, uint8_t> SwapThatMatchesNothing(std::vector<int> types) {
+  constexpr int Columns = Match3Config::DefaultColCount;
+  constexpr int Rows = Match3Config::DefaultRowCount;
+  const auto at = [&](int row, int column) {
+    return row >= 0 && row < Rows && column >= 0 && column < Columns ? types[row * Columns + column]
+                                                                     : -1;
+  };
+  const auto lines = [&](int cell) {
+    const int row = cell / Columns;
+    const int column = cell % Columns;
+    const int type = types[cell];
+    // Only normal blocks match, and off the board is no type.
+    if (!IsNormalBlock(static_cast<EBlockType>(type))) return false;
+    for (const auto [dr, dc] : {std::pair{0, 1}, {1, 0}}) {
+      int run = 1;
+      for (int step = 1; at(row + step * dr, column + step * dc) == type; ++step) ++run;
+      for (int step = 1; at(row - step * dr, column - step * dc) == type; ++step) ++run;
+      if (run >= 3) return true;
+    }
+    return false;
+  };
+  for (int cell = 0; cell + 1 < std::ssize(types); ++cell) {
+    if (cell % Columns == Columns - 1) continue;
+    std::swap(types[cell], types[cell + 1]);
+    if (!lines(cell) && !lines(cell + 1)) return {cell, cell + 1};
+    std::swap(types[cell], types[cell + 1]);
+  }
+  return {0, 1};
+}
+
+// A rogue follower that never defends its road tells, a second at a time, of a swap that makes
+// nothing, and with it of its board with every tower at the top level. The honest master's copy of
+// that board shoots on the rogue's road. It took the word's levels over its own, and the rogue's
+// goal held through wave 10 where it fell in under a minute without the word.
+TEST_F(RoguePeerProcess, DeclaringEveryBlockATopLevelTowerHoldsItsUndefendedGoalNoLonger) {
+  // Without the word the rogue's goal falls at 27 s of play; with it, it held past 120 s.
+  constexpr double FallsWithin = 45;
+  MeetInAQuickMatch();
+  honest->Do("autoplay on");
+  const char* rogueGoal = honestActor == 1 ? "RHH" : "RHL";
+  double played = 0;
+  for (; rogue->CurrentRoom()->Properties.GetOr(rogueGoal, -1) != 0 && played < FallsWithin;
+       played += 1) {
+    const Json board = State()["match"]["boards"][1];
+    std::vector<int> types;
+    for (const Json& type : board["types"].Items()) types.push_back(type.AsInt());
+    if (std::ssize(types) == CellCount) {
+      const auto [one, other] = SwapThatMatchesNothing(types);
+      rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                        {uint8_t{12}, one, other, 0, Ints(types.begin(), types.end()),
+                         Bytes(CellCount, Match3Config::MaxBlockLevel), Bytes(), Bytes(),
+                         Ints(Match3Config::DefaultColCount, 0), 0, 0},
+                        EReceivers::Others);
+    }
+    Play(1);
+    ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 1}})));
+  }
+  EXPECT_EQ(rogue->CurrentRoom()->Properties.GetOr(rogueGoal, -1), 0)
+      << "the rogue's goal held " << played << " s\n"
+      << State()["match"]["boards"][1].Dump();
+  ExpectUnharmed();
+}
+
 }  // namespace
 }  // namespace Lumaris

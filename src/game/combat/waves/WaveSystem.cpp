@@ -113,12 +113,27 @@ Routine WaveSystem::WaitAllPlayerRemoveEnemiesRoutine(std::function<void()> call
 
 Routine WaveSystem::WaitForNextPhase() {
   const int phase = _phaseIndex;
-  const auto hasMasterGoneOn = [phase] {
-    return IsFollowingTheMaster() &&
-           RelayHelper::GetRoomPropertyOr(Key::CurrentPhase, 0, {0, MaxPhaseIndex}) > phase;
+  // The side without authority goes by its own roads only once the master has seen both bosses
+  // go, and else with the master's phase: its roads walk on its own frame clock, so behind a
+  // master whose frames are starved they run ahead, and its copy of the master's boss reached the
+  // goal and left its roads clear seconds before the master's did. Should the master go, this
+  // side takes the role and goes by its own roads.
+  const auto hasMasterSeenTheBossesGo = [] {
+    bool gone = true;
+    GroupableObject::ForEachGroup([&](int groupId) {
+      const EStep step = RelayHelper::GetRoomPropertyOr(StepKeyOf(groupId), EStep::Wave);
+      gone = gone && (step == EStep::Wait || step == EStep::End);
+    });
+    return gone;
   };
-  co_await WaitFor(
-      [hasMasterGoneOn] { return CheckAllPlayerRemovedEnemies() || hasMasterGoneOn(); });
+  co_await WaitFor([phase, hasMasterSeenTheBossesGo] {
+    if (IsFollowingTheMaster() &&
+        RelayHelper::GetRoomPropertyOr(Key::CurrentPhase, 0, {0, MaxPhaseIndex}) > phase) {
+      return true;
+    }
+    return CheckAllPlayerRemovedEnemies() &&
+           (!IsFollowingTheMaster() || hasMasterSeenTheBossesGo());
+  });
   // Both ways may come to it, but a phase is left once.
   if (_phaseIndex == phase) GoToNextPhase();
 }

@@ -118,8 +118,10 @@ class WaveSystem : public SceneSingleton<WaveSystem> {
   Routine RunChildWaveRoutine(int waveId, std::vector<ChildSpawn> schedule);
   Routine WaitAllPlayerRemoveEnemiesRoutine(std::function<void()> callback = {});
   /// In versus, once this board's boss is gone: the next phase begins when every road is clear,
-  /// or, on the side without authority, when the room says that the master's has, since an enemy
-  /// that only this side still has would otherwise hold it a phase behind until it reached a goal.
+  /// on the side without authority once the room also says that the master has seen both bosses
+  /// go, or when the room says that the master's phase has begun, since an enemy that only this
+  /// side still has would otherwise hold it a phase behind until it reached a goal, and one that
+  /// it lost first would take it a phase ahead.
   Routine WaitForNextPhase();
   /// Waits out so much of the waves' time.
   WaitFor WaitWaveSeconds(double seconds) const;

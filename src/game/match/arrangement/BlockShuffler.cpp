@@ -200,8 +200,11 @@ Task<bool> BlockShuffler::ShuffleBlocks(BlockArranger::Types types,
     if (gathered) {
       Place(cell, *gathered);
     } else {
-      // A received shuffle makes the block under the peer's id, level and multiplier, so that
-      // the copy still matches the peer's board.
+      // A received shuffle makes the block under the peer's id, so that the copy still matches
+      // the peer's board. A shuffle moves towers and makes none: what no tower here fits is a
+      // plain block, or the sender's word would raise the towers that defend its road.
+      wanted->Level = 0;
+      wanted->GalaxyPower = 1;
       CreateAt(cell, std::move(wanted));
     }
   }

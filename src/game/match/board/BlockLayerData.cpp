@@ -10,6 +10,7 @@
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
 #include "game/match/arrangement/BlockArranger.h"
+#include "game/match/board/BlockWrapper.h"
 #include "game/presentation/board/BlockObjectPool.h"
 #include "game/realtime/rejoin/BlockRejoinData.h"
 #include "game/server/records/TowerRecords.h"
@@ -21,6 +22,7 @@ namespace Lumaris {
 
 void BlockLayerData::OnCreate(bool rejoin) {
   if (!rejoin) return InitBlocks();
+  Match3::Blocks[GroupId]->Trust.OnRebuilt();
   BlockRejoinData::Decode(
       GroupId, [this](int index, BlockDataPtr block) { SetData(index, std::move(block)); });
 }

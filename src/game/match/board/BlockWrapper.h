@@ -11,6 +11,7 @@
 #include "game/match/Groupable.h"
 #include "game/match/board/BlockData.h"
 #include "game/match/board/BlockStatus.h"
+#include "game/match/board/PeersCopyTrust.h"
 
 namespace Lumaris {
 
@@ -91,6 +92,8 @@ class BlockWrapper : public GroupableObject {
 
   Ref<BlockLayer> Layer;
   Ref<BlockLayerData> Data;
+  /// Of the copy of the peer's board: how far it takes the peer's word of it.
+  PeersCopyTrust Trust;
 
  private:
   Task<> SetBox(int index, EEffectType type, float seconds);

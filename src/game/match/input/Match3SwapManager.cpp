@@ -87,6 +87,7 @@ void OnMatched(int groupId, int src, int dst, std::vector<BlockRemovalData> matc
     Match3::BlockSliders[groupId]->SlideBlockAt(matches[0].SrcIndex == src ? dst : src, -1, 0);
   }
   Match3::Removers[groupId]->Remove(std::move(matches));
+  if (groupId == Remote) Match3::Blocks[Remote]->Trust.OnMatchedReplay();
   if (!IsPeersCopy(groupId)) ChargeMove(groupId);
 }
 
@@ -156,10 +157,13 @@ void SwapOnPeersCopy(int oldIndex, int newIndex) {
           "{} points by this side's count cannot pay at {}",
           oldIndex, newIndex, points->Purse(), points->PursePrice());
     }
+  }
+  const bool swappable =
+      IsSwappable(Remote, blocks->DataAt(oldIndex), blocks->DataAt(newIndex), newIndex);
+  blocks->Trust.OnReplay(Match3::Stables[Remote]->IsStable() && swappable);
+  if (IsPeersCopy(Remote) && !isMerge) {
     ChargeMove(Remote);
-    if (!IsSwappable(Remote, blocks->DataAt(oldIndex), blocks->DataAt(newIndex), newIndex)) {
-      points->RefundPeersSwap();
-    }
+    if (!swappable) Match3::Points[Remote]->RefundPeersSwap();
   }
   Swap(Remote, oldIndex, newIndex);
 }
@@ -209,7 +213,8 @@ void SwapByRpc(int oldIndex, int newIndex, int coin, std::vector<int> oldTypes,
   }
   if (Match3::Stables[Remote]->IsStable()) {
     SyncRandom::UpdateTicks(randomTicks);
-    Match3::Blocks[Remote]->UpdateBlockStatus(before);
+    const auto copy = Match3::Blocks[Remote];
+    copy->UpdateBlockStatus(copy->Trust.Believe(before, *copy));
   }
   SwapOnPeersCopy(oldIndex, newIndex);
 }

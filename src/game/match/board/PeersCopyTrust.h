@@ -1,0 +1,51 @@
+// How far the copy of the peer's board believes the peer's word of that board.
+//
+// The copy replays the peer's swaps itself, from the same blocks and the same random streams, so
+// where it has missed nothing its own blocks are the peer's. It can miss a swap only by being told
+// of it while it still settles the swap before, or by finding its cells not free; only then does it
+// take the word's blocks, and no more towers than the swaps that it missed could have built. A
+// word that raises towers beyond that is the sender's, not the board's, and the copy keeps its
+// own: the towers of the copy are the ones that defend its owner's road. Where the word's tower is
+// lower than the copy's, the copy takes the lower level, which gives the sender nothing. A copy
+// rebuilt from a return's snapshot, which is the other's word already, takes the next word whole.
+#pragma once
+
+#include "game/match/board/BlockStatus.h"
+
+namespace Lumaris {
+
+class BlockWrapper;
+
+class PeersCopyTrust {
+ public:
+  /// Of the tower levels in all that one missed swap can build: its own match and two more that
+  /// its refill sets off.
+  static constexpr int LevelsAMissedSwapBuilds = 3;
+  /// Of the attack multiplier in all: a galaxy power merge adds 1, and a match over a bonus tile
+  /// at most 4.
+  static constexpr int PowerAMissedSwapAdds = 4;
+
+  /// A swap of the peer's that the copy replayed made a match, whose removal and refill the copy
+  /// now settles.
+  void OnMatchedReplay() { _settlingMatch = true; }
+  /// A swap of the peer's comes, to a copy that is still moving or cannot move its cells. One such
+  /// swap for each matched swap that the copy was settling may have gone otherwise there.
+  void OnReplay(bool asTold);
+  /// The copy was rebuilt from a return's snapshot.
+  void OnRebuilt() { _rebuilt = true; }
+  /// What the copy, resting, brings its blocks to on `word` of the peer's board: the word, or its
+  /// own blocks with the word's lower levels. It answers once for each word, which settles what
+  /// the copy had missed.
+  BlockStatus Believe(const BlockStatus& word, BlockWrapper& copy);
+
+  int MissedSwaps() const { return _missedSwaps; }
+
+ private:
+  bool Takes(const BlockStatus& word, const BlockWrapper& copy, int missed) const;
+
+  bool _settlingMatch = false;
+  bool _rebuilt = false;
+  int _missedSwaps = 0;
+};
+
+}  // namespace Lumaris
