@@ -389,6 +389,18 @@ class WhoLeft : public testing::Test {
     return match;
   }
 
+  /// Ann, the master, announces herself a last time and stalls, her link still answering, and Bob
+  /// takes the role and carries the match on.
+  void AnnStallsAndBobTakesTheRole() {
+    ann.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others);
+    Settle(*ann.Client);
+    now += 2'000;
+    rooms.Poll(0);
+    bob.Client->SetMasterClient(bob.Client->LocalActorNumber());
+    Settle(*bob.Client);
+    EXPECT_TRUE(bob.Client->IsMasterClient());
+  }
+
   Json Claim(const Player& player, std::string_view path, Json body = Json::Object()) {
     return Post(path, body.Set("token", player.Token).Set("match_id", match));
   }
@@ -946,15 +958,7 @@ TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnceBorneOutOrOnceTh
               case EEnd::PlaysOnAlone:
               case EEnd::SaysAnnsGoalFell:
                 if (!hasAnnLeft) {
-                  // Ann announces herself a last time and stalls, and Bob carries the match on.
-                  ann.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}},
-                                         EReceivers::Others);
-                  Settle(*ann.Client);
-                  now += 2'000;
-                  rooms.Poll(0);
-                  bob.Client->SetMasterClient(bob.Client->LocalActorNumber());
-                  Settle(*bob.Client);
-                  EXPECT_TRUE(bob.Client->IsMasterClient());
+                  AnnStallsAndBobTakesTheRole();
                 }
                 if (end == EEnd::SaysAnnsGoalFell) {
                   bob.Client->SetRoomProperties({{"RHL", 0}});
@@ -1020,14 +1024,7 @@ TEST_F(WhoLeft, AMasterOfAMomentFellsNoGoalByLeaving) {
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Begin();
-    // Ann announces herself a last time and stalls; Bob takes the role.
-    ann.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others);
-    Settle(*ann.Client);
-    now += 2'000;
-    rooms.Poll(0);
-    bob.Client->SetMasterClient(bob.Client->LocalActorNumber());
-    Settle(*bob.Client);
-    ASSERT_TRUE(bob.Client->IsMasterClient());
+    AnnStallsAndBobTakesTheRole();
     for (int64_t at = 0; at < test.saidAfterMs; at += 500) {
       now += 500;
       bob.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others);
