@@ -188,7 +188,7 @@ TEST_F(RoguePeerProcess, AMasterThatAnnouncesItselfButSpawnsNothingHoldsTheHones
 }
 
 TEST_F(RoguePeerProcess,
-       AMasterRoleTakenFromAStalledMasterWinsNothingByTheHonestGoalsHeartsWhileItStays) {
+       AMasterRoleTakenFromAStalledMasterWinsNothingByTheHonestGoalsHeartsWhileItStaysOrByLeaving) {
   MeetInAQuickMatch();
   Play(3);
   // The honest game, which made the room and is its master, stalls on its link for a moment, and
@@ -232,14 +232,14 @@ TEST_F(RoguePeerProcess,
   EXPECT_EQ(State()["match"]["boards"][0].GetInt("hp"), Match3Config::TotalGoalHp);
   EXPECT_EQ(RogueResult(match), "");
 
-  // Once it walks out, its word ends the match in the room's record, as an honest master's does
-  // that leaves the room when its match ends on its screen, and the honest game's play alone
-  // counts for nothing: the backend sees neither side's road. A cheat with the role could as
-  // well have put enemies at the honest goal, where they count on the honest road too.
+  // Nor once it walks out: it took the role a moment before it spoke, too soon for any enemy of
+  // its own to walk to the honest goal, and the honest road shows that goal standing. Its word
+  // stands no more by its leaving, and its win waits on what the room service sees of the two
+  // players, which never pays one who walked out of a match still on.
   rogue->LeaveRoom();
   Play(2);
   EXPECT_EQ(Status(), "InGamePlaying");
-  EXPECT_EQ(RogueResult(match), "win");
+  EXPECT_EQ(RogueResult(match), "");
   ExpectUnharmed();
 }
 

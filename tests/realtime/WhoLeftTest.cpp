@@ -14,7 +14,9 @@
 
 #include "backend/GameServer.h"
 #include "backend/rules/Matches.h"
+#include "backend/rules/Pace.h"
 #include "backend/store/Calendar.h"
+#include "backend/store/Catalog.h"
 #include "base/Bzip2.h"
 #include "base/DateTime.h"
 #include "base/Json.h"
@@ -385,6 +387,18 @@ class WhoLeft : public testing::Test {
               match);
     now += 60'000;
     return match;
+  }
+
+  /// Ann, the master, announces herself a last time and stalls, her link still answering, and Bob
+  /// takes the role and carries the match on.
+  void AnnStallsAndBobTakesTheRole() {
+    ann.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others);
+    Settle(*ann.Client);
+    now += 2'000;
+    rooms.Poll(0);
+    bob.Client->SetMasterClient(bob.Client->LocalActorNumber());
+    Settle(*bob.Client);
+    EXPECT_TRUE(bob.Client->IsMasterClient());
   }
 
   Json Claim(const Player& player, std::string_view path, Json body = Json::Object()) {
@@ -944,15 +958,7 @@ TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnceBorneOutOrOnceTh
               case EEnd::PlaysOnAlone:
               case EEnd::SaysAnnsGoalFell:
                 if (!hasAnnLeft) {
-                  // Ann announces herself a last time and stalls, and Bob carries the match on.
-                  ann.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}},
-                                         EReceivers::Others);
-                  Settle(*ann.Client);
-                  now += 2'000;
-                  rooms.Poll(0);
-                  bob.Client->SetMasterClient(bob.Client->LocalActorNumber());
-                  Settle(*bob.Client);
-                  EXPECT_TRUE(bob.Client->IsMasterClient());
+                  AnnStallsAndBobTakesTheRole();
                 }
                 if (end == EEnd::SaysAnnsGoalFell) {
                   bob.Client->SetRoomProperties({{"RHL", 0}});
@@ -986,6 +992,71 @@ TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnceBorneOutOrOnceTh
     }
   } while (std::ranges::next_permutation(moves).found);
   EXPECT_GT(cases, 60);
+}
+
+TEST_F(WhoLeft, AMasterOfAMomentFellsNoGoalByLeaving) {
+  // Ann, the master, stalls for 2 s while her link answers, and Bob takes the role. He says her
+  // goal fell, sooner or later after he took it, and claims a win before or after he leaves the
+  // room. Ann bears his word out as her game shows it, or plays on, or her game dies. No enemy
+  // walks the road in less than the fastest walk, so the word of a master who took the role
+  // sooner before is no defeat of hers by his leaving alone: only by her own word, or by her
+  // going first.
+  enum class EAnn { PlaysOn, Loses, Dies };
+  struct Case {
+    const char* name;
+    int64_t saidAfterMs;
+    bool bobClaimsFirst;
+    EAnn ann;
+    Results results;
+  };
+  const int64_t walk =
+      Backend::Pace::FastestWalkMs(Backend::Catalog(SheetBook::ShippedFolder(), 0));
+  // Bob's word comes `saidAfterMs` after he took the role.
+  const Case cases[] = {
+      {"a rogue at once, claims first", 500, true, EAnn::PlaysOn, {"win", "lose"}},
+      {"a rogue at once, claims last", 500, false, EAnn::PlaysOn, {"win", "lose"}},
+      {"a rogue short of the walk", walk - 1'000, false, EAnn::PlaysOn, {"win", "lose"}},
+      {"a word past the walk", walk + 1'000, false, EAnn::PlaysOn, {"lose", "win"}},
+      {"an honest word borne out", 500, true, EAnn::Loses, {"lose", "win"}},
+      {"an honest word, Ann's game died", 500, false, EAnn::Dies, {"lose", "win"}},
+  };
+
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Begin();
+    AnnStallsAndBobTakesTheRole();
+    for (int64_t at = 0; at < test.saidAfterMs; at += 500) {
+      now += 500;
+      bob.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others);
+      bob.Client->RaiseEvent(MatchRules::MatchEventCode, {uint8_t{MatchRules::FirstPlayEventKind}},
+                             EReceivers::Others);
+      Settle(*bob.Client);
+    }
+    bob.Client->SetRoomProperties({{"RHL", 0}});
+    Settle(*bob.Client);
+    if (test.ann == EAnn::Loses) {
+      Claim(ann, "/match/claim/pvp", Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
+    } else if (test.ann == EAnn::Dies) {
+      ann.Client->Disconnect();
+      Settle(*bob.Client);
+    }
+    now += 1'000;
+    if (test.bobClaimsFirst) ClaimWin(bob);
+    bob.Client->LeaveRoom();
+    Settle(*bob.Client);
+    if (!test.bobClaimsFirst) ClaimWin(bob);
+    if (test.ann == EAnn::PlaysOn) {
+      for (int beat = 0; beat < 10; ++beat) {
+        now += 500;
+        ann.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others);
+        Settle(*ann.Client);
+      }
+      ClaimWin(ann);
+    }
+    Clear();
+    if (test.ann == EAnn::Dies) Claim(ann, "/match/claim/dc");
+    EXPECT_EQ((Results{ResultOf(ann), ResultOf(bob)}), test.results);
+  }
 }
 
 TEST_F(WhoLeft, AWinClaimedWhileTheOtherPlaysOnWaitsForWhatTheRoomServiceSees) {

@@ -2,6 +2,7 @@
 
 #include "backend/rules/Accounts.h"
 #include "backend/rules/Matches.h"
+#include "backend/rules/Pace.h"
 #include "base/Text.h"
 #include "protocol/MatchRules.h"
 #include "protocol/MatchingRange.h"
@@ -261,11 +262,13 @@ bool HandleRoomPropertiesSet(Context& context, const RoomHookCall& call, const W
   const std::pair<const char*, std::string> goals[] = {
       {MatchRules::LowerActorHeartsKey, match->HostId},
       {MatchRules::HigherActorHeartsKey, match->GuestId()}};
+  const bool isByNewMaster =
+      call.SinceTookRoleMs && *call.SinceTookRoleMs < Pace::FastestWalkMs(context.Sheets);
   for (const auto& [key, owner] : goals) {
     const int32_t* hearts = changes.FindAs<int32_t>(key);
     if (hearts && *hearts <= 0) {
       Matches::NoteGoalFallen(context, *match, owner, call.UserId, call.HasEveryoneSpoken,
-                              call.RoomMs);
+                              call.RoomMs, isByNewMaster);
     }
   }
   match->Save(context.Db);

@@ -44,6 +44,9 @@ struct RoomHookCall {
   /// Whether the one who acts is the room's master, who decides the match's enemies, hits and
   /// hearts.
   bool IsMaster = false;
+  /// For a master that took the role from one that fell silent: how long ago it took it. Nothing
+  /// for one that holds it from the start, or was handed it, or had it by the other's departure.
+  std::optional<int64_t> SinceTookRoleMs;
   /// Whether each of the room's two players has raised an event in it since the second first
   /// came in: what one player says alone shows no match between them.
   bool HasEveryoneSpoken = false;

@@ -434,8 +434,9 @@ void RoomService::Handle(Peer& peer, const SetMaster& message) {
   if (std::ranges::find(active, message.ActorNumber, &Peer::ActorNumber) == active.end()) return;
   // The master hands its role on at will; anyone else takes it only from a master that has fallen
   // silent, since the master decides the match, its goals' hearts among it.
-  if (peer.ActorNumber != room->MasterActorNumber && !HasMasterFallenSilent(*room)) return;
-  room->SetMaster(message.ActorNumber, _now);
+  const bool isTaken = peer.ActorNumber != room->MasterActorNumber;
+  if (isTaken && !HasMasterFallenSilent(*room)) return;
+  room->SetMaster(message.ActorNumber, _now, isTaken);
 }
 
 bool RoomService::HasMasterFallenSilent(const Room& room) const {
@@ -903,11 +904,17 @@ RoomPlayer RoomService::DescribePlayer(const Peer& peer) {
 }
 
 RoomHookCall RoomService::HookCall(const Peer& peer, const Room& room) const {
+  const bool isMaster = peer.ActorNumber == room.MasterActorNumber;
+  std::optional<int64_t> sinceTookRole;
+  if (isMaster && room.MasterTookRoleAt) {
+    sinceTookRole = RoundToLong((_now - *room.MasterTookRoleAt) * 1000);
+  }
   return {.MatchId = room.Name,
           .UserId = peer.Identity->UserId,
           .Lobby = room.Lobby.Name,
           .RoomMs = RoundToLong(_now * 1000),
-          .IsMaster = peer.ActorNumber == room.MasterActorNumber,
+          .IsMaster = isMaster,
+          .SinceTookRoleMs = sinceTookRole,
           .HasEveryoneSpoken =
               room.Slots.size() == MaxRoomPlayers &&
               std::ranges::all_of(room.Slots, [](const Slot& each) { return each.HasSpoken; }),
@@ -951,8 +958,9 @@ RoomInfo RoomService::Room::Describe() const {
   return info;
 }
 
-void RoomService::Room::SetMaster(int actorNumber, double now) {
+void RoomService::Room::SetMaster(int actorNumber, double now, bool isTaken) {
   MasterActorNumber = actorNumber;
+  MasterTookRoleAt = isTaken ? std::optional(now) : std::nullopt;
   // A master that takes the role from one that stalled has its match built and announces itself
   // within half a second; one that got it by the other's departure too.
   HasMasterAnnounced = true;

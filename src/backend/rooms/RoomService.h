@@ -224,14 +224,18 @@ class RoomService {
     /// When the master last moved the match's enemies, or first announced itself since the other
     /// came in, or took the role.
     double MasterMovedEnemiesAt = 0;
+    /// When the master took the role from one that had fallen silent; nothing if it holds it
+    /// otherwise.
+    std::optional<double> MasterTookRoleAt;
 
     std::vector<Peer*> ActivePeers() const;
     /// 0 for a user without a slot.
     int ActorOf(const std::string& userId) const;
     RoomInfo Describe() const;
     void Broadcast(const RoomMessage::ToClient& message, const Peer* except = nullptr) const;
-    /// Hands the master role on, at `now`, and tells everyone.
-    void SetMaster(int actorNumber, double now);
+    /// Hands the master role on, at `now`, and tells everyone. `isTaken`: by another than the
+    /// master, from one that fell silent.
+    void SetMaster(int actorNumber, double now, bool isTaken = false);
   };
 
   void Handle(Peer& peer, const RoomMessage::Hello& message);

@@ -68,6 +68,22 @@ std::optional<EOutcome> JudgeFall(const MatchRecord& match, const std::string& p
   if (said.size() > 1) return isRoomGone ? EOutcome::Draw : EOutcome::Undecided;
   const std::string& owner = said.front();
   const bool isOwner = playerId == owner;
+  // A master of a moment, who took the role from one that stalled, plays the stalled player's
+  // board from what that one had put on the road, and no enemy of its own can have walked there
+  // yet: a goal that fell so falls on its owner's own screen too, which the owner bears out by its
+  // claim, or had gone from the room first, as a game that died. Else its word is that of a rogue
+  // who waited for the other's stall, and who left decides.
+  if (match.IsGoalSaidFallenByNewMaster) {
+    const auto ownerWent = match.AwaySince.find(owner);
+    const auto sayerWent = match.AwaySince.find(match.OtherThan(owner).GetText("user_id"));
+    const bool isSayerGone = sayerWent != match.AwaySince.end();
+    const bool hasOwnerGoneFirst = ownerWent != match.AwaySince.end() &&
+                                   (!isSayerGone || ownerWent->second <= sayerWent->second) &&
+                                   (isOwner || isRoomGone || isSayerGone);
+    if ((isOwner && !claimsWin) || hasOwnerGoneFirst)
+      return isOwner ? EOutcome::Loss : EOutcome::Win;
+    return std::nullopt;
+  }
   const bool isOwnerAway = isRoomGone || match.AwaySince.contains(owner);
   const bool isSayerGone = match.AwaySince.contains(match.OtherThan(owner).GetText("user_id"));
   if ((isOwner && !claimsWin) || (isOwnerAway && (isRoomGone || isOwner)) || isSayerGone) {
@@ -496,6 +512,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.GoalSaidFallenAt = 0;
   match.GoalSaidFallenRoomMs.reset();
   match.IsGoalSaidFallenInAbsence = false;
+  match.IsGoalSaidFallenByNewMaster = false;
 }
 
 void SettleLeftover(Context& context, Player& player) {
@@ -612,7 +629,8 @@ void NotePlay(Context& context, MatchRecord& match) {
 }
 
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
-                    const std::string& masterId, bool isPlayedByBoth, int64_t roomMs) {
+                    const std::string& masterId, bool isPlayedByBoth, int64_t roomMs,
+                    bool isByNewMaster) {
   if (match.Status != EStatus::Started || match.IsCoop || !match.Has(userId)) return;
   if (isPlayedByBoth) match.HasBeenPlayed = true;
   if (userId == masterId) {
@@ -622,6 +640,7 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
     match.GoalSaidFallenAt = context.Now;
     match.GoalSaidFallenRoomMs = roomMs;
     match.IsGoalSaidFallenInAbsence = match.AwaySince.contains(userId);
+    match.IsGoalSaidFallenByNewMaster = isByNewMaster;
   }
   // A later master's word that the first one's goal fell too counts for nothing. The role passes
   // when that master leaves the room, its match over on its screen, or falls silent, and the

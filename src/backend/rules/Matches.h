@@ -60,9 +60,11 @@ void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
 /// The room's master, `masterId`, set the hearts of the player's goal to none. A master's own goal
 /// has fallen by its own word; the other's only once that player bears it out. The match took
 /// place only if each player has spoken in it (`isPlayedByBoth`).
-/// `roomMs`: when, on the room service's clock.
+/// `roomMs`: when, on the room service's clock. `isByNewMaster`: the master took the role from one
+/// that fell silent less than the fastest walk of the road before.
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
-                    const std::string& masterId, bool isPlayedByBoth, int64_t roomMs);
+                    const std::string& masterId, bool isPlayedByBoth, int64_t roomMs,
+                    bool isByNewMaster = false);
 /// The player came into the room, or back to it, at `roomMs` on the room service's clock, and
 /// `sinceOtherWentMs` after the other went, if the other is away.
 void NoteArrival(Context& context, MatchRecord& match, const std::string& userId, int64_t roomMs,

@@ -300,6 +300,17 @@ int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro) {
   return LeastElapsedMs(soonest + (hasIntro ? MatchRules::VersusIntroSeconds : 0));
 }
 
+int64_t FastestWalkMs(const Catalog& sheets) {
+  double fastest = 0;
+  for (const Json& enemy : sheets.Rows("enemy")) {
+    const double speed =
+        Json::Parse(enemy.GetText("pvp", "{}")).GetFloat("speed", enemy.GetFloat("speed"));
+    fastest = std::max(fastest, speed);
+  }
+  if (fastest <= 0) return 0;
+  return static_cast<int64_t>(MatchRules::VersusRoadLength / fastest * 1000);
+}
+
 int64_t LeastMsFor(int64_t seconds) { return LeastElapsedMs(static_cast<double>(seconds)); }
 
 }  // namespace Velmora::Backend::Pace

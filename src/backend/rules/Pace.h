@@ -39,6 +39,10 @@ Reach After(const Catalog& sheets, EMode mode, int64_t elapsedMs);
 /// apart; a kind that the wave sheet brings comes no sooner than its wave.
 int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro);
 
+/// The least time in which any enemy, a versus boss too, walks the whole road, on the clock of the
+/// board that it walks.
+int64_t FastestWalkMs(const Catalog& sheets);
+
 /// The least time on the backend's clock in which a challenge's play timer can count `seconds`.
 int64_t LeastMsFor(int64_t seconds);
 
