@@ -133,6 +133,13 @@ class RoguePeerProcess : public GameTest {
 
   bool Heard(std::string_view line) const { return std::ranges::count(heard, line) > 0; }
 
+  /// How many lines of the honest game's log tell of `what`.
+  int HonestLogLines(std::string_view what) const {
+    return static_cast<int>(std::ranges::count_if(
+        Split(honest->Log(), '\n'),
+        [&](const auto& line) { return line.find(what) != std::string::npos; }));
+  }
+
   httplib::Result Post(const std::string& path, const Json& body) {
     return httplib::Client(backend->Url).Post(path, body.Dump(), "application/json");
   }

@@ -723,8 +723,7 @@ TEST_F(RoguePeerProcess, SwapsThatItsBoardCouldNeverPayForAreNotReplayedOnItsCop
   bool noSwapLeft = false;
   for (double played = 0, idle = 0; played < 60 && told < 40 && idle < 5; played += 0.5) {
     const Json copy = State()["match"]["boards"][1];
-    std::vector<int> types;
-    for (const Json& type : copy["types"].Items()) types.push_back(type.AsInt());
+    const std::vector<int> types = copy.GetIntList("types");
     const auto swap = types == toldOn ? std::nullopt : SwapThatMatches(types, copy.GetInt("cols"));
     noSwapLeft = types != toldOn && !swap;
     if (swap) {
@@ -742,10 +741,7 @@ TEST_F(RoguePeerProcess, SwapsThatItsBoardCouldNeverPayForAreNotReplayedOnItsCop
   }
   Play(1);
   ASSERT_EQ(Status(), "InGamePlaying");
-  const int refused = static_cast<int>(
-      std::ranges::count_if(Split(honest->Log(), '\n'), [](const std::string& line) {
-        return line.find("Dropped a swap of cells") != std::string::npos;
-      }));
+  const int refused = HonestLogLines("Dropped a swap of cells");
   // What the swaps that the copy paid for (those that changed its board) cost at the stage's
   // prices, and what its board had.
   const Json copy = State()["match"]["boards"][1];
@@ -804,9 +800,8 @@ TEST_F(RoguePeerProcess, ShufflesThatItsBoardCouldNeverPayForAreNotMadeOnItsCopy
   for (int missed = 0; told < 30 && missed < 5; ++told) {
     const Json copy = State()["match"]["boards"][1];
     const int cols = copy.GetInt("cols");
-    std::vector<int> types, levels;
-    for (const Json& type : copy["types"].Items()) types.push_back(type.AsInt());
-    for (const Json& level : copy["levels"].Items()) levels.push_back(level.AsInt());
+    const std::vector<int> types = copy.GetIntList("types");
+    const std::vector<int> levels = copy.GetIntList("levels");
     ASSERT_TRUE(SwapThatMatches(types, cols)) << "the copy has no move before shuffle " << told;
     // Two plain blocks of other colours trade places, on a board that still has a move.
     std::vector<int> shuffled;
@@ -829,10 +824,7 @@ TEST_F(RoguePeerProcess, ShufflesThatItsBoardCouldNeverPayForAreNotMadeOnItsCopy
                                            std::vector<uint8_t>{}, std::vector<uint8_t>{}),
                       EReceivers::Others);
     const auto shows = [&] {
-      const Json now = State()["match"]["boards"][1];
-      std::vector<int> shown;
-      for (const Json& type : now["types"].Items()) shown.push_back(type.AsInt());
-      return shown == shuffled;
+      return State()["match"]["boards"][1].GetIntList("types") == shuffled;
     };
     // A shuffle is made in under half a second on a copy at rest.
     const bool isMade = PlayUntil(shows, 1.5);
@@ -843,10 +835,7 @@ TEST_F(RoguePeerProcess, ShufflesThatItsBoardCouldNeverPayForAreNotMadeOnItsCopy
   }
   Play(1);
   const Json copy = State()["match"]["boards"][1];
-  const int refused = static_cast<int>(
-      std::ranges::count_if(Split(honest->Log(), '\n'), [](const std::string& line) {
-        return line.find("Dropped a shuffle of board") != std::string::npos;
-      }));
+  const int refused = HonestLogLines("Dropped a shuffle of board");
   long cost = 0;
   for (int shuffle = 0; shuffle < made; ++shuffle) cost += startPrice + shuffle * delta;
   const int earned = copy.GetInt("earned");
@@ -906,8 +895,7 @@ TEST_F(RoguePeerProcess, DeclaringEveryBlockATopLevelTowerHoldsItsUndefendedGoal
   for (; rogue->CurrentRoom()->Properties.GetOr(rogueGoal, -1) != 0 && played < FallsWithin;
        played += 1) {
     const Json board = State()["match"]["boards"][1];
-    std::vector<int> types;
-    for (const Json& type : board["types"].Items()) types.push_back(type.AsInt());
+    const std::vector<int> types = board.GetIntList("types");
     if (std::ssize(types) == CellCount) {
       const auto [one, other] = SwapThatMatchesNothing(types);
       rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent,
