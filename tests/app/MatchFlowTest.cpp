@@ -101,6 +101,28 @@ TEST_F(MatchFlowTest, SurrenderAsksFirstAndNothingReopensTheEndedMatch) {
   EXPECT_EQ(std::tuple(Record().Played, Record().Lose), std::tuple(1, 1));
 }
 
+// A match decided while the player reaches for the give-up button, or while its question opens,
+// leaves only its result on the screen, and no question about a match that is over.
+TEST_F(MatchFlowTest, TheGiveUpQuestionNeverOutlivesItsMatch) {
+  ReachHome();
+  const std::vector<std::pair<std::string, std::string>> orders{
+      {"", "tap btnSurrender\nwait 0.5"},                  // asked once the match has ended
+      {"tap btnSurrender", "wait 0.5"},                    // ended while the question opens
+      {"tap btnSurrender\nuntil PopupAlert", "wait 0.5"},  // ended under the question
+  };
+  for (const auto& [before, after] : orders) {
+    StartComputerMatch();
+    Do("wait 3");
+    if (!before.empty()) Do(before);
+    Game()->EndGame(1);
+    Do(after);
+    Do("until PopupDefenceEnd/btnOk\nwait 1");
+    EXPECT_EQ(Do("state")["popups"].Dump(), R"(["PopupDefenceEnd"])") << before;
+    ReturnHome();
+  }
+  EXPECT_EQ(Record().Lose, 3);
+}
+
 TEST_F(MatchFlowTest, AMatchThatEndsAtAnyMomentLeavesNothingBehind) {
   ReachHome();
   const auto endAfter = [this](double seconds) {

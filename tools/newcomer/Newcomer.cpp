@@ -5,7 +5,10 @@
 // Xvfb. `--headless` makes the same moves through the driver, at the speed of the CPU. `--tour`
 // goes on to every tab and the popups that can be reached from them, and a co-op match. Each screen
 // leaves a picture in the folder, and the run fails on a logged error, a screen that offers no way
-// on, a match that does not end, or a screen of the tour not reached.
+// on, a match that does not end, or a screen of the tour not reached; an alert in a match is
+// answered, and named at the end. With `--server` it plays on a backend of its own, and headless
+// it keeps the game's clock from running ahead of the backend's, which the backend holds a match's
+// claims to.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -58,6 +61,8 @@ struct Options {
   std::filesystem::path Folder = std::filesystem::temp_directory_path() / "orbitile-newcomer";
   bool IsHeadless = false;
   bool IsTour = false;
+  /// A game server and its room service, both or neither; the game's own by default.
+  std::string Server, Rooms;
 };
 
 /// The tour, one route a line, each from the home screen. `tap NAME` taps the first visible node
@@ -218,6 +223,8 @@ class Newcomer {
                                        "--language", _options.Language,
                                        "--seed",     ToText(_options.Seed)};
     if (_options.IsHeadless) arguments.push_back("--headless");
+    if (!_options.Server.empty())
+      arguments.insert(arguments.end(), {"--server", _options.Server, "--rooms", _options.Rooms});
     _game = std::make_unique<ChildProcess>("orbitile", arguments, _options.Folder / "client.log");
     Must("wait 1");
     if (!_options.IsHeadless) FindWindow();
@@ -240,6 +247,7 @@ class Newcomer {
     }
     const Json state = Must("state");
     if (state["errors"].Count() > 0) throw Failure("the game logged: " + state["errors"].Dump());
+    if (!_alerts.empty()) throw Failure("alerts in a match: " + Join(_alerts, "; "));
     if (!missed.empty()) throw Failure(Format("{0} routes of the tour failed", missed.size()));
     std::cout << "A newcomer played " << _options.Matches << " matches; the " << _pictures
               << " pictures are in " << _options.Folder.string() << "\n";
@@ -266,7 +274,21 @@ class Newcomer {
     if (!reply)
       throw Failure("the game ended or hangs after \"" + line + "\"\n" + _game->LogTail());
     if (!reply->GetBool("ok")) throw Failure("\"" + line + "\" failed: " + reply->GetText("error"));
+    if (reply->Has("time")) KeepPace((*reply)["time"].AsDouble());
     return *reply;
+  }
+
+  /// A headless game's clock runs at the speed of the CPU, and a backend of its own, on the wall
+  /// clock, refuses a win sooner than a match can end: the newcomer waits until the wall clock
+  /// has caught up with the game's.
+  void KeepPace(double gameSeconds) {
+    if (!_options.IsHeadless || _options.Server.empty()) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (!_paceFrom) _paceFrom = std::pair(now, gameSeconds);
+    const auto due =
+        _paceFrom->first + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double>(gameSeconds - _paceFrom->second));
+    if (due > now) std::this_thread::sleep_until(due);
   }
 
   bool IsVisible(const std::string& node) {
@@ -466,6 +488,19 @@ class Newcomer {
       const std::string top = popups.empty() ? "" : popups.back();
       if (std::ranges::find(MatchEnds, top) != std::end(MatchEnds))
         return TakeResultHome(name, top);
+      if (top == "PopupAlert") {
+        // A refused claim, a broken link: the player reads it and goes on with its OK.
+        const auto words = std::ranges::find_if(nodes, [](const Seen& node) {
+          return node.Path.ends_with("PopupAlert/body/panel/txtContents");
+        });
+        _alerts.push_back(
+            Format("match {0}: \"{1}\"", name, words != nodes.end() ? words->Text : ""));
+        std::cout << "alert in " << _alerts.back() << "\n";
+        Must("wait 0.5");
+        Picture(Format("match-{0}-alert", name));
+        TakePopupOn(Screen(), top);
+        continue;
+      }
       if (std::ranges::find(MatchPopups, top) != std::end(MatchPopups) &&
           std::ranges::find(seen, top) == seen.end()) {
         Must("wait 1.5");  // past its arrival
@@ -588,6 +623,10 @@ class Newcomer {
   int _unplanned = 0;
   /// The lobby as the last look at it found it.
   std::vector<Seen> _lastLobby;
+  /// The words of each alert met in a match.
+  std::vector<std::string> _alerts;
+  /// When the wall clock and the game's were first read together.
+  std::optional<std::pair<std::chrono::steady_clock::time_point, double>> _paceFrom;
 };
 
 }  // namespace
@@ -604,7 +643,13 @@ int main(int argc, char** argv) {
   app.add_option("--folder", options.Folder, "Where the pictures and logs go")->type_name("DIR");
   app.add_flag("--headless", options.IsHeadless, "No window: taps and swaps through the driver");
   app.add_flag("--tour", options.IsTour, "Then every tab and popup that can be reached");
+  auto* server = app.add_option("--server", options.Server, "A game server to play on");
+  auto* rooms = app.add_option("--rooms", options.Rooms, "Its room service");
+  server->type_name("URL")->needs(rooms);
+  rooms->type_name("HOST:PORT")->needs(server);
   CLI11_PARSE(app, argc, argv);
+  // Each alert as it comes, even if this program is killed.
+  std::cout << std::unitbuf;
   try {
     Lumaris::Newcomer(options).Run();
     return 0;

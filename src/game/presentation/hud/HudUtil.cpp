@@ -123,7 +123,8 @@ std::string WaveText(int waveNumber) {
 }
 
 Task<> ConfirmSurrender(std::function<void()> surrender) {
-  if (PopupManager::Instance()->HasOpenedPopup()) co_return;
+  // A match that has ended has nothing left to give up: its question would lie over the result.
+  if (GameManager::Instance()->HasEnded() || PopupManager::Instance()->HasOpenedPopup()) co_return;
   // Where nobody plays across a room, the match waits while the player makes up their mind. An
   // opponent's match never stops for this player's question.
   const Ref<GameManager> game = GameManager::Instance();
@@ -141,7 +142,9 @@ Task<> ConfirmSurrender(std::function<void()> surrender) {
         if (confirmed) return surrender();
         resume();
       });
-  if (!alert) resume();
+  if (!alert) co_return resume();
+  // The end of the match closes the popups that are up, and this one may have still been opening.
+  if (GameManager::Instance()->HasEnded() && !alert->IsClosing()) alert->ClosePopup();
 }
 
 }  // namespace HudUtil
