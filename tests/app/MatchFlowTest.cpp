@@ -123,6 +123,26 @@ TEST_F(MatchFlowTest, TheGiveUpQuestionNeverOutlivesItsMatch) {
   EXPECT_EQ(Record().Lose, 3);
 }
 
+// A boss's roulette sweeps away a give-up question that is up, or still opening, as the phase
+// begins: that is no answer, and an OK tapped as it goes gives nothing up. The match that the
+// question held goes on once the roulette has gone, and the player may ask again.
+TEST_F(MatchFlowTest, ARouletteThatSweepsAwayTheGiveUpQuestionLeavesTheMatchPlaying) {
+  ReachHome();
+  for (const bool isQuestionUp : {true, false}) {
+    StartComputerMatch();
+    Do(isQuestionUp ? "wait 2\ntap btnSurrender\nuntil PopupAlert\nwait 0.5"
+                    : "wait 2\ntap btnSurrender");
+    WaveSystem::Instance()->StartBossProcess(nullptr);
+    if (isQuestionUp) Do("tap PopupAlert/btnOk");
+    Do("wait 6");
+    EXPECT_EQ(Status(), EStatus::InGamePlaying) << isQuestionUp;
+    EXPECT_EQ(Do("state")["popups"].Dump(), "[]") << isQuestionUp;
+    Surrender();
+    ReturnHome();
+  }
+  EXPECT_EQ(Record().Lose, 2);
+}
+
 TEST_F(MatchFlowTest, AMatchThatEndsAtAnyMomentLeavesNothingBehind) {
   ReachHome();
   const auto endAfter = [this](double seconds) {
