@@ -36,7 +36,9 @@ namespace Lumaris {
 namespace {
 
 constexpr double ReplySeconds = 120;  // of real time, under the sanitizers
-constexpr double LongestMatch = 900;  // of real time
+/// Of the game's clock, which headless runs at the speed of the CPU: a match that did not end
+/// held the newcomer for 15 minutes of real time at full speed.
+constexpr double LongestMatch = 900;
 /// Then the newcomer only watches, so that a match that goes well still ends.
 constexpr double PlayingSeconds = 150;
 /// What a player needs to see a swap land before the next one.
@@ -464,7 +466,7 @@ class Newcomer {
 
   /// Swaps whatever the game allows, reads the tutorial, and takes the result home.
   void PlayMatch(const std::string& name) {
-    const auto start = std::chrono::steady_clock::now();
+    const double start = Must("state")["time"].AsDouble();
     std::vector<std::string> seen;
     const auto once = [&](const std::string& what) {
       if (std::ranges::find(seen, what) != seen.end()) return;
@@ -473,7 +475,7 @@ class Newcomer {
     };
     once("start");
     std::string words;
-    while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(LongestMatch)) {
+    for (double played = 0; played < LongestMatch;) {
       // Each scene of a guided match, once its words have faded in.
       const std::vector<Seen> nodes = Screen();
       const auto scene = std::ranges::find_if(
@@ -484,6 +486,7 @@ class Newcomer {
         Picture(Format("match-{0}-tutorial", name));
       }
       const Json state = Must("state");
+      played = state["time"].AsDouble() - start;
       const std::vector<std::string> popups = state.GetStringList("popups");
       const std::string top = popups.empty() ? "" : popups.back();
       if (std::ranges::find(MatchEnds, top) != std::end(MatchEnds))
@@ -507,8 +510,7 @@ class Newcomer {
         once(top);
       }
       const Json move = state["match"]["move"];
-      const bool isTired =
-          std::chrono::steady_clock::now() - start > std::chrono::duration<double>(PlayingSeconds);
+      const bool isTired = played > PlayingSeconds;
       if (move.IsArray() && !isTired) {
         Drag(move[0].AsInt(), move[1].AsInt(), move[2].AsInt(), move[3].AsInt());
         Must(Format("wait {0}", SwapPause));
