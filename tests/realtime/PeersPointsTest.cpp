@@ -3,6 +3,7 @@
 #include <functional>
 #include <tuple>
 
+#include "base/Bytes.h"
 #include "base/Log.h"
 #include "base/Text.h"
 #include "game/combat/anchors/LineAnchorPool.h"
@@ -15,6 +16,7 @@
 #include "game/match/board/BlockStableController.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/board/EBlockType.h"
+#include "game/match/board/PeersCopyTrust.h"
 #include "game/match/defence/DefenceData.h"
 #include "game/match/stage/StageData.h"
 #include "game/realtime/events/RaiseEventIds.h"
@@ -129,6 +131,45 @@ TEST_F(PeersCoins, InAFloodAreCountedOnlyAsFarAsTheCopysOwnTowersMadeThemAndShow
   RunFor(2);
   EXPECT_EQ(copy.Earned, earned + Margin + 90);
   EXPECT_EQ(copy.Purse(), purse + Margin + 90);
+}
+
+// One merge of top-level gold towers pays more than the margin, and its owner tells of it as it
+// makes it, mostly a frame or two before the copy replays the same merge: whichever comes first,
+// the copy counts the whole payout once its own towers have made it. The part beyond the margin
+// was once lost, and the purse that pays for the peer's swaps fell behind its owner's points with
+// every such merge.
+TEST_F(PeersCoins, APayoutBeyondTheMarginToldBeforeTheCopysTowersMakeItCountsWhole) {
+  int warnings = 0;
+  const Log::Listener listener(
+      [&](ELogLevel level, std::string_view) { warnings += level == ELogLevel::Warning ? 1 : 0; });
+  Match3PointController& copy = Points(1);
+  constexpr int Margin = Match3PointController::PeersCoinsMargin;
+  for (const int amount : {Margin / 2, Margin + 120, 4 * Margin}) {
+    for (const bool isToldFirst : {true, false}) {
+      const int earned = copy.Earned;
+      const auto made = [&] { (void)copy.AddBonusCoin(EBonusPointBy::GoldBlock, Tower, amount); };
+      if (!isToldFirst) made();
+      PeerTells(0, amount);
+      Step(2);
+      if (isToldFirst) made();
+      RunFor(2);
+      EXPECT_EQ(copy.Earned, earned + amount) << amount << (isToldFirst ? " told first" : "");
+    }
+  }
+  EXPECT_EQ(warnings, 0);
+
+  // What no tower here makes in time is let go, and takes nothing that they make later.
+  const int earned = copy.Earned;
+  PeerTells(0, 3 * Margin);
+  RunFor(Match3PointController::PeersCoinsWaitSeconds + 1);
+  EXPECT_EQ(copy.Earned, earned + Margin);
+  EXPECT_EQ(warnings, 1);
+  (void)copy.AddBonusCoin(EBonusPointBy::CoinBlock, Tower, 2 * Margin);
+  RunFor(2);
+  EXPECT_EQ(copy.Earned, earned + Margin);
+  PeerTells(0, 2 * Margin);
+  RunFor(2);
+  EXPECT_EQ(copy.Earned, earned + 3 * Margin);
 }
 
 TEST_F(PeersPoints, TheCopyShowsWhatItsOwnerToldAndNothingThatItCountsItself) {
@@ -314,6 +355,43 @@ TEST_F(PeersPoints, TheCopyPaysForThePeersSwapsFromItsOwnCountAndReplaysNoneThat
   ASSERT_TRUE(RunUntil([&] { return !relay->OpponentLeave(); }, 2));
   PeerSays(0, {.Point = 1'000'000, .Price = 1, .GalaxyPowerMax = 10});
   EXPECT_EQ(std::pair(copy.Purse(), copy.PursePrice()), std::pair(purse + 5000, price));
+}
+
+// A swap that the copy's purse cannot pay is not replayed, and its word of the board is not taken
+// either, though the swaps that the copy missed would let it raise that many towers: it once was,
+// so that a peer with nothing left to pay with still built its copy's towers.
+TEST_F(PeersPoints, ASwapThatThePurseCannotPayBringsNothingOfItsBoard) {
+  Match3PointController& copy = Points(1);
+  const auto swapAtRest = [&] {
+    EXPECT_TRUE(RunUntil([] { return Match3::Stables[1]->IsStable(); }, 5));
+    LayOutAMatchOnTheCopy();
+    PeerSends({RaiseMatch3EventSubIds::Swap, uint8_t{0}, uint8_t{1}});
+    RunFor(1);
+  };
+  for (int paid = 0; copy.Purse() + Match3PointController::PeersSwapMargin >= copy.PursePrice();
+       ++paid) {
+    ASSERT_LT(paid, 100);
+    swapAtRest();
+  }
+  ASSERT_TRUE(RunUntil([] { return Match3::Stables[1]->IsStable(); }, 5));
+  LayOutAMatchOnTheCopy();
+  BlockStatus word = Match3::Blocks[1]->GetCurrentBlockStatus(true);
+  const Bytes levels = word.Levels;
+  word.Levels[12] = static_cast<uint8_t>(word.Levels[12] + PeersCopyTrust::LevelsAMissedSwapBuilds);
+  PeersCopyTrust& trust = Match3::Blocks[1]->Trust;
+  trust.OnMatchedReplay();
+  trust.OnReplay(false);
+  int refused = 0;
+  const Log::Listener listener([&](ELogLevel, std::string_view line) {
+    refused += line.find("Dropped a swap of cells 0 and 1") != std::string_view::npos ? 1 : 0;
+  });
+  PeerSends({RaiseMatch3EventSubIds::SwapWithData, uint8_t{0}, uint8_t{1}, 0, word.Types,
+             word.Levels, Bytes(), Bytes(), std::vector(Match3Config::DefaultColCount, 0), 0,
+             copy.Price});
+  RunFor(1);
+  EXPECT_EQ(refused, 1);
+  EXPECT_EQ(Match3::Blocks[1]->GetCurrentBlockStatus(true).Levels, levels);
+  EXPECT_EQ(trust.MissedSwaps(), 1);
 }
 
 TEST_F(PeersCoins, OfThePeersBoardAreCountedHereWhileThePeerIsAway) {

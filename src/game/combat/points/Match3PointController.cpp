@@ -81,7 +81,9 @@ void Match3PointController::Init(int groupId, bool rejoin) {
 
 void Match3PointController::OnUpdate() {
   if (IsLocalBoard()) return TellCopy();
-  (void)FollowsOwner();
+  if (!FollowsOwner() || _peersCoinsWaiting == 0) return;
+  _peersCoinsWaited += Time::Delta();
+  SettleWaitingCoins();
 }
 
 void Match3PointController::Dispose() { ObserverManager::Instance()->Unregister(this); }
@@ -166,6 +168,7 @@ void Match3PointController::OpenPurse() {
   _pursePrice = Price;
   _purseShufflePrice = ShufflePrice;
   _peersCoinsCredit = 0;
+  _peersCoinsWaiting = 0;
 }
 
 void Match3PointController::PayFromPurse() {
@@ -308,6 +311,7 @@ Task<> Match3PointController::AddBonusCoin(EBonusPointBy by, Vec3 position, int 
     // The copy's own towers pay nothing here: they only bound what the owner may tell of.
     if (IsPeersCopy()) {
       _peersCoinsCredit = SaturatingAdd(_peersCoinsCredit, std::max(bonusCoin, 0));
+      SettleWaitingCoins();
       co_return;
     }
     if (!GameConfig::LocalTest) RelayWrapper::BonusCoin(GroupId, bonusCoin, Vec2(position));
@@ -317,28 +321,46 @@ Task<> Match3PointController::AddBonusCoin(EBonusPointBy by, Vec3 position, int 
 
 void Match3PointController::AddOwnersBonusCoin(Vec3 position, int bonusCoin) {
   if (!IsPeersCopy()) return;
-  // No more than the copy's own coin and gold towers made, and the margin besides.
-  const int counted =
-      std::clamp(bonusCoin, 0, std::max(SaturatingAdd(_peersCoinsCredit, PeersCoinsMargin), 0));
-  _peersCoinsCredit = SaturatingSubtract(_peersCoinsCredit, counted);
-  // Once for each run of them, as a rogue may send a flood.
-  const bool isShort = counted < bonusCoin;
-  if (std::exchange(_peersCoinsShort, isShort) != isShort && isShort) {
-    Log::Warning(
-        "[Match3PointController] Coins told of board {} run beyond what its towers made here: {} "
-        "of {} counted, and no more until they make some",
-        GroupId, counted, bonusCoin);
-  }
+  const int counted = CountPeersCoins(bonusCoin);
+  // The rest waits for the copy's own towers, which mostly make the same payout a frame later.
+  const int rest = SaturatingSubtract(std::max(bonusCoin, 0), counted);
+  if (rest > 0 && _peersCoinsWaiting == 0) _peersCoinsWaited = 0;
+  _peersCoinsWaiting = SaturatingAdd(_peersCoinsWaiting, rest);
   if (counted == 0) return;
-  bonusCoin = counted;
   if (_peersCoinsShown < MaxPeersCoinsShown) {
     const Vec2 shown = IndexUtil::ToWorldPositionByGroup(Vec2(position), GroupId);
     Match3::Effects[GroupId]->DisplayCoinParticleEffect({shown, position.z});
   }
-  (void)FlyBonusCoin(position, bonusCoin, true);
+  // Shown as told: what waits is counted as the copy's towers make it.
+  (void)FlyBonusCoin(position, counted, bonusCoin);
 }
 
-Task<> Match3PointController::FlyBonusCoin(Vec3 position, int bonusCoin, bool isPeers) {
+int Match3PointController::CountPeersCoins(int coins) {
+  // No more than the copy's own coin and gold towers made, and the margin besides.
+  const int counted =
+      std::clamp(coins, 0, std::max(SaturatingAdd(_peersCoinsCredit, PeersCoinsMargin), 0));
+  _peersCoinsCredit = SaturatingSubtract(_peersCoinsCredit, counted);
+  return counted;
+}
+
+void Match3PointController::SettleWaitingCoins() {
+  if (_peersCoinsWaiting == 0) return;
+  const int counted = CountPeersCoins(_peersCoinsWaiting);
+  _peersCoinsWaiting = SaturatingSubtract(_peersCoinsWaiting, counted);
+  // Their flight was shown with the payout that they were told in.
+  if (counted > 0) Earn(counted);
+  if (_peersCoinsWaiting == 0 || _peersCoinsWaited < PeersCoinsWaitSeconds) return;
+  // Once for each run of them, as a rogue may send a flood.
+  Log::Warning(
+      "[Match3PointController] Coins told of board {} ran beyond what its towers made here: {} "
+      "not counted",
+      GroupId, _peersCoinsWaiting);
+  _peersCoinsWaiting = 0;
+}
+
+Task<> Match3PointController::FlyBonusCoin(Vec3 position, int bonusCoin,
+                                           std::optional<int> peersTold) {
+  const bool isPeers = peersTold.has_value();
   const int shownAsPeers = isPeers && _peersCoinsShown < MaxPeersCoinsShown ? 1 : 0;
   // One that is not shown has no flight to wait for: each waited all the same, and a flood of
   // them held a task apiece.
@@ -346,7 +368,7 @@ Task<> Match3PointController::FlyBonusCoin(Vec3 position, int bonusCoin, bool is
     Earn(bonusCoin);
     co_return;
   }
-  Match3::Effects[GroupId]->DisplayCoinEffect(position, bonusCoin);
+  Match3::Effects[GroupId]->DisplayCoinEffect(position, peersTold.value_or(bonusCoin));
   _peersCoinsShown += shownAsPeers;
   _bonusInFlight = SaturatingAdd(_bonusInFlight, bonusCoin);
   const ScopeGuard landed([this, bonusCoin, shownAsPeers] {

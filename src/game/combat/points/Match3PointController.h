@@ -48,6 +48,10 @@ class Match3PointController : public Match3SceneController<Match3PointController
   /// towers made: a payout told before the copy's tower pays (a tower made here half a round trip
   /// after its owner's, a merge replayed late, timers that a rejoin restarted on one side).
   static constexpr int PeersCoinsMargin = 300;
+  /// How long coins told beyond that wait for the copy's own towers to make them. The owner tells
+  /// of a gold merge as it makes it, which is mostly a frame or two before the copy replays the
+  /// same merge, and one merge of top-level gold towers pays more than the margin.
+  static constexpr float PeersCoinsWaitSeconds = 2;
 
   void Init(int groupId, bool rejoin) override;
   void OnUpdate() override;
@@ -147,8 +151,10 @@ class Match3PointController : public Match3SceneController<Match3PointController
   /// On the copy, while it follows: what its own coin and gold towers made, less the coins told of
   /// that it counted.
   int _peersCoinsCredit = 0;
-  /// Whether the last coins told ran beyond it.
-  bool _peersCoinsShort = false;
+  /// Coins told beyond the credit and the margin, which the copy's towers have not made yet, and
+  /// how long the first of them has waited.
+  int _peersCoinsWaiting = 0;
+  float _peersCoinsWaited = 0;
 
   OwnersWord Shown() const;
   /// What the rejoin snapshot tells the returning side of this board.
@@ -157,13 +163,20 @@ class Match3PointController : public Match3SceneController<Match3PointController
   void TellCopy();
   void AddPoint(int amount);
   void Earn(int amount);
-  /// A peer's coins are shown only as many at once as its board could make.
-  Task<> FlyBonusCoin(Vec3 position, int bonusCoin, bool isPeers = false);
+  /// A peer's coins, of a payout told as `peersTold`, are shown only as many at once as its board
+  /// could make.
+  Task<> FlyBonusCoin(Vec3 position, int bonusCoin, std::optional<int> peersTold = {});
   void Purchase(int& price, int nextPrice, EObserverKey priceKey);
   /// What a shuffle bought at `price` makes the next cost.
   static int NextShufflePrice(int price, int delta);
   /// The purse starts from what this side counted itself, as it begins to follow the owner.
   void OpenPurse();
+  /// Counts as many of the coins told as the credit and the margin allow, and takes them off the
+  /// credit; answers how many.
+  int CountPeersCoins(int coins);
+  /// Counts the waiting coins that the credit now allows, and lets go of those that waited too
+  /// long.
+  void SettleWaitingCoins();
   void PayFromPurse();
 };
 

@@ -141,23 +141,29 @@ void LogDroppedSwap(int oldIndex, int newIndex) {
   Log::Error("[Match3SwapManager] Dropped a malformed swap of cells {} and {}", oldIndex, newIndex);
 }
 
+/// Whether the copy's purse refuses the peer's swap, which then is neither replayed nor believed.
+bool RefusesPeersSwap(int oldIndex, int newIndex) {
+  const auto blocks = Match3::Blocks[Remote];
+  if (!IsPeersCopy(Remote)) return false;
+  if (IsMergeGalaxyPower(blocks->DataAt(oldIndex), blocks->DataAt(newIndex))) return false;
+  const auto points = Match3::Points[Remote];
+  if (points->CanPayPeersSwap()) return false;
+  Log::Warning(
+      "[Match3SwapManager] Dropped a swap of cells {} and {} that the peer's "
+      "{} points by this side's count cannot pay at {}",
+      oldIndex, newIndex, points->Purse(), points->PursePrice());
+  return true;
+}
+
 /// The peer tells only of swaps that it has made: each but a galaxy power merge has been paid for
 /// there, so the copy pays for it too, whether or not its replay of the swap takes on a copy that
 /// is still in motion. The points shown count as before; the purse that the copy counts itself
 /// pays as well, and a swap that the purse cannot pay was never paid for: a peer's points are its
 /// own word, and only what it earned buys. The purse has back a swap that changed nothing here.
 void SwapOnPeersCopy(int oldIndex, int newIndex) {
+  if (RefusesPeersSwap(oldIndex, newIndex)) return;
   const auto blocks = Match3::Blocks[Remote];
   const bool isMerge = IsMergeGalaxyPower(blocks->DataAt(oldIndex), blocks->DataAt(newIndex));
-  if (IsPeersCopy(Remote) && !isMerge) {
-    const auto points = Match3::Points[Remote];
-    if (!points->CanPayPeersSwap()) {
-      return Log::Warning(
-          "[Match3SwapManager] Dropped a swap of cells {} and {} that the peer's "
-          "{} points by this side's count cannot pay at {}",
-          oldIndex, newIndex, points->Purse(), points->PursePrice());
-    }
-  }
   const bool swappable =
       IsSwappable(Remote, blocks->DataAt(oldIndex), blocks->DataAt(newIndex), newIndex);
   blocks->Trust.OnReplay(Match3::Stables[Remote]->IsStable() && swappable);
@@ -211,6 +217,9 @@ void SwapByRpc(int oldIndex, int newIndex, int coin, std::vector<int> oldTypes,
       !SyncRandom::AreValidRemoteTicks(randomTicks)) {
     return LogDroppedSwap(oldIndex, newIndex);
   }
+  // A swap that is not replayed brings nothing of its board either: not its towers, which the
+  // swaps that the copy missed would let it raise, nor its random streams.
+  if (RefusesPeersSwap(oldIndex, newIndex)) return;
   if (Match3::Stables[Remote]->IsStable()) {
     SyncRandom::UpdateTicks(randomTicks);
     const auto copy = Match3::Blocks[Remote];
