@@ -51,6 +51,16 @@ template <typename Party>
 class Holdings {
  public:
   void Add(const Party& party, size_t amount = 1) { _held[party] += amount; }
+  /// Gives up what `Add` counted; a party that holds nothing is forgotten.
+  void Remove(const Party& party, size_t amount = 1) {
+    const auto found = _held.find(party);
+    if (found == _held.end()) return;
+    if (found->second <= amount) {
+      _held.erase(found);
+    } else {
+      found->second -= amount;
+    }
+  }
 
   size_t Of(const Party& party) const {
     const auto found = _held.find(party);
@@ -69,6 +79,10 @@ class NetworkHoldings {
   void Add(const Subnet& network) {
     _networks.Add(network);
     _sites.Add(network.Site());
+  }
+  void Remove(const Subnet& network) {
+    _networks.Remove(network);
+    _sites.Remove(network.Site());
   }
   std::pair<size_t, size_t> RankOf(const Subnet& network) const {
     return {_sites.Of(network.Site()), _networks.Of(network)};

@@ -584,26 +584,34 @@ GameServer::~GameServer() = default;
 
 Answer GameServer::Handle(std::string_view method, std::string_view path, std::string_view body,
                           std::string_view caller, std::string_view key) {
-  std::unique_lock lock(_state->Mutex);
-  _state->LetHooksGoFirst(lock);
-  try {
-    _state->Held.reset();
-    Json answer = _state->Route(method, path, body, caller, key);
-    // Another's claim or surrender may settle one that waits.
-    _state->RoomNews.notify_all();
-    answer = _state->AnswerOnceSettled(lock, std::move(answer), caller);
-    return {EServerResponseCode::Ok, answer.Set("time", _state->Now()).Dump()};
-  } catch (const Refusal& refusal) {
-    return _state->Refuse(refusal);
-  } catch (const RefusalWithStanding& refusal) {
-    return _state->Refuse(refusal.Refused, refusal.Standing);
-  } catch (const DatabaseError& error) {
-    _state->TellStoreFault(error, fmt::format("[GameServer] {} failed: {}", path, error.what()));
-    return _state->Refuse(Refusals::Internal);
-  } catch (const std::exception& error) {
-    Log::Error("[GameServer] {} failed: {}", path, error.what());
-    return _state->Refuse(Refusals::Internal);
+  Json answer;
+  {
+    std::unique_lock lock(_state->Mutex);
+    _state->LetHooksGoFirst(lock);
+    try {
+      _state->Held.reset();
+      answer = _state->Route(method, path, body, caller, key);
+      // Another's claim or surrender may settle one that waits.
+      _state->RoomNews.notify_all();
+      answer = _state->AnswerOnceSettled(lock, std::move(answer), caller);
+      answer.Set("time", _state->Now());
+    } catch (const Refusal& refusal) {
+      return _state->Refuse(refusal);
+    } catch (const RefusalWithStanding& refusal) {
+      return _state->Refuse(refusal.Refused, refusal.Standing);
+    } catch (const DatabaseError& error) {
+      _state->TellStoreFault(error, fmt::format("[GameServer] {} failed: {}", path, error.what()));
+      return _state->Refuse(Refusals::Internal);
+    } catch (const std::exception& error) {
+      Log::Error("[GameServer] {} failed: {}", path, error.what());
+      return _state->Refuse(Refusals::Internal);
+    }
   }
+  // Written out, and let go, without the lock: the answer is the request's own but for what it
+  // shares of the sheets, which nothing changes once made. Under it, a large answer, as the sheets
+  // are, held the lock as long again as the request's work, while every question of the room
+  // service waited.
+  return {EServerResponseCode::Ok, answer.Dump()};
 }
 
 Answer GameServer::Refuse(const Refusal& refusal) {

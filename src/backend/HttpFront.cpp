@@ -324,6 +324,7 @@ struct HttpFront::Reactor {
       connection.Socket = socket;
       connection.Remote = NameOf(remote);
       connection.From = from;
+      Held.Add(from);
       connection.Local = NameOf(local);
       connection.Since = Clock::now();
     }
@@ -339,9 +340,10 @@ struct HttpFront::Reactor {
   /// network whose every connection keeps a request waiting would keep every newcomer out.
   bool MakeWay(std::optional<Subnet> from) {
     const std::lock_guard lock(Mutex);
-    NetworkHoldings held;
-    if (from) held.Add(*from);
-    for (const auto& [id, connection] : Connections) held.Add(connection.From);
+    if (from) Held.Add(*from);
+    const ScopeGuard counted([&] {
+      if (from) Held.Remove(*from);
+    });
     const auto queued = [this](uint64_t id) {
       return std::ranges::find(Requests, id, &Queued::Id) != Requests.end();
     };
@@ -350,7 +352,7 @@ struct HttpFront::Reactor {
     const Clock::time_point now = Clock::now();
     for (const auto& [id, connection] : Connections) {
       if (connection.State == EState::Answering && !queued(id)) continue;
-      const std::pair rank{held.RankOf(connection.From), now - connection.Since};
+      const std::pair rank{Held.RankOf(connection.From), now - connection.Since};
       if (chosen && rank <= chosenRank) continue;
       chosen = id;
       chosenRank = rank;
@@ -443,6 +445,7 @@ struct HttpFront::Reactor {
   void Close(uint64_t id) {
     const auto found = Connections.find(id);
     close(found->second.Socket);
+    Held.Remove(found->second.From);
     Connections.erase(found);
   }
 
@@ -526,6 +529,11 @@ struct HttpFront::Reactor {
   int Waker = -1;
   /// Changed only by the thread that waits on sockets, and never while a connection is answered.
   std::map<uint64_t, Connection> Connections;
+  /// What each network and site holds of `Connections`, kept as they come and go. Counted afresh
+  /// at every newcomer past the bound, as a flood of connections brings one each time it is
+  /// closed, this took the thread that takes in every connection more than half of its time under
+  /// every flood at once, and an honest ping waited for it.
+  NetworkHoldings Held;
   uint64_t LastId = 0;
 
   std::mutex Mutex;

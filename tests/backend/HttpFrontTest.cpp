@@ -263,6 +263,34 @@ TEST_F(HttpFrontTest, AFloodOfConnectionsFromOneNetworkClosesItsOwnAndNoOtherNet
   EXPECT_TRUE(flood.front()->ClosesWithin(0));
 }
 
+TEST_F(HttpFrontTest, ANetworkWhoseFloodHasGoneMakesWayForNoLaterFloodOfAnother) {
+  HttpFront patient(server, "127.0.0.1", 0);
+  // The first network fills every place, and its connections go of their own accord.
+  std::vector<std::unique_ptr<Link>> gone;
+  for (uint32_t index = 0; index < HttpFront::MaxConnections; ++index) {
+    gone.push_back(std::make_unique<Link>(patient.Port(), 0x7F000101 + index % 200));
+    gone.back()->Send(Ping.substr(0, 1));
+  }
+  gone.clear();
+  // Answered once the front has taken in what came before it, the goings among it.
+  Link pinger(patient.Port(), 0x7F030001);
+  pinger.Send(Ping);
+  ASSERT_TRUE(pinger.Answers(1));
+  // One honest client of that network begins first, so that it waits longest, and then another
+  // network floods.
+  Link honest(patient.Port(), 0x7F0001FA);
+  honest.Send(Ping.substr(0, 10));
+  std::vector<std::unique_ptr<Link>> flood;
+  for (uint32_t index = 0; index < HttpFront::MaxConnections + 44; ++index) {
+    flood.push_back(std::make_unique<Link>(patient.Port(), 0x7F000201 + index % 200));
+    flood.back()->Send(Ping.substr(0, 1));
+  }
+  honest.Send(Ping.substr(10));
+  EXPECT_TRUE(honest.Answers(1));
+  EXPECT_THAT(honest.Heard(), StartsWith("HTTP/1.1 200 OK"));
+  EXPECT_TRUE(flood.front()->ClosesWithin(0));
+}
+
 TEST(HttpFront, OneNetworksWaitingRequestsKeepNobodyOutAndWaitBehindOthers) {
   // The game server reads its clock once for each ping it answers, and gives the count of its
   // readings as the time; the clock stands still while it is stopped.

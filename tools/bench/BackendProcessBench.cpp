@@ -822,6 +822,8 @@ void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
 BENCHMARK(BackendUnderEveryFloodAtOnce)
     ->Args({100, 20, 7})
     ->Args({200, 60, 7})
+    ->Args({200, 60, 5})
+    ->Args({200, 180, 7})
     ->Args({100, 20, 0})
     ->Args({0, 20, 1})
     ->Args({0, 20, 2})

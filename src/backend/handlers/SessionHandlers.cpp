@@ -174,7 +174,7 @@ void CheckLinkable(Request& request) {
 }
 
 Json Download(const Request& request, const std::vector<std::string>& names) {
-  return Json::Object({{"statik", request.Sheets.Book().ToJson(names)}});
+  return Json::Object({{"statik", request.Sheets.Download(names)}});
 }
 
 }  // namespace

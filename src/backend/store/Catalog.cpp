@@ -47,6 +47,18 @@ void Catalog::Replace(const std::string& name, const std::vector<Json>& rows) {
   }
   _book.Set(name, Sheet::Parse(text, name));
   _rows.erase(name);
+  _downloads.erase(name);
+}
+
+Json Catalog::Download(const std::vector<std::string>& names) const {
+  Json sheets = Json::Object();
+  for (const std::string& name : names) {
+    if (!_book.Has(name) || sheets.Has(name)) continue;
+    auto [entry, isNew] = _downloads.try_emplace(name);
+    if (isNew) entry->second = _book.Get(name).ToJson();
+    sheets.Set(name, entry->second);
+  }
+  return sheets;
 }
 
 const std::vector<Json>& Catalog::Rows(std::string_view name) const {

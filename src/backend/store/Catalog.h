@@ -17,6 +17,11 @@ class Catalog {
   void AdvanceTo(int64_t now);
 
   const SheetBook& Book() const { return _book; }
+  /// The sheets of `names` that the book holds, as they are downloaded. Each sheet's tree is made
+  /// once and shared by every answer until the sheet changes, and nothing may change it: a crowd
+  /// that asked for the sheets back to back had each made anew and written out under the game
+  /// server's lock, for which the room service's every question waited.
+  Json Download(const std::vector<std::string>& names) const;
 
   /// Each row is an object of texts by column name.
   const std::vector<Json>& Rows(std::string_view sheet) const;
@@ -47,6 +52,8 @@ class Catalog {
   SheetBook _book;
   /// Made for a sheet when a rule first reads it.
   mutable std::map<std::string, std::vector<Json>, std::less<>> _rows;
+  /// Made for a sheet when it is first downloaded.
+  mutable std::map<std::string, Json, std::less<>> _downloads;
   /// The calendar's sheets as they are written, from which each edition is made.
   std::map<std::string, std::vector<Json>> _patterns;
   Json _notices;
