@@ -4,7 +4,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "base/Log.h"
 #include "base/ScopeGuard.h"
@@ -34,6 +36,7 @@ constexpr int IdlePollMs = 20;
 constexpr double LargestNumber = 1e10;
 // Sums of frame times fall a hair short of the round numbers that they stand for.
 constexpr double Tolerance = 1e-6;
+constexpr std::chrono::milliseconds FrameOfTheRealClock{1000 / HeadlessHost::FramesPerSecond};
 // An opened screen lies above every popup of the game.
 constexpr std::string_view OpenedLayer = "UpperPopup";
 constexpr int OpenedOrder = 1000;
@@ -165,7 +168,16 @@ void Driver::Step() {
   auto* headless = dynamic_cast<HeadlessHost*>(&_host);
   if (headless) headless->SetRealPace(_network.IsBusy() || NetworkHelper::IsProbeAwaited());
   _engine.Step();
-  if (headless) RelayNetwork::Client().RoundTrip();
+  if (headless) EndFrameOnTheLink();
+}
+
+void Driver::EndFrameOnTheLink() {
+  RoomClient& rooms = RelayNetwork::Client();
+  // The link is made only once the network lets it through, seconds later while it is down; the
+  // frames keep the clock's pace meanwhile, as a window's would, and as they do while a request
+  // is out, rather than the first of them waiting for ENet to give the attempt up.
+  const bool isBeingMade = rooms.State() == EClientState::Connecting;
+  rooms.RoundTrip(isBeingMade ? std::optional(FrameOfTheRealClock) : std::nullopt);
 }
 
 void Driver::RunFor(double seconds) {

@@ -37,6 +37,9 @@ class Driver {
   struct Command;
   struct Arguments;
 
+  /// The round trip to the room service that ends a headless frame.
+  void EndFrameOnTheLink();
+
   void Wait(const Arguments& arguments, Json& reply);
   void Until(const Arguments& arguments, Json& reply);
   void Tap(const Arguments& arguments, Json& reply);

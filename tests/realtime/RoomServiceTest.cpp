@@ -456,6 +456,36 @@ TEST(RoomClient, RefusesABadLinkDelayAndReportsABadAddress) {
   EXPECT_THAT(client.Heard(), ElementsAre("disconnected ConnectionLost"));
 }
 
+// While the network is down, ENet gives an attempt at a link up only seconds later. A round trip
+// given its patience waits no longer than that, and leaves the attempt to go on: the link is made
+// once the network is up again.
+TEST(RoomClient, ARoundTripOfPatienceLeavesALinkBeingMadeToGoOn) {
+  using namespace std::chrono_literals;
+  FakeRoomHooks hooks;
+  Backend::RoomService service(hooks);
+  Backend::EnetRoomServer server(service, "127.0.0.1", 0);
+  OutageProxy network(server.Port());
+  network.SetDown(true);
+  RecordingClient client("ann", MakeEnetRoomTransport(network.Address));
+  ASSERT_TRUE(client.Connect());
+  const auto start = std::chrono::steady_clock::now();
+  for (int frame = 0; frame < 10; ++frame) ASSERT_TRUE(client.RoundTrip(20ms));
+  // Ten waits of 20 ms, where one without patience would have waited for ENet to give up.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_EQ(client.State(), EClientState::Connecting);
+
+  network.SetDown(false);
+  std::vector<std::string> heard;
+  double now = 0;
+  for (int round = 0; round < 500 && heard.empty(); ++round) {
+    server.Poll(1);
+    client.RoundTrip(20ms);
+    client.Poll(now += 0.02);
+    heard = client.Heard();
+  }
+  EXPECT_THAT(heard, ElementsAre("connected"));
+}
+
 // The service's confirmation of a goodbye is lost, so that the client still says it when it
 // opens its next link: the service tells links of one address and port apart only by a session
 // number of two bits, so a goodbye heard again late could end the new link. Every new link goes

@@ -105,13 +105,23 @@ void RoomClient::ForgetArrivals() {
   _inboxBytes = 0;
 }
 
-bool RoomClient::RoundTrip() {
+bool RoomClient::RoundTrip(std::optional<std::chrono::milliseconds> patience) {
+  using std::chrono::steady_clock;
   if (!_isLinkOpen) return false;
   Send(Echo{++_echoSent});
-  const auto deadline = std::chrono::steady_clock::now() + RoundTripLimit;
+  const auto start = steady_clock::now();
+  const auto deadline = start + RoundTripLimit;
   while (_isLinkOpen && _echoReturned != _echoSent && !IsInboxFull()) {
-    if (std::chrono::steady_clock::now() > deadline) LoseLink(EDisconnectCause::ConnectionLost);
-    Serve(RoundTripStepMs);
+    const auto now = steady_clock::now();
+    if (now > deadline) LoseLink(EDisconnectCause::ConnectionLost);
+    if (!patience) {
+      Serve(RoundTripStepMs);
+      continue;
+    }
+    // Served once at least, so that a service that answers at once is always heard.
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(start + *patience - now);
+    Serve(std::clamp(static_cast<int>(left.count()), 0, RoundTripStepMs));
+    if (left.count() <= 0) break;
   }
   return _isLinkOpen;
 }

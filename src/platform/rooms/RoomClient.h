@@ -1,9 +1,11 @@
 // The client of the room service: its connection, its copy of the room, and the operations on both.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 
 #include "platform/rooms/RoomListener.h"
@@ -57,9 +59,10 @@ class RoomClient {
   /// Keeps the link alive while no frames run. Delivers nothing.
   void Serve(int waitMs = 0);
   /// Blocks until the service has dealt with all that was sent, and its answers wait for `Poll`,
-  /// or until the client holds all that it may, which `Poll` takes first. False without a link,
-  /// or when it broke meanwhile.
-  bool RoundTrip();
+  /// or until the client holds all that it may, which `Poll` takes first; given `patience`, no
+  /// longer than that, and the link stays as it is. False without a link, or when it broke
+  /// meanwhile.
+  bool RoundTrip(std::optional<std::chrono::milliseconds> patience = std::nullopt);
 
   // An operation that the state does not allow answers false and does nothing.
   bool Connect();
