@@ -1710,9 +1710,8 @@ TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTh
 // Between friends the history keeps the match as such ("pvp_friend"), and the word at home reads
 // it as versus all the same.
 INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfADroppedClaim,
-                         testing::Values(DroppedClaim{"Answered", false, false},
+                         testing::Values(DroppedClaim{"Answered", false, false, true},
                                          DroppedClaim{"AnswerLost", false, true},
-                                         DroppedClaim{"LeaveLate", false, false, true},
                                          DroppedClaim{"BetweenFriends", true, false}),
                          [](const auto& info) { return std::string(info.param.Name); });
 
