@@ -283,7 +283,7 @@ struct GameServer::State {
     const ScopeGuard told([this] { HookDone.notify_all(); });
     const int64_t at = Now();
     TakeUntoldNews();
-    if (!isNews || UntoldNews.empty()) {
+    if (!isNews || (UntoldNews.empty() && !IsNewsHeld)) {
       try {
         // A question that changed nothing writes nothing: the room service asks on every entry
         // and check, a crowd as fast as its allowance lets it, and each time stored would be a
@@ -321,7 +321,7 @@ struct GameServer::State {
 
   /// Takes the kept news of the room service, oldest first, as far as the store takes it.
   void TakeUntoldNews() {
-    while (!UntoldNews.empty()) {
+    while (!UntoldNews.empty() && !IsNewsHeld) {
       try {
         TransactOnce(UntoldNews.front().Work, {}, false, UntoldNews.front().At);
       } catch (const DatabaseError& error) {
@@ -346,17 +346,26 @@ struct GameServer::State {
     return {};
   }
 
+  Json HoldNews(std::string_view body) {
+    const Json hold = Json::Parse(body)["hold"];
+    Require(hold.IsBool(), Refusals::BadInput);
+    IsNewsHeld = hold.AsBool();
+    TakeUntoldNews();
+    return {};
+  }
+
   Json Route(std::string_view method, std::string_view path, std::string_view body,
              std::string_view caller, std::string_view key) {
     Require(body.size() <= MaxBodyBytes, Refusals::TooLarge);
     if (path == "/ping" || path == "/maintenance") return Json::Object({{"status", true}});
 
     const Endpoint* endpoint = EndpointTable::FindByPath(path);
-    const bool isClock = path == "/test/clock";
-    const bool isDevelopment = isClock || (endpoint && endpoint->IsDevelopment());
+    const bool isClock = path == "/test/clock", isNewsHold = path == "/test/rooms/news";
+    const bool isDevelopment = isClock || isNewsHold || (endpoint && endpoint->IsDevelopment());
     Require(isDevelopment ? Settings.IsDev : endpoint != nullptr, Refusals::NoSuchPath);
     Require(method == "POST", Refusals::WrongMethod);
     if (isClock) return AdvanceClock(body);
+    if (isNewsHold) return HoldNews(body);
 
     const Json checked = ReadBody(*endpoint, body);
     if (endpoint->Api == EServerApi::TestStatikParse) Sheets = ReadSheets();
@@ -561,6 +570,9 @@ struct GameServer::State {
   Dice Random;
   int64_t LastTime;
   int64_t ClockLead = 0;
+  /// Set by `/test/rooms/news`: the room service's news waits, as if the store had taken none of
+  /// it, until it is let go. So a test orders a hook after a request, as a slow link would.
+  bool IsNewsHeld = false;
   Catalog Sheets;
   Allowance NewAccounts;
   /// Of networks and of accounts alike: the rate bounds each, and there is none for all together.

@@ -287,6 +287,27 @@ TEST_F(ShopTabTest, AGoldPackWhoseAnswerWasLostLongerThanTheServerKeepsItIsShown
   ExpectCountersOfTheBackend();
 }
 
+// The backend makes the purchase, and the game hears no answer to two tries of it. Lost twice, the
+// player tries again from each alert and the third try is told the purchase as it was made.
+// Unreadable twice, the player is told that it failed, and the top bar shows the wallet as the
+// backend holds it: before, it showed the gold and diamonds from before the purchase.
+TEST_F(ShopTabTest, AGoldPackWhoseAnswersFailedTwiceShowsTheWalletAsTheBackendHoldsIt) {
+  for (const bool isLost : {true, false}) {
+    SCOPED_TRACE(isLost ? "lost" : "unreadable");
+    StartWithDiamonds(200);
+    const int64_t gold = Me().Attr.Currency.Gold;
+    isLost ? LoseAnswers("/purchase/gold", 2) : GarbleAnswers("/purchase/gold", 2);
+    Show(Goods::Gold);
+    Do("tap GoldGoodsItem[0]\nwait 1\ntap PopupGoldGoods/btnBuy");
+    DismissAlert();
+    if (isLost) DismissAlert();
+    Do("wait 2");
+    EXPECT_EQ(SentKeys("/purchase/gold").size(), isLost ? 3u : 2u);
+    EXPECT_EQ(StoredGold(), gold + 1000) << "bought once";
+    ExpectCountersOfTheBackend();
+  }
+}
+
 TEST_F(ShopTabTest, APressOnAPriceInRealMoneySaysThatNothingIsSoldHere) {
   StartWithDiamonds(100);
   const std::pair<Goods, const char*> presses[] = {

@@ -643,6 +643,10 @@ TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsNoPayWhileItsClaimWaits) 
             std::pair(ToText(was.trophies), WinningRate(versusWas)))
       << "Alpha's result";
   ReturnHome(alpha);
+  // The win is paid as the room service sees Alpha go from the room, which may come after Alpha's
+  // lobby first asked for the account; the lobby asks again until its record holds the match.
+  for (int look = 0; look < 8 && Shown(alpha) != Held(alpha); ++look) {
+  }
   EXPECT_EQ(Shown(alpha), Held(alpha));
   EXPECT_GT(Held(alpha).trophies, was.trophies) << "The win is never paid";
 

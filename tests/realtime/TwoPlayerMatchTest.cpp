@@ -167,6 +167,14 @@ class TwoPlayerMatch : public testing::Test {
     }
   }
 
+  /// While held, the game server takes in nothing of what the room service tells it of rooms,
+  /// which waits in order until it is let go.
+  void HoldTheRoomServicesNews(bool isHeld) {
+    const Json body = Json::Object({{"hold", isHeld}});
+    ASSERT_TRUE(
+        httplib::Client(backend->Url).Post("/test/rooms/news", body.Dump(), "application/json"));
+  }
+
   /// Moves the backend's clock on by the game time that has passed.
   void KeepClockUp(double seconds) {
     clock += seconds;
@@ -1619,11 +1627,14 @@ TEST_F(TwoPlayerMatch, AReturnerWhoseGameHungTakesThePointsThatTheOneWhoStayedCo
 }
 
 /// The room of the dropped match, and whether the network loses the answer to its claim, which the
-/// game then tries again: the backend answers the second try as it answered the first.
+/// game then tries again: the backend answers the second try as it answered the first. And whether
+/// the game server hears of the winner's going from the room only after its lobby has asked for the
+/// account, as when that going comes late over a slow link.
 struct DroppedClaim {
   const char* Name;
   bool IsBetweenFriends;
   bool IsAnswerLost;
+  bool IsLeaveLate = false;
 
   friend void PrintTo(const DroppedClaim& claim, std::ostream* out) { *out << claim.Name; }
 };
@@ -1633,6 +1644,7 @@ class TwoPlayerMatchOfADroppedClaim : public TwoPlayerMatch,
 
 TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTheMatchAtHome) {
   const bool isAnswerLost = GetParam().IsAnswerLost;
+  const bool isLeaveLate = GetParam().IsLeaveLate;
   Open();
   if (GetParam().IsBetweenFriends) {
     StartFriendsMatch("btnStartPvPMode");
@@ -1647,6 +1659,12 @@ TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTh
     alpha.client->Do("autoplay on\nwait 1");
     KeepClockUp(1);
   }
+  // The game server hears what the room service saw from now on only once the test lets it: Alpha
+  // goes from the room as its result opens, and that is told after its lobby has asked.
+  if (isLeaveLate) {
+    HoldTheRoomServicesNews(true);
+    ASSERT_EQ(AccountOf(alpha).Trophy(), 0) << "The win was paid before Alpha went";
+  }
   alpha.client->Do("autoplay off");
   // A quick match's result closes with OK; one between friends at a touch once the lobby is ready.
   for (int turn = 0; Status(alpha) != "Lobby"; ++turn) {
@@ -1654,6 +1672,11 @@ TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTh
     PressOk(alpha, "PopupDefenceEnd");
     Press(alpha, "PopupDefenceEnd", "btnScreenTouch");
     alpha.client->Do(Format("wait {0}", Turn));
+  }
+  // Home, Alpha's lobby has asked for the account, which the backend has not paid yet.
+  if (isLeaveLate) {
+    ASSERT_EQ(AccountOf(alpha).Trophy(), 0);
+    HoldTheRoomServicesNews(false);
   }
   alpha.client->Do("wait 5");
 
@@ -1674,10 +1697,10 @@ TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTh
       << Status(beta);
   EXPECT_THAT(AlertText(beta), testing::HasSubstr("The match has already ended.\nDefeat"));
   ExpectOneVersusLostBy("Beta");
-  // Alpha's win waited for Beta to be seen gone for good, and so was paid after Alpha had left its
-  // result: Alpha's lobby, which showed no pay meanwhile, asks again now and then, and shows the
-  // win once it is paid.
-  Play(16);
+  // Alpha's win waited for the room service to see who left, and so was paid after Alpha had left
+  // its result, whenever Alpha's going reached the service: Alpha's lobby, which showed no pay
+  // meanwhile, asks again now and then, and shows the win once it is paid.
+  Play(isLeaveLate ? 32 : 16);
   for (const Player* player : {&alpha, &beta}) ExpectTheTopBarAsHeld(*player);
   // Its row is in the history all the same.
   ExpectHistoriesAsRecorded();
@@ -1687,7 +1710,7 @@ TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTh
 // Between friends the history keeps the match as such ("pvp_friend"), and the word at home reads
 // it as versus all the same.
 INSTANTIATE_TEST_SUITE_P(, TwoPlayerMatchOfADroppedClaim,
-                         testing::Values(DroppedClaim{"Answered", false, false},
+                         testing::Values(DroppedClaim{"Answered", false, false, true},
                                          DroppedClaim{"AnswerLost", false, true},
                                          DroppedClaim{"BetweenFriends", true, false}),
                          [](const auto& info) { return std::string(info.param.Name); });

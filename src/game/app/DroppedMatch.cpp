@@ -1,5 +1,6 @@
 #include "game/app/DroppedMatch.h"
 
+#include "base/Numbers.h"
 #include "base/Text.h"
 #include "engine/tasks/Wait.h"
 #include "game/app/GameManager.h"
@@ -8,7 +9,6 @@
 #include "game/popups/account/PopupServiceShutDown.h"
 #include "game/presentation/hud/HudUtil.h"
 #include "game/server/ResponseData.h"
-#include "game/server/Server.h"
 #include "game/server/ServerModel.h"
 #include "game/server/records/Diff.h"
 
@@ -18,8 +18,8 @@ namespace {
 /// How often, and how many times, the history of a match whose claim waited is read. The backend
 /// settles it once the room service has seen the other player stay, come back or go, which a
 /// returner whose every try has run out is a service's time-out of a link or two away from.
-constexpr double SettledAskSeconds = 2;
-constexpr int SettledAsks = 30;
+constexpr double SettledLookSeconds = 2;
+constexpr int SettledLooks = 30;
 
 std::string VersusLine(const DroppedMatch& settled) {
   const char* key = settled.Result == "win"    ? "COMMON_TEXT_WIN"
@@ -62,6 +62,19 @@ DroppedMatch DroppedMatch::From(const ResponseData& claim, std::string_view matc
   return settled;
 }
 
+void DroppedMatch::ReadRecords() {
+  for (const Models::MatchHistory& record : ServerModel::Instance()->UserInit.Match.Histories) {
+    if (record.MatchId != MatchId) continue;
+    if (Contains(record.MatchType, "pvp")) {
+      Result = record.MatchResult;
+      Trophies = SaturateToInt(record.TrophyGain);
+    } else {
+      Wave = SaturateToInt(record.MaxWave);
+    }
+    return;
+  }
+}
+
 void DroppedMatch::Read(const Json& histories) {
   for (const Json& entry : histories.Items()) {
     if (entry.GetText("match_id") != MatchId) continue;
@@ -80,12 +93,11 @@ void DroppedMatch::Read(const Json& histories) {
 
 Task<> DroppedMatch::Tell(DroppedMatch settled) {
   const bool waits = settled.IsClaimed && !settled.IsSettled();
-  for (int asked = 0; waits && !settled.IsSettled() && asked < SettledAsks; ++asked) {
-    co_await WaitSeconds(SettledAskSeconds, EClock::Unscaled);
+  // The game asks for the history at home while the match's record is owed (`NoteClaimed`).
+  for (int looked = 0; waits && !settled.IsSettled() && looked < SettledLooks; ++looked) {
+    co_await WaitSeconds(SettledLookSeconds, EClock::Unscaled);
     if (!GameManager::Instance()->IsLobby()) co_return;
-    const ResponseData answer =
-        co_await Server::Instance()->MatchHistories(ServerModel::Instance()->Token());
-    if (answer.Success) settled.Read(answer.ResponseModels["match"]["histories"]);
+    settled.ReadRecords();
   }
   if (waits) {
     // The start's notice may have opened meanwhile: the alert waits for it, as it waits for an

@@ -37,6 +37,8 @@ struct DroppedMatch {
  private:
   /// Takes what the match's entry among `histories` says.
   void Read(const Json& histories);
+  /// The same, of the session's history.
+  void ReadRecords();
 };
 
 }  // namespace Lumaris

@@ -6,6 +6,9 @@
 #include <vector>
 
 #include "base/Numbers.h"
+#include "engine/lifetime/Owner.h"
+#include "engine/tasks/Wait.h"
+#include "game/app/GameManager.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/data/records/EventRecords.h"
 #include "game/events/UserDataManager.h"
@@ -52,11 +55,52 @@ std::vector<std::string> owedRecords;
 /// The account that claimed them: another one signed in since owes none of them.
 std::string owedTo;
 
+/// How the game watches, at home, for the settlement of a match whose record is owed. The backend
+/// settles a claim that waits as the room service sees who left, and the player's own going from
+/// the room, its link's time-out say, may reach the service after the game's first ask at home,
+/// which takes another way; at the latest the match is settled as its room closes, the room's
+/// keep time (300 s) after a link's time-out. So the game asks soon, then less often, until the
+/// record holds the match or the bound has passed since the last claim.
+constexpr double FirstSettlementAskSeconds = 2;
+constexpr double LastSettlementAskSeconds = 15;
+constexpr double SettlementWatchSeconds = 360;
+Task<> settlementWatch;
+/// The watch's time left, from the latest claim that it waits for.
+double settlementWatchLeft = 0;
+
 std::string UserId() { return ServerModel::Instance()->UserInit.UserId; }
 
 bool IsInHistory(std::string_view matchId) {
   return std::ranges::any_of(ServerModel::Instance()->UserInit.Match.Histories,
                              [&](const auto& history) { return history.MatchId == matchId; });
+}
+
+/// What a settlement changes, besides the record of matches: the trophies, gold and keys, a
+/// co-op's ticket (taken or given back) and the season pass.
+Task<> AskForTheAccount() {
+  const std::string token = Token();
+  co_await Server::Instance()->AttrCurrency(token);
+  co_await Server::Instance()->AttrCoopTicket(token);
+  co_await Server::Instance()->AttrSeasonPass(token);
+  // The lobby's pass shows its experience only as a delivery or a new season tells it.
+  ObserverManager::Instance()->Notify(EObserverKey::LobbySeasonPassSeasonUpdated);
+}
+
+/// Asks for the record of matches while one is owed, at home only, where what a settlement
+/// changes shows; once it holds them all, or the bound has passed, asks for the account. A match
+/// that nobody settles (a co-op that its room undid, which gives the ticket back) has no record.
+Task<> WatchForTheSettlements() {
+  const std::string userId = UserId();
+  double wait = FirstSettlementAskSeconds;
+  while (IsMatchRecordOwed() && settlementWatchLeft > 0) {
+    co_await WaitSeconds(wait, EClock::Unscaled);
+    settlementWatchLeft -= wait;
+    wait = std::min(wait * 2, LastSettlementAskSeconds);
+    if (UserId() != userId) co_return;
+    if (!GameManager::Instance()->IsLobby()) continue;
+    co_await Server::Instance()->MatchHistories(Token());
+  }
+  if (UserId() == userId) co_await AskForTheAccount();
 }
 
 std::string MatchId() {
@@ -169,13 +213,8 @@ Task<> TakeInAWaitingSettlement() {
   if (!std::exchange(isSettlementUnseen, false)) co_return;
   // What a settlement changes: the trophies, gold and keys, a co-op's ticket, the season pass and
   // the record of matches.
-  const std::string token = Token();
-  co_await Server::Instance()->AttrCurrency(token);
-  co_await Server::Instance()->AttrCoopTicket(token);
-  co_await Server::Instance()->AttrSeasonPass(token);
-  // The lobby's pass shows its experience only as a delivery or a new season tells it.
-  ObserverManager::Instance()->Notify(EObserverKey::LobbySeasonPassSeasonUpdated);
-  co_await Server::Instance()->MatchHistories(token);
+  co_await AskForTheAccount();
+  co_await Server::Instance()->MatchHistories(Token());
 }
 
 const std::optional<VersusSettlement>& VersusSettled() { return versusSettled; }
@@ -187,6 +226,10 @@ void NoteClaimed(std::string_view matchId) {
   if (std::ranges::find(owedRecords, matchId) != owedRecords.end()) return;
   if (owedRecords.size() == MaxOwedRecords) owedRecords.erase(owedRecords.begin());
   owedRecords.emplace_back(matchId);
+  settlementWatchLeft = SettlementWatchSeconds;
+  if (!settlementWatch.IsRunning()) {
+    settlementWatch = Spawn(Owner::Run(), [] { return WatchForTheSettlements(); });
+  }
 }
 
 bool IsMatchRecordOwed() {

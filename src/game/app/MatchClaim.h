@@ -50,7 +50,8 @@ const std::optional<VersusSettlement>& VersusSettled();
 
 /// Notes a claim of a match of two boards. The backend may settle the match after answering it
 /// (a claim waits on what the room service sees), so the history that the answer carried may
-/// lack the match: then its record is owed until a later answer brings it.
+/// lack the match: then its record is owed until a later answer brings it, and the game asks for
+/// it now and then at home, and for the account once it has come, for a bounded time.
 void NoteClaimed(std::string_view matchId);
 
 /// Whether a match claimed in this run is missing from the session's history. Forgets those that

@@ -207,6 +207,12 @@ Task<> ServerRequester::RunQueue() {
       _signIn = RequestData{.Api = request.Api, .JsonString = request.JsonString};
     }
     if (request.Callback) InvokeFor(*this, [&] { request.Callback(verdict.Response); });
+    // The player is told that it failed, and the wallet would show what it was before a purchase
+    // that the server made: the server's is asked for, as the game has no other way to learn it.
+    if (verdict.IsUnread && request.Api != EServerApi::AttrCurrency && !IsSignIn(request.Api)) {
+      Request(nullptr, EServerApi::AttrCurrency,
+              {{.ParamName = "token", .Data = Json(ServerModel::Instance()->Token())}});
+    }
   }
   _isRequesting = false;
 }
@@ -251,8 +257,10 @@ Task<ServerRequester::Verdict> ServerRequester::Attempt(RequestData request) {
                  GetName(request.Api));
     co_return Verdict{ENext::AskAgain};
   }
-  co_return co_await (response.Failed() ? JudgeFailure(request, response, root)
-                                        : JudgeSuccess(request.Api, root));
+  Verdict verdict = co_await (response.Failed() ? JudgeFailure(request, response, root)
+                                                : JudgeSuccess(request.Api, root));
+  verdict.IsUnread = isGarbled;
+  co_return verdict;
 }
 
 bool ServerRequester::IsOfAnotherAccount(const RequestData& request, const HttpResponse& response) {

@@ -79,6 +79,9 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   struct Verdict {
     ENext Next = ENext::Deliver;
     ResponseData Response;
+    /// The answer to the request asked again was no answer either: the server may have carried it
+    /// out, and only it can tell what that changed.
+    bool IsUnread = false;
   };
 
   /// Starts the head of the queue unless a request is in flight.
