@@ -364,11 +364,18 @@ class TwoPlayerMatch : public testing::Test {
   }
 
   /// Gives the match up as a player would: once the boss roulette, which the match opens over its
-  /// buttons and closes by itself, has left the give-up button free.
-  void GiveUp(Player& player) {
-    ASSERT_TRUE(PlayUntil([&] { return State(player)["popups"].Count() == 0; }, 15))
+  /// buttons and closes by itself, has left the give-up button free. Where `orItsEnd`, a goal that
+  /// nobody's hands defend may end the match first, and an ended match asks nothing.
+  void GiveUp(Player& player, bool orItsEnd = false) {
+    const auto hasEnded = [&] { return orItsEnd && HasEnded(State(player)); };
+    ASSERT_TRUE(PlayUntil([&] { return State(player)["popups"].Count() == 0 || hasEnded(); }, 15))
         << State(player).Dump();
-    player.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+    if (hasEnded()) return;
+    player.client->Do("tap btnSurrender");
+    ASSERT_TRUE(PlayUntil([&] { return !AlertText(player).empty() || hasEnded(); }, 5))
+        << State(player).Dump();
+    if (hasEnded()) return;
+    player.client->Do("wait 0.5\ntap PopupAlert/btnOk");
   }
 
   /// Moves of the player's best, each made only when their board and its copy on the other side
@@ -2810,7 +2817,7 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
               "");
     // Unless a goal fell meanwhile, with nobody's hands on the boards.
     if (!mishap.IsCoOp && mishap.At < Mishap::AsAGoalFalls && BothPlaying()) {
-      GiveUp(gone);
+      GiveUp(gone, true);
     }
   }
   eachTurn = [this] { WatchResults(); };

@@ -263,9 +263,11 @@ TEST_F(RequestPipelineTest, AGarbledAnswerIsAskedAgainOnceUnderTheSameKey) {
     const ResponseData outcome = Await(ServerRequester::Instance()->RequestAsync(row.api, {}, -1));
     EXPECT_EQ(outcome.Success, row.success);
     EXPECT_EQ(prompts->Shown, row.shown);
-    ASSERT_EQ(requests.size(), 2u);
+    // A failure may have been carried out all the same: the wallet is asked for after it.
+    ASSERT_EQ(requests.size(), row.success ? 2u : 3u);
     EXPECT_EQ(requests[1].Request.Headers.back(), requests[0].Request.Headers.back());
     EXPECT_EQ(requests[1].Request.Headers.back().first, RequestKeyHeader);
+    if (!row.success) EXPECT_TRUE(requests[2].Request.Url.ends_with("/attr/currency"));
   }
 }
 
