@@ -111,8 +111,8 @@ struct Screen {
 };
 
 // Against the computer, and with a partner, on a phone, a tall phone and a wide window: the open
-// list and both sides' bubbles stay on the HUD's rows, and a bubble, which comes unasked, hides
-// none of the HUD's buttons.
+// list and both sides' bubbles stay on the HUD's rows, a partner's buttons too, and a bubble,
+// which comes unasked, hides none of the HUD's buttons.
 TEST_F(EmoticonTest, NeitherThePickerNorABubbleCoversTheBoardsOrTheRoads) {
   SetSystem(StaticSystem::AiEmoticonResponseProbability, 0);
   for (const EGameType type : {EGameType::Pvp, EGameType::CoOp}) {
@@ -134,6 +134,12 @@ TEST_F(EmoticonTest, NeitherThePickerNorABubbleCoversTheBoardsOrTheRoads) {
         const Ref<Node> bubble = Panel(group)->GetNode()->FindDescendant("rtDisplayingContainer");
         shown.emplace_back(Format("the bubble of {0}", group),
                            OnScreen(bubble->FindDescendant("imgBg")));
+        // With a partner, both roads come in at the left: the buttons stand at the right, where
+        // no enemy comes in under them to push its number off its body.
+        if (type == EGameType::CoOp) {
+          shown.emplace_back(Format("the button of {0}", group),
+                             OnScreen(Panel(group)->GetNode()->FindDescendant("btnEmoticon")));
+        }
       }
       for (const auto& [what, rect] : shown) {
         EXPECT_TRUE(rect.x >= 0 && rect.y >= 0 && rect.Max().x <= screen.width &&

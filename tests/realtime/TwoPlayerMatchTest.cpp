@@ -801,12 +801,23 @@ class TwoPlayerMatch : public testing::Test {
     }
   }
 
-  /// From the result to the home screen, for both.
+  /// From the result to the home screen, for both, as a player leaves it: a quick match's result
+  /// closes with OK, one between friends at a touch once the lobby is ready.
   void ReturnHome() {
     ASSERT_TRUE(
         PlayUntil([&] { return Status(alpha) == "InGameEnd" && Status(beta) == "InGameEnd"; }, 20));
-    Both("until PopupDefenceEnd/btnOk 30\nwait 0.7\ntap PopupDefenceEnd/btnOk");
-    ASSERT_TRUE(PlayUntil([&] { return Status(alpha) == "Lobby" && Status(beta) == "Lobby"; }, 30));
+    ASSERT_TRUE(PlayUntil(
+        [&] {
+          for (const Player* player : {&alpha, &beta}) {
+            if (Status(*player) == "Lobby") continue;
+            PressOk(*player, "PopupDefenceEnd");
+            Press(*player, "PopupDefenceEnd", "btnScreenTouch");
+          }
+          return Status(alpha) == "Lobby" && Status(beta) == "Lobby";
+        },
+        60))
+        << State(alpha).Dump() << "\n"
+        << State(beta).Dump();
   }
 
   void ExpectNoErrors() {

@@ -1,5 +1,7 @@
 #include "game/presentation/hud/emoticons/Match3EmoticonUi.h"
 
+#include <cmath>
+
 #include "game/presentation/hud/HudUtil.h"
 
 #include "base/Enum.h"
@@ -37,7 +39,8 @@ constexpr Vec2 LocalBubblePosition{-160, 50};
 constexpr Vec2 RemoteBubblePosition{-160, -170};
 /// Long enough for the list to close.
 constexpr double BubbleDelaySeconds = 0.17;
-/// The button stands where the road comes in, and an enemy walking there shows through it.
+/// In versus the button stands where the road comes in, and an enemy walking there shows through
+/// it.
 constexpr float AlphaOverEnemy = 0.3f;
 constexpr float FadePerSecond = 6;
 
@@ -59,11 +62,22 @@ void Match3EmoticonUi::BindFields(Fields& fields) {
 }
 
 void Match3EmoticonUi::OnAwake() {
+  _roadInPosition = RectOf(btnEmoticon)->AnchoredPosition();
   btnEmoticon->Clicked.Subscribe(this, [this] { OnClickToggle(); });
+}
+
+void Match3EmoticonUi::PlaceButton() {
+  // A versus row has the road coming in at one end and the goal at the other. In co-op both roads
+  // come in at the left and end at the shared goal between the boards, so the right end is free,
+  // and enemies neither enter under the button nor push their numbers off their bodies there.
+  Vec2 at = _roadInPosition;
+  if (Match3Config::IsCoOpMode()) at.x = std::abs(at.x);
+  RectOf(btnEmoticon)->SetAnchoredPosition(at);
 }
 
 void Match3EmoticonUi::Init(int groupId) {
   Match3UiBaseGroupable::Init(groupId);
+  PlaceButton();
   const bool isHidden = Match3Config::IsSoloEvent() || TutorialManager::IsTutorial;
   OwnNode().GetComponent<Canvas>()->SetEnabled(!isHidden);
   if (Match3Config::IsSoloEvent()) return;

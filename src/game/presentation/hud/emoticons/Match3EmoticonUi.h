@@ -46,6 +46,9 @@ class Match3EmoticonUi : public Match3UiBaseGroupable {
   void ReadyForEmoticons();
   void ReturnToList(int index);
   void ShowMuted(bool muted);
+  /// At the end of the row where the board's road comes in, or at the other end where no road and
+  /// no goal stands.
+  void PlaceButton();
 
   Ref<Button> btnEmoticon;
   Ref<Image> imgShow;
@@ -55,6 +58,9 @@ class Match3EmoticonUi : public Match3UiBaseGroupable {
   bool _isPanelActive = false;
   bool _isEmoticonActive = false;
   bool _turnOff = false;
+  /// The button's place in the template: where the road of a versus board comes in, the goal
+  /// standing at the row's other end.
+  Vec2 _roadInPosition;
 };
 
 }  // namespace Lumaris
