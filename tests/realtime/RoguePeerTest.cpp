@@ -960,6 +960,16 @@ class MastersGoalHits : public RelayTest {
     Step(3);
   }
 
+  /// The match rebuilt from a snapshot of it, as when this client comes back to the room.
+  void RebuildForARejoin() {
+    const auto snapshot = Match3RejoinData::Decode(Match3RejoinData::CreateRejoinData());
+    ASSERT_TRUE(snapshot);
+    DisposeMatch();
+    Match3::RejoinData = snapshot;
+    RejoinMatch();
+    Step(3);
+  }
+
   static int GoalHp() { return Match3::EndPoints[0]->GoalHp; }
   static bool HasEnded() { return GameManager::Instance()->HasEnded(); }
 
@@ -1011,14 +1021,8 @@ TEST_F(MastersGoalHits, KeepThisClientsOwnCountThroughARebuildForARejoin) {
   MasterHits(Place(20'301, EEnemyType::Normal, Near), EEnemyType::Normal, 2);
   MasterWritesHearts(0);
   ASSERT_EQ(GoalHp(), 2);
-  // The match is rebuilt from a snapshot, as when this client comes back to the room, where the
-  // master's word is still none.
-  const auto snapshot = Match3RejoinData::Decode(Match3RejoinData::CreateRejoinData());
-  ASSERT_TRUE(snapshot);
-  DisposeMatch();
-  Match3::RejoinData = snapshot;
-  RejoinMatch();
-  Step(3);
+  // The master's word is still none in the room that this client comes back to.
+  ASSERT_NO_FATAL_FAILURE(RebuildForARejoin());
   EXPECT_EQ(GoalHp(), 2);
   MasterWritesHearts(0);
   EXPECT_FALSE(HasEnded());
@@ -1033,12 +1037,7 @@ TEST_F(MastersGoalHits, KeepThisClientsOwnCountBelowTheMastersWordThroughARebuil
   Match3::EndPoints[0]->AttackEndPoint(Stray, EEnemyType::Normal);
   Step(3);
   ASSERT_EQ(GoalHp(), 3) << "the master's word";
-  const auto snapshot = Match3RejoinData::Decode(Match3RejoinData::CreateRejoinData());
-  ASSERT_TRUE(snapshot);
-  DisposeMatch();
-  Match3::RejoinData = snapshot;
-  RejoinMatch();
-  Step(3);
+  ASSERT_NO_FATAL_FAILURE(RebuildForARejoin());
   EXPECT_EQ(GoalHp(), 3);
 
   ASSERT_TRUE(peer.SetMasterClient(Rooms().LocalActorNumber()));
