@@ -59,8 +59,9 @@ DroppedMatch DroppedMatch::From(const ResponseData& claim, std::string_view matc
   // The request pipeline routes every answer into the session's model before its caller resumes:
   // the claim's record, where it holds one, is read where the lobby's watch puts a later one.
   settled.ReadRecords();
-  if (settled.Wave > 0)
+  if (settled.Wave > 0) {
     settled.CoopKeys = Models::Diff::GetCoopKeyDiff(Models::Diff::Of(claim.ResponseModels));
+  }
   return settled;
 }
 
