@@ -179,6 +179,8 @@ struct GameServer::State {
         Tokens(SigningKey(Db)),
         Random(DiceOfThisStart(Db, Settings.Seed)),
         LastTime(Db.Meta("time").AsLong()),
+        ClockLead(Db.Meta("lead").AsLong()),
+        StoredLead(ClockLead),
         Sheets(ReadSheets()),
         NewAccounts(Settings.NewAccountsPerAddress, Settings.NewAccountsInAll,
                     Allowance::MaxAddresses, Settings.NewAccountsPerSite),
@@ -192,11 +194,20 @@ struct GameServer::State {
     return Catalog(Settings.Content, Db.Meta("first_start").AsLong());
   }
 
-  /// Runs on from the last stored time when the host's clock is behind it.
+  /// Runs on from the last stored time when the host's clock is behind it. The lead over the
+  /// host's clock, a development clock's moves included, is stored with the time: an answer tells
+  /// the time without storing it, and a restart that ran on from the last stored time alone would
+  /// stand behind what it told since, by as long as the backend went without a change.
   int64_t Now() {
     const int64_t host = Settings.Clock ? Settings.Clock() : SystemTime();
     ClockLead = std::max(ClockLead, LastTime - host);
     return LastTime = host + ClockLead;
+  }
+
+  /// Within a transaction, or alone.
+  void StampTime(int64_t time) {
+    Db.SetMeta("time", time);
+    if (ClockLead != StoredLead) Db.SetMeta("lead", ClockLead);
   }
 
   /// Runs `work` in one transaction, which an exception rolls back. `isStampedAlways` stores the
@@ -240,10 +251,10 @@ struct GameServer::State {
       auto result = work(request);
       if (!request.HeldMatchId.empty()) Held = {request.HeldMatchId, request.Me().Id};
       request.SavePlayers();
-      if (isStampedAlways || Db.Changes() != changes) {
-        Db.SetMeta("time", std::max(request.Now, LastTime));
-      }
+      const bool isStamped = isStampedAlways || Db.Changes() != changes;
+      if (isStamped) StampTime(std::max(request.Now, LastTime));
       transaction.Commit();
+      if (isStamped) StoredLead = ClockLead;
       if (!request.Withdrawals.empty()) {
         const std::lock_guard lock(WithdrawalsMutex);
         std::ranges::move(request.Withdrawals, std::back_inserter(Withdrawals));
@@ -342,7 +353,8 @@ struct GameServer::State {
     Require(IsWhole(seconds) && seconds.AsLong() >= 0 && seconds.AsLong() <= MaxClockJumpSeconds,
             Refusals::BadInput);
     ClockLead += seconds.AsLong() * 1000;
-    Db.SetMeta("time", Now());
+    StampTime(Now());
+    StoredLead = ClockLead;
     return {};
   }
 
@@ -569,7 +581,9 @@ struct GameServer::State {
   Signer Tokens;
   Dice Random;
   int64_t LastTime;
-  int64_t ClockLead = 0;
+  int64_t ClockLead;
+  /// The lead as the store holds it.
+  int64_t StoredLead;
   /// Set by `/test/rooms/news`: the room service's news waits, as if the store had taken none of
   /// it, until it is let go. So a test orders a hook after a request, as a slow link would.
   bool IsNewsHeld = false;

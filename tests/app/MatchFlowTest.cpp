@@ -16,6 +16,7 @@
 #include "game/match/ai/AISystem.h"
 #include "game/realtime/RelayNotices.h"
 #include "game/server/ResponseData.h"
+#include "game/server/ServerModel.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "protocol/MatchRules.h"
 #include "support/PlayTest.h"
@@ -461,21 +462,41 @@ TEST_F(MatchFlowTest, ARejoinThatFailsShowsAtHomeWhatTheBackendSettledTheMatchAs
   }
 }
 
-TEST(DroppedMatch, IsReadFromItsOwnRecordWhereverTheHistoryListsIt) {
+class DroppedMatchTest : public GameTest {
+ protected:
+  void SetUp() override { Open(); }
+
+  /// The claim's answer, routed into the session's model as the request pipeline routes it.
+  static ResponseData Answered(std::string_view body) {
+    return {
+        .Success = true,
+        .ResponseModels = ServerModel::Instance()->ParseServerData(EServerApi::MatchClaimDc, body)};
+  }
+};
+
+TEST_F(DroppedMatchTest, IsReadFromItsOwnRecordWhereverTheHistoryListsIt) {
   // A match that began later was settled first, and stands above the dropped one.
-  const ResponseData claim{.Success = true, .ResponseModels = Json::Parse(R"({"match":{"histories":[
+  const ResponseData claim = Answered(R"({"match":{"histories":[
       {"match_id":"later","match_type":"pvp","match_result":"win"},
-      {"match_id":"dropped","match_type":"pvp","match_result":"draw"},
+      {"match_id":"dropped","match_type":"pvp","match_result":"draw","trophy_gain":-10},
       {"match_id":"coop","match_type":"coop","max_wave":4},
       {"match_id":"friends","match_type":"pvp_friend","match_result":"lose","trophy_gain":0},
-      {"match_id":"partners","match_type":"coop_friend","max_wave":7}]}})")};
-  EXPECT_EQ(DroppedMatch::From(claim, "dropped").Result, "draw");
-  EXPECT_EQ(DroppedMatch::From(claim, "coop").Wave, 4);
+      {"match_id":"partners","match_type":"coop_friend","max_wave":7}]},
+      "diff":{"attr":{"currency":{"coop_key":12}}}})");
+  const DroppedMatch dropped = DroppedMatch::From(claim, "dropped");
+  EXPECT_EQ(std::tuple(dropped.Result, dropped.Trophies, dropped.CoopKeys),
+            std::tuple("draw", -10, 0));
+  const DroppedMatch coop = DroppedMatch::From(claim, "coop");
+  EXPECT_EQ(std::tuple(coop.Wave, coop.CoopKeys), std::tuple(4, 12));
   // A match between friends keeps its own kind, and is read as one of that mode all the same.
   EXPECT_EQ(DroppedMatch::From(claim, "friends").Result, "lose");
   EXPECT_EQ(DroppedMatch::From(claim, "partners").Wave, 7);
   const DroppedMatch unknown = DroppedMatch::From(claim, "gone");
+  EXPECT_TRUE(unknown.IsClaimed);
   EXPECT_EQ(std::tuple(unknown.Result, unknown.Wave), std::tuple("", 0));
+  // A refused claim took nothing, whatever the history holds.
+  EXPECT_FALSE(DroppedMatch::From(ResponseData{}, "dropped").IsClaimed);
+  EXPECT_EQ(DroppedMatch::From(ResponseData{}, "dropped").Result, "");
 }
 
 TEST_F(MatchFlowTest, ARejoinThatEndsWithoutAClaimCountsNoWinFromAnOlderOne) {

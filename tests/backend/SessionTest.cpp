@@ -183,6 +183,19 @@ TEST_F(SessionTest, AccountsTokensAndTheClockOutliveARestart) {
   EXPECT_EQ(Ask(ann, "/account").GetLong("time"), later + 500);
   EXPECT_NE(LogIn("bob").Id, ann.Id);
 
+  // Pings and refusals tell the time and store nothing. However long the backend went without a
+  // change before a restart, its clock keeps its lead, and stands behind nothing it told.
+  for (const int64_t quiet : {int64_t{300'000}, Day}) {
+    SCOPED_TRACE(quiet);
+    now += quiet;
+    const int64_t told = Post("/ping", Json::Object()).GetLong("time");
+    EXPECT_NE(CodeOf(ann, "/test/clock", {{"seconds", -1}}), 0);
+    Start();
+    EXPECT_EQ(Post("/ping", Json::Object()).GetLong("time"), told);
+    now += 1'000;
+    EXPECT_EQ(Ask(ann, "/account").GetLong("time"), told + 1'000);
+  }
+
   options.Database = ":memory:";
   Start();
   ASSERT_EQ(LogIn("ann").Id, ann.Id);

@@ -960,6 +960,16 @@ class MastersGoalHits : public RelayTest {
     Step(3);
   }
 
+  /// The match rebuilt from a snapshot of it, as when this client comes back to the room.
+  void RebuildForARejoin() {
+    const auto snapshot = Match3RejoinData::Decode(Match3RejoinData::CreateRejoinData());
+    ASSERT_TRUE(snapshot);
+    DisposeMatch();
+    Match3::RejoinData = snapshot;
+    RejoinMatch();
+    Step(3);
+  }
+
   static int GoalHp() { return Match3::EndPoints[0]->GoalHp; }
   static bool HasEnded() { return GameManager::Instance()->HasEnded(); }
 
@@ -1011,16 +1021,38 @@ TEST_F(MastersGoalHits, KeepThisClientsOwnCountThroughARebuildForARejoin) {
   MasterHits(Place(20'301, EEnemyType::Normal, Near), EEnemyType::Normal, 2);
   MasterWritesHearts(0);
   ASSERT_EQ(GoalHp(), 2);
-  // The match is rebuilt from a snapshot, as when this client comes back to the room, where the
-  // master's word is still none.
-  const auto snapshot = Match3RejoinData::Decode(Match3RejoinData::CreateRejoinData());
-  ASSERT_TRUE(snapshot);
-  DisposeMatch();
-  Match3::RejoinData = snapshot;
-  RejoinMatch();
-  Step(3);
+  // The master's word is still none in the room that this client comes back to.
+  ASSERT_NO_FATAL_FAILURE(RebuildForARejoin());
   EXPECT_EQ(GoalHp(), 2);
   MasterWritesHearts(0);
+  EXPECT_FALSE(HasEnded());
+}
+
+// A stray that this client's copy let through costs its own count a heart that the master still
+// counts. A return to the room keeps that count, and the stray, as they were: once this client
+// takes the master role, the goal falls from its own count, as it would have without the return.
+TEST_F(MastersGoalHits, KeepThisClientsOwnCountBelowTheMastersWordThroughARebuildForARejoin) {
+  constexpr int Stray = 20'311;
+  Place(Stray, EEnemyType::Normal, Near);
+  Match3::EndPoints[0]->AttackEndPoint(Stray, EEnemyType::Normal);
+  Step(3);
+  ASSERT_EQ(GoalHp(), 3) << "the master's word";
+  ASSERT_NO_FATAL_FAILURE(RebuildForARejoin());
+  EXPECT_EQ(GoalHp(), 3);
+
+  ASSERT_TRUE(peer.SetMasterClient(Rooms().LocalActorNumber()));
+  ASSERT_TRUE(RunUntil([] { return RelayHelper::HasAuthority(); }, 3));
+  const int next = Place(20'312, EEnemyType::Normal, Near);
+  Match3::EndPoints[0]->AttackEndPoint(next, EEnemyType::Normal);
+  Step(3);
+  EXPECT_EQ(GoalHp(), 1);
+  EXPECT_EQ(RelayHelper::GetRoomPropertyOr(
+                RelayHelper::IsLowerActorNumberByGroupId(0) ? "RHL" : "RHH", 3, {0, 3}),
+            1);
+  // The snapshot's copy of the stray reaches the goal again: it was counted already.
+  Match3::EndPoints[0]->AttackEndPoint(Stray, EEnemyType::Normal);
+  Step(3);
+  EXPECT_EQ(GoalHp(), 1);
   EXPECT_FALSE(HasEnded());
 }
 

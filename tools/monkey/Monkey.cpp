@@ -27,6 +27,8 @@ constexpr int EventRestSeconds = 24 * 3600;
 /// Of game time, from the tap that starts a match to its first frame.
 constexpr double AwaitedStart = 60;
 constexpr double EventStart = 10;
+/// Of game time, from a match's end to its result, which waits for the claim's answer.
+constexpr double ResultSeconds = 30;
 /// The first battle and the galaxy block's are taught against the computer.
 constexpr int NewcomerMatches = 2;
 
@@ -276,10 +278,27 @@ class Monkey {
         player.Must("wait 0.5");
       }
       PlayToTheEnd(player, EMode::Computer);
+      AwaitResult(player);
       std::cout << player.Name() << " played a newcomer's computer match\n";
       player.GoHome();
     }
     throw Fault(player.Name() + "'s battle button never offers a quick match");
+  }
+
+  /// The two players of a versus round play on a sound network against a backend of their own:
+  /// each claim is answered, and the result opens. An alert in its place is a refused claim.
+  void AwaitResult(Player& player) {
+    for (double waited = 0; waited < ResultSeconds; waited += 0.5) {
+      const Json state = player.State();
+      if (IsOnTop(state, "PopupAlert")) {
+        const std::string text = player.AlertText();
+        player.Do("tap PopupAlert/btnOk");
+        throw Fault(Format("{0}'s match ended with the alert \"{1}\"", player.Name(), text));
+      }
+      const std::vector<std::string> popups = Player::Popups(state);
+      if (!popups.empty() && popups.back().ends_with("End")) return;
+      player.Must("wait 0.5");
+    }
   }
 
   static bool IsOnTop(const Json& state, const std::string& popup) {
@@ -344,6 +363,8 @@ class Monkey {
       first.Must("autoplay on");
       second.Must("autoplay on");
       StepTogether(first, second, "InGameEnd", LongestMatch);
+      AwaitResult(first);
+      AwaitResult(second);
       first.GoHome();
       second.GoHome();
       std::cout << "played a versus match\n";

@@ -16,6 +16,7 @@
 #include "base/DateTime.h"
 #include "base/Text.h"
 #include "process/ChildProcess.h"
+#include "process/GamePace.h"
 
 namespace Lumaris::RandomPlay {
 
@@ -238,6 +239,17 @@ class Player {
               rect[1].AsInt() + rect[3].AsInt() / 2));
   }
 
+  /// What the alert on top says.
+  std::string AlertText() {
+    const Json tree = Must("tree");
+    for (const Json& node : tree["nodes"].Items()) {
+      if (node.GetText("path").ends_with("PopupAlert/body/panel/txtContents")) {
+        return node.GetText("text");
+      }
+    }
+    return "";
+  }
+
   /// Gold and gems as the home screen shows them.
   std::pair<std::string, std::string> Wallet() {
     std::string gold, gems;
@@ -277,9 +289,13 @@ class Player {
     return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
   }
 
-  /// Keeps up with the client's wall clock: its own time since the start, and the jumps.
+  /// Keeps up with the client's wall clock: its own time since the start, and the jumps. On a
+  /// backend in its own process, whose clock is the wall's, the game is held to the wall's pace.
   void Follow(const std::string& line, const Json& reply) {
-    if (reply.Has("time")) _lastSeconds = reply["time"].AsDouble();
+    if (reply.Has("time")) {
+      _lastSeconds = reply["time"].AsDouble();
+      if (!_server.empty()) _pace.Keep(_lastSeconds);
+    }
     if (!line.starts_with("skip ") || !reply.GetBool("ok")) return;
     _skippedMs += std::llround(std::stod(line.substr(5)) * 1000);
     _hasSkipped = true;
@@ -299,6 +315,7 @@ class Player {
   double _lastSeconds = 0;
   int64_t _skippedMs = 0;
   bool _hasSkipped = false;
+  GamePace _pace;
 };
 
 }  // namespace Lumaris::RandomPlay

@@ -18,17 +18,16 @@
 #include <csignal>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <thread>
 #include <utility>
 
 #include "base/Numbers.h"
 #include "base/Text.h"
 #include "process/ChildProcess.h"
+#include "process/GamePace.h"
 
 extern char** environ;
 
@@ -280,17 +279,9 @@ class Newcomer {
     return *reply;
   }
 
-  /// A headless game's clock runs at the speed of the CPU, and a backend of its own, on the wall
-  /// clock, refuses a win sooner than a match can end: the newcomer waits until the wall clock
-  /// has caught up with the game's.
+  /// Against a backend of its own, on the wall clock, a headless game is held to the wall's pace.
   void KeepPace(double gameSeconds) {
-    if (!_options.IsHeadless || _options.Server.empty()) return;
-    const auto now = std::chrono::steady_clock::now();
-    if (!_paceFrom) _paceFrom = std::pair(now, gameSeconds);
-    const auto due =
-        _paceFrom->first + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                               std::chrono::duration<double>(gameSeconds - _paceFrom->second));
-    if (due > now) std::this_thread::sleep_until(due);
+    if (_options.IsHeadless && !_options.Server.empty()) _pace.Keep(gameSeconds);
   }
 
   bool IsVisible(const std::string& node) {
@@ -627,8 +618,7 @@ class Newcomer {
   std::vector<Seen> _lastLobby;
   /// The words of each alert met in a match.
   std::vector<std::string> _alerts;
-  /// When the wall clock and the game's were first read together.
-  std::optional<std::pair<std::chrono::steady_clock::time_point, double>> _paceFrom;
+  GamePace _pace;
 };
 
 }  // namespace

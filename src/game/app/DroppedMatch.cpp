@@ -56,36 +56,26 @@ DroppedMatch DroppedMatch::From(const ResponseData& claim, std::string_view matc
   DroppedMatch settled{.MatchId = std::string(matchId)};
   if (!claim.Success) return settled;
   settled.IsClaimed = true;
-  const Json diff = Models::Diff::Of(claim.ResponseModels);
-  settled.Read(claim.ResponseModels["match"]["histories"]);
-  if (settled.Wave > 0) settled.CoopKeys = Models::Diff::GetCoopKeyDiff(diff);
+  // The request pipeline routes every answer into the session's model before its caller resumes:
+  // the claim's record, where it holds one, is read where the lobby's watch puts a later one.
+  settled.ReadRecords();
+  if (settled.Wave > 0) {
+    settled.CoopKeys = Models::Diff::GetCoopKeyDiff(Models::Diff::Of(claim.ResponseModels));
+  }
   return settled;
 }
 
 void DroppedMatch::ReadRecords() {
   for (const Models::MatchHistory& record : ServerModel::Instance()->UserInit.Match.Histories) {
     if (record.MatchId != MatchId) continue;
+    // What the backend recorded for this match, whatever else an answer's difference holds. A
+    // match between friends keeps its own kind ("pvp_friend", "coop_friend"): as in the history's
+    // rows, any kind that names "pvp" is versus and the rest co-op.
     if (Contains(record.MatchType, "pvp")) {
       Result = record.MatchResult;
       Trophies = SaturateToInt(record.TrophyGain);
     } else {
       Wave = SaturateToInt(record.MaxWave);
-    }
-    return;
-  }
-}
-
-void DroppedMatch::Read(const Json& histories) {
-  for (const Json& entry : histories.Items()) {
-    if (entry.GetText("match_id") != MatchId) continue;
-    // What the backend recorded for this match, whatever else the answer's difference holds. A
-    // match between friends keeps its own kind ("pvp_friend", "coop_friend"): as in the history's
-    // rows, any kind that names "pvp" is versus and the rest co-op.
-    if (Contains(entry.GetText("match_type"), "pvp")) {
-      Result = entry.GetText("match_result");
-      Trophies = entry.GetInt("trophy_gain");
-    } else {
-      Wave = entry.GetInt("max_wave");
     }
     return;
   }

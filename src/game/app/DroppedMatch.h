@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/Json.h"
 #include "engine/tasks/Task.h"
 #include "game/Namespace.h"
 
@@ -35,9 +34,7 @@ struct DroppedMatch {
   static Task<> Tell(DroppedMatch settled);
 
  private:
-  /// Takes what the match's entry among `histories` says.
-  void Read(const Json& histories);
-  /// The same, of the session's history.
+  /// Takes what the match's entry in the session's history says.
   void ReadRecords();
 };
 

@@ -49,17 +49,21 @@ void EndPointController::Init(int groupId, bool rejoin) {
   // follows it from the start shows its word, not what its own copy of the road let through.
   if (!GameConfig::LocalTest && Match3Config::IsPvpMode()) _mastersHearts = GoalHp;
   const RoomInfo* room = RelayNetwork::CurrentRoom();
-  if (isInRoom && IsLocalBoard() && room && _ownCount && _ownCount->Room == room->Name) {
-    GoalHp = std::max(GoalHp, _ownCount->Hearts);
-  }
   _roadHp = GoalHp;
+  if (isInRoom && IsLocalBoard() && room && _ownCount && _ownCount->Room == room->Name) {
+    // The count goes on from where it was, below the master's word too, and an enemy that it
+    // counted costs nothing again when the snapshot's copy of it reaches the goal.
+    _roadHp = _ownCount->Hearts;
+    _attackInfos = _ownCount->Counted;
+    GoalHp = std::max(GoalHp, _roadHp);
+  }
   RememberOwnCount();
 }
 
 void EndPointController::RememberOwnCount() const {
   const RoomInfo* room = RelayNetwork::CurrentRoom();
   if (GameConfig::LocalTest || !IsLocalBoard() || !room) return;
-  _ownCount = OwnCount{room->Name, GoalHp};
+  _ownCount = OwnCount{room->Name, _roadHp, _attackInfos};
 }
 
 void EndPointController::StopGameByMapTool() {

@@ -77,11 +77,13 @@ class EndPointController : public Match3SceneController<EndPointController> {
   std::optional<int> _mastersHearts;
   void SetHearts();
 
-  /// This client's own count of its goal in the room where it was counted, which a rebuild for a
-  /// rejoin keeps: the room's hearts are only the master's word.
+  /// This client's own count of its goal in the room where it was counted, and the enemies that
+  /// it counted, which a rebuild for a rejoin keeps: the room's hearts are only the master's word.
+  /// The count may be below that word; it is what this client states on taking the master role.
   struct OwnCount {
     std::string Room;
     int Hearts = 0;
+    std::vector<AttackInfo> Counted;
   };
   static inline std::optional<OwnCount> _ownCount;
   void RememberOwnCount() const;
