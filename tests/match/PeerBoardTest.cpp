@@ -262,6 +262,25 @@ TEST_F(PeerBoardTest, AShuffleOvertakenByTheNextMessageStillEndsAsThePeersBoard)
   ExpectSound(1);
 }
 
+// The owner powers a cell of its board once the board is at rest, after the cascades of the swaps
+// that it told before. Its copy may still be settling those when the word comes, and powers the
+// same block only once it has settled them too.
+TEST_F(PeerBoardTest, AGalaxyPowerBlockToldWhileTheCopySettlesASwapIsMadeWhereTheOwnerMadeIt) {
+  SetBoard("y . . . . . r r b r", 1);
+  const BlockStatus before = Board();
+  // Cells 6 to 8 match, and the yellow above falls into cell 6; the owner, at rest after the
+  // cascade, powers the refill that has come into cell 0.
+  Match3SwapManager::SwapByRpc(9, 8, 77, before.Types, before.Levels, before.GalaxyPowers,
+                               before.GaugeData, std::vector(6, 0), 0, Match3::Points[1]->Price);
+  Step();
+  Match3::Spawners[1]->Block->CreateRainbowBlockRpc(0, 9);
+  Settle();
+
+  EXPECT_EQ(Block(0, 1).Type, GalaxyPower);
+  EXPECT_EQ(Block(6, 1).Type, NormalYellow);
+  ExpectSound(1);
+}
+
 TEST_F(PeerBoardTest, MalformedMessagesChangeNothing) {
   const BlockStatus good = Snapshot("r r . r");
   const BlockStatus before = Board();

@@ -12,6 +12,7 @@
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
 #include "game/match/SyncRandom.h"
+#include "game/match/board/BlockStableController.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/board/BusyIndexController.h"
 #include "game/match/gravity/GravityController.h"
@@ -107,6 +108,12 @@ Task<> BlockSpawner::CreateRainbowBlockRpc(int targetIndex, int galaxyPowerId) {
   if (!_cellsBeingPowered.insert(targetIndex).second) co_return;
   _createdGalaxyPowerIds.insert(galaxyPowerId);
   const ScopeGuard made([this, targetIndex] { _cellsBeingPowered.erase(targetIndex); });
+  // The owner powers its cell on a board at rest, so the copy does so at rest too, having settled
+  // what the owner told before. Powered while the copy still settled a cascade, the block fell to
+  // another cell, and the copy kept a board of its own against every word of its owner's after it.
+  while (!Match3::Stables[GroupId]->IsStable()) {
+    if (co_await Match3::Stables[GroupId]->AwaitStable()) co_return;
+  }
   co_await Match3::Blocks[GroupId]->CreateGalaxyPowerBlock(targetIndex);
 }
 
