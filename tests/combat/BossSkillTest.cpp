@@ -24,6 +24,7 @@
 #include "game/match/board/EBlockType.h"
 #include "game/match/board/IndexUtil.h"
 #include "game/match/input/BlockTouchController.h"
+#include "game/match/input/Match3SwapManager.h"
 #include "game/realtime/sync/SharedObjectType.h"
 #include "game/skills/Match3BlockSkillController.h"
 #include "support/CombatTest.h"
@@ -190,6 +191,47 @@ TEST_F(BossSkillTest, MeteorsOnThePeersBoardComeOnlyByMessage) {
   dynamic_cast<EnemyBossMeteo&>(*boss->EnemySkill).CreateMeteoBlockByRpc({8, 200});
   Step(3);
   EXPECT_EQ(Meteors(1), 1);
+}
+
+// The authority boxes blocks of its board at rest, and the swaps that it tells after that find
+// them boxed. Told while the copy still moves, the boxes come once it rests, and a swap told after
+// them waits for them: replayed first, its cascade let the red fall out of the cell that the box
+// then took, and the copy boxed another block than its owner had.
+TEST_F(BossSkillTest, ASwapToldAfterBoxesOfTheCopyIsMadeAfterThem) {
+  Start(BossChill, R"({"cool_time":"600","count":"1","max":2,"clear_time":30})", 1);
+  GameConfig::LocalTest = false;
+  SetRefills({"bpbpb", "pbpbp", "bpbpb", "pbpbp", "bpbpb", "pbpbp"});
+  SetBoard("r y . . . . g b g g . . . g", 1);
+  const int red = Block(0, 1).BlockId;
+  Match3::BusyIndex[1]->SetAsBusy(29, EBusyBy::Swapping);
+  dynamic_cast<EnemyBossChill&>(*boss->EnemySkill).CreateIceBoxByRpc({0});
+  Match3SwapManager::SwapByRpc(13, 7);
+  Step(1);
+  Match3::BusyIndex[1]->SetAsNormal(29, false);
+  Settle();
+  const BlockDataPtr boxed = Match3::Blocks[1]->GetBlockDataById(red);
+  ASSERT_TRUE(boxed);
+  EXPECT_TRUE(boxed->HasIceBox);
+  EXPECT_EQ(Count(&BlockData::HasIceBox, 1), 1);
+}
+
+// Meteors too: the owner turns its blocks at rest, and tells of them before the swaps after them.
+TEST_F(BossSkillTest, ASwapToldAfterMeteorsOfTheCopyIsMadeAfterThem) {
+  Start(BossMeteo, R"({"time":"60"})", 1);
+  GameConfig::LocalTest = false;
+  SetRefills({"bpbpb", "pbpbp", "bpbpb", "pbpbp", "bpbpb", "pbpbp"});
+  SetBoard("r y . . . . g b g g . . . g", 1);
+  Match3::BusyIndex[1]->SetAsBusy(29, EBusyBy::Swapping);
+  dynamic_cast<EnemyBossMeteo&>(*boss->EnemySkill).CreateMeteoBlockByRpc({0});
+  Match3SwapManager::SwapByRpc(13, 7);
+  Step(1);
+  Match3::BusyIndex[1]->SetAsNormal(29, false);
+  Settle();
+  // The red, the one block of its colour, became the meteor, which the swap's cascade knocked out
+  // as it did on the owner's board. Replayed first, the cascade moved the red away, and the meteor
+  // came on the block that fell into its cell after it.
+  EXPECT_EQ(Match3::Blocks[1]->GetBlockCountByType(EBlockType::NormalRed), 0);
+  EXPECT_EQ(Meteors(1), 0);
 }
 
 // The peer's words of meteors while its board moves here wait together, and every cell that any

@@ -262,6 +262,79 @@ TEST_F(PeerBoardTest, AShuffleOvertakenByTheNextMessageStillEndsAsThePeersBoard)
   ExpectSound(1);
 }
 
+// The owner powers a cell of its board once the board is at rest, after the cascades of the swaps
+// that it told before. Its copy may still be settling those when the word comes, and powers the
+// same block only once it has settled them too.
+TEST_F(PeerBoardTest, AGalaxyPowerBlockToldWhileTheCopySettlesASwapIsMadeWhereTheOwnerMadeIt) {
+  SetBoard("y . . . . . r r b r", 1);
+  const BlockStatus before = Board();
+  // Cells 6 to 8 match, and the yellow above falls into cell 6; the owner, at rest after the
+  // cascade, powers the refill that has come into cell 0.
+  Match3SwapManager::SwapByRpc(9, 8, 77, before.Types, before.Levels, before.GalaxyPowers,
+                               before.GaugeData, std::vector(6, 0), 0, Match3::Points[1]->Price);
+  Step();
+  Match3::Spawners[1]->Block->CreateRainbowBlockRpc(0, 9);
+  Settle();
+
+  EXPECT_EQ(Block(0, 1).Type, GalaxyPower);
+  EXPECT_EQ(Block(6, 1).Type, NormalYellow);
+  ExpectSound(1);
+}
+
+// The owner makes a shuffle and a galaxy power block on its board at rest, and the swaps that it
+// tells after them on the board that they left; its copy, told of them while it still settles a
+// cascade, makes each in the order told. Every order of such words, each followed by a swap that
+// matches on the owner's board, ends as the same words told one by one to a copy at rest.
+TEST_F(PeerBoardTest, TheWordsToldWhileTheCopySettlesAreMadeInTheOrderTold) {
+  enum Word { GalaxyPower, Shuffle, Swap };
+  const BlockStatus shuffled = Snapshot("r y r g b p b r g p y b");
+  int galaxyPowerId = 0;
+  // Cells 6 to 8 match, and the blocks above fall while the words come; the owner was at rest.
+  const auto play = [&](const std::vector<Word>& words, bool atRest) {
+    DisposeMatch();
+    StartMatch(EGameType::Pvp);
+    SetRefills({"rgbrg", "ypgyp", "gbpgb", "bpgbp", "pgbpg", "ygpyg"});
+    SetBoard("y r r . . . r r b r", 1);
+    const BlockStatus before = Board();
+    Match3SwapManager::SwapByRpc(9, 8, 77, before.Types, before.Levels, before.GalaxyPowers,
+                                 before.GaugeData, std::vector(6, 0), 0, Match3::Points[1]->Price);
+    atRest ? Settle() : Step();
+    for (const Word word : words) {
+      if (word == GalaxyPower)
+        Match3::Spawners[1]->Block->CreateRainbowBlockRpc(13, ++galaxyPowerId);
+      if (word == Shuffle) {
+        Match3::BlockShufflers[1]->ShuffleByRemote(false, shuffled.BlockIds, shuffled.Types,
+                                                   shuffled.Levels, shuffled.GalaxyPowers,
+                                                   shuffled.GaugeData);
+      }
+      // The top row lines up with the block that fell into cell 7, or was shuffled into it.
+      if (word == Swap) Match3SwapManager::SwapByRpc(1, 7);
+      if (atRest) Settle();
+    }
+    Settle();
+    ExpectSound(1);
+    return Board();
+  };
+  const std::vector<std::vector<Word>> orders = {
+      {GalaxyPower, Swap},
+      {Shuffle, Swap},
+      {GalaxyPower, Shuffle, Swap},
+      {Shuffle, GalaxyPower, Swap},
+      {GalaxyPower, Swap, Shuffle, Swap},
+  };
+  for (const std::vector<Word>& words : orders) {
+    SCOPED_TRACE(testing::PrintToString(words));
+    const BlockStatus told = play(words, true);
+    std::vector<Word> withoutSwaps = words;
+    std::erase(withoutSwaps, Swap);
+    ASSERT_NE(play(withoutSwaps, true).Types, told.Types) << "no swap matched";
+    const BlockStatus settling = play(words, false);
+    EXPECT_EQ(settling.Types, told.Types);
+    EXPECT_EQ(settling.Levels, told.Levels);
+    EXPECT_EQ(settling.GalaxyPowers, told.GalaxyPowers);
+  }
+}
+
 TEST_F(PeerBoardTest, MalformedMessagesChangeNothing) {
   const BlockStatus good = Snapshot("r r . r");
   const BlockStatus before = Board();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <utility>
 
 #include "base/ScopeGuard.h"
 #include "game/combat/enemies/Match3EnemyController.h"
@@ -157,21 +159,32 @@ void EnemyBossBox::CreateBoxByRpc(std::vector<int> targets, std::function<void()
     if (callback) callback();
     return;
   }
-  // The authority has placed these boxes, so they must come even if the boss dies first.
-  Spawn(*Match3::Enemies[GroupId],
-        [&] { return Replay(_kind, GroupId, targets, _boxSeconds, callback); });
+  // The authority boxes its own board at rest, and its swaps after that find the boxes there; on
+  // its copy the boxes come at rest too, in their turn among the authority's words. The player's
+  // touch waits with them, and their cells count as waiting until they come.
+  struct Waiting {
+    Waiting(Kind kind, int groupId, int count)
+        : touch(BlockTouch()), cells(WaitingCells(kind, groupId)), count(count) {
+      cells += count;
+    }
+    ~Waiting() { Come(); }
+    void Come() { cells -= std::exchange(count, 0); }
+    decltype(BlockTouch()) touch;
+    int& cells;
+    int count;
+  };
+  const auto waiting = std::make_shared<Waiting>(_kind, GroupId, static_cast<int>(targets.size()));
+  Match3::Stables[GroupId]->PeersWords.ApplyAtRest(
+      [kind = _kind, groupId = GroupId, targets, seconds = _boxSeconds, callback, waiting] {
+        waiting->Come();
+        // The authority has placed these boxes, so they come even if the boss has died since.
+        return Spawn(*Match3::Enemies[groupId],
+                     [&] { return Replay(kind, groupId, targets, seconds, callback); });
+      });
 }
 
 Task<> EnemyBossBox::Replay(Kind kind, int groupId, std::vector<int> targets, int seconds,
                             std::function<void()> callback) {
-  const auto touchBlock = BlockTouch();
-  {
-    int& waiting = WaitingCells(kind, groupId);
-    const int count = static_cast<int>(targets.size());
-    waiting += count;
-    const ScopeGuard came([&waiting, count] { waiting -= count; });
-    if (co_await Match3::Stables[groupId]->AwaitStable()) co_return;
-  }
   co_await CreateBoxAt(kind, groupId, std::move(targets), seconds);
   if (callback) callback();
   co_await PlayClock::DelayMs(groupId, HoldMs);

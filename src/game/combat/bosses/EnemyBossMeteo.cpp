@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
+#include <memory>
 #include <utility>
 
 #include "base/Numbers.h"
@@ -105,29 +107,36 @@ Task<> EnemyBossMeteo::CreateMeteoBlock(int groupId, int bossId, std::vector<int
 }
 
 void EnemyBossMeteo::CreateMeteoBlockByRpc(const std::vector<uint8_t>& cells) const {
-  // Meteors come on a stable board, and those told while it moves join the ones that wait. Each
-  // word held a task of its own until then: a rogue that kept its board moving and told of meteors
-  // 500 times a turn held 18,000 tasks within three seconds.
+  // The owner turns its blocks on a board at rest and tells of them once they have turned, so the
+  // copy turns them at rest too, in their turn among the owner's words: a swap told after them was
+  // made on blocks that the owner's board had turned already. Those told while the copy moves join
+  // the word that waits, and nothing holds a task until then: a rogue that kept its board moving
+  // and told of meteors 500 times a turn once held 18,000 tasks within three seconds.
   std::vector<int>& waiting = waitingMeteors.at(GroupId);
   const bool isWaiting = !waiting.empty();
   for (const uint8_t cell : cells) {
     if (std::ranges::find(waiting, cell) == waiting.end()) waiting.push_back(cell);
   }
   if (isWaiting || waiting.empty()) return;
-  // The authority has placed these meteors, so they must come even if the boss dies first.
-  Spawn(*Match3::Enemies[GroupId], [&] { return Replay(GroupId); });
+  // Taken as the word is made, or dropped with it.
+  const auto taken = std::make_shared<ScopeGuard<std::function<void()>>>(
+      [groupId = GroupId] { waitingMeteors.at(groupId).clear(); });
+  Match3::Stables[GroupId]->PeersWords.ApplyAtRest([groupId = GroupId, taken] {
+    // The authority has placed these meteors, so they come even if the boss has died since.
+    taken->Dismiss();
+    Replay(groupId, std::exchange(waitingMeteors.at(groupId), {}));
+    return Task<>();
+  });
 }
 
-Task<> EnemyBossMeteo::Replay(int groupId) {
-  std::vector<int> cells;
-  {
-    // Taken as the wait ends, or dropped with it.
-    const ScopeGuard taken(
-        [&cells, groupId] { cells = std::exchange(waitingMeteors.at(groupId), {}); });
-    if (co_await Match3::Stables[groupId]->AwaitStable()) co_return;
-  }
+void EnemyBossMeteo::Replay(int groupId, std::vector<int> cells) {
   const Ref<BlockWrapper> blocks = Match3::Blocks[groupId];
-  std::erase_if(cells, [&](int cell) { return !blocks->DataAt(cell); });
+  // A meteor already there is not struck again: told on a copy at rest, each word is made as it
+  // comes, and a rogue's 500 a turn of the same cells played 500 strikes.
+  std::erase_if(cells, [&](int cell) {
+    const BlockDataPtr block = blocks->DataAt(cell);
+    return !block || block->Type == EBlockType::Meteo;
+  });
   for (const int cell : cells) {
     DisplaySmokeOnBlock(EEffectType::BossMeteoSmokeOnBlock, groupId, cell);
     blocks->ChangeBlock(cell, EBlockType::Meteo);

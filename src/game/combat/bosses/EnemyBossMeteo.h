@@ -16,7 +16,7 @@ class EnemyBossMeteo final : public EnemyCellSkillBase {
  private:
   static Task<> CreateMeteoBlock(int groupId, int bossId, std::vector<int> targets);
   /// The cells told of meanwhile, once the board rests.
-  static Task<> Replay(int groupId);
+  static void Replay(int groupId, std::vector<int> cells);
 
   void ParseData(const Json& info) override;
   int CountSpoiledCells() const override;

@@ -47,15 +47,11 @@ constexpr int PauseMs = 200;
 
 void BlockShuffler::Init(int groupId, bool rejoin) {
   Match3SceneController::Init(groupId, rejoin);
-  _remoteShuffle.reset();
-  _isRemoteShufflePaid = false;
   ObserverManager::Instance()->Register(this, EObserverKey::Match3OnStableByGroup, groupId);
 }
 
 void BlockShuffler::StopGameByMapTool() {
   StopWork();
-  _remoteShuffle.reset();
-  _isRemoteShufflePaid = false;
   ReleaseLeftovers();
   IsShuffling = false;
 }
@@ -138,41 +134,33 @@ void BlockShuffler::ShuffleByRemote(bool byCoin, std::vector<int> blockIds, std:
     Log::Error("[BlockShuffler] Dropped a shuffle that describes no board");
     return;
   }
-  // A shuffle tells the whole board, so one that comes while another waits takes its place. Each
-  // kept waiting for its own turn, and a peer's flood of them stood in a queue that grew without
-  // bound and shuffled this copy for minutes.
-  _remoteShuffle = std::move(received);
-  _isRemoteShufflePaid = _isRemoteShufflePaid || byCoin;
-  if (!_remoteShuffling.IsRunning()) _remoteShuffling = ShuffleRpc();
+  // Made in its turn among the peer's words, at rest as the peer made it; the words told after it
+  // wait for it. A rogue's flood of them is bounded by that wait's bound, and each that the peer's
+  // points by this side's count cannot pay is dropped at once.
+  Match3::Stables[GroupId]->PeersWords.ApplyAtRest(
+      [this, received = std::move(received), byCoin] { return ShuffleRpc(received, byCoin); });
   if (byCoin) ObserverManager::Instance()->Notify(EObserverKey::Match3ShuffleItemUsed, GroupId);
 }
 
-Task<> BlockShuffler::ShuffleRpc() {
-  while (_remoteShuffle) {
-    do {
-      if (co_await Match3::Stables[GroupId]->AwaitStable()) co_return;
-    } while (!Match3::Stables[GroupId]->IsStable());
-    BlockStatus received = *std::exchange(_remoteShuffle, std::nullopt);
-    // The peer's board is shuffled for nothing only when it has come to rest with no move, which
-    // its copy sees at rest as well; any other shuffle is the paid one, whatever the peer says of
-    // it, and one that the peer's points by this side's count cannot pay is not made.
-    const bool isPaid = std::exchange(_isRemoteShufflePaid, false) || HasMove();
-    if (isPaid && !Match3::Points[GroupId]->PayForPeersShuffle()) {
-      Log::Warning(
-          "[BlockShuffler] Dropped a shuffle of board {} that the peer's {} points by this side's "
-          "count cannot pay at {}",
-          GroupId, Match3::Points[GroupId]->Purse(), Match3::Points[GroupId]->PurseShufflePrice());
-      continue;
-    }
-    const BlockArranger::Types types = ProjectExtensionMethod::ToBlockTypeArray(received.Types);
-    ReadyForShuffle();
-    // Where the peer had no block, ours stays.
-    std::erase_if(_shuffleRequiredIndexes,
-                  [&](int cell) { return types[cell] == EBlockType::NotDefined; });
-    const bool ended = co_await ShuffleBlocks(types, std::move(received));
-    IsShuffling = false;
-    if (ended) _remoteShuffle.reset();
+Task<> BlockShuffler::ShuffleRpc(BlockStatus received, bool byCoin) {
+  // The peer's board is shuffled for nothing only when it has come to rest with no move, which
+  // its copy sees at rest as well; any other shuffle is the paid one, whatever the peer says of
+  // it, and one that the peer's points by this side's count cannot pay is not made.
+  const bool isPaid = byCoin || HasMove();
+  if (isPaid && !Match3::Points[GroupId]->PayForPeersShuffle()) {
+    Log::Warning(
+        "[BlockShuffler] Dropped a shuffle of board {} that the peer's {} points by this side's "
+        "count cannot pay at {}",
+        GroupId, Match3::Points[GroupId]->Purse(), Match3::Points[GroupId]->PurseShufflePrice());
+    co_return;
   }
+  const BlockArranger::Types types = ProjectExtensionMethod::ToBlockTypeArray(received.Types);
+  ReadyForShuffle();
+  // Where the peer had no block, ours stays.
+  std::erase_if(_shuffleRequiredIndexes,
+                [&](int cell) { return types[cell] == EBlockType::NotDefined; });
+  co_await ShuffleBlocks(types, std::move(received));
+  IsShuffling = false;
 }
 
 void BlockShuffler::SendShuffledDataToRemote(bool byUser) const {

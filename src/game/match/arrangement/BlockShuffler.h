@@ -51,8 +51,8 @@ class BlockShuffler : public Match3SceneController<BlockShuffler>,
   };
 
   Task<> ShuffleAsync(std::function<void()> preCallback, std::function<void(bool)> callback);
-  /// Applies the peer's latest shuffle, and any that came meanwhile, each on a stable board.
-  Task<> ShuffleRpc();
+  /// Makes the peer's shuffle, on a stable board in its turn.
+  Task<> ShuffleRpc(BlockStatus received, bool byCoin);
   bool ReadyForShuffle();
   /// Gives true if the match ended meanwhile.
   Task<bool> ShuffleBlocks(BlockArranger::Types types, std::optional<BlockStatus> received);
@@ -72,11 +72,6 @@ class BlockShuffler : public Match3SceneController<BlockShuffler>,
   BlockArranger::Counts _shuffleBlocks;
   /// The blocks that wait in the centre for a cell.
   std::map<EBlockType, std::vector<BlockInfo>> _gathered;
-  /// The peer's shuffle still to apply: its latest, and whether the peer said any of those that it
-  /// took the place of was paid for.
-  std::optional<BlockStatus> _remoteShuffle;
-  bool _isRemoteShufflePaid = false;
-  Task<> _remoteShuffling;
 };
 
 }  // namespace Lumaris

@@ -21,6 +21,7 @@ constexpr EObserverKey UnsettlingEvents[] = {
 
 void BlockStableController::Init(int groupId, bool rejoin) {
   Match3SceneController::Init(groupId, rejoin);
+  PeersWords.Clear();
   for (const EObserverKey key : UnsettlingEvents) {
     ObserverManager::Instance()->Register(this, key, groupId);
   }
@@ -28,6 +29,7 @@ void BlockStableController::Init(int groupId, bool rejoin) {
 
 void BlockStableController::Dispose() {
   _stableCheckRoutine.Stop();
+  PeersWords.Clear();
   ObserverManager::Instance()->Unregister(this);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/tasks/Task.h"
 #include "game/framework/events/ObserverManager.h"
 #include "game/match/Match3ControllerBase.h"
+#include "game/match/board/PeersWordOrder.h"
 
 namespace Lumaris {
 
@@ -14,6 +15,7 @@ class BlockStableController : public Match3SceneController<BlockStableController
                               public ObserverManager::IReceiver {
  public:
   void Init(int groupId, bool rejoin) override;
+  void StopGameByMapTool() override { PeersWords.Clear(); }
   void Dispose() override;
   void OnReceive(EObserverKey key, Hashtable& param) override;
 
@@ -22,6 +24,9 @@ class BlockStableController : public Match3SceneController<BlockStableController
   Task<bool> AwaitStable(std::vector<int> exclude = {});
   /// Posts `Match3OnStableByGroup` once, in the first later frame in which the board is stable.
   void CheckStableAndNotify();
+
+  /// The owner's words of this board, on its copy.
+  PeersWordOrder PeersWords{*this};
 
  private:
   Routine NotifyWhenStable();

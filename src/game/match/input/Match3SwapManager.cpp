@@ -201,7 +201,8 @@ void Swap(int groupId, int oldIndex, int newIndex, bool isReturn) {
 
 void SwapByRpc(int oldIndex, int newIndex) {
   if (!AreNeighbours(oldIndex, newIndex)) return LogDroppedSwap(oldIndex, newIndex);
-  SwapOnPeersCopy(oldIndex, newIndex);
+  Match3::Stables[Remote]->PeersWords.Apply(
+      [oldIndex, newIndex] { SwapOnPeersCopy(oldIndex, newIndex); });
 }
 
 void SwapByRpc(int oldIndex, int newIndex, int coin, std::vector<int> oldTypes,
@@ -217,15 +218,17 @@ void SwapByRpc(int oldIndex, int newIndex, int coin, std::vector<int> oldTypes,
       !SyncRandom::AreValidRemoteTicks(randomTicks)) {
     return LogDroppedSwap(oldIndex, newIndex);
   }
-  // A swap that is not replayed brings nothing of its board either: not its towers, which the
-  // swaps that the copy missed would let it raise, nor its random streams.
-  if (RefusesPeersSwap(oldIndex, newIndex)) return;
-  if (Match3::Stables[Remote]->IsStable()) {
-    SyncRandom::UpdateTicks(randomTicks);
-    const auto copy = Match3::Blocks[Remote];
-    copy->UpdateBlockStatus(copy->Trust.Believe(before, *copy));
-  }
-  SwapOnPeersCopy(oldIndex, newIndex);
+  Match3::Stables[Remote]->PeersWords.Apply([=] {
+    // A swap that is not replayed brings nothing of its board either: not its towers, which the
+    // swaps that the copy missed would let it raise, nor its random streams.
+    if (RefusesPeersSwap(oldIndex, newIndex)) return;
+    if (Match3::Stables[Remote]->IsStable()) {
+      SyncRandom::UpdateTicks(randomTicks);
+      const auto copy = Match3::Blocks[Remote];
+      copy->UpdateBlockStatus(copy->Trust.Believe(before, *copy));
+    }
+    SwapOnPeersCopy(oldIndex, newIndex);
+  });
 }
 
 bool IsMergeGalaxyPower(const BlockDataPtr& src, const BlockDataPtr& dst) {

@@ -12,6 +12,7 @@
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
 #include "game/match/SyncRandom.h"
+#include "game/match/board/BlockStableController.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/board/BusyIndexController.h"
 #include "game/match/gravity/GravityController.h"
@@ -95,17 +96,28 @@ Task<> BlockSpawner::CreateRainbowBlock(int galaxyPowerId, std::function<void(in
   ObserverManager::Instance()->Notify(EObserverKey::Match3GalaxyPowerBlockCreated, GroupId);
 }
 
-Task<> BlockSpawner::CreateRainbowBlockRpc(int targetIndex, int galaxyPowerId) {
+void BlockSpawner::CreateRainbowBlockRpc(int targetIndex, int galaxyPowerId) {
   if (!IndexUtil::IsOnBoard(targetIndex)) {
     Log::Error("[BlockSpawner] Dropped a galaxy power block for cell {}", targetIndex);
-    co_return;
+    return;
   }
-  if (_createdGalaxyPowerIds.contains(galaxyPowerId)) co_return;
+  if (_createdGalaxyPowerIds.contains(galaxyPowerId)) return;
   // The owner chooses a cell where no galaxy power is being made, and makes one a filling of its
   // gauge. A word of a fresh filling for each copy held a task apiece that waited its turn at the
   // cell: a flood of 6,000 held 18,000 tasks, and the game fell out of its room.
-  if (!_cellsBeingPowered.insert(targetIndex).second) co_return;
+  if (!_cellsBeingPowered.insert(targetIndex).second) return;
   _createdGalaxyPowerIds.insert(galaxyPowerId);
+  // The owner powers its cell on a board at rest, after the cascades of what it told before, so
+  // the copy does so at rest in its turn. Powered while the copy still settled a cascade, the block
+  // fell to another cell, and the copy kept a board of its own against every word of its owner's
+  // after it. The words told after it go on once the cell is being powered, as on the owner's.
+  Match3::Stables[GroupId]->PeersWords.ApplyAtRest([this, targetIndex] {
+    PowerToldCell(targetIndex);
+    return Task<>();
+  });
+}
+
+Task<> BlockSpawner::PowerToldCell(int targetIndex) {
   const ScopeGuard made([this, targetIndex] { _cellsBeingPowered.erase(targetIndex); });
   co_await Match3::Blocks[GroupId]->CreateGalaxyPowerBlock(targetIndex);
 }

@@ -33,8 +33,9 @@ class BlockSpawner : public Match3SceneController<BlockSpawner> {
   /// Changes one of the lowest blocks and tells the peer, once for each `galaxyPowerId`, which
   /// names one filling of the gauge. `callback` gets the cell, or -1 if no block would do.
   Task<> CreateRainbowBlock(int galaxyPowerId, std::function<void(int)> callback = {});
-  /// The peer's choice for its own board: a cell where none is being made already.
-  Task<> CreateRainbowBlockRpc(int targetIndex, int galaxyPowerId);
+  /// The peer's choice for its own board: a cell where none is being made already. It is made on
+  /// the board at rest, in its turn among the peer's words.
+  void CreateRainbowBlockRpc(int targetIndex, int galaxyPowerId);
   int GetIndexToCreateRainbowBlock() const;
 
   bool HasBlockSpawnerAt(int index) const;
@@ -47,6 +48,7 @@ class BlockSpawner : public Match3SceneController<BlockSpawner> {
  private:
   std::optional<EBlockType> DrawType(int spawnerIndex, int destination) const;
   Task<> PlayGalaxyDropSound();
+  Task<> PowerToldCell(int targetIndex);
 
   std::set<int> _createdGalaxyPowerIds;
   /// Of the peer's choices, those waiting for their cell or under way.
