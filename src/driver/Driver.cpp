@@ -37,6 +37,8 @@ constexpr double LargestNumber = 1e10;
 // Sums of frame times fall a hair short of the round numbers that they stand for.
 constexpr double Tolerance = 1e-6;
 constexpr std::chrono::milliseconds FrameOfTheRealClock{1000 / HeadlessHost::FramesPerSecond};
+/// The most frames that a headless game in a room plays without a round trip: a quarter second.
+constexpr int RoundTripFrames = HeadlessHost::FramesPerSecond / 4;
 // An opened screen lies above every popup of the game.
 constexpr std::string_view OpenedLayer = "UpperPopup";
 constexpr int OpenedOrder = 1000;
@@ -177,6 +179,14 @@ void Driver::EndFrameOnTheLink() {
   // frames keep the clock's pace meanwhile, as a window's would, and as they do while a request
   // is out, rather than the first of them waiting for ENet to give the attempt up.
   const bool isBeingMade = rooms.State() == EClientState::Connecting;
+  // A frame that sent nothing has nothing of its own for the service to deal with, and what the
+  // service sent meanwhile is taken in by the next frame's poll; so only every few frames does it
+  // wait, for a service that has hung to hold the game's time still within a fraction of a second,
+  // as a round trip that never ends does.
+  if (!isBeingMade && !rooms.IsAwaitingTheService() && ++_framesSinceRoundTrip < RoundTripFrames) {
+    return;
+  }
+  _framesSinceRoundTrip = 0;
   rooms.RoundTrip(isBeingMade ? std::optional(FrameOfTheRealClock) : std::nullopt);
 }
 

@@ -73,6 +73,8 @@ class Driver {
   bool _autoplay = false;
   bool _isFingerTaken = false;
   double _nextMoveAt = 0;
+  /// Headless frames played since the last round trip to the room service.
+  int _framesSinceRoundTrip = 0;
 };
 
 }  // namespace Lumaris

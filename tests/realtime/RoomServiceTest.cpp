@@ -486,6 +486,40 @@ TEST(RoomClient, ARoundTripOfPatienceLeavesALinkBeingMadeToGoOn) {
   EXPECT_THAT(heard, ElementsAre("connected"));
 }
 
+// A headless frame waits for the service only while what the client sent may not have been dealt
+// with: from each message on, through a round trip that ends before its answer, until one answered.
+TEST(RoomClient, AwaitsTheServiceFromWhatItSendsUntilARoundTripIsAnswered) {
+  using namespace std::chrono_literals;
+  FakeRoomHooks hooks;
+  Backend::RoomService service(hooks);
+  Backend::EnetRoomServer server(service, "127.0.0.1", 0);
+  RecordingClient client("ann", MakeEnetRoomTransport(fmt::format("127.0.0.1:{}", server.Port())));
+  EXPECT_FALSE(client.IsAwaitingTheService()) << "with no link";
+  // One round trip, its answer waited for with the service served meanwhile.
+  const auto untilAnswered = [&] {
+    client.RoundTrip(0ms);
+    for (int round = 0; round < 500 && client.IsAwaitingTheService(); ++round) {
+      server.Poll(1);
+      client.Serve(1);
+    }
+    client.Poll(0);
+    return !client.IsAwaitingTheService();
+  };
+  ASSERT_TRUE(client.Connect());
+  EXPECT_TRUE(client.IsAwaitingTheService()) << "with its hello out";
+  ASSERT_TRUE(untilAnswered());
+  EXPECT_EQ(client.State(), EClientState::ConnectedToMasterServer);
+
+  ASSERT_TRUE(client.CreateRoom("room", {}, {"CoOp"}));
+  EXPECT_TRUE(client.IsAwaitingTheService());
+  // Unserved, the service cannot answer.
+  client.RoundTrip(20ms);
+  EXPECT_TRUE(client.IsAwaitingTheService()) << "after a round trip that its answer missed";
+  ASSERT_TRUE(untilAnswered());
+  EXPECT_THAT(client.Heard(), ElementsAre("connected", "created", "joined room as 1"));
+  EXPECT_FALSE(client.IsAwaitingTheService());
+}
+
 // The service's confirmation of a goodbye is lost, so that the client still says it when it
 // opens its next link: the service tells links of one address and port apart only by a session
 // number of two bits, so a goodbye heard again late could end the new link. Every new link goes

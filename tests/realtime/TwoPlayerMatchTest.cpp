@@ -1116,28 +1116,46 @@ class TwoPlayerMatch : public testing::Test {
   /// held to it: a headless game with no request out runs as fast as it can, and would otherwise
   /// see a minute go by in a few seconds.
   void PlayOnTheRealClock(double seconds, const std::function<void()>& eachTurn = [] {}) {
-    OnTheRealClock(seconds, [&] {
-      Play(Turn);
-      for (const Player* player : {&alpha, &beta}) {
-        if (!player->isAway) AnswerAlerts(*player);
-      }
-      eachTurn();
-    });
+    OnTheRealClock(seconds, [&] { PlayATurnAnsweringAlerts(eachTurn); });
+  }
+
+  /// `PlayOnTheRealClock` until `isDone`, asked after each turn with the real seconds passed; then
+  /// the rest of the game's `seconds` at the games' own pace. What waits on the real clock, a link
+  /// that times out, is over once `isDone` has seen it, and the games play as long as they would
+  /// have.
+  void PlayOnTheRealClockUntil(double seconds, const std::function<bool(double)>& isDone,
+                               const std::function<void()>& eachTurn) {
+    double played = OnTheRealClock(seconds, [&] { PlayATurnAnsweringAlerts(eachTurn); }, isDone);
+    for (; played < seconds - 1e-6; played += Turn) PlayATurnAnsweringAlerts(eachTurn);
+  }
+
+  void PlayATurnAnsweringAlerts(const std::function<void()>& eachTurn) {
+    Play(Turn);
+    for (const Player* player : {&alpha, &beta}) {
+      if (!player->isAway) AnswerAlerts(*player);
+    }
+    eachTurn();
   }
 
   /// Calls `turn`, which plays a turn, until `seconds` of the real clock have passed, never ahead
-  /// of it.
-  static void OnTheRealClock(double seconds, const std::function<void()>& turn) {
+  /// of it, or until `isDone` after a turn, given the real seconds passed. Gives the game seconds
+  /// of the turns played.
+  static double OnTheRealClock(double seconds, const std::function<void()>& turn,
+                               const std::function<bool(double)>& isDone = {}) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const auto elapsed = [&] {
       return std::chrono::duration<double>(Clock::now() - start).count();
     };
-    for (double played = 0; elapsed() < seconds; played += Turn) {
+    double played = 0;
+    while (elapsed() < seconds) {
       if (played > elapsed())
         std::this_thread::sleep_for(std::chrono::duration<double>(played - elapsed()));
       turn();
+      played += Turn;
+      if (isDone && isDone(elapsed())) break;
     }
+    return played;
   }
 
   /// Drops all room traffic for `seconds`.
@@ -2577,6 +2595,10 @@ TEST_F(TwoPlayerMatch, AClaimThatWaitsOnTheRoomServiceIsToldWithTheResultThatThe
   ExpectNoErrors();
 }
 
+/// Past the link's time-out on the service and the longer one after which a game that stood still
+/// finds its own link broken, 2 s more, with 2 s to spare.
+constexpr double AwayPastEveryTimeOutSeconds = RoomLinkTimeoutMs / 1000.0 + 2 + 2;
+
 /// A moment of a two-player match, and what becomes of one player's game at it.
 struct Mishap {
   std::string Name;
@@ -2770,14 +2792,20 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
   }
   gone.isAway = true;
   // The service drops the link once it times out on the real clock; a game started again finds
-  // its old link still counted for that long. Whoever plays on meanwhile is told that the other
-  // left, whether its game hung or died, master or not.
+  // its old link still counted for that long, and one that hung finds its own link broken once it
+  // stood still for longer than the service keeps it. Whoever plays on meanwhile is told that the
+  // other left, whether its game hung or died, master or not. The real clock is waited on until
+  // it has been told and both have passed; the rest of the time away the games play at their own
+  // pace.
   bool staysInPlay = Status(stays) == "InGamePlaying", isToldOfLeaving = false;
-  PlayOnTheRealClock(3 * RoomLinkTimeoutMs / 1000.0, [&] {
-    staysInPlay = staysInPlay && Status(stays) == "InGamePlaying";
-    isToldOfLeaving =
-        isToldOfLeaving || ShownToast(stays) == "The other player has left the match.";
-  });
+  PlayOnTheRealClockUntil(
+      3 * RoomLinkTimeoutMs / 1000.0,
+      [&](double away) { return isToldOfLeaving && away >= AwayPastEveryTimeOutSeconds; },
+      [&] {
+        staysInPlay = staysInPlay && Status(stays) == "InGamePlaying";
+        isToldOfLeaving =
+            isToldOfLeaving || ShownToast(stays) == "The other player has left the match.";
+      });
   if (staysInPlay) EXPECT_TRUE(isToldOfLeaving) << stays.name << " was not told of the leaving";
   gone.isAway = false;
   // Whoever stayed is told of the return, which a game started again makes while it boots.

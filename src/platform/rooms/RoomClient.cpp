@@ -109,6 +109,7 @@ bool RoomClient::RoundTrip(std::optional<std::chrono::milliseconds> patience) {
   using std::chrono::steady_clock;
   if (!_isLinkOpen) return false;
   Send(Echo{++_echoSent});
+  _hasSentSinceEcho = false;
   const auto start = steady_clock::now();
   const auto deadline = start + RoundTripLimit;
   while (_isLinkOpen && _echoReturned != _echoSent && !IsInboxFull()) {
@@ -203,7 +204,9 @@ const RoomPlayer* RoomClient::OtherPlayer() const {
 }
 
 void RoomClient::Send(const ToService& message) {
-  if (_isLinkOpen) _transport->Send(EncodeToService(message));
+  if (!_isLinkOpen) return;
+  _transport->Send(EncodeToService(message));
+  _hasSentSinceEcho = true;
 }
 
 bool RoomClient::SendInRoom(const ToService& message) {

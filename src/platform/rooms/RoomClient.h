@@ -63,6 +63,11 @@ class RoomClient {
   /// longer than that, and the link stays as it is. False without a link, or when it broke
   /// meanwhile.
   bool RoundTrip(std::optional<std::chrono::milliseconds> patience = std::nullopt);
+  /// Whether something sent on the link may not yet have been dealt with by the service: sent
+  /// since the last round trip began, or before one that ended without its answer.
+  bool IsAwaitingTheService() const {
+    return _isLinkOpen && (_hasSentSinceEcho || _echoReturned != _echoSent);
+  }
 
   // An operation that the state does not allow answers false and does nothing.
   bool Connect();
@@ -150,6 +155,7 @@ class RoomClient {
   size_t _inboxBytes = 0;
   uint32_t _echoSent = 0;
   uint32_t _echoReturned = 0;
+  bool _hasSentSinceEcho = false;
   std::vector<IRoomListener*> _listeners;
 
   EClientState _state = EClientState::NotYetConnected;
