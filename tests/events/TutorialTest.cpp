@@ -192,10 +192,9 @@ class TutorialTest : public HomeTest {
     return lit;
   }
 
-  /// The cells of the opponent's board whose blocks the tutorial's words, or the panel under
-  /// them, lie over.
-  static std::vector<int> OpponentsBlocksUnderTheWords() {
-    const Ref<BlockWrapper> blocks = Match3::Blocks[Match3Config::RemoteUserGroupId];
+  /// The cells of a board whose blocks the tutorial's words, or the panel under them, lie over.
+  static std::vector<int> BlocksUnderTheWords(int groupId) {
+    const Ref<BlockWrapper> blocks = Match3::Blocks[groupId];
     std::vector<Rect> words;
     if (const auto text = ScreenProbe::Find("TutorialLayer/txtTutorialText")) {
       const Ref<Text> letters = text->node->GetComponent<Text>();
@@ -233,10 +232,12 @@ class TutorialTest : public HomeTest {
       for (const int cell : BlocksLitBesideTheHoles(*scene->Dimmed))
         ADD_FAILURE() << "block " << cell << " over the dimmer";
     }
-    // A scene that leaves the screen bright hands the match over: its words keep off the
-    // opponent's board, which the player is to watch from then on.
+    // A scene that leaves the screen bright hands the match over: its words keep off the boards,
+    // the player's own that is about to be played and the opponent's that is to be watched.
     if (scene && scene->Text && !scene->Dimmed) {
-      for (const int cell : OpponentsBlocksUnderTheWords())
+      for (const int cell : BlocksUnderTheWords(Match3Config::LocalUserGroupId))
+        ADD_FAILURE() << "words over the player's block " << cell;
+      for (const int cell : BlocksUnderTheWords(Match3Config::RemoteUserGroupId))
         ADD_FAILURE() << "words over the opponent's block " << cell;
     }
     if (!scene || !scene->Arrow) return;
