@@ -102,7 +102,6 @@ TEST_F(UiLayoutTest, AnOutlineWidensTheSpacesBetweenWordsOnly) {
 }
 
 TEST_F(UiLayoutTest, AStillScreenRedoesNothing) {
-  host.DrawEveryFrame();
   Template::Load("Gallery/Gallery").Instantiate();
   Step();
   const int64_t layouts = RectTransform::LayoutCount();

@@ -48,7 +48,6 @@ class Drifter : public Component {
 
 struct BusyScene {
   BusyScene() {
-    host.DrawEveryFrame();
     const Ref<Node> camera = Node::Create("camera");
     camera->SetLocalXY(ReferenceScreen / 2.f);
     camera->AddComponent<Camera>();
@@ -136,7 +135,6 @@ BENCHMARK(DrawBusyFrameAgainstBareSdl)
 /// Aim: no layouts and no shapings.
 void StillScreen(benchmark::State& state) {
   HeadlessHost host;
-  host.DrawEveryFrame();
   Engine engine(host);
   std::string rows;
   for (int i = 0; i < StillRowCount; ++i) {
