@@ -9,6 +9,7 @@
 #include "engine/render/Components.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureAtlas.h"
 #include "engine/scene/Scene.h"
 #include "engine/tasks/Wait.h"
 #include "engine/tween/Tween.h"
@@ -65,8 +66,21 @@ void Engine::Step() {
   Scene::AnimateComponents();
   Ui::UpdateLayout();
   Owner::FreeRetired();
-  Renderer::DrawScene(*_drawList);
-  _host.Present(*_drawList);
+  _isDrawn = false;
+  if (_host.DrawsThisFrame()) {
+    _host.Present(LastDrawList());
+  } else {
+    // The art still settles on a new size of the screen a frame later, as if drawn.
+    TextureAtlas::Instance().BeginFrame(_host.ScreenSize());
+  }
+}
+
+const DrawList& Engine::LastDrawList() const {
+  if (!_isDrawn) {
+    Renderer::DrawScene(*_drawList);
+    _isDrawn = true;
+  }
+  return *_drawList;
 }
 
 void Engine::Quit() {

@@ -23,8 +23,8 @@ class Engine {
 
   /// One frame, as long as the host says.
   void Step();
-  /// What the last frame drew.
-  const DrawList& LastDrawList() const { return *_drawList; }
+  /// What the last frame drew, drawn now if the host let it go undrawn.
+  const DrawList& LastDrawList() const;
 
   /// Tells the components, and asks whoever runs the loop to end it.
   void Quit();
@@ -42,6 +42,8 @@ class Engine {
 
   Host& _host;
   std::unique_ptr<DrawList> _drawList;
+  /// Whether `_drawList` shows the scene as the last frame left it.
+  mutable bool _isDrawn = false;
   bool _hasQuit = false;
   bool _isShuttingDown = false;
   bool _isInBackground = false;

@@ -82,6 +82,37 @@ TEST_F(RenderTest, PaintsByCameraLayerOrderDepthAndAge) {
   EXPECT_THAT(PaintedColors(), ElementsAre(Black, Green, Blue, White, Yellow));
 }
 
+/// Counts the frames that draw it.
+class CountedRenderer final : public Renderer {
+ public:
+  void Draw(DrawList&, float) override { ++draws; }
+  int draws = 0;
+};
+
+// A test's own game may draw a frame only when its list is asked for, or a few times a second so
+// that the draw code still runs on every scene; with a listener on the host, every frame is drawn.
+TEST_F(RenderTest, AHeadlessFrameIsDrawnWhenItsListIsAskedForAndSixTimesASecond) {
+  host.DrawNowAndThen();
+  Show(R"(<Sprite solid="true" size="9" color="#f00" id="box"/>)");
+  const Ref<CountedRenderer> counted = root->AddComponent<CountedRenderer>();
+  Step(HeadlessHost::FramesPerSecond);
+  EXPECT_EQ(counted->draws, 6);
+
+  // A frame not drawn shows, when asked, the scene as it left it, and is drawn once for that.
+  EXPECT_THAT(PaintedColors(), ElementsAre(Black, Red));
+  root->Find("box")->GetComponent<SpriteRenderer>()->SetColor({0, 1, 0, 1});
+  EXPECT_THAT(PaintedColors(), ElementsAre(Black, Green));
+  engine.LastDrawList();
+  EXPECT_EQ(counted->draws, 8);
+
+  int presented = 0;
+  host.OnPresent = [&](const DrawList&) { ++presented; };
+  Step(5);
+  host.OnPresent = nullptr;
+  EXPECT_EQ(presented, 5);
+  EXPECT_EQ(counted->draws, 13);
+}
+
 TEST_F(RenderTest, RenderersBelowACanvasLieAmongItsWidgetsUnlessSortedThemselves) {
   Show(R"(<Canvas camera="camera">
       <Sprite solid="true" size="9" color="#ff0" order="1"/>

@@ -22,6 +22,8 @@ double HeadlessHost::BeginFrame() {
   return frameTime;
 }
 
+bool HeadlessHost::DrawsThisFrame() const { return OnPresent || _frames % _framesPerDrawing == 0; }
+
 void HeadlessHost::Present(const DrawList& list) {
   if (OnPresent) OnPresent(list);
 }

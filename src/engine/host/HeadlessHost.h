@@ -15,6 +15,8 @@ class Display;
 class HeadlessHost final : public Host {
  public:
   static constexpr int FramesPerSecond = 60;
+  /// Six times a second of the game's clock.
+  static constexpr int FramesPerDrawing = 10;
 
   /// The wall clock starts at the real time; see `SetWallTimeMs`.
   explicit HeadlessHost(int width = 720, int height = 1280);
@@ -28,6 +30,13 @@ class HeadlessHost final : public Host {
   void SetRealPace(bool on) { _realPace = on; }
 
   void Resize(int width, int height);
+  /// Every frame is drawn, as in a window, unless `DrawNowAndThen` was called: then one in
+  /// `FramesPerDrawing`, enough for the draw code to run on every screen the game shows without the
+  /// cost of drawing all of them, for a test in whose process nobody sees the frames. A picture or
+  /// a look at the draw list still gets the frame as it ended, and every frame is drawn while
+  /// `OnPresent` is set.
+  bool DrawsThisFrame() const override;
+  void DrawNowAndThen() { _framesPerDrawing = FramesPerDrawing; }
   void Present(const DrawList& list) override;
   bool SaveScreenshot(const DrawList& list, const std::filesystem::path& file) override;
   /// The window's pixels with `list` drawn; empty, with the cause logged, when it cannot draw.
@@ -52,6 +61,7 @@ class HeadlessHost final : public Host {
   int _rate = FramesPerSecond;
   double _earlierTime = 0;
   bool _realPace = false;
+  int _framesPerDrawing = 1;
 };
 
 }  // namespace Velmora

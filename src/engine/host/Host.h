@@ -57,6 +57,9 @@ class Host {
   Vec2 WindowToScreen(Vec2 point) const;
   Vec2 ScreenToWindow(Vec2 point) const;
 
+  /// Whether the frame now ending is drawn and presented. One that is not is drawn only if its
+  /// list is asked for.
+  virtual bool DrawsThisFrame() const { return true; }
   virtual void Present(const DrawList& list) = 0;
   /// Draws `list` into a PNG file of the window's size. Logs the cause when it fails.
   virtual bool SaveScreenshot(const DrawList& list, const std::filesystem::path& file) = 0;
