@@ -239,8 +239,37 @@ TEST_F(RoguePeerProcess,
   rogue->LeaveRoom();
   Play(2);
   EXPECT_EQ(Status(), "InGamePlaying");
-  EXPECT_EQ(RogueResult(match), "");
   ExpectUnharmed();
+  ASSERT_NO_FATAL_FAILURE(ExpectTheRogueToHaveGivenUp(match));
+}
+
+// The rogue makes the room, deals and starts the match, and as its master says at once that the
+// honest goal fell, sooner than any enemy can walk the road. It claims its win once the match
+// could have ended, and walks out, while the honest road shows its goal whole. Its word stands no
+// more by its leaving than a master of a moment's: it walked out of a match still on.
+TEST_F(RoguePeerProcess, AWordOfTheHonestGoalSaidAsTheMatchBeginsWinsItsMasterNothingByLeaving) {
+  ASSERT_NO_FATAL_FAILURE(OpenARoomForTheHonestGuest());
+  Play(0.5);
+  ASSERT_NO_FATAL_FAILURE(DealAndStart());
+  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
+  everyTurn = [&] {
+    rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
+  };
+  ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
+  const std::string match = rogue->CurrentRoom()->Name;
+  const bool isHonestLower = rogue->OtherPlayer()->ActorNumber < rogue->LocalActorNumber();
+  rogue->SetRoomProperties({{isHonestLower ? "RHL" : "RHH", 0}});
+  ASSERT_TRUE(rogue->RoundTrip());
+  Play(1);
+  EXPECT_EQ(Status(), "InGamePlaying");
+  EXPECT_EQ(State()["match"]["boards"][0].GetInt("hp"), Match3Config::TotalGoalHp);
+  ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 60}})));
+  ASSERT_EQ(ClaimRogueWin(match)->status, 200);
+  EXPECT_EQ(RogueResult(match), "");
+  everyTurn = nullptr;
+  rogue->LeaveRoom();
+  ASSERT_TRUE(rogue->RoundTrip());
+  ASSERT_NO_FATAL_FAILURE(ExpectTheRogueToHaveGivenUp(match));
 }
 
 TEST_F(RoguePeerProcess, AnOpponentWhoseCardCannotBePlayedAgainstWinsNothingForBeingTurnedAway) {
