@@ -1012,6 +1012,8 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
     EOwner owner;
     /// The goal's player's result, and the master's.
     Results results;
+    /// The master's link breaks, where it otherwise leaves the room.
+    bool sayerBreaks = false;
   };
   const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
   const int64_t walk = Backend::Pace::FastestWalkMs(sheets);
@@ -1024,27 +1026,13 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
       {"a word past the walk", true, walk + 1'000, false, EOwner::PlaysOn, {"lose", "win"}},
       {"an honest word borne out", true, 500, true, EOwner::Loses, {"lose", "win"}},
       {"an honest word, Ann's game died", true, 500, false, EOwner::Dies, {"lose", "win"}},
-      {"a first master at once, claims first", false, 500, true, EOwner::PlaysOn, {"win", "lose"}},
-      {"a first master at once, claims last", false, 500, false, EOwner::PlaysOn, {"win", "lose"}},
-      {"a first master short of the soonest end",
-       false,
-       soonest - 1'000,
-       false,
-       EOwner::PlaysOn,
-       {"win", "lose"}},
-      {"a first master past the soonest end",
-       false,
-       soonest + 1'000,
-       false,
-       EOwner::PlaysOn,
-       {"lose", "win"}},
-      {"a first master's early word borne out", false, 500, true, EOwner::Loses, {"lose", "win"}},
-      {"a first master's early word, Bob's game died",
-       false,
-       500,
-       false,
-       EOwner::Dies,
-       {"lose", "win"}},
+      {"Ann at once, claims first", false, 500, true, EOwner::PlaysOn, {"win", "lose"}},
+      {"Ann at once, claims last", false, 500, false, EOwner::PlaysOn, {"win", "lose"}},
+      {"Ann at once, her link breaks", false, 500, true, EOwner::PlaysOn, {"win", "lose"}, true},
+      {"Ann short of the end", false, soonest - 1'000, false, EOwner::PlaysOn, {"win", "lose"}},
+      {"Ann past the end", false, soonest + 1'000, false, EOwner::PlaysOn, {"lose", "win"}},
+      {"Ann at once, borne out", false, 500, true, EOwner::Loses, {"lose", "win"}},
+      {"Ann at once, Bob's game died", false, 500, false, EOwner::Dies, {"lose", "win"}},
   };
 
   for (const Case& test : cases) {
@@ -1073,7 +1061,11 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
     now += test.isNewMaster ? 1'000 : std::max<int64_t>(soonest - test.saidAfterMs, 0) + 1'000;
     Settle(*sayer.Client);
     if (test.sayerClaimsFirst) ClaimWin(sayer);
-    sayer.Client->LeaveRoom();
+    if (test.sayerBreaks) {
+      sayer.Client->Disconnect();
+    } else {
+      sayer.Client->LeaveRoom();
+    }
     Settle(*sayer.Client);
     if (!test.sayerClaimsFirst) ClaimWin(sayer);
     if (test.owner == EOwner::PlaysOn) {
@@ -1088,10 +1080,11 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
     Clear();
     if (test.owner == EOwner::Dies) Claim(owner, "/match/claim/dc");
     EXPECT_EQ((Results{ResultOf(owner), ResultOf(sayer)}), test.results);
-    if (test.owner == EOwner::Dies) {
-      owner.Client->Connect();
-      Settle(*owner.Client);
-      owner.Client->Heard();
+    for (Player* broken : {&owner, &sayer}) {
+      if (broken->Client->State() != EClientState::Disconnected) continue;
+      broken->Client->Connect();
+      Settle(*broken->Client);
+      broken->Client->Heard();
     }
   }
 }
