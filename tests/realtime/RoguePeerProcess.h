@@ -121,11 +121,13 @@ class RoguePeerProcess : public GameTest {
   }
 
   /// The honest game plays, no faster than the wall clock that the room service keeps, until
-  /// `done`, for `seconds` of that clock at most.
-  bool PlayOnTheWallClockUntil(const std::function<bool()>& done, double seconds) {
+  /// `done`, for `seconds` of that clock at most; `each` is done every turn.
+  bool PlayOnTheWallClockUntil(const std::function<bool()>& done, double seconds,
+                               const std::function<void()>& each = {}) {
     const auto from = std::chrono::steady_clock::now();
     for (double played = 0; played < seconds; played += Turn) {
       if (done()) return true;
+      if (each) each();
       Play(Turn);
       std::this_thread::sleep_until(from + std::chrono::duration_cast<std::chrono::nanoseconds>(
                                                std::chrono::duration<double>(played + Turn)));

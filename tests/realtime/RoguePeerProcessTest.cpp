@@ -582,20 +582,6 @@ class RoguePeerLeftAloneInTheRoom : public RoguePeerProcess {
     leftAt = std::chrono::steady_clock::now();
   }
 
-  /// Up to `seconds` of the wall clock, the games going no faster, until `done`; `each` is done
-  /// every turn.
-  bool PlayOnTheWallClockUntil(const std::function<bool()>& done, double seconds,
-                               const std::function<void()>& each = {}) {
-    const auto from = std::chrono::steady_clock::now();
-    for (double played = 0; played < seconds; played += Turn) {
-      if (done()) return true;
-      if (each) each();
-      Play(Turn);
-      std::this_thread::sleep_until(from + std::chrono::duration<double>(played + Turn));
-    }
-    return done();
-  }
-
   void PlayOnTheWallClock(double seconds, const std::function<void()>& each = {}) {
     PlayOnTheWallClockUntil([] { return false; }, seconds, each);
   }
