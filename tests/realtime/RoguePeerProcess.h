@@ -264,6 +264,18 @@ class RoguePeerProcess : public GameTest {
     ASSERT_TRUE(rogue->RoundTrip());
   }
 
+  /// The rogue, as the master of the honest guest's room, starts the match, says that it has
+  /// built its own, and announces itself every turn from then on.
+  void StartAsTheHonestGuestsMaster() {
+    ASSERT_NO_FATAL_FAILURE(OpenARoomForTheHonestGuest());
+    Play(0.5);
+    ASSERT_NO_FATAL_FAILURE(DealAndStart());
+    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
+    everyTurn = [this] {
+      rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
+    };
+  }
+
   /// The rogue in the room of the honest game, which plays on autoplay for a moment, and a minute
   /// on the backend's clock, as long as any result takes; the match, or nothing.
   std::string MeetAndPlayOn() {

@@ -144,13 +144,7 @@ INSTANTIATE_TEST_SUITE_P(EachStep, RogueMasterSilentAtTheStart,
 // for the master's boss for good. The room service, which sees every word of the master's, lets it
 // take the role once the master has moved no enemy for its bound, and the boss and the waves come.
 TEST_F(RoguePeerProcess, AMasterThatAnnouncesItselfButSpawnsNothingHoldsTheHonestGuestNoLonger) {
-  ASSERT_NO_FATAL_FAILURE(OpenARoomForTheHonestGuest());
-  Play(0.5);
-  ASSERT_NO_FATAL_FAILURE(DealAndStart());
-  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
-  everyTurn = [&] {
-    rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
-  };
+  ASSERT_NO_FATAL_FAILURE(StartAsTheHonestGuestsMaster());
   // The service counts the master's idleness from its first announcement, on the wall clock.
   const auto from = std::chrono::steady_clock::now();
   const auto boss = [&](int board) {
@@ -248,13 +242,7 @@ TEST_F(RoguePeerProcess,
 // could have ended, and walks out, while the honest road shows its goal whole. Its word stands no
 // more by its leaving than a master of a moment's: it walked out of a match still on.
 TEST_F(RoguePeerProcess, AWordOfTheHonestGoalSaidAsTheMatchBeginsWinsItsMasterNothingByLeaving) {
-  ASSERT_NO_FATAL_FAILURE(OpenARoomForTheHonestGuest());
-  Play(0.5);
-  ASSERT_NO_FATAL_FAILURE(DealAndStart());
-  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
-  everyTurn = [&] {
-    rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
-  };
+  ASSERT_NO_FATAL_FAILURE(StartAsTheHonestGuestsMaster());
   ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
   const std::string match = rogue->CurrentRoom()->Name;
   const bool isHonestLower = rogue->OtherPlayer()->ActorNumber < rogue->LocalActorNumber();
