@@ -120,6 +120,21 @@ class RoguePeerProcess : public GameTest {
     return done();
   }
 
+  /// The honest game plays, no faster than the wall clock that the room service keeps, until
+  /// `done`, for `seconds` of that clock at most; `each` is done every turn.
+  bool PlayOnTheWallClockUntil(const std::function<bool()>& done, double seconds,
+                               const std::function<void()>& each = {}) {
+    const auto from = std::chrono::steady_clock::now();
+    for (double played = 0; played < seconds; played += Turn) {
+      if (done()) return true;
+      if (each) each();
+      Play(Turn);
+      std::this_thread::sleep_until(from + std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                               std::chrono::duration<double>(played + Turn)));
+    }
+    return done();
+  }
+
   /// The honest game plays until `popup` shows its `button`, for `seconds` at most, with the rogue
   /// heard all along, and taps it after `pause`. One wait of the game's own for it left the rogue's
   /// link unserved, and a loaded machine let the link go meanwhile.
@@ -249,6 +264,18 @@ class RoguePeerProcess : public GameTest {
     ASSERT_TRUE(rogue->RoundTrip());
   }
 
+  /// The rogue, as the master of the honest guest's room, starts the match, says that it has
+  /// built its own, and announces itself every turn from then on.
+  void StartAsTheHonestGuestsMaster() {
+    ASSERT_NO_FATAL_FAILURE(OpenARoomForTheHonestGuest());
+    Play(0.5);
+    ASSERT_NO_FATAL_FAILURE(DealAndStart());
+    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
+    everyTurn = [this] {
+      rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
+    };
+  }
+
   /// The rogue in the room of the honest game, which plays on autoplay for a moment, and a minute
   /// on the backend's clock, as long as any result takes; the match, or nothing.
   std::string MeetAndPlayOn() {
@@ -353,6 +380,19 @@ class RoguePeerProcess : public GameTest {
         },
         60))
         << Lines() << honest->Log();
+  }
+
+  /// The rogue, which claimed a win and walked out of a match that was still on, is paid the
+  /// defeat once the honest game has been heard in the room for longer than the window in which
+  /// two links break together, on the room service's wall clock; and the service then tells the
+  /// honest game of its give-up in its name, which the game, at its alert's OK, ends as won.
+  void ExpectTheRogueToHaveGivenUp(const std::string& match) {
+    EXPECT_TRUE(PlayOnTheWallClockUntil([&] { return !RogueResult(match).empty(); }, 10));
+    EXPECT_EQ(RogueResult(match), "lose");
+    ASSERT_TRUE(TapOnceShown("PopupAlert", "btnOk", 10, 0.7)) << Status();
+    EXPECT_TRUE(PlayUntil([&] { return Status() == "InGameEnd" || Status() == "Lobby"; }, 10))
+        << Status();
+    ExpectUnharmed();
   }
 
   /// Not crashed: it answers, and its log holds no sanitizer's report. Not misled: every error it

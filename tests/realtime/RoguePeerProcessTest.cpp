@@ -144,13 +144,7 @@ INSTANTIATE_TEST_SUITE_P(EachStep, RogueMasterSilentAtTheStart,
 // for the master's boss for good. The room service, which sees every word of the master's, lets it
 // take the role once the master has moved no enemy for its bound, and the boss and the waves come.
 TEST_F(RoguePeerProcess, AMasterThatAnnouncesItselfButSpawnsNothingHoldsTheHonestGuestNoLonger) {
-  ASSERT_NO_FATAL_FAILURE(OpenARoomForTheHonestGuest());
-  Play(0.5);
-  ASSERT_NO_FATAL_FAILURE(DealAndStart());
-  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
-  everyTurn = [&] {
-    rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
-  };
+  ASSERT_NO_FATAL_FAILURE(StartAsTheHonestGuestsMaster());
   // The service counts the master's idleness from its first announcement, on the wall clock.
   const auto from = std::chrono::steady_clock::now();
   const auto boss = [&](int board) {
@@ -239,8 +233,31 @@ TEST_F(RoguePeerProcess,
   rogue->LeaveRoom();
   Play(2);
   EXPECT_EQ(Status(), "InGamePlaying");
-  EXPECT_EQ(RogueResult(match), "");
   ExpectUnharmed();
+  ASSERT_NO_FATAL_FAILURE(ExpectTheRogueToHaveGivenUp(match));
+}
+
+// The rogue makes the room, deals and starts the match, and as its master says at once that the
+// honest goal fell, sooner than any enemy can walk the road. It claims its win once the match
+// could have ended, and walks out, while the honest road shows its goal whole. Its word stands no
+// more by its leaving than a master of a moment's: it walked out of a match still on.
+TEST_F(RoguePeerProcess, AWordOfTheHonestGoalSaidAsTheMatchBeginsWinsItsMasterNothingByLeaving) {
+  ASSERT_NO_FATAL_FAILURE(StartAsTheHonestGuestsMaster());
+  ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
+  const std::string match = rogue->CurrentRoom()->Name;
+  const bool isHonestLower = rogue->OtherPlayer()->ActorNumber < rogue->LocalActorNumber();
+  rogue->SetRoomProperties({{isHonestLower ? "RHL" : "RHH", 0}});
+  ASSERT_TRUE(rogue->RoundTrip());
+  Play(1);
+  EXPECT_EQ(Status(), "InGamePlaying");
+  EXPECT_EQ(State()["match"]["boards"][0].GetInt("hp"), Match3Config::TotalGoalHp);
+  ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 60}})));
+  ASSERT_EQ(ClaimRogueWin(match)->status, 200);
+  EXPECT_EQ(RogueResult(match), "");
+  everyTurn = nullptr;
+  rogue->LeaveRoom();
+  ASSERT_TRUE(rogue->RoundTrip());
+  ASSERT_NO_FATAL_FAILURE(ExpectTheRogueToHaveGivenUp(match));
 }
 
 TEST_F(RoguePeerProcess, AnOpponentWhoseCardCannotBePlayedAgainstWinsNothingForBeingTurnedAway) {
@@ -551,20 +568,6 @@ class RoguePeerLeftAloneInTheRoom : public RoguePeerProcess {
         30))
         << Lines();
     leftAt = std::chrono::steady_clock::now();
-  }
-
-  /// Up to `seconds` of the wall clock, the games going no faster, until `done`; `each` is done
-  /// every turn.
-  bool PlayOnTheWallClockUntil(const std::function<bool()>& done, double seconds,
-                               const std::function<void()>& each = {}) {
-    const auto from = std::chrono::steady_clock::now();
-    for (double played = 0; played < seconds; played += Turn) {
-      if (done()) return true;
-      if (each) each();
-      Play(Turn);
-      std::this_thread::sleep_until(from + std::chrono::duration<double>(played + Turn));
-    }
-    return done();
   }
 
   void PlayOnTheWallClock(double seconds, const std::function<void()>& each = {}) {

@@ -376,8 +376,9 @@ class WhoLeft : public testing::Test {
     Settle(*bob.Client);
   }
 
-  /// A versus match with both in its room, played long enough for any result.
-  std::string Begin() {
+  /// A versus match with both in its room, played for `playedMs`: by default long enough for any
+  /// result.
+  std::string Begin(int64_t playedMs = 60'000) {
     MeetAndSpeak();
     // The master reports the first wave, so play has begun.
     ann.Client->RaiseEvent(102, {1006, 1}, EReceivers::Others, true);
@@ -385,7 +386,7 @@ class WhoLeft : public testing::Test {
     EXPECT_EQ(Post("/match/histories", Json::Object({{"token", bob.Token}}))["match"].GetText(
                   "unclaimed"),
               match);
-    now += 60'000;
+    now += playedMs;
     return match;
   }
 
@@ -994,68 +995,97 @@ TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnceBorneOutOrOnceTh
   EXPECT_GT(cases, 60);
 }
 
-TEST_F(WhoLeft, AMasterOfAMomentFellsNoGoalByLeaving) {
-  // Ann, the master, stalls for 2 s while her link answers, and Bob takes the role. He says her
-  // goal fell, sooner or later after he took it, and claims a win before or after he leaves the
-  // room. Ann bears his word out as her game shows it, or plays on, or her game dies. No enemy
-  // walks the road in less than the fastest walk, so the word of a master who took the role
-  // sooner before is no defeat of hers by his leaving alone: only by her own word, or by her
-  // going first.
-  enum class EAnn { PlaysOn, Loses, Dies };
+TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) {
+  // A master says the other's goal fell, and claims a win before or after it leaves the room: Bob,
+  // who took the role from Ann while she stalled for 2 s with her link answering, sooner or later
+  // after he took it; or Ann, who made the room, sooner or later after the match began. The
+  // goal's player bears the word out as its game shows it, or plays on, or its game dies. No enemy
+  // walks the road in less than the fastest walk, nor can a goal fall before the soonest end of a
+  // versus match, so a word said sooner is no defeat of that player's by the master's leaving
+  // alone: only by its own word, or by its going first.
+  enum class EOwner { PlaysOn, Loses, Dies };
   struct Case {
     const char* name;
+    bool isNewMaster;
     int64_t saidAfterMs;
-    bool bobClaimsFirst;
-    EAnn ann;
+    bool sayerClaimsFirst;
+    EOwner owner;
+    /// The goal's player's result, and the master's.
     Results results;
+    /// The master's link breaks, where it otherwise leaves the room.
+    bool sayerBreaks = false;
   };
-  const int64_t walk =
-      Backend::Pace::FastestWalkMs(Backend::Catalog(SheetBook::ShippedFolder(), 0));
-  // Bob's word comes `saidAfterMs` after he took the role.
+  const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
+  const int64_t walk = Backend::Pace::FastestWalkMs(sheets);
+  const int64_t soonest = Backend::Pace::SoonestVersusEndMs(sheets, true);
+  // The word comes `saidAfterMs` after Bob took the role, or after Ann's match began.
   const Case cases[] = {
-      {"a rogue at once, claims first", 500, true, EAnn::PlaysOn, {"win", "lose"}},
-      {"a rogue at once, claims last", 500, false, EAnn::PlaysOn, {"win", "lose"}},
-      {"a rogue short of the walk", walk - 1'000, false, EAnn::PlaysOn, {"win", "lose"}},
-      {"a word past the walk", walk + 1'000, false, EAnn::PlaysOn, {"lose", "win"}},
-      {"an honest word borne out", 500, true, EAnn::Loses, {"lose", "win"}},
-      {"an honest word, Ann's game died", 500, false, EAnn::Dies, {"lose", "win"}},
+      {"a rogue at once, claims first", true, 500, true, EOwner::PlaysOn, {"win", "lose"}},
+      {"a rogue at once, claims last", true, 500, false, EOwner::PlaysOn, {"win", "lose"}},
+      {"a rogue short of the walk", true, walk - 1'000, false, EOwner::PlaysOn, {"win", "lose"}},
+      {"a word past the walk", true, walk + 1'000, false, EOwner::PlaysOn, {"lose", "win"}},
+      {"an honest word borne out", true, 500, true, EOwner::Loses, {"lose", "win"}},
+      {"an honest word, Ann's game died", true, 500, false, EOwner::Dies, {"lose", "win"}},
+      {"Ann at once, claims first", false, 500, true, EOwner::PlaysOn, {"win", "lose"}},
+      {"Ann at once, claims last", false, 500, false, EOwner::PlaysOn, {"win", "lose"}},
+      {"Ann at once, her link breaks", false, 500, true, EOwner::PlaysOn, {"win", "lose"}, true},
+      {"Ann short of the end", false, soonest - 1'000, false, EOwner::PlaysOn, {"win", "lose"}},
+      {"Ann past the end", false, soonest + 1'000, false, EOwner::PlaysOn, {"lose", "win"}},
+      {"Ann at once, borne out", false, 500, true, EOwner::Loses, {"lose", "win"}},
+      {"Ann at once, Bob's game died", false, 500, false, EOwner::Dies, {"lose", "win"}},
   };
 
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
-    Begin();
-    AnnStallsAndBobTakesTheRole();
+    Player& sayer = test.isNewMaster ? bob : ann;
+    Player& owner = test.isNewMaster ? ann : bob;
+    Begin(test.isNewMaster ? 60'000 : 0);
+    if (test.isNewMaster) AnnStallsAndBobTakesTheRole();
     for (int64_t at = 0; at < test.saidAfterMs; at += 500) {
       now += 500;
-      bob.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others);
-      bob.Client->RaiseEvent(MatchRules::MatchEventCode, {uint8_t{MatchRules::FirstPlayEventKind}},
-                             EReceivers::Others);
-      Settle(*bob.Client);
+      sayer.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others);
+      sayer.Client->RaiseEvent(MatchRules::MatchEventCode,
+                               {uint8_t{MatchRules::FirstPlayEventKind}}, EReceivers::Others);
+      Settle(*sayer.Client);
     }
-    bob.Client->SetRoomProperties({{"RHL", 0}});
-    Settle(*bob.Client);
-    if (test.ann == EAnn::Loses) {
-      Claim(ann, "/match/claim/pvp", Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
-    } else if (test.ann == EAnn::Dies) {
-      ann.Client->Disconnect();
-      Settle(*bob.Client);
+    sayer.Client->SetRoomProperties({{test.isNewMaster ? "RHL" : "RHH", 0}});
+    Settle(*sayer.Client);
+    if (test.owner == EOwner::Loses) {
+      Claim(owner, "/match/claim/pvp",
+            Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
+    } else if (test.owner == EOwner::Dies) {
+      owner.Client->Disconnect();
+      Settle(*sayer.Client);
     }
-    now += 1'000;
-    if (test.bobClaimsFirst) ClaimWin(bob);
-    bob.Client->LeaveRoom();
-    Settle(*bob.Client);
-    if (!test.bobClaimsFirst) ClaimWin(bob);
-    if (test.ann == EAnn::PlaysOn) {
+    // A win is claimed no sooner than a versus match can end.
+    now += test.isNewMaster ? 1'000 : std::max<int64_t>(soonest - test.saidAfterMs, 0) + 1'000;
+    Settle(*sayer.Client);
+    if (test.sayerClaimsFirst) ClaimWin(sayer);
+    if (test.sayerBreaks) {
+      sayer.Client->Disconnect();
+    } else {
+      sayer.Client->LeaveRoom();
+    }
+    Settle(*sayer.Client);
+    if (!test.sayerClaimsFirst) ClaimWin(sayer);
+    if (test.owner == EOwner::PlaysOn) {
       for (int beat = 0; beat < 10; ++beat) {
         now += 500;
-        ann.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others);
-        Settle(*ann.Client);
+        owner.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}},
+                                 EReceivers::Others);
+        Settle(*owner.Client);
       }
-      ClaimWin(ann);
+      ClaimWin(owner);
     }
     Clear();
-    if (test.ann == EAnn::Dies) Claim(ann, "/match/claim/dc");
-    EXPECT_EQ((Results{ResultOf(ann), ResultOf(bob)}), test.results);
+    if (test.owner == EOwner::Dies) Claim(owner, "/match/claim/dc");
+    EXPECT_EQ((Results{ResultOf(owner), ResultOf(sayer)}), test.results);
+    for (Player* broken : {&owner, &sayer}) {
+      if (broken->Client->State() != EClientState::Disconnected) continue;
+      broken->Client->Connect();
+      Settle(*broken->Client);
+      broken->Client->Heard();
+    }
   }
 }
 

@@ -72,8 +72,9 @@ std::optional<EOutcome> JudgeFall(const MatchRecord& match, const std::string& p
   // board from what that one had put on the road, and no enemy of its own can have walked there
   // yet: a goal that fell so falls on its owner's own screen too, which the owner bears out by its
   // claim, or had gone from the room first, as a game that died. Else its word is that of a rogue
-  // who waited for the other's stall, and who left decides.
-  if (match.IsGoalSaidFallenByNewMaster) {
+  // who waited for the other's stall, and who left decides. So too for a word said sooner after
+  // the match began than any goal can fall: only its owner's own word or going bears it out.
+  if (match.IsGoalSaidFallenBeforeItCould) {
     const auto ownerWent = match.AwaySince.find(owner);
     const auto sayerWent = match.AwaySince.find(match.OtherThan(owner).GetText("user_id"));
     const bool isSayerGone = sayerWent != match.AwaySince.end();
@@ -512,7 +513,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.GoalSaidFallenAt = 0;
   match.GoalSaidFallenRoomMs.reset();
   match.IsGoalSaidFallenInAbsence = false;
-  match.IsGoalSaidFallenByNewMaster = false;
+  match.IsGoalSaidFallenBeforeItCould = false;
 }
 
 void SettleLeftover(Context& context, Player& player) {
@@ -640,7 +641,12 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
     match.GoalSaidFallenAt = context.Now;
     match.GoalSaidFallenRoomMs = roomMs;
     match.IsGoalSaidFallenInAbsence = match.AwaySince.contains(userId);
-    match.IsGoalSaidFallenByNewMaster = isByNewMaster;
+    // Nor does any goal fall sooner after the match began than a versus match can end: a master
+    // who made the room and said so at once, and claimed its win and left once the match could
+    // have ended, was paid it over a player whose road showed its goal standing.
+    const bool isSoonerThanAnyEnd = context.Now - match.Started <
+                                    Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson);
+    match.IsGoalSaidFallenBeforeItCould = isByNewMaster || isSoonerThanAnyEnd;
   }
   // A later master's word that the first one's goal fell too counts for nothing. The role passes
   // when that master leaves the room, its match over on its screen, or falls silent, and the

@@ -46,9 +46,10 @@ struct MatchRecord {
   std::optional<int64_t> GoalSaidFallenRoomMs;
   /// Whether that player was out of the room when the master said so.
   bool IsGoalSaidFallenInAbsence = false;
-  /// Whether the master who said so had taken the role from one that fell silent less than the
-  /// fastest walk of the road before: no enemy of its own can have reached that goal.
-  bool IsGoalSaidFallenByNewMaster = false;
+  /// Whether the master said so sooner than any enemy of its own can have reached that goal: less
+  /// than the fastest walk of the road after it took the role from one that fell silent, or
+  /// sooner after the match began than a versus match can end.
+  bool IsGoalSaidFallenBeforeItCould = false;
   /// The players who have claimed.
   std::vector<std::string> Settled;
 
