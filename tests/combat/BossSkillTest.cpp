@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "base/Text.h"
 
@@ -54,6 +55,20 @@ class BossSkillTest : public CombatTest {
   }
   bool IsBossFree() const {
     return !boss->IsMoveLockedBy(EMoveLockBy::BossUseSkill) && Match3::Touch->IsTouchable;
+  }
+
+  /// Board 1, a copy, is still moving at cell 29 when its owner tells `word` of its lone red at
+  /// cell 0 and then a swap whose cascade knocks that red out; then the copy settles.
+  void TellTheCopyWhileItMovesAndThenASwap(const std::function<void()>& word) {
+    GameConfig::LocalTest = false;
+    SetRefills({"bpbpb", "pbpbp", "bpbpb", "pbpbp", "bpbpb", "pbpbp"});
+    SetBoard("r y . . . . g b g g . . . g", 1);
+    Match3::BusyIndex[1]->SetAsBusy(29, EBusyBy::Swapping);
+    word();
+    Match3SwapManager::SwapByRpc(13, 7);
+    Step(1);
+    Match3::BusyIndex[1]->SetAsNormal(29, false);
+    Settle();
   }
 
   /// Thrown from a tower onto the road of `groupId`, for far longer than the test runs.
@@ -199,16 +214,11 @@ TEST_F(BossSkillTest, MeteorsOnThePeersBoardComeOnlyByMessage) {
 // then took, and the copy boxed another block than its owner had.
 TEST_F(BossSkillTest, ASwapToldAfterBoxesOfTheCopyIsMadeAfterThem) {
   Start(BossChill, R"({"cool_time":"600","count":"1","max":2,"clear_time":30})", 1);
-  GameConfig::LocalTest = false;
-  SetRefills({"bpbpb", "pbpbp", "bpbpb", "pbpbp", "bpbpb", "pbpbp"});
-  SetBoard("r y . . . . g b g g . . . g", 1);
-  const int red = Block(0, 1).BlockId;
-  Match3::BusyIndex[1]->SetAsBusy(29, EBusyBy::Swapping);
-  dynamic_cast<EnemyBossChill&>(*boss->EnemySkill).CreateIceBoxByRpc({0});
-  Match3SwapManager::SwapByRpc(13, 7);
-  Step(1);
-  Match3::BusyIndex[1]->SetAsNormal(29, false);
-  Settle();
+  int red = 0;
+  TellTheCopyWhileItMovesAndThenASwap([&] {
+    red = Block(0, 1).BlockId;
+    dynamic_cast<EnemyBossChill&>(*boss->EnemySkill).CreateIceBoxByRpc({0});
+  });
   const BlockDataPtr boxed = Match3::Blocks[1]->GetBlockDataById(red);
   ASSERT_TRUE(boxed);
   EXPECT_TRUE(boxed->HasIceBox);
@@ -218,15 +228,8 @@ TEST_F(BossSkillTest, ASwapToldAfterBoxesOfTheCopyIsMadeAfterThem) {
 // Meteors too: the owner turns its blocks at rest, and tells of them before the swaps after them.
 TEST_F(BossSkillTest, ASwapToldAfterMeteorsOfTheCopyIsMadeAfterThem) {
   Start(BossMeteo, R"({"time":"60"})", 1);
-  GameConfig::LocalTest = false;
-  SetRefills({"bpbpb", "pbpbp", "bpbpb", "pbpbp", "bpbpb", "pbpbp"});
-  SetBoard("r y . . . . g b g g . . . g", 1);
-  Match3::BusyIndex[1]->SetAsBusy(29, EBusyBy::Swapping);
-  dynamic_cast<EnemyBossMeteo&>(*boss->EnemySkill).CreateMeteoBlockByRpc({0});
-  Match3SwapManager::SwapByRpc(13, 7);
-  Step(1);
-  Match3::BusyIndex[1]->SetAsNormal(29, false);
-  Settle();
+  TellTheCopyWhileItMovesAndThenASwap(
+      [&] { dynamic_cast<EnemyBossMeteo&>(*boss->EnemySkill).CreateMeteoBlockByRpc({0}); });
   // The red, the one block of its colour, became the meteor, which the swap's cascade knocked out
   // as it did on the owner's board. Replayed first, the cascade moved the red away, and the meteor
   // came on the block that fell into its cell after it.
