@@ -1,5 +1,6 @@
 #include "engine/Time.h"
 #include "engine/host/HeadlessHost.h"
+#include "engine/tasks/TaskState.h"
 #include "game/app/GameManager.h"
 #include "game/combat/bullets/BulletController.h"
 #include "game/combat/bullets/BulletObject.h"
@@ -198,6 +199,29 @@ TEST_F(ShootingTest, ThePeerFiresChanceShotsOnlyWhenTold) {
   bullets->Stop();
   RunFor(0.3);
   EXPECT_FALSE(RunUntil([&] { return bullets->ActiveBulletCount() > 0; }, 0.5));
+}
+
+// The authority's word of an untargeted shot sends it to the top side. Told of a tower whose shots
+// go elsewhere, two thousand times in one frame, each ended where it began and left its splash to
+// play on, counted by nothing.
+TEST_F(ShootingTest, AnUntargetedShotIsFollowedOnlyFromATowerThatFiresToTheTopSide) {
+  constexpr int Words = 2000;
+  for (const EEnemyTargetingWay way : {EEnemyTargetingWay::Random, EEnemyTargetingWay::TopSide}) {
+    SCOPED_TRACE(Format("way {0}", ToInt(way)));
+    Start(way);
+    GameConfig::LocalTest = false;
+    const int before = TaskState::AliveCount();
+    for (int word = 0; word < Words; ++word) bullets->AttackTopSideTargetsByRpc(0, {});
+    RunFor(0.05);
+    const int held = TaskState::AliveCount() - before;
+    if (way == EEnemyTargetingWay::TopSide) {
+      EXPECT_GT(bullets->ActiveBulletCount(), 0) << "the honest untargeted shot was not fired";
+    } else {
+      EXPECT_EQ(bullets->ActiveBulletCount(), 0);
+    }
+    EXPECT_LE(held, Words / 2) << "a task held for each word";
+    DisposeMatch();
+  }
 }
 
 }  // namespace

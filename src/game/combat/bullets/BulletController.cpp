@@ -222,6 +222,12 @@ void BulletController::AttackTopSideTargetsByRpc(int srcBlockIndex,
   const Ref<Match3EnemyController> board = Match3::Enemies[GroupId];
   const bool hadNoTarget =
       targetIds.empty() || (board->Enemies.empty() && !Match3Config::IsCoOpMode());
+  // An untargeted shot flies to the top side, and counts as under way until it gets there. From a
+  // tower whose shots go elsewhere it would end where it began, counted by nothing while its
+  // splash played on: a flood of such words in one packet held a splash apiece.
+  if (hadNoTarget &&
+      BlockInfoSystem::Get(tower->BlockData->SkillType).TargetingWay != EEnemyTargetingWay::TopSide)
+    return;
   const EnemyList enemies = board->GetEnemyById(targetIds);
   if (hadNoTarget || !enemies.empty()) FireAtTopSide(ShootingBlockData(*tower), enemies);
 }
