@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <httplib.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 
@@ -644,8 +645,14 @@ TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsNoPayWhileItsClaimWaits) 
       << "Alpha's result";
   ReturnHome(alpha);
   // The win is paid as the room service sees Alpha go from the room, which may come after Alpha's
-  // lobby first asked for the account; the lobby asks again until its record holds the match.
-  for (int look = 0; look < 8 && Shown(alpha) != Held(alpha); ++look) {
+  // lobby first asked for the account; the lobby asks again until its record holds the match. The
+  // room service goes by the wall's clock, which a game at home outruns: so the looks go on until
+  // the win is paid and shown, or a while of the wall's clock has passed, and not only while the
+  // lobby and the backend differ, as they do not while neither holds the win yet.
+  const auto lookedEnough = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int look = 0; look < 8 || std::chrono::steady_clock::now() < lookedEnough; ++look) {
+    const Holdings shown = Shown(alpha), held = Held(alpha);
+    if (held.trophies > was.trophies && shown == held) break;
   }
   EXPECT_EQ(Shown(alpha), Held(alpha));
   EXPECT_GT(Held(alpha).trophies, was.trophies) << "The win is never paid";
