@@ -2,8 +2,11 @@
 
 #include "support/ExpectedErrors.h"
 
+#include <set>
+#include <string>
 #include <tuple>
 
+#include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/host/HeadlessHost.h"
 #include "game/combat/points/Match3PointController.h"
@@ -306,6 +309,26 @@ TEST_F(BoardPlayTest, BlocksSlideRoundAnObstacle) {
   Settle();
   EXPECT_EQ(Block(8).BlockId, held);
   EXPECT_FALSE(Match3::Obstacles[0]->HasObstacleAt(8));
+}
+
+// The peer's copy settles the same falls on its own, so a cell that only its diagonals can fill
+// takes the same one whatever the game's own random stream has drawn.
+TEST_F(BoardPlayTest, ACellFilledFromADiagonalTakesTheSameOneWhateverTheGameHasDrawn) {
+  std::set<std::string> fills;
+  for (const uint64_t seed : {1, 2, 3, 4, 5, 6, 7, 8}) {
+    SetTop(". . . . . . . r . r . . . x . x");
+    if (!Match3::Obstacles[0]->HasObstacleAt(8)) {
+      Match3::Spawners[0]->Obstacle->CreateObstacle(8, EObstacleType::IceBox);
+    }
+    Settle();
+    const int left = Block(7).BlockId, right = Block(9).BlockId;
+    Velmora::Random::Seed(seed);
+    Match3::Removers[0]->Remove(14, EBlockRemovalType::RemoveByMortar);
+    Settle();
+    const int filled = Block(14).BlockId;
+    fills.insert(filled == left ? "left" : filled == right ? "right" : "neither");
+  }
+  EXPECT_THAT(fills, testing::ElementsAre(testing::AnyOf("left", "right")));
 }
 
 TEST_F(BoardPlayTest, ACellIsRefilledOnceHoweverOftenItAsks) {

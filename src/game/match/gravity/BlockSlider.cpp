@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "base/Ranges.h"
-#include "game/framework/util/RandomUtil.h"
 #include "game/match/Match3.h"
 #include "game/match/board/BlockLayerData.h"
 #include "game/match/board/BlockWrapper.h"
@@ -158,9 +157,16 @@ int BlockSlider::GetSlidableBlockIndex(int index) const {
 }
 
 void BlockSlider::SortSlidableIndiceByPriority(int destination, std::vector<int>& candidates) {
-  InsertionSort(candidates, [destination](int lhs, int rhs) {
+  // The peer's copy settles the same falls itself, so the choice between two diagonals is the
+  // board's own, never a draw: one of the game's stream, which the peer does not share, slid the
+  // copy's blocks in from the other side, and it parted from the board for good. Alternating by
+  // the cell, like the squares of a chessboard, keeps a stack of such cells from leaning one way.
+  const bool lowerFirst =
+      (IndexUtil::RowOf(destination) + IndexUtil::ColumnOf(destination)) % 2 != 0;
+  InsertionSort(candidates, [destination, lowerFirst](int lhs, int rhs) {
     if (IndexUtil::IsCrossAdjacentIndex(rhs, destination)) return false;
-    return IndexUtil::IsCrossAdjacentIndex(lhs, destination) || RandomUtil::GetBool();
+    if (IndexUtil::IsCrossAdjacentIndex(lhs, destination)) return true;
+    return lowerFirst ? lhs < rhs : lhs > rhs;
   });
 }
 
