@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,13 +20,17 @@ namespace Lumaris {
 class DrivenClient {
  public:
   /// `rooms` is the room service's address, the backend's own unless something stands between.
+  /// `beforeBoot`, if given, is called once the account is made and before the game first starts,
+  /// to change the account behind its back without a restart to take the change in.
   DrivenClient(std::filesystem::path folder, const BackendProcess& backend,
-               std::vector<std::string> flags, std::string rooms = {})
+               std::vector<std::string> flags, std::string rooms = {},
+               const std::function<void()>& beforeBoot = {})
       : _folder(std::move(folder)),
         _backend(backend),
         _flags(std::move(flags)),
         _rooms(rooms.empty() ? backend.RoomsAddress : std::move(rooms)) {
     EnrolReturningPlayer(_folder / "profile", _backend.Url, _folder.filename().string());
+    if (beforeBoot) beforeBoot();
     Restart();
   }
 

@@ -96,35 +96,33 @@ class TwoPlayerMatch : public testing::Test {
       const int ownSeed = drawAlike ? seed : swapsSeeds ? 3 - seed++ : seed++;
       own.insert(own.end(), {"--seed", std::to_string(ownSeed)});
       own.insert(own.end(), ownFlags[player->name].begin(), ownFlags[player->name].end());
-      player->client = std::make_unique<DrivenClient>(folder.Path() / player->name, *backend, own,
-                                                      player->link ? player->link->Address : "");
+      const std::vector<int>& deck = player == &alpha ? alphaDeck : betaDeck;
+      player->client =
+          std::make_unique<DrivenClient>(folder.Path() / player->name, *backend, own,
+                                         player->link ? player->link->Address : "", [&] {
+                                           if (!deck.empty()) Deal(player->name, deck);
+                                         });
     }
     Both("until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree");
     for (Player* player : {&alpha, &beta}) CloseGreetings(*player->client);
     if (alphaDeck.empty()) return;
-    Deal(alpha, alphaDeck);
-    Deal(beta, betaDeck);
     for (std::vector<int>* deck : {&alphaDeck, &betaDeck}) std::ranges::sort(*deck);
     decks = {alphaDeck, betaDeck};
   }
 
-  /// Gives the player's account every tower and `deck` to play, on the backend behind the game's
-  /// back; then starts their game again so that it boots into the deck.
-  void Deal(Player& player, const std::vector<int>& deck) {
-    {
-      BackendDoor door(folder.Path() / "remote.db");
-      const std::string token = door.LogIn(player.name);
-      std::vector<std::string> names;
-      for (const int skill : deck) names.push_back(std::to_string(skill));
-      door.Post("/test/tower/all", Json::Object({{"token", token}}));
-      door.Post("/tower/decks/update",
-                Json::Object(
-                    {{"token", token}, {"deck_name", "deck_1"}, {"deck", Json::ArrayOf(names)}}));
-      door.Post("/tower/decks/active/update",
-                Json::Object({{"token", token}, {"deck_name", "deck_1"}}));
-    }
-    player.client->Restart();
-    CloseGreetings(*player.client);
+  /// Gives the account every tower and `deck` to play, on the backend behind the game's back,
+  /// before the game first starts, so that it boots into the deck.
+  void Deal(const std::string& name, const std::vector<int>& deck) {
+    BackendDoor door(folder.Path() / "remote.db");
+    const std::string token = door.LogIn(name);
+    std::vector<std::string> names;
+    for (const int skill : deck) names.push_back(std::to_string(skill));
+    door.Post("/test/tower/all", Json::Object({{"token", token}}));
+    door.Post(
+        "/tower/decks/update",
+        Json::Object({{"token", token}, {"deck_name", "deck_1"}, {"deck", Json::ArrayOf(names)}}));
+    door.Post("/tower/decks/active/update",
+              Json::Object({{"token", token}, {"deck_name", "deck_1"}}));
   }
 
   /// The skills of the player's own board, as their game shows them.
