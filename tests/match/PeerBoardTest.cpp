@@ -15,6 +15,8 @@
 #include "game/match/board/ObstacleLayerData.h"
 #include "game/match/board/ObstacleWrapper.h"
 #include "game/match/board/PeersCopyTrust.h"
+#include "game/match/finding/HintFinder.h"
+#include "game/match/finding/HintScore.h"
 #include "game/match/input/BlockTouchController.h"
 #include "game/match/input/Match3SwapManager.h"
 #include "game/match/spawning/BlockSpawner.h"
@@ -333,6 +335,48 @@ TEST_F(PeerBoardTest, TheWordsToldWhileTheCopySettlesAreMadeInTheOrderTold) {
     EXPECT_EQ(settling.Levels, told.Levels);
     EXPECT_EQ(settling.GalaxyPowers, told.GalaxyPowers);
   }
+}
+
+// The owner tells its board with a swap only when it swapped at rest, after the cascade of the
+// swap before. Swaps held behind a shuffle that waits for the copy to rest are made each at rest
+// too, and end as they end told one by one at rest: made back to back in one frame, the second
+// came on cells that the first had set moving.
+TEST_F(PeerBoardTest, SwapsHeldBehindAWordAreMadeEachAtRest) {
+  const BlockStatus shuffled = Snapshot("r y r g b p b r g p y b");
+  std::vector<HintInfo> moves;
+  std::vector<BlockStatus> told;
+  const auto play = [&](bool atRest) {
+    DisposeMatch();
+    StartMatch(EGameType::Pvp);
+    SetRefills({"rgbrg", "ypgyp", "gbpgb", "bpgbp", "pgbpg", "ygpyg"});
+    SetBoard("y r r . . . r r b r", 1);
+    const BlockStatus before = Board();
+    Match3SwapManager::SwapByRpc(9, 8, 77, before.Types, before.Levels, before.GalaxyPowers,
+                                 before.GaugeData, std::vector(6, 0), 0, Match3::Points[1]->Price);
+    atRest ? Settle() : Step();
+    Match3::BlockShufflers[1]->ShuffleByRemote(false, shuffled.BlockIds, shuffled.Types,
+                                               shuffled.Levels, shuffled.GalaxyPowers,
+                                               shuffled.GaugeData);
+    for (size_t swap = 0; swap < 3; ++swap) {
+      if (atRest) {
+        Settle();
+        moves.push_back(Match3::HintFinders[1]->Find(true));
+        told.push_back(Board());
+      }
+      const BlockStatus& board = told.at(swap);
+      Match3SwapManager::SwapByRpc(moves[swap].SrcIndex, moves[swap].DstIndex, 77, board.Types,
+                                   board.Levels, board.GalaxyPowers, board.GaugeData,
+                                   std::vector(6, 0), 0, Match3::Points[1]->Price);
+    }
+    Settle();
+    ExpectSound(1);
+    return Board();
+  };
+  const BlockStatus oneByOne = play(true);
+  ASSERT_NE(told[1].Types, told[2].Types) << "the second swap matched nothing";
+  const BlockStatus held = play(false);
+  EXPECT_EQ(held.Types, oneByOne.Types);
+  EXPECT_EQ(held.Levels, oneByOne.Levels);
 }
 
 TEST_F(PeerBoardTest, MalformedMessagesChangeNothing) {

@@ -27,13 +27,17 @@ class PeersWordOrder {
 
   explicit PeersWordOrder(BlockStableController& board) : _board(board) {}
 
-  /// Makes `word` now, or as soon as the words told before it are made.
-  void Apply(std::function<void()> word);
+  /// Makes `word` now, or as soon as the words told before it are made: then on the board at rest
+  /// if `madeAtRest`, as its owner made it.
+  void Apply(std::function<void()> word, bool madeAtRest = false);
   /// Starts `word` on the board at rest, once the words told before it are made; the words told
   /// after it wait for the end of the task that it starts.
   void ApplyAtRest(std::function<Task<>()> word);
   /// Whether a word waits, or is being made.
   bool IsHolding() const { return _running.IsRunning() || !_held.empty(); }
+  /// How many words have been told, made, held or dropped: a word that waits is the last told as
+  /// long as this stays what it was just after it.
+  size_t Told() const { return _told; }
   /// Forgets the words that wait: the board is built anew or done with.
   void Clear();
 
@@ -51,6 +55,7 @@ class PeersWordOrder {
   std::deque<Word> _held;
   Task<> _running;
   bool _hasOverflowed = false;
+  size_t _told = 0;
 };
 
 }  // namespace Lumaris
