@@ -59,6 +59,18 @@ class PeerBoardTest : public MatchTest {
     Settle();
   }
   static const BlockStatus& Board() { return Match3::Blocks[1]->GetCurrentBlockStatus(true); }
+  /// In a match started anew, the copy replays a swap whose cells 6 to 8 match, and then rests or
+  /// is still settling as the blocks above fall; the owner was at rest.
+  void StartWithAMatchedSwap(bool atRest) {
+    DisposeMatch();
+    StartMatch(EGameType::Pvp);
+    SetRefills({"rgbrg", "ypgyp", "gbpgb", "bpgbp", "pgbpg", "ygpyg"});
+    SetBoard("y r r . . . r r b r", 1);
+    const BlockStatus before = Board();
+    Match3SwapManager::SwapByRpc(9, 8, 77, before.Types, before.Levels, before.GalaxyPowers,
+                                 before.GaugeData, std::vector(6, 0), 0, Match3::Points[1]->Price);
+    atRest ? Settle() : Step();
+  }
 };
 
 /// The copy has missed `swaps` of the peer's: each told while it still settled a matched one.
@@ -291,16 +303,8 @@ TEST_F(PeerBoardTest, TheWordsToldWhileTheCopySettlesAreMadeInTheOrderTold) {
   enum Word { GalaxyPower, Shuffle, Swap };
   const BlockStatus shuffled = Snapshot("r y r g b p b r g p y b");
   int galaxyPowerId = 0;
-  // Cells 6 to 8 match, and the blocks above fall while the words come; the owner was at rest.
   const auto play = [&](const std::vector<Word>& words, bool atRest) {
-    DisposeMatch();
-    StartMatch(EGameType::Pvp);
-    SetRefills({"rgbrg", "ypgyp", "gbpgb", "bpgbp", "pgbpg", "ygpyg"});
-    SetBoard("y r r . . . r r b r", 1);
-    const BlockStatus before = Board();
-    Match3SwapManager::SwapByRpc(9, 8, 77, before.Types, before.Levels, before.GalaxyPowers,
-                                 before.GaugeData, std::vector(6, 0), 0, Match3::Points[1]->Price);
-    atRest ? Settle() : Step();
+    StartWithAMatchedSwap(atRest);
     for (const Word word : words) {
       if (word == GalaxyPower)
         Match3::Spawners[1]->Block->CreateRainbowBlockRpc(13, ++galaxyPowerId);
@@ -346,14 +350,7 @@ TEST_F(PeerBoardTest, SwapsHeldBehindAWordAreMadeEachAtRest) {
   std::vector<HintInfo> moves;
   std::vector<BlockStatus> told;
   const auto play = [&](bool atRest) {
-    DisposeMatch();
-    StartMatch(EGameType::Pvp);
-    SetRefills({"rgbrg", "ypgyp", "gbpgb", "bpgbp", "pgbpg", "ygpyg"});
-    SetBoard("y r r . . . r r b r", 1);
-    const BlockStatus before = Board();
-    Match3SwapManager::SwapByRpc(9, 8, 77, before.Types, before.Levels, before.GalaxyPowers,
-                                 before.GaugeData, std::vector(6, 0), 0, Match3::Points[1]->Price);
-    atRest ? Settle() : Step();
+    StartWithAMatchedSwap(atRest);
     Match3::BlockShufflers[1]->ShuffleByRemote(false, shuffled.BlockIds, shuffled.Types,
                                                shuffled.Levels, shuffled.GalaxyPowers,
                                                shuffled.GaugeData);
