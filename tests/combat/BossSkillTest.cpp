@@ -230,6 +230,24 @@ TEST_F(BossSkillTest, ASwapToldAfterBoxesOfTheCopyIsMadeAfterThem) {
   EXPECT_EQ(Count(&BlockData::HasIceBox, 1), 1);
 }
 
+// The authority boxes its own board at rest as it tells of it, and its boxes melt their time later.
+// The copy here, still moving when told, boxes the block once it rests, and the box melts as long
+// after the word as the authority's melted after the box: kept whole from the copy's rest, it
+// held the block after the authority had freed it and swapped it.
+TEST_F(BossSkillTest, ABoxOnTheCopyMeltsItsTimeAfterTheWordThoughItCameLater) {
+  Start(BossChill, R"({"cool_time":"600","count":"1","max":2,"clear_time":1})", 1);
+  GameConfig::LocalTest = false;
+  Match3::BusyIndex[1]->SetAsBusy(29, EBusyBy::Swapping);
+  dynamic_cast<EnemyBossChill&>(*boss->EnemySkill).CreateIceBoxByRpc({0});
+  RunFor(0.6);
+  EXPECT_FALSE(Block(0, 1).HasIceBox);
+  Match3::BusyIndex[1]->SetAsNormal(29, false);
+  RunFor(0.2);
+  EXPECT_TRUE(Block(0, 1).HasIceBox);
+  RunFor(0.4);
+  EXPECT_FALSE(Block(0, 1).HasIceBox);
+}
+
 // Meteors too: the owner turns its blocks at rest, and tells of them before the swaps after them.
 TEST_F(BossSkillTest, ASwapToldAfterMeteorsOfTheCopyIsMadeAfterThem) {
   Start(BossMeteo, R"({"time":"60"})", 1);

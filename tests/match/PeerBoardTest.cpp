@@ -12,6 +12,7 @@
 #include "game/match/SyncRandom.h"
 #include "game/match/arrangement/BlockShuffler.h"
 #include "game/match/board/BlockLayerData.h"
+#include "game/match/board/BusyIndexController.h"
 #include "game/match/board/ObstacleLayerData.h"
 #include "game/match/board/ObstacleWrapper.h"
 #include "game/match/board/PeersCopyTrust.h"
@@ -53,9 +54,13 @@ class PeerBoardTest : public MatchTest {
                                  price.value_or(Match3::Points[1]->Price));
     Settle();
   }
-  void ReceiveShuffle(const BlockStatus& status) {
+  /// Told while the copy may still be moving.
+  static void TellShuffle(const BlockStatus& status) {
     Match3::BlockShufflers[1]->ShuffleByRemote(false, status.BlockIds, status.Types, status.Levels,
                                                status.GalaxyPowers, status.GaugeData);
+  }
+  void ReceiveShuffle(const BlockStatus& status) {
+    TellShuffle(status);
     Settle();
   }
   static const BlockStatus& Board() { return Match3::Blocks[1]->GetCurrentBlockStatus(true); }
@@ -256,8 +261,7 @@ TEST_F(PeerBoardTest, AShuffleOvertakenByTheNextMessageStillEndsAsThePeersBoard)
   const BlockStatus status = Snapshot("b r g");
   // The peer shuffled and then raised a galaxy power block on cell 1. Here the block is raised at
   // once, on the green that cell 1 still holds, while the shuffle waits for the board to rest.
-  Match3::BlockShufflers[1]->ShuffleByRemote(false, status.BlockIds, status.Types, status.Levels,
-                                             status.GalaxyPowers, status.GaugeData);
+  TellShuffle(status);
   Match3::Spawners[1]->Block->CreateRainbowBlockRpc(1, 9);
   Settle();
 
@@ -273,6 +277,24 @@ TEST_F(PeerBoardTest, AShuffleOvertakenByTheNextMessageStillEndsAsThePeersBoard)
   ReceiveShuffle(expected);
   expected.Types[0] = ToInt(NormalRed);
   EXPECT_EQ(Board().Types, expected.Types);
+  ExpectSound(1);
+}
+
+// A box on the copy melts in its turn among the owner's words. The owner shuffled with the box
+// still on, and its melting came after; melted while the shuffle waited for the copy to rest, the
+// box let the copy shuffle the cell that the owner's box held.
+TEST_F(PeerBoardTest, ABoxOnTheCopyMeltsAfterTheOwnersWordsThatWaitBeforeIt) {
+  SetBoard("r g b", 1);
+  Await(Match3::Blocks[1]->SetHackedBox(0, 0.5f));
+  const BlockStatus shuffled = Snapshot("r b g");
+  Match3::BusyIndex[1]->SetAsBusy(29, EBusyBy::Swapping);
+  TellShuffle(shuffled);
+  RunFor(1);
+  EXPECT_TRUE(Block(0, 1).HasHacked) << "melted past the shuffle that waits";
+  Match3::BusyIndex[1]->SetAsNormal(29, false);
+  Settle();
+  EXPECT_FALSE(Block(0, 1).HasHacked);
+  EXPECT_EQ(Board().Types, shuffled.Types);
   ExpectSound(1);
 }
 
@@ -309,9 +331,7 @@ TEST_F(PeerBoardTest, TheWordsToldWhileTheCopySettlesAreMadeInTheOrderTold) {
       if (word == GalaxyPower)
         Match3::Spawners[1]->Block->CreateRainbowBlockRpc(13, ++galaxyPowerId);
       if (word == Shuffle) {
-        Match3::BlockShufflers[1]->ShuffleByRemote(false, shuffled.BlockIds, shuffled.Types,
-                                                   shuffled.Levels, shuffled.GalaxyPowers,
-                                                   shuffled.GaugeData);
+        TellShuffle(shuffled);
       }
       // The top row lines up with the block that fell into cell 7, or was shuffled into it.
       if (word == Swap) Match3SwapManager::SwapByRpc(1, 7);
@@ -351,9 +371,7 @@ TEST_F(PeerBoardTest, SwapsHeldBehindAWordAreMadeEachAtRest) {
   std::vector<BlockStatus> told;
   const auto play = [&](bool atRest) {
     StartWithAMatchedSwap(atRest);
-    Match3::BlockShufflers[1]->ShuffleByRemote(false, shuffled.BlockIds, shuffled.Types,
-                                               shuffled.Levels, shuffled.GalaxyPowers,
-                                               shuffled.GaugeData);
+    TellShuffle(shuffled);
     for (size_t swap = 0; swap < 3; ++swap) {
       if (atRest) {
         Settle();
