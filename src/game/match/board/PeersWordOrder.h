@@ -2,9 +2,11 @@
 //
 // The copy replays most of its owner's words at once, settling or not, as the owner made them: a
 // swap. A few the owner makes only on a board at rest, and the copy makes them at rest too: a
-// shuffle, a galaxy power block. Such a word holds every word told after it until it is made.
-// Replayed past it, a swap was made on a board that its owner's had already left, or a block fell
-// into a cell that its owner's shuffle had filled otherwise, and the copy kept a board of its own.
+// shuffle, a galaxy power block, a boss's boxes, meteors or mortar strike. Such a word holds every
+// word told after it until it is made, and a swap that the owner made at rest, once held, waits for
+// rest as well. Replayed past it, a swap was made on a board that its owner's had already left, or
+// a block fell into a cell that its owner's shuffle had filled otherwise, and the copy kept a board
+// of its own.
 #pragma once
 
 #include <cstddef>
