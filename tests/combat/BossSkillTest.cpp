@@ -26,6 +26,8 @@
 #include "game/match/board/IndexUtil.h"
 #include "game/match/input/BlockTouchController.h"
 #include "game/match/input/Match3SwapManager.h"
+#include "game/match/spawning/BlockSpawner.h"
+#include "game/match/spawning/Match3Spawner.h"
 #include "game/realtime/sync/SharedObjectType.h"
 #include "game/skills/Match3BlockSkillController.h"
 #include "support/CombatTest.h"
@@ -58,14 +60,17 @@ class BossSkillTest : public CombatTest {
   }
 
   /// Board 1, a copy, is still moving at cell 29 when its owner tells `word` of its lone red at
-  /// cell 0 and then a swap whose cascade knocks that red out; then the copy settles.
-  void TellTheCopyWhileItMovesAndThenASwap(const std::function<void()>& word) {
+  /// cell 0 and then a swap whose cascade knocks that red out, or makes it fall into cell 6, and
+  /// then `after`; then the copy settles.
+  void TellTheCopyWhileItMovesAndThenASwap(const std::function<void()>& word,
+                                           const std::function<void()>& after = {}) {
     GameConfig::LocalTest = false;
     SetRefills({"bpbpb", "pbpbp", "bpbpb", "pbpbp", "bpbpb", "pbpbp"});
     SetBoard("r y . . . . g b g g . . . g", 1);
     Match3::BusyIndex[1]->SetAsBusy(29, EBusyBy::Swapping);
     word();
     Match3SwapManager::SwapByRpc(13, 7);
+    if (after) after();
     Step(1);
     Match3::BusyIndex[1]->SetAsNormal(29, false);
     Settle();
@@ -225,6 +230,24 @@ TEST_F(BossSkillTest, ASwapToldAfterBoxesOfTheCopyIsMadeAfterThem) {
   EXPECT_EQ(Count(&BlockData::HasIceBox, 1), 1);
 }
 
+// The authority boxes its own board at rest as it tells of it, and its boxes melt their time later.
+// The copy here, still moving when told, boxes the block once it rests, and the box melts as long
+// after the word as the authority's melted after the box: kept whole from the copy's rest, it
+// held the block after the authority had freed it and swapped it.
+TEST_F(BossSkillTest, ABoxOnTheCopyMeltsItsTimeAfterTheWordThoughItCameLater) {
+  Start(BossChill, R"({"cool_time":"600","count":"1","max":2,"clear_time":1})", 1);
+  GameConfig::LocalTest = false;
+  Match3::BusyIndex[1]->SetAsBusy(29, EBusyBy::Swapping);
+  dynamic_cast<EnemyBossChill&>(*boss->EnemySkill).CreateIceBoxByRpc({0});
+  RunFor(0.6);
+  EXPECT_FALSE(Block(0, 1).HasIceBox);
+  Match3::BusyIndex[1]->SetAsNormal(29, false);
+  RunFor(0.2);
+  EXPECT_TRUE(Block(0, 1).HasIceBox);
+  RunFor(0.4);
+  EXPECT_FALSE(Block(0, 1).HasIceBox);
+}
+
 // Meteors too: the owner turns its blocks at rest, and tells of them before the swaps after them.
 TEST_F(BossSkillTest, ASwapToldAfterMeteorsOfTheCopyIsMadeAfterThem) {
   Start(BossMeteo, R"({"time":"60"})", 1);
@@ -235,6 +258,34 @@ TEST_F(BossSkillTest, ASwapToldAfterMeteorsOfTheCopyIsMadeAfterThem) {
   // came on the block that fell into its cell after it.
   EXPECT_EQ(Match3::Blocks[1]->GetBlockCountByType(EBlockType::NormalRed), 0);
   EXPECT_EQ(Meteors(1), 0);
+}
+
+// A word told after a swap that waits behind an earlier word is made after that swap, as the owner
+// made it: meteors told then joined the earlier word of meteors, and a mortar's strike came as it
+// was told, each on the green in cell 6 rather than the red that the swap's cascade let fall there.
+TEST_F(BossSkillTest, AWordToldAfterASwapThatWaitsIsMadeAfterIt) {
+  const auto reds = [] { return Match3::Blocks[1]->GetBlockCountByType(EBlockType::NormalRed); };
+  {
+    SCOPED_TRACE("meteors");
+    Start(BossMeteo, R"({"time":"60"})", 1);
+    auto& meteor = dynamic_cast<EnemyBossMeteo&>(*boss->EnemySkill);
+    TellTheCopyWhileItMovesAndThenASwap([&] { meteor.CreateMeteoBlockByRpc({25}); },
+                                        [&] { meteor.CreateMeteoBlockByRpc({6}); });
+    EXPECT_EQ(reds(), 0);
+    EXPECT_EQ(Block(6, 1).Type, EBlockType::Meteo);
+    EXPECT_EQ(Meteors(1), 2);
+  }
+  DisposeMatch();
+  {
+    SCOPED_TRACE("mortar");
+    Start(BossMortar, "{}", 1);
+    TellTheCopyWhileItMovesAndThenASwap(
+        [] { Match3::Spawners[1]->Block->CreateRainbowBlockRpc(25, 9); },
+        [&] {
+          dynamic_cast<EnemyBossMortar&>(*boss->EnemySkill).MortarAttackByRpc({}, {}, {6}, false);
+        });
+    EXPECT_EQ(reds(), 0);
+  }
 }
 
 // The peer's words of meteors while its board moves here wait together, and every cell that any

@@ -32,6 +32,7 @@
 #include "game/match/spawning/BlockSpawner.h"
 #include "game/match/spawning/Match3Spawner.h"
 #include "game/match/spawning/ObstacleSpawner.h"
+#include "game/match/stage/StageData.h"
 #include "game/presentation/board/BlockLayer.h"
 #include "game/presentation/board/BlockObject.h"
 #include "game/presentation/board/BlockObjectPool.h"
@@ -196,6 +197,38 @@ TEST_F(BoardPlayTest, ABoardWithoutAMoveIsShuffledAroundItsFixedBlocks) {
   EXPECT_EQ(Block(0).Type, Meteo);
   EXPECT_EQ(Block(20).BlockId, hacked);
   EXPECT_TRUE(Match3::Touch->IsTouchable);
+}
+
+// A boxed block stays where it is in a shuffle, and matches once its box melts: the blocks dealt
+// beside it never line up with it. Two reds dealt next to a boxed red matched with it after the
+// shuffle, untold; the partner's copy, whose box had often melted before the shuffle came, took
+// the line as told and never made that match.
+TEST_F(BoardPlayTest, AShuffleLinesNoBlockUpWithOneThatStays) {
+  SetBoard("r . . r . . . . r . . . . r . . r . . . r . . r . . . . r");
+  const std::vector<int> boxed = {0, 8, 16, 28};
+  for (const int cell : boxed) Match3::Blocks[0]->SetHackedBox(cell, 60);
+  const auto makesLine = [](int cell) {
+    const EBlockType type = Block(cell).Type;
+    const auto run = [&](int rows, int columns) {
+      int length = 0;
+      for (int row = IndexUtil::RowOf(cell) + rows, column = IndexUtil::ColumnOf(cell) + columns;
+           row >= 0 && row < StageData::RowCount && column >= 0 && column < StageData::ColCount &&
+           Block(row * StageData::ColCount + column).Type == type;
+           row += rows, column += columns) {
+        ++length;
+      }
+      return length;
+    };
+    return 1 + run(0, -1) + run(0, 1) >= 3 || 1 + run(-1, 0) + run(1, 0) >= 3;
+  };
+  for (int shuffle = 0; shuffle < 20; ++shuffle) {
+    Match3::BlockShufflers[0]->Shuffle(nullptr, nullptr);
+    RunFor(0.6);
+    for (const int cell : boxed) {
+      ASSERT_TRUE(Block(cell).HasHacked);
+      EXPECT_FALSE(makesLine(cell)) << "shuffle " << shuffle << ", cell " << cell;
+    }
+  }
 }
 
 TEST_F(BoardPlayTest, AShuffleGivesACellWithoutAViewABlockAsWell) {

@@ -12,9 +12,12 @@
 #include "game/match/SyncRandom.h"
 #include "game/match/arrangement/BlockShuffler.h"
 #include "game/match/board/BlockLayerData.h"
+#include "game/match/board/BusyIndexController.h"
 #include "game/match/board/ObstacleLayerData.h"
 #include "game/match/board/ObstacleWrapper.h"
 #include "game/match/board/PeersCopyTrust.h"
+#include "game/match/finding/HintFinder.h"
+#include "game/match/finding/HintScore.h"
 #include "game/match/input/BlockTouchController.h"
 #include "game/match/input/Match3SwapManager.h"
 #include "game/match/spawning/BlockSpawner.h"
@@ -51,12 +54,28 @@ class PeerBoardTest : public MatchTest {
                                  price.value_or(Match3::Points[1]->Price));
     Settle();
   }
-  void ReceiveShuffle(const BlockStatus& status) {
+  /// Told while the copy may still be moving.
+  static void TellShuffle(const BlockStatus& status) {
     Match3::BlockShufflers[1]->ShuffleByRemote(false, status.BlockIds, status.Types, status.Levels,
                                                status.GalaxyPowers, status.GaugeData);
+  }
+  void ReceiveShuffle(const BlockStatus& status) {
+    TellShuffle(status);
     Settle();
   }
   static const BlockStatus& Board() { return Match3::Blocks[1]->GetCurrentBlockStatus(true); }
+  /// In a match started anew, the copy replays a swap whose cells 6 to 8 match, and then rests or
+  /// is still settling as the blocks above fall; the owner was at rest.
+  void StartWithAMatchedSwap(bool atRest) {
+    DisposeMatch();
+    StartMatch(EGameType::Pvp);
+    SetRefills({"rgbrg", "ypgyp", "gbpgb", "bpgbp", "pgbpg", "ygpyg"});
+    SetBoard("y r r . . . r r b r", 1);
+    const BlockStatus before = Board();
+    Match3SwapManager::SwapByRpc(9, 8, 77, before.Types, before.Levels, before.GalaxyPowers,
+                                 before.GaugeData, std::vector(6, 0), 0, Match3::Points[1]->Price);
+    atRest ? Settle() : Step();
+  }
 };
 
 /// The copy has missed `swaps` of the peer's: each told while it still settled a matched one.
@@ -242,8 +261,7 @@ TEST_F(PeerBoardTest, AShuffleOvertakenByTheNextMessageStillEndsAsThePeersBoard)
   const BlockStatus status = Snapshot("b r g");
   // The peer shuffled and then raised a galaxy power block on cell 1. Here the block is raised at
   // once, on the green that cell 1 still holds, while the shuffle waits for the board to rest.
-  Match3::BlockShufflers[1]->ShuffleByRemote(false, status.BlockIds, status.Types, status.Levels,
-                                             status.GalaxyPowers, status.GaugeData);
+  TellShuffle(status);
   Match3::Spawners[1]->Block->CreateRainbowBlockRpc(1, 9);
   Settle();
 
@@ -259,6 +277,24 @@ TEST_F(PeerBoardTest, AShuffleOvertakenByTheNextMessageStillEndsAsThePeersBoard)
   ReceiveShuffle(expected);
   expected.Types[0] = ToInt(NormalRed);
   EXPECT_EQ(Board().Types, expected.Types);
+  ExpectSound(1);
+}
+
+// A box on the copy melts in its turn among the owner's words. The owner shuffled with the box
+// still on, and its melting came after; melted while the shuffle waited for the copy to rest, the
+// box let the copy shuffle the cell that the owner's box held.
+TEST_F(PeerBoardTest, ABoxOnTheCopyMeltsAfterTheOwnersWordsThatWaitBeforeIt) {
+  SetBoard("r g b", 1);
+  Await(Match3::Blocks[1]->SetHackedBox(0, 0.5f));
+  const BlockStatus shuffled = Snapshot("r b g");
+  Match3::BusyIndex[1]->SetAsBusy(29, EBusyBy::Swapping);
+  TellShuffle(shuffled);
+  RunFor(1);
+  EXPECT_TRUE(Block(0, 1).HasHacked) << "melted past the shuffle that waits";
+  Match3::BusyIndex[1]->SetAsNormal(29, false);
+  Settle();
+  EXPECT_FALSE(Block(0, 1).HasHacked);
+  EXPECT_EQ(Board().Types, shuffled.Types);
   ExpectSound(1);
 }
 
@@ -289,23 +325,13 @@ TEST_F(PeerBoardTest, TheWordsToldWhileTheCopySettlesAreMadeInTheOrderTold) {
   enum Word { GalaxyPower, Shuffle, Swap };
   const BlockStatus shuffled = Snapshot("r y r g b p b r g p y b");
   int galaxyPowerId = 0;
-  // Cells 6 to 8 match, and the blocks above fall while the words come; the owner was at rest.
   const auto play = [&](const std::vector<Word>& words, bool atRest) {
-    DisposeMatch();
-    StartMatch(EGameType::Pvp);
-    SetRefills({"rgbrg", "ypgyp", "gbpgb", "bpgbp", "pgbpg", "ygpyg"});
-    SetBoard("y r r . . . r r b r", 1);
-    const BlockStatus before = Board();
-    Match3SwapManager::SwapByRpc(9, 8, 77, before.Types, before.Levels, before.GalaxyPowers,
-                                 before.GaugeData, std::vector(6, 0), 0, Match3::Points[1]->Price);
-    atRest ? Settle() : Step();
+    StartWithAMatchedSwap(atRest);
     for (const Word word : words) {
       if (word == GalaxyPower)
         Match3::Spawners[1]->Block->CreateRainbowBlockRpc(13, ++galaxyPowerId);
       if (word == Shuffle) {
-        Match3::BlockShufflers[1]->ShuffleByRemote(false, shuffled.BlockIds, shuffled.Types,
-                                                   shuffled.Levels, shuffled.GalaxyPowers,
-                                                   shuffled.GaugeData);
+        TellShuffle(shuffled);
       }
       // The top row lines up with the block that fell into cell 7, or was shuffled into it.
       if (word == Swap) Match3SwapManager::SwapByRpc(1, 7);
@@ -333,6 +359,39 @@ TEST_F(PeerBoardTest, TheWordsToldWhileTheCopySettlesAreMadeInTheOrderTold) {
     EXPECT_EQ(settling.Levels, told.Levels);
     EXPECT_EQ(settling.GalaxyPowers, told.GalaxyPowers);
   }
+}
+
+// The owner tells its board with a swap only when it swapped at rest, after the cascade of the
+// swap before. Swaps held behind a shuffle that waits for the copy to rest are made each at rest
+// too, and end as they end told one by one at rest: made back to back in one frame, the second
+// came on cells that the first had set moving.
+TEST_F(PeerBoardTest, SwapsHeldBehindAWordAreMadeEachAtRest) {
+  const BlockStatus shuffled = Snapshot("r y r g b p b r g p y b");
+  std::vector<HintInfo> moves;
+  std::vector<BlockStatus> told;
+  const auto play = [&](bool atRest) {
+    StartWithAMatchedSwap(atRest);
+    TellShuffle(shuffled);
+    for (size_t swap = 0; swap < 3; ++swap) {
+      if (atRest) {
+        Settle();
+        moves.push_back(Match3::HintFinders[1]->Find(true));
+        told.push_back(Board());
+      }
+      const BlockStatus& board = told.at(swap);
+      Match3SwapManager::SwapByRpc(moves[swap].SrcIndex, moves[swap].DstIndex, 77, board.Types,
+                                   board.Levels, board.GalaxyPowers, board.GaugeData,
+                                   std::vector(6, 0), 0, Match3::Points[1]->Price);
+    }
+    Settle();
+    ExpectSound(1);
+    return Board();
+  };
+  const BlockStatus oneByOne = play(true);
+  ASSERT_NE(told[1].Types, told[2].Types) << "the second swap matched nothing";
+  const BlockStatus held = play(false);
+  EXPECT_EQ(held.Types, oneByOne.Types);
+  EXPECT_EQ(held.Levels, oneByOne.Levels);
 }
 
 TEST_F(PeerBoardTest, MalformedMessagesChangeNothing) {

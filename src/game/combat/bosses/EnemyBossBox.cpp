@@ -133,7 +133,7 @@ int EnemyBossBox::CountHeldBoxes(const Kind& kind, int groupId) {
   return held;
 }
 
-Task<> EnemyBossBox::CreateBoxAt(Kind kind, int groupId, std::vector<int> targets, int seconds) {
+Task<> EnemyBossBox::CreateBoxAt(Kind kind, int groupId, std::vector<int> targets, float seconds) {
   const Ref<BlockWrapper> blocks = Match3::Blocks[groupId];
   // No more boxes than the boss keeps at once, counted at each box, as the record of one takes its
   // flag before its view comes: the authority's word of more, or of boxes a frame apart, boxed
@@ -143,7 +143,7 @@ Task<> EnemyBossBox::CreateBoxAt(Kind kind, int groupId, std::vector<int> target
     const BlockDataPtr block = blocks->DataAt(cell);
     if (!block || block->IsBoxed()) continue;
     if (CountHeldBoxes(kind, groupId) >= most) break;
-    co_await (*blocks.*kind.setBox)(cell, static_cast<float>(seconds));
+    co_await (*blocks.*kind.setBox)(cell, seconds);
   }
   NotifyCellsChanged(kind.createdKey, groupId, targets);
 }
@@ -174,16 +174,26 @@ void EnemyBossBox::CreateBoxByRpc(std::vector<int> targets, std::function<void()
     int count;
   };
   const auto waiting = std::make_shared<Waiting>(_kind, GroupId, static_cast<int>(targets.size()));
-  Match3::Stables[GroupId]->PeersWords.ApplyAtRest(
-      [kind = _kind, groupId = GroupId, targets, seconds = _boxSeconds, callback, waiting] {
-        waiting->Come();
-        // The authority has placed these boxes, so they come even if the boss has died since.
-        return Spawn(*Match3::Enemies[groupId],
-                     [&] { return Replay(kind, groupId, targets, seconds, callback); });
-      });
+  const double told = PlayClock::Now(GroupId);
+  const bool isCopy = !IsLocalBoard();
+  Match3::Stables[GroupId]->PeersWords.ApplyAtRest([kind = _kind, groupId = GroupId, targets,
+                                                    seconds = _boxSeconds, callback, waiting, told,
+                                                    isCopy] {
+    waiting->Come();
+    // The authority's boxes on its own board melt as long after they came as they were told: the
+    // copy's come later only by the wait here for its rest, which their time loses. Kept whole,
+    // they melted that much after the authority's, and a swap that the authority made with a
+    // block that had come free found it still boxed here and was lost. This player's own boxes
+    // keep their whole time.
+    const double waited = isCopy ? PlayClock::Now(groupId) - told : 0;
+    const float left = std::max(0.f, static_cast<float>(seconds - waited));
+    // The authority has placed these boxes, so they come even if the boss has died since.
+    return Spawn(*Match3::Enemies[groupId],
+                 [&] { return Replay(kind, groupId, targets, left, callback); });
+  });
 }
 
-Task<> EnemyBossBox::Replay(Kind kind, int groupId, std::vector<int> targets, int seconds,
+Task<> EnemyBossBox::Replay(Kind kind, int groupId, std::vector<int> targets, float seconds,
                             std::function<void()> callback) {
   co_await CreateBoxAt(kind, groupId, std::move(targets), seconds);
   if (callback) callback();

@@ -42,9 +42,9 @@ class EnemyBossBox : public EnemyCellSkillBase {
   static int CountHeldBoxes(const Kind& kind, int groupId);
   /// Of the authority's boxes that wait for a stable board to come.
   static int& WaitingCells(const Kind& kind, int groupId);
-  static Task<> CreateBoxAt(Kind kind, int groupId, std::vector<int> targets, int seconds);
+  static Task<> CreateBoxAt(Kind kind, int groupId, std::vector<int> targets, float seconds);
   static constexpr float ExpiringBoxSeconds = 2;
-  static Task<> Replay(Kind kind, int groupId, std::vector<int> targets, int seconds,
+  static Task<> Replay(Kind kind, int groupId, std::vector<int> targets, float seconds,
                        std::function<void()> callback);
 
   void ParseData(const Json& info) override;

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "base/Numbers.h"
-#include "base/ScopeGuard.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/framework/events/EObserverKey.h"
 #include "game/framework/sound/SoundManager.h"
@@ -30,8 +29,13 @@ namespace Lumaris {
 namespace {
 
 constexpr int MsPerMeteor = 100;
-/// Of each board, the cells that the owner has told of, which wait for the board to rest.
-std::array<std::vector<int>, Match3Config::MultiGamePlayerCount> waitingMeteors{};
+/// Of each board, the cells of the owner's last word of meteors, while it waits for the board to
+/// rest, and how many of the owner's words had been told when it was.
+struct WaitingMeteors {
+  std::weak_ptr<std::vector<int>> Cells;
+  size_t Told = 0;
+};
+std::array<WaitingMeteors, Match3Config::MultiGamePlayerCount> waitingMeteors{};
 /// Once the two top rows hold more meteors than a row has cells, this many rows get no more.
 constexpr int SparedRowCount = 3;
 
@@ -109,24 +113,28 @@ Task<> EnemyBossMeteo::CreateMeteoBlock(int groupId, int bossId, std::vector<int
 void EnemyBossMeteo::CreateMeteoBlockByRpc(const std::vector<uint8_t>& cells) const {
   // The owner turns its blocks on a board at rest and tells of them once they have turned, so the
   // copy turns them at rest too, in their turn among the owner's words: a swap told after them was
-  // made on blocks that the owner's board had turned already. Those told while the copy moves join
-  // the word that waits, and nothing holds a task until then: a rogue that kept its board moving
-  // and told of meteors 500 times a turn once held 18,000 tasks within three seconds.
-  std::vector<int>& waiting = waitingMeteors.at(GroupId);
-  const bool isWaiting = !waiting.empty();
+  // made on blocks that the owner's board had turned already. Those told right after a word of
+  // meteors that waits join it, and nothing holds a task until then: a rogue that kept its board
+  // moving and told of meteors 500 times a turn once held 18,000 tasks within three seconds.
+  PeersWordOrder& words = Match3::Stables[GroupId]->PeersWords;
+  WaitingMeteors& waiting = waitingMeteors.at(GroupId);
+  // Only the last word told is joined: a swap told between two words of meteors is made after
+  // the first and before the second, as on the owner's board.
+  std::shared_ptr<std::vector<int>> word =
+      waiting.Told == words.Told() ? waiting.Cells.lock() : nullptr;
+  const bool joins = word && !word->empty();
+  if (!joins) word = std::make_shared<std::vector<int>>();
   for (const uint8_t cell : cells) {
-    if (std::ranges::find(waiting, cell) == waiting.end()) waiting.push_back(cell);
+    if (std::ranges::find(*word, cell) == word->end()) word->push_back(cell);
   }
-  if (isWaiting || waiting.empty()) return;
-  // Taken as the word is made, or dropped with it.
-  const auto taken = std::make_shared<ScopeGuard<std::function<void()>>>(
-      [groupId = GroupId] { waitingMeteors.at(groupId).clear(); });
-  Match3::Stables[GroupId]->PeersWords.ApplyAtRest([groupId = GroupId, taken] {
+  if (joins || word->empty()) return;
+  // Dropped unmade, the word takes its cells with it.
+  words.ApplyAtRest([groupId = GroupId, word] {
     // The authority has placed these meteors, so they come even if the boss has died since.
-    taken->Dismiss();
-    Replay(groupId, std::exchange(waitingMeteors.at(groupId), {}));
+    Replay(groupId, std::exchange(*word, {}));
     return Task<>();
   });
+  waiting = {word, words.Told()};
 }
 
 void EnemyBossMeteo::Replay(int groupId, std::vector<int> cells) {

@@ -15,6 +15,7 @@
 #include "game/match/Match3Config.h"
 #include "game/match/Match3Pool.h"
 #include "game/match/PlayClock.h"
+#include "game/match/board/BlockStableController.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/board/BusyIndexController.h"
 #include "game/match/board/IndexUtil.h"
@@ -148,7 +149,7 @@ void EnemyBossMortar::RemoveObstaclesAndBlocks() {
     return (line.IsRow ? IndexUtil::RowOf(cell) : IndexUtil::ColumnOf(cell)) != line.Index;
   });
   RelayWrapper::EnemySkillMortarAttack(GroupId, EnemyId, anchorIds, tracerIds,
-                                       DowngradeBlocks(cells), line.IsRow);
+                                       DowngradeBlocks(GroupId, cells), line.IsRow);
 }
 
 void EnemyBossMortar::MortarAttackByRpc(const std::vector<int>& anchorIds,
@@ -165,32 +166,40 @@ void EnemyBossMortar::MortarAttackByRpc(const std::vector<int>& anchorIds,
     }
   });
   RemoveLineObstacles(GroupId, Tracers, IsAmong(tracerIds));
-  DowngradeBlocks(cells);
+  // The owner strikes its board at rest, and tells of the cells struck before the swaps that it
+  // makes after: the copy strikes them at rest too, in their turn among the owner's words. Struck
+  // as told, past a word that waited, the strike took a block that the swaps before it had moved
+  // away, and on a copy still settling it spared the cells that were busy.
+  Match3::Stables[GroupId]->PeersWords.ApplyAtRest([groupId = GroupId, cells] {
+    // The owner has struck these, so they go even if the boss has died since.
+    DowngradeBlocks(groupId, cells);
+    return Task<>();
+  });
 }
 
-std::vector<int> EnemyBossMortar::DowngradeBlocks(const std::vector<int>& cells) const {
+std::vector<int> EnemyBossMortar::DowngradeBlocks(int groupId, const std::vector<int>& cells) {
   std::vector<int> struck;
   for (const int cell : cells) {
-    if (!IsDowngradable(cell)) continue;
+    if (!IsDowngradable(groupId, cell)) continue;
     struck.push_back(cell);
-    DowngradeBlockByIndex(cell);
+    DowngradeBlockByIndex(groupId, cell);
   }
   return struck;
 }
 
-bool EnemyBossMortar::IsDowngradable(int cell) const {
-  return Match3::Blocks[GroupId]->DataAt(cell) && !Match3::BusyIndex[GroupId]->IsBusy(cell);
+bool EnemyBossMortar::IsDowngradable(int groupId, int cell) {
+  return Match3::Blocks[groupId]->DataAt(cell) && !Match3::BusyIndex[groupId]->IsBusy(cell);
 }
 
-void EnemyBossMortar::DowngradeBlockByIndex(int cell) const {
+void EnemyBossMortar::DowngradeBlockByIndex(int groupId, int cell) {
   // What the board starts here must not end with the boss.
-  const OwnerScope scope(*Match3::Removers[GroupId]);
-  if (Match3::Blocks[GroupId]->DataAt(cell)->IsTower()) {
-    Match3::TowerControllers[GroupId]->Downgrade(cell);
+  const OwnerScope scope(*Match3::Removers[groupId]);
+  if (Match3::Blocks[groupId]->DataAt(cell)->IsTower()) {
+    Match3::TowerControllers[groupId]->Downgrade(cell);
   } else {
-    Match3::Removers[GroupId]->Remove(cell, EBlockRemovalType::RemoveByMortar);
+    Match3::Removers[groupId]->Remove(cell, EBlockRemovalType::RemoveByMortar);
   }
-  DisplaySmokeOnBlock(EEffectType::BossMortarSmokeOnBlock, GroupId, cell);
+  DisplaySmokeOnBlock(EEffectType::BossMortarSmokeOnBlock, groupId, cell);
 }
 
 void EnemyBossMortar::DisplayMortarEffect() {

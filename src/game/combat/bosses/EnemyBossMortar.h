@@ -29,9 +29,9 @@ class EnemyBossMortar final : public EnemySkillBase {
   Task<> Attack(int attackIndex) override;
   void RemoveObstaclesAndBlocks();
   /// Of the cells, those that could be downgraded.
-  std::vector<int> DowngradeBlocks(const std::vector<int>& cells) const;
-  bool IsDowngradable(int cell) const;
-  void DowngradeBlockByIndex(int cell) const;
+  static std::vector<int> DowngradeBlocks(int groupId, const std::vector<int>& cells);
+  static bool IsDowngradable(int groupId, int cell);
+  static void DowngradeBlockByIndex(int groupId, int cell);
   void DisplayMortarEffect();
   Task<> DisplayBeam(Vec3 muzzle, int rotation, float length);
 };

@@ -115,9 +115,14 @@ Counts::Entry* GetType(Counts& counts, const Types& board, int cell) {
 
 /// Empty when some cell is left with no colour that it may take.
 Types TryFill(const std::vector<int>& cells, Counts counts, const PreparedMove& move,
-              EBlockType moveType) {
-  Types board(StageData::BlockTotal, EBlockType::Random);
+              EBlockType moveType, const Types& staying) {
+  Types board = staying;
+  board.resize(StageData::BlockTotal, EBlockType::Random);
+  for (const int cell : cells) board[cell] = EBlockType::Random;
   for (const int cell : move) board[cell] = moveType;
+  // The move's own blocks may line up with one that stays.
+  if (std::ranges::any_of(move, [&](int cell) { return WouldMakeLine(board, cell, moveType); }))
+    return {};
   counts[moveType] -= MatchSize;
   for (const int cell : cells) {
     if (Holds(move, cell)) continue;
@@ -125,6 +130,10 @@ Types TryFill(const std::vector<int>& cells, Counts counts, const PreparedMove& 
     if (!colour) return {};
     board[cell] = colour->first;
     --colour->second;
+  }
+  // What stays is only the setting: the deal is of the cells.
+  for (int cell = 0; cell < std::ssize(board); ++cell) {
+    if (!Holds(cells, cell)) board[cell] = EBlockType::Random;
   }
   return board;
 }
@@ -166,7 +175,8 @@ Types BlockArranger::ArrangeV2() const {
   return ArrangeWith(IndexUtil::AllIndexes(), std::move(counts));
 }
 
-Types BlockArranger::ArrangeWith(const std::vector<int>& requiredIndexes, Counts withBlocks) const {
+Types BlockArranger::ArrangeWith(const std::vector<int>& requiredIndexes, Counts withBlocks,
+                                 const Types& staying) const {
   if (std::ranges::none_of(withBlocks, CanMatch) && !ResetBlockTypesToArrange(withBlocks)) {
     Log::Warning("Can not arrange blocks");
     return {};
@@ -180,7 +190,7 @@ Types BlockArranger::ArrangeWith(const std::vector<int>& requiredIndexes, Counts
       return {};
     }
     for (int innerTry = 0; innerTry < InnerTryCount; ++innerTry) {
-      Types board = TryFill(requiredIndexes, counts, *move, moveType);
+      Types board = TryFill(requiredIndexes, counts, *move, moveType, staying);
       if (!board.empty()) return board;
     }
   }

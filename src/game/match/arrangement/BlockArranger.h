@@ -26,8 +26,10 @@ class BlockArranger : public Match3ControllerBase {
   /// Deals every colour equally often.
   Types ArrangeV2() const;
   /// Deals `withBlocks` onto the cells; all others stay `Random`. When no colour has three blocks,
-  /// one or two blocks change colour.
-  Types ArrangeWith(const std::vector<int>& requiredIndexes, Counts withBlocks) const;
+  /// one or two blocks change colour. The dealt blocks make no line with those of `staying`, the
+  /// blocks that stay where they are, by cell (`Random` where none stays).
+  Types ArrangeWith(const std::vector<int>& requiredIndexes, Counts withBlocks,
+                    const Types& staying = {}) const;
 };
 
 }  // namespace Lumaris

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/Log.h"
+#include "base/Ranges.h"
 #include "engine/tween/Tween.h"
 #include "game/app/GameManager.h"
 #include "game/combat/bullets/BulletController.h"
@@ -98,7 +99,8 @@ Task<> BlockShuffler::ShuffleAsync(std::function<void()> preCallback,
   } while (!Match3::Stables[GroupId]->IsStable());
   BlockArranger::Types types;
   if (ReadyForShuffle()) {
-    types = Match3::BlockArrangers[GroupId]->ArrangeWith(_shuffleRequiredIndexes, _shuffleBlocks);
+    types = Match3::BlockArrangers[GroupId]->ArrangeWith(_shuffleRequiredIndexes, _shuffleBlocks,
+                                                         StayingTypes());
   }
   if (!types.empty()) {
     if (preCallback) preCallback();
@@ -122,6 +124,19 @@ bool BlockShuffler::ReadyForShuffle() {
     ++_shuffleBlocks[block->Type];
   }
   return MatchFinder::HasMatchable(_shuffleRequiredIndexes);
+}
+
+BlockArranger::Types BlockShuffler::StayingTypes() const {
+  // A block that the shuffle leaves, boxed or under an obstacle, still counts: two shuffled beside
+  // it matched with it once its box melted, after the shuffle and untold. The partner's copy, whose
+  // box melts by its own timer, had often melted it before the shuffle came, took the line as told
+  // and never made the match, and held other towers from there on.
+  BlockArranger::Types staying(StageData::BlockTotal, EBlockType::Random);
+  for (int cell = 0; cell < StageData::BlockTotal; ++cell) {
+    const BlockDataPtr block = Match3::Blocks[GroupId]->DataAt(cell);
+    if (block && !Holds(_shuffleRequiredIndexes, cell)) staying[cell] = block->Type;
+  }
+  return staying;
 }
 
 void BlockShuffler::ShuffleByRemote(bool byCoin, std::vector<int> blockIds, std::vector<int> types,

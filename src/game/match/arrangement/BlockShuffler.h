@@ -54,6 +54,8 @@ class BlockShuffler : public Match3SceneController<BlockShuffler>,
   /// Makes the peer's shuffle, on a stable board in its turn.
   Task<> ShuffleRpc(BlockStatus received, bool byCoin);
   bool ReadyForShuffle();
+  /// The types of the blocks that the shuffle that `ReadyForShuffle` has listed leaves in place.
+  BlockArranger::Types StayingTypes() const;
   /// Gives true if the match ended meanwhile.
   Task<bool> ShuffleBlocks(BlockArranger::Types types, std::optional<BlockStatus> received);
   void Gather();

@@ -7,15 +7,19 @@
 
 namespace Lumaris {
 
-void PeersWordOrder::Apply(std::function<void()> word) {
+void PeersWordOrder::Apply(std::function<void()> word, bool madeAtRest) {
+  ++_told;
   if (!IsHolding()) return word();
-  Hold({false, [word = std::move(word)] {
+  Hold({madeAtRest, [word = std::move(word)] {
           word();
           return Task<>();
         }});
 }
 
-void PeersWordOrder::ApplyAtRest(std::function<Task<>()> word) { Hold({true, std::move(word)}); }
+void PeersWordOrder::ApplyAtRest(std::function<Task<>()> word) {
+  ++_told;
+  Hold({true, std::move(word)});
+}
 
 void PeersWordOrder::Clear() {
   _running.Stop();

@@ -2,9 +2,11 @@
 //
 // The copy replays most of its owner's words at once, settling or not, as the owner made them: a
 // swap. A few the owner makes only on a board at rest, and the copy makes them at rest too: a
-// shuffle, a galaxy power block. Such a word holds every word told after it until it is made.
-// Replayed past it, a swap was made on a board that its owner's had already left, or a block fell
-// into a cell that its owner's shuffle had filled otherwise, and the copy kept a board of its own.
+// shuffle, a galaxy power block, a boss's boxes, meteors or mortar strike. Such a word holds every
+// word told after it until it is made, and a swap that the owner made at rest, once held, waits for
+// rest as well. Replayed past it, a swap was made on a board that its owner's had already left, or
+// a block fell into a cell that its owner's shuffle had filled otherwise, and the copy kept a board
+// of its own.
 #pragma once
 
 #include <cstddef>
@@ -27,13 +29,17 @@ class PeersWordOrder {
 
   explicit PeersWordOrder(BlockStableController& board) : _board(board) {}
 
-  /// Makes `word` now, or as soon as the words told before it are made.
-  void Apply(std::function<void()> word);
+  /// Makes `word` now, or as soon as the words told before it are made: then on the board at rest
+  /// if `madeAtRest`, as its owner made it.
+  void Apply(std::function<void()> word, bool madeAtRest = false);
   /// Starts `word` on the board at rest, once the words told before it are made; the words told
   /// after it wait for the end of the task that it starts.
   void ApplyAtRest(std::function<Task<>()> word);
   /// Whether a word waits, or is being made.
   bool IsHolding() const { return _running.IsRunning() || !_held.empty(); }
+  /// How many words have been told, made, held or dropped: a word that waits is the last told as
+  /// long as this stays what it was just after it.
+  size_t Told() const { return _told; }
   /// Forgets the words that wait: the board is built anew or done with.
   void Clear();
 
@@ -51,6 +57,7 @@ class PeersWordOrder {
   std::deque<Word> _held;
   Task<> _running;
   bool _hasOverflowed = false;
+  size_t _told = 0;
 };
 
 }  // namespace Lumaris

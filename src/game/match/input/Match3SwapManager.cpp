@@ -218,17 +218,23 @@ void SwapByRpc(int oldIndex, int newIndex, int coin, std::vector<int> oldTypes,
       !SyncRandom::AreValidRemoteTicks(randomTicks)) {
     return LogDroppedSwap(oldIndex, newIndex);
   }
-  Match3::Stables[Remote]->PeersWords.Apply([=] {
-    // A swap that is not replayed brings nothing of its board either: not its towers, which the
-    // swaps that the copy missed would let it raise, nor its random streams.
-    if (RefusesPeersSwap(oldIndex, newIndex)) return;
-    if (Match3::Stables[Remote]->IsStable()) {
-      SyncRandom::UpdateTicks(randomTicks);
-      const auto copy = Match3::Blocks[Remote];
-      copy->UpdateBlockStatus(copy->Trust.Believe(before, *copy));
-    }
-    SwapOnPeersCopy(oldIndex, newIndex);
-  });
+  // The owner tells its board with a swap only when it swapped at rest, and a swap held behind
+  // another word waits for the copy's rest as well. Made back to back with the swap held before
+  // it, it came in the same frame, on cells that that swap had set moving, and took neither the
+  // board nor the random streams that it brought.
+  Match3::Stables[Remote]->PeersWords.Apply(
+      [=] {
+        // A swap that is not replayed brings nothing of its board either: not its towers, which the
+        // swaps that the copy missed would let it raise, nor its random streams.
+        if (RefusesPeersSwap(oldIndex, newIndex)) return;
+        if (Match3::Stables[Remote]->IsStable()) {
+          SyncRandom::UpdateTicks(randomTicks);
+          const auto copy = Match3::Blocks[Remote];
+          copy->UpdateBlockStatus(copy->Trust.Believe(before, *copy));
+        }
+        SwapOnPeersCopy(oldIndex, newIndex);
+      },
+      true);
 }
 
 bool IsMergeGalaxyPower(const BlockDataPtr& src, const BlockDataPtr& dst) {

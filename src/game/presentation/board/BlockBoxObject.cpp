@@ -6,7 +6,9 @@
 #include "engine/Time.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/match/Match3.h"
+#include "game/match/Match3Config.h"
 #include "game/match/PlayClock.h"
+#include "game/match/board/BlockStableController.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/removal/Match3Remover.h"
 #include "game/presentation/board/BlockObject.h"
@@ -36,8 +38,18 @@ Task<> BlockBoxObject::Create(Ref<BlockObject> parent, BlockDataPtr data, float 
   if (displayCreationEffect) DisplaySmokeOnBlock(_smoke, parent);
   _groupId = parent->GroupId;
   _expectedEndTime = PlayClock::Now(_groupId) + seconds;
+  const int serial = ++_serial;
   if (co_await PlayClock::DelayMs(_groupId, RoundToInt(seconds * 1000.0))) co_return;
-  RemoveBox(parent, *data);
+  if (_groupId == Match3Config::LocalUserGroupId) co_return RemoveBox(parent, *data);
+  // On the copy of the other's board the box melts in its turn among the other's words, as the
+  // other's melted between the words it told before and after: past a shuffle that still waited,
+  // it let the copy shuffle the cell that the other's box held, and the match that its melting
+  // made on the other's board after the shuffle was never made here.
+  Match3::Stables[_groupId]->PeersWords.Apply(
+      [box = Ref<BlockBoxObject>(this), parent, data, serial] {
+        if (box && box->_serial == serial && parent->GetAnimationEffect(box->Type) == box)
+          box->RemoveBox(parent, *data);
+      });
 }
 
 void BlockBoxObject::RemoveBox(const Ref<BlockObject>& parent, BlockData& data) {

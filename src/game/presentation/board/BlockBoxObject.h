@@ -31,6 +31,9 @@ class BlockBoxObject : public AnimationEffect {
   /// The board's, on its clock of play, which its wait counts on.
   int _groupId = -1;
   double _expectedEndTime = 0;
+  /// Counts the boxes that this pooled object has been, so that a melt that waited melts only its
+  /// own.
+  int _serial = 0;
 };
 
 class IceBoxObject : public BlockBoxObject {
