@@ -367,9 +367,11 @@ class WhoLeft : public testing::Test {
   }
 
   /// The match starts, and each speaks in it, as honest clients do before play: the master deals
-  /// the boards, the other has loaded.
-  void MeetAndSpeak(const std::string& type = "pvp") {
+  /// the boards (once `beforeTheDeal` has run), the other has loaded.
+  void MeetAndSpeak(const std::string& type = "pvp",
+                    const std::function<void()>& beforeTheDeal = nullptr) {
     Meet(type);
+    if (beforeTheDeal) beforeTheDeal();
     ann.Client->RaiseEvent(101, {uint8_t{1}}, EReceivers::Others);
     Settle(*ann.Client);
     bob.Client->RaiseEvent(101, {uint8_t{2}, true}, EReceivers::Others);
@@ -378,8 +380,9 @@ class WhoLeft : public testing::Test {
 
   /// A versus match with both in its room, played for `playedMs`: by default long enough for any
   /// result.
-  std::string Begin(int64_t playedMs = 60'000) {
-    MeetAndSpeak();
+  std::string Begin(int64_t playedMs = 60'000,
+                    const std::function<void()>& beforeTheDeal = nullptr) {
+    MeetAndSpeak("pvp", beforeTheDeal);
     // The master reports the first wave, so play has begun.
     ann.Client->RaiseEvent(102, {1006, 1}, EReceivers::Others, true);
     Settle(*ann.Client);
@@ -998,7 +1001,8 @@ TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnceBorneOutOrOnceTh
 TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) {
   // A master says the other's goal fell, and claims a win before or after it leaves the room: Bob,
   // who took the role from Ann while she stalled for 2 s with her link answering, sooner or later
-  // after he took it; or Ann, who made the room, sooner or later after the match began. The
+  // after he took it; or Ann, who made the room, sooner or later after play began, which she can
+  // put off by dealing the boards late, and say it before she deals them. The
   // goal's player bears the word out as its game shows it, or plays on, or its game dies. No enemy
   // walks the road in less than the fastest walk, nor can a goal fall before the soonest end of a
   // versus match, so a word said sooner is no defeat of that player's by the master's leaving
@@ -1014,6 +1018,9 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
     Results results;
     /// The master's link breaks, where it otherwise leaves the room.
     bool sayerBreaks = false;
+    /// Ann deals the boards that long after Bob came in, and says the word before she deals them.
+    int64_t dealtAfterMs = 0;
+    bool isSaidBeforeTheDeal = false;
   };
   const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
   const int64_t walk = Backend::Pace::FastestWalkMs(sheets);
@@ -1033,13 +1040,57 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
       {"Ann past the end", false, soonest + 1'000, false, EOwner::PlaysOn, {"lose", "win"}},
       {"Ann at once, borne out", false, 500, true, EOwner::Loses, {"lose", "win"}},
       {"Ann at once, Bob's game died", false, 500, false, EOwner::Dies, {"lose", "win"}},
+      {"Ann deals late, at once",
+       false,
+       500,
+       false,
+       EOwner::PlaysOn,
+       {"win", "lose"},
+       false,
+       soonest + 10'000},
+      {"Ann deals late, past the end",
+       false,
+       soonest + 1'000,
+       false,
+       EOwner::PlaysOn,
+       {"lose", "win"},
+       false,
+       soonest + 10'000},
+      {"Ann deals late, said before",
+       false,
+       500,
+       false,
+       EOwner::PlaysOn,
+       {"win", "lose"},
+       false,
+       soonest + 10'000,
+       true},
+      {"Ann said before, borne out",
+       false,
+       500,
+       true,
+       EOwner::Loses,
+       {"lose", "win"},
+       false,
+       soonest + 10'000,
+       true},
   };
 
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Player& sayer = test.isNewMaster ? bob : ann;
     Player& owner = test.isNewMaster ? ann : bob;
-    Begin(test.isNewMaster ? 60'000 : 0);
+    const auto sayIt = [&] {
+      sayer.Client->SetRoomProperties({{test.isNewMaster ? "RHL" : "RHH", 0}});
+      Settle(*sayer.Client);
+    };
+    Begin(test.isNewMaster ? 60'000 : 0, [&] {
+      for (int64_t at = 0; at < test.dealtAfterMs; at += 500) {
+        now += 500;
+        Settle(*ann.Client);
+      }
+      if (test.isSaidBeforeTheDeal) sayIt();
+    });
     if (test.isNewMaster) AnnStallsAndBobTakesTheRole();
     for (int64_t at = 0; at < test.saidAfterMs; at += 500) {
       now += 500;
@@ -1048,8 +1099,7 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
                                {uint8_t{MatchRules::FirstPlayEventKind}}, EReceivers::Others);
       Settle(*sayer.Client);
     }
-    sayer.Client->SetRoomProperties({{test.isNewMaster ? "RHL" : "RHH", 0}});
-    Settle(*sayer.Client);
+    if (!test.isSaidBeforeTheDeal) sayIt();
     if (test.owner == EOwner::Loses) {
       Claim(owner, "/match/claim/pvp",
             Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));

@@ -459,7 +459,18 @@ void RoomService::Handle(Peer& peer, const Instantiate& message) {
 void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   if (!peer.CurrentRoom) return;
   Room& room = *peer.CurrentRoom;
+  const bool hadEveryoneSpoken = HookCall(peer, room).HasEveryoneSpoken;
   room.Slots[peer.ActorNumber - 1].HasSpoken = true;
+  // The moment that play can begin, on the game server's own clock: a master that made the room
+  // and dealt the boards late said that the other's goal fell with almost no play, past a bound
+  // counted from the match's start.
+  if (!hadEveryoneSpoken && HookCall(peer, room).HasEveryoneSpoken) {
+    ++_questionsAsked;
+    Ask(0, [&] {
+      _hooks.OnEveryoneSpoken(HookCall(peer, room));
+      return 0;
+    });
+  }
   _offersUnpacked += NoteMatchEvent(room, peer, message, _now);
   if (peer.ActorNumber == room.MasterActorNumber) {
     if (message.Code == MatchRules::MasterStatusEventCode &&

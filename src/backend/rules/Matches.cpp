@@ -490,6 +490,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   }
   match.Status = EStatus::Started;
   match.Started = context.Now;
+  match.PlayBegan = 0;
   match.Host = host.Card();
   match.Guest = guest.Card();
   // A start that was undone, its room having seen no play of both, leaves nothing to this one: a
@@ -623,6 +624,11 @@ void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
   SettleWaiting(context, match);
 }
 
+void NoteEveryoneSpoken(Context& context, MatchRecord& match) {
+  if (match.Status != EStatus::Started || match.PlayBegan != 0) return;
+  match.PlayBegan = context.Now;
+}
+
 void NotePlay(Context& context, MatchRecord& match) {
   if (match.Status != EStatus::Started) return;
   match.HasBeenPlayed = true;
@@ -641,11 +647,16 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
     match.GoalSaidFallenAt = context.Now;
     match.GoalSaidFallenRoomMs = roomMs;
     match.IsGoalSaidFallenInAbsence = match.AwaySince.contains(userId);
-    // Nor does any goal fall sooner after the match began than a versus match can end: a master
-    // who made the room and said so at once, and claimed its win and left once the match could
-    // have ended, was paid it over a player whose road showed its goal standing.
-    const bool isSoonerThanAnyEnd = context.Now - match.Started <
-                                    Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson);
+    // Nor does any goal fall sooner after play began than a versus match can end: a master who
+    // made the room and said so at once, and claimed its win and left once the match could have
+    // ended, was paid it over a player whose road showed its goal standing. Play begins once both
+    // have spoken in the room, as the room service saw it on the backend's clock, and no sooner
+    // than the match's start: counted from the start alone, a master that dealt the boards late
+    // passed the bound with almost no play. Before both have spoken there is no play at all.
+    const int64_t playBegan =
+        isPlayedByBoth ? std::max(match.Started, match.PlayBegan) : context.Now;
+    const bool isSoonerThanAnyEnd =
+        context.Now - playBegan < Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson);
     match.IsGoalSaidFallenBeforeItCould = isByNewMaster || isSoonerThanAnyEnd;
   }
   // A later master's word that the first one's goal fell too counts for nothing. The role passes
