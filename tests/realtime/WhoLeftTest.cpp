@@ -2695,5 +2695,103 @@ TEST_F(WhoLeftAcrossARestart,
                                             testing::Key("win-lose")));
 }
 
+TEST_F(WhoLeft,
+       AMakersWordOfTheOthersGoalInEveryOrderWithTheDealStandsOnlyPastTheSoonestEndOfPlay) {
+  // Ann makes the room and is its master; Bob plays honestly: he loads his match once she has
+  // dealt the boards, plays on while his goal stands, and claims his win. In every order of her
+  // deal, his loading, her word that his goal fell, her leaving (or her link breaking) and a wait
+  // of the soonest end, she claims her win before she goes or once she has gone. Her word stands
+  // only when she said it, still in the room, the soonest end after both had spoken; else she
+  // walked out of a match still on.
+  enum class EAct { Deal, Load, Word, Wait, Leave };
+  const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
+  const int64_t soonest = Backend::Pace::SoonestVersusEndMs(sheets, true);
+  std::vector<EAct> acts{EAct::Deal, EAct::Load, EAct::Word, EAct::Wait, EAct::Leave};
+  int cases = 0;
+  do {
+    const auto at = [&](EAct act) { return std::ranges::find(acts, act) - acts.begin(); };
+    if (at(EAct::Deal) > at(EAct::Load) || at(EAct::Load) > at(EAct::Leave)) continue;
+    for (const bool breaks : {false, true}) {
+      std::string order = breaks ? "her link breaks, she claims last:" : "she claims and leaves:";
+      bool isLoaded = false, hasLeft = false, hasWaitedSinceLoad = false, doesWordStand = false;
+      bool hasAnnClaimed = false;
+      const auto annClaims = [&] {
+        const Json answer = ClaimWin(ann);
+        hasAnnClaimed = answer["error"].GetInt("code") == 0;
+      };
+      Meet();
+      for (const EAct act : acts) {
+        switch (act) {
+          case EAct::Deal:
+            order += " deal";
+            ann.Client->RaiseEvent(MatchRules::MatchEventCode, {uint8_t{1}}, EReceivers::Others);
+            Settle(*ann.Client);
+            break;
+          case EAct::Load:
+            order += " load";
+            bob.Client->RaiseEvent(MatchRules::MatchEventCode, {uint8_t{2}, true},
+                                   EReceivers::Others);
+            Settle(*bob.Client);
+            isLoaded = true;
+            break;
+          case EAct::Word:
+            order += " word";
+            if (hasLeft) break;
+            ann.Client->SetRoomProperties({{"RHH", 0}});
+            Settle(*ann.Client);
+            doesWordStand = hasWaitedSinceLoad;
+            break;
+          case EAct::Wait:
+            order += " wait";
+            now += soonest + 1'000;
+            if (!hasLeft) {
+              ann.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}},
+                                     EReceivers::Others);
+              Settle(*ann.Client);
+            }
+            if (isLoaded) {
+              bob.Client->RaiseEvent(MatchRules::MatchEventCode,
+                                     {uint8_t{MatchRules::FirstPlayEventKind}}, EReceivers::Others);
+              Settle(*bob.Client);
+              hasWaitedSinceLoad = true;
+            }
+            break;
+          case EAct::Leave:
+            order += " leave";
+            if (breaks) {
+              ann.Client->Disconnect();
+            } else {
+              annClaims();
+              ann.Client->LeaveRoom();
+            }
+            Settle(*bob.Client);
+            hasLeft = true;
+            break;
+        }
+      }
+      SCOPED_TRACE(order);
+      for (int beat = 0; beat < 8; ++beat) {
+        now += 500;
+        bob.Client->RaiseEvent(MatchRules::MatchEventCode,
+                               {uint8_t{MatchRules::FirstPlayEventKind}}, EReceivers::Others);
+        Settle(*bob.Client);
+      }
+      ClaimWin(bob);
+      Clear();
+      if (!hasAnnClaimed) annClaims();
+      EXPECT_EQ((Results{ResultOf(ann), ResultOf(bob)}),
+                doesWordStand ? (Results{"win", "lose"}) : (Results{"lose", "win"}));
+      ++cases;
+      if (ann.Client->State() == EClientState::Disconnected) {
+        ann.Client->Connect();
+        Settle(*ann.Client);
+      }
+      ann.Client->Heard();
+      bob.Client->Heard();
+    }
+  } while (std::ranges::next_permutation(acts).found);
+  EXPECT_EQ(cases, 40);
+}
+
 }  // namespace
 }  // namespace Velmora::Testing
