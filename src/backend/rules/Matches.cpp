@@ -73,7 +73,7 @@ std::optional<EOutcome> JudgeFall(const MatchRecord& match, const std::string& p
   // yet: a goal that fell so falls on its owner's own screen too, which the owner bears out by its
   // claim, or had gone from the room first, as a game that died. Else its word is that of a rogue
   // who waited for the other's stall, and who left decides. So too for a word said sooner after
-  // the match began than any goal can fall: only its owner's own word or going bears it out.
+  // play began than any goal can fall: only its owner's own word or going bears it out.
   if (match.IsGoalSaidFallenBeforeItCould) {
     const auto ownerWent = match.AwaySince.find(owner);
     const auto sayerWent = match.AwaySince.find(match.OtherThan(owner).GetText("user_id"));

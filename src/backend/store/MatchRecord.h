@@ -52,7 +52,7 @@ struct MatchRecord {
   bool IsGoalSaidFallenInAbsence = false;
   /// Whether the master said so sooner than any enemy of its own can have reached that goal: less
   /// than the fastest walk of the road after it took the role from one that fell silent, or
-  /// sooner after the match began than a versus match can end.
+  /// sooner after play began (`PlayBegan`) than a versus match can end.
   bool IsGoalSaidFallenBeforeItCould = false;
   /// The players who have claimed.
   std::vector<std::string> Settled;
