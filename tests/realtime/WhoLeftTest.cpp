@@ -1429,6 +1429,34 @@ TEST_F(WhoLeft, ACoOpMatchPaysTheWavesThatTheMasterBeganThroughTheRoomService) {
       14);
 }
 
+TEST_F(WhoLeft, ACoOpMasterThatDealsLateIsPaidNoWaveForTheTimeBefore) {
+  // Ann, the master, deals the boards as Bob comes in or two minutes later, and half a minute
+  // after Bob has loaded says that the last wave began. Play began once both had spoken: the
+  // minutes before are no waves.
+  const auto keys = [](const Json& answer) {
+    return answer["diff"]["attr"]["currency"].GetInt("coop_key");
+  };
+  std::vector<std::pair<int64_t, int64_t>> paid;
+  for (const int64_t dealtAfterMs : {0, 120'000}) {
+    MeetAndSpeak("coop", [&] {
+      for (int64_t at = 0; at < dealtAfterMs; at += 1'000) {
+        now += 1'000;
+        Settle(*ann.Client);
+      }
+    });
+    now += 30'000;
+    ann.Client->RaiseEvent(102, {1006, int32_t{Backend::Matches::MaxWave}}, EReceivers::Others,
+                           true);
+    Settle(*ann.Client);
+    const Json claim = Json::Object({{"max_wave", 0}, {"boss_killed", 0}});
+    paid.emplace_back(keys(Claim(ann, "/match/claim/coop", claim)),
+                      keys(Claim(bob, "/match/claim/coop", claim)));
+    Clear();
+  }
+  EXPECT_GT(paid[0].first, 0);
+  EXPECT_EQ(paid[1], paid[0]);
+}
+
 TEST_F(WhoLeft, ACoOpMatchInARoomCountsAnHourOfItAtTheMost) {
   // Ann, the master, says that ever later waves begin, for an hour or for three, while Bob stays
   // in the room, as a partner of hers would, or any player that leaves the match to her. Her
