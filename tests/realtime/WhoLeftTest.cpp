@@ -414,6 +414,26 @@ class WhoLeft : public testing::Test {
                  Json::Object({{"match_result", "win"}, {"boss_killed", 0}}));
   }
 
+  /// Ann, as the co-op master, says that the last wave began.
+  void AnnSaysTheLastWaveBegan() {
+    ann.Client->RaiseEvent(102, {1006, int32_t{Backend::Matches::MaxWave}}, EReceivers::Others,
+                           true);
+    Settle(*ann.Client);
+  }
+
+  /// Both claim the co-op match with no wave of their own, and leave its room: the keys that each
+  /// was paid, Ann's first.
+  std::pair<int64_t, int64_t> ClaimTheCoOpKeys() {
+    const auto keys = [](const Json& answer) {
+      return answer["diff"]["attr"]["currency"].GetInt("coop_key");
+    };
+    const Json claim = Json::Object({{"max_wave", 0}, {"boss_killed", 0}});
+    std::pair<int64_t, int64_t> paid{keys(Claim(ann, "/match/claim/coop", claim)),
+                                     keys(Claim(bob, "/match/claim/coop", claim))};
+    Clear();
+    return paid;
+  }
+
   /// What the player's history shows of the match.
   std::string ResultIn(const Json& answer) const { return Testing::ResultIn(answer, match); }
   std::string ResultOf(const Player& player) {
@@ -1025,6 +1045,7 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
   const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
   const int64_t walk = Backend::Pace::FastestWalkMs(sheets);
   const int64_t soonest = Backend::Pace::SoonestVersusEndMs(sheets, true);
+  const int64_t late = soonest + 10'000;
   // The word comes `saidAfterMs` after Bob took the role, or after Ann's match began.
   const Case cases[] = {
       {"a rogue at once, claims first", true, 500, true, EOwner::PlaysOn, {"win", "lose"}},
@@ -1040,14 +1061,7 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
       {"Ann past the end", false, soonest + 1'000, false, EOwner::PlaysOn, {"lose", "win"}},
       {"Ann at once, borne out", false, 500, true, EOwner::Loses, {"lose", "win"}},
       {"Ann at once, Bob's game died", false, 500, false, EOwner::Dies, {"lose", "win"}},
-      {"Ann deals late, at once",
-       false,
-       500,
-       false,
-       EOwner::PlaysOn,
-       {"win", "lose"},
-       false,
-       soonest + 10'000},
+      {"Ann deals late, at once", false, 500, false, EOwner::PlaysOn, {"win", "lose"}, false, late},
       {"Ann deals late, past the end",
        false,
        soonest + 1'000,
@@ -1055,7 +1069,7 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
        EOwner::PlaysOn,
        {"lose", "win"},
        false,
-       soonest + 10'000},
+       late},
       {"Ann deals late, said before",
        false,
        500,
@@ -1063,7 +1077,7 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
        EOwner::PlaysOn,
        {"win", "lose"},
        false,
-       soonest + 10'000,
+       late,
        true},
       {"Ann said before, borne out",
        false,
@@ -1072,7 +1086,7 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
        EOwner::Loses,
        {"lose", "win"},
        false,
-       soonest + 10'000,
+       late,
        true},
   };
 
@@ -1433,9 +1447,6 @@ TEST_F(WhoLeft, ACoOpMasterThatDealsLateIsPaidNoWaveForTheTimeBefore) {
   // Ann, the master, deals the boards as Bob comes in or two minutes later, and half a minute
   // after Bob has loaded says that the last wave began. Play began once both had spoken: the
   // minutes before are no waves.
-  const auto keys = [](const Json& answer) {
-    return answer["diff"]["attr"]["currency"].GetInt("coop_key");
-  };
   std::vector<std::pair<int64_t, int64_t>> paid;
   for (const int64_t dealtAfterMs : {0, 120'000}) {
     MeetAndSpeak("coop", [&] {
@@ -1445,13 +1456,8 @@ TEST_F(WhoLeft, ACoOpMasterThatDealsLateIsPaidNoWaveForTheTimeBefore) {
       }
     });
     now += 30'000;
-    ann.Client->RaiseEvent(102, {1006, int32_t{Backend::Matches::MaxWave}}, EReceivers::Others,
-                           true);
-    Settle(*ann.Client);
-    const Json claim = Json::Object({{"max_wave", 0}, {"boss_killed", 0}});
-    paid.emplace_back(keys(Claim(ann, "/match/claim/coop", claim)),
-                      keys(Claim(bob, "/match/claim/coop", claim)));
-    Clear();
+    AnnSaysTheLastWaveBegan();
+    paid.push_back(ClaimTheCoOpKeys());
   }
   EXPECT_GT(paid[0].first, 0);
   EXPECT_EQ(paid[1], paid[0]);
@@ -1462,22 +1468,14 @@ TEST_F(WhoLeft, ACoOpMatchInARoomCountsAnHourOfItAtTheMost) {
   // in the room, as a partner of hers would, or any player that leaves the match to her. Her
   // waves are her word alone, as they are against the computer, so the hours past the first
   // bring neither of them anything.
-  const auto keys = [](const Json& answer) {
-    return answer["diff"]["attr"]["currency"].GetInt("coop_key");
-  };
   std::vector<std::pair<int64_t, int64_t>> paid;
   for (const int64_t hours : {1, 3}) {
     MeetAndSpeak("coop");
     for (int64_t minute = 0; minute < hours * 60; ++minute) {
       now += 60'000;
-      ann.Client->RaiseEvent(102, {1006, int32_t{Backend::Matches::MaxWave}}, EReceivers::Others,
-                             true);
-      Settle(*ann.Client);
+      AnnSaysTheLastWaveBegan();
     }
-    const Json claim = Json::Object({{"max_wave", 0}, {"boss_killed", 0}});
-    paid.emplace_back(keys(Claim(ann, "/match/claim/coop", claim)),
-                      keys(Claim(bob, "/match/claim/coop", claim)));
-    Clear();
+    paid.push_back(ClaimTheCoOpKeys());
   }
   EXPECT_GT(paid[0].first, 0);
   EXPECT_EQ(paid[1], paid[0]);
