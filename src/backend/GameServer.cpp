@@ -745,6 +745,12 @@ bool GameServer::OnPropertiesSet(const RoomHookCall& call, const WireTable& chan
              true) != 0;
 }
 
+void GameServer::OnEveryoneSpoken(const RoomHookCall& call) {
+  _state->RunHook(
+      0, [call = Kept(call)](Context& context) { return HandleRoomEveryoneSpoken(context, call); },
+      true);
+}
+
 bool GameServer::Weighs(uint8_t code, const WireList& payload) const {
   return IsTelling(code, payload);
 }

@@ -265,10 +265,14 @@ class RoguePeerProcess : public GameTest {
   }
 
   /// The rogue, as the master of the honest guest's room, starts the match, says that it has
-  /// built its own, and announces itself every turn from then on.
-  void StartAsTheHonestGuestsMaster() {
+  /// built its own, and announces itself every turn from then on. It deals the boards once
+  /// `dealtLateSeconds` have passed on the backend's clock since the honest guest came in.
+  void StartAsTheHonestGuestsMaster(int dealtLateSeconds = 0) {
     ASSERT_NO_FATAL_FAILURE(OpenARoomForTheHonestGuest());
     Play(0.5);
+    if (dealtLateSeconds > 0) {
+      ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", dealtLateSeconds}})));
+    }
     ASSERT_NO_FATAL_FAILURE(DealAndStart());
     rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
     everyTurn = [this] {

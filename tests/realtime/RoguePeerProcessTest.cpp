@@ -237,12 +237,17 @@ TEST_F(RoguePeerProcess,
   ASSERT_NO_FATAL_FAILURE(ExpectTheRogueToHaveGivenUp(match));
 }
 
-// The rogue makes the room, deals and starts the match, and as its master says at once that the
-// honest goal fell, sooner than any enemy can walk the road. It claims its win once the match
-// could have ended, and walks out, while the honest road shows its goal whole. Its word stands no
-// more by its leaving than a master of a moment's: it walked out of a match still on.
-TEST_F(RoguePeerProcess, AWordOfTheHonestGoalSaidAsTheMatchBeginsWinsItsMasterNothingByLeaving) {
-  ASSERT_NO_FATAL_FAILURE(StartAsTheHonestGuestsMaster());
+// The rogue makes the room, deals and starts the match, at once or a minute after the honest guest
+// came in, and as its master says at once that the honest goal fell, sooner than any enemy can
+// walk the road. It claims its win once the match could have ended, and walks out, while the
+// honest road shows its goal whole. Its word stands no more by its leaving than a master of a
+// moment's: it walked out of a match still on.
+class RogueMakersWordAsPlayBegins : public RoguePeerProcess,
+                                    public testing::WithParamInterface<int> {};
+
+TEST_P(RogueMakersWordAsPlayBegins, OfTheHonestGoalWinsItNothingByLeaving) {
+  const int dealtLateSeconds = GetParam();
+  ASSERT_NO_FATAL_FAILURE(StartAsTheHonestGuestsMaster(dealtLateSeconds));
   ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
   const std::string match = rogue->CurrentRoom()->Name;
   const bool isHonestLower = rogue->OtherPlayer()->ActorNumber < rogue->LocalActorNumber();
@@ -251,7 +256,8 @@ TEST_F(RoguePeerProcess, AWordOfTheHonestGoalSaidAsTheMatchBeginsWinsItsMasterNo
   Play(1);
   EXPECT_EQ(Status(), "InGamePlaying");
   EXPECT_EQ(State()["match"]["boards"][0].GetInt("hp"), Match3Config::TotalGoalHp);
-  ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 60}})));
+  // Past the soonest end since the honest guest came in, either way.
+  if (dealtLateSeconds == 0) ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 60}})));
   ASSERT_EQ(ClaimRogueWin(match)->status, 200);
   EXPECT_EQ(RogueResult(match), "");
   everyTurn = nullptr;
@@ -259,6 +265,12 @@ TEST_F(RoguePeerProcess, AWordOfTheHonestGoalSaidAsTheMatchBeginsWinsItsMasterNo
   ASSERT_TRUE(rogue->RoundTrip());
   ASSERT_NO_FATAL_FAILURE(ExpectTheRogueToHaveGivenUp(match));
 }
+
+INSTANTIATE_TEST_SUITE_P(EachDeal, RogueMakersWordAsPlayBegins, testing::Values(0, 60),
+                         [](const testing::TestParamInfo<int>& info) {
+                           return info.param == 0 ? std::string("DealtAtOnce")
+                                                  : std::string("DealtAMinuteLate");
+                         });
 
 TEST_F(RoguePeerProcess, AnOpponentWhoseCardCannotBePlayedAgainstWinsNothingForBeingTurnedAway) {
   // The honest game leaves a room whose other player has a card that it cannot play against,

@@ -367,9 +367,11 @@ class WhoLeft : public testing::Test {
   }
 
   /// The match starts, and each speaks in it, as honest clients do before play: the master deals
-  /// the boards, the other has loaded.
-  void MeetAndSpeak(const std::string& type = "pvp") {
+  /// the boards (once `beforeTheDeal` has run), the other has loaded.
+  void MeetAndSpeak(const std::string& type = "pvp",
+                    const std::function<void()>& beforeTheDeal = nullptr) {
     Meet(type);
+    if (beforeTheDeal) beforeTheDeal();
     ann.Client->RaiseEvent(101, {uint8_t{1}}, EReceivers::Others);
     Settle(*ann.Client);
     bob.Client->RaiseEvent(101, {uint8_t{2}, true}, EReceivers::Others);
@@ -378,8 +380,9 @@ class WhoLeft : public testing::Test {
 
   /// A versus match with both in its room, played for `playedMs`: by default long enough for any
   /// result.
-  std::string Begin(int64_t playedMs = 60'000) {
-    MeetAndSpeak();
+  std::string Begin(int64_t playedMs = 60'000,
+                    const std::function<void()>& beforeTheDeal = nullptr) {
+    MeetAndSpeak("pvp", beforeTheDeal);
     // The master reports the first wave, so play has begun.
     ann.Client->RaiseEvent(102, {1006, 1}, EReceivers::Others, true);
     Settle(*ann.Client);
@@ -409,6 +412,26 @@ class WhoLeft : public testing::Test {
   Json ClaimWin(const Player& player) {
     return Claim(player, "/match/claim/pvp",
                  Json::Object({{"match_result", "win"}, {"boss_killed", 0}}));
+  }
+
+  /// Ann, as the co-op master, says that the last wave began.
+  void AnnSaysTheLastWaveBegan() {
+    ann.Client->RaiseEvent(102, {1006, int32_t{Backend::Matches::MaxWave}}, EReceivers::Others,
+                           true);
+    Settle(*ann.Client);
+  }
+
+  /// Both claim the co-op match with no wave of their own, and leave its room: the keys that each
+  /// was paid, Ann's first.
+  std::pair<int64_t, int64_t> ClaimTheCoOpKeys() {
+    const auto keys = [](const Json& answer) {
+      return answer["diff"]["attr"]["currency"].GetInt("coop_key");
+    };
+    const Json claim = Json::Object({{"max_wave", 0}, {"boss_killed", 0}});
+    std::pair<int64_t, int64_t> paid{keys(Claim(ann, "/match/claim/coop", claim)),
+                                     keys(Claim(bob, "/match/claim/coop", claim))};
+    Clear();
+    return paid;
   }
 
   /// What the player's history shows of the match.
@@ -998,7 +1021,8 @@ TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnceBorneOutOrOnceTh
 TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) {
   // A master says the other's goal fell, and claims a win before or after it leaves the room: Bob,
   // who took the role from Ann while she stalled for 2 s with her link answering, sooner or later
-  // after he took it; or Ann, who made the room, sooner or later after the match began. The
+  // after he took it; or Ann, who made the room, sooner or later after play began, which she can
+  // put off by dealing the boards late, and say it before she deals them. The
   // goal's player bears the word out as its game shows it, or plays on, or its game dies. No enemy
   // walks the road in less than the fastest walk, nor can a goal fall before the soonest end of a
   // versus match, so a word said sooner is no defeat of that player's by the master's leaving
@@ -1014,10 +1038,14 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
     Results results;
     /// The master's link breaks, where it otherwise leaves the room.
     bool sayerBreaks = false;
+    /// Ann deals the boards that long after Bob came in, and says the word before she deals them.
+    int64_t dealtAfterMs = 0;
+    bool isSaidBeforeTheDeal = false;
   };
   const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
   const int64_t walk = Backend::Pace::FastestWalkMs(sheets);
   const int64_t soonest = Backend::Pace::SoonestVersusEndMs(sheets, true);
+  const int64_t late = soonest + 10'000;
   // The word comes `saidAfterMs` after Bob took the role, or after Ann's match began.
   const Case cases[] = {
       {"a rogue at once, claims first", true, 500, true, EOwner::PlaysOn, {"win", "lose"}},
@@ -1033,13 +1061,50 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
       {"Ann past the end", false, soonest + 1'000, false, EOwner::PlaysOn, {"lose", "win"}},
       {"Ann at once, borne out", false, 500, true, EOwner::Loses, {"lose", "win"}},
       {"Ann at once, Bob's game died", false, 500, false, EOwner::Dies, {"lose", "win"}},
+      {"Ann deals late, at once", false, 500, false, EOwner::PlaysOn, {"win", "lose"}, false, late},
+      {"Ann deals late, past the end",
+       false,
+       soonest + 1'000,
+       false,
+       EOwner::PlaysOn,
+       {"lose", "win"},
+       false,
+       late},
+      {"Ann deals late, said before",
+       false,
+       500,
+       false,
+       EOwner::PlaysOn,
+       {"win", "lose"},
+       false,
+       late,
+       true},
+      {"Ann said before, borne out",
+       false,
+       500,
+       true,
+       EOwner::Loses,
+       {"lose", "win"},
+       false,
+       late,
+       true},
   };
 
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     Player& sayer = test.isNewMaster ? bob : ann;
     Player& owner = test.isNewMaster ? ann : bob;
-    Begin(test.isNewMaster ? 60'000 : 0);
+    const auto sayIt = [&] {
+      sayer.Client->SetRoomProperties({{test.isNewMaster ? "RHL" : "RHH", 0}});
+      Settle(*sayer.Client);
+    };
+    Begin(test.isNewMaster ? 60'000 : 0, [&] {
+      for (int64_t at = 0; at < test.dealtAfterMs; at += 500) {
+        now += 500;
+        Settle(*ann.Client);
+      }
+      if (test.isSaidBeforeTheDeal) sayIt();
+    });
     if (test.isNewMaster) AnnStallsAndBobTakesTheRole();
     for (int64_t at = 0; at < test.saidAfterMs; at += 500) {
       now += 500;
@@ -1048,8 +1113,7 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
                                {uint8_t{MatchRules::FirstPlayEventKind}}, EReceivers::Others);
       Settle(*sayer.Client);
     }
-    sayer.Client->SetRoomProperties({{test.isNewMaster ? "RHL" : "RHH", 0}});
-    Settle(*sayer.Client);
+    if (!test.isSaidBeforeTheDeal) sayIt();
     if (test.owner == EOwner::Loses) {
       Claim(owner, "/match/claim/pvp",
             Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
@@ -1379,27 +1443,39 @@ TEST_F(WhoLeft, ACoOpMatchPaysTheWavesThatTheMasterBeganThroughTheRoomService) {
       14);
 }
 
+TEST_F(WhoLeft, ACoOpMasterThatDealsLateIsPaidNoWaveForTheTimeBefore) {
+  // Ann, the master, deals the boards as Bob comes in or two minutes later, and half a minute
+  // after Bob has loaded says that the last wave began. Play began once both had spoken: the
+  // minutes before are no waves.
+  std::vector<std::pair<int64_t, int64_t>> paid;
+  for (const int64_t dealtAfterMs : {0, 120'000}) {
+    MeetAndSpeak("coop", [&] {
+      for (int64_t at = 0; at < dealtAfterMs; at += 1'000) {
+        now += 1'000;
+        Settle(*ann.Client);
+      }
+    });
+    now += 30'000;
+    AnnSaysTheLastWaveBegan();
+    paid.push_back(ClaimTheCoOpKeys());
+  }
+  EXPECT_GT(paid[0].first, 0);
+  EXPECT_EQ(paid[1], paid[0]);
+}
+
 TEST_F(WhoLeft, ACoOpMatchInARoomCountsAnHourOfItAtTheMost) {
   // Ann, the master, says that ever later waves begin, for an hour or for three, while Bob stays
   // in the room, as a partner of hers would, or any player that leaves the match to her. Her
   // waves are her word alone, as they are against the computer, so the hours past the first
   // bring neither of them anything.
-  const auto keys = [](const Json& answer) {
-    return answer["diff"]["attr"]["currency"].GetInt("coop_key");
-  };
   std::vector<std::pair<int64_t, int64_t>> paid;
   for (const int64_t hours : {1, 3}) {
     MeetAndSpeak("coop");
     for (int64_t minute = 0; minute < hours * 60; ++minute) {
       now += 60'000;
-      ann.Client->RaiseEvent(102, {1006, int32_t{Backend::Matches::MaxWave}}, EReceivers::Others,
-                             true);
-      Settle(*ann.Client);
+      AnnSaysTheLastWaveBegan();
     }
-    const Json claim = Json::Object({{"max_wave", 0}, {"boss_killed", 0}});
-    paid.emplace_back(keys(Claim(ann, "/match/claim/coop", claim)),
-                      keys(Claim(bob, "/match/claim/coop", claim)));
-    Clear();
+    paid.push_back(ClaimTheCoOpKeys());
   }
   EXPECT_GT(paid[0].first, 0);
   EXPECT_EQ(paid[1], paid[0]);
@@ -2643,6 +2719,104 @@ TEST_F(WhoLeftAcrossARestart,
   EXPECT_THAT(outcomes,
               testing::UnorderedElementsAre(testing::Key("draw-draw"), testing::Key("lose-win"),
                                             testing::Key("win-lose")));
+}
+
+TEST_F(WhoLeft,
+       AMakersWordOfTheOthersGoalInEveryOrderWithTheDealStandsOnlyPastTheSoonestEndOfPlay) {
+  // Ann makes the room and is its master; Bob plays honestly: he loads his match once she has
+  // dealt the boards, plays on while his goal stands, and claims his win. In every order of her
+  // deal, his loading, her word that his goal fell, her leaving (or her link breaking) and a wait
+  // of the soonest end, she claims her win before she goes or once she has gone. Her word stands
+  // only when she said it, still in the room, the soonest end after both had spoken; else she
+  // walked out of a match still on.
+  enum class EAct { Deal, Load, Word, Wait, Leave };
+  const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
+  const int64_t soonest = Backend::Pace::SoonestVersusEndMs(sheets, true);
+  std::vector<EAct> acts{EAct::Deal, EAct::Load, EAct::Word, EAct::Wait, EAct::Leave};
+  int cases = 0;
+  do {
+    const auto at = [&](EAct act) { return std::ranges::find(acts, act) - acts.begin(); };
+    if (at(EAct::Deal) > at(EAct::Load) || at(EAct::Load) > at(EAct::Leave)) continue;
+    for (const bool breaks : {false, true}) {
+      std::string order = breaks ? "her link breaks, she claims last:" : "she claims and leaves:";
+      bool isLoaded = false, hasLeft = false, hasWaitedSinceLoad = false, doesWordStand = false;
+      bool hasAnnClaimed = false;
+      const auto annClaims = [&] {
+        const Json answer = ClaimWin(ann);
+        hasAnnClaimed = answer["error"].GetInt("code") == 0;
+      };
+      Meet();
+      for (const EAct act : acts) {
+        switch (act) {
+          case EAct::Deal:
+            order += " deal";
+            ann.Client->RaiseEvent(MatchRules::MatchEventCode, {uint8_t{1}}, EReceivers::Others);
+            Settle(*ann.Client);
+            break;
+          case EAct::Load:
+            order += " load";
+            bob.Client->RaiseEvent(MatchRules::MatchEventCode, {uint8_t{2}, true},
+                                   EReceivers::Others);
+            Settle(*bob.Client);
+            isLoaded = true;
+            break;
+          case EAct::Word:
+            order += " word";
+            if (hasLeft) break;
+            ann.Client->SetRoomProperties({{"RHH", 0}});
+            Settle(*ann.Client);
+            doesWordStand = hasWaitedSinceLoad;
+            break;
+          case EAct::Wait:
+            order += " wait";
+            now += soonest + 1'000;
+            if (!hasLeft) {
+              ann.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}},
+                                     EReceivers::Others);
+              Settle(*ann.Client);
+            }
+            if (isLoaded) {
+              bob.Client->RaiseEvent(MatchRules::MatchEventCode,
+                                     {uint8_t{MatchRules::FirstPlayEventKind}}, EReceivers::Others);
+              Settle(*bob.Client);
+              hasWaitedSinceLoad = true;
+            }
+            break;
+          case EAct::Leave:
+            order += " leave";
+            if (breaks) {
+              ann.Client->Disconnect();
+            } else {
+              annClaims();
+              ann.Client->LeaveRoom();
+            }
+            Settle(*bob.Client);
+            hasLeft = true;
+            break;
+        }
+      }
+      SCOPED_TRACE(order);
+      for (int beat = 0; beat < 8; ++beat) {
+        now += 500;
+        bob.Client->RaiseEvent(MatchRules::MatchEventCode,
+                               {uint8_t{MatchRules::FirstPlayEventKind}}, EReceivers::Others);
+        Settle(*bob.Client);
+      }
+      ClaimWin(bob);
+      Clear();
+      if (!hasAnnClaimed) annClaims();
+      EXPECT_EQ((Results{ResultOf(ann), ResultOf(bob)}),
+                doesWordStand ? (Results{"win", "lose"}) : (Results{"lose", "win"}));
+      ++cases;
+      if (ann.Client->State() == EClientState::Disconnected) {
+        ann.Client->Connect();
+        Settle(*ann.Client);
+      }
+      ann.Client->Heard();
+      bob.Client->Heard();
+    }
+  } while (std::ranges::next_permutation(acts).found);
+  EXPECT_EQ(cases, 40);
 }
 
 }  // namespace

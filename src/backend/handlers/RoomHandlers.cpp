@@ -239,6 +239,14 @@ int HandleRoomGiveUp(Context& context, const RoomHookCall& call) {
   return 0;
 }
 
+int HandleRoomEveryoneSpoken(Context& context, const RoomHookCall& call) {
+  auto match = MatchRecord::Find(context.Db, call.MatchId);
+  if (!match || !match->Has(call.UserId) || match->IsAgainstAi) return 0;
+  Matches::NoteEveryoneSpoken(context, *match);
+  match->Save(context.Db);
+  return 0;
+}
+
 bool HandleRoomRelayed(Context& context, const RoomHookCall& call) {
   auto match = MatchRecord::Find(context.Db, call.MatchId);
   if (!match || !match->Has(call.UserId) || match->IsAgainstAi) return false;

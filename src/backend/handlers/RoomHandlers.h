@@ -28,6 +28,8 @@ bool IsTelling(uint8_t code, const WireList& payload);
 bool IsTelling(const WireTable& changes);
 /// Answers 0.
 int HandleRoomGiveUp(Context& context, const RoomHookCall& call);
+/// Answers 0.
+int HandleRoomEveryoneSpoken(Context& context, const RoomHookCall& call);
 /// False once the room's events can tell nothing more.
 bool HandleRoomRelayed(Context& context, const RoomHookCall& call);
 /// False refuses a goal's hearts from anyone but the room's master.

@@ -113,6 +113,11 @@ class IRoomHooks {
   /// match as its win there: told whatever the room's other events still tell, and whatever check
   /// of it the player sends or leaves out.
   virtual void OnGiveUp(const RoomHookCall& call) {}
+  /// Each of the room's two players has now raised an event since the second first came in, the
+  /// one who acts last: honest clients say nothing before the master has dealt the boards and the
+  /// other has loaded them, and play begins no sooner. Told once a room, however much either has
+  /// asked before.
+  virtual void OnEveryoneSpoken(const RoomHookCall& call) {}
   /// Properties of the room that a player sets: what both screens show of the match, such as the
   /// hearts left in each goal. False refuses them, and nobody hears of them.
   virtual bool OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) { return true; }

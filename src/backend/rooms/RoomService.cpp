@@ -459,7 +459,18 @@ void RoomService::Handle(Peer& peer, const Instantiate& message) {
 void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   if (!peer.CurrentRoom) return;
   Room& room = *peer.CurrentRoom;
+  const bool hadEveryoneSpoken = room.HasEveryoneSpoken();
   room.Slots[peer.ActorNumber - 1].HasSpoken = true;
+  // The moment that play can begin, on the game server's own clock: a master that made the room
+  // and dealt the boards late said that the other's goal fell with almost no play, past a bound
+  // counted from the match's start.
+  if (!hadEveryoneSpoken && room.HasEveryoneSpoken()) {
+    ++_questionsAsked;
+    Ask(0, [&] {
+      _hooks.OnEveryoneSpoken(HookCall(peer, room));
+      return 0;
+    });
+  }
   _offersUnpacked += NoteMatchEvent(room, peer, message, _now);
   if (peer.ActorNumber == room.MasterActorNumber) {
     if (message.Code == MatchRules::MasterStatusEventCode &&
@@ -485,8 +496,8 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   // Play that only one player has spoken in shows no match, and the game server waits for both
   // to have spoken: asking it for each such event would spend the sender's questions, and with
   // them the master's word that a goal fell, on a match against an opponent that says nothing.
-  if (room.IsWatched && HookCall(peer, room).HasEveryoneSpoken &&
-      _hooks.Weighs(message.Code, message.Payload) && MayAsk(peer)) {
+  if (room.IsWatched && room.HasEveryoneSpoken() && _hooks.Weighs(message.Code, message.Payload) &&
+      MayAsk(peer)) {
     room.IsWatched = Ask(false, [&] {
       return _hooks.OnRelayed(HookCall(peer, room), message.Code, message.Payload);
     });
@@ -915,9 +926,7 @@ RoomHookCall RoomService::HookCall(const Peer& peer, const Room& room) const {
           .RoomMs = RoundToLong(_now * 1000),
           .IsMaster = isMaster,
           .SinceTookRoleMs = sinceTookRole,
-          .HasEveryoneSpoken =
-              room.Slots.size() == MaxRoomPlayers &&
-              std::ranges::all_of(room.Slots, [](const Slot& each) { return each.HasSpoken; }),
+          .HasEveryoneSpoken = room.HasEveryoneSpoken(),
           .Published = &peer.Identity->Properties};
 }
 
@@ -945,6 +954,11 @@ std::vector<RoomService::Peer*> RoomService::Room::ActivePeers() const {
     if (slot.Occupant) peers.push_back(slot.Occupant);
   }
   return peers;
+}
+
+bool RoomService::Room::HasEveryoneSpoken() const {
+  return Slots.size() == MaxRoomPlayers &&
+         std::ranges::all_of(Slots, [](const Slot& each) { return each.HasSpoken; });
 }
 
 int RoomService::Room::ActorOf(const std::string& userId) const {

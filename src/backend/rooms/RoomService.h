@@ -231,6 +231,8 @@ class RoomService {
     std::vector<Peer*> ActivePeers() const;
     /// 0 for a user without a slot.
     int ActorOf(const std::string& userId) const;
+    /// Each of its two players has raised an event since the second first came in.
+    bool HasEveryoneSpoken() const;
     RoomInfo Describe() const;
     void Broadcast(const RoomMessage::ToClient& message, const Peer* except = nullptr) const;
     /// Hands the master role on, at `now`, and tells everyone. `isTaken`: by another than the

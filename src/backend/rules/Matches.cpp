@@ -73,7 +73,7 @@ std::optional<EOutcome> JudgeFall(const MatchRecord& match, const std::string& p
   // yet: a goal that fell so falls on its owner's own screen too, which the owner bears out by its
   // claim, or had gone from the room first, as a game that died. Else its word is that of a rogue
   // who waited for the other's stall, and who left decides. So too for a word said sooner after
-  // the match began than any goal can fall: only its owner's own word or going bears it out.
+  // play began than any goal can fall: only its owner's own word or going bears it out.
   if (match.IsGoalSaidFallenBeforeItCould) {
     const auto ownerWent = match.AwaySince.find(owner);
     const auto sayerWent = match.AwaySince.find(match.OtherThan(owner).GetText("user_id"));
@@ -230,6 +230,12 @@ Pace::EMode ModeOf(const MatchRecord& match) {
   return match.IsCoop ? Pace::EMode::Coop : Pace::EMode::Versus;
 }
 
+/// When play began on the backend's clock: once both players had spoken in the match's room, as
+/// the room service saw it, and at the start where it has not told so (a match against the
+/// computer, a record made before this was kept). A master that dealt the boards late had the
+/// time before counted as play.
+int64_t PlayBeganAt(const MatchRecord& match) { return std::max(match.Started, match.PlayBegan); }
+
 /// How much of the match's time on the backend's clock the player can have played, an hour at the
 /// most. Nobody plays a match between two people on in a room that they have left.
 int64_t PlayedMs(const Context& context, const MatchRecord& match, std::string_view playerId) {
@@ -239,7 +245,7 @@ int64_t PlayedMs(const Context& context, const MatchRecord& match, std::string_v
     const auto played = match.PlayedUntil.find(playerId);
     until = std::min(until, played != match.PlayedUntil.end() ? played->second : away->second);
   }
-  return std::min(until - match.Started, Pace::LongestMatchMs);
+  return std::clamp<int64_t>(until - PlayBeganAt(match), 0, Pace::LongestMatchMs);
 }
 
 /// Refuses a win sooner than a versus match can end, unless the other side gave up, and a claim
@@ -265,8 +271,9 @@ Claim CheckPace(const Context& context, const MatchRecord& match, const Player& 
     // claims waves that the backend did not see, but no more than the match's whole time allows:
     // refused whole, such a claim lost the player the waves that the backend did see. Only a
     // claim beyond the match's whole time is impossible.
-    const Pace::Reach whole = Pace::After(
-        context.Sheets, ModeOf(match), std::min(context.Now - match.Started, Pace::LongestMatchMs));
+    const Pace::Reach whole =
+        Pace::After(context.Sheets, ModeOf(match),
+                    std::clamp<int64_t>(context.Now - PlayBeganAt(match), 0, Pace::LongestMatchMs));
     Require(claim.Wave <= whole.Waves && claim.BossesKilled <= whole.Bosses, Refusals::BadInput);
     Claim bounded = claim;
     bounded.BossesKilled = std::min(claim.BossesKilled, reach.Bosses);
@@ -490,6 +497,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   }
   match.Status = EStatus::Started;
   match.Started = context.Now;
+  match.PlayBegan = 0;
   match.Host = host.Card();
   match.Guest = guest.Card();
   // A start that was undone, its room having seen no play of both, leaves nothing to this one: a
@@ -623,6 +631,11 @@ void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
   SettleWaiting(context, match);
 }
 
+void NoteEveryoneSpoken(Context& context, MatchRecord& match) {
+  if (match.Status != EStatus::Started || match.PlayBegan != 0) return;
+  match.PlayBegan = context.Now;
+}
+
 void NotePlay(Context& context, MatchRecord& match) {
   if (match.Status != EStatus::Started) return;
   match.HasBeenPlayed = true;
@@ -641,11 +654,15 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
     match.GoalSaidFallenAt = context.Now;
     match.GoalSaidFallenRoomMs = roomMs;
     match.IsGoalSaidFallenInAbsence = match.AwaySince.contains(userId);
-    // Nor does any goal fall sooner after the match began than a versus match can end: a master
-    // who made the room and said so at once, and claimed its win and left once the match could
-    // have ended, was paid it over a player whose road showed its goal standing.
-    const bool isSoonerThanAnyEnd = context.Now - match.Started <
-                                    Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson);
+    // Nor does any goal fall sooner after play began than a versus match can end: a master who
+    // made the room and said so at once, and claimed its win and left once the match could have
+    // ended, was paid it over a player whose road showed its goal standing. Play begins once both
+    // have spoken in the room, as the room service saw it on the backend's clock, and no sooner
+    // than the match's start: counted from the start alone, a master that dealt the boards late
+    // passed the bound with almost no play. Before both have spoken there is no play at all.
+    const int64_t playBegan = isPlayedByBoth ? PlayBeganAt(match) : context.Now;
+    const bool isSoonerThanAnyEnd =
+        context.Now - playBegan < Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson);
     match.IsGoalSaidFallenBeforeItCould = isByNewMaster || isSoonerThanAnyEnd;
   }
   // A later master's word that the first one's goal fell too counts for nothing. The role passes

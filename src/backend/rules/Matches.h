@@ -51,6 +51,8 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
 
 // What the room service saw of the match's room. Each settles who gave up, once it can.
 
+/// Both players have spoken in the match's room: play begins now, on the backend's clock.
+void NoteEveryoneSpoken(Context& context, MatchRecord& match);
 /// An event of play passed between the players: the match took place.
 void NotePlay(Context& context, MatchRecord& match);
 /// The player told the other, through the room service, that it gives up the match: its defeat,

@@ -31,6 +31,10 @@ struct MatchRecord {
   int64_t Wave = 0;
   /// Unix milliseconds when both were in, or the computer was given; 0 before.
   int64_t Started = 0;
+  /// Unix milliseconds when the room service saw both players speak in the match's room, by the
+  /// backend's clock as it heard so: the master had dealt the boards and the other loaded them,
+  /// and play began no sooner. 0 before, and in records made before this was kept.
+  int64_t PlayBegan = 0;
   /// Empty until a surrender, a claim or the room service has told.
   std::string LoserId;
   /// Both links broke at once, so neither lost.
@@ -48,7 +52,7 @@ struct MatchRecord {
   bool IsGoalSaidFallenInAbsence = false;
   /// Whether the master said so sooner than any enemy of its own can have reached that goal: less
   /// than the fastest walk of the road after it took the role from one that fell silent, or
-  /// sooner after the match began than a versus match can end.
+  /// sooner after play began (`PlayBegan`) than a versus match can end.
   bool IsGoalSaidFallenBeforeItCould = false;
   /// The players who have claimed.
   std::vector<std::string> Settled;
