@@ -880,6 +880,93 @@ TEST_F(WhoLeft, EveryOrderOfClaimsAndLeavesAfterAGoalFallsGivesBothWhatTheirScre
   }
 }
 
+TEST_F(WhoLeft, AMastersOwnGoalThatFallsAfterTheOtherWentIsItsDefeatOnlyIfTheOtherComesBack) {
+  // Bob leaves the match, and Ann, its master, plays on alone against his board, which nobody
+  // plays, until her own goal falls: she says so, claims the defeat that her screen shows, and
+  // leaves; Bob claims a disconnect, in every order, and in some comes back first. Who left
+  // decides, however late Bob's claim comes: Bob, unless he came back, or Ann went too within the
+  // window of his going. Before, her word was her defeat at once unless Bob's claim had been judged
+  // first, so that the result turned on how late his claim came; and so it did on her word
+  // coming a heartbeat inside the window, with her staying on.
+  enum class EStep { AnnFalls, AnnClaimsLose, AnnGoes, BobClaims, BobReturns };
+  const char* const names[] = {"Ann's goal falls", "Ann claims a defeat", "Ann goes",
+                               "Bob claims a disconnect", "Bob comes back"};
+  struct Timing {
+    int64_t firstMs, gapMs;
+  };
+  int cases = 0;
+  for (const bool withReturn : {false, true}) {
+    std::vector<EStep> steps = {EStep::AnnFalls, EStep::AnnClaimsLose, EStep::AnnGoes,
+                                EStep::BobClaims};
+    if (withReturn) steps.push_back(EStep::BobReturns);
+    do {
+      const auto at = [&](EStep step) { return std::ranges::find(steps, step); };
+      // Her screen ends the match at her word, said in the room; one who has claimed is done with
+      // the room, and a room that both have left is closed.
+      if (at(EStep::AnnClaimsLose) < at(EStep::AnnFalls) ||
+          at(EStep::AnnGoes) < at(EStep::AnnFalls)) {
+        continue;
+      }
+      if (withReturn && (at(EStep::BobReturns) < at(EStep::AnnFalls) ||
+                         at(EStep::BobReturns) > at(EStep::BobClaims) ||
+                         at(EStep::BobReturns) > at(EStep::AnnGoes))) {
+        continue;
+      }
+      // A return stands for the same whatever the times.
+      std::vector<Timing> timings = {{OutsideWindowMs, 500}};
+      if (!withReturn)
+        timings.insert(timings.end(), {{WithinWindowMs, 500}, {WithinWindowMs, 2'500}});
+      for (const Timing timing : timings) {
+        std::string name =
+            Format("{0} ms after Bob went, then {1} ms apart:", timing.firstMs, timing.gapMs);
+        for (const EStep step : steps) name += Format(" {0},", names[static_cast<int>(step)]);
+        ++cases;
+        EXPECT_TRUE(PlayThroughout([&] {
+          SCOPED_TRACE(name);
+          Begin();
+          Settle(*ann.Client);
+          bob.Client->LeaveRoom();
+          Settle(*bob.Client);
+          int64_t since = 0, annWentAfter = 0;
+          for (const EStep step : steps) {
+            const int64_t gap = step == steps.front() ? timing.firstMs : timing.gapMs;
+            now += gap;
+            since += gap;
+            switch (step) {
+              case EStep::AnnFalls:
+                ann.Client->SetRoomProperties({{"RHL", 0}});
+                Settle(*ann.Client);
+                break;
+              case EStep::AnnClaimsLose:
+                Claim(ann, "/match/claim/pvp",
+                      Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
+                break;
+              case EStep::AnnGoes:
+                ann.Client->LeaveRoom();
+                Settle(*ann.Client);
+                annWentAfter = since;
+                break;
+              case EStep::BobClaims: Claim(bob, "/match/claim/dc"); break;
+              case EStep::BobReturns:
+                bob.Client->RejoinRoom(match);
+                Settle(*bob.Client);
+                break;
+            }
+            Settle(*ann.Client);
+          }
+          now += OutsideWindowMs;
+          Settle(*ann.Client);
+          const bool isAnnTheLoser = withReturn || annWentAfter <= WindowMs;
+          EXPECT_EQ(ResultOf(ann), isAnnTheLoser ? "lose" : "win");
+          EXPECT_EQ(ResultOf(bob), isAnnTheLoser ? "win" : "lose");
+          Clear();
+        }));
+      }
+    } while (std::ranges::next_permutation(steps).found);
+  }
+  EXPECT_GT(cases, 30);
+}
+
 TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnceBorneOutOrOnceTheMasterHasLeft) {
   // Ann is the master and says that Bob's goal fell, and claims a win. Then, in every order: she
   // claims, she leaves, Bob's link breaks and comes back, and Bob ends the match in one of the
