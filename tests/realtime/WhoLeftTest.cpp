@@ -2096,7 +2096,16 @@ TEST_F(SilentLinks, AreJudgedOnTheRoomServicesClockWhateverTheBackendsClockDidBe
   // first link's hook among it (a commit under a loaded disk takes seconds), and the clock itself
   // may jump (a test's moves, the host's clock set back). What the service heard decides, on its
   // own clock. Before, two links that fell silent together were settled as a win and a defeat.
-  enum class EAct { AnnDrops, BobDrops, AnnLeaves, BobEchoes, AnnClaims };
+  enum class EAct {
+    AnnDrops,
+    BobDrops,
+    AnnLeaves,
+    BobLeaves,
+    BobEchoes,
+    AnnsGoalFalls,
+    AnnClaims,
+    BobClaims
+  };
   struct Step {
     /// The service's clock and the backend's, in ms after the match's play.
     int64_t serviceMs, backendMs;
@@ -2139,6 +2148,17 @@ TEST_F(SilentLinks, AreJudgedOnTheRoomServicesClockWhateverTheBackendsClockDidBe
        "lose",
        "win",
        "lose"},
+      // Ann, the master, played on alone, and her own goal fell by her word, as a game ahead of
+      // the wall's clock lets it: she went within the window of Bob's going, so the two went at
+      // once and her word stands. Placed by the backend's clock, her word came 5 s after his
+      // going, and his claim was told at once that he had left and lost.
+      {"Bob left, and Ann's goal fell by her word 1 s later, as the backend's clock jumped 4 s",
+       {{0, 0, EAct::BobLeaves},
+        {1'000, 5'000, EAct::AnnsGoalFalls},
+        {1'000, 5'000, EAct::BobClaims},
+        {1'500, 5'500, EAct::AnnDrops}},
+       "lose",
+       "win"},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
@@ -2159,8 +2179,17 @@ TEST_F(SilentLinks, AreJudgedOnTheRoomServicesClockWhateverTheBackendsClockDidBe
         case EAct::AnnLeaves:
           service.OnPacket(ann.Link, EncodeToService(RoomMessage::LeaveRoom{}));
           break;
+        case EAct::BobLeaves:
+          service.OnPacket(bob.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+          break;
         case EAct::BobEchoes:
           service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{1}));
+          break;
+        case EAct::AnnsGoalFalls:
+          service.OnPacket(ann.Link, EncodeToService(RoomMessage::SetProperties{{{"RHL", 0}}}));
+          break;
+        case EAct::BobClaims:
+          Post("/match/claim/dc", Json::Object({{"token", bob.Token}, {"match_id", match}}));
           break;
         case EAct::AnnClaims:
           annTold = ResultIn(
