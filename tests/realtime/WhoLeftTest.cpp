@@ -411,6 +411,11 @@ class WhoLeft : public testing::Test {
                  Json::Object({{"match_result", "win"}, {"boss_killed", 0}}));
   }
 
+  Json ClaimLose(const Player& player) {
+    return Claim(player, "/match/claim/pvp",
+                 Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
+  }
+
   /// What the player's history shows of the match.
   std::string ResultIn(const Json& answer) const { return Testing::ResultIn(answer, match); }
   std::string ResultOf(const Player& player) {
@@ -436,10 +441,7 @@ class WhoLeft : public testing::Test {
       case EEvent::AnnSurrenders:
         ann.Client->RaiseEvent(102, {1004, ann.Id}, EReceivers::Others, true);
         break;
-      case EEvent::AnnClaimsLose:
-        shown = ResultIn(Claim(ann, "/match/claim/pvp",
-                               Json::Object({{"match_result", "lose"}, {"boss_killed", 0}})));
-        break;
+      case EEvent::AnnClaimsLose: shown = ResultIn(ClaimLose(ann)); break;
       case EEvent::AnnCancels:
       case EEvent::BobCancels:
       case EEvent::BackendRestarts: ADD_FAILURE() << "Not played over these links"; break;
@@ -857,12 +859,9 @@ TEST_F(WhoLeft, EveryOrderOfClaimsAndLeavesAfterAGoalFallsGivesBothWhatTheirScre
         }
         case EStep::LoserClaims:
           hasLoserClaimed = true;
-          EXPECT_EQ(
-              ResultIn(order.isLoserBackFromACrash
-                           ? Claim(loser, "/match/claim/dc")
-                           : Claim(loser, "/match/claim/pvp",
-                                   Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}))),
-              "lose");
+          EXPECT_EQ(ResultIn(order.isLoserBackFromACrash ? Claim(loser, "/match/claim/dc")
+                                                         : ClaimLose(loser)),
+                    "lose");
           break;
         case EStep::WinnerLeaves:
           winner.Client->LeaveRoom();
@@ -937,10 +936,7 @@ TEST_F(WhoLeft, AMastersOwnGoalThatFallsAfterTheOtherWentIsItsDefeatOnlyIfTheOth
                 ann.Client->SetRoomProperties({{"RHL", 0}});
                 Settle(*ann.Client);
                 break;
-              case EStep::AnnClaimsLose:
-                Claim(ann, "/match/claim/pvp",
-                      Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
-                break;
+              case EStep::AnnClaimsLose: ClaimLose(ann); break;
               case EStep::AnnGoes:
                 ann.Client->LeaveRoom();
                 Settle(*ann.Client);
@@ -1026,8 +1022,7 @@ TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnceBorneOutOrOnceTh
             switch (end) {
               case EEnd::Loses:
                 hasBobBorneItOut = true;
-                Claim(bob, "/match/claim/pvp",
-                      Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
+                ClaimLose(bob);
                 break;
               case EEnd::Disconnects:
                 // A returner's disconnect waits for the news of his leaving, which comes later.
@@ -1138,8 +1133,7 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
     sayer.Client->SetRoomProperties({{test.isNewMaster ? "RHL" : "RHH", 0}});
     Settle(*sayer.Client);
     if (test.owner == EOwner::Loses) {
-      Claim(owner, "/match/claim/pvp",
-            Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
+      ClaimLose(owner);
     } else if (test.owner == EOwner::Dies) {
       owner.Client->Disconnect();
       Settle(*sayer.Client);
@@ -1576,8 +1570,7 @@ TEST_F(WhoLeft, AClaimInFlightAcrossTheDaysAndTheSeasonsTurnIsPaidOnceIntoTheSea
         case EFlight::WinThenGiveUp:
           ann.Client->RaiseEvent(101, {uint8_t{30}}, EReceivers::Others);
           Settle(*ann.Client);
-          Claim(ann, "/match/claim/pvp",
-                Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
+          ClaimLose(ann);
           break;
         case EFlight::WinThenLeave:
           ann.Client->LeaveRoom();
