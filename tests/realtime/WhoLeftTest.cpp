@@ -434,6 +434,11 @@ class WhoLeft : public testing::Test {
     return paid;
   }
 
+  Json ClaimLose(const Player& player) {
+    return Claim(player, "/match/claim/pvp",
+                 Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
+  }
+
   /// What the player's history shows of the match.
   std::string ResultIn(const Json& answer) const { return Testing::ResultIn(answer, match); }
   std::string ResultOf(const Player& player) {
@@ -459,10 +464,7 @@ class WhoLeft : public testing::Test {
       case EEvent::AnnSurrenders:
         ann.Client->RaiseEvent(102, {1004, ann.Id}, EReceivers::Others, true);
         break;
-      case EEvent::AnnClaimsLose:
-        shown = ResultIn(Claim(ann, "/match/claim/pvp",
-                               Json::Object({{"match_result", "lose"}, {"boss_killed", 0}})));
-        break;
+      case EEvent::AnnClaimsLose: shown = ResultIn(ClaimLose(ann)); break;
       case EEvent::AnnCancels:
       case EEvent::BobCancels:
       case EEvent::BackendRestarts: ADD_FAILURE() << "Not played over these links"; break;
@@ -880,12 +882,9 @@ TEST_F(WhoLeft, EveryOrderOfClaimsAndLeavesAfterAGoalFallsGivesBothWhatTheirScre
         }
         case EStep::LoserClaims:
           hasLoserClaimed = true;
-          EXPECT_EQ(
-              ResultIn(order.isLoserBackFromACrash
-                           ? Claim(loser, "/match/claim/dc")
-                           : Claim(loser, "/match/claim/pvp",
-                                   Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}))),
-              "lose");
+          EXPECT_EQ(ResultIn(order.isLoserBackFromACrash ? Claim(loser, "/match/claim/dc")
+                                                         : ClaimLose(loser)),
+                    "lose");
           break;
         case EStep::WinnerLeaves:
           winner.Client->LeaveRoom();
@@ -901,6 +900,90 @@ TEST_F(WhoLeft, EveryOrderOfClaimsAndLeavesAfterAGoalFallsGivesBothWhatTheirScre
     EXPECT_EQ(ResultOf(loser), "lose");
     Clear();
   }
+}
+
+TEST_F(WhoLeft, AMastersOwnGoalThatFallsAfterTheOtherWentIsItsDefeatOnlyIfTheOtherComesBack) {
+  // Bob leaves the match, and Ann, its master, plays on alone against his board, which nobody
+  // plays, until her own goal falls: she says so, claims the defeat that her screen shows, and
+  // leaves; Bob claims a disconnect, in every order, and in some comes back first. Who left
+  // decides, however late Bob's claim comes: Bob, unless he came back, or Ann went too within the
+  // window of his going. Before, her word was her defeat at once unless Bob's claim had been judged
+  // first, so that the result turned on how late his claim came; and so it did on her word
+  // coming a heartbeat inside the window, with her staying on.
+  enum class EStep { AnnFalls, AnnClaimsLose, AnnGoes, BobClaims, BobReturns };
+  const char* const names[] = {"Ann's goal falls", "Ann claims a defeat", "Ann goes",
+                               "Bob claims a disconnect", "Bob comes back"};
+  struct Timing {
+    int64_t firstMs, gapMs;
+  };
+  int cases = 0;
+  for (const bool withReturn : {false, true}) {
+    std::vector<EStep> steps = {EStep::AnnFalls, EStep::AnnClaimsLose, EStep::AnnGoes,
+                                EStep::BobClaims};
+    if (withReturn) steps.push_back(EStep::BobReturns);
+    do {
+      const auto at = [&](EStep step) { return std::ranges::find(steps, step); };
+      // Her screen ends the match at her word, said in the room; one who has claimed is done with
+      // the room, and a room that both have left is closed.
+      if (at(EStep::AnnClaimsLose) < at(EStep::AnnFalls) ||
+          at(EStep::AnnGoes) < at(EStep::AnnFalls)) {
+        continue;
+      }
+      if (withReturn && (at(EStep::BobReturns) < at(EStep::AnnFalls) ||
+                         at(EStep::BobReturns) > at(EStep::BobClaims) ||
+                         at(EStep::BobReturns) > at(EStep::AnnGoes))) {
+        continue;
+      }
+      // A return stands for the same whatever the times.
+      std::vector<Timing> timings = {{OutsideWindowMs, 500}};
+      if (!withReturn)
+        timings.insert(timings.end(), {{WithinWindowMs, 500}, {WithinWindowMs, 2'500}});
+      for (const Timing timing : timings) {
+        std::string name =
+            Format("{0} ms after Bob went, then {1} ms apart:", timing.firstMs, timing.gapMs);
+        for (const EStep step : steps) name += Format(" {0},", names[static_cast<int>(step)]);
+        ++cases;
+        EXPECT_TRUE(PlayThroughout([&] {
+          SCOPED_TRACE(name);
+          Begin();
+          Settle(*ann.Client);
+          bob.Client->LeaveRoom();
+          Settle(*bob.Client);
+          int64_t since = 0, annWentAfter = 0;
+          for (const EStep step : steps) {
+            const int64_t gap = step == steps.front() ? timing.firstMs : timing.gapMs;
+            now += gap;
+            since += gap;
+            switch (step) {
+              case EStep::AnnFalls:
+                ann.Client->SetRoomProperties({{"RHL", 0}});
+                Settle(*ann.Client);
+                break;
+              case EStep::AnnClaimsLose: ClaimLose(ann); break;
+              case EStep::AnnGoes:
+                ann.Client->LeaveRoom();
+                Settle(*ann.Client);
+                annWentAfter = since;
+                break;
+              case EStep::BobClaims: Claim(bob, "/match/claim/dc"); break;
+              case EStep::BobReturns:
+                bob.Client->RejoinRoom(match);
+                Settle(*bob.Client);
+                break;
+            }
+            Settle(*ann.Client);
+          }
+          now += OutsideWindowMs;
+          Settle(*ann.Client);
+          const bool isAnnTheLoser = withReturn || annWentAfter <= WindowMs;
+          EXPECT_EQ(ResultOf(ann), isAnnTheLoser ? "lose" : "win");
+          EXPECT_EQ(ResultOf(bob), isAnnTheLoser ? "win" : "lose");
+          Clear();
+        }));
+      }
+    } while (std::ranges::next_permutation(steps).found);
+  }
+  EXPECT_GT(cases, 30);
 }
 
 TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnceBorneOutOrOnceTheMasterHasLeft) {
@@ -962,8 +1045,7 @@ TEST_F(WhoLeft, AGoalThatTheMasterSaysFellIsItsPlayersDefeatOnceBorneOutOrOnceTh
             switch (end) {
               case EEnd::Loses:
                 hasBobBorneItOut = true;
-                Claim(bob, "/match/claim/pvp",
-                      Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
+                ClaimLose(bob);
                 break;
               case EEnd::Disconnects:
                 // A returner's disconnect waits for the news of his leaving, which comes later.
@@ -1115,8 +1197,7 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
     }
     if (!test.isSaidBeforeTheDeal) sayIt();
     if (test.owner == EOwner::Loses) {
-      Claim(owner, "/match/claim/pvp",
-            Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
+      ClaimLose(owner);
     } else if (test.owner == EOwner::Dies) {
       owner.Client->Disconnect();
       Settle(*sayer.Client);
@@ -1565,8 +1646,7 @@ TEST_F(WhoLeft, AClaimInFlightAcrossTheDaysAndTheSeasonsTurnIsPaidOnceIntoTheSea
         case EFlight::WinThenGiveUp:
           ann.Client->RaiseEvent(101, {uint8_t{30}}, EReceivers::Others);
           Settle(*ann.Client);
-          Claim(ann, "/match/claim/pvp",
-                Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
+          ClaimLose(ann);
           break;
         case EFlight::WinThenLeave:
           ann.Client->LeaveRoom();
@@ -2085,7 +2165,16 @@ TEST_F(SilentLinks, AreJudgedOnTheRoomServicesClockWhateverTheBackendsClockDidBe
   // first link's hook among it (a commit under a loaded disk takes seconds), and the clock itself
   // may jump (a test's moves, the host's clock set back). What the service heard decides, on its
   // own clock. Before, two links that fell silent together were settled as a win and a defeat.
-  enum class EAct { AnnDrops, BobDrops, AnnLeaves, BobEchoes, AnnClaims };
+  enum class EAct {
+    AnnDrops,
+    BobDrops,
+    AnnLeaves,
+    BobLeaves,
+    BobEchoes,
+    AnnsGoalFalls,
+    AnnClaims,
+    BobClaims
+  };
   struct Step {
     /// The service's clock and the backend's, in ms after the match's play.
     int64_t serviceMs, backendMs;
@@ -2128,6 +2217,17 @@ TEST_F(SilentLinks, AreJudgedOnTheRoomServicesClockWhateverTheBackendsClockDidBe
        "lose",
        "win",
        "lose"},
+      // Ann, the master, played on alone, and her own goal fell by her word, as a game ahead of
+      // the wall's clock lets it: she went within the window of Bob's going, so the two went at
+      // once and her word stands. Placed by the backend's clock, her word came 5 s after his
+      // going, and his claim was told at once that he had left and lost.
+      {"Bob left, and Ann's goal fell by her word 1 s later, as the backend's clock jumped 4 s",
+       {{0, 0, EAct::BobLeaves},
+        {1'000, 5'000, EAct::AnnsGoalFalls},
+        {1'000, 5'000, EAct::BobClaims},
+        {1'500, 5'500, EAct::AnnDrops}},
+       "lose",
+       "win"},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(each.name);
@@ -2148,8 +2248,17 @@ TEST_F(SilentLinks, AreJudgedOnTheRoomServicesClockWhateverTheBackendsClockDidBe
         case EAct::AnnLeaves:
           service.OnPacket(ann.Link, EncodeToService(RoomMessage::LeaveRoom{}));
           break;
+        case EAct::BobLeaves:
+          service.OnPacket(bob.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+          break;
         case EAct::BobEchoes:
           service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{1}));
+          break;
+        case EAct::AnnsGoalFalls:
+          service.OnPacket(ann.Link, EncodeToService(RoomMessage::SetProperties{{{"RHL", 0}}}));
+          break;
+        case EAct::BobClaims:
+          Post("/match/claim/dc", Json::Object({{"token", bob.Token}, {"match_id", match}}));
           break;
         case EAct::AnnClaims:
           annTold = ResultIn(

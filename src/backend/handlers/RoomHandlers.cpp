@@ -276,7 +276,7 @@ bool HandleRoomPropertiesSet(Context& context, const RoomHookCall& call, const W
     const int32_t* hearts = changes.FindAs<int32_t>(key);
     if (hearts && *hearts <= 0) {
       Matches::NoteGoalFallen(context, *match, owner, call.UserId, call.HasEveryoneSpoken,
-                              call.RoomMs, isByNewMaster);
+                              call.RoomMs, isByNewMaster, call.SinceOtherWentMs);
     }
   }
   match->Save(context.Db);

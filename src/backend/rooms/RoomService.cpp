@@ -417,10 +417,12 @@ void RoomService::Handle(Peer& peer, const SetProperties& message) {
   peer.IsCondemned = !Fits(merged, room->Options.LobbyKeys);
   if (peer.IsCondemned) return;
   const WireTable changes = WithoutTrophies(message.Changes, room->Options);
+  // The master's word of a goal, said while the other is away, is placed after that one's going.
+  RoomHookCall call = HookCall(peer, *room);
+  call.SinceOtherWentMs = SinceOtherWent(peer, *room, _now);
   const bool isTaken =
       _hooks.Weighs(changes)
-          ? MayAsk(peer) &&
-                Ask(true, [&] { return _hooks.OnPropertiesSet(HookCall(peer, *room), changes); })
+          ? MayAsk(peer) && Ask(true, [&] { return _hooks.OnPropertiesSet(call, changes); })
           : true;
   if (!isTaken) return;
   room->Options.Properties.Merge(changes);

@@ -149,7 +149,13 @@ EOutcome Judge(const Context& context, const MatchRecord& match, const std::stri
   const int64_t lead = *other - *own;
   if (lead > BothGoneWindowMs) return EOutcome::Loss;
   if (!isRoomGone) return EOutcome::Undecided;
-  return lead < -BothGoneWindowMs ? EOutcome::Win : EOutcome::Draw;
+  if (lead < -BothGoneWindowMs) return EOutcome::Win;
+  // Both went at once, one of them after the word of its own goal's fall, which nothing shows
+  // came after the other had gone for good: it stands.
+  if (!match.OwnGoalFallenAloneId.empty()) {
+    return playerId == match.OwnGoalFallenAloneId ? EOutcome::Loss : EOutcome::Win;
+  }
+  return EOutcome::Draw;
 }
 
 /// Whether the master's word that a goal fell had ended the match in the room's record before the
@@ -184,9 +190,12 @@ int64_t SinceOtherWent(const Context& context, const MatchRecord& match, const s
 }
 
 /// Whether the claim is one that only what the room service saw can bear out: in a versus match
-/// between two people, a win or a disconnect. A "lose" stands against its sender.
-bool IsJudged(const MatchRecord& match, const Claim& claim) {
-  return !match.IsCoop && !match.IsAgainstAi && claim.HasWon.value_or(true);
+/// between two people, a win or a disconnect. A "lose" stands against its sender, unless the
+/// defeat that its screen showed is the word of its own goal's fall that it said as master after
+/// the other had gone (`OwnGoalFallenAloneId`): who left decides that.
+bool IsJudged(const MatchRecord& match, const std::string& playerId, const Claim& claim) {
+  return !match.IsCoop && !match.IsAgainstAi &&
+         (claim.HasWon.value_or(true) || match.OwnGoalFallenAloneId == playerId);
 }
 
 /// Whether a judged claim waits for the room service: for the fall of a goal, a surrender or the
@@ -198,7 +207,7 @@ bool IsJudged(const MatchRecord& match, const Claim& claim) {
 bool MustWait(const Context& context, const MatchRecord& match, const std::string& playerId,
               const Claim& claim) {
   if (match.IsCoop) return !match.IsAgainstAi && !match.HasBeenPlayed;
-  if (!IsJudged(match, claim) || IsDecided(match)) return false;
+  if (!IsJudged(match, playerId, claim) || IsDecided(match)) return false;
   return !match.HasBeenPlayed ||
          Judge(context, match, playerId, claim.HasWon.value_or(false)) == EOutcome::Undecided;
 }
@@ -209,7 +218,7 @@ EOutcome Decide(const Context& context, MatchRecord& match, const Player& player
                 const Claim& claim) {
   const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
   if (!IsDecided(match)) {
-    if (!claim.HasWon.value_or(true)) {
+    if (!claim.HasWon.value_or(true) && match.OwnGoalFallenAloneId != player.Id) {
       match.LoserId = player.Id;
     } else if (match.IsAgainstAi) {
       match.LoserId = claim.HasWon ? otherId : player.Id;
@@ -522,6 +531,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.GoalSaidFallenRoomMs.reset();
   match.IsGoalSaidFallenInAbsence = false;
   match.IsGoalSaidFallenBeforeItCould = false;
+  match.OwnGoalFallenAloneId.clear();
 }
 
 void SettleLeftover(Context& context, Player& player) {
@@ -644,10 +654,21 @@ void NotePlay(Context& context, MatchRecord& match) {
 
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
                     const std::string& masterId, bool isPlayedByBoth, int64_t roomMs,
-                    bool isByNewMaster) {
+                    bool isByNewMaster, std::optional<int64_t> sinceOtherWentMs) {
   if (match.Status != EStatus::Started || match.IsCoop || !match.Has(userId)) return;
   if (isPlayedByBoth) match.HasBeenPlayed = true;
-  if (userId == masterId) {
+  const std::string otherId = match.OtherThan(userId).GetText("user_id");
+  if (userId == masterId && match.AwaySince.contains(otherId)) {
+    // Said after the other went from the room: the master plays on against a board that nobody
+    // plays, and the other left first. Taken as the master's defeat at once, the word won the
+    // match for the one who left whenever it came before that one's claim was judged, which how
+    // late the claim came decided, or a goal that fell a heartbeat inside the window of the going.
+    // It is word from the master's link, placed after the other's going as the room service heard
+    // the two, and is the master's defeat only if the other comes back or the two went at once.
+    int64_t& heard = match.HeardAt[userId];
+    heard = std::max(heard, SinceOtherWent(context, match, userId, sinceOtherWentMs, 0));
+    if (!IsDecided(match)) match.OwnGoalFallenAloneId = userId;
+  } else if (userId == masterId) {
     if (!IsDecided(match)) match.LoserId = userId;
   } else if (match.GoalsSaidFallen.empty()) {
     match.GoalsSaidFallen.push_back(userId);
@@ -678,7 +699,15 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
 void NoteArrival(Context& context, MatchRecord& match, const std::string& userId, int64_t roomMs,
                  std::optional<int64_t> sinceOtherWentMs) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
-  if (match.AwaySince.erase(userId) > 0) match.ReturnedAt[userId] = roomMs;
+  const bool hasBeenAway = match.AwaySince.erase(userId) > 0;
+  if (hasBeenAway) match.ReturnedAt[userId] = roomMs;
+  // Back within the room's keep time, it did not leave: the master's goal fell while it was away,
+  // and its word stands.
+  const std::string& fallen = match.OwnGoalFallenAloneId;
+  if (hasBeenAway && !fallen.empty() && fallen != userId) {
+    if (!IsDecided(match)) match.LoserId = fallen;
+    match.OwnGoalFallenAloneId.clear();
+  }
   match.PlayedUntil.erase(userId);
   match.WaveWhenAway.erase(userId);
   // Heard as it came back, placed after the other's going as the room service heard the two, as a

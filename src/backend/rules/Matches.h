@@ -60,13 +60,16 @@ void NotePlay(Context& context, MatchRecord& match);
 void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
                 bool isPlayedByBoth);
 /// The room's master, `masterId`, set the hearts of the player's goal to none. A master's own goal
-/// has fallen by its own word; the other's only once that player bears it out. The match took
+/// has fallen by its own word, said with the other in the room; the other's only once that player
+/// bears it out. The match took
 /// place only if each player has spoken in it (`isPlayedByBoth`).
 /// `roomMs`: when, on the room service's clock. `isByNewMaster`: the master took the role from one
-/// that fell silent less than the fastest walk of the road before.
+/// that fell silent less than the fastest walk of the road before. `sinceOtherWentMs`: how long
+/// after the other went, by the room service's clock, if the other is away.
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
                     const std::string& masterId, bool isPlayedByBoth, int64_t roomMs,
-                    bool isByNewMaster = false);
+                    bool isByNewMaster = false,
+                    std::optional<int64_t> sinceOtherWentMs = std::nullopt);
 /// The player came into the room, or back to it, at `roomMs` on the room service's clock, and
 /// `sinceOtherWentMs` after the other went, if the other is away.
 void NoteArrival(Context& context, MatchRecord& match, const std::string& userId, int64_t roomMs,

@@ -54,6 +54,10 @@ struct MatchRecord {
   /// than the fastest walk of the road after it took the role from one that fell silent, or
   /// sooner after play began (`PlayBegan`) than a versus match can end.
   bool IsGoalSaidFallenBeforeItCould = false;
+  /// The master whose own goal fell by its own word while the other was out of the room. The
+  /// other had gone first: the word is that master's defeat only if the other comes back, or the
+  /// two went at once; else whoever left decides, as though the master had played on.
+  std::string OwnGoalFallenAloneId;
   /// The players who have claimed.
   std::vector<std::string> Settled;
 
