@@ -1218,12 +1218,14 @@ TEST_F(WhoLeft, AGoalsHeartsAreTheMastersAloneToSet) {
   // Nor while the store takes no news of the room service, which waits for it: who holds the role
   // is the service's own to see, and a returner rebuilds its goals from the room's properties.
   Post("/test/rooms/news", Json::Object({{"hold", true}}));
-  bob.Client->SetRoomProperties({{"RHL", 0}});
+  bob.Client->SetRoomProperties({{"RHL", 0}, {"RHH", 3}});
   Settle(*bob.Client);
   Post("/test/rooms/news", Json::Object({{"hold", false}}));
   Settle(*bob.Client);
   for (Player* player : {&ann, &bob}) EXPECT_THAT(player->Client->Heard(), testing::IsEmpty());
-  EXPECT_EQ(ann.Client->CurrentRoom()->Properties.FindAs<int32_t>("RHL"), nullptr);
+  for (const char* goal : {"RHL", "RHH"}) {
+    EXPECT_EQ(ann.Client->CurrentRoom()->Properties.FindAs<int32_t>(goal), nullptr) << goal;
+  }
 
   ann.Client->SetRoomProperties({{"RHH", 0}});
   Settle(*ann.Client);
