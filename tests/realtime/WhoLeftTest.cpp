@@ -1089,6 +1089,88 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
   }
 }
 
+TEST_F(WhoLeft, AMasterWhoseRoleCameAsTheOtherWentFellsNoGoalByLeavingSoonAfter) {
+  // Ann, the master, drops; Bob, who has the role as she goes, says that her goal fell, claims a
+  // win and leaves the room. She comes back 2 s after she went, before or after his word, and plays
+  // on, or bears his word out; or she stays away. Bob plays her board from what she had put on its
+  // road, and no enemy of his own walks to her goal sooner than the fastest walk: a word sooner
+  // than that wins him nothing by leaving, as that of one who takes the role from a master that
+  // stalled. The word is said on one of Bob's half-second beats.
+  enum class EAnn { PlaysOn, BearsItOut, StaysAway };
+  struct Case {
+    const char* name;
+    int64_t saidAfterMs;
+    EAnn ann;
+    Results results;
+  };
+  const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
+  const int64_t walk = Backend::Pace::FastestWalkMs(sheets);
+  constexpr int64_t ReturnsAfterMs = 2'000;
+  const Case cases[] = {
+      {"said while she was away", 500, EAnn::PlaysOn, {"win", "lose"}},
+      {"said once she was back", 3'000, EAnn::PlaysOn, {"win", "lose"}},
+      {"said past the walk", (walk / 500 + 2) * 500, EAnn::PlaysOn, {"lose", "win"}},
+      {"borne out", 500, EAnn::BearsItOut, {"lose", "win"}},
+      {"she stays away", 500, EAnn::StaysAway, {"lose", "win"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Begin();
+    ann.Client->Disconnect();
+    Settle(*bob.Client);
+    ASSERT_TRUE(bob.Client->IsMasterClient());
+    for (int64_t at = 500; at <= std::max(test.saidAfterMs, ReturnsAfterMs); at += 500) {
+      now += 500;
+      bob.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others);
+      bob.Client->RaiseEvent(MatchRules::MatchEventCode, {uint8_t{MatchRules::FirstPlayEventKind}},
+                             EReceivers::Others);
+      Settle(*bob.Client);
+      if (at == test.saidAfterMs) {
+        bob.Client->SetRoomProperties({{"RHL", 0}});
+        Settle(*bob.Client);
+      }
+      if (at == ReturnsAfterMs && test.ann != EAnn::StaysAway) {
+        ann.Client->Connect();
+        Settle(*ann.Client);
+        ann.Client->RejoinRoom(match);
+        Settle(*ann.Client);
+        ann.Client->RaiseEvent(MatchRules::MatchEventCode,
+                               {uint8_t{MatchRules::RejoinCompleteEventKind}, true},
+                               EReceivers::Others);
+        Settle(*ann.Client);
+      }
+    }
+    if (test.ann == EAnn::BearsItOut) {
+      Claim(ann, "/match/claim/pvp", Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
+    }
+    now += 1'000;
+    ClaimWin(bob);
+    bob.Client->LeaveRoom();
+    Settle(*bob.Client);
+    if (test.ann == EAnn::PlaysOn) {
+      for (int beat = 0; beat < 10; ++beat) {
+        now += 500;
+        ann.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others);
+        Settle(*ann.Client);
+      }
+      ClaimWin(ann);
+    } else if (test.ann == EAnn::StaysAway) {
+      // Past the room's keep time.
+      now += 301'000;
+      Settle(*bob.Client);
+      Claim(ann, "/match/claim/dc");
+    }
+    Clear();
+    EXPECT_EQ((Results{ResultOf(ann), ResultOf(bob)}), test.results);
+    for (Player* broken : {&ann, &bob}) {
+      if (broken->Client->State() != EClientState::Disconnected) continue;
+      broken->Client->Connect();
+      Settle(*broken->Client);
+      broken->Client->Heard();
+    }
+  }
+}
+
 TEST_F(WhoLeft, AWinClaimedWhileTheOtherPlaysOnWaitsForWhatTheRoomServiceSees) {
   // Bob claims a win once the soonest end has passed, while Ann plays on, and leaves the room at
   // one of four moments after. Then the room service sees Ann's master set Bob's goal to none, or

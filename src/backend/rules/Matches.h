@@ -60,8 +60,8 @@ void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
 /// The room's master, `masterId`, set the hearts of the player's goal to none. A master's own goal
 /// has fallen by its own word; the other's only once that player bears it out. The match took
 /// place only if each player has spoken in it (`isPlayedByBoth`).
-/// `roomMs`: when, on the room service's clock. `isByNewMaster`: the master took the role from one
-/// that fell silent less than the fastest walk of the road before.
+/// `roomMs`: when, on the room service's clock. `isByNewMaster`: the master came to the role, from
+/// one that fell silent or went, less than the fastest walk of the road before.
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
                     const std::string& masterId, bool isPlayedByBoth, int64_t roomMs,
                     bool isByNewMaster = false);
