@@ -402,6 +402,16 @@ class WhoLeft : public testing::Test {
     EXPECT_TRUE(bob.Client->IsMasterClient());
   }
 
+  /// Half a second passes, in which the master announces itself and moves an enemy, as a master
+  /// that plays on does.
+  void MasterBeat(Player& master) {
+    now += 500;
+    master.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others);
+    master.Client->RaiseEvent(MatchRules::MatchEventCode, {uint8_t{MatchRules::FirstPlayEventKind}},
+                              EReceivers::Others);
+    Settle(*master.Client);
+  }
+
   Json Claim(const Player& player, std::string_view path, Json body = Json::Object()) {
     return Post(path, body.Set("token", player.Token).Set("match_id", match));
   }
@@ -1041,13 +1051,7 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
     Player& owner = test.isNewMaster ? ann : bob;
     Begin(test.isNewMaster ? 60'000 : 0);
     if (test.isNewMaster) AnnStallsAndBobTakesTheRole();
-    for (int64_t at = 0; at < test.saidAfterMs; at += 500) {
-      now += 500;
-      sayer.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others);
-      sayer.Client->RaiseEvent(MatchRules::MatchEventCode,
-                               {uint8_t{MatchRules::FirstPlayEventKind}}, EReceivers::Others);
-      Settle(*sayer.Client);
-    }
+    for (int64_t at = 0; at < test.saidAfterMs; at += 500) MasterBeat(sayer);
     sayer.Client->SetRoomProperties({{test.isNewMaster ? "RHL" : "RHH", 0}});
     Settle(*sayer.Client);
     if (test.owner == EOwner::Loses) {
@@ -1120,11 +1124,7 @@ TEST_F(WhoLeft, AMasterWhoseRoleCameAsTheOtherWentFellsNoGoalByLeavingSoonAfter)
     Settle(*bob.Client);
     ASSERT_TRUE(bob.Client->IsMasterClient());
     for (int64_t at = 500; at <= std::max(test.saidAfterMs, ReturnsAfterMs); at += 500) {
-      now += 500;
-      bob.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others);
-      bob.Client->RaiseEvent(MatchRules::MatchEventCode, {uint8_t{MatchRules::FirstPlayEventKind}},
-                             EReceivers::Others);
-      Settle(*bob.Client);
+      MasterBeat(bob);
       if (at == test.saidAfterMs) {
         bob.Client->SetRoomProperties({{"RHL", 0}});
         Settle(*bob.Client);
