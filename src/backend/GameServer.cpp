@@ -736,6 +736,11 @@ void GameServer::OnGiveUp(const RoomHookCall& call) {
 
 bool GameServer::OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) {
   if (!IsTelling(changes)) return true;
+  // Only the master sets the goals' hearts. Who holds the role is the room service's to see, so
+  // the store's taking the news weighs nothing in that: while news waited for the store, the
+  // word of the other was let through, passed on, and kept among the room's properties, from
+  // which a returner rebuilds its goals.
+  if (!call.IsMaster) return false;
   // A failure keeps no match from going on.
   return _state->RunHook(
              true,

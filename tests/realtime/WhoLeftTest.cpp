@@ -405,6 +405,16 @@ class WhoLeft : public testing::Test {
     EXPECT_TRUE(bob.Client->IsMasterClient());
   }
 
+  /// Half a second passes, in which the master announces itself and moves an enemy, as a master
+  /// that plays on does.
+  void MasterBeat(Player& master) {
+    now += 500;
+    master.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others);
+    master.Client->RaiseEvent(MatchRules::MatchEventCode, {uint8_t{MatchRules::FirstPlayEventKind}},
+                              EReceivers::Others);
+    Settle(*master.Client);
+  }
+
   Json Claim(const Player& player, std::string_view path, Json body = Json::Object()) {
     return Post(path, body.Set("token", player.Token).Set("match_id", match));
   }
@@ -1188,13 +1198,7 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
       if (test.isSaidBeforeTheDeal) sayIt();
     });
     if (test.isNewMaster) AnnStallsAndBobTakesTheRole();
-    for (int64_t at = 0; at < test.saidAfterMs; at += 500) {
-      now += 500;
-      sayer.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others);
-      sayer.Client->RaiseEvent(MatchRules::MatchEventCode,
-                               {uint8_t{MatchRules::FirstPlayEventKind}}, EReceivers::Others);
-      Settle(*sayer.Client);
-    }
+    for (int64_t at = 0; at < test.saidAfterMs; at += 500) MasterBeat(sayer);
     if (!test.isSaidBeforeTheDeal) sayIt();
     if (test.owner == EOwner::Loses) {
       ClaimLose(owner);
@@ -1226,6 +1230,84 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
     if (test.owner == EOwner::Dies) Claim(owner, "/match/claim/dc");
     EXPECT_EQ((Results{ResultOf(owner), ResultOf(sayer)}), test.results);
     for (Player* broken : {&owner, &sayer}) {
+      if (broken->Client->State() != EClientState::Disconnected) continue;
+      broken->Client->Connect();
+      Settle(*broken->Client);
+      broken->Client->Heard();
+    }
+  }
+}
+
+TEST_F(WhoLeft, AMasterWhoseRoleCameAsTheOtherWentFellsNoGoalByLeavingSoonAfter) {
+  // Ann, the master, drops; Bob, who has the role as she goes, says that her goal fell, claims a
+  // win and leaves the room. She comes back 2 s after she went, before or after his word, and plays
+  // on, or bears his word out; or she stays away. Bob plays her board from what she had put on its
+  // road, and no enemy of his own walks to her goal sooner than the fastest walk: a word sooner
+  // than that wins him nothing by leaving, as that of one who takes the role from a master that
+  // stalled. The word is said on one of Bob's half-second beats.
+  enum class EAnn { PlaysOn, BearsItOut, StaysAway };
+  struct Case {
+    const char* name;
+    int64_t saidAfterMs;
+    EAnn ann;
+    Results results;
+  };
+  const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
+  const int64_t walk = Backend::Pace::FastestWalkMs(sheets);
+  constexpr int64_t ReturnsAfterMs = 2'000;
+  const Case cases[] = {
+      {"said while she was away", 500, EAnn::PlaysOn, {"win", "lose"}},
+      {"said once she was back", 3'000, EAnn::PlaysOn, {"win", "lose"}},
+      {"said past the walk", (walk / 500 + 2) * 500, EAnn::PlaysOn, {"lose", "win"}},
+      {"borne out", 500, EAnn::BearsItOut, {"lose", "win"}},
+      {"she stays away", 500, EAnn::StaysAway, {"lose", "win"}},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    Begin();
+    ann.Client->Disconnect();
+    Settle(*bob.Client);
+    ASSERT_TRUE(bob.Client->IsMasterClient());
+    for (int64_t at = 500; at <= std::max(test.saidAfterMs, ReturnsAfterMs); at += 500) {
+      MasterBeat(bob);
+      if (at == test.saidAfterMs) {
+        bob.Client->SetRoomProperties({{"RHL", 0}});
+        Settle(*bob.Client);
+      }
+      if (at == ReturnsAfterMs && test.ann != EAnn::StaysAway) {
+        ann.Client->Connect();
+        Settle(*ann.Client);
+        ann.Client->RejoinRoom(match);
+        Settle(*ann.Client);
+        ann.Client->RaiseEvent(MatchRules::MatchEventCode,
+                               {uint8_t{MatchRules::RejoinCompleteEventKind}, true},
+                               EReceivers::Others);
+        Settle(*ann.Client);
+      }
+    }
+    if (test.ann == EAnn::BearsItOut) {
+      Claim(ann, "/match/claim/pvp", Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
+    }
+    now += 1'000;
+    ClaimWin(bob);
+    bob.Client->LeaveRoom();
+    Settle(*bob.Client);
+    if (test.ann == EAnn::PlaysOn) {
+      for (int beat = 0; beat < 10; ++beat) {
+        now += 500;
+        ann.Client->RaiseEvent(MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others);
+        Settle(*ann.Client);
+      }
+      ClaimWin(ann);
+    } else if (test.ann == EAnn::StaysAway) {
+      // Past the room's keep time.
+      now += 301'000;
+      Settle(*bob.Client);
+      Claim(ann, "/match/claim/dc");
+    }
+    Clear();
+    EXPECT_EQ((Results{ResultOf(ann), ResultOf(bob)}), test.results);
+    for (Player* broken : {&ann, &bob}) {
       if (broken->Client->State() != EClientState::Disconnected) continue;
       broken->Client->Connect();
       Settle(*broken->Client);
@@ -1360,6 +1442,17 @@ TEST_F(WhoLeft, AGoalsHeartsAreTheMastersAloneToSet) {
   EXPECT_THAT(ann.Client->Heard(), testing::IsEmpty());
   EXPECT_EQ(ann.Client->CurrentRoom()->Properties.FindAs<int32_t>("RHL"), nullptr);
   EXPECT_EQ(ResultIn(ClaimWin(bob)), "");
+  // Nor while the store takes no news of the room service, which waits for it: who holds the role
+  // is the service's own to see, and a returner rebuilds its goals from the room's properties.
+  Post("/test/rooms/news", Json::Object({{"hold", true}}));
+  bob.Client->SetRoomProperties({{"RHL", 0}, {"RHH", 3}});
+  Settle(*bob.Client);
+  Post("/test/rooms/news", Json::Object({{"hold", false}}));
+  Settle(*bob.Client);
+  for (Player* player : {&ann, &bob}) EXPECT_THAT(player->Client->Heard(), testing::IsEmpty());
+  for (const char* goal : {"RHL", "RHH"}) {
+    EXPECT_EQ(ann.Client->CurrentRoom()->Properties.FindAs<int32_t>(goal), nullptr) << goal;
+  }
 
   ann.Client->SetRoomProperties({{"RHH", 0}});
   Settle(*ann.Client);

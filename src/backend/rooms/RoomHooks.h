@@ -44,8 +44,9 @@ struct RoomHookCall {
   /// Whether the one who acts is the room's master, who decides the match's enemies, hits and
   /// hearts.
   bool IsMaster = false;
-  /// For a master that took the role from one that fell silent: how long ago it took it. Nothing
-  /// for one that holds it from the start, or was handed it, or had it by the other's departure.
+  /// For a master that took the role from one that fell silent, or had it as the one who held it
+  /// went: how long ago it came to it. Nothing for one that holds it from the start, or was handed
+  /// it, or leads as the first back to a match that everyone dropped out of.
   std::optional<int64_t> SinceTookRoleMs;
   /// Whether each of the room's two players has raised an event in it since the second first
   /// came in: what one player says alone shows no match between them.

@@ -746,8 +746,10 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
   // As the player was last heard: one who stays is silent alone from then on, however late the
   // break was noticed.
   room->LastDepartureAt = *slot.WentAt;
+  // The one who stays plays on the departed's board from what the departed had put on its road,
+  // as one that takes the role from a master that stalled does.
   if (room->MasterActorNumber == peer.ActorNumber)
-    room->SetMaster(staying.front()->ActorNumber, _now);
+    room->SetMaster(staying.front()->ActorNumber, _now, true);
   room->Broadcast(PlayerLeft{peer.ActorNumber});
 }
 

@@ -224,8 +224,8 @@ class RoomService {
     /// When the master last moved the match's enemies, or first announced itself since the other
     /// came in, or took the role.
     double MasterMovedEnemiesAt = 0;
-    /// When the master took the role from one that had fallen silent; nothing if it holds it
-    /// otherwise.
+    /// When the master took the role from one that had fallen silent, or came to it as the one
+    /// who held it went; nothing if it holds it otherwise.
     std::optional<double> MasterTookRoleAt;
 
     std::vector<Peer*> ActivePeers() const;
@@ -235,8 +235,8 @@ class RoomService {
     bool HasEveryoneSpoken() const;
     RoomInfo Describe() const;
     void Broadcast(const RoomMessage::ToClient& message, const Peer* except = nullptr) const;
-    /// Hands the master role on, at `now`, and tells everyone. `isTaken`: by another than the
-    /// master, from one that fell silent.
+    /// Hands the master role on, at `now`, and tells everyone. `isTaken`: not by the master's own
+    /// hand: from one that fell silent, or went.
     void SetMaster(int actorNumber, double now, bool isTaken = false);
   };
 

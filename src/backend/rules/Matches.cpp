@@ -68,12 +68,14 @@ std::optional<EOutcome> JudgeFall(const MatchRecord& match, const std::string& p
   if (said.size() > 1) return isRoomGone ? EOutcome::Draw : EOutcome::Undecided;
   const std::string& owner = said.front();
   const bool isOwner = playerId == owner;
-  // A master of a moment, who took the role from one that stalled, plays the stalled player's
-  // board from what that one had put on the road, and no enemy of its own can have walked there
-  // yet: a goal that fell so falls on its owner's own screen too, which the owner bears out by its
-  // claim, or had gone from the room first, as a game that died. Else its word is that of a rogue
-  // who waited for the other's stall, and who left decides. So too for a word said sooner after
-  // play began than any goal can fall: only its owner's own word or going bears it out.
+  // A master of a moment, who took the role from one that stalled or came to it as that one went,
+  // plays the other player's board from what that one had put on the road, and no enemy of its
+  // own can have walked there yet: a goal that fell so falls on its owner's own screen too, which
+  // the owner bears out by its claim, or had gone from the room first, as a game that died. Else
+  // its word is that of a rogue who waited for the other's stall or drop, and who left decides:
+  // before, a short drop of the other's, come back from, was made its defeat by such a word and
+  // the master's leaving. So too for a word said sooner after play began than any goal can fall:
+  // only its owner's own word or going bears it out.
   if (match.IsGoalSaidFallenBeforeItCould) {
     const auto ownerWent = match.AwaySince.find(owner);
     const auto sayerWent = match.AwaySince.find(match.OtherThan(owner).GetText("user_id"));

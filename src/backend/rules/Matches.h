@@ -63,9 +63,10 @@ void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
 /// has fallen by its own word, said with the other in the room; the other's only once that player
 /// bears it out. The match took
 /// place only if each player has spoken in it (`isPlayedByBoth`).
-/// `roomMs`: when, on the room service's clock. `isByNewMaster`: the master took the role from one
-/// that fell silent less than the fastest walk of the road before. `sinceOtherWentMs`: how long
-/// after the other went, by the room service's clock, if the other is away.
+/// `roomMs`: when, on the room service's clock. `isByNewMaster`: the master came to the role, from
+/// one that fell silent or went, less than the fastest walk of the road before.
+/// `sinceOtherWentMs`: how long after the other went, by the room service's clock, if the other
+/// is away.
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
                     const std::string& masterId, bool isPlayedByBoth, int64_t roomMs,
                     bool isByNewMaster = false,
