@@ -508,9 +508,9 @@ TEST_F(EffectTest, HeavyFireShowsNumbersOnTheScreenAndLeavesOtherTargetsAlone) {
   EXPECT_GE(moved.y, 10);
   EXPECT_LT(moved.y, 20);
   EXPECT_LT(std::abs(moved.x), 21) << "a number on another target keeps its own place";
-  // Between the edge and the cells, by the hit, there is room for five; the rest made way for later
-  // ones rather than step out further.
-  EXPECT_GE(fired.size(), 5u) << "as many show as there is room for by the hit";
+  // Between the edge and the cells, by the hit beside the hearts and the player's emoticon button,
+  // there is room for four; the rest made way for later ones rather than step out further.
+  EXPECT_GE(fired.size(), 4u) << "as many show as there is room for by the hit";
 }
 
 // A number by any edge of the screen, on its own or under fire, is read whole all the way up, in

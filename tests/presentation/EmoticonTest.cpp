@@ -4,6 +4,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/combat/goal/EndPointObject.h"
@@ -106,6 +107,25 @@ std::vector<Rect> HudButtons() {
   return buttons;
 }
 
+/// What the HUD's other panels draw on the rows and between the boards: points, gauges, shuffles,
+/// names, hearts, the boss's timer and the give-up flag.
+std::vector<Rect> HudPanels() {
+  static constexpr std::string_view Panels[]{"staticUi", "heartUi",   "bossUi",
+                                             "coinUi",   "rainbowUi", "shuffleUi"};
+  std::vector<Rect> panels;
+  for (const Ref<Node>& panel : Match3Ui::Instance()->GetNode()->Children()) {
+    if (std::ranges::find(Panels, panel->Name()) == std::end(Panels)) continue;
+    if (!panel->ActiveInHierarchy() || !panel->GetComponent<Canvas>()->Enabled()) continue;
+    for (const Ref<Graphic>& part : panel->GetComponentsInChildren<Graphic>()) {
+      const Rect rect = OnScreen(part->GetNode());
+      if (part->GetNode()->ActiveInHierarchy() && rect.width > 0 && rect.height > 0) {
+        panels.push_back(rect);
+      }
+    }
+  }
+  return panels;
+}
+
 struct Screen {
   int width, height;
 };
@@ -135,12 +155,25 @@ TEST_F(EmoticonTest, NeitherThePickerNorABubbleCoversTheBoardsOrTheRoads) {
         shown.emplace_back(Format("the bubble of {0}", group),
                            OnScreen(bubble->FindDescendant("imgBg")));
         // With a partner, both roads come in at the left: the buttons stand at the right, where
-        // no enemy comes in under them to push its number off its body.
-        if (type == EGameType::CoOp) {
+        // no enemy comes in under them to push its number off its body. In versus the player's
+        // own road comes in at one end of its row and its goal stands at the other: the button
+        // stands between the boards.
+        if (type == EGameType::CoOp || group == 0) {
           shown.emplace_back(Format("the button of {0}", group),
                              OnScreen(Panel(group)->GetNode()->FindDescendant("btnEmoticon")));
         }
       }
+      // The player's button covers no other part of the HUD, and the open list leaves the button
+      // free to close it.
+      const Rect button = OnScreen(Panel(0)->GetNode()->FindDescendant("btnEmoticon"));
+      for (const Rect& panel : HudPanels()) {
+        EXPECT_FALSE(Overlap(button, panel))
+            << "the button in " << shape << " covers the panel at (" << panel.x << "," << panel.y
+            << " " << panel.width << "x" << panel.height << "); it is at (" << button.x << ","
+            << button.y << ")";
+      }
+      EXPECT_FALSE(Overlap(shown.front().second, button))
+          << "the picker covers its button in " << shape;
       for (const auto& [what, rect] : shown) {
         EXPECT_TRUE(rect.x >= 0 && rect.y >= 0 && rect.Max().x <= screen.width &&
                     rect.Max().y <= screen.height)

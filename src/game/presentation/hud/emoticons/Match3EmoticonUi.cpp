@@ -39,8 +39,12 @@ constexpr Vec2 LocalBubblePosition{-160, 50};
 constexpr Vec2 RemoteBubblePosition{-160, -170};
 /// Long enough for the list to close.
 constexpr double BubbleDelaySeconds = 0.17;
-/// In versus the button stands where the road comes in, and an enemy walking there shows through
-/// it.
+/// In versus the player's button stands between the boards, on the row of the hearts and the
+/// boss's timer, across the timer from the give-up flag; its list opens beside it, over that row.
+constexpr float VersusButtonX = -146;
+constexpr float VersusListGap = 6;
+/// The other side's button in versus stands where its road comes in, and an enemy walking there
+/// shows through it.
 constexpr float AlphaOverEnemy = 0.3f;
 constexpr float FadePerSecond = 6;
 
@@ -63,16 +67,26 @@ void Match3EmoticonUi::BindFields(Fields& fields) {
 
 void Match3EmoticonUi::OnAwake() {
   _roadInPosition = RectOf(btnEmoticon)->AnchoredPosition();
+  _rowListPosition = RectOf(rtListContainer)->AnchoredPosition();
   btnEmoticon->Clicked.Subscribe(this, [this] { OnClickToggle(); });
 }
 
 void Match3EmoticonUi::PlaceButton() {
-  // A versus row has the road coming in at one end and the goal at the other. In co-op both roads
-  // come in at the left and end at the shared goal between the boards, so the right end is free,
-  // and enemies neither enter under the button nor push their numbers off their bodies there.
+  // In co-op both roads come in at the left and end at the shared goal between the boards, so the
+  // right end of a row is free, and enemies neither enter under the button nor push their numbers
+  // off their bodies there. A versus row has the road coming in at one end and the goal at the
+  // other, and its name, points, gauge and shuffle fill what lies between: the player's button
+  // goes to the middle of the screen, which the rows stand the same distance from.
   Vec2 at = _roadInPosition;
+  Vec2 list = _rowListPosition;
   if (Match3Config::IsCoOpMode()) at.x = std::abs(at.x);
+  if (Match3Config::IsPvpMode() && IsLocalBoard()) {
+    at = {VersusButtonX, -container->AnchoredPosition().y};
+    const float buttonRight = at.x + RectOf(btnEmoticon)->Size().x / 2;
+    list = {buttonRight + VersusListGap, at.y};
+  }
   RectOf(btnEmoticon)->SetAnchoredPosition(at);
+  RectOf(rtListContainer)->SetAnchoredPosition(list);
 }
 
 void Match3EmoticonUi::Init(int groupId) {

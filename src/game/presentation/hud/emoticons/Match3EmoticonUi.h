@@ -46,8 +46,8 @@ class Match3EmoticonUi : public Match3UiBaseGroupable {
   void ReadyForEmoticons();
   void ReturnToList(int index);
   void ShowMuted(bool muted);
-  /// At the end of the row where the board's road comes in, or at the other end where no road and
-  /// no goal stands.
+  /// Where no road comes in under it and no goal stands: at the end of a co-op row where no road
+  /// comes in, and between the boards for the player in versus. The list opens beside it.
   void PlaceButton();
 
   Ref<Button> btnEmoticon;
@@ -61,6 +61,8 @@ class Match3EmoticonUi : public Match3UiBaseGroupable {
   /// The button's place in the template: where the road of a versus board comes in, the goal
   /// standing at the row's other end.
   Vec2 _roadInPosition;
+  /// The list's place in the template: over its own row's gauges and shuffle.
+  Vec2 _rowListPosition;
 };
 
 }  // namespace Lumaris
