@@ -93,7 +93,7 @@ Json Driver::Execute(std::string_view line) {
       {"autoplay", "on|off", 1, 1, &Driver::Autoplay},
       {"shot", "FILE", 1, SIZE_MAX, &Driver::Shot},
       {"tree", "", 0, 0, &Driver::Tree},
-      {"state", "", 0, 0, &Driver::State},
+      {"state", "[screen]", 0, 1, &Driver::State},
       {"open", "TEMPLATE", 1, 1, &Driver::Open},
   };
 
@@ -303,14 +303,19 @@ void Driver::Tree(const Arguments&, Json& reply) {
   reply.Set("nodes", ScreenProbe::DescribeTree());
 }
 
-void Driver::State(const Arguments&, Json& reply) {
+void Driver::State(const Arguments& arguments, Json& reply) {
+  const bool isScreenOnly = !arguments.words.empty();
+  if (isScreenOnly && arguments.words[0] != "screen")
+    throw std::runtime_error("usage: state [screen]");
   reply.Set("time", Round(_host.RealTime(), 3))
       .Set("status", GameProbe::Status())
       .Set("popups", Json::ArrayOf(GameProbe::Popups()))
       .Set("errors", Log::ErrorCount())
       .Set("nodes", Scene::NodeCount())
-      .Set("tasks", TaskState::AliveCount())
-      .Set("match", MatchProbe::Describe());
+      .Set("tasks", TaskState::AliveCount());
+  // The boards, their enemies and the best move are most of the cost of a look, which a caller
+  // that only waits on a screen or a popup is spared.
+  if (!isScreenOnly) reply.Set("match", MatchProbe::Describe());
 }
 
 void Driver::Open(const Arguments& arguments, Json&) {

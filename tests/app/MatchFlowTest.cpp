@@ -202,6 +202,13 @@ TEST_F(MatchFlowTest, TheDriverShowsWhatIsCoveredAndTheSwapThatPlays) {
   StartComputerMatch();
   Json move;
   ASSERT_TRUE(RunUntil([&] { return (move = Do("state")["match"]["move"]).IsArray(); }, 60));
+  // A look at the screen alone tells the same screen, without the match.
+  Json screen = Do("state screen"), whole = Do("state");
+  EXPECT_TRUE(screen["match"].IsNull());
+  EXPECT_FALSE(whole["match"].IsNull());
+  whole.Remove("match");
+  EXPECT_EQ(screen.Dump(), whole.Dump());
+  EXPECT_THROW(Do("state boards"), std::runtime_error);
   const Json before = Do("state")["match"]["boards"][0]["types"];
   Do(Format("drag {0} {1} {2} {3}\nwait 1.5", move[0].AsInt(), move[1].AsInt(), move[2].AsInt(),
             move[3].AsInt()));

@@ -89,10 +89,9 @@ class CountedRenderer final : public Renderer {
   int draws = 0;
 };
 
-// A test's own game may draw a frame only when its list is asked for, or a few times a second so
-// that the draw code still runs on every scene; with a listener on the host, every frame is drawn.
+// Headless, a frame is drawn only when its list is asked for, or a few times a second so that the
+// draw code still runs on every scene; with a listener on the host, every frame is drawn.
 TEST_F(RenderTest, AHeadlessFrameIsDrawnWhenItsListIsAskedForAndSixTimesASecond) {
-  host.DrawNowAndThen();
   Show(R"(<Sprite solid="true" size="9" color="#f00" id="box"/>)");
   const Ref<CountedRenderer> counted = root->AddComponent<CountedRenderer>();
   Step(HeadlessHost::FramesPerSecond);

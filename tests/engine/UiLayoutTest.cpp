@@ -102,6 +102,7 @@ TEST_F(UiLayoutTest, AnOutlineWidensTheSpacesBetweenWordsOnly) {
 }
 
 TEST_F(UiLayoutTest, AStillScreenRedoesNothing) {
+  host.DrawEveryFrame();
   Template::Load("Gallery/Gallery").Instantiate();
   Step();
   const int64_t layouts = RectTransform::LayoutCount();

@@ -78,7 +78,7 @@ class DrivenClient {
 inline void CloseGreetings(DrivenClient& client) {
   client.Do(
       "until PopupServiceShutDown/btnOk 60\nwait 0.5\ntap PopupServiceShutDown/btnOk\nwait 1");
-  for (int presses = 0; client.Do("state")["popups"].Count() > 0; ++presses) {
+  for (int presses = 0; client.Do("state screen")["popups"].Count() > 0; ++presses) {
     if (presses > 10) throw std::runtime_error("The home screen keeps a popup");
     client.Do("back\nwait 0.5");
   }

@@ -366,7 +366,7 @@ class TwoPlayerMatch : public testing::Test {
   /// nobody's hands defend may end the match first, and an ended match asks nothing.
   void GiveUp(Player& player, bool orItsEnd = false) {
     const auto hasEnded = [&] { return orItsEnd && HasEnded(State(player)); };
-    ASSERT_TRUE(PlayUntil([&] { return State(player)["popups"].Count() == 0 || hasEnded(); }, 15))
+    ASSERT_TRUE(PlayUntil([&] { return Screen(player)["popups"].Count() == 0 || hasEnded(); }, 15))
         << State(player).Dump();
     if (hasEnded()) return;
     player.client->Do("tap btnSurrender");
@@ -395,7 +395,10 @@ class TwoPlayerMatch : public testing::Test {
   }
 
   static Json State(const Player& player) { return player.client->Do("state"); }
-  static std::string Status(const Player& player) { return State(player).GetText("status"); }
+  /// The state without the match, for a look at the screen alone that spares the game the cost of
+  /// describing both boards.
+  static Json Screen(const Player& player) { return player.client->Do("state screen"); }
+  static std::string Status(const Player& player) { return Screen(player).GetText("status"); }
   static bool IsMaster(const Player& player) { return State(player)["match"].GetBool("master"); }
 
   /// What the two copies of one board have to agree on.
@@ -739,7 +742,7 @@ class TwoPlayerMatch : public testing::Test {
     for (int turn = 0, clear = 0; turn < 30 && clear < ClearTurns; ++turn) {
       AnswerAlerts(player);
       PressOk(player, "PopupServiceShutDown");
-      const Json popups = State(player)["popups"];
+      const Json popups = Screen(player)["popups"];
       if (popups.Count() > 0 && popups[popups.Count() - 1].AsString() == "PopupRoyalGoods") {
         player.client->Do("back");
       }
@@ -872,7 +875,7 @@ class TwoPlayerMatch : public testing::Test {
 
   /// `button` of `popup` if the popup is on top, once it takes the press.
   static void Press(const Player& player, std::string_view popup, std::string_view button) {
-    const Json popups = State(player)["popups"];
+    const Json popups = Screen(player)["popups"];
     if (popups.Count() == 0 || popups[popups.Count() - 1].AsString() != popup) return;
     const Json tree = player.client->Do("tree");
     for (const Json& node : tree["nodes"].Items()) {
@@ -888,7 +891,7 @@ class TwoPlayerMatch : public testing::Test {
 
   /// The texts of the alert on top, if one is.
   static std::string AlertText(const Player& player) {
-    const Json popups = State(player)["popups"];
+    const Json popups = Screen(player)["popups"];
     if (popups.Count() == 0 || popups[popups.Count() - 1].AsString() != "PopupAlert") return "";
     std::string text;
     const Json tree = player.client->Do("tree");
@@ -1364,7 +1367,7 @@ TEST_F(TwoPlayerMatch, ACoOpClaimedWhileTheBackendStandsStillIsPaidOnceAndShownA
   for (const Player* player : {&alpha, &beta}) {
     EXPECT_EQ(KeysHeld(*player), keysBefore.at(player)) << player->name;
     EXPECT_EQ(Status(*player), "InGameEnd") << player->name;
-    EXPECT_EQ(State(*player)["popups"].Dump().find("PopupDefenceEnd"), std::string::npos)
+    EXPECT_EQ(Screen(*player)["popups"].Dump().find("PopupDefenceEnd"), std::string::npos)
         << player->name;
   }
   backend->Thaw();
@@ -1373,7 +1376,7 @@ TEST_F(TwoPlayerMatch, ACoOpClaimedWhileTheBackendStandsStillIsPaidOnceAndShownA
         noteAlerts();
         for (const Player* player : {&alpha, &beta}) AnswerAlerts(*player);
         for (const Player* player : {&alpha, &beta}) {
-          if (State(*player)["popups"].Dump().find("PopupDefenceEnd") == std::string::npos)
+          if (Screen(*player)["popups"].Dump().find("PopupDefenceEnd") == std::string::npos)
             return false;
         }
         return true;
@@ -1555,7 +1558,7 @@ TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
   ReturnHome();
   beta.client->Do("until PopupServiceShutDown 10");
   alpha.client->Do("wait 1");
-  EXPECT_EQ(State(alpha)["popups"].Count(), 0);
+  EXPECT_EQ(Screen(alpha)["popups"].Count(), 0);
   // Beta gave up a match that it had come back to after a restart.
   ExpectHistoriesAsRecorded();
   ExpectNoErrors();
@@ -2277,11 +2280,11 @@ TEST_F(TwoPlayerMatch, AGameWaitingInItsOwnRoomWhenItsAccountWentToAMatchElsewhe
     // Well within the quick search's wait of three seconds, after which it went on by itself.
     ASSERT_TRUE(PlayUntil([&] { return !AlertText(alpha).empty(); }, 2)) << StatusLogs();
     EXPECT_THAT(AlertText(alpha), testing::HasSubstr("The match could not be started."));
-    EXPECT_THAT(State(alpha)["popups"].Dump(), testing::Not(testing::HasSubstr("Match")));
+    EXPECT_THAT(Screen(alpha)["popups"].Dump(), testing::Not(testing::HasSubstr("Match")));
     PressOk(alpha, "PopupAlert");
     Play(1);
     EXPECT_EQ(Status(alpha), "Lobby");
-    EXPECT_EQ(State(alpha)["popups"].Count(), 0) << State(alpha)["popups"].Dump();
+    EXPECT_EQ(Screen(alpha)["popups"].Count(), 0) << Screen(alpha)["popups"].Dump();
   }
 }
 
@@ -2629,7 +2632,7 @@ class TwoPlayerMatchWithAMishap : public TwoPlayerMatch,
   /// The result that the player's screen shows, in the words of its match history: "Win",
   /// "Defeat" or "Draw" of a versus match, "Wave N" of a co-op one; or "" while it shows none.
   std::string ResultShown(const Player& player) const {
-    const Json popups = State(player)["popups"];
+    const Json popups = Screen(player)["popups"];
     if (popups.Count() == 0) return "";
     const std::string top = popups[popups.Count() - 1].AsString();
     if (top == "PopupAlert") {
@@ -2864,7 +2867,7 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
       [&] {
         for (const Player* player : {&stays, &gone}) GoHome(*player);
         return Status(stays) == "Lobby" && Status(gone) == "Lobby" &&
-               State(stays)["popups"].Count() == 0 && State(gone)["popups"].Count() == 0 &&
+               Screen(stays)["popups"].Count() == 0 && Screen(gone)["popups"].Count() == 0 &&
                Settled().size() == 1;
       },
       360))

@@ -9,7 +9,6 @@
 #include "base/DateTime.h"
 #include "base/Text.h"
 #include "driver/ScreenProbe.h"
-#include "engine/host/HeadlessHost.h"
 #include "engine/host/Host.h"
 #include "engine/tasks/Task.h"
 #include "main/Client.h"
@@ -26,9 +25,6 @@ class GameTest : public testing::Test {
     if (client) options.NowMs = client->GetHost().WallTimeMs();
     client.reset();
     client.emplace(options);
-    // Nobody sees the frames of a game in the test's own process.
-    if (auto* headless = dynamic_cast<HeadlessHost*>(&client->GetHost()))
-      headless->DrawNowAndThen();
   }
 
   void Launch() {

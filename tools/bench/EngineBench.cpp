@@ -48,6 +48,7 @@ class Drifter : public Component {
 
 struct BusyScene {
   BusyScene() {
+    host.DrawEveryFrame();
     const Ref<Node> camera = Node::Create("camera");
     camera->SetLocalXY(ReferenceScreen / 2.f);
     camera->AddComponent<Camera>();
@@ -135,6 +136,7 @@ BENCHMARK(DrawBusyFrameAgainstBareSdl)
 /// Aim: no layouts and no shapings.
 void StillScreen(benchmark::State& state) {
   HeadlessHost host;
+  host.DrawEveryFrame();
   Engine engine(host);
   std::string rows;
   for (int i = 0; i < StillRowCount; ++i) {

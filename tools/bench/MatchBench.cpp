@@ -13,6 +13,7 @@
 #include "driver/Driver.h"
 #include "driver/GameProbe.h"
 #include "engine/Engine.h"
+#include "engine/host/HeadlessHost.h"
 #include "engine/host/Host.h"
 #include "engine/render/DrawList.h"
 #include "game/app/GameManager.h"
@@ -49,6 +50,8 @@ class RunningMatch {
   RunningMatch() {
     Log::SetPrintLevel(ELogLevel::Warning);
     client.emplace(ClientOptions{.Launch = {.ProfileFolder = _profile}, .Seed = 1});
+    // What a frame costs includes its drawing, as in a window.
+    dynamic_cast<HeadlessHost&>(client->GetHost()).DrawEveryFrame();
     Platform::Preferences().SetInt(PreferenceKey::TermsPrivacyPolicyAgreements, 1);
     client->Launch();
     RunUntil([] { return GameProbe::Status() != "Boot"; });

@@ -30,13 +30,12 @@ class HeadlessHost final : public Host {
   void SetRealPace(bool on) { _realPace = on; }
 
   void Resize(int width, int height);
-  /// Every frame is drawn, as in a window, unless `DrawNowAndThen` was called: then one in
-  /// `FramesPerDrawing`, enough for the draw code to run on every screen the game shows without the
-  /// cost of drawing all of them, for a test in whose process nobody sees the frames. A picture or
-  /// a look at the draw list still gets the frame as it ended, and every frame is drawn while
-  /// `OnPresent` is set.
+  /// Nobody sees a headless frame, so only one in `FramesPerDrawing` is drawn: enough for the draw
+  /// code to run on every screen the game shows, without the cost of drawing all of them. A picture
+  /// or a look at the draw list still gets the frame as it ended. Every frame is drawn while
+  /// `OnPresent` is set, or with `DrawEveryFrame`, for timing what a window's frame costs.
   bool DrawsThisFrame() const override;
-  void DrawNowAndThen() { _framesPerDrawing = FramesPerDrawing; }
+  void DrawEveryFrame() { _framesPerDrawing = 1; }
   void Present(const DrawList& list) override;
   bool SaveScreenshot(const DrawList& list, const std::filesystem::path& file) override;
   /// The window's pixels with `list` drawn; empty, with the cause logged, when it cannot draw.
@@ -61,7 +60,7 @@ class HeadlessHost final : public Host {
   int _rate = FramesPerSecond;
   double _earlierTime = 0;
   bool _realPace = false;
-  int _framesPerDrawing = 1;
+  int _framesPerDrawing = FramesPerDrawing;
 };
 
 }  // namespace Velmora
