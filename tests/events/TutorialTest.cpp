@@ -192,9 +192,8 @@ class TutorialTest : public HomeTest {
     return lit;
   }
 
-  /// The cells of a board whose blocks the tutorial's words, or the panel under them, lie over.
-  static std::vector<int> BlocksUnderTheWords(int groupId) {
-    const Ref<BlockWrapper> blocks = Match3::Blocks[groupId];
+  /// The tutorial's words, and the panel under them, where they are drawn.
+  static std::vector<Rect> WordsRects() {
     std::vector<Rect> words;
     if (const auto text = ScreenProbe::Find("TutorialLayer/txtTutorialText")) {
       const Ref<Text> letters = text->node->GetComponent<Text>();
@@ -202,15 +201,40 @@ class TutorialTest : public HomeTest {
     }
     if (const auto panel = ScreenProbe::Find("TutorialLayer/imgTextBg"))
       words.push_back(panel->node->GetComponent<RectTransform>()->WorldRect());
-    std::vector<int> under;
-    for (int cell = 0; blocks && !words.empty() && cell < StageData::BlockTotal; ++cell) {
+    return words;
+  }
+
+  /// The drawn parts of each block of a board, by cell.
+  static std::vector<std::pair<int, Rect>> BlockSprites(int groupId) {
+    const Ref<BlockWrapper> blocks = Match3::Blocks[groupId];
+    std::vector<std::pair<int, Rect>> drawn;
+    for (int cell = 0; blocks && cell < StageData::BlockTotal; ++cell) {
       const Ref<BlockObject> view = blocks->ViewAt(cell);
       if (!view) continue;
-      const auto sprites = view->GetNode()->GetComponentsInChildren<SpriteRenderer>(false);
-      if (std::ranges::any_of(sprites, [&](const Ref<SpriteRenderer>& sprite) {
-            return std::ranges::any_of(
-                words, [&](const Rect& word) { return Meet(word, sprite->Bounds()); });
-          }))
+      for (const auto& sprite : view->GetNode()->GetComponentsInChildren<SpriteRenderer>(false))
+        drawn.emplace_back(cell, sprite->Bounds());
+    }
+    return drawn;
+  }
+
+  /// The box around every block of a board that is drawn.
+  static std::optional<Rect> BlocksSpan(int groupId) {
+    std::optional<Rect> span;
+    for (const auto& [cell, sprite] : BlockSprites(groupId)) {
+      span = span ? Rect::FromCorners(glm::min(span->Min(), sprite.Min()),
+                                      glm::max(span->Max(), sprite.Max()))
+                  : sprite;
+    }
+    return span;
+  }
+
+  /// The cells of a board whose blocks the tutorial's words, or the panel under them, lie over.
+  static std::vector<int> BlocksUnderTheWords(int groupId) {
+    const std::vector<Rect> words = WordsRects();
+    std::vector<int> under;
+    for (const auto& [cell, sprite] : BlockSprites(groupId)) {
+      if ((under.empty() || under.back() != cell) &&
+          std::ranges::any_of(words, [&](const Rect& word) { return Meet(word, sprite); }))
         under.push_back(cell);
     }
     return under;
@@ -239,6 +263,18 @@ class TutorialTest : public HomeTest {
         ADD_FAILURE() << "words over the player's block " << cell;
       for (const int cell : BlocksUnderTheWords(Match3Config::RemoteUserGroupId))
         ADD_FAILURE() << "words over the opponent's block " << cell;
+    }
+    // A dimmed scene may speak over the board, whose blocks still show through the dimmer, but
+    // then from within it: words across its top or bottom edge clip a row and read as set in the
+    // wrong place.
+    if (scene && scene->Text && scene->Dimmed) {
+      const std::optional<Rect> board = BlocksSpan(Match3Config::LocalUserGroupId);
+      for (const Rect& word : board ? WordsRects() : std::vector<Rect>()) {
+        if (Meet(word, *board) && (word.y < board->y || word.Max().y > board->Max().y))
+          ADD_FAILURE() << "words from " << word.y << " to " << word.Max().y
+                        << " across the edge of the player's board, " << board->y << " to "
+                        << board->Max().y;
+      }
     }
     if (!scene || !scene->Arrow) return;
     const std::vector<int> cells = ArrowTargets(*scene);

@@ -1,4 +1,5 @@
 #include <functional>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -705,6 +706,31 @@ TEST_F(EffectTest, NoHitNumberIsHiddenUnderASoloEventsHud) {
                     << "frame " << frame << " of a volley at panel " << index << ": a glyph at "
                     << glyph.x << " " << glyph.y << " meets panel " << other;
               }
+            }
+          }
+          Step();
+        }
+      }
+      // The clock, the ranks, the flag and the gauge under them make a strip across the top,
+      // and the road runs just under it. A number hit there keeps below the strip, never rising
+      // into the room between its panels, where it reads as a figure of the HUD.
+      const float middle = Match3Camera::Main()->GetNode()->Position().y;
+      float floor = std::numeric_limits<float>::max();
+      for (const Rect& cover : covers) {
+        if (cover.y > middle) floor = std::min(floor, cover.y);
+      }
+      const std::optional<Rect> screen = Match3Camera::SeenArea();
+      ASSERT_TRUE(screen);
+      RunFor(2);
+      for (int step = 1; step < 8; ++step) {
+        const Vec2 hit(screen->x + screen->width * static_cast<float>(step) / 8, floor + 30);
+        numbers.Fire({hit, 0}, 3, 180, EEnemyHpEffectType::White);
+        for (int frame = 0; frame < 40; ++frame) {
+          for (const auto& glyphs : DrawnHitNumberGlyphs()) {
+            for (const Rect& glyph : glyphs) {
+              EXPECT_LE(glyph.Max().y, floor + 0.5f)
+                  << "frame " << frame << " of a volley at " << hit.x << " " << hit.y
+                  << ": a glyph reaches " << glyph.Max().y << " above the strip at " << floor;
             }
           }
           Step();

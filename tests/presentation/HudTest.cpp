@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/ui/Text.h"
 #include "game/combat/points/Match3PointController.h"
 #include "game/events/tutorial/TutorialManager.h"
@@ -104,10 +106,18 @@ TEST_F(HudTest, TheSwitchButtonTogglesItsModeAndANewWaveEndsIt) {
   EXPECT_FALSE(Match3::Touch->SwitchMode);
 }
 
-TEST_F(HudTest, TheChallengeClockPassesTheRankGroup) {
-  for (const int record : {600, 480, 300}) {
-    ServerModel::Instance()->ChallengeModeGroup.InfoSorted.emplace_back().Score = record;
-  }
+// The group as the server sends it holds the player too: with no run yet (0) at its foot, or with
+// a best among the others. Either way the clock ranks the player against the others alone.
+class ChallengeRankTest : public HudTest, public testing::WithParamInterface<int> {};
+
+TEST_P(ChallengeRankTest, TheChallengeClockPassesTheRankGroupButNotThePlayersOwnEntry) {
+  ServerModel::Instance()->UserInit.UserId = "me";
+  auto& group = ServerModel::Instance()->ChallengeModeGroup.InfoSorted;
+  for (const int record : {600, 480, 300}) group.emplace_back().Score = record;
+  auto& own = *group.emplace(
+      std::ranges::find_if(group, [](const auto& member) { return member.Score < GetParam(); }));
+  own.UserId = "me";
+  own.Score = GetParam();
   StartEvent(ESingleGameType::ChallengeMode, 7, 6);
   const auto neighboursAt = [this](int seconds) {
     Match3Ui::Instance()->ChallengeModeUi()->UpdateUserRecord(seconds);
@@ -122,6 +132,8 @@ TEST_F(HudTest, TheChallengeClockPassesTheRankGroup) {
   EXPECT_EQ(neighboursAt(3725), "-1");
   EXPECT_EQ(Says("txtPlayTime"), "01 : 02 : 05");
 }
+
+INSTANTIATE_TEST_SUITE_P(OwnRecord, ChallengeRankTest, testing::Values(0, 450));
 
 TEST_F(HudTest, TheChallengeClockNeverPassesAMemberWithoutARecord) {
   for (const int record : {600, -1, 300}) {

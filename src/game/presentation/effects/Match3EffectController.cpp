@@ -221,6 +221,7 @@ Task<> Match3EffectController::DisplayEnemyHpEffect(Vec3 position, int srcBlockI
 
 std::optional<Rect> Match3EffectController::BoardArea() const {
   std::optional<Rect> area = Match3Camera::SeenArea();
+  if (area && Match3Config::IsSoloEvent()) return BelowTheTopStrip(*area);
   // The middle row parts the boards at the screen's centre. A number that rose over it would
   // stand on the other player's board, and be read as a hit there. In co-op the last stretch of
   // road, and the screen, are shared.
@@ -233,6 +234,19 @@ std::optional<Rect> Match3EffectController::BoardArea() const {
   const bool isBelow = road->TransformPoint(IndexUtil::GetCenterPosition()).y < middle;
   return isBelow ? Rect::FromCorners(area->Min(), {area->Max().x, middle})
                  : Rect::FromCorners({area->x, middle}, area->Max());
+}
+
+Rect Match3EffectController::BelowTheTopStrip(Rect area) {
+  const Ref<Match3Ui> hud = Match3Ui::Existing();
+  const std::vector<Rect> cells = BoardCells();
+  if (!hud || cells.empty()) return area;
+  float boards = area.y;
+  for (const Rect& board : cells) boards = std::max(boards, board.Max().y);
+  float floor = area.Max().y;
+  for (const Rect& panel : hud->DrawnRects()) {
+    if (panel.y >= boards && panel.y < floor) floor = panel.y;
+  }
+  return Rect::FromCorners(area.Min(), {area.Max().x, floor});
 }
 
 const std::vector<Rect>& Match3EffectController::TowerBadges() {

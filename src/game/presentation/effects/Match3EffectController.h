@@ -52,7 +52,7 @@ class Match3EffectController : public Match3SceneController<Match3EffectControll
   /// since they started go at once.
   void KeepHitNumbersClearOf(std::span<const Rect> numbers);
   /// Where what rises from this board's road stays, in the world, if a match's camera is on: the
-  /// screen, and in versus only its own side of the middle row.
+  /// screen below the HUD's top strip, and in versus only its own side of the middle row.
   std::optional<Rect> BoardArea() const;
   Task<> DisplayBulletDestroy(Vec3 position, bool arrived, EBlockType srcBlockType);
   void DisplayBulletGalaxyDestroy(Vec3 position, bool arrived);
@@ -90,6 +90,11 @@ class Match3EffectController : public Match3SceneController<Match3EffectControll
   const std::vector<Rect>& TowerBadges();
   /// Where the cells of both boards are drawn in the world, one box a board.
   static std::vector<Rect> BoardCells();
+  /// The part of the seen `area` below the HUD's top strip: the lowest of its panels that stand
+  /// wholly above the boards (in a solo event the clock, the ranks, the give-up flag and the gauge
+  /// under them). The strip spans the screen, and a number risen into the room between its panels
+  /// reads as a figure of the HUD.
+  static Rect BelowTheTopStrip(Rect area);
 
   HitNumberSpacing _hitNumbers;
   std::vector<Rect> _badges;

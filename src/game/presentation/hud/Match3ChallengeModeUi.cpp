@@ -59,8 +59,12 @@ void Match3ChallengeModeUi::Init() {
   while (std::ssize(_gauges) < EnemyLimit) _gauges.push_back(Clone(imgGaugeItem, rtGaugeContainer));
   SetEnemyCount(0);
 
+  // The player's own entry (0 before a first run, else the best so far) is no neighbour: counted
+  // in, the clock would pass it at once and every member below it would stand a rank too low.
   _groupRecordList.clear();
+  const std::string& self = ServerModel::Instance()->UserInit.UserId;
   for (const auto& member : ServerModel::Instance()->ChallengeModeGroup.InfoSorted) {
+    if (!self.empty() && member.UserId == self) continue;
     _groupRecordList.push_back(SaturateToInt(member.Score));
   }
   _aheadUserRecord = _groupRecordList.empty() ? NoRecord : _groupRecordList.back();
