@@ -330,6 +330,45 @@ TEST_F(BossSkillTest, TheMortarDowngradesItsRowAndClearsTheRoadAhead) {
   ExpectSound();
 }
 
+// The owner of a board may strike it with a boss that this side killed a moment before the owner
+// heard of it: the strike comes here all the same, in its turn, but only of a boss of that kind
+// that walked that road here. Dropped, the copy lacked those meteors for the rest of the match.
+TEST_F(BossSkillTest, AStrikeOfABossThatFellHereComesIfSuchABossWalkedThatRoad) {
+  struct Case {
+    const char* Name;
+    EEnemyType Type;
+    std::function<void(int bossId)> Tell;
+    std::function<bool()> IsStruck;
+  };
+  const Case cases[] = {
+      {"meteors", BossMeteo,
+       [](int bossId) { EnemyBossMeteo::CreateMeteoBlockByRpc(1, bossId, {8}); },
+       [] { return Meteors(1) == 1; }},
+      {"a mortar", BossMortar,
+       [](int bossId) { EnemyBossMortar::MortarAttackByRpc(1, bossId, {}, {}, {0}, false); },
+       [] { return Block(0, 1).Level == 2; }},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.Name);
+    Start(test.Type, R"({"time":"60","cool_time":"60"})", 1);
+    const int bossId = boss->Id;
+    Kill(boss);
+    Settle();
+    ASSERT_FALSE(Match3::Enemies[1]->GetEnemyById(bossId));
+    GameConfig::LocalTest = false;
+    // Of an id that never walked here, or of a boss of another kind, nothing comes.
+    test.Tell(bossId + 1);
+    for (const Case& other : cases) {
+      if (other.Type != test.Type) other.Tell(bossId);
+    }
+    Settle();
+    EXPECT_FALSE(test.IsStruck());
+    test.Tell(bossId);
+    Settle();
+    EXPECT_TRUE(test.IsStruck());
+  }
+}
+
 TEST_F(BossSkillTest, AReplayedColumnKeepsItsCellsInCoOp) {
   Start(BossMortar, "{}", 1);
   dynamic_cast<EnemyBossMortar&>(*boss->EnemySkill).MortarAttackByRpc({}, {}, {0, -3, 99}, false);

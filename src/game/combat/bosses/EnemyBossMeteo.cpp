@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "base/Numbers.h"
+#include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/framework/events/EObserverKey.h"
 #include "game/framework/sound/SoundManager.h"
@@ -111,13 +112,26 @@ Task<> EnemyBossMeteo::CreateMeteoBlock(int groupId, int bossId, std::vector<int
 }
 
 void EnemyBossMeteo::CreateMeteoBlockByRpc(const std::vector<uint8_t>& cells) const {
+  CreateMeteoBlockByRpc(GroupId, EnemyId, cells);
+}
+
+void EnemyBossMeteo::CreateMeteoBlockByRpc(int groupId, int bossId,
+                                           const std::vector<uint8_t>& cells) {
+  // The owner may strike with a boss that this side killed a moment before the owner heard of it.
+  // Dropped, its word left the copy here without those meteors for the rest of the match; taken
+  // for any id, it let a rogue turn its own board's copy at will.
+  const Ref<Match3EnemyController> enemies = Match3::Enemies[groupId];
+  const Ref<EnemyObject> boss = enemies->GetEnemyById(bossId);
+  if (boss ? !dynamic_cast<EnemyBossMeteo*>(boss->EnemySkill.get())
+           : !enemies->HasSeenBossLeave(bossId, EEnemyType::BossMeteo))
+    return;
   // The owner turns its blocks on a board at rest and tells of them once they have turned, so the
   // copy turns them at rest too, in their turn among the owner's words: a swap told after them was
   // made on blocks that the owner's board had turned already. Those told right after a word of
   // meteors that waits join it, and nothing holds a task until then: a rogue that kept its board
   // moving and told of meteors 500 times a turn once held 18,000 tasks within three seconds.
-  PeersWordOrder& words = Match3::Stables[GroupId]->PeersWords;
-  WaitingMeteors& waiting = waitingMeteors.at(GroupId);
+  PeersWordOrder& words = Match3::Stables[groupId]->PeersWords;
+  WaitingMeteors& waiting = waitingMeteors.at(groupId);
   // Only the last word told is joined: a swap told between two words of meteors is made after
   // the first and before the second, as on the owner's board.
   std::shared_ptr<std::vector<int>> word =
@@ -129,7 +143,7 @@ void EnemyBossMeteo::CreateMeteoBlockByRpc(const std::vector<uint8_t>& cells) co
   }
   if (joins || word->empty()) return;
   // Dropped unmade, the word takes its cells with it.
-  words.ApplyAtRest([groupId = GroupId, word] {
+  words.ApplyAtRest([groupId, word] {
     // The authority has placed these meteors, so they come even if the boss has died since.
     Replay(groupId, std::exchange(*word, {}));
     return Task<>();

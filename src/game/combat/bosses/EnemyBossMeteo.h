@@ -12,6 +12,10 @@ class EnemyBossMeteo final : public EnemyCellSkillBase {
   EnemyBossMeteo();
 
   void CreateMeteoBlockByRpc(const std::vector<uint8_t>& cells) const;
+  /// The owner of board `groupId` turned these cells with boss `bossId`, which may have left this
+  /// side's copy of the road since: the cells turn if such a boss walks that road here or left it
+  /// lately, and the word is dropped otherwise.
+  static void CreateMeteoBlockByRpc(int groupId, int bossId, const std::vector<uint8_t>& cells);
 
  private:
   static Task<> CreateMeteoBlock(int groupId, int bossId, std::vector<int> targets);

@@ -8,6 +8,7 @@
 #include "game/combat/anchors/LineAnchorObject.h"
 #include "game/combat/bosses/BossMortarAttackEffect.h"
 #include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/road/LineUtil.h"
 #include "game/framework/sound/SoundManager.h"
 #include "game/framework/tasks/TaskExtension.h"
@@ -156,21 +157,44 @@ void EnemyBossMortar::MortarAttackByRpc(const std::vector<int>& anchorIds,
                                         const std::vector<int>& tracerIds,
                                         const std::vector<int>& cells, bool) {
   DisplayMortarEffect();
+  StrikeAsTold(GroupId, anchorIds, tracerIds, cells);
+}
+
+void EnemyBossMortar::MortarAttackByRpc(int groupId, int bossId, const std::vector<int>& anchorIds,
+                                        const std::vector<int>& tracerIds,
+                                        const std::vector<int>& cells, bool isRow) {
+  // The owner may strike with a boss that this side killed a moment before the owner heard of it.
+  // Dropped, its strike left the copy here with the towers and obstacles that the owner's lost;
+  // taken for any id, it let a rogue strike its own board's copy at will.
+  const Ref<Match3EnemyController> enemies = Match3::Enemies[groupId];
+  const Ref<EnemyObject> boss = enemies->GetEnemyById(bossId);
+  if (!boss) {
+    if (enemies->HasSeenBossLeave(bossId, EEnemyType::BossMortar))
+      StrikeAsTold(groupId, anchorIds, tracerIds, cells);
+    return;
+  }
+  if (const auto mortar = dynamic_cast<EnemyBossMortar*>(boss->EnemySkill.get()))
+    mortar->MortarAttackByRpc(anchorIds, tracerIds, cells, isRow);
+}
+
+void EnemyBossMortar::StrikeAsTold(int groupId, const std::vector<int>& anchorIds,
+                                   const std::vector<int>& tracerIds,
+                                   const std::vector<int>& cells) {
   // The copy here of an anchor that the other side struck just after it landed there may still be
   // in the air, since it was created half a round trip later: it goes as it lands.
-  const std::vector<int> removed = RemoveLineObstacles(GroupId, Anchors, IsAmong(anchorIds));
-  ForEachRoadInReach(GroupId, [&](int groupId) {
+  const std::vector<int> removed = RemoveLineObstacles(groupId, Anchors, IsAmong(anchorIds));
+  ForEachRoadInReach(groupId, [&](int road) {
     for (const int id : anchorIds) {
       if (std::ranges::find(removed, id) == removed.end())
-        Match3::Skills[groupId]->StrikeLineAnchorOnLanding(id);
+        Match3::Skills[road]->StrikeLineAnchorOnLanding(id);
     }
   });
-  RemoveLineObstacles(GroupId, Tracers, IsAmong(tracerIds));
+  RemoveLineObstacles(groupId, Tracers, IsAmong(tracerIds));
   // The owner strikes its board at rest, and tells of the cells struck before the swaps that it
   // makes after: the copy strikes them at rest too, in their turn among the owner's words. Struck
   // as told, past a word that waited, the strike took a block that the swaps before it had moved
   // away, and on a copy still settling it spared the cells that were busy.
-  Match3::Stables[GroupId]->PeersWords.ApplyAtRest([groupId = GroupId, cells] {
+  Match3::Stables[groupId]->PeersWords.ApplyAtRest([groupId, cells] {
     // The owner has struck these, so they go even if the boss has died since.
     DowngradeBlocks(groupId, cells);
     return Task<>();

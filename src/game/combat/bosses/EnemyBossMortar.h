@@ -23,6 +23,12 @@ class EnemyBossMortar final : public EnemySkillBase {
   /// Both clients number cells alike, so rows and columns are replayed as they come.
   void MortarAttackByRpc(const std::vector<int>& anchorIds, const std::vector<int>& tracerIds,
                          const std::vector<int>& cells, bool isRow);
+  /// The same of boss `bossId` on board `groupId`, which may have left this side's copy of the road
+  /// since: the strike is made if such a boss walks that road here or left it lately, and dropped
+  /// otherwise.
+  static void MortarAttackByRpc(int groupId, int bossId, const std::vector<int>& anchorIds,
+                                const std::vector<int>& tracerIds, const std::vector<int>& cells,
+                                bool isRow);
 
  private:
   void ParseData(const Json& info) override;
@@ -33,6 +39,9 @@ class EnemyBossMortar final : public EnemySkillBase {
   static bool IsDowngradable(int groupId, int cell);
   static void DowngradeBlockByIndex(int groupId, int cell);
   void DisplayMortarEffect();
+  /// What the owner struck, whether the boss still walks here or not.
+  static void StrikeAsTold(int groupId, const std::vector<int>& anchorIds,
+                           const std::vector<int>& tracerIds, const std::vector<int>& cells);
   Task<> DisplayBeam(Vec3 muzzle, int rotation, float length);
 };
 

@@ -178,13 +178,21 @@ Task<> Match3EnemyController::RemoveEnemy(Ref<EnemyObject> target, bool destroye
   RemoveEnemyInShield(target->Id);
   std::erase(Enemies, target);
   OnEnemyCountChanged.Emit(static_cast<int>(Enemies.size()));
-  if (target->IsBoss())
+  if (target->IsBoss()) {
+    _leftBosses.push_front({target->Id, target->EnemyData.Type});
+    if (_leftBosses.size() > RememberedLeftBosses) _leftBosses.pop_back();
     WaveSystem::Instance()->OnBossDestroyed(GroupId, target->Id, destroyedByHit);
+  }
   ObserverManager::Instance()->NotifyByValue(EObserverKey::DefenceEnemyDestroyed, target->Id);
   target->GetNode()->SetPosition(Match3Pool::HidePos);
 
   co_await TaskExtension::Delay(PoolingDelayMs);
   Match3Pool::Enemy()->Push(target);
+}
+
+bool Match3EnemyController::HasSeenBossLeave(int id, EEnemyType type) const {
+  return std::ranges::any_of(
+      _leftBosses, [&](const LeftBoss& boss) { return boss.Id == id && boss.Type == type; });
 }
 
 void Match3EnemyController::PayForKill(int point) const {

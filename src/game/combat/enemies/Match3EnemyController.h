@@ -81,6 +81,12 @@ class Match3EnemyController : public Match3SceneController<Match3EnemyController
   // See EnemyTargetFindSystem.
   Ref<EnemyObject> GetEnemyById(int id) const;
   EnemyList GetEnemyById(std::span<const int> ids) const;
+  /// Whether a boss of `type` with this id walked this road and left it lately. The owner of a
+  /// board may strike it with a boss that this side has already seen fall, before it hears of the
+  /// fall.
+  bool HasSeenBossLeave(int id, EEnemyType type) const;
+  /// How many of the bosses that left this road are remembered, the latest.
+  static constexpr size_t RememberedLeftBosses = 4;
   EnemyTargetData GetTarget(const BlockData& tower) const;
   EnemyList GetTargetsAround(Vec3 worldPosition, int range) const;
   EnemyList GetTargetsAroundByCircle(Vec3 worldPosition, int range) const;
@@ -152,6 +158,12 @@ class Match3EnemyController : public Match3SceneController<Match3EnemyController
   std::vector<int> _removedEnemiesBeforeSpawn;
   std::deque<EarlyHit> _hitsBeforeSpawn;
   std::vector<EndedEnemy> _endedEnemies;
+  struct LeftBoss {
+    int Id = -1;
+    EEnemyType Type = EEnemyType::NotDefined;
+  };
+  /// The latest first.
+  std::deque<LeftBoss> _leftBosses;
   std::vector<int> _enemiesInShields;
   int _spawnsUnderWay = 0;
   /// Of `CreateEnemy`, which `IsSpawning` leaves out.

@@ -245,9 +245,8 @@ void OnEventSetBossMovable(const SetBossMovableEvent& event) {
 bool IsOfSendersBoard(SenderGroup group) { return group.Receiving() == SendersBoard; }
 
 void OnEventEnemySkillCreateWood(const BossCellsEvent& event) {
-  if (!IsOfSendersBoard(event.Group)) return;
-  const auto boss = FindBossSkill<EnemyBossMeteo>(event.Group, event.BossId);
-  if (boss) boss->CreateMeteoBlockByRpc(event.Cells);
+  if (IsOfSendersBoard(event.Group))
+    EnemyBossMeteo::CreateMeteoBlockByRpc(event.Group.Receiving(), event.BossId, event.Cells);
 }
 
 void OnEventSendCreatedIceBoxInfoToRemote(const CreateIceBoxEvent& event) {
@@ -262,10 +261,8 @@ void OnEventSendCreatedHackedBoxInfoToRemote(const CreateHackedBoxEvent& event) 
 
 void OnEventEnemySkillMortarAttack(const MortarAttackEvent& event) {
   if (!IsOfSendersBoard(event.Group)) return;
-  const auto boss = FindBossSkill<EnemyBossMortar>(event.Group, event.BossId);
-  if (!boss) return;
-  boss->MortarAttackByRpc(OrNone(event.AnchorIds), OrNone(event.TracerIds), OrNone(event.Cells),
-                          event.IsRow);
+  EnemyBossMortar::MortarAttackByRpc(event.Group.Receiving(), event.BossId, OrNone(event.AnchorIds),
+                                     OrNone(event.TracerIds), OrNone(event.Cells), event.IsRow);
 }
 
 // Towers and their skills.
