@@ -16,6 +16,7 @@
 #include "game/combat/bosses/EnemyBossMortar.h"
 #include "game/combat/enemies/EnemyData.h"
 #include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/Match3EnemyController.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
@@ -367,6 +368,21 @@ TEST_F(BossSkillTest, AStrikeOfABossThatFellHereComesIfSuchABossWalkedThatRoad) 
     Settle();
     EXPECT_TRUE(test.IsStruck());
   }
+}
+
+// Only the last few bosses that left a road are remembered, so that no word names one of long ago.
+TEST_F(BossSkillTest, AStrikeOfABossThatLeftLongAgoComesNoMore) {
+  Start(BossMeteo, R"({"time":"60"})", 1);
+  const int first = boss->Id;
+  for (size_t left = 0; left <= Match3EnemyController::RememberedLeftBosses; ++left) {
+    Kill(boss);
+    Settle();
+    boss = AddStandingEnemy({664, IndexUtil::ToPosition(0).y}, 1000, BossMeteo, 1);
+  }
+  GameConfig::LocalTest = false;
+  EnemyBossMeteo::CreateMeteoBlockByRpc(1, first, {8});
+  Settle();
+  EXPECT_EQ(Meteors(1), 0);
 }
 
 TEST_F(BossSkillTest, AReplayedColumnKeepsItsCellsInCoOp) {

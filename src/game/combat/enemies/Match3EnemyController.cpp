@@ -65,6 +65,7 @@ void Match3EnemyController::StopGameByMapTool() {
   _moveController = MakeOwned<Match3EnemyMoveController>(GroupId);
   _enemiesInShields.clear();
   _endedEnemies.clear();
+  _leftBosses.clear();
   _hitsBeforeSpawn.clear();
   for (const Ref<EnemyObject>& enemy : std::exchange(Enemies, {})) {
     SharedObjectSyncSystem::Instance()->RemoveTarget(enemy.Get());
