@@ -1286,7 +1286,7 @@ TEST_F(WhoLeft, AMasterWhoseRoleCameAsTheOtherWentFellsNoGoalByLeavingSoonAfter)
       }
     }
     if (test.ann == EAnn::BearsItOut) {
-      Claim(ann, "/match/claim/pvp", Json::Object({{"match_result", "lose"}, {"boss_killed", 0}}));
+      ClaimLose(ann);
     }
     now += 1'000;
     ClaimWin(bob);
