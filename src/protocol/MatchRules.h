@@ -62,6 +62,12 @@ inline constexpr int FirstPlayEventKind = 11;
 inline constexpr int RejoinSnapshotEventKind = 3;
 inline constexpr int RejoinCompleteEventKind = 4;
 inline constexpr int PauseEventKind = 6;
+/// The kind of match event by which the master deals the boards, from which each game builds the
+/// match; and how long a game that has built it waits for the other's word that it has too,
+/// before it plays on without that player. So play has begun on the master's screen that long
+/// after the deal at the latest, whenever the other first speaks.
+inline constexpr int DealEventKind = 1;
+inline constexpr int64_t OpponentLoadWaitMs = 30'000;
 /// The kind of match event by which a versus player gives up: the other's screen ends the match
 /// as its own win.
 inline constexpr int SurrenderEventKind = 30;

@@ -1316,6 +1316,55 @@ TEST_F(WhoLeft, AMasterWhoseRoleCameAsTheOtherWentFellsNoGoalByLeavingSoonAfter)
   }
 }
 
+TEST_F(WhoLeft, AnOpponentThatSpeaksLateMovesTheStartOfPlayNoLaterThanTheMastersWaitForIt) {
+  // Ann, the master, deals the boards as Bob comes in and says that she has loaded; Bob says
+  // nothing for a while, and Ann's game, which waits so long for his word and no longer, plays on
+  // without him, until his road, which nobody defends, lets the goal fall: she says so once a
+  // versus match can have ended, claims her win and leaves. Bob says his first word at once, once
+  // her wait is over, or just before her word, and stays in the room to claim a win. Play began on
+  // her screen at the end of that wait at the latest, however late his first word came: timed to
+  // come just before her word, it made hers one said sooner than any end, and won him the match
+  // that his goal lost by her leaving.
+  const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
+  const int64_t soonest = Backend::Pace::SoonestVersusEndMs(sheets, true);
+  constexpr int64_t LoadWaitMs = 30'000, LoadedAfterMs = 1'000;
+  // Ann's word comes that long after the deal, on one of her half-second beats; Bob's first word
+  // at once, once her wait is over, just before her word, or only once she has left.
+  const int64_t saidAfterMs = (LoadedAfterMs + LoadWaitMs + soonest) / 500 * 500 + 1'000;
+  for (const int64_t bobSpeaksAfterMs :
+       {int64_t{2'000}, LoadWaitMs + 10'000, saidAfterMs - 1'000, int64_t{0}}) {
+    SCOPED_TRACE(bobSpeaksAfterMs == 0
+                     ? std::string("Bob's first word once Ann has left")
+                     : Format("Bob's first word {0} ms after the deal", bobSpeaksAfterMs));
+    Meet();
+    ann.Client->RaiseEvent(101, {uint8_t{1}}, EReceivers::Others);
+    Settle(*ann.Client);
+    for (int64_t at = 500; at <= saidAfterMs; at += 500) {
+      if (at == LoadedAfterMs) {
+        now += 500;
+        ann.Client->RaiseEvent(101, {uint8_t{2}, true}, EReceivers::Others);
+        Settle(*ann.Client);
+      } else {
+        MasterBeat(ann);
+      }
+      if (at == bobSpeaksAfterMs) {
+        bob.Client->RaiseEvent(101, {uint8_t{2}, true}, EReceivers::Others);
+        Settle(*bob.Client);
+      }
+    }
+    ann.Client->SetRoomProperties({{"RHH", 0}});
+    Settle(*ann.Client);
+    MasterBeat(ann);
+    ClaimWin(ann);
+    ann.Client->LeaveRoom();
+    Settle(*ann.Client);
+    for (int beat = 0; beat < 10; ++beat) MasterBeat(bob);
+    ClaimWin(bob);
+    Clear();
+    EXPECT_EQ((Results{ResultOf(ann), ResultOf(bob)}), (Results{"win", "lose"}));
+  }
+}
+
 TEST_F(WhoLeft, AWinClaimedWhileTheOtherPlaysOnWaitsForWhatTheRoomServiceSees) {
   // Bob claims a win once the soonest end has passed, while Ann plays on, and leaves the room at
   // one of four moments after. Then the room service sees Ann's master set Bob's goal to none, or

@@ -242,7 +242,7 @@ int HandleRoomGiveUp(Context& context, const RoomHookCall& call) {
 int HandleRoomEveryoneSpoken(Context& context, const RoomHookCall& call) {
   auto match = MatchRecord::Find(context.Db, call.MatchId);
   if (!match || !match->Has(call.UserId) || match->IsAgainstAi) return 0;
-  Matches::NoteEveryoneSpoken(context, *match);
+  Matches::NoteEveryoneSpoken(context, *match, call.SinceDealtMs);
   match->Save(context.Db);
   return 0;
 }
@@ -276,7 +276,7 @@ bool HandleRoomPropertiesSet(Context& context, const RoomHookCall& call, const W
     const int32_t* hearts = changes.FindAs<int32_t>(key);
     if (hearts && *hearts <= 0) {
       Matches::NoteGoalFallen(context, *match, owner, call.UserId, call.HasEveryoneSpoken,
-                              call.RoomMs, isByNewMaster, call.SinceOtherWentMs);
+                              call.RoomMs, isByNewMaster, call.SinceOtherWentMs, call.SinceDealtMs);
     }
   }
   match->Save(context.Db);

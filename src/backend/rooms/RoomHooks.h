@@ -51,6 +51,11 @@ struct RoomHookCall {
   /// Whether each of the room's two players has raised an event in it since the second first
   /// came in: what one player says alone shows no match between them.
   bool HasEveryoneSpoken = false;
+  /// How long ago the master last dealt the boards since the second came in, before both had
+  /// spoken; nothing if it has not. A game that has built the match waits for the other's word of
+  /// it only so long, and then plays on without it: one that spoke late, or never, cannot put the
+  /// start of play off past that.
+  std::optional<int64_t> SinceDealtMs;
   /// For a join: whether the room was found by a search of its lobby, rather than named.
   bool IsRandomJoin = false;
   /// For such a join of a room that the search finds by its host's trophies: those it lists, which

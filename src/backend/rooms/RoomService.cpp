@@ -77,19 +77,28 @@ const char* Explain(int16_t code) {
   }
 }
 
+/// The kind of a match event; nothing for any other event.
+const uint8_t* MatchEventKind(const RaiseEvent& message) {
+  if (message.Code != MatchRules::MatchEventCode || message.Payload.empty()) return nullptr;
+  return std::get_if<uint8_t>(&message.Payload[0]);
+}
+
 /// The match's own surrender event.
 bool IsGiveUp(const RaiseEvent& message) {
-  const uint8_t* kind =
-      message.Payload.empty() ? nullptr : std::get_if<uint8_t>(&message.Payload[0]);
-  return message.Code == MatchRules::MatchEventCode && kind &&
-         *kind == MatchRules::SurrenderEventKind;
+  const uint8_t* kind = MatchEventKind(message);
+  return kind && *kind == MatchRules::SurrenderEventKind;
 }
 
 /// A word by which the master moves the match's enemies.
 bool IsEnemyWord(const RaiseEvent& message) {
-  const uint8_t* kind =
-      message.Payload.empty() ? nullptr : std::get_if<uint8_t>(&message.Payload[0]);
-  return message.Code == MatchRules::MatchEventCode && kind && MatchRules::IsEnemyEventKind(*kind);
+  const uint8_t* kind = MatchEventKind(message);
+  return kind && MatchRules::IsEnemyEventKind(*kind);
+}
+
+/// The master's deal of the boards, from which each game builds the match.
+bool IsDeal(const RaiseEvent& message) {
+  const uint8_t* kind = MatchEventKind(message);
+  return kind && *kind == MatchRules::DealEventKind;
 }
 
 /// A hook that throws has refused, with the code `onFailure`.
@@ -462,6 +471,10 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   if (!peer.CurrentRoom) return;
   Room& room = *peer.CurrentRoom;
   const bool hadEveryoneSpoken = room.HasEveryoneSpoken();
+  if (!hadEveryoneSpoken && room.Slots.size() == MaxRoomPlayers &&
+      peer.ActorNumber == room.MasterActorNumber && IsDeal(message)) {
+    room.DealtAt = _now;
+  }
   room.Slots[peer.ActorNumber - 1].HasSpoken = true;
   // The moment that play can begin, on the game server's own clock: a master that made the room
   // and dealt the boards late said that the other's goal fell with almost no play, past a bound
@@ -576,6 +589,7 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   // The match begins as the second player first comes in: what was said before is no part of it.
   if (isNewcomer && room.Slots.size() == MaxRoomPlayers) {
     for (Slot& each : room.Slots) each = {each.UserId, each.Occupant, each.HasLeft, each.Origin};
+    room.DealtAt.reset();
   }
   // One who comes back to a match that the other plays on is owed its snapshot.
   if (!isNewcomer && room.ActivePeers().size() == MaxRoomPlayers) NoteReturn(room, slot, _now);
@@ -931,6 +945,8 @@ RoomHookCall RoomService::HookCall(const Peer& peer, const Room& room) const {
           .IsMaster = isMaster,
           .SinceTookRoleMs = sinceTookRole,
           .HasEveryoneSpoken = room.HasEveryoneSpoken(),
+          .SinceDealtMs = room.DealtAt ? std::optional(RoundToLong((_now - *room.DealtAt) * 1000))
+                                       : std::nullopt,
           .Published = &peer.Identity->Properties};
 }
 

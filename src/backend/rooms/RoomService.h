@@ -227,6 +227,9 @@ class RoomService {
     /// When the master took the role from one that had fallen silent, or came to it as the one
     /// who held it went; nothing if it holds it otherwise.
     std::optional<double> MasterTookRoleAt;
+    /// When the master last dealt the boards since the second player first came in, before
+    /// both had spoken.
+    std::optional<double> DealtAt;
 
     std::vector<Peer*> ActivePeers() const;
     /// 0 for a user without a slot.

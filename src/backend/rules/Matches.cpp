@@ -247,6 +247,16 @@ Pace::EMode ModeOf(const MatchRecord& match) {
 /// time before counted as play.
 int64_t PlayBeganAt(const MatchRecord& match) { return std::max(match.Started, match.PlayBegan); }
 
+/// When play began, on the backend's clock, as it can be seen now: at once, or, where the master
+/// dealt the boards `sinceDealtMs` ago, no later than its game's wait for the other's word that
+/// it has loaded them. That game then plays on without the other, and a player that kept its
+/// first word back until just before the master's honest word that its goal fell made that word
+/// one said sooner than any end, and won by staying once the master had left.
+int64_t PlayBeganBy(const Context& context, std::optional<int64_t> sinceDealtMs) {
+  if (!sinceDealtMs) return context.Now;
+  return context.Now - std::max<int64_t>(*sinceDealtMs - MatchRules::OpponentLoadWaitMs, 0);
+}
+
 /// How much of the match's time on the backend's clock the player can have played, an hour at the
 /// most. Nobody plays a match between two people on in a room that they have left.
 int64_t PlayedMs(const Context& context, const MatchRecord& match, std::string_view playerId) {
@@ -643,9 +653,9 @@ void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
   SettleWaiting(context, match);
 }
 
-void NoteEveryoneSpoken(Context& context, MatchRecord& match) {
+void NoteEveryoneSpoken(Context& context, MatchRecord& match, std::optional<int64_t> sinceDealtMs) {
   if (match.Status != EStatus::Started || match.PlayBegan != 0) return;
-  match.PlayBegan = context.Now;
+  match.PlayBegan = PlayBeganBy(context, sinceDealtMs);
 }
 
 void NotePlay(Context& context, MatchRecord& match) {
@@ -656,7 +666,8 @@ void NotePlay(Context& context, MatchRecord& match) {
 
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
                     const std::string& masterId, bool isPlayedByBoth, int64_t roomMs,
-                    bool isByNewMaster, std::optional<int64_t> sinceOtherWentMs) {
+                    bool isByNewMaster, std::optional<int64_t> sinceOtherWentMs,
+                    std::optional<int64_t> sinceDealtMs) {
   if (match.Status != EStatus::Started || match.IsCoop || !match.Has(userId)) return;
   if (isPlayedByBoth) match.HasBeenPlayed = true;
   const std::string otherId = match.OtherThan(userId).GetText("user_id");
@@ -682,8 +693,11 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
     // ended, was paid it over a player whose road showed its goal standing. Play begins once both
     // have spoken in the room, as the room service saw it on the backend's clock, and no sooner
     // than the match's start: counted from the start alone, a master that dealt the boards late
-    // passed the bound with almost no play. Before both have spoken there is no play at all.
-    const int64_t playBegan = isPlayedByBoth ? PlayBeganAt(match) : context.Now;
+    // passed the bound with almost no play. Before both have spoken there is no play at all, but
+    // where the master's wait for the other's word is over: its game plays on without it.
+    const int64_t playBegan = isPlayedByBoth
+                                  ? PlayBeganAt(match)
+                                  : std::max(match.Started, PlayBeganBy(context, sinceDealtMs));
     const bool isSoonerThanAnyEnd =
         context.Now - playBegan < Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson);
     match.IsGoalSaidFallenBeforeItCould = isByNewMaster || isSoonerThanAnyEnd;

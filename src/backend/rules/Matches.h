@@ -51,8 +51,11 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
 
 // What the room service saw of the match's room. Each settles who gave up, once it can.
 
-/// Both players have spoken in the match's room: play begins now, on the backend's clock.
-void NoteEveryoneSpoken(Context& context, MatchRecord& match);
+/// Both players have spoken in the match's room: play begins now, on the backend's clock, or
+/// where the master dealt the boards `sinceDealtMs` ago, as long after the deal as its game waits
+/// for the other's word of it at the most.
+void NoteEveryoneSpoken(Context& context, MatchRecord& match,
+                        std::optional<int64_t> sinceDealtMs = std::nullopt);
 /// An event of play passed between the players: the match took place.
 void NotePlay(Context& context, MatchRecord& match);
 /// The player told the other, through the room service, that it gives up the match: its defeat,
@@ -70,7 +73,8 @@ void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
                     const std::string& masterId, bool isPlayedByBoth, int64_t roomMs,
                     bool isByNewMaster = false,
-                    std::optional<int64_t> sinceOtherWentMs = std::nullopt);
+                    std::optional<int64_t> sinceOtherWentMs = std::nullopt,
+                    std::optional<int64_t> sinceDealtMs = std::nullopt);
 /// The player came into the room, or back to it, at `roomMs` on the room service's clock, and
 /// `sinceOtherWentMs` after the other went, if the other is away.
 void NoteArrival(Context& context, MatchRecord& match, const std::string& userId, int64_t roomMs,

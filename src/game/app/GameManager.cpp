@@ -186,8 +186,10 @@ Task<> GameManager::InitInGame(bool rejoin) {
   Server::Instance()->Relay->CheckMasterStatus();
 }
 
-// The backend counts on the loading's least time in the soonest end of a match.
+// The backend counts on the loading's least time in the soonest end of a match, and on the wait
+// for the opponent's load in when play began.
 static_assert(GameConfig::LoadingViewExistMaxTime * 1000 == MatchRules::LeastLoadingMs);
+static_assert(GameManager::OpponentLoadWaitSeconds * 1000 == MatchRules::OpponentLoadWaitMs);
 
 Task<> GameManager::WaitForOpponentLoadComplete(float buildSeconds) {
   LoadingView::Instance()->UpdateStep(Step::WaitForOpponentLoad);
