@@ -1114,7 +1114,8 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
   // A master says the other's goal fell, and claims a win before or after it leaves the room: Bob,
   // who took the role from Ann while she stalled for 2 s with her link answering, sooner or later
   // after he took it; or Ann, who made the room, sooner or later after play began, which she can
-  // put off by dealing the boards late, and say it before she deals them. The
+  // put off by dealing the boards late (after boards at once that his game cannot build), and say
+  // it before she deals them. The
   // goal's player bears the word out as its game shows it, or plays on, or its game dies. No enemy
   // walks the road in less than the fastest walk, nor can a goal fall before the soonest end of a
   // versus match, so a word said sooner is no defeat of that player's by the master's leaving
@@ -1133,11 +1134,16 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
     /// Ann deals the boards that long after Bob came in, and says the word before she deals them.
     int64_t dealtAfterMs = 0;
     bool isSaidBeforeTheDeal = false;
+    /// Ann also deals as Bob comes in, boards that his game cannot build, so that it waits on for
+    /// the deal that comes late.
+    bool hasDealtUnbuildableAtOnce = false;
   };
   const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
   const int64_t walk = Backend::Pace::FastestWalkMs(sheets);
   const int64_t soonest = Backend::Pace::SoonestVersusEndMs(sheets, true);
   const int64_t late = soonest + 10'000;
+  // Later than the soonest end and the other's wait for a load after the deal at once.
+  const int64_t later = soonest + MatchRules::OpponentLoadWaitMs + 10'000;
   // The word comes `saidAfterMs` after Bob took the role, or after Ann's match began.
   const Case cases[] = {
       {"a rogue at once, claims first", true, 500, true, EOwner::PlaysOn, {"win", "lose"}},
@@ -1180,6 +1186,16 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
        false,
        late,
        true},
+      {"Ann deals twice, at once after the second",
+       false,
+       500,
+       false,
+       EOwner::PlaysOn,
+       {"win", "lose"},
+       false,
+       later,
+       false,
+       true},
   };
 
   for (const Case& test : cases) {
@@ -1191,6 +1207,10 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
       Settle(*sayer.Client);
     };
     Begin(test.isNewMaster ? 60'000 : 0, [&] {
+      if (test.hasDealtUnbuildableAtOnce) {
+        ann.Client->RaiseEvent(101, {uint8_t{1}}, EReceivers::Others);
+        Settle(*ann.Client);
+      }
       for (int64_t at = 0; at < test.dealtAfterMs; at += 500) {
         now += 500;
         Settle(*ann.Client);
