@@ -216,6 +216,28 @@ TEST_F(EmoticonTest, NeitherThePickerNorABubbleCoversTheBoardsOrTheRoads) {
   }
 }
 
+// A window made wide in play gives the other side's versus button the room that a 9:16 one
+// lacked, and made narrow again takes it back to where its road comes in.
+TEST_F(EmoticonTest, TheOtherSidesButtonLeavesTheRoadWhenTheWindowGrowsInPlay) {
+  auto& host = dynamic_cast<HeadlessHost&>(client->GetHost());
+  host.Resize(720, 1280);
+  StartMatch(EGameType::Pvp);
+  const auto coversTheField = [] {
+    const Rect button = OnScreen(Panel(1)->GetNode()->FindDescendant("btnEmoticon"));
+    return std::ranges::any_of(PlayField(),
+                               [&](const Rect& part) { return Overlap(button, part); });
+  };
+  EXPECT_TRUE(coversTheField()) << "a 9:16 window leaves it no room off the road";
+  for (const Screen screen : {Screen{1600, 900}, Screen{1080, 2400}}) {
+    host.Resize(screen.width, screen.height);
+    RunFor(0.1);
+    EXPECT_FALSE(coversTheField()) << screen.width << "x" << screen.height;
+  }
+  host.Resize(720, 1280);
+  RunFor(0.1);
+  EXPECT_TRUE(coversTheField());
+}
+
 TEST_F(EmoticonTest, EachEntryBecomesABubbleAndReturnsToItsPlace) {
   SetSystem(StaticSystem::AiEmoticonResponseProbability, 0);
   StartMatch(EGameType::Pvp);
