@@ -128,6 +128,9 @@ std::vector<Rect> HudPanels() {
 
 struct Screen {
   int width, height;
+  /// Whether the screen leaves room around the rows for the other side's versus button, which
+  /// otherwise stands where its road comes in and lets an enemy there show through it.
+  bool hasRoomForTheOther = true;
 };
 
 // Against the computer, and with a partner, on a phone, a tall phone and a wide window: the open
@@ -136,7 +139,7 @@ struct Screen {
 TEST_F(EmoticonTest, NeitherThePickerNorABubbleCoversTheBoardsOrTheRoads) {
   SetSystem(StaticSystem::AiEmoticonResponseProbability, 0);
   for (const EGameType type : {EGameType::Pvp, EGameType::CoOp}) {
-    for (const Screen screen : {Screen{720, 1280}, Screen{1080, 2400}, Screen{1600, 900}}) {
+    for (const Screen screen : {Screen{720, 1280, false}, Screen{1080, 2400}, Screen{1600, 900}}) {
       const std::string shape = Format("{0} at {1}x{2}", ToInt(type), screen.width, screen.height);
       dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(screen.width, screen.height);
       StartMatch(type);
@@ -157,20 +160,24 @@ TEST_F(EmoticonTest, NeitherThePickerNorABubbleCoversTheBoardsOrTheRoads) {
         // With a partner, both roads come in at the left: the buttons stand at the right, where
         // no enemy comes in under them to push its number off its body. In versus the player's
         // own road comes in at one end of its row and its goal stands at the other: the button
-        // stands between the boards.
-        if (type == EGameType::CoOp || group == 0) {
+        // stands between the boards; the other's beside its row or above it.
+        if (type == EGameType::CoOp || group == 0 || screen.hasRoomForTheOther) {
           shown.emplace_back(Format("the button of {0}", group),
                              OnScreen(Panel(group)->GetNode()->FindDescendant("btnEmoticon")));
         }
       }
-      // The player's button covers no other part of the HUD, and the open list leaves the button
+      // The buttons cover no other part of the HUD, and the open list leaves the player's button
       // free to close it.
       const Rect button = OnScreen(Panel(0)->GetNode()->FindDescendant("btnEmoticon"));
-      for (const Rect& panel : HudPanels()) {
-        EXPECT_FALSE(Overlap(button, panel))
-            << "the button in " << shape << " covers the panel at (" << panel.x << "," << panel.y
-            << " " << panel.width << "x" << panel.height << "); it is at (" << button.x << ","
-            << button.y << ")";
+      for (const int group : {0, 1}) {
+        if (group == 1 && type == EGameType::Pvp && !screen.hasRoomForTheOther) continue;
+        const Rect own = OnScreen(Panel(group)->GetNode()->FindDescendant("btnEmoticon"));
+        for (const Rect& panel : HudPanels()) {
+          EXPECT_FALSE(Overlap(own, panel))
+              << "the button of " << group << " in " << shape << " covers the panel at (" << panel.x
+              << "," << panel.y << " " << panel.width << "x" << panel.height << "); it is at ("
+              << own.x << "," << own.y << ")";
+        }
       }
       EXPECT_FALSE(Overlap(shown.front().second, button))
           << "the picker covers its button in " << shape;
@@ -207,6 +214,28 @@ TEST_F(EmoticonTest, NeitherThePickerNorABubbleCoversTheBoardsOrTheRoads) {
       DisposeMatch();
     }
   }
+}
+
+// A window made wide in play gives the other side's versus button the room that a 9:16 one
+// lacked, and made narrow again takes it back to where its road comes in.
+TEST_F(EmoticonTest, TheOtherSidesButtonLeavesTheRoadWhenTheWindowGrowsInPlay) {
+  auto& host = dynamic_cast<HeadlessHost&>(client->GetHost());
+  host.Resize(720, 1280);
+  StartMatch(EGameType::Pvp);
+  const auto coversTheField = [] {
+    const Rect button = OnScreen(Panel(1)->GetNode()->FindDescendant("btnEmoticon"));
+    return std::ranges::any_of(PlayField(),
+                               [&](const Rect& part) { return Overlap(button, part); });
+  };
+  EXPECT_TRUE(coversTheField()) << "a 9:16 window leaves it no room off the road";
+  for (const Screen screen : {Screen{1600, 900}, Screen{1080, 2400}}) {
+    host.Resize(screen.width, screen.height);
+    RunFor(0.1);
+    EXPECT_FALSE(coversTheField()) << screen.width << "x" << screen.height;
+  }
+  host.Resize(720, 1280);
+  RunFor(0.1);
+  EXPECT_TRUE(coversTheField());
 }
 
 TEST_F(EmoticonTest, EachEntryBecomesABubbleAndReturnsToItsPlace) {

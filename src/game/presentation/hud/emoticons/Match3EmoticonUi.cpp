@@ -43,7 +43,13 @@ constexpr double BubbleDelaySeconds = 0.17;
 /// boss's timer, across the timer from the give-up flag; its list opens beside it, over that row.
 constexpr float VersusButtonX = -146;
 constexpr float VersusListGap = 6;
-/// The other side's button in versus stands where its road comes in, and an enemy walking there
+/// The other side's button in versus goes where the screen leaves room around the rows: beside
+/// the road that comes in at its row's end on a wide screen, above the row's shuffle on a tall one,
+/// so clear of the road and of its goal. A row is 80 high and stands 600 from the middle.
+constexpr float RowHalfHeight = 40;
+constexpr float RowGap = 8;
+constexpr float OverRowShuffleX = 224;
+/// Where the screen has no such room it stands where its road comes in, and an enemy walking there
 /// shows through it.
 constexpr float AlphaOverEnemy = 0.3f;
 constexpr float FadePerSecond = 6;
@@ -84,6 +90,21 @@ void Match3EmoticonUi::PlaceButton() {
     at = {VersusButtonX, -container->AnchoredPosition().y};
     const float buttonRight = at.x + RectOf(btnEmoticon)->Size().x / 2;
     list = {buttonRight + VersusListGap, at.y};
+  }
+  const Vec2 screen = RectOf(GetNode())->Size();
+  _placedFor = screen;
+  if (Match3Config::IsPvpMode() && !IsLocalBoard()) {
+    const Vec2 button = RectOf(btnEmoticon)->Size();
+    const float rowHalfWidth = RectOf(container)->Size().x / 2;
+    const float sideRoom = screen.x / 2 - rowHalfWidth;
+    const float roomAbove =
+        screen.y / 2 - (std::abs(container->AnchoredPosition().y) + RowHalfHeight);
+    if (sideRoom >= button.x + 2 * RowGap) {
+      at.x = std::copysign(rowHalfWidth + RowGap + button.x / 2, _roadInPosition.x);
+    } else if (roomAbove >= button.y + 2 * RowGap) {
+      at = {std::copysign(OverRowShuffleX, _roadInPosition.x),
+            RowHalfHeight + RowGap + button.y / 2};
+    }
   }
   RectOf(btnEmoticon)->SetAnchoredPosition(at);
   RectOf(rtListContainer)->SetAnchoredPosition(list);
@@ -153,6 +174,8 @@ void Match3EmoticonUi::ShowMuted(bool muted) {
 }
 
 void Match3EmoticonUi::OnUpdate() {
+  // A window made wider or taller in play gives the other side's button room it lacked.
+  if (_placedFor && RectOf(GetNode())->Size() != *_placedFor) PlaceButton();
   const std::optional<Rect> button = ButtonRect();
   if (!button) return;
   bool isOverEnemy = false;

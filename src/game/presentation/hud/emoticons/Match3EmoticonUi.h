@@ -47,7 +47,8 @@ class Match3EmoticonUi : public Match3UiBaseGroupable {
   void ReturnToList(int index);
   void ShowMuted(bool muted);
   /// Where no road comes in under it and no goal stands: at the end of a co-op row where no road
-  /// comes in, and between the boards for the player in versus. The list opens beside it.
+  /// comes in, between the boards for the player in versus, and for the other side in versus
+  /// beside or above its row where the screen leaves room. The list opens beside it.
   void PlaceButton();
 
   Ref<Button> btnEmoticon;
@@ -63,6 +64,8 @@ class Match3EmoticonUi : public Match3UiBaseGroupable {
   Vec2 _roadInPosition;
   /// The list's place in the template: over its own row's gauges and shuffle.
   Vec2 _rowListPosition;
+  /// The size of the screen in the HUD's units when the button was placed; none before `Init`.
+  std::optional<Vec2> _placedFor;
 };
 
 }  // namespace Lumaris
