@@ -1,7 +1,7 @@
 // A game server that turns hostile once the player is in the lobby: every answer to every request
 // is wrong in one way. Whatever the player then presses, the game must not crash, nor leave a
 // screen that does not close; and once the server mends, the lobby must work again.
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
 #include "driver/GameProbe.h"
 #include "driver/ScreenProbe.h"
@@ -123,11 +123,15 @@ class HostileServerTest : public PlayTest, public testing::WithParamInterface<st
   void ExpectNoTransportWords() {
     const Json tree = Do("tree");
     for (const Json& node : tree["nodes"].Items()) {
+      // Searched plainly: a matcher made for each text and words was a share of the walk's time.
       const std::string text = node.GetText("text");
-      for (const char* words : HttpError::All) {
-        EXPECT_THAT(text, testing::Not(testing::HasSubstr(words))) << node.GetText("path");
+      for (const std::string_view words : HttpError::All) {
+        if (text.find(words) == std::string::npos) continue;
+        ADD_FAILURE() << node.GetText("path") << " shows \"" << text << "\", which has " << words;
       }
-      EXPECT_THAT(text, testing::Not(testing::HasSubstr("HTTP/"))) << node.GetText("path");
+      if (text.find("HTTP/") != std::string::npos) {
+        ADD_FAILURE() << node.GetText("path") << " shows \"" << text << "\", which has HTTP/";
+      }
     }
   }
 

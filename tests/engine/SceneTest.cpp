@@ -29,6 +29,83 @@ class Witness : public Component {
   std::vector<std::string>& _trace;
 };
 
+/// Classes that a search of components tells apart: an interface shared by two unrelated
+/// classes, a class derived from one of them, and a final one.
+struct IMarked {
+  virtual ~IMarked() = default;
+};
+class Plain : public Component {};
+class Marked : public Component, public IMarked {};
+class MoreMarked : public Marked {};
+class OtherMarked final : public Component, public IMarked {};
+
+/// What a search must find, by casting every component as it comes.
+template <typename T>
+std::vector<T*> CastEach(const Node& node, bool includeInactive) {
+  std::vector<T*> found;
+  for (Component* component : node.ComponentList()) {
+    if (T* match = dynamic_cast<T*>(component)) found.push_back(match);
+  }
+  for (const Node* child : node.ChildList()) {
+    if (!includeInactive && !child->ActiveSelf()) continue;
+    const std::vector<T*> below = CastEach<T>(*child, includeInactive);
+    found.insert(found.end(), below.begin(), below.end());
+  }
+  return found;
+}
+
+/// An interface that is no owner is found on a node only.
+template <typename T>
+void ExpectSearchesAgree(const Node& node, bool includeInactive) {
+  SCOPED_TRACE(node.Path());
+  T* own = nullptr;
+  for (Component* component : node.ComponentList()) {
+    if ((own = dynamic_cast<T*>(component))) break;
+  }
+  EXPECT_EQ(node.FindComponent<T>(), own);
+  if constexpr (std::is_base_of_v<Owner, T>) {
+    const std::vector<T*> expected = CastEach<T>(node, includeInactive);
+    std::vector<T*> listed;
+    for (const Ref<T>& match : node.GetComponentsInChildren<T>(includeInactive)) {
+      listed.push_back(match.Get());
+    }
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(node.GetComponentInChildren<T>(includeInactive).Get(),
+              expected.empty() ? nullptr : expected.front());
+  }
+}
+
+TEST_F(SceneTest, ASearchFindsWhatACastOfEachComponentFinds) {
+  // The answer for each class is remembered, so each class is met by searches for every kind,
+  // on nodes that hold one or two of them, some switched off, and a component that went.
+  const Ref<Node> root = Node::Create("root");
+  std::vector<Ref<Node>> nodes = {root};
+  for (int index = 1; index < 16; ++index) {
+    const Ref<Node> node = Node::Create("n" + std::to_string(index), nodes[(index - 1) / 2]);
+    const auto add = [&](int kind) {
+      if (kind == 0) node->AddComponent<Plain>();
+      if (kind == 1) node->AddComponent<Marked>();
+      if (kind == 2) node->AddComponent<MoreMarked>();
+      if (kind == 3) node->AddComponent<OtherMarked>();
+    };
+    add(index % 4);
+    if (index % 3 == 0) add((index / 3) % 4);
+    if (index % 5 == 0) node->SetActive(false);
+    if (index == 7) node->AddComponent<Marked>()->DestroyComponent();
+    nodes.push_back(node);
+  }
+  for (const Ref<Node>& node : nodes) {
+    for (const bool includeInactive : {false, true}) {
+      ExpectSearchesAgree<Plain>(*node, includeInactive);
+      ExpectSearchesAgree<Marked>(*node, includeInactive);
+      ExpectSearchesAgree<MoreMarked>(*node, includeInactive);
+      ExpectSearchesAgree<OtherMarked>(*node, includeInactive);
+      ExpectSearchesAgree<IMarked>(*node, includeInactive);
+      ExpectSearchesAgree<Component>(*node, includeInactive);
+    }
+  }
+}
+
 TEST_F(SceneTest, ComponentsWakeWhenFirstActiveAndUpdateInCreationOrder) {
   std::vector<std::string> trace;
   const Ref<Node> parent = Node::Create("a");

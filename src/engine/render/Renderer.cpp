@@ -71,8 +71,8 @@ void Renderer::OnDisable() { RenderQueue::Instance().Remove(*this); }
 void Renderer::OnParentChanged() { FindContainer(); }
 
 void Renderer::FindContainer() {
-  const auto isOtherContainer = [this](const Component* component) {
-    const auto* renderer = dynamic_cast<const Renderer*>(component);
+  const auto isOtherContainer = [this](Component* component) {
+    const Renderer* renderer = ComponentAs<Renderer>(component);
     return renderer && renderer != this && renderer->IsContainer();
   };
   const Node* node = &OwnNode();

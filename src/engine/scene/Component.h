@@ -2,6 +2,9 @@
 #pragma once
 
 #include <optional>
+#include <type_traits>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "base/Geometry.h"
 #include "engine/lifetime/Ref.h"
@@ -87,5 +90,26 @@ class Component : public Owner {
   bool _wantsUpdate = true;
   bool _wantsAnimate = true;
 };
+
+/// The component as a `T` (a component class or an interface), or null. A cast that fails
+/// compares the names of classes, and the walks of the scene try thousands a frame, so each class
+/// is asked once whether it is a `T`. A final `T` needs no asking: its cast compares one class.
+template <typename T>
+T* ComponentAs(Component* component) {
+  if constexpr (std::is_final_v<T>) {
+    return dynamic_cast<T*>(component);
+  } else {
+    // The scene lives on one thread; a table for each keeps the question free of locks.
+    thread_local std::unordered_map<const std::type_info*, bool> isOfClass;
+    const auto [entry, isNew] = isOfClass.try_emplace(&typeid(*component));
+    if (isNew) entry->second = dynamic_cast<T*>(component) != nullptr;
+    if (!entry->second) return nullptr;
+    if constexpr (std::is_base_of_v<Component, T>) {
+      return static_cast<T*>(component);
+    } else {
+      return dynamic_cast<T*>(component);
+    }
+  }
+}
 
 }  // namespace Velmora

@@ -116,7 +116,7 @@ class Node final : public Owner {
   template <typename T>
   T* FindComponent() const {
     for (Component* component : _components) {
-      if (T* found = dynamic_cast<T*>(component)) return found;
+      if (T* found = ComponentAs<T>(component)) return found;
     }
     return nullptr;
   }
@@ -133,14 +133,19 @@ class Node final : public Owner {
   std::vector<Ref<T>> GetComponentsInChildren(bool includeInactive = false) const {
     std::vector<Ref<T>> found;
     for (Component* component : CollectComponents(includeInactive)) {
-      if (T* match = dynamic_cast<T*>(component)) found.emplace_back(match);
+      if (T* match = ComponentAs<T>(component)) found.emplace_back(match);
     }
     return found;
   }
+  /// The first of `GetComponentsInChildren`, found without listing the rest.
   template <typename T>
   Ref<T> GetComponentInChildren(bool includeInactive = false) const {
-    const auto found = GetComponentsInChildren<T>(includeInactive);
-    return found.empty() ? nullptr : found.front();
+    if (T* found = FindComponent<T>()) return found;
+    for (const Node* child : _children) {
+      if (!includeInactive && !child->ActiveSelf()) continue;
+      if (Ref<T> found = child->GetComponentInChildren<T>(includeInactive)) return found;
+    }
+    return nullptr;
   }
   const std::vector<Component*>& ComponentList() const { return _components; }
 

@@ -15,7 +15,7 @@ class Scene {
   static std::vector<Ref<T>> FindAll() {
     std::vector<Ref<T>> found;
     for (Component* component : ActiveComponents()) {
-      if (T* match = dynamic_cast<T*>(component)) found.emplace_back(match);
+      if (T* match = ComponentAs<T>(component)) found.emplace_back(match);
     }
     return found;
   }

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <typeinfo>
-#include <unordered_map>
 
 #include "engine/assets/Fields.h"
 #include "engine/host/Host.h"
@@ -16,15 +14,6 @@ namespace Velmora {
 namespace {
 
 std::vector<Ref<Canvas>> running;
-
-/// The walk meets thousands of components a frame, and a cast that fails compares type names, so
-/// each class is asked once whether it draws.
-Renderer* AsRenderer(Component* component) {
-  static std::unordered_map<const std::type_info*, bool> isRendererClass;
-  const auto [entry, isNew] = isRendererClass.try_emplace(&typeid(*component));
-  if (isNew) entry->second = dynamic_cast<Renderer*>(component) != nullptr;
-  return entry->second ? static_cast<Renderer*>(component) : nullptr;
-}
 
 struct Painter {
   DrawList& list;
@@ -40,7 +29,7 @@ struct Painter {
     for (Component* component : node.ComponentList()) {
       if (component == rect || component == graphic) continue;
       if (rect && component == rect->roles.canvas.Get()) continue;
-      Renderer* renderer = AsRenderer(component);
+      Renderer* renderer = ComponentAs<Renderer>(component);
       if (renderer && renderer->IsActiveAndEnabled() && renderer->IsEmbedded()) {
         renderer->Draw(list, inherited.tint.a);
       }

@@ -10,7 +10,7 @@ namespace Velmora::Ui {
 
 template <typename Handler>
 Handler* AsRunningHandler(Component* component) {
-  return component->IsActiveAndEnabled() ? dynamic_cast<Handler*>(component) : nullptr;
+  return component->IsActiveAndEnabled() ? ComponentAs<Handler>(component) : nullptr;
 }
 
 template <typename Handler>
