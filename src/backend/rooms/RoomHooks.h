@@ -27,6 +27,11 @@ struct RoomHookCall {
   /// what each notice costs delays the next: the game server's own clock, read as each hook comes,
   /// cannot tell how far apart they went.
   std::optional<int64_t> SinceOtherWentMs;
+  /// While the room's other player is in it: how long that player had been silent, its last word
+  /// to the service (any packet, an echo too), when the one who acts acted. A link that broke is
+  /// silent so until its time-out is noticed, 5 to 30 s later, and then counts as gone from its
+  /// last word: a word said meanwhile may come after that going, which only the service can tell.
+  std::optional<int64_t> OtherSilentMs;
   /// When, on the room service's one clock in milliseconds, the one who acts went (for a
   /// departure: as it was last heard) or acted (for anything else). What orders the news of one
   /// hook against another's within the room's life, such as a master's word of a goal against the

@@ -924,9 +924,16 @@ RoomHookCall RoomService::HookCall(const Peer& peer, const Room& room) const {
   if (isMaster && room.MasterTookRoleAt) {
     sinceTookRole = RoundToLong((_now - *room.MasterTookRoleAt) * 1000);
   }
+  std::optional<int64_t> otherSilent;
+  for (const Slot& each : room.Slots) {
+    if (each.Occupant && each.Occupant != &peer) {
+      otherSilent = RoundToLong(std::max(0.0, _now - each.Occupant->LastWord) * 1000);
+    }
+  }
   return {.MatchId = room.Name,
           .UserId = peer.Identity->UserId,
           .Lobby = room.Lobby.Name,
+          .OtherSilentMs = otherSilent,
           .RoomMs = RoundToLong(_now * 1000),
           .IsMaster = isMaster,
           .SinceTookRoleMs = sinceTookRole,
