@@ -2175,6 +2175,18 @@ class SilentLinks : public testing::Test {
     return ResultIn(Post("/match/histories", Json::Object({{"token", token}})), match);
   }
 
+  /// The player claims the match: a "win" or a "lose", or a disconnect for "dc".
+  void Claim(const Account& player, const std::string& match, std::string_view result) {
+    if (result == "dc") {
+      Post("/match/claim/dc", Json::Object({{"token", player.Token}, {"match_id", match}}));
+      return;
+    }
+    Post("/match/claim/pvp", Json::Object({{"token", player.Token},
+                                           {"match_id", match},
+                                           {"match_result", result},
+                                           {"boss_killed", 0}}));
+  }
+
   /// Ann makes a versus match and its room, Bob comes in, and they play long enough for any
   /// result. Gives the match.
   std::string Play(Account& ann, Account& bob) {
@@ -2860,14 +2872,7 @@ TEST_F(SilentLinks, AStayersOwnDefeatSaidAsTheOthersLinkWasSilentIsPlacedByWhenT
                EnumName(each.claim)));
     auto [ann, bob, match] = PlayAfresh();
     const auto claim = [&](const Account& player, std::string_view result) {
-      if (result == "dc") {
-        Post("/match/claim/dc", Json::Object({{"token", player.Token}, {"match_id", match}}));
-        return;
-      }
-      Post("/match/claim/pvp", Json::Object({{"token", player.Token},
-                                             {"match_id", match},
-                                             {"match_result", result},
-                                             {"boss_killed", 0}}));
+      Claim(player, match, result);
     };
     const int64_t broke = now + TickMs, word = broke + each.wordMs, left = broke + each.leftMs;
     const int64_t noticed = broke + each.noticedMs;
@@ -2931,6 +2936,90 @@ TEST_F(SilentLinks, AStayersOwnDefeatSaidAsTheOthersLinkWasSilentIsPlacedByWhenT
                                  hasBobLeft ? "lose" : "win");
     service.Detach(bob.Link);
     service.Detach(ann.Link);
+  }
+}
+
+TEST_F(SilentLinks, TheFirstBackToAMatchThatBothDroppedOutOfLeadsItAsOneThatTookTheRole) {
+  // Both links drop at once, either noticed first, the first back leads the match, and the other
+  // comes back half a second later and is offered it. The leader then says that the other's goal
+  // fell, claims a win and leaves; the other bears that out by its "lose", or plays on. A leader
+  // that did not hold the role before the drop plays the other's board from what the other had put
+  // on the road, as one that took the role from a master that stalled: its word stands once the
+  // other bears it out, or said past the fastest walk of the road; else who left decides, and the
+  // leader walked out. One that held the role before the drops leads as it did, though the role
+  // passed to the other as it went. Before, the word and the leaving were the other's defeat where
+  // the one that held the role dropped out last, and where it dropped out first its own word did
+  // not stand.
+  constexpr int64_t TickMs = 500;
+  const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
+  const int64_t walk = Backend::Pace::FastestWalkMs(sheets);
+  for (const auto [isBobFirst, isAnnNoticedFirst] :
+       {std::pair(true, true), std::pair(true, false), std::pair(false, true),
+        std::pair(false, false)}) {
+    for (const int64_t wordAfterLeadMs : {int64_t{1'000}, (walk / TickMs + 2) * TickMs}) {
+      for (const bool isBorneOut : {false, true}) {
+        SCOPED_TRACE(Format("{0} back first, {1} noticed first, the word {2} ms after, {3}",
+                            isBobFirst ? "Bob" : "Ann", isAnnNoticedFirst ? "Ann" : "Bob",
+                            wordAfterLeadMs, isBorneOut ? "borne out" : "played on"));
+        auto [ann, bob, match] = PlayAfresh();
+        Account& first = isBobFirst ? bob : ann;
+        Account& second = isBobFirst ? ann : bob;
+        const int64_t dropped = now + TickMs, led = dropped + 2'000, back = led + TickMs;
+        const int64_t word = led + wordAfterLeadMs, left = word + TickMs;
+        bool isFirstLinked = true, isSecondLinked = true;
+        for (uint32_t serial = 0; now <= left + 5'000; now += TickMs, ++serial) {
+          service.Expire(static_cast<double>(now) / 1000);
+          if (now == dropped) {
+            service.Detach(isAnnNoticedFirst ? ann.Link : bob.Link, true, 0);
+            service.Detach(isAnnNoticedFirst ? bob.Link : ann.Link, true, 0);
+            isFirstLinked = isSecondLinked = false;
+          }
+          if (now == led) {
+            Link(first, RoomMessage::JoinRoom{match, true});
+            isFirstLinked = true;
+          }
+          if (now == back) {
+            Link(second, RoomMessage::JoinRoom{match, true});
+            isSecondLinked = true;
+          }
+          if (now == back) {
+            service.OnPacket(first.Link,
+                             EncodeToService(RoomMessage::RaiseEvent{
+                                 MatchRules::MatchEventCode,
+                                 {uint8_t{MatchRules::RejoinSnapshotEventKind}, SnapshotOf({1, 2})},
+                                 EReceivers::Others}));
+            service.OnPacket(second.Link, EncodeToService(RoomMessage::RaiseEvent{
+                                              MatchRules::MatchEventCode,
+                                              {uint8_t{MatchRules::RejoinCompleteEventKind}, true},
+                                              EReceivers::Others}));
+          }
+          if (now == word) {
+            const char* key =
+                isBobFirst ? MatchRules::LowerActorHeartsKey : MatchRules::HigherActorHeartsKey;
+            service.OnPacket(first.Link,
+                             EncodeToService(RoomMessage::SetProperties{{{key, int32_t{0}}}}));
+            Claim(first, match, "win");
+          }
+          if (now == left) {
+            service.OnPacket(first.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+            isFirstLinked = false;
+            if (isBorneOut) Claim(second, match, "lose");
+          }
+          if (isFirstLinked)
+            service.OnPacket(first.Link, EncodeToService(RoomMessage::Echo{serial}));
+          if (isSecondLinked) {
+            service.OnPacket(second.Link, EncodeToService(RoomMessage::Echo{serial}));
+          }
+        }
+        const bool stands = !isBobFirst || wordAfterLeadMs > walk || isBorneOut;
+        const std::string_view firstResult = stands ? "win" : "lose";
+        const std::string_view secondResult = stands ? "lose" : "win";
+        ExpectSettledOnceTheRoomEnds(ann, bob, match, isBobFirst ? secondResult : firstResult,
+                                     isBobFirst ? firstResult : secondResult);
+        service.Detach(first.Link);
+        service.Detach(second.Link);
+      }
+    }
   }
 }
 

@@ -49,9 +49,10 @@ struct RoomHookCall {
   /// Whether the one who acts is the room's master, who decides the match's enemies, hits and
   /// hearts.
   bool IsMaster = false;
-  /// For a master that took the role from one that fell silent, or had it as the one who held it
-  /// went: how long ago it came to it. Nothing for one that holds it from the start, or was handed
-  /// it, or leads as the first back to a match that everyone dropped out of.
+  /// For a master that took the role from one that fell silent, had it as the one who held it
+  /// went, or leads as the first back to a match that everyone dropped out of, the other having
+  /// held it: how long ago it came to it. Nothing for one that holds it from the start, or was
+  /// handed it.
   std::optional<int64_t> SinceTookRoleMs;
   /// Whether each of the room's two players has raised an event in it since the second first
   /// came in: what one player says alone shows no match between them.

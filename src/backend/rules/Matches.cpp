@@ -227,7 +227,11 @@ void NoteOwnDefeat(Context& context, MatchRecord& match, const std::string& user
   NoteSilentOther(match, userId, said.RoomMs, false);
   if (IsDecided(match)) return;
   const std::string otherId = match.OtherThan(userId).GetText("user_id");
-  if (match.AwaySince.contains(otherId)) {
+  // Said after the master's word that the player's own goal fell, it bears that word out.
+  const bool bearsOutAFall = match.GoalsSaidFallen == std::vector<std::string>{userId};
+  if (bearsOutAFall) {
+    match.LoserId = userId;
+  } else if (match.AwaySince.contains(otherId)) {
     int64_t& heard = match.HeardAt[userId];
     heard = std::max(heard, SinceOtherWent(context, match, userId, said.SinceOtherWentMs, 0));
     match.DefeatAloneId = userId;
@@ -874,8 +878,10 @@ void Settle(Context& context, MatchRecord& match, Player& player, const Claim& a
   const bool hasOtherGoneFirst =
       otherAway != match.AwaySince.end() &&
       (ownAway == match.AwaySince.end() || otherAway->second <= ownAway->second);
+  // One that bears out the master's word that its own goal fell loses by it, as before.
+  const bool bearsOutAFall = match.GoalsSaidFallen == std::vector<std::string>{player.Id};
   if (!claim.HasWon.value_or(true) && !match.IsCoop && !match.IsAgainstAi && !IsDecided(match) &&
-      match.DefeatAloneId.empty() && hasOtherGoneFirst) {
+      match.DefeatAloneId.empty() && hasOtherGoneFirst && !bearsOutAFall) {
     match.DefeatAloneId = player.Id;
   }
   if (MustWait(context, match, player.Id, claim)) {
