@@ -99,7 +99,9 @@ struct Results {
 /// after the other went, or came back, or went later won; if both went at once and the room closed
 /// on them, it is a draw; until then it waits. A win claimed in the room waits too, since nothing
 /// but the claimer's word bears it out. Reports count for nothing. A surrender or a "lose" stands
-/// against its sender, and so settles whatever waits on a match that was still undecided. Starting
+/// against its sender, and so settles whatever waits on a match that was still undecided, when the
+/// other is in the room; said after the other went, it is judged as the word of one who stayed and
+/// played on, which stands only if the two went at once (nobody comes back here). Starting
 /// another match settles an unclaimed one as dropped, and takes the player out of its room, as one
 /// that went when it was last heard there. Undoing a match once it has been played changes
 /// nothing. A restart ends the room: whoever was still in it went then, but one alone in it while
@@ -148,13 +150,13 @@ class Rule {
       case EEvent::BobClaimsWin:
       case EEvent::BobClaimsDisconnect: claimer = Bob; break;
       case EEvent::AnnReports: break;
-      case EEvent::AnnSurrenders: GiveUp(Ann); break;
+      case EEvent::AnnSurrenders: GiveUpOrStay(Ann); break;
       case EEvent::AnnClaimsLose:
-        // It stands against her, unless the match was decided before it.
-        GiveUp(Ann);
-        results(Ann) = _loser == Draw ? "draw" : _loser == Ann ? "lose" : "win";
+        // It stands against her, unless the match was decided before it, or Bob had gone first.
+        GiveUpOrStay(Ann);
+        _isWaiting[Ann] = _hasClaimed[Ann] = true;
         SettleWaiting();
-        return true;
+        return !results(Ann).empty();
     }
     if (claimer >= 0) _isWaiting[claimer] = _hasClaimed[claimer] = true;
     SettleWaiting();
@@ -204,6 +206,16 @@ class Rule {
     if (_loser < 0) _loser = player;
   }
 
+  /// The player's own word of its defeat: said after the other went, that of one who stayed.
+  void GiveUpOrStay(int player) {
+    if (_loser >= 0) return;
+    if (_awaySince[1 - player]) {
+      _saidAlone = player;
+    } else {
+      _loser = player;
+    }
+  }
+
   void Go(int player, int64_t now) {
     _awaySince[player] = now;
     _isRoomClosed = _awaySince[1 - player].has_value();
@@ -219,13 +231,17 @@ class Rule {
     const int64_t lead = *_awaySince[other] - *_awaySince[player];
     if (lead > WindowMs) return player;
     if (!_isRoomClosed) return -1;
-    return lead < -WindowMs ? other : Draw;
+    if (lead < -WindowMs) return other;
+    // Both went at once, one of them after its own word of its defeat, which stands.
+    return _saidAlone >= 0 ? _saidAlone : Draw;
   }
 
   std::array<std::optional<int64_t>, 2> _awaySince, _heardAt;
   std::array<bool, 2> _isWaiting{}, _hasClaimed{};
   bool _isRoomClosed = false;
   int _loser = -1;
+  /// Who said its own defeat after the other went.
+  int _saidAlone = -1;
 };
 
 /// What a history answer shows of the match: "win", "lose", "draw" or "" while unsettled.
@@ -260,9 +276,14 @@ class WhoLeft : public testing::Test {
   }
 
   /// What `sender` sent has reached the service, and its answers the clients. Like an honest
-  /// client, whoever else is in a room speaks over its link meanwhile.
+  /// client, whoever else is in a room speaks over its link meanwhile: it echoes every half
+  /// second, so its word reaches the service before what `sender` says at this moment, which is
+  /// sent only as the sender's link is next served.
   void Settle(RecordingClient& sender) {
     NoteServed();
+    for (RecordingClient* client : clients) {
+      if (client != &sender && client->CurrentRoom()) client->RoundTrip();
+    }
     sender.RoundTrip();
     for (RecordingClient* client : clients) {
       if (client != &sender && client->CurrentRoom()) client->RoundTrip();
@@ -2223,6 +2244,18 @@ class SilentLinks : public testing::Test {
     return ResultIn(Post("/match/histories", Json::Object({{"token", token}})), match);
   }
 
+  /// The player claims the match: a "win" or a "lose", or a disconnect for "dc".
+  void Claim(const Account& player, const std::string& match, std::string_view result) {
+    if (result == "dc") {
+      Post("/match/claim/dc", Json::Object({{"token", player.Token}, {"match_id", match}}));
+      return;
+    }
+    Post("/match/claim/pvp", Json::Object({{"token", player.Token},
+                                           {"match_id", match},
+                                           {"match_result", result},
+                                           {"boss_killed", 0}}));
+  }
+
   /// Ann makes a versus match and its room, Bob comes in, and they play long enough for any
   /// result. Gives the match.
   std::string Play(Account& ann, Account& bob) {
@@ -2839,6 +2872,223 @@ TEST_F(SilentLinks, AReturnerWhoseLinkBrokeBeforeTheMasterSaidItsGoalFellWasKept
     EXPECT_EQ((Results{ResultOf(ann.Token, match), ResultOf(bob.Token, match)}), expected);
     service.Detach(bob.Link);
     service.Detach(ann.Link);
+  }
+}
+
+TEST_F(SilentLinks, AStayersOwnDefeatSaidAsTheOthersLinkWasSilentIsPlacedByWhenThatLinkBroke) {
+  // Bob's link falls silent. Ann, the room's master, then says her own defeat, by her surrender
+  // or by her word that her own goal fell, claims it, and leaves soon after or plays on a while.
+  // Bob's link has broken, its time-out noticed before her word or after it, or he is only slow
+  // and speaks again, or it broke and he comes back; a broken one claims a disconnect before her
+  // word, after it, or once the room has ended. What the room service saw, and when, decides:
+  // Bob went first, as he was last heard, unless he speaks again or comes back, and then her word
+  // is her defeat; gone for good, he left, unless she went within the window of his going, or
+  // her word came while his silence was still no longer than a link that is up is ever silent.
+  // Before, her word was her defeat at once whenever the time-out had not yet been noticed, which
+  // takes 5 to 30 s, and after it whenever it was her surrender, unless his claim had been judged
+  // first: the same match went to either player by when a notice or a claim came.
+  constexpr int64_t TickMs = 500;
+  enum class EWord { Surrender, OwnGoal };
+  enum class EFate { Broke, Slow, BrokeAndBack };
+  enum class EClaim { BeforeTheWord, AfterTheNotice, AtTheEnd };
+  struct Case {
+    EWord word;
+    EFate fate;
+    /// After Bob was last heard: Ann's word, the service's notice of the break, Ann's leaving.
+    int64_t wordMs, noticedMs, leftMs;
+    EClaim claim;
+  };
+  // Each way of saying it, either side of the longest silence of a link that is up (1 s, 2 s),
+  // and past the shortest time-out (6 s); with Ann gone inside the window of Bob's going or long
+  // after it; Bob's break noticed at the shortest time-out or later. Of the orders that these
+  // give, those that show a rule, so that the test stays quick: a slow link once it was silent
+  // past the bound; a return after a break noticed before the word or after it; and for a break,
+  // every claim of Bob's where the word comes 2 s after it, under the bound only the two that
+  // the bound changes nothing for, and at 6 s a claim after the notice, or at the end of a match
+  // whose break was noticed before the word.
+  std::vector<Case> cases;
+  for (const EWord word : {EWord::Surrender, EWord::OwnGoal}) {
+    for (const int64_t wordMs : {1'000, 2'000, 6'000}) {
+      for (const int64_t leftMs : {wordMs + TickMs, wordMs + 10'000}) {
+        const bool isLate = leftMs > wordMs + TickMs;
+        if (wordMs > 1'000)
+          cases.push_back({word, EFate::Slow, wordMs, 0, leftMs, EClaim::AtTheEnd});
+        for (const int64_t noticedMs : {5'000, 8'000}) {
+          if (wordMs > 1'000 && isLate && (noticedMs > 5'000 || wordMs > noticedMs)) {
+            cases.push_back(
+                {word, EFate::BrokeAndBack, wordMs, noticedMs, leftMs, EClaim::AtTheEnd});
+          }
+          for (const EClaim claim :
+               {EClaim::BeforeTheWord, EClaim::AfterTheNotice, EClaim::AtTheEnd}) {
+            const bool isKept =
+                wordMs == 1'000   ? noticedMs == 5'000 && (claim == EClaim::AtTheEnd ||
+                                                         (claim == EClaim::BeforeTheWord && isLate))
+                : wordMs == 2'000 ? noticedMs == 5'000
+                                  : claim == EClaim::AfterTheNotice ||
+                                        (claim == EClaim::AtTheEnd && noticedMs < wordMs);
+            if (isKept) cases.push_back({word, EFate::Broke, wordMs, noticedMs, leftMs, claim});
+          }
+        }
+      }
+    }
+  }
+  EXPECT_EQ(cases.size(), 44U);
+  for (const Case& each : cases) {
+    SCOPED_TRACE(
+        Format("{0}, Bob {1}, said {2} ms after his last word, noticed at {3} ms, Ann "
+               "gone at {4} ms, his claim {5}",
+               EnumName(each.word), EnumName(each.fate), each.wordMs, each.noticedMs, each.leftMs,
+               EnumName(each.claim)));
+    auto [ann, bob, match] = PlayAfresh();
+    const auto claim = [&](const Account& player, std::string_view result) {
+      Claim(player, match, result);
+    };
+    const int64_t broke = now + TickMs, word = broke + each.wordMs, left = broke + each.leftMs;
+    const int64_t noticed = broke + each.noticedMs;
+    const int64_t back = std::max(noticed, word) + 2'000, spokeAgain = word + TickMs;
+    const int64_t bobClaims =
+        each.claim == EClaim::BeforeTheWord ? broke + TickMs : noticed + TickMs;
+    bool isAnnLinked = true, isBobLinked = true, isBobSilent = false;
+    const int64_t end =
+        std::max({left, noticed, bobClaims, each.fate == EFate::Slow ? spokeAgain : back}) +
+        3 * TickMs;
+    for (uint32_t serial = 0; now <= end; now += TickMs, ++serial) {
+      service.Expire(static_cast<double>(now) / 1000);
+      if (now == broke) isBobSilent = true;
+      if (now == word && each.word == EWord::Surrender) {
+        service.OnPacket(ann.Link, EncodeToService(RoomMessage::RaiseEvent{
+                                       MatchRules::MatchEventCode,
+                                       {uint8_t{MatchRules::SurrenderEventKind}},
+                                       EReceivers::Others}));
+        service.OnPacket(ann.Link, EncodeToService(RoomMessage::RaiseEvent{
+                                       102, {1004, ann.Id}, EReceivers::Others, true}));
+      } else if (now == word) {
+        service.OnPacket(ann.Link, EncodeToService(RoomMessage::SetProperties{
+                                       {{MatchRules::LowerActorHeartsKey, int32_t{0}}}}));
+      }
+      if (now == word) claim(ann, "lose");
+      if (now == left) {
+        service.OnPacket(ann.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+        isAnnLinked = false;
+      }
+      if (each.fate != EFate::Slow && now == noticed) {
+        service.Detach(bob.Link, true, each.noticedMs);
+        isBobLinked = false;
+      }
+      if (each.fate == EFate::Slow && now == spokeAgain) isBobSilent = false;
+      if (each.fate == EFate::BrokeAndBack && now == back) {
+        Link(bob, RoomMessage::JoinRoom{match, true});
+        isBobLinked = true;
+        isBobSilent = false;
+      }
+      // Whoever is back, or was only slow, claims the win that its screen shows, and leaves.
+      if (isBobLinked && !isBobSilent && (now == spokeAgain + TickMs || now == back + TickMs)) {
+        claim(bob, "win");
+      }
+      if (isBobLinked && !isBobSilent &&
+          (now == spokeAgain + 2 * TickMs || now == back + 2 * TickMs)) {
+        service.OnPacket(bob.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+        isBobLinked = false;
+      }
+      if (each.fate == EFate::Broke && each.claim != EClaim::AtTheEnd && now == bobClaims) {
+        claim(bob, "dc");
+      }
+      if (isAnnLinked) service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{serial}));
+      if (isBobLinked && !isBobSilent) {
+        service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{serial}));
+      }
+    }
+    const bool hasBobLeft = each.fate == EFate::Broke &&
+                            each.wordMs > Backend::Matches::LongestLiveSilenceMs &&
+                            each.leftMs > WindowMs;
+    ExpectSettledOnceTheRoomEnds(ann, bob, match, hasBobLeft ? "win" : "lose",
+                                 hasBobLeft ? "lose" : "win");
+    service.Detach(bob.Link);
+    service.Detach(ann.Link);
+  }
+}
+
+TEST_F(SilentLinks, TheFirstBackToAMatchThatBothDroppedOutOfLeadsItAsOneThatTookTheRole) {
+  // Both links drop at once, either noticed first, the first back leads the match, and the other
+  // comes back half a second later and is offered it. The leader then says that the other's goal
+  // fell, claims a win and leaves; the other bears that out by its "lose", or plays on. A leader
+  // that did not hold the role before the drop plays the other's board from what the other had put
+  // on the road, as one that took the role from a master that stalled: its word stands once the
+  // other bears it out, or said past the fastest walk of the road; else who left decides, and the
+  // leader walked out. One that held the role before the drops leads as it did, though the role
+  // passed to the other as it went. Before, the word and the leaving were the other's defeat where
+  // the one that held the role dropped out last, and where it dropped out first its own word did
+  // not stand.
+  constexpr int64_t TickMs = 500;
+  const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
+  const int64_t walk = Backend::Pace::FastestWalkMs(sheets);
+  for (const auto [isBobFirst, isAnnNoticedFirst] :
+       {std::pair(true, true), std::pair(true, false), std::pair(false, true),
+        std::pair(false, false)}) {
+    for (const int64_t wordAfterLeadMs : {int64_t{1'000}, (walk / TickMs + 2) * TickMs}) {
+      for (const bool isBorneOut : {false, true}) {
+        SCOPED_TRACE(Format("{0} back first, {1} noticed first, the word {2} ms after, {3}",
+                            isBobFirst ? "Bob" : "Ann", isAnnNoticedFirst ? "Ann" : "Bob",
+                            wordAfterLeadMs, isBorneOut ? "borne out" : "played on"));
+        auto [ann, bob, match] = PlayAfresh();
+        Account& first = isBobFirst ? bob : ann;
+        Account& second = isBobFirst ? ann : bob;
+        const int64_t dropped = now + TickMs, led = dropped + 2'000, back = led + TickMs;
+        const int64_t word = led + wordAfterLeadMs, left = word + TickMs;
+        bool isFirstLinked = true, isSecondLinked = true;
+        for (uint32_t serial = 0; now <= left + 5'000; now += TickMs, ++serial) {
+          service.Expire(static_cast<double>(now) / 1000);
+          if (now == dropped) {
+            service.Detach(isAnnNoticedFirst ? ann.Link : bob.Link, true, 0);
+            service.Detach(isAnnNoticedFirst ? bob.Link : ann.Link, true, 0);
+            isFirstLinked = isSecondLinked = false;
+          }
+          if (now == led) {
+            Link(first, RoomMessage::JoinRoom{match, true});
+            isFirstLinked = true;
+          }
+          if (now == back) {
+            Link(second, RoomMessage::JoinRoom{match, true});
+            isSecondLinked = true;
+          }
+          if (now == back) {
+            service.OnPacket(first.Link,
+                             EncodeToService(RoomMessage::RaiseEvent{
+                                 MatchRules::MatchEventCode,
+                                 {uint8_t{MatchRules::RejoinSnapshotEventKind}, SnapshotOf({1, 2})},
+                                 EReceivers::Others}));
+            service.OnPacket(second.Link, EncodeToService(RoomMessage::RaiseEvent{
+                                              MatchRules::MatchEventCode,
+                                              {uint8_t{MatchRules::RejoinCompleteEventKind}, true},
+                                              EReceivers::Others}));
+          }
+          if (now == word) {
+            const char* key =
+                isBobFirst ? MatchRules::LowerActorHeartsKey : MatchRules::HigherActorHeartsKey;
+            service.OnPacket(first.Link,
+                             EncodeToService(RoomMessage::SetProperties{{{key, int32_t{0}}}}));
+            Claim(first, match, "win");
+          }
+          if (now == left) {
+            service.OnPacket(first.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+            isFirstLinked = false;
+            if (isBorneOut) Claim(second, match, "lose");
+          }
+          if (isFirstLinked)
+            service.OnPacket(first.Link, EncodeToService(RoomMessage::Echo{serial}));
+          if (isSecondLinked) {
+            service.OnPacket(second.Link, EncodeToService(RoomMessage::Echo{serial}));
+          }
+        }
+        const bool stands = !isBobFirst || wordAfterLeadMs > walk || isBorneOut;
+        const std::string_view firstResult = stands ? "win" : "lose";
+        const std::string_view secondResult = stands ? "lose" : "win";
+        ExpectSettledOnceTheRoomEnds(ann, bob, match, isBobFirst ? secondResult : firstResult,
+                                     isBobFirst ? firstResult : secondResult);
+        service.Detach(first.Link);
+        service.Detach(second.Link);
+      }
+    }
   }
 }
 

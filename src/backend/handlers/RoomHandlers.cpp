@@ -29,6 +29,13 @@ Json NumbersOf(const WireList& payload) {
   return check;
 }
 
+/// When the one who acts said it, as the room service placed it.
+Matches::Said SaidIn(const RoomHookCall& call) {
+  return {.RoomMs = call.RoomMs,
+          .SinceOtherWentMs = call.SinceOtherWentMs,
+          .OtherSilentMs = call.OtherSilentMs};
+}
+
 /// The other client builds the player's towers from its card, and a master reckons their hits by
 /// it: a card of towers that the account does not own, or at levels that it has not reached,
 /// would play them in the match all the same.
@@ -176,7 +183,7 @@ int HandleRoomEvent(Context& context, const RoomHookCall& call, uint8_t code,
   if (!match || !match->Has(call.UserId)) return Result::NotExistMatchIdUserId;
   if (code != ServerCheckCode) return Result::EventCodeError;
   if (!Matches::NoteCheck(context, *match, call.UserId, NumbersOf(payload), call.IsMaster,
-                          call.HasEveryoneSpoken)) {
+                          call.HasEveryoneSpoken, SaidIn(call))) {
     return Result::NotParamOnEventData;
   }
   match->Save(context.Db);
@@ -205,7 +212,7 @@ int HandleRoomLeft(Context& context, const RoomHookCall& call) {
 int HandleStayingHeard(Context& context, const RoomHookCall& call) {
   auto match = MatchRecord::Find(context.Db, call.MatchId);
   if (!match || !match->Has(call.UserId)) return 0;
-  Matches::NoteHeard(context, *match, call.UserId, call.SinceOtherWentMs);
+  Matches::NoteHeard(context, *match, call.UserId, call.RoomMs, call.SinceOtherWentMs);
   match->Save(context.Db);
   return 0;
 }
@@ -234,7 +241,7 @@ bool IsTelling(const WireTable& changes) {
 int HandleRoomGiveUp(Context& context, const RoomHookCall& call) {
   auto match = MatchRecord::Find(context.Db, call.MatchId);
   if (!match || !match->Has(call.UserId) || match->IsAgainstAi || match->IsCoop) return 0;
-  Matches::NoteGiveUp(context, *match, call.UserId, call.HasEveryoneSpoken);
+  Matches::NoteGiveUp(context, *match, call.UserId, call.HasEveryoneSpoken, SaidIn(call));
   match->Save(context.Db);
   return 0;
 }
@@ -255,7 +262,7 @@ bool HandleRoomRelayed(Context& context, const RoomHookCall& call) {
   // One player's play alone is no match: a client turns an opponent whose card it cannot play
   // against away before it says anything, and would otherwise lose the match by leaving it.
   if (!call.HasEveryoneSpoken) return true;
-  Matches::NotePlay(context, *match);
+  Matches::NotePlay(context, *match, call.UserId, SaidIn(call));
   match->Save(context.Db);
   return false;
 }
@@ -276,7 +283,7 @@ bool HandleRoomPropertiesSet(Context& context, const RoomHookCall& call, const W
     const int32_t* hearts = changes.FindAs<int32_t>(key);
     if (hearts && *hearts <= 0) {
       Matches::NoteGoalFallen(context, *match, owner, call.UserId, call.HasEveryoneSpoken,
-                              call.RoomMs, isByNewMaster, call.SinceOtherWentMs, call.SinceDealtMs);
+                              SaidIn(call), isByNewMaster, call.SinceDealtMs);
     }
   }
   match->Save(context.Db);

@@ -27,6 +27,11 @@ struct RoomHookCall {
   /// what each notice costs delays the next: the game server's own clock, read as each hook comes,
   /// cannot tell how far apart they went.
   std::optional<int64_t> SinceOtherWentMs;
+  /// While the room's other player is in it: how long that player had been silent, its last word
+  /// to the service (any packet, an echo too), when the one who acts acted. A link that broke is
+  /// silent so until its time-out is noticed, 5 to 30 s later, and then counts as gone from its
+  /// last word: a word said meanwhile may come after that going, which only the service can tell.
+  std::optional<int64_t> OtherSilentMs;
   /// When, on the room service's one clock in milliseconds, the one who acts went (for a
   /// departure: as it was last heard) or acted (for anything else). What orders the news of one
   /// hook against another's within the room's life, such as a master's word of a goal against the
@@ -44,9 +49,10 @@ struct RoomHookCall {
   /// Whether the one who acts is the room's master, who decides the match's enemies, hits and
   /// hearts.
   bool IsMaster = false;
-  /// For a master that took the role from one that fell silent, or had it as the one who held it
-  /// went: how long ago it came to it. Nothing for one that holds it from the start, or was handed
-  /// it, or leads as the first back to a match that everyone dropped out of.
+  /// For a master that took the role from one that fell silent, had it as the one who held it
+  /// went, or leads as the first back to a match that everyone dropped out of, the other having
+  /// held it: how long ago it came to it. Nothing for one that holds it from the start, or was
+  /// handed it.
   std::optional<int64_t> SinceTookRoleMs;
   /// Whether each of the room's two players has raised an event in it since the second first
   /// came in: what one player says alone shows no match between them.

@@ -594,9 +594,18 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   // One who comes back to a match that the other plays on is owed its snapshot.
   if (!isNewcomer && room.ActivePeers().size() == MaxRoomPlayers) NoteReturn(room, slot, _now);
   room.EmptySince.reset();
-  // The first back to a match that everyone dropped out of leads it.
+  // The first back to a match that everyone dropped out of leads it. One that did not hold the
+  // role before plays the other's board from what the other had put on the road, as one that
+  // takes the role from a master that stalled does: before, its word that the other's goal fell
+  // as soon as the other was back, and its leaving, were the other's defeat.
   const bool doesLead = !room.Slots[room.MasterActorNumber - 1].Occupant;
-  if (doesLead) room.MasterActorNumber = peer.ActorNumber;
+  if (doesLead) {
+    const bool isNewToIt =
+        room.LedBeforeTheDrops.value_or(room.MasterActorNumber) != peer.ActorNumber;
+    room.MasterTookRoleAt = isNewToIt ? std::optional(_now) : std::nullopt;
+    room.MasterActorNumber = peer.ActorNumber;
+  }
+  if (room.ActivePeers().size() == MaxRoomPlayers) room.LedBeforeTheDrops.reset();
   // The master's match goes on from the moment that a player comes in or back: it is owed the
   // match first, and the master moves no enemy while it builds or sends it.
   room.MasterMovedEnemiesAt = _now;
@@ -719,6 +728,7 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
     peer.LeftRoomIn = room->Lobby;
   }
   const std::vector<Peer*> staying = room->ActivePeers();
+  if (staying.size() == 1) room->LedBeforeTheDrops = room->MasterActorNumber;
   const int64_t silence = std::clamp<int64_t>(silentMs, 0, MaxSilentMs);
   // Nobody is left to hear of a refusal, and the player is gone either way.
   Ask(RoomHookResult::CloseFailByMatchId, [&] {
@@ -938,9 +948,16 @@ RoomHookCall RoomService::HookCall(const Peer& peer, const Room& room) const {
   if (isMaster && room.MasterTookRoleAt) {
     sinceTookRole = RoundToLong((_now - *room.MasterTookRoleAt) * 1000);
   }
+  std::optional<int64_t> otherSilent;
+  for (const Slot& each : room.Slots) {
+    if (each.Occupant && each.Occupant != &peer) {
+      otherSilent = RoundToLong(std::max(0.0, _now - each.Occupant->LastWord) * 1000);
+    }
+  }
   return {.MatchId = room.Name,
           .UserId = peer.Identity->UserId,
           .Lobby = room.Lobby.Name,
+          .OtherSilentMs = otherSilent,
           .RoomMs = RoundToLong(_now * 1000),
           .IsMaster = isMaster,
           .SinceTookRoleMs = sinceTookRole,

@@ -224,12 +224,16 @@ class RoomService {
     /// When the master last moved the match's enemies, or first announced itself since the other
     /// came in, or took the role.
     double MasterMovedEnemiesAt = 0;
-    /// When the master took the role from one that had fallen silent, or came to it as the one
-    /// who held it went; nothing if it holds it otherwise.
+    /// When the master took the role from one that had fallen silent, came to it as the one who
+    /// held it went, or came back first to lead a match that everyone dropped out of, the one who
+    /// held it among them; nothing if it holds it otherwise.
     std::optional<double> MasterTookRoleAt;
     /// When the master last dealt the boards since the second player first came in, before
     /// both had spoken.
     std::optional<double> DealtAt;
+    /// Who held the role as the first of the two players went, while the other is alone in the
+    /// room or nobody is: the role passes to the one who stays, which may drop out of it too.
+    std::optional<int> LedBeforeTheDrops;
 
     std::vector<Peer*> ActivePeers() const;
     /// 0 for a user without a slot.

@@ -154,8 +154,8 @@ EOutcome Judge(const Context& context, const MatchRecord& match, const std::stri
   if (lead < -BothGoneWindowMs) return EOutcome::Win;
   // Both went at once, one of them after the word of its own goal's fall, which nothing shows
   // came after the other had gone for good: it stands.
-  if (!match.OwnGoalFallenAloneId.empty()) {
-    return playerId == match.OwnGoalFallenAloneId ? EOutcome::Loss : EOutcome::Win;
+  if (!match.DefeatAloneId.empty()) {
+    return playerId == match.DefeatAloneId ? EOutcome::Loss : EOutcome::Win;
   }
   return EOutcome::Draw;
 }
@@ -175,6 +175,27 @@ bool HasEndedBeforeTheReturn(const MatchRecord& match, const std::string& userId
 
 bool IsDecided(const MatchRecord& match) { return !match.LoserId.empty() || match.IsDrawn; }
 
+/// The other player, still counted in the room but silent when its opponent said its own defeat
+/// (`MatchRecord::DefeatAloneRoomMs`), was heard at `roomMs` on the room service's clock, or went
+/// then as it was last heard (`hasGone`). Heard at the word or after it, it was there, and the word
+/// is its sayer's defeat, as any said with both in the room; gone before it, its link had broken
+/// unnoticed and it went first, so that the word was said after its going. Before, the word was
+/// the sayer's defeat at once whenever the service had not yet noticed the break, which takes 5 to
+/// 30 s: the same surrender, or the same goal's fall, a second after the other's link broke won
+/// the match for the one who left, and a few seconds later, once the time-out ran out, lost it.
+void NoteSilentOther(MatchRecord& match, const std::string& userId, int64_t roomMs, bool hasGone) {
+  if (!match.DefeatAloneRoomMs || match.DefeatAloneId.empty() || match.DefeatAloneId == userId) {
+    return;
+  }
+  if (roomMs >= *match.DefeatAloneRoomMs) {
+    if (!IsDecided(match)) match.LoserId = match.DefeatAloneId;
+    match.DefeatAloneId.clear();
+    match.DefeatAloneRoomMs.reset();
+  } else if (hasGone) {
+    match.DefeatAloneRoomMs.reset();
+  }
+}
+
 /// When, on the backend's clock, the player went or was heard, `ago` before now: counted from
 /// when the other went, where the room service measured how long after that it was
 /// (`sinceOtherWentMs`) and the backend holds the other as away. Only so are two departures told
@@ -191,13 +212,47 @@ int64_t SinceOtherWent(const Context& context, const MatchRecord& match, const s
   return context.Now - ago;
 }
 
+/// The player said its own defeat in the room: it gave up, or as the master said that its own goal
+/// fell. Said after the other went from the room, or while the other was still counted in it but
+/// silent longer than a link that is up ever is, the word may come after the other's going on the
+/// room service's clock, and it stands only as `MatchRecord::DefeatAloneId` says: the player is
+/// judged as one that stayed and played on against a board that nobody plays. Else it is the
+/// player's defeat at once. Before, only a master's goal was so judged, and only once the other's
+/// going had been noticed: a stayer that gave up after the other left lost at once, unless the
+/// leaver's claim of a disconnect had been judged first, so that how soon that claim reached the
+/// backend decided the match.
+void NoteOwnDefeat(Context& context, MatchRecord& match, const std::string& userId,
+                   const Said& said) {
+  // Its word is word from its link: a defeat that the other said while it was silent stands.
+  NoteSilentOther(match, userId, said.RoomMs, false);
+  if (IsDecided(match)) return;
+  const std::string otherId = match.OtherThan(userId).GetText("user_id");
+  // Said after the master's word that the player's own goal fell, it bears that word out.
+  const bool bearsOutAFall = match.GoalsSaidFallen == std::vector<std::string>{userId};
+  if (bearsOutAFall) {
+    match.LoserId = userId;
+  } else if (match.AwaySince.contains(otherId)) {
+    int64_t& heard = match.HeardAt[userId];
+    heard = std::max(heard, SinceOtherWent(context, match, userId, said.SinceOtherWentMs, 0));
+    match.DefeatAloneId = userId;
+  } else if (said.OtherSilentMs && *said.OtherSilentMs > LongestLiveSilenceMs) {
+    // The first such word of the player's is the one placed against the other's going.
+    if (match.DefeatAloneId != userId || !match.DefeatAloneRoomMs) {
+      match.DefeatAloneRoomMs = said.RoomMs;
+    }
+    match.DefeatAloneId = userId;
+  } else {
+    match.LoserId = userId;
+  }
+}
+
 /// Whether the claim is one that only what the room service saw can bear out: in a versus match
 /// between two people, a win or a disconnect. A "lose" stands against its sender, unless the
 /// defeat that its screen showed is the word of its own goal's fall that it said as master after
-/// the other had gone (`OwnGoalFallenAloneId`): who left decides that.
+/// the other had gone (`DefeatAloneId`): who left decides that.
 bool IsJudged(const MatchRecord& match, const std::string& playerId, const Claim& claim) {
   return !match.IsCoop && !match.IsAgainstAi &&
-         (claim.HasWon.value_or(true) || match.OwnGoalFallenAloneId == playerId);
+         (claim.HasWon.value_or(true) || match.DefeatAloneId == playerId);
 }
 
 /// Whether a judged claim waits for the room service: for the fall of a goal, a surrender or the
@@ -220,7 +275,7 @@ EOutcome Decide(const Context& context, MatchRecord& match, const Player& player
                 const Claim& claim) {
   const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
   if (!IsDecided(match)) {
-    if (!claim.HasWon.value_or(true) && match.OwnGoalFallenAloneId != player.Id) {
+    if (!claim.HasWon.value_or(true) && match.DefeatAloneId != player.Id) {
       match.LoserId = player.Id;
     } else if (match.IsAgainstAi) {
       match.LoserId = claim.HasWon ? otherId : player.Id;
@@ -278,7 +333,9 @@ Claim CheckPace(const Context& context, const MatchRecord& match, const Player& 
   if (!match.IsCoop && claim.HasWon.value_or(false)) {
     const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
     const MatchRecord::WaitingClaim* otherClaim = match.WaitingClaimOf(otherId);
-    const bool hasOtherGivenUp = match.LoserId == otherId || (otherClaim && !otherClaim->HasWon);
+    // Its word of its own defeat, which waits only to be placed against this player's going.
+    const bool hasOtherGivenUp = match.LoserId == otherId || match.DefeatAloneId == otherId ||
+                                 (otherClaim && !otherClaim->HasWon);
     const int64_t elapsed = context.Now - match.Started;
     Require(hasOtherGivenUp ||
                 elapsed >= Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson),
@@ -543,7 +600,8 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.GoalSaidFallenRoomMs.reset();
   match.IsGoalSaidFallenInAbsence = false;
   match.IsGoalSaidFallenBeforeItCould = false;
-  match.OwnGoalFallenAloneId.clear();
+  match.DefeatAloneId.clear();
+  match.DefeatAloneRoomMs.reset();
 }
 
 void SettleLeftover(Context& context, Player& player) {
@@ -619,13 +677,14 @@ bool CallOff(Context& context, MatchRecord& match, const std::string& userId) {
 }
 
 bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId, const Json& check,
-               bool isFromMaster, bool isPlayedByBoth) {
+               bool isFromMaster, bool isPlayedByBoth, const Said& said) {
   if (!check[0].IsNumber()) return false;
   const int id = check[0].AsInt();
   if (id == NewWaveCheck && !check[1].IsNumber()) return false;
   if (match.Status != EStatus::Started || id < FirstPlayCheck || id > LastPlayCheck) return true;
 
   if (isPlayedByBoth) match.HasBeenPlayed = true;
+  NoteSilentOther(match, senderId, said.RoomMs, false);
   // The waves are the master's to begin, as the computer's are the one client's, and an honest
   // master begins none before the other has said that it has loaded: waves reported alone are
   // no match's.
@@ -636,20 +695,20 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
         Clamp(check[1].AsLong(), match.Wave, std::max(match.Wave, std::min(most, MaxWave)));
   }
   // Whoever the check names, a player can only give up for themselves.
-  if (id == SurrenderCheck && !IsDecided(match)) match.LoserId = senderId;
+  if (id == SurrenderCheck) NoteOwnDefeat(context, match, senderId, said);
   SettleWaiting(context, match);
   return true;
 }
 
 void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
-                bool isPlayedByBoth) {
+                bool isPlayedByBoth, const Said& said) {
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
   if (isPlayedByBoth) match.HasBeenPlayed = true;
   // The other's screen ends the match as its win at this event, and its game claims that and
   // leaves the room, whatever the check that should follow it says: one that never came (a rogue
   // leaves it out, a full disk refuses it) left the winner's claim to who left, and the one who
   // gave up, staying in the room, was paid the win.
-  if (!IsDecided(match)) match.LoserId = userId;
+  NoteOwnDefeat(context, match, userId, said);
   SettleWaiting(context, match);
 }
 
@@ -658,31 +717,26 @@ void NoteEveryoneSpoken(Context& context, MatchRecord& match, std::optional<int6
   match.PlayBegan = PlayBeganBy(context, sinceDealtMs);
 }
 
-void NotePlay(Context& context, MatchRecord& match) {
+void NotePlay(Context& context, MatchRecord& match, const std::string& userId, const Said& said) {
   if (match.Status != EStatus::Started) return;
   match.HasBeenPlayed = true;
+  NoteSilentOther(match, userId, said.RoomMs, false);
   SettleWaiting(context, match);
 }
 
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
-                    const std::string& masterId, bool isPlayedByBoth, int64_t roomMs,
-                    bool isByNewMaster, std::optional<int64_t> sinceOtherWentMs,
-                    std::optional<int64_t> sinceDealtMs) {
+                    const std::string& masterId, bool isPlayedByBoth, const Said& said,
+                    bool isByNewMaster, std::optional<int64_t> sinceDealtMs) {
   if (match.Status != EStatus::Started || match.IsCoop || !match.Has(userId)) return;
   if (isPlayedByBoth) match.HasBeenPlayed = true;
-  const std::string otherId = match.OtherThan(userId).GetText("user_id");
-  if (userId == masterId && match.AwaySince.contains(otherId)) {
-    // Said after the other went from the room: the master plays on against a board that nobody
+  const int64_t roomMs = said.RoomMs;
+  NoteSilentOther(match, masterId, roomMs, false);
+  if (userId == masterId) {
+    // Said after the other went from the room, the master plays on against a board that nobody
     // plays, and the other left first. Taken as the master's defeat at once, the word won the
     // match for the one who left whenever it came before that one's claim was judged, which how
     // late the claim came decided, or a goal that fell a heartbeat inside the window of the going.
-    // It is word from the master's link, placed after the other's going as the room service heard
-    // the two, and is the master's defeat only if the other comes back or the two went at once.
-    int64_t& heard = match.HeardAt[userId];
-    heard = std::max(heard, SinceOtherWent(context, match, userId, sinceOtherWentMs, 0));
-    if (!IsDecided(match)) match.OwnGoalFallenAloneId = userId;
-  } else if (userId == masterId) {
-    if (!IsDecided(match)) match.LoserId = userId;
+    NoteOwnDefeat(context, match, userId, said);
   } else if (match.GoalsSaidFallen.empty()) {
     match.GoalsSaidFallen.push_back(userId);
     match.GoalSaidFallenAt = context.Now;
@@ -719,10 +773,10 @@ void NoteArrival(Context& context, MatchRecord& match, const std::string& userId
   if (hasBeenAway) match.ReturnedAt[userId] = roomMs;
   // Back within the room's keep time, it did not leave: the master's goal fell while it was away,
   // and its word stands.
-  const std::string& fallen = match.OwnGoalFallenAloneId;
+  const std::string& fallen = match.DefeatAloneId;
   if (hasBeenAway && !fallen.empty() && fallen != userId) {
     if (!IsDecided(match)) match.LoserId = fallen;
-    match.OwnGoalFallenAloneId.clear();
+    match.DefeatAloneId.clear();
   }
   match.PlayedUntil.erase(userId);
   match.WaveWhenAway.erase(userId);
@@ -734,8 +788,9 @@ void NoteArrival(Context& context, MatchRecord& match, const std::string& userId
   SettleWaiting(context, match);
 }
 
-void NoteHeard(Context& context, MatchRecord& match, const std::string& userId,
+void NoteHeard(Context& context, MatchRecord& match, const std::string& userId, int64_t roomMs,
                std::optional<int64_t> sinceOtherWentMs) {
+  if (match.Status == EStatus::Started) NoteSilentOther(match, userId, roomMs, false);
   if (match.Status != EStatus::Started || !match.Has(userId) || match.AwaySince.contains(userId)) {
     return;
   }
@@ -760,7 +815,13 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
     const int64_t heard = context.Now - std::max<int64_t>(*stayingSilentMs, 0);
     int64_t& known = match.HeardAt.try_emplace(otherId, heard).first->second;
     known = std::max(known, heard);
+    // What the service last heard of the one who stays, on its own clock, places that one against
+    // a defeat that this player said while it was silent.
+    NoteSilentOther(match, otherId,
+                    departure.WentRoomMs + silentMs - std::max<int64_t>(*stayingSilentMs, 0),
+                    false);
   }
+  NoteSilentOther(match, userId, departure.WentRoomMs, true);
   // A broken link left when it fell silent, not when its time-out noticed that; a word of its
   // player's goal said meanwhile was said in its absence. Both are placed on the room service's
   // clock: the backend's, read as each hook came, took in how long each waited for the work
@@ -821,6 +882,21 @@ void Settle(Context& context, MatchRecord& match, Player& player, const Claim& a
   Require(!match.HasClaimed(player.Id), Refusals::AlreadyClaimed);
   const Claim claim = CheckPace(context, match, player, asked);
   ClearUnclaimed(match, player);
+  // A "lose" claimed after the other went from the room, by one that was still in it or went
+  // later, is the word of one who stayed, as its surrender said there would be. Before, it stood
+  // against its sender if it reached the backend before the leaver's disconnect, and was the
+  // sender's win if it came after, once that disconnect had been judged the leaver's defeat.
+  const auto otherAway = match.AwaySince.find(match.OtherThan(player.Id).GetText("user_id"));
+  const auto ownAway = match.AwaySince.find(player.Id);
+  const bool hasOtherGoneFirst =
+      otherAway != match.AwaySince.end() &&
+      (ownAway == match.AwaySince.end() || otherAway->second <= ownAway->second);
+  // One that bears out the master's word that its own goal fell loses by it, as before.
+  const bool bearsOutAFall = match.GoalsSaidFallen == std::vector<std::string>{player.Id};
+  if (!claim.HasWon.value_or(true) && !match.IsCoop && !match.IsAgainstAi && !IsDecided(match) &&
+      match.DefeatAloneId.empty() && hasOtherGoneFirst && !bearsOutAFall) {
+    match.DefeatAloneId = player.Id;
+  }
   if (MustWait(context, match, player.Id, claim)) {
     // Settled as soon as what the room service sees can tell.
     match.Waiting.push_back(

@@ -42,12 +42,27 @@ void CallOffUnplayed(Context& context, MatchRecord& match);
 /// the other a whole match that counted for neither. False if play has been seen: it stands.
 bool CallOff(Context& context, MatchRecord& match, const std::string& userId);
 
+/// When a player said something in the room, as the room service placed it: `RoomMs` on its own
+/// clock; `SinceOtherWentMs` after the other went, if the other is away; and, if the other is in
+/// the room, how long the other had been silent then (`OtherSilentMs`).
+struct Said {
+  int64_t RoomMs = 0;
+  std::optional<int64_t> SinceOtherWentMs;
+  std::optional<int64_t> OtherSilentMs;
+};
+
+/// The longest that the room service goes without a word (any packet, an echo too) from a link
+/// that is up: past it, a player still counted in the room may have a link that broke unnoticed.
+/// A link that is up echoes every half second, and the other player's master role is taken from
+/// one silent this long (`RoomService::MasterTakeOverSilenceSeconds`).
+inline constexpr int64_t LongestLiveSilenceMs = 1'500;
+
 /// Takes note of a server check from one of the players. False if it is malformed. Only a
 /// surrender and the waves that the master began count; who left is for the room service to tell.
 /// `isPlayedByBoth`: each player has spoken in the match, so that a check of play shows that it
 /// took place; one player's word alone makes no match.
 bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId, const Json& check,
-               bool isFromMaster, bool isPlayedByBoth = true);
+               bool isFromMaster, bool isPlayedByBoth = true, const Said& said = {});
 
 // What the room service saw of the match's room. Each settles who gave up, once it can.
 
@@ -57,23 +72,22 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
 void NoteEveryoneSpoken(Context& context, MatchRecord& match,
                         std::optional<int64_t> sinceDealtMs = std::nullopt);
 /// An event of play passed between the players: the match took place.
-void NotePlay(Context& context, MatchRecord& match);
+void NotePlay(Context& context, MatchRecord& match, const std::string& userId = {},
+              const Said& said = {});
 /// The player told the other, through the room service, that it gives up the match: its defeat,
-/// whether its check of it comes or not. `isPlayedByBoth` as for a check.
+/// whether its check of it comes or not, unless the other had gone before it (see
+/// `MatchRecord::DefeatAloneId`). `isPlayedByBoth` as for a check.
 void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
-                bool isPlayedByBoth);
+                bool isPlayedByBoth, const Said& said = {});
 /// The room's master, `masterId`, set the hearts of the player's goal to none. A master's own goal
 /// has fallen by its own word, said with the other in the room; the other's only once that player
 /// bears it out. The match took
 /// place only if each player has spoken in it (`isPlayedByBoth`).
-/// `roomMs`: when, on the room service's clock. `isByNewMaster`: the master came to the role, from
-/// one that fell silent or went, less than the fastest walk of the road before.
-/// `sinceOtherWentMs`: how long after the other went, by the room service's clock, if the other
-/// is away.
+/// `said`: when, as the room service placed the master's word. `isByNewMaster`: the master came to
+/// the role, from one that fell silent or went, less than the fastest walk of the road before.
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
-                    const std::string& masterId, bool isPlayedByBoth, int64_t roomMs,
+                    const std::string& masterId, bool isPlayedByBoth, const Said& said,
                     bool isByNewMaster = false,
-                    std::optional<int64_t> sinceOtherWentMs = std::nullopt,
                     std::optional<int64_t> sinceDealtMs = std::nullopt);
 /// The player came into the room, or back to it, at `roomMs` on the room service's clock, and
 /// `sinceOtherWentMs` after the other went, if the other is away.
@@ -106,9 +120,9 @@ struct Departure {
 void NoteDeparture(Context& context, MatchRecord& match, const std::string& userId,
                    const Departure& departure = {},
                    std::optional<UnofferedWait> unoffered = std::nullopt);
-/// The player, in the room while the other is away, was heard from over its link,
-/// `sinceOtherWentMs` after the other went by the room service's clock.
-void NoteHeard(Context& context, MatchRecord& match, const std::string& userId,
+/// The player, in the room while the other is away, was heard from over its link, at `roomMs` on
+/// the room service's clock, `sinceOtherWentMs` after the other went.
+void NoteHeard(Context& context, MatchRecord& match, const std::string& userId, int64_t roomMs,
                std::optional<int64_t> sinceOtherWentMs = std::nullopt);
 /// Nobody can come back to the room.
 void NoteRoomClosed(Context& context, MatchRecord& match);

@@ -54,10 +54,18 @@ struct MatchRecord {
   /// than the fastest walk of the road after it took the role from one that fell silent, or
   /// sooner after play began (`PlayBegan`) than a versus match can end.
   bool IsGoalSaidFallenBeforeItCould = false;
-  /// The master whose own goal fell by its own word while the other was out of the room. The
-  /// other had gone first: the word is that master's defeat only if the other comes back, or the
-  /// two went at once; else whoever left decides, as though the master had played on.
-  std::string OwnGoalFallenAloneId;
+  /// The player who said its own defeat, by its surrender or, as the master, by the word that its
+  /// own goal fell, while the other was out of the room (stored under the name it had when it was
+  /// kept for the master's goal alone). The other had gone first: the word is that player's defeat
+  /// only if the other comes back, or the two went at once; else whoever left decides, as though
+  /// the player had played on.
+  std::string DefeatAloneId;
+  /// For such a word said while the other was still counted in the room but silent for longer
+  /// than a link that is up ever is (`Matches::LongestLiveSilenceMs`): when it was said, on the
+  /// room service's clock. The other's link may have broken before it, unnoticed until its
+  /// time-out: the other went before the word if the service places its going so, and was there
+  /// if the service hears it after the word. Nothing once that is known.
+  std::optional<int64_t> DefeatAloneRoomMs;
   /// The players who have claimed.
   std::vector<std::string> Settled;
 
