@@ -485,8 +485,10 @@ TEST_F(EnemyTest, NoEnemysNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
             std::tuple(BossMeteo, Vec2(0, -30), 0), std::tuple(BossMeteo, Vec2(20, 0), 1),
             std::tuple(BossMeteo, Vec2(-20, 0), 0), std::tuple(Normal, Vec2(0, 0), 1),
             std::tuple(Big, Vec2(0, 20), 0)}) {
-        const auto enemy = AddStandingEnemy(cover.Center() + step, 72780, type, group);
+        const auto enemy =
+            AddStandingEnemy(OnBoard(cover.Center() + step, group), 72780, type, group);
         RunFor(0.1);
+        ASSERT_TRUE(enemy->Overlaps(cover)) << "it stands under the cover";
         const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
         const Vec2 half = Vec2(number->BestFitMaxSize(), number->FontSize()) *
                           glm::abs(number->GetNode()->WorldScale()) / 2.f;
@@ -520,12 +522,15 @@ TEST_F(EnemyTest, ABossHalfWayCoinPopsUpClearOfItsNumber) {
     for (const int group : {0, 1}) {
       const std::span<const Vec2> corners = LineUtil::GetCorners(group);
       std::vector<Vec2> places(corners.begin(), corners.end());
-      if (const auto button = hud->EmoticonUi(group)->ButtonRect())
-        places.push_back(button->Center());
+      const std::optional<Rect> button = hud->EmoticonUi(group)->ButtonRect();
+      if (button) places.push_back(OnBoard(button->Center(), group));
       for (const Vec2 place : places) {
         SCOPED_TRACE(Format("{0} {1} at {2},{3}", ToInt(type), group, place.x, place.y));
         const auto boss = AddStandingEnemy(place, 1000, BossMeteo, group);
         RunFor(0.1);
+        if (button && place == places.back()) {
+          ASSERT_TRUE(boss->Overlaps(*button)) << "the boss stands under the button";
+        }
         Hit(boss, 600);
         RunFor(0.4);
         const auto number = boss->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
@@ -808,7 +813,6 @@ TEST_F(EnemyTest, WhateverComesUnderAHitNumberShowsItsNumberUncovered) {
   for (const EGameType mode : {EGameType::Pvp, EGameType::CoOp}) {
     StartMatch(mode);
     for (const int group : {0, 1}) {
-      const Ref<Node> layer = Match3::EnemyLayer[group]->Layer->GetNode();
       const std::span<const Vec2> corners = LineUtil::GetCorners(group);
       std::vector<Vec2> places(corners.begin(), corners.end());
       places.emplace_back(Match3::EnemyLayer[group]->Layer->MovingPositions.front());
@@ -828,9 +832,7 @@ TEST_F(EnemyTest, WhateverComesUnderAHitNumberShowsItsNumberUncovered) {
         // that fits, the rest making way rather than standing out in the open.
         const std::vector<Vec2> hits = HitNumberPlaces();
         ASSERT_GE(hits.size(), 1u);
-        const auto under = [&](size_t hit) {
-          return Vec2(layer->InverseTransformPoint({hits[hit % hits.size()], 0}));
-        };
+        const auto under = [&](size_t hit) { return OnBoard(hits[hit % hits.size()], group); };
         AddStandingEnemy(under(0), 1896, Normal, group);
         moved->GetNode()->SetLocalXY(under(1));
         hidden->GetNode()->SetLocalXY(under(2));

@@ -986,7 +986,6 @@ TEST_F(EffectTest, ANumberHitUnderTheRivalsBoardKeepsOffItsTiles) {
       const Vec2 apart = glm::abs(glyph.Center() - cover.Center());
       return glm::all(glm::lessThan(apart + 0.01f, (glyph.Size() + cover.Size()) / 2.f));
     };
-    const Ref<Node> road = Match3::EnemyLayer[1]->Layer->GetNode();
     const float strip = (tiles.y + middle + 30) / 2;
     int shot = 0, checked = 0;
     for (const float x : {tiles.x - 60, tiles.x + 40, tiles.Center().x, tiles.Max().x - 40,
@@ -994,9 +993,8 @@ TEST_F(EffectTest, ANumberHitUnderTheRivalsBoardKeepsOffItsTiles) {
       SCOPED_TRACE(fmt::format("{}x{} a crowd at {} {}", width, height, x, strip));
       std::vector<Ref<EnemyObject>> crowd;
       for (const Vec2 step : {Vec2(0, 0), Vec2(-45, 8), Vec2(45, -8), Vec2(0, 30)}) {
-        const Vec3 at(x + step.x, strip + step.y, 0);
-        crowd.push_back(
-            AddStandingEnemy(Vec2(road->InverseTransformPoint(at)), 100000, EEnemyType::Normal, 1));
+        const Vec2 at(x + step.x, strip + step.y);
+        crowd.push_back(AddStandingEnemy(OnBoard(at, 1), 100000, EEnemyType::Normal, 1));
       }
       Step();
       for (int frame = 0; frame < 60; ++frame) {
