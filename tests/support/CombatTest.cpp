@@ -4,8 +4,8 @@
 
 #include "engine/render/Camera.h"
 #include "game/combat/enemies/EnemyData.h"
-#include "game/combat/enemies/EnemyLayer.h"
 #include "game/combat/enemies/EnemyHitData.h"
+#include "game/combat/enemies/EnemyLayer.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/road/LineUtil.h"
