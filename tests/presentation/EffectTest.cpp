@@ -955,7 +955,8 @@ TEST_F(EffectTest, TheWaitingSpinnerHidesNoPanelOfTheHud) {
     EXPECT_FALSE(
         HudUtil::Meets(seen.Center(), seen.Size() / 2.f, Match3Ui::Existing()->DrawnRects()))
         << seen.x << " " << seen.y << " " << seen.width << "x" << seen.height;
-    const Rect screen(0, 0, static_cast<float>(width), static_cast<float>(height));
+    // A window wider than the game's widest shape shows the match in a strip of its middle.
+    const Rect screen = Rect::FromCorners(Vec2(0), client->GetHost().ScreenSize());
     const Rect onScreen = Canvas::Of(*spinner)->WorldToScreen().Bounds(drawn);
     EXPECT_TRUE(screen.Contains(onScreen.Min()) && screen.Contains(onScreen.Max()));
     popups->HideLoading();
