@@ -514,57 +514,60 @@ TEST_F(EnemyTest, NoEnemysNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
 TEST_F(EnemyTest, ABossHalfWayCoinPopsUpClearOfItsNumber) {
   // The coin is drawn over the HUD, and over the boss's number if it stood on it, and under the
   // emoticon buttons; it stays clear of the number and of every panel and button wherever a boss
-  // can stand: at each corner of either road, and at an emoticon button.
-  for (const EGameType type : {EGameType::CoOp, EGameType::Pvp}) {
-    StartMatch(type);
-    const Ref<Match3Ui> hud = Match3Ui::Existing();
-    ASSERT_TRUE(hud);
-    for (const int group : {0, 1}) {
-      const std::span<const Vec2> corners = LineUtil::GetCorners(group);
-      std::vector<Vec2> places(corners.begin(), corners.end());
-      const std::optional<Rect> button = hud->EmoticonUi(group)->ButtonRect();
-      if (button) places.push_back(OnBoard(button->Center(), group));
-      for (const Vec2 place : places) {
-        SCOPED_TRACE(Format("{0} {1} at {2},{3}", ToInt(type), group, place.x, place.y));
-        const auto boss = AddStandingEnemy(place, 1000, BossMeteo, group);
-        RunFor(0.1);
-        if (button && place == places.back()) {
-          ASSERT_TRUE(boss->Overlaps(*button)) << "the boss stands under the button";
-        }
-        Hit(boss, 600);
-        RunFor(0.4);
-        const auto number = boss->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
-        const Vec2 half = Vec2(number->BestFitMaxSize(), number->FontSize()) *
-                          glm::abs(number->GetNode()->WorldScale()) / 2.f;
-        const Vec2 at(number->GetNode()->Position());
-        int coins = 0;
-        for (const auto& coin :
-             Match3::Effects[group]
-                 ->EffectLayerTransform->GetComponentsInChildren<SpecialMatchCoinEffect>(false)) {
-          ++coins;
-          for (const auto& sprite :
-               coin->GetNode()->GetComponentsInChildren<SpriteRenderer>(false)) {
-            const Rect drawn = sprite->Bounds();
-            const Vec2 apart = glm::abs(drawn.Center() - at);
-            EXPECT_FALSE(glm::all(glm::lessThan(apart, half + drawn.Size() / 2.f)))
-                << sprite->GetNode()->Name();
-            // Nor does it hide a counter or a panel, nor stand under a button drawn over it.
-            const std::vector<Rect> covers = hud->DrawnRects();
-            for (int index = 0; index < std::ssize(covers); ++index) {
-              const Vec2 off = glm::abs(drawn.Center() - covers[index].Center());
-              EXPECT_FALSE(
-                  glm::all(glm::lessThan(off, (covers[index].Size() + drawn.Size()) / 2.f)))
-                  << sprite->GetNode()->Name() << " over cover " << index;
+  // can stand: at each corner of either road, and at an emoticon button, at every window shape.
+  for (const EGameType type : {EGameType::CoOp, EGameType::Pvp})
+    AtEveryWindowShape(
+        [&](int, int) {
+          const Ref<Match3Ui> hud = Match3Ui::Existing();
+          ASSERT_TRUE(hud);
+          for (const int group : {0, 1}) {
+            const std::span<const Vec2> corners = LineUtil::GetCorners(group);
+            std::vector<Vec2> places(corners.begin(), corners.end());
+            const std::optional<Rect> button = hud->EmoticonUi(group)->ButtonRect();
+            if (button) places.push_back(OnBoard(button->Center(), group));
+            for (const Vec2 place : places) {
+              SCOPED_TRACE(Format("{0} {1} at {2},{3}", ToInt(type), group, place.x, place.y));
+              const auto boss = AddStandingEnemy(place, 1000, BossMeteo, group);
+              RunFor(0.1);
+              if (button && place == places.back()) {
+                ASSERT_TRUE(boss->Overlaps(*button)) << "the boss stands under the button";
+              }
+              Hit(boss, 600);
+              RunFor(0.4);
+              const auto number = boss->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
+              const Vec2 half = Vec2(number->BestFitMaxSize(), number->FontSize()) *
+                                glm::abs(number->GetNode()->WorldScale()) / 2.f;
+              const Vec2 at(number->GetNode()->Position());
+              int coins = 0;
+              for (const auto& coin :
+                   Match3::Effects[group]
+                       ->EffectLayerTransform->GetComponentsInChildren<SpecialMatchCoinEffect>(
+                           false)) {
+                ++coins;
+                for (const auto& sprite :
+                     coin->GetNode()->GetComponentsInChildren<SpriteRenderer>(false)) {
+                  const Rect drawn = sprite->Bounds();
+                  const Vec2 apart = glm::abs(drawn.Center() - at);
+                  EXPECT_FALSE(glm::all(glm::lessThan(apart, half + drawn.Size() / 2.f)))
+                      << sprite->GetNode()->Name();
+                  // Nor does it hide a counter or a panel, nor stand under a button drawn over it.
+                  const std::vector<Rect> covers = hud->DrawnRects();
+                  for (int index = 0; index < std::ssize(covers); ++index) {
+                    const Vec2 off = glm::abs(drawn.Center() - covers[index].Center());
+                    EXPECT_FALSE(
+                        glm::all(glm::lessThan(off, (covers[index].Size() + drawn.Size()) / 2.f)))
+                        << sprite->GetNode()->Name() << " over cover " << index;
+                  }
+                }
+              }
+              EXPECT_EQ(coins, 1);
+              // Without a kill, which would end the boss's phase and at last the match.
+              Match3::Enemies[group]->RemoveAll();
+              RunFor(2);
             }
           }
-        }
-        EXPECT_EQ(coins, 1);
-        Kill(boss);
-        RunFor(2);
-      }
-    }
-    DisposeMatch();
-  }
+        },
+        type);
 }
 
 // Where the HUD crowds a road's corner, the boss standing there still shows its number: neither a
