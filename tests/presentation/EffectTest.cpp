@@ -318,37 +318,40 @@ TEST_F(EffectTest, TheControllerChoosesPlacesAndColoursItsEffects) {
 
 // The amount of a bonus pops up away from the panel it flies to, which stays readable.
 TEST_F(EffectTest, ABonusAmountPopsAwayFromThePanelItFliesTo) {
-  for (const int group : {0, 1}) {
-    for (const int cell : {0, StageData::BlockTotal - 1}) {
-      SCOPED_TRACE(Format("board {0} cell {1}", group, cell));
-      Match3::Effects[group]->DisplayCoinEffect(IndexUtil::ToPosition(cell), 50);
-      RunFor(0.5);
-      const auto shown = Out(Match3Pool::Effect(), SpecialMatchCoinEffect);
-      ASSERT_EQ(shown.size(), 1u);
-      const Ref<Node> effect = shown.at(0)->GetNode();
-      const Ref<Node> amount = effect->FindDescendant("txtCoinCount");
-      const float panel = Match3Ui::Instance()->GetUiPosition(group, Match3Ui::EUiElement::Coin).y;
-      const float start = effect->Position().y;
-      EXPECT_LT((amount->Position().y - start) * (panel - start), 0.f);
-      EXPECT_GT(amount->WorldScale().y, 0.f) << "upright";
-      // It fades on the way, and does not come back over the panel as it arrives. Over a panel
-      // it goes under, so that it hides none of the panel's digits, and it lands on one.
-      const Ref<Node> icon = effect->FindDescendant("icon");
-      const std::vector<Rect> panels = Match3Ui::Existing()->DrawnRects();
-      bool landed = false;
-      for (int frame = 0; frame < 72; ++frame) {
-        Step();
-        if (!HudUtil::Meets(icon->Position(), Vec2(0), panels)) continue;
-        landed = true;
-        EXPECT_LT(DepthOfCameraSeeing(icon->Layer()),
-                  DepthOfCameraSeeing(Scene::LayerIndex(Match3Config::SortingLayerUi)))
-            << "frame " << frame;
+  AtEveryWindowShape([&](int width, int height) {
+    for (const int group : {0, 1}) {
+      for (const int cell : {0, StageData::BlockTotal - 1}) {
+        SCOPED_TRACE(Format("{0}x{1} board {2} cell {3}", width, height, group, cell));
+        Match3::Effects[group]->DisplayCoinEffect(IndexUtil::ToPosition(cell), 50);
+        RunFor(0.5);
+        const auto shown = Out(Match3Pool::Effect(), SpecialMatchCoinEffect);
+        ASSERT_EQ(shown.size(), 1u);
+        const Ref<Node> effect = shown.at(0)->GetNode();
+        const Ref<Node> amount = effect->FindDescendant("txtCoinCount");
+        const float panel =
+            Match3Ui::Instance()->GetUiPosition(group, Match3Ui::EUiElement::Coin).y;
+        const float start = effect->Position().y;
+        EXPECT_LT((amount->Position().y - start) * (panel - start), 0.f);
+        EXPECT_GT(amount->WorldScale().y, 0.f) << "upright";
+        // It fades on the way, and does not come back over the panel as it arrives. Over a panel
+        // it goes under, so that it hides none of the panel's digits, and it lands on one.
+        const Ref<Node> icon = effect->FindDescendant("icon");
+        const std::vector<Rect> panels = Match3Ui::Existing()->DrawnRects();
+        bool landed = false;
+        for (int frame = 0; frame < 72; ++frame) {
+          Step();
+          if (!HudUtil::Meets(icon->Position(), Vec2(0), panels)) continue;
+          landed = true;
+          EXPECT_LT(DepthOfCameraSeeing(icon->Layer()),
+                    DepthOfCameraSeeing(Scene::LayerIndex(Match3Config::SortingLayerUi)))
+              << "frame " << frame;
+        }
+        EXPECT_TRUE(landed);
+        EXPECT_EQ(amount->GetComponent<WorldText>()->Alpha(), 0.f);
+        RunFor(2);
       }
-      EXPECT_TRUE(landed);
-      EXPECT_EQ(amount->GetComponent<WorldText>()->Alpha(), 0.f);
-      RunFor(2);
     }
-  }
+  });
 }
 
 // Hit numbers shown on one board, with the game time at which each began.
