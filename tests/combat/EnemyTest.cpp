@@ -485,8 +485,10 @@ TEST_F(EnemyTest, NoEnemysNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
             std::tuple(BossMeteo, Vec2(0, -30), 0), std::tuple(BossMeteo, Vec2(20, 0), 1),
             std::tuple(BossMeteo, Vec2(-20, 0), 0), std::tuple(Normal, Vec2(0, 0), 1),
             std::tuple(Big, Vec2(0, 20), 0)}) {
-        const auto enemy = AddStandingEnemy(cover.Center() + step, 72780, type, group);
+        const auto enemy =
+            AddStandingEnemy(OnBoard(cover.Center() + step, group), 72780, type, group);
         RunFor(0.1);
+        ASSERT_TRUE(enemy->Overlaps(cover)) << "it stands under the cover";
         const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
         const Vec2 half = Vec2(number->BestFitMaxSize(), number->FontSize()) *
                           glm::abs(number->GetNode()->WorldScale()) / 2.f;
@@ -512,54 +514,60 @@ TEST_F(EnemyTest, NoEnemysNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
 TEST_F(EnemyTest, ABossHalfWayCoinPopsUpClearOfItsNumber) {
   // The coin is drawn over the HUD, and over the boss's number if it stood on it, and under the
   // emoticon buttons; it stays clear of the number and of every panel and button wherever a boss
-  // can stand: at each corner of either road, and at an emoticon button.
-  for (const EGameType type : {EGameType::CoOp, EGameType::Pvp}) {
-    StartMatch(type);
-    const Ref<Match3Ui> hud = Match3Ui::Existing();
-    ASSERT_TRUE(hud);
-    for (const int group : {0, 1}) {
-      const std::span<const Vec2> corners = LineUtil::GetCorners(group);
-      std::vector<Vec2> places(corners.begin(), corners.end());
-      if (const auto button = hud->EmoticonUi(group)->ButtonRect())
-        places.push_back(button->Center());
-      for (const Vec2 place : places) {
-        SCOPED_TRACE(Format("{0} {1} at {2},{3}", ToInt(type), group, place.x, place.y));
-        const auto boss = AddStandingEnemy(place, 1000, BossMeteo, group);
-        RunFor(0.1);
-        Hit(boss, 600);
-        RunFor(0.4);
-        const auto number = boss->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
-        const Vec2 half = Vec2(number->BestFitMaxSize(), number->FontSize()) *
-                          glm::abs(number->GetNode()->WorldScale()) / 2.f;
-        const Vec2 at(number->GetNode()->Position());
-        int coins = 0;
-        for (const auto& coin :
-             Match3::Effects[group]
-                 ->EffectLayerTransform->GetComponentsInChildren<SpecialMatchCoinEffect>(false)) {
-          ++coins;
-          for (const auto& sprite :
-               coin->GetNode()->GetComponentsInChildren<SpriteRenderer>(false)) {
-            const Rect drawn = sprite->Bounds();
-            const Vec2 apart = glm::abs(drawn.Center() - at);
-            EXPECT_FALSE(glm::all(glm::lessThan(apart, half + drawn.Size() / 2.f)))
-                << sprite->GetNode()->Name();
-            // Nor does it hide a counter or a panel, nor stand under a button drawn over it.
-            const std::vector<Rect> covers = hud->DrawnRects();
-            for (int index = 0; index < std::ssize(covers); ++index) {
-              const Vec2 off = glm::abs(drawn.Center() - covers[index].Center());
-              EXPECT_FALSE(
-                  glm::all(glm::lessThan(off, (covers[index].Size() + drawn.Size()) / 2.f)))
-                  << sprite->GetNode()->Name() << " over cover " << index;
+  // can stand: at each corner of either road, and at an emoticon button, at every window shape.
+  for (const EGameType type : {EGameType::CoOp, EGameType::Pvp})
+    AtEveryWindowShape(
+        [&](int, int) {
+          const Ref<Match3Ui> hud = Match3Ui::Existing();
+          ASSERT_TRUE(hud);
+          for (const int group : {0, 1}) {
+            const std::span<const Vec2> corners = LineUtil::GetCorners(group);
+            std::vector<Vec2> places(corners.begin(), corners.end());
+            const std::optional<Rect> button = hud->EmoticonUi(group)->ButtonRect();
+            if (button) places.push_back(OnBoard(button->Center(), group));
+            for (const Vec2 place : places) {
+              SCOPED_TRACE(Format("{0} {1} at {2},{3}", ToInt(type), group, place.x, place.y));
+              const auto boss = AddStandingEnemy(place, 1000, BossMeteo, group);
+              RunFor(0.1);
+              if (button && place == places.back()) {
+                ASSERT_TRUE(boss->Overlaps(*button)) << "the boss stands under the button";
+              }
+              Hit(boss, 600);
+              RunFor(0.4);
+              const auto number = boss->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
+              const Vec2 half = Vec2(number->BestFitMaxSize(), number->FontSize()) *
+                                glm::abs(number->GetNode()->WorldScale()) / 2.f;
+              const Vec2 at(number->GetNode()->Position());
+              int coins = 0;
+              for (const auto& coin :
+                   Match3::Effects[group]
+                       ->EffectLayerTransform->GetComponentsInChildren<SpecialMatchCoinEffect>(
+                           false)) {
+                ++coins;
+                for (const auto& sprite :
+                     coin->GetNode()->GetComponentsInChildren<SpriteRenderer>(false)) {
+                  const Rect drawn = sprite->Bounds();
+                  const Vec2 apart = glm::abs(drawn.Center() - at);
+                  EXPECT_FALSE(glm::all(glm::lessThan(apart, half + drawn.Size() / 2.f)))
+                      << sprite->GetNode()->Name();
+                  // Nor does it hide a counter or a panel, nor stand under a button drawn over it.
+                  const std::vector<Rect> covers = hud->DrawnRects();
+                  for (int index = 0; index < std::ssize(covers); ++index) {
+                    const Vec2 off = glm::abs(drawn.Center() - covers[index].Center());
+                    EXPECT_FALSE(
+                        glm::all(glm::lessThan(off, (covers[index].Size() + drawn.Size()) / 2.f)))
+                        << sprite->GetNode()->Name() << " over cover " << index;
+                  }
+                }
+              }
+              EXPECT_EQ(coins, 1);
+              // Without a kill, which would end the boss's phase and at last the match.
+              Match3::Enemies[group]->RemoveAll();
+              RunFor(2);
             }
           }
-        }
-        EXPECT_EQ(coins, 1);
-        Kill(boss);
-        RunFor(2);
-      }
-    }
-    DisposeMatch();
-  }
+        },
+        type);
 }
 
 // Where the HUD crowds a road's corner, the boss standing there still shows its number: neither a
@@ -808,7 +816,6 @@ TEST_F(EnemyTest, WhateverComesUnderAHitNumberShowsItsNumberUncovered) {
   for (const EGameType mode : {EGameType::Pvp, EGameType::CoOp}) {
     StartMatch(mode);
     for (const int group : {0, 1}) {
-      const Ref<Node> layer = Match3::EnemyLayer[group]->Layer->GetNode();
       const std::span<const Vec2> corners = LineUtil::GetCorners(group);
       std::vector<Vec2> places(corners.begin(), corners.end());
       places.emplace_back(Match3::EnemyLayer[group]->Layer->MovingPositions.front());
@@ -828,9 +835,7 @@ TEST_F(EnemyTest, WhateverComesUnderAHitNumberShowsItsNumberUncovered) {
         // that fits, the rest making way rather than standing out in the open.
         const std::vector<Vec2> hits = HitNumberPlaces();
         ASSERT_GE(hits.size(), 1u);
-        const auto under = [&](size_t hit) {
-          return Vec2(layer->InverseTransformPoint({hits[hit % hits.size()], 0}));
-        };
+        const auto under = [&](size_t hit) { return OnBoard(hits[hit % hits.size()], group); };
         AddStandingEnemy(under(0), 1896, Normal, group);
         moved->GetNode()->SetLocalXY(under(1));
         hidden->GetNode()->SetLocalXY(under(2));

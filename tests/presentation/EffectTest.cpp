@@ -318,37 +318,40 @@ TEST_F(EffectTest, TheControllerChoosesPlacesAndColoursItsEffects) {
 
 // The amount of a bonus pops up away from the panel it flies to, which stays readable.
 TEST_F(EffectTest, ABonusAmountPopsAwayFromThePanelItFliesTo) {
-  for (const int group : {0, 1}) {
-    for (const int cell : {0, StageData::BlockTotal - 1}) {
-      SCOPED_TRACE(Format("board {0} cell {1}", group, cell));
-      Match3::Effects[group]->DisplayCoinEffect(IndexUtil::ToPosition(cell), 50);
-      RunFor(0.5);
-      const auto shown = Out(Match3Pool::Effect(), SpecialMatchCoinEffect);
-      ASSERT_EQ(shown.size(), 1u);
-      const Ref<Node> effect = shown.at(0)->GetNode();
-      const Ref<Node> amount = effect->FindDescendant("txtCoinCount");
-      const float panel = Match3Ui::Instance()->GetUiPosition(group, Match3Ui::EUiElement::Coin).y;
-      const float start = effect->Position().y;
-      EXPECT_LT((amount->Position().y - start) * (panel - start), 0.f);
-      EXPECT_GT(amount->WorldScale().y, 0.f) << "upright";
-      // It fades on the way, and does not come back over the panel as it arrives. Over a panel
-      // it goes under, so that it hides none of the panel's digits, and it lands on one.
-      const Ref<Node> icon = effect->FindDescendant("icon");
-      const std::vector<Rect> panels = Match3Ui::Existing()->DrawnRects();
-      bool landed = false;
-      for (int frame = 0; frame < 72; ++frame) {
-        Step();
-        if (!HudUtil::Meets(icon->Position(), Vec2(0), panels)) continue;
-        landed = true;
-        EXPECT_LT(DepthOfCameraSeeing(icon->Layer()),
-                  DepthOfCameraSeeing(Scene::LayerIndex(Match3Config::SortingLayerUi)))
-            << "frame " << frame;
+  AtEveryWindowShape([&](int width, int height) {
+    for (const int group : {0, 1}) {
+      for (const int cell : {0, StageData::BlockTotal - 1}) {
+        SCOPED_TRACE(Format("{0}x{1} board {2} cell {3}", width, height, group, cell));
+        Match3::Effects[group]->DisplayCoinEffect(IndexUtil::ToPosition(cell), 50);
+        RunFor(0.5);
+        const auto shown = Out(Match3Pool::Effect(), SpecialMatchCoinEffect);
+        ASSERT_EQ(shown.size(), 1u);
+        const Ref<Node> effect = shown.at(0)->GetNode();
+        const Ref<Node> amount = effect->FindDescendant("txtCoinCount");
+        const float panel =
+            Match3Ui::Instance()->GetUiPosition(group, Match3Ui::EUiElement::Coin).y;
+        const float start = effect->Position().y;
+        EXPECT_LT((amount->Position().y - start) * (panel - start), 0.f);
+        EXPECT_GT(amount->WorldScale().y, 0.f) << "upright";
+        // It fades on the way, and does not come back over the panel as it arrives. Over a panel
+        // it goes under, so that it hides none of the panel's digits, and it lands on one.
+        const Ref<Node> icon = effect->FindDescendant("icon");
+        const std::vector<Rect> panels = Match3Ui::Existing()->DrawnRects();
+        bool landed = false;
+        for (int frame = 0; frame < 72; ++frame) {
+          Step();
+          if (!HudUtil::Meets(icon->Position(), Vec2(0), panels)) continue;
+          landed = true;
+          EXPECT_LT(DepthOfCameraSeeing(icon->Layer()),
+                    DepthOfCameraSeeing(Scene::LayerIndex(Match3Config::SortingLayerUi)))
+              << "frame " << frame;
+        }
+        EXPECT_TRUE(landed);
+        EXPECT_EQ(amount->GetComponent<WorldText>()->Alpha(), 0.f);
+        RunFor(2);
       }
-      EXPECT_TRUE(landed);
-      EXPECT_EQ(amount->GetComponent<WorldText>()->Alpha(), 0.f);
-      RunFor(2);
     }
-  }
+  });
 }
 
 // Hit numbers shown on one board, with the game time at which each began.
@@ -955,7 +958,8 @@ TEST_F(EffectTest, TheWaitingSpinnerHidesNoPanelOfTheHud) {
     EXPECT_FALSE(
         HudUtil::Meets(seen.Center(), seen.Size() / 2.f, Match3Ui::Existing()->DrawnRects()))
         << seen.x << " " << seen.y << " " << seen.width << "x" << seen.height;
-    const Rect screen(0, 0, static_cast<float>(width), static_cast<float>(height));
+    // A window wider than the game's widest shape shows the match in a strip of its middle.
+    const Rect screen = Rect::FromCorners(Vec2(0), client->GetHost().ScreenSize());
     const Rect onScreen = Canvas::Of(*spinner)->WorldToScreen().Bounds(drawn);
     EXPECT_TRUE(screen.Contains(onScreen.Min()) && screen.Contains(onScreen.Max()));
     popups->HideLoading();
@@ -986,7 +990,6 @@ TEST_F(EffectTest, ANumberHitUnderTheRivalsBoardKeepsOffItsTiles) {
       const Vec2 apart = glm::abs(glyph.Center() - cover.Center());
       return glm::all(glm::lessThan(apart + 0.01f, (glyph.Size() + cover.Size()) / 2.f));
     };
-    const Ref<Node> road = Match3::EnemyLayer[1]->Layer->GetNode();
     const float strip = (tiles.y + middle + 30) / 2;
     int shot = 0, checked = 0;
     for (const float x : {tiles.x - 60, tiles.x + 40, tiles.Center().x, tiles.Max().x - 40,
@@ -994,9 +997,8 @@ TEST_F(EffectTest, ANumberHitUnderTheRivalsBoardKeepsOffItsTiles) {
       SCOPED_TRACE(fmt::format("{}x{} a crowd at {} {}", width, height, x, strip));
       std::vector<Ref<EnemyObject>> crowd;
       for (const Vec2 step : {Vec2(0, 0), Vec2(-45, 8), Vec2(45, -8), Vec2(0, 30)}) {
-        const Vec3 at(x + step.x, strip + step.y, 0);
-        crowd.push_back(
-            AddStandingEnemy(Vec2(road->InverseTransformPoint(at)), 100000, EEnemyType::Normal, 1));
+        const Vec2 at(x + step.x, strip + step.y);
+        crowd.push_back(AddStandingEnemy(OnBoard(at, 1), 100000, EEnemyType::Normal, 1));
       }
       Step();
       for (int frame = 0; frame < 60; ++frame) {

@@ -7,7 +7,11 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/combat/enemies/EnemyObject.h"
+#include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/goal/EndPointObject.h"
+#include "game/combat/road/LineUtil.h"
+#include "game/match/Match3.h"
 #include "game/presentation/board/BoardLayer.h"
 #include "game/presentation/board/EnemyLine.h"
 #include "game/presentation/hud/Match3Camera.h"
@@ -60,17 +64,20 @@ bool Overlap(const Rect& a, const Rect& b) {
          b.y + Touch < a.Max().y;
 }
 
+/// A sprite of the match world as the camera shows it, in screen pixels.
+Rect OnScreen(const SpriteRenderer& sprite) {
+  return Match3Camera::Main()->WorldToScreenTransform().Bounds(sprite.Bounds());
+}
+
 /// What a player watches while the match runs: every cell of both boards, and the roads with their
 /// goals.
 std::vector<Rect> PlayField() {
-  const Ref<Camera> camera = Match3Camera::Main();
   std::vector<Rect> field;
   const auto add = [&](const Ref<Node>& root) {
     for (const Ref<SpriteRenderer>& sprite : root->GetComponentsInChildren<SpriteRenderer>()) {
       const Rect world = sprite->Bounds();
       if (world.width <= 0 || world.height <= 0) continue;
-      const Vec2 a = camera->WorldToScreen(world.Min()), b = camera->WorldToScreen(world.Max());
-      field.push_back(Rect::FromCorners(glm::min(a, b), glm::max(a, b)));
+      field.push_back(OnScreen(*sprite));
     }
   };
   for (const auto& cell : Scene::FindAll<BoardGrid>()) add(cell->GetNode());
@@ -181,10 +188,12 @@ TEST_F(EmoticonTest, NeitherThePickerNorABubbleCoversTheBoardsOrTheRoads) {
       }
       EXPECT_FALSE(Overlap(shown.front().second, button))
           << "the picker covers its button in " << shape;
+      // A window wider than the game's widest shape shows the match in a strip of its middle.
+      const Vec2 seen = client->GetHost().ScreenSize();
       for (const auto& [what, rect] : shown) {
-        EXPECT_TRUE(rect.x >= 0 && rect.y >= 0 && rect.Max().x <= screen.width &&
-                    rect.Max().y <= screen.height)
-            << what << " leaves the screen in " << shape;
+        EXPECT_TRUE(rect.x >= 0 && rect.y >= 0 && rect.Max().x <= seen.x && rect.Max().y <= seen.y)
+            << what << " leaves the screen in " << shape << ": it is at (" << rect.x << ","
+            << rect.y << " " << rect.width << "x" << rect.height << ")";
         for (const Rect& part : field) {
           EXPECT_FALSE(Overlap(rect, part))
               << what << " in " << shape << " covers (" << part.x << "," << part.y << " "
@@ -236,6 +245,44 @@ TEST_F(EmoticonTest, TheOtherSidesButtonLeavesTheRoadWhenTheWindowGrowsInPlay) {
   host.Resize(720, 1280);
   RunFor(0.1);
   EXPECT_TRUE(coversTheField());
+}
+
+// Where a button stands over a road, an enemy walking under it shows through it, and once it has
+// gone the button is whole again; an enemy elsewhere on the road leaves it whole.
+TEST_F(EmoticonTest, AButtonOverAnEnemyLetsItShowThrough) {
+  constexpr float Faded = 0.3f;
+  for (const EGameType type : {EGameType::Pvp, EGameType::CoOp}) {
+    for (const Screen screen : {Screen{720, 1280}, Screen{1080, 2400}, Screen{1600, 900}}) {
+      dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(screen.width, screen.height);
+      StartMatch(type);
+      for (const int group : {0, 1}) {
+        SCOPED_TRACE(Format("{0} at {1}x{2}, the button of {3}", ToInt(type), screen.width,
+                            screen.height, group));
+        const Ref<Node> button = Panel(group)->GetNode()->FindDescendant("btnEmoticon");
+        const Ref<Image> face =
+            Panel(group)->GetNode()->FindDescendant("imgShow")->GetComponent<Image>();
+        // The other road's last corner, which no button stands over.
+        const Ref<EnemyObject> away = AddStandingEnemy(LineUtil::GetCorners(1 - group).back(), 1000,
+                                                       EEnemyType::Normal, 1 - group);
+        RunFor(0.5);
+        ASSERT_FALSE(Overlap(OnScreen(*away->SpriteTransform()->GetComponent<SpriteRenderer>()),
+                             OnScreen(button)));
+        EXPECT_EQ(face->Alpha(), 1.f) << "with an enemy away from it";
+
+        const Ref<EnemyObject> under = AddStandingEnemy(
+            OnBoard(Panel(group)->ButtonRect()->Center(), group), 1000, EEnemyType::Normal, group);
+        RunFor(0.5);
+        ASSERT_TRUE(Overlap(OnScreen(*under->SpriteTransform()->GetComponent<SpriteRenderer>()),
+                            OnScreen(button)))
+            << "the enemy is drawn under the button";
+        EXPECT_FLOAT_EQ(face->Alpha(), Faded);
+        for (const int board : {0, 1}) Match3::Enemies[board]->RemoveAll();
+        RunFor(0.5);
+        EXPECT_EQ(face->Alpha(), 1.f) << "once it has gone";
+      }
+      DisposeMatch();
+    }
+  }
 }
 
 TEST_F(EmoticonTest, EachEntryBecomesABubbleAndReturnsToItsPlace) {

@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "engine/host/HeadlessHost.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "game/combat/points/Match3PointController.h"
 #include "game/events/tutorial/TutorialManager.h"
@@ -27,9 +29,12 @@ class HudTest : public CombatTest {
   static std::string Says(std::string_view name) {
     return Part(name)->GetComponent<Text>()->GetText();
   }
+  /// Where a player's finger would come down on it, at whatever shape the window has.
   void Press(std::string_view button) {
-    const Vec3 place = Part(button)->Position();
-    Do(Format("tap {0} {1}", place.x, 1280 - place.y));
+    const Ref<Node> part = Part(button);
+    const Vec2 onScreen = Canvas::Of(*part)->WorldToScreen().Apply(Vec2(part->Position()));
+    const Vec2 at = client->GetHost().ScreenToWindow(onScreen);
+    Do(Format("tap {0} {1}", at.x, at.y));
   }
   static void Earn(int points) {
     SetPoints(points);
@@ -37,21 +42,28 @@ class HudTest : public CombatTest {
   }
 };
 
+// Pressed where a player's finger comes down on it, at every window shape.
 TEST_F(HudTest, AShuffleIsPaidForOnceAndOnlyWhenItCanBe) {
-  StartMatch(EGameType::Single);
-  const int price = Match3::Points[0]->ShufflePrice;
-  Earn(price - 1);
-  Press("btnShuffle");
-  EXPECT_EQ(Match3::Points[0]->Point, price - 1);
+  for (const auto [width, height] :
+       {std::pair(720, 1280), std::pair(1080, 2400), std::pair(1600, 900)}) {
+    SCOPED_TRACE(Format("{0}x{1}", width, height));
+    dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
+    StartMatch(EGameType::Single);
+    const int price = Match3::Points[0]->ShufflePrice;
+    Earn(price - 1);
+    Press("btnShuffle");
+    EXPECT_EQ(Match3::Points[0]->Point, price - 1);
 
-  Earn(price * 10);
-  Press("btnShuffle");
-  Press("btnShuffle");
-  EXPECT_FALSE(Match3::Touch->IsTouchable);
-  RunFor(2);
-  EXPECT_TRUE(Match3::Touch->IsTouchable);
-  EXPECT_EQ(Says("txtCoin"), Format("{0} / {1}", price * 9, Match3::Points[0]->Price));
-  EXPECT_GT(Match3::Points[0]->ShufflePrice, price);
+    Earn(price * 10);
+    Press("btnShuffle");
+    Press("btnShuffle");
+    EXPECT_FALSE(Match3::Touch->IsTouchable);
+    RunFor(2);
+    EXPECT_TRUE(Match3::Touch->IsTouchable);
+    EXPECT_EQ(Says("txtCoin"), Format("{0} / {1}", price * 9, Match3::Points[0]->Price));
+    EXPECT_GT(Match3::Points[0]->ShufflePrice, price);
+    DisposeMatch();
+  }
 }
 
 TEST_F(HudTest, AFullGaugeMakesOneGalaxyPowerBlockButNotInItsTutorial) {

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "game/combat/enemies/EnemyData.h"
 #include "game/combat/enemies/EnemyHitData.h"
+#include "game/combat/enemies/EnemyLayer.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/road/LineUtil.h"
@@ -55,6 +56,10 @@ Ref<EnemyObject> CombatTest::AddEnemy(Vec2 position, int hp, EEnemyType type, in
       {position, LineUtil::GetProgressDepth(position, groupId, line)});
   board->OnUpdateEnemyPositionBySyncSystem(id);
   return enemy;
+}
+
+Vec2 CombatTest::OnBoard(Vec2 world, int groupId) {
+  return Vec2(Match3::EnemyLayer[groupId]->Layer->GetNode()->InverseTransformPoint({world, 0}));
 }
 
 Ref<EnemyObject> CombatTest::AddStandingEnemy(Vec2 position, int hp, EEnemyType type, int groupId) {

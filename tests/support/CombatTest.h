@@ -32,6 +32,9 @@ class CombatTest : public MatchTest {
                   EEnemyHitBy by = EEnemyHitBy::SkillFire);
   static void Kill(Ref<EnemyObject> enemy) { Hit(enemy, enemy->EnemyData.Hp); }
   static Vec2 PlaceOf(const Ref<EnemyObject>& enemy) { return enemy->LocalPosition(); }
+  /// The local position on the board's enemy layer of a point of the world, where the HUD's
+  /// rectangles, the camera and the effects are. The other side's layer is turned half round.
+  static Vec2 OnBoard(Vec2 world, int groupId);
 
   /// The depth of the first camera that draws the layer, or -1.
   static int DepthOfCameraSeeing(int layer);

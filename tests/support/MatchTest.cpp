@@ -103,7 +103,8 @@ void MatchTest::StartWaves() { Await(FlowSystem::Instance()->StartGame()); }
 
 void MatchTest::AtEveryWindowShape(const std::function<void(int width, int height)>& check,
                                    EGameType type) {
-  for (const auto [width, height] : {std::pair(720, 1280), std::pair(1080, 2400)}) {
+  for (const auto [width, height] :
+       {std::pair(720, 1280), std::pair(1080, 2400), std::pair(1600, 900)}) {
     SCOPED_TRACE(Format("{0}x{1}", width, height));
     if (Match3::Initialized) DisposeMatch();
     dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);

@@ -31,8 +31,8 @@ class MatchTest : public GameTest {
   void StartWaves();
   /// As the game does after the result.
   void DisposeMatch();
-  /// A versus match built anew at each window shape that the game is played at, a phone's and a
-  /// tall one's, with `check` run in each.
+  /// A versus match built anew at each window shape that the game is played at, a phone's, a tall
+  /// one's and a wide window's, with `check` run in each.
   void AtEveryWindowShape(const std::function<void(int width, int height)>& check,
                           EGameType type = EGameType::Pvp);
 
