@@ -87,8 +87,7 @@ void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
 /// the role, from one that fell silent or went, less than the fastest walk of the road before.
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
                     const std::string& masterId, bool isPlayedByBoth, const Said& said,
-                    bool isByNewMaster = false,
-                    std::optional<int64_t> sinceDealtMs = std::nullopt);
+                    bool isByNewMaster = false, std::optional<int64_t> sinceDealtMs = std::nullopt);
 /// The player came into the room, or back to it, at `roomMs` on the room service's clock, and
 /// `sinceOtherWentMs` after the other went, if the other is away.
 void NoteArrival(Context& context, MatchRecord& match, const std::string& userId, int64_t roomMs,
