@@ -3,6 +3,7 @@
 #include "base/Text.h"
 #include "engine/host/Host.h"
 #include "engine/scene/Scene.h"
+#include "engine/ui/Handlers.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Ui.h"
 
@@ -32,10 +33,12 @@ bool AreRelated(const Ref<Node>& a, const Ref<Node>& b) {
   return a && b && (a == b || a->IsDescendantOf(*b) || b->IsDescendantOf(*a));
 }
 
-/// What lies over `node` at `point` and would take a tap meant for it; none when nothing does.
-Ref<Node> CoverOf(const Ref<Node>& node, Vec2 point) {
-  const Ref<Node> top = Ui::HitTest(point);
-  if (top && !AreRelated(top, node) && !AreRelated(Ui::TapTarget(point), node)) return top;
+/// What lies over `node` where `top` stops the pointer and would take a tap meant for it; none
+/// when nothing does.
+Ref<Node> CoverOf(const Ref<Node>& node, const Ref<Node>& top) {
+  if (top && !AreRelated(top, node) && !AreRelated(Ui::FindHandlerNode<IPressHandler>(top), node)) {
+    return top;
+  }
   return nullptr;
 }
 
@@ -77,15 +80,24 @@ Vec2 PointOf(std::string_view pattern) {
   if (!found) throw std::runtime_error(fmt::format("{} is not visible", pattern));
   if (!found->rect) throw std::runtime_error(fmt::format("{} is no widget", pattern));
   const Vec2 point = found->rect->Center();
-  if (const Ref<Node> top = CoverOf(found->node, point)) {
+  if (const Ref<Node> top = CoverOf(found->node, Ui::HitTest(point))) {
     throw std::runtime_error(fmt::format("{} is covered by {}", pattern, top->Path()));
   }
   return point;
 }
 
 Json DescribeTree() {
+  const std::vector<Ui::VisibleNode> visibleNodes = Ui::VisibleNodes();
+  // Every tappable node's centre is tested in one walk of the screen.
+  std::vector<Vec2> centres;
+  for (const Ui::VisibleNode& visible : visibleNodes) {
+    if (visible.isTappable) centres.push_back(visible.rect.Center());
+  }
+  const std::vector<Ref<Node>> tops = Ui::HitTest(centres);
+  auto top = tops.begin();
+
   Json nodes = Json::Array();
-  for (const Ui::VisibleNode& visible : Ui::VisibleNodes()) {
+  for (const Ui::VisibleNode& visible : visibleNodes) {
     if (visible.text.empty() && !visible.isTappable) continue;
     const Rect& rect = visible.rect;
     Json node = Json::Object({
@@ -93,7 +105,7 @@ Json DescribeTree() {
         {"rect", WindowRect(rect)},
         {"text", visible.text},
         {"tappable", visible.isTappable},
-        {"covered", visible.isTappable && CoverOf(visible.node, rect.Center())},
+        {"covered", visible.isTappable && CoverOf(visible.node, *top++)},
     });
     if (!visible.text.empty()) node.Set("ink", WindowRect(visible.ink));
     nodes.Add(std::move(node));

@@ -1326,8 +1326,10 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
       // Whoever is in the room speaks there, as an honest player does, who is never silent for
       // the room's wait; then the clock moves on, and the room service is given long enough of
       // the host's clock to tell that they still speak, or, `isPastTheRoomsWait`, for a room
-      // that a broken link left to end.
+      // that a broken link left to end. Against the computer there is no room to end, so no
+      // such wait.
       const auto wait = [&](int seconds, bool isPastTheRoomsWait = false) {
+        isPastTheRoomsWait = isPastTheRoomsWait && isPeople;
         for (int index = 0; index < 2; ++index) {
           if (!sides[index].InRoom || sides[index].IsGone) continue;
           pair[index]->Link->Say(

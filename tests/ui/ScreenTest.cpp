@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <set>
+
 #include "engine/assets/Template.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/ui/Canvas.h"
@@ -7,6 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "engine/ui/Ui.h"
 #include "game/ui/SafeArea.h"
 #include "game/ui/UiItem.h"
 #include "support/GameTest.h"
@@ -123,6 +126,41 @@ TEST_F(ScreenTest, TheTreeTellsWhatADimmerCovers) {
   }
   EXPECT_EQ(covered, (std::map<std::string, bool>{{"dimmed", true}, {"lifted", false}}));
   EXPECT_FALSE(client->GetDriver().Execute("tap dimmed").GetBool("ok"));
+}
+
+TEST_F(ScreenTest, OneWalkFindsWhatTheTopIsAtEachPointAsAWalkForEachPointDoes) {
+  // The gallery's scrolled and clipped lists, with a canvas of its own order over part of it,
+  // a clip in it that holds a button wider than itself and a canvas of its own order, which
+  // escapes it: everywhere on the screen, and off it.
+  Device().Resize(720, 1280);
+  root = Template::Load("Gallery/Gallery").Instantiate();
+  const Ref<Node> over =
+      Template::Parse(R"(<Canvas order="5"><Button id="over" size="300 500" at="-200 100"/>
+          <Clip size="200 200" at="200 -300"><Button id="clipped" size="500 60" at="0 40"/>
+          <Canvas order="3"><Button id="escaped" size="600 60" at="0 -40"/></Canvas></Clip>
+          </Canvas>)",
+                      "over")
+          .Instantiate();
+  Do("wait 0.1\nscroll scrCards -3\nscroll scrList -2\nwait 0.5");
+  std::vector<Vec2> points;
+  for (float x = -13; x < 740; x += 9) {
+    for (float y = -17; y < 1300; y += 13) points.push_back({x, y});
+  }
+  const std::vector<Ref<Node>> tops = Ui::HitTest(points);
+  ASSERT_EQ(tops.size(), points.size());
+  std::set<std::string> named;
+  const Rect clip = Ui::ScreenRect(*over->FindDescendant("clipped")->Parent()).value();
+  for (size_t i = 0; i < points.size(); ++i) {
+    const Ref<Node> one = Ui::HitTest(points[i]);
+    ASSERT_EQ(tops[i], one) << points[i].x << ", " << points[i].y;
+    if (!one) continue;
+    named.insert(one->Name());
+    if (one->Name() == "clipped") EXPECT_TRUE(clip.Contains(points[i]));
+  }
+  EXPECT_THAT(named, testing::IsSupersetOf({"over", "clipped", "escaped", "btnLast"}));
+  EXPECT_GT(named.size(), 8u);
+  over->Destroy();
+  root->Destroy();
 }
 
 TEST_F(ScreenTest, AnItemKeepsOneBindingForEachButton) {

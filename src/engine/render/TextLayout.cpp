@@ -109,6 +109,7 @@ void TextLayout::Set(std::string_view text, const TextStyle& style, Vec2 box) {
   _style = style;
   _box = box;
   _letters = ReadLetters(text, style);
+  _largestSize = _letters.empty() ? 0 : std::ranges::max(_letters, {}, &Letter::size).size;
 
   const float smallest = style.minSize > 0 ? style.minSize / style.size : 1;
   for (_shrink = 1;; _shrink = std::max(smallest, _shrink * ShrinkStep)) {
@@ -168,7 +169,7 @@ void TextLayout::Draw(DrawList& list, const Affine& toWorld, Vec2 boxMin,
   if (toScreen.Determinant() == 0 || !list.Overlaps(area.Min(), area.Max())) return;
 
   const bool isSteady = lastScale == 0 || std::abs(scale - lastScale) < scale * 1e-5f;
-  const float largest = std::ranges::max(_letters, {}, &Letter::size).size * _shrink;
+  const float largest = _largestSize * _shrink;
   const float resolution =
       std::min(isSteady ? scale : RoughResolution(scale), GlyphCache::LargestSize / largest);
   const bool isUpright = toScreen.xAxis.y == 0 && toScreen.yAxis.x == 0;

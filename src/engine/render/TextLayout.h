@@ -81,6 +81,8 @@ class TextLayout {
   TextStyle _style;
   Vec2 _box{};
   std::vector<Letter> _letters;
+  /// The size of the largest letter, before any shrinking.
+  float _largestSize = 0;
   Rect _bounds;
   /// Where the letter after the last would go.
   Vec2 _end{};

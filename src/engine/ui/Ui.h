@@ -12,6 +12,8 @@ namespace Velmora::Ui {
 
 /// The topmost node that stops the pointer there.
 Ref<Node> HitTest(Vec2 point);
+/// The same for each of `points`, in one walk of each canvas.
+std::vector<Ref<Node>> HitTest(const std::vector<Vec2>& points);
 /// The node whose press handler would hear a tap there.
 Ref<Node> TapTarget(Vec2 point);
 

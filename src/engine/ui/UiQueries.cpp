@@ -1,4 +1,6 @@
 // What is where on the screen.
+#include <numeric>
+
 #include "engine/host/Host.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasWalk.h"
@@ -15,24 +17,46 @@ Rect Intersect(const Rect& a, const Rect& b) {
 
 bool IsEmpty(const Rect& rect) { return rect.width <= 0 || rect.height <= 0; }
 
+/// The topmost node that stops the pointer at each of several points, in one walk of a canvas.
 struct HitFinder {
-  Vec2 worldPoint;
-  Node* hit = nullptr;
+  std::vector<Vec2> worldPoints;
+  std::vector<Node*> hits;
+  /// Which points each clip around the node being visited leaves, innermost last.
+  std::vector<std::vector<bool>> inside;
+
+  HitFinder(std::vector<Vec2> points)
+      : worldPoints(std::move(points)),
+        hits(worldPoints.size()),
+        inside{std::vector<bool>(worldPoints.size(), true)} {}
 
   bool Visit(Node& node, const RectTransform* rect, const CanvasWalk::Inherited& inherited) {
     if (!inherited.takesPointer) return false;
     if (!rect || node.WorldTransform().Determinant() == 0) return true;
-    if (!rect->HitRect().Contains(node.WorldTransform().Inverse().Apply(worldPoint))) return true;
-    const bool isHidden = rect->roles.graphic && !rect->roles.graphic->Enabled();
-    if ((rect->BlocksPointer() && !isHidden) || HasHandler<IPressHandler>(node) ||
-        HasHandler<IDragHandler>(node)) {
-      hit = &node;
+    const Affine toLocal = node.WorldTransform().Inverse();
+    std::optional<bool> stops;
+    for (size_t i = 0; i < worldPoints.size(); ++i) {
+      if (!inside.back()[i] || !rect->HitRect().Contains(toLocal.Apply(worldPoints[i]))) continue;
+      if (!stops) {
+        const bool isHidden = rect->roles.graphic && !rect->roles.graphic->Enabled();
+        stops = (rect->BlocksPointer() && !isHidden) || HasHandler<IPressHandler>(node) ||
+                HasHandler<IDragHandler>(node);
+      }
+      if (*stops) hits[i] = &node;
     }
     return true;
   }
 
-  bool EnterClip(const Rect& worldRect) const { return worldRect.Contains(worldPoint); }
-  void LeaveClip() const {}
+  bool EnterClip(const Rect& worldRect) {
+    std::vector<bool> within(worldPoints.size());
+    bool any = false;
+    for (size_t i = 0; i < worldPoints.size(); ++i) {
+      within[i] = inside.back()[i] && worldRect.Contains(worldPoints[i]);
+      any = any || within[i];
+    }
+    if (any) inside.push_back(std::move(within));
+    return any;
+  }
+  void LeaveClip() { inside.pop_back(); }
 };
 
 struct VisibleLister {
@@ -74,14 +98,30 @@ Affine LocalToScreen(const Node& node) {
 
 }  // namespace
 
-Ref<Node> HitTest(Vec2 point) {
+Ref<Node> HitTest(Vec2 point) { return HitTest(std::vector{point}).front(); }
+
+std::vector<Ref<Node>> HitTest(const std::vector<Vec2>& points) {
+  std::vector<Ref<Node>> found(points.size());
+  std::vector<size_t> open(points.size());
+  std::iota(open.begin(), open.end(), 0);
   const std::vector<Ref<Canvas>> canvases = Canvas::InDrawOrder();
-  for (auto canvas = canvases.rbegin(); canvas != canvases.rend(); ++canvas) {
-    HitFinder finder{(*canvas)->WorldToScreen().Inverse().Apply(point)};
+  for (auto canvas = canvases.rbegin(); canvas != canvases.rend() && !open.empty(); ++canvas) {
+    const Affine toWorld = (*canvas)->WorldToScreen().Inverse();
+    std::vector<Vec2> worldPoints;
+    for (const size_t i : open) worldPoints.push_back(toWorld.Apply(points[i]));
+    HitFinder finder(std::move(worldPoints));
     CanvasWalk::Walk(**canvas, finder);
-    if (finder.hit) return finder.hit;
+    std::vector<size_t> stillOpen;
+    for (size_t k = 0; k < open.size(); ++k) {
+      if (finder.hits[k]) {
+        found[open[k]] = finder.hits[k];
+      } else {
+        stillOpen.push_back(open[k]);
+      }
+    }
+    open = std::move(stillOpen);
   }
-  return nullptr;
+  return found;
 }
 
 Ref<Node> TapTarget(Vec2 point) { return FindHandlerNode<IPressHandler>(HitTest(point)); }
