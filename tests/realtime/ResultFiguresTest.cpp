@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <thread>
 
 #include "backend/store/Calendar.h"
 #include "backend/store/Database.h"
@@ -264,7 +265,14 @@ class ResultFigures : public testing::Test {
     // The title of the player's own panel, in English.
     const bool isVictory = Texts(player, "PopupDefenceEnd/userItem/")["images"] == "VICTORY";
     _panels[&player] = Panels(player);
-    player.client->Do("tap PopupDefenceEnd/btnScreenTouch\nuntil PopupDefenceEnd/btnOk 30\nwait 2");
+    player.client->Do("tap PopupDefenceEnd/btnScreenTouch\nuntil PopupDefenceEnd/btnOk 30");
+    // A claim answered before its match was settled shows its figures once its record comes.
+    for (int turn = 0; Texts(player, "PopupDefenceEnd/userItem/")["txtTrophyDefault"].empty();
+         ++turn) {
+      if (turn > 240) throw std::runtime_error(player.name + " is shown no figures");
+      player.client->Do(Format("wait {0}", Turn));
+    }
+    player.client->Do("wait 2");
     std::map<std::string, std::string> texts = Texts(player, "PopupDefenceEnd");
     return {texts["txtTrophyTotal"], texts["txtGoldTotal"], isVictory};
   }
@@ -347,6 +355,17 @@ class ResultFigures : public testing::Test {
     }
   }
 
+  /// Of the second class, whose defeat costs trophies; the game started again to show it.
+  void RaiseToTheSecondClass(Player& player) {
+    {
+      BackendDoor door(folder.Path() / "remote.db");
+      door.Post("/test/attr/currency/update",
+                Json::Object({{"token", door.LogIn(player.name)}, {"trophy", 100}}));
+    }
+    player.client->Restart();
+    CloseGreetings(*player.client);
+  }
+
   /// The player buys a pack of gold with diamonds the backend gives it, and is home again.
   void BuyAGoldPack(Player& player) {
     {
@@ -414,14 +433,7 @@ class ResultFiguresAgainstTheComputer : public ResultFigures,
 // trophies and gold that the claim paid, and the lobby what the backend holds.
 TEST_P(ResultFiguresAgainstTheComputer, ShowsWhatTheBackendPaidOnTheResultAndInTheLobby) {
   const ComputerEnding& ending = GetParam();
-  // Of the second class, whose defeat costs trophies.
-  {
-    BackendDoor door(folder.Path() / "remote.db");
-    door.Post("/test/attr/currency/update",
-              Json::Object({{"token", door.LogIn(alpha.name)}, {"trophy", 100}}));
-  }
-  alpha.client->Restart();
-  CloseGreetings(*alpha.client);
+  RaiseToTheSecondClass(alpha);
   const Holdings was = Held(alpha);
   const Standings began = {{&alpha, StandingOf(alpha)}};
   alpha.client->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
@@ -619,10 +631,10 @@ TEST_F(ResultFigures, AGoalThatFallsShowsBothWhatTheBackendPaid) {
 
 // The loser's game dies in the middle of the match. Its win is borne out only once the winner, the
 // master, has gone from the room, which it does as its result opens; so the winner's claim is
-// answered as the account stood, and the result shows what has been, not what the win will
-// bring. Back home, the lobby shows what the backend paid; so does the loser's lobby when its game
-// starts again.
-TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsNoPayWhileItsClaimWaits) {
+// answered as the account stood, and the result waits for the record of the match and then shows
+// what the win brought, where it once showed "+0" for a win that the backend paid. Back home, the
+// lobby shows what the backend paid; so does the loser's lobby when its game starts again.
+TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsThePayOnceItsClaimIsSettled) {
   StartQuickMatch("btnStartPvPMode");
   Play(3);
   const Holdings was = Held(alpha);
@@ -639,7 +651,10 @@ TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsNoPayWhileItsClaimWaits) 
   }
   const Reward reward = ShownReward(alpha);
   std::map<std::string, std::string> standing = Texts(alpha, "PopupDefenceEnd/userItem/");
-  EXPECT_EQ(reward, (Reward{"+0", "+0", true})) << "The win is shown paid before it is settled";
+  const Holdings paid = Held(alpha);
+  EXPECT_GT(paid.trophies, was.trophies) << "The win is not paid while its result is up";
+  EXPECT_EQ(reward,
+            (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold), true}));
   EXPECT_EQ(std::pair(standing["txtTrophy"], standing["txtWinningRate"]),
             std::pair(ToText(was.trophies), WinningRate(versusWas)))
       << "Alpha's result";
@@ -791,6 +806,51 @@ INSTANTIATE_TEST_SUITE_P(, ResultFiguresOfAClaimTriedAgain,
                          testing::Values(FailedClaim{"Unsent", "down"},
                                          FailedClaim{"AnswerLost", "lose"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Beta's game stands still, and Alpha gives the match up once Beta's link has been silent for
+// longer than a live one is: the backend holds Alpha's defeat until Beta is heard again, and
+// answers Alpha's claim before it has settled the match. Alpha's result waits for the figures and
+// shows what the backend took, where it once showed "+0" while the backend took 5 trophies; Beta,
+// told of the give-up once its game goes on, is shown its win as paid.
+TEST_F(ResultFigures, AGiveUpWhileTheOthersGameStandsStillShowsWhatTheBackendTookOnceSettled) {
+  for (Player* player : {&alpha, &beta}) RaiseToTheSecondClass(*player);
+  const std::map<const Player*, Holdings> before = {{&alpha, Held(alpha)}, {&beta, Held(beta)}};
+  const Standings began = StandingsOfBoth();
+  StartQuickMatch("btnStartPvPMode");
+  Play(3);
+  beta.client->Freeze();
+  // The room service times a link's silence by the real clock.
+  const auto frozen = std::chrono::steady_clock::now();
+  for (double played = 0; played < 2.5; played += Turn) {
+    std::this_thread::sleep_until(frozen + std::chrono::duration<double>(played));
+    alpha.client->Do(Format("wait {0}", Turn));
+    MoveTheBackendsClock(Turn);
+  }
+  alpha.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk\nwait 0.5");
+  EXPECT_EQ(Status(alpha), "InGameEnd") << "The give-up did not take";
+  // Well within the link's time-out.
+  ASSERT_LT(std::chrono::steady_clock::now() - frozen, std::chrono::seconds(4));
+  beta.client->Thaw();
+  for (int turn = 0; Status(beta) == "InGamePlaying"; ++turn) {
+    ASSERT_LT(turn, 80) << "Beta is never told";
+    Play(Turn);
+    PressOk(beta);
+  }
+  for (const Player* player : {&alpha, &beta}) {
+    const Reward reward = ShownReward(*player);
+    ExpectTheResultsPanelsAsTheMatchBegan(*player, began);
+    const Holdings after = Held(*player);
+    const Holdings& was = before.at(player);
+    EXPECT_EQ(reward, (Reward{Signed(after.trophies - was.trophies), Signed(after.gold - was.gold),
+                              player == &beta}))
+        << player->name;
+  }
+  EXPECT_LT(Held(alpha).trophies, before.at(&alpha).trophies) << "The defeat cost nothing";
+  for (const Player* player : {&alpha, &beta}) {
+    ReturnHome(*player);
+    EXPECT_EQ(Shown(*player), Held(*player)) << player->name;
+  }
+}
 
 TEST_F(ResultFigures, EachGiveUpOfAVersusMatchShowsWhatTheBackendPaidOnTheResultAndInTheLobby) {
   // The second win of each in a row is a streak, whose bonus the result shows too.
