@@ -6,12 +6,14 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
 #include <thread>
 
 #include "backend/store/Calendar.h"
 #include "backend/store/Database.h"
 #include "backend/store/Player.h"
 #include "base/Text.h"
+#include "protocol/RoomMessages.h"
 #include "realtime/DrivenClient.h"
 #include "support/BackendDoor.h"
 #include "support/BackendProcess.h"
@@ -254,6 +256,13 @@ class ResultFigures : public testing::Test {
 
   /// The totals of the player's reward view, which a touch brings forward.
   Reward ShownReward(const Player& player) const {
+    const bool isVictory = OpenReward(player);
+    return ReadReward(player, isVictory);
+  }
+
+  /// Brings the player's reward view forward once the result is up, after the panels are read;
+  /// whether the result's title is the win.
+  bool OpenReward(const Player& player) const {
     for (int turn = 0; State(player)["popups"].Dump().find("PopupDefenceEnd") == std::string::npos;
          ++turn) {
       if (turn > 4000) throw std::runtime_error(player.name + " is shown no result");
@@ -266,6 +275,11 @@ class ResultFigures : public testing::Test {
     const bool isVictory = Texts(player, "PopupDefenceEnd/userItem/")["images"] == "VICTORY";
     _panels[&player] = Panels(player);
     player.client->Do("tap PopupDefenceEnd/btnScreenTouch\nuntil PopupDefenceEnd/btnOk 30");
+    return isVictory;
+  }
+
+  /// The totals of the reward view that `OpenReward` brought forward, once they are known.
+  static Reward ReadReward(const Player& player, bool isVictory) {
     // A claim answered before its match was settled shows its figures once its record comes.
     for (int turn = 0; Texts(player, "PopupDefenceEnd/userItem/")["txtTrophyDefault"].empty();
          ++turn) {
@@ -807,12 +821,23 @@ INSTANTIATE_TEST_SUITE_P(, ResultFiguresOfAClaimTriedAgain,
                                          FailedClaim{"AnswerLost", "lose"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+/// How long the other's game stands still, on the real clock, by which its link times out or not.
+struct StandStill {
+  const char* name;
+  double seconds;
+};
+
+class ResultFiguresOfAGiveUpWhileTheOtherStandsStill
+    : public ResultFigures,
+      public testing::WithParamInterface<StandStill> {};
+
 // Beta's game stands still, and Alpha gives the match up once Beta's link has been silent for
-// longer than a live one is: the backend holds Alpha's defeat until Beta is heard again, and
-// answers Alpha's claim before it has settled the match. Alpha's result waits for the figures and
-// shows what the backend took, where it once showed "+0" while the backend took 5 trophies; Beta,
-// told of the give-up once its game goes on, is shown its win as paid.
-TEST_F(ResultFigures, AGiveUpWhileTheOthersGameStandsStillShowsWhatTheBackendTookOnceSettled) {
+// longer than a live one is: the backend holds Alpha's defeat until Beta is heard again, or comes
+// back to the room once its link has timed out, and answers Alpha's claim before it has settled
+// the match. Alpha's result waits for the figures and shows what the backend took, where it once
+// showed "+0" while the backend took 5 trophies; Beta, told of the give-up once its game goes on,
+// is shown its win as paid.
+TEST_P(ResultFiguresOfAGiveUpWhileTheOtherStandsStill, ShowsWhatTheBackendTookOnceSettled) {
   for (Player* player : {&alpha, &beta}) RaiseToTheSecondClass(*player);
   const std::map<const Player*, Holdings> before = {{&alpha, Held(alpha)}, {&beta, Held(beta)}};
   const Standings began = StandingsOfBoth();
@@ -821,23 +846,36 @@ TEST_F(ResultFigures, AGiveUpWhileTheOthersGameStandsStillShowsWhatTheBackendToo
   beta.client->Freeze();
   // The room service times a link's silence by the real clock.
   const auto frozen = std::chrono::steady_clock::now();
-  for (double played = 0; played < 2.5; played += Turn) {
-    std::this_thread::sleep_until(frozen + std::chrono::duration<double>(played));
-    alpha.client->Do(Format("wait {0}", Turn));
-    MoveTheBackendsClock(Turn);
-  }
+  const auto playAloneUntil = [&](double seconds) {
+    for (double played = 0; played < seconds; played += Turn) {
+      std::this_thread::sleep_until(frozen + std::chrono::duration<double>(played));
+      alpha.client->Do(Format("wait {0}", Turn));
+      MoveTheBackendsClock(Turn);
+    }
+  };
+  playAloneUntil(2.5);
   alpha.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk\nwait 0.5");
   EXPECT_EQ(Status(alpha), "InGameEnd") << "The give-up did not take";
-  // Well within the link's time-out.
-  ASSERT_LT(std::chrono::steady_clock::now() - frozen, std::chrono::seconds(4));
+  // Beta is away for longer than Alpha's result waits before it shows its reward by itself: Alpha
+  // brings it forward meanwhile, and it shows no figure while the backend holds the defeat.
+  const bool isBackByARejoin = GetParam().seconds > RoomLinkTimeoutMs / 1000.0;
+  std::optional<bool> isAlphasVictory;
+  if (isBackByARejoin) {
+    isAlphasVictory = OpenReward(alpha);
+    std::map<std::string, std::string> waiting = Texts(alpha, "PopupDefenceEnd");
+    EXPECT_EQ(std::pair(waiting["txtTrophyTotal"], waiting["txtTrophyDefault"]),
+              std::pair(std::string(), std::string()));
+  }
+  playAloneUntil(GetParam().seconds);
   beta.client->Thaw();
-  for (int turn = 0; Status(beta) == "InGamePlaying"; ++turn) {
-    ASSERT_LT(turn, 80) << "Beta is never told";
+  for (int turn = 0; Status(beta) != "InGameEnd"; ++turn) {
+    ASSERT_LT(turn, 240) << "Beta is never told";
     Play(Turn);
     PressOk(beta);
   }
   for (const Player* player : {&alpha, &beta}) {
-    const Reward reward = ShownReward(*player);
+    const Reward reward = player == &alpha && isAlphasVictory ? ReadReward(alpha, *isAlphasVictory)
+                                                              : ShownReward(*player);
     ExpectTheResultsPanelsAsTheMatchBegan(*player, began);
     const Holdings after = Held(*player);
     const Holdings& was = before.at(player);
@@ -851,6 +889,13 @@ TEST_F(ResultFigures, AGiveUpWhileTheOthersGameStandsStillShowsWhatTheBackendToo
     EXPECT_EQ(Shown(*player), Held(*player)) << player->name;
   }
 }
+
+// Heard again well within its link's time-out, or back by a rejoin once it has timed out.
+INSTANTIATE_TEST_SUITE_P(, ResultFiguresOfAGiveUpWhileTheOtherStandsStill,
+                         testing::Values(StandStill{"HeardAgain", 3},
+                                         StandStill{"BackByARejoin",
+                                                    RoomLinkTimeoutMs / 1000.0 + 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResultFigures, EachGiveUpOfAVersusMatchShowsWhatTheBackendPaidOnTheResultAndInTheLobby) {
   // The second win of each in a row is a streak, whose bonus the result shows too.
