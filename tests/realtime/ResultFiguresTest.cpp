@@ -163,6 +163,12 @@ class ResultFigures : public testing::Test {
             .passExp = account.SeasonPass().GetLong("exp")};
   }
 
+  /// The reward view that shows what the backend has changed for the player since `was`.
+  Reward Paid(const Player& player, const Holdings& was, bool isVictory) const {
+    const Holdings now = Held(player);
+    return {Signed(now.trophies - was.trophies), Signed(now.gold - was.gold), isVictory};
+  }
+
   /// The share of versus matches won, as a player is shown it, by the backend's statistics.
   static std::string WinningRate(const Json& versus) {
     const int64_t played = versus.GetLong("win") + versus.GetLong("lose");
@@ -369,26 +375,23 @@ class ResultFigures : public testing::Test {
     }
   }
 
-  /// Of the second class, whose defeat costs trophies; the game started again to show it.
-  void RaiseToTheSecondClass(Player& player) {
+  /// Sets one of the player's currencies on the backend, and starts the game again to show it.
+  void GiveCurrency(Player& player, const char* currency, int64_t amount) {
     {
       BackendDoor door(folder.Path() / "remote.db");
       door.Post("/test/attr/currency/update",
-                Json::Object({{"token", door.LogIn(player.name)}, {"trophy", 100}}));
+                Json::Object({{"token", door.LogIn(player.name)}, {currency, amount}}));
     }
     player.client->Restart();
     CloseGreetings(*player.client);
   }
 
+  /// Of the second class, whose defeat costs trophies.
+  void RaiseToTheSecondClass(Player& player) { GiveCurrency(player, "trophy", 100); }
+
   /// The player buys a pack of gold with diamonds the backend gives it, and is home again.
   void BuyAGoldPack(Player& player) {
-    {
-      BackendDoor door(folder.Path() / "remote.db");
-      door.Post("/test/attr/currency/update",
-                Json::Object({{"token", door.LogIn(player.name)}, {"dia_free", 1000}}));
-    }
-    player.client->Restart();
-    CloseGreetings(*player.client);
+    GiveCurrency(player, "dia_free", 1000);
     const int64_t gold = Held(player).gold;
     player.client->Do(
         "tap tabShop/btnTab\nwait 1.5\nscroll lobbyShop -22\nwait 1\ntap GoldGoodsItem[0]\nwait 1\n"
@@ -409,10 +412,7 @@ class ResultFigures : public testing::Test {
     for (const Player* player : {&alpha, &beta}) {
       const Reward reward = ShownReward(*player);
       ExpectTheResultsPanelsAsTheMatchBegan(*player, began);
-      const Holdings after = Held(*player);
-      const Holdings& was = before.at(player);
-      EXPECT_EQ(reward, (Reward{Signed(after.trophies - was.trophies),
-                                Signed(after.gold - was.gold), player != &giver}))
+      EXPECT_EQ(reward, Paid(*player, before.at(player), player != &giver))
           << player->name << (player == &giver ? ", who gave up" : ", whose opponent gave up");
     }
     for (const Player* player : {&alpha, &beta}) {
@@ -630,11 +630,7 @@ TEST_F(ResultFigures, AGoalThatFallsShowsBothWhatTheBackendPaid) {
   for (const Player* player : {&alpha, &beta}) {
     const Reward reward = ShownReward(*player);
     ExpectTheResultsPanelsAsTheMatchBegan(*player, began);
-    const Holdings paid = Held(*player);
-    const Holdings& was = before.at(player);
-    EXPECT_EQ(reward, (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold),
-                              player == &winner}))
-        << player->name;
+    EXPECT_EQ(reward, Paid(*player, before.at(player), player == &winner)) << player->name;
   }
   EXPECT_GT(Held(winner).trophies, before.at(&winner).trophies);
   for (const Player* player : {&alpha, &beta}) {
@@ -877,11 +873,7 @@ TEST_P(ResultFiguresOfAGiveUpWhileTheOtherStandsStill, ShowsWhatTheBackendTookOn
     const Reward reward = player == &alpha && isAlphasVictory ? ReadReward(alpha, *isAlphasVictory)
                                                               : ShownReward(*player);
     ExpectTheResultsPanelsAsTheMatchBegan(*player, began);
-    const Holdings after = Held(*player);
-    const Holdings& was = before.at(player);
-    EXPECT_EQ(reward, (Reward{Signed(after.trophies - was.trophies), Signed(after.gold - was.gold),
-                              player == &beta}))
-        << player->name;
+    EXPECT_EQ(reward, Paid(*player, before.at(player), player == &beta)) << player->name;
   }
   EXPECT_LT(Held(alpha).trophies, before.at(&alpha).trophies) << "The defeat cost nothing";
   for (const Player* player : {&alpha, &beta}) {
