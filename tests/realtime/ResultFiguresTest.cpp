@@ -6,11 +6,14 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <optional>
+#include <thread>
 
 #include "backend/store/Calendar.h"
 #include "backend/store/Database.h"
 #include "backend/store/Player.h"
 #include "base/Text.h"
+#include "protocol/RoomMessages.h"
 #include "realtime/DrivenClient.h"
 #include "support/BackendDoor.h"
 #include "support/BackendProcess.h"
@@ -160,6 +163,12 @@ class ResultFigures : public testing::Test {
             .passExp = account.SeasonPass().GetLong("exp")};
   }
 
+  /// The reward view that shows what the backend has changed for the player since `was`.
+  Reward Paid(const Player& player, const Holdings& was, bool isVictory) const {
+    const Holdings now = Held(player);
+    return {Signed(now.trophies - was.trophies), Signed(now.gold - was.gold), isVictory};
+  }
+
   /// The share of versus matches won, as a player is shown it, by the backend's statistics.
   static std::string WinningRate(const Json& versus) {
     const int64_t played = versus.GetLong("win") + versus.GetLong("lose");
@@ -253,6 +262,13 @@ class ResultFigures : public testing::Test {
 
   /// The totals of the player's reward view, which a touch brings forward.
   Reward ShownReward(const Player& player) const {
+    const bool isVictory = OpenReward(player);
+    return ReadReward(player, isVictory);
+  }
+
+  /// Brings the player's reward view forward once the result is up, after the panels are read;
+  /// whether the result's title is the win.
+  bool OpenReward(const Player& player) const {
     for (int turn = 0; State(player)["popups"].Dump().find("PopupDefenceEnd") == std::string::npos;
          ++turn) {
       if (turn > 4000) throw std::runtime_error(player.name + " is shown no result");
@@ -264,7 +280,19 @@ class ResultFigures : public testing::Test {
     // The title of the player's own panel, in English.
     const bool isVictory = Texts(player, "PopupDefenceEnd/userItem/")["images"] == "VICTORY";
     _panels[&player] = Panels(player);
-    player.client->Do("tap PopupDefenceEnd/btnScreenTouch\nuntil PopupDefenceEnd/btnOk 30\nwait 2");
+    player.client->Do("tap PopupDefenceEnd/btnScreenTouch\nuntil PopupDefenceEnd/btnOk 30");
+    return isVictory;
+  }
+
+  /// The totals of the reward view that `OpenReward` brought forward, once they are known.
+  static Reward ReadReward(const Player& player, bool isVictory) {
+    // A claim answered before its match was settled shows its figures once its record comes.
+    for (int turn = 0; Texts(player, "PopupDefenceEnd/userItem/")["txtTrophyDefault"].empty();
+         ++turn) {
+      if (turn > 240) throw std::runtime_error(player.name + " is shown no figures");
+      player.client->Do(Format("wait {0}", Turn));
+    }
+    player.client->Do("wait 2");
     std::map<std::string, std::string> texts = Texts(player, "PopupDefenceEnd");
     return {texts["txtTrophyTotal"], texts["txtGoldTotal"], isVictory};
   }
@@ -347,15 +375,23 @@ class ResultFigures : public testing::Test {
     }
   }
 
-  /// The player buys a pack of gold with diamonds the backend gives it, and is home again.
-  void BuyAGoldPack(Player& player) {
+  /// Sets one of the player's currencies on the backend, and starts the game again to show it.
+  void GiveCurrency(Player& player, const char* currency, int64_t amount) {
     {
       BackendDoor door(folder.Path() / "remote.db");
       door.Post("/test/attr/currency/update",
-                Json::Object({{"token", door.LogIn(player.name)}, {"dia_free", 1000}}));
+                Json::Object({{"token", door.LogIn(player.name)}, {currency, amount}}));
     }
     player.client->Restart();
     CloseGreetings(*player.client);
+  }
+
+  /// Of the second class, whose defeat costs trophies.
+  void RaiseToTheSecondClass(Player& player) { GiveCurrency(player, "trophy", 100); }
+
+  /// The player buys a pack of gold with diamonds the backend gives it, and is home again.
+  void BuyAGoldPack(Player& player) {
+    GiveCurrency(player, "dia_free", 1000);
     const int64_t gold = Held(player).gold;
     player.client->Do(
         "tap tabShop/btnTab\nwait 1.5\nscroll lobbyShop -22\nwait 1\ntap GoldGoodsItem[0]\nwait 1\n"
@@ -376,10 +412,7 @@ class ResultFigures : public testing::Test {
     for (const Player* player : {&alpha, &beta}) {
       const Reward reward = ShownReward(*player);
       ExpectTheResultsPanelsAsTheMatchBegan(*player, began);
-      const Holdings after = Held(*player);
-      const Holdings& was = before.at(player);
-      EXPECT_EQ(reward, (Reward{Signed(after.trophies - was.trophies),
-                                Signed(after.gold - was.gold), player != &giver}))
+      EXPECT_EQ(reward, Paid(*player, before.at(player), player != &giver))
           << player->name << (player == &giver ? ", who gave up" : ", whose opponent gave up");
     }
     for (const Player* player : {&alpha, &beta}) {
@@ -414,14 +447,7 @@ class ResultFiguresAgainstTheComputer : public ResultFigures,
 // trophies and gold that the claim paid, and the lobby what the backend holds.
 TEST_P(ResultFiguresAgainstTheComputer, ShowsWhatTheBackendPaidOnTheResultAndInTheLobby) {
   const ComputerEnding& ending = GetParam();
-  // Of the second class, whose defeat costs trophies.
-  {
-    BackendDoor door(folder.Path() / "remote.db");
-    door.Post("/test/attr/currency/update",
-              Json::Object({{"token", door.LogIn(alpha.name)}, {"trophy", 100}}));
-  }
-  alpha.client->Restart();
-  CloseGreetings(*alpha.client);
+  RaiseToTheSecondClass(alpha);
   const Holdings was = Held(alpha);
   const Standings began = {{&alpha, StandingOf(alpha)}};
   alpha.client->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
@@ -604,11 +630,7 @@ TEST_F(ResultFigures, AGoalThatFallsShowsBothWhatTheBackendPaid) {
   for (const Player* player : {&alpha, &beta}) {
     const Reward reward = ShownReward(*player);
     ExpectTheResultsPanelsAsTheMatchBegan(*player, began);
-    const Holdings paid = Held(*player);
-    const Holdings& was = before.at(player);
-    EXPECT_EQ(reward, (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold),
-                              player == &winner}))
-        << player->name;
+    EXPECT_EQ(reward, Paid(*player, before.at(player), player == &winner)) << player->name;
   }
   EXPECT_GT(Held(winner).trophies, before.at(&winner).trophies);
   for (const Player* player : {&alpha, &beta}) {
@@ -619,10 +641,10 @@ TEST_F(ResultFigures, AGoalThatFallsShowsBothWhatTheBackendPaid) {
 
 // The loser's game dies in the middle of the match. Its win is borne out only once the winner, the
 // master, has gone from the room, which it does as its result opens; so the winner's claim is
-// answered as the account stood, and the result shows what has been, not what the win will
-// bring. Back home, the lobby shows what the backend paid; so does the loser's lobby when its game
-// starts again.
-TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsNoPayWhileItsClaimWaits) {
+// answered as the account stood, and the result waits for the record of the match and then shows
+// what the win brought, where it once showed "+0" for a win that the backend paid. Back home, the
+// lobby shows what the backend paid; so does the loser's lobby when its game starts again.
+TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsThePayOnceItsClaimIsSettled) {
   StartQuickMatch("btnStartPvPMode");
   Play(3);
   const Holdings was = Held(alpha);
@@ -639,7 +661,10 @@ TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsNoPayWhileItsClaimWaits) 
   }
   const Reward reward = ShownReward(alpha);
   std::map<std::string, std::string> standing = Texts(alpha, "PopupDefenceEnd/userItem/");
-  EXPECT_EQ(reward, (Reward{"+0", "+0", true})) << "The win is shown paid before it is settled";
+  const Holdings paid = Held(alpha);
+  EXPECT_GT(paid.trophies, was.trophies) << "The win is not paid while its result is up";
+  EXPECT_EQ(reward,
+            (Reward{Signed(paid.trophies - was.trophies), Signed(paid.gold - was.gold), true}));
   EXPECT_EQ(std::pair(standing["txtTrophy"], standing["txtWinningRate"]),
             std::pair(ToText(was.trophies), WinningRate(versusWas)))
       << "Alpha's result";
@@ -790,6 +815,78 @@ TEST_P(ResultFiguresOfAClaimTriedAgain, ShowsWhatTheBackendPaid) {
 INSTANTIATE_TEST_SUITE_P(, ResultFiguresOfAClaimTriedAgain,
                          testing::Values(FailedClaim{"Unsent", "down"},
                                          FailedClaim{"AnswerLost", "lose"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+/// How long the other's game stands still, on the real clock, by which its link times out or not.
+struct StandStill {
+  const char* name;
+  double seconds;
+};
+
+class ResultFiguresOfAGiveUpWhileTheOtherStandsStill
+    : public ResultFigures,
+      public testing::WithParamInterface<StandStill> {};
+
+// Beta's game stands still, and Alpha gives the match up once Beta's link has been silent for
+// longer than a live one is: the backend holds Alpha's defeat until Beta is heard again, or comes
+// back to the room once its link has timed out, and answers Alpha's claim before it has settled
+// the match. Alpha's result waits for the figures and shows what the backend took, where it once
+// showed "+0" while the backend took 5 trophies; Beta, told of the give-up once its game goes on,
+// is shown its win as paid.
+TEST_P(ResultFiguresOfAGiveUpWhileTheOtherStandsStill, ShowsWhatTheBackendTookOnceSettled) {
+  for (Player* player : {&alpha, &beta}) RaiseToTheSecondClass(*player);
+  const std::map<const Player*, Holdings> before = {{&alpha, Held(alpha)}, {&beta, Held(beta)}};
+  const Standings began = StandingsOfBoth();
+  StartQuickMatch("btnStartPvPMode");
+  Play(3);
+  beta.client->Freeze();
+  // The room service times a link's silence by the real clock.
+  const auto frozen = std::chrono::steady_clock::now();
+  const auto playAloneUntil = [&](double seconds) {
+    for (double played = 0; played < seconds; played += Turn) {
+      std::this_thread::sleep_until(frozen + std::chrono::duration<double>(played));
+      alpha.client->Do(Format("wait {0}", Turn));
+      MoveTheBackendsClock(Turn);
+    }
+  };
+  playAloneUntil(2.5);
+  alpha.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk\nwait 0.5");
+  EXPECT_EQ(Status(alpha), "InGameEnd") << "The give-up did not take";
+  // Beta is away for longer than Alpha's result waits before it shows its reward by itself: Alpha
+  // brings it forward meanwhile, and it shows no figure while the backend holds the defeat.
+  const bool isBackByARejoin = GetParam().seconds > RoomLinkTimeoutMs / 1000.0;
+  std::optional<bool> isAlphasVictory;
+  if (isBackByARejoin) {
+    isAlphasVictory = OpenReward(alpha);
+    std::map<std::string, std::string> waiting = Texts(alpha, "PopupDefenceEnd");
+    EXPECT_EQ(std::pair(waiting["txtTrophyTotal"], waiting["txtTrophyDefault"]),
+              std::pair(std::string(), std::string()));
+  }
+  playAloneUntil(GetParam().seconds);
+  beta.client->Thaw();
+  for (int turn = 0; Status(beta) != "InGameEnd"; ++turn) {
+    ASSERT_LT(turn, 240) << "Beta is never told";
+    Play(Turn);
+    PressOk(beta);
+  }
+  for (const Player* player : {&alpha, &beta}) {
+    const Reward reward = player == &alpha && isAlphasVictory ? ReadReward(alpha, *isAlphasVictory)
+                                                              : ShownReward(*player);
+    ExpectTheResultsPanelsAsTheMatchBegan(*player, began);
+    EXPECT_EQ(reward, Paid(*player, before.at(player), player == &beta)) << player->name;
+  }
+  EXPECT_LT(Held(alpha).trophies, before.at(&alpha).trophies) << "The defeat cost nothing";
+  for (const Player* player : {&alpha, &beta}) {
+    ReturnHome(*player);
+    EXPECT_EQ(Shown(*player), Held(*player)) << player->name;
+  }
+}
+
+// Heard again well within its link's time-out, or back by a rejoin once it has timed out.
+INSTANTIATE_TEST_SUITE_P(, ResultFiguresOfAGiveUpWhileTheOtherStandsStill,
+                         testing::Values(StandStill{"HeardAgain", 3},
+                                         StandStill{"BackByARejoin",
+                                                    RoomLinkTimeoutMs / 1000.0 + 3}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResultFigures, EachGiveUpOfAVersusMatchShowsWhatTheBackendPaidOnTheResultAndInTheLobby) {

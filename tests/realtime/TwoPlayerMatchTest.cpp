@@ -1319,13 +1319,14 @@ TEST_F(TwoPlayerMatch, AVersusClaimedWhileTheBackendStandsStillIsPaidOnceAndShow
   Both("until PopupDefenceEnd/btnOk 60");
   const std::string shownOnResult = ResultFigures(won.Winner).at("txtTrophyTotal");
   ReturnHome();
-  // A win whose claim was answered before the loser's word promised nothing, and the lobby, which
-  // asks again now and then, shows the pay once it is paid.
+  // A win whose claim was answered before the loser's word shows no figure until it is settled,
+  // and the lobby, which asks again now and then, shows the pay once it is paid.
   PlayUntil([&] { return noteAlerts(), false; }, 16);
   EXPECT_THAT(alerts, testing::IsEmpty());
   const int64_t paid = ExpectTheLobbyToShowThePay(won);
   EXPECT_GT(paid, 0);
-  EXPECT_THAT(shownOnResult, testing::AnyOf("+0", Format("+{0}", paid)));
+  // Nothing while the claim waits, or the pay once it is known: never a figure not paid.
+  EXPECT_THAT(shownOnResult, testing::AnyOf("", Format("+{0}", paid)));
 }
 
 // The same for a co-op match, which nobody's moves end soonest: the backend stands still from the
@@ -1399,18 +1400,19 @@ TEST_F(TwoPlayerMatch, ACoOpClaimedWhileTheBackendStandsStillIsPaidOnceAndShownA
   }
 }
 
-TEST_F(TwoPlayerMatch, TheWinnersResultPromisesNothingWhileItsClaimWaitsAndItsLobbyShowsThePay) {
+TEST_F(TwoPlayerMatch, TheWinnersResultWaitsForItsClaimToBeSettledAndThenShowsThePay) {
   // The loser stands still, so its "lose" comes only after the winner's claim has waited the
   // most that it waits for it: the claim is answered with the account as it stands, which holds
-  // no pay yet, and the result shows none.
+  // no pay yet, and the result shows no figure until the record of the match comes. It once
+  // showed "+0" for the win that the loser's word then paid.
   const StoodStillWin won = WinAVersusWhileTheLoserStandsStill();
   won.Winner.client->Do("until PopupDefenceEnd/btnOk 60");
-  const std::map<std::string, std::string> result = ResultFigures(won.Winner);
-  EXPECT_EQ(std::vector({result.at("txtStreakCount"), result.at("txtTrophyTotal"),
-                         result.at("txtGoldTotal")}),
-            std::vector<std::string>({"", "+0", "+0"}));
+  // The loser's game goes on and its word settles the win, which the result then shows.
+  ASSERT_TRUE(
+      PlayUntil([&] { return !ResultFigures(won.Winner).at("txtTrophyTotal").empty(); }, 30));
+  won.Winner.client->Do("wait 2");
+  ExpectTheResultToShowThePay(won.Winner, ResultFigures(won.Winner));
   ReturnHome();
-  // The loser's word settled the win meanwhile, and the lobby shows what it paid.
   ExpectTheLobbyToShowThePay(won);
   for (const Player* player : {&alpha, &beta}) ExpectTheTopBarAsHeld(*player);
 }

@@ -39,6 +39,10 @@ int keysPaid = 0;
 std::optional<int> eventGoldPaid;
 std::string eventClaimRefusal;
 std::optional<VersusSettlement> versusSettled;
+/// The match of the last versus claim, and whether its claim was answered before the backend
+/// settled it: its result then waits for the record, which a screen that shows it asks for.
+std::string versusClaimed;
+bool isVersusSettlementAwaited = false;
 /// The last two-board claim was answered before the backend settled its match, or its answer
 /// carried no account that reads (lost, refused, cut short): the backend may have paid it all the
 /// same, so what a settlement changes is asked for again at home.
@@ -62,6 +66,9 @@ std::string owedTo;
 /// keep time (300 s) after a link's time-out. So the game asks soon, then less often, until the
 /// record holds the match or the bound has passed since the last claim.
 constexpr double FirstSettlementAskSeconds = 2;
+/// The result asks sooner: the hold of a claim that the room service is about to settle, the
+/// other being heard again or its link's time-out, is over within seconds.
+constexpr double FirstResultAskSeconds = 1;
 constexpr double LastSettlementAskSeconds = 15;
 constexpr double SettlementWatchSeconds = 360;
 Task<> settlementWatch;
@@ -103,6 +110,17 @@ Task<> WatchForTheSettlements() {
   if (UserId() == userId) co_await AskForTheAccount();
 }
 
+/// The settlement of the last versus claim, from the record of matches if it holds it now.
+bool TakeTheVersusSettlement() {
+  for (const Models::MatchHistory& history : ServerModel::Instance()->UserInit.Match.Histories) {
+    if (history.MatchId != versusClaimed) continue;
+    versusSettled = VersusSettlement{history.MatchResult, history.TrophyGain};
+    isVersusSettlementAwaited = false;
+    return true;
+  }
+  return false;
+}
+
 std::string MatchId() {
   if (Match3Config::AiPlay) return AISystem::Instance()->RoomName;
   const auto* room = RelayNetwork::CurrentRoom();
@@ -128,21 +146,15 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
   }
   if (!IsFriendMatch()) session->SetPvpResult(won, RemovedBosses());
   versusSettled.reset();
-  const std::string matchId = MatchId();
+  isVersusSettlementAwaited = false;
+  versusClaimed = MatchId();
   const ResponseData claim = co_await Server::Instance()->MatchClaimPvp(
-      Token(), matchId, won ? "win" : "lose", RemovedBosses());
+      Token(), versusClaimed, won ? "win" : "lose", RemovedBosses());
   // A claim that waits is answered with the account as it stands, which holds no record of this
-  // match yet; one settled meanwhile, in another request, is answered with the record.
-  if (!CarriesTheAccount(claim)) {
-    isSettlementUnseen = true;
-    co_return claim;
-  }
-  for (const Models::MatchHistory& history : ServerModel::Instance()->UserInit.Match.Histories) {
-    if (history.MatchId != matchId) continue;
-    versusSettled = VersusSettlement{history.MatchResult, history.TrophyGain};
-    break;
-  }
-  isSettlementUnseen = !versusSettled;
+  // match yet; one settled meanwhile, in another request, is answered with the record. A claim
+  // that failed paid nothing that this run knows of.
+  isSettlementUnseen = !CarriesTheAccount(claim) || !TakeTheVersusSettlement();
+  isVersusSettlementAwaited = claim.Success && !versusSettled;
   co_return claim;
 }
 
@@ -218,6 +230,21 @@ Task<> TakeInAWaitingSettlement() {
 }
 
 const std::optional<VersusSettlement>& VersusSettled() { return versusSettled; }
+
+bool IsVersusSettlementAwaited() { return isVersusSettlementAwaited; }
+
+Task<> AwaitVersusSettlement() {
+  const std::string userId = UserId();
+  double wait = FirstResultAskSeconds;
+  while (isVersusSettlementAwaited) {
+    co_await WaitSeconds(wait, EClock::Unscaled);
+    wait = std::min(wait * 2, LastSettlementAskSeconds);
+    // Another account signed in meanwhile has no part in it.
+    if (UserId() != userId) co_return;
+    co_await Server::Instance()->MatchHistories(Token());
+    TakeTheVersusSettlement();
+  }
+}
 
 void NoteClaimed(std::string_view matchId) {
   if (owedTo != UserId()) owedRecords.clear();

@@ -45,8 +45,17 @@ struct VersusSettlement {
 };
 
 /// The settlement of the match of the last versus claim: none before one, for a claim that
-/// failed, and for one that waits for what the room service sees next, which pays nothing yet.
+/// failed, and for one that waits for what the room service sees next until its record comes.
 const std::optional<VersusSettlement>& VersusSettled();
+
+/// Whether the last versus claim was answered before the backend settled its match, whose record
+/// has not come since: what the match paid is not known yet.
+bool IsVersusSettlementAwaited();
+
+/// Asks for the record of matches now and then, sooner at first, until it holds the match of the
+/// last versus claim, which `VersusSettled` then gives; at once if nothing is awaited. Stopped by
+/// its caller, whose screen waits on it: a claim that waits may be paid only as its room closes.
+Task<> AwaitVersusSettlement();
 
 /// Notes a claim of a match of two boards. The backend may settle the match after answering it
 /// (a claim waits on what the room service sees), so the history that the answer carried may

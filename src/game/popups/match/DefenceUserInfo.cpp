@@ -25,6 +25,7 @@
 #include "game/framework/util/SceneExtensions.h"
 #include "game/match/Match3Config.h"
 #include "game/match/stage/EventSupportTower.h"
+#include "game/popups/common/LoadingEffect.h"
 #include "game/popups/events/DefenceUserInfoEvents.h"
 #include "game/popups/match/DefenceEndTitleWinLose.h"
 #include "game/popups/match/DefenceUserTowerInfo.h"
@@ -51,6 +52,7 @@ constexpr Color StreakArrowColor = Color::FromHex(0x0075EE);
 constexpr Color NoStreakColor = Color::FromHex(0x383838);
 constexpr double TotalsDelaySeconds = 1;
 constexpr float CountUpSeconds = 0.5f;
+constexpr float SpinnerSize = 40;
 
 std::string Shorten(const std::string& nickname) {
   const int limit =
@@ -116,8 +118,19 @@ Task<> DefenceUserInfo::ShowPvpResult(bool win) {
   _showPvpResult = true;
   const auto row = StaticUserClass::GetDataByLevel(_lastLevel);
   if (!row) co_return;
-  // What the backend paid, by the rates of the class played at: nothing for a draw, nor yet for a
-  // claim that waits on the room service or failed, whatever the screen's result.
+  objWinningStreakInfo->SetActive(true);
+  HudUtil::Restart(animUserInfo, "DefenceUserInfoAnim_pvpResult");
+  // A claim answered before the backend settled its match: its figures are not known yet, and a
+  // figure shown meanwhile would be one that the backend may not pay. The panel waits for them.
+  if (IsVersusSettlementAwaited()) {
+    ShowFiguresUnknown();
+    co_await ShowWaitingSpinners();
+    co_await AwaitVersusSettlement();
+    HideWaitingSpinners();
+    if (_isHiding) co_return;
+  }
+  // What the backend paid, by the rates of the class played at: nothing for a draw, nor for a
+  // claim that failed, whatever the screen's result.
   const std::optional<VersusSettlement>& settled = VersusSettled();
   const bool isPaidWin = settled && settled->Result == "win";
   const auto& statistics = ServerModel::Instance()->UserInit.Match.Statistics.Pvp;
@@ -134,8 +147,6 @@ Task<> DefenceUserInfo::ShowPvpResult(bool win) {
   ShowStreak(streak, trophyBonus, goldBonus);
   txtTrophyTotal->SetText("");
   txtGoldTotal->SetText("");
-  objWinningStreakInfo->SetActive(true);
-  HudUtil::Restart(animUserInfo, "DefenceUserInfoAnim_pvpResult");
   co_await WaitSeconds(TotalsDelaySeconds);
   // Closed during the wait: the count-ups would start after `Hide` had stopped them.
   if (_isHiding) co_return;
@@ -147,6 +158,30 @@ Task<> DefenceUserInfo::ShowPvpResult(bool win) {
   };
   countUp(txtTrophyTotal, trophyTotal, _ctsId0);
   countUp(txtGoldTotal, SaturatingAdd(gold, goldBonus), _ctsId1);
+}
+
+void DefenceUserInfo::ShowFiguresUnknown() {
+  ShowStreak(0, 0, 0);
+  for (const Ref<Text>& text : {txtTrophyDefault, txtGoldDefault, txtTrophyStreak, txtGoldStreak,
+                                txtTrophyTotal, txtGoldTotal}) {
+    text->SetText("");
+  }
+}
+
+Task<> DefenceUserInfo::ShowWaitingSpinners() {
+  for (const Ref<Text>& total : {txtTrophyTotal, txtGoldTotal}) {
+    const Ref<LoadingEffect> spinner =
+        co_await LoadingEffect::DisplayAt(GetNode(), total->GetNode()->Position(), SpinnerSize);
+    // Closed while it was made.
+    if (_isHiding) co_return LoadingEffect::Hide(spinner);
+    if (spinner) _spinners.push_back(spinner);
+  }
+}
+
+void DefenceUserInfo::HideWaitingSpinners() {
+  for (const Ref<LoadingEffect>& spinner : std::exchange(_spinners, {})) {
+    LoadingEffect::Hide(spinner);
+  }
 }
 
 void DefenceUserInfo::ShowStreak(int streak, int trophyBonus, int goldBonus) {
@@ -174,6 +209,7 @@ void DefenceUserInfo::ShowChallengeModeResult(int currentRecord, int lastBestRec
 
 void DefenceUserInfo::Hide() {
   _isHiding = true;
+  HideWaitingSpinners();
   for (int* id : {&_ctsId0, &_ctsId1}) {
     if (*id > 0) TaskExtension::Cancel(std::exchange(*id, 0));
   }

@@ -19,13 +19,15 @@ class DefenceEndTitleWinLose;
 class DefenceUserInfoChallengeMode;
 class DefenceUserInfoSupportTower;
 class DefenceUserTowerInfo;
+class LoadingEffect;
 
 class DefenceUserInfo : public Component {
  public:
   Task<> SetUp(bool isLocalUser);
   Task<> ShowWinLose(bool win, bool isMine);
   /// After the claim, whose answer has this match in the winning streak: what the backend paid
-  /// for the match, which the screen's `win` only signs while nothing is.
+  /// for the match, which the screen's `win` only signs while nothing is. A claim whose match
+  /// the backend settles later shows spinners in place of the figures until its record comes.
   Task<> ShowPvpResult(bool win);
   void ShowSoloSupportResult(int wave);
   void ShowChallengeModeResult(int currentRecord, int lastBestRecord);
@@ -37,6 +39,9 @@ class DefenceUserInfo : public Component {
  private:
   Task<> ShowLevelIcon();
   void ShowStreak(int streak, int trophyBonus, int goldBonus);
+  void ShowFiguresUnknown();
+  Task<> ShowWaitingSpinners();
+  void HideWaitingSpinners();
 
   Ref<Image> imgLevel;
   Ref<Text> txtNickname, txtWinningRate, txtTrophy;
@@ -53,6 +58,8 @@ class DefenceUserInfo : public Component {
   bool _showPvpResult = false;
   bool _isHiding = false;
   std::vector<Ref<DefenceUserTowerInfo>> _userTowers;
+  /// Over the totals while their figures are awaited.
+  std::vector<Ref<LoadingEffect>> _spinners;
   Ref<DefenceEndTitleWinLose> _winLoseLoseTitle;
   /// The count-ups of the trophy and gold totals; 0 when none runs.
   int _ctsId0 = 0, _ctsId1 = 0;
