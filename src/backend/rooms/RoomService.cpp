@@ -433,10 +433,15 @@ void RoomService::Handle(Peer& peer, const SetProperties& message) {
   // The master's word of a goal, said while the other is away, is placed after that one's going.
   RoomHookCall call = HookCall(peer, *room);
   call.SinceOtherWentMs = SinceOtherWent(peer, *room, _now);
-  const bool isTaken =
-      _hooks.Weighs(changes)
-          ? MayAsk(peer) && Ask(true, [&] { return _hooks.OnPropertiesSet(call, changes); })
-          : true;
+  bool isTaken = true;
+  if (_hooks.Weighs(changes)) {
+    isTaken = MayAsk(peer);
+    // The master's word of a goal is judged by when play began, which a deal that waits to be
+    // told puts back: judged before it, a master that dealt again a moment after its first deal
+    // was told said the word as if play had begun at that first one.
+    if (isTaken) TellDeal(*room, true);
+    isTaken = isTaken && Ask(true, [&] { return _hooks.OnPropertiesSet(call, changes); });
+  }
   if (!isTaken) return;
   room->Options.Properties.Merge(changes);
   room->Broadcast(SetProperties{changes, peer.ActorNumber});
@@ -480,13 +485,13 @@ void RoomService::TellEveryoneSpoken(Peer& peer, Room& room) {
   });
 }
 
-void RoomService::TellDeal(Room& room) {
+void RoomService::TellDeal(Room& room, bool isDue) {
   // Told whatever the master asked before: a master that spent its questions on a flood would
   // otherwise have its late deal, the one that the other's game builds, go untold.
   Peer* master = room.Slots.size() == MaxRoomPlayers
                      ? room.Slots[room.MasterActorNumber - 1].Occupant
                      : nullptr;
-  if (room.IsDealUntold && master && _now - room.PlayToldAt >= DealReportSeconds) {
+  if (room.IsDealUntold && master && (isDue || _now - room.PlayToldAt >= DealReportSeconds)) {
     TellEveryoneSpoken(*master, room);
   }
 }

@@ -291,8 +291,8 @@ class RoomService {
   /// dealt the boards again before play began.
   void TellEveryoneSpoken(Peer& peer, Room& room);
   /// Tells it of a deal after everyone had spoken, not sooner than `DealReportSeconds` after the
-  /// last it told.
-  void TellDeal(Room& room);
+  /// last it told unless `isDue`: before a question that the deal may answer otherwise.
+  void TellDeal(Room& room, bool isDue = false);
   /// Counts as having spoken a player that came in and said nothing, but stays with its link up
   /// past the master's wait for its load after its last deal.
   void NoteSilentPresence(Room& room);

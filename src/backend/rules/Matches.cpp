@@ -750,13 +750,9 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
     // have spoken in the room, as the room service saw it on the backend's clock, and no sooner
     // than the match's start: counted from the start alone, a master that dealt the boards late
     // passed the bound with almost no play. Before both have spoken there is no play at all, but
-    // where the master's wait for the other's word is over: its game plays on without it. Nor
-    // does play begin before the master's last deal that the room service counts, which it may
-    // tell only a moment later: placed before it, a master that dealt again just after its first
-    // deal was told said the word as if play had begun at that first one.
-    const int64_t dealt = said.SinceDealtMs ? context.Now - *said.SinceDealtMs : 0;
+    // where the master's wait for the other's word is over: its game plays on without it.
     const int64_t playBegan =
-        isPlayedByBoth ? std::max(PlayBeganAt(match), dealt)
+        isPlayedByBoth ? PlayBeganAt(match)
                        : std::max(match.Started, PlayBeganBy(context, said.SinceDealtMs));
     const bool isSoonerThanAnyEnd =
         context.Now - playBegan < Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson);
