@@ -266,10 +266,18 @@ class RoguePeerProcess : public GameTest {
 
   /// The rogue, as the master of the honest guest's room, starts the match, says that it has
   /// built its own, and announces itself every turn from then on. It deals the boards once
-  /// `dealtLateSeconds` have passed on the backend's clock since the honest guest came in.
-  void StartAsTheHonestGuestsMaster(int dealtLateSeconds = 0) {
+  /// `dealtLateSeconds` have passed on the backend's clock since the honest guest came in, and
+  /// before that, if `isFirstDealUnbuildable`, boards at once that the honest game cannot build.
+  void StartAsTheHonestGuestsMaster(int dealtLateSeconds = 0, bool isFirstDealUnbuildable = false) {
     ASSERT_NO_FATAL_FAILURE(OpenARoomForTheHonestGuest());
     Play(0.5);
+    if (isFirstDealUnbuildable) {
+      rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                        {uint8_t{1}, Hostile::Ints(CellCount - 1, 1), Hostile::Ints(CellCount, 2)},
+                        EReceivers::All);
+      ASSERT_TRUE(rogue->RoundTrip());
+      Play(0.5);
+    }
     if (dealtLateSeconds > 0) {
       ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", dealtLateSeconds}})));
     }

@@ -58,6 +58,8 @@ INSTANTIATE_TEST_SUITE_P(EachStep, RoguePeerSilentAtTheStart,
                          Testing::NamedAfterItsValue);
 
 TEST_F(RoguePeerProcess, AMatchPlayedOutAgainstAnOpponentSilentSinceJoiningEndsAndIsUndone) {
+  // Before the honest game deals the boards, on the room service's clock.
+  const auto joined = std::chrono::steady_clock::now();
   JoinTheHonestMatch();
   const std::string match = rogue->CurrentRoom()->Name;
   Play(GameManager::OpponentLoadWaitSeconds);
@@ -74,10 +76,19 @@ TEST_F(RoguePeerProcess, AMatchPlayedOutAgainstAnOpponentSilentSinceJoiningEndsA
   honest->Do("autoplay off\nuntil PopupDefenceEnd/btnOk\nwait 0.7\ntap PopupDefenceEnd/btnOk");
   ASSERT_TRUE(PlayUntil([&] { return Status() == "Lobby"; }, 60)) << Status();
   // A match that one of the two never said a word in is no match: its room undoes it as it closes.
+  // The honest game plays faster than the wall clock that the room service keeps, which counts a
+  // silent player with its link up in the match once it has sat out the master's wait for its load
+  // after the deal: then the rogue walked out of the match that its goal lost.
+  const bool mayHaveSatOutTheWait = std::chrono::steady_clock::now() - joined >=
+                                    std::chrono::milliseconds(MatchRules::OpponentLoadWaitMs);
   rogue->LeaveRoom();
   ASSERT_TRUE(rogue->RoundTrip());
   Play(2);
-  EXPECT_EQ(RogueResult(match), "");
+  if (mayHaveSatOutTheWait) {
+    EXPECT_THAT(RogueResult(match), testing::AnyOf("", "lose"));
+  } else {
+    EXPECT_EQ(RogueResult(match), "");
+  }
   ExpectUnharmed();
 }
 
@@ -238,16 +249,21 @@ TEST_F(RoguePeerProcess,
 }
 
 // The rogue makes the room, deals and starts the match, at once or a minute after the honest guest
-// came in, and as its master says at once that the honest goal fell, sooner than any enemy can
-// walk the road. It claims its win once the match could have ended, and walks out, while the
-// honest road shows its goal whole. Its word stands no more by its leaving than a master of a
-// moment's: it walked out of a match still on.
+// came in (after boards at once that the honest game cannot build, or not), and as its master says
+// at once that the honest goal fell, sooner than any enemy can walk the road. It claims its win
+// once the match could have ended, and walks out, while the honest road shows its goal whole. Its
+// word stands no more by its leaving than a master of a moment's: it walked out of a match still
+// on. The honest game has spoken as it came in, with its check of the match's start, and so both
+// had spoken at the first deal: play was counted from there, and the word a minute later stood.
+enum class EDeal { AtOnce, AMinuteLate, AMinuteLateAfterBoardsThatCannotBeBuilt };
+
 class RogueMakersWordAsPlayBegins : public RoguePeerProcess,
-                                    public testing::WithParamInterface<int> {};
+                                    public testing::WithParamInterface<EDeal> {};
 
 TEST_P(RogueMakersWordAsPlayBegins, OfTheHonestGoalWinsItNothingByLeaving) {
-  const int dealtLateSeconds = GetParam();
-  ASSERT_NO_FATAL_FAILURE(StartAsTheHonestGuestsMaster(dealtLateSeconds));
+  const bool isLate = GetParam() != EDeal::AtOnce;
+  ASSERT_NO_FATAL_FAILURE(StartAsTheHonestGuestsMaster(
+      isLate ? 60 : 0, GetParam() == EDeal::AMinuteLateAfterBoardsThatCannotBeBuilt));
   ASSERT_TRUE(PlayUntil([&] { return Status() == "InGamePlaying"; }, 60)) << Status();
   const std::string match = rogue->CurrentRoom()->Name;
   const bool isHonestLower = rogue->OtherPlayer()->ActorNumber < rogue->LocalActorNumber();
@@ -257,7 +273,7 @@ TEST_P(RogueMakersWordAsPlayBegins, OfTheHonestGoalWinsItNothingByLeaving) {
   EXPECT_EQ(Status(), "InGamePlaying");
   EXPECT_EQ(State()["match"]["boards"][0].GetInt("hp"), Match3Config::TotalGoalHp);
   // Past the soonest end since the honest guest came in, either way.
-  if (dealtLateSeconds == 0) ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 60}})));
+  if (!isLate) ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 60}})));
   ASSERT_EQ(ClaimRogueWin(match)->status, 200);
   EXPECT_EQ(RogueResult(match), "");
   everyTurn = nullptr;
@@ -266,10 +282,11 @@ TEST_P(RogueMakersWordAsPlayBegins, OfTheHonestGoalWinsItNothingByLeaving) {
   ASSERT_NO_FATAL_FAILURE(ExpectTheRogueToHaveGivenUp(match));
 }
 
-INSTANTIATE_TEST_SUITE_P(EachDeal, RogueMakersWordAsPlayBegins, testing::Values(0, 60),
-                         [](const testing::TestParamInfo<int>& info) {
-                           return info.param == 0 ? std::string("DealtAtOnce")
-                                                  : std::string("DealtAMinuteLate");
+INSTANTIATE_TEST_SUITE_P(EachDeal, RogueMakersWordAsPlayBegins,
+                         testing::Values(EDeal::AtOnce, EDeal::AMinuteLate,
+                                         EDeal::AMinuteLateAfterBoardsThatCannotBeBuilt),
+                         [](const testing::TestParamInfo<EDeal>& info) {
+                           return "Dealt" + std::string(EnumName(info.param));
                          });
 
 TEST_F(RoguePeerProcess, AnOpponentWhoseCardCannotBePlayedAgainstWinsNothingForBeingTurnedAway) {

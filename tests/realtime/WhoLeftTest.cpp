@@ -1372,10 +1372,12 @@ TEST_F(WhoLeft, AnOpponentThatSpeaksLateMovesTheStartOfPlayNoLaterThanTheMasters
   // Ann's word comes that long after the deal, on one of her half-second beats; Bob's first word
   // at once, once her wait is over, just before her word, or only once she has left.
   const int64_t saidAfterMs = (LoadedAfterMs + LoadWaitMs + soonest) / 500 * 500 + 1'000;
+  constexpr int64_t Never = -1;
   for (const int64_t bobSpeaksAfterMs :
-       {int64_t{2'000}, LoadWaitMs + 10'000, saidAfterMs - 1'000, int64_t{0}}) {
-    SCOPED_TRACE(bobSpeaksAfterMs == 0
-                     ? std::string("Bob's first word once Ann has left")
+       {int64_t{2'000}, LoadWaitMs + 10'000, saidAfterMs - 1'000, int64_t{0}, Never}) {
+    SCOPED_TRACE(bobSpeaksAfterMs == 0 ? std::string("Bob's first word once Ann has left")
+                 : bobSpeaksAfterMs == Never
+                     ? std::string("Bob never speaks, and walks out")
                      : Format("Bob's first word {0} ms after the deal", bobSpeaksAfterMs));
     Meet();
     ann.Client->RaiseEvent(101, {uint8_t{1}}, EReceivers::Others);
@@ -1395,11 +1397,17 @@ TEST_F(WhoLeft, AnOpponentThatSpeaksLateMovesTheStartOfPlayNoLaterThanTheMasters
     }
     ann.Client->SetRoomProperties({{"RHH", 0}});
     Settle(*ann.Client);
+    if (bobSpeaksAfterMs == Never) {
+      bob.Client->LeaveRoom();
+      Settle(*bob.Client);
+    }
     MasterBeat(ann);
     ClaimWin(ann);
     ann.Client->LeaveRoom();
     Settle(*ann.Client);
-    for (int beat = 0; beat < 10; ++beat) MasterBeat(bob);
+    if (bobSpeaksAfterMs != Never) {
+      for (int beat = 0; beat < 10; ++beat) MasterBeat(bob);
+    }
     ClaimWin(bob);
     Clear();
     EXPECT_EQ((Results{ResultOf(ann), ResultOf(bob)}), (Results{"win", "lose"}));
@@ -3090,6 +3098,130 @@ TEST_F(SilentLinks, TheFirstBackToAMatchThatBothDroppedOutOfLeadsItAsOneThatTook
       }
     }
   }
+}
+
+TEST_F(SilentLinks, AGuestThatNeverSpeaksIsInTheMatchOnceItStaysWithItsLinkUpPastTheLoadWait) {
+  // Bob comes into Ann's room and says nothing there: neither the check of the match's start,
+  // which an honest client sends as it comes in, before it builds the match, nor word that he has
+  // loaded. Ann deals the boards, once or again within her wait for his load, and her game, once
+  // it has waited for his load after her last deal, plays on without him, until his road lets his
+  // goal fall once a versus match can have ended: she says so, claims her win and leaves, and he
+  // walks out and claims a win. His link echoes throughout, or sends nothing and stays up; or it
+  // breaks while her last wait runs, as that of a game that crashed before it spoke, echoing until
+  // then or not. Only the broken one's match is undone: before, every one was, and a guest that
+  // watched the match to its goal's fall, with its link up, and walked out lost nothing. The wait
+  // counts from the last deal, which is the one that his game builds where it could not build the
+  // first.
+  constexpr int64_t TickMs = 500, BreaksAfterMs = 25'000, Once = -1;
+  enum class ELink { Echoes, SendsNothing, BreaksWhileEchoing, BreaksUnheard };
+  const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
+  const int64_t wordAfterMs =
+      MatchRules::OpponentLoadWaitMs + Backend::Pace::SoonestVersusEndMs(sheets, true) + 1'000;
+  const auto say = [&](const Account& player, const RoomMessage::ToService& message) {
+    service.OnPacket(player.Link, EncodeToService(message));
+  };
+  const auto deal = [&](const Account& master) {
+    say(master,
+        RoomMessage::RaiseEvent{101, {uint8_t{MatchRules::DealEventKind}}, EReceivers::Others});
+  };
+  for (const int64_t redealtAtMs : {Once, int64_t{10'000}}) {
+    for (const ELink link :
+         {ELink::Echoes, ELink::SendsNothing, ELink::BreaksWhileEchoing, ELink::BreaksUnheard}) {
+      SCOPED_TRACE(Format("{0}, {1}", EnumName(link),
+                          redealtAtMs == Once ? std::string("dealt once")
+                                              : Format("dealt again at {0} ms", redealtAtMs)));
+      Account ann = SignIn(Format("ann{0}", rounds)), bob = SignIn(Format("bob{0}", rounds));
+      ++rounds;
+      const std::string match =
+          Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
+              .GetText("match_id");
+      Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
+      Link(bob, RoomMessage::JoinRandomRoom{Versus, ""});
+      deal(ann);
+      const int64_t lastDealAtMs = std::max<int64_t>(redealtAtMs, 0);
+      const bool breaks = link == ELink::BreaksWhileEchoing || link == ELink::BreaksUnheard;
+      const bool echoes = link == ELink::Echoes || link == ELink::BreaksWhileEchoing;
+      // One never heard breaks within the longest time-out of its coming in.
+      const int64_t breaksAtMs = (echoes ? lastDealAtMs : 0) + BreaksAfterMs;
+      bool isBobLinked = true;
+      for (int64_t at = TickMs; at <= lastDealAtMs + wordAfterMs; at += TickMs) {
+        now += TickMs;
+        service.Expire(static_cast<double>(now) / 1000);
+        if (at == redealtAtMs) deal(ann);
+        say(ann, RoomMessage::RaiseEvent{
+                     MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others});
+        say(ann, RoomMessage::RaiseEvent{MatchRules::MatchEventCode,
+                                         {uint8_t{MatchRules::FirstPlayEventKind}},
+                                         EReceivers::Others});
+        if (isBobLinked && breaks && at == breaksAtMs) {
+          // Noticed the shortest time-out after his last word.
+          service.Detach(bob.Link, true, echoes ? 5'000 : at);
+          isBobLinked = false;
+        } else if (isBobLinked && echoes && (!breaks || at < breaksAtMs - 5'000)) {
+          say(bob, RoomMessage::Echo{static_cast<uint32_t>(at)});
+        }
+      }
+      say(ann, RoomMessage::SetProperties{{{"RHH", 0}}});
+      if (isBobLinked) say(bob, RoomMessage::LeaveRoom{});
+      Claim(ann, match, "win");
+      say(ann, RoomMessage::LeaveRoom{});
+      Claim(bob, match, "win");
+      now += static_cast<int64_t>(KeepSeconds * 1000) + 10'000;
+      service.Expire(static_cast<double>(now) / 1000);
+      EXPECT_EQ(ResultOf(ann.Token, match), breaks ? "" : "win");
+      EXPECT_EQ(ResultOf(bob.Token, match), breaks ? "" : "lose");
+    }
+  }
+}
+
+TEST_F(SilentLinks, AMastersDealsInAFloodAreToldOnceASecondAndPutPlayBack) {
+  // Bob speaks as he comes in, as the honest game does, and Ann deals the boards. A minute later
+  // she deals them again, 200 times in 2 s, says at once that Bob's goal fell, claims her win and
+  // leaves; Bob plays on and claims a win. Her last deals are the ones that his game builds, and
+  // her word comes sooner than any end after them: she walked out of a match still on. Each deal
+  // that puts play back asks the game server, whatever Ann asked before, but once a second at the
+  // most: told of each, the flood asked it 200 times.
+  const auto say = [&](const Account& player, const RoomMessage::ToService& message) {
+    service.OnPacket(player.Link, EncodeToService(message));
+  };
+  const RoomMessage::RaiseEvent deal{101, {uint8_t{MatchRules::DealEventKind}}, EReceivers::Others};
+  const auto tick = [&](int64_t ms) {
+    now += ms;
+    service.Expire(static_cast<double>(now) / 1000);
+  };
+  Account ann = SignIn("ann"), bob = SignIn("bob");
+  const std::string match =
+      Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
+          .GetText("match_id");
+  Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
+  Link(bob, RoomMessage::JoinRandomRoom{Versus, ""});
+  say(bob, RoomMessage::RaiseEvent{102, {5000}, EReceivers::Others, true});
+  say(ann, deal);
+  for (int beat = 0; beat < 120; ++beat) {
+    tick(500);
+    say(ann, RoomMessage::RaiseEvent{
+                 MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others});
+    say(bob, RoomMessage::Echo{static_cast<uint32_t>(beat)});
+  }
+  const uint64_t asked = service.QuestionsAsked();
+  for (int dealt = 0; dealt < 200; ++dealt) {
+    tick(10);
+    say(ann, deal);
+  }
+  EXPECT_LE(service.QuestionsAsked() - asked, 3u);
+  tick(1'000);
+  say(ann, RoomMessage::SetProperties{{{"RHH", 0}}});
+  Claim(ann, match, "win");
+  say(ann, RoomMessage::LeaveRoom{});
+  for (int beat = 0; beat < 10; ++beat) {
+    tick(500);
+    say(bob, RoomMessage::RaiseEvent{
+                 MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others});
+  }
+  Claim(bob, match, "win");
+  tick(static_cast<int64_t>(KeepSeconds * 1000) + 10'000);
+  EXPECT_EQ(ResultOf(ann.Token, match), "lose");
+  EXPECT_EQ(ResultOf(bob.Token, match), "win");
 }
 
 /// A versus match whose backend stops without warning in its midst, and starts again on the same

@@ -33,7 +33,8 @@ Json NumbersOf(const WireList& payload) {
 Matches::Said SaidIn(const RoomHookCall& call) {
   return {.RoomMs = call.RoomMs,
           .SinceOtherWentMs = call.SinceOtherWentMs,
-          .OtherSilentMs = call.OtherSilentMs};
+          .OtherSilentMs = call.OtherSilentMs,
+          .SinceDealtMs = call.SinceDealtMs};
 }
 
 /// The other client builds the player's towers from its card, and a master reckons their hits by
@@ -283,7 +284,7 @@ bool HandleRoomPropertiesSet(Context& context, const RoomHookCall& call, const W
     const int32_t* hearts = changes.FindAs<int32_t>(key);
     if (hearts && *hearts <= 0) {
       Matches::NoteGoalFallen(context, *match, owner, call.UserId, call.HasEveryoneSpoken,
-                              SaidIn(call), isByNewMaster, call.SinceDealtMs);
+                              SaidIn(call), isByNewMaster);
     }
   }
   match->Save(context.Db);

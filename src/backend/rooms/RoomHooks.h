@@ -55,12 +55,13 @@ struct RoomHookCall {
   /// handed it.
   std::optional<int64_t> SinceTookRoleMs;
   /// Whether each of the room's two players has raised an event in it since the second first
-  /// came in: what one player says alone shows no match between them.
+  /// came in, or stayed silent in it with its link up past the master's wait for its load: what
+  /// one player says alone shows no match between them.
   bool HasEveryoneSpoken = false;
-  /// How long ago the master last dealt the boards since the second came in, before both had
-  /// spoken; nothing if it has not. A game that has built the match waits for the other's word of
-  /// it only so long, and then plays on without it: one that spoke late, or never, cannot put the
-  /// start of play off past that.
+  /// How long ago the master last dealt the boards since the second came in, before the other
+  /// had spoken since its deal before; nothing if it has not. A game that has built the match waits
+  /// for the other's word of it only so long, and then plays on without it: one that spoke late, or
+  /// never, cannot put the start of play off past that.
   std::optional<int64_t> SinceDealtMs;
   /// For a join: whether the room was found by a search of its lobby, rather than named.
   bool IsRandomJoin = false;
@@ -126,9 +127,11 @@ class IRoomHooks {
   /// of it the player sends or leaves out.
   virtual void OnGiveUp(const RoomHookCall& call) {}
   /// Each of the room's two players has now raised an event since the second first came in, the
-  /// one who acts last: honest clients say nothing before the master has dealt the boards and the
-  /// other has loaded them, and play begins no sooner. Told once a room, however much either has
-  /// asked before.
+  /// one who acts last, or has stayed in it silent with its link up past the master's wait for its
+  /// load: play begins no sooner than the master's deal of the boards. Told once a room, however
+  /// much either has asked before, and again, with the master acting, at each deal of the master's
+  /// before the other has spoken since its last: that is the deal which the other's game builds,
+  /// having dropped boards that it could not, and play begins no sooner than it.
   virtual void OnEveryoneSpoken(const RoomHookCall& call) {}
   /// Properties of the room that a player sets: what both screens show of the match, such as the
   /// hearts left in each goal. False refuses them, and nobody hears of them.

@@ -225,6 +225,10 @@ void RoomService::Expire(double now) {
     Leave(peer, false, RoundToLong((_now - peer.LastWord) * 1000));
     Detach(id);
   }
+  for (Room& room : _rooms) {
+    TellDeal(room);
+    NoteSilentPresence(room);
+  }
   // A room that was to come and has not: whoever waited for it makes its own.
   for (auto& [id, peer] : _peers) {
     if (peer.Search && _now - peer.Search->Since >= RoomToComeSeconds) RefuseSearch(peer);
@@ -429,10 +433,15 @@ void RoomService::Handle(Peer& peer, const SetProperties& message) {
   // The master's word of a goal, said while the other is away, is placed after that one's going.
   RoomHookCall call = HookCall(peer, *room);
   call.SinceOtherWentMs = SinceOtherWent(peer, *room, _now);
-  const bool isTaken =
-      _hooks.Weighs(changes)
-          ? MayAsk(peer) && Ask(true, [&] { return _hooks.OnPropertiesSet(call, changes); })
-          : true;
+  bool isTaken = true;
+  if (_hooks.Weighs(changes)) {
+    isTaken = MayAsk(peer);
+    // The master's word of a goal is judged by when play began, which a deal that waits to be
+    // told puts back: judged before it, a master that dealt again a moment after its first deal
+    // was told said the word as if play had begun at that first one.
+    if (isTaken) TellDeal(*room, true);
+    isTaken = isTaken && Ask(true, [&] { return _hooks.OnPropertiesSet(call, changes); });
+  }
   if (!isTaken) return;
   room->Options.Properties.Merge(changes);
   room->Broadcast(SetProperties{changes, peer.ActorNumber});
@@ -463,6 +472,53 @@ bool RoomService::HasMasterFallenSilent(const Room& room) const {
          _now - room.MasterMovedEnemiesAt >= MasterIdleSeconds;
 }
 
+void RoomService::TellEveryoneSpoken(Peer& peer, Room& room) {
+  // The moment that play can begin, on the game server's own clock: a master that made the room
+  // and dealt the boards late said that the other's goal fell with almost no play, past a bound
+  // counted from the match's start.
+  room.IsDealUntold = false;
+  room.PlayToldAt = _now;
+  ++_questionsAsked;
+  Ask(0, [&] {
+    _hooks.OnEveryoneSpoken(HookCall(peer, room));
+    return 0;
+  });
+}
+
+void RoomService::TellDeal(Room& room, bool isDue) {
+  // Told whatever the master asked before: a master that spent its questions on a flood would
+  // otherwise have its late deal, the one that the other's game builds, go untold.
+  Peer* master = room.Slots.size() == MaxRoomPlayers
+                     ? room.Slots[room.MasterActorNumber - 1].Occupant
+                     : nullptr;
+  if (room.IsDealUntold && master && (isDue || _now - room.PlayToldAt >= DealReportSeconds)) {
+    TellEveryoneSpoken(*master, room);
+  }
+}
+
+void RoomService::NoteSilentPresence(Room& room) {
+  if (!room.DealtAt || room.HasEveryoneSpoken() || room.ActivePeers().size() < MaxRoomPlayers ||
+      _now - *room.DealtAt < static_cast<double>(MatchRules::OpponentLoadWaitMs) / 1000) {
+    return;
+  }
+  // An honest client speaks as it comes in, with its check of the match's start, before it builds
+  // the match; one that crashes before that leaves a link that breaks, and goes silent. So one
+  // still in the room past the master's wait for its load, whose link is up (heard just now, or
+  // silent longer than any broken link is before it is let go), has chosen to say nothing, while
+  // the master's game plays on without it: it is in the match. Before, it could watch the match
+  // to its goal's fall and walk out, and the match was undone, a loss avoided. The wait counts
+  // from the master's last deal: boards dealt first that the other's game could not build leave
+  // it waiting, silent, for boards that it can, and a later deal puts play back again.
+  const bool isEachUp = std::ranges::all_of(room.Slots, [&](const Slot& slot) {
+    const double silence = _now - slot.Occupant->LastWord;
+    return slot.HasSpoken || silence <= MasterTakeOverSilenceSeconds ||
+           silence >= static_cast<double>(MaxSilentMs) / 1000;
+  });
+  if (!isEachUp) return;
+  for (Slot& slot : room.Slots) slot.HasSpoken = true;
+  TellEveryoneSpoken(*room.Slots[room.MasterActorNumber - 1].Occupant, room);
+}
+
 void RoomService::Handle(Peer& peer, const Instantiate& message) {
   if (peer.CurrentRoom) peer.CurrentRoom->Broadcast(message);
 }
@@ -471,21 +527,22 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   if (!peer.CurrentRoom) return;
   Room& room = *peer.CurrentRoom;
   const bool hadEveryoneSpoken = room.HasEveryoneSpoken();
-  if (!hadEveryoneSpoken && room.Slots.size() == MaxRoomPlayers &&
-      peer.ActorNumber == room.MasterActorNumber && IsDeal(message)) {
+  // Play begins once both games have built the match from the master's last deal. An honest
+  // client speaks as it comes in, before the deal, so that both have spoken at the first deal:
+  // one dealt again before the other said a word since is the one that its game builds (it
+  // drops boards that it cannot play), and a master that dealt those first, and the real ones a
+  // minute later, said that the other's goal fell as if play had begun at the first.
+  if (room.Slots.size() == MaxRoomPlayers && peer.ActorNumber == room.MasterActorNumber &&
+      IsDeal(message) && !room.HasPlayBegun()) {
     room.DealtAt = _now;
+    for (Slot& each : room.Slots) each.HasSpokenSinceDeal = false;
+    room.IsDealUntold = hadEveryoneSpoken;
   }
-  room.Slots[peer.ActorNumber - 1].HasSpoken = true;
-  // The moment that play can begin, on the game server's own clock: a master that made the room
-  // and dealt the boards late said that the other's goal fell with almost no play, past a bound
-  // counted from the match's start.
-  if (!hadEveryoneSpoken && room.HasEveryoneSpoken()) {
-    ++_questionsAsked;
-    Ask(0, [&] {
-      _hooks.OnEveryoneSpoken(HookCall(peer, room));
-      return 0;
-    });
-  }
+  Slot& speaker = room.Slots[peer.ActorNumber - 1];
+  speaker.HasSpoken = true;
+  speaker.HasSpokenSinceDeal = true;
+  if (!hadEveryoneSpoken && room.HasEveryoneSpoken()) TellEveryoneSpoken(peer, room);
+  TellDeal(room);
   _offersUnpacked += NoteMatchEvent(room, peer, message, _now);
   if (peer.ActorNumber == room.MasterActorNumber) {
     if (message.Code == MatchRules::MasterStatusEventCode &&
@@ -499,9 +556,8 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   // The other's screen ends the match at it as its own win, whatever else the sender says. Told
   // once a match, and whatever the sender has asked before: a peer that spent its questions on
   // a flood would otherwise give up where the game server never heard it, and stay to win.
-  Slot& sender = room.Slots[peer.ActorNumber - 1];
   if (IsGiveUp(message) && room.Slots.size() == MaxRoomPlayers &&
-      !std::exchange(sender.HasGivenUp, true)) {
+      !std::exchange(speaker.HasGivenUp, true)) {
     ++_questionsAsked;
     Ask(0, [&] {
       _hooks.OnGiveUp(HookCall(peer, room));
@@ -590,6 +646,7 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   if (isNewcomer && room.Slots.size() == MaxRoomPlayers) {
     for (Slot& each : room.Slots) each = {each.UserId, each.Occupant, each.HasLeft, each.Origin};
     room.DealtAt.reset();
+    room.IsDealUntold = false;
   }
   // One who comes back to a match that the other plays on is owed its snapshot.
   if (!isNewcomer && room.ActivePeers().size() == MaxRoomPlayers) NoteReturn(room, slot, _now);
@@ -996,6 +1053,11 @@ std::vector<RoomService::Peer*> RoomService::Room::ActivePeers() const {
 bool RoomService::Room::HasEveryoneSpoken() const {
   return Slots.size() == MaxRoomPlayers &&
          std::ranges::all_of(Slots, [](const Slot& each) { return each.HasSpoken; });
+}
+
+bool RoomService::Room::HasPlayBegun() const {
+  return DealtAt && Slots.size() == MaxRoomPlayers &&
+         std::ranges::all_of(Slots, [](const Slot& each) { return each.HasSpokenSinceDeal; });
 }
 
 int RoomService::Room::ActorOf(const std::string& userId) const {

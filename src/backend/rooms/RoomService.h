@@ -63,6 +63,10 @@ class RoomService {
   /// How often the service tells the game server that a player whose match's other player has
   /// gone from the room still speaks over its link.
   static constexpr double HeardReportSeconds = 0.5;
+  /// How often at the most the service tells the game server of a master's deal that puts the
+  /// start of play back: a master that dealt in a flood would otherwise ask it for each deal.
+  /// A deal is told by the next turn past it, no sooner after it than that.
+  static constexpr double DealReportSeconds = 1;
   /// The rooms that one random join asks the game server about before it answers that none fits.
   /// A room that the game server has refused because its match is over counts for none, and is
   /// passed over from then on.
@@ -170,8 +174,12 @@ class RoomService {
     bool HasLeft = false;
     /// Where the player was last seen from.
     std::string Origin;
-    /// The player has raised an event since the room's second player first came in.
+    /// The player has raised an event since the room's second player first came in, or has
+    /// stayed in it silent with its link up past the master's wait for its load.
     bool HasSpoken = false;
+    /// The player has raised an event since the master last dealt the boards, the deal itself
+    /// for the master.
+    bool HasSpokenSinceDeal = false;
 
     // What the other player owes this one, and this one the other, once it has come back.
 
@@ -228,9 +236,13 @@ class RoomService {
     /// held it went, or came back first to lead a match that everyone dropped out of, the one who
     /// held it among them; nothing if it holds it otherwise.
     std::optional<double> MasterTookRoleAt;
-    /// When the master last dealt the boards since the second player first came in, before
-    /// both had spoken.
+    /// When the master last dealt the boards since the second player first came in, before play
+    /// began.
     std::optional<double> DealtAt;
+    /// The game server has not yet been told of that deal, which came after everyone had spoken;
+    /// and when it was last told that everyone had, or of a deal.
+    bool IsDealUntold = false;
+    double PlayToldAt = 0;
     /// Who held the role as the first of the two players went, while the other is alone in the
     /// room or nobody is: the role passes to the one who stays, which may drop out of it too.
     std::optional<int> LedBeforeTheDrops;
@@ -240,6 +252,9 @@ class RoomService {
     int ActorOf(const std::string& userId) const;
     /// Each of its two players has raised an event since the second first came in.
     bool HasEveryoneSpoken() const;
+    /// Each of its two players has raised an event since the master last dealt the boards: both
+    /// games have built the match from that deal, and a later one builds nothing.
+    bool HasPlayBegun() const;
     RoomInfo Describe() const;
     void Broadcast(const RoomMessage::ToClient& message, const Peer* except = nullptr) const;
     /// Hands the master role on, at `now`, and tells everyone. `isTaken`: not by the master's own
@@ -272,6 +287,15 @@ class RoomService {
   void Seat(Peer& peer, Room& room, bool hasCreated);
   /// Whether the room's master has been silent too long to keep the role from another player.
   bool HasMasterFallenSilent(const Room& room) const;
+  /// Tells the game server that each player of the room has spoken in it, or that the master
+  /// dealt the boards again before play began.
+  void TellEveryoneSpoken(Peer& peer, Room& room);
+  /// Tells it of a deal after everyone had spoken, not sooner than `DealReportSeconds` after the
+  /// last it told unless `isDue`: before a question that the deal may answer otherwise.
+  void TellDeal(Room& room, bool isDue = false);
+  /// Counts as having spoken a player that came in and said nothing, but stays with its link up
+  /// past the master's wait for its load after its last deal.
+  void NoteSilentPresence(Room& room);
   /// Whether the peer's user still has an account, by the game server.
   bool HasAccount(const Peer& peer);
   /// The game server's answer to the peer's entry into the room, before it is seated.

@@ -713,8 +713,10 @@ void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
 }
 
 void NoteEveryoneSpoken(Context& context, MatchRecord& match, std::optional<int64_t> sinceDealtMs) {
-  if (match.Status != EStatus::Started || match.PlayBegan != 0) return;
-  match.PlayBegan = PlayBeganBy(context, sinceDealtMs);
+  if (match.Status != EStatus::Started) return;
+  // A later deal, before the other had a word since the last, is the one that the other's game
+  // builds: it drops boards that it cannot play. Play begins no sooner.
+  match.PlayBegan = std::max(match.PlayBegan, PlayBeganBy(context, sinceDealtMs));
 }
 
 void NotePlay(Context& context, MatchRecord& match, const std::string& userId, const Said& said) {
@@ -726,7 +728,7 @@ void NotePlay(Context& context, MatchRecord& match, const std::string& userId, c
 
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
                     const std::string& masterId, bool isPlayedByBoth, const Said& said,
-                    bool isByNewMaster, std::optional<int64_t> sinceDealtMs) {
+                    bool isByNewMaster) {
   if (match.Status != EStatus::Started || match.IsCoop || !match.Has(userId)) return;
   if (isPlayedByBoth) match.HasBeenPlayed = true;
   const int64_t roomMs = said.RoomMs;
@@ -749,9 +751,9 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
     // than the match's start: counted from the start alone, a master that dealt the boards late
     // passed the bound with almost no play. Before both have spoken there is no play at all, but
     // where the master's wait for the other's word is over: its game plays on without it.
-    const int64_t playBegan = isPlayedByBoth
-                                  ? PlayBeganAt(match)
-                                  : std::max(match.Started, PlayBeganBy(context, sinceDealtMs));
+    const int64_t playBegan =
+        isPlayedByBoth ? PlayBeganAt(match)
+                       : std::max(match.Started, PlayBeganBy(context, said.SinceDealtMs));
     const bool isSoonerThanAnyEnd =
         context.Now - playBegan < Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson);
     match.IsGoalSaidFallenBeforeItCould = isByNewMaster || isSoonerThanAnyEnd;

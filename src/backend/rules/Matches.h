@@ -43,12 +43,14 @@ void CallOffUnplayed(Context& context, MatchRecord& match);
 bool CallOff(Context& context, MatchRecord& match, const std::string& userId);
 
 /// When a player said something in the room, as the room service placed it: `RoomMs` on its own
-/// clock; `SinceOtherWentMs` after the other went, if the other is away; and, if the other is in
-/// the room, how long the other had been silent then (`OtherSilentMs`).
+/// clock; `SinceOtherWentMs` after the other went, if the other is away; if the other is in the
+/// room, how long the other had been silent then (`OtherSilentMs`); and, before play began, how
+/// long after the master last dealt the boards (`SinceDealtMs`).
 struct Said {
   int64_t RoomMs = 0;
   std::optional<int64_t> SinceOtherWentMs;
   std::optional<int64_t> OtherSilentMs;
+  std::optional<int64_t> SinceDealtMs;
 };
 
 /// The longest that the room service goes without a word (any packet, an echo too) from a link
@@ -68,7 +70,8 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
 
 /// Both players have spoken in the match's room: play begins now, on the backend's clock, or
 /// where the master dealt the boards `sinceDealtMs` ago, as long after the deal as its game waits
-/// for the other's word of it at the most.
+/// for the other's word of it at the most. Told again where the master dealt them again before
+/// the other spoke since its last deal, play begins no sooner than that deal.
 void NoteEveryoneSpoken(Context& context, MatchRecord& match,
                         std::optional<int64_t> sinceDealtMs = std::nullopt);
 /// An event of play passed between the players: the match took place.
@@ -87,7 +90,7 @@ void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
 /// the role, from one that fell silent or went, less than the fastest walk of the road before.
 void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& userId,
                     const std::string& masterId, bool isPlayedByBoth, const Said& said,
-                    bool isByNewMaster = false, std::optional<int64_t> sinceDealtMs = std::nullopt);
+                    bool isByNewMaster = false);
 /// The player came into the room, or back to it, at `roomMs` on the room service's clock, and
 /// `sinceOtherWentMs` after the other went, if the other is away.
 void NoteArrival(Context& context, MatchRecord& match, const std::string& userId, int64_t roomMs,
