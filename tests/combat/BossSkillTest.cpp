@@ -17,6 +17,7 @@
 #include "game/combat/enemies/EnemyData.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
+#include "game/combat/points/Match3PointController.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
@@ -229,6 +230,43 @@ TEST_F(BossSkillTest, ASwapToldAfterBoxesOfTheCopyIsMadeAfterThem) {
   ASSERT_TRUE(boxed);
   EXPECT_TRUE(boxed->HasIceBox);
   EXPECT_EQ(Count(&BlockData::HasIceBox, 1), 1);
+}
+
+// The authority's boss boxes the one tower of the other's board on its copy here at once. The
+// owner, not yet told, swaps that tower away, and its boxes come once its board rests; the copy
+// cannot replay a swap of a boxed cell. The owner's next words of its board, which the copy no
+// longer matches, are taken as after a missed swap, as many as the swaps that the boxes can cross,
+// and no more; a word that the copy matches uses up none. Without that, the copy kept a board of
+// its own against every word after, and the match went on against two boards.
+TEST_F(BossSkillTest, TheOwnersWordsAfterBoxesThatItsCopyGotFirstAreTakenAsAfterAMissedSwap) {
+  Start(BossChill, R"({"cool_time":"1,600","count":"1","max":2,"clear_time":30})", 1);
+  SetBoard("r1 y r r b g", 1);
+  RunFor(1.5);
+  ASSERT_TRUE(Block(0, 1).HasIceBox);
+  const auto snapshot = [](std::string_view layout) {
+    SetBoard(layout, 0);
+    return Match3::Blocks[0]->GetCurrentBlockStatus(true);
+  };
+  const auto tell = [&](int from, int to, const BlockStatus& before) {
+    Match3SwapManager::SwapByRpc(from, to, 77, before.Types, before.Levels, before.GalaxyPowers,
+                                 before.GaugeData, std::vector(6, 0), 0, Match3::Points[1]->Price);
+    Settle();
+    return Match3::Blocks[1]->GetCurrentBlockStatus(true);
+  };
+  // Made on the board before the boxes, which the copy still matches.
+  const BlockStatus crossed = tell(0, 1, snapshot("r1 y r r b g"));
+  EXPECT_EQ(Block(0, 1).Type, EBlockType::NormalRed) << "a swap of a boxed cell";
+  // Two cells apart from the words', which the swap finds no match in and swaps back.
+  for (const char* layout : {"y r2 b r b g", "y r2 b r b g y1"}) {
+    const BlockStatus word = snapshot(layout);
+    const BlockStatus copy = tell(29, 28, word);
+    EXPECT_EQ(copy.Types, word.Types) << layout;
+    EXPECT_EQ(copy.Levels, word.Levels) << layout;
+  }
+  const BlockStatus before = Match3::Blocks[1]->GetCurrentBlockStatus(true);
+  const BlockStatus beyond = tell(29, 28, snapshot("y r2 b r b g y1 r1"));
+  EXPECT_EQ(beyond.Types, before.Types) << "a word beyond what the boxes can cross";
+  EXPECT_NE(crossed.Types, before.Types);
 }
 
 // The authority boxes its own board at rest as it tells of it, and its boxes melt their time later.
