@@ -42,9 +42,10 @@ using enum EEnemyType;
 class BossSkillTest : public CombatTest {
  protected:
   /// On a board whose top row is towers, with the boss beside that row.
-  void Start(EEnemyType type, const std::string& info, int groupId = 0) {
+  void Start(EEnemyType type, const std::string& info, int groupId = 0,
+             EGameType game = EGameType::CoOp) {
     SetEnemyInfo(type, info);
-    StartMatch(EGameType::CoOp);
+    StartMatch(game);
     SetBoard("r3 y1 . y2 r1 y1", groupId);
     boss = AddStandingEnemy({groupId == 0 ? 56 : 664, IndexUtil::ToPosition(0).y}, 1000, type,
                             groupId);
@@ -268,6 +269,79 @@ TEST_F(BossSkillTest, TheOwnersWordsAfterBoxesThatItsCopyGotFirstAreTakenAsAfter
   EXPECT_EQ(beyond.Types, before.Types) << "a word beyond what the boxes can cross";
   EXPECT_NE(crossed.Types, before.Types);
 }
+
+// The authority's boss boxes the one tower of the other's board on its copy here; the owner's swap
+// of its own board, made before it heard of the boxes, is told to the copy after them or before,
+// and its cascade lets the tower fall, matches it away or swaps it. The owner's board is board 0
+// here, swapped without the boxes. A boxed tower falls with its box, but matches with nothing and
+// is swapped with nothing: the copy replays the swap without it and keeps the old block under the
+// box, while the owner's box comes on the cell's new block. The owner's next word must be taken
+// all the same: without its missed swap, a versus against a chill boss parted the master's copy
+// of the other's board at a swap that matched away a block that the boss had just boxed, and the
+// copy refused every word after to the end of the match.
+struct BoxesAndASwap {
+  const char* name;
+  const char* layout;
+  int tower;
+  bool toldAfterTheBoxes;
+  /// The swap, replayed on the boxed copy, ends elsewhere than on the owner's board.
+  bool crossingParts;
+};
+
+class BoxesCrossingASwapTest : public BossSkillTest,
+                               public testing::WithParamInterface<BoxesAndASwap> {};
+
+TEST_P(BoxesCrossingASwapTest, TheOwnersNextWordIsTheCopysInEveryOrder) {
+  const BoxesAndASwap& order = GetParam();
+  Start(BossChill, R"({"cool_time":"3,600","count":"1","max":2,"clear_time":30})", 1,
+        EGameType::Pvp);
+  const std::vector<std::string_view> refills{"bpbpb", "pbpbp", "bpbpb", "pbpbp", "bpbpb", "pbpbp"};
+  const auto boxes = [&] {
+    RunUntil([] { return Count(&BlockData::HasIceBox, 1) > 0; }, 5);
+    Settle();
+    ASSERT_EQ(Count(&BlockData::HasIceBox, 1), 1);
+  };
+  SetBoard(order.layout, 1);
+  SetBoard(order.layout, 0);
+  const BlockStatus before = Match3::Blocks[0]->GetCurrentBlockStatus(true);
+  SetRefills(refills);
+  Swap(13, 7, 0);
+  const BlockStatus owners = Match3::Blocks[0]->GetCurrentBlockStatus(true);
+  ASSERT_NE(owners.Types, before.Types) << "the swap makes a match";
+  ASSERT_EQ(Count(&BlockData::HasIceBox, 1), 0);
+  if (order.toldAfterTheBoxes) {
+    boxes();
+    EXPECT_TRUE(Block(order.tower, 1).HasIceBox);
+  }
+  SetRefills(refills);
+  const auto tell = [&](int from, int to, const BlockStatus& word) {
+    Match3SwapManager::SwapByRpc(from, to, 77, word.Types, word.Levels, word.GalaxyPowers,
+                                 word.GaugeData, std::vector(6, 0), 0, Match3::Points[1]->Price);
+    Settle();
+  };
+  tell(13, 7, before);
+  const BlockStatus replayed = Match3::Blocks[1]->GetCurrentBlockStatus(true);
+  EXPECT_EQ(replayed.Types != owners.Types || replayed.Levels != owners.Levels,
+            order.toldAfterTheBoxes && order.crossingParts)
+      << "the copy parts only where the boxes crossed the swap";
+  if (!order.toldAfterTheBoxes) boxes();
+  // A swap that makes no match, told with the board as the owner has it.
+  tell(29, 28, owners);
+  const BlockStatus copy = Match3::Blocks[1]->GetCurrentBlockStatus(true);
+  EXPECT_EQ(copy.Types, owners.Types);
+  EXPECT_EQ(copy.Levels, owners.Levels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BossSkillTest, BoxesCrossingASwapTest,
+    testing::Values(BoxesAndASwap{"FallsAfter", "r1 y . . . . g b g g . . . g", 0, true, false},
+                    BoxesAndASwap{"FallsBefore", "r1 y . . . . g b g g . . . g", 0, false, false},
+                    BoxesAndASwap{"MatchedAfter", "r y . . . . g1 b g g . . . g", 6, true, true},
+                    BoxesAndASwap{"MatchedBefore", "r y . . . . g1 b g g . . . g", 6, false, true},
+                    BoxesAndASwap{"SwappedAfter", "r y . . . . g b g g . . . g1", 13, true, true},
+                    BoxesAndASwap{"SwappedBefore", "r y . . . . g b g g . . . g1", 13, false,
+                                  true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The authority boxes its own board at rest as it tells of it, and its boxes melt their time later.
 // The copy here, still moving when told, boxes the block once it rests, and the box melts as long
