@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 #include "base/Text.h"
 
@@ -278,7 +279,7 @@ TEST_F(BossSkillTest, TheOwnersWordsAfterBoxesThatItsCopyGotFirstAreTakenAsAfter
 // box, while the owner's box comes on the cell's new block. The owner's next word must be taken
 // all the same: without its missed swap, a versus against a chill boss parted the master's copy
 // of the other's board at a swap that matched away a block that the boss had just boxed, and the
-// copy refused every word after to the end of the match.
+// copy refused every word after to the end of the match. A hacking boss boxes the same way.
 struct BoxesAndASwap {
   const char* name;
   const char* layout;
@@ -288,18 +289,25 @@ struct BoxesAndASwap {
   bool crossingParts;
 };
 
-class BoxesCrossingASwapTest : public BossSkillTest,
-                               public testing::WithParamInterface<BoxesAndASwap> {};
+class BoxesCrossingASwapTest
+    : public BossSkillTest,
+      public testing::WithParamInterface<std::tuple<BoxesAndASwap, EEnemyType>> {
+ protected:
+  static int Boxed() {
+    return std::ranges::count_if(IndexUtil::AllIndexes(),
+                                 [](int cell) { return Block(cell, 1).IsBoxed(); });
+  }
+};
 
 TEST_P(BoxesCrossingASwapTest, TheOwnersNextWordIsTheCopysInEveryOrder) {
-  const BoxesAndASwap& order = GetParam();
-  Start(BossChill, R"({"cool_time":"3,600","count":"1","max":2,"clear_time":30})", 1,
+  const auto& [order, bossType] = GetParam();
+  Start(bossType, R"({"cool_time":"3,600","count":"1","max":2,"clear_time":30})", 1,
         EGameType::Pvp);
   const std::vector<std::string_view> refills{"bpbpb", "pbpbp", "bpbpb", "pbpbp", "bpbpb", "pbpbp"};
   const auto boxes = [&] {
-    RunUntil([] { return Count(&BlockData::HasIceBox, 1) > 0; }, 5);
+    RunUntil([] { return Boxed() > 0; }, 5);
     Settle();
-    ASSERT_EQ(Count(&BlockData::HasIceBox, 1), 1);
+    ASSERT_EQ(Boxed(), 1);
   };
   SetBoard(order.layout, 1);
   SetBoard(order.layout, 0);
@@ -308,10 +316,10 @@ TEST_P(BoxesCrossingASwapTest, TheOwnersNextWordIsTheCopysInEveryOrder) {
   Swap(13, 7, 0);
   const BlockStatus owners = Match3::Blocks[0]->GetCurrentBlockStatus(true);
   ASSERT_NE(owners.Types, before.Types) << "the swap makes a match";
-  ASSERT_EQ(Count(&BlockData::HasIceBox, 1), 0);
+  ASSERT_EQ(Boxed(), 0);
   if (order.toldAfterTheBoxes) {
     boxes();
-    EXPECT_TRUE(Block(order.tower, 1).HasIceBox);
+    EXPECT_TRUE(Block(order.tower, 1).IsBoxed());
   }
   SetRefills(refills);
   const auto tell = [&](int from, int to, const BlockStatus& word) {
@@ -334,14 +342,19 @@ TEST_P(BoxesCrossingASwapTest, TheOwnersNextWordIsTheCopysInEveryOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     BossSkillTest, BoxesCrossingASwapTest,
-    testing::Values(BoxesAndASwap{"FallsAfter", "r1 y . . . . g b g g . . . g", 0, true, false},
-                    BoxesAndASwap{"FallsBefore", "r1 y . . . . g b g g . . . g", 0, false, false},
-                    BoxesAndASwap{"MatchedAfter", "r y . . . . g1 b g g . . . g", 6, true, true},
-                    BoxesAndASwap{"MatchedBefore", "r y . . . . g1 b g g . . . g", 6, false, true},
-                    BoxesAndASwap{"SwappedAfter", "r y . . . . g b g g . . . g1", 13, true, true},
-                    BoxesAndASwap{"SwappedBefore", "r y . . . . g b g g . . . g1", 13, false,
-                                  true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    testing::Combine(
+        testing::Values(
+            BoxesAndASwap{"FallsAfter", "r1 y . . . . g b g g . . . g", 0, true, false},
+            BoxesAndASwap{"FallsBefore", "r1 y . . . . g b g g . . . g", 0, false, false},
+            BoxesAndASwap{"MatchedAfter", "r y . . . . g1 b g g . . . g", 6, true, true},
+            BoxesAndASwap{"MatchedBefore", "r y . . . . g1 b g g . . . g", 6, false, true},
+            BoxesAndASwap{"SwappedAfter", "r y . . . . g b g g . . . g1", 13, true, true},
+            BoxesAndASwap{"SwappedBefore", "r y . . . . g b g g . . . g1", 13, false, true}),
+        testing::Values(BossChill, BossHack)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) == BossChill ? "Chill" : "Hack");
+    });
 
 // The authority boxes its own board at rest as it tells of it, and its boxes melt their time later.
 // The copy here, still moving when told, boxes the block once it rests, and the box melts as long
