@@ -287,6 +287,9 @@ struct BoxesAndASwap {
   bool toldAfterTheBoxes;
   /// The swap, replayed on the boxed copy, ends elsewhere than on the owner's board.
   bool crossingParts;
+  /// Where the swap lets the boxed tower fall, boxed there on the copy and free on the owner's
+  /// board, whose box comes on the cell told; or -1.
+  int fallsTo = -1;
 };
 
 class BoxesCrossingASwapTest
@@ -338,14 +341,34 @@ TEST_P(BoxesCrossingASwapTest, TheOwnersNextWordIsTheCopysInEveryOrder) {
   const BlockStatus copy = Match3::Blocks[1]->GetCurrentBlockStatus(true);
   EXPECT_EQ(copy.Types, owners.Types);
   EXPECT_EQ(copy.Levels, owners.Levels);
+  if (!order.toldAfterTheBoxes || order.fallsTo < 0) return;
+  // The owner swaps the fallen tower into a match below, which the copy, its box on that tower,
+  // cannot replay; the owner's next word is taken as after a swap missed all the same.
+  ASSERT_TRUE(Block(order.fallsTo, 1).IsBoxed());
+  const int below = IndexUtil::ToBoardIndex(IndexUtil::ColumnOf(order.fallsTo),
+                                            IndexUtil::RowOf(order.fallsTo) + 1);
+  SetRefills(refills);
+  Swap(order.fallsTo, below, 0);
+  const BlockStatus later = Match3::Blocks[0]->GetCurrentBlockStatus(true);
+  ASSERT_NE(later.Types, owners.Types) << "the owner's swap makes a match";
+  SetRefills(refills);
+  tell(order.fallsTo, below, owners);
+  EXPECT_NE(Match3::Blocks[1]->GetCurrentBlockStatus(true).Types, later.Types)
+      << "a swap of a tower boxed here";
+  tell(29, 28, later);
+  const BlockStatus after = Match3::Blocks[1]->GetCurrentBlockStatus(true);
+  EXPECT_EQ(after.Types, later.Types);
+  EXPECT_EQ(after.Levels, later.Levels);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BossSkillTest, BoxesCrossingASwapTest,
     testing::Combine(
         testing::Values(
-            BoxesAndASwap{"FallsAfter", "r1 y . . . . g b g g . . . g", 0, true, false},
-            BoxesAndASwap{"FallsBefore", "r1 y . . . . g b g g . . . g", 0, false, false},
+            BoxesAndASwap{"FallsAfter", "r1 y . . . . g b g g . . . g . . . . r . . . . . r", 0,
+                          true, false, 6},
+            BoxesAndASwap{"FallsBefore", "r1 y . . . . g b g g . . . g . . . . r . . . . . r", 0,
+                          false, false, 6},
             BoxesAndASwap{"MatchedAfter", "r y . . . . g1 b g g . . . g", 6, true, true},
             BoxesAndASwap{"MatchedBefore", "r y . . . . g1 b g g . . . g", 6, false, true},
             BoxesAndASwap{"SwappedAfter", "r y . . . . g b g g . . . g1", 13, true, true},
