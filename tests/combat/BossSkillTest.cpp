@@ -276,10 +276,12 @@ TEST_F(BossSkillTest, TheOwnersWordsAfterBoxesThatItsCopyGotFirstAreTakenAsAfter
 // and its cascade lets the tower fall, matches it away or swaps it. The owner's board is board 0
 // here, swapped without the boxes. A boxed tower falls with its box, but matches with nothing and
 // is swapped with nothing: the copy replays the swap without it and keeps the old block under the
-// box, while the owner's box comes on the cell's new block. The owner's next word must be taken
-// all the same: without its missed swap, a versus against a chill boss parted the master's copy
-// of the other's board at a swap that matched away a block that the boss had just boxed, and the
-// copy refused every word after to the end of the match. A hacking boss boxes the same way.
+// box, while the owner's box comes on the cell's new block; and where the tower fell, the boxes
+// stand apart, and the owner's later swap of that tower is one that the copy cannot replay. The
+// owner's next word must be taken all the same: without its missed swap, a versus against a chill
+// boss parted the master's copy of the other's board at a swap that matched away a block that the
+// boss had just boxed, and the copy refused every word after to the end of the match. A hacking
+// boss boxes the same way.
 struct BoxesAndASwap {
   const char* name;
   const char* layout;
