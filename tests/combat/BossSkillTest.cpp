@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 #include "base/Text.h"
 
@@ -17,6 +18,7 @@
 #include "game/combat/enemies/EnemyData.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
+#include "game/combat/points/Match3PointController.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
@@ -41,9 +43,10 @@ using enum EEnemyType;
 class BossSkillTest : public CombatTest {
  protected:
   /// On a board whose top row is towers, with the boss beside that row.
-  void Start(EEnemyType type, const std::string& info, int groupId = 0) {
+  void Start(EEnemyType type, const std::string& info, int groupId = 0,
+             EGameType game = EGameType::CoOp) {
     SetEnemyInfo(type, info);
-    StartMatch(EGameType::CoOp);
+    StartMatch(game);
     SetBoard("r3 y1 . y2 r1 y1", groupId);
     boss = AddStandingEnemy({groupId == 0 ? 56 : 664, IndexUtil::ToPosition(0).y}, 1000, type,
                             groupId);
@@ -230,6 +233,153 @@ TEST_F(BossSkillTest, ASwapToldAfterBoxesOfTheCopyIsMadeAfterThem) {
   EXPECT_TRUE(boxed->HasIceBox);
   EXPECT_EQ(Count(&BlockData::HasIceBox, 1), 1);
 }
+
+// The authority's boss boxes the one tower of the other's board on its copy here at once. The
+// owner, not yet told, swaps that tower away, and its boxes come once its board rests; the copy
+// cannot replay a swap of a boxed cell. The owner's next words of its board, which the copy no
+// longer matches, are taken as after a missed swap, as many as the swaps that the boxes can cross,
+// and no more; a word that the copy matches uses up none. Without that, the copy kept a board of
+// its own against every word after, and the match went on against two boards.
+TEST_F(BossSkillTest, TheOwnersWordsAfterBoxesThatItsCopyGotFirstAreTakenAsAfterAMissedSwap) {
+  Start(BossChill, R"({"cool_time":"1,600","count":"1","max":2,"clear_time":30})", 1);
+  SetBoard("r1 y r r b g", 1);
+  RunFor(1.5);
+  ASSERT_TRUE(Block(0, 1).HasIceBox);
+  const auto snapshot = [](std::string_view layout) {
+    SetBoard(layout, 0);
+    return Match3::Blocks[0]->GetCurrentBlockStatus(true);
+  };
+  const auto tell = [&](int from, int to, const BlockStatus& before) {
+    Match3SwapManager::SwapByRpc(from, to, 77, before.Types, before.Levels, before.GalaxyPowers,
+                                 before.GaugeData, std::vector(6, 0), 0, Match3::Points[1]->Price);
+    Settle();
+    return Match3::Blocks[1]->GetCurrentBlockStatus(true);
+  };
+  // Made on the board before the boxes, which the copy still matches.
+  const BlockStatus crossed = tell(0, 1, snapshot("r1 y r r b g"));
+  EXPECT_EQ(Block(0, 1).Type, EBlockType::NormalRed) << "a swap of a boxed cell";
+  // Two cells apart from the words', which the swap finds no match in and swaps back.
+  for (const char* layout : {"y r2 b r b g", "y r2 b r b g y1"}) {
+    const BlockStatus word = snapshot(layout);
+    const BlockStatus copy = tell(29, 28, word);
+    EXPECT_EQ(copy.Types, word.Types) << layout;
+    EXPECT_EQ(copy.Levels, word.Levels) << layout;
+  }
+  const BlockStatus before = Match3::Blocks[1]->GetCurrentBlockStatus(true);
+  const BlockStatus beyond = tell(29, 28, snapshot("y r2 b r b g y1 r1"));
+  EXPECT_EQ(beyond.Types, before.Types) << "a word beyond what the boxes can cross";
+  EXPECT_NE(crossed.Types, before.Types);
+}
+
+// The authority's boss boxes the one tower of the other's board on its copy here; the owner's swap
+// of its own board, made before it heard of the boxes, is told to the copy after them or before,
+// and its cascade lets the tower fall, matches it away or swaps it. The owner's board is board 0
+// here, swapped without the boxes. A boxed tower falls with its box, but matches with nothing and
+// is swapped with nothing: the copy replays the swap without it and keeps the old block under the
+// box, while the owner's box comes on the cell's new block; and where the tower fell, the boxes
+// stand apart, and the owner's later swap of that tower is one that the copy cannot replay. The
+// owner's next word must be taken all the same: without its missed swap, a versus against a chill
+// boss parted the master's copy of the other's board at a swap that matched away a block that the
+// boss had just boxed, and the copy refused every word after to the end of the match. A hacking
+// boss boxes the same way.
+struct BoxesAndASwap {
+  const char* name;
+  const char* layout;
+  int tower;
+  bool toldAfterTheBoxes;
+  /// The swap, replayed on the boxed copy, ends elsewhere than on the owner's board.
+  bool crossingParts;
+  /// Where the swap lets the boxed tower fall, boxed there on the copy and free on the owner's
+  /// board, whose box comes on the cell told; or -1.
+  int fallsTo = -1;
+};
+
+class BoxesCrossingASwapTest
+    : public BossSkillTest,
+      public testing::WithParamInterface<std::tuple<BoxesAndASwap, EEnemyType>> {
+ protected:
+  static int Boxed() {
+    return std::ranges::count_if(IndexUtil::AllIndexes(),
+                                 [](int cell) { return Block(cell, 1).IsBoxed(); });
+  }
+};
+
+TEST_P(BoxesCrossingASwapTest, TheOwnersNextWordIsTheCopysInEveryOrder) {
+  const auto& [order, bossType] = GetParam();
+  Start(bossType, R"({"cool_time":"3,600","count":"1","max":2,"clear_time":30})", 1,
+        EGameType::Pvp);
+  const std::vector<std::string_view> refills{"bpbpb", "pbpbp", "bpbpb", "pbpbp", "bpbpb", "pbpbp"};
+  const auto boxes = [&] {
+    RunUntil([] { return Boxed() > 0; }, 5);
+    Settle();
+    ASSERT_EQ(Boxed(), 1);
+  };
+  SetBoard(order.layout, 1);
+  SetBoard(order.layout, 0);
+  const BlockStatus before = Match3::Blocks[0]->GetCurrentBlockStatus(true);
+  SetRefills(refills);
+  Swap(13, 7, 0);
+  const BlockStatus owners = Match3::Blocks[0]->GetCurrentBlockStatus(true);
+  ASSERT_NE(owners.Types, before.Types) << "the swap makes a match";
+  ASSERT_EQ(Boxed(), 0);
+  if (order.toldAfterTheBoxes) {
+    boxes();
+    EXPECT_TRUE(Block(order.tower, 1).IsBoxed());
+  }
+  SetRefills(refills);
+  const auto tell = [&](int from, int to, const BlockStatus& word) {
+    Match3SwapManager::SwapByRpc(from, to, 77, word.Types, word.Levels, word.GalaxyPowers,
+                                 word.GaugeData, std::vector(6, 0), 0, Match3::Points[1]->Price);
+    Settle();
+  };
+  tell(13, 7, before);
+  const BlockStatus replayed = Match3::Blocks[1]->GetCurrentBlockStatus(true);
+  EXPECT_EQ(replayed.Types != owners.Types || replayed.Levels != owners.Levels,
+            order.toldAfterTheBoxes && order.crossingParts)
+      << "the copy parts only where the boxes crossed the swap";
+  if (!order.toldAfterTheBoxes) boxes();
+  // A swap that makes no match, told with the board as the owner has it.
+  tell(29, 28, owners);
+  const BlockStatus copy = Match3::Blocks[1]->GetCurrentBlockStatus(true);
+  EXPECT_EQ(copy.Types, owners.Types);
+  EXPECT_EQ(copy.Levels, owners.Levels);
+  if (!order.toldAfterTheBoxes || order.fallsTo < 0) return;
+  // The owner swaps the fallen tower into a match below, which the copy, its box on that tower,
+  // cannot replay; the owner's next word is taken as after a swap missed all the same.
+  ASSERT_TRUE(Block(order.fallsTo, 1).IsBoxed());
+  const int below = IndexUtil::ToBoardIndex(IndexUtil::ColumnOf(order.fallsTo),
+                                            IndexUtil::RowOf(order.fallsTo) + 1);
+  SetRefills(refills);
+  Swap(order.fallsTo, below, 0);
+  const BlockStatus later = Match3::Blocks[0]->GetCurrentBlockStatus(true);
+  ASSERT_NE(later.Types, owners.Types) << "the owner's swap makes a match";
+  SetRefills(refills);
+  tell(order.fallsTo, below, owners);
+  EXPECT_NE(Match3::Blocks[1]->GetCurrentBlockStatus(true).Types, later.Types)
+      << "a swap of a tower boxed here";
+  tell(29, 28, later);
+  const BlockStatus after = Match3::Blocks[1]->GetCurrentBlockStatus(true);
+  EXPECT_EQ(after.Types, later.Types);
+  EXPECT_EQ(after.Levels, later.Levels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BossSkillTest, BoxesCrossingASwapTest,
+    testing::Combine(
+        testing::Values(
+            BoxesAndASwap{"FallsAfter", "r1 y . . . . g b g g . . . g . . . . r . . . . . r", 0,
+                          true, false, 6},
+            BoxesAndASwap{"FallsBefore", "r1 y . . . . g b g g . . . g . . . . r . . . . . r", 0,
+                          false, false, 6},
+            BoxesAndASwap{"MatchedAfter", "r y . . . . g1 b g g . . . g", 6, true, true},
+            BoxesAndASwap{"MatchedBefore", "r y . . . . g1 b g g . . . g", 6, false, true},
+            BoxesAndASwap{"SwappedAfter", "r y . . . . g b g g . . . g1", 13, true, true},
+            BoxesAndASwap{"SwappedBefore", "r y . . . . g b g g . . . g1", 13, false, true}),
+        testing::Values(BossChill, BossHack)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) == BossChill ? "Chill" : "Hack");
+    });
 
 // The authority boxes its own board at rest as it tells of it, and its boxes melt their time later.
 // The copy here, still moving when told, boxes the block once it rests, and the box melts as long

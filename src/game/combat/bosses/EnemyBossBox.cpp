@@ -109,7 +109,12 @@ Task<> EnemyBossBox::Attack(int attackIndex) {
   DisplaySmokeOnBoss();
   const std::vector<int> targets = GetTargets(GetAttackCount(attackIndex));
   if (targets.empty()) co_return;
-  if (IsLocalBoard()) SoundManager::PlaySfx(_kind.sound);
+  if (IsLocalBoard()) {
+    SoundManager::PlaySfx(_kind.sound);
+  } else {
+    // Boxed here before the owner hears of it: see `PeersCopyTrust`.
+    Match3::Blocks[GroupId]->Trust.OnBoxedHere();
+  }
   // Sent first: the peer finds the boss by its id, and it may die while the boxes are fetched.
   _kind.sendDataToRemote(GroupId, EnemyId, targets);
   co_await CreateBoxAt(_kind, GroupId, targets, _boxSeconds);

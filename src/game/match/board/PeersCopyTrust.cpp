@@ -17,8 +17,14 @@ void PeersCopyTrust::OnReplay(bool asTold) {
 }
 
 BlockStatus PeersCopyTrust::Believe(const BlockStatus& word, BlockWrapper& copy) {
-  const int missed = std::exchange(_missedSwaps, 0);
+  int missed = std::exchange(_missedSwaps, 0);
   _settlingMatch = false;
+  // A word that the copy already matches was made before any swap that the boxes crossed, and
+  // uses up none of the words that they may have.
+  if (_wordsAfterBoxes > 0 && Differs(word, copy)) {
+    --_wordsAfterBoxes;
+    missed = SaturatingAdd(missed, 1);
+  }
   if (std::exchange(_rebuilt, false) || Takes(word, copy, missed)) return word;
   BlockStatus own = copy.GetCurrentBlockStatus(true);
   for (int cell = 0; cell < std::ssize(own.Levels); ++cell) {
@@ -27,6 +33,18 @@ BlockStatus PeersCopyTrust::Believe(const BlockStatus& word, BlockWrapper& copy)
     own.Levels[cell] = std::min(own.Levels[cell], word.Levels[cell]);
   }
   return own;
+}
+
+bool PeersCopyTrust::Differs(const BlockStatus& word, const BlockWrapper& copy) {
+  for (int cell = 0; cell < std::ssize(word.Types); ++cell) {
+    const BlockDataPtr block = copy.DataAt(cell);
+    const auto type = static_cast<EBlockType>(word.Types[cell]);
+    if (!block || type == EBlockType::NotDefined) continue;
+    if (block->Type != type || block->Level != word.Levels[cell] ||
+        block->GalaxyPower != word.GalaxyPowerAt(cell))
+      return true;
+  }
+  return false;
 }
 
 bool PeersCopyTrust::Takes(const BlockStatus& word, const BlockWrapper& copy, int missed) const {

@@ -8,6 +8,13 @@
 // own: the towers of the copy are the ones that defend its owner's road. Where the word's tower is
 // lower than the copy's, the copy takes the lower level, which gives the sender nothing. A copy
 // rebuilt from a return's snapshot, which is the other's word already, takes the next word whole.
+//
+// The authority boxes the towers of the other's board on its copy at once, and the owner boxes its
+// own only once told, at its next rest: the swaps that the owner made in between were made without
+// the boxes, and the copy replays them with the boxes on, a swap of a boxed cell not at all. So
+// for the next words that differ from the copy, as many as such swaps can be, the copy counts a
+// swap missed. Without it, the old master's board parted from its copy on the new master for good
+// once the new one's boss boxed it, and every later word of the owner's was refused.
 #pragma once
 
 #include "game/match/board/BlockStatus.h"
@@ -24,6 +31,9 @@ class PeersCopyTrust {
   /// Of the attack multiplier in all: a galaxy power merge adds 1, and a match over a bonus tile
   /// at most 4.
   static constexpr int PowerAMissedSwapAdds = 4;
+  /// Of the owner's swaps made while the word of boxes was on its way and its board came to rest:
+  /// a round trip's worth.
+  static constexpr int WordsABoxCrosses = 2;
 
   /// A swap of the peer's that the copy replayed made a match, whose removal and refill the copy
   /// now settles.
@@ -33,6 +43,8 @@ class PeersCopyTrust {
   void OnReplay(bool asTold);
   /// The copy was rebuilt from a return's snapshot.
   void OnRebuilt() { _rebuilt = true; }
+  /// This side boxed the copy on its own decision, which the owner has yet to hear of.
+  void OnBoxedHere() { _wordsAfterBoxes = WordsABoxCrosses; }
   /// What the copy, resting, brings its blocks to on `word` of the peer's board: the word, or its
   /// own blocks with the word's lower levels. It answers once for each word, which settles what
   /// the copy had missed.
@@ -42,10 +54,12 @@ class PeersCopyTrust {
 
  private:
   bool Takes(const BlockStatus& word, const BlockWrapper& copy, int missed) const;
+  static bool Differs(const BlockStatus& word, const BlockWrapper& copy);
 
   bool _settlingMatch = false;
   bool _rebuilt = false;
   int _missedSwaps = 0;
+  int _wordsAfterBoxes = 0;
 };
 
 }  // namespace Lumaris
