@@ -791,14 +791,17 @@ class TwoPlayerMatch : public testing::Test {
   }
 
   /// The same, with `players[i]` moving in round i, and the last of them in every round after;
-  /// nobody in the rounds of a null.
+  /// nobody in the rounds of a null. A copy that has come apart is a failure, and the match is
+  /// played on all the same, so that what follows checks that it still ends in one result that
+  /// both sides and the backend agree on: stopped there, it was left unplayed, and a parted copy
+  /// read as a match that never ended.
   void PlayToTheEnd(const std::vector<Player*>& players) {
     for (size_t round = 0; Status(alpha) == "InGamePlaying"; ++round) {
       ASSERT_LT(round, 60u) << "The match does not end";
       Player* mover = players.empty() ? nullptr : players[std::min(round, players.size() - 1)];
       mover ? MoveAtRest(*mover, 5) : Play(5);
       const std::string disagreement = Disagreement(30);
-      if (disagreement != "a match has gone") ASSERT_EQ(disagreement, "");
+      if (disagreement != "a match has gone") EXPECT_EQ(disagreement, "") << "round " << round;
     }
   }
 
