@@ -2552,6 +2552,7 @@ TEST_F(TwoPlayerMatch, AnOutageLongerThanTheRoomLastsEndsInTheSameSettledResultO
 
 TEST_F(TwoPlayerMatch, AClaimThatWaitsOnTheRoomServiceIsToldWithTheResultThatTheBackendSettled) {
   Open();
+  const int64_t trophiesBefore = AccountOf(alpha).Trophy();
   StartQuickMatch("btnStartPvPMode");
   MoveAtRest(alpha, 3);
   // Both links fall silent at once: Alpha's game dies and Beta's hangs.
@@ -2594,7 +2595,20 @@ TEST_F(TwoPlayerMatch, AClaimThatWaitsOnTheRoomServiceIsToldWithTheResultThatThe
   ASSERT_EQ(matches.size(), 1u);
   ASSERT_FALSE(matches[0].IsDrawn);
   EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), "Alpha");
-  EXPECT_THAT(told, testing::HasSubstr("The match has already ended.\nDefeat"));
+  // The alert's trophies are those that the store took, and the lobby behind it holds what the
+  // backend holds once the player has read it.
+  const int64_t taken = AccountOf(alpha).Trophy() - trophiesBefore;
+  const std::string figure = taken == 0 ? "" : Format("  {0}", taken);
+  EXPECT_THAT(told, testing::HasSubstr("The match has already ended.\nDefeat" + figure + "|"));
+  alpha.client->Do("tap PopupAlert/btnOk");
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        AnswerAlerts(beta);
+        return AlertText(alpha).empty() && Status(alpha) == "Lobby";
+      },
+      30));
+  Play(3);
+  ExpectTheTopBarAsHeld(alpha);
   ExpectNoErrors();
 }
 
