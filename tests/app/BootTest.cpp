@@ -340,6 +340,22 @@ TEST_F(BootTest, AMatchSettledAfterItsClaimWasAnsweredIsToldOnceTheStartsNoticeC
   EXPECT_EQ(Sent("/match/histories").size(), 1u);
 }
 
+// The backend settles a returner's match only once the other player can no longer come back to
+// its room, which closes minutes after the other went: the alert tells what it came to, and the
+// trophies that it took, however long the history took to hold it. It once gave up after a minute
+// and told only that the match had ended.
+TEST_F(BootTest, AMatchSettledMinutesAfterItsClaimIsToldWithWhatItCameTo) {
+  std::vector<HttpResponse> histories(6, Ok(R"({"match":{"histories":[]}})"));
+  histories.push_back(Ok(R"({"match":{"histories":[{"match_id":"lost-match","match_type":"pvp",)"
+                         R"("match_result":"lose","trophy_gain":-5}]}})"));
+  Script("/match/histories", std::move(histories));
+  StartWithADroppedMatch(Ok(R"({"match":{"histories":[]}})"));
+  ASSERT_TRUE(RunUntil([] { return !GameProbe::Popups().empty(); }, 300));
+  EXPECT_EQ(TextOf("/PopupAlert/body/panel/txtContents"),
+            "The match has already ended.\nDefeat  -5");
+  EXPECT_EQ(Sent("/match/histories").size(), 7u);
+}
+
 TEST_F(BootTest, ResetsDoNotOverlapAndLeaveNothingBehind) {
   LaunchIntercepted();
   AwaitHome();

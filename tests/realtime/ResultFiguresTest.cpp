@@ -645,9 +645,11 @@ TEST_F(ResultFigures, AGoalThatFallsShowsBothWhatTheBackendPaid) {
 // what the win brought, where it once showed "+0" for a win that the backend paid. Back home, the
 // lobby shows what the backend paid; so does the loser's lobby when its game starts again.
 TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsThePayOnceItsClaimIsSettled) {
+  // Of a class whose defeat costs trophies, so that the loser's alert has a figure to get wrong.
+  RaiseToTheSecondClass(beta);
   StartQuickMatch("btnStartPvPMode");
   Play(3);
-  const Holdings was = Held(alpha);
+  const Holdings was = Held(alpha), betaWas = Held(beta);
   const Json versusWas = AccountOf(alpha).Statistics()["pvp"];
   beta.client->Kill();
   // Alpha plays on alone, as the master, and beats Beta's board. The backend's clock goes with
@@ -682,15 +684,23 @@ TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsThePayOnceItsClaimIsSettl
   EXPECT_EQ(Shown(alpha), Held(alpha));
   EXPECT_GT(Held(alpha).trophies, was.trophies) << "The win is never paid";
 
-  // Beta's game starts again after the match and finds its room gone: its lobby, too, shows the
-  // account as the backend holds it.
+  // Beta's game starts again after the match and finds its room gone: its alert tells the defeat
+  // with the trophies that the store took, and its lobby, too, shows the account as the backend
+  // holds it.
   beta.client->Restart();
+  std::string told;
   for (int turn = 0; Status(beta) != "Lobby" || State(beta)["popups"].Count() > 0; ++turn) {
     ASSERT_LT(turn, 400) << "Beta never gets home";
+    for (const auto& [name, text] : Texts(beta, "PopupAlert/")) {
+      if (text.find("already ended") != std::string::npos) told = text;
+    }
     PressOk(beta);
     Press(beta, "PopupServiceShutDown", "btnOk");
     beta.client->Do(Format("wait {0}", Turn));
   }
+  const int64_t taken = Held(beta).trophies - betaWas.trophies;
+  EXPECT_LT(taken, 0) << "The defeat costs nothing";
+  EXPECT_EQ(told, Format("The match has already ended.\nDefeat  {0}", taken));
   EXPECT_EQ(Shown(beta), Held(beta));
 }
 

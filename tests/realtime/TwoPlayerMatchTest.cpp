@@ -2555,6 +2555,7 @@ TEST_F(TwoPlayerMatch, AnOutageLongerThanTheRoomLastsEndsInTheSameSettledResultO
 
 TEST_F(TwoPlayerMatch, AClaimThatWaitsOnTheRoomServiceIsToldWithTheResultThatTheBackendSettled) {
   Open();
+  const int64_t trophiesBefore = AccountOf(alpha).Trophy();
   StartQuickMatch("btnStartPvPMode");
   MoveAtRest(alpha, 3);
   // Both links fall silent at once: Alpha's game dies and Beta's hangs.
@@ -2597,8 +2598,67 @@ TEST_F(TwoPlayerMatch, AClaimThatWaitsOnTheRoomServiceIsToldWithTheResultThatThe
   ASSERT_EQ(matches.size(), 1u);
   ASSERT_FALSE(matches[0].IsDrawn);
   EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), "Alpha");
-  EXPECT_THAT(told, testing::HasSubstr("The match has already ended.\nDefeat"));
+  // The alert's trophies are those that the store took, and the lobby behind it holds what the
+  // backend holds once the player has read it.
+  const int64_t taken = AccountOf(alpha).Trophy() - trophiesBefore;
+  const std::string figure = taken == 0 ? "" : Format("  {0}", taken);
+  EXPECT_THAT(told, testing::HasSubstr("The match has already ended.\nDefeat" + figure + "|"));
+  alpha.client->Do("tap PopupAlert/btnOk");
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        AnswerAlerts(beta);
+        return AlertText(alpha).empty() && Status(alpha) == "Lobby";
+      },
+      30));
+  Play(3);
+  ExpectTheTopBarAsHeld(alpha);
   ExpectNoErrors();
+}
+
+// Beta's game dies, and Alpha's some seconds after, past the window in which both went at once.
+// Alpha's game, started again once the room has gone, finds its match ended: its alert tells the
+// win with the trophies that the store paid, and its lobby holds what the backend holds.
+TEST_F(TwoPlayerMatch, AReturnerWhoseOtherWentFirstIsToldOfItsWinWithWhatTheStorePaid) {
+  roomWait = 4;
+  Open();
+  const int64_t trophiesBefore = AccountOf(alpha).Trophy();
+  StartQuickMatch("btnStartPvPMode");
+  MoveAtRest(alpha, 3);
+  beta.client->Kill();
+  beta.isAway = true;
+  PlayOnTheRealClock(6);
+  alpha.client->Kill();
+  alpha.isAway = true;
+  PlayOnTheRealClock(RoomLinkTimeoutMs / 1000.0 + roomWait + 4);
+  alpha.isAway = false;
+  Relaunch(alpha, 90);
+  std::string told;
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        PressOk(alpha, "PopupServiceShutDown");
+        told = AlertText(alpha);
+        return told.find("already ended") != std::string::npos;
+      },
+      90))
+      << alpha.client->Log();
+  const std::vector<MatchRecord> matches = Settled();
+  ASSERT_EQ(matches.size(), 1u);
+  ASSERT_FALSE(matches[0].IsDrawn);
+  EXPECT_EQ(NameOf(matches[0], matches[0].LoserId), "Beta");
+  const int64_t paid = AccountOf(alpha).Trophy() - trophiesBefore;
+  EXPECT_GT(paid, 0);
+  EXPECT_THAT(told, testing::HasSubstr(Format("The match has already ended.\nWin  +{0}|", paid)));
+  // The start's notice stands behind the alert, and the win's delivery behind both.
+  alpha.client->Do("tap PopupAlert/btnOk");
+  ASSERT_TRUE(PlayUntil(
+      [&] {
+        PressOk(alpha, "PopupServiceShutDown");
+        return Status(alpha) == "Lobby" && Screen(alpha)["popups"].Count() == 0;
+      },
+      30));
+  Play(4);
+  ExpectTheTopBarAsHeld(alpha);
+  EXPECT_EQ(State(alpha).GetInt("errors"), 0) << alpha.client->Log();
 }
 
 /// Past the link's time-out on the service and the longer one after which a game that stood still

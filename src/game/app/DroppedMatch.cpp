@@ -4,6 +4,7 @@
 #include "base/Text.h"
 #include "engine/tasks/Wait.h"
 #include "game/app/GameManager.h"
+#include "game/app/MatchClaim.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/popups/PopupManager.h"
 #include "game/popups/account/PopupServiceShutDown.h"
@@ -14,12 +15,6 @@
 
 namespace Lumaris {
 namespace {
-
-/// How often, and how many times, the history of a match whose claim waited is read. The backend
-/// settles it once the room service has seen the other player stay, come back or go, which a
-/// returner whose every try has run out is a service's time-out of a link or two away from.
-constexpr double SettledLookSeconds = 2;
-constexpr int SettledLooks = 30;
 
 std::string VersusLine(const DroppedMatch& settled) {
   const char* key = settled.Result == "win"    ? "COMMON_TEXT_WIN"
@@ -83,13 +78,20 @@ void DroppedMatch::ReadRecords() {
 
 Task<> DroppedMatch::Tell(DroppedMatch settled) {
   const bool waits = settled.IsClaimed && !settled.IsSettled();
-  // The game asks for the history at home while the match's record is owed (`NoteClaimed`).
-  for (int looked = 0; waits && !settled.IsSettled() && looked < SettledLooks; ++looked) {
-    co_await WaitSeconds(SettledLookSeconds, EClock::Unscaled);
+  if (waits) {
+    // The game asks for the history at home while the match's record is owed (`NoteClaimed`), for
+    // as long as the backend may take to settle it: a returner whose other player went first wins
+    // only once that player can no longer come back, as the room closes.
+    // Told from the way home, it waits to get there first.
+    const std::string matchId = settled.MatchId;
+    bool hasBeenHome = false;
+    co_await WaitFor([&matchId, &hasBeenHome] {
+      const bool isHome = GameManager::Instance()->IsLobby();
+      hasBeenHome = hasBeenHome || isHome;
+      return hasBeenHome && (!isHome || !IsRecordLookedFor(matchId));
+    });
     if (!GameManager::Instance()->IsLobby()) co_return;
     settled.ReadRecords();
-  }
-  if (waits) {
     // The start's notice may have opened meanwhile: the alert waits for it, as it waits for an
     // alert that came home first, so that one stands at a time.
     const Ref<PopupManager> popups = PopupManager::Instance();

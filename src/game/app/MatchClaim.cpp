@@ -265,6 +265,11 @@ bool IsMatchRecordOwed() {
   return !owedRecords.empty();
 }
 
+bool IsRecordLookedFor(std::string_view matchId) {
+  return owedTo == UserId() && std::ranges::find(owedRecords, matchId) != owedRecords.end() &&
+         !IsInHistory(matchId) && settlementWatch.IsRunning();
+}
+
 bool IsFriendMatch() {
   const auto* room = RelayNetwork::CurrentRoom();
   return !GameConfig::LocalTest && room && !room->IsVisible;

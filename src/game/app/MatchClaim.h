@@ -67,4 +67,8 @@ void NoteClaimed(std::string_view matchId);
 /// it has since received.
 bool IsMatchRecordOwed();
 
+/// Whether the record of `matchId`, claimed in this run by the account signed in, is still looked
+/// for at home: false once the history holds it, or once the look for it has run its bound.
+bool IsRecordLookedFor(std::string_view matchId);
+
 }  // namespace Lumaris
