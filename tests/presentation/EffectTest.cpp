@@ -568,88 +568,67 @@ TEST_F(EffectTest, EveryHitNumberStaysWholeOnTheScreenFromItsStartToItsEnd) {
 TEST_F(EffectTest, NoHitNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
   // The support tower's event is not in the test sheets.
   Testing::AllowError("Event is NOT set");
-  struct Mode {
-    const char* name;
-    EGameType type;
-    ESingleGameType event;
-  };
-  // Against the computer a versus or a co-op is the same match, with the same HUD and roads.
-  for (const auto [name, type, event] :
-       {Mode{"versus", EGameType::Pvp, ESingleGameType::None},
-        Mode{"co-op", EGameType::CoOp, ESingleGameType::None},
-        Mode{"support tower", EGameType::Single, ESingleGameType::SupportTower},
-        Mode{"challenge", EGameType::Single, ESingleGameType::ChallengeMode}}) {
-    for (const auto [width, height] :
-         {std::pair(540, 960), std::pair(720, 1280), std::pair(1080, 2400), std::pair(1600, 900)}) {
-      SCOPED_TRACE(Format("{0} at {1}x{2}", name, width, height));
-      if (Match3::Initialized) DisposeMatch();
-      dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
-      if (event == ESingleGameType::None) {
-        StartMatch(type);
-      } else {
-        StartEvent(event);
-      }
-      LoadDigits();
-      const std::vector<Rect> covers = Match3Ui::Existing()->DrawnRects();
-      // Co-op draws fewer panels: no hearts stand in its middle row.
-      if (type != EGameType::Single) {
-        ASSERT_EQ(covers.size(), type == EGameType::Pvp ? 16u : 13u);
-      }
-      const std::optional<Rect> seen = Match3Camera::SeenArea();
-      ASSERT_TRUE(seen);
-      const Rect view = *seen;
-      const int boards = Match3Config::PlayerCount;
-      HitNumbers numbers([this] { Step(); });
-      // Every number shown, each frame of its life, is whole on the screen and under no panel.
-      const auto watch = [&](const std::string& volley) {
-        for (int frame = 0; frame < 50; ++frame) {
-          for (const auto& number : HitNumbers::Shown()) {
-            for (const auto& glyph :
-                 number->TextNode()->GetComponentsInChildren<SpriteRenderer>()) {
-              const Rect drawn = glyph->Bounds();
-              const std::string where = fmt::format("frame {} of {}: {} {} {}x{}", frame, volley,
-                                                    drawn.x, drawn.y, drawn.width, drawn.height);
-              EXPECT_TRUE(view.Contains(drawn.Min() + 0.01f) && view.Contains(drawn.Max() - 0.01f))
-                  << where;
-              for (int other = 0; other < std::ssize(covers); ++other) {
-                const Vec2 apart = glm::abs(drawn.Center() - covers[other].Center());
-                EXPECT_FALSE(glm::all(
-                    glm::lessThan(apart + 0.01f, (drawn.Size() + covers[other].Size()) / 2.f)))
-                    << where << " meets cover " << other;
-              }
+  InEveryModeAtEveryWindowShape([&](const Mode& mode) {
+    const EGameType type = mode.type;
+    LoadDigits();
+    const std::vector<Rect> covers = Match3Ui::Existing()->DrawnRects();
+    // Co-op draws fewer panels: no hearts stand in its middle row.
+    if (type != EGameType::Single) {
+      ASSERT_EQ(covers.size(), type == EGameType::Pvp ? 16u : 13u);
+    }
+    const std::optional<Rect> seen = Match3Camera::SeenArea();
+    ASSERT_TRUE(seen);
+    const Rect view = *seen;
+    const int boards = Match3Config::PlayerCount;
+    HitNumbers numbers([this] { Step(); });
+    // Every number shown, each frame of its life, is whole on the screen and under no panel.
+    const auto watch = [&](const std::string& volley) {
+      for (int frame = 0; frame < 50; ++frame) {
+        for (const auto& number : HitNumbers::Shown()) {
+          for (const auto& glyph : number->TextNode()->GetComponentsInChildren<SpriteRenderer>()) {
+            const Rect drawn = glyph->Bounds();
+            const std::string where = fmt::format("frame {} of {}: {} {} {}x{}", frame, volley,
+                                                  drawn.x, drawn.y, drawn.width, drawn.height);
+            EXPECT_TRUE(view.Contains(drawn.Min() + 0.01f) && view.Contains(drawn.Max() - 0.01f))
+                << where;
+            for (int other = 0; other < std::ssize(covers); ++other) {
+              const Vec2 apart = glm::abs(drawn.Center() - covers[other].Center());
+              EXPECT_FALSE(glm::all(
+                  glm::lessThan(apart + 0.01f, (drawn.Size() + covers[other].Size()) / 2.f)))
+                  << where << " meets cover " << other;
             }
           }
-          Step();
         }
-      };
-      for (int index = 0; index < std::ssize(covers); ++index) {
-        for (int groupId = 0; groupId < boards; ++groupId) {
-          numbers.Fire({covers[index].Center(), 0}, 6, 12345, EEnemyHpEffectType::Yellow, groupId);
-          watch(fmt::format("a volley at cover {} on board {}", index, groupId));
-        }
+        Step();
       }
-      // On every enemy that shows, all the way from where they come in to the goal, all at once.
+    };
+    for (int index = 0; index < std::ssize(covers); ++index) {
       for (int groupId = 0; groupId < boards; ++groupId) {
-        const Ref<Node> layer = Match3::EnemyLayer[groupId]->Layer->GetNode();
-        const std::vector<Vec3>& way = Match3::EnemyLayer[groupId]->Layer->MovingPositions;
-        const Vec2 reach = glm::abs(Vec2(layer->WorldScale())) * 35.f;
-        int fired = 0;
-        for (size_t leg = 1; leg < way.size(); ++leg) {
-          const Vec2 from(way[leg - 1]), to(way[leg]);
-          const float length = glm::distance(from, to);
-          for (float along = 0; along < length; along += 30) {
-            const Vec3 at = layer->TransformPoint({from + (to - from) * (along / length), 0});
-            const Vec2 off = glm::abs(Vec2(at) - view.Center());
-            if (!glm::all(glm::lessThan(off, view.Size() / 2.f + reach))) continue;
-            numbers.Fire(at, 1, 46, EEnemyHpEffectType::White, groupId);
-            ++fired;
-          }
-        }
-        EXPECT_GT(fired, 20);
-        watch(fmt::format("a volley along the way of board {}", groupId));
+        numbers.Fire({covers[index].Center(), 0}, 6, 12345, EEnemyHpEffectType::Yellow, groupId);
+        watch(fmt::format("a volley at cover {} on board {}", index, groupId));
       }
     }
-  }
+    // On every enemy that shows, all the way from where they come in to the goal, all at once.
+    for (int groupId = 0; groupId < boards; ++groupId) {
+      const Ref<Node> layer = Match3::EnemyLayer[groupId]->Layer->GetNode();
+      const std::vector<Vec3>& way = Match3::EnemyLayer[groupId]->Layer->MovingPositions;
+      const Vec2 reach = glm::abs(Vec2(layer->WorldScale())) * 35.f;
+      int fired = 0;
+      for (size_t leg = 1; leg < way.size(); ++leg) {
+        const Vec2 from(way[leg - 1]), to(way[leg]);
+        const float length = glm::distance(from, to);
+        for (float along = 0; along < length; along += 30) {
+          const Vec3 at = layer->TransformPoint({from + (to - from) * (along / length), 0});
+          const Vec2 off = glm::abs(Vec2(at) - view.Center());
+          if (!glm::all(glm::lessThan(off, view.Size() / 2.f + reach))) continue;
+          numbers.Fire(at, 1, 46, EEnemyHpEffectType::White, groupId);
+          ++fired;
+        }
+      }
+      EXPECT_GT(fired, 20);
+      watch(fmt::format("a volley along the way of board {}", groupId));
+    }
+  });
 }
 
 // Where the fire of a late match is crowded: near the four corners of the screen, on every panel
