@@ -461,53 +461,123 @@ TEST_F(EnemyTest, EveryKindHasItsOwnPictureAndHitBox) {
 }
 
 // The HUD draws over the roads: the emoticon buttons where they come in, shuffle buttons, badges,
-// counters and gauges beside them, and the hearts and the countdown where they end. Whatever
-// stands under any of them, at either window shape, shows its number whole on the screen and
-// clear of every one.
+// counters and gauges beside them, and the hearts and the countdown where they end; and the roads
+// run off the screen where the enemies come in, at the bottom and, for the co-op partner, at the
+// top. In every mode, at every window shape, whatever stands under any panel, or anywhere on the
+// way that the enemies walk, shows its number whole on the screen and clear of every panel; one
+// wholly off the screen shows none of it.
 TEST_F(EnemyTest, NoEnemysNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
-  AtEveryWindowShape([&](int width, int height) {
+  // The support tower's event is not in the test sheets.
+  Testing::AllowError("Event is NOT set");
+  // The digits, so that they are drawn as they are in a match.
+  SpriteManager::Instance()->Init();
+  Await(SpriteAtlasFontManager::Instance()->Initialize());
+  InEveryModeAtEveryWindowShape([&](const Mode& mode) {
+    const EGameType type = mode.type;
     const Ref<Match3Ui> hud = Match3Ui::Existing();
     ASSERT_TRUE(hud);
     const std::vector<Rect> covers = hud->DrawnRects();
-    // Two emoticon and two shuffle buttons, two badges and names, two counters and gauges, two
-    // hearts panels, the boss's pill and the surrender button.
-    ASSERT_EQ(covers.size(), 16u);
-    const Ref<Camera> camera = Match3Camera::Main();
-    const Vec2 centre(camera->GetNode()->Position());
-    const Vec2 view = camera->ViewSize() / 2.f;
+    if (type == EGameType::Pvp) {
+      // Two emoticon and two shuffle buttons, two badges and names, two counters and gauges,
+      // two hearts panels, the boss's pill and the surrender button.
+      ASSERT_EQ(covers.size(), 16u);
+    }
+    const std::optional<Rect> seen = Match3Camera::SeenArea();
+    ASSERT_TRUE(seen);
+    const Vec2 centre = seen->Center(), view = seen->Size() / 2.f;
+    const int boards = Match3Config::PlayerCount;
+
+    const auto check = [&](Vec2 place, EEnemyType kind, int group, const std::string& where,
+                           std::optional<int> under) {
+      // Alone, without any that the computer's play sent meanwhile.
+      for (int board = 0; board < boards; ++board) Match3::Enemies[board]->RemoveAll();
+      const auto enemy = AddStandingEnemy(place, 72780, kind, group);
+      RunFor(0.05);
+      if (under) ASSERT_TRUE(enemy->Overlaps(covers[*under])) << "it stands under the cover";
+      const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>(true);
+      const Vec2 half = Vec2(number->BestFitMaxSize(), number->FontSize()) *
+                        glm::abs(number->GetNode()->WorldScale()) / 2.f;
+      const Vec2 at(number->GetNode()->Position());
+      const bool isShown = number->GetNode()->ActiveInHierarchy();
+      const std::string what = Format("{0} of kind {1} on board {2}, its number at {3},{4}", where,
+                                      ToInt(kind), group, at.x, at.y);
+      const Vec2 off = glm::abs(at - centre);
+      if (enemy->Overlaps(*seen)) {
+        EXPECT_TRUE(isShown) << what;
+        EXPECT_TRUE(glm::all(glm::lessThanEqual(off + half, view + 0.01f))) << what;
+        // Where its digits are drawn, and not flush with the edge, where on an enemy that the
+        // edge cuts it reads as cut too.
+        const Rect inside = Rect::FromCorners(seen->Min() + 4.f, seen->Max() - 4.f);
+        for (const auto& glyph : number->GetNode()->GetComponentsInChildren<SpriteRenderer>()) {
+          const Rect drawn = glyph->Bounds();
+          EXPECT_TRUE(inside.Contains(drawn.Min()) && inside.Contains(drawn.Max()))
+              << what << ": a digit drawn at " << drawn.x << "," << drawn.y << " " << drawn.width
+              << "x" << drawn.height;
+        }
+        for (int other = 0; other < std::ssize(covers); ++other) {
+          const Vec2 apart = glm::abs(at - covers[other].Center());
+          EXPECT_FALSE(glm::all(glm::lessThan(apart, half + covers[other].Size() / 2.f)))
+              << what << " meets cover " << other;
+        }
+      } else if (isShown) {
+        EXPECT_FALSE(glm::all(glm::lessThan(off, view + half)))
+            << what << ": the enemy is off the screen, its number cut by the edge";
+      }
+      // Without a kill, which would end the boss's phase and at last the match.
+      Match3::Enemies[group]->RemoveAll();
+      RunFor(0.05);
+    };
+
+    // Whether an enemy of a board can stand there: on its way or beside it, as a boss does.
+    const auto isByTheWay = [&](Vec2 place, int group) {
+      const std::vector<Vec3>& way = Match3::EnemyLayer[group]->Layer->MovingPositions;
+      for (size_t leg = 1; leg < way.size(); ++leg) {
+        const Rect stretch = Rect::FromCorners(glm::min(Vec2(way[leg - 1]), Vec2(way[leg])),
+                                               glm::max(Vec2(way[leg - 1]), Vec2(way[leg])));
+        const Vec2 apart = glm::abs(place - stretch.Center()) - stretch.Size() / 2.f;
+        if (glm::all(glm::lessThan(apart, Vec2(60)))) return true;
+      }
+      return false;
+    };
     for (int index = 0; index < std::ssize(covers); ++index) {
       const Rect cover = covers[index];
-      SCOPED_TRACE(Format("cover {0} at {1},{2}", index, cover.Center().x, cover.Center().y));
-      // Under it, and a little to either side and above or below it, a boss with its wide number
-      // and an enemy with its small one, on either board.
-      for (const auto [type, step, group] :
+      // Under it, and a little to either side and above or below it, a boss with its wide
+      // number and an enemy with its small one, on either board.
+      for (const auto [kind, step, group] :
            {std::tuple(BossMeteo, Vec2(0, 0), 0), std::tuple(BossMeteo, Vec2(0, 30), 1),
             std::tuple(BossMeteo, Vec2(0, -30), 0), std::tuple(BossMeteo, Vec2(20, 0), 1),
             std::tuple(BossMeteo, Vec2(-20, 0), 0), std::tuple(Normal, Vec2(0, 0), 1),
             std::tuple(Big, Vec2(0, 20), 0)}) {
-        const auto enemy =
-            AddStandingEnemy(OnBoard(cover.Center() + step, group), 72780, type, group);
-        RunFor(0.1);
-        ASSERT_TRUE(enemy->Overlaps(cover)) << "it stands under the cover";
-        const auto number = enemy->GetNode()->GetComponentInChildren<SpriteAtlasFont>();
-        const Vec2 half = Vec2(number->BestFitMaxSize(), number->FontSize()) *
-                          glm::abs(number->GetNode()->WorldScale()) / 2.f;
-        const Vec2 at(number->GetNode()->Position());
-        const std::string where = Format("{0} {1} {2},{3} under cover {4} at {5},{6}", group,
-                                         ToInt(type), step.x, step.y, index, at.x, at.y);
-        EXPECT_TRUE(glm::all(glm::lessThanEqual(glm::abs(at - centre) + half, view + 0.01f)))
-            << where;
-        for (int other = 0; other < std::ssize(covers); ++other) {
-          const Vec2 apart = glm::abs(at - covers[other].Center());
-          EXPECT_FALSE(glm::all(glm::lessThan(apart, half + covers[other].Size() / 2.f)))
-              << where << " meets cover " << other;
-        }
-        // Without a kill, which would end the boss's phase and at last the match.
-        Match3::Enemies[group]->RemoveAll();
-        RunFor(0.2);
+        const int on = group % boards;
+        const Vec2 place = OnBoard(cover.Center() + step, on);
+        // A solo event's top strip stands far above its road.
+        if (type == EGameType::Single && !isByTheWay(place, on)) continue;
+        check(place, kind, on,
+              Format("under cover {0} at {1},{2} by {3},{4}", index, cover.Center().x,
+                     cover.Center().y, step.x, step.y),
+              index);
       }
     }
-    DisposeMatch();
+    // All the way that the enemies walk, from where they come in to the goal, in a match of its
+    // own, whose clock has not run on.
+    StartMode(mode);
+    for (int group = 0; group < boards; ++group) {
+      const std::vector<Vec3>& way = Match3::EnemyLayer[group]->Layer->MovingPositions;
+      for (size_t leg = 1; leg < way.size(); ++leg) {
+        const Vec2 from(way[leg - 1]), to(way[leg]);
+        // Short of the goal, where an enemy would take a heart and leave.
+        const float length = glm::distance(from, to) - (leg + 1 == way.size() ? 100 : 0);
+        for (float along = 0; along < length; along += 40) {
+          const Vec2 place = from + (to - from) * (along / length);
+          // A boss's wider number at every other place.
+          for (const EEnemyType kind : {Normal, BossMeteo}) {
+            if (kind == BossMeteo && static_cast<int>(along) % 80 != 0) continue;
+            check(place, kind, group, Format("on the way at {0},{1}", place.x, place.y),
+                  std::nullopt);
+          }
+        }
+      }
+    }
   });
 }
 

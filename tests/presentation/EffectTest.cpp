@@ -561,51 +561,74 @@ TEST_F(EffectTest, EveryHitNumberStaysWholeOnTheScreenFromItsStartToItsEnd) {
 }
 
 // The HUD draws over the ends of the roads, where the hits are thickest late in a match, and over
-// where they come in. At either window shape, in versus and in co-op, numbers fired wherever a
-// panel or a button stands climb clear of every one, and whole on the screen.
+// where they come in; and the roads run off the screen where the enemies come in, at the bottom
+// and, for the co-op partner, at the top. In every mode, at every window shape, numbers fired
+// wherever a panel or a button stands, and on every enemy that shows on the way that they walk,
+// climb clear of every panel, and whole on the screen.
 TEST_F(EffectTest, NoHitNumberIsHiddenUnderTheHudOrCutByTheScreensEdge) {
-  // Co-op draws fewer panels: no hearts stand in its middle row.
-  for (const auto [mode, panels] :
-       {std::pair(EGameType::Pvp, 16u), std::pair(EGameType::CoOp, 13u)})
-    AtEveryWindowShape(
-        [&](int width, int height) {
-          LoadDigits();
-          const std::vector<Rect> covers = Match3Ui::Existing()->DrawnRects();
-          ASSERT_EQ(covers.size(), panels);
-          const Ref<Camera> camera = Match3Camera::Main();
-          const Vec2 centre(camera->GetNode()->Position());
-          const Vec2 half = camera->ViewSize() / 2.f;
-          const Rect view = Rect::FromCorners(centre - half, centre + half);
-          HitNumbers numbers([this] { Step(); });
-          for (int index = 0; index < std::ssize(covers); ++index) {
-            for (const int groupId : {0, 1}) {
-              numbers.Fire({covers[index].Center(), 0}, 6, 12345, EEnemyHpEffectType::Yellow,
-                           groupId);
-              for (int frame = 0; frame < 50; ++frame) {
-                for (const auto& number : HitNumbers::Shown()) {
-                  for (const auto& glyph :
-                       number->TextNode()->GetComponentsInChildren<SpriteRenderer>()) {
-                    const Rect drawn = glyph->Bounds();
-                    const std::string where = fmt::format(
-                        "frame {} of a volley at cover {} on board {}: {} {} {}x{}", frame, index,
-                        groupId, drawn.x, drawn.y, drawn.width, drawn.height);
-                    EXPECT_TRUE(view.Contains(drawn.Min() + 0.01f) &&
-                                view.Contains(drawn.Max() - 0.01f))
-                        << where;
-                    for (int other = 0; other < std::ssize(covers); ++other) {
-                      const Vec2 apart = glm::abs(drawn.Center() - covers[other].Center());
-                      EXPECT_FALSE(glm::all(glm::lessThan(
-                          apart + 0.01f, (drawn.Size() + covers[other].Size()) / 2.f)))
-                          << where << " meets cover " << other;
-                    }
-                  }
-                }
-                Step();
-              }
+  // The support tower's event is not in the test sheets.
+  Testing::AllowError("Event is NOT set");
+  InEveryModeAtEveryWindowShape([&](const Mode& mode) {
+    const EGameType type = mode.type;
+    LoadDigits();
+    const std::vector<Rect> covers = Match3Ui::Existing()->DrawnRects();
+    // Co-op draws fewer panels: no hearts stand in its middle row.
+    if (type != EGameType::Single) {
+      ASSERT_EQ(covers.size(), type == EGameType::Pvp ? 16u : 13u);
+    }
+    const std::optional<Rect> seen = Match3Camera::SeenArea();
+    ASSERT_TRUE(seen);
+    const Rect view = *seen;
+    const int boards = Match3Config::PlayerCount;
+    HitNumbers numbers([this] { Step(); });
+    // Every number shown, each frame of its life, is whole on the screen and under no panel.
+    const auto watch = [&](const std::string& volley) {
+      for (int frame = 0; frame < 50; ++frame) {
+        for (const auto& number : HitNumbers::Shown()) {
+          for (const auto& glyph : number->TextNode()->GetComponentsInChildren<SpriteRenderer>()) {
+            const Rect drawn = glyph->Bounds();
+            const std::string where = fmt::format("frame {} of {}: {} {} {}x{}", frame, volley,
+                                                  drawn.x, drawn.y, drawn.width, drawn.height);
+            EXPECT_TRUE(view.Contains(drawn.Min() + 0.01f) && view.Contains(drawn.Max() - 0.01f))
+                << where;
+            for (int other = 0; other < std::ssize(covers); ++other) {
+              const Vec2 apart = glm::abs(drawn.Center() - covers[other].Center());
+              EXPECT_FALSE(glm::all(
+                  glm::lessThan(apart + 0.01f, (drawn.Size() + covers[other].Size()) / 2.f)))
+                  << where << " meets cover " << other;
             }
           }
-        },
-        mode);
+        }
+        Step();
+      }
+    };
+    for (int index = 0; index < std::ssize(covers); ++index) {
+      for (int groupId = 0; groupId < boards; ++groupId) {
+        numbers.Fire({covers[index].Center(), 0}, 6, 12345, EEnemyHpEffectType::Yellow, groupId);
+        watch(fmt::format("a volley at cover {} on board {}", index, groupId));
+      }
+    }
+    // On every enemy that shows, all the way from where they come in to the goal, all at once.
+    for (int groupId = 0; groupId < boards; ++groupId) {
+      const Ref<Node> layer = Match3::EnemyLayer[groupId]->Layer->GetNode();
+      const std::vector<Vec3>& way = Match3::EnemyLayer[groupId]->Layer->MovingPositions;
+      const Vec2 reach = glm::abs(Vec2(layer->WorldScale())) * 35.f;
+      int fired = 0;
+      for (size_t leg = 1; leg < way.size(); ++leg) {
+        const Vec2 from(way[leg - 1]), to(way[leg]);
+        const float length = glm::distance(from, to);
+        for (float along = 0; along < length; along += 30) {
+          const Vec3 at = layer->TransformPoint({from + (to - from) * (along / length), 0});
+          const Vec2 off = glm::abs(Vec2(at) - view.Center());
+          if (!glm::all(glm::lessThan(off, view.Size() / 2.f + reach))) continue;
+          numbers.Fire(at, 1, 46, EEnemyHpEffectType::White, groupId);
+          ++fired;
+        }
+      }
+      EXPECT_GT(fired, 20);
+      watch(fmt::format("a volley along the way of board {}", groupId));
+    }
+  });
 }
 
 // Where the fire of a late match is crowded: near the four corners of the screen, on every panel

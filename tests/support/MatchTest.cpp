@@ -113,6 +113,27 @@ void MatchTest::AtEveryWindowShape(const std::function<void(int width, int heigh
   }
 }
 
+void MatchTest::StartMode(const Mode& mode) {
+  if (Match3::Initialized) DisposeMatch();
+  if (mode.event == ESingleGameType::None) return StartMatch(mode.type);
+  StartEvent(mode.event);
+}
+
+void MatchTest::InEveryModeAtEveryWindowShape(const std::function<void(const Mode& mode)>& check) {
+  for (const Mode& mode : {Mode{"versus", EGameType::Pvp}, Mode{"co-op", EGameType::CoOp},
+                           Mode{"support tower", EGameType::Single, ESingleGameType::SupportTower},
+                           Mode{"challenge", EGameType::Single, ESingleGameType::ChallengeMode}}) {
+    for (const auto [width, height] :
+         {std::pair(540, 960), std::pair(720, 1280), std::pair(1080, 2400), std::pair(1600, 900)}) {
+      SCOPED_TRACE(Format("{0} at {1}x{2}", mode.name, width, height));
+      if (Match3::Initialized) DisposeMatch();
+      dynamic_cast<HeadlessHost&>(client->GetHost()).Resize(width, height);
+      StartMode(mode);
+      check(mode);
+    }
+  }
+}
+
 void MatchTest::DisposeMatch() {
   Await(MatchStage::Dispose());
   Step();

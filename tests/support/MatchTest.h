@@ -36,6 +36,19 @@ class MatchTest : public GameTest {
   void AtEveryWindowShape(const std::function<void(int width, int height)>& check,
                           EGameType type = EGameType::Pvp);
 
+  /// A kind of match with roads and a HUD of its own. Against the computer a versus or a co-op is
+  /// the same match as against a peer.
+  struct Mode {
+    const char* name;
+    EGameType type;
+    ESingleGameType event = ESingleGameType::None;
+  };
+  /// Starts a match of that kind anew.
+  void StartMode(const Mode& mode);
+  /// Versus, co-op and the two solo events, each built anew at each window shape, the small
+  /// phone's too, with `check` run in each.
+  void InEveryModeAtEveryWindowShape(const std::function<void(const Mode& mode)>& check);
+
   /// Lays blocks out by cell, between spaces: a letter of "rygbpx" (the colours), "G" (galaxy
   /// power) or "M" (meteor), and then a tower's level. Cells that are "." or not listed get a
   /// pattern of green, blue and purple that has no move.

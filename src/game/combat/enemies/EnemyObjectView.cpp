@@ -50,6 +50,9 @@ constexpr float PlateAlpha = 0.7f;
 constexpr float BonusPopHalfSize = 56;
 /// Between an enemy's number that steps out from under the HUD and the HUD.
 constexpr float NumberGap = 2;
+/// Between an enemy's number that moves in from the screen's edge and the edge. Flush with it, on
+/// an enemy that the edge cuts in half where the road comes in, the number read as cut too.
+constexpr float NumberEdgeGap = 8;
 /// Two enemies' numbers closer than this run together: side by side, with less than half a
 /// digit's room between them, into one long number ("30" beside "30" reads "3030"), and one over
 /// the other, less than a line of digits between them, into a column of two on one enemy where
@@ -256,7 +259,8 @@ void EnemyObject::PlaceNumber(std::span<const Rect> covers) {
     const bool isSeen = glm::all(glm::lessThanEqual(glm::abs(at - centre), view + reach));
     // Nor does the HUD hide it: where a panel or a button stands over the road, at its end or
     // where it comes in, the number steps out to the nearest place beside it.
-    if (isSeen) at = HudUtil::ClearOf(at, half, covers, seen, NumberGap);
+    const Rect within = Rect::FromCorners(seen->Min() + NumberEdgeGap, seen->Max() - NumberEdgeGap);
+    if (isSeen) at = HudUtil::ClearOf(at, half, covers, within, NumberGap);
   }
   if (at != Vec2(number->Position())) number->SetPosition(Vec3(at, home.z));
 }
