@@ -120,6 +120,33 @@ class BarePeer {
     flush();
   }
 
+  /// Sends `count` empty unreliable packets numbered after a reliable one that it never sends, as
+  /// many to a datagram as fit: ENet holds them until that one comes.
+  void SayUnreliablyAheadOfAGap(size_t count) {
+    const uint16_t header = htons(static_cast<uint16_t>(
+        _peer->outgoingPeerID | _peer->outgoingSessionID << ENET_PROTOCOL_HEADER_SESSION_SHIFT));
+    const auto gap = static_cast<uint16_t>(_peer->channels[0].outgoingReliableSequenceNumber + 1);
+    std::vector<uint8_t> datagram;
+    const auto flush = [&] {
+      ENetBuffer buffer{.data = datagram.data(), .dataLength = datagram.size()};
+      if (datagram.size() > sizeof header)
+        enet_socket_send(_host->socket, &_peer->address, &buffer, 1);
+      datagram.assign(reinterpret_cast<const uint8_t*>(&header),
+                      reinterpret_cast<const uint8_t*>(&header) + sizeof header);
+    };
+    flush();
+    for (size_t index = 0; index < count; ++index) {
+      ENetProtocolSendUnreliable command{};
+      command.header.command = ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE;
+      command.header.reliableSequenceNumber = htons(gap);
+      command.unreliableSequenceNumber = htons(static_cast<uint16_t>(++_unreliableSent));
+      if (datagram.size() + sizeof command > ENET_HOST_DEFAULT_MTU - 100) flush();
+      const auto* bytes = reinterpret_cast<const uint8_t*>(&command);
+      datagram.insert(datagram.end(), bytes, bytes + sizeof command);
+    }
+    flush();
+  }
+
   /// All that it was told to say has been acknowledged.
   bool HasSaidAll() const {
     return enet_list_empty(&_peer->outgoingCommands) &&
@@ -151,6 +178,7 @@ class BarePeer {
   ENetPeer* _peer = nullptr;
   /// ENet's own when 0.
   uint32_t _timeoutMs = 0;
+  uint16_t _unreliableSent = 0;
 };
 
 }  // namespace Velmora::Testing

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -47,9 +48,50 @@ constexpr size_t LinkWindowBytes = MaxRoomPacketSize;
 /// What the server that is taking in datagrams calls for each.
 thread_local const std::function<void()>* Intercepting = nullptr;
 
-int InterceptDatagram(ENetHost*, ENetEvent*) {
+/// Whether the datagram that `host` has just taken in carries an unreliable packet. ENet holds one
+/// numbered after a reliable packet still to come until that one comes, with no bound on how many
+/// but what their bytes weigh, and it weighs each only by its bytes, an empty one at nothing: one
+/// link that sent empty ones after a reliable packet that it never sent had the backend hold 3.7
+/// GiB within 5 s, and it was killed for want of memory. A client sends only reliable packets.
+bool CarriesUnreliablePackets(const ENetHost& host) {
+  const uint8_t* data = host.receivedData;
+  const size_t length = host.receivedDataLength;
+  if (length < offsetof(ENetProtocolHeader, sentTime)) return false;
+  uint16_t peerWord = 0;
+  std::memcpy(&peerWord, data, sizeof peerWord);
+  const uint16_t flags = ntohs(peerWord) & ENET_PROTOCOL_HEADER_FLAG_MASK;
+  // Packed, it is dropped by ENet itself, which has no way to unpack it here.
+  if (flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false;
+  size_t at = flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? sizeof(ENetProtocolHeader)
+                                                          : offsetof(ENetProtocolHeader, sentTime);
+  while (at + sizeof(ENetProtocolCommandHeader) <= length) {
+    const uint8_t number = data[at] & ENET_PROTOCOL_COMMAND_MASK;
+    const size_t size =
+        number < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(number) : 0;
+    // What ENet cannot read it refuses, with the rest of the datagram.
+    if (size == 0 || at + size > length) return false;
+    ENetProtocol command{};
+    std::memcpy(&command, data + at, size);
+    switch (number) {
+      case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+      case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT: return true;
+      case ENET_PROTOCOL_COMMAND_SEND_RELIABLE: at += ntohs(command.sendReliable.dataLength); break;
+      case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+        at += ntohs(command.sendUnsequenced.dataLength);
+        break;
+      case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT: at += ntohs(command.sendFragment.dataLength); break;
+      default: break;
+    }
+    at += size;
+  }
+  return false;
+}
+
+/// Takes a datagram that carries an unreliable packet (see `CarriesUnreliablePackets`) out of
+/// ENet's hands unread, as if it were lost.
+int InterceptDatagram(ENetHost* host, ENetEvent*) {
   if (Intercepting) (*Intercepting)();
-  return 0;
+  return CarriesUnreliablePackets(*host) ? 1 : 0;
 }
 
 bool IsShakingHands(const ENetPeer& peer) {
@@ -809,6 +851,7 @@ EnetRoomServer::EnetRoomServer(RoomService& service, const std::string& host, ui
   }
   _network->Host->maximumPacketSize = MaxAssembledSize;
   _network->Host->maximumWaitingData = MaxReceivingBytesPerPeer;
+  _network->Host->intercept = InterceptDatagram;
   GrowReceiveBuffer(_network->Host->socket);
   _network->Outboxes.resize(_network->Host->peerCount);
 }
@@ -891,14 +934,20 @@ uint64_t EnetRoomServer::PacketsDealtWith() const { return _network->DealtWith; 
 
 void EnetRoomServer::OnEachDatagram(std::function<void()> each) {
   _network->OnDatagram = std::move(each);
-  _network->Host->intercept = _network->OnDatagram ? InterceptDatagram : nullptr;
 }
 
 EnetRoomServer::Held EnetRoomServer::HeldBytes() const {
   Held held{.ToSend = _network->TotalBacklog};
   const ENetHost& host = *_network->Host;
-  for (const ENetPeer* peer = host.peers; peer < host.peers + host.peerCount; ++peer)
+  for (const ENetPeer* peer = host.peers; peer < host.peers + host.peerCount; ++peer) {
     held.Receiving += peer->totalWaitingData;
+    if (peer->state != ENET_PEER_STATE_CONNECTED) continue;
+    for (ENetChannel* channel = peer->channels; channel < peer->channels + peer->channelCount;
+         ++channel) {
+      held.ReceivingPackets += enet_list_size(&channel->incomingReliableCommands) +
+                               enet_list_size(&channel->incomingUnreliableCommands);
+    }
+  }
   return held;
 }
 

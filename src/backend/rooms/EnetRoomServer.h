@@ -100,6 +100,9 @@ class EnetRoomServer {
     size_t ToSend = 0;
     /// What ENet holds of what peers sent, not yet dealt with, as it weighs it.
     size_t Receiving = 0;
+    /// The packets, and pieces of packets, that ENet holds of what peers sent, waiting for an
+    /// earlier one.
+    size_t ReceivingPackets = 0;
   };
 
   /// Port 0 takes any free one. Throws `std::runtime_error` if it cannot listen there. A link
