@@ -48,20 +48,29 @@ constexpr size_t LinkWindowBytes = MaxRoomPacketSize;
 /// What the server that is taking in datagrams calls for each.
 thread_local const std::function<void()>* Intercepting = nullptr;
 
-/// Whether the datagram that `host` has just taken in carries an unreliable packet. ENet holds one
-/// numbered after a reliable packet still to come until that one comes, with no bound on how many
-/// but what their bytes weigh, and it weighs each only by its bytes, an empty one at nothing: one
-/// link that sent empty ones after a reliable packet that it never sent had the backend hold 3.7
-/// GiB within 5 s, and it was killed for want of memory. A client sends only reliable packets.
-bool CarriesUnreliablePackets(const ENetHost& host) {
+/// Whether the datagram that `host` has just taken in carries a packet that ENet would hold
+/// unweighed: an unreliable one, or a reliable one numbered more than `MaxPacketsAhead` after the
+/// next that its link waits for. ENet holds a packet numbered after a reliable one still to come
+/// until that one comes, and weighs each only by its bytes, an empty one at nothing: unreliable
+/// ones however many, reliable ones as far as its window of 28,672. One link that sent empty
+/// unreliable ones after a reliable packet that it never sent had the backend hold 3.7 GiB within
+/// 5 s, and it was killed for want of memory; 256 links that sent empty reliable ones so, 432 MiB,
+/// for as long as they stayed. A client sends only reliable packets, and far fewer ahead of one
+/// that was lost: honest play sends some hundreds in a whole match.
+bool CarriesWhatIsHeldUnweighed(const ENetHost& host) {
   const uint8_t* data = host.receivedData;
   const size_t length = host.receivedDataLength;
   if (length < offsetof(ENetProtocolHeader, sentTime)) return false;
   uint16_t peerWord = 0;
   std::memcpy(&peerWord, data, sizeof peerWord);
-  const uint16_t flags = ntohs(peerWord) & ENET_PROTOCOL_HEADER_FLAG_MASK;
+  peerWord = ntohs(peerWord);
+  const uint16_t flags = peerWord & ENET_PROTOCOL_HEADER_FLAG_MASK;
   // Packed, it is dropped by ENet itself, which has no way to unpack it here.
   if (flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false;
+  const size_t peerId =
+      peerWord & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+  const ENetPeer* peer = peerId < host.peerCount ? host.peers + peerId : nullptr;
+  if (peer && peer->state != ENET_PEER_STATE_CONNECTED) peer = nullptr;
   size_t at = flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? sizeof(ENetProtocolHeader)
                                                           : offsetof(ENetProtocolHeader, sentTime);
   while (at + sizeof(ENetProtocolCommandHeader) <= length) {
@@ -72,26 +81,39 @@ bool CarriesUnreliablePackets(const ENetHost& host) {
     if (size == 0 || at + size > length) return false;
     ENetProtocol command{};
     std::memcpy(&command, data + at, size);
+    size_t dataLength = 0;
     switch (number) {
       case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
       case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT: return true;
-      case ENET_PROTOCOL_COMMAND_SEND_RELIABLE: at += ntohs(command.sendReliable.dataLength); break;
       case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
-        at += ntohs(command.sendUnsequenced.dataLength);
+        dataLength = ntohs(command.sendUnsequenced.dataLength);
         break;
-      case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT: at += ntohs(command.sendFragment.dataLength); break;
+      case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+      case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT: {
+        dataLength = number == ENET_PROTOCOL_COMMAND_SEND_RELIABLE
+                         ? ntohs(command.sendReliable.dataLength)
+                         : ntohs(command.sendFragment.dataLength);
+        if (!peer || command.header.channelID >= peer->channelCount) break;
+        // Counted on from the last that it took in, around the wrap of the numbers: those at or
+        // behind it, sent again, ENet acknowledges once more, and they must come through.
+        const auto ahead = static_cast<uint16_t>(
+            ntohs(command.header.reliableSequenceNumber) -
+            peer->channels[command.header.channelID].incomingReliableSequenceNumber);
+        if (ahead > EnetRoomServer::MaxPacketsAhead && ahead < 0x8000) return true;
+        break;
+      }
       default: break;
     }
-    at += size;
+    at += size + dataLength;
   }
   return false;
 }
 
-/// Takes a datagram that carries an unreliable packet (see `CarriesUnreliablePackets`) out of
-/// ENet's hands unread, as if it were lost.
+/// Takes a datagram that carries what ENet would hold unweighed (see `CarriesWhatIsHeldUnweighed`)
+/// out of its hands unread, as if it were lost: an honest sender's reliable packets come again.
 int InterceptDatagram(ENetHost* host, ENetEvent*) {
   if (Intercepting) (*Intercepting)();
-  return CarriesUnreliablePackets(*host) ? 1 : 0;
+  return CarriesWhatIsHeldUnweighed(*host) ? 1 : 0;
 }
 
 bool IsShakingHands(const ENetPeer& peer) {

@@ -93,6 +93,11 @@ class EnetRoomServer {
   static constexpr size_t PacketWorkBytes = 256;
   static constexpr size_t QuestionWorkBytes = 16 << 10;
   static constexpr size_t OfferWorkBytes = 6 * QuestionWorkBytes;
+  /// How far past the next packet that a link waits for ENet may hold what its peer sent, each
+  /// packet weighed at `PacketWorkBytes` at the least: ENet counts their bytes alone. A datagram
+  /// that carries a packet further ahead, or any unreliable packet, which ENet would hold after a
+  /// reliable one still to come however many there were, is taken as lost.
+  static constexpr uint16_t MaxPacketsAhead = MaxReceivingBytesPerPeer / PacketWorkBytes;
 
   /// What the service holds for its peers, for the benchmark and tests.
   struct Held {
