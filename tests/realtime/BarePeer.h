@@ -120,6 +120,46 @@ class BarePeer {
     flush();
   }
 
+  /// Sends `count` empty packets, unreliable or reliable, numbered after a reliable one that it
+  /// never sends, as many to a datagram as fit: ENet holds them until that one comes.
+  void SayAheadOfAGap(size_t count, bool isReliable) {
+    // A datagram that asks for acknowledgements tells when it was sent, else ENet reads no more
+    // of it after its first such packet.
+    const uint16_t header[] = {
+        htons(static_cast<uint16_t>(_peer->outgoingPeerID |
+                                    _peer->outgoingSessionID << ENET_PROTOCOL_HEADER_SESSION_SHIFT |
+                                    ENET_PROTOCOL_HEADER_FLAG_SENT_TIME)),
+        htons(1)};
+    const auto gap = static_cast<uint16_t>(_peer->channels[0].outgoingReliableSequenceNumber + 1);
+    std::vector<uint8_t> datagram;
+    const auto flush = [&] {
+      ENetBuffer buffer{.data = datagram.data(), .dataLength = datagram.size()};
+      if (datagram.size() > sizeof header)
+        enet_socket_send(_host->socket, &_peer->address, &buffer, 1);
+      datagram.assign(reinterpret_cast<const uint8_t*>(header),
+                      reinterpret_cast<const uint8_t*>(header) + sizeof header);
+    };
+    flush();
+    for (size_t index = 0; index < count; ++index) {
+      ENetProtocol command{};
+      size_t size = sizeof command.sendUnreliable;
+      if (isReliable) {
+        command.header.command = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_SEND_RELIABLE) |
+                                 static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
+        command.header.reliableSequenceNumber = htons(static_cast<uint16_t>(gap + ++_aheadSent));
+        size = sizeof command.sendReliable;
+      } else {
+        command.header.command = ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE;
+        command.header.reliableSequenceNumber = htons(gap);
+        command.sendUnreliable.unreliableSequenceNumber = htons(++_aheadSent);
+      }
+      if (datagram.size() + size > ENET_HOST_DEFAULT_MTU - 100) flush();
+      const auto* bytes = reinterpret_cast<const uint8_t*>(&command);
+      datagram.insert(datagram.end(), bytes, bytes + size);
+    }
+    flush();
+  }
+
   /// All that it was told to say has been acknowledged.
   bool HasSaidAll() const {
     return enet_list_empty(&_peer->outgoingCommands) &&
@@ -151,6 +191,8 @@ class BarePeer {
   ENetPeer* _peer = nullptr;
   /// ENet's own when 0.
   uint32_t _timeoutMs = 0;
+  /// Packets sent ahead of a gap so far.
+  uint16_t _aheadSent = 0;
 };
 
 }  // namespace Velmora::Testing

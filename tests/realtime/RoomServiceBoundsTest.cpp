@@ -313,6 +313,36 @@ TEST_F(RoomServiceBounds, PacketsBegunAndNeverFinishedHoldLittleAndTheLargestHon
   EXPECT_TRUE(Until([&] { return whole() == 8; }));
 }
 
+TEST_F(RoomServiceBounds, PacketsAheadOfAReliableOneStillToComeAreHeldOnlySoFar) {
+  // ENet holds what comes numbered after a reliable packet still to come until that one comes,
+  // and weighs each only by its bytes, an empty one at nothing: unreliable ones however many,
+  // reliable ones as far as its window of 28,672.
+  constexpr size_t Attackers = 4;
+  constexpr size_t Packets = 10'000;
+  std::vector<BarePeer*> attackers;
+  for (size_t index = 0; index < Attackers; ++index)
+    attackers.push_back(&Connected(fmt::format("127.0.{}.1", 1 + index)));
+  attackers.push_back(&Hello("rogue", "127.0.9.1"));
+  const auto players = Meet("room", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  for (int round = 0; round < 2; ++round) {
+    for (size_t index = 0; index < attackers.size(); ++index)
+      attackers[index]->SayAheadOfAGap(Packets, index % 2 == 1);
+    for (int poll = 0; poll < 5; ++poll) server.Poll(1);
+  }
+  // The reliable ones as far as the bound, and no unreliable one.
+  EXPECT_LE(server.HeldBytes().ReceivingPackets, 2 * EnetRoomServer::MaxPacketsAhead);
+
+  // Beside them, the players' own packets come through.
+  for (int32_t index = 0; index < 100; ++index) players.first->Say(RaiseEvent{1, {index}});
+  const auto heard = [&] {
+    return std::ranges::count_if(players.second->Heard, [](const ToClient& message) {
+      return std::holds_alternative<RoomEvent>(message);
+    });
+  };
+  EXPECT_TRUE(Until([&] { return heard() == 100; }));
+  EXPECT_FALSE(players.first->IsLost || players.second->IsLost);
+}
+
 TEST_F(RoomServiceBounds, HandshakesThatStallLeaveThePlacesFree) {
   // Each asks to connect and never answers the service, whose half of the handshake waits for it.
   for (size_t index = 0; index < EnetRoomServer::MaxPeers + 64; ++index) {

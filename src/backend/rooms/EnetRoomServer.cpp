@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -47,9 +48,72 @@ constexpr size_t LinkWindowBytes = MaxRoomPacketSize;
 /// What the server that is taking in datagrams calls for each.
 thread_local const std::function<void()>* Intercepting = nullptr;
 
-int InterceptDatagram(ENetHost*, ENetEvent*) {
+/// Whether the datagram that `host` has just taken in carries a packet that ENet would hold
+/// unweighed: an unreliable one, or a reliable one numbered more than `MaxPacketsAhead` after the
+/// next that its link waits for. ENet holds a packet numbered after a reliable one still to come
+/// until that one comes, and weighs each only by its bytes, an empty one at nothing: unreliable
+/// ones however many, reliable ones as far as its window of 28,672. One link that sent empty
+/// unreliable ones after a reliable packet that it never sent had the backend hold 3.7 GiB within
+/// 5 s, and it was killed for want of memory; 256 links that sent empty reliable ones so, 432 MiB,
+/// for as long as they stayed. A client sends only reliable packets, and far fewer ahead of one
+/// that was lost: honest play sends some hundreds in a whole match.
+bool CarriesWhatIsHeldUnweighed(const ENetHost& host) {
+  const uint8_t* data = host.receivedData;
+  const size_t length = host.receivedDataLength;
+  if (length < offsetof(ENetProtocolHeader, sentTime)) return false;
+  uint16_t peerWord = 0;
+  std::memcpy(&peerWord, data, sizeof peerWord);
+  peerWord = ntohs(peerWord);
+  const uint16_t flags = peerWord & ENET_PROTOCOL_HEADER_FLAG_MASK;
+  // Packed, it is dropped by ENet itself, which has no way to unpack it here.
+  if (flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) return false;
+  const size_t peerId =
+      peerWord & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+  const ENetPeer* peer = peerId < host.peerCount ? host.peers + peerId : nullptr;
+  if (peer && peer->state != ENET_PEER_STATE_CONNECTED) peer = nullptr;
+  size_t at = flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? sizeof(ENetProtocolHeader)
+                                                          : offsetof(ENetProtocolHeader, sentTime);
+  while (at + sizeof(ENetProtocolCommandHeader) <= length) {
+    const uint8_t number = data[at] & ENET_PROTOCOL_COMMAND_MASK;
+    const size_t size =
+        number < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(number) : 0;
+    // What ENet cannot read it refuses, with the rest of the datagram.
+    if (size == 0 || at + size > length) return false;
+    ENetProtocol command{};
+    std::memcpy(&command, data + at, size);
+    size_t dataLength = 0;
+    switch (number) {
+      case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
+      case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT: return true;
+      case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED:
+        dataLength = ntohs(command.sendUnsequenced.dataLength);
+        break;
+      case ENET_PROTOCOL_COMMAND_SEND_RELIABLE:
+      case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT: {
+        dataLength = number == ENET_PROTOCOL_COMMAND_SEND_RELIABLE
+                         ? ntohs(command.sendReliable.dataLength)
+                         : ntohs(command.sendFragment.dataLength);
+        if (!peer || command.header.channelID >= peer->channelCount) break;
+        // Counted on from the last that it took in, around the wrap of the numbers: those at or
+        // behind it, sent again, ENet acknowledges once more, and they must come through.
+        const auto ahead = static_cast<uint16_t>(
+            ntohs(command.header.reliableSequenceNumber) -
+            peer->channels[command.header.channelID].incomingReliableSequenceNumber);
+        if (ahead > EnetRoomServer::MaxPacketsAhead && ahead < 0x8000) return true;
+        break;
+      }
+      default: break;
+    }
+    at += size + dataLength;
+  }
+  return false;
+}
+
+/// Takes a datagram that carries what ENet would hold unweighed (see `CarriesWhatIsHeldUnweighed`)
+/// out of its hands unread, as if it were lost: an honest sender's reliable packets come again.
+int InterceptDatagram(ENetHost* host, ENetEvent*) {
   if (Intercepting) (*Intercepting)();
-  return 0;
+  return CarriesWhatIsHeldUnweighed(*host) ? 1 : 0;
 }
 
 bool IsShakingHands(const ENetPeer& peer) {
@@ -809,6 +873,7 @@ EnetRoomServer::EnetRoomServer(RoomService& service, const std::string& host, ui
   }
   _network->Host->maximumPacketSize = MaxAssembledSize;
   _network->Host->maximumWaitingData = MaxReceivingBytesPerPeer;
+  _network->Host->intercept = InterceptDatagram;
   GrowReceiveBuffer(_network->Host->socket);
   _network->Outboxes.resize(_network->Host->peerCount);
 }
@@ -891,14 +956,20 @@ uint64_t EnetRoomServer::PacketsDealtWith() const { return _network->DealtWith; 
 
 void EnetRoomServer::OnEachDatagram(std::function<void()> each) {
   _network->OnDatagram = std::move(each);
-  _network->Host->intercept = _network->OnDatagram ? InterceptDatagram : nullptr;
 }
 
 EnetRoomServer::Held EnetRoomServer::HeldBytes() const {
   Held held{.ToSend = _network->TotalBacklog};
   const ENetHost& host = *_network->Host;
-  for (const ENetPeer* peer = host.peers; peer < host.peers + host.peerCount; ++peer)
+  for (const ENetPeer* peer = host.peers; peer < host.peers + host.peerCount; ++peer) {
     held.Receiving += peer->totalWaitingData;
+    if (peer->state != ENET_PEER_STATE_CONNECTED) continue;
+    for (ENetChannel* channel = peer->channels; channel < peer->channels + peer->channelCount;
+         ++channel) {
+      held.ReceivingPackets += enet_list_size(&channel->incomingReliableCommands) +
+                               enet_list_size(&channel->incomingUnreliableCommands);
+    }
+  }
   return held;
 }
 

@@ -93,6 +93,11 @@ class EnetRoomServer {
   static constexpr size_t PacketWorkBytes = 256;
   static constexpr size_t QuestionWorkBytes = 16 << 10;
   static constexpr size_t OfferWorkBytes = 6 * QuestionWorkBytes;
+  /// How far past the next packet that a link waits for ENet may hold what its peer sent, each
+  /// packet weighed at `PacketWorkBytes` at the least: ENet counts their bytes alone. A datagram
+  /// that carries a packet further ahead, or any unreliable packet, which ENet would hold after a
+  /// reliable one still to come however many there were, is taken as lost.
+  static constexpr uint16_t MaxPacketsAhead = MaxReceivingBytesPerPeer / PacketWorkBytes;
 
   /// What the service holds for its peers, for the benchmark and tests.
   struct Held {
@@ -100,6 +105,9 @@ class EnetRoomServer {
     size_t ToSend = 0;
     /// What ENet holds of what peers sent, not yet dealt with, as it weighs it.
     size_t Receiving = 0;
+    /// The packets, and pieces of packets, that ENet holds of what peers sent, waiting for an
+    /// earlier one.
+    size_t ReceivingPackets = 0;
   };
 
   /// Port 0 takes any free one. Throws `std::runtime_error` if it cannot listen there. A link
