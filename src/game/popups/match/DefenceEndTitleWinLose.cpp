@@ -20,6 +20,10 @@ constexpr Palette Palettes[2][2] = {
     {{0xC5B89A, 0x000000, 0xC5B89A}, {0xFFFFFF, 0xE2A01B, 0xE7C288}},
 };
 
+/// A draw's, by whether it is the player's own: the blue that the record of matches gives a draw,
+/// and for the opponent's a duller one.
+constexpr Palette DrawPalettes[2] = {{0x8C9DB8, 0x000000, {}}, {0xFFFFFF, 0x1C61A4, {}}};
+
 }  // namespace
 
 void DefenceEndTitleWinLose::BindFields(Fields& fields) {
@@ -36,9 +40,18 @@ void DefenceEndTitleWinLose::Show(bool win, bool isMine) {
   if (palette.particles) particle->SetStartColor(Color::FromHex(*palette.particles));
 }
 
+void DefenceEndTitleWinLose::ShowDraw(bool isMine) {
+  _isDraw = true;
+  HudUtil::Restart(animator, "PopupDefenceEndTitleDraw_show");
+  const Palette& palette = DrawPalettes[isMine];
+  for (const Ref<Graphic>& image : images) image->SetColor(Color::FromHex(palette.images));
+  particleGlow->SetStartColor(Color::FromHex(palette.glow));
+}
+
 void DefenceEndTitleWinLose::Hide() {
-  HudUtil::Restart(animator,
-                   _win ? "PopupDefenceEndTitleWin_hide" : "PopupDefenceEndTitleLose_hide");
+  HudUtil::Restart(animator, _isDraw ? "PopupDefenceEndTitleDraw_hide"
+                             : _win  ? "PopupDefenceEndTitleWin_hide"
+                                     : "PopupDefenceEndTitleLose_hide");
 }
 
 }  // namespace Lumaris

@@ -1,4 +1,4 @@
-// The "victory" or "defeat" above a player's panel. The opponent's is the duller one.
+// The "victory", "defeat" or "draw" above a player's panel. The opponent's is the duller one.
 #pragma once
 
 #include <vector>
@@ -17,6 +17,8 @@ namespace Lumaris {
 class DefenceEndTitleWinLose : public UiItem {
  public:
   void Show(bool win, bool isMine);
+  /// Of a title made from the draw's own template: neither side's colours.
+  void ShowDraw(bool isMine);
   void Hide();
   void BindFields(Fields& fields) override;
 
@@ -25,6 +27,7 @@ class DefenceEndTitleWinLose : public UiItem {
   std::vector<Ref<Graphic>> images;
   Ref<ParticleSystem> particleGlow, particle;
   bool _win = false;
+  bool _isDraw = false;
 };
 
 }  // namespace Lumaris

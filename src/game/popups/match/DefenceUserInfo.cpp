@@ -45,6 +45,8 @@ constexpr const char* WinTitleKey =
     "Assets/Orbitile/AA/Local/Popup/Match3/PopupDefenceEnd/PopupDefenceEndTitleWin";
 constexpr const char* LoseTitleKey =
     "Assets/Orbitile/AA/Local/Popup/Match3/PopupDefenceEnd/PopupDefenceEndTitleLose";
+constexpr const char* DrawTitleKey =
+    "Assets/Orbitile/AA/Local/Popup/Match3/PopupDefenceEnd/PopupDefenceEndTitleDraw";
 constexpr Vec2 WinTitlePosition{0, 194};
 constexpr Vec2 LoseTitlePosition{0, 175};
 constexpr int DefaultNicknameLength = 8;
@@ -106,12 +108,31 @@ Task<> DefenceUserInfo::ShowLevelIcon() {
 
 Task<> DefenceUserInfo::ShowWinLose(bool win, bool isMine) {
   objWinningStreakInfo->SetActive(false);
-  const Ref<Node> node =
-      co_await InstantiateAsync(win ? WinTitleKey : LoseTitleKey, objTitleContainer);
+  co_await ShowTitle(win ? "win" : "lose", isMine);
+}
+
+Task<> DefenceUserInfo::ShowSettledTitle(std::string result, bool isMine) {
+  if (result != _titleResult) co_await ShowTitle(std::move(result), isMine);
+}
+
+Task<> DefenceUserInfo::ShowTitle(std::string result, bool isMine) {
+  _titleResult = result;
+  const bool win = result == "win", isDraw = result == "draw";
+  const Ref<Node> node = co_await InstantiateAsync(win      ? WinTitleKey
+                                                   : isDraw ? DrawTitleKey
+                                                            : LoseTitleKey,
+                                                   objTitleContainer);
   if (!node) co_return;
+  // Another title was asked for meanwhile, or the panel began to close.
+  if (_titleResult != result || _isHiding) co_return node->Destroy();
+  if (_winLoseLoseTitle) _winLoseLoseTitle->DestroyNode();
   _winLoseLoseTitle = node->GetComponent<DefenceEndTitleWinLose>();
   RectOf(node)->SetAnchoredPosition(win ? WinTitlePosition : LoseTitlePosition);
-  _winLoseLoseTitle->Show(win, isMine);
+  if (isDraw) {
+    _winLoseLoseTitle->ShowDraw(isMine);
+  } else {
+    _winLoseLoseTitle->Show(win, isMine);
+  }
 }
 
 Task<> DefenceUserInfo::ShowPvpResult(bool win) {
@@ -132,6 +153,9 @@ Task<> DefenceUserInfo::ShowPvpResult(bool win) {
   // What the backend paid, by the rates of the class played at: nothing for a draw, nor for a
   // claim that failed, whatever the screen's result.
   const std::optional<VersusSettlement>& settled = VersusSettled();
+  // The title tells the result that the backend settled, where it is not the screen's own: a
+  // draw, or the other side's win, as the room service saw who left first.
+  if (settled) ShowSettledTitle(settled->Result, true);
   const bool isPaidWin = settled && settled->Result == "win";
   const auto& statistics = ServerModel::Instance()->UserInit.Match.Statistics.Pvp;
   const int streak = isPaidWin ? SaturateToInt(statistics.CurrentWinStreak) : 0;

@@ -1,6 +1,7 @@
 // A player's panel in the intro and in the results: who they are, their deck, and what they won.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -29,6 +30,9 @@ class DefenceUserInfo : public Component {
   /// for the match, which the screen's `win` only signs while nothing is. A claim whose match
   /// the backend settles later shows spinners in place of the figures until its record comes.
   Task<> ShowPvpResult(bool win);
+  /// The title of the result that the backend settled: "win", "lose" or "draw", in place of the
+  /// one shown where it differs.
+  Task<> ShowSettledTitle(std::string result, bool isMine);
   void ShowSoloSupportResult(int wave);
   void ShowChallengeModeResult(int currentRecord, int lastBestRecord);
   void Hide();
@@ -38,6 +42,8 @@ class DefenceUserInfo : public Component {
 
  private:
   Task<> ShowLevelIcon();
+  /// The title shown before gives way to it.
+  Task<> ShowTitle(std::string result, bool isMine);
   void ShowStreak(int streak, int trophyBonus, int goldBonus);
   void ShowFiguresUnknown();
   Task<> ShowWaitingSpinners();
@@ -61,6 +67,8 @@ class DefenceUserInfo : public Component {
   /// Over the totals while their figures are awaited.
   std::vector<Ref<LoadingEffect>> _spinners;
   Ref<DefenceEndTitleWinLose> _winLoseLoseTitle;
+  /// What the title shows, or is on its way to show.
+  std::string _titleResult;
   /// The count-ups of the trophy and gold totals; 0 when none runs.
   int _ctsId0 = 0, _ctsId1 = 0;
 };

@@ -62,6 +62,16 @@ void PopupDefenceEnd::OnPostActive() {
   if (_isCoOp) return;
   userItem->ShowWinLose(_win, true);
   opponentItem->ShowWinLose(!_win, false);
+  // Where the claim's answer already holds how the backend settled the match, the titles tell
+  // that; else the screen's own result, until the settlement comes (`ShowPvpResult`).
+  if (const std::optional<VersusSettlement>& settled = VersusSettled()) {
+    const std::string& result = settled->Result;
+    userItem->ShowSettledTitle(result, true);
+    opponentItem->ShowSettledTitle(result == "win"    ? "lose"
+                                   : result == "lose" ? "win"
+                                                      : result,
+                                   false);
+  }
 }
 
 void PopupDefenceEnd::PostOpen() {
