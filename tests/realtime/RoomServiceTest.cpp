@@ -1063,7 +1063,13 @@ TEST(EnetRoomServer, AStallLongerThanARoomIsKeptEndsNobodysMatch) {
   ServiceThatStandsStill rooms(true);
   const auto [ann, bob] = rooms.Match();
   rooms.away.insert(bob);
-  for (int round = 0; round < 5000 && rooms.hooks.Departures.empty(); ++round) rooms.Serve(1);
+  // Bob's link breaks by its time-out on the real clock, which a round of serving may take a
+  // millisecond or several of: counted in rounds, a quick machine served them all before it.
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(3 * RoomLinkTimeoutMs);
+  while (rooms.hooks.Departures.empty() && std::chrono::steady_clock::now() < until) {
+    rooms.Serve(1);
+  }
   ASSERT_THAT(rooms.hooks.Departures, ElementsAre("room bob"));
   EXPECT_THAT(ann->Heard(), ElementsAre("bob out"));
   ann->RaiseEvent(102, {int32_t{1}}, EReceivers::Others);
