@@ -286,10 +286,15 @@ class ResultFigures : public testing::Test {
 
   /// The totals of the reward view that `OpenReward` brought forward, once they are known.
   static Reward ReadReward(const Player& player, bool isVictory) {
-    // A claim answered before its match was settled shows its figures once its record comes.
+    // A claim answered before its match was settled shows its figures once its record comes. The
+    // room service that settles it goes by the wall's clock, which a game at its result may outrun:
+    // so the wait is a minute of the game's clock and half a minute of the wall's at the least.
+    const auto waitedEnough = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (int turn = 0; Texts(player, "PopupDefenceEnd/userItem/")["txtTrophyDefault"].empty();
          ++turn) {
-      if (turn > 240) throw std::runtime_error(player.name + " is shown no figures");
+      if (turn > 240 && std::chrono::steady_clock::now() > waitedEnough) {
+        throw std::runtime_error(player.name + " is shown no figures");
+      }
       player.client->Do(Format("wait {0}", Turn));
     }
     player.client->Do("wait 2");
