@@ -2481,16 +2481,21 @@ TEST_P(TwoPlayerMatchOfEitherKind, WhoStaysIsToldWhenThePartnerDropsOutAndWhenTh
     EXPECT_TRUE(isToldOfLeaving) << stays.client->Log();
     EXPECT_EQ(Status(stays), "InGamePlaying");
     gone->isAway = false;
-    Relaunch(*gone);
+    // A game started again comes back to the match while it boots, and the toast is up for a
+    // few seconds of the other's play, which a boot slowed by a busy machine outlasts: it is
+    // looked for after every turn from the restart on.
     bool isToldOfReturn = false;
-    ASSERT_TRUE(PlayUntil(
+    eachTurn = [&] { isToldOfReturn = isToldOfReturn || ShownToast(stays) == back; };
+    Relaunch(*gone);
+    const bool isBack = PlayUntil(
         [&] {
-          isToldOfReturn = isToldOfReturn || ShownToast(stays) == back;
           PressOk(*gone, "PopupServiceShutDown");
           return isToldOfReturn && BothPlaying();
         },
-        60))
-        << State(stays).Dump() << stays.client->Log();
+        60);
+    eachTurn = nullptr;
+    ASSERT_TRUE(isBack) << "told of the return: " << isToldOfReturn << "\n"
+                        << State(stays).Dump() << stays.client->Log();
   }
   EXPECT_EQ(Disagreement(), "");
   ExpectNoErrors();
