@@ -830,7 +830,9 @@ class TwoPlayerMatch : public testing::Test {
     }
   }
 
-  /// Starts the killed player's client again on its profile, and plays until its boot is over.
+  /// Starts the killed player's client again on its profile, and plays until its boot is over. A
+  /// game that finds its match unclaimed is back in it before its boot ends, so what the other is
+  /// shown of the return comes and goes within this: `eachTurn` is there to watch for it.
   void Relaunch(Player& player, double bootSeconds = 60) {
     player.logRead = 0;
     player.client->Restart();
