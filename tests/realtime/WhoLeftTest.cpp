@@ -3523,6 +3523,18 @@ class SilentGuestLinks : public testing::Test {
     return ResultIn(Post("/match/histories", Json::Object({{"token", player.Token}})), match);
   }
 
+  /// Ann and Bob, new accounts, and Ann's versus match, whose room she makes and a search seats
+  /// Bob in. Gives the match.
+  std::string Seat(int round) {
+    Enter(ann, Format("ann{0}", round));
+    Enter(bob, Format("bob{0}", round));
+    const Json made =
+        Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}));
+    SayAndSettle(ann, RoomMessage::CreateRoom{made.GetText("match_id"), {}, Versus});
+    SayAndSettle(bob, RoomMessage::JoinRandomRoom{Versus, ""});
+    return made.GetText("match_id");
+  }
+
   void Claim(const Account& player, const std::string& match, std::string_view result) {
     Post("/match/claim/pvp", Json::Object({{"token", player.Token},
                                            {"match_id", match},
@@ -3565,14 +3577,7 @@ TEST_F(SilentGuestLinks, AGuestThatFellSilentJustBeforeTheLoadWaitEndedIsInTheMa
   for (const EOut out :
        {EOut::WalksOut, EOut::LetsTheLinkGo, EOut::TimesOut, EOut::BreaksWhileTheWaitRuns}) {
     SCOPED_TRACE(EnumName(out));
-    Enter(ann, Format("ann{0}", round));
-    Enter(bob, Format("bob{0}", round));
-    ++round;
-    const std::string match =
-        Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
-            .GetText("match_id");
-    SayAndSettle(ann, RoomMessage::CreateRoom{match, {}, Versus});
-    SayAndSettle(bob, RoomMessage::JoinRandomRoom{Versus, ""});
+    const std::string match = Seat(round++);
     ASSERT_TRUE(bob.Link->HasHeard<RoomMessage::Joined>());
     SayAndSettle(ann, RoomMessage::RaiseEvent{
                           101, {uint8_t{MatchRules::DealEventKind}}, EReceivers::Others});
