@@ -25,6 +25,7 @@
 #include "protocol/MatchRules.h"
 #include "protocol/RejoinSnapshot.h"
 #include "protocol/sheets/SheetBook.h"
+#include "realtime/BarePeer.h"
 #include "realtime/InProcessBackend.h"
 #include "realtime/RoomTestTools.h"
 #include "support/SheetRows.h"
@@ -3470,6 +3471,153 @@ TEST_F(WhoLeft,
     }
   } while (std::ranges::next_permutation(acts).found);
   EXPECT_EQ(cases, 40);
+}
+
+/// Bare links over real sockets to the room service, whose clock `now` moves, and the backend's
+/// real handlers: a guest says exactly what it is told, and its link stays up, breaks or goes in
+/// good order as it is told, by the transport's own time-out on the real clock.
+class SilentGuestLinks : public testing::Test {
+ protected:
+  struct Account {
+    std::string Id, Token;
+    std::unique_ptr<BarePeer> Link;
+  };
+
+  Json Post(std::string_view path, Json body) { return PostTo(server, path, body); }
+
+  void Enter(Account& account, const std::string& name) {
+    auto [id, token] = SignInAsGuest(server, name);
+    account = {std::move(id), std::move(token),
+               std::make_unique<BarePeer>(rooms.Port(), "127.0.0.1")};
+    ServeUntil([&] { return account.Link->IsConnected; });
+    account.Link->Say(RoomMessage::Hello{"1", account.Id, account.Token});
+    ServeUntil([&] { return account.Link->IsWelcome; });
+    EXPECT_TRUE(account.Link->IsWelcome);
+  }
+
+  /// Serves the service and the links until `done`, for 5 s of the real clock at the most.
+  bool ServeUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      rooms.Poll(0);
+      for (Account* each : {&ann, &bob}) {
+        if (each->Link) each->Link->Serve();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+
+  /// Says the message, and waits until the service has dealt with it: its echo has come back.
+  void SayAndSettle(Account& player, const RoomMessage::ToService& message) {
+    player.Link->Say(message);
+    const uint32_t serial = ++lastSerial;
+    player.Link->Say(RoomMessage::Echo{serial});
+    ServeUntil([&] {
+      return player.Link->HasHeard<RoomMessage::Echo>(
+          [&](const RoomMessage::Echo& echo) { return echo.Serial == serial; });
+    });
+  }
+
+  std::string ResultOf(const Account& player, const std::string& match) {
+    return ResultIn(Post("/match/histories", Json::Object({{"token", player.Token}})), match);
+  }
+
+  /// Ann and Bob, new accounts, and Ann's versus match, whose room she makes and a search seats
+  /// Bob in. Gives the match.
+  std::string Seat(int round) {
+    Enter(ann, Format("ann{0}", round));
+    Enter(bob, Format("bob{0}", round));
+    const Json made =
+        Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}));
+    SayAndSettle(ann, RoomMessage::CreateRoom{made.GetText("match_id"), {}, Versus});
+    SayAndSettle(bob, RoomMessage::JoinRandomRoom{Versus, ""});
+    return made.GetText("match_id");
+  }
+
+  void Claim(const Account& player, const std::string& match, std::string_view result) {
+    Post("/match/claim/pvp", Json::Object({{"token", player.Token},
+                                           {"match_id", match},
+                                           {"match_result", result},
+                                           {"boss_killed", 0}}));
+  }
+
+  static constexpr uint32_t LinkTimeoutMs = 1'000;
+  static constexpr double KeepSeconds = 60;
+  int64_t now = DateTime(2031, 5, 17, 12).UnixMilliseconds();
+  Backend::GameServer server{{.Content = SheetBook::ShippedFolder(),
+                              .IsDev = true,
+                              .Clock = [this] { return now; },
+                              .Seed = 1}};
+  Backend::RoomService service{server, KeepSeconds};
+  Backend::EnetRoomServer rooms{service, "127.0.0.1", 0,
+                                [this] { return static_cast<double>(now) / 1000; }, LinkTimeoutMs};
+  Account ann, bob;
+  uint32_t lastSerial = 0;
+};
+
+TEST_F(SilentGuestLinks, AGuestThatFellSilentJustBeforeTheLoadWaitEndedIsInTheMatchItLeaves) {
+  // Bob comes into Ann's room and raises nothing there. Ann deals the boards, and her game, once
+  // it has waited for his load, plays on without him until his road lets his goal fall: she says
+  // so, claims her win and leaves. Bob's link echoes until a moment before her wait ends and then
+  // says nothing, kept up; as she says his goal fell he walks out of the room, lets his link go,
+  // or stops answering so that it times out. His link was up past the wait either way, and he is
+  // in the match that he left: weighed only by his silence as links expired, he seemed one whose
+  // link might have broken for half a minute more, and each way out undid the match. A link that
+  // breaks while the wait runs is one of a game that crashed before it spoke: its match is undone.
+  enum class EOut { WalksOut, LetsTheLinkGo, TimesOut, BreaksWhileTheWaitRuns };
+  constexpr int64_t TickMs = 500, LastEchoMs = 28'000, BreaksAtMs = 25'000;
+  const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
+  const int64_t wordAfterMs =
+      (MatchRules::OpponentLoadWaitMs + Backend::Pace::SoonestVersusEndMs(sheets, true)) / TickMs *
+          TickMs +
+      1'000;
+  ASSERT_LT(wordAfterMs, LastEchoMs + Backend::RoomService::MaxSilentMs);
+  int round = 0;
+  for (const EOut out :
+       {EOut::WalksOut, EOut::LetsTheLinkGo, EOut::TimesOut, EOut::BreaksWhileTheWaitRuns}) {
+    SCOPED_TRACE(EnumName(out));
+    const std::string match = Seat(round++);
+    ASSERT_TRUE(bob.Link->HasHeard<RoomMessage::Joined>());
+    SayAndSettle(ann, RoomMessage::RaiseEvent{
+                          101, {uint8_t{MatchRules::DealEventKind}}, EReceivers::Others});
+    const bool breaks = out == EOut::BreaksWhileTheWaitRuns;
+    for (int64_t at = TickMs; at <= wordAfterMs; at += TickMs) {
+      now += TickMs;
+      if (breaks && at == BreaksAtMs) {
+        // Nothing more reaches the service from it, by the real clock too: its time-out.
+        bob.Link->IsDeaf = true;
+        ASSERT_TRUE(ServeUntil([&] { return ann.Link->HasHeard<RoomMessage::PlayerLeft>(); }));
+      }
+      if (at <= LastEchoMs && !bob.Link->IsDeaf) SayAndSettle(bob, RoomMessage::Echo{0});
+      ann.Link->Say(RoomMessage::RaiseEvent{
+          MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others});
+      SayAndSettle(ann, RoomMessage::RaiseEvent{MatchRules::MatchEventCode,
+                                                {uint8_t{MatchRules::FirstPlayEventKind}},
+                                                EReceivers::Others});
+    }
+    SayAndSettle(ann, RoomMessage::SetProperties{{{"RHH", 0}}});
+    switch (out) {
+      case EOut::WalksOut: bob.Link->Say(RoomMessage::LeaveRoom{}); break;
+      case EOut::LetsTheLinkGo: bob.Link->Drop(); break;
+      case EOut::TimesOut: bob.Link->IsDeaf = true; break;
+      case EOut::BreaksWhileTheWaitRuns: break;
+    }
+    if (!breaks) {
+      ASSERT_TRUE(ServeUntil([&] { return ann.Link->HasHeard<RoomMessage::PlayerLeft>(); }));
+    }
+    Claim(ann, match, "win");
+    SayAndSettle(ann, RoomMessage::LeaveRoom{});
+    Claim(bob, match, "win");
+    now += static_cast<int64_t>(KeepSeconds * 1000) + 10'000;
+    // A few turns of the service, in which the room, left by everyone, closes.
+    int turns = 0;
+    ServeUntil([&] { return ++turns > 20; });
+    EXPECT_EQ(ResultOf(ann, match), breaks ? "" : "win");
+    EXPECT_EQ(ResultOf(bob, match), breaks ? "" : "lose");
+    ann = {};
+    bob = {};
+  }
 }
 
 }  // namespace

@@ -153,6 +153,11 @@ void RoomService::OnPacket(PeerId id, std::span<const uint8_t> packet) {
   if (!message || !std::holds_alternative<Echo>(*message)) peer.LastHeard = _now;
   // What the packet says comes after what its arrival shows: that the peer was still there.
   if (message && peer.Identity) ReportHeard(peer);
+  // And that its link was up: one that said nothing past the master's wait for its load, heard
+  // now, is in the match before its word is dealt with. Weighed only as links expire, a guest
+  // that echoed until just before the wait ended and then fell silent, its link kept up, was not
+  // counted for half a minute more, and walking out of the room meanwhile undid the match.
+  if (peer.CurrentRoom) NoteSilentPresence(*peer.CurrentRoom);
   // A hello comes first, and only once.
   if (message && std::holds_alternative<Hello>(*message) != peer.Identity.has_value()) {
     std::visit([&](const auto& request) { Handle(peer, request); }, *message);
@@ -192,6 +197,15 @@ bool RoomService::IsWaitingAlone(PeerId id) const {
 void RoomService::Detach(PeerId id, bool isDropped, int64_t silentMs) {
   const auto found = _peers.find(id);
   if (found == _peers.end()) return;
+  // A link that goes was up until it broke, as its last sign of any kind tells (`silentMs`), or
+  // until now: one that said nothing past the wait for its load, with its link up meanwhile, is
+  // in the match that it leaves. Weighed only by its silence in the room, a guest that kept its
+  // link up without a word from just before the wait ended, and let it break as its goal fell,
+  // seemed to have crashed before play, and had the match undone.
+  if (Room* room = found->second.CurrentRoom) {
+    NoteSilentPresence(*room, &found->second,
+                       _now - (isDropped ? static_cast<double>(silentMs) / 1000 : 0));
+  }
   // A link let go in good order went when it did.
   Leave(found->second, isDropped, isDropped ? silentMs : 0);
   _peers.erase(found);
@@ -496,9 +510,9 @@ void RoomService::TellDeal(Room& room, bool isDue) {
   }
 }
 
-void RoomService::NoteSilentPresence(Room& room) {
-  if (!room.DealtAt || room.HasEveryoneSpoken() || room.ActivePeers().size() < MaxRoomPlayers ||
-      _now - *room.DealtAt < static_cast<double>(MatchRules::OpponentLoadWaitMs) / 1000) {
+void RoomService::NoteSilentPresence(Room& room, const Peer* going, double upUntil) {
+  if (room.HasEveryoneSpoken() || room.ActivePeers().size() < MaxRoomPlayers ||
+      !IsPastLoadWait(room)) {
     return;
   }
   // An honest client speaks as it comes in, with its check of the match's start, before it builds
@@ -511,12 +525,30 @@ void RoomService::NoteSilentPresence(Room& room) {
   // it waiting, silent, for boards that it can, and a later deal puts play back again.
   const bool isEachUp = std::ranges::all_of(room.Slots, [&](const Slot& slot) {
     const double silence = _now - slot.Occupant->LastWord;
-    return slot.HasSpoken || silence <= MasterTakeOverSilenceSeconds ||
+    // One whose link goes now was up until it broke, or went in good order.
+    const bool wasUpPastTheWait =
+        slot.Occupant == going &&
+        upUntil - *room.DealtAt >= static_cast<double>(MatchRules::OpponentLoadWaitMs) / 1000;
+    return slot.HasSpoken || wasUpPastTheWait || silence <= MasterTakeOverSilenceSeconds ||
            silence >= static_cast<double>(MaxSilentMs) / 1000;
   });
   if (!isEachUp) return;
   for (Slot& slot : room.Slots) slot.HasSpoken = true;
-  TellEveryoneSpoken(*room.Slots[room.MasterActorNumber - 1].Occupant, room);
+  Peer& master = *room.Slots[room.MasterActorNumber - 1].Occupant;
+  TellEveryoneSpoken(master, room);
+  // Counted once heard again, its link was up since its last word, from before the wait ended:
+  // the master's play since then was play of both. Else a guest heard only as it walked out had
+  // the match undone, the master's play and word before it unweighed.
+  if (const auto play = std::exchange(room.PlayBeforeEveryoneSpoke, std::nullopt);
+      play && room.IsWatched) {
+    room.IsWatched = Ask(
+        false, [&] { return _hooks.OnRelayed(HookCall(master, room), play->first, play->second); });
+  }
+}
+
+bool RoomService::IsPastLoadWait(const Room& room) const {
+  return room.DealtAt &&
+         _now - *room.DealtAt >= static_cast<double>(MatchRules::OpponentLoadWaitMs) / 1000;
 }
 
 void RoomService::Handle(Peer& peer, const Instantiate& message) {
@@ -535,6 +567,7 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   if (room.Slots.size() == MaxRoomPlayers && peer.ActorNumber == room.MasterActorNumber &&
       IsDeal(message) && !room.HasPlayBegun()) {
     room.DealtAt = _now;
+    room.PlayBeforeEveryoneSpoke.reset();
     for (Slot& each : room.Slots) each.HasSpokenSinceDeal = false;
     room.IsDealUntold = hadEveryoneSpoken;
   }
@@ -567,6 +600,10 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   // Play that only one player has spoken in shows no match, and the game server waits for both
   // to have spoken: asking it for each such event would spend the sender's questions, and with
   // them the master's word that a goal fell, on a match against an opponent that says nothing.
+  if (room.IsWatched && !room.HasEveryoneSpoken() && !room.PlayBeforeEveryoneSpoke &&
+      IsPastLoadWait(room) && _hooks.Weighs(message.Code, message.Payload)) {
+    room.PlayBeforeEveryoneSpoke.emplace(message.Code, message.Payload);
+  }
   if (room.IsWatched && room.HasEveryoneSpoken() && _hooks.Weighs(message.Code, message.Payload) &&
       MayAsk(peer)) {
     room.IsWatched = Ask(false, [&] {

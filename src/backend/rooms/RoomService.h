@@ -243,6 +243,9 @@ class RoomService {
     /// and when it was last told that everyone had, or of a deal.
     bool IsDealUntold = false;
     double PlayToldAt = 0;
+    /// The first event of play that the game server weighs, raised past the master's wait for
+    /// the other's load while the other had not spoken: passed on once that one is counted in.
+    std::optional<std::pair<uint8_t, WireList>> PlayBeforeEveryoneSpoke;
     /// Who held the role as the first of the two players went, while the other is alone in the
     /// room or nobody is: the role passes to the one who stays, which may drop out of it too.
     std::optional<int> LedBeforeTheDrops;
@@ -295,7 +298,10 @@ class RoomService {
   void TellDeal(Room& room, bool isDue = false);
   /// Counts as having spoken a player that came in and said nothing, but stays with its link up
   /// past the master's wait for its load after its last deal.
-  void NoteSilentPresence(Room& room);
+  /// `going`, whose link goes now, was up until `upUntil`.
+  void NoteSilentPresence(Room& room, const Peer* going = nullptr, double upUntil = 0);
+  /// Whether the master's game has waited out its wait for the other's load after its last deal.
+  bool IsPastLoadWait(const Room& room) const;
   /// Whether the peer's user still has an account, by the game server.
   bool HasAccount(const Peer& peer);
   /// The game server's answer to the peer's entry into the room, before it is seated.
