@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include "LobbyTest.h"
 #include "engine/ui/RectTransform.h"
 #include "game/data/statics/Statics.h"
@@ -189,11 +192,23 @@ TEST_F(HomeTabTest, TheSeasonBubblesLeaveTheRewardAndTheLevelsInSight) {
                                 [&](const Box& level) { return overlap(box, level); });
   };
 
-  Do("tap btnFreeItem[1]\nwait 0.5");
-  const std::vector<Box> speech = boxes("btnBubble/txtSpeech");
-  ASSERT_EQ(speech.size(), 1u);
-  EXPECT_FALSE(overlap(speech[0], boxes("btnFreeItem").at(1))) << "the reward asked about";
-  EXPECT_TRUE(clearOfLevels(speech[0]));
+  // Neither the reward asked about nor the other track's reward of that level, nor any other,
+  // goes under the bubble while it shows; on either track.
+  const auto clearOfRewards = [&](const Box& box) {
+    std::vector<Box> rewards = boxes("btnFreeItem");
+    std::ranges::copy(boxes("btnPaidItem"), std::back_inserter(rewards));
+    return std::ranges::none_of(rewards, [&](const Box& reward) { return overlap(box, reward); });
+  };
+  for (const char* reward : {"btnFreeItem[1]", "btnPaidItem[1]"}) {
+    SCOPED_TRACE(reward);
+    Me().Attr.SeasonPass.Enabled = true;
+    Do(Format("tap {0}\nwait 0.5", reward));
+    const std::vector<Box> bubble = boxes("btnBubble");
+    ASSERT_EQ(bubble.size(), 1u);
+    EXPECT_TRUE(clearOfRewards(bubble[0]));
+    EXPECT_TRUE(clearOfLevels(bubble[0]));
+    Do("wait 2");
+  }
 
   const auto rows = Statics::Instance()->SeasonPass.Values();
   for (const int exp : {rows[1]->Exp, rows[2]->Exp, (rows[2]->Exp + rows[3]->Exp) / 2}) {

@@ -1557,14 +1557,23 @@ TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
   EXPECT_EQ(Disagreement(), "");
   MoveAtRest(alpha, 4);
   EXPECT_EQ(Disagreement(), "");
-  // The notice of Beta's start comes once Beta is home, and Alpha, who did not start again, sees
-  // none.
+  // Beta's start went straight back into the match, so the arrival at its end is a return: no
+  // notice of that start comes over it (the match's own arrival may offer a box for the loss).
+  // Alpha, who did not start again, sees nothing.
   GiveUp(beta);
   Play(1);
   alpha.client->Do("until PopupAlert 5\nwait 0.5\ntap PopupAlert/btnOk");
   ReturnHome();
-  beta.client->Do("until PopupServiceShutDown 10");
-  alpha.client->Do("wait 1");
+  std::string startsNotice;
+  for (int second = 0; second < 10 && startsNotice.empty(); ++second) {
+    Play(1);
+    const Json popups = Screen(beta)["popups"];
+    for (const Json& popup : popups.Items()) {
+      const std::string name = popup.AsString();
+      if (name == "PopupServiceShutDown" || name == "PopupNoticeNewTower") startsNotice = name;
+    }
+  }
+  EXPECT_EQ(startsNotice, "");
   EXPECT_EQ(Screen(alpha)["popups"].Count(), 0);
   // Beta gave up a match that it had come back to after a restart.
   ExpectHistoriesAsRecorded();

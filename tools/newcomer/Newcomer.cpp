@@ -46,6 +46,11 @@ constexpr double SwapPause = 0.5;
 constexpr double BossWalkIn = 3;
 /// The most steps between two matches: popups, tutorials, the search.
 constexpr int StepsBetweenMatches = 200;
+/// A press that the screen has not answered in this time was not taken, and is made again, up to
+/// so many presses: a tab that is already shown answers nothing to any of them.
+constexpr double AnswerSeconds = 3;
+constexpr double AnswerLook = 0.25;
+constexpr int UnansweredPresses = 3;
 
 /// The lobby tutorial's words, which wait for a tap anywhere.
 constexpr std::string_view TutorialWords = "LobbyTutorialView/btnClick";
@@ -568,11 +573,38 @@ class Newcomer {
                          state.GetText("status"), state["popups"].Dump(), Join(open, ", ")));
   }
 
-  /// Taps the node, waiting a little for it and following the tutorial that may cover it.
+  /// What a press may change: the popups, and what there is to tap.
+  std::string Look(const std::vector<Seen>& nodes) {
+    std::string look = Must("state screen")["popups"].Dump();
+    for (const Seen& node : nodes) {
+      if (node.IsTappable && !node.IsCovered) look += "|" + node.Path;
+    }
+    return look;
+  }
+
+  /// Whether the screen answered a press, within `AnswerSeconds` of the game's clock. A lobby
+  /// busy with rewards flying to their counters, say, lets a press go unanswered.
+  bool IsAnswered(const std::string& before) {
+    for (double waited = 0; waited < AnswerSeconds; waited += AnswerLook) {
+      if (Look(Screen()) != before) return true;
+      Must(Format("wait {0}", AnswerLook));
+    }
+    return false;
+  }
+
+  /// Taps the node until the screen answers, waiting a little for it and following the tutorial
+  /// that may cover it.
   void TapNamed(const std::string& name) {
+    int presses = 0;
     for (int attempt = 0; attempt < 20; ++attempt) {
       const std::vector<Seen> nodes = Screen();
-      if (const auto node = Find(nodes, name)) return Click(*node);
+      if (const auto node = Find(nodes, name)) {
+        const std::string before = Look(nodes);
+        Click(*node);
+        if (IsAnswered(before) || ++presses == UnansweredPresses) return;
+        std::cout << name << " was tapped and nothing answered; tapping it again\n";
+        continue;
+      }
       const bool isTutorial = std::ranges::any_of(
           nodes, [](const Seen& node) { return node.Path.ends_with(TutorialWords); });
       if (isTutorial) {

@@ -43,8 +43,8 @@ class LobbyMain : public SceneSingleton<LobbyMain> {
 
   /// Ends when every tab is ready.
   Task<> Init();
-  /// Opens the notice of every start, once. A start that goes straight back into a match leaves
-  /// it to the first arrival home.
+  /// Opens the notice of a start that comes home. A start that goes straight back into a match
+  /// has no arrival of its own, and opens none.
   void OpenServiceNotice();
   void ShowLobby(ELobbyType type);
   /// The lobby stays active, but neither draws nor takes the pointer.
@@ -115,7 +115,7 @@ class LobbyMain : public SceneSingleton<LobbyMain> {
   Task<> AskForFirstNickname();
   Task<> DisplayLastMatchRewards();
   Task<> CongratulateOnNewClass();
-  Task<> DisplayNotices(bool isFirstArrival);
+  Task<> DisplayNotices(bool appLoaded);
   Task<> TellOfNewLink();
 
   Ref<Camera> targetCamera;
@@ -139,11 +139,8 @@ class LobbyMain : public SceneSingleton<LobbyMain> {
   Subscription _onlineStatus;
   /// Counts the changes told of, so that a word held back behind an alert can see it is outdated.
   int _networkStatusChanges = 0;
-  /// The notice of every start, which the popups of the arrival wait for.
+  /// The notice of a start that comes home, which the popups of its arrival wait for.
   Task<Ref<PopupServiceShutDown>> _serviceNotice;
-  bool _hasOpenedServiceNotice = false;
-  /// The player has come home since the start.
-  bool _hasArrived = false;
   Rect _viewRect;
   Vec2 _fittedScreen{};
 };

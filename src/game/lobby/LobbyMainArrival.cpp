@@ -62,10 +62,8 @@ void LobbyMain::OnLobbyPostEnable() { RewardManager::Instance()->ReadyForCurrenc
 
 Task<> LobbyMain::OnLobbyEnable(bool appLoaded) {
   GameManager::Instance()->Status = GameManager::EStatus::Lobby;
-  // What the start opens waits until the player is home, which a start that goes straight back
-  // into a match reaches only at that match's end.
-  const bool isFirstArrival = !std::exchange(_hasArrived, true);
-  OpenServiceNotice();
+  // The start's notices belong to the start's own arrival. A start that went straight back into
+  // a match has had its start: the arrival at that match's end is a return, and opens neither.
   co_await AwaitServiceNotice();
   co_await (appLoaded ? AskForFirstNickname() : DisplayLastMatchRewards());
 
@@ -74,7 +72,7 @@ Task<> LobbyMain::OnLobbyEnable(bool appLoaded) {
 
   const ETutorialType level = TutorialManager::Instance()->TutorialLevel;
   if (level != ETutorialType::FirstGame && level != ETutorialType::ChangeDeck) {
-    co_await DisplayNotices(isFirstArrival);
+    co_await DisplayNotices(appLoaded);
     co_await TellOfNewLink();
     co_return;
   }
@@ -87,7 +85,6 @@ Task<> LobbyMain::OnLobbyEnable(bool appLoaded) {
 }
 
 void LobbyMain::OpenServiceNotice() {
-  if (std::exchange(_hasOpenedServiceNotice, true)) return;
   // It waits its turn behind an alert that came home with the player.
   const Ref<PopupManager> popups = PopupManager::Instance();
   _serviceNotice = popups->Insist<PopupServiceShutDown>(
@@ -165,14 +162,14 @@ Task<> LobbyMain::DisplayAdBox() {
   co_await RewardManager::Instance()->DisplayBoxReward(BoxRewardType::SupportAd, "");
 }
 
-Task<> LobbyMain::DisplayNotices(bool isFirstArrival) {
+Task<> LobbyMain::DisplayNotices(bool appLoaded) {
   UserDataManager::Instance()->LastTrophyCount = SaturateToInt(Attr().Currency.Trophy);
   if (!GameManager::Instance()->CheckAppMaintenanceTime()) co_return;
   if (!GameLoader::CheckMinVersion()) {
     GameLoader::DisplayInduceUpdatePopup(false);
     co_return;
   }
-  if (isFirstArrival) {
+  if (appLoaded) {
     const std::vector<int> newTowers = PopupNoticeNewTower::NewTowerNoticeRequired();
     if (!newTowers.empty()) co_await PopupNoticeNewTower::DisplayNewTowerNotice(newTowers);
   }
