@@ -180,6 +180,16 @@ TEST_F(ShellTest, ANewClassIsCelebratedOnce) {
   Arrive(true, R"({"trophy":30})");
   Do("wait 2");
   EXPECT_EQ(GameProbe::Popups(), Popups());
+  // Fallen back a class and won it again: reached before, it is not new. (No box is offered
+  // after the loss, which would stand in the way.)
+  ServerModel::Instance()->UserInit.Attr.Ads.AdBox.DailyCount = 0;
+  Arrive(false, R"({"trophy":-60})");
+  Do("wait 2");
+  EXPECT_EQ(ClassBadge(), "ui_level_icon_1");
+  Arrive(true, R"({"trophy":30})");
+  Do("wait 2");
+  EXPECT_EQ(ClassBadge(), "ui_level_icon_2");
+  EXPECT_EQ(GameProbe::Popups(), Popups());
 }
 
 TEST_F(ShellTest, AfterAWinTheTrophiesAndGoldArriveBeforeTheNewClassAndTheRestAfterIt) {

@@ -148,7 +148,10 @@ Task<> LobbyMain::CongratulateOnNewClass() {
   // The win's trophies and gold fly to the top bar through where the popup's title stands: they
   // land first.
   co_await RewardManager::Instance()->AwaitLanding();
-  co_await PopupBase::AwaitClosed(co_await PopupManager::Instance()->ShowUserClassLevelUp());
+  const Ref<PopupBase> popup = co_await PopupManager::Instance()->ShowUserClassLevelUp();
+  // A class is celebrated the first time it is reached: one fallen from and won back is not new.
+  if (popup) DataSaver::Save(DataSaverKey::HighestClassLevel, level);
+  co_await PopupBase::AwaitClosed(popup);
 }
 
 Task<> LobbyMain::DisplayAdBox() {
