@@ -51,7 +51,11 @@ void PopupDefenceEnd::PreOpen() {
     txtCoOpKeys->SetText(Format(LocaleUtil::ToLocale("REWARD_COOP_KEY_COUNT"), keys));
     SoundManager::PlaySfx("sfx_result_coop");
   } else {
-    SoundManager::PlaySfx(_win ? "sfx_result_victory" : "sfx_result_defeat");
+    // The result that the backend settled where the claim's answer holds it: the title tells it.
+    const std::optional<VersusSettlement>& settled = VersusSettled();
+    SoundManager::PlaySfx(DefenceUserInfo::ResultSound(settled ? settled->Result
+                                                       : _win  ? "win"
+                                                               : "lose"));
   }
   btnOk->SetActive(_isCoOp);
   btnOk->GetRect()->SetAnchoredPosition(_isCoOp ? CoOpOkPosition : PvpOkPosition);
