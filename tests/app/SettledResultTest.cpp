@@ -10,6 +10,7 @@
 #include "engine/Time.h"
 #include "game/app/GameManager.h"
 #include "game/framework/sound/SoundManager.h"
+#include "game/server/ServerModel.h"
 #include "support/InterceptedTest.h"
 
 namespace Lumaris {
@@ -104,6 +105,52 @@ TEST_F(SettledResultTest, TheTitleTellsTheResultThatTheBackendSettled) {
     Do("until PopupDefenceEnd/btnOk 30\nwait 4");
     EXPECT_EQ(OwnTitle(), settled.title) << what;
     EXPECT_EQ(TextOf("txtTrophyTotal"), "+0") << what;
+  }
+}
+
+/// A co-op result shows the wave that the backend paid to, which is the last that the player was in
+/// the room for, and the keys that it paid: at once where the claim's answer holds the record, and
+/// else once the record has come (a spinner stands where the keys go meanwhile: a look).
+TEST_F(SettledResultTest, ACoOpResultShowsTheWaveAndTheKeysThatTheBackendPaid) {
+  const auto paidTo = [](int wave) {
+    return [wave](Json answer) {
+      for (const Json& record : answer["match"]["histories"].Items()) {
+        Json(record).Set("max_wave", wave);
+      }
+      return answer;
+    };
+  };
+  for (const bool isInTheClaimsAnswer : {true, false}) {
+    if (isInTheClaimsAnswer) {
+      Rewrite("/match/claim/coop", paidTo(3));
+    } else {
+      // Answered as a claim that waits: the account as it stood, no record of the match.
+      Rewrite("/match/claim/coop", [](Json answer) {
+        Json(answer["match"]).Set("histories", Json::Array());
+        answer.Remove("currency");
+        answer.Remove("diff");
+        return answer;
+      });
+      Rewrite("/match/histories", paidTo(3));
+    }
+    LaunchIntercepted();
+    AwaitHome();
+    const int64_t keysBefore = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
+    Do("tap btnStartCoOpMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
+    ASSERT_TRUE(
+        RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
+    // Nobody moves, and the waves overrun the goal.
+    Do("until PopupDefenceEnd/btnOk 900\nwait 0.7");
+    const auto keysShown = [this] { return TextOf("/txtCoOpKeys"); };
+    if (!isInTheClaimsAnswer) {
+      EXPECT_EQ(keysShown(), "") << "no keys before the record";
+      EXPECT_NE(TextOf("txtCoOpWave"), "Wave 3");
+      Do("wait 3");
+    }
+    const int64_t paid = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey - keysBefore;
+    EXPECT_GT(paid, 0) << isInTheClaimsAnswer;
+    EXPECT_EQ(TextOf("txtCoOpWave"), "Wave 3") << isInTheClaimsAnswer;
+    EXPECT_EQ(keysShown(), Format("Co-op Key x{0}", paid)) << isInTheClaimsAnswer;
   }
 }
 

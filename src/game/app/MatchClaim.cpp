@@ -36,14 +36,18 @@ int ReachedWave() { return WaveSystem::Instance()->LastGameWave + 1; }
 int RemovedBosses() { return WaveSystem::Instance()->RemovedBossCount; }
 std::string Token() { return ServerModel::Instance()->Token(); }
 
-int keysPaid = 0;
 std::optional<int> eventGoldPaid;
 std::string eventClaimRefusal;
 std::optional<VersusSettlement> versusSettled;
-/// The match of the last versus claim, and whether its claim was answered before the backend
+std::optional<CoOpSettlement> coOpSettled;
+/// The match of the last two-board claim, and whether its claim was answered before the backend
 /// settled it: its result then waits for the record, which a screen that shows it asks for.
-std::string versusClaimed;
-bool isVersusSettlementAwaited = false;
+std::string lastClaimed;
+bool isCoOpClaimed = false;
+bool isSettlementAwaited = false;
+/// The keys that the claim of a co-op answered before its settlement found the account with: the
+/// settlement's pay is what the keys have grown by once its record has come.
+int64_t coOpKeysBefore = 0;
 /// The last two-board claim was answered before the backend settled its match, or its answer
 /// carried no account that reads (lost, refused, cut short): the backend may have paid it all the
 /// same, so what a settlement changes is asked for again at home.
@@ -105,9 +109,9 @@ Task<> AskForTheAccount() {
   ObserverManager::Instance()->Notify(EObserverKey::LobbySeasonPassSeasonUpdated);
 }
 
-bool TakeTheVersusSettlement();
+bool TakeTheSettlement(std::optional<int> coOpKeysPaid = std::nullopt);
 
-bool IsResultWaiting() { return resultsWaiting > 0 && isVersusSettlementAwaited; }
+bool IsResultWaiting() { return resultsWaiting > 0 && isSettlementAwaited; }
 
 bool IsLookedForAtHome() { return IsMatchRecordOwed() && WatchClock() < settlementWatchUntil; }
 
@@ -131,11 +135,11 @@ Task<> WatchForTheSettlements() {
       const bool isForTheResult = IsResultWaiting();
       if (!isForTheResult && !GameManager::Instance()->IsLobby()) continue;
       co_await Server::Instance()->MatchHistories(Token());
-      // The result shows the trophies that the settlement left, once they are asked for too.
-      if (isForTheResult && IsInHistory(versusClaimed)) {
+      // A co-op's result shows the keys that the settlement paid, once they are asked for too.
+      if (isForTheResult && isCoOpClaimed && IsInHistory(lastClaimed)) {
         co_await Server::Instance()->AttrCurrency(Token());
       }
-      TakeTheVersusSettlement();
+      TakeTheSettlement();
     }
     if (UserId() != userId) co_return;
     co_await AskForTheAccount();
@@ -156,12 +160,21 @@ void WatchSoon(double firstAsk) {
   askInterval = std::min(askInterval, firstAsk * 2);
 }
 
-/// The settlement of the last versus claim, from the record of matches if it holds it now.
-bool TakeTheVersusSettlement() {
+/// The settlement of the last two-board claim, from the record of matches if it holds it now.
+/// A co-op's keys are the claim's answer's where it held the record, else what the keys have
+/// grown by since.
+bool TakeTheSettlement(std::optional<int> coOpKeysPaid) {
   for (const Models::MatchHistory& history : ServerModel::Instance()->UserInit.Match.Histories) {
-    if (history.MatchId != versusClaimed) continue;
-    versusSettled = VersusSettlement{history.MatchResult, history.TrophyGain};
-    isVersusSettlementAwaited = false;
+    if (history.MatchId != lastClaimed) continue;
+    if (isCoOpClaimed) {
+      const int64_t keys = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
+      coOpSettled = CoOpSettlement{
+          SaturateToInt(history.MaxWave),
+          coOpKeysPaid.value_or(SaturateToInt(std::max<int64_t>(keys - coOpKeysBefore, 0)))};
+    } else {
+      versusSettled = VersusSettlement{history.MatchResult, history.TrophyGain};
+    }
+    isSettlementAwaited = false;
     return true;
   }
   return false;
@@ -177,30 +190,34 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
   const auto session = UserDataManager::Instance();
   session->SetFriendMatch(IsFriendMatch());
   isSettlementUnseen = false;
-  if (Match3Config::IsCoOpMode()) {
+  versusSettled.reset();
+  coOpSettled.reset();
+  isSettlementAwaited = false;
+  lastClaimed = MatchId();
+  isCoOpClaimed = Match3Config::IsCoOpMode();
+  if (isCoOpClaimed) {
     session->SetCoOpResult(ReachedWave(), RemovedBosses());
-    keysPaid = 0;
-    const std::string matchId = MatchId();
     const ResponseData claim = co_await Server::Instance()->MatchClaimCoop(
-        Token(), matchId, ReachedWave(), RemovedBosses());
-    // Only an answer that holds the record of this match is the claim's own.
-    isSettlementUnseen = !CarriesTheAccount(claim) || !IsInHistory(matchId);
-    // The result shows them; the lobby's arrival flies them into the key box afterwards.
-    if (claim.Success)
-      keysPaid = Models::Diff::GetCoopKeyDiff(Models::Diff::Of(claim.ResponseModels));
+        Token(), lastClaimed, ReachedWave(), RemovedBosses());
+    // Only an answer that holds the record of this match is the claim's own: the wave that the
+    // backend paid to, the last that the player was in the room for, and the keys it paid, which
+    // the result shows and the lobby's arrival flies into the key box afterwards. One that waits
+    // for play to be seen holds the account as it stands.
+    coOpKeysBefore = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
+    const int keys =
+        claim.Success ? Models::Diff::GetCoopKeyDiff(Models::Diff::Of(claim.ResponseModels)) : 0;
+    isSettlementUnseen = !CarriesTheAccount(claim) || !TakeTheSettlement(keys);
+    isSettlementAwaited = claim.Success && !coOpSettled;
     co_return claim;
   }
   if (!IsFriendMatch()) session->SetPvpResult(won, RemovedBosses());
-  versusSettled.reset();
-  isVersusSettlementAwaited = false;
-  versusClaimed = MatchId();
   const ResponseData claim = co_await Server::Instance()->MatchClaimPvp(
-      Token(), versusClaimed, won ? "win" : "lose", RemovedBosses());
+      Token(), lastClaimed, won ? "win" : "lose", RemovedBosses());
   // A claim that waits is answered with the account as it stands, which holds no record of this
   // match yet; one settled meanwhile, in another request, is answered with the record. A claim
   // that failed paid nothing that this run knows of.
-  isSettlementUnseen = !CarriesTheAccount(claim) || !TakeTheVersusSettlement();
-  isVersusSettlementAwaited = claim.Success && !versusSettled;
+  isSettlementUnseen = !CarriesTheAccount(claim) || !TakeTheSettlement();
+  isSettlementAwaited = claim.Success && !versusSettled;
   co_return claim;
 }
 
@@ -261,7 +278,7 @@ Task<> ClaimEventMatch(EventType type) {
 
 }  // namespace
 
-int CoOpKeysPaid() { return keysPaid; }
+const std::optional<CoOpSettlement>& CoOpSettled() { return coOpSettled; }
 
 std::optional<int> EventGoldPaid() { return eventGoldPaid; }
 
@@ -282,10 +299,10 @@ Task<> TakeInAWaitingSettlement() {
 
 const std::optional<VersusSettlement>& VersusSettled() { return versusSettled; }
 
-bool IsVersusSettlementAwaited() { return isVersusSettlementAwaited; }
+bool IsSettlementAwaited() { return isSettlementAwaited; }
 
-Task<> AwaitVersusSettlement() {
-  if (!isVersusSettlementAwaited) co_return;
+Task<> AwaitSettlement() {
+  if (!isSettlementAwaited) co_return;
   // Counted in the task's frame, which its caller's stop destroys.
   struct Waiting {
     Waiting() { ++resultsWaiting; }
@@ -294,7 +311,7 @@ Task<> AwaitVersusSettlement() {
     Waiting& operator=(const Waiting&) = delete;
   } waiting;
   WatchSoon(FirstResultAskSeconds);
-  co_await WaitFor([] { return !isVersusSettlementAwaited || !settlementWatch.IsRunning(); });
+  co_await WaitFor([] { return !isSettlementAwaited || !settlementWatch.IsRunning(); });
 }
 
 void NoteClaimed(std::string_view matchId) {

@@ -144,10 +144,10 @@ Task<> DefenceUserInfo::ShowPvpResult(bool win) {
   HudUtil::Restart(animUserInfo, "DefenceUserInfoAnim_pvpResult");
   // A claim answered before the backend settled its match: its figures are not known yet, and a
   // figure shown meanwhile would be one that the backend may not pay. The panel waits for them.
-  if (IsVersusSettlementAwaited()) {
+  if (IsSettlementAwaited()) {
     ShowFiguresUnknown();
     co_await ShowWaitingSpinners();
-    co_await AwaitVersusSettlement();
+    co_await AwaitSettlement();
     HideWaitingSpinners();
     if (_isHiding) co_return;
   }
