@@ -5,6 +5,7 @@
 #include "engine/tasks/Wait.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/app/MatchClaim.h"
 #include "game/combat/waves/WaveSystem.h"
@@ -90,8 +91,9 @@ void PopupDefenceEnd::ShowCoOpFigures() {
 
 Task<> PopupDefenceEnd::AwaitCoOpFigures() {
   // A claim answered before the backend settled its match: a spinner where the keys go.
-  const Ref<LoadingEffect> spinner =
-      co_await LoadingEffect::DisplayAt(GetNode(), objCoOpKeys->Position(), SpinnerSize);
+  // Placed as the keys are in their part: a row that is not shown is not laid out.
+  const Ref<LoadingEffect> spinner = co_await LoadingEffect::DisplayAt(
+      objCoOp, RectOf(objCoOpKeys)->AnchoredPosition(), SpinnerSize);
   if (IsClosing()) co_return LoadingEffect::Hide(spinner);
   co_await AwaitSettlement();
   LoadingEffect::Hide(spinner);
