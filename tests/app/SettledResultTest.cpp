@@ -2,10 +2,15 @@
 // screen saw: the room service, not the screen, decides who left first.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "base/Text.h"
+#include "engine/Time.h"
 #include "game/app/GameManager.h"
+#include "game/framework/sound/SoundManager.h"
+#include "game/server/ServerModel.h"
 #include "support/InterceptedTest.h"
 
 namespace Lumaris {
@@ -16,6 +21,29 @@ using EStatus = GameManager::EStatus;
 class SettledResultTest : public InterceptedTest {
  protected:
   /// The title over the player's own panel of the result, in English; empty while it shows none.
+  /// Plays a quick versus, gives up and waits for the result to open.
+  void PlayAndGiveUp() {
+    LaunchIntercepted();
+    AwaitHome();
+    Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
+    ASSERT_TRUE(
+        RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
+    Do("wait 1\ntap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+    Do("until PopupDefenceEnd 60");
+  }
+
+  /// The result sound that plays: its outcome's name, or empty.
+  static std::string ResultSoundPlaying() {
+    std::string playing;
+    for (const char* outcome : {"victory", "defeat", "coop"}) {
+      const std::string clip = Format("sfx_result_{0}", outcome);
+      if (SoundManager::GetPlayingAudioCount(Audio::AudioType::Sound, clip) > 0) {
+        playing += playing.empty() ? outcome : Format(" {0}", outcome);
+      }
+    }
+    return playing;
+  }
+
   std::string OwnTitle() {
     const Json tree = Do("tree");
     for (const Json& node : tree["nodes"].Items()) {
@@ -29,10 +57,11 @@ class SettledResultTest : public InterceptedTest {
   }
 };
 
-/// How the backend settled the match, and the title that tells it.
+/// How the backend settled the match, and the title and the sound that tell it.
 struct Settled {
   const char* result;
   const char* title;
+  const char* sound;
   /// Or answered before the backend settled the match, whose record comes with a later ask.
   bool isInTheClaimsAnswer;
 };
@@ -48,9 +77,10 @@ TEST_F(SettledResultTest, TheTitleTellsTheResultThatTheBackendSettled) {
     };
   };
   // The player gives up, and the screen's own result is the defeat.
-  for (const Settled& settled : {Settled{"draw", "Draw", true}, Settled{"win", "VICTORY", true},
-                                 Settled{"lose", "DEFEAT", true}, Settled{"draw", "Draw", false},
-                                 Settled{"win", "VICTORY", false}}) {
+  for (const Settled& settled :
+       {Settled{"draw", "Draw", "coop", true}, Settled{"win", "VICTORY", "victory", true},
+        Settled{"lose", "DEFEAT", "defeat", true}, Settled{"draw", "Draw", "coop", false},
+        Settled{"win", "VICTORY", "victory", false}}) {
     const std::string what = Format("{0} {1}", settled.result, settled.isInTheClaimsAnswer);
     if (settled.isInTheClaimsAnswer) {
       Rewrite("/match/claim/pvp", settleAs(settled.result));
@@ -61,19 +91,111 @@ TEST_F(SettledResultTest, TheTitleTellsTheResultThatTheBackendSettled) {
       });
       Rewrite("/match/histories", settleAs(settled.result));
     }
-    LaunchIntercepted();
-    AwaitHome();
-    Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
-    ASSERT_TRUE(
-        RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
-    Do("wait 1\ntap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+    PlayAndGiveUp();
+    EXPECT_EQ(ResultSoundPlaying(), settled.isInTheClaimsAnswer ? settled.sound : "defeat") << what;
     Do("until PopupDefenceEnd/btnScreenTouch 60\nwait 0.5");
     EXPECT_EQ(OwnTitle(), settled.isInTheClaimsAnswer ? settled.title : "DEFEAT") << what;
-    // The reward view tells it once it is known, with the figures that the backend paid.
-    Do("tap PopupDefenceEnd/btnScreenTouch\nuntil PopupDefenceEnd/btnOk 30\nwait 4");
+    // The reward view tells it once it is known, with the figures that the backend paid, and a
+    // result that the record turns round sounds as the title now tells it.
+    Do("tap PopupDefenceEnd/btnScreenTouch");
+    if (!settled.isInTheClaimsAnswer) {
+      ASSERT_TRUE(RunUntil([&] { return OwnTitle() == settled.title; }, 30)) << what;
+      EXPECT_EQ(ResultSoundPlaying(), settled.sound) << what;
+    }
+    Do("until PopupDefenceEnd/btnOk 30\nwait 4");
     EXPECT_EQ(OwnTitle(), settled.title) << what;
     EXPECT_EQ(TextOf("txtTrophyTotal"), "+0") << what;
   }
+}
+
+/// A co-op result shows the wave that the backend paid to, which is the last that the player was in
+/// the room for, and the keys that it paid: at once where the claim's answer holds the record, and
+/// else once the record has come (a spinner stands where the keys go meanwhile: a look).
+TEST_F(SettledResultTest, ACoOpResultShowsTheWaveAndTheKeysThatTheBackendPaid) {
+  const auto paidTo = [](int wave) {
+    return [wave](Json answer) {
+      for (const Json& record : answer["match"]["histories"].Items()) {
+        Json(record).Set("max_wave", wave);
+      }
+      return answer;
+    };
+  };
+  for (const bool isInTheClaimsAnswer : {true, false}) {
+    if (isInTheClaimsAnswer) {
+      Rewrite("/match/claim/coop", paidTo(3));
+    } else {
+      // Answered as a claim that waits: the account as it stood, no record of the match.
+      Rewrite("/match/claim/coop", [](Json answer) {
+        Json(answer["match"]).Set("histories", Json::Array());
+        answer.Remove("currency");
+        answer.Remove("diff");
+        return answer;
+      });
+      Rewrite("/match/histories", paidTo(3));
+    }
+    LaunchIntercepted();
+    AwaitHome();
+    const int64_t keysBefore = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
+    Do("tap btnStartCoOpMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
+    ASSERT_TRUE(
+        RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
+    // Nobody moves, and the waves overrun the goal.
+    Do("until PopupDefenceEnd/btnOk 900\nwait 0.7");
+    const auto keysShown = [this] { return TextOf("/txtCoOpKeys"); };
+    if (!isInTheClaimsAnswer) {
+      EXPECT_EQ(keysShown(), "") << "no keys before the record";
+      EXPECT_NE(TextOf("txtCoOpWave"), "Wave 3");
+      Do("wait 3");
+    }
+    const int64_t paid = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey - keysBefore;
+    EXPECT_GT(paid, 0) << isInTheClaimsAnswer;
+    EXPECT_EQ(TextOf("txtCoOpWave"), "Wave 3") << isInTheClaimsAnswer;
+    EXPECT_EQ(keysShown(), Format("Co-op Key x{0}", paid)) << isInTheClaimsAnswer;
+  }
+}
+
+/// The result's wait for a record and the look for it at home are one watch: one ask at a time, on
+/// one schedule that the result begins soon, and that home goes on with where the result left it.
+TEST_F(SettledResultTest, TheResultAndHomeAskForTheRecordOnOneSchedule) {
+  Rewrite("/match/claim/pvp", [](Json answer) {
+    Json(answer["match"]).Set("histories", Json::Array());
+    return answer;
+  });
+  std::vector<double> asks;
+  double recordFrom = 1e9;
+  Rewrite("/match/histories", [&](Json answer) {
+    asks.push_back(Time::Now(EClock::Unscaled));
+    if (asks.back() < recordFrom) Json(answer["match"]).Set("histories", Json::Array());
+    return answer;
+  });
+  PlayAndGiveUp();
+  Do("until PopupDefenceEnd/btnScreenTouch 60\nwait 0.5\ntap PopupDefenceEnd/btnScreenTouch");
+  const double resultAt = Time::Now(EClock::Unscaled);
+  Do("wait 50\ntap PopupDefenceEnd/btnOk");
+  ASSERT_TRUE(RunUntil([] { return GameManager::Instance()->IsLobby(); }, 30));
+  const double homeAt = Time::Now(EClock::Unscaled);
+  Do("wait 40");
+  recordFrom = Time::Now(EClock::Unscaled);
+  Do("wait 16");
+
+  const auto atHome = std::ranges::find_if(asks, [&](double ask) { return ask >= homeAt - 0.5; });
+  ASSERT_GE(std::distance(asks.begin(), atHome), 5);
+  ASSERT_GE(std::distance(atHome, asks.end()), 3);
+  // Sooner at first, from the result's wait (which begins as its panel has moved, about 0.5 s
+  // after the tap): 1 s, then twice as long each time up to 15 s.
+  EXPECT_NEAR(asks[0] - resultAt, 1.5, 0.2);
+  for (const auto& [k, gap] :
+       std::vector<std::pair<int, double>>{{1, 2}, {2, 4}, {3, 8}, {4, 15}}) {
+    EXPECT_NEAR(asks[k] - asks[k - 1], gap, 0.2) << k;
+  }
+  // Home asks once as it comes, for what the claim's answer lacked, and then every 15 s: never
+  // two asks closer than the schedule has come to.
+  EXPECT_NEAR(*atHome - homeAt, 0, 0.5);
+  for (auto ask = atHome + 1; ask != asks.end(); ++ask) {
+    EXPECT_NEAR(*ask - *(ask - 1), 15, 0.2) << std::distance(asks.begin(), ask);
+  }
+  EXPECT_EQ(asks.back(), *std::ranges::find_if(asks, [&](double ask) { return ask >= recordFrom; }))
+      << "the record ends the watch";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/Numbers.h"
+#include "engine/Time.h"
 #include "engine/lifetime/Owner.h"
 #include "engine/tasks/Wait.h"
 #include "game/app/GameManager.h"
@@ -35,14 +36,18 @@ int ReachedWave() { return WaveSystem::Instance()->LastGameWave + 1; }
 int RemovedBosses() { return WaveSystem::Instance()->RemovedBossCount; }
 std::string Token() { return ServerModel::Instance()->Token(); }
 
-int keysPaid = 0;
 std::optional<int> eventGoldPaid;
 std::string eventClaimRefusal;
 std::optional<VersusSettlement> versusSettled;
-/// The match of the last versus claim, and whether its claim was answered before the backend
+std::optional<CoOpSettlement> coOpSettled;
+/// The match of the last two-board claim, and whether its claim was answered before the backend
 /// settled it: its result then waits for the record, which a screen that shows it asks for.
-std::string versusClaimed;
-bool isVersusSettlementAwaited = false;
+std::string lastClaimed;
+bool isCoOpClaimed = false;
+bool isSettlementAwaited = false;
+/// The keys that the claim of a co-op answered before its settlement found the account with: the
+/// settlement's pay is what the keys have grown by once its record has come.
+int64_t coOpKeysBefore = 0;
 /// The last two-board claim was answered before the backend settled its match, or its answer
 /// carried no account that reads (lost, refused, cut short): the backend may have paid it all the
 /// same, so what a settlement changes is asked for again at home.
@@ -59,21 +64,32 @@ std::vector<std::string> owedRecords;
 /// The account that claimed them: another one signed in since owes none of them.
 std::string owedTo;
 
-/// How the game watches, at home, for the settlement of a match whose record is owed. The backend
-/// settles a claim that waits as the room service sees who left, and the player's own going from
-/// the room, its link's time-out say, may reach the service after the game's first ask at home,
-/// which takes another way; at the latest the match is settled as its room closes, the room's
-/// keep time (300 s) after a link's time-out. So the game asks soon, then less often, until the
+/// How the game watches for the settlement of a match whose record is owed. The backend settles a
+/// claim that waits as the room service sees who left, and the player's own going from the room,
+/// its link's time-out say, may reach the service after the game's first ask at home, which takes
+/// another way; at the latest the match is settled as its room closes, the room's keep time
+/// (300 s) after a link's time-out. So the game asks at home soon, then less often, until the
 /// record holds the match or the bound has passed since the last claim.
 constexpr double FirstSettlementAskSeconds = 2;
-/// The result asks sooner: the hold of a claim that the room service is about to settle, the
-/// other being heard again or its link's time-out, is over within seconds.
+/// A result that waits for its figures has them asked for sooner, and for as long as it waits:
+/// the hold of a claim that the room service is about to settle, the other being heard again or
+/// its link's time-out, is over within seconds.
 constexpr double FirstResultAskSeconds = 1;
 constexpr double LastSettlementAskSeconds = 15;
 constexpr double SettlementWatchSeconds = 360;
+
+/// The one watch for records of matches, which both the result and home wait on: one request at a
+/// time, on one schedule.
 Task<> settlementWatch;
-/// The watch's time left, from the latest claim that it waits for.
-double settlementWatchLeft = 0;
+/// On the unscaled clock: the end of the look at home, from the latest claim that it waits for,
+/// and the watch's next ask, with the wait after it.
+double settlementWatchUntil = 0;
+double nextAskAt = 0;
+double askInterval = FirstSettlementAskSeconds;
+/// Result screens that wait for the settlement of the last versus claim.
+int resultsWaiting = 0;
+
+double WatchClock() { return Time::Now(EClock::Unscaled); }
 
 std::string UserId() { return ServerModel::Instance()->UserInit.UserId; }
 
@@ -93,29 +109,72 @@ Task<> AskForTheAccount() {
   ObserverManager::Instance()->Notify(EObserverKey::LobbySeasonPassSeasonUpdated);
 }
 
-/// Asks for the record of matches while one is owed, at home only, where what a settlement
-/// changes shows; once it holds them all, or the bound has passed, asks for the account. A match
-/// that nobody settles (a co-op that its room undid, which gives the ticket back) has no record.
+bool TakeTheSettlement(std::optional<int> coOpKeysPaid = std::nullopt);
+
+bool IsResultWaiting() { return resultsWaiting > 0 && isSettlementAwaited; }
+
+bool IsLookedForAtHome() { return IsMatchRecordOwed() && WatchClock() < settlementWatchUntil; }
+
+bool IsWatchWanted() { return IsResultWaiting() || IsLookedForAtHome(); }
+
+/// Asks for the record of matches while a result waits for its figures, and at home while one is
+/// owed; once it holds them all, or the bound has passed, asks for the account. A match that
+/// nobody settles (a co-op that its room undid, which gives the ticket back) has no record. The
+/// schedule goes on while nothing is asked, away from home with no result waiting.
 Task<> WatchForTheSettlements() {
   const std::string userId = UserId();
-  double wait = FirstSettlementAskSeconds;
-  while (IsMatchRecordOwed() && settlementWatchLeft > 0) {
-    co_await WaitSeconds(wait, EClock::Unscaled);
-    settlementWatchLeft -= wait;
-    wait = std::min(wait * 2, LastSettlementAskSeconds);
+  // A claim or a result may come while the account is asked for.
+  while (IsWatchWanted()) {
+    while (IsWatchWanted()) {
+      co_await WaitFor([] { return WatchClock() >= nextAskAt || !IsWatchWanted(); });
+      if (WatchClock() < nextAskAt) break;
+      nextAskAt = WatchClock() + askInterval;
+      askInterval = std::min(askInterval * 2, LastSettlementAskSeconds);
+      // Another account signed in meanwhile has no part in it.
+      if (UserId() != userId) co_return;
+      const bool isForTheResult = IsResultWaiting();
+      if (!isForTheResult && !GameManager::Instance()->IsLobby()) continue;
+      co_await Server::Instance()->MatchHistories(Token());
+      // A co-op's result shows the keys that the settlement paid, once they are asked for too.
+      if (isForTheResult && isCoOpClaimed && IsInHistory(lastClaimed)) {
+        co_await Server::Instance()->AttrCurrency(Token());
+      }
+      TakeTheSettlement();
+    }
     if (UserId() != userId) co_return;
-    if (!GameManager::Instance()->IsLobby()) continue;
-    co_await Server::Instance()->MatchHistories(Token());
+    co_await AskForTheAccount();
   }
-  if (UserId() == userId) co_await AskForTheAccount();
 }
 
-/// The settlement of the last versus claim, from the record of matches if it holds it now.
-bool TakeTheVersusSettlement() {
+/// Starts the watch where none runs, its first ask `firstAsk` from now, or brings its next ask
+/// forward to then at the latest, with the quicker of the two schedules from there.
+void WatchSoon(double firstAsk) {
+  const double askAt = WatchClock() + firstAsk;
+  if (!settlementWatch.IsRunning()) {
+    nextAskAt = askAt;
+    askInterval = std::min(firstAsk * 2, LastSettlementAskSeconds);
+    settlementWatch = Spawn(Owner::Run(), [] { return WatchForTheSettlements(); });
+    return;
+  }
+  nextAskAt = std::min(nextAskAt, askAt);
+  askInterval = std::min(askInterval, firstAsk * 2);
+}
+
+/// The settlement of the last two-board claim, from the record of matches if it holds it now.
+/// A co-op's keys are the claim's answer's where it held the record, else what the keys have
+/// grown by since.
+bool TakeTheSettlement(std::optional<int> coOpKeysPaid) {
   for (const Models::MatchHistory& history : ServerModel::Instance()->UserInit.Match.Histories) {
-    if (history.MatchId != versusClaimed) continue;
-    versusSettled = VersusSettlement{history.MatchResult, history.TrophyGain};
-    isVersusSettlementAwaited = false;
+    if (history.MatchId != lastClaimed) continue;
+    if (isCoOpClaimed) {
+      const int64_t keys = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
+      coOpSettled = CoOpSettlement{
+          SaturateToInt(history.MaxWave),
+          coOpKeysPaid.value_or(SaturateToInt(std::max<int64_t>(keys - coOpKeysBefore, 0)))};
+    } else {
+      versusSettled = VersusSettlement{history.MatchResult, history.TrophyGain};
+    }
+    isSettlementAwaited = false;
     return true;
   }
   return false;
@@ -131,30 +190,34 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
   const auto session = UserDataManager::Instance();
   session->SetFriendMatch(IsFriendMatch());
   isSettlementUnseen = false;
-  if (Match3Config::IsCoOpMode()) {
+  versusSettled.reset();
+  coOpSettled.reset();
+  isSettlementAwaited = false;
+  lastClaimed = MatchId();
+  isCoOpClaimed = Match3Config::IsCoOpMode();
+  if (isCoOpClaimed) {
     session->SetCoOpResult(ReachedWave(), RemovedBosses());
-    keysPaid = 0;
-    const std::string matchId = MatchId();
     const ResponseData claim = co_await Server::Instance()->MatchClaimCoop(
-        Token(), matchId, ReachedWave(), RemovedBosses());
-    // Only an answer that holds the record of this match is the claim's own.
-    isSettlementUnseen = !CarriesTheAccount(claim) || !IsInHistory(matchId);
-    // The result shows them; the lobby's arrival flies them into the key box afterwards.
-    if (claim.Success)
-      keysPaid = Models::Diff::GetCoopKeyDiff(Models::Diff::Of(claim.ResponseModels));
+        Token(), lastClaimed, ReachedWave(), RemovedBosses());
+    // Only an answer that holds the record of this match is the claim's own: the wave that the
+    // backend paid to, the last that the player was in the room for, and the keys it paid, which
+    // the result shows and the lobby's arrival flies into the key box afterwards. One that waits
+    // for play to be seen holds the account as it stands.
+    coOpKeysBefore = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
+    const int keys =
+        claim.Success ? Models::Diff::GetCoopKeyDiff(Models::Diff::Of(claim.ResponseModels)) : 0;
+    isSettlementUnseen = !CarriesTheAccount(claim) || !TakeTheSettlement(keys);
+    isSettlementAwaited = claim.Success && !coOpSettled;
     co_return claim;
   }
   if (!IsFriendMatch()) session->SetPvpResult(won, RemovedBosses());
-  versusSettled.reset();
-  isVersusSettlementAwaited = false;
-  versusClaimed = MatchId();
   const ResponseData claim = co_await Server::Instance()->MatchClaimPvp(
-      Token(), versusClaimed, won ? "win" : "lose", RemovedBosses());
+      Token(), lastClaimed, won ? "win" : "lose", RemovedBosses());
   // A claim that waits is answered with the account as it stands, which holds no record of this
   // match yet; one settled meanwhile, in another request, is answered with the record. A claim
   // that failed paid nothing that this run knows of.
-  isSettlementUnseen = !CarriesTheAccount(claim) || !TakeTheVersusSettlement();
-  isVersusSettlementAwaited = claim.Success && !versusSettled;
+  isSettlementUnseen = !CarriesTheAccount(claim) || !TakeTheSettlement();
+  isSettlementAwaited = claim.Success && !versusSettled;
   co_return claim;
 }
 
@@ -215,7 +278,7 @@ Task<> ClaimEventMatch(EventType type) {
 
 }  // namespace
 
-int CoOpKeysPaid() { return keysPaid; }
+const std::optional<CoOpSettlement>& CoOpSettled() { return coOpSettled; }
 
 std::optional<int> EventGoldPaid() { return eventGoldPaid; }
 
@@ -226,24 +289,29 @@ Task<> TakeInAWaitingSettlement() {
   // What a settlement changes: the trophies, gold and keys, a co-op's ticket, the season pass and
   // the record of matches.
   co_await AskForTheAccount();
+  // Where the watch looks for a record, its next ask is this one, at home, on its schedule.
+  if (settlementWatch.IsRunning() && IsLookedForAtHome()) {
+    nextAskAt = WatchClock();
+    co_return;
+  }
   co_await Server::Instance()->MatchHistories(Token());
 }
 
 const std::optional<VersusSettlement>& VersusSettled() { return versusSettled; }
 
-bool IsVersusSettlementAwaited() { return isVersusSettlementAwaited; }
+bool IsSettlementAwaited() { return isSettlementAwaited; }
 
-Task<> AwaitVersusSettlement() {
-  const std::string userId = UserId();
-  double wait = FirstResultAskSeconds;
-  while (isVersusSettlementAwaited) {
-    co_await WaitSeconds(wait, EClock::Unscaled);
-    wait = std::min(wait * 2, LastSettlementAskSeconds);
-    // Another account signed in meanwhile has no part in it.
-    if (UserId() != userId) co_return;
-    co_await Server::Instance()->MatchHistories(Token());
-    TakeTheVersusSettlement();
-  }
+Task<> AwaitSettlement() {
+  if (!isSettlementAwaited) co_return;
+  // Counted in the task's frame, which its caller's stop destroys.
+  struct Waiting {
+    Waiting() { ++resultsWaiting; }
+    ~Waiting() { --resultsWaiting; }
+    Waiting(const Waiting&) = delete;
+    Waiting& operator=(const Waiting&) = delete;
+  } waiting;
+  WatchSoon(FirstResultAskSeconds);
+  co_await WaitFor([] { return !isSettlementAwaited || !settlementWatch.IsRunning(); });
 }
 
 void NoteClaimed(std::string_view matchId) {
@@ -253,10 +321,8 @@ void NoteClaimed(std::string_view matchId) {
   if (std::ranges::find(owedRecords, matchId) != owedRecords.end()) return;
   if (owedRecords.size() == MaxOwedRecords) owedRecords.erase(owedRecords.begin());
   owedRecords.emplace_back(matchId);
-  settlementWatchLeft = SettlementWatchSeconds;
-  if (!settlementWatch.IsRunning()) {
-    settlementWatch = Spawn(Owner::Run(), [] { return WatchForTheSettlements(); });
-  }
+  settlementWatchUntil = WatchClock() + SettlementWatchSeconds;
+  WatchSoon(FirstSettlementAskSeconds);
 }
 
 bool IsMatchRecordOwed() {
@@ -267,7 +333,8 @@ bool IsMatchRecordOwed() {
 
 bool IsRecordLookedFor(std::string_view matchId) {
   return owedTo == UserId() && std::ranges::find(owedRecords, matchId) != owedRecords.end() &&
-         !IsInHistory(matchId) && settlementWatch.IsRunning();
+         !IsInHistory(matchId) && settlementWatch.IsRunning() &&
+         WatchClock() < settlementWatchUntil;
 }
 
 bool IsFriendMatch() {

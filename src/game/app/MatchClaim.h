@@ -17,10 +17,6 @@ bool IsFriendMatch();
 /// The request pipeline shows its own errors, and a failed claim does not hold anything up.
 Task<> ClaimMatchResult(bool won);
 
-/// The co-op keys that the last claim of a co-op match paid, as its answer gives them: 0 before
-/// one, for a claim that failed, and from the start of each new claim.
-int CoOpKeysPaid();
-
 /// The gold that the last claim of a solo event's match paid, as its answer gives it: none before
 /// one, for a claim that failed, was never sent or counted for nothing, and from the start of each
 /// new claim; so it is there exactly when the match counted. Another answer's change of gold,
@@ -48,14 +44,25 @@ struct VersusSettlement {
 /// failed, and for one that waits for what the room service sees next until its record comes.
 const std::optional<VersusSettlement>& VersusSettled();
 
-/// Whether the last versus claim was answered before the backend settled its match, whose record
-/// has not come since: what the match paid is not known yet.
-bool IsVersusSettlementAwaited();
+/// How the backend settled a co-op match: the wave that it paid to, as the account's record of
+/// the match gives it, the last that the player was in the room for, and the keys that it paid.
+struct CoOpSettlement {
+  int Wave = 0;
+  int Keys = 0;
+};
 
-/// Asks for the record of matches now and then, sooner at first, until it holds the match of the
-/// last versus claim, which `VersusSettled` then gives; at once if nothing is awaited. Stopped by
-/// its caller, whose screen waits on it: a claim that waits may be paid only as its room closes.
-Task<> AwaitVersusSettlement();
+/// The settlement of the match of the last co-op claim, as for `VersusSettled`.
+const std::optional<CoOpSettlement>& CoOpSettled();
+
+/// Whether the last claim of a match of two boards was answered before the backend settled its
+/// match, whose record has not come since: what the match paid is not known yet.
+bool IsSettlementAwaited();
+
+/// Waits until the record of the match of the last two-board claim has come, which
+/// `VersusSettled` or `CoOpSettled` then gives; at once if nothing is awaited. The game's one
+/// watch for records asks for it, soon at first, for as long as this waits. Stopped by its
+/// caller, whose screen waits on it: a claim that waits may be paid only as its room closes.
+Task<> AwaitSettlement();
 
 /// Notes a claim of a match of two boards. The backend may settle the match after answering it
 /// (a claim waits on what the room service sees), so the history that the answer carried may

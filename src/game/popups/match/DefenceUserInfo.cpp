@@ -20,6 +20,7 @@
 #include "game/data/statics/Statics.h"
 #include "game/data/statics/StaticsExtensions.h"
 #include "game/framework/assets/SpriteManager.h"
+#include "game/framework/sound/SoundManager.h"
 #include "game/framework/tasks/TaskExtension.h"
 #include "game/framework/util/ProjectExtensionMethod.h"
 #include "game/framework/util/SceneExtensions.h"
@@ -143,10 +144,10 @@ Task<> DefenceUserInfo::ShowPvpResult(bool win) {
   HudUtil::Restart(animUserInfo, "DefenceUserInfoAnim_pvpResult");
   // A claim answered before the backend settled its match: its figures are not known yet, and a
   // figure shown meanwhile would be one that the backend may not pay. The panel waits for them.
-  if (IsVersusSettlementAwaited()) {
+  if (IsSettlementAwaited()) {
     ShowFiguresUnknown();
     co_await ShowWaitingSpinners();
-    co_await AwaitVersusSettlement();
+    co_await AwaitSettlement();
     HideWaitingSpinners();
     if (_isHiding) co_return;
   }
@@ -154,8 +155,12 @@ Task<> DefenceUserInfo::ShowPvpResult(bool win) {
   // claim that failed, whatever the screen's result.
   const std::optional<VersusSettlement>& settled = VersusSettled();
   // The title tells the result that the backend settled, where it is not the screen's own: a
-  // draw, or the other side's win, as the room service saw who left first.
-  if (settled) ShowSettledTitle(settled->Result, true);
+  // draw, or the other side's win, as the room service saw who left first; and it sounds, where
+  // the screen opened with the other's sound.
+  if (settled) {
+    if (settled->Result != _titleResult) SoundManager::PlaySfx(ResultSound(settled->Result));
+    ShowSettledTitle(settled->Result, true);
+  }
   const bool isPaidWin = settled && settled->Result == "win";
   const auto& statistics = ServerModel::Instance()->UserInit.Match.Statistics.Pvp;
   const int streak = isPaidWin ? SaturateToInt(statistics.CurrentWinStreak) : 0;
@@ -182,6 +187,11 @@ Task<> DefenceUserInfo::ShowPvpResult(bool win) {
   };
   countUp(txtTrophyTotal, trophyTotal, _ctsId0);
   countUp(txtGoldTotal, SaturatingAdd(gold, goldBonus), _ctsId1);
+}
+
+const char* DefenceUserInfo::ResultSound(std::string_view result) {
+  if (result == "win") return "sfx_result_victory";
+  return result == "draw" ? "sfx_result_coop" : "sfx_result_defeat";
 }
 
 void DefenceUserInfo::ShowFiguresUnknown() {

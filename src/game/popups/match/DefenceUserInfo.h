@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -33,6 +34,9 @@ class DefenceUserInfo : public Component {
   /// The title of the result that the backend settled: "win", "lose" or "draw", in place of the
   /// one shown where it differs.
   Task<> ShowSettledTitle(std::string result, bool isMine);
+  /// The sound of a result: "win", "lose" or "draw", which has the sound of a result without a
+  /// loser, as a co-op's.
+  static const char* ResultSound(std::string_view result);
   void ShowSoloSupportResult(int wave);
   void ShowChallengeModeResult(int currentRecord, int lastBestRecord);
   void Hide();

@@ -5,12 +5,14 @@
 #include "engine/tasks/Wait.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/app/MatchClaim.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/sound/SoundManager.h"
 #include "game/match/Match3Config.h"
+#include "game/popups/common/LoadingEffect.h"
 #include "game/popups/match/DefenceUserInfo.h"
 #include "game/popups/matchmaking/MatchAnalytics.h"
 #include "game/presentation/hud/HudUtil.h"
@@ -25,6 +27,7 @@ constexpr double AutoResultSeconds = 4;
 constexpr double RewardSoundSeconds = 0.1;
 constexpr double PanelMoveSeconds = 0.317;
 constexpr double RewardSeconds = 1.5;
+constexpr float SpinnerSize = 40;
 
 }  // namespace
 
@@ -44,14 +47,14 @@ void PopupDefenceEnd::PreOpen() {
   objPvpReward->SetActive(!_isCoOp);
   if (_isCoOp) {
     opponentStripe->SetSprite(partnerStripe);
-    txtCoOpWave->SetText(HudUtil::WaveText(WaveSystem::Instance()->LastGameWave + 1));
-    // What the wave paid, as the claim's answer gives it, before it flies into the key box.
-    const int keys = CoOpKeysPaid();
-    objCoOpKeys->SetActive(keys > 0);
-    txtCoOpKeys->SetText(Format(LocaleUtil::ToLocale("REWARD_COOP_KEY_COUNT"), keys));
+    ShowCoOpFigures();
     SoundManager::PlaySfx("sfx_result_coop");
   } else {
-    SoundManager::PlaySfx(_win ? "sfx_result_victory" : "sfx_result_defeat");
+    // The result that the backend settled where the claim's answer holds it: the title tells it.
+    const std::optional<VersusSettlement>& settled = VersusSettled();
+    SoundManager::PlaySfx(DefenceUserInfo::ResultSound(settled ? settled->Result
+                                                       : _win  ? "win"
+                                                               : "lose"));
   }
   btnOk->SetActive(_isCoOp);
   btnOk->GetRect()->SetAnchoredPosition(_isCoOp ? CoOpOkPosition : PvpOkPosition);
@@ -74,8 +77,35 @@ void PopupDefenceEnd::OnPostActive() {
   }
 }
 
+void PopupDefenceEnd::ShowCoOpFigures() {
+  // The wave that the backend paid to, the last that the player was in the room for, where its
+  // record has come; until then the one reached here, which the claim told.
+  const std::optional<CoOpSettlement>& settled = CoOpSettled();
+  txtCoOpWave->SetText(
+      HudUtil::WaveText(settled ? settled->Wave : WaveSystem::Instance()->LastGameWave + 1));
+  // What the wave paid, before it flies into the key box.
+  const int keys = settled ? settled->Keys : 0;
+  objCoOpKeys->SetActive(keys > 0);
+  txtCoOpKeys->SetText(Format(LocaleUtil::ToLocale("REWARD_COOP_KEY_COUNT"), keys));
+}
+
+Task<> PopupDefenceEnd::AwaitCoOpFigures() {
+  // A claim answered before the backend settled its match: a spinner where the keys go.
+  // Placed as the keys are in their part: a row that is not shown is not laid out.
+  const Ref<LoadingEffect> spinner = co_await LoadingEffect::DisplayAt(
+      objCoOp, RectOf(objCoOpKeys)->AnchoredPosition(), SpinnerSize);
+  if (IsClosing()) co_return LoadingEffect::Hide(spinner);
+  co_await AwaitSettlement();
+  LoadingEffect::Hide(spinner);
+  ShowCoOpFigures();
+}
+
 void PopupDefenceEnd::PostOpen() {
-  if (!_isCoOp) _presentation = OfferPvpResultView();
+  if (!_isCoOp) {
+    _presentation = OfferPvpResultView();
+  } else if (IsSettlementAwaited()) {
+    _presentation = AwaitCoOpFigures();
+  }
 }
 
 Task<> PopupDefenceEnd::OfferPvpResultView() {

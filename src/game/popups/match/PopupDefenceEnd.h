@@ -35,6 +35,9 @@ class PopupDefenceEnd : public PopupMatchEndBase {
   std::string GetAnimationOpenLabel() const override;
   std::string GetAnimationCloseLabel() const override;
 
+  /// The co-op's wave and keys, as the backend settled them where it has.
+  void ShowCoOpFigures();
+  Task<> AwaitCoOpFigures();
   Task<> OfferPvpResultView();
   void OnBtnScreenTouchClicked();
   Task<> ShowPvpResultView();
