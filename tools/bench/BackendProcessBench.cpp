@@ -107,6 +107,21 @@ HonestPair SignInTheHonestPair(uint16_t http) {
   return {host, guest, match};
 }
 
+/// The honest pair beside a crowd that the benchmark runs itself: it begins `lead` after the start
+/// and plays for `play`.
+Testing::RoomFlood PairBeside(uint16_t rooms, const HonestPair& pair, std::chrono::seconds lead,
+                              std::chrono::seconds play) {
+  return {.Port = rooms,
+          .Networks = 0,
+          .CrowdThreads = 0,
+          .Lead = lead,
+          .Play = play,
+          .Host = pair.Host,
+          .Guest = pair.Guest,
+          .RoomName = pair.Match,
+          .IsGuestBySearch = true};
+}
+
 /// Players who sign in over HTTP each from a network of its own (127.20.0.0/24 and on), the
 /// networks that their room service's links come from.
 std::vector<Testing::RoomFlood::Identity> SignInFromNetworksOfTheirOwn(uint16_t http, size_t count,
@@ -595,21 +610,14 @@ void BackendUnderSlowRoomReaders(benchmark::State& state) {
     const pid_t process = backend->ProcessId();
     const uint16_t http = backend->HttpPort();
     const uint16_t rooms = RoomsPortOf(*backend);
-    const auto [host, guest, match] = SignInTheHonestPair(http);
+    const HonestPair pair = SignInTheHonestPair(http);
     ProcessSampler sampler(process);
     std::optional<RoomReaders> readers(std::in_place, http, rooms,
                                        static_cast<size_t>(state.range(0)),
                                        std::chrono::milliseconds(state.range(2)));
     std::optional<Pinger> pinger(std::in_place, http);
-    const Testing::RoomFlood flood{.Port = rooms,
-                                   .Networks = 0,
-                                   .CrowdThreads = 0,
-                                   .Lead = std::chrono::seconds(3),
-                                   .Play = std::chrono::seconds(state.range(1)),
-                                   .Host = host,
-                                   .Guest = guest,
-                                   .RoomName = match,
-                                   .IsGuestBySearch = true};
+    const Testing::RoomFlood flood =
+        PairBeside(rooms, pair, std::chrono::seconds(3), std::chrono::seconds(state.range(1)));
     ReportTheRun(state, flood.Run(), sampler, *pinger, *backend);
     state.counters["readers_seated"] = static_cast<double>(readers->Seated());
     state.counters["readers_back"] = static_cast<double>(readers->Returns());
@@ -903,6 +911,9 @@ enum class EDatagramKind : int64_t {
   StrayAcknowledgements,
   /// Pings, each of which ENet acknowledges.
   Pings,
+  /// Packets of 64 KiB begun, numbered next, one piece of each sent, and none finished: ENet
+  /// makes room for each whole at its first piece.
+  PacketsBegun,
 };
 
 /// Links of signed-in players, `perAddress` links of each address of its own /24 (127.100.0.0 and
@@ -912,8 +923,8 @@ enum class EDatagramKind : int64_t {
 class DatagramCrowd {
  public:
   DatagramCrowd(uint16_t http, uint16_t port, size_t links, size_t perAddress, EDatagramKind kind,
-                double perSecond, int threads)
-      : _port(port), _kind(kind), _perSecond(perSecond) {
+                double perSecond, int threads, size_t commands)
+      : _port(port), _kind(kind), _perSecond(perSecond), _commands(commands) {
     std::vector<Member> members;
     for (size_t index = 0; index < links; ++index) {
       const size_t address = index / perAddress;
@@ -957,13 +968,33 @@ class DatagramCrowd {
 
   std::vector<uint8_t> DatagramFor(Testing::BarePeer& link) const {
     std::vector<uint8_t> commands;
+    size_t count = 0;
     const auto add = [&](const auto& command, size_t size) {
       const auto* bytes = reinterpret_cast<const uint8_t*>(&command);
       commands.insert(commands.end(), bytes, bytes + size);
+      ++count;
+    };
+    // Fills the datagram with commands of `size` bytes, each made by `make` and followed by
+    // `dataBytes` of its packet.
+    const auto fill = [&](size_t size, const auto& make, size_t dataBytes = 0) {
+      while (commands.size() + size + dataBytes <= 1400 && (_commands == 0 || count < _commands)) {
+        ENetProtocol command{};
+        make(command);
+        add(command, size);
+        commands.resize(commands.size() + dataBytes);
+      }
     };
     static const RoomPacket event = RoomMessage::EncodeToService(
         RoomMessage::RaiseEvent{1, {std::string(1300, 'f')}, EReceivers::Others});
     constexpr uint8_t Acknowledged = ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE;
+    // Fills it with commands of one kind that ask to be acknowledged, numbered at the last
+    // reliable packet that the link sent.
+    const auto repeated = [&](uint8_t kind, size_t size) {
+      fill(size, [&](ENetProtocol& command) {
+        command.header.command = kind | Acknowledged;
+        command.header.reliableSequenceNumber = htons(link.NextReliable(false));
+      });
+    };
     switch (_kind) {
       case EDatagramKind::InOrder: break;
       case EDatagramKind::AheadOfAGap: {
@@ -979,34 +1010,38 @@ class DatagramCrowd {
         break;
       }
       case EDatagramKind::Behind:
-        for (ENetProtocol command{}; commands.size() + 6 <= 1400;) {
-          command.header.command = ENET_PROTOCOL_COMMAND_SEND_RELIABLE | Acknowledged;
-          command.header.reliableSequenceNumber = htons(link.NextReliable(false));
-          add(command, sizeof command.sendReliable);
-        }
+        repeated(ENET_PROTOCOL_COMMAND_SEND_RELIABLE, sizeof(ENetProtocolSendReliable));
         break;
       case EDatagramKind::Unreliable:
-        for (ENetProtocol command{}; commands.size() + 8 <= 1400;) {
+        fill(sizeof(ENetProtocolSendUnreliable), [&](ENetProtocol& command) {
           command.header.command = ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE;
           command.header.reliableSequenceNumber = htons(link.NextReliable(false));
           command.sendUnreliable.unreliableSequenceNumber = htons(++_unreliable);
-          add(command, sizeof command.sendUnreliable);
-        }
+        });
         break;
       case EDatagramKind::StrayAcknowledgements:
-        for (ENetProtocol command{}; commands.size() + 8 <= 1400;) {
+        fill(sizeof(ENetProtocolAcknowledge), [&](ENetProtocol& command) {
           command.header.command = ENET_PROTOCOL_COMMAND_ACKNOWLEDGE;
           command.acknowledge.receivedReliableSequenceNumber = htons(++_unreliable);
           command.acknowledge.receivedSentTime = htons(1);
-          add(command, sizeof command.acknowledge);
-        }
+        });
+        break;
+      case EDatagramKind::PacketsBegun:
+        fill(
+            sizeof(ENetProtocolSendFragment),
+            [&](ENetProtocol& command) {
+              command.header.command = ENET_PROTOCOL_COMMAND_SEND_FRAGMENT | Acknowledged;
+              const uint16_t number = link.NextReliable();
+              command.header.reliableSequenceNumber = htons(number);
+              command.sendFragment.startSequenceNumber = htons(number);
+              command.sendFragment.dataLength = htons(1);
+              command.sendFragment.fragmentCount = htonl(2);
+              command.sendFragment.totalLength = htonl(64 << 10);
+            },
+            1);
         break;
       case EDatagramKind::Pings:
-        for (ENetProtocol command{}; commands.size() + 4 <= 1400;) {
-          command.header.command = ENET_PROTOCOL_COMMAND_PING | Acknowledged;
-          command.header.reliableSequenceNumber = htons(link.NextReliable(false));
-          add(command, sizeof command.ping);
-        }
+        repeated(ENET_PROTOCOL_COMMAND_PING, sizeof(ENetProtocolPing));
         break;
     }
     return commands;
@@ -1078,6 +1113,8 @@ class DatagramCrowd {
   uint16_t _port;
   EDatagramKind _kind;
   double _perSecond;
+  /// Of a datagram; as many as fit in 1.4 KB when 0.
+  size_t _commands;
   std::vector<std::vector<Member>> _groups;
   std::vector<std::thread> _threads;
   std::atomic<bool> _isDone = false;
@@ -1109,7 +1146,8 @@ double SocketDrops(uint16_t port) {
 /// pair meets in its room and keeps up the master's beat. Measured: what the honest saw, the
 /// backend's memory and busiest thread, and the datagrams that the kernel dropped at the room
 /// service's socket. Arguments: the crowd's links, its links of one address, the kind, the
-/// datagrams a second in all, and the seconds that the pair plays.
+/// datagrams a second in all, the seconds that the pair plays, and the commands of a datagram (0:
+/// as many as fit in 1.4 KB).
 void BackendUnderADatagramFlood(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
   const ScratchFolder scratch;
@@ -1123,11 +1161,11 @@ void BackendUnderADatagramFlood(benchmark::State& state) {
     backend.emplace(scratch.Path, false, http, roomsAt);
     const uint16_t httpPort = backend->HttpPort();
     const uint16_t rooms = RoomsPortOf(*backend);
-    const auto [host, guest, match] = SignInTheHonestPair(httpPort);
+    const HonestPair pair = SignInTheHonestPair(httpPort);
     std::optional<DatagramCrowd> crowd(
         std::in_place, httpPort, rooms, static_cast<size_t>(state.range(0)),
         static_cast<size_t>(state.range(1)), static_cast<EDatagramKind>(state.range(2)),
-        static_cast<double>(state.range(3)), 4);
+        static_cast<double>(state.range(3)), 4, static_cast<size_t>(state.range(5)));
     const auto seatBy = Clock::now() + std::chrono::seconds(60);
     while (!crowd->IsFlooding() && Clock::now() < seatBy)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -1138,15 +1176,8 @@ void BackendUnderADatagramFlood(benchmark::State& state) {
     const size_t sentBefore = crowd->Sent();
     const auto begun = Clock::now();
     std::optional<Pinger> pinger(std::in_place, httpPort);
-    const Testing::RoomFlood flood{.Port = rooms,
-                                   .Networks = 0,
-                                   .CrowdThreads = 0,
-                                   .Lead = std::chrono::seconds(2),
-                                   .Play = std::chrono::seconds(state.range(4)),
-                                   .Host = host,
-                                   .Guest = guest,
-                                   .RoomName = match,
-                                   .IsGuestBySearch = true};
+    const Testing::RoomFlood flood =
+        PairBeside(rooms, pair, std::chrono::seconds(2), std::chrono::seconds(state.range(4)));
     ReportTheRun(state, flood.Run(), sampler, *pinger, *backend);
     const double seconds = std::chrono::duration<double>(Clock::now() - begun).count();
     state.counters["crowd_datagrams_per_s"] =
@@ -1161,10 +1192,11 @@ void BackendUnderADatagramFlood(benchmark::State& state) {
 }
 
 BENCHMARK(BackendUnderADatagramFlood)
-    ->ArgsProduct({{248}, {1}, {0, 1, 2, 3, 4, 5}, {100'000}, {8}})
-    ->Args({248, 31, 0, 100'000, 8})
-    ->Args({32, 32, 0, 100'000, 8})
-    ->Args({0, 1, 0, 0, 8})
+    ->ArgsProduct({{248}, {1}, {0, 1, 2, 3, 4, 5, 6}, {100'000}, {8}, {0}})
+    ->ArgsProduct({{248}, {1}, {1, 2, 5, 6}, {100'000}, {8}, {32}})
+    ->Args({248, 31, 0, 100'000, 8, 0})
+    ->Args({32, 32, 0, 100'000, 8, 0})
+    ->Args({0, 1, 0, 0, 8, 0})
     ->Apply(OnceOnTheWallClock);
 
 }  // namespace
