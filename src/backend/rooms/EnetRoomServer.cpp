@@ -136,7 +136,11 @@ bool IsRefusedUnread(const ENetHost& host, DatagramGate& gate) {
           isCut = true;
           break;
         }
-        waiting += dataLength;
+        // A packet in pieces it makes room for whole at its first.
+        if (number == ENET_PROTOCOL_COMMAND_SEND_RELIABLE)
+          waiting += dataLength;
+        else if (ntohs(command.sendFragment.startSequenceNumber) == sequence)
+          waiting += ntohl(command.sendFragment.totalLength);
         if (ahead > furthestAhead || furthestAhead >= 0x8000) furthest = sequence;
         break;
       }
