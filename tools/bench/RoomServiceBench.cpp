@@ -35,6 +35,13 @@ constexpr int Rounds = 1500;
 constexpr int SettledRound = 500;
 constexpr int Networks = 8;
 
+/// The id of a match of `type` that `host` makes.
+std::string MakeMatch(GameServer& server, const Guest& host, const std::string& type) {
+  const Json create = Json::Object({{"token", host.Token}, {"match_type", type}});
+  return Json::Parse(server.Handle("POST", "/match/create/v2", create.Dump()).Body)
+      .GetText("match_id");
+}
+
 void RoomsLeftBehind(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
   const ScratchDatabase scratch;
@@ -60,10 +67,7 @@ void RoomsLeftBehind(benchmark::State& state) {
     for (int round = 0; round < Rounds; ++round) {
       const Guest host = LogIn(server, fmt::format("h{}", round));
       const Guest guest = LogIn(server, fmt::format("g{}", round));
-      const Json create = Json::Object({{"token", host.Token}, {"match_type", "pvp"}});
-      const std::string match =
-          Json::Parse(server.Handle("POST", "/match/create/v2", create.Dump()).Body)
-              .GetText("match_id");
+      const std::string match = MakeMatch(server, host, "pvp");
       const auto hostPeer = enter(host, RoomMessage::CreateRoom{match, heavy, {"Pvp"}}, round);
       const auto guestPeer = enter(guest, RoomMessage::JoinRoom{match, false}, round + 1);
       service.Detach(hostPeer, true);
@@ -101,10 +105,7 @@ void TurnsAmongTheMostRooms(benchmark::State& state) {
     for (int pair = 0; pair < Pairs; ++pair) {
       const Guest host = LogIn(server, fmt::format("h{}", pair));
       const Guest guest = LogIn(server, fmt::format("g{}", pair));
-      const Json create = Json::Object({{"token", host.Token}, {"match_type", "pvp_friend"}});
-      const std::string match =
-          Json::Parse(server.Handle("POST", "/match/create/v2", create.Dump()).Body)
-              .GetText("match_id");
+      const std::string match = MakeMatch(server, host, "pvp_friend");
       const auto enter = [&](const Guest& who, const RoomMessage::ToService& entry) {
         const RoomService::PeerId id =
             service.Attach({[](RoomPacket) {}, [] {}}, fmt::format("10.{}.{}.0/24", pair, who.Id));
