@@ -129,8 +129,8 @@ bool IsRefusedUnread(const ENetHost& host, DatagramGate& gate) {
         // One that it holds past a gap, sent again, or one that fills the gap: in an honest
         // sender's order, the next after the last taken comes first.
         if (ahead <= furthestAhead && furthestAhead < 0x8000 && ahead != 1) break;
-        // Refused while it holds all that it may of the peer's, unacknowledged, with the rest of
-        // the datagram.
+        // New to the link. Refused while ENet holds all that it may of the peer's, unacknowledged,
+        // with the rest of the datagram.
         isRepeat = false;
         if (waiting >= host.maximumWaitingData) {
           isCut = true;
