@@ -6,7 +6,9 @@
 #include <enet/enet.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <variant>
@@ -28,7 +30,10 @@ class BarePeer {
     Connect(port);
     if (!_peer) throw std::runtime_error("cannot open a link from " + from);
   }
-  ~BarePeer() { enet_host_destroy(_host); }
+  ~BarePeer() {
+    Acknowledgements().erase(_host);
+    enet_host_destroy(_host);
+  }
   BarePeer(const BarePeer&) = delete;
   BarePeer& operator=(const BarePeer&) = delete;
 
@@ -160,6 +165,62 @@ class BarePeer {
     flush();
   }
 
+  /// Sends one datagram of `commands`, already laid out as the wire has them, under this link's
+  /// header with a sent time, as a peer that writes its own datagrams would.
+  void SendDatagram(const std::vector<uint8_t>& commands) {
+    const uint16_t header[] = {
+        htons(static_cast<uint16_t>(_peer->outgoingPeerID |
+                                    _peer->outgoingSessionID << ENET_PROTOCOL_HEADER_SESSION_SHIFT |
+                                    ENET_PROTOCOL_HEADER_FLAG_SENT_TIME)),
+        htons(1)};
+    ENetBuffer buffers[] = {
+        {.data = const_cast<uint16_t*>(header), .dataLength = sizeof header},
+        {.data = const_cast<uint8_t*>(commands.data()), .dataLength = commands.size()}};
+    enet_socket_send(_host->socket, &_peer->address, buffers, 2);
+  }
+
+  /// The number of the next reliable packet it sends, taken so that ENet's own sends go on after
+  /// it; with `isTaken` false, the last one taken.
+  uint16_t NextReliable(bool isTaken = true) {
+    uint16_t& number = _peer->channels[0].outgoingReliableSequenceNumber;
+    return isTaken ? ++number : number;
+  }
+
+  /// From here on, counts the acknowledgements that come to it, in `AcknowledgementsHeard`.
+  void CountAcknowledgements() {
+    Acknowledgements()[_host] = 0;
+    _host->intercept = [](ENetHost* host, ENetEvent*) {
+      const uint8_t* data = host->receivedData;
+      const size_t length = host->receivedDataLength;
+      if (length < 2) return 0;
+      size_t at = (data[0] << 8 & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) ? 4 : 2;
+      while (at + sizeof(ENetProtocolCommandHeader) <= length) {
+        const uint8_t number = data[at] & ENET_PROTOCOL_COMMAND_MASK;
+        const size_t size =
+            number < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(number) : 0;
+        if (size == 0 || at + size > length) break;
+        ENetProtocol command{};
+        std::memcpy(&command, data + at, size);
+        if (number == ENET_PROTOCOL_COMMAND_ACKNOWLEDGE) ++Acknowledgements()[host];
+        size_t dataLength = 0;
+        if (number == ENET_PROTOCOL_COMMAND_SEND_RELIABLE)
+          dataLength = ntohs(command.sendReliable.dataLength);
+        else if (number == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT)
+          dataLength = ntohs(command.sendFragment.dataLength);
+        else if (number == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE)
+          dataLength = ntohs(command.sendUnreliable.dataLength);
+        else if (number == ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED)
+          dataLength = ntohs(command.sendUnsequenced.dataLength);
+        at += size + dataLength;
+      }
+      return 0;
+    };
+  }
+  size_t AcknowledgementsHeard() const { return Acknowledgements()[_host]; }
+
+  /// Its ENet holds back some of what it was told to say, for want of acknowledgements.
+  bool IsHoldingBack() const { return !enet_list_empty(&_peer->outgoingCommands); }
+
   /// All that it was told to say has been acknowledged.
   bool HasSaidAll() const {
     return enet_list_empty(&_peer->outgoingCommands) &&
@@ -187,6 +248,12 @@ class BarePeer {
   std::vector<RoomMessage::ToClient> Heard;
 
  private:
+  /// By host, of those that count them.
+  static std::map<const ENetHost*, size_t>& Acknowledgements() {
+    static std::map<const ENetHost*, size_t> counted;
+    return counted;
+  }
+
   ENetHost* _host = nullptr;
   ENetPeer* _peer = nullptr;
   /// ENet's own when 0.

@@ -343,6 +343,94 @@ TEST_F(RoomServiceBounds, PacketsAheadOfAReliableOneStillToComeAreHeldOnlySoFar)
   EXPECT_FALSE(players.first->IsLost || players.second->IsLost);
 }
 
+/// A datagram that an attacker writes itself, of commands that ENet acknowledges, given the last
+/// reliable packet that its link has sent.
+struct AcknowledgedDatagram {
+  std::string Name;
+  std::function<std::vector<uint8_t>(uint16_t last)> Commands;
+};
+
+/// `count` commands, each an empty reliable packet numbered by `number` from its index.
+std::vector<uint8_t> EmptyPackets(size_t count, const std::function<uint16_t(size_t)>& number) {
+  std::vector<uint8_t> commands;
+  for (size_t index = 0; index < count; ++index) {
+    ENetProtocol command{};
+    command.header.command = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_SEND_RELIABLE) |
+                             static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
+    command.header.reliableSequenceNumber = htons(number(index));
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&command);
+    commands.insert(commands.end(), bytes, bytes + sizeof command.sendReliable);
+  }
+  return commands;
+}
+
+TEST_F(RoomServiceBounds, WhatBringsALinkNothingNewIsAcknowledgedOnlySoFar) {
+  // ENet acknowledges every command that asks for it, and a datagram may hold hundreds: a crowd
+  // that sent such datagrams kept the service sending acknowledgements, and its socket, full,
+  // dropped an honest pair's datagrams with the crowd's.
+  constexpr size_t PerDatagram = ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS;
+  const std::vector<AcknowledgedDatagram> kinds = {
+      {"pings",
+       [](uint16_t) {
+         std::vector<uint8_t> commands;
+         for (size_t index = 0; index < PerDatagram; ++index) {
+           ENetProtocol command{};
+           command.header.command = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_PING) |
+                                    static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
+           const auto* bytes = reinterpret_cast<const uint8_t*>(&command);
+           commands.insert(commands.end(), bytes, bytes + sizeof command.ping);
+         }
+         return commands;
+       }},
+      {"the packet taken last, again",
+       [](uint16_t last) { return EmptyPackets(PerDatagram, [last](size_t) { return last; }); }},
+      {"a packet past a gap, over and over",
+       [](uint16_t last) {
+         return EmptyPackets(PerDatagram, [last](size_t) { return uint16_t(last + 2); });
+       }},
+      {"new packets in order, more than ENet puts in a datagram",
+       [](uint16_t last) {
+         return EmptyPackets(2 * PerDatagram,
+                             [last](size_t index) { return uint16_t(last + 1 + index); });
+       }},
+  };
+  constexpr size_t Datagrams = 200;
+  static_assert(Datagrams * PerDatagram > 4 * EnetRoomServer::RepeatBurst);
+  const auto [ann, bob] = Meet("room", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  size_t seen = 0;
+  server.OnEachDatagram([&] { ++seen; });
+  for (size_t index = 0; index < kinds.size(); ++index) {
+    SCOPED_TRACE(kinds[index].Name);
+    BarePeer& rogue = Hello(fmt::format("rogue{}", index), fmt::format("127.0.{}.1", 20 + index));
+    ASSERT_TRUE(rogue.IsLetIn());
+    rogue.CountAcknowledgements();
+    const std::vector<uint8_t> datagram = kinds[index].Commands(rogue.NextReliable(false));
+    const size_t end = seen + Datagrams;
+    for (size_t count = 0; count < Datagrams; ++count) {
+      rogue.SendDatagram(datagram);
+      // A few at a time, as many as the socket holds.
+      if (count % 20 == 19) server.Poll(0);
+    }
+    ASSERT_TRUE(Until([&] { return seen >= end; }));
+    // Beside it, the players' own packets come through, in order, far more than the burst: each
+    // is new to its link.
+    const size_t said = 2 * EnetRoomServer::RepeatBurst;
+    const auto heard = [&] {
+      return std::ranges::count_if(bob->Heard, [](const ToClient& message) {
+        return std::holds_alternative<RoomEvent>(message);
+      });
+    };
+    bob->Heard.clear();
+    for (size_t event = 0; event < said; ++event)
+      ann->Say(RaiseEvent{1, {static_cast<int32_t>(event)}}, event % 16 == 15);
+    EXPECT_TRUE(Until([&] { return static_cast<size_t>(heard()) == said; }));
+    EXPECT_FALSE(ann->IsLost || bob->IsLost);
+    // Meanwhile the rogue took in all that was sent it in answer to its flood. The service's clock
+    // stands: the burst, and nothing of the rate.
+    EXPECT_LE(rogue.AcknowledgementsHeard(), EnetRoomServer::RepeatBurst);
+  }
+}
+
 TEST_F(RoomServiceBounds, HandshakesThatStallLeaveThePlacesFree) {
   // Each asks to connect and never answers the service, whose half of the handshake waits for it.
   for (size_t index = 0; index < EnetRoomServer::MaxPeers + 64; ++index) {

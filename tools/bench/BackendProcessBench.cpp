@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -104,6 +105,21 @@ HonestPair SignInTheHonestPair(uint16_t http) {
                                  Json::Object({{"token", host.Token}, {"match_type", "pvp"}}))
                                 .GetText("match_id");
   return {host, guest, match};
+}
+
+/// The honest pair beside a crowd that the benchmark runs itself: it begins `lead` after the start
+/// and plays for `play`.
+Testing::RoomFlood PairBeside(uint16_t rooms, const HonestPair& pair, std::chrono::seconds lead,
+                              std::chrono::seconds play) {
+  return {.Port = rooms,
+          .Networks = 0,
+          .CrowdThreads = 0,
+          .Lead = lead,
+          .Play = play,
+          .Host = pair.Host,
+          .Guest = pair.Guest,
+          .RoomName = pair.Match,
+          .IsGuestBySearch = true};
 }
 
 /// Players who sign in over HTTP each from a network of its own (127.20.0.0/24 and on), the
@@ -594,21 +610,14 @@ void BackendUnderSlowRoomReaders(benchmark::State& state) {
     const pid_t process = backend->ProcessId();
     const uint16_t http = backend->HttpPort();
     const uint16_t rooms = RoomsPortOf(*backend);
-    const auto [host, guest, match] = SignInTheHonestPair(http);
+    const HonestPair pair = SignInTheHonestPair(http);
     ProcessSampler sampler(process);
     std::optional<RoomReaders> readers(std::in_place, http, rooms,
                                        static_cast<size_t>(state.range(0)),
                                        std::chrono::milliseconds(state.range(2)));
     std::optional<Pinger> pinger(std::in_place, http);
-    const Testing::RoomFlood flood{.Port = rooms,
-                                   .Networks = 0,
-                                   .CrowdThreads = 0,
-                                   .Lead = std::chrono::seconds(3),
-                                   .Play = std::chrono::seconds(state.range(1)),
-                                   .Host = host,
-                                   .Guest = guest,
-                                   .RoomName = match,
-                                   .IsGuestBySearch = true};
+    const Testing::RoomFlood flood =
+        PairBeside(rooms, pair, std::chrono::seconds(3), std::chrono::seconds(state.range(1)));
     ReportTheRun(state, flood.Run(), sampler, *pinger, *backend);
     state.counters["readers_seated"] = static_cast<double>(readers->Seated());
     state.counters["readers_back"] = static_cast<double>(readers->Returns());
@@ -885,6 +894,309 @@ BENCHMARK(RoomServiceBehindACrowdOfRequests)
     ->Args({100, 2, 20})
     ->Args({100, 1, 20})
     ->Args({100, 0, 250})
+    ->Apply(OnceOnTheWallClock);
+
+/// What each datagram of `DatagramCrowd` carries, as a peer that writes its own datagrams may.
+enum class EDatagramKind : int64_t {
+  /// One reliable packet of 1.3 KB, said through the link's own ENet: an event in the sender's own
+  /// room.
+  InOrder,
+  /// Empty reliable packets numbered at the last taken, each of which ENet acknowledges again.
+  Behind,
+  /// Reliable packets of 1.3 KB numbered after one never sent, within what the service holds.
+  AheadOfAGap,
+  /// Empty unreliable packets, which the service drops unread.
+  Unreliable,
+  /// Acknowledgements of packets that the service never sent.
+  StrayAcknowledgements,
+  /// Pings, each of which ENet acknowledges.
+  Pings,
+  /// Packets of 64 KiB begun, numbered next, one piece of each sent, and none finished: ENet
+  /// makes room for each whole at its first piece.
+  PacketsBegun,
+};
+
+/// Links of signed-in players, `perAddress` links of each address of its own /24 (127.100.0.0 and
+/// on), each in a friends' room of its own; once all are in, they send datagrams of one
+/// kind of about 1.4 KB at `perSecond` in all, from `threads` threads, serving their links between
+/// them so that they stay up. A link that the service drops comes back and goes on.
+class DatagramCrowd {
+ public:
+  DatagramCrowd(uint16_t http, uint16_t port, size_t links, size_t perAddress, EDatagramKind kind,
+                double perSecond, int threads, size_t commands)
+      : _port(port), _kind(kind), _perSecond(perSecond), _commands(commands) {
+    std::vector<Member> members;
+    for (size_t index = 0; index < links; ++index) {
+      const size_t address = index / perAddress;
+      const std::string from = fmt::format("127.{}.{}.1", 100 + address / 250, address % 250);
+      // Each signs in from a network of its own, since the game server bounds the sign-ins of one.
+      const uint32_t own = AddressOf(fmt::format("127.{}.{}.1", 150 + index / 250, index % 250));
+      Member member{.From = from, .Who = SignIn(http, own, fmt::format("d{}", index))};
+      member.Who.Match =
+          Post(http, own, "/match/create/v2",
+               Json::Object({{"token", member.Who.Token}, {"match_type", "pvp_friend"}}))
+              .GetText("match_id");
+      members.push_back(std::move(member));
+    }
+    _groups.resize(threads);
+    for (size_t index = 0; index < members.size(); ++index)
+      _groups[index % threads].push_back(std::move(members[index]));
+    for (auto& group : _groups) _threads.emplace_back([this, &group] { Flood(group); });
+  }
+  ~DatagramCrowd() {
+    _isDone = true;
+    for (std::thread& each : _threads) each.join();
+  }
+  /// Once every link of the crowd is in its room, it floods.
+  bool IsFlooding() const { return _seated >= Links(); }
+  size_t Sent() const { return _sent; }
+  size_t Returns() const { return _returns; }
+
+ private:
+  struct Member {
+    std::string From;
+    Testing::RoomFlood::Identity Who;
+    std::unique_ptr<Testing::BarePeer> Link;
+    bool HasSaidHello = false, HasCreated = false, IsSeated = false;
+  };
+
+  size_t Links() const {
+    size_t links = 0;
+    for (const auto& group : _groups) links += group.size();
+    return links;
+  }
+
+  std::vector<uint8_t> DatagramFor(Testing::BarePeer& link) const {
+    std::vector<uint8_t> commands;
+    size_t count = 0;
+    const auto add = [&](const auto& command, size_t size) {
+      const auto* bytes = reinterpret_cast<const uint8_t*>(&command);
+      commands.insert(commands.end(), bytes, bytes + size);
+      ++count;
+    };
+    // Fills the datagram with commands of `size` bytes, each made by `make` and followed by
+    // `dataBytes` of its packet.
+    const auto fill = [&](size_t size, const auto& make, size_t dataBytes = 0) {
+      while (commands.size() + size + dataBytes <= 1400 && (_commands == 0 || count < _commands)) {
+        ENetProtocol command{};
+        make(command);
+        add(command, size);
+        commands.resize(commands.size() + dataBytes);
+      }
+    };
+    static const RoomPacket event = RoomMessage::EncodeToService(
+        RoomMessage::RaiseEvent{1, {std::string(1300, 'f')}, EReceivers::Others});
+    constexpr uint8_t Acknowledged = ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE;
+    // Fills it with commands of one kind that ask to be acknowledged, numbered at the last
+    // reliable packet that the link sent.
+    const auto repeated = [&](uint8_t kind, size_t size) {
+      fill(size, [&](ENetProtocol& command) {
+        command.header.command = kind | Acknowledged;
+        command.header.reliableSequenceNumber = htons(link.NextReliable(false));
+      });
+    };
+    switch (_kind) {
+      case EDatagramKind::InOrder: break;
+      case EDatagramKind::AheadOfAGap: {
+        ENetProtocol command{};
+        command.header.command = ENET_PROTOCOL_COMMAND_SEND_RELIABLE | Acknowledged;
+        // One is skipped each time, and none comes for it.
+        link.NextReliable();
+        const uint16_t number = link.NextReliable();
+        command.header.reliableSequenceNumber = htons(number);
+        command.sendReliable.dataLength = htons(static_cast<uint16_t>(event.size()));
+        add(command, sizeof command.sendReliable);
+        commands.insert(commands.end(), event.begin(), event.end());
+        break;
+      }
+      case EDatagramKind::Behind:
+        repeated(ENET_PROTOCOL_COMMAND_SEND_RELIABLE, sizeof(ENetProtocolSendReliable));
+        break;
+      case EDatagramKind::Unreliable:
+        fill(sizeof(ENetProtocolSendUnreliable), [&](ENetProtocol& command) {
+          command.header.command = ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE;
+          command.header.reliableSequenceNumber = htons(link.NextReliable(false));
+          command.sendUnreliable.unreliableSequenceNumber = htons(++_unreliable);
+        });
+        break;
+      case EDatagramKind::StrayAcknowledgements:
+        fill(sizeof(ENetProtocolAcknowledge), [&](ENetProtocol& command) {
+          command.header.command = ENET_PROTOCOL_COMMAND_ACKNOWLEDGE;
+          command.acknowledge.receivedReliableSequenceNumber = htons(++_unreliable);
+          command.acknowledge.receivedSentTime = htons(1);
+        });
+        break;
+      case EDatagramKind::PacketsBegun:
+        fill(
+            sizeof(ENetProtocolSendFragment),
+            [&](ENetProtocol& command) {
+              command.header.command = ENET_PROTOCOL_COMMAND_SEND_FRAGMENT | Acknowledged;
+              const uint16_t number = link.NextReliable();
+              command.header.reliableSequenceNumber = htons(number);
+              command.sendFragment.startSequenceNumber = htons(number);
+              command.sendFragment.dataLength = htons(1);
+              command.sendFragment.fragmentCount = htonl(2);
+              command.sendFragment.totalLength = htonl(64 << 10);
+            },
+            1);
+        break;
+      case EDatagramKind::Pings:
+        repeated(ENET_PROTOCOL_COMMAND_PING, sizeof(ENetProtocolPing));
+        break;
+    }
+    return commands;
+  }
+
+  void Flood(std::vector<Member>& group) {
+    const RoomLobby lobby{"Pvp_friend", ELobbyKind::Filtered};
+    for (Member& member : group)
+      member.Link = std::make_unique<Testing::BarePeer>(_port, member.From);
+    const double share = _perSecond / static_cast<double>(_groups.size());
+    const auto gap = std::chrono::duration<double>(1.0 / std::max(share, 1.0));
+    auto next = Clock::now();
+    auto nextServe = Clock::now();
+    size_t turn = 0;
+    while (!_isDone) {
+      const bool isServing = Clock::now() >= nextServe;
+      if (isServing || !IsFlooding()) {
+        nextServe = Clock::now() + std::chrono::milliseconds(10);
+        for (Member& member : group) {
+          Testing::BarePeer& link = *member.Link;
+          link.Serve([&](const RoomMessage::ToClient& message) {
+            if (std::holds_alternative<RoomMessage::Joined>(message) && !member.IsSeated) {
+              member.IsSeated = true;
+              ++_seated;
+            }
+          });
+          if (link.IsLost) {
+            link.Connect(_port);
+            if (member.IsSeated) --_seated;
+            member.HasSaidHello = member.HasCreated = member.IsSeated = false;
+            ++_returns;
+            continue;
+          }
+          if (!link.IsConnected) continue;
+          if (!member.HasSaidHello) {
+            link.Say(RoomMessage::Hello{"1", member.Who.UserId, member.Who.Token, "D", {}});
+            member.HasSaidHello = true;
+          } else if (link.IsWelcome && !member.HasCreated) {
+            link.Say(RoomMessage::CreateRoom{member.Who.Match, {}, lobby});
+            member.HasCreated = true;
+          }
+        }
+      }
+      if (!IsFlooding()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        next = Clock::now();
+        continue;
+      }
+      // As many as are due, each from the next link in turn that is in its room; a thread that
+      // the machine kept waiting goes on from now rather than making up for it.
+      next = std::max(next, Clock::now() - std::chrono::milliseconds(20));
+      for (; Clock::now() >= next; next += std::chrono::duration_cast<Clock::duration>(gap)) {
+        Member& member = group[turn++ % group.size()];
+        if (!member.IsSeated) continue;
+        // In order, through the link's own ENet, which numbers and sends again as a client's does,
+        // as fast as what it sent is acknowledged.
+        if (_kind == EDatagramKind::InOrder) {
+          if (!member.Link->IsHoldingBack())
+            member.Link->Say(RoomMessage::RaiseEvent{1, {std::string(1300, 'f')}});
+        } else {
+          member.Link->SendDatagram(DatagramFor(*member.Link));
+        }
+        ++_sent;
+      }
+      std::this_thread::sleep_until(std::min(next, nextServe));
+    }
+  }
+
+  uint16_t _port;
+  EDatagramKind _kind;
+  double _perSecond;
+  /// Of a datagram; as many as fit in 1.4 KB when 0.
+  size_t _commands;
+  std::vector<std::vector<Member>> _groups;
+  std::vector<std::thread> _threads;
+  std::atomic<bool> _isDone = false;
+  std::atomic<size_t> _seated = 0, _sent = 0, _returns = 0;
+  mutable std::atomic<uint16_t> _unreliable = 0;
+};
+
+/// The datagrams that the kernel dropped for want of room in a UDP socket of the machine bound
+/// to `port`, as /proc/net/udp counts them: its last field.
+double SocketDrops(uint16_t port) {
+  std::ifstream table("/proc/net/udp");
+  std::string line;
+  std::getline(table, line);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local;
+    fields >> slot >> local;
+    if (local.size() < 5 || std::stoul(local.substr(local.size() - 4), nullptr, 16) != port)
+      continue;
+    std::string last;
+    for (std::string field; fields >> field;) last = field;
+    return std::stod(last);
+  }
+  return -1;
+}
+
+/// A crowd of signed-in links that each writes its own datagrams of one kind (`EDatagramKind`)
+/// floods `orbitile-backend` in its own process, while a client pings every 50 ms and the honest
+/// pair meets in its room and keeps up the master's beat. Measured: what the honest saw, the
+/// backend's memory and busiest thread, and the datagrams that the kernel dropped at the room
+/// service's socket. Arguments: the crowd's links, its links of one address, the kind, the
+/// datagrams a second in all, the seconds that the pair plays, and the commands of a datagram (0:
+/// as many as fit in 1.4 KB).
+void BackendUnderADatagramFlood(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const ScratchFolder scratch;
+  // Where other services share the machine, the ports may be given: the game server's, and the
+  // room service's after it.
+  const char* base = std::getenv("ORBITILE_BENCH_PORT");
+  const std::string http = base ? fmt::format(":{}", std::atoi(base)) : ":0";
+  const std::string roomsAt = base ? fmt::format(":{}", std::atoi(base) + 1) : ":0";
+  for (auto _ : state) {
+    std::optional<BackendProcess> backend;
+    backend.emplace(scratch.Path, false, http, roomsAt);
+    const uint16_t httpPort = backend->HttpPort();
+    const uint16_t rooms = RoomsPortOf(*backend);
+    const HonestPair pair = SignInTheHonestPair(httpPort);
+    std::optional<DatagramCrowd> crowd(
+        std::in_place, httpPort, rooms, static_cast<size_t>(state.range(0)),
+        static_cast<size_t>(state.range(1)), static_cast<EDatagramKind>(state.range(2)),
+        static_cast<double>(state.range(3)), 4, static_cast<size_t>(state.range(5)));
+    const auto seatBy = Clock::now() + std::chrono::seconds(60);
+    while (!crowd->IsFlooding() && Clock::now() < seatBy)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    state.counters["crowd_in"] = crowd->IsFlooding();
+    ProcessSampler sampler(backend->ProcessId());
+    const double dropsBefore = SocketDrops(rooms);
+    const double cpuBefore = BusiestThreadSeconds(backend->ProcessId());
+    const size_t sentBefore = crowd->Sent();
+    const auto begun = Clock::now();
+    std::optional<Pinger> pinger(std::in_place, httpPort);
+    const Testing::RoomFlood flood =
+        PairBeside(rooms, pair, std::chrono::seconds(2), std::chrono::seconds(state.range(4)));
+    ReportTheRun(state, flood.Run(), sampler, *pinger, *backend);
+    const double seconds = std::chrono::duration<double>(Clock::now() - begun).count();
+    state.counters["crowd_datagrams_per_s"] =
+        static_cast<double>(crowd->Sent() - sentBefore) / seconds;
+    state.counters["socket_drops"] = SocketDrops(rooms) - dropsBefore;
+    state.counters["service_cpu_share"] =
+        (BusiestThreadSeconds(backend->ProcessId()) - cpuBefore) / seconds;
+    state.counters["crowd_back"] = static_cast<double>(crowd->Returns());
+    crowd.reset();
+    backend.reset();
+  }
+}
+
+BENCHMARK(BackendUnderADatagramFlood)
+    ->ArgsProduct({{248}, {1}, {0, 1, 2, 3, 4, 5, 6}, {100'000}, {8}, {0}})
+    ->ArgsProduct({{248}, {1}, {1, 2, 5, 6}, {100'000}, {8}, {32}})
+    ->Args({248, 31, 0, 100'000, 8, 0})
+    ->Args({32, 32, 0, 100'000, 8, 0})
+    ->Args({0, 1, 0, 0, 8, 0})
     ->Apply(OnceOnTheWallClock);
 
 }  // namespace

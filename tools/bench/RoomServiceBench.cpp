@@ -35,6 +35,13 @@ constexpr int Rounds = 1500;
 constexpr int SettledRound = 500;
 constexpr int Networks = 8;
 
+/// The id of a match of `type` that `host` makes.
+std::string MakeMatch(GameServer& server, const Guest& host, const std::string& type) {
+  const Json create = Json::Object({{"token", host.Token}, {"match_type", type}});
+  return Json::Parse(server.Handle("POST", "/match/create/v2", create.Dump()).Body)
+      .GetText("match_id");
+}
+
 void RoomsLeftBehind(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
   const ScratchDatabase scratch;
@@ -60,10 +67,7 @@ void RoomsLeftBehind(benchmark::State& state) {
     for (int round = 0; round < Rounds; ++round) {
       const Guest host = LogIn(server, fmt::format("h{}", round));
       const Guest guest = LogIn(server, fmt::format("g{}", round));
-      const Json create = Json::Object({{"token", host.Token}, {"match_type", "pvp"}});
-      const std::string match =
-          Json::Parse(server.Handle("POST", "/match/create/v2", create.Dump()).Body)
-              .GetText("match_id");
+      const std::string match = MakeMatch(server, host, "pvp");
       const auto hostPeer = enter(host, RoomMessage::CreateRoom{match, heavy, {"Pvp"}}, round);
       const auto guestPeer = enter(guest, RoomMessage::JoinRoom{match, false}, round + 1);
       service.Detach(hostPeer, true);
@@ -78,6 +82,68 @@ void RoomsLeftBehind(benchmark::State& state) {
 }
 
 BENCHMARK(RoomsLeftBehind)->Iterations(1)->Unit(benchmark::kSecond);
+
+/// The room service's turn with every place taken by a pair in a match of its own, 128 rooms,
+/// each master dealing its boards again before every turn after the guest's first word, so that
+/// each turn looks at every room for a silent presence and for a deal to tell, and each room has
+/// a deal told once a second. Measured: a turn's time, and the questions asked of the game
+/// server in a second of the service's clock.
+void TurnsAmongTheMostRooms(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const ScratchDatabase scratch;
+  constexpr int Pairs = EnetRoomServer::MaxPeers / 2;
+  constexpr int Turns = 3000;
+  constexpr double TurnSeconds = 0.01;
+  for (auto _ : state) {
+    GameServer server({.Database = scratch.Path,
+                       .Content = SheetBook::ShippedFolder(),
+                       .NewAccountsInAll = {.AtOnce = 2 * Pairs, .PerHour = 0}});
+    RoomService service(server);
+    const RoomPacket deal = RoomMessage::EncodeToService(RoomMessage::RaiseEvent{
+        MatchRules::MatchEventCode, {uint8_t{MatchRules::DealEventKind}}, EReceivers::Others});
+    std::vector<RoomService::PeerId> masters;
+    for (int pair = 0; pair < Pairs; ++pair) {
+      const Guest host = LogIn(server, fmt::format("h{}", pair));
+      const Guest guest = LogIn(server, fmt::format("g{}", pair));
+      const std::string match = MakeMatch(server, host, "pvp_friend");
+      const auto enter = [&](const Guest& who, const RoomMessage::ToService& entry) {
+        const RoomService::PeerId id =
+            service.Attach({[](RoomPacket) {}, [] {}}, fmt::format("10.{}.{}.0/24", pair, who.Id));
+        service.OnPacket(id, RoomMessage::EncodeToService(
+                                 RoomMessage::Hello{"1", who.Id, who.Token, "Player", {}}));
+        service.OnPacket(id, RoomMessage::EncodeToService(entry));
+        return id;
+      };
+      masters.push_back(
+          enter(host, RoomMessage::CreateRoom{match, {}, {"Pvp_friend", ELobbyKind::Filtered}}));
+      // The guest has spoken, so that every later deal of the master's counts and is told.
+      const RoomService::PeerId other = enter(guest, RoomMessage::JoinRoom{match, false});
+      service.OnPacket(other, RoomMessage::EncodeToService(RoomMessage::RaiseEvent{1, {}}));
+    }
+    double now = 0;
+    service.Expire(now);
+    const uint64_t askedBefore = service.QuestionsAsked();
+    double longest = 0, total = 0;
+    for (int turn = 0; turn < Turns; ++turn) {
+      now += TurnSeconds;
+      service.Advance(now);
+      for (const RoomService::PeerId master : masters) service.OnPacket(master, deal);
+      const auto begun = std::chrono::steady_clock::now();
+      service.Expire(now);
+      const double seconds =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - begun).count();
+      longest = std::max(longest, seconds);
+      total += seconds;
+    }
+    state.counters["rooms"] = static_cast<double>(service.RoomCount());
+    state.counters["turn_mean_us"] = total / Turns * 1e6;
+    state.counters["turn_longest_us"] = longest * 1e6;
+    state.counters["questions_per_s"] =
+        static_cast<double>(service.QuestionsAsked() - askedBefore) / (Turns * TurnSeconds);
+  }
+}
+
+BENCHMARK(TurnsAmongTheMostRooms)->Iterations(1)->Unit(benchmark::kSecond);
 
 /// One player of a match sends check after check, each of which the room service hands the game
 /// server, while another caller asks the game server for its cheapest answer.

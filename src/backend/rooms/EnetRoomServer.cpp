@@ -45,19 +45,33 @@ constexpr double HelloGraceSeconds = 2;
 /// packet as it is queued, and could not send the ones after a packet taken out of its queue.
 constexpr size_t LinkWindowBytes = MaxRoomPacketSize;
 
-/// What the server that is taking in datagrams calls for each.
-thread_local const std::function<void()>* Intercepting = nullptr;
+/// ENet puts no more commands in a datagram that it sends: more come only from a peer that writes
+/// its own, and each that asks for it would have the service send an acknowledgement.
+constexpr size_t MaxCommandsPerDatagram = ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS;
 
-/// Whether the datagram that `host` has just taken in carries a packet that ENet would hold
-/// unweighed: an unreliable one, or a reliable one numbered more than `MaxPacketsAhead` after the
-/// next that its link waits for. ENet holds a packet numbered after a reliable one still to come
-/// until that one comes, and weighs each only by its bytes, an empty one at nothing: unreliable
-/// ones however many, reliable ones as far as its window of 28,672. One link that sent empty
-/// unreliable ones after a reliable packet that it never sent had the backend hold 3.7 GiB within
-/// 5 s, and it was killed for want of memory; 256 links that sent empty reliable ones so, 432 MiB,
-/// for as long as they stayed. A client sends only reliable packets, and far fewer ahead of one
-/// that was lost: honest play sends some hundreds in a whole match.
-bool CarriesWhatIsHeldUnweighed(const ENetHost& host) {
+/// What the server that is taking in datagrams looks at each by, before ENet reads it.
+struct DatagramGate {
+  /// By place: what the peer there may still have acknowledged of what brings nothing new (see
+  /// `EnetRoomServer::RepeatBurst`), and the furthest reliable packet that ENet has taken of it.
+  std::vector<Bucket> Repeats;
+  std::vector<uint16_t> Furthest;
+  std::function<double()> Now;
+  std::function<void()> OnDatagram;
+};
+thread_local DatagramGate* Intercepting = nullptr;
+
+/// Whether the datagram that `host` has just taken in is to be taken as lost, unread: it carries
+/// more commands than ENet puts in one, or a packet that ENet would hold unweighed (an unreliable
+/// one, or a reliable one numbered more than `MaxPacketsAhead` after the next that its link waits
+/// for), or more that ENet would acknowledge while it brings nothing new than its peer may still
+/// have acknowledged so (`RepeatBurst`). ENet holds a packet numbered after a reliable one still to
+/// come until that one comes, and weighs each only by its bytes, an empty one at nothing:
+/// unreliable ones however many, reliable ones as far as its window of 28,672. One link that sent
+/// empty unreliable ones after a reliable packet that it never sent had the backend hold 3.7 GiB
+/// within 5 s, and it was killed for want of memory; 256 links that sent empty reliable ones so,
+/// 432 MiB, for as long as they stayed. A client sends only reliable packets, and far fewer ahead
+/// of one that was lost: honest play sends some hundreds in a whole match.
+bool IsRefusedUnread(const ENetHost& host, DatagramGate& gate) {
   const uint8_t* data = host.receivedData;
   const size_t length = host.receivedDataLength;
   if (length < offsetof(ENetProtocolHeader, sentTime)) return false;
@@ -73,14 +87,23 @@ bool CarriesWhatIsHeldUnweighed(const ENetHost& host) {
   if (peer && peer->state != ENET_PEER_STATE_CONNECTED) peer = nullptr;
   size_t at = flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? sizeof(ENetProtocolHeader)
                                                           : offsetof(ENetProtocolHeader, sentTime);
-  while (at + sizeof(ENetProtocolCommandHeader) <= length) {
+  size_t commands = 0, repeats = 0;
+  // What ENet will hold of the peer's, with what it takes of this datagram.
+  size_t waiting = peer ? peer->totalWaitingData : 0;
+  uint16_t furthest = peer ? gate.Furthest[peer - host.peers] : 0;
+  bool isCut = false;
+  while (!isCut && at + sizeof(ENetProtocolCommandHeader) <= length) {
     const uint8_t number = data[at] & ENET_PROTOCOL_COMMAND_MASK;
     const size_t size =
         number < ENET_PROTOCOL_COMMAND_COUNT ? enet_protocol_command_size(number) : 0;
     // What ENet cannot read it refuses, with the rest of the datagram.
-    if (size == 0 || at + size > length) return false;
+    if (size == 0 || at + size > length) break;
+    if (++commands > MaxCommandsPerDatagram) return true;
     ENetProtocol command{};
     std::memcpy(&command, data + at, size);
+    // Each that asks for it ENet acknowledges, but a reliable packet that it takes for the first
+    // time: one that it took already, or holds past a gap, it acknowledges each time it comes.
+    bool isRepeat = (command.header.command & ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE) != 0;
     size_t dataLength = 0;
     switch (number) {
       case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE:
@@ -93,27 +116,55 @@ bool CarriesWhatIsHeldUnweighed(const ENetHost& host) {
         dataLength = number == ENET_PROTOCOL_COMMAND_SEND_RELIABLE
                          ? ntohs(command.sendReliable.dataLength)
                          : ntohs(command.sendFragment.dataLength);
-        if (!peer || command.header.channelID >= peer->channelCount) break;
+        const uint8_t channel = command.header.channelID;
+        if (!peer || channel >= peer->channelCount || channel >= ChannelCount) break;
         // Counted on from the last that it took in, around the wrap of the numbers: those at or
         // behind it, sent again, ENet acknowledges once more, and they must come through.
-        const auto ahead = static_cast<uint16_t>(
-            ntohs(command.header.reliableSequenceNumber) -
-            peer->channels[command.header.channelID].incomingReliableSequenceNumber);
+        const uint16_t last = peer->channels[channel].incomingReliableSequenceNumber;
+        const uint16_t sequence = ntohs(command.header.reliableSequenceNumber);
+        const auto ahead = static_cast<uint16_t>(sequence - last);
         if (ahead > EnetRoomServer::MaxPacketsAhead && ahead < 0x8000) return true;
+        if (ahead == 0 || ahead >= 0x8000) break;
+        const auto furthestAhead = static_cast<uint16_t>(furthest - last);
+        // One that it holds past a gap, sent again, or one that fills the gap: in an honest
+        // sender's order, the next after the last taken comes first.
+        if (ahead <= furthestAhead && furthestAhead < 0x8000 && ahead != 1) break;
+        // New to the link. Refused while ENet holds all that it may of the peer's, unacknowledged,
+        // with the rest of the datagram.
+        isRepeat = false;
+        if (waiting >= host.maximumWaitingData) {
+          isCut = true;
+          break;
+        }
+        // A packet in pieces it makes room for whole at its first.
+        if (number == ENET_PROTOCOL_COMMAND_SEND_RELIABLE)
+          waiting += dataLength;
+        else if (ntohs(command.sendFragment.startSequenceNumber) == sequence)
+          waiting += ntohl(command.sendFragment.totalLength);
+        if (ahead > furthestAhead || furthestAhead >= 0x8000) furthest = sequence;
         break;
       }
       default: break;
     }
+    repeats += isRepeat;
     at += size + dataLength;
   }
+  if (!peer) return false;
+  const size_t place = peer - host.peers;
+  if (repeats > 0 &&
+      !gate.Repeats[place].Take(static_cast<double>(repeats), EnetRoomServer::RepeatBurst,
+                                EnetRoomServer::RepeatsPerSecond, gate.Now()))
+    return true;
+  gate.Furthest[place] = furthest;
   return false;
 }
 
-/// Takes a datagram that carries what ENet would hold unweighed (see `CarriesWhatIsHeldUnweighed`)
-/// out of its hands unread, as if it were lost: an honest sender's reliable packets come again.
+/// Takes a datagram that is refused unread (see `IsRefusedUnread`) out of ENet's hands, as if it
+/// were lost: an honest sender's reliable packets come again.
 int InterceptDatagram(ENetHost* host, ENetEvent*) {
-  if (Intercepting) (*Intercepting)();
-  return CarriesWhatIsHeldUnweighed(*host) ? 1 : 0;
+  if (!Intercepting) return 0;
+  if (Intercepting->OnDatagram) Intercepting->OnDatagram();
+  return IsRefusedUnread(*host, *Intercepting) ? 1 : 0;
 }
 
 bool IsShakingHands(const ENetPeer& peer) {
@@ -268,8 +319,8 @@ struct EnetRoomServer::Network {
   ThrottledLog JammedDrops{RoomService::WarningLogSeconds};
   /// When the service last went on with its work, by ENet's clock; nothing before its first turn.
   std::optional<enet_uint32> ServedAt;
-  /// Called for every datagram that ENet takes in, from inside its own call.
-  std::function<void()> OnDatagram;
+  /// What looks at every datagram that ENet takes in, from inside its own call.
+  DatagramGate Gate;
 
   void OnConnect(ENetPeer* peer) {
     OnDisconnect(peer);
@@ -281,6 +332,8 @@ struct EnetRoomServer::Network {
       return enet_peer_disconnect_now(peer, 0);
     }
     enet_peer_timeout(peer, 0, LinkTimeoutMs, LinkTimeoutMs);
+    Gate.Repeats[peer - Host->peers] = {RepeatBurst, Now()};
+    Gate.Furthest[peer - Host->peers] = 0;
     const Subnet from = Subnet::OfIpv4(peer->address.host);
     const RoomService::PeerId id =
         Service.Attach({.Send = [this, peer](RoomPacket bytes) { SendTo(peer, bytes); },
@@ -876,6 +929,9 @@ EnetRoomServer::EnetRoomServer(RoomService& service, const std::string& host, ui
   _network->Host->intercept = InterceptDatagram;
   GrowReceiveBuffer(_network->Host->socket);
   _network->Outboxes.resize(_network->Host->peerCount);
+  _network->Gate.Repeats.resize(_network->Host->peerCount);
+  _network->Gate.Furthest.resize(_network->Host->peerCount);
+  _network->Gate.Now = [network = _network.get()] { return network->Now(); };
 }
 
 EnetRoomServer::~EnetRoomServer() {
@@ -907,7 +963,7 @@ void EnetRoomServer::Poll(int waitMs) {
     network.KeepEnetClockInStep();
     network.Served(static_cast<enet_uint32>(waitMs));
   }
-  Intercepting = network.OnDatagram ? &network.OnDatagram : nullptr;
+  Intercepting = &network.Gate;
   const ScopeGuard intercepted([] { Intercepting = nullptr; });
   ENetEvent event{};
   const double intakeEnd = network.Time() + TurnIntakeSeconds;
@@ -955,7 +1011,7 @@ void EnetRoomServer::Poll(int waitMs) {
 uint64_t EnetRoomServer::PacketsDealtWith() const { return _network->DealtWith; }
 
 void EnetRoomServer::OnEachDatagram(std::function<void()> each) {
-  _network->OnDatagram = std::move(each);
+  _network->Gate.OnDatagram = std::move(each);
 }
 
 EnetRoomServer::Held EnetRoomServer::HeldBytes() const {

@@ -98,6 +98,17 @@ class EnetRoomServer {
   /// that carries a packet further ahead, or any unreliable packet, which ENet would hold after a
   /// reliable one still to come however many there were, is taken as lost.
   static constexpr uint16_t MaxPacketsAhead = MaxReceivingBytesPerPeer / PacketWorkBytes;
+  /// What a link may have the service acknowledge of what brings nothing new: pings, packets that
+  /// it took already, sent again, and the words of the link's upkeep, in a burst refilled at a
+  /// rate a second. A datagram that carries more is taken as lost, unread, as is one that carries
+  /// more commands than ENet puts in a datagram. ENet acknowledges every command that asks for it,
+  /// and a datagram may hold hundreds: 248 links that sent 100,000 datagrams a second of pings, or
+  /// of a packet taken already, had the service spend three fifths of its time sending
+  /// acknowledgements, its socket dropped 870,000 datagrams in 10 s, an honest pair's among them,
+  /// and the pair was never seated. An honest client pings twice a second when it has nothing else
+  /// to say, and sends a packet again only when its acknowledgement was lost.
+  static constexpr size_t RepeatBurst = 1024;
+  static constexpr size_t RepeatsPerSecond = 256;
 
   /// What the service holds for its peers, for the benchmark and tests.
   struct Held {
