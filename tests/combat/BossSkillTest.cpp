@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <functional>
 #include <tuple>
+#include <utility>
 
 #include "base/Text.h"
 
@@ -22,6 +23,7 @@
 #include "game/framework/config/GameConfig.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
+#include "game/match/arrangement/BlockShuffler.h"
 #include "game/match/board/BlockData.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/board/BusyIndexController.h"
@@ -380,6 +382,57 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(std::get<0>(info.param).name) +
              (std::get<1>(info.param) == BossChill ? "Chill" : "Hack");
     });
+
+// The authority's boss boxes a tower of the other's board on its copy here at once; the owner, not
+// yet told, shuffles its board, moving that tower to each other cell of the towers' row or below
+// them, and its box then comes on the cell told. The copy, told of the shuffle, moves the boxed
+// tower as the owner did and keeps the box on its cell; the owner's next word is the copy's. Kept
+// out of the shuffle, the boxed tower held its cell here, the tower that the word put elsewhere
+// was made plain for want of it, and the copy refused every word after that raised it back.
+TEST_F(BossSkillTest, AShuffleOfTheOwnersBeforeItsBoxesCameIsTheCopysWhereverItPutTheBoxedTower) {
+  const auto boxedCells = [] {
+    return std::ranges::count_if(IndexUtil::AllIndexes(),
+                                 [](int cell) { return Block(cell, 1).IsBoxed(); });
+  };
+  bool started = false;
+  for (const EEnemyType bossType : {BossChill, BossHack}) {
+    for (const int to : {0, 1, 2, 3, 4, 5, 12}) {
+      SCOPED_TRACE(Format("{0}, to cell {1}", bossType == BossChill ? "chill" : "hack", to));
+      if (std::exchange(started, true)) DisposeMatch();
+      Start(bossType, R"({"cool_time":"1,600","count":"1","max":2,"clear_time":30})", 1,
+            EGameType::Pvp);
+      const BlockStatus before = Match3::Blocks[1]->GetCurrentBlockStatus(true);
+      RunUntil([&] { return boxedCells() > 0; }, 5);
+      Settle();
+      ASSERT_EQ(boxedCells(), 1);
+      const auto cells = IndexUtil::AllIndexes();
+      const int boxed =
+          *std::ranges::find_if(cells, [](int cell) { return Block(cell, 1).IsBoxed(); });
+      if (to == boxed) continue;
+      BlockStatus shuffled = before;
+      std::swap(shuffled.BlockIds[boxed], shuffled.BlockIds[to]);
+      std::swap(shuffled.Types[boxed], shuffled.Types[to]);
+      std::swap(shuffled.Levels[boxed], shuffled.Levels[to]);
+      Match3::BlockShufflers[1]->ShuffleByRemote(false, shuffled.BlockIds, shuffled.Types,
+                                                 shuffled.Levels, shuffled.GalaxyPowers,
+                                                 shuffled.GaugeData);
+      Settle();
+      const BlockStatus copy = Match3::Blocks[1]->GetCurrentBlockStatus(true);
+      EXPECT_EQ(copy.Types, shuffled.Types);
+      EXPECT_EQ(copy.Levels, shuffled.Levels);
+      EXPECT_TRUE(Block(boxed, 1).IsBoxed());
+      EXPECT_EQ(boxedCells(), 1);
+      // A swap that makes no match and swaps back, told with the board as the owner has it.
+      Match3SwapManager::SwapByRpc(29, 28, 77, shuffled.Types, shuffled.Levels,
+                                   shuffled.GalaxyPowers, shuffled.GaugeData, std::vector(6, 0), 0,
+                                   Match3::Points[1]->Price);
+      Settle();
+      const BlockStatus later = Match3::Blocks[1]->GetCurrentBlockStatus(true);
+      EXPECT_EQ(later.Types, shuffled.Types);
+      EXPECT_EQ(later.Levels, shuffled.Levels);
+    }
+  }
+}
 
 // The authority boxes its own board at rest as it tells of it, and its boxes melt their time later.
 // The copy here, still moving when told, boxes the block once it rests, and the box melts as long

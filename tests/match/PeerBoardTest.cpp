@@ -13,6 +13,7 @@
 #include "game/match/arrangement/BlockShuffler.h"
 #include "game/match/board/BlockLayerData.h"
 #include "game/match/board/BusyIndexController.h"
+#include "game/match/board/IndexUtil.h"
 #include "game/match/board/ObstacleLayerData.h"
 #include "game/match/board/ObstacleWrapper.h"
 #include "game/match/board/PeersCopyTrust.h"
@@ -22,7 +23,9 @@
 #include "game/match/input/Match3SwapManager.h"
 #include "game/match/spawning/BlockSpawner.h"
 #include "game/match/spawning/Match3Spawner.h"
+#include "game/presentation/board/BlockObject.h"
 #include "game/presentation/board/BlockObjectPool.h"
+#include "game/presentation/effects/EEffectType.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "game/skills/Match3BlockSkillController.h"
 
@@ -269,15 +272,79 @@ TEST_F(PeerBoardTest, AShuffleOvertakenByTheNextMessageStillEndsAsThePeersBoard)
   expected.Types[1] = ToInt(GalaxyPower);
   EXPECT_EQ(Board().Types, expected.Types);
   ExpectSound(1);
+}
 
-  // The other way round: a boss's box that the peer has yet to receive holds the red here.
-  SetBoard("r g b", 1);
-  Await(Match3::Blocks[1]->SetHackedBox(0, 60));
-  expected = Snapshot("b r g");
-  ReceiveShuffle(expected);
-  expected.Types[0] = ToInt(NormalRed);
-  EXPECT_EQ(Board().Types, expected.Types);
-  ExpectSound(1);
+// The authority's boss boxes blocks of the copy at once, and the owner its own board only once
+// told, at its next rest; a shuffle that the owner made in between moved the blocks under those
+// boxes, and then the owner's boxes came on the cells told. The copy, told of the shuffle at rest
+// or while it still moves, shuffles a boxed block that the word has moved with the rest and keeps
+// the box on its cell, with the time it had left; a boxed block that the word leaves stays, box
+// and all. Kept out of the shuffle, a boxed tower here held its cell against the owner's word, and
+// the tower that the word put elsewhere was made plain: in a versus after the wave-16 boss, the
+// authority's copy had a level-7 tower of the other's as a block of no level to the end of the
+// match, and refused every word of the other's that raised it back.
+TEST_F(PeerBoardTest, AShuffleCrossingBoxesOfTheCopyMovesTheBlocksUnderThemAndTheBoxesStay) {
+  const struct {
+    const char* name;
+    const char* copy;
+    const char* word;
+    std::vector<int> boxed;
+  } cases[] = {
+      {"the boxed tower moved out", "r3 g b", "b r3 g", {0}},
+      {"a tower moved under the box", "r g3 b", "g3 b r", {0}},
+      {"the boxed tower left in place", "r3 g b", "r3 b g", {0}},
+      {"the boxed tower swapped for a lower one of its kind", "r3 g r", "r g r3", {0}},
+      {"one boxed tower moved, one left", "r3 g2 b", "b g2 r3", {0, 1}},
+      {"both boxed towers moved", "r3 g2 b", "g2 b r3", {0, 1}},
+  };
+  for (const auto& which : cases) {
+    for (const bool hacked : {false, true}) {
+      for (const bool moving : {false, true}) {
+        SCOPED_TRACE(Format("{0}, {1}, {2}", which.name, hacked ? "hacked" : "iced",
+                            moving ? "while the copy moves" : "at rest"));
+        SetBoard(which.copy, 1);
+        std::vector<Ref<BlockObject>> views;
+        for (const int cell : which.boxed) {
+          views.push_back(Match3::Blocks[1]->ViewAt(cell));
+          Await(hacked ? Match3::Blocks[1]->SetHackedBox(cell, 4)
+                       : Match3::Blocks[1]->SetIceBox(cell, 4));
+        }
+        const BlockStatus before = Board();
+        const BlockStatus word = Snapshot(which.word);
+        if (moving) Match3::BusyIndex[1]->SetAsBusy(29, EBusyBy::Swapping);
+        TellShuffle(word);
+        if (moving) {
+          RunFor(0.5);
+          Match3::BusyIndex[1]->SetAsNormal(29, false);
+        }
+        Settle();
+        EXPECT_EQ(Board().Types, word.Types);
+        EXPECT_EQ(Board().Levels, word.Levels);
+        for (size_t box = 0; box < which.boxed.size(); ++box) {
+          const int cell = which.boxed[box];
+          EXPECT_TRUE(Block(cell, 1).IsBoxed()) << "cell " << cell;
+          const bool left =
+              before.Types[cell] == word.Types[cell] && before.Levels[cell] == word.Levels[cell];
+          const Ref<BlockObject> view = Match3::Blocks[1]->ViewAt(cell);
+          ASSERT_TRUE(view);
+          EXPECT_EQ(view == views[box], left) << "cell " << cell;
+          EXPECT_GT(view->GetBoxRemainTime(hacked ? EEffectType::HackedBoxEffect
+                                                  : EEffectType::IceBoxEffect),
+                    2.f)
+              << "cell " << cell;
+        }
+        EXPECT_EQ(std::ranges::count_if(IndexUtil::AllIndexes(),
+                                        [](int cell) { return Block(cell, 1).IsBoxed(); }),
+                  std::ssize(which.boxed))
+            << "a box went along with its block";
+        RunFor(4);
+        EXPECT_FALSE(std::ranges::any_of(IndexUtil::AllIndexes(), [](int cell) {
+          return Block(cell, 1).IsBoxed();
+        })) << "a box outlived its time";
+        ExpectSound(1);
+      }
+    }
+  }
 }
 
 // A box on the copy melts in its turn among the owner's words. The owner shuffled with the box

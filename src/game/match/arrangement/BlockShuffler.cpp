@@ -30,6 +30,7 @@
 #include "game/match/input/BlockTouchController.h"
 #include "game/match/removal/BlockTowerController.h"
 #include "game/match/stage/StageDataManager.h"
+#include "game/presentation/board/BlockBoxObject.h"
 #include "game/presentation/board/BlockLayer.h"
 #include "game/presentation/board/BlockObject.h"
 #include "game/presentation/board/BlockObjectPool.h"
@@ -170,12 +171,54 @@ Task<> BlockShuffler::ShuffleRpc(BlockStatus received, bool byCoin) {
     co_return;
   }
   const BlockArranger::Types types = ProjectExtensionMethod::ToBlockTypeArray(received.Types);
+  const std::vector<LiftedBox> lifted = LiftBoxesOffMovedBlocks(received);
   ReadyForShuffle();
   // Where the peer had no block, ours stays.
   std::erase_if(_shuffleRequiredIndexes,
                 [&](int cell) { return types[cell] == EBlockType::NotDefined; });
-  co_await ShuffleBlocks(types, std::move(received));
+  if (!co_await ShuffleBlocks(types, std::move(received))) {
+    for (const LiftedBox& box : lifted) {
+      const Ref<BlockObject> view = Match3::Blocks[GroupId]->ViewAt(box.Cell);
+      const BlockDataPtr block = Match3::Blocks[GroupId]->DataAt(box.Cell);
+      if (view && block) co_await view->AddBox(box.Kind, block, box.Seconds, false);
+    }
+  }
   IsShuffling = false;
+}
+
+std::vector<BlockShuffler::LiftedBox> BlockShuffler::LiftBoxesOffMovedBlocks(
+    const BlockStatus& received) {
+  // The authority boxes the copy of the other's board at once, and the other its own board only
+  // once told, at its next rest: a shuffle that the other made in between moved the blocks under
+  // the boxes that it did not have yet, and then its boxes came on the cells told. A boxed block
+  // here that the shuffle has moved, as its word of the cell shows, is shuffled with the rest,
+  // and its box stays on the cell with the time it had left. Left in place, it kept its block
+  // against the other's, and the tower that the word put elsewhere was made plain: on the
+  // authority, a level-7 tower of the other's was a block of no level to the end of the match.
+  std::vector<LiftedBox> lifted;
+  const auto blocks = Match3::Blocks[GroupId];
+  for (int cell = 0; cell < StageData::BlockTotal; ++cell) {
+    const BlockDataPtr block = blocks->DataAt(cell);
+    const Ref<BlockObject> view = blocks->ViewAt(cell);
+    const auto type = static_cast<EBlockType>(received.Types[cell]);
+    if (!block || !view || !block->IsBoxed() || type == EBlockType::NotDefined) continue;
+    if (block->Type == type && block->Level == received.Levels[cell] &&
+        block->GalaxyPower == received.GalaxyPowerAt(cell))
+      continue;
+    // A box still being fetched has no timer to carry over, and keeps its block.
+    const auto boxes = {EEffectType::IceBoxEffect, EEffectType::HackedBoxEffect};
+    if (std::ranges::any_of(boxes, [&](EEffectType kind) {
+          return BlockBoxObject::FlagOf(*block, kind) && !view->HasAnimationEffect(kind);
+        }))
+      continue;
+    for (const EEffectType kind : boxes) {
+      if (!BlockBoxObject::FlagOf(*block, kind)) continue;
+      lifted.push_back({cell, kind, view->GetBoxRemainTime(kind)});
+      view->RemoveAnimationEffect(kind);
+      BlockBoxObject::FlagOf(*block, kind) = false;
+    }
+  }
+  return lifted;
 }
 
 void BlockShuffler::SendShuffledDataToRemote(bool byUser) const {
@@ -239,8 +282,8 @@ bool BlockShuffler::HasGathered(EBlockType type, bool received) {
   constexpr std::string_view missing =
       "[BlockShuffler] ShuffleBlocks => !data.ContainsKey(type) || data[type].Count == 0";
   // A copy can be a message apart from the peer's board when its shuffle comes: a galaxy power
-  // block that the peer raised after shuffling may stand here already, or boxes that the peer has
-  // yet to receive. The missing block is made, and the copy still ends as the peer's board.
+  // block that the peer raised after shuffling may stand here already. The missing block is made,
+  // and the copy still ends as the peer's board.
   if (received) {
     Log::Warning("{}", missing);
   } else {

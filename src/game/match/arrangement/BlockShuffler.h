@@ -11,6 +11,7 @@
 #include "game/match/arrangement/BlockArranger.h"
 #include "game/match/board/BlockData.h"
 #include "game/match/board/BlockStatus.h"
+#include "game/presentation/effects/EEffectType.h"
 
 namespace Lumaris {
 
@@ -53,6 +54,13 @@ class BlockShuffler : public Match3SceneController<BlockShuffler>,
   Task<> ShuffleAsync(std::function<void()> preCallback, std::function<void(bool)> callback);
   /// Makes the peer's shuffle, on a stable board in its turn.
   Task<> ShuffleRpc(BlockStatus received, bool byCoin);
+  /// A box of this copy, taken off a cell for the peer's shuffle and put back on it after.
+  struct LiftedBox {
+    int Cell;
+    EEffectType Kind;
+    float Seconds;
+  };
+  std::vector<LiftedBox> LiftBoxesOffMovedBlocks(const BlockStatus& received);
   bool ReadyForShuffle();
   /// The types of the blocks that the shuffle that `ReadyForShuffle` has listed leaves in place.
   BlockArranger::Types StayingTypes() const;
