@@ -6,6 +6,7 @@
 
 #include "base/Text.h"
 #include "game/app/GameManager.h"
+#include "game/server/ServerModel.h"
 #include "support/InterceptedTest.h"
 
 namespace Lumaris {
@@ -15,6 +16,11 @@ using EStatus = GameManager::EStatus;
 
 class SettledResultTest : public InterceptedTest {
  protected:
+  static bool IsAlertUp() {
+    const std::vector<std::string> popups = GameProbe::Popups();
+    return std::ranges::find(popups, "PopupAlert") != popups.end();
+  }
+
   /// The title over the player's own panel of the result, in English; empty while it shows none.
   std::string OwnTitle() {
     const Json tree = Do("tree");
@@ -73,6 +79,42 @@ TEST_F(SettledResultTest, TheTitleTellsTheResultThatTheBackendSettled) {
     Do("tap PopupDefenceEnd/btnScreenTouch\nuntil PopupDefenceEnd/btnOk 30\nwait 4");
     EXPECT_EQ(OwnTitle(), settled.title) << what;
     EXPECT_EQ(TextOf("txtTrophyTotal"), "+0") << what;
+  }
+}
+
+// The game asks for the record of a held claim again and again, over the result and then at home:
+// a server that cannot give it for a while has no alert put over either, and the record comes.
+TEST_F(SettledResultTest, AHeldClaimsRecordThatCannotBeHadForAWhilePutsNoAlertOverAnything) {
+  const std::pair<const char*, HttpResponse> failures[] = {
+      {"a time-out", HttpResponse::Failure(HttpError::Timeout)},
+      {"a server error", HttpResponse::Answer(500, R"({"error":{"code":8}})")},
+      {"an answer that cannot be read", Ok("<html>")},
+  };
+  for (const auto& [what, failure] : failures) {
+    SCOPED_TRACE(what);
+    Rewrite("/match/claim/pvp", [](Json answer) {
+      Json(answer["match"]).Set("histories", Json::Array());
+      return answer;
+    });
+    // An unreadable answer is asked again at once, under its key.
+    Script("/match/histories", std::vector<HttpResponse>(8, failure));
+    LaunchIntercepted();
+    AwaitHome();
+    Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
+    ASSERT_TRUE(
+        RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
+    Do("wait 1\ntap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+    Do("until PopupDefenceEnd/btnScreenTouch 60\nwait 0.5");
+    Do("tap PopupDefenceEnd/btnScreenTouch\nuntil PopupDefenceEnd/btnOk 30");
+    EXPECT_FALSE(RunUntil(IsAlertUp, 20)) << "over the result";
+    ASSERT_GE(Sent("/match/histories").size(), 3u);
+    Do("tap PopupDefenceEnd/btnOk");
+    const auto isRecorded = [] {
+      return !ServerModel::Instance()->UserInit.Match.Histories.empty();
+    };
+    EXPECT_TRUE(RunUntil([&] { return IsAlertUp() || isRecorded(); }, 180));
+    EXPECT_FALSE(IsAlertUp()) << "at home";
+    EXPECT_TRUE(isRecorded());
   }
 }
 

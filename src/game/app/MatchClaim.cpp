@@ -82,13 +82,25 @@ bool IsInHistory(std::string_view matchId) {
                              [&](const auto& history) { return history.MatchId == matchId; });
 }
 
+// What the game asks for of itself while it waits for a settlement is asked quietly: each ask
+// fails alone, the next one is made all the same, and no alert of one comes over the result or
+// the lobby. Told, a server that failed them put an alert over the result at every ask for as long
+// as it stood, each with the ask held until the player closed it.
+
+/// The record of matches, where a settlement shows first.
+Task<> AskForTheHistories() {
+  const Ref<Server> server = Server::Instance();
+  co_await Server::AskQuietly(EServerApi::MatchHistories, server->GetMatchHistoriesParams(Token()));
+}
+
 /// What a settlement changes, besides the record of matches: the trophies, gold and keys, a
 /// co-op's ticket (taken or given back) and the season pass.
 Task<> AskForTheAccount() {
+  const Ref<Server> server = Server::Instance();
   const std::string token = Token();
-  co_await Server::Instance()->AttrCurrency(token);
-  co_await Server::Instance()->AttrCoopTicket(token);
-  co_await Server::Instance()->AttrSeasonPass(token);
+  co_await Server::AskQuietly(EServerApi::AttrCurrency, server->GetAttrCurrencyParams(token));
+  co_await Server::AskQuietly(EServerApi::AttrCoopTicket, server->GetAttrCoopTicketParams(token));
+  co_await Server::AskQuietly(EServerApi::AttrSeasonPass, server->GetAttrSeasonPassParams(token));
   // The lobby's pass shows its experience only as a delivery or a new season tells it.
   ObserverManager::Instance()->Notify(EObserverKey::LobbySeasonPassSeasonUpdated);
 }
@@ -105,7 +117,7 @@ Task<> WatchForTheSettlements() {
     wait = std::min(wait * 2, LastSettlementAskSeconds);
     if (UserId() != userId) co_return;
     if (!GameManager::Instance()->IsLobby()) continue;
-    co_await Server::Instance()->MatchHistories(Token());
+    co_await AskForTheHistories();
   }
   if (UserId() == userId) co_await AskForTheAccount();
 }
@@ -226,7 +238,7 @@ Task<> TakeInAWaitingSettlement() {
   // What a settlement changes: the trophies, gold and keys, a co-op's ticket, the season pass and
   // the record of matches.
   co_await AskForTheAccount();
-  co_await Server::Instance()->MatchHistories(Token());
+  co_await AskForTheHistories();
 }
 
 const std::optional<VersusSettlement>& VersusSettled() { return versusSettled; }
@@ -241,7 +253,7 @@ Task<> AwaitVersusSettlement() {
     wait = std::min(wait * 2, LastSettlementAskSeconds);
     // Another account signed in meanwhile has no part in it.
     if (UserId() != userId) co_return;
-    co_await Server::Instance()->MatchHistories(Token());
+    co_await AskForTheHistories();
     TakeTheVersusSettlement();
   }
 }
