@@ -16,6 +16,17 @@ using EStatus = GameManager::EStatus;
 
 class SettledResultTest : public InterceptedTest {
  protected:
+  /// The player gives up a quick versus, and its result is up: the screen's own is the defeat.
+  void GiveUpAQuickVersus() {
+    LaunchIntercepted();
+    AwaitHome();
+    Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
+    ASSERT_TRUE(
+        RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
+    Do("wait 1\ntap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+    Do("until PopupDefenceEnd/btnScreenTouch 60\nwait 0.5");
+  }
+
   static bool IsAlertUp() {
     const std::vector<std::string> popups = GameProbe::Popups();
     return std::ranges::find(popups, "PopupAlert") != popups.end();
@@ -53,7 +64,6 @@ TEST_F(SettledResultTest, TheTitleTellsTheResultThatTheBackendSettled) {
       return answer;
     };
   };
-  // The player gives up, and the screen's own result is the defeat.
   for (const Settled& settled : {Settled{"draw", "Draw", true}, Settled{"win", "VICTORY", true},
                                  Settled{"lose", "DEFEAT", true}, Settled{"draw", "Draw", false},
                                  Settled{"win", "VICTORY", false}}) {
@@ -67,13 +77,7 @@ TEST_F(SettledResultTest, TheTitleTellsTheResultThatTheBackendSettled) {
       });
       Rewrite("/match/histories", settleAs(settled.result));
     }
-    LaunchIntercepted();
-    AwaitHome();
-    Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
-    ASSERT_TRUE(
-        RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
-    Do("wait 1\ntap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
-    Do("until PopupDefenceEnd/btnScreenTouch 60\nwait 0.5");
+    ASSERT_NO_FATAL_FAILURE(GiveUpAQuickVersus());
     EXPECT_EQ(OwnTitle(), settled.isInTheClaimsAnswer ? settled.title : "DEFEAT") << what;
     // The reward view tells it once it is known, with the figures that the backend paid.
     Do("tap PopupDefenceEnd/btnScreenTouch\nuntil PopupDefenceEnd/btnOk 30\nwait 4");
@@ -98,13 +102,7 @@ TEST_F(SettledResultTest, AHeldClaimsRecordThatCannotBeHadForAWhilePutsNoAlertOv
     });
     // An unreadable answer is asked again at once, under its key.
     Script("/match/histories", std::vector<HttpResponse>(8, failure));
-    LaunchIntercepted();
-    AwaitHome();
-    Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
-    ASSERT_TRUE(
-        RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
-    Do("wait 1\ntap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
-    Do("until PopupDefenceEnd/btnScreenTouch 60\nwait 0.5");
+    ASSERT_NO_FATAL_FAILURE(GiveUpAQuickVersus());
     Do("tap PopupDefenceEnd/btnScreenTouch\nuntil PopupDefenceEnd/btnOk 30");
     EXPECT_FALSE(RunUntil(IsAlertUp, 20)) << "over the result";
     ASSERT_GE(Sent("/match/histories").size(), 3u);
