@@ -19,6 +19,7 @@
 #include "base/Numbers.h"
 #include "base/ScopeGuard.h"
 #include "protocol/Endpoint.h"
+#include "protocol/MatchRules.h"
 
 namespace Velmora::Backend {
 namespace {
@@ -736,6 +737,10 @@ void GameServer::OnGiveUp(const RoomHookCall& call) {
 
 bool GameServer::OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) {
   if (!IsTelling(changes)) return true;
+  // The kind of match is the room's from its making, and its lobby's (`HandleRoomCreated`): a
+  // returner rebuilds its match by it, and a rogue master that changed it had the other's game,
+  // back from a crash in a versus room, rebuild and play a co-op that its claim could not settle.
+  if (changes.Find(MatchRules::GameTypeKey)) return false;
   // Only the master sets the goals' hearts. Who holds the role is the room service's to see, so
   // the store's taking the news weighs nothing in that: while news waited for the store, the
   // word of the other was let through, passed on, and kept among the room's properties, from

@@ -52,6 +52,9 @@ inline constexpr int GhostGapMs = 300;
 inline constexpr const char* LowerActorHeartsKey = "RHL";
 inline constexpr const char* HigherActorHeartsKey = "RHH";
 inline constexpr const char* CurrentWaveKey = "CW";
+/// The room property of the kind of match, which the room's creator gives the room and a returner
+/// rebuilds its match by. Nobody changes it after: the game server refuses it.
+inline constexpr const char* GameTypeKey = "GT";
 
 /// The event code of the match's own events between the clients, whose payload begins with the
 /// kind of event, and the first kind that only play brings: swaps, spawns, hits and the rest.

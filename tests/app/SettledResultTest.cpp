@@ -20,7 +20,11 @@ using EStatus = GameManager::EStatus;
 
 class SettledResultTest : public InterceptedTest {
  protected:
-  /// The title over the player's own panel of the result, in English; empty while it shows none.
+  static bool IsAlertUp() {
+    const std::vector<std::string> popups = GameProbe::Popups();
+    return std::ranges::find(popups, "PopupAlert") != popups.end();
+  }
+
   /// Plays a quick versus, gives up and waits for the result to open.
   void PlayAndGiveUp() {
     LaunchIntercepted();
@@ -44,6 +48,7 @@ class SettledResultTest : public InterceptedTest {
     return playing;
   }
 
+  /// The title over the player's own panel of the result, in English; empty while it shows none.
   std::string OwnTitle() {
     const Json tree = Do("tree");
     for (const Json& node : tree["nodes"].Items()) {
@@ -196,6 +201,37 @@ TEST_F(SettledResultTest, TheResultAndHomeAskForTheRecordOnOneSchedule) {
   }
   EXPECT_EQ(asks.back(), *std::ranges::find_if(asks, [&](double ask) { return ask >= recordFrom; }))
       << "the record ends the watch";
+}
+
+// The game asks for the record of a held claim again and again, over the result and then at home:
+// a server that cannot give it for a while has no alert put over either, and the record comes.
+TEST_F(SettledResultTest, AHeldClaimsRecordThatCannotBeHadForAWhilePutsNoAlertOverAnything) {
+  const std::pair<const char*, HttpResponse> failures[] = {
+      {"a time-out", HttpResponse::Failure(HttpError::Timeout)},
+      {"a server error", HttpResponse::Answer(500, R"({"error":{"code":8}})")},
+      {"an answer that cannot be read", Ok("<html>")},
+  };
+  for (const auto& [what, failure] : failures) {
+    SCOPED_TRACE(what);
+    Rewrite("/match/claim/pvp", [](Json answer) {
+      Json(answer["match"]).Set("histories", Json::Array());
+      return answer;
+    });
+    // An unreadable answer is asked again at once, under its key.
+    Script("/match/histories", std::vector<HttpResponse>(8, failure));
+    ASSERT_NO_FATAL_FAILURE(PlayAndGiveUp());
+    Do("until PopupDefenceEnd/btnScreenTouch 60\nwait 0.5");
+    Do("tap PopupDefenceEnd/btnScreenTouch\nuntil PopupDefenceEnd/btnOk 30");
+    EXPECT_FALSE(RunUntil(IsAlertUp, 20)) << "over the result";
+    ASSERT_GE(Sent("/match/histories").size(), 3u);
+    Do("tap PopupDefenceEnd/btnOk");
+    const auto isRecorded = [] {
+      return !ServerModel::Instance()->UserInit.Match.Histories.empty();
+    };
+    EXPECT_TRUE(RunUntil([&] { return IsAlertUp() || isRecorded(); }, 180));
+    EXPECT_FALSE(IsAlertUp()) << "at home";
+    EXPECT_TRUE(isRecorded());
+  }
 }
 
 }  // namespace

@@ -945,5 +945,30 @@ TEST_F(RoguePeerProcess, DeclaringEveryBlockATopLevelTowerHoldsItsUndefendedGoal
   ExpectUnharmed();
 }
 
+// The kind of match is the room's from its making. A rogue that stayed and called the room a
+// co-op had the honest game, back from a crash in a versus room, rebuild a co-op from the
+// snapshot and play it to a claim that the backend could not take: the versus, lost.
+TEST_F(RoguePeerProcess, AStayerThatCallsTheRoomAnotherKindOfMatchHasTheReturnerRebuildItsOwn) {
+  ASSERT_FALSE(MeetAndPlayOn().empty());
+  ASSERT_NO_FATAL_FAILURE(CrashAndComeBack());
+  rogue->SetRoomProperties({{"GT", ToInt(Match3Config::EGameType::CoOp)}});
+  ASSERT_TRUE(rogue->RoundTrip());
+  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{3}, HostileSnapshot()},
+                    EReceivers::Others);
+  ASSERT_TRUE(PlayUntil([&] { return HasHeardTheRebuildConfirmed(); }, 10))
+      << Status() << Lines() << honest->Log();
+  rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{6}, false}, EReceivers::Others);
+  Play(Turn);
+  const auto shown = [&](std::string_view part) {
+    const Json tree = honest->Do("tree");
+    return std::ranges::any_of(tree["nodes"].Items(), [&](const Json& node) {
+      return node.GetText("path").find(part) != std::string::npos;
+    });
+  };
+  EXPECT_TRUE(shown("btnSurrender")) << "rebuilt as no versus";
+  EXPECT_FALSE(shown("coopWaveUi")) << "rebuilt as a co-op";
+  ExpectUnharmed();
+}
+
 }  // namespace
 }  // namespace Lumaris

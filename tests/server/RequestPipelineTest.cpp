@@ -158,6 +158,8 @@ TEST_F(RequestPipelineTest, EachFailureHasItsPromptAndItsOutcome) {
     std::string shown;
     /// Success, response code, error code and message.
     std::string outcome;
+    /// Asked by the game of itself in the background.
+    bool isQuiet = false;
   } rows[] = {
       {Account, HttpResponse::Answer(201, "{}"), "", "true 200 0 "},
       {Account, ErrorAnswer(400, 10301), "", "false 400 10301 "},
@@ -177,6 +179,12 @@ TEST_F(RequestPipelineTest, EachFailureHasItsPromptAndItsOutcome) {
       {UserRefresh, HttpResponse::Answer(200, ""), "", "true 200 0 "},
       {UserRefresh, ErrorAnswer(200, 7), "specific <POPUP_BTN_OK>", "false 1003 1003 specific"},
       {static_cast<EServerApi>(6), {}, "", "false 1001 1001 Not defined api type - NotDefined"},
+      // The game's own asks fail to their caller alone, which asks again later.
+      {MatchHistories, timeout, "", "false 0 0 Request timeout", true},
+      {MatchHistories, HttpResponse::Failure("broken"), "", "false 0 0 broken", true},
+      {MatchHistories, ErrorAnswer(500, 8), "", "false 500 8 UNKNOWN_ERROR\n[CODE:8]", true},
+      {MatchHistories, ErrorAnswer(200, 7), "", "false 1003 1003 general", true},
+      {MatchHistories, HttpResponse::Answer(200, "<html>"), "", "true 200 0 ", true},
       {Account, ErrorAnswer(401, 10002), "reset: UNKNOWN_ERROR_RESET", "none"},
       // Nothing is sent after that one.
       {Account, HttpResponse::Answer(200, "{}"), "", "none"},
@@ -191,7 +199,7 @@ TEST_F(RequestPipelineTest, EachFailureHasItsPromptAndItsOutcome) {
           outcome = fmt::format("{} {} {} {}", response.Success, response.ResponseCode,
                                 response.ErrorCode, response.Message);
         },
-        row.api, {});
+        row.api, {}, row.isQuiet);
     Do("wait 0.2");
     EXPECT_EQ(prompts->Shown, row.shown);
     EXPECT_EQ(outcome, row.outcome);

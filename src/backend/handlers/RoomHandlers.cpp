@@ -236,7 +236,7 @@ bool IsTelling(uint8_t code, const WireList& payload) {
 
 bool IsTelling(const WireTable& changes) {
   return changes.Find(MatchRules::LowerActorHeartsKey) ||
-         changes.Find(MatchRules::HigherActorHeartsKey);
+         changes.Find(MatchRules::HigherActorHeartsKey) || changes.Find(MatchRules::GameTypeKey);
 }
 
 int HandleRoomGiveUp(Context& context, const RoomHookCall& call) {

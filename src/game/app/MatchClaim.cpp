@@ -98,13 +98,25 @@ bool IsInHistory(std::string_view matchId) {
                              [&](const auto& history) { return history.MatchId == matchId; });
 }
 
+// What the game asks for of itself while it waits for a settlement is asked quietly: each ask
+// fails alone, the next one is made all the same, and no alert of one comes over the result or
+// the lobby. Told, a server that failed them put an alert over the result at every ask for as long
+// as it stood, each with the ask held until the player closed it.
+
+/// The record of matches, where a settlement shows first.
+Task<> AskForTheHistories() {
+  const Ref<Server> server = Server::Instance();
+  co_await Server::AskQuietly(EServerApi::MatchHistories, server->GetMatchHistoriesParams(Token()));
+}
+
 /// What a settlement changes, besides the record of matches: the trophies, gold and keys, a
 /// co-op's ticket (taken or given back) and the season pass.
 Task<> AskForTheAccount() {
+  const Ref<Server> server = Server::Instance();
   const std::string token = Token();
-  co_await Server::Instance()->AttrCurrency(token);
-  co_await Server::Instance()->AttrCoopTicket(token);
-  co_await Server::Instance()->AttrSeasonPass(token);
+  co_await Server::AskQuietly(EServerApi::AttrCurrency, server->GetAttrCurrencyParams(token));
+  co_await Server::AskQuietly(EServerApi::AttrCoopTicket, server->GetAttrCoopTicketParams(token));
+  co_await Server::AskQuietly(EServerApi::AttrSeasonPass, server->GetAttrSeasonPassParams(token));
   // The lobby's pass shows its experience only as a delivery or a new season tells it.
   ObserverManager::Instance()->Notify(EObserverKey::LobbySeasonPassSeasonUpdated);
 }
@@ -134,10 +146,11 @@ Task<> WatchForTheSettlements() {
       if (UserId() != userId) co_return;
       const bool isForTheResult = IsResultWaiting();
       if (!isForTheResult && !GameManager::Instance()->IsLobby()) continue;
-      co_await Server::Instance()->MatchHistories(Token());
+      co_await AskForTheHistories();
       // A co-op's result shows the keys that the settlement paid, once they are asked for too.
       if (isForTheResult && isCoOpClaimed && IsInHistory(lastClaimed)) {
-        co_await Server::Instance()->AttrCurrency(Token());
+        co_await Server::AskQuietly(EServerApi::AttrCurrency,
+                                    Server::Instance()->GetAttrCurrencyParams(Token()));
       }
       TakeTheSettlement();
     }
@@ -294,7 +307,7 @@ Task<> TakeInAWaitingSettlement() {
     nextAskAt = WatchClock();
     co_return;
   }
-  co_await Server::Instance()->MatchHistories(Token());
+  co_await AskForTheHistories();
 }
 
 const std::optional<VersusSettlement>& VersusSettled() { return versusSettled; }

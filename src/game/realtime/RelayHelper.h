@@ -18,7 +18,7 @@
 namespace Lumaris::RelayHelper {
 
 namespace CustomProperty {
-inline constexpr const char* GameType = "GT";
+inline constexpr const char* GameType = MatchRules::GameTypeKey;
 inline constexpr const char* RoomNumber = "RN";  ///< The only text; all others are ints.
 inline constexpr const char* RoomStatus = "RS";
 inline constexpr const char* RandomSeed = "RD";

@@ -38,6 +38,11 @@ constexpr int64_t AskAgainMarginMs = 15 * 60'000;
 /// The token is renewed behind the player's back.
 bool NetworkErrorPopupRequired(EServerApi api) { return api != EServerApi::UserRefresh; }
 
+/// Whether the player is told of the request's failures, and asked whether to try again.
+bool TellsThePlayer(EServerApi api, bool isQuiet) {
+  return !isQuiet && NetworkErrorPopupRequired(api);
+}
+
 bool IsSignIn(EServerApi api) {
   return api == EServerApi::UserInit || api == EServerApi::UserInitV2;
 }
@@ -84,15 +89,18 @@ HttpRequest ServerRequester::CreateRequest(const std::string& serverUrl, EServer
 }
 
 void ServerRequester::Request(ResponseCallback callback, EServerApi api,
-                              const RequestParams& params) {
+                              const RequestParams& params, bool isQuiet) {
   if (const auto type = ServerApiExtensions::GetApiType(api); type == EServerApiType::NotDefined) {
     Log::Error("Not defined api type");
     const std::string message = Format("Not defined api type - {0}", type);
     if (callback) callback(LocalFailure(EServerResponseCode::NotDefinedApi, message));
     return;
   }
-  _requestData.push_back({api, BuildRequestBody(params),
-                          ToHex(Crypto::RandomBytes(RequestKeyBytes)), std::move(callback)});
+  _requestData.push_back({.Api = api,
+                          .JsonString = BuildRequestBody(params),
+                          .Key = ToHex(Crypto::RandomBytes(RequestKeyBytes)),
+                          .Callback = std::move(callback),
+                          .IsQuiet = isQuiet});
   RequestNextApi();
 }
 
@@ -161,9 +169,10 @@ void ServerRequester::TakeRenewedSession(RequestData& request) const {
   request.JsonString = body.Dump();
 }
 
-Task<ResponseData> ServerRequester::RequestAsync(EServerApi api, RequestParams params, int ctsId) {
+Task<ResponseData> ServerRequester::RequestAsync(EServerApi api, RequestParams params, int ctsId,
+                                                 bool isQuiet) {
   const auto slot = std::make_shared<std::optional<ResponseData>>();
-  Request([slot](const ResponseData& response) { *slot = response; }, api, params);
+  Request([slot](const ResponseData& response) { *slot = response; }, api, params, isQuiet);
   if (co_await TaskExtension::WaitUntil([slot] { return slot->has_value(); }, ctsId)) {
     co_return ResponseData{.Message = fmt::format("API Canceled [{}]", GetName(api)),
                            .CtsId = ctsId};
@@ -222,7 +231,8 @@ Task<ServerRequester::Verdict> ServerRequester::Attempt(RequestData request) {
   // A failed outcome rather than none, so that an awaiting caller is not left waiting forever.
   if (serverUrl.empty()) co_return Verdict{.Response = {.Message = "No game server address"}};
 
-  co_await NetworkHelper::WaitForInternetAvailable(NetworkErrorPopupRequired(request.Api), false);
+  co_await NetworkHelper::WaitForInternetAvailable(TellsThePlayer(request.Api, request.IsQuiet),
+                                                   false);
   const HttpResponse response =
       co_await Http::Send(CreateRequest(serverUrl, request.Api, request.JsonString, request.Key));
   // Taken, another account's answer would show its lobby in place of this one, and send on in its
@@ -258,7 +268,7 @@ Task<ServerRequester::Verdict> ServerRequester::Attempt(RequestData request) {
     co_return Verdict{ENext::AskAgain};
   }
   Verdict verdict = co_await (response.Failed() ? JudgeFailure(request, response, root)
-                                                : JudgeSuccess(request.Api, root));
+                                                : JudgeSuccess(request.Api, request.IsQuiet, root));
   verdict.IsUnread = isGarbled;
   co_return verdict;
 }
@@ -326,7 +336,7 @@ Task<ServerRequester::Verdict> ServerRequester::JudgeFailure(RequestData request
 
   failure.Message = error.GetErrorMessage(request.Api);
   if (failure.Message.empty()) failure.Message = FailureText(response);
-  if (NetworkErrorPopupRequired(request.Api)) {
+  if (TellsThePlayer(request.Api, request.IsQuiet)) {
     const bool willRetry = IsNetworkUnavailableError(failure.Message);
     co_await Outcome(Prompts->ShowError(LocaleUtil::ToLocale(failure.Message),
                                         willRetry ? RetryButton : OkButton));
@@ -336,10 +346,11 @@ Task<ServerRequester::Verdict> ServerRequester::JudgeFailure(RequestData request
   co_return Verdict{.Response = failure};
 }
 
-Task<ServerRequester::Verdict> ServerRequester::JudgeSuccess(EServerApi api, Json root) {
+Task<ServerRequester::Verdict> ServerRequester::JudgeSuccess(EServerApi api, bool isQuiet,
+                                                             Json root) {
   using namespace EServerResponseCode;
   if (!root) {
-    if (NetworkErrorPopupRequired(api)) {
+    if (TellsThePlayer(api, isQuiet)) {
       co_await Outcome(
           Prompts->ShowError(LocaleUtil::ToLocale("SERVER_RESPONSE_PARSE_ERROR"), OkButton));
     }
@@ -347,7 +358,7 @@ Task<ServerRequester::Verdict> ServerRequester::JudgeSuccess(EServerApi api, Jso
   }
   if (const Models::Error error = ServerModel::Instance()->Error; error.Code > 0) {
     const std::string message = error.GetErrorMessage(api);
-    co_await Outcome(Prompts->ShowError(message, OkButton));
+    if (!isQuiet) co_await Outcome(Prompts->ShowError(message, OkButton));
     co_return Verdict{.Response = LocalFailure(ServerResponseError, message, root)};
   }
   co_return Verdict{.Response = {.Success = true, .ResponseCode = Ok, .ResponseModels = root}};

@@ -36,9 +36,14 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   }
 
   /// The callback, which may be empty, gets no outcome after an error that resets the app.
-  void Request(ResponseCallback callback, EServerApi api, const RequestParams& params);
+  /// A quiet request tells the player nothing of its failure, nor offers to try again: it is the
+  /// game's own ask in the background, which its caller makes again later, and no player waits on
+  /// it. A fault of the account (a ban, a session that cannot be renewed) is told all the same.
+  void Request(ResponseCallback callback, EServerApi api, const RequestParams& params,
+               bool isQuiet = false);
   /// Cancelling `ctsId` ends the wait, but the request goes on and its answer is still routed.
-  Task<ResponseData> RequestAsync(EServerApi api, RequestParams params, int ctsId);
+  Task<ResponseData> RequestAsync(EServerApi api, RequestParams params, int ctsId,
+                                  bool isQuiet = false);
 
   std::shared_ptr<ServerPrompts> Prompts = std::make_shared<ServerPrompts>();
 
@@ -61,6 +66,8 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
     bool WasGarbled = false;
     /// An attempt went out that the server may have carried out.
     bool HasGoneOut = false;
+    /// Its failures are told to its caller alone.
+    bool IsQuiet = false;
     /// It was refused for a session that had run out, and the player was signed in again for it.
     bool WasSignedInAgain = false;
     /// Of a sign-in made again for a session that ran out: the account that the session was of,
@@ -92,7 +99,7 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   void SignInAgainFor(RequestData request);
   Task<Verdict> Attempt(RequestData request);
   Task<Verdict> JudgeFailure(RequestData request, HttpResponse response, Json root);
-  Task<Verdict> JudgeSuccess(EServerApi api, Json root);
+  Task<Verdict> JudgeSuccess(EServerApi api, bool isQuiet, Json root);
   /// Whether the answer to a sign-in made again is of another account than the one it was made
   /// for: a fresh one, since the account was deleted on another device, or another's that its
   /// sign-in now leads to, or one of a server whose store is not the one the game signed in to.

@@ -35,6 +35,12 @@ Task<ResponseData> VelmoraServer::Send(EServerApi api, RequestParams params, int
   return requester ? requester->RequestAsync(api, std::move(params), ctsId) : Task<ResponseData>();
 }
 
+Task<ResponseData> VelmoraServer::AskQuietly(EServerApi api, RequestParams params) {
+  const Ref<ServerRequester> requester = ServerRequester::Instance();
+  return requester ? requester->RequestAsync(api, std::move(params), -1, true)
+                   : Task<ResponseData>();
+}
+
 std::optional<Batch> VelmoraServer::SendOrGather(EServerApi api, const RequestParams& params,
                                                  ResponseCallback callback, bool isBatch) {
   if (isBatch) return Batch(api).AddParams(params);

@@ -103,6 +103,11 @@ class VelmoraServer {
   VELMORA_ENDPOINTS(VELMORA_ENDPOINT_METHODS)
 #undef VELMORA_ENDPOINT_METHODS
 
+  /// A request that the game makes of itself in the background, again and again while it waits for
+  /// something (`Get<Name>Params` builds it): its failure is its caller's alone, and the player is
+  /// shown no alert for it over whatever screen is up.
+  static Task<ResponseData> AskQuietly(EServerApi api, RequestParams params);
+
  protected:
   ~VelmoraServer() = default;
   /// Starts the request pipeline with an empty queue and reads the device's identifier.
