@@ -86,6 +86,19 @@ Json Post(uint16_t port, uint32_t from, const std::string& path, const Json& bod
   return Json::Parse(*answer);
 }
 
+/// Where other services share the machine, the ports of each run may be given in
+/// `ORBITILE_BENCH_PORT`: the game server's, and the room service's after it; else the system
+/// picks them.
+std::string HttpAt() {
+  const char* base = std::getenv("ORBITILE_BENCH_PORT");
+  return base ? fmt::format(":{}", std::atoi(base)) : ":0";
+}
+
+std::string RoomsAt() {
+  const char* base = std::getenv("ORBITILE_BENCH_PORT");
+  return base ? fmt::format(":{}", std::atoi(base) + 1) : ":0";
+}
+
 Testing::RoomFlood::Identity SignIn(uint16_t port, uint32_t from, const std::string& device) {
   const Json user = Post(port, from, "/user/init/v2", GuestSignIn(device))["user_init"];
   return {user.GetText("user_id"), user.GetText("token")};
@@ -310,7 +323,7 @@ void BackendUnderACrowdOfQuestions(benchmark::State& state) {
   const bool isStrangers = state.range(3) != 0;
   for (auto _ : state) {
     std::optional<BackendProcess> backend;
-    backend.emplace(folder);
+    backend.emplace(folder, false, HttpAt(), RoomsAt());
     const uint16_t http = backend->HttpPort();
     const uint16_t rooms = RoomsPortOf(*backend);
     const auto crowd = SignInFromNetworksOfTheirOwn(http, networks, "crowd");
@@ -392,7 +405,7 @@ void BackendUnderACrowdOfRequests(benchmark::State& state) {
   const std::string path = CrowdPaths[state.range(1)];
   for (auto _ : state) {
     std::optional<BackendProcess> backend;
-    backend.emplace(folder);
+    backend.emplace(folder, false, HttpAt(), RoomsAt());
     const uint16_t http = backend->HttpPort();
     std::optional<RequestCrowd> crowd(std::in_place, http, networks, path);
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -606,7 +619,7 @@ void BackendUnderSlowRoomReaders(benchmark::State& state) {
   const ScratchFolder scratch;
   for (auto _ : state) {
     std::optional<BackendProcess> backend;
-    backend.emplace(scratch.Path);
+    backend.emplace(scratch.Path, false, HttpAt(), RoomsAt());
     const pid_t process = backend->ProcessId();
     const uint16_t http = backend->HttpPort();
     const uint16_t rooms = RoomsPortOf(*backend);
@@ -692,7 +705,7 @@ void BackendUnderAFloodOfOneKind(benchmark::State& state) {
   };
   for (auto _ : state) {
     // Ended with each run, as the others are, so that no run inherits another's memory.
-    const BackendProcess backend(scratch.Path);
+    const BackendProcess backend(scratch.Path, false, HttpAt(), RoomsAt());
     const uint16_t http = backend.HttpPort();
     auto crowd = SignInFromNetworksOfTheirOwn(http, networks, "crowd");
     for (size_t index = 0; index < crowd.size(); ++index) {
@@ -749,7 +762,7 @@ void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
   const int64_t floods = state.range(2);
   for (auto _ : state) {
     std::optional<BackendProcess> backend;
-    backend.emplace(scratch.Path);
+    backend.emplace(scratch.Path, false, HttpAt(), RoomsAt());
     const pid_t process = backend->ProcessId();
     const uint16_t http = backend->HttpPort();
     const uint16_t rooms = RoomsPortOf(*backend);
@@ -859,7 +872,7 @@ void RoomServiceBehindACrowdOfRequests(benchmark::State& state) {
   const auto askers = static_cast<size_t>(state.range(2));
   for (auto _ : state) {
     std::optional<BackendProcess> backend;
-    backend.emplace(scratch.Path);
+    backend.emplace(scratch.Path, false, HttpAt(), RoomsAt());
     const uint16_t http = backend->HttpPort();
     const uint16_t rooms = RoomsPortOf(*backend);
     const auto askerAccounts = SignInFromNetworksOfTheirOwn(http, askers, "asker");
@@ -1151,14 +1164,9 @@ double SocketDrops(uint16_t port) {
 void BackendUnderADatagramFlood(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
   const ScratchFolder scratch;
-  // Where other services share the machine, the ports may be given: the game server's, and the
-  // room service's after it.
-  const char* base = std::getenv("ORBITILE_BENCH_PORT");
-  const std::string http = base ? fmt::format(":{}", std::atoi(base)) : ":0";
-  const std::string roomsAt = base ? fmt::format(":{}", std::atoi(base) + 1) : ":0";
   for (auto _ : state) {
     std::optional<BackendProcess> backend;
-    backend.emplace(scratch.Path, false, http, roomsAt);
+    backend.emplace(scratch.Path, false, HttpAt(), RoomsAt());
     const uint16_t httpPort = backend->HttpPort();
     const uint16_t rooms = RoomsPortOf(*backend);
     const HonestPair pair = SignInTheHonestPair(httpPort);
