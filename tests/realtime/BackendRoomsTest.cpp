@@ -1585,12 +1585,14 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
                 if (each.WaveWhenAway < 0) each.WaveWhenAway = wave;
               }
               each.InRoom = false;
+              // A link to the backend that was killed hears nothing back, not even to its
+              // goodbye: it is let go at once, and the player links to the new one.
               if (isPeople || index == 0) {
-                reconnect(*pair[index]);
+                Connect(*pair[index]);
                 each.IsLinkUp = true;
               }
             }
-            reconnect(carl);
+            Connect(carl);
             isRoomGone = true;
             break;
           case EAct::Waits: wait(roll(1) == 0 ? 1 : 10); break;
