@@ -1,6 +1,6 @@
 # Run by CTest once it has listed each program's tests: how much of a core each test takes, as the
-# resource `cores`, four slots to a core, that ./check gives CTest (a run without a resource spec
-# leaves this unused, and runs as many tests at once as it is told).
+# resource `cores`, four slots to a core, that ./check gives CTest (a run given no file of the
+# resources leaves this unused, and runs as many tests at once as it is told).
 #
 # Most tests keep a core busy for as long as they run: the unit tests, and the matches that two
 # games play at their own pace. The kinds below wait on the real clock for most of their time, for

@@ -152,6 +152,19 @@ uint16_t RoomsPortOf(const BackendProcess& backend) {
       std::stoi(backend.RoomsAddress.substr(backend.RoomsAddress.rfind(':') + 1)));
 }
 
+/// `orbitile-backend` started in its own process for a run, on the ports that the run is given,
+/// with the ports it serves; resetting `Process` stops it.
+struct BackendOfARun {
+  std::optional<BackendProcess> Process;
+  uint16_t Http;
+  uint16_t Rooms;
+
+  explicit BackendOfARun(const std::filesystem::path& folder)
+      : Process(std::in_place, folder, false, HttpAt(), RoomsAt()),
+        Http(Process->HttpPort()),
+        Rooms(RoomsPortOf(*Process)) {}
+};
+
 /// A folder of its own for the backend's database and log, removed at the end.
 struct ScratchFolder {
   const std::filesystem::path Path = std::filesystem::temp_directory_path() /
@@ -322,10 +335,7 @@ void BackendUnderACrowdOfQuestions(benchmark::State& state) {
   const auto networks = static_cast<size_t>(state.range(0));
   const bool isStrangers = state.range(3) != 0;
   for (auto _ : state) {
-    std::optional<BackendProcess> backend;
-    backend.emplace(folder, false, HttpAt(), RoomsAt());
-    const uint16_t http = backend->HttpPort();
-    const uint16_t rooms = RoomsPortOf(*backend);
+    auto [backend, http, rooms] = BackendOfARun(folder);
     const auto crowd = SignInFromNetworksOfTheirOwn(http, networks, "crowd");
     const auto [host, guest, match] = SignInTheHonestPair(http);
     const double startMegabytes = ProcessMegabytes(backend->ProcessId(), "VmRSS");
@@ -404,9 +414,7 @@ void BackendUnderACrowdOfRequests(benchmark::State& state) {
   const auto networks = static_cast<size_t>(state.range(0));
   const std::string path = CrowdPaths[state.range(1)];
   for (auto _ : state) {
-    std::optional<BackendProcess> backend;
-    backend.emplace(folder, false, HttpAt(), RoomsAt());
-    const uint16_t http = backend->HttpPort();
+    auto [backend, http, rooms] = BackendOfARun(folder);
     std::optional<RequestCrowd> crowd(std::in_place, http, networks, path);
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const size_t answeredBefore = crowd->Answered();
@@ -618,11 +626,8 @@ void BackendUnderSlowRoomReaders(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
   const ScratchFolder scratch;
   for (auto _ : state) {
-    std::optional<BackendProcess> backend;
-    backend.emplace(scratch.Path, false, HttpAt(), RoomsAt());
+    auto [backend, http, rooms] = BackendOfARun(scratch.Path);
     const pid_t process = backend->ProcessId();
-    const uint16_t http = backend->HttpPort();
-    const uint16_t rooms = RoomsPortOf(*backend);
     const HonestPair pair = SignInTheHonestPair(http);
     ProcessSampler sampler(process);
     std::optional<RoomReaders> readers(std::in_place, http, rooms,
@@ -761,11 +766,8 @@ void BackendUnderEveryFloodAtOnce(benchmark::State& state) {
   const auto askers = static_cast<size_t>(state.range(0));
   const int64_t floods = state.range(2);
   for (auto _ : state) {
-    std::optional<BackendProcess> backend;
-    backend.emplace(scratch.Path, false, HttpAt(), RoomsAt());
+    auto [backend, http, rooms] = BackendOfARun(scratch.Path);
     const pid_t process = backend->ProcessId();
-    const uint16_t http = backend->HttpPort();
-    const uint16_t rooms = RoomsPortOf(*backend);
     const auto askerAccounts = SignInFromNetworksOfTheirOwn(http, askers, "asker");
     const auto [host, guest, match] = SignInTheHonestPair(http);
     ProcessSampler sampler(process);
@@ -871,10 +873,7 @@ void RoomServiceBehindACrowdOfRequests(benchmark::State& state) {
   const std::string path = CrowdPaths[state.range(1)];
   const auto askers = static_cast<size_t>(state.range(2));
   for (auto _ : state) {
-    std::optional<BackendProcess> backend;
-    backend.emplace(scratch.Path, false, HttpAt(), RoomsAt());
-    const uint16_t http = backend->HttpPort();
-    const uint16_t rooms = RoomsPortOf(*backend);
+    auto [backend, http, rooms] = BackendOfARun(scratch.Path);
     const auto askerAccounts = SignInFromNetworksOfTheirOwn(http, askers, "asker");
     std::optional<RequestCrowd> crowd(std::in_place, http, networks, path);
     const auto [host, guest, match] = SignInTheHonestPair(http);
@@ -1165,10 +1164,7 @@ void BackendUnderADatagramFlood(benchmark::State& state) {
   Log::SetPrintLevel(ELogLevel::Error);
   const ScratchFolder scratch;
   for (auto _ : state) {
-    std::optional<BackendProcess> backend;
-    backend.emplace(scratch.Path, false, HttpAt(), RoomsAt());
-    const uint16_t httpPort = backend->HttpPort();
-    const uint16_t rooms = RoomsPortOf(*backend);
+    auto [backend, httpPort, rooms] = BackendOfARun(scratch.Path);
     const HonestPair pair = SignInTheHonestPair(httpPort);
     std::optional<DatagramCrowd> crowd(
         std::in_place, httpPort, rooms, static_cast<size_t>(state.range(0)),
