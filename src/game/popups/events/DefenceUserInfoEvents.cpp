@@ -42,7 +42,9 @@ void DefenceUserInfoChallengeMode::BindFields(Fields& fields) {
 void DefenceUserInfoChallengeMode::SetUp(int currentRecord, int lastBestRecord) {
   objChallengeModeRewardInfo->SetActive(true);
   SetTime(txtCurrentRecord, currentRecord);
+  // A first run has no best before it: a line of 00:00:00 would read as a time someone played.
   SetTime(txtLastBestRecord, lastBestRecord);
+  txtLastBestRecord->GetNode()->Parent()->SetActive(lastBestRecord > 0);
   ShowGoldGained(txtChallengeModeRewardGold);
 
   // Only a run that counted can be a record.
