@@ -154,9 +154,21 @@ TEST_F(SoloEventTest, SupportTowerMatchAddsItsWavesToTheScore) {
   EXPECT_EQ(TextOf("txtBtnStartPlayCount"), "3 / 5");
 }
 
-TEST_F(SoloEventTest, ChallengeEndsAtFiftyEnemiesWithANewRecord) {
+/// The account's best time before the run, and the line that the result shows of it.
+struct BestBefore {
+  const char* Name;
+  int Seconds;
+  /// "" where the result has no line of a best, as after a first run.
+  const char* Shown;
+};
+
+void PrintTo(const BestBefore& best, std::ostream* out) { *out << best.Name; }
+
+class ChallengeRecordTest : public SoloEventTest, public testing::WithParamInterface<BestBefore> {};
+
+TEST_P(ChallengeRecordTest, ChallengeEndsAtFiftyEnemiesWithANewRecordAgainstTheBestBefore) {
   ReachPage(Challenge);
-  Score(Challenge, 5);
+  if (GetParam().Seconds > 0) Score(Challenge, GetParam().Seconds);
   Start(Challenge);
   ASSERT_TRUE(RunUntil([] { return GameProbe::Status() == "InGameEnd"; }, LongestIdleMatch));
   EXPECT_EQ(Do("state")["match"]["boards"][0]["enemies"].Count(), 50);
@@ -167,12 +179,19 @@ TEST_F(SoloEventTest, ChallengeEndsAtFiftyEnemiesWithANewRecord) {
   EXPECT_EQ(Challenge.Event->Standing().Score, seconds);
   EXPECT_EQ(TextOf("txtCurrentRecord"), PlayTimeText(seconds));
   EXPECT_EQ(TextOf("txtCurrentRecordTitle"), "New record!");
-  EXPECT_EQ(TextOf("txtLastBestRecord"), "00:00:05");
+  EXPECT_EQ(TextOf("txtLastBestRecord"), GetParam().Shown);
+  const std::string tree = Do("tree").Dump();
+  EXPECT_EQ(tree.find("Previous best") != std::string::npos, *GetParam().Shown != '\0');
 
   CloseResult();
   EXPECT_EQ(TextOf("txtBestRecord"), PlayTimeText(seconds));
   EXPECT_LT(Challenge.Event->Group().GetUserRank(), 20);
 }
+
+INSTANTIATE_TEST_SUITE_P(, ChallengeRecordTest,
+                         testing::Values(BestBefore{"FirstRun", 0, ""},
+                                         BestBefore{"AfterFiveSeconds", 5, "00:00:05"}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(SoloEventTest, OnlyTheSupportTowerEventBarsItsTower) {
   ReachHome();

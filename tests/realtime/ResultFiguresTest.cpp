@@ -574,7 +574,7 @@ TEST_F(ResultFigures, ASupportTowerMatchBegunAsItsEventEndsIsPaidWhenItEndsAfter
 
 // Alpha begins a challenge at the event's last seconds and its device sleeps three days in the
 // first wave. Woken, the match ends long after its event, and its claim no longer counts: the
-// result calls it no record and shows no gold, its best is the one that the backend holds, the
+// result calls it no record and shows no gold nor a best, since the backend holds none, the
 // backend holds what it held before, and the refusal is told over the event page, not over the
 // ended board.
 TEST_F(ResultFigures, AChallengeThatEndsDaysAfterItsEventShowsItDidNotCount) {
@@ -598,12 +598,13 @@ TEST_F(ResultFigures, AChallengeThatEndsDaysAfterItsEventShowsItDidNotCount) {
   EXPECT_NE(texts["txtCurrentRecord"], "00:00:00") << "the run's own time";
   EXPECT_THAT(texts["txtCurrentRecordTitle"],
               testing::Not(testing::AnyOf("New record!", "신기록!", "新記録！")));
-  EXPECT_EQ(texts["txtLastBestRecord"], "00:00:00");
   const Json tree = alpha.client->Do("tree");
   for (const Json& node : tree["nodes"].Items()) {
     EXPECT_THAT(node.GetText("text"),
                 testing::Not(testing::AnyOf("Gold won", "획득한 골드", "獲得したゴールド")))
         << "a gold line that nothing paid";
+    // The account had no time before this one.
+    EXPECT_NE(node.GetText("text"), "Previous best") << "a best that nobody played";
   }
   const std::vector<Json> entries = EventEntriesOf(event, alpha);
   ASSERT_EQ(entries.size(), 1u);

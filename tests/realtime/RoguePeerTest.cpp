@@ -19,6 +19,7 @@
 #include "game/combat/road/LineUtil.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/events/solo/SoloModeControllers.h"
+#include "game/framework/locale/LocaleUtil.h"
 #include "game/match/Match3.h"
 #include "game/match/SyncRandom.h"
 #include "game/match/board/BlockWrapper.h"
@@ -35,6 +36,7 @@
 #include "realtime/HostilePeer.h"
 #include "realtime/RelayTest.h"
 #include "support/ExpectedErrors.h"
+#include "support/ScreenTree.h"
 
 namespace Lumaris {
 namespace {
@@ -381,6 +383,78 @@ INSTANTIATE_TEST_SUITE_P(, OpponentsSurrender,
                                          AfterSurrender{"DuringItsPause", true},
                                          AfterSurrender{"OverAndOver", false, 20}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+/// What becomes of the other player and of the match, one at a time.
+enum class Tell { Drop, Return, GiveUp, Result };
+
+std::string TellsName(const std::vector<Tell>& order) {
+  static constexpr const char* Names[] = {"Drop", "Return", "GiveUp", "Result"};
+  std::string name;
+  for (const Tell tell : order) name += Names[static_cast<int>(tell)];
+  return name;
+}
+
+/// Every order of the four in which the other comes back only after it dropped.
+std::vector<std::vector<Tell>> OrdersOfTells() {
+  std::vector<Tell> order{Tell::Drop, Tell::Return, Tell::GiveUp, Tell::Result};
+  std::vector<std::vector<Tell>> orders;
+  do {
+    if (std::ranges::find(order, Tell::Drop) < std::ranges::find(order, Tell::Return))
+      orders.push_back(order);
+  } while (std::ranges::next_permutation(order).found);
+  return orders;
+}
+
+class OrderOfTells : public OpponentsPause,
+                     public testing::WithParamInterface<std::vector<Tell>> {};
+
+// The other player's link drops and comes back, it gives up, and the match ends here, in every
+// order. Each is told as it comes, and only the latest truth stands: a word of the other's link is
+// news only while the match is undecided, and goes as soon as the give-up's alert or the result
+// comes. After a return, a word that the other had lost its connection stood under the alert of
+// its give-up.
+TEST_P(OrderOfTells, LeaveOnlyTheLatestTruthOnScreen) {
+  // The fixture has no lobby for the result to go home to.
+  Testing::AllowError("LobbyMain");
+  Testing::AllowError("Asset singleton instance should be initialized");
+  StartWaves();
+  bool isDecided = false, hasGivenUp = false;
+  for (const Tell tell : GetParam()) {
+    std::string expected;
+    switch (tell) {
+      case Tell::Drop:
+        if (peer.CurrentRoom()) peer.LeaveRoom();
+        expected = LocaleUtil::ToLocale("ERROR_OPPONENT_LEFT");
+        break;
+      case Tell::Return:
+        peer.RejoinRoom("theirs");
+        expected = LocaleUtil::ToLocale("NETWORK_STATUS_RECONNECTED_INGAME");
+        break;
+      case Tell::GiveUp:
+        // As the backend has it from the other's claim: the room service tells it here, whether
+        // the other is in the room or not, and takes the other out.
+        hooks.Withdrawals = {{.UserId = "peer", .FromMatchId = "theirs", .HasGivenUp = true}};
+        isDecided = hasGivenUp = true;
+        break;
+      case Tell::Result:
+        GameManager::Instance()->EndGame(Match3Config::LocalUserGroupId);
+        isDecided = true;
+        break;
+    }
+    // In, or gone, whichever way it was sliding.
+    RunFor(0.6);
+    const std::string shown = ToastIn(Do("tree"));
+    EXPECT_EQ(shown, isDecided ? "" : expected) << "after " << TellsName({tell});
+    // The give-up is taken however the match stood, and holds it under its alert.
+    if (hasGivenUp && !GameManager::Instance()->HasEnded()) {
+      EXPECT_TRUE(IsVisible("PopupAlert")) << "after " << TellsName({tell});
+      EXPECT_TRUE(IsPaused()) << "after " << TellsName({tell});
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, OrderOfTells, testing::ValuesIn(OrdersOfTells()),
+                         [](const auto& info) { return TellsName(info.param); });
 
 // This client's link breaks, and it holds its match paused while it comes back into the room, where
 // it waits for the peer to send the match, which the peer never does. Then the peer's account gives

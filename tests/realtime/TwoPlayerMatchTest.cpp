@@ -27,6 +27,7 @@
 #include "support/BackendProcess.h"
 #include "support/Enrolment.h"
 #include "support/GameProcess.h"
+#include "support/ScreenTree.h"
 #include "support/TemporaryFolder.h"
 
 namespace Lumaris {
@@ -1942,15 +1943,7 @@ struct Stall {
 };
 
 /// The toast that `player` shows now, or "" while none is on screen.
-std::string ShownToast(const Player& player) {
-  const Json tree = player.client->Do("tree");
-  for (const Json& node : tree["nodes"].Items()) {
-    if (!node.GetText("path").ends_with("notification/container/txtContents")) continue;
-    if (node["rect"][1].AsDouble() + node["rect"][3].AsDouble() <= 0) return "";
-    return node.GetText("text");
-  }
-  return "";
-}
+std::string ShownToast(const Player& player) { return ToastIn(player.client->Do("tree")); }
 
 /// Longer than the first player back waits, two links' time-outs and 2 s, before it says that the
 /// other has lost its connection, with the time the first takes to be back in the room.

@@ -33,6 +33,7 @@
 #include "game/presentation/hud/Match3Camera.h"
 #include "game/presentation/hud/Match3Ui.h"
 #include "game/presentation/hud/TowerInfoController.h"
+#include "game/realtime/RelayNotices.h"
 #include "game/realtime/RelayServer.h"
 #include "game/realtime/sync/SharedObjectSyncSystem.h"
 #include "game/server/Server.h"
@@ -68,6 +69,7 @@ Task<> GameManager::EndGame(int winnerGroupId) {
   Match3::Touch->SetTouchEnable(false);
   Match3::TowerInfo->HideTowerInfo();
   PopupManager::Instance()->CloseAllPopup();
+  RelayNotices::WithdrawPartnerTells();
   WaveSystem::Instance()->Pause();
   GroupableObject::ForEachGroup([](int groupId) { Match3::GetInstance(groupId)->StopGame(); });
 

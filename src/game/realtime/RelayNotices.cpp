@@ -1,13 +1,23 @@
 #include "game/realtime/RelayNotices.h"
 
+#include "game/app/GameManager.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/popups/PopupManager.h"
+#include "game/realtime/events/RelayMatch3Events.h"
 #include "game/server/Server.h"
 
 namespace Lumaris::RelayNotices {
 namespace {
 
 constexpr int NotificationSeconds = 2;
+
+constexpr std::string_view PartnerTells[] = {"NETWORK_STATUS_DISCONNECTED_INGAME",
+                                             "NETWORK_STATUS_RECONNECTED_INGAME",
+                                             "ERROR_OPPONENT_LEFT"};
+
+bool IsMatchDecided() {
+  return GameManager::Instance()->HasEnded() || RelayMatch3Events::IsSurrenderAlertUp();
+}
 
 }  // namespace
 
@@ -17,6 +27,17 @@ void LogStatus(std::string_view text) {
 
 void Notify(std::string_view textKey) {
   PopupManager::Instance()->ShowNotification(LocaleUtil::ToLocale(textKey), NotificationSeconds);
+}
+
+void TellOfPartner(std::string_view textKey, float seconds) {
+  if (IsMatchDecided()) return;
+  PopupManager::Instance()->ShowNotification(LocaleUtil::ToLocale(textKey), seconds);
+}
+
+void WithdrawPartnerTells() {
+  for (const std::string_view key : PartnerTells) {
+    PopupManager::Instance()->WithdrawNotification(LocaleUtil::ToLocale(key));
+  }
 }
 
 Task<> Alert(std::string text, std::string titleKey, std::function<bool()> closesWhen) {

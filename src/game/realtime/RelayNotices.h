@@ -13,6 +13,12 @@ namespace Lumaris::RelayNotices {
 void LogStatus(std::string_view text);
 /// A two-second notification.
 void Notify(std::string_view textKey);
+/// A notification of what became of the other player's link (gone, back, left), which is news only
+/// while the match is undecided: under the alert of the other's give-up, or over the result, it
+/// would tell an older truth than what the player is looking at.
+void TellOfPartner(std::string_view textKey, float seconds = 2);
+/// The match has just been decided: a notification of the other's link that still stands goes.
+void WithdrawPartnerTells();
 /// An alert with one button. The task ends when it has been closed, by the player or once
 /// `closesWhen` holds.
 Task<> Alert(std::string text, std::string titleKey = "POPUP_ALERT_TITLE",

@@ -204,9 +204,7 @@ void RelayServer::GoOnWithHeldMatch() {
 
 Task<> RelayServer::TellOfAbsenceUnlessBack() {
   co_await WaitSeconds(PartnerAbsenceNoticeSeconds);
-  if (_opponentLeave && !GameManager::Instance()->HasEnded()) {
-    Notify("NETWORK_STATUS_DISCONNECTED_INGAME");
-  }
+  if (_opponentLeave) TellOfPartner("NETWORK_STATUS_DISCONNECTED_INGAME");
 }
 
 Task<> RelayServer::WaitForPartner() {
@@ -295,7 +293,7 @@ Task<> RelayServer::WaitForSnapshot() {
   _readyForReceiveCurrentStatusOnRejoin = true;
   co_await WaitSeconds(DelayForReceiveRejoinData / 1000.0);
   LogStatus("[RelayServer] OnJoinedRoom => Rejoin, Fail to receive rejoin data from host");
-  Notify("NETWORK_STATUS_DISCONNECTED_INGAME");
+  TellOfPartner("NETWORK_STATUS_DISCONNECTED_INGAME");
   EndRejoinAttempt(RejoinResult::Retry);
 }
 
@@ -399,7 +397,7 @@ Task<> RelayServer::TryRejoinWhenNetworkAvailable(std::string alertKey, bool has
 void RelayServer::OnOpponentReturned(const RoomPlayer& opponent) {
   _opponentLeave = false;
   _absenceNotice.Stop();
-  Notify("NETWORK_STATUS_RECONNECTED_INGAME");
+  TellOfPartner("NETWORK_STATUS_RECONNECTED_INGAME");
   RelayWrapper::SendServerCheckEvent(
       {RaiseServerCheckEventId::NetworkOpponentReconnected, opponent.UserId});
   // An earlier offer's time-out must not resume the match under this one.
@@ -440,7 +438,7 @@ Task<> RelayServer::SendMatch3CurrentStatus() {
   }
   // The overlay and touch go back even if something else has resumed or ended the match.
   if (!ReleaseHeldMatch() || Status() != EStatus::InGamePause) co_return;
-  Notify("NETWORK_STATUS_DISCONNECTED_INGAME");
+  TellOfPartner("NETWORK_STATUS_DISCONNECTED_INGAME");
   ResumeMatch(true);
 }
 

@@ -116,6 +116,8 @@ void PopupManager::ShowNotification(std::string text, float seconds) {
   if (!IsNullOrEmpty(text)) notification->Show(std::move(text), seconds);
 }
 
+void PopupManager::WithdrawNotification(std::string_view text) { notification->Withdraw(text); }
+
 void PopupManager::ShowLoading(bool showCancel) {
   if (!_popupLoading) return;
   const bool isLeaving = _popupLoading->IsClosing();

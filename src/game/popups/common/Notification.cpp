@@ -40,4 +40,11 @@ void Notification::Show(std::string text, float seconds) {
       .Append(TweenAnchoredPosition(container, {0, PosYToHide}, SlideSeconds));
 }
 
+void Notification::Withdraw(std::string_view text) {
+  if (txtContents->GetText() != text) return;
+  if (RectOf(container)->AnchoredPosition().y >= PosYToHide) return;
+  KillTweens(container);
+  TweenAnchoredPosition(container, {0, PosYToHide}, SlideSeconds);
+}
+
 }  // namespace Lumaris

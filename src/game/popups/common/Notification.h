@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "engine/ui/Text.h"
 #include "game/Namespace.h"
@@ -13,6 +14,8 @@ class Notification : public Component {
   void BindFields(Fields& fields) override;
   /// A new text starts over from wherever the box is.
   void Show(std::string text, float seconds);
+  /// A box that still tells `text`, or is on its way in with it, leaves now.
+  void Withdraw(std::string_view text);
 
  private:
   Ref<Node> container;

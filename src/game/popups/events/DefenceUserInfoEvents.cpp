@@ -3,6 +3,7 @@
 #include "base/Text.h"
 #include "engine/assets/Fields.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/app/MatchClaim.h"
 #include "game/events/solo/SoloEvent.h"
@@ -42,7 +43,16 @@ void DefenceUserInfoChallengeMode::BindFields(Fields& fields) {
 void DefenceUserInfoChallengeMode::SetUp(int currentRecord, int lastBestRecord) {
   objChallengeModeRewardInfo->SetActive(true);
   SetTime(txtCurrentRecord, currentRecord);
+  // A first run has no best before it: a line of 00:00:00 would read as a time someone played.
+  // The gold line then stands half way to where the best's was, in the middle of the space.
+  const bool hasBest = lastBestRecord > 0;
   SetTime(txtLastBestRecord, lastBestRecord);
+  const Ref<Node> bestLine = txtLastBestRecord->GetNode()->Parent();
+  const Ref<RectTransform> goldLine = RectOf(txtChallengeModeRewardGold->GetNode()->Parent());
+  if (!_goldLineY) _goldLineY = goldLine->AnchoredPosition().y;
+  const float bestLineY = RectOf(bestLine)->AnchoredPosition().y;
+  bestLine->SetActive(hasBest);
+  goldLine->SetAnchoredY(hasBest ? *_goldLineY : (*_goldLineY + bestLineY) / 2);
   ShowGoldGained(txtChallengeModeRewardGold);
 
   // Only a run that counted can be a record.

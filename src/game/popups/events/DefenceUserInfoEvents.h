@@ -1,6 +1,8 @@
 // The part of a player's panel that shows the result of a solo event.
 #pragma once
 
+#include <optional>
+
 #include "engine/scene/Component.h"
 #include "game/Namespace.h"
 
@@ -34,6 +36,8 @@ class DefenceUserInfoChallengeMode : public Component {
   Ref<Node> objChallengeModeRewardInfo;
   Ref<Image> imgTxtRecordTitleBg, imgTxtRecordBg;
   Ref<Text> txtCurrentRecordTitle, txtCurrentRecord, txtLastBestRecord, txtChallengeModeRewardGold;
+  /// Where the template puts the gold line, under the best's.
+  std::optional<float> _goldLineY;
 };
 
 }  // namespace Lumaris

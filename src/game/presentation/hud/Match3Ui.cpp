@@ -11,10 +11,8 @@
 #include "engine/tasks/Wait.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
-#include "game/app/GameManager.h"
 #include "game/combat/waves/PopupRandomBossItem.h"
 #include "game/data/records/StaticSystem.h"
-#include "game/framework/locale/LocaleUtil.h"
 #include "game/match/Groupable.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Config.h"
@@ -38,6 +36,7 @@
 #include "game/presentation/hud/Match3UiEffect.h"
 #include "game/presentation/hud/Match3WaveUi.h"
 #include "game/presentation/hud/emoticons/Match3EmoticonUi.h"
+#include "game/realtime/RelayNotices.h"
 #include "game/ui/CanvasUtil.h"
 
 namespace Lumaris {
@@ -133,9 +132,7 @@ void Match3Ui::StopGameByMapTool() {
 }
 
 void Match3Ui::OnReceive(EObserverKey key, Hashtable& param) {
-  if (GameManager::Instance()->HasEnded()) return;
-  PopupManager::Instance()->ShowNotification(LocaleUtil::ToLocale("ERROR_OPPONENT_LEFT"),
-                                             OpponentLeftNoticeSeconds);
+  RelayNotices::TellOfPartner("ERROR_OPPONENT_LEFT", OpponentLeftNoticeSeconds);
 }
 
 Vec3 Match3Ui::GetUiPosition(int groupId, EUiElement target) const {

@@ -99,6 +99,7 @@ void OnEventPauseGame(const PauseGameEvent& event) { Relay()->OnOpponentPaused(e
 
 Task<> AcceptSurrender() {
   Match3::Touch->SetTouchEnable(false);
+  RelayNotices::WithdrawPartnerTells();
   const Task<> alert = RelayNotices::AlertAlone(LocaleUtil::ToLocale("OPPONENT_SURRENDER"));
   GameManager::Instance()->PauseGame(false);
   // The match is decided: nothing the opponent sends may set it going under the alert.
@@ -115,6 +116,7 @@ Task<> acceptedSurrender;
 /// it left the player waiting for a snapshot that never came, told that the network was bad.
 void AcceptSurrenderBeforeRebuild() {
   if (acceptedSurrender.IsRunning()) return;
+  RelayNotices::WithdrawPartnerTells();
   acceptedSurrender = RelayNotices::AlertAlone(LocaleUtil::ToLocale("OPPONENT_SURRENDER"));
   Relay()->EndRejoinAsDecided();
 }
@@ -461,8 +463,11 @@ void RelayMatch3Events::OnEvent(const RoomEvent& event) {
   if (route->From == EFrom::Master && !IsFromMaster(event)) return;
   // A returner has no match of its own until it has rebuilt the one offered it, so it moves no
   // board meanwhile; one that moves its copy here would keep the boards from resting, and its
-  // match from being offered, for as long as it liked.
-  if (Relay()->IsOfferingSnapshot() && *subId != SubId::RejoinMatch3GameComplete) return;
+  // match from being offered, for as long as it liked. Its give-up moves nothing and decides the
+  // match: dropped, the match went on alone once the giver left, told only that it had gone.
+  if (Relay()->IsOfferingSnapshot() && *subId != SubId::RejoinMatch3GameComplete &&
+      *subId != SubId::Surrender)
+    return;
   if (!route->Run(event.Payload)) LogMalformed(event);
 }
 
