@@ -232,7 +232,7 @@ class RoguePeerProcess : public GameTest {
                          Json::Object({{"token", rogue->Identity.Token}, {"match_type", "pvp"}}))
                         ->body)
             .GetText("match_id");
-    RoomOptions options;
+    RoomOptions options{.Properties = {{MatchRules::GameTypeKey, MatchRules::VersusGameType}}};
     for (const char* key : {"C0", "C1"}) {
       ASSERT_NE(asked.Find(key), nullptr) << key;
       options.Properties.Set(key, *asked.Find(key));

@@ -2271,7 +2271,7 @@ class SilentLinks : public testing::Test {
     const std::string match =
         Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
             .GetText("match_id");
-    Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
+    Link(ann, RoomMessage::CreateRoom{match, MatchRoom(false), Versus});
     Link(bob, RoomMessage::JoinRandomRoom{Versus, ""});
     // Bob has loaded, and the master reports the first wave, so both have played.
     service.OnPacket(bob.Link, EncodeToService(RoomMessage::RaiseEvent{
@@ -2518,7 +2518,7 @@ TEST(SilentLinksAsTheBackendStops, AreJudgedByWhenTheOneAloneInTheRoomWasLastHea
       match = PostTo(server, "/match/create/v2",
                      Json::Object({{"token", ann.second}, {"match_type", "pvp"}}))
                   .GetText("match_id");
-      const auto annLink = link(ann, RoomMessage::CreateRoom{match, {}, Versus});
+      const auto annLink = link(ann, RoomMessage::CreateRoom{match, MatchRoom(false), Versus});
       const auto bobLink = link(bob, RoomMessage::JoinRandomRoom{Versus, ""});
       say(bobLink, RoomMessage::RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
       say(annLink, RoomMessage::RaiseEvent{102, {1006, 1}, EReceivers::Others, true});
@@ -3136,7 +3136,7 @@ TEST_F(SilentLinks, AGuestThatNeverSpeaksIsInTheMatchOnceItStaysWithItsLinkUpPas
       const std::string match =
           Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
               .GetText("match_id");
-      Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
+      Link(ann, RoomMessage::CreateRoom{match, MatchRoom(false), Versus});
       Link(bob, RoomMessage::JoinRandomRoom{Versus, ""});
       deal(ann);
       const int64_t lastDealAtMs = std::max<int64_t>(redealtAtMs, 0);
@@ -3194,7 +3194,7 @@ TEST_F(SilentLinks, AMastersDealsInAFloodAreToldOnceASecondAndPutPlayBack) {
   const std::string match =
       Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
           .GetText("match_id");
-  Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
+  Link(ann, RoomMessage::CreateRoom{match, MatchRoom(false), Versus});
   Link(bob, RoomMessage::JoinRandomRoom{Versus, ""});
   say(bob, RoomMessage::RaiseEvent{102, {5000}, EReceivers::Others, true});
   say(ann, deal);
@@ -3263,7 +3263,7 @@ class WhoLeftAcrossARestart : public testing::Test {
   void Begin(Account& ann, Account& bob) {
     match = Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
                 .GetText("match_id");
-    Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
+    Link(ann, RoomMessage::CreateRoom{match, MatchRoom(false), Versus});
     Link(bob, RoomMessage::JoinRandomRoom{Versus, ""});
     Say(*ann.Link, RoomMessage::RaiseEvent{101, {uint8_t{1}}, EReceivers::Others});
     Say(*bob.Link, RoomMessage::RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
@@ -3530,7 +3530,7 @@ class SilentGuestLinks : public testing::Test {
     Enter(bob, Format("bob{0}", round));
     const Json made =
         Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}));
-    SayAndSettle(ann, RoomMessage::CreateRoom{made.GetText("match_id"), {}, Versus});
+    SayAndSettle(ann, RoomMessage::CreateRoom{made.GetText("match_id"), MatchRoom(false), Versus});
     SayAndSettle(bob, RoomMessage::JoinRandomRoom{Versus, ""});
     return made.GetText("match_id");
   }

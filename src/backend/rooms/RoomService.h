@@ -180,6 +180,9 @@ class RoomService {
     /// The player has raised an event since the master last dealt the boards, the deal itself
     /// for the master.
     bool HasSpokenSinceDeal = false;
+    /// When the player last raised an event in the room, its own word rather than a silence
+    /// counted as one; nothing before its first.
+    std::optional<double> RaisedAt;
 
     // What the other player owes this one, and this one the other, once it has come back.
 

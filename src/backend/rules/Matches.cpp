@@ -292,6 +292,20 @@ EOutcome Decide(const Context& context, MatchRecord& match, const Player& player
   return match.LoserId == player.Id ? EOutcome::Loss : EOutcome::Win;
 }
 
+/// The co-op master reported a new wave: it plays it, and so does the other if the room service
+/// heard it raise an event a moment before. A player in the room that raises nothing, only its
+/// link's echoes, plays no part of it, whatever its seat: the backend sees no board, and a game in
+/// play raises events every second.
+void NoteSeenPlaying(MatchRecord& match, const std::string& masterId, const Said& said) {
+  if (!match.IsCoop || match.IsAgainstAi || !match.WaveWhenSeen) return;
+  (*match.WaveWhenSeen)[masterId] = match.Wave;
+  const std::string otherId = match.OtherThan(masterId).GetText("user_id");
+  const bool isOtherPlaying = said.OtherSinceRaisedMs &&
+                              *said.OtherSinceRaisedMs <= LongestPlaySilenceMs &&
+                              !match.AwaySince.contains(otherId);
+  if (isOtherPlaying) (*match.WaveWhenSeen)[otherId] = match.Wave;
+}
+
 Pace::EMode ModeOf(const MatchRecord& match) {
   return match.IsCoop ? Pace::EMode::Coop : Pace::EMode::Versus;
 }
@@ -496,6 +510,13 @@ void Pay(Context& context, MatchRecord& match, Player& player, const Claim& clai
     } else {
       const auto away = match.WaveWhenAway.find(player.Id);
       wave = std::min(wave, away == match.WaveWhenAway.end() ? match.Wave : away->second);
+      // Nor is anyone paid the waves that the master played while it raised nothing in the room:
+      // a second account of the master's player, silent in the guest's seat with its link up,
+      // was paid every wave that the master reached.
+      if (match.WaveWhenSeen) {
+        const auto seen = match.WaveWhenSeen->find(player.Id);
+        wave = std::min(wave, seen == match.WaveWhenSeen->end() ? 0 : seen->second);
+      }
     }
     PayCoop(context, match, player, wave, claim);
     AddHistory(match, player, EOutcome::Loss, 0, wave);
@@ -588,6 +609,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.AwaySince.clear();
   match.PlayedUntil.clear();
   match.WaveWhenAway.clear();
+  match.WaveWhenSeen.emplace();
   match.HeardAt.clear();
   match.KeptOutId.clear();
   match.ReturnedAt.clear();
@@ -693,6 +715,7 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
         Pace::After(context.Sheets, ModeOf(match), PlayedMs(context, match, senderId)).Waves;
     match.Wave =
         Clamp(check[1].AsLong(), match.Wave, std::max(match.Wave, std::min(most, MaxWave)));
+    NoteSeenPlaying(match, senderId, said);
   }
   // Whoever the check names, a player can only give up for themselves.
   if (id == SurrenderCheck) NoteOwnDefeat(context, match, senderId, said);
@@ -782,6 +805,12 @@ void NoteArrival(Context& context, MatchRecord& match, const std::string& userId
   }
   match.PlayedUntil.erase(userId);
   match.WaveWhenAway.erase(userId);
+  // A co-op player back in the room plays the wave that it comes back to, rebuilt from the
+  // snapshot of the one who stayed; its next word comes after.
+  if (hasBeenAway && match.IsCoop && match.WaveWhenSeen) {
+    int64_t& seen = (*match.WaveWhenSeen)[userId];
+    seen = std::max(seen, match.Wave);
+  }
   // Heard as it came back, placed after the other's going as the room service heard the two, as a
   // report of one who stays is: read off the backend's clock, a return within the window of the
   // other's going, whose hook came a second late, counted as one who stayed, and settled the
