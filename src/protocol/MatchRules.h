@@ -55,8 +55,6 @@ inline constexpr const char* CurrentWaveKey = "CW";
 /// The room property of the kind of match, which the room's creator gives the room and a returner
 /// rebuilds its match by. Nobody changes it after: the game server refuses it.
 inline constexpr const char* GameTypeKey = "GT";
-/// Its values, an int: a versus match and a co-op one.
-inline constexpr int32_t VersusGameType = 1, CoOpGameType = 2;
 
 /// The event code of the match's own events between the clients, whose payload begins with the
 /// kind of event, and the first kind that only play brings: swaps, spawns, hits and the rest.

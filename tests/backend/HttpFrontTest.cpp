@@ -23,6 +23,7 @@
 #include "backend/rooms/RoomService.h"
 #include "base/DateTime.h"
 #include "base/Json.h"
+#include "protocol/GameTypes.h"
 #include "protocol/MatchRules.h"
 #include "protocol/RoomMessages.h"
 #include "protocol/sheets/SheetBook.h"

@@ -6,6 +6,7 @@
 #include "backend/store/Player.h"
 #include "base/Bytes.h"
 #include "base/Text.h"
+#include "protocol/GameTypes.h"
 #include "support/ExpectedErrors.h"
 #include "support/TemporaryFolder.h"
 

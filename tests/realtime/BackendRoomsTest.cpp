@@ -12,6 +12,7 @@
 #include "base/Enum.h"
 #include "base/Json.h"
 #include "base/Text.h"
+#include "protocol/GameTypes.h"
 #include "protocol/MatchRules.h"
 #include "realtime/BarePeer.h"
 #include "support/BackendProcess.h"
@@ -199,7 +200,7 @@ class BackendRooms : public testing::Test {
   void SeatAgain(Player& ann, Player& bob, const std::string& match, const RoomLobby& lobby) {
     ann.Link->Heard.clear();
     bob.Link->Heard.clear();
-    ann.Link->Say(CreateRoom{match, MatchRoom(lobby == CoOp), lobby});
+    ann.Link->Say(CreateRoom{match, MatchRoom(lobby.Name == CoOp.Name), lobby});
     SettleEntry(ann);
     ASSERT_TRUE(ann.Link->HasHeard<Joined>());
     ComeIn(bob, ann, match, lobby);
@@ -760,6 +761,13 @@ TEST_F(BackendRooms, ACoOpHostAloneWithAGuestWhoWentWhileLoadingIsPaidNothingAnd
   EXPECT_EQ(CoOpTickets(ann), bobsTickets);
   EXPECT_EQ(Ask(bob, "/match/histories")["match"].GetText("unclaimed"), "");
   EXPECT_EQ(ResultOf(ann, match), "");
+  // Her claim waited for play and is answered by nothing more: each is told that the match was
+  // undone, and that no record of it is to come. Her game's result waited for one while it was up.
+  for (const Player* player : {&ann, &bob}) {
+    const Json undone = Ask(*player, "/match/histories")["match"]["undone"];
+    ASSERT_EQ(undone.Count(), 1u) << player->PlatformId;
+    EXPECT_EQ(undone[0].GetText("match_id"), match);
+  }
 }
 
 TEST_F(BackendRooms, ACoOpMatchUndoneAgainAfterTheDaysRefillGivesBothTheirTicketsBack) {
@@ -927,7 +935,7 @@ TEST_F(BackendRooms, AGuestWhoWentBeforePlayLeavesNothingOfItsVisitToTheMatchTha
         Ask(ann, "/match/create/v2", Json::Object({{"match_type", isCoop ? "coop" : "pvp"}}))
             .GetText("match_id");
     const RoomLobby lobby = isCoop ? RoomLobby{"CoOp", ELobbyKind::Filtered} : Versus;
-    ann.Link->Say(CreateRoom{match, MatchRoom(lobby == CoOp), lobby});
+    ann.Link->Say(CreateRoom{match, MatchRoom(isCoop), lobby});
     SettleEntry(ann);
     ComeIn(eve, ann, match, lobby);
     SettleEntry(eve);

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "protocol/GameTypes.h"
 #include "protocol/MatchRules.h"
 #include "protocol/RoomMessages.h"
 

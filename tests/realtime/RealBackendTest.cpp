@@ -19,6 +19,7 @@
 #include "platform/Platform.h"
 #include "platform/rooms/EnetRoomTransport.h"
 #include "platform/rooms/RelayNetwork.h"
+#include "protocol/GameTypes.h"
 #include "protocol/MatchRules.h"
 #include "realtime/RoomTestTools.h"
 #include "support/BackendProcess.h"

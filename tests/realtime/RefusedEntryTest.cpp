@@ -8,6 +8,7 @@
 #include "base/Bytes.h"
 #include "base/DateTime.h"
 #include "base/Text.h"
+#include "protocol/GameTypes.h"
 #include "protocol/MatchRules.h"
 #include "protocol/MatchingRange.h"
 #include "protocol/sheets/SheetBook.h"

@@ -25,6 +25,7 @@
 #include "game/realtime/RelayServer.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "platform/rooms/EnetRoomTransport.h"
+#include "protocol/GameTypes.h"
 #include "protocol/MatchRules.h"
 #include "realtime/DrivenClient.h"
 #include "realtime/HostilePeer.h"

@@ -4,6 +4,7 @@
 #include "backend/rules/Matches.h"
 #include "backend/rules/Pace.h"
 #include "base/Text.h"
+#include "protocol/GameTypes.h"
 #include "protocol/MatchRules.h"
 #include "protocol/MatchingRange.h"
 

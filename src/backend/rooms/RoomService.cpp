@@ -681,6 +681,8 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   slot.HasLeft = false;
   slot.Origin = peer.Origin;
   slot.WentAt.reset();
+  // A return is a word of the returner's own: it comes back to play the match on.
+  slot.RaisedAt = _now;
   // The match begins as the second player first comes in: what was said before is no part of it.
   if (isNewcomer && room.Slots.size() == MaxRoomPlayers) {
     for (Slot& each : room.Slots) each = {each.UserId, each.Occupant, each.HasLeft, each.Origin};

@@ -465,6 +465,18 @@ void AddHistory(const MatchRecord& match, Player& player, EOutcome outcome, int6
   player.Match().Set("histories", histories);
 }
 
+/// The player's latest matches that their rooms undid, the latest first: a claim of one that
+/// waited on the room service is answered by nothing else, and the game waited for its record as
+/// long as its result was up. Told by id, as many as the history holds; a start takes it out.
+void NoteUndone(const MatchRecord& match, Player& player, bool isUndone) {
+  Json undone = Json::Array();
+  if (isUndone) undone.Add(Json::Object({{"match_id", match.Id}}));
+  for (const Json& each : player.Match()["undone"].Items()) {
+    if (each.GetText("match_id") != match.Id && undone.Count() < HistoryLength) undone.Add(each);
+  }
+  player.Match().Set("undone", undone);
+}
+
 void ClearUnclaimed(const MatchRecord& match, Player& player) {
   if (player.Match().GetText("unclaimed") == match.Id) player.Match().Set("unclaimed", "");
 }
@@ -590,6 +602,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
     SettleLeftover(context, *player);
     TakeTicket(context, match, *player);
     player->Match().Set("unclaimed", match.Id);
+    NoteUndone(match, *player, false);
     // It plays in no other room from now on: kept in one, it could play on there a match that
     // this start has undone or settled as given up, or one that it claimed and waits on.
     context.Withdrawals.push_back({player->Id, match.Id});
@@ -662,6 +675,7 @@ void CallOffUnplayed(Context& context, MatchRecord& match) {
     Player* player = context.FindPlayer(id);
     if (!player) continue;
     ClearUnclaimed(match, *player);
+    NoteUndone(match, *player, true);
     if (!match.IsCoop) continue;
     // A day's refill since this start may have made up for its ticket already: the refill raised
     // the tickets to the day's number. A start after this takes a ticket anew. Before, the refill

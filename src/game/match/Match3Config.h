@@ -10,9 +10,6 @@ namespace Lumaris {
 class Match3Config {
  public:
   enum class EGameType { Single = 0, Pvp = 1, CoOp = 2 };
-  // The room's kind of match, which the backend checks against the match that it made.
-  static_assert(static_cast<int>(EGameType::Pvp) == MatchRules::VersusGameType &&
-                static_cast<int>(EGameType::CoOp) == MatchRules::CoOpGameType);
   enum class ESingleGameType { None = 0, SupportTower = 1, ChallengeMode = 2 };
 
   static constexpr int BlockWidth = 80, BlockHeight = 80;
