@@ -9,6 +9,7 @@
 #include "base/Text.h"
 #include "engine/Time.h"
 #include "game/app/GameManager.h"
+#include "game/app/MatchClaim.h"
 #include "game/framework/sound/SoundManager.h"
 #include "game/server/ServerModel.h"
 #include "support/InterceptedTest.h"
@@ -157,6 +158,40 @@ TEST_F(SettledResultTest, ACoOpResultShowsTheWaveAndTheKeysThatTheBackendPaid) {
     EXPECT_EQ(TextOf("txtCoOpWave"), "Wave 3") << isInTheClaimsAnswer;
     EXPECT_EQ(keysShown(), Format("Co-op Key x{0}", paid)) << isInTheClaimsAnswer;
   }
+}
+
+/// A co-op claim answered before its settlement, whose room then undoes the match, nobody having
+/// played it: the result tells that it paid nothing, as a versus result shows nothing won, where it
+/// waited for a record that never comes for as long as it was up; and home looks for none.
+TEST_F(SettledResultTest, ACoOpResultOfAMatchThatItsRoomUndidTellsThatItPaidNothing) {
+  Rewrite("/match/claim/coop", [](Json answer) {
+    Json(answer["match"]).Set("histories", Json::Array());
+    answer.Remove("currency");
+    answer.Remove("diff");
+    return answer;
+  });
+  Rewrite("/match/histories", [](Json answer) {
+    Json match = answer["match"];
+    Json undone = Json::Array();
+    for (const Json& record : match["histories"].Items()) {
+      undone.Add(Json::Object({{"match_id", record["match_id"]}}));
+    }
+    match.Set("histories", Json::Array());
+    match.Set("undone", undone);
+    return answer;
+  });
+  LaunchIntercepted();
+  AwaitHome();
+  Do("tap btnStartCoOpMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
+  ASSERT_TRUE(
+      RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
+  Do("until PopupDefenceEnd/btnOk 900\nwait 0.7");
+  EXPECT_EQ(TextOf("/txtCoOpKeys"), "") << "nothing is known before the history is asked";
+  ASSERT_TRUE(RunUntil([this] { return TextOf("/txtCoOpKeys") == "Co-op Key x0"; }, 10));
+  EXPECT_FALSE(IsSettlementAwaited());
+  Do("tap PopupDefenceEnd/btnOk");
+  ASSERT_TRUE(RunUntil([] { return GameManager::Instance()->IsLobby(); }, 30));
+  EXPECT_FALSE(IsMatchRecordOwed());
 }
 
 /// The result's wait for a record and the look for it at home are one watch: one ask at a time, on

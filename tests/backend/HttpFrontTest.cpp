@@ -23,6 +23,7 @@
 #include "backend/rooms/RoomService.h"
 #include "base/DateTime.h"
 #include "base/Json.h"
+#include "protocol/GameTypes.h"
 #include "protocol/MatchRules.h"
 #include "protocol/RoomMessages.h"
 #include "protocol/sheets/SheetBook.h"
@@ -754,7 +755,10 @@ TEST(HttpFrontHeldClaims, LeaveAnsweringThreadsFreeAndWaitNoLongerThanTheirHoldO
     };
     const RoomService::PeerId ann =
         link(annId, match.AnnToken,
-             RoomMessage::CreateRoom{match.Id, {}, {"Pvp", ELobbyKind::Filtered}});
+             RoomMessage::CreateRoom{
+                 match.Id,
+                 {.Properties = {{MatchRules::GameTypeKey, MatchRules::VersusGameType}}},
+                 {"Pvp", ELobbyKind::Filtered}});
     // A quick versus room takes its guest only as a search seats it; each room waits alone.
     const RoomService::PeerId bob =
         link(bobId, match.BobToken, RoomMessage::JoinRandomRoom{{"Pvp", ELobbyKind::Filtered}, ""});

@@ -6,6 +6,7 @@
 #include "backend/store/Player.h"
 #include "base/Bytes.h"
 #include "base/Text.h"
+#include "protocol/GameTypes.h"
 #include "support/ExpectedErrors.h"
 #include "support/TemporaryFolder.h"
 
@@ -16,6 +17,18 @@
 
 namespace Velmora::Backend {
 namespace {
+
+/// The making of a room as the game asks for it: the kind of match that the room tells is the one
+/// of its lobby.
+RoomHookCall Making(std::string matchId, std::string userId, std::string lobby) {
+  static const WireTable versus{{MatchRules::GameTypeKey, MatchRules::VersusGameType}};
+  static const WireTable coOp{{MatchRules::GameTypeKey, MatchRules::CoOpGameType}};
+  const bool isCoop = ToLower(lobby).starts_with("coop");
+  return {.MatchId = std::move(matchId),
+          .UserId = std::move(userId),
+          .Lobby = std::move(lobby),
+          .RoomProperties = isCoop ? &coOp : &versus};
+}
 
 class MatchTest : public GameServerTest {
  protected:
@@ -35,13 +48,14 @@ class MatchTest : public GameServerTest {
   std::string Create(const User& host, std::string type) {
     const std::string id =
         Ask(host, "/match/create/v2", {{"match_type", type}}).GetText("match_id");
-    EXPECT_EQ(server->OnRoomCreated({id, host.Id, type}), 0);
+    EXPECT_EQ(server->OnRoomCreated(Making(id, host.Id, type)), 0);
     return id;
   }
 
-  /// Of a match that both players have spoken in, as the room service tells.
+  /// Of a match that both players have spoken in, as the room service tells, the other a moment
+  /// ago.
   static RoomHookCall InPlay(const std::string& id, const User& player) {
-    return {.MatchId = id, .UserId = player.Id, .HasEveryoneSpoken = true};
+    return {.MatchId = id, .UserId = player.Id, .OtherSinceRaisedMs = 0, .HasEveryoneSpoken = true};
   }
 
   /// A guest seated as a search of the lobby seats one, the only way that a newcomer comes into a
@@ -737,7 +751,7 @@ TEST_F(MatchTest, ClaimsThatWaitedOnARoomThatEndedWithTheBackendAreSettledWhenIt
   Start();
   const User carl = LogIn("carl"), dana = LogIn("dana");
   const std::string id = Ask(carl, "/match/create/v2", {{"match_type", "pvp"}}).GetText("match_id");
-  server->OnRoomCreated({id, carl.Id, "pvp"});
+  server->OnRoomCreated(Making(id, carl.Id, "pvp"));
   server->OnRoomJoined(BySearch(id, dana), false);
   server->OnEvent(ByMaster(id, carl), 102, {1006, 1});
   now += PlayedMs;
@@ -834,7 +848,7 @@ TEST_F(MatchTest, QuestionsOfTheRoomServiceThatChangeNothingWriteNothing) {
   const int64_t before = written();
   for (int question = 0; question < 20; ++question) {
     now += 1000;
-    EXPECT_NE(server->OnRoomCreated({"m00000000000000ff", carl.Id, "pvp"}), 0);
+    EXPECT_NE(server->OnRoomCreated(Making("m00000000000000ff", carl.Id, "pvp")), 0);
     EXPECT_FALSE(server->Authenticate(carl.Id, "forged"));
     EXPECT_TRUE(server->HasAccount(carl.Id));
   }
@@ -863,7 +877,7 @@ TEST_F(MatchTest, TheStoreKeepsOfAHostItsLatestMatchesAndThoseSomeoneMayStillCla
   // Dana has not claimed this one yet, nor has Carl, until his next match settles it.
   const std::string owed =
       Ask(carl, "/match/create/v2", {{"match_type", "pvp"}}).GetText("match_id");
-  server->OnRoomCreated({owed, carl.Id, "pvp"});
+  server->OnRoomCreated(Making(owed, carl.Id, "pvp"));
   server->OnRoomJoined(BySearch(owed, dana), false);
   server->OnEvent(ByMaster(owed, carl), 102, {1006, 1});
   const std::string first = playAgainstAi();
@@ -1127,7 +1141,7 @@ TEST_F(MatchTest, ACoOpMatchStartedAgainAfterTheRefillMadeUpForItsFirstStartIsUn
   ASSERT_EQ(Tickets(bob), 5);
   for (int start = 2; start <= 3; ++start) {
     SCOPED_TRACE(start);
-    EXPECT_EQ(server->OnRoomCreated({id, ann.Id, "coop"}), 0);
+    EXPECT_EQ(server->OnRoomCreated(Making(id, ann.Id, "coop")), 0);
     EXPECT_EQ(server->OnRoomJoined(BySearch(id, bob), false), 0);
     EXPECT_EQ(Tickets(ann), 4);
     EXPECT_EQ(Tickets(bob), 4);
@@ -1646,7 +1660,7 @@ TEST_F(MatchTest, AHostWaitsForOneMatchAtATime) {
     const bool isLast = index + 1 == made.size();
     const int code = CodeOf(bob, "/match/translate/v2", {{"match_num", made[index]["match_num"]}});
     EXPECT_EQ(code, isLast ? 0 : 10201) << index;
-    EXPECT_EQ(server->OnRoomCreated({made[index].GetText("match_id"), ann.Id, "pvp_friend"}),
+    EXPECT_EQ(server->OnRoomCreated(Making(made[index].GetText("match_id"), ann.Id, "pvp_friend")),
               isLast ? 0 : 11)
         << index;
   }
@@ -1696,8 +1710,8 @@ TEST_F(MatchTest, AHostWhoPlaysAnotherMatchIsNotStartedInTheRoomItLeftWaiting) {
 
 TEST_F(MatchTest, HooksRefuseWhatDoesNotFitTheMatch) {
   const std::string id = Ask(ann, "/match/create/v2", {{"match_type", "pvp"}}).GetText("match_id");
-  EXPECT_EQ(server->OnRoomCreated({id, bob.Id, "Pvp"}), 11);
-  EXPECT_EQ(server->OnRoomCreated({id, ann.Id, "CoOp"}), 14);
+  EXPECT_EQ(server->OnRoomCreated(Making(id, bob.Id, "Pvp")), 11);
+  EXPECT_EQ(server->OnRoomCreated(Making(id, ann.Id, "CoOp")), 14);
   EXPECT_EQ(server->OnRoomJoined(BySearch("other", bob), false), 21);
   EXPECT_EQ(server->OnRoomJoined(BySearch(id, ann), false), 22);
   EXPECT_EQ(server->OnEvent({id, bob.Id}, 102, {5000}), 31);
@@ -1707,7 +1721,7 @@ TEST_F(MatchTest, HooksRefuseWhatDoesNotFitTheMatch) {
   // A friends' match, which pays nothing, in the lobby of quick matches.
   const std::string friends =
       Ask(ann, "/match/create/v2", {{"match_type", "pvp_friend"}}).GetText("match_id");
-  EXPECT_EQ(server->OnRoomCreated({friends, ann.Id, "Pvp"}), 14);
+  EXPECT_EQ(server->OnRoomCreated(Making(friends, ann.Id, "Pvp")), 14);
 }
 
 // The other client builds a player's towers from the card that it published to the room service,
@@ -1780,7 +1794,8 @@ TEST_F(MatchTest, ARoomIsEnteredOnlyWithTheAccountsOwnCard) {
           {.MatchId = Ask(ann, "/match/create/v2", {{"match_type", "pvp"}}).GetText("match_id"),
            .UserId = ann.Id,
            .Lobby = "Pvp",
-           .Published = &none}),
+           .Published = &none,
+           .RoomProperties = &none}),
       0);
 }
 
@@ -1793,14 +1808,28 @@ TEST_F(MatchTest, AMatchsRoomIsMadeOnlyInTheLobbyOfItsType) {
     const std::string id = Ask(ann, "/match/create/v2", {{"match_type", type}}).GetText("match_id");
     for (const std::string& lobby : types) {
       SCOPED_TRACE(Format("{0} in {1}", type, lobby));
-      if (lobby != type) EXPECT_EQ(server->OnRoomCreated({id, ann.Id, lobby}), 14);
+      if (lobby != type) EXPECT_EQ(server->OnRoomCreated(Making(id, ann.Id, lobby)), 14);
     }
     for (const std::string& lobby : others) {
       SCOPED_TRACE(Format("{0} in {1}", type, lobby));
-      EXPECT_EQ(server->OnRoomCreated({id, ann.Id, lobby}), 12);
+      EXPECT_EQ(server->OnRoomCreated(Making(id, ann.Id, lobby)), 12);
+    }
+    // Nor is a room made that tells another kind of match than the one made, or none: a returner
+    // rebuilds its match by it.
+    const bool isCoop = type.starts_with("coop");
+    const int32_t other = isCoop ? MatchRules::VersusGameType : MatchRules::CoOpGameType;
+    const auto own =
+        static_cast<uint8_t>(isCoop ? MatchRules::CoOpGameType : MatchRules::VersusGameType);
+    for (const WireTable& kind :
+         {WireTable{}, WireTable{{MatchRules::GameTypeKey, other}},
+          WireTable{{MatchRules::GameTypeKey, own}}, WireTable{{MatchRules::GameTypeKey, -1}}}) {
+      EXPECT_EQ(server->OnRoomCreated(
+                    {.MatchId = id, .UserId = ann.Id, .Lobby = type, .RoomProperties = &kind}),
+                14)
+          << type;
     }
     // The client names a quick match's lobby after the game's mode, as "Pvp" and "CoOp".
-    EXPECT_EQ(server->OnRoomCreated({id, ann.Id, ToUpper(type)}), 0) << type;
+    EXPECT_EQ(server->OnRoomCreated(Making(id, ann.Id, ToUpper(type))), 0) << type;
   }
 }
 

@@ -1,6 +1,7 @@
 #include "LobbyTest.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "game/app/DroppedMatch.h"
 #include "game/data/records/StaticSystem.h"
 #include "game/data/statics/Statics.h"
 #include "game/events/UserDataManager.h"
@@ -23,7 +24,11 @@ using Popups = std::vector<std::string>;
 class ShellTest : public LobbyTest {
  protected:
   /// Comes back from a versus match that changed the currencies by `diff`.
-  void Arrive(bool won, std::string_view diff) {
+  void Arrive(bool won, std::string_view diff) { Arrive(diff, won); }
+
+  /// Home from a match that paid `diff`, whose result the screen showed as `won`; from a dropped
+  /// one with none, as a return that failed comes home.
+  void Arrive(std::string_view diff, std::optional<bool> won) {
     const Ref<LobbyMain> lobby = LobbyMain::Instance();
     lobby->HideLobby();
     Do("wait 0.1");
@@ -31,7 +36,7 @@ class ShellTest : public LobbyTest {
     Me().Attr.Currency.Trophy += gains.GetInt("trophy");
     Me().Attr.Currency.Gold += gains.GetInt("gold");
     Receive(R"({"diff":{"attr":{"currency":)" + std::string(diff) + "}}}");
-    UserDataManager::Instance()->SetPvpResult(won, 0);
+    if (won) UserDataManager::Instance()->SetPvpResult(*won, 0);
     lobby->ShowLobby(Home);
     lobby->OnLobbyPostEnable();
     lobby->OnLobbyEnable(false);
@@ -228,6 +233,29 @@ TEST_F(ShellTest, DefeatsRaiseTheChanceOfAnAdBoxAndAWinEndsIt) {
   data->SetPvpResult(true, 0);
   EXPECT_EQ(data->GetPvpSuccessiveWinDefeatValue(), 1);
   EXPECT_EQ(data->SupportAdRewardBoxCountPercent, 0);
+}
+
+// A versus that its player could not get back to is claimed as dropped, and the backend may settle
+// it only later, as the room service sees who left. Home before its record, the lobby counts it
+// neither as a win nor as a defeat: it offered a defeat's box for what may be a win, as a claim
+// answered unsettled paid no trophies yet. Its record then tells which it was.
+TEST_F(ShellTest, ADroppedVersusCountsAtHomeOnlyAsTheBackendSettlesIt) {
+  Start();
+  const Ref<UserDataManager> data = UserDataManager::Instance();
+  // Ten defeats make a box certain after the next.
+  for (int i = 0; i < 10; ++i) data->SetPvpResult(false, 0);
+  ASSERT_EQ(data->SupportAdRewardBoxCountPercent, 100);
+  DroppedMatch{.MatchId = "dropped", .IsClaimed = true}.NoteAsTheLastVersus();
+  Arrive("{}", std::nullopt);
+  Do("wait 3");
+  EXPECT_EQ(GameProbe::Popups(), Popups());
+  for (const auto& [result, trophies, isWin] :
+       {std::tuple("win", 30, true), std::tuple("lose", -5, false), std::tuple("draw", 0, false)}) {
+    DroppedMatch{.MatchId = "dropped", .IsClaimed = true, .Result = result, .Trophies = trophies}
+        .NoteAsTheLastVersus();
+    EXPECT_FALSE(data->IsLastPvpResultAwaited) << result;
+    EXPECT_EQ(data->LastPvpGameWin, isWin) << result;
+  }
 }
 
 TEST_F(ShellTest, ANewTowerIsCountedUntilItIsSeenAlsoAfterARestart) {

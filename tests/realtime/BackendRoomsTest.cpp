@@ -8,8 +8,11 @@
 #include <random>
 #include <thread>
 
+#include "backend/rules/Matches.h"
+#include "base/Enum.h"
 #include "base/Json.h"
 #include "base/Text.h"
+#include "protocol/GameTypes.h"
 #include "protocol/MatchRules.h"
 #include "realtime/BarePeer.h"
 #include "support/BackendProcess.h"
@@ -20,6 +23,7 @@ namespace {
 
 using namespace RoomMessage;
 using Testing::BarePeer;
+using Testing::MatchRoom;
 
 const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
 const RoomLobby CoOp{"CoOp", ELobbyKind::Default};
@@ -173,7 +177,7 @@ class BackendRooms : public testing::Test {
     const std::string match =
         Ask(ann, "/match/create/v2", Json::Object({{"match_type", isCoop ? "coop" : "pvp"}}))
             .GetText("match_id");
-    ann.Link->Say(CreateRoom{match, {}, isCoop ? CoOp : Versus});
+    ann.Link->Say(CreateRoom{match, MatchRoom(isCoop), isCoop ? CoOp : Versus});
     SettleEntry(ann);
     ComeIn(bob, ann, match, isCoop ? CoOp : Versus);
     SettleEntry(bob);
@@ -196,7 +200,7 @@ class BackendRooms : public testing::Test {
   void SeatAgain(Player& ann, Player& bob, const std::string& match, const RoomLobby& lobby) {
     ann.Link->Heard.clear();
     bob.Link->Heard.clear();
-    ann.Link->Say(CreateRoom{match, {}, lobby});
+    ann.Link->Say(CreateRoom{match, MatchRoom(lobby.Name == CoOp.Name), lobby});
     SettleEntry(ann);
     ASSERT_TRUE(ann.Link->HasHeard<Joined>());
     ComeIn(bob, ann, match, lobby);
@@ -258,7 +262,7 @@ TEST_F(BackendRooms, AWalkOutCannotEndTheOthersWayBackByLeavingMoreRoomsBehind) 
         Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
     ann.Link->Heard.clear();
     eve.Link->Heard.clear();
-    ann.Link->Say(CreateRoom{other, {}, Versus});
+    ann.Link->Say(CreateRoom{other, MatchRoom(false), Versus});
     SettleEntry(ann);
     ComeIn(eve, ann, other, Versus);
     SettleEntry(eve);
@@ -307,7 +311,7 @@ TEST_F(BackendRooms, AJoinerWhoseAccountIsGoneHidesNoRoomFromOthers) {
       Json::Object({{"platform_name", "guest"}, {"platform_id", eve.PlatformId}}));
   const std::string match =
       Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
-  ann.Link->Say(CreateRoom{match, {}, Versus});
+  ann.Link->Say(CreateRoom{match, MatchRoom(false), Versus});
   SettleEntry(ann);
 
   eve.Link->Say(JoinRandomRoom{Versus, ""});
@@ -326,14 +330,14 @@ TEST_F(BackendRooms, AFriendsMatchIsFoundByNoQuickMatchsSearch) {
   const std::string match =
       Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp_friend"}}))
           .GetText("match_id");
-  ann.Link->Say(CreateRoom{match, {}, Versus});
+  ann.Link->Say(CreateRoom{match, MatchRoom(false), Versus});
   SettleEntry(ann);
   EXPECT_TRUE(ann.Link->HasHeard<EntryFailed>());
   bob.Link->Say(JoinRandomRoom{Versus, ""});
   SettleEntry(bob);
   EXPECT_TRUE(bob.Link->HasHeard<EntryFailed>());
 
-  ann.Link->Say(CreateRoom{match, {.IsVisible = false}, {"pvp_friend"}});
+  ann.Link->Say(CreateRoom{match, MatchRoom(false, {.IsVisible = false}), {"pvp_friend"}});
   Settle([&] { return ann.Link->HasHeard<Joined>(); });
   EXPECT_TRUE(ann.Link->HasHeard<Joined>());
   bob.Link->Heard.clear();
@@ -352,7 +356,7 @@ TEST_F(BackendRooms, AQuickVersusRoomTakesANewcomerOnlyAsASearchSeatsIt) {
   Player& eve = Enter("eve", "127.0.0.4");
   const std::string match =
       Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
-  ann.Link->Say(CreateRoom{match, {}, Versus});
+  ann.Link->Say(CreateRoom{match, MatchRoom(false), Versus});
   SettleEntry(ann);
   ASSERT_TRUE(ann.Link->HasHeard<Joined>());
   const auto tryByName = [&] {
@@ -589,6 +593,86 @@ TEST_F(BackendRooms, ACoOpCutFromItsRoomAndPlayedOnIsPaidTheWavesThatTheRoomSaw)
   }
 }
 
+// A room tells the kind of match that it holds, which a returner rebuilds its match by and which
+// nobody changes after: a room that tells another kind than its match's, or none, is not made.
+// Before, a maker that called a versus room a co-op had the other's game, back from a drop, build
+// and play a co-op whose claim could not settle.
+TEST_F(BackendRooms, ARoomIsMadeOnlyAsTheKindOfMatchThatItHolds) {
+  Player& ann = Enter("ann", "127.0.0.2");
+  for (const bool isCoop : {false, true}) {
+    SCOPED_TRACE(isCoop ? "co-op" : "versus");
+    const std::string match =
+        Ask(ann, "/match/create/v2", Json::Object({{"match_type", isCoop ? "coop" : "pvp"}}))
+            .GetText("match_id");
+    const auto own =
+        static_cast<uint8_t>(isCoop ? MatchRules::CoOpGameType : MatchRules::VersusGameType);
+    const auto enters = [&](const RoomOptions& options) {
+      ann.Link->Heard.clear();
+      ann.Link->Say(CreateRoom{match, options, isCoop ? CoOp : Versus});
+      SettleEntry(ann);
+      const bool isMade = ann.Link->HasHeard<Joined>();
+      if (isMade) SayAndSettle(ann, LeaveRoom{});
+      return isMade;
+    };
+    EXPECT_FALSE(enters({})) << "none";
+    EXPECT_FALSE(enters(MatchRoom(!isCoop))) << "the other kind";
+    EXPECT_FALSE(enters({.Properties = {{MatchRules::GameTypeKey, own}}})) << "a byte";
+    EXPECT_TRUE(enters(MatchRoom(isCoop)));
+  }
+}
+
+// Ann, the master, begins the waves of a co-op; Bob, in the room with his link up, is paid the
+// waves that the room service saw him play in: a game in play raises events every second or so,
+// whatever its player does. Silent but for his link's echoes from just after his load, as a
+// second account of Ann's player would sit in the guest's seat, he was paid every wave that she
+// reached. Dropped and back, he plays the wave that he comes back to.
+TEST_F(BackendRooms, ACoOpPartnerIsPaidTheWavesThatTheRoomServiceSawItPlayIn) {
+  enum class EPartner { PlaysThroughout, FallsSilentAfterLoading, DropsAndComesBackToPlay };
+  struct Row {
+    EPartner partner;
+    int keys;
+  };
+  int round = 0;
+  for (const Row row :
+       {Row{EPartner::PlaysThroughout, 10}, Row{EPartner::FallsSilentAfterLoading, 4},
+        Row{EPartner::DropsAndComesBackToPlay, 10}}) {
+    SCOPED_TRACE(EnumName(row.partner));
+    players.clear();
+    Player& ann = Enter(Format("ann{0}", round), "127.0.0.2");
+    Player& bob = Enter(Format("bob{0}", round++), "127.0.0.3");
+    const bool isSilent = row.partner == EPartner::FallsSilentAfterLoading;
+    const auto play = [&] {
+      if (!isSilent) bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
+    };
+    const std::string match = Begin(ann, bob, 60, true);
+    SayAndSettle(ann, RaiseEvent{102, {1006, 2}, EReceivers::Others, true});
+    // Longer than a game in play goes without an event, on the room service's clock, the wall's.
+    const auto quietUntil =
+        std::chrono::steady_clock::now() +
+        std::chrono::milliseconds(Velmora::Backend::Matches::LongestPlaySilenceMs + 1'000);
+    while (std::chrono::steady_clock::now() < quietUntil) {
+      play();
+      const auto tick = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+      Settle([&] { return std::chrono::steady_clock::now() >= tick; });
+    }
+    for (int wave = 3; wave <= 5; ++wave) {
+      play();
+      if (wave == 5 && row.partner == EPartner::DropsAndComesBackToPlay) BreakLink(bob, ann);
+      MoveClock(60);
+      SayAndSettle(ann, RaiseEvent{102, {1006, wave}, EReceivers::Others, true});
+    }
+    if (row.partner == EPartner::DropsAndComesBackToPlay) {
+      Connect(bob);
+      bob.Link->Say(JoinRoom{match, true});
+      SettleEntry(bob);
+      ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+      SayAndSettle(bob, RaiseEvent{101, {uint8_t{4}}, EReceivers::Others});
+    }
+    EXPECT_EQ(ClaimCoOp(ann, match, 5)["diff"]["attr"]["currency"].GetInt("coop_key"), 10);
+    EXPECT_EQ(ClaimCoOp(bob, match, 5)["diff"]["attr"]["currency"].GetInt("coop_key"), row.keys);
+  }
+}
+
 // Bob's link breaks in a co-op and Ann plays on alone and goes from the room. Bob's game comes back
 // into the room, which waits for him. Once Ann has claimed, her match is over and nobody will send
 // Bob the match or play it with him: he is let back, as a return counts, and taken out at once, so
@@ -677,6 +761,13 @@ TEST_F(BackendRooms, ACoOpHostAloneWithAGuestWhoWentWhileLoadingIsPaidNothingAnd
   EXPECT_EQ(CoOpTickets(ann), bobsTickets);
   EXPECT_EQ(Ask(bob, "/match/histories")["match"].GetText("unclaimed"), "");
   EXPECT_EQ(ResultOf(ann, match), "");
+  // Her claim waited for play and is answered by nothing more: each is told that the match was
+  // undone, and that no record of it is to come. Her game's result waited for one while it was up.
+  for (const Player* player : {&ann, &bob}) {
+    const Json undone = Ask(*player, "/match/histories")["match"]["undone"];
+    ASSERT_EQ(undone.Count(), 1u) << player->PlatformId;
+    EXPECT_EQ(undone[0].GetText("match_id"), match);
+  }
 }
 
 TEST_F(BackendRooms, ACoOpMatchUndoneAgainAfterTheDaysRefillGivesBothTheirTicketsBack) {
@@ -844,7 +935,7 @@ TEST_F(BackendRooms, AGuestWhoWentBeforePlayLeavesNothingOfItsVisitToTheMatchTha
         Ask(ann, "/match/create/v2", Json::Object({{"match_type", isCoop ? "coop" : "pvp"}}))
             .GetText("match_id");
     const RoomLobby lobby = isCoop ? RoomLobby{"CoOp", ELobbyKind::Filtered} : Versus;
-    ann.Link->Say(CreateRoom{match, {}, lobby});
+    ann.Link->Say(CreateRoom{match, MatchRoom(isCoop), lobby});
     SettleEntry(ann);
     ComeIn(eve, ann, match, lobby);
     SettleEntry(eve);
@@ -999,7 +1090,7 @@ TEST_P(BackendRoomsElsewhere, APlayerWhoGoesToAnotherMatchPlaysNoMoreInTheRoomOf
   const auto enterOther = [&](Player& host, Player& guest) {
     const std::string other =
         Ask(host, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
-    host.Link->Say(CreateRoom{other, {}, Versus});
+    host.Link->Say(CreateRoom{other, MatchRoom(false), Versus});
     SettleEntry(host);
     ComeIn(guest, host, other, Versus);
     SettleEntry(guest);
@@ -1296,9 +1387,10 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
         ann.Link->Heard.clear();
         bob.Link->Heard.clear();
         if (kind.IsWithFriend()) {
-          ann.Link->Say(CreateRoom{match, {.IsVisible = false}, {kind.Type}});
+          ann.Link->Say(
+              CreateRoom{match, MatchRoom(kind.IsCoop(), {.IsVisible = false}), {kind.Type}});
         } else {
-          ann.Link->Say(CreateRoom{match, {}, kind.IsCoop() ? CoOp : Versus});
+          ann.Link->Say(CreateRoom{match, MatchRoom(kind.IsCoop()), kind.IsCoop() ? CoOp : Versus});
         }
         SettleEntry(ann);
         if (kind.IsWithFriend() || kind.IsCoop()) {

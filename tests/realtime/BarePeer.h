@@ -14,9 +14,19 @@
 #include <variant>
 #include <vector>
 
+#include "protocol/GameTypes.h"
+#include "protocol/MatchRules.h"
 #include "protocol/RoomMessages.h"
 
 namespace Velmora::Testing {
+
+/// The options of a match's room as the game makes it: the room tells the kind of match, which
+/// the game server checks against the match that it made.
+inline RoomOptions MatchRoom(bool isCoop, RoomOptions options = {}) {
+  options.Properties.Set(MatchRules::GameTypeKey,
+                         isCoop ? MatchRules::CoOpGameType : MatchRules::VersusGameType);
+  return options;
+}
 
 /// A link from a chosen loopback address that says what it is told, hears what it is sent, and
 /// drops without a goodbye. A deaf one no longer reads or acknowledges anything.

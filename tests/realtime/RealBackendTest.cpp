@@ -19,6 +19,8 @@
 #include "platform/Platform.h"
 #include "platform/rooms/EnetRoomTransport.h"
 #include "platform/rooms/RelayNetwork.h"
+#include "protocol/GameTypes.h"
+#include "protocol/MatchRules.h"
 #include "realtime/RoomTestTools.h"
 #include "support/BackendProcess.h"
 #include "support/GameTest.h"
@@ -97,7 +99,12 @@ TEST_F(RealBackend, AGuestWithoutACoOpTicketIsTurnedAwayWithCode26) {
 
   other.Identity.UserId = otherId;
   EXPECT_EQ(AnswerTo(other.Connect()), "connected");
-  EXPECT_EQ(AnswerTo(other.CreateRoom(matchId, {.IsVisible = false}, {"coop_friend"})), "created");
+  EXPECT_EQ(
+      AnswerTo(other.CreateRoom(
+          matchId,
+          {.IsVisible = false, .Properties = {{MatchRules::GameTypeKey, MatchRules::CoOpGameType}}},
+          {"coop_friend"})),
+      "created");
   relay->JoinMatch(matchId);
   Do("wait 1");
   EXPECT_FALSE(relay->IsReadyForGame());

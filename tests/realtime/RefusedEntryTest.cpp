@@ -8,6 +8,8 @@
 #include "base/Bytes.h"
 #include "base/DateTime.h"
 #include "base/Text.h"
+#include "protocol/GameTypes.h"
+#include "protocol/MatchRules.h"
 #include "protocol/MatchingRange.h"
 #include "protocol/sheets/SheetBook.h"
 #include "realtime/InProcessBackend.h"
@@ -57,7 +59,10 @@ class RefusedEntry : public testing::Test {
   std::string Open(const Player& host, const char* type, const RoomLobby& lobby) {
     const std::string match =
         Post("/match/create/v2", host, Json::Object({{"match_type", type}})).GetText("match_id");
-    host.Client->CreateRoom(match, {.Properties = {{"RN", "1"}}}, lobby);
+    const int32_t kind = std::string_view(type).starts_with("coop") ? MatchRules::CoOpGameType
+                                                                    : MatchRules::VersusGameType;
+    host.Client->CreateRoom(match, {.Properties = {{"RN", "1"}, {MatchRules::GameTypeKey, kind}}},
+                            lobby);
     Settle(*host.Client);
     EXPECT_THAT(host.Client->Heard(), ElementsAre("created", Format("joined {0} as 1", match)));
     return match;
@@ -77,6 +82,7 @@ class RefusedEntry : public testing::Test {
         Post("/match/create/v2", host, Json::Object({{"match_type", "pvp"}})).GetText("match_id");
     host.Client->CreateRoom(match,
                             {.Properties = {{"RN", "1"},
+                                            {MatchRules::GameTypeKey, MatchRules::VersusGameType},
                                             {TrophyLobbyKey, int32_t{listed}},
                                             {StaticLobbyKey, int32_t{0}}},
                              .LobbyKeys = {TrophyLobbyKey, StaticLobbyKey}},
@@ -399,11 +405,13 @@ TEST_F(RefusedEntry, RoomsListingTrophiesTheirHostsNoLongerHaveKeepNoSearchFromO
     Post("/test/attr/currency/update", moved, Json::Object({{"trophy", 2000}}));
     const std::string match =
         Post("/match/create/v2", moved, Json::Object({{"match_type", "pvp"}})).GetText("match_id");
-    moved.Client->CreateRoom(
-        match,
-        {.Properties = {{"RN", "1"}, {TrophyLobbyKey, int32_t{2000}}, {StaticLobbyKey, int32_t{0}}},
-         .LobbyKeys = {TrophyLobbyKey, StaticLobbyKey}},
-        Versus);
+    moved.Client->CreateRoom(match,
+                             {.Properties = {{"RN", "1"},
+                                             {MatchRules::GameTypeKey, MatchRules::VersusGameType},
+                                             {TrophyLobbyKey, int32_t{2000}},
+                                             {StaticLobbyKey, int32_t{0}}},
+                              .LobbyKeys = {TrophyLobbyKey, StaticLobbyKey}},
+                             Versus);
     Settle(*moved.Client);
     ASSERT_EQ(moved.Client->CurrentRoom()->Properties.GetOr<int32_t>(TrophyLobbyKey, -1), 0);
   }

@@ -25,6 +25,7 @@
 #include "game/realtime/RelayServer.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "platform/rooms/EnetRoomTransport.h"
+#include "protocol/GameTypes.h"
 #include "protocol/MatchRules.h"
 #include "realtime/DrivenClient.h"
 #include "realtime/HostilePeer.h"
@@ -232,7 +233,7 @@ class RoguePeerProcess : public GameTest {
                          Json::Object({{"token", rogue->Identity.Token}, {"match_type", "pvp"}}))
                         ->body)
             .GetText("match_id");
-    RoomOptions options;
+    RoomOptions options{.Properties = {{MatchRules::GameTypeKey, MatchRules::VersusGameType}}};
     for (const char* key : {"C0", "C1"}) {
       ASSERT_NE(asked.Find(key), nullptr) << key;
       options.Properties.Set(key, *asked.Find(key));

@@ -857,7 +857,7 @@ class RoomsLeftBehindOnTheGameServer : private WithTheGameServer, public RoomSer
             .GetText("match_id");
     BarePeer& ann = Hello(host.Id, hostFrom, host.Token);
     BarePeer& bob = Hello(guest.Id, guestFrom, guest.Token);
-    EXPECT_TRUE(Enters(ann, CreateRoom{match, {}, Versus}));
+    EXPECT_TRUE(Enters(ann, CreateRoom{match, MatchRoom(false), Versus}));
     // As a search seats the guest of a quick versus room, the one room that waits for one.
     EXPECT_TRUE(Enters(bob, JoinRandomRoom{Versus, ""}));
     ann.Drop();

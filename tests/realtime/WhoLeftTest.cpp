@@ -377,7 +377,7 @@ class WhoLeft : public testing::Test {
   void Meet(const std::string& type = "pvp") {
     match = Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", type}}))
                 .GetText("match_id");
-    ann.Client->CreateRoom(match, {},
+    ann.Client->CreateRoom(match, MatchRoom(type != "pvp"),
                            type == "pvp" ? Versus : RoomLobby{"CoOp", ELobbyKind::Filtered});
     Settle(*ann.Client);
     if (type == "pvp") {
@@ -447,6 +447,12 @@ class WhoLeft : public testing::Test {
   }
 
   /// Ann, as the co-op master, says that the last wave began.
+  /// Bob's game in play tells Ann's its board's points, every second whatever he does.
+  void BobPlays() {
+    bob.Client->RaiseEvent(101, {uint8_t{40}}, EReceivers::Others);
+    Settle(*bob.Client);
+  }
+
   void AnnSaysTheLastWaveBegan() {
     ann.Client->RaiseEvent(102, {1006, int32_t{Backend::Matches::MaxWave}}, EReceivers::Others,
                            true);
@@ -1611,7 +1617,7 @@ TEST_F(WhoLeft, AMasterLoadingItsMatchKeepsItsRoleAndOneThatDiesLoadingHandsItOv
           match =
               Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
                   .GetText("match_id");
-          ann.Client->CreateRoom(match, {}, Versus);
+          ann.Client->CreateRoom(match, MatchRoom(false), Versus);
           Settle(*ann.Client);
           now += aloneMs;
           rooms.Poll(0);
@@ -1700,6 +1706,7 @@ TEST_F(WhoLeft, AMatchWhoseRoomClosesBeforeAnyCheckIsSettledByThePlayThatTheRoom
 TEST_F(WhoLeft, ACoOpMatchPaysTheWavesThatTheMasterBeganThroughTheRoomService) {
   MeetAndSpeak("coop");
   now += 10 * 60'000;
+  BobPlays();
   ann.Client->RaiseEvent(102, {1006, 7}, EReceivers::Others, true);
   Settle(*ann.Client);
   // Bob is no master: his word of a later wave, and his claim of one, are borne out by nothing.
@@ -1746,6 +1753,7 @@ TEST_F(WhoLeft, ACoOpMatchInARoomCountsAnHourOfItAtTheMost) {
     MeetAndSpeak("coop");
     for (int64_t minute = 0; minute < hours * 60; ++minute) {
       now += 60'000;
+      BobPlays();
       AnnSaysTheLastWaveBegan();
     }
     paid.push_back(ClaimTheCoOpKeys());
@@ -1818,6 +1826,7 @@ TEST_F(WhoLeft, AClaimInFlightAcrossTheDaysAndTheSeasonsTurnIsPaidOnceIntoTheSea
       if (isCoop) {
         MeetAndSpeak("coop");
         now += 5 * 60'000;
+        BobPlays();
         ann.Client->RaiseEvent(102, {1006, 3}, EReceivers::Others, true);
         Settle(*ann.Client);
       } else {
@@ -2141,6 +2150,7 @@ TEST_F(WhoLeft, ACoOpReturnerKeptOutOfTheMatchIsPaidTheWavesBegunBeforeItWentAnd
     Settle(*ann.Client);
   };
   now += 10 * 60'000;
+  BobPlays();
   reportWave(3);
   bob.Client->LeaveRoom();
   Settle(*bob.Client);
@@ -2271,7 +2281,7 @@ class SilentLinks : public testing::Test {
     const std::string match =
         Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
             .GetText("match_id");
-    Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
+    Link(ann, RoomMessage::CreateRoom{match, MatchRoom(false), Versus});
     Link(bob, RoomMessage::JoinRandomRoom{Versus, ""});
     // Bob has loaded, and the master reports the first wave, so both have played.
     service.OnPacket(bob.Link, EncodeToService(RoomMessage::RaiseEvent{
@@ -2518,7 +2528,7 @@ TEST(SilentLinksAsTheBackendStops, AreJudgedByWhenTheOneAloneInTheRoomWasLastHea
       match = PostTo(server, "/match/create/v2",
                      Json::Object({{"token", ann.second}, {"match_type", "pvp"}}))
                   .GetText("match_id");
-      const auto annLink = link(ann, RoomMessage::CreateRoom{match, {}, Versus});
+      const auto annLink = link(ann, RoomMessage::CreateRoom{match, MatchRoom(false), Versus});
       const auto bobLink = link(bob, RoomMessage::JoinRandomRoom{Versus, ""});
       say(bobLink, RoomMessage::RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
       say(annLink, RoomMessage::RaiseEvent{102, {1006, 1}, EReceivers::Others, true});
@@ -3136,7 +3146,7 @@ TEST_F(SilentLinks, AGuestThatNeverSpeaksIsInTheMatchOnceItStaysWithItsLinkUpPas
       const std::string match =
           Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
               .GetText("match_id");
-      Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
+      Link(ann, RoomMessage::CreateRoom{match, MatchRoom(false), Versus});
       Link(bob, RoomMessage::JoinRandomRoom{Versus, ""});
       deal(ann);
       const int64_t lastDealAtMs = std::max<int64_t>(redealtAtMs, 0);
@@ -3194,7 +3204,7 @@ TEST_F(SilentLinks, AMastersDealsInAFloodAreToldOnceASecondAndPutPlayBack) {
   const std::string match =
       Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
           .GetText("match_id");
-  Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
+  Link(ann, RoomMessage::CreateRoom{match, MatchRoom(false), Versus});
   Link(bob, RoomMessage::JoinRandomRoom{Versus, ""});
   say(bob, RoomMessage::RaiseEvent{102, {5000}, EReceivers::Others, true});
   say(ann, deal);
@@ -3263,7 +3273,7 @@ class WhoLeftAcrossARestart : public testing::Test {
   void Begin(Account& ann, Account& bob) {
     match = Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
                 .GetText("match_id");
-    Link(ann, RoomMessage::CreateRoom{match, {}, Versus});
+    Link(ann, RoomMessage::CreateRoom{match, MatchRoom(false), Versus});
     Link(bob, RoomMessage::JoinRandomRoom{Versus, ""});
     Say(*ann.Link, RoomMessage::RaiseEvent{101, {uint8_t{1}}, EReceivers::Others});
     Say(*bob.Link, RoomMessage::RaiseEvent{101, {uint8_t{2}, true}, EReceivers::Others});
@@ -3530,7 +3540,7 @@ class SilentGuestLinks : public testing::Test {
     Enter(bob, Format("bob{0}", round));
     const Json made =
         Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}));
-    SayAndSettle(ann, RoomMessage::CreateRoom{made.GetText("match_id"), {}, Versus});
+    SayAndSettle(ann, RoomMessage::CreateRoom{made.GetText("match_id"), MatchRoom(false), Versus});
     SayAndSettle(bob, RoomMessage::JoinRandomRoom{Versus, ""});
     return made.GetText("match_id");
   }

@@ -4,6 +4,7 @@
 #include "backend/rules/Matches.h"
 #include "backend/rules/Pace.h"
 #include "base/Text.h"
+#include "protocol/GameTypes.h"
 #include "protocol/MatchRules.h"
 #include "protocol/MatchingRange.h"
 
@@ -34,7 +35,8 @@ Matches::Said SaidIn(const RoomHookCall& call) {
   return {.RoomMs = call.RoomMs,
           .SinceOtherWentMs = call.SinceOtherWentMs,
           .OtherSilentMs = call.OtherSilentMs,
-          .SinceDealtMs = call.SinceDealtMs};
+          .SinceDealtMs = call.SinceDealtMs,
+          .OtherSinceRaisedMs = call.OtherSinceRaisedMs};
 }
 
 /// The other client builds the player's towers from its card, and a master reckons their hits by
@@ -105,9 +107,16 @@ int HandleRoomCreated(Context& context, const RoomHookCall& call) {
   if (isFriendLobby) lobby.remove_suffix(FriendSuffix.size());
   const bool isCoopLobby = lobby == "coop";
   if (!isCoopLobby && lobby != "pvp") return Result::LobbyIdError;
-  return isCoopLobby == match->IsCoop && isFriendLobby == match->IsWithFriend
-             ? Result::Accepted
-             : Result::NotMatchWithServer;
+  if (isCoopLobby != match->IsCoop || isFriendLobby != match->IsWithFriend) {
+    return Result::NotMatchWithServer;
+  }
+  // So does the kind of match that the room tells, which nobody changes after (`IsTelling`):
+  // a returner rebuilds its match by it, and a maker that called a versus room a co-op had the
+  // other's game build and play a co-op that neither claim could settle.
+  const int32_t* kind =
+      call.RoomProperties ? call.RoomProperties->FindAs<int32_t>(MatchRules::GameTypeKey) : nullptr;
+  const int32_t matchKind = match->IsCoop ? MatchRules::CoOpGameType : MatchRules::VersusGameType;
+  return kind && *kind == matchKind ? Result::Accepted : Result::NotMatchWithServer;
 }
 
 int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) {

@@ -32,6 +32,11 @@ struct RoomHookCall {
   /// silent so until its time-out is noticed, 5 to 30 s later, and then counts as gone from its
   /// last word: a word said meanwhile may come after that going, which only the service can tell.
   std::optional<int64_t> OtherSilentMs;
+  /// While the room's other player is in it: how long since that player last raised an event
+  /// there, its own word (an echo is none, nor is a silence past the master's wait counted as
+  /// having spoken); nothing if it has raised none. A game in play raises events every second or
+  /// so whatever its player does, so a player that raises none plays no part of the match.
+  std::optional<int64_t> OtherSinceRaisedMs;
   /// When, on the room service's one clock in milliseconds, the one who acts went (for a
   /// departure: as it was last heard) or acted (for anything else). What orders the news of one
   /// hook against another's within the room's life, such as a master's word of a goal against the
@@ -70,6 +75,8 @@ struct RoomHookCall {
   std::optional<int64_t> ListedTrophy;
   /// The properties that the one who acts published when it connected, among them its card.
   const WireTable* Published = nullptr;
+  /// For a room's making: the properties that its maker gives it, the kind of match among them.
+  const WireTable* RoomProperties = nullptr;
 };
 
 /// A player that the game server has seen go to another match, and so counts out of every room but

@@ -299,7 +299,8 @@ void RoomService::Handle(Peer& peer, const CreateRoom& message) {
     return _hooks.OnRoomCreated({.MatchId = message.Name,
                                  .UserId = peer.Identity->UserId,
                                  .Lobby = message.Lobby.Name,
-                                 .Published = &peer.Identity->Properties});
+                                 .Published = &peer.Identity->Properties,
+                                 .RoomProperties = &options.Properties});
   });
   if (result != RoomHookResult::Accepted) {
     Send(peer, HookError("create", result));
@@ -574,6 +575,7 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   Slot& speaker = room.Slots[peer.ActorNumber - 1];
   speaker.HasSpoken = true;
   speaker.HasSpokenSinceDeal = true;
+  speaker.RaisedAt = _now;
   if (!hadEveryoneSpoken && room.HasEveryoneSpoken()) TellEveryoneSpoken(peer, room);
   TellDeal(room);
   _offersUnpacked += NoteMatchEvent(room, peer, message, _now);
@@ -679,6 +681,8 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   slot.HasLeft = false;
   slot.Origin = peer.Origin;
   slot.WentAt.reset();
+  // A return is a word of the returner's own: it comes back to play the match on.
+  slot.RaisedAt = _now;
   // The match begins as the second player first comes in: what was said before is no part of it.
   if (isNewcomer && room.Slots.size() == MaxRoomPlayers) {
     for (Slot& each : room.Slots) each = {each.UserId, each.Occupant, each.HasLeft, each.Origin};
@@ -1042,16 +1046,19 @@ RoomHookCall RoomService::HookCall(const Peer& peer, const Room& room) const {
   if (isMaster && room.MasterTookRoleAt) {
     sinceTookRole = RoundToLong((_now - *room.MasterTookRoleAt) * 1000);
   }
-  std::optional<int64_t> otherSilent;
+  std::optional<int64_t> otherSilent, otherSinceRaised;
   for (const Slot& each : room.Slots) {
     if (each.Occupant && each.Occupant != &peer) {
       otherSilent = RoundToLong(std::max(0.0, _now - each.Occupant->LastWord) * 1000);
+      if (each.RaisedAt)
+        otherSinceRaised = RoundToLong(std::max(0.0, _now - *each.RaisedAt) * 1000);
     }
   }
   return {.MatchId = room.Name,
           .UserId = peer.Identity->UserId,
           .Lobby = room.Lobby.Name,
           .OtherSilentMs = otherSilent,
+          .OtherSinceRaisedMs = otherSinceRaised,
           .RoomMs = RoundToLong(_now * 1000),
           .IsMaster = isMaster,
           .SinceTookRoleMs = sinceTookRole,

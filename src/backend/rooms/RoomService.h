@@ -180,6 +180,9 @@ class RoomService {
     /// The player has raised an event since the master last dealt the boards, the deal itself
     /// for the master.
     bool HasSpokenSinceDeal = false;
+    /// When the player last raised an event in the room, or came back to it: its own word, not
+    /// a silence counted as one; nothing before its first since the second player came in.
+    std::optional<double> RaisedAt;
 
     // What the other player owes this one, and this one the other, once it has come back.
 

@@ -292,6 +292,20 @@ EOutcome Decide(const Context& context, MatchRecord& match, const Player& player
   return match.LoserId == player.Id ? EOutcome::Loss : EOutcome::Win;
 }
 
+/// The co-op master reported a new wave: it plays it, and so does the other if the room service
+/// heard it raise an event a moment before. A player in the room that raises nothing, only its
+/// link's echoes, plays no part of it, whatever its seat: the backend sees no board, and a game in
+/// play raises events every second.
+void NoteSeenPlaying(MatchRecord& match, const std::string& masterId, const Said& said) {
+  if (!match.IsCoop || match.IsAgainstAi || !match.WaveWhenSeen) return;
+  (*match.WaveWhenSeen)[masterId] = match.Wave;
+  const std::string otherId = match.OtherThan(masterId).GetText("user_id");
+  const bool isOtherPlaying = said.OtherSinceRaisedMs &&
+                              *said.OtherSinceRaisedMs <= LongestPlaySilenceMs &&
+                              !match.AwaySince.contains(otherId);
+  if (isOtherPlaying) (*match.WaveWhenSeen)[otherId] = match.Wave;
+}
+
 Pace::EMode ModeOf(const MatchRecord& match) {
   return match.IsCoop ? Pace::EMode::Coop : Pace::EMode::Versus;
 }
@@ -451,6 +465,18 @@ void AddHistory(const MatchRecord& match, Player& player, EOutcome outcome, int6
   player.Match().Set("histories", histories);
 }
 
+/// The player's latest matches that their rooms undid, the latest first: a claim of one that
+/// waited on the room service is answered by nothing else, and the game waited for its record as
+/// long as its result was up. Told by id, as many as the history holds; a start takes it out.
+void NoteUndone(const MatchRecord& match, Player& player, bool isUndone) {
+  Json undone = Json::Array();
+  if (isUndone) undone.Add(Json::Object({{"match_id", match.Id}}));
+  for (const Json& each : player.Match()["undone"].Items()) {
+    if (each.GetText("match_id") != match.Id && undone.Count() < HistoryLength) undone.Add(each);
+  }
+  player.Match().Set("undone", undone);
+}
+
 void ClearUnclaimed(const MatchRecord& match, Player& player) {
   if (player.Match().GetText("unclaimed") == match.Id) player.Match().Set("unclaimed", "");
 }
@@ -496,6 +522,13 @@ void Pay(Context& context, MatchRecord& match, Player& player, const Claim& clai
     } else {
       const auto away = match.WaveWhenAway.find(player.Id);
       wave = std::min(wave, away == match.WaveWhenAway.end() ? match.Wave : away->second);
+      // Nor is anyone paid the waves that the master played while it raised nothing in the room:
+      // a second account of the master's player, silent in the guest's seat with its link up,
+      // was paid every wave that the master reached.
+      if (match.WaveWhenSeen) {
+        const auto seen = match.WaveWhenSeen->find(player.Id);
+        wave = std::min(wave, seen == match.WaveWhenSeen->end() ? 0 : seen->second);
+      }
     }
     PayCoop(context, match, player, wave, claim);
     AddHistory(match, player, EOutcome::Loss, 0, wave);
@@ -569,6 +602,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
     SettleLeftover(context, *player);
     TakeTicket(context, match, *player);
     player->Match().Set("unclaimed", match.Id);
+    NoteUndone(match, *player, false);
     // It plays in no other room from now on: kept in one, it could play on there a match that
     // this start has undone or settled as given up, or one that it claimed and waits on.
     context.Withdrawals.push_back({player->Id, match.Id});
@@ -588,6 +622,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.AwaySince.clear();
   match.PlayedUntil.clear();
   match.WaveWhenAway.clear();
+  match.WaveWhenSeen.emplace();
   match.HeardAt.clear();
   match.KeptOutId.clear();
   match.ReturnedAt.clear();
@@ -640,6 +675,7 @@ void CallOffUnplayed(Context& context, MatchRecord& match) {
     Player* player = context.FindPlayer(id);
     if (!player) continue;
     ClearUnclaimed(match, *player);
+    NoteUndone(match, *player, true);
     if (!match.IsCoop) continue;
     // A day's refill since this start may have made up for its ticket already: the refill raised
     // the tickets to the day's number. A start after this takes a ticket anew. Before, the refill
@@ -693,6 +729,7 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
         Pace::After(context.Sheets, ModeOf(match), PlayedMs(context, match, senderId)).Waves;
     match.Wave =
         Clamp(check[1].AsLong(), match.Wave, std::max(match.Wave, std::min(most, MaxWave)));
+    NoteSeenPlaying(match, senderId, said);
   }
   // Whoever the check names, a player can only give up for themselves.
   if (id == SurrenderCheck) NoteOwnDefeat(context, match, senderId, said);
@@ -782,6 +819,12 @@ void NoteArrival(Context& context, MatchRecord& match, const std::string& userId
   }
   match.PlayedUntil.erase(userId);
   match.WaveWhenAway.erase(userId);
+  // A co-op player back in the room plays the wave that it comes back to, rebuilt from the
+  // snapshot of the one who stayed; its next word comes after.
+  if (hasBeenAway && match.IsCoop && match.WaveWhenSeen) {
+    int64_t& seen = (*match.WaveWhenSeen)[userId];
+    seen = std::max(seen, match.Wave);
+  }
   // Heard as it came back, placed after the other's going as the room service heard the two, as a
   // report of one who stays is: read off the backend's clock, a return within the window of the
   // other's going, whose hook came a second late, counted as one who stayed, and settled the

@@ -51,6 +51,8 @@ struct Said {
   std::optional<int64_t> SinceOtherWentMs;
   std::optional<int64_t> OtherSilentMs;
   std::optional<int64_t> SinceDealtMs;
+  /// If the other is in the room: how long since it last raised an event there, if it ever did.
+  std::optional<int64_t> OtherSinceRaisedMs;
 };
 
 /// The longest that the room service goes without a word (any packet, an echo too) from a link
@@ -58,6 +60,12 @@ struct Said {
 /// A link that is up echoes every half second, and the other player's master role is taken from
 /// one silent this long (`RoomService::MasterTakeOverSilenceSeconds`).
 inline constexpr int64_t LongestLiveSilenceMs = 1'500;
+
+/// The longest that a co-op player in play goes without raising an event in the room: its game
+/// tells the other its board's points every second and its blocks every three seconds, whatever
+/// its player does, and a game that stands still longer than its link's time-out (5 s) is cut
+/// from the room. A player silent longer when the master reports a wave is not paid that wave.
+inline constexpr int64_t LongestPlaySilenceMs = 10'000;
 
 /// Takes note of a server check from one of the players. False if it is malformed. Only a
 /// surrender and the waves that the master began count; who left is for the room service to tell.

@@ -82,6 +82,8 @@ std::optional<MatchRecord> MatchRecord::Find(Database& database, std::string_vie
       .AwaySince = ReadTimes(stored["away"]),
       .PlayedUntil = ReadTimes(stored["played_until"]),
       .WaveWhenAway = ReadTimes(stored["away_wave"]),
+      .WaveWhenSeen = stored["seen_wave"].IsObject() ? std::optional(ReadTimes(stored["seen_wave"]))
+                                                     : std::nullopt,
       .HeardAt = ReadTimes(stored["heard"]),
       .KeptOutId = stored.GetText("kept_out"),
       .ReturnedAt = ReadTimes(stored["returned"]),
@@ -126,6 +128,7 @@ void MatchRecord::Save(Database& database) const {
                     {"away", WriteTimes(AwaySince)},
                     {"played_until", WriteTimes(PlayedUntil)},
                     {"away_wave", WriteTimes(WaveWhenAway)},
+                    {"seen_wave", WaveWhenSeen ? WriteTimes(*WaveWhenSeen) : Json()},
                     {"heard", WriteTimes(HeardAt)},
                     {"kept_out", KeptOutId},
                     {"returned", WriteTimes(ReturnedAt)},

@@ -81,6 +81,11 @@ struct MatchRecord {
   /// The co-op wave that the master had reported when each of them went, which is the most they
   /// played of it.
   std::map<std::string, int64_t, std::less<>> WaveWhenAway;
+  /// The co-op wave that the master had reported when the room service last saw each player of a
+  /// room of two play: the master as it reported one, the other if it had raised an event in the
+  /// room a moment before, or as it came back to the room. Nothing in records made before this
+  /// was kept, whose waves are paid as the master reported them.
+  std::optional<std::map<std::string, int64_t, std::less<>>> WaveWhenSeen;
   /// When the room service last heard, of each player in the room, from its link: told at the
   /// other's departure and while the other is away, since the other's side may rest on it.
   std::map<std::string, int64_t, std::less<>> HeardAt;

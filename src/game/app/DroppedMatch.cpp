@@ -5,6 +5,7 @@
 #include "engine/tasks/Wait.h"
 #include "game/app/GameManager.h"
 #include "game/app/MatchClaim.h"
+#include "game/events/UserDataManager.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/popups/PopupManager.h"
 #include "game/popups/account/PopupServiceShutDown.h"
@@ -76,6 +77,13 @@ void DroppedMatch::ReadRecords() {
   }
 }
 
+void DroppedMatch::NoteAsTheLastVersus() const {
+  const Ref<UserDataManager> session = UserDataManager::Instance();
+  if (session->LastGameType != EGameType::Pvp) return;
+  session->IsLastPvpResultAwaited = IsClaimed && !IsSettled();
+  session->LastPvpGameWin = Trophies > 0;
+}
+
 Task<> DroppedMatch::Tell(DroppedMatch settled) {
   const bool waits = settled.IsClaimed && !settled.IsSettled();
   if (waits) {
@@ -92,6 +100,8 @@ Task<> DroppedMatch::Tell(DroppedMatch settled) {
     });
     if (!GameManager::Instance()->IsLobby()) co_return;
     settled.ReadRecords();
+    // Unless a match that ended since has taken its place.
+    if (UserDataManager::Instance()->IsLastPvpResultAwaited) settled.NoteAsTheLastVersus();
     // The start's notice may have opened meanwhile: the alert waits for it, as it waits for an
     // alert that came home first, so that one stands at a time.
     const Ref<PopupManager> popups = PopupManager::Instance();

@@ -32,6 +32,10 @@ struct DroppedMatch {
   /// result once the backend settles it, which is read for a while, at home. A match begun
   /// meanwhile is not interrupted: its history has the result.
   static Task<> Tell(DroppedMatch settled);
+  /// The session's last versus, where that is the last kind of match that ended, follows what the
+  /// backend settled: a win by the trophies it paid, and nothing either way while it is unsettled.
+  /// Read from a claim that was still waiting, the arrival home offered a defeat's box for a win.
+  void NoteAsTheLastVersus() const;
 
  private:
   /// Takes what the match's entry in the session's history says.

@@ -162,9 +162,7 @@ Task<> GameManager::RunRejoin(std::string roomName, bool hasBeenReady, bool isTa
 
   const DroppedMatch settled =
       roomName.empty() ? DroppedMatch{} : co_await ClaimAsDisconnected(roomName);
-  if (const auto session = UserDataManager::Instance(); session->LastGameType == EGameType::Pvp) {
-    session->LastPvpGameWin = settled.Trophies > 0;
-  }
+  settled.NoteAsTheLastVersus();
   LobbyMain::Instance()->ShowLobby(ELobbyType::Home);
   SoundManager::Instance()->LoadLobbySounds();
   LobbyMain::Instance()->OnLobbyPostEnable();

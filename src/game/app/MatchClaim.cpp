@@ -98,6 +98,15 @@ bool IsInHistory(std::string_view matchId) {
                              [&](const auto& history) { return history.MatchId == matchId; });
 }
 
+/// Its room undid it, nobody having played it: no record of it is to come.
+bool IsUndone(std::string_view matchId) {
+  return std::ranges::any_of(ServerModel::Instance()->UserInit.Match.Undone,
+                             [&](const auto& undone) { return undone.MatchId == matchId; });
+}
+
+/// The match of the last two-board claim was undone.
+bool isLastClaimUndone = false;
+
 // What the game asks for of itself while it waits for a settlement is asked quietly: each ask
 // fails alone, the next one is made all the same, and no alert of one comes over the result or
 // the lobby. Told, a server that failed them put an alert over the result at every ask for as long
@@ -190,7 +199,12 @@ bool TakeTheSettlement(std::optional<int> coOpKeysPaid) {
     isSettlementAwaited = false;
     return true;
   }
-  return false;
+  // A match that nobody played pays nothing, and has no record to wait for: its result waited for
+  // one as long as it was up.
+  if (!IsUndone(lastClaimed)) return false;
+  isLastClaimUndone = true;
+  isSettlementAwaited = false;
+  return true;
 }
 
 std::string MatchId() {
@@ -206,6 +220,7 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
   versusSettled.reset();
   coOpSettled.reset();
   isSettlementAwaited = false;
+  isLastClaimUndone = false;
   lastClaimed = MatchId();
   isCoOpClaimed = Match3Config::IsCoOpMode();
   if (isCoOpClaimed) {
@@ -314,6 +329,8 @@ const std::optional<VersusSettlement>& VersusSettled() { return versusSettled; }
 
 bool IsSettlementAwaited() { return isSettlementAwaited; }
 
+bool IsLastClaimUndone() { return isLastClaimUndone; }
+
 Task<> AwaitSettlement() {
   if (!isSettlementAwaited) co_return;
   // Counted in the task's frame, which its caller's stop destroys.
@@ -340,13 +357,15 @@ void NoteClaimed(std::string_view matchId) {
 
 bool IsMatchRecordOwed() {
   if (owedTo != UserId()) owedRecords.clear();
-  std::erase_if(owedRecords, [](const std::string& matchId) { return IsInHistory(matchId); });
+  std::erase_if(owedRecords, [](const std::string& matchId) {
+    return IsInHistory(matchId) || IsUndone(matchId);
+  });
   return !owedRecords.empty();
 }
 
 bool IsRecordLookedFor(std::string_view matchId) {
   return owedTo == UserId() && std::ranges::find(owedRecords, matchId) != owedRecords.end() &&
-         !IsInHistory(matchId) && settlementWatch.IsRunning() &&
+         !IsInHistory(matchId) && !IsUndone(matchId) && settlementWatch.IsRunning() &&
          WatchClock() < settlementWatchUntil;
 }
 

@@ -58,6 +58,10 @@ const std::optional<CoOpSettlement>& CoOpSettled();
 /// match, whose record has not come since: what the match paid is not known yet.
 bool IsSettlementAwaited();
 
+/// Whether the match of the last two-board claim was undone by its room, which saw nobody play
+/// it: it paid nothing, and no record of it comes.
+bool IsLastClaimUndone();
+
 /// Waits until the record of the match of the last two-board claim has come, which
 /// `VersusSettled` or `CoOpSettled` then gives; at once if nothing is awaited. The game's one
 /// watch for records asks for it, soon at first, for as long as this waits. Stopped by its

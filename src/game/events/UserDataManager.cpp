@@ -56,6 +56,7 @@ void UserDataManager::SetPvpResult(bool win, int removedBossCount) {
   const Models::UserInit& account = ServerModel::Instance()->UserInit;
   LastGameType = EGameType::Pvp;
   LastPvpGameWin = win;
+  IsLastPvpResultAwaited = false;
   LastRemovedBossCount = removedBossCount;
   LastLevel = account.Attr.Currency.Lv();
   LastWinningRate = account.Match.Statistics.Pvp.WinningRate();

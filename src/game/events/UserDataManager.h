@@ -48,6 +48,9 @@ class UserDataManager : public Singleton<UserDataManager>, public ObserverManage
   /// As of the latest arrival in the lobby.
   int LastTrophyCount = 0;
   bool LastPvpGameWin = false;
+  /// The last versus, dropped and claimed so, waits on the backend to settle it: it is neither a
+  /// win whose rewards fly home nor a defeat to offer a box after, until its record comes.
+  bool IsLastPvpResultAwaited = false;
   int LastRemovedBossCount = 0;
   int LastLevel = 0;
   int LastWinningRate = 0;

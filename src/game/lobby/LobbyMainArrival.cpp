@@ -124,7 +124,7 @@ Task<> LobbyMain::DisplayLastMatchRewards() {
     rewards->DisplayCurrencyRewards(CurrencyRewardType::CoopKey, start, true);
     co_return;
   }
-  if (lastMatch->WasLastGameWithFriend) co_return;
+  if (lastMatch->WasLastGameWithFriend || lastMatch->IsLastPvpResultAwaited) co_return;
 
   if (lastMatch->LastPvpGameWin) {
     const Vec3 start = lobbyHome->PvpPlayButton()->Position();

@@ -18,6 +18,7 @@
 #include "game/server/ServerModel.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "platform/rooms/RoomClient.h"
+#include "protocol/GameTypes.h"
 
 namespace Lumaris {
 namespace {
@@ -44,6 +45,10 @@ RoomLobby QuickMatchLobby() {
 }
 
 std::string MatchType() { return Match3Config::IsPvpMode() ? "pvp" : "coop"; }
+
+// The room tells its kind of match as the backend checks it against the match that it made.
+static_assert(ToInt(Match3Config::EGameType::Pvp) == MatchRules::VersusGameType &&
+              ToInt(Match3Config::EGameType::CoOp) == MatchRules::CoOpGameType);
 
 WireTable GetDefaultRoomCustomProperties() {
   WireTable properties{{CustomProperty::GameType, ToInt(Match3Config::GameType)},

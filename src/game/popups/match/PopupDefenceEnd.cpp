@@ -83,9 +83,10 @@ void PopupDefenceEnd::ShowCoOpFigures() {
   const std::optional<CoOpSettlement>& settled = CoOpSettled();
   txtCoOpWave->SetText(
       HudUtil::WaveText(settled ? settled->Wave : WaveSystem::Instance()->LastGameWave + 1));
-  // What the wave paid, before it flies into the key box.
+  // What the wave paid, before it flies into the key box; nothing, said so, for a match that its
+  // room undid, as a versus result shows nothing won.
   const int keys = settled ? settled->Keys : 0;
-  objCoOpKeys->SetActive(keys > 0);
+  objCoOpKeys->SetActive(keys > 0 || IsLastClaimUndone());
   txtCoOpKeys->SetText(Format(LocaleUtil::ToLocale("REWARD_COOP_KEY_COUNT"), keys));
 }
 

@@ -43,10 +43,13 @@ void MatchHistory::Fields(FieldVisitor& field) {
   field("max_wave", MaxWave);
 }
 
+void UndoneMatch::Fields(FieldVisitor& field) { field("match_id", MatchId); }
+
 void Match::Fields(FieldVisitor& field) {
   field("statistics", Statistics);
   field("histories", Histories);
   field("unclaimed", Unclaimed);
+  field("undone", Undone);
 }
 
 void Ai::Fields(FieldVisitor& field) {

@@ -60,11 +60,24 @@ struct MatchHistory : Record {
   void Fields(FieldVisitor& field) override;
 };
 
+/// A two-player match that its room undid, nobody having played it: it has no record, and none
+/// is to come.
+struct UndoneMatch : Record {
+  std::string MatchId;
+
+  const std::string& Key() const { return MatchId; }
+
+ protected:
+  void Fields(FieldVisitor& field) override;
+};
+
 struct Match : Record {
   Models::Statistics Statistics;
   std::vector<MatchHistory> Histories;
   /// The id of a two-player match that the server has not settled.
   std::string Unclaimed;
+  /// The player's latest matches that their rooms undid, the latest first.
+  std::vector<UndoneMatch> Undone;
 
  protected:
   void Fields(FieldVisitor& field) override;
