@@ -33,6 +33,7 @@
 #include "game/match/input/Match3SwapManager.h"
 #include "game/match/spawning/BlockSpawner.h"
 #include "game/match/spawning/Match3Spawner.h"
+#include "game/match/stage/StageData.h"
 #include "game/realtime/sync/SharedObjectType.h"
 #include "game/skills/Match3BlockSkillController.h"
 #include "support/CombatTest.h"
@@ -363,6 +364,70 @@ TEST_P(BoxesCrossingASwapTest, TheOwnersNextWordIsTheCopysInEveryOrder) {
   const BlockStatus after = Match3::Blocks[1]->GetCurrentBlockStatus(true);
   EXPECT_EQ(after.Types, later.Types);
   EXPECT_EQ(after.Levels, later.Levels);
+
+  // More words that differ while the boxes stand apart: the owner swaps the block that the copy's
+  // box still holds into a match, which the copy cannot replay, and the copy parts once more. The
+  // owner's next swap that lines up three on both boards is replayed, and the word after it is
+  // taken as after a missed swap: the copy is the owner's board again. Past the two words that the
+  // boxes may cross, the copy once stayed apart to the end of the match.
+  ASSERT_LT(IndexUtil::ColumnOf(order.fallsTo) + 3, StageData::ColCount);
+  // A kind lined up beside `cell` on both boards alike, so that the swap of `cell` with the next
+  // makes the match, and nothing lines up before it.
+  const auto linesUp = [](const std::vector<int>& types) {
+    const int cols = StageData::ColCount, cells = std::ssize(types);
+    for (int cell = 0; cell < cells; ++cell) {
+      const int type = types[cell];
+      const bool across =
+          cell % cols + 2 < cols && types[cell + 1] == type && types[cell + 2] == type;
+      const bool down =
+          cell + 2 * cols < cells && types[cell + cols] == type && types[cell + 2 * cols] == type;
+      if (type > 0 && (across || down)) return true;
+    }
+    return false;
+  };
+  const auto layOutBeside = [&](int cell) {
+    for (int kind = 1; kind <= 5; ++kind) {
+      std::vector<BlockStatus> boards;
+      for (const int groupId : {0, 1}) {
+        BlockStatus board = Match3::Blocks[groupId]->GetCurrentBlockStatus(true);
+        for (const int same : {cell, cell + 2, cell + 3}) board.Types[same] = kind;
+        if (board.Types[cell + 1] == kind || linesUp(board.Types)) break;
+        boards.push_back(std::move(board));
+      }
+      if (boards.size() < 2) continue;
+      for (const int groupId : {0, 1}) Match3::Blocks[groupId]->UpdateBlockStatus(boards[groupId]);
+      return true;
+    }
+    return false;
+  };
+  // The gauges stay short of a galaxy power block, which the copy here would make of its own.
+  for (const int groupId : {0, 1}) Match3::Points[groupId]->GalaxyPowerMax = 1000;
+  // Twice: the first time, the boxes' second word brings the copy back as well.
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_TRUE(Block(order.fallsTo, 1).IsBoxed());
+    ASSERT_TRUE(layOutBeside(order.fallsTo));
+    const BlockStatus third = Match3::Blocks[0]->GetCurrentBlockStatus(true);
+    SetRefills(refills);
+    Swap(order.fallsTo, order.fallsTo + 1, 0);
+    SetRefills(refills);
+    tell(order.fallsTo, order.fallsTo + 1, third);
+    ASSERT_NE(Match3::Blocks[1]->GetCurrentBlockStatus(true).Types,
+              Match3::Blocks[0]->GetCurrentBlockStatus(true).Types)
+        << "a swap of a block boxed here";
+    const int lower = IndexUtil::ToBoardIndex(0, 4);
+    ASSERT_TRUE(layOutBeside(lower));
+    const BlockStatus fourth = Match3::Blocks[0]->GetCurrentBlockStatus(true);
+    SetRefills(refills);
+    Swap(lower, lower + 1, 0);
+    const BlockStatus fifth = Match3::Blocks[0]->GetCurrentBlockStatus(true);
+    SetRefills(refills);
+    tell(lower, lower + 1, fourth);
+    tell(29, 28, fifth);
+    const BlockStatus healed = Match3::Blocks[1]->GetCurrentBlockStatus(true);
+    EXPECT_EQ(healed.Types, fifth.Types);
+    EXPECT_EQ(healed.Levels, fifth.Levels);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

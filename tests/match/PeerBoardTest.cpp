@@ -107,40 +107,51 @@ TEST_F(PeerBoardTest, ASwapFirstBringsTheBoardAndItsTowersIntoLineWhereTheCopyMi
 }
 
 // The copy replays the peer's swaps itself. It takes the peer's word of the board only after it
-// missed a swap, and then only as many towers as the swaps it missed could have built; else it
-// keeps its own blocks, whatever kinds, levels and multipliers the word holds.
+// missed a swap, and then only as many towers as the swaps it missed could have built, weighed
+// highest against highest; else it keeps its own blocks, whatever kinds, levels and multipliers the
+// word holds. Beyond the allowance it takes the word's kinds, its lower levels, and its higher
+// towers as far as the allowance goes from the highest down.
 TEST_F(PeerBoardTest, TheCopyTakesThePeersTowersOnlyAsFarAsTheSwapsThatItMissedCouldBuild) {
+  constexpr const char* Own = "g2 b . . y1";
   const struct {
+    const char* copy;
     const char* word;
     /// Cell and multiplier.
     std::vector<uint8_t> powers;
     int missed;
-    bool taken;
+    /// What the copy becomes: null for its own blocks.
+    const char* taken;
   } cases[] = {
-      {"y7 y7 y7 y7 y7 y7", {}, 0, false},
-      {"g2 r . r y1", {}, 0, false},
-      {"g2 b . . y4", {}, 1, true},
-      {"g2 b . . y5", {}, 1, false},
-      {"g2 b . . y7", {}, 2, true},
+      {Own, "y7 y7 y7 y7 y7 y7", {}, 0, nullptr},
+      {Own, "g2 r . r y1", {}, 0, nullptr},
+      {Own, "g2 b . . y4", {}, 1, "g2 b . . y4"},
+      // Raised no further than the allowance, the copy's own towers kept.
+      {Own, "g2 b . . y5", {}, 1, "g2 b . . y4"},
+      {Own, "g2 b . . y7", {}, 2, "g2 b . . y7"},
       // Levels that the word moves from one tower to another are no gain.
-      {"g . . . y3", {}, 1, true},
-      {"g2 b . . y1", {1, 5}, 1, true},
-      {"g2 b . . y1", {1, 6}, 1, false},
-      {"g2 b3 . . y1", {1, 9}, 2, true},
+      {Own, "g . . . y3", {}, 1, "g . . . y3"},
+      // Nor do they make one tower of many: seven levels from four towers onto one, which a sum
+      // of the changes took whole.
+      {"g2 b2 r2 p2 y1", "g b r p y7", {}, 1, "g b r p y5"},
+      {"g2 b2 r2 p2 y1", "g b r p y7", {}, 2, "g b r p y7"},
+      {Own, "g2 b . . y1", {1, 5}, 1, Own},
+      {Own, "g2 b . . y1", {1, 6}, 1, Own},
+      {Own, "g2 b3 . . y1", {1, 9}, 2, "g2 b3 . . y1"},
   };
-  for (const auto& [layout, powers, missed, taken] : cases) {
-    SCOPED_TRACE(Format("{0} after {1} missed", layout, missed));
+  for (const auto& [copy, layout, powers, missed, taken] : cases) {
+    SCOPED_TRACE(Format("{0} on {1} after {2} missed", layout, copy, missed));
     BlockStatus word = Snapshot(layout);
     word.GalaxyPowers = powers;
-    SetBoard("g2 b . . y1", 1);
-    const BlockStatus own = Board();
+    const BlockStatus expected = Snapshot(taken ? taken : copy);
+    SetBoard(copy, 1);
     MissSwaps(Match3::Blocks[1]->Trust, missed);
     // Of two cells apart from the word's, which the swap finds no match in and swaps back.
     ReceiveSwap(29, 28, word);
-    const BlockStatus& expected = taken ? word : own;
     EXPECT_EQ(Board().Types, expected.Types);
     EXPECT_EQ(Board().Levels, expected.Levels);
-    EXPECT_EQ(Block(1, 1).GalaxyPower, taken && !powers.empty() ? powers[1] : 1);
+    const bool isPowerTaken =
+        taken && !powers.empty() && missed * PeersCopyTrust::PowerAMissedSwapAdds >= powers[1] - 1;
+    EXPECT_EQ(Block(1, 1).GalaxyPower, isPowerTaken ? powers[1] : 1);
     ExpectSound(1);
   }
 

@@ -394,6 +394,33 @@ TEST_F(PeersPoints, ASwapThatThePurseCannotPayBringsNothingOfItsBoard) {
   EXPECT_EQ(trust.MissedSwaps(), 1);
 }
 
+// A swap of the owner's that the copy cannot replay (its block boxed here before the owner heard of
+// the box) gives its price back to the purse, though the owner's board changed and the owner paid:
+// the owner's next swap tells its price, and the purse's price follows it up. It once ran a swap
+// behind the owner's to the end of the match, each of the owner's swaps a step cheaper here. A word
+// of a lower price is the sender's, and changes nothing.
+TEST_F(PeersPoints, ThePursesPriceFollowsTheOwnersUpAfterASwapThatTheCopyCouldNotReplay) {
+  Match3PointController& copy = Points(1);
+  ASSERT_TRUE(RunUntil([] { return Match3::Stables[1]->IsStable(); }, 5));
+  LayOutAMatchOnTheCopy();
+  const int price = copy.PursePrice();
+  Await(Match3::Blocks[1]->SetHackedBox(0, 60));
+  PeerSends({RaiseMatch3EventSubIds::Swap, uint8_t{0}, uint8_t{1}});
+  RunFor(1);
+  ASSERT_EQ(copy.PursePrice(), price) << "the swap of the boxed block, given back";
+  // Of two cells that line up nothing, which the copy swaps back and gives the price back for.
+  const auto tell = [&](int told) {
+    const BlockStatus word = Match3::Blocks[1]->GetCurrentBlockStatus(true);
+    PeerSends({RaiseMatch3EventSubIds::SwapWithData, uint8_t{28}, uint8_t{29}, 0, word.Types,
+               word.Levels, Bytes(), Bytes(), std::vector(Match3Config::DefaultColCount, 0), 0,
+               told});
+    RunFor(1);
+    return copy.PursePrice();
+  };
+  EXPECT_EQ(tell(price + copy.PriceDelta), price + copy.PriceDelta);
+  EXPECT_EQ(tell(price), price + copy.PriceDelta);
+}
+
 TEST_F(PeersCoins, OfThePeersBoardAreCountedHereWhileThePeerIsAway) {
   peer.LeaveRoom();
   Step(3);

@@ -2,8 +2,13 @@
 // their own process, and the rogue in this one joins their quick match by the room's wire format
 // and sends every event and room property with extreme values, in play and while the honest
 // player rejoins after a crash.
+#include <functional>
+#include <optional>
+#include <ostream>
+
 #include "game/combat/points/Match3PointController.h"
 #include "game/combat/waves/EWaveStep.h"
+#include "game/match/board/PeersCopyTrust.h"
 #include "game/realtime/events/RaiseEventIds.h"
 #include "game/realtime/events/RaiseEvents.h"
 #include "realtime/RoguePeerProcess.h"
@@ -967,6 +972,244 @@ TEST_F(RoguePeerProcess, AStayerThatCallsTheRoomAnotherKindOfMatchHasTheReturner
   };
   EXPECT_TRUE(shown("btnSurrender")) << "rebuilt as no versus";
   EXPECT_FALSE(shown("coopWaveUi")) << "rebuilt as a co-op";
+  ExpectUnharmed();
+}
+
+/// A board's blocks as the honest game shows them: a kind and a level a cell, row by row.
+struct Blocks {
+  std::vector<int> Types;
+  std::vector<int> Levels;
+
+  bool operator==(const Blocks&) const = default;
+  friend std::ostream& operator<<(std::ostream& out, const Blocks& blocks) {
+    for (size_t cell = 0; cell < blocks.Types.size(); ++cell) {
+      out << blocks.Types[cell] << '/' << blocks.Levels[cell] << ' ';
+    }
+    return out;
+  }
+};
+
+/// Whether three of a kind already stand in a line anywhere on `types`.
+bool LinesUp(const std::vector<int>& types, int cols) {
+  const int cells = std::ssize(types);
+  const auto at = [&](int cell) { return cell >= 0 && cell < cells ? types[cell] : -1; };
+  for (int cell = 0; cell < cells; ++cell) {
+    const int type = types[cell];
+    if (type < 1 || type > 6) continue;
+    if (cell % cols + 2 < cols && at(cell + 1) == type && at(cell + 2) == type) return true;
+    if (at(cell + cols) == type && at(cell + 2 * cols) == type) return true;
+  }
+  return false;
+}
+
+/// How the owner's board may have come apart from its copy, as a change of the copy's blocks into
+/// the owner's, about one cell of the copy's (`at`, a tower for those that move one): the owner's
+/// board is what that change makes of the copy's.
+struct Parting {
+  const char* Name;
+  /// Whether `at` is one of the copy's towers, or one of its plain blocks.
+  bool OfATower;
+  std::function<void(Blocks& owners, int at, int cols)> Make;
+};
+
+/// Another kind than `type`, of the five that the board deals.
+int OtherKind(int type, int by = 1) { return (type - 1 + by) % 5 + 1; }
+
+const Parting Partings[] = {
+    // A swap that the copy missed: the owner's match built a tower there, and its refill fell
+    // above.
+    {"a missed swap", false,
+     [](Blocks& owners, int at, int cols) {
+       owners.Levels[at] = 1;
+       if (at >= cols) owners.Types[at - cols] = OtherKind(owners.Types[at - cols]);
+     }},
+    // A shuffle of the owner's that the copy did not make: every block moved.
+    {"a shuffle", false,
+     [](Blocks& owners, int, int) {
+       std::ranges::rotate(owners.Types, owners.Types.begin() + 1);
+       std::ranges::rotate(owners.Levels, owners.Levels.begin() + 1);
+     }},
+    // Boxes that crossed a swap of the owner's: the tower fell on the owner's board and stayed
+    // boxed
+    // where it stood on the copy.
+    {"boxes crossing", true,
+     [](Blocks& owners, int at, int cols) {
+       const int below = at + cols < std::ssize(owners.Types) ? at + cols : at - cols;
+       std::swap(owners.Types[at], owners.Types[below]);
+       std::swap(owners.Levels[at], owners.Levels[below]);
+     }},
+    // A cascade over a tower that was boxed on the copy only: the owner matched it a level up into
+    // the cell beside it.
+    {"a cascade over a boxed tower", true,
+     [](Blocks& owners, int at, int cols) {
+       const int beside = at % cols + 1 < cols ? at + 1 : at - 1;
+       owners.Types[beside] = owners.Types[at];
+       owners.Levels[beside] = owners.Levels[at] + 1;
+       owners.Types[at] = OtherKind(owners.Types[at]);
+       owners.Levels[at] = 0;
+     }},
+    // A box that melted on the copy first, which matched the tower there as the owner's did not:
+    // the owner's tower is a level lower, and its neighbour another kind.
+    {"a box melting on one side first", true,
+     [](Blocks& owners, int at, int cols) {
+       owners.Levels[at] -= 1;
+       const int beside = at % cols + 1 < cols ? at + 1 : at - 1;
+       if (owners.Levels[beside] == 0) owners.Types[beside] = OtherKind(owners.Types[beside], 2);
+     }},
+};
+
+/// The rogue as the owner of a board whose copy in the honest game, the master, it tells of.
+class RoguesBoardCopy : public RoguePeerProcess {
+ protected:
+  void SetUp() override {
+    RoguePeerProcess::SetUp();
+    MeetInAQuickMatch();
+    honest->Do("autoplay on");
+    cols = State()["match"]["boards"][1].GetInt("cols");
+    // A few towers to move and match.
+    for (int tower = 0; tower < 3; ++tower) ASSERT_NO_FATAL_FAILURE(Match("a tower"));
+  }
+
+  Blocks Copy() {
+    const Json board = State()["match"]["boards"][1];
+    return {board.GetIntList("types"), board.GetIntList("levels")};
+  }
+  /// Until the copy stands still with every cell full.
+  bool AtRest() {
+    Blocks last;
+    return PlayUntil(
+        [&] {
+          const Blocks now = Copy();
+          return std::exchange(last, now) == now && std::ssize(now.Types) == CellCount &&
+                 std::ranges::count(now.Types, -1) == 0;
+        },
+        5);
+  }
+  void Tell(const Blocks& board, std::pair<int, int> swap) {
+    rogue->RaiseEvent(
+        RaiseEventIds::Match3CustomEvent,
+        {uint8_t{12}, static_cast<uint8_t>(swap.first), static_cast<uint8_t>(swap.second), 0,
+         board.Types, Bytes(board.Levels.begin(), board.Levels.end()), Bytes(), Bytes(),
+         Ints(Match3Config::DefaultColCount, 0), 0, 0},
+        EReceivers::Others);
+  }
+  /// The owner tells of a swap that lines up three on its board and its copy alike; `andMisses`,
+  /// and of it again as the copy settles the match, as a rogue may to have its copy miss one.
+  void Match(std::string_view why, bool andMisses = false) {
+    ASSERT_TRUE(AtRest()) << why;
+    const Blocks board = Copy();
+    const auto swap = SwapThatMatches(board.Types, cols);
+    ASSERT_TRUE(swap) << why << ": " << board;
+    Tell(board, *swap);
+    Play(Turn);
+    if (andMisses) Tell(board, *swap);
+    Play(0.5);
+    ASSERT_TRUE(AtRest()) << why;
+  }
+  /// And then of its board, which differs from the copy, with a swap that lines up nothing there:
+  /// the copy swaps it back and shows the board that it took.
+  Blocks TellApart(const Blocks& owners) {
+    Tell(owners, SwapThatMatchesNothing(owners.Types));
+    Play(1);
+    EXPECT_TRUE(AtRest());
+    return Copy();
+  }
+
+  int cols = 0;
+};
+
+// The copy of an owner's board that came apart from it, in every way that the two boards can
+// part, comes back to the owner's board with the owner's next word after a swap that matched: the
+// words carry the whole board at rest, and the copy takes them as far as a missed swap's would
+// be. A copy apart once kept its own blocks against every word that followed, so that in a versus
+// after the box boss the master's copy had the other's level-7 tower as a plain block to the end,
+// and that tower never shot on the other's road. The tower that the copy lost for good comes back
+// over three words.
+TEST_F(RoguesBoardCopy, ApartFromItsOwnersBoardComesBackWithTheOwnersNextWords) {
+  int cases = 0;
+  for (const Parting& parting : Partings) {
+    for (int made = 0, tries = 0; made < 2 && tries < 5; ++tries) {
+      ASSERT_NO_FATAL_FAILURE(Match(parting.Name));
+      const Blocks own = Copy();
+      // The first cell that parts the copy so without lining up three, from the top for the first
+      // case and from the middle for the second.
+      std::optional<std::pair<Blocks, int>> apart;
+      for (int step = 0; step < CellCount && !apart; ++step) {
+        const int at = (made * CellCount / 2 + step) % CellCount;
+        if ((own.Levels[at] > 0) != parting.OfATower) continue;
+        Blocks owners = own;
+        parting.Make(owners, at, cols);
+        if (owners != own && !LinesUp(owners.Types, cols)) apart.emplace(owners, at);
+      }
+      if (!apart) continue;
+      ++made;
+      ++cases;
+      const auto& [owners, at] = *apart;
+      EXPECT_EQ(TellApart(owners), owners) << parting.Name << " at " << at << ", from " << own;
+    }
+  }
+  EXPECT_EQ(cases, 2 * std::ssize(Partings));
+
+  // A plain block on the copy, in the bottom row that matches above leave in place, where the
+  // owner has a top-level tower.
+  ASSERT_TRUE(AtRest());
+  const Blocks own = Copy();
+  int lost = CellCount - cols;
+  while (lost < CellCount && own.Levels[lost] > 0) ++lost;
+  ASSERT_LT(lost, CellCount);
+  std::vector<int> levels;
+  for (int word = 0; word < 3; ++word) {
+    ASSERT_NO_FATAL_FAILURE(Match("the lost tower"));
+    Blocks owners = Copy();
+    owners.Levels[lost] = Match3Config::MaxBlockLevel;
+    levels.push_back(TellApart(owners).Levels[lost]);
+  }
+  EXPECT_THAT(levels, testing::ElementsAre(3, 6, 7));
+  EXPECT_EQ(Status(), "InGamePlaying");
+  ExpectUnharmed();
+}
+
+/// The levels of a board, highest first.
+std::vector<int> Ranked(std::vector<int> levels) {
+  std::ranges::sort(levels, std::greater());
+  return levels;
+}
+
+// A rogue that, after every swap of its that matched, tells of its board with more towers than
+// its copy has: every block a top-level tower, its levels gathered onto one tower, or its top
+// tower raised; with or without a swap told as the copy settles the match, which the copy counts
+// as missed. The copy takes no more of it than a swap that it missed could have built: its towers,
+// highest against highest, stand at most three levels higher in all than before the word.
+// Gathered onto one, which a sum of the changes allowed after a missed swap, the levels of several
+// towers made one top-level tower at a word.
+TEST_F(RoguesBoardCopy, TakesNoMoreOfARoguesTowersThanAMissedSwapCouldBuild) {
+  const std::function<void(Blocks&)> claims[] = {
+      [](Blocks& claim) { std::ranges::fill(claim.Levels, Match3Config::MaxBlockLevel); },
+      [](Blocks& claim) {
+        const auto top = std::ranges::max_element(claim.Levels);
+        std::ranges::fill(claim.Levels, 0);
+        *top = Match3Config::MaxBlockLevel;
+      },
+      [](Blocks& claim) {
+        int& top = *std::ranges::max_element(claim.Levels);
+        top = std::min(top + 4, Match3Config::MaxBlockLevel);
+      },
+  };
+  for (int round = 0; round < 2 * std::ssize(claims); ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_NO_FATAL_FAILURE(Match("a round", round % 2 == 0));
+    const Blocks own = Copy();
+    Blocks claim = own;
+    claims[round / 2](claim);
+    const std::vector<int> before = Ranked(own.Levels);
+    const std::vector<int> after = Ranked(TellApart(claim).Levels);
+    int raised = 0;
+    for (size_t rank = 0; rank < before.size(); ++rank) {
+      raised += std::max(after[rank] - before[rank], 0);
+    }
+    EXPECT_LE(raised, PeersCopyTrust::LevelsAMissedSwapBuilds) << own;
+  }
+  EXPECT_EQ(Status(), "InGamePlaying");
   ExpectUnharmed();
 }
 

@@ -186,6 +186,11 @@ void Match3PointController::RefundPeersSwap() {
   _purse = SaturatingAdd(_purse, _pursePrice);
 }
 
+void Match3PointController::TakeOwnersSwapPrice(int price) {
+  if (!FollowsOwner()) return;
+  _pursePrice = std::max(_pursePrice, price);
+}
+
 bool Match3PointController::PayForPeersShuffle() {
   if (!FollowsOwner()) return true;
   if (SaturatingAdd(_purse, PeersSwapMargin) < _purseShufflePrice) return false;

@@ -88,6 +88,11 @@ class Match3PointController : public Match3SceneController<Match3PointController
   /// On the copy, while it follows: the peer's swap that was paid for changed nothing here (its
   /// cells could not move, or it matched nothing and went back), so the purse has it back.
   void RefundPeersSwap();
+  /// On the copy, while it follows: the owner's word of what the swap that it tells costs there.
+  /// Taken where the purse's price has fallen behind it (a swap of the owner's that the copy could
+  /// not replay, which gave its price back, though the owner's board changed); a lower word is the
+  /// sender's, and leaves the price as counted here.
+  void TakeOwnersSwapPrice(int price);
   /// On the copy of the peer's board, while the peer is here to tell: pays for the peer's shuffle
   /// from the purse at the shuffle price that the purse has reached, if it can within the margin;
   /// false, and nothing paid, if it cannot. Any other board pays as its points allow.

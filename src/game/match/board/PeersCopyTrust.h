@@ -2,12 +2,16 @@
 //
 // The copy replays the peer's swaps itself, from the same blocks and the same random streams, so
 // where it has missed nothing its own blocks are the peer's. It can miss a swap only by being told
-// of it while it still settles the swap before, or by finding its cells not free; only then does it
-// take the word's blocks, and no more towers than the swaps that it missed could have built. A
-// word that raises towers beyond that is the sender's, not the board's, and the copy keeps its
-// own: the towers of the copy are the ones that defend its owner's road. Where the word's tower is
-// lower than the copy's, the copy takes the lower level, which gives the sender nothing. A copy
-// rebuilt from a return's snapshot, which is the other's word already, takes the next word whole.
+// of it while it still settles a matched swap before, or by finding its cells not free, and it may
+// have gone otherwise than its owner in a matched swap's cascade; one such swap for each matched
+// swap that it replayed. Only then does it take the word's blocks, and no more towers than the
+// swaps that it missed could have built: the word's towers, highest first, each against the copy's
+// of the same rank, raise the copy by no more levels in all than those swaps' matches, and the
+// rest of each is the sender's, not the board's. The towers of the copy are the ones that defend
+// its owner's road. A copy that parted from its owner's board so comes back to it with the owner's
+// next words, its towers a few levels a word. Where the word's tower is lower than the copy's, the
+// copy takes the lower level, which gives the sender nothing. A copy rebuilt from a return's
+// snapshot, which is the other's word already, takes the next word whole.
 //
 // The authority boxes the towers of the other's board on its copy at once, and the owner boxes its
 // own only once told, at its next rest: the swaps that the owner made in between were made without
@@ -53,7 +57,8 @@ class PeersCopyTrust {
   int MissedSwaps() const { return _missedSwaps; }
 
  private:
-  bool Takes(const BlockStatus& word, const BlockWrapper& copy, int missed) const;
+  /// The word with its towers raised over the copy's by no more than `missed` swaps could have.
+  static BlockStatus Bounded(const BlockStatus& word, const BlockWrapper& copy, int missed);
   static bool Differs(const BlockStatus& word, const BlockWrapper& copy);
 
   bool _settlingMatch = false;

@@ -224,6 +224,8 @@ void SwapByRpc(int oldIndex, int newIndex, int coin, std::vector<int> oldTypes,
   // board nor the random streams that it brought.
   Match3::Stables[Remote]->PeersWords.Apply(
       [=] {
+        // The owner paid that much for it, and more only costs the sender.
+        Match3::Points[Remote]->TakeOwnersSwapPrice(price);
         // A swap that is not replayed brings nothing of its board either: not its towers, which the
         // swaps that the copy missed would let it raise, nor its random streams.
         if (RefusesPeersSwap(oldIndex, newIndex)) return;
