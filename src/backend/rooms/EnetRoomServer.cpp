@@ -84,7 +84,13 @@ bool IsRefusedUnread(const ENetHost& host, DatagramGate& gate) {
   const size_t peerId =
       peerWord & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
   const ENetPeer* peer = peerId < host.peerCount ? host.peers + peerId : nullptr;
-  if (peer && peer->state != ENET_PEER_STATE_CONNECTED) peer = nullptr;
+  // A link that the service has let go waits in ENet until what it was sent last, its goodbye,
+  // has gone out, and meanwhile ENet acknowledges all that asks for it, though it takes nothing
+  // in: all that brings nothing new. Weighed only while a link was up, a peer that got itself let
+  // go (a forged sign-in will do) and acknowledged nothing more had every ping of its flood
+  // acknowledged until its link timed out, and a new link did so again.
+  const bool isGoing = peer && peer->state == ENET_PEER_STATE_DISCONNECT_LATER;
+  if (peer && peer->state != ENET_PEER_STATE_CONNECTED && !isGoing) peer = nullptr;
   size_t at = flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? sizeof(ENetProtocolHeader)
                                                           : offsetof(ENetProtocolHeader, sentTime);
   size_t commands = 0, repeats = 0;
@@ -117,7 +123,7 @@ bool IsRefusedUnread(const ENetHost& host, DatagramGate& gate) {
                          ? ntohs(command.sendReliable.dataLength)
                          : ntohs(command.sendFragment.dataLength);
         const uint8_t channel = command.header.channelID;
-        if (!peer || channel >= peer->channelCount || channel >= ChannelCount) break;
+        if (!peer || isGoing || channel >= peer->channelCount || channel >= ChannelCount) break;
         // Counted on from the last that it took in, around the wrap of the numbers: those at or
         // behind it, sent again, ENet acknowledges once more, and they must come through.
         const uint16_t last = peer->channels[channel].incomingReliableSequenceNumber;
