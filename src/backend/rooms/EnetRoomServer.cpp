@@ -173,6 +173,13 @@ int InterceptDatagram(ENetHost* host, ENetEvent*) {
   return IsRefusedUnread(*host, *Intercepting) ? 1 : 0;
 }
 
+/// Since the peer's last datagram of any kind, by ENet's clock.
+double SilentSeconds(const ENetPeer& peer) {
+  // ENet's times are milliseconds that wrap; a last word "after" now is one of this instant.
+  const enet_uint32 since = enet_time_get() - peer.lastReceiveTime;
+  return since >= 86'400'000 ? 0 : since / 1000.0;
+}
+
 bool IsShakingHands(const ENetPeer& peer) {
   return peer.state > ENET_PEER_STATE_DISCONNECTED && peer.state < ENET_PEER_STATE_CONNECTED;
 }
@@ -348,7 +355,8 @@ struct EnetRoomServer::Network {
                               // What the service sent before must go out before the goodbye.
                               HandOver(peer, SIZE_MAX);
                               enet_peer_disconnect_later(peer, 0);
-                            }},
+                            },
+                        .SilentFor = [peer] { return SilentSeconds(*peer); }},
                        from.Describe());
     const double now = Now();
     Peers[peer] = {.Id = id,
