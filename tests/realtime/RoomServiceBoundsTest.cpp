@@ -364,12 +364,12 @@ std::vector<uint8_t> EmptyPackets(size_t count, const std::function<uint16_t(siz
   return commands;
 }
 
-TEST_F(RoomServiceBounds, WhatBringsALinkNothingNewIsAcknowledgedOnlySoFar) {
-  // ENet acknowledges every command that asks for it, and a datagram may hold hundreds: a crowd
-  // that sent such datagrams kept the service sending acknowledgements, and its socket, full,
-  // dropped an honest pair's datagrams with the crowd's.
-  constexpr size_t PerDatagram = ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS;
-  const std::vector<AcknowledgedDatagram> kinds = {
+constexpr size_t CommandsPerDatagram = ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS;
+
+/// Every kind of datagram, as full as ENet fills one, whose commands ENet acknowledges.
+std::vector<AcknowledgedDatagram> AcknowledgedKinds() {
+  constexpr size_t PerDatagram = CommandsPerDatagram;
+  return {
       {"pings",
        [](uint16_t) {
          std::vector<uint8_t> commands;
@@ -394,6 +394,14 @@ TEST_F(RoomServiceBounds, WhatBringsALinkNothingNewIsAcknowledgedOnlySoFar) {
                              [last](size_t index) { return uint16_t(last + 1 + index); });
        }},
   };
+}
+
+TEST_F(RoomServiceBounds, WhatBringsALinkNothingNewIsAcknowledgedOnlySoFar) {
+  // ENet acknowledges every command that asks for it, and a datagram may hold hundreds: a crowd
+  // that sent such datagrams kept the service sending acknowledgements, and its socket, full,
+  // dropped an honest pair's datagrams with the crowd's.
+  constexpr size_t PerDatagram = CommandsPerDatagram;
+  const std::vector<AcknowledgedDatagram> kinds = AcknowledgedKinds();
   constexpr size_t Datagrams = 200;
   static_assert(Datagrams * PerDatagram > 4 * EnetRoomServer::RepeatBurst);
   const auto [ann, bob] = Meet("room", "ann", "127.1.0.1", "bob", "127.1.1.1");
@@ -428,6 +436,66 @@ TEST_F(RoomServiceBounds, WhatBringsALinkNothingNewIsAcknowledgedOnlySoFar) {
     // Meanwhile the rogue took in all that was sent it in answer to its flood. The service's clock
     // stands: the burst, and nothing of the rate.
     EXPECT_LE(rogue.AcknowledgementsHeard(), EnetRoomServer::RepeatBurst);
+  }
+}
+
+TEST_F(RoomServiceBounds, ALinkThatTheServiceLetGoHasNoMoreAcknowledgedThanOneThatIsUp) {
+  // ENet keeps a link that the service lets go until what it was sent last has gone out, and
+  // acknowledges all that asks for it meanwhile: one that acknowledges nothing more keeps it so
+  // until the link times out, and a new link can do it again. A forged sign-in is enough to be let
+  // go, and so is a word out of turn once let in.
+  const std::vector<std::pair<std::string, std::function<void(BarePeer&)>>> ways = {
+      {"a forged sign-in",
+       [](BarePeer& rogue) {
+         rogue.Say(RoomMessage::Hello{"1", "rogue", FakeRoomHooks::BadToken, "Nick", {}});
+         rogue.IsDeaf = true;
+       }},
+      {"a word out of turn once let in",
+       [this](BarePeer& rogue) {
+         rogue.Say(RoomMessage::Hello{"1", "rogue", "token", "Nick", {}});
+         ASSERT_TRUE(Until([&] { return rogue.IsLetIn() || rogue.IsLost; }));
+         // Deaf to the answer of its echo, it leaves the service something to send.
+         rogue.IsDeaf = true;
+         rogue.Say(Echo{1});
+         rogue.Say(RoomMessage::Hello{"1", "rogue", "token", "Nick", {}});
+       }},
+  };
+  constexpr size_t Datagrams = 60;
+  static_assert(Datagrams * CommandsPerDatagram > EnetRoomServer::RepeatBurst + 512);
+  size_t seen = 0;
+  server.OnEachDatagram([&] { ++seen; });
+  int network = 0;
+  for (const auto& [way, letGo] : ways) {
+    std::vector<AcknowledgedDatagram> kinds = AcknowledgedKinds();
+    // ENet takes in nothing of a link that it keeps for its goodbye, so the next packets stay new.
+    kinds.push_back({"the next packets, over and over", [](uint16_t last) {
+                       return EmptyPackets(CommandsPerDatagram, [last](size_t index) {
+                         return uint16_t(last + 1 + index);
+                       });
+                     }});
+    for (const AcknowledgedDatagram& kind : kinds) {
+      SCOPED_TRACE(way + ", then " + kind.Name);
+      BarePeer& rogue = Connected(fmt::format("127.0.{}.1", 30 + network++));
+      ASSERT_TRUE(rogue.IsConnected);
+      rogue.CountAcknowledgements();
+      const size_t before = seen;
+      letGo(rogue);
+      ASSERT_TRUE(Until([&] { return seen > before; }));
+      for (int poll = 0; poll < 5; ++poll) server.Poll(1);
+      const std::vector<uint8_t> datagram = kind.Commands(rogue.NextReliable(false));
+      const size_t end = seen + Datagrams;
+      for (size_t count = 0; count < Datagrams; ++count) {
+        rogue.SendDatagram(datagram);
+        if (count % 20 == 19) server.Poll(0);
+      }
+      ASSERT_TRUE(Until([&] { return seen >= end; }));
+      for (int poll = 0; poll < 5; ++poll) server.Poll(1);
+      // What it was sent in answer lies in its socket: the last word of its handshake and its own
+      // words (up to three), each new to the link, and what its flood had acknowledged.
+      rogue.IsDeaf = false;
+      rogue.Serve();
+      EXPECT_LE(rogue.AcknowledgementsHeard(), EnetRoomServer::RepeatBurst + 4);
+    }
   }
 }
 

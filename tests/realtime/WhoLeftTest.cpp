@@ -3571,10 +3571,12 @@ TEST_F(SilentGuestLinks, AGuestThatFellSilentJustBeforeTheLoadWaitEndedIsInTheMa
   // it has waited for his load, plays on without him until his road lets his goal fall: she says
   // so, claims her win and leaves. Bob's link echoes until a moment before her wait ends and then
   // says nothing, kept up; as she says his goal fell he walks out of the room, lets his link go,
-  // or stops answering so that it times out. His link was up past the wait either way, and he is
-  // in the match that he left: weighed only by his silence as links expired, he seemed one whose
-  // link might have broken for half a minute more, and each way out undid the match. A link that
-  // breaks while the wait runs is one of a game that crashed before it spoke: its match is undone.
+  // or stops answering so that it times out, or he stays a while after she has gone and then does
+  // so. His link was up past the wait either way, and he is in the match that he left: weighed
+  // only by his silence as links expired, he seemed one whose link might have broken for half a
+  // minute more, and each way out undid the match; weighed by his words alone while both were in
+  // the room, he was never weighed again once Ann had gone first. A link that breaks while the
+  // wait runs is one of a game that crashed before it spoke: its match is undone.
   enum class EOut { WalksOut, LetsTheLinkGo, TimesOut, BreaksWhileTheWaitRuns };
   constexpr int64_t TickMs = 500, LastEchoMs = 28'000, BreaksAtMs = 25'000;
   const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
@@ -3584,50 +3586,64 @@ TEST_F(SilentGuestLinks, AGuestThatFellSilentJustBeforeTheLoadWaitEndedIsInTheMa
       1'000;
   ASSERT_LT(wordAfterMs, LastEchoMs + Backend::RoomService::MaxSilentMs);
   int round = 0;
-  for (const EOut out :
-       {EOut::WalksOut, EOut::LetsTheLinkGo, EOut::TimesOut, EOut::BreaksWhileTheWaitRuns}) {
-    SCOPED_TRACE(EnumName(out));
-    const std::string match = Seat(round++);
-    ASSERT_TRUE(bob.Link->HasHeard<RoomMessage::Joined>());
-    SayAndSettle(ann, RoomMessage::RaiseEvent{
-                          101, {uint8_t{MatchRules::DealEventKind}}, EReceivers::Others});
-    const bool breaks = out == EOut::BreaksWhileTheWaitRuns;
-    for (int64_t at = TickMs; at <= wordAfterMs; at += TickMs) {
-      now += TickMs;
-      if (breaks && at == BreaksAtMs) {
-        // Nothing more reaches the service from it, by the real clock too: its time-out.
-        bob.Link->IsDeaf = true;
+  for (const bool isAnnFirst : {false, true})
+    for (const EOut out :
+         {EOut::WalksOut, EOut::LetsTheLinkGo, EOut::TimesOut, EOut::BreaksWhileTheWaitRuns}) {
+      SCOPED_TRACE(Format("{0}{1}", EnumName(out), isAnnFirst ? ", after Ann has gone" : ""));
+      const std::string match = Seat(round++);
+      ASSERT_TRUE(bob.Link->HasHeard<RoomMessage::Joined>());
+      SayAndSettle(ann, RoomMessage::RaiseEvent{
+                            101, {uint8_t{MatchRules::DealEventKind}}, EReceivers::Others});
+      const bool breaks = out == EOut::BreaksWhileTheWaitRuns;
+      for (int64_t at = TickMs; at <= wordAfterMs; at += TickMs) {
+        now += TickMs;
+        if (breaks && at == BreaksAtMs) {
+          // Nothing more reaches the service from it, by the real clock too: its time-out.
+          bob.Link->IsDeaf = true;
+          ASSERT_TRUE(ServeUntil([&] { return ann.Link->HasHeard<RoomMessage::PlayerLeft>(); }));
+        }
+        if (at <= LastEchoMs && !bob.Link->IsDeaf) SayAndSettle(bob, RoomMessage::Echo{0});
+        ann.Link->Say(RoomMessage::RaiseEvent{
+            MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others});
+        SayAndSettle(ann, RoomMessage::RaiseEvent{MatchRules::MatchEventCode,
+                                                  {uint8_t{MatchRules::FirstPlayEventKind}},
+                                                  EReceivers::Others});
+      }
+      SayAndSettle(ann, RoomMessage::SetProperties{{{"RHH", 0}}});
+      if (isAnnFirst) {
+        Claim(ann, match, "win");
+        SayAndSettle(ann, RoomMessage::LeaveRoom{});
+        now += 3'000;
+      }
+      switch (out) {
+        case EOut::WalksOut: bob.Link->Say(RoomMessage::LeaveRoom{}); break;
+        case EOut::LetsTheLinkGo: bob.Link->Drop(); break;
+        case EOut::TimesOut: bob.Link->IsDeaf = true; break;
+        case EOut::BreaksWhileTheWaitRuns: break;
+      }
+      if (isAnnFirst) {
+        // Out of the room by the time his link has timed out, whichever way he went.
+        const auto until =
+            std::chrono::steady_clock::now() +
+            std::chrono::milliseconds(out == EOut::TimesOut ? 2 * LinkTimeoutMs : 50);
+        ServeUntil([&] { return std::chrono::steady_clock::now() >= until; });
+      } else if (!breaks) {
         ASSERT_TRUE(ServeUntil([&] { return ann.Link->HasHeard<RoomMessage::PlayerLeft>(); }));
       }
-      if (at <= LastEchoMs && !bob.Link->IsDeaf) SayAndSettle(bob, RoomMessage::Echo{0});
-      ann.Link->Say(RoomMessage::RaiseEvent{
-          MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others});
-      SayAndSettle(ann, RoomMessage::RaiseEvent{MatchRules::MatchEventCode,
-                                                {uint8_t{MatchRules::FirstPlayEventKind}},
-                                                EReceivers::Others});
+      if (!isAnnFirst) {
+        Claim(ann, match, "win");
+        SayAndSettle(ann, RoomMessage::LeaveRoom{});
+      }
+      Claim(bob, match, "win");
+      now += static_cast<int64_t>(KeepSeconds * 1000) + 10'000;
+      // A few turns of the service, in which the room, left by everyone, closes.
+      int turns = 0;
+      ServeUntil([&] { return ++turns > 20; });
+      EXPECT_EQ(ResultOf(ann, match), breaks ? "" : "win");
+      EXPECT_EQ(ResultOf(bob, match), breaks ? "" : "lose");
+      ann = {};
+      bob = {};
     }
-    SayAndSettle(ann, RoomMessage::SetProperties{{{"RHH", 0}}});
-    switch (out) {
-      case EOut::WalksOut: bob.Link->Say(RoomMessage::LeaveRoom{}); break;
-      case EOut::LetsTheLinkGo: bob.Link->Drop(); break;
-      case EOut::TimesOut: bob.Link->IsDeaf = true; break;
-      case EOut::BreaksWhileTheWaitRuns: break;
-    }
-    if (!breaks) {
-      ASSERT_TRUE(ServeUntil([&] { return ann.Link->HasHeard<RoomMessage::PlayerLeft>(); }));
-    }
-    Claim(ann, match, "win");
-    SayAndSettle(ann, RoomMessage::LeaveRoom{});
-    Claim(bob, match, "win");
-    now += static_cast<int64_t>(KeepSeconds * 1000) + 10'000;
-    // A few turns of the service, in which the room, left by everyone, closes.
-    int turns = 0;
-    ServeUntil([&] { return ++turns > 20; });
-    EXPECT_EQ(ResultOf(ann, match), breaks ? "" : "win");
-    EXPECT_EQ(ResultOf(bob, match), breaks ? "" : "lose");
-    ann = {};
-    bob = {};
-  }
 }
 
 }  // namespace

@@ -926,6 +926,10 @@ enum class EDatagramKind : int64_t {
   /// Packets of 64 KiB begun, numbered next, one piece of each sent, and none finished: ENet
   /// makes room for each whole at its first piece.
   PacketsBegun,
+  /// Pings from a link that signed in with a forged session and acknowledged nothing after: the
+  /// service lets it go, and ENet keeps it until its goodbye has gone out. Each link comes back
+  /// on a new one after 4 s, before the old one times out.
+  PingsOnceLetGo,
 };
 
 /// Links of signed-in players, `perAddress` links of each address of its own /24 (127.100.0.0 and
@@ -959,8 +963,11 @@ class DatagramCrowd {
     _isDone = true;
     for (std::thread& each : _threads) each.join();
   }
-  /// Once every link of the crowd is in its room, it floods.
-  bool IsFlooding() const { return _seated >= Links(); }
+  /// Once every link of the crowd is in its room, it floods; links let go, once each has been.
+  bool IsFlooding() const {
+    if (_seated >= Links()) _hasBegun = true;
+    return _kind == EDatagramKind::PingsOnceLetGo ? _hasBegun.load() : _seated >= Links();
+  }
   size_t Sent() const { return _sent; }
   size_t Returns() const { return _returns; }
 
@@ -970,6 +977,8 @@ class DatagramCrowd {
     Testing::RoomFlood::Identity Who;
     std::unique_ptr<Testing::BarePeer> Link;
     bool HasSaidHello = false, HasCreated = false, IsSeated = false;
+    /// When its link was let go, of a crowd whose links are.
+    Clock::time_point LetGoAt;
   };
 
   size_t Links() const {
@@ -1053,6 +1062,7 @@ class DatagramCrowd {
             1);
         break;
       case EDatagramKind::Pings:
+      case EDatagramKind::PingsOnceLetGo:
         repeated(ENET_PROTOCOL_COMMAND_PING, sizeof(ENetProtocolPing));
         break;
     }
@@ -1074,6 +1084,10 @@ class DatagramCrowd {
         nextServe = Clock::now() + std::chrono::milliseconds(10);
         for (Member& member : group) {
           Testing::BarePeer& link = *member.Link;
+          if (_kind == EDatagramKind::PingsOnceLetGo) {
+            LetGo(member);
+            continue;
+          }
           link.Serve([&](const RoomMessage::ToClient& message) {
             if (std::holds_alternative<RoomMessage::Joined>(message) && !member.IsSeated) {
               member.IsSeated = true;
@@ -1122,6 +1136,29 @@ class DatagramCrowd {
     }
   }
 
+  /// Has the member's link let go with a forged sign-in, deaf from then on, and comes back on a
+  /// new link 4 s later.
+  void LetGo(Member& member) {
+    Testing::BarePeer& link = *member.Link;
+    if (member.IsSeated) {
+      if (Clock::now() - member.LetGoAt < std::chrono::seconds(4)) return;
+      link.IsDeaf = false;
+      link.Connect(_port);
+      member.IsSeated = member.HasSaidHello = false;
+      --_seated;
+      ++_returns;
+      return;
+    }
+    link.Serve();
+    if (link.IsLost) link.Connect(_port);
+    if (!link.IsConnected) return;
+    link.Say(RoomMessage::Hello{"1", member.Who.UserId, "forged", "D", {}});
+    link.IsDeaf = true;
+    member.LetGoAt = Clock::now();
+    member.IsSeated = true;
+    ++_seated;
+  }
+
   uint16_t _port;
   EDatagramKind _kind;
   double _perSecond;
@@ -1131,6 +1168,7 @@ class DatagramCrowd {
   std::vector<std::thread> _threads;
   std::atomic<bool> _isDone = false;
   std::atomic<size_t> _seated = 0, _sent = 0, _returns = 0;
+  mutable std::atomic<bool> _hasBegun = false;
   mutable std::atomic<uint16_t> _unreliable = 0;
 };
 
@@ -1196,8 +1234,8 @@ void BackendUnderADatagramFlood(benchmark::State& state) {
 }
 
 BENCHMARK(BackendUnderADatagramFlood)
-    ->ArgsProduct({{248}, {1}, {0, 1, 2, 3, 4, 5, 6}, {100'000}, {8}, {0}})
-    ->ArgsProduct({{248}, {1}, {1, 2, 5, 6}, {100'000}, {8}, {32}})
+    ->ArgsProduct({{248}, {1}, {0, 1, 2, 3, 4, 5, 6, 7}, {100'000}, {8}, {0}})
+    ->ArgsProduct({{248}, {1}, {1, 2, 5, 6, 7}, {100'000}, {8}, {32}})
     ->Args({248, 31, 0, 100'000, 8, 0})
     ->Args({32, 32, 0, 100'000, 8, 0})
     ->Args({0, 1, 0, 0, 8, 0})

@@ -84,7 +84,13 @@ bool IsRefusedUnread(const ENetHost& host, DatagramGate& gate) {
   const size_t peerId =
       peerWord & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
   const ENetPeer* peer = peerId < host.peerCount ? host.peers + peerId : nullptr;
-  if (peer && peer->state != ENET_PEER_STATE_CONNECTED) peer = nullptr;
+  // A link that the service has let go waits in ENet until what it was sent last, its goodbye,
+  // has gone out, and meanwhile ENet acknowledges all that asks for it, though it takes nothing
+  // in: all that brings nothing new. Weighed only while a link was up, a peer that got itself let
+  // go (a forged sign-in will do) and acknowledged nothing more had every ping of its flood
+  // acknowledged until its link timed out, and a new link did so again.
+  const bool isGoing = peer && peer->state == ENET_PEER_STATE_DISCONNECT_LATER;
+  if (peer && peer->state != ENET_PEER_STATE_CONNECTED && !isGoing) peer = nullptr;
   size_t at = flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME ? sizeof(ENetProtocolHeader)
                                                           : offsetof(ENetProtocolHeader, sentTime);
   size_t commands = 0, repeats = 0;
@@ -117,7 +123,7 @@ bool IsRefusedUnread(const ENetHost& host, DatagramGate& gate) {
                          ? ntohs(command.sendReliable.dataLength)
                          : ntohs(command.sendFragment.dataLength);
         const uint8_t channel = command.header.channelID;
-        if (!peer || channel >= peer->channelCount || channel >= ChannelCount) break;
+        if (!peer || isGoing || channel >= peer->channelCount || channel >= ChannelCount) break;
         // Counted on from the last that it took in, around the wrap of the numbers: those at or
         // behind it, sent again, ENet acknowledges once more, and they must come through.
         const uint16_t last = peer->channels[channel].incomingReliableSequenceNumber;
@@ -165,6 +171,13 @@ int InterceptDatagram(ENetHost* host, ENetEvent*) {
   if (!Intercepting) return 0;
   if (Intercepting->OnDatagram) Intercepting->OnDatagram();
   return IsRefusedUnread(*host, *Intercepting) ? 1 : 0;
+}
+
+/// Since the peer's last datagram of any kind, by ENet's clock.
+double SilentSeconds(const ENetPeer& peer) {
+  // ENet's times are milliseconds that wrap; a last word "after" now is one of this instant.
+  const enet_uint32 since = enet_time_get() - peer.lastReceiveTime;
+  return since >= 86'400'000 ? 0 : since / 1000.0;
 }
 
 bool IsShakingHands(const ENetPeer& peer) {
@@ -342,7 +355,8 @@ struct EnetRoomServer::Network {
                               // What the service sent before must go out before the goodbye.
                               HandOver(peer, SIZE_MAX);
                               enet_peer_disconnect_later(peer, 0);
-                            }},
+                            },
+                        .SilentFor = [peer] { return SilentSeconds(*peer); }},
                        from.Describe());
     const double now = Now();
     Peers[peer] = {.Id = id,

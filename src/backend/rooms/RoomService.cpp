@@ -1,6 +1,7 @@
 #include "backend/rooms/RoomService.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 
 #include "backend/FairShare.h"
@@ -525,7 +526,14 @@ void RoomService::NoteSilentPresence(Room& room, const Peer* going, double upUnt
   // from the master's last deal: boards dealt first that the other's game could not build leave
   // it waiting, silent, for boards that it can, and a later deal puts play back again.
   const bool isEachUp = std::ranges::all_of(room.Slots, [&](const Slot& slot) {
-    const double silence = _now - slot.Occupant->LastWord;
+    // By any sign of its link, the carrier's acknowledgements too. Weighed by its words alone, a
+    // guest that echoed until just before the wait ended and then let only its link answer was
+    // unheard at every weighing while both were in the room, and once the master, having said its
+    // goal fell, claimed and went first, nothing weighed it again: the match was undone.
+    const Link& link = slot.Occupant->Connection;
+    const double silence =
+        std::min(_now - slot.Occupant->LastWord,
+                 link.SilentFor ? link.SilentFor() : std::numeric_limits<double>::infinity());
     // One whose link goes now was up until it broke, or went in good order.
     const bool wasUpPastTheWait =
         slot.Occupant == going &&

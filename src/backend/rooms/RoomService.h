@@ -25,6 +25,9 @@ class RoomService {
     std::function<void(RoomPacket)> Send;
     /// The service has dropped the peer; what it sent before should still arrive.
     std::function<void()> Close;
+    /// How long, in seconds, the link has shown no sign of any kind, its carrier's own
+    /// acknowledgements among them; empty where the carrier cannot tell.
+    std::function<double()> SilentFor;
   };
 
   static constexpr const char* Region = "local";
