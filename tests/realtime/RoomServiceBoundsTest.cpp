@@ -351,17 +351,53 @@ struct AcknowledgedDatagram {
 };
 
 /// `count` commands, each an empty reliable packet numbered by `number` from its index.
-std::vector<uint8_t> EmptyPackets(size_t count, const std::function<uint16_t(size_t)>& number) {
+/// Reliable packets of `payload`, numbered by `number`, laid out as the wire has them.
+std::vector<uint8_t> ReliablePackets(size_t count, const std::function<uint16_t(size_t)>& number,
+                                     const std::vector<uint8_t>& payload = {}) {
   std::vector<uint8_t> commands;
   for (size_t index = 0; index < count; ++index) {
     ENetProtocol command{};
     command.header.command = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_SEND_RELIABLE) |
                              static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
     command.header.reliableSequenceNumber = htons(number(index));
+    command.sendReliable.dataLength = htons(static_cast<uint16_t>(payload.size()));
     const auto* bytes = reinterpret_cast<const uint8_t*>(&command);
     commands.insert(commands.end(), bytes, bytes + sizeof command.sendReliable);
+    commands.insert(commands.end(), payload.begin(), payload.end());
   }
   return commands;
+}
+
+TEST_F(RoomServiceBounds, WhatWaitsForALinkIsWeighedAsWhatItHoldsNotByItsBytesAlone) {
+  // The answer to an echo is a few bytes, and costs the process some 200 more: weighed by its
+  // bytes alone, a link that asked for echoes and took none in had 150,000 wait for it before it
+  // was held to account, and 200 such links had the backend hold 170 MiB.
+  const auto [ann, bob] = Meet("room", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  BarePeer& rogue = Hello("rogue", "127.0.30.1");
+  ASSERT_TRUE(rogue.IsLetIn());
+  std::vector<std::string> told;
+  const Log::Listener log([&](ELogLevel, std::string_view line) {
+    if (line.find("take in less than honest") != std::string_view::npos) told.emplace_back(line);
+  });
+  constexpr size_t PerDatagram = ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS;
+  const RoomPacket echo = EncodeToService(Echo{7});
+  // The answers weigh what the reader's bound holds well before the last of these.
+  const size_t asked = 2 * EnetRoomServer::MaxOwnBacklogBytes / EnetRoomServer::PacketWorkBytes;
+  rogue.IsDeaf = true;
+  size_t sent = 0;
+  for (; sent < asked && told.empty(); sent += PerDatagram) {
+    const uint64_t end = server.PacketsDealtWith() + PerDatagram;
+    rogue.SendDatagram(
+        ReliablePackets(PerDatagram, [&](size_t) { return rogue.NextReliable(); }, echo));
+    ASSERT_TRUE(Until([&] { return server.PacketsDealtWith() >= end || !told.empty(); }))
+        << sent << " echoes asked";
+  }
+  EXPECT_EQ(told.size(), 1U) << sent << " echoes asked";
+  EXPECT_LE(sent * (echo.size() + EnetRoomServer::PacketWorkBytes),
+            EnetRoomServer::MaxOwnBacklogBytes + 2 * PerDatagram * EnetRoomServer::PacketWorkBytes);
+  rogue.IsDeaf = false;
+  EXPECT_TRUE(Until([&] { return rogue.IsLost; }));
+  EXPECT_FALSE(ann->IsLost || bob->IsLost);
 }
 
 TEST_F(RoomServiceBounds, WhatBringsALinkNothingNewIsAcknowledgedOnlySoFar) {
@@ -383,15 +419,15 @@ TEST_F(RoomServiceBounds, WhatBringsALinkNothingNewIsAcknowledgedOnlySoFar) {
          return commands;
        }},
       {"the packet taken last, again",
-       [](uint16_t last) { return EmptyPackets(PerDatagram, [last](size_t) { return last; }); }},
+       [](uint16_t last) { return ReliablePackets(PerDatagram, [last](size_t) { return last; }); }},
       {"a packet past a gap, over and over",
        [](uint16_t last) {
-         return EmptyPackets(PerDatagram, [last](size_t) { return uint16_t(last + 2); });
+         return ReliablePackets(PerDatagram, [last](size_t) { return uint16_t(last + 2); });
        }},
       {"new packets in order, more than ENet puts in a datagram",
        [](uint16_t last) {
-         return EmptyPackets(2 * PerDatagram,
-                             [last](size_t index) { return uint16_t(last + 1 + index); });
+         return ReliablePackets(2 * PerDatagram,
+                                [last](size_t index) { return uint16_t(last + 1 + index); });
        }},
   };
   constexpr size_t Datagrams = 200;

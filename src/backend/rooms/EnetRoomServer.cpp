@@ -171,7 +171,8 @@ bool IsShakingHands(const ENetPeer& peer) {
   return peer.state > ENET_PEER_STATE_DISCONNECTED && peer.state < ENET_PEER_STATE_CONNECTED;
 }
 
-/// What a packet weighs, both as work and against what ENet may hold of a peer's.
+/// What a packet weighs: as work, against what ENet may hold of a peer's, and as what waits to be
+/// sent.
 int64_t WeightOf(const ENetPacket& packet) {
   return static_cast<int64_t>(packet.dataLength + EnetRoomServer::PacketWorkBytes);
 }
@@ -372,10 +373,14 @@ struct EnetRoomServer::Network {
                         .IsSent = isSent};
     packet->userData = tag;
     packet->freeCallback = Release;
+    // Weighed as what it holds: an echo's few bytes cost the process some 200 more, and 200
+    // links that asked for echoes and never took them in had it hold 170 MiB where their bytes
+    // came to a few.
+    const auto weight = static_cast<size_t>(WeightOf(*packet));
     Account& account = Accounts.at(tag->Charged);
-    account.Bytes += packet->dataLength;
-    if (isSent) account.Sent += packet->dataLength;
-    TotalBacklog += packet->dataLength;
+    account.Bytes += weight;
+    if (isSent) account.Sent += weight;
+    TotalBacklog += weight;
     SentWork += WeightOf(*packet);
     Outboxes[tag->Place].Queued.push_back(packet);
     Touched.push_back(peer);
@@ -397,17 +402,17 @@ struct EnetRoomServer::Network {
   static void Release(ENetPacket* packet) {
     const std::unique_ptr<Tag> tag(static_cast<Tag*>(packet->userData));
     Network& network = *tag->Owner;
-    const size_t bytes = packet->dataLength;
     if (tag->IsHanded) {
       Outbox& outbox = network.Outboxes[tag->Place];
-      outbox.Handed -= bytes;
+      outbox.Handed -= packet->dataLength;
       // ENet may be in the middle of its own work, so the rest is handed over after it.
       if (!outbox.Queued.empty()) network.Freed.push_back(tag->Place);
     }
-    network.TotalBacklog -= bytes;
+    const auto weight = static_cast<size_t>(WeightOf(*packet));
+    network.TotalBacklog -= weight;
     const auto account = network.Accounts.find(tag->Charged);
-    account->second.Bytes -= bytes;
-    if (tag->IsSent) account->second.Sent -= bytes;
+    account->second.Bytes -= weight;
+    if (tag->IsSent) account->second.Sent -= weight;
     if (!account->second.IsAttached && account->second.Bytes == 0) network.Accounts.erase(account);
   }
 
@@ -691,8 +696,9 @@ struct EnetRoomServer::Network {
     const uint64_t unpacked = Service.OffersUnpacked();
     const int64_t sent = SentWork;
     Speaker = entry.Id;
+    // By the weight of what it has the service send, as what waits is weighed.
     IsSpeakerHonest =
-        entry.Honest.Take(static_cast<double>(bytes), HonestBurstBytes, HonestBytesPerSecond, now);
+        entry.Honest.Take(static_cast<double>(weight), HonestBurstBytes, HonestBytesPerSecond, now);
     {
       const ScopeGuard done([this] { Speaker = 0; });
       Service.OnPacket(entry.Id, {packet->data, packet->dataLength});

@@ -42,6 +42,10 @@ class EnetRoomServer {
   /// What may wait to be sent to one peer that it answers for itself, having been sent it at the
   /// honest pace or asked for it. Past it the peer is dropped, as if its link broke: it takes in
   /// less than honest play sends it. What a sender answers for is bounded by what it may send.
+  /// What waits, and the honest pace, are weighed as the process holds them: each packet at its
+  /// bytes and `PacketWorkBytes` more. Weighed by their bytes alone, the answers to a link's
+  /// echoes, 6 bytes each, cost the process 40 times their weight: 200 links that asked for
+  /// echoes and never took them in had it hold 170 MiB.
   static constexpr size_t MaxOwnBacklogBytes = 1 << 20;
   /// What may wait to be sent, to all peers together. Past it, of the network that answers for
   /// the most (see `FairShare.h`), the peer that answers for the most is cut off.
