@@ -265,6 +265,39 @@ TEST_F(RoomServiceBounds, IdlePeersMakeWayForNewcomersAndThenGo) {
   EXPECT_FALSE(ann.IsLost || bob.IsLost);
 }
 
+TEST_F(RoomServiceBounds, PairsSilentInTheirMatchesMakeWayForNewcomersOfTheirAddress) {
+  // An address's fill of peers, in pairs in matches of their own: in one the master keeps up its
+  // beat, and the rest say nothing. Counted as in a match however long their silence, they kept
+  // every newcomer of their address out for as long as their links stayed up.
+  std::vector<std::pair<BarePeer*, BarePeer*>> pairs;
+  for (size_t index = 0; index < EnetRoomServer::MaxPeersPerAddress / 2; ++index) {
+    pairs.push_back(Meet(fmt::format("m{}", index), fmt::format("h{}", index), "127.5.0.1",
+                         fmt::format("g{}", index), "127.5.0.1"));
+  }
+  BarePeer* beating = pairs.back().first;
+  const auto beat = [&] { beating->Say(RaiseEvent{1, {int32_t{1}}}); };
+  const auto lost = [&] {
+    return std::ranges::count_if(
+        pairs, [](const auto& pair) { return pair.first->IsLost || pair.second->IsLost; });
+  };
+  for (const double silence : {1.0, EnetRoomServer::IdleMatchSeconds}) {
+    SCOPED_TRACE(fmt::format("silent for {} s", silence));
+    for (double waited = 0; waited < silence; waited += 0.5) {
+      now += 0.5;
+      beat();
+      Until([&, polls = 0]() mutable { return ++polls > 2; });
+    }
+    BarePeer& newcomer = Hello(fmt::format("new{}", silence), "127.5.0.1");
+    const bool isLetIn = newcomer.IsLetIn() && !newcomer.IsLost;
+    EXPECT_EQ(isLetIn, silence >= EnetRoomServer::IdleMatchSeconds);
+    EXPECT_EQ(lost(), isLetIn ? 1 : 0);
+    newcomer.SayGoodbye();
+    ASSERT_TRUE(Until([&] { return newcomer.IsLost; }));
+  }
+  // The pair that plays is never the one that goes.
+  EXPECT_FALSE(beating->IsLost || pairs.back().second->IsLost);
+}
+
 TEST_F(RoomServiceBounds, NewcomersThatHaveYetToSayHelloPushOutNeitherEachOtherNorTheIdle) {
   // One peer of a network of its own never says hello; idle ones that did take every other place.
   BarePeer& silent = Connected("127.2.0.1");
@@ -375,6 +408,9 @@ TEST_F(RoomServiceBounds, WhatWaitsForALinkIsWeighedAsWhatItHoldsNotByItsBytesAl
   const auto [ann, bob] = Meet("room", "ann", "127.1.0.1", "bob", "127.1.1.1");
   BarePeer& rogue = Hello("rogue", "127.0.30.1");
   ASSERT_TRUE(rogue.IsLetIn());
+  // Its socket, unread, drops the word of its going with the answers: its own end learns of it
+  // once its pings go unanswered.
+  rogue.SetTimeout(1000);
   std::vector<std::string> told;
   const Log::Listener log([&](ELogLevel, std::string_view line) {
     if (line.find("take in less than honest") != std::string_view::npos) told.emplace_back(line);

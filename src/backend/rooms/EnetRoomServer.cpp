@@ -201,7 +201,7 @@ void GrowReceiveBuffer(ENetSocket socket) {
 
 struct EnetRoomServer::Network {
   /// What a peer is to the service, from least to most use.
-  enum class EUse { Silent, Roomless, WaitingAlone, Playing };
+  enum class EUse { Silent, Roomless, WaitingAlone, IdleInMatch, Playing };
 
   struct Entry {
     RoomService::PeerId Id = 0;
@@ -459,15 +459,20 @@ struct EnetRoomServer::Network {
   }
 
   EUse UseOf(const Entry& entry) const {
-    if (Service.IsInRoom(entry.Id))
-      return Service.IsWaitingAlone(entry.Id) ? EUse::WaitingAlone : EUse::Playing;
+    if (Service.IsInRoom(entry.Id)) {
+      if (Service.IsWaitingAlone(entry.Id)) return EUse::WaitingAlone;
+      return Now() - Service.RoomLastHeard(entry.Id).value_or(0) >= IdleMatchSeconds
+                 ? EUse::IdleInMatch
+                 : EUse::Playing;
+    }
     return Service.HasSaidHello(entry.Id) ? EUse::Roomless : EUse::Silent;
   }
 
   /// Of the candidates, one of the network that holds the most places goes, and of those the one
   /// of least use: the one that has been silent longest, or in no room longest, or alone longest in
   /// a room that no second player entered (which holds nobody's match, and would otherwise let a
-  /// few accounts keep everybody out for as long as they like), or, in a match, the one from which
+  /// few accounts keep everybody out for as long as they like), or in a match whose players have
+  /// all been silent past `IdleMatchSeconds`, the longest so, or, in a match, the one from which
   /// nothing has been heard for longest.
   template <typename Filter>
   bool MakeWay(const Holdings<Subnet>& places, Filter isCandidate) {
@@ -478,10 +483,11 @@ struct EnetRoomServer::Network {
       EUse use = UseOf(entry);
       if (!isCandidate(peer, entry, use)) continue;
       if (use == EUse::Silent && now - entry.ConnectedAt < HelloGraceSeconds) use = EUse::Roomless;
-      const double since = use == EUse::Silent     ? entry.ConnectedAt
-                           : use == EUse::Roomless ? entry.LastInRoom
-                           : use == EUse::Playing  ? entry.LastHeard
-                                                   : entry.AloneSince.value_or(now);
+      const double since = use == EUse::Silent        ? entry.ConnectedAt
+                           : use == EUse::Roomless    ? entry.LastInRoom
+                           : use == EUse::Playing     ? entry.LastHeard
+                           : use == EUse::IdleInMatch ? *Service.RoomLastHeard(entry.Id)
+                                                      : entry.AloneSince.value_or(now);
       const std::tuple rank{-static_cast<int64_t>(places.Of(entry.From)), use, since};
       if (chosen && chosenRank <= rank) continue;
       chosen = peer;

@@ -25,6 +25,11 @@ class EnetRoomServer {
   /// A peer that has been in no room this long is dropped. A client is out of a room only for the
   /// moments between the steps of finding a match.
   static constexpr double RoomlessSeconds = 30;
+  /// A peer in a match whose players have all said nothing but echoes this long is of no more
+  /// use than one in no room, and makes way for a newcomer as such: the master of a match that is
+  /// played announces itself every half second. Counted as in a match, 16 such pairs of one
+  /// address kept every newcomer of that address out for as long as their links stayed up.
+  static constexpr double IdleMatchSeconds = RoomlessSeconds;
   /// What one peer may send, and so have passed on to the other in its room: a burst, refilled
   /// at a rate a second. Past it the peer is dropped, as for a packet that it may not send.
   static constexpr size_t SendBurstBytes = 8 << 20;
