@@ -325,6 +325,30 @@ Testing::RoomFlood::Report ReportTheRun(benchmark::State& state, Testing::RoomFl
   return report;
 }
 
+/// One run of a crowd against `orbitile-backend` in its own process beside the honest pair, which
+/// begins 3 s in and plays for `play`, while a client pings every 50 ms and the backend's memory is
+/// read every half second: `make` makes the crowd, given the ports of the game server and of the
+/// room service, and `tell` reports what it did once the pair is done, before it goes.
+/// Each run has a backend of its own.
+template <typename Make, typename Tell>
+void RunBesideThePair(benchmark::State& state, std::chrono::seconds play, const Make& make,
+                      const Tell& tell) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const ScratchFolder scratch;
+  for (auto _ : state) {
+    auto [backend, http, rooms] = BackendOfARun(scratch.Path);
+    const HonestPair pair = SignInTheHonestPair(http);
+    ProcessSampler sampler(backend->ProcessId());
+    auto crowd = make(http, rooms);
+    Pinger pinger(http);
+    const Testing::RoomFlood flood = PairBeside(rooms, pair, std::chrono::seconds(3), play);
+    ReportTheRun(state, flood.Run(), sampler, pinger, *backend);
+    tell(*crowd);
+    crowd.reset();
+    backend.reset();
+  }
+}
+
 /// Arguments: the crowd's networks, one signed-in player each, the packets of each of their
 /// bursts, every 10 ms, the seconds that the pair plays, and 1 for a crowd of strangers, whose
 /// hellos give nobody's token: each link is dropped at its hello and comes back at once, so that
@@ -624,26 +648,17 @@ class RoomReaders {
 /// backend's memory is read every half second. Arguments: the attacker's rooms, the seconds that
 /// the pair plays, and how often a slow guest reads, in milliseconds (0: never).
 void BackendUnderSlowRoomReaders(benchmark::State& state) {
-  Log::SetPrintLevel(ELogLevel::Error);
-  const ScratchFolder scratch;
-  for (auto _ : state) {
-    auto [backend, http, rooms] = BackendOfARun(scratch.Path);
-    const pid_t process = backend->ProcessId();
-    const HonestPair pair = SignInTheHonestPair(http);
-    ProcessSampler sampler(process);
-    std::optional<RoomReaders> readers(std::in_place, http, rooms,
-                                       static_cast<size_t>(state.range(0)),
-                                       std::chrono::milliseconds(state.range(2)));
-    std::optional<Pinger> pinger(std::in_place, http);
-    const Testing::RoomFlood flood =
-        PairBeside(rooms, pair, std::chrono::seconds(3), std::chrono::seconds(state.range(1)));
-    ReportTheRun(state, flood.Run(), sampler, *pinger, *backend);
-    state.counters["readers_seated"] = static_cast<double>(readers->Seated());
-    state.counters["readers_back"] = static_cast<double>(readers->Returns());
-    state.counters["said_MiB"] = static_cast<double>(readers->SaidMegabytes());
-    readers.reset();
-    backend.reset();
-  }
+  RunBesideThePair(
+      state, std::chrono::seconds(state.range(1)),
+      [&](uint16_t http, uint16_t rooms) {
+        return std::make_unique<RoomReaders>(http, rooms, static_cast<size_t>(state.range(0)),
+                                             std::chrono::milliseconds(state.range(2)));
+      },
+      [&](const RoomReaders& readers) {
+        state.counters["readers_seated"] = static_cast<double>(readers.Seated());
+        state.counters["readers_back"] = static_cast<double>(readers.Returns());
+        state.counters["said_MiB"] = static_cast<double>(readers.SaidMegabytes());
+      });
 }
 
 BENCHMARK(BackendUnderSlowRoomReaders)
@@ -654,6 +669,29 @@ BENCHMARK(BackendUnderSlowRoomReaders)
     ->Args({100, 60, 500})
     ->Args({100, 180, 500})
     ->Apply(OnceOnTheWallClock);
+
+/// A thread that takes a turn every `every` until it goes or is stopped: declared last of its
+/// owner's members, it stops before the rest of them go.
+class Turns {
+ public:
+  Turns(std::chrono::milliseconds every, std::function<void()> turn)
+      : _thread([this, every, turn = std::move(turn)] {
+          for (auto tick = Clock::now(); !_isDone; tick += every) {
+            turn();
+            std::this_thread::sleep_until(std::max(tick + every, Clock::now()));
+          }
+        }) {}
+  ~Turns() { Stop(); }
+
+  void Stop() {
+    _isDone = true;
+    if (_thread.joinable()) _thread.join();
+  }
+
+ private:
+  std::atomic<bool> _isDone = false;
+  std::thread _thread;
+};
 
 /// Links of signed-in players, each of a network of its own (127.110.0.0/24 and on), that ask for
 /// echoes in order as fast as `perLink` a second and never acknowledge anything, so that every
@@ -668,11 +706,10 @@ class DeafEchoers {
       const std::string from = fmt::format("127.{}.{}.1", 110 + index / 250, index % 250);
       _members.push_back({from, SignIn(http, AddressOf(from), fmt::format("e{}", index))});
     }
-    _thread = std::thread([this] { Flood(); });
-  }
-  ~DeafEchoers() {
-    _isDone = true;
-    _thread.join();
+    const auto perDatagram = static_cast<size_t>(ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS);
+    _turns.emplace(std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::duration<double>(static_cast<double>(perDatagram) / _perLink)),
+                   [this] { Flood(); });
   }
   size_t Asked() const { return _asked; }
   size_t Returns() const { return _returns; }
@@ -689,42 +726,37 @@ class DeafEchoers {
   void Flood() {
     static const RoomPacket echo = RoomMessage::EncodeToService(RoomMessage::Echo{7});
     const auto perDatagram = static_cast<size_t>(ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS);
-    const auto gap = std::chrono::duration_cast<Clock::duration>(
-        std::chrono::duration<double>(static_cast<double>(perDatagram) / _perLink));
-    for (auto tick = Clock::now(); !_isDone; tick += gap) {
-      for (Member& member : _members) {
-        if (!member.Link || Clock::now() - member.Since > _cycle) {
-          member.Link = std::make_unique<Testing::BarePeer>(_port, member.From);
-          member.Since = Clock::now();
-          member.HasSaidHello = member.IsDeaf = false;
-          ++_returns;
-        }
-        Testing::BarePeer& link = *member.Link;
-        if (!member.IsDeaf) {
-          link.Serve([](const RoomMessage::ToClient&) {});
-          if (link.IsConnected && !member.HasSaidHello) {
-            link.Say(RoomMessage::Hello{"1", member.Who.UserId, member.Who.Token, "E", {}});
-            member.HasSaidHello = true;
-          }
-          member.IsDeaf = link.IsWelcome;
-          link.IsDeaf = member.IsDeaf;
-          continue;
-        }
-        std::vector<uint8_t> commands;
-        for (size_t index = 0; index < perDatagram; ++index) {
-          ENetProtocol command{};
-          command.header.command = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_SEND_RELIABLE) |
-                                   static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
-          command.header.reliableSequenceNumber = htons(link.NextReliable());
-          command.sendReliable.dataLength = htons(static_cast<uint16_t>(echo.size()));
-          const auto* bytes = reinterpret_cast<const uint8_t*>(&command);
-          commands.insert(commands.end(), bytes, bytes + sizeof command.sendReliable);
-          commands.insert(commands.end(), echo.begin(), echo.end());
-        }
-        link.SendDatagram(commands);
-        _asked += perDatagram;
+    for (Member& member : _members) {
+      if (!member.Link || Clock::now() - member.Since > _cycle) {
+        member.Link = std::make_unique<Testing::BarePeer>(_port, member.From);
+        member.Since = Clock::now();
+        member.HasSaidHello = member.IsDeaf = false;
+        ++_returns;
       }
-      std::this_thread::sleep_until(std::max(tick + gap, Clock::now()));
+      Testing::BarePeer& link = *member.Link;
+      if (!member.IsDeaf) {
+        link.Serve([](const RoomMessage::ToClient&) {});
+        if (link.IsConnected && !member.HasSaidHello) {
+          link.Say(RoomMessage::Hello{"1", member.Who.UserId, member.Who.Token, "E", {}});
+          member.HasSaidHello = true;
+        }
+        member.IsDeaf = link.IsWelcome;
+        link.IsDeaf = member.IsDeaf;
+        continue;
+      }
+      std::vector<uint8_t> commands;
+      for (size_t index = 0; index < perDatagram; ++index) {
+        ENetProtocol command{};
+        command.header.command = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_SEND_RELIABLE) |
+                                 static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
+        command.header.reliableSequenceNumber = htons(link.NextReliable());
+        command.sendReliable.dataLength = htons(static_cast<uint16_t>(echo.size()));
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&command);
+        commands.insert(commands.end(), bytes, bytes + sizeof command.sendReliable);
+        commands.insert(commands.end(), echo.begin(), echo.end());
+      }
+      link.SendDatagram(commands);
+      _asked += perDatagram;
     }
   }
 
@@ -732,9 +764,8 @@ class DeafEchoers {
   double _perLink;
   std::chrono::milliseconds _cycle;
   std::vector<Member> _members;
-  std::atomic<bool> _isDone = false;
   std::atomic<size_t> _asked = 0, _returns = 0;
-  std::thread _thread;
+  std::optional<Turns> _turns;
 };
 
 /// Echoes that wait for links that never acknowledge them, against `orbitile-backend` in its own
@@ -743,24 +774,17 @@ class DeafEchoers {
 /// each asks for in a second, the seconds after which each comes back afresh, and the seconds that
 /// the pair plays.
 void BackendUnderDeafEchoers(benchmark::State& state) {
-  Log::SetPrintLevel(ELogLevel::Error);
-  const ScratchFolder scratch;
-  for (auto _ : state) {
-    auto [backend, http, rooms] = BackendOfARun(scratch.Path);
-    const HonestPair pair = SignInTheHonestPair(http);
-    ProcessSampler sampler(backend->ProcessId());
-    std::optional<DeafEchoers> echoers(
-        std::in_place, http, rooms, static_cast<size_t>(state.range(0)),
-        static_cast<double>(state.range(1)), std::chrono::seconds(state.range(2)));
-    std::optional<Pinger> pinger(std::in_place, http);
-    const Testing::RoomFlood flood =
-        PairBeside(rooms, pair, std::chrono::seconds(3), std::chrono::seconds(state.range(3)));
-    ReportTheRun(state, flood.Run(), sampler, *pinger, *backend);
-    state.counters["echoes_asked"] = static_cast<double>(echoers->Asked());
-    state.counters["echoers_back"] = static_cast<double>(echoers->Returns());
-    echoers.reset();
-    backend.reset();
-  }
+  RunBesideThePair(
+      state, std::chrono::seconds(state.range(3)),
+      [&](uint16_t http, uint16_t rooms) {
+        return std::make_unique<DeafEchoers>(http, rooms, static_cast<size_t>(state.range(0)),
+                                             static_cast<double>(state.range(1)),
+                                             std::chrono::seconds(state.range(2)));
+      },
+      [&](const DeafEchoers& echoers) {
+        state.counters["echoes_asked"] = static_cast<double>(echoers.Asked());
+        state.counters["echoers_back"] = static_cast<double>(echoers.Returns());
+      });
 }
 
 BENCHMARK(BackendUnderDeafEchoers)
@@ -770,6 +794,7 @@ BENCHMARK(BackendUnderDeafEchoers)
     ->Args({200, 32000, 8, 20})
     ->Args({32, 32000, 30, 20})
     ->Args({200, 32000, 8, 60})
+    ->Args({200, 32000, 8, 180})
     ->Apply(OnceOnTheWallClock);
 
 /// Serves `link` until `heard` says so of a message that came, or `seconds` pass: whether it did.
@@ -973,11 +998,7 @@ class IdlePeers {
         _members.push_back(std::move(member));
       }
     }
-    _thread = std::thread([this] { Stand(); });
-  }
-  ~IdlePeers() {
-    _isDone = true;
-    _thread.join();
+    _turns.emplace(std::chrono::milliseconds(10), [this] { Stand(); });
   }
   size_t Seated() const { return _seated; }
   size_t Lost() const { return _lost; }
@@ -993,128 +1014,135 @@ class IdlePeers {
   };
 
   void Stand() {
-    for (auto tick = Clock::now(); !_isDone; tick += std::chrono::milliseconds(10)) {
-      for (size_t index = 0; index < _members.size(); ++index) {
-        Member& member = _members[index];
-        Testing::BarePeer& link = *member.Link;
-        if (member.IsLost) continue;
-        link.Serve([&](const RoomMessage::ToClient& message) {
-          if (std::holds_alternative<RoomMessage::Joined>(message) && !member.IsSeated) {
-            member.IsSeated = true;
-            ++_seated;
-          }
-        });
-        if (link.IsLost) {
-          member.IsLost = true;
-          ++_lost;
+    for (size_t index = 0; index < _members.size(); ++index) {
+      Member& member = _members[index];
+      Testing::BarePeer& link = *member.Link;
+      if (member.IsLost) continue;
+      link.Serve([&](const RoomMessage::ToClient& message) {
+        if (std::holds_alternative<RoomMessage::Joined>(message) && !member.IsSeated) {
+          member.IsSeated = true;
+          ++_seated;
+        }
+      });
+      if (link.IsLost) {
+        member.IsLost = true;
+        ++_lost;
+        continue;
+      }
+      if (!link.IsConnected) continue;
+      if (!member.HasSaidHello) {
+        link.Say(RoomMessage::Hello{"1", member.Who.UserId, member.Who.Token, "I", {}});
+        member.HasSaidHello = true;
+      } else if (link.IsWelcome && !member.HasEntered && _kind != EIdleKind::Hello) {
+        const RoomLobby lobby{"Pvp_friend", ELobbyKind::Filtered};
+        if (_kind == EIdleKind::JoinOfNothing) {
+          link.Say(RoomMessage::JoinRoom{fmt::format("nothing{}", index), false});
+        } else if (!member.IsGuest) {
+          link.Say(RoomMessage::CreateRoom{member.Who.Match, {false, {}, {}}, lobby});
+        } else if (_members[index - 1].IsSeated) {
+          link.Say(RoomMessage::JoinRoom{member.Who.Match, false});
+        } else {
           continue;
         }
-        if (!link.IsConnected) continue;
-        if (!member.HasSaidHello) {
-          link.Say(RoomMessage::Hello{"1", member.Who.UserId, member.Who.Token, "I", {}});
-          member.HasSaidHello = true;
-        } else if (link.IsWelcome && !member.HasEntered && _kind != EIdleKind::Hello) {
-          const RoomLobby lobby{"Pvp_friend", ELobbyKind::Filtered};
-          if (_kind == EIdleKind::JoinOfNothing) {
-            link.Say(RoomMessage::JoinRoom{fmt::format("nothing{}", index), false});
-          } else if (!member.IsGuest) {
-            link.Say(RoomMessage::CreateRoom{member.Who.Match, {false, {}, {}}, lobby});
-          } else if (_members[index - 1].IsSeated) {
-            link.Say(RoomMessage::JoinRoom{member.Who.Match, false});
-          } else {
-            continue;
-          }
-          member.HasEntered = true;
-        } else if (_kind == EIdleKind::Repeating && member.IsSeated && member.IsGuest) {
-          // Each one acknowledged again, which brings nothing new.
-          const uint16_t last = link.NextReliable(false);
-          std::vector<uint8_t> commands;
-          for (size_t each = 0; each < ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS; ++each) {
-            ENetProtocol command{};
-            command.header.command = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_SEND_RELIABLE) |
-                                     static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
-            command.header.reliableSequenceNumber = htons(last);
-            const auto* bytes = reinterpret_cast<const uint8_t*>(&command);
-            commands.insert(commands.end(), bytes, bytes + sizeof command.sendReliable);
-          }
-          link.SendDatagram(commands);
-          _repeats += ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS;
+        member.HasEntered = true;
+      } else if (_kind == EIdleKind::Repeating && member.IsSeated && member.IsGuest) {
+        // Each one acknowledged again, which brings nothing new.
+        const uint16_t last = link.NextReliable(false);
+        std::vector<uint8_t> commands;
+        for (size_t each = 0; each < ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS; ++each) {
+          ENetProtocol command{};
+          command.header.command = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_SEND_RELIABLE) |
+                                   static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
+          command.header.reliableSequenceNumber = htons(last);
+          const auto* bytes = reinterpret_cast<const uint8_t*>(&command);
+          commands.insert(commands.end(), bytes, bytes + sizeof command.sendReliable);
         }
+        link.SendDatagram(commands);
+        _repeats += ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS;
       }
-      std::this_thread::sleep_until(std::max(tick + std::chrono::milliseconds(10), Clock::now()));
     }
   }
 
   EIdleKind _kind;
   std::vector<Member> _members;
-  std::atomic<bool> _isDone = false;
   std::atomic<size_t> _seated = 0, _lost = 0, _repeats = 0;
-  std::thread _thread;
+  std::optional<Turns> _turns;
 };
 
-/// Idle links against `orbitile-backend` in its own process, and beside them, every second, a
-/// newcomer of the first idle address and one of another, each signing in and opening the room
-/// of a friends' match of its own: none may be refused while an idle link could make way. The
-/// honest pair meets and keeps up the master's beat meanwhile. Arguments: the idle addresses, the
-/// links of each, the kind (`EIdleKind`), and the seconds that the pair plays.
-void BackendBesideIdlePeers(benchmark::State& state) {
-  Log::SetPrintLevel(ELogLevel::Error);
-  const ScratchFolder scratch;
-  for (auto _ : state) {
-    auto [backend, http, rooms] = BackendOfARun(scratch.Path);
-    const HonestPair pair = SignInTheHonestPair(http);
-    ProcessSampler sampler(backend->ProcessId());
-    std::optional<IdlePeers> idle(std::in_place, http, rooms, static_cast<size_t>(state.range(0)),
-                                  static_cast<size_t>(state.range(1)),
-                                  static_cast<EIdleKind>(state.range(2)));
-    std::optional<Pinger> pinger(std::in_place, http);
-    std::atomic<bool> isDone = false;
-    int newcomers = 0, sameRefused = 0, otherRefused = 0;
-    double longest = 0;
-    std::thread newcomer([&] {
-      // Once the idle links are all in.
-      std::this_thread::sleep_for(std::chrono::seconds(3));
-      for (auto tick = Clock::now(); !isDone; tick += std::chrono::seconds(1)) {
-        for (const bool isSameAddress : {true, false}) {
-          const auto start = Clock::now();
-          const int index = newcomers++;
-          const uint32_t own = AddressOf(fmt::format("127.71.{}.1", index));
-          const auto who = SignIn(http, own, fmt::format("nc{}", index));
-          const std::string match =
-              Post(http, own, "/match/create/v2",
-                   Json::Object({{"token", who.Token}, {"match_type", "pvp_friend"}}))
-                  .GetText("match_id");
-          const auto link = LetIn(rooms, isSameAddress ? "127.120.0.1" : "127.72.0.1", who);
-          bool isSeated = false;
-          if (link) {
-            link->Say(RoomMessage::CreateRoom{
-                match, {false, {}, {}}, {"Pvp_friend", ELobbyKind::Filtered}});
-            isSeated = IsSeated(*link);
-            link->SayGoodbye();
-            link->Serve();
-          }
-          if (!isSeated) ++(isSameAddress ? sameRefused : otherRefused);
-          longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
-        }
-        std::this_thread::sleep_until(std::max(tick + std::chrono::seconds(1), Clock::now()));
-      }
-    });
-    const Testing::RoomFlood::Report report =
-        PairBeside(rooms, pair, std::chrono::seconds(3), std::chrono::seconds(state.range(3)))
-            .Run();
-    isDone = true;
-    newcomer.join();
-    ReportTheRun(state, report, sampler, *pinger, *backend);
-    state.counters["idle_seated"] = static_cast<double>(idle->Seated());
-    state.counters["idle_lost"] = static_cast<double>(idle->Lost());
-    state.counters["repeats_sent"] = static_cast<double>(idle->RepeatsSent());
-    state.counters["newcomers"] = newcomers;
-    state.counters["refused_of_the_idle_address"] = sameRefused;
-    state.counters["refused_of_another"] = otherRefused;
-    state.counters["newcomer_longest_s"] = longest;
-    idle.reset();
-    backend.reset();
+/// Every second from 3 s on, a newcomer of `from` and one of another address, each signed in
+/// from a network of its own, open the room of a friends' match of their own and go; counted,
+/// those refused.
+class Newcomers {
+ public:
+  Newcomers(uint16_t http, uint16_t rooms, std::string from)
+      : _turns(std::chrono::seconds(1), [this, http, rooms, from] { Come(http, rooms, from); }) {}
+
+  void Stop() { _turns.Stop(); }
+
+  /// Once stopped.
+  void Report(benchmark::State& state) const {
+    state.counters["newcomers"] = _count;
+    state.counters["refused_of_the_idle_address"] = _refusedOfFrom;
+    state.counters["refused_of_another"] = _refusedOfAnother;
+    state.counters["newcomer_longest_s"] = _longest;
   }
+
+ private:
+  void Come(uint16_t http, uint16_t rooms, const std::string& from) {
+    if (Clock::now() < _firstAt) return;
+    for (const bool isOfFrom : {true, false}) {
+      const auto start = Clock::now();
+      const int index = _count++;
+      const uint32_t own = AddressOf(fmt::format("127.71.{}.1", index));
+      const auto who = SignIn(http, own, fmt::format("nc{}", index));
+      const std::string match =
+          Post(http, own, "/match/create/v2",
+               Json::Object({{"token", who.Token}, {"match_type", "pvp_friend"}}))
+              .GetText("match_id");
+      const auto link = LetIn(rooms, isOfFrom ? from : "127.72.0.1", who);
+      bool isSeated = false;
+      if (link) {
+        link->Say(
+            RoomMessage::CreateRoom{match, {false, {}, {}}, {"Pvp_friend", ELobbyKind::Filtered}});
+        isSeated = IsSeated(*link);
+        link->SayGoodbye();
+        link->Serve();
+      }
+      if (!isSeated) ++(isOfFrom ? _refusedOfFrom : _refusedOfAnother);
+      _longest = std::max(_longest, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+  }
+
+  const Clock::time_point _firstAt = Clock::now() + std::chrono::seconds(3);
+  int _count = 0, _refusedOfFrom = 0, _refusedOfAnother = 0;
+  double _longest = 0;
+  Turns _turns;
+};
+
+/// Idle links against `orbitile-backend` in its own process, beside newcomers of the first idle
+/// address and of another (`Newcomers`): none may be refused while an idle link could make way.
+/// Arguments: the idle addresses, the links of each, the kind (`EIdleKind`), and the seconds that
+/// the pair plays.
+void BackendBesideIdlePeers(benchmark::State& state) {
+  struct Crowd {
+    IdlePeers Idle;
+    Newcomers Coming;
+  };
+  RunBesideThePair(
+      state, std::chrono::seconds(state.range(3)),
+      [&](uint16_t http, uint16_t rooms) {
+        return std::unique_ptr<Crowd>(
+            new Crowd{{http, rooms, static_cast<size_t>(state.range(0)),
+                       static_cast<size_t>(state.range(1)), static_cast<EIdleKind>(state.range(2))},
+                      {http, rooms, "127.120.0.1"}});
+      },
+      [&](Crowd& crowd) {
+        crowd.Coming.Stop();
+        crowd.Coming.Report(state);
+        state.counters["idle_seated"] = static_cast<double>(crowd.Idle.Seated());
+        state.counters["idle_lost"] = static_cast<double>(crowd.Idle.Lost());
+        state.counters["repeats_sent"] = static_cast<double>(crowd.Idle.RepeatsSent());
+      });
 }
 
 BENCHMARK(BackendBesideIdlePeers)
