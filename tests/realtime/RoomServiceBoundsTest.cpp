@@ -421,16 +421,21 @@ TEST_F(RoomServiceBounds, WhatWaitsForALinkIsWeighedAsWhatItHoldsNotByItsBytesAl
   const size_t asked = 2 * EnetRoomServer::MaxOwnBacklogBytes / EnetRoomServer::PacketWorkBytes;
   rogue.IsDeaf = true;
   size_t sent = 0;
-  for (; sent < asked && told.empty(); sent += PerDatagram) {
-    const uint64_t end = server.PacketsDealtWith() + PerDatagram;
-    rogue.SendDatagram(
-        ReliablePackets(PerDatagram, [&](size_t) { return rogue.NextReliable(); }, echo));
+  // A few datagrams at a time, well within what ENet holds of a peer, so that the rogue's
+  // own end, which never acknowledges, is held to account before the link times out.
+  constexpr size_t Part = 4 * PerDatagram;
+  for (; sent < asked && told.empty(); sent += Part) {
+    const uint64_t end = server.PacketsDealtWith() + Part;
+    for (size_t datagram = 0; datagram < Part / PerDatagram; ++datagram) {
+      rogue.SendDatagram(
+          ReliablePackets(PerDatagram, [&](size_t) { return rogue.NextReliable(); }, echo));
+    }
     ASSERT_TRUE(Until([&] { return server.PacketsDealtWith() >= end || !told.empty(); }))
         << sent << " echoes asked";
   }
   EXPECT_EQ(told.size(), 1U) << sent << " echoes asked";
   EXPECT_LE(sent * (echo.size() + EnetRoomServer::PacketWorkBytes),
-            EnetRoomServer::MaxOwnBacklogBytes + 2 * PerDatagram * EnetRoomServer::PacketWorkBytes);
+            EnetRoomServer::MaxOwnBacklogBytes + 2 * Part * EnetRoomServer::PacketWorkBytes);
   rogue.IsDeaf = false;
   EXPECT_TRUE(Until([&] { return rogue.IsLost; }));
   EXPECT_FALSE(ann->IsLost || bob->IsLost);
