@@ -265,6 +265,39 @@ TEST_F(RoomServiceBounds, IdlePeersMakeWayForNewcomersAndThenGo) {
   EXPECT_FALSE(ann.IsLost || bob.IsLost);
 }
 
+TEST_F(RoomServiceBounds, PairsSilentInTheirMatchesMakeWayForNewcomersOfTheirAddress) {
+  // An address's fill of peers, in pairs in matches of their own: in one the master keeps up its
+  // beat, and the rest say nothing. Counted as in a match however long their silence, they kept
+  // every newcomer of their address out for as long as their links stayed up.
+  std::vector<std::pair<BarePeer*, BarePeer*>> pairs;
+  for (size_t index = 0; index < EnetRoomServer::MaxPeersPerAddress / 2; ++index) {
+    pairs.push_back(Meet(fmt::format("m{}", index), fmt::format("h{}", index), "127.5.0.1",
+                         fmt::format("g{}", index), "127.5.0.1"));
+  }
+  BarePeer* beating = pairs.back().first;
+  const auto beat = [&] { beating->Say(RaiseEvent{1, {int32_t{1}}}); };
+  const auto lost = [&] {
+    return std::ranges::count_if(
+        pairs, [](const auto& pair) { return pair.first->IsLost || pair.second->IsLost; });
+  };
+  for (const double silence : {1.0, EnetRoomServer::IdleMatchSeconds}) {
+    SCOPED_TRACE(fmt::format("silent for {} s", silence));
+    for (double waited = 0; waited < silence; waited += 0.5) {
+      now += 0.5;
+      beat();
+      Until([&, polls = 0]() mutable { return ++polls > 2; });
+    }
+    BarePeer& newcomer = Hello(fmt::format("new{}", silence), "127.5.0.1");
+    const bool isLetIn = newcomer.IsLetIn() && !newcomer.IsLost;
+    EXPECT_EQ(isLetIn, silence >= EnetRoomServer::IdleMatchSeconds);
+    EXPECT_EQ(lost(), isLetIn ? 1 : 0);
+    newcomer.SayGoodbye();
+    ASSERT_TRUE(Until([&] { return newcomer.IsLost; }));
+  }
+  // The pair that plays is never the one that goes.
+  EXPECT_FALSE(beating->IsLost || pairs.back().second->IsLost);
+}
+
 TEST_F(RoomServiceBounds, NewcomersThatHaveYetToSayHelloPushOutNeitherEachOtherNorTheIdle) {
   // One peer of a network of its own never says hello; idle ones that did take every other place.
   BarePeer& silent = Connected("127.2.0.1");
@@ -351,17 +384,61 @@ struct AcknowledgedDatagram {
 };
 
 /// `count` commands, each an empty reliable packet numbered by `number` from its index.
-std::vector<uint8_t> EmptyPackets(size_t count, const std::function<uint16_t(size_t)>& number) {
+/// Reliable packets of `payload`, numbered by `number`, laid out as the wire has them.
+std::vector<uint8_t> ReliablePackets(size_t count, const std::function<uint16_t(size_t)>& number,
+                                     const std::vector<uint8_t>& payload = {}) {
   std::vector<uint8_t> commands;
   for (size_t index = 0; index < count; ++index) {
     ENetProtocol command{};
     command.header.command = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_SEND_RELIABLE) |
                              static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
     command.header.reliableSequenceNumber = htons(number(index));
+    command.sendReliable.dataLength = htons(static_cast<uint16_t>(payload.size()));
     const auto* bytes = reinterpret_cast<const uint8_t*>(&command);
     commands.insert(commands.end(), bytes, bytes + sizeof command.sendReliable);
+    commands.insert(commands.end(), payload.begin(), payload.end());
   }
   return commands;
+}
+
+TEST_F(RoomServiceBounds, WhatWaitsForALinkIsWeighedAsWhatItHoldsNotByItsBytesAlone) {
+  // The answer to an echo is a few bytes, and costs the process some 200 more: weighed by its
+  // bytes alone, a link that asked for echoes and took none in had 150,000 wait for it before it
+  // was held to account, and 200 such links had the backend hold 170 MiB.
+  const auto [ann, bob] = Meet("room", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  BarePeer& rogue = Hello("rogue", "127.0.30.1");
+  ASSERT_TRUE(rogue.IsLetIn());
+  // Its socket, unread, drops the word of its going with the answers: its own end learns of it
+  // once its pings go unanswered.
+  rogue.SetTimeout(1000);
+  std::vector<std::string> told;
+  const Log::Listener log([&](ELogLevel, std::string_view line) {
+    if (line.find("take in less than honest") != std::string_view::npos) told.emplace_back(line);
+  });
+  constexpr size_t PerDatagram = ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS;
+  const RoomPacket echo = EncodeToService(Echo{7});
+  // The answers weigh what the reader's bound holds well before the last of these.
+  const size_t asked = 2 * EnetRoomServer::MaxOwnBacklogBytes / EnetRoomServer::PacketWorkBytes;
+  rogue.IsDeaf = true;
+  size_t sent = 0;
+  // A few datagrams at a time, well within what ENet holds of a peer, so that the rogue's
+  // own end, which never acknowledges, is held to account before the link times out.
+  constexpr size_t Part = 4 * PerDatagram;
+  for (; sent < asked && told.empty(); sent += Part) {
+    const uint64_t end = server.PacketsDealtWith() + Part;
+    for (size_t datagram = 0; datagram < Part / PerDatagram; ++datagram) {
+      rogue.SendDatagram(
+          ReliablePackets(PerDatagram, [&](size_t) { return rogue.NextReliable(); }, echo));
+    }
+    ASSERT_TRUE(Until([&] { return server.PacketsDealtWith() >= end || !told.empty(); }))
+        << sent << " echoes asked";
+  }
+  EXPECT_EQ(told.size(), 1U) << sent << " echoes asked";
+  EXPECT_LE(sent * (echo.size() + EnetRoomServer::PacketWorkBytes),
+            EnetRoomServer::MaxOwnBacklogBytes + 2 * Part * EnetRoomServer::PacketWorkBytes);
+  rogue.IsDeaf = false;
+  EXPECT_TRUE(Until([&] { return rogue.IsLost; }));
+  EXPECT_FALSE(ann->IsLost || bob->IsLost);
 }
 
 constexpr size_t CommandsPerDatagram = ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS;
@@ -383,15 +460,15 @@ std::vector<AcknowledgedDatagram> AcknowledgedKinds() {
          return commands;
        }},
       {"the packet taken last, again",
-       [](uint16_t last) { return EmptyPackets(PerDatagram, [last](size_t) { return last; }); }},
+       [](uint16_t last) { return ReliablePackets(PerDatagram, [last](size_t) { return last; }); }},
       {"a packet past a gap, over and over",
        [](uint16_t last) {
-         return EmptyPackets(PerDatagram, [last](size_t) { return uint16_t(last + 2); });
+         return ReliablePackets(PerDatagram, [last](size_t) { return uint16_t(last + 2); });
        }},
       {"new packets in order, more than ENet puts in a datagram",
        [](uint16_t last) {
-         return EmptyPackets(2 * PerDatagram,
-                             [last](size_t index) { return uint16_t(last + 1 + index); });
+         return ReliablePackets(2 * PerDatagram,
+                                [last](size_t index) { return uint16_t(last + 1 + index); });
        }},
   };
 }

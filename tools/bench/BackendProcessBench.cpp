@@ -31,6 +31,7 @@
 #include "SlowSenders.h"
 #include "base/Json.h"
 #include "base/Log.h"
+#include "base/WireCodec.h"
 #include "realtime/RoomFlood.h"
 #include "support/BackendProcess.h"
 
@@ -322,6 +323,30 @@ Testing::RoomFlood::Report ReportTheRun(benchmark::State& state, Testing::RoomFl
   ReportPair(state, report, backend);
   state.counters["backend_log_KB"] = static_cast<double>(backend.Log().size()) / 1000;
   return report;
+}
+
+/// One run of a crowd against `orbitile-backend` in its own process beside the honest pair, which
+/// begins 3 s in and plays for `play`, while a client pings every 50 ms and the backend's memory is
+/// read every half second: `make` makes the crowd, given the ports of the game server and of the
+/// room service, and `tell` reports what it did once the pair is done, before it goes.
+/// Each run has a backend of its own.
+template <typename Make, typename Tell>
+void RunBesideThePair(benchmark::State& state, std::chrono::seconds play, const Make& make,
+                      const Tell& tell) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const ScratchFolder scratch;
+  for (auto _ : state) {
+    auto [backend, http, rooms] = BackendOfARun(scratch.Path);
+    const HonestPair pair = SignInTheHonestPair(http);
+    ProcessSampler sampler(backend->ProcessId());
+    auto crowd = make(http, rooms);
+    Pinger pinger(http);
+    const Testing::RoomFlood flood = PairBeside(rooms, pair, std::chrono::seconds(3), play);
+    ReportTheRun(state, flood.Run(), sampler, pinger, *backend);
+    tell(*crowd);
+    crowd.reset();
+    backend.reset();
+  }
 }
 
 /// Arguments: the crowd's networks, one signed-in player each, the packets of each of their
@@ -623,26 +648,17 @@ class RoomReaders {
 /// backend's memory is read every half second. Arguments: the attacker's rooms, the seconds that
 /// the pair plays, and how often a slow guest reads, in milliseconds (0: never).
 void BackendUnderSlowRoomReaders(benchmark::State& state) {
-  Log::SetPrintLevel(ELogLevel::Error);
-  const ScratchFolder scratch;
-  for (auto _ : state) {
-    auto [backend, http, rooms] = BackendOfARun(scratch.Path);
-    const pid_t process = backend->ProcessId();
-    const HonestPair pair = SignInTheHonestPair(http);
-    ProcessSampler sampler(process);
-    std::optional<RoomReaders> readers(std::in_place, http, rooms,
-                                       static_cast<size_t>(state.range(0)),
-                                       std::chrono::milliseconds(state.range(2)));
-    std::optional<Pinger> pinger(std::in_place, http);
-    const Testing::RoomFlood flood =
-        PairBeside(rooms, pair, std::chrono::seconds(3), std::chrono::seconds(state.range(1)));
-    ReportTheRun(state, flood.Run(), sampler, *pinger, *backend);
-    state.counters["readers_seated"] = static_cast<double>(readers->Seated());
-    state.counters["readers_back"] = static_cast<double>(readers->Returns());
-    state.counters["said_MiB"] = static_cast<double>(readers->SaidMegabytes());
-    readers.reset();
-    backend.reset();
-  }
+  RunBesideThePair(
+      state, std::chrono::seconds(state.range(1)),
+      [&](uint16_t http, uint16_t rooms) {
+        return std::make_unique<RoomReaders>(http, rooms, static_cast<size_t>(state.range(0)),
+                                             std::chrono::milliseconds(state.range(2)));
+      },
+      [&](const RoomReaders& readers) {
+        state.counters["readers_seated"] = static_cast<double>(readers.Seated());
+        state.counters["readers_back"] = static_cast<double>(readers.Returns());
+        state.counters["said_MiB"] = static_cast<double>(readers.SaidMegabytes());
+      });
 }
 
 BENCHMARK(BackendUnderSlowRoomReaders)
@@ -652,6 +668,486 @@ BENCHMARK(BackendUnderSlowRoomReaders)
     ->Args({100, 60, 0})
     ->Args({100, 60, 500})
     ->Args({100, 180, 500})
+    ->Apply(OnceOnTheWallClock);
+
+/// A thread that takes a turn every `every` until it goes or is stopped: declared last of its
+/// owner's members, it stops before the rest of them go.
+class Turns {
+ public:
+  Turns(std::chrono::milliseconds every, std::function<void()> turn)
+      : _thread([this, every, turn = std::move(turn)] {
+          for (auto tick = Clock::now(); !_isDone; tick += every) {
+            turn();
+            std::this_thread::sleep_until(std::max(tick + every, Clock::now()));
+          }
+        }) {}
+  ~Turns() { Stop(); }
+
+  void Stop() {
+    _isDone = true;
+    if (_thread.joinable()) _thread.join();
+  }
+
+ private:
+  std::atomic<bool> _isDone = false;
+  std::thread _thread;
+};
+
+/// Links of signed-in players, each of a network of its own (127.110.0.0/24 and on), that ask for
+/// echoes in order as fast as `perLink` a second and never acknowledge anything, so that every
+/// answer waits for them: the service weighs what waits by its bytes, and an echo's are few. Each
+/// link comes back afresh every `cycle`, as one that the service dropped or let time out.
+class DeafEchoers {
+ public:
+  DeafEchoers(uint16_t http, uint16_t port, size_t links, double perLink,
+              std::chrono::milliseconds cycle)
+      : _port(port), _perLink(perLink), _cycle(cycle) {
+    for (size_t index = 0; index < links; ++index) {
+      const std::string from = fmt::format("127.{}.{}.1", 110 + index / 250, index % 250);
+      _members.push_back({from, SignIn(http, AddressOf(from), fmt::format("e{}", index))});
+    }
+    const auto perDatagram = static_cast<size_t>(ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS);
+    _turns.emplace(std::chrono::duration_cast<std::chrono::milliseconds>(
+                       std::chrono::duration<double>(static_cast<double>(perDatagram) / _perLink)),
+                   [this] { Flood(); });
+  }
+  size_t Asked() const { return _asked; }
+  size_t Returns() const { return _returns; }
+
+ private:
+  struct Member {
+    std::string From;
+    Testing::RoomFlood::Identity Who;
+    std::unique_ptr<Testing::BarePeer> Link;
+    Clock::time_point Since;
+    bool HasSaidHello = false, IsDeaf = false;
+  };
+
+  void Flood() {
+    static const RoomPacket echo = RoomMessage::EncodeToService(RoomMessage::Echo{7});
+    const auto perDatagram = static_cast<size_t>(ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS);
+    for (Member& member : _members) {
+      if (!member.Link || Clock::now() - member.Since > _cycle) {
+        member.Link = std::make_unique<Testing::BarePeer>(_port, member.From);
+        member.Since = Clock::now();
+        member.HasSaidHello = member.IsDeaf = false;
+        ++_returns;
+      }
+      Testing::BarePeer& link = *member.Link;
+      if (!member.IsDeaf) {
+        link.Serve([](const RoomMessage::ToClient&) {});
+        if (link.IsConnected && !member.HasSaidHello) {
+          link.Say(RoomMessage::Hello{"1", member.Who.UserId, member.Who.Token, "E", {}});
+          member.HasSaidHello = true;
+        }
+        member.IsDeaf = link.IsWelcome;
+        link.IsDeaf = member.IsDeaf;
+        continue;
+      }
+      std::vector<uint8_t> commands;
+      for (size_t index = 0; index < perDatagram; ++index) {
+        ENetProtocol command{};
+        command.header.command = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_SEND_RELIABLE) |
+                                 static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
+        command.header.reliableSequenceNumber = htons(link.NextReliable());
+        command.sendReliable.dataLength = htons(static_cast<uint16_t>(echo.size()));
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&command);
+        commands.insert(commands.end(), bytes, bytes + sizeof command.sendReliable);
+        commands.insert(commands.end(), echo.begin(), echo.end());
+      }
+      link.SendDatagram(commands);
+      _asked += perDatagram;
+    }
+  }
+
+  uint16_t _port;
+  double _perLink;
+  std::chrono::milliseconds _cycle;
+  std::vector<Member> _members;
+  std::atomic<size_t> _asked = 0, _returns = 0;
+  std::optional<Turns> _turns;
+};
+
+/// Echoes that wait for links that never acknowledge them, against `orbitile-backend` in its own
+/// process, while a client pings every 50 ms and the honest pair meets and keeps up the master's
+/// beat; the backend's memory is read every half second. Arguments: the links, the echoes that
+/// each asks for in a second, the seconds after which each comes back afresh, and the seconds that
+/// the pair plays.
+void BackendUnderDeafEchoers(benchmark::State& state) {
+  RunBesideThePair(
+      state, std::chrono::seconds(state.range(3)),
+      [&](uint16_t http, uint16_t rooms) {
+        return std::make_unique<DeafEchoers>(http, rooms, static_cast<size_t>(state.range(0)),
+                                             static_cast<double>(state.range(1)),
+                                             std::chrono::seconds(state.range(2)));
+      },
+      [&](const DeafEchoers& echoers) {
+        state.counters["echoes_asked"] = static_cast<double>(echoers.Asked());
+        state.counters["echoers_back"] = static_cast<double>(echoers.Returns());
+      });
+}
+
+BENCHMARK(BackendUnderDeafEchoers)
+    ->Args({32, 32000, 8, 20})
+    ->Args({64, 32000, 8, 20})
+    ->Args({64, 128000, 8, 20})
+    ->Args({200, 32000, 8, 20})
+    ->Args({32, 32000, 30, 20})
+    ->Args({200, 32000, 8, 60})
+    ->Args({200, 32000, 8, 180})
+    ->Apply(OnceOnTheWallClock);
+
+/// Serves `link` until `heard` says so of a message that came, or `seconds` pass: whether it did.
+template <typename Predicate>
+bool HearWithin(Testing::BarePeer& link, Predicate heard, double seconds = 2) {
+  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(seconds));
+  bool isHeard = false;
+  while (!isHeard && !link.IsLost && Clock::now() < end) {
+    link.Serve([&](const RoomMessage::ToClient& message) { isHeard = isHeard || heard(message); });
+    if (!isHeard) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return isHeard;
+}
+
+/// A new link from `from`, let in as `who`; empty if the service never welcomed it.
+std::unique_ptr<Testing::BarePeer> LetIn(uint16_t port, const std::string& from,
+                                         const Testing::RoomFlood::Identity& who) {
+  auto link = std::make_unique<Testing::BarePeer>(port, from);
+  while (!link->IsConnected && !link->IsLost) {
+    link->Serve([](const RoomMessage::ToClient&) {});
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  link->Say(RoomMessage::Hello{"1", who.UserId, who.Token, "R", {}});
+  if (!HearWithin(*link, [](const auto& message) {
+        const auto* welcome = std::get_if<RoomMessage::Welcome>(&message);
+        return welcome && welcome->IsAuthenticated;
+      }))
+    return nullptr;
+  return link;
+}
+
+/// Whether `link`'s entry was taken: it was seated, rather than refused.
+bool IsSeated(Testing::BarePeer& link) {
+  bool isSeated = false;
+  HearWithin(link, [&](const RoomMessage::ToClient& message) {
+    isSeated = std::holds_alternative<RoomMessage::Joined>(message);
+    return isSeated || std::holds_alternative<RoomMessage::EntryFailed>(message);
+  });
+  return isSeated;
+}
+
+/// The players of one party that leaves rooms behind: a host, its guest and a third who tries
+/// to come in too, all of one network.
+struct RoomLeaver {
+  std::string Network;
+  Testing::RoomFlood::Identity Host, Guest, Third;
+  std::vector<std::string> Matches;
+};
+
+/// Rooms left behind, against `orbitile-backend` in its own process: round after round, a host
+/// makes a friends' match and opens its room with lobby keys of a given size, its guest comes in,
+/// a third player tries to, and both links break without a goodbye, so that the room waits for
+/// them; the host's next link tries to open the room again and comes back into it, and breaks
+/// too. Meanwhile a client pings every 50 ms and the honest pair meets and keeps up the master's
+/// beat. At the end the host of the first party tries to come back into its last four rooms: the
+/// service keeps two an account. Arguments: the parties, each of a network of its own (one: one
+/// host and one guest account for every round), the bytes of the room's lobby key (0: at the
+/// bound that a room may hold, 1: one past it), the length of its lobby's name (0: the friends'
+/// lobby; any other the game server refuses, and past 256 the service does), and the seconds that
+/// the pair plays.
+void BackendUnderRoomsLeftBehind(benchmark::State& state) {
+  Log::SetPrintLevel(ELogLevel::Error);
+  const ScratchFolder scratch;
+  const auto parties = static_cast<size_t>(state.range(0));
+  const size_t roomBytes = MaxRoomTableBytes - WireCodec::Encode(WireTable{}).size();
+  const size_t keyBytes = state.range(1) == 0   ? roomBytes
+                          : state.range(1) == 1 ? roomBytes + 1
+                                                : static_cast<size_t>(state.range(1));
+  const RoomLobby lobby{state.range(2) == 0 ? std::string("Pvp_friend")
+                                            : std::string(static_cast<size_t>(state.range(2)), 'l'),
+                        ELobbyKind::Filtered};
+  const RoomOptions options{true, {}, {std::string(keyBytes, 'k')}};
+  for (auto _ : state) {
+    auto [backend, http, rooms] = BackendOfARun(scratch.Path);
+    std::vector<RoomLeaver> leavers;
+    for (size_t party = 0; party < parties; ++party) {
+      const std::string network = fmt::format("127.90.{}.", party);
+      const auto signIn = [&](const char* role) {
+        return SignIn(http, AddressOf(network + "1"), fmt::format("{}{}", role, party));
+      };
+      leavers.push_back({network, signIn("lh"), signIn("lg"), signIn("lt"), {}});
+    }
+    const HonestPair pair = SignInTheHonestPair(http);
+    ProcessSampler sampler(backend->ProcessId());
+    std::optional<Pinger> pinger(std::in_place, http);
+    std::atomic<bool> isDone = false;
+    size_t rounds = 0, made = 0, seated = 0, thirdsSeated = 0, remade = 0, returned = 0;
+    std::thread leaving([&] {
+      for (; !isDone; ++rounds) {
+        RoomLeaver& leaver = leavers[rounds % leavers.size()];
+        const uint32_t from = AddressOf(leaver.Network + "1");
+        const std::string match =
+            Post(http, from, "/match/create/v2",
+                 Json::Object({{"token", leaver.Host.Token}, {"match_type", "pvp_friend"}}))
+                .GetText("match_id");
+        leaver.Matches.push_back(match);
+        const auto host = LetIn(rooms, leaver.Network + "1", leaver.Host);
+        const auto guest = LetIn(rooms, leaver.Network + "2", leaver.Guest);
+        const auto third = LetIn(rooms, leaver.Network + "3", leaver.Third);
+        if (!host || !guest || !third) continue;
+        host->Say(RoomMessage::CreateRoom{match, options, lobby});
+        if (!IsSeated(*host)) continue;
+        ++made;
+        guest->Say(RoomMessage::JoinRoom{match, false});
+        seated += IsSeated(*guest);
+        third->Say(RoomMessage::JoinRoom{match, false});
+        thirdsSeated += IsSeated(*third);
+        host->Drop();
+        guest->Drop();
+        third->Drop();
+        for (auto* link : {host.get(), guest.get(), third.get()}) link->Serve();
+        // Back on a new link: the room is there to come back to, not to open again.
+        const auto again = LetIn(rooms, leaver.Network + "1", leaver.Host);
+        if (!again) continue;
+        again->Say(RoomMessage::CreateRoom{match, options, lobby});
+        remade += IsSeated(*again);
+        again->Say(RoomMessage::JoinRoom{match, true});
+        returned += IsSeated(*again);
+        again->Drop();
+        again->Serve();
+      }
+    });
+    const Testing::RoomFlood::Report report =
+        PairBeside(rooms, pair, std::chrono::seconds(3), std::chrono::seconds(state.range(3)))
+            .Run();
+    isDone = true;
+    leaving.join();
+    // Links that broke are noticed only at their time-out: the rooms wait once they are.
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    size_t keptOfTheLast = 0;
+    const RoomLeaver& first = leavers.front();
+    for (size_t back = 1; back <= std::min<size_t>(4, first.Matches.size()); ++back) {
+      const auto link = LetIn(rooms, first.Network + "1", first.Host);
+      if (!link) continue;
+      link->Say(RoomMessage::JoinRoom{first.Matches[first.Matches.size() - back], true});
+      keptOfTheLast += IsSeated(*link);
+      link->SayGoodbye();
+      link->Serve();
+    }
+    ReportTheRun(state, report, sampler, *pinger, *backend);
+    state.counters["rounds"] = static_cast<double>(rounds);
+    state.counters["rooms_made"] = static_cast<double>(made);
+    state.counters["guests_seated"] = static_cast<double>(seated);
+    state.counters["thirds_seated"] = static_cast<double>(thirdsSeated);
+    state.counters["made_again"] = static_cast<double>(remade);
+    state.counters["hosts_back"] = static_cast<double>(returned);
+    state.counters["kept_of_the_last_4"] = static_cast<double>(keptOfTheLast);
+    backend.reset();
+  }
+}
+
+BENCHMARK(BackendUnderRoomsLeftBehind)
+    ->ArgsProduct({{1, 64}, {0, 1, 4000}, {0}, {60}})
+    ->Args({64, 0, 256, 20})
+    ->Args({64, 0, 257, 20})
+    ->Args({1, 0, 0, 180})
+    ->Args({64, 0, 0, 180})
+    ->Apply(OnceOnTheWallClock);
+
+/// How the links of `IdlePeers` stand idle, once let in.
+enum class EIdleKind : int64_t {
+  /// A hello, and nothing after it.
+  Hello,
+  /// A hello, then a join of a room that does not exist.
+  JoinOfNothing,
+  /// Alone in the room of a friends' match of its own, silent.
+  Alone,
+  /// Two of them in the room of a friends' match, both silent.
+  Paired,
+  /// In pairs as `Paired`, one of each asking again and again for the packet that it sent last,
+  /// as much as its allowance of repeats gives, and more.
+  Repeating,
+};
+
+/// Links that stand idle, `perAddress` of each address (127.120.0.1, 127.120.1.1 and on, each of
+/// a /24 of its own), each signed in as a player of its own from a network of its own. A link
+/// that the service drops stays away.
+class IdlePeers {
+ public:
+  IdlePeers(uint16_t http, uint16_t port, size_t addresses, size_t perAddress, EIdleKind kind)
+      : _kind(kind) {
+    for (size_t address = 0; address < addresses; ++address) {
+      for (size_t index = 0; index < perAddress; ++index) {
+        const size_t player = address * perAddress + index;
+        const uint32_t own =
+            AddressOf(fmt::format("127.{}.{}.1", 130 + player / 250, player % 250));
+        Member member{.From = fmt::format("127.120.{}.1", address),
+                      .Who = SignIn(http, own, fmt::format("i{}", player))};
+        const bool isHost = kind == EIdleKind::Alone || index % 2 == 0;
+        if (kind >= EIdleKind::Alone && isHost) {
+          member.Who.Match =
+              Post(http, own, "/match/create/v2",
+                   Json::Object({{"token", member.Who.Token}, {"match_type", "pvp_friend"}}))
+                  .GetText("match_id");
+        } else if (kind >= EIdleKind::Paired) {
+          member.Who.Match = _members.back().Who.Match;
+          member.IsGuest = true;
+        }
+        member.Link = std::make_unique<Testing::BarePeer>(port, member.From);
+        _members.push_back(std::move(member));
+      }
+    }
+    _turns.emplace(std::chrono::milliseconds(10), [this] { Stand(); });
+  }
+  size_t Seated() const { return _seated; }
+  size_t Lost() const { return _lost; }
+  size_t RepeatsSent() const { return _repeats; }
+
+ private:
+  struct Member {
+    std::string From;
+    Testing::RoomFlood::Identity Who;
+    bool IsGuest = false;
+    std::unique_ptr<Testing::BarePeer> Link;
+    bool HasSaidHello = false, HasEntered = false, IsSeated = false, IsLost = false;
+  };
+
+  void Stand() {
+    for (size_t index = 0; index < _members.size(); ++index) {
+      Member& member = _members[index];
+      Testing::BarePeer& link = *member.Link;
+      if (member.IsLost) continue;
+      link.Serve([&](const RoomMessage::ToClient& message) {
+        if (std::holds_alternative<RoomMessage::Joined>(message) && !member.IsSeated) {
+          member.IsSeated = true;
+          ++_seated;
+        }
+      });
+      if (link.IsLost) {
+        member.IsLost = true;
+        ++_lost;
+        continue;
+      }
+      if (!link.IsConnected) continue;
+      if (!member.HasSaidHello) {
+        link.Say(RoomMessage::Hello{"1", member.Who.UserId, member.Who.Token, "I", {}});
+        member.HasSaidHello = true;
+      } else if (link.IsWelcome && !member.HasEntered && _kind != EIdleKind::Hello) {
+        const RoomLobby lobby{"Pvp_friend", ELobbyKind::Filtered};
+        if (_kind == EIdleKind::JoinOfNothing) {
+          link.Say(RoomMessage::JoinRoom{fmt::format("nothing{}", index), false});
+        } else if (!member.IsGuest) {
+          link.Say(RoomMessage::CreateRoom{member.Who.Match, {false, {}, {}}, lobby});
+        } else if (_members[index - 1].IsSeated) {
+          link.Say(RoomMessage::JoinRoom{member.Who.Match, false});
+        } else {
+          continue;
+        }
+        member.HasEntered = true;
+      } else if (_kind == EIdleKind::Repeating && member.IsSeated && member.IsGuest) {
+        // Each one acknowledged again, which brings nothing new.
+        const uint16_t last = link.NextReliable(false);
+        std::vector<uint8_t> commands;
+        for (size_t each = 0; each < ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS; ++each) {
+          ENetProtocol command{};
+          command.header.command = static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_SEND_RELIABLE) |
+                                   static_cast<uint8_t>(ENET_PROTOCOL_COMMAND_FLAG_ACKNOWLEDGE);
+          command.header.reliableSequenceNumber = htons(last);
+          const auto* bytes = reinterpret_cast<const uint8_t*>(&command);
+          commands.insert(commands.end(), bytes, bytes + sizeof command.sendReliable);
+        }
+        link.SendDatagram(commands);
+        _repeats += ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS;
+      }
+    }
+  }
+
+  EIdleKind _kind;
+  std::vector<Member> _members;
+  std::atomic<size_t> _seated = 0, _lost = 0, _repeats = 0;
+  std::optional<Turns> _turns;
+};
+
+/// Every second from 3 s on, a newcomer of `from` and one of another address, each signed in
+/// from a network of its own, open the room of a friends' match of their own and go; counted,
+/// those refused.
+class Newcomers {
+ public:
+  Newcomers(uint16_t http, uint16_t rooms, std::string from)
+      : _turns(std::chrono::seconds(1), [this, http, rooms, from] { Come(http, rooms, from); }) {}
+
+  void Stop() { _turns.Stop(); }
+
+  /// Once stopped.
+  void Report(benchmark::State& state) const {
+    state.counters["newcomers"] = _count;
+    state.counters["refused_of_the_idle_address"] = _refusedOfFrom;
+    state.counters["refused_of_another"] = _refusedOfAnother;
+    state.counters["newcomer_longest_s"] = _longest;
+  }
+
+ private:
+  void Come(uint16_t http, uint16_t rooms, const std::string& from) {
+    if (Clock::now() < _firstAt) return;
+    for (const bool isOfFrom : {true, false}) {
+      const auto start = Clock::now();
+      const int index = _count++;
+      const uint32_t own = AddressOf(fmt::format("127.71.{}.1", index));
+      const auto who = SignIn(http, own, fmt::format("nc{}", index));
+      const std::string match =
+          Post(http, own, "/match/create/v2",
+               Json::Object({{"token", who.Token}, {"match_type", "pvp_friend"}}))
+              .GetText("match_id");
+      const auto link = LetIn(rooms, isOfFrom ? from : "127.72.0.1", who);
+      bool isSeated = false;
+      if (link) {
+        link->Say(
+            RoomMessage::CreateRoom{match, {false, {}, {}}, {"Pvp_friend", ELobbyKind::Filtered}});
+        isSeated = IsSeated(*link);
+        link->SayGoodbye();
+        link->Serve();
+      }
+      if (!isSeated) ++(isOfFrom ? _refusedOfFrom : _refusedOfAnother);
+      _longest = std::max(_longest, std::chrono::duration<double>(Clock::now() - start).count());
+    }
+  }
+
+  const Clock::time_point _firstAt = Clock::now() + std::chrono::seconds(3);
+  int _count = 0, _refusedOfFrom = 0, _refusedOfAnother = 0;
+  double _longest = 0;
+  Turns _turns;
+};
+
+/// Idle links against `orbitile-backend` in its own process, beside newcomers of the first idle
+/// address and of another (`Newcomers`): none may be refused while an idle link could make way.
+/// Arguments: the idle addresses, the links of each, the kind (`EIdleKind`), and the seconds that
+/// the pair plays.
+void BackendBesideIdlePeers(benchmark::State& state) {
+  struct Crowd {
+    IdlePeers Idle;
+    Newcomers Coming;
+  };
+  RunBesideThePair(
+      state, std::chrono::seconds(state.range(3)),
+      [&](uint16_t http, uint16_t rooms) {
+        return std::unique_ptr<Crowd>(
+            new Crowd{{http, rooms, static_cast<size_t>(state.range(0)),
+                       static_cast<size_t>(state.range(1)), static_cast<EIdleKind>(state.range(2))},
+                      {http, rooms, "127.120.0.1"}});
+      },
+      [&](Crowd& crowd) {
+        crowd.Coming.Stop();
+        crowd.Coming.Report(state);
+        state.counters["idle_seated"] = static_cast<double>(crowd.Idle.Seated());
+        state.counters["idle_lost"] = static_cast<double>(crowd.Idle.Lost());
+        state.counters["repeats_sent"] = static_cast<double>(crowd.Idle.RepeatsSent());
+      });
+}
+
+BENCHMARK(BackendBesideIdlePeers)
+    ->ArgsProduct({{1}, {32}, {0, 1, 2, 3, 4}, {40}})
+    ->ArgsProduct({{8}, {32}, {0, 1, 2, 3, 4}, {40}})
     ->Apply(OnceOnTheWallClock);
 
 /// What a crowd floods the room service with, from rooms of its own friends' matches, in
@@ -848,6 +1344,7 @@ BENCHMARK(BackendUnderEveryFloodAtOnce)
     ->Args({200, 60, 7})
     ->Args({200, 60, 5})
     ->Args({200, 180, 7})
+    ->Args({200, 600, 7})
     ->Args({100, 20, 0})
     ->Args({0, 20, 1})
     ->Args({0, 20, 2})

@@ -184,7 +184,8 @@ bool IsShakingHands(const ENetPeer& peer) {
   return peer.state > ENET_PEER_STATE_DISCONNECTED && peer.state < ENET_PEER_STATE_CONNECTED;
 }
 
-/// What a packet weighs, both as work and against what ENet may hold of a peer's.
+/// What a packet weighs: as work, against what ENet may hold of a peer's, and as what waits to be
+/// sent.
 int64_t WeightOf(const ENetPacket& packet) {
   return static_cast<int64_t>(packet.dataLength + EnetRoomServer::PacketWorkBytes);
 }
@@ -213,7 +214,7 @@ void GrowReceiveBuffer(ENetSocket socket) {
 
 struct EnetRoomServer::Network {
   /// What a peer is to the service, from least to most use.
-  enum class EUse { Silent, Roomless, WaitingAlone, Playing };
+  enum class EUse { Silent, Roomless, WaitingAlone, IdleInMatch, Playing };
 
   struct Entry {
     RoomService::PeerId Id = 0;
@@ -386,10 +387,14 @@ struct EnetRoomServer::Network {
                         .IsSent = isSent};
     packet->userData = tag;
     packet->freeCallback = Release;
+    // Weighed as what it holds: an echo's few bytes cost the process some 200 more, and 200
+    // links that asked for echoes and never took them in had it hold 170 MiB where their bytes
+    // came to a few.
+    const auto weight = static_cast<size_t>(WeightOf(*packet));
     Account& account = Accounts.at(tag->Charged);
-    account.Bytes += packet->dataLength;
-    if (isSent) account.Sent += packet->dataLength;
-    TotalBacklog += packet->dataLength;
+    account.Bytes += weight;
+    if (isSent) account.Sent += weight;
+    TotalBacklog += weight;
     SentWork += WeightOf(*packet);
     Outboxes[tag->Place].Queued.push_back(packet);
     Touched.push_back(peer);
@@ -411,17 +416,17 @@ struct EnetRoomServer::Network {
   static void Release(ENetPacket* packet) {
     const std::unique_ptr<Tag> tag(static_cast<Tag*>(packet->userData));
     Network& network = *tag->Owner;
-    const size_t bytes = packet->dataLength;
     if (tag->IsHanded) {
       Outbox& outbox = network.Outboxes[tag->Place];
-      outbox.Handed -= bytes;
+      outbox.Handed -= packet->dataLength;
       // ENet may be in the middle of its own work, so the rest is handed over after it.
       if (!outbox.Queued.empty()) network.Freed.push_back(tag->Place);
     }
-    network.TotalBacklog -= bytes;
+    const auto weight = static_cast<size_t>(WeightOf(*packet));
+    network.TotalBacklog -= weight;
     const auto account = network.Accounts.find(tag->Charged);
-    account->second.Bytes -= bytes;
-    if (tag->IsSent) account->second.Sent -= bytes;
+    account->second.Bytes -= weight;
+    if (tag->IsSent) account->second.Sent -= weight;
     if (!account->second.IsAttached && account->second.Bytes == 0) network.Accounts.erase(account);
   }
 
@@ -468,15 +473,20 @@ struct EnetRoomServer::Network {
   }
 
   EUse UseOf(const Entry& entry) const {
-    if (Service.IsInRoom(entry.Id))
-      return Service.IsWaitingAlone(entry.Id) ? EUse::WaitingAlone : EUse::Playing;
+    if (Service.IsInRoom(entry.Id)) {
+      if (Service.IsWaitingAlone(entry.Id)) return EUse::WaitingAlone;
+      return Now() - Service.RoomLastHeard(entry.Id).value_or(0) >= IdleMatchSeconds
+                 ? EUse::IdleInMatch
+                 : EUse::Playing;
+    }
     return Service.HasSaidHello(entry.Id) ? EUse::Roomless : EUse::Silent;
   }
 
   /// Of the candidates, one of the network that holds the most places goes, and of those the one
   /// of least use: the one that has been silent longest, or in no room longest, or alone longest in
   /// a room that no second player entered (which holds nobody's match, and would otherwise let a
-  /// few accounts keep everybody out for as long as they like), or, in a match, the one from which
+  /// few accounts keep everybody out for as long as they like), or in a match whose players have
+  /// all been silent past `IdleMatchSeconds`, the longest so, or, in a match, the one from which
   /// nothing has been heard for longest.
   template <typename Filter>
   bool MakeWay(const Holdings<Subnet>& places, Filter isCandidate) {
@@ -487,10 +497,11 @@ struct EnetRoomServer::Network {
       EUse use = UseOf(entry);
       if (!isCandidate(peer, entry, use)) continue;
       if (use == EUse::Silent && now - entry.ConnectedAt < HelloGraceSeconds) use = EUse::Roomless;
-      const double since = use == EUse::Silent     ? entry.ConnectedAt
-                           : use == EUse::Roomless ? entry.LastInRoom
-                           : use == EUse::Playing  ? entry.LastHeard
-                                                   : entry.AloneSince.value_or(now);
+      const double since = use == EUse::Silent        ? entry.ConnectedAt
+                           : use == EUse::Roomless    ? entry.LastInRoom
+                           : use == EUse::Playing     ? entry.LastHeard
+                           : use == EUse::IdleInMatch ? *Service.RoomLastHeard(entry.Id)
+                                                      : entry.AloneSince.value_or(now);
       const std::tuple rank{-static_cast<int64_t>(places.Of(entry.From)), use, since};
       if (chosen && chosenRank <= rank) continue;
       chosen = peer;
@@ -705,8 +716,9 @@ struct EnetRoomServer::Network {
     const uint64_t unpacked = Service.OffersUnpacked();
     const int64_t sent = SentWork;
     Speaker = entry.Id;
+    // By the weight of what it has the service send, as what waits is weighed.
     IsSpeakerHonest =
-        entry.Honest.Take(static_cast<double>(bytes), HonestBurstBytes, HonestBytesPerSecond, now);
+        entry.Honest.Take(static_cast<double>(weight), HonestBurstBytes, HonestBytesPerSecond, now);
     {
       const ScopeGuard done([this] { Speaker = 0; });
       Service.OnPacket(entry.Id, {packet->data, packet->dataLength});

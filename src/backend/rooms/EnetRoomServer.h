@@ -25,6 +25,11 @@ class EnetRoomServer {
   /// A peer that has been in no room this long is dropped. A client is out of a room only for the
   /// moments between the steps of finding a match.
   static constexpr double RoomlessSeconds = 30;
+  /// A peer in a match whose players have all said nothing but echoes this long is of no more
+  /// use than one in no room, and makes way for a newcomer as such: the master of a match that is
+  /// played announces itself every half second. Counted as in a match, 16 such pairs of one
+  /// address kept every newcomer of that address out for as long as their links stayed up.
+  static constexpr double IdleMatchSeconds = RoomlessSeconds;
   /// What one peer may send, and so have passed on to the other in its room: a burst, refilled
   /// at a rate a second. Past it the peer is dropped, as for a packet that it may not send.
   static constexpr size_t SendBurstBytes = 8 << 20;
@@ -42,6 +47,10 @@ class EnetRoomServer {
   /// What may wait to be sent to one peer that it answers for itself, having been sent it at the
   /// honest pace or asked for it. Past it the peer is dropped, as if its link broke: it takes in
   /// less than honest play sends it. What a sender answers for is bounded by what it may send.
+  /// What waits, and the honest pace, are weighed as the process holds them: each packet at its
+  /// bytes and `PacketWorkBytes` more. Weighed by their bytes alone, the answers to a link's
+  /// echoes, 6 bytes each, cost the process 40 times their weight: 200 links that asked for
+  /// echoes and never took them in had it hold 170 MiB.
   static constexpr size_t MaxOwnBacklogBytes = 1 << 20;
   /// What may wait to be sent, to all peers together. Past it, of the network that answers for
   /// the most (see `FairShare.h`), the peer that answers for the most is cut off.

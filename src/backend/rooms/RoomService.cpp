@@ -195,6 +195,15 @@ bool RoomService::IsWaitingAlone(PeerId id) const {
          found->second.CurrentRoom->Slots.size() == 1;
 }
 
+std::optional<double> RoomService::RoomLastHeard(PeerId id) const {
+  const auto found = _peers.find(id);
+  if (found == _peers.end() || !found->second.CurrentRoom) return std::nullopt;
+  double heard = 0;
+  for (const Peer* peer : found->second.CurrentRoom->ActivePeers())
+    heard = std::max(heard, peer->LastHeard);
+  return heard;
+}
+
 void RoomService::Detach(PeerId id, bool isDropped, int64_t silentMs) {
   const auto found = _peers.find(id);
   if (found == _peers.end()) return;

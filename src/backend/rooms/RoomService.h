@@ -123,6 +123,9 @@ class RoomService {
   bool IsInRoom(PeerId id) const;
   /// It is in a room that no second player has entered yet: nobody's match depends on it.
   bool IsWaitingAlone(PeerId id) const;
+  /// When a player in the peer's room last said anything but an echo; nothing for a peer in no
+  /// room.
+  std::optional<double> RoomLastHeard(PeerId id) const;
 
   /// The questions that the game server has been asked so far, sign-ins among them: what the
   /// carrier weighs a packet's work by.
