@@ -383,7 +383,6 @@ struct AcknowledgedDatagram {
   std::function<std::vector<uint8_t>(uint16_t last)> Commands;
 };
 
-/// `count` commands, each an empty reliable packet numbered by `number` from its index.
 /// Reliable packets of `payload`, numbered by `number`, laid out as the wire has them.
 std::vector<uint8_t> ReliablePackets(size_t count, const std::function<uint16_t(size_t)>& number,
                                      const std::vector<uint8_t>& payload = {}) {
@@ -546,7 +545,7 @@ TEST_F(RoomServiceBounds, ALinkThatTheServiceLetGoHasNoMoreAcknowledgedThanOneTh
     std::vector<AcknowledgedDatagram> kinds = AcknowledgedKinds();
     // ENet takes in nothing of a link that it keeps for its goodbye, so the next packets stay new.
     kinds.push_back({"the next packets, over and over", [](uint16_t last) {
-                       return EmptyPackets(CommandsPerDatagram, [last](size_t index) {
+                       return ReliablePackets(CommandsPerDatagram, [last](size_t index) {
                          return uint16_t(last + 1 + index);
                        });
                      }});
