@@ -170,6 +170,21 @@ TEST_F(PeerBoardTest, TheCopyTakesThePeersTowersOnlyAsFarAsTheSwapsThatItMissedC
   EXPECT_EQ(Block(4, 1).Level, 1);
 }
 
+// A copy that ended a matched swap's cascade on another board than its owner's (as one did when the
+// frames decided which of two landings came first) is its owner's again at the next word at rest.
+TEST_F(PeerBoardTest, ACopyWhoseCascadeEndedElsewhereIsItsOwnersBoardAtTheNextWord) {
+  constexpr const char* Owners =
+      "y b r y r y b p y2 p2 b b g3 r7 r y3 g y y5 y b1 b5 g4 g r p6 r y y g2";
+  SetBoard("y b r y b g b p y2 p g g g3 r7 r y3 p p1 y5 y b1 b5 g4 g1 r p6 r y y g1", 1);
+  const BlockStatus word = Snapshot(Owners);
+  Match3::Blocks[1]->Trust.OnMatchedReplay();
+  // Cells that match nothing on either board, so that the swap goes back.
+  ReceiveSwap(0, 1, word);
+  EXPECT_EQ(Board().Types, word.Types);
+  EXPECT_EQ(Board().Levels, word.Levels);
+  ExpectSound(1);
+}
+
 // What the copy counts as missed: a swap of the peer's told while the copy still settles one that
 // matched, or whose cells it finds not free; one for each matched swap at most, however many the
 // peer tells meanwhile, and none on a copy at rest.
