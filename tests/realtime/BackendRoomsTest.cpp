@@ -72,9 +72,14 @@ class BackendRooms : public testing::Test {
     ASSERT_TRUE(player.Link->IsWelcome);
   }
 
-  /// Serves every link, each of which speaks as a client does, until `done` or a while has passed.
-  void Settle(const std::function<bool()>& done = [] { return false; }) {
-    for (uint32_t round = 0; round < 400 && !done(); ++round) {
+  /// Serves every link, each of which speaks as a client does, until `done`, for `most` of the
+  /// real clock at the most: the backend runs on that clock, whatever a round here takes. Counted
+  /// in 400 rounds, the wait ran out 3.2 to 3.3 s after it began, on a machine where that was
+  /// about the time a walk-out takes to be settled once the returner has outstayed it.
+  void Settle(const std::function<bool()>& done,
+              std::chrono::milliseconds most = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + most;
+    for (uint32_t round = 0; !done() && std::chrono::steady_clock::now() < end; ++round) {
       for (Player& player : players) {
         if (!player.Link || player.Link->IsLost) continue;
         if (player.Link->IsConnected && round % 10 == 0) player.Link->Say(Echo{round});
@@ -583,9 +588,8 @@ TEST_F(BackendRooms, ACoOpCutFromItsRoomAndPlayedOnIsPaidTheWavesThatTheRoomSaw)
   SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
   ann.Link->Drop();
   bob.Link->Drop();
-  Settle();
+  Settle([&] { return ann.Link->IsLost && bob.Link->IsLost; });
   MoveClock(540);
-  Settle();
   for (const Player* player : {&ann, &bob}) {
     SCOPED_TRACE(player->Id);
     const Json paid = ClaimCoOp(*player, match, 8);
@@ -688,7 +692,7 @@ TEST_F(BackendRooms, ACoOpReturnerIsTakenOutOfTheRoomOnlyOnceThePartnerHasClaime
     const std::string match = Begin(ann, bob, 60, true);
     SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
     bob.Link->Drop();
-    Settle();
+    Settle([&] { return bob.Link->IsLost; });
     SayAndSettle(ann, RaiseEvent{102, {1006, 4}, EReceivers::Others, true});
     if (hasClaimed) ClaimCoOp(ann, match, 4);
     SayAndSettle(ann, LeaveRoom{});
@@ -697,7 +701,8 @@ TEST_F(BackendRooms, ACoOpReturnerIsTakenOutOfTheRoomOnlyOnceThePartnerHasClaime
     bob.Link->Say(JoinRoom{match, true});
     SettleEntry(bob);
     ASSERT_TRUE(bob.Link->HasHeard<Joined>());
-    Settle([&] { return bob.Link->HasHeard<LeaveRoom>(); });
+    // Taken out as he is let in, or not at all.
+    Settle([&] { return bob.Link->HasHeard<LeaveRoom>(); }, std::chrono::seconds(2));
     EXPECT_EQ(bob.Link->HasHeard<LeaveRoom>(), hasClaimed);
     if (!hasClaimed) continue;
     const Json paid = Ask(bob, "/match/claim/dc", Json::Object({{"match_id", match}}));
