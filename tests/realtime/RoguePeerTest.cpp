@@ -1360,5 +1360,31 @@ TEST_F(MastersGoalHits, ThatFallUnderTheAlertOfTheMastersGiveUpEndNothing) {
   EXPECT_EQ(end.Winner, Match3Config::LocalUserGroupId);
 }
 
+/// The game plays a co-op as the guest.
+class CoOpPartner : public RelayTest {
+ protected:
+  void SetUp() override {
+    RelayTest::SetUp();
+    PlayAsGuest(EGameType::CoOp);
+    StartWaves();
+  }
+};
+
+// A co-op has no give-up, and the backend counts none in one. A partner that sends the versus's
+// give-up anyway, in the room or in the name of one gone, is one that leaves at most: the match
+// plays on alone. It ended at once, under "The other player has surrendered.", and was claimed.
+TEST_F(CoOpPartner, WhoSaysItGivesUpEndsNothing) {
+  Testing::AllowError("");
+  RunFor(2);
+  PeerSends({uint8_t{30}});
+  RunFor(1);
+  EXPECT_FALSE(IsVisible("PopupAlert"));
+  EXPECT_EQ(GameManager::Instance()->Status, GameManager::EStatus::InGamePlaying);
+  hooks.Withdrawals = {{.UserId = "peer", .FromMatchId = "theirs", .HasGivenUp = true}};
+  RunFor(3);
+  EXPECT_FALSE(IsVisible("PopupAlert"));
+  EXPECT_EQ(GameManager::Instance()->Status, GameManager::EStatus::InGamePlaying);
+}
+
 }  // namespace
 }  // namespace Lumaris
