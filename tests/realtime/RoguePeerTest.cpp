@@ -19,6 +19,7 @@
 #include "game/combat/road/LineUtil.h"
 #include "game/combat/waves/WaveSystem.h"
 #include "game/events/solo/SoloModeControllers.h"
+#include "game/framework/events/ObserverManager.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/match/Match3.h"
 #include "game/match/SyncRandom.h"
@@ -1327,6 +1328,63 @@ std::string NameOfTwoHits(const testing::TestParamInfo<std::vector<EOwnOrMasters
 
 INSTANTIATE_TEST_SUITE_P(EveryOrder, MastersWordOfTwoHits, testing::ValuesIn(EveryOrderOfTwoHits()),
                          NameOfTwoHits);
+
+/// Who the match's end named the winner, as the result is told.
+struct EndWatch : ObserverManager::IReceiver {
+  EndWatch() { ObserverManager::Instance()->Register(this, EObserverKey::DefenceGameEnd); }
+  ~EndWatch() override { ObserverManager::Instance()->Unregister(this); }
+  void OnReceive(EObserverKey key, Hashtable& param) override { Winner = param.Get(key, -1); }
+  int Winner = -1;
+};
+
+// The master gives up and plays on: its word brings this client's goal down under the alert of its
+// give-up, each hit borne out by an enemy at the goal here. The give-up decided the match: the goal
+// that falls under its alert ends nothing, and taking the alert ends the match as this player's
+// win. It ended as a defeat, claimed so, with the alert shut by the end.
+TEST_F(MastersGoalHits, ThatFallUnderTheAlertOfTheMastersGiveUpEndNothing) {
+  const EndWatch end;
+  PeerSends({uint8_t{30}});
+  Step(3);
+  ASSERT_TRUE(IsVisible("PopupAlert"));
+  for (int hit = 0; hit < 3; ++hit) {
+    MasterHits(Place(20'301 + hit, EEnemyType::Normal, Near), EEnemyType::Normal, 2 - hit);
+    MasterWritesHearts(2 - hit);
+  }
+  Step(10);
+  EXPECT_EQ(GoalHp(), 0) << "the hits were not borne out, so this shows nothing";
+  ASSERT_FALSE(HasEnded()) << "ended with board " << end.Winner << " the winner";
+  ASSERT_TRUE(IsVisible("PopupAlert"));
+  Do("tap PopupAlert/btnOk");
+  ASSERT_TRUE(RunUntil([] { return HasEnded(); }, 1));
+  EXPECT_TRUE(RunUntil([&] { return end.Winner != -1; }, 3));
+  EXPECT_EQ(end.Winner, Match3Config::LocalUserGroupId);
+}
+
+/// The game plays a co-op as the guest.
+class CoOpPartner : public RelayTest {
+ protected:
+  void SetUp() override {
+    RelayTest::SetUp();
+    PlayAsGuest(EGameType::CoOp);
+    StartWaves();
+  }
+};
+
+// A co-op has no give-up, and the backend counts none in one. A partner that sends the versus's
+// give-up anyway, in the room or in the name of one gone, is one that leaves at most: the match
+// plays on alone. It ended at once, under "The other player has surrendered.", and was claimed.
+TEST_F(CoOpPartner, WhoSaysItGivesUpEndsNothing) {
+  Testing::AllowError("");
+  RunFor(2);
+  PeerSends({uint8_t{30}});
+  RunFor(1);
+  EXPECT_FALSE(IsVisible("PopupAlert"));
+  EXPECT_EQ(GameManager::Instance()->Status, GameManager::EStatus::InGamePlaying);
+  hooks.Withdrawals = {{.UserId = "peer", .FromMatchId = "theirs", .HasGivenUp = true}};
+  RunFor(3);
+  EXPECT_FALSE(IsVisible("PopupAlert"));
+  EXPECT_EQ(GameManager::Instance()->Status, GameManager::EStatus::InGamePlaying);
+}
 
 }  // namespace
 }  // namespace Lumaris

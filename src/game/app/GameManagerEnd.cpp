@@ -35,6 +35,7 @@
 #include "game/presentation/hud/TowerInfoController.h"
 #include "game/realtime/RelayNotices.h"
 #include "game/realtime/RelayServer.h"
+#include "game/realtime/events/RelayMatch3Events.h"
 #include "game/realtime/sync/SharedObjectSyncSystem.h"
 #include "game/server/Server.h"
 #include "game/ui/SpriteAtlasFontManager.h"
@@ -61,6 +62,11 @@ void DestroyExisting() {
 
 Task<> GameManager::EndGame(int winnerGroupId) {
   if (HasEnded() || (!Match3::Initialized && !_isBuilding)) co_return;
+  const bool won = winnerGroupId == Match3Config::LocalUserGroupId;
+  // The other's give-up decided the match, and its alert ends it as this player's win once taken.
+  // A goal that falls under the alert, at the word of an opponent that gave up and played on,
+  // ended it as a defeat: claimed so, and the alert shut.
+  if (!won && RelayMatch3Events::IsSurrenderAlertUp()) co_return;
   Status = EStatus::InGameEnd;
   if (_isBuilding) co_await WaitFor([this] { return !_isBuilding; });
 
@@ -73,7 +79,6 @@ Task<> GameManager::EndGame(int winnerGroupId) {
   WaveSystem::Instance()->Pause();
   GroupableObject::ForEachGroup([](int groupId) { Match3::GetInstance(groupId)->StopGame(); });
 
-  const bool won = winnerGroupId == Match3Config::LocalUserGroupId;
   Log::Info("[GameManager] EndGame => {0}", won ? "win" : "defeat");
   co_await Outcome(ClaimMatchResult(won));
   ObserverManager::Instance()->NotifyByValue(EObserverKey::DefenceGameEnd, winnerGroupId);

@@ -447,6 +447,10 @@ void RelayMatch3Events::OnEvent(const RoomEvent& event) {
   if (!subId) return LogMalformed(event);
   const Route* route = std::ranges::find(Routes, *subId, &Route::Id);
   if (route == std::end(Routes)) return;
+  // A co-op has no give-up, and the backend counts none in one: taken, a partner's word of one
+  // ended this player's match at once, under "The other player has surrendered.", where a partner
+  // that leaves lets it play on alone.
+  if (*subId == SubId::Surrender && Match3Config::IsCoOpMode()) return;
   const bool isFromOther = IsFromOtherPlayer(event) || IsGiveUpOfTheGoneOpponent(event, *subId);
   // Only the master's word of its enemies counts here; the other player's word of its own board
   // is no rogue's, and is not warned of.
