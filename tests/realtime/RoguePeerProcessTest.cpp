@@ -508,6 +508,46 @@ INSTANTIATE_TEST_SUITE_P(EachWay, RogueStayerWithholdsTheMatch,
                                          Withheld::ASnapshotOfAnotherRoom),
                          Testing::NamedAfterItsValue);
 
+TEST_F(RoguePeerProcess, FallingSilentWithItsLinkUpWhileTheHonestReturnerWaitsWinsItNothing) {
+  const std::string match = MeetAndPlayOn();
+  ASSERT_FALSE(match.empty());
+
+  // The honest game crashes and comes back to the room, where the rogue stays and offers it
+  // nothing. From the return on, the rogue says nothing at all, yet keeps its link up, its carrier
+  // acknowledging what the service sends, until the honest game has given up its tries and is
+  // back in the lobby; then it speaks again and claims the win.
+  honest->Kill();
+  heard.clear();
+  honest->Restart();
+  size_t returns = 0;
+  bool isSilent = false;
+  everyTurn = [&] {
+    if (!isSilent) rogue->RaiseEvent(RaiseEventIds::MasterStatus, {uint8_t{1}}, EReceivers::Others);
+  };
+  auto due = std::chrono::steady_clock::now();
+  for (double played = 0;; played += Turn) {
+    ASSERT_LT(played, 180) << Lines() << honest->Log();
+    returns = static_cast<size_t>(std::ranges::count_if(
+        heard, [](const std::string& line) { return line.ends_with(" in"); }));
+    isSilent = isSilent || returns > 0;
+    Play(Turn);
+    if (returns >= 4 && Status() == "Lobby") break;
+    due += std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(Turn));
+    std::this_thread::sleep_until(due);
+  }
+  // Heard again, it was up throughout: the honest game was kept out, and the match is a draw.
+  isSilent = false;
+  ASSERT_TRUE(rogue->RoundTrip()) << "the service let the rogue's link go";
+  PlayOnTheWallClockUntil([] { return false; }, 5);
+  // Its claim is settled once it has gone from the room, as the winner's game goes.
+  ASSERT_EQ(ClaimRogueWin(match)->status, 200);
+  rogue->LeaveRoom();
+  EXPECT_TRUE(PlayOnTheWallClockUntil([&] { return !RogueResult(match).empty(); }, 10));
+  EXPECT_EQ(RogueResult(match), "draw") << honest->Log();
+  ExpectUnharmed();
+}
+
 /// How a rogue that comes back to the room would keep the honest game, which stayed, from offering
 /// it the match, so that it was kept out and its defeat a draw.
 enum class Stirred { ItsBoardThroughoutItsWait, ItsWaveStepBackToTheStart };

@@ -124,7 +124,10 @@ class Rule {
         if (!_isRoomClosed) Go(Bob, now);
         break;
       case EEvent::AnnReturns:
-        if (!_isRoomClosed) _awaySince[Ann].reset();
+        if (!_isRoomClosed) {
+          _awaySince[Ann].reset();
+          _returnedAt = now;
+        }
         break;
       case EEvent::AnnCancels:
       case EEvent::BobCancels: break;
@@ -137,6 +140,7 @@ class Rule {
           _awaySince = {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::max()};
         }
         _isRoomClosed = true;
+        _isUnoffered = false;
         break;
       case EEvent::AnnClaims: claimer = Ann; break;
       case EEvent::AnnGoesElsewhere:
@@ -179,6 +183,7 @@ class Rule {
     for (const int player : {Ann, Bob}) {
       if (!_awaySince[player]) _heardAt[player] = now;
     }
+    if (!_awaySince[Bob]) KeepOutIfHeardAfter(now);
     SettleWaiting();
   }
 
@@ -218,13 +223,30 @@ class Rule {
   }
 
   void Go(int player, int64_t now) {
+    // Back in the room while Bob stayed, Ann is offered no match here: having waited a whole try
+    // for it, she was kept out if Bob, silent between the events, is heard or goes after her.
+    if (player == Ann && _returnedAt && !_awaySince[Bob] &&
+        now - *_returnedAt >= MatchRules::RejoinSnapshotWaitMs) {
+      _isUnoffered = true;
+    }
+    if (player == Bob) KeepOutIfHeardAfter(now, true);
     _awaySince[player] = now;
     _isRoomClosed = _awaySince[1 - player].has_value();
+  }
+
+  void KeepOutIfHeardAfter(int64_t now, bool isGoing = false) {
+    if (!_isUnoffered || !_awaySince[Ann] || (now <= *_awaySince[Ann] && !isGoing)) return;
+    _isKeptOut = now > *_awaySince[Ann];
+    _isUnoffered = false;
   }
 
   /// The loser by what the room service saw, or -1 while that may change.
   int Verdict(int player) const {
     const int other = 1 - player;
+    // Kept out, Ann left nothing, and nor, for all the backend can tell, did Bob.
+    if (_isKeptOut && _awaySince[Ann]) {
+      return _isRoomClosed || player == Ann || _hasClaimed[Ann] ? Draw : -1;
+    }
     if (!_awaySince[player]) return -1;
     if (!_awaySince[other]) {
       return _heardAt[other] && *_heardAt[other] - *_awaySince[player] > WindowMs ? player : -1;
@@ -240,6 +262,9 @@ class Rule {
   std::array<std::optional<int64_t>, 2> _awaySince, _heardAt;
   std::array<bool, 2> _isWaiting{}, _hasClaimed{};
   bool _isRoomClosed = false;
+  /// When Ann last came back; whether she went unoffered, Bob silent, and was kept out.
+  std::optional<int64_t> _returnedAt;
+  bool _isUnoffered = false, _isKeptOut = false;
   int _loser = -1;
   /// Who said its own defeat after the other went.
   int _saidAlone = -1;
@@ -1929,8 +1954,8 @@ TEST_F(WhoLeft, AReturnerThatTheOtherOffersNoSnapshotWhileItsLinkIsUpIsNotTheOne
   // to it, and offers it a snapshot of the match, or none, or one that the returner cannot
   // rebuild from, before, during or after its wait. The returner waits the whole of a wait for it,
   // four times as the game tries, or walks away at once, and claims a disconnect; the stayer speaks
-  // over its link meanwhile, or is silent, as a link that is failing, and speaks again only after
-  // the claims.
+  // over its link meanwhile, or is silent but for the moment between the tries, its link up, and
+  // speaks again only after the claims.
   constexpr int64_t Second = 1'000;
   int keptOut = 0;
   for (const bool isAnnStaying : {true, false}) {
@@ -1996,10 +2021,11 @@ TEST_F(WhoLeft, AReturnerThatTheOtherOffersNoSnapshotWhileItsLinkIsUpIsNotTheOne
           for (int second = 0; second < 4; ++second) step(isStayerSpeaking);
 
           const bool isOffered = offer == EOffer::AtOnce || offer == EOffer::JustInTime;
-          const bool isKeptOut = waitsItOut && isStayerSpeaking && !isOffered;
+          const bool isKeptOut = waitsItOut && !isOffered;
           keptOut += isKeptOut;
           // Kept out, the returner did not leave, nor can the backend tell that the stayer had a
-          // match to offer: a draw. Else the returner gave up, once the stayer is heard to stay.
+          // match to offer: a draw, as soon as a silent stayer is heard again after the returner
+          // went. Else the returner gave up, once the stayer is heard to stay.
           const std::string expected = isKeptOut ? "draw" : isStayerSpeaking ? "lose" : "";
           EXPECT_EQ(ResultIn(Claim(returner, "/match/claim/dc")), expected);
           EXPECT_EQ(ResultIn(ClaimWin(stayer)), isKeptOut ? "draw" : isStayerSpeaking ? "win" : "");
@@ -2342,6 +2368,70 @@ class SilentLinks : public testing::Test {
   static constexpr double KeepSeconds = 60;
   Backend::RoomService service{server, KeepSeconds};
 };
+
+TEST_F(SilentLinks, AStayerSilentWhileTheOtherWaitedUnofferedKeptItOutUnlessItsLinkBroke) {
+  // Bob drops and comes back, waits out a try for Ann's snapshot, which never comes, speaking
+  // every second, and leaves. Ann, who stays, speaks every second until she falls silent, at
+  // some moment before his going or never, and after it is heard again, leaves in good order, or
+  // has her link broken, noticed by its time-out some time after his going.
+  enum class EEnd { HeardAgain, Leaves, Breaks };
+  constexpr int64_t Back = 5'000, Gone = Back + MatchRules::RejoinSnapshotWaitMs + 1'000;
+  constexpr int64_t Never = std::numeric_limits<int64_t>::max();
+  int cases = 0;
+  for (const int64_t silentBefore : {Never, int64_t{2'000}, int64_t{8'000}}) {
+    for (const EEnd end : {EEnd::HeardAgain, EEnd::Leaves, EEnd::Breaks}) {
+      for (const int64_t after : {int64_t{1'000}, int64_t{6'000}, int64_t{20'000}}) {
+        if (silentBefore == Never && end == EEnd::Breaks) continue;
+        SCOPED_TRACE(Format("Ann silent {0} ms before he goes, end {1}, {2} ms after",
+                            silentBefore == Never ? -1 : silentBefore, static_cast<int>(end),
+                            after));
+        auto [ann, bob, match] = PlayAfresh();
+        const int64_t play = now;
+        const int64_t silentFrom = silentBefore == Never ? Never : Gone - silentBefore;
+        int64_t annLastWord = 0;
+        bool isBobIn = true;
+        for (int64_t at = 0; at <= Gone + after + 2'000; at += 1'000) {
+          now = play + at;
+          service.Expire(static_cast<double>(now) / 1000);
+          if (at == 0) {
+            service.Detach(bob.Link, true, 0);
+            isBobIn = false;
+          }
+          if (at == Back) {
+            Link(bob, RoomMessage::JoinRoom{match, true});
+            isBobIn = true;
+          }
+          if (isBobIn) service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{1}));
+          if (at == Gone) {
+            service.OnPacket(bob.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+            isBobIn = false;
+          }
+          const bool isAnnHeard =
+              at < silentFrom || (end == EEnd::HeardAgain && at == Gone + after);
+          if (isAnnHeard) {
+            service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{1}));
+            annLastWord = at;
+          }
+          const int64_t annGoes = end == EEnd::HeardAgain ? Gone + after + 2'000 : Gone + after;
+          if (at != annGoes) continue;
+          if (end == EEnd::Breaks) {
+            service.Detach(ann.Link, true, at - annLastWord);
+          } else {
+            service.OnPacket(ann.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+          }
+        }
+        // Heard after he went, or up until she went in good order, she was up throughout, and
+        // kept him out; silent no longer than links that break together, she was up as he went.
+        // Broken, she went when she fell silent, before him.
+        const bool isKeptOut = end != EEnd::Breaks || silentBefore <= 3'000;
+        ExpectSettledOnceTheRoomEnds(ann, bob, match, isKeptOut ? "draw" : "lose",
+                                     isKeptOut ? "draw" : "win");
+        ++cases;
+      }
+    }
+  }
+  EXPECT_EQ(cases, 24);
+}
 
 TEST_F(SilentLinks, AreJudgedByWhenTheyFellSilentNotByWhenTheirTimeOutsNoticedIt) {
   struct Case {

@@ -38,10 +38,35 @@ constexpr int64_t BothGoneWindowMs = 3000;
 /// offers the snapshot then, once its boards rest, which takes a moment; one that had the rest of
 /// its allowance spent by the returner's pauses and returns offers none, by design, and one whose
 /// own link fails is no longer heard. A returner that walks away sooner gave up.
-bool IsKeptOut(const UnofferedWait& wait) {
+bool HasWaitedOutItsTry(const UnofferedWait& wait) {
   return wait.WaitedMs >= MatchRules::RejoinSnapshotWaitMs &&
-         wait.AnswererSilentMs <= BothGoneWindowMs &&
          wait.HeldBeforeMs <= MatchRules::MatchHoldAllowanceMs - MatchRules::LongestHoldMs;
+}
+
+/// Kept out as it went: the other had been heard within the window throughout the wait.
+bool IsKeptOut(const UnofferedWait& wait) {
+  return HasWaitedOutItsTry(wait) && wait.AnswererSilentMs <= BothGoneWindowMs;
+}
+
+/// The one who stayed was silent by its words while the other waited out its try unoffered
+/// (`MatchRecord::UnofferedId`), and is heard, or goes, at `at` on the backend's clock. An honest
+/// game speaks every second while it runs, and one that stopped or was cut off stops answering
+/// its link too, which is then let go: one heard after the other went, or whose link stayed up
+/// past it, was up all along and kept the other out. One whose link broke goes as it was last
+/// heard, before the other went, and the other's going is judged by who left. Before, silence
+/// alone made the return a give-up: a stayer that said nothing for a few seconds, its link up,
+/// and spoke again once the other was gone turned being kept out into a win.
+void JudgeUnoffered(MatchRecord& match, const std::string& stayerId, int64_t at, bool hasGone) {
+  if (match.UnofferedId.empty() || match.UnofferedId == stayerId) return;
+  const auto went = match.AwaySince.find(match.UnofferedId);
+  // Back in the room, it is judged by how its next going finds the other.
+  if (went == match.AwaySince.end()) return;
+  if (at > went->second) {
+    match.KeptOutId = match.UnofferedId;
+  } else if (!hasGone) {
+    return;
+  }
+  match.UnofferedId.clear();
 }
 
 /// The result view works the bonus out by the same rule.
@@ -625,6 +650,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.WaveWhenSeen.emplace();
   match.HeardAt.clear();
   match.KeptOutId.clear();
+  match.UnofferedId.clear();
   match.ReturnedAt.clear();
   match.IsRoomClosed = false;
   match.CancelledBy.clear();
@@ -841,6 +867,7 @@ void NoteHeard(Context& context, MatchRecord& match, const std::string& userId, 
   }
   int64_t& heard = match.HeardAt[userId];
   heard = std::max(heard, SinceOtherWent(context, match, userId, sinceOtherWentMs, 0));
+  JudgeUnoffered(match, userId, heard, false);
   SettleWaiting(context, match);
 }
 
@@ -873,9 +900,13 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
   // before it (a commit under a loaded disk), and any move of that clock between them, which
   // could place a word said before the going after it, or one said in the absence before it.
   const int64_t wentAt = std::max(match.Started, context.Now - silentMs);
-  match.AwaySince.try_emplace(
-      userId, std::max(match.Started, SinceOtherWent(context, match, userId,
-                                                     departure.SinceOtherWentMs, silentMs)));
+  const int64_t awaySince =
+      match.AwaySince
+          .try_emplace(
+              userId, std::max(match.Started, SinceOtherWent(context, match, userId,
+                                                             departure.SinceOtherWentMs, silentMs)))
+          .first->second;
+  JudgeUnoffered(match, userId, awaySince, true);
   match.PlayedUntil.try_emplace(userId, wentAt);
   match.WaveWhenAway.try_emplace(userId, match.Wave);
   if (match.GoalsSaidFallen.size() == 1 && match.GoalsSaidFallen.front() == userId &&
@@ -885,10 +916,17 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
   // Once kept out, a returner stays so through the tries that follow, each also unoffered, which
   // add to its holds as the other may count them and may come when the other's link fails; only
   // a departure after it was offered the match, or with nobody left to offer it, is its own.
-  if (unoffered && IsKeptOut(*unoffered) && !HasEndedBeforeTheReturn(match, userId)) {
+  // Gone while the other was silent by its words, it is judged once the other is heard or goes.
+  const bool hasWaitedOut =
+      unoffered && HasWaitedOutItsTry(*unoffered) && !HasEndedBeforeTheReturn(match, userId);
+  if (hasWaitedOut && IsKeptOut(*unoffered)) {
     match.KeptOutId = userId;
-  } else if (!unoffered && match.KeptOutId == userId) {
-    match.KeptOutId.clear();
+    match.UnofferedId.clear();
+  } else if (hasWaitedOut) {
+    match.UnofferedId = userId;
+  } else if (!unoffered) {
+    if (match.KeptOutId == userId) match.KeptOutId.clear();
+    if (match.UnofferedId == userId) match.UnofferedId.clear();
   }
   SettleWaiting(context, match);
 }

@@ -93,6 +93,10 @@ struct MatchRecord {
   /// and speaking, offered it no snapshot while it waited, and it went. Cleared when it leaves
   /// again after it was offered the match.
   std::string KeptOutId;
+  /// The player who came back, waited out a try unoffered and went while the other was silent by
+  /// its words, its link not yet let go: kept out once the other is heard, or goes, after it; gone
+  /// before it, by a link that broke, the other left first. Cleared once that is known.
+  std::string UnofferedId;
   /// When each player who came back to the room after it went last came back, on the room
   /// service's clock (`RoomHookCall::RoomMs`) as the master's word of a goal is
   /// (`GoalSaidFallenRoomMs`); a room lives within one run of its service, and so does its clock.
