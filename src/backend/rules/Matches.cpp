@@ -246,6 +246,24 @@ void NoteOwnDefeat(Context& context, MatchRecord& match, const std::string& user
   }
 }
 
+/// The player claims its own defeat, which its room word, gone over its link, may not have brought
+/// yet: the two come by different ways, in either order. Where the other, still counted in the
+/// room, had been silent longer than a link that is up ever is, as the room service last told, the
+/// claim is placed as that word would be (`NoteOwnDefeat`), at that moment on the service's clock:
+/// the other's link may have broken unnoticed before it. Before, a claim that came first was its
+/// sender's defeat at once, and the same give-up whose word came first was the other's once its
+/// link was seen to have broken before it: the order of two of the sender's own messages decided
+/// the match. Its word, when it comes, keeps the place. A claim without a word earns no more than
+/// the word would, which its sender can say at will.
+void PlaceAgainstASilentOther(const Context& context, MatchRecord& match, const Player& player) {
+  if (!context.Silences) return;
+  const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
+  const std::optional<RoomSilences::Silence> silence = context.Silences->Of(match.Id, otherId);
+  if (!silence || silence->SilentMs <= LongestLiveSilenceMs) return;
+  match.DefeatAloneId = player.Id;
+  match.DefeatAloneRoomMs = silence->RoomMs;
+}
+
 /// Whether the claim is one that only what the room service saw can bear out: in a versus match
 /// between two people, a win or a disconnect. A "lose" stands against its sender, unless the
 /// defeat that its screen showed is the word of its own goal's fall that it said as master after
@@ -895,10 +913,12 @@ void Settle(Context& context, MatchRecord& match, Player& player, const Claim& a
       (ownAway == match.AwaySince.end() || otherAway->second <= ownAway->second);
   // One that bears out the master's word that its own goal fell loses by it, as before.
   const bool bearsOutAFall = match.GoalsSaidFallen == std::vector<std::string>{player.Id};
-  if (!claim.HasWon.value_or(true) && !match.IsCoop && !match.IsAgainstAi && !IsDecided(match) &&
-      match.DefeatAloneId.empty() && hasOtherGoneFirst && !bearsOutAFall) {
-    match.DefeatAloneId = player.Id;
-  }
+  const bool isOwnDefeatToPlace = !claim.HasWon.value_or(true) && !match.IsCoop &&
+                                  !match.IsAgainstAi && !IsDecided(match) &&
+                                  match.DefeatAloneId.empty() && !bearsOutAFall;
+  if (isOwnDefeatToPlace && hasOtherGoneFirst) match.DefeatAloneId = player.Id;
+  if (isOwnDefeatToPlace && match.AwaySince.empty())
+    PlaceAgainstASilentOther(context, match, player);
   if (MustWait(context, match, player.Id, claim)) {
     // Settled as soon as what the room service sees can tell.
     match.Waiting.push_back(
