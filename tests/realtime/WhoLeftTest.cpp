@@ -3146,6 +3146,52 @@ TEST_F(SilentLinks,
   }
 }
 
+TEST_F(SilentLinks, GoingToAnotherMatchWhileTheOthersLinkWasSilentIsJudgedByWhoLeft) {
+  // Ann, in the room, starts a match against the computer while Bob is heard, or after his link
+  // had been silent past the bound, broken unnoticed or only slow. Heard, he stayed and she gave
+  // up; broken, he left first, as he would have once his time-out was noticed. Before, going
+  // elsewhere was her defeat at once whenever the room service had not yet noticed his break.
+  constexpr int64_t TickMs = 500;
+  enum class EBob { Echoing, SpeaksAgain, Broke };
+  for (const EBob fate : {EBob::Echoing, EBob::SpeaksAgain, EBob::Broke}) {
+    SCOPED_TRACE(EnumName(fate));
+    auto [ann, bob, match] = PlayAfresh();
+    const int64_t silent = now + 2 * TickMs, gone = silent + 4'000, end = gone + 10'000;
+    bool isBobSilent = false, isBobLinked = true;
+    for (uint32_t serial = 0; now <= end; now += TickMs, ++serial) {
+      service.Expire(static_cast<double>(now) / 1000);
+      if (fate != EBob::Echoing && now == silent) isBobSilent = true;
+      if (now == gone) {
+        const std::string other =
+            Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
+                .GetText("match_id");
+        const Json answer =
+            Post("/match/ai",
+                 Json::Object({{"token", ann.Token}, {"match_id", other}, {"match_type", "pvp"}}));
+        EXPECT_FALSE(answer.Has("error")) << answer.Dump();
+      }
+      if (fate == EBob::SpeaksAgain && now == gone + TickMs) isBobSilent = false;
+      if (fate == EBob::Broke && now == gone + 4 * TickMs) {
+        service.Detach(bob.Link, true, 6'500);
+        isBobLinked = false;
+      }
+      if (isBobLinked && now == gone + 12 * TickMs) {
+        service.OnPacket(bob.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+        isBobLinked = false;
+      }
+      service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{serial}));
+      if (isBobLinked && !isBobSilent) {
+        service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{serial}));
+      }
+    }
+    const bool hasBobLeft = fate == EBob::Broke;
+    ExpectSettledOnceTheRoomEnds(ann, bob, match, hasBobLeft ? "win" : "lose",
+                                 hasBobLeft ? "lose" : "win");
+    service.Detach(bob.Link);
+    service.Detach(ann.Link);
+  }
+}
+
 TEST_F(SilentLinks, TheFirstBackToAMatchThatBothDroppedOutOfLeadsItAsOneThatTookTheRole) {
   // Both links drop at once, either noticed first, the first back leads the match, and the other
   // comes back half a second later and is offered it. The leader then says that the other's goal

@@ -246,6 +246,19 @@ void NoteOwnDefeat(Context& context, MatchRecord& match, const std::string& user
   }
 }
 
+/// The other player's silence in the match's room, as the room service last told it, where it was
+/// longer than a link that is up is ever silent: its link may have broken unnoticed. Nothing where
+/// it was not, or where no room service tells.
+std::optional<RoomSilences::Silence> OtherSilentPastTheBound(const Context& context,
+                                                             const MatchRecord& match,
+                                                             const std::string& playerId) {
+  if (!context.Silences) return std::nullopt;
+  const std::string otherId = match.OtherThan(playerId).GetText("user_id");
+  const std::optional<RoomSilences::Silence> silence = context.Silences->Of(match.Id, otherId);
+  if (!silence || silence->SilentMs <= LongestLiveSilenceMs) return std::nullopt;
+  return silence;
+}
+
 /// The player claims its own defeat, which its room word, gone over its link, may not have brought
 /// yet: the two come by different ways, in either order. Where the other, still counted in the
 /// room, had been silent longer than a link that is up ever is, as the room service last told, the
@@ -256,12 +269,10 @@ void NoteOwnDefeat(Context& context, MatchRecord& match, const std::string& user
 /// the match. Its word, when it comes, keeps the place. A claim without a word earns no more than
 /// the word would, which its sender can say at will.
 void PlaceAgainstASilentOther(const Context& context, MatchRecord& match, const Player& player) {
-  if (!context.Silences) return;
-  const std::string otherId = match.OtherThan(player.Id).GetText("user_id");
-  const std::optional<RoomSilences::Silence> silence = context.Silences->Of(match.Id, otherId);
-  if (!silence || silence->SilentMs <= LongestLiveSilenceMs) return;
-  match.DefeatAloneId = player.Id;
-  match.DefeatAloneRoomMs = silence->RoomMs;
+  if (const auto silence = OtherSilentPastTheBound(context, match, player.Id)) {
+    match.DefeatAloneId = player.Id;
+    match.DefeatAloneRoomMs = silence->RoomMs;
+  }
 }
 
 /// Whether the claim is one that only what the room service saw can bear out: in a versus match
@@ -634,11 +645,14 @@ void SettleLeftover(Context& context, Player& player) {
     // goal fell first meanwhile was paid a defeat too. Where either link had broken already, the
     // match is judged by who left (the other may have gone first, or both at once, and going
     // elsewhere then is no giving up), and one that the master's word of a goal ended in the
-    // room's record, by that word.
-    const bool isBothInRoom = !match->IsCoop && !match->IsAgainstAi && match->HasBeenPlayed &&
-                              !IsDecided(*match) && match->GoalsSaidFallen.empty() &&
-                              !match->IsRoomClosed && match->RoomRun == context.RunId &&
-                              match->AwaySince.empty();
+    // room's record, by that word. So too where the other's link may have broken unnoticed: it
+    // had been silent past the bound as the room service last told. Before, going elsewhere then
+    // was its defeat at once, and the same going once the break was noticed was judged by who
+    // left, which the other, gone first, lost.
+    const bool isBothInRoom =
+        !match->IsCoop && !match->IsAgainstAi && match->HasBeenPlayed && !IsDecided(*match) &&
+        match->GoalsSaidFallen.empty() && !match->IsRoomClosed && match->RoomRun == context.RunId &&
+        match->AwaySince.empty() && !OtherSilentPastTheBound(context, *match, player.Id);
     if (isBothInRoom) {
       match->LoserId = player.Id;
       // One whose claim is in has seen its match end, and has nothing to be told.
