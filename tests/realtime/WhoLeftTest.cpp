@@ -253,6 +253,17 @@ std::string ResultIn(const Json& answer, const std::string& match) {
   return "";
 }
 
+/// The player starts a versus against the computer, which settles its match left unclaimed.
+void GoToAnotherMatch(Backend::GameServer& server, const std::string& token) {
+  const std::string other =
+      PostTo(server, "/match/create/v2", Json::Object({{"token", token}, {"match_type", "pvp"}}))
+          .GetText("match_id");
+  const Json answer =
+      PostTo(server, "/match/ai",
+             Json::Object({{"token", token}, {"match_id", other}, {"match_type", "pvp"}}));
+  EXPECT_FALSE(answer.Has("error")) << answer.Dump();
+}
+
 class WhoLeft : public testing::Test {
  protected:
   struct Player {
@@ -500,16 +511,7 @@ class WhoLeft : public testing::Test {
       case EEvent::AnnCancels:
       case EEvent::BobCancels:
       case EEvent::BackendRestarts: ADD_FAILURE() << "Not played over these links"; break;
-      case EEvent::AnnGoesElsewhere: {
-        const std::string other =
-            Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
-                .GetText("match_id");
-        const Json answer =
-            Post("/match/ai",
-                 Json::Object({{"token", ann.Token}, {"match_id", other}, {"match_type", "pvp"}}));
-        EXPECT_FALSE(answer.Has("error")) << answer.Dump();
-        break;
-      }
+      case EEvent::AnnGoesElsewhere: GoToAnotherMatch(server, ann.Token); break;
     }
     Settle(actor);
     return shown;
@@ -3161,15 +3163,7 @@ TEST_F(SilentLinks, GoingToAnotherMatchWhileTheOthersLinkWasSilentIsJudgedByWhoL
     for (uint32_t serial = 0; now <= end; now += TickMs, ++serial) {
       service.Expire(static_cast<double>(now) / 1000);
       if (fate != EBob::Echoing && now == silent) isBobSilent = true;
-      if (now == gone) {
-        const std::string other =
-            Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
-                .GetText("match_id");
-        const Json answer =
-            Post("/match/ai",
-                 Json::Object({{"token", ann.Token}, {"match_id", other}, {"match_type", "pvp"}}));
-        EXPECT_FALSE(answer.Has("error")) << answer.Dump();
-      }
+      if (now == gone) GoToAnotherMatch(server, ann.Token);
       if (fate == EBob::SpeaksAgain && now == gone + TickMs) isBobSilent = false;
       if (fate == EBob::Broke && now == gone + 4 * TickMs) {
         service.Detach(bob.Link, true, 6'500);
