@@ -58,6 +58,9 @@ class Context {
   /// The players that this request or hook saw go to another match, for the room service to take
   /// out of every other room once the transaction holds.
   std::vector<RoomWithdrawal> Withdrawals;
+  /// Who the room service, running in this process, last told of as silent in a room of two.
+  /// None where no room service tells: a claim is then weighed by the hooks alone.
+  const RoomSilences* Silences = nullptr;
 
  private:
   struct Loaded {

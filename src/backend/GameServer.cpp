@@ -247,6 +247,7 @@ struct GameServer::State {
     request.NewAccounts = &NewAccounts;
     request.RoomLookups = &RoomLookups;
     request.AccountLookups = &AccountLookups;
+    request.Silences = &Silences;
     Sheets.AdvanceTo(request.Now);
     try {
       auto result = work(request);
@@ -568,6 +569,8 @@ struct GameServer::State {
   std::vector<RoomWithdrawal> Withdrawals;
   static constexpr size_t MaxWithdrawals = 4096;
   std::atomic<bool> HasWithdrawals = false;
+  /// So, with a lock of its own, taken under `Mutex` by a request and without it by the service.
+  RoomSilences Silences;
   /// Told after every hook of the room service and every request.
   std::condition_variable RoomNews;
   /// The claim that the request just answered left to wait: its match and claimer.
@@ -766,6 +769,10 @@ bool GameServer::Weighs(uint8_t code, const WireList& payload) const {
 }
 
 bool GameServer::Weighs(const WireTable& changes) const { return IsTelling(changes); }
+
+void GameServer::TellSilences(const std::vector<RoomSilence>& news, int64_t roomMs) {
+  _state->Silences.Tell(news, roomMs);
+}
 
 std::vector<RoomWithdrawal> GameServer::TakeWithdrawals() {
   if (!_state->HasWithdrawals) return {};

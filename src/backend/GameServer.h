@@ -88,6 +88,7 @@ class GameServer final : public IRoomHooks {
   bool Weighs(const WireTable& changes) const override;
   int OnRoomClosed(const std::string& matchId) override;
   std::vector<RoomWithdrawal> TakeWithdrawals() override;
+  void TellSilences(const std::vector<RoomSilence>& news, int64_t roomMs) override;
 
  private:
   struct State;

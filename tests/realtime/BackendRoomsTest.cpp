@@ -1784,6 +1784,65 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
       settledOrders, wins, draws, refusedEarly, counts);
 }
 
+class BackendRoomsKeptShort : public BackendRooms {
+ protected:
+  BackendRoomsKeptShort() {
+    backend.reset();
+    backend.emplace(folder.Path(), true, ":0", ":0",
+                    std::vector<std::string>{"--room-wait", std::to_string(ShortRoomWaitS)});
+  }
+
+  /// Serves every link until `done`, for `most` of the real clock at the most: the room service,
+  /// in its own process, runs on it.
+  bool SettleFor(const std::function<bool()>& done, std::chrono::seconds most) {
+    const auto end = std::chrono::steady_clock::now() + most;
+    while (!done() && std::chrono::steady_clock::now() < end) Settle(done);
+    return done();
+  }
+  void SettleFor(std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    SettleFor([&] { return std::chrono::steady_clock::now() >= end; }, std::chrono::seconds(10));
+  }
+};
+
+TEST_F(BackendRoomsKeptShort, AGiveUpWhoseClaimOutrunsItsWordWhileTheOthersLinkIsDownIsPlacedAsIt) {
+  // Bob's game stops, and his link with it. Past the longest silence of a link that is up, Ann
+  // gives up: her surrender goes over the room link and her "lose" over HTTP, the claim first or
+  // after. His break is noticed only at his link's time-out, he never comes back, and Ann stays
+  // on past the window of his going: he left first, and she wins, whichever of hers came first.
+  // Before, the claim that came first was her defeat at once.
+  for (const bool isClaimFirst : {true, false}) {
+    SCOPED_TRACE(isClaimFirst ? "the claim first" : "the word first");
+    Player& ann = Enter(Format("ann{0}", isClaimFirst), "127.0.0.2");
+    Player& bob = Enter(Format("bob{0}", isClaimFirst), "127.0.0.3");
+    const std::string match = Begin(ann, bob);
+    SettleFor(std::chrono::milliseconds(500));
+    // Nothing more is served or said on it.
+    bob.Link->IsLost = true;
+    SettleFor(std::chrono::milliseconds(2'500));
+    const auto claim = [&] {
+      Ask(ann, "/match/claim/pvp",
+          Json::Object({{"match_id", match}, {"match_result", "lose"}, {"boss_killed", 0}}));
+    };
+    if (isClaimFirst) claim();
+    ann.Link->Say(RaiseEvent{
+        MatchRules::MatchEventCode, {uint8_t{MatchRules::SurrenderEventKind}}, EReceivers::Others});
+    SayAndSettle(ann, RaiseEvent{102, {1004, ann.Id}, EReceivers::Others, true});
+    if (!isClaimFirst) claim();
+    EXPECT_TRUE(
+        SettleFor([&] { return ann.Link->HasHeard<PlayerLeft>(); }, std::chrono::seconds(40)))
+        << "Bob's break noticed";
+    SettleFor(std::chrono::milliseconds(4'000));
+    SayAndSettle(ann, LeaveRoom{});
+    // The room waits its keep time for Bob, and closes.
+    EXPECT_TRUE(SettleFor([&] { return !ResultOf(ann, match).empty(); }, std::chrono::seconds(20)));
+    Ask(bob, "/match/claim/dc", Json::Object({{"match_id", match}}));
+    EXPECT_EQ(ResultOf(ann, match), "win");
+    EXPECT_EQ(ResultOf(bob, match), "lose");
+    ann.Link->SayGoodbye();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     OfEachKind, EveryKindOfMatch,
     testing::Values(

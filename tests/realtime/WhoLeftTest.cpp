@@ -278,6 +278,17 @@ std::string ResultIn(const Json& answer, const std::string& match) {
   return "";
 }
 
+/// The player starts a versus against the computer, which settles its match left unclaimed.
+void GoToAnotherMatch(Backend::GameServer& server, const std::string& token) {
+  const std::string other =
+      PostTo(server, "/match/create/v2", Json::Object({{"token", token}, {"match_type", "pvp"}}))
+          .GetText("match_id");
+  const Json answer =
+      PostTo(server, "/match/ai",
+             Json::Object({{"token", token}, {"match_id", other}, {"match_type", "pvp"}}));
+  EXPECT_FALSE(answer.Has("error")) << answer.Dump();
+}
+
 class WhoLeft : public testing::Test {
  protected:
   struct Player {
@@ -531,16 +542,7 @@ class WhoLeft : public testing::Test {
       case EEvent::AnnCancels:
       case EEvent::BobCancels:
       case EEvent::BackendRestarts: ADD_FAILURE() << "Not played over these links"; break;
-      case EEvent::AnnGoesElsewhere: {
-        const std::string other =
-            Post("/match/create/v2", Json::Object({{"token", ann.Token}, {"match_type", "pvp"}}))
-                .GetText("match_id");
-        const Json answer =
-            Post("/match/ai",
-                 Json::Object({{"token", ann.Token}, {"match_id", other}, {"match_type", "pvp"}}));
-        EXPECT_FALSE(answer.Has("error")) << answer.Dump();
-        break;
-      }
+      case EEvent::AnnGoesElsewhere: GoToAnotherMatch(server, ann.Token); break;
     }
     Settle(actor);
     return shown;
@@ -2995,7 +2997,9 @@ TEST_F(SilentLinks, AStayersOwnDefeatSaidAsTheOthersLinkWasSilentIsPlacedByWhenT
   // her word came while his silence was still no longer than a link that is up is ever silent.
   // Before, her word was her defeat at once whenever the time-out had not yet been noticed, which
   // takes 5 to 30 s, and after it whenever it was her surrender, unless his claim had been judged
-  // first: the same match went to either player by when a notice or a claim came.
+  // first: the same match went to either player by when a notice or a claim came. And her claim,
+  // which goes over HTTP while her word goes over the room link, was her defeat at once whenever
+  // it came first and the break had not been noticed.
   constexpr int64_t TickMs = 500;
   enum class EWord { Surrender, OwnGoal };
   enum class EFate { Broke, Slow, BrokeAndBack };
@@ -3042,74 +3046,239 @@ TEST_F(SilentLinks, AStayersOwnDefeatSaidAsTheOthersLinkWasSilentIsPlacedByWhenT
     }
   }
   EXPECT_EQ(cases.size(), 44U);
+  // Each is played by either player as the one who says it, the room's master or its guest (who
+  // takes the role from the silent master before it says its own goal fell), with its claim over
+  // HTTP coming before its word over the room link or after it: the two go by different ways.
+  enum class ESayer { Master, Guest };
+  struct Order {
+    Case each;
+    ESayer sayerRole;
+    bool isClaimFirst;
+  };
+  std::vector<Order> plays;
   for (const Case& each : cases) {
-    SCOPED_TRACE(
-        Format("{0}, Bob {1}, said {2} ms after his last word, noticed at {3} ms, Ann "
-               "gone at {4} ms, his claim {5}",
-               EnumName(each.word), EnumName(each.fate), each.wordMs, each.noticedMs, each.leftMs,
-               EnumName(each.claim)));
+    for (const ESayer sayerRole : {ESayer::Master, ESayer::Guest}) {
+      for (const bool isClaimFirst : {false, true})
+        plays.push_back({each, sayerRole, isClaimFirst});
+    }
+  }
+  for (const auto& [each, sayerRole, isClaimFirst] : plays) {
+    SCOPED_TRACE(Format(
+        "{0} by the {1}, its claim {2}; the other {3}, said {4} ms after the other's last "
+        "word, noticed at {5} ms, the sayer gone at {6} ms, the other's claim {7}",
+        EnumName(each.word), EnumName(sayerRole), isClaimFirst ? "first" : "after the word",
+        EnumName(each.fate), each.wordMs, each.noticedMs, each.leftMs, EnumName(each.claim)));
     auto [ann, bob, match] = PlayAfresh();
+    const bool isGuestSaying = sayerRole == ESayer::Guest;
+    Account& sayer = isGuestSaying ? bob : ann;
+    Account& other = isGuestSaying ? ann : bob;
     const auto claim = [&](const Account& player, std::string_view result) {
       Claim(player, match, result);
     };
     const int64_t broke = now + TickMs, word = broke + each.wordMs, left = broke + each.leftMs;
     const int64_t noticed = broke + each.noticedMs;
     const int64_t back = std::max(noticed, word) + 2'000, spokeAgain = word + TickMs;
-    const int64_t bobClaims =
+    const int64_t otherClaims =
         each.claim == EClaim::BeforeTheWord ? broke + TickMs : noticed + TickMs;
-    bool isAnnLinked = true, isBobLinked = true, isBobSilent = false;
+    bool isSayerLinked = true, isOtherLinked = true, isOtherSilent = false;
     const int64_t end =
-        std::max({left, noticed, bobClaims, each.fate == EFate::Slow ? spokeAgain : back}) +
+        std::max({left, noticed, otherClaims, each.fate == EFate::Slow ? spokeAgain : back}) +
         3 * TickMs;
     for (uint32_t serial = 0; now <= end; now += TickMs, ++serial) {
       service.Expire(static_cast<double>(now) / 1000);
-      if (now == broke) isBobSilent = true;
+      if (now == broke) isOtherSilent = true;
+      if (now == word && isClaimFirst) claim(sayer, "lose");
       if (now == word && each.word == EWord::Surrender) {
-        service.OnPacket(ann.Link, EncodeToService(RoomMessage::RaiseEvent{
-                                       MatchRules::MatchEventCode,
-                                       {uint8_t{MatchRules::SurrenderEventKind}},
-                                       EReceivers::Others}));
-        service.OnPacket(ann.Link, EncodeToService(RoomMessage::RaiseEvent{
-                                       102, {1004, ann.Id}, EReceivers::Others, true}));
+        service.OnPacket(sayer.Link, EncodeToService(RoomMessage::RaiseEvent{
+                                         MatchRules::MatchEventCode,
+                                         {uint8_t{MatchRules::SurrenderEventKind}},
+                                         EReceivers::Others}));
+        service.OnPacket(sayer.Link, EncodeToService(RoomMessage::RaiseEvent{
+                                         102, {1004, sayer.Id}, EReceivers::Others, true}));
       } else if (now == word) {
-        service.OnPacket(ann.Link, EncodeToService(RoomMessage::SetProperties{
-                                       {{MatchRules::LowerActorHeartsKey, int32_t{0}}}}));
+        if (isGuestSaying) service.OnPacket(sayer.Link, EncodeToService(RoomMessage::SetMaster{2}));
+        service.OnPacket(sayer.Link, EncodeToService(RoomMessage::SetProperties{
+                                         {{isGuestSaying ? MatchRules::HigherActorHeartsKey
+                                                         : MatchRules::LowerActorHeartsKey,
+                                           int32_t{0}}}}));
       }
-      if (now == word) claim(ann, "lose");
+      if (now == word && !isClaimFirst) claim(sayer, "lose");
       if (now == left) {
-        service.OnPacket(ann.Link, EncodeToService(RoomMessage::LeaveRoom{}));
-        isAnnLinked = false;
+        service.OnPacket(sayer.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+        isSayerLinked = false;
       }
       if (each.fate != EFate::Slow && now == noticed) {
-        service.Detach(bob.Link, true, each.noticedMs);
-        isBobLinked = false;
+        service.Detach(other.Link, true, each.noticedMs);
+        isOtherLinked = false;
       }
-      if (each.fate == EFate::Slow && now == spokeAgain) isBobSilent = false;
+      if (each.fate == EFate::Slow && now == spokeAgain) isOtherSilent = false;
       if (each.fate == EFate::BrokeAndBack && now == back) {
-        Link(bob, RoomMessage::JoinRoom{match, true});
-        isBobLinked = true;
-        isBobSilent = false;
+        Link(other, RoomMessage::JoinRoom{match, true});
+        isOtherLinked = true;
+        isOtherSilent = false;
       }
       // Whoever is back, or was only slow, claims the win that its screen shows, and leaves.
-      if (isBobLinked && !isBobSilent && (now == spokeAgain + TickMs || now == back + TickMs)) {
-        claim(bob, "win");
+      if (isOtherLinked && !isOtherSilent && (now == spokeAgain + TickMs || now == back + TickMs)) {
+        claim(other, "win");
       }
-      if (isBobLinked && !isBobSilent &&
+      if (isOtherLinked && !isOtherSilent &&
           (now == spokeAgain + 2 * TickMs || now == back + 2 * TickMs)) {
+        service.OnPacket(other.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+        isOtherLinked = false;
+      }
+      if (each.fate == EFate::Broke && each.claim != EClaim::AtTheEnd && now == otherClaims) {
+        claim(other, "dc");
+      }
+      if (isSayerLinked) service.OnPacket(sayer.Link, EncodeToService(RoomMessage::Echo{serial}));
+      if (isOtherLinked && !isOtherSilent) {
+        service.OnPacket(other.Link, EncodeToService(RoomMessage::Echo{serial}));
+      }
+    }
+    const bool hasOtherLeft = each.fate == EFate::Broke &&
+                              each.wordMs > Backend::Matches::LongestLiveSilenceMs &&
+                              each.leftMs > WindowMs;
+    ExpectSettledOnceTheRoomEnds(sayer, other, match, hasOtherLeft ? "win" : "lose",
+                                 hasOtherLeft ? "lose" : "win");
+    service.Detach(bob.Link);
+    service.Detach(ann.Link);
+  }
+}
+
+TEST_F(SilentLinks,
+       ABareLoseIsItsSendersDefeatAtOnceUnlessTheOtherWasSilentAndEarnsNoMoreThanItsWord) {
+  // A "lose" claimed with no word of it in the room, as a rogue may, or before that word came. Its
+  // sender's defeat at once, answered with its record, while the other is heard within the bound,
+  // however silent it was before, and on a new link after a break; placed by what the room
+  // service hears next only where the other was silent past the bound, as the word would be; and
+  // never a win where the other's screen had already shown its own win.
+  constexpr int64_t TickMs = 500;
+  enum class EOther {
+    Echoing,
+    SilentToTheBound,
+    HeardAgainAfterASilence,
+    BackOnANewLink,
+    SpeaksAgain,
+    Broke,
+    WonAndCrashed
+  };
+  struct Case {
+    EOther other;
+    bool isGuestClaiming;
+    bool isAtOnce;
+    const char* claimer;
+    const char* otherResult;
+  };
+  const std::vector<Case> cases = {
+      {EOther::Echoing, false, true, "lose", "win"},
+      {EOther::Echoing, true, true, "lose", "win"},
+      {EOther::SilentToTheBound, false, true, "lose", "win"},
+      {EOther::HeardAgainAfterASilence, false, true, "lose", "win"},
+      {EOther::BackOnANewLink, false, true, "lose", "win"},
+      {EOther::BackOnANewLink, true, true, "lose", "win"},
+      {EOther::SpeaksAgain, false, false, "lose", "win"},
+      {EOther::SpeaksAgain, true, false, "lose", "win"},
+      {EOther::Broke, false, false, "win", "lose"},
+      {EOther::Broke, true, false, "win", "lose"},
+      // The master said that the guest's goal fell, claimed its win and its game died: the
+      // guest's "lose" bears the word out, silent master or not.
+      {EOther::WonAndCrashed, true, true, "lose", "win"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(Format("the other {0}, the {1} claiming", EnumName(each.other),
+                        each.isGuestClaiming ? "guest" : "master"));
+    auto [ann, bob, match] = PlayAfresh();
+    Account& claimer = each.isGuestClaiming ? bob : ann;
+    Account& other = each.isGuestClaiming ? ann : bob;
+    const int64_t start = now, silent = start + 2 * TickMs;
+    const int64_t claimed = silent + (each.other == EOther::SilentToTheBound ? 1'000 : 2'500);
+    const int64_t end = claimed + 10'000;
+    bool isOtherSilent = false, isOtherLinked = true, isClaimerLinked = true;
+    std::string atTheClaim = "unclaimed";
+    for (uint32_t serial = 0; now <= end; now += TickMs, ++serial) {
+      service.Expire(static_cast<double>(now) / 1000);
+      if (each.other == EOther::WonAndCrashed && now == start) {
+        service.OnPacket(ann.Link, EncodeToService(RoomMessage::SetProperties{
+                                       {{MatchRules::HigherActorHeartsKey, int32_t{0}}}}));
+        Claim(ann, match, "win");
+      }
+      if (each.other != EOther::Echoing && now == silent) isOtherSilent = true;
+      if (each.other == EOther::HeardAgainAfterASilence && now == claimed - TickMs) {
+        isOtherSilent = false;
+      }
+      if (each.other == EOther::BackOnANewLink && now == claimed - 3 * TickMs) {
+        service.Detach(other.Link, true, 1'500);
+        Link(other, RoomMessage::JoinRoom{match, true});
+        isOtherSilent = false;
+      }
+      if (now == claimed) {
+        atTheClaim = ResultIn(Post("/match/claim/pvp", Json::Object({{"token", claimer.Token},
+                                                                     {"match_id", match},
+                                                                     {"match_result", "lose"},
+                                                                     {"boss_killed", 0}})),
+                              match);
+      }
+      if (each.other == EOther::SpeaksAgain && now == claimed + TickMs) isOtherSilent = false;
+      // Whoever speaks again sees the claimer's give-up, which its own game sent, claims the win
+      // that its screen shows, and leaves; the claimer leaves once it is answered.
+      if (each.other == EOther::SpeaksAgain && now == claimed + 2 * TickMs) {
+        Claim(other, match, "win");
+        service.OnPacket(other.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+        isOtherLinked = false;
+      }
+      if ((each.other == EOther::Broke || each.other == EOther::WonAndCrashed) &&
+          now == claimed + 4 * TickMs) {
+        service.Detach(other.Link, true, 5'000);
+        isOtherLinked = false;
+      }
+      if (now == claimed + 6 * TickMs) {
+        service.OnPacket(claimer.Link, EncodeToService(RoomMessage::LeaveRoom{}));
+        isClaimerLinked = false;
+      }
+      if (isClaimerLinked) {
+        service.OnPacket(claimer.Link, EncodeToService(RoomMessage::Echo{serial}));
+      }
+      if (isOtherLinked && !isOtherSilent) {
+        service.OnPacket(other.Link, EncodeToService(RoomMessage::Echo{serial}));
+      }
+    }
+    EXPECT_EQ(atTheClaim, each.isAtOnce ? "lose" : "") << "answered at the claim";
+    ExpectSettledOnceTheRoomEnds(claimer, other, match, each.claimer, each.otherResult);
+    service.Detach(bob.Link);
+    service.Detach(ann.Link);
+  }
+}
+
+TEST_F(SilentLinks, GoingToAnotherMatchWhileTheOthersLinkWasSilentIsJudgedByWhoLeft) {
+  // Ann, in the room, starts a match against the computer while Bob is heard, or after his link
+  // had been silent past the bound, broken unnoticed or only slow. Heard, he stayed and she gave
+  // up; broken, he left first, as he would have once his time-out was noticed. Before, going
+  // elsewhere was her defeat at once whenever the room service had not yet noticed his break.
+  constexpr int64_t TickMs = 500;
+  enum class EBob { Echoing, SpeaksAgain, Broke };
+  for (const EBob fate : {EBob::Echoing, EBob::SpeaksAgain, EBob::Broke}) {
+    SCOPED_TRACE(EnumName(fate));
+    auto [ann, bob, match] = PlayAfresh();
+    const int64_t silent = now + 2 * TickMs, gone = silent + 4'000, end = gone + 10'000;
+    bool isBobSilent = false, isBobLinked = true;
+    for (uint32_t serial = 0; now <= end; now += TickMs, ++serial) {
+      service.Expire(static_cast<double>(now) / 1000);
+      if (fate != EBob::Echoing && now == silent) isBobSilent = true;
+      if (now == gone) GoToAnotherMatch(server, ann.Token);
+      if (fate == EBob::SpeaksAgain && now == gone + TickMs) isBobSilent = false;
+      if (fate == EBob::Broke && now == gone + 4 * TickMs) {
+        service.Detach(bob.Link, true, 6'500);
+        isBobLinked = false;
+      }
+      if (isBobLinked && now == gone + 12 * TickMs) {
         service.OnPacket(bob.Link, EncodeToService(RoomMessage::LeaveRoom{}));
         isBobLinked = false;
       }
-      if (each.fate == EFate::Broke && each.claim != EClaim::AtTheEnd && now == bobClaims) {
-        claim(bob, "dc");
-      }
-      if (isAnnLinked) service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{serial}));
+      service.OnPacket(ann.Link, EncodeToService(RoomMessage::Echo{serial}));
       if (isBobLinked && !isBobSilent) {
         service.OnPacket(bob.Link, EncodeToService(RoomMessage::Echo{serial}));
       }
     }
-    const bool hasBobLeft = each.fate == EFate::Broke &&
-                            each.wordMs > Backend::Matches::LongestLiveSilenceMs &&
-                            each.leftMs > WindowMs;
+    const bool hasBobLeft = fate == EBob::Broke;
     ExpectSettledOnceTheRoomEnds(ann, bob, match, hasBobLeft ? "win" : "lose",
                                  hasBobLeft ? "lose" : "win");
     service.Detach(bob.Link);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/rooms/RoomSilences.h"
 #include "base/WireValue.h"
 #include "protocol/RoomHookResult.h"
 
@@ -153,6 +154,11 @@ class IRoomHooks {
   /// nobody plays on with the other a match that the game server has undone or settled as given up.
   /// Asked on every turn of the service, so it must be quick.
   virtual std::vector<RoomWithdrawal> TakeWithdrawals() { return {}; }
+  /// Who in a room of two, with both in it, has been silent for a while, or is no longer, since
+  /// the service last told (`RoomService::SilenceToldSeconds`), and its clock now. Told on every
+  /// turn of the service, with none of its questions open, so it must be quick: it is what the
+  /// game server knows, between the hooks, of a link that may have broken unnoticed.
+  virtual void TellSilences(const std::vector<RoomSilence>& news, int64_t roomMs) {}
   /// The last active player has gone. The match may well live on: a game against the computer is
   /// played under the id of a closed room, and claims come later.
   virtual int OnRoomClosed(const std::string& matchId) = 0;

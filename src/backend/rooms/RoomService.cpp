@@ -149,6 +149,7 @@ void RoomService::OnPacket(PeerId id, std::span<const uint8_t> packet) {
     }
   }
   peer.LastWord = _now;
+  if (peer.CurrentRoom) UntellSilence(peer, *peer.CurrentRoom);
   const std::optional<ToService> message = DecodeToService(packet);
   // An echo only measures the link; a master that sends nothing else has stopped leading.
   if (!message || !std::holds_alternative<Echo>(*message)) peer.LastHeard = _now;
@@ -267,6 +268,30 @@ void RoomService::Expire(double now) {
   std::erase_if(_questions, [this](const auto& each) {
     return each.second.Left.IsWhole(QuestionBurst, QuestionsPerSecond, _now);
   });
+  TellSilences();
+}
+
+void RoomService::TellSilences() {
+  // Of one alone in the room the game server knows when the other went, and needs nothing more.
+  for (Room& room : _rooms) {
+    if (room.Slots.size() < MaxRoomPlayers ||
+        !std::ranges::all_of(room.Slots, [](const Slot& slot) { return slot.Occupant; })) {
+      continue;
+    }
+    for (const Slot& slot : room.Slots) {
+      Peer& peer = *slot.Occupant;
+      if (peer.IsToldSilent || _now - peer.LastWord <= SilenceToldSeconds) continue;
+      peer.IsToldSilent = true;
+      _silenceNews.push_back({room.Name, slot.UserId, RoundToLong(peer.LastWord * 1000)});
+    }
+  }
+  _hooks.TellSilences(_silenceNews, RoundToLong(_now * 1000));
+  _silenceNews.clear();
+}
+
+void RoomService::UntellSilence(Peer& peer, const Room& room) {
+  if (!std::exchange(peer.IsToldSilent, false)) return;
+  _silenceNews.push_back({room.Name, peer.Identity->UserId, std::nullopt});
 }
 
 void RoomService::Handle(Peer& peer, const Hello& message) {
@@ -835,6 +860,7 @@ void RoomService::ReportHeard(Peer& peer) {
 void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
   Room* room = std::exchange(peer.CurrentRoom, nullptr);
   if (!room) return;
+  UntellSilence(peer, *room);
   Slot& slot = room->Slots[peer.ActorNumber - 1];
   slot.Occupant = nullptr;
   slot.HasLeft = !isDropped;

@@ -70,6 +70,10 @@ class RoomService {
   /// start of play back: a master that dealt in a flood would otherwise ask it for each deal.
   /// A deal is told by the next turn past it, no sooner after it than that.
   static constexpr double DealReportSeconds = 1;
+  /// How long a player in a room of two, with both in it, is silent before the game server is told
+  /// (`IRoomHooks::TellSilences`): less than any link that is up is ever silent
+  /// (`MasterTakeOverSilenceSeconds`), so that the game server weighs the silence by its own bound.
+  static constexpr double SilenceToldSeconds = 1;
   /// The rooms that one random join asks the game server about before it answers that none fits.
   /// A room that the game server has refused because its match is over counts for none, and is
   /// passed over from then on.
@@ -154,6 +158,8 @@ class RoomService {
     double LastHeard = 0;
     /// When the service last had anything from it, an echo too: its link was alive then.
     double LastWord = 0;
+    /// The game server has been told that it has been silent in its room since `LastWord`.
+    bool IsToldSilent = false;
     /// When the game server was last told that it plays on in a room that the other has gone from.
     std::optional<double> LastReportedHeard;
     /// Its last random join found nothing then, in that lobby: a room of its own is to come.
@@ -327,6 +333,11 @@ class RoomService {
   void ReportHeard(Peer& peer);
   /// `silentMs`: how long before now the player went, as it was last heard.
   void Leave(Peer& peer, bool isDropped = false, int64_t silentMs = 0);
+  /// Tells the game server of each player in a room of two, with both in it, who fell silent since
+  /// the last turn, and of the clock.
+  void TellSilences();
+  /// The game server is told, at the end of the turn, that the player is not silent in its room.
+  void UntellSilence(Peer& peer, const Room& room);
   /// Takes the player out of every room but that of the match that it went to.
   void Withdraw(const RoomWithdrawal& withdrawal);
   /// `room` waits for its dropped players, and others make way for it.
@@ -350,6 +361,8 @@ class RoomService {
   uint64_t _offersUnpacked = 0;
   double _now = 0;
   std::map<PeerId, Peer> _peers;
+  /// For the game server at the end of the turn: who fell silent, and who was heard again or went.
+  std::vector<RoomSilence> _silenceNews;
   /// Each kind of warning that a stranger can bring about as often as it likes.
   ThrottledLog _dropsForPackets{WarningLogSeconds};
   ThrottledLog _silentDrops{WarningLogSeconds};

@@ -271,6 +271,35 @@ void NoteOwnDefeat(Context& context, MatchRecord& match, const std::string& user
   }
 }
 
+/// The other player's silence in the match's room, as the room service last told it, where it was
+/// longer than a link that is up is ever silent: its link may have broken unnoticed. Nothing where
+/// it was not, or where no room service tells.
+std::optional<RoomSilences::Silence> OtherSilentPastTheBound(const Context& context,
+                                                             const MatchRecord& match,
+                                                             const std::string& playerId) {
+  if (!context.Silences) return std::nullopt;
+  const std::string otherId = match.OtherThan(playerId).GetText("user_id");
+  const std::optional<RoomSilences::Silence> silence = context.Silences->Of(match.Id, otherId);
+  if (!silence || silence->SilentMs <= LongestLiveSilenceMs) return std::nullopt;
+  return silence;
+}
+
+/// The player claims its own defeat, which its room word, gone over its link, may not have brought
+/// yet: the two come by different ways, in either order. Where the other, still counted in the
+/// room, had been silent longer than a link that is up ever is, as the room service last told, the
+/// claim is placed as that word would be (`NoteOwnDefeat`), at that moment on the service's clock:
+/// the other's link may have broken unnoticed before it. Before, a claim that came first was its
+/// sender's defeat at once, and the same give-up whose word came first was the other's once its
+/// link was seen to have broken before it: the order of two of the sender's own messages decided
+/// the match. Its word, when it comes, keeps the place. A claim without a word earns no more than
+/// the word would, which its sender can say at will.
+void PlaceAgainstASilentOther(const Context& context, MatchRecord& match, const Player& player) {
+  if (const auto silence = OtherSilentPastTheBound(context, match, player.Id)) {
+    match.DefeatAloneId = player.Id;
+    match.DefeatAloneRoomMs = silence->RoomMs;
+  }
+}
+
 /// Whether the claim is one that only what the room service saw can bear out: in a versus match
 /// between two people, a win or a disconnect. A "lose" stands against its sender, unless the
 /// defeat that its screen showed is the word of its own goal's fall that it said as master after
@@ -677,11 +706,14 @@ void SettleLeftover(Context& context, Player& player) {
     // goal fell first meanwhile was paid a defeat too. Where either link had broken already, the
     // match is judged by who left (the other may have gone first, or both at once, and going
     // elsewhere then is no giving up), and one that the master's word of a goal ended in the
-    // room's record, by that word.
-    const bool isBothInRoom = !match->IsCoop && !match->IsAgainstAi && match->HasBeenPlayed &&
-                              !IsDecided(*match) && match->GoalsSaidFallen.empty() &&
-                              !match->IsRoomClosed && match->RoomRun == context.RunId &&
-                              match->AwaySince.empty();
+    // room's record, by that word. So too where the other's link may have broken unnoticed: it
+    // had been silent past the bound as the room service last told. Before, going elsewhere then
+    // was its defeat at once, and the same going once the break was noticed was judged by who
+    // left, which the other, gone first, lost.
+    const bool isBothInRoom =
+        !match->IsCoop && !match->IsAgainstAi && match->HasBeenPlayed && !IsDecided(*match) &&
+        match->GoalsSaidFallen.empty() && !match->IsRoomClosed && match->RoomRun == context.RunId &&
+        match->AwaySince.empty() && !OtherSilentPastTheBound(context, *match, player.Id);
     if (isBothInRoom) {
       match->LoserId = player.Id;
       // One whose claim is in has seen its match end, and has nothing to be told.
@@ -976,10 +1008,12 @@ void Settle(Context& context, MatchRecord& match, Player& player, const Claim& a
       (ownAway == match.AwaySince.end() || otherAway->second <= ownAway->second);
   // One that bears out the master's word that its own goal fell loses by it, as before.
   const bool bearsOutAFall = match.GoalsSaidFallen == std::vector<std::string>{player.Id};
-  if (!claim.HasWon.value_or(true) && !match.IsCoop && !match.IsAgainstAi && !IsDecided(match) &&
-      match.DefeatAloneId.empty() && hasOtherGoneFirst && !bearsOutAFall) {
-    match.DefeatAloneId = player.Id;
-  }
+  const bool isOwnDefeatToPlace = !claim.HasWon.value_or(true) && !match.IsCoop &&
+                                  !match.IsAgainstAi && !IsDecided(match) &&
+                                  match.DefeatAloneId.empty() && !bearsOutAFall;
+  if (isOwnDefeatToPlace && hasOtherGoneFirst) match.DefeatAloneId = player.Id;
+  if (isOwnDefeatToPlace && match.AwaySince.empty())
+    PlaceAgainstASilentOther(context, match, player);
   if (MustWait(context, match, player.Id, claim)) {
     // Settled as soon as what the room service sees can tell.
     match.Waiting.push_back(
