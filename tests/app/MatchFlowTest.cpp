@@ -1,6 +1,8 @@
 // Whole matches of the real game against the computer, from the home screen and back.
 #include <gmock/gmock.h>
 
+#include <limits>
+
 #include "driver/ScreenProbe.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -155,10 +157,16 @@ TEST_F(MatchFlowTest, AMatchThatEndsAtAnyMomentLeavesNothingBehind) {
     UserDataManager::Instance()->ResetSupportAdRewardBoxPercentage();
     ReturnHome();
     PopupManager::Instance()->ClearAllCachedPopups();
-    const Json state = Do("wait 3\nstate");
+    Do("wait 3");
+    // The connectivity probe runs every half second and is in flight for part of it, so the
+    // fewest tasks over a second is what stays: a task left behind is in each look.
+    int tasks = std::numeric_limits<int>::max();
+    for (int look = 0; look < 10; ++look) {
+      tasks = std::min(tasks, Do("wait 0.1\nstate").GetInt("tasks"));
+    }
     // The lobby's lists make cells as the account grows.
-    return std::pair(state.GetInt("nodes") - CountNodes(*LobbyMain::Instance()->GetNode()),
-                     state.GetInt("tasks"));
+    const Json state = Do("state");
+    return std::pair(state.GetInt("nodes") - CountNodes(*LobbyMain::Instance()->GetNode()), tasks);
   };
   const auto leftOver = endAfter(20);
   // While it is built, while loading, in the intro, in the roulette, and as its boss flies off.

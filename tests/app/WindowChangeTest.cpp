@@ -37,15 +37,17 @@ class WindowChange : public PlayTest, public testing::WithParamInterface<int> {
     return layout;
   }
 
-  /// What stands still over a second.
+  /// What stands still over the longest idle loop: the lobby's play buttons pulse once in three
+  /// seconds and rest between, so a look a second apart may see two rests.
   Layout StillNodes() {
-    const Layout before = Snapshot();
-    Do("wait 1");
-    Layout still;
-    for (const auto& [node, rect] : Snapshot()) {
-      if (const auto found = before.find(node); found != before.end() && found->second == rect) {
-        still[node] = rect;
-      }
+    Layout still = Snapshot();
+    for (int look = 0; look < 7; ++look) {
+      Do("wait 0.5");
+      const Layout now = Snapshot();
+      std::erase_if(still, [&](const auto& entry) {
+        const auto found = now.find(entry.first);
+        return found == now.end() || found->second != entry.second;
+      });
     }
     return still;
   }

@@ -2,10 +2,12 @@
 
 #include "support/ExpectedErrors.h"
 
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
 
+#include "base/Text.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 #include "engine/host/HeadlessHost.h"
@@ -402,6 +404,100 @@ TEST_F(BoardPlayTest, TwoTapsSwitchAnyTwoBlocks) {
   Settle();
   EXPECT_EQ(Block(2).Level, 3);
   EXPECT_FALSE(Match3::Touch->SwitchMode);
+}
+
+// Both clients play each swap of a board, each at its own frame times; a cascade must end on the
+// same board at any of them. Where two blocks of a falling column landed at one time, the frames
+// once decided which landed first and so which of their matches was made.
+TEST_F(BoardPlayTest, ACascadeEndsOnTheSameBoardWhateverTheFrameTimes) {
+  struct Case {
+    std::string Board;
+    std::vector<std::string> Refills;
+    int From, To;
+  };
+  // As a guest's copy once parted from its owner's board, at a swap of cells 12 and 13.
+  std::vector<Case> cases = {
+      {"y b y2 b g g b p r b4 p p1 r3 g3 r r6 y y2 y5 y b1 b2 g4 g1 r p6 r y y g1",
+       {"x", "x", "rbxg", "ypyxgr", "bgrxpy", "gbyxrp"},
+       12,
+       13}};
+  std::mt19937 random(23);
+  const auto pick = [&](int count) { return std::uniform_int_distribution(0, count - 1)(random); };
+  const int columns = StageData::ColCount;
+  while (cases.size() < 40) {
+    std::vector<int> types(StageData::BlockTotal);
+    for (int& type : types) type = pick(5);
+    const auto lined = [&](const std::vector<int>& board) {
+      for (const int cell : IndexUtil::AllIndexes()) {
+        const int column = cell % columns;
+        if (column + 2 < columns && board[cell] == board[cell + 1] &&
+            board[cell] == board[cell + 2])
+          return true;
+        if (cell + 2 * columns < std::ssize(board) && board[cell] == board[cell + columns] &&
+            board[cell] == board[cell + 2 * columns])
+          return true;
+      }
+      return false;
+    };
+    if (lined(types)) continue;
+    std::vector<std::pair<int, int>> swaps;
+    for (const int cell : IndexUtil::AllIndexes()) {
+      for (const int other : {cell + 1, cell + columns}) {
+        if (other >= StageData::BlockTotal || (other == cell + 1 && other % columns == 0)) continue;
+        std::vector<int> swapped = types;
+        std::swap(swapped[cell], swapped[other]);
+        if (lined(swapped)) swaps.emplace_back(cell, other);
+      }
+    }
+    if (swaps.empty()) continue;
+    Case made;
+    for (const int type : types) {
+      made.Board +=
+          std::string(1, "rygbp"[type]) + (pick(3) == 0 ? std::to_string(1 + pick(5)) : "") + " ";
+    }
+    for (int column = 0; column < columns; ++column) {
+      std::string refill;
+      for (int block = 0; block < 40; ++block) refill += "rygbp"[pick(5)];
+      made.Refills.push_back(refill);
+    }
+    std::tie(made.From, made.To) = swaps[pick(std::ssize(swaps))];
+    cases.push_back(made);
+  }
+
+  const auto endOf = [&](const Case& played, const std::vector<int>& rates) {
+    // Anew, so that no gauge fills with the last play's matches.
+    DisposeMatch();
+    StartMatch();
+    SetRefills(std::vector<std::string_view>(played.Refills.begin(), played.Refills.end()));
+    SetBoard(played.Board);
+    SetPoints(1000);
+    Settle();
+    auto& host = dynamic_cast<HeadlessHost&>(client->GetHost());
+    Match3SwapManager::Swap(0, played.From, played.To);
+    for (int frame = 0; frame < 2 || !Match3::Stables[0]->IsStable(); ++frame) {
+      host.SetFrameRate(rates[frame % rates.size()]);
+      Step();
+    }
+    host.SetFrameRate(60);
+    Settle();
+    std::string board;
+    for (const int cell : IndexUtil::AllIndexes()) {
+      board += Format("{0}:{1} ", ToInt(Block(cell).Type), Block(cell).Level);
+    }
+    return board;
+  };
+  for (const Case& played : cases) {
+    SCOPED_TRACE(Format("{0}, swapped {1} and {2}", played.Board, played.From, played.To));
+    const std::string first = endOf(played, {60});
+    // A board left without a move is shuffled from the game's own draws, which the owner's word
+    // brings to the copy.
+    if (endOf(played, {60}) != first) continue;
+    for (const std::vector<int>& rates :
+         std::vector<std::vector<int>>{{30}, {20}, {144}, {60, 10}, {24, 60, 15}}) {
+      SCOPED_TRACE(Format("at {0} frames a second first", rates[0]));
+      EXPECT_EQ(endOf(played, rates), first);
+    }
+  }
 }
 
 }  // namespace

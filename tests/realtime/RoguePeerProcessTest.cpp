@@ -796,13 +796,18 @@ TEST_F(RoguePeerProcess, SwapsThatItsBoardCouldNeverPayForAreNotReplayedOnItsCop
   const int startPoints = start.GetInt("points"), startPrice = start.GetInt("price");
   const int delta = start.GetInt("price_delta");
   int told = 0;
-  std::vector<int> toldOn;
+  std::vector<int> toldOn, lastLook;
   bool noSwapLeft = false;
   for (double played = 0, idle = 0; played < 60 && told < 40 && idle < 5; played += 0.5) {
     const Json copy = State()["match"]["boards"][1];
     const std::vector<int> types = copy.GetIntList("types");
-    const auto swap = types == toldOn ? std::nullopt : SwapThatMatches(types, copy.GetInt("cols"));
-    noSwapLeft = types != toldOn && !swap;
+    // Told on a copy in motion, a swap is neither paid nor refused but given back: the rogue tells
+    // on a copy that has stood for a look, as a peer tells what it swapped at rest.
+    const bool atRest = types == lastLook && std::ranges::find(types, -1) == types.end();
+    lastLook = types;
+    const auto swap =
+        types == toldOn || !atRest ? std::nullopt : SwapThatMatches(types, copy.GetInt("cols"));
+    noSwapLeft = atRest && types != toldOn && !swap;
     if (swap) {
       rogue->RaiseEvent(
           RaiseEventIds::Match3CustomEvent,

@@ -1,6 +1,7 @@
 #include "game/match/gravity/BlockSlidingUpdater.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Time.h"
 #include "game/framework/events/ObserverManager.h"
@@ -21,9 +22,15 @@
 namespace Lumaris {
 namespace {
 
-/// A kept landing speed loses this share at first, and three times as much in each later frame.
+/// Falls move in steps of this many seconds of play, however long the frames are. Each landing
+/// looks for its match at once, so where two blocks land at one time (a column falls as one) the
+/// frames once decided which landed first, and the two clients of a match ended one cascade on
+/// different boards.
+constexpr float SlidingStep = 1.f / 240;
+/// A kept landing speed loses this share at first, and three times as much in each later 60th of a
+/// second.
 constexpr float InitialSlowDownShare = 0.01f;
-constexpr float SlowDownForceAccelation = 3;
+const float SlowDownForceAccelation = std::pow(3.f, SlidingStep * 60);
 constexpr float DiagonalTiltDegrees = 35;
 
 void UpdateSpeed(SlidingData& data, float seconds) {
@@ -69,6 +76,7 @@ void BlockSlidingUpdater::Reset() {
   }
   std::ranges::fill(_movingObjects, nullptr);
   _slowDownList.clear();
+  _unsteppedTime = 0;
 }
 
 SlidingObject* BlockSlidingUpdater::GetObjectMovingTo(int index) const {
@@ -93,7 +101,7 @@ void BlockSlidingUpdater::ClearSlider(size_t position) {
 void BlockSlidingUpdater::UpdateSlowDownList() {
   for (SlidingSlowDownData& entry : _slowDownList) {
     entry.Force *= SlowDownForceAccelation;
-    entry.Speed -= entry.Force;
+    entry.Speed -= entry.Force * SlidingStep * 60;
   }
   std::erase_if(_slowDownList, [](const SlidingSlowDownData& entry) { return entry.Speed <= 0; });
 }
@@ -107,6 +115,17 @@ float BlockSlidingUpdater::GetCachedSpeed(int id) {
 }
 
 void BlockSlidingUpdater::OnUpdate() {
+  if (_sliders.empty() && _slowDownList.empty()) {
+    _unsteppedTime = 0;
+    return;
+  }
+  for (_unsteppedTime += Time::Delta(); _unsteppedTime >= SlidingStep;
+       _unsteppedTime -= SlidingStep) {
+    Step();
+  }
+}
+
+void BlockSlidingUpdater::Step() {
   UpdateSlowDownList();
   // By position, since a block that moves sets the next one sliding.
   for (size_t position = 0; position < _sliders.size();) {
@@ -121,11 +140,11 @@ void BlockSlidingUpdater::OnUpdate() {
 bool BlockSlidingUpdater::Advance(SlidingObject& slider) {
   SlidingData& data = slider.Data;
   if (data.SkipSlidingTime > 0) {
-    data.SkipSlidingTime = std::max(data.SkipSlidingTime - Time::SmoothDelta(), 0.f);
+    data.SkipSlidingTime = std::max(data.SkipSlidingTime - SlidingStep, 0.f);
     return true;
   }
   if (!data.IsStartToSlide) BeginHop(slider);
-  UpdateSpeed(data, Time::SmoothDelta());
+  UpdateSpeed(data, SlidingStep);
   if (!UpdatePosition(*slider.Target->GetNode(), data)) return true;
 
   Arrive(slider);

@@ -1,4 +1,4 @@
-// Moves a board's falling blocks, frame by frame and from cell to cell, until they land.
+// Moves a board's falling blocks, in steps of play time and from cell to cell, until they land.
 #pragma once
 
 #include <memory>
@@ -24,13 +24,15 @@ class BlockSlidingUpdater {
   SlidingObject* GetObjectMovingTo(int index) const;
 
  private:
-  /// A landed block's speed, kept for a few frames in case it falls on at once.
+  /// A landed block's speed, kept for a few steps in case it falls on at once.
   struct SlidingSlowDownData {
     int Id;
     float Speed;
     float Force;
   };
 
+  /// Moves every falling block by one step.
+  void Step();
   void UpdateSlowDownList();
   float GetCachedSpeed(int id);
   /// False once the block has come to rest.
@@ -49,6 +51,8 @@ class BlockSlidingUpdater {
   /// By destination: at most one block is ever on its way to a cell.
   std::vector<SlidingObject*> _movingObjects;
   std::vector<SlidingSlowDownData> _slowDownList;
+  /// Play time that has passed since the last step.
+  float _unsteppedTime = 0;
 };
 
 }  // namespace Lumaris
