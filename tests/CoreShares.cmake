@@ -1,6 +1,7 @@
-# Run by CTest once it has listed each program's tests: how much of a core each test takes, as the
-# resource `cores`, four slots to a core, that ./check gives CTest (a run given no file of the
-# resources leaves this unused, and runs as many tests at once as it is told).
+# Run by CTest once it has listed each program's tests: how much of a core each test takes, in
+# slots of a quarter of a core (CTest's `PROCESSORS`), when ./check asks for the shares by setting
+# ORBITILE_CORE_SHARES and gives CTest four slots a core to fill. Any other run, as
+# `ctest --preset check -j 4`, runs as many tests at once as it is told.
 #
 # Most tests keep a core busy for as long as they run: the unit tests, and the matches that two
 # games play at their own pace. The kinds below wait on the real clock for most of their time, for
@@ -40,6 +41,10 @@ set(half_core_kinds
     RoguePeerProcess
     Rooms)
 
+if("$ENV{ORBITILE_CORE_SHARES}" STREQUAL "")
+  return()
+endif()
+
 # Each program's tests are listed in `test-<folder>_TESTS`.
 get_cmake_property(variables VARIABLES)
 list(FILTER variables INCLUDE REGEX "^test-.+_TESTS$")
@@ -58,6 +63,6 @@ foreach(variable IN LISTS variables)
     else()
       set(slots 4)
     endif()
-    set_tests_properties("${test}" PROPERTIES RESOURCE_GROUPS "cores:${slots}")
+    set_tests_properties("${test}" PROPERTIES PROCESSORS ${slots})
   endforeach()
 endforeach()

@@ -381,11 +381,16 @@ class RoguePeerProcess : public GameTest {
     return data.Encode();
   }
 
-  /// The honest game crashes and comes back into the room, where the rogue stays.
-  void CrashAndComeBack() {
+  /// The honest game crashes and starts again, and what the rogue heard before is forgotten.
+  void CrashTheHonestGame() {
     honest->Kill();
     heard.clear();
     honest->Restart();
+  }
+
+  /// The honest game crashes and comes back into the room, where the rogue stays.
+  void CrashAndComeBack() {
+    CrashTheHonestGame();
     ASSERT_TRUE(PlayUntil(
         [&] {
           return std::ranges::any_of(heard,

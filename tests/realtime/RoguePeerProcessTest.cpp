@@ -446,9 +446,7 @@ TEST_P(RogueStayerWithholdsTheMatch, WinsNothingByTheHonestReturnersDropAndTheRe
   // The honest game crashes and comes back to the room, where the rogue stays, speaks as the
   // master does and never offers it a match that it can rebuild. The room service measures the
   // waits on its own clock, so the game is held to that.
-  honest->Kill();
-  heard.clear();
-  honest->Restart();
+  CrashTheHonestGame();
   const auto alertText = [&] {
     std::string text;
     const Json tree = honest->Do("tree");
@@ -516,9 +514,7 @@ TEST_F(RoguePeerProcess, FallingSilentWithItsLinkUpWhileTheHonestReturnerWaitsWi
   // nothing. From the return on, the rogue says nothing at all, yet keeps its link up, its carrier
   // acknowledging what the service sends, until the honest game has given up its tries and is
   // back in the lobby; then it speaks again and claims the win.
-  honest->Kill();
-  heard.clear();
-  honest->Restart();
+  CrashTheHonestGame();
   size_t returns = 0;
   bool isSilent = false;
   everyTurn = [&] {
