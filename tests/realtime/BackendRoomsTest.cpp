@@ -775,6 +775,48 @@ TEST_F(BackendRooms, ACoOpHostAloneWithAGuestWhoWentWhileLoadingIsPaidNothingAnd
   }
 }
 
+TEST_F(BackendRooms, AMatchThatItsHostPlaysAgainstTheComputerIsUndoneOnlyForTheGuestWhoCameIn) {
+  // Bob comes into Ann's room, and before either has played she gives up waiting and plays the
+  // match against the computer, which undoes it for Bob, who is told that no record of it is to
+  // come; or both go, which undoes it for both, and then she plays it so. Ann's record of it does
+  // come, once she claims it: before, it stood beside her record in her list of matches undone.
+  for (const bool isCoop : {true, false}) {
+    for (const bool isUndoneByItsRoom : {false, true}) {
+      SCOPED_TRACE(Format("{0}{1}", isCoop ? "co-op" : "versus",
+                          isUndoneByItsRoom ? ", its room undone first" : ""));
+      players.clear();
+      const std::string suffix = Format("-{0}-{1}", isCoop, isUndoneByItsRoom);
+      Player& ann = Enter("ann" + suffix, "127.0.0.2");
+      Player& bob = Enter("bob" + suffix, "127.0.0.3");
+      const int full = CoOpTickets(bob);
+      const std::string match = Seat(ann, bob, isCoop);
+      ASSERT_TRUE(bob.Link->HasHeard<Joined>());
+      if (isUndoneByItsRoom) {
+        SayAndSettle(bob, LeaveRoom{});
+        SayAndSettle(ann, LeaveRoom{});
+        ASSERT_EQ(Ask(ann, "/match/histories")["match"]["undone"].Count(), 1u);
+      }
+      const std::string type = isCoop ? "coop" : "pvp";
+      const Json made =
+          Ask(ann, "/match/ai", Json::Object({{"match_id", match}, {"match_type", type}}));
+      ASSERT_FALSE(made.Has("error")) << made.Dump();
+      const Json bobs = Ask(bob, "/match/histories")["match"]["undone"];
+      ASSERT_EQ(bobs.Count(), 1u);
+      EXPECT_EQ(bobs[0].GetText("match_id"), match);
+      EXPECT_EQ(CoOpTickets(bob), full);
+
+      const Json claimed =
+          isCoop ? ClaimCoOp(ann, match, 0)
+                 : Ask(ann, "/match/claim/pvp",
+                       Json::Object(
+                           {{"match_id", match}, {"match_result", "lose"}, {"boss_killed", 0}}));
+      EXPECT_EQ(claimed["match"]["undone"].Count(), 0u) << claimed["match"].Dump();
+      EXPECT_EQ(ResultOf(ann, match), "lose");
+      EXPECT_EQ(CoOpTickets(ann), isCoop ? full - 1 : full);
+    }
+  }
+}
+
 TEST_F(BackendRooms, ACoOpMatchUndoneAgainAfterTheDaysRefillGivesBothTheirTicketsBack) {
   // Bob comes into Ann's co-op room; a day turns, both ask for their tickets, whose refill makes
   // up for the ones spent, and both go before play, which undoes the match. Ann's next room of it

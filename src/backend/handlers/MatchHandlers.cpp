@@ -233,6 +233,10 @@ Json HandleMatchAi(Request& request) {
   Require(isFree || IsOfferedTheComputer(request, player), Refusals::WrongMatchState);
   if (!isFree) Matches::TakeTicket(request, match, player);
   player.Match().Set("unclaimed", match.Id);
+  // Its record is to come now. Listed among the matches that their rooms undid (just above, for a
+  // guest who came in, or as its room closed before), it stood beside that record as one that
+  // would never have one.
+  Matches::NoteUndone(match, player, false);
   // The computer's match is played in no room. Staying in this one with a guest who came in, or in
   // an earlier match's, the host could play on there a match undone for both, or settled as given
   // up, and the other's win would count for nothing.

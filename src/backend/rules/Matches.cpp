@@ -519,18 +519,6 @@ void AddHistory(const MatchRecord& match, Player& player, EOutcome outcome, int6
   player.Match().Set("histories", histories);
 }
 
-/// The player's latest matches that their rooms undid, the latest first: a claim of one that
-/// waited on the room service is answered by nothing else, and the game waited for its record as
-/// long as its result was up. Told by id, as many as the history holds; a start takes it out.
-void NoteUndone(const MatchRecord& match, Player& player, bool isUndone) {
-  Json undone = Json::Array();
-  if (isUndone) undone.Add(Json::Object({{"match_id", match.Id}}));
-  for (const Json& each : player.Match()["undone"].Items()) {
-    if (each.GetText("match_id") != match.Id && undone.Count() < HistoryLength) undone.Add(each);
-  }
-  player.Match().Set("undone", undone);
-}
-
 void ClearUnclaimed(const MatchRecord& match, Player& player) {
   if (player.Match().GetText("unclaimed") == match.Id) player.Match().Set("unclaimed", "");
 }
@@ -622,6 +610,16 @@ void SettleWaiting(Context& context, MatchRecord& match) {
 }
 
 }  // namespace
+
+/// Told by id, as many as the history holds.
+void NoteUndone(const MatchRecord& match, Player& player, bool isUndone) {
+  Json undone = Json::Array();
+  if (isUndone) undone.Add(Json::Object({{"match_id", match.Id}}));
+  for (const Json& each : player.Match()["undone"].Items()) {
+    if (each.GetText("match_id") != match.Id && undone.Count() < HistoryLength) undone.Add(each);
+  }
+  player.Match().Set("undone", undone);
+}
 
 bool CanAfford(const MatchRecord& match, const Player& player) {
   return !match.IsCoop || player.CoopTicket().GetLong("count") > 0;

@@ -37,6 +37,11 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest);
 void SettleLeftover(Context& context, Player& player);
 /// Undoes `Start` if play never began, so that nobody loses a match that did not take place.
 void CallOffUnplayed(Context& context, MatchRecord& match);
+/// Lists the match among the player's latest that their rooms undid, the latest first, or takes it
+/// off the list as it starts again. A claim of one that waited on the room service is answered by
+/// nothing else, and the game waited for its record as long as its result was up; one listed has
+/// no record to come, so any start of it takes it off, its host's against the computer too.
+void NoteUndone(const MatchRecord& match, Player& player, bool isUndone);
 /// The player withdraws the match, or undoes it before its play: at once, or, while the room
 /// service counts it in the match's room, as it goes from there. Staying, it could play on with
 /// the other a whole match that counted for neither. False if play has been seen: it stands.
