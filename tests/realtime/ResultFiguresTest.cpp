@@ -65,6 +65,10 @@ std::string Signed(int64_t change) { return change < 0 ? ToText(change) : Format
 
 class ResultFigures : public testing::Test {
  protected:
+  /// `backendFlags` go to the backend.
+  explicit ResultFigures(const std::vector<std::string>& backendFlags = {})
+      : backend(folder.Path(), true, ":0", ":0", backendFlags) {}
+
   struct Player {
     std::string name;
     std::unique_ptr<DrivenClient> client;
@@ -231,6 +235,40 @@ class ResultFigures : public testing::Test {
         [&] { return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying"; }, 90));
   }
 
+  /// Alpha makes a friends' room, Beta joins it by its number, and both play until both are in it.
+  void StartFriendsMatch() {
+    alpha.client->Do(
+        "tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayWithFriend\nwait 0.5\n"
+        "tap btnCreateRoom\nuntil txtRoomNo\nwait 0.5");
+    const std::string number = Texts(alpha, "PopupMatch")["txtRoomNo"];
+    ASSERT_EQ(number.size(), 6u);
+    beta.client->Do(
+        "tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayWithFriend\nwait 0.5\n"
+        "tap btnJoinRoom\nwait 0.5\ntap infRoomNo\ntype " +
+        number + "\ntap PopupMatchWithFriendReady/btnOk");
+    ASSERT_TRUE(PlayUntil(
+        [&] { return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying"; }, 90));
+  }
+
+  /// Beta's game stands still, and Alpha plays on alone, at the real clock's pace, by which the
+  /// room service times Beta's silence, until `seconds` after `Freeze` has passed.
+  void PlayAloneWhileBetaStandsStill(double seconds) {
+    if (!betaStoodStillAt) {
+      beta.client->Freeze();
+      betaStoodStillAt = std::chrono::steady_clock::now();
+    }
+    for (double played = 0; played < seconds; played += Turn) {
+      std::this_thread::sleep_until(*betaStoodStillAt + std::chrono::duration<double>(played));
+      alpha.client->Do(Format("wait {0}", Turn));
+      MoveTheBackendsClock(Turn);
+    }
+  }
+
+  /// The title over the player's own panel of the result, in English.
+  static std::string OwnTitle(const Player& player) {
+    return Texts(player, "PopupDefenceEnd/userItem/")["images"];
+  }
+
   /// OK to an alert on the player's screen, once it takes the press; the match may also close it
   /// first, as it ends.
   static void PressOk(const Player& player) { Press(player, "PopupAlert", "btnOk"); }
@@ -278,7 +316,7 @@ class ResultFigures : public testing::Test {
     }
     player.client->Do("autoplay off\nuntil PopupDefenceEnd/btnScreenTouch 60\nwait 0.2");
     // The title of the player's own panel, in English.
-    const bool isVictory = Texts(player, "PopupDefenceEnd/userItem/")["images"] == "VICTORY";
+    const bool isVictory = OwnTitle(player) == "VICTORY";
     _panels[&player] = Panels(player);
     player.client->Do("tap PopupDefenceEnd/btnScreenTouch\nuntil PopupDefenceEnd/btnOk 30");
     return isVictory;
@@ -428,12 +466,13 @@ class ResultFigures : public testing::Test {
   }
 
   const Testing::TemporaryFolder folder;
-  BackendProcess backend{folder.Path(), true};
+  BackendProcess backend;
   /// Played since the backend's clock was last moved on.
   double unclockedSeconds = 0;
   Player alpha{"Alpha"}, beta{"Beta"};
   /// Each player's two result panels, as `ShownReward` last read them.
   mutable std::map<const Player*, std::pair<Standing, Standing>> _panels;
+  std::optional<std::chrono::steady_clock::time_point> betaStoodStillAt;
 };
 
 /// A versus match against the computer, played by Alpha alone, and how it ends.
@@ -759,17 +798,7 @@ INSTANTIATE_TEST_SUITE_P(, ResultFiguresOfACoOpMatch,
 // Between friends a give-up moves no trophies and pays no gold, and the result shows no reward:
 // both lobbies show the account as the backend holds it.
 TEST_F(ResultFigures, AGiveUpBetweenFriendsShowsTheAccountAsTheBackendHoldsIt) {
-  alpha.client->Do(
-      "tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayWithFriend\nwait 0.5\n"
-      "tap btnCreateRoom\nuntil txtRoomNo\nwait 0.5");
-  const std::string number = Texts(alpha, "PopupMatch")["txtRoomNo"];
-  ASSERT_EQ(number.size(), 6u);
-  beta.client->Do(
-      "tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayWithFriend\nwait 0.5\n"
-      "tap btnJoinRoom\nwait 0.5\ntap infRoomNo\ntype " +
-      number + "\ntap PopupMatchWithFriendReady/btnOk");
-  ASSERT_TRUE(PlayUntil(
-      [&] { return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying"; }, 90));
+  ASSERT_NO_FATAL_FAILURE(StartFriendsMatch());
   Play(3);
   GiveUp(beta);
   for (const Player* player : {&alpha, &beta}) {
@@ -782,6 +811,48 @@ TEST_F(ResultFigures, AGiveUpBetweenFriendsShowsTheAccountAsTheBackendHoldsIt) {
     }
     EXPECT_EQ(Shown(*player), Held(*player)) << player->name;
   }
+}
+
+// Beta's game stands still in a friends' match, and Alpha gives it up once Beta's link has been
+// silent for longer than a live one is: the backend holds the give-up, and answers Alpha's claim
+// before it settles the match. Beta's game never comes back, its link breaks for good, and so Beta
+// is the one who left first: the backend records Alpha's win, and Alpha's result, which opened on
+// the defeat that its screen saw, turns its title to it once the record comes, as a quick match's
+// reward view does. A friends' result has no such view, and kept the defeat.
+/// A room with nobody in it waits for a player whose link broke for 3 s, not 300.
+class ResultFiguresOfARoomKeptShort : public ResultFigures {
+ protected:
+  ResultFiguresOfARoomKeptShort() : ResultFigures({"--room-wait", ToText(KeepSeconds)}) {}
+
+  static constexpr int KeepSeconds = 3;
+};
+
+TEST_F(ResultFiguresOfARoomKeptShort,
+       AGiveUpBetweenFriendsThatTheOthersBrokenLinkMadeAWinTurnsItsTitle) {
+  ASSERT_NO_FATAL_FAILURE(StartFriendsMatch());
+  Play(3);
+  PlayAloneWhileBetaStandsStill(2.5);
+  alpha.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk\nwait 0.5");
+  ASSERT_EQ(Status(alpha), "InGameEnd") << "The give-up did not take";
+  alpha.client->Do("until PopupDefenceEnd/btnScreenTouch 60\nwait 0.2");
+  EXPECT_EQ(OwnTitle(alpha), "DEFEAT")
+      << "The backend settled the give-up before Beta's link broke";
+  beta.client->Kill();
+  // The room service lets Beta's link go at its time-out and closes the room once it has waited
+  // out its keep time, both on the real clock, and the result then asks for the record on the
+  // game's: the wait is a minute of the game's clock, and the time-out, the keep time and half a
+  // minute more of the wall's, at the least.
+  const auto waitedEnough = std::chrono::steady_clock::now() +
+                            std::chrono::milliseconds(RoomLinkTimeoutMs) +
+                            std::chrono::seconds(KeepSeconds + 30);
+  for (int turn = 0; OwnTitle(alpha) != "VICTORY"; ++turn) {
+    if (turn > 240 && std::chrono::steady_clock::now() > waitedEnough) break;
+    alpha.client->Do(Format("wait {0}", Turn));
+  }
+  EXPECT_EQ(OwnTitle(alpha), "VICTORY") << "The title never tells the backend's result";
+  const Json histories = AccountOf(alpha).Match()["histories"];
+  ASSERT_EQ(histories.Count(), 1u);
+  EXPECT_EQ(histories[0].GetText("match_result"), "win");
 }
 
 // The network fails the winner's claim, which so pays nothing: its result shows nothing won, and
@@ -855,17 +926,7 @@ TEST_P(ResultFiguresOfAGiveUpWhileTheOtherStandsStill, ShowsWhatTheBackendTookOn
   const Standings began = StandingsOfBoth();
   StartQuickMatch("btnStartPvPMode");
   Play(3);
-  beta.client->Freeze();
-  // The room service times a link's silence by the real clock.
-  const auto frozen = std::chrono::steady_clock::now();
-  const auto playAloneUntil = [&](double seconds) {
-    for (double played = 0; played < seconds; played += Turn) {
-      std::this_thread::sleep_until(frozen + std::chrono::duration<double>(played));
-      alpha.client->Do(Format("wait {0}", Turn));
-      MoveTheBackendsClock(Turn);
-    }
-  };
-  playAloneUntil(2.5);
+  PlayAloneWhileBetaStandsStill(2.5);
   alpha.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk\nwait 0.5");
   EXPECT_EQ(Status(alpha), "InGameEnd") << "The give-up did not take";
   // Beta is away for longer than Alpha's result waits before it shows its reward by itself: Alpha
@@ -878,7 +939,7 @@ TEST_P(ResultFiguresOfAGiveUpWhileTheOtherStandsStill, ShowsWhatTheBackendTookOn
     EXPECT_EQ(std::pair(waiting["txtTrophyTotal"], waiting["txtTrophyDefault"]),
               std::pair(std::string(), std::string()));
   }
-  playAloneUntil(GetParam().seconds);
+  PlayAloneWhileBetaStandsStill(GetParam().seconds);
   beta.client->Thaw();
   for (int turn = 0; Status(beta) != "InGameEnd"; ++turn) {
     ASSERT_LT(turn, 240) << "Beta is never told";
