@@ -20,6 +20,7 @@
 #include "support/GuestSignIn.h"
 #include "support/SheetRows.h"
 #include "support/TemporaryFolder.h"
+#include "support/WaitBound.h"
 
 namespace Lumaris {
 namespace {
@@ -105,12 +106,20 @@ class ResultFigures : public testing::Test {
     unclockedSeconds -= static_cast<int>(unclockedSeconds);
   }
 
+  /// A wait of `seconds` of the games' clock, counted in turns, and as many of the wall's, which
+  /// the backend's room service goes by: its links' time-outs, its reports of who stays, its keep
+  /// time.
+  static Testing::WaitBound Bound(double seconds) {
+    return Testing::WaitBound::OfPlay(seconds, Turn);
+  }
+
+  /// Plays until `done`, for `seconds` of the games' clock and as many of the wall's (`Bound`).
   bool PlayUntil(const std::function<bool()>& done, double seconds) {
-    for (double played = 0; played < seconds; played += Turn) {
-      if (done()) return true;
+    for (Testing::WaitBound bound = Bound(seconds); !done();) {
+      if (bound.IsSpent()) return false;
       Play(Turn);
     }
-    return done();
+    return true;
   }
 
   static Json State(const Player& player) { return player.client->Do("state"); }
@@ -291,8 +300,8 @@ class ResultFigures : public testing::Test {
   void GiveUp(Player& giver) {
     Player& other = &giver == &alpha ? beta : alpha;
     giver.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
-    for (int turn = 0; Status(other) == "InGamePlaying"; ++turn) {
-      ASSERT_LT(turn, 80) << "The other is never told";
+    for (Testing::WaitBound bound = Bound(20); Status(other) == "InGamePlaying";) {
+      ASSERT_FALSE(bound.IsSpent()) << "The other is never told";
       Play(Turn);
       PressOk(other);
     }
@@ -327,12 +336,9 @@ class ResultFigures : public testing::Test {
     // A claim answered before its match was settled shows its figures once its record comes. The
     // room service that settles it goes by the wall's clock, which a game at its result may outrun:
     // so the wait is a minute of the game's clock and half a minute of the wall's at the least.
-    const auto waitedEnough = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (int turn = 0; Texts(player, "PopupDefenceEnd/userItem/")["txtTrophyDefault"].empty();
-         ++turn) {
-      if (turn > 240 && std::chrono::steady_clock::now() > waitedEnough) {
-        throw std::runtime_error(player.name + " is shown no figures");
-      }
+    for (Testing::WaitBound bound(240, std::chrono::seconds(30));
+         Texts(player, "PopupDefenceEnd/userItem/")["txtTrophyDefault"].empty();) {
+      if (bound.IsSpent()) throw std::runtime_error(player.name + " is shown no figures");
       player.client->Do(Format("wait {0}", Turn));
     }
     player.client->Do("wait 2");
@@ -650,8 +656,9 @@ TEST_F(ResultFigures, AChallengeThatEndsDaysAfterItsEventShowsItDidNotCount) {
   EXPECT_EQ(entries[0].GetLong("score"), 0);
   // Back on the event page, which says that the event has ended, the player is told why.
   alpha.client->Do(Format("wait 0.3\ntap {0}/btnOk", result));
+  // The lobby that it comes home to asks the backend, which goes by the wall's clock.
   bool isTold = false;
-  for (int turn = 0; turn < 200 && !isTold; ++turn) {
+  for (Testing::WaitBound bound = Bound(50); !isTold && !bound.IsSpent();) {
     alpha.client->Do(Format("wait {0}", Turn));
     isTold = Status(alpha) == "Lobby" &&
              State(alpha)["popups"].Dump().find("PopupAlert") != std::string::npos;
@@ -721,8 +728,7 @@ TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsThePayOnceItsClaimIsSettl
   // room service goes by the wall's clock, which a game at home outruns: so the looks go on until
   // the win is paid and shown, or a while of the wall's clock has passed, and not only while the
   // lobby and the backend differ, as they do not while neither holds the win yet.
-  const auto lookedEnough = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (int look = 0; look < 8 || std::chrono::steady_clock::now() < lookedEnough; ++look) {
+  for (Testing::WaitBound bound(8, std::chrono::seconds(30)); !bound.IsSpent();) {
     const Holdings shown = Shown(alpha), held = Held(alpha);
     if (held.trophies > was.trophies && shown == held) break;
   }
@@ -734,8 +740,10 @@ TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsThePayOnceItsClaimIsSettl
   // holds it.
   beta.client->Restart();
   std::string told;
-  for (int turn = 0; Status(beta) != "Lobby" || State(beta)["popups"].Count() > 0; ++turn) {
-    ASSERT_LT(turn, 400) << "Beta never gets home";
+  // Its way back to the room is the room service's to answer, on the wall's clock.
+  for (Testing::WaitBound bound = Bound(100);
+       Status(beta) != "Lobby" || State(beta)["popups"].Count() > 0;) {
+    ASSERT_FALSE(bound.IsSpent()) << "Beta never gets home";
     for (const auto& [name, text] : Texts(beta, "PopupAlert/")) {
       if (text.find("already ended") != std::string::npos) told = text;
     }
@@ -842,11 +850,9 @@ TEST_F(ResultFiguresOfARoomKeptShort,
   // out its keep time, both on the real clock, and the result then asks for the record on the
   // game's: the wait is a minute of the game's clock, and the time-out, the keep time and half a
   // minute more of the wall's, at the least.
-  const auto waitedEnough = std::chrono::steady_clock::now() +
-                            std::chrono::milliseconds(RoomLinkTimeoutMs) +
-                            std::chrono::seconds(KeepSeconds + 30);
-  for (int turn = 0; OwnTitle(alpha) != "VICTORY"; ++turn) {
-    if (turn > 240 && std::chrono::steady_clock::now() > waitedEnough) break;
+  for (Testing::WaitBound bound(240, std::chrono::milliseconds(RoomLinkTimeoutMs) +
+                                         std::chrono::seconds(KeepSeconds + 30));
+       OwnTitle(alpha) != "VICTORY" && !bound.IsSpent();) {
     alpha.client->Do(Format("wait {0}", Turn));
   }
   EXPECT_EQ(OwnTitle(alpha), "VICTORY") << "The title never tells the backend's result";
@@ -941,8 +947,9 @@ TEST_P(ResultFiguresOfAGiveUpWhileTheOtherStandsStill, ShowsWhatTheBackendTookOn
   }
   PlayAloneWhileBetaStandsStill(GetParam().seconds);
   beta.client->Thaw();
-  for (int turn = 0; Status(beta) != "InGameEnd"; ++turn) {
-    ASSERT_LT(turn, 240) << "Beta is never told";
+  // By a link that the room service kept, or by a rejoin once it let it go on the wall's clock.
+  for (Testing::WaitBound bound = Bound(60); Status(beta) != "InGameEnd";) {
+    ASSERT_FALSE(bound.IsSpent()) << "Beta is never told";
     Play(Turn);
     PressOk(beta);
   }

@@ -29,6 +29,7 @@
 #include "support/GameProcess.h"
 #include "support/ScreenTree.h"
 #include "support/TemporaryFolder.h"
+#include "support/WaitBound.h"
 
 namespace Lumaris {
 namespace {
@@ -354,12 +355,28 @@ class TwoPlayerMatch : public testing::Test {
     MoveAtRest(alpha, 3);
   }
 
+  /// Plays until `done`, for `seconds` of the games' clock and as many of the wall's (`Bound`):
+  /// what is waited for is often the room service's or the backend's, whose time-outs, reports and
+  /// keep times go by the wall's clock however quickly the turns go.
   bool PlayUntil(const std::function<bool()>& done, double seconds) {
-    for (double played = 0; played < seconds; played += Turn) {
-      if (done()) return true;
+    for (Testing::WaitBound bound = Bound(seconds); !done();) {
+      if (bound.IsSpent()) return false;
       Play(Turn);
     }
-    return done();
+    return true;
+  }
+
+  static Testing::WaitBound Bound(double seconds) {
+    return Testing::WaitBound::OfPlay(seconds, Turn);
+  }
+
+  /// Plays for `seconds` of the games' clock, and calls `look` before each turn and after the last.
+  void PlayLooking(double seconds, const std::function<void()>& look) {
+    for (double played = 0; played < seconds; played += Turn) {
+      look();
+      Play(Turn);
+    }
+    look();
   }
 
   /// Gives the match up as a player would: once the boss roulette, which the match opens over its
@@ -1327,7 +1344,7 @@ TEST_F(TwoPlayerMatch, AVersusClaimedWhileTheBackendStandsStillIsPaidOnceAndShow
   ReturnHome();
   // A win whose claim was answered before the loser's word shows no figure until it is settled,
   // and the lobby, which asks again now and then, shows the pay once it is paid.
-  PlayUntil([&] { return noteAlerts(), false; }, 16);
+  PlayLooking(16, noteAlerts);
   EXPECT_THAT(alerts, testing::IsEmpty());
   const int64_t paid = ExpectTheLobbyToShowThePay(won);
   EXPECT_GT(paid, 0);
@@ -1396,7 +1413,7 @@ TEST_F(TwoPlayerMatch, ACoOpClaimedWhileTheBackendStandsStillIsPaidOnceAndShownA
     EXPECT_EQ(ShownKeys(*player), Format("Co-op Key x{0}", paid)) << player->name;
   }
   ReturnHome();
-  PlayUntil([&] { return noteAlerts(), false; }, 16);
+  PlayLooking(16, noteAlerts);
   EXPECT_THAT(alerts, testing::IsEmpty());
   ExpectOneCoOpResult();
   for (const Player* player : {&alpha, &beta}) {
@@ -1721,8 +1738,8 @@ TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTh
   }
   alpha.client->Do("autoplay off");
   // A quick match's result closes with OK; one between friends at a touch once the lobby is ready.
-  for (int turn = 0; Status(alpha) != "Lobby"; ++turn) {
-    ASSERT_LT(turn, 200) << "Alpha never gets home";
+  for (Testing::WaitBound bound = Bound(50); Status(alpha) != "Lobby";) {
+    ASSERT_FALSE(bound.IsSpent()) << "Alpha never gets home";
     PressOk(alpha, "PopupDefenceEnd");
     Press(alpha, "PopupDefenceEnd", "btnScreenTouch");
     alpha.client->Do(Format("wait {0}", Turn));
@@ -1997,7 +2014,7 @@ TEST_P(TwoPlayerMatchThroughAStalledBackend, NeitherPlayerLeftSoBothPlayOnToTheM
     noteToasts();
   });
   ASSERT_NO_FATAL_FAILURE(UntilBothPlayAgain(backend->Log() + StatusLogs(), noteToasts));
-  PlayUntil([&] { return noteToasts(), false; }, 3);
+  PlayLooking(3, noteToasts);
   // Nobody left. Whoever is back first plays on, and, unless the other stays away a while, is told
   // only that the other is back.
   const std::vector<std::string> toldOfReturn{"The other player is back."};
@@ -3419,7 +3436,7 @@ TEST_P(TwoPlayersWhoSearchAtOnce, MeetInOneMatch) {
   const auto isPlaying = [&] {
     return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying";
   };
-  for (double played = 0; played < 40 && !isPlaying(); played += Turn) {
+  for (Testing::WaitBound bound = Bound(40); !isPlaying() && !bound.IsSpent();) {
     together(Format("wait {0}", Turn), Format("wait {0}", Turn));
   }
   ASSERT_TRUE(isPlaying()) << Status(alpha) << " " << Status(beta);
