@@ -114,14 +114,25 @@ class RoguePeerProcess : public GameTest {
     }
   }
 
-  /// The honest game plays until `done`, for `seconds` of its clock and as many of the wall's, by
-  /// which the backend's room service goes: the rogue's link and the honest one are its to time.
+  /// The honest game plays until `done`, for `seconds` of its clock and as many of the wall's, as
+  /// a wait that is only not to hang: the backend's room service, which times the rogue's link and
+  /// the honest one, goes by the wall's clock. `ComesWithin` is for how soon.
   bool PlayUntil(const std::function<bool()>& done, double seconds) {
     for (Testing::WaitBound bound = Testing::WaitBound::OfPlay(seconds, Turn); !done();) {
       if (bound.IsSpent()) return false;
       Play(Turn);
     }
     return true;
+  }
+
+  /// Whether `done` comes within `seconds` of the honest game's clock: for what it does by itself,
+  /// where how soon on its own clock is what is checked.
+  bool ComesWithin(const std::function<bool()>& done, double seconds) {
+    for (double played = 0; played < seconds; played += Turn) {
+      if (done()) return true;
+      Play(Turn);
+    }
+    return done();
   }
 
   /// The honest game plays, no faster than the wall clock that the room service keeps, until

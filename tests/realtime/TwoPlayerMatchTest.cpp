@@ -355,9 +355,10 @@ class TwoPlayerMatch : public testing::Test {
     MoveAtRest(alpha, 3);
   }
 
-  /// Plays until `done`, for `seconds` of the games' clock and as many of the wall's (`Bound`):
-  /// what is waited for is often the room service's or the backend's, whose time-outs, reports and
-  /// keep times go by the wall's clock however quickly the turns go.
+  /// Plays until `done`, for `seconds` of the games' clock and as many of the wall's (`Bound`), as
+  /// a wait that is only not to hang: what is waited for is often the room service's or the
+  /// backend's, whose time-outs, reports and keep times go by the wall's clock however quickly the
+  /// turns go. `ComesWithin` is for how soon.
   bool PlayUntil(const std::function<bool()>& done, double seconds) {
     for (Testing::WaitBound bound = Bound(seconds); !done();) {
       if (bound.IsSpent()) return false;
@@ -368,6 +369,16 @@ class TwoPlayerMatch : public testing::Test {
 
   static Testing::WaitBound Bound(double seconds) {
     return Testing::WaitBound::OfPlay(seconds, Turn);
+  }
+
+  /// Whether `done` comes within `seconds` of the games' clock: for what the games do by
+  /// themselves, where how soon on their own clock is what is checked.
+  bool ComesWithin(const std::function<bool()>& done, double seconds) {
+    for (double played = 0; played < seconds; played += Turn) {
+      if (done()) return true;
+      Play(Turn);
+    }
+    return done();
   }
 
   /// Plays for `seconds` of the games' clock, and calls `look` before each turn and after the last.
@@ -388,7 +399,7 @@ class TwoPlayerMatch : public testing::Test {
         << State(player).Dump();
     if (hasEnded()) return;
     player.client->Do("tap btnSurrender");
-    ASSERT_TRUE(PlayUntil([&] { return !AlertText(player).empty() || hasEnded(); }, 5))
+    ASSERT_TRUE(ComesWithin([&] { return !AlertText(player).empty() || hasEnded(); }, 5))
         << State(player).Dump();
     if (hasEnded()) return;
     player.client->Do("wait 0.5\ntap PopupAlert/btnOk");
@@ -1569,7 +1580,7 @@ TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
   EXPECT_EQ(Disagreement(), "");
   // The last spawn of a wave leaves none to count, so the returner may turn the wave a spawn
   // interval before the master does.
-  EXPECT_TRUE(PlayUntil([&] { return Wave(beta) == Wave(alpha); }, 5)) << Wave(beta);
+  EXPECT_TRUE(ComesWithin([&] { return Wave(beta) == Wave(alpha); }, 5)) << Wave(beta);
   // Refills after the return agree too, on both sides.
   MoveAtRest(beta, 4);
   EXPECT_EQ(Disagreement(), "");
@@ -1655,7 +1666,7 @@ TEST_F(TwoPlayerMatch, APlayerWhoGoesToTheBackgroundRejoinsOnReturn) {
   EXPECT_EQ(Disagreement(), "");
   // The last spawn of a wave leaves none to count, so the returner may turn the wave a spawn
   // interval before the master does.
-  EXPECT_TRUE(PlayUntil([&] { return Wave(beta) == Wave(alpha); }, 5)) << Wave(beta);
+  EXPECT_TRUE(ComesWithin([&] { return Wave(beta) == Wave(alpha); }, 5)) << Wave(beta);
   MoveAtRest(beta, 4);
   EXPECT_EQ(Disagreement(), "");
   ExpectNoErrors();
@@ -2115,7 +2126,7 @@ class TwoPlayerMatchThatOneLeftForAnother : public TwoPlayerMatch,
   bool IsToldOfTheSurrender(const Player& player) {
     std::set<std::string> toastsUnder;
     double alertUpFor = 0;
-    PlayUntil(
+    ComesWithin(
         [&] {
           if (AlertText(player).find("The other player has surrendered.") == std::string::npos) {
             return false;
@@ -2149,7 +2160,7 @@ class TwoPlayerMatchThatOneLeftForAnother : public TwoPlayerMatch,
   /// Beta, told of Alpha's surrender, takes the alert, its card is the win, and it is paid so.
   void ExpectBetasWin(int64_t trophiesBefore) {
     PressOk(beta, "PopupAlert");
-    ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "InGameEnd"; }, 5)) << Status(beta);
+    ASSERT_TRUE(ComesWithin([&] { return Status(beta) == "InGameEnd"; }, 5)) << Status(beta);
     EXPECT_THAT(beta.client->Log(), testing::HasSubstr("[GameManager] EndGame => win"));
     beta.client->Do("until PopupDefenceEnd 30");
     ASSERT_TRUE(
@@ -2304,7 +2315,7 @@ TEST_F(TwoPlayerMatch, AGameWaitingInItsOwnRoomWhenItsAccountWentToAMatchElsewhe
     Play(1);
     PlayTheComputerElsewhere(token);
     // Well within the quick search's wait of three seconds, after which it went on by itself.
-    ASSERT_TRUE(PlayUntil([&] { return !AlertText(alpha).empty(); }, 2)) << StatusLogs();
+    ASSERT_TRUE(ComesWithin([&] { return !AlertText(alpha).empty(); }, 2)) << StatusLogs();
     EXPECT_THAT(AlertText(alpha), testing::HasSubstr("The match could not be started."));
     EXPECT_THAT(Screen(alpha)["popups"].Dump(), testing::Not(testing::HasSubstr("Match")));
     PressOk(alpha, "PopupAlert");
