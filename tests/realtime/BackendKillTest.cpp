@@ -7,6 +7,7 @@
 #include "support/Enrolment.h"
 #include "support/GameProcess.h"
 #include "support/TemporaryFolder.h"
+#include "support/WaitBound.h"
 
 namespace Lumaris {
 namespace {
@@ -92,16 +93,19 @@ TEST_F(BackendKillInAMatch, LeavesAMatchAgainstTheComputerStandingStillUntilItIs
   }
   // Nobody else searches, so the computer steps in.
   run("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
-  for (int turn = 0; StatusOf(game) != "InGamePlaying"; ++turn) {
-    ASSERT_LT(turn, 400) << "The computer is never offered\n" << game.Log();
+  for (Testing::WaitBound bound = Testing::WaitBound::OfPlay(100, 0.25);
+       StatusOf(game) != "InGamePlaying";) {
+    ASSERT_FALSE(bound.IsSpent()) << "The computer is never offered\n" << game.Log();
     run("wait 0.25");
   }
   // Enemies on both roads, towers shooting them, the computer moving.
   run("wait 10");
 
   backend.reset();
-  for (int turn = 0; StatusOf(game) == "InGamePlaying"; ++turn) {
-    ASSERT_LT(turn, 80) << "The game never finds the backend gone\n" << game.Log();
+  // By its link to the room service, which the transport times out on the wall's clock.
+  for (Testing::WaitBound bound = Testing::WaitBound::OfPlay(20, 0.25);
+       StatusOf(game) == "InGamePlaying";) {
+    ASSERT_FALSE(bound.IsSpent()) << "The game never finds the backend gone\n" << game.Log();
     run("wait 0.25");
   }
   // What was under way when the network went comes to rest: a move's cascade, however long it
@@ -118,8 +122,9 @@ TEST_F(BackendKillInAMatch, LeavesAMatchAgainstTheComputerStandingStillUntilItIs
 
   StartAgain();
   // Every alert that the gone backend left is answered as the player would, until play goes on.
-  for (int turn = 0; StatusOf(game) != "InGamePlaying"; ++turn) {
-    ASSERT_LT(turn, 60) << game.Do("state").Dump() << "\n" << game.Log();
+  for (Testing::WaitBound bound = Testing::WaitBound::OfPlay(30, 0.5);
+       StatusOf(game) != "InGamePlaying";) {
+    ASSERT_FALSE(bound.IsSpent()) << game.Do("state").Dump() << "\n" << game.Log();
     const Json popups = game.Do("state")["popups"];
     if (popups.Count() > 0 && popups[popups.Count() - 1].AsString() == "PopupAlert") {
       run("tap PopupAlert/btnOk");

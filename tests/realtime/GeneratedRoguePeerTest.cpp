@@ -592,7 +592,7 @@ TEST_P(RogueMasterStrikesTheHonestBoard, ChangesNoBlockAndBoxesNoMoreThanTheBoss
     }
     return count;
   };
-  ASSERT_TRUE(PlayUntil([&] { return bossesHere() == onTheHonestRoad.size(); }, 5))
+  ASSERT_TRUE(ComesWithin([&] { return bossesHere() == onTheHonestRoad.size(); }, 5))
       << State()["match"].Dump();
   const Json board = State()["match"]["boards"][0];
   const std::string levels = board["levels"].Dump();

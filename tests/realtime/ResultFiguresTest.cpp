@@ -20,6 +20,7 @@
 #include "support/GuestSignIn.h"
 #include "support/SheetRows.h"
 #include "support/TemporaryFolder.h"
+#include "support/WaitBound.h"
 
 namespace Lumaris {
 namespace {
@@ -65,6 +66,10 @@ std::string Signed(int64_t change) { return change < 0 ? ToText(change) : Format
 
 class ResultFigures : public testing::Test {
  protected:
+  /// `backendFlags` go to the backend.
+  explicit ResultFigures(const std::vector<std::string>& backendFlags = {})
+      : backend(folder.Path(), true, ":0", ":0", backendFlags) {}
+
   struct Player {
     std::string name;
     std::unique_ptr<DrivenClient> client;
@@ -101,12 +106,20 @@ class ResultFigures : public testing::Test {
     unclockedSeconds -= static_cast<int>(unclockedSeconds);
   }
 
+  /// A wait of `seconds` of the games' clock, counted in turns, and as many of the wall's, which
+  /// the backend's room service goes by: its links' time-outs, its reports of who stays, its keep
+  /// time.
+  static Testing::WaitBound Bound(double seconds) {
+    return Testing::WaitBound::OfPlay(seconds, Turn);
+  }
+
+  /// Plays until `done`, for `seconds` of the games' clock and as many of the wall's (`Bound`).
   bool PlayUntil(const std::function<bool()>& done, double seconds) {
-    for (double played = 0; played < seconds; played += Turn) {
-      if (done()) return true;
+    for (Testing::WaitBound bound = Bound(seconds); !done();) {
+      if (bound.IsSpent()) return false;
       Play(Turn);
     }
-    return done();
+    return true;
   }
 
   static Json State(const Player& player) { return player.client->Do("state"); }
@@ -231,6 +244,40 @@ class ResultFigures : public testing::Test {
         [&] { return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying"; }, 90));
   }
 
+  /// Alpha makes a friends' room, Beta joins it by its number, and both play until both are in it.
+  void StartFriendsMatch() {
+    alpha.client->Do(
+        "tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayWithFriend\nwait 0.5\n"
+        "tap btnCreateRoom\nuntil txtRoomNo\nwait 0.5");
+    const std::string number = Texts(alpha, "PopupMatch")["txtRoomNo"];
+    ASSERT_EQ(number.size(), 6u);
+    beta.client->Do(
+        "tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayWithFriend\nwait 0.5\n"
+        "tap btnJoinRoom\nwait 0.5\ntap infRoomNo\ntype " +
+        number + "\ntap PopupMatchWithFriendReady/btnOk");
+    ASSERT_TRUE(PlayUntil(
+        [&] { return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying"; }, 90));
+  }
+
+  /// Beta's game stands still, and Alpha plays on alone, at the real clock's pace, by which the
+  /// room service times Beta's silence, until `seconds` after `Freeze` has passed.
+  void PlayAloneWhileBetaStandsStill(double seconds) {
+    if (!betaStoodStillAt) {
+      beta.client->Freeze();
+      betaStoodStillAt = std::chrono::steady_clock::now();
+    }
+    for (double played = 0; played < seconds; played += Turn) {
+      std::this_thread::sleep_until(*betaStoodStillAt + std::chrono::duration<double>(played));
+      alpha.client->Do(Format("wait {0}", Turn));
+      MoveTheBackendsClock(Turn);
+    }
+  }
+
+  /// The title over the player's own panel of the result, in English.
+  static std::string OwnTitle(const Player& player) {
+    return Texts(player, "PopupDefenceEnd/userItem/")["images"];
+  }
+
   /// OK to an alert on the player's screen, once it takes the press; the match may also close it
   /// first, as it ends.
   static void PressOk(const Player& player) { Press(player, "PopupAlert", "btnOk"); }
@@ -253,8 +300,8 @@ class ResultFigures : public testing::Test {
   void GiveUp(Player& giver) {
     Player& other = &giver == &alpha ? beta : alpha;
     giver.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
-    for (int turn = 0; Status(other) == "InGamePlaying"; ++turn) {
-      ASSERT_LT(turn, 80) << "The other is never told";
+    for (Testing::WaitBound bound = Bound(20); Status(other) == "InGamePlaying";) {
+      ASSERT_FALSE(bound.IsSpent()) << "The other is never told";
       Play(Turn);
       PressOk(other);
     }
@@ -278,7 +325,7 @@ class ResultFigures : public testing::Test {
     }
     player.client->Do("autoplay off\nuntil PopupDefenceEnd/btnScreenTouch 60\nwait 0.2");
     // The title of the player's own panel, in English.
-    const bool isVictory = Texts(player, "PopupDefenceEnd/userItem/")["images"] == "VICTORY";
+    const bool isVictory = OwnTitle(player) == "VICTORY";
     _panels[&player] = Panels(player);
     player.client->Do("tap PopupDefenceEnd/btnScreenTouch\nuntil PopupDefenceEnd/btnOk 30");
     return isVictory;
@@ -289,12 +336,9 @@ class ResultFigures : public testing::Test {
     // A claim answered before its match was settled shows its figures once its record comes. The
     // room service that settles it goes by the wall's clock, which a game at its result may outrun:
     // so the wait is a minute of the game's clock and half a minute of the wall's at the least.
-    const auto waitedEnough = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    for (int turn = 0; Texts(player, "PopupDefenceEnd/userItem/")["txtTrophyDefault"].empty();
-         ++turn) {
-      if (turn > 240 && std::chrono::steady_clock::now() > waitedEnough) {
-        throw std::runtime_error(player.name + " is shown no figures");
-      }
+    for (Testing::WaitBound bound(240, std::chrono::seconds(30));
+         Texts(player, "PopupDefenceEnd/userItem/")["txtTrophyDefault"].empty();) {
+      if (bound.IsSpent()) throw std::runtime_error(player.name + " is shown no figures");
       player.client->Do(Format("wait {0}", Turn));
     }
     player.client->Do("wait 2");
@@ -428,12 +472,13 @@ class ResultFigures : public testing::Test {
   }
 
   const Testing::TemporaryFolder folder;
-  BackendProcess backend{folder.Path(), true};
+  BackendProcess backend;
   /// Played since the backend's clock was last moved on.
   double unclockedSeconds = 0;
   Player alpha{"Alpha"}, beta{"Beta"};
   /// Each player's two result panels, as `ShownReward` last read them.
   mutable std::map<const Player*, std::pair<Standing, Standing>> _panels;
+  std::optional<std::chrono::steady_clock::time_point> betaStoodStillAt;
 };
 
 /// A versus match against the computer, played by Alpha alone, and how it ends.
@@ -611,8 +656,9 @@ TEST_F(ResultFigures, AChallengeThatEndsDaysAfterItsEventShowsItDidNotCount) {
   EXPECT_EQ(entries[0].GetLong("score"), 0);
   // Back on the event page, which says that the event has ended, the player is told why.
   alpha.client->Do(Format("wait 0.3\ntap {0}/btnOk", result));
+  // The lobby that it comes home to asks the backend, which goes by the wall's clock.
   bool isTold = false;
-  for (int turn = 0; turn < 200 && !isTold; ++turn) {
+  for (Testing::WaitBound bound = Bound(50); !isTold && !bound.IsSpent();) {
     alpha.client->Do(Format("wait {0}", Turn));
     isTold = Status(alpha) == "Lobby" &&
              State(alpha)["popups"].Dump().find("PopupAlert") != std::string::npos;
@@ -682,8 +728,7 @@ TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsThePayOnceItsClaimIsSettl
   // room service goes by the wall's clock, which a game at home outruns: so the looks go on until
   // the win is paid and shown, or a while of the wall's clock has passed, and not only while the
   // lobby and the backend differ, as they do not while neither holds the win yet.
-  const auto lookedEnough = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  for (int look = 0; look < 8 || std::chrono::steady_clock::now() < lookedEnough; ++look) {
+  for (Testing::WaitBound bound(8, std::chrono::seconds(30)); !bound.IsSpent();) {
     const Holdings shown = Shown(alpha), held = Held(alpha);
     if (held.trophies > was.trophies && shown == held) break;
   }
@@ -695,8 +740,10 @@ TEST_F(ResultFigures, AWinOverAPlayerWhoseGameDiedShowsThePayOnceItsClaimIsSettl
   // holds it.
   beta.client->Restart();
   std::string told;
-  for (int turn = 0; Status(beta) != "Lobby" || State(beta)["popups"].Count() > 0; ++turn) {
-    ASSERT_LT(turn, 400) << "Beta never gets home";
+  // Its way back to the room is the room service's to answer, on the wall's clock.
+  for (Testing::WaitBound bound = Bound(100);
+       Status(beta) != "Lobby" || State(beta)["popups"].Count() > 0;) {
+    ASSERT_FALSE(bound.IsSpent()) << "Beta never gets home";
     for (const auto& [name, text] : Texts(beta, "PopupAlert/")) {
       if (text.find("already ended") != std::string::npos) told = text;
     }
@@ -759,17 +806,7 @@ INSTANTIATE_TEST_SUITE_P(, ResultFiguresOfACoOpMatch,
 // Between friends a give-up moves no trophies and pays no gold, and the result shows no reward:
 // both lobbies show the account as the backend holds it.
 TEST_F(ResultFigures, AGiveUpBetweenFriendsShowsTheAccountAsTheBackendHoldsIt) {
-  alpha.client->Do(
-      "tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayWithFriend\nwait 0.5\n"
-      "tap btnCreateRoom\nuntil txtRoomNo\nwait 0.5");
-  const std::string number = Texts(alpha, "PopupMatch")["txtRoomNo"];
-  ASSERT_EQ(number.size(), 6u);
-  beta.client->Do(
-      "tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayWithFriend\nwait 0.5\n"
-      "tap btnJoinRoom\nwait 0.5\ntap infRoomNo\ntype " +
-      number + "\ntap PopupMatchWithFriendReady/btnOk");
-  ASSERT_TRUE(PlayUntil(
-      [&] { return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying"; }, 90));
+  ASSERT_NO_FATAL_FAILURE(StartFriendsMatch());
   Play(3);
   GiveUp(beta);
   for (const Player* player : {&alpha, &beta}) {
@@ -782,6 +819,46 @@ TEST_F(ResultFigures, AGiveUpBetweenFriendsShowsTheAccountAsTheBackendHoldsIt) {
     }
     EXPECT_EQ(Shown(*player), Held(*player)) << player->name;
   }
+}
+
+// Beta's game stands still in a friends' match, and Alpha gives it up once Beta's link has been
+// silent for longer than a live one is: the backend holds the give-up, and answers Alpha's claim
+// before it settles the match. Beta's game never comes back, its link breaks for good, and so Beta
+// is the one who left first: the backend records Alpha's win, and Alpha's result, which opened on
+// the defeat that its screen saw, turns its title to it once the record comes, as a quick match's
+// reward view does. A friends' result has no such view, and kept the defeat.
+/// A room with nobody in it waits for a player whose link broke for 3 s, not 300.
+class ResultFiguresOfARoomKeptShort : public ResultFigures {
+ protected:
+  ResultFiguresOfARoomKeptShort() : ResultFigures({"--room-wait", ToText(KeepSeconds)}) {}
+
+  static constexpr int KeepSeconds = 3;
+};
+
+TEST_F(ResultFiguresOfARoomKeptShort,
+       AGiveUpBetweenFriendsThatTheOthersBrokenLinkMadeAWinTurnsItsTitle) {
+  ASSERT_NO_FATAL_FAILURE(StartFriendsMatch());
+  Play(3);
+  PlayAloneWhileBetaStandsStill(2.5);
+  alpha.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk\nwait 0.5");
+  ASSERT_EQ(Status(alpha), "InGameEnd") << "The give-up did not take";
+  alpha.client->Do("until PopupDefenceEnd/btnScreenTouch 60\nwait 0.2");
+  EXPECT_EQ(OwnTitle(alpha), "DEFEAT")
+      << "The backend settled the give-up before Beta's link broke";
+  beta.client->Kill();
+  // The room service lets Beta's link go at its time-out and closes the room once it has waited
+  // out its keep time, both on the real clock, and the result then asks for the record on the
+  // game's: the wait is a minute of the game's clock, and the time-out, the keep time and half a
+  // minute more of the wall's, at the least.
+  for (Testing::WaitBound bound(240, std::chrono::milliseconds(RoomLinkTimeoutMs) +
+                                         std::chrono::seconds(KeepSeconds + 30));
+       OwnTitle(alpha) != "VICTORY" && !bound.IsSpent();) {
+    alpha.client->Do(Format("wait {0}", Turn));
+  }
+  EXPECT_EQ(OwnTitle(alpha), "VICTORY") << "The title never tells the backend's result";
+  const Json histories = AccountOf(alpha).Match()["histories"];
+  ASSERT_EQ(histories.Count(), 1u);
+  EXPECT_EQ(histories[0].GetText("match_result"), "win");
 }
 
 // The network fails the winner's claim, which so pays nothing: its result shows nothing won, and
@@ -855,17 +932,7 @@ TEST_P(ResultFiguresOfAGiveUpWhileTheOtherStandsStill, ShowsWhatTheBackendTookOn
   const Standings began = StandingsOfBoth();
   StartQuickMatch("btnStartPvPMode");
   Play(3);
-  beta.client->Freeze();
-  // The room service times a link's silence by the real clock.
-  const auto frozen = std::chrono::steady_clock::now();
-  const auto playAloneUntil = [&](double seconds) {
-    for (double played = 0; played < seconds; played += Turn) {
-      std::this_thread::sleep_until(frozen + std::chrono::duration<double>(played));
-      alpha.client->Do(Format("wait {0}", Turn));
-      MoveTheBackendsClock(Turn);
-    }
-  };
-  playAloneUntil(2.5);
+  PlayAloneWhileBetaStandsStill(2.5);
   alpha.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk\nwait 0.5");
   EXPECT_EQ(Status(alpha), "InGameEnd") << "The give-up did not take";
   // Beta is away for longer than Alpha's result waits before it shows its reward by itself: Alpha
@@ -878,10 +945,11 @@ TEST_P(ResultFiguresOfAGiveUpWhileTheOtherStandsStill, ShowsWhatTheBackendTookOn
     EXPECT_EQ(std::pair(waiting["txtTrophyTotal"], waiting["txtTrophyDefault"]),
               std::pair(std::string(), std::string()));
   }
-  playAloneUntil(GetParam().seconds);
+  PlayAloneWhileBetaStandsStill(GetParam().seconds);
   beta.client->Thaw();
-  for (int turn = 0; Status(beta) != "InGameEnd"; ++turn) {
-    ASSERT_LT(turn, 240) << "Beta is never told";
+  // By a link that the room service kept, or by a rejoin once it let it go on the wall's clock.
+  for (Testing::WaitBound bound = Bound(60); Status(beta) != "InGameEnd";) {
+    ASSERT_FALSE(bound.IsSpent()) << "Beta is never told";
     Play(Turn);
     PressOk(beta);
   }

@@ -31,6 +31,7 @@
 #include "realtime/HostilePeer.h"
 #include "realtime/RoomTestTools.h"
 #include "support/GameTest.h"
+#include "support/WaitBound.h"
 
 namespace Lumaris {
 
@@ -113,7 +114,20 @@ class RoguePeerProcess : public GameTest {
     }
   }
 
+  /// The honest game plays until `done`, for `seconds` of its clock and as many of the wall's, as
+  /// a wait that is only not to hang: the backend's room service, which times the rogue's link and
+  /// the honest one, goes by the wall's clock. `ComesWithin` is for how soon.
   bool PlayUntil(const std::function<bool()>& done, double seconds) {
+    for (Testing::WaitBound bound = Testing::WaitBound::OfPlay(seconds, Turn); !done();) {
+      if (bound.IsSpent()) return false;
+      Play(Turn);
+    }
+    return true;
+  }
+
+  /// Whether `done` comes within `seconds` of the honest game's clock: for what it does by itself,
+  /// where how soon on its own clock is what is checked.
+  bool ComesWithin(const std::function<bool()>& done, double seconds) {
     for (double played = 0; played < seconds; played += Turn) {
       if (done()) return true;
       Play(Turn);
@@ -215,8 +229,8 @@ class RoguePeerProcess : public GameTest {
     honest->Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
     ASSERT_TRUE(rogue->Connect());
     const RoomLobby lobby{EnumName(Match3Config::EGameType::Pvp), ELobbyKind::Filtered};
-    for (double played = 0; !rogue->OtherPlayer(); played += 0.05) {
-      ASSERT_LT(played, 60) << Lines();
+    for (Testing::WaitBound bound = Testing::WaitBound::OfPlay(60, 0.05); !rogue->OtherPlayer();) {
+      ASSERT_FALSE(bound.IsSpent()) << Lines();
       if (rogue->State() == EClientState::ConnectedToMasterServer) {
         rogue->JoinRandomRoom(lobby, "");
       }

@@ -429,7 +429,7 @@ TEST_F(RoguePeerProcess, BoxesAndIceThatAReturnsSnapshotLeavesThawAsABossesWould
   // The chill boss keeps 6 towers boxed at once and the hack boss 4, besides the 5 ice obstacles.
   EXPECT_LE(boxed(), 6 + 4 + 5) << "of " << CellCount / 2 << " boxed by the snapshot";
   // The chill boss's boxes, the longer, last 7 s.
-  EXPECT_TRUE(PlayUntil([&] { return boxed() == 0; }, 7 + 2)) << boxed() << " still boxed";
+  EXPECT_TRUE(ComesWithin([&] { return boxed() == 0; }, 7 + 2)) << boxed() << " still boxed";
   ExpectUnharmed();
 }
 
@@ -905,7 +905,7 @@ TEST_F(RoguePeerProcess, ShufflesThatItsBoardCouldNeverPayForAreNotMadeOnItsCopy
       return State()["match"]["boards"][1].GetIntList("types") == shuffled;
     };
     // A shuffle is made in under half a second on a copy at rest.
-    const bool isMade = PlayUntil(shows, 1.5);
+    const bool isMade = ComesWithin(shows, 1.5);
     made += isMade ? 1 : 0;
     missed = isMade ? 0 : missed + 1;
     // The copy rests once more before the next.

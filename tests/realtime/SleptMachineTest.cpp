@@ -11,6 +11,7 @@
 #include "base/Text.h"
 #include "realtime/DrivenClient.h"
 #include "support/TemporaryFolder.h"
+#include "support/WaitBound.h"
 
 namespace Lumaris {
 namespace {
@@ -18,8 +19,10 @@ namespace {
 constexpr int Days = 3 * 24 * 3600;
 /// Game seconds in one turn of a player; the other is served meanwhile.
 constexpr double Turn = 0.25;
-/// Turns on the way home, 0.5 s each, in which two games that are back in their match must have
-/// played it together to count as on their way.
+/// Game seconds in one turn of a player on the way home.
+constexpr double HomewardTurn = 0.5;
+/// Turns on the way home in which two games that are back in their match must have played it
+/// together to count as on their way.
 constexpr int PlayedTogetherTurns = 10;
 
 std::string Texts(DrivenClient& client) {
@@ -47,9 +50,10 @@ class SleptMachine : public testing::Test {
     for (DrivenClient* client : {&ann, &bob}) client->Do(Format("skip {0}", seconds));
   }
 
-  /// Steps both in turns until both play; a restart on the way ends the test.
+  /// Steps both in turns until both play, for `seconds` of their clock and as many of the wall's,
+  /// which the room service that seats them goes by; a restart on the way ends the test.
   void ExpectBothPlaying(double seconds) {
-    for (double time = 0; time < seconds; time += Turn) {
+    for (Testing::WaitBound bound = Testing::WaitBound::OfPlay(seconds, Turn); !bound.IsSpent();) {
       bool bothPlay = true;
       for (DrivenClient* client : {&ann, &bob}) {
         const Json state = client->Do(Format("wait {0}\nstate", Turn));
@@ -65,7 +69,7 @@ class SleptMachine : public testing::Test {
 
   /// One step of a player on the way home; whether it is there.
   static bool TakeATurnTowardsHome(DrivenClient& client) {
-    const Json state = client.Do("wait 0.5\nstate");
+    const Json state = client.Do(Format("wait {0}\nstate", HomewardTurn));
     const std::string texts = Texts(client);
     EXPECT_THAT(texts, testing::Not(testing::HasSubstr("The game will restart"))) << texts;
     if (state.GetText("status") == "Lobby" && state["popups"].Count() == 0) return true;
@@ -130,9 +134,13 @@ TEST_F(SleptMachine, ThatSleptThroughAMatchWakesIntoAWayOn) {
   // given it up. A match that goes on may take longer than these turns to end: the other's word
   // of its loading, lost with the links, is waited for, and a snapshot is sent only once the
   // waves have begun.
+  // The way is the room service's and the backend's to answer as much as the games': the links
+  // that it lets go, and its answers to a rejoin, go by the wall's clock. So both are on their
+  // way for a minute of their clocks and of the wall's, at the least.
   std::map<const DrivenClient*, bool> isHome;
   int turnsPlayedTogether = 0;
-  for (int turn = 0; turn < 120 && !(isHome[&ann] && isHome[&bob]); ++turn) {
+  for (Testing::WaitBound bound = Testing::WaitBound::OfPlay(60, HomewardTurn);
+       !(isHome[&ann] && isHome[&bob]) && !bound.IsSpent();) {
     for (DrivenClient* client : {&ann, &bob}) {
       if (!isHome[client]) isHome[client] = TakeATurnTowardsHome(*client);
     }

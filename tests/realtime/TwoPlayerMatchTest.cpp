@@ -29,6 +29,7 @@
 #include "support/GameProcess.h"
 #include "support/ScreenTree.h"
 #include "support/TemporaryFolder.h"
+#include "support/WaitBound.h"
 
 namespace Lumaris {
 namespace {
@@ -354,12 +355,39 @@ class TwoPlayerMatch : public testing::Test {
     MoveAtRest(alpha, 3);
   }
 
+  /// Plays until `done`, for `seconds` of the games' clock and as many of the wall's (`Bound`), as
+  /// a wait that is only not to hang: what is waited for is often the room service's or the
+  /// backend's, whose time-outs, reports and keep times go by the wall's clock however quickly the
+  /// turns go. `ComesWithin` is for how soon.
   bool PlayUntil(const std::function<bool()>& done, double seconds) {
+    for (Testing::WaitBound bound = Bound(seconds); !done();) {
+      if (bound.IsSpent()) return false;
+      Play(Turn);
+    }
+    return true;
+  }
+
+  static Testing::WaitBound Bound(double seconds) {
+    return Testing::WaitBound::OfPlay(seconds, Turn);
+  }
+
+  /// Whether `done` comes within `seconds` of the games' clock: for what the games do by
+  /// themselves, where how soon on their own clock is what is checked.
+  bool ComesWithin(const std::function<bool()>& done, double seconds) {
     for (double played = 0; played < seconds; played += Turn) {
       if (done()) return true;
       Play(Turn);
     }
     return done();
+  }
+
+  /// Plays for `seconds` of the games' clock, and calls `look` before each turn and after the last.
+  void PlayLooking(double seconds, const std::function<void()>& look) {
+    for (double played = 0; played < seconds; played += Turn) {
+      look();
+      Play(Turn);
+    }
+    look();
   }
 
   /// Gives the match up as a player would: once the boss roulette, which the match opens over its
@@ -371,7 +399,7 @@ class TwoPlayerMatch : public testing::Test {
         << State(player).Dump();
     if (hasEnded()) return;
     player.client->Do("tap btnSurrender");
-    ASSERT_TRUE(PlayUntil([&] { return !AlertText(player).empty() || hasEnded(); }, 5))
+    ASSERT_TRUE(ComesWithin([&] { return !AlertText(player).empty() || hasEnded(); }, 5))
         << State(player).Dump();
     if (hasEnded()) return;
     player.client->Do("wait 0.5\ntap PopupAlert/btnOk");
@@ -1327,7 +1355,7 @@ TEST_F(TwoPlayerMatch, AVersusClaimedWhileTheBackendStandsStillIsPaidOnceAndShow
   ReturnHome();
   // A win whose claim was answered before the loser's word shows no figure until it is settled,
   // and the lobby, which asks again now and then, shows the pay once it is paid.
-  PlayUntil([&] { return noteAlerts(), false; }, 16);
+  PlayLooking(16, noteAlerts);
   EXPECT_THAT(alerts, testing::IsEmpty());
   const int64_t paid = ExpectTheLobbyToShowThePay(won);
   EXPECT_GT(paid, 0);
@@ -1396,7 +1424,7 @@ TEST_F(TwoPlayerMatch, ACoOpClaimedWhileTheBackendStandsStillIsPaidOnceAndShownA
     EXPECT_EQ(ShownKeys(*player), Format("Co-op Key x{0}", paid)) << player->name;
   }
   ReturnHome();
-  PlayUntil([&] { return noteAlerts(), false; }, 16);
+  PlayLooking(16, noteAlerts);
   EXPECT_THAT(alerts, testing::IsEmpty());
   ExpectOneCoOpResult();
   for (const Player* player : {&alpha, &beta}) {
@@ -1552,7 +1580,7 @@ TEST_F(TwoPlayerMatch, AKilledClientRestartsIntoTheSameMatch) {
   EXPECT_EQ(Disagreement(), "");
   // The last spawn of a wave leaves none to count, so the returner may turn the wave a spawn
   // interval before the master does.
-  EXPECT_TRUE(PlayUntil([&] { return Wave(beta) == Wave(alpha); }, 5)) << Wave(beta);
+  EXPECT_TRUE(ComesWithin([&] { return Wave(beta) == Wave(alpha); }, 5)) << Wave(beta);
   // Refills after the return agree too, on both sides.
   MoveAtRest(beta, 4);
   EXPECT_EQ(Disagreement(), "");
@@ -1638,7 +1666,7 @@ TEST_F(TwoPlayerMatch, APlayerWhoGoesToTheBackgroundRejoinsOnReturn) {
   EXPECT_EQ(Disagreement(), "");
   // The last spawn of a wave leaves none to count, so the returner may turn the wave a spawn
   // interval before the master does.
-  EXPECT_TRUE(PlayUntil([&] { return Wave(beta) == Wave(alpha); }, 5)) << Wave(beta);
+  EXPECT_TRUE(ComesWithin([&] { return Wave(beta) == Wave(alpha); }, 5)) << Wave(beta);
   MoveAtRest(beta, 4);
   EXPECT_EQ(Disagreement(), "");
   ExpectNoErrors();
@@ -1721,8 +1749,8 @@ TEST_P(TwoPlayerMatchOfADroppedClaim, AReturnToARoomThatTheOtherHasLeftSettlesTh
   }
   alpha.client->Do("autoplay off");
   // A quick match's result closes with OK; one between friends at a touch once the lobby is ready.
-  for (int turn = 0; Status(alpha) != "Lobby"; ++turn) {
-    ASSERT_LT(turn, 200) << "Alpha never gets home";
+  for (Testing::WaitBound bound = Bound(50); Status(alpha) != "Lobby";) {
+    ASSERT_FALSE(bound.IsSpent()) << "Alpha never gets home";
     PressOk(alpha, "PopupDefenceEnd");
     Press(alpha, "PopupDefenceEnd", "btnScreenTouch");
     alpha.client->Do(Format("wait {0}", Turn));
@@ -1997,7 +2025,7 @@ TEST_P(TwoPlayerMatchThroughAStalledBackend, NeitherPlayerLeftSoBothPlayOnToTheM
     noteToasts();
   });
   ASSERT_NO_FATAL_FAILURE(UntilBothPlayAgain(backend->Log() + StatusLogs(), noteToasts));
-  PlayUntil([&] { return noteToasts(), false; }, 3);
+  PlayLooking(3, noteToasts);
   // Nobody left. Whoever is back first plays on, and, unless the other stays away a while, is told
   // only that the other is back.
   const std::vector<std::string> toldOfReturn{"The other player is back."};
@@ -2098,7 +2126,7 @@ class TwoPlayerMatchThatOneLeftForAnother : public TwoPlayerMatch,
   bool IsToldOfTheSurrender(const Player& player) {
     std::set<std::string> toastsUnder;
     double alertUpFor = 0;
-    PlayUntil(
+    ComesWithin(
         [&] {
           if (AlertText(player).find("The other player has surrendered.") == std::string::npos) {
             return false;
@@ -2132,7 +2160,7 @@ class TwoPlayerMatchThatOneLeftForAnother : public TwoPlayerMatch,
   /// Beta, told of Alpha's surrender, takes the alert, its card is the win, and it is paid so.
   void ExpectBetasWin(int64_t trophiesBefore) {
     PressOk(beta, "PopupAlert");
-    ASSERT_TRUE(PlayUntil([&] { return Status(beta) == "InGameEnd"; }, 5)) << Status(beta);
+    ASSERT_TRUE(ComesWithin([&] { return Status(beta) == "InGameEnd"; }, 5)) << Status(beta);
     EXPECT_THAT(beta.client->Log(), testing::HasSubstr("[GameManager] EndGame => win"));
     beta.client->Do("until PopupDefenceEnd 30");
     ASSERT_TRUE(
@@ -2287,7 +2315,7 @@ TEST_F(TwoPlayerMatch, AGameWaitingInItsOwnRoomWhenItsAccountWentToAMatchElsewhe
     Play(1);
     PlayTheComputerElsewhere(token);
     // Well within the quick search's wait of three seconds, after which it went on by itself.
-    ASSERT_TRUE(PlayUntil([&] { return !AlertText(alpha).empty(); }, 2)) << StatusLogs();
+    ASSERT_TRUE(ComesWithin([&] { return !AlertText(alpha).empty(); }, 2)) << StatusLogs();
     EXPECT_THAT(AlertText(alpha), testing::HasSubstr("The match could not be started."));
     EXPECT_THAT(Screen(alpha)["popups"].Dump(), testing::Not(testing::HasSubstr("Match")));
     PressOk(alpha, "PopupAlert");
@@ -3419,7 +3447,7 @@ TEST_P(TwoPlayersWhoSearchAtOnce, MeetInOneMatch) {
   const auto isPlaying = [&] {
     return Status(alpha) == "InGamePlaying" && Status(beta) == "InGamePlaying";
   };
-  for (double played = 0; played < 40 && !isPlaying(); played += Turn) {
+  for (Testing::WaitBound bound = Bound(40); !isPlaying() && !bound.IsSpent();) {
     together(Format("wait {0}", Turn), Format("wait {0}", Turn));
   }
   ASSERT_TRUE(isPlaying()) << Status(alpha) << " " << Status(beta);

@@ -6,6 +6,7 @@
 #include "support/Enrolment.h"
 #include "support/GameProcess.h"
 #include "support/TemporaryFolder.h"
+#include "support/WaitBound.h"
 
 namespace Lumaris {
 namespace {
@@ -84,9 +85,10 @@ class TwoPlayers : public testing::Test {
     return hasAnn && hasBob;
   }
 
-  /// Steps both in turns until each shows a match with both players' cards.
+  /// Steps both in turns until each shows a match with both players' cards, for `seconds` of their
+  /// clock and as many of the wall's, which the room service that seats them goes by.
   bool BothSeeTheirMatch(double seconds = 60) {
-    for (double time = 0; time < seconds; time += Turn) {
+    for (Testing::WaitBound bound = Testing::WaitBound::OfPlay(seconds, Turn); !bound.IsSpent();) {
       bool bothSeeIt = true;
       for (Player* player : {&ann, &bob}) {
         player->Game->Do(Format("wait {0}", Turn));

@@ -66,15 +66,20 @@ void PopupDefenceEnd::OnPostActive() {
   userItem->ShowWinLose(_win, true);
   opponentItem->ShowWinLose(!_win, false);
   // Where the claim's answer already holds how the backend settled the match, the titles tell
-  // that; else the screen's own result, until the settlement comes (`ShowPvpResult`).
-  if (const std::optional<VersusSettlement>& settled = VersusSettled()) {
-    const std::string& result = settled->Result;
-    userItem->ShowSettledTitle(result, true);
-    opponentItem->ShowSettledTitle(result == "win"    ? "lose"
-                                   : result == "lose" ? "win"
-                                                      : result,
-                                   false);
-  }
+  // that; else the screen's own result, until the settlement comes (`ShowPvpResult`, or between
+  // friends `OfferPvpResultView`).
+  ShowSettledTitles();
+}
+
+void PopupDefenceEnd::ShowSettledTitles() {
+  const std::optional<VersusSettlement>& settled = VersusSettled();
+  if (!settled) return;
+  const std::string& result = settled->Result;
+  userItem->ShowSettledTitle(result, true);
+  opponentItem->ShowSettledTitle(result == "win"    ? "lose"
+                                 : result == "lose" ? "win"
+                                                    : result,
+                                 false);
 }
 
 void PopupDefenceEnd::ShowCoOpFigures() {
@@ -110,10 +115,22 @@ void PopupDefenceEnd::PostOpen() {
 }
 
 Task<> PopupDefenceEnd::OfferPvpResultView() {
+  const bool isSettlementAwaited = IsSettlementAwaited();
   co_await WaitSeconds(UntouchableSeconds);
   btnScreenTouch->SetActive(true);
   SetButtonAction(btnScreenTouch, [this] { OnBtnScreenTouchClicked(); });
-  if (_isMatchWithFriend) co_return;
+  if (_isMatchWithFriend) {
+    // Such a match has no view of its stakes, so the titles alone tell how the backend settled a
+    // claim that it answered first, once the record comes: the give-up that the other's broken
+    // link turned into a win, say. The watch for the record asks for as long as this waits.
+    if (!isSettlementAwaited) co_return;
+    co_await AwaitSettlement();
+    const std::optional<VersusSettlement>& settled = VersusSettled();
+    if (settled && settled->Result != (_win ? "win" : "lose")) {
+      SoundManager::PlaySfx(DefenceUserInfo::ResultSound(settled->Result));
+    }
+    co_return ShowSettledTitles();
+  }
   co_await WaitSeconds(AutoResultSeconds);
   _presentation = ShowPvpResultView();
 }

@@ -38,6 +38,8 @@ class PopupDefenceEnd : public PopupMatchEndBase {
   /// The co-op's wave and keys, as the backend settled them where it has.
   void ShowCoOpFigures();
   Task<> AwaitCoOpFigures();
+  /// Both panels' titles as the backend settled the match, where its record has come.
+  void ShowSettledTitles();
   Task<> OfferPvpResultView();
   void OnBtnScreenTouchClicked();
   Task<> ShowPvpResultView();
