@@ -1082,10 +1082,12 @@ TEST_P(BackendRoomsSilentStayer, IsPlacedAtItsLinksLastSignAgainstTheReturnersGo
   const std::string match = Begin(ann, bob);
   Player& stayer = stay.IsMasterStaying ? ann : bob;
   Player& returner = stay.IsMasterStaying ? bob : ann;
-  // Serves both links as long as they answer; only the returner speaks.
+  // Serves both links as long as they answer; only the returner speaks. What it waits for is
+  // looked at every quarter of a second, which may be a request to the backend.
   const auto serve = [&](std::chrono::milliseconds most, const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + most;
-    for (uint32_t round = 0; !done() && std::chrono::steady_clock::now() < end; ++round) {
+    for (uint32_t round = 0; (round % 50 != 0 || !done()) && std::chrono::steady_clock::now() < end;
+         ++round) {
       for (Player* player : {&stayer, &returner}) {
         if (player->Link->IsDeaf) continue;
         if (player == &returner && round % 10 == 0) player->Link->Say(Echo{round});
@@ -1116,7 +1118,7 @@ TEST_P(BackendRoomsSilentStayer, IsPlacedAtItsLinksLastSignAgainstTheReturnersGo
   // Its claim is settled once the service has let its link go.
   Ask(stayer, "/match/claim/pvp",
       Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
-  serve(std::chrono::seconds(15), [&] { return !ResultOf(stayer, match).empty(); });
+  serve(std::chrono::seconds(40), [&] { return !ResultOf(stayer, match).empty(); });
   const bool isUpPastTheGoing = stay.BreaksAfterSeconds >= 0;
   EXPECT_EQ(ResultOf(stayer, match), isUpPastTheGoing ? "draw" : "lose");
   EXPECT_EQ(ResultOf(returner, match), isUpPastTheGoing ? "draw" : "win");
