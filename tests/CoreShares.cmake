@@ -18,6 +18,7 @@
 set(quarter_core_kinds
     BackendRoomsKeptOut
     BackendRoomsKeptShort
+    BackendRoomsSilentStayer
     CurlTransportTest
     EnetRoomServer
     EnetRoomServerThatStoodStill

@@ -1102,6 +1102,80 @@ INSTANTIATE_TEST_SUITE_P(EachOrder, BackendRoomsKeptOut,
                                   (info.param.IsClaimFirst ? "ClaimFirst" : "NewsFirst");
                          });
 
+/// When the link of the one who stayed breaks, on the real clock, after the other has gone
+/// unoffered (before it, if negative); the one who stayed said nothing from the other's return on,
+/// its link answering until then.
+struct SilentStay {
+  bool IsMasterStaying;
+  int BreaksAfterSeconds;
+};
+
+class BackendRoomsSilentStayer : public BackendRooms,
+                                 public testing::WithParamInterface<SilentStay> {};
+
+TEST_P(BackendRoomsSilentStayer, IsPlacedAtItsLinksLastSignAgainstTheReturnersGoing) {
+  // A link that breaks goes at its last sign of any kind, its acknowledgements too: one that
+  // answered past the returner's going was up and kept the returner out, a draw, however long
+  // after that it broke, past the half minute that a broken link's silence is counted back at the
+  // most; one that broke before the going left first.
+  const SilentStay stay = GetParam();
+  Player& ann = Enter("ann", "127.0.0.2");
+  Player& bob = Enter("bob", "127.0.0.3");
+  const std::string match = Begin(ann, bob);
+  Player& stayer = stay.IsMasterStaying ? ann : bob;
+  Player& returner = stay.IsMasterStaying ? bob : ann;
+  // Serves both links as long as they answer; only the returner speaks. What it waits for is
+  // looked at every quarter of a second, which may be a request to the backend.
+  const auto serve = [&](std::chrono::milliseconds most, const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + most;
+    for (uint32_t round = 0; (round % 50 != 0 || !done()) && std::chrono::steady_clock::now() < end;
+         ++round) {
+      for (Player* player : {&stayer, &returner}) {
+        if (player->Link->IsDeaf) continue;
+        if (player == &returner && round % 10 == 0) player->Link->Say(Echo{round});
+        player->Link->Serve();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  const auto never = [] { return false; };
+  returner.Link->IsDeaf = true;
+  serve(std::chrono::seconds(15), [&] { return stayer.Link->HasHeard<PlayerLeft>(); });
+  ASSERT_TRUE(stayer.Link->HasHeard<PlayerLeft>());
+  Connect(returner);
+  returner.Link->Say(JoinRoom{match, true});
+  serve(std::chrono::seconds(10), [&] { return returner.Link->HasHeard<Joined>(); });
+  ASSERT_TRUE(returner.Link->HasHeard<Joined>());
+  // It waits out a try for the snapshot, which never comes, and goes.
+  const std::chrono::milliseconds wait(MatchRules::RejoinSnapshotWaitMs + 1'000);
+  const std::chrono::seconds before(std::max(-stay.BreaksAfterSeconds, 0));
+  serve(wait - before, never);
+  if (stay.BreaksAfterSeconds < 0) stayer.Link->IsDeaf = true;
+  serve(before, never);
+  returner.Link->Say(RoomMessage::LeaveRoom{});
+  serve(std::chrono::seconds(5), [&] { return returner.Link->HasHeard<RoomMessage::LeaveRoom>(); });
+  Ask(returner, "/match/claim/dc", Json::Object({{"match_id", match}}));
+  serve(std::chrono::seconds(std::max(stay.BreaksAfterSeconds, 0)), never);
+  stayer.Link->IsDeaf = true;
+  // Its claim is settled once the service has let its link go.
+  Ask(stayer, "/match/claim/pvp",
+      Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
+  serve(std::chrono::seconds(40), [&] { return !ResultOf(stayer, match).empty(); });
+  const bool isUpPastTheGoing = stay.BreaksAfterSeconds >= 0;
+  EXPECT_EQ(ResultOf(stayer, match), isUpPastTheGoing ? "draw" : "lose");
+  EXPECT_EQ(ResultOf(returner, match), isUpPastTheGoing ? "draw" : "win");
+}
+
+INSTANTIATE_TEST_SUITE_P(EachRole, BackendRoomsSilentStayer,
+                         testing::Values(SilentStay{true, 35}, SilentStay{false, 2},
+                                         SilentStay{true, -4}),
+                         [](const testing::TestParamInfo<SilentStay>& info) {
+                           const int after = info.param.BreaksAfterSeconds;
+                           return Format("{0}Breaks{1}{2}s",
+                                         info.param.IsMasterStaying ? "Master" : "Guest",
+                                         after < 0 ? "Before" : "After", std::abs(after));
+                         });
+
 /// How Ann goes to another match while still in the room of hers with Bob.
 enum class EElsewhere { AgainstTheComputer, AnotherAgainstTheComputer, MakesAnother, JoinsAnother };
 

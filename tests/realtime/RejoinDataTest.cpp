@@ -4,6 +4,7 @@
 #include "base/WireCodec.h"
 #include "game/realtime/rejoin/BlockRejoinData.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
+#include "protocol/MatchRules.h"
 
 namespace Lumaris {
 namespace {
@@ -79,13 +80,23 @@ TEST(Match3RejoinData, RefusesASnapshotThatNoMatchCouldHaveMade) {
       {"missing column", [](Data& data) { data.BlockIdTick[1].pop_back(); }},
       {"unpacks hugely", [](Data& data) { data.EnemyData[1] = std::string(300'000, '0'); }},
   };
+  // Nor does the room service count it as the offer of the match, which would make a returner that
+  // waited for one in vain the one who left.
+  const auto isOffer = [](const Bytes& packed, int actor, int other) {
+    return RejoinSnapshot::IsOfferFor({uint8_t{MatchRules::RejoinSnapshotEventKind}, packed}, actor,
+                                      other);
+  };
   for (const auto& [name, spoil] : cases) {
     Data data = Snapshot();
     spoil(data);
     EXPECT_FALSE(Data::Decode(data.Encode())) << name;
+    EXPECT_FALSE(isOffer(data.Encode(), 1, 2)) << name;
   }
 
   const Bytes whole = Snapshot().Encode();
+  EXPECT_TRUE(isOffer(whole, 1, 2));
+  EXPECT_TRUE(isOffer(whole, 2, 1));
+  EXPECT_FALSE(isOffer(whole, 1, 3));
   EXPECT_FALSE(Data::Decode({}));
   EXPECT_FALSE(Data::Decode(ByteView(whole).first(whole.size() - 1)));
   EXPECT_FALSE(Data::Decode(Bzip2::Compress(WireCodec::Encode(std::string("no snapshot")))));

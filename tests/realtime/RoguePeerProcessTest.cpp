@@ -433,11 +433,32 @@ TEST_F(RoguePeerProcess, BoxesAndIceThatAReturnsSnapshotLeavesThawAsABossesWould
   ExpectUnharmed();
 }
 
-/// What a rogue that stays in the room offers the honest game each time it comes back.
-enum class Withheld { Nothing, AnUnreadableSnapshot, ASnapshotOfAnotherRoom };
+/// What a rogue that stays in the room offers the honest game each time it comes back. The last
+/// two: a snapshot of this room's two boards, every layer of each, that the game cannot build a
+/// match from, in one way each.
+enum class Withheld {
+  Nothing,
+  AnUnreadableSnapshot,
+  ASnapshotOfAnotherRoom,
+  ABoardShortOfACell,
+  ABlockCounterShortOfAColumn,
+};
 
 class RogueStayerWithholdsTheMatch : public RoguePeerProcess,
-                                     public testing::WithParamInterface<Withheld> {};
+                                     public testing::WithParamInterface<Withheld> {
+ protected:
+  /// The hostile snapshot that the game builds a match from, spoilt in the one way.
+  Bytes UnbuildableSnapshot(Withheld way) const {
+    const std::shared_ptr<Match3RejoinData> data = Match3RejoinData::Decode(HostileSnapshot());
+    std::string& honestBoard = data->BlockData[honestActor];
+    switch (way) {
+      case Withheld::ABoardShortOfACell: honestBoard.erase(0, honestBoard.find(',') + 1); break;
+      case Withheld::ABlockCounterShortOfAColumn: data->BlockIdTick[1].pop_back(); break;
+      default: break;
+    }
+    return data->Encode();
+  }
+};
 
 TEST_P(RogueStayerWithholdsTheMatch, WinsNothingByTheHonestReturnersDropAndTheReturnerIsToldADraw) {
   const std::string match = MeetAndPlayOn();
@@ -480,6 +501,10 @@ TEST_P(RogueStayerWithholdsTheMatch, WinsNothingByTheHonestReturnersDropAndTheRe
                             EReceivers::Others);
           break;
         }
+        default:
+          rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                            {uint8_t{3}, UnbuildableSnapshot(GetParam())}, EReceivers::Others);
+          break;
       }
     }
     Play(Turn);
@@ -503,7 +528,9 @@ TEST_P(RogueStayerWithholdsTheMatch, WinsNothingByTheHonestReturnersDropAndTheRe
 
 INSTANTIATE_TEST_SUITE_P(EachWay, RogueStayerWithholdsTheMatch,
                          testing::Values(Withheld::Nothing, Withheld::AnUnreadableSnapshot,
-                                         Withheld::ASnapshotOfAnotherRoom),
+                                         Withheld::ASnapshotOfAnotherRoom,
+                                         Withheld::ABoardShortOfACell,
+                                         Withheld::ABlockCounterShortOfAColumn),
                          Testing::NamedAfterItsValue);
 
 TEST_F(RoguePeerProcess, FallingSilentWithItsLinkUpWhileTheHonestReturnerWaitsWinsItNothing) {

@@ -1921,17 +1921,20 @@ TEST_F(WhoLeft, AClaimInFlightAcrossTheDaysAndTheSeasonsTurnIsPaidOnceIntoTheSea
   }
 }
 
-/// A snapshot of the boards of these actors, packed as the one who stayed packs it.
-Bytes SnapshotOf(const std::vector<int>& actors) {
+/// A snapshot of the boards of these actors, empty boards of `cells` cells, packed as the one who
+/// stayed packs it.
+Bytes SnapshotOf(const std::vector<int>& actors, int cells = RejoinSnapshot::CellCount) {
   RejoinSnapshot data;
+  std::string board;
+  for (int cell = 0; cell < cells; ++cell) board += "0,";
   for (const int actor : actors) {
     for (RejoinSnapshot::Texts* texts : {&data.BlockData, &data.ObstacleData, &data.PointData,
                                          &data.EnemyData, &data.LineAnchors, &data.LineTracers}) {
-      (*texts)[actor] = "0,";
+      (*texts)[actor] = texts == &data.BlockData ? board : "0,";
     }
     data.SkillData[actor] = {{1, ""}};
     data.RandomBlockDataTick[actor] = {0};
-    data.BlockIdTick.push_back({0});
+    data.BlockIdTick.emplace_back(RejoinSnapshot::BoardColumns, 0);
   }
   return Bzip2::Compress(WireCodec::Encode(data), RejoinSnapshot::CompressionBlockSize);
 }
@@ -1948,7 +1951,9 @@ enum class EOffer {
   OfAnotherRoom,
   OfOneBoard,
   NotBytes,
-  Last = NotBytes
+  /// Of both boards and every layer, one board short of a cell: the game cannot rebuild from it.
+  NotWhole,
+  Last = NotWhole
 };
 
 TEST_F(WhoLeft, AReturnerThatTheOtherOffersNoSnapshotWhileItsLinkIsUpIsNotTheOneWhoLeft) {
@@ -2010,6 +2015,9 @@ TEST_F(WhoLeft, AReturnerThatTheOtherOffersNoSnapshotWhileItsLinkIsUpIsNotTheOne
                   case EOffer::OfAnotherRoom: send(SnapshotOf({stayerActor, 7})); break;
                   case EOffer::OfOneBoard: send(SnapshotOf({returnerActor})); break;
                   case EOffer::NotBytes: send(int32_t{3}); break;
+                  case EOffer::NotWhole:
+                    send(SnapshotOf({1, 2}, RejoinSnapshot::CellCount - 1));
+                    break;
                   default: break;
                 }
               }

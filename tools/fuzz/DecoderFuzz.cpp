@@ -107,7 +107,7 @@ void DecodeEvent(std::span<const uint8_t> bytes) {
 
 void DecodeSnapshot(std::string_view text, ByteView bytes) {
   static_cast<void>(Match3RejoinData::Decode(bytes));
-  static_cast<void>(BlockRejoinData::IsValid(text, 63));
+  static_cast<void>(RejoinSnapshot::IsBoardText(text, 63));
   static_cast<void>(BlockRejoinData::DecodeToken(0, text));
 }
 

@@ -13,36 +13,19 @@
 namespace Lumaris::BlockRejoinData {
 namespace {
 
-constexpr int MaxGalaxyPower = 1'000'000;
-constexpr float MaxBoxSeconds = 3600;
+static_assert(AdditionalDataIdIceBox == RejoinSnapshot::IceBoxEntry &&
+              AdditionalDataIdGaugeData == RejoinSnapshot::GaugeEntry &&
+              AdditionalDataIdHackedBox == RejoinSnapshot::HackedBoxEntry);
+static_assert(RejoinSnapshot::FirstColourKind == ToInt(EBlockType::NormalRed) &&
+              RejoinSnapshot::LastColourKind == ToInt(EBlockType::NormalGray) &&
+              RejoinSnapshot::GalaxyPowerKind == ToInt(EBlockType::GalaxyPower) &&
+              RejoinSnapshot::MeteorKind == ToInt(EBlockType::Meteo) &&
+              RejoinSnapshot::MaxBlockLevel == Match3Config::MaxBlockLevel);
 
 std::string Entry(int kind, const std::string& value) { return Format(":{0}-{1}\n", kind, value); }
 
 /// Never negative and never with an exponent, since either would add a "-" to the entry.
 std::string SecondsText(float seconds) { return FormatNumber(std::max(seconds, 0.f), "0.####"); }
-
-void ReadEntry(BlockData& block, std::string_view entry) {
-  const std::vector<std::string> items = Split(entry, '-');
-  if (items.size() != 2) return;
-  switch (ToInt(items[0])) {
-    case AdditionalDataIdIceBox:
-      block.HasIceBox = true;
-      block.IceBoxInitialFrozenTime = ToFloat(items[1]);
-      break;
-    case AdditionalDataIdGaugeData: block.GaugeInfo = static_cast<uint8_t>(ToInt(items[1])); break;
-    case AdditionalDataIdHackedBox:
-      block.HasHacked = true;
-      block.HackedBoxInitialFrozenTime = ToFloat(items[1]);
-      break;
-  }
-}
-
-bool CanExist(const BlockData& block) {
-  return IsPlaceableBlock(block.Type) && block.Level <= Match3Config::MaxBlockLevel &&
-         block.GalaxyPower >= 1 && block.GalaxyPower <= MaxGalaxyPower &&
-         block.IceBoxInitialFrozenTime <= MaxBoxSeconds &&
-         block.HackedBoxInitialFrozenTime <= MaxBoxSeconds;
-}
 
 }  // namespace
 
@@ -61,17 +44,20 @@ std::string EncodeToken(const BlockData& block, float iceSeconds, float hackedSe
 }
 
 BlockDataPtr DecodeToken(int index, std::string_view token) {
-  const std::vector<std::string> parts = Split(token, ':');
-  const std::vector<std::string> numbers = Split(parts[0], '-');
-  if (numbers.size() < 2) return nullptr;
+  const std::optional<RejoinSnapshot::BlockToken> read = RejoinSnapshot::BlockToken::Read(token);
+  if (!read) return nullptr;
 
   auto block = std::make_shared<BlockData>();
   block->Index = index;
-  block->BlockId = ToInt(numbers[0]);
-  block->Type = static_cast<EBlockType>(ToInt(numbers[1]));
-  block->Level = numbers.size() > 2 ? ToInt(numbers[2]) : 1;
-  block->GalaxyPower = numbers.size() > 3 ? ToInt(numbers[3]) : 1;
-  for (const std::string& entry : std::span(parts).subspan(1)) ReadEntry(*block, entry);
+  block->BlockId = read->Id;
+  block->Type = static_cast<EBlockType>(read->Kind);
+  block->Level = read->Level;
+  block->GalaxyPower = read->GalaxyPower;
+  block->HasIceBox = read->IceBoxSeconds.has_value();
+  block->IceBoxInitialFrozenTime = read->IceBoxSeconds.value_or(0);
+  if (read->Gauge) block->GaugeInfo = static_cast<uint8_t>(*read->Gauge);
+  block->HasHacked = read->HackedBoxSeconds.has_value();
+  block->HackedBoxInitialFrozenTime = read->HackedBoxSeconds.value_or(0);
   return block;
 }
 
@@ -103,15 +89,6 @@ void Decode(int groupId, const std::function<void(int, BlockDataPtr)>& callback)
     }
     callback(index, block);
   }
-}
-
-bool IsValid(std::string_view text, int cellCount) {
-  const std::vector<std::string> tokens = Split(text, ',');
-  if (std::ssize(tokens) != cellCount + 1 || !tokens.back().empty()) return false;
-  return std::ranges::all_of(tokens, [](const std::string& token) {
-    const BlockDataPtr block = DecodeToken(0, token);
-    return !block || CanExist(*block);
-  });
 }
 
 }  // namespace Lumaris::BlockRejoinData

@@ -23,7 +23,5 @@ void Decode(int groupId, const std::function<void(int, BlockDataPtr)>& callback)
 std::string EncodeToken(const BlockData& block, float iceSeconds, float hackedSeconds);
 /// One cell, without its skill type. Null for an empty one.
 BlockDataPtr DecodeToken(int index, std::string_view token);
-/// Whether the text has a token for each of `cellCount` cells, and only blocks that can exist.
-bool IsValid(std::string_view text, int cellCount);
 
 }  // namespace Lumaris::BlockRejoinData

@@ -24,44 +24,13 @@
 namespace Lumaris {
 namespace {
 
-constexpr size_t BoardCount = Match3Config::MultiGamePlayerCount;
-constexpr size_t ColumnCount = Match3Config::DefaultColCount;
-constexpr int CellCount = Match3Config::DefaultRowCount * Match3Config::DefaultColCount;
-/// For each column: the blocks' stream, and one for each of the two gauge skills.
-constexpr size_t MaxStreamsPerBoard = 3 * ColumnCount;
-constexpr int MaxBlockId = 1'000'000;
-
-bool IsTick(int tick) { return tick >= 0 && tick <= SyncRandom::MaxTickGap; }
-
-bool IsSkillNumber(int number) { return number >= 1 && number <= BlockSkillTypeCount; }
-
-template <typename... Map>
-bool HaveSameKeys(const Match3RejoinData::Texts& first, const Map&... others) {
-  const auto sameKey = [](const auto& a, const auto& b) { return a.first == b.first; };
-  return (std::ranges::equal(first, others, sameKey) && ...);
-}
-
-/// The texts that are not checked here are checked by those who read them.
-bool IsWhole(const Match3RejoinData& data) {
-  if (data.BlockData.size() != BoardCount || data.BlockIdTick.size() != BoardCount ||
-      !IsTick(data.RandomBossTick) ||
-      !HaveSameKeys(data.BlockData, data.ObstacleData, data.PointData, data.EnemyData,
-                    data.LineAnchors, data.LineTracers, data.SkillData, data.RandomBlockDataTick)) {
-    return false;
-  }
-  for (const auto& [actorNumber, blocks] : data.BlockData) {
-    if (!BlockRejoinData::IsValid(blocks, CellCount)) return false;
-    const std::vector<int>& ticks = data.RandomBlockDataTick.at(actorNumber);
-    if (ticks.size() > MaxStreamsPerBoard || !std::ranges::all_of(ticks, IsTick)) return false;
-    for (const auto& [skill, text] : data.SkillData.at(actorNumber)) {
-      if (!IsSkillNumber(skill)) return false;
-    }
-  }
-  return std::ranges::all_of(data.BlockIdTick, [](const std::vector<int>& counters) {
-    return counters.size() == ColumnCount &&
-           std::ranges::all_of(counters, [](int id) { return id >= 0 && id <= MaxBlockId; });
-  });
-}
+// The room service weighs an offer of the snapshot by the same outline, the boards' as the game has
+// them.
+static_assert(RejoinSnapshot::BoardCount == Match3Config::MultiGamePlayerCount &&
+              RejoinSnapshot::BoardRows == Match3Config::DefaultRowCount &&
+              RejoinSnapshot::BoardColumns == Match3Config::DefaultColCount &&
+              RejoinSnapshot::MaxTickGap == SyncRandom::MaxTickGap &&
+              RejoinSnapshot::SkillTypeCount == BlockSkillTypeCount);
 
 }  // namespace
 
@@ -96,7 +65,7 @@ std::shared_ptr<Match3RejoinData> Match3RejoinData::Decode(ByteView bytes) {
   const std::optional<Bytes> frame = Bzip2::Decompress(bytes, MaxSize);
   if (!frame) return nullptr;
   std::optional<Match3RejoinData> data = WireCodec::Decode<Match3RejoinData>(*frame);
-  if (!data || !IsWhole(*data)) return nullptr;
+  if (!data || !data->IsWhole()) return nullptr;
   return std::make_shared<Match3RejoinData>(std::move(*data));
 }
 
