@@ -42,7 +42,12 @@ TEST(BlockRejoinData, WritesOnlyWhatABlockHas) {
   block.SkillType = EBlockSkillType::Solar;
   block.HasHacked = true;
   EXPECT_EQ(EncodeToken(block, 0, 2), "8-1-0-3:2-4\n:3-2\n");
-  EXPECT_EQ(EncodeToken({.BlockId = 3, .Type = EBlockType::Meteo}, 0, 0), "3-301");
+  // Every kind carries its level: a meteor or a galaxy power block keeps that of its block.
+  EXPECT_EQ(EncodeToken({.BlockId = 3, .Type = EBlockType::Meteo}, 0, 0), "3-301-0");
+  EXPECT_EQ(
+      EncodeToken({.BlockId = 4, .Level = 3, .GalaxyPower = 2, .Type = EBlockType::GalaxyPower}, 0,
+                  0),
+      "4-11-3-2");
 }
 
 TEST(BlockRejoinData, ReadsATokenBack) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "base/Text.h"
 #include "game/app/GameManager.h"
 #include "game/app/LoadingView.h"
 #include "game/combat/anchors/LineAnchorPool.h"
@@ -15,7 +16,9 @@
 #include "game/lobby/LobbyMain.h"
 #include "game/match/Match3.h"
 #include "game/match/Match3Pool.h"
+#include "game/match/board/IndexUtil.h"
 #include "game/match/defence/DefenceData.h"
+#include "game/match/stage/StageData.h"
 #include "game/presentation/board/BlockObject.h"
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/events/RaiseEvents.h"
@@ -550,6 +553,110 @@ TEST_F(ReturnersRebuild, LandsEachHitOfTheOneWhoStayedOnceOnTheEnemiesItRebuilds
 /// What the one who stayed wrote in the room for the enemies of the wave still to come, from the
 /// count that its own table gives the wave, and the most of them that the returner may spawn: a
 /// number, or -1 for the whole wave of the returner's own table.
+/// This game drops out of the peer's room and rebuilds from the snapshot that the peer, who stayed,
+/// offers it: its own board from what the other kept of it, the other's from the other's own.
+class ReturnersCells : public RelayTest, public testing::WithParamInterface<EGameType> {
+ protected:
+  void SetUp() override {
+    RelayTest::SetUp();
+    PlayAsGuest(GetParam());
+    WaveSystem::Instance()->Step.assign(2, EWaveStep::Wave);
+    peer.SetRoomProperties({{"CP", 0}, {"CW", 1}});
+    // The rebuild shows its steps on the loading view, and the HUD's emoticons have no art here.
+    Testing::AllowError("emoticon skeleton path is null");
+    Await(LoadingView::InitializeAssetInstance(false));
+    Await(LobbyMain::InitializeAssetInstance(false));
+  }
+
+  using Cell = std::tuple<int, EBlockType, int, int, bool, bool>;
+  /// What the other client holds of each block: its id, kind, level, power and boxes.
+  static std::vector<Cell> Cells(int groupId) {
+    std::vector<Cell> cells;
+    for (const int index : IndexUtil::AllIndexes()) {
+      const BlockData& block = Block(index, groupId);
+      cells.emplace_back(block.BlockId, block.Type, block.Level, block.GalaxyPower, block.HasIceBox,
+                         block.HasHacked);
+    }
+    return cells;
+  }
+
+  /// The seconds left of each box, in cell order.
+  static std::vector<float> BoxSeconds(int groupId) {
+    std::vector<float> seconds;
+    for (const int index : IndexUtil::AllIndexes()) {
+      const Ref<BlockObject> view = Match3::Blocks[groupId]->ViewAt(index);
+      if (Block(index, groupId).HasIceBox) seconds.push_back(view->GetIceBoxRemainTime());
+      if (Block(index, groupId).HasHacked) seconds.push_back(view->GetHackedBoxRemainTime());
+    }
+    return seconds;
+  }
+};
+
+// Every kind of block at every level, with and without a raised power, and plain blocks and towers
+// boxed by a boss a moment before, their boxes still appearing, come back on both boards as the
+// one who stayed holds them. A meteor or a galaxy power block keeps the level of the block that
+// it was made from; written without it, it came back a level-1 tower, one level above the other's,
+// until its owner's next swap.
+TEST_P(ReturnersCells, ComeBackAsTheOneWhoStayedHoldsThem) {
+  using SubId = RaiseMatch3EventSubIds;
+  constexpr std::string_view Kinds = "rygbpxGM";
+  constexpr int Levels = Match3Config::MaxBlockLevel + 1;
+  const int perRound = 2 * StageData::BlockTotal;
+  for (int first = 0; first < std::ssize(Kinds) * Levels; first += perRound) {
+    std::array<std::vector<Cell>, 2> held;
+    for (const int groupId : {0, 1}) {
+      std::string layout;
+      for (const int index : IndexUtil::AllIndexes()) {
+        const int n = first + groupId * StageData::BlockTotal + index;
+        layout += Format("{0}{1} ", Kinds[n % Kinds.size()], n / Kinds.size() % Levels);
+      }
+      SetBoard(layout, groupId);
+      const Ref<BlockWrapper> blocks = Match3::Blocks[groupId];
+      for (const int index : IndexUtil::AllIndexes()) {
+        if (index % 3 == 0) blocks->SetGalaxyPowerValue(index, 2 + index % 4);
+        const BlockData& block = Block(index, groupId);
+        if (!IsNormalBlock(block.Type) || block.IsBoxed()) continue;
+        // As many as a boss keeps boxed, for less than its boxes last.
+        if (index % 10 == 1) blocks->SetIceBox(index, 5);
+        if (index % 10 == 3) blocks->SetHackedBox(index, 5);
+      }
+    }
+    Step(3);
+    std::array<std::vector<float>, 2> boxSeconds;
+    for (const int groupId : {0, 1}) {
+      held[groupId] = Cells(groupId);
+      boxSeconds[groupId] = BoxSeconds(groupId);
+      ASSERT_FALSE(boxSeconds[groupId].empty()) << "board " << groupId;
+    }
+    const Bytes snapshot = Match3RejoinData::CreateRejoinData();
+    relay->LeaveRoom(true);
+    RunFor(0.1);
+
+    const Task<bool> rejoin = relay->TryRejoin("theirs");
+    ASSERT_TRUE(RunUntil(RelayNetwork::InRoom, 5));
+    peer.RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                    RejoinMatch3Event::Create(SubId::RejoinMatch3Game, snapshot),
+                    EReceivers::Others);
+    peer.RaiseEvent(RaiseEventIds::Match3CustomEvent,
+                    PauseGameEvent::Create(SubId::PauseGame, false), EReceivers::Others);
+    ASSERT_TRUE(Await(rejoin, 10));
+    Step(3);
+    for (const int groupId : {0, 1}) {
+      EXPECT_EQ(Cells(groupId), held[groupId]) << "board " << groupId << " from " << first;
+      const std::vector<float> seconds = BoxSeconds(groupId);
+      ASSERT_EQ(seconds.size(), boxSeconds[groupId].size());
+      for (size_t box = 0; box < seconds.size(); ++box) {
+        EXPECT_NEAR(seconds[box], boxSeconds[groupId][box], 0.1) << "board " << groupId;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, ReturnersCells, testing::Values(EGameType::Pvp, EGameType::CoOp),
+                         [](const auto& info) {
+                           return info.param == EGameType::Pvp ? "Versus" : "CoOp";
+                         });
+
 struct WrittenCount {
   const char* Name;
   std::function<WireValue(int whole)> Count;

@@ -30,11 +30,11 @@ std::string SecondsText(float seconds) { return FormatNumber(std::max(seconds, 0
 }  // namespace
 
 std::string EncodeToken(const BlockData& block, float iceSeconds, float hackedSeconds) {
-  std::string token = Format("{0}-{1}", block.BlockId, ToInt(block.Type));
-  if (IsNormalBlock(block.Type)) {
-    token += Format("-{0}", block.Level);
-    if (block.GalaxyPower > 1) token += Format("-{0}", block.GalaxyPower);
-  }
+  // Every kind carries its level and power: a meteor or a galaxy power block keeps the level of
+  // the block it was made from, and one written without it was read back as a level-1 tower,
+  // one level above the same cell on the other client, until its owner's next swap.
+  std::string token = Format("{0}-{1}-{2}", block.BlockId, ToInt(block.Type), block.Level);
+  if (block.GalaxyPower > 1) token += Format("-{0}", block.GalaxyPower);
   if (block.HasIceBox) token += Entry(AdditionalDataIdIceBox, SecondsText(iceSeconds));
   if (block.GaugeInfo != 0 && EBlockSkillTypeExtension::IsGaugeBlock(block.SkillType)) {
     token += Entry(AdditionalDataIdGaugeData, ToText(block.GaugeInfo));

@@ -1,5 +1,6 @@
 // A board's blocks as text, for the rejoin snapshot. Each cell is a token followed by ",": "0" when
-// empty, else id-type[-level[-galaxy]], then any ":kind-value" entries, each ending its line.
+// empty, else id-type-level[-galaxy], then any ":kind-value" entries, each ending its line. A
+// token without its level reads level 1.
 #pragma once
 
 #include <functional>
