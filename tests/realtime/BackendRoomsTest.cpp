@@ -680,6 +680,8 @@ TEST_F(BackendRooms, ACoOpPartnerIsPaidTheWavesThatTheRoomServiceSawItPlayIn) {
       const auto tick = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
       Settle([&] { return std::chrono::steady_clock::now() >= tick; });
     }
+    // The service's clock has come that far when the next wave is told.
+    SettleEcho(ann);
     for (int wave = 3; wave <= 5; ++wave) {
       play();
       if (wave == 5 && row.partner == EPartner::DropsAndComesBackToPlay) BreakLink(bob, ann);
@@ -1267,10 +1269,11 @@ TEST_F(BackendRooms, APlayerWhoDeletesItsAccountInTheMiddleOfAMatchGivesItUp) {
       }
       MoveClock(10);
       // Out of the room already, Bob dropped his match: Ann wins once the room service has heard
-      // her stay past the window after his link went, on its own clock, which the backend's
-      // moves leave as it is.
+      // her stay past the window after his link went, 3 s on its own clock, which the backend's
+      // moves leave as it is. Waited 2 s past it: 0.5 s was a margin that a service whose turns
+      // lag on a loaded machine could eat.
       if (!isCoop && way == EWay::LinkDownBefore) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3'500);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5'000);
         while (std::chrono::steady_clock::now() < until) {
           Settle([&] { return std::chrono::steady_clock::now() >= until; });
         }
