@@ -1910,7 +1910,7 @@ TEST_F(BackendRoomsKeptShort, AGiveUpWhoseClaimOutrunsItsWordWhileTheOthersLinkI
     SettleEcho(ann);
     // The backend holds her "lose" for up to 3 s, and her game's link goes on meanwhile. Left
     // unserved while the claim waited, the test's link fell silent with it; when Bob's time-out
-    // came within those seconds, as on a loaded machine it did 5.2 to 5.6 s after his last word,
+    // came within those seconds, as on a loaded machine it did 5.2 to 5.5 s after his last word,
     // the service let Ann go as one silent alone in the room, as she had last been heard, within
     // the window of his going, and she lost.
     const auto claim = [&] {
