@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <array>
+#include <atomic>
 #include <list>
 #include <random>
 #include <thread>
@@ -104,11 +105,31 @@ class BackendRooms : public testing::Test {
   /// has come back.
   void SayAndSettle(Player& player, const ToService& message) {
     player.Link->Say(message);
+    SettleEcho(player);
+  }
+
+  /// The player says an echo, and every link is served until its answer is back: the service has
+  /// dealt with all that the player said before, and has ended a turn since the echo was said.
+  void SettleEcho(Player& player) {
     const uint32_t serial = ++lastSerial;
     player.Link->Say(Echo{serial});
-    Settle([&] {
-      return player.Link->HasHeard<Echo>([&](const Echo& echo) { return echo.Serial == serial; });
+    Settle([&] { return HasHeardEcho(player, serial); });
+  }
+
+  /// Asks over HTTP, which the backend may hold for seconds, while every link is served, as a
+  /// game's room link goes on while its request waits.
+  void AskWhileServed(const std::function<void()>& ask) {
+    std::atomic<bool> isAnswered = false;
+    std::thread asker([&] {
+      ask();
+      isAnswered = true;
     });
+    Settle([&] { return isAnswered.load(); }, std::chrono::seconds(30));
+    asker.join();
+  }
+
+  static bool HasHeardEcho(const Player& player, uint32_t serial) {
+    return player.Link->HasHeard<Echo>([&](const Echo& echo) { return echo.Serial == serial; });
   }
 
   /// Whether the player, signed in again on a link of its own, is let back into the match's room
@@ -659,6 +680,8 @@ TEST_F(BackendRooms, ACoOpPartnerIsPaidTheWavesThatTheRoomServiceSawItPlayIn) {
       const auto tick = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
       Settle([&] { return std::chrono::steady_clock::now() >= tick; });
     }
+    // The service's clock has come that far when the next wave is told.
+    SettleEcho(ann);
     for (int wave = 3; wave <= 5; ++wave) {
       play();
       if (wave == 5 && row.partner == EPartner::DropsAndComesBackToPlay) BreakLink(bob, ann);
@@ -1320,10 +1343,11 @@ TEST_F(BackendRooms, APlayerWhoDeletesItsAccountInTheMiddleOfAMatchGivesItUp) {
       }
       MoveClock(10);
       // Out of the room already, Bob dropped his match: Ann wins once the room service has heard
-      // her stay past the window after his link went, on its own clock, which the backend's
-      // moves leave as it is.
+      // her stay past the window after his link went, 3 s on its own clock, which the backend's
+      // moves leave as it is. Waited 2 s past it: 0.5 s was a margin that a service whose turns
+      // lag on a loaded machine could eat.
       if (!isCoop && way == EWay::LinkDownBefore) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(3'500);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(5'000);
         while (std::chrono::steady_clock::now() < until) {
           Settle([&] { return std::chrono::steady_clock::now() >= until; });
         }
@@ -1916,8 +1940,26 @@ class BackendRoomsKeptShort : public BackendRooms {
     return done();
   }
   void SettleFor(std::chrono::milliseconds span) {
-    const auto end = std::chrono::steady_clock::now() + span;
+    SettleUntil(std::chrono::steady_clock::now() + span);
+  }
+  void SettleUntil(std::chrono::steady_clock::time_point end) {
     SettleFor([&] { return std::chrono::steady_clock::now() >= end; }, std::chrono::seconds(10));
+  }
+
+  /// The player's link says its last word, an echo, and from its answer on says nothing and is
+  /// served no more, as a game that stops. Answers when the answer came: the service, whose turns
+  /// stamp what they take in by its clock then, had stamped that word by that moment.
+  std::chrono::steady_clock::time_point FallSilent(Player& player) {
+    const uint32_t serial = ++lastSerial;
+    player.Link->Say(Echo{serial});
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!HasHeardEcho(player, serial) && std::chrono::steady_clock::now() < end) {
+      player.Link->Serve();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(HasHeardEcho(player, serial)) << player.PlatformId << "'s last word answered";
+    player.Link->IsLost = true;
+    return std::chrono::steady_clock::now();
   }
 };
 
@@ -1933,12 +1975,23 @@ TEST_F(BackendRoomsKeptShort, AGiveUpWhoseClaimOutrunsItsWordWhileTheOthersLinkI
     Player& bob = Enter(Format("bob{0}", isClaimFirst), "127.0.0.3");
     const std::string match = Begin(ann, bob);
     SettleFor(std::chrono::milliseconds(500));
-    // Nothing more is served or said on it.
-    bob.Link->IsLost = true;
-    SettleFor(std::chrono::milliseconds(2'500));
+    const auto bobsLastWord = FallSilent(bob);
+    // Ann gives up 2.5 s after the service last heard him, past the 1.5 s bound, and before his
+    // link times out, 5 s after it or later. Her echo, answered, shows that the service has ended
+    // a turn since then, so that its clock, whatever its turns lag on a loaded machine, holds him
+    // silent that long when her claim or her word comes.
+    SettleUntil(bobsLastWord + std::chrono::milliseconds(2'500));
+    SettleEcho(ann);
+    // The backend holds her "lose" for up to 3 s, and her game's link goes on meanwhile. Left
+    // unserved while the claim waited, the test's link fell silent with it; when Bob's time-out
+    // came within those seconds, as on a loaded machine it did 5.2 to 5.5 s after his last word,
+    // the service let Ann go as one silent alone in the room, as she had last been heard, within
+    // the window of his going, and she lost.
     const auto claim = [&] {
-      Ask(ann, "/match/claim/pvp",
-          Json::Object({{"match_id", match}, {"match_result", "lose"}, {"boss_killed", 0}}));
+      AskWhileServed([&] {
+        Ask(ann, "/match/claim/pvp",
+            Json::Object({{"match_id", match}, {"match_result", "lose"}, {"boss_killed", 0}}));
+      });
     };
     if (isClaimFirst) claim();
     ann.Link->Say(RaiseEvent{

@@ -203,14 +203,19 @@ TEST_F(RoguePeerProcess,
   Play(3);
   // The honest game, which made the room and is its master, stalls on its link for a moment, and
   // the rogue takes the role, as the room service lets a player do from a master fallen silent.
+  // The stall outlasts the service's bound by 1.5 s, well short of the link's time-out, and the
+  // rogue's echo, answered, shows that the service's clock has come that far: 0.45 s over the
+  // bound, counted on the test's clock alone, was a margin that a service whose turns lag on a
+  // loaded machine could eat.
   const auto stalledUntil =
       std::chrono::steady_clock::now() +
-      std::chrono::duration<double>(Backend::RoomService::MasterTakeOverSilenceSeconds + 0.45);
+      std::chrono::duration<double>(Backend::RoomService::MasterTakeOverSilenceSeconds + 1.5);
   while (std::chrono::steady_clock::now() < stalledUntil) {
     clock += 0.05;
     rogue->Poll(clock);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
+  ASSERT_TRUE(rogue->RoundTrip());
   rogue->SetMasterClient(rogue->LocalActorNumber());
   ASSERT_TRUE(rogue->RoundTrip());
   rogue->Poll(clock);
