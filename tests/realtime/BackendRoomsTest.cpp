@@ -677,6 +677,54 @@ TEST_F(BackendRooms, ACoOpPartnerIsPaidTheWavesThatTheRoomServiceSawItPlayIn) {
   }
 }
 
+// Ann, the master, begins wave 3 of a co-op as it ends: her game sends its word of it through the
+// room and claims over HTTP, and the claim may come first. It waits for her word, and its answer
+// carries the wave that her screen showed, as one that came after her word does; her word never
+// coming, her going from the room settles it as the waves were reported. Before, a claim that came
+// first was paid at once, a wave (2 keys) short, for her and for Bob, whose screen follows hers.
+TEST_F(BackendRooms, ACoOpClaimThatOutrunsTheMastersWordOfItsWaveIsAnsweredWithThatWave) {
+  enum class EOrder { WordFirst, ClaimFirst, ClaimFirstAndNoWord };
+  int round = 0;
+  for (const EOrder order : {EOrder::WordFirst, EOrder::ClaimFirst, EOrder::ClaimFirstAndNoWord}) {
+    SCOPED_TRACE(EnumName(order));
+    players.clear();
+    Player& ann = Enter(Format("ann{0}", round), "127.0.0.2");
+    Player& bob = Enter(Format("bob{0}", round++), "127.0.0.3");
+    const std::string match = Begin(ann, bob, 60, true);
+    bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
+    SayAndSettle(ann, RaiseEvent{102, {1006, 2}, EReceivers::Others, true});
+    const auto sayTheWord = [&] {
+      bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
+      SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
+    };
+    Json answer;
+    if (order == EOrder::WordFirst) {
+      sayTheWord();
+      answer = ClaimCoOp(ann, match, 3);
+    } else {
+      std::thread claimer([&] { answer = ClaimCoOp(ann, match, 3); });
+      // The claim is in, and waits: its answer holds the test's requests back meanwhile.
+      const auto claimed = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+      Settle([&] { return std::chrono::steady_clock::now() >= claimed; });
+      if (order == EOrder::ClaimFirst) {
+        sayTheWord();
+      } else {
+        SayAndSettle(ann, LeaveRoom{});
+      }
+      claimer.join();
+    }
+    const int waves = order == EOrder::ClaimFirstAndNoWord ? 2 : 3;
+    EXPECT_EQ(answer["diff"]["attr"]["currency"].GetInt("coop_key"), 2 * waves) << answer.Dump();
+    const std::vector<Json> histories = answer["match"]["histories"].Items();
+    EXPECT_TRUE(std::ranges::any_of(histories, [&](const Json& history) {
+      return history.GetText("match_id") == match;
+    })) << "The answer carries the match's record";
+    // His screen follows hers.
+    EXPECT_EQ(ClaimCoOp(bob, match, waves)["diff"]["attr"]["currency"].GetInt("coop_key"),
+              2 * waves);
+  }
+}
+
 // Bob's link breaks in a co-op and Ann plays on alone and goes from the room. Bob's game comes back
 // into the room, which waits for him. Once Ann has claimed, her match is over and nobody will send
 // Bob the match or play it with him: he is let back, as a return counts, and taken out at once, so

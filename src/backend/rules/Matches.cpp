@@ -315,9 +315,23 @@ bool IsJudged(const MatchRecord& match, const std::string& playerId, const Claim
 /// the waves of a co-op match of two people that the room service saw no play of both in: a claim
 /// paid would make it a match played, so that the other, who may have gone while still loading,
 /// would lose its ticket to it, and the claimer be paid waves that it reported alone.
+///
+/// Nor is a co-op wave beyond the master's last report paid while that report may still come: the
+/// master's game sends it through the room, and then claims over HTTP, and the claim could outrun
+/// the report of a wave begun as the match ended. Paid at once, the claimer got one wave (2 keys)
+/// less than its screen showed, and the other player, whose screen follows the master's, too. It
+/// waits for the report, for the claimer's going from the room (each link carries its words in
+/// order, and the other's screen showed the wave only once the room service had passed it on), or
+/// for the room's closing, `LongestReportLagMs` at the most.
 bool MustWait(const Context& context, const MatchRecord& match, const std::string& playerId,
-              const Claim& claim) {
-  if (match.IsCoop) return !match.IsAgainstAi && !match.HasBeenPlayed;
+              const Claim& claim, int64_t claimedAt) {
+  if (match.IsCoop) {
+    if (match.IsAgainstAi) return false;
+    const bool mayTheReportCome = claim.Wave > match.Wave && !match.AwaySince.contains(playerId) &&
+                                  !match.IsRoomClosed && match.RoomRun == context.RunId &&
+                                  context.Now - claimedAt < LongestReportLagMs;
+    return !match.HasBeenPlayed || mayTheReportCome;
+  }
   if (!IsJudged(match, playerId, claim) || IsDecided(match)) return false;
   return !match.HasBeenPlayed ||
          Judge(context, match, playerId, claim.HasWon.value_or(false)) == EOutcome::Undecided;
@@ -608,7 +622,7 @@ Claim ClaimOf(const MatchRecord::WaitingClaim& waiting) {
 void SettleWaiting(Context& context, MatchRecord& match) {
   for (size_t index = 0; index < match.Waiting.size();) {
     const MatchRecord::WaitingClaim waiting = match.Waiting[index];
-    if (MustWait(context, match, waiting.UserId, ClaimOf(waiting))) {
+    if (MustWait(context, match, waiting.UserId, ClaimOf(waiting), waiting.ClaimedAt)) {
       ++index;
       continue;
     }
@@ -1014,10 +1028,10 @@ void Settle(Context& context, MatchRecord& match, Player& player, const Claim& a
   if (isOwnDefeatToPlace && hasOtherGoneFirst) match.DefeatAloneId = player.Id;
   if (isOwnDefeatToPlace && match.AwaySince.empty())
     PlaceAgainstASilentOther(context, match, player);
-  if (MustWait(context, match, player.Id, claim)) {
+  if (MustWait(context, match, player.Id, claim, context.Now)) {
     // Settled as soon as what the room service sees can tell.
     match.Waiting.push_back(
-        {player.Id, claim.HasWon.value_or(false), claim.BossesKilled, claim.Wave});
+        {player.Id, claim.HasWon.value_or(false), claim.BossesKilled, claim.Wave, context.Now});
     return;
   }
   Pay(context, match, player, claim);
