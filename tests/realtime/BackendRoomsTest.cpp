@@ -629,9 +629,15 @@ TEST_F(BackendRooms, ARoomIsMadeOnlyAsTheKindOfMatchThatItHolds) {
 // waves that the room service saw him play in: a game in play raises events every second or so,
 // whatever its player does. Silent but for his link's echoes from just after his load, as a
 // second account of Ann's player would sit in the guest's seat, he was paid every wave that she
-// reached. Dropped and back, he plays the wave that he comes back to.
+// reached. Dropped and back, he plays the wave that he comes back to once he raises an event
+// there; back and silent, he plays none: each return once paid him the wave in progress.
 TEST_F(BackendRooms, ACoOpPartnerIsPaidTheWavesThatTheRoomServiceSawItPlayIn) {
-  enum class EPartner { PlaysThroughout, FallsSilentAfterLoading, DropsAndComesBackToPlay };
+  enum class EPartner {
+    PlaysThroughout,
+    FallsSilentAfterLoading,
+    DropsAndComesBackToPlay,
+    DropsAndComesBackSilent
+  };
   struct Row {
     EPartner partner;
     int keys;
@@ -639,12 +645,14 @@ TEST_F(BackendRooms, ACoOpPartnerIsPaidTheWavesThatTheRoomServiceSawItPlayIn) {
   int round = 0;
   for (const Row row :
        {Row{EPartner::PlaysThroughout, 10}, Row{EPartner::FallsSilentAfterLoading, 4},
-        Row{EPartner::DropsAndComesBackToPlay, 10}}) {
+        Row{EPartner::DropsAndComesBackToPlay, 10}, Row{EPartner::DropsAndComesBackSilent, 8}}) {
     SCOPED_TRACE(EnumName(row.partner));
     players.clear();
     Player& ann = Enter(Format("ann{0}", round), "127.0.0.2");
     Player& bob = Enter(Format("bob{0}", round++), "127.0.0.3");
     const bool isSilent = row.partner == EPartner::FallsSilentAfterLoading;
+    const bool isDropping = row.partner == EPartner::DropsAndComesBackToPlay ||
+                            row.partner == EPartner::DropsAndComesBackSilent;
     const auto play = [&] {
       if (!isSilent) bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
     };
@@ -661,16 +669,20 @@ TEST_F(BackendRooms, ACoOpPartnerIsPaidTheWavesThatTheRoomServiceSawItPlayIn) {
     }
     for (int wave = 3; wave <= 5; ++wave) {
       play();
-      if (wave == 5 && row.partner == EPartner::DropsAndComesBackToPlay) BreakLink(bob, ann);
+      if (wave == 5 && isDropping) BreakLink(bob, ann);
       MoveClock(60);
       SayAndSettle(ann, RaiseEvent{102, {1006, wave}, EReceivers::Others, true});
     }
-    if (row.partner == EPartner::DropsAndComesBackToPlay) {
+    if (isDropping) {
       Connect(bob);
       bob.Link->Say(JoinRoom{match, true});
       SettleEntry(bob);
       ASSERT_TRUE(bob.Link->HasHeard<Joined>());
-      SayAndSettle(bob, RaiseEvent{101, {uint8_t{4}}, EReceivers::Others});
+      if (row.partner == EPartner::DropsAndComesBackToPlay) {
+        SayAndSettle(bob, RaiseEvent{101, {uint8_t{4}}, EReceivers::Others});
+      } else {
+        SayAndSettle(bob, Echo{0});
+      }
     }
     EXPECT_EQ(ClaimCoOp(ann, match, 5)["diff"]["attr"]["currency"].GetInt("coop_key"), 10);
     EXPECT_EQ(ClaimCoOp(bob, match, 5)["diff"]["attr"]["currency"].GetInt("coop_key"), row.keys);

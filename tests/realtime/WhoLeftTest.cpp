@@ -2306,6 +2306,113 @@ TEST_F(WhoLeft, AReturnerWhoSaysItRebuiltTheMatchWasOfferedIt) {
   EXPECT_EQ(ResultIn(Claim(bob, "/match/claim/dc")), "lose");
 }
 
+TEST_F(WhoLeft, ACoOpPartnerIsPaidAWaveThatItRaisesAnEventInWhetherBeforeItsReportOrAfter) {
+  // Ann, the master, reports waves 6 to 8 twenty seconds apart; Bob's game raises its board's
+  // points every second while in play. Held up for 12 s before her last word, longer than
+  // `Matches::LongestPlaySilenceMs`, and playing on a second after it, he plays that wave: he
+  // lost it before, as nothing reported after it made up for it. Silent but for his link, he plays
+  // none of them, in the room or dropping out of it and coming back, once or at every wave: each
+  // return once paid him the wave in progress, and her next word within the bound of it too. Back
+  // and playing, before her word or after it, he plays the wave he comes back to; kept out of it
+  // by her, he is paid what was begun while he waited for it.
+  enum class EBob {
+    PlaysOn,
+    HeldUpAtTheWord,
+    FallsSilent,
+    BackSilentBeforeTheWord,
+    BackPlayingBeforeTheWord,
+    BackSilentAfterTheWord,
+    BackPlayingAfterTheWord,
+    BackSilentAtEveryWave,
+    BackKeptOutBeforeTheWord
+  };
+  struct Row {
+    EBob Bob;
+    int64_t Waves;
+  };
+  for (const Row row :
+       {Row{EBob::PlaysOn, 8}, Row{EBob::HeldUpAtTheWord, 8}, Row{EBob::FallsSilent, 5},
+        Row{EBob::BackSilentBeforeTheWord, 5}, Row{EBob::BackPlayingBeforeTheWord, 8},
+        Row{EBob::BackSilentAfterTheWord, 5}, Row{EBob::BackPlayingAfterTheWord, 8},
+        Row{EBob::BackSilentAtEveryWave, 5}, Row{EBob::BackKeptOutBeforeTheWord, 6}}) {
+    SCOPED_TRACE(EnumName(row.Bob));
+    for (const Player* player : {&ann, &bob}) {
+      Post("/test/attr/coop_ticket/count/update",
+           Json::Object({{"token", player->Token}, {"count", 5}}));
+    }
+    const auto keysOf = [&](const Player& player) {
+      return Post("/attr/currency", Json::Object({{"token", player.Token}}))["currency"].GetLong(
+          "coop_key");
+    };
+    const int64_t annBefore = keysOf(ann), bobBefore = keysOf(bob);
+    MeetAndSpeak("coop");
+    now += 10 * 60'000;
+    BobPlays();
+    ann.Client->RaiseEvent(102, {1006, 5}, EReceivers::Others, true);
+    Settle(*ann.Client);
+    const bool isSilent =
+        row.Bob == EBob::FallsSilent || row.Bob == EBob::BackSilentBeforeTheWord ||
+        row.Bob == EBob::BackSilentAfterTheWord || row.Bob == EBob::BackSilentAtEveryWave ||
+        row.Bob == EBob::BackKeptOutBeforeTheWord;
+    // Ann, who stays, offers him the match as he comes back, as an honest game does, but where
+    // she keeps him out of it: he waits out his try for it, and goes.
+    const bool isKeptOut = row.Bob == EBob::BackKeptOutBeforeTheWord;
+    const auto comeBack = [&] {
+      now += 2'000;
+      bob.Client->RejoinRoom(match);
+      Settle(*bob.Client);
+      if (isKeptOut) return;
+      ann.Client->RaiseEvent(
+          MatchRules::MatchEventCode,
+          {uint8_t{MatchRules::RejoinSnapshotEventKind}, WireValue(SnapshotOf({1, 2}))},
+          EReceivers::Others);
+      Settle(*ann.Client);
+    };
+    const auto dropAndComeBack = [&] {
+      bob.Client->LeaveRoom();
+      Settle(*bob.Client);
+      comeBack();
+    };
+    // Twenty seconds to each of her words; held up, he plays the first 8 before her last.
+    for (int wave = 6; wave <= 8; ++wave) {
+      const bool isWordOfWaveSix = wave == 6;
+      for (int second = 0; second < 20; ++second) {
+        now += 1'000;
+        const bool isHeldUp = row.Bob == EBob::HeldUpAtTheWord && wave == 8 && second >= 8;
+        if (!isSilent && !isHeldUp) BobPlays();
+        if (!isSilent && isHeldUp) Settle(*ann.Client);
+        if (isSilent) Settle(*ann.Client);
+        if (isKeptOut && wave == 7 && second == 12) {
+          bob.Client->LeaveRoom();
+          Settle(*bob.Client);
+        }
+      }
+      const bool isBackBefore = row.Bob == EBob::BackSilentBeforeTheWord ||
+                                row.Bob == EBob::BackPlayingBeforeTheWord || isKeptOut;
+      const bool isBackAfter =
+          row.Bob == EBob::BackSilentAfterTheWord || row.Bob == EBob::BackPlayingAfterTheWord;
+      if ((isWordOfWaveSix && isBackBefore) || row.Bob == EBob::BackSilentAtEveryWave) {
+        dropAndComeBack();
+      }
+      if (isWordOfWaveSix && isBackAfter) {
+        bob.Client->LeaveRoom();
+        Settle(*bob.Client);
+      }
+      ann.Client->RaiseEvent(102, {1006, wave}, EReceivers::Others, true);
+      Settle(*ann.Client);
+      if (isWordOfWaveSix && isBackAfter) comeBack();
+      now += 1'000;
+      if (!isSilent) BobPlays();
+    }
+    const Json claimed = Json::Object({{"max_wave", 8}, {"boss_killed", 0}});
+    Claim(bob, "/match/claim/coop", claimed);
+    Claim(ann, "/match/claim/coop", claimed);
+    EXPECT_EQ(keysOf(bob) - bobBefore, 2 * row.Waves) << "Bob is paid";
+    EXPECT_EQ(keysOf(ann) - annBefore, 16) << "Ann is paid";
+    Clear();
+  }
+}
+
 TEST_F(WhoLeft, ACoOpReturnerKeptOutOfTheMatchIsPaidTheWavesBegunBeforeItWentAndTheStayerNoMore) {
   MeetAndSpeak("coop");
   const auto reportWave = [&](int wave) {

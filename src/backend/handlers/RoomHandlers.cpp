@@ -256,6 +256,14 @@ int HandleRoomGiveUp(Context& context, const RoomHookCall& call) {
   return 0;
 }
 
+int HandleRoomPlaying(Context& context, const RoomHookCall& call) {
+  auto match = MatchRecord::Find(context.Db, call.MatchId);
+  if (!match || !match->Has(call.UserId) || match->IsAgainstAi || !match->IsCoop) return 0;
+  Matches::NotePlaying(context, *match, call.UserId);
+  match->Save(context.Db);
+  return 0;
+}
+
 int HandleRoomEveryoneSpoken(Context& context, const RoomHookCall& call) {
   auto match = MatchRecord::Find(context.Db, call.MatchId);
   if (!match || !match->Has(call.UserId) || match->IsAgainstAi) return 0;

@@ -821,6 +821,16 @@ void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
   SettleWaiting(context, match);
 }
 
+void NotePlaying(Context& context, MatchRecord& match, const std::string& userId) {
+  if (match.Status != EStatus::Started || !match.IsCoop || match.IsAgainstAi ||
+      !match.WaveWhenSeen || !match.Has(userId) || match.AwaySince.contains(userId)) {
+    return;
+  }
+  int64_t& seen = (*match.WaveWhenSeen)[userId];
+  seen = std::max(seen, match.Wave);
+  SettleWaiting(context, match);
+}
+
 void NoteEveryoneSpoken(Context& context, MatchRecord& match, std::optional<int64_t> sinceDealtMs) {
   if (match.Status != EStatus::Started) return;
   // A later deal, before the other had a word since the last, is the one that the other's game
@@ -891,12 +901,9 @@ void NoteArrival(Context& context, MatchRecord& match, const std::string& userId
   }
   match.PlayedUntil.erase(userId);
   match.WaveWhenAway.erase(userId);
-  // A co-op player back in the room plays the wave that it comes back to, rebuilt from the
-  // snapshot of the one who stayed; its next word comes after.
-  if (hasBeenAway && match.IsCoop && match.WaveWhenSeen) {
-    int64_t& seen = (*match.WaveWhenSeen)[userId];
-    seen = std::max(seen, match.Wave);
-  }
+  // A co-op player back in the room plays the wave that it comes back to once it raises an event
+  // there (`NotePlaying`), which an honest game does as soon as it has rebuilt the match from the
+  // snapshot of the one who stayed.
   // Heard as it came back, placed after the other's going as the room service heard the two, as a
   // report of one who stays is: read off the backend's clock, a return within the window of the
   // other's going, whose hook came a second late, counted as one who stayed, and settled the
@@ -953,6 +960,14 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
                                                              departure.SinceOtherWentMs, silentMs)))
           .first->second;
   JudgeUnoffered(match, userId, awaySince, true);
+  const bool hasWaitedOut =
+      unoffered && HasWaitedOutItsTry(*unoffered) && !HasEndedBeforeTheReturn(match, userId);
+  // A co-op returner that the other offered no snapshot of the match while it waited could not
+  // play, and raised nothing: it is paid the waves begun meanwhile, as one that played them.
+  if (hasWaitedOut && match.IsCoop && !match.IsAgainstAi && match.WaveWhenSeen) {
+    int64_t& seen = (*match.WaveWhenSeen)[userId];
+    seen = std::max(seen, match.Wave);
+  }
   match.PlayedUntil.try_emplace(userId, wentAt);
   match.WaveWhenAway.try_emplace(userId, match.Wave);
   if (match.GoalsSaidFallen.size() == 1 && match.GoalsSaidFallen.front() == userId &&
@@ -963,8 +978,6 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
   // add to its holds as the other may count them and may come when the other's link fails; only
   // a departure after it was offered the match, or with nobody left to offer it, is its own.
   // Gone while the other was silent by its words, it is judged once the other is heard or goes.
-  const bool hasWaitedOut =
-      unoffered && HasWaitedOutItsTry(*unoffered) && !HasEndedBeforeTheReturn(match, userId);
   if (hasWaitedOut && IsKeptOut(*unoffered)) {
     match.KeptOutId = userId;
     match.UnofferedId.clear();

@@ -84,6 +84,9 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
 
 // What the room service saw of the match's room. Each settles who gave up, once it can.
 
+/// The co-op player raised an event in the room, its first since the master's last check or since
+/// it came back: it plays the wave that the master reported last.
+void NotePlaying(Context& context, MatchRecord& match, const std::string& userId);
 /// Both players have spoken in the match's room: play begins now, on the backend's clock, or
 /// where the master dealt the boards `sinceDealtMs` ago, as long after the deal as its game waits
 /// for the other's word of it at the most. Told again where the master dealt them again before
