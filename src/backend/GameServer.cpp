@@ -7,7 +7,6 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <tuple>
 
 #include "backend/ThrottledLog.h"
 #include "backend/handlers/Handlers.h"
@@ -252,9 +251,7 @@ struct GameServer::State {
     Sheets.AdvanceTo(request.Now);
     try {
       auto result = work(request);
-      if (!request.HeldMatchId.empty()) {
-        Held = {request.HeldMatchId, request.Me().Id, request.Me().Currency().Clone()};
-      }
+      if (!request.HeldMatchId.empty()) Held = {request.HeldMatchId, request.Me().Id};
       request.SavePlayers();
       const bool isStamped = isStampedAlways || Db.Changes() != changes;
       if (isStamped) StampTime(std::max(request.Now, LastTime));
@@ -496,7 +493,7 @@ struct GameServer::State {
   /// for good.
   Json AnswerOnceSettled(std::unique_lock<std::mutex>& lock, Json answer, std::string_view caller) {
     if (!Held || caller.empty() || HeldClaims >= MaxHeldClaims) return answer;
-    const auto [matchId, userId, currencyBefore] = *Held;
+    const auto [matchId, userId] = *Held;
     ++HeldClaims;
     const auto stillWaits = [&, matchId = matchId, userId = userId] {
       const auto match = MatchRecord::Find(Db, matchId);
@@ -514,22 +511,13 @@ struct GameServer::State {
     }
     --HeldClaims;
     if (!isSettled) return answer;
-    // The pay came in another request or hook, so every section of the account goes with it,
-    // and what it paid is what the currency grew by while the claim waited: the gains of that
-    // other request were its own, and the answer's diff, which a co-op's result shows the keys
-    // of, was empty ("Co-op Key x0" over the keys paid).
-    return Transact([&, userId = userId, currencyBefore = currencyBefore](Request& request) {
+    // The pay came in another request or hook, so every section of the account goes with it.
+    return Transact([&, userId = userId](Request& request) {
       Player* player = request.FindPlayer(userId);
       if (!player) return std::move(answer);
       Json settled = ClaimAnswer(*player);
       const Json sections = player->Sections();
       for (const auto& [key, section] : sections.Members()) settled.Set(key, section);
-      Json gains = settled["diff"]["attr"]["currency"];
-      for (const auto& [key, value] : player->Currency().Members()) {
-        const Json& was = currencyBefore[key];
-        if (key == "updated" || !value.IsNumber() || !was.IsNumber()) continue;
-        if (value.AsLong() != was.AsLong()) gains.Set(key, value.AsLong() - was.AsLong());
-      }
       return settled;
     });
   }
@@ -586,9 +574,7 @@ struct GameServer::State {
   /// Told after every hook of the room service and every request.
   std::condition_variable RoomNews;
   /// The claim that the request just answered left to wait: its match and claimer.
-  /// The claim that the request left waiting: its match, its player, and that player's
-  /// currency as it stood then.
-  std::optional<std::tuple<std::string, std::string, Json>> Held;
+  std::optional<std::pair<std::string, std::string>> Held;
   int HeldClaims = 0;
   static constexpr int MaxHeldClaims = 2;
   static constexpr int64_t HeldClaimMs = 3'000;

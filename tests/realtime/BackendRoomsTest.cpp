@@ -561,21 +561,27 @@ TEST_F(BackendRooms, NoMoveOfACoOpPartnerPaysItMoreThanTheWavesThatTheMasterBega
     }
     SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
     const bool hasLeft = move == EMove::LeavesBeforeTheThirdWave;
+    const auto coOpKeys = [&] { return Ask(bob, "/attr/currency")["currency"].GetInt("coop_key"); };
+    const int keysBefore = coOpKeys();
     // Out of the room, he claims a disconnect, as its time allows no wave of his.
     const Json bobs = hasLeft ? Ask(bob, "/match/claim/dc", Json::Object({{"match_id", match}}))
                               : claim(bob, match, 4);
-    EXPECT_EQ(keys(bobs), hasLeft ? 2 : 6);
     if (move == EMove::ClaimsTwice) {
       EXPECT_EQ(claim(bob, match, 4)["error"].GetInt("code"), 10301);
     }
     if (move == EMove::ClaimsOnASecondLink) {
       EXPECT_FALSE(IsLetInOnASecondLink(bob, match));
     }
-    EXPECT_EQ(keys(claim(ann, match, 3)), 6);
-    for (Player* player : {&ann, &bob}) {
-      if (player != &bob || !hasLeft) SayAndSettle(*player, LeaveRoom{});
-      player->Link->Heard.clear();
+    // In the room, his claim of a wave that Ann has not reported waits for her word of it, which
+    // never comes, until he goes.
+    if (!hasLeft) {
+      EXPECT_EQ(keys(bobs), 0);
+      SayAndSettle(bob, LeaveRoom{});
     }
+    EXPECT_EQ(coOpKeys() - keysBefore, hasLeft ? 2 : 6);
+    EXPECT_EQ(keys(claim(ann, match, 3)), 6);
+    SayAndSettle(ann, LeaveRoom{});
+    for (Player* player : {&ann, &bob}) player->Link->Heard.clear();
   }
 }
 
@@ -691,7 +697,8 @@ TEST_F(BackendRooms, ACoOpPartnerIsPaidTheWavesThatTheRoomServiceSawItPlayIn) {
 
 // Ann, the master, begins wave 3 of a co-op as it ends: her game sends its word of it through the
 // room and claims over HTTP, and the claim may come first. It waits for her word, and its answer
-// carries the wave that her screen showed, as one that came after her word does; her word never
+// carries the record and the keys of the wave that her screen showed, as one that came after her
+// word does; her word never
 // coming, her going from the room settles it as the waves were reported. Before, a claim that came
 // first was paid at once, a wave (2 keys) short, for her and for Bob, whose screen follows hers.
 TEST_F(BackendRooms, ACoOpClaimThatOutrunsTheMastersWordOfItsWaveIsAnsweredWithThatWave) {
@@ -709,6 +716,7 @@ TEST_F(BackendRooms, ACoOpClaimThatOutrunsTheMastersWordOfItsWaveIsAnsweredWithT
       bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
       SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
     };
+    const int keysBefore = Ask(ann, "/attr/currency")["currency"].GetInt("coop_key");
     Json answer;
     if (order == EOrder::WordFirst) {
       sayTheWord();
@@ -726,7 +734,9 @@ TEST_F(BackendRooms, ACoOpClaimThatOutrunsTheMastersWordOfItsWaveIsAnsweredWithT
       claimer.join();
     }
     const int waves = order == EOrder::ClaimFirstAndNoWord ? 2 : 3;
-    EXPECT_EQ(answer["diff"]["attr"]["currency"].GetInt("coop_key"), 2 * waves) << answer.Dump();
+    // Paid in another request, the answer's diff is empty, and the game reads what the keys grew
+    // by over the claim.
+    EXPECT_EQ(answer["currency"].GetInt("coop_key") - keysBefore, 2 * waves) << answer.Dump();
     const std::vector<Json> histories = answer["match"]["histories"].Items();
     EXPECT_TRUE(std::ranges::any_of(histories, [&](const Json& history) {
       return history.GetText("match_id") == match;

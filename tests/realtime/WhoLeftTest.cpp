@@ -1820,15 +1820,14 @@ TEST_F(WhoLeft, EveryOrderOfACoOpsLastReportClaimsAndGoingPaysEachTheWaveItWasIn
             reported = 6;
             break;
           case EStep::AnnGoes:
-            ann.Client->LeaveRoom();
-            Settle(*ann.Client);
-            annWent = reported;
+          case EStep::BobGoes: {
+            const bool isAnn = step == EStep::AnnGoes;
+            RecordingClient& goer = *(isAnn ? ann : bob).Client;
+            goer.LeaveRoom();
+            Settle(goer);
+            (isAnn ? annWent : bobWent) = reported;
             break;
-          case EStep::BobGoes:
-            bob.Client->LeaveRoom();
-            Settle(*bob.Client);
-            bobWent = reported;
-            break;
+          }
           case EStep::AnnClaims:
           case EStep::BobClaims: {
             const bool isAnn = step == EStep::AnnClaims;

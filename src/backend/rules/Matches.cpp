@@ -1043,8 +1043,11 @@ void Settle(Context& context, MatchRecord& match, Player& player, const Claim& a
     PlaceAgainstASilentOther(context, match, player);
   if (MustWait(context, match, player.Id, claim, context.Now)) {
     // Settled as soon as what the room service sees can tell.
+    // One that came before play was seen is paid as play is seen, with the waves begun by then:
+    // it waits for no report after.
+    const int64_t claimedAt = match.HasBeenPlayed ? context.Now : 0;
     match.Waiting.push_back(
-        {player.Id, claim.HasWon.value_or(false), claim.BossesKilled, claim.Wave, context.Now});
+        {player.Id, claim.HasWon.value_or(false), claim.BossesKilled, claim.Wave, claimedAt});
     return;
   }
   Pay(context, match, player, claim);

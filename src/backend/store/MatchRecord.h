@@ -117,7 +117,9 @@ struct MatchRecord {
     int64_t BossesKilled = 0;
     /// The co-op wave claimed; 0 for none, as of a disconnect.
     int64_t Wave = 0;
-    /// When it was claimed, on the backend's clock; 0 in records made before this was kept.
+    /// When it was claimed, on the backend's clock, once play had been seen: a co-op claim waits
+    /// a moment from then for the report of its wave. 0 for one claimed before play was seen,
+    /// and in records made before this was kept.
     int64_t ClaimedAt = 0;
   };
   std::vector<WaitingClaim> Waiting;
