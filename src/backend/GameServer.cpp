@@ -738,6 +738,12 @@ void GameServer::OnGiveUp(const RoomHookCall& call) {
       0, [call = Kept(call)](Context& context) { return HandleRoomGiveUp(context, call); }, true);
 }
 
+void GameServer::OnPlaying(const RoomHookCall& call) {
+  // What the player is paid of a co-op rests on it, as on a check of the master's.
+  _state->RunHook(
+      0, [call = Kept(call)](Context& context) { return HandleRoomPlaying(context, call); }, true);
+}
+
 bool GameServer::OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) {
   if (!IsTelling(changes)) return true;
   // The kind of match is the room's from its making, and its lobby's (`HandleRoomCreated`): a

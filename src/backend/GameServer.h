@@ -82,6 +82,7 @@ class GameServer final : public IRoomHooks {
   int OnEvent(const RoomHookCall& call, uint8_t code, const WireList& payload) override;
   bool OnRelayed(const RoomHookCall& call, uint8_t code, const WireList& payload) override;
   void OnGiveUp(const RoomHookCall& call) override;
+  void OnPlaying(const RoomHookCall& call) override;
   void OnEveryoneSpoken(const RoomHookCall& call) override;
   bool OnPropertiesSet(const RoomHookCall& call, const WireTable& changes) override;
   bool Weighs(uint8_t code, const WireList& payload) const override;

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/Enum.h"
 #include "base/Text.h"
 #include "engine/Time.h"
 #include "game/app/GameManager.h"
@@ -116,8 +117,11 @@ TEST_F(SettledResultTest, TheTitleTellsTheResultThatTheBackendSettled) {
 
 /// A co-op result shows the wave that the backend paid to, which is the last that the player was in
 /// the room for, and the keys that it paid: at once where the claim's answer holds the record, and
-/// else once the record has come (a spinner stands where the keys go meanwhile: a look).
+/// else once the record has come (a spinner stands where the keys go meanwhile: a look). A claim
+/// settled while its answer waited, in another request, is answered with the record and an empty
+/// diff: its keys are what the account's grew by, where it once showed "Co-op Key x0".
 TEST_F(SettledResultTest, ACoOpResultShowsTheWaveAndTheKeysThatTheBackendPaid) {
+  enum class EAnswer { WithTheRecord, SettledWhileItWaited, BeforeTheRecord };
   const auto paidTo = [](int wave) {
     return [wave](Json answer) {
       for (const Json& record : answer["match"]["histories"].Items()) {
@@ -126,9 +130,16 @@ TEST_F(SettledResultTest, ACoOpResultShowsTheWaveAndTheKeysThatTheBackendPaid) {
       return answer;
     };
   };
-  for (const bool isInTheClaimsAnswer : {true, false}) {
-    if (isInTheClaimsAnswer) {
+  for (const EAnswer answered :
+       {EAnswer::WithTheRecord, EAnswer::SettledWhileItWaited, EAnswer::BeforeTheRecord}) {
+    const bool isInTheClaimsAnswer = answered != EAnswer::BeforeTheRecord;
+    if (answered == EAnswer::WithTheRecord) {
       Rewrite("/match/claim/coop", paidTo(3));
+    } else if (answered == EAnswer::SettledWhileItWaited) {
+      Rewrite("/match/claim/coop", [&](Json answer) {
+        Json(answer["diff"]["attr"]).Set("currency", Json::Object());
+        return paidTo(3)(answer);
+      });
     } else {
       // Answered as a claim that waits: the account as it stood, no record of the match.
       Rewrite("/match/claim/coop", [](Json answer) {
@@ -154,9 +165,9 @@ TEST_F(SettledResultTest, ACoOpResultShowsTheWaveAndTheKeysThatTheBackendPaid) {
       Do("wait 3");
     }
     const int64_t paid = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey - keysBefore;
-    EXPECT_GT(paid, 0) << isInTheClaimsAnswer;
-    EXPECT_EQ(TextOf("txtCoOpWave"), "Wave 3") << isInTheClaimsAnswer;
-    EXPECT_EQ(keysShown(), Format("Co-op Key x{0}", paid)) << isInTheClaimsAnswer;
+    EXPECT_GT(paid, 0) << EnumName(answered);
+    EXPECT_EQ(TextOf("txtCoOpWave"), "Wave 3") << EnumName(answered);
+    EXPECT_EQ(keysShown(), Format("Co-op Key x{0}", paid)) << EnumName(answered);
   }
 }
 

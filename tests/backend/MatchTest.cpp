@@ -1411,8 +1411,10 @@ TEST_F(MatchTest, CoopTakesTicketsAndPaysKeysByWave) {
   server->OnEvent(ByMaster(id, ann), 102, {1006, 7});
   const Json paid =
       Ask(bob, "/match/claim/coop", {{"match_id", id}, {"max_wave", 8}, {"boss_killed", 4}});
-  EXPECT_EQ(Gain(paid, "coop_key"), 14);
+  EXPECT_EQ(Gain(paid, "coop_key"), 0) << "a claim beyond her word waits for it, or his going";
   EXPECT_EQ(paid["coop_ticket"].GetInt("count"), 4);
+  server->OnRoomLeft({id, bob.Id});
+  EXPECT_EQ(Snapshot(bob)["attr"]["currency"].GetInt("coop_key"), 14);
   EXPECT_EQ(Gain(Ask(ann, "/match/claim/dc", {{"match_id", id}}), "coop_key"), 14);
 
   Ask(bob, "/test/attr/coop_ticket/count/update", {{"count", 0}});
@@ -1431,16 +1433,22 @@ TEST_F(MatchTest, ACoopPlayerIsPaidNoWaveBegunWhileItWasOutOfTheRoom) {
     int wave;
     bool comesBack;
     int keys;
+    /// Back in the room, it raises an event there, as a game does once it has rebuilt the match.
+    bool playsOnceBack = false;
   };
   const Case cases[] = {
       {"a disconnect", -1, false, 6},
       {"a claim of no wave", 0, false, 6},
       {"a claim of the wave it left at", 3, false, 6},
       {"a claim of less", 2, false, 4},
-      {"a disconnect after coming back", -1, true, 16},
+      {"a disconnect after coming back to play", -1, true, 16, true},
+      {"a disconnect after coming back silent", -1, true, 6},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
+    for (const User& user : {ann, bob}) {
+      Ask(user, "/test/attr/coop_ticket/count/update", {{"count", 5}});
+    }
     const std::string id = Begin("coop");
     now += 60'000;
     server->OnEvent(ByMaster(id, ann), 102, {1006, 3});
@@ -1448,6 +1456,7 @@ TEST_F(MatchTest, ACoopPlayerIsPaidNoWaveBegunWhileItWasOutOfTheRoom) {
     now += 540'000;
     server->OnEvent(ByMaster(id, ann), 102, {1006, 8});
     if (test.comesBack) EXPECT_EQ(server->OnRoomJoined({id, bob.Id}, true), 0);
+    if (test.playsOnceBack) server->OnPlaying(InPlay(id, bob));
     const Json paid = test.wave < 0
                           ? Ask(bob, "/match/claim/dc", {{"match_id", id}})
                           : Ask(bob, "/match/claim/coop",

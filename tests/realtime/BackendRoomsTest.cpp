@@ -582,21 +582,27 @@ TEST_F(BackendRooms, NoMoveOfACoOpPartnerPaysItMoreThanTheWavesThatTheMasterBega
     }
     SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
     const bool hasLeft = move == EMove::LeavesBeforeTheThirdWave;
+    const auto coOpKeys = [&] { return Ask(bob, "/attr/currency")["currency"].GetInt("coop_key"); };
+    const int keysBefore = coOpKeys();
     // Out of the room, he claims a disconnect, as its time allows no wave of his.
     const Json bobs = hasLeft ? Ask(bob, "/match/claim/dc", Json::Object({{"match_id", match}}))
                               : claim(bob, match, 4);
-    EXPECT_EQ(keys(bobs), hasLeft ? 2 : 6);
     if (move == EMove::ClaimsTwice) {
       EXPECT_EQ(claim(bob, match, 4)["error"].GetInt("code"), 10301);
     }
     if (move == EMove::ClaimsOnASecondLink) {
       EXPECT_FALSE(IsLetInOnASecondLink(bob, match));
     }
-    EXPECT_EQ(keys(claim(ann, match, 3)), 6);
-    for (Player* player : {&ann, &bob}) {
-      if (player != &bob || !hasLeft) SayAndSettle(*player, LeaveRoom{});
-      player->Link->Heard.clear();
+    // In the room, his claim of a wave that Ann has not reported waits for her word of it, which
+    // never comes, until he goes.
+    if (!hasLeft) {
+      EXPECT_EQ(keys(bobs), 0);
+      SayAndSettle(bob, LeaveRoom{});
     }
+    EXPECT_EQ(coOpKeys() - keysBefore, hasLeft ? 2 : 6);
+    EXPECT_EQ(keys(claim(ann, match, 3)), 6);
+    SayAndSettle(ann, LeaveRoom{});
+    for (Player* player : {&ann, &bob}) player->Link->Heard.clear();
   }
 }
 
@@ -650,9 +656,15 @@ TEST_F(BackendRooms, ARoomIsMadeOnlyAsTheKindOfMatchThatItHolds) {
 // waves that the room service saw him play in: a game in play raises events every second or so,
 // whatever its player does. Silent but for his link's echoes from just after his load, as a
 // second account of Ann's player would sit in the guest's seat, he was paid every wave that she
-// reached. Dropped and back, he plays the wave that he comes back to.
+// reached. Dropped and back, he plays the wave that he comes back to once he raises an event
+// there; back and silent, he plays none: each return once paid him the wave in progress.
 TEST_F(BackendRooms, ACoOpPartnerIsPaidTheWavesThatTheRoomServiceSawItPlayIn) {
-  enum class EPartner { PlaysThroughout, FallsSilentAfterLoading, DropsAndComesBackToPlay };
+  enum class EPartner {
+    PlaysThroughout,
+    FallsSilentAfterLoading,
+    DropsAndComesBackToPlay,
+    DropsAndComesBackSilent
+  };
   struct Row {
     EPartner partner;
     int keys;
@@ -660,12 +672,14 @@ TEST_F(BackendRooms, ACoOpPartnerIsPaidTheWavesThatTheRoomServiceSawItPlayIn) {
   int round = 0;
   for (const Row row :
        {Row{EPartner::PlaysThroughout, 10}, Row{EPartner::FallsSilentAfterLoading, 4},
-        Row{EPartner::DropsAndComesBackToPlay, 10}}) {
+        Row{EPartner::DropsAndComesBackToPlay, 10}, Row{EPartner::DropsAndComesBackSilent, 8}}) {
     SCOPED_TRACE(EnumName(row.partner));
     players.clear();
     Player& ann = Enter(Format("ann{0}", round), "127.0.0.2");
     Player& bob = Enter(Format("bob{0}", round++), "127.0.0.3");
     const bool isSilent = row.partner == EPartner::FallsSilentAfterLoading;
+    const bool isDropping = row.partner == EPartner::DropsAndComesBackToPlay ||
+                            row.partner == EPartner::DropsAndComesBackSilent;
     const auto play = [&] {
       if (!isSilent) bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
     };
@@ -684,19 +698,75 @@ TEST_F(BackendRooms, ACoOpPartnerIsPaidTheWavesThatTheRoomServiceSawItPlayIn) {
     SettleEcho(ann);
     for (int wave = 3; wave <= 5; ++wave) {
       play();
-      if (wave == 5 && row.partner == EPartner::DropsAndComesBackToPlay) BreakLink(bob, ann);
+      if (wave == 5 && isDropping) BreakLink(bob, ann);
       MoveClock(60);
       SayAndSettle(ann, RaiseEvent{102, {1006, wave}, EReceivers::Others, true});
     }
-    if (row.partner == EPartner::DropsAndComesBackToPlay) {
+    if (isDropping) {
       Connect(bob);
       bob.Link->Say(JoinRoom{match, true});
       SettleEntry(bob);
       ASSERT_TRUE(bob.Link->HasHeard<Joined>());
-      SayAndSettle(bob, RaiseEvent{101, {uint8_t{4}}, EReceivers::Others});
+      if (row.partner == EPartner::DropsAndComesBackToPlay) {
+        SayAndSettle(bob, RaiseEvent{101, {uint8_t{4}}, EReceivers::Others});
+      } else {
+        SayAndSettle(bob, Echo{0});
+      }
     }
     EXPECT_EQ(ClaimCoOp(ann, match, 5)["diff"]["attr"]["currency"].GetInt("coop_key"), 10);
     EXPECT_EQ(ClaimCoOp(bob, match, 5)["diff"]["attr"]["currency"].GetInt("coop_key"), row.keys);
+  }
+}
+
+// Ann, the master, begins wave 3 of a co-op as it ends: her game sends its word of it through the
+// room and claims over HTTP, and the claim may come first. It waits for her word, and its answer
+// carries the record and the keys of the wave that her screen showed, as one that came after her
+// word does; her word never
+// coming, her going from the room settles it as the waves were reported. Before, a claim that came
+// first was paid at once, a wave (2 keys) short, for her and for Bob, whose screen follows hers.
+TEST_F(BackendRooms, ACoOpClaimThatOutrunsTheMastersWordOfItsWaveIsAnsweredWithThatWave) {
+  enum class EOrder { WordFirst, ClaimFirst, ClaimFirstAndNoWord };
+  int round = 0;
+  for (const EOrder order : {EOrder::WordFirst, EOrder::ClaimFirst, EOrder::ClaimFirstAndNoWord}) {
+    SCOPED_TRACE(EnumName(order));
+    players.clear();
+    Player& ann = Enter(Format("ann{0}", round), "127.0.0.2");
+    Player& bob = Enter(Format("bob{0}", round++), "127.0.0.3");
+    const std::string match = Begin(ann, bob, 60, true);
+    bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
+    SayAndSettle(ann, RaiseEvent{102, {1006, 2}, EReceivers::Others, true});
+    const auto sayTheWord = [&] {
+      bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
+      SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
+    };
+    const int keysBefore = Ask(ann, "/attr/currency")["currency"].GetInt("coop_key");
+    Json answer;
+    if (order == EOrder::WordFirst) {
+      sayTheWord();
+      answer = ClaimCoOp(ann, match, 3);
+    } else {
+      std::thread claimer([&] { answer = ClaimCoOp(ann, match, 3); });
+      // The claim is in, and waits: its answer holds the test's requests back meanwhile.
+      const auto claimed = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+      Settle([&] { return std::chrono::steady_clock::now() >= claimed; });
+      if (order == EOrder::ClaimFirst) {
+        sayTheWord();
+      } else {
+        SayAndSettle(ann, LeaveRoom{});
+      }
+      claimer.join();
+    }
+    const int waves = order == EOrder::ClaimFirstAndNoWord ? 2 : 3;
+    // Paid in another request, the answer's diff is empty, and the game reads what the keys grew
+    // by over the claim.
+    EXPECT_EQ(answer["currency"].GetInt("coop_key") - keysBefore, 2 * waves) << answer.Dump();
+    const std::vector<Json> histories = answer["match"]["histories"].Items();
+    EXPECT_TRUE(std::ranges::any_of(histories, [&](const Json& history) {
+      return history.GetText("match_id") == match;
+    })) << "The answer carries the match's record";
+    // His screen follows hers.
+    EXPECT_EQ(ClaimCoOp(bob, match, waves)["diff"]["attr"]["currency"].GetInt("coop_key"),
+              2 * waves);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <future>
 #include <limits>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "backend/GameServer.h"
@@ -1742,12 +1743,145 @@ TEST_F(WhoLeft, ACoOpMatchPaysTheWavesThatTheMasterBeganThroughTheRoomService) {
   const auto keys = [](const Json& answer) {
     return answer["diff"]["attr"]["currency"].GetInt("coop_key");
   };
+  // His claim waits for a report of wave 9, as one that outran the master's would, until he goes.
   EXPECT_EQ(
       keys(Claim(bob, "/match/claim/coop", Json::Object({{"max_wave", 9}, {"boss_killed", 0}}))),
-      14);
+      0);
   EXPECT_EQ(
       keys(Claim(ann, "/match/claim/coop", Json::Object({{"max_wave", 7}, {"boss_killed", 0}}))),
       14);
+  bob.Client->LeaveRoom();
+  Settle(*bob.Client);
+  EXPECT_EQ(ResultOf(bob), "lose") << "Bob's claim is settled as he goes";
+  const Json histories =
+      Post("/match/histories", Json::Object({{"token", bob.Token}}))["match"]["histories"];
+  ASSERT_EQ(histories.Count(), 1) << histories.Dump();
+  EXPECT_EQ(histories.Items()[0].GetLong("max_wave"), 7);
+}
+
+TEST_F(WhoLeft, EveryOrderOfACoOpsLastReportClaimsAndGoingPaysEachTheWaveItWasInTheRoomFor) {
+  // Ann, the master, begins wave 6 as the match ends. Her game sends its word of it through the
+  // room and claims over HTTP, and the claim may come first; Bob's screen follows hers, and his
+  // claim of wave 6 may come before her word too. Each goes from the room in any order, Ann never
+  // before her word, which her link carries first; one of them claims within the match, or both,
+  // and whoever has not claims once both are gone. Each is paid the waves reported before it went,
+  // whenever its claim came: at once if that is already known, else once her word or its going
+  // comes. Before, a claim that outran her word was paid at once, a wave (2 keys) short.
+  enum class EStep { AnnReports, AnnClaims, BobClaims, AnnGoes, BobGoes };
+  const auto nameOf = [](EStep step) {
+    constexpr std::array names{"Ann reports wave 6", "Ann claims", "Bob claims", "Ann goes",
+                               "Bob goes"};
+    return names[static_cast<size_t>(step)];
+  };
+  const auto keys = [](const Json& answer) {
+    return answer["diff"]["attr"]["currency"].GetLong("coop_key");
+  };
+  const auto keysOf = [&](const Player& player) {
+    return Post("/attr/currency", Json::Object({{"token", player.Token}}))["currency"].GetLong(
+        "coop_key");
+  };
+  const Json claimed = Json::Object({{"max_wave", 6}, {"boss_killed", 0}});
+  int plays = 0;
+  for (const std::vector<EStep>& claims :
+       {std::vector{EStep::AnnClaims}, std::vector{EStep::BobClaims},
+        std::vector{EStep::AnnClaims, EStep::BobClaims}}) {
+    std::vector<EStep> order{EStep::AnnReports, EStep::AnnGoes, EStep::BobGoes};
+    order.insert(order.end(), claims.begin(), claims.end());
+    std::ranges::sort(order);
+    do {
+      if (std::ranges::find(order, EStep::AnnReports) > std::ranges::find(order, EStep::AnnGoes)) {
+        continue;
+      }
+      std::string name;
+      for (const EStep step : order) name += std::string(" ") + nameOf(step) + ",";
+      SCOPED_TRACE(name);
+      ++plays;
+      const int64_t annBefore = keysOf(ann), bobBefore = keysOf(bob);
+      for (const Player* player : {&ann, &bob}) {
+        Post("/test/attr/coop_ticket/count/update",
+             Json::Object({{"token", player->Token}, {"count", 5}}));
+      }
+      MeetAndSpeak("coop");
+      now += 10 * 60'000;
+      BobPlays();
+      ann.Client->RaiseEvent(102, {1006, 5}, EReceivers::Others, true);
+      Settle(*ann.Client);
+      // The wave reported when each went, as far as the steps have come.
+      std::optional<int64_t> annWent, bobWent;
+      int64_t reported = 5;
+      std::set<EStep> claimedBy;
+      for (const EStep step : order) {
+        now += 200;
+        if (!bobWent) BobPlays();
+        switch (step) {
+          case EStep::AnnReports:
+            ann.Client->RaiseEvent(102, {1006, 6}, EReceivers::Others, true);
+            Settle(*ann.Client);
+            reported = 6;
+            break;
+          case EStep::AnnGoes:
+          case EStep::BobGoes: {
+            const bool isAnn = step == EStep::AnnGoes;
+            RecordingClient& goer = *(isAnn ? ann : bob).Client;
+            goer.LeaveRoom();
+            Settle(goer);
+            (isAnn ? annWent : bobWent) = reported;
+            break;
+          }
+          case EStep::AnnClaims:
+          case EStep::BobClaims: {
+            const bool isAnn = step == EStep::AnnClaims;
+            const std::optional<int64_t>& went = isAnn ? annWent : bobWent;
+            const bool isKnown = reported == 6 || went;
+            EXPECT_EQ(keys(Claim(isAnn ? ann : bob, "/match/claim/coop", claimed)),
+                      isKnown ? 2 * went.value_or(reported) : 0)
+                << nameOf(step) << " is answered";
+            claimedBy.insert(step);
+            break;
+          }
+        }
+      }
+      for (const EStep step : {EStep::AnnClaims, EStep::BobClaims}) {
+        if (!claimedBy.contains(step))
+          Claim(step == EStep::AnnClaims ? ann : bob, "/match/claim/coop", claimed);
+      }
+      EXPECT_EQ(keysOf(ann) - annBefore, 2 * *annWent) << "Ann is paid";
+      EXPECT_EQ(keysOf(bob) - bobBefore, 2 * *bobWent) << "Bob is paid";
+      Clear();
+    } while (std::ranges::next_permutation(order).found);
+  }
+  EXPECT_EQ(plays, 84);
+}
+
+TEST_F(WhoLeft, ACoOpClaimWaitsForTheReportOfItsWaveOnlyAMomentWhileItsClaimerStays) {
+  // Ann, the master, claims wave 6 and stays in the room, where her word of it never comes. Bob
+  // goes before `LongestReportLagMs` has passed since her claim, or after: the news of his going
+  // settles her claim as the waves were reported once the bound has passed, and before it her
+  // claim waits on for her word, which then comes.
+  for (const int64_t goneAfterMs :
+       {Backend::Matches::LongestReportLagMs - 1'000, Backend::Matches::LongestReportLagMs}) {
+    SCOPED_TRACE(goneAfterMs);
+    const auto keysOf = [&](const Player& player) {
+      return Post("/attr/currency", Json::Object({{"token", player.Token}}))["currency"].GetLong(
+          "coop_key");
+    };
+    const int64_t before = keysOf(ann);
+    MeetAndSpeak("coop");
+    now += 10 * 60'000;
+    BobPlays();
+    ann.Client->RaiseEvent(102, {1006, 5}, EReceivers::Others, true);
+    Settle(*ann.Client);
+    Claim(ann, "/match/claim/coop", Json::Object({{"max_wave", 6}, {"boss_killed", 0}}));
+    now += goneAfterMs;
+    bob.Client->LeaveRoom();
+    Settle(*bob.Client);
+    const bool isPastTheBound = goneAfterMs >= Backend::Matches::LongestReportLagMs;
+    EXPECT_EQ(keysOf(ann) - before, isPastTheBound ? 10 : 0);
+    ann.Client->RaiseEvent(102, {1006, 6}, EReceivers::Others, true);
+    Settle(*ann.Client);
+    EXPECT_EQ(keysOf(ann) - before, isPastTheBound ? 10 : 12);
+    Clear();
+  }
 }
 
 TEST_F(WhoLeft, ACoOpMasterThatDealsLateIsPaidNoWaveForTheTimeBefore) {
@@ -2177,6 +2311,113 @@ TEST_F(WhoLeft, AReturnerWhoSaysItRebuiltTheMatchWasOfferedIt) {
     Settle(*bob.Client);
   });
   EXPECT_EQ(ResultIn(Claim(bob, "/match/claim/dc")), "lose");
+}
+
+TEST_F(WhoLeft, ACoOpPartnerIsPaidAWaveThatItRaisesAnEventInWhetherBeforeItsReportOrAfter) {
+  // Ann, the master, reports waves 6 to 8 twenty seconds apart; Bob's game raises its board's
+  // points every second while in play. Held up for 12 s before her last word, longer than
+  // `Matches::LongestPlaySilenceMs`, and playing on a second after it, he plays that wave: he
+  // lost it before, as nothing reported after it made up for it. Silent but for his link, he plays
+  // none of them, in the room or dropping out of it and coming back, once or at every wave: each
+  // return once paid him the wave in progress, and her next word within the bound of it too. Back
+  // and playing, before her word or after it, he plays the wave he comes back to; kept out of it
+  // by her, he is paid what was begun while he waited for it.
+  enum class EBob {
+    PlaysOn,
+    HeldUpAtTheWord,
+    FallsSilent,
+    BackSilentBeforeTheWord,
+    BackPlayingBeforeTheWord,
+    BackSilentAfterTheWord,
+    BackPlayingAfterTheWord,
+    BackSilentAtEveryWave,
+    BackKeptOutBeforeTheWord
+  };
+  struct Row {
+    EBob Bob;
+    int64_t Waves;
+  };
+  for (const Row row :
+       {Row{EBob::PlaysOn, 8}, Row{EBob::HeldUpAtTheWord, 8}, Row{EBob::FallsSilent, 5},
+        Row{EBob::BackSilentBeforeTheWord, 5}, Row{EBob::BackPlayingBeforeTheWord, 8},
+        Row{EBob::BackSilentAfterTheWord, 5}, Row{EBob::BackPlayingAfterTheWord, 8},
+        Row{EBob::BackSilentAtEveryWave, 5}, Row{EBob::BackKeptOutBeforeTheWord, 6}}) {
+    SCOPED_TRACE(EnumName(row.Bob));
+    for (const Player* player : {&ann, &bob}) {
+      Post("/test/attr/coop_ticket/count/update",
+           Json::Object({{"token", player->Token}, {"count", 5}}));
+    }
+    const auto keysOf = [&](const Player& player) {
+      return Post("/attr/currency", Json::Object({{"token", player.Token}}))["currency"].GetLong(
+          "coop_key");
+    };
+    const int64_t annBefore = keysOf(ann), bobBefore = keysOf(bob);
+    MeetAndSpeak("coop");
+    now += 10 * 60'000;
+    BobPlays();
+    ann.Client->RaiseEvent(102, {1006, 5}, EReceivers::Others, true);
+    Settle(*ann.Client);
+    const bool isSilent =
+        row.Bob == EBob::FallsSilent || row.Bob == EBob::BackSilentBeforeTheWord ||
+        row.Bob == EBob::BackSilentAfterTheWord || row.Bob == EBob::BackSilentAtEveryWave ||
+        row.Bob == EBob::BackKeptOutBeforeTheWord;
+    // Ann, who stays, offers him the match as he comes back, as an honest game does, but where
+    // she keeps him out of it: he waits out his try for it, and goes.
+    const bool isKeptOut = row.Bob == EBob::BackKeptOutBeforeTheWord;
+    const auto comeBack = [&] {
+      now += 2'000;
+      bob.Client->RejoinRoom(match);
+      Settle(*bob.Client);
+      if (isKeptOut) return;
+      ann.Client->RaiseEvent(
+          MatchRules::MatchEventCode,
+          {uint8_t{MatchRules::RejoinSnapshotEventKind}, WireValue(SnapshotOf({1, 2}))},
+          EReceivers::Others);
+      Settle(*ann.Client);
+    };
+    const auto dropAndComeBack = [&] {
+      bob.Client->LeaveRoom();
+      Settle(*bob.Client);
+      comeBack();
+    };
+    // Twenty seconds to each of her words; held up, he plays the first 8 before her last.
+    for (int wave = 6; wave <= 8; ++wave) {
+      const bool isWordOfWaveSix = wave == 6;
+      for (int second = 0; second < 20; ++second) {
+        now += 1'000;
+        const bool isHeldUp = row.Bob == EBob::HeldUpAtTheWord && wave == 8 && second >= 8;
+        if (!isSilent && !isHeldUp) BobPlays();
+        if (!isSilent && isHeldUp) Settle(*ann.Client);
+        if (isSilent) Settle(*ann.Client);
+        if (isKeptOut && wave == 7 && second == 12) {
+          bob.Client->LeaveRoom();
+          Settle(*bob.Client);
+        }
+      }
+      const bool isBackBefore = row.Bob == EBob::BackSilentBeforeTheWord ||
+                                row.Bob == EBob::BackPlayingBeforeTheWord || isKeptOut;
+      const bool isBackAfter =
+          row.Bob == EBob::BackSilentAfterTheWord || row.Bob == EBob::BackPlayingAfterTheWord;
+      if ((isWordOfWaveSix && isBackBefore) || row.Bob == EBob::BackSilentAtEveryWave) {
+        dropAndComeBack();
+      }
+      if (isWordOfWaveSix && isBackAfter) {
+        bob.Client->LeaveRoom();
+        Settle(*bob.Client);
+      }
+      ann.Client->RaiseEvent(102, {1006, wave}, EReceivers::Others, true);
+      Settle(*ann.Client);
+      if (isWordOfWaveSix && isBackAfter) comeBack();
+      now += 1'000;
+      if (!isSilent) BobPlays();
+    }
+    const Json claimed = Json::Object({{"max_wave", 8}, {"boss_killed", 0}});
+    Claim(bob, "/match/claim/coop", claimed);
+    Claim(ann, "/match/claim/coop", claimed);
+    EXPECT_EQ(keysOf(bob) - bobBefore, 2 * row.Waves) << "Bob is paid";
+    EXPECT_EQ(keysOf(ann) - annBefore, 16) << "Ann is paid";
+    Clear();
+  }
 }
 
 TEST_F(WhoLeft, ACoOpReturnerKeptOutOfTheMatchIsPaidTheWavesBegunBeforeItWentAndTheStayerNoMore) {

@@ -128,10 +128,17 @@ bool WaitsOnlyForTheLoser(const Request& request, const MatchRecord& match,
 
 /// The claimer's disconnect waits for the room service to tell of its departure, which it counts
 /// in the room still: an honest client leaves the room before it claims, and the news of that
-/// comes over its room link, which may lag the claim. A co-op claim waits only for play, which no
-/// departure brings.
+/// comes over its room link, which may lag the claim. A co-op claim waits for play, which no
+/// departure brings, and for the report of its wave (below).
 bool WaitsForItsOwnDeparture(const MatchRecord& match, const MatchRecord::WaitingClaim& waiting) {
   return !match.IsCoop && !waiting.HasWon && !match.AwaySince.contains(waiting.UserId);
+}
+
+/// A co-op claim of a wave beyond the master's last report waits for that report, which the
+/// master's game sent through the room before it claimed, or for the claimer's going from the
+/// room, which an honest game's comes as its result shows: either is a moment away.
+bool WaitsForTheWavesReport(const MatchRecord& match, const MatchRecord::WaitingClaim& waiting) {
+  return match.IsCoop && match.HasBeenPlayed && waiting.Wave > match.Wave;
 }
 
 Json Settle(Request& request, MatchRecord match, const Matches::Claim& claim) {
@@ -140,8 +147,8 @@ Json Settle(Request& request, MatchRecord match, const Matches::Claim& claim) {
   const MatchRecord::WaitingClaim* waiting = match.WaitingClaimOf(request.Me().Id);
   const bool isRoomOpen = !match.IsRoomClosed && match.RoomRun == request.RunId;
   if (waiting && isRoomOpen &&
-      (WaitsOnlyForTheLoser(request, match, *waiting) ||
-       WaitsForItsOwnDeparture(match, *waiting))) {
+      (WaitsOnlyForTheLoser(request, match, *waiting) || WaitsForItsOwnDeparture(match, *waiting) ||
+       WaitsForTheWavesReport(match, *waiting))) {
     request.HeldMatchId = match.Id;
   }
   return ClaimAnswer(request.Me());

@@ -131,11 +131,13 @@ int HandleRoomJoined(Context& context, const RoomHookCall& call, bool isRejoin) 
     if (match->IsAgainstAi || match->HasClaimed(call.UserId)) return Result::JoinRoomFailByMatchId;
     Matches::NoteArrival(context, *match, call.UserId, call.RoomMs, call.SinceOtherWentMs);
     // A co-op partner whose claim is in has seen the match end and goes from its room for good:
-    // nobody sends a returner the match now, nor plays it with it. Its return counts as any does,
-    // and the room service takes it out at once, so that its game claims what the room saw and
-    // tells the player so, rather than play on alone a match that is over.
+    // nobody sends a returner the match now, nor plays it with it. Its return counts as play of
+    // the wave that it comes back to, which it would have played on but for the end, and the room
+    // service takes it out at once, so that its game claims what the room saw and tells the
+    // player so, rather than play on alone a match that is over.
     const std::string otherId = match->OtherThan(call.UserId).GetText("user_id");
     if (isRejoin && match->IsCoop && match->HasClaimed(otherId)) {
+      Matches::NotePlaying(context, *match, call.UserId);
       context.Withdrawals.push_back({.UserId = call.UserId, .FromMatchId = match->Id});
     }
     // A versus returner whose opponent gave up, or was paid the defeat, while it was away was
@@ -252,6 +254,14 @@ int HandleRoomGiveUp(Context& context, const RoomHookCall& call) {
   auto match = MatchRecord::Find(context.Db, call.MatchId);
   if (!match || !match->Has(call.UserId) || match->IsAgainstAi || match->IsCoop) return 0;
   Matches::NoteGiveUp(context, *match, call.UserId, call.HasEveryoneSpoken, SaidIn(call));
+  match->Save(context.Db);
+  return 0;
+}
+
+int HandleRoomPlaying(Context& context, const RoomHookCall& call) {
+  auto match = MatchRecord::Find(context.Db, call.MatchId);
+  if (!match || !match->Has(call.UserId) || match->IsAgainstAi || !match->IsCoop) return 0;
+  Matches::NotePlaying(context, *match, call.UserId);
   match->Save(context.Db);
   return 0;
 }

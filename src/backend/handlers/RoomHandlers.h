@@ -30,6 +30,7 @@ bool IsTelling(const WireTable& changes);
 int HandleRoomGiveUp(Context& context, const RoomHookCall& call);
 /// Answers 0.
 int HandleRoomEveryoneSpoken(Context& context, const RoomHookCall& call);
+int HandleRoomPlaying(Context& context, const RoomHookCall& call);
 /// False once the room's events can tell nothing more.
 bool HandleRoomRelayed(Context& context, const RoomHookCall& call);
 /// False refuses a goal's hearts from anyone but the room's master.

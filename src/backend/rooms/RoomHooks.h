@@ -134,6 +134,10 @@ class IRoomHooks {
   /// match as its win there: told whatever the room's other events still tell, and whatever check
   /// of it the player sends or leaves out.
   virtual void OnGiveUp(const RoomHookCall& call) {}
+  /// The player, in a room of two, raised its first event since the master last sent a check, or
+  /// since it came back to the room: it plays the match on. Told once for each such check or
+  /// return, whatever the player asked before.
+  virtual void OnPlaying(const RoomHookCall& call) {}
   /// Each of the room's two players has now raised an event since the second first came in, the
   /// one who acts last, or has stayed in it silent with its link up past the master's wait for its
   /// load: play begins no sooner than the master's deal of the boards. Told once a room, however

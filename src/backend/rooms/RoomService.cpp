@@ -619,6 +619,16 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   speaker.HasSpokenSinceDeal = true;
   speaker.RaisedAt = _now;
   if (!hadEveryoneSpoken && room.HasEveryoneSpoken()) TellEveryoneSpoken(peer, room);
+  // Its first event since the master's last check, or since it came back: it plays on. Weighed
+  // at the check alone, a game held up a moment longer than the bound there lost that wave until
+  // the next; told at once, each event would be a question. Once for each check or return.
+  if (std::exchange(speaker.IsPlayingUntold, false) && room.Slots.size() == MaxRoomPlayers) {
+    ++_questionsAsked;
+    Ask(0, [&] {
+      _hooks.OnPlaying(HookCall(peer, room));
+      return 0;
+    });
+  }
   TellDeal(room);
   _offersUnpacked += NoteMatchEvent(room, peer, message, _now);
   if (peer.ActorNumber == room.MasterActorNumber) {
@@ -655,6 +665,11 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
     });
   }
   if (!message.ForwardToGameServer) return;
+  if (peer.ActorNumber == room.MasterActorNumber) {
+    for (Slot& each : room.Slots) {
+      if (&each != &speaker && each.Occupant) each.IsPlayingUntold = true;
+    }
+  }
   const int result =
       MayAsk(peer)
           ? Ask(RoomHookResult::EventFailByMatchId,
@@ -723,8 +738,10 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   slot.HasLeft = false;
   slot.Origin = peer.Origin;
   slot.WentAt.reset();
-  // A return is a word of the returner's own: it comes back to play the match on.
-  slot.RaisedAt = _now;
+  // A return is no event of play: the game server hears of the returner's next (`OnPlaying`),
+  // which an honest game raises once it has rebuilt the match. Counted as one, it paid a peer
+  // that dropped and came back, silent but for its link, the wave in progress each time.
+  if (!isNewcomer) slot.IsPlayingUntold = true;
   // The match begins as the second player first comes in: what was said before is no part of it.
   if (isNewcomer && room.Slots.size() == MaxRoomPlayers) {
     for (Slot& each : room.Slots) each = {each.UserId, each.Occupant, each.HasLeft, each.Origin};

@@ -192,9 +192,12 @@ class RoomService {
     /// The player has raised an event since the master last dealt the boards, the deal itself
     /// for the master.
     bool HasSpokenSinceDeal = false;
-    /// When the player last raised an event in the room, or came back to it: its own word, not
-    /// a silence counted as one; nothing before its first since the second player came in.
+    /// When the player last raised an event in the room: its own word, not a silence counted as
+    /// one, nor a return; nothing before its first since the second player came in.
     std::optional<double> RaisedAt;
+    /// The game server is told of the player's next event (`IRoomHooks::OnPlaying`): the master
+    /// has sent a check since its last, or the player came back to the room.
+    bool IsPlayingUntold = false;
 
     // What the other player owes this one, and this one the other, once it has come back.
 

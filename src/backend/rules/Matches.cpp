@@ -315,9 +315,23 @@ bool IsJudged(const MatchRecord& match, const std::string& playerId, const Claim
 /// the waves of a co-op match of two people that the room service saw no play of both in: a claim
 /// paid would make it a match played, so that the other, who may have gone while still loading,
 /// would lose its ticket to it, and the claimer be paid waves that it reported alone.
+///
+/// Nor is a co-op wave beyond the master's last report paid while that report may still come: the
+/// master's game sends it through the room, and then claims over HTTP, and the claim could outrun
+/// the report of a wave begun as the match ended. Paid at once, the claimer got one wave (2 keys)
+/// less than its screen showed, and the other player, whose screen follows the master's, too. It
+/// waits for the report, for the claimer's going from the room (each link carries its words in
+/// order, and the other's screen showed the wave only once the room service had passed it on), or
+/// for the room's closing, `LongestReportLagMs` at the most.
 bool MustWait(const Context& context, const MatchRecord& match, const std::string& playerId,
-              const Claim& claim) {
-  if (match.IsCoop) return !match.IsAgainstAi && !match.HasBeenPlayed;
+              const Claim& claim, int64_t claimedAt) {
+  if (match.IsCoop) {
+    if (match.IsAgainstAi) return false;
+    const bool mayTheReportCome = claim.Wave > match.Wave && !match.AwaySince.contains(playerId) &&
+                                  !match.IsRoomClosed && match.RoomRun == context.RunId &&
+                                  context.Now - claimedAt < LongestReportLagMs;
+    return !match.HasBeenPlayed || mayTheReportCome;
+  }
   if (!IsJudged(match, playerId, claim) || IsDecided(match)) return false;
   return !match.HasBeenPlayed ||
          Judge(context, match, playerId, claim.HasWon.value_or(false)) == EOutcome::Undecided;
@@ -596,7 +610,7 @@ Claim ClaimOf(const MatchRecord::WaitingClaim& waiting) {
 void SettleWaiting(Context& context, MatchRecord& match) {
   for (size_t index = 0; index < match.Waiting.size();) {
     const MatchRecord::WaitingClaim waiting = match.Waiting[index];
-    if (MustWait(context, match, waiting.UserId, ClaimOf(waiting))) {
+    if (MustWait(context, match, waiting.UserId, ClaimOf(waiting), waiting.ClaimedAt)) {
       ++index;
       continue;
     }
@@ -805,6 +819,16 @@ void NoteGiveUp(Context& context, MatchRecord& match, const std::string& userId,
   SettleWaiting(context, match);
 }
 
+void NotePlaying(Context& context, MatchRecord& match, const std::string& userId) {
+  if (match.Status != EStatus::Started || !match.IsCoop || match.IsAgainstAi ||
+      !match.WaveWhenSeen || !match.Has(userId) || match.AwaySince.contains(userId)) {
+    return;
+  }
+  int64_t& seen = (*match.WaveWhenSeen)[userId];
+  seen = std::max(seen, match.Wave);
+  SettleWaiting(context, match);
+}
+
 void NoteEveryoneSpoken(Context& context, MatchRecord& match, std::optional<int64_t> sinceDealtMs) {
   if (match.Status != EStatus::Started) return;
   // A later deal, before the other had a word since the last, is the one that the other's game
@@ -875,12 +899,9 @@ void NoteArrival(Context& context, MatchRecord& match, const std::string& userId
   }
   match.PlayedUntil.erase(userId);
   match.WaveWhenAway.erase(userId);
-  // A co-op player back in the room plays the wave that it comes back to, rebuilt from the
-  // snapshot of the one who stayed; its next word comes after.
-  if (hasBeenAway && match.IsCoop && match.WaveWhenSeen) {
-    int64_t& seen = (*match.WaveWhenSeen)[userId];
-    seen = std::max(seen, match.Wave);
-  }
+  // A co-op player back in the room plays the wave that it comes back to once it raises an event
+  // there (`NotePlaying`), which an honest game does as soon as it has rebuilt the match from the
+  // snapshot of the one who stayed.
   // Heard as it came back, placed after the other's going as the room service heard the two, as a
   // report of one who stays is: read off the backend's clock, a return within the window of the
   // other's going, whose hook came a second late, counted as one who stayed, and settled the
@@ -937,6 +958,14 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
                                                              departure.SinceOtherWentMs, silentMs)))
           .first->second;
   JudgeUnoffered(match, userId, awaySince, true);
+  const bool hasWaitedOut =
+      unoffered && HasWaitedOutItsTry(*unoffered) && !HasEndedBeforeTheReturn(match, userId);
+  // A co-op returner that the other offered no snapshot of the match while it waited could not
+  // play, and raised nothing: it is paid the waves begun meanwhile, as one that played them.
+  if (hasWaitedOut && match.IsCoop && !match.IsAgainstAi && match.WaveWhenSeen) {
+    int64_t& seen = (*match.WaveWhenSeen)[userId];
+    seen = std::max(seen, match.Wave);
+  }
   match.PlayedUntil.try_emplace(userId, wentAt);
   match.WaveWhenAway.try_emplace(userId, match.Wave);
   if (match.GoalsSaidFallen.size() == 1 && match.GoalsSaidFallen.front() == userId &&
@@ -947,8 +976,6 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
   // add to its holds as the other may count them and may come when the other's link fails; only
   // a departure after it was offered the match, or with nobody left to offer it, is its own.
   // Gone while the other was silent by its words, it is judged once the other is heard or goes.
-  const bool hasWaitedOut =
-      unoffered && HasWaitedOutItsTry(*unoffered) && !HasEndedBeforeTheReturn(match, userId);
   if (hasWaitedOut && IsKeptOut(*unoffered)) {
     match.KeptOutId = userId;
     match.UnofferedId.clear();
@@ -1012,10 +1039,13 @@ void Settle(Context& context, MatchRecord& match, Player& player, const Claim& a
   if (isOwnDefeatToPlace && hasOtherGoneFirst) match.DefeatAloneId = player.Id;
   if (isOwnDefeatToPlace && match.AwaySince.empty())
     PlaceAgainstASilentOther(context, match, player);
-  if (MustWait(context, match, player.Id, claim)) {
+  if (MustWait(context, match, player.Id, claim, context.Now)) {
     // Settled as soon as what the room service sees can tell.
+    // One that came before play was seen is paid as play is seen, with the waves begun by then:
+    // it waits for no report after.
+    const int64_t claimedAt = match.HasBeenPlayed ? context.Now : 0;
     match.Waiting.push_back(
-        {player.Id, claim.HasWon.value_or(false), claim.BossesKilled, claim.Wave});
+        {player.Id, claim.HasWon.value_or(false), claim.BossesKilled, claim.Wave, claimedAt});
     return;
   }
   Pay(context, match, player, claim);

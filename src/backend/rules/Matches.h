@@ -72,6 +72,14 @@ inline constexpr int64_t LongestLiveSilenceMs = 1'500;
 /// from the room. A player silent longer when the master reports a wave is not paid that wave.
 inline constexpr int64_t LongestPlaySilenceMs = 10'000;
 
+/// The longest that a co-op claim of a wave beyond the master's last report waits for that report,
+/// on the backend's clock, while its claimer stays in the room: the master's game sends its word
+/// of a wave through the room before it claims over HTTP, and the two race. A link that carries
+/// nothing for its time-out (5 s) is let go, which the claimer's going from the room settles at
+/// once, and an honest game goes from the room as its result shows. Weighed at the match's next
+/// news from the room service; a claimer that stays is paid as the master reported once it goes.
+inline constexpr int64_t LongestReportLagMs = 5'000;
+
 /// Takes note of a server check from one of the players. False if it is malformed. Only a
 /// surrender and the waves that the master began count; who left is for the room service to tell.
 /// `isPlayedByBoth`: each player has spoken in the match, so that a check of play shows that it
@@ -81,6 +89,9 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
 
 // What the room service saw of the match's room. Each settles who gave up, once it can.
 
+/// The co-op player raised an event in the room, its first since the master's last check or since
+/// it came back: it plays the wave that the master reported last.
+void NotePlaying(Context& context, MatchRecord& match, const std::string& userId);
 /// Both players have spoken in the match's room: play begins now, on the backend's clock, or
 /// where the master dealt the boards `sinceDealtMs` ago, as long after the deal as its game waits
 /// for the other's word of it at the most. Told again where the master dealt them again before

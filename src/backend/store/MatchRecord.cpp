@@ -31,7 +31,7 @@ std::vector<MatchRecord::WaitingClaim> ReadWaiting(const Json& stored) {
   for (const std::string& id : stored.GetStringList("given_up")) claims.push_back({id});
   for (const Json& claim : stored["waiting"].Items()) {
     claims.push_back({claim.GetText("user_id"), claim.GetBool("won"), claim.GetLong("boss_killed"),
-                      claim.GetLong("wave")});
+                      claim.GetLong("wave"), claim.GetLong("at")});
   }
   return claims;
 }
@@ -42,7 +42,8 @@ Json WriteWaiting(const std::vector<MatchRecord::WaitingClaim>& claims) {
     list.Add(Json::Object({{"user_id", claim.UserId},
                            {"won", claim.HasWon},
                            {"boss_killed", claim.BossesKilled},
-                           {"wave", claim.Wave}}));
+                           {"wave", claim.Wave},
+                           {"at", claim.ClaimedAt}}));
   }
   return list;
 }

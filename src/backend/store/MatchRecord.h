@@ -110,13 +110,17 @@ struct MatchRecord {
   std::string RoomRun;
   /// A claim that what the room service has seen cannot settle yet: a disconnect, or a win that
   /// nothing but the claimer's word bears out, or any claim of a match in which no play of both
-  /// has been seen yet.
+  /// has been seen yet, or a co-op wave that the master's report of may still be on its way.
   struct WaitingClaim {
     std::string UserId;
     bool HasWon = false;
     int64_t BossesKilled = 0;
     /// The co-op wave claimed; 0 for none, as of a disconnect.
     int64_t Wave = 0;
+    /// When it was claimed, on the backend's clock, once play had been seen: a co-op claim waits
+    /// a moment from then for the report of its wave. 0 for one claimed before play was seen,
+    /// and in records made before this was kept.
+    int64_t ClaimedAt = 0;
   };
   std::vector<WaitingClaim> Waiting;
 

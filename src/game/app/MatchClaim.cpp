@@ -225,6 +225,7 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
   isCoOpClaimed = Match3Config::IsCoOpMode();
   if (isCoOpClaimed) {
     session->SetCoOpResult(ReachedWave(), RemovedBosses());
+    const int64_t keysAtClaim = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
     const ResponseData claim = co_await Server::Instance()->MatchClaimCoop(
         Token(), lastClaimed, ReachedWave(), RemovedBosses());
     // Only an answer that holds the record of this match is the claim's own: the wave that the
@@ -232,8 +233,15 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
     // the result shows and the lobby's arrival flies into the key box afterwards. One that waits
     // for play to be seen holds the account as it stands.
     coOpKeysBefore = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
-    const int keys =
+    int keys =
         claim.Success ? Models::Diff::GetCoopKeyDiff(Models::Diff::Of(claim.ResponseModels)) : 0;
+    // Settled while its answer waited for the room service (the master's word of the wave that
+    // it claims), the pay came in another request: the answer holds the record and the account
+    // as it stands, and its diff nothing, so the keys are what the account's grew by over the
+    // claim. Read off the diff alone, such a result showed "Co-op Key x0" over the keys paid.
+    if (claim.Success && keys == 0) {
+      keys = SaturateToInt(std::max<int64_t>(coOpKeysBefore - keysAtClaim, 0));
+    }
     isSettlementUnseen = !CarriesTheAccount(claim) || !TakeTheSettlement(keys);
     isSettlementAwaited = claim.Success && !coOpSettled;
     co_return claim;
