@@ -31,6 +31,7 @@
 #include "game/realtime/OpponentHolds.h"
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/events/RaiseEventIds.h"
+#include "game/realtime/events/RaiseEvents.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "game/skills/Match3BlockSkillController.h"
 #include "game/skills/tracers/ELineTracerType.h"
@@ -424,7 +425,12 @@ TEST_P(OrderOfTells, LeaveOnlyTheLatestTruthOnScreen) {
     std::string expected;
     switch (tell) {
       case Tell::Drop:
-        if (peer.CurrentRoom()) peer.LeaveRoom();
+        // It leaves as it speaks: one that had fallen silent first is told as having lost its
+        // link (`PartnerStall`).
+        if (peer.CurrentRoom()) {
+          PeerSends(MasterStatusEvent::Create(1), RaiseEventIds::MasterStatus);
+          peer.LeaveRoom();
+        }
         expected = LocaleUtil::ToLocale("ERROR_OPPONENT_LEFT");
         break;
       case Tell::Return:
