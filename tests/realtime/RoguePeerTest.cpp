@@ -463,6 +463,37 @@ TEST_P(OrderOfTells, LeaveOnlyTheLatestTruthOnScreen) {
 INSTANTIATE_TEST_SUITE_P(, OrderOfTells, testing::ValuesIn(OrdersOfTells()),
                          [](const auto& info) { return TellsName(info.param); });
 
+// The other gives up, leaves and comes back, in the room's order or with its give-up told by the
+// service once it has gone. The match was decided by the give-up and stands under its alert: the
+// return is offered the match as ever, but nothing else stands beside the alert. A loading overlay
+// stood beside it, over a wait that this player had no part in.
+/// Whether the give-up is told by the service, once the giver has gone, or said in the room.
+class GiverComesBack : public OpponentsPause, public testing::WithParamInterface<bool> {};
+
+TEST_P(GiverComesBack, AndBringsNoOverlayBesideTheAlertOfItsGiveUp) {
+  Testing::AllowError("LobbyMain");
+  Testing::AllowError("Asset singleton instance should be initialized");
+  StartWaves();
+  if (!GetParam()) PeerSends({uint8_t{30}});
+  peer.LeaveRoom();
+  RunFor(0.6);
+  if (GetParam()) {
+    hooks.Withdrawals = {{.UserId = "peer", .FromMatchId = "theirs", .HasGivenUp = true}};
+  }
+  ASSERT_TRUE(RunUntil([] { return IsVisible("PopupAlert"); }, 2));
+  ASSERT_TRUE(peer.RejoinRoom("theirs"));
+  ASSERT_TRUE(RunUntil([&] { return peer.CurrentRoom() != nullptr; }, 1));
+  RunFor(2);
+  EXPECT_EQ(Do("state")["popups"].Dump(), R"(["PopupAlert"])");
+  EXPECT_TRUE(IsPaused());
+  Do("tap PopupAlert/btnOk");
+  EXPECT_TRUE(RunUntil([] { return GameManager::Instance()->HasEnded(); }, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(, GiverComesBack, testing::Bool(), [](const auto& info) {
+  return info.param ? "ToldByTheService" : "SaidInTheRoom";
+});
+
 // This client's link breaks, and it holds its match paused while it comes back into the room, where
 // it waits for the peer to send the match, which the peer never does. Then the peer's account gives
 // the match up elsewhere: the room service tells of its surrender and then of its going. The held
