@@ -807,6 +807,52 @@ INSTANTIATE_TEST_SUITE_P(, PartnerDrop,
                                          std::get<1>(info.param) ? "AfterARejoin" : "");
                          });
 
+/// How long the other says nothing before the service tells of its going, and what this side is
+/// told of it.
+struct SilenceBeforeGoing {
+  const char* Name;
+  double Seconds;
+  const char* TextKey;
+};
+
+constexpr SilenceBeforeGoing SilencesBeforeGoing[] = {
+    // It spoke as it went: it left, for the background, say.
+    {"None", 0, "ERROR_OPPONENT_LEFT"},
+    // Silent no longer than an honest game in play ever is on a poor link.
+    {"ASecondAndAHalf", 1.5, "ERROR_OPPONENT_LEFT"},
+    // Its game stood still, and the service let its link go after a time-out of silence.
+    {"HalfATimeOut", RoomLinkTimeoutMs / 2000.0, "NETWORK_STATUS_DISCONNECTED_INGAME"},
+    {"ATimeOut", RoomLinkTimeoutMs / 1000.0, "NETWORK_STATUS_DISCONNECTED_INGAME"},
+};
+
+class PartnerStall : public RelayTest, public testing::WithParamInterface<EGameType> {
+ protected:
+  std::string Toast() { return TextOf("notification/container/txtContents"); }
+};
+
+// A game that stands still for a few seconds is let go by the service, which tells the room that
+// it went, and it comes back. It was told as having left the match, which reads as a match won or
+// over, before the word that it was back.
+TEST_P(PartnerStall, IsToldAsALostConnectionAndOnlyAGoingInGoodOrderAsALeaving) {
+  PlayAsGuest(GetParam());
+  for (const SilenceBeforeGoing& silence : SilencesBeforeGoing) {
+    SCOPED_TRACE(silence.Name);
+    PeerSends(DisplayEmoticonEvent::Create(RaiseMatch3EventSubIds::DisplayEmoticon, 1));
+    RunFor(silence.Seconds);
+    peer.LeaveRoom();
+    EXPECT_TRUE(RunUntil([&] { return Toast() == LocaleUtil::ToLocale(silence.TextKey); }, 1))
+        << Toast();
+    peer.RejoinRoom("theirs");
+    EXPECT_TRUE(RunUntil(
+        [&] { return Toast() == LocaleUtil::ToLocale("NETWORK_STATUS_RECONNECTED_INGAME"); }, 1));
+    // The return's snapshot, and its confirmation, which the peer leaves out: the hold runs out.
+    RunFor(6);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, PartnerStall, testing::Values(EGameType::Pvp, EGameType::CoOp),
+                         [](const auto& info) { return Format("{0}", info.param); });
+
 class Heartbeat : public RelayTest {
  protected:
   void SetUp() override {

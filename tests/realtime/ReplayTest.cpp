@@ -164,6 +164,41 @@ TEST_F(Replay, ASurrenderEndsTheMatchOnceItsAlertIsClosed) {
   EXPECT_TRUE(RunUntil([] { return Status() == GameManager::EStatus::InGameEnd; }, 1));
 }
 
+// The other gives up and plays on: its give-up decided the match, and under its alert nothing that
+// it says moves a board or an enemy here. Its hits wore this player's enemies down, its spawns
+// walked onto the roads, and its word of where the enemies stood moved and made them, behind the
+// alert.
+TEST_F(Replay, WhatTheGiverSaysAfterItsGiveUpMovesNothingUnderItsAlert) {
+  PlayAsGuest();
+  PeerSpawns();
+  PeerSends({SubId::Surrender});
+  ASSERT_TRUE(RunUntil([] { return IsVisible("PopupAlert"); }, 1));
+  PeerSends(HitEnemyEvent::Create(SubId::HitEnemy, 0, Theirs, {.AttackDamage = 30}, false, false));
+  PeerSends(HitEnemyEvent::Create(SubId::HitEnemy, 1, Mine, {.AttackDamage = 10}, false, false));
+  PeerSpawns(1);
+  PeerSends(SpawnBossEnemyEvent::Create(SubId::SpawnBossEnemy, 0, EEnemyType::BossMeteo, 1000,
+                                        Ints{5, 5}, Ints{Theirs + 2, Mine + 2}));
+  // What the master tells of the enemies' places, and of one that this side would lack.
+  const Ref<Node> mine = Enemy(0, Mine)->GetNode();
+  const Vec3 place = mine->LocalPosition();
+  for (int report = 0; report < 4; ++report) {
+    PeerSends(SharedObjectPositionEvent::Create(1, 3, Mine, 720 - place.x, place.y + 60),
+              RaiseEventIds::SyncSharedObject);
+  }
+  PeerSends(SyncEnemyObjectEvent::Create(1, Mine + 3, 0, EnemyData(EEnemyType::Normal, 100),
+                                         {720 - place.x, place.y}),
+            RaiseEventIds::SyncSharedObjectDetailInfo);
+  RunFor(1);
+  EXPECT_EQ(Enemy(1, Theirs)->EnemyData.Hp, 100);
+  EXPECT_EQ(Enemy(0, Mine)->EnemyData.Hp, 100);
+  EXPECT_EQ(mine->LocalPosition(), place);
+  for (const int id : {Theirs + 1, Mine + 1, Theirs + 2, Mine + 2, Mine + 3}) {
+    EXPECT_FALSE(Enemy(id < Mine ? 1 : 0, id)) << id;
+  }
+  EXPECT_TRUE(IsVisible("PopupAlert"));
+  EXPECT_EQ(Status(), GameManager::EStatus::InGamePause);
+}
+
 TEST_F(Replay, ChecksGoThroughTheRoomFromTheMasterAndOverHttpWithoutARoom) {
   PlayAsGuest();
   ServerCheck::ReportNewWave(1);

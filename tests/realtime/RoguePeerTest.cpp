@@ -31,6 +31,7 @@
 #include "game/realtime/OpponentHolds.h"
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/events/RaiseEventIds.h"
+#include "game/realtime/events/RaiseEvents.h"
 #include "game/realtime/rejoin/Match3RejoinData.h"
 #include "game/skills/Match3BlockSkillController.h"
 #include "game/skills/tracers/ELineTracerType.h"
@@ -424,7 +425,12 @@ TEST_P(OrderOfTells, LeaveOnlyTheLatestTruthOnScreen) {
     std::string expected;
     switch (tell) {
       case Tell::Drop:
-        if (peer.CurrentRoom()) peer.LeaveRoom();
+        // It leaves as it speaks: one that had fallen silent first is told as having lost its
+        // link (`PartnerStall`).
+        if (peer.CurrentRoom()) {
+          PeerSends(MasterStatusEvent::Create(1), RaiseEventIds::MasterStatus);
+          peer.LeaveRoom();
+        }
         expected = LocaleUtil::ToLocale("ERROR_OPPONENT_LEFT");
         break;
       case Tell::Return:
@@ -456,6 +462,37 @@ TEST_P(OrderOfTells, LeaveOnlyTheLatestTruthOnScreen) {
 
 INSTANTIATE_TEST_SUITE_P(, OrderOfTells, testing::ValuesIn(OrdersOfTells()),
                          [](const auto& info) { return TellsName(info.param); });
+
+// The other gives up, leaves and comes back, in the room's order or with its give-up told by the
+// service once it has gone. The match was decided by the give-up and stands under its alert: the
+// return is offered the match as ever, but nothing else stands beside the alert. A loading overlay
+// stood beside it, over a wait that this player had no part in.
+/// Whether the give-up is told by the service, once the giver has gone, or said in the room.
+class GiverComesBack : public OpponentsPause, public testing::WithParamInterface<bool> {};
+
+TEST_P(GiverComesBack, AndBringsNoOverlayBesideTheAlertOfItsGiveUp) {
+  Testing::AllowError("LobbyMain");
+  Testing::AllowError("Asset singleton instance should be initialized");
+  StartWaves();
+  if (!GetParam()) PeerSends({uint8_t{30}});
+  peer.LeaveRoom();
+  RunFor(0.6);
+  if (GetParam()) {
+    hooks.Withdrawals = {{.UserId = "peer", .FromMatchId = "theirs", .HasGivenUp = true}};
+  }
+  ASSERT_TRUE(RunUntil([] { return IsVisible("PopupAlert"); }, 2));
+  ASSERT_TRUE(peer.RejoinRoom("theirs"));
+  ASSERT_TRUE(RunUntil([&] { return peer.CurrentRoom() != nullptr; }, 1));
+  RunFor(2);
+  EXPECT_EQ(Do("state")["popups"].Dump(), R"(["PopupAlert"])");
+  EXPECT_TRUE(IsPaused());
+  Do("tap PopupAlert/btnOk");
+  EXPECT_TRUE(RunUntil([] { return GameManager::Instance()->HasEnded(); }, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(, GiverComesBack, testing::Bool(), [](const auto& info) {
+  return info.param ? "ToldByTheService" : "SaidInTheRoom";
+});
 
 // This client's link breaks, and it holds its match paused while it comes back into the room, where
 // it waits for the peer to send the match, which the peer never does. Then the peer's account gives
@@ -1337,10 +1374,11 @@ struct EndWatch : ObserverManager::IReceiver {
   int Winner = -1;
 };
 
-// The master gives up and plays on: its word brings this client's goal down under the alert of its
-// give-up, each hit borne out by an enemy at the goal here. The give-up decided the match: the goal
-// that falls under its alert ends nothing, and taking the alert ends the match as this player's
-// win. It ended as a defeat, claimed so, with the alert shut by the end.
+// The master gives up and plays on: its word would bring this client's goal down under the alert of
+// its give-up, each hit borne out by an enemy at the goal here. The give-up decided the match:
+// under its alert the giver's word moves nothing, the goal stands, and taking the alert ends the
+// match as this player's win. It ended as a defeat, claimed so, with the alert shut by the end; and
+// then, with the end barred, the goal fell behind the alert.
 TEST_F(MastersGoalHits, ThatFallUnderTheAlertOfTheMastersGiveUpEndNothing) {
   const EndWatch end;
   PeerSends({uint8_t{30}});
@@ -1351,7 +1389,7 @@ TEST_F(MastersGoalHits, ThatFallUnderTheAlertOfTheMastersGiveUpEndNothing) {
     MasterWritesHearts(2 - hit);
   }
   Step(10);
-  EXPECT_EQ(GoalHp(), 0) << "the hits were not borne out, so this shows nothing";
+  EXPECT_EQ(GoalHp(), 3);
   ASSERT_FALSE(HasEnded()) << "ended with board " << end.Winner << " the winner";
   ASSERT_TRUE(IsVisible("PopupAlert"));
   Do("tap PopupAlert/btnOk");

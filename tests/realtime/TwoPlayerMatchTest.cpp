@@ -2235,9 +2235,10 @@ TEST_P(TwoPlayerMatchThatOneLeftForAnother, AfterItsLinkBrokeTheOneWhoStayedIsTo
   const int64_t trophiesBefore = AccountOf(beta).Trophy();
   alpha.client->Kill();
   alpha.isAway = true;
+  // Its link broke: a game that dies says nothing as it goes.
   bool isBetaToldOfTheLeaving = false;
   PlayOnTheRealClock(3 * RoomLinkTimeoutMs / 1000.0, [&] {
-    isBetaToldOfTheLeaving |= ShownToast(beta) == "The other player has left the match.";
+    isBetaToldOfTheLeaving |= ShownToast(beta) == "The other player has lost connection.";
   });
   ASSERT_TRUE(isBetaToldOfTheLeaving) << StatusLogs();
   ASSERT_EQ(Status(beta), "InGamePlaying");
@@ -2495,7 +2496,8 @@ TEST_P(TwoPlayerMatchOfEitherKind, WhoStaysIsToldWhenThePartnerDropsOutAndWhenTh
   StartQuickMatch(GetParam());
   MoveAtRest(beta, 6);
   MoveAtRest(alpha, 6);
-  const std::string left = "The other player has left the match.";
+  // A game that dies says nothing as it goes: its link broke, and it has not left the match.
+  const std::string left = "The other player has lost connection.";
   const std::string back = "The other player is back.";
   // Each drops out once, the master first, while the other stays.
   for (Player* gone : {IsMaster(alpha) ? &alpha : &beta, IsMaster(alpha) ? &beta : &alpha}) {
@@ -2897,7 +2899,9 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
   // The service drops the link once it times out on the real clock; a game started again finds
   // its old link still counted for that long, and one that hung finds its own link broken once it
   // stood still for longer than the service keeps it. Whoever plays on meanwhile is told that the
-  // other left, whether its game hung or died, master or not. The real clock is waited on until
+  // other lost its connection, whether its game hung or died, master or not: it said nothing as it
+  // went, and had not left the match, which a game that hung for a few seconds was once told as
+  // having done. The real clock is waited on until
   // it has been told and both have passed; the rest of the time away the games play at their own
   // pace.
   bool staysInPlay = Status(stays) == "InGamePlaying", isToldOfLeaving = false;
@@ -2907,7 +2911,7 @@ TEST_P(TwoPlayerMatchWithAMishap, ComesBackToTheMatchOrHomeWithTheResultThatTheB
       [&] {
         staysInPlay = staysInPlay && Status(stays) == "InGamePlaying";
         isToldOfLeaving =
-            isToldOfLeaving || ShownToast(stays) == "The other player has left the match.";
+            isToldOfLeaving || ShownToast(stays) == "The other player has lost connection.";
       });
   if (staysInPlay) EXPECT_TRUE(isToldOfLeaving) << stays.name << " was not told of the leaving";
   gone.isAway = false;

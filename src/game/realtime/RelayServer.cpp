@@ -25,6 +25,7 @@
 #include "platform/rooms/RelayNetwork.h"
 #include "platform/rooms/RoomClient.h"
 #include "protocol/MatchRules.h"
+#include "protocol/RoomMessages.h"
 
 namespace Lumaris {
 namespace {
@@ -42,6 +43,13 @@ constexpr int JoinVerdictMs = 300;
 /// player's confirmation.
 constexpr double LongestOpponentPauseSeconds = 5;
 static_assert(LongestOpponentPauseSeconds * 1000 == MatchRules::LongestHoldMs);
+/// How long the other must have said nothing before its going for that going to be its link
+/// breaking. The service lets a link go once it has shown no sign for a time-out, and an honest
+/// game in play speaks every second (its board's points; the master's announcement twice as
+/// often), where one that leaves, for the background or the give-up, speaks as it goes. A game
+/// that stood still for a few seconds has been let go so, and comes back: it had not left the
+/// match, and was told as having left it.
+constexpr double BrokenLinkSilenceSeconds = RoomLinkTimeoutMs / 2000.0;
 
 bool IsPaused() { return GameManager::Instance()->Status == GameManager::EStatus::InGamePause; }
 
@@ -186,6 +194,7 @@ Task<> RelayServer::RenewRefusedSession() {
 
 void RelayServer::OnJoinedRoom() {
   _isJoiningRoom = false;
+  NoteOpponentHeard();
   if (Client().IsMasterClient() && !_isTryingReconnect) {
     RelayHelper::LocalActorNumber = Client().LocalActorNumber();
     return;
@@ -216,6 +225,7 @@ void RelayServer::OnJoinRoomFailed(int code, const std::string& message) {
 }
 
 void RelayServer::OnPlayerEnteredRoom(const RoomPlayer& player) {
+  NoteOpponentHeard();
   if (_opponentLeave) return OnOpponentReturned(player);
   if (_partnerWait.IsRunning()) return;
   TaskExtension::Cancel(std::exchange(_waitForOpponentCancellationId, 0));
@@ -288,6 +298,8 @@ void RelayServer::CountOpponentAsLeft() {
 
 void RelayServer::MarkOpponentLeft(const std::string& userId) {
   _opponentLeave = true;
+  _hasOpponentsLinkBroken =
+      Time::Now(EClock::Unscaled) - _opponentHeardAt >= BrokenLinkSilenceSeconds;
   RelayWrapper::SendServerCheckEvent(
       {RaiseServerCheckEventId::NetworkOpponentDisconnected, userId});
   // The service tells of a give-up before the going, which under its alert would say another
@@ -296,7 +308,14 @@ void RelayServer::MarkOpponentLeft(const std::string& userId) {
   ObserverManager::Instance()->Notify(EObserverKey::RelayOnOpponentLeftRoom);
 }
 
+void RelayServer::OnEvent(const RoomEvent& event) {
+  if (event.Sender != 0 && event.Sender != Client().LocalActorNumber()) NoteOpponentHeard();
+}
+
+void RelayServer::NoteOpponentHeard() { _opponentHeardAt = Time::Now(EClock::Unscaled); }
+
 void RelayServer::OnRoomPropertiesUpdate(const WireTable& changes, int sender) {
+  if (sender != 0 && sender != Client().LocalActorNumber()) NoteOpponentHeard();
   const bool isMasters = SpeaksAsMaster(sender);
   for (const auto& [key, value] : changes) {
     RelayHelper::OnRoomPropertyUpdated(key, value, sender, isMasters);

@@ -60,6 +60,9 @@ class RelayServer : public Component, private IRoomListener {
   bool OpponentMatch3LoadComplete() const { return _opponentMatch3LoadComplete; }
   /// The opponent has left the running match, and may come back.
   bool OpponentLeave() const { return _opponentLeave; }
+  /// The opponent's last going was its link breaking, not a leaving: it had said nothing for half a
+  /// link's time-out before the service told of it, as a game that stood still says nothing.
+  bool HasOpponentsLinkBroken() const { return _hasOpponentsLinkBroken; }
   /// The opponent is back and is owed the match's snapshot, or rebuilds from it: until it
   /// confirms, its board is the snapshot's, and nothing that it says of it counts here, its
   /// points neither, which come from before the snapshot.
@@ -131,6 +134,9 @@ class RelayServer : public Component, private IRoomListener {
   void OnTakenOutOfRoom() override;
   void MarkOpponentLeft(const std::string& userId);
   void OnRoomPropertiesUpdate(const WireTable& changes, int sender) override;
+  void OnEvent(const RoomEvent& event) override;
+  /// The other player has just shown that it is there.
+  void NoteOpponentHeard();
   void OnInstantiated(const std::string& templateName) override;
   void OnErrorInfo(const std::string& info) override;
   void OnNetworkStatusChanged(bool isConnected);
@@ -220,6 +226,10 @@ class RelayServer : public Component, private IRoomListener {
   bool _isReadyForGame = false;
   bool _opponentMatch3LoadComplete = false;
   bool _opponentLeave = false;
+  /// When the other player was last heard in the room, on the clock of the frames, which a stall
+  /// of this game's own moves on by no more than a frame's longest.
+  double _opponentHeardAt = 0;
+  bool _hasOpponentsLinkBroken = false;
   std::string _currentRoomName;
   /// Connects that have timed out in this run; each lengthens the next one's wait.
   int _retryCountByBadNetwork = 0;

@@ -413,7 +413,11 @@ Task<> RelayServer::SendMatch3CurrentStatus() {
 
   const auto holdsLeft = [this] { return _opponentHolds.LeftSeconds(Time::Now()); };
   if (holdsLeft() > 0) {
-    if (!std::exchange(_isHoldingMatch, true)) PopupManager::Instance()->ShowLoading(false);
+    // Under the alert of the other's give-up the match is decided and stands already: an overlay
+    // beside it would tell of a wait that the player has no part in.
+    if (!std::exchange(_isHoldingMatch, true) && !RelayMatch3Events::IsSurrenderAlertUp()) {
+      PopupManager::Instance()->ShowLoading(false);
+    }
     _opponentHolds.Begin(OpponentHolds::EHold::Return, Time::Now());
     GameManager::Instance()->PauseGame(false);
     SetTouchEnable(false);

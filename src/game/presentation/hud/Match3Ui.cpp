@@ -37,6 +37,8 @@
 #include "game/presentation/hud/Match3WaveUi.h"
 #include "game/presentation/hud/emoticons/Match3EmoticonUi.h"
 #include "game/realtime/RelayNotices.h"
+#include "game/realtime/RelayServer.h"
+#include "game/server/Server.h"
 #include "game/ui/CanvasUtil.h"
 
 namespace Lumaris {
@@ -132,6 +134,11 @@ void Match3Ui::StopGameByMapTool() {
 }
 
 void Match3Ui::OnReceive(EObserverKey key, Hashtable& param) {
+  // Gone silent before it went, the other lost its link: it may be back in a moment.
+  const Ref<RelayServer>& relay = Server::Instance()->Relay;
+  if (relay && relay->HasOpponentsLinkBroken()) {
+    return RelayNotices::TellOfPartner("NETWORK_STATUS_DISCONNECTED_INGAME");
+  }
   RelayNotices::TellOfPartner("ERROR_OPPONENT_LEFT", OpponentLeftNoticeSeconds);
 }
 

@@ -412,8 +412,13 @@ bool IsGiveUpOfTheGoneOpponent(const RoomEvent& event, uint8_t subId) {
 bool IsNow(EWhen when) {
   // A match that has ended on this screen waits for its boards to rest before it shows its end
   // and leaves the room; nothing that the peer says moves them any more. A loser that went on
-  // swapping held the winner on the ended match, and in the room, for as long as it liked.
-  if (when == EWhen::InMatch) return Match3::Initialized && !GameManager::Instance()->HasEnded();
+  // swapping held the winner on the ended match, and in the room, for as long as it liked. Nor
+  // under the alert of the other's give-up, which has decided the match: a giver that went on
+  // playing moved its board and its enemies on the winner's screen behind the alert.
+  if (when == EWhen::InMatch) {
+    return Match3::Initialized && !GameManager::Instance()->HasEnded() &&
+           !acceptedSurrender.IsRunning();
+  }
   // A match that is loading or being rejoined has begun, although it has no boards.
   return when == EWhen::Always || (!Match3::Initialized && GameManager::Instance()->IsLobby() &&
                                    !Relay()->IsTryingReconnect());

@@ -6,6 +6,7 @@
 #include "game/realtime/RelayHelper.h"
 #include "game/realtime/events/Match3EventSender.h"
 #include "game/realtime/events/RaiseEvents.h"
+#include "game/realtime/events/RelayMatch3Events.h"
 #include "game/realtime/sync/SharedObjectSyncSystem.h"
 
 namespace Lumaris {
@@ -21,6 +22,9 @@ void SyncEvents::SendSyncEnemyObjectDetail(int sharedId, int waveId, const Enemy
 
 void SyncEvents::OnEvent(const RoomEvent& event) {
   if (!Match3::Initialized || !IsFromOtherPlayer(event)) return;
+  // The other's give-up has decided the match, and its alert holds the roads as they stand: a
+  // master that gave up and went on telling of its enemies moved and made them behind the alert.
+  if (RelayMatch3Events::IsSurrenderAlertUp()) return;
   const bool isDetail = event.Code == RaiseEventIds::SyncSharedObjectDetailInfo;
   if (!isDetail && event.Code != RaiseEventIds::SyncSharedObject) return;
   // The master places the objects, and makes the enemies that a detail would make here.
