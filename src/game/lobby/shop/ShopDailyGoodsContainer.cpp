@@ -25,10 +25,6 @@ constexpr Color UnavailableIconColor = Color::FromHex(0x9A9A9A);
 /// So that the server's clock has surely passed the moment too.
 constexpr double ClockSlackSeconds = 2;
 
-Task<bool> FetchShop() {
-  co_return (co_await Server::Instance()->DailyShop(ServerModel::Instance()->Token())).Success;
-}
-
 }  // namespace
 
 void ShopDailyGoodsContainer::BindFields(Fields& fields) {
@@ -62,7 +58,8 @@ Task<> ShopDailyGoodsContainer::UpdateDailyGoodsItems() {
 }
 
 Task<> ShopDailyGoodsContainer::ResetGoods() {
-  if (co_await FetchShop()) ShowDay();
+  co_await ShopCountdown::AskUntilAnswered(EServerApi::DailyShop);
+  ShowDay();
 }
 
 void ShopDailyGoodsContainer::UpdateRefreshItemButton() {
@@ -89,7 +86,8 @@ Task<> ShopDailyGoodsContainer::CheckRefreshButtonEnable(DateTime refreshTime) {
   const DateTime due = refreshTime.AddSeconds(ClockSlackSeconds);
   if (VmGameConfig::IsDev()) txtBtnRefreshTime->Start(due);
   co_await WaitFor([due] { return TimeManager::Instance()->ServerTime() >= due; });
-  if (co_await FetchShop()) UpdateRefreshItemButton();
+  co_await ShopCountdown::AskUntilAnswered(EServerApi::DailyShop);
+  UpdateRefreshItemButton();
 }
 
 Task<> ShopDailyGoodsContainer::OnBtnRefreshClicked() {

@@ -73,9 +73,7 @@ void ShopLimitedGoodsContainer::StartCountdown() {
 }
 
 Task<> ShopLimitedGoodsContainer::ResetGoods() {
-  const ResponseData response =
-      co_await Server::Instance()->SpecialOffer(ServerModel::Instance()->Token());
-  if (!response.Success) co_return;
+  co_await ShopCountdown::AskUntilAnswered(EServerApi::SpecialOffer);
   SetUpSpecialOfferItem();
   StartCountdown();
 }
