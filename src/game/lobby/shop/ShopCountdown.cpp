@@ -6,8 +6,6 @@
 #include "engine/ui/Text.h"
 #include "game/framework/locale/LocaleUtil.h"
 #include "game/framework/time/TimeManager.h"
-#include "game/server/ServerModel.h"
-#include "game/server/ServerRequester.h"
 
 namespace Lumaris {
 namespace {
@@ -75,17 +73,6 @@ Task<> ShopCountdown::DisplayRemainTimeRoutine(DateTime end, std::function<void(
   co_await WaitSeconds(1);
   _text->SetText("");
   if (onEnd) onEnd();
-}
-
-Task<> ShopCountdown::AskUntilAnswered(EServerApi api) {
-  for (bool isQuiet = false;; isQuiet = true) {
-    const Ref<ServerRequester> requester = ServerRequester::Instance();
-    // There is none once the app has quit.
-    if (!requester) co_return;
-    RequestParams params{{.ParamName = "token", .Data = Json(ServerModel::Instance()->Token())}};
-    if ((co_await requester->RequestAsync(api, std::move(params), -1, isQuiet)).Success) co_return;
-    co_await WaitSeconds(RetrySeconds);
-  }
 }
 
 }  // namespace Lumaris

@@ -5,7 +5,6 @@
 #include "engine/scene/Component.h"
 #include "engine/tasks/Task.h"
 #include "game/Namespace.h"
-#include "protocol/ServerApi.h"
 
 namespace Velmora {
 class Text;
@@ -32,13 +31,6 @@ class ShopCountdown : public Component {
   void Stop();
 
   static std::string TextOf(TimeSpan remaining, EWording wording);
-
-  /// Asks for goods that a countdown's end brings, with the player's token, until the server
-  /// answers: a failure is told to the player as any, and asked again quietly every
-  /// `RetrySeconds`. Given up, the shop would sell what the server no longer does, under a count
-  /// gone blank, for the rest of the run.
-  static Task<> AskUntilAnswered(EServerApi api);
-  static constexpr double RetrySeconds = 60;
 
  private:
   Task<> DisplayRemainTimeRoutine(DateTime end, std::function<void()> onEnd);

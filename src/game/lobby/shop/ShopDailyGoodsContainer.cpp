@@ -25,6 +25,15 @@ constexpr Color UnavailableIconColor = Color::FromHex(0x9A9A9A);
 /// So that the server's clock has surely passed the moment too.
 constexpr double ClockSlackSeconds = 2;
 
+/// The day's shop, asked again until it comes.
+Task<> FetchShop() {
+  const Ref<Server> server = Server::Instance();
+  if ((co_await server->DailyShop(ServerModel::Instance()->Token())).Success) co_return;
+  co_await Server::AskAgainUntilAnswered(EServerApi::DailyShop, [server] {
+    return server->GetDailyShopParams(ServerModel::Instance()->Token());
+  });
+}
+
 }  // namespace
 
 void ShopDailyGoodsContainer::BindFields(Fields& fields) {
@@ -58,7 +67,7 @@ Task<> ShopDailyGoodsContainer::UpdateDailyGoodsItems() {
 }
 
 Task<> ShopDailyGoodsContainer::ResetGoods() {
-  co_await ShopCountdown::AskUntilAnswered(EServerApi::DailyShop);
+  co_await FetchShop();
   ShowDay();
 }
 
@@ -86,7 +95,7 @@ Task<> ShopDailyGoodsContainer::CheckRefreshButtonEnable(DateTime refreshTime) {
   const DateTime due = refreshTime.AddSeconds(ClockSlackSeconds);
   if (VmGameConfig::IsDev()) txtBtnRefreshTime->Start(due);
   co_await WaitFor([due] { return TimeManager::Instance()->ServerTime() >= due; });
-  co_await ShopCountdown::AskUntilAnswered(EServerApi::DailyShop);
+  co_await FetchShop();
   UpdateRefreshItemButton();
 }
 

@@ -73,7 +73,12 @@ void ShopLimitedGoodsContainer::StartCountdown() {
 }
 
 Task<> ShopLimitedGoodsContainer::ResetGoods() {
-  co_await ShopCountdown::AskUntilAnswered(EServerApi::SpecialOffer);
+  const Ref<Server> server = Server::Instance();
+  if (!(co_await server->SpecialOffer(ServerModel::Instance()->Token())).Success) {
+    co_await Server::AskAgainUntilAnswered(EServerApi::SpecialOffer, [server] {
+      return server->GetSpecialOfferParams(ServerModel::Instance()->Token());
+    });
+  }
   SetUpSpecialOfferItem();
   StartCountdown();
 }
