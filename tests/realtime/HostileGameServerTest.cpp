@@ -31,9 +31,15 @@ class SpoilingServer {
   SpoilingServer(const std::string& backendUrl, std::string path, SpoiledAnswer spoiled)
       : _backend(backendUrl), _path(std::move(path)), _spoiled(spoiled) {
     const auto pass = [this](const httplib::Request& request, httplib::Response& response) {
+      // The request's own headers, its key among them, but for those of the connection.
       httplib::Headers headers;
       for (const auto& [name, value] : request.headers) {
-        if (name.starts_with("X-") || name.starts_with("x-")) headers.emplace(name, value);
+        const std::string lowered = ToLower(name);
+        if (lowered != "host" && lowered != "content-length" && lowered != "content-type" &&
+            lowered != "connection" && lowered != "accept-encoding" &&
+            !lowered.starts_with("remote_") && !lowered.starts_with("local_")) {
+          headers.emplace(name, value);
+        }
       }
       const std::string type = request.get_header_value("Content-Type");
       const httplib::Result answer = request.method == "GET"
