@@ -388,6 +388,22 @@ TEST_P(EitherSoloEventTest, TicketsComeBackByAdAndAtMidnight) {
   EXPECT_EQ(TextOf("txtBtnStartPlayCount"), "5 / 5");
 }
 
+// The day's tickets asked for at midnight, by a page whose hand is empty, while the server fails:
+// the ask is told and made again until the server answers, not left with the hand empty.
+TEST_P(EitherSoloEventTest, TheDaysTicketsComeOnceTheServerAnswersAgainAfterAFailedAskAtMidnight) {
+  ReachPage(twin);
+  for (int ticket = 0; ticket < 5; ++ticket) Score(twin, 1);
+  Reload(twin);
+  Do(Format("net 500 1 {0}", twin.Path));
+  SkipTo(TimeManager::GetServerMidnight().AddSeconds(30));
+  Do("wait 4");
+  while (IsVisible("PopupAlert/btnOk")) Do("tap PopupAlert/btnOk\nwait 1");
+  EXPECT_EQ(TextOf("txtBtnStartPlayCount"), "0 / 5");
+  Do("wait 70");
+  EXPECT_EQ(TextOf("txtBtnStartPlayCount"), "5 / 5");
+  EXPECT_TRUE(GameProbe::Popups().empty());
+}
+
 // A page open with tickets in hand through a sleep past midnight: the backend gave the day's
 // tickets, and nothing on the page counts down to them.
 TEST_P(EitherSoloEventTest, APageOpenThroughASleepShowsTheDaysTickets) {

@@ -341,6 +341,29 @@ TEST_F(ShopTabTest, TheNewDayReplacesTheGoodsWithoutStackingThem) {
   EXPECT_EQ(shop->GetComponentsInChildren<LimitedGoodsItem>(true).size(), 1u);
 }
 
+// The new day's goods are asked for at midnight, and a server that fails that ask then, with an
+// error the player is told of, must not leave yesterday's goods on sale for the rest of the run.
+TEST_F(ShopTabTest, TheNewDaysGoodsComeOnceTheServerAnswersAgainAfterAFailedAskAtMidnight) {
+  Start();
+  const std::string shopId = Me().DailyShop.ShopId;
+  Show(Goods::Daily);
+  const size_t offers = Sent("/special_offer").size(), shops = Sent("/daily_shop").size();
+  Script("/daily_shop", {HttpResponse::Answer(500, "")});
+  Script("/special_offer", {HttpResponse::Answer(500, "")});
+  SkipToNextDay();
+  while (IsVisible("PopupAlert/btnOk")) Do("tap PopupAlert/btnOk\nwait 1");
+  ASSERT_EQ(Sent("/special_offer").size(), offers + 1);
+  ASSERT_EQ(Sent("/daily_shop").size(), shops + 1);
+  EXPECT_EQ(TextOf("txtRemainTime"), "");
+  // Asked again quietly: no alert comes with it.
+  Do("wait 70");
+  EXPECT_EQ(Sent("/special_offer").size(), offers + 2);
+  EXPECT_EQ(Sent("/daily_shop").size(), shops + 2);
+  EXPECT_NE(Me().DailyShop.ShopId, shopId);
+  EXPECT_NE(TextOf("txtRemainTime"), "");
+  EXPECT_TRUE(GameProbe::Popups().empty());
+}
+
 // A machine that slept with the shop open: the device's clock and the backend's went on, the
 // game's stood still, and nothing else in the lobby asks the backend anything meanwhile.
 TEST_F(ShopTabTest, AShopOpenThroughASleepShowsTheDaysGoodsAndSellsThem) {

@@ -169,7 +169,9 @@ class RelayServer : public Component, private IRoomListener {
   /// With `createsRoom`, it opens a room of its own rather than search the lobby, where the room
   /// that it left may still be found.
   Task<> LeaveAndSearchAgain(bool createsRoom = false);
-  void FailPrivateRoom();
+  /// The room that a search or a friend's match was to be made in is not made: the player is told
+  /// and taken home.
+  void FailRoomMaking();
   /// Gives the service `ServiceAnswerSeconds` to answer the entry just asked for.
   void WatchEntry();
   Task<> WaitForEntryAnswer();

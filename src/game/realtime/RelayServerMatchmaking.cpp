@@ -154,7 +154,18 @@ Task<> RelayServer::CreateRandomRoom() {
   const ResponseData response = co_await RequestMatch(MatchType(), _taskCancelTokenId);
   if (_departureCount != departures) co_return;
   _taskCancelTokenId = 0;
-  if (!response.Success) co_return;
+  // The search has nothing left to wait for: without its room nobody finds the player, and the
+  // computer is offered only from a room. The requester has told the player why already.
+  if (!response.Success) {
+    LeaveRoom(true);
+    PopupManager::Instance()->CloseAllPopup();
+    co_return;
+  }
+  const std::string matchId = TextOf(response, "match_id");
+  if (matchId.empty()) {
+    FailRoomMaking();
+    co_return;
+  }
 
   RoomOptions options{.Properties = GetDefaultRoomCustomProperties()};
   if (Match3Config::IsPvpMode()) {
@@ -164,8 +175,10 @@ Task<> RelayServer::CreateRandomRoom() {
     options.LobbyKeys = {LobbySqlFilterTypeTrophy, LobbySqlFilterTypeStatic};
   }
   _errorProcessor.Clear();
-  if (Client().CreateRoom(TextOf(response, "match_id"), std::move(options), QuickMatchLobby())) {
+  if (Client().CreateRoom(matchId, std::move(options), QuickMatchLobby())) {
     WatchEntry();
+  } else {
+    FailRoomMaking();
   }
 }
 
@@ -224,14 +237,15 @@ Task<bool> RelayServer::CreatePrivateRoom() {
     co_return false;
   }
 
+  const std::string matchId = TextOf(response, "match_id");
   RoomOptions options{.IsVisible = false, .Properties = GetDefaultRoomCustomProperties()};
   options.Properties.Set(CustomProperty::RoomNumber, TextOf(response, "match_num"));
   _errorProcessor.Clear();
-  if (Client().CreateRoom(TextOf(response, "match_id"), std::move(options), {matchType})) {
+  if (!matchId.empty() && Client().CreateRoom(matchId, std::move(options), {matchType})) {
     WatchEntry();
     co_return true;
   }
-  FailPrivateRoom();
+  FailRoomMaking();
   co_return false;
 }
 
@@ -259,10 +273,11 @@ void RelayServer::OnCreatedRoom() {
 
 void RelayServer::OnCreateRoomFailed(int code, const std::string& message) {
   Log::Warning("[RelayServer] OnCreateRoomFailed => code : {}, msg : {}", code, message);
-  if (_isTryingCreatingPrivateRoom) FailPrivateRoom();
+  // A quick search's room refused is a search stopped as surely as a private room's.
+  FailRoomMaking();
 }
 
-void RelayServer::FailPrivateRoom() {
+void RelayServer::FailRoomMaking() {
   LeaveRoom(true);
   RelayNotices::AlertAlone(LocaleUtil::ToLocale("ERROR_UNKNOWN_PLZ_RETRY"));
 }
@@ -282,7 +297,7 @@ Task<> RelayServer::WaitForEntryAnswer() {
   if (co_await WaitUnlessLeft(isAnswered, ServiceAnswerSeconds) || isAnswered()) co_return;
   if (isPrivate) {
     RelayNotices::LogStatus("[RelayServer] The room service did not make the private room");
-    FailPrivateRoom();
+    FailRoomMaking();
   } else {
     GiveUpOnService("entry");
   }

@@ -1,5 +1,6 @@
 #include "game/server/VelmoraServer.h"
 
+#include "engine/tasks/Wait.h"
 #include "game/framework/util/ExtensionMethod.h"
 #include "game/server/ServerRequester.h"
 #include "platform/device/Device.h"
@@ -39,6 +40,12 @@ Task<ResponseData> VelmoraServer::AskQuietly(EServerApi api, RequestParams param
   const Ref<ServerRequester> requester = ServerRequester::Instance();
   return requester ? requester->RequestAsync(api, std::move(params), -1, true)
                    : Task<ResponseData>();
+}
+
+Task<> VelmoraServer::AskAgainUntilAnswered(EServerApi api, std::function<RequestParams()> params) {
+  do {
+    co_await WaitSeconds(AskAgainSeconds);
+  } while (!(co_await AskQuietly(api, params())).Success);
 }
 
 std::optional<Batch> VelmoraServer::SendOrGather(EServerApi api, const RequestParams& params,

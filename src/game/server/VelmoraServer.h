@@ -9,6 +9,7 @@
 // routed into ServerModel by the time the caller resumes.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <utility>
 #include <variant>
@@ -107,6 +108,12 @@ class VelmoraServer {
   /// something (`Get<Name>Params` builds it): its failure is its caller's alone, and the player is
   /// shown no alert for it over whatever screen is up.
   static Task<ResponseData> AskQuietly(EServerApi api, RequestParams params);
+  /// After a failed ask for what a countdown's end brings, told to the player as any: asks again
+  /// quietly every `AskAgainSeconds` until the server answers, with `params` built afresh for
+  /// each, as the session may be renewed meanwhile. Given up, a screen would go on showing what
+  /// the server no longer holds, under a count gone blank, for the rest of the run.
+  static Task<> AskAgainUntilAnswered(EServerApi api, std::function<RequestParams()> params);
+  static constexpr double AskAgainSeconds = 60;
 
  protected:
   ~VelmoraServer() = default;

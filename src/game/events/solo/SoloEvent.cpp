@@ -82,6 +82,16 @@ Task<ResponseData> SoloEvent::Load(int eventId) const {
   return Server::Instance()->Challenge(Session().Token(), eventId);
 }
 
+Task<> SoloEvent::LoadAgainUntilAnswered(const SoloEvent& event, int eventId) {
+  const bool isSupportTower = event.IsSupportTower();
+  return Server::AskAgainUntilAnswered(
+      isSupportTower ? EServerApi::Solomode : EServerApi::Challenge, [isSupportTower, eventId] {
+        const Ref<Server> server = Server::Instance();
+        return isSupportTower ? server->GetSolomodeParams(Session().Token(), eventId)
+                              : server->GetChallengeParams(Session().Token(), eventId);
+      });
+}
+
 Task<ResponseData> SoloEvent::CreateMatch(int eventId) const {
   if (IsSupportTower()) return Server::Instance()->SolomodeMatchCreate(Session().Token(), eventId);
   return Server::Instance()->ChallengeMatchCreate(Session().Token(), eventId);

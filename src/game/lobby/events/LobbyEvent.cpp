@@ -128,7 +128,10 @@ Routine LobbyEvent::UpdateEventRemainTimeRoutine(EventRow edition, Ref<Text> tex
 Task<> LobbyEvent::ResetUi(EventType type) {
   const SoloEvent& event = *SoloEvent::Find(type);
   const EventRow edition = event.Running();
-  if (!edition || !(co_await event.Load(edition->Id)).Success) co_return;
+  if (!edition) co_return;
+  if (!(co_await event.Load(edition->Id)).Success) {
+    co_await SoloEvent::LoadAgainUntilAnswered(event, edition->Id);
+  }
 
   event.Group().Info.clear();
   event.Group().InfoSorted.clear();

@@ -241,7 +241,9 @@ Routine LobbyEventPlayView::DisplayRemainTimeToRechargePlayTicketRoutine() {
 }
 
 Task<> LobbyEventPlayView::RefreshRechargeTime(int eventId) {
-  if (!(co_await PopupManager::Instance()->WhileLoading(_event.Load(eventId))).Success) co_return;
+  if (!(co_await PopupManager::Instance()->WhileLoading(_event.Load(eventId))).Success) {
+    co_await SoloEvent::LoadAgainUntilAnswered(_event, eventId);
+  }
   SoloModeManager::Instance()->UpdateEventModelUpdateTime(_event.Type);
   UpdatePlayButtons();
 }
@@ -253,7 +255,9 @@ Task<> LobbyEventPlayView::ReloadTheDay() {
   const EventRow edition = _event.RunningOrRewarding();
   if (!edition) co_return;
   _rechargeTicketTimeRoutine.Stop();
-  if (!(co_await _event.Load(edition->Id)).Success) co_return;
+  if (!(co_await _event.Load(edition->Id)).Success) {
+    co_await SoloEvent::LoadAgainUntilAnswered(_event, edition->Id);
+  }
   SoloModeManager::Instance()->UpdateEventModelUpdateTime(_event.Type);
   UpdatePlayButtons();
 }

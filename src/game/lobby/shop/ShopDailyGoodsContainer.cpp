@@ -25,8 +25,13 @@ constexpr Color UnavailableIconColor = Color::FromHex(0x9A9A9A);
 /// So that the server's clock has surely passed the moment too.
 constexpr double ClockSlackSeconds = 2;
 
-Task<bool> FetchShop() {
-  co_return (co_await Server::Instance()->DailyShop(ServerModel::Instance()->Token())).Success;
+/// The day's shop, asked again until it comes.
+Task<> FetchShop() {
+  const Ref<Server> server = Server::Instance();
+  if ((co_await server->DailyShop(ServerModel::Instance()->Token())).Success) co_return;
+  co_await Server::AskAgainUntilAnswered(EServerApi::DailyShop, [server] {
+    return server->GetDailyShopParams(ServerModel::Instance()->Token());
+  });
 }
 
 }  // namespace
@@ -62,7 +67,8 @@ Task<> ShopDailyGoodsContainer::UpdateDailyGoodsItems() {
 }
 
 Task<> ShopDailyGoodsContainer::ResetGoods() {
-  if (co_await FetchShop()) ShowDay();
+  co_await FetchShop();
+  ShowDay();
 }
 
 void ShopDailyGoodsContainer::UpdateRefreshItemButton() {
@@ -89,7 +95,8 @@ Task<> ShopDailyGoodsContainer::CheckRefreshButtonEnable(DateTime refreshTime) {
   const DateTime due = refreshTime.AddSeconds(ClockSlackSeconds);
   if (VmGameConfig::IsDev()) txtBtnRefreshTime->Start(due);
   co_await WaitFor([due] { return TimeManager::Instance()->ServerTime() >= due; });
-  if (co_await FetchShop()) UpdateRefreshItemButton();
+  co_await FetchShop();
+  UpdateRefreshItemButton();
 }
 
 Task<> ShopDailyGoodsContainer::OnBtnRefreshClicked() {

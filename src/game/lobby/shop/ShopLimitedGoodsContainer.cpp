@@ -73,9 +73,12 @@ void ShopLimitedGoodsContainer::StartCountdown() {
 }
 
 Task<> ShopLimitedGoodsContainer::ResetGoods() {
-  const ResponseData response =
-      co_await Server::Instance()->SpecialOffer(ServerModel::Instance()->Token());
-  if (!response.Success) co_return;
+  const Ref<Server> server = Server::Instance();
+  if (!(co_await server->SpecialOffer(ServerModel::Instance()->Token())).Success) {
+    co_await Server::AskAgainUntilAnswered(EServerApi::SpecialOffer, [server] {
+      return server->GetSpecialOfferParams(ServerModel::Instance()->Token());
+    });
+  }
   SetUpSpecialOfferItem();
   StartCountdown();
 }

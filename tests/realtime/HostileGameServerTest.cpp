@@ -1,0 +1,156 @@
+// The game in its own process, on a game server that stands in front of a real orbitile-backend
+// and answers one path wrongly: the request reaches the backend, and what comes back is spoiled on
+// its way, as a broken or hostile server sends it.
+#include <gmock/gmock.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <thread>
+
+#include "base/Text.h"
+#include "support/BackendProcess.h"
+#include "support/Enrolment.h"
+#include "support/GameProcess.h"
+#include "support/TemporaryFolder.h"
+
+namespace Lumaris {
+namespace {
+
+/// What the server sends in place of the backend's answer to the spoiled path.
+struct SpoiledAnswer {
+  int Status;
+  const char* Body;
+};
+
+/// A game server on a port of its own that passes every request to the backend at `backendUrl`,
+/// and gives the backend's answer back but on `path`, which is answered `spoiled`.
+class SpoilingServer {
+ public:
+  SpoilingServer(const std::string& backendUrl, std::string path, SpoiledAnswer spoiled)
+      : _backend(backendUrl), _path(std::move(path)), _spoiled(spoiled) {
+    const auto pass = [this](const httplib::Request& request, httplib::Response& response) {
+      // The request's own headers, its key among them, but for those of the connection.
+      httplib::Headers headers;
+      for (const auto& [name, value] : request.headers) {
+        const std::string lowered = ToLower(name);
+        if (lowered != "host" && lowered != "content-length" && lowered != "content-type" &&
+            lowered != "connection" && lowered != "accept-encoding" &&
+            !lowered.starts_with("remote_") && !lowered.starts_with("local_")) {
+          headers.emplace(name, value);
+        }
+      }
+      const std::string type = request.get_header_value("Content-Type");
+      const httplib::Result answer = request.method == "GET"
+                                         ? _backend.Get(request.path, headers)
+                                         : _backend.Post(request.path, headers, request.body,
+                                                         type.empty() ? "text/plain" : type);
+      if (request.path == _path) {
+        ++_spoiledCount;
+        response.status = _spoiled.Status;
+        response.set_content(_spoiled.Body, "application/json");
+      } else if (answer) {
+        response.status = answer->status;
+        response.set_content(answer->body, answer->get_header_value("Content-Type"));
+      } else {
+        response.status = 502;
+      }
+    };
+    _server.Get(".*", pass);
+    _server.Post(".*", pass);
+    _port = _server.bind_to_any_port("127.0.0.1");
+    _thread = std::thread([this] { _server.listen_after_bind(); });
+    while (!_server.is_running()) std::this_thread::yield();
+  }
+
+  ~SpoilingServer() {
+    _server.stop();
+    _thread.join();
+  }
+
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
+  int SpoiledCount() const { return _spoiledCount; }
+
+ private:
+  httplib::Client _backend;
+  std::string _path;
+  SpoiledAnswer _spoiled;
+  httplib::Server _server;
+  int _port = 0;
+  std::atomic<int> _spoiledCount = 0;
+  std::thread _thread;
+};
+
+struct SearchCase {
+  const char* Name;
+  SpoiledAnswer Answer;
+
+  friend void PrintTo(const SearchCase& spoiled, std::ostream* out) { *out << spoiled.Name; }
+};
+
+class SpoiledSearch : public testing::TestWithParam<SearchCase> {
+ protected:
+  /// Runs the commands one by one, and gives the last reply, or the first that failed.
+  static Json Do(GameProcess& game, std::string_view script) {
+    Json last;
+    for (const std::string& line : Split(script, '\n')) {
+      last = game.Do(line);
+      if (!last.GetBool("ok")) break;
+    }
+    return last;
+  }
+};
+
+// A quick search whose room the server does not give: refused, or answered with no room to make.
+// The search cannot go on, and "Looking for a player..." must not stay up with nothing behind it.
+TEST_P(SpoiledSearch, EndsAtHomeWhenTheServerGivesNoRoomToSearchFrom) {
+  const Testing::TemporaryFolder folder;
+  const BackendProcess backend(folder.Path(), true);
+  SpoilingServer server(backend.Url, "/match/create/v2", GetParam().Answer);
+  EnrolReturningPlayer(folder.Path() / "Player" / "profile", backend.Url, "Player");
+  GameProcess player(folder.Path() / "Player", server.Url(), backend.RoomsAddress, {"--seed", "1"});
+  ASSERT_TRUE(Do(player,
+                 "until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree\n"
+                 "until PopupServiceShutDown/btnOk 60\nwait 0.5\n"
+                 "tap PopupServiceShutDown/btnOk\nwait 1")
+                  .GetBool("ok"));
+  // The boot's other notices.
+  for (int presses = 0; presses < 10 && player.Do("state screen")["popups"].Count() > 0;
+       ++presses) {
+    Do(player, "back\nwait 0.5");
+  }
+  ASSERT_EQ(player.Do("state screen")["popups"].Count(), 0u) << player.Do("state screen").Dump();
+
+  ASSERT_TRUE(
+      Do(player, "tap btnStartPvPMode\nuntil PopupMatchReady 10\nwait 0.5\ntap btnPlayQuick")
+          .GetBool("ok"));
+  // Whatever the player is told of it is answered; the search has nothing left to wait for.
+  ASSERT_TRUE(Do(player, "until PopupAlert/btnOk 30\ntap PopupAlert/btnOk\nwait 30").GetBool("ok"))
+      << player.Log();
+  EXPECT_GE(server.SpoiledCount(), 1);
+  const Json state = player.Do("state screen");
+  EXPECT_EQ(state.GetText("status"), "Lobby");
+  EXPECT_TRUE(state["popups"].Items().empty()) << state.Dump();
+}
+
+constexpr SearchCase SearchCases[] = {
+    {"refused", {500, ""}},
+    {"refused with a code", {400, R"({"error":{"code":9999,"message":"no"}})"}},
+    {"no match", {200, R"({"error":{"code":0}})"}},
+    {"an empty match", {200, R"({"match_id":"","error":{"code":0}})"}},
+    {"a match the backend never made",
+     {200, R"({"match_id":"m0123456789abcdef","error":{"code":0}})"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Every, SpoiledSearch, testing::ValuesIn(SearchCases),
+                         [](const auto& info) {
+                           std::string name = info.param.Name;
+                           std::erase_if(name, [](char letter) {
+                             return !std::isalnum(static_cast<unsigned char>(letter));
+                           });
+                           return name;
+                         });
+
+}  // namespace
+}  // namespace Lumaris
