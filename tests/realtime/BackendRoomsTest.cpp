@@ -1697,7 +1697,11 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
       const auto claim = [&](int who, const std::string& path, Json body) {
         Side& side = sides[who];
         const Purse before = purseOf(*pair[who]);
-        const Json answer = Ask(*pair[who], path, body.Set("match_id", match));
+        // The backend holds a claim that waits on the room service for up to 3 s, while the
+        // game's room link goes on: left unserved that long after the test's own requests, a
+        // link can fall silent past the service's bounds, and be let go as no game's is.
+        Json answer;
+        AskWhileServed([&] { answer = Ask(*pair[who], path, body.Set("match_id", match)); });
         const int code = codeOf(answer);
         if (side.HasClaimed) {
           EXPECT_NE(code, 0) << "a second claim taken";
