@@ -17,6 +17,9 @@
 #include "game/lobby/rewards/RewardEffect.h"
 #include "game/server/ResponseData.h"
 #include "game/server/Server.h"
+#include "main/EmbeddedHttpTransport.h"
+#include "protocol/Endpoint.h"
+#include "support/FakeHttp.h"
 #include "support/HomeTest.h"
 
 namespace Lumaris {
@@ -400,6 +403,49 @@ TEST_P(EitherSoloEventTest, TheDaysTicketsComeOnceTheServerAnswersAgainAfterAFai
   while (IsVisible("PopupAlert/btnOk")) Do("tap PopupAlert/btnOk\nwait 1");
   EXPECT_EQ(TextOf("txtBtnStartPlayCount"), "0 / 5");
   Do("wait 70");
+  EXPECT_EQ(TextOf("txtBtnStartPlayCount"), "5 / 5");
+  EXPECT_TRUE(GameProbe::Popups().empty());
+}
+
+// A page with an empty hand kept open over midnights while the server refuses the event's load:
+// the load asks again for the latest day alone, not once more for every midnight gone by.
+TEST_P(EitherSoloEventTest, AServerThatFailsOverManyMidnightsIsAskedAgainForTheLatestDayAlone) {
+  ReachPage(twin);
+  for (int ticket = 0; ticket < 5; ++ticket) Score(twin, 1);
+  Reload(twin);
+  Testing::FakeHttp& http = Testing::FakeHttp::Install();
+  const auto pathOf = [](const HttpRequest& request) {
+    return request.Url.substr(EmbeddedHttpTransport::Origin.size());
+  };
+  bool isDown = true;
+  http.Answer = [&](const HttpRequest& request) {
+    if (isDown && pathOf(request) == twin.Path) return HttpResponse::Answer(500, "");
+    std::string key;
+    for (const auto& [name, value] : request.Headers) {
+      if (name == RequestKeyHeader) key = value;
+    }
+    const Backend::Answer answer =
+        client->EmbeddedServer().Handle(request.Method == EHttpMethod::Get ? "GET" : "POST",
+                                        pathOf(request), request.Body, {}, key);
+    return HttpResponse::Answer(answer.Status, answer.Body);
+  };
+  const auto asks = [&] {
+    return std::ranges::count(http.Requests, std::string(twin.Path), pathOf);
+  };
+
+  for (int day = 0; day < 2; ++day) {
+    SkipTo(TimeManager::GetServerMidnight().AddSeconds(30));
+    Do("wait 4");
+    while (IsVisible("PopupAlert/btnOk")) Do("tap PopupAlert/btnOk\nwait 1");
+  }
+  const auto before = asks();
+  Do("wait 130");
+  // One ask a minute.
+  EXPECT_LE(asks() - before, 2);
+  EXPECT_EQ(TextOf("txtBtnStartPlayCount"), "0 / 5");
+
+  isDown = false;
+  Do("wait 65");
   EXPECT_EQ(TextOf("txtBtnStartPlayCount"), "5 / 5");
   EXPECT_TRUE(GameProbe::Popups().empty());
 }

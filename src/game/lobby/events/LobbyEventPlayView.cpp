@@ -70,7 +70,7 @@ Task<> LobbyEventPlayView::Init() {
   const float deckTabsY = btnTabs.front()->GetNode()->Position().y;
   objButton->SetXY({objButton->Position().x, (tabBarTop + deckTabsY) / 2});
   InitEventUi(_event.RunningOrRewarding());
-  TimeManager::Instance()->OnDayTurned.Subscribe(this, [this] { ReloadTheDay(); });
+  TimeManager::Instance()->OnDayTurned.Subscribe(this, [this] { LoadTheDay(ReloadTheDay()); });
 }
 
 void LobbyEventPlayView::InitEventUi(const EventRow& edition) {
@@ -237,7 +237,15 @@ Routine LobbyEventPlayView::DisplayRemainTimeToRechargePlayTicketRoutine() {
     co_await WaitSeconds(1);
   }
   co_await WaitSeconds(1);
-  RefreshRechargeTime(edition->Id);
+  LoadTheDay(RefreshRechargeTime(edition->Id));
+}
+
+// While the server fails, a load asks again until it answers: each midnight, or a server's time
+// that leaps a day at each answer, would leave one more of those beside the last, and their asks
+// would grow without end. The latest load alone goes on.
+void LobbyEventPlayView::LoadTheDay(Task<> load) {
+  _dayLoad.Stop();
+  _dayLoad = std::move(load);
 }
 
 Task<> LobbyEventPlayView::RefreshRechargeTime(int eventId) {

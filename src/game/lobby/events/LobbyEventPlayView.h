@@ -75,6 +75,8 @@ class LobbyEventPlayView : public LobbyEventSubView, public BusListener {
   Task<> RefreshRechargeTime(int eventId);
   /// Asks the backend for the event's tickets of a new day, in place of the recharge countdown.
   Task<> ReloadTheDay();
+  /// Runs `load` in place of the last load of the day's tickets, and of its asks again.
+  void LoadTheDay(Task<> load);
 
   Task<> OnBtnSoloTicketByAdClicked();
   Task<> OnBtnGalaxyPowerBonusAdClicked();
@@ -94,6 +96,7 @@ class LobbyEventPlayView : public LobbyEventSubView, public BusListener {
   const Traits& _traits;
   std::map<EBlockType, Ref<LobbyHomeSkillSlot>> _skillSlots;
   Task<> _rechargeTicketTimeRoutine;
+  Task<> _dayLoad;
 };
 
 }  // namespace Lumaris
