@@ -1,4 +1,5 @@
 // Both solo events from the event tab, by touch: their matches, tickets, ranks and seasons.
+#include <functional>
 #include <numeric>
 
 #include "engine/host/HeadlessHost.h"
@@ -255,6 +256,29 @@ class EitherSoloEventTest : public SoloEventTest, public testing::WithParamInter
  protected:
   const Twin& twin = GetParam();
   const SoloEvent& event = *twin.Event;
+
+  /// Puts a stand-in before the embedded backend that answers the event's path with 500 while
+  /// `isDown` holds, and gives how many times that path has been asked.
+  std::function<std::ptrdiff_t()> RefuseTheEventWhile(const bool& isDown) {
+    Testing::FakeHttp& http = Testing::FakeHttp::Install();
+    const auto pathOf = [](const HttpRequest& request) {
+      return request.Url.substr(EmbeddedHttpTransport::Origin.size());
+    };
+    http.Answer = [this, &isDown, pathOf](const HttpRequest& request) {
+      if (isDown && pathOf(request) == twin.Path) return HttpResponse::Answer(500, "");
+      std::string key;
+      for (const auto& [name, value] : request.Headers) {
+        if (name == RequestKeyHeader) key = value;
+      }
+      const Backend::Answer answer =
+          client->EmbeddedServer().Handle(request.Method == EHttpMethod::Get ? "GET" : "POST",
+                                          pathOf(request), request.Body, {}, key);
+      return HttpResponse::Answer(answer.Status, answer.Body);
+    };
+    return [&http, path = std::string(twin.Path), pathOf] {
+      return std::ranges::count(http.Requests, path, pathOf);
+    };
+  }
 };
 
 TEST_P(EitherSoloEventTest, TheStageArtGrowsOnATallScreenAndStaysOnTheStage) {
@@ -413,25 +437,8 @@ TEST_P(EitherSoloEventTest, AServerThatFailsOverManyMidnightsIsAskedAgainForTheL
   ReachPage(twin);
   for (int ticket = 0; ticket < 5; ++ticket) Score(twin, 1);
   Reload(twin);
-  Testing::FakeHttp& http = Testing::FakeHttp::Install();
-  const auto pathOf = [](const HttpRequest& request) {
-    return request.Url.substr(EmbeddedHttpTransport::Origin.size());
-  };
   bool isDown = true;
-  http.Answer = [&](const HttpRequest& request) {
-    if (isDown && pathOf(request) == twin.Path) return HttpResponse::Answer(500, "");
-    std::string key;
-    for (const auto& [name, value] : request.Headers) {
-      if (name == RequestKeyHeader) key = value;
-    }
-    const Backend::Answer answer =
-        client->EmbeddedServer().Handle(request.Method == EHttpMethod::Get ? "GET" : "POST",
-                                        pathOf(request), request.Body, {}, key);
-    return HttpResponse::Answer(answer.Status, answer.Body);
-  };
-  const auto asks = [&] {
-    return std::ranges::count(http.Requests, std::string(twin.Path), pathOf);
-  };
+  const auto asks = RefuseTheEventWhile(isDown);
 
   for (int day = 0; day < 2; ++day) {
     SkipTo(TimeManager::GetServerMidnight().AddSeconds(30));
@@ -447,6 +454,46 @@ TEST_P(EitherSoloEventTest, AServerThatFailsOverManyMidnightsIsAskedAgainForTheL
   isDown = false;
   Do("wait 65");
   EXPECT_EQ(TextOf("txtBtnStartPlayCount"), "5 / 5");
+  EXPECT_TRUE(GameProbe::Popups().empty());
+}
+
+// The tab open while the event's edition ends and starts again, over and over, as a server whose
+// time swings across the end would make it, while the server refuses the event's load: only the
+// latest start-over asks again, not one more for every change of status.
+TEST_P(EitherSoloEventTest, AServerThatFailsWhileTheEventStartsOverIsAskedAgainForTheLatestAlone) {
+  ReachHome();
+  OpenTab();
+  bool isDown = true;
+  const auto asks = RefuseTheEventWhile(isDown);
+
+  const EventRow edition = event.Running();
+  const std::string start = edition->StartDate;
+  const Ref<LobbyEvent> tab = LobbyMain::Instance()->LobbyEvent();
+  for (int change = 0; change < 3; ++change) {
+    edition->StartDate = edition->EndDate;
+    tab->SetActive(false);
+    tab->SetActive(true);
+    Do("wait 1");
+    edition->StartDate = start;
+    tab->SetActive(false);
+    tab->SetActive(true);
+    Do("wait 4");
+    while (IsVisible("PopupAlert/btnOk")) Do("tap PopupAlert/btnOk\nwait 1");
+  }
+  EXPECT_GE(asks(), 3) << "each start-over asks once";
+  const auto before = asks();
+  Do("wait 130");
+  // One ask a minute, and the latest start-over still asks though the tab was shown again.
+  EXPECT_LE(asks() - before, 2);
+  EXPECT_GE(asks() - before, 1);
+
+  isDown = false;
+  const auto down = asks();
+  Do("wait 65");
+  const auto answered = asks();
+  EXPECT_GT(answered, down);
+  Do("wait 130");
+  EXPECT_EQ(asks(), answered) << "the asks end once the server answers";
   EXPECT_TRUE(GameProbe::Popups().empty());
 }
 

@@ -125,7 +125,15 @@ Routine LobbyEvent::UpdateEventRemainTimeRoutine(EventRow edition, Ref<Text> tex
   UpdateUi();
 }
 
-Task<> LobbyEvent::ResetUi(EventType type) {
+void LobbyEvent::ResetUi(EventType type) {
+  for (Choice& choice : _choices) {
+    if (choice.Event.Type != type) continue;
+    choice.StartingOver.Stop();
+    choice.StartingOver = StartOver(type);
+  }
+}
+
+Task<> LobbyEvent::StartOver(EventType type) {
   const SoloEvent& event = *SoloEvent::Find(type);
   const EventRow edition = event.Running();
   if (!edition) co_return;

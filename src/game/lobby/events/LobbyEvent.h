@@ -32,8 +32,9 @@ class LobbyEvent : public LobbyViewBase, public BusListener {
 
   void DisplaySelectView();
   void UpdateSkillSlots();
-  /// Starts an event's page and ranking over, if an edition of it is running.
-  Task<> ResetUi(EventType type);
+  /// Starts an event's page and ranking over, if an edition of it is running. A start-over still
+  /// asking the server for that event is stopped first, so only the latest one asks again.
+  void ResetUi(EventType type);
 
  private:
   /// One event's button on the selection screen, and what it opens.
@@ -46,6 +47,7 @@ class LobbyEvent : public LobbyViewBase, public BusListener {
     Ref<Node> Container;
     Ref<LobbyEventPage> Page;
     EventStatus Status = EventStatus::NotDefined;
+    Task<> StartingOver;
   };
 
   void OnEnable() override;
@@ -57,6 +59,7 @@ class LobbyEvent : public LobbyViewBase, public BusListener {
   /// True when the status has moved on, so that a reset is due.
   static bool CheckEventStatus(Choice& choice);
   Routine UpdateEventRemainTimeRoutine(EventRow edition, Ref<Text> text);
+  Task<> StartOver(EventType type);
 
   Ref<Node> objSelectEvent;
   std::array<Choice, 2> _choices{{{SoloEvent::ChallengeMode, "LOBBY_EVENT_CHALLENGE_MODE"},
