@@ -247,6 +247,14 @@ class BackendRooms : public testing::Test {
     return match;
   }
 
+  /// A co-op of Ann's that she has reported wave 2 of while Bob played.
+  std::string BeginCoOpAtWaveTwo(Player& ann, Player& bob) {
+    const std::string match = Begin(ann, bob, 60, true);
+    bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
+    SayAndSettle(ann, RaiseEvent{102, {1006, 2}, EReceivers::Others, true});
+    return match;
+  }
+
   Testing::TemporaryFolder folder;
   std::optional<BackendProcess> backend{std::in_place, folder.Path(), true};
   std::list<Player> players;
@@ -733,9 +741,7 @@ TEST_F(BackendRooms, ACoOpClaimThatOutrunsTheMastersWordOfItsWaveIsAnsweredWithT
     players.clear();
     Player& ann = Enter(Format("ann{0}", round), "127.0.0.2");
     Player& bob = Enter(Format("bob{0}", round++), "127.0.0.3");
-    const std::string match = Begin(ann, bob, 60, true);
-    bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
-    SayAndSettle(ann, RaiseEvent{102, {1006, 2}, EReceivers::Others, true});
+    const std::string match = BeginCoOpAtWaveTwo(ann, bob);
     const auto sayTheWord = [&] {
       bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
       SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
@@ -771,88 +777,85 @@ TEST_F(BackendRooms, ACoOpClaimThatOutrunsTheMastersWordOfItsWaveIsAnsweredWithT
   }
 }
 
-// A rogue's co-op claim of a wave beyond the master's word, sent 8 times at once while it waits for
-// that word, with one retry key or with none, and once more after it is paid: every answer comes,
-// and the waves are paid once.
-TEST_F(BackendRooms, EightCoOpClaimsAtOnceThatWaitForTheMastersWordArePaidOnce) {
+// A co-op claim of a wave beyond the master's word waits for that word, which never comes, while
+// its claimer stays in the room: the backend restarts, or the claimer's link breaks without a word.
+// Or it is sent 8 times at once while it waits, with one retry key or with none, and the word
+// comes. Every answer comes; the claim is paid the waves reported, once, and the other's its own.
+TEST_F(BackendRooms, AHeldCoOpClaimIsPaidTheWavesReportedOnceWhateverComesWhileItWaits) {
+  enum class EThen { BackendRestarts, ClaimersLinkBreaks, EightAtOnceWithAKey, EightAtOnce };
   int round = 0;
-  for (const bool isKeyed : {true, false}) {
-    SCOPED_TRACE(isKeyed ? "one key" : "no key");
+  for (const EThen then : {EThen::BackendRestarts, EThen::ClaimersLinkBreaks,
+                           EThen::EightAtOnceWithAKey, EThen::EightAtOnce}) {
+    SCOPED_TRACE(EnumName(then));
     players.clear();
-    Player& ann = Enter(Format("race-ann{0}", round), "127.0.0.2");
-    Player& bob = Enter(Format("race-bob{0}", round++), "127.0.0.3");
-    const std::string match = Begin(ann, bob, 60, true);
-    bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
-    SayAndSettle(ann, RaiseEvent{102, {1006, 2}, EReceivers::Others, true});
+    Player& ann = Enter(Format("held-ann{0}", round), "127.0.0.2");
+    Player& bob = Enter(Format("held-bob{0}", round++), "127.0.0.3");
+    const std::string match = BeginCoOpAtWaveTwo(ann, bob);
     const int keysBefore = Ask(ann, "/attr/currency")["currency"].GetInt("coop_key");
+    const auto keysGained = [&] {
+      return Ask(ann, "/attr/currency")["currency"].GetInt("coop_key") - keysBefore;
+    };
     const Json body = Json::Object(
         {{"token", ann.Token}, {"match_id", match}, {"max_wave", 3}, {"boss_killed", 0}});
     const auto claim = [&] {
       httplib::Client http(backend->Url);
       httplib::Headers headers;
-      if (isKeyed) headers.emplace(std::string(RequestKeyHeader), "race-claim");
+      if (then == EThen::EightAtOnceWithAKey) {
+        headers.emplace(std::string(RequestKeyHeader), "held-claim");
+      }
       const httplib::Result answer =
           http.Post("/match/claim/coop", headers, body.Dump(), "application/json");
       return answer && !answer->body.empty() ? Json::Parse(answer->body) : Json();
     };
-    std::vector<Json> answers(8);
-    std::vector<std::thread> claimers;
-    for (Json& answer : answers) claimers.emplace_back([&] { answer = claim(); });
-    const auto claimed = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    Settle([&] { return std::chrono::steady_clock::now() >= claimed; });
-    bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
-    SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
-    for (std::thread& claimer : claimers) claimer.join();
-    int refused = 0;
-    for (const Json& answer : answers) {
-      EXPECT_TRUE(answer.Has("currency") || answer.Has("error")) << answer.Dump();
-      if (answer.Has("error")) ++refused;
+    int waves = 2;
+    switch (then) {
+      case EThen::BackendRestarts: {
+        ClaimCoOp(ann, match, 3);
+        const std::string http = backend->Url.substr(std::string("http://").size());
+        const std::string rooms = backend->RoomsAddress;
+        ann.Link.reset();
+        bob.Link.reset();
+        backend.reset();
+        backend.emplace(folder.Path(), true, http, rooms);
+        break;
+      }
+      case EThen::ClaimersLinkBreaks:
+        ClaimCoOp(ann, match, 3);
+        ann.Link->Drop();
+        Settle([&] { return keysGained() != 0; });
+        break;
+      case EThen::EightAtOnceWithAKey:
+      case EThen::EightAtOnce: {
+        std::vector<Json> answers(8);
+        std::vector<std::thread> claimers;
+        for (Json& answer : answers) claimers.emplace_back([&] { answer = claim(); });
+        const auto claimed = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        Settle([&] { return std::chrono::steady_clock::now() >= claimed; });
+        bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
+        SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
+        for (std::thread& claimer : claimers) claimer.join();
+        waves = 3;
+        const auto refused =
+            std::ranges::count_if(answers, [](const Json& answer) { return answer.Has("error"); });
+        for (const Json& answer : answers) {
+          EXPECT_TRUE(answer.Has("currency") || answer.Has("error")) << answer.Dump();
+        }
+        if (then == EThen::EightAtOnce) EXPECT_EQ(refused, 7);
+        // And once more after it was paid.
+        claim();
+        break;
+      }
     }
-    if (!isKeyed) EXPECT_EQ(refused, 7);
-    const Json again = claim();
-    EXPECT_EQ(Ask(ann, "/attr/currency")["currency"].GetInt("coop_key") - keysBefore, 6)
-        << again.Dump();
-    EXPECT_EQ(ClaimCoOp(bob, match, 3)["diff"]["attr"]["currency"].GetInt("coop_key"), 6);
+    EXPECT_EQ(keysGained(), 2 * waves);
+    EXPECT_EQ(Ask(bob, "/match/claim/coop",
+                  Json::Object({{"match_id", match},
+                                {"max_wave", waves},
+                                {"boss_killed", 0}}))["diff"]["attr"]["currency"]
+                  .GetInt("coop_key"),
+              2 * waves);
   }
 }
 
-// A co-op claim of a wave beyond the master's word that waits, while its claimer stays in the room
-// and the word never comes: the backend restarts, or the claimer's link breaks without a word. The
-// claim is paid the waves reported, and the other's claim its own.
-TEST_F(BackendRooms, AHeldCoOpClaimIsPaidTheWavesReportedWhenTheBackendRestartsOrItsClaimerIsGone) {
-  enum class EThen { BackendRestarts, ClaimersLinkBreaks };
-  int round = 0;
-  for (const EThen then : {EThen::BackendRestarts, EThen::ClaimersLinkBreaks}) {
-    SCOPED_TRACE(EnumName(then));
-    players.clear();
-    Player& ann = Enter(Format("held-ann{0}", round), "127.0.0.2");
-    Player& bob = Enter(Format("held-bob{0}", round++), "127.0.0.3");
-    const std::string match = Begin(ann, bob, 60, true);
-    bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
-    SayAndSettle(ann, RaiseEvent{102, {1006, 2}, EReceivers::Others, true});
-    const int keysBefore = Ask(ann, "/attr/currency")["currency"].GetInt("coop_key");
-    ClaimCoOp(ann, match, 3);
-    if (then == EThen::BackendRestarts) {
-      const std::string http = backend->Url.substr(std::string("http://").size());
-      const std::string rooms = backend->RoomsAddress;
-      ann.Link.reset();
-      bob.Link.reset();
-      backend.reset();
-      backend.emplace(folder.Path(), true, http, rooms);
-    } else {
-      ann.Link->Drop();
-      Settle(
-          [&] { return Ask(ann, "/attr/currency")["currency"].GetInt("coop_key") != keysBefore; });
-    }
-    EXPECT_EQ(Ask(ann, "/attr/currency")["currency"].GetInt("coop_key") - keysBefore, 4);
-    EXPECT_EQ(Ask(bob, "/match/claim/coop",
-                  Json::Object({{"match_id", match},
-                                {"max_wave", 2},
-                                {"boss_killed", 0}}))["diff"]["attr"]["currency"]
-                  .GetInt("coop_key"),
-              4);
-  }
-}
 // Bob's link breaks in a co-op and Ann plays on alone and goes from the room. Bob's game comes back
 // into the room, which waits for him. Once Ann has claimed, her match is over and nobody will send
 // Bob the match or play it with him: he is let back, as a return counts, and taken out at once, so
