@@ -13,6 +13,7 @@
 #include "base/Enum.h"
 #include "base/Json.h"
 #include "base/Text.h"
+#include "protocol/Endpoint.h"
 #include "protocol/GameTypes.h"
 #include "protocol/MatchRules.h"
 #include "realtime/BarePeer.h"
@@ -243,6 +244,14 @@ class BackendRooms : public testing::Test {
     ann.Link->Say(RaiseEvent{102, {1006, 1}, EReceivers::Others, true});
     Settle([&] { return bob.Link->HasHeard<RoomEvent>(); });
     MoveClock(secondsPlayed);
+    return match;
+  }
+
+  /// A co-op of Ann's that she has reported wave 2 of while Bob played.
+  std::string BeginCoOpAtWaveTwo(Player& ann, Player& bob) {
+    const std::string match = Begin(ann, bob, 60, true);
+    bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
+    SayAndSettle(ann, RaiseEvent{102, {1006, 2}, EReceivers::Others, true});
     return match;
   }
 
@@ -732,9 +741,7 @@ TEST_F(BackendRooms, ACoOpClaimThatOutrunsTheMastersWordOfItsWaveIsAnsweredWithT
     players.clear();
     Player& ann = Enter(Format("ann{0}", round), "127.0.0.2");
     Player& bob = Enter(Format("bob{0}", round++), "127.0.0.3");
-    const std::string match = Begin(ann, bob, 60, true);
-    bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
-    SayAndSettle(ann, RaiseEvent{102, {1006, 2}, EReceivers::Others, true});
+    const std::string match = BeginCoOpAtWaveTwo(ann, bob);
     const auto sayTheWord = [&] {
       bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
       SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
@@ -766,6 +773,85 @@ TEST_F(BackendRooms, ACoOpClaimThatOutrunsTheMastersWordOfItsWaveIsAnsweredWithT
     })) << "The answer carries the match's record";
     // His screen follows hers.
     EXPECT_EQ(ClaimCoOp(bob, match, waves)["diff"]["attr"]["currency"].GetInt("coop_key"),
+              2 * waves);
+  }
+}
+
+// A co-op claim of a wave beyond the master's word waits for that word, which never comes, while
+// its claimer stays in the room: the backend restarts, or the claimer's link breaks without a word.
+// Or it is sent 8 times at once while it waits, with one retry key or with none, and the word
+// comes. Every answer comes; the claim is paid the waves reported, once, and the other's its own.
+TEST_F(BackendRooms, AHeldCoOpClaimIsPaidTheWavesReportedOnceWhateverComesWhileItWaits) {
+  enum class EThen { BackendRestarts, ClaimersLinkBreaks, EightAtOnceWithAKey, EightAtOnce };
+  int round = 0;
+  for (const EThen then : {EThen::BackendRestarts, EThen::ClaimersLinkBreaks,
+                           EThen::EightAtOnceWithAKey, EThen::EightAtOnce}) {
+    SCOPED_TRACE(EnumName(then));
+    players.clear();
+    Player& ann = Enter(Format("held-ann{0}", round), "127.0.0.2");
+    Player& bob = Enter(Format("held-bob{0}", round++), "127.0.0.3");
+    const std::string match = BeginCoOpAtWaveTwo(ann, bob);
+    const int keysBefore = Ask(ann, "/attr/currency")["currency"].GetInt("coop_key");
+    const auto keysGained = [&] {
+      return Ask(ann, "/attr/currency")["currency"].GetInt("coop_key") - keysBefore;
+    };
+    const Json body = Json::Object(
+        {{"token", ann.Token}, {"match_id", match}, {"max_wave", 3}, {"boss_killed", 0}});
+    const auto claim = [&] {
+      httplib::Client http(backend->Url);
+      httplib::Headers headers;
+      if (then == EThen::EightAtOnceWithAKey) {
+        headers.emplace(std::string(RequestKeyHeader), "held-claim");
+      }
+      const httplib::Result answer =
+          http.Post("/match/claim/coop", headers, body.Dump(), "application/json");
+      return answer && !answer->body.empty() ? Json::Parse(answer->body) : Json();
+    };
+    int waves = 2;
+    switch (then) {
+      case EThen::BackendRestarts: {
+        ClaimCoOp(ann, match, 3);
+        const std::string http = backend->Url.substr(std::string("http://").size());
+        const std::string rooms = backend->RoomsAddress;
+        ann.Link.reset();
+        bob.Link.reset();
+        backend.reset();
+        backend.emplace(folder.Path(), true, http, rooms);
+        break;
+      }
+      case EThen::ClaimersLinkBreaks:
+        ClaimCoOp(ann, match, 3);
+        ann.Link->Drop();
+        Settle([&] { return keysGained() != 0; });
+        break;
+      case EThen::EightAtOnceWithAKey:
+      case EThen::EightAtOnce: {
+        std::vector<Json> answers(8);
+        std::vector<std::thread> claimers;
+        for (Json& answer : answers) claimers.emplace_back([&] { answer = claim(); });
+        const auto claimed = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        Settle([&] { return std::chrono::steady_clock::now() >= claimed; });
+        bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
+        SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
+        for (std::thread& claimer : claimers) claimer.join();
+        waves = 3;
+        const auto refused =
+            std::ranges::count_if(answers, [](const Json& answer) { return answer.Has("error"); });
+        for (const Json& answer : answers) {
+          EXPECT_TRUE(answer.Has("currency") || answer.Has("error")) << answer.Dump();
+        }
+        if (then == EThen::EightAtOnce) EXPECT_EQ(refused, 7);
+        // And once more after it was paid.
+        claim();
+        break;
+      }
+    }
+    EXPECT_EQ(keysGained(), 2 * waves);
+    EXPECT_EQ(Ask(bob, "/match/claim/coop",
+                  Json::Object({{"match_id", match},
+                                {"max_wave", waves},
+                                {"boss_killed", 0}}))["diff"]["attr"]["currency"]
+                  .GetInt("coop_key"),
               2 * waves);
   }
 }
