@@ -121,7 +121,7 @@ TEST_F(SettledResultTest, TheTitleTellsTheResultThatTheBackendSettled) {
 /// settled while its answer waited, in another request, is answered with the record and an empty
 /// diff: its keys are what the account's grew by, where it once showed "Co-op Key x0".
 TEST_F(SettledResultTest, ACoOpResultShowsTheWaveAndTheKeysThatTheBackendPaid) {
-  enum class EAnswer { WithTheRecord, SettledWhileItWaited, BeforeTheRecord };
+  enum class EAnswer { WithTheRecord, SettledWhileItWaited, BeforeTheRecord, PaidBeforeTheRecord };
   const auto paidTo = [](int wave) {
     return [wave](Json answer) {
       for (const Json& record : answer["match"]["histories"].Items()) {
@@ -130,9 +130,10 @@ TEST_F(SettledResultTest, ACoOpResultShowsTheWaveAndTheKeysThatTheBackendPaid) {
       return answer;
     };
   };
-  for (const EAnswer answered :
-       {EAnswer::WithTheRecord, EAnswer::SettledWhileItWaited, EAnswer::BeforeTheRecord}) {
-    const bool isInTheClaimsAnswer = answered != EAnswer::BeforeTheRecord;
+  for (const EAnswer answered : {EAnswer::WithTheRecord, EAnswer::SettledWhileItWaited,
+                                 EAnswer::BeforeTheRecord, EAnswer::PaidBeforeTheRecord}) {
+    const bool isInTheClaimsAnswer =
+        answered == EAnswer::WithTheRecord || answered == EAnswer::SettledWhileItWaited;
     if (answered == EAnswer::WithTheRecord) {
       Rewrite("/match/claim/coop", paidTo(3));
     } else if (answered == EAnswer::SettledWhileItWaited) {
@@ -140,6 +141,15 @@ TEST_F(SettledResultTest, ACoOpResultShowsTheWaveAndTheKeysThatTheBackendPaid) {
         Json(answer["diff"]["attr"]).Set("currency", Json::Object());
         return paidTo(3)(answer);
       });
+    } else if (answered == EAnswer::PaidBeforeTheRecord) {
+      // The pay in its diff and the account, but a record cut short of the match, which comes
+      // later: the keys are the diff's, the account having held them since the answer. They once
+      // showed none, what the keys grew by after it.
+      Rewrite("/match/claim/coop", [](Json answer) {
+        Json(answer["match"]).Set("histories", Json::Array());
+        return answer;
+      });
+      Rewrite("/match/histories", paidTo(3));
     } else {
       // Answered as a claim that waits: the account as it stood, no record of the match.
       Rewrite("/match/claim/coop", [](Json answer) {

@@ -48,6 +48,10 @@ bool isSettlementAwaited = false;
 /// The keys that the claim of a co-op answered before its settlement found the account with: the
 /// settlement's pay is what the keys have grown by once its record has come.
 int64_t coOpKeysBefore = 0;
+/// The keys that a co-op claim's answer paid by its own diff, where its record of the match came
+/// only later: they are the pay, which the account held already when the answer came, so that
+/// what it grew by since was nothing.
+std::optional<int> coOpKeysAnswered;
 /// The last two-board claim was answered before the backend settled its match, or its answer
 /// carried no account that reads (lost, refused, cut short): the backend may have paid it all the
 /// same, so what a settlement changes is asked for again at home.
@@ -190,9 +194,9 @@ bool TakeTheSettlement(std::optional<int> coOpKeysPaid) {
     if (history.MatchId != lastClaimed) continue;
     if (isCoOpClaimed) {
       const int64_t keys = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
-      coOpSettled = CoOpSettlement{
-          SaturateToInt(history.MaxWave),
-          coOpKeysPaid.value_or(SaturateToInt(std::max<int64_t>(keys - coOpKeysBefore, 0)))};
+      coOpSettled = CoOpSettlement{SaturateToInt(history.MaxWave),
+                                   coOpKeysPaid.value_or(coOpKeysAnswered.value_or(SaturateToInt(
+                                       std::max<int64_t>(keys - coOpKeysBefore, 0))))};
     } else {
       versusSettled = VersusSettlement{history.MatchResult, history.TrophyGain};
     }
@@ -221,6 +225,7 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
   coOpSettled.reset();
   isSettlementAwaited = false;
   isLastClaimUndone = false;
+  coOpKeysAnswered.reset();
   lastClaimed = MatchId();
   isCoOpClaimed = Match3Config::IsCoOpMode();
   if (isCoOpClaimed) {
@@ -235,6 +240,7 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
     coOpKeysBefore = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
     int keys =
         claim.Success ? Models::Diff::GetCoopKeyDiff(Models::Diff::Of(claim.ResponseModels)) : 0;
+    if (keys > 0) coOpKeysAnswered = keys;
     // Settled while its answer waited for the room service (the master's word of the wave that
     // it claims), the pay came in another request: the answer holds the record and the account
     // as it stands, and its diff nothing, so the keys are what the account's grew by over the
