@@ -2158,9 +2158,11 @@ TEST_F(BackendRoomsKeptShort, AGiveUpWhoseClaimOutrunsItsWordWhileTheOthersLinkI
         MatchRules::MatchEventCode, {uint8_t{MatchRules::SurrenderEventKind}}, EReceivers::Others});
     SayAndSettle(ann, RaiseEvent{102, {1004, ann.Id}, EReceivers::Others, true});
     if (!isClaimFirst) claim();
-    EXPECT_TRUE(
-        SettleFor([&] { return ann.Link->HasHeard<PlayerLeft>(); }, std::chrono::seconds(40)))
-        << "Bob's break noticed";
+    // A link that the service lets go hears nothing more: the wait ends there, and says so.
+    SettleFor([&] { return ann.Link->HasHeard<PlayerLeft>() || ann.Link->IsLost; },
+              std::chrono::seconds(40));
+    EXPECT_TRUE(ann.Link->HasHeard<PlayerLeft>())
+        << "Bob's break noticed, Ann's link " << (ann.Link->IsLost ? "let go before" : "kept");
     SettleFor(std::chrono::milliseconds(4'000));
     SayAndSettle(ann, LeaveRoom{});
     // The room waits its keep time for Bob, and closes.
