@@ -1128,6 +1128,31 @@ TEST_F(RoomServiceBounds, WhatThePeersHaveTheGameServerAskedIsBoundedForEachOfTh
   EXPECT_EQ(hooks.Calls.size() - before, burst);
 }
 
+TEST_F(RoomServiceBounds,
+       APartnerThatAnswersEveryCheckIsToldOfAsPlayingNoMoreOftenThanTheChecksAsk) {
+  // The master's checks past its allowance ask the game server nothing, and bring no wave: the
+  // other's event after each is no news either. Before, it was told of after every check, a
+  // question on the thread that serves every room, bounded by no allowance.
+  const auto [ann, bob] = Meet("room", "ann", "127.1.0.1", "bob", "127.1.1.1");
+  const RaiseEvent check{102, {int32_t{1003}}, EReceivers::Others, true};
+  const RaiseEvent play{103, {int32_t{7}}, EReceivers::Others};
+  const auto heard = [](const BarePeer* peer) {
+    return static_cast<size_t>(std::ranges::count_if(peer->Heard, [](const ToClient& message) {
+      return std::holds_alternative<RoomEvent>(message);
+    }));
+  };
+  constexpr size_t Checks = 200;
+  for (size_t index = 0; index < Checks; ++index) {
+    ann->Say(check);
+    ASSERT_TRUE(Until([&] { return heard(bob) == index + 1; }));
+    bob->Say(play);
+    ASSERT_TRUE(Until([&] { return heard(ann) == index + 1; }));
+  }
+  EXPECT_GT(hooks.Playing, 0u);
+  EXPECT_LE(hooks.Playing, hooks.Checks.size());
+  EXPECT_LT(hooks.Checks.size(), static_cast<size_t>(RoomService::QuestionBurst));
+}
+
 TEST_F(RoomServiceBounds, APeerThatGoesOnAskingTooMuchIsLoggedOnceUntilItsQuestionsComeBack) {
   size_t told = 0;
   const Log::Listener log([&](ELogLevel, std::string_view line) {

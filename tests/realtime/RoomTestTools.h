@@ -31,6 +31,8 @@ struct FakeRoomHooks : Backend::IRoomHooks {
   /// How long each user's link had been silent when it last went, by the service.
   std::map<std::string, int64_t> Silences;
   std::vector<WireList> Checks;
+  /// How often the game server was told that a player plays on after a check or a return.
+  size_t Playing = 0;
   /// What the game server has to tell of players that went to another match.
   std::vector<Backend::RoomWithdrawal> Withdrawals;
   /// What the game server does while it deals with a check, before it answers.
@@ -52,6 +54,7 @@ struct FakeRoomHooks : Backend::IRoomHooks {
     Silences[call.UserId] = call.SilentMs;
     return 0;
   }
+  void OnPlaying(const Backend::RoomHookCall&) override { ++Playing; }
   int OnEvent(const Backend::RoomHookCall&, uint8_t, const WireList& payload) override {
     Checks.push_back(payload);
     if (WhileChecking) WhileChecking();

@@ -665,13 +665,17 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
     });
   }
   if (!message.ForwardToGameServer) return;
-  if (peer.ActorNumber == room.MasterActorNumber) {
+  const bool mayAsk = MayAsk(peer);
+  // Only a check that the game server hears brings a wave for the other to play in. Marked at
+  // every check, asked or not, the other's next event was a question that no allowance bounded:
+  // a pair could have the game server write once for every two packets.
+  if (mayAsk && peer.ActorNumber == room.MasterActorNumber) {
     for (Slot& each : room.Slots) {
       if (&each != &speaker && each.Occupant) each.IsPlayingUntold = true;
     }
   }
   const int result =
-      MayAsk(peer)
+      mayAsk
           ? Ask(RoomHookResult::EventFailByMatchId,
                 [&] { return _hooks.OnEvent(HookCall(peer, room), message.Code, message.Payload); })
           : RoomHookResult::EventFailByMatchId;
