@@ -17,7 +17,6 @@
 # Backends and bare links alone, or a game that is mostly held to the real clock.
 set(quarter_core_kinds
     BackendRoomsKeptOut
-    BackendRoomsKeptShort
     BackendRoomsSilentStayer
     CurlTransportTest
     EnetRoomServer
@@ -32,8 +31,11 @@ set(quarter_core_kinds
     StalledBackendsFront
     StalledEventClaim)
 # One game, or backends alone, that a rogue peer or a bare link holds to the real clock.
+# BackendRoomsKeptShort mostly waits, but its give-up times one link's silence against the
+# service's bounds, and at a quarter of a core a whole run once let the other link go first.
 set(half_core_kinds
     BackendRooms
+    BackendRoomsKeptShort
     HttpFrontTest
     RefusedEntry
     RogueMakersWordAsPlayBegins
