@@ -58,6 +58,14 @@ class Context {
   /// The players that this request or hook saw go to another match, for the room service to take
   /// out of every other room once the transaction holds.
   std::vector<RoomWithdrawal> Withdrawals;
+  /// A claim of this request's that waits on a match's room for a while, on the backend's clock:
+  /// the match, and when its wait runs out, for the game server to settle it then, whatever the
+  /// room service tells or does not tell meanwhile (`Matches::NoteTime`).
+  struct Due {
+    std::string MatchId;
+    int64_t At = 0;
+  };
+  std::vector<Due> WaitsUntil;
   /// Who the room service, running in this process, last told of as silent in a room of two.
   /// None where no room service tells: a claim is then weighed by the hooks alone.
   const RoomSilences* Silences = nullptr;

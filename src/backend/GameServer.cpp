@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 
 #include "backend/ThrottledLog.h"
@@ -257,6 +258,8 @@ struct GameServer::State {
       if (isStamped) StampTime(std::max(request.Now, LastTime));
       transaction.Commit();
       if (isStamped) StoredLead = ClockLead;
+      for (Context::Due& due : request.WaitsUntil) Due.emplace(due.At, std::move(due.MatchId));
+      if (!request.WaitsUntil.empty()) HasDue = true;
       if (!request.Withdrawals.empty()) {
         const std::lock_guard lock(WithdrawalsMutex);
         std::ranges::move(request.Withdrawals, std::back_inserter(Withdrawals));
@@ -330,6 +333,24 @@ struct GameServer::State {
     }
     UntoldNews.push_back({std::function<int(Context&)>(std::move(work)), at});
     return onFailure;
+  }
+
+  /// Settles the matches whose claims wait no longer by the backend's clock, each as news that a
+  /// failing store keeps: nothing else may come to settle them.
+  void SettleDue() {
+    std::vector<std::string> due;
+    {
+      const std::lock_guard lock(Mutex);
+      const int64_t now = Now();
+      while (!Due.empty() && Due.begin()->first <= now) {
+        due.push_back(std::move(Due.begin()->second));
+        Due.erase(Due.begin());
+      }
+      HasDue = !Due.empty();
+    }
+    for (const std::string& matchId : due) {
+      RunHook(0, [matchId](Context& context) { return HandleWaitOver(context, matchId); }, true);
+    }
   }
 
   /// Takes the kept news of the room service, oldest first, as far as the store takes it.
@@ -571,6 +592,11 @@ struct GameServer::State {
   std::atomic<bool> HasWithdrawals = false;
   /// So, with a lock of its own, taken under `Mutex` by a request and without it by the service.
   RoomSilences Silences;
+  /// When claims stop waiting on their matches' rooms, on the backend's clock, the soonest first:
+  /// one a claim, each for a few seconds, so no more than the claims of those seconds.
+  std::multimap<int64_t, std::string> Due;
+  /// Whether `Due` holds any, for the room service's turn to look at without the lock.
+  std::atomic<bool> HasDue = false;
   /// Told after every hook of the room service and every request.
   std::condition_variable RoomNews;
   /// The claim that the request just answered left to wait: its match and claimer.
@@ -785,6 +811,10 @@ std::vector<RoomWithdrawal> GameServer::TakeWithdrawals() {
   const std::lock_guard lock(_state->WithdrawalsMutex);
   _state->HasWithdrawals = false;
   return std::exchange(_state->Withdrawals, {});
+}
+
+void GameServer::OnTurn() {
+  if (_state->HasDue) _state->SettleDue();
 }
 
 int GameServer::OnRoomClosed(const std::string& matchId) {

@@ -89,6 +89,7 @@ class GameServer final : public IRoomHooks {
   bool Weighs(const WireTable& changes) const override;
   int OnRoomClosed(const std::string& matchId) override;
   std::vector<RoomWithdrawal> TakeWithdrawals() override;
+  void OnTurn() override;
   void TellSilences(const std::vector<RoomSilence>& news, int64_t roomMs) override;
 
  private:

@@ -778,14 +778,22 @@ TEST_F(BackendRooms, ACoOpClaimThatOutrunsTheMastersWordOfItsWaveIsAnsweredWithT
 }
 
 // A co-op claim of a wave beyond the master's word waits for that word, which never comes, while
-// its claimer stays in the room: the backend restarts, or the claimer's link breaks without a word.
+// its claimer stays in the room: the backend restarts, the claimer's link breaks without a word, or
+// the backend's clock passes the claim's bound with nothing else said, and the word comes after.
 // Or it is sent 8 times at once while it waits, with one retry key or with none, and the word
 // comes. Every answer comes; the claim is paid the waves reported, once, and the other's its own.
 TEST_F(BackendRooms, AHeldCoOpClaimIsPaidTheWavesReportedOnceWhateverComesWhileItWaits) {
-  enum class EThen { BackendRestarts, ClaimersLinkBreaks, EightAtOnceWithAKey, EightAtOnce };
+  enum class EThen {
+    BackendRestarts,
+    ClaimersLinkBreaks,
+    TheBoundPassesAndTheWordComesLate,
+    EightAtOnceWithAKey,
+    EightAtOnce
+  };
   int round = 0;
-  for (const EThen then : {EThen::BackendRestarts, EThen::ClaimersLinkBreaks,
-                           EThen::EightAtOnceWithAKey, EThen::EightAtOnce}) {
+  for (const EThen then :
+       {EThen::BackendRestarts, EThen::ClaimersLinkBreaks, EThen::TheBoundPassesAndTheWordComesLate,
+        EThen::EightAtOnceWithAKey, EThen::EightAtOnce}) {
     SCOPED_TRACE(EnumName(then));
     players.clear();
     Player& ann = Enter(Format("held-ann{0}", round), "127.0.0.2");
@@ -823,6 +831,15 @@ TEST_F(BackendRooms, AHeldCoOpClaimIsPaidTheWavesReportedOnceWhateverComesWhileI
         ClaimCoOp(ann, match, 3);
         ann.Link->Drop();
         Settle([&] { return keysGained() != 0; });
+        break;
+      case EThen::TheBoundPassesAndTheWordComesLate:
+        // Answered as it waits, and paid at the bound by the backend's clock alone.
+        ClaimCoOp(ann, match, 3);
+        MoveClock(static_cast<int>(Backend::Matches::LongestReportLagMs / 1'000));
+        Settle([&] { return keysGained() != 0; });
+        EXPECT_EQ(keysGained(), 2 * waves) << "paid at the bound";
+        bob.Link->Say(RaiseEvent{101, {uint8_t{40}}, EReceivers::Others});
+        SayAndSettle(ann, RaiseEvent{102, {1006, 3}, EReceivers::Others, true});
         break;
       case EThen::EightAtOnceWithAKey:
       case EThen::EightAtOnce: {

@@ -1854,13 +1854,22 @@ TEST_F(WhoLeft, EveryOrderOfACoOpsLastReportClaimsAndGoingPaysEachTheWaveItWasIn
 }
 
 TEST_F(WhoLeft, ACoOpClaimWaitsForTheReportOfItsWaveOnlyAMomentWhileItsClaimerStays) {
-  // Ann, the master, claims wave 6 and stays in the room, where her word of it never comes. Bob
-  // goes before `LongestReportLagMs` has passed since her claim, or after: the news of his going
-  // settles her claim as the waves were reported once the bound has passed, and before it her
-  // claim waits on for her word, which then comes.
-  for (const int64_t goneAfterMs :
-       {Backend::Matches::LongestReportLagMs - 1'000, Backend::Matches::LongestReportLagMs}) {
-    SCOPED_TRACE(goneAfterMs);
+  // Ann, the master, reports wave 5, claims wave 6 and stays in the room, where her word of it
+  // comes late or never. Before `LongestReportLagMs` has passed since her claim it waits for that
+  // word; once it has passed, it is paid the waves reported by then, whether Bob goes, or nothing
+  // at all comes but the time, and her word that comes after that changes nothing.
+  struct Row {
+    const char* Name;
+    int64_t AfterMs;
+    bool IsBobGoing;
+  };
+  const Row rows[] = {
+      {"BobGoesWithinTheBound", Backend::Matches::LongestReportLagMs - 1'000, true},
+      {"BobGoesAtTheBound", Backend::Matches::LongestReportLagMs, true},
+      {"NothingComesButTheBound", Backend::Matches::LongestReportLagMs, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.Name);
     const auto keysOf = [&](const Player& player) {
       return Post("/attr/currency", Json::Object({{"token", player.Token}}))["currency"].GetLong(
           "coop_key");
@@ -1872,10 +1881,10 @@ TEST_F(WhoLeft, ACoOpClaimWaitsForTheReportOfItsWaveOnlyAMomentWhileItsClaimerSt
     ann.Client->RaiseEvent(102, {1006, 5}, EReceivers::Others, true);
     Settle(*ann.Client);
     Claim(ann, "/match/claim/coop", Json::Object({{"max_wave", 6}, {"boss_killed", 0}}));
-    now += goneAfterMs;
-    bob.Client->LeaveRoom();
-    Settle(*bob.Client);
-    const bool isPastTheBound = goneAfterMs >= Backend::Matches::LongestReportLagMs;
+    now += row.AfterMs;
+    if (row.IsBobGoing) bob.Client->LeaveRoom();
+    Settle(row.IsBobGoing ? *bob.Client : *ann.Client);
+    const bool isPastTheBound = row.AfterMs >= Backend::Matches::LongestReportLagMs;
     EXPECT_EQ(keysOf(ann) - before, isPastTheBound ? 10 : 0);
     ann.Client->RaiseEvent(102, {1006, 6}, EReceivers::Others, true);
     Settle(*ann.Client);

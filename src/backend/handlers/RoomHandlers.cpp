@@ -240,6 +240,14 @@ int HandleRoomClosed(Context& context, const std::string& matchId) {
   return Result::Accepted;
 }
 
+int HandleWaitOver(Context& context, const std::string& matchId) {
+  auto match = MatchRecord::Find(context.Db, matchId);
+  if (!match) return 0;
+  Matches::NoteTime(context, *match);
+  match->Save(context.Db);
+  return 0;
+}
+
 bool IsTelling(uint8_t code, const WireList& payload) {
   const uint8_t* kind = payload.empty() ? nullptr : std::get_if<uint8_t>(&payload[0]);
   return code == MatchRules::MatchEventCode && kind && *kind >= MatchRules::FirstPlayEventKind;

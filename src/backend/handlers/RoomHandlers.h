@@ -21,6 +21,9 @@ int HandleRoomEvent(Context& context, const RoomHookCall& call, uint8_t code,
 /// follows it, so it is news that a failing store keeps, as a departure is.
 bool IsCountedCheck(uint8_t code, const WireList& payload);
 int HandleRoomClosed(Context& context, const std::string& matchId);
+/// The backend's clock has come to when a claim of the match stops waiting on its room
+/// (`Context::WaitsUntil`). Answers 0.
+int HandleWaitOver(Context& context, const std::string& matchId);
 
 /// Whether an event passed on between the players, or properties that one set, tell the game
 /// server anything: it asks without a transaction, since most tell nothing.

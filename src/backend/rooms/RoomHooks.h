@@ -158,6 +158,10 @@ class IRoomHooks {
   /// nobody plays on with the other a match that the game server has undone or settled as given up.
   /// Asked on every turn of the service, so it must be quick.
   virtual std::vector<RoomWithdrawal> TakeWithdrawals() { return {}; }
+  /// A turn of the service, on which the game server settles what waited on a room for a while
+  /// and waits no longer by its own clock, whatever the room tells or does not: a co-op claim of a
+  /// wave beyond the master's last report. Asked on every turn of the service, so it must be quick.
+  virtual void OnTurn() {}
   /// Who in a room of two, with both in it, has been silent for a while, or is no longer, since
   /// the service last told (`RoomService::SilenceToldSeconds`), and its clock now. Told on every
   /// turn of the service, with none of its questions open, so it must be quick: it is what the

@@ -224,6 +224,7 @@ void RoomService::Detach(PeerId id, bool isDropped, int64_t silentMs) {
 
 void RoomService::Expire(double now) {
   _now = std::max(_now, now);
+  _hooks.OnTurn();
   for (const RoomWithdrawal& withdrawal : _hooks.TakeWithdrawals()) Withdraw(withdrawal);
   // A player left alone in the room of a match, who has said nothing but echoes there for the
   // keep time since the other went, plays no match: an honest one is its master then, and

@@ -829,6 +829,10 @@ void NotePlaying(Context& context, MatchRecord& match, const std::string& userId
   SettleWaiting(context, match);
 }
 
+void NoteTime(Context& context, MatchRecord& match) {
+  if (match.Status == EStatus::Started) SettleWaiting(context, match);
+}
+
 void NoteEveryoneSpoken(Context& context, MatchRecord& match, std::optional<int64_t> sinceDealtMs) {
   if (match.Status != EStatus::Started) return;
   // A later deal, before the other had a word since the last, is the one that the other's game
@@ -1046,6 +1050,13 @@ void Settle(Context& context, MatchRecord& match, Player& player, const Claim& a
     const int64_t claimedAt = match.HasBeenPlayed ? context.Now : 0;
     match.Waiting.push_back(
         {player.Id, claim.HasWon.value_or(false), claim.BossesKilled, claim.Wave, claimedAt});
+    // A co-op claim that waits for the report of its wave waits so long at the most, whatever
+    // comes meanwhile: weighed only at the match's next news, it was paid, past its bound, the
+    // waves of whichever came first, the master's late word of the wave or anything else, and one
+    // whose claimer stayed in the room with nothing more to tell waited on for good.
+    if (match.IsCoop && claimedAt > 0) {
+      context.WaitsUntil.push_back({match.Id, claimedAt + LongestReportLagMs});
+    }
     return;
   }
   Pay(context, match, player, claim);

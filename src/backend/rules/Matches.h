@@ -76,8 +76,9 @@ inline constexpr int64_t LongestPlaySilenceMs = 10'000;
 /// on the backend's clock, while its claimer stays in the room: the master's game sends its word
 /// of a wave through the room before it claims over HTTP, and the two race. A link that carries
 /// nothing for its time-out (5 s) is let go, which the claimer's going from the room settles at
-/// once, and an honest game goes from the room as its result shows. Weighed at the match's next
-/// news from the room service; a claimer that stays is paid as the master reported once it goes.
+/// once, and an honest game goes from the room as its result shows. Past it the claim is paid as
+/// the master reported by then, at the first turn of the room service on the backend's clock
+/// (`NoteTime`), whatever the room tells after: a claimer that stays waits on nobody's next move.
 inline constexpr int64_t LongestReportLagMs = 5'000;
 
 /// Takes note of a server check from one of the players. False if it is malformed. Only a
@@ -92,6 +93,9 @@ bool NoteCheck(Context& context, MatchRecord& match, const std::string& senderId
 /// The co-op player raised an event in the room, its first since the master's last check or since
 /// it came back: it plays the wave that the master reported last.
 void NotePlaying(Context& context, MatchRecord& match, const std::string& userId);
+/// The backend's clock has come to a time when a claim of the match stops waiting
+/// (`Context::WaitsUntil`): it is paid as the match stands, whatever the room service tells after.
+void NoteTime(Context& context, MatchRecord& match);
 /// Both players have spoken in the match's room: play begins now, on the backend's clock, or
 /// where the master dealt the boards `sinceDealtMs` ago, as long after the deal as its game waits
 /// for the other's word of it at the most. Told again where the master dealt them again before
