@@ -1893,6 +1893,68 @@ TEST_F(WhoLeft, ACoOpClaimWaitsForTheReportOfItsWaveOnlyAMomentWhileItsClaimerSt
   }
 }
 
+TEST_F(WhoLeft, EveryOrderOfTheMastersChecksAndThePartnersEventsPaysThePartnerTheWavesItPlayed) {
+  // Ann, the co-op master, reports the next wave or makes another check; Bob raises an event; 11 s
+  // pass. Bob is paid the last wave that he raised an event in, after its report or a moment
+  // (`LongestPlaySilenceMs`) before it. Ann's other checks mark him as one to be told of as
+  // playing as her reports do, and bring him no wave of their own, wherever they fall among his
+  // events. Every order of four such steps.
+  enum class EStep { AnnReportsAWave, AnnChecks, BobRaises, TimePasses };
+  constexpr std::array steps{EStep::AnnReportsAWave, EStep::AnnChecks, EStep::BobRaises,
+                             EStep::TimePasses};
+  constexpr size_t Length = 4;
+  const auto keysOf = [&](const Player& player) {
+    return Post("/attr/currency", Json::Object({{"token", player.Token}}))["currency"].GetLong(
+        "coop_key");
+  };
+  size_t orders = 1;
+  for (size_t index = 0; index < Length; ++index) orders *= steps.size();
+  for (size_t code = 0; code < orders; ++code) {
+    std::vector<EStep> order;
+    std::string name;
+    for (size_t index = 0, rest = code; index < Length; ++index, rest /= steps.size()) {
+      order.push_back(steps[rest % steps.size()]);
+      name += std::string(index ? ", " : "") + EnumName(order.back());
+    }
+    SCOPED_TRACE(name);
+    Post("/test/attr/coop_ticket/count/update", Json::Object({{"token", bob.Token}, {"count", 5}}));
+    Post("/test/attr/coop_ticket/count/update", Json::Object({{"token", ann.Token}, {"count", 5}}));
+    const int64_t before = keysOf(bob);
+    MeetAndSpeak("coop");
+    int64_t bobRaisedAt = now;
+    now += 10 * 60'000;
+    int64_t wave = 0, played = 0;
+    for (const EStep step : order) {
+      switch (step) {
+        case EStep::AnnReportsAWave:
+          ann.Client->RaiseEvent(102, {1006, static_cast<int32_t>(++wave)}, EReceivers::Others,
+                                 true);
+          Settle(*ann.Client);
+          if (now - bobRaisedAt <= Backend::Matches::LongestPlaySilenceMs) played = wave;
+          break;
+        case EStep::AnnChecks:
+          ann.Client->RaiseEvent(102, {1001, 1}, EReceivers::Others, true);
+          Settle(*ann.Client);
+          break;
+        case EStep::BobRaises:
+          BobPlays();
+          bobRaisedAt = now;
+          played = wave;
+          break;
+        case EStep::TimePasses:
+          for (int second = 0; second < 11; ++second) {
+            now += 1'000;
+            Settle(*ann.Client);
+          }
+          break;
+      }
+    }
+    Claim(bob, "/match/claim/coop", Json::Object({{"max_wave", wave}, {"boss_killed", 0}}));
+    Clear();
+    EXPECT_EQ(keysOf(bob) - before, 2 * played);
+  }
+}
+
 TEST_F(WhoLeft, ACoOpMasterThatDealsLateIsPaidNoWaveForTheTimeBefore) {
   // Ann, the master, deals the boards as Bob comes in or two minutes later, and half a minute
   // after Bob has loaded says that the last wave began. Play began once both had spoken: the
