@@ -2177,7 +2177,9 @@ TEST_F(BackendRoomsKeptShort, AGiveUpWhoseClaimOutrunsItsWordWhileTheOthersLinkI
     SettleFor([&] { return ann.Link->HasHeard<PlayerLeft>() || ann.Link->IsLost; },
               std::chrono::seconds(40));
     EXPECT_TRUE(ann.Link->HasHeard<PlayerLeft>())
-        << "Bob's break noticed, Ann's link " << (ann.Link->IsLost ? "let go before" : "kept");
+        << "Bob's break noticed, Ann's link " << (ann.Link->IsLost ? "let go before" : "kept")
+        << "\n"
+        << backend->Log();
     SettleFor(std::chrono::milliseconds(4'000));
     EXPECT_FALSE(ann.Link->IsLost) << "Ann, announcing herself, kept in the room until she left";
     ann.AnnouncesAt.reset();
