@@ -120,11 +120,14 @@ class BackendRooms : public testing::Test {
   }
 
   /// The player says an echo, and every link is served until its answer is back: the service has
-  /// dealt with all that the player said before, and has ended a turn since the echo was said.
+  /// dealt with all that the player said before, and has ended a turn since the echo was said. A
+  /// link that the service has let go hears no answer, and is served no more: the wait ends there.
+  /// Kept to its bound, it made a stayer let go as the other's break was noticed seem to hear of
+  /// that break 10 s late.
   void SettleEcho(Player& player) {
     const uint32_t serial = ++lastSerial;
     player.Link->Say(Echo{serial});
-    Settle([&] { return HasHeardEcho(player, serial); });
+    Settle([&] { return HasHeardEcho(player, serial) || player.Link->IsLost; });
   }
 
   /// Asks over HTTP, which the backend may hold for seconds, while every link is served, as a
