@@ -5,7 +5,9 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <list>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -35,6 +37,9 @@ class BackendRooms : public testing::Test {
   struct Player {
     std::string PlatformId, Id, Token, From;
     std::unique_ptr<BarePeer> Link;
+    /// Set, the link speaks as the game that leads the match: it announces itself from then on,
+    /// every half second, as an honest master does until it leaves the room, given up or not.
+    std::optional<std::chrono::steady_clock::time_point> AnnouncesAt;
   };
 
   Json Post(const std::string& path, const Json& body) {
@@ -85,6 +90,11 @@ class BackendRooms : public testing::Test {
       for (Player& player : players) {
         if (!player.Link || player.Link->IsLost) continue;
         if (player.Link->IsConnected && round % 10 == 0) player.Link->Say(Echo{round});
+        if (player.AnnouncesAt && std::chrono::steady_clock::now() >= *player.AnnouncesAt) {
+          player.Link->Say(
+              RaiseEvent{MatchRules::MasterStatusEventCode, {uint8_t{1}}, EReceivers::Others});
+          *player.AnnouncesAt = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        }
         player.Link->Serve();
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -110,11 +120,14 @@ class BackendRooms : public testing::Test {
   }
 
   /// The player says an echo, and every link is served until its answer is back: the service has
-  /// dealt with all that the player said before, and has ended a turn since the echo was said.
+  /// dealt with all that the player said before, and has ended a turn since the echo was said. A
+  /// link that the service has let go hears no answer, and is served no more: the wait ends there.
+  /// Kept to its bound, it made a stayer let go as the other's break was noticed seem to hear of
+  /// that break 10 s late.
   void SettleEcho(Player& player) {
     const uint32_t serial = ++lastSerial;
     player.Link->Say(Echo{serial});
-    Settle([&] { return HasHeardEcho(player, serial); });
+    Settle([&] { return HasHeardEcho(player, serial) || player.Link->IsLost; });
   }
 
   /// Asks over HTTP, which the backend may hold for seconds, while every link is served, as a
@@ -2145,12 +2158,17 @@ TEST_F(BackendRoomsKeptShort, AGiveUpWhoseClaimOutrunsItsWordWhileTheOthersLinkI
   // gives up: her surrender goes over the room link and her "lose" over HTTP, the claim first or
   // after. His break is noticed only at his link's time-out, he never comes back, and Ann stays
   // on past the window of his going: he left first, and she wins, whichever of hers came first.
-  // Before, the claim that came first was her defeat at once.
+  // Before, the claim that came first was her defeat at once. Her game leads the match, and
+  // announces itself every half second until it leaves, as an honest master does after its
+  // give-up too: the service keeps her in the room throughout. A link that said only echoes,
+  // while her claim was held among them, was let go as one silent alone in the room the keep time
+  // after his going, as he was last heard: in the same turn as his break was noticed.
   for (const bool isClaimFirst : {true, false}) {
     SCOPED_TRACE(isClaimFirst ? "the claim first" : "the word first");
     Player& ann = Enter(Format("ann{0}", isClaimFirst), "127.0.0.2");
     Player& bob = Enter(Format("bob{0}", isClaimFirst), "127.0.0.3");
     const std::string match = Begin(ann, bob);
+    ann.AnnouncesAt = std::chrono::steady_clock::now();
     SettleFor(std::chrono::milliseconds(500));
     const auto bobsLastWord = FallSilent(bob);
     // Ann gives up 2.5 s after the service last heard him, past the 1.5 s bound, and before his
@@ -2179,8 +2197,12 @@ TEST_F(BackendRoomsKeptShort, AGiveUpWhoseClaimOutrunsItsWordWhileTheOthersLinkI
     SettleFor([&] { return ann.Link->HasHeard<PlayerLeft>() || ann.Link->IsLost; },
               std::chrono::seconds(40));
     EXPECT_TRUE(ann.Link->HasHeard<PlayerLeft>())
-        << "Bob's break noticed, Ann's link " << (ann.Link->IsLost ? "let go before" : "kept");
+        << "Bob's break noticed, Ann's link " << (ann.Link->IsLost ? "let go before" : "kept")
+        << "\n"
+        << backend->Log();
     SettleFor(std::chrono::milliseconds(4'000));
+    EXPECT_FALSE(ann.Link->IsLost) << "Ann, announcing herself, kept in the room until she left";
+    ann.AnnouncesAt.reset();
     SayAndSettle(ann, LeaveRoom{});
     // The room waits its keep time for Bob, and closes.
     EXPECT_TRUE(SettleFor([&] { return !ResultOf(ann, match).empty(); }, std::chrono::seconds(20)));

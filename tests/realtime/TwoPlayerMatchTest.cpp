@@ -181,8 +181,17 @@ class TwoPlayerMatch : public testing::Test {
     unclockedSeconds += seconds;
     if (unclockedSeconds < 1) return;
     const Json body = Json::Object({{"seconds", static_cast<int>(unclockedSeconds)}});
-    ASSERT_TRUE(httplib::Client(backend->Url).Post("/test/clock", body.Dump(), "application/json"));
+    // Answered within milliseconds, even on a loaded machine just after the backend stood still
+    // for seconds: one that leaves it unanswered for the client's 5 s is not running, and its log
+    // tells a crash from a hang.
+    ASSERT_TRUE(httplib::Client(backend->Url).Post("/test/clock", body.Dump(), "application/json"))
+        << "The backend did not move its clock; its log ends:\n"
+        << EndOf(backend->Log());
     unclockedSeconds -= static_cast<int>(unclockedSeconds);
+  }
+
+  static std::string EndOf(const std::string& log) {
+    return log.substr(log.size() - std::min<size_t>(log.size(), 4'000));
   }
 
   /// How long the two screens have shown different waves, while both play the match, how often
