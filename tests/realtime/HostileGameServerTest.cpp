@@ -152,6 +152,33 @@ TEST_P(SpoiledSearch, EndsAtHomeWhenTheServerGivesNoRoomToSearchFrom) {
   EXPECT_TRUE(state["popups"].Items().empty()) << state.Dump();
 }
 
+// A friends' room whose match the server does not give: the host is told, and comes home with
+// nothing left waiting for a room or a friend.
+TEST_P(SpoiledSearch, AFriendsRoomThatTheServerGivesNoMatchForEndsAtHome) {
+  const Testing::TemporaryFolder folder;
+  const BackendProcess backend(folder.Path(), true);
+  SpoilingServer server(backend.Url, "/match/create/v2", GetParam().Answer);
+  EnrolReturningPlayer(folder.Path() / "Player" / "profile", backend.Url, "Player");
+  GameProcess player(folder.Path() / "Player", server.Url(), backend.RoomsAddress, {"--seed", "1"});
+  ASSERT_NO_FATAL_FAILURE(ComeHome(player));
+  ASSERT_TRUE(DoEach(player,
+                     "tap btnStartPvPMode\nuntil PopupMatchReady 10\nwait 0.5\n"
+                     "tap btnPlayWithFriend\nuntil PopupMatchWithFriend/btnCreateRoom 10\n"
+                     "wait 0.5\ntap PopupMatchWithFriend/btnCreateRoom")
+                  .GetBool("ok"));
+  // Whatever the player is told of it is answered, one alert after another.
+  ASSERT_TRUE(DoEach(player, "until PopupAlert/btnOk 30").GetBool("ok")) << player.Log();
+  for (int alerts = 0; alerts < 4 && DoEach(player, "until PopupAlert/btnOk 3").GetBool("ok");
+       ++alerts) {
+    DoEach(player, "wait 0.5\ntap PopupAlert/btnOk\nwait 1");
+  }
+  DoEach(player, "wait 30");
+  EXPECT_GE(server.SpoiledCount(), 1);
+  const Json state = player.Do("state screen");
+  EXPECT_EQ(state.GetText("status"), "Lobby");
+  EXPECT_TRUE(state["popups"].Items().empty()) << state.Dump();
+}
+
 constexpr SearchCase SearchCases[] = {
     {"refused", {500, ""}},
     {"refused with a code", {400, R"({"error":{"code":9999,"message":"no"}})"}},
