@@ -27,15 +27,35 @@ class SettledResultTest : public InterceptedTest {
     return std::ranges::find(popups, "PopupAlert") != popups.end();
   }
 
-  /// Plays a quick versus, gives up and waits for the result to open.
-  void PlayAndGiveUp() {
+  /// Launches the game, and from home plays a quick match of the mode that `button` starts, until
+  /// it is under way.
+  void StartQuickMatch(const char* button) {
     LaunchIntercepted();
     AwaitHome();
-    Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
+    Do(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick", button));
     ASSERT_TRUE(
         RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
+  }
+
+  /// Plays a quick versus and gives it up.
+  void StartAndGiveUp() {
+    ASSERT_NO_FATAL_FAILURE(StartQuickMatch("btnStartPvPMode"));
     Do("wait 1\ntap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+  }
+
+  /// Plays a quick versus, gives up and waits for the result to open.
+  void PlayAndGiveUp() {
+    ASSERT_NO_FATAL_FAILURE(StartAndGiveUp());
     Do("until PopupDefenceEnd 60");
+  }
+
+  /// The co-op keys that the backend holds, asked of it directly.
+  int64_t KeysHeld() {
+    const Json body = Json::Object({{"token", ServerModel::Instance()->Token()}});
+    return Json::Parse(client->EmbeddedServer()
+                           .Handle("POST", "/attr/currency", body.Dump())
+                           .Body)["currency"]
+        .GetLong("coop_key");
   }
 
   /// The result sound that plays: its outcome's name, or empty.
@@ -160,12 +180,8 @@ TEST_F(SettledResultTest, ACoOpResultShowsTheWaveAndTheKeysThatTheBackendPaid) {
       });
       Rewrite("/match/histories", paidTo(3));
     }
-    LaunchIntercepted();
-    AwaitHome();
-    const int64_t keysBefore = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
-    Do("tap btnStartCoOpMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
-    ASSERT_TRUE(
-        RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
+    ASSERT_NO_FATAL_FAILURE(StartQuickMatch("btnStartCoOpMode"));
+    const int64_t keysBefore = KeysHeld();
     // Nobody moves, and the waves overrun the goal.
     Do("until PopupDefenceEnd/btnOk 900\nwait 0.7");
     const auto keysShown = [this] { return TextOf("/txtCoOpKeys"); };
@@ -220,12 +236,7 @@ TEST_F(SettledResultTest, AResultWhoseClaimsAnswerFailedAfterThePayShowsWhatTheR
         Failure{"refused", 400, true}, Failure{"unsent", 500, false, true}}) {
     SCOPED_TRACE(failure.what);
     fail("/match/claim/pvp", failure);
-    LaunchIntercepted();
-    AwaitHome();
-    Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
-    ASSERT_TRUE(
-        RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
-    Do("wait 1\ntap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+    ASSERT_NO_FATAL_FAILURE(StartAndGiveUp());
     // The failure is told, and the result comes after.
     DismissAlert();
     Do("until PopupDefenceEnd/btnScreenTouch 60\nwait 0.5\ntap PopupDefenceEnd/btnScreenTouch");
@@ -236,23 +247,13 @@ TEST_F(SettledResultTest, AResultWhoseClaimsAnswerFailedAfterThePayShowsWhatTheR
   }
 
   fail("/match/claim/coop", {"500", 500});
-  LaunchIntercepted();
-  AwaitHome();
-  const int64_t keysBefore = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
-  Do("tap btnStartCoOpMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
-  ASSERT_TRUE(
-      RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
+  ASSERT_NO_FATAL_FAILURE(StartQuickMatch("btnStartCoOpMode"));
+  const int64_t keysBefore = KeysHeld();
   // Nobody moves, and the waves overrun the goal.
   Do("until PopupAlert 900");
   DismissAlert();
   Do("until PopupDefenceEnd/btnOk 60\nwait 4");
-  // What the backend holds, asked of it directly.
-  const Json body = Json::Object({{"token", ServerModel::Instance()->Token()}});
-  const int64_t paid =
-      Json::Parse(
-          client->EmbeddedServer().Handle("POST", "/attr/currency", body.Dump()).Body)["currency"]
-          .GetLong("coop_key") -
-      keysBefore;
+  const int64_t paid = KeysHeld() - keysBefore;
   EXPECT_GT(paid, 0);
   EXPECT_EQ(TextOf("/txtCoOpKeys"), Format("Co-op Key x{0}", paid));
 }
@@ -277,11 +278,7 @@ TEST_F(SettledResultTest, ACoOpResultOfAMatchThatItsRoomUndidTellsThatItPaidNoth
     match.Set("undone", undone);
     return answer;
   });
-  LaunchIntercepted();
-  AwaitHome();
-  Do("tap btnStartCoOpMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
-  ASSERT_TRUE(
-      RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
+  ASSERT_NO_FATAL_FAILURE(StartQuickMatch("btnStartCoOpMode"));
   Do("until PopupDefenceEnd/btnOk 900\nwait 0.7");
   EXPECT_EQ(TextOf("/txtCoOpKeys"), "") << "nothing is known before the history is asked";
   ASSERT_TRUE(RunUntil([this] { return TextOf("/txtCoOpKeys") == "Co-op Key x0"; }, 10));

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "base/Text.h"
@@ -120,24 +122,47 @@ std::string OwnResultText(GameProcess& player, std::string_view name) {
   return "";
 }
 
-struct SearchCase {
+struct SpoiledCase {
   const char* Name;
   SpoiledAnswer Answer;
 
-  friend void PrintTo(const SearchCase& spoiled, std::ostream* out) { *out << spoiled.Name; }
+  friend void PrintTo(const SpoiledCase& spoiled, std::ostream* out) { *out << spoiled.Name; }
 };
 
-class SpoiledSearch : public testing::TestWithParam<SearchCase> {};
+std::string NameOf(const testing::TestParamInfo<SpoiledCase>& info) {
+  std::string name = info.param.Name;
+  std::erase_if(name,
+                [](char letter) { return !std::isalnum(static_cast<unsigned char>(letter)); });
+  return name;
+}
+
+/// The backend, a server in front of it that spoils `path` as the case says, and on it the game of
+/// a returning player at home; `beforeStart` changes the account before the game first starts.
+class SpoiledPath : public testing::TestWithParam<SpoiledCase> {
+ protected:
+  void Open(const std::string& path, const std::function<void()>& beforeStart = {}) {
+    backend.emplace(folder.Path(), true);
+    server.emplace(backend->Url, path, GetParam().Answer);
+    EnrolReturningPlayer(folder.Path() / "Player" / "profile", backend->Url, "Player");
+    if (beforeStart) beforeStart();
+    player.emplace(folder.Path() / "Player", server->Url(), backend->RoomsAddress,
+                   std::vector<std::string>{"--seed", "1"});
+    ComeHome(*player);
+  }
+
+  const Testing::TemporaryFolder folder;
+  std::optional<BackendProcess> backend;
+  std::optional<SpoilingServer> server;
+  std::optional<GameProcess> player;
+};
+
+class SpoiledSearch : public SpoiledPath {};
 
 // A quick search whose room the server does not give: refused, or answered with no room to make.
 // The search cannot go on, and "Looking for a player..." must not stay up with nothing behind it.
 TEST_P(SpoiledSearch, EndsAtHomeWhenTheServerGivesNoRoomToSearchFrom) {
-  const Testing::TemporaryFolder folder;
-  const BackendProcess backend(folder.Path(), true);
-  SpoilingServer server(backend.Url, "/match/create/v2", GetParam().Answer);
-  EnrolReturningPlayer(folder.Path() / "Player" / "profile", backend.Url, "Player");
-  GameProcess player(folder.Path() / "Player", server.Url(), backend.RoomsAddress, {"--seed", "1"});
-  ASSERT_NO_FATAL_FAILURE(ComeHome(player));
+  ASSERT_NO_FATAL_FAILURE(Open("/match/create/v2"));
+  GameProcess& player = *this->player;
 
   ASSERT_TRUE(
       DoEach(player, "tap btnStartPvPMode\nuntil PopupMatchReady 10\nwait 0.5\ntap btnPlayQuick")
@@ -146,7 +171,7 @@ TEST_P(SpoiledSearch, EndsAtHomeWhenTheServerGivesNoRoomToSearchFrom) {
   ASSERT_TRUE(
       DoEach(player, "until PopupAlert/btnOk 30\ntap PopupAlert/btnOk\nwait 30").GetBool("ok"))
       << player.Log();
-  EXPECT_GE(server.SpoiledCount(), 1);
+  EXPECT_GE(server->SpoiledCount(), 1);
   const Json state = player.Do("state screen");
   EXPECT_EQ(state.GetText("status"), "Lobby");
   EXPECT_TRUE(state["popups"].Items().empty()) << state.Dump();
@@ -155,12 +180,8 @@ TEST_P(SpoiledSearch, EndsAtHomeWhenTheServerGivesNoRoomToSearchFrom) {
 // A friends' room whose match the server does not give: the host is told, and comes home with
 // nothing left waiting for a room or a friend.
 TEST_P(SpoiledSearch, AFriendsRoomThatTheServerGivesNoMatchForEndsAtHome) {
-  const Testing::TemporaryFolder folder;
-  const BackendProcess backend(folder.Path(), true);
-  SpoilingServer server(backend.Url, "/match/create/v2", GetParam().Answer);
-  EnrolReturningPlayer(folder.Path() / "Player" / "profile", backend.Url, "Player");
-  GameProcess player(folder.Path() / "Player", server.Url(), backend.RoomsAddress, {"--seed", "1"});
-  ASSERT_NO_FATAL_FAILURE(ComeHome(player));
+  ASSERT_NO_FATAL_FAILURE(Open("/match/create/v2"));
+  GameProcess& player = *this->player;
   ASSERT_TRUE(DoEach(player,
                      "tap btnStartPvPMode\nuntil PopupMatchReady 10\nwait 0.5\n"
                      "tap btnPlayWithFriend\nuntil PopupMatchWithFriend/btnCreateRoom 10\n"
@@ -173,13 +194,13 @@ TEST_P(SpoiledSearch, AFriendsRoomThatTheServerGivesNoMatchForEndsAtHome) {
     DoEach(player, "wait 0.5\ntap PopupAlert/btnOk\nwait 1");
   }
   DoEach(player, "wait 30");
-  EXPECT_GE(server.SpoiledCount(), 1);
+  EXPECT_GE(server->SpoiledCount(), 1);
   const Json state = player.Do("state screen");
   EXPECT_EQ(state.GetText("status"), "Lobby");
   EXPECT_TRUE(state["popups"].Items().empty()) << state.Dump();
 }
 
-constexpr SearchCase SearchCases[] = {
+constexpr SpoiledCase SearchCases[] = {
     {"refused", {500, ""}},
     {"refused with a code", {400, R"({"error":{"code":9999,"message":"no"}})"}},
     {"no match", {200, R"({"error":{"code":0}})"}},
@@ -188,40 +209,21 @@ constexpr SearchCase SearchCases[] = {
      {200, R"({"match_id":"m0123456789abcdef","error":{"code":0}})"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Every, SpoiledSearch, testing::ValuesIn(SearchCases),
-                         [](const auto& info) {
-                           std::string name = info.param.Name;
-                           std::erase_if(name, [](char letter) {
-                             return !std::isalnum(static_cast<unsigned char>(letter));
-                           });
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Every, SpoiledSearch, testing::ValuesIn(SearchCases), NameOf);
 
-struct ClaimCase {
-  const char* Name;
-  SpoiledAnswer Answer;
-
-  friend void PrintTo(const ClaimCase& spoiled, std::ostream* out) { *out << spoiled.Name; }
-};
-
-class SpoiledClaim : public testing::TestWithParam<ClaimCase> {};
+class SpoiledClaim : public SpoiledPath {};
 
 // A versus against the computer, given up, whose claim the backend carries out but whose answer
 // the server in front spoils: the result shows the trophies that the backend took, as its record
 // of the match has them, where it showed "+0" over the defeat that it had been paid.
 TEST_P(SpoiledClaim, AGiveUpShowsWhatTheBackendTookWhateverCameBackOfItsClaim) {
-  const Testing::TemporaryFolder folder;
-  const BackendProcess backend(folder.Path(), true);
-  SpoilingServer server(backend.Url, "/match/claim/pvp", GetParam().Answer);
-  EnrolReturningPlayer(folder.Path() / "Player" / "profile", backend.Url, "Player");
-  {
+  ASSERT_NO_FATAL_FAILURE(Open("/match/claim/pvp", [this] {
     // Enough trophies that a defeat takes some.
     BackendDoor door(folder.Path() / "remote.db");
     door.Post("/test/attr/currency/update",
               Json::Object({{"token", door.LogIn("Player")}, {"trophy", 400}}));
-  }
-  GameProcess player(folder.Path() / "Player", server.Url(), backend.RoomsAddress, {"--seed", "1"});
-  ASSERT_NO_FATAL_FAILURE(ComeHome(player));
+  }));
+  GameProcess& player = *this->player;
   // Nobody else searches, and the computer comes after three waits.
   ASSERT_TRUE(
       DoEach(player, "tap btnStartPvPMode\nuntil PopupMatchReady 10\nwait 0.5\ntap btnPlayQuick")
@@ -240,7 +242,7 @@ TEST_P(SpoiledClaim, AGiveUpShowsWhatTheBackendTookWhateverCameBackOfItsClaim) {
                      "tap PopupDefenceEnd/btnScreenTouch\nuntil PopupDefenceEnd/btnOk 30\nwait 5")
                   .GetBool("ok"))
       << player.Log();
-  EXPECT_GE(server.SpoiledCount(), 1);
+  EXPECT_GE(server->SpoiledCount(), 1);
   const Json histories = AccountNamed(folder.Path() / "remote.db", "Player").Match()["histories"];
   ASSERT_EQ(histories.Count(), 1u) << "the backend carried the claim out";
   const int64_t taken = histories[0].GetLong("trophy_gain");
@@ -248,17 +250,12 @@ TEST_P(SpoiledClaim, AGiveUpShowsWhatTheBackendTookWhateverCameBackOfItsClaim) {
   EXPECT_EQ(OwnResultText(player, "txtTrophyTotal"), ToText(taken));
 }
 
-constexpr ClaimCase ClaimCases[] = {
+constexpr SpoiledCase ClaimCases[] = {
     {"a server error", {500, ""}},
     {"an answer cut short", {200, R"({"currency":{"gold":)"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Every, SpoiledClaim, testing::ValuesIn(ClaimCases), [](const auto& info) {
-  std::string name = info.param.Name;
-  std::erase_if(name,
-                [](char letter) { return !std::isalnum(static_cast<unsigned char>(letter)); });
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Every, SpoiledClaim, testing::ValuesIn(ClaimCases), NameOf);
 
 }  // namespace
 }  // namespace Lumaris
