@@ -27,15 +27,35 @@ class SettledResultTest : public InterceptedTest {
     return std::ranges::find(popups, "PopupAlert") != popups.end();
   }
 
-  /// Plays a quick versus, gives up and waits for the result to open.
-  void PlayAndGiveUp() {
+  /// Launches the game, and from home plays a quick match of the mode that `button` starts, until
+  /// it is under way.
+  void StartQuickMatch(const char* button) {
     LaunchIntercepted();
     AwaitHome();
-    Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
+    Do(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick", button));
     ASSERT_TRUE(
         RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
+  }
+
+  /// Plays a quick versus and gives it up.
+  void StartAndGiveUp() {
+    ASSERT_NO_FATAL_FAILURE(StartQuickMatch("btnStartPvPMode"));
     Do("wait 1\ntap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+  }
+
+  /// Plays a quick versus, gives up and waits for the result to open.
+  void PlayAndGiveUp() {
+    ASSERT_NO_FATAL_FAILURE(StartAndGiveUp());
     Do("until PopupDefenceEnd 60");
+  }
+
+  /// The co-op keys that the backend holds, asked of it directly.
+  int64_t KeysHeld() {
+    const Json body = Json::Object({{"token", ServerModel::Instance()->Token()}});
+    return Json::Parse(client->EmbeddedServer()
+                           .Handle("POST", "/attr/currency", body.Dump())
+                           .Body)["currency"]
+        .GetLong("coop_key");
   }
 
   /// The result sound that plays: its outcome's name, or empty.
@@ -160,12 +180,8 @@ TEST_F(SettledResultTest, ACoOpResultShowsTheWaveAndTheKeysThatTheBackendPaid) {
       });
       Rewrite("/match/histories", paidTo(3));
     }
-    LaunchIntercepted();
-    AwaitHome();
-    const int64_t keysBefore = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
-    Do("tap btnStartCoOpMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
-    ASSERT_TRUE(
-        RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
+    ASSERT_NO_FATAL_FAILURE(StartQuickMatch("btnStartCoOpMode"));
+    const int64_t keysBefore = KeysHeld();
     // Nobody moves, and the waves overrun the goal.
     Do("until PopupDefenceEnd/btnOk 900\nwait 0.7");
     const auto keysShown = [this] { return TextOf("/txtCoOpKeys"); };
@@ -179,6 +195,67 @@ TEST_F(SettledResultTest, ACoOpResultShowsTheWaveAndTheKeysThatTheBackendPaid) {
     EXPECT_EQ(TextOf("txtCoOpWave"), "Wave 3") << EnumName(answered);
     EXPECT_EQ(keysShown(), Format("Co-op Key x{0}", paid)) << EnumName(answered);
   }
+}
+
+/// A claim that the backend carried out but whose answer failed on its way back, with a status
+/// that bears no refusal of the game server's or one that nobody could read: only the record of
+/// matches tells what it paid, and the result waits for it as for a claim answered unsettled,
+/// where it showed nothing won ("+0", no keys) over what the backend had paid. One that the game
+/// server refused paid nothing, and shows so at once; one that never reached the backend shows
+/// nothing won once the record has been asked for and lacks it.
+TEST_F(SettledResultTest, AResultWhoseClaimsAnswerFailedAfterThePayShowsWhatTheRecordSays) {
+  struct Failure {
+    const char* what;
+    int status;
+    /// Or answered with a refusal of the game server's, which changes nothing.
+    bool isRefused = false;
+    /// Or failed on its way to the backend.
+    bool isUnsent = false;
+  };
+  const auto fail = [this](const std::string& path, const Failure& failure) {
+    if (failure.isRefused) {
+      Script(path, {Refused()});
+    } else if (failure.isUnsent) {
+      Script(path, {HttpResponse::Answer(failure.status, "")});
+    } else if (failure.status == 0) {
+      // Cut short on both tries, under the same key.
+      GarbleAnswers(path, 2);
+    } else {
+      FailAnswers(path, failure.status);
+    }
+  };
+  // The record's word for what the defeat took.
+  Rewrite("/match/histories", [](Json answer) {
+    for (const Json& record : answer["match"]["histories"].Items()) {
+      Json(record).Set("trophy_gain", -7);
+    }
+    return answer;
+  });
+  for (const Failure& failure :
+       {Failure{"500", 500}, Failure{"504", 504}, Failure{"unreadable", 0},
+        Failure{"refused", 400, true}, Failure{"unsent", 500, false, true}}) {
+    SCOPED_TRACE(failure.what);
+    fail("/match/claim/pvp", failure);
+    ASSERT_NO_FATAL_FAILURE(StartAndGiveUp());
+    // The failure is told, and the result comes after.
+    DismissAlert();
+    Do("until PopupDefenceEnd/btnScreenTouch 60\nwait 0.5\ntap PopupDefenceEnd/btnScreenTouch");
+    Do("until PopupDefenceEnd/btnOk 30\nwait 4");
+    EXPECT_EQ(TextOf("txtTrophyTotal"), failure.isRefused || failure.isUnsent ? "+0" : "-7");
+    EXPECT_EQ(OwnTitle(), "DEFEAT");
+    EXPECT_FALSE(IsAlertUp());
+  }
+
+  fail("/match/claim/coop", {"500", 500});
+  ASSERT_NO_FATAL_FAILURE(StartQuickMatch("btnStartCoOpMode"));
+  const int64_t keysBefore = KeysHeld();
+  // Nobody moves, and the waves overrun the goal.
+  Do("until PopupAlert 900");
+  DismissAlert();
+  Do("until PopupDefenceEnd/btnOk 60\nwait 4");
+  const int64_t paid = KeysHeld() - keysBefore;
+  EXPECT_GT(paid, 0);
+  EXPECT_EQ(TextOf("/txtCoOpKeys"), Format("Co-op Key x{0}", paid));
 }
 
 /// A co-op claim answered before its settlement, whose room then undoes the match, nobody having
@@ -201,11 +278,7 @@ TEST_F(SettledResultTest, ACoOpResultOfAMatchThatItsRoomUndidTellsThatItPaidNoth
     match.Set("undone", undone);
     return answer;
   });
-  LaunchIntercepted();
-  AwaitHome();
-  Do("tap btnStartCoOpMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
-  ASSERT_TRUE(
-      RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
+  ASSERT_NO_FATAL_FAILURE(StartQuickMatch("btnStartCoOpMode"));
   Do("until PopupDefenceEnd/btnOk 900\nwait 0.7");
   EXPECT_EQ(TextOf("/txtCoOpKeys"), "") << "nothing is known before the history is asked";
   ASSERT_TRUE(RunUntil([this] { return TextOf("/txtCoOpKeys") == "Co-op Key x0"; }, 10));

@@ -4,6 +4,9 @@
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <unistd.h>
 
 #include <thread>
@@ -76,6 +79,51 @@ TEST_F(CurlTransportTest, FailuresHaveTheTextsThatThePipelineCompares) {
   // Such names are refused without asking any name server.
   EXPECT_EQ(Exchange({.Url = "http://nowhere.onion/"}, "").Error,
             "Cannot resolve destination host");
+}
+
+// A server whose certificate nobody vouches for (its own, for its own name) is not trusted: the
+// request is never sent to it, and the game is told why.
+TEST_F(CurlTransportTest, AServerThatShowsACertificateOfItsOwnIsNotTrustedWithTheRequest) {
+  EVP_PKEY* key = EVP_EC_gen("P-256");
+  X509* certificate = X509_new();
+  ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+  X509_gmtime_adj(X509_getm_notBefore(certificate), -60);
+  X509_gmtime_adj(X509_getm_notAfter(certificate), 3600);
+  X509_set_pubkey(certificate, key);
+  X509_NAME* name = X509_get_subject_name(certificate);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+  X509_set_issuer_name(certificate, name);
+  ASSERT_GT(X509_sign(certificate, key, EVP_sha256()), 0);
+  SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+  ASSERT_EQ(SSL_CTX_use_certificate(context, certificate), 1);
+  ASSERT_EQ(SSL_CTX_use_PrivateKey(context, key), 1);
+
+  std::optional<HttpResponse> response;
+  transport->Send({EHttpMethod::Post, Replace(url, "http:", "https:"), {}, "{\"secret\":1}"},
+                  [&](HttpResponse answer) { response = std::move(answer); });
+  int connection = -1;
+  SSL* tls = nullptr;
+  for (; !response; std::this_thread::sleep_for(std::chrono::milliseconds(1))) {
+    transport->Poll();
+    if (connection < 0) {
+      connection = accept4(listener, nullptr, nullptr, SOCK_NONBLOCK);
+      if (connection < 0) continue;
+      tls = SSL_new(context);
+      SSL_set_fd(tls, connection);
+      SSL_set_accept_state(tls);
+    }
+    char buffer[1024];
+    const int count = SSL_read(tls, buffer, sizeof buffer);
+    if (count > 0) received.append(buffer, count);
+  }
+  EXPECT_EQ(response->Error, HttpError::Untrusted);
+  EXPECT_EQ(received, "") << "the request went to a server that the game does not trust";
+  if (tls) SSL_free(tls);
+  if (connection >= 0) close(connection);
+  SSL_CTX_free(context);
+  X509_free(certificate);
+  EVP_PKEY_free(key);
 }
 
 // Whatever the library fails with, the game is told by one of the texts it has words for.

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "base/Text.h"
+#include "support/BackendDoor.h"
 #include "support/BackendProcess.h"
 #include "support/Enrolment.h"
 #include "support/GameProcess.h"
@@ -82,59 +85,122 @@ class SpoilingServer {
   std::thread _thread;
 };
 
-struct SearchCase {
-  const char* Name;
-  SpoiledAnswer Answer;
-
-  friend void PrintTo(const SearchCase& spoiled, std::ostream* out) { *out << spoiled.Name; }
-};
-
-class SpoiledSearch : public testing::TestWithParam<SearchCase> {
- protected:
-  /// Runs the commands one by one, and gives the last reply, or the first that failed.
-  static Json Do(GameProcess& game, std::string_view script) {
-    Json last;
-    for (const std::string& line : Split(script, '\n')) {
-      last = game.Do(line);
-      if (!last.GetBool("ok")) break;
-    }
-    return last;
+/// Runs the commands one by one, and gives the last reply, or the first that failed.
+Json DoEach(GameProcess& game, std::string_view script) {
+  Json last;
+  for (const std::string& line : Split(script, '\n')) {
+    last = game.Do(line);
+    if (!last.GetBool("ok")) break;
   }
-};
+  return last;
+}
 
-// A quick search whose room the server does not give: refused, or answered with no room to make.
-// The search cannot go on, and "Looking for a player..." must not stay up with nothing behind it.
-TEST_P(SpoiledSearch, EndsAtHomeWhenTheServerGivesNoRoomToSearchFrom) {
-  const Testing::TemporaryFolder folder;
-  const BackendProcess backend(folder.Path(), true);
-  SpoilingServer server(backend.Url, "/match/create/v2", GetParam().Answer);
-  EnrolReturningPlayer(folder.Path() / "Player" / "profile", backend.Url, "Player");
-  GameProcess player(folder.Path() / "Player", server.Url(), backend.RoomsAddress, {"--seed", "1"});
-  ASSERT_TRUE(Do(player,
-                 "until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree\n"
-                 "until PopupServiceShutDown/btnOk 60\nwait 0.5\n"
-                 "tap PopupServiceShutDown/btnOk\nwait 1")
+/// From the terms to a home screen with no popup over it.
+void ComeHome(GameProcess& player) {
+  ASSERT_TRUE(DoEach(player,
+                     "until PopupTermsPrivacy\nwait 0.5\ntap tglAgreeAll\ntap btnAgree\n"
+                     "until PopupServiceShutDown/btnOk 60\nwait 0.5\n"
+                     "tap PopupServiceShutDown/btnOk\nwait 1")
                   .GetBool("ok"));
   // The boot's other notices.
   for (int presses = 0; presses < 10 && player.Do("state screen")["popups"].Count() > 0;
        ++presses) {
-    Do(player, "back\nwait 0.5");
+    DoEach(player, "back\nwait 0.5");
   }
   ASSERT_EQ(player.Do("state screen")["popups"].Count(), 0u) << player.Do("state screen").Dump();
+}
+
+/// The text of the player's own panel of the result named so, or empty.
+std::string OwnResultText(GameProcess& player, std::string_view name) {
+  const Json tree = player.Do("tree");
+  for (const Json& node : tree["nodes"].Items()) {
+    const std::string path = node.GetText("path");
+    if (Contains(path, "/userItem/") && path.ends_with(Format("/{0}", name))) {
+      return node.GetText("text");
+    }
+  }
+  return "";
+}
+
+struct SpoiledCase {
+  const char* Name;
+  SpoiledAnswer Answer;
+
+  friend void PrintTo(const SpoiledCase& spoiled, std::ostream* out) { *out << spoiled.Name; }
+};
+
+std::string NameOf(const testing::TestParamInfo<SpoiledCase>& info) {
+  std::string name = info.param.Name;
+  std::erase_if(name,
+                [](char letter) { return !std::isalnum(static_cast<unsigned char>(letter)); });
+  return name;
+}
+
+/// The backend, a server in front of it that spoils `path` as the case says, and on it the game of
+/// a returning player at home; `beforeStart` changes the account before the game first starts.
+class SpoiledPath : public testing::TestWithParam<SpoiledCase> {
+ protected:
+  void Open(const std::string& path, const std::function<void()>& beforeStart = {}) {
+    backend.emplace(folder.Path(), true);
+    server.emplace(backend->Url, path, GetParam().Answer);
+    EnrolReturningPlayer(folder.Path() / "Player" / "profile", backend->Url, "Player");
+    if (beforeStart) beforeStart();
+    player.emplace(folder.Path() / "Player", server->Url(), backend->RoomsAddress,
+                   std::vector<std::string>{"--seed", "1"});
+    ComeHome(*player);
+  }
+
+  const Testing::TemporaryFolder folder;
+  std::optional<BackendProcess> backend;
+  std::optional<SpoilingServer> server;
+  std::optional<GameProcess> player;
+};
+
+class SpoiledSearch : public SpoiledPath {};
+
+// A quick search whose room the server does not give: refused, or answered with no room to make.
+// The search cannot go on, and "Looking for a player..." must not stay up with nothing behind it.
+TEST_P(SpoiledSearch, EndsAtHomeWhenTheServerGivesNoRoomToSearchFrom) {
+  ASSERT_NO_FATAL_FAILURE(Open("/match/create/v2"));
+  GameProcess& player = *this->player;
 
   ASSERT_TRUE(
-      Do(player, "tap btnStartPvPMode\nuntil PopupMatchReady 10\nwait 0.5\ntap btnPlayQuick")
+      DoEach(player, "tap btnStartPvPMode\nuntil PopupMatchReady 10\nwait 0.5\ntap btnPlayQuick")
           .GetBool("ok"));
   // Whatever the player is told of it is answered; the search has nothing left to wait for.
-  ASSERT_TRUE(Do(player, "until PopupAlert/btnOk 30\ntap PopupAlert/btnOk\nwait 30").GetBool("ok"))
+  ASSERT_TRUE(
+      DoEach(player, "until PopupAlert/btnOk 30\ntap PopupAlert/btnOk\nwait 30").GetBool("ok"))
       << player.Log();
-  EXPECT_GE(server.SpoiledCount(), 1);
+  EXPECT_GE(server->SpoiledCount(), 1);
   const Json state = player.Do("state screen");
   EXPECT_EQ(state.GetText("status"), "Lobby");
   EXPECT_TRUE(state["popups"].Items().empty()) << state.Dump();
 }
 
-constexpr SearchCase SearchCases[] = {
+// A friends' room whose match the server does not give: the host is told, and comes home with
+// nothing left waiting for a room or a friend.
+TEST_P(SpoiledSearch, AFriendsRoomThatTheServerGivesNoMatchForEndsAtHome) {
+  ASSERT_NO_FATAL_FAILURE(Open("/match/create/v2"));
+  GameProcess& player = *this->player;
+  ASSERT_TRUE(DoEach(player,
+                     "tap btnStartPvPMode\nuntil PopupMatchReady 10\nwait 0.5\n"
+                     "tap btnPlayWithFriend\nuntil PopupMatchWithFriend/btnCreateRoom 10\n"
+                     "wait 0.5\ntap PopupMatchWithFriend/btnCreateRoom")
+                  .GetBool("ok"));
+  // Whatever the player is told of it is answered, one alert after another.
+  ASSERT_TRUE(DoEach(player, "until PopupAlert/btnOk 30").GetBool("ok")) << player.Log();
+  for (int alerts = 0; alerts < 4 && DoEach(player, "until PopupAlert/btnOk 3").GetBool("ok");
+       ++alerts) {
+    DoEach(player, "wait 0.5\ntap PopupAlert/btnOk\nwait 1");
+  }
+  DoEach(player, "wait 30");
+  EXPECT_GE(server->SpoiledCount(), 1);
+  const Json state = player.Do("state screen");
+  EXPECT_EQ(state.GetText("status"), "Lobby");
+  EXPECT_TRUE(state["popups"].Items().empty()) << state.Dump();
+}
+
+constexpr SpoiledCase SearchCases[] = {
     {"refused", {500, ""}},
     {"refused with a code", {400, R"({"error":{"code":9999,"message":"no"}})"}},
     {"no match", {200, R"({"error":{"code":0}})"}},
@@ -143,14 +209,53 @@ constexpr SearchCase SearchCases[] = {
      {200, R"({"match_id":"m0123456789abcdef","error":{"code":0}})"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Every, SpoiledSearch, testing::ValuesIn(SearchCases),
-                         [](const auto& info) {
-                           std::string name = info.param.Name;
-                           std::erase_if(name, [](char letter) {
-                             return !std::isalnum(static_cast<unsigned char>(letter));
-                           });
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Every, SpoiledSearch, testing::ValuesIn(SearchCases), NameOf);
+
+class SpoiledClaim : public SpoiledPath {};
+
+// A versus against the computer, given up, whose claim the backend carries out but whose answer
+// the server in front spoils: the result shows the trophies that the backend took, as its record
+// of the match has them, where it showed "+0" over the defeat that it had been paid.
+TEST_P(SpoiledClaim, AGiveUpShowsWhatTheBackendTookWhateverCameBackOfItsClaim) {
+  ASSERT_NO_FATAL_FAILURE(Open("/match/claim/pvp", [this] {
+    // Enough trophies that a defeat takes some.
+    BackendDoor door(folder.Path() / "remote.db");
+    door.Post("/test/attr/currency/update",
+              Json::Object({{"token", door.LogIn("Player")}, {"trophy", 400}}));
+  }));
+  GameProcess& player = *this->player;
+  // Nobody else searches, and the computer comes after three waits.
+  ASSERT_TRUE(
+      DoEach(player, "tap btnStartPvPMode\nuntil PopupMatchReady 10\nwait 0.5\ntap btnPlayQuick")
+          .GetBool("ok"));
+  for (int turn = 0; player.Do("state screen").GetText("status") != "InGamePlaying"; ++turn) {
+    ASSERT_LT(turn, 240) << "No match begins";
+    player.Do("wait 0.5");
+  }
+  const Json gaveUp =
+      DoEach(player, "wait 1\ntap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk");
+  ASSERT_TRUE(gaveUp.GetBool("ok")) << gaveUp.Dump();
+  // The spoiled answer is told, and the result comes after it.
+  ASSERT_TRUE(DoEach(player,
+                     "until PopupAlert/btnOk 30\nwait 0.5\ntap PopupAlert/btnOk\n"
+                     "until PopupDefenceEnd/btnScreenTouch 60\nwait 0.5\n"
+                     "tap PopupDefenceEnd/btnScreenTouch\nuntil PopupDefenceEnd/btnOk 30\nwait 5")
+                  .GetBool("ok"))
+      << player.Log();
+  EXPECT_GE(server->SpoiledCount(), 1);
+  const Json histories = AccountNamed(folder.Path() / "remote.db", "Player").Match()["histories"];
+  ASSERT_EQ(histories.Count(), 1u) << "the backend carried the claim out";
+  const int64_t taken = histories[0].GetLong("trophy_gain");
+  EXPECT_LT(taken, 0);
+  EXPECT_EQ(OwnResultText(player, "txtTrophyTotal"), ToText(taken));
+}
+
+constexpr SpoiledCase ClaimCases[] = {
+    {"a server error", {500, ""}},
+    {"an answer cut short", {200, R"({"currency":{"gold":)"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Every, SpoiledClaim, testing::ValuesIn(ClaimCases), NameOf);
 
 }  // namespace
 }  // namespace Lumaris

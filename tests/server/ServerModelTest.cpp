@@ -2,6 +2,10 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdint>
+#include <functional>
+#include <tuple>
+
 #include "base/Text.h"
 #include "game/app/UserTokenManager.h"
 #include "game/framework/app/VelmoraUtils.h"
@@ -64,6 +68,39 @@ TEST_F(ServerModelTest, AnAnswerRefinesOnlyWhatItNames) {
   Route(R"({"time":9,"currency":{"gold":1}})", EServerApi::Statik);
   EXPECT_EQ(model->Time, 5);
   EXPECT_EQ(user.Attr.Currency.Gold, 0);
+}
+
+// An amount of the wallet or of a hand of tickets below none is no amount that any honest server
+// sends: it leaves the amount as it was, where the top bar once showed "-1201" gold and the game
+// went by it, until the next answer. None, or any amount above it, is read as it comes.
+TEST_F(ServerModelTest, AnAmountBelowNoneLeavesTheAmountAsItWas) {
+  const Attr& attr = model->UserInit.Attr;
+  const std::vector<std::tuple<std::string, std::string, std::function<int64_t()>>> amounts = {
+      {"currency", "trophy", [&] { return attr.Currency.Trophy; }},
+      {"currency", "coop_key", [&] { return attr.Currency.CoopKey; }},
+      {"currency", "gold", [&] { return attr.Currency.Gold; }},
+      {"currency", "dia_google", [&] { return attr.Currency.DiaGoogle; }},
+      {"currency", "dia_ios", [&] { return attr.Currency.DiaIos; }},
+      {"currency", "dia_free", [&] { return attr.Currency.DiaFree; }},
+      {"coop_ticket", "count", [&] { return attr.CoopTicket.Count; }},
+      {"coop_ticket", "max", [&] { return attr.CoopTicket.Max; }},
+      {"solomode", "solo_ticket", [&] { return model->Solomode.SoloTicket; }},
+      {"challenge", "challenge_ticket", [&] { return model->Challenge.ChallengeTicket; }},
+  };
+  for (const auto& [section, key, amount] : amounts) {
+    const auto send = [&](const char* value) {
+      Route(Format(R"({{"{0}":{{"{1}":{2}}}}})", section, key, value));
+    };
+    send("7");
+    for (const char* belowNone : {"-1", "\"-5\"", "-9223372036854775808"}) {
+      send(belowNone);
+      EXPECT_EQ(amount(), 7) << key << " " << belowNone;
+    }
+    send("0");
+    EXPECT_EQ(amount(), 0) << key;
+    send("9223372036854775807");
+    EXPECT_EQ(amount(), INT64_MAX) << key;
+  }
 }
 
 // An answer that names one tower, match, mail or emoticon twice holds it once: the copy would be

@@ -60,6 +60,12 @@ class InterceptedTest : public HomeTest {
   /// answer cut short, which no one can read.
   void GarbleAnswers(const std::string& path, int count = 1) { _garbled[path] += count; }
 
+  /// The next `count` requests for `path` are carried out by the backend, but the game is given
+  /// `status` with no body, as from a front that failed after the backend's work.
+  void FailAnswers(const std::string& path, int status, int count = 1) {
+    _failed[path] = {status, count};
+  }
+
   /// The request key that a request was sent with, or empty.
   static std::string KeyOf(const HttpRequest& request) {
     for (const auto& [name, value] : request.Headers) {
@@ -106,6 +112,10 @@ class InterceptedTest : public HomeTest {
       --lost;
       return HttpResponse::Failure(HttpError::Timeout);
     }
+    if (auto& [status, count] = _failed[PathOf(request)]; count > 0) {
+      --count;
+      return HttpResponse::Answer(status, "");
+    }
     if (int& garbled = _garbled[PathOf(request)]; garbled > 0) {
       --garbled;
       return Ok(answer.Body.substr(0, answer.Body.size() / 2));
@@ -122,6 +132,7 @@ class InterceptedTest : public HomeTest {
   std::map<std::string, std::vector<HttpResponse>> _scripts;
   std::map<std::string, int> _lost;
   std::map<std::string, int> _garbled;
+  std::map<std::string, std::pair<int, int>> _failed;
 };
 
 }  // namespace Lumaris

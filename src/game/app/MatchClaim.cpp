@@ -62,6 +62,24 @@ bool CarriesTheAccount(const ResponseData& claim) {
   return claim.Success && claim.ResponseModels.Has("currency") && claim.ResponseModels.Has("match");
 }
 
+/// A claim that failed without the game server's refusal: a status with no code of the server's
+/// (from a front that failed after the backend's work, say), an answer that nobody could read, or
+/// none at all. The backend refuses with a code and then changes nothing, but such a claim may
+/// have been paid all the same, and only the record of matches tells; its result waits for that
+/// as for a claim answered before its match was settled, where it once showed nothing won over
+/// what the backend had paid.
+bool IsUnanswered(const ResponseData& claim) {
+  return !claim.Success &&
+         (claim.ErrorCode == 0 || claim.ErrorCode == EServerResponseCode::ParseError);
+}
+
+/// A claim that the backend carried out has its record written with its pay, so the first asks
+/// for the record tell whether an unanswered one was; one that they do not find paid nothing that
+/// this run knows of, and its result shows so, where it would wait for as long as it was up (home
+/// goes on looking for it).
+constexpr int UnansweredClaimRecordAsks = 2;
+int unansweredRecordAsksLeft = 0;
+
 /// As many as the history holds; an older one would not be shown anyway.
 constexpr size_t MaxOwedRecords = 20;
 std::vector<std::string> owedRecords;
@@ -165,7 +183,10 @@ Task<> WatchForTheSettlements() {
         co_await Server::AskQuietly(EServerApi::AttrCurrency,
                                     Server::Instance()->GetAttrCurrencyParams(Token()));
       }
-      TakeTheSettlement();
+      if (!TakeTheSettlement() && isForTheResult && unansweredRecordAsksLeft > 0 &&
+          --unansweredRecordAsksLeft == 0) {
+        isSettlementAwaited = false;
+      }
     }
     if (UserId() != userId) co_return;
     co_await AskForTheAccount();
@@ -249,7 +270,8 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
       keys = SaturateToInt(std::max<int64_t>(coOpKeysBefore - keysAtClaim, 0));
     }
     isSettlementUnseen = !CarriesTheAccount(claim) || !TakeTheSettlement(keys);
-    isSettlementAwaited = claim.Success && !coOpSettled;
+    unansweredRecordAsksLeft = IsUnanswered(claim) ? UnansweredClaimRecordAsks : 0;
+    isSettlementAwaited = (claim.Success || IsUnanswered(claim)) && !coOpSettled;
     co_return claim;
   }
   if (!IsFriendMatch()) session->SetPvpResult(won, RemovedBosses());
@@ -257,9 +279,10 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
       Token(), lastClaimed, won ? "win" : "lose", RemovedBosses());
   // A claim that waits is answered with the account as it stands, which holds no record of this
   // match yet; one settled meanwhile, in another request, is answered with the record. A claim
-  // that failed paid nothing that this run knows of.
+  // that the game server refused paid nothing.
   isSettlementUnseen = !CarriesTheAccount(claim) || !TakeTheSettlement();
-  isSettlementAwaited = claim.Success && !versusSettled;
+  unansweredRecordAsksLeft = IsUnanswered(claim) ? UnansweredClaimRecordAsks : 0;
+  isSettlementAwaited = (claim.Success || IsUnanswered(claim)) && !versusSettled;
   co_return claim;
 }
 

@@ -7,12 +7,12 @@
 namespace Lumaris::Models {
 
 void Currency::Fields(FieldVisitor& field) {
-  field("trophy", Trophy);
-  field("coop_key", CoopKey);
-  field("gold", Gold);
-  field("dia_google", DiaGoogle);
-  field("dia_ios", DiaIos);
-  field("dia_free", DiaFree);
+  field.Amount("trophy", Trophy);
+  field.Amount("coop_key", CoopKey);
+  field.Amount("gold", Gold);
+  field.Amount("dia_google", DiaGoogle);
+  field.Amount("dia_ios", DiaIos);
+  field.Amount("dia_free", DiaFree);
   field("updated", Updated);
 }
 
@@ -29,8 +29,8 @@ int64_t Currency::TotalDia() const {
 }
 
 void CoopTicket::Fields(FieldVisitor& field) {
-  field("count", Count);
-  field("max", Max);
+  field.Amount("count", Count);
+  field.Amount("max", Max);
   field("extended", Extended);
   field("refill", Refill);
   field("updated", Updated);

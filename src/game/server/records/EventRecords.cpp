@@ -19,7 +19,7 @@ void EventStanding::Fields(FieldVisitor& field) {
 }
 
 void Solomode::Fields(FieldVisitor& field) {
-  field("solo_ticket", SoloTicket);
+  field.Amount("solo_ticket", SoloTicket);
   EventStanding::Fields(field);
 }
 
@@ -28,7 +28,7 @@ void Solomode::ParseCustomData(const Json& data, EServerApi api) {
 }
 
 void Challenge::Fields(FieldVisitor& field) {
-  field("challenge_ticket", ChallengeTicket);
+  field.Amount("challenge_ticket", ChallengeTicket);
   EventStanding::Fields(field);
 }
 

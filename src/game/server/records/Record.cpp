@@ -78,6 +78,10 @@ void FieldVisitor::WarnOfRepeatedKeys(std::string_view key, size_t repeats) {
   Log::Warning("[Record] The list '{0}' repeated {1} of its items, kept once", key, repeats);
 }
 
+void FieldVisitor::WarnOfNegativeAmount(std::string_view key, int64_t value) {
+  Log::Warning("[Record] The amount '{0}' came as {1}, below none; kept as it was", key, value);
+}
+
 void Record::ParseData(const Json& data, EServerApi api) {
   Reader reader(data, api);
   Fields(reader);

@@ -62,6 +62,18 @@ class FieldVisitor {
   virtual void operator()(std::string_view key, Record& child) = 0;
   virtual void operator()(std::string_view key, std::vector<int64_t>& numbers) = 0;
 
+  /// An amount that nothing takes below none: a wallet's, a hand's of tickets. One below none,
+  /// which no honest server sends, reads as none and leaves the amount as it was, as a number
+  /// that reads as no number does: a server's negative wallet was shown and spent by until its
+  /// next answer.
+  void Amount(std::string_view key, int64_t& value) {
+    const int64_t was = value;
+    (*this)(key, value);
+    if (value >= 0) return;
+    WarnOfNegativeAmount(key, value);
+    value = was;
+  }
+
   /// A list of records that name themselves by a `Key()` holds each key once: what an answer
   /// repeats would otherwise be shown, counted and offered twice.
   template <typename T>
@@ -97,6 +109,7 @@ class FieldVisitor {
     if (repeats > 0) WarnOfRepeatedKeys(key, repeats);
   }
   static void WarnOfRepeatedKeys(std::string_view key, size_t repeats);
+  static void WarnOfNegativeAmount(std::string_view key, int64_t value);
 };
 
 }  // namespace Lumaris::Models
