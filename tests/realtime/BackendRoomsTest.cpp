@@ -247,6 +247,19 @@ class BackendRooms : public testing::Test {
     return match;
   }
 
+  /// Ann and Bob in a versus of Ann's room that they have played, and which of them is which.
+  struct Roles {
+    Player& Picked;
+    Player& Other;
+    std::string Match;
+  };
+  Roles BeginAndPick(bool isAnnPicked) {
+    Player& ann = Enter("ann", "127.0.0.2");
+    Player& bob = Enter("bob", "127.0.0.3");
+    const std::string match = Begin(ann, bob);
+    return {isAnnPicked ? ann : bob, isAnnPicked ? bob : ann, match};
+  }
+
   /// A co-op of Ann's that she has reported wave 2 of while Bob played.
   std::string BeginCoOpAtWaveTwo(Player& ann, Player& bob) {
     const std::string match = Begin(ann, bob, 60, true);
@@ -1298,11 +1311,7 @@ TEST_P(BackendRoomsSilentStayer, IsPlacedAtItsLinksLastSignAgainstTheReturnersGo
   // after that it broke, past the half minute that a broken link's silence is counted back at the
   // most; one that broke before the going left first.
   const SilentStay stay = GetParam();
-  Player& ann = Enter("ann", "127.0.0.2");
-  Player& bob = Enter("bob", "127.0.0.3");
-  const std::string match = Begin(ann, bob);
-  Player& stayer = stay.IsMasterStaying ? ann : bob;
-  Player& returner = stay.IsMasterStaying ? bob : ann;
+  const auto [stayer, returner, match] = BeginAndPick(stay.IsMasterStaying);
   // Serves both links as long as they answer; only the returner speaks. What it waits for is
   // looked at every quarter of a second, which may be a request to the backend.
   const auto serve = [&](std::chrono::milliseconds most, const std::function<bool()>& done) {
@@ -1436,11 +1445,7 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
   // nothing: a draw. Before, his going was his walk-out, and she won, where staying would have
   // drawn. One who never comes back left; one who goes sooner than a try gave up.
   const AbsentOther absent = GetParam();
-  Player& ann = Enter("ann", "127.0.0.2");
-  Player& bob = Enter("bob", "127.0.0.3");
-  const std::string match = Begin(ann, bob);
-  Player& dying = absent.IsMasterDying ? ann : bob;
-  Player& other = absent.IsMasterDying ? bob : ann;
+  const auto [dying, other, match] = BeginAndPick(absent.IsMasterDying);
 
   dying.Link->IsDeaf = true;
   if (absent.IsDropBeforeTheReturn) {

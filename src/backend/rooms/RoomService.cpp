@@ -618,7 +618,9 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   speaker.HasSpoken = true;
   speaker.HasSpokenSinceDeal = true;
   speaker.RaisedAt = _now;
-  speaker.AwaitsAloneSince.reset();
+  // A returner that plays on a match of its own is not waiting for one; a check is a report to the
+  // game server, as a game with no match makes of the other's going.
+  if (!message.ForwardToGameServer) speaker.AwaitsAloneSince.reset();
   if (!hadEveryoneSpoken && room.HasEveryoneSpoken()) TellEveryoneSpoken(peer, room);
   // Its first event since the master's last check, or since it came back: it plays on. Weighed
   // at the check alone, a game held up a moment longer than the bound there lost that wave until
