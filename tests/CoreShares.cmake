@@ -16,6 +16,7 @@
 
 # Backends and bare links alone, or a game that is mostly held to the real clock.
 set(quarter_core_kinds
+    BackendRoomsAbsentOther
     BackendRoomsKeptOut
     BackendRoomsSilentStayer
     CurlTransportTest

@@ -260,6 +260,19 @@ class BackendRooms : public testing::Test {
     return match;
   }
 
+  /// Ann and Bob in a versus of Ann's room that they have played, and which of them is which.
+  struct Roles {
+    Player& Picked;
+    Player& Other;
+    std::string Match;
+  };
+  Roles BeginAndPick(bool isAnnPicked) {
+    Player& ann = Enter("ann", "127.0.0.2");
+    Player& bob = Enter("bob", "127.0.0.3");
+    const std::string match = Begin(ann, bob);
+    return {isAnnPicked ? ann : bob, isAnnPicked ? bob : ann, match};
+  }
+
   /// A co-op of Ann's that she has reported wave 2 of while Bob played.
   std::string BeginCoOpAtWaveTwo(Player& ann, Player& bob) {
     const std::string match = Begin(ann, bob, 60, true);
@@ -1328,11 +1341,7 @@ TEST_P(BackendRoomsSilentStayer, IsPlacedAtItsLinksLastSignAgainstTheReturnersGo
   // after that it broke, past the half minute that a broken link's silence is counted back at the
   // most; one that broke before the going left first.
   const SilentStay stay = GetParam();
-  Player& ann = Enter("ann", "127.0.0.2");
-  Player& bob = Enter("bob", "127.0.0.3");
-  const std::string match = Begin(ann, bob);
-  Player& stayer = stay.IsMasterStaying ? ann : bob;
-  Player& returner = stay.IsMasterStaying ? bob : ann;
+  const auto [stayer, returner, match] = BeginAndPick(stay.IsMasterStaying);
   // Serves both links as long as they answer; only the returner speaks. What it waits for is
   // looked at every quarter of a second, which may be a request to the backend.
   const auto serve = [&](std::chrono::milliseconds most, const std::function<bool()>& done) {
@@ -1384,6 +1393,166 @@ INSTANTIATE_TEST_SUITE_P(EachRole, BackendRoomsSilentStayer,
                                          info.param.IsMasterStaying ? "Master" : "Guest",
                                          after < 0 ? "Before" : "After", std::abs(after));
                          });
+
+/// How a match ends in which one player's game dies and the other's link then goes too.
+enum class EAbsentEnding {
+  /// The one whose game died comes back, waits out a try for the match alone, and goes; the
+  /// other comes back after that.
+  BackAfterAFullTry,
+  /// So, but the other never comes back.
+  NeverBack,
+  /// The one whose game died comes back and goes sooner than a try; the other comes back.
+  BackAfterAShortWait,
+};
+
+struct AbsentOther {
+  bool IsMasterDying;
+  /// The other's link goes before the one whose game died is back in the room, rather than while
+  /// it waits there for the match.
+  bool IsDropBeforeTheReturn;
+  EAbsentEnding Ending;
+};
+
+class BackendRoomsAbsentOther : public BackendRooms,
+                                public testing::WithParamInterface<AbsentOther> {
+ protected:
+  /// Long enough for a dead game's link to be let go, its return and a try's wait, and short
+  /// enough to wait out.
+  static constexpr int RoomWaitS = 45;
+
+  BackendRoomsAbsentOther() {
+    backend.reset();
+    backend.emplace(folder.Path(), true, ":0", ":0",
+                    std::vector<std::string>{"--room-wait", std::to_string(RoomWaitS)});
+  }
+
+  /// Serves every link that still answers, each speaking as a client does, for `most` of the
+  /// real clock or until `done`, looked at four times a second (it may ask the backend).
+  void Serve(std::chrono::milliseconds most, const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + most;
+    for (uint32_t round = 0; (round % 50 != 0 || !done()) && std::chrono::steady_clock::now() < end;
+         ++round) {
+      for (Player& player : players) {
+        if (!player.Link || player.Link->IsDeaf || player.Link->IsLost) continue;
+        if (player.Link->IsConnected && round % 10 == 0) player.Link->Say(Echo{round});
+        player.Link->Serve();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  void Serve(std::chrono::milliseconds span) {
+    Serve(span, [] { return false; });
+  }
+
+  /// The player comes back on a link of its own, tried again each second while the service still
+  /// counts its old link in the room, as a game does: whether it was let in.
+  bool ComeBack(Player& player, const std::string& match) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(40);
+    while (std::chrono::steady_clock::now() < end) {
+      Connect(player);
+      player.Link->Say(JoinRoom{match, true});
+      Serve(std::chrono::seconds(10), [&] {
+        return player.Link->HasHeard<Joined>() || player.Link->HasHeard<EntryFailed>();
+      });
+      if (player.Link->HasHeard<Joined>()) return true;
+      player.Link->Drop();
+      Serve(std::chrono::seconds(1));
+    }
+    return false;
+  }
+
+  void LeaveTheRoom(Player& player) {
+    player.Link->Say(RoomMessage::LeaveRoom{});
+    Serve(std::chrono::seconds(5), [&] { return player.Link->HasHeard<RoomMessage::LeaveRoom>(); });
+  }
+};
+
+TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDidNotLeaveIt) {
+  // Bob's game dies, its link with it; Ann's link goes too, just after or while Bob, back with no
+  // match of his own, waits for hers. Bob can only wait: nobody is there to offer him the match.
+  // Having waited out a try, he goes and claims a disconnect, and Ann comes back within her keep
+  // time and claims a win. She kept him out of the match as surely as one who stays and offers
+  // nothing: a draw. Before, his going was his walk-out, and she won, where staying would have
+  // drawn. One who never comes back left; one who goes sooner than a try gave up.
+  const AbsentOther absent = GetParam();
+  const auto [dying, other, match] = BeginAndPick(absent.IsMasterDying);
+
+  dying.Link->IsDeaf = true;
+  if (absent.IsDropBeforeTheReturn) {
+    Serve(std::chrono::seconds(2));
+    other.Link->Drop();
+    Serve(std::chrono::seconds(1));
+    other.Link->IsDeaf = true;
+  } else {
+    Serve(std::chrono::seconds(40), [&] { return other.Link->HasHeard<PlayerLeft>(); });
+    ASSERT_TRUE(other.Link->HasHeard<PlayerLeft>());
+  }
+  ASSERT_TRUE(ComeBack(dying, match));
+  const auto returned = std::chrono::steady_clock::now();
+  if (!absent.IsDropBeforeTheReturn) {
+    Serve(std::chrono::seconds(1));
+    other.Link->Drop();
+    Serve(std::chrono::seconds(1));
+    other.Link->IsDeaf = true;
+  }
+  const bool isFullTry = absent.Ending != EAbsentEnding::BackAfterAShortWait;
+  const std::chrono::milliseconds wait(isFullTry ? MatchRules::RejoinSnapshotWaitMs + 1'000
+                                                 : 5'000);
+  Serve(std::chrono::duration_cast<std::chrono::milliseconds>(returned + wait -
+                                                              std::chrono::steady_clock::now()));
+  LeaveTheRoom(dying);
+  Ask(dying, "/match/claim/dc", Json::Object({{"match_id", match}}));
+  if (absent.Ending == EAbsentEnding::NeverBack) {
+    // Its game claims the match as dropped at its next start.
+    Ask(other, "/match/claim/dc", Json::Object({{"match_id", match}}));
+  } else {
+    // Past the window of links that go at once.
+    Serve(std::chrono::seconds(4));
+    other.Link->IsDeaf = false;
+    ASSERT_TRUE(ComeBack(other, match));
+    Ask(other, "/match/claim/pvp",
+        Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
+    LeaveTheRoom(other);
+  }
+  const auto isSettled = [&] {
+    return !ResultOf(dying, match).empty() && !ResultOf(other, match).empty();
+  };
+  Serve(std::chrono::seconds(RoomWaitS + 15), isSettled);
+  const auto [dyings, others] = [&]() -> std::pair<std::string, std::string> {
+    switch (absent.Ending) {
+      case EAbsentEnding::BackAfterAFullTry: return {"draw", "draw"};
+      case EAbsentEnding::NeverBack: return {"win", "lose"};
+      case EAbsentEnding::BackAfterAShortWait: return {"lose", "win"};
+    }
+    return {};
+  }();
+  EXPECT_EQ(ResultOf(dying, match), dyings);
+  EXPECT_EQ(ResultOf(other, match), others);
+}
+
+/// Every order: either one's game dies, the other goes before or after the return, each ending.
+std::vector<AbsentOther> EveryAbsence() {
+  std::vector<AbsentOther> orders;
+  for (const bool isMasterDying : {true, false}) {
+    for (const bool isDropBefore : {true, false}) {
+      for (const EAbsentEnding ending : {EAbsentEnding::BackAfterAFullTry, EAbsentEnding::NeverBack,
+                                         EAbsentEnding::BackAfterAShortWait}) {
+        orders.push_back({isMasterDying, isDropBefore, ending});
+      }
+    }
+  }
+  return orders;
+}
+
+std::string AbsenceName(const testing::TestParamInfo<AbsentOther>& info) {
+  constexpr std::array endings{"BackAfterAFullTry", "NeverBack", "BackAfterAShortWait"};
+  return Format("{0}Dies{1}{2}", info.param.IsMasterDying ? "Master" : "Guest",
+                info.param.IsDropBeforeTheReturn ? "OtherGoesBefore" : "OtherGoesWhileItWaits",
+                endings[static_cast<size_t>(info.param.Ending)]);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryOrder, BackendRoomsAbsentOther, testing::ValuesIn(EveryAbsence()),
+                         AbsenceName);
 
 /// How Ann goes to another match while still in the room of hers with Bob.
 enum class EElsewhere { AgainstTheComputer, AnotherAgainstTheComputer, MakesAnother, JoinsAnother };

@@ -109,6 +109,7 @@ class RoguePeerProcess : public GameTest {
       honest->Do(Format("wait {0}", std::min(Turn, seconds - played)));
       clock += Turn;
       if (everyTurn) everyTurn();
+      if (isRogueUnserved) continue;
       rogue->Poll(clock);
       for (std::string& line : rogue->Heard()) heard.push_back(std::move(line));
     }
@@ -495,6 +496,9 @@ class RoguePeerProcess : public GameTest {
   std::vector<std::string> heard;
   /// What the rogue does before it hears each turn's news, if anything.
   std::function<void()> everyTurn;
+  /// The rogue's link is served no more, as one dropped without a goodbye: the service lets it go
+  /// at its time-out.
+  bool isRogueUnserved = false;
   int honestActor = 0;
   double clock = 0;
   /// That the rogue made in `StirItsBoard`.

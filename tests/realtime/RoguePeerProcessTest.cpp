@@ -576,6 +576,42 @@ TEST_F(RoguePeerProcess, FallingSilentWithItsLinkUpWhileTheHonestReturnerWaitsWi
   ExpectUnharmed();
 }
 
+TEST_F(RoguePeerProcess, DroppingAfterTheHonestGamesCrashAndComingBackOnceItHasGoneWinsItNothing) {
+  const std::string match = MeetAndPlayOn();
+  ASSERT_FALSE(match.empty());
+
+  // The honest game crashes, and two seconds later the rogue lets its own link go. The game comes
+  // back with no match of its own, waits for the rogue in the room, raising nothing, and goes
+  // once it has waited its while; only then does the rogue come back, claim its win and leave.
+  // The honest game was kept out of the match as surely as by a rogue that stayed and offered it
+  // nothing: a draw. Before, its going was its walk-out, and the rogue won.
+  honest->Kill();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  isRogueUnserved = true;
+  heard.clear();
+  honest->Restart();
+  // Back before or after the service has let the rogue's link go, the game waits out its try for
+  // the match or a minute for the rogue, and goes: the rogue finds the room empty.
+  PlayOnTheWallClockUntil([] { return false; }, 80);
+  PlayOnTheWallClockUntil([] { return false; }, 4);
+  isRogueUnserved = false;
+  rogue->Disconnect();
+  PlayOnTheWallClockUntil([] { return false; }, 2);
+  ASSERT_TRUE(rogue->Connect());
+  ASSERT_TRUE(
+      PlayUntil([&] { return rogue->State() == EClientState::ConnectedToMasterServer; }, 10));
+  ASSERT_TRUE(rogue->RejoinRoom(match));
+  ASSERT_TRUE(PlayUntil([&] { return rogue->CurrentRoom() != nullptr; }, 10)) << Lines();
+  ASSERT_EQ(rogue->OtherPlayer(), nullptr) << honest->Log();
+  PlayOnTheWallClockUntil([] { return false; }, 4);
+  ASSERT_EQ(ClaimRogueWin(match)->status, 200);
+  rogue->LeaveRoom();
+  ASSERT_TRUE(rogue->RoundTrip());
+  EXPECT_TRUE(PlayOnTheWallClockUntil([&] { return !RogueResult(match).empty(); }, 10));
+  EXPECT_EQ(RogueResult(match), "draw") << backend->Log();
+  ExpectUnharmed();
+}
+
 /// How a rogue that comes back to the room would keep the honest game, which stayed, from offering
 /// it the match, so that it was kept out and its defeat a draw.
 enum class Stirred { ItsBoardThroughoutItsWait, ItsWaveStepBackToTheStart };

@@ -212,7 +212,8 @@ int HandleRoomLeft(Context& context, const RoomHookCall& call) {
   if (!match || !match->Has(call.UserId)) return Result::NotExistMatchIdUserId;
   std::optional<Matches::UnofferedWait> unoffered;
   if (call.UnofferedMs) {
-    unoffered = {*call.UnofferedMs, call.AnswererSilentMs, call.HeldBeforeMs};
+    unoffered = {*call.UnofferedMs, call.AnswererSilentMs, call.HeldBeforeMs,
+                 call.IsUnofferedAlone};
   }
   Matches::NoteDeparture(context, *match, call.UserId,
                          {call.SilentMs, call.StayingSilentMs, call.SinceOtherWentMs, call.RoomMs},

@@ -52,6 +52,11 @@ struct RoomHookCall {
   /// stayed can have counted.
   int64_t AnswererSilentMs = 0;
   int64_t HeldBeforeMs = 0;
+  /// The wait was for a match that nobody could offer: the other was away as the player went, its
+  /// link broken, and had not come back since the player did (`UnofferedMs` counts from the
+  /// return, or from the start of the wait for the other's offer if its link broke meanwhile),
+  /// and the player raised nothing meanwhile but checks for the game server.
+  bool IsUnofferedAlone = false;
   /// Whether the one who acts is the room's master, who decides the match's enemies, hits and
   /// hearts.
   bool IsMaster = false;

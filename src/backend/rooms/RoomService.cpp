@@ -619,6 +619,9 @@ void RoomService::Handle(Peer& peer, const RaiseEvent& message) {
   speaker.HasSpoken = true;
   speaker.HasSpokenSinceDeal = true;
   speaker.RaisedAt = _now;
+  // A returner that plays on a match of its own is not waiting for one; a check is a report to the
+  // game server, as a game with no match makes of the other's going.
+  if (!message.ForwardToGameServer) speaker.AwaitsAloneSince.reset();
   if (!hadEveryoneSpoken && room.HasEveryoneSpoken()) TellEveryoneSpoken(peer, room);
   // Its first event since the master's last check, or since it came back: it plays on. Weighed
   // at the check alone, a game held up a moment longer than the bound there lost that wave until
@@ -753,8 +756,17 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
     room.DealtAt.reset();
     room.IsDealUntold = false;
   }
-  // One who comes back to a match that the other plays on is owed its snapshot.
-  if (!isNewcomer && room.ActivePeers().size() == MaxRoomPlayers) NoteReturn(room, slot, _now);
+  // One who comes back to a match that the other plays on is owed its snapshot; one who comes
+  // back while the other is away can only wait for it.
+  if (!isNewcomer && room.ActivePeers().size() == MaxRoomPlayers) {
+    for (Slot& each : room.Slots) each.AwaitsAloneSince.reset();
+    NoteReturn(room, slot, _now);
+  } else if (!isNewcomer && room.Slots.size() == MaxRoomPlayers &&
+             std::ranges::any_of(room.Slots, [&](const Slot& each) {
+               return &each != &slot && each.IsAwaited();
+             })) {
+    slot.AwaitsAloneSince = _now;
+  }
   room.EmptySince.reset();
   // The first back to a match that everyone dropped out of leads it. One that did not hold the
   // role before plays the other's board from what the other had put on the road, as one that
@@ -913,12 +925,28 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
           RoundToLong(std::max(slot.AnswererSilence, _now - staying.front()->LastWord) * 1000);
       call.HeldBeforeMs = RoundToLong(slot.HeldBeforeReturn * 1000);
     }
+    // So may one who waited for it alone, with the other away throughout the rest of its wait.
+    const bool isOtherAway = std::ranges::any_of(
+        room->Slots, [&](const Slot& each) { return &each != &slot && each.IsAwaited(); });
+    if (staying.empty() && slot.AwaitsAloneSince && isOtherAway) {
+      const double lastWord = _now - static_cast<double>(call.SilentMs) / 1000;
+      call.UnofferedMs = RoundToLong(std::max(0.0, lastWord - *slot.AwaitsAloneSince) * 1000);
+      call.IsUnofferedAlone = true;
+    }
     return _hooks.OnRoomLeft(call);
   });
   slot.WentAt = _now - static_cast<double>(silence) / 1000;
+  slot.AwaitsAloneSince.reset();
   EndHolds(slot, _now);
-  // Nobody is left in the room to offer the other its match, nor to wait for one.
-  for (Slot& each : room->Slots) each.AwaitsOfferSince.reset();
+  // Nobody is left in the room to offer the other its match: a returner that waited for it waits
+  // on alone, if the one who went is to be waited for.
+  for (Slot& each : room->Slots) {
+    const bool hasRaisedSince =
+        each.RaisedAt && each.AwaitsOfferSince && *each.RaisedAt > *each.AwaitsOfferSince;
+    if (isDropped && each.AwaitsOfferSince && !hasRaisedSince)
+      each.AwaitsAloneSince = each.AwaitsOfferSince;
+    each.AwaitsOfferSince.reset();
+  }
 
   if (staying.empty()) {
     // A match that a player dropped out of has someone to come back to it, though the other

@@ -206,6 +206,12 @@ class RoomService {
     std::optional<double> AwaitsOfferSince;
     /// The longest that the other was silent meanwhile.
     double AnswererSilence = 0;
+    /// Since when the player, back in the room, has waited there for a match that nobody can
+    /// offer it: the other is away, its link broken, and the player has raised nothing since but
+    /// checks, as a game with no match of its own does (one that held its match plays on alone).
+    /// From its return, or from the start of its wait for the other's offer, if the other's link
+    /// broke meanwhile; nothing once the other is back.
+    std::optional<double> AwaitsAloneSince;
     /// Offers that may still be weighed in this wait: each is unpacked for it.
     int OfferChecksLeft = 0;
     /// When the last offer came; nothing before one.

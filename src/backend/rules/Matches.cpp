@@ -37,15 +37,18 @@ constexpr int64_t BothGoneWindowMs = 3000;
 /// other still had at least its longest hold to give to this return. An honest player who stays
 /// offers the snapshot then, once its boards rest, which takes a moment; one that had the rest of
 /// its allowance spent by the returner's pauses and returns offers none, by design, and one whose
-/// own link fails is no longer heard. A returner that walks away sooner gave up.
+/// own link fails is no longer heard. A returner that walks away sooner gave up. So for one that
+/// waited out a try alone, the other away throughout, whose holds are no matter: nobody was there
+/// to offer it anything.
 bool HasWaitedOutItsTry(const UnofferedWait& wait) {
   return wait.WaitedMs >= MatchRules::RejoinSnapshotWaitMs &&
-         wait.HeldBeforeMs <= MatchRules::MatchHoldAllowanceMs - MatchRules::LongestHoldMs;
+         (wait.IsOtherAway ||
+          wait.HeldBeforeMs <= MatchRules::MatchHoldAllowanceMs - MatchRules::LongestHoldMs);
 }
 
 /// Kept out as it went: the other had been heard within the window throughout the wait.
 bool IsKeptOut(const UnofferedWait& wait) {
-  return HasWaitedOutItsTry(wait) && wait.AnswererSilentMs <= BothGoneWindowMs;
+  return HasWaitedOutItsTry(wait) && !wait.IsOtherAway && wait.AnswererSilentMs <= BothGoneWindowMs;
 }
 
 /// The one who stayed was silent by its words while the other waited out its try unoffered
@@ -692,6 +695,7 @@ void Start(Context& context, MatchRecord& match, Player& host, Player& guest) {
   match.HeardAt.clear();
   match.KeptOutId.clear();
   match.UnofferedId.clear();
+  match.AwaitedAloneId.clear();
   match.ReturnedAt.clear();
   match.IsRoomClosed = false;
   match.CancelledBy.clear();
@@ -894,6 +898,17 @@ void NoteArrival(Context& context, MatchRecord& match, const std::string& userId
   if (match.Status != EStatus::Started || !match.Has(userId)) return;
   const bool hasBeenAway = match.AwaySince.erase(userId) > 0;
   if (hasBeenAway) match.ReturnedAt[userId] = roomMs;
+  // One that waited out a try for the match alone, while this player was away, and went: this
+  // player, back within the keep time, held the match away from it as one who stays and offers
+  // nothing does, and it was kept out. Before, its going was its walk-out: a rogue whose
+  // opponent's game died dropped its own link a moment later, came back once the other had
+  // waited for it and gone, and won, where staying and offering nothing drew.
+  if (hasBeenAway && !match.AwaitedAloneId.empty()) {
+    if (match.AwaitedAloneId != userId && match.AwaySince.contains(match.AwaitedAloneId)) {
+      match.KeptOutId = match.AwaitedAloneId;
+    }
+    match.AwaitedAloneId.clear();
+  }
   // Back within the room's keep time, it did not leave: the master's goal fell while it was away,
   // and its word stands.
   const std::string& fallen = match.DefeatAloneId;
@@ -980,7 +995,11 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
   // add to its holds as the other may count them and may come when the other's link fails; only
   // a departure after it was offered the match, or with nobody left to offer it, is its own.
   // Gone while the other was silent by its words, it is judged once the other is heard or goes.
-  if (hasWaitedOut && IsKeptOut(*unoffered)) {
+  // One that waited alone, the other away, is kept out only if the other comes back: one that
+  // never does left the match, as its link broke.
+  if (hasWaitedOut && unoffered->IsOtherAway) {
+    match.AwaitedAloneId = userId;
+  } else if (hasWaitedOut && IsKeptOut(*unoffered)) {
     match.KeptOutId = userId;
     match.UnofferedId.clear();
   } else if (hasWaitedOut) {
@@ -988,6 +1007,7 @@ void NoteDeparture(Context& context, MatchRecord& match, const std::string& user
   } else if (!unoffered) {
     if (match.KeptOutId == userId) match.KeptOutId.clear();
     if (match.UnofferedId == userId) match.UnofferedId.clear();
+    if (match.AwaitedAloneId == userId) match.AwaitedAloneId.clear();
   }
   SettleWaiting(context, match);
 }

@@ -123,8 +123,8 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
 /// `sinceOtherWentMs` after the other went, if the other is away.
 void NoteArrival(Context& context, MatchRecord& match, const std::string& userId, int64_t roomMs,
                  std::optional<int64_t> sinceOtherWentMs = std::nullopt);
-/// What the room service saw of a player who came back to the room while the other stayed in it,
-/// and went before it was offered the match.
+/// What the room service saw of a player who came back to the room, while the other stayed in it
+/// or while the other was away, and went before it was offered the match.
 struct UnofferedWait {
   /// From its return to its last word.
   int64_t WaitedMs = 0;
@@ -132,6 +132,8 @@ struct UnofferedWait {
   int64_t AnswererSilentMs = 0;
   /// How long the player had held the match before, at the most that the other can have counted.
   int64_t HeldBeforeMs = 0;
+  /// The other was away, its link broken, and had not come back since the player's return.
+  bool IsOtherAway = false;
 };
 
 /// What the room service measured of a departure, on its own clock.

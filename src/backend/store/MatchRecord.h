@@ -97,6 +97,11 @@ struct MatchRecord {
   /// its words, its link not yet let go: kept out once the other is heard, or goes, after it; gone
   /// before it, by a link that broke, the other left first. Cleared once that is known.
   std::string UnofferedId;
+  /// The player who came back to the room while the other was away, its link broken, waited out
+  /// a try there for the match, raising nothing but checks, and went with the other still away:
+  /// kept out (`KeptOutId`) once the other comes back within the keep time, which leaves the match
+  /// where the other holds it, as one who stays and offers nothing does; the other left if not.
+  std::string AwaitedAloneId;
   /// When each player who came back to the room after it went last came back, on the room
   /// service's clock (`RoomHookCall::RoomMs`) as the master's word of a goal is
   /// (`GoalSaidFallenRoomMs`); a room lives within one run of its service, and so does its clock.
