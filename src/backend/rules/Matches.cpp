@@ -406,6 +406,18 @@ int64_t PlayedMs(const Context& context, const MatchRecord& match, std::string_v
   return std::clamp<int64_t>(until - PlayBeganAt(match), 0, Pace::LongestMatchMs);
 }
 
+/// The soonest that `player` can have won `match`, a versus one. The computer's goal falls only
+/// to the enemies of the wave sheet and to the ghosts that the player's own merges send, and the
+/// backend knows the towers that the player owns: a newcomer's script that won against the
+/// computer every 18.9 s on the ghosts' pace, which no tower of its own could send, was paid 30
+/// wins in ten minutes. Between people the win is the room service's to place, so the ghosts'
+/// pace stands there.
+int64_t SoonestWinMs(const Context& context, const MatchRecord& match, const Player& player) {
+  const bool hasGhosts = !match.IsAgainstAi || player.Tower(MatchRules::GhostTowerId);
+  return Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson,
+                                  hasGhosts ? Pace::EGhosts::MaySend : Pace::EGhosts::NoneOwned);
+}
+
 /// Refuses a win sooner than a versus match can end, unless the other side gave up, and a claim
 /// of more than the time that the match has run on the backend's clock allows. The time comes
 /// first: a win claimed too soon names more bosses than so short a time can bring, and was told
@@ -419,8 +431,7 @@ Claim CheckPace(const Context& context, const MatchRecord& match, const Player& 
     const bool hasOtherGivenUp = match.LoserId == otherId || match.DefeatAloneId == otherId ||
                                  (otherClaim && !otherClaim->HasWon);
     const int64_t elapsed = context.Now - match.Started;
-    Require(hasOtherGivenUp ||
-                elapsed >= Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson),
+    Require(hasOtherGivenUp || elapsed >= SoonestWinMs(context, match, player),
             Refusals::WrongMatchState);
   }
   const Pace::Reach reach =
