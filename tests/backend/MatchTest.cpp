@@ -7,6 +7,7 @@
 #include "base/Bytes.h"
 #include "base/Text.h"
 #include "protocol/GameTypes.h"
+#include "protocol/MatchRules.h"
 #include "support/ExpectedErrors.h"
 #include "support/TemporaryFolder.h"
 
@@ -14,6 +15,7 @@
 
 #include <random>
 #include <thread>
+#include <tuple>
 
 namespace Velmora::Backend {
 namespace {
@@ -1068,6 +1070,31 @@ TEST_F(MatchTest, AVersusMatchEarnsTheSeasonsExperienceOnlyForTheTimeThatItWasPl
     EXPECT_EQ(claim(ann, test.annClaims), 0);
     EXPECT_EQ(exp(ann) - annBefore, test.annGains);
     EXPECT_EQ(exp(bob) - bobBefore, test.bobGains);
+  }
+}
+
+// Where neither side owns a ghost tower, as between a newcomer and the computer of its class, the
+// match can end no sooner than the wave sheet's own enemies take three hearts: 27.5 s. A script
+// that lost each such match once 18.9 s had passed earned the experience of play without any.
+TEST_F(MatchTest, AVersusAgainstTheComputerWithoutGhostsEarnsExperienceOnlyOnceItsWavesCouldEndIt) {
+  const Json entry = Json::Object({{"tutorial", Json::Object({{"level", 3}})}});
+  Ask(bob, "/kv/put", {{"payload", entry.Dump()}});
+  const auto exp = [&] { return Snapshot(bob)["attr"]["season_pass"].GetLong("exp"); };
+  for (const auto& [playedMs, result, gains] : {std::tuple{19'500, "lose", 0},
+                                                {27'000, "lose", 0},
+                                                {28'000, "lose", 4},
+                                                {28'000, "win", 10}}) {
+    SCOPED_TRACE(testing::Message() << result << " after " << playedMs << " ms");
+    const std::string id = Create(bob, "pvp");
+    server->OnRoomClosed(id);
+    const Json ai = Ask(bob, "/match/ai", {{"match_id", id}, {"match_type", "pvp"}})["ai"];
+    ASSERT_TRUE(FindItem(ai["match_deck"], "id", MatchRules::GhostTowerId).IsNull());
+    const int64_t before = exp();
+    now += playedMs;
+    EXPECT_EQ(CodeOf(bob, "/match/claim/pvp",
+                     {{"match_id", id}, {"match_result", result}, {"boss_killed", 0}}),
+              0);
+    EXPECT_EQ(exp() - before, gains);
   }
 }
 

@@ -418,6 +418,19 @@ int64_t SoonestWinMs(const Context& context, const MatchRecord& match, const Pla
                                   hasGhosts ? Pace::EGhosts::MaySend : Pace::EGhosts::NoneOwned);
 }
 
+/// The soonest that `match`, a versus one, can have ended either way for `player`: against the
+/// computer, the ghosts of the computer's deck, which the backend drew, may fell the player's goal
+/// as the player's own may fell the computer's.
+int64_t SoonestEndMs(const Context& context, const MatchRecord& match, const Player& player) {
+  const bool hasComputerGhosts =
+      match.IsAgainstAi &&
+      !FindItem(match.Guest["match_deck"], "id", MatchRules::GhostTowerId).IsNull();
+  if (hasComputerGhosts) {
+    return Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson, Pace::EGhosts::MaySend);
+  }
+  return SoonestWinMs(context, match, player);
+}
+
 /// Refuses a win sooner than a versus match can end, unless the other side gave up, and a claim
 /// of more than the time that the match has run on the backend's clock allows. The time comes
 /// first: a win claimed too soon names more bosses than so short a time can bring, and was told
@@ -461,8 +474,7 @@ Claim CheckPace(const Context& context, const MatchRecord& match, const Player& 
 /// a season; a win over one who gave up at once earned its 10 as soon.
 int64_t VersusSeasonExp(const Context& context, const MatchRecord& match, const Player& player,
                         bool hasWon) {
-  const int64_t soonestEnd = Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson);
-  if (PlayedMs(context, match, player.Id) < soonestEnd) return 0;
+  if (PlayedMs(context, match, player.Id) < SoonestEndMs(context, match, player)) return 0;
   return hasWon ? WinSeasonExp : LossSeasonExp;
 }
 
