@@ -306,10 +306,11 @@ double SoonestFallBySheet(const Catalog& sheets, const Sheet& sheet, double hori
     }
   });
   std::ranges::sort(blows);
+  // The waves begun past the horizon land their blows past it too.
   int hearts = MatchRules::VersusGoalHearts;
   for (const auto& [at, damage] : blows) {
     hearts -= damage;
-    if (hearts <= 0) return at;
+    if (hearts <= 0) return std::min(at, horizon);
   }
   return horizon;
 }

@@ -41,7 +41,9 @@ enum class EGhosts { MaySend, NoneOwned };
 /// intro (`hasIntro`: every match but the tutorial's first game) in which the board takes no
 /// input and no wave begins, and the fastest enemy that can be on the road walking all of it.
 /// Three of one kind can take the goal's hearts together, as a tower's merge sends ghosts a gap
-/// apart; a kind that the wave sheet brings comes no sooner than its wave.
+/// apart; a kind that the wave sheet brings comes no sooner than its wave. Without ghosts, the
+/// sheet's own enemies take the hearts, one an enemy and two a boss, in the order that they can
+/// reach the goal.
 int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro, EGhosts ghosts = EGhosts::MaySend);
 
 /// The least time in which any enemy, a versus boss too, walks the whole road, on the clock of the
