@@ -262,7 +262,9 @@ std::map<int, double> VersusSpeeds(const Catalog& sheets) {
   for (const Json& enemy : sheets.Rows("enemy")) {
     const double speed =
         Json::Parse(enemy.GetText("pvp", "{}")).GetFloat("speed", enemy.GetFloat("speed"));
-    if (speed > 0) speeds[enemy.GetInt("type")] = speed;
+    if (speed <= 0) continue;
+    const auto [entry, isNew] = speeds.try_emplace(enemy.GetInt("type"), speed);
+    entry->second = std::max(entry->second, speed);
   }
   return speeds;
 }
@@ -349,11 +351,7 @@ int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro, EGhosts ghosts)
   // Three enemies of one kind can take the goal's hearts together, as a merge sends its ghosts.
   const double playFrom = MatchRules::LeastLoadingMs / 1000.0;
   double soonest = std::numeric_limits<double>::max();
-  for (const Json& enemy : sheets.Rows("enemy")) {
-    const int type = enemy.GetInt("type");
-    const double speed =
-        Json::Parse(enemy.GetText("pvp", "{}")).GetFloat("speed", enemy.GetFloat("speed"));
-    if (speed <= 0) continue;
+  for (const auto& [type, speed] : VersusSpeeds(sheets)) {
     const auto found = firstSpawn.find(type);
     // A boss of the sheet's random kind is one of the boss kinds.
     const bool isBoss = type >= MatchRules::FirstBossType;
@@ -369,11 +367,7 @@ int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro, EGhosts ghosts)
 
 int64_t FastestWalkMs(const Catalog& sheets) {
   double fastest = 0;
-  for (const Json& enemy : sheets.Rows("enemy")) {
-    const double speed =
-        Json::Parse(enemy.GetText("pvp", "{}")).GetFloat("speed", enemy.GetFloat("speed"));
-    fastest = std::max(fastest, speed);
-  }
+  for (const auto& [type, speed] : VersusSpeeds(sheets)) fastest = std::max(fastest, speed);
   if (fastest <= 0) return 0;
   return static_cast<int64_t>(MatchRules::VersusRoadLength / fastest * 1000);
 }
