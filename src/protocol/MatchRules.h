@@ -45,6 +45,9 @@ inline constexpr double VersusIntroSeconds =
     MatchIntroShownSeconds + BossRouletteRollSeconds + BossRouletteRestSeconds;
 /// One merge of a ghost tower sends its ghosts this far apart.
 inline constexpr int GhostGapMs = 300;
+/// The tower whose merge sends ghosts to the other's road, the only enemies that a player sends
+/// there; its id is its skill's.
+inline constexpr int GhostTowerId = 32;
 
 /// Room properties that the room's master writes and both screens follow: the hearts left in the
 /// goal of the player with the lower actor number (the room's creator) and of the other, and the

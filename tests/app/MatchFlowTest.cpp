@@ -254,8 +254,9 @@ TEST_F(MatchFlowTest, TheVersusResultShowsItsTrophiesOnATouchOrByItself) {
   ReachHome();
   for (const bool touch : {true, false}) {
     StartComputerMatch();
-    // No sooner than a real match could end, or the backend refuses the claim.
-    Do("wait 12");
+    // No sooner than a real match could end, or the backend refuses the claim: a newcomer owns no
+    // ghost tower, so only the wave sheet's own enemies can fell the computer's goal.
+    Do("wait 21");
     Game()->EndGame(0);
     Do("until PopupDefenceEnd/btnScreenTouch");
     EXPECT_NE(StripeOf("opponentItem"), StripeOf("userItem"));

@@ -7,6 +7,7 @@
 #include "base/Bytes.h"
 #include "base/Text.h"
 #include "protocol/GameTypes.h"
+#include "protocol/MatchRules.h"
 #include "support/ExpectedErrors.h"
 #include "support/TemporaryFolder.h"
 
@@ -14,6 +15,7 @@
 
 #include <random>
 #include <thread>
+#include <tuple>
 
 namespace Velmora::Backend {
 namespace {
@@ -915,16 +917,24 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
     /// Whether the claimer is through the tutorial, whose first game has no intro. Once it is,
     /// it stays so for the cases after it.
     bool hasLearned = false;
+    /// Whether the claimer owns the ghost tower, whose merge sends ghosts to the other's road.
+    /// Once it does, it does for the cases after it.
+    bool ownsGhosts = false;
   };
   const Case cases[] = {
-      // A ghost walks the road in 15.1 s, after 1.5 s of loading at the least; the third that a
-      // merge sends, 0.6 s after the first. Less the margins, the tutorial's first game (here),
-      // which has no intro, can end after 14.8 s; it is taken for one once.
-      {"the tutorial's first game, once three ghosts can have walked the road", "win", 0, true,
-       15'000, nullptr, 0},
-      {"a win against the computer again, before the intro", "win", 0, true, 15'000, nullptr,
+      // A newcomer owns no ghost tower, so the computer's goal falls only to the wave sheet's
+      // enemies: the third of the first wave (a mite, 90 px/s, three seconds after the second)
+      // reaches it 24.4 s after the wave's start, which comes after 1.5 s of loading at the
+      // least. Less the margins, the tutorial's first game (here), which has no intro, can end
+      // after 23.4 s; it is taken for one once.
+      {"the tutorial's first game, once they can have", "win", 0, true, 23'500, nullptr, 0},
+      {"a win against the computer again, before the intro", "win", 0, true, 23'500, nullptr,
        10203},
       {"a win a second in", "win", 0, true, 1'000, nullptr, 10203},
+      // With the intro's 4.2 s, 27.5 s.
+      {"a win against the computer before its own enemies can have walked the road", "win", 0, true,
+       27'000, nullptr, 10203},
+      {"a win against the computer once they can have", "win", 0, true, 28'000, nullptr, 0},
       // Every other versus match first shows its intro for 4.2 s: 18.9 s (18.4 s without the
       // gap).
       {"a win over one who plays on, before the intro and the ghosts", "win", 0, false, 18'500,
@@ -958,7 +968,12 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
       {"the waves of three hours in a room", nullptr, 400, false, 3 * Hour, nullptr, 10001},
       {"a win against the computer before the intro and the ghosts", "win", 0, true, 18'500,
        nullptr, 10203, 0, true},
-      {"a win against the computer after them", "win", 0, true, 19'500, nullptr, 0, 0, true},
+      // A ghost walks the road in 15.1 s, after 1.5 s of loading at the least; the third that a
+      // merge sends, 0.6 s after the first: with the intro and less the margins, 18.9 s.
+      {"a win against the computer with ghosts, before they can have walked the road", "win", 0,
+       true, 18'500, nullptr, 10203, 0, true, true},
+      {"a win against the computer with ghosts, after", "win", 0, true, 19'500, nullptr, 0, 0, true,
+       true},
   };
   for (const User& user : {ann, bob}) {
     Ask(user, "/test/attr/coop_ticket/count/update", {{"count", std::ssize(cases)}});
@@ -969,6 +984,7 @@ TEST_F(MatchTest, AClaimGetsNoMoreThanTheMatchsTimeOnTheBackendsClockAllows) {
       const Json entry = Json::Object({{"tutorial", Json::Object({{"level", 3}})}});
       Ask(ann, "/kv/put", {{"payload", entry.Dump()}});
     }
+    if (test.ownsGhosts) Ask(ann, "/test/tower/all");
     const char* type = test.result ? "pvp" : "coop";
     const std::string id = test.isAgainstAi ? BeginAgainstAi(type) : Begin(type);
     if (test.otherDid && std::string_view(test.otherDid) == "surrender") {
@@ -1026,6 +1042,8 @@ TEST_F(MatchTest, AVersusMatchEarnsTheSeasonsExperienceOnlyForTheTimeThatItWasPl
   const auto exp = [&](const User& user) {
     return Snapshot(user)["attr"]["season_pass"].GetLong("exp");
   };
+  // With the ghost tower, a win against the computer comes as soon as any versus can end.
+  Ask(ann, "/test/tower/all");
   for (const Case& test : cases) {
     SCOPED_TRACE(test.name);
     if (test.hasLearned) {
@@ -1052,6 +1070,31 @@ TEST_F(MatchTest, AVersusMatchEarnsTheSeasonsExperienceOnlyForTheTimeThatItWasPl
     EXPECT_EQ(claim(ann, test.annClaims), 0);
     EXPECT_EQ(exp(ann) - annBefore, test.annGains);
     EXPECT_EQ(exp(bob) - bobBefore, test.bobGains);
+  }
+}
+
+// Where neither side owns a ghost tower, as between a newcomer and the computer of its class, the
+// match can end no sooner than the wave sheet's own enemies take three hearts: 27.5 s. A script
+// that lost each such match once 18.9 s had passed earned the experience of play without any.
+TEST_F(MatchTest, AVersusAgainstTheComputerWithoutGhostsEarnsExperienceOnlyOnceItsWavesCouldEndIt) {
+  const Json entry = Json::Object({{"tutorial", Json::Object({{"level", 3}})}});
+  Ask(bob, "/kv/put", {{"payload", entry.Dump()}});
+  const auto exp = [&] { return Snapshot(bob)["attr"]["season_pass"].GetLong("exp"); };
+  for (const auto& [playedMs, result, gains] : {std::tuple{19'500, "lose", 0},
+                                                {27'000, "lose", 0},
+                                                {28'000, "lose", 4},
+                                                {28'000, "win", 10}}) {
+    SCOPED_TRACE(testing::Message() << result << " after " << playedMs << " ms");
+    const std::string id = Create(bob, "pvp");
+    server->OnRoomClosed(id);
+    const Json ai = Ask(bob, "/match/ai", {{"match_id", id}, {"match_type", "pvp"}})["ai"];
+    ASSERT_TRUE(FindItem(ai["match_deck"], "id", MatchRules::GhostTowerId).IsNull());
+    const int64_t before = exp();
+    now += playedMs;
+    EXPECT_EQ(CodeOf(bob, "/match/claim/pvp",
+                     {{"match_id", id}, {"match_result", result}, {"boss_killed", 0}}),
+              0);
+    EXPECT_EQ(exp() - before, gains);
   }
 }
 

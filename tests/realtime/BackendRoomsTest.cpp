@@ -1815,6 +1815,9 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
     const Json learned = Json::Object({{"tutorial", Json::Object({{"level", 3}})}});
     Ask(player, "/kv/put", Json::Object({{"payload", learned.Dump()}}));
     Ask(player, "/test/attr/coop_ticket/count/update", Json::Object({{"count", 100}}));
+    // With the ghost tower, whose ghosts can fell the other's goal soonest, a win against the
+    // computer comes as soon as any versus can end.
+    Ask(player, "/test/tower/all");
   };
   learn(ann);
   learn(bob);

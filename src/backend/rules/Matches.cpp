@@ -409,6 +409,31 @@ int64_t PlayedMs(const Context& context, const MatchRecord& match, std::string_v
   return std::clamp<int64_t>(until - PlayBeganAt(match), 0, Pace::LongestMatchMs);
 }
 
+/// The soonest that `player` can have won `match`, a versus one. The computer's goal falls only
+/// to the enemies of the wave sheet and to the ghosts that the player's own merges send, and the
+/// backend knows the towers that the player owns: a newcomer's script that won against the
+/// computer every 18.9 s on the ghosts' pace, which no tower of its own could send, was paid 30
+/// wins in ten minutes. Between people the win is the room service's to place, so the ghosts'
+/// pace stands there.
+int64_t SoonestWinMs(const Context& context, const MatchRecord& match, const Player& player) {
+  const bool hasGhosts = !match.IsAgainstAi || player.Tower(MatchRules::GhostTowerId);
+  return Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson,
+                                  hasGhosts ? Pace::EGhosts::MaySend : Pace::EGhosts::NoneOwned);
+}
+
+/// The soonest that `match`, a versus one, can have ended either way for `player`: against the
+/// computer, the ghosts of the computer's deck, which the backend drew, may fell the player's goal
+/// as the player's own may fell the computer's.
+int64_t SoonestEndMs(const Context& context, const MatchRecord& match, const Player& player) {
+  const bool hasComputerGhosts =
+      match.IsAgainstAi &&
+      !FindItem(match.Guest["match_deck"], "id", MatchRules::GhostTowerId).IsNull();
+  if (hasComputerGhosts) {
+    return Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson, Pace::EGhosts::MaySend);
+  }
+  return SoonestWinMs(context, match, player);
+}
+
 /// Refuses a win sooner than a versus match can end, unless the other side gave up, and a claim
 /// of more than the time that the match has run on the backend's clock allows. The time comes
 /// first: a win claimed too soon names more bosses than so short a time can bring, and was told
@@ -422,8 +447,7 @@ Claim CheckPace(const Context& context, const MatchRecord& match, const Player& 
     const bool hasOtherGivenUp = match.LoserId == otherId || match.DefeatAloneId == otherId ||
                                  (otherClaim && !otherClaim->HasWon);
     const int64_t elapsed = context.Now - match.Started;
-    Require(hasOtherGivenUp ||
-                elapsed >= Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson),
+    Require(hasOtherGivenUp || elapsed >= SoonestWinMs(context, match, player),
             Refusals::WrongMatchState);
   }
   const Pace::Reach reach =
@@ -453,8 +477,7 @@ Claim CheckPace(const Context& context, const MatchRecord& match, const Player& 
 /// a season; a win over one who gave up at once earned its 10 as soon.
 int64_t VersusSeasonExp(const Context& context, const MatchRecord& match, const Player& player,
                         bool hasWon) {
-  const int64_t soonestEnd = Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson);
-  if (PlayedMs(context, match, player.Id) < soonestEnd) return 0;
+  if (PlayedMs(context, match, player.Id) < SoonestEndMs(context, match, player)) return 0;
   return hasWon ? WinSeasonExp : LossSeasonExp;
 }
 

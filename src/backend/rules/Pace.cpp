@@ -25,6 +25,8 @@ constexpr double ClockRateMargin = 0.02;
 constexpr int64_t ClockSlackMs = 2000;
 /// Beyond any match: a sheet whose waves took no time would otherwise never end the count.
 constexpr int MaxWaves = 100'000;
+/// A wave's child enemies spawn at random from a second after its start on.
+constexpr double ChildFirstSpawnSeconds = 1;
 
 /// The most play that an honest client can have had in `elapsedMs` of the backend's clock.
 double MostPlayedSeconds(int64_t elapsedMs) {
@@ -110,6 +112,8 @@ struct Moment {
   int64_t Wave = 0;
   int64_t Bosses = 0;
   const std::vector<int>* Types = nullptr;
+  /// The wave begun, for its spawns; none for a boss.
+  const struct Wave* Of = nullptr;
 };
 
 /// The waves of the co-op style and of the challenge, one after the other: the sheet's, then the
@@ -223,7 +227,7 @@ void WalkVersus(const Sheet& sheet, double until, Visit visit) {
       const int64_t number = waves[index] == &generated
                                  ? lastNumber - static_cast<int>(waves.size() - 1 - index)
                                  : waves[index]->Number;
-      visit(Moment{phaseStart + at, number + 1, 0, &waves[index]->Types});
+      visit(Moment{phaseStart + at, number + 1, 0, &waves[index]->Types, waves[index]});
       at += waves[index]->SpawnSeconds();
       ++steps;
     }
@@ -252,6 +256,67 @@ void Walk(const Catalog& sheets, EMode mode, double until, Visit visit) {
   }
 }
 
+/// The fastest that each kind of enemy walks a versus road.
+std::map<int, double> VersusSpeeds(const Catalog& sheets) {
+  std::map<int, double> speeds;
+  for (const Json& enemy : sheets.Rows("enemy")) {
+    const double speed =
+        Json::Parse(enemy.GetText("pvp", "{}")).GetFloat("speed", enemy.GetFloat("speed"));
+    if (speed <= 0) continue;
+    const auto [entry, isNew] = speeds.try_emplace(enemy.GetInt("type"), speed);
+    entry->second = std::max(entry->second, speed);
+  }
+  return speeds;
+}
+
+/// The soonest, in seconds of play, that the wave sheet's own enemies can have taken all of a
+/// goal's hearts, where no ghost comes: each of a wave's enemies spawns a delay after the one
+/// before, from the wave's start; a child at the soonest a second after it, as many as it takes;
+/// a boss as soon as its countdown is over. Each walks the whole road at its kind's speed, and
+/// an enemy takes one heart, a boss two.
+double SoonestFallBySheet(const Catalog& sheets, const Sheet& sheet, double horizon) {
+  const std::map<int, double> speeds = VersusSpeeds(sheets);
+  double fastestBoss = 0;
+  for (const auto& [type, speed] : speeds) {
+    if (type >= MatchRules::FirstBossType) fastestBoss = std::max(fastestBoss, speed);
+  }
+  const auto walk = [&](int type) {
+    const auto found = speeds.find(type);
+    return found == speeds.end() ? std::numeric_limits<double>::max()
+                                 : MatchRules::VersusRoadLength / found->second;
+  };
+  // When each blow can land, and how many hearts it takes.
+  std::vector<std::pair<double, int>> blows;
+  WalkVersus(sheet, horizon, [&](const Moment& moment) {
+    if (moment.Bosses > 0) {
+      if (fastestBoss > 0) {
+        blows.emplace_back(moment.At + MatchRules::VersusRoadLength / fastestBoss,
+                           MatchRules::BossDamage);
+      }
+      return;
+    }
+    if (!moment.Of) return;
+    const Wave& wave = *moment.Of;
+    for (int spawn = 0; spawn < std::min(wave.Repeat, MatchRules::VersusGoalHearts); ++spawn) {
+      blows.emplace_back(moment.At + spawn * wave.Delay + walk(wave.Type), MatchRules::EnemyDamage);
+    }
+    for (size_t child = 1; child < wave.Types.size(); ++child) {
+      for (int blow = 0; blow < MatchRules::VersusGoalHearts; ++blow) {
+        blows.emplace_back(moment.At + ChildFirstSpawnSeconds + walk(wave.Types[child]),
+                           MatchRules::EnemyDamage);
+      }
+    }
+  });
+  std::ranges::sort(blows);
+  // The waves begun past the horizon land their blows past it too.
+  int hearts = MatchRules::VersusGoalHearts;
+  for (const auto& [at, damage] : blows) {
+    hearts -= damage;
+    if (hearts <= 0) return std::min(at, horizon);
+  }
+  return horizon;
+}
+
 }  // namespace
 
 Reach After(const Catalog& sheets, EMode mode, int64_t elapsedMs) {
@@ -265,7 +330,7 @@ Reach After(const Catalog& sheets, EMode mode, int64_t elapsedMs) {
   return reach;
 }
 
-int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro) {
+int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro, EGhosts ghosts) {
   // When each kind of enemy can first be on the road: a kind of the sheet with its first wave,
   // child or boss, and one that a tower sends (a ghost) from the start of play.
   std::map<int, double> firstSpawn;
@@ -279,14 +344,14 @@ int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro) {
     for (const int type : *moment.Types) firstSpawn.try_emplace(type, moment.At);
     if (moment.Bosses > 0 && !bossesFrom) bossesFrom = moment.At;
   });
+  const double intro = hasIntro ? MatchRules::VersusIntroSeconds : 0;
+  if (ghosts == EGhosts::NoneOwned) {
+    return LeastElapsedMs(SoonestFallBySheet(sheets, sheet, sheetSeconds) + intro);
+  }
   // Three enemies of one kind can take the goal's hearts together, as a merge sends its ghosts.
   const double playFrom = MatchRules::LeastLoadingMs / 1000.0;
   double soonest = std::numeric_limits<double>::max();
-  for (const Json& enemy : sheets.Rows("enemy")) {
-    const int type = enemy.GetInt("type");
-    const double speed =
-        Json::Parse(enemy.GetText("pvp", "{}")).GetFloat("speed", enemy.GetFloat("speed"));
-    if (speed <= 0) continue;
+  for (const auto& [type, speed] : VersusSpeeds(sheets)) {
     const auto found = firstSpawn.find(type);
     // A boss of the sheet's random kind is one of the boss kinds.
     const bool isBoss = type >= MatchRules::FirstBossType;
@@ -297,16 +362,12 @@ int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro) {
     soonest = std::min(soonest, from + MatchRules::VersusRoadLength / speed);
   }
   if (soonest == std::numeric_limits<double>::max()) soonest = playFrom;
-  return LeastElapsedMs(soonest + (hasIntro ? MatchRules::VersusIntroSeconds : 0));
+  return LeastElapsedMs(soonest + intro);
 }
 
 int64_t FastestWalkMs(const Catalog& sheets) {
   double fastest = 0;
-  for (const Json& enemy : sheets.Rows("enemy")) {
-    const double speed =
-        Json::Parse(enemy.GetText("pvp", "{}")).GetFloat("speed", enemy.GetFloat("speed"));
-    fastest = std::max(fastest, speed);
-  }
+  for (const auto& [type, speed] : VersusSpeeds(sheets)) fastest = std::max(fastest, speed);
   if (fastest <= 0) return 0;
   return static_cast<int64_t>(MatchRules::VersusRoadLength / fastest * 1000);
 }

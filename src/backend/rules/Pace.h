@@ -32,12 +32,19 @@ inline constexpr int64_t LongestMatchMs = 3600'000;
 /// For a match of `mode`, `elapsedMs` after it began on the backend's clock.
 Reach After(const Catalog& sheets, EMode mode, int64_t elapsedMs);
 
+/// Whether the winner of a versus match can have sent ghosts to the other's road: only a merge of
+/// the Ghost tower sends enemies to another road, so a player who owns none fells the other's goal
+/// with the wave sheet's enemies alone.
+enum class EGhosts { MaySend, NoneOwned };
+
 /// The soonest after its start that a versus match can end with a fallen goal: the loading, the
 /// intro (`hasIntro`: every match but the tutorial's first game) in which the board takes no
 /// input and no wave begins, and the fastest enemy that can be on the road walking all of it.
 /// Three of one kind can take the goal's hearts together, as a tower's merge sends ghosts a gap
-/// apart; a kind that the wave sheet brings comes no sooner than its wave.
-int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro);
+/// apart; a kind that the wave sheet brings comes no sooner than its wave. Without ghosts, the
+/// sheet's own enemies take the hearts, one an enemy and two a boss, in the order that they can
+/// reach the goal.
+int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro, EGhosts ghosts = EGhosts::MaySend);
 
 /// The least time in which any enemy, a versus boss too, walks the whole road, on the clock of the
 /// board that it walks.

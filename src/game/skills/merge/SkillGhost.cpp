@@ -14,10 +14,14 @@
 #include "game/realtime/RelayWrapper.h"
 #include "game/realtime/sync/SharedObjectCreator.h"
 #include "game/realtime/sync/SharedObjectType.h"
+#include "game/skills/EBlockSkillType.h"
 #include "game/skills/SkillUtil.h"
 #include "protocol/MatchRules.h"
 
 namespace Lumaris {
+
+static_assert(MatchRules::GhostTowerId == static_cast<int>(EBlockSkillType::Ghost),
+              "the backend bounds the soonest versus win by who owns this tower");
 
 void SkillGhost::ParseSkillInfoData(const Json& info, const Json&) {
   _hpPercentPvp = info.GetIntList("hp_percent_pvp", "80,100,120,140,160,180,200", ',');
