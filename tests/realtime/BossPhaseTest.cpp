@@ -89,6 +89,61 @@ TEST_F(BossPhase,
   EXPECT_TRUE(Match3::Enemies[1]->GetActiveBoss());
 }
 
+// The other gives up as the phase ends: the last enemy on the roads goes a moment before its word
+// comes (the next phase has begun, as the match went), as the alert comes, or under it. The give-up
+// decided the match, which stands under its alert as it stood. The phase changed under the alert
+// all the same: the wave and both boards' steps jumped to the next phase's, the waves ran again,
+// and the next boss's roulette shut the alert and ended the match without the player's OK.
+struct GiveUpAtThePhasesEnd {
+  const char* Name;
+  /// Frames from the give-up to the last enemy's going; below 0 it goes first.
+  int GoneAfterFrames;
+};
+
+class BossPhaseGivenUp : public BossPhase,
+                         public testing::WithParamInterface<GiveUpAtThePhasesEnd> {};
+
+TEST_P(BossPhaseGivenUp, HoldsTheMatchAsItStoodUnderTheAlert) {
+  // Both bosses gone, one enemy left on the other's road.
+  const Ref<WaveSystem> waves =
+      RejoinAt({{"CP", 0}, {"CW", 4}, {"EC", 0}, {"BST", 0}, {"WSL", 4}, {"WSH", 4}});
+  Match3::Enemies[1]->SpawnEnemy(4, EnemyData(EEnemyType::Normal, 100'000), 20'001, 0);
+  RunFor(1);
+  ASSERT_EQ(waves->PhaseIndex(), 0);
+  const int gap = GetParam().GoneAfterFrames;
+  const auto clearRoads = [] { Match3::Enemies[1]->RemoveAll(); };
+  if (gap < 0) {
+    clearRoads();
+    Step(-gap);
+  }
+  const int phase = waves->PhaseIndex();
+  if (gap < 0) ASSERT_EQ(phase, 1) << "the phase ends as the match goes";
+  const int wave = waves->CurrentWave();
+  const std::vector<EWaveStep> steps = waves->Step;
+  peer.RaiseEvent(RaiseEventIds::Match3CustomEvent, {RaiseMatch3EventSubIds::Surrender},
+                  EReceivers::Others);
+  Step(1);
+  if (gap >= 0) {
+    Step(gap);
+    clearRoads();
+  }
+  RunFor(6);
+
+  EXPECT_TRUE(IsVisible("PopupAlert"));
+  EXPECT_FALSE(IsVisible("PopupRandomBoss"));
+  EXPECT_EQ(waves->PhaseIndex(), phase);
+  EXPECT_EQ(waves->CurrentWave(), wave);
+  EXPECT_EQ(waves->Step, steps);
+  EXPECT_TRUE(waves->IsPaused());
+  EXPECT_FALSE(Match3::Enemies[0]->HasEnemies() || Match3::Enemies[1]->HasEnemies());
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, BossPhaseGivenUp,
+                         testing::Values(GiveUpAtThePhasesEnd{"GoneAMomentBefore", -4},
+                                         GiveUpAtThePhasesEnd{"GoneAsItComes", 0},
+                                         GiveUpAtThePhasesEnd{"GoneUnderTheAlert", 60}),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
 }  // namespace
 
 }  // namespace Lumaris

@@ -199,6 +199,28 @@ TEST_F(Replay, WhatTheGiverSaysAfterItsGiveUpMovesNothingUnderItsAlert) {
   EXPECT_EQ(Status(), GameManager::EStatus::InGamePause);
 }
 
+// Nor what it writes in the room: as the master, its word of the hearts brought this player's goal
+// or its own down behind the alert, and ended the match there without the player's OK; its word of
+// the waves and of its board's step moved this side's.
+TEST_F(Replay, WhatTheGiverWritesInTheRoomAfterItsGiveUpMovesNothingUnderItsAlert) {
+  PlayAsGuest();
+  PeerSends({SubId::Surrender});
+  ASSERT_TRUE(RunUntil([] { return IsVisible("PopupAlert"); }, 1));
+  const std::vector<EWaveStep> steps = WaveSystem::Instance()->Step;
+  const int wave = WaveSystem::Instance()->CurrentWave();
+  const int hearts[] = {Match3::EndPoints[0]->GoalHp, Match3::EndPoints[1]->GoalHp};
+  peer.SetRoomProperties({{"RHL", 1}, {"RHH", 1}, {"WSL", 5}, {"WSH", 5}, {"CW", wave + 3}});
+  RunFor(1);
+  peer.SetRoomProperties({{"RHL", 0}, {"RHH", 0}, {"BST", 0}});
+  RunFor(1);
+  EXPECT_EQ(Match3::EndPoints[0]->GoalHp, hearts[0]);
+  EXPECT_EQ(Match3::EndPoints[1]->GoalHp, hearts[1]);
+  EXPECT_EQ(WaveSystem::Instance()->Step, steps);
+  EXPECT_EQ(WaveSystem::Instance()->CurrentWave(), wave);
+  EXPECT_TRUE(IsVisible("PopupAlert"));
+  EXPECT_EQ(Status(), GameManager::EStatus::InGamePause);
+}
+
 TEST_F(Replay, ChecksGoThroughTheRoomFromTheMasterAndOverHttpWithoutARoom) {
   PlayAsGuest();
   ServerCheck::ReportNewWave(1);

@@ -518,6 +518,43 @@ TEST_F(OpponentsPause, AHeldMatchStaysPausedUnderTheAlertOfASurrenderToldWhileIt
   EXPECT_TRUE(RunUntil([] { return GameManager::Instance()->HasEnded(); }, 1));
 }
 
+// The same held match, with the peer still in the room: it gives up before it sends the match, and
+// sends it after, or never. The give-up decided the match that this client holds, and ends its wait
+// for the other's: once, the snapshot that came after rebuilt the whole match under the alert, and
+// one that never came took the rejoin on to its next try and to a claim of a dropped match under
+// the alert, its match taken down.
+class HeldMatchGivenUp : public OpponentsPause, public testing::WithParamInterface<bool> {};
+
+TEST_P(HeldMatchGivenUp, StandsUnderTheAlertWhateverTheGiverSendsAfter) {
+  Testing::AllowError("LobbyMain");
+  Testing::AllowError("Asset singleton instance should be initialized");
+  StartWaves();
+  Await(LoadingView::InitializeAssetInstance(false));
+  link->Link.Send({0xff});
+  Do("until PopupAlert 5\ntap PopupAlert/btnOk");
+  ASSERT_TRUE(RunUntil([this] { return relay->IsTryingReconnect() && RelayNetwork::InRoom(); }, 5));
+  ASSERT_TRUE(Rooms().OtherPlayer());
+  const bool sendsTheMatch = GetParam();
+  const Bytes snapshot = Match3RejoinData::CreateRejoinData();
+  PeerSends({uint8_t{30}});
+  ASSERT_TRUE(RunUntil([] { return IsVisible("PopupAlert"); }, 2));
+  if (sendsTheMatch) PeerSends({uint8_t{3}, snapshot});
+  // Past every try of the rejoin that the player took.
+  RunFor(4 * (RelayServer::DelayForReceiveRejoinData / 1000.0 + 5));
+  EXPECT_FALSE(Match3::RejoinData) << "rebuilt";
+  EXPECT_TRUE(Match3::Initialized);
+  EXPECT_TRUE(IsPaused());
+  EXPECT_TRUE(IsVisible("PopupAlert"));
+  EXPECT_FALSE(LoadingView::Existing()->ActiveSelf()) << "over the held match";
+  EXPECT_EQ(CountRequests("/match/claim/dc"), 0);
+  Do("tap PopupAlert/btnOk");
+  EXPECT_TRUE(RunUntil([] { return GameManager::Instance()->HasEnded(); }, 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(, HeldMatchGivenUp, testing::Bool(), [](const auto& info) {
+  return info.param ? "ThenSendsTheMatch" : "AndNeverSendsIt";
+});
+
 /// This client holds the master's role, which the peer had: whatever the peer sends of what only a
 /// master decides (enemies, their hits and heals, the goals, what the towers fire and throw, where
 /// the objects are) changes nothing here.

@@ -30,6 +30,9 @@ class GameManager : public SceneSingleton<GameManager> {
   bool IsLobby() const { return Status == EStatus::Lobby; }
   /// Nothing but the return to the lobby leaves this status.
   bool HasEnded() const { return Status == EStatus::InGameEnd; }
+  /// Ended, or decided by the other's give-up, whose alert holds the match as it stood until it
+  /// ends it: nothing of the match goes on, and nothing of a match still to be played is shown.
+  bool IsDecided() const;
   /// A match runs on screen, not paused and not under the loading view: nothing that the game
   /// raises of its own accord may cover it then.
   bool IsLivePlay() const;

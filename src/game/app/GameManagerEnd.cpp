@@ -60,6 +60,10 @@ void DestroyExisting() {
 
 }  // namespace
 
+bool GameManager::IsDecided() const {
+  return HasEnded() || RelayMatch3Events::IsSurrenderAlertUp();
+}
+
 Task<> GameManager::EndGame(int winnerGroupId) {
   if (HasEnded() || (!Match3::Initialized && !_isBuilding)) co_return;
   const bool won = winnerGroupId == Match3Config::LocalUserGroupId;

@@ -9,6 +9,7 @@
 #include "game/match/Match3.h"
 #include "game/presentation/hud/Match3MiddleHeartUi.h"
 #include "game/presentation/hud/Match3Ui.h"
+#include "game/realtime/events/RelayMatch3Events.h"
 #include "game/realtime/sync/SharedObjectCreator.h"
 #include "platform/rooms/RelayNetwork.h"
 #include "platform/rooms/RoomClient.h"
@@ -109,8 +110,11 @@ bool HasRoomProperty(std::string_view key) {
 
 void OnRoomPropertyUpdated(std::string_view key, const WireValue& value, int sender,
                            bool isMasters) {
-  // A match that is still to be rebuilt reads the room when it is.
-  if (!Match3::Initialized) return;
+  // A match that is still to be rebuilt reads the room when it is. Under the alert of the other's
+  // give-up the match stands as it was decided, and only the alert's OK ends it: as the master, the
+  // giver's word of the hearts brought a goal down behind the alert and ended the match there, and
+  // its word of the waves and of its board's step moved this side's.
+  if (!Match3::Initialized || RelayMatch3Events::IsSurrenderAlertUp()) return;
   for (const auto& property : LiveProperties) {
     if (property.Key != key) continue;
     const int* number = std::get_if<int>(&value);

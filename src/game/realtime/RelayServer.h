@@ -72,6 +72,9 @@ class RelayServer : public Component, private IRoomListener {
   /// The match was decided while this returner waited for it: the rejoin ends, and the claim at
   /// home tells what it came to.
   void EndRejoinAsDecided();
+  /// The match that this client holds while it waits for the other's was decided, and its rejoin
+  /// ends with it held: nothing the other sends after takes its place.
+  void KeepHeldMatchAsDecided();
   /// The match's room, once both players have been in it.
   const std::string& CurrentRoomName() const { return _currentRoomName; }
 

@@ -245,6 +245,17 @@ void RelayServer::EndRejoinAsDecided() {
   EndRejoinAttempt(RejoinResult::Fail);
 }
 
+void RelayServer::KeepHeldMatchAsDecided() {
+  // A match still being rebuilt takes the decision once it stands, from the events held meanwhile.
+  if (!_isMatchHeld || !IsAwaitingSnapshot()) return;
+  LogStatus("[RelayServer] OnJoinedRoom => Rejoin, the match that this client holds was decided");
+  _snapshotWait.Stop();
+  _isMatchHeld = false;
+  TakeActorNumbers();
+  EndRejoinAttempt(RejoinResult::Success);
+  if (const auto view = LoadingView::Existing()) view->Hide();
+}
+
 Task<RelayServer::RejoinResult> RelayServer::Reconnect(std::string roomName) {
   for (;;) {
     LogStatus("[Relay] Reconnect => room : " + roomName);

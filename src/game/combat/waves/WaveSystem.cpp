@@ -87,7 +87,10 @@ void WaveSystem::ClearData() {
 }
 
 bool WaveSystem::IsGameOver() {
-  return !Match3::Initialized || GameManager::Instance()->Status == GameManager::EStatus::InGameEnd;
+  // Under the alert of the other's give-up too: a phase that ended as it came changed under the
+  // alert, its roulette shut the alert and ended the match without the player's OK, and the waves
+  // ran again behind it.
+  return !Match3::Initialized || GameManager::Instance()->IsDecided();
 }
 
 bool WaveSystem::HasAnyGoalFallen() {

@@ -21,8 +21,9 @@ Task<> PopupManager::ShowPopupRandomBoss(EEnemyType target, Action onClose) {
                                      {.onClosed = IgnoringResults(onClose), .reserve = true});
   };
   const Ref<PopupRandomBoss> popup = co_await Insist<PopupRandomBoss>(show);
-  // The end of the match closes all popups, but misses one that is still being made.
-  if (popup && GameManager::Instance()->HasEnded()) popup->ClosePopup();
+  // The end of the match closes all popups, and so does the alert of the other's give-up, but
+  // either misses one that is still being made: the next boss stood under the alert.
+  if (popup && GameManager::Instance()->IsDecided()) popup->ClosePopup();
 }
 
 PopupManager::Shown<PopupBase> PopupManager::ShowPopupDefenceEnd(bool win) {

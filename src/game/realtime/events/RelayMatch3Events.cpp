@@ -102,8 +102,12 @@ Task<> AcceptSurrender() {
   RelayNotices::WithdrawPartnerTells();
   const Task<> alert = RelayNotices::AlertAlone(LocaleUtil::ToLocale("OPPONENT_SURRENDER"));
   GameManager::Instance()->PauseGame(false);
-  // The match is decided: nothing the opponent sends may set it going under the alert.
+  // The match is decided: nothing the opponent sends may set it going under the alert. A match
+  // held for a rejoin is the one decided: a snapshot that came after rebuilt the whole of it under
+  // the alert, and one that never came took the rejoin on to its next tries, and then took the
+  // match down and claimed it as dropped, the alert with it.
   Relay()->KeepPauseAsOwn();
+  Relay()->KeepHeldMatchAsDecided();
   co_await alert;
   if (Match3::Initialized) GameManager::Instance()->EndGame(OwnBoard);
 }
