@@ -17,7 +17,21 @@ namespace {
 
 using EStatus = GameManager::EStatus;
 
-class HeldClaimArrivalTest : public InterceptedTest {};
+class HeldClaimArrivalTest : public InterceptedTest {
+ protected:
+  /// From home, a quick match of the mode that `button` starts, up to its play.
+  void PlayQuick(std::string_view button) {
+    Do(Format("tap {0}\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick", button));
+    ASSERT_TRUE(
+        RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
+  }
+
+  /// Closes the result that is open or opening, and waits for home.
+  void CloseTheResult() {
+    Do("until PopupDefenceEnd/btnOk 900\nwait 1\ntap PopupDefenceEnd/btnOk");
+    ASSERT_TRUE(RunUntil([] { return GameManager::Instance()->IsLobby(); }, 30));
+  }
+};
 
 TEST_F(HeldClaimArrivalTest, AVersusWinPaidWhileItsClaimWaitedCountsUpInTheTopBar) {
   constexpr int64_t Trophies = 30, Gold = 50;
@@ -38,16 +52,12 @@ TEST_F(HeldClaimArrivalTest, AVersusWinPaidWhileItsClaimWaitedCountsUpInTheTopBa
   trophiesBefore = ServerModel::Instance()->UserInit.Attr.Currency.Trophy;
   goldBefore = ServerModel::Instance()->UserInit.Attr.Currency.Gold;
 
-  Do("tap btnStartPvPMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
-  ASSERT_TRUE(
-      RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
+  PlayQuick("btnStartPvPMode");
   // Long enough for the backend to believe the win.
   Do("wait 120");
   // Its own goal stands, and the other's falls.
   GameManager::Instance()->EndGame(Match3Config::LocalUserGroupId);
-  Do("until PopupDefenceEnd 60");
-  Do("until PopupDefenceEnd/btnOk 30\nwait 1\ntap PopupDefenceEnd/btnOk");
-  ASSERT_TRUE(RunUntil([] { return GameManager::Instance()->IsLobby(); }, 30));
+  CloseTheResult();
 
   // Every figure that the top bar shows from the arrival on, in order, each once.
   std::vector<std::string> trophies, gold;
@@ -80,12 +90,9 @@ TEST_F(HeldClaimArrivalTest, ACoOpsKeysPaidWhileItsClaimWaitedFillTheKeyBoxFromT
   LaunchIntercepted();
   AwaitHome();
   const int64_t keysBefore = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
-  Do("tap btnStartCoOpMode\nuntil PopupMatchReady\nwait 0.5\ntap btnPlayQuick");
-  ASSERT_TRUE(
-      RunUntil([] { return GameManager::Instance()->Status == EStatus::InGamePlaying; }, 60));
+  PlayQuick("btnStartCoOpMode");
   // Nobody moves, and the waves overrun the goal.
-  Do("until PopupDefenceEnd/btnOk 900\nwait 1\ntap PopupDefenceEnd/btnOk");
-  ASSERT_TRUE(RunUntil([] { return GameManager::Instance()->IsLobby(); }, 30));
+  CloseTheResult();
 
   std::vector<std::string> keys;
   RunUntil(
