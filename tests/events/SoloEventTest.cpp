@@ -2,6 +2,7 @@
 #include <functional>
 #include <numeric>
 
+#include "engine/Time.h"
 #include "engine/host/HeadlessHost.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -16,6 +17,7 @@
 #include "game/lobby/events/LobbyEvent.h"
 #include "game/lobby/events/LobbyEventRankScrollView.h"
 #include "game/lobby/rewards/RewardEffect.h"
+#include "game/popups/common/LoadingEffect.h"
 #include "game/server/ResponseData.h"
 #include "game/server/Server.h"
 #include "main/EmbeddedHttpTransport.h"
@@ -257,27 +259,36 @@ class EitherSoloEventTest : public SoloEventTest, public testing::WithParamInter
   const Twin& twin = GetParam();
   const SoloEvent& event = *twin.Event;
 
+  static std::string PathOf(const HttpRequest& request) {
+    return request.Url.substr(EmbeddedHttpTransport::Origin.size());
+  }
+
   /// Puts a stand-in before the embedded backend that answers the event's path with 500 while
   /// `isDown` holds, and gives how many times that path has been asked.
   std::function<std::ptrdiff_t()> RefuseTheEventWhile(const bool& isDown) {
-    Testing::FakeHttp& http = Testing::FakeHttp::Install();
-    const auto pathOf = [](const HttpRequest& request) {
-      return request.Url.substr(EmbeddedHttpTransport::Origin.size());
+    Testing::FakeHttp& http = PutBeforeTheBackend([this, &isDown](const HttpRequest& request) {
+      return isDown && PathOf(request) == twin.Path;
+    });
+    return [&http, path = std::string(twin.Path)] {
+      return std::ranges::count(http.Requests, path, PathOf);
     };
-    http.Answer = [this, &isDown, pathOf](const HttpRequest& request) {
-      if (isDown && pathOf(request) == twin.Path) return HttpResponse::Answer(500, "");
+  }
+
+  /// A stand-in before the embedded backend that answers with 500 whatever `refuses` picks.
+  Testing::FakeHttp& PutBeforeTheBackend(std::function<bool(const HttpRequest&)> refuses) {
+    Testing::FakeHttp& http = Testing::FakeHttp::Install();
+    http.Answer = [this, refuses = std::move(refuses)](const HttpRequest& request) {
+      if (refuses(request)) return HttpResponse::Answer(500, "");
       std::string key;
       for (const auto& [name, value] : request.Headers) {
         if (name == RequestKeyHeader) key = value;
       }
       const Backend::Answer answer =
           client->EmbeddedServer().Handle(request.Method == EHttpMethod::Get ? "GET" : "POST",
-                                          pathOf(request), request.Body, {}, key);
+                                          PathOf(request), request.Body, {}, key);
       return HttpResponse::Answer(answer.Status, answer.Body);
     };
-    return [&http, path = std::string(twin.Path), pathOf] {
-      return std::ranges::count(http.Requests, path, pathOf);
-    };
+    return http;
   }
 };
 
@@ -601,6 +612,48 @@ TEST_P(EitherSoloEventTest, ClimbIsShownOnceEvenIfItsFirstShowingIsCutShort) {
   std::vector<int> members(20);
   std::iota(members.begin(), members.end(), 1);
   EXPECT_EQ(ranks, members);
+}
+
+// The rank list shown, left and shown again while a slow server answers the load of a stale
+// group: the list keeps one load, whose spinner stays until its answer. Two loads ran side by
+// side, and the first to be answered took down every spinner, the other's too, while that one was
+// still out.
+TEST_P(EitherSoloEventTest, ARankListShownAgainWhileItsLoadIsOutSpinsUntilItIsAnswered) {
+  ReachPage(twin);
+  Do("tap btnTabGroupRank\nwait 0.5");
+  Skip(SoloModeManager::SoloModeModelUpdateAvailableTime);
+  // The game's clock follows the server's at the next answer that carries its time.
+  ASSERT_TRUE(
+      RunUntil([&] { return SoloModeManager::Instance()->ModelUpdateRequired(event.Type); }, 5));
+  std::vector<double> asked;
+  Testing::FakeHttp& http = PutBeforeTheBackend([&](const HttpRequest& request) {
+    if (PathOf(request) == twin.Path) asked.push_back(Time::RealSinceStart());
+    return false;
+  });
+  http.DelaySeconds = 1;
+  const auto isOut = [&] {
+    return std::ranges::any_of(
+        asked, [&](double at) { return Time::RealSinceStart() < at + http.DelaySeconds; });
+  };
+  const auto spins = [] {
+    return !RankList()->GetNode()->GetComponentsInChildren<LoadingEffect>().empty();
+  };
+
+  Do(Format("tap {0}\nwait 0.2\ntap btnTabGroupRank\nwait 0.3", twin.PlayTab));
+  Do(Format("tap {0}\nwait 0.2\ntap btnTabGroupRank\nwait 0.1", twin.PlayTab));
+  int bare = 0;
+  RunUntil(
+      [&] {
+        // The spinner comes a frame or two after its load is asked for.
+        if (isOut() && !spins() && Time::RealSinceStart() > asked.back() + 0.1) ++bare;
+        return false;
+      },
+      5);
+  ASSERT_FALSE(asked.empty());
+  EXPECT_EQ(bare, 0) << "frames with the group's load out and no spinner over the list";
+  EXPECT_EQ(asked.size(), 1u);
+  EXPECT_FALSE(spins());
+  EXPECT_FALSE(SoloModeManager::Instance()->ModelUpdateRequired(event.Type));
 }
 
 INSTANTIATE_TEST_SUITE_P(, EitherSoloEventTest, testing::Values(Support, Challenge),

@@ -850,6 +850,19 @@ TEST_P(PartnerStall, IsToldAsALostConnectionAndOnlyAGoingInGoodOrderAsALeaving) 
   }
 }
 
+// A partner that never finished loading and goes: a game says nothing while it loads, so its
+// silence is no sign of a broken link, and it is told as having left, as one whose match could
+// not be built leaves.
+TEST_P(PartnerStall, ThatGoesBeforePlayIsToldAsHavingLeftHoweverLongItWasSilent) {
+  PlayAsGuest(GetParam());
+  // As the loading screen stands, waiting for the other's word that its match is built.
+  GameManager::Instance()->Status = GameManager::EStatus::InGameReady;
+  RunFor(RoomLinkTimeoutMs / 1000.0);
+  peer.LeaveRoom();
+  EXPECT_TRUE(RunUntil([&] { return Toast() == LocaleUtil::ToLocale("ERROR_OPPONENT_LEFT"); }, 1))
+      << Toast();
+}
+
 INSTANTIATE_TEST_SUITE_P(, PartnerStall, testing::Values(EGameType::Pvp, EGameType::CoOp),
                          [](const auto& info) { return Format("{0}", info.param); });
 

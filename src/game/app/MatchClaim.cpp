@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -232,6 +233,26 @@ bool TakeTheSettlement(std::optional<int> coOpKeysPaid) {
   return true;
 }
 
+/// A claim settled while its answer waited, in another request (the loser's word, the master's
+/// report of its wave): the answer holds the account as that left it and a difference of nothing,
+/// since its own request paid nothing. The lobby's arrival flies in what the account grew by over
+/// the claim instead, as it does a claim paid in its own answer, where the top bar once showed the
+/// new figures at once.
+void CreditWhatASettlementElsewherePaid(const ResponseData& claim, const Models::Currency& before) {
+  if (!claim.Success || Models::Diff::HasCurrency(Models::Diff::Of(claim.ResponseModels))) return;
+  const Models::Currency& after = ServerModel::Instance()->UserInit.Attr.Currency;
+  const auto grown = [](int64_t from, int64_t to) {
+    return SaturateToInt(std::max<int64_t>(to - from, 0));
+  };
+  for (const auto [type, from, to] :
+       {std::tuple(Models::Diff::Type::Trophy, before.Trophy, after.Trophy),
+        std::tuple(Models::Diff::Type::Gold, before.Gold, after.Gold),
+        std::tuple(Models::Diff::Type::CoopKey, before.CoopKey, after.CoopKey)}) {
+    if (const int paid = grown(from, to); paid > 0)
+      ServerModel::Instance()->Diff.Credit(type, paid);
+  }
+}
+
 std::string MatchId() {
   if (Match3Config::AiPlay) return AISystem::Instance()->RoomName;
   const auto* room = RelayNetwork::CurrentRoom();
@@ -251,7 +272,8 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
   isCoOpClaimed = Match3Config::IsCoOpMode();
   if (isCoOpClaimed) {
     session->SetCoOpResult(ReachedWave(), RemovedBosses());
-    const int64_t keysAtClaim = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
+    const Models::Currency before = ServerModel::Instance()->UserInit.Attr.Currency;
+    const int64_t keysAtClaim = before.CoopKey;
     const ResponseData claim = co_await Server::Instance()->MatchClaimCoop(
         Token(), lastClaimed, ReachedWave(), RemovedBosses());
     // Only an answer that holds the record of this match is the claim's own: the wave that the
@@ -272,9 +294,11 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
     isSettlementUnseen = !CarriesTheAccount(claim) || !TakeTheSettlement(keys);
     unansweredRecordAsksLeft = IsUnanswered(claim) ? UnansweredClaimRecordAsks : 0;
     isSettlementAwaited = (claim.Success || IsUnanswered(claim)) && !coOpSettled;
+    if (coOpSettled) CreditWhatASettlementElsewherePaid(claim, before);
     co_return claim;
   }
   if (!IsFriendMatch()) session->SetPvpResult(won, RemovedBosses());
+  const Models::Currency before = ServerModel::Instance()->UserInit.Attr.Currency;
   const ResponseData claim = co_await Server::Instance()->MatchClaimPvp(
       Token(), lastClaimed, won ? "win" : "lose", RemovedBosses());
   // A claim that waits is answered with the account as it stands, which holds no record of this
@@ -283,6 +307,7 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
   isSettlementUnseen = !CarriesTheAccount(claim) || !TakeTheSettlement();
   unansweredRecordAsksLeft = IsUnanswered(claim) ? UnansweredClaimRecordAsks : 0;
   isSettlementAwaited = (claim.Success || IsUnanswered(claim)) && !versusSettled;
+  if (versusSettled) CreditWhatASettlementElsewherePaid(claim, before);
   co_return claim;
 }
 

@@ -298,7 +298,10 @@ void RelayServer::CountOpponentAsLeft() {
 
 void RelayServer::MarkOpponentLeft(const std::string& userId) {
   _opponentLeave = true;
+  // Before play a game says nothing while it loads, so its silence tells nothing: a going then
+  // is told as the leaving that it most often is, a match that could not be built say.
   _hasOpponentsLinkBroken =
+      GameManager::Instance()->IsPlaying() &&
       Time::Now(EClock::Unscaled) - _opponentHeardAt >= BrokenLinkSilenceSeconds;
   RelayWrapper::SendServerCheckEvent(
       {RaiseServerCheckEventId::NetworkOpponentDisconnected, userId});

@@ -60,8 +60,9 @@ class RelayServer : public Component, private IRoomListener {
   bool OpponentMatch3LoadComplete() const { return _opponentMatch3LoadComplete; }
   /// The opponent has left the running match, and may come back.
   bool OpponentLeave() const { return _opponentLeave; }
-  /// The opponent's last going was its link breaking, not a leaving: it had said nothing for half a
-  /// link's time-out before the service told of it, as a game that stood still says nothing.
+  /// The opponent's last going was its link breaking, not a leaving: it had said nothing in play
+  /// for half a link's time-out before the service told of it, as a game that stood still says
+  /// nothing.
   bool HasOpponentsLinkBroken() const { return _hasOpponentsLinkBroken; }
   /// The opponent is back and is owed the match's snapshot, or rebuilds from it: until it
   /// confirms, its board is the snapshot's, and nothing that it says of it counts here, its

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Log.h"
+#include "base/ScopeGuard.h"
 #include "engine/tasks/Wait.h"
 #include "engine/tween/Tween.h"
 #include "game/events/solo/SoloModeManager.h"
@@ -31,10 +32,15 @@ bool LobbyEventRankScrollView::IsScrolling() const { return ScrollRect && Scroll
 
 Task<> LobbyEventRankScrollView::DisplayRankItems() {
   if (!HasEdition(_event)) co_return;
+  // The list shown again while its group loads: that load rebuilds the rows once it has them.
+  if (_isLoading) co_return;
   if (SoloModeManager::Instance()->ModelUpdateRequired(_event.Type)) {
-    co_await LoadingEffect::DisplayAt(GetNode(), Vec2{}, SpinnerSize);
+    const ScopedFlag loading(_isLoading);
+    // Its own spinner alone: another that shows meanwhile, elsewhere, waits for its own load.
+    const Ref<LoadingEffect> spinner =
+        co_await LoadingEffect::DisplayAt(GetNode(), Vec2{}, SpinnerSize);
     co_await SoloModeManager::Instance()->UpdateModel(_event.Type);
-    LoadingEffect::HideAllLoadingEffects();
+    LoadingEffect::Hide(spinner);
   }
   UpdateData();
 }

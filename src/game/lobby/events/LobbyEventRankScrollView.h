@@ -40,6 +40,8 @@ class LobbyEventRankScrollView : public ScrollViewController<LobbyEventRankScrol
   const SoloEvent& _event;
   Task<> _rankUp;
   Ref<LobbyEventRankItem> _travellingRow;
+  /// The group is being loaded for the list, under its spinner.
+  bool _isLoading = false;
 };
 
 class LobbyEventSupportTowerRankScrollView : public LobbyEventRankScrollView {

@@ -22,6 +22,16 @@ int Diff::Consume(Type type) {
   return index < _currencyDiff.size() ? std::exchange(_currencyDiff[index], 0) : 0;
 }
 
+void Diff::Credit(Type type, int amount) {
+  const auto index = static_cast<size_t>(type);
+  if (index < _currencyDiff.size()) _currencyDiff[index] = amount;
+}
+
+bool Diff::HasCurrency(const Json& data) {
+  return GetDiaDiff(data) != 0 || GetGoldDiff(data) != 0 || GetCoopKeyDiff(data) != 0 ||
+         GetTrophyDiff(data) != 0;
+}
+
 Json Diff::Of(const Json& response) {
   return response.Has("diff") ? response["diff"] : response["reward"]["diff"];
 }

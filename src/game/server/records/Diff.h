@@ -20,6 +20,11 @@ class Diff final : public IServerModel {
   int GetCurrencyDiff(Type type) const;
   /// Gives a currency's change and zeroes it, so that it is shown once.
   int Consume(Type type);
+  /// Takes a change that the latest difference does not hold, paid in another request, to be shown
+  /// as the difference's own is.
+  void Credit(Type type, int amount);
+  /// Whether a difference changes any currency.
+  static bool HasCurrency(const Json& data);
 
   /// The difference that a response carries, at its top or inside its reward; null without one.
   static Json Of(const Json& response);
