@@ -54,7 +54,7 @@ TEST_F(AccountPopupsTest, TheFirstNicknameIsAskedForUntilAGoodOneIsGiven) {
   Do("until PopupNickname\nwait 0.5\nback\ntap 360 20\nwait 0.5");
   EXPECT_EQ(TextOf("inputPlaceholder"), LocaleUtil::ToLocale("POPUP_NICKNAME_CONTENTS"));
 
-  for (const char* name : {"a b", "ninechars", "no!"}) {
+  for (const char* name : {"a b", "no!"}) {
     Enter(name);
     Do("tap btnSubmit");
     DismissAlert();
@@ -65,6 +65,22 @@ TEST_F(AccountPopupsTest, TheFirstNicknameIsAskedForUntilAGoodOneIsGiven) {
   Do("tap btnSubmit\nwait 1");
   EXPECT_EQ(Me().Account.Profile.Nickname, "별똥별여행자12");
   EXPECT_EQ(closed, 1);
+}
+
+TEST_F(AccountPopupsTest, TheNicknameFieldTakesNoMoreThanItsHintNames) {
+  GrantDiamonds();
+  const std::pair<const char*, const char*> limits[] = {{"", "Starligh"}, {"5", "Starl"}};
+  for (const auto& [limit, kept] : limits) {
+    SCOPED_TRACE(limit);
+    if (*limit) SetSystemValue("nickname_max_length", limit);
+    popups->ShowPopupNickname(false, [] {});
+    Do("until PopupNickname\nwait 0.5");
+    EXPECT_THAT(TextOf("txtNicknameLengthInfo"), HasSubstr(*limit ? limit : "8"));
+    Enter("Starlight99");
+    EXPECT_EQ(Scene::Find<InputField>()->GetText(), kept);
+    Do("tap btnSubmit\nwait 1");
+    EXPECT_EQ(Me().Account.Profile.Nickname, kept);
+  }
 }
 
 // The backend took the name, but neither its answer nor the one to the request asked again could
