@@ -111,6 +111,20 @@ TEST_F(AccountPopupsTest, AFirstNicknameThatTheBackendTookIsDoneThoughItsAnswers
   EXPECT_EQ(held(), diamonds - 100);
 }
 
+// The toast slides in over the top of whatever popup is open, which keeps its close button.
+TEST_F(AccountPopupsTest, AToastOverAPopupsCloseButtonLetsATapOnItThrough) {
+  popups->ShowPopupSetting();
+  Do("until PopupSetting/btnClose\nwait 0.5");
+  popups->ShowNotification("The sign-in failed.\nFailure was chosen in the sign-in window.", 2);
+  Do("wait 0.6");
+  const auto toast = ScreenProbe::Find("notification/container");
+  const auto close = ScreenProbe::Find("PopupSetting/body/Panel/btnClose");
+  ASSERT_TRUE(toast && close && toast->rect && close->rect);
+  ASSERT_TRUE(toast->rect->Contains(close->rect->Center())) << "the toast lies over the button";
+  Do("tap PopupSetting/body/Panel/btnClose\nwait 1");
+  EXPECT_FALSE(IsVisible("PopupSetting"));
+}
+
 TEST_F(AccountPopupsTest, PaidServicesAreBoughtOnce) {
   GrantDiamonds();
   popups->ShowPopupNickname(true);
