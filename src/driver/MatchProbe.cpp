@@ -1,6 +1,7 @@
 #include "driver/MatchProbe.h"
 
 #include "base/Numbers.h"
+#include "driver/ScreenProbe.h"
 #include "engine/host/Host.h"
 #include "game/combat/anchors/LineAnchorObject.h"
 #include "game/combat/bullets/BulletController.h"
@@ -200,6 +201,12 @@ std::optional<Move> BestMove() {
   if (const auto cell = tutorials->AwaitedTouch()) {
     if (!Match3::Touch || !Match3::Stables[Local]->IsStable()) return std::nullopt;
     return Move{ToScreen(*cell, Local), ToScreen(*cell, Local)};
+  }
+  // The switch lesson begins at the press on the button that it lights.
+  if (tutorials->AwaitsSwitchButton()) {
+    if (const auto button = ScreenProbe::UncoveredPointOf("btnSwitch"))
+      return Move{*button, *button};
+    return std::nullopt;
   }
   if (!Match3::Touch || Match3::Touch->IsTouchBlocked() || Match3::Touch->SwitchMode ||
       !Match3::Stables[Local]->IsStable()) {

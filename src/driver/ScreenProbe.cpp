@@ -86,6 +86,14 @@ Vec2 PointOf(std::string_view pattern) {
   return point;
 }
 
+std::optional<Vec2> UncoveredPointOf(std::string_view pattern) {
+  const std::optional<Found> found = Find(pattern);
+  if (!found || !found->rect) return std::nullopt;
+  const Vec2 point = found->rect->Center();
+  if (CoverOf(found->node, Ui::HitTest(point))) return std::nullopt;
+  return point;
+}
+
 Json DescribeTree() {
   const std::vector<Ui::VisibleNode> visibleNodes = Ui::VisibleNodes();
   // Every tappable node's centre is tested in one walk of the screen.

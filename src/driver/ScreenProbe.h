@@ -22,6 +22,9 @@ std::optional<Found> Find(std::string_view pattern);
 /// The middle of that widget. Throws unless it is visible and nothing covers it there.
 Vec2 PointOf(std::string_view pattern);
 
+/// The middle of that widget while it is visible and nothing covers it there.
+std::optional<Vec2> UncoveredPointOf(std::string_view pattern);
+
 /// The visible texts and whatever takes a tap.
 Json DescribeTree();
 

@@ -428,8 +428,8 @@ TEST_P(HostileServerTest, ASoloEventsMatchEndsAtHomeWhateverTheServerAnswers) {
       if (!isHostileAtTheStart) TurnHostile(Kind());
       Do("autoplay on\nwait 8");
       SurrenderIfPlaying();
-      // An answer that forgets the event's tutorial brings it back, and the tutorial waits for a
-      // switch of two blocks that the driver cannot make: the match is ended for the player.
+      // An answer that forgets the event's tutorial brings it back, and the tutorial holds the
+      // match at its words, which autoplay does not tap away: the match is ended for the player.
       const std::string status = GameProbe::Status();
       if (status == "InGamePause" || status == "InGamePlaying") GameManager::Instance()->EndGame(1);
       ExpectAWayHome();

@@ -3,6 +3,8 @@
 #include <numbers>
 
 #include "base/Numbers.h"
+#include "driver/MatchProbe.h"
+#include "driver/ScreenProbe.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -486,8 +488,16 @@ TEST_F(TutorialTest, AutoplayTapsTheBlocksThatTheSwitchScenesPointAt) {
   client->Launch();
   AwaitHome();
   Do("tap tabEvent/btnTab\nwait 0.5\ntap btnEventSupportTower\nwait 0.5\ntap btnStartSoloMode");
-  Do("until txtTutorialText\nwait 1\ntap 360 640\nwait 2\ntap 360 640\nwait 2\ntap btnSwitch");
-  Do("wait 2");
+  Do("until txtTutorialText\nwait 1\ntap 360 640\nwait 2\ntap 360 640\nwait 2");
+  // The lesson begins at the button that it lights, which the driver's move offers as a tap.
+  ASSERT_TRUE(Tutorials()->AwaitsSwitchButton());
+  const Vec2 button = Host::Current().ScreenToWindow(ScreenProbe::PointOf("btnSwitch"));
+  const Json move = MatchProbe::Describe()["move"];
+  ASSERT_TRUE(move.IsArray());
+  EXPECT_EQ(move.Dump(), Json::Array({RoundToInt(button.x), RoundToInt(button.y),
+                                      RoundToInt(button.x), RoundToInt(button.y)})
+                             .Dump());
+  Do(Format("tap {0} {1}\nwait 2", move[0].AsInt(), move[1].AsInt()));
   ASSERT_TRUE(Tutorials()->AwaitedTouch());
   // The block to move, then the cell it goes to: each scene moves on at its tap.
   Do("autoplay on");

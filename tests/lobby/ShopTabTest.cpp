@@ -18,6 +18,7 @@ namespace Lumaris {
 namespace {
 
 using Goods = LobbyShop::Goods;
+using testing::HasSubstr;
 
 constexpr const char* BuyBox = "/purchase/box";
 
@@ -321,8 +322,10 @@ TEST_F(ShopTabTest, APressOnAPriceInRealMoneySaysThatNothingIsSoldHere) {
     SCOPED_TRACE(press);
     Show(goods);
     Do(std::string(press) + "\nwait 0.5");
-    EXPECT_EQ(TextOf("notification/container/txtContents"), "Purchases are not available here.");
-    Do("wait 3");
+    EXPECT_EQ(TextOf("PopupAlert/body/panel/Image/txtTitle"), "Store (stand-in)");
+    EXPECT_THAT(TextOf("PopupAlert/body/panel/txtContents"),
+                HasSubstr("nothing is sold or charged"));
+    DismissAlert();
     while (!GameProbe::Popups().empty()) Do("back\nwait 0.5");
   }
   EXPECT_EQ(Me().Attr.Currency.TotalDia(), 100);

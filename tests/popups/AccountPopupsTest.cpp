@@ -54,7 +54,7 @@ TEST_F(AccountPopupsTest, TheFirstNicknameIsAskedForUntilAGoodOneIsGiven) {
   Do("until PopupNickname\nwait 0.5\nback\ntap 360 20\nwait 0.5");
   EXPECT_EQ(TextOf("inputPlaceholder"), LocaleUtil::ToLocale("POPUP_NICKNAME_CONTENTS"));
 
-  for (const char* name : {"a b", "ninechars", "no!"}) {
+  for (const char* name : {"a b", "no!"}) {
     Enter(name);
     Do("tap btnSubmit");
     DismissAlert();
@@ -65,6 +65,22 @@ TEST_F(AccountPopupsTest, TheFirstNicknameIsAskedForUntilAGoodOneIsGiven) {
   Do("tap btnSubmit\nwait 1");
   EXPECT_EQ(Me().Account.Profile.Nickname, "별똥별여행자12");
   EXPECT_EQ(closed, 1);
+}
+
+TEST_F(AccountPopupsTest, TheNicknameFieldTakesNoMoreThanItsHintNames) {
+  GrantDiamonds();
+  const std::pair<const char*, const char*> limits[] = {{"", "Starligh"}, {"5", "Starl"}};
+  for (const auto& [limit, kept] : limits) {
+    SCOPED_TRACE(limit);
+    if (*limit) SetSystemValue("nickname_max_length", limit);
+    popups->ShowPopupNickname(false, [] {});
+    Do("until PopupNickname\nwait 0.5");
+    EXPECT_THAT(TextOf("txtNicknameLengthInfo"), HasSubstr(*limit ? limit : "8"));
+    Enter("Starlight99");
+    EXPECT_EQ(Scene::Find<InputField>()->GetText(), kept);
+    Do("tap btnSubmit\nwait 1");
+    EXPECT_EQ(Me().Account.Profile.Nickname, kept);
+  }
 }
 
 // The backend took the name, but neither its answer nor the one to the request asked again could
@@ -93,6 +109,20 @@ TEST_F(AccountPopupsTest, AFirstNicknameThatTheBackendTookIsDoneThoughItsAnswers
   EXPECT_FALSE(IsVisible("PopupNickname"));
   EXPECT_EQ(Me().Account.Profile.Nickname, "Nebula7");
   EXPECT_EQ(held(), diamonds - 100);
+}
+
+// The toast slides in over the top of whatever popup is open, which keeps its close button.
+TEST_F(AccountPopupsTest, AToastOverAPopupsCloseButtonLetsATapOnItThrough) {
+  popups->ShowPopupSetting();
+  Do("until PopupSetting/btnClose\nwait 0.5");
+  popups->ShowNotification("The sign-in failed.\nFailure was chosen in the sign-in window.", 2);
+  Do("wait 0.6");
+  const auto toast = ScreenProbe::Find("notification/container");
+  const auto close = ScreenProbe::Find("PopupSetting/body/Panel/btnClose");
+  ASSERT_TRUE(toast && close && toast->rect && close->rect);
+  ASSERT_TRUE(toast->rect->Contains(close->rect->Center())) << "the toast lies over the button";
+  Do("tap PopupSetting/body/Panel/btnClose\nwait 1");
+  EXPECT_FALSE(IsVisible("PopupSetting"));
 }
 
 TEST_F(AccountPopupsTest, PaidServicesAreBoughtOnce) {

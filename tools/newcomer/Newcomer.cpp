@@ -114,8 +114,7 @@ constexpr const char* TourRoutes[] = {
 /// Buttons that leave a popup without doing what it asks, the likeliest first; an alert's OK may
 /// delete the account.
 constexpr const char* LeavingButtons[] = {"btnCancel", "btnClose", "btnOpen", "btnClaim", "btnOk"};
-/// The popups that end a match, each with its way home. (The solo events' first matches wait in
-/// their tutorial for a switch of two blocks, which `move` does not offer.)
+/// The popups that end a match, each with its way home.
 constexpr const char* MatchEnds[] = {"PopupDefenceEnd", "PopupEventSupportTowerEnd",
                                      "PopupEventChallengeModeEnd"};
 /// Popups of a match worth a picture when they come.

@@ -415,6 +415,12 @@ std::optional<int> TutorialManager::AwaitedTouch() const {
   return std::nullopt;
 }
 
+bool TutorialManager::AwaitsSwitchButton() const {
+  if (!IsTutorial || !_isScreenTouchable || !_currentSceneData) return false;
+  const std::optional<TutorialDataNextScene>& next = _currentSceneData->NextScene;
+  return next && next->Trigger == ESceneTrigger::OnSwitchBlockUiTouched;
+}
+
 int TutorialManager::GetCurrentSceneTouchIndex() const {
   if (!_currentSceneData || !_currentSceneData->Touch) return -1;
   return _currentSceneData->Touch->GetIndexToTouch();

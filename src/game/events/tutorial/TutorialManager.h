@@ -120,6 +120,8 @@ class TutorialManager : public Singleton<TutorialManager>,
   std::optional<std::pair<int, int>> AwaitedSwap() const;
   /// The cell that the scene shown points at for a tap, once it takes touches.
   std::optional<int> AwaitedTouch() const;
+  /// The scene shown moves on at a press on the switch button, and takes touches.
+  bool AwaitsSwitchButton() const;
   int GetCurrentSceneTouchIndex() const;
   /// The scene shown, if any.
   std::shared_ptr<const TutorialSceneData> CurrentScene() const { return _currentSceneData; }

@@ -38,6 +38,9 @@ void PopupNickname::PreOpen() {
   txtTitle->SetKey(_isNicknameChangePopup ? "POPUP_ALERT_TITLE" : "POPUP_NICKNAME_TITLE");
   txtNicknameLengthInfo->SetText(
       Format(LocaleUtil::ToLocale("POPUP_NICKNAME_MAX_LENGTH"), MaxLength()));
+  // The field takes no more than the hint names, so a long name is cut as it is typed rather than
+  // refused at OK with the text for any name that cannot be used.
+  infNickname->SetCharacterLimit(MaxLength());
   btnClose->SetActive(_isNicknameChangePopup);
   btnChangeNickname->SetActive(_isNicknameChangePopup);
   btnSubmit->SetActive(!_isNicknameChangePopup);

@@ -8,8 +8,9 @@ namespace Lumaris::RealMoneyGoods {
 
 void SayUnavailable(std::string_view product) {
   Log::Info("[RealMoneyGoods] {0} costs real money, which nothing here takes", product);
-  PopupManager::Instance()->ShowNotification(LocaleUtil::ToLocale("STAND_IN_PURCHASE_UNAVAILABLE"),
-                                             NoticeSeconds);
+  PopupManager::Instance()->ShowAlertOneButton(
+      LocaleUtil::ToLocale("STAND_IN_STORE_TITLE"),
+      LocaleUtil::ToLocale("STAND_IN_PURCHASE_UNAVAILABLE"));
 }
 
 }  // namespace Lumaris::RealMoneyGoods

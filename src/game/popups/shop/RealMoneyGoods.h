@@ -7,10 +7,8 @@
 
 namespace Lumaris::RealMoneyGoods {
 
-constexpr float NoticeSeconds = 2;
-
-/// What a press on the price of `product`, a product of the payment sheet, answers: the toast that
-/// purchases are not available here, and a line in the log.
+/// What a press on the price of `product`, a product of the payment sheet, answers: the store's
+/// stand-in, an alert that says that nothing is sold or charged here, and a line in the log.
 void SayUnavailable(std::string_view product);
 
 }  // namespace Lumaris::RealMoneyGoods
