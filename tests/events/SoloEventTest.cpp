@@ -21,7 +21,7 @@
 #include "main/EmbeddedHttpTransport.h"
 #include "protocol/Endpoint.h"
 #include "support/FakeHttp.h"
-#include "support/HomeTest.h"
+#include "support/InterceptedTest.h"
 
 namespace Lumaris {
 namespace {
@@ -60,7 +60,7 @@ const Twin Challenge{&SoloEvent::ChallengeMode,
 
 void PrintTo(const Twin& twin, std::ostream* out) { *out << twin.Name; }
 
-class SoloEventTest : public HomeTest {
+class SoloEventTest : public InterceptedTest {
  protected:
   void ReachPage(const Twin& twin) {
     ReachHome();
@@ -601,6 +601,64 @@ TEST_P(EitherSoloEventTest, ClimbIsShownOnceEvenIfItsFirstShowingIsCutShort) {
   std::vector<int> members(20);
   std::iota(members.begin(), members.end(), 1);
   EXPECT_EQ(ranks, members);
+}
+
+/// A claim that the backend carried out but whose answer failed on its way back, with a status
+/// that bears no refusal of the game server's or one that nobody could read: the event's record
+/// tells that it was paid, and the result shows the gold it paid and a challenge's new record,
+/// where it showed no gold and no record over what the backend had paid. One that the game server
+/// refused paid nothing, and shows so; so does one that never reached the backend, once the record
+/// has been asked for and still holds the match.
+TEST_P(EitherSoloEventTest, AResultWhoseClaimsAnswerFailedAfterThePayShowsWhatTheRecordSays) {
+  struct Failure {
+    const char* what;
+    int status;
+    bool isRefused = false;
+    bool isUnsent = false;
+  };
+  const std::string claimPath = std::string(twin.Path) + "/match/claim";
+  const std::string goldLine =
+      twin.Event == &SoloEvent::SupportTower ? "txtSoloGold" : "txtChallengeModeRewardGold";
+  LaunchIntercepted();
+  AwaitHome();
+  OpenPage(twin);
+  double playSeconds = 5;
+  for (const Failure& failure :
+       {Failure{"500", 500}, Failure{"504", 504}, Failure{"unreadable", 0},
+        Failure{"refused", 400, true}, Failure{"unsent", 500, false, true}}) {
+    SCOPED_TRACE(failure.what);
+    if (failure.isRefused) {
+      Script(claimPath, {Refused()});
+    } else if (failure.isUnsent) {
+      Script(claimPath, {HttpResponse::Answer(failure.status, "")});
+    } else if (failure.status == 0) {
+      // Cut short on both tries, under the same key.
+      GarbleAnswers(claimPath, 2);
+    } else {
+      FailAnswers(claimPath, failure.status);
+    }
+    const int64_t scoreBefore = event.Standing().Score;
+    const int64_t goldBefore = Me().Attr.Currency.Gold;
+    Start(twin);
+    Do(Format("wait {0}", playSeconds += 2));
+    GameManager::Instance()->EndGame(Match3Config::RemoteUserGroupId);
+    DismissAlert();
+    AwaitResult(twin);
+    Do("wait 0.5");
+    Await(Server::Instance()->AttrCurrency(Me().Token));
+    const int64_t paid = Me().Attr.Currency.Gold - goldBefore;
+    const bool isPaid = !failure.isRefused && !failure.isUnsent;
+    EXPECT_EQ(paid > 0, isPaid);
+    EXPECT_EQ(IsVisible(goldLine), isPaid);
+    if (isPaid) EXPECT_EQ(TextOf(goldLine), ToText(paid));
+    if (twin.Event == &SoloEvent::ChallengeMode) {
+      // Each run is longer than the one before.
+      EXPECT_EQ(TextOf("txtCurrentRecordTitle"), isPaid ? "New record!" : "Your time");
+    } else {
+      EXPECT_EQ(event.Standing().Score > scoreBefore, isPaid);
+    }
+    CloseResult();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(, EitherSoloEventTest, testing::Values(Support, Challenge),
