@@ -610,12 +610,6 @@ TEST_P(EitherSoloEventTest, ClimbIsShownOnceEvenIfItsFirstShowingIsCutShort) {
 /// refused paid nothing, and shows so; so does one that never reached the backend, once the record
 /// has been asked for and still holds the match.
 TEST_P(EitherSoloEventTest, AResultWhoseClaimsAnswerFailedAfterThePayShowsWhatTheRecordSays) {
-  struct Failure {
-    const char* what;
-    int status;
-    bool isRefused = false;
-    bool isUnsent = false;
-  };
   const std::string claimPath = std::string(twin.Path) + "/match/claim";
   const std::string goldLine =
       twin.Event == &SoloEvent::SupportTower ? "txtSoloGold" : "txtChallengeModeRewardGold";
@@ -623,20 +617,9 @@ TEST_P(EitherSoloEventTest, AResultWhoseClaimsAnswerFailedAfterThePayShowsWhatTh
   AwaitHome();
   OpenPage(twin);
   double playSeconds = 5;
-  for (const Failure& failure :
-       {Failure{"500", 500}, Failure{"504", 504}, Failure{"unreadable", 0},
-        Failure{"refused", 400, true}, Failure{"unsent", 500, false, true}}) {
+  for (const Failure& failure : EveryRequestFailure) {
     SCOPED_TRACE(failure.what);
-    if (failure.isRefused) {
-      Script(claimPath, {Refused()});
-    } else if (failure.isUnsent) {
-      Script(claimPath, {HttpResponse::Answer(failure.status, "")});
-    } else if (failure.status == 0) {
-      // Cut short on both tries, under the same key.
-      GarbleAnswers(claimPath, 2);
-    } else {
-      FailAnswers(claimPath, failure.status);
-    }
+    Fail(claimPath, failure);
     const int64_t scoreBefore = event.Standing().Score;
     const int64_t goldBefore = Me().Attr.Currency.Gold;
     Start(twin);
@@ -647,7 +630,7 @@ TEST_P(EitherSoloEventTest, AResultWhoseClaimsAnswerFailedAfterThePayShowsWhatTh
     Do("wait 0.5");
     Await(Server::Instance()->AttrCurrency(Me().Token));
     const int64_t paid = Me().Attr.Currency.Gold - goldBefore;
-    const bool isPaid = !failure.isRefused && !failure.isUnsent;
+    const bool isPaid = failure.IsCarriedOut();
     EXPECT_EQ(paid > 0, isPaid);
     EXPECT_EQ(IsVisible(goldLine), isPaid);
     if (isPaid) EXPECT_EQ(TextOf(goldLine), ToText(paid));
