@@ -204,26 +204,6 @@ TEST_F(SettledResultTest, ACoOpResultShowsTheWaveAndTheKeysThatTheBackendPaid) {
 /// server refused paid nothing, and shows so at once; one that never reached the backend shows
 /// nothing won once the record has been asked for and lacks it.
 TEST_F(SettledResultTest, AResultWhoseClaimsAnswerFailedAfterThePayShowsWhatTheRecordSays) {
-  struct Failure {
-    const char* what;
-    int status;
-    /// Or answered with a refusal of the game server's, which changes nothing.
-    bool isRefused = false;
-    /// Or failed on its way to the backend.
-    bool isUnsent = false;
-  };
-  const auto fail = [this](const std::string& path, const Failure& failure) {
-    if (failure.isRefused) {
-      Script(path, {Refused()});
-    } else if (failure.isUnsent) {
-      Script(path, {HttpResponse::Answer(failure.status, "")});
-    } else if (failure.status == 0) {
-      // Cut short on both tries, under the same key.
-      GarbleAnswers(path, 2);
-    } else {
-      FailAnswers(path, failure.status);
-    }
-  };
   // The record's word for what the defeat took.
   Rewrite("/match/histories", [](Json answer) {
     for (const Json& record : answer["match"]["histories"].Items()) {
@@ -231,22 +211,20 @@ TEST_F(SettledResultTest, AResultWhoseClaimsAnswerFailedAfterThePayShowsWhatTheR
     }
     return answer;
   });
-  for (const Failure& failure :
-       {Failure{"500", 500}, Failure{"504", 504}, Failure{"unreadable", 0},
-        Failure{"refused", 400, true}, Failure{"unsent", 500, false, true}}) {
+  for (const Failure& failure : EveryRequestFailure) {
     SCOPED_TRACE(failure.what);
-    fail("/match/claim/pvp", failure);
+    Fail("/match/claim/pvp", failure);
     ASSERT_NO_FATAL_FAILURE(StartAndGiveUp());
     // The failure is told, and the result comes after.
     DismissAlert();
     Do("until PopupDefenceEnd/btnScreenTouch 60\nwait 0.5\ntap PopupDefenceEnd/btnScreenTouch");
     Do("until PopupDefenceEnd/btnOk 30\nwait 4");
-    EXPECT_EQ(TextOf("txtTrophyTotal"), failure.isRefused || failure.isUnsent ? "+0" : "-7");
+    EXPECT_EQ(TextOf("txtTrophyTotal"), failure.IsCarriedOut() ? "-7" : "+0");
     EXPECT_EQ(OwnTitle(), "DEFEAT");
     EXPECT_FALSE(IsAlertUp());
   }
 
-  fail("/match/claim/coop", {"500", 500});
+  Fail("/match/claim/coop", {"500", 500});
   ASSERT_NO_FATAL_FAILURE(StartQuickMatch("btnStartCoOpMode"));
   const int64_t keysBefore = KeysHeld();
   // Nobody moves, and the waves overrun the goal.

@@ -23,7 +23,7 @@
 #include "main/EmbeddedHttpTransport.h"
 #include "protocol/Endpoint.h"
 #include "support/FakeHttp.h"
-#include "support/HomeTest.h"
+#include "support/InterceptedTest.h"
 
 namespace Lumaris {
 namespace {
@@ -62,7 +62,7 @@ const Twin Challenge{&SoloEvent::ChallengeMode,
 
 void PrintTo(const Twin& twin, std::ostream* out) { *out << twin.Name; }
 
-class SoloEventTest : public HomeTest {
+class SoloEventTest : public InterceptedTest {
  protected:
   void ReachPage(const Twin& twin) {
     ReachHome();
@@ -654,6 +654,47 @@ TEST_P(EitherSoloEventTest, ARankListShownAgainWhileItsLoadIsOutSpinsUntilItIsAn
   EXPECT_EQ(asked.size(), 1u);
   EXPECT_FALSE(spins());
   EXPECT_FALSE(SoloModeManager::Instance()->ModelUpdateRequired(event.Type));
+}
+
+/// A claim that the backend carried out but whose answer failed on its way back, with a status
+/// that bears no refusal of the game server's or one that nobody could read: the event's record
+/// tells that it was paid, and the result shows the gold it paid and a challenge's new record,
+/// where it showed no gold and no record over what the backend had paid. One that the game server
+/// refused paid nothing, and shows so; so does one that never reached the backend, once the record
+/// has been asked for and still holds the match.
+TEST_P(EitherSoloEventTest, AResultWhoseClaimsAnswerFailedAfterThePayShowsWhatTheRecordSays) {
+  const std::string claimPath = std::string(twin.Path) + "/match/claim";
+  const std::string goldLine =
+      twin.Event == &SoloEvent::SupportTower ? "txtSoloGold" : "txtChallengeModeRewardGold";
+  LaunchIntercepted();
+  AwaitHome();
+  OpenPage(twin);
+  double playSeconds = 5;
+  for (const Failure& failure : EveryRequestFailure) {
+    SCOPED_TRACE(failure.what);
+    Fail(claimPath, failure);
+    const int64_t scoreBefore = event.Standing().Score;
+    const int64_t goldBefore = Me().Attr.Currency.Gold;
+    Start(twin);
+    Do(Format("wait {0}", playSeconds += 2));
+    GameManager::Instance()->EndGame(Match3Config::RemoteUserGroupId);
+    DismissAlert();
+    AwaitResult(twin);
+    Do("wait 0.5");
+    Await(Server::Instance()->AttrCurrency(Me().Token));
+    const int64_t paid = Me().Attr.Currency.Gold - goldBefore;
+    const bool isPaid = failure.IsCarriedOut();
+    EXPECT_EQ(paid > 0, isPaid);
+    EXPECT_EQ(IsVisible(goldLine), isPaid);
+    if (isPaid) EXPECT_EQ(TextOf(goldLine), ToText(paid));
+    if (twin.Event == &SoloEvent::ChallengeMode) {
+      // Each run is longer than the one before.
+      EXPECT_EQ(TextOf("txtCurrentRecordTitle"), isPaid ? "New record!" : "Your time");
+    } else {
+      EXPECT_EQ(event.Standing().Score > scoreBefore, isPaid);
+    }
+    CloseResult();
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(, EitherSoloEventTest, testing::Values(Support, Challenge),

@@ -238,6 +238,25 @@ TEST_F(ShopTabTest, AGoldPackIsBoughtWithDiamonds) {
   ExpectCountersOfTheBackend();
 }
 
+// A gold pack that the backend sold, whose answer a front then failed with a status and no
+// refusal of the server's: the purchase is not asked again, and the wallet shown is the
+// backend's, where it showed the diamonds and gold from before the purchase until another answer.
+TEST_F(ShopTabTest, AGoldPackWhoseAnswerFailedAfterThePurchaseShowsTheBackendsWallet) {
+  for (const int status : {500, 504}) {
+    SCOPED_TRACE(status);
+    StartWithDiamonds(100);
+    const int64_t gold = Me().Attr.Currency.Gold;
+    FailAnswers("/purchase/gold", status);
+    Show(Goods::Gold);
+    Do("tap GoldGoodsItem[0]\nwait 1\ntap PopupGoldGoods/btnBuy\nuntil PopupAlert\nwait 0.5");
+    Do("tap PopupAlert/btnOk\nwait 1");
+    EXPECT_EQ(Sent("/purchase/gold").size(), 1u);
+    EXPECT_EQ(StoredGold(), gold + 1000) << "the backend sold it";
+    ExpectCountersOfTheBackend();
+    EXPECT_EQ(Me().Attr.Currency.TotalDia(), 40);
+  }
+}
+
 // A purchase whose answer was lost as the machine went to sleep, and the session ran out before it
 // woke: the retry is refused for the session, the game signs in again and asks once more under the
 // same key, and is told the purchase as it was made, once and without a restart.

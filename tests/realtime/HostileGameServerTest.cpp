@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -256,6 +257,54 @@ constexpr SpoiledCase ClaimCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Every, SpoiledClaim, testing::ValuesIn(ClaimCases), NameOf);
+
+/// The text of the node named so, or empty.
+std::string TextNamed(GameProcess& player, std::string_view name) {
+  const Json tree = player.Do("tree");
+  for (const Json& node : tree["nodes"].Items()) {
+    if (node.GetText("path").ends_with(Format("/{0}", name))) return node.GetText("text");
+  }
+  return "";
+}
+
+// A challenge run given up after some seconds of play, whose claim the backend carries out but
+// whose answer the server in front spoils: the result shows the gold that the backend paid and
+// the new record that the run was, as the event's record bears out, where it showed no gold and
+// no record over what the backend had paid.
+TEST_P(SpoiledClaim, AChallengeRunShowsTheGoldAndTheRecordThatTheBackendPaidWhateverCameBack) {
+  ASSERT_NO_FATAL_FAILURE(Open("/challenge/match/claim"));
+  GameProcess& player = *this->player;
+  const int64_t goldBefore =
+      AccountNamed(folder.Path() / "remote.db", "Player").Currency().GetLong("gold");
+  ASSERT_TRUE(DoEach(player,
+                     "tap tabEvent/btnTab\nwait 0.5\ntap btnEventChallengeMode\nwait 0.5\n"
+                     "tap btnStartGame")
+                  .GetBool("ok"))
+      << player.Log();
+  for (int turn = 0; player.Do("state screen").GetText("status") != "InGamePlaying"; ++turn) {
+    ASSERT_LT(turn, 60) << "No match begins";
+    player.Do("wait 0.5");
+  }
+  // The game's time at the backend's pace, which bounds a run's seconds by its own clock.
+  for (int second = 0; second < 8; ++second) {
+    player.Do("wait 1");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  ASSERT_TRUE(DoEach(player, "tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk")
+                  .GetBool("ok"));
+  // The spoiled answer is told, and the result comes after it.
+  ASSERT_TRUE(DoEach(player,
+                     "until PopupAlert/btnOk 30\nwait 0.5\ntap PopupAlert/btnOk\n"
+                     "until PopupEventChallengeModeEnd/btnOk 60\nwait 0.5")
+                  .GetBool("ok"))
+      << player.Log();
+  EXPECT_GE(server->SpoiledCount(), 1);
+  const int64_t paid =
+      AccountNamed(folder.Path() / "remote.db", "Player").Currency().GetLong("gold") - goldBefore;
+  ASSERT_GT(paid, 0) << "the backend carried the claim out";
+  EXPECT_EQ(TextNamed(player, "txtChallengeModeRewardGold"), ToText(paid));
+  EXPECT_EQ(TextNamed(player, "txtCurrentRecordTitle"), "New record!");
+}
 
 }  // namespace
 }  // namespace Lumaris

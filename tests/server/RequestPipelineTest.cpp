@@ -279,6 +279,53 @@ TEST_F(RequestPipelineTest, AGarbledAnswerIsAskedAgainOnceUnderTheSameKey) {
   }
 }
 
+// A request of the player's whose failure bears no refusal of the server's (a front that failed
+// after the server's work, say) is not asked again, and may have been carried out: the wallet,
+// and for a buy of tickets or an ad's the hand, are asked for after it, where they showed what
+// they were before until another answer told them. A refusal changed nothing, and neither a read
+// nor the game's own quiet asks move anything.
+TEST_F(RequestPipelineTest, AFailureWithNoRefusalHasTheWalletAskedForAfterIt) {
+  const HttpResponse refusal =
+      HttpResponse::Answer(400, R"({"error":{"code":9999,"message":"no"}})");
+  const struct {
+    EServerApi api;
+    HttpResponse answer;
+    bool isQuiet;
+    std::vector<std::string> after;
+  } rows[] = {
+      {EServerApi::PurchaseGold, HttpResponse::Answer(500, ""), false, {"/attr/currency"}},
+      {EServerApi::TowerBlocksLevelup,
+       HttpResponse::Answer(504, "<html>busy</html>"),
+       false,
+       {"/attr/currency"}},
+      {EServerApi::PurchaseCoopTicket,
+       HttpResponse::Answer(500, ""),
+       false,
+       {"/attr/currency", "/attr/coop_ticket"}},
+      {EServerApi::AttrAdsClaim,
+       HttpResponse::Answer(503, ""),
+       false,
+       {"/attr/currency", "/attr/coop_ticket"}},
+      {EServerApi::PurchaseGold, refusal, false, {}},
+      {EServerApi::MatchHistories, HttpResponse::Answer(500, ""), true, {}},
+      {EServerApi::Account, HttpResponse::Answer(500, ""), false, {}},
+      {EServerApi::AttrCurrency, HttpResponse::Answer(500, ""), false, {}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(ServerApiExtensions::GetName(row.api));
+    Script({row.answer});
+    const ResponseData outcome =
+        Await(ServerRequester::Instance()->RequestAsync(row.api, {}, -1, row.isQuiet));
+    EXPECT_FALSE(outcome.Success);
+    Do("wait 1");
+    ASSERT_EQ(requests.size(), row.after.size() + 1);
+    for (size_t index = 0; index < row.after.size(); ++index) {
+      EXPECT_TRUE(requests[index + 1].Request.Url.ends_with(row.after[index]))
+          << requests[index + 1].Request.Url;
+    }
+  }
+}
+
 // Whatever the transport failed with, and whatever status came without an error of the server's
 // own, the player reads it in their language, never in the transport's words.
 TEST_F(RequestPipelineTest, EveryFailureOfTheExchangeIsToldInThePlayersLanguage) {

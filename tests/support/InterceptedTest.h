@@ -11,6 +11,25 @@
 
 namespace Lumaris {
 
+/// How a request fails: after the backend's work with `status` and no body, or with an answer cut
+/// short on both tries (status 0); or refused with a code of the server's, or with `status` before
+/// it reached the backend, both of which leave everything as it was.
+struct RequestFailure {
+  const char* what;
+  int status;
+  bool isRefused = false;
+  bool isUnsent = false;
+
+  /// Whether the backend carried the request out.
+  constexpr bool IsCarriedOut() const { return !isRefused && !isUnsent; }
+};
+
+inline constexpr RequestFailure EveryRequestFailure[] = {{"500", 500},
+                                                         {"504", 504},
+                                                         {"unreadable", 0},
+                                                         {"refused", 400, true},
+                                                         {"unsent", 500, false, true}};
+
 class InterceptedTest : public HomeTest {
  protected:
   /// Takes effect until the next `Open`.
@@ -81,6 +100,21 @@ class InterceptedTest : public HomeTest {
       if (PathOf(request) == path) keys.push_back(KeyOf(request));
     }
     return keys;
+  }
+
+  using Failure = RequestFailure;
+
+  /// The next request for `path` fails so.
+  void Fail(const std::string& path, const Failure& failure) {
+    if (failure.isRefused) {
+      Script(path, {Refused()});
+    } else if (failure.isUnsent) {
+      Script(path, {HttpResponse::Answer(failure.status, "")});
+    } else if (failure.status == 0) {
+      GarbleAnswers(path, 2);
+    } else {
+      FailAnswers(path, failure.status);
+    }
   }
 
   void SetDelay(double seconds) { _http->DelaySeconds = seconds; }

@@ -14,6 +14,7 @@
 #include "game/combat/waves/WaveSystem.h"
 #include "game/data/records/EventRecords.h"
 #include "game/events/UserDataManager.h"
+#include "game/events/solo/SoloEvent.h"
 #include "game/events/solo/SoloModeManager.h"
 #include "game/framework/config/GameConfig.h"
 #include "game/framework/events/ObserverManager.h"
@@ -336,6 +337,34 @@ Task<ResponseData> PostEventClaim(EventType type, int eventId) {
                                                  playTime, finished);
 }
 
+/// An event's claim that failed without the game server's refusal may have been paid all the
+/// same: the event's record tells, as the backend takes its match out of it in the same commit as
+/// the pay, and the gold the account grew by since is what it paid. A run counted only where it
+/// paid gold or moved the score (a claim that came after the standings were paid has its ticket
+/// back, and counts for nothing). Asked as a versus claim's record is, twice at the most: where
+/// neither ask is answered, or the record still holds the match, the result shows nothing won,
+/// as it once did whatever the backend had paid, with no gold and no new record over a run that
+/// was one.
+Task<> LookWhetherAnUnansweredEventClaimWasPaid(EventType type, int edition, std::string matchId,
+                                                int64_t goldBefore, int64_t scoreBefore) {
+  const SoloEvent* event = SoloEvent::Find(type);
+  for (int ask = 0; ask < UnansweredClaimRecordAsks; ++ask) {
+    if (ask > 0) co_await WaitSeconds(FirstResultAskSeconds, EClock::Unscaled);
+    if (!(co_await event->LoadQuietly(edition)).Success) continue;
+    if (matchId.empty() || StandingIn(type).Unclaimed == matchId) co_return;
+    if (!(co_await Server::AskQuietly(EServerApi::AttrCurrency,
+                                      Server::Instance()->GetAttrCurrencyParams(Token())))
+             .Success) {
+      co_return;
+    }
+    const int64_t grown = ServerModel::Instance()->UserInit.Attr.Currency.Gold - goldBefore;
+    if (grown > 0 || StandingIn(type).Score != scoreBefore) {
+      eventGoldPaid = SaturateToInt(std::max<int64_t>(grown, 0));
+    }
+    co_return;
+  }
+}
+
 Task<> ClaimEventMatch(EventType type) {
   SoloModeManager::Instance()->OnInGameEnd();
   if (type == EventType::SupportTower) {
@@ -351,14 +380,19 @@ Task<> ClaimEventMatch(EventType type) {
   // was made in, even once the next one runs: the game server settles it, and a match that it
   // no longer takes has its ticket back by the rules of that edition.
   if (const int edition = SoloModeManager::Instance()->EditionOfThisMatch(); edition != 0) {
+    const std::string matchId = StandingIn(type).Unclaimed;
+    const int64_t goldBefore = ServerModel::Instance()->UserInit.Attr.Currency.Gold;
     PopupManager::Instance()->ShowLoading(false);
     const ResponseData claim = co_await PostEventClaim(type, edition);
-    PopupManager::Instance()->HideLoading();
     // A claim that counted carries what it paid; one that the backend took after the event's
     // standings were paid counts for nothing, its answer the event alone (and the ticket back).
     if (claim.Success && claim.ResponseModels.Has("diff")) {
       eventGoldPaid = Models::Diff::GetGoldDiff(Models::Diff::Of(claim.ResponseModels));
+    } else if (IsUnanswered(claim)) {
+      co_await LookWhetherAnUnansweredEventClaimWasPaid(type, edition, matchId, goldBefore,
+                                                        oldScore);
     }
+    PopupManager::Instance()->HideLoading();
     if (claim.ErrorCode == EServerErrorCode::EventNotOpen) eventClaimRefusal = claim.Message;
   }
   SoloModeManager::Instance()->UpdateEventModelUpdateTime(type);

@@ -57,6 +57,36 @@ bool IsNetworkUnavailableError(std::string_view error) {
          error == HttpError::ReceiveFailed;
 }
 
+/// A status of failure from the server, with no code of its own: no refusal, after which the
+/// server has changed nothing.
+bool IsUnrefusedFailure(const ResponseData& response) {
+  return !response.Success && response.ErrorCode == 0 && response.ResponseCode >= 400;
+}
+
+/// What the player does that pays or spends from the wallet. A match's claim is not among them:
+/// its result and home look for its record, and ask for the account with it.
+bool MovesTheWallet(EServerApi api) {
+  using enum EServerApi;
+  switch (api) {
+    case PurchaseGold:
+    case PurchaseBox:
+    case PurchaseCoopTicket:
+    case DailyShopClaim:
+    case AttrSeasonPassClaimFree:
+    case AttrSeasonPassClaimPaid:
+    case AttrAdsClaim:
+    case MessageAccept:
+    case MessageNoticeAccept:
+    case InviteReward:
+    case TowerBlocksLevelup:
+    case AccountProfileNicknameUpdate:
+    case MatchStatisticsReset:
+    case SolomodeRewardClaim:
+    case ChallengeRewardClaim: return true;
+    default: return false;
+  }
+}
+
 ResponseData LocalFailure(int code, std::string message, Json root = {}) {
   return {.ResponseCode = code, .ErrorCode = code, .Message = message, .ResponseModels = root};
 }
@@ -218,9 +248,20 @@ Task<> ServerRequester::RunQueue() {
     if (request.Callback) InvokeFor(*this, [&] { request.Callback(verdict.Response); });
     // The player is told that it failed, and the wallet would show what it was before a purchase
     // that the server made: the server's is asked for, as the game has no other way to learn it.
-    if (verdict.IsUnread && request.Api != EServerApi::AttrCurrency && !IsSignIn(request.Api)) {
-      Request(nullptr, EServerApi::AttrCurrency,
-              {{.ParamName = "token", .Data = Json(ServerModel::Instance()->Token())}});
+    // So after an answer that was none, and after a failure of the player's own buy or claim that
+    // bears no refusal of the server's (a front that failed after the server's work, say), which
+    // is not asked again; a buy of tickets, or an ad's, may have moved the hand too. Before, such a
+    // failure left the wallet and the hand as they were until some other answer told them.
+    if ((verdict.IsUnread || (MovesTheWallet(request.Api) && !request.IsQuiet &&
+                              IsUnrefusedFailure(verdict.Response))) &&
+        request.Api != EServerApi::AttrCurrency && !IsSignIn(request.Api)) {
+      const RequestParams token{
+          {.ParamName = "token", .Data = Json(ServerModel::Instance()->Token())}};
+      Request(nullptr, EServerApi::AttrCurrency, token);
+      if (request.Api == EServerApi::PurchaseCoopTicket ||
+          request.Api == EServerApi::AttrAdsClaim) {
+        Request(nullptr, EServerApi::AttrCoopTicket, token);
+      }
     }
   }
   _isRequesting = false;

@@ -20,6 +20,16 @@ EventRow FirstEnabled(EventType type, bool eventPeriod, bool rewardPeriod) {
   return rows.empty() ? nullptr : rows.front();
 }
 
+EServerApi LoadApi(bool isSupportTower) {
+  return isSupportTower ? EServerApi::Solomode : EServerApi::Challenge;
+}
+
+RequestParams LoadParams(bool isSupportTower, int eventId) {
+  const Ref<Server> server = Server::Instance();
+  return isSupportTower ? server->GetSolomodeParams(Session().Token(), eventId)
+                        : server->GetChallengeParams(Session().Token(), eventId);
+}
+
 }  // namespace
 
 const SoloEvent SoloEvent::SupportTower{
@@ -82,14 +92,15 @@ Task<ResponseData> SoloEvent::Load(int eventId) const {
   return Server::Instance()->Challenge(Session().Token(), eventId);
 }
 
+Task<ResponseData> SoloEvent::LoadQuietly(int eventId) const {
+  return Server::AskQuietly(LoadApi(IsSupportTower()), LoadParams(IsSupportTower(), eventId));
+}
+
 Task<> SoloEvent::LoadAgainUntilAnswered(const SoloEvent& event, int eventId) {
   const bool isSupportTower = event.IsSupportTower();
-  return Server::AskAgainUntilAnswered(
-      isSupportTower ? EServerApi::Solomode : EServerApi::Challenge, [isSupportTower, eventId] {
-        const Ref<Server> server = Server::Instance();
-        return isSupportTower ? server->GetSolomodeParams(Session().Token(), eventId)
-                              : server->GetChallengeParams(Session().Token(), eventId);
-      });
+  return Server::AskAgainUntilAnswered(LoadApi(isSupportTower), [isSupportTower, eventId] {
+    return LoadParams(isSupportTower, eventId);
+  });
 }
 
 Task<ResponseData> SoloEvent::CreateMatch(int eventId) const {

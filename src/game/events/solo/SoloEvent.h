@@ -45,6 +45,8 @@ struct SoloEvent {
 
   // Requests, whose answers fill those records.
   Task<ResponseData> Load(int eventId) const;
+  /// `Load` with no alert of its failure, for a look that the game makes of itself.
+  Task<ResponseData> LoadQuietly(int eventId) const;
   /// After a failed `Load` at a countdown's end: asks again quietly until the server answers.
   static Task<> LoadAgainUntilAnswered(const SoloEvent& event, int eventId);
   Task<ResponseData> CreateMatch(int eventId) const;

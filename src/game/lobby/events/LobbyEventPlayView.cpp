@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Log.h"
+#include "base/Numbers.h"
 #include "base/Text.h"
 #include "engine/animation/Animator.h"
 #include "engine/assets/Fields.h"
@@ -178,7 +179,8 @@ void LobbyEventPlayView::ShowRunning() {
   const auto lit = [hasTickets](Color idle) { return hasTickets ? Color::White() : idle; };
 
   txtBtnStart->SetKey(_traits.StartLabelKey);
-  txtBtnStartPlayCount->SetText(Format("{0} / {1}", _event.Tickets(), MaxTickets));
+  // As the top bar's amounts: a hand past what any day gives ran past the button.
+  txtBtnStartPlayCount->SetText(Format("{0} / {1}", SaturateToInt(_event.Tickets()), MaxTickets));
   imgBtnStartCount->SetActive(true);
   txtBtnStartPlayCount->SetActive(true);
   objSoloNormal->SetActive(hasTickets);

@@ -190,7 +190,9 @@ void LobbyHome::UpdatePlayButtons() {
 
   const Models::CoopTicket& tickets = Account().Attr.CoopTicket;
   const bool hasTicket = tickets.Count > 0;
-  txtBtnStartCoOpPlayCount->SetText(Format("{0} / {1}", tickets.Count, tickets.Max));
+  // As the top bar's amounts: a hand past what any sheet gives ran past the button.
+  txtBtnStartCoOpPlayCount->SetText(
+      Format("{0} / {1}", SaturateToInt(tickets.Count), SaturateToInt(tickets.Max)));
   objCoOpNormal->SetActive(hasTicket);
   objCoOpNoTicket->SetActive(!hasTicket);
   btnStartCoOpMode->GetImage()->SetColor(hasTicket ? Color::White() : SpentButtonColor);
