@@ -1409,6 +1409,11 @@ enum class EAbsentEnding {
   /// So, once it has waited out a try alone and gone, its claim waiting; the other, who can no
   /// longer come back, claims a win.
   RestartOnceItHasGone,
+  /// The one whose game died comes back; the other comes back while it waits, stays and offers
+  /// nothing, and it goes once it has waited out a try.
+  OtherBackWhileItWaits,
+  /// So, but the other goes again at once, and comes back once it has gone.
+  OtherBackAndGoneAgain,
 };
 
 struct AbsentOther {
@@ -1479,7 +1484,9 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
   // Having waited out a try, he goes and claims a disconnect, and Ann comes back within her keep
   // time and claims a win. She kept him out of the match as surely as one who stays and offers
   // nothing: a draw. Before, his going was his walk-out, and she won, where staying would have
-  // drawn. One who never comes back left; one who goes sooner than a try gave up.
+  // drawn. One who never comes back left, as does one whose backend dies before it can; one who
+  // goes sooner than a try gave up. One who comes back meanwhile and offers nothing keeps the
+  // other out as one who stayed does, and so does one that goes again at once.
   const AbsentOther absent = GetParam();
   const auto [dying, other, match] = BeginAndPick(absent.IsMasterDying);
 
@@ -1515,6 +1522,23 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
                          absent.Ending != EAbsentEnding::RestartWhileItWaits;
   const std::chrono::milliseconds wait(isFullTry ? MatchRules::RejoinSnapshotWaitMs + 1'000
                                                  : 5'000);
+  const bool isOtherBackMeanwhile = absent.Ending == EAbsentEnding::OtherBackWhileItWaits ||
+                                    absent.Ending == EAbsentEnding::OtherBackAndGoneAgain;
+  // The other comes back past the window of links that go at once.
+  const auto comeBackLater = [&] {
+    Serve(std::chrono::seconds(4));
+    other.Link->IsDeaf = false;
+    return ComeBack(other, match);
+  };
+  if (isOtherBackMeanwhile) {
+    ASSERT_TRUE(comeBackLater());
+    if (absent.Ending == EAbsentEnding::OtherBackAndGoneAgain) {
+      Serve(std::chrono::seconds(1));
+      other.Link->Drop();
+      Serve(std::chrono::seconds(1));
+      other.Link->IsDeaf = true;
+    }
+  }
   Serve(std::chrono::duration_cast<std::chrono::milliseconds>(returned + wait -
                                                               std::chrono::steady_clock::now()));
   const auto claimAWin = [&](const Player& player) {
@@ -1528,11 +1552,9 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
   switch (absent.Ending) {
     case EAbsentEnding::BackAfterAFullTry:
     case EAbsentEnding::BackAfterAShortWait:
+    case EAbsentEnding::OtherBackAndGoneAgain:
       goAndClaim();
-      // Past the window of links that go at once.
-      Serve(std::chrono::seconds(4));
-      other.Link->IsDeaf = false;
-      ASSERT_TRUE(ComeBack(other, match));
+      ASSERT_TRUE(comeBackLater());
       claimAWin(other);
       LeaveTheRoom(other);
       break;
@@ -1552,6 +1574,11 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
       restart();
       claimAWin(other);
       break;
+    case EAbsentEnding::OtherBackWhileItWaits:
+      goAndClaim();
+      claimAWin(other);
+      LeaveTheRoom(other);
+      break;
   }
   const auto isSettled = [&] {
     return !ResultOf(dying, match).empty() && !ResultOf(other, match).empty();
@@ -1565,6 +1592,8 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
       // The other never came back, and left.
       case EAbsentEnding::RestartWhileItWaits:
       case EAbsentEnding::RestartOnceItHasGone: return {"win", "lose"};
+      case EAbsentEnding::OtherBackWhileItWaits:
+      case EAbsentEnding::OtherBackAndGoneAgain: return {"draw", "draw"};
     }
     return {};
   }();
@@ -1580,7 +1609,8 @@ std::vector<AbsentOther> EveryAbsence() {
       for (const EAbsentEnding ending :
            {EAbsentEnding::BackAfterAFullTry, EAbsentEnding::NeverBack,
             EAbsentEnding::BackAfterAShortWait, EAbsentEnding::RestartWhileItWaits,
-            EAbsentEnding::RestartOnceItHasGone}) {
+            EAbsentEnding::RestartOnceItHasGone, EAbsentEnding::OtherBackWhileItWaits,
+            EAbsentEnding::OtherBackAndGoneAgain}) {
         orders.push_back({isMasterDying, isDropBefore, ending});
       }
     }
@@ -1589,8 +1619,10 @@ std::vector<AbsentOther> EveryAbsence() {
 }
 
 std::string AbsenceName(const testing::TestParamInfo<AbsentOther>& info) {
-  constexpr std::array endings{"BackAfterAFullTry", "NeverBack", "BackAfterAShortWait",
-                               "RestartWhileItWaits", "RestartOnceItHasGone"};
+  constexpr std::array endings{"BackAfterAFullTry",    "NeverBack",
+                               "BackAfterAShortWait",  "RestartWhileItWaits",
+                               "RestartOnceItHasGone", "OtherBackWhileItWaits",
+                               "OtherBackAndGoneAgain"};
   return Format("{0}Dies{1}{2}", info.param.IsMasterDying ? "Master" : "Guest",
                 info.param.IsDropBeforeTheReturn ? "OtherGoesBefore" : "OtherGoesWhileItWaits",
                 endings[static_cast<size_t>(info.param.Ending)]);
