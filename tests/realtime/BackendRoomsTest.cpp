@@ -1403,6 +1403,17 @@ enum class EAbsentEnding {
   NeverBack,
   /// The one whose game died comes back and goes sooner than a try; the other comes back.
   BackAfterAShortWait,
+  /// The one whose game died comes back, and the backend dies and starts again while it waits
+  /// alone: the other can no longer come back.
+  RestartWhileItWaits,
+  /// So, once it has waited out a try alone and gone, its claim waiting; the other, who can no
+  /// longer come back, claims a win.
+  RestartOnceItHasGone,
+  /// The one whose game died comes back; the other comes back while it waits, stays and offers
+  /// nothing, and it goes once it has waited out a try.
+  OtherBackWhileItWaits,
+  /// So, but the other goes again at once, and comes back once it has gone.
+  OtherBackAndGoneAgain,
 };
 
 struct AbsentOther {
@@ -1473,7 +1484,9 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
   // Having waited out a try, he goes and claims a disconnect, and Ann comes back within her keep
   // time and claims a win. She kept him out of the match as surely as one who stays and offers
   // nothing: a draw. Before, his going was his walk-out, and she won, where staying would have
-  // drawn. One who never comes back left; one who goes sooner than a try gave up.
+  // drawn. One who never comes back left, as does one whose backend dies before it can; one who
+  // goes sooner than a try gave up. One who comes back meanwhile and offers nothing keeps the
+  // other out as one who stayed does, and so does one that goes again at once.
   const AbsentOther absent = GetParam();
   const auto [dying, other, match] = BeginAndPick(absent.IsMasterDying);
 
@@ -1495,24 +1508,77 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
     Serve(std::chrono::seconds(1));
     other.Link->IsDeaf = true;
   }
-  const bool isFullTry = absent.Ending != EAbsentEnding::BackAfterAShortWait;
+  const auto restart = [&] {
+    const std::string http = backend->Url.substr(std::string("http://").size());
+    const std::string rooms = backend->RoomsAddress;
+    dying.Link.reset();
+    other.Link.reset();
+    backend.reset();
+    backend.emplace(folder.Path(), true, http, rooms,
+                    std::vector<std::string>{"--room-wait", std::to_string(RoomWaitS)});
+  };
+  // Short of a try, and longer than the window of links that go at once after the other's going.
+  const bool isFullTry = absent.Ending != EAbsentEnding::BackAfterAShortWait &&
+                         absent.Ending != EAbsentEnding::RestartWhileItWaits;
   const std::chrono::milliseconds wait(isFullTry ? MatchRules::RejoinSnapshotWaitMs + 1'000
                                                  : 5'000);
-  Serve(std::chrono::duration_cast<std::chrono::milliseconds>(returned + wait -
-                                                              std::chrono::steady_clock::now()));
-  LeaveTheRoom(dying);
-  Ask(dying, "/match/claim/dc", Json::Object({{"match_id", match}}));
-  if (absent.Ending == EAbsentEnding::NeverBack) {
-    // Its game claims the match as dropped at its next start.
-    Ask(other, "/match/claim/dc", Json::Object({{"match_id", match}}));
-  } else {
-    // Past the window of links that go at once.
+  const bool isOtherBackMeanwhile = absent.Ending == EAbsentEnding::OtherBackWhileItWaits ||
+                                    absent.Ending == EAbsentEnding::OtherBackAndGoneAgain;
+  // The other comes back past the window of links that go at once.
+  const auto comeBackLater = [&] {
     Serve(std::chrono::seconds(4));
     other.Link->IsDeaf = false;
-    ASSERT_TRUE(ComeBack(other, match));
-    Ask(other, "/match/claim/pvp",
+    return ComeBack(other, match);
+  };
+  if (isOtherBackMeanwhile) {
+    ASSERT_TRUE(comeBackLater());
+    if (absent.Ending == EAbsentEnding::OtherBackAndGoneAgain) {
+      Serve(std::chrono::seconds(1));
+      other.Link->Drop();
+      Serve(std::chrono::seconds(1));
+      other.Link->IsDeaf = true;
+    }
+  }
+  Serve(std::chrono::duration_cast<std::chrono::milliseconds>(returned + wait -
+                                                              std::chrono::steady_clock::now()));
+  const auto claimAWin = [&](const Player& player) {
+    Ask(player, "/match/claim/pvp",
         Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
-    LeaveTheRoom(other);
+  };
+  const auto goAndClaim = [&] {
+    LeaveTheRoom(dying);
+    Ask(dying, "/match/claim/dc", Json::Object({{"match_id", match}}));
+  };
+  switch (absent.Ending) {
+    case EAbsentEnding::BackAfterAFullTry:
+    case EAbsentEnding::BackAfterAShortWait:
+    case EAbsentEnding::OtherBackAndGoneAgain:
+      goAndClaim();
+      ASSERT_TRUE(comeBackLater());
+      claimAWin(other);
+      LeaveTheRoom(other);
+      break;
+    case EAbsentEnding::NeverBack:
+      goAndClaim();
+      // Its game claims the match as dropped at its next start.
+      Ask(other, "/match/claim/dc", Json::Object({{"match_id", match}}));
+      break;
+    case EAbsentEnding::RestartWhileItWaits:
+      restart();
+      // Both games claim the match as dropped at their next start.
+      Ask(dying, "/match/claim/dc", Json::Object({{"match_id", match}}));
+      Ask(other, "/match/claim/dc", Json::Object({{"match_id", match}}));
+      break;
+    case EAbsentEnding::RestartOnceItHasGone:
+      goAndClaim();
+      restart();
+      claimAWin(other);
+      break;
+    case EAbsentEnding::OtherBackWhileItWaits:
+      goAndClaim();
+      claimAWin(other);
+      LeaveTheRoom(other);
+      break;
   }
   const auto isSettled = [&] {
     return !ResultOf(dying, match).empty() && !ResultOf(other, match).empty();
@@ -1523,6 +1589,11 @@ TEST_P(BackendRoomsAbsentOther, AReturnerThatTheOthersAbsenceKeptOutOfTheMatchDi
       case EAbsentEnding::BackAfterAFullTry: return {"draw", "draw"};
       case EAbsentEnding::NeverBack: return {"win", "lose"};
       case EAbsentEnding::BackAfterAShortWait: return {"lose", "win"};
+      // The other never came back, and left.
+      case EAbsentEnding::RestartWhileItWaits:
+      case EAbsentEnding::RestartOnceItHasGone: return {"win", "lose"};
+      case EAbsentEnding::OtherBackWhileItWaits:
+      case EAbsentEnding::OtherBackAndGoneAgain: return {"draw", "draw"};
     }
     return {};
   }();
@@ -1535,8 +1606,11 @@ std::vector<AbsentOther> EveryAbsence() {
   std::vector<AbsentOther> orders;
   for (const bool isMasterDying : {true, false}) {
     for (const bool isDropBefore : {true, false}) {
-      for (const EAbsentEnding ending : {EAbsentEnding::BackAfterAFullTry, EAbsentEnding::NeverBack,
-                                         EAbsentEnding::BackAfterAShortWait}) {
+      for (const EAbsentEnding ending :
+           {EAbsentEnding::BackAfterAFullTry, EAbsentEnding::NeverBack,
+            EAbsentEnding::BackAfterAShortWait, EAbsentEnding::RestartWhileItWaits,
+            EAbsentEnding::RestartOnceItHasGone, EAbsentEnding::OtherBackWhileItWaits,
+            EAbsentEnding::OtherBackAndGoneAgain}) {
         orders.push_back({isMasterDying, isDropBefore, ending});
       }
     }
@@ -1545,7 +1619,10 @@ std::vector<AbsentOther> EveryAbsence() {
 }
 
 std::string AbsenceName(const testing::TestParamInfo<AbsentOther>& info) {
-  constexpr std::array endings{"BackAfterAFullTry", "NeverBack", "BackAfterAShortWait"};
+  constexpr std::array endings{"BackAfterAFullTry",    "NeverBack",
+                               "BackAfterAShortWait",  "RestartWhileItWaits",
+                               "RestartOnceItHasGone", "OtherBackWhileItWaits",
+                               "OtherBackAndGoneAgain"};
   return Format("{0}Dies{1}{2}", info.param.IsMasterDying ? "Master" : "Guest",
                 info.param.IsDropBeforeTheReturn ? "OtherGoesBefore" : "OtherGoesWhileItWaits",
                 endings[static_cast<size_t>(info.param.Ending)]);

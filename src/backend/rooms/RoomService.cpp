@@ -759,7 +759,11 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
   // One who comes back to a match that the other plays on is owed its snapshot; one who comes
   // back while the other is away can only wait for it.
   if (!isNewcomer && room.ActivePeers().size() == MaxRoomPlayers) {
-    for (Slot& each : room.Slots) each.AwaitsAloneSince.reset();
+    // One that waited alone for the match keeps the mark, should the one back go again before
+    // it has the match: its wait goes on from when it began. Cleared here, a rogue that came back
+    // for a moment and went again made the waiting one's going after a try its walk-out, and won
+    // where staying away drew.
+    slot.AwaitsAloneSince.reset();
     NoteReturn(room, slot, _now);
   } else if (!isNewcomer && room.Slots.size() == MaxRoomPlayers &&
              std::ranges::any_of(room.Slots, [&](const Slot& each) {
