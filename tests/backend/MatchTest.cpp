@@ -577,6 +577,49 @@ TEST_F(MatchTest, OneWhoGoesToAnotherMatchOrWhoseGoalFellFirstLosesInEveryOrder)
   } while (std::ranges::next_permutation(order).found);
 }
 
+// A master's word that the other's goal fell stands no sooner than its own towers could have felled
+// it, counted from when the room service saw both speak: a newcomer's sends no ghost, so the
+// sheet's own enemies must walk the road (26.0 s without the loading). Past the ghosts' pace alone,
+// a newcomer's rogue that said so at 19 s and left was paid the win over Bob, who played on.
+TEST_F(MatchTest, AMastersWordOfTheOthersGoalStandsNoSoonerThanItsOwnTowersCouldHaveFelledIt) {
+  struct Case {
+    const char* name;
+    /// When the room service told that both had spoken, after the match's start.
+    int64_t spokenAtMs;
+    /// When Ann said Bob's goal fell, after that.
+    int64_t saidAtMs;
+    /// Bob's result, who plays on after Ann claims her win and leaves, and claims his own.
+    const char* bobGets;
+    /// Whether Ann owns every tower, the Ghost among them, from this case on.
+    bool hasGhosts = false;
+  };
+  const Case cases[] = {
+      {"a newcomer's word sooner than the sheet's enemies", 0, 24'000, "win"},
+      {"a newcomer's word once they can have walked the road", 0, 27'000, "lose"},
+      {"a newcomer's word counted from the late word of both", 10'000, 24'000, "win"},
+      {"a newcomer's word, late, once they can have", 10'000, 27'000, "lose"},
+      {"a ghost owner's word once its ghosts can have walked the road", 0, 20'000, "lose", true},
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    if (test.hasGhosts) Ask(ann, "/test/tower/all");
+    const std::string id = Begin("pvp");
+    now += test.spokenAtMs;
+    if (test.spokenAtMs) server->OnEveryoneSpoken(InPlay(id, ann));
+    now += test.saidAtMs;
+    Fall(id, bob, ann);
+    // Refused where it is sooner than any win; what Bob gets follows from the word and who left.
+    CodeOf(ann, "/match/claim/pvp",
+           {{"match_id", id}, {"match_result", "win"}, {"boss_killed", 0}});
+    LeaveWhileTheOtherPlaysOn(id, ann, bob);
+    // Bob saw her go and claims his win; a word that stands makes it his defeat all the same.
+    CodeOf(bob, "/match/claim/pvp",
+           {{"match_id", id}, {"match_result", "win"}, {"boss_killed", 0}});
+    server->OnRoomLeft({id, bob.Id});
+    EXPECT_EQ(ResultOf(Snapshot(bob), id), test.bobGets);
+  }
+}
+
 // Matches are kept for a month. One that a loser never claimed, nor settled by starting another,
 // was forgotten with its defeat unpaid: the winner had its trophies, and the loser kept its own.
 TEST_F(MatchTest, ADefeatThatItsLoserNeverClaimedIsPaidWhenTheMatchIsForgotten) {

@@ -688,13 +688,26 @@ class RoguePeerLeftAloneInTheRoom : public RoguePeerProcess {
   /// The rogue reports its board loaded and says nothing more; the honest game, the master,
   /// plays until the goal that nobody defends falls, claims its win and leaves the room.
   void WinAgainstTheRogue() {
-    MeetInAQuickMatch();
+    JoinTheHonestMatch();
+    ASSERT_TRUE(PlayUntil([&] { return Heard("object RelayMatch3Starter"); }, 30)) << Lines();
+    rogue->RaiseEvent(RaiseEventIds::Match3CustomEvent, {uint8_t{2}, true}, EReceivers::Others);
     match = rogue->CurrentRoom()->Name;
-    honest->Do("autoplay on");
-    for (double played = 0; Status() == "InGamePlaying"; played += 5) {
+    // The backend's clock follows the game's from the rogue's word, when play began for the room
+    // service, a second at a time: moved only once the game was playing, and in 5 s steps, it
+    // lagged the game by its loading and up to 5 s more, and saw the honest word of the goal that
+    // fell at the sheet's pace as one said sooner than it could be.
+    bool isPlaying = false;
+    int64_t stepped = 0;
+    for (double played = 0; !isPlaying || Status() == "InGamePlaying"; played += Turn) {
       ASSERT_LT(played, 600) << State()["match"].Dump();
-      Play(5);
-      ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 5}})));
+      Play(Turn);
+      for (; stepped + 1 <= played + Turn; ++stepped) {
+        ASSERT_TRUE(Post("/test/clock", Json::Object({{"seconds", 1}})));
+      }
+      if (!isPlaying && Status() == "InGamePlaying") {
+        isPlaying = true;
+        honest->Do("autoplay on");
+      }
     }
     honest->Do("autoplay off");
     EXPECT_EQ(rogue->CurrentRoom()->Properties.GetOr(honestActor == 1 ? "RHH" : "RHL", -1), 0);
@@ -706,6 +719,12 @@ class RoguePeerLeftAloneInTheRoom : public RoguePeerProcess {
         30))
         << Lines();
     leftAt = std::chrono::steady_clock::now();
+    // Its master owns no Ghost tower, so the sheet's own enemies felled the goal: at their pace,
+    // the soonest that the honest word comes, it stands (34.8 s after play began, on autoplay).
+    const MatchRecord said = Record();
+    EXPECT_FALSE(said.IsGoalSaidFallenBeforeItCould)
+        << "said " << said.GoalSaidFallenAt - std::max(said.Started, said.PlayBegan)
+        << " ms after play began";
   }
 
   void PlayOnTheWallClock(double seconds, const std::function<void()>& each = {}) {

@@ -35,6 +35,13 @@
 namespace Velmora::Testing {
 namespace {
 
+/// The soonest after both had spoken in the room that the master's word of the other's goal stands,
+/// for a master that owns no Ghost tower, as none of these players does.
+int64_t SoonestWordMs(const Backend::Catalog& sheets) {
+  return Backend::Pace::SoonestVersusEndMs(sheets, true, Backend::Pace::EGhosts::NoneOwned,
+                                           Backend::Pace::EFrom::BothLoaded);
+}
+
 const RoomLobby Versus{"Pvp", ELobbyKind::Filtered};
 /// The backend's window for links that broke at once, and a gap well outside it; short enough that
 /// the five steps after a player leaves the room stay within the time that the room service lets a
@@ -1196,7 +1203,7 @@ TEST_F(WhoLeft, AMastersWordSoonerThanAnyEnemyWalksTheRoadFellsNoGoalByLeaving) 
   };
   const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
   const int64_t walk = Backend::Pace::FastestWalkMs(sheets);
-  const int64_t soonest = Backend::Pace::SoonestVersusEndMs(sheets, true);
+  const int64_t soonest = SoonestWordMs(sheets);
   const int64_t late = soonest + 10'000;
   // Later than the soonest end and the other's wait for a load after the deal at once.
   const int64_t later = soonest + MatchRules::OpponentLoadWaitMs + 10'000;
@@ -1402,7 +1409,7 @@ TEST_F(WhoLeft, AnOpponentThatSpeaksLateMovesTheStartOfPlayNoLaterThanTheMasters
   // come just before her word, it made hers one said sooner than any end, and won him the match
   // that his goal lost by her leaving.
   const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
-  const int64_t soonest = Backend::Pace::SoonestVersusEndMs(sheets, true);
+  const int64_t soonest = SoonestWordMs(sheets);
   constexpr int64_t LoadWaitMs = 30'000, LoadedAfterMs = 1'000;
   // Ann's word comes that long after the deal, on one of her half-second beats; Bob's first word
   // at once, once her wait is over, just before her word, or only once she has left.
@@ -3705,8 +3712,7 @@ TEST_F(SilentLinks, AGuestThatNeverSpeaksIsInTheMatchOnceItStaysWithItsLinkUpPas
   constexpr int64_t TickMs = 500, BreaksAfterMs = 25'000, Once = -1;
   enum class ELink { Echoes, SendsNothing, BreaksWhileEchoing, BreaksUnheard };
   const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
-  const int64_t wordAfterMs =
-      MatchRules::OpponentLoadWaitMs + Backend::Pace::SoonestVersusEndMs(sheets, true) + 1'000;
+  const int64_t wordAfterMs = MatchRules::OpponentLoadWaitMs + SoonestWordMs(sheets) + 1'000;
   const auto say = [&](const Account& player, const RoomMessage::ToService& message) {
     service.OnPacket(player.Link, EncodeToService(message));
   };
@@ -3974,7 +3980,7 @@ TEST_F(WhoLeft,
   // walked out of a match still on.
   enum class EAct { Deal, Load, Word, Wait, Leave };
   const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
-  const int64_t soonest = Backend::Pace::SoonestVersusEndMs(sheets, true);
+  const int64_t soonest = SoonestWordMs(sheets);
   std::vector<EAct> acts{EAct::Deal, EAct::Load, EAct::Word, EAct::Wait, EAct::Leave};
   int cases = 0;
   do {
@@ -4160,9 +4166,7 @@ TEST_F(SilentGuestLinks, AGuestThatFellSilentJustBeforeTheLoadWaitEndedIsInTheMa
   constexpr int64_t TickMs = 500, LastEchoMs = 28'000, BreaksAtMs = 25'000;
   const Backend::Catalog sheets(SheetBook::ShippedFolder(), 0);
   const int64_t wordAfterMs =
-      (MatchRules::OpponentLoadWaitMs + Backend::Pace::SoonestVersusEndMs(sheets, true)) / TickMs *
-          TickMs +
-      1'000;
+      (MatchRules::OpponentLoadWaitMs + SoonestWordMs(sheets)) / TickMs * TickMs + 1'000;
   ASSERT_LT(wordAfterMs, LastEchoMs + Backend::RoomService::MaxSilentMs);
   int round = 0;
   for (const bool isAnnFirst : {false, true})

@@ -409,6 +409,12 @@ int64_t PlayedMs(const Context& context, const MatchRecord& match, std::string_v
   return std::clamp<int64_t>(until - PlayBeganAt(match), 0, Pace::LongestMatchMs);
 }
 
+/// Whether `player` can send ghosts to the other's road: only if it owns the Ghost tower, which
+/// the backend knows (ownership only grows, so owned now covers the match's deck).
+Pace::EGhosts GhostsOf(const Player& player) {
+  return player.Tower(MatchRules::GhostTowerId) ? Pace::EGhosts::MaySend : Pace::EGhosts::NoneOwned;
+}
+
 /// The soonest that `player` can have won `match`, a versus one. The computer's goal falls only
 /// to the enemies of the wave sheet and to the ghosts that the player's own merges send, and the
 /// backend knows the towers that the player owns: a newcomer's script that won against the
@@ -416,9 +422,8 @@ int64_t PlayedMs(const Context& context, const MatchRecord& match, std::string_v
 /// wins in ten minutes. Between people the win is the room service's to place, so the ghosts'
 /// pace stands there.
 int64_t SoonestWinMs(const Context& context, const MatchRecord& match, const Player& player) {
-  const bool hasGhosts = !match.IsAgainstAi || player.Tower(MatchRules::GhostTowerId);
   return Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson,
-                                  hasGhosts ? Pace::EGhosts::MaySend : Pace::EGhosts::NoneOwned);
+                                  match.IsAgainstAi ? GhostsOf(player) : Pace::EGhosts::MaySend);
 }
 
 /// The soonest that `match`, a versus one, can have ended either way for `player`: against the
@@ -902,8 +907,16 @@ void NoteGoalFallen(Context& context, MatchRecord& match, const std::string& use
     const int64_t playBegan =
         isPlayedByBoth ? PlayBeganAt(match)
                        : std::max(match.Started, PlayBeganBy(context, said.SinceDealtMs));
-    const bool isSoonerThanAnyEnd =
-        context.Now - playBegan < Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson);
+    // Counted from the other's word that it has built the boards, after which the master's game,
+    // which waits for it, begins play, the loading is left out; and a master who owns no Ghost
+    // tower sends the other's road no enemy, so the sheet's own must walk it. Bounded by the
+    // ghosts' pace alone, a newcomer's rogue master that said the other's goal fell 19 s into
+    // play, and left, won over a player whose goal stood.
+    const Player* master = context.FindPlayer(masterId);
+    const int64_t soonest = Pace::SoonestVersusEndMs(
+        context.Sheets, !match.IsFirstLesson, master ? GhostsOf(*master) : Pace::EGhosts::MaySend,
+        Pace::EFrom::BothLoaded);
+    const bool isSoonerThanAnyEnd = context.Now - playBegan < soonest;
     match.IsGoalSaidFallenBeforeItCould = isByNewMaster || isSoonerThanAnyEnd;
   }
   // A later master's word that the first one's goal fell too counts for nothing. The role passes

@@ -330,7 +330,7 @@ Reach After(const Catalog& sheets, EMode mode, int64_t elapsedMs) {
   return reach;
 }
 
-int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro, EGhosts ghosts) {
+int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro, EGhosts ghosts, EFrom from) {
   // When each kind of enemy can first be on the road: a kind of the sheet with its first wave,
   // child or boss, and one that a tower sends (a ghost) from the start of play.
   std::map<int, double> firstSpawn;
@@ -345,8 +345,10 @@ int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro, EGhosts ghosts)
     if (moment.Bosses > 0 && !bossesFrom) bossesFrom = moment.At;
   });
   const double intro = hasIntro ? MatchRules::VersusIntroSeconds : 0;
+  // The sheet's times count the loading from the start; play since both loaded counts none.
+  const double loaded = from == EFrom::BothLoaded ? MatchRules::LeastLoadingMs / 1000.0 : 0;
   if (ghosts == EGhosts::NoneOwned) {
-    return LeastElapsedMs(SoonestFallBySheet(sheets, sheet, sheetSeconds) + intro);
+    return LeastElapsedMs(SoonestFallBySheet(sheets, sheet, sheetSeconds) + intro - loaded);
   }
   // Three enemies of one kind can take the goal's hearts together, as a merge sends its ghosts.
   const double playFrom = MatchRules::LeastLoadingMs / 1000.0;
@@ -362,7 +364,7 @@ int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro, EGhosts ghosts)
     soonest = std::min(soonest, from + MatchRules::VersusRoadLength / speed);
   }
   if (soonest == std::numeric_limits<double>::max()) soonest = playFrom;
-  return LeastElapsedMs(soonest + intro);
+  return LeastElapsedMs(soonest + intro - loaded);
 }
 
 int64_t FastestWalkMs(const Catalog& sheets) {

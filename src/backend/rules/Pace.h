@@ -37,6 +37,10 @@ Reach After(const Catalog& sheets, EMode mode, int64_t elapsedMs);
 /// with the wave sheet's enemies alone.
 enum class EGhosts { MaySend, NoneOwned };
 
+/// Where the time of a versus match is counted from: its start, the loading before play; or, in a
+/// room between people, the moment that both had spoken since the master's deal.
+enum class EFrom { Start, BothLoaded };
+
 /// The soonest after its start that a versus match can end with a fallen goal: the loading, the
 /// intro (`hasIntro`: every match but the tutorial's first game) in which the board takes no
 /// input and no wave begins, and the fastest enemy that can be on the road walking all of it.
@@ -44,7 +48,11 @@ enum class EGhosts { MaySend, NoneOwned };
 /// apart; a kind that the wave sheet brings comes no sooner than its wave. Without ghosts, the
 /// sheet's own enemies take the hearts, one an enemy and two a boss, in the order that they can
 /// reach the goal.
-int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro, EGhosts ghosts = EGhosts::MaySend);
+/// Counted `from` the moment that the room service saw both players speak after the master's
+/// deal (`EFrom::BothLoaded`), the loading is left out: the other's word then is that its game has
+/// built the boards, and the master's game, which waits for that word, plays no sooner.
+int64_t SoonestVersusEndMs(const Catalog& sheets, bool hasIntro, EGhosts ghosts = EGhosts::MaySend,
+                           EFrom from = EFrom::Start);
 
 /// The least time in which any enemy, a versus boss too, walks the whole road, on the clock of the
 /// board that it walks.
