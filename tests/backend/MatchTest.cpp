@@ -1141,6 +1141,42 @@ TEST_F(MatchTest, AVersusAgainstTheComputerWithoutGhostsEarnsExperienceOnlyOnceI
   }
 }
 
+// Between two people of whom neither owns the Ghost tower, each goal falls only to the wave
+// sheet's own enemies, as the computer's does: two newcomers, one giving up at once, earned their
+// experience on the ghosts' pace, every 18.9 s. One of them owning the tower keeps that pace.
+TEST_F(MatchTest, AVersusBetweenPeopleWithoutGhostsEarnsExperienceOnlyOnceItsWavesCouldEndIt) {
+  const Json entry = Json::Object({{"tutorial", Json::Object({{"level", 3}})}});
+  int round = 0;
+  for (const auto& [playedMs, isGhostOwned, winnerGains, loserGains] :
+       {std::tuple{20'000, false, 0, 0}, std::tuple{27'000, false, 10, 4},
+        std::tuple{20'000, true, 10, 4}}) {
+    SCOPED_TRACE(testing::Message() << playedMs << " ms, ghost owned " << isGhostOwned);
+    const User host = LogIn(Format("sheet-host-{0}", round));
+    const User guest = LogIn(Format("sheet-guest-{0}", round++));
+    for (const User& user : {host, guest}) Ask(user, "/kv/put", {{"payload", entry.Dump()}});
+    if (isGhostOwned) Ask(guest, "/test/tower/all");
+    const auto exp = [&](const User& user) {
+      return Snapshot(user)["attr"]["season_pass"].GetLong("exp");
+    };
+    const int64_t hostBefore = exp(host), guestBefore = exp(guest);
+    const std::string id = Create(host, "pvp");
+    ASSERT_EQ(server->OnRoomJoined(BySearch(id, guest), false), 0);
+    server->OnEvent(ByMaster(id, host), 102, {1006, 1});
+    now += playedMs;
+    EXPECT_EQ(CodeOf(guest, "/match/claim/pvp",
+                     {{"match_id", id}, {"match_result", "lose"}, {"boss_killed", 0}}),
+              0);
+    EXPECT_EQ(CodeOf(host, "/match/claim/pvp",
+                     {{"match_id", id}, {"match_result", "win"}, {"boss_killed", 0}}),
+              0);
+    server->OnRoomLeft({id, guest.Id});
+    server->OnRoomLeft({id, host.Id});
+    server->OnRoomClosed(id);
+    EXPECT_EQ(exp(host) - hostBefore, winnerGains);
+    EXPECT_EQ(exp(guest) - guestBefore, loserGains);
+  }
+}
+
 // A win claimed in a season's last seconds waits for the other's word, which comes after the turn:
 // its experience is paid into the season that runs, not into the one that is over, which the
 // player's next request would wipe.

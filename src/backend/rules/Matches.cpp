@@ -428,8 +428,20 @@ int64_t SoonestWinMs(const Context& context, const MatchRecord& match, const Pla
 
 /// The soonest that `match`, a versus one, can have ended either way for `player`: against the
 /// computer, the ghosts of the computer's deck, which the backend drew, may fell the player's goal
-/// as the player's own may fell the computer's.
-int64_t SoonestEndMs(const Context& context, const MatchRecord& match, const Player& player) {
+/// as the player's own may fell the computer's. Between people either goal falls to the other's
+/// ghosts, so only where neither owns the Ghost tower must the sheet's own enemies walk a road,
+/// counted as the room's goal is from the moment both had built their boards: on the ghosts' pace
+/// alone, two newcomers trading losses earned their experience every 18.9 s.
+int64_t SoonestEndMs(Context& context, const MatchRecord& match, const Player& player) {
+  if (!match.IsAgainstAi) {
+    const Player* other = context.FindPlayer(match.OtherThan(player.Id).GetText("user_id"));
+    const bool isWalkedBySheetAlone = GhostsOf(player) == Pace::EGhosts::NoneOwned && other &&
+                                      GhostsOf(*other) == Pace::EGhosts::NoneOwned;
+    if (isWalkedBySheetAlone) {
+      return Pace::SoonestVersusEndMs(context.Sheets, !match.IsFirstLesson,
+                                      Pace::EGhosts::NoneOwned, Pace::EFrom::BothLoaded);
+    }
+  }
   const bool hasComputerGhosts =
       match.IsAgainstAi &&
       !FindItem(match.Guest["match_deck"], "id", MatchRules::GhostTowerId).IsNull();
@@ -480,7 +492,7 @@ Claim CheckPace(const Context& context, const MatchRecord& match, const Player& 
 /// be claimed at once, and a match against the computer costs no ticket, so paid for at once, 60
 /// such matches made and lost in 1.5 s earned 240 experience, and some 190 the whole free track of
 /// a season; a win over one who gave up at once earned its 10 as soon.
-int64_t VersusSeasonExp(const Context& context, const MatchRecord& match, const Player& player,
+int64_t VersusSeasonExp(Context& context, const MatchRecord& match, const Player& player,
                         bool hasWon) {
   if (PlayedMs(context, match, player.Id) < SoonestEndMs(context, match, player)) return 0;
   return hasWon ? WinSeasonExp : LossSeasonExp;
