@@ -24,13 +24,24 @@ class BossPhase : public RelayTest {
     waves->RejoinWave();
     return waves;
   }
+
+  /// Comes back between the two bosses' ends and the master's change of phase: both bosses gone,
+  /// the first phase's last wave on both boards.
+  Ref<WaveSystem> RejoinWithBothBossesGone() {
+    return RejoinAt({{"CP", 0}, {"CW", 4}, {"EC", 0}, {"BST", 0}, {"WSL", 4}, {"WSH", 4}});
+  }
+
+  /// Comes back into the boss step of the phase numbered 4, its boss (a mortar) not yet spawned.
+  Ref<WaveSystem> RejoinBeforeTheBoss() {
+    return RejoinAt(
+        {{"CP", 4}, {"CW", 25}, {"EC", 1}, {"BST", 2}, {"BT", 1004}, {"WSL", 1}, {"WSH", 1}});
+  }
 };
 
 Ref<EnemyObject> Boss() { return Match3::Enemies[0]->GetActiveBoss(); }
 
 TEST_F(BossPhase, AfterARejoinTheRoomsPhaseGetsItsBossThoughTheMasterLeavesLate) {
-  const Ref<WaveSystem> waves = RejoinAt(
-      {{"CP", 4}, {"CW", 25}, {"EC", 1}, {"BST", 2}, {"BT", 1004}, {"WSL", 1}, {"WSH", 1}});
+  const Ref<WaveSystem> waves = RejoinBeforeTheBoss();
   const auto& bosses = dynamic_cast<PvpWaveData&>(*CurrentDefenceData().WaveData).EnemyBossData;
   EXPECT_EQ(bosses.begin()->first, 4);
 
@@ -45,16 +56,14 @@ TEST_F(BossPhase, AfterARejoinTheRoomsPhaseGetsItsBossThoughTheMasterLeavesLate)
 
 TEST_F(BossPhase, AfterARejoinWhenBothBossesAreGoneTheNextPhaseBeginsOnceTheRoadsAreClear) {
   // As one who comes back between the two bosses' ends and the master's change of phase.
-  const Ref<WaveSystem> waves =
-      RejoinAt({{"CP", 0}, {"CW", 4}, {"EC", 0}, {"BST", 0}, {"WSL", 4}, {"WSH", 4}});
+  const Ref<WaveSystem> waves = RejoinWithBothBossesGone();
   ASSERT_TRUE(RunUntil([&] { return waves->PhaseIndex() == 1; }, 2));
   EXPECT_EQ(waves->CurrentWave(), CurrentDefenceData().GetFirstWaveIdAtPhase(1));
 }
 
 TEST_F(BossPhase, AfterARejoinTheNextPhaseBeginsWithTheMastersThoughAnEnemyIsLeftHere) {
   // The snapshot held an enemy that the master has seen go since.
-  const Ref<WaveSystem> waves =
-      RejoinAt({{"CP", 0}, {"CW", 4}, {"EC", 0}, {"BST", 0}, {"WSL", 4}, {"WSH", 4}});
+  const Ref<WaveSystem> waves = RejoinWithBothBossesGone();
   Match3::Enemies[0]->SpawnEnemy(4, EnemyData(EEnemyType::Normal, 100'000), 30'001, 0);
   RunFor(1);
   EXPECT_EQ(waves->PhaseIndex(), 0);
@@ -69,8 +78,7 @@ TEST_F(BossPhase, AfterARejoinTheNextPhaseBeginsWithTheMastersThoughAnEnemyIsLef
 // master has moved no enemy for the bound, and it spawns the boss itself.
 TEST_F(BossPhase,
        AMasterThatAnnouncesItselfButNeverSpawnsTheBossHoldsTheBossStepForTheBoundAtMost) {
-  const Ref<WaveSystem> waves = RejoinAt(
-      {{"CP", 4}, {"CW", 25}, {"EC", 1}, {"BST", 2}, {"BT", 1004}, {"WSL", 1}, {"WSH", 1}});
+  const Ref<WaveSystem> waves = RejoinBeforeTheBoss();
   relay->CheckMasterStatus();
   const auto announce = [&](double seconds) {
     for (double played = 0; played < seconds && !Boss(); played += 0.5) {
@@ -105,8 +113,7 @@ class BossPhaseGivenUp : public BossPhase,
 
 TEST_P(BossPhaseGivenUp, HoldsTheMatchAsItStoodUnderTheAlert) {
   // Both bosses gone, one enemy left on the other's road.
-  const Ref<WaveSystem> waves =
-      RejoinAt({{"CP", 0}, {"CW", 4}, {"EC", 0}, {"BST", 0}, {"WSL", 4}, {"WSH", 4}});
+  const Ref<WaveSystem> waves = RejoinWithBothBossesGone();
   Match3::Enemies[1]->SpawnEnemy(4, EnemyData(EEnemyType::Normal, 100'000), 20'001, 0);
   RunFor(1);
   ASSERT_EQ(waves->PhaseIndex(), 0);
