@@ -765,10 +765,7 @@ void RoomService::Seat(Peer& peer, Room& room, bool hasCreated) {
     // where staying away drew.
     slot.AwaitsAloneSince.reset();
     NoteReturn(room, slot, _now);
-  } else if (!isNewcomer && room.Slots.size() == MaxRoomPlayers &&
-             std::ranges::any_of(room.Slots, [&](const Slot& each) {
-               return &each != &slot && each.IsAwaited();
-             })) {
+  } else if (!isNewcomer && room.Slots.size() == MaxRoomPlayers && room.IsAnotherAwaited(slot)) {
     slot.AwaitsAloneSince = _now;
   }
   room.EmptySince.reset();
@@ -930,9 +927,7 @@ void RoomService::Leave(Peer& peer, bool isDropped, int64_t silentMs) {
       call.HeldBeforeMs = RoundToLong(slot.HeldBeforeReturn * 1000);
     }
     // So may one who waited for it alone, with the other away throughout the rest of its wait.
-    const bool isOtherAway = std::ranges::any_of(
-        room->Slots, [&](const Slot& each) { return &each != &slot && each.IsAwaited(); });
-    if (staying.empty() && slot.AwaitsAloneSince && isOtherAway) {
+    if (staying.empty() && slot.AwaitsAloneSince && room->IsAnotherAwaited(slot)) {
       const double lastWord = _now - static_cast<double>(call.SilentMs) / 1000;
       call.UnofferedMs = RoundToLong(std::max(0.0, lastWord - *slot.AwaitsAloneSince) * 1000);
       call.IsUnofferedAlone = true;
@@ -1189,6 +1184,11 @@ std::vector<RoomService::Peer*> RoomService::Room::ActivePeers() const {
     if (slot.Occupant) peers.push_back(slot.Occupant);
   }
   return peers;
+}
+
+bool RoomService::Room::IsAnotherAwaited(const Slot& slot) const {
+  return std::ranges::any_of(Slots,
+                             [&](const Slot& each) { return &each != &slot && each.IsAwaited(); });
 }
 
 bool RoomService::Room::HasEveryoneSpoken() const {

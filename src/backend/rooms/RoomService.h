@@ -276,6 +276,8 @@ class RoomService {
     std::optional<int> LedBeforeTheDrops;
 
     std::vector<Peer*> ActivePeers() const;
+    /// The room waits for a player other than `slot`'s (`Slot::IsAwaited`).
+    bool IsAnotherAwaited(const Slot& slot) const;
     /// 0 for a user without a slot.
     int ActorOf(const std::string& userId) const;
     /// Each of its two players has raised an event since the second first came in.
