@@ -209,6 +209,10 @@ void WatchSoon(double firstAsk) {
   askInterval = std::min(askInterval, firstAsk * 2);
 }
 
+/// What an amount of the account grew by from `from` to `to`: what a settlement paid, read off the
+/// wallet where its answer told nothing of it.
+int GrownBy(int64_t from, int64_t to) { return SaturateToInt(std::max<int64_t>(to - from, 0)); }
+
 /// The settlement of the last two-board claim, from the record of matches if it holds it now.
 /// A co-op's keys are the claim's answer's where it held the record, else what the keys have
 /// grown by since.
@@ -217,9 +221,9 @@ bool TakeTheSettlement(std::optional<int> coOpKeysPaid) {
     if (history.MatchId != lastClaimed) continue;
     if (isCoOpClaimed) {
       const int64_t keys = ServerModel::Instance()->UserInit.Attr.Currency.CoopKey;
-      coOpSettled = CoOpSettlement{SaturateToInt(history.MaxWave),
-                                   coOpKeysPaid.value_or(coOpKeysAnswered.value_or(SaturateToInt(
-                                       std::max<int64_t>(keys - coOpKeysBefore, 0))))};
+      coOpSettled = CoOpSettlement{
+          SaturateToInt(history.MaxWave),
+          coOpKeysPaid.value_or(coOpKeysAnswered.value_or(GrownBy(coOpKeysBefore, keys)))};
     } else {
       versusSettled = VersusSettlement{history.MatchResult, history.TrophyGain};
     }
@@ -242,14 +246,11 @@ bool TakeTheSettlement(std::optional<int> coOpKeysPaid) {
 void CreditWhatASettlementElsewherePaid(const ResponseData& claim, const Models::Currency& before) {
   if (!claim.Success || Models::Diff::HasCurrency(Models::Diff::Of(claim.ResponseModels))) return;
   const Models::Currency& after = ServerModel::Instance()->UserInit.Attr.Currency;
-  const auto grown = [](int64_t from, int64_t to) {
-    return SaturateToInt(std::max<int64_t>(to - from, 0));
-  };
   for (const auto [type, from, to] :
        {std::tuple(Models::Diff::Type::Trophy, before.Trophy, after.Trophy),
         std::tuple(Models::Diff::Type::Gold, before.Gold, after.Gold),
         std::tuple(Models::Diff::Type::CoopKey, before.CoopKey, after.CoopKey)}) {
-    if (const int paid = grown(from, to); paid > 0)
+    if (const int paid = GrownBy(from, to); paid > 0)
       ServerModel::Instance()->Diff.Credit(type, paid);
   }
 }
@@ -290,7 +291,7 @@ Task<ResponseData> PostTwoBoardClaim(bool won) {
     // as it stands, and its diff nothing, so the keys are what the account's grew by over the
     // claim. Read off the diff alone, such a result showed "Co-op Key x0" over the keys paid.
     if (claim.Success && keys == 0) {
-      keys = SaturateToInt(std::max<int64_t>(coOpKeysBefore - keysAtClaim, 0));
+      keys = GrownBy(keysAtClaim, coOpKeysBefore);
     }
     isSettlementUnseen = !CarriesTheAccount(claim) || !TakeTheSettlement(keys);
     unansweredRecordAsksLeft = IsUnanswered(claim) ? UnansweredClaimRecordAsks : 0;
@@ -357,10 +358,8 @@ Task<> LookWhetherAnUnansweredEventClaimWasPaid(EventType type, int edition, std
              .Success) {
       co_return;
     }
-    const int64_t grown = ServerModel::Instance()->UserInit.Attr.Currency.Gold - goldBefore;
-    if (grown > 0 || StandingIn(type).Score != scoreBefore) {
-      eventGoldPaid = SaturateToInt(std::max<int64_t>(grown, 0));
-    }
+    const int grown = GrownBy(goldBefore, ServerModel::Instance()->UserInit.Attr.Currency.Gold);
+    if (grown > 0 || StandingIn(type).Score != scoreBefore) eventGoldPaid = grown;
     co_return;
   }
 }
