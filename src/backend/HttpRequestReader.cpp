@@ -4,9 +4,22 @@
 #include <charconv>
 
 #include "base/Text.h"
+#include "protocol/Endpoint.h"
 
 namespace Velmora::Backend {
 namespace {
+
+/// The headers that the router is handed beside those that frame the body and the codings of the
+/// answer, which are read here: whether the connection stays open, the body's type and coding,
+/// which it unpacks, and the request key. The router acts on others that no request here may ask
+/// for: given a `Range` of a thousand parts, it built an answer of the whole repeated a thousand
+/// times over and held it in memory to be sent, 140 MB of the sheets' 140 KB for one request.
+bool IsHandedOn(std::string_view name) {
+  constexpr std::string_view HandedOn[] = {"host", "connection", "content-type",
+                                           "content-encoding"};
+  static const std::string RequestKey = ToLower(RequestKeyHeader);
+  return std::ranges::count(HandedOn, name) > 0 || name == RequestKey;
+}
 
 std::optional<uint64_t> ParseLength(std::string_view text, int base) {
   uint64_t value = 0;
@@ -133,7 +146,7 @@ bool HttpRequestReader::ReadHead(std::string_view head) {
       // 175 ms of an answering thread, where gzip takes 2 ms.
       if (ToLower(value).find("gzip") != std::string::npos)
         _head.append("Accept-Encoding: gzip\r\n");
-    } else {
+    } else if (IsHandedOn(name)) {
       _head.append(line).append("\r\n");
     }
   }

@@ -31,8 +31,9 @@ class HttpRequestReader {
   bool WaitsToContinue() const { return _waitsToContinue && _part != EPart::Done; }
   void Continued() { _waitsToContinue = false; }
 
-  /// Once done: the request line and headers, a `Content-Length` for the body, and the body. Of
-  /// the codings that the client takes for its answer, only gzip is named.
+  /// Once done: the request line and the headers that the router reads, a `Content-Length` for
+  /// the body, and the body. Of the codings that the client takes for its answer, only gzip is
+  /// named.
   std::string Request() const;
 
  private:
@@ -59,8 +60,8 @@ class HttpRequestReader {
   /// How much of the part that begins the input has been searched for its end: searched anew at
   /// every piece, a head that came a few bytes at a time cost the square of its length.
   size_t _searched = 0;
-  /// Without the headers that frame the body, and with gzip alone of the codings that the answer
-  /// may be packed in.
+  /// Without the headers that frame the body or that the router is not to act on, and with gzip
+  /// alone of the codings that the answer may be packed in.
   std::string _head;
   std::string _body;
 };

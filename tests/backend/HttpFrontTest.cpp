@@ -23,6 +23,7 @@
 #include "backend/rooms/RoomService.h"
 #include "base/DateTime.h"
 #include "base/Json.h"
+#include "protocol/Endpoint.h"
 #include "protocol/GameTypes.h"
 #include "protocol/MatchRules.h"
 #include "protocol/RoomMessages.h"
@@ -429,11 +430,10 @@ TEST(HttpRequestReader, TakesARequestOfManyChunksInWhateverPiecesItArrives) {
     chunks += fmt::format("{:x}\r\n{}\r\n", piece.size(), piece);
   }
   const std::string request =
-      "POST /kv HTTP/1.1\r\nX: \r\r\r1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks +
+      "POST /kv HTTP/1.1\r\nContent-Type: \r\r\r1\r\nTransfer-Encoding: chunked\r\n\r\n" + chunks +
       "0\r\nT: \r\r1\r\n\r\n";
-  const std::string expected =
-      "POST /kv HTTP/1.1\r\nX: \r\r\r1\r\nContent-Length: " + std::to_string(body.size()) +
-      "\r\n\r\n" + body;
+  const std::string expected = "POST /kv HTTP/1.1\r\nContent-Type: \r\r\r1\r\nContent-Length: " +
+                               std::to_string(body.size()) + "\r\n\r\n" + body;
   for (const size_t piece :
        {size_t{1}, size_t{2}, size_t{3}, size_t{5}, size_t{16 * 1024}, request.size() + 1}) {
     HttpRequestReader reader(64 * 1024);
@@ -511,6 +511,38 @@ std::string GuestToken(GameServer& server) {
                                  R"("os":"a","device_id":"d","game_version":"1"})")
                          .Body)["user_init"]
       .GetText("token");
+}
+
+// The router is handed only the headers that it reads for the backend: it acts on others that no
+// request here may ask for.
+TEST_F(HttpFrontTest, AnAnswerGoesWholeAndOnceWhateverElseItsRequestAsksOfIt) {
+  // As many parts of the whole as a line of the head holds: before, each was the whole answer once
+  // more, and the answer was held in memory whole to be sent.
+  std::string parts = "bytes=0-";
+  while (parts.size() < 8000) parts += ",0-";
+  for (const std::string& range : {std::string("bytes=0-3"), std::string("bytes=0-,0-"), parts}) {
+    SCOPED_TRACE(range.substr(0, 16));
+    Link link(front.Port());
+    link.Send(fmt::format(
+        "GET /ping HTTP/1.1\r\nHost: a\r\nRange: {}\r\nIf-Range: *\r\nConnection: close\r\n\r\n",
+        range));
+    ASSERT_TRUE(link.ClosesWithin(5));
+    EXPECT_THAT(link.Heard(), StartsWith("HTTP/1.1 200"));
+    EXPECT_THAT(link.Heard(), testing::EndsWith("}"));
+    EXPECT_LT(link.Heard().size(), 512U);
+  }
+
+  // What it reads still reaches it: the request key, by which a purchase sent again is answered
+  // as it was rather than carried out again, and whether the connection is to be closed.
+  const std::string purchase = Testing::PostText(
+      "/purchase/coop_ticket", Json::Object({{"token", GuestToken(server)}}).Dump(),
+      fmt::format("{}: ticket-1\r\nConnection: close\r\n", RequestKeyHeader));
+  for (int sent = 0; sent < 2; ++sent) {
+    Link link(front.Port());
+    link.Send(purchase);
+    EXPECT_TRUE(link.ClosesWithin(5));
+    EXPECT_THAT(link.Heard(), StartsWith("HTTP/1.1 200")) << "a newcomer's diamonds pay for one";
+  }
 }
 
 // The game server answers one request at a time, so requests wait their turn, and each network
