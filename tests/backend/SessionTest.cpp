@@ -1,5 +1,6 @@
 #include "FillableDisk.h"
 #include "GameServerFixture.h"
+#include "backend/store/Calendar.h"
 #include "backend/store/Database.h"
 #include "base/Bytes.h"
 #include "base/Files.h"
@@ -590,6 +591,96 @@ TEST_F(SessionTest, OnlyOnesOwnAccountCanBeDeleted) {
   Ask(ann, "/user/unregister", {{"platform_name", "guest"}, {"platform_id", "ann"}});
   EXPECT_NE(LogIn("ann").Id, ann.Id);
   EXPECT_EQ(LogIn("bob").Id, bob.Id);
+}
+
+// Every path, with each of its texts naming what is another account's (its matches of each kind,
+// its mail, its shop, its last box, its guest id, the account itself), moves nothing of that
+// account, and leaves it all to be claimed by its owner.
+TEST_F(SessionTest, NoPathTakesOrSpendsWhatItsTextsNameOfAnotherAccount) {
+  const User ann = LogIn("ann");
+  const User bob = LogIn("bob");
+  SetCurrency(bob, {{"dia_free", 1000}});
+  const auto make = [&](const char* type) {
+    return Ask(bob, "/match/create/v2", {{"match_type", type}}).GetText("match_id");
+  };
+  const std::string versus = make("pvp");
+  Ask(bob, "/match/ai", {{"match_id", versus}, {"match_type", "pvp"}});
+  const std::string waiting = make("pvp_friend");
+  int64_t event = 0;
+  for (const Json& row : Rows(bob, "events")) {
+    if (row.GetInt("type") == Calendar::SupportTower && Calendar::IsRunning(row, now)) {
+      event = row.GetLong("id");
+    }
+  }
+  const std::string solo =
+      Ask(bob, "/solomode/match/create", {{"id", event}})["solomode"].GetText("unclaimed");
+  const Json box = Ask(bob, "/purchase/box", {{"box_name", "GOLD_BOX"}});
+  const auto account = [&] {
+    Json snapshot = Snapshot(bob);
+    Json info = snapshot["account"]["info"];
+    Json device = snapshot["account"]["device"];
+    info.Remove("last_login");
+    device.Remove("updated");
+    return snapshot.Set("solomode", Ask(bob, "/solomode", {{"id", event}})["solomode"]);
+  };
+  const Json before = account();
+  ASSERT_FALSE(before["message"][0].GetText("uid").empty());
+
+  const std::map<std::string_view, Json> bobs = {
+      {"uid", before["message"][0]["uid"]},
+      {"shop_id", before["daily_shop"]["shop_id"]},
+      {"last_purchased_box_id", box["last_purchased_box_id"]},
+      {"box_name", "GOLD_BOX"},
+      {"guest_platform_id", bob.PlatformId},
+      {"platform_name", "guest"},
+      {"platform_id", bob.PlatformId},
+      {"target_user_id", bob.Id},
+      {"follows", "guest"},
+      {"match_result", "win"}};
+  for (const std::string& match : {versus, waiting, solo}) {
+    for (const Endpoint& endpoint : EndpointTable::All) {
+      if (endpoint.IsDevelopment() || endpoint.Keys().empty() ||
+          endpoint.Keys()[0].Name != "token") {
+        continue;
+      }
+      SCOPED_TRACE(Format("{0} {1}", endpoint.Path, match));
+      Json body = Json::Object({{"token", ann.Token}});
+      for (const RequestKey& key : endpoint.Keys().subspan(1)) {
+        const auto named = bobs.find(key.Name);
+        switch (key.Kind) {
+          case EKeyKind::Text:
+            body.Set(key.Name, key.Name == "match_id" ? Json(match)
+                               : named != bobs.end()  ? named->second
+                                                      : Json("x"));
+            break;
+          case EKeyKind::Integer:
+            body.Set(key.Name, key.Name == "id" ? event : key.Name == "max_wave" ? 1 : 0);
+            break;
+          case EKeyKind::Flag: body.Set(key.Name, false); break;
+          case EKeyKind::IdList:
+          case EKeyKind::EventList: body.Set(key.Name, Json::Array({Json(1004)})); break;
+        }
+      }
+      Post(endpoint.Path, body);
+      EXPECT_EQ(account(), before);
+    }
+  }
+  // Each is still the owner's to claim, to spend and to call off.
+  EXPECT_EQ(CodeOf(bob, "/match/claim/pvp",
+                   {{"match_id", versus}, {"match_result", "lose"}, {"boss_killed", 0}}),
+            0);
+  EXPECT_EQ(CodeOf(bob, "/match/cancel", {{"match_id", waiting}}), 0);
+  EXPECT_EQ(CodeOf(bob, "/solomode/match/claim",
+                   {{"id", event}, {"match_id", solo}, {"boss_killed", 0}, {"max_wave", 0}}),
+            0);
+  EXPECT_EQ(CodeOf(bob, "/message/accept", {{"uid", before["message"][0]["uid"]}}), 0);
+  EXPECT_EQ(
+      CodeOf(bob, "/purchase/box",
+             {{"box_name", "GOLD_BOX"}, {"last_purchased_box_id", box["last_purchased_box_id"]}}),
+      0);
+  EXPECT_EQ(CodeOf(bob, "/daily_shop/claim",
+                   {{"slot_id", 1}, {"shop_id", before["daily_shop"]["shop_id"]}}),
+            0);
 }
 
 TEST_F(SessionTest, OnlyTheFirstNicknameIsFree) {
