@@ -662,7 +662,8 @@ TEST_F(SessionTest, NoPathTakesOrSpendsWhatItsTextsNameOfAnotherAccount) {
         }
       }
       Post(endpoint.Path, body);
-      EXPECT_EQ(account(), before);
+      // The first path that moved anything is the one to read of.
+      ASSERT_EQ(account(), before);
     }
   }
   // Each is still the owner's to claim, to spend and to call off.
