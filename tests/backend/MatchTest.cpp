@@ -506,6 +506,7 @@ TEST_F(MatchTest, TheChecksOfAMatchInARoomComeOnlyThroughTheRoomService) {
 
 TEST_F(MatchTest, StartingAnotherMatchSettlesTheLastAsDropped) {
   const std::string left = Begin("pvp");
+  now += PlayedMs;
   LeaveWhileTheOtherPlaysOn(left, ann, bob);
   const std::string next = Begin("pvp");
   EXPECT_EQ(Unclaimed(ann), next);
@@ -723,6 +724,7 @@ TEST_F(MatchTest, ADisconnectIsSettledAlikeWhicheverClaimArrivesFirst) {
     for (const bool annFirst : {true, false}) {
       SCOPED_TRACE(Format("{0}, {1} first", test.name, annFirst ? "Ann" : "Bob"));
       const std::string id = Begin("pvp");
+      now += PlayedMs;
       for (const std::string& seen : test.seen) {
         if (seen == "wait") now += 10'000;
         if (seen == "close") server->OnRoomClosed(id);

@@ -363,6 +363,70 @@ TEST_F(BackendRooms, AGuestWhoUndoesTheMatchAndStaysToPlayItUndoesNothing) {
   EXPECT_EQ(ResultOf(bob, match), "lose");
 }
 
+TEST_F(BackendRooms, AWinOverOneWhoEndedTheMatchBeforeAnyCouldEndPaysNothing) {
+  // Bob ends the match at once, each way a player can, and Ann claims her win: two accounts of one
+  // mind traded such wins some 15,700 an hour, below every allowance of the room service. Before,
+  // each paid her 30 trophies and 40 gold and more; now only a match played as long as a versus
+  // takes to end pays, as the season's experience did already.
+  enum class EWay { Lose, Surrender, WalkOut, NewMatch, Unregister };
+  Player& ann = Enter("ann", "127.0.0.2");
+  for (const EWay way :
+       {EWay::Lose, EWay::Surrender, EWay::WalkOut, EWay::NewMatch, EWay::Unregister}) {
+    for (const int played : {0, 60}) {
+      SCOPED_TRACE(Format("way {0}, {1} s played", static_cast<int>(way), played));
+      // A new account for each that goes.
+      Player& bob =
+          Enter(way == EWay::Unregister ? Format("bob-gone-{0}", played) : "bob", "127.0.0.3");
+      ann.Link->Heard.clear();
+      const std::string match = Begin(ann, bob, played);
+      const Json before = Ask(ann, "/attr/currency")["currency"];
+      if (way == EWay::Lose) {
+        Ask(bob, "/match/claim/pvp",
+            Json::Object({{"match_id", match}, {"match_result", "lose"}, {"boss_killed", 0}}));
+      } else if (way == EWay::Surrender) {
+        bob.Link->Say(RaiseEvent{MatchRules::MatchEventCode,
+                                 {uint8_t{MatchRules::SurrenderEventKind}},
+                                 EReceivers::Others});
+        SayAndSettle(bob, RaiseEvent{102, {1004, bob.Id}, EReceivers::Others, true});
+      } else if (way == EWay::WalkOut) {
+        bob.Link->Say(LeaveRoom{});
+        Settle([&] { return ann.Link->HasHeard<PlayerLeft>(); });
+        // Heard past the window in which both may have gone at once.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        Settle([&] { return std::chrono::steady_clock::now() >= until; });
+      } else if (way == EWay::NewMatch) {
+        const std::string next =
+            Ask(bob, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
+        Ask(bob, "/match/ai", Json::Object({{"match_id", next}, {"match_type", "pvp"}}));
+      } else {
+        Ask(bob, "/user/unregister",
+            Json::Object({{"platform_name", "guest"}, {"platform_id", bob.PlatformId}}));
+      }
+      if (way == EWay::WalkOut) {
+        // A win claimed sooner than any end is refused over a walk-out: her next start settles
+        // the match by who left.
+        SayAndSettle(ann, LeaveRoom{});
+        const std::string next =
+            Ask(ann, "/match/create/v2", Json::Object({{"match_type", "pvp"}})).GetText("match_id");
+        Ask(ann, "/match/ai", Json::Object({{"match_id", next}, {"match_type", "pvp"}}));
+      } else {
+        Ask(ann, "/match/claim/pvp",
+            Json::Object({{"match_id", match}, {"match_result", "win"}, {"boss_killed", 0}}));
+        SayAndSettle(ann, LeaveRoom{});
+      }
+      Settle([&] { return !ResultOf(ann, match).empty(); });
+      EXPECT_EQ(ResultOf(ann, match), "win");
+      const Json after = Ask(ann, "/attr/currency")["currency"];
+      for (const char* kind : {"trophy", "gold"}) {
+        EXPECT_EQ(after.GetLong(kind) > before.GetLong(kind), played > 0) << kind;
+        EXPECT_GE(after.GetLong(kind), before.GetLong(kind)) << kind;
+      }
+      if (way != EWay::Unregister) SayAndSettle(bob, LeaveRoom{});
+      bob.Link->SayGoodbye();
+    }
+  }
+}
+
 TEST_F(BackendRooms, AJoinerWhoseAccountIsGoneHidesNoRoomFromOthers) {
   // Eve is let in, and then deletes her account: every room that she tries refuses her.
   Player& ann = Enter("ann", "127.0.0.2");
@@ -2046,15 +2110,20 @@ TEST_P(EveryKindOfMatch, PaysEachSideWhatTheRulesSayInEveryGeneratedOrder) {
           if (kind.IsWithFriend() || isDraw) {
             // Nothing moves but the history.
           } else {
-            EXPECT_EQ(isWin, now.Trophy > side.Before.Trophy) << side.Result;
-            EXPECT_EQ(isWin, now.Gold > side.Before.Gold) << side.Result;
+            // Only a match played long enough to end earns the season's experience, and a win
+            // its trophies and gold; one who went played until then.
+            const int64_t played = side.PlayedUntil >= 0 ? side.PlayedUntil : elapsed;
+            const bool isNearTheSoonestEnd = played >= SoonestEndS - 1 && played < PastSoonestEndS;
+            if (!isNearTheSoonestEnd) {
+              const bool isPaidWin = isWin && played >= PastSoonestEndS;
+              EXPECT_EQ(isPaidWin, now.Trophy > side.Before.Trophy) << side.Result;
+              EXPECT_EQ(isPaidWin, now.Gold > side.Before.Gold) << side.Result;
+            }
+            EXPECT_GE(now.Gold, side.Before.Gold) << side.Result;
             owed.Trophy = now.Trophy;
             owed.Gold = now.Gold;
-            // Only a match played long enough to end earns the season's experience; one who went
-            // played until then.
-            const int64_t played = side.PlayedUntil >= 0 ? side.PlayedUntil : elapsed;
             if (played >= PastSoonestEndS) owed.Exp += isWin ? WinExp : LossExp;
-            if (played >= SoonestEndS - 1 && played < PastSoonestEndS) owed.Exp = now.Exp;
+            if (isNearTheSoonestEnd) owed.Exp = now.Exp;
           }
         }
         EXPECT_EQ(now, owed) << pair[who]->PlatformId << " " << side.Result;

@@ -98,6 +98,10 @@ class ResultFigures : public testing::Test {
     }
   }
 
+  /// Beyond the soonest end of a versus on the backend's clock, which the games' turns do not
+  /// reach: a win over one who gave up sooner pays nothing.
+  static constexpr double PastTheSoonestEndSeconds = 30;
+
   void MoveTheBackendsClock(double seconds) {
     unclockedSeconds += seconds;
     if (unclockedSeconds < 1) return;
@@ -450,13 +454,15 @@ class ResultFigures : public testing::Test {
     player.client->Do("tap tabHome/btnTab\nwait 1");
   }
 
-  /// A versus match that `giver` gives up at once: both results show the change of their trophies
-  /// and gold on the backend, and both lobbies all that the backend holds.
-  void ExpectAGiveUpShownAsPaid(Player& giver) {
+  /// A versus match that `giver` gives up, at once or once the backend's clock has passed the
+  /// soonest end of a match (its win pays nothing sooner): both results show the change of their
+  /// trophies and gold on the backend, and both lobbies all that the backend holds.
+  void ExpectAGiveUpShownAsPaid(Player& giver, bool isPastTheSoonestEnd = true) {
     const std::map<const Player*, Holdings> before = {{&alpha, Held(alpha)}, {&beta, Held(beta)}};
     const Standings began = StandingsOfBoth();
     StartQuickMatch("btnStartPvPMode");
     Play(3);
+    if (isPastTheSoonestEnd) MoveTheBackendsClock(PastTheSoonestEndSeconds);
     GiveUp(giver);
     for (const Player* player : {&alpha, &beta}) {
       const Reward reward = ShownReward(*player);
@@ -887,6 +893,7 @@ class ResultFiguresOfAClaimTriedAgain : public ResultFigures,
 TEST_P(ResultFiguresOfAClaimTriedAgain, ShowsWhatTheBackendPaid) {
   StartQuickMatch("btnStartPvPMode");
   Play(3);
+  MoveTheBackendsClock(PastTheSoonestEndSeconds);
   const Holdings was = Held(alpha);
   const Standings began = StandingsOfBoth();
   alpha.client->Do(Format("net {0} 1", GetParam().fault));
@@ -932,6 +939,7 @@ TEST_P(ResultFiguresOfAGiveUpWhileTheOtherStandsStill, ShowsWhatTheBackendTookOn
   const Standings began = StandingsOfBoth();
   StartQuickMatch("btnStartPvPMode");
   Play(3);
+  MoveTheBackendsClock(PastTheSoonestEndSeconds);
   PlayAloneWhileBetaStandsStill(2.5);
   alpha.client->Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5\ntap PopupAlert/btnOk\nwait 0.5");
   EXPECT_EQ(Status(alpha), "InGameEnd") << "The give-up did not take";
@@ -974,6 +982,11 @@ INSTANTIATE_TEST_SUITE_P(, ResultFiguresOfAGiveUpWhileTheOtherStandsStill,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ResultFigures, EachGiveUpOfAVersusMatchShowsWhatTheBackendPaidOnTheResultAndInTheLobby) {
+  // A give-up at once pays the winner nothing, and its result shows no gold won either.
+  {
+    SCOPED_TRACE("Beta gives up at once");
+    ExpectAGiveUpShownAsPaid(beta, false);
+  }
   // The second win of each in a row is a streak, whose bonus the result shows too.
   for (Player* giver : {&beta, &beta, &alpha, &alpha}) {
     SCOPED_TRACE(giver->name + " gives up");

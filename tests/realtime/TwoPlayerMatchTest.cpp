@@ -2152,7 +2152,7 @@ class TwoPlayerMatchThatOneLeftForAnother : public TwoPlayerMatch,
   }
 
   /// The match of the parameter's kind, in which both have played, so that it is given up rather
-  /// than undone.
+  /// than undone, and for longer than any versus takes to end, so that its win pays.
   void StartAndPlay() {
     Open();
     const char* mode = GetParam().IsCoOp ? "btnStartCoOpMode" : "btnStartPvPMode";
@@ -2163,7 +2163,7 @@ class TwoPlayerMatchThatOneLeftForAnother : public TwoPlayerMatch,
     }
     MoveAtRest(beta, 3);
     MoveAtRest(alpha, 3);
-    Play(5);
+    Play(30);
   }
 
   /// Beta, told of Alpha's surrender, takes the alert, its card is the win, and it is paid so.

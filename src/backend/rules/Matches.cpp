@@ -487,6 +487,11 @@ Claim CheckPace(const Context& context, const MatchRecord& match, const Player& 
   return claim;
 }
 
+/// Whether `player` had played `match`, a versus one, for as long as any takes to end by play.
+bool HasPlayedToAnyEnd(Context& context, const MatchRecord& match, const Player& player) {
+  return PlayedMs(context, match, player.Id) >= SoonestEndMs(context, match, player);
+}
+
 /// The season's experience that a versus match earns a player, which only play earns: none for a
 /// match that the player had played less of than any takes to end, however it ended. A loss may
 /// be claimed at once, and a match against the computer costs no ticket, so paid for at once, 60
@@ -494,8 +499,20 @@ Claim CheckPace(const Context& context, const MatchRecord& match, const Player& 
 /// a season; a win over one who gave up at once earned its 10 as soon.
 int64_t VersusSeasonExp(Context& context, const MatchRecord& match, const Player& player,
                         bool hasWon) {
-  if (PlayedMs(context, match, player.Id) < SoonestEndMs(context, match, player)) return 0;
+  if (!HasPlayedToAnyEnd(context, match, player)) return 0;
   return hasWon ? WinSeasonExp : LossSeasonExp;
+}
+
+/// Whether `player` won a versus between people that it had played less of than any versus takes
+/// to end by play (the soonest end, as for the season's experience): the other gave up, walked out
+/// or went to another match first. Such a win is the player's in its history, and pays nothing. A
+/// give-up is its sayer's word against itself, which an honest player may say a moment into a
+/// match, so two accounts of one mind traded wins as fast as they made matches, each made,
+/// joined, given up with a "lose" and claimed as a win: some 15,700 an hour, paced below the room
+/// service's allowance of questions, which stopped none of them, and in 150 s each account held
+/// 40,000 gold and 3,550 trophies. Against the computer a win is refused sooner (`CheckPace`).
+bool IsWonBeforeAnyEnd(Context& context, const MatchRecord& match, const Player& player) {
+  return !match.IsAgainstAi && !HasPlayedToAnyEnd(context, match, player);
 }
 
 void PayPvp(Context& context, const MatchRecord& match, Player& player, bool hasWon,
@@ -636,8 +653,10 @@ void Pay(Context& context, MatchRecord& match, Player& player, const Claim& clai
   const EOutcome outcome = Decide(context, match, player, claim);
   TellTheOneWhoStays(context, match, player, outcome);
   const int64_t trophiesBefore = player.Trophy();
-  // A draw moves neither trophies nor the record.
-  if (!match.IsWithFriend && outcome != EOutcome::Draw) {
+  // A draw moves neither trophies nor the record, and nor does a win over one who gave up or
+  // walked out before the match could have ended by play (`IsWonBeforeAnyEnd`).
+  if (!match.IsWithFriend && outcome != EOutcome::Draw &&
+      !(outcome == EOutcome::Win && IsWonBeforeAnyEnd(context, match, player))) {
     PayPvp(context, match, player, outcome == EOutcome::Win, claim);
   }
   AddHistory(match, player, outcome, player.Trophy() - trophiesBefore, match.Wave);

@@ -161,7 +161,10 @@ Task<> DefenceUserInfo::ShowPvpResult(bool win) {
     if (settled->Result != _titleResult) SoundManager::PlaySfx(ResultSound(settled->Result));
     ShowSettledTitle(settled->Result, true);
   }
-  const bool isPaidWin = settled && settled->Result == "win";
+  // A win pays its trophies and its gold together, or neither: the backend pays nothing for one
+  // over a player who gave up or walked out sooner than any match can end by play, and the
+  // settlement tells that by trophies unmoved.
+  const bool isPaidWin = settled && settled->Result == "win" && settled->TrophyGain > 0;
   const auto& statistics = ServerModel::Instance()->UserInit.Match.Statistics.Pvp;
   const int streak = isPaidWin ? SaturateToInt(statistics.CurrentWinStreak) : 0;
   const int trophyBonus = StreakBonus(streak, row->WinBonus, row->WinMax);
