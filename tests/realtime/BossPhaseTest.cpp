@@ -1,6 +1,7 @@
 #include "driver/ScreenProbe.h"
 #include "engine/host/Host.h"
 #include "game/app/GameManager.h"
+#include "game/app/LoadingView.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/waves/EWaveStep.h"
@@ -157,12 +158,15 @@ INSTANTIATE_TEST_SUITE_P(Every, BossPhaseGivenUp,
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // The player is asked whether to give up as something else closes every popup: the next boss's
-// roulette at the phase's end, the other's give-up, the match's end. The question's buttons stay
-// on screen while it closes, and a press on one is the player's answer. Before, an OK pressed
-// during the roulette's sweep was dropped, and the swept question said "no": the match went on
-// under a player who had given up. An answer still counts only where the question still stands:
-// the other's give-up and the match's end decided the match first.
-enum class ESweep { Roulette, OthersGiveUp, MatchEnd };
+// roulette at the phase's end, the other's give-up, the match's end, a rejoin that takes the match
+// down. The question's buttons stay on screen while it closes, and a press on one is the player's
+// answer. Before, an OK pressed during the roulette's sweep was dropped, and the swept question
+// said "no": the match went on under a player who had given up. An answer counts only where the
+// question still stands: the other's give-up and the match's end decided the match first, and an
+// OK pressed as either came sent this player's give-up after the other's; an OK pressed as a
+// rejoin took the match down gave up and ended it behind the loading view, while the rejoin went
+// on to rebuild it.
+enum class ESweep { Roulette, OthersGiveUp, MatchEnd, TakenDown };
 enum class EPress { None, Ok, Cancel };
 
 struct SweptQuestion {
@@ -173,7 +177,7 @@ struct SweptQuestion {
 };
 
 std::string NameOf(const SweptQuestion& row) {
-  constexpr const char* Sweeps[] = {"Roulette", "OthersGiveUp", "MatchEnd"};
+  constexpr const char* Sweeps[] = {"Roulette", "OthersGiveUp", "MatchEnd", "TakenDown"};
   constexpr const char* Presses[] = {"Nothing", "Ok", "Cancel"};
   const int frames = row.FramesIntoTheClose;
   return std::string(Sweeps[static_cast<int>(row.Sweep)]) + Presses[static_cast<int>(row.Press)] +
@@ -184,7 +188,8 @@ std::string NameOf(const SweptQuestion& row) {
 
 std::vector<SweptQuestion> EverySweptQuestion() {
   std::vector<SweptQuestion> rows;
-  for (const ESweep sweep : {ESweep::Roulette, ESweep::OthersGiveUp, ESweep::MatchEnd}) {
+  for (const ESweep sweep :
+       {ESweep::Roulette, ESweep::OthersGiveUp, ESweep::MatchEnd, ESweep::TakenDown}) {
     rows.push_back({sweep, EPress::None, 0});
     for (const int frames : {-1, 0, 1, 3, 6}) rows.push_back({sweep, EPress::Ok, frames});
     rows.push_back({sweep, EPress::Cancel, 1});
@@ -210,6 +215,7 @@ TEST_P(BossPhaseQuestionSwept, TakesTheAnswerPressedWhileItClosesWhereTheQuestio
   Match3::Enemies[1]->SpawnEnemy(4, EnemyData(EEnemyType::Normal, 100'000), 20'001, 0);
   RunFor(1);
   ASSERT_EQ(waves->PhaseIndex(), 0);
+  if (row.Sweep == ESweep::TakenDown) Await(LoadingView::InitializeAssetInstance(false));
   Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5");
   const Ref<PopupBase> question = PopupManager::Instance()->GetActiveLastPopup();
   ASSERT_TRUE(question);
@@ -226,6 +232,7 @@ TEST_P(BossPhaseQuestionSwept, TakesTheAnswerPressedWhileItClosesWhereTheQuestio
                       EReceivers::Others);
       break;
     case ESweep::MatchEnd: GameManager::Instance()->EndGame(Match3Config::LocalUserGroupId); break;
+    case ESweep::TakenDown: GameManager::Instance()->ReadyForReset(true); break;
   }
   const auto lift = [&] {
     if (row.Press != EPress::None) host.Inject({EHostEvent::PointerUp, button});
@@ -254,6 +261,10 @@ TEST_P(BossPhaseQuestionSwept, TakesTheAnswerPressedWhileItClosesWhereTheQuestio
       EXPECT_TRUE(IsVisible("PopupAlert"));
       break;
     case ESweep::MatchEnd: EXPECT_TRUE(game->HasEnded()); break;
+    case ESweep::TakenDown:
+      EXPECT_FALSE(game->HasEnded());
+      EXPECT_FALSE(Match3::Initialized);
+      break;
   }
 }
 

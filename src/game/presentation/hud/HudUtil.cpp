@@ -138,8 +138,10 @@ Task<> ConfirmSurrender(std::function<void()> surrender) {
       LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), LocaleUtil::ToLocale("POPUP_SURRENDER_CONTENTS"),
       [surrender = std::move(surrender), resume](bool confirmed) {
         // The match may have ended by itself while the alert was closing, or the other's give-up
-        // have decided it, whose word came first: its sweep closed this question.
-        if (GameManager::Instance()->IsDecided()) return;
+        // have decided it, whose word came first: its sweep closed this question. Given up as a
+        // rejoin took it down, the match ended behind the loading view while the rejoin went on.
+        const Ref<GameManager> game = GameManager::Instance();
+        if (game->IsDecided() || game->IsBeingTakenDown()) return;
         if (confirmed) return surrender();
         resume();
       });
