@@ -239,6 +239,8 @@ void PopupRoyalGoods::OnBtnCloseClicked() {
     UserDataManager::Instance()->ResetSupportAdRewardBoxPercentage();
   }
   ClosePopup();
+  // A press on the box's open during the close opens nothing.
+  TakeAsDismissed();
 }
 
 Task<> PopupRoyalGoods::ShowSupportAd() {
