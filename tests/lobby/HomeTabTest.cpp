@@ -125,16 +125,15 @@ TEST_F(HomeTabTest, TheKeyBoxOpensFromAPressDuringItsCloseOnlyWhereThePlayerHadN
     Start({{SetCurrency, Json::Object({{"coop_key", 45}})}});
     Do("tap btnOpenRewardBox\nwait 0.5");
     const Ref<PopupBase> popup = PopupManager::Instance()->GetActiveLastPopup();
-    const Vec2 open = ScreenProbe::PointOf("PopupRoyalGoods/btnBuy");
+    const Vec2 open =
+        client->GetHost().ScreenToWindow(ScreenProbe::PointOf("PopupRoyalGoods/btnBuy"));
     switch (close) {
       case EClose::Button: Do("tap PopupRoyalGoods/btnClose"); break;
       case EClose::BackKey: Do("back"); break;
       case EClose::Swept: PopupManager::Instance()->CloseAllPopup(); break;
     }
     ASSERT_TRUE(popup && popup->IsClosing());
-    client->GetHost().Inject({EHostEvent::PointerDown, open});
-    client->GetDriver().Step();
-    client->GetHost().Inject({EHostEvent::PointerUp, open});
+    Do(Format("tap {0} {1}", open.x, open.y));
     Do("wait 2");
     EXPECT_EQ(Sent("/purchase/box").size(), close == EClose::Swept ? 1u : 0u);
   }

@@ -238,8 +238,8 @@ TEST_F(ShopTabTest, AGoodIsBoughtFromAPressDuringItsCloseOnlyWhereThePlayerHadNo
     const char* CloseButton;
     const char* Request;
   };
-  const Good goods[] = {{"PopupDailyGoods", "btnClose", "/daily_shop/claim"},
-                        {"PopupGoldGoods", "btnCancel", "/purchase/gold"}};
+  const Good goods[] = {{"PopupGoldGoods", "btnCancel", "/purchase/gold"},
+                        {"PopupDailyGoods", "btnClose", "/daily_shop/claim"}};
   for (const Good& good : goods) {
     for (const EClose close : {EClose::Button, EClose::BackKey, EClose::Swept}) {
       SCOPED_TRACE(Format("{0} {1}", good.Popup, static_cast<int>(close)));
@@ -250,16 +250,15 @@ TEST_F(ShopTabTest, AGoodIsBoughtFromAPressDuringItsCloseOnlyWhereThePlayerHadNo
                  : std::string("tap GoldGoodsItem[0]\nwait 1"));
       ASSERT_TRUE(IsVisible(good.Popup));
       const Ref<PopupBase> popup = PopupManager::Instance()->GetActiveLastPopup();
-      const Vec2 buy = ScreenProbe::PointOf(Format("{0}/btnBuy", good.Popup));
+      const Vec2 buy =
+          client->GetHost().ScreenToWindow(ScreenProbe::PointOf(Format("{0}/btnBuy", good.Popup)));
       switch (close) {
         case EClose::Button: Do(Format("tap {0}/{1}", good.Popup, good.CloseButton)); break;
         case EClose::BackKey: Do("back"); break;
         case EClose::Swept: PopupManager::Instance()->CloseAllPopup(); break;
       }
       ASSERT_TRUE(popup && popup->IsClosing());
-      client->GetHost().Inject({EHostEvent::PointerDown, buy});
-      client->GetDriver().Step();
-      client->GetHost().Inject({EHostEvent::PointerUp, buy});
+      Do(Format("tap {0} {1}", buy.x, buy.y));
       Do("wait 3");
       EXPECT_EQ(Sent(good.Request).size(), close == EClose::Swept ? 1u : 0u);
     }
