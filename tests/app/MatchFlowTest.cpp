@@ -127,23 +127,30 @@ TEST_F(MatchFlowTest, TheGiveUpQuestionNeverOutlivesItsMatch) {
 }
 
 // A boss's roulette sweeps away a give-up question that is up, or still opening, as the phase
-// begins: that is no answer, and an OK tapped as it goes gives nothing up. The match that the
-// question held goes on once the roulette has gone, and the player may ask again.
-TEST_F(MatchFlowTest, ARouletteThatSweepsAwayTheGiveUpQuestionLeavesTheMatchPlaying) {
+// begins: that is no answer, and the match that the question held goes on once the roulette has
+// gone, and the player may ask again. An OK tapped as the question goes is the player's answer,
+// and gives up: before, it was dropped, and the match went on under a player who had given up.
+TEST_F(MatchFlowTest, ARouletteThatSweepsAwayTheGiveUpQuestionTakesOnlyTheOkTappedAsItGoes) {
   ReachHome();
-  for (const bool isQuestionUp : {true, false}) {
+  enum class EQuestion { Up, UpAndOkTapped, Opening };
+  for (const EQuestion question : {EQuestion::Up, EQuestion::UpAndOkTapped, EQuestion::Opening}) {
+    SCOPED_TRACE(static_cast<int>(question));
     StartComputerMatch();
-    Do(isQuestionUp ? "wait 2\ntap btnSurrender\nuntil PopupAlert\nwait 0.5"
-                    : "wait 2\ntap btnSurrender");
+    Do(question == EQuestion::Opening ? "wait 2\ntap btnSurrender"
+                                      : "wait 2\ntap btnSurrender\nuntil PopupAlert\nwait 0.5");
     WaveSystem::Instance()->StartBossProcess(nullptr);
-    if (isQuestionUp) Do("tap PopupAlert/btnOk");
-    Do("wait 6");
-    EXPECT_EQ(Status(), EStatus::InGamePlaying) << isQuestionUp;
-    EXPECT_EQ(Do("state")["popups"].Dump(), "[]") << isQuestionUp;
-    Surrender();
+    if (question == EQuestion::UpAndOkTapped) {
+      Do("tap PopupAlert/btnOk");
+      AwaitStatus(EStatus::InGameEnd, 2);
+    } else {
+      Do("wait 6");
+      EXPECT_EQ(Status(), EStatus::InGamePlaying);
+      EXPECT_EQ(Do("state")["popups"].Dump(), "[]");
+      Surrender();
+    }
     ReturnHome();
   }
-  EXPECT_EQ(Record().Lose, 2);
+  EXPECT_EQ(Record().Lose, 3);
 }
 
 TEST_F(MatchFlowTest, AMatchThatEndsAtAnyMomentLeavesNothingBehind) {

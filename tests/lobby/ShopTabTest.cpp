@@ -1,5 +1,6 @@
 #include "LobbyTest.h"
 #include "driver/ScreenProbe.h"
+#include "engine/host/Host.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
@@ -224,6 +225,43 @@ TEST_F(ShopTabTest, TheDailyConfirmationDressesTheRewardsItKnowsAndLeavesTheRest
               c.reward.Type == block ? "PopupSkillInfo" : "PopupDailyGoods");
     PopupManager::Instance()->CloseAllPopup();
     Do("wait 1");
+  }
+}
+
+// A buy pressed while the question of a daily good or a gold pack closes: the player's close, by
+// its button or the back key, stands, and a close that nobody chose takes the press as the
+// player's answer. Before, a buy pressed as the player's own close ran bought it.
+TEST_F(ShopTabTest, AGoodIsBoughtFromAPressDuringItsCloseOnlyWhereThePlayerHadNotClosedIt) {
+  enum class EClose { Button, BackKey, Swept };
+  struct Good {
+    const char* Popup;
+    const char* CloseButton;
+    const char* Request;
+  };
+  const Good goods[] = {{"PopupGoldGoods", "btnCancel", "/purchase/gold"},
+                        {"PopupDailyGoods", "btnClose", "/daily_shop/claim"}};
+  for (const Good& good : goods) {
+    for (const EClose close : {EClose::Button, EClose::BackKey, EClose::Swept}) {
+      SCOPED_TRACE(Format("{0} {1}", good.Popup, static_cast<int>(close)));
+      StartWithDiamonds(100);
+      const bool isDaily = std::string_view(good.Popup) == "PopupDailyGoods";
+      Show(isDaily ? Goods::Daily : Goods::Gold);
+      Do(isDaily ? Format("tap DailyGoodsItem[{0}]\nwait 1", GoldSlot() - 1)
+                 : std::string("tap GoldGoodsItem[0]\nwait 1"));
+      ASSERT_TRUE(IsVisible(good.Popup));
+      const Ref<PopupBase> popup = PopupManager::Instance()->GetActiveLastPopup();
+      const Vec2 buy =
+          client->GetHost().ScreenToWindow(ScreenProbe::PointOf(Format("{0}/btnBuy", good.Popup)));
+      switch (close) {
+        case EClose::Button: Do(Format("tap {0}/{1}", good.Popup, good.CloseButton)); break;
+        case EClose::BackKey: Do("back"); break;
+        case EClose::Swept: PopupManager::Instance()->CloseAllPopup(); break;
+      }
+      ASSERT_TRUE(popup && popup->IsClosing());
+      Do(Format("tap {0} {1}", buy.x, buy.y));
+      Do("wait 3");
+      EXPECT_EQ(Sent(good.Request).size(), close == EClose::Swept ? 1u : 0u);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "engine/ui/Ui.h"
 #include "game/popups/PopupManager.h"
 #include "game/popups/common/PopupAlert.h"
+#include "game/popups/shop/PopupDailyGoods.h"
 #include "support/GameTest.h"
 
 namespace Lumaris {
@@ -189,6 +190,80 @@ TEST_F(PopupFrameworkTest, ARequestThatFollowsAnotherAtOnceKeepsTheOverlay) {
   Do("wait 0.5");
   EXPECT_THAT(GameProbe::Popups(), IsEmpty());
 }
+
+// A question that something closes while the player's finger is on its way: the buttons stay on
+// screen through the closing animation, and the press is the answer where the player had given
+// none. Where the player had closed it, by the back key or by its other button, that stands. The
+// answer is told once. Before, every press during a close was dropped, and a sweep's close said
+// "no" for the player.
+enum class EQuestion { Alert, DailyGoods };
+enum class EClosing { SweptWithTheRest, ClosedByItsFlow, ClosedByTheBackKey, AnsweredNo };
+
+class PopupQuestionClosing
+    : public PopupFrameworkTest,
+      public testing::WithParamInterface<std::tuple<EQuestion, EClosing, int>> {
+ protected:
+  Ref<PopupBase> Show(EQuestion question) {
+    using enum RewardParser::RewardType;
+    if (question == EQuestion::Alert)
+      return Await(popups->ShowAlertTwoButton("Title", "Sure?", nullptr));
+    return Await(popups->ShowPopupDailyGoods(2, {gold, 100, 0}, {gold, 500, 0}));
+  }
+
+  void Step(int frames = 1) {
+    for (int frame = 0; frame < frames; ++frame) client->GetDriver().Step();
+  }
+};
+
+TEST_P(PopupQuestionClosing, TakesAPressDuringItsCloseAsTheAnswerOnlyWhereThePlayerGaveNone) {
+  const auto [question, closing, frames] = GetParam();
+  const bool isAlert = question == EQuestion::Alert;
+  const Ref<PopupBase> popup = Show(question);
+  ASSERT_TRUE(popup);
+  std::vector<bool> told;
+  popup->OnPopupClosed.Subscribe(&Owner::Current(), [&](const Hashtable& results) {
+    told.push_back(results.Get(isAlert ? PopupAlert::KeyChoice : "purchase", false));
+  });
+  Do("wait 0.5");
+  const Vec2 yes = ScreenProbe::PointOf(isAlert ? "PopupAlert/btnOk" : "PopupDailyGoods/btnBuy");
+  switch (closing) {
+    case EClosing::SweptWithTheRest: popups->CloseAllPopup(); break;
+    case EClosing::ClosedByItsFlow: popup->ClosePopup(); break;
+    case EClosing::ClosedByTheBackKey: popups->CloseLastPopupByBackButton(nullptr); break;
+    case EClosing::AnsweredNo:
+      Do(isAlert ? "tap PopupAlert/btnCancel" : "tap PopupDailyGoods/btnClose");
+      break;
+  }
+  ASSERT_TRUE(popup->IsClosing());
+  Step(frames);
+  ASSERT_TRUE(popup && popup->IsClosing()) << "gone already";
+  Host& host = client->GetHost();
+  host.Inject({EHostEvent::PointerDown, yes});
+  Step(1);
+  host.Inject({EHostEvent::PointerUp, yes});
+  Do("wait 1");
+  const bool isThePlayers =
+      closing == EClosing::ClosedByTheBackKey || closing == EClosing::AnsweredNo;
+  EXPECT_THAT(told, ElementsAre(!isThePlayers));
+  EXPECT_THAT(GameProbe::Popups(), IsEmpty());
+}
+
+std::string NameOf(const testing::TestParamInfo<PopupQuestionClosing::ParamType>& info) {
+  constexpr const char* Questions[] = {"Alert", "DailyGoods"};
+  constexpr const char* Closings[] = {"SweptWithTheRest", "ClosedByItsFlow", "ClosedByTheBackKey",
+                                      "AnsweredNo"};
+  const auto [question, closing, frames] = info.param;
+  return std::string(Questions[static_cast<int>(question)]) + Closings[static_cast<int>(closing)] +
+         "After" + std::to_string(frames) + "Frames";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Every, PopupQuestionClosing,
+    testing::Combine(testing::Values(EQuestion::Alert, EQuestion::DailyGoods),
+                     testing::Values(EClosing::SweptWithTheRest, EClosing::ClosedByItsFlow,
+                                     EClosing::ClosedByTheBackKey, EClosing::AnsweredNo),
+                     testing::Values(0, 3, 6)),
+    NameOf);
 
 }  // namespace
 }  // namespace Lumaris

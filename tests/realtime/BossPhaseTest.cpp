@@ -1,3 +1,7 @@
+#include "driver/ScreenProbe.h"
+#include "engine/host/Host.h"
+#include "game/app/GameManager.h"
+#include "game/app/LoadingView.h"
 #include "game/combat/enemies/EnemyObject.h"
 #include "game/combat/enemies/Match3EnemyController.h"
 #include "game/combat/waves/EWaveStep.h"
@@ -5,8 +9,10 @@
 #include "game/match/Match3.h"
 #include "game/match/defence/DefenceData.h"
 #include "game/match/defence/WaveData.h"
+#include "game/popups/PopupManager.h"
 #include "game/realtime/events/RaiseEventIds.h"
 #include "realtime/RelayTest.h"
+#include "support/ExpectedErrors.h"
 
 namespace Lumaris {
 namespace {
@@ -150,6 +156,120 @@ INSTANTIATE_TEST_SUITE_P(Every, BossPhaseGivenUp,
                                          GiveUpAtThePhasesEnd{"GoneAsItComes", 0},
                                          GiveUpAtThePhasesEnd{"GoneUnderTheAlert", 60}),
                          [](const auto& info) { return std::string(info.param.Name); });
+
+// The player is asked whether to give up as something else closes every popup: the next boss's
+// roulette at the phase's end, the other's give-up, the match's end, a rejoin that takes the match
+// down. The question's buttons stay on screen while it closes, and a press on one is the player's
+// answer. Before, an OK pressed during the roulette's sweep was dropped, and the swept question
+// said "no": the match went on under a player who had given up. An answer counts only where the
+// question still stands: the other's give-up and the match's end decided the match first, and an
+// OK pressed as either came sent this player's give-up after the other's; an OK pressed as a
+// rejoin took the match down gave up and ended it behind the loading view, while the rejoin went
+// on to rebuild it.
+enum class ESweep { Roulette, OthersGiveUp, MatchEnd, TakenDown };
+enum class EPress { None, Ok, Cancel };
+
+struct SweptQuestion {
+  ESweep Sweep;
+  EPress Press;
+  /// Frames into the close when the finger lifts; below 0 it lifts as the sweep is set going.
+  int FramesIntoTheClose;
+};
+
+std::string NameOf(const SweptQuestion& row) {
+  constexpr const char* Sweeps[] = {"Roulette", "OthersGiveUp", "MatchEnd", "TakenDown"};
+  constexpr const char* Presses[] = {"Nothing", "Ok", "Cancel"};
+  const int frames = row.FramesIntoTheClose;
+  return std::string(Sweeps[static_cast<int>(row.Sweep)]) + Presses[static_cast<int>(row.Press)] +
+         (row.Press == EPress::None ? ""
+          : frames < 0              ? "BeforeIt"
+                                    : "After" + std::to_string(frames) + "Frames");
+}
+
+std::vector<SweptQuestion> EverySweptQuestion() {
+  std::vector<SweptQuestion> rows;
+  for (const ESweep sweep :
+       {ESweep::Roulette, ESweep::OthersGiveUp, ESweep::MatchEnd, ESweep::TakenDown}) {
+    rows.push_back({sweep, EPress::None, 0});
+    for (const int frames : {-1, 0, 1, 3, 6}) rows.push_back({sweep, EPress::Ok, frames});
+    rows.push_back({sweep, EPress::Cancel, 1});
+  }
+  return rows;
+}
+
+class BossPhaseQuestionSwept : public BossPhase, public testing::WithParamInterface<SweptQuestion> {
+ protected:
+  int GiveUpsSent() const {
+    return static_cast<int>(std::ranges::count_if(peer.Events, [](const RoomEvent& event) {
+      return event.Code == RaiseEventIds::Match3CustomEvent && !event.Payload.empty() &&
+             event.Payload[0] == WireValue(RaiseMatch3EventSubIds::Surrender);
+    }));
+  }
+};
+
+TEST_P(BossPhaseQuestionSwept, TakesTheAnswerPressedWhileItClosesWhereTheQuestionStands) {
+  const SweptQuestion row = GetParam();
+  // A match that ends here finds no lobby to go back to.
+  Testing::AllowError("");
+  const Ref<WaveSystem> waves = RejoinWithBothBossesGone();
+  Match3::Enemies[1]->SpawnEnemy(4, EnemyData(EEnemyType::Normal, 100'000), 20'001, 0);
+  RunFor(1);
+  ASSERT_EQ(waves->PhaseIndex(), 0);
+  if (row.Sweep == ESweep::TakenDown) Await(LoadingView::InitializeAssetInstance(false));
+  Do("tap btnSurrender\nuntil PopupAlert\nwait 0.5");
+  const Ref<PopupBase> question = PopupManager::Instance()->GetActiveLastPopup();
+  ASSERT_TRUE(question);
+  Host& host = client->GetHost();
+  const Vec2 button = ScreenProbe::PointOf(row.Press == EPress::Cancel ? "PopupAlert/btnCancel"
+                                                                       : "PopupAlert/btnOk");
+  if (row.Press != EPress::None) host.Inject({EHostEvent::PointerDown, button});
+  Step(1);
+
+  switch (row.Sweep) {
+    case ESweep::Roulette: Match3::Enemies[1]->RemoveAll(); break;
+    case ESweep::OthersGiveUp:
+      peer.RaiseEvent(RaiseEventIds::Match3CustomEvent, {RaiseMatch3EventSubIds::Surrender},
+                      EReceivers::Others);
+      break;
+    case ESweep::MatchEnd: GameManager::Instance()->EndGame(Match3Config::LocalUserGroupId); break;
+    case ESweep::TakenDown: GameManager::Instance()->ReadyForReset(true); break;
+  }
+  const auto lift = [&] {
+    if (row.Press != EPress::None) host.Inject({EHostEvent::PointerUp, button});
+  };
+  if (row.FramesIntoTheClose < 0) lift();
+  ASSERT_TRUE(RunUntil([&] { return !question || question->IsClosing(); }, 3))
+      << "nothing closed the question";
+  if (row.FramesIntoTheClose >= 0) {
+    Step(row.FramesIntoTheClose);
+    ASSERT_TRUE(question && question->IsClosing()) << "the question has gone already";
+    lift();
+  }
+  RunFor(3);
+
+  const Ref<GameManager> game = GameManager::Instance();
+  const bool givesUp = row.Sweep == ESweep::Roulette && row.Press == EPress::Ok;
+  EXPECT_EQ(GiveUpsSent(), givesUp ? 1 : 0);
+  switch (row.Sweep) {
+    case ESweep::Roulette:
+      EXPECT_EQ(game->HasEnded(), givesUp);
+      if (!givesUp) EXPECT_EQ(waves->PhaseIndex(), 1);
+      break;
+    case ESweep::OthersGiveUp:
+      EXPECT_TRUE(game->IsDecided());
+      EXPECT_FALSE(game->HasEnded()) << "the other's alert ends it, at the player's OK";
+      EXPECT_TRUE(IsVisible("PopupAlert"));
+      break;
+    case ESweep::MatchEnd: EXPECT_TRUE(game->HasEnded()); break;
+    case ESweep::TakenDown:
+      EXPECT_FALSE(game->HasEnded());
+      EXPECT_FALSE(Match3::Initialized);
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, BossPhaseQuestionSwept, testing::ValuesIn(EverySweptQuestion()),
+                         [](const auto& info) { return NameOf(info.param); });
 
 }  // namespace
 

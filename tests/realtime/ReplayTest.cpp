@@ -8,6 +8,7 @@
 #include "game/match/board/BlockLayerData.h"
 #include "game/match/board/BlockWrapper.h"
 #include "game/match/board/BusyIndexController.h"
+#include "game/realtime/RelayHelper.h"
 #include "game/realtime/RelayWrapper.h"
 #include "game/realtime/ServerCheck.h"
 #include "game/realtime/events/RaiseEvents.h"
@@ -219,6 +220,27 @@ TEST_F(Replay, WhatTheGiverWritesInTheRoomAfterItsGiveUpMovesNothingUnderItsAler
   EXPECT_EQ(WaveSystem::Instance()->CurrentWave(), wave);
   EXPECT_TRUE(IsVisible("PopupAlert"));
   EXPECT_EQ(Status(), GameManager::EStatus::InGamePause);
+}
+
+// The giver's own goal falls under the alert of its give-up, by this side's count as the master.
+// The match is decided, and only the alert's OK ends it, as the win that the give-up made it.
+TEST_F(Replay, TheGiversOwnGoalFallingUnderTheAlertLeavesTheEndToItsOk) {
+  PlayAsGuest();
+  PeerFallsSilentAsMaster();
+  Rooms().SetMasterClient(Rooms().LocalActorNumber());
+  ASSERT_TRUE(RunUntil([] { return RelayHelper::HasAuthority(); }, 3));
+  PeerSends({SubId::Surrender});
+  ASSERT_TRUE(RunUntil([] { return IsVisible("PopupAlert"); }, 1));
+  const Ref<EndPointController> goal = Match3::EndPoints[1];
+  for (int id = Theirs; goal->GoalHp > 0 && id < Theirs + 10; ++id) {
+    goal->AttackEndPoint(id, EEnemyType::Normal);
+  }
+  ASSERT_EQ(goal->GoalHp, 0);
+  RunFor(1);
+  EXPECT_TRUE(IsVisible("PopupAlert"));
+  EXPECT_EQ(Status(), GameManager::EStatus::InGamePause);
+  Do("tap PopupAlert/btnOk");
+  EXPECT_TRUE(RunUntil([] { return Status() == GameManager::EStatus::InGameEnd; }, 1));
 }
 
 TEST_F(Replay, ChecksGoThroughTheRoomFromTheMasterAndOverHttpWithoutARoom) {

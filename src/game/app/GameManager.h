@@ -33,6 +33,9 @@ class GameManager : public SceneSingleton<GameManager> {
   /// Ended, or decided by the other's give-up, whose alert holds the match as it stood until it
   /// ends it: nothing of the match goes on, and nothing of a match still to be played is shown.
   bool IsDecided() const;
+  /// The match is being taken down, for a rejoin or a reset: what the player asked of it as it
+  /// went is not carried out, and a rejoin brings it back to be asked again.
+  bool IsBeingTakenDown() const { return _disposal.IsRunning(); }
   /// A match runs on screen, not paused and not under the loading view: nothing that the game
   /// raises of its own accord may cover it then.
   bool IsLivePlay() const;

@@ -35,13 +35,18 @@ void PopupBase::Initialize(const PopupAttribute& attribute) {
   if (_popupAnimator && !_popupAnimator->HasStates()) _popupAnimator = nullptr;
   _isPopupAnimatorSet = static_cast<bool>(_popupAnimator);
   CallbackParams = {};
+  _isAnswered = false;
 
   const Ref<Node> container = OwnNode().Find(DimmedContainer);
   if (container) _dimmedImages = container->GetComponentsInChildren<Image>(true);
   if (blockClosePopupByTouchOutside) return;
   for (const Ref<Image>& image : _dimmedImages) {
     const Ref<Button> button = image->GetNode()->GetComponent<Button>();
-    if (button) SetButtonAction(button, [this] { OnDimmedBgClicked(); });
+    if (button)
+      SetButtonAction(button, [this] {
+        OnDimmedBgClicked();
+        TakeAsDismissed();
+      });
   }
 }
 
@@ -89,6 +94,8 @@ Task<> PopupBase::ClosePopup(PopupCallback onClosed, bool destroy) {
   AddCloseCallback(std::move(onClosed));
   if (!std::exchange(_isReserved, false)) co_await Hide();
 
+  // What its callbacks have been told is its answer.
+  _isAnswered = true;
   // For the manager, so that what a callback starts outlives this popup.
   for (const PopupCallback& callback : std::exchange(_onClosed, {})) {
     if (manager) InvokeFor(*manager, [&] { callback(CallbackParams); });
@@ -162,7 +169,16 @@ bool PopupBase::PopupClosableByBackButton() const {
 }
 
 void PopupBase::SetCloseButton(Ref<Button> button) {
-  SetButtonAction(std::move(button), [this] { ClosePopup(); });
+  SetButtonAction(std::move(button), [this] {
+    ClosePopup();
+    TakeAsDismissed();
+  });
+}
+
+void PopupBase::Answer(std::string key, bool value) {
+  if (std::exchange(_isAnswered, true)) return;
+  AddCallbackParam(std::move(key), value);
+  if (!_isClosing) ClosePopup();
 }
 
 float PopupBase::PlayAnimation(const std::string& label) {

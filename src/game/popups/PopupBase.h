@@ -70,6 +70,12 @@ class PopupBase : public UiItem {
     CallbackParams.Set(std::move(key), std::move(value));
   }
 
+  /// The player closed it without answering its question (the back key, a tap beside it, a
+  /// button that only closes): a press during its close answers nothing.
+  void TakeAsDismissed() {
+    if (_isClosing) _isAnswered = true;
+  }
+
   bool PopupClosableByBackButton() const;
   bool BlockClosePopupByBackButton() const { return blockClosePopupByBackButton; }
   bool IsOpening() const { return _isOpening; }
@@ -98,6 +104,12 @@ class PopupBase : public UiItem {
 
   /// Makes `button` close this popup.
   void SetCloseButton(Ref<Button> button);
+  /// The player's answer to the popup's question, under `key` among the callback parameters; the
+  /// popup closes with it. Only the first answer counts. A close that began without one (a sweep of
+  /// every popup, as a boss phase or a rejoin makes, or its flow's own close) still takes it until
+  /// its callbacks have run: the buttons stay on screen through the closing animation, and a press
+  /// on one is what the player chose. Dropped, it left a give-up that the player confirmed untaken.
+  void Answer(std::string key, bool value);
 
  private:
   /// Answers the state's length in seconds.
@@ -120,6 +132,8 @@ class PopupBase : public UiItem {
   bool _isOpening = false;
   bool _isClosing = false;
   bool _isReserved = false;
+  /// Answered, dismissed by the player, or past its callbacks.
+  bool _isAnswered = false;
 };
 
 }  // namespace Lumaris

@@ -183,6 +183,7 @@ void PopupManager::CloseLastPopupByBackButton(PopupCallback callback) {
   };
   const bool wasShown = popup->ActiveSelf();
   popup->ClosePopupByBackButton(answer, true);
+  if (popup) popup->TakeAsDismissed();
   if (popup && popup->IsClosing()) {
     popup->OnPopupClosed.Subscribe(this, answer);
     return;

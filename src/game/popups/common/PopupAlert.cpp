@@ -46,11 +46,7 @@ void PopupAlert::SetUpTwoButton(std::string title, std::string contents, std::st
 
 void PopupAlert::MarkOkDestructive() { btnOk->GetImage()->SetSprite(destructiveSprite); }
 
-void PopupAlert::Choose(bool ok) {
-  if (IsClosing()) return;
-  AddCallbackParam(KeyChoice, ok);
-  ClosePopup();
-}
+void PopupAlert::Choose(bool ok) { Answer(KeyChoice, ok); }
 
 void PopupAlert::FitToContents() {
   const Ref<RectTransform> frame = RectOf(panel);

@@ -45,8 +45,8 @@ void PopupDailyGoods::SetUp(int slotId, RewardParser::Reward price, RewardParser
   txtTitle->SetKey("DAILY_PROMOTION");
   imgPurchaseType->SetSprite(RewardParserExtension::ToSprite(price.Type, 0));
   txtPrice->SetText(ToText(price.Count));
-  SetButtonAction(btnBuy, [this] { Answer(true); });
-  SetButtonAction(btnClose, [this] { Answer(false); });
+  SetButtonAction(btnBuy, [this] { Answer("purchase", true); });
+  SetButtonAction(btnClose, [this] { Answer("purchase", false); });
 
   imgReward->SetSprite(RewardParserExtension::ToSprite(reward.Type, reward.SubId));
   imgReward->SetNativeSize();
@@ -65,11 +65,6 @@ void PopupDailyGoods::SetUp(int slotId, RewardParser::Reward price, RewardParser
   imgRewardClass->SetActive(true);
   TowerLook::ShowAtNativeSize(imgRewardClass, imgReward, tower);
   SetButtonAction(btnInfo, [tower] { PopupManager::Instance()->ShowPopupSkillInfo(tower, true); });
-}
-
-void PopupDailyGoods::Answer(bool purchase) {
-  AddCallbackParam("purchase", purchase);
-  ClosePopup();
 }
 
 }  // namespace Lumaris

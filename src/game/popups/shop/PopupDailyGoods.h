@@ -19,8 +19,6 @@ class PopupDailyGoods : public PopupBase {
   int SlotId() const { return _slotId; }
 
  private:
-  void Answer(bool purchase);
-
   Ref<Text> txtTitle, txtRewardCount, txtPrice;
   Ref<Image> imgRewardClass, imgReward, imgPurchaseType;
   Ref<Button> btnBuy, btnClose, btnInfo;

@@ -50,8 +50,7 @@ void PopupGoldGoods::OnBtnBuyClicked() {
     PopupManager::Instance()->ShowAlert("NOT_ENOUGH_DIA");
     return;
   }
-  AddCallbackParam("purchase", true);
-  ClosePopup();
+  Answer("purchase", true);
 }
 
 }  // namespace Lumaris

@@ -93,10 +93,7 @@ void PopupRoyalGoods::SetUpClassBoxInfo(std::shared_ptr<StaticClassBox> box, boo
 void PopupRoyalGoods::SetUpCoopBoxInfo(std::shared_ptr<StaticClassBox> box, bool openable) {
   if (!openable) return SetUpClassBoxInfo(std::move(box), false);
   ShowLabel(LocaleUtil::ToLocale("POPUP_OPEN"), {WordFontSize, Centred, NarrowLabel});
-  SetUpDefault(box, [this] {
-    AddCallbackParam(CallbackParamsCoopBoxOpen, true);
-    ClosePopup();
-  });
+  SetUpDefault(box, [this] { Answer(CallbackParamsCoopBoxOpen, true); });
 }
 
 void PopupRoyalGoods::SetUpAdBox(std::shared_ptr<StaticRewardBox> box) {
@@ -242,6 +239,8 @@ void PopupRoyalGoods::OnBtnCloseClicked() {
     UserDataManager::Instance()->ResetSupportAdRewardBoxPercentage();
   }
   ClosePopup();
+  // A press on the box's open during the close opens nothing.
+  TakeAsDismissed();
 }
 
 Task<> PopupRoyalGoods::ShowSupportAd() {

@@ -137,8 +137,11 @@ Task<> ConfirmSurrender(std::function<void()> surrender) {
   const Ref<PopupAlert> alert = co_await PopupManager::Instance()->ShowAlertTwoButton(
       LocaleUtil::ToLocale("POPUP_ALERT_TITLE"), LocaleUtil::ToLocale("POPUP_SURRENDER_CONTENTS"),
       [surrender = std::move(surrender), resume](bool confirmed) {
-        // The match may have ended by itself while the alert was closing.
-        if (GameManager::Instance()->HasEnded()) return;
+        // The match may have ended by itself while the alert was closing, or the other's give-up
+        // have decided it, whose word came first: its sweep closed this question. Given up as a
+        // rejoin took it down, the match ended behind the loading view while the rejoin went on.
+        const Ref<GameManager> game = GameManager::Instance();
+        if (game->IsDecided() || game->IsBeingTakenDown()) return;
         if (confirmed) return surrender();
         resume();
       });
