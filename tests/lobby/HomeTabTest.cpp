@@ -244,6 +244,34 @@ TEST_F(HomeTabTest, TheSeasonBubblesLeaveTheRewardAndTheLevelsInSight) {
     ASSERT_EQ(marker.size(), 1u) << exp;
     EXPECT_TRUE(clearOfLevels(marker[0])) << exp;
   }
+
+  // Nor the badge of the player's experience, which stands on the bubble's strip of the bar, left
+  // of every reward still to reach: a bubble asking about the next one hid it. That level's reward
+  // on either track asks, whichever of them is not a box (a box opens its contents instead).
+  for (const int exp : {(rows[2]->Exp + rows[3]->Exp) / 2, rows[3]->Exp + 1}) {
+    SCOPED_TRACE(exp);
+    Me().Attr.SeasonPass.Exp = exp;
+    Levels()->SetExp(exp);
+    Do("wait 0.5");
+    const std::vector<Box> badge = boxes("txtExpCurrent");
+    ASSERT_EQ(badge.size(), 1u);
+    std::vector<Box> bubble;
+    for (const char* track : {"btnFreeItem", "btnPaidItem"}) {
+      const std::vector<Box> rewards = boxes(track);
+      const auto next = std::ranges::find_if(
+          rewards, [&](const Box& reward) { return reward[0] > badge[0][0] + badge[0][2] / 2; });
+      ASSERT_NE(next, rewards.end());
+      Do(Format("tap {0} {1}\nwait 0.5", (*next)[0] + (*next)[2] / 2, (*next)[1] + (*next)[3] / 2));
+      bubble = boxes("btnBubble");
+      if (!bubble.empty()) break;
+      Do("back\nwait 0.5");
+    }
+    ASSERT_EQ(bubble.size(), 1u);
+    EXPECT_FALSE(overlap(bubble[0], badge[0]));
+    EXPECT_TRUE(clearOfRewards(bubble[0]));
+    EXPECT_TRUE(clearOfLevels(bubble[0]));
+    Do("wait 2");
+  }
 }
 
 TEST_F(HomeTabTest, ACountdownUsesOneUnit) {

@@ -1,5 +1,7 @@
 #include "game/lobby/seasonpass/UiSeasonPassNotEnoughExpBubble.h"
 
+#include <algorithm>
+
 #include "engine/animation/Animator.h"
 #include "engine/assets/Fields.h"
 #include "engine/scene/Node.h"
@@ -14,6 +16,14 @@ namespace {
 constexpr float RightEdge = 250;
 constexpr Vec2 BodyPosition{0, -30};
 constexpr Vec2 BodyPositionAtEdge{-60, -30};
+/// Half the body's width, and the farthest it may stand right of the tail with the tail still
+/// under its left end.
+constexpr float BodyHalfWidth = 130;
+constexpr float BodyMostRight = 126;
+/// The world x that the body's right end keeps within, and the room it leaves beside the
+/// experience badge.
+constexpr float ListRight = 320;
+constexpr float BadgeGap = 4;
 
 }  // namespace
 
@@ -25,11 +35,18 @@ void UiSeasonPassNotEnoughExpBubble::OnAwake() {
   btnBubble->Clicked.Subscribe(this, [this] { Hide(); });
 }
 
-void UiSeasonPassNotEnoughExpBubble::Display(bool inverse) {
+void UiSeasonPassNotEnoughExpBubble::Display(bool inverse, std::optional<float> badgeRight) {
   txtSpeech->SetText(LocaleUtil::ToLocale("SEASON_PASS_NOT_ENOUGH_EXP_BUBBLE"));
   IsDisplaying = true;
-  const bool isAtEdge = OwnNode().Position().x > RightEdge;
-  btnBubble->GetRect()->SetAnchoredPosition(isAtEdge ? BodyPositionAtEdge : BodyPosition);
+  const float x = OwnNode().Position().x;
+  Vec2 body = x > RightEdge ? BodyPositionAtEdge : BodyPosition;
+  // The badge of the player's experience stands on the same strip of the bar, left of every
+  // reward still to reach: a body centred on the tail hid it while asking about the next one.
+  if (badgeRight && x + body.x - BodyHalfWidth < *badgeRight + BadgeGap) {
+    const float clear = *badgeRight + BadgeGap + BodyHalfWidth - x;
+    body.x = std::max(body.x, std::min({clear, BodyMostRight, ListRight - BodyHalfWidth - x}));
+  }
+  btnBubble->GetRect()->SetAnchoredPosition(body);
   // The text is flipped a second time, and so stays upright.
   const Vec2 flip{1, inverse ? -1 : 1};
   OwnNode().SetLocalScale(flip);

@@ -1,6 +1,8 @@
 // The hint that a reward of the season pass needs more experience.
 #pragma once
 
+#include <optional>
+
 #include "game/ui/UiItem.h"
 
 namespace Velmora {
@@ -15,8 +17,9 @@ class UiSeasonPassNotEnoughExpBubble : public UiItem {
  public:
   void BindFields(Fields& fields) override;
 
-  /// It hangs below the bar, or with `inverse` stands above it.
-  void Display(bool inverse);
+  /// It hangs below the bar, or with `inverse` stands above it; its body keeps right of
+  /// `badgeRight`, the world x where the experience badge ends, as far as its tail allows.
+  void Display(bool inverse, std::optional<float> badgeRight = std::nullopt);
   void Hide();
 
   bool IsDisplaying = false;

@@ -151,7 +151,9 @@ Task<> UiSeasonPassScrollView::DisplayNotEnoughExp(int itemId, bool isPaidItem) 
     co_await WaitSeconds(BubbleSettleSeconds);
   }
   RectOf(objNotEnoughExp->GetNode())->SetAnchoredX(bubbleX);
-  objNotEnoughExp->Display(isPaidItem);
+  std::optional<float> badgeRight;
+  if (imgExpCurrent->ActiveSelf()) badgeRight = imgExpCurrent->GetRect()->WorldRect().Max().x;
+  objNotEnoughExp->Display(isPaidItem, badgeRight);
   co_await WaitSeconds(BubbleSeconds);
   HideNotEnoughExpBubble();
 }
