@@ -41,6 +41,7 @@ constexpr Move EveryMove[] = {
     {"ChallengeTicketAd", EServerApi::AttrAdsClaim, "/attr/ads/claim"},
     {"SoloMatch", EServerApi::SolomodeMatchCreate, "/solomode/match/create"},
     {"ChallengeMatch", EServerApi::ChallengeMatchCreate, "/challenge/match/create"},
+    {"CoopAgainstTheComputer", EServerApi::MatchAi, "/match/ai"},
 };
 
 class FiguresAfterAFailedRequestTest
@@ -93,6 +94,12 @@ class FiguresAfterAFailedRequestTest
       return with("id", Json(ToInt(EAdType::SoloChallengeModeTicket)));
     }
     if (name == "SoloMatch") return with("id", Json(SoloId()));
+    if (name == "CoopAgainstTheComputer") {
+      RequestParams params = with(
+          "match_id", Ask("/match/create/v2", Json::Object({{"match_type", "coop"}}))["match_id"]);
+      params.push_back({.ParamName = "match_type", .Data = Json("coop")});
+      return params;
+    }
     return with("id", Json(ChallengeId()));
   }
 

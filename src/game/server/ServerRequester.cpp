@@ -91,9 +91,10 @@ std::vector<EServerApi> ReadsTellingWhatItMoved(EServerApi api, int64_t adType) 
     case MatchStatisticsReset: return {AttrCurrency, MatchStatistics};
     case SolomodeRewardClaim: return rewarding({Solomode});
     case ChallengeRewardClaim: return rewarding({Challenge});
-    // A match made spends the event's ticket.
+    // A match made spends the event's ticket; one against the computer, a co-op's ticket.
     case SolomodeMatchCreate: return {Solomode};
     case ChallengeMatchCreate: return {Challenge};
+    case MatchAi: return {AttrCoopTicket};
     case AttrAdsClaim:
       // The daily shop's answer holds the ads' counts too.
       switch (static_cast<EAdType>(adType)) {
