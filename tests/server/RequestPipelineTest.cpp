@@ -352,6 +352,28 @@ TEST_F(RequestPipelineTest, AFailureWithNoRefusalHasWhatItMovesAskedForBeforeIts
   }
 }
 
+// Those reads go no further than the first that the server gives no answer to: each would wait out
+// its own time under the caller's spinner, four of them 40 s, and the caller hears at once.
+TEST_F(RequestPipelineTest, TheReadsAfterAFailureStopAtTheFirstThatGetsNoAnswer) {
+  Script({HttpResponse::Answer(500, ""), HttpResponse::Failure(HttpError::Timeout)});
+  bool isHeard = false;
+  ServerRequester::Instance()->Request(
+      [&](const ResponseData& outcome) {
+        EXPECT_FALSE(outcome.Success);
+        EXPECT_EQ(outcome.ResponseCode, 500);
+        isHeard = true;
+      },
+      EServerApi::MessageAccept, {{.ParamName = "token", .Data = Json("T")}});
+  Do("wait 1");
+  EXPECT_TRUE(isHeard);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_TRUE(requests[1].Request.Url.ends_with("/attr/currency"));
+  // The queue goes on.
+  Script({});
+  EXPECT_TRUE(Await(server->Account("T")).Success);
+  EXPECT_EQ(requests.size(), 1u);
+}
+
 // Whatever the transport failed with, and whatever status came without an error of the server's
 // own, the player reads it in their language, never in the transport's words.
 TEST_F(RequestPipelineTest, EveryFailureOfTheExchangeIsToldInThePlayersLanguage) {

@@ -356,10 +356,22 @@ Task<> ServerRequester::RunQueue() {
                                response = verdict.Response](const ResponseData&) {
         if (callback) callback(response);
       };
+      const int chain = ++_lastReadsId;
       for (auto read = reads.rbegin(); read != reads.rend(); ++read) {
+        read->ReadsOf = chain;
         _requestData.push_front(std::move(*read));
       }
       continue;
+    }
+    // A server that gave no answer to one of them would let each of the others wait out its own
+    // time, under the caller's spinner: the caller hears at once, and the rest are not asked.
+    if (request.ReadsOf != 0 && verdict.Response.ResponseCode == 0) {
+      for (RequestData& rest : _requestData) {
+        if (rest.ReadsOf == request.ReadsOf && rest.Callback)
+          request.Callback = std::move(rest.Callback);
+      }
+      std::erase_if(_requestData,
+                    [&](const RequestData& rest) { return rest.ReadsOf == request.ReadsOf; });
     }
     if (request.Callback) InvokeFor(*this, [&] { request.Callback(verdict.Response); });
   }

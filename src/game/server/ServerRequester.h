@@ -77,6 +77,9 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
     bool HasGoneOut = false;
     /// Its failures are told to its caller alone.
     bool IsQuiet = false;
+    /// Of the reads asked after another request's failure, the number that they share; 0 for
+    /// any other request.
+    int ReadsOf = 0;
     /// It was refused for a session that had run out, and the player was signed in again for it.
     bool WasSignedInAgain = false;
     /// Of a sign-in made again for a session that ran out: the account that the session was of,
@@ -143,6 +146,8 @@ class ServerRequester : public SceneSingleton<ServerRequester> {
   double _heardAtSeconds = 0;
   int64_t _heardAtWallMs = 0;
 
+  /// The number of the last reads asked after a failure.
+  int _lastReadsId = 0;
   /// The last request of the player's to each endpoint that ended unanswered, as it went out.
   std::map<EServerApi, RequestData> _unanswered;
   /// The last id that a request of each solo event named, by the event's load.
